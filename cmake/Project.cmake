@@ -1,0 +1,34 @@
+# Shared build helpers.
+
+# hs_add_subdirs(<dir>...): add each directory that already exists, so that
+# parts of the tree can land one at a time.
+function(hs_add_subdirs)
+  foreach(d ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
+
+# hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS])
+# One test executable per library or overlay, registered with CTest test by test.
+# EXPORTS links the stand-in whole and exports it, for tests that load overlay images.
+function(hs_add_gtest name)
+  cmake_parse_arguments(T "EXPORTS" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_EXPORTS)
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,hostcore_lib>" ${CMAKE_DL_LIBS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "HS_BUILD_DIR=${CMAKE_BINARY_DIR};HS_DISC_DIR=${HS_DISC_DIR}")
+endfunction()
+
+# hs_add_bench(<name> SOURCES <files...> LIBS <libs...>)
+function(hs_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

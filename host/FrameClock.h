@@ -1,0 +1,26 @@
+// hostcore's frame clock and system tick.
+#pragma once
+#include <cstdint>
+
+// The frame clock record. hostcore keeps the frame's seconds at +8; the scenes
+// only read the two named fields.
+struct FrameClock {
+    uint32_t frameCount;   // frames since start
+    uint32_t reserved;
+    float frameSeconds;    // length of this frame in seconds
+    int32_t frameTicks;    // length of this frame in display ticks of 1/60 s
+};
+extern FrameClock* FrameClockPtr;
+
+// Microseconds since start-up. Deterministic in the stand-in: it advances with
+// the frames, so runs repeat.
+uint64_t GetSystemTick();
+
+namespace FrameClockControl {
+// Length of every following frame (default 2 ticks, 1/30 s).
+void SetFrameTicks(int ticks);
+// Called by the runner at the start of each frame.
+void Advance();
+void SetSystemTick(uint64_t tick);
+void Reset();
+}  // namespace FrameClockControl

@@ -1,0 +1,55 @@
+// hostcore's memory services: the object heap, aligned blocks by heap number,
+// arenas carved from a caller's block, and the temporary work heap.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Object memory; returns null when the heap is exhausted (callers construct
+// only on success). OperatorDelete accepts null.
+void* OperatorNew(size_t bytes);
+void OperatorDelete(void* p);
+
+// Aligned block from heap `heap` (0..7). Returns null on failure or a bad heap
+// number; FreeAligned accepts null.
+void* AllocAligned(size_t bytes, size_t alignment, int heap);
+void FreeAligned(void* p);
+
+namespace Memory {
+constexpr int kHeapCount = 8;
+// Blocks currently allocated from a heap (tests check that a scene gives back
+// what it took).
+size_t LiveBlocks(int heap);
+size_t LiveObjects();
+// Make the next `count` allocations fail (0 = none), to test failure paths.
+void FailNextAllocations(int count);
+}  // namespace Memory
+
+// A bump arena over a block the caller owns. Alloc returns null when the
+// block is used up; Term forgets the block.
+class MemoryArena {
+public:
+    MemoryArena();
+    ~MemoryArena();
+    void Init(void* block, size_t size);
+    void* Alloc(size_t size, size_t alignment);
+    void Term();
+
+    size_t Used() const { return used_; }
+    size_t Size() const { return size_; }
+
+private:
+    uint8_t* base_;
+    size_t size_;
+    size_t used_;
+};
+
+// The temporary work heap: scenes mark the stretch in which loaders may use it.
+class TempHeap {
+public:
+    void SetActive(int active);
+    bool IsActive() const { return active_ != 0; }
+
+private:
+    int active_ = 0;
+};
+TempHeap* GetTempHeap();

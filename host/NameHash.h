@@ -1,0 +1,14 @@
+// hostcore's name hash: the 32-bit key of pack entries, sound banks and cues,
+// script labels and commands, effects and game flags.
+#pragma once
+#include <cstdint>
+
+// Key of a zero-terminated name. Equal names give equal keys on every run.
+uint32_t HashName(const char* name);
+
+// Continue an existing key: HashName("ab") == NameHashAppend(HashName("a"), "b").
+uint32_t NameHashAppend(uint32_t key, const char* text);
+
+// Continue a key with `number` written in decimal with at least `digits` digits
+// (zero-padded), as if the digits had been appended as text.
+uint32_t NameHashAppendNumber(uint32_t key, uint32_t number, int digits);

@@ -1,0 +1,53 @@
+// hostcore's scene manager: the pending list of scene requests and the
+// bracket of a scene change.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// 16 bytes: the scene to open and three arguments; the opened scene reads it
+// back as its parameters.
+struct SceneRequest {
+    int32_t sceneId;
+    int32_t arg[3];
+};
+static_assert(sizeof(SceneRequest) == 16, "SceneRequest is 16 bytes");
+
+class SceneManager {
+public:
+    // Queue a request at the head of the pending list.
+    void PushScene(const SceneRequest* request);
+    // Queue a request behind the pending ones.
+    void AppendScene(const SceneRequest* request);
+    void ClearScenes();
+    // Ask to end the running scene with a transition kind. Only the first
+    // call of a scene counts; later calls are counted and ignored.
+    void EndScene(int transition);
+    // A change is under way: the running scene has asked to end.
+    bool IsChanging() const { return ending_; }
+    // The request that opened the running scene, or null.
+    const SceneRequest* GetSceneParameter() const { return hasParameter_ ? &parameter_ : nullptr; }
+    void BeginLoading();
+    void EndLoading();
+
+    // --- stand-in side (runner and tests) ---
+    const std::vector<SceneRequest>& Pending() const { return pending_; }
+    bool PopPending(SceneRequest* out);
+    // Make `request` (or none) the running scene's parameter and clear the end state.
+    void OpenScene(const SceneRequest* request);
+    int EndRequests() const { return endRequests_; }
+    int Transition() const { return transition_; }
+    bool IsLoading() const { return loadingDepth_ > 0; }
+    int LoadingDepth() const { return loadingDepth_; }
+    void Reset();
+
+private:
+    std::vector<SceneRequest> pending_;
+    SceneRequest parameter_ = {};
+    bool hasParameter_ = false;
+    bool ending_ = false;
+    int transition_ = -1;
+    int endRequests_ = 0;
+    int loadingDepth_ = 0;
+};
+
+SceneManager* GetSceneManager();

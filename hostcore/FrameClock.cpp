@@ -1,0 +1,31 @@
+#include "host/FrameClock.h"
+
+namespace {
+FrameClock g_clock = {0, 0, 2.0f / 60.0f, 2};
+int g_ticks = 2;
+uint64_t g_systemTick = 0;
+}  // namespace
+
+FrameClock* FrameClockPtr = &g_clock;
+
+uint64_t GetSystemTick() { return g_systemTick; }
+
+namespace FrameClockControl {
+void SetFrameTicks(int ticks) {
+    g_ticks = ticks;
+    g_clock.frameTicks = ticks;
+    g_clock.frameSeconds = float(ticks) / 60.0f;
+}
+void Advance() {
+    ++g_clock.frameCount;
+    g_clock.frameTicks = g_ticks;
+    g_clock.frameSeconds = float(g_ticks) / 60.0f;
+    g_systemTick += uint64_t(g_ticks) * 1000000u / 60u;
+}
+void SetSystemTick(uint64_t tick) { g_systemTick = tick; }
+void Reset() {
+    g_clock = FrameClock{0, 0, 2.0f / 60.0f, 2};
+    g_ticks = 2;
+    g_systemTick = 0;
+}
+}  // namespace FrameClockControl

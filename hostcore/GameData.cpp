@@ -1,0 +1,76 @@
+#include "host/GameData.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/Console.h"
+
+GameRecord::GameRecord(size_t size) : bytes_(size, 0) {}
+
+void GameRecord::Clear() { std::fill(bytes_.begin(), bytes_.end(), 0); }
+
+uint8_t* GameRecord::At(size_t off, size_t len) const {
+    if (off > bytes_.size() || len > bytes_.size() - off) {
+        // A scene reading outside a record is a bug in that scene, not bad data.
+        std::fprintf(stderr, "GameRecord: access of %zu bytes at %zu outside a %zu-byte record\n", len, off,
+                     bytes_.size());
+        std::abort();
+    }
+    return bytes_.data() + off;
+}
+
+namespace {
+// Generous sizes: hostcore's record layouts are its own; these only need to
+// hold every offset the scenes use.
+constexpr size_t kDefaultRecordSize = 16 * 1024;
+
+GameRecord* MakeRecord(GameRecordId id) { return new GameRecord(GameDataControl::RecordSize(id)); }
+
+GameData MakeGameData() {
+    GameData data;
+    for (int i = 0; i < kGameRecordCount; ++i) data.records[i] = MakeRecord(GameRecordId(i));
+    return data;
+}
+}  // namespace
+
+GameData GameDataInstance = MakeGameData();
+
+GameRecord* const& SystemDataPtr = GameDataInstance.records[kSystemData];
+GameRecord* const& GameFlagsPtr = GameDataInstance.records[kGameFlags];
+GameRecord* const& HonourRecordPtr = GameDataInstance.records[kHonourRecord];
+GameRecord* const& BattleSetupPtr = GameDataInstance.records[kBattleSetup];
+GameRecord* const& PlayerDataPtr = GameDataInstance.records[kPlayerData];
+GameRecord* const& ItemStorePtr = GameDataInstance.records[kItemStore];
+GameRecord* const& StoryProgressPtr = GameDataInstance.records[kStoryProgress];
+GameRecord* const& CityStatePtr = GameDataInstance.records[kCityState];
+GameRecord* const& CompanionDataPtr = GameDataInstance.records[kCompanionData];
+GameRecord* const& NetStatePtr = GameDataInstance.records[kNetState];
+GameRecord* const& MailDataPtr = GameDataInstance.records[kMailData];
+GameRecord* const& JobRecordsPtr = GameDataInstance.records[kJobRecords];
+GameRecord* const& CasinoSessionPtr = GameDataInstance.records[kCasinoSession];
+GameRecord* const& CatLoungePtr = GameDataInstance.records[kCatLounge];
+GameRecord* const& PlayRecordsPtr = GameDataInstance.records[kPlayRecords];
+GameRecord* const& MiniGameRecordsPtr = GameDataInstance.records[kMiniGameRecords];
+GameRecord* const& BookRecordsPtr = GameDataInstance.records[kBookRecords];
+GameRecord* const& ClubStatePtr = GameDataInstance.records[kClubState];
+GameRecord* const& VectorGameStatePtr = GameDataInstance.records[kVectorGameState];
+GameRecord* const& NetTeamPtr = GameDataInstance.records[kNetTeam];
+GameRecord* const& EditDataPtr = GameDataInstance.records[kEditData];
+GameRecord* const& ExecLinkPtr = GameDataInstance.records[kExecLink];
+GameRecord* const& BalanceTablePtr = GameDataInstance.records[kBalanceTable];
+GameRecord* const& ExtrasDataPtr = GameDataInstance.records[kExtrasData];
+
+namespace GameDataControl {
+size_t RecordSize(GameRecordId id) {
+    switch (id) {
+        case kBattleSetup:
+            return 64 * 1024;  // 32 fighter records of 236 bytes and more
+        default:
+            return kDefaultRecordSize;
+    }
+}
+
+void Reset() {
+    for (GameRecord* r : GameDataInstance.records) r->Clear();
+}
+}  // namespace GameDataControl

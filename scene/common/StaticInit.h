@@ -1,0 +1,60 @@
+// Per-source-file static initialisers of an overlay image.
+//
+// Every source file of an overlay starts with exactly one of
+//     OVERLAY_STATIC_INIT_PLAIN()       the file's constants only
+//     OVERLAY_STATIC_INIT_SOUND()       the constants and the file's sound-bank table
+// (or the _EX forms, which call one more function of the file after them).
+// The macro gives the file its own `g_fileConstants` (and `g_soundBanks`) and
+// puts its initialiser into the image's initialiser table, in link order.
+// hostcore runs the table before it constructs the scene.
+#pragma once
+#include "host/Types.h"
+#include "scene/common/SoundBankTable.h"
+
+struct FileConstants {
+    float twoPi;    // bits 0x40C90FDB
+    float inv1023;  // bits 0x3A802008
+    Vector3 zero;
+    Vector3 one;
+};
+void SetFileConstants(FileConstants* c);
+
+typedef void (*StaticInitFn)();
+
+#define HS_SINIT_SECTION "hs_sinit"
+
+#define HS_REGISTER_STATIC_INIT(fn) \
+    __attribute__((used, section(HS_SINIT_SECTION))) StaticInitFn const g_staticInitEntry = fn;
+
+#define OVERLAY_STATIC_INIT_PLAIN_EX(extra)                    \
+    namespace {                                                \
+    FileConstants g_fileConstants;                             \
+    void FileStaticInit() {                                    \
+        SetFileConstants(&g_fileConstants);                    \
+        extra();                                               \
+    }                                                          \
+    HS_REGISTER_STATIC_INIT(FileStaticInit)                    \
+    }
+
+#define OVERLAY_STATIC_INIT_SOUND_EX(extra)                    \
+    namespace {                                                \
+    FileConstants g_fileConstants;                             \
+    SoundBankTable g_soundBanks;                               \
+    void FileStaticInit() {                                    \
+        SetFileConstants(&g_fileConstants);                    \
+        FillSoundBankTable(&g_soundBanks);                     \
+        extra();                                               \
+    }                                                          \
+    HS_REGISTER_STATIC_INIT(FileStaticInit)                    \
+    }
+
+inline void NoExtraStaticInit() {}
+#define OVERLAY_STATIC_INIT_PLAIN() OVERLAY_STATIC_INIT_PLAIN_EX(NoExtraStaticInit)
+#define OVERLAY_STATIC_INIT_SOUND() OVERLAY_STATIC_INIT_SOUND_EX(NoExtraStaticInit)
+
+// The initialisers of the image (or test program) this code is linked into,
+// in link order.
+const StaticInitFn* StaticInitTableBegin();
+const StaticInitFn* StaticInitTableEnd();
+// Run them all (unit tests; hostcore's loader runs an image's table itself).
+void RunStaticInitialisers();
