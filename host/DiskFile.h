@@ -1,0 +1,31 @@
+// hostcore's disc files. Every path is relative to the disc root; a path that
+// would leave the root (absolute, "..", empty) is refused.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DiskFile {
+public:
+    DiskFile();
+    ~DiskFile();
+
+    // Read the named file whole. Returns false (and reports on the console)
+    // when the path is refused, the file is missing or larger than the limit.
+    bool ReadAll(const char* path);
+    const uint8_t* Data() const { return data_.data(); }
+    size_t Size() const { return data_.size(); }
+    void Close();
+
+    // The disc root every path is taken from (the runner's --disc).
+    static void SetRoot(const std::string& root);
+    static const std::string& Root();
+    // The full host path of a disc path, or "" when the path is refused.
+    static std::string Resolve(const char* path);
+    // Largest file ReadAll accepts.
+    static constexpr size_t kMaxFileSize = 64u * 1024u * 1024u;
+
+private:
+    std::vector<uint8_t> data_;
+};
