@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/tilehall/engine/mj_agari_info.h"
+
 // ---------------------------------------------------------------------------
 // Tile codes
 // ---------------------------------------------------------------------------
@@ -133,57 +135,6 @@ enum {
 
 struct MahjongRules {
     int32_t word[MJ_RULE_WORDS];
-};
-
-// ---------------------------------------------------------------------------
-// Win evaluation result (filled by the win search and scoring modules).
-// ---------------------------------------------------------------------------
-struct AgariGroup {
-    int32_t kind;  // 0 none, 1 concealed triplet, 2 open triplet, 4 concealed kan, 8 open kan,
-                   // 16 concealed run, 32 chi, 64 seven-pairs pair
-    int32_t tile;  // first (lowest) tile kind
-    int32_t fu;
-    int32_t spare;
-    int32_t meld_index;
-};
-
-struct YakuEntry {
-    uint8_t id;
-    uint8_t fan;
-    uint8_t yakuman;  // multiplier 0, 1, 2
-    uint8_t spare;
-};
-
-struct AgariInfo {
-    int32_t wait_kind;  // 1 single, 2 dual pon, 3 edge, 4 closed, 5 two-sided
-    int32_t wait_fu;
-    int32_t tumo_fu;
-    int32_t pair_tile;
-    int32_t pair_fu;
-    AgariGroup group[6];  // group[i] is group number i + 1; melds first
-    int32_t win_tile;
-    int32_t flags;        // seat flags & 0xFFF | 0x1000 concealed | 0x2000 chiitoi | 0x4000 kokushi | ...
-    int32_t base_fu;
-    int32_t hu;           // base + extra fu before rounding; 0 for yakuman
-    int32_t extra_fu;
-    YakuEntry yaku[32];
-    int32_t yaku_count;
-    int32_t fan;
-    int32_t yakuman_count;
-    int32_t tensu;        // base points; 0 = no value
-    int32_t dora_count;
-    int32_t ura_count;
-    int32_t aka_count;
-    int32_t spare;
-};
-static_assert(sizeof(AgariInfo) == 80 * 4, "AgariInfo is 80 words");
-
-enum {
-    MJ_AGARI_CONCEALED = 0x1000,
-    MJ_AGARI_CHIITOI = 0x2000,
-    MJ_AGARI_KOKUSHI = 0x4000,
-    MJ_AGARI_SHISANPUTA = 0x8000,
-    MJ_AGARI_PARENCHAN = 0x400,
 };
 
 // ---------------------------------------------------------------------------
@@ -397,7 +348,7 @@ struct MahjongEngine {
     int32_t ura_value[64];
     int32_t aka_count;
     AgariInfo agari;
-    AgariInfo agari_cand[16];
+    AgariInfo agari_cand[AGARI_CAND_MAX];
     int32_t agari_cand_count;
 
     MahjongRules rule;
