@@ -10,6 +10,8 @@ public:
     // Scene objects live on hostcore's object heap.
     static void* operator new(size_t bytes) { return OperatorNew(bytes); }
     static void operator delete(void* p) { OperatorDelete(p); }
+    static void* operator new(size_t, void* at) { return at; }
+    static void operator delete(void*, void*) {}
 
     virtual ~IScene() {}
     virtual void Initialize() = 0;
