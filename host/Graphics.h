@@ -1,0 +1,51 @@
+// hostcore's graphics module: clear, render states, matrices, alpha test,
+// planar shadows and the graphics memory the battle's loader reserves.
+// The stand-in records every call; graphics memory is a real budget so that
+// loaders can be tested against it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "host/Types.h"
+
+struct Matrix4 {
+    float m[16];
+};
+
+// A ground plane as hostcore's probe reports it (normal and distance).
+struct Plane {
+    float a, b, c, d;
+};
+
+namespace Graphics {
+void SetClearColor(ColorArgb colour);
+void SetClearStencil(int value);
+void ClearScreen(int flags);
+void EnableState(int state);
+void DisableState(int state);
+void SetTextureFunction(int function, int alpha);
+void SetTextureWrap(int u, int v);
+void SetAlphaFunc(int function, int reference, int mask);
+int GetAlphaReference();
+void SetProjectionMatrix(const Matrix4* m);
+void SetViewMatrix(const Matrix4* m);
+void SetAmbientColor(ColorArgb colour);
+void SetLightingMode(int mode);
+void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength);
+void EndPlanarShadow();
+
+// Graphics (video) memory: blocks are never given back one by one; the
+// battle takes what it needs once per visit. Null when the request does not fit.
+void* Allocate(uint32_t bytes, uint32_t alignment);
+uint32_t AvailableMemory(uint32_t alignment);
+// Base address of video memory (render targets are offsets from it).
+uintptr_t GetVramAddress();
+
+// --- stand-in side ---
+// Size of the graphics memory and forget every block (tests, runner).
+void ResetMemory(uint32_t totalBytes = 0x200000);
+// The clear colour last set and whether a render state is on.
+uint32_t ClearColor();
+bool IsStateEnabled(int state);
+void ResetState();
+}  // namespace Graphics
