@@ -1,0 +1,86 @@
+// hostcore's battle set-up record (BattleSetupPtr): the battle request another
+// scene leaves for the battle, its 32 fighter records of 236 bytes, and the
+// battle sub-record hostcore keeps while a battle runs.
+//
+// The record is a byte buffer; the scenes reach its fields at these byte
+// offsets through GameRecord's little-endian accessors. Offsets that the battle
+// names by number (word 88, byte 93, word 140, bytes 208..211, word 368,
+// word 372, bytes 10686..10688) keep their numbers; the rest are the
+// stand-in's layout around them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "host/GameData.h"
+
+namespace BattleSetup {
+// --- the request ---
+constexpr size_t kRequestValid = 0;     // byte: a scene left a battle request
+constexpr size_t kBattleId = 4;         // word
+constexpr size_t kSpecialId = 8;        // word (the boss id in boss battles)
+constexpr size_t kSoundKey = 12;        // word
+constexpr size_t kVsMode = 16;          // word, versus mode 0..6
+constexpr size_t kStage = 20;           // word
+constexpr size_t kSetupWords = 24;      // 3 words, copied through
+constexpr size_t kTime = 36;            // word, time limit in seconds
+constexpr size_t kExtSituation = 40;    // word
+constexpr size_t kFighterCount = 44;    // word
+constexpr size_t kIntro = 48;           // word
+constexpr size_t kHappenIntro = 52;     // word
+constexpr size_t kIntroPromptTime = 56; // float
+constexpr size_t kEndless = 60;         // byte
+constexpr size_t kRanking = 61;         // byte
+constexpr size_t kTarget = 62;          // byte (target battle; its value is the hitman value)
+constexpr size_t kAdhoc = 63;           // byte
+constexpr size_t kEndlessMax = 64;      // word
+constexpr size_t kRanks = 68;           // 4 words
+constexpr size_t kAdhocEntry = 84;      // word
+constexpr size_t kWord88 = 88;          // word
+constexpr size_t kByte93 = 93;          // byte
+constexpr size_t kLimits = 96;          // 2 x 3 words (limit conditions)
+constexpr size_t kAdhocSeed = 120;      // word
+constexpr size_t kAdhocMode = 124;      // word
+constexpr size_t kAdhocPlacement = 128; // word
+constexpr size_t kAdhocValue = 132;     // float
+constexpr size_t kCostumeFighter = 140; // word: player fighter id - 100 when above 0
+constexpr size_t kEntryOrder = 144;     // 4 words
+constexpr size_t kRequestFlags = 160;   // word: BattleRequest::HasFlag bits
+constexpr size_t kRequestOrigin = 164;  // word: the scene the request came from
+constexpr size_t kRequestNoPause = 168; // byte: the pause menu stays closed
+constexpr size_t kCurrentBattle = 176;  // word: the battle sub-record's battle id
+constexpr size_t kBattleRunning = 180;  // byte: between BeginBattle and EndBattle
+constexpr size_t kAdhocExchangeA = 208; // byte
+constexpr size_t kAdhocExchangeB = 209; // byte
+constexpr size_t kNetworkEnd = 210;     // byte
+constexpr size_t kSpecialEntry = 211;   // byte
+constexpr size_t kAdhocNames = 212;     // 4 names of 22 bytes
+constexpr size_t kAdhocNameSize = 22;
+constexpr size_t kWord368 = 368;        // word
+constexpr size_t kRecordOffsetWord = 372;  // word: record offset of the later slots (ad hoc)
+// --- the fighter records ---
+constexpr size_t kRecords = 1024;
+constexpr size_t kRecordSize = 236;
+constexpr int kRecordCount = 32;
+// --- further bytes ---
+constexpr size_t kContinue = 10686;     // byte: a lost battle offers the continue screen
+constexpr size_t kByte10687 = 10687;    // byte: records fill the slots from slot 0
+constexpr size_t kByte10688 = 10688;    // byte
+
+// Offset of fighter record `index`; the index must be 0..kRecordCount-1.
+inline size_t RecordOffset(int index) { return kRecords + size_t(index) * kRecordSize; }
+inline bool IsRecordIndex(int index) { return index >= 0 && index < kRecordCount; }
+
+// The battle sub-record: hostcore notes the battle that runs (the battle
+// scene calls these when it starts and ends).
+void BeginBattle(GameRecord* setup, int battleId);
+void EndBattle(GameRecord* setup);
+}  // namespace BattleSetup
+
+namespace BattleRequest {
+// Whether the request came from scene `origin` (1: the town) and is valid.
+bool Test(GameRecord* setup, int origin);
+// Request flag bits (8, 16: boss battle; 128: the companion watches).
+bool HasFlag(GameRecord* setup, uint32_t flag);
+// The request keeps the in-battle pause menu closed.
+bool BlocksPause(GameRecord* setup);
+}  // namespace BattleRequest

@@ -1,0 +1,38 @@
+// hostcore's player record (PlayerDataPtr): health, fighting style, technique
+// sets, free skills and body-region damage. The scenes read and write it only
+// through these accessors; the offsets are the stand-in's layout.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "host/GameData.h"
+
+namespace PlayerData {
+constexpr size_t kHealth = 0;        // word
+constexpr size_t kMaxHealth = 4;     // word
+constexpr size_t kStyle = 8;         // word, current style
+constexpr size_t kStyleLevels = 16;  // word per style 0..7
+constexpr int kStyleCount = 8;
+constexpr size_t kStyleParts = 48;   // 5 words
+constexpr size_t kVanish = 68;       // 2 words
+constexpr size_t kFreeSkills = 76;   // 7 words
+constexpr size_t kGauges = 104;      // 4 words
+constexpr size_t kFreeSkillIds = 120;  // 7 words
+constexpr size_t kPlayMode = 148;    // byte: a special play mode is on
+
+int GetGauge(GameRecord* player, int region);          // region 0..3, else 0
+int GetVanish(GameRecord* player, int which);          // 0 punch, 1 kick
+int GetFreeSkillId(GameRecord* player, int index);     // 0..6
+void SetFreeSkill(GameRecord* player, int index, int value);
+bool IsSpecialPlayMode(GameRecord* player);
+}  // namespace PlayerData
+
+int GetHealth(GameRecord* player);
+int GetMaxHealth(GameRecord* player);
+void SetHealth(GameRecord* player, int health);
+int GetStyle(GameRecord* player);
+void SetStyle(GameRecord* player, int style);
+// Level of `style`; -1 asks for the current style. 0 for a style outside the table.
+int GetStyleLevel(GameRecord* player, int style);
+int GetStylePart(GameRecord* player, int index);       // 0..4
+int GetFreeSkill(GameRecord* player, int index);       // 0..6

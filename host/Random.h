@@ -1,0 +1,24 @@
+// hostcore's random generators: the battle's random source (one host global,
+// seeded and drawn by the battle) and the game's general generator.
+// Both are deterministic generators, so two machines seeded alike draw alike.
+#pragma once
+#include <cstdint>
+
+struct RandomSource {
+    uint32_t state;
+};
+extern RandomSource BattleRandomSource;
+
+void RandomSource_Seed(RandomSource* source, int seed);
+// The next raw value (31 bits used; the battle takes the low 16).
+int RandomSource_Next(RandomSource* source);
+
+class RandomGenerator {
+public:
+    void Seed(uint64_t seed);
+    uint32_t Next();
+
+private:
+    uint64_t state_ = 0x853C49E6748FEA9Bull;
+};
+RandomGenerator* GetRandomGenerator();

@@ -1,0 +1,41 @@
+#include "host/PlayerData.h"
+
+namespace PlayerData {
+int GetGauge(GameRecord* player, int region) {
+    return region >= 0 && region < 4 ? player->S32(kGauges + 4 * size_t(region)) : 0;
+}
+
+int GetVanish(GameRecord* player, int which) {
+    return which >= 0 && which < 2 ? player->S32(kVanish + 4 * size_t(which)) : 0;
+}
+
+int GetFreeSkillId(GameRecord* player, int index) {
+    return index >= 0 && index < 7 ? player->S32(kFreeSkillIds + 4 * size_t(index)) : 0;
+}
+
+void SetFreeSkill(GameRecord* player, int index, int value) {
+    if (index >= 0 && index < 7) player->SetS32(kFreeSkills + 4 * size_t(index), value);
+}
+
+bool IsSpecialPlayMode(GameRecord* player) { return player->U8(kPlayMode) != 0; }
+}  // namespace PlayerData
+
+int GetHealth(GameRecord* player) { return player->S32(PlayerData::kHealth); }
+int GetMaxHealth(GameRecord* player) { return player->S32(PlayerData::kMaxHealth); }
+void SetHealth(GameRecord* player, int health) { player->SetS32(PlayerData::kHealth, health); }
+int GetStyle(GameRecord* player) { return player->S32(PlayerData::kStyle); }
+void SetStyle(GameRecord* player, int style) { player->SetS32(PlayerData::kStyle, style); }
+
+int GetStyleLevel(GameRecord* player, int style) {
+    if (style == -1) style = GetStyle(player);
+    if (style < 0 || style >= PlayerData::kStyleCount) return 0;
+    return player->S32(PlayerData::kStyleLevels + 4 * size_t(style));
+}
+
+int GetStylePart(GameRecord* player, int index) {
+    return index >= 0 && index < 5 ? player->S32(PlayerData::kStyleParts + 4 * size_t(index)) : 0;
+}
+
+int GetFreeSkill(GameRecord* player, int index) {
+    return index >= 0 && index < 7 ? player->S32(PlayerData::kFreeSkills + 4 * size_t(index)) : 0;
+}

@@ -1,0 +1,31 @@
+#include "host/Random.h"
+
+#include "host/Trace.h"
+
+RandomSource BattleRandomSource = {1};
+
+void RandomSource_Seed(RandomSource* source, int seed) {
+    HostTrace::Call("RandomSource_Seed", {seed});
+    source->state = uint32_t(seed);
+}
+
+int RandomSource_Next(RandomSource* source) {
+    // The classic linear congruential generator: the same on every machine.
+    source->state = source->state * 1103515245u + 12345u;
+    return int((source->state >> 1) & 0x7FFFFFFF);
+}
+
+void RandomGenerator::Seed(uint64_t seed) {
+    HostTrace::Call("RandomGenerator::Seed", {(unsigned long long)seed});
+    state_ = seed;
+}
+
+uint32_t RandomGenerator::Next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(state_ >> 33);
+}
+
+RandomGenerator* GetRandomGenerator() {
+    static RandomGenerator generator;
+    return &generator;
+}
