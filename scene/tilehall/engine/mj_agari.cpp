@@ -1,0 +1,497 @@
+#include "scene/tilehall/engine/mj_agari.h"
+
+#include <cstring>
+
+#include "scene/tilehall/engine/mj_random.h"
+#include "scene/tilehall/engine/mj_score.h"
+
+namespace {
+
+bool Better(const AgariInfo& a, const AgariInfo& b) {
+    return a.tensu > b.tensu || (a.tensu == b.tensu && a.fan > b.fan);
+}
+
+// Keeps the best AGARI_CAND_MAX readings; the earliest wins a tie, so a full
+// list only takes a reading that beats its weakest entry.
+void StoreCandidate(const AgariInfo& a) {
+    MahjongEngine& e = g_mahjong;
+    if (e.agari_cand_count < 0) e.agari_cand_count = 0;
+    if (e.agari_cand_count < AGARI_CAND_MAX) {
+        e.agari_cand[e.agari_cand_count++] = a;
+        return;
+    }
+    int worst = 0;
+    for (int i = 1; i < AGARI_CAND_MAX; ++i)
+        if (!Better(e.agari_cand[i], e.agari_cand[worst])) worst = i;
+    if (!Better(a, e.agari_cand[worst])) return;
+    for (int i = worst; i + 1 < AGARI_CAND_MAX; ++i) e.agari_cand[i] = e.agari_cand[i + 1];
+    e.agari_cand[AGARI_CAND_MAX - 1] = a;
+}
+
+void ScoreReading(AgariInfo r, int wait_kind) {
+    r.wait_kind = wait_kind;
+    calc_agari(&r);
+    StoreCandidate(r);
+}
+
+// Every way the winning tile completes one decomposition is its own reading.
+void mahjongEvaluateWaits(const AgariInfo& decomposition) {
+    AgariInfo d = decomposition;
+    // Stable sort of the four groups by first tile.
+    for (int i = 1; i < 4; ++i) {
+        AgariGroup g = d.group[i];
+        int j = i - 1;
+        while (j >= 0 && d.group[j].tile > g.tile) {
+            d.group[j + 1] = d.group[j];
+            --j;
+        }
+        d.group[j + 1] = g;
+    }
+    const int w = d.agari_pai;
+    const bool ron = (d.flags & MJ_FLAG_LON) != 0;
+    if (d.pair_tile == w) ScoreReading(d, AGARI_WAIT_TANKI);
+    for (int i = 0; i < 4; ++i) {
+        const AgariGroup& g = d.group[i];
+        if (g.kind == AGARI_GROUP_ANKO && g.tile == w) {
+            AgariInfo r = d;
+            // Completed by another seat's discard: the triplet is not concealed.
+            if (ron) r.group[i].kind = AGARI_GROUP_MINKO;
+            ScoreReading(r, AGARI_WAIT_SHANPON);
+        } else if (g.kind == AGARI_GROUP_SHUNTSU) {
+            const int h = g.tile;
+            if (w == h + 1)
+                ScoreReading(d, AGARI_WAIT_KANCHAN);
+            else if (w == h)
+                ScoreReading(d, mjNumber(h) == 7 ? AGARI_WAIT_PENCHAN : AGARI_WAIT_RYANMEN);
+            else if (w == h + 2)
+                ScoreReading(d, mjNumber(h) == 1 ? AGARI_WAIT_PENCHAN : AGARI_WAIT_RYANMEN);
+        }
+    }
+}
+
+// Takes sets from the lowest remaining tile, level by level. prev_run is the
+// first tile of a run taken on the previous level, so that each mix of
+// triplets and runs is found once.
+void ExtractSets(AgariInfo* d, int level, const int32_t* t, int n, int prev_run) {
+    if (n == 0) {
+        if (level == 4) mahjongEvaluateWaits(*d);
+        return;
+    }
+    if (level >= 4 || n < 3) return;
+    const int32_t t0 = t[0];
+    int32_t rest[12];
+    if (t[1] == t0 && t[2] == t0 && prev_run != t0) {
+        d->group[level] = AgariGroup{AGARI_GROUP_ANKO, t0, 0, 0, -1};
+        ExtractSets(d, level + 1, t + 3, n - 3, -1);
+    }
+    int i1 = -1, i2 = -1;
+    for (int i = 1; i < n && i1 < 0; ++i)
+        if (t[i] == t0 + 1) i1 = i;
+    for (int i = i1 + 1; i1 > 0 && i < n && i2 < 0; ++i)
+        if (t[i] == t0 + 2) i2 = i;
+    if (i2 > 0) {
+        int k = 0;
+        for (int i = 1; i < n; ++i)
+            if (i != i1 && i != i2) rest[k++] = t[i];
+        d->group[level] = AgariGroup{AGARI_GROUP_SHUNTSU, t0, 0, 0, -1};
+        ExtractSets(d, level + 1, rest, k, t0);
+    }
+    d->group[level] = AgariGroup{AGARI_GROUP_NONE, 0, 0, 0, -1};
+}
+
+// Pair and twelve tiles: all terminals and honours, thirteen different kinds.
+bool IsKokushi(int pair, const int32_t* rest, int n) {
+    if (n != 12 || !mjIsYaochu(pair)) return false;
+    for (int i = 0; i < n; ++i) {
+        if (!mjIsYaochu(rest[i]) || rest[i] == pair) return false;
+        if (i > 0 && rest[i] == rest[i - 1]) return false;
+    }
+    return true;
+}
+
+// Thirteen different kinds among the 14 tiles, and suit tiles of one suit at
+// least 3 apart.
+bool IsShisanputa(int pair, const int32_t* rest, int n) {
+    if (n != 12) return false;
+    int32_t kinds[13];
+    int k = 0;
+    bool pair_done = false;
+    for (int i = 0; i < n; ++i) {
+        if (rest[i] == pair) return false;
+        if (i > 0 && rest[i] == rest[i - 1]) return false;
+        if (!pair_done && pair < rest[i]) {
+            kinds[k++] = pair;
+            pair_done = true;
+        }
+        kinds[k++] = rest[i];
+    }
+    if (!pair_done) kinds[k++] = pair;
+    for (int i = 1; i < k; ++i) {
+        if (mjSuit(kinds[i]) == 3 || mjSuit(kinds[i]) != mjSuit(kinds[i - 1])) continue;
+        if (kinds[i] - kinds[i - 1] < 3) return false;
+    }
+    return true;
+}
+
+void Search(const AgariInfo& proto, int m, const int32_t* all, int n) {
+    // Seven pairs: seven different pairs.
+    if (n == 14) {
+        bool ok = true;
+        for (int k = 0; k < 7 && ok; ++k) {
+            ok = all[2 * k] == all[2 * k + 1];
+            if (ok && k > 0) ok = all[2 * k] != all[2 * k - 1];
+        }
+        if (ok) {
+            AgariInfo d = proto;
+            d.pair_tile = all[0];
+            for (int k = 1; k < 7; ++k) d.group[k - 1] = AgariGroup{AGARI_GROUP_TOITSU, all[2 * k], 0, 0, -1};
+            d.flags |= AGARI_FLAG_CHITOI;
+            ScoreReading(d, AGARI_WAIT_TANKI);
+        }
+    }
+    int32_t rest[12];
+    for (int i = 0; i + 1 < n; ++i) {
+        if (i > 0 && all[i] == all[i - 1]) continue;
+        if (all[i + 1] != all[i]) continue;
+        int k = 0;
+        for (int j = 0; j < n; ++j)
+            if (j != i && j != i + 1) rest[k++] = all[j];
+        AgariInfo d = proto;
+        d.pair_tile = all[i];
+        if (m == 0) {
+            if (IsKokushi(all[i], rest, k)) {
+                d.flags |= AGARI_FLAG_KOKUSHI;
+                ScoreReading(d, AGARI_WAIT_TANKI);
+                continue;
+            }
+            if (kOptShisanputa && !(d.flags & MJ_FLAG_LON) && (d.flags & MJ_FLAG_FIRST) &&
+                IsShisanputa(all[i], rest, k)) {
+                d.flags |= AGARI_FLAG_SHISANPUTA;
+                ScoreReading(d, AGARI_WAIT_TANKI);
+                continue;
+            }
+        }
+        ExtractSets(&d, m, rest, k, -1);
+    }
+}
+
+int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
+
+bool ValidCounts(const MahjongPlayer& p) {
+    return p.hand_count >= 0 && p.hand_count <= 13 && p.meld_count >= 0 && p.meld_count <= 4;
+}
+
+// Strips red fives from the concealed tiles and the melds; returns how many.
+int StripRed(MahjongPlayer* p) {
+    int aka = 0;
+    for (int i = 0; i < p->hand_count; ++i) {
+        if (p->hand[i] & MJ_TILE_RED) ++aka;
+        p->hand[i] &= MJ_KIND_MASK;
+    }
+    for (int m = 0; m < p->meld_count; ++m) {
+        const int n = MeldTileCount(p->meld_type[m]);
+        for (int i = 0; i < n; ++i) {
+            if (p->meld[m][i] & MJ_TILE_RED) ++aka;
+            p->meld[m][i] &= MJ_KIND_MASK;
+        }
+    }
+    return aka;
+}
+
+// For each kind, copies seat p does not hold itself (concealed tiles and
+// concealed kans); a wait on a kind it holds all four of is no wait.
+void CountNotHeld(const MahjongPlayer& p, int32_t left[64]) {
+    for (int k = 0; k < 64; ++k) left[k] = 0;
+    for (int i = 0; i < MJ_KIND_COUNT; ++i) left[mahjong_kinds[i]] = 4;
+    for (int i = 0; i < p.hand_count; ++i) --left[p.hand[i] & MJ_KIND_MASK];
+    for (int m = 0; m < p.meld_count; ++m)
+        if (p.meld_type[m] == MJ_MELD_ANKAN) left[p.meld[m][0] & MJ_KIND_MASK] -= 4;
+}
+
+bool HoldsThirteenSided(const MahjongPlayer& p) {
+    if (p.hand_count < 13 || p.hand_count > 16) return false;
+    bool seen[64] = {};
+    for (int i = 0; i < p.hand_count; ++i) seen[p.hand[i] & MJ_KIND_MASK] = true;
+    for (int i = 0; i < MJ_YAOCHU_COUNT; ++i)
+        if (!seen[mahjong_yaochu_kinds[i]]) return false;
+    return true;
+}
+
+int FuritenCommon(int pn, bool thirteen_sided_counts) {
+    if (!mjValidSeat(pn)) return 0;
+    const MahjongEngine& e = g_mahjong;
+    if (HoldsThirteenSided(e.player[pn])) {
+        if (!thirteen_sided_counts) return 0;
+        const int s = e.sutehai & MJ_KIND_MASK;
+        return (e.own_discard[pn][s] || e.passed[pn][s]) ? 1 : 0;
+    }
+    for (int i = 0; i < MJ_KIND_COUNT; ++i) {
+        const int k = mahjong_kinds[i];
+        if (!e.own_discard[pn][k] && !e.passed[pn][k]) continue;
+        if (mahjong_calc(pn, k)) return 1;
+    }
+    return 0;
+}
+
+void FillWaitEntry(WaitEntry* w, int tile, const AgariInfo& a) {
+    *w = WaitEntry{};
+    w->tile = tile;
+    w->tensu = a.tensu;
+    w->fan = a.fan;
+    w->hu = a.hu;
+    for (int i = 0; i < a.yaku_count && i < AGARI_YAKU_MAX; ++i) {
+        const int id = a.yaku[i].id;
+        if (id < 32)
+            w->yaku_mask_lo |= 1u << id;
+        else if (id < 64)
+            w->yaku_mask_hi |= 1u << (id - 32);
+    }
+}
+
+}  // namespace
+
+void mahjongSetValueTables(int pn, int with_ura) {
+    MahjongEngine& e = g_mahjong;
+    pn &= 3;
+    for (int k = 0; k < 64; ++k) {
+        e.yakuhai_value[k] = 0;
+        e.dora_value[k] = 0;
+        e.ura_value[k] = 0;
+    }
+    e.yakuhai_value[MJ_HAKU] = 1;
+    e.yakuhai_value[MJ_HATSU] = 1;
+    e.yakuhai_value[MJ_CHUN] = 1;
+    e.yakuhai_value[MJ_TON + 2 * (e.bakaze & 3)] += 1;
+    e.yakuhai_value[MJ_TON + 2 * ((pn - e.oya) & 3)] += 1;
+
+    const int shown = mahjongDoraCount();
+    for (int i = 0; i < shown; ++i) {
+        const int k = mahjong_dora_next[e.dora_ind[i] & MJ_KIND_MASK];
+        if (mjIsKind(k)) e.dora_value[k] += 1;
+    }
+    if (with_ura && e.rule.word[MJ_RULE_URA] == 0 && (e.player[pn].flags & MJ_FLAG_ANY_RICHI)) {
+        for (int i = 0; i < shown; ++i) {
+            const int k = mahjong_dora_next[e.ura_ind[i] & MJ_KIND_MASK];
+            if (!mjIsKind(k)) continue;
+            e.ura_value[k] += 1;
+            e.dora_value[k] += 1;
+        }
+    }
+}
+
+AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
+    MahjongEngine& e = g_mahjong;
+    std::memset(&e.agari, 0, sizeof e.agari);
+    e.agari_cand_count = 0;
+
+    // The melds and the concealed tiles must make exactly four sets and a pair.
+    const int m = p->meld_count;
+    if (m < 0 || m > 4 || p->hand_count != 13 - 3 * m) return nullptr;
+
+    AgariInfo d = {};
+    for (auto& g : d.group) g.meld_index = -1;
+    bool menzen = true;
+    for (int i = 0; i < m; ++i) {
+        const int type = p->meld_type[i];
+        const int t0 = p->meld[i][0] & MJ_KIND_MASK;
+        if (!mjIsKind(t0)) return nullptr;
+        AgariGroup& g = d.group[i];
+        g.meld_index = i;
+        g.tile = t0;
+        if (type >= MJ_MELD_PON && type < MJ_MELD_MINKAN) {
+            const int t1 = p->meld[i][1] & MJ_KIND_MASK;
+            const int t2 = p->meld[i][2] & MJ_KIND_MASK;
+            if (t1 == t0) {
+                g.kind = AGARI_GROUP_MINKO;
+            } else {
+                g.kind = AGARI_GROUP_CHI;
+                if (t1 < g.tile) g.tile = t1;
+                if (t2 < g.tile) g.tile = t2;
+            }
+            menzen = false;
+        } else if (type == MJ_MELD_ANKAN) {
+            g.kind = AGARI_GROUP_ANKAN;
+        } else if ((type >= MJ_MELD_MINKAN && type < MJ_MELD_ANKAN) || (type >= MJ_MELD_KAKAN && type <= MJ_MELD_KAKAN + 2)) {
+            g.kind = AGARI_GROUP_MINKAN;
+            menzen = false;
+        } else {
+            return nullptr;
+        }
+    }
+    d.agari_pai = p->drawn & MJ_KIND_MASK;
+    if (!mjIsKind(d.agari_pai)) return nullptr;
+    d.flags = static_cast<int32_t>(p->flags & 0xFFF) | (menzen ? AGARI_FLAG_MENZEN : 0);
+
+    int32_t all[14];
+    const int n = p->hand_count + 1;
+    for (int i = 0; i < p->hand_count; ++i) {
+        all[i] = p->hand[i] & MJ_KIND_MASK;
+        if (!mjIsKind(all[i])) return nullptr;
+    }
+    all[n - 1] = d.agari_pai;
+    for (int i = 1; i < n; ++i) {
+        const int32_t v = all[i];
+        int j = i - 1;
+        while (j >= 0 && all[j] > v) {
+            all[j + 1] = all[j];
+            --j;
+        }
+        all[j + 1] = v;
+    }
+
+    Search(d, m, all, n);
+    if (e.agari_cand_count <= 0) return nullptr;
+    int best = 0;
+    for (int i = 1; i < e.agari_cand_count; ++i)
+        if (Better(e.agari_cand[i], e.agari_cand[best])) best = i;
+    e.agari = e.agari_cand[best];
+    return &e.agari;
+}
+
+AgariInfo* mahjong_calc(int pn, int tile) {
+    if (!mjValidSeat(pn)) return nullptr;
+    MahjongEngine& e = g_mahjong;
+    mahjong_log("mahjong_calc 1:\n");
+    if (!mjIsKind(tile & MJ_KIND_MASK)) return nullptr;
+    MahjongPlayer c = e.player[pn];
+    if (!ValidCounts(c)) return nullptr;
+    int aka = StripRed(&c);
+    if (tile & MJ_TILE_RED) ++aka;
+    e.aka_count = aka;
+    if (c.hand_count % 3 != 1) return nullptr;
+    mahjongSetValueTables(pn, 1);
+    c.drawn = tile & MJ_KIND_MASK;
+    AgariInfo* ap = mahjongEvaluateHand(&c);
+    if (ap) mahjong_log("mahjong_calc x:ap->tensu=%d, ap->fan=%d, ap->hu=%d\n", ap->tensu, ap->fan, ap->hu);
+    return ap;
+}
+
+int mahjongTenpaiCheck(int pn) {
+    if (!mjValidSeat(pn)) return 0;
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer c = e.player[pn];
+    if (!ValidCounts(c)) return 0;
+    e.aka_count = StripRed(&c);
+    if (c.hand_count % 3 != 1) return 0;
+    mahjongSetValueTables(pn, 1);
+    int32_t left[64];
+    CountNotHeld(c, left);
+    int result = 0;
+    for (int i = 0; i < MJ_KIND_COUNT; ++i) {
+        const int k = mahjong_kinds[i];
+        if (left[k] <= 0) continue;
+        c.drawn = k;
+        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        if (ap) result |= ap->tensu > 0 ? 2 : 1;
+    }
+    return result;
+}
+
+int lon_check(int pn) {
+    if (!mjValidSeat(pn)) return 0;
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer& p = e.player[pn];
+    p.flags |= MJ_FLAG_LON;
+    if (e.yama_cnt >= 122 - e.kan_cnt) p.flags |= MJ_FLAG_HAITEI;
+    mahjong_log("lon_check 1:pn=%d, sutehai=%02x\n", pn, e.sutehai);
+    const AgariInfo* ap = mahjong_calc(pn, e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED));
+    p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
+    if (!ap) return 0;
+    if (ap->tensu == 0) {
+        mahjong_log("役がない！！\n");
+        return 0;
+    }
+    e.agari_tensu[pn] = ap->tensu;
+    // The furiten test evaluates other tiles; the caller keeps this result.
+    const AgariInfo result = *ap;
+    const int furiten = mahjongIsFuriten(pn);
+    e.agari = result;
+    if (furiten) {
+        mahjong_log("フリテン\n");
+        return 0;
+    }
+    mahjong_log("lon_check 3:pn=%d, agari_tensu=%d, agari_lim=%d\n", pn, e.agari_tensu[pn], e.agari_lim);
+    return 1;
+}
+
+int mahjongIsFuriten(int pn) { return FuritenCommon(pn, true); }
+
+int mahjongIsFuritenWait(int pn) { return FuritenCommon(pn, false); }
+
+void mahjongMarkFuriten(int discarder, int tile) {
+    const int k = tile & MJ_KIND_MASK;
+    if (!mjValidSeat(discarder) || !mjIsKind(k)) return;
+    g_mahjong.own_discard[discarder][k] = 1;
+    for (int s = 0; s < 4; ++s)
+        if (s != discarder) g_mahjong.passed[s][k] = 1;
+}
+
+void mahjongClearPassed(int pn) {
+    if (!mjValidSeat(pn)) return;
+    if (g_mahjong.player[pn].flags & MJ_FLAG_ANY_RICHI) return;
+    std::memset(g_mahjong.passed[pn], 0, sizeof g_mahjong.passed[pn]);
+}
+
+int mahjongListWaits(int pn, WaitEntry* out) {
+    if (!mjValidSeat(pn)) return 0;
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer c = e.player[pn];
+    if (!ValidCounts(c)) return 0;
+    e.aka_count = StripRed(&c);
+    if (c.hand_count % 3 != 1) return 0;
+    // Valued as a plain self-draw: no ippatsu, replacement or first-turn yaku.
+    c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);
+    mahjongSetValueTables(pn, 0);
+    int32_t left[64];
+    CountNotHeld(c, left);
+    int n = 0;
+    for (int i = 0; i < MJ_KIND_COUNT && n < MAHJONG_WAIT_MAX; ++i) {
+        const int k = mahjong_kinds[i];
+        if (left[k] <= 0) continue;
+        c.drawn = k;
+        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        if (ap && ap->tensu > 0) FillWaitEntry(&out[n++], k, *ap);
+    }
+    // Furiten does not depend on the winning tile outside the thirteen-sided
+    // wait, which this test leaves out.
+    if (n > 0) {
+        const uint8_t furiten = static_cast<uint8_t>(mahjongIsFuritenWait(pn));
+        for (int i = 0; i < n; ++i) out[i].furiten = furiten;
+    }
+    return n;
+}
+
+int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out) {
+    if (!mjValidSeat(pn)) return 0;
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer& p = e.player[pn];
+    if (!ValidCounts(p)) return 0;
+    const MahjongPlayer saved = p;
+    // The discard as the turn performs it: just after a call the last
+    // concealed tile stands in for the drawn one.
+    if (p.drawn == 0) {
+        if (p.hand_count < 1) return 0;
+        p.hand_count -= 1;
+        p.drawn = p.hand[p.hand_count];
+    }
+    if (slot < 0 || slot > p.hand_count) {
+        p = saved;
+        return 0;
+    }
+    if (slot == p.hand_count) p.drawn |= MJ_TILE_TSUMOGIRI;
+    p.hand[p.hand_count] = p.drawn;
+    const int32_t chosen = p.hand[slot];
+    p.hand[slot] = p.hand[p.hand_count];
+    p.hand[p.hand_count] = chosen;
+    mahjongSortTiles(p.hand, p.hand_count);
+    p.drawn = 0;
+    if (p.river_count >= 0 && p.river_count < 40) p.river[p.river_count++] = chosen;
+
+    const int k = chosen & MJ_KIND_MASK;
+    const uint8_t old = e.own_discard[pn][k];
+    e.own_discard[pn][k] = 1;
+    const int n = mahjongListWaits(pn, out);
+    e.own_discard[pn][k] = old;
+    p = saved;
+    return n;
+}

@@ -1,0 +1,47 @@
+// Win detection: the decomposition search that finds and scores every reading
+// of a winning hand, the tenpai test, the win-on-discard check with furiten,
+// and the wait lists shown to the player.
+#pragma once
+#include <cstdint>
+
+#include "scene/tilehall/engine/mj_agari_info.h"
+#include "scene/tilehall/engine/mj_engine.h"
+
+// The seat's hand completed by tile (which replaces any drawn tile); null when
+// the hand cannot be completed. The result is the engine's current one
+// (g_mahjong.agari), valid until the next evaluation; a result with base
+// points 0 completes the shape but has no yaku and may not be declared.
+AgariInfo* mahjong_calc(int pn, int tile);
+
+// Evaluates a copy of a seat record whose drawn tile is the winning tile, with
+// the value, dora and red-five tables already set; null when it does not win.
+AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p);
+
+// Fills yakuhai_value, dora_value and ura_value for seat pn as mahjong_calc
+// does; with_ura 0 leaves the ura-dora out.
+void mahjongSetValueTables(int pn, int with_ura);
+
+// 0 not ready; bit 1 a wait that completes without value; bit 2 a wait with value.
+int mahjongTenpaiCheck(int pn);
+
+// 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
+// the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.
+int lon_check(int pn);
+
+// 1 when seat pn may not win by ron because of a discarded or passed wait.
+int mahjongIsFuriten(int pn);
+// The same, but 0 for the thirteen-sided thirteen-orphans wait.
+int mahjongIsFuritenWait(int pn);
+
+// After seat discarder's tile is let pass by everyone: the discarder's own
+// discards and the other seats' passed kinds both take the tile's kind.
+void mahjongMarkFuriten(int discarder, int tile);
+// A new draw ends the temporary furiten of passed tiles, except in riichi.
+void mahjongClearPassed(int pn);
+
+// Winning tiles of seat pn with value, valued as self-draws; out needs
+// MAHJONG_WAIT_MAX entries. Returns the count.
+int mahjongListWaits(int pn, WaitEntry* out);
+// The wait list after discarding hand slot `slot` (hand_count = the drawn
+// tile); the seat's record and furiten tables are left as they were.
+int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out);
