@@ -1,5 +1,6 @@
 // hostcore's disc files. Every path is relative to the disc root; a path that
-// would leave the root (absolute, "..", empty) is refused.
+// would leave the root (absolute, "..", empty, or through a link pointing
+// outside) is refused.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +13,15 @@ public:
     ~DiskFile();
 
     // Read the named file whole. Returns false (and reports on the console)
-    // when the path is refused, the file is missing or larger than the limit.
+    // when the path is refused, the file is missing or larger than the limit;
+    // the file is then empty.
     bool ReadAll(const char* path);
     const uint8_t* Data() const { return data_.data(); }
     size_t Size() const { return data_.size(); }
     void Close();
 
-    // The disc root every path is taken from (the runner's --disc).
+    // The disc root every path is taken from (the runner's --disc). With no
+    // root set, paths are taken from the current directory.
     static void SetRoot(const std::string& root);
     static const std::string& Root();
     // The full host path of a disc path, or "" when the path is refused.

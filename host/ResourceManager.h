@@ -3,29 +3,51 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class ResourceManager {
 public:
     // A loaded file by key: null / 0 when it is not loaded.
     const void* GetData(uint32_t key) const;
     uint32_t GetSize(uint32_t key) const;
+    // The same by name (its HashName key).
+    const void* GetDataByName(const char* name) const;
+    uint32_t GetSizeByName(const char* name) const;
 
     // --- stand-in side ---
-    // Put a file under a key (a copy is kept). Replaces an earlier one.
+    // Put a file under a key (a copy is kept). Replaces an earlier one, whose
+    // data pointer is then no longer valid.
     void Add(uint32_t key, const void* data, uint32_t size);
     // Load every entry of a pack file on the disc under its key. False (and
     // a console report) when the file is missing or corrupt; nothing is added then.
     bool LoadPack(const char* discPath);
     void Clear();
+    size_t Count() const { return files_.size(); }
+
+private:
+    std::map<uint32_t, std::vector<uint8_t>> files_;
 };
 ResourceManager* GetResourceManager();
 
 // Packed resources. A resource is either stored plain or packed (zlib); these
 // calls take either. The unpacked size of a corrupt resource is 0.
+//
+// A packed resource is a 12-byte header and a zlib stream:
+//   +0 magic "HSZ1", +4 unpacked size, +8 packed size (of the stream that
+//   follows at +12), all little-endian 32-bit words.
+// Anything that does not start with the magic is plain: its unpacked size is its size.
+namespace PackedResource {
+constexpr uint32_t kMagic = 0x315A5348u;  // "HSZ1" as stored
+constexpr uint32_t kHeaderSize = 12;
+// Largest unpacked size accepted.
+constexpr uint32_t kMaxUnpackedSize = 64u * 1024u * 1024u;
+}  // namespace PackedResource
+
 uint32_t ResourceUnpackedSize(const void* data, uint32_t size);
-// Unpack into hostcore's one temporary area; valid until ResourceFreeTemp.
-// Null on a corrupt resource.
+// Unpack into hostcore's one temporary area; valid until ResourceFreeTemp
+// (several resources may be held there at once). Null on a corrupt resource.
 void* ResourceUnpackTemp(const void* data, uint32_t size);
 void ResourceFreeTemp();
 // Unpack into the caller's buffer of `unpackedSize` bytes; false on a corrupt

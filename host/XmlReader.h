@@ -8,19 +8,24 @@ public:
     XmlReader();
     ~XmlReader();
 
-    // Parse a document (not necessarily zero-terminated). False on malformed XML.
+    // Parse a document (not necessarily zero-terminated). False on malformed XML;
+    // the reader then holds no document.
     bool Parse(const char* text, size_t size);
-    // Move to the first child of the element at `path` ("start_info/" or
-    // "a/b/"); false when there is no such element or it has no children.
+    // Move to the first child element of the element at `path`: element names
+    // separated by '/' from the document's top element, the last '/' optional
+    // ("start_info/" or "a/b/"). False when there is no such element or it has
+    // no child elements; the cursor is then unset.
     bool Find(const char* path);
-    // Step to the next sibling; 0 when there is none (the cursor stays put).
+    // Step to the next sibling element; 0 when there is none (the cursor stays put).
     int Next();
     // The current element's name ("" when there is none).
     const char* GetName() const;
-    // The current element's text as one integer (0 when it is not a number).
+    // The current element's text as one decimal (or 0x hexadecimal) integer
+    // (0 when it is not a number that fits an int).
     int GetInt() const;
     // Up to `count` values from the element's text, separated by white space
-    // or commas; returns how many were read. Missing values are left as they are.
+    // or commas; returns how many were read, stopping at the first that is not
+    // a number. Missing values are left as they are.
     int GetIntArray(int* out, int count) const;
     int GetFloatArray(float* out, int count) const;
 

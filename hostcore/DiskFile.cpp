@@ -1,0 +1,111 @@
+#include "host/DiskFile.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/Console.h"
+
+namespace {
+std::string& RootPath() {
+    static std::string root;
+    return root;
+}
+
+// A disc path is a sequence of names separated by '/'; it may not start at
+// the host's root, step up with "..", or carry a backslash that some host
+// would take as a separator.
+bool IsSafeDiscPath(const char* path) {
+    if (!path || !*path || path[0] == '/') return false;
+    const char* p = path;
+    while (*p) {
+        const char* end = p;
+        while (*end && *end != '/') {
+            if (*end == '\\') return false;
+            ++end;
+        }
+        if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
+        p = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+std::string RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// Whether `full` (which exists) still lies under the root once links are followed.
+bool StaysInsideRoot(const std::string& full) {
+    std::string root = RealPath(DiskFile::Root().empty() ? std::string(".") : DiskFile::Root());
+    std::string real = RealPath(full);
+    if (root.empty() || real.empty()) return false;
+    if (root == "/") return true;
+    return real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/';
+}
+}  // namespace
+
+DiskFile::DiskFile() {}
+DiskFile::~DiskFile() {}
+
+void DiskFile::SetRoot(const std::string& root) {
+    RootPath() = root;
+    while (RootPath().size() > 1 && RootPath().back() == '/') RootPath().pop_back();
+}
+
+const std::string& DiskFile::Root() { return RootPath(); }
+
+std::string DiskFile::Resolve(const char* path) {
+    if (!IsSafeDiscPath(path)) return std::string();
+    if (RootPath().empty()) return std::string(path);
+    return RootPath() + "/" + path;
+}
+
+bool DiskFile::ReadAll(const char* path) {
+    Close();
+    std::string full = Resolve(path);
+    if (full.empty()) {
+        HostPrintf("DiskFile: refused path \"%s\"\n", path ? path : "(null)");
+        return false;
+    }
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        HostPrintf("DiskFile: cannot open \"%s\"\n", path);
+        return false;
+    }
+    if (!StaysInsideRoot(full)) {
+        HostPrintf("DiskFile: refused path \"%s\" (leaves the disc)\n", path);
+        return false;
+    }
+    if (uint64_t(st.st_size) > kMaxFileSize) {
+        HostPrintf("DiskFile: \"%s\" is larger than %zu bytes\n", path, kMaxFileSize);
+        return false;
+    }
+    FILE* f = std::fopen(full.c_str(), "rb");
+    if (!f) {
+        HostPrintf("DiskFile: cannot open \"%s\"\n", path);
+        return false;
+    }
+    std::vector<uint8_t> data(size_t(st.st_size));
+    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+    bool ok = got == data.size() && !std::ferror(f);
+    if (ok && std::fgetc(f) != EOF) ok = false;  // it grew since stat: the size check no longer holds
+    std::fclose(f);
+    if (!ok) {
+        HostPrintf("DiskFile: cannot read \"%s\"\n", path);
+        return false;
+    }
+    data_.swap(data);
+    return true;
+}
+
+void DiskFile::Close() {
+    data_.clear();
+    data_.shrink_to_fit();
+}

@@ -1,0 +1,190 @@
+// Pack file (".pack"), every number a little-endian 32-bit word:
+//
+//   header, 32 bytes
+//     +0   magic "HPAK"
+//     +4   version, 1
+//     +8   total size: the pack ends here (bytes after it are not the pack's)
+//     +12  group count
+//     +16  offset of the group table
+//     +20  entry count
+//     +24  offset of the entry table
+//     +28  0
+//   group table, 12 bytes per group, by rising key
+//     +0   key (HashName of the group name, e.g. "TEXTURE")
+//     +4   index of the group's first entry
+//     +8   number of entries in the group
+//   entry table, 16 bytes per entry, by group, then by rising key
+//     +0   key (HashName of the entry name)
+//     +4   index of its group
+//     +8   offset of its data
+//     +12  size of its data
+//   data: each entry's bytes at its offset (packtool aligns them to 16 bytes
+//   and writes the tables right after the header).
+//
+// Attach checks everything a look-up relies on, so a look-up needs no further
+// checks: the tables and every entry's data lie inside the total size; the
+// groups take consecutive runs of the entry table, in group order, covering
+// it; each entry names the group whose run holds it; keys rise strictly within
+// a group (look-ups are binary searches), and group keys rise strictly too.
+#include "host/PackReader.h"
+
+#include "host/Bytes.h"
+#include "host/Console.h"
+#include "host/NameHash.h"
+
+using namespace PackFormat;
+
+namespace {
+bool Corrupt(const char* what) {
+    HostPrintf("PackReader: corrupt pack (%s)\n", what);
+    return false;
+}
+
+bool InsidePack(uint64_t offset, uint64_t length, uint32_t size) { return offset <= size && length <= size - offset; }
+}  // namespace
+
+PackReader::PackReader()
+    : data_(nullptr), size_(0), groupCount_(0), entryCount_(0), groupTable_(0), entryTable_(0) {}
+
+PackReader::PackReader(const void* data, uint32_t size) : PackReader() { Attach(data, size); }
+
+PackReader::~PackReader() { Detach(); }
+
+void PackReader::Detach() {
+    data_ = nullptr;
+    size_ = 0;
+    groupCount_ = 0;
+    entryCount_ = 0;
+    groupTable_ = 0;
+    entryTable_ = 0;
+}
+
+bool PackReader::Attach(const void* data) {
+    Detach();
+    if (!data) return Corrupt("no data");
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (ReadU32LE(p + kOffMagic) != kMagic) return Corrupt("bad magic");
+    return Attach(data, ReadU32LE(p + kOffTotalSize));
+}
+
+bool PackReader::Attach(const void* data, uint32_t size) {
+    Detach();
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p) return Corrupt("no data");
+    if (size < kHeaderSize) return Corrupt("shorter than its header");
+    if (ReadU32LE(p + kOffMagic) != kMagic) return Corrupt("bad magic");
+    if (ReadU32LE(p + kOffVersion) != kVersion) return Corrupt("unknown version");
+    uint32_t total = ReadU32LE(p + kOffTotalSize);
+    if (total < kHeaderSize || total > size) return Corrupt("total size outside the data");
+    uint32_t groupCount = ReadU32LE(p + kOffGroupCount);
+    uint32_t groupTable = ReadU32LE(p + kOffGroupTable);
+    uint32_t entryCount = ReadU32LE(p + kOffEntryCount);
+    uint32_t entryTable = ReadU32LE(p + kOffEntryTable);
+    if (!InsidePack(groupTable, uint64_t(groupCount) * kGroupRecordSize, total))
+        return Corrupt("group table outside the pack");
+    if (!InsidePack(entryTable, uint64_t(entryCount) * kEntryRecordSize, total))
+        return Corrupt("entry table outside the pack");
+
+    uint64_t nextFirst = 0;
+    for (uint32_t g = 0; g < groupCount; ++g) {
+        const uint8_t* gr = p + groupTable + uint64_t(g) * kGroupRecordSize;
+        uint32_t groupKey = ReadU32LE(gr);
+        uint32_t first = ReadU32LE(gr + 4);
+        uint32_t count = ReadU32LE(gr + 8);
+        if (first != nextFirst || uint64_t(first) + count > entryCount) return Corrupt("group outside the entry table");
+        nextFirst = uint64_t(first) + count;
+        if (g > 0 && groupKey <= ReadU32LE(gr - kGroupRecordSize)) return Corrupt("group keys out of order");
+        for (uint32_t i = first; i < first + count; ++i) {
+            const uint8_t* er = p + entryTable + uint64_t(i) * kEntryRecordSize;
+            if (ReadU32LE(er + 4) != g) return Corrupt("entry outside its group");
+            if (!InsidePack(ReadU32LE(er + 8), ReadU32LE(er + 12), total)) return Corrupt("entry data outside the pack");
+            if (i > first && ReadU32LE(er) <= ReadU32LE(er - kEntryRecordSize)) return Corrupt("entry keys out of order");
+        }
+    }
+    if (nextFirst != entryCount) return Corrupt("entries outside every group");
+
+    data_ = p;
+    size_ = total;
+    groupCount_ = groupCount;
+    entryCount_ = entryCount;
+    groupTable_ = groupTable;
+    entryTable_ = entryTable;
+    return true;
+}
+
+const uint8_t* PackReader::EntryRecord(uint32_t index) const {
+    return data_ + entryTable_ + size_t(index) * kEntryRecordSize;
+}
+
+const uint8_t* PackReader::GroupRecord(uint32_t index) const {
+    return data_ + groupTable_ + size_t(index) * kGroupRecordSize;
+}
+
+int PackReader::FindInGroup(uint32_t group, uint32_t key) const {
+    const uint8_t* gr = GroupRecord(group);
+    uint32_t lo = ReadU32LE(gr + 4);
+    uint32_t hi = lo + ReadU32LE(gr + 8);
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        uint32_t k = ReadU32LE(EntryRecord(mid));
+        if (k == key) return int(mid);
+        if (k < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return -1;
+}
+
+int PackReader::FindEntry(uint32_t groupKey, bool anyGroup, uint32_t key) const {
+    for (uint32_t g = 0; g < groupCount_; ++g) {
+        if (!anyGroup && ReadU32LE(GroupRecord(g)) != groupKey) continue;
+        int i = FindInGroup(g, key);
+        if (i >= 0 || !anyGroup) return i;
+    }
+    return -1;
+}
+
+const void* PackReader::EntryData(uint32_t key) const {
+    int i = FindEntry(0, true, key);
+    return i < 0 ? nullptr : EntryDataAt(uint32_t(i));
+}
+
+uint32_t PackReader::EntrySize(uint32_t key) const {
+    int i = FindEntry(0, true, key);
+    return i < 0 ? 0 : EntrySizeAt(uint32_t(i));
+}
+
+const void* PackReader::EntryDataByName(const char* name) const { return name ? EntryData(HashName(name)) : nullptr; }
+
+uint32_t PackReader::EntrySizeByName(const char* name) const { return name ? EntrySize(HashName(name)) : 0; }
+
+const void* PackReader::GroupEntryData(uint32_t groupKey, uint32_t key) const {
+    int i = FindEntry(groupKey, false, key);
+    return i < 0 ? nullptr : EntryDataAt(uint32_t(i));
+}
+
+uint32_t PackReader::GroupEntrySize(uint32_t groupKey, uint32_t key) const {
+    int i = FindEntry(groupKey, false, key);
+    return i < 0 ? 0 : EntrySizeAt(uint32_t(i));
+}
+
+uint32_t PackReader::EntryKeyAt(uint32_t index) const {
+    return index < entryCount_ ? ReadU32LE(EntryRecord(index)) : 0;
+}
+
+const void* PackReader::EntryDataAt(uint32_t index) const {
+    return index < entryCount_ ? data_ + ReadU32LE(EntryRecord(index) + 8) : nullptr;
+}
+
+uint32_t PackReader::EntrySizeAt(uint32_t index) const {
+    return index < entryCount_ ? ReadU32LE(EntryRecord(index) + 12) : 0;
+}
+
+uint32_t PackReader::GroupKeyAt(uint32_t index) const {
+    return index < groupCount_ ? ReadU32LE(GroupRecord(index)) : 0;
+}
+
+uint32_t PackReader::EntryGroupKeyAt(uint32_t index) const {
+    return index < entryCount_ ? GroupKeyAt(ReadU32LE(EntryRecord(index) + 4)) : 0;
+}

@@ -1,0 +1,153 @@
+#include "host/XmlReader.h"
+
+#include <tinyxml2.h>
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "host/Console.h"
+
+struct XmlReader::Impl {
+    tinyxml2::XMLDocument doc;
+    bool parsed = false;
+    const tinyxml2::XMLElement* cursor = nullptr;
+};
+
+namespace {
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
+// Splits an element's text into tokens, one call per token.
+class TokenCursor {
+public:
+    explicit TokenCursor(const char* text) : p_(text ? text : "") {}
+    bool NextToken(const char** begin, const char** end) {
+        while (*p_ && IsSeparator(*p_)) ++p_;
+        if (!*p_) return false;
+        *begin = p_;
+        while (*p_ && !IsSeparator(*p_)) ++p_;
+        *end = p_;
+        return true;
+    }
+    bool AtEnd() {
+        while (*p_ && IsSeparator(*p_)) ++p_;
+        return !*p_;
+    }
+
+private:
+    const char* p_;
+};
+
+// A decimal int, or 0x hexadecimal up to 32 bits (taken as the int of those bits).
+bool ParseInt(const char* begin, const char* end, int* out) {
+    bool negative = false;
+    if (begin < end && (*begin == '-' || *begin == '+')) negative = *begin++ == '-';
+    int base = 10;
+    if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+        begin += 2;
+        base = 16;
+    }
+    if (begin == end) return false;
+    unsigned long long v = 0;
+    auto r = std::from_chars(begin, end, v, base);
+    if (r.ec != std::errc() || r.ptr != end) return false;
+    if (base == 16) {
+        if (v > 0xFFFFFFFFull) return false;
+        uint32_t bits = uint32_t(v);
+        *out = int(negative ? uint32_t(0u - bits) : bits);
+        return true;
+    }
+    if (v > (negative ? uint64_t(INT_MAX) + 1 : uint64_t(INT_MAX))) return false;
+    *out = negative ? int(-int64_t(v)) : int(v);
+    return true;
+}
+
+bool ParseFloat(const char* begin, const char* end, float* out) {
+    if (begin < end && *begin == '+') ++begin;
+    if (begin == end) return false;
+    float v = 0;
+    auto r = std::from_chars(begin, end, v);
+    if (r.ec != std::errc() || r.ptr != end) return false;
+    *out = v;
+    return true;
+}
+
+const char* CursorText(const tinyxml2::XMLElement* e) { return e ? e->GetText() : nullptr; }
+}  // namespace
+
+XmlReader::XmlReader() : impl_(new Impl) {}
+XmlReader::~XmlReader() {}
+
+bool XmlReader::Parse(const char* text, size_t size) {
+    impl_->cursor = nullptr;
+    impl_->parsed = false;
+    impl_->doc.Clear();
+    if (!text) {
+        HostPrintf("XmlReader: no document\n");
+        return false;
+    }
+    tinyxml2::XMLError err = impl_->doc.Parse(text, size);
+    if (err != tinyxml2::XML_SUCCESS) {
+        HostPrintf("XmlReader: malformed XML at line %d (%s)\n", impl_->doc.ErrorLineNum(), impl_->doc.ErrorName());
+        impl_->doc.Clear();
+        return false;
+    }
+    impl_->parsed = true;
+    return true;
+}
+
+bool XmlReader::Find(const char* path) {
+    impl_->cursor = nullptr;
+    if (!impl_->parsed || !path) return false;
+    const tinyxml2::XMLNode* node = &impl_->doc;
+    const char* p = path;
+    while (*p) {
+        const char* slash = std::strchr(p, '/');
+        std::string name = slash ? std::string(p, size_t(slash - p)) : std::string(p);
+        if (name.empty()) return false;
+        node = node->FirstChildElement(name.c_str());
+        if (!node) return false;
+        if (!slash) break;
+        p = slash + 1;
+    }
+    if (node == &impl_->doc) return false;  // empty path
+    impl_->cursor = node->FirstChildElement();
+    return impl_->cursor != nullptr;
+}
+
+int XmlReader::Next() {
+    if (!impl_->cursor) return 0;
+    const tinyxml2::XMLElement* next = impl_->cursor->NextSiblingElement();
+    if (!next) return 0;
+    impl_->cursor = next;
+    return 1;
+}
+
+const char* XmlReader::GetName() const { return impl_->cursor ? impl_->cursor->Name() : ""; }
+
+int XmlReader::GetInt() const {
+    TokenCursor tokens(CursorText(impl_->cursor));
+    const char *begin, *end;
+    int v = 0;
+    if (!tokens.NextToken(&begin, &end) || !ParseInt(begin, end, &v) || !tokens.AtEnd()) return 0;
+    return v;
+}
+
+int XmlReader::GetIntArray(int* out, int count) const {
+    if (!out) return 0;
+    TokenCursor tokens(CursorText(impl_->cursor));
+    const char *begin, *end;
+    int n = 0;
+    while (n < count && tokens.NextToken(&begin, &end) && ParseInt(begin, end, &out[n])) ++n;
+    return n;
+}
+
+int XmlReader::GetFloatArray(float* out, int count) const {
+    if (!out) return 0;
+    TokenCursor tokens(CursorText(impl_->cursor));
+    const char *begin, *end;
+    int n = 0;
+    while (n < count && tokens.NextToken(&begin, &end) && ParseFloat(begin, end, &out[n])) ++n;
+    return n;
+}
