@@ -1,0 +1,219 @@
+// hostcore's ad hoc (wireless) session, the network game state and the
+// network session.
+//
+// Control messages are real in the stand-in: a session passes every message
+// it sends to the sessions linked with it, in order. A test plays the peer
+// by making its own AdhocSession, linking it with the game's session
+// (AdhocControl::LinkPeer) and sending or reading through it:
+//
+//     AdhocSession peer;
+//     AdhocControl::LinkPeer(&peer);
+//     AdhocSendMessage(&peer, 513, 0, 0);        // the game's session receives it
+//     peer.LastMessage();                        // the last code the game sent
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "host/GameData.h"
+#include "host/SceneManager.h"
+
+struct AdhocMessage {
+    int32_t code;
+    int32_t a;
+    int32_t b;
+};
+
+// The link of a session to its peers' machine clock.
+class AdhocConnection {
+public:
+    bool IsReady() const { return ready_; }
+    // The ticks the frame may advance by on every peer.
+    float SyncTicks(float ticks);
+
+    // --- stand-in side ---
+    void SetReady(bool ready) { ready_ = ready; }
+
+private:
+    bool ready_ = true;
+};
+
+// The session's exchange of the fight's result between peers.
+class AdhocExchange {
+public:
+    uint8_t resultSet = 0;  // the result byte is already set
+    int32_t result = 0;     // 1 the local side won
+    int32_t settleAnswer = 0;  // what the next settle returns (stand-in)
+};
+
+class AdhocSession {
+public:
+    AdhocSession();
+    ~AdhocSession();
+
+    void BeginBattle();
+    void EndBattle();
+
+    // Control messages. Send passes the message to every linked session.
+    void Send(int code, int a, int b);
+    // The code of the last message received (0 none).
+    int LastMessage() const { return lastReceived_; }
+    // The code of the last message sent (0 none).
+    int LastSentMessage() const { return lastSent_; }
+    // Take the oldest received message of `code` not yet taken: true and its
+    // first argument in *value, or false when there is none.
+    bool TakeMessage(int code, int* value);
+
+    // The input exchange.
+    void SetExchangeActive(int active);
+    bool IsExchangeActive() const { return exchangeActive_ != 0; }
+    void ResetInputQueue();
+    void StartExchange();
+    void FinishExchange();
+
+    // Leaving.
+    void Close();
+    // The session is already closed (gone offline).
+    bool IsClosed() const { return offline_; }
+    void SetOffline(int offline);
+    // The session's end byte: the match ended on the session's side.
+    bool IsEnded() const { return ended_ != 0; }
+
+    // The connection to the peers, or null.
+    AdhocConnection* GetConnection() { return hasConnection_ ? &connection_ : nullptr; }
+    // The result exchange, or null when the session has none.
+    AdhocExchange* GetResultExchange() { return hasExchange_ ? &exchange_ : nullptr; }
+    // The peer reported that its clock reached the time limit.
+    bool PeerTimeUp() const { return peerTimeUp_ != 0; }
+
+    // --- stand-in side (tests and runner) ---
+    void Link(AdhocSession* peer);  // both ways
+    void Unlink(AdhocSession* peer);
+    void UnlinkAll();
+    // Every message received, oldest first (at most the last 256).
+    const std::deque<AdhocMessage>& Received() const { return received_; }
+    const std::deque<AdhocMessage>& SentMessages() const { return sent_; }
+    // Received messages with `code`, also those already taken.
+    size_t CountReceived(int code) const;
+    size_t CountSent(int code) const;
+    void SetEnded(bool ended) { ended_ = ended ? 1 : 0; }
+    void SetConnection(bool present) { hasConnection_ = present; }
+    void SetResultExchange(bool present) { hasExchange_ = present; }
+    void SetPeerTimeUp(bool up) { peerTimeUp_ = up ? 1 : 0; }
+    int CloseCount() const { return closeCount_; }
+    int BattleDepth() const { return battleDepth_; }
+    void ClearMessages();
+    void Reset();
+
+private:
+    void Deliver(const AdhocMessage& m);
+
+    std::vector<AdhocSession*> peers_;
+    std::deque<AdhocMessage> received_;
+    std::deque<AdhocMessage> sent_;
+    std::deque<AdhocMessage> untaken_;
+    int lastReceived_;
+    int lastSent_;
+    int exchangeActive_;
+    bool offline_;
+    uint8_t ended_;
+    uint8_t peerTimeUp_;
+    bool hasConnection_;
+    bool hasExchange_;
+    int closeCount_;
+    int battleDepth_;
+    AdhocConnection connection_;
+    AdhocExchange exchange_;
+};
+
+// The game's own session.
+AdhocSession* GetAdhocSession();
+// An ad hoc session is running.
+bool IsAdhocActive();
+// hostcore's message calls on a session (null: nothing / 0).
+void AdhocSendMessage(AdhocSession* session, int code, int a, int b);
+int AdhocSession_LastMessage(AdhocSession* session, int peer);
+// Settle the result exchange; 0 while not yet settled.
+int AdhocExchange_Settle(AdhocExchange* exchange, bool allIdle);
+// The outcome of a shared-enemies battle: true once known, with the two bytes.
+bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* lost);
+
+// The network game state: a hostcore record (byte 46365, 46366 and 46469 are
+// named by the battle) with the sync calls of a battle.
+class NetGameState : public GameRecord {
+public:
+    static constexpr size_t kSize = 48 * 1024;
+    static constexpr size_t kNetworkModeByte = 46400;
+    static constexpr size_t kPeerCountWord = 46404;
+
+    NetGameState() : GameRecord(kSize) {}
+    void BeginBattleSync();
+    void SetBattlePhase(int phase);
+
+    uint8_t NetworkMode() const { return U8(kNetworkModeByte); }
+    int32_t PeerCount() const { return S32(kPeerCountWord); }
+    // The phase last set (-1 none; stand-in side).
+    int BattlePhase() const { return phase_; }
+    void SetPhaseForTest(int phase) { phase_ = phase; }
+
+private:
+    int phase_ = -1;
+};
+NetGameState* GetNetGameState();
+
+class NetSession {
+public:
+    static void SetMode(int mode);
+    // The mode last set (-1 none; stand-in side).
+    static int Mode();
+};
+
+// The network state record (NetStatePtr): the fields the battle reads and
+// hostcore's scene request of a network battle.
+namespace NetState {
+constexpr size_t kModeWord = 3600;          // bit 0x100 network mode, 0x200 network-mode battle
+constexpr size_t kSubModeWord = 3604;
+constexpr size_t kOwnPlayerWord = 3608;     // own network player number 0..3
+constexpr size_t kPeerTable = 3612;         // 4 words: peer id of each slot
+constexpr size_t kTeamIndexWord = 3436;     // -1 no team
+constexpr size_t kPlayerEntries = 3640;     // 4 entries of kPlayerEntrySize bytes
+constexpr size_t kPlayerEntrySize = 16;     // slot word, health, maximum health, free skill 6
+constexpr size_t kEntrySlot = 0;
+constexpr size_t kEntryHealth = 4;
+constexpr size_t kEntryMaxHealth = 8;
+constexpr size_t kEntryFreeSkill6 = 12;
+
+uint32_t ModeWord(const GameRecord* state);
+int32_t SubMode(const GameRecord* state);
+int32_t TeamIndex(const GameRecord* state);
+// Player number 0..3 (clamped) and its entry's offset.
+int32_t OwnPlayer(const GameRecord* state);
+size_t PlayerEntry(int player);
+// Queue the scene of a finished network battle.
+void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
+// The last request (stand-in side); false when none was made.
+bool LastRequest(SceneRequest* out);
+}  // namespace NetState
+
+// The network game object.
+class NetGame {
+public:
+    int kind = 0;
+    int reported = 0;     // reports made (stand-in)
+    bool lastWin = false;
+};
+NetGame* NetGame_Instance();
+int NetGame_GetKind(NetGame* game);
+void NetGame_ReportResult(NetGame* game, bool win);
+// Report the win flag on the game data when it holds a network game handle.
+void AdhocResult_Report(GameData* data, bool win);
+
+namespace AdhocControl {
+// Turn the ad hoc session on or off (IsAdhocActive).
+void SetActive(bool active);
+// Link a test's peer session with the game's session.
+void LinkPeer(AdhocSession* peer);
+// Reset the game's session, the network game state and the network objects.
+void Reset();
+}  // namespace AdhocControl

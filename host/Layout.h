@@ -1,0 +1,108 @@
+// hostcore's 2D layout objects (".cse"): a layout is created from a layout
+// resource by key and holds numbered parts (shown or hidden, some with a
+// text) and numbered animations. An animation runs for its length in frames
+// and then ends (or wraps when looped); the owner advances it with Update.
+// Drawing is recorded.
+//
+// The stand-in does not read the resource's contents: a layout made from a
+// missing resource (null data or size 0) is an empty but usable layout.
+// Tests find live layouts by key and ask which parts are shown.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+class PackReader;
+
+class LayoutObject {
+public:
+    LayoutObject(uint32_t key, const void* data, uint32_t size);
+    ~LayoutObject();
+
+    uint32_t Key() const { return key_; }
+    uint32_t DataSize() const { return size_; }
+
+    // The whole layout.
+    void SetVisible(bool visible);
+    bool IsVisible() const { return visible_; }
+    void SetPosition(float x, float y);
+    float X() const { return x_; }
+    float Y() const { return y_; }
+
+    // Parts by number. A part never touched is hidden and has no text.
+    void SetPartVisible(int part, bool visible);
+    bool IsPartVisible(int part) const;
+    void HideAllParts();
+    void SetPartText(int part, const char* text);
+    const std::string& PartText(int part) const;
+    // Numbers of the shown parts, ascending.
+    std::vector<int> VisibleParts() const;
+
+    // Animations by number. Play starts `anim` at `startFrame`; it runs until
+    // its length is reached (then it ends, holding its last frame) or, when
+    // looped, starts again. Stop halts at `frame`.
+    void PlayAnimation(int anim, float startFrame = 0.0f, bool loop = false);
+    void StopAnimation(float frame);
+    // Advance the running animation by `frames`.
+    void Update(float frames);
+    bool IsAnimating() const { return playing_; }
+    // The animation last started (-1 none) and its frame.
+    int CurrentAnimation() const { return anim_; }
+    float AnimationFrame() const { return frame_; }
+    // Length in frames of animation `anim` of this layout.
+    float AnimationLength(int anim) const;
+
+    void Draw();
+
+private:
+    struct Part {
+        int number;
+        bool visible;
+        std::string text;
+    };
+    Part* FindPart(int part);
+    const Part* FindPart(int part) const;
+
+    uint32_t key_;
+    uint32_t size_;
+    bool visible_;
+    float x_, y_;
+    std::vector<Part> parts_;
+    int anim_;
+    float frame_;
+    bool playing_;
+    bool loop_;
+};
+
+typedef boost::shared_ptr<LayoutObject> LayoutPtr;
+
+// Create a layout from a layout resource. Never fails in the stand-in.
+LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
+
+// The texture manager through which layouts of a pack find their textures.
+class LayoutTextureManager {
+public:
+    explicit LayoutTextureManager(const PackReader* pack);
+    const PackReader* Pack() const { return pack_; }
+
+private:
+    const PackReader* pack_;
+};
+typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
+LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
+
+namespace LayoutControl {
+// Length of every animation not set otherwise (default 30 frames).
+void SetDefaultAnimationLength(float frames);
+// Length of animation `anim` of layouts with `key` (-1: every animation of them).
+void SetAnimationLength(uint32_t key, int anim, float frames);
+// The live layouts created with `key`, oldest first.
+std::vector<LayoutObject*> Find(uint32_t key);
+// The newest live layout with `key`, or null.
+LayoutObject* FindLast(uint32_t key);
+size_t LiveCount();
+// Forget lengths (live layouts stay).
+void Reset();
+}  // namespace LayoutControl
