@@ -18,7 +18,7 @@ uint8_t* mahjongPifKyoku(int index);  // null outside 0..63
 void mahjongInitPif();
 void mahjongStartPifKyoku();
 void mahjongPutPif(int te);
-void mahjongInitTraceKyoku(const uint8_t* rec);
+int mahjongInitTraceKyoku(const uint8_t* rec);  // MJ_ERR_ILLEGAL for a malformed record
 int mahjong_trace_forward(const uint8_t* rec, int settle);
 int mahjongTraceForward2(const uint8_t* rec);
 void agari_shori(AgariInfo* ap, int pn, int pn2);

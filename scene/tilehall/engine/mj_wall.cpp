@@ -1,0 +1,149 @@
+// Wall, dead wall, dice, the deal and the physical draw position.
+#include "scene/tilehall/engine/mj_wall.h"
+
+#include <cstring>
+
+#include "scene/tilehall/engine/mj_random.h"
+#include "scene/tilehall/engine/mj_record.h"
+
+static MahjongEngine& E = g_mahjong;
+
+int mahjongLiveLeft() { return 122 - E.yama_cnt - E.kan_cnt; }
+
+void mahjongBuildWall() {
+    for (int i = 0; i < 136; i++) E.yama[i] = mahjong_kinds[i / 4];
+    int aka = E.rule.word[MJ_RULE_AKA];
+    // The five of each suit starts at index 16 within its 36 tiles.
+    for (int suit = 0; suit < 3; suit++) {
+        int first = 16 + 36 * suit;
+        int n = aka == 1 ? 1 : aka == 2 ? 2 : aka == 3 ? 4 : 0;
+        for (int i = 0; i < n; i++) E.yama[first + i] |= MJ_TILE_RED;
+    }
+    mahjong_shuffle(E.yama, 136);
+}
+
+void mahjongSetDice(int d0, int d1) {
+    E.dice[0] = d0;
+    E.dice[1] = d1;
+    E.doka_pn = (E.oya + d0 + d1 - 1) & 3;
+    E.doka_cnt = 2 * (d0 + d1);
+    E.doka_pn_haipai = E.doka_pn;
+    E.doka_cnt_haipai = E.doka_cnt;
+    int w = E.rule.word[MJ_RULE_WARENE];
+    if (w != 0) {
+        E.warene = E.doka_pn;
+        E.warene_x4 = (w == 2 && d0 == d1) ? 1 : 0;
+    } else {
+        E.warene = -1;
+        E.warene_x4 = 0;
+    }
+}
+
+void mahjongAdvanceDrawPos() {
+    if (E.doka_cnt > 33) {
+        E.doka_cnt = 0;
+        E.doka_pn = (E.doka_pn + 3) & 3;
+    }
+    E.doka_cnt += 1;
+}
+
+void mahjongCreateYamaInfo() {
+    if (E.yama_cnt < 52) return;
+    int brk = E.doka_cnt_haipai;
+    for (int i = 0; i < 5; i++) {
+        E.yama_info[i].seat = (E.doka_pn_haipai + 4 - i) & 3;
+        E.yama_info[i].first = 0;
+        E.yama_info[i].end = 34;
+    }
+    E.yama_info[0].first = brk;
+    if (brk >= 15) {
+        E.yama_info[4].end = brk - 14;
+    } else {
+        // The 14 dead-wall tiles run back into the previous segment.
+        E.yama_info[4].end = 0;
+        E.yama_info[3].end = brk + 20;
+    }
+    int left = E.yama_cnt;
+    for (int i = 0; i < 5 && left > 0; i++) {
+        MahjongYamaInfo& s = E.yama_info[i];
+        int size = s.end - s.first;
+        if (size < 0) size = 0;
+        if (left > size) {
+            s.first = s.end;
+            left -= size;
+        } else {
+            s.first += left;
+            left = 0;
+        }
+    }
+}
+
+void mahjongDeal() {
+    E.yama_cnt = 0;
+    for (int i = 0; i < 5; i++) {
+        E.dora_ind[i] = E.yama[130 - 2 * i];
+        E.ura_ind[i] = E.yama[131 - 2 * i];
+    }
+    E.pao_daisangen = E.pao_daisuushii = E.pao_suukantsu = -1;
+    for (int k = 0; k < 4; k++) {
+        int pn = (E.oya + k) & 3;
+        E.d_ribou[pn] = E.kyoku_total[pn] = E.d_tensu[pn] = E.d_ribou_2[pn] = E.honba_pay[pn] = 0;
+        E.start_tensu[pn] = E.tensu[pn];
+        MahjongPlayer& p = E.player[pn];
+        std::memset(&p, 0, sizeof(p));
+        p.richi_index = -1;
+        p.flags |= MJ_FLAG_FIRST;
+        for (int i = 0; i < 13; i++) {
+            mahjongAdvanceDrawPos();
+            p.hand[i] = E.yama[E.yama_cnt++];
+            mahjongCreateYamaInfo();
+        }
+        p.hand_count = 13;
+        mahjongSortTiles(p.hand, 13);
+    }
+    E.player[E.oya & 3].flags |= MJ_FLAG_OYA;
+    std::memset(E.own_discard, 0, sizeof(E.own_discard));
+    std::memset(E.passed, 0, sizeof(E.passed));
+    E.teban = E.oya;
+}
+
+void mahjongHaipai() {
+    E.yama_cnt = 0;
+    mahjongStartPifKyoku();
+    mahjongDeal();
+}
+
+void mahjong_count_unseen(int pn, int32_t counts[64]) {
+    std::memset(counts, 0, 64 * sizeof(int32_t));
+    for (int k : mahjong_kinds) counts[k] = 4;
+    // Only real kinds are subtracted, so an empty slot or a stray code never
+    // reaches outside the table.
+    auto sub = [&](int tile) {
+        int k = tile & MJ_KIND_MASK;
+        if (mjIsKind(k) && counts[k] > 0) counts[k]--;
+    };
+    for (int i = 0; i < mahjongDoraCount(); i++) sub(E.dora_ind[i]);
+    if (mjValidSeat(pn)) {
+        const MahjongPlayer& p = E.player[pn];
+        for (int i = 0; i < p.hand_count && i < 16; i++) sub(p.hand[i]);
+        if (p.drawn) sub(p.drawn);
+    }
+    for (int s = 0; s < 4; s++) {
+        const MahjongPlayer& p = E.player[s];
+        for (int m = 0; m < p.meld_count && m < 4; m++) {
+            int n = p.meld_type[m] <= 3 ? 3 : 4;
+            for (int i = 0; i < n; i++) sub(p.meld[m][i]);
+        }
+        for (int i = 0; i < p.river_count && i < 40; i++) sub(p.river[i]);
+    }
+}
+
+int mahjongDoraValue(int tile) {
+    int kind = tile & MJ_KIND_MASK;
+    int v = 0;
+    for (int i = 0; i < mahjongDoraCount(); i++) {
+        if (mahjong_dora_next[E.dora_ind[i] & MJ_KIND_MASK] == kind && kind != 0) v++;
+    }
+    if ((tile & MJ_TILE_RED) && mjNumber(kind) == 5) v++;
+    return v;
+}
