@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_decomp.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_record.h"
@@ -405,11 +407,8 @@ void do_cpk() {
 void mahjongPostCpk() {
     if (E.kyoku_mode != KYOKU_MODE_SELECT_NAKI) return;
     mahjong_log("mahjongPostCpk:teban=%d, sutehai=%02x\n", E.teban, E.sutehai);
-    int kind = E.sutehai & MJ_KIND_MASK;
-    E.own_discard[E.teban][kind] = 1;
-    for (int s = 0; s < 4; s++) {
-        if (s != E.teban) E.passed[s][kind] = 1;
-    }
+    // Every seat but the discarder let the tile pass (a caller included).
+    mahjongMarkFuriten(E.teban, E.sutehai);
     int caller = E.cpk_winner;
     if (caller >= 0) {
         E.player[E.teban].flags |= MJ_FLAG_NO_NAGASHI;

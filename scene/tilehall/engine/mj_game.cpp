@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_record.h"
@@ -113,7 +114,7 @@ void mahjongTumo() {
     mahjongCheckAfterTumo();
     E.richi_decl = 0;
     // Temporary furiten ends with a new draw; in riichi it lasts the hand.
-    if (!(p.flags & MJ_FLAG_ANY_RICHI)) std::memset(E.passed[E.teban], 0, sizeof(E.passed[E.teban]));
+    mahjongClearPassed(E.teban);
 }
 
 void mahjongRinshanTumo() {

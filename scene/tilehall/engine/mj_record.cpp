@@ -6,6 +6,7 @@
 
 #include "host/Bytes.h"
 #include "scene/tilehall/engine/mj_calls.h"
+#include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_score.h"

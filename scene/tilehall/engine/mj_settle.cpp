@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 
