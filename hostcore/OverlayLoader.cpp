@@ -1,0 +1,249 @@
+// The overlay loader: one image resident at a time. The image is read and
+// checked whole (scene/common/OverlayHeader.h) before any of it becomes code;
+// its module is then loaded from memory, its lists are checked against the
+// header, its static initialisers run in table order and the scene is built
+// by its exported constructor.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/DiskFile.h"
+#include "host/FrameClock.h"
+#include "host/Overlay.h"
+#include "host/Pad.h"
+#include "host/ResourceManager.h"
+#include "host/Trace.h"
+#include "scene/common/IScene.h"
+#include "scene/common/OverlayHeader.h"
+#include "scene/common/OverlayModule.h"
+
+namespace {
+typedef void (*SectionsFn)(OverlayModuleSections*);
+typedef IScene* (*ConstructFn)();
+
+struct Resident {
+    void* handle = nullptr;
+    int fd = -1;              // the memory file the module was loaded from
+    std::string loadName;     // the name dlopen knows the module by
+    uint32_t overlayId = 0;
+    std::string name;
+    IScene* scene = nullptr;
+    bool initialised = false;                  // the static initialisers have run
+    std::vector<GlobalObjectRecord> globals;   // in record order
+};
+Resident g_resident;
+
+bool Fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+std::string DlError() {
+    const char* e = dlerror();
+    return e ? e : "unknown error";
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+void RunGlobalDestructors() {
+    if (!g_resident.initialised) return;
+    HostTrace::Call("OverlayLoader::RunGlobalDestructors", {g_resident.name, g_resident.globals.size()});
+    for (auto it = g_resident.globals.rbegin(); it != g_resident.globals.rend(); ++it)
+        it->destructor(it->object, kGlobalDestroyFlags);
+    g_resident.initialised = false;
+}
+
+// Unload the module and forget it. False when the module stayed mapped (a
+// later image could then be taken for it).
+bool CloseModule(std::string* error) {
+    bool ok = true;
+    if (g_resident.handle) {
+        if (dlclose(g_resident.handle) != 0) ok = Fail(error, "overlay " + g_resident.name + " cannot be unloaded: " + DlError());
+        void* still = dlopen(g_resident.loadName.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (still) {
+            dlclose(still);
+            ok = Fail(error, "overlay " + g_resident.name + " stayed resident after unloading");
+        }
+    }
+    if (g_resident.fd >= 0) close(g_resident.fd);
+    GetResourceManager()->Clear();
+    g_resident = Resident();
+    return ok;
+}
+
+// Load the module bytes of a checked image from memory.
+bool OpenModule(const uint8_t* payload, size_t size, const std::string& name, std::string* error) {
+    int fd = memfd_create(("overlay_" + name).c_str(), MFD_CLOEXEC);
+    if (fd < 0) return Fail(error, std::string("cannot create a memory file: ") + std::strerror(errno));
+    if (!WriteAll(fd, payload, size)) {
+        close(fd);
+        return Fail(error, std::string("cannot write a memory file: ") + std::strerror(errno));
+    }
+    g_resident.fd = fd;
+    g_resident.loadName = "/proc/self/fd/" + std::to_string(fd);
+    g_resident.handle = dlopen(g_resident.loadName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!g_resident.handle) return Fail(error, "its module does not load: " + DlError());
+    return true;
+}
+}  // namespace
+
+namespace OverlayLoader {
+IScene* Load(int32_t sceneId, std::string* error) {
+    if (g_resident.handle) {
+        Fail(error, "overlay " + g_resident.name + " is still loaded");
+        return nullptr;
+    }
+    const SceneTableEntry* entry = FindSceneEntry(sceneId);
+    const char* name = entry ? OverlayName(entry->overlayId) : nullptr;
+    if (!name) {
+        Fail(error, "scene " + std::to_string(sceneId) + " is not in hostcore's scene table");
+        return nullptr;
+    }
+    const std::string path = std::string("overlay/") + name + ".ovl";
+    const std::string refused = "overlay image " + path + " refused: ";
+
+    DiskFile file;
+    if (!file.ReadAll(path.c_str())) {
+        Fail(error, "overlay image " + path + " for scene " + std::to_string(sceneId) + " cannot be read");
+        return nullptr;
+    }
+    OverlayImage image;
+    std::string why;
+    if (!ParseOverlayImage(file.Data(), file.Size(), &image, &why)) {
+        Fail(error, refused + why);
+        return nullptr;
+    }
+    if (image.header.overlayId != entry->overlayId) {
+        Fail(error, refused + "it holds overlay " + std::to_string(image.header.overlayId) + ", scene " +
+                        std::to_string(sceneId) + " needs overlay " + std::to_string(entry->overlayId) + " (" +
+                        name + ")");
+        return nullptr;
+    }
+
+    g_resident.overlayId = entry->overlayId;
+    g_resident.name = name;
+    auto abandon = [&](const std::string& text) -> IScene* {
+        Fail(error, text);
+        RunGlobalDestructors();
+        CloseModule(nullptr);
+        return nullptr;
+    };
+
+    // The scene's resources are in place before anything of the image runs.
+    const std::string pack = std::string("res/") + name + ".pack";
+    const std::string packHost = DiskFile::Resolve(pack.c_str());
+    if (!packHost.empty() && access(packHost.c_str(), F_OK) == 0 && !GetResourceManager()->LoadPack(pack.c_str()))
+        return abandon("resource pack " + pack + " of overlay " + name + " cannot be loaded");
+
+    if (!OpenModule(file.Data() + image.payloadOffset, image.payloadSize, name, &why)) return abandon(refused + why);
+    file.Close();
+
+    auto sections = reinterpret_cast<SectionsFn>(dlsym(g_resident.handle, HS_OVERLAY_SECTIONS_SYMBOL));
+    if (!sections) return abandon(refused + "its module has no " HS_OVERLAY_SECTIONS_SYMBOL);
+    OverlayModuleSections s = {};
+    sections(&s);
+    const size_t moduleInits = s.staticInitBegin ? size_t(s.staticInitEnd - s.staticInitBegin) : 0;
+    const size_t moduleGlobals = s.destructorBegin ? size_t(s.destructorEnd - s.destructorBegin) : 0;
+    if (moduleInits != image.header.staticInitCount)
+        return abandon(refused + "the header counts " + std::to_string(image.header.staticInitCount) +
+                       " static initialisers, its module has " + std::to_string(moduleInits));
+    if (moduleGlobals != image.header.globalDestructorCount)
+        return abandon(refused + "the header counts " + std::to_string(image.header.globalDestructorCount) +
+                       " global-destructor records, its module has " + std::to_string(moduleGlobals));
+    // Indexes were checked against the header's counts, which now equal the module's.
+    for (const GlobalDestructorEntry& e : image.destructors) {
+        GlobalObjectRecord r = {s.destructorBegin[e.object].object, s.destructorBegin[e.destructor].destructor};
+        if (!r.object || !r.destructor) return abandon(refused + "a global-destructor record of its module is empty");
+        g_resident.globals.push_back(r);
+    }
+    for (uint32_t index : image.staticInits)
+        if (!s.staticInitBegin[index]) return abandon(refused + "a static initialiser of its module is empty");
+
+    HostTrace::Call("OverlayLoader::RunStaticInitialisers", {name, image.staticInits.size()});
+    g_resident.initialised = true;
+    for (uint32_t index : image.staticInits) s.staticInitBegin[index]();
+
+    const std::string symbol = std::string(HS_OVERLAY_CONSTRUCTOR_PREFIX) + entry->className;
+    auto construct = reinterpret_cast<ConstructFn>(dlsym(g_resident.handle, symbol.c_str()));
+    if (!construct) return abandon("overlay " + std::string(name) + " has no constructor " + symbol);
+    HostTrace::Call("OverlayLoader::ConstructScene", {entry->className});
+    g_resident.scene = construct();
+    if (!g_resident.scene) return abandon("the constructor of " + std::string(entry->className) + " returned no scene");
+    return g_resident.scene;
+}
+
+bool Unload(std::string* error) {
+    if (!g_resident.handle) return true;
+    HostTrace::Call("OverlayLoader::Unload", {g_resident.name});
+    if (g_resident.scene) DestroyScene(g_resident.scene, 3);
+    g_resident.scene = nullptr;
+    RunGlobalDestructors();
+    return CloseModule(error);
+}
+
+bool IsLoaded() { return g_resident.handle != nullptr; }
+
+uint32_t LoadedOverlayId() { return g_resident.handle ? g_resident.overlayId : 0; }
+}  // namespace OverlayLoader
+
+SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out) {
+    SceneRunResult result;
+    SceneManager* manager = GetSceneManager();
+    SceneRequest request = first;
+    for (;;) {
+        const SceneTableEntry* entry = FindSceneEntry(request.sceneId);
+        const char* overlay = entry ? OverlayName(entry->overlayId) : nullptr;
+        if (out) {
+            std::fprintf(out, "scene %d (%s) args %d %d %d\n", request.sceneId, overlay ? overlay : "unknown",
+                         request.arg[0], request.arg[1], request.arg[2]);
+            std::fflush(out);
+        }
+        ++result.scenes;
+        result.visited.push_back(request.sceneId);
+
+        manager->OpenScene(&request);
+        IScene* scene = OverlayLoader::Load(request.sceneId, &result.error);
+        if (!scene) {
+            result.failed = true;
+            return result;
+        }
+        scene->Initialize();
+        for (;;) {
+            if (maxFrames && result.frames >= maxFrames) {
+                result.frameLimitReached = true;
+                break;
+            }
+            FrameClockControl::Advance();
+            PadControl::ApplyScriptFrame(result.frames);
+            HostTrace::BeginFrame(result.frames);
+            scene->Update();
+            scene->BackgroundUpdate();
+            ++result.frames;
+            if (manager->IsChanging()) break;
+        }
+        scene->Finalize();
+        if (!OverlayLoader::Unload(&result.error)) {
+            result.failed = true;
+            return result;
+        }
+        if (result.frameLimitReached || manager->Pending().empty()) return result;
+        if (maxFrames && result.frames >= maxFrames) {
+            result.frameLimitReached = true;
+            return result;
+        }
+        manager->PopPending(&request);
+    }
+}

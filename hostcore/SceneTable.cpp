@@ -1,0 +1,110 @@
+// hostcore's scene table: scene id -> overlay and scene class. hostcore calls
+// the constructors by name; nothing inside an overlay refers to them.
+#include <cstddef>
+
+#include "host/Overlay.h"
+
+namespace {
+enum OverlayId : uint32_t {
+    kArbeit = 1,
+    kHideout = 2,
+    kBattle = 3,
+    kBook = 4,
+    kNightclub = 5,
+    kFloorstaff = 6,
+    kCasino = 7,
+    kParlormenus = 8,
+    kCity = 9,
+    kDojo = 10,
+    kEdit = 11,
+    kCredits = 12,
+    kDossier = 13,
+    kVectorplay = 14,
+    kTargetrange = 15,
+    kTilehall = 16,
+    kMovie = 17,
+    kCatlounge = 18,
+    kNet = 19,
+    kPassageway = 20,
+    kPrologue = 21,
+    kRanking = 22,
+    kStorage = 23,
+    kSlot = 24,
+    kTitle = 25,
+    kTestAlpha = 90,
+    kTestBeta = 91,
+};
+
+struct OverlayNameEntry {
+    uint32_t id;
+    const char* name;
+};
+
+const OverlayNameEntry kOverlayNames[] = {
+    {kArbeit, "arbeit"},         {kHideout, "hideout"},        {kBattle, "battle"},        {kBook, "book"},
+    {kNightclub, "nightclub"},   {kFloorstaff, "floorstaff"},  {kCasino, "casino"},        {kParlormenus, "parlormenus"},
+    {kCity, "city"},             {kDojo, "dojo"},              {kEdit, "edit"},            {kCredits, "credits"},
+    {kDossier, "dossier"},       {kVectorplay, "vectorplay"},  {kTargetrange, "targetrange"}, {kTilehall, "tilehall"},
+    {kMovie, "movie"},           {kCatlounge, "catlounge"},    {kNet, "net"},              {kPassageway, "passageway"},
+    {kPrologue, "prologue"},     {kRanking, "ranking"},        {kStorage, "storage"},      {kSlot, "slot"},
+    {kTitle, "title"},           {kTestAlpha, "testalpha"},    {kTestBeta, "testbeta"},
+};
+
+const SceneTableEntry kScenes[] = {
+    {0, kTitle, "SceneTitle"},
+    {1, kCity, "SceneCity"},
+    {2, kBattle, "SceneBattle"},
+    {3, kNightclub, "SceneNightclub"},
+    {7, kHideout, "SceneHideout"},
+    {8, kDojo, "SceneDojo"},
+    {9, kPrologue, "ScenePrologue"},
+    {13, kEdit, "SceneEdit"},
+    {15, kPassageway, "ScenePassageway"},
+    // Job games.
+    {100, kArbeit, "ScenePoleDance"},
+    {101, kArbeit, "SceneRamen"},
+    {102, kArbeit, "SceneGelato"},
+    {103, kArbeit, "SceneBurger"},
+    {104, kArbeit, "SceneKaraoke"},
+    {105, kArbeit, "SceneMassage"},
+    {106, kArbeit, "ScenePoleDanceViewer"},
+    {107, kArbeit, "SceneStelbo"},
+    // Card tables.
+    {110, kCasino, "SceneBlackjack"},
+    {111, kCasino, "SceneBaccarat"},
+    {112, kCasino, "SceneSpeed"},
+    {113, kCasino, "SceneFreecell"},
+    {114, kCasino, "ScenePoker"},
+    // Roulette and the parlour counters.
+    {115, kParlormenus, "SceneRoulette"},
+    {119, kParlormenus, "SceneCasinomenu"},
+    {121, kParlormenus, "ScenePachinkomenu"},
+    {122, kParlormenus, "SceneTobamenu"},
+    {136, kParlormenus, "SceneMahjongmenu"},
+    // Mahjong parlour.
+    {130, kTilehall, "SceneTilehall"},
+    {131, kTilehall, "SceneMahjongRule"},
+    {134, kTilehall, "SceneMahjongRank"},
+    {135, kTilehall, "SceneMahjongRecord"},
+    {138, kTilehall, "SceneMahjongNetMenu"},
+    {200, kMovie, "SceneMovie"},
+    {210, kBook, "SceneHitmanBook"},
+    {211, kBook, "SceneProfileBook"},
+    {1010, kNet, "SceneNetMode"},
+    // Test overlays (built with the tests only).
+    {9000, kTestAlpha, "SceneTestAlpha"},
+    {9001, kTestBeta, "SceneTestBeta"},
+};
+}  // namespace
+
+const SceneTableEntry* FindSceneEntry(int32_t sceneId) {
+    for (const SceneTableEntry& e : kScenes)
+        if (e.sceneId == sceneId) return &e;
+    return nullptr;
+}
+
+const char* OverlayName(uint32_t overlayId) {
+    for (const OverlayNameEntry& e : kOverlayNames)
+        if (e.id == overlayId) return e.name;
+    return nullptr;
+}

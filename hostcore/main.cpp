@@ -1,0 +1,204 @@
+// The hostcore runner:
+//
+//   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--verbose]
+//
+// Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
+// scenes' requests until none is left or N frames have run. Prints one line
+// per scene opened and a summary:
+//
+//   scene <id> (<overlay>) args <a1> <a2> <a3>
+//   end: <frames> frames, <scenes> scenes, <no scene left | frame limit | error>
+//   pending: none | <id> (<a1> <a2> <a3>), ...
+//
+// Exit status: 0 when the run came to its end, 1 when a scene could not be
+// loaded, 2 for a bad command line.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/Console.h"
+#include "host/DiskFile.h"
+#include "host/Overlay.h"
+#include "host/Pad.h"
+#include "host/SceneManager.h"
+#include "host/Trace.h"
+
+namespace {
+constexpr uint32_t kMaxFrames = 100000000u;
+constexpr size_t kMaxPadScriptSize = 16u * 1024u * 1024u;
+
+struct Options {
+    std::string disc;
+    bool haveScene = false;
+    SceneRequest request = {0, {0, 0, 0}};
+    uint32_t frames = 0;
+    std::string pad;
+    std::string trace;
+    bool verbose = false;
+};
+
+void Usage(FILE* f) {
+    std::fprintf(f,
+                 "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
+                 "[--trace FILE] [--verbose]\n");
+}
+
+int CommandLineError(const std::string& text) {
+    std::fprintf(stderr, "hostcore: %s\n", text.c_str());
+    Usage(stderr);
+    return 2;
+}
+
+// A signed 32-bit number in decimal or 0x-hexadecimal, nothing else.
+bool ParseInt32(const char* text, int32_t* out) {
+    const char* p = text;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    int base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    if (!*p) return false;
+    long long value = 0;
+    for (; *p; ++p) {
+        int digit;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (base == 16 && *p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (base == 16 && *p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else
+            return false;
+        value = value * base + digit;
+        if (value > 0x80000000ll) return false;
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    *out = int32_t(value);
+    return true;
+}
+
+bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
+
+// Returns 0 to run, or the exit status.
+int ParseCommandLine(int argc, char** argv, Options* o) {
+    bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--help" || opt == "-h") {
+            Usage(stdout);
+            return -1;
+        }
+        if (opt == "--verbose") {
+            o->verbose = true;
+            continue;
+        }
+        if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace")
+            return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
+        if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
+        const char* value = argv[++i];
+        bool* seen = opt == "--disc" ? &haveDisc
+                     : opt == "--scene" ? &o->haveScene
+                     : opt == "--frames" ? &haveFrames
+                     : opt == "--pad" ? &havePad
+                                      : &haveTrace;
+        if (*seen) return CommandLineError(opt + " given twice");
+        *seen = true;
+        if (opt == "--disc") {
+            o->disc = value;
+        } else if (opt == "--pad") {
+            o->pad = value;
+        } else if (opt == "--trace") {
+            o->trace = value;
+        } else if (opt == "--frames") {
+            int32_t n;
+            if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
+                return CommandLineError("--frames: '" + std::string(value) + "' is not a frame count (1 to " +
+                                        std::to_string(kMaxFrames) + ")");
+            o->frames = uint32_t(n);
+        } else {  // --scene ID [ARG...]
+            if (!ParseInt32(value, &o->request.sceneId))
+                return CommandLineError("--scene: '" + std::string(value) + "' is not a scene id");
+            if (!FindSceneEntry(o->request.sceneId))
+                return CommandLineError("--scene: " + std::string(value) + " is not in hostcore's scene table");
+            int count = 0;
+            while (i + 1 < argc && !IsOption(argv[i + 1])) {
+                const char* arg = argv[++i];
+                if (count == 3) return CommandLineError("--scene takes at most 3 arguments, '" + std::string(arg) + "' is one too many");
+                if (!ParseInt32(arg, &o->request.arg[count]))
+                    return CommandLineError("scene argument " + std::to_string(count + 1) + ": '" + arg +
+                                            "' is not a 32-bit number");
+                ++count;
+            }
+        }
+    }
+    if (!haveDisc) return CommandLineError("--disc is required");
+    if (!o->haveScene) return CommandLineError("--scene is required");
+    struct stat st;
+    if (o->disc.empty() || stat(o->disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return CommandLineError("--disc: '" + o->disc + "' is not a directory");
+    return 0;
+}
+
+bool LoadPadScript(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "--pad: cannot read '" + path + "'";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > kMaxPadScriptSize) {
+        *error = "--pad: '" + path + "' is too large";
+        return false;
+    }
+    std::string why;
+    if (!PadControl::LoadScript(text.str(), &why)) {
+        *error = "--pad: " + path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+void PrintSummary(const SceneRunResult& r) {
+    const char* reason = r.failed ? "error" : r.frameLimitReached ? "frame limit" : "no scene left";
+    std::printf("end: %u frames, %u scenes, %s\n", r.frames, r.scenes, reason);
+    const std::vector<SceneRequest>& pending = GetSceneManager()->Pending();
+    std::printf("pending:");
+    if (pending.empty()) std::printf(" none");
+    for (size_t i = 0; i < pending.size(); ++i)
+        std::printf("%s %d (%d %d %d)", i ? "," : "", pending[i].sceneId, pending[i].arg[0], pending[i].arg[1],
+                    pending[i].arg[2]);
+    std::printf("\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    int status = ParseCommandLine(argc, argv, &options);
+    if (status != 0) return status < 0 ? 0 : status;
+
+    Console::SetEcho(options.verbose);
+    DiskFile::SetRoot(options.disc);
+    std::string error;
+    if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
+    if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))
+        return CommandLineError("--trace: cannot write '" + options.trace + "'");
+    // Nothing reads the recorded calls back in a run; the file keeps them all.
+    HostTrace::SetMemoryLimit(100000);
+
+    SceneRunResult result = RunScenes(options.request, options.frames, stdout);
+    HostTrace::CloseFile();
+    if (result.failed) std::fprintf(stderr, "hostcore: %s\n", result.error.c_str());
+    PrintSummary(result);
+    return result.failed ? 1 : 0;
+}

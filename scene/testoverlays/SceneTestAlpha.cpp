@@ -1,0 +1,45 @@
+// Test scene 9000. Request {9000, frames, next, nextArg}: runs `frames` frames
+// (at least one); when `next` is non-zero it then queues itself behind and
+// scene 9001 {next, nextArg, 0} in front, and ends.
+#include "host/SceneManager.h"
+#include "scene/common/OverlayModule.h"
+#include "scene/testoverlays/TestOverlay.h"
+
+static void RecordInit() { RecordStaticInit("SceneTestAlpha"); }
+OVERLAY_STATIC_INIT_PLAIN_EX(RecordInit)
+
+extern TestGlobal& g_alphaFirst;
+
+class SceneTestAlpha : public IScene {
+public:
+    SceneTestAlpha() { HostTrace::Call("TestOverlay::Construct", {"alpha"}); }
+    ~SceneTestAlpha() override { HostTrace::Call("TestOverlay::Destroy", {"alpha"}); }
+
+    void Initialize() override {
+        const SceneRequest* r = GetSceneManager()->GetSceneParameter();
+        if (r) request_ = *r;
+        HostTrace::Call("TestOverlay::Initialize",
+                        {"alpha", request_.sceneId, request_.arg[0], request_.arg[1], request_.arg[2],
+                         g_alphaFirst.Name()});
+    }
+    void Finalize() override { HostTrace::Call("TestOverlay::Finalize", {"alpha", frames_}); }
+    void Update() override {
+        ++frames_;
+        HostTrace::Call("TestOverlay::Update", {"alpha", frames_});
+        if (frames_ < request_.arg[0]) return;
+        if (request_.arg[1] != 0) {
+            SceneRequest back = {9000, 1, 0, 0};
+            SceneRequest next = {9001, request_.arg[1], request_.arg[2], 0};
+            GetSceneManager()->AppendScene(&back);
+            GetSceneManager()->PushScene(&next);
+        }
+        GetSceneManager()->EndScene(3);
+    }
+    void BackgroundUpdate() override { HostTrace::Call("TestOverlay::BackgroundUpdate", {"alpha"}); }
+
+private:
+    SceneRequest request_ = {-1, 0, 0, 0};
+    int frames_ = 0;
+};
+
+OVERLAY_SCENE_CONSTRUCTOR(SceneTestAlpha)
