@@ -88,8 +88,10 @@ bool XmlReader::Parse(const char* text, size_t size) {
         return false;
     }
     tinyxml2::XMLError err = impl_->doc.Parse(text, size);
+    if (err == tinyxml2::XML_SUCCESS && !impl_->doc.RootElement()) err = tinyxml2::XML_ERROR_EMPTY_DOCUMENT;
     if (err != tinyxml2::XML_SUCCESS) {
-        HostPrintf("XmlReader: malformed XML at line %d (%s)\n", impl_->doc.ErrorLineNum(), impl_->doc.ErrorName());
+        HostPrintf("XmlReader: malformed XML at line %d (%s)\n", impl_->doc.ErrorLineNum(),
+                   tinyxml2::XMLDocument::ErrorIDToName(err));
         impl_->doc.Clear();
         return false;
     }

@@ -1,0 +1,27 @@
+// XmlReader on arbitrary documents, walked as the debug start file is.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "host/XmlReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Not zero-terminated: Parse must keep to `size`.
+    std::unique_ptr<char[]> copy(new char[size ? size : 1]);
+    if (size) std::memcpy(copy.get(), data, size);
+    XmlReader x;
+    if (!x.Parse(copy.get(), size)) return 0;
+    const char* paths[] = {"start_info/", "start_info", "a/b/", ""};
+    volatile int sink = 0;
+    for (const char* path : paths) {
+        if (!x.Find(path)) continue;
+        int steps = 0;
+        do {
+            int ints[5] = {};
+            float floats[4] = {};
+            sink = sink + int(std::strlen(x.GetName())) + x.GetInt() + x.GetIntArray(ints, 5) +
+                   x.GetFloatArray(floats, 4);
+        } while (x.Next() && ++steps < 1000);
+    }
+    return 0;
+}

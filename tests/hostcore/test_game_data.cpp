@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "host/GameData.h"
+
+namespace {
+
+TEST(GameRecord, FieldsAreLittleEndianAtTheirByteOffsets) {
+    GameRecord r(16);
+    r.SetU32(0, 0x11223344);
+    r.SetS16(4, -2);
+    r.SetU16(6, 0xBEEF);
+    r.SetF32(8, 1.0f);
+    r.SetU8(15, 0x7F);
+    const uint8_t expect[16] = {0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0xEF, 0xBE,
+                                0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0x7F};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(r.Data()[i], expect[i]) << "byte " << i;
+    EXPECT_EQ(r.U32(0), 0x11223344u);
+    EXPECT_EQ(r.U16(1), 0x2233u);  // fields need no alignment
+    EXPECT_EQ(r.S16(4), -2);
+    EXPECT_EQ(r.S32(4), int32_t(0xBEEFFFFE));
+    EXPECT_FLOAT_EQ(r.F32(8), 1.0f);
+    EXPECT_EQ(r.U8(15), 0x7F);
+    EXPECT_EQ(r.Bytes(12, 4), r.Data() + 12);
+    r.Clear();
+    EXPECT_EQ(r.U32(12), 0u);
+}
+
+TEST(GameRecordDeathTest, AccessOutsideTheRecordStops) {
+    GameRecord r(8);
+    EXPECT_DEATH(r.U32(5), "outside a 8-byte record");
+    EXPECT_DEATH(r.SetU8(8, 1), "outside");
+    EXPECT_DEATH(r.Bytes(4, SIZE_MAX), "outside");
+}
+
+TEST(GameData, RecordPointersNameTheBlockSlots) {
+    EXPECT_EQ(BattleSetupPtr, GameDataInstance.records[kBattleSetup]);
+    EXPECT_EQ(ExtrasDataPtr, GameDataInstance.records[kExtrasData]);
+    BattleSetupPtr->SetU32(0, 5);
+    GameDataControl::Reset();
+    EXPECT_EQ(BattleSetupPtr->U32(0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "host/Memory.h"
+
+namespace {
+
+TEST(MemoryArena, AlignsEachBlockAndRefusesWhatDoesNotFit) {
+    alignas(64) static uint8_t block[256];
+    MemoryArena arena;
+    arena.Init(block + 1, 200);  // a block that is itself misaligned
+    uint8_t* a = static_cast<uint8_t*>(arena.Alloc(3, 1));
+    EXPECT_EQ(a, block + 1);
+    uint8_t* b = static_cast<uint8_t*>(arena.Alloc(8, 16));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
+    EXPECT_EQ(b, block + 16);
+    uint8_t* c = static_cast<uint8_t*>(arena.Alloc(4, 64));
+    EXPECT_EQ(c, block + 64);
+    EXPECT_EQ(arena.Used(), size_t(64 + 4 - 1));
+    // 201 - 68 = 133 bytes are left: exactly those fit, one more does not.
+    EXPECT_EQ(arena.Alloc(134, 1), nullptr);
+    EXPECT_EQ(arena.Used(), size_t(67));  // a failed Alloc takes nothing
+    EXPECT_EQ(arena.Alloc(133, 1), block + 68);
+    EXPECT_EQ(arena.Alloc(1, 1), nullptr);
+    EXPECT_NE(arena.Alloc(0, 1), nullptr);
+}
+
+TEST(MemoryArena, RefusesBadAlignmentAndAnUnsetBlock) {
+    alignas(16) static uint8_t block[64];
+    MemoryArena arena;
+    EXPECT_EQ(arena.Alloc(1, 4), nullptr);
+    arena.Init(block, sizeof block);
+    EXPECT_EQ(arena.Alloc(1, 3), nullptr);
+    EXPECT_EQ(arena.Alloc(1, 0), block);  // 0 means no alignment
+    EXPECT_EQ(arena.Alloc(SIZE_MAX, 1), nullptr);
+    arena.Term();
+    EXPECT_EQ(arena.Alloc(1, 1), nullptr);
+    EXPECT_EQ(arena.Size(), 0u);
+}
+
+TEST(Memory, AlignedBlocksAreCountedPerHeapAndFailuresCanBeForced) {
+    size_t before = Memory::LiveBlocks(2);
+    void* p = AllocAligned(100, 64, 2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+    EXPECT_EQ(Memory::LiveBlocks(2), before + 1);
+    FreeAligned(p);
+    EXPECT_EQ(Memory::LiveBlocks(2), before);
+    EXPECT_EQ(AllocAligned(16, 16, Memory::kHeapCount), nullptr);
+    EXPECT_EQ(AllocAligned(16, 24, 0), nullptr);
+    Memory::FailNextAllocations(1);
+    EXPECT_EQ(OperatorNew(8), nullptr);
+    void* q = OperatorNew(8);
+    EXPECT_NE(q, nullptr);
+    OperatorDelete(q);
+    OperatorDelete(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "host/NameHash.h"
+
+namespace {
+
+TEST(NameHash, IsThirtyTwoBitFnv1a) {
+    EXPECT_EQ(HashName(""), 0x811C9DC5u);
+    EXPECT_EQ(HashName("a"), 0xE40C292Cu);
+    EXPECT_EQ(HashName("foobar"), 0xBF9CF968u);
+    EXPECT_EQ(HashName("TEXTURE"), HashName("TEXTURE"));
+    EXPECT_NE(HashName("TEXTURE"), HashName("texture"));
+}
+
+TEST(NameHash, AppendContinuesAKeyAtAnySplit) {
+    for (const std::string name : {"50_00_subtitle.cse", "AI_003", "vesmor_defend_prize.bin", "x"}) {
+        for (size_t split = 0; split <= name.size(); ++split) {
+            std::string head = name.substr(0, split), tail = name.substr(split);
+            EXPECT_EQ(NameHashAppend(HashName(head.c_str()), tail.c_str()), HashName(name.c_str()))
+                << name << " split at " << split;
+        }
+    }
+    EXPECT_EQ(NameHashAppend(HashName("ab"), nullptr), HashName("ab"));
+}
+
+struct NumberCase {
+    uint32_t number;
+    int digits;
+    const char* text;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
+
+class NameHashNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NameHashNumber, HashesAsTheZeroPaddedDecimalText) {
+    const NumberCase& c = GetParam();
+    EXPECT_EQ(NameHashAppendNumber(HashName("AI_"), c.number, c.digits), HashName((std::string("AI_") + c.text).c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameHashNumber,
+                         ::testing::Values(NumberCase{7, 3, "007"}, NumberCase{0, 3, "000"}, NumberCase{0, 0, "0"},
+                                           NumberCase{42, 1, "42"}, NumberCase{1234, 2, "1234"},
+                                           NumberCase{5, -1, "5"},
+                                           NumberCase{4294967295u, 0, "4294967295"},
+                                           NumberCase{12, 12, "000000000012"}));
+
+}  // namespace
