@@ -386,3 +386,13 @@ void mahjong_set_game_end(int value);
 // Revealed dora indicators: kan_cnt + 1, never more than the five the dead wall holds.
 int mahjongDoraCount();
 inline bool mjValidSeat(int pn) { return pn >= 0 && pn < 4; }
+
+// ---------------------------------------------------------------------------
+// Evaluator entry points the turn and call flow relies on (declared with
+// their modules in mj_agari.h and mj_decomp.h).
+// ---------------------------------------------------------------------------
+AgariInfo* mahjong_calc(int pn, int tile);
+int mahjongTenpaiCheck(int pn);
+int lon_check(int pn);
+int mahjong_decompose_hand(const MahjongPlayer* p);
+int nine_gates_distance(const int32_t* tiles);
