@@ -78,8 +78,11 @@ void mahjong_log(const char* format, ...) {
     char buf[MJ_LOG_LINE];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(buf, sizeof(buf), format, ap);
+    int n = vsnprintf(buf, sizeof(buf), format, ap);
     va_end(ap);
+    // A cut text keeps its line end so the next line does not run on.
+    size_t flen = std::strlen(format);
+    if (n >= int(sizeof(buf)) && flen > 0 && format[flen - 1] == '\n') buf[sizeof(buf) - 2] = '\n';
     for (const char* p = buf; *p; p++) mahjong_log_putc(static_cast<unsigned char>(*p));
 }
 
