@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Graphics.h"
 #include "host/Types.h"
 
 class Fighter;
@@ -38,3 +39,8 @@ protected:
 };
 
 constexpr float kCameraNormalFieldOfView = 40.0f;
+
+// Right-handed view matrix looking from `eye` at `target` with +y up.
+void BattleCameraLookAt(Matrix4* out, const Vector3& eye, const Vector3& target);
+// Perspective projection: vertical field of view in radians.
+void BattleCameraPerspective(Matrix4* out, float scale, float fovRadians, float aspect, float nearZ, float farZ);

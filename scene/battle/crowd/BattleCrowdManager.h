@@ -16,7 +16,7 @@ struct BattleBystander {
     float alpha;      // 0..1
     int32_t state;    // 3: ready to throw; 5: restarting
     int32_t actionType;  // 0 wait, 1 excite, 2 weapon throw, 3 pinion posture, 4 pinion, 5 retreat
-    float excitement;
+    int32_t model;  // crowd model; the support character's id for its bystander
 };
 
 class BattleCrowdManager {
@@ -32,7 +32,8 @@ public:
     // Load one crowd model pair into hostcore's crowd model cache.
     void LoadModels(const void* a, const void* b);
     // Seed the crowd's generator from the battle's shared random value and
-    // place the ring from the placement's first table.
+    // place the ring from the placement's first table (records: x, z, yaw
+    // as floats), the start information's support character among them.
     void Place(const BattleCrowdPlacement* placement);
     void Reset();
     void RestartMembers();
@@ -44,10 +45,10 @@ public:
 
     void SetVisible(bool visible);
     void SetFrozen(bool frozen);
-    void ReactToHit(int strength, float hitValue);
 
     bool IsActive() const { return active_ != 0; }
     uint32_t RandomState() const { return random_; }
+    int UsedMembers() const { return used_; }
 
 private:
     uint32_t NextRandom();
@@ -55,6 +56,7 @@ private:
 
     BattleBystander members_[kMemberCount];
     uint8_t active_;
+    int used_;
     int modelPairs_;
     uint32_t random_;
 };

@@ -38,7 +38,7 @@ public:
     int32_t retryCount;    // word 4
     int32_t value5;        // word 5
     int32_t chosen;        // word 6: the choice has been taken
-    int32_t reserved7;     // word 7
+    int32_t ended;         // word 7: a write-back choice has ended the battle
     int32_t styleParts[5];  // words 8..12
     int32_t returnValues[2];
 };

@@ -1,0 +1,659 @@
+// The battle flow: from the intro's loading through the fight, the result,
+// the finisher, rewards, continue and game over, and the ad hoc match
+// states, to the end state in which the scene may leave.
+#include "scene/battle/BattleFlow.h"
+
+#include "host/Adhoc.h"
+#include "host/BattleSetup.h"
+#include "host/Console.h"
+#include "host/GameData.h"
+#include "host/NameHash.h"
+#include "host/Objects.h"
+#include "host/SceneManager.h"
+#include "host/Sound.h"
+#include "scene/battle/BattleAnnouncer.h"
+#include "scene/battle/BattleClock.h"
+#include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattlePadInput.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/BattleStatistics.h"
+#include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionDogeza.h"
+#include "scene/battle/action/ActionFatality.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/screen/BattleCaptionDisplay.h"
+#include "scene/battle/screen/BattleConditionDisplay.h"
+#include "scene/battle/screen/BattleCseContinue.h"
+#include "scene/battle/screen/BattleCseNetBase.h"
+#include "scene/battle/screen/BattleHud.h"
+#include "scene/battle/stage/BattleBackground.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleIntro.h"
+#include "scene/battle/stage/BattleRenderHolder.h"
+#include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/stage/BattleStage.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+using namespace BattleFlow;
+
+namespace {
+constexpr int kCueWin = 35;
+constexpr int kCueWhiteOut = 62;
+constexpr int kMusicFadeFrames = 60;
+constexpr uint32_t kNetModeBattle = 0x200;
+constexpr int kEventKnockout = 0x100;
+
+void StopMusic() { GetStreamPlayer()->Stop(kMusicFadeFrames); }
+
+void PlayBattleCue(int cue) { GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], cue, 0); }
+
+bool IsNetworkModeBattle() { return (NetState::ModeWord(NetStatePtr) & kNetModeBattle) != 0; }
+
+uint8_t SetupByte(size_t offset) { return BattleSetupPtr->U8(offset); }
+
+// The peer's last control message.
+int PeerMessage(AdhocSession* session) { return AdhocSession_LastMessage(session, 0); }
+
+// Leaving a network battle. The write-back reports the win and the health
+// bonus, so it runs once per battle: not again here when state 200 has
+// already done it.
+void LeaveNetworkBattle(BattleManager* m, bool writtenBack) {
+    AdhocSession* session = GetAdhocSession();
+    session->Close();
+    if (!session->IsClosed()) {
+        if (NetState::TeamIndex(NetStatePtr) == -1) {
+            int p;
+            if (NetGame_GetKind(NetGame_Instance()) == 6)
+                p = 1;
+            else if (m->result == 0)
+                p = 2;
+            else if (m->result == 1)
+                p = 3;
+            else
+                p = 4;
+            SceneRequest request = {1, {p, 0, 0}};
+            NetState::RequestScene(NetStatePtr, &request, 1, 0);
+        } else {
+            if (!writtenBack) m->judge->AdhocWriteBack();
+            GetSceneManager()->EndScene(3);
+        }
+    }
+    m->flowState = kStateEnd;
+}
+}  // namespace
+
+void BattleManager::UpdateFlow() {
+    if (!(flags & kBattleRunOnce) && pauseInput && pauseInput->IsPausing()) return;
+    if (flags & kBattleFlowStopped) return;
+    if (flowState == kStateEnd) {
+        BattleRandomUnlock();
+        finished = 1;
+        return;
+    }
+
+    const float ticks = frameTicks;
+    AdhocSession* session = GetAdhocSession();
+    const bool active = IsAdhocActive();
+
+    switch (flowState) {
+        case kStateStart:
+            flowCounter = 4;
+            flowState = 1;
+            break;
+
+        case 1:
+            if (frameTicks > 2.0f) frameTicks = 2.0f;
+            if (--flowCounter < 0) flowState = kStateIntroLoad;
+            break;
+
+        case kStateIntroLoad: {
+            StageObject* stageObject = stage ? stage->GetStageObject() : nullptr;
+            if (!adhoc) {
+                if (intro->StepLoading()) break;
+                if (stageObject) stageObject->SetActive(1);
+                intro->Start();
+                announcer->SayFightStart();
+                flowState = kStateIntro;
+                break;
+            }
+            bool ready = false;
+            if (active) {
+                bool loaded = !intro->StepLoading();
+                if (PeerMessage(session) == kMsgIntroReady) {
+                    AdhocSendMessage(session, kMsgIntroReady, 1, 1);
+                    AdhocConnection* connection = session->GetConnection();
+                    ready = !connection || connection->IsReady();
+                } else if (loaded) {
+                    AdhocSendMessage(session, kMsgIntroReady, 0, 0);
+                }
+            } else {
+                ready = !intro->StepLoading();
+            }
+            if (!ready) break;
+            BattleRandomLock(startInfo->adhocSeed);
+            BattleRandomSetLocked();
+            if (stageObject) stageObject->SetActive(1);
+            intro->Start();
+            NetGameState* netGame = GetNetGameState();
+            netGame->SetBattlePhase(1);
+            if (netGame->PeerCount() >= 2) NetSession::SetMode(1);
+            flowState = kStateIntro;
+            break;
+        }
+
+        case kStateIntro:
+            if (intro->Update()) break;
+            clock->ShowTime(true);
+            ApplyScreenEffect();
+            SetEventFlag(0);
+            conditionDisplay->ShowLimitConditions();
+            flags |= kBattleStartDisplay;
+            forcedResult = 0;
+            if (active) {
+                session->SetExchangeActive(1);
+                session->ResetInputQueue();
+                session->StartExchange();
+                crowd->RestartMembers();
+                padInput->ClearFighterInput();
+            }
+            flowState = 4;
+            break;
+
+        case 4:
+            if (conditionDisplay->IsPanelOpen()) break;
+            flags &= ~uint32_t(kBattleNotStarted | kBattleStartDisplay);
+            flowState = kStateFight;
+            break;
+
+        case kStateFight: {
+            if (active) {
+                int value = 0;
+                forcedResult = session->TakeMessage(kMsgFightEnd, &value) ? 1 : 0;
+                if (forcedResult && session->LastSentMessage() != kMsgFightEnd) {
+                    flags |= kBattleDecided;
+                    result = 2;
+                    Fighter* first = fighters->FighterGet(0);
+                    Fighter* second = fighters->FighterGet(1);
+                    judge->LogEvent(kEventKnockout, first, second);
+                    cameras->resultPair.first = first;
+                    cameras->resultPair.second = second;
+                    AdhocSendMessage(session, kMsgFightEnd, -1, 0);
+                    HostPrintf("Set force result : DRAW\n");
+                }
+            }
+            bool decided = judge->Judge();
+            if (decided || forcedResult) flowState = kStateFightEnd;
+            break;
+        }
+
+        case kStateFightEnd:
+            if (active) {
+                if (!forcedResult) {
+                    int sent = NetState::SubMode(NetStatePtr) == 2 ? result : -1;
+                    AdhocSendMessage(session, kMsgFightEnd, sent, 0);
+                    if (PeerMessage(session) != kMsgFightEnd) break;
+                }
+                session->SetExchangeActive(0);
+                if (session->IsEnded()) {
+                    StopMusic();
+                    timerA = 0.0f;
+                    flags |= kBattleMayLeave | kBattleResultShown | kBattleResultDone;
+                    flowState = kStateLeaveBranch;
+                    break;
+                }
+            }
+            StopMusic();
+            timerA = 0.0f;
+            flowState = 7;
+            break;
+
+        case 7:
+            timerA -= ticks;
+            if (timerA < 0.0f && !(timeScale && timeScale->active)) flowState = kStateResult;
+            break;
+
+        case kStateResult: {
+            flags |= kBattleResultShown;
+            if (result == 0) {
+                CityStatePtr->SetU32(kCityResultWord, kCityResultWon);
+                captionKind = 1;
+                PlayBattleCue(kCueWin);
+                cameras->Start(0, 4, 1, nullptr);
+                timerA = 144.0f;
+                timerB = 90.0f;
+                if (IsAdhocMode2() || (adhoc && (startInfo->adhocMode == 0 || startInfo->adhocMode == 1))) {
+                    timerA = 300.0f;
+                    timerB = 240.0f;
+                }
+            } else if (result == 1) {
+                CityStatePtr->SetU32(kCityResultWord, kCityResultOther);
+                announcer->SayResult();
+                if (GetBossId() == kBossWhiteOut) {
+                    timerA = 180.0f;
+                    // The white-out shows its own caption later; the leave
+                    // permission must still be settled here, or a battle
+                    // without a continue screen could never be left.
+                    bool offersContinue = SetupByte(kSetupContinueByte) && (AllowsContinue() || lessonBattle);
+                    if (!offersContinue) flags |= kBattleMayLeave;
+                    flowState = kStateBoss28;
+                    break;
+                }
+                sound->PlayGameOverMusic();
+                captionKind = 2;
+                timerA = 300.0f;
+                timerB = 240.0f;
+            } else if (result == 2) {
+                CityStatePtr->SetU32(kCityResultWord, kCityResultOther);
+                captionKind = 3;
+                timerA = 174.0f;
+                timerB = 120.0f;
+            }
+            caption->Show(true, captionKind);
+            bool offersContinue =
+                SetupByte(kSetupContinueByte) && result == 1 && (AllowsContinue() || lessonBattle);
+            if (!offersContinue) flags |= kBattleMayLeave;
+            flowState = 9;
+            break;
+        }
+
+        case 9:
+            timerA -= ticks;
+            timerB -= ticks;
+            if (timerB < 0.0f) {
+                caption->PlayOut();
+                flowState = 10;
+            }
+            break;
+
+        case 10:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                caption->Show(false, captionKind);
+                if (result == 0) SetEventFlag(1);
+                if (result == 1) SetEventFlag(2);
+                flags |= kBattleResultDone;
+                flowState = kStateLeaveBranch;
+            }
+            break;
+
+        case kStateLeaveBranch:
+            clock->ShowTime(false);
+            conditionDisplay->Reset();
+            if (adhoc) {
+                if (IsNetworkModeBattle()) {
+                    if (SetupByte(kSetupNetworkEndByte)) {
+                        session->FinishExchange();
+                        flowState = result == 0 ? kStateFinish : kStateAdhocWriteBack;
+                    } else {
+                        flowState = kStateNetworkLeave;
+                    }
+                } else if (IsAdhocMode2()) {
+                    flowState = kStateAdhocMode2;
+                } else {
+                    switch (startInfo->adhocMode) {
+                        case 0:
+                            flowState = kStateBestOfFive;
+                            break;
+                        case 1:
+                            flowState = kStateAdhocMode1;
+                            break;
+                        case 3:
+                            flowState = kStateAdhocMode3;
+                            break;
+                        default:
+                            flowState = kStateNetworkLeave;
+                            break;
+                    }
+                }
+                break;
+            }
+            if (result == 0) {
+                flowState = kStateFinish;
+                break;
+            }
+            // Lost, and (kept as it is) a draw outside ad hoc play.
+            if (SetupByte(kSetupContinueByte) == 0) {
+                judge->WriteBack();
+                flowState = kStateEnd;
+                break;
+            }
+            judge->RecordDefeat(SetupByte(kSetupContinueByte));
+            if (AllowsContinue() || lessonBattle) {
+                flowState = kStateContinue;
+            } else {
+                judge->WriteBack();
+                flowState = kStateEnd;
+            }
+            break;
+
+        case kStateBoss28:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                clock->ShowTime(false);
+                conditionDisplay->Reset();
+                background->SetFilters(HashName("Normal"), HashName("White"), 0, 0.5f, 0.1f);
+                background->EnableModes(1);
+                sound->PlayCue(kCueWhiteOut);
+                timerA = 240.0f;
+                flowState = 16;
+            }
+            break;
+
+        case 16:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                captionKind = 2;
+                caption->Show(true, 2);
+                sound->PlayGameOverMusic();
+                timerA = 300.0f;
+                timerB = 240.0f;
+                flowState = 9;
+            }
+            break;
+
+        case kStateFinish:
+            if (ActionFatality::IsAvailable()) {
+                GetScreenFader()->FadeTo(ColorFromArgb(0xFF000000), 0.4f, 0.0f);
+                flowState = 21;
+            } else {
+                flowState = kStateRewards;
+            }
+            break;
+
+        case 21:
+            if (GetScreenFader()->IsFading()) break;
+            ActionFatality::Prepare();
+            GetScreenFader()->FadeTo(ColorFromArgb(0), 0.4f, 0.0f);
+            flowState = 22;
+            break;
+
+        case 22:
+            if (GetScreenFader()->IsFading()) break;
+            timerA = 30.0f;
+            flowState = 23;
+            break;
+
+        case 23:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                judge->FillDefeatedLists(true);
+                ActionFatality::OpenChoice();
+                flags |= kBattleFinisher;
+                SetEventFlag(3);
+                flowState = 24;
+            }
+            break;
+
+        case 24:
+            finisherResult = ActionFatality::GetResult();
+            if (finisherResult != 0) {
+                flags &= ~uint32_t(kBattleFinisher);
+                flowState = kStateRewards;
+            }
+            break;
+
+        case kStateRewards:
+            judge->ComputeRewards();
+            statistics->Fill();
+            effects->ClearAllFighterEffects();
+            hud->StartResult();
+            flowState = 31;
+            break;
+
+        case 31:
+            if (hud->UpdateResult()) break;
+            judge->WriteBack();
+            flowState = (adhoc && IsNetworkModeBattle()) ? kStateAdhocWriteBack : kStateEnd;
+            break;
+
+        case kStateContinue:
+            timerA = 6.0f;
+            flowState = 41;
+            break;
+
+        case 41:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                continueScreen->Open(startInfo->difficulty, retryCount);
+                timerA = 15.0f;
+                flowState = 42;
+            }
+            break;
+
+        case 42:
+            continueScreen->Update();
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                effects->ClearAllFighterEffects();
+                flowState = kStateContinueChoice;
+            }
+            break;
+
+        case kStateContinueChoice: {
+            if (continueScreen->Update() == 0) break;
+            const int choice = continueScreen->choice;
+            if (choice == 1 || choice == 2) {
+                flags |= choice == 1 ? kBattleRetrySame : kBattleRetryChanged;
+                continueValues.choice = continueScreen->value5;
+                continueValues.difficulty = continueScreen->difficulty;
+                for (int i = 0; i < 5; ++i) continueValues.styleParts[i] = continueScreen->styleParts[i];
+                continueValues.vanish[0] = continueScreen->GetReturnValue(0);
+                continueValues.vanish[1] = continueScreen->GetReturnValue(1);
+                StopMusic();
+                flowState = kStateRetry;
+            } else if (choice == 3 || choice == 5) {
+                flags |= kBattleContinueWriteBack;
+                judge->WriteBack();
+                flowState = kStateContinueWriteBack;
+            } else {
+                flags |= kBattleMayLeave;
+                flowState = kStateGameOver;
+            }
+            break;
+        }
+
+        case kStateRetry:
+            ResetForRetry();
+            sound->StartMusic(false);
+            flowCounter = 1;
+            GetScreenFader()->FadeTo(ColorFromArgb(0), 0.5f, 0.0f);
+            flowState = 1;
+            break;
+
+        case kStateContinueWriteBack:
+            break;
+
+        case kStateGameOver:
+            flags |= kBattleGameOver;
+            judge->WriteBack();
+            caption->Show(true, 0);
+            StopMusic();
+            timerA = 150.0f;
+            timerB = 120.0f;
+            flowState = 51;
+            break;
+
+        case 51:
+            timerB -= ticks;
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                if (SetupByte(BattleSetup::kRequestValid)) {
+                    SceneManager* scenes = GetSceneManager();
+                    if (continueScreen->choice != 4) {
+                        SceneRequest title = {0, {1, 0, 0}};
+                        scenes->ClearScenes();
+                        scenes->PushScene(&title);
+                    }
+                    scenes->EndScene(3);
+                    flowState = kStateSceneChange;
+                } else {
+                    flowState = kStateEnd;
+                }
+            }
+            break;
+
+        case kStateSceneChange:
+            break;
+
+        case kStateBestOfFive:
+            ++round;
+            if (judge->RecordRound(round)) {
+                flowState = 102;
+            } else {
+                netResult->Show(true);
+                flowState = 101;
+            }
+            break;
+
+        case 101:
+            if (netResult->Update()) break;
+            StopMusic();
+            if (adhoc) {
+                AdhocSendMessage(session, kMsgNextRound, 0, 0);
+                if (PeerMessage(session) != kMsgNextRound && IsAdhocActive()) break;
+                GetNetGameState()->SetBattlePhase(1);
+            }
+            judge->EndRound();
+            ResetForRetry();
+            sound->StartMusic(false);
+            flowCounter = 1;
+            flowState = 1;
+            break;
+
+        case 102:
+            flags |= kBattleMayLeaveAdhoc;
+            judge->SettleMatch();
+            if (judge->matchOutcome == 2) {
+                timerA = 0.0f;
+                flowState = 106;
+            } else {
+                renderHolder->SetValue(2);
+                timerA = 90.0f;
+                timerB = 87.0f;
+                flowState = 103;
+            }
+            break;
+
+        case 103:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                effects->StartSharedEffect();
+                cameraRig->SetEnabled(1);
+                timerA = 30.0f;
+                flowState = 104;
+            }
+            timerB -= ticks;
+            if (timerB < 0.0f) {
+                PlayBattleCue(kCueWin);
+                timerB = 6000.0f;
+            }
+            break;
+
+        case 104:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                effects->StopSharedEffect();
+                flowState = 105;
+            }
+            break;
+
+        case 105:
+            if (!renderHolder->IsClear(999)) break;
+            timerA = 60.0f;
+            flowState = 106;
+            break;
+
+        case 106:
+            timerA -= ticks;
+            if (timerA < 0.0f) {
+                cameraRig->SetEnabled(0);
+                netTeamProgress->mode = 2;
+                netTeamProgress->Show(true);
+                AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+                flowState = 107;
+            }
+            break;
+
+        case 107:
+            if (netTeamProgress->Update()) break;
+            StopMusic();
+            judge->EndRound();
+            flowState = kStateEnd;
+            break;
+
+        case kStateAdhocMode1:
+            judge->SettleAdhocMode1();
+            judge->RecordAdhocMode1();
+            netTeamProgress->mode = 1;
+            netTeamProgress->Show(true);
+            AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+            flowState = 111;
+            break;
+
+        case 111:
+            if (netTeamProgress->Update()) break;
+            judge->EndRound();
+            flowState = kStateEnd;
+            break;
+
+        case kStateAdhocMode2:
+            if (result == 2) {
+                flowState = 122;
+                break;
+            }
+            ActionDogeza::StartSequence();
+            flags |= kBattleDogeza;
+            flowState = 121;
+            break;
+
+        case 121:
+            if (!ActionDogeza::IsSequenceDone()) break;
+            flags &= ~uint32_t(kBattleDogeza);
+            flowState = 122;
+            break;
+
+        case 122:
+            AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+            judge->SettleAdhocMode3();
+            judge->RecordAdhocMode3();
+            netTeamProgress->mode = 0;
+            netTeamProgress->Show(true);
+            flowState = 123;
+            break;
+
+        case 123:
+            if (netTeamProgress->Update()) break;
+            judge->EndRound();
+            flowState = kStateEnd;
+            break;
+
+        case kStateAdhocMode3:
+            AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+            flowState = 131;
+            break;
+
+        case 131:
+            judge->EndRound();
+            flowState = kStateEnd;
+            break;
+
+        case kStateAdhocWriteBack:
+            judge->AdhocWriteBack();
+            LeaveNetworkBattle(this, true);
+            break;
+
+        case kStateNetworkLeave:
+            LeaveNetworkBattle(this, false);
+            break;
+
+        default:
+            break;
+    }
+}

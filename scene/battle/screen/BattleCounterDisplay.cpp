@@ -1,0 +1,19 @@
+#include "scene/battle/screen/BattleCounterDisplay.h"
+
+#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+BattleCounterDisplay::BattleCounterDisplay() {}
+
+BattleCounterDisplay::~BattleCounterDisplay() { Unload(); }
+
+void BattleCounterDisplay::Load(const BattleLayoutResources* resources) {
+    if (!resources) return;
+    layout = resources->CreateLayout(kLayoutKey);
+}
+
+void BattleCounterDisplay::Reset() {}
+
+void BattleCounterDisplay::Unload() { layout.reset(); }

@@ -1,0 +1,75 @@
+#include "scene/battle/screen/BattleTimeDisplay.h"
+
+#include <cstdio>
+
+#include "host/Sound.h"
+#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+namespace {
+constexpr int kTimePart = 0;
+constexpr int kTickCue = 28;
+constexpr int kWarningHundredths = 1000;
+}  // namespace
+
+BattleTimeDisplay::BattleTimeDisplay()
+    : shown(0), value(0), mode(0), flag(0), hundredths(0), lastDigit(0) {}
+
+BattleTimeDisplay::~BattleTimeDisplay() { Unload(); }
+
+void BattleTimeDisplay::Load(const BattleLayoutResources* resources) {
+    if (!resources) return;
+    layout = resources->CreateLayout(kLayoutKey);
+    layout->SetVisible(false);
+}
+
+void BattleTimeDisplay::Reset() {
+    shown = 0;
+    value = 0;
+    mode = 0;
+    flag = 0;
+    hundredths = 0;
+    lastDigit = 0;
+    if (layout) layout->SetVisible(false);
+}
+
+void BattleTimeDisplay::Unload() { layout.reset(); }
+
+void BattleTimeDisplay::Update() {
+    if (!shown || !layout) return;
+    layout->Update(1.0f);
+    layout->Draw();
+}
+
+void BattleTimeDisplay::Set(bool show, int v, unsigned m, int f) {
+    shown = show ? 1 : 0;
+    value = v;
+    mode = m;
+    flag = f;
+    hundredths = v > 0 ? v * 100 : 0;
+    if (!layout) return;
+    layout->SetVisible(show);
+    layout->SetPartVisible(kTimePart, show);
+    if (show) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d:%02d", hundredths / 6000, hundredths / 100 % 60);
+        layout->SetPartText(kTimePart, text);
+    }
+}
+
+void BattleTimeDisplay::SetSeconds(float seconds) {
+    int h = seconds > 0.0f ? int(seconds * 100.0f) : 0;
+    // Below ten seconds every new whole second ticks.
+    if (h < kWarningHundredths && h / 100 != hundredths / 100)
+        GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], kTickCue, 0);
+    hundredths = h;
+    if (layout) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d.%02d", h / 100, h % 100);
+        layout->SetPartText(kTimePart, text);
+    }
+}
+
+void BattleTimeDisplay::SettleDigit() { lastDigit = hundredths % 10; }
