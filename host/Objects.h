@@ -73,6 +73,8 @@ ObjectManager* GetObjectManager();
 
 class StageSetup {
 public:
+    // Select the stage set (name key of its ".csc" file).
+    void Select(uint32_t key);
     void BeginBuild();
     void EndBuild();
     void Apply();

@@ -53,6 +53,7 @@ ObjectManager* GetObjectManager() {
     return &manager;
 }
 
+void StageSetup::Select(uint32_t key) { HostTrace::Call("StageSetup::Select", {key}); }
 void StageSetup::BeginBuild() { HostTrace::Call("StageSetup::BeginBuild"); }
 void StageSetup::EndBuild() { HostTrace::Call("StageSetup::EndBuild"); }
 void StageSetup::Apply() { HostTrace::Call("StageSetup::Apply"); }

@@ -1,0 +1,25 @@
+// The lessons: a step script over the fight, from the lesson battles or the dojo.
+#pragma once
+#include <cstdint>
+
+class BattleLessonPanel;
+class BattleLayoutResources;
+
+class BattleLessons {
+public:
+    BattleLessons();
+    // Lesson, active and from-dojo from the battle id.
+    void Select(int battleId);
+    void Init(const BattleLayoutResources* resources);
+    void Release();
+    void Reset();
+    void Update();
+    void Draw();
+    bool IsActive() const { return active != 0; }
+    int GetRewardExperience() const { return 0; }
+
+    BattleLessonPanel* panel;
+    uint8_t active;
+    uint8_t fromDojo;
+    int32_t lesson;  // -1 none
+};

@@ -1,0 +1,22 @@
+// Pause and menu input of the battle: a state word and the menu byte.
+#pragma once
+#include <cstdint>
+
+class BattlePauseInput {
+public:
+    // Any of these bits pauses the battle unless bit 0x2 is also set.
+    static constexpr uint32_t kPauseBits = 0x20121;
+    static constexpr uint32_t kPauseOverride = 0x2;
+    static constexpr uint32_t kPauseView = 0x1;
+    static constexpr uint32_t kMenuBit = 0x100;
+    static constexpr uint32_t kRequestPause = 0x10;
+    static constexpr uint32_t kRequestResume = 0x40;
+
+    BattlePauseInput() { Reset(); }
+    void Reset();
+    void Update();
+    bool IsPausing() const { return (state & kPauseBits) != 0 && (state & kPauseOverride) == 0; }
+
+    uint32_t state;
+    uint8_t menuOpen;
+};

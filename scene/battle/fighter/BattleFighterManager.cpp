@@ -1,0 +1,74 @@
+#include "scene/battle/fighter/BattleFighterManager.h"
+
+#include <new>
+
+#include "host/Console.h"
+#include "host/Memory.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+BattleFighterManager::BattleFighterManager() : fighters(nullptr), orderToggle(0) {
+    void* p = OperatorNew(sizeof(Fighter) * kCount);
+    if (!p) return;
+    fighters = static_cast<Fighter*>(p);
+    for (int i = 0; i < kCount; ++i) new (&fighters[i]) Fighter();
+}
+
+BattleFighterManager::~BattleFighterManager() { DestroyFighters(); }
+
+void BattleFighterManager::BuildFighters() {
+    if (fighters)
+        for (int i = 0; i < kCount; ++i) fighters[i].BuildParts();
+    orderToggle = 0;
+}
+
+void BattleFighterManager::ResetForRetry() {
+    if (!fighters) return;
+    BattleManager* m = BattleManager::Current();
+    bool full = m && m->SkipsIntro();
+    for (int i = 0; i < kCount; ++i) {
+        Fighter& f = fighters[i];
+        if (f.code == 0) continue;
+        f.SetUp(f.slot, f.code, -1, !full);
+        if (full) f.ApplyBodyScale(0);
+    }
+    orderToggle = 0;
+}
+
+void BattleFighterManager::DestroyFighters() {
+    if (!fighters) return;
+    for (int i = 0; i < kCount; ++i) fighters[i].DestroyParts();
+    for (int i = 0; i < kCount; ++i) fighters[i].~Fighter();
+    OperatorDelete(fighters);
+    fighters = nullptr;
+}
+
+Fighter* BattleFighterManager::FighterGet(int objNo) {
+    if (objNo < 0 || objNo >= kCount) {
+        HostPrintf("err!! BattleFighterManager::FighterGet() obj_no=%d\n", objNo);
+        return nullptr;
+    }
+    return fighters ? &fighters[objNo] : nullptr;
+}
+
+Fighter* BattleFighterManager::AliveFighterGet(int objNo) {
+    if (objNo < 0 || objNo >= kCount) {
+        HostPrintf("err!! BattleFighterManager::AliveFighterGet() obj_no=%d\n", objNo);
+        return nullptr;
+    }
+    if (!fighters || !fighters[objNo].IsAlive()) return nullptr;
+    return &fighters[objNo];
+}
+
+Fighter* BattleFighterManager::PlayerFighterGet() {
+    BattleManager* m = BattleManager::Current();
+    int slot = m ? m->playerSlot : 0;
+    if (!fighters || slot < 0 || slot >= kCount) return nullptr;
+    return &fighters[slot];
+}
+
+// The fighters' actions, motions and hit checks step here once they exist.
+void BattleFighterManager::Update(float frameStep) { (void)frameStep; }

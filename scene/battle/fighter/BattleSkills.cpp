@@ -1,0 +1,10 @@
+#include "scene/battle/fighter/BattleSkills.h"
+
+#include "host/Objects.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+BattleSkills::BattleSkills() : table(GetSkillTable()) {}
+
+void BattleSkills::Reset() { table = GetSkillTable(); }

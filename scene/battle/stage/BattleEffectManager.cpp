@@ -1,0 +1,58 @@
+#include "scene/battle/stage/BattleEffectManager.h"
+
+#include "host/Graphics.h"
+#include "host/Objects.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+constexpr uint32_t kSwitchNoEffects = 0x2000;
+
+bool Suppressed() {
+    BattleManager* m = BattleManager::Current();
+    return m && m->switches && (m->switches->word & kSwitchNoEffects);
+}
+}  // namespace
+
+BattleEffectManager::BattleEffectManager() : loaded(0), sharedEffect(0), markersEnabled(0), lastTarget(-1) {}
+
+void BattleEffectManager::LoadPack(const void* a, uint32_t sizeA, const void* b, uint32_t sizeB) {
+    if (a && sizeA) EffectPack::Load(a, sizeA);
+    if (b && sizeB) EffectPack::Load(b, sizeB);
+    loaded = 1;
+}
+
+void BattleEffectManager::Reset() {
+    sharedEffect = 0;
+    lastTarget = -1;
+}
+
+void BattleEffectManager::Unload() {
+    GetEffectManager()->Clear();
+    if (loaded) EffectPack::Unload();
+    loaded = 0;
+}
+
+void BattleEffectManager::Update(float frames) {
+    if (Suppressed()) return;
+    GetEffectManager()->Update(60.0f, frames / 60.0f);
+}
+
+void BattleEffectManager::Draw() {
+    if (Suppressed()) return;
+    Graphics::SetTextureWrap(0, 0);
+    GetEffectManager()->Draw();
+}
+
+void BattleEffectManager::DrawLate() {
+    if (Suppressed()) return;
+    Graphics::SetTextureWrap(0, 0);
+    GetEffectManager()->DrawLate();
+}
+
+void BattleEffectManager::ClearAllFighterEffects() {}
+
+void BattleEffectManager::StartSharedEffect() { sharedEffect = 1; }
+void BattleEffectManager::StopSharedEffect() { sharedEffect = 0; }

@@ -1,0 +1,25 @@
+// The battle's effects: hit flashes, trails, auras, markers and stage
+// effects, all played through hostcore's effect manager.
+#pragma once
+#include <cstdint>
+
+class BattleEffectManager {
+public:
+    BattleEffectManager();
+    // The two effect archives of the battle resources (missing ones are skipped).
+    void LoadPack(const void* a, uint32_t sizeA, const void* b, uint32_t sizeB);
+    void Reset();
+    void Unload();
+    void Update(float frames);
+    void Draw();
+    void DrawLate();
+    void ClearAllFighterEffects();
+    void StartSharedEffect();
+    void StopSharedEffect();
+    void StartStageEffect() {}
+
+    uint8_t loaded;
+    uint8_t sharedEffect;
+    uint8_t markersEnabled;
+    int32_t lastTarget;
+};

@@ -1,0 +1,31 @@
+// The battle intro: loads its script, shows the fighters' entry and hands
+// over to the fight.
+#pragma once
+#include <cstdint>
+
+class BattleIntro {
+public:
+    static constexpr int kNameCount = 16;
+    static constexpr uint32_t kNamesKey = 0xE60906DF;
+
+    BattleIntro();
+    ~BattleIntro();
+    void Clear();
+    void ClearState();
+    // The intro names entry: names separated by commas (a missing entry gives none).
+    void LoadNames(const void* data, uint32_t size);
+    void Prepare(bool retry);
+    // 1 while loading continues, 0 when done.
+    bool StepLoading();
+    bool Start();
+    // 1 while the intro runs, 0 once it has ended.
+    bool Update();
+
+    char* nameText;
+    const char* names[kNameCount];
+    int32_t nameCount;
+    int32_t step;
+    float timer;
+    uint8_t running;
+    uint8_t endedThisFrame;
+};

@@ -1,0 +1,157 @@
+#include "scene/battle/stage/BattleSound.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/Bytes.h"
+#include "host/Memory.h"
+#include "host/Objects.h"
+#include "host/Sound.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+namespace {
+constexpr uint32_t kSwitchSilent = 0x400;
+
+constexpr int8_t kCueTable[BattleSound::kCueCount] = {
+    -1, 4,  6,  5,  1,  3,  2,  7,  8,  8,  13, 15, 16, 14, 12, 17, 17, 17, 18, 18, 18, 0,
+    9,  22, 20, 21, 25, 26, 27, 28, 11, 10, 19, 23, 24, 29, 30, 31, 32, 34, 33, 35, 23, 24,
+    45, 46, 47, 36, 37, 38, 39, 40, 41, 51, 44, 49, 48, 50, 16, 52, 53, 55, 54, 56, 57, 58,
+    59, 60, 61, 62, -1, 5,  6,  7,  8,  9,  0,  1,  2,  3,  4,  10, 11, 12, 13, 14,
+};
+
+constexpr int kMusicGroups[9][4] = {
+    {10, 11, 10, 11}, {1, 19, 1, 19}, {10, 19, 10, 19}, {0, 9, 0, 9},   {7, 8, 7, 8},
+    {6, 16, 6, 16},   {5, 16, 5, 16}, {26, 27, 26, 27}, {2, 7, 8, 9},
+};
+
+uint8_t* CopyOf(const void* data, uint32_t size) {
+    if (!data || size == 0) return nullptr;
+    uint8_t* p = static_cast<uint8_t*>(OperatorNew(size));
+    if (p) std::memcpy(p, data, size);
+    return p;
+}
+
+bool Silenced() {
+    BattleManager* m = BattleManager::Current();
+    return m && m->switches && (m->switches->word & kSwitchSilent);
+}
+}  // namespace
+
+BattleSound::BattleSound() : voiceTable(nullptr), voiceSize(0), musicTable(nullptr), musicSize(0) {
+    announcerBankKey = bossAnnouncerBankKey = 0;
+    Reset();
+}
+
+BattleSound::~BattleSound() { Unload(); }
+
+void BattleSound::Load(const void* voice, uint32_t vSize, const void* music, uint32_t mSize) {
+    Unload();
+    voiceTable = CopyOf(voice, vSize);
+    voiceSize = voiceTable ? vSize : 0;
+    musicTable = CopyOf(music, mSize);
+    musicSize = musicTable ? mSize : 0;
+    Reset();
+    std::memset(shareable, 0, sizeof(shareable));
+    GetStreamPlayer()->AllocSlot(0, 0x180000);
+}
+
+void BattleSound::Reset() {
+    for (int i = 0; i < 4; ++i) {
+        bankSlot[i] = 0;
+        watched[i] = 0;
+        quiet[i] = 0;
+        voiceBankKey[i] = 0;
+    }
+    factorA = factorB = 1.0f;
+    SetDuckFactor(1.0f);
+    std::memset(voicePoolUsed, 0, sizeof(voicePoolUsed));
+}
+
+void BattleSound::ResetForRetry() {
+    uint32_t keys[4];
+    std::memcpy(keys, voiceBankKey, sizeof(keys));
+    Reset();
+    std::memcpy(voiceBankKey, keys, sizeof(keys));
+    for (int i = 0; i < 4; ++i) bankSlot[i] = i;
+}
+
+void BattleSound::Unload() {
+    OperatorDelete(voiceTable);
+    OperatorDelete(musicTable);
+    voiceTable = musicTable = nullptr;
+    voiceSize = musicSize = 0;
+}
+
+// The fighters' voice banks are chosen with the fighters' voices; the battle
+// bank is what every cue plays from.
+void BattleSound::LoadVoices() {
+    GetSoundSystem()->LoadBank(kSoundBankNames[kBankBattle]);
+    std::memset(voicePoolUsed, 0, sizeof(voicePoolUsed));
+    for (int i = 0; i < 4; ++i) bankSlot[i] = i;
+}
+
+int BattleSound::ChooseTrack() const {
+    BattleManager* m = BattleManager::Current();
+    const BattleStartInfo* info = m ? m->startInfo : nullptr;
+    int track = 100;
+    if (m && m->adhoc) {
+        track = (info && info->adhocMode == 3) ? 108 : 107;
+    } else if (info && info->stage == 33) {
+        track = 29;
+    } else if (m && m->endless) {
+        track = 4;
+    } else if (musicTable && info) {
+        for (uint32_t off = 0; off + 4 <= musicSize; off += 4) {
+            uint16_t key = ReadU16LE(musicTable + off);
+            if (key == 0) break;
+            uint8_t flags = musicTable[off + 2];
+            int against = (flags & 1) ? info->setupWords[0] : info->battleId;
+            if (key == uint16_t(against)) {
+                track = musicTable[off + 3];
+                break;
+            }
+        }
+    }
+    if (track >= 100 && track <= 108) track = kMusicGroups[track - 100][BattleRandomInt(4)];
+    return track;
+}
+
+void BattleSound::StartMusic(bool wait) {
+    char path[40];
+    std::snprintf(path, sizeof(path), "sound/bgm_btl_%03d.sgd", ChooseTrack());
+    StreamPlayer* player = GetStreamPlayer();
+    player->StopSlot(0, -1);
+    player->Play(0, path, wait ? 0 : 120);
+}
+
+int BattleSound::PlayCue(int index) {
+    if (index < 0 || index >= 70 || Silenced()) return 0;
+    int cue = kCueTable[index];
+    if (cue < 0) return 0;
+    GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], cue, 0);
+    return 1;
+}
+
+void BattleSound::PlayGameOverMusic() {
+    StreamPlayer* player = GetStreamPlayer();
+    player->StopSlot(0, -1);
+    player->Play(0, "sound/gameover.sgd", 120);
+}
+
+void BattleSound::SetLevelFactor(float a) {
+    factorA = a;
+    float v = factorA * factorB * 128.0f;
+    GetStreamPlayer()->SetVolume(v < 0 ? 0 : v > 128 ? 128 : int(v));
+}
+
+void BattleSound::SetDuckFactor(float b) {
+    factorB = b;
+    SetLevelFactor(factorA);
+}
+
+void BattleSound::Update(float seconds) { (void)seconds; }

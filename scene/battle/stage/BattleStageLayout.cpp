@@ -1,0 +1,105 @@
+#include "scene/battle/stage/BattleStageLayout.h"
+
+#include <cstring>
+
+#include "host/Bytes.h"
+#include "host/Memory.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+constexpr uint32_t kHeaderBytes = 28;  // screen setting, camera speed, happen yaw
+constexpr uint32_t kBasePointBytes = 16;
+constexpr uint32_t kEntryBlockBytes = 40;
+constexpr uint32_t kEntryPointBytes = 12;
+constexpr uint32_t kWeaponKindBytes = 12;
+constexpr uint32_t kWeaponBytes = 32;
+
+// Steps over a counted list at `*off`; false when it does not fit.
+bool SkipList(const uint8_t* p, uint32_t size, uint32_t* off, uint32_t entryBytes) {
+    if (size - *off < 4) return false;
+    uint32_t count = ReadU32LE(p + *off);
+    uint32_t room = size - *off - 4;
+    if (count > room / entryBytes) return false;
+    *off += 4 + count * entryBytes;
+    return true;
+}
+
+bool Skip(uint32_t size, uint32_t* off, uint32_t bytes) {
+    if (size - *off < bytes) return false;
+    *off += bytes;
+    return true;
+}
+}  // namespace
+
+BattleStageLayout::BattleStageLayout() : record(nullptr), size(0) { Unload(); }
+
+BattleStageLayout::~BattleStageLayout() { Unload(); }
+
+bool BattleStageLayout::Load(const void* data, uint32_t bytes) {
+    Unload();
+    if (!data || bytes < kHeaderBytes) return false;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t off = kHeaderBytes;
+    uint32_t at[8];
+    bool ok = true;
+    at[0] = off;
+    ok = ok && SkipList(p, bytes, &off, kBasePointBytes);
+    at[1] = off;
+    ok = ok && SkipList(p, bytes, &off, kBasePointBytes);
+    at[2] = off;
+    ok = ok && Skip(bytes, &off, kEntryBlockBytes);
+    at[3] = off;
+    ok = ok && SkipList(p, bytes, &off, kEntryPointBytes);
+    at[4] = off;
+    ok = ok && Skip(bytes, &off, kWeaponKindBytes);
+    at[5] = off;
+    ok = ok && SkipList(p, bytes, &off, kWeaponBytes);
+    at[6] = off;
+    ok = ok && Skip(bytes, &off, kWeaponKindBytes);
+    at[7] = off;
+    ok = ok && SkipList(p, bytes, &off, kWeaponBytes);
+    if (!ok) return false;
+    record = static_cast<uint8_t*>(OperatorNew(bytes));
+    if (!record) return false;
+    std::memcpy(record, data, bytes);
+    size = bytes;
+    playerBase_ = at[0];
+    enemyBase_ = at[1];
+    entryBlock_ = at[2];
+    entryPoints_ = at[3];
+    weaponKinds_ = at[4];
+    weapons_ = at[5];
+    adhocWeaponKinds_ = at[6];
+    adhocWeapons_ = at[7];
+    return true;
+}
+
+void BattleStageLayout::Unload() {
+    OperatorDelete(record);
+    record = nullptr;
+    size = 0;
+    playerBase_ = enemyBase_ = entryBlock_ = entryPoints_ = 0;
+    weaponKinds_ = weapons_ = adhocWeaponKinds_ = adhocWeapons_ = 0;
+}
+
+int32_t BattleStageLayout::S32(uint32_t off) const {
+    return (record && off <= size && size - off >= 4) ? ReadS32LE(record + off) : 0;
+}
+float BattleStageLayout::F32(uint32_t off) const {
+    return (record && off <= size && size - off >= 4) ? ReadF32LE(record + off) : 0.0f;
+}
+
+StageScreenSetting BattleStageLayout::GetScreenSetting() const {
+    return StageScreenSetting{S32(0), S32(4), F32(8), F32(12), F32(16)};
+}
+float BattleStageLayout::GetOpeningCameraSpeed() const { return F32(20); }
+float BattleStageLayout::GetHappenYaw() const { return F32(24); }
+int BattleStageLayout::GetEntryBlock() const { return record ? S32(entryBlock_) : 0; }
+uint32_t BattleStageLayout::GetPlayerBaseCount() const { return record ? uint32_t(S32(playerBase_)) : 0; }
+uint32_t BattleStageLayout::GetEnemyBaseCount() const { return record ? uint32_t(S32(enemyBase_)) : 0; }
+uint32_t BattleStageLayout::GetEntryPointCount() const { return record ? uint32_t(S32(entryPoints_)) : 0; }
+uint32_t BattleStageLayout::GetWeaponCount(bool adhoc) const {
+    return record ? uint32_t(S32(adhoc ? adhocWeapons_ : weapons_)) : 0;
+}

@@ -1,0 +1,36 @@
+// The battle's 16 weapons and props: set-up from the weapon model pack,
+// stage weapons, per-frame step and draw.
+#pragma once
+#include <cstdint>
+
+#include "scene/battle/weapon/BattleWeapon.h"
+
+class LightSet;
+
+class BattleWeaponManager {
+public:
+    static constexpr int kCount = 16;
+
+    BattleWeaponManager();
+    ~BattleWeaponManager();
+    void Reset();
+    // The two weapon archives (model pack and its textures); a missing one
+    // leaves the weapons without models.
+    void Setup(const void* pack, uint32_t size, const void* textures, uint32_t textureSize);
+    void RetryReset();
+    void Teardown();
+    void PlaceStageWeapons();
+    void Update(float dt);
+    void Draw(int index, LightSet* lights);
+    void UpdateFade() {}
+    BattleWeapon* GetWeapon(int index);
+
+    BattleWeapon* weapons;  // kCount
+    BattleWeapon* nearest;
+    int32_t index;
+    uint8_t active;
+    const void* pack;
+    uint32_t packSize;
+    const void* textures;
+    uint32_t textureSize;
+};
