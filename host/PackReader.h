@@ -25,7 +25,7 @@ constexpr uint32_t kOffEntryTable = 24;
 
 class PackReader {
 public:
-    PackReader();  // unbound
+    PackReader();                                 // unbound
     PackReader(const void* data, uint32_t size);  // Attach
     ~PackReader();
 

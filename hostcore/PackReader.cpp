@@ -43,8 +43,7 @@ bool Corrupt(const char* what) {
 bool InsidePack(uint64_t offset, uint64_t length, uint32_t size) { return offset <= size && length <= size - offset; }
 }  // namespace
 
-PackReader::PackReader()
-    : data_(nullptr), size_(0), groupCount_(0), entryCount_(0), groupTable_(0), entryTable_(0) {}
+PackReader::PackReader() : data_(nullptr), size_(0), groupCount_(0), entryCount_(0), groupTable_(0), entryTable_(0) {}
 
 PackReader::PackReader(const void* data, uint32_t size) : PackReader() { Attach(data, size); }
 
@@ -97,8 +96,10 @@ bool PackReader::Attach(const void* data, uint32_t size) {
         for (uint32_t i = first; i < first + count; ++i) {
             const uint8_t* er = p + entryTable + uint64_t(i) * kEntryRecordSize;
             if (ReadU32LE(er + 4) != g) return Corrupt("entry outside its group");
-            if (!InsidePack(ReadU32LE(er + 8), ReadU32LE(er + 12), total)) return Corrupt("entry data outside the pack");
-            if (i > first && ReadU32LE(er) <= ReadU32LE(er - kEntryRecordSize)) return Corrupt("entry keys out of order");
+            if (!InsidePack(ReadU32LE(er + 8), ReadU32LE(er + 12), total))
+                return Corrupt("entry data outside the pack");
+            if (i > first && ReadU32LE(er) <= ReadU32LE(er - kEntryRecordSize))
+                return Corrupt("entry keys out of order");
         }
     }
     if (nextFirst != entryCount) return Corrupt("entries outside every group");

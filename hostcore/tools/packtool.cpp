@@ -91,29 +91,24 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words, std::s
                     return false;
                 }
                 char e = line[i++];
-                switch (e) {
-                    case 'n': word += '\n'; break;
-                    case 't': word += '\t'; break;
-                    case 'r': word += '\r'; break;
-                    case '0': word += '\0'; break;
-                    case '\\': word += '\\'; break;
-                    case '"': word += '"'; break;
-                    case 'x': {
-                        unsigned v = 0;
-                        auto r = i + 2 <= line.size() ? std::from_chars(&line[i], &line[i] + 2, v, 16)
-                                                      : std::from_chars_result{nullptr, std::errc::invalid_argument};
-                        if (r.ec != std::errc() || r.ptr != &line[i] + 2) {
-                            *error = "\\x needs two hex digits";
-                            return false;
-                        }
-                        word += char(v);
-                        i += 2;
-                        break;
-                    }
-                    default:
-                        *error = std::string("unknown escape \\") + e;
-                        return false;
+                static const char kFrom[] = "ntr0\\\"";
+                static const char kTo[] = {'\n', '\t', '\r', '\0', '\\', '"'};
+                const char* simple = e ? std::strchr(kFrom, e) : nullptr;
+                if (simple) {
+                    word += kTo[simple - kFrom];
+                    continue;
                 }
+                if (e != 'x') {
+                    *error = std::string("unknown escape \\") + e;
+                    return false;
+                }
+                unsigned v = 0;
+                if (i + 2 > line.size() || std::from_chars(&line[i], &line[i] + 2, v, 16).ptr != &line[i] + 2) {
+                    *error = "\\x needs two hex digits";
+                    return false;
+                }
+                word += char(v);
+                i += 2;
             }
         }
         words->push_back(word);
@@ -188,9 +183,8 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
         long long min, max;
     };
     static const IntType kIntTypes[] = {
-        {"u8", 1, 0, 0xFF},         {"s8", 1, -0x80, 0xFF},
-        {"u16", 2, 0, 0xFFFF},      {"s16", 2, -0x8000, 0xFFFF},
-        {"u32", 4, 0, 0xFFFFFFFFll}, {"s32", 4, -0x80000000ll, 0xFFFFFFFFll},
+        {"u8", 1, 0, 0xFF},          {"s8", 1, -0x80, 0xFF},      {"u16", 2, 0, 0xFFFF},
+        {"s16", 2, -0x8000, 0xFFFF}, {"u32", 4, 0, 0xFFFFFFFFll}, {"s32", 4, -0x80000000ll, 0xFFFFFFFFll},
     };
     for (const IntType& t : kIntTypes) {
         if (type != t.name) continue;

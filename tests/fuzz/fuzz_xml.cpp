@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         do {
             int ints[5] = {};
             float floats[4] = {};
-            sink = sink + int(std::strlen(x.GetName())) + x.GetInt() + x.GetIntArray(ints, 5) +
-                   x.GetFloatArray(floats, 4);
+            sink =
+                sink + int(std::strlen(x.GetName())) + x.GetInt() + x.GetIntArray(ints, 5) + x.GetFloatArray(floats, 4);
         } while (x.Next() && ++steps < 1000);
     }
     return 0;

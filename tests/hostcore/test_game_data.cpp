@@ -11,8 +11,7 @@ TEST(GameRecord, FieldsAreLittleEndianAtTheirByteOffsets) {
     r.SetU16(6, 0xBEEF);
     r.SetF32(8, 1.0f);
     r.SetU8(15, 0x7F);
-    const uint8_t expect[16] = {0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0xEF, 0xBE,
-                                0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0x7F};
+    const uint8_t expect[16] = {0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0xEF, 0xBE, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0x7F};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(r.Data()[i], expect[i]) << "byte " << i;
     EXPECT_EQ(r.U32(0), 0x11223344u);
     EXPECT_EQ(r.U16(1), 0x2233u);  // fields need no alignment

@@ -38,13 +38,13 @@ class NameHashNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NameHashNumber, HashesAsTheZeroPaddedDecimalText) {
     const NumberCase& c = GetParam();
-    EXPECT_EQ(NameHashAppendNumber(HashName("AI_"), c.number, c.digits), HashName((std::string("AI_") + c.text).c_str()));
+    EXPECT_EQ(NameHashAppendNumber(HashName("AI_"), c.number, c.digits),
+              HashName((std::string("AI_") + c.text).c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameHashNumber,
                          ::testing::Values(NumberCase{7, 3, "007"}, NumberCase{0, 3, "000"}, NumberCase{0, 0, "0"},
-                                           NumberCase{42, 1, "42"}, NumberCase{1234, 2, "1234"},
-                                           NumberCase{5, -1, "5"},
+                                           NumberCase{42, 1, "42"}, NumberCase{1234, 2, "1234"}, NumberCase{5, -1, "5"},
                                            NumberCase{4294967295u, 0, "4294967295"},
                                            NumberCase{12, 12, "000000000012"}));
 

@@ -57,8 +57,9 @@ TEST_F(PackReaderTest, FindsEntriesByKeyNameAndGroup) {
     // look-up gives the first group of the table.
     const uint32_t shared = HashName("shared");
     const uint32_t texture = HashName("TEXTURE"), param = HashName("PARAM");
-    EXPECT_EQ(std::string(static_cast<const char*>(r.GroupEntryData(texture, shared)), r.GroupEntrySize(texture, shared)),
-              "texture side");
+    EXPECT_EQ(
+        std::string(static_cast<const char*>(r.GroupEntryData(texture, shared)), r.GroupEntrySize(texture, shared)),
+        "texture side");
     EXPECT_EQ(std::string(static_cast<const char*>(r.GroupEntryData(param, shared)), r.GroupEntrySize(param, shared)),
               "param side");
     EXPECT_EQ(r.EntryData(shared), r.GroupEntryData(r.GroupKeyAt(0), shared));

@@ -14,8 +14,7 @@ protected:
 
 TEST_F(PadTest, ScriptHoldsEachLineUntilTheNext) {
     std::string error;
-    ASSERT_TRUE(PadControl::LoadScript("# start\n2 0x2000\n4 0x2000 -128 127 # circle, stick\n6 0\n", &error))
-        << error;
+    ASSERT_TRUE(PadControl::LoadScript("# start\n2 0x2000\n4 0x2000 -128 127 # circle, stick\n6 0\n", &error)) << error;
     PadControl::ApplyScriptFrame(0);
     EXPECT_EQ(GetPad()->held, 0u);
     PadControl::ApplyScriptFrame(2);
