@@ -4,6 +4,7 @@
 // header, its static initialisers run in table order and the scene is built
 // by its exported constructor.
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -84,6 +85,48 @@ bool CloseModule(std::string* error) {
     return ok;
 }
 
+#if defined(__x86_64__)
+constexpr unsigned kHostMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned kHostMachine = EM_AARCH64;
+#elif defined(__i386__)
+constexpr unsigned kHostMachine = EM_386;
+#elif defined(__arm__)
+constexpr unsigned kHostMachine = EM_ARM;
+#else
+constexpr unsigned kHostMachine = EM_NONE;  // not checked
+#endif
+
+uint64_t ReadWord(const uint8_t* p, bool is64) {
+    return is64 ? uint64_t(ReadU32LE(p)) | (uint64_t(ReadU32LE(p + 4)) << 32) : ReadU32LE(p);
+}
+
+// The dynamic loader trusts the module's program headers: a segment that lies
+// beyond the bytes given would fault inside dlopen. So the module must be a
+// shared object of this host whose every segment lies within it.
+bool CheckModule(const uint8_t* d, size_t size, std::string* error) {
+    const bool is64 = sizeof(void*) == 8;
+    const size_t ehsize = is64 ? 64 : 52;
+    if (size < ehsize || std::memcmp(d, ELFMAG, SELFMAG) != 0 || d[EI_CLASS] != (is64 ? ELFCLASS64 : ELFCLASS32) ||
+        d[EI_DATA] != ELFDATA2LSB || ReadU16LE(d + 16) != ET_DYN ||
+        (kHostMachine != EM_NONE && ReadU16LE(d + 18) != kHostMachine))
+        return Fail(error, "its module is not a shared object of this host");
+    const uint64_t phoff = ReadWord(d + (is64 ? 32 : 28), is64);
+    const unsigned phentsize = ReadU16LE(d + (is64 ? 54 : 42));
+    const unsigned phnum = ReadU16LE(d + (is64 ? 56 : 44));
+    if (phentsize < (is64 ? 56u : 32u) || phnum == 0 || phoff > size || uint64_t(phentsize) * phnum > size - phoff)
+        return Fail(error, "its module's program headers lie outside it");
+    for (unsigned i = 0; i < phnum; ++i) {
+        const uint8_t* ph = d + phoff + uint64_t(phentsize) * i;
+        const uint64_t offset = ReadWord(ph + (is64 ? 8 : 4), is64);
+        const uint64_t filesz = ReadWord(ph + (is64 ? 32 : 16), is64);
+        if (offset > size || filesz > size - offset)
+            return Fail(error, "its module is damaged: segment " + std::to_string(i) + " lies outside its " +
+                                   std::to_string(size) + " bytes");
+    }
+    return true;
+}
+
 // Load the module bytes of a checked image from memory.
 bool OpenModule(const uint8_t* payload, size_t size, const std::string& name, std::string* error) {
     int fd = memfd_create(("overlay_" + name).c_str(), MFD_CLOEXEC);
@@ -148,7 +191,9 @@ IScene* Load(int32_t sceneId, std::string* error) {
     if (!packHost.empty() && access(packHost.c_str(), F_OK) == 0 && !GetResourceManager()->LoadPack(pack.c_str()))
         return abandon("resource pack " + pack + " of overlay " + name + " cannot be loaded");
 
-    if (!OpenModule(file.Data() + image.payloadOffset, image.payloadSize, name, &why)) return abandon(refused + why);
+    const uint8_t* module = file.Data() + image.payloadOffset;
+    if (!CheckModule(module, image.payloadSize, &why) || !OpenModule(module, image.payloadSize, name, &why))
+        return abandon(refused + why);
     file.Close();
 
     auto sections = reinterpret_cast<SectionsFn>(dlsym(g_resident.handle, HS_OVERLAY_SECTIONS_SYMBOL));

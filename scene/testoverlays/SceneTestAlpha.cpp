@@ -1,6 +1,9 @@
 // Test scene 9000. Request {9000, frames, next, nextArg}: runs `frames` frames
-// (at least one); when `next` is non-zero it then queues itself behind and
-// scene 9001 {next, nextArg, 0} in front, and ends.
+// (at least one); when `next` is non-zero it then queues itself {1, 0, 0}
+// behind and scene 9001 {next, nextArg, 0} in front, and ends. Initialize
+// reports its request, a global object and the size of its pack's entry.
+#include "host/NameHash.h"
+#include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/testoverlays/TestOverlay.h"
@@ -20,7 +23,7 @@ public:
         if (r) request_ = *r;
         HostTrace::Call("TestOverlay::Initialize",
                         {"alpha", request_.sceneId, request_.arg[0], request_.arg[1], request_.arg[2],
-                         g_alphaFirst.Name()});
+                         g_alphaFirst.Name(), GetResourceManager()->GetSize(HashName("greeting.txt"))});
     }
     void Finalize() override { HostTrace::Call("TestOverlay::Finalize", {"alpha", frames_}); }
     void Update() override {

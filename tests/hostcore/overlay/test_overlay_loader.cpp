@@ -1,0 +1,230 @@
+// The loader's life cycle of one image and the scene loop across images, on
+// the two test overlays (scene 9000 in overlay 90, scene 9001 in overlay 91).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/DiskFile.h"
+#include "host/FrameClock.h"
+#include "host/NameHash.h"
+#include "host/Overlay.h"
+#include "host/ResourceManager.h"
+#include "host/SceneManager.h"
+#include "overlay_test_util.h"
+#include "scene/common/IScene.h"
+
+namespace {
+using overlay_test::CountOps;
+using overlay_test::LifeSteps;
+using Steps = std::vector<std::string>;
+
+class OverlayLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(disc_.Path().empty());
+        std::filesystem::copy(overlay_test::TestDisc(), disc_.Path(), std::filesystem::copy_options::recursive);
+        DiskFile::SetRoot(disc_.Path());
+        HostTrace::Reset();
+        GetSceneManager()->Reset();
+        GetResourceManager()->Clear();
+        FrameClockControl::Reset();
+    }
+    void TearDown() override {
+        std::string error;
+        EXPECT_TRUE(OverlayLoader::Unload(&error)) << error;
+        GetSceneManager()->Reset();
+        DiskFile::SetRoot("");
+    }
+
+    // The Initialize record of the n-th scene opened: {name, id, a1, a2, a3}.
+    std::vector<TraceValue> Initialized(size_t n) {
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "TestOverlay::Initialize" && n-- == 0) return r.args;
+        return {};
+    }
+    static std::vector<int> Request(const std::vector<TraceValue>& args) {
+        std::vector<int> out;
+        for (size_t i = 1; i < 5 && i < args.size(); ++i) out.push_back(int(args[i].i));
+        return out;
+    }
+
+    overlay_test::TempDir disc_;
+};
+
+TEST_F(OverlayLoaderTest, InitialisersRunBeforeTheSceneIsConstructed) {
+    IScene* scene = OverlayLoader::Load(9000, nullptr);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(OverlayLoader::IsLoaded());
+    EXPECT_EQ(OverlayLoader::LoadedOverlayId(), 90u);
+    EXPECT_EQ(LifeSteps(), (Steps{"OverlayLoader::RunStaticInitialisers testalpha",
+                                  "TestOverlay::StaticInit SceneTestAlpha", "TestOverlay::StaticInit TestAlphaGlobals",
+                                  "TestOverlay::GlobalConstruct first", "TestOverlay::GlobalConstruct second",
+                                  "OverlayLoader::ConstructScene SceneTestAlpha", "TestOverlay::Construct alpha"}));
+    // The table holds every source file of the image: scene/common's too.
+    EXPECT_GT(HostTrace::Last("OverlayLoader::RunStaticInitialisers")->args[1].i, 2);
+}
+
+TEST_F(OverlayLoaderTest, UnloadDestroysTheSceneThenTheGlobalObjectsLastFirst) {
+    ASSERT_NE(OverlayLoader::Load(9000, nullptr), nullptr);
+    HostTrace::Reset();
+    std::string error;
+    ASSERT_TRUE(OverlayLoader::Unload(&error)) << error;
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+    EXPECT_EQ(OverlayLoader::LoadedOverlayId(), 0u);
+    EXPECT_EQ(LifeSteps(), (Steps{"OverlayLoader::Unload testalpha", "TestOverlay::Destroy alpha",
+                                  "OverlayLoader::RunGlobalDestructors testalpha",
+                                  "TestOverlay::GlobalDestroy second", "TestOverlay::GlobalDestroy first"}));
+}
+
+TEST_F(OverlayLoaderTest, OneImageIsResidentAtATime) {
+    ASSERT_NE(OverlayLoader::Load(9000, nullptr), nullptr);
+    std::string error;
+    EXPECT_EQ(OverlayLoader::Load(9001, &error), nullptr);
+    EXPECT_NE(error.find("still loaded"), std::string::npos) << error;
+    EXPECT_EQ(OverlayLoader::LoadedOverlayId(), 90u);
+    ASSERT_TRUE(OverlayLoader::Unload(&error)) << error;
+    // The same image again is a fresh load: its initialisers run again.
+    HostTrace::Reset();
+    ASSERT_NE(OverlayLoader::Load(9000, nullptr), nullptr);
+    EXPECT_EQ(CountOps("TestOverlay::GlobalConstruct"), 2u);
+    ASSERT_TRUE(OverlayLoader::Unload(&error)) << error;
+    ASSERT_NE(OverlayLoader::Load(9001, nullptr), nullptr);
+    EXPECT_EQ(OverlayLoader::LoadedOverlayId(), 91u);
+}
+
+TEST_F(OverlayLoaderTest, UnknownSceneAndMissingImageAreClearErrors) {
+    std::string error;
+    EXPECT_EQ(OverlayLoader::Load(4242, &error), nullptr);
+    EXPECT_EQ(error, "scene 4242 is not in hostcore's scene table");
+    std::filesystem::remove(disc_ / "overlay/testbeta.ovl");
+    EXPECT_EQ(OverlayLoader::Load(9001, &error), nullptr);
+    EXPECT_EQ(error, "overlay image overlay/testbeta.ovl for scene 9001 cannot be read");
+    // A scene of the table whose overlay is not on this disc.
+    EXPECT_EQ(OverlayLoader::Load(2, &error), nullptr);
+    EXPECT_EQ(error, "overlay image overlay/battle.ovl for scene 2 cannot be read");
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+}
+
+TEST_F(OverlayLoaderTest, ResourcePackIsLoadedBeforeTheSceneAndClearedAtUnload) {
+    const uint32_t key = HashName("greeting.txt");
+    RunScenes(SceneRequest{9000, {1, 0, 0}}, 0, nullptr);
+    std::vector<TraceValue> init = Initialized(0);
+    ASSERT_EQ(init.size(), 7u);
+    EXPECT_EQ(init[6].i, 13);  // "hello overlay"
+    EXPECT_EQ(GetResourceManager()->GetSize(key), 0u);
+
+    // A scene whose overlay has no pack finds nothing of the previous one.
+    std::string error;
+    GetResourceManager()->Add(key, "x", 1);
+    ASSERT_NE(OverlayLoader::Load(9001, &error), nullptr) << error;
+    ASSERT_TRUE(OverlayLoader::Unload(&error)) << error;
+    EXPECT_EQ(GetResourceManager()->GetSize(key), 0u);
+}
+
+TEST_F(OverlayLoaderTest, CorruptResourcePackRefusesTheSceneBeforeTheImageRuns) {
+    ASSERT_TRUE(overlay_test::WriteText(disc_ / "res/testalpha.pack", "not a pack at all"));
+    std::string error;
+    EXPECT_EQ(OverlayLoader::Load(9000, &error), nullptr);
+    EXPECT_EQ(error, "resource pack res/testalpha.pack of overlay testalpha cannot be loaded");
+    EXPECT_EQ(CountOps("TestOverlay::"), 0u);
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+}
+
+TEST_F(OverlayLoaderTest, RequestsLeadToTheQueuedScenesInOrderEachWithItsRequest) {
+    // Already pending before the run: the scene's PushScene goes in front of
+    // it, its AppendScene behind it.
+    SceneRequest waiting = {9001, {1, 5, 6}};
+    GetSceneManager()->AppendScene(&waiting);
+    SceneRunResult r = RunScenes(SceneRequest{9000, {2, 3, 4}}, 0, nullptr);
+    EXPECT_FALSE(r.failed) << r.error;
+    EXPECT_FALSE(r.frameLimitReached);
+    EXPECT_EQ(r.visited, (std::vector<int32_t>{9000, 9001, 9001, 9000}));
+    EXPECT_EQ(r.scenes, 4u);
+    EXPECT_EQ(Request(Initialized(0)), (std::vector<int>{9000, 2, 3, 4}));
+    EXPECT_EQ(Request(Initialized(1)), (std::vector<int>{9001, 3, 4, 0}));
+    EXPECT_EQ(Request(Initialized(2)), (std::vector<int>{9001, 1, 5, 6}));
+    EXPECT_EQ(Request(Initialized(3)), (std::vector<int>{9000, 1, 0, 0}));
+    EXPECT_EQ(r.frames, 2u + 3u + 1u + 1u);
+    EXPECT_EQ(FrameClockPtr->frameCount, r.frames);
+    EXPECT_TRUE(GetSceneManager()->Pending().empty());
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+    // Every scene went through its whole life, and every global object was destroyed.
+    EXPECT_EQ(CountOps("TestOverlay::Finalize"), 4u);
+    EXPECT_EQ(CountOps("TestOverlay::Destroy"), 4u);
+    EXPECT_EQ(CountOps("TestOverlay::GlobalConstruct"), CountOps("TestOverlay::GlobalDestroy"));
+}
+
+TEST_F(OverlayLoaderTest, EachFrameUpdatesThenBackgroundUpdatesAndTheEndingFrameIsFinished) {
+    RunScenes(SceneRequest{9000, {2, 0, 0}}, 0, nullptr);
+    EXPECT_EQ(LifeSteps(),
+              (Steps{"OverlayLoader::RunStaticInitialisers testalpha", "TestOverlay::StaticInit SceneTestAlpha",
+                     "TestOverlay::StaticInit TestAlphaGlobals", "TestOverlay::GlobalConstruct first",
+                     "TestOverlay::GlobalConstruct second", "OverlayLoader::ConstructScene SceneTestAlpha",
+                     "TestOverlay::Construct alpha", "TestOverlay::Initialize alpha", "TestOverlay::Update alpha",
+                     "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Update alpha",
+                     "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Finalize alpha",
+                     "OverlayLoader::Unload testalpha", "TestOverlay::Destroy alpha",
+                     "OverlayLoader::RunGlobalDestructors testalpha", "TestOverlay::GlobalDestroy second",
+                     "TestOverlay::GlobalDestroy first"}));
+    // The two updates ran in frames 0 and 1.
+    std::vector<uint32_t> frames;
+    for (const TraceRecord& c : HostTrace::Calls())
+        if (c.op == "TestOverlay::Update") frames.push_back(c.frame);
+    EXPECT_EQ(frames, (std::vector<uint32_t>{0, 1}));
+}
+
+TEST_F(OverlayLoaderTest, FrameLimitEndsTheRuningSceneProperly) {
+    SceneRunResult r = RunScenes(SceneRequest{9000, {5, 1, 0}}, 3, nullptr);
+    EXPECT_FALSE(r.failed);
+    EXPECT_TRUE(r.frameLimitReached);
+    EXPECT_EQ(r.frames, 3u);
+    EXPECT_EQ(r.visited, (std::vector<int32_t>{9000}));
+    EXPECT_EQ(CountOps("TestOverlay::Finalize"), 1u);
+    EXPECT_EQ(CountOps("TestOverlay::GlobalDestroy"), 2u);
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+}
+
+TEST_F(OverlayLoaderTest, FrameLimitAtASceneEndLeavesTheQueueUnopened) {
+    SceneRunResult r = RunScenes(SceneRequest{9000, {2, 3, 0}}, 2, nullptr);
+    EXPECT_TRUE(r.frameLimitReached);
+    EXPECT_EQ(r.visited, (std::vector<int32_t>{9000}));
+    ASSERT_EQ(GetSceneManager()->Pending().size(), 2u);
+    EXPECT_EQ(GetSceneManager()->Pending()[0].sceneId, 9001);
+    EXPECT_EQ(GetSceneManager()->Pending()[1].sceneId, 9000);
+}
+
+TEST_F(OverlayLoaderTest, SceneThatCannotBeOpenedStopsTheRunAfterTheLastOneUnloaded) {
+    std::filesystem::remove(disc_ / "overlay/testbeta.ovl");
+    SceneRunResult r = RunScenes(SceneRequest{9000, {1, 2, 0}}, 0, nullptr);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.error, "overlay image overlay/testbeta.ovl for scene 9001 cannot be read");
+    EXPECT_EQ(r.visited, (std::vector<int32_t>{9000, 9001}));
+    EXPECT_EQ(CountOps("TestOverlay::GlobalDestroy"), 2u);
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+}
+
+TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
+    struct Row {
+        int32_t scene;
+        const char* overlay;
+        const char* className;
+    };
+    const Row rows[] = {{0, "title", "SceneTitle"},          {1, "city", "SceneCity"},
+                        {2, "battle", "SceneBattle"},        {8, "dojo", "SceneDojo"},
+                        {9, "prologue", "ScenePrologue"},    {15, "passageway", "ScenePassageway"},
+                        {103, "arbeit", "SceneBurger"},      {112, "casino", "SceneSpeed"},
+                        {115, "parlormenus", "SceneRoulette"}, {136, "parlormenus", "SceneMahjongmenu"},
+                        {130, "tilehall", "SceneTilehall"},  {200, "movie", "SceneMovie"},
+                        {210, "book", "SceneHitmanBook"},    {1010, "net", "SceneNetMode"},
+                        {9000, "testalpha", "SceneTestAlpha"}};
+    for (const Row& row : rows) {
+        const SceneTableEntry* e = FindSceneEntry(row.scene);
+        ASSERT_NE(e, nullptr) << row.scene;
+        EXPECT_STREQ(OverlayName(e->overlayId), row.overlay) << row.scene;
+        EXPECT_STREQ(e->className, row.className) << row.scene;
+    }
+    EXPECT_EQ(FindSceneEntry(-1), nullptr);
+    EXPECT_EQ(OverlayName(0), nullptr);
+    EXPECT_STREQ(OverlayName(3), "battle");
+}
+}  // namespace
