@@ -1,29 +1,25 @@
 // The battle's 720-byte tuning table: 180 little-endian words (floats unless
-// an offset is read as an int), loaded once per battle from the pack entry
-// kEntryKey and read by offset.
+// an offset is read as an int), copied once per battle from the pack entry
+// kEntryKey into the manager's parameterTable block and read by offset.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-class BattleParameterTable {
-public:
-    static constexpr size_t kSize = 720;
-    static constexpr uint32_t kEntryKey = 0x0EE4E624;  // 249882148
-    static constexpr size_t kDifficultyRows = 500;     // 4 rows of 13 floats
-    static constexpr size_t kDifficultyRowSize = 52;
+namespace BattleParameterTable {
+constexpr size_t kSize = 720;
+constexpr uint32_t kEntryKey = 0x0EE4E624;  // 249882148
+constexpr size_t kDifficultyRows = 500;     // 4 rows of 13 floats
+constexpr size_t kDifficultyRowSize = 52;
 
-    BattleParameterTable();
-    // Copies at most kSize bytes of the entry; the rest stays zero. A missing
-    // or short entry is reported and returns false (the table is still usable).
-    bool Load(const void* data, size_t size);
-    void Reset() {}
-    void Clear();
+// Zeroes `table` (kSize bytes) and copies at most kSize bytes of the entry
+// into it. A missing or short entry is reported and returns false; the rest
+// of the table then stays zero.
+bool Load(uint8_t* table, const void* data, size_t size);
 
-    // Reads at a byte offset; an offset outside the table reads 0.
-    float GetFloat(size_t offset) const;
-    int32_t GetInt(size_t offset) const;
-    const uint8_t* Data() const { return bytes_; }
-
-private:
-    uint8_t bytes_[kSize];
-};
+// Reads of a table at a byte offset; a null table or an offset outside it reads 0.
+float ReadFloat(const uint8_t* table, size_t offset);
+int32_t ReadInt(const uint8_t* table, size_t offset);
+// The same on the battle manager's table.
+float GetFloat(size_t offset);
+int32_t GetInt(size_t offset);
+}  // namespace BattleParameterTable

@@ -153,7 +153,7 @@ private:
     void ClearBuildFields();
     void FillPlayerSlot(bool retry);
     void CopyRecords(int round);
-    bool CopyRecordToSlot(int record, int slot);
+    bool CopyRecordToSlot(int64_t record, int slot);
     void CopyRequest();
     void Report() const;
     void CheckVsMode();

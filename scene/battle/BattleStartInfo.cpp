@@ -1,0 +1,606 @@
+#include "scene/battle/BattleStartInfo.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "host/BattleSetup.h"
+#include "host/CityState.h"
+#include "host/CompanionData.h"
+#include "host/Console.h"
+#include "host/DiskFile.h"
+#include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/Random.h"
+#include "host/SystemData.h"
+#include "host/XmlReader.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+// ---------------------------------------------------------------------------
+// StartFighter
+
+void StartFighter::Clear() { std::memset(this, 0, sizeof(*this)); }
+
+void StartFighter::Read(const uint8_t* p) {
+    fighterId = ReadS32LE(p + 0);
+    recordId = ReadS32LE(p + 4);
+    health = ReadF32LE(p + 8);
+    enemy = p[12];
+    teamMark = p[13];
+    lastEntrant = p[14];
+    ai = p[15];
+    aiFile = ReadS32LE(p + 16);
+    for (int i = 0; i < 8; ++i) values[i] = ReadS32LE(p + 20 + 4 * i);
+    startWeapon = ReadS32LE(p + 52);
+    expReward = ReadS32LE(p + 56);
+    moneyReward = ReadS32LE(p + 60);
+    entryWave = ReadS32LE(p + 64);
+    entryDelay = ReadS32LE(p + 68);
+    setupValueD = ReadS32LE(p + 72);
+    for (int i = 0; i < 3; ++i) scaleBody[i] = ReadF32LE(p + 76 + 4 * i);
+    styleId = ReadS32LE(p + 88);
+    styleLevel = ReadS32LE(p + 92);
+    for (int i = 0; i < 5; ++i) styleParts[i] = ReadS32LE(p + 96 + 4 * i);
+    for (int i = 0; i < 2; ++i) reservedA[i] = ReadU32LE(p + 116 + 4 * i);
+    for (int i = 0; i < 2; ++i) vanish[i] = ReadS32LE(p + 124 + 4 * i);
+    for (int i = 0; i < 7; ++i) freeSkills[i] = ReadS32LE(p + 132 + 4 * i);
+    for (int i = 0; i < 4; ++i) gauges[i] = ReadS32LE(p + 160 + 4 * i);
+    for (int i = 0; i < 7; ++i) freeSkillIds[i] = ReadS32LE(p + 176 + 4 * i);
+    reservedB[0] = p[204];
+    reservedB[1] = p[205];
+    heatShare = ReadS16LE(p + 206);
+    for (int i = 0; i < 13; ++i) bonuses[i] = int8_t(p[208 + i]);
+    for (int i = 0; i < 3; ++i) reservedC[i] = p[221 + i];
+    setupValueE = ReadS32LE(p + 224);
+    editId = ReadS32LE(p + 228);
+    voice = int8_t(p[232]);
+    for (int i = 0; i < 3; ++i) tail[i] = p[233 + i];
+}
+
+void StartFighter::Write(uint8_t* p) const {
+    WriteS32LE(p + 0, fighterId);
+    WriteS32LE(p + 4, recordId);
+    WriteF32LE(p + 8, health);
+    p[12] = enemy;
+    p[13] = teamMark;
+    p[14] = lastEntrant;
+    p[15] = ai;
+    WriteS32LE(p + 16, aiFile);
+    for (int i = 0; i < 8; ++i) WriteS32LE(p + 20 + 4 * i, values[i]);
+    WriteS32LE(p + 52, startWeapon);
+    WriteS32LE(p + 56, expReward);
+    WriteS32LE(p + 60, moneyReward);
+    WriteS32LE(p + 64, entryWave);
+    WriteS32LE(p + 68, entryDelay);
+    WriteS32LE(p + 72, setupValueD);
+    for (int i = 0; i < 3; ++i) WriteF32LE(p + 76 + 4 * i, scaleBody[i]);
+    WriteS32LE(p + 88, styleId);
+    WriteS32LE(p + 92, styleLevel);
+    for (int i = 0; i < 5; ++i) WriteS32LE(p + 96 + 4 * i, styleParts[i]);
+    for (int i = 0; i < 2; ++i) WriteU32LE(p + 116 + 4 * i, reservedA[i]);
+    for (int i = 0; i < 2; ++i) WriteS32LE(p + 124 + 4 * i, vanish[i]);
+    for (int i = 0; i < 7; ++i) WriteS32LE(p + 132 + 4 * i, freeSkills[i]);
+    for (int i = 0; i < 4; ++i) WriteS32LE(p + 160 + 4 * i, gauges[i]);
+    for (int i = 0; i < 7; ++i) WriteS32LE(p + 176 + 4 * i, freeSkillIds[i]);
+    p[204] = reservedB[0];
+    p[205] = reservedB[1];
+    WriteS16LE(p + 206, heatShare);
+    for (int i = 0; i < 13; ++i) p[208 + i] = uint8_t(bonuses[i]);
+    for (int i = 0; i < 3; ++i) p[221 + i] = reservedC[i];
+    WriteS32LE(p + 224, setupValueE);
+    WriteS32LE(p + 228, editId);
+    p[232] = uint8_t(voice);
+    for (int i = 0; i < 3; ++i) p[233 + i] = tail[i];
+}
+
+// ---------------------------------------------------------------------------
+// BattleStartInfo
+
+namespace {
+using namespace BattleSetup;
+
+struct VsModeEntry {
+    const char* name;
+    int players;
+    int enemies;
+};
+constexpr VsModeEntry kVsModes[] = {
+    {"1_vs_1", 1, 1},     {"1_vs_1_vs_1", 1, 2}, {"1_vs_1_vs_1_vs_1", 1, 3}, {"1_vs_2", 1, 2},
+    {"1_vs_3", 1, 3},     {"2_vs_1", 2, 1},      {"2_vs_2", 2, 2},
+};
+constexpr int kVsModeCount = int(sizeof(kVsModes) / sizeof(kVsModes[0]));
+
+// Slot loops never run past the four slots, whatever the request says.
+int SlotLimit(int count) { return count < 0 ? 0 : (count > BattleStartInfo::kSlotCount ? BattleStartInfo::kSlotCount : count); }
+
+bool IsNormalBattle(const GameRecord* setup) {
+    return setup->U8(kAdhoc) == 0 && setup->U8(kByte10687) == 0 && setup->U8(kByte10688) == 0;
+}
+
+void ReportBadRecord(int64_t record) {
+    HostPrintf("*\n*\n*\nerr!! start_info record %lld out of range\n*\n*\n*\n", (long long)record);
+}
+}  // namespace
+
+BattleStartInfo::BattleStartInfo() {
+    ClearBuildFields();
+    playerHealthRatio = 0.0f;
+    std::memset(playerGauges, 0, sizeof(playerGauges));
+    std::memset(&debugValues, 0, sizeof(debugValues));
+}
+
+const char* BattleStartInfo::VsModeName(int vsMode) {
+    return vsMode >= 0 && vsMode < kVsModeCount ? kVsModes[vsMode].name : "?";
+}
+
+void BattleStartInfo::ClearBuildFields() {
+    battleId = specialId = soundKey = vsMode = 0;
+    for (StartFighter& f : fighters) f.Clear();
+    stage = 0;
+    std::memset(setupWords, 0, sizeof(setupWords));
+    time = extSituation = fighterCount = intro = happenIntro = 0;
+    introPromptTime = 0.0f;
+    endlessMax = 0;
+    std::memset(limits, 0, sizeof(limits));
+    std::memset(ranks, 0, sizeof(ranks));
+    hitman = supportChar = adhocEntry = adhocSeed = adhocMode = 0;
+    std::memset(adhocNames, 0, sizeof(adhocNames));
+    adhocPlacement = 0;
+    adhocValue = 0.0f;
+    difficulty = endlessRemaining = nextRecord = 0;
+    bossBattle = 0;
+}
+
+void BattleStartInfo::Build(bool retry) {
+    BattleManager* manager = BattleManager::Instance();
+    GameRecord* setup = BattleSetupPtr;
+
+    HostPrintf("\n----- battle -----\n\n");
+    ClearBuildFields();
+    for (StartFighter& f : fighters) f.aiFile = 4;
+
+    difficulty = retry ? manager->continueValues.difficulty : SystemData::GetDifficulty(SystemDataPtr);
+
+    if (setup->U8(kRequestValid) == 0 && manager->round <= 0) ReadDebugFile();
+    const bool valid = setup->U8(kRequestValid) != 0;
+    const bool normal = IsNormalBattle(setup);
+
+    if (normal) {
+        if (valid) FillPlayerSlot(retry);
+        if (retry) {
+            for (int i = 0; i < 5; ++i) fighters[0].styleParts[i] = manager->continueValues.styleParts[i];
+            for (int i = 0; i < 2; ++i) fighters[0].vanish[i] = manager->continueValues.vanish[i];
+        }
+    }
+
+    CopyRequest();
+    CopyRecords(manager->round);
+
+    if (valid) {
+        if (BattleRequest::HasFlag(setup, 128) && CompanionData::GetState(CompanionDataPtr) == 1)
+            supportChar = CompanionData::GetId(CompanionDataPtr);
+    } else {
+        supportChar = debugValues.supportChar;
+    }
+
+    if (setup->U8(kAdhoc) != 0 && valid) {
+        BattleRandomLock(adhocSeed);
+        GetRandomGenerator()->Seed(uint64_t(uint32_t(adhocSeed)));
+    }
+
+    SetPlayerCostumeId();
+
+    if (intro > 800) happenIntro = 0;
+
+    if (setup->U8(kEndless) != 0) {
+        int enemiesInSlots = 0;
+        for (int j = 0; j < fighterCount; ++j)
+            if (fighters[j].enemy) ++enemiesInSlots;
+        nextRecord = normal ? fighterCount - 1 : fighterCount;
+        // Entrants come from the records behind nextRecord: no more of them
+        // than the 32 records hold (the total shrinks with them, so the judge
+        // can still reach it).
+        const int64_t remaining = int64_t(endlessMax) - enemiesInSlots;
+        const int available = kRecordCount - (nextRecord < 0 ? 0 : nextRecord);
+        if (remaining < 0) {
+            endlessRemaining = 0;
+        } else if (remaining > available) {
+            endlessRemaining = available;
+            endlessMax = enemiesInSlots + available;
+        } else {
+            endlessRemaining = int(remaining);
+        }
+    }
+
+    if (valid)
+        bossBattle = (BattleRequest::HasFlag(setup, 8) || BattleRequest::HasFlag(setup, 16)) ? 1 : 0;
+    else
+        bossBattle = debugValues.bossBattle != 0 ? 1 : 0;
+    if (bossBattle && !((specialId >= 1 && specialId <= 11) || (specialId >= 21 && specialId <= 32))) specialId = 21;
+
+    Report();
+    CheckVsMode();
+}
+
+void BattleStartInfo::FillPlayerSlot(bool retry) {
+    GameRecord* player = PlayerDataPtr;
+    StartFighter& p = fighters[0];
+    p.fighterId = 101;
+    p.recordId = 1;
+    p.health = float(GetHealth(player));
+    const int maxHealth = GetMaxHealth(player);
+    if (!retry)
+        playerHealthRatio = maxHealth > 0 ? p.health / float(maxHealth) : 1.0f;
+    else
+        p.health = float(maxHealth) * playerHealthRatio;
+    p.enemy = p.ai = p.teamMark = 0;
+    p.aiFile = 0;
+    std::memset(p.values, 0, sizeof(p.values));
+    p.startWeapon = p.expReward = p.moneyReward = p.entryWave = p.entryDelay = p.setupValueD = 0;
+    p.scaleBody[0] = p.scaleBody[1] = p.scaleBody[2] = 1.0f;
+    p.styleId = GetStyle(player);
+    p.styleLevel = GetStyleLevel(player, -1);
+    p.voice = -1;
+    for (int i = 0; i < 5; ++i) p.styleParts[i] = GetStylePart(player, i);
+    for (int i = 0; i < 2; ++i) p.vanish[i] = PlayerData::GetVanish(player, i);
+    for (int i = 0; i < 7; ++i) p.freeSkills[i] = GetFreeSkill(player, i);
+    for (int i = 0; i < 4; ++i) {
+        if (!retry) {
+            p.gauges[i] = PlayerData::GetGauge(player, i);
+            playerGauges[i] = p.gauges[i];
+        } else {
+            p.gauges[i] = playerGauges[i];
+        }
+    }
+}
+
+bool BattleStartInfo::CopyRecordToSlot(int64_t record, int slot) {
+    if (slot < 0 || slot >= kSlotCount) return false;
+    if (record < 0 || record >= kRecordCount) {
+        ReportBadRecord(record);
+        return false;
+    }
+    fighters[slot].Read(BattleSetupPtr->Bytes(RecordOffset(int(record)), kRecordSize));
+    return true;
+}
+
+void BattleStartInfo::CopyRecords(int round) {
+    GameRecord* setup = BattleSetupPtr;
+    const int count = SlotLimit(setup->S32(kFighterCount));
+    if (setup->U8(kAdhoc) != 0) {
+        if (setup->S32(kAdhocMode) == 0) {
+            for (int j = 0; j < count; ++j) CopyRecordToSlot(2 * int64_t(round) + j, j);
+        } else {
+            const int entry = setup->S32(kAdhocEntry);
+            const int64_t offset = setup->S32(kRecordOffsetWord);
+            for (int j = 0; j < count; ++j) CopyRecordToSlot(j < entry ? j : j + offset, j);
+        }
+    } else if (setup->U8(kByte10687) != 0) {
+        for (int j = 0; j < count; ++j) CopyRecordToSlot(j, j);
+    } else {
+        const int r = IsNormalBattle(setup) ? 1 : 0;
+        for (int j = 0; j < count - r; ++j) CopyRecordToSlot(j, j + r);
+    }
+}
+
+void BattleStartInfo::CopyRequest() {
+    BattleManager* manager = BattleManager::Instance();
+    GameRecord* setup = BattleSetupPtr;
+    battleId = setup->S32(kBattleId);
+    specialId = setup->S32(kSpecialId);
+    soundKey = setup->S32(kSoundKey);
+    vsMode = setup->S32(kVsMode);
+    stage = setup->S32(kStage);
+    for (int i = 0; i < 3; ++i) setupWords[i] = setup->S32(kSetupWords + 4 * size_t(i));
+    time = setup->S32(kTime);
+    extSituation = setup->S32(kExtSituation);
+    fighterCount = SlotLimit(setup->S32(kFighterCount));
+    intro = setup->S32(kIntro);
+    happenIntro = setup->S32(kHappenIntro);
+    introPromptTime = setup->F32(kIntroPromptTime);
+    if (setup->U8(kEndless) != 0) {
+        manager->endless = 1;
+        endlessMax = setup->S32(kEndlessMax);
+    }
+    for (int t = 0; t < 2; ++t) {
+        const size_t at = kLimits + 12 * size_t(t);
+        if (setup->S32(at) == 0) continue;
+        manager->limitBattle = 1;
+        for (int i = 0; i < 3; ++i) limits[t][i] = setup->S32(at + 4 * size_t(i));
+    }
+    if (setup->U8(kRanking) != 0) {
+        manager->rankingBattle = 1;
+        for (int i = 0; i < 4; ++i) ranks[i] = setup->S32(kRanks + 4 * size_t(i));
+    }
+    if (setup->U8(kTarget) != 0) {
+        manager->targetBattle = 1;
+        hitman = setup->U8(kTarget);
+    }
+    if (setup->U8(kAdhoc) != 0) {
+        manager->adhoc = 1;
+        adhocEntry = setup->S32(kAdhocEntry);
+        adhocSeed = setup->S32(kAdhocSeed);
+        adhocMode = setup->S32(kAdhocMode);
+        // The names come from the peers: each is cut to its 22 bytes.
+        for (int i = 0; i < kSlotCount; ++i) {
+            std::memcpy(adhocNames[i], setup->Bytes(kAdhocNames + kAdhocNameSize * size_t(i), kNameSize), kNameSize);
+            adhocNames[i][kNameSize - 1] = '\0';
+        }
+        adhocPlacement = setup->S32(kAdhocPlacement);
+        adhocValue = setup->F32(kAdhocValue);
+    }
+}
+
+void BattleStartInfo::SetPlayerCostumeId() {
+    GameRecord* setup = BattleSetupPtr;
+    if (!IsNormalBattle(setup) || setup->U8(kRequestValid) == 0) return;
+    int first = -1;
+    for (int j = 0; j < fighterCount; ++j) {
+        if (fighters[j].fighterId / 100 == 1) {
+            first = j;
+            break;
+        }
+    }
+    if (first != 0) return;
+    const int costume = CityState::GetCostume(CityStatePtr);
+    const int word140 = setup->S32(kCostumeFighter);
+    int id;
+    if (word140 > 0)
+        id = word140 + 100;
+    else if (costume == 35)
+        id = 3501;
+    else if (costume < 6)
+        id = 101;
+    else
+        id = costume + 100;
+    fighters[0].fighterId = id;
+}
+
+void BattleStartInfo::Report() const {
+    int firstUsed = 0;
+    while (firstUsed < kSlotCount && fighters[firstUsed].fighterId == 0) ++firstUsed;
+    for (int k = 0; k < firstUsed; ++k) HostPrintf("*\n*\n*\nnerr!! start_info.fighter[ %d ].Id=0\n*\n*\n*\n", k);
+    HostPrintf("BattleId=%d\n", battleId);
+    HostPrintf("Field=%03d\n", stage);
+    HostPrintf("IntroId=%d\n", intro);
+    if (bossBattle) HostPrintf("BossId=%d\n", specialId);
+    HostPrintf("RegCharacter=%d\n", fighterCount);
+    for (int k = 0; k < kSlotCount; ++k) {
+        const StartFighter& f = fighters[k];
+        HostPrintf("P%d: id=%5d style=%d level=%d enemy=%s %s\n", k + 1, f.fighterId, f.styleId, f.styleLevel,
+                   f.enemy ? "yes" : "no", f.ai ? ":com" : "");
+    }
+    HostPrintf("vs_mode=%s\n", VsModeName(vsMode));
+    const BattleManager* manager = BattleManager::Current();
+    if (manager && manager->adhoc) HostPrintf("adhoc=on\n");
+    if (manager && manager->endless) HostPrintf("endless=on  enemy_max=%d\n", endlessMax);
+}
+
+void BattleStartInfo::CheckVsMode() {
+    int players = 0, enemies = 0;
+    for (int j = 0; j < fighterCount; ++j) (fighters[j].enemy ? enemies : players)++;
+    const bool known = vsMode >= 0 && vsMode < kVsModeCount;
+    if (known && kVsModes[vsMode].players == players && kVsModes[vsMode].enemies == enemies) return;
+    HostPrintf("*\n*\n*\nerr!! vs_mode char_cnt differ! player=%d enemy=%d\n*\n*\n*\n", players, enemies);
+    if (vsMode == 1 || vsMode == 2) return;
+    if (players == 1 && enemies == 1)
+        vsMode = 0;
+    else if (players == 1 && enemies == 2)
+        vsMode = 3;
+    else if (players == 1 && enemies == 3)
+        vsMode = 4;
+    else if (players == 2 && enemies == 1)
+        vsMode = 5;
+    else if (players == 2 && enemies == 2)
+        vsMode = 6;
+}
+
+// ---------------------------------------------------------------------------
+// Entrants
+
+int BattleStartInfo::EntrantRecord(int n) const {
+    // The ad hoc exchange's record numbering is not available in this build;
+    // every battle numbers its entrants from nextRecord.
+    const int64_t record = int64_t(n) + nextRecord;
+    return record < INT32_MIN || record > INT32_MAX ? -1 : int(record);
+}
+
+bool BattleStartInfo::GetEntrantValues(int n, int* wave, int* delay) const {
+    if (n >= endlessRemaining) return false;
+    const int record = EntrantRecord(n);
+    if (!IsRecordIndex(record)) return false;
+    const uint8_t* p = BattleSetupPtr->Bytes(RecordOffset(record), kRecordSize);
+    if (wave) *wave = ReadS32LE(p + 64);
+    if (delay) *delay = ReadS32LE(p + 68);
+    return true;
+}
+
+bool BattleStartInfo::LoadEntrant(int slot, int n) { return CopyRecordToSlot(EntrantRecord(n), slot); }
+
+// ---------------------------------------------------------------------------
+// Debug start file
+
+bool BattleStartInfo::ParseDebugFile() {
+    BattleDebugValues& d = debugValues;
+    std::memset(&d, 0, sizeof(d));
+
+    DiskFile file;
+    if (!file.ReadAll(kDebugFile)) return false;
+    XmlReader xml;
+    bool ok = xml.Parse(reinterpret_cast<const char*>(file.Data()), file.Size()) && xml.Find("start_info/");
+    if (ok) {
+        do {
+            const char* name = xml.GetName();
+            auto is = [name](const char* s) { return std::strcmp(name, s) == 0; };
+            if (is("battle_id")) d.battleId = xml.GetInt();
+            else if (is("battle_spc_id")) d.specialId = xml.GetInt();
+            else if (is("stage_id")) d.stageId = xml.GetInt();
+            else if (is("fighter_id")) xml.GetIntArray(d.fighterId, 4);
+            else if (is("edit_id")) xml.GetIntArray(d.editId, 4);
+            else if (is("hp")) xml.GetIntArray(d.hp, 4);
+            else if (is("ai")) xml.GetIntArray(d.ai, 4);
+            else if (is("ai_type")) xml.GetIntArray(d.aiType, 4);
+            else if (is("enemy")) xml.GetIntArray(d.enemy, 4);
+            else if (is("scale_body")) xml.GetFloatArray(d.scaleBody, 4);
+            else if (is("style_id")) xml.GetIntArray(d.styleId, 4);
+            else if (is("style_lv")) xml.GetIntArray(d.styleLevel, 4);
+            else if (is("style_parts_1P")) xml.GetIntArray(d.styleParts[0], 5);
+            else if (is("style_parts_2P")) xml.GetIntArray(d.styleParts[1], 5);
+            else if (is("style_parts_3P")) xml.GetIntArray(d.styleParts[2], 5);
+            else if (is("style_parts_4P")) xml.GetIntArray(d.styleParts[3], 5);
+            else if (is("vanish_1P")) xml.GetIntArray(d.vanish[0], 2);
+            else if (is("vanish_2P")) xml.GetIntArray(d.vanish[1], 2);
+            else if (is("vanish_3P")) xml.GetIntArray(d.vanish[2], 2);
+            else if (is("vanish_4P")) xml.GetIntArray(d.vanish[3], 2);
+            else if (is("free_skill")) xml.GetIntArray(d.freeSkill, 7);
+            else if (is("boss_battle")) d.bossBattle = xml.GetInt();
+            else if (is("time")) d.time = xml.GetInt();
+            else if (is("ext_situation")) d.extSituation = xml.GetInt();
+            else if (is("intro")) d.intro = xml.GetInt();
+            else if (is("happen_intro")) d.happenIntro = xml.GetInt();
+            else if (is("endless_battle")) d.endlessBattle = xml.GetInt();
+            else if (is("endless_battle_max")) d.endlessBattleMax = xml.GetInt();
+            else if (is("limit_battle")) xml.GetIntArray(d.limitBattle, 3);
+            else if (is("ranking_battle")) d.rankingBattle = xml.GetInt();
+            else if (is("rank")) xml.GetIntArray(d.rank, 4);
+            else if (is("hitman_battle")) d.hitmanBattle = xml.GetInt();
+            else if (is("adhoc")) d.adhoc = xml.GetInt();
+            else if (is("adhoc_entry")) d.adhocEntry = xml.GetInt();
+            else if (is("adhoc_mode")) d.adhocMode = xml.GetInt();
+            else if (is("support_char")) d.supportChar = xml.GetInt();
+        } while (xml.Next() != 0);
+    }
+    file.Close();
+    return ok;
+}
+
+void BattleStartInfo::MakeDebugRecord(StartFighter* out, int slot) const {
+    out->Clear();
+    if (slot < 0 || slot >= kSlotCount) return;
+    const BattleDebugValues& d = debugValues;
+    out->fighterId = d.fighterId[slot];
+    out->recordId = 1;
+    out->health = float(d.hp[slot]);
+    out->enemy = d.enemy[slot] != 0 ? 1 : 0;
+    out->ai = d.ai[slot] != 0 ? 1 : 0;
+    out->aiFile = d.aiType[slot];
+    out->values[3] = 100;
+    out->startWeapon = 0;
+    out->teamMark = 1;
+    out->expReward = 500;
+    out->moneyReward = 10000;
+    for (int i = 0; i < 3; ++i) out->scaleBody[i] = d.scaleBody[slot];
+    out->styleId = d.styleId[slot];
+    out->styleLevel = d.styleLevel[slot];
+    for (int i = 0; i < 5; ++i) out->styleParts[i] = d.styleParts[slot][i];
+    for (int i = 0; i < 2; ++i) out->vanish[i] = d.vanish[slot][i];
+    for (int i = 0; i < 7; ++i) out->freeSkills[i] = 1;
+    out->editId = d.editId[slot];
+    out->voice = -1;
+}
+
+void BattleStartInfo::ReadDebugFile() {
+    ParseDebugFile();
+    WriteDebugSetup();
+}
+
+void BattleStartInfo::WriteDebugSetup() {
+    const BattleDebugValues& d = debugValues;
+    GameRecord* setup = BattleSetupPtr;
+    GameRecord* player = PlayerDataPtr;
+    const bool adhoc = d.adhoc != 0;
+
+    StartFighter record;
+    int next = 0;
+    for (int k = 0; k < kSlotCount; ++k) {
+        if (d.fighterId[k] <= 0) continue;
+        if (k == 0 && !adhoc) {
+            MakeDebugRecord(&fighters[0], 0);
+            SetStyle(player, fighters[0].styleId);
+            SetHealth(player, int(fighters[0].health));
+        } else {
+            MakeDebugRecord(&record, k);
+            record.Write(setup->Bytes(RecordOffset(next++), kRecordSize));
+        }
+    }
+
+    setup->SetS32(kBattleId, d.battleId);
+    setup->SetS32(kSpecialId, d.specialId);
+    setup->SetS32(kStage, d.stageId);
+    setup->SetS32(kTime, d.time);
+    setup->SetS32(kExtSituation, d.extSituation);
+    setup->SetS32(kIntro, d.intro);
+    setup->SetS32(kHappenIntro, d.happenIntro);
+    setup->SetU8(kEndless, d.endlessBattle != 0 ? 1 : 0);
+    setup->SetS32(kEndlessMax, d.endlessBattleMax);
+    for (int i = 0; i < 3; ++i) setup->SetS32(kLimits + 4 * size_t(i), d.limitBattle[i]);
+    setup->SetU8(kRanking, d.rankingBattle != 0 ? 1 : 0);
+    for (int i = 0; i < 4; ++i) setup->SetS32(kRanks + 4 * size_t(i), d.rank[i]);
+    setup->SetU8(kTarget, d.hitmanBattle != 0 ? 1 : 0);
+    setup->SetU8(kAdhoc, adhoc ? 1 : 0);
+    setup->SetS32(kAdhocEntry, d.adhocEntry);
+    setup->SetS32(kAdhocMode, d.adhocMode);
+    setup->SetS32(kWord88, 0);
+    setup->SetU8(kByte93, 0);
+    setup->SetS32(kVsMode, 0);
+    for (int i = 0; i < 3; ++i) setup->SetS32(kSetupWords + 4 * size_t(i), 0);
+    for (int i = 0; i < 4; ++i) setup->SetS32(kEntryOrder + 4 * size_t(i), i);
+    const uint64_t tick = GetSystemTick();
+    setup->SetS32(kAdhocSeed, int32_t(uint32_t(tick) + uint32_t(tick >> 32)));
+    uint8_t* names = setup->Bytes(kAdhocNames, kAdhocNameSize * kSlotCount);
+    std::memset(names, 0, kAdhocNameSize * kSlotCount);
+    for (int i = 0; i < kSlotCount; ++i) names[kAdhocNameSize * size_t(i)] = uint8_t('A' + i);
+    setup->SetS32(kWord368, 0);
+    for (int i = 0; i < 7; ++i) PlayerData::SetFreeSkill(player, i, d.freeSkill[i]);
+
+    int count = 0;
+    for (int k = 0; k < kSlotCount; ++k)
+        if (d.fighterId[k] != 0) ++count;
+    if (adhoc && d.adhocMode == 0) count = 2;
+    setup->SetS32(kFighterCount, count);
+
+    if (adhoc && d.adhocMode == 0) {
+        for (int i = 0; i < 8; ++i) {
+            MakeDebugRecord(&record, i % 2);
+            record.fighterId = 2;
+            record.Write(setup->Bytes(RecordOffset(2 + i), kRecordSize));
+        }
+    }
+
+    if (d.endlessBattle != 0) {
+        int enemies = 0, source = 0;
+        for (int k = 0; k < count && k < kSlotCount; ++k) {
+            if (d.fighterId[k] != 0 && d.enemy[k] != 0) {
+                ++enemies;
+                source = k;
+            }
+        }
+        const int first = adhoc ? count : count - 1;
+        int64_t end = int64_t(first) + (int64_t(d.endlessBattleMax) - enemies);
+        if (end > kRecordCount) end = kRecordCount;
+        for (int r = first < 0 ? 0 : first; r < end; ++r) {
+            MakeDebugRecord(&record, source);
+            record.fighterId = 2;
+            record.entryWave = 1;
+            record.entryDelay = 10;
+            record.lastEntrant = r == end - 1 ? 1 : 0;
+            record.Write(setup->Bytes(RecordOffset(r), kRecordSize));
+        }
+    }
+
+    int players = 0;
+    for (int k = 0; k < count && k < kSlotCount; ++k)
+        if (d.enemy[k] == 0) ++players;
+    int mode = 0;
+    if (count == 3)
+        mode = players == 1 ? (d.adhocMode == 2 ? 1 : 3) : 5;
+    else if (count == 4 && players == 1)
+        mode = d.adhocMode == 2 ? 2 : 4;
+    else if (count == 4 && players == 2)
+        mode = 6;
+    setup->SetS32(kVsMode, mode);
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "host/Graphics.h"
+#include "host/ResourceManager.h"
+#include "scene/battle/BattleHeaps.h"
+#include "scene/battle/BattleResourceLoader.h"
+
+namespace {
+
+bool Inside(const void* p, const void* block, size_t size) {
+    auto a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(block);
+    return a >= b && a < b + size;
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetResourceManager()->Clear();
+        heaps = BattleHeaps::Instance();
+        ASSERT_TRUE(heaps->Allocate());
+        loader = BattleResourceLoader::Instance();
+        loader->Clear();
+    }
+    void TearDown() override {
+        loader->ReleaseTemporary();
+        BattleResourceLoader::DestroyInstance();
+        heaps->Free();
+        BattleHeaps::DestroyInstance();
+        GetResourceManager()->Clear();
+    }
+
+    // A plain (unpacked) resource whose bytes start with `tag`.
+    std::vector<uint8_t> Put(uint32_t key, uint32_t size, uint8_t tag) {
+        std::vector<uint8_t> bytes(size);
+        for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(tag + i);
+        GetResourceManager()->Add(key, bytes.data(), size);
+        return bytes;
+    }
+
+    BattleHeaps* heaps = nullptr;
+    BattleResourceLoader* loader = nullptr;
+};
+
+TEST_F(LoaderTest, TemporaryResourcesLiveUntilReleaseHeapCopiesStay) {
+    auto archive = Put(0xC8440F4C, 40, 1);
+    auto stagePack = Put(0x40F65293, 24, 2);
+    auto stageModel = Put(0x9C544403, 8, 3);
+    loader->LoadFighterArchive();
+    loader->LoadStage();
+
+    ASSERT_FALSE(loader->fighterArchive.IsEmpty());
+    EXPECT_EQ(loader->fighterArchive.size, 40u);
+    EXPECT_EQ(0, std::memcmp(loader->fighterArchive.data, archive.data(), 40));
+    EXPECT_EQ(0, std::memcmp(loader->stage[0].data, stageModel.data(), 8));
+    EXPECT_TRUE(loader->stage[1].IsEmpty());  // no textures on this disc
+    ASSERT_FALSE(loader->stage[2].IsEmpty());
+    EXPECT_TRUE(Inside(loader->stage[2].data, heaps->Block(BattleHeaps::kHeapB), 0x84000));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(loader->stage[2].data) % 16, 0u);
+
+    loader->ReleaseTemporary();
+    EXPECT_TRUE(loader->fighterArchive.IsEmpty());
+    EXPECT_TRUE(loader->stage[0].IsEmpty());
+    ASSERT_FALSE(loader->stage[2].IsEmpty());
+    EXPECT_EQ(0, std::memcmp(loader->stage[2].data, stagePack.data(), 24));
+}
+
+TEST_F(LoaderTest, HeapAResourcesAre64ByteAligned) {
+    auto low = Put(0xC21A2B1B, 100, 9);
+    Put(0xC8440F4C, 3, 1);
+    loader->LoadFighterArchive();  // something in between
+    loader->LoadLowHealth();
+    ASSERT_FALSE(loader->lowHealth.IsEmpty());
+    EXPECT_TRUE(Inside(loader->lowHealth.data, heaps->Block(BattleHeaps::kHeapA), 0xC0000));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(loader->lowHealth.data) % 64, 0u);
+    EXPECT_EQ(0, std::memcmp(loader->lowHealth.data, low.data(), 100));
+}
+
+TEST_F(LoaderTest, MissingResourcesStayEmpty) {
+    loader->LoadMotionPack();
+    loader->LoadLowHealth();
+    loader->LoadMotionAppend();
+    loader->LoadWeapons();
+    EXPECT_TRUE(loader->motionPack.IsEmpty());
+    EXPECT_EQ(loader->motionPack.size, 0u);
+    EXPECT_TRUE(loader->lowHealth.IsEmpty());
+    EXPECT_TRUE(loader->motionAppend.IsEmpty());
+    EXPECT_TRUE(loader->weapons[0].IsEmpty() && loader->weapons[1].IsEmpty());
+}
+
+TEST_F(LoaderTest, HeapResourcesWithoutHeapBlocksStayEmpty) {
+    heaps->Free();
+    Put(0xF710B6F1, 64, 4);
+    loader->LoadMotionAppend();
+    EXPECT_TRUE(loader->motionAppend.IsEmpty());
+}
+
+TEST_F(LoaderTest, TwoDResourcesDifferOnlyByKey) {
+    Put(0x97638783, 16, 1);
+    Put(0xE7277337, 16, 2);
+    Put(0xDC3B580B, 16, 3);
+    Put(0x64EC5D6F, 16, 4);
+    loader->Load2D(false);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[0].data)[0], 1);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[1].data)[0], 2);
+    EXPECT_TRUE(Inside(loader->layout2D[0].data, heaps->Block(BattleHeaps::kHeapB), 0x84000));
+    EXPECT_TRUE(Inside(loader->layout2D[1].data, heaps->Block(BattleHeaps::kHeapA), 0xC0000));
+    loader->Load2D(true);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[0].data)[0], 3);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[1].data)[0], 4);
+    EXPECT_TRUE(Inside(loader->layout2D[0].data, heaps->Block(BattleHeaps::kHeapB), 0x84000));
+    EXPECT_TRUE(Inside(loader->layout2D[1].data, heaps->Block(BattleHeaps::kHeapA), 0xC0000));
+}
+
+TEST_F(LoaderTest, MotionSetsShareOnePair) {
+    Put(0xEB1FDCE8, 4, 10);
+    Put(0xEB1FDCFF, 6, 20);
+    loader->LoadMotionSetA();
+    EXPECT_EQ(loader->motionSet.size, 4u);
+    loader->LoadMotionSetB();
+    EXPECT_EQ(loader->motionSet.size, 6u);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->motionSet.data)[0], 20);
+}
+
+struct LessonCase {
+    int lessonId;
+    uint32_t keyB, keyA;
+};
+
+class LessonKeyTest : public ::testing::TestWithParam<LessonCase> {};
+
+TEST_P(LessonKeyTest, ByTheLastDecimalDigit) {
+    uint32_t b = 1, a = 1;
+    BattleResourceLoader::LessonKeys(GetParam().lessonId, &b, &a);
+    EXPECT_EQ(b, GetParam().keyB);
+    EXPECT_EQ(a, GetParam().keyA);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LessonKeyTest,
+    ::testing::Values(LessonCase{0, 0x21B32B14, 0x8CF200B8}, LessonCase{10, 0x21B32B14, 0x8CF200B8},
+                      LessonCase{1, 0x33E5F85F, 0xC0C87FFB}, LessonCase{22, 0xA3AB3906, 0x2370873A},
+                      LessonCase{123, 0xC99BB5C9, 0x0B58AC3D}, LessonCase{4, 0, 0}, LessonCase{9, 0, 0},
+                      LessonCase{19, 0, 0}, LessonCase{-1, 0, 0}, LessonCase{-13, 0, 0},
+                      LessonCase{-2147483647 - 1, 0, 0}));
+
+TEST_F(LoaderTest, LessonWithoutResourcesLoadsNothing) {
+    loader->LoadLesson(7);
+    EXPECT_TRUE(loader->lesson[0].IsEmpty());
+    EXPECT_TRUE(loader->lesson[1].IsEmpty());
+}
+
+TEST_F(LoaderTest, GraphicsMemoryFourWorkAreasThenTheRestWhole) {
+    Graphics::ResetMemory(0x200000);
+    loader->ReserveGraphicsMemory(0);
+    for (int i = 0; i < BattleResourceLoader::kFighterSlots; ++i) {
+        ASSERT_NE(loader->workArea[i], nullptr);
+        EXPECT_EQ(loader->workAreaSize[i], 0x20000u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(loader->workArea[i]) % 64, 0u);
+    }
+    EXPECT_EQ(loader->graphicsBlock.size, 0x200000u - 4 * 0x20000u);
+    EXPECT_NE(loader->graphicsBlock.data, nullptr);
+    EXPECT_EQ(Graphics::AvailableMemory(64), 0u);
+}
+
+TEST_F(LoaderTest, GraphicsMemoryTooSmallLeavesAreasEmpty) {
+    Graphics::ResetMemory(0x30000);
+    loader->ReserveGraphicsMemory(0);
+    EXPECT_NE(loader->workArea[0], nullptr);
+    EXPECT_EQ(loader->workArea[1], nullptr);
+    EXPECT_EQ(loader->workAreaSize[1], 0u);
+    EXPECT_EQ(loader->graphicsBlock.size, 0x10000u);
+    Graphics::ResetMemory();
+}
+
+}  // namespace

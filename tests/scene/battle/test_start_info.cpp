@@ -1,0 +1,590 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/BattleSetup.h"
+#include "host/CityState.h"
+#include "host/CompanionData.h"
+#include "host/Console.h"
+#include "host/DiskFile.h"
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleStartInfo.h"
+
+namespace {
+using namespace BattleSetup;
+
+// A fresh game state and manager for every test; the debug file is read from
+// an empty disc unless a test writes one.
+class StartInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameDataControl::Reset();
+        Console::Clear();
+        BattleManager::DestroyInstance();
+        manager = BattleManager::Instance();
+        info = new BattleStartInfo();
+        manager->startInfo = info;
+        disc = ::testing::TempDir() + "start_info_disc_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string cmd = "rm -rf '" + disc + "' && mkdir -p '" + disc + "/config'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        DiskFile::SetRoot(disc);
+    }
+    void TearDown() override {
+        manager->startInfo = nullptr;
+        delete info;
+        BattleManager::DestroyInstance();
+        BattleRandomUnlock();
+        DiskFile::SetRoot("");
+    }
+
+    GameRecord* setup() { return BattleSetupPtr; }
+
+    void WriteDebugFile(const std::string& text) {
+        FILE* f = std::fopen((disc + "/config/start_info.xml").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+
+    // A set-up fighter record with an id and a side.
+    void PutRecord(int index, int fighterId, bool enemy, int wave = 0, int delay = 0) {
+        StartFighter r;
+        r.Clear();
+        r.fighterId = fighterId;
+        r.recordId = 500 + index;
+        r.health = 300.0f;
+        r.enemy = enemy ? 1 : 0;
+        r.ai = enemy ? 1 : 0;
+        r.aiFile = 7;
+        r.entryWave = wave;
+        r.entryDelay = delay;
+        r.voice = -1;
+        r.Write(setup()->Bytes(RecordOffset(index), kRecordSize));
+    }
+
+    void ValidRequest(int fighterCount) {
+        setup()->SetU8(kRequestValid, 1);
+        setup()->SetS32(kBattleId, 10101);
+        setup()->SetS32(kStage, 7);
+        setup()->SetS32(kFighterCount, fighterCount);
+    }
+
+    void SetPlayer(int health, int maxHealth) {
+        SetHealth(PlayerDataPtr, health);
+        PlayerDataPtr->SetS32(PlayerData::kMaxHealth, maxHealth);
+    }
+
+    BattleManager* manager = nullptr;
+    BattleStartInfo* info = nullptr;
+    std::string disc;
+};
+
+TEST(StartFighter, ReadsAndWritesTheRecordLayoutAtItsOffsets) {
+    uint8_t raw[StartFighter::kSize];
+    for (size_t i = 0; i < sizeof(raw); ++i) raw[i] = uint8_t(i * 7 + 3);
+    WriteS32LE(raw + 16, 42);     // aiFile
+    WriteF32LE(raw + 76, 1.25f);  // scaleBody[0]
+    WriteS32LE(raw + 88, 3);      // styleId
+    WriteS32LE(raw + 124, 11);    // vanish[0]
+    WriteS32LE(raw + 160, 9);     // gauges[0]
+    WriteS32LE(raw + 176, 77);    // freeSkillIds[0]
+    WriteS32LE(raw + 228, 1234);  // editId
+    raw[232] = 0xFF;              // voice
+    StartFighter f;
+    f.Read(raw);
+    EXPECT_EQ(f.aiFile, 42);
+    EXPECT_FLOAT_EQ(f.scaleBody[0], 1.25f);
+    EXPECT_EQ(f.styleId, 3);
+    EXPECT_EQ(f.vanish[0], 11);
+    EXPECT_EQ(f.gauges[0], 9);
+    EXPECT_EQ(f.freeSkillIds[0], 77);
+    EXPECT_EQ(f.editId, 1234);
+    EXPECT_EQ(f.voice, -1);
+    uint8_t back[StartFighter::kSize];
+    std::memset(back, 0xEE, sizeof(back));
+    f.Write(back);
+    EXPECT_EQ(0, std::memcmp(raw, back, sizeof(raw)));
+}
+
+TEST_F(StartInfoTest, NormalBattleFillsSlotsOneToThreeAndThePlayerSlotZero) {
+    ValidRequest(4);
+    PutRecord(0, 201, true);
+    PutRecord(1, 202, true);
+    PutRecord(2, 203, true);
+    PutRecord(3, 999, true);  // beyond the request's fighters
+    SetPlayer(80, 160);
+    SetStyle(PlayerDataPtr, 2);
+    PlayerDataPtr->SetS32(PlayerData::kStyleLevels + 4 * 2, 5);
+    PlayerDataPtr->SetS32(PlayerData::kGauges + 4, 33);
+
+    info->Build(false);
+
+    EXPECT_EQ(info->fighterCount, 4);
+    const StartFighter& p = info->fighters[0];
+    EXPECT_EQ(p.fighterId, 101);
+    EXPECT_EQ(p.recordId, 1);
+    EXPECT_FLOAT_EQ(p.health, 80.0f);
+    EXPECT_EQ(p.enemy, 0);
+    EXPECT_EQ(p.aiFile, 0);
+    EXPECT_EQ(p.styleId, 2);
+    EXPECT_EQ(p.styleLevel, 5);
+    EXPECT_EQ(p.gauges[1], 33);
+    EXPECT_EQ(p.voice, -1);
+    EXPECT_FLOAT_EQ(p.scaleBody[2], 1.0f);
+    EXPECT_FLOAT_EQ(info->playerHealthRatio, 0.5f);
+    EXPECT_EQ(info->fighters[1].fighterId, 201);
+    EXPECT_EQ(info->fighters[2].fighterId, 202);
+    EXPECT_EQ(info->fighters[3].fighterId, 203);
+    EXPECT_EQ(info->fighters[3].aiFile, 7);
+    EXPECT_EQ(info->vsMode, 4);  // 1 vs 3, corrected from 0
+    EXPECT_EQ(info->battleId, 10101);
+    const std::string& out = Console::Text();
+    EXPECT_NE(out.find("\n----- battle -----\n\n"), std::string::npos);
+    EXPECT_NE(out.find("BattleId=10101\n"), std::string::npos);
+    EXPECT_NE(out.find("Field=007\n"), std::string::npos);
+    EXPECT_NE(out.find("P2: id=  201 style=0 level=0 enemy=yes :com\n"), std::string::npos);
+    EXPECT_NE(out.find("err!! vs_mode char_cnt differ! player=1 enemy=3"), std::string::npos);
+    EXPECT_EQ(out.find("nerr!!"), std::string::npos);
+}
+
+TEST_F(StartInfoTest, Byte10687FillsFromSlotZeroAndEmptyLeadingSlotsAreReported) {
+    ValidRequest(2);
+    setup()->SetU8(kByte10687, 1);
+    PutRecord(0, 0, false);
+    PutRecord(1, 301, true);
+    info->Build(false);
+    EXPECT_EQ(info->fighters[0].fighterId, 0);
+    EXPECT_EQ(info->fighters[1].fighterId, 301);
+    EXPECT_NE(Console::Text().find("*\n*\n*\nnerr!! start_info.fighter[ 0 ].Id=0\n*\n*\n*\n"), std::string::npos);
+    EXPECT_EQ(Console::Text().find("fighter[ 1 ]"), std::string::npos);
+}
+
+struct CostumeCase {
+    int word140, costume, expected;
+};
+
+class CostumeTest : public StartInfoTest, public ::testing::WithParamInterface<CostumeCase> {};
+
+TEST_P(CostumeTest, PlayerFighterIdFollowsTheCostume) {
+    ValidRequest(2);
+    PutRecord(0, 201, true);
+    setup()->SetS32(kCostumeFighter, GetParam().word140);
+    CityStatePtr->SetS32(CityState::kCostume, GetParam().costume);
+    info->Build(false);
+    EXPECT_EQ(info->fighters[0].fighterId, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CostumeTest,
+                         ::testing::Values(CostumeCase{0, 0, 101}, CostumeCase{0, 5, 101}, CostumeCase{0, 6, 106},
+                                           CostumeCase{0, 35, 3501}, CostumeCase{0, 12, 112},
+                                           CostumeCase{7, 35, 107}, CostumeCase{-3, 9, 109}));
+
+struct BossCase {
+    int specialId;
+    uint32_t requestFlag;
+    int expected;
+};
+
+class BossRuleTest : public StartInfoTest, public ::testing::WithParamInterface<BossCase> {};
+
+TEST_P(BossRuleTest, BossIdsOutsideTheKnownRangesBecome21) {
+    ValidRequest(2);
+    PutRecord(0, 201, true);
+    setup()->SetS32(kSpecialId, GetParam().specialId);
+    setup()->SetU32(kRequestFlags, GetParam().requestFlag);
+    info->Build(false);
+    EXPECT_EQ(info->specialId, GetParam().expected);
+    EXPECT_EQ(info->bossBattle, GetParam().requestFlag ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BossRuleTest,
+                         ::testing::Values(BossCase{12, 8, 21}, BossCase{0, 8, 21}, BossCase{20, 16, 21},
+                                           BossCase{33, 16, 21}, BossCase{-1, 8, 21}, BossCase{1, 8, 1},
+                                           BossCase{11, 16, 11}, BossCase{21, 8, 21}, BossCase{32, 8, 32},
+                                           BossCase{12, 0, 12}));
+
+TEST_F(StartInfoTest, RetryKeepsTheFirstHealthRatioAndTakesTheContinueValues) {
+    ValidRequest(2);
+    PutRecord(0, 201, true);
+    SetPlayer(50, 100);
+    PlayerDataPtr->SetS32(PlayerData::kGauges, 4);
+    SystemDataPtr->SetS32(SystemData::kDifficulty, 1);
+    info->Build(false);
+    EXPECT_EQ(info->difficulty, 1);
+
+    // The fight changed the player's record; the retry starts as the first try did.
+    SetPlayer(10, 200);
+    PlayerDataPtr->SetS32(PlayerData::kGauges, 40);
+    for (int i = 0; i < 5; ++i) manager->continueValues.styleParts[i] = 60 + i;
+    manager->continueValues.vanish[0] = 70;
+    manager->continueValues.vanish[1] = 71;
+    manager->continueValues.difficulty = 3;
+    info->Rebuild();
+
+    EXPECT_FLOAT_EQ(info->fighters[0].health, 100.0f);
+    EXPECT_FLOAT_EQ(info->playerHealthRatio, 0.5f);
+    EXPECT_EQ(info->fighters[0].gauges[0], 4);
+    EXPECT_EQ(info->fighters[0].styleParts[0], 60);
+    EXPECT_EQ(info->fighters[0].styleParts[4], 64);
+    EXPECT_EQ(info->fighters[0].vanish[1], 71);
+    EXPECT_EQ(info->difficulty, 3);
+    EXPECT_EQ(info->fighters[1].fighterId, 201);
+}
+
+TEST_F(StartInfoTest, RequestKindsSetTheManagerMarkers) {
+    ValidRequest(2);
+    PutRecord(0, 201, true);
+    setup()->SetS32(kIntro, 801);
+    setup()->SetS32(kHappenIntro, 5);
+    setup()->SetU8(kRanking, 1);
+    setup()->SetS32(kRanks + 8, 17);
+    setup()->SetU8(kTarget, 3);
+    setup()->SetS32(kLimits + 12, 4);  // second triple only
+    setup()->SetS32(kLimits + 16, 5);
+    setup()->SetU32(kRequestFlags, 128);
+    CompanionDataPtr->SetS32(CompanionData::kId, 88);
+    CompanionDataPtr->SetS32(CompanionData::kState, 1);
+    info->Build(false);
+    EXPECT_EQ(info->happenIntro, 0);
+    EXPECT_EQ(manager->rankingBattle, 1);
+    EXPECT_EQ(info->ranks[2], 17);
+    EXPECT_EQ(manager->targetBattle, 1);
+    EXPECT_EQ(info->hitman, 3);
+    EXPECT_EQ(manager->limitBattle, 1);
+    EXPECT_EQ(info->limits[0][0], 0);
+    EXPECT_EQ(info->limits[1][0], 4);
+    EXPECT_EQ(info->limits[1][1], 5);
+    EXPECT_EQ(info->supportChar, 88);
+    EXPECT_EQ(manager->endless, 0);
+    EXPECT_EQ(manager->adhoc, 0);
+}
+
+TEST_F(StartInfoTest, EndlessBattleCountsEntrantsFromTheRecordsBehindTheSlots) {
+    ValidRequest(2);
+    setup()->SetU8(kEndless, 1);
+    setup()->SetS32(kEndlessMax, 4);
+    for (int r = 0; r < 4; ++r) PutRecord(r, 201 + r, true, 10 + r, 20 + r);
+    info->Build(false);
+    EXPECT_EQ(manager->endless, 1);
+    EXPECT_EQ(info->endlessRemaining, 3);
+    EXPECT_EQ(info->nextRecord, 1);
+    int wave = 0, delay = 0;
+    ASSERT_TRUE(info->GetEntrantValues(0, &wave, &delay));
+    EXPECT_EQ(wave, 11);
+    EXPECT_EQ(delay, 21);
+    EXPECT_FALSE(info->GetEntrantValues(3, &wave, &delay));
+    ASSERT_TRUE(info->LoadEntrant(2, 2));
+    EXPECT_EQ(info->fighters[2].fighterId, 204);
+    EXPECT_NE(Console::Text().find("endless=on  enemy_max=4\n"), std::string::npos);
+}
+
+struct VsCase {
+    int vsMode;
+    bool secondPlayer;
+    int records;
+    int expected;
+    bool reported;
+};
+
+class VsModeTest : public StartInfoTest, public ::testing::WithParamInterface<VsCase> {};
+
+TEST_P(VsModeTest, MismatchesAreReportedAndCorrectedExceptModesOneAndTwo) {
+    const VsCase& c = GetParam();
+    ValidRequest(c.records + 1);
+    setup()->SetS32(kVsMode, c.vsMode);
+    for (int r = 0; r < c.records; ++r) PutRecord(r, 201 + r, !(r == 0 && c.secondPlayer));
+    info->Build(false);
+    EXPECT_EQ(info->vsMode, c.expected);
+    EXPECT_EQ(Console::Text().find("vs_mode char_cnt differ!") != std::string::npos, c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VsModeTest,
+                         ::testing::Values(VsCase{0, false, 1, 0, false}, VsCase{3, false, 2, 3, false},
+                                           VsCase{0, false, 2, 3, true}, VsCase{1, false, 3, 1, true},
+                                           VsCase{2, false, 1, 2, true}, VsCase{6, true, 2, 5, true},
+                                           VsCase{0, true, 3, 6, true}, VsCase{9, false, 1, 0, true}));
+
+TEST_F(StartInfoTest, AdhocNamesFromPeersAreTerminatedWithinTheirBytes) {
+    ValidRequest(2);
+    setup()->SetU8(kAdhoc, 1);
+    setup()->SetS32(kAdhocMode, 1);
+    setup()->SetS32(kAdhocEntry, 2);
+    setup()->SetS32(kAdhocSeed, 4321);
+    std::memset(setup()->Bytes(kAdhocNames, 88), 'x', 88);
+    PutRecord(0, 101, false);
+    PutRecord(1, 102, true);
+    info->Build(false);
+    EXPECT_EQ(manager->adhoc, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::strlen(info->adhocNames[i]), 21u);
+    EXPECT_EQ(info->fighters[0].fighterId, 101);
+    EXPECT_EQ(info->fighters[1].fighterId, 102);
+    EXPECT_EQ(g_battleRandom.seed, 4321);
+    EXPECT_NE(Console::Text().find("adhoc=on\n"), std::string::npos);
+}
+
+// Record numbers that come from the request or a peer never reach past the
+// 32 records or the 4 slots.
+struct HostileCase {
+    const char* name;
+    bool adhoc;
+    int adhocMode;
+    int adhocEntry;
+    int word372;
+    int fighterCount;
+    int round;
+    int expectedCount;
+};
+
+class HostileIndexTest : public StartInfoTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileIndexTest, NothingIsReadOrWrittenOutsideTheRecords) {
+    const HostileCase& c = GetParam();
+    ValidRequest(c.fighterCount);
+    setup()->SetU8(kAdhoc, c.adhoc ? 1 : 0);
+    setup()->SetS32(kAdhocMode, c.adhocMode);
+    setup()->SetS32(kAdhocEntry, c.adhocEntry);
+    setup()->SetS32(kRecordOffsetWord, c.word372);
+    manager->round = c.round;
+    for (int r = 0; r < kRecordCount; ++r) PutRecord(r, 201 + r, true);
+    info->Build(false);
+    EXPECT_EQ(info->fighterCount, c.expectedCount);
+    for (const StartFighter& f : info->fighters) EXPECT_TRUE(f.fighterId == 0 || f.fighterId == 101 || f.fighterId > 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileIndexTest,
+    ::testing::Values(HostileCase{"offset372", true, 1, 1, 100000, 4, 0, 4},
+                      HostileCase{"negative372", true, 2, 0, -50, 3, 0, 3},
+                      HostileCase{"overflow372", true, 1, 0, 0x7FFFFFFF, 4, 0, 4},
+                      HostileCase{"round", true, 0, 0, 0, 2, 40, 2},
+                      HostileCase{"hugeCount", false, 0, 0, 0, 1000, 0, 4},
+                      HostileCase{"negativeCount", false, 0, 0, 0, -7, 0, 0}),
+    [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+
+TEST_F(StartInfoTest, HostileEndlessCountsStayWithinTheRecords) {
+    ValidRequest(4);
+    setup()->SetU8(kEndless, 1);
+    setup()->SetS32(kEndlessMax, 100000);
+    for (int r = 0; r < kRecordCount; ++r) PutRecord(r, 201 + r, true, 1, 1);
+    info->Build(false);
+    EXPECT_EQ(info->nextRecord, 3);
+    EXPECT_EQ(info->endlessRemaining, kRecordCount - 3);
+    EXPECT_EQ(info->endlessMax, 3 + kRecordCount - 3);
+    int wave, delay;
+    EXPECT_TRUE(info->GetEntrantValues(kRecordCount - 4, &wave, &delay));
+    EXPECT_FALSE(info->GetEntrantValues(kRecordCount - 3, &wave, &delay));
+    EXPECT_FALSE(info->LoadEntrant(0, 1000000));
+    EXPECT_FALSE(info->LoadEntrant(4, 0));
+    EXPECT_FALSE(info->LoadEntrant(-1, 0));
+    EXPECT_EQ(info->EntrantRecord(2), 5);
+}
+
+// --- the debug start file ---
+
+const char* kSampleFile = R"(<?xml version="1.0"?>
+<start_info>
+  <battle_id>777</battle_id>
+  <stage_id>3</stage_id>
+  <fighter_id>1 2050 0 0</fighter_id>
+  <hp>400 250 0 0</hp>
+  <ai>0 1 0 0</ai>
+  <ai_type>0 12 0 0</ai_type>
+  <enemy>0 1 0 0</enemy>
+  <scale_body>1.0 1.5 1.0 1.0</scale_body>
+  <style_id>1 2 0 0</style_id>
+  <style_lv>3 4 0 0</style_lv>
+  <style_parts_2P>5 6 7 8 9</style_parts_2P>
+  <vanish_2P>10 11</vanish_2P>
+  <free_skill>1 2 3 4 5 6 7</free_skill>
+  <unknown_value>99</unknown_value>
+  <time>90</time>
+  <support_char>31</support_char>
+  <boss_battle>1</boss_battle>
+  <battle_spc_id>40</battle_spc_id>
+</start_info>
+)";
+
+TEST_F(StartInfoTest, DebugFileStartsAPlayerAgainstOneEnemy) {
+    WriteDebugFile(kSampleFile);
+    info->Build(false);
+
+    EXPECT_EQ(info->battleId, 777);
+    EXPECT_EQ(info->stage, 3);
+    EXPECT_EQ(info->time, 90);
+    EXPECT_EQ(info->fighterCount, 2);
+    EXPECT_EQ(info->vsMode, 0);
+    EXPECT_EQ(info->supportChar, 31);
+    EXPECT_EQ(info->bossBattle, 1);
+    EXPECT_EQ(info->specialId, 21);
+
+    const StartFighter& p = info->fighters[0];
+    EXPECT_EQ(p.fighterId, 1);
+    EXPECT_FLOAT_EQ(p.health, 400.0f);
+    EXPECT_EQ(p.teamMark, 1);
+    EXPECT_EQ(GetStyle(PlayerDataPtr), 1);
+    EXPECT_EQ(GetHealth(PlayerDataPtr), 400);
+
+    const StartFighter& e = info->fighters[1];
+    EXPECT_EQ(e.fighterId, 2050);
+    EXPECT_EQ(e.enemy, 1);
+    EXPECT_EQ(e.ai, 1);
+    EXPECT_EQ(e.aiFile, 12);
+    EXPECT_EQ(e.values[3], 100);
+    EXPECT_EQ(e.expReward, 500);
+    EXPECT_EQ(e.moneyReward, 10000);
+    EXPECT_FLOAT_EQ(e.scaleBody[1], 1.5f);
+    EXPECT_EQ(e.styleParts[4], 9);
+    EXPECT_EQ(e.vanish[1], 11);
+    EXPECT_EQ(e.freeSkills[6], 1);
+    EXPECT_EQ(e.voice, -1);
+
+    EXPECT_EQ(GetFreeSkill(PlayerDataPtr, 6), 7);
+    EXPECT_EQ(setup()->S32(kEntryOrder + 12), 3);
+    EXPECT_EQ(setup()->U8(kAdhocNames + 22), 'B');
+    EXPECT_EQ(setup()->U8(kRequestValid), 0);
+}
+
+TEST_F(StartInfoTest, DebugEndlessWritesEntrantRecordsUpToTheLastRecord) {
+    WriteDebugFile(R"(<start_info>
+      <fighter_id>1 2050 0 0</fighter_id><enemy>0 1 0 0</enemy>
+      <endless_battle>1</endless_battle><endless_battle_max>5</endless_battle_max>
+    </start_info>)");
+    info->Build(false);
+    EXPECT_EQ(info->endlessMax, 5);
+    EXPECT_EQ(info->endlessRemaining, 4);
+    StartFighter r;
+    for (int i = 1; i <= 4; ++i) {
+        r.Read(setup()->Bytes(RecordOffset(i), kRecordSize));
+        EXPECT_EQ(r.fighterId, 2);
+        EXPECT_EQ(r.entryWave, 1);
+        EXPECT_EQ(r.entryDelay, 10);
+        EXPECT_EQ(r.lastEntrant, i == 4 ? 1 : 0);
+    }
+}
+
+TEST_F(StartInfoTest, DebugEndlessBeyondTheRecordsStopsAtTheLastOne) {
+    WriteDebugFile(R"(<start_info>
+      <fighter_id>1 2050 0 0</fighter_id><enemy>0 1 0 0</enemy>
+      <endless_battle>1</endless_battle><endless_battle_max>5000</endless_battle_max>
+    </start_info>)");
+    info->Build(false);
+    StartFighter r;
+    r.Read(setup()->Bytes(RecordOffset(kRecordCount - 1), kRecordSize));
+    EXPECT_EQ(r.fighterId, 2);
+    EXPECT_EQ(r.lastEntrant, 1);
+    EXPECT_EQ(info->endlessRemaining, kRecordCount - 1);
+}
+
+TEST_F(StartInfoTest, DebugAdhocDuelWritesTheRoundRecords) {
+    WriteDebugFile(R"(<start_info>
+      <fighter_id>1 2050 0 0</fighter_id><enemy>0 1 0 0</enemy>
+      <adhoc>1</adhoc><adhoc_mode>0</adhoc_mode>
+    </start_info>)");
+    info->Build(false);
+    EXPECT_EQ(setup()->S32(kFighterCount), 2);
+    StartFighter r;
+    for (int i = 2; i < 10; ++i) {
+        r.Read(setup()->Bytes(RecordOffset(i), kRecordSize));
+        EXPECT_EQ(r.fighterId, 2);
+        EXPECT_EQ(r.enemy, i % 2 == 1 ? 1 : 0);
+    }
+    // Slot 0 is no player slot in an ad hoc battle: the records fill from slot 0.
+    EXPECT_EQ(info->fighters[0].fighterId, 1);
+    EXPECT_EQ(info->fighters[1].fighterId, 2050);
+}
+
+struct DebugVsCase {
+    const char* ids;
+    const char* enemies;
+    int adhocMode;
+    int expected;
+};
+
+class DebugVsModeTest : public StartInfoTest, public ::testing::WithParamInterface<DebugVsCase> {};
+
+TEST_P(DebugVsModeTest, VersusModeFollowsTheCounts) {
+    const DebugVsCase& c = GetParam();
+    WriteDebugFile(std::string("<start_info><fighter_id>") + c.ids + "</fighter_id><enemy>" + c.enemies +
+                   "</enemy><adhoc_mode>" + std::to_string(c.adhocMode) + "</adhoc_mode></start_info>");
+    info->Build(false);
+    EXPECT_EQ(setup()->S32(kVsMode), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DebugVsModeTest,
+                         ::testing::Values(DebugVsCase{"1 2 0 0", "0 1 0 0", 0, 0},
+                                           DebugVsCase{"1 2 3 0", "0 1 1 0", 0, 3},
+                                           DebugVsCase{"1 2 3 0", "0 1 1 0", 2, 1},
+                                           DebugVsCase{"1 2 3 0", "0 0 1 0", 0, 5},
+                                           DebugVsCase{"1 2 3 4", "0 1 1 1", 0, 4},
+                                           DebugVsCase{"1 2 3 4", "0 1 1 1", 2, 2},
+                                           DebugVsCase{"1 2 3 4", "0 0 1 1", 0, 6},
+                                           DebugVsCase{"1 0 0 0", "0 0 0 0", 0, 0}));
+
+struct BadFileCase {
+    const char* name;
+    const char* text;  // null: no file
+    const char* message;
+};
+
+class BadDebugFileTest : public StartInfoTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadDebugFileTest, GivesItsMessageAndStartsAnEmptyBattle) {
+    if (GetParam().text) WriteDebugFile(GetParam().text);
+    info->Build(false);
+    EXPECT_NE(Console::Text().find(GetParam().message), std::string::npos) << Console::Text();
+    EXPECT_EQ(info->debugValues.battleId, 0);
+    EXPECT_EQ(info->debugValues.fighterId[0], 0);
+    EXPECT_EQ(info->fighterCount, 0);
+    EXPECT_NE(Console::Text().find("nerr!! start_info.fighter[ 3 ].Id=0"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadDebugFileTest,
+    ::testing::Values(BadFileCase{"missing", nullptr, "DiskFile: cannot open"},
+                      BadFileCase{"truncated", "<start_info><battle_id>5</battle_id><fighter_id>1 2", "XmlReader"},
+                      BadFileCase{"garbage", "\x01\xff\xfe not xml at all", "XmlReader"},
+                      BadFileCase{"otherRoot", "<other><battle_id>5</battle_id></other>", ""}),
+    [](const ::testing::TestParamInfo<BadFileCase>& i) { return std::string(i.param.name); });
+
+TEST_F(StartInfoTest, DebugFileWithOddValuesIsReadWithoutHarm) {
+    WriteDebugFile(R"(<start_info>
+      <fighter_id>1 2050 3000 4000 5000 6000</fighter_id>
+      <hp>abc</hp>
+      <style_parts_1P>1,2</style_parts_1P>
+      <battle_id>99999999999999</battle_id>
+      <enemy>0 1 1 1</enemy>
+    </start_info>)");
+    info->Build(false);
+    EXPECT_EQ(info->debugValues.fighterId[3], 4000);
+    EXPECT_EQ(info->debugValues.hp[0], 0);
+    EXPECT_EQ(info->debugValues.styleParts[0][1], 2);
+    EXPECT_EQ(info->debugValues.styleParts[0][2], 0);
+    EXPECT_EQ(info->debugValues.battleId, 0);
+    EXPECT_EQ(info->fighterCount, 4);
+    EXPECT_EQ(info->fighters[3].fighterId, 4000);
+}
+
+TEST_F(StartInfoTest, TheSampleDiscStartFileIsAPlayerAgainstOneEnemy) {
+    std::string source = __FILE__;
+    source = source.substr(0, source.rfind("/tests/scene/battle/"));
+    DiskFile::SetRoot(source + "/data/battle");
+    info->Build(false);
+    EXPECT_EQ(info->fighterCount, 2);
+    EXPECT_EQ(info->fighters[0].fighterId, 101);
+    EXPECT_EQ(info->fighters[0].enemy, 0);
+    EXPECT_EQ(info->fighters[1].fighterId, 2001);
+    EXPECT_EQ(info->fighters[1].enemy, 1);
+    EXPECT_EQ(info->fighters[1].ai, 1);
+    EXPECT_EQ(info->time, 90);
+    EXPECT_EQ(info->vsMode, 0);
+    EXPECT_EQ(Console::Text().find("err!!"), std::string::npos) << Console::Text();
+}
+
+}  // namespace
