@@ -167,9 +167,11 @@ int mahjong_decompose_tiles(const int32_t* tiles, int count, const int32_t* meld
 
 int mahjong_decompose_hand(const MahjongPlayer* p) {
     int32_t melds[4];
-    int m = p->meld_count;
-    if (m < 0) m = 0;
-    if (m > 4) m = 4;
+    const int m = p->meld_count;
+    if (m < 0 || m > 4) {
+        g_count = 0;
+        return 0;
+    }
     for (int i = 0; i < m; ++i) melds[i] = p->meld[i][0];
     int n = p->hand_count;
     if (n < 0 || n > 13) {

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mj_hand_builder.h"
+#include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_score.h"
+
+using mjtest::Meld;
+using mjtest::SetSeat;
+using mjtest::Tile;
+
+namespace {
+
+class MjAgari : public ::testing::Test {
+protected:
+    void SetUp() override { mjtest::ResetEngine(); }
+
+    // Seat 1 wins on tile: by ron when ron is set.
+    const AgariInfo* Win(const char* hand, const char* win, bool ron, std::initializer_list<Meld> melds = {}) {
+        SetSeat(1, hand, melds, ron ? static_cast<uint32_t>(MJ_FLAG_LON) : 0u);
+        return mahjong_calc(1, Tile(win));
+    }
+
+    // Seat 1 answers a discard of tile by seat 0.
+    int Ron(const char* tile) {
+        g_mahjong.sutehai = Tile(tile);
+        return lon_check(1);
+    }
+};
+
+// --- Readings and waits ---------------------------------------------------
+
+struct WaitCase {
+    const char* hand;
+    const char* win;
+    int wait_kind;
+    int wait_fu;
+};
+
+class MjAgariWaits : public MjAgari, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(MjAgariWaits, WaitKindAndFu) {
+    const WaitCase& c = GetParam();
+    const AgariInfo* a = Win(c.hand, c.win, false);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(c.wait_kind, a->wait_kind);
+    EXPECT_EQ(c.wait_fu, a->wait_fu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MjAgariWaits,
+                         ::testing::Values(WaitCase{"12m456p789p345s99s", "3m", AGARI_WAIT_PENCHAN, 2},
+                                           WaitCase{"89m456p789p345s99s", "7m", AGARI_WAIT_PENCHAN, 2},
+                                           WaitCase{"23m456p789p345s99s", "1m", AGARI_WAIT_RYANMEN, 0},
+                                           WaitCase{"23m456p789p345s99s", "4m", AGARI_WAIT_RYANMEN, 0},
+                                           WaitCase{"13m456p789p345s99s", "2m", AGARI_WAIT_KANCHAN, 2},
+                                           WaitCase{"123m456p789p345s9s", "9s", AGARI_WAIT_TANKI, 2}));
+
+TEST_F(MjAgari, DualPonRonScoresTheCompletedTripletOpen) {
+    const AgariInfo* a = Win("55m77p234p678s345s", "5m", true);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(AGARI_WAIT_SHANPON, a->wait_kind);
+    bool found = false;
+    for (const AgariGroup& g : a->group) {
+        if (g.tile != 0x05) continue;
+        found = true;
+        EXPECT_EQ(AGARI_GROUP_MINKO, g.kind);
+        EXPECT_EQ(2, g.fu);
+    }
+    EXPECT_TRUE(found);
+
+    a = Win("55m77p234p678s345s", "5m", false);
+    ASSERT_NE(nullptr, a);
+    for (const AgariGroup& g : a->group) {
+        if (g.tile == 0x05) {
+            EXPECT_EQ(4, g.fu);
+        }
+    }
+}
+
+TEST_F(MjAgari, SevenPairsShapeAlsoReadAsStandardHandTakesTheBetter) {
+    // Seven pairs: 9 fan; twin runs with pinfu: 11 fan.
+    const AgariInfo* a = Win("2233445566778m", "8m", true);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(6000, a->tensu);
+    EXPECT_TRUE(mjtest::HasYaku(*a, YAKU_RYANPEIKOU));
+    EXPECT_FALSE(mjtest::HasYaku(*a, YAKU_CHIITOITSU));
+}
+
+TEST_F(MjAgari, FourOfAKindIsNotTwoPairs) {
+    EXPECT_EQ(nullptr, Win("1111m33p55p77p99s1z", "1z", false));
+}
+
+TEST_F(MjAgari, NineGatesCompletesWithEveryCharacter) {
+    for (int n = 1; n <= 9; ++n) {
+        SetSeat(1, "1112345678999m");
+        const AgariInfo* a = mahjong_calc(1, n);
+        ASSERT_NE(nullptr, a) << n;
+        EXPECT_EQ(16000, a->tensu) << n;
+        EXPECT_TRUE(mjtest::HasYaku(*a, YAKU_JUNSEI_CHUUREN)) << n;
+        EXPECT_LE(g_mahjong.agari_cand_count, AGARI_CAND_MAX);
+    }
+}
+
+TEST_F(MjAgari, HandWithTheMostReadingsFitsTheCandidateList) {
+    // 666 7777 8888 999 completed by an 8: twelve readings, the most any hand has.
+    const AgariInfo* a = Win("6667777888999m", "8m", false);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(12, g_mahjong.agari_cand_count);
+    for (int i = 0; i < g_mahjong.agari_cand_count; ++i) EXPECT_LE(g_mahjong.agari_cand[i].tensu, a->tensu);
+}
+
+TEST_F(MjAgari, RedFivesCountAsTheirKindAndAsRedDora) {
+    const AgariInfo* a = Win("234m46p0s67s345s88s", "0p", false);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(2, a->aka);
+    EXPECT_EQ(AGARI_WAIT_KANCHAN, a->wait_kind);
+}
+
+// --- Refusing what cannot win ------------------------------------------------
+
+TEST_F(MjAgari, IllegalClaimsAreRefusedNotHalted) {
+    SetSeat(1, "23m456p789p345s99s");
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("5m")));  // does not complete
+    EXPECT_EQ(nullptr, mahjong_calc(1, 0));           // no tile
+    EXPECT_EQ(nullptr, mahjong_calc(1, 0x0A));        // gap code
+    EXPECT_EQ(nullptr, mahjong_calc(1, MJ_TILE_EMPTY));
+    EXPECT_EQ(nullptr, mahjong_calc(-1, Tile("1m")));
+    EXPECT_EQ(nullptr, mahjong_calc(4, Tile("1m")));
+    EXPECT_EQ(0, lon_check(-1));
+    EXPECT_EQ(0, lon_check(4));
+    EXPECT_EQ(0, mahjongTenpaiCheck(9));
+    EXPECT_EQ(0, mahjongIsFuriten(-2));
+    WaitEntry w[MAHJONG_WAIT_MAX];
+    EXPECT_EQ(0, mahjongListWaits(5, w));
+    EXPECT_EQ(0, mahjongSimulateDiscardWaits(-1, 0, w));
+
+    g_mahjong.sutehai = Tile("5m");
+    EXPECT_EQ(0, lon_check(1));
+}
+
+TEST_F(MjAgari, CorruptSeatRecordsGiveNoResult) {
+    MahjongPlayer& p = g_mahjong.player[1];
+    SetSeat(1, "23m456p789p345s99s");
+    p.hand_count = 40;
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+    EXPECT_EQ(0, mahjongTenpaiCheck(1));
+    p.hand_count = -3;
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+
+    SetSeat(1, "23m456p789p345s99s");
+    p.meld_count = 7;
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+    EXPECT_EQ(0, mahjong_decompose_hand(&p));
+
+    // Thirteen concealed tiles beside a meld: more sets than a hand holds.
+    SetSeat(1, "23m456p789p345s99s", {Meld{MJ_MELD_PON, "777z"}});
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+
+    // Unknown meld type, meld of gap codes.
+    SetSeat(1, "23m456p345s99s", {Meld{MJ_MELD_PON, "789p"}});
+    EXPECT_NE(nullptr, mahjong_calc(1, Tile("1m")));
+    SetSeat(1, "23m456p345s99s", {Meld{0, "789p"}});
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+    SetSeat(1, "23m456p345s99s", {Meld{11, "789p"}});
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+
+    // An emptied slot inside the hand is never matched, not even as a pair.
+    SetSeat(1, "23m456p789p345s99s");
+    p.hand[11] = MJ_TILE_EMPTY;
+    p.hand[12] = MJ_TILE_EMPTY;
+    mahjongSortTiles(p.hand, p.hand_count);
+    EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+}
+
+TEST_F(MjAgari, TooManyKansStillReadOnlyTheFiveIndicators) {
+    g_mahjong.kan_cnt = 12;
+    for (int i = 0; i < 5; ++i) g_mahjong.dora_ind[i] = Tile("1m");
+    const AgariInfo* a = Win("234m46p567s345s88s", "5p", false);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(5, a->dora);  // five indicators of 1m, one 2m in the hand
+}
+
+// --- Tenpai ---------------------------------------------------------------
+
+TEST_F(MjAgari, TenpaiBits) {
+    SetSeat(1, "23m456p789p345s19s");
+    EXPECT_EQ(0, mahjongTenpaiCheck(1));
+    SetSeat(1, "223344m567p67s55s");
+    EXPECT_EQ(2, mahjongTenpaiCheck(1));
+    // Open, no yaku on either wait.
+    SetSeat(1, "567p678s22p45s", {Meld{MJ_MELD_PON, "123m"}});
+    EXPECT_EQ(1, mahjongTenpaiCheck(1));
+    // Open: 6s gives all simples, 9s nothing.
+    SetSeat(1, "567p22p78s345s", {Meld{MJ_MELD_PON, "234m"}});
+    EXPECT_EQ(3, mahjongTenpaiCheck(1));
+}
+
+TEST_F(MjAgari, WaitOnlyOnAKindHeldFourTimesIsNotTenpai) {
+    SetSeat(1, "1111m234p567p789s");
+    EXPECT_EQ(0, mahjongTenpaiCheck(1));
+    // Four in a concealed kan are held as well.
+    SetSeat(1, "1m234p567p789s", {Meld{MJ_MELD_ANKAN, "1111z"}});
+    EXPECT_EQ(2, mahjongTenpaiCheck(1));
+}
+
+// --- Ron, furiten ------------------------------------------------------------
+
+TEST_F(MjAgari, RonKeepsTheWinningResultAndValue) {
+    SetSeat(1, "223344m567p67s55s");
+    g_mahjong.own_discard[1][0x01] = 1;  // a tile that is no wait
+    EXPECT_EQ(1, Ron("8s"));
+    EXPECT_EQ(960, g_mahjong.agari_tensu[1]);
+    EXPECT_EQ(0x28, g_mahjong.agari.agari_pai);
+    EXPECT_EQ(960, g_mahjong.agari.tensu);
+    EXPECT_EQ(0u, g_mahjong.player[1].flags & MJ_FLAG_LON);
+}
+
+TEST_F(MjAgari, RonWithoutYakuIsRefused) {
+    SetSeat(1, "567p678s22p45s", {Meld{MJ_MELD_PON, "123m"}});
+    EXPECT_EQ(0, Ron("3s"));
+}
+
+TEST_F(MjAgari, RonTileMarksAreIgnored) {
+    SetSeat(1, "223344m567p67s55s");
+    g_mahjong.sutehai = Tile("8s") | MJ_TILE_TSUMOGIRI;
+    EXPECT_EQ(1, lon_check(1));
+}
+
+TEST_F(MjAgari, DiscardedWaitMakesEveryWaitFuriten) {
+    SetSeat(1, "223344m567p67s55s");
+    mahjongMarkFuriten(1, Tile("5s"));
+    EXPECT_EQ(1, mahjongIsFuriten(1));
+    EXPECT_EQ(0, Ron("8s"));
+    // The value is still reported to the computer players.
+    EXPECT_EQ(960, g_mahjong.agari_tensu[1]);
+}
+
+TEST_F(MjAgari, PassedWinningTileIsFuritenUntilTheNextDraw) {
+    SetSeat(1, "223344m567p67s55s");
+    mahjongMarkFuriten(0, Tile("5s"));  // seat 0 discards 5s and seat 1 lets it pass
+    EXPECT_EQ(1, g_mahjong.own_discard[0][0x25]);
+    EXPECT_EQ(1, g_mahjong.passed[1][0x25]);
+    EXPECT_EQ(0, g_mahjong.passed[0][0x25]);
+    EXPECT_EQ(0, Ron("8s"));
+    mahjongClearPassed(1);
+    EXPECT_EQ(1, Ron("8s"));
+}
+
+TEST_F(MjAgari, PassedWinningTileInRiichiIsFuritenForTheHand) {
+    SetSeat(1, "223344m567p67s55s", {}, MJ_FLAG_RICHI);
+    mahjongMarkFuriten(2, Tile("8s"));
+    mahjongClearPassed(1);
+    EXPECT_EQ(0, Ron("5s"));
+    g_mahjong.player[1].flags = MJ_FLAG_WRICHI;
+    mahjongClearPassed(1);
+    EXPECT_EQ(0, Ron("5s"));
+}
+
+TEST_F(MjAgari, ThirteenSidedWaitIsFuritenOnlyOnItsOwnDiscards) {
+    SetSeat(1, "19m19p19s1234567z");
+    mahjongMarkFuriten(1, Tile("1m"));
+    EXPECT_EQ(1, Ron("9m"));
+    EXPECT_EQ(0, Ron("1m"));
+    EXPECT_EQ(0, mahjongIsFuritenWait(1));
+    g_mahjong.passed[1][0x3D] = 1;
+    EXPECT_EQ(0, Ron("7z"));
+}
+
+TEST_F(MjAgari, RonOnTheLastDiscardIsHoutei) {
+    SetSeat(1, "223344m567p67s55s");
+    g_mahjong.yama_cnt = 122;
+    ASSERT_EQ(1, Ron("8s"));
+    EXPECT_TRUE(mjtest::HasYaku(g_mahjong.agari, YAKU_HOUTEI));
+    g_mahjong.kan_cnt = 1;
+    g_mahjong.yama_cnt = 121;
+    SetSeat(1, "223344m567p67s55s");
+    ASSERT_EQ(1, Ron("8s"));
+    EXPECT_TRUE(mjtest::HasYaku(g_mahjong.agari, YAKU_HOUTEI));
+}
+
+// --- Wait lists ---------------------------------------------------------------
+
+TEST_F(MjAgari, WaitListValuesSelfDrawsWithoutFirstTurnYaku) {
+    SetSeat(1, "223344m567p67s55s", {}, MJ_FLAG_FIRST | MJ_FLAG_IPPATSU | MJ_FLAG_RICHI);
+    g_mahjong.ura_ind[0] = Tile("4s");  // 5s: ura-dora is left out of the list
+    WaitEntry w[MAHJONG_WAIT_MAX];
+    ASSERT_EQ(2, mahjongListWaits(1, w));
+    EXPECT_EQ(0x25, w[0].tile);
+    EXPECT_EQ(0x28, w[1].tile);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(5, w[i].fan);  // riichi, self-draw, pinfu, tanyao, iipeikou; no ippatsu, no ura
+        EXPECT_EQ(20, w[i].hu);
+        EXPECT_EQ(0u, w[i].yaku_mask_lo & (1u << YAKU_IPPATSU));
+        EXPECT_NE(0u, w[i].yaku_mask_lo & (1u << YAKU_TSUMO));
+        EXPECT_NE(0u, w[i].yaku_mask_lo & (1u << YAKU_PINFU));
+        EXPECT_EQ(0u, w[i].yaku_mask_hi & (1u << (YAKU_CHIIHOU - 32)));
+        EXPECT_EQ(0, w[i].furiten);
+    }
+    // The seat record keeps its flags.
+    EXPECT_EQ(MJ_FLAG_FIRST | MJ_FLAG_IPPATSU | MJ_FLAG_RICHI, g_mahjong.player[1].flags);
+}
+
+TEST_F(MjAgari, WaitListSkipsValuelessWaitsAndMarksFuriten) {
+    SetSeat(1, "567p22p78s345s", {Meld{MJ_MELD_PON, "234m"}});
+    g_mahjong.own_discard[1][0x29] = 1;
+    WaitEntry w[MAHJONG_WAIT_MAX];
+    ASSERT_EQ(1, mahjongListWaits(1, w));
+    EXPECT_EQ(0x26, w[0].tile);
+    EXPECT_EQ(1, w[0].furiten);
+}
+
+TEST_F(MjAgari, SimulatedDiscardLeavesTheSeatAsItWas) {
+    SetSeat(1, "223344m567p67s55s");
+    MahjongPlayer& p = g_mahjong.player[1];
+    p.drawn = Tile("9s");
+    const MahjongPlayer before = p;
+    WaitEntry w[MAHJONG_WAIT_MAX];
+    // Discarding the drawn tile keeps the 5s-8s wait; discarding 6s breaks it.
+    EXPECT_EQ(2, mahjongSimulateDiscardWaits(1, 13, w));
+    EXPECT_EQ(0, std::memcmp(&before, &p, sizeof p));
+    EXPECT_EQ(0, g_mahjong.own_discard[1][0x29]);
+    // Discarding 2m (slot 0) breaks the hand.
+    const int n = mahjongSimulateDiscardWaits(1, 0, w);
+    EXPECT_EQ(0, n);
+    EXPECT_EQ(0, std::memcmp(&before, &p, sizeof p));
+    EXPECT_EQ(0, mahjongSimulateDiscardWaits(1, 14, w));
+    EXPECT_EQ(0, mahjongSimulateDiscardWaits(1, -1, w));
+    EXPECT_EQ(0, std::memcmp(&before, &p, sizeof p));
+}
+
+TEST_F(MjAgari, SimulatedDiscardOfADiscardedWaitIsFuriten) {
+    // After a call nothing is drawn: 11 concealed tiles, discard the 9s.
+    SetSeat(1, "567p22p78s345s9s", {Meld{MJ_MELD_PON, "234m"}});
+    WaitEntry w[MAHJONG_WAIT_MAX];
+    g_mahjong.own_discard[1][0x26] = 1;
+    ASSERT_EQ(1, mahjongSimulateDiscardWaits(1, 10, w));
+    EXPECT_EQ(0x26, w[0].tile);
+    EXPECT_EQ(1, w[0].furiten);
+    EXPECT_EQ(11, g_mahjong.player[1].hand_count);
+    EXPECT_EQ(1, g_mahjong.own_discard[1][0x26]);
+}
+
+}  // namespace
