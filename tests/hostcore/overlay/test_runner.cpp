@@ -1,1 +1,153 @@
-// placeholder
+// The hostcore runner as a program: its command line, its output and its
+// exit status, run on the test disc.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "overlay_test_util.h"
+#include "scene/common/OverlayHeader.h"
+
+namespace {
+using overlay_test::TempDir;
+
+struct RunOutput {
+    int status = -1;
+    std::vector<std::string> out;  // stdout lines
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ReadText(const std::string& path) {
+    std::vector<uint8_t> bytes = overlay_test::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+RunOutput RunHostcore(const std::vector<std::string>& args) {
+    TempDir tmp;
+    std::string command = Quote(overlay_test::BuildDir() + "/hostcore/hostcore");
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >" + Quote(tmp / "out") + " 2>" + Quote(tmp / "err");
+    RunOutput r;
+    int status = std::system(command.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Lines(ReadText(tmp / "out"));
+    r.err = ReadText(tmp / "err");
+    return r;
+}
+
+TEST(Runner, FollowsTheScenesToTheEndAndSummarises) {
+    TempDir tmp;
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "3", "4", "--trace",
+                               tmp / "trace.jsonl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (std::vector<std::string>{"scene 9000 (testalpha) args 2 3 4", "scene 9001 (testbeta) args 3 4 0",
+                                               "scene 9000 (testalpha) args 1 0 0",
+                                               "end: 6 frames, 3 scenes, no scene left", "pending: none"}));
+    // The trace holds every recorded call, frame by frame, as JSON lines.
+    std::vector<std::string> trace = Lines(ReadText(tmp / "trace.jsonl"));
+    std::vector<std::string> updates;
+    for (const std::string& line : trace)
+        if (line.find("\"op\":\"TestOverlay::Update\"") != std::string::npos) updates.push_back(line);
+    ASSERT_EQ(updates.size(), 6u);
+    EXPECT_EQ(updates[0], "{\"frame\":0,\"op\":\"TestOverlay::Update\",\"args\":[\"alpha\",1]}");
+    EXPECT_EQ(updates[5], "{\"frame\":5,\"op\":\"TestOverlay::Update\",\"args\":[\"alpha\",1]}");
+    EXPECT_NE(ReadText(tmp / "trace.jsonl").find("\"op\":\"SceneManager::PushScene\",\"args\":[9001,3,4,0]"),
+              std::string::npos);
+}
+
+TEST(Runner, FrameLimitStopsTheRunAndListsWhatIsPending) {
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "0x7", "-5", "--frames", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (std::vector<std::string>{"scene 9000 (testalpha) args 2 7 -5", "end: 2 frames, 1 scenes, frame limit",
+                                               "pending: 9001 (7 -5 0), 9000 (1 0 0)"}));
+}
+
+TEST(Runner, RefusedImageEndsTheRunWithAnErrorStatus) {
+    TempDir disc;
+    std::vector<uint8_t> image = overlay_test::TestImage("testalpha");
+    ASSERT_FALSE(image.empty());
+    WriteU16LE(image.data() + 4, 1);
+    ASSERT_TRUE(overlay_test::WriteBytes(disc / "overlay/testalpha.ovl", image));
+    RunOutput r = RunHostcore({"--disc", disc.Path(), "--scene", "9000"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("hostcore: overlay image overlay/testalpha.ovl refused: static-initialiser count 1"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, (std::vector<std::string>{"scene 9000 (testalpha) args 0 0 0", "end: 0 frames, 1 scenes, error",
+                                               "pending: none"}));
+}
+
+struct BadCommandLine {
+    const char* name;
+    std::vector<std::string> args;  // "DISC" stands for the test disc, "PAD" for a malformed pad script
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadCommandLine& c) { return os << c.name; }
+
+const BadCommandLine kBadCommandLines[] = {
+    {"Nothing", {}, "--disc is required"},
+    {"NoScene", {"--disc", "DISC"}, "--scene is required"},
+    {"DiscMissing", {"--disc", "/nonexistent/disc", "--scene", "9000"}, "--disc: '/nonexistent/disc' is not a directory"},
+    {"DiscEmpty", {"--disc", "", "--scene", "9000"}, "--disc: '' is not a directory"},
+    {"SceneNotANumber", {"--disc", "DISC", "--scene", "title"}, "--scene: 'title' is not a scene id"},
+    {"SceneUnknown", {"--disc", "DISC", "--scene", "4242"}, "--scene: 4242 is not in hostcore's scene table"},
+    {"SceneTooLarge", {"--disc", "DISC", "--scene", "4294967296"}, "--scene: '4294967296' is not a scene id"},
+    {"SceneMissingValue", {"--disc", "DISC", "--scene"}, "--scene needs a value"},
+    {"FourArguments", {"--disc", "DISC", "--scene", "9000", "1", "2", "3", "4"},
+     "--scene takes at most 3 arguments, '4' is one too many"},
+    {"ArgumentNotANumber", {"--disc", "DISC", "--scene", "9000", "1", "2x"},
+     "scene argument 2: '2x' is not a 32-bit number"},
+    {"ArgumentOutOfRange", {"--disc", "DISC", "--scene", "9000", "2147483648"},
+     "scene argument 1: '2147483648' is not a 32-bit number"},
+    {"ArgumentBareHexPrefix", {"--disc", "DISC", "--scene", "9000", "0x"}, "scene argument 1: '0x' is not a 32-bit number"},
+    {"FramesZero", {"--disc", "DISC", "--scene", "9000", "--frames", "0"}, "--frames: '0' is not a frame count"},
+    {"FramesNegative", {"--disc", "DISC", "--scene", "9000", "--frames", "-3"}, "--frames: '-3' is not a frame count"},
+    {"FramesTooMany", {"--disc", "DISC", "--scene", "9000", "--frames", "100000001"},
+     "--frames: '100000001' is not a frame count"},
+    {"FramesMissingValue", {"--disc", "DISC", "--scene", "9000", "--frames"}, "--frames needs a value"},
+    {"UnknownOption", {"--disc", "DISC", "--scene", "9000", "--fast"}, "unknown option --fast"},
+    {"StrayArgument", {"--disc", "DISC", "stray", "--scene", "9000"}, "unexpected argument 'stray'"},
+    {"SceneTwice", {"--disc", "DISC", "--scene", "9000", "--scene", "9001"}, "--scene given twice"},
+    {"PadMissing", {"--disc", "DISC", "--scene", "9000", "--pad", "/nonexistent/pad.txt"},
+     "--pad: cannot read '/nonexistent/pad.txt'"},
+    {"PadMalformed", {"--disc", "DISC", "--scene", "9000", "--pad", "PAD"}, "/pad.txt: pad script line 2"},
+    {"TraceUnwritable", {"--disc", "DISC", "--scene", "9000", "--trace", "/nonexistent/dir/trace.jsonl"},
+     "--trace: cannot write '/nonexistent/dir/trace.jsonl'"},
+};
+
+class RunnerCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(RunnerCommandLine, IsRefusedWithStatus2BeforeAnySceneRuns) {
+    TempDir tmp;
+    ASSERT_TRUE(overlay_test::WriteText(tmp / "pad.txt", "0 0x10\nten 0x20\n"));
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& a : args) {
+        if (a == "DISC") a = overlay_test::TestDisc();
+        if (a == "PAD") a = tmp / "pad.txt";
+    }
+    RunOutput r = RunHostcore(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("hostcore: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: hostcore --disc DIR --scene ID"), std::string::npos);
+    EXPECT_TRUE(r.out.empty()) << r.out[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerCommandLine, ::testing::ValuesIn(kBadCommandLines),
+                         [](const ::testing::TestParamInfo<BadCommandLine>& info) { return info.param.name; });
+}  // namespace
