@@ -13,16 +13,16 @@ constexpr size_t kMaxHealth = 4;     // word
 constexpr size_t kStyle = 8;         // word, current style
 constexpr size_t kStyleLevels = 16;  // word per style 0..7
 constexpr int kStyleCount = 8;
-constexpr size_t kStyleParts = 48;   // 5 words
-constexpr size_t kVanish = 68;       // 2 words
-constexpr size_t kFreeSkills = 76;   // 7 words
-constexpr size_t kGauges = 104;      // 4 words
+constexpr size_t kStyleParts = 48;     // 5 words
+constexpr size_t kVanish = 68;         // 2 words
+constexpr size_t kFreeSkills = 76;     // 7 words
+constexpr size_t kGauges = 104;        // 4 words
 constexpr size_t kFreeSkillIds = 120;  // 7 words
-constexpr size_t kPlayMode = 148;    // byte: a special play mode is on
+constexpr size_t kPlayMode = 148;      // byte: a special play mode is on
 
-int GetGauge(GameRecord* player, int region);          // region 0..3, else 0
-int GetVanish(GameRecord* player, int which);          // 0 punch, 1 kick
-int GetFreeSkillId(GameRecord* player, int index);     // 0..6
+int GetGauge(GameRecord* player, int region);       // region 0..3, else 0
+int GetVanish(GameRecord* player, int which);       // 0 punch, 1 kick
+int GetFreeSkillId(GameRecord* player, int index);  // 0..6
 void SetFreeSkill(GameRecord* player, int index, int value);
 bool IsSpecialPlayMode(GameRecord* player);
 }  // namespace PlayerData
@@ -34,5 +34,5 @@ int GetStyle(GameRecord* player);
 void SetStyle(GameRecord* player, int style);
 // Level of `style`; -1 asks for the current style. 0 for a style outside the table.
 int GetStyleLevel(GameRecord* player, int style);
-int GetStylePart(GameRecord* player, int index);       // 0..4
-int GetFreeSkill(GameRecord* player, int index);       // 0..6
+int GetStylePart(GameRecord* player, int index);  // 0..4
+int GetFreeSkill(GameRecord* player, int index);  // 0..6

@@ -28,12 +28,12 @@ void BattleResourceLoader::DestroyInstance() {
 }
 
 void BattleResourceLoader::Clear() {
-    BattleResource* all[] = {&fighterArchive, &motionPack,      &commonMotions, &motionEntries, &motionSet,
-                             &introMotions,   &happenIntroMotions, &stage[0],   &stage[1],      &stage[2],
-                             &effects[0],     &effects[1],      &lowHealth,     &layout2D[0],   &layout2D[1],
-                             &lesson[0],      &lesson[1],       &motionAppend,  &stageMotionsA, &stageMotionsB,
-                             &weapons[0],     &weapons[1],      &shadow[0],     &shadow[1],     &renderHolder,
-                             &crowdA[0],      &crowdA[1],       &crowdB[0],     &crowdB[1],     &extraMotions,
+    BattleResource* all[] = {&fighterArchive, &motionPack,         &commonMotions, &motionEntries, &motionSet,
+                             &introMotions,   &happenIntroMotions, &stage[0],      &stage[1],      &stage[2],
+                             &effects[0],     &effects[1],         &lowHealth,     &layout2D[0],   &layout2D[1],
+                             &lesson[0],      &lesson[1],          &motionAppend,  &stageMotionsA, &stageMotionsB,
+                             &weapons[0],     &weapons[1],         &shadow[0],     &shadow[1],     &renderHolder,
+                             &crowdA[0],      &crowdA[1],          &crowdB[0],     &crowdB[1],     &extraMotions,
                              &introScript,    &graphicsBlock};
     for (BattleResource* r : all) *r = BattleResource{0, nullptr};
     for (int i = 0; i < kFighterSlots; ++i) {
@@ -75,11 +75,11 @@ void BattleResourceLoader::LoadOne(BattleResource* out, uint32_t key, Where wher
 void BattleResourceLoader::ReleaseTemporary() {
     // Every pointer into the temporary area is forgotten with it, so none can
     // be used after the area is gone; heap copies stay.
-    BattleResource* temporary[] = {&fighterArchive, &motionPack,   &commonMotions, &motionEntries, &motionSet,
-                                   &introMotions,   &happenIntroMotions, &stage[0], &stage[1],     &effects[0],
-                                   &effects[1],     &stageMotionsA, &stageMotionsB, &weapons[0],   &weapons[1],
-                                   &shadow[0],      &shadow[1],    &renderHolder,  &crowdA[0],     &crowdA[1],
-                                   &crowdB[0],      &crowdB[1],    &extraMotions,  &introScript};
+    BattleResource* temporary[] = {&fighterArchive, &motionPack,         &commonMotions, &motionEntries, &motionSet,
+                                   &introMotions,   &happenIntroMotions, &stage[0],      &stage[1],      &effects[0],
+                                   &effects[1],     &stageMotionsA,      &stageMotionsB, &weapons[0],    &weapons[1],
+                                   &shadow[0],      &shadow[1],          &renderHolder,  &crowdA[0],     &crowdA[1],
+                                   &crowdB[0],      &crowdB[1],          &extraMotions,  &introScript};
     for (BattleResource* r : temporary) *r = BattleResource{0, nullptr};
     ResourceFreeTemp();
 }

@@ -109,13 +109,15 @@ struct VsModeEntry {
     int enemies;
 };
 constexpr VsModeEntry kVsModes[] = {
-    {"1_vs_1", 1, 1},     {"1_vs_1_vs_1", 1, 2}, {"1_vs_1_vs_1_vs_1", 1, 3}, {"1_vs_2", 1, 2},
-    {"1_vs_3", 1, 3},     {"2_vs_1", 2, 1},      {"2_vs_2", 2, 2},
+    {"1_vs_1", 1, 1}, {"1_vs_1_vs_1", 1, 2}, {"1_vs_1_vs_1_vs_1", 1, 3}, {"1_vs_2", 1, 2},
+    {"1_vs_3", 1, 3}, {"2_vs_1", 2, 1},      {"2_vs_2", 2, 2},
 };
 constexpr int kVsModeCount = int(sizeof(kVsModes) / sizeof(kVsModes[0]));
 
 // Slot loops never run past the four slots, whatever the request says.
-int SlotLimit(int count) { return count < 0 ? 0 : (count > BattleStartInfo::kSlotCount ? BattleStartInfo::kSlotCount : count); }
+int SlotLimit(int count) {
+    return count < 0 ? 0 : (count > BattleStartInfo::kSlotCount ? BattleStartInfo::kSlotCount : count);
+}
 
 bool IsNormalBattle(const GameRecord* setup) {
     return setup->U8(kAdhoc) == 0 && setup->U8(kByte10687) == 0 && setup->U8(kByte10688) == 0;
@@ -436,42 +438,78 @@ bool BattleStartInfo::ParseDebugFile() {
         do {
             const char* name = xml.GetName();
             auto is = [name](const char* s) { return std::strcmp(name, s) == 0; };
-            if (is("battle_id")) d.battleId = xml.GetInt();
-            else if (is("battle_spc_id")) d.specialId = xml.GetInt();
-            else if (is("stage_id")) d.stageId = xml.GetInt();
-            else if (is("fighter_id")) xml.GetIntArray(d.fighterId, 4);
-            else if (is("edit_id")) xml.GetIntArray(d.editId, 4);
-            else if (is("hp")) xml.GetIntArray(d.hp, 4);
-            else if (is("ai")) xml.GetIntArray(d.ai, 4);
-            else if (is("ai_type")) xml.GetIntArray(d.aiType, 4);
-            else if (is("enemy")) xml.GetIntArray(d.enemy, 4);
-            else if (is("scale_body")) xml.GetFloatArray(d.scaleBody, 4);
-            else if (is("style_id")) xml.GetIntArray(d.styleId, 4);
-            else if (is("style_lv")) xml.GetIntArray(d.styleLevel, 4);
-            else if (is("style_parts_1P")) xml.GetIntArray(d.styleParts[0], 5);
-            else if (is("style_parts_2P")) xml.GetIntArray(d.styleParts[1], 5);
-            else if (is("style_parts_3P")) xml.GetIntArray(d.styleParts[2], 5);
-            else if (is("style_parts_4P")) xml.GetIntArray(d.styleParts[3], 5);
-            else if (is("vanish_1P")) xml.GetIntArray(d.vanish[0], 2);
-            else if (is("vanish_2P")) xml.GetIntArray(d.vanish[1], 2);
-            else if (is("vanish_3P")) xml.GetIntArray(d.vanish[2], 2);
-            else if (is("vanish_4P")) xml.GetIntArray(d.vanish[3], 2);
-            else if (is("free_skill")) xml.GetIntArray(d.freeSkill, 7);
-            else if (is("boss_battle")) d.bossBattle = xml.GetInt();
-            else if (is("time")) d.time = xml.GetInt();
-            else if (is("ext_situation")) d.extSituation = xml.GetInt();
-            else if (is("intro")) d.intro = xml.GetInt();
-            else if (is("happen_intro")) d.happenIntro = xml.GetInt();
-            else if (is("endless_battle")) d.endlessBattle = xml.GetInt();
-            else if (is("endless_battle_max")) d.endlessBattleMax = xml.GetInt();
-            else if (is("limit_battle")) xml.GetIntArray(d.limitBattle, 3);
-            else if (is("ranking_battle")) d.rankingBattle = xml.GetInt();
-            else if (is("rank")) xml.GetIntArray(d.rank, 4);
-            else if (is("hitman_battle")) d.hitmanBattle = xml.GetInt();
-            else if (is("adhoc")) d.adhoc = xml.GetInt();
-            else if (is("adhoc_entry")) d.adhocEntry = xml.GetInt();
-            else if (is("adhoc_mode")) d.adhocMode = xml.GetInt();
-            else if (is("support_char")) d.supportChar = xml.GetInt();
+            if (is("battle_id"))
+                d.battleId = xml.GetInt();
+            else if (is("battle_spc_id"))
+                d.specialId = xml.GetInt();
+            else if (is("stage_id"))
+                d.stageId = xml.GetInt();
+            else if (is("fighter_id"))
+                xml.GetIntArray(d.fighterId, 4);
+            else if (is("edit_id"))
+                xml.GetIntArray(d.editId, 4);
+            else if (is("hp"))
+                xml.GetIntArray(d.hp, 4);
+            else if (is("ai"))
+                xml.GetIntArray(d.ai, 4);
+            else if (is("ai_type"))
+                xml.GetIntArray(d.aiType, 4);
+            else if (is("enemy"))
+                xml.GetIntArray(d.enemy, 4);
+            else if (is("scale_body"))
+                xml.GetFloatArray(d.scaleBody, 4);
+            else if (is("style_id"))
+                xml.GetIntArray(d.styleId, 4);
+            else if (is("style_lv"))
+                xml.GetIntArray(d.styleLevel, 4);
+            else if (is("style_parts_1P"))
+                xml.GetIntArray(d.styleParts[0], 5);
+            else if (is("style_parts_2P"))
+                xml.GetIntArray(d.styleParts[1], 5);
+            else if (is("style_parts_3P"))
+                xml.GetIntArray(d.styleParts[2], 5);
+            else if (is("style_parts_4P"))
+                xml.GetIntArray(d.styleParts[3], 5);
+            else if (is("vanish_1P"))
+                xml.GetIntArray(d.vanish[0], 2);
+            else if (is("vanish_2P"))
+                xml.GetIntArray(d.vanish[1], 2);
+            else if (is("vanish_3P"))
+                xml.GetIntArray(d.vanish[2], 2);
+            else if (is("vanish_4P"))
+                xml.GetIntArray(d.vanish[3], 2);
+            else if (is("free_skill"))
+                xml.GetIntArray(d.freeSkill, 7);
+            else if (is("boss_battle"))
+                d.bossBattle = xml.GetInt();
+            else if (is("time"))
+                d.time = xml.GetInt();
+            else if (is("ext_situation"))
+                d.extSituation = xml.GetInt();
+            else if (is("intro"))
+                d.intro = xml.GetInt();
+            else if (is("happen_intro"))
+                d.happenIntro = xml.GetInt();
+            else if (is("endless_battle"))
+                d.endlessBattle = xml.GetInt();
+            else if (is("endless_battle_max"))
+                d.endlessBattleMax = xml.GetInt();
+            else if (is("limit_battle"))
+                xml.GetIntArray(d.limitBattle, 3);
+            else if (is("ranking_battle"))
+                d.rankingBattle = xml.GetInt();
+            else if (is("rank"))
+                xml.GetIntArray(d.rank, 4);
+            else if (is("hitman_battle"))
+                d.hitmanBattle = xml.GetInt();
+            else if (is("adhoc"))
+                d.adhoc = xml.GetInt();
+            else if (is("adhoc_entry"))
+                d.adhocEntry = xml.GetInt();
+            else if (is("adhoc_mode"))
+                d.adhocMode = xml.GetInt();
+            else if (is("support_char"))
+                d.supportChar = xml.GetInt();
         } while (xml.Next() != 0);
     }
     file.Close();

@@ -44,7 +44,7 @@ struct StartFighter {
     uint8_t reservedC[3];
     int32_t setupValueE;
     int32_t editId;
-    int8_t voice;  // -1 = none
+    int8_t voice;     // -1 = none
     uint8_t tail[3];  // the record's last three bytes, copied through
 
     void Clear();
@@ -87,6 +87,7 @@ struct BattleDebugValues {
     int32_t supportChar;
     int32_t reserved;
 };
+static_assert(sizeof(BattleDebugValues) == 95 * 4, "the debug values are 95 words");
 
 class BattleStartInfo {
 public:
@@ -98,7 +99,7 @@ public:
     int32_t battleId;
     int32_t specialId;  // the boss id in boss battles
     int32_t soundKey;
-    int32_t vsMode;     // 0..6
+    int32_t vsMode;  // 0..6
     StartFighter fighters[kSlotCount];
     int32_t stage;
     int32_t setupWords[3];

@@ -6,6 +6,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/screen/BattleTimeDisplay.h"
 
 namespace {
 
@@ -53,14 +54,13 @@ TEST_P(ClockRunTest, CountsSecondsOnePerUpdateAtMost) {
 
 std::vector<float> Repeat(float ticks, int count) { return std::vector<float>(size_t(count), ticks); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClockRunTest,
-    ::testing::Values(RunCase{{130.0f}, 0, 0, 0, 1, 70.0f},             // the surplus waits
-                      RunCase{{130.0f, 0.0f}, 0, 0, 0, 2, 10.0f},       // and is taken one second later
-                      RunCase{{59.5f, 0.5f}, 0, 0, 0, 1, 0.0f},
-                      RunCase{Repeat(60.0f, 61), 0, 0, 1, 1, 0.0f},     // minute rollover
-                      RunCase{Repeat(60.0f, 100), 90, 0, 1, 30, 0.0f},  // stops at 0:01:30
-                      RunCase{Repeat(60.0f, 3700), 3661, 1, 1, 1, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(Table, ClockRunTest,
+                         ::testing::Values(RunCase{{130.0f}, 0, 0, 0, 1, 70.0f},        // the surplus waits
+                                           RunCase{{130.0f, 0.0f}, 0, 0, 0, 2, 10.0f},  // and is taken one second later
+                                           RunCase{{59.5f, 0.5f}, 0, 0, 0, 1, 0.0f},
+                                           RunCase{Repeat(60.0f, 61), 0, 0, 1, 1, 0.0f},     // minute rollover
+                                           RunCase{Repeat(60.0f, 100), 90, 0, 1, 30, 0.0f},  // stops at 0:01:30
+                                           RunCase{Repeat(60.0f, 3700), 3661, 1, 1, 1, 0.0f}));
 
 TEST_F(ClockTest, LimitHoldsTheClockAndStaysTimeUp) {
     BattleClock clock;
@@ -123,6 +123,27 @@ TEST_F(ClockTest, ResetTakesTheLimitFromTheStartInformation) {
     EXPECT_EQ(clock.limit, 30);
     EXPECT_EQ(clock.ElapsedSeconds(), 0);
     EXPECT_FLOAT_EQ(clock.ticks, 0.0f);
+}
+
+TEST_F(ClockTest, ShowTimeShowsTheLimitOnlyWhenThereIsOne) {
+    BattleTimeDisplay display;
+    manager->timeDisplay = &display;
+    BattleClock clock;
+    clock.limit = 0;
+    clock.ShowTime(true);
+    EXPECT_EQ(display.shown, 0);
+    clock.limit = 90;
+    clock.ShowTime(true);
+    EXPECT_EQ(display.shown, 1);
+    EXPECT_EQ(display.value, 90);
+    EXPECT_EQ(display.mode, 1u);
+    EXPECT_EQ(display.flag, 1);
+    clock.ShowTime(false);
+    EXPECT_EQ(display.shown, 0);
+    EXPECT_EQ(display.value, 300);
+    EXPECT_EQ(display.mode, 0u);
+    manager->timeDisplay = nullptr;
+    clock.ShowTime(true);  // no display: nothing to do
 }
 
 }  // namespace

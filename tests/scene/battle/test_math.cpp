@@ -19,9 +19,8 @@ TEST_P(AngleDiffTest, TakesTheShortWayRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AngleDiffTest,
-                         ::testing::Values(AngleCase{170, -170, -20}, AngleCase{-170, 170, 20},
-                                           AngleCase{10, 200, 170}, AngleCase{30, 10, 20},
-                                           AngleCase{180, 0, 180},
+                         ::testing::Values(AngleCase{170, -170, -20}, AngleCase{-170, 170, 20}, AngleCase{10, 200, 170},
+                                           AngleCase{30, 10, 20}, AngleCase{180, 0, 180},
                                            // one turn only: a difference beyond 540 stays outside -180..180
                                            AngleCase{600, 0, 240}));
 

@@ -63,8 +63,7 @@ protected:
         manager = BattleManager::Instance();
         std::memset(table, 0, sizeof(table));
         for (int level = 0; level < 4; ++level)
-            for (int k = 0; k < 13; ++k)
-                WriteF32LE(table + 500 + 52 * level + 4 * k, float(level * 100 + k + 1));
+            for (int k = 0; k < 13; ++k) WriteF32LE(table + 500 + 52 * level + 4 * k, float(level * 100 + k + 1));
         manager->parameterTable = table;
         manager->startInfo = &info;
         enemy.flags = kFighterPresent | kFighterEnemy;
@@ -113,13 +112,13 @@ TEST_F(DifficultyTest, Level3Factor9ReadsOffset692) {
 
 TEST_F(DifficultyTest, EveryEnemyFactorReadsItsOwnColumn) {
     info.difficulty = 2;
-    float (BattleDifficulty::*getters[])(const Fighter*) const = {
-        &BattleDifficulty::GetEnemyLevelFactor0, &BattleDifficulty::GetEnemyLevelFactor1,
-        &BattleDifficulty::GetEnemyLevelFactor2, &BattleDifficulty::GetEnemyLevelFactor3,
-        &BattleDifficulty::GetEnemyLevelFactor4, &BattleDifficulty::GetEnemyLevelFactor5,
-        &BattleDifficulty::GetEnemyLevelFactor6, &BattleDifficulty::GetEnemyLevelFactor7,
-        &BattleDifficulty::GetEnemyLevelFactor8, &BattleDifficulty::GetEnemyLevelFactor9,
-        &BattleDifficulty::GetEnemyLevelFactor10};
+    float (BattleDifficulty::*getters[])(const Fighter*)
+        const = {&BattleDifficulty::GetEnemyLevelFactor0, &BattleDifficulty::GetEnemyLevelFactor1,
+                 &BattleDifficulty::GetEnemyLevelFactor2, &BattleDifficulty::GetEnemyLevelFactor3,
+                 &BattleDifficulty::GetEnemyLevelFactor4, &BattleDifficulty::GetEnemyLevelFactor5,
+                 &BattleDifficulty::GetEnemyLevelFactor6, &BattleDifficulty::GetEnemyLevelFactor7,
+                 &BattleDifficulty::GetEnemyLevelFactor8, &BattleDifficulty::GetEnemyLevelFactor9,
+                 &BattleDifficulty::GetEnemyLevelFactor10};
     for (int k = 0; k < 11; ++k) {
         EXPECT_FLOAT_EQ((difficulty.*getters[k])(&enemy), float(200 + k + 1)) << k;
         EXPECT_FLOAT_EQ((difficulty.*getters[k])(&player), 1.0f) << k;

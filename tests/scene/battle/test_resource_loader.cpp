@@ -139,13 +139,14 @@ TEST_P(LessonKeyTest, ByTheLastDecimalDigit) {
     EXPECT_EQ(a, GetParam().keyA);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LessonKeyTest,
-    ::testing::Values(LessonCase{0, 0x21B32B14, 0x8CF200B8}, LessonCase{10, 0x21B32B14, 0x8CF200B8},
-                      LessonCase{1, 0x33E5F85F, 0xC0C87FFB}, LessonCase{22, 0xA3AB3906, 0x2370873A},
-                      LessonCase{123, 0xC99BB5C9, 0x0B58AC3D}, LessonCase{4, 0, 0}, LessonCase{9, 0, 0},
-                      LessonCase{19, 0, 0}, LessonCase{-1, 0, 0}, LessonCase{-13, 0, 0},
-                      LessonCase{-2147483647 - 1, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, LessonKeyTest,
+                         ::testing::Values(LessonCase{0, 0x21B32B14, 0x8CF200B8},
+                                           LessonCase{10, 0x21B32B14, 0x8CF200B8},
+                                           LessonCase{1, 0x33E5F85F, 0xC0C87FFB},
+                                           LessonCase{22, 0xA3AB3906, 0x2370873A},
+                                           LessonCase{123, 0xC99BB5C9, 0x0B58AC3D}, LessonCase{4, 0, 0},
+                                           LessonCase{9, 0, 0}, LessonCase{19, 0, 0}, LessonCase{-1, 0, 0},
+                                           LessonCase{-13, 0, 0}, LessonCase{-2147483647 - 1, 0, 0}));
 
 TEST_F(LoaderTest, LessonWithoutResourcesLoadsNothing) {
     loader->LoadLesson(7);

@@ -30,8 +30,8 @@ protected:
         manager = BattleManager::Instance();
         info = new BattleStartInfo();
         manager->startInfo = info;
-        disc = ::testing::TempDir() + "start_info_disc_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        disc =
+            ::testing::TempDir() + "start_info_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string cmd = "rm -rf '" + disc + "' && mkdir -p '" + disc + "/config'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         DiskFile::SetRoot(disc);
@@ -183,8 +183,8 @@ TEST_P(CostumeTest, PlayerFighterIdFollowsTheCostume) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CostumeTest,
                          ::testing::Values(CostumeCase{0, 0, 101}, CostumeCase{0, 5, 101}, CostumeCase{0, 6, 106},
-                                           CostumeCase{0, 35, 3501}, CostumeCase{0, 12, 112},
-                                           CostumeCase{7, 35, 107}, CostumeCase{-3, 9, 109}));
+                                           CostumeCase{0, 35, 3501}, CostumeCase{0, 12, 112}, CostumeCase{7, 35, 107},
+                                           CostumeCase{-3, 9, 109}));
 
 struct BossCase {
     int specialId;
@@ -355,18 +355,18 @@ TEST_P(HostileIndexTest, NothingIsReadOrWrittenOutsideTheRecords) {
     for (int r = 0; r < kRecordCount; ++r) PutRecord(r, 201 + r, true);
     info->Build(false);
     EXPECT_EQ(info->fighterCount, c.expectedCount);
-    for (const StartFighter& f : info->fighters) EXPECT_TRUE(f.fighterId == 0 || f.fighterId == 101 || f.fighterId > 200);
+    for (const StartFighter& f : info->fighters)
+        EXPECT_TRUE(f.fighterId == 0 || f.fighterId == 101 || f.fighterId > 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HostileIndexTest,
-    ::testing::Values(HostileCase{"offset372", true, 1, 1, 100000, 4, 0, 4},
-                      HostileCase{"negative372", true, 2, 0, -50, 3, 0, 3},
-                      HostileCase{"overflow372", true, 1, 0, 0x7FFFFFFF, 4, 0, 4},
-                      HostileCase{"round", true, 0, 0, 0, 2, 40, 2},
-                      HostileCase{"hugeCount", false, 0, 0, 0, 1000, 0, 4},
-                      HostileCase{"negativeCount", false, 0, 0, 0, -7, 0, 0}),
-    [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, HostileIndexTest,
+                         ::testing::Values(HostileCase{"offset372", true, 1, 1, 100000, 4, 0, 4},
+                                           HostileCase{"negative372", true, 2, 0, -50, 3, 0, 3},
+                                           HostileCase{"overflow372", true, 1, 0, 0x7FFFFFFF, 4, 0, 4},
+                                           HostileCase{"round", true, 0, 0, 0, 2, 40, 2},
+                                           HostileCase{"hugeCount", false, 0, 0, 0, 1000, 0, 4},
+                                           HostileCase{"negativeCount", false, 0, 0, 0, -7, 0, 0}),
+                         [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
 TEST_F(StartInfoTest, HostileEndlessCountsStayWithinTheRecords) {
     ValidRequest(4);
@@ -517,15 +517,12 @@ TEST_P(DebugVsModeTest, VersusModeFollowsTheCounts) {
     EXPECT_EQ(setup()->S32(kVsMode), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DebugVsModeTest,
-                         ::testing::Values(DebugVsCase{"1 2 0 0", "0 1 0 0", 0, 0},
-                                           DebugVsCase{"1 2 3 0", "0 1 1 0", 0, 3},
-                                           DebugVsCase{"1 2 3 0", "0 1 1 0", 2, 1},
-                                           DebugVsCase{"1 2 3 0", "0 0 1 0", 0, 5},
-                                           DebugVsCase{"1 2 3 4", "0 1 1 1", 0, 4},
-                                           DebugVsCase{"1 2 3 4", "0 1 1 1", 2, 2},
-                                           DebugVsCase{"1 2 3 4", "0 0 1 1", 0, 6},
-                                           DebugVsCase{"1 0 0 0", "0 0 0 0", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DebugVsModeTest,
+    ::testing::Values(DebugVsCase{"1 2 0 0", "0 1 0 0", 0, 0}, DebugVsCase{"1 2 3 0", "0 1 1 0", 0, 3},
+                      DebugVsCase{"1 2 3 0", "0 1 1 0", 2, 1}, DebugVsCase{"1 2 3 0", "0 0 1 0", 0, 5},
+                      DebugVsCase{"1 2 3 4", "0 1 1 1", 0, 4}, DebugVsCase{"1 2 3 4", "0 1 1 1", 2, 2},
+                      DebugVsCase{"1 2 3 4", "0 0 1 1", 0, 6}, DebugVsCase{"1 0 0 0", "0 0 0 0", 0, 0}));
 
 struct BadFileCase {
     const char* name;
