@@ -193,16 +193,18 @@ class MotionLibrary {
 public:
     MotionLibrary();
     ~MotionLibrary();
-    // Null data (a missing resource) is ignored.
+    // Null data (a missing resource) is ignored. Packs start with a 32-bit word.
     void LoadPack(const void* data, int a, int b);
     void AddEntry(uint32_t key, const void* data, uint32_t size);
 
     // --- stand-in side ---
-    const std::vector<const void*>& Packs() const { return packs_; }
+    // The first word of each pack loaded (tells packs apart after their
+    // temporary memory is gone) and the keys of the entries added.
+    const std::vector<uint32_t>& PackTags() const { return packTags_; }
     const std::vector<uint32_t>& EntryKeys() const { return entries_; }
 
 private:
-    std::vector<const void*> packs_;
+    std::vector<uint32_t> packTags_;
     std::vector<uint32_t> entries_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/Objects.h"
 
+#include "host/Bytes.h"
 #include "host/Trace.h"
 
 SceneObject::~SceneObject() {}
@@ -164,7 +165,7 @@ MotionLibrary::MotionLibrary() { HostTrace::Call("MotionLibrary::MotionLibrary")
 MotionLibrary::~MotionLibrary() { HostTrace::Call("MotionLibrary::~MotionLibrary"); }
 void MotionLibrary::LoadPack(const void* data, int a, int b) {
     HostTrace::Call("MotionLibrary::LoadPack", {data, a, b});
-    if (data) packs_.push_back(data);
+    if (data) packTags_.push_back(ReadU32LE(static_cast<const uint8_t*>(data)));
 }
 void MotionLibrary::AddEntry(uint32_t key, const void* data, uint32_t size) {
     HostTrace::Call("MotionLibrary::AddEntry", {key, data, size});

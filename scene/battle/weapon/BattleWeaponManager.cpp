@@ -8,7 +8,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 BattleWeaponManager::BattleWeaponManager()
-    : weapons(nullptr), pack(nullptr), packSize(0), textures(nullptr), textureSize(0) {
+    : weapons(nullptr), packSize(0), textureSize(0) {
     void* p = OperatorNew(sizeof(BattleWeapon) * kCount);
     if (p) {
         weapons = static_cast<BattleWeapon*>(p);
@@ -26,10 +26,9 @@ void BattleWeaponManager::Reset() {
 }
 
 void BattleWeaponManager::Setup(const void* data, uint32_t size, const void* tex, uint32_t texSize) {
-    pack = (data && size) ? data : nullptr;
-    packSize = pack ? size : 0;
-    textures = (tex && texSize) ? tex : nullptr;
-    textureSize = textures ? texSize : 0;
+    // The archives are temporary: only whether the models could be had is kept.
+    packSize = (data && size) ? size : 0;
+    textureSize = (tex && texSize) ? texSize : 0;
 }
 
 void BattleWeaponManager::RetryReset() {
@@ -39,7 +38,6 @@ void BattleWeaponManager::RetryReset() {
 }
 
 void BattleWeaponManager::Teardown() {
-    pack = textures = nullptr;
     packSize = textureSize = 0;
     if (!weapons) return;
     for (int i = 0; i < kCount; ++i) weapons[i].~BattleWeapon();
@@ -50,7 +48,10 @@ void BattleWeaponManager::Teardown() {
 // The stage's weapon list is placed once the weapons can be held and thrown.
 void BattleWeaponManager::PlaceStageWeapons() {}
 
-void BattleWeaponManager::Update(float dt) { (void)dt; }
+void BattleWeaponManager::Update(float dt) {
+    if (!weapons) return;
+    for (int i = 0; i < kCount; ++i) weapons[i].Animate(dt);
+}
 
 void BattleWeaponManager::Draw(int i, LightSet* lights) {
     (void)lights;

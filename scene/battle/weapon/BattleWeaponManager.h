@@ -29,8 +29,6 @@ public:
     BattleWeapon* nearest;
     int32_t index;
     uint8_t active;
-    const void* pack;
-    uint32_t packSize;
-    const void* textures;
+    uint32_t packSize;     // 0: no weapon models
     uint32_t textureSize;
 };

@@ -1,0 +1,163 @@
+// A battle scene over the stand-in: a fresh game state with a valid town
+// battle request (player against one enemy), resources given by each test,
+// frames run one by one.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/Adhoc.h"
+#include "host/BattleSetup.h"
+#include "host/Console.h"
+#include "host/DiskFile.h"
+#include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/Graphics.h"
+#include "host/Layout.h"
+#include "host/Memory.h"
+#include "host/Objects.h"
+#include "host/Pad.h"
+#include "host/PlayerData.h"
+#include "host/ResourceManager.h"
+#include "host/SceneManager.h"
+#include "host/Sound.h"
+#include "host/Trace.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/SceneBattle.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/common/StaticInit.h"
+
+class BattleSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = false;
+        if (!initialised) {
+            RunStaticInitialisers();
+            initialised = true;
+        }
+        GameDataControl::Reset();
+        HostTrace::Reset();
+        HostTrace::ClearResults();
+        GetSceneManager()->Reset();
+        Console::Clear();
+        FrameClockControl::Reset();
+        PadControl::Reset();
+        AdhocControl::Reset();
+        GetResourceManager()->Clear();
+        Graphics::ResetMemory();
+        Graphics::ResetState();
+        GetSePlayer()->Reset();
+        GetStreamPlayer()->Reset();
+        GetObjectManager()->Reset();
+        BattleRandomUnlock();
+        disc_ = ::testing::TempDir() + "battle_scene_disc";
+        std::string cmd = "mkdir -p '" + disc_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        DiskFile::SetRoot(disc_);
+        liveObjects_ = Memory::LiveObjects();
+
+        TownRequest();
+    }
+
+    void TearDown() override {
+        Leave();
+        DiskFile::SetRoot("");
+        GetResourceManager()->Clear();
+    }
+
+    // A street fight requested by the town: the player against record 0.
+    void TownRequest(int fighterCount = 2) {
+        using namespace BattleSetup;
+        GameRecord* s = BattleSetupPtr;
+        s->SetU8(kRequestValid, 1);
+        s->SetS32(kRequestOrigin, 1);
+        s->SetS32(kBattleId, 10101);
+        s->SetS32(kStage, 7);
+        s->SetS32(kFighterCount, fighterCount);
+        for (int i = 0; i + 1 < fighterCount; ++i) PutEnemy(i, 2001 + i);
+        SetHealth(PlayerDataPtr, 200);
+        s = PlayerDataPtr;
+        s->SetS32(PlayerData::kMaxHealth, 200);
+    }
+
+    void PutEnemy(int record, int fighterId) {
+        StartFighter r;
+        r.Clear();
+        r.fighterId = fighterId;
+        r.recordId = 100 + record;
+        r.health = 100.0f;
+        r.enemy = 1;
+        r.ai = 1;
+        r.aiFile = 5;
+        r.scaleBody[0] = r.scaleBody[1] = r.scaleBody[2] = 1.0f;
+        r.voice = -1;
+        r.Write(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(record), BattleSetup::kRecordSize));
+    }
+
+    // Put a resource under a key; its first word is `tag`.
+    void AddResource(uint32_t key, uint32_t tag, uint32_t size = 64) {
+        std::vector<uint8_t> bytes(size, 0);
+        if (size >= 4) WriteU32LE(bytes.data(), tag);
+        GetResourceManager()->Add(key, bytes.data(), size);
+    }
+
+    void Enter() {
+        scene_ = new SceneBattle();
+        ASSERT_NE(scene_, nullptr);
+        scene_->Initialize();
+        manager_ = BattleManager::Current();
+    }
+
+    void Frame() {
+        FrameClockControl::Advance();
+        HostTrace::BeginFrame(HostTrace::CurrentFrame() + 1);
+        scene_->Update();
+    }
+
+    // Runs frames until `done` holds or `limit` frames have passed; true when it held.
+    template <class Pred>
+    bool RunUntil(Pred done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    void Leave() {
+        if (!scene_) return;
+        scene_->Finalize();
+        DestroyScene(scene_, 1);
+        scene_ = nullptr;
+        manager_ = nullptr;
+    }
+
+    Fighter* FighterAt(int slot) { return manager_->fighters->FighterGet(slot); }
+
+    // The calls of `op` recorded in the current frame.
+    size_t CountThisFrame(const std::string& op) const {
+        size_t n = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.frame == HostTrace::CurrentFrame() && r.op == op) ++n;
+        return n;
+    }
+
+    // Index of the first recorded call of `op` after call index `from`, or -1.
+    static long FirstCall(const std::string& op, long from = -1) {
+        const std::vector<TraceRecord>& calls = HostTrace::Calls();
+        for (size_t i = size_t(from + 1); i < calls.size(); ++i)
+            if (calls[i].op == op) return long(i);
+        return -1;
+    }
+
+    SceneBattle* scene_ = nullptr;
+    BattleManager* manager_ = nullptr;
+    std::string disc_;
+    size_t liveObjects_ = 0;
+};
