@@ -73,8 +73,8 @@ int RoundUp10(int fu) { return (fu + 9) / 10 * 10; }
 int GroupCount(const AgariInfo* ap) { return (ap->flags & AGARI_FLAG_CHITOI) ? 6 : 4; }
 
 // Concealed tiles with the winning tile, counted by number (index 1..9).
-void CountConcealedNumbers(const AgariInfo* ap, int count[10]) {
-    for (int i = 0; i < 10; ++i) count[i] = 0;
+void CountConcealedNumbers(const AgariInfo* ap, int count[16]) {
+    for (int i = 0; i < 16; ++i) count[i] = 0;
     if (ap->pair_tile) count[Number(ap->pair_tile)] += 2;
     for (int i = 0; i < GroupCount(ap); ++i) {
         const AgariGroup& g = ap->group[i];
@@ -147,29 +147,34 @@ const char* mahjongLimitName(const AgariInfo* ap) {
 
 int mahjongListHandTiles(const AgariInfo* ap, int32_t* out) {
     int n = 0;
+    // A result read back from elsewhere may mix seven-pairs flags with sets;
+    // the list never grows past what a real hand holds.
+    auto put = [&](int32_t t) {
+        if (n < MAHJONG_HAND_TILES_MAX) out[n++] = t;
+    };
     if (ap->pair_tile) {
-        out[n++] = ap->pair_tile;
-        out[n++] = ap->pair_tile;
+        put(ap->pair_tile);
+        put(ap->pair_tile);
     }
     for (int i = 0; i < GroupCount(ap); ++i) {
         const AgariGroup& g = ap->group[i];
         int reps = 0;
         if (IsRun(g.kind)) {
-            out[n++] = g.tile;
-            out[n++] = g.tile + 1;
-            out[n++] = g.tile + 2;
+            put(g.tile);
+            put(g.tile + 1);
+            put(g.tile + 2);
             continue;
         }
         if (g.kind == AGARI_GROUP_ANKO || g.kind == AGARI_GROUP_MINKO) reps = 3;
         if (IsKan(g.kind)) reps = 4;
         if (g.kind == AGARI_GROUP_TOITSU) reps = 2;
-        for (int k = 0; k < reps; ++k) out[n++] = g.tile;
+        for (int k = 0; k < reps; ++k) put(g.tile);
     }
     return n;
 }
 
 int mahjongCountDora(AgariInfo* ap) {
-    int32_t tiles[18];
+    int32_t tiles[MAHJONG_HAND_TILES_MAX];
     const int n = mahjongListHandTiles(ap, tiles);
     int total = 0;
     int ura = 0;
@@ -284,7 +289,7 @@ void mahjongShapeYaku(AgariInfo* ap) {
     }
 
     // 8. Flushes.
-    int32_t tiles[18];
+    int32_t tiles[MAHJONG_HAND_TILES_MAX];
     const int ntiles = mahjongListHandTiles(ap, tiles);
     int suits = 0;
     bool all_green = true;
@@ -295,7 +300,7 @@ void mahjongShapeYaku(AgariInfo* ap) {
     const bool honours = (suits & 8) != 0;
     const int number_suits = ((suits >> 0) & 1) + ((suits >> 1) & 1) + ((suits >> 2) & 1);
     if (number_suits == 1 && !honours && !kokushi) {
-        int count[10];
+        int count[16];
         CountConcealedNumbers(ap, count);
         bool daisharin = suits == 2;
         for (int n = 1; n <= 9; ++n) daisharin = daisharin && count[n] == ((n >= 2 && n <= 8) ? 2 : 0);

@@ -89,7 +89,8 @@ void mahjongShapeYaku(AgariInfo* ap);
 // Dora + ura-dora + red fives of the hand; stores the three counts.
 int mahjongCountDora(AgariInfo* ap);
 // The hand as a tile list (pair twice, run as three, triplet thrice, kan four
-// times); out must hold 18 entries. Returns the count.
+// times); out must hold MAHJONG_HAND_TILES_MAX entries. Returns the count.
+enum { MAHJONG_HAND_TILES_MAX = 18 };
 int mahjongListHandTiles(const AgariInfo* ap, int32_t* out);
 
 // Display name of a yaku id, "" for an unknown id.

@@ -6,8 +6,10 @@
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_score.h"
+#include "scene/tilehall/engine/mj_settle.h"
 
 using mjtest::Meld;
+using mjtest::Tile;
 
 namespace {
 
@@ -229,6 +231,38 @@ TEST(MjScore, ConsecutiveTripletsCountOnce) {
     const AgariInfo* a = Evaluate(c);
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(1, mjtest::YakuTimes(*a, YAKU_SANRENKOU));
+}
+
+// The base values above are what the payments are made of.
+TEST(MjScore, BaseValuesPayAsSettled) {
+    ScoreCase tumo{"", 1, kKanchan, {}, "5p", false, R, "", "", {}, 0, 0, 0, {}, {}};
+    ASSERT_NE(nullptr, Evaluate(tumo));
+    g_mahjong.warene = -1;
+    g_mahjong.player[1].drawn = Tile("5p");
+    ASSERT_NE(nullptr, mahjongAgariTumo(1));
+    EXPECT_EQ(4000, g_mahjong.d_tensu[1]);
+    EXPECT_EQ(-2000, g_mahjong.d_tensu[0]);
+    EXPECT_EQ(-1000, g_mahjong.d_tensu[2]);
+    EXPECT_EQ(-1000, g_mahjong.d_tensu[3]);
+
+    ScoreCase ron{"", 0, kPinfu, {}, "8s", true, R, "", "", {}, 0, 0, 0, {}, {}};
+    ASSERT_NE(nullptr, Evaluate(ron));
+    g_mahjong.warene = -1;
+    g_mahjong.lon_hai = Tile("8s");
+    ASSERT_NE(nullptr, mahjongAgariLon(0, 2));
+    EXPECT_EQ(1920, g_mahjong.agari.tensu);
+    EXPECT_EQ(11600, g_mahjong.d_tensu[0]);
+    EXPECT_EQ(-11600, g_mahjong.d_tensu[2]);
+}
+
+TEST(MjScore, HandTileListIsBoundedForAnyResult) {
+    AgariInfo a = {};
+    a.flags = AGARI_FLAG_CHITOI;
+    a.pair_tile = 0x01;
+    for (auto& g : a.group) g = AgariGroup{AGARI_GROUP_MINKAN, 0x02, 0, 0, -1};
+    int32_t out[MAHJONG_HAND_TILES_MAX + 8] = {};
+    EXPECT_EQ(MAHJONG_HAND_TILES_MAX, mahjongListHandTiles(&a, out));
+    EXPECT_EQ(0, out[MAHJONG_HAND_TILES_MAX]);
 }
 
 }  // namespace
