@@ -58,6 +58,13 @@ bool IsNetworkModeBattle() { return (NetState::ModeWord(NetStatePtr) & kNetModeB
 
 uint8_t SetupByte(size_t offset) { return BattleSetupPtr->U8(offset); }
 
+// The town reads the result from its city word. The record must hold it; a
+// stand-in record too small for it is left alone rather than overrun.
+void SetCityResult(uint32_t value) {
+    GameRecord* city = CityStatePtr;
+    if (city && city->Size() >= kCityResultWord + 4) city->SetU32(kCityResultWord, value);
+}
+
 // The peer's last control message.
 int PeerMessage(AdhocSession* session) { return AdhocSession_LastMessage(session, 0); }
 
@@ -222,7 +229,7 @@ void BattleManager::UpdateFlow() {
         case kStateResult: {
             flags |= kBattleResultShown;
             if (result == 0) {
-                CityStatePtr->SetU32(kCityResultWord, kCityResultWon);
+                SetCityResult(kCityResultWon);
                 captionKind = 1;
                 PlayBattleCue(kCueWin);
                 cameras->Start(0, 4, 1, nullptr);
@@ -233,7 +240,7 @@ void BattleManager::UpdateFlow() {
                     timerB = 240.0f;
                 }
             } else if (result == 1) {
-                CityStatePtr->SetU32(kCityResultWord, kCityResultOther);
+                SetCityResult(kCityResultOther);
                 announcer->SayResult();
                 if (GetBossId() == kBossWhiteOut) {
                     timerA = 180.0f;
@@ -250,7 +257,7 @@ void BattleManager::UpdateFlow() {
                 timerA = 300.0f;
                 timerB = 240.0f;
             } else if (result == 2) {
-                CityStatePtr->SetU32(kCityResultWord, kCityResultOther);
+                SetCityResult(kCityResultOther);
                 captionKind = 3;
                 timerA = 174.0f;
                 timerB = 120.0f;

@@ -1,0 +1,152 @@
+// A battle entered through its scene on the stand-in, so that the flow runs
+// inside BattleManager::Update with every member it calls.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/Adhoc.h"
+#include "host/BattleSetup.h"
+#include "host/Console.h"
+#include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/Layout.h"
+#include "host/Objects.h"
+#include "host/Pad.h"
+#include "host/PlayerData.h"
+#include "host/SceneManager.h"
+#include "host/Sound.h"
+#include "host/Trace.h"
+#include "scene/battle/BattleFlow.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/SceneBattle.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/common/StaticInit.h"
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = false;
+        if (!initialised) {
+            RunStaticInitialisers();
+            initialised = true;
+        }
+        GameDataControl::Reset();
+        HostTrace::Reset();
+        Console::Clear();
+        AdhocControl::Reset();
+        LayoutControl::Reset();
+        PadControl::Reset();
+        GetSceneManager()->Reset();
+        GetSePlayer()->Reset();
+        FrameClockControl::Reset();
+        FrameClockControl::SetFrameTicks(2);
+        SetHealth(PlayerDataPtr, 100);
+        PlayerDataPtr->SetS32(PlayerData::kMaxHealth, 200);
+    }
+
+    void TearDown() override {
+        if (scene) {
+            scene->Finalize();
+            DestroyScene(scene, 3);
+            scene = nullptr;
+        }
+        AdhocControl::Reset();
+    }
+
+    // A valid street-fight request: the player against one enemy.
+    void StreetFight(int battleId = 10101) {
+        GameRecord* s = BattleSetupPtr;
+        s->SetU8(BattleSetup::kRequestValid, 1);
+        s->SetS32(BattleSetup::kBattleId, battleId);
+        s->SetS32(BattleSetup::kFighterCount, 2);
+        StartFighter r;
+        r.Clear();
+        r.fighterId = 201;
+        r.recordId = 500;
+        r.health = 300.0f;
+        r.enemy = 1;
+        r.ai = 1;
+        r.voice = -1;
+        r.Write(s->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize));
+    }
+
+    void Enter() {
+        scene = new SceneBattle();
+        scene->Initialize();
+        m = BattleManager::Current();
+        ASSERT_NE(m, nullptr);
+    }
+
+    void Frame() {
+        FrameClockControl::Advance();
+        scene->Update();
+    }
+
+    // Hold `buttons` for one frame, then let go.
+    void Press(uint32_t buttons) {
+        PadControl::SetHeld(buttons);
+        Frame();
+        PadControl::SetHeld(0);
+    }
+
+    // Run frames until the flow reaches `state`; false after `limit` frames.
+    bool RunTo(int state, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (m->flowState == state) return true;
+            Frame();
+        }
+        return m->flowState == state;
+    }
+
+    // The states the flow passes through in `frames` frames (each change once).
+    std::vector<int> Trail(int frames) {
+        std::vector<int> out{m->flowState};
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            if (m->flowState != out.back()) out.push_back(m->flowState);
+        }
+        return out;
+    }
+
+    // Frames until the flow leaves its current state.
+    int FramesInState(int limit = 2000) {
+        int s = m->flowState;
+        for (int i = 1; i <= limit; ++i) {
+            Frame();
+            if (m->flowState != s) return i;
+        }
+        return -1;
+    }
+
+    Fighter* FighterAt(int slot) { return m->fighters ? m->fighters->FighterGet(slot) : nullptr; }
+
+    // Decide the fight through the fighters, as the fighters' own actions do.
+    void Decide(bool playerWins) {
+        for (int slot = 0; slot < 4; ++slot) {
+            Fighter* f = FighterAt(slot);
+            if (!f || !f->IsAlive()) continue;
+            bool enemy = (f->flags & kFighterEnemy) != 0;
+            if (enemy == playerWins)
+                f->flags |= kFighterOut | kFighterOutSeen;
+            else
+                f->flags |= kFighterWonSeen;
+        }
+    }
+
+    // A lost street fight that offers the continue screen, run to its choice.
+    void LoseToContinueScreen() {
+        StreetFight();
+        BattleSetupPtr->SetU8(BattleSetup::kContinue, 1);
+        Enter();
+        ASSERT_TRUE(RunTo(BattleFlow::kStateFight));
+        Decide(false);
+        ASSERT_TRUE(RunTo(BattleFlow::kStateContinueChoice));
+    }
+
+    SceneBattle* scene = nullptr;
+    BattleManager* m = nullptr;
+};
