@@ -27,6 +27,7 @@ class PackReader {
 public:
     PackReader();                                 // unbound
     PackReader(const void* data, uint32_t size);  // Attach
+    explicit PackReader(const void* data);        // Attach, bounded by the pack's own size
     ~PackReader();
 
     // Bind to a pack in memory of `size` bytes. A corrupt pack (bad magic,

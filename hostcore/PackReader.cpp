@@ -47,6 +47,8 @@ PackReader::PackReader() : data_(nullptr), size_(0), groupCount_(0), entryCount_
 
 PackReader::PackReader(const void* data, uint32_t size) : PackReader() { Attach(data, size); }
 
+PackReader::PackReader(const void* data) : PackReader() { Attach(data); }
+
 PackReader::~PackReader() { Detach(); }
 
 void PackReader::Detach() {

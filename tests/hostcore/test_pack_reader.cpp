@@ -90,10 +90,12 @@ TEST_F(PackReaderTest, WalksEntriesByIndexWithinBounds) {
 TEST_F(PackReaderTest, PointerOnlyAttachUsesThePacksOwnSize) {
     std::vector<uint8_t> padded = pack_;
     padded.resize(pack_.size() + 64, 0xEE);
-    PackReader r;
-    ASSERT_TRUE(r.Attach(padded.data()));
+    PackReader r(padded.data());
+    ASSERT_TRUE(r.IsAttached());
     EXPECT_EQ(EntryText(r, "logo.gim"), "LOGO-IMAGE");
     std::vector<uint8_t> bad = pack_;
+    WriteU32LE(&bad[kOffTotalSize], uint32_t(pack_.size() - 1));  // the last entry ends past it
+    EXPECT_FALSE(r.Attach(bad.data()));
     bad[0] = 'X';
     EXPECT_FALSE(r.Attach(bad.data()));
     EXPECT_FALSE(r.Attach(nullptr));
