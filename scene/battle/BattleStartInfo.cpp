@@ -1,5 +1,6 @@
 #include "scene/battle/BattleStartInfo.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -426,91 +427,81 @@ bool BattleStartInfo::LoadEntrant(int slot, int n) { return CopyRecordToSlot(Ent
 // ---------------------------------------------------------------------------
 // Debug start file
 
-bool BattleStartInfo::ParseDebugFile() {
-    BattleDebugValues& d = debugValues;
-    std::memset(&d, 0, sizeof(d));
+namespace {
+// The elements of the debug start file and the values each one fills.
+struct DebugElement {
+    const char* name;
+    size_t offset;  // in BattleDebugValues
+    int count;      // 1: a single value read with GetInt
+    bool floats;
+};
+#define HS_DEBUG_ELEMENT(name, field, count) \
+    { name, offsetof(BattleDebugValues, field), count, false }
+const DebugElement kDebugElements[] = {
+    HS_DEBUG_ELEMENT("battle_id", battleId, 1),
+    HS_DEBUG_ELEMENT("battle_spc_id", specialId, 1),
+    HS_DEBUG_ELEMENT("stage_id", stageId, 1),
+    HS_DEBUG_ELEMENT("fighter_id", fighterId, 4),
+    HS_DEBUG_ELEMENT("edit_id", editId, 4),
+    HS_DEBUG_ELEMENT("hp", hp, 4),
+    HS_DEBUG_ELEMENT("ai", ai, 4),
+    HS_DEBUG_ELEMENT("ai_type", aiType, 4),
+    HS_DEBUG_ELEMENT("enemy", enemy, 4),
+    {"scale_body", offsetof(BattleDebugValues, scaleBody), 4, true},
+    HS_DEBUG_ELEMENT("style_id", styleId, 4),
+    HS_DEBUG_ELEMENT("style_lv", styleLevel, 4),
+    HS_DEBUG_ELEMENT("style_parts_1P", styleParts[0], 5),
+    HS_DEBUG_ELEMENT("style_parts_2P", styleParts[1], 5),
+    HS_DEBUG_ELEMENT("style_parts_3P", styleParts[2], 5),
+    HS_DEBUG_ELEMENT("style_parts_4P", styleParts[3], 5),
+    HS_DEBUG_ELEMENT("vanish_1P", vanish[0], 2),
+    HS_DEBUG_ELEMENT("vanish_2P", vanish[1], 2),
+    HS_DEBUG_ELEMENT("vanish_3P", vanish[2], 2),
+    HS_DEBUG_ELEMENT("vanish_4P", vanish[3], 2),
+    HS_DEBUG_ELEMENT("free_skill", freeSkill, 7),
+    HS_DEBUG_ELEMENT("boss_battle", bossBattle, 1),
+    HS_DEBUG_ELEMENT("time", time, 1),
+    HS_DEBUG_ELEMENT("ext_situation", extSituation, 1),
+    HS_DEBUG_ELEMENT("intro", intro, 1),
+    HS_DEBUG_ELEMENT("happen_intro", happenIntro, 1),
+    HS_DEBUG_ELEMENT("endless_battle", endlessBattle, 1),
+    HS_DEBUG_ELEMENT("endless_battle_max", endlessBattleMax, 1),
+    HS_DEBUG_ELEMENT("limit_battle", limitBattle, 3),
+    HS_DEBUG_ELEMENT("ranking_battle", rankingBattle, 1),
+    HS_DEBUG_ELEMENT("rank", rank, 4),
+    HS_DEBUG_ELEMENT("hitman_battle", hitmanBattle, 1),
+    HS_DEBUG_ELEMENT("adhoc", adhoc, 1),
+    HS_DEBUG_ELEMENT("adhoc_entry", adhocEntry, 1),
+    HS_DEBUG_ELEMENT("adhoc_mode", adhocMode, 1),
+    HS_DEBUG_ELEMENT("support_char", supportChar, 1),
+};
+#undef HS_DEBUG_ELEMENT
 
+void ReadDebugElement(const XmlReader& xml, BattleDebugValues* values) {
+    const char* name = xml.GetName();
+    for (const DebugElement& e : kDebugElements) {
+        if (std::strcmp(name, e.name) != 0) continue;
+        uint8_t* at = reinterpret_cast<uint8_t*>(values) + e.offset;
+        if (e.floats)
+            xml.GetFloatArray(reinterpret_cast<float*>(at), e.count);
+        else if (e.count == 1)
+            *reinterpret_cast<int32_t*>(at) = xml.GetInt();
+        else
+            xml.GetIntArray(reinterpret_cast<int32_t*>(at), e.count);
+        return;
+    }
+}
+}  // namespace
+
+bool BattleStartInfo::ParseDebugFile() {
+    std::memset(&debugValues, 0, sizeof(debugValues));
     DiskFile file;
     if (!file.ReadAll(kDebugFile)) return false;
     XmlReader xml;
-    bool ok = xml.Parse(reinterpret_cast<const char*>(file.Data()), file.Size()) && xml.Find("start_info/");
+    const bool ok = xml.Parse(reinterpret_cast<const char*>(file.Data()), file.Size()) && xml.Find("start_info/");
     if (ok) {
-        do {
-            const char* name = xml.GetName();
-            auto is = [name](const char* s) { return std::strcmp(name, s) == 0; };
-            if (is("battle_id"))
-                d.battleId = xml.GetInt();
-            else if (is("battle_spc_id"))
-                d.specialId = xml.GetInt();
-            else if (is("stage_id"))
-                d.stageId = xml.GetInt();
-            else if (is("fighter_id"))
-                xml.GetIntArray(d.fighterId, 4);
-            else if (is("edit_id"))
-                xml.GetIntArray(d.editId, 4);
-            else if (is("hp"))
-                xml.GetIntArray(d.hp, 4);
-            else if (is("ai"))
-                xml.GetIntArray(d.ai, 4);
-            else if (is("ai_type"))
-                xml.GetIntArray(d.aiType, 4);
-            else if (is("enemy"))
-                xml.GetIntArray(d.enemy, 4);
-            else if (is("scale_body"))
-                xml.GetFloatArray(d.scaleBody, 4);
-            else if (is("style_id"))
-                xml.GetIntArray(d.styleId, 4);
-            else if (is("style_lv"))
-                xml.GetIntArray(d.styleLevel, 4);
-            else if (is("style_parts_1P"))
-                xml.GetIntArray(d.styleParts[0], 5);
-            else if (is("style_parts_2P"))
-                xml.GetIntArray(d.styleParts[1], 5);
-            else if (is("style_parts_3P"))
-                xml.GetIntArray(d.styleParts[2], 5);
-            else if (is("style_parts_4P"))
-                xml.GetIntArray(d.styleParts[3], 5);
-            else if (is("vanish_1P"))
-                xml.GetIntArray(d.vanish[0], 2);
-            else if (is("vanish_2P"))
-                xml.GetIntArray(d.vanish[1], 2);
-            else if (is("vanish_3P"))
-                xml.GetIntArray(d.vanish[2], 2);
-            else if (is("vanish_4P"))
-                xml.GetIntArray(d.vanish[3], 2);
-            else if (is("free_skill"))
-                xml.GetIntArray(d.freeSkill, 7);
-            else if (is("boss_battle"))
-                d.bossBattle = xml.GetInt();
-            else if (is("time"))
-                d.time = xml.GetInt();
-            else if (is("ext_situation"))
-                d.extSituation = xml.GetInt();
-            else if (is("intro"))
-                d.intro = xml.GetInt();
-            else if (is("happen_intro"))
-                d.happenIntro = xml.GetInt();
-            else if (is("endless_battle"))
-                d.endlessBattle = xml.GetInt();
-            else if (is("endless_battle_max"))
-                d.endlessBattleMax = xml.GetInt();
-            else if (is("limit_battle"))
-                xml.GetIntArray(d.limitBattle, 3);
-            else if (is("ranking_battle"))
-                d.rankingBattle = xml.GetInt();
-            else if (is("rank"))
-                xml.GetIntArray(d.rank, 4);
-            else if (is("hitman_battle"))
-                d.hitmanBattle = xml.GetInt();
-            else if (is("adhoc"))
-                d.adhoc = xml.GetInt();
-            else if (is("adhoc_entry"))
-                d.adhocEntry = xml.GetInt();
-            else if (is("adhoc_mode"))
-                d.adhocMode = xml.GetInt();
-            else if (is("support_char"))
-                d.supportChar = xml.GetInt();
-        } while (xml.Next() != 0);
+        do ReadDebugElement(xml, &debugValues);
+        while (xml.Next() != 0);
     }
     file.Close();
     return ok;
