@@ -42,12 +42,12 @@ uint32_t LoadedOverlayId();
 }  // namespace OverlayLoader
 
 struct SceneRunResult {
-    uint32_t frames = 0;          // frames run over all scenes
-    uint32_t scenes = 0;          // scenes opened
+    uint32_t frames = 0;  // frames run over all scenes
+    uint32_t scenes = 0;  // scenes opened
     bool frameLimitReached = false;
-    bool failed = false;          // a scene could not be opened or unloaded
+    bool failed = false;  // a scene could not be opened or unloaded
     std::string error;
-    std::vector<int32_t> visited; // scene ids in the order opened
+    std::vector<int32_t> visited;  // scene ids in the order opened
 };
 
 // Open `first` and drive scenes until one ends with nothing pending or

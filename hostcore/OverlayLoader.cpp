@@ -28,13 +28,13 @@ typedef IScene* (*ConstructFn)();
 
 struct Resident {
     void* handle = nullptr;
-    int fd = -1;              // the memory file the module was loaded from
-    std::string loadName;     // the name dlopen knows the module by
+    int fd = -1;           // the memory file the module was loaded from
+    std::string loadName;  // the name dlopen knows the module by
     uint32_t overlayId = 0;
     std::string name;
     IScene* scene = nullptr;
-    bool initialised = false;                  // the static initialisers have run
-    std::vector<GlobalObjectRecord> globals;   // in record order
+    bool initialised = false;                 // the static initialisers have run
+    std::vector<GlobalObjectRecord> globals;  // in record order
 };
 Resident g_resident;
 
@@ -72,7 +72,8 @@ void RunGlobalDestructors() {
 bool CloseModule(std::string* error) {
     bool ok = true;
     if (g_resident.handle) {
-        if (dlclose(g_resident.handle) != 0) ok = Fail(error, "overlay " + g_resident.name + " cannot be unloaded: " + DlError());
+        if (dlclose(g_resident.handle) != 0)
+            ok = Fail(error, "overlay " + g_resident.name + " cannot be unloaded: " + DlError());
         void* still = dlopen(g_resident.loadName.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (still) {
             dlclose(still);
@@ -171,8 +172,8 @@ IScene* Load(int32_t sceneId, std::string* error) {
     }
     if (image.header.overlayId != entry->overlayId) {
         Fail(error, refused + "it holds overlay " + std::to_string(image.header.overlayId) + ", scene " +
-                        std::to_string(sceneId) + " needs overlay " + std::to_string(entry->overlayId) + " (" +
-                        name + ")");
+                        std::to_string(sceneId) + " needs overlay " + std::to_string(entry->overlayId) + " (" + name +
+                        ")");
         return nullptr;
     }
 

@@ -106,11 +106,11 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
-        bool* seen = opt == "--disc" ? &haveDisc
-                     : opt == "--scene" ? &o->haveScene
+        bool* seen = opt == "--disc"     ? &haveDisc
+                     : opt == "--scene"  ? &o->haveScene
                      : opt == "--frames" ? &haveFrames
-                     : opt == "--pad" ? &havePad
-                                      : &haveTrace;
+                     : opt == "--pad"    ? &havePad
+                                         : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
         if (opt == "--disc") {
@@ -133,7 +133,9 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             int count = 0;
             while (i + 1 < argc && !IsOption(argv[i + 1])) {
                 const char* arg = argv[++i];
-                if (count == 3) return CommandLineError("--scene takes at most 3 arguments, '" + std::string(arg) + "' is one too many");
+                if (count == 3)
+                    return CommandLineError("--scene takes at most 3 arguments, '" + std::string(arg) +
+                                            "' is one too many");
                 if (!ParseInt32(arg, &o->request.arg[count]))
                     return CommandLineError("scene argument " + std::to_string(count + 1) + ": '" + arg +
                                             "' is not a 32-bit number");

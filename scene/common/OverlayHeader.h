@@ -61,7 +61,7 @@ struct OverlayImage {
     OverlayHeader header;
     size_t payloadOffset;
     uint32_t payloadSize;
-    std::vector<uint32_t> staticInits;                // module initialiser index, in table order
+    std::vector<uint32_t> staticInits;               // module initialiser index, in table order
     std::vector<GlobalDestructorEntry> destructors;  // in the order of the pointer array
 };
 
@@ -120,8 +120,8 @@ inline bool ParseOverlayImage(const uint8_t* data, size_t size, OverlayImage* ou
     const uint32_t payloadSize = ReadU32LE(data + kOverlayHeaderSize);
     if (payloadSize == 0) return Fail(error, "image holds no module");
     if (payloadSize > size - kOverlayPayloadOffset)
-        return Fail(error, "module length " + std::to_string(payloadSize) + " runs past the end of the image (" +
-                               bytes + ")");
+        return Fail(error,
+                    "module length " + std::to_string(payloadSize) + " runs past the end of the image (" + bytes + ")");
     const size_t tableOffset = (kOverlayPayloadOffset + payloadSize + 3) & ~size_t(3);
 
     size_t start = 0, end = 0;
@@ -173,15 +173,13 @@ inline bool ParseOverlayImage(const uint8_t* data, size_t size, OverlayImage* ou
             return Fail(error, "destructor record pointer " + std::to_string(i) + " (" + Hex(pointer) +
                                    ") does not point at a record of the image");
         const size_t record = (off - recordOffset) / kGlobalDestructorEntrySize;
-        if (recordUsed[record])
-            return Fail(error, "destructor record " + std::to_string(record) + " is listed twice");
+        if (recordUsed[record]) return Fail(error, "destructor record " + std::to_string(record) + " is listed twice");
         recordUsed[record] = true;
         GlobalDestructorEntry e;
         e.zero = ReadU32LE(data + off);
         e.object = ReadU32LE(data + off + 4);
         e.destructor = ReadU32LE(data + off + 8);
-        if (e.zero != 0)
-            return Fail(error, "destructor record " + std::to_string(record) + " does not start with 0");
+        if (e.zero != 0) return Fail(error, "destructor record " + std::to_string(record) + " does not start with 0");
         // Object and destructor come from one module record; each object is destroyed once.
         if (e.object >= m || e.destructor != e.object || seen[e.object])
             return Fail(error, "destructor record " + std::to_string(record) + " names a bad or repeated object");

@@ -61,11 +61,11 @@ struct OverlayGlobalStorage {
 //
 // and hostcore destroys it through the record when it unloads the image. The
 // overlay's hs_add_overlay(... DESTRUCTORS n) counts these objects.
-#define OVERLAY_GLOBAL_OBJECT(Type, name)                                                      \
-    OverlayGlobalStorage<Type> name##_storage;                                                 \
-    Type& name = *reinterpret_cast<Type*>(name##_storage.bytes);                               \
-    __attribute__((used, section(HS_GDTOR_SECTION))) const GlobalObjectRecord name##_gdtor = { \
-        name##_storage.bytes, &OverlayGlobalStorage<Type>::Destroy};
+#define OVERLAY_GLOBAL_OBJECT(Type, name)                        \
+    OverlayGlobalStorage<Type> name##_storage;                   \
+    Type& name = *reinterpret_cast<Type*>(name##_storage.bytes); \
+    __attribute__((used, section(HS_GDTOR_SECTION)))             \
+    const GlobalObjectRecord name##_gdtor = {name##_storage.bytes, &OverlayGlobalStorage<Type>::Destroy};
 #define OVERLAY_GLOBAL_CONSTRUCT(name, ...) name##_storage.Construct(__VA_ARGS__)
 
 // Constructor names hostcore looks up: OverlayConstruct_<ClassName>.
@@ -74,8 +74,8 @@ struct OverlayGlobalStorage {
 // OVERLAY_SCENE_CONSTRUCTOR(SceneBattle) exports the entry hostcore calls to
 // construct the scene (after the image's initialisers have run). Nothing in
 // the overlay calls it. Returns null when the object heap is exhausted.
-#define OVERLAY_SCENE_CONSTRUCTOR(ClassName)                                                          \
+#define OVERLAY_SCENE_CONSTRUCTOR(ClassName)                                                         \
     extern "C" __attribute__((visibility("default"), used)) IScene* OverlayConstruct_##ClassName() { \
-        void* memory = OperatorNew(sizeof(ClassName));                                                \
-        return memory ? new (memory) ClassName() : nullptr;                                           \
+        void* memory = OperatorNew(sizeof(ClassName));                                               \
+        return memory ? new (memory) ClassName() : nullptr;                                          \
     }

@@ -30,7 +30,12 @@ bool ReadListSections(const std::vector<uint8_t>& elf, unsigned* pointerSize, Se
                       std::string* error) {
     const uint8_t* d = elf.data();
     const size_t size = elf.size();
-    if (size < 64 || std::memcmp(d, "\x7F" "ELF", 4) != 0 || d[5] != 1) {
+    if (size < 64 ||
+        std::memcmp(d,
+                    "\x7F"
+                    "ELF",
+                    4) != 0 ||
+        d[5] != 1) {
         *error = "not a little-endian ELF module";
         return false;
     }
@@ -158,8 +163,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<uint8_t> image = BuildOverlayImage(uint32_t(id), module.data(), uint32_t(module.size()),
-                                                   uint16_t(inits), uint16_t(destructors));
+    std::vector<uint8_t> image =
+        BuildOverlayImage(uint32_t(id), module.data(), uint32_t(module.size()), uint16_t(inits), uint16_t(destructors));
     if (!ParseOverlayImage(image.data(), image.size(), nullptr, &error)) {
         std::fprintf(stderr, "ovlpack: built image does not check: %s\n", error.c_str());
         return 1;

@@ -64,7 +64,8 @@ inline std::vector<std::string> LifeSteps() {
     for (const TraceRecord& r : HostTrace::Calls()) {
         if (r.op.rfind("TestOverlay::", 0) != 0 && r.op.rfind("OverlayLoader::", 0) != 0) continue;
         std::string step = r.op;
-        if (!r.args.empty()) step += " " + (r.args[0].kind == TraceValue::kText ? r.args[0].s : std::to_string(r.args[0].i));
+        if (!r.args.empty())
+            step += " " + (r.args[0].kind == TraceValue::kText ? r.args[0].s : std::to_string(r.args[0].i));
         steps.push_back(step);
     }
     return steps;

@@ -48,7 +48,7 @@ TEST(OverlayImageFormat, HeaderAddressesAndRecordsFollowTheModule) {
     EXPECT_EQ(ReadU32LE(image.data() + 8), 0x08BF12E0u + 28u);
     EXPECT_EQ(ReadU32LE(image.data() + 12), 0x08BF12E0u + 40u);
     EXPECT_EQ(ReadU32LE(image.data() + 16), 5u);
-    EXPECT_EQ(ReadU32LE(image.data() + 28 + 8), 2u);                 // third initialiser: module entry 2
+    EXPECT_EQ(ReadU32LE(image.data() + 28 + 8), 2u);                   // third initialiser: module entry 2
     EXPECT_EQ(ReadU32LE(image.data() + 44), 0x08BF12E0u + 48u + 12u);  // second record pointer
     const uint8_t* second = image.data() + 60;
     EXPECT_EQ(ReadU32LE(second), 0u);
@@ -70,7 +70,9 @@ TEST(OverlayImageFormat, BuiltTestImageMatchesItsOverlay) {
     Layout l = LayoutOf(image);
     EXPECT_EQ(ReadU32LE(image.data()), 90u);
     EXPECT_EQ(l.globals, 2u);
-    EXPECT_EQ(std::string(l.payload.begin(), l.payload.begin() + 4), "\x7F" "ELF");
+    EXPECT_EQ(std::string(l.payload.begin(), l.payload.begin() + 4),
+              "\x7F"
+              "ELF");
 }
 
 struct CorruptCase {
@@ -125,16 +127,22 @@ const CorruptCase kCorruptCases[] = {
     {"TableEntryRepeated", [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.table + 4, 0); },
      "entry 1 (0) is out of range or repeated"},
     {"RecordPointerOutsideImage",
-     [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.pointers, uint32_t(kOverlayBaseAddress + b.size() + 12)); },
+     [](Bytes& b, const Layout& l) {
+         WriteU32LE(b.data() + l.pointers, uint32_t(kOverlayBaseAddress + b.size() + 12));
+     },
      "does not point at a record"},
     {"RecordPointerIntoModule",
      [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.pointers, uint32_t(kOverlayBaseAddress + 20)); },
      "does not point at a record"},
     {"RecordPointerMisaligned",
-     [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.pointers, uint32_t(kOverlayBaseAddress + l.records + 4)); },
+     [](Bytes& b, const Layout& l) {
+         WriteU32LE(b.data() + l.pointers, uint32_t(kOverlayBaseAddress + l.records + 4));
+     },
      "does not point at a record"},
     {"RecordListedTwice",
-     [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.pointers + 4, uint32_t(kOverlayBaseAddress + l.records)); },
+     [](Bytes& b, const Layout& l) {
+         WriteU32LE(b.data() + l.pointers + 4, uint32_t(kOverlayBaseAddress + l.records));
+     },
      "is listed twice"},
     {"RecordWithoutLeadingZero", [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.records, 1); },
      "does not start with 0"},
@@ -144,8 +152,8 @@ const CorruptCase kCorruptCases[] = {
          WriteU32LE(b.data() + l.records + 8, 7);
      },
      "names a bad or repeated object"},
-    {"RecordPairsObjectWithOtherDestructor",
-     [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.records + 8, 1); }, "names a bad or repeated object"},
+    {"RecordPairsObjectWithOtherDestructor", [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.records + 8, 1); },
+     "names a bad or repeated object"},
     {"TwoRecordsForOneObject",
      [](Bytes& b, const Layout& l) {
          WriteU32LE(b.data() + l.records + 12 + 4, 0);

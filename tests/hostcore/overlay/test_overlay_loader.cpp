@@ -72,8 +72,8 @@ TEST_F(OverlayLoaderTest, UnloadDestroysTheSceneThenTheGlobalObjectsLastFirst) {
     EXPECT_FALSE(OverlayLoader::IsLoaded());
     EXPECT_EQ(OverlayLoader::LoadedOverlayId(), 0u);
     EXPECT_EQ(LifeSteps(), (Steps{"OverlayLoader::Unload testalpha", "TestOverlay::Destroy alpha",
-                                  "OverlayLoader::RunGlobalDestructors testalpha",
-                                  "TestOverlay::GlobalDestroy second", "TestOverlay::GlobalDestroy first"}));
+                                  "OverlayLoader::RunGlobalDestructors testalpha", "TestOverlay::GlobalDestroy second",
+                                  "TestOverlay::GlobalDestroy first"}));
 }
 
 TEST_F(OverlayLoaderTest, OneImageIsResidentAtATime) {
@@ -156,16 +156,16 @@ TEST_F(OverlayLoaderTest, RequestsLeadToTheQueuedScenesInOrderEachWithItsRequest
 
 TEST_F(OverlayLoaderTest, EachFrameUpdatesThenBackgroundUpdatesAndTheEndingFrameIsFinished) {
     RunScenes(SceneRequest{9000, {2, 0, 0}}, 0, nullptr);
-    EXPECT_EQ(LifeSteps(),
-              (Steps{"OverlayLoader::RunStaticInitialisers testalpha", "TestOverlay::StaticInit SceneTestAlpha",
-                     "TestOverlay::StaticInit TestAlphaGlobals", "TestOverlay::GlobalConstruct first",
-                     "TestOverlay::GlobalConstruct second", "OverlayLoader::ConstructScene SceneTestAlpha",
-                     "TestOverlay::Construct alpha", "TestOverlay::Initialize alpha", "TestOverlay::Update alpha",
-                     "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Update alpha",
-                     "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Finalize alpha",
-                     "OverlayLoader::Unload testalpha", "TestOverlay::Destroy alpha",
-                     "OverlayLoader::RunGlobalDestructors testalpha", "TestOverlay::GlobalDestroy second",
-                     "TestOverlay::GlobalDestroy first"}));
+    EXPECT_EQ(
+        LifeSteps(),
+        (Steps{"OverlayLoader::RunStaticInitialisers testalpha", "TestOverlay::StaticInit SceneTestAlpha",
+               "TestOverlay::StaticInit TestAlphaGlobals", "TestOverlay::GlobalConstruct first",
+               "TestOverlay::GlobalConstruct second", "OverlayLoader::ConstructScene SceneTestAlpha",
+               "TestOverlay::Construct alpha", "TestOverlay::Initialize alpha", "TestOverlay::Update alpha",
+               "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Update alpha",
+               "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Finalize alpha", "OverlayLoader::Unload testalpha",
+               "TestOverlay::Destroy alpha", "OverlayLoader::RunGlobalDestructors testalpha",
+               "TestOverlay::GlobalDestroy second", "TestOverlay::GlobalDestroy first"}));
     // The two updates ran in frames 0 and 1.
     std::vector<uint32_t> frames;
     for (const TraceRecord& c : HostTrace::Calls())
@@ -209,13 +209,20 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
         const char* overlay;
         const char* className;
     };
-    const Row rows[] = {{0, "title", "SceneTitle"},          {1, "city", "SceneCity"},
-                        {2, "battle", "SceneBattle"},        {8, "dojo", "SceneDojo"},
-                        {9, "prologue", "ScenePrologue"},    {15, "passageway", "ScenePassageway"},
-                        {103, "arbeit", "SceneBurger"},      {112, "casino", "SceneSpeed"},
-                        {115, "parlormenus", "SceneRoulette"}, {136, "parlormenus", "SceneMahjongmenu"},
-                        {130, "tilehall", "SceneTilehall"},  {200, "movie", "SceneMovie"},
-                        {210, "book", "SceneHitmanBook"},    {1010, "net", "SceneNetMode"},
+    const Row rows[] = {{0, "title", "SceneTitle"},
+                        {1, "city", "SceneCity"},
+                        {2, "battle", "SceneBattle"},
+                        {8, "dojo", "SceneDojo"},
+                        {9, "prologue", "ScenePrologue"},
+                        {15, "passageway", "ScenePassageway"},
+                        {103, "arbeit", "SceneBurger"},
+                        {112, "casino", "SceneSpeed"},
+                        {115, "parlormenus", "SceneRoulette"},
+                        {136, "parlormenus", "SceneMahjongmenu"},
+                        {130, "tilehall", "SceneTilehall"},
+                        {200, "movie", "SceneMovie"},
+                        {210, "book", "SceneHitmanBook"},
+                        {1010, "net", "SceneNetMode"},
                         {9000, "testalpha", "SceneTestAlpha"}};
     for (const Row& row : rows) {
         const SceneTableEntry* e = FindSceneEntry(row.scene);

@@ -51,8 +51,8 @@ RunOutput RunHostcore(const std::vector<std::string>& args) {
 
 TEST(Runner, FollowsTheScenesToTheEndAndSummarises) {
     TempDir tmp;
-    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "3", "4", "--trace",
-                               tmp / "trace.jsonl"});
+    RunOutput r = RunHostcore(
+        {"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "3", "4", "--trace", tmp / "trace.jsonl"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, (std::vector<std::string>{"scene 9000 (testalpha) args 2 3 4", "scene 9001 (testbeta) args 3 4 0",
                                                "scene 9000 (testalpha) args 1 0 0",
@@ -70,10 +70,12 @@ TEST(Runner, FollowsTheScenesToTheEndAndSummarises) {
 }
 
 TEST(Runner, FrameLimitStopsTheRunAndListsWhatIsPending) {
-    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "0x7", "-5", "--frames", "2"});
+    RunOutput r =
+        RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "0x7", "-5", "--frames", "2"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, (std::vector<std::string>{"scene 9000 (testalpha) args 2 7 -5", "end: 2 frames, 1 scenes, frame limit",
-                                               "pending: 9001 (7 -5 0), 9000 (1 0 0)"}));
+    EXPECT_EQ(r.out,
+              (std::vector<std::string>{"scene 9000 (testalpha) args 2 7 -5", "end: 2 frames, 1 scenes, frame limit",
+                                        "pending: 9001 (7 -5 0), 9000 (1 0 0)"}));
 }
 
 TEST(Runner, RefusedImageEndsTheRunWithAnErrorStatus) {
@@ -102,31 +104,41 @@ std::ostream& operator<<(std::ostream& os, const BadCommandLine& c) { return os 
 const BadCommandLine kBadCommandLines[] = {
     {"Nothing", {}, "--disc is required"},
     {"NoScene", {"--disc", "DISC"}, "--scene is required"},
-    {"DiscMissing", {"--disc", "/nonexistent/disc", "--scene", "9000"}, "--disc: '/nonexistent/disc' is not a directory"},
+    {"DiscMissing",
+     {"--disc", "/nonexistent/disc", "--scene", "9000"},
+     "--disc: '/nonexistent/disc' is not a directory"},
     {"DiscEmpty", {"--disc", "", "--scene", "9000"}, "--disc: '' is not a directory"},
     {"SceneNotANumber", {"--disc", "DISC", "--scene", "title"}, "--scene: 'title' is not a scene id"},
     {"SceneUnknown", {"--disc", "DISC", "--scene", "4242"}, "--scene: 4242 is not in hostcore's scene table"},
     {"SceneTooLarge", {"--disc", "DISC", "--scene", "4294967296"}, "--scene: '4294967296' is not a scene id"},
     {"SceneMissingValue", {"--disc", "DISC", "--scene"}, "--scene needs a value"},
-    {"FourArguments", {"--disc", "DISC", "--scene", "9000", "1", "2", "3", "4"},
+    {"FourArguments",
+     {"--disc", "DISC", "--scene", "9000", "1", "2", "3", "4"},
      "--scene takes at most 3 arguments, '4' is one too many"},
-    {"ArgumentNotANumber", {"--disc", "DISC", "--scene", "9000", "1", "2x"},
+    {"ArgumentNotANumber",
+     {"--disc", "DISC", "--scene", "9000", "1", "2x"},
      "scene argument 2: '2x' is not a 32-bit number"},
-    {"ArgumentOutOfRange", {"--disc", "DISC", "--scene", "9000", "2147483648"},
+    {"ArgumentOutOfRange",
+     {"--disc", "DISC", "--scene", "9000", "2147483648"},
      "scene argument 1: '2147483648' is not a 32-bit number"},
-    {"ArgumentBareHexPrefix", {"--disc", "DISC", "--scene", "9000", "0x"}, "scene argument 1: '0x' is not a 32-bit number"},
+    {"ArgumentBareHexPrefix",
+     {"--disc", "DISC", "--scene", "9000", "0x"},
+     "scene argument 1: '0x' is not a 32-bit number"},
     {"FramesZero", {"--disc", "DISC", "--scene", "9000", "--frames", "0"}, "--frames: '0' is not a frame count"},
     {"FramesNegative", {"--disc", "DISC", "--scene", "9000", "--frames", "-3"}, "--frames: '-3' is not a frame count"},
-    {"FramesTooMany", {"--disc", "DISC", "--scene", "9000", "--frames", "100000001"},
+    {"FramesTooMany",
+     {"--disc", "DISC", "--scene", "9000", "--frames", "100000001"},
      "--frames: '100000001' is not a frame count"},
     {"FramesMissingValue", {"--disc", "DISC", "--scene", "9000", "--frames"}, "--frames needs a value"},
     {"UnknownOption", {"--disc", "DISC", "--scene", "9000", "--fast"}, "unknown option --fast"},
     {"StrayArgument", {"--disc", "DISC", "stray", "--scene", "9000"}, "unexpected argument 'stray'"},
     {"SceneTwice", {"--disc", "DISC", "--scene", "9000", "--scene", "9001"}, "--scene given twice"},
-    {"PadMissing", {"--disc", "DISC", "--scene", "9000", "--pad", "/nonexistent/pad.txt"},
+    {"PadMissing",
+     {"--disc", "DISC", "--scene", "9000", "--pad", "/nonexistent/pad.txt"},
      "--pad: cannot read '/nonexistent/pad.txt'"},
     {"PadMalformed", {"--disc", "DISC", "--scene", "9000", "--pad", "PAD"}, "/pad.txt: pad script line 2"},
-    {"TraceUnwritable", {"--disc", "DISC", "--scene", "9000", "--trace", "/nonexistent/dir/trace.jsonl"},
+    {"TraceUnwritable",
+     {"--disc", "DISC", "--scene", "9000", "--trace", "/nonexistent/dir/trace.jsonl"},
      "--trace: cannot write '/nonexistent/dir/trace.jsonl'"},
 };
 
