@@ -6,8 +6,6 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-constexpr size_t BattleHeaps::kBlockSize[];
-constexpr size_t BattleHeaps::kBlockAlign[];
 BattleHeaps* BattleHeaps::instance_ = nullptr;
 
 BattleHeaps::BattleHeaps() {
