@@ -5,6 +5,7 @@
 #include "host/Console.h"
 #include "host/Memory.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
@@ -70,5 +71,21 @@ Fighter* BattleFighterManager::PlayerFighterGet() {
     return &fighters[slot];
 }
 
-// The fighters' actions, motions and hit checks step here once they exist.
-void BattleFighterManager::Update(float frameStep) { (void)frameStep; }
+// The loop's frame: body snap, the halt, the action order and the end of the
+// placed frame. The actions, motions, AI and push-out step inside it as they
+// are built.
+void BattleFighterManager::Update(float frameStep) {
+    (void)frameStep;
+    BattleManager* m = BattleManager::Current();
+    if (!m || !fighters) return;
+    if (!(m->flags & kBattleRunOnce)) {
+        for (int i = 0; i < kCount; ++i) {
+            Fighter* f = AliveFighterGet(i);
+            if (f && !(f->flags & kFighterInactive)) f->UpdateBody();
+        }
+    }
+    if (m->pauseInput && m->pauseInput->IsPausing()) return;
+    orderToggle ^= 1;
+    for (int i = 0; i < kCount; ++i)
+        if (Fighter* f = AliveFighterGet(i)) f->flags &= ~uint32_t(kFighterPlaced);
+}

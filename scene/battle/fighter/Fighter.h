@@ -11,8 +11,8 @@
 enum FighterFlag : uint32_t {
     kFighterPresent = 0x1,
     kFighterActive = 0x2,
-    kFighterHidden4 = 0x4,
-    kFighterHidden8 = 0x8,
+    kFighterSnapBody = 0x4,
+    kFighterOffStage = 0x8,
     kFighterWithdrawn = 0x10,
     kFighterInactive = 0x20,
     kFighterPlaced = 0x40,
@@ -37,6 +37,8 @@ public:
     void ApplyBodyScale(int mode);
     void PlaceForEntry(int mode);
     void FaceOpponent(int mode);
+    // The body points follow the position; a snap request is taken here.
+    void UpdateBody() { flags &= ~uint32_t(kFighterSnapBody); }
     bool IsAlive() const { return slot != -1 && (flags & (kFighterPresent | kFighterActive)) == (kFighterPresent | kFighterActive); }
     void DrawModel();
     // Offered each frame by the scene; kept while the motion holds it.
