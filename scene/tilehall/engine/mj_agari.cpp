@@ -311,7 +311,8 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
             menzen = false;
         } else if (type == MJ_MELD_ANKAN) {
             g.kind = AGARI_GROUP_ANKAN;
-        } else if ((type >= MJ_MELD_MINKAN && type < MJ_MELD_ANKAN) || (type >= MJ_MELD_KAKAN && type <= MJ_MELD_KAKAN + 2)) {
+        } else if ((type >= MJ_MELD_MINKAN && type < MJ_MELD_ANKAN) ||
+                   (type >= MJ_MELD_KAKAN && type <= MJ_MELD_KAKAN + 2)) {
             g.kind = AGARI_GROUP_MINKAN;
             menzen = false;
         } else {

@@ -5,9 +5,9 @@
 
 // One set of a winning reading: five words.
 struct AgariGroup {
-    int32_t kind;        // AGARI_GROUP_*; 0 for an unused slot
-    int32_t tile;        // first tile kind (runs by their lowest tile)
-    int32_t fu;          // fu of the set, filled by scoring
+    int32_t kind;  // AGARI_GROUP_*; 0 for an unused slot
+    int32_t tile;  // first tile kind (runs by their lowest tile)
+    int32_t fu;    // fu of the set, filled by scoring
     int32_t spare;
     int32_t meld_index;  // index in the seat's melds, -1 for a concealed set
 };
@@ -25,11 +25,11 @@ enum {
 
 // Wait kinds of a reading.
 enum {
-    AGARI_WAIT_TANKI = 1,   // single wait on the pair
-    AGARI_WAIT_SHANPON = 2, // dual pon
-    AGARI_WAIT_PENCHAN = 3, // edge
-    AGARI_WAIT_KANCHAN = 4, // closed
-    AGARI_WAIT_RYANMEN = 5, // two-sided
+    AGARI_WAIT_TANKI = 1,    // single wait on the pair
+    AGARI_WAIT_SHANPON = 2,  // dual pon
+    AGARI_WAIT_PENCHAN = 3,  // edge
+    AGARI_WAIT_KANCHAN = 4,  // closed
+    AGARI_WAIT_RYANMEN = 5,  // two-sided
 };
 
 // Hand flags added to the seat flags in AgariInfo::flags.
@@ -62,13 +62,13 @@ struct AgariInfo {
     int32_t agari_pai;  // winning tile kind
     int32_t flags;
     int32_t base_fu;
-    int32_t hu;        // base fu plus extra fu before rounding; 0 for yakuman
+    int32_t hu;  // base fu plus extra fu before rounding; 0 for yakuman
     int32_t extra_fu;
     YakuEntry yaku[AGARI_YAKU_MAX];
     int32_t yaku_count;
     int32_t fan;
-    int32_t yakuman;   // sum of multipliers of a yakuman result, else 0
-    int32_t tensu;     // base points; 0 means the hand has no value
+    int32_t yakuman;  // sum of multipliers of a yakuman result, else 0
+    int32_t tensu;    // base points; 0 means the hand has no value
     int32_t dora;
     int32_t ura;
     int32_t aka;

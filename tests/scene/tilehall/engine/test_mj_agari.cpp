@@ -87,9 +87,7 @@ TEST_F(MjAgari, SevenPairsShapeAlsoReadAsStandardHandTakesTheBetter) {
     EXPECT_FALSE(mjtest::HasYaku(*a, YAKU_CHIITOITSU));
 }
 
-TEST_F(MjAgari, FourOfAKindIsNotTwoPairs) {
-    EXPECT_EQ(nullptr, Win("1111m33p55p77p99s1z", "1z", false));
-}
+TEST_F(MjAgari, FourOfAKindIsNotTwoPairs) { EXPECT_EQ(nullptr, Win("1111m33p55p77p99s1z", "1z", false)); }
 
 TEST_F(MjAgari, NineGatesCompletesWithEveryCharacter) {
     for (int n = 1; n <= 9; ++n) {

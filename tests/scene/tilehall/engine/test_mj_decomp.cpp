@@ -41,8 +41,8 @@ TEST(MjDecomp, EntriesAreSortedAndDistinct) {
         EXPECT_TRUE(std::is_sorted(entries[i].begin(), entries[i].end()));
         for (size_t j = i + 1; j < entries.size(); ++j) EXPECT_NE(entries[i], entries[j]);
     }
-    EXPECT_TRUE(Contains(entries, {DECOMP_RUN | 0x01, DECOMP_RUN | 0x04, DECOMP_RUN | 0x07, DECOMP_PAIR | 0x11,
-                                   DECOMP_PAIR | 0x12}));
+    EXPECT_TRUE(Contains(
+        entries, {DECOMP_RUN | 0x01, DECOMP_RUN | 0x04, DECOMP_RUN | 0x07, DECOMP_PAIR | 0x11, DECOMP_PAIR | 0x12}));
 }
 
 TEST(MjDecomp, RunTakesTheFirstOfADoubledMiddleTile) {
@@ -61,11 +61,22 @@ TEST(MjDecomp, HonoursTwoCodesApartAreAClosedPartial) {
                                      DECOMP_PAIR | 0x15}));
 }
 
+TEST(MjDecomp, PartialFirstMayBeFollowedByAClosedPartial) {
+    // 12m then 35m: two partials, accepted only while eleven tiles are left.
+    Decompose("12m35m456p789p111s");
+    EXPECT_TRUE(Contains(Entries(), {DECOMP_ADJACENT | 0x01, DECOMP_CLOSED | 0x03, DECOMP_RUN | 0x14, DECOMP_RUN | 0x17,
+                                     DECOMP_TRIPLET | 0x21}));
+    // With a set taken first, the second partial is refused.
+    Decompose("111m45m79m456p789p");
+    EXPECT_FALSE(Contains(Entries(), {DECOMP_TRIPLET | 0x01, DECOMP_ADJACENT | 0x04, DECOMP_CLOSED | 0x07,
+                                      DECOMP_RUN | 0x14, DECOMP_RUN | 0x17}));
+}
+
 TEST(MjDecomp, CalledMeldsEnterAsTripletsOfTheirFirstTile) {
     const int n = Decompose("456p789p111s6z", {mjtest::Meld{MJ_MELD_PON, "324m"}});
     ASSERT_EQ(1, n);
-    EXPECT_TRUE(Contains(Entries(), {DECOMP_TRIPLET | 0x03, DECOMP_RUN | 0x14, DECOMP_RUN | 0x17,
-                                     DECOMP_TRIPLET | 0x21, DECOMP_SINGLE | 0x3B}));
+    EXPECT_TRUE(Contains(Entries(), {DECOMP_TRIPLET | 0x03, DECOMP_RUN | 0x14, DECOMP_RUN | 0x17, DECOMP_TRIPLET | 0x21,
+                                     DECOMP_SINGLE | 0x3B}));
 }
 
 TEST(MjDecomp, RedFiveIsADifferentCode) {
@@ -75,8 +86,9 @@ TEST(MjDecomp, RedFiveIsADifferentCode) {
 }
 
 TEST(MjDecomp, CountsOtherThanAWaitingHandGiveNothing) {
-    EXPECT_EQ(0, Decompose("5z", {{MJ_MELD_PON, "111m"}, {MJ_MELD_PON, "222m"}, {MJ_MELD_PON, "333m"},
-                                  {MJ_MELD_PON, "444m"}}));
+    EXPECT_EQ(
+        0,
+        Decompose("5z", {{MJ_MELD_PON, "111m"}, {MJ_MELD_PON, "222m"}, {MJ_MELD_PON, "333m"}, {MJ_MELD_PON, "444m"}}));
     EXPECT_EQ(0, Decompose("123m456p789p11s"));  // 11 tiles
     EXPECT_EQ(0, mahjong_decompose_tiles(nullptr, 0, nullptr, 0));
     int32_t t[13] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0x11, 0x11, 0x12, 0x12};
@@ -104,12 +116,9 @@ TEST_P(MjNineGates, Distance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MjNineGates,
-                         ::testing::Values(NineGatesCase{"1112345678999m", 0},
-                                           NineGatesCase{"1112346678999p", 2},
-                                           NineGatesCase{"1112345678999s", 0},
-                                           NineGatesCase{"1123455678999m", 2},
-                                           NineGatesCase{"11123456789m99p", 9},
-                                           NineGatesCase{"1234556789999m", 9},
+                         ::testing::Values(NineGatesCase{"1112345678999m", 0}, NineGatesCase{"1112346678999p", 2},
+                                           NineGatesCase{"1112345678999s", 0}, NineGatesCase{"1123455678999m", 2},
+                                           NineGatesCase{"11123456789m99p", 9}, NineGatesCase{"1234556789999m", 9},
                                            NineGatesCase{"1112340678999m", 0}));
 
 }  // namespace

@@ -89,10 +89,12 @@ const Meld Ankan(const char* t) { return Meld{MJ_MELD_ANKAN, t}; }
 const uint32_t R = MJ_FLAG_RICHI;
 
 // Hands reused by several rows.
-const char* const kKanchan = "234m46p567s345s88s";   // waits 5p, tanyao
-const char* const kPinfu = "223344m567p67s55s";      // waits 5s-8s, tanyao iipeikou
-const char* const kOpenRuns = "567p678s22p45s";      // with a chi: waits 3s-6s
+const char* const kKanchan = "234m46p567s345s88s";  // waits 5p, tanyao
+const char* const kPinfu = "223344m567p67s55s";     // waits 5s-8s, tanyao iipeikou
+const char* const kOpenRuns = "567p678s22p45s";     // with a chi: waits 3s-6s
 
+// One row per case.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, MjScoreTable,
     ::testing::Values(
@@ -213,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"ShisanputaNeverOnRon", 1, "147m258p369s1234z", {}, "4z", true, MJ_FLAG_FIRST, "", "", {}, kNoWin,
                   0, 0, {}, {}}),
     [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // 123m 123m 123p 123s: two group triples show the same straight; it is one yaku.
 TEST(MjScore, ThreeColourStraightCountsOncePerReading) {
