@@ -64,9 +64,6 @@ public:
     uint32_t EntryGroupKeyAt(uint32_t index) const;
 
 private:
-    PackReader(const PackReader&) = delete;
-    PackReader& operator=(const PackReader&) = delete;
-
     int FindEntry(uint32_t groupKey, bool anyGroup, uint32_t key) const;
     int FindInGroup(uint32_t group, uint32_t key) const;
     const uint8_t* EntryRecord(uint32_t index) const;
