@@ -584,4 +584,17 @@ TEST_F(StartInfoTest, TheSampleDiscStartFileIsAPlayerAgainstOneEnemy) {
     EXPECT_EQ(Console::Text().find("err!!"), std::string::npos) << Console::Text();
 }
 
+TEST_F(StartInfoTest, AdhocDuelRoundsTakeTheirPairOfRecords) {
+    ValidRequest(2);
+    setup()->SetU8(kAdhoc, 1);
+    setup()->SetS32(kAdhocMode, 0);
+    for (int r = 0; r < 8; ++r) PutRecord(r, 201 + r, r % 2 == 1);
+    manager->round = 2;
+    info->Build(false);
+    EXPECT_EQ(info->fighters[0].fighterId, 205);
+    EXPECT_EQ(info->fighters[1].fighterId, 206);
+    EXPECT_EQ(info->fighters[2].fighterId, 0);
+    EXPECT_EQ(Console::Text().find("----- battle -----"), 1u);
+}
+
 }  // namespace
