@@ -268,4 +268,23 @@ TEST(MjScore, HandTileListIsBoundedForAnyResult) {
     EXPECT_EQ(0, out[MAHJONG_HAND_TILES_MAX]);
 }
 
+// The thinking minimum of the computer players judges the value the hand is
+// paid at, after the limits: a 5-fan hand worth 3840 before the limit pays 2000.
+TEST(MjScore, ThinkingMinimumAppliesToTheLimitedValue) {
+    ScoreCase c{"", 0, kPinfu, {}, "8s", true, R, "4p", "", {}, 0, 0, 0, {}, {}};
+    const AgariInfo* a = Evaluate(c);
+    ASSERT_NE(nullptr, a);
+    ASSERT_EQ(2000, a->tensu);
+
+    g_mahjong._agari_lim2 = 2500;
+    EXPECT_EQ(0, mahjong_calc(0, Tile("8s"))->tensu);
+    g_mahjong._agari_lim2 = 2000;
+    EXPECT_EQ(2000, mahjong_calc(0, Tile("8s"))->tensu);
+    // Yakuman are never below it.
+    c = ScoreCase{"", 1, "555z666z777z234m9m", {}, "9m", true, 0, "", "", {}, 0, 0, 0, {}, {}};
+    ASSERT_NE(nullptr, Evaluate(c));
+    g_mahjong._agari_lim2 = 8000;
+    EXPECT_EQ(8000, mahjong_calc(1, Tile("9m"))->tensu);
+}
+
 }  // namespace
