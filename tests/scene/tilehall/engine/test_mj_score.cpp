@@ -287,4 +287,24 @@ TEST(MjScore, ThinkingMinimumAppliesToTheLimitedValue) {
     EXPECT_EQ(8000, mahjong_calc(1, Tile("9m"))->tensu);
 }
 
+TEST(MjScore, NamesOfYakuAndLimits) {
+    EXPECT_STREQ("ダミー", mahjongYakuName(YAKU_DUMMY));
+    EXPECT_STREQ("清一色(鳴き)", mahjongYakuName(YAKU_CHINITSU_OPEN));
+    EXPECT_STREQ("八連荘", mahjongYakuName(YAKU_PARENCHAN));
+    EXPECT_STREQ("", mahjongYakuName(YAKU_ID_COUNT));
+    EXPECT_STREQ("", mahjongYakuName(-1));
+
+    AgariInfo a = {};
+    const struct {
+        int tensu, yakuman;
+        const char* name;
+    } rows[] = {{1920, 0, ""},       {2000, 0, "満貫"},     {3000, 0, "ハネ満"}, {4000, 0, "倍満"},
+                {6000, 0, "３倍満"}, {8000, 0, "数え役満"}, {8000, 1, "役満"},   {16000, 2, "倍役満"}};
+    for (const auto& r : rows) {
+        a.tensu = r.tensu;
+        a.yakuman = r.yakuman;
+        EXPECT_STREQ(r.name, mahjongLimitName(&a)) << r.tensu;
+    }
+}
+
 }  // namespace
