@@ -299,7 +299,7 @@ bool ParseManifest(const std::string& path, Manifest* m) {
     if (!in) return Fail(path, 0, "cannot read the manifest");
     std::string physical, logical;
     int number = 0, startLine = 0;
-    std::map<std::pair<uint32_t, uint32_t>, int> seen;
+    std::map<std::pair<uint32_t, uint32_t>, size_t> seen;  // -> index in entries
     while (std::getline(in, physical)) {
         ++number;
         if (logical.empty()) startLine = number;
@@ -333,11 +333,14 @@ bool ParseManifest(const std::string& path, Manifest* m) {
         for (size_t w = 2; w < dataEnd; ++w)
             if (!AppendItem(m, words[w], &e.data, &error)) return Fail(path, startLine, error);
         if (packed && !PackData(&e.data, &error)) return Fail(path, startLine, error);
-        auto dup = seen.emplace(std::make_pair(e.groupKey, e.key), startLine);
-        if (!dup.second)
-            return Fail(path, startLine,
-                        "\"" + e.name + "\" is already in group " + e.group + " (line " +
-                            std::to_string(dup.first->second) + ")");
+        auto dup = seen.emplace(std::make_pair(e.groupKey, e.key), m->entries.size());
+        if (!dup.second) {
+            const Entry& first = m->entries[dup.first->second];
+            std::string what = first.name == e.name ? "is already" : "has the same key as \"" + first.name + "\"";
+            return Fail(
+                path, startLine,
+                "\"" + e.name + "\" " + what + " in group " + e.group + " (line " + std::to_string(first.line) + ")");
+        }
         m->entries.push_back(std::move(e));
     }
     if (!logical.empty()) return Fail(path, number, "line continues past the end of the file");

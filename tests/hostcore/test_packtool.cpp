@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ManifestError{"G a missing.bin\n", "m.txt:1: cannot read"},
         ManifestError{"G a data.bin\nG a text:x\n", "m.txt:2: \"a\" is already in group G (line 1)"},
-        ManifestError{"G a data.bin\nG 0xE40C292C text:x\n", "already in group"},  // HashName("a")
+        ManifestError{"G a data.bin\nG 0xE40C292C text:x\n",
+                      "\"0xE40C292C\" has the same key as \"a\" in group G (line 1)"},  // HashName("a")
         ManifestError{"G a\n", "m.txt:1: expected GROUP NAME DATA"}, ManifestError{"G a packed\n", "m.txt:1: no data"},
         ManifestError{"G a u8:256\n", "bad u8 value \"256\""}, ManifestError{"G a s8:-129\n", "bad s8 value"},
         ManifestError{"G a s16:40000\n", "bad s16 value"}, ManifestError{"G a u32:-1\n", "bad u32 value"},
