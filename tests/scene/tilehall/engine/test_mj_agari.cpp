@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
@@ -169,6 +170,44 @@ TEST_F(MjAgari, CorruptSeatRecordsGiveNoResult) {
     p.hand[12] = MJ_TILE_EMPTY;
     mahjongSortTiles(p.hand, p.hand_count);
     EXPECT_EQ(nullptr, mahjong_calc(1, Tile("1m")));
+}
+
+// Records from a replay or a peer can hold anything: no call may read or
+// write outside its tables (the sanitizer build checks it).
+TEST_F(MjAgari, ArbitrarySeatRecordsAreSafe) {
+    std::mt19937 rng(1234);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    WaitEntry w[MAHJONG_WAIT_MAX];
+    for (int round = 0; round < 3000; ++round) {
+        MahjongPlayer& p = g_mahjong.player[round & 3];
+        const bool plausible = round % 2 == 0;
+        p.hand_count = plausible ? 13 - 3 * any(0, 4) : any(-4, 20);
+        p.meld_count = plausible ? (13 - p.hand_count) / 3 : any(-2, 6);
+        for (int& t : p.hand) t = plausible ? mahjong_kinds[any(0, 33)] | (any(0, 9) == 0 ? 0x40 : 0) : any(0, 0x7FF);
+        mahjongSortTiles(p.hand, 16);
+        for (int m = 0; m < 4; ++m) {
+            p.meld_type[m] = any(plausible ? 1 : -1, plausible ? 10 : 12);
+            for (int& t : p.meld[m]) t = plausible ? mahjong_kinds[any(0, 33)] : any(0, 0x7FF);
+        }
+        p.drawn = any(0, 0x7F);
+        p.river_count = any(-2, 45);
+        p.flags = static_cast<uint32_t>(any(0, 0xFFFF));
+        g_mahjong.sutehai = any(0, 0x7FF);
+        g_mahjong.kan_cnt = any(-1, 6);
+        g_mahjong.bakaze = any(-1, 5);
+        g_mahjong.oya = any(-1, 5);
+        for (int& d : g_mahjong.dora_ind) d = any(0, 0x7F);
+        for (int& d : g_mahjong.ura_ind) d = any(0, 0x7F);
+        const int pn = round & 3;
+        mahjong_calc(pn, any(0, 0x7F));
+        mahjongTenpaiCheck(pn);
+        lon_check(pn);
+        const int n = mahjongListWaits(pn, w);
+        EXPECT_LE(n, MAHJONG_WAIT_MAX);
+        mahjongSimulateDiscardWaits(pn, any(-1, 15), w);
+        mahjong_decompose_hand(&p);
+        EXPECT_LE(g_mahjong.agari_cand_count, AGARI_CAND_MAX);
+    }
 }
 
 TEST_F(MjAgari, TooManyKansStillReadOnlyTheFiveIndicators) {
