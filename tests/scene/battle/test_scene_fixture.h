@@ -4,9 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Adhoc.h"
@@ -32,6 +35,47 @@
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
+
+// A pack ("HPAK", one group) holding `entries` by key, as packtool writes it.
+inline std::vector<uint8_t> MakePack(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const std::pair<uint32_t, std::vector<uint8_t>>& a,
+                 const std::pair<uint32_t, std::vector<uint8_t>>& b) { return a.first < b.first; });
+    const uint32_t count = uint32_t(entries.size());
+    const uint32_t groupTable = 32, entryTable = groupTable + 12;
+    uint32_t at = (entryTable + count * 16 + 15) / 16 * 16;
+    std::vector<uint32_t> offsets;
+    for (const auto& e : entries) {
+        offsets.push_back(at);
+        at = (at + uint32_t(e.second.size()) + 15) / 16 * 16;
+    }
+    std::vector<uint8_t> pack(at, 0);
+    std::memcpy(pack.data(), "HPAK", 4);
+    WriteU32LE(&pack[4], 1);
+    WriteU32LE(&pack[8], at);
+    WriteU32LE(&pack[12], 1);
+    WriteU32LE(&pack[16], groupTable);
+    WriteU32LE(&pack[20], count);
+    WriteU32LE(&pack[24], entryTable);
+    WriteU32LE(&pack[groupTable + 4], 0);
+    WriteU32LE(&pack[groupTable + 8], count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* rec = &pack[entryTable + i * 16];
+        WriteU32LE(rec, entries[i].first);
+        WriteU32LE(rec + 8, offsets[i]);
+        WriteU32LE(rec + 12, uint32_t(entries[i].second.size()));
+        if (!entries[i].second.empty())
+            std::memcpy(&pack[offsets[i]], entries[i].second.data(), entries[i].second.size());
+    }
+    return pack;
+}
+
+// Bytes whose first word is `tag`.
+inline std::vector<uint8_t> Tagged(uint32_t tag, size_t size = 16) {
+    std::vector<uint8_t> bytes(size < 4 ? 4 : size, 0);
+    WriteU32LE(bytes.data(), tag);
+    return bytes;
+}
 
 class BattleSceneTest : public ::testing::Test {
 protected:
@@ -105,6 +149,9 @@ protected:
         std::vector<uint8_t> bytes(size, 0);
         if (size >= 4) WriteU32LE(bytes.data(), tag);
         GetResourceManager()->Add(key, bytes.data(), size);
+    }
+    void AddResource(uint32_t key, const std::vector<uint8_t>& bytes) {
+        GetResourceManager()->Add(key, bytes.data(), uint32_t(bytes.size()));
     }
 
     void Enter() {

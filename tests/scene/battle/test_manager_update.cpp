@@ -1,0 +1,191 @@
+// The manager's frame: pause, event flags, member order, retry.
+#include "test_scene_fixture.h"
+
+#include "host/NameHash.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/crowd/BattleCrowdPlacement.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
+
+namespace {
+
+class ManagerUpdateTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        Enter();
+        ASSERT_NE(manager_, nullptr);
+        manager_->Update(2.0f);  // the first frame after the reset always runs
+    }
+
+    // One bystander in its restart state and one weapon in use, to watch
+    // which members the frame steps.
+    void WatchCrowdAndWeapon() {
+        std::vector<uint8_t> blob(4 + 12 + 8, 0);
+        WriteU32LE(blob.data(), 1);
+        ASSERT_TRUE(placement_.Load(blob.data(), uint32_t(blob.size())));
+        manager_->crowd->Place(&placement_);
+        manager_->crowd->Reset();
+        ASSERT_EQ(manager_->crowd->GetMember(0)->state, 5);
+        weapon_ = manager_->weapons->GetWeapon(0);
+        weapon_->ResetFlags(true);
+    }
+
+    BattleCrowdPlacement placement_;
+    BattleWeapon* weapon_ = nullptr;
+};
+
+struct PauseCase {
+    const char* name;
+    uint32_t pauseWord;
+    bool runs;
+};
+
+class ManagerPauseTest : public ManagerUpdateTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(ManagerPauseTest, PausedFramesStepNothingThatMoves) {
+    const PauseCase& c = GetParam();
+    WatchCrowdAndWeapon();
+    manager_->pauseInput->state = c.pauseWord;
+    manager_->Update(2.0f);
+
+    EXPECT_FLOAT_EQ(manager_->frameTicks, c.runs ? 2.0f : 0.0f);
+    EXPECT_EQ(manager_->crowd->GetMember(0)->state, c.runs ? 0 : 5);
+    EXPECT_FLOAT_EQ(weapon_->motionTime, c.runs ? 2.0f : 0.0f);
+    // The stage still gets its (zero) step.
+    const TraceRecord* advance = HostTrace::Last("SceneObject::Advance");
+    ASSERT_NE(advance, nullptr);
+    EXPECT_FLOAT_EQ(float(advance->args[2].AsFloat()), c.runs ? 2.0f / 60.0f : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PauseWords, ManagerPauseTest,
+                         ::testing::Values(PauseCase{"Running", 0x0, true}, PauseCase{"PauseView", 0x1, false},
+                                           PauseCase{"Bit20", 0x20, false}, PauseCase{"Menu", 0x100, false},
+                                           PauseCase{"Bit20000", 0x20000, false},
+                                           PauseCase{"OverriddenByBit2", 0x101 | 0x2, true},
+                                           PauseCase{"OtherBits", 0x40 | 0x10, true}),
+                         [](const ::testing::TestParamInfo<PauseCase>& info) { return info.param.name; });
+
+TEST_F(ManagerUpdateTest, FirstFrameAfterAResetRunsEvenWhenPaused) {
+    WatchCrowdAndWeapon();
+    manager_->pauseInput->state = 0x1;
+    manager_->flags |= kBattleRunOnce;
+    manager_->Update(2.0f);
+    EXPECT_FLOAT_EQ(manager_->frameTicks, 2.0f);
+    EXPECT_EQ(manager_->crowd->GetMember(0)->state, 0);
+    EXPECT_EQ(manager_->flags & kBattleRunOnce, 0u);
+
+    manager_->Update(2.0f);
+    EXPECT_FLOAT_EQ(manager_->frameTicks, 0.0f);
+}
+
+TEST_F(ManagerUpdateTest, EventFlagsLastOneFrame) {
+    manager_->SetEventFlag(0);
+    manager_->SetEventFlag(30);
+    manager_->SetEventFlag(31);  // outside the 31 flags: ignored
+    manager_->SetEventFlag(-1);
+    EXPECT_EQ(manager_->eventFlags[0], 1);
+    EXPECT_EQ(manager_->eventFlags[30], 1);
+
+    Fighter* player = manager_->fighters->PlayerFighterGet();
+    Fighter* enemy = FighterAt(1);
+    EXPECT_TRUE(manager_->SetPlayerFlag(manager_->eventFlags, player, 4));
+    EXPECT_FALSE(manager_->SetPlayerFlag(manager_->eventFlags, enemy, 5));
+    EXPECT_EQ(manager_->eventFlags[4], 1);
+    EXPECT_EQ(manager_->eventFlags[5], 0);
+
+    manager_->Update(2.0f);
+    for (int i = 0; i < kBattleEventFlagCount; ++i) EXPECT_EQ(manager_->eventFlags[i], 0) << i;
+}
+
+struct RetryCase {
+    const char* name;
+    uint32_t choiceBit;
+    bool fullSetUp;  // the fighters are set up again with their body scale
+};
+
+class ManagerRetryTest : public ManagerUpdateTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(ManagerRetryTest, RetryKeepsTheChoiceBitUntilTheResetEnds) {
+    const RetryCase& c = GetParam();
+    Fighter* enemy = FighterAt(1);
+    enemy->bodyScale[0] = 2.0f;
+    manager_->flowState = 43;
+    manager_->result = 1;
+    manager_->finished = 1;
+    manager_->flags |= c.choiceBit | kBattleDecided;
+
+    manager_->ResetForRetry();
+
+    EXPECT_FLOAT_EQ(enemy->bodyScale[0], c.fullSetUp ? 1.0f : 2.0f);
+    EXPECT_EQ(manager_->flags, 3u);
+    EXPECT_EQ(manager_->retryCount, 1);
+    EXPECT_EQ(manager_->flowState, 0);
+    EXPECT_EQ(manager_->finished, 0);
+    EXPECT_EQ(manager_->result, 0);
+    // Members are reset, not re-created.
+    EXPECT_TRUE(enemy->IsAlive());
+    EXPECT_NE(enemy->flags & kFighterPlaced, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ManagerRetryTest,
+                         ::testing::Values(RetryCase{"SameSetUp", kBattleRetrySame, false},
+                                           RetryCase{"ChangedSetUp", kBattleRetryChanged, true},
+                                           RetryCase{"NoChoice", 0, false}),
+                         [](const ::testing::TestParamInfo<RetryCase>& info) { return info.param.name; });
+
+// The members leave their marks in the host trace in their fixed order:
+// created switches, debug state, stage, motion library, effects, camera rig,
+// sound, motions, 2D layouts, then the scene's shadow caster; released
+// switches, debug state, stage, motion library, effects, camera rig, then the
+// shadow caster and the screen's stage set-up.
+class ManagerOrderTest : public BattleSceneTest {};
+
+TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
+    const uint32_t effectA = 0xCCD801D9, commonMotions = 0x6E9C3D35;
+    AddResource(effectA, 0xEF);
+    AddResource(commonMotions, 0xC0);
+    Enter();
+    const char* created[] = {"SwitchBlock::Load",
+                             "DebugState::Load",
+                             "ObjectManager::CreateBackground",
+                             "MotionLibrary::MotionLibrary",
+                             "EffectPack::Load",
+                             "CameraRig::CameraRig",
+                             "StreamPlayer::AllocSlot",
+                             "MotionLibrary::LoadPack",
+                             "ObjectManager::CreateShadowCaster",
+                             "CameraRig::SetMode"};
+    long at = -1;
+    for (const char* op : created) {
+        long next = FirstCall(op, at);
+        EXPECT_GT(next, at) << op;
+        if (next > at) at = next;
+    }
+    long layouts = FirstCall("Layout::Create");
+    if (layouts >= 0) {
+        EXPECT_GT(layouts, FirstCall("StreamPlayer::AllocSlot"));
+        EXPECT_LT(layouts, FirstCall("MotionLibrary::LoadPack"));
+    }
+
+    size_t mark = HostTrace::Calls().size();
+    Leave();
+    const char* released[] = {"SwitchBlock::Unload",
+                              "DebugState::Unload",
+                              "ObjectManager::Release",
+                              "MotionLibrary::~MotionLibrary",
+                              "EffectPack::Unload",
+                              "CameraRig::Detach",
+                              "CameraRig::~CameraRig",
+                              "ObjectManager::Release",
+                              "StageSetup::Apply"};
+    at = long(mark) - 1;
+    for (const char* op : released) {
+        long next = FirstCall(op, at);
+        EXPECT_GT(next, at) << op;
+        if (next > at) at = next;
+    }
+    EXPECT_EQ(GetObjectManager()->LiveObjects(), 0u);
+}
+
+}  // namespace
