@@ -1,0 +1,371 @@
+#include <cstring>
+#include <string>
+
+#include "host/Adhoc.h"
+#include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/screen/BattleCseNetBase.h"
+#include "test_flow_fixture.h"
+
+namespace {
+using namespace BattleFlow;
+
+// --- the stand-in's sessions ---
+
+TEST(AdhocSession, PassesMessagesBothWaysBetweenLinkedSessions) {
+    AdhocSession a, b, stranger;
+    a.Link(&b);
+    AdhocSendMessage(&a, 513, 0, 0);
+    AdhocSendMessage(&a, 516, 7, 0);
+    EXPECT_EQ(AdhocSession_LastMessage(&b, 0), 516);
+    EXPECT_EQ(b.CountReceived(513), 1u);
+    EXPECT_EQ(a.LastSentMessage(), 516);
+    EXPECT_EQ(a.LastMessage(), 0);
+    EXPECT_EQ(stranger.LastMessage(), 0);
+    AdhocSendMessage(&b, 517, 0, 0);
+    EXPECT_EQ(a.LastMessage(), 517);
+
+    // Taking removes the oldest of its code; the last code received stays.
+    int value = 0;
+    AdhocSendMessage(&a, 516, 9, 0);
+    EXPECT_TRUE(b.TakeMessage(516, &value));
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(b.TakeMessage(516, &value));
+    EXPECT_EQ(value, 9);
+    EXPECT_FALSE(b.TakeMessage(516, &value));
+    EXPECT_EQ(b.LastMessage(), 516);
+
+    a.Unlink(&b);
+    AdhocSendMessage(&a, 518, 0, 1);
+    EXPECT_EQ(b.LastMessage(), 516);
+    EXPECT_EQ(b.CountReceived(518), 0u);
+}
+
+TEST(AdhocSession, APeerThatGoesAwayIsForgotten) {
+    AdhocSession a;
+    {
+        AdhocSession peer;
+        a.Link(&peer);
+    }
+    AdhocSendMessage(&a, 513, 0, 0);  // must not reach the destroyed peer
+    EXPECT_EQ(a.LastSentMessage(), 513);
+    AdhocSendMessage(nullptr, 513, 0, 0);
+    EXPECT_EQ(AdhocSession_LastMessage(nullptr, 0), 0);
+}
+
+TEST(AdhocSession, KeepsABoundedHistory) {
+    AdhocSession a, b;
+    a.Link(&b);
+    for (int i = 0; i < 1000; ++i) AdhocSendMessage(&a, 513, i, 0);
+    EXPECT_LE(b.Received().size(), 256u);
+    EXPECT_EQ(b.Received().back().a, 999);
+}
+
+// --- the flow with a peer played by the test ---
+
+class AdhocFlowTest : public FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        AdhocControl::SetActive(true);
+        AdhocControl::LinkPeer(&peer);
+        GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+        GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+    }
+    void TearDown() override {
+        FlowTest::TearDown();
+        peer.UnlinkAll();
+    }
+
+    // Two players face each other; best-of-five rounds take the next pair of
+    // records each round.
+    void AdhocBattle(int mode, int seed = 1234) {
+        StreetFight();
+        for (int round = 0; round < 5; ++round) {
+            for (int j = 0; j < 2; ++j) {
+                StartFighter r;
+                r.Clear();
+                r.fighterId = j == 0 ? 101 : 102;
+                r.recordId = 600 + 2 * round + j;
+                r.health = 300.0f;
+                r.enemy = uint8_t(j);
+                r.voice = -1;
+                r.Write(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(2 * round + j), BattleSetup::kRecordSize));
+            }
+        }
+        BattleSetupPtr->SetS32(BattleSetup::kAdhocEntry, 2);
+        BattleSetupPtr->SetU8(BattleSetup::kAdhoc, 1);
+        BattleSetupPtr->SetS32(BattleSetup::kAdhocMode, mode);
+        BattleSetupPtr->SetS32(BattleSetup::kAdhocSeed, seed);
+    }
+
+    // Through the intro handshake to the fight.
+    void StartFight() {
+        ASSERT_TRUE(RunTo(kStateIntroLoad));
+        AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
+        ASSERT_TRUE(RunTo(kStateFight));
+    }
+
+    // Decide the fight and answer the end-of-fight message.
+    void EndFight(bool playerWins) {
+        Decide(playerWins);
+        ASSERT_TRUE(RunTo(kStateFightEnd));
+        AdhocSendMessage(&peer, kMsgFightEnd, -1, 0);
+        ASSERT_TRUE(RunTo(7, 5));
+    }
+
+    AdhocSession peer;
+};
+
+TEST_F(AdhocFlowTest, IntroWaitsForThePeersReadyAndSeedsTheSharedRandom) {
+    AdhocBattle(1, 4321);
+    Enter();
+    ASSERT_TRUE(m->adhoc);
+    ASSERT_TRUE(RunTo(kStateIntroLoad));
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(m->flowState, kStateIntroLoad);
+    // Once loaded, "ready" goes out every frame.
+    ASSERT_GT(peer.CountReceived(kMsgIntroReady), 0u);
+    EXPECT_EQ(peer.Received().back().a, 0);
+    EXPECT_EQ(GetNetGameState()->BattlePhase(), 0);  // set as the battle was entered
+
+    AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
+    Frame();
+    EXPECT_EQ(m->flowState, kStateIntro);
+    const AdhocMessage& answer = peer.Received().back();
+    EXPECT_EQ(answer.code, kMsgIntroReady);
+    EXPECT_EQ(answer.a, 1);
+    EXPECT_EQ(answer.b, 1);
+    EXPECT_EQ(g_battleRandom.seed, 4321);
+    EXPECT_EQ(GetNetGameState()->BattlePhase(), 1);
+    EXPECT_EQ(NetSession::Mode(), 1);
+}
+
+TEST_F(AdhocFlowTest, AConnectionNotYetReadyHoldsTheIntro) {
+    AdhocBattle(1);
+    GetAdhocSession()->SetConnection(true);
+    GetAdhocSession()->GetConnection()->SetReady(false);
+    Enter();
+    ASSERT_TRUE(RunTo(kStateIntroLoad));
+    AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(m->flowState, kStateIntroLoad);
+    EXPECT_EQ(peer.Received().back().a, 1);  // answering meanwhile
+    GetAdhocSession()->GetConnection()->SetReady(true);
+    Frame();
+    EXPECT_EQ(m->flowState, kStateIntro);
+}
+
+TEST_F(AdhocFlowTest, StartDisplayOpensTheExchange) {
+    AdhocBattle(1);
+    Enter();
+    StartFight();
+    EXPECT_TRUE(GetAdhocSession()->IsExchangeActive());
+    EXPECT_EQ(HostTrace::Count("AdhocSession::StartExchange"), 1u);
+    EXPECT_EQ(HostTrace::Count("AdhocSession::ResetInputQueue"), 1u);
+}
+
+// The end of the fight: the local result goes out only in sub-mode 2.
+struct FightEndCase {
+    const char* name;
+    int subMode;
+    int sent;
+};
+
+class AdhocFightEndTest : public AdhocFlowTest, public ::testing::WithParamInterface<FightEndCase> {};
+
+TEST_P(AdhocFightEndTest, SendsTheEndAndWaitsForThePeers) {
+    NetStatePtr->SetS32(NetState::kSubModeWord, GetParam().subMode);
+    AdhocBattle(1);
+    Enter();
+    StartFight();
+    Decide(true);
+    ASSERT_TRUE(RunTo(kStateFightEnd));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(m->flowState, kStateFightEnd);
+    ASSERT_GT(peer.CountReceived(kMsgFightEnd), 0u);
+    EXPECT_EQ(peer.Received().back().a, GetParam().sent);
+    EXPECT_TRUE(GetAdhocSession()->IsExchangeActive());
+    AdhocSendMessage(&peer, kMsgFightEnd, -1, 0);
+    Frame();
+    EXPECT_EQ(m->flowState, 7);
+    EXPECT_FALSE(GetAdhocSession()->IsExchangeActive());
+    EXPECT_EQ(m->result, 0);  // the peer's message after our own forces nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(SubModes, AdhocFightEndTest,
+                         ::testing::Values(FightEndCase{"Plain", 0, -1}, FightEndCase{"SubMode2", 2, 0}),
+                         [](const ::testing::TestParamInfo<FightEndCase>& i) { return std::string(i.param.name); });
+
+TEST_F(AdhocFlowTest, PeerEndingTheFightForcesADraw) {
+    AdhocBattle(1);
+    Enter();
+    StartFight();
+    Frame();
+    ASSERT_EQ(m->flowState, kStateFight);
+    AdhocSendMessage(&peer, kMsgFightEnd, -1, 0);
+    Frame();
+    EXPECT_EQ(m->flowState, kStateFightEnd);
+    EXPECT_EQ(m->result, 2);
+    EXPECT_NE(m->flags & kBattleDecided, 0u);
+    EXPECT_NE(Console::Text().find("Set force result : DRAW\n"), std::string::npos);
+    EXPECT_EQ(peer.Received().back().code, kMsgFightEnd);
+    EXPECT_EQ(peer.Received().back().a, -1);
+    EXPECT_EQ(m->cameras->resultPair.first, FighterAt(0));
+    EXPECT_EQ(m->cameras->resultPair.second, FighterAt(1));
+    EXPECT_EQ(m->judge->eventCount, 1);
+    // No second round of waiting for the peer.
+    Frame();
+    EXPECT_EQ(m->flowState, 7);
+    ASSERT_TRUE(RunTo(9));
+    EXPECT_EQ(m->captionKind, 3);
+}
+
+TEST_F(AdhocFlowTest, SessionEndedSkipsTheResultDisplay) {
+    AdhocBattle(1);
+    Enter();
+    StartFight();
+    Decide(false);
+    ASSERT_TRUE(RunTo(kStateFightEnd));
+    GetAdhocSession()->SetEnded(true);
+    AdhocSendMessage(&peer, kMsgFightEnd, -1, 0);
+    Frame();
+    EXPECT_EQ(m->flowState, kStateLeaveBranch);
+    uint32_t want = kBattleMayLeave | kBattleResultShown | kBattleResultDone;
+    EXPECT_EQ(m->flags & want, want);
+}
+
+TEST_F(AdhocFlowTest, BestOfFivePlaysRoundsUntilTheMatchIsWon) {
+    AdhocBattle(0);
+    Enter();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        StartFight();
+        EndFight(true);
+        ASSERT_TRUE(RunTo(kStateBestOfFive));
+        Frame();
+        EXPECT_EQ(m->round, round);
+        if (round == 3) break;
+        ASSERT_EQ(m->flowState, 101);
+        // The round result screen runs first, then the peers agree on the next round.
+        for (int i = 0; i < 40; ++i) Frame();
+        EXPECT_EQ(m->flowState, 101);
+        EXPECT_EQ(peer.Received().back().code, kMsgNextRound);
+        AdhocSendMessage(&peer, kMsgNextRound, 0, 0);
+        Frame();
+        EXPECT_EQ(m->flowState, 1);
+        EXPECT_EQ(m->retryCount, round);
+    }
+    EXPECT_EQ(m->flowState, 102);
+    std::vector<int> trail = Trail(600);
+    std::vector<int> expected = {102, 103, 104, 105, 106, 107, kStateEnd};
+    EXPECT_EQ(trail, expected);
+    EXPECT_EQ(m->judge->matchOutcome, 0);
+    EXPECT_NE(m->flags & kBattleMayLeaveAdhoc, 0u);
+    EXPECT_EQ(m->netTeamProgress->mode, 2);
+    EXPECT_EQ(peer.CountReceived(kMsgMatchOver), 1u);
+    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
+}
+
+// The other ad hoc modes announce the end of the match and show the team screen.
+struct ModeCase {
+    const char* name;
+    int mode;
+    int result;
+    std::vector<int> trail;
+    int progressMode;  // -1: not shown
+};
+
+class AdhocModeTest : public AdhocFlowTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(AdhocModeTest, EndsTheMatch) {
+    const ModeCase& c = GetParam();
+    AdhocBattle(c.mode);
+    Enter();
+    StartFight();
+    EndFight(c.result == 0);
+    ASSERT_TRUE(RunTo(kStateLeaveBranch));
+    m->result = c.result;
+    Frame();
+    std::vector<int> trail = Trail(200);
+    EXPECT_EQ(trail, c.trail);
+    EXPECT_EQ(peer.CountReceived(kMsgMatchOver), 1u);
+    EXPECT_EQ(peer.Received().back().a, 0);
+    EXPECT_EQ(peer.Received().back().b, 1);
+    if (c.progressMode >= 0) {
+        EXPECT_EQ(m->netTeamProgress->mode, c.progressMode);
+        EXPECT_EQ(m->netTeamProgress->done, 1);
+    } else {
+        EXPECT_EQ(m->netTeamProgress->shown, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AdhocModeTest,
+    ::testing::Values(ModeCase{"Mode1", 1, 0, {110, 111, kStateEnd}, 1},
+                      ModeCase{"Mode2Won", 2, 0, {120, 121, 122, 123, kStateEnd}, 0},
+                      ModeCase{"Mode2Draw", 2, 2, {120, 122, 123, kStateEnd}, 0},
+                      ModeCase{"Mode3", 3, 1, {130, 131, kStateEnd}, -1}),
+    [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
+
+// Leaving a network battle: the ad hoc write-back reports the win and the
+// health bonus exactly once, whichever way the battle is left.
+struct LeaveCase {
+    const char* name;
+    int result;
+    bool endByte;
+    int teamIndex;
+    int netKind;
+    bool closed;
+    int requested;  // scene argument of the network request, 0 none
+    bool flowEndsScene;
+    int writeBacks;
+};
+
+class NetworkLeaveTest : public AdhocFlowTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(NetworkLeaveTest, WritesBackOnce) {
+    const LeaveCase& c = GetParam();
+    AdhocBattle(1);
+    NetStatePtr->SetU32(NetState::kModeWord, 0x200);
+    NetStatePtr->SetS32(NetState::kTeamIndexWord, c.teamIndex);
+    BattleSetupPtr->SetU8(BattleSetup::kNetworkEnd, c.endByte ? 1 : 0);
+    NetGame_Instance()->kind = c.netKind;
+    Enter();
+    StartFight();
+    EndFight(c.result == 0);
+    ASSERT_TRUE(RunTo(kStateLeaveBranch));
+    m->result = c.result;
+    GetAdhocSession()->SetOffline(c.closed ? 1 : 0);
+    ASSERT_TRUE(RunTo(kStateEnd, 1000)) << m->flowState;
+    Frame();
+    EXPECT_EQ(m->finished, 1);
+    EXPECT_EQ(NetGame_Instance()->reported, c.writeBacks);
+    EXPECT_EQ(GetAdhocSession()->CloseCount(), 1);
+    SceneRequest r;
+    if (c.requested) {
+        ASSERT_TRUE(NetState::LastRequest(&r));
+        EXPECT_EQ(r.sceneId, 1);
+        EXPECT_EQ(r.arg[0], c.requested);
+    } else {
+        EXPECT_FALSE(NetState::LastRequest(&r));
+    }
+    if (c.flowEndsScene) {
+        EXPECT_GE(GetSceneManager()->EndRequests(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaves, NetworkLeaveTest,
+    ::testing::Values(LeaveCase{"LostThroughWriteBackState", 1, true, 0, 0, false, 0, true, 1},
+                      LeaveCase{"WonThroughResults", 0, true, 0, 0, false, 0, true, 1},
+                      LeaveCase{"LostNoTeam", 1, true, -1, 0, false, 3, false, 1},
+                      LeaveCase{"WonNoTeam", 0, true, -1, 0, false, 2, false, 1},
+                      LeaveCase{"KindSixNoTeam", 1, true, -1, 6, false, 1, false, 1},
+                      LeaveCase{"LeaveWithoutEndByte", 1, false, 0, 0, false, 0, true, 1},
+                      LeaveCase{"DrawNoTeamWithoutEndByte", 2, false, -1, 0, false, 4, false, 0},
+                      LeaveCase{"ClosedAfterWriteBack", 1, true, 0, 0, true, 0, false, 1},
+                      LeaveCase{"ClosedWithoutEndByte", 1, false, 0, 0, true, 0, false, 0}),
+    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+}  // namespace
