@@ -265,7 +265,7 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
         fs::path abs = fs::absolute(path, ec).lexically_normal();
         m->sources.push_back(abs.string());
         std::vector<uint8_t> bytes;
-        if (!ReadFile(abs, &bytes)) {
+        if (!fs::is_regular_file(abs, ec) || !ReadFile(abs, &bytes)) {
             *error = "cannot read \"" + path.string() + "\"";
             return false;
         }
@@ -332,6 +332,8 @@ bool ParseManifest(const std::string& path, Manifest* m) {
         if (dataEnd < 3) return Fail(path, startLine, "no data");
         for (size_t w = 2; w < dataEnd; ++w)
             if (!AppendItem(m, words[w], &e.data, &error)) return Fail(path, startLine, error);
+        if (packed && (e.data.empty() || e.data.size() > PackedResource::kMaxUnpackedSize))
+            return Fail(path, startLine, "a packed entry needs 1 byte to 64 MB of data");
         if (packed && !PackData(&e.data, &error)) return Fail(path, startLine, error);
         auto dup = seen.emplace(std::make_pair(e.groupKey, e.key), m->entries.size());
         if (!dup.second) {

@@ -86,23 +86,31 @@ TEST_P(PacktoolError, FailsWithTheLineAndWritesNoPack) {
     EXPECT_TRUE(ReadBytes(dir / "out.pack").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PacktoolError,
-    ::testing::Values(
-        ManifestError{"G a missing.bin\n", "m.txt:1: cannot read"},
-        ManifestError{"G a data.bin\nG a text:x\n", "m.txt:2: \"a\" is already in group G (line 1)"},
-        ManifestError{"G a data.bin\nG 0xE40C292C text:x\n",
-                      "\"0xE40C292C\" has the same key as \"a\" in group G (line 1)"},  // HashName("a")
-        ManifestError{"G a\n", "m.txt:1: expected GROUP NAME DATA"}, ManifestError{"G a packed\n", "m.txt:1: no data"},
-        ManifestError{"G a u8:256\n", "bad u8 value \"256\""}, ManifestError{"G a s8:-129\n", "bad s8 value"},
-        ManifestError{"G a s16:40000\n", "bad s16 value"}, ManifestError{"G a u32:-1\n", "bad u32 value"},
-        ManifestError{"G a u32:1,,2\n", "bad u32 value \"\""}, ManifestError{"G a f32:1.0x\n", "bad f32 value"},
-        ManifestError{"G a hex:abc\n", "even number of digits"}, ManifestError{"G a hex:zz\n", "bad hex data"},
-        ManifestError{"G a text:\"open\n", "m.txt:1: unterminated quote"},
-        ManifestError{"G a text:\"\\q\"\n", "unknown escape"}, ManifestError{"G a align:0\n", "bad align count"},
-        ManifestError{"G a word:1\n", "unknown data type \"word:\""},
-        ManifestError{"\n\nG a \\\n  u8:1 \\\n  u8:x\n", "m.txt:3: bad u8 value"},
-        ManifestError{"G a u8:1 \\\n", "continues past the end"}));
+// 0xE40C292C is HashName("a").
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, PacktoolError, ::testing::Values(
+    ManifestError{"G a missing.bin\n", "m.txt:1: cannot read"},
+    ManifestError{"G a data.bin\nG a text:x\n", "m.txt:2: \"a\" is already in group G (line 1)"},
+    ManifestError{"G a data.bin\nG 0xE40C292C text:x\n", "\"0xE40C292C\" has the same key as \"a\" in group G (line 1)"},
+    ManifestError{"G a\n", "m.txt:1: expected GROUP NAME DATA"},
+    ManifestError{"G a packed\n", "m.txt:1: no data"},
+    ManifestError{"G a text:\"\" packed\n", "a packed entry needs 1 byte"},
+    ManifestError{"G a file:.\n", "cannot read"},
+    ManifestError{"G a u8:256\n", "bad u8 value \"256\""},
+    ManifestError{"G a s8:-129\n", "bad s8 value"},
+    ManifestError{"G a s16:40000\n", "bad s16 value"},
+    ManifestError{"G a u32:-1\n", "bad u32 value"},
+    ManifestError{"G a u32:1,,2\n", "bad u32 value \"\""},
+    ManifestError{"G a f32:1.0x\n", "bad f32 value"},
+    ManifestError{"G a hex:abc\n", "even number of digits"},
+    ManifestError{"G a hex:zz\n", "bad hex data"},
+    ManifestError{"G a text:\"open\n", "m.txt:1: unterminated quote"},
+    ManifestError{"G a text:\"\\q\"\n", "unknown escape"},
+    ManifestError{"G a align:0\n", "bad align count"},
+    ManifestError{"G a word:1\n", "unknown data type \"word:\""},
+    ManifestError{"\n\nG a \\\n  u8:1 \\\n  u8:x\n", "m.txt:3: bad u8 value"},
+    ManifestError{"G a u8:1 \\\n", "continues past the end"}));
+// clang-format on
 
 TEST(Packtool, RejectsBadArguments) {
     std::string cmd = std::string("'") + HS_PACKTOOL + "' 2>/dev/null";

@@ -131,15 +131,18 @@ TEST_P(ResourceCorrupt, GivesNothingAndLeavesTheBufferAlone) {
     EXPECT_NE(Console::Text().find("Resource"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ResourceCorrupt,
-    ::testing::Values(HeaderCase{"PackedSizePastTheData", 0, 0x7FFFFFFF, -1},
-                      HeaderCase{"UnpackedSizeAllOnes", 0xFFFFFFFF, 0, -1},
-                      HeaderCase{"UnpackedSizeAboveLimit", PackedResource::kMaxUnpackedSize + 1, 0, -1},
-                      HeaderCase{"UnpackedSizeTooSmall", 100, 0, -1}, HeaderCase{"UnpackedSizeTooLarge", 5000, 0, -1},
-                      HeaderCase{"StreamHeaderCorrupt", 0, 0, 0}, HeaderCase{"StreamBodyCorrupt", 0, 0, 20},
-                      HeaderCase{"PackedSizeShort", 0, 30, -1}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+const HeaderCase kHeaderCases[] = {
+    {"PackedSizePastTheData", 0, 0x7FFFFFFF, -1},
+    {"UnpackedSizeAllOnes", 0xFFFFFFFF, 0, -1},
+    {"UnpackedSizeAboveLimit", PackedResource::kMaxUnpackedSize + 1, 0, -1},
+    {"UnpackedSizeTooSmall", 100, 0, -1},
+    {"UnpackedSizeTooLarge", 5000, 0, -1},
+    {"StreamHeaderCorrupt", 0, 0, 0},
+    {"StreamBodyCorrupt", 0, 0, 20},
+    {"PackedSizeShort", 0, 30, -1},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ResourceCorrupt, ::testing::ValuesIn(kHeaderCases),
+                         [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResourceTest, UnpackRefusesAMismatchedBufferOrNoData) {
     const void* packed = reader_.EntryDataByName("lorem.txt");

@@ -80,18 +80,21 @@ TEST_P(XmlReaderNumbers, ReadsWhatIsThereAndLeavesTheRest) {
     EXPECT_EQ(x.GetInt(), c.asInt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XmlReaderNumbers,
-                         ::testing::Values(IntCase{"5", 4, 1, {5, 7, 7, 7}, 5},          // short list
-                                           IntCase{"1 2 3 4 5", 4, 4, {1, 2, 3, 4}, 0},  // longer than asked
-                                           IntCase{"1,2\n\t3", 2, 2, {1, 2, 7, 7}, 0},   // count limits
-                                           IntCase{"-8 +9 0x10 0xFFFFFFFF", 4, 4, {-8, 9, 16, -1}, 0},
-                                           IntCase{"1 x 3", 4, 1, {1, 7, 7, 7}, 0},         // stops at a non-number
-                                           IntCase{"2147483648 1", 4, 0, {7, 7, 7, 7}, 0},  // too large for an int
-                                           IntCase{"-2147483648", 4, 1, {INT32_MIN, 7, 7, 7}, INT32_MIN},
-                                           IntCase{"0x1FFFFFFFF", 4, 0, {7, 7, 7, 7}, 0},
-                                           IntCase{"1.5", 4, 0, {7, 7, 7, 7}, 0}, IntCase{"", 4, 0, {7, 7, 7, 7}, 0},
-                                           IntCase{"12abc", 4, 0, {7, 7, 7, 7}, 0},
-                                           IntCase{"3", 0, 0, {7, 7, 7, 7}, 3}));
+const IntCase kIntCases[] = {
+    {"5", 4, 1, {5, 7, 7, 7}, 5},          // short list
+    {"1 2 3 4 5", 4, 4, {1, 2, 3, 4}, 0},  // longer than asked
+    {"1,2\n\t3", 2, 2, {1, 2, 7, 7}, 0},   // count limits
+    {"-8 +9 0x10 0xFFFFFFFF", 4, 4, {-8, 9, 16, -1}, 0},
+    {"1 x 3", 4, 1, {1, 7, 7, 7}, 0},         // stops at a non-number
+    {"2147483648 1", 4, 0, {7, 7, 7, 7}, 0},  // too large for an int
+    {"-2147483648", 4, 1, {INT32_MIN, 7, 7, 7}, INT32_MIN},
+    {"0x1FFFFFFFF", 4, 0, {7, 7, 7, 7}, 0},
+    {"1.5", 4, 0, {7, 7, 7, 7}, 0},
+    {"", 4, 0, {7, 7, 7, 7}, 0},
+    {"12abc", 4, 0, {7, 7, 7, 7}, 0},
+    {"3", 0, 0, {7, 7, 7, 7}, 3},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, XmlReaderNumbers, ::testing::ValuesIn(kIntCases));
 
 TEST(XmlReader, FloatArrayStopsAtANonNumber) {
     XmlReader x;
