@@ -4,14 +4,19 @@
 
 class FighterAi {
 public:
-    FighterAi() { Clear(); }
+    FighterAi() : file(nullptr), fileSize(0), mode(0) {}
+    ~FighterAi() { Clear(); }
+    FighterAi(const FighterAi&) = delete;
+    FighterAi& operator=(const FighterAi&) = delete;
+
+    // Frees the AI file.
     void Clear();
-    // Takes the AI file from the fighter archive; a missing file (null or
-    // size 0) leaves the AI empty.
+    // Copies the AI file out of the fighter archive (which is temporary); a
+    // missing file (null or size 0) leaves the AI empty.
     void Load(const void* data, uint32_t size);
     void Reset();
 
-    const uint8_t* file;
+    uint8_t* file;
     uint32_t fileSize;
     int32_t mode;
 };
