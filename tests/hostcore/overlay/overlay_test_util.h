@@ -1,11 +1,14 @@
 // Helpers of the loader and runner tests: where the build put the test disc
 // and the runner, and the trace of the test overlays' lives.
 #pragma once
+#include <sys/wait.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,43 @@ inline size_t CountOps(const std::string& prefix) {
     size_t n = 0;
     for (const TraceRecord& r : HostTrace::Calls()) n += r.op.rfind(prefix, 0) == 0;
     return n;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct RunOutput {
+    int status = -1;
+    std::vector<std::string> out;  // stdout lines
+    std::string err;
+};
+
+// Run a program of the build with `args`; its exit status and output.
+inline RunOutput RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    auto quote = [](const std::string& s) {
+        std::string q = "'";
+        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    };
+    TempDir tmp;
+    std::string command = quote(program);
+    for (const std::string& a : args) command += " " + quote(a);
+    command += " >" + quote(tmp / "out") + " 2>" + quote(tmp / "err");
+    RunOutput r;
+    int status = std::system(command.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Lines(ReadText(tmp / "out"));
+    r.err = ReadText(tmp / "err");
+    return r;
 }
 
 }  // namespace overlay_test

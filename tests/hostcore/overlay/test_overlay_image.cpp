@@ -2,6 +2,7 @@
 // image is turned away before any of its code runs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -78,8 +79,17 @@ TEST(OverlayImageFormat, BuiltTestImageMatchesItsOverlay) {
 struct CorruptCase {
     const char* name;
     std::function<void(Bytes&, const Layout&)> corrupt;
-    const char* message;  // part of the refusal
+    const char* message;  // part of the refusal; {n}, {n+1}, {n-1}: the module's initialiser count and its neighbours
 };
+
+// The message with the module's initialiser count put in (it grows with scene/common).
+std::string Expected(std::string message, uint32_t n) {
+    const std::pair<const char*, uint32_t> marks[] = {{"{n+1}", n + 1}, {"{n-1}", n - 1}, {"{n}", n}};
+    for (const auto& mark : marks)
+        for (size_t at; (at = message.find(mark.first)) != std::string::npos;)
+            message.replace(at, std::strlen(mark.first), std::to_string(mark.second));
+    return message;
+}
 
 std::ostream& operator<<(std::ostream& os, const CorruptCase& c) { return os << c.name; }
 
@@ -161,9 +171,9 @@ const CorruptCase kCorruptCases[] = {
      },
      "names a bad or repeated object"},
     {"HeaderCountsOneInitialiserTooMany", [](Bytes& b, const Layout& l) { b = Rebuilt(l, 90, l.inits + 1, l.globals); },
-     "the header counts 7 static initialisers, its module has 6"},
+     "the header counts {n+1} static initialisers, its module has {n}"},
     {"HeaderCountsOneInitialiserTooFew", [](Bytes& b, const Layout& l) { b = Rebuilt(l, 90, l.inits - 1, l.globals); },
-     "the header counts 5 static initialisers, its module has 6"},
+     "the header counts {n-1} static initialisers, its module has {n}"},
     {"HeaderCountsNoGlobalObjects", [](Bytes& b, const Layout& l) { b = Rebuilt(l, 90, l.inits, 0); },
      "the header counts 0 global-destructor records, its module has 2"},
     {"ModuleNotAnElfFile", [](Bytes& b, const Layout&) { std::fill(b.begin() + 20, b.begin() + 84, 0); },
@@ -203,13 +213,14 @@ protected:
 TEST_P(CorruptImageTest, IsRefusedBeforeAnyOfItRuns) {
     Bytes image = overlay_test::TestImage("testalpha");
     ASSERT_FALSE(image.empty());
-    GetParam().corrupt(image, LayoutOf(image));
+    const Layout layout = LayoutOf(image);
+    GetParam().corrupt(image, layout);
     ASSERT_TRUE(overlay_test::WriteBytes(disc_ / "overlay/testalpha.ovl", image));
 
     std::string error;
     EXPECT_EQ(OverlayLoader::Load(9000, &error), nullptr);
     EXPECT_EQ(error.rfind("overlay image overlay/testalpha.ovl refused: ", 0), 0u) << error;
-    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+    EXPECT_NE(error.find(Expected(GetParam().message, layout.inits)), std::string::npos) << error;
     EXPECT_EQ(CountOps("TestOverlay::"), 0u) << "the image ran";
     EXPECT_EQ(CountOps("OverlayLoader::RunStaticInitialisers"), 0u);
     EXPECT_FALSE(OverlayLoader::IsLoaded());

@@ -1,10 +1,6 @@
 // The hostcore runner as a program: its command line, its output and its
 // exit status, run on the test disc.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <sstream>
 
 #include "overlay_test_util.h"
 #include "scene/common/OverlayHeader.h"
@@ -12,41 +8,12 @@
 namespace {
 using overlay_test::TempDir;
 
-struct RunOutput {
-    int status = -1;
-    std::vector<std::string> out;  // stdout lines
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string ReadText(const std::string& path) {
-    std::vector<uint8_t> bytes = overlay_test::ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using overlay_test::Lines;
+using overlay_test::ReadText;
+using overlay_test::RunOutput;
 
 RunOutput RunHostcore(const std::vector<std::string>& args) {
-    TempDir tmp;
-    std::string command = Quote(overlay_test::BuildDir() + "/hostcore/hostcore");
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote(tmp / "out") + " 2>" + Quote(tmp / "err");
-    RunOutput r;
-    int status = std::system(command.c_str());
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Lines(ReadText(tmp / "out"));
-    r.err = ReadText(tmp / "err");
-    return r;
+    return overlay_test::RunProgram(overlay_test::BuildDir() + "/hostcore/hostcore", args);
 }
 
 TEST(Runner, FollowsTheScenesToTheEndAndSummarises) {
