@@ -81,7 +81,10 @@ void SceneBattle::Initialize() {
     NetGameState* net = GetNetGameState();
     if (BattleSetupPtr && BattleSetupPtr->U8(BattleSetup::kAdhoc) && net && net->NetworkMode())
         GetAdhocSession()->BeginBattle();
-    if (!m) return;
+    if (!m) {
+        GetTempHeap()->SetActive(0);
+        return;
+    }
 
     m->CreateStartInfo();
     m->CreateMembers(this);
