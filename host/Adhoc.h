@@ -42,8 +42,8 @@ private:
 // The session's exchange of the fight's result between peers.
 class AdhocExchange {
 public:
-    uint8_t resultSet = 0;  // the result byte is already set
-    int32_t result = 0;     // 1 the local side won
+    uint8_t resultSet = 0;     // the result byte is already set
+    int32_t result = 0;        // 1 the local side won
     int32_t settleAnswer = 0;  // what the next settle returns (stand-in)
 };
 
@@ -172,13 +172,13 @@ public:
 // The network state record (NetStatePtr): the fields the battle reads and
 // hostcore's scene request of a network battle.
 namespace NetState {
-constexpr size_t kModeWord = 3600;          // bit 0x100 network mode, 0x200 network-mode battle
+constexpr size_t kModeWord = 3600;  // bit 0x100 network mode, 0x200 network-mode battle
 constexpr size_t kSubModeWord = 3604;
-constexpr size_t kOwnPlayerWord = 3608;     // own network player number 0..3
-constexpr size_t kPeerTable = 3612;         // 4 words: peer id of each slot
-constexpr size_t kTeamIndexWord = 3436;     // -1 no team
-constexpr size_t kPlayerEntries = 3640;     // 4 entries of kPlayerEntrySize bytes
-constexpr size_t kPlayerEntrySize = 16;     // slot word, health, maximum health, free skill 6
+constexpr size_t kOwnPlayerWord = 3608;  // own network player number 0..3
+constexpr size_t kPeerTable = 3612;      // 4 words: peer id of each slot
+constexpr size_t kTeamIndexWord = 3436;  // -1 no team
+constexpr size_t kPlayerEntries = 3640;  // 4 entries of kPlayerEntrySize bytes
+constexpr size_t kPlayerEntrySize = 16;  // slot word, health, maximum health, free skill 6
 constexpr size_t kEntrySlot = 0;
 constexpr size_t kEntryHealth = 4;
 constexpr size_t kEntryMaxHealth = 8;
@@ -200,7 +200,7 @@ bool LastRequest(SceneRequest* out);
 class NetGame {
 public:
     int kind = 0;
-    int reported = 0;     // reports made (stand-in)
+    int reported = 0;  // reports made (stand-in)
     bool lastWin = false;
 };
 NetGame* NetGame_Instance();

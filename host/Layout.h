@@ -8,11 +8,10 @@
 // missing resource (null data or size 0) is an empty but usable layout.
 // Tests find live layouts by key and ask which parts are shown.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <boost/shared_ptr.hpp>
 
 class PackReader;
 

@@ -110,8 +110,7 @@ void AdhocSession::SetOffline(int offline) {
 void AdhocSession::Link(AdhocSession* peer) {
     if (!peer || peer == this) return;
     if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) peers_.push_back(peer);
-    if (std::find(peer->peers_.begin(), peer->peers_.end(), this) == peer->peers_.end())
-        peer->peers_.push_back(this);
+    if (std::find(peer->peers_.begin(), peer->peers_.end(), this) == peer->peers_.end()) peer->peers_.push_back(this);
 }
 
 void AdhocSession::Unlink(AdhocSession* peer) {
@@ -125,13 +124,12 @@ void AdhocSession::UnlinkAll() {
 }
 
 size_t AdhocSession::CountReceived(int code) const {
-    return size_t(std::count_if(received_.begin(), received_.end(),
-                                [code](const AdhocMessage& m) { return m.code == code; }));
+    return size_t(
+        std::count_if(received_.begin(), received_.end(), [code](const AdhocMessage& m) { return m.code == code; }));
 }
 
 size_t AdhocSession::CountSent(int code) const {
-    return size_t(
-        std::count_if(sent_.begin(), sent_.end(), [code](const AdhocMessage& m) { return m.code == code; }));
+    return size_t(std::count_if(sent_.begin(), sent_.end(), [code](const AdhocMessage& m) { return m.code == code; }));
 }
 
 // --- free functions ---
@@ -203,7 +201,8 @@ size_t PlayerEntry(int player) {
 
 void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int b) {
     if (!request) return;
-    HostTrace::Call("NetState::RequestScene", {request->sceneId, request->arg[0], request->arg[1], request->arg[2], a, b});
+    HostTrace::Call("NetState::RequestScene",
+                    {request->sceneId, request->arg[0], request->arg[1], request->arg[2], a, b});
     g_netRequest = *request;
     g_hasNetRequest = true;
 }

@@ -18,9 +18,8 @@ void Release() {
 }
 
 void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights) {
-    HostTrace::Call("CrowdModels::Draw", {index, model, position ? position->x : 0.0f,
-                                          position ? position->z : 0.0f, yaw, alpha,
-                                          static_cast<const void*>(lights)});
+    HostTrace::Call("CrowdModels::Draw", {index, model, position ? position->x : 0.0f, position ? position->z : 0.0f,
+                                          yaw, alpha, static_cast<const void*>(lights)});
 }
 
 int LoadedPairs() { return g_pairs; }

@@ -263,8 +263,7 @@ void BattleManager::UpdateFlow() {
                 timerB = 120.0f;
             }
             caption->Show(true, captionKind);
-            bool offersContinue =
-                SetupByte(kSetupContinueByte) && result == 1 && (AllowsContinue() || lessonBattle);
+            bool offersContinue = SetupByte(kSetupContinueByte) && result == 1 && (AllowsContinue() || lessonBattle);
             if (!offersContinue) flags |= kBattleMayLeave;
             flowState = 9;
             break;

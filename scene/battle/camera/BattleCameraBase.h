@@ -21,13 +21,13 @@ public:
     // `ticks`, then eases back to the normal value at `rate` per tick.
     void ZoomTo(float fieldOfView, float ticks, float rate);
 
-    Vector3 anchor;       // the point the camera is placed around
+    Vector3 anchor;  // the point the camera is placed around
     Vector3 eye;
     Vector3 target;
-    float yaw;            // degrees
-    float fieldOfView;    // degrees
-    float speed;          // motion cameras' playback speed
-    uint8_t finished;     // a one-shot camera has run out
+    float yaw;          // degrees
+    float fieldOfView;  // degrees
+    float speed;        // motion cameras' playback speed
+    uint8_t finished;   // a one-shot camera has run out
     Fighter* fighters[3];
     int32_t mode;
 

@@ -12,11 +12,11 @@ class LightSet;
 struct BattleBystander {
     uint32_t flags;  // 0x1 active, 0x2 hidden, 0x4 frozen
     Vector3 position;
-    float angles[3];  // degrees
-    float alpha;      // 0..1
-    int32_t state;    // 3: ready to throw; 5: restarting
+    float angles[3];     // degrees
+    float alpha;         // 0..1
+    int32_t state;       // 3: ready to throw; 5: restarting
     int32_t actionType;  // 0 wait, 1 excite, 2 weapon throw, 3 pinion posture, 4 pinion, 5 retreat
-    int32_t model;  // crowd model; the support character's id for its bystander
+    int32_t model;       // crowd model; the support character's id for its bystander
 };
 
 class BattleCrowdManager {

@@ -33,6 +33,6 @@ public:
     LayoutPtr layout;
     uint8_t panelOpen;
     uint8_t netWaiting;
-    int16_t count;     // -1 closed
-    int16_t percent;   // -1 closed
+    int16_t count;    // -1 closed
+    int16_t percent;  // -1 closed
 };

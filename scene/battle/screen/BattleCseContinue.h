@@ -31,14 +31,14 @@ public:
 
     LayoutPtr layout;
     // Words 0..12 as the flow reads them.
-    int32_t open;          // word 0
-    int32_t cursor;        // word 1
-    int32_t choice;        // word 2
-    int32_t difficulty;    // word 3
-    int32_t retryCount;    // word 4
-    int32_t value5;        // word 5
-    int32_t chosen;        // word 6: the choice has been taken
-    int32_t ended;         // word 7: a write-back choice has ended the battle
+    int32_t open;           // word 0
+    int32_t cursor;         // word 1
+    int32_t choice;         // word 2
+    int32_t difficulty;     // word 3
+    int32_t retryCount;     // word 4
+    int32_t value5;         // word 5
+    int32_t chosen;         // word 6: the choice has been taken
+    int32_t ended;          // word 7: a write-back choice has ended the battle
     int32_t styleParts[5];  // words 8..12
     int32_t returnValues[2];
 };

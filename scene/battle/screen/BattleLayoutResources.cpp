@@ -55,9 +55,7 @@ void BattleLayoutResources::LoadLessonPacks(const void* packA, uint32_t sizeA, c
 
 void BattleLayoutResources::Unload() {}
 
-const void* BattleLayoutResources::GetEntry(uint32_t key, uint32_t* size) const {
-    return Find(readers_, 0, key, size);
-}
+const void* BattleLayoutResources::GetEntry(uint32_t key, uint32_t* size) const { return Find(readers_, 0, key, size); }
 
 const void* BattleLayoutResources::GetLessonEntry(uint32_t key, uint32_t* size) const {
     return Find(readers_, 2, key, size);

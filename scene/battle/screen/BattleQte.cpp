@@ -1,7 +1,7 @@
 #include "scene/battle/screen/BattleQte.h"
 
-#include "host/Sound.h"
 #include "host/FrameClock.h"
+#include "host/Sound.h"
 #include "scene/battle/screen/BattleLayoutResources.h"
 #include "scene/common/StaticInit.h"
 

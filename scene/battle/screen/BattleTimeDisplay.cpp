@@ -14,8 +14,7 @@ constexpr int kTickCue = 28;
 constexpr int kWarningHundredths = 1000;
 }  // namespace
 
-BattleTimeDisplay::BattleTimeDisplay()
-    : shown(0), value(0), mode(0), flag(0), hundredths(0), lastDigit(0) {}
+BattleTimeDisplay::BattleTimeDisplay() : shown(0), value(0), mode(0), flag(0), hundredths(0), lastDigit(0) {}
 
 BattleTimeDisplay::~BattleTimeDisplay() { Unload(); }
 

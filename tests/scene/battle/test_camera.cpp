@@ -90,9 +90,7 @@ struct YawCase {
 
 class PackYawTest : public ::testing::TestWithParam<YawCase> {};
 
-TEST_P(PackYawTest, PacksDegreesInto16Bits) {
-    EXPECT_EQ(PackCameraYaw(GetParam().degrees), GetParam().packed);
-}
+TEST_P(PackYawTest, PacksDegreesInto16Bits) { EXPECT_EQ(PackCameraYaw(GetParam().degrees), GetParam().packed); }
 
 INSTANTIATE_TEST_SUITE_P(Yaws, PackYawTest,
                          ::testing::Values(YawCase{0.0f, 0}, YawCase{90.0f, 16383}, YawCase{180.0f, 32767},

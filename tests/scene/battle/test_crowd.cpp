@@ -82,20 +82,20 @@ std::vector<uint8_t> CountClaims(uint32_t claimed, int present) {
     return e;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, CrowdPlacementBadTest,
-    ::testing::Values(BadEntryCase{"Missing", {}, {0, 0, 0}},
-                      BadEntryCase{"ShortHeader", {1, 0}, {0, 0, 0}},
-                      BadEntryCase{"CountPastTheEnd", CountClaims(5, 2), {2, 0, 0}},
-                      BadEntryCase{"HugeCount", CountClaims(0xFFFFFFFFu, 3), {3, 0, 0}},
-                      BadEntryCase{"LastTableMissing", Entry({Ring(1), Ring(1)}), {1, 1, 0}},
-                      BadEntryCase{"PartRecord", [] {
-                                       std::vector<uint8_t> e = Entry({Ring(1), {}, {}});
-                                       e.resize(4 + 8);
-                                       return e;
-                                   }(),
-                                   {0, 0, 0}}),
-    [](const ::testing::TestParamInfo<BadEntryCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, CrowdPlacementBadTest,
+                         ::testing::Values(BadEntryCase{"Missing", {}, {0, 0, 0}},
+                                           BadEntryCase{"ShortHeader", {1, 0}, {0, 0, 0}},
+                                           BadEntryCase{"CountPastTheEnd", CountClaims(5, 2), {2, 0, 0}},
+                                           BadEntryCase{"HugeCount", CountClaims(0xFFFFFFFFu, 3), {3, 0, 0}},
+                                           BadEntryCase{"LastTableMissing", Entry({Ring(1), Ring(1)}), {1, 1, 0}},
+                                           BadEntryCase{"PartRecord",
+                                                        [] {
+                                                            std::vector<uint8_t> e = Entry({Ring(1), {}, {}});
+                                                            e.resize(4 + 8);
+                                                            return e;
+                                                        }(),
+                                                        {0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<BadEntryCase>& i) { return std::string(i.param.name); });
 
 class CrowdTest : public ::testing::Test {
 protected:

@@ -18,8 +18,8 @@ TEST_F(FlowTest, WonStreetFightRunsFromIntroToTheEndAndLeavesOnce) {
     EXPECT_EQ(m->flags & kBattleNotStarted, 0u);
     Decide(true);
     std::vector<int> trail = Trail(400);
-    std::vector<int> expected = {kStateFight, kStateFightEnd, 7, kStateResult, 9, 10, kStateLeaveBranch,
-                                 kStateFinish, kStateRewards, 31, kStateEnd};
+    std::vector<int> expected = {kStateFight,  kStateFightEnd, 7,  kStateResult, 9, 10, kStateLeaveBranch,
+                                 kStateFinish, kStateRewards,  31, kStateEnd};
     EXPECT_EQ(trail, expected);
     EXPECT_EQ(m->finished, 1);
     EXPECT_EQ(m->result, 0);
@@ -38,7 +38,7 @@ TEST_F(FlowTest, PausedFlowStandsStillExceptTheFirstFrameAfterAReset) {
     ASSERT_EQ(m->flowState, kStateStart);
     m->pauseInput->state = 0x20;  // a pause bit
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_EQ(m->flowState, 1);  // only the frame with flag 0x1 ran
+    EXPECT_EQ(m->flowState, 1);         // only the frame with flag 0x1 ran
     m->pauseInput->state = 0x20 | 0x2;  // pause overridden
     Frame();
     EXPECT_EQ(m->flowCounter, 3);
@@ -196,18 +196,17 @@ TEST_P(FlowContinueTest, ChoiceSelectsTheBranch) {
     EXPECT_NE(m->flags & c.flag, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, FlowContinueTest,
-                         ::testing::Values(ChoiceCase{"Retry", 1, 0, kStateRetry, kBattleRetrySame},
-                                           ChoiceCase{"RetryChanged", 2, 1, kStateRetry, kBattleRetryChanged},
-                                           ChoiceCase{"WriteBack3", 3, 2, kStateContinueWriteBack,
-                                                      kBattleContinueWriteBack},
-                                           ChoiceCase{"WriteBack5", 5, -1, kStateContinueWriteBack,
-                                                      kBattleContinueWriteBack},
-                                           ChoiceCase{"Quit4", 4, 3, kStateGameOver, kBattleMayLeave},
-                                           ChoiceCase{"Zero", 0, -1, kStateGameOver, kBattleMayLeave},
-                                           ChoiceCase{"Negative", -1, -1, kStateGameOver, kBattleMayLeave},
-                                           ChoiceCase{"Six", 6, -1, kStateGameOver, kBattleMayLeave}),
-                         [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FlowContinueTest,
+    ::testing::Values(ChoiceCase{"Retry", 1, 0, kStateRetry, kBattleRetrySame},
+                      ChoiceCase{"RetryChanged", 2, 1, kStateRetry, kBattleRetryChanged},
+                      ChoiceCase{"WriteBack3", 3, 2, kStateContinueWriteBack, kBattleContinueWriteBack},
+                      ChoiceCase{"WriteBack5", 5, -1, kStateContinueWriteBack, kBattleContinueWriteBack},
+                      ChoiceCase{"Quit4", 4, 3, kStateGameOver, kBattleMayLeave},
+                      ChoiceCase{"Zero", 0, -1, kStateGameOver, kBattleMayLeave},
+                      ChoiceCase{"Negative", -1, -1, kStateGameOver, kBattleMayLeave},
+                      ChoiceCase{"Six", 6, -1, kStateGameOver, kBattleMayLeave}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(FlowTest, RetryKeepsItsChoiceBitForTheRebuildAndStartsAgain) {
     LoseToContinueScreen();

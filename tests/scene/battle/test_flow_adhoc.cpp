@@ -301,13 +301,12 @@ TEST_P(AdhocModeTest, EndsTheMatch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, AdhocModeTest,
-    ::testing::Values(ModeCase{"Mode1", 1, 0, {110, 111, kStateEnd}, 1},
-                      ModeCase{"Mode2Won", 2, 0, {120, 121, 122, 123, kStateEnd}, 0},
-                      ModeCase{"Mode2Draw", 2, 2, {120, 122, 123, kStateEnd}, 0},
-                      ModeCase{"Mode3", 3, 1, {130, 131, kStateEnd}, -1}),
-    [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, AdhocModeTest,
+                         ::testing::Values(ModeCase{"Mode1", 1, 0, {110, 111, kStateEnd}, 1},
+                                           ModeCase{"Mode2Won", 2, 0, {120, 121, 122, 123, kStateEnd}, 0},
+                                           ModeCase{"Mode2Draw", 2, 2, {120, 122, 123, kStateEnd}, 0},
+                                           ModeCase{"Mode3", 3, 1, {130, 131, kStateEnd}, -1}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
 
 // Leaving a network battle: the ad hoc write-back reports the win and the
 // health bonus exactly once, whichever way the battle is left.
@@ -356,16 +355,15 @@ TEST_P(NetworkLeaveTest, WritesBackOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Leaves, NetworkLeaveTest,
-    ::testing::Values(LeaveCase{"LostThroughWriteBackState", 1, true, 0, 0, false, 0, true, 1},
-                      LeaveCase{"WonThroughResults", 0, true, 0, 0, false, 0, true, 1},
-                      LeaveCase{"LostNoTeam", 1, true, -1, 0, false, 3, false, 1},
-                      LeaveCase{"WonNoTeam", 0, true, -1, 0, false, 2, false, 1},
-                      LeaveCase{"KindSixNoTeam", 1, true, -1, 6, false, 1, false, 1},
-                      LeaveCase{"LeaveWithoutEndByte", 1, false, 0, 0, false, 0, true, 1},
-                      LeaveCase{"DrawNoTeamWithoutEndByte", 2, false, -1, 0, false, 4, false, 0},
-                      LeaveCase{"ClosedAfterWriteBack", 1, true, 0, 0, true, 0, false, 1},
-                      LeaveCase{"ClosedWithoutEndByte", 1, false, 0, 0, true, 0, false, 0}),
-    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Leaves, NetworkLeaveTest,
+                         ::testing::Values(LeaveCase{"LostThroughWriteBackState", 1, true, 0, 0, false, 0, true, 1},
+                                           LeaveCase{"WonThroughResults", 0, true, 0, 0, false, 0, true, 1},
+                                           LeaveCase{"LostNoTeam", 1, true, -1, 0, false, 3, false, 1},
+                                           LeaveCase{"WonNoTeam", 0, true, -1, 0, false, 2, false, 1},
+                                           LeaveCase{"KindSixNoTeam", 1, true, -1, 6, false, 1, false, 1},
+                                           LeaveCase{"LeaveWithoutEndByte", 1, false, 0, 0, false, 0, true, 1},
+                                           LeaveCase{"DrawNoTeamWithoutEndByte", 2, false, -1, 0, false, 4, false, 0},
+                                           LeaveCase{"ClosedAfterWriteBack", 1, true, 0, 0, true, 0, false, 1},
+                                           LeaveCase{"ClosedWithoutEndByte", 1, false, 0, 0, true, 0, false, 0}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
 }  // namespace

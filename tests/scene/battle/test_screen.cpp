@@ -169,17 +169,16 @@ TEST_P(ChoicePromptTest, TakesOnlyTheButtonsOfItsKind) {
     EXPECT_EQ(frames, 3);  // the taking animation plays out first
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ChoicePromptTest,
-    ::testing::Values(ChoiceCase{"CircleOnly", 0, kPadCircle, kPadCircle},
-                      ChoiceCase{"SquareRefused", 0, kPadSquare, 0},
-                      ChoiceCase{"TriangleRefused", 0, kPadTriangle, 0},
-                      ChoiceCase{"Triangle", 1, kPadTriangle, kPadTriangle},
-                      ChoiceCase{"SquareBeforeCircle", 2, kPadSquare | kPadCircle, kPadSquare},
-                      ChoiceCase{"TriangleRefusedByKind2", 2, kPadTriangle, 0},
-                      ChoiceCase{"CircleBeforeTriangle", 3, kPadCircle | kPadTriangle, kPadCircle},
-                      ChoiceCase{"CrossIgnored", 3, kPadCross, 0}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ChoicePromptTest,
+                         ::testing::Values(ChoiceCase{"CircleOnly", 0, kPadCircle, kPadCircle},
+                                           ChoiceCase{"SquareRefused", 0, kPadSquare, 0},
+                                           ChoiceCase{"TriangleRefused", 0, kPadTriangle, 0},
+                                           ChoiceCase{"Triangle", 1, kPadTriangle, kPadTriangle},
+                                           ChoiceCase{"SquareBeforeCircle", 2, kPadSquare | kPadCircle, kPadSquare},
+                                           ChoiceCase{"TriangleRefusedByKind2", 2, kPadTriangle, 0},
+                                           ChoiceCase{"CircleBeforeTriangle", 3, kPadCircle | kPadTriangle, kPadCircle},
+                                           ChoiceCase{"CrossIgnored", 3, kPadCross, 0}),
+                         [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ScreenTest, ChoicePromptNotOpenReportsRunning) {
     BattleChoicePrompt prompt;
@@ -221,7 +220,7 @@ TEST_F(ScreenTest, ButtonPromptStates) {
     p.PlayOut();
     EXPECT_EQ(p.states[3], 4);
     EXPECT_EQ(p.prompts[3]->AnimationFrame(), 3.0f);  // frame 24 is past this short animation
-    p.StopBlink();  // no longer shown: nothing
+    p.StopBlink();                                    // no longer shown: nothing
     EXPECT_EQ(p.states[3], 4);
     p.CloseTaken();
     EXPECT_EQ(p.states[4], 3);
