@@ -1,5 +1,7 @@
 // Test scene 9001. Request {9001, frames, x, y}: runs `frames` frames (at
-// least one) and ends without queueing anything.
+// least one), reporting the buttons held in each, and ends without queueing
+// anything.
+#include "host/Pad.h"
 #include "host/SceneManager.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/testoverlays/TestOverlay.h"
@@ -21,7 +23,7 @@ public:
     void Finalize() override { HostTrace::Call("TestOverlay::Finalize", {"beta", frames_}); }
     void Update() override {
         ++frames_;
-        HostTrace::Call("TestOverlay::Update", {"beta", frames_});
+        HostTrace::Call("TestOverlay::Update", {"beta", frames_, GetPad()->held});
         if (frames_ >= request_.arg[0]) GetSceneManager()->EndScene(0);
     }
 

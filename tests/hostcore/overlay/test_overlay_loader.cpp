@@ -8,6 +8,7 @@
 #include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "host/Overlay.h"
+#include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "overlay_test_util.h"
@@ -173,7 +174,18 @@ TEST_F(OverlayLoaderTest, EachFrameUpdatesThenBackgroundUpdatesAndTheEndingFrame
     EXPECT_EQ(frames, (std::vector<uint32_t>{0, 1}));
 }
 
-TEST_F(OverlayLoaderTest, FrameLimitEndsTheRuningSceneProperly) {
+TEST_F(OverlayLoaderTest, PadScriptIsAppliedFrameByFrame) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("0 0x10\n2 0x20\n", &error)) << error;
+    RunScenes(SceneRequest{9001, {4, 0, 0}}, 0, nullptr);
+    PadControl::Reset();
+    std::vector<int64_t> held;
+    for (const TraceRecord& c : HostTrace::Calls())
+        if (c.op == "TestOverlay::Update") held.push_back(c.args[2].i);
+    EXPECT_EQ(held, (std::vector<int64_t>{0x10, 0x10, 0x20, 0x20}));
+}
+
+TEST_F(OverlayLoaderTest, FrameLimitEndsTheRunningSceneProperly) {
     SceneRunResult r = RunScenes(SceneRequest{9000, {5, 1, 0}}, 3, nullptr);
     EXPECT_FALSE(r.failed);
     EXPECT_TRUE(r.frameLimitReached);

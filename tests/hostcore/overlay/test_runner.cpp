@@ -60,6 +60,19 @@ TEST(Runner, RefusedImageEndsTheRunWithAnErrorStatus) {
                                                "pending: none"}));
 }
 
+TEST(Runner, VerboseEchoesTheConsoleToStderr) {
+    TempDir emptyDisc;
+    const std::string report = "DiskFile: cannot open \"overlay/testalpha.ovl\"";
+    RunOutput quiet = RunHostcore({"--disc", emptyDisc.Path(), "--scene", "9000"});
+    RunOutput verbose = RunHostcore({"--disc", emptyDisc.Path(), "--scene", "9000", "--verbose"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(verbose.status, 1);
+    EXPECT_EQ(quiet.err.find(report), std::string::npos) << quiet.err;
+    EXPECT_NE(verbose.err.find(report), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("hostcore: overlay image overlay/testalpha.ovl for scene 9000 cannot be read"),
+              std::string::npos);
+}
+
 struct BadCommandLine {
     const char* name;
     std::vector<std::string> args;  // "DISC" stands for the test disc, "PAD" for a malformed pad script
