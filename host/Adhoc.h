@@ -61,8 +61,9 @@ public:
     int LastMessage() const { return lastReceived_; }
     // The code of the last message sent (0 none).
     int LastSentMessage() const { return lastSent_; }
-    // Take the oldest received message of `code` not yet taken: true and its
-    // first argument in *value, or false when there is none.
+    // Take the message last received when it has `code` and has not been
+    // taken yet: true and its first argument in *value. A newer message of
+    // another code replaces it, so nothing stale is taken later.
     bool TakeMessage(int code, int* value);
 
     // The input exchange.
@@ -112,7 +113,8 @@ private:
     std::vector<AdhocSession*> peers_;
     std::deque<AdhocMessage> received_;
     std::deque<AdhocMessage> sent_;
-    std::deque<AdhocMessage> untaken_;
+    AdhocMessage pending_;
+    bool hasPending_;
     int lastReceived_;
     int lastSent_;
     int exchangeActive_;

@@ -46,7 +46,7 @@ void AdhocSession::Reset() {
 void AdhocSession::ClearMessages() {
     received_.clear();
     sent_.clear();
-    untaken_.clear();
+    hasPending_ = false;
     lastReceived_ = 0;
     lastSent_ = 0;
 }
@@ -55,7 +55,7 @@ void AdhocSession::BeginBattle() {
     HostTrace::Call("AdhocSession::BeginBattle");
     ++battleDepth_;
     // Nothing of an earlier battle may reach this one.
-    untaken_.clear();
+    hasPending_ = false;
     lastReceived_ = 0;
     lastSent_ = 0;
 }
@@ -75,17 +75,15 @@ void AdhocSession::Send(int code, int a, int b) {
 void AdhocSession::Deliver(const AdhocMessage& m) {
     lastReceived_ = m.code;
     Keep(&received_, m);
-    Keep(&untaken_, m);
+    pending_ = m;
+    hasPending_ = true;
 }
 
 bool AdhocSession::TakeMessage(int code, int* value) {
-    for (auto it = untaken_.begin(); it != untaken_.end(); ++it) {
-        if (it->code != code) continue;
-        if (value) *value = it->a;
-        untaken_.erase(it);
-        return true;
-    }
-    return false;
+    if (!hasPending_ || pending_.code != code) return false;
+    if (value) *value = pending_.a;
+    hasPending_ = false;
+    return true;
 }
 
 void AdhocSession::SetExchangeActive(int active) {

@@ -26,19 +26,21 @@ TEST(AdhocSession, PassesMessagesBothWaysBetweenLinkedSessions) {
     AdhocSendMessage(&b, 517, 0, 0);
     EXPECT_EQ(a.LastMessage(), 517);
 
-    // Taking removes the oldest of its code; the last code received stays.
+    // Only the message last received can be taken, and only once; the last
+    // code received stays.
     int value = 0;
-    AdhocSendMessage(&a, 516, 9, 0);
+    EXPECT_FALSE(b.TakeMessage(513, &value));
     EXPECT_TRUE(b.TakeMessage(516, &value));
     EXPECT_EQ(value, 7);
-    EXPECT_TRUE(b.TakeMessage(516, &value));
-    EXPECT_EQ(value, 9);
     EXPECT_FALSE(b.TakeMessage(516, &value));
     EXPECT_EQ(b.LastMessage(), 516);
+    AdhocSendMessage(&a, 516, 9, 0);
+    AdhocSendMessage(&a, 517, 0, 0);  // replaces the untaken 516
+    EXPECT_FALSE(b.TakeMessage(516, &value));
 
     a.Unlink(&b);
     AdhocSendMessage(&a, 518, 0, 1);
-    EXPECT_EQ(b.LastMessage(), 516);
+    EXPECT_EQ(b.LastMessage(), 517);
     EXPECT_EQ(b.CountReceived(518), 0u);
 }
 
@@ -246,6 +248,10 @@ TEST_F(AdhocFlowTest, BestOfFivePlaysRoundsUntilTheMatchIsWon) {
         ASSERT_TRUE(RunTo(kStateBestOfFive));
         Frame();
         EXPECT_EQ(m->round, round);
+        EXPECT_EQ(m->judge->rounds[round - 1].result, 0);
+        // The peer's end message of an earlier round never forces a draw.
+        EXPECT_EQ(m->judge->eventCount, 0);
+        EXPECT_EQ(Console::Text().find("Set force result"), std::string::npos);
         if (round == 3) break;
         ASSERT_EQ(m->flowState, 101);
         // The round result screen runs first, then the peers agree on the next round.
