@@ -490,6 +490,17 @@ void mahjongNodoKan(int cand) {
     if (cand < 0 || cand >= E.kan_cand_count || !mjValidSeat(E.teban)) return;
     MahjongPlayer& p = E.player[E.teban];
     int kind = E.kan_cand[cand];
+    // Decide the kind of kan before touching the hand.
+    int held = CountKind(p, kind) + ((p.drawn & MJ_KIND_MASK) == kind ? 1 : 0);
+    int pon = -1;
+    for (int j = 0; j < p.meld_count && j < 4; j++) {
+        if (p.meld_type[j] >= 1 && p.meld_type[j] <= 3 && (p.meld[j][0] & MJ_KIND_MASK) == kind &&
+            (p.meld[j][1] & MJ_KIND_MASK) == kind) {
+            pon = j;
+        }
+    }
+    const bool ankan = held == 4;
+    if (ankan ? p.meld_count >= 4 : (held != 1 || pon < 0)) return;
     if (p.drawn) {
         p.hand[p.hand_count++] = p.drawn;
         p.drawn = 0;
@@ -499,15 +510,9 @@ void mahjongNodoKan(int cand) {
     std::memset(E.cpk_offer, 0, sizeof(E.cpk_offer));
     std::memset(E.cpk_tbl, 0, sizeof(E.cpk_tbl));
     E.cpk_cnt2 = 0;
-    int first = -1;
-    for (int i = 0; i < p.hand_count; i++) {
-        if ((p.hand[i] & MJ_KIND_MASK) == kind) {
-            first = i;
-            break;
-        }
-    }
-    if (first < 0 || p.meld_count >= 4) return;
-    if (CountKind(p, kind) == 4) {
+    int first = 0;
+    while (first < p.hand_count && (p.hand[first] & MJ_KIND_MASK) != kind) first++;
+    if (ankan) {
         mahjong_log("mahjongNodoKan 2:暗カン hai=%02x\n", kind);
         p.flags |= MJ_FLAG_NO_NAGASHI;
         int m = p.meld_count;
@@ -521,17 +526,9 @@ void mahjongNodoKan(int cand) {
             E.kyoku_mode = KYOKU_MODE_ANKAN;
         }
     } else {
-        int m = -1;
-        for (int j = 0; j < p.meld_count; j++) {
-            if (p.meld_type[j] >= 1 && p.meld_type[j] <= 3 && (p.meld[j][0] & MJ_KIND_MASK) == kind &&
-                (p.meld[j][1] & MJ_KIND_MASK) == kind) {
-                m = j;
-            }
-        }
-        if (m < 0) return;
         mahjong_log("mahjongNodoKan 5:加槓 hai=%02x\n", kind);
-        p.meld_type[m] += 7;
-        p.meld[m][3] = p.hand[first];
+        p.meld_type[pon] += 7;
+        p.meld[pon][3] = p.hand[first];
         E.sutehai = p.hand[first];
         int32_t code = p.hand[first];
         TakeTiles(p, &code, 1);

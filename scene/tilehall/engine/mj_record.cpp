@@ -185,7 +185,12 @@ int mahjong_trace_forward(const uint8_t* rec, int settle) {
     if (b >= 0x40) {
         mahjong_log("next lon\n");
         int seat = b / 16 - 4;
+        // Only a further winner of the ron just replayed may stand here.
         if (!IsAnswerByte(b) || (b & 15) != CPK_LON) return MJ_TRACE_BAD;
+        if (E.mahjong_mode != MAHJONG_MODE_SHUKYOKU || E.shukyoku_mode != SHUKYOKU_MODE_LON) return MJ_TRACE_BAD;
+        bool winner = false;
+        for (int i = 0; i < E.agari_cnt && i < 4; i++) winner = winner || E.agari_list[i] == seat;
+        if (!winner) return MJ_TRACE_BAD;
         SettleLon(seat, settle);
         return MJ_TRACE_LON + seat;
     }
