@@ -8,9 +8,10 @@
 class IScene {
 public:
     // Scene objects live on hostcore's object heap.
-    static void* operator new(size_t bytes) { return OperatorNew(bytes); }
+    // noexcept: OperatorNew may return null, and then no constructor runs.
+    static void* operator new(size_t bytes) noexcept { return OperatorNew(bytes); }
     static void operator delete(void* p) { OperatorDelete(p); }
-    static void* operator new(size_t, void* at) { return at; }
+    static void* operator new(size_t, void* at) noexcept { return at; }
     static void operator delete(void*, void*) {}
 
     virtual ~IScene() {}
