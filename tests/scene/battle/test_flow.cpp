@@ -179,6 +179,7 @@ class FlowContinueTest : public FlowTest, public ::testing::WithParamInterface<C
 
 TEST_P(FlowContinueTest, ChoiceSelectsTheBranch) {
     const ChoiceCase& c = GetParam();
+    SetHealth(PlayerDataPtr, 20);  // the write-back raises it to 30 % of 200
     LoseToContinueScreen();
     BattleCseContinue* cs = m->continueScreen;
     ASSERT_TRUE(cs->IsOpen());
@@ -194,6 +195,7 @@ TEST_P(FlowContinueTest, ChoiceSelectsTheBranch) {
     }
     EXPECT_EQ(m->flowState, c.next);
     EXPECT_NE(m->flags & c.flag, 0u);
+    EXPECT_EQ(GetHealth(PlayerDataPtr), c.next == kStateContinueWriteBack ? 60 : 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
