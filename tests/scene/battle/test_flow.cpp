@@ -4,6 +4,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/screen/BattleCaptionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
+#include "scene/battle/screen/BattleHud.h"
 #include "test_flow_fixture.h"
 
 namespace {
@@ -30,6 +31,17 @@ TEST_F(FlowTest, WonStreetFightRunsFromIntroToTheEndAndLeavesOnce) {
     EXPECT_EQ(GetSePlayer()->PlayedCues()[0].bankKey, HashName("sound/se_battle.sgd"));
     EXPECT_EQ(GetSePlayer()->PlayedCues()[0].cue, 35);
     EXPECT_EQ(m->cameras->GetCameraType(), 4);
+}
+
+TEST_F(FlowTest, RewardsWaitForTheHudsResultDisplay) {
+    LayoutControl::SetAnimationLength(BattleHud::kResultLayoutKey, -1, 12.0f);
+    StreetFight();
+    Enter();
+    ASSERT_TRUE(RunTo(kStateFight));
+    Decide(true);
+    ASSERT_TRUE(RunTo(31));
+    EXPECT_EQ(FramesInState(), 12);
+    EXPECT_EQ(m->flowState, kStateEnd);
 }
 
 TEST_F(FlowTest, PausedFlowStandsStillExceptTheFirstFrameAfterAReset) {
