@@ -12,6 +12,8 @@ public:
     void PlayCueVolume(uint32_t bankKey, int cue, int volume);
     void StopKey(uint32_t bankKey, int flags);
     bool IsPlayingKey(uint32_t bankKey);
+    // Hold or resume every sound effect (a pause).
+    void SetPaused(int paused);
 
     // --- stand-in side ---
     struct Played {
@@ -20,10 +22,15 @@ public:
         int volume;  // 127 for PlayCue
     };
     const std::vector<Played>& PlayedCues() const { return played_; }
-    void Reset() { played_.clear(); }
+    bool IsPaused() const { return paused_ != 0; }
+    void Reset() {
+        played_.clear();
+        paused_ = 0;
+    }
 
 private:
     std::vector<Played> played_;
+    int paused_ = 0;
 };
 SePlayer* GetSePlayer();
 

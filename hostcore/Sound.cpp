@@ -12,6 +12,10 @@ void SePlayer::PlayCueVolume(uint32_t bankKey, int cue, int volume) {
 }
 void SePlayer::StopKey(uint32_t bankKey, int flags) { HostTrace::Call("SePlayer::StopKey", {bankKey, flags}); }
 bool SePlayer::IsPlayingKey(uint32_t bankKey) { return HostTrace::Return("SePlayer::IsPlayingKey", false, {bankKey}); }
+void SePlayer::SetPaused(int paused) {
+    paused_ = paused;
+    HostTrace::Call("SePlayer::SetPaused", {paused});
+}
 SePlayer* GetSePlayer() {
     static SePlayer player;
     return &player;

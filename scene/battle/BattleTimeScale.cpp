@@ -2,6 +2,7 @@
 
 #include "host/Objects.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
@@ -26,6 +27,26 @@ void BattleTimeScale::Start(Fighter* f, int k) {
     if ((k == 1 || k == 2) && m && m->cameraRig) m->cameraRig->SetEnabled(1);
 }
 
-// The speed curves of the effects read the parameter table's time-scale rows
-// and come with the actions that start them; frames pass unscaled until then.
-float BattleTimeScale::Apply(float frameTime) { return frameTime; }
+namespace {
+constexpr size_t kFactorOffset = 392;    // speed factor of kinds 0..2
+constexpr size_t kDurationOffset = 404;  // duration in seconds of kinds 0..2
+constexpr int kKinds = 3;
+}  // namespace
+
+float BattleTimeScale::Apply(float frameTime) {
+    if (!active) return frameTime;
+    bool known = kind >= 0 && kind < kKinds;
+    float factor = known ? BattleParameterTable::GetFloat(kFactorOffset + 4 * size_t(kind)) : 1.0f;
+    float duration = known ? BattleParameterTable::GetFloat(kDurationOffset + 4 * size_t(kind)) * 60.0f : 0.0f;
+    elapsed += frameTime;
+    BattleManager* m = BattleManager::Current();
+    bool past = elapsed > duration;
+    if (kind == 0 && !past) {
+        // A slow-down of one action ends as soon as the fighter leaves it.
+        if (fighter && fighter->actionId != actionId) active = 0;
+    } else if (past) {
+        active = 0;
+        if (m && m->cameraRig) m->cameraRig->SetEnabled(0);
+    }
+    return frameTime * factor;
+}

@@ -1,0 +1,86 @@
+// The manager's time scale and pause requests.
+#include "test_scene_fixture.h"
+
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/BattleTimeScale.h"
+
+namespace {
+
+class ManagerSwitchTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        Enter();
+        ASSERT_NE(manager_, nullptr);
+        ASSERT_NE(manager_->parameterTable, nullptr);
+        // Kinds 0, 1, 2: speed factors and durations in seconds.
+        const float factors[3] = {0.5f, 0.25f, 0.2f};
+        const float durations[3] = {1.0f, 1.0f, 2.0f};
+        for (int k = 0; k < 3; ++k) {
+            WriteF32LE(manager_->parameterTable + 392 + 4 * k, factors[k]);
+            WriteF32LE(manager_->parameterTable + 404 + 4 * k, durations[k]);
+        }
+        scale_ = manager_->timeScale;
+    }
+    BattleTimeScale* scale_ = nullptr;
+};
+
+TEST_F(ManagerSwitchTest, SlowMotionRunsItsDurationThenSwitchesTheRigOff) {
+    Fighter* player = FighterAt(0);
+    scale_->Start(player, 1);
+    EXPECT_EQ(manager_->cameraRig->IsEnabled(), 1);
+    scale_->Start(player, 2);  // ignored while one runs
+    EXPECT_EQ(scale_->kind, 1);
+
+    int frames = 0;
+    while (scale_->active && frames < 100) {
+        EXPECT_FLOAT_EQ(scale_->Apply(2.0f), 0.5f);  // also in the frame it ends
+        ++frames;
+    }
+    EXPECT_EQ(frames, 31);  // 62 ticks are past 60
+    EXPECT_EQ(manager_->cameraRig->IsEnabled(), 0);
+    EXPECT_FLOAT_EQ(scale_->Apply(2.0f), 2.0f);
+}
+
+TEST_F(ManagerSwitchTest, ActionSlowDownEndsWhenTheFighterChangesAction) {
+    Fighter* player = FighterAt(0);
+    player->actionId = 12;
+    manager_->cameraRig->SetEnabled(1);
+    scale_->Start(player, 0);
+    EXPECT_FLOAT_EQ(scale_->Apply(2.0f), 1.0f);
+    EXPECT_TRUE(scale_->active);
+    player->actionId = 13;
+    EXPECT_FLOAT_EQ(scale_->Apply(2.0f), 1.0f);
+    EXPECT_FALSE(scale_->active);
+    EXPECT_EQ(manager_->cameraRig->IsEnabled(), 1);  // the rig is left alone
+}
+
+TEST_F(ManagerSwitchTest, ScaledTicksReachEveryMember) {
+    Frame();
+    scale_->Start(FighterAt(0), 2);
+    manager_->Update(2.0f);
+    EXPECT_FLOAT_EQ(manager_->frameTicks, 0.4f);
+}
+
+TEST_F(ManagerSwitchTest, PauseRequestsHoldTheBattleAndItsSounds) {
+    Frame();
+    manager_->RequestPause();
+    manager_->Update(2.0f);
+    EXPECT_FLOAT_EQ(manager_->frameTicks, 2.0f);  // the frame decides before the request is served
+    EXPECT_EQ(manager_->pauseInput->state & 0x30u, 0x20u);
+    EXPECT_TRUE(GetSePlayer()->IsPaused());
+    EXPECT_EQ(GetStreamPlayer()->Volume(), 25);
+    manager_->Update(2.0f);
+    EXPECT_FLOAT_EQ(manager_->frameTicks, 0.0f);
+
+    manager_->RequestResume();
+    manager_->Update(2.0f);
+    EXPECT_EQ(manager_->pauseInput->state & 0x60u, 0u);
+    EXPECT_FALSE(GetSePlayer()->IsPaused());
+    EXPECT_EQ(GetStreamPlayer()->Volume(), 128);
+    EXPECT_FLOAT_EQ(manager_->frameTicks, 0.0f);
+    manager_->Update(2.0f);
+    EXPECT_FLOAT_EQ(manager_->frameTicks, 2.0f);
+}
+
+}  // namespace
