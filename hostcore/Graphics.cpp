@@ -35,9 +35,7 @@ void DisableState(int state) {
     if (state >= 0 && state < 32) State().enabled &= ~(1u << state);
     HostTrace::Call("Graphics::DisableState", {state});
 }
-void SetTextureFunction(int function, int alpha) {
-    HostTrace::Call("Graphics::SetTextureFunction", {function, alpha});
-}
+void SetTextureFunction(int function, int alpha) { HostTrace::Call("Graphics::SetTextureFunction", {function, alpha}); }
 void SetTextureWrap(int u, int v) { HostTrace::Call("Graphics::SetTextureWrap", {u, v}); }
 void SetAlphaFunc(int function, int reference, int mask) {
     HostTrace::Call("Graphics::SetAlphaFunc", {function, reference, mask});
@@ -48,8 +46,8 @@ void SetViewMatrix(const Matrix4* m) { HostTrace::Call("Graphics::SetViewMatrix"
 void SetAmbientColor(ColorArgb colour) { HostTrace::Call("Graphics::SetAmbientColor", {colour.argb}); }
 void SetLightingMode(int mode) { HostTrace::Call("Graphics::SetLightingMode", {mode}); }
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength) {
-    HostTrace::Call("Graphics::BeginPlanarShadow", {up ? up->y : 0.0f, offset ? offset->y : 0.0f,
-                                                    plane ? plane->d : 0.0f, strength});
+    HostTrace::Call("Graphics::BeginPlanarShadow",
+                    {up ? up->y : 0.0f, offset ? offset->y : 0.0f, plane ? plane->d : 0.0f, strength});
 }
 void EndPlanarShadow() { HostTrace::Call("Graphics::EndPlanarShadow"); }
 

@@ -340,8 +340,8 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
         if (lessons->lesson != -1) {
             loader->LoadLesson(lessons->lesson);
             if (layoutResources)
-                layoutResources->LoadLessonPacks(loader->lesson[0].data, loader->lesson[0].size,
-                                                 loader->lesson[1].data, loader->lesson[1].size);
+                layoutResources->LoadLessonPacks(loader->lesson[0].data, loader->lesson[0].size, loader->lesson[1].data,
+                                                 loader->lesson[1].size);
             lessons->Init(layoutResources);
         }
     }
@@ -727,9 +727,7 @@ bool BattleManager::AllowsContinue() const {
     return true;
 }
 
-bool BattleManager::IsPaused() const {
-    return !(flags & kBattleRunOnce) && pauseInput && pauseInput->IsPausing();
-}
+bool BattleManager::IsPaused() const { return !(flags & kBattleRunOnce) && pauseInput && pauseInput->IsPausing(); }
 
 bool BattleManager::SetPlayerFlag(uint8_t* flagArray, Fighter* fighter, int index) {
     Fighter* player = fighters ? fighters->PlayerFighterGet() : nullptr;

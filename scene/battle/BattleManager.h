@@ -59,10 +59,10 @@ class Fighter;
 
 // Manager flag word bits.
 enum BattleManagerFlag : uint32_t {
-    kBattleRunOnce = 0x1,           // run this frame even when paused (set by every reset)
-    kBattleNotStarted = 0x2,        // the fight has not started yet
-    kBattleStartDisplay = 0x10,     // start display running
-    kBattleDecided = 0x2000,        // set by the judge and by the forced ad hoc draw
+    kBattleRunOnce = 0x1,        // run this frame even when paused (set by every reset)
+    kBattleNotStarted = 0x2,     // the fight has not started yet
+    kBattleStartDisplay = 0x10,  // start display running
+    kBattleDecided = 0x2000,     // set by the judge and by the forced ad hoc draw
     kBattleResultShown = 0x4000,
     kBattleResultDone = 0x8000,
     kBattleFinisher = 0x10000,

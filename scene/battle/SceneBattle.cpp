@@ -188,8 +188,7 @@ void SceneBattle::Update() {
     if (m->background) m->background->Update(m->frameTicks);
     if (m->renderHolder && m->renderHolder->HasObject()) {
         m->renderHolder->Advance(m->frameTicks / 60.0f);
-        m->renderHolder->Draw(m->cameras ? &m->cameras->block : nullptr,
-                              m->judge ? m->judge->GetResultName() : "");
+        m->renderHolder->Draw(m->cameras ? &m->cameras->block : nullptr, m->judge ? m->judge->GetResultName() : "");
     }
     if (m->lowHealthEffect) m->lowHealthEffect->Update(m->frameTicks);
 

@@ -39,7 +39,9 @@ public:
     void FaceOpponent(int mode);
     // The body points follow the position; a snap request is taken here.
     void UpdateBody() { flags &= ~uint32_t(kFighterSnapBody); }
-    bool IsAlive() const { return slot != -1 && (flags & (kFighterPresent | kFighterActive)) == (kFighterPresent | kFighterActive); }
+    bool IsAlive() const {
+        return slot != -1 && (flags & (kFighterPresent | kFighterActive)) == (kFighterPresent | kFighterActive);
+    }
     void DrawModel();
     // Offered each frame by the scene; kept while the motion holds it.
     void SetShadeStrength(float s);

@@ -7,8 +7,7 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-BattleWeaponManager::BattleWeaponManager()
-    : weapons(nullptr), packSize(0), textureSize(0) {
+BattleWeaponManager::BattleWeaponManager() : weapons(nullptr), packSize(0), textureSize(0) {
     void* p = OperatorNew(sizeof(BattleWeapon) * kCount);
     if (p) {
         weapons = static_cast<BattleWeapon*>(p);

@@ -29,6 +29,6 @@ public:
     BattleWeapon* nearest;
     int32_t index;
     uint8_t active;
-    uint32_t packSize;     // 0: no weapon models
+    uint32_t packSize;  // 0: no weapon models
     uint32_t textureSize;
 };

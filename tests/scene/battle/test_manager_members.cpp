@@ -1,11 +1,10 @@
 // What the manager's members take from the battle resources: motion sets,
 // the stage layout's screen setting, AI files, and missing or bad resources.
-#include "test_scene_fixture.h"
-
 #include <cstdio>
 
 #include "host/NameHash.h"
 #include "scene/battle/stage/BattleStageLayout.h"
+#include "test_scene_fixture.h"
 
 namespace {
 
@@ -16,11 +15,11 @@ constexpr uint32_t kMotionSetB = 0xEB1FDCFF;
 constexpr uint32_t kStagePack = 0x40F65293;
 constexpr uint32_t kStageLayoutEntry = 0x14BD320D;
 
-constexpr uint32_t kAllKeys[] = {
-    0xC8440F4C, 0x115D0226, 0x6E9C3D35, 0xE470624A, 0xEB1FDCE8, 0xEB1FDCFF, 0x19496554, 0x223CEC93,
-    0x9C544403, 0xEE841293, 0x40F65293, 0xCCD801D9, 0x75EC8779, 0xC21A2B1B, 0x97638783, 0xE7277337,
-    0xF710B6F1, 0x7AAA5295, 0x7AAA5296, 0x425EA9F0, 0x279906E8, 0xA578C134, 0x0E2E1864, 0x9F83DE7B,
-    0x5FBBF67D, 0x331EF055, 0x6C016A32, 0x6A36CF0A, 0x41E8DD6F, 0xD6634E97};
+constexpr uint32_t kAllKeys[] = {0xC8440F4C, 0x115D0226, 0x6E9C3D35, 0xE470624A, 0xEB1FDCE8, 0xEB1FDCFF,
+                                 0x19496554, 0x223CEC93, 0x9C544403, 0xEE841293, 0x40F65293, 0xCCD801D9,
+                                 0x75EC8779, 0xC21A2B1B, 0x97638783, 0xE7277337, 0xF710B6F1, 0x7AAA5295,
+                                 0x7AAA5296, 0x425EA9F0, 0x279906E8, 0xA578C134, 0x0E2E1864, 0x9F83DE7B,
+                                 0x5FBBF67D, 0x331EF055, 0x6C016A32, 0x6A36CF0A, 0x41E8DD6F, 0xD6634E97};
 
 class ManagerMembersTest : public BattleSceneTest {};
 
@@ -79,8 +78,8 @@ std::vector<uint8_t> LayoutRecord(int32_t enabled, int32_t flag, float level, ui
     f32(90.0f);
     u32(playerBases);
     for (int i = 0; i < 4; ++i) f32(0.0f);  // one base point (16 bytes) whatever the count says
-    u32(0);                                  // enemy bases
-    u32(1);                                  // entry block: kind 1 ...
+    u32(0);                                 // enemy bases
+    u32(1);                                 // entry block: kind 1 ...
     for (int i = 0; i < 9; ++i) f32(0.0f);
     u32(0);  // entry points
     for (int i = 0; i < 3; ++i) u32(0);
@@ -121,15 +120,14 @@ TEST_P(StageScreenTest, StageLayoutDrivesTheScreenEffect) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, StageScreenTest,
-    ::testing::Values(ScreenCase{"Enabled", LayoutRecord(1, 0, 0.75f), 1, 1},
-                      ScreenCase{"EnabledFlagSet", LayoutRecord(1, 5, 0.75f), 1, 0},
-                      ScreenCase{"Disabled", LayoutRecord(0, 0, 0.75f), 0, -1},
-                      ScreenCase{"CountPastTheEnd", LayoutRecord(1, 0, 0.75f, 0x10000000), 0, -1},
-                      ScreenCase{"Truncated", Cut(LayoutRecord(1, 0, 0.75f), 40), 0, -1},
-                      ScreenCase{"Empty", {}, 0, -1}),
-    [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Records, StageScreenTest,
+                         ::testing::Values(ScreenCase{"Enabled", LayoutRecord(1, 0, 0.75f), 1, 1},
+                                           ScreenCase{"EnabledFlagSet", LayoutRecord(1, 5, 0.75f), 1, 0},
+                                           ScreenCase{"Disabled", LayoutRecord(0, 0, 0.75f), 0, -1},
+                                           ScreenCase{"CountPastTheEnd", LayoutRecord(1, 0, 0.75f, 0x10000000), 0, -1},
+                                           ScreenCase{"Truncated", Cut(LayoutRecord(1, 0, 0.75f), 40), 0, -1},
+                                           ScreenCase{"Empty", {}, 0, -1}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
 TEST_F(ManagerMembersTest, StageLayoutEntryBlockChoosesTheEntryKeyRow) {
     BattleStageLayout layout;
@@ -181,8 +179,7 @@ TEST_P(FighterAiFileTest, AiFileFallsBackToNumberZero) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, FighterAiFileTest,
                          ::testing::Values(AiCase{"OwnFile", 5, {0, 5}, 0xA1005},
-                                           AiCase{"FallsBack", 5, {0, 7}, 0xA1000},
-                                           AiCase{"NeitherFile", 5, {7}, 0},
+                                           AiCase{"FallsBack", 5, {0, 7}, 0xA1000}, AiCase{"NeitherFile", 5, {7}, 0},
                                            AiCase{"HugeNumber", 2147483647, {0}, 0xA1000},
                                            AiCase{"NegativeNumber", -2147483647 - 1, {0}, 0xA1000}),
                          [](const ::testing::TestParamInfo<AiCase>& info) { return info.param.name; });

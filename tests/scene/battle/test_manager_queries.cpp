@@ -1,8 +1,7 @@
 // The manager's queries over the start information and its own markers.
-#include "test_scene_fixture.h"
-
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePendingModel.h"
+#include "test_scene_fixture.h"
 
 namespace {
 
@@ -32,19 +31,19 @@ TEST_P(AllowsContinueTest, ByTheLowWordOfTheBattleId) {
     EXPECT_EQ(manager_->AllowsContinue(), GetParam().allowed) << GetParam().battleId;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BattleIds, AllowsContinueTest,
-    ::testing::Values(ContinueCase{10101, false, true}, ContinueCase{10101, true, false},
-                      ContinueCase{11404, false, false}, ContinueCase{11403, false, true},
-                      ContinueCase{12001, false, false}, ContinueCase{12002, false, false},
-                      ContinueCase{12003, false, true}, ContinueCase{13000, false, true},
-                      ContinueCase{13001, false, false}, ContinueCase{13030, false, false},
-                      ContinueCase{13031, false, true}, ContinueCase{14001, false, false},
-                      ContinueCase{14010, false, false}, ContinueCase{14011, false, true},
-                      ContinueCase{15001, false, false}, ContinueCase{15111, false, false},
-                      ContinueCase{15112, false, true},
-                      // Only the low 16 bits count.
-                      ContinueCase{0x10000 + 12001, false, false}, ContinueCase{0x10000 + 10101, false, true}));
+INSTANTIATE_TEST_SUITE_P(BattleIds, AllowsContinueTest,
+                         ::testing::Values(ContinueCase{10101, false, true}, ContinueCase{10101, true, false},
+                                           ContinueCase{11404, false, false}, ContinueCase{11403, false, true},
+                                           ContinueCase{12001, false, false}, ContinueCase{12002, false, false},
+                                           ContinueCase{12003, false, true}, ContinueCase{13000, false, true},
+                                           ContinueCase{13001, false, false}, ContinueCase{13030, false, false},
+                                           ContinueCase{13031, false, true}, ContinueCase{14001, false, false},
+                                           ContinueCase{14010, false, false}, ContinueCase{14011, false, true},
+                                           ContinueCase{15001, false, false}, ContinueCase{15111, false, false},
+                                           ContinueCase{15112, false, true},
+                                           // Only the low 16 bits count.
+                                           ContinueCase{0x10000 + 12001, false, false},
+                                           ContinueCase{0x10000 + 10101, false, true}));
 
 TEST_F(ManagerQueryTest, BossIdOnlyInBossBattles) {
     info_->specialId = 21;

@@ -1,8 +1,7 @@
 // The manager's time scale and pause requests.
-#include "test_scene_fixture.h"
-
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleTimeScale.h"
+#include "test_scene_fixture.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 // The manager's frame: pause, event flags, member order, retry.
-#include "test_scene_fixture.h"
-
 #include "host/NameHash.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "test_scene_fixture.h"
 
 namespace {
 
@@ -170,15 +169,9 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
 
     size_t mark = HostTrace::Calls().size();
     Leave();
-    const char* released[] = {"SwitchBlock::Unload",
-                              "DebugState::Unload",
-                              "ObjectManager::Release",
-                              "MotionLibrary::~MotionLibrary",
-                              "EffectPack::Unload",
-                              "CameraRig::Detach",
-                              "CameraRig::~CameraRig",
-                              "ObjectManager::Release",
-                              "StageSetup::Apply"};
+    const char* released[] = {"SwitchBlock::Unload",           "DebugState::Unload",     "ObjectManager::Release",
+                              "MotionLibrary::~MotionLibrary", "EffectPack::Unload",     "CameraRig::Detach",
+                              "CameraRig::~CameraRig",         "ObjectManager::Release", "StageSetup::Apply"};
     at = long(mark) - 1;
     for (const char* op : released) {
         long next = FirstCall(op, at);

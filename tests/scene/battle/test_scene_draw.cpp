@@ -1,7 +1,5 @@
 // The battle scene's frame: the draw list, the paused menu frame, the stage
 // and shadow switches.
-#include "test_scene_fixture.h"
-
 #include <set>
 
 #include "host/Bytes.h"
@@ -11,6 +9,7 @@
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/screen/BattleMenuScreen.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "test_scene_fixture.h"
 
 namespace {
 
@@ -97,20 +96,19 @@ TEST_P(SceneDrawTieTest, EqualDistancesAreNeverExchangedWithEachOther) {
     EXPECT_EQ(list[3].tag, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ties, SceneDrawTieTest,
-    ::testing::Values(TieCase{"NearerThird", 1.0f, {0, 1, 2}},
-                      // The farther third is exchanged with entry 0, which moves behind its twin.
-                      TieCase{"FartherThird", 10.0f, {2, 1, 0}}),
-    [](const ::testing::TestParamInfo<TieCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ties, SceneDrawTieTest,
+                         ::testing::Values(TieCase{"NearerThird", 1.0f, {0, 1, 2}},
+                                           // The farther third is exchanged with entry 0, which moves behind its twin.
+                                           TieCase{"FartherThird", 10.0f, {2, 1, 0}}),
+                         [](const ::testing::TestParamInfo<TieCase>& info) { return info.param.name; });
 
 TEST_F(SceneDrawTest, HiddenSlotsAndUndrawnFightersAreLeftOut) {
     PlaceFighter(0, 1, 0);
     PlaceFighter(1, 2, 0);
     PlaceFighter(2, 3, 0);
     PlaceFighter(3, 4, 0);
-    manager_->switches->word |= 0x400000;  // slot 1 not drawn
-    FighterAt(2)->flags |= kFighterOffStage;  // one of 0x4C
+    manager_->switches->word |= 0x400000;              // slot 1 not drawn
+    FighterAt(2)->flags |= kFighterOffStage;           // one of 0x4C
     FighterAt(3)->flags &= ~uint32_t(kFighterActive);  // not alive
     std::vector<DrawListEntry> list = Sorted();
     EXPECT_EQ(list[0].tag, kDrawTagFighter | 0);

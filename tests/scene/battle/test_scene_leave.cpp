@@ -1,9 +1,8 @@
 // Leaving the battle: the outcome decides whether the town is queued; the
 // end request is made once.
-#include "test_scene_fixture.h"
-
 #include "host/CityState.h"
 #include "scene/battle/BattlePendingModel.h"
+#include "test_scene_fixture.h"
 
 namespace {
 
