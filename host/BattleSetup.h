@@ -16,7 +16,8 @@
 namespace BattleSetup {
 // --- the request ---
 constexpr size_t kRequestValid = 0;      // byte: a scene left a battle request
-constexpr size_t kBattleId = 4;          // word
+constexpr size_t kModeWord = 4;          // word: the death match result (written by the judge)
+constexpr size_t kBattleId = 184;        // word
 constexpr size_t kSpecialId = 8;         // word (the boss id in boss battles)
 constexpr size_t kSoundKey = 12;         // word
 constexpr size_t kVsMode = 16;           // word, versus mode 0..6

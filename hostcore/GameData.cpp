@@ -65,6 +65,8 @@ size_t RecordSize(GameRecordId id) {
     switch (id) {
         case kBattleSetup:
             return 64 * 1024;  // 32 fighter records of 236 bytes and more
+        case kCityState:
+            return 32 * 1024;  // the battle writes city word 20376
         default:
             return kDefaultRecordSize;
     }
