@@ -92,7 +92,7 @@ class MjTurn : public mjflow::HandFixture {};
 TEST_F(MjTurn, NineTerminalsOnlyOnTheFirstGoAround) {
     for (bool first : {true, false}) {
         StartHand();
-        Seat(0, "19m19p19s1234z258m", {}, first ? MJ_FLAG_FIRST : 0);
+        Seat(0, "19m19p19s1234z258m", {}, first ? uint32_t(MJ_FLAG_FIRST) : 0u);
         Draws("5z");
         mahjongTumo();
         EXPECT_EQ(first, (E().action_flags & MJ_ACT_KYUSHU) != 0);
