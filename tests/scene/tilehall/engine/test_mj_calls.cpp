@@ -473,3 +473,57 @@ TEST_F(MjCalls, FourIdenticalWindFirstDiscardsEndTheHand) {
         }
     }
 }
+
+TEST_F(MjCalls, ConcealedKanInRiichiKeepsTheWaitsOrIsRefused) {
+    struct Case {
+        const char* hand;
+        const char* draw;
+        bool riichi;
+        int candidates;
+    };
+    const Case cases[] = {
+        {"111m234p567s789s5z", "1m", true, 1},   // the tanki wait stays the same
+        {"111m234p567s789s5z", "1m", false, 1},
+        {"1112345678999m", "1m", false, 1},      // nine gates shape
+        {"1112345678999m", "1m", true, 0},       // within distance 2 of nine gates
+        {"1113m456p789s555z", "5z", true, 1},   // 5z triplet: wait 2m stays
+        {"1113m456p789s555z", "1m", true, 0},   // 111m + 3m: kan breaks the 123m reading
+        {"111m234p567s789s5z", "5z", true, 0},  // a pair of 5z: no four of a kind
+    };
+    for (const Case& c : cases) {
+        StartHand();
+        Seat(0, c.hand, {}, c.riichi ? uint32_t(MJ_FLAG_RICHI) : 0u);
+        Draws(c.draw);
+        mahjongTumo();
+        EXPECT_EQ(c.candidates, E().kan_cand_count) << c.hand << " + " << c.draw << (c.riichi ? " riichi" : "");
+    }
+}
+
+TEST_F(MjCalls, ThirteenOrphansMayRobAConcealedKanUnlessTheRuleForbids) {
+    for (int rule : {0, 1}) {
+        rules.word[MJ_RULE_ANKAN_ROB] = rule;
+        StartHand();
+        Seat(0, "111m456p789s1122z");
+        Seat(1, kNoten);
+        Seat(2, "99m19p19s1234567z");
+        Seat(3, kNoten);
+        Draws("1m");
+        mahjongTumo();
+        ASSERT_EQ(MJ_OK, mahjongMove(MJ_TE_KAN));
+        if (rule != 0) {
+            EXPECT_EQ(0, E().cpk_cnt2);
+            EXPECT_EQ(1, E().kan_cnt);
+            continue;
+        }
+        ASSERT_EQ(KYOKU_MODE_ANKAN, E().kyoku_mode);
+        EXPECT_EQ(0x4, E().cpk_cnt2);
+        EXPECT_EQ(MJ_ERR_ILLEGAL, mahjongRegistCpk(1, CPK_LON));
+        mahjongRegistCpk(2, CPK_LON);
+        Resolve();
+        EXPECT_EQ(MAHJONG_MODE_SHUKYOKU, E().mahjong_mode);
+        EXPECT_EQ(2, E().agari_list[0]);
+        AgariInfo* ap = mahjongAgariLon(2, 0);
+        ASSERT_NE(nullptr, ap);
+        EXPECT_EQ(8000, ap->tensu);
+    }
+}
