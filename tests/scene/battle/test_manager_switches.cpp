@@ -1,4 +1,5 @@
 // The manager's time scale and pause requests.
+#include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleTimeScale.h"
 #include "test_scene_fixture.h"
@@ -81,5 +82,48 @@ TEST_F(ManagerSwitchTest, PauseRequestsHoldTheBattleAndItsSounds) {
     manager_->Update(2.0f);
     EXPECT_FLOAT_EQ(manager_->frameTicks, 2.0f);
 }
+
+TEST_F(ManagerSwitchTest, MaskedButtonStaysOutUntilLetGo) {
+    BattlePadInput* pad = manager_->padInput;
+    PadControl::SetHeld(kPadCircle | kPadCross, 127, -127);
+    EXPECT_FLOAT_EQ(pad->Update(2.0f), 2.0f);
+    EXPECT_EQ(pad->held, uint32_t(kPadCircle | kPadCross));
+    EXPECT_FLOAT_EQ(pad->stickX, 1.0f);
+    EXPECT_FLOAT_EQ(pad->stickY, -1.0f);
+    pad->MaskButtons(kPadCircle);
+    EXPECT_EQ(pad->held, uint32_t(kPadCross));
+    pad->Update(2.0f);
+    EXPECT_EQ(pad->held, uint32_t(kPadCross));
+    PadControl::SetHeld(kPadCross);
+    pad->Update(2.0f);
+    PadControl::SetHeld(kPadCircle | kPadCross);
+    pad->Update(2.0f);
+    EXPECT_EQ(pad->held, uint32_t(kPadCircle | kPadCross));
+}
+
+struct OwnSlotCase {
+    int32_t slotWord;
+    int32_t ownSlot;
+};
+
+class PadOwnSlotTest : public ManagerSwitchTest, public ::testing::WithParamInterface<OwnSlotCase> {};
+
+// In an ad hoc battle the local input goes into the record of the own slot,
+// which comes from the network state; a slot outside the four is not taken.
+TEST_P(PadOwnSlotTest, LocalInputGoesToTheOwnSlotOnly) {
+    BattlePadInput* pad = manager_->padInput;
+    pad->SetAdhoc();
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);
+    NetStatePtr->SetS32(NetState::PlayerEntry(1) + NetState::kEntrySlot, GetParam().slotWord);
+    PadControl::SetHeld(kPadSquare);
+    pad->Update(2.0f);
+    EXPECT_EQ(pad->ownSlot, GetParam().ownSlot);
+    for (int i = 0; i < BattlePadInput::kSlots; ++i)
+        EXPECT_EQ(pad->records[i].held, i == GetParam().ownSlot ? uint32_t(kPadSquare) : 0u) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, PadOwnSlotTest,
+                         ::testing::Values(OwnSlotCase{2, 2}, OwnSlotCase{0, 0}, OwnSlotCase{4, -1},
+                                           OwnSlotCase{-5, -1}));
 
 }  // namespace
