@@ -160,6 +160,7 @@ static int ReplayAnswers(const uint8_t* rec, int settle) {
             E.cpk_cnt2 = 0;
             mahjongCheckCpk();
             mahjongExecCpk();
+            E.player[seat].drawn = E.lon_hai & ~MJ_TILE_TSUMOGIRI;
             SettleLon(seat, settle);
             return MJ_TRACE_LON + seat;
         }

@@ -136,7 +136,9 @@ TEST_P(MjHeadBump, KeepsTheNearerWinner) {
     mahjongCheckCpk();
     ASSERT_EQ(GetParam().winners, E().agari_cnt);
     EXPECT_EQ(2, E().agari_list[0]);
-    if (GetParam().winners == 2) EXPECT_EQ(3, E().agari_list[1]);
+    if (GetParam().winners == 2) {
+        EXPECT_EQ(3, E().agari_list[1]);
+    }
     mahjongExecCpk();
     EXPECT_EQ(MAHJONG_MODE_SHUKYOKU, E().mahjong_mode);
     EXPECT_EQ(SHUKYOKU_MODE_LON, E().shukyoku_mode);
