@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "host/NameHash.h"
+#include "scene/battle/BattleLessons.h"
+#include "scene/battle/stage/BattleRenderHolder.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "test_scene_fixture.h"
 
@@ -183,6 +185,55 @@ INSTANTIATE_TEST_SUITE_P(Archives, FighterAiFileTest,
                                            AiCase{"HugeNumber", 2147483647, {0}, 0xA1000},
                                            AiCase{"NegativeNumber", -2147483647 - 1, {0}, 0xA1000}),
                          [](const ::testing::TestParamInfo<AiCase>& info) { return info.param.name; });
+
+struct LessonCase {
+    int32_t battleId;
+    bool lesson;
+    bool fromDojo;
+};
+
+class LessonBattleTest : public BattleSceneTest, public ::testing::WithParamInterface<LessonCase> {};
+
+TEST_P(LessonBattleTest, LessonBattlesLoadTheirScreen) {
+    BattleSetupPtr->SetS32(BattleSetup::kBattleId, GetParam().battleId);
+    Enter();
+    EXPECT_EQ(manager_->lessonBattle, GetParam().lesson ? 1 : 0);
+    EXPECT_EQ(manager_->lessons->IsActive(), GetParam().lesson);
+    EXPECT_EQ(manager_->lessons->fromDojo, GetParam().fromDojo ? 1 : 0);
+    EXPECT_EQ(manager_->lessons->panel != nullptr, GetParam().lesson);
+    for (int i = 0; i < 5; ++i) Frame();
+    Leave();
+    EXPECT_EQ(Memory::LiveObjects(), liveObjects_);
+}
+
+INSTANTIATE_TEST_SUITE_P(BattleIds, LessonBattleTest,
+                         ::testing::Values(LessonCase{10101, false, false}, LessonCase{10100, true, false},
+                                           LessonCase{10210, true, false}, LessonCase{39840, true, true}));
+
+// Only an ad hoc battle of mode 0 holds the match result's object.
+TEST_F(ManagerMembersTest, AdhocMode0HoldsTheResultObject) {
+    const uint32_t holderModel = 0x9F83DE7B;
+    AddResource(holderModel, 0x40D);
+    BattleSetupPtr->SetU8(BattleSetup::kAdhoc, 1);
+    BattleSetupPtr->SetS32(BattleSetup::kAdhocMode, 0);
+    PutEnemy(1, 2002);
+    Enter();
+    ASSERT_EQ(manager_->adhoc, 1);
+    EXPECT_TRUE(manager_->renderHolder->HasObject());
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreateRenderObject"), 1u);
+    Frame();
+    EXPECT_EQ(CountThisFrame("RenderObject::Draw"), 1u);
+    Leave();
+    EXPECT_EQ(GetObjectManager()->LiveObjects(), 0u);
+}
+
+TEST_F(ManagerMembersTest, StreetFightHoldsNoResultObject) {
+    AddResource(0x9F83DE7B, 0x40D);
+    Enter();
+    EXPECT_FALSE(manager_->renderHolder->HasObject());
+    Frame();
+    EXPECT_EQ(CountThisFrame("RenderObject::Draw"), 0u);
+}
 
 enum class Supply { kAbsent, kEmpty, kGarbage };
 
