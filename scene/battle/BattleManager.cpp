@@ -227,6 +227,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     math->Refresh();
     scene = owner;
     BattleResourceLoader* loader = BattleResourceLoader::Instance();
+    if (!loader) return;
     BoundPack pack;
     const int battleId = startInfo ? startInfo->battleId : 0;
 
@@ -446,10 +447,11 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
 }
 
 void BattleManager::PrepareFighters() {
-    BattleResourceLoader* loader = BattleResourceLoader::Instance();
-    loader->LoadMotionPack();
-    if (motionLibrary) motionLibrary->LoadPack(loader->motionPack.data, 0, -1);
-    loader->ReleaseTemporary();
+    if (BattleResourceLoader* loader = BattleResourceLoader::Instance()) {
+        loader->LoadMotionPack();
+        if (motionLibrary) motionLibrary->LoadPack(loader->motionPack.data, 0, -1);
+        loader->ReleaseTemporary();
+    }
     ResetForStart(false);
     if (adhoc) {
         BattleRandomSetLocked();

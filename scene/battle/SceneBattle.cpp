@@ -72,16 +72,21 @@ void SceneBattle::Initialize() {
     math->Reset();
     math->Refresh();
     int displayBuffer = GetScreenEffect()->displayBuffer;
-    BattleHeaps::Instance()->Allocate();
+    if (BattleHeaps* heaps = BattleHeaps::Instance()) heaps->Allocate();
     BattleResourceLoader* loader = BattleResourceLoader::Instance();
-    loader->Clear();
-    loader->ReserveGraphicsMemory(0);
+    if (loader) {
+        loader->Clear();
+        loader->ReserveGraphicsMemory(0);
+    }
     uint64_t tick = GetSystemTick();
     BattleRandomLock(int(uint32_t(tick) + uint32_t(tick >> 32)));
     NetGameState* net = GetNetGameState();
     if (BattleSetupPtr && BattleSetupPtr->U8(BattleSetup::kAdhoc) && net && net->NetworkMode())
         GetAdhocSession()->BeginBattle();
-    if (!m) {
+    if (!m || !loader) {
+        // Without its manager or loader the battle cannot be built: the scene
+        // only clears the screen until it is left.
+        BattleManager::DestroyInstance();
         GetTempHeap()->SetActive(0);
         return;
     }

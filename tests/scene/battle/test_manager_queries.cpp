@@ -149,17 +149,28 @@ TEST_F(ManagerQueryTest, PauseMenuOnlyOutsideNetworkPlay) {
     EXPECT_FALSE(manager_->CanOpenPauseMenu());
 }
 
-TEST_F(ManagerQueryTest, AllocationFailureLeavesTheSceneUsable) {
+// The first allocations of the battle's start failing one after another (the
+// manager, the heaps, the loader, ...): the scene still runs its frames and
+// leaves, and gives back what it got.
+TEST_F(ManagerQueryTest, FailedAllocationsLeaveTheSceneUsable) {
     Leave();
-    scene_ = new SceneBattle();
-    ASSERT_NE(scene_, nullptr);
-    Memory::FailNextAllocations(1);  // the manager itself
-    scene_->Initialize();
-    Memory::FailNextAllocations(0);
-    manager_ = BattleManager::Current();
-    EXPECT_EQ(manager_, nullptr);
-    Frame();
-    EXPECT_EQ(HostTrace::Count("Graphics::ClearScreen"), 1u);
+    const size_t baseline = Memory::LiveObjects();
+    for (int failures = 1; failures <= 10; ++failures) {
+        SCOPED_TRACE(failures);
+        scene_ = new SceneBattle();
+        ASSERT_NE(scene_, nullptr);
+        Memory::FailNextAllocations(failures);
+        scene_->Initialize();
+        Memory::FailNextAllocations(0);
+        manager_ = BattleManager::Current();
+        for (int i = 0; i < 3; ++i) Frame();
+        if (!manager_) {
+            EXPECT_EQ(CountThisFrame("Graphics::ClearScreen"), 1u);
+        }
+        Leave();
+        EXPECT_EQ(Memory::LiveObjects(), baseline);
+        for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(Memory::LiveBlocks(heap), 0u);
+    }
 }
 
 }  // namespace
