@@ -529,3 +529,28 @@ TEST_F(MjCalls, ThirteenOrphansMayRobAConcealedKanUnlessTheRuleForbids) {
         EXPECT_EQ(8000, ap->tensu);
     }
 }
+
+TEST_F(MjCalls, OpenKanThenConcealedKanOnTheReplacementTile) {
+    // Robbing a concealed kan is off, so the second kan opens no window.
+    rules.word[MJ_RULE_ANKAN_ROB] = 1;
+    StartHand();
+    Seat(0, kNoten2);
+    Seat(1, kNoten);
+    Seat(2, "333m111p69s12357z");
+    Seat(3, kNoten);
+    E().yama[135] = 0x11;  // first replacement tile: the fourth 1p
+    E().yama[134] = 0x3D;
+    CutDrawn("3m");
+    ASSERT_GE(mahjongRegistCpk(2, CPK_KAN), 0);
+    AllPass();
+    ASSERT_EQ(1, E().kan_cnt);
+    ASSERT_EQ(0x11, E().player[2].drawn);
+    ASSERT_EQ(MJ_OK, mahjongMove(MJ_TE_KAN));
+    EXPECT_EQ(2, E().kan_cnt);
+    EXPECT_EQ(2, E().player[2].meld_count);
+    EXPECT_EQ(0x3D, E().player[2].drawn);
+    const uint8_t* rec = mahjongPifKyoku(E().pif_cnt);
+    ASSERT_EQ(3, int(rec[PK_ACT_CNT]));
+    EXPECT_EQ(0x40 + 16 * 2 + CPK_KAN, rec[PK_ACT + 1]);
+    EXPECT_EQ(0x21, rec[PK_ACT + 2]);
+}
