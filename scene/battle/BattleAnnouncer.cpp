@@ -1,22 +1,40 @@
 #include "scene/battle/BattleAnnouncer.h"
 
 #include "host/Memory.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/stage/BattleSound.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
-constexpr int kCueCount = 16;
+BattleSound* Sound() {
+    BattleManager* m = BattleManager::Current();
+    return m ? m->sound : nullptr;
 }
 
+// The pause menu or the command list owns the music volume while open.
+bool MenuHoldsVolume() {
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->pauseInput) return false;
+    return (m->pauseInput->state & (0x20 | BattlePauseInput::kMenuBit)) || m->pauseInput->menuOpen;
+}
+}  // namespace
+
 void BattleAnnouncer::Init() {
-    if (!cooldowns) cooldowns = static_cast<float*>(OperatorNew(sizeof(float) * kCueCount));
+    if (!cooldowns) cooldowns = static_cast<float*>(OperatorNew(sizeof(float) * kCooldowns));
     Reset();
 }
 
 void BattleAnnouncer::Reset() {
-    if (!cooldowns) return;
-    for (int i = 0; i < kCueCount; ++i) cooldowns[i] = 0;
+    active = 0;
+    if (cooldowns)
+        for (int i = 0; i < kCooldowns; ++i) cooldowns[i] = 0;
+    pendingBoss = pendingCommon = -1;
+    BattleManager* m = BattleManager::Current();
+    bossId = m ? m->GetBossId() : 0;
+    active = !(bossId == 0 || bossId == 21 || bossId == 28 || bossId == 31 || bossId == 32);
 }
 
 void BattleAnnouncer::Release() {
@@ -24,13 +42,29 @@ void BattleAnnouncer::Release() {
     cooldowns = nullptr;
 }
 
-void BattleAnnouncer::Update(float frameTime) {
-    if (!cooldowns) return;
-    for (int i = 0; i < kCueCount; ++i)
-        if (cooldowns[i] > 0) cooldowns[i] -= frameTime;
+void BattleAnnouncer::Say(int cue, bool common) {
+    if (!active) return;
+    if (BattleSound* s = Sound()) {
+        s->StopAnnouncer();
+        s->StopBossAnnouncer();
+    }
+    pendingCommon = common ? cue : -1;
+    pendingBoss = common ? -1 : cue;
 }
 
-// The announcer banks are loaded for boss battles only; the cues that need
-// them come with the boss battles.
-void BattleAnnouncer::SayFightStart() {}
-void BattleAnnouncer::SayResult() {}
+void BattleAnnouncer::Update(float frameTime) {
+    if (!active) return;
+    if (cooldowns)
+        for (int i = 0; i < kCooldowns; ++i) cooldowns[i] = cooldowns[i] - frameTime < 0 ? 0 : cooldowns[i] - frameTime;
+    BattleSound* s = Sound();
+    if (!s) return;
+    bool playing = s->IsAnnouncerPlaying() || s->IsBossAnnouncerPlaying();
+    if (pendingCommon < 0 && pendingBoss < 0) {
+        if (!MenuHoldsVolume()) s->SetDuckFactor(playing ? 0.5f : 1.0f);
+        return;
+    }
+    if (playing) return;
+    if (pendingCommon >= 0) s->PlayAnnouncer(pendingCommon);
+    if (pendingBoss >= 0) s->PlayBossAnnouncer(pendingBoss);
+    pendingCommon = pendingBoss = -1;
+}

@@ -1,17 +1,29 @@
-// The announcer's cues at the fight's start, its result and its highlights.
+// The announcer of boss battles: cues on the common and the boss channel,
+// played one at a time, with the music ducked while a voice plays.
 #pragma once
 #include <cstdint>
 
 class BattleAnnouncer {
 public:
-    BattleAnnouncer() : cooldowns(nullptr) {}
+    static constexpr int kCooldowns = 4;
+    static constexpr float kCooldownFrames = 600.0f;
+
+    BattleAnnouncer() : active(0), bossId(0), cooldowns(nullptr), pendingBoss(-1), pendingCommon(-1) {}
     ~BattleAnnouncer() { Release(); }
     void Init();
     void Reset();
     void Release();
     void Update(float frameTime);
-    void SayFightStart();
-    void SayResult();
+    void SayFightStart() { Say(0, false); }
+    void SayResult() { Say(7, true); }
 
-    float* cooldowns;
+    uint8_t active;
+    int32_t bossId;
+    float* cooldowns;  // kCooldowns, frames
+    int32_t pendingBoss;
+    int32_t pendingCommon;
+
+private:
+    // The cue becomes pending on its channel; the other channel's pending cue is dropped.
+    void Say(int cue, bool common);
 };

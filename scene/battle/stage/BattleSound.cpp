@@ -5,6 +5,7 @@
 
 #include "host/Bytes.h"
 #include "host/Memory.h"
+#include "host/NameHash.h"
 #include "host/Objects.h"
 #include "host/Sound.h"
 #include "scene/battle/BattleManager.h"
@@ -16,6 +17,7 @@ OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
 constexpr uint32_t kSwitchSilent = 0x400;
+constexpr const char* kAnnouncerBank = "sound/voice_btl_dj_v_common.sgd";
 
 constexpr int8_t kCueTable[BattleSound::kCueCount] = {
     -1, 4,  6,  5,  1,  3,  2,  7,  8,  8,  13, 15, 16, 14, 12, 17, 17, 17, 18, 18, 18, 0,  9,  22, 20, 21, 25, 26, 27,
@@ -89,9 +91,57 @@ void BattleSound::Unload() {
 // The fighters' voice banks are chosen with the fighters' voices; the battle
 // bank is what every cue plays from.
 void BattleSound::LoadVoices() {
-    GetSoundSystem()->LoadBank(kSoundBankNames[kBankBattle]);
+    SoundSystem* system = GetSoundSystem();
+    system->LoadBank(kSoundBankNames[kBankBattle]);
     std::memset(voicePoolUsed, 0, sizeof(voicePoolUsed));
     for (int i = 0; i < 4; ++i) bankSlot[i] = i;
+    BattleManager* m = BattleManager::Current();
+    int bossId = m ? m->GetBossId() : 0;
+    announcerBankKey = bossAnnouncerBankKey = 0;
+    if (!bossId) return;
+    system->LoadBank(kAnnouncerBank);
+    announcerBankKey = HashName(kAnnouncerBank);
+    if (const char* bank = BossAnnouncerBank(bossId)) {
+        system->LoadBank(bank);
+        bossAnnouncerBankKey = HashName(bank);
+    }
+}
+
+const char* BattleSound::BossAnnouncerBank(int bossId) {
+    static const char* const kBanks[8] = {"sound/voice_btl_dj_v_alley.sgd",   "sound/voice_btl_dj_v_dock.sgd",
+                                          "sound/voice_btl_dj_v_roof.sgd",    "sound/voice_btl_dj_v_arcade.sgd",
+                                          "sound/voice_btl_dj_v_station.sgd", "sound/voice_btl_dj_v_garage.sgd",
+                                          "sound/voice_btl_dj_v_tower.sgd",   "sound/voice_btl_dj_v_finale.sgd"};
+    // Boss ids 21..32 to their bank: 21, 22, 31, 32 share the first, 28 and 29 the seventh.
+    static const int8_t kBankOfBoss[12] = {0, 0, 1, 2, 3, 4, 5, 6, 6, 7, 0, 0};
+    if (bossId < 21 || bossId > 32) return nullptr;
+    return kBanks[kBankOfBoss[bossId - 21]];
+}
+
+int BattleSound::PlayAnnouncer(int cue) {
+    if (!announcerBankKey || Silenced()) return 0;
+    GetSePlayer()->PlayCue(announcerBankKey, cue, 0);
+    return 1;
+}
+
+int BattleSound::PlayBossAnnouncer(int cue) {
+    if (!bossAnnouncerBankKey || Silenced()) return 0;
+    GetSePlayer()->PlayCue(bossAnnouncerBankKey, cue, 0);
+    return 1;
+}
+
+bool BattleSound::IsAnnouncerPlaying() { return announcerBankKey && GetSePlayer()->IsPlayingKey(announcerBankKey); }
+
+bool BattleSound::IsBossAnnouncerPlaying() {
+    return bossAnnouncerBankKey && GetSePlayer()->IsPlayingKey(bossAnnouncerBankKey);
+}
+
+void BattleSound::StopAnnouncer() {
+    if (announcerBankKey) GetSePlayer()->StopKey(announcerBankKey, 0);
+}
+
+void BattleSound::StopBossAnnouncer() {
+    if (bossAnnouncerBankKey) GetSePlayer()->StopKey(bossAnnouncerBankKey, 0);
 }
 
 int BattleSound::ChooseTrack() const {

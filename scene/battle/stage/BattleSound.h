@@ -17,6 +17,14 @@ public:
     void LoadVoices();
     void StartMusic(bool wait);
     int PlayCue(int index);
+    int PlayAnnouncer(int cue);
+    int PlayBossAnnouncer(int cue);
+    bool IsAnnouncerPlaying();
+    bool IsBossAnnouncerPlaying();
+    void StopAnnouncer();
+    void StopBossAnnouncer();
+    // The boss announcer bank of a boss id (null outside 21..32).
+    static const char* BossAnnouncerBank(int bossId);
     void PlayGameOverMusic();
     void SetLevelFactor(float a);
     void SetDuckFactor(float b);

@@ -1,7 +1,10 @@
 // The manager's time scale and pause requests.
+#include "host/NameHash.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/stage/BattleSound.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -125,5 +128,65 @@ TEST_P(PadOwnSlotTest, LocalInputGoesToTheOwnSlotOnly) {
 INSTANTIATE_TEST_SUITE_P(Slots, PadOwnSlotTest,
                          ::testing::Values(OwnSlotCase{2, 2}, OwnSlotCase{0, 0}, OwnSlotCase{4, -1},
                                            OwnSlotCase{-5, -1}));
+
+struct AnnouncerCase {
+    const char* name;
+    int32_t bossId;    // 0: a street fight
+    const char* bank;  // where the fight-start cue plays, or null
+};
+
+class AnnouncerTest : public BattleSceneTest, public ::testing::WithParamInterface<AnnouncerCase> {};
+
+TEST_P(AnnouncerTest, FightStartIsAnnouncedInBossBattlesWithAnAnnouncer) {
+    const AnnouncerCase& c = GetParam();
+    if (c.bossId) {
+        BattleSetupPtr->SetU32(BattleSetup::kRequestFlags, 8);
+        BattleSetupPtr->SetS32(BattleSetup::kSpecialId, c.bossId);
+    }
+    Enter();
+    ASSERT_TRUE(RunUntil([this] { return manager_->flowState >= 4; }, 50));
+    Frame();
+    size_t spoken = 0;
+    for (const SePlayer::Played& p : GetSePlayer()->PlayedCues()) {
+        if (c.bank && p.bankKey == HashName(c.bank)) {
+            EXPECT_EQ(p.cue, 0);
+            ++spoken;
+        }
+    }
+    EXPECT_EQ(spoken, c.bank ? 1u : 0u);
+    EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), c.bank ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, AnnouncerTest,
+                         ::testing::Values(AnnouncerCase{"StreetFight", 0, nullptr},
+                                           AnnouncerCase{"Boss23", 23, "sound/voice_btl_dj_v_dock.sgd"},
+                                           AnnouncerCase{"Boss29", 29, "sound/voice_btl_dj_v_tower.sgd"},
+                                           AnnouncerCase{"SilentBoss21", 21, nullptr},
+                                           AnnouncerCase{"SilentBoss32", 32, nullptr},
+                                           AnnouncerCase{"BossWithoutBank", 5, nullptr}),
+                         [](const ::testing::TestParamInfo<AnnouncerCase>& info) { return info.param.name; });
+
+TEST_F(ManagerSwitchTest, AnnouncerWaitsForTheVoiceAndDucksTheMusic) {
+    BattleAnnouncer* a = manager_->announcer;
+    a->active = 1;
+    manager_->sound->announcerBankKey = 0xA1;
+    manager_->sound->bossAnnouncerBankKey = 0xB1;
+    HostTrace::SetResult("SePlayer::IsPlayingKey", true);
+    a->SayFightStart();
+    a->SayResult();  // the later cue wins
+    a->Update(2.0f);
+    EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), 0u);  // still speaking
+    HostTrace::SetResult("SePlayer::IsPlayingKey", false);
+    a->Update(2.0f);
+    ASSERT_EQ(GetSePlayer()->PlayedCues().size(), 1u);
+    EXPECT_EQ(GetSePlayer()->PlayedCues()[0].bankKey, 0xA1u);
+    EXPECT_EQ(GetSePlayer()->PlayedCues()[0].cue, 7);
+    HostTrace::SetResult("SePlayer::IsPlayingKey", true);
+    a->Update(2.0f);
+    EXPECT_EQ(GetStreamPlayer()->Volume(), 64);
+    HostTrace::SetResult("SePlayer::IsPlayingKey", false);
+    a->Update(2.0f);
+    EXPECT_EQ(GetStreamPlayer()->Volume(), 128);
+}
 
 }  // namespace
