@@ -177,7 +177,8 @@ int mahjongIsLegalCpk(int pn, int cpk) {
     int32_t cands[8][2];
     if (cpk == CPK_PASS) return 1;
     if (cpk == CPK_LON) return (offer & CPK_OFFER_LON) != 0;
-    if (cpk == CPK_PON || cpk == CPK_PON + 1) return (offer & CPK_OFFER_PON) && cpk - CPK_PON < BuildPonCands(pn, cands);
+    if (cpk == CPK_PON || cpk == CPK_PON + 1)
+        return (offer & CPK_OFFER_PON) && cpk - CPK_PON < BuildPonCands(pn, cands);
     if (cpk == CPK_KAN) return (offer & CPK_OFFER_KAN) != 0;
     if (cpk >= CPK_CHI && cpk < CPK_CHI + 8) return (offer & CPK_OFFER_CHI) && cpk - CPK_CHI < BuildChiCands(pn, cands);
     return 0;

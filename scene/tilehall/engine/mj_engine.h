@@ -40,7 +40,7 @@ enum {
     MJ_ATTR_HONOR = MJ_ATTR_DRAGON | MJ_ATTR_WIND,
 };
 
-extern const int32_t mahjong_kinds[MJ_KIND_COUNT];         // the 34 kinds in code order
+extern const int32_t mahjong_kinds[MJ_KIND_COUNT];           // the 34 kinds in code order
 extern const int32_t mahjong_yaochu_kinds[MJ_YAOCHU_COUNT];  // terminals and honours
 extern const int32_t mahjong_tile_attr[64];
 extern const int32_t mahjong_dora_next[64];  // dora successor of each kind, 0 for unused codes
@@ -64,15 +64,15 @@ inline bool mjIsHonor(int tile) { return (mahjong_tile_attr[tile & MJ_KIND_MASK]
 // ---------------------------------------------------------------------------
 // Player flags.
 enum : uint32_t {
-    MJ_FLAG_LON = 0x1,            // evaluated as a win on a discard
+    MJ_FLAG_LON = 0x1,  // evaluated as a win on a discard
     MJ_FLAG_RICHI = 0x2,
     MJ_FLAG_IPPATSU = 0x4,
-    MJ_FLAG_WRICHI = 0x8,         // double riichi (without 0x2)
-    MJ_FLAG_RINSHAN = 0x10,       // drawn tile is a replacement tile
-    MJ_FLAG_FIRST = 0x20,         // first go-around not over for this seat
-    MJ_FLAG_HAITEI = 0x40,        // last tile of the wall
+    MJ_FLAG_WRICHI = 0x8,    // double riichi (without 0x2)
+    MJ_FLAG_RINSHAN = 0x10,  // drawn tile is a replacement tile
+    MJ_FLAG_FIRST = 0x20,    // first go-around not over for this seat
+    MJ_FLAG_HAITEI = 0x40,   // last tile of the wall
     MJ_FLAG_OYA = 0x80,
-    MJ_FLAG_CHANKAN = 0x200,      // the win robs a kan
+    MJ_FLAG_CHANKAN = 0x200,  // the win robs a kan
     MJ_FLAG_NO_NAGASHI = 0x10000,
     MJ_FLAG_RICHI_PENDING = 1u << 28,  // riichi declared on the last discard, stick not yet paid
     MJ_FLAG_OPEN = 1u << 31,           // hand shown face up
@@ -84,7 +84,7 @@ enum {
     MJ_MELD_PON = 1,     // 1..3: pon with r = 1..3, or chi (always 1)
     MJ_MELD_MINKAN = 4,  // 4..6: open kan with r = 1..3
     MJ_MELD_ANKAN = 7,
-    MJ_MELD_KAKAN = 8,   // 8..10: added kan on a pon of type 1..3
+    MJ_MELD_KAKAN = 8,  // 8..10: added kan on a pon of type 1..3
 };
 
 struct MahjongPlayer {
@@ -109,9 +109,9 @@ enum {
     MJ_RULE_GENTEN = 2,       // starting points 30000 - 5000 x value
     MJ_RULE_KAESHI = 3,       // return points 30000 - 5000 x value
     MJ_RULE_UMA = 4,
-    MJ_RULE_RENCHAN = 5,      // dealer repeat after an exhaustive draw: 0 tenpai, 1 always, 2 never
-    MJ_RULE_ABORTIVE = 6,     // display only
-    MJ_RULE_WARENE = 7,       // 0 off, 1 on, 2 big break
+    MJ_RULE_RENCHAN = 5,   // dealer repeat after an exhaustive draw: 0 tenpai, 1 always, 2 never
+    MJ_RULE_ABORTIVE = 6,  // display only
+    MJ_RULE_WARENE = 7,    // 0 off, 1 on, 2 big break
     MJ_RULE_YAKITORI = 8,
     MJ_RULE_DOUBLE_RON = 11,  // 0 allowed, 1 head bump
     MJ_RULE_TRIPLE_RON = 12,  // 0 allowed, 1 abortive draw
@@ -121,13 +121,13 @@ enum {
     MJ_RULE_AGARIYAME = 16,   // 0 on, 1 off
     MJ_RULE_IPPATSU_CHIP = 18,
     MJ_RULE_IPPATSU = 21,
-    MJ_RULE_URA = 22,         // ura dora: 0 on, 1 off
+    MJ_RULE_URA = 22,  // ura dora: 0 on, 1 off
     MJ_RULE_KANDORA = 23,
     MJ_RULE_KIRIAGE = 24,
     MJ_RULE_HONBA = 25,
-    MJ_RULE_RENHOU = 26,      // 0 on, 1 off
+    MJ_RULE_RENHOU = 26,  // 0 on, 1 off
     MJ_RULE_NAGASHI = 27,
-    MJ_RULE_ANKAN_ROB = 29,   // 0 thirteen orphans may rob a concealed kan, non-zero never
+    MJ_RULE_ANKAN_ROB = 29,  // 0 thirteen orphans may rob a concealed kan, non-zero never
     MJ_RULE_NO_LIMIT = 30,
     MJ_RULE_DOKASEN = 31,
     MJ_RULE_WORDS = 32,
@@ -178,7 +178,7 @@ enum {
 enum {
     MJ_TE_RICHI = 16,  // slot + 16: discard declaring riichi
     MJ_TE_TUMO = 256,
-    MJ_TE_KAN = 257,   // 257..259: kan candidate 0..2
+    MJ_TE_KAN = 257,  // 257..259: kan candidate 0..2
     MJ_TE_KYUSHU = 260,
 };
 
@@ -214,19 +214,19 @@ enum {
 // ---------------------------------------------------------------------------
 enum {
     PIF_ALL_SIZE = 16908,
-    PIF_RULES = 4,        // 32 x int32
-    PIF_NAMES = 132,      // 4 x 32 bytes
+    PIF_RULES = 4,    // 32 x int32
+    PIF_NAMES = 132,  // 4 x 32 bytes
     PIF_HOST_WORD = 260,
     PIF_COUNT = 264,
-    PIF_KYOKU = 268,      // 64 x PifKyoku
+    PIF_KYOKU = 268,  // 64 x PifKyoku
     PIF_KYOKU_MAX = 64,
     PIF_KYOKU_SIZE = 260,
     // PifKyoku
     PK_PACKED = 0,
     PK_ACT_CNT = 4,
-    PK_TENSU = 8,         // 4 x int32
-    PK_YAMA = 24,         // 136 bytes
-    PK_ACT = 160,         // action bytes
+    PK_TENSU = 8,  // 4 x int32
+    PK_YAMA = 24,  // 136 bytes
+    PK_ACT = 160,  // action bytes
     PK_ACT_MAX = 100,
     // Action byte that ends a hand record whose action area ran full: the
     // actions after it were not recorded.
@@ -294,7 +294,7 @@ struct MahjongEngine {
     int32_t dice[2];
     int32_t doka_pn;
     int32_t doka_cnt;
-    int32_t doka_pn_haipai;   // values at the deal
+    int32_t doka_pn_haipai;  // values at the deal
     int32_t doka_cnt_haipai;
     int32_t warene;
     int32_t warene_x4;
@@ -375,10 +375,10 @@ extern MahjongEngine g_mahjong;
 // ---------------------------------------------------------------------------
 // Tile helpers (mj_tile.cpp)
 // ---------------------------------------------------------------------------
-int mahjong_tehai_count(int pn);  // concealed count, plus one while a tile is drawn
-int mahjongCountTile(const int32_t* tiles, int count, int tile);     // exact code
+int mahjong_tehai_count(int pn);                                  // concealed count, plus one while a tile is drawn
+int mahjongCountTile(const int32_t* tiles, int count, int tile);  // exact code
 void mahjongCountKinds(const int32_t* tiles, int count, int32_t counts[64]);  // adds per kind
-int mahjongCompareTile(int a, int b);  // <0, 0, >0
+int mahjongCompareTile(int a, int b);                                         // <0, 0, >0
 void mahjongSortTiles(int32_t* tiles, int count);
 const char* mahjongTileName(int tile);
 int mahjong_is_game_end();

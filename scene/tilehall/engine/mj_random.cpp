@@ -136,15 +136,17 @@ void mahjongDumpTable() {
         const char* hend = hand + sizeof(hand);
         char* h = hand;
         h[0] = 0;
-        for (int i = 0; i < p.hand_count && i < 16; i++) h = mahjong_sprintf_append(h, hend, "%s", mahjongTileName(p.hand[i]));
+        for (int i = 0; i < p.hand_count && i < 16; i++)
+            h = mahjong_sprintf_append(h, hend, "%s", mahjongTileName(p.hand[i]));
         if (p.drawn) h = mahjong_sprintf_append(h, hend, " %s", mahjongTileName(p.drawn));
         for (int m = 0; m < p.meld_count && m < 4; m++) h = AppendMeld(h, hend, p, m);
-        q = mahjong_sprintf_append(line, end, "%s%s%s%s%s%s %-16s %-50s", pn == E.teban ? "*" : " ",
-                                   mahjong_relpos_name[pn], mahjong_bakaze_name[(pn - E.oya) & 3],
-                                   pn == E.warene ? "割" : (E.rule.word[MJ_RULE_DOKASEN] && pn == E.doka_pn ? "導" : "  "),
-                                   E.yakitori[pn] ? "焼" : "  ", (p.flags & MJ_FLAG_ANY_RICHI) ? "立" : "  ", "",
-                                   hand);
-        for (int i = 0; i < p.river_count && i < 40; i++) q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(p.river[i]));
+        q = mahjong_sprintf_append(
+            line, end, "%s%s%s%s%s%s %-16s %-50s", pn == E.teban ? "*" : " ", mahjong_relpos_name[pn],
+            mahjong_bakaze_name[(pn - E.oya) & 3],
+            pn == E.warene ? "割" : (E.rule.word[MJ_RULE_DOKASEN] && pn == E.doka_pn ? "導" : "  "),
+            E.yakitori[pn] ? "焼" : "  ", (p.flags & MJ_FLAG_ANY_RICHI) ? "立" : "  ", "", hand);
+        for (int i = 0; i < p.river_count && i < 40; i++)
+            q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(p.river[i]));
         mahjong_log("%s\n", line);
     }
 }

@@ -16,8 +16,7 @@ void mahjong_set_log_callback(MahjongLogFunc func);
 void mahjong_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void mahjong_log_putc(int c);
 // Formats at pos (never past end) and returns the position after the text.
-char* mahjong_sprintf_append(char* pos, const char* end, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+char* mahjong_sprintf_append(char* pos, const char* end, const char* format, ...) __attribute__((format(printf, 3, 4)));
 bool mahjong_log_enabled();
 
 // Log-only dumps.

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "host/Bytes.h"
-#include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_score.h"
@@ -112,8 +112,8 @@ int mahjongInitTraceKyoku(const uint8_t* rec) {
     mahjongSetDice((w >> 26) & 7, (w >> 29) & 7);
     mahjongCreateYamaInfo();
     for (int s = 0; s < 4; s++) E.tensu[s] = ReadS32LE(rec + PK_TENSU + 4 * s);
-    mahjong_log("mahjongInitTraceKyoku 2:tensu[0]=%d, tensu[1]=%d, tensu[2]=%d, tensu[3]=%d\n", E.tensu[0],
-                E.tensu[1], E.tensu[2], E.tensu[3]);
+    mahjong_log("mahjongInitTraceKyoku 2:tensu[0]=%d, tensu[1]=%d, tensu[2]=%d, tensu[3]=%d\n", E.tensu[0], E.tensu[1],
+                E.tensu[2], E.tensu[3]);
     for (int i = 0; i < 136; i++) E.yama[i] = rec[PK_YAMA + i];
     mahjongDeal();
     E.teban = E.oya;
@@ -241,17 +241,20 @@ static void LogWin(const AgariInfo* ap, int pn, int pn2) {
     const char* end = line + sizeof(line);
     char* q = line;
     *q = 0;
-    for (int i = 0; i < p.hand_count && i < 16; i++) q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(p.hand[i]));
+    for (int i = 0; i < p.hand_count && i < 16; i++)
+        q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(p.hand[i]));
     q = mahjong_sprintf_append(q, end, " %s", mahjongTileName(p.drawn));
     mahjong_log("%s\n", line);
     mahjong_log("%s%s　%s家\n", mahjong_bakaze_name[E.bakaze & 3], mahjong_kyoku_name[E.kyoku & 3],
                 mahjong_bakaze_name[(pn - E.oya) & 3]);
     q = mahjong_sprintf_append(line, end, "ドラ ");
-    for (int i = 0; i < mahjongDoraCount(); i++) q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(E.dora_ind[i]));
+    for (int i = 0; i < mahjongDoraCount(); i++)
+        q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(E.dora_ind[i]));
     mahjong_log("%s\n", line);
     if ((p.flags & MJ_FLAG_ANY_RICHI) && E.rule.word[MJ_RULE_URA] == 0) {
         q = mahjong_sprintf_append(line, end, "裏ドラ ");
-        for (int i = 0; i < mahjongDoraCount(); i++) q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(E.ura_ind[i]));
+        for (int i = 0; i < mahjongDoraCount(); i++)
+            q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(E.ura_ind[i]));
         mahjong_log("%s\n", line);
     }
     mahjong_log("リーチ棒 %d %d本場\n", E.kyotaku, E.honba);
@@ -271,15 +274,24 @@ static void LogWin(const AgariInfo* ap, int pn, int pn2) {
             const AgariGroup& gr = ap->group[g];
             const char* a = mahjongTileName(gr.tile);
             switch (gr.kind) {
-                case AGARI_GROUP_ANKO: mahjong_log("暗刻:%s%s%s", a, a, a); break;
-                case AGARI_GROUP_MINKO: mahjong_log("明刻:%s%s%s", a, a, a); break;
-                case AGARI_GROUP_ANKAN: mahjong_log("暗槓:%s%s%s%s", a, a, a, a); break;
-                case AGARI_GROUP_MINKAN: mahjong_log("明槓:%s%s%s%s", a, a, a, a); break;
+                case AGARI_GROUP_ANKO:
+                    mahjong_log("暗刻:%s%s%s", a, a, a);
+                    break;
+                case AGARI_GROUP_MINKO:
+                    mahjong_log("明刻:%s%s%s", a, a, a);
+                    break;
+                case AGARI_GROUP_ANKAN:
+                    mahjong_log("暗槓:%s%s%s%s", a, a, a, a);
+                    break;
+                case AGARI_GROUP_MINKAN:
+                    mahjong_log("明槓:%s%s%s%s", a, a, a, a);
+                    break;
                 case AGARI_GROUP_SHUNTSU:
                 case AGARI_GROUP_CHI:
                     mahjong_log("順子:%s%s%s", a, mahjongTileName(gr.tile + 1), mahjongTileName(gr.tile + 2));
                     break;
-                default: continue;
+                default:
+                    continue;
             }
             mahjong_log(", hu=%d\n", gr.fu);
         }

@@ -9,9 +9,9 @@ enum {
     MJ_TRACE_END = 0,
     MJ_TRACE_MOVED = 1,
     MJ_TRACE_TUMO = 2,
-    MJ_TRACE_LON = 3,        // 3 + seat
-    MJ_TRACE_CUT = -2,       // the record's action area ran full; the rest of the hand was not recorded
-    MJ_TRACE_BAD = -1,       // a byte that is not legal here: the replay stops
+    MJ_TRACE_LON = 3,   // 3 + seat
+    MJ_TRACE_CUT = -2,  // the record's action area ran full; the rest of the hand was not recorded
+    MJ_TRACE_BAD = -1,  // a byte that is not legal here: the replay stops
 };
 
 uint8_t* mahjongPifKyoku(int index);  // null outside 0..63

@@ -52,8 +52,8 @@ AgariInfo* _mahjong_agari(int pn, int pn2) {
     std::memset(E.honba_pay, 0, sizeof(E.honba_pay));
     if (pn == E.oya) p.flags |= MJ_FLAG_OYA;
     if (E.yama_cnt >= 122 - E.kan_cnt && !(p.flags & MJ_FLAG_RINSHAN)) p.flags |= MJ_FLAG_HAITEI;
-    mahjong_log("_mahjong_agari 2:rule.dokasen=%d, doka_pn=%d, pn=%d, pn2=%d, teban=%d\n",
-                E.rule.word[MJ_RULE_DOKASEN], E.doka_pn, pn, pn2, E.teban);
+    mahjong_log("_mahjong_agari 2:rule.dokasen=%d, doka_pn=%d, pn=%d, pn2=%d, teban=%d\n", E.rule.word[MJ_RULE_DOKASEN],
+                E.doka_pn, pn, pn2, E.teban);
     AgariInfo* ap = p.drawn ? mahjong_calc(pn, p.drawn) : nullptr;
     if (!ap || ap->tensu <= 0) {
         // Only accepted wins are settled; refuse anything else untouched.

@@ -8,22 +8,20 @@
 #include <initializer_list>
 #include <vector>
 
+#include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_settle.h"
 #include "scene/tilehall/engine/mj_wall.h"
-#include "mj_hand_builder.h"
 
 namespace mjflow {
 
 inline MahjongEngine& E() { return g_mahjong; }
 
 // Sum of the points plus the sticks on the table: settlement only moves points.
-inline int PointTotal() {
-    return E().tensu[0] + E().tensu[1] + E().tensu[2] + E().tensu[3] + 1000 * E().kyotaku;
-}
+inline int PointTotal() { return E().tensu[0] + E().tensu[1] + E().tensu[2] + E().tensu[3] + 1000 * E().kyotaku; }
 
 class HandFixture : public ::testing::Test {
 protected:

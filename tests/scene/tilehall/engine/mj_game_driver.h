@@ -103,10 +103,16 @@ public:
                 continue;
             }
             switch (e.kyoku_mode) {
-                case KYOKU_MODE_INIT: mahjongStartKyoku(); break;
+                case KYOKU_MODE_INIT:
+                    mahjongStartKyoku();
+                    break;
                 case KYOKU_MODE_HAIPAI:
-                case KYOKU_MODE_TUMO: mahjongTumo(); break;
-                case KYOKU_MODE_SELECT_TE: TurnAction(); break;
+                case KYOKU_MODE_TUMO:
+                    mahjongTumo();
+                    break;
+                case KYOKU_MODE_SELECT_TE:
+                    TurnAction();
+                    break;
                 default:
                     if (e.cpk_cnt2 != 0) {
                         Answers();

@@ -75,12 +75,11 @@ TEST_F(MjCalls, ChiUsesTheCandidateAndWorksAtTheSuitEdges) {
         int candidates;
     };
     const Case cases[] = {
-        {"23m58p369s123577z", "1m", 1},  // below the characters one
-        {"78m58p369s123577z", "9m", 1},
-        {"46m058p369s1357z", "5p", 0},  // 4m 6m do not touch 5p
-        {"4067m8p369s12357z", "5m", 2},  // 46, 67
-        {"34067m8p39s12357z", "5m", 3},  // 34, 46, 67
-        {"3406m58p39s12357z", "7m", 1},  // red 5 with 6
+        {"23m58p369s123577z", "1m", 1},                                 // below the characters one
+        {"78m58p369s123577z", "9m", 1}, {"46m058p369s1357z", "5p", 0},  // 4m 6m do not touch 5p
+        {"4067m8p369s12357z", "5m", 2},                                 // 46, 67
+        {"34067m8p39s12357z", "5m", 3},                                 // 34, 46, 67
+        {"3406m58p39s12357z", "7m", 1},                                 // red 5 with 6
     };
     for (const Case& c : cases) {
         StartHand();
@@ -250,10 +249,8 @@ TEST_F(MjCalls, RiichiOfferNeedsFourLiveTilesAndPoints) {
     };
     const Case cases[] = {
         {117, 25000, 0, true},  // 4 left after the draw
-        {118, 25000, 0, false},
-        {60, 1000, 0, true},
-        {60, 900, 0, false},
-        {60, 900, 1, true},  // busting off: any points
+        {118, 25000, 0, false}, {60, 1000, 0, true},
+        {60, 900, 0, false},    {60, 900, 1, true},  // busting off: any points
     };
     for (const Case& c : cases) {
         rules.word[MJ_RULE_TOBI] = c.tobi_off;
@@ -333,7 +330,7 @@ TEST_F(MjCalls, IllegalAnswersAndMovesAreRefusedWithoutChange) {
         {1, CPK_PON},      // seat 1 holds one 3m
         {2, CPK_KAN},      // two 3m: no open kan
         {1, CPK_CHI + 1},  // one chi candidate only
-        {1, 13},  {1, -1}, {4, CPK_PASS}, {-1, CPK_PASS},
+        {1, 13},          {1, -1}, {4, CPK_PASS}, {-1, CPK_PASS},
     };
     for (const Bad& b : bad) {
         EXPECT_EQ(MJ_ERR_ILLEGAL, mahjongRegistCpk(b.pn, b.cpk)) << b.pn << " " << b.cpk;
@@ -350,7 +347,8 @@ TEST_F(MjCalls, IllegalAnswersAndMovesAreRefusedWithoutChange) {
     E().kyoku_mode = KYOKU_MODE_TUMO;
     mahjongTumo();
     before = g_mahjong;
-    const int bad_te[] = {0, 12, 14, 15, MJ_TE_RICHI + 13, MJ_TE_TUMO, MJ_TE_KAN, MJ_TE_KAN + 2, MJ_TE_KYUSHU, 261, -1, 999};
+    const int bad_te[] = {0,   12, 14, 15, MJ_TE_RICHI + 13, MJ_TE_TUMO, MJ_TE_KAN, MJ_TE_KAN + 2, MJ_TE_KYUSHU,
+                          261, -1, 999};
     for (int te : bad_te) {
         EXPECT_EQ(MJ_ERR_ILLEGAL, mahjongMove(te)) << te;
         EXPECT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << te;
@@ -484,11 +482,10 @@ TEST_F(MjCalls, ConcealedKanInRiichiKeepsTheWaitsOrIsRefused) {
         int candidates;
     };
     const Case cases[] = {
-        {"111m234p567s789s5z", "1m", true, 1},   // the tanki wait stays the same
-        {"111m234p567s789s5z", "1m", false, 1},
-        {"1112345678999m", "1m", false, 1},      // nine gates shape
-        {"1112345678999m", "1m", true, 0},       // within distance 2 of nine gates
-        {"1113m456p789s555z", "5z", true, 1},   // 5z triplet: wait 2m stays
+        {"111m234p567s789s5z", "1m", true, 1},                                       // the tanki wait stays the same
+        {"111m234p567s789s5z", "1m", false, 1}, {"1112345678999m", "1m", false, 1},  // nine gates shape
+        {"1112345678999m", "1m", true, 0},                                           // within distance 2 of nine gates
+        {"1113m456p789s555z", "5z", true, 1},                                        // 5z triplet: wait 2m stays
         {"1113m456p789s555z", "1m", true, 0},   // 111m + 3m: kan breaks the 123m reading
         {"111m234p567s789s5z", "5z", true, 0},  // a pair of 5z: no four of a kind
     };

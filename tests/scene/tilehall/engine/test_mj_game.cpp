@@ -72,20 +72,20 @@ TEST_P(MjNextKyoku, Moves) {
 }
 
 const int K = MAHJONG_MODE_KYOKU, END = MAHJONG_MODE_END;
-INSTANTIATE_TEST_SUITE_P(
-    Table, MjNextKyoku,
-    ::testing::Values(NextCase{"dealer repeats", 0, 0, 1, 2, 1, 1, 0, 0, 0, K, 0, 1, 3},
-                      NextCase{"draw passes the deal and adds a stick", 0, 0, 1, 2, 0, 3, 0, 0, 0, K, 0, 2, 3},
-                      NextCase{"win passes the deal", 0, 0, 1, 2, 0, 1, 0, 0, 0, K, 0, 2, 0},
-                      NextCase{"nagashi of another seat", 0, 0, 1, 2, 0, 2, 0, 0, 0, K, 0, 2, 0},
-                      NextCase{"East 4 to South 1", 0, 0, 3, 0, 0, 1, 5, 0, 0, K, 1, 0, 0},
-                      NextCase{"South 4 ends", 0, 1, 3, 0, 0, 1, 9, 0, 0, END, 0, 0, 0},
-                      NextCase{"South 4 dealer repeats", 0, 1, 3, 0, 1, 0, 9, 0, 0, K, 1, 3, 1},
-                      NextCase{"East-only: East 4 ends", 1, 0, 3, 1, 0, 3, 5, 0, 0, END, 0, 0, 0},
-                      NextCase{"64th hand ends", 0, 0, 1, 0, 1, 0, 63, 0, 0, END, 0, 0, 0},
-                      NextCase{"63rd hand goes on", 0, 0, 1, 0, 1, 0, 62, 0, 0, K, 0, 1, 1},
-                      NextCase{"agari-yame", 0, 0, 1, 0, 1, 0, 3, 1, 0, END, 0, 0, 0},
-                      NextCase{"busted", 0, 0, 1, 0, 1, 0, 3, 0, 1, END, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, MjNextKyoku,
+                         ::testing::Values(NextCase{"dealer repeats", 0, 0, 1, 2, 1, 1, 0, 0, 0, K, 0, 1, 3},
+                                           NextCase{"draw passes the deal and adds a stick", 0, 0, 1, 2, 0, 3, 0, 0, 0,
+                                                    K, 0, 2, 3},
+                                           NextCase{"win passes the deal", 0, 0, 1, 2, 0, 1, 0, 0, 0, K, 0, 2, 0},
+                                           NextCase{"nagashi of another seat", 0, 0, 1, 2, 0, 2, 0, 0, 0, K, 0, 2, 0},
+                                           NextCase{"East 4 to South 1", 0, 0, 3, 0, 0, 1, 5, 0, 0, K, 1, 0, 0},
+                                           NextCase{"South 4 ends", 0, 1, 3, 0, 0, 1, 9, 0, 0, END, 0, 0, 0},
+                                           NextCase{"South 4 dealer repeats", 0, 1, 3, 0, 1, 0, 9, 0, 0, K, 1, 3, 1},
+                                           NextCase{"East-only: East 4 ends", 1, 0, 3, 1, 0, 3, 5, 0, 0, END, 0, 0, 0},
+                                           NextCase{"64th hand ends", 0, 0, 1, 0, 1, 0, 63, 0, 0, END, 0, 0, 0},
+                                           NextCase{"63rd hand goes on", 0, 0, 1, 0, 1, 0, 62, 0, 0, K, 0, 1, 1},
+                                           NextCase{"agari-yame", 0, 0, 1, 0, 1, 0, 3, 1, 0, END, 0, 0, 0},
+                                           NextCase{"busted", 0, 0, 1, 0, 1, 0, 3, 0, 1, END, 0, 0, 0}));
 
 class MjTurn : public mjflow::HandFixture {};
 
