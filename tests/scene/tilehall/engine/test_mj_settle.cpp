@@ -23,7 +23,9 @@ protected:
         E().teban = 1;
         AgariInfo* ap = mahjongAgariTumo(1);
         EXPECT_NE(nullptr, ap);
-        if (ap) EXPECT_EQ(960, ap->tensu);
+        if (ap) {
+            EXPECT_EQ(960, ap->tensu);
+        }
         return ap;
     }
 
@@ -35,7 +37,9 @@ protected:
         E().lon_hai = 0x04;
         AgariInfo* ap = mahjongAgariLon(0, 2);
         EXPECT_NE(nullptr, ap);
-        if (ap) EXPECT_EQ(1920, ap->tensu);
+        if (ap) {
+            EXPECT_EQ(1920, ap->tensu);
+        }
         return ap;
     }
 };
