@@ -161,11 +161,23 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
         EXPECT_GT(next, at) << op;
         if (next > at) at = next;
     }
-    long layouts = FirstCall("Layout::Create");
-    if (layouts >= 0) {
-        EXPECT_GT(layouts, FirstCall("StreamPlayer::AllocSlot"));
-        EXPECT_LT(layouts, FirstCall("MotionLibrary::LoadPack"));
+    // The 2D screens come after the sound and before the motions, in their own order:
+    // caption, choice prompt, button prompt, time display, HUD, condition display, timed prompt.
+    const uint32_t screens[] = {0x212EA7C5, 0xA125F433, 0x883E1685, 0xB53EC166, 0xA09F71E2, 0xE325E357, 0x98412EE0};
+    std::vector<uint32_t> created2D;
+    long first2D = -1;
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op != "Layout::Create") continue;
+        if (first2D < 0) first2D = long(i);
+        uint32_t key = uint32_t(calls[i].args[0].AsInt());
+        if (std::find(std::begin(screens), std::end(screens), key) != std::end(screens) &&
+            std::find(created2D.begin(), created2D.end(), key) == created2D.end())
+            created2D.push_back(key);
     }
+    EXPECT_EQ(created2D, std::vector<uint32_t>(std::begin(screens), std::end(screens)));
+    EXPECT_GT(first2D, FirstCall("StreamPlayer::AllocSlot"));
+    EXPECT_LT(first2D, FirstCall("MotionLibrary::LoadPack"));
 
     size_t mark = HostTrace::Calls().size();
     Leave();
