@@ -55,7 +55,10 @@ public:
 class ObjectManager {
 public:
     ShadowCaster* CreateShadowCaster(const void* shadowA, const void* shadowB);
-    StageObject* CreateBackground(const void* data, uint32_t size, void* graphicsBlock);
+    // The stage background from its model and textures, built in the
+    // graphics block the battle reserved for it.
+    StageObject* CreateBackground(const void* model, uint32_t size, const void* textures, void* graphicsBlock,
+                                  uint32_t graphicsSize);
     RenderObject* CreateRenderObject(const void* model, uintptr_t graphicsAddress, const void* screenObject);
     // Accepts null.
     void Release(SceneObject* object);

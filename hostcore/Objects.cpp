@@ -32,8 +32,9 @@ ShadowCaster* ObjectManager::CreateShadowCaster(const void* shadowA, const void*
     ++live_;
     return new ShadowCaster;
 }
-StageObject* ObjectManager::CreateBackground(const void* data, uint32_t size, void* graphicsBlock) {
-    HostTrace::Call("ObjectManager::CreateBackground", {data, size, graphicsBlock});
+StageObject* ObjectManager::CreateBackground(const void* model, uint32_t size, const void* textures,
+                                             void* graphicsBlock, uint32_t graphicsSize) {
+    HostTrace::Call("ObjectManager::CreateBackground", {model, size, textures, graphicsBlock, graphicsSize});
     ++live_;
     return new StageObject;
 }

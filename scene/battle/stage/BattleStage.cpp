@@ -40,7 +40,8 @@ void BattleStage::BuildBackground() {
     if (loader) {
         loader->LoadStage();
         const BattleResource& model = loader->stage[0];
-        background = GetObjectManager()->CreateBackground(model.data, model.size, loader->graphicsBlock.data);
+        background = GetObjectManager()->CreateBackground(model.data, model.size, loader->stage[1].data,
+                                                          loader->graphicsBlock.data, loader->graphicsBlock.size);
     }
     setup->EndBuild();
     setup->Apply();
