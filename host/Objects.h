@@ -155,8 +155,10 @@ public:
     void SetFilterEnabled(int enabled);
     void EnableMode(uint32_t bits);
     void DisableMode(uint32_t bits);
-    void SetFilterA(uint32_t key);
-    void SetFilterB(uint32_t key);
+    // Use a filter of the library (its key is kept for the record; null
+    // filter data is the effect's pass-through).
+    void SetFilterA(uint32_t key, const void* filter);
+    void SetFilterB(uint32_t key, const void* filter);
     void SetFilterMix(int flag, int unused, float c, float d);
     void SetHitEffect(int on);
     void Begin();
@@ -171,6 +173,21 @@ private:
     uint32_t modes_ = 0;
 };
 ScreenEffect* GetScreenEffect();
+
+// The screen filters by key (the screen effect mixes two of them).
+namespace ScreenFilterLibrary {
+// Register filter data under a key (null data is recorded and ignored).
+void Register(uint32_t key, const void* data);
+// The filter data of a key, or null.
+const void* Find(uint32_t key);
+void Clear();
+}  // namespace ScreenFilterLibrary
+
+// The screen ripple drawn on the screen effect's render target.
+namespace ScreenRipple {
+void Init(uintptr_t renderTarget);
+void Release();
+}  // namespace ScreenRipple
 
 class ScreenFader {
 public:

@@ -1,5 +1,7 @@
 #include "host/Objects.h"
 
+#include <map>
+
 #include "host/Bytes.h"
 #include "host/Trace.h"
 
@@ -130,8 +132,12 @@ void ScreenEffect::DisableMode(uint32_t bits) {
     modes_ &= ~bits;
     HostTrace::Call("ScreenEffect::DisableMode", {bits});
 }
-void ScreenEffect::SetFilterA(uint32_t key) { HostTrace::Call("ScreenEffect::SetFilterA", {key}); }
-void ScreenEffect::SetFilterB(uint32_t key) { HostTrace::Call("ScreenEffect::SetFilterB", {key}); }
+void ScreenEffect::SetFilterA(uint32_t key, const void* filter) {
+    HostTrace::Call("ScreenEffect::SetFilterA", {key, filter});
+}
+void ScreenEffect::SetFilterB(uint32_t key, const void* filter) {
+    HostTrace::Call("ScreenEffect::SetFilterB", {key, filter});
+}
 void ScreenEffect::SetFilterMix(int flag, int unused, float c, float d) {
     HostTrace::Call("ScreenEffect::SetFilterMix", {flag, unused, c, d});
 }
@@ -142,6 +148,30 @@ ScreenEffect* GetScreenEffect() {
     static ScreenEffect effect;
     return &effect;
 }
+
+namespace {
+std::map<uint32_t, const void*>& Filters() {
+    static std::map<uint32_t, const void*> filters;
+    return filters;
+}
+}  // namespace
+
+namespace ScreenFilterLibrary {
+void Register(uint32_t key, const void* data) {
+    HostTrace::Call("ScreenFilterLibrary::Register", {key, data});
+    if (data) Filters()[key] = data;
+}
+const void* Find(uint32_t key) {
+    auto it = Filters().find(key);
+    return it == Filters().end() ? nullptr : it->second;
+}
+void Clear() { Filters().clear(); }
+}  // namespace ScreenFilterLibrary
+
+namespace ScreenRipple {
+void Init(uintptr_t renderTarget) { HostTrace::Call("ScreenRipple::Init", {uint64_t(renderTarget)}); }
+void Release() { HostTrace::Call("ScreenRipple::Release"); }
+}  // namespace ScreenRipple
 
 void ScreenFader::FadeTo(ColorArgb colour, float seconds, float delay) {
     target_ = colour.argb;
