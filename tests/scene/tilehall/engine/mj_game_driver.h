@@ -4,11 +4,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "host/Bytes.h"
+#include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/engine/mj_game.h"
@@ -27,11 +30,14 @@ struct HandEnd {
     int32_t tensu[4];
     int32_t kyotaku;
     int shukyoku_mode;
+    int ryukyoku_reason;
+    int winners;
     int calls;
 };
 
 // Chances in percent that a player takes an option when it is legal.
 struct Policy {
+    int aim = 80;  // discard by a simple hand-building rule instead of at random
     int call = 50;
     int win = 90;
     int kan = 60;
@@ -96,6 +102,8 @@ public:
                 std::memcpy(end.tensu, e.tensu, sizeof end.tensu);
                 end.kyotaku = e.kyotaku;
                 end.shukyoku_mode = e.shukyoku_mode;
+                end.ryukyoku_reason = e.ryukyoku_reason;
+                end.winners = e.agari_cnt;
                 end.calls = calls;
                 ends.push_back(end);
                 calls = 0;
@@ -161,6 +169,8 @@ private:
             te = Pick(kans);
         } else if (!riichi.empty() && Chance(policy_.riichi)) {
             te = Pick(riichi);
+        } else if (Chance(policy_.aim)) {
+            te = AimedDiscard(discards);
         } else {
             te = Pick(discards);
         }
@@ -170,6 +180,35 @@ private:
             illegal_refused++;
         }
         ASSERT_EQ(MJ_OK, mahjongMove(te)) << te;
+    }
+
+    // Keeps pairs and neighbours, and among the least useful tiles prefers one
+    // whose discard leaves a ready hand with value.
+    int AimedDiscard(const std::vector<int>& discards) {
+        const MahjongEngine& e = g_mahjong;
+        const MahjongPlayer& p = e.player[e.teban];
+        int32_t tiles[16];
+        int n = 0;
+        for (int i = 0; i < p.hand_count && n < 15; i++) tiles[n++] = p.hand[i];
+        if (p.drawn) tiles[n++] = p.drawn;
+        int32_t counts[64] = {};
+        mahjongCountKinds(tiles, n, counts);
+        auto at = [&](int k) { return k > 0 && k < 64 ? counts[k] : 0; };
+        std::vector<std::pair<int, int>> scored;
+        for (int te : discards) {
+            if (te >= n) continue;
+            int k = tiles[te] & MJ_KIND_MASK;
+            int v = 4 * (at(k) - 1);
+            if (mjSuit(k) != 3) v += 2 * (at(k - 1) > 0) + 2 * (at(k + 1) > 0) + (at(k - 2) > 0) + (at(k + 2) > 0);
+            scored.push_back({v * 16 + int(rng_() % 16), te});
+        }
+        if (scored.empty()) return Pick(discards);
+        std::sort(scored.begin(), scored.end());
+        WaitEntry waits[MAHJONG_WAIT_MAX];
+        for (size_t i = 0; i < scored.size() && i < 4; i++) {
+            if (mahjongSimulateDiscardWaits(e.teban, scored[i].second, waits) > 0) return scored[i].second;
+        }
+        return scored[0].second;
     }
 
     void Answers() {

@@ -240,7 +240,7 @@ class MjReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(MjReplay, RandomGamesReplayHandByHandWithIdenticalPoints) {
     const ReplayCase& c = GetParam();
-    int hands = 0, illegal = 0, cut_checked = 0;
+    int hands = 0, wins = 0, illegal = 0, cut_checked = 0;
     for (int game = 0; game < 6; game++) {
         std::memset(&g_mahjong, 0, sizeof g_mahjong);
         MahjongRules rules{};
@@ -274,6 +274,7 @@ TEST_P(MjReplay, RandomGamesReplayHandByHandWithIdenticalPoints) {
             }
             ASSERT_EQ(MJ_TRACE_END, r) << "game " << game << " hand " << h;
             hands++;
+            wins += d.ends[h].shukyoku_mode <= SHUKYOKU_MODE_LON;
             for (int s = 0; s < 4; s++) EXPECT_EQ(d.ends[h].tensu[s], E().tensu[s]) << "game " << game << " hand " << h;
             EXPECT_EQ(d.ends[h].kyotaku, E().kyotaku) << "game " << game << " hand " << h;
             // The replay records the hand again, byte for byte.
@@ -298,6 +299,9 @@ TEST_P(MjReplay, RandomGamesReplayHandByHandWithIdenticalPoints) {
         }
     }
     EXPECT_GT(hands, 20);
+    if (c.policy.win > 0) {
+        EXPECT_GT(wins, 5);
+    }
     EXPECT_GT(illegal, 0);
     EXPECT_GT(cut_checked, 10);
 }
