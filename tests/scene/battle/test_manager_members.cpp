@@ -4,6 +4,7 @@
 
 #include "host/NameHash.h"
 #include "scene/battle/BattleLessons.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleRenderHolder.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "test_scene_fixture.h"
@@ -233,6 +234,34 @@ TEST_F(ManagerMembersTest, StreetFightHoldsNoResultObject) {
     EXPECT_FALSE(manager_->renderHolder->HasObject());
     Frame();
     EXPECT_EQ(CountThisFrame("RenderObject::Draw"), 0u);
+}
+
+TEST_F(ManagerMembersTest, IntroNamesAreCutAtCommasAndTerminated) {
+    const uint32_t introScript = 0xD6634E97;
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "n" + std::to_string(i) + ",";
+    struct Case {
+        std::string text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"Player,Street thug", {"Player", "Street thug"}},
+        {"alone", {"alone"}},
+        {"a,,b,", {"a", "", "b", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<uint8_t> text(c.text.begin(), c.text.end());  // no terminator in the entry
+        AddResource(introScript, MakePack({{BattleIntro::kNamesKey, text}}));
+        Enter();
+        ASSERT_EQ(manager_->intro->nameCount, int(c.names.size()));
+        for (size_t i = 0; i < c.names.size(); ++i) EXPECT_STREQ(manager_->intro->names[i], c.names[i].c_str());
+        Leave();
+    }
+    std::vector<uint8_t> text(many.begin(), many.end());
+    AddResource(introScript, MakePack({{BattleIntro::kNamesKey, text}}));
+    Enter();
+    EXPECT_EQ(manager_->intro->nameCount, BattleIntro::kNameCount);
+    EXPECT_STREQ(manager_->intro->names[BattleIntro::kNameCount - 1], "n15");
 }
 
 enum class Supply { kAbsent, kEmpty, kGarbage };
