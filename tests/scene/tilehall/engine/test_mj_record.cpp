@@ -325,3 +325,54 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{5, P(100, 90, 100, 60), {{MJ_RULE_AKA, 2}, {MJ_RULE_ANKAN_ROB, 1}, {MJ_RULE_YAKITORI, 1}, {0, 0}}},
         ReplayCase{6, P(100, 0, 0, 0), {{MJ_RULE_NO_LIMIT, 1}, {MJ_RULE_RENCHAN, 2}, {MJ_RULE_UMA, 2}, {0, 0}}},
         ReplayCase{7, P(20, 95, 100, 100), {{MJ_RULE_URA, 0}, {MJ_RULE_TRIPLE_RON, 0}, {MJ_RULE_UMA, 4}, {0, 0}}}));
+
+// Hand records from outside are read defensively: random damage to the
+// action bytes, the count or the wall never takes the replay outside the
+// engine's tables, and every step either follows the rules or is refused.
+TEST(MjReplayDamage, CorruptedRecordsReplaySafely) {
+    std::memset(&g_mahjong, 0, sizeof g_mahjong);
+    MahjongRules rules{};
+    rules.word[MJ_RULE_GENTEN] = 1;
+    rules.word[MJ_RULE_AKA] = 1;
+    mahjong_srand(77);
+    mjdrive::Policy policy;
+    policy.call = 60;
+    mjdrive::Driver d(77, policy);
+    d.PlayGame(rules);
+    ASSERT_FALSE(HasFatalFailure());
+    int n = ReadS32LE(d.record + PIF_COUNT);
+    ASSERT_GT(n, 3);
+    std::mt19937 rng(1);
+    int refused = 0, completed = 0;
+    for (int round = 0; round < 300; round++) {
+        uint8_t rec[PIF_KYOKU_SIZE];
+        std::memcpy(rec, d.record + PIF_KYOKU + (round % n) * PIF_KYOKU_SIZE, sizeof rec);
+        int damage = 1 + int(rng() % 4);
+        for (int i = 0; i < damage; i++) {
+            switch (rng() % 4) {
+                case 0: rec[PK_ACT + rng() % PK_ACT_MAX] = uint8_t(rng()); break;
+                case 1: rec[PK_ACT + rng() % PK_ACT_MAX] = uint8_t(rng() % 0x80); break;
+                case 2: WriteS32LE(rec + PK_ACT_CNT, int32_t(rng() % 120) - 10); break;
+                default: std::swap(rec[PK_YAMA + rng() % 136], rec[PK_YAMA + rng() % 136]); break;
+            }
+        }
+        std::memset(&g_mahjong, 0, sizeof g_mahjong);
+        mahjongInitGame(&rules);
+        if (mahjongInitTraceKyoku(rec) != MJ_OK) {
+            refused++;
+            continue;
+        }
+        const int total = mjdrive::PointTotal();
+        int r = 0;
+        for (int step = 0; step < 200; step++) {
+            r = mahjong_trace_forward(rec, 1);
+            if (r <= 0) break;
+            ASSERT_TRUE(r <= MJ_TRACE_LON + 3) << r;
+        }
+        EXPECT_TRUE(r == MJ_TRACE_END || r == MJ_TRACE_BAD || r == MJ_TRACE_CUT) << r;
+        EXPECT_EQ(total, mjdrive::PointTotal());
+        completed += r == MJ_TRACE_END;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(completed, 0);
+}
