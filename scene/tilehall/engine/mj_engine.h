@@ -377,7 +377,7 @@ extern MahjongEngine g_mahjong;
 // ---------------------------------------------------------------------------
 int mahjong_tehai_count(int pn);                                  // concealed count, plus one while a tile is drawn
 int mahjongCountTile(const int32_t* tiles, int count, int tile);  // exact code
-void mahjongCountKinds(const int32_t* tiles, int count, int32_t counts[64]);  // adds per kind
+void mahjongCountKinds(const int32_t* tiles, int count, int32_t counts[64]);  // fills per kind
 int mahjongCompareTile(int a, int b);                                         // <0, 0, >0
 void mahjongSortTiles(int32_t* tiles, int count);
 const char* mahjongTileName(int tile);

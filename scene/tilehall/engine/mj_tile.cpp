@@ -59,6 +59,7 @@ int mahjongCountTile(const int32_t* tiles, int count, int tile) {
 }
 
 void mahjongCountKinds(const int32_t* tiles, int count, int32_t counts[64]) {
+    std::memset(counts, 0, 64 * sizeof(int32_t));
     for (int i = 0; i < count; i++) counts[tiles[i] & MJ_KIND_MASK]++;
 }
 
