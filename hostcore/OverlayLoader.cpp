@@ -14,6 +14,7 @@
 
 #include "host/DiskFile.h"
 #include "host/FrameClock.h"
+#include "host/Graphics.h"
 #include "host/Overlay.h"
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
@@ -82,6 +83,8 @@ bool CloseModule(std::string* error) {
     }
     if (g_resident.fd >= 0) close(g_resident.fd);
     GetResourceManager()->Clear();
+    // Scenes never give graphics memory back block by block: it goes with the scene.
+    Graphics::ResetMemory();
     g_resident = Resident();
     return ok;
 }
