@@ -46,6 +46,7 @@ public:
 class RenderObject : public SceneObject {
 public:
     void Advance(float seconds);
+    using SceneObject::Draw;
     void Draw(const void* cameraBlock, const char* text, const char* text2);
     void SetValue(int value);
     // 0 once the object has reached `value`'s state.

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "tests/scene/battle/battle_test_env.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/Console.h"
@@ -29,20 +30,7 @@
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            RunStaticInitialisers();
-            initialised = true;
-        }
-        GameDataControl::Reset();
-        HostTrace::Reset();
-        Console::Clear();
-        AdhocControl::Reset();
-        LayoutControl::Reset();
-        PadControl::Reset();
-        GetSceneManager()->Reset();
-        GetSePlayer()->Reset();
-        FrameClockControl::Reset();
+        ResetBattleTestEnv();
         FrameClockControl::SetFrameTicks(2);
         SetHealth(PlayerDataPtr, 100);
         PlayerDataPtr->SetS32(PlayerData::kMaxHealth, 200);

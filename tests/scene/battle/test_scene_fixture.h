@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/scene/battle/battle_test_env.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/Console.h"
@@ -80,25 +81,7 @@ inline std::vector<uint8_t> Tagged(uint32_t tag, size_t size = 16) {
 class BattleSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            RunStaticInitialisers();
-            initialised = true;
-        }
-        GameDataControl::Reset();
-        HostTrace::Reset();
-        HostTrace::ClearResults();
-        GetSceneManager()->Reset();
-        Console::Clear();
-        FrameClockControl::Reset();
-        PadControl::Reset();
-        AdhocControl::Reset();
-        GetResourceManager()->Clear();
-        Graphics::ResetMemory();
-        Graphics::ResetState();
-        GetSePlayer()->Reset();
-        GetStreamPlayer()->Reset();
-        GetObjectManager()->Reset();
+        ResetBattleTestEnv();
         BattleRandomUnlock();
         disc_ = ::testing::TempDir() + "battle_scene_disc";
         std::string cmd = "mkdir -p '" + disc_ + "'";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scene/battle/battle_test_env.h"
 #include "host/BattleSetup.h"
 #include "host/GameData.h"
 #include "host/Layout.h"
@@ -86,16 +87,7 @@ TEST(Layout, TestsFindLiveLayoutsByKey) {
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            RunStaticInitialisers();
-            initialised = true;
-        }
-        GameDataControl::Reset();
-        HostTrace::Reset();
-        LayoutControl::Reset();
-        PadControl::Reset();
-        GetSePlayer()->Reset();
+        ResetBattleTestEnv();
         // No 2D packs: every layout is empty but usable.
         resources.Load(nullptr, 0, nullptr, 0);
     }

@@ -1,0 +1,11 @@
+// The start of every battle test: the image's static initialisers (once) and
+// a fresh stand-in.
+#pragma once
+#include "host/StandIn.h"
+#include "scene/common/StaticInit.h"
+
+inline void ResetBattleTestEnv() {
+    static const bool initialised = (RunStaticInitialisers(), true);
+    (void)initialised;
+    StandIn::Reset();
+}
