@@ -45,6 +45,14 @@ public:
     uint8_t resultSet = 0;     // the result byte is already set
     int32_t result = 0;        // 1 the local side won
     int32_t settleAnswer = 0;  // what the next settle returns (stand-in)
+
+    // --- stand-in side: the numbering the peers agreed on ---
+    struct Wave {
+        int32_t size;
+        int32_t delay;
+    };
+    std::vector<int32_t> entrantRecords;  // set-up record of entrant n (-1: none)
+    std::vector<Wave> waves;              // wave n (absent: no more waves)
 };
 
 class AdhocSession {
@@ -138,6 +146,10 @@ void AdhocSendMessage(AdhocSession* session, int code, int a, int b);
 int AdhocSession_LastMessage(AdhocSession* session, int peer);
 // Settle the result exchange; 0 while not yet settled.
 int AdhocExchange_Settle(AdhocExchange* exchange, bool allIdle);
+// The set-up record the peers agreed on for entrant n (-1 when there is none).
+int AdhocExchange_RecordIndex(AdhocExchange* exchange, int n);
+// The size and time of the wave that starts at entrant n; false when no wave is left.
+bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* delay);
 // The outcome of a shared-enemies battle: true once known, with the two bytes.
 bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* lost);
 

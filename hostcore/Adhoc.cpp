@@ -153,6 +153,20 @@ int AdhocExchange_Settle(AdhocExchange* exchange, bool allIdle) {
     return exchange->settleAnswer;
 }
 
+int AdhocExchange_RecordIndex(AdhocExchange* exchange, int n) {
+    HostTrace::Call("AdhocExchange_RecordIndex", {n});
+    if (!exchange || n < 0 || size_t(n) >= exchange->entrantRecords.size()) return -1;
+    return exchange->entrantRecords[size_t(n)];
+}
+
+bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* delay) {
+    HostTrace::Call("AdhocExchange_NextWave", {n});
+    if (!exchange || n < 0 || size_t(n) >= exchange->waves.size()) return false;
+    if (wave) *wave = exchange->waves[size_t(n)].size;
+    if (delay) *delay = exchange->waves[size_t(n)].delay;
+    return true;
+}
+
 bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* lost) {
     bool known = HostTrace::Return("AdhocSession_QueryOutcome", false, {static_cast<const void*>(session)});
     if (won) *won = 0;

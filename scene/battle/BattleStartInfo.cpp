@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
@@ -405,14 +406,26 @@ void BattleStartInfo::CheckVsMode() {
 // ---------------------------------------------------------------------------
 // Entrants
 
+namespace {
+// The peers' result exchange, when this is an ad hoc battle that numbers its
+// entrants through it (set-up ad hoc bytes 208 and 209 and a connection).
+AdhocExchange* EntrantExchange() {
+    GameRecord* setup = BattleSetupPtr;
+    if (!setup->U8(kAdhocExchangeA) || !setup->U8(kAdhocExchangeB)) return nullptr;
+    AdhocSession* session = GetAdhocSession();
+    if (!session || !session->GetConnection()) return nullptr;
+    return session->GetResultExchange();
+}
+}  // namespace
+
 int BattleStartInfo::EntrantRecord(int n) const {
-    // The ad hoc exchange's record numbering is not available in this build;
-    // every battle numbers its entrants from nextRecord.
+    if (AdhocExchange* exchange = EntrantExchange()) return AdhocExchange_RecordIndex(exchange, n);
     const int64_t record = int64_t(n) + nextRecord;
     return record < INT32_MIN || record > INT32_MAX ? -1 : int(record);
 }
 
 bool BattleStartInfo::GetEntrantValues(int n, int* wave, int* delay) const {
+    if (AdhocExchange* exchange = EntrantExchange()) return AdhocExchange_NextWave(exchange, n, wave, delay);
     if (n >= endlessRemaining) return false;
     const int record = EntrantRecord(n);
     if (!IsRecordIndex(record)) return false;

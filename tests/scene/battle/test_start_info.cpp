@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
@@ -283,6 +284,39 @@ TEST_F(StartInfoTest, EndlessBattleCountsEntrantsFromTheRecordsBehindTheSlots) {
     ASSERT_TRUE(info->LoadEntrant(2, 2));
     EXPECT_EQ(info->fighters[2].fighterId, 204);
     EXPECT_NE(Console::Text().find("endless=on  enemy_max=4\n"), std::string::npos);
+}
+
+TEST_F(StartInfoTest, AdhocEntrantsFollowThePeersNumberingWithinTheRecords) {
+    ValidRequest(2);
+    setup()->SetU8(kEndless, 1);
+    setup()->SetS32(kEndlessMax, 4);
+    for (int r = 0; r < 4; ++r) PutRecord(r, 201 + r, true, 10 + r, 20 + r);
+    info->Build(false);
+    AdhocSession* session = GetAdhocSession();
+    session->SetConnection(true);
+    session->SetResultExchange(true);
+    AdhocExchange* exchange = session->GetResultExchange();
+    exchange->entrantRecords = {3, 40, -7};
+    exchange->waves = {{2, 90}};
+
+    // Without both exchange bytes the local numbering holds.
+    EXPECT_EQ(info->EntrantRecord(0), 1);
+    setup()->SetU8(kAdhocExchangeA, 1);
+    setup()->SetU8(kAdhocExchangeB, 1);
+    EXPECT_EQ(info->EntrantRecord(0), 3);
+    ASSERT_TRUE(info->LoadEntrant(1, 0));
+    EXPECT_EQ(info->fighters[1].fighterId, 204);
+    int wave = 0, delay = 0;
+    ASSERT_TRUE(info->GetEntrantValues(0, &wave, &delay));
+    EXPECT_EQ(wave, 2);
+    EXPECT_EQ(delay, 90);
+    EXPECT_FALSE(info->GetEntrantValues(1, &wave, &delay));
+    // A record number from the peer outside the 32 records is refused.
+    EXPECT_FALSE(info->LoadEntrant(1, 1));
+    EXPECT_FALSE(info->LoadEntrant(1, 2));
+    EXPECT_FALSE(info->LoadEntrant(1, 5));
+    EXPECT_EQ(info->fighters[1].fighterId, 204);
+    session->Reset();
 }
 
 struct VsCase {
