@@ -21,9 +21,9 @@ constexpr int kSummaryLines = 8;
 
 void PlayCue(int cue) { GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], cue, 0); }
 
-void SetNumber(LayoutObject* layout, int part, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
+void SetNumber(LayoutObject* layout, int part, long long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", value);
     layout->SetPartText(part, text);
     layout->SetPartVisible(part, true);
 }
@@ -118,7 +118,8 @@ void BattleLessonPanel::ShowSummary(const int* rewards, int count, int button) {
     busy = 1;
     if (count < 0) count = 0;
     if (count > kSummaryLines) count = kSummaryLines;
-    int total = 0;
+    // The rewards come from the lesson data: their total may pass the int.
+    long long total = 0;
     for (int i = 0; i < count; ++i) {
         int r = rewards ? rewards[i] : 0;
         total += r;

@@ -1,5 +1,6 @@
 #include "scene/battle/screen/BattleTimeDisplay.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "host/Sound.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr int kTimePart = 0;
 constexpr int kTickCue = 28;
 constexpr int kWarningHundredths = 1000;
+constexpr int kMaxHundredths = INT32_MAX;
 }  // namespace
 
 BattleTimeDisplay::BattleTimeDisplay() : shown(0), value(0), mode(0), flag(0), hundredths(0), lastDigit(0) {}
@@ -47,19 +49,26 @@ void BattleTimeDisplay::Set(bool show, int v, unsigned m, int f) {
     value = v;
     mode = m;
     flag = f;
-    hundredths = v > 0 ? v * 100 : 0;
+    // The limit comes from the request: hundredths stop at the int's range.
+    const int secs = v > 0 ? v : 0;
+    hundredths = secs <= kMaxHundredths / 100 ? secs * 100 : kMaxHundredths;
     if (!layout) return;
     layout->SetVisible(show);
     layout->SetPartVisible(kTimePart, show);
     if (show) {
         char text[16];
-        std::snprintf(text, sizeof text, "%d:%02d", hundredths / 6000, hundredths / 100 % 60);
+        std::snprintf(text, sizeof text, "%d:%02d", secs / 60, secs % 60);
         layout->SetPartText(kTimePart, text);
     }
 }
 
 void BattleTimeDisplay::SetSeconds(float seconds) {
-    int h = seconds > 0.0f ? int(seconds * 100.0f) : 0;
+    const float scaled = seconds * 100.0f;
+    int h = 0;
+    if (scaled >= 2147483648.0f)  // 2^31: beyond the int
+        h = kMaxHundredths;
+    else if (scaled > 0.0f)
+        h = int(scaled);
     // Below ten seconds every new whole second ticks.
     if (h < kWarningHundredths && h / 100 != hundredths / 100)
         GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], kTickCue, 0);

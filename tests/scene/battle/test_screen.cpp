@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -314,6 +316,42 @@ TEST_F(ScreenTest, TimeDisplayTicksEverySecondBelowTen) {
     EXPECT_FALSE(display.layout->IsVisible());
 }
 
+// The limit comes from the battle request (save data or a peer): any int shows.
+struct TimeLimitCase {
+    int limit;
+    const char* text;
+    int32_t hundredths;
+};
+
+class TimeLimitTest : public ScreenTest, public ::testing::WithParamInterface<TimeLimitCase> {};
+
+TEST_P(TimeLimitTest, ShowsAnyLimitAsMinutesAndSeconds) {
+    BattleTimeDisplay display;
+    display.Load(&resources);
+    display.Set(true, GetParam().limit, 1, 1);
+    EXPECT_EQ(display.layout->PartText(0), GetParam().text);
+    EXPECT_EQ(display.hundredths, GetParam().hundredths);
+    EXPECT_EQ(display.value, GetParam().limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TimeLimitTest,
+                         ::testing::Values(TimeLimitCase{90, "1:30", 9000}, TimeLimitCase{0, "0:00", 0},
+                                           TimeLimitCase{-5, "0:00", 0},
+                                           TimeLimitCase{21474836, "357913:56", 2147483600},
+                                           TimeLimitCase{21474837, "357913:57", INT32_MAX},
+                                           TimeLimitCase{INT32_MAX, "35791394:07", INT32_MAX}));
+
+TEST_F(ScreenTest, TimeDisplayTakesAHugeRemainingTimeWithoutOverflow) {
+    BattleTimeDisplay display;
+    display.Load(&resources);
+    // 21474836 s rounds to 2^31 hundredths in float.
+    for (float seconds : {21474836.0f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        display.SetSeconds(seconds);
+        EXPECT_EQ(display.hundredths, INT32_MAX) << seconds;
+    }
+    EXPECT_TRUE(Cues().empty());
+}
+
 TEST_F(ScreenTest, ConditionCountersChangeOnlyOnANewValue) {
     BattleConditionDisplay d;
     d.Load(&resources);
@@ -418,6 +456,9 @@ TEST_F(ScreenTest, LessonPanelSummaryIsBoundedAndTimingDefaultsToZero) {
     EXPECT_EQ(panel.layout->PartText(BattleLessonPanel::kTotalPart), "80");
     panel.ShowSummary(nullptr, -3, 0);
     EXPECT_EQ(panel.layout->PartText(BattleLessonPanel::kTotalPart), "0");
+    const int large[3] = {INT32_MAX, INT32_MAX, 2};
+    panel.ShowSummary(large, 3, 0);
+    EXPECT_EQ(panel.layout->PartText(BattleLessonPanel::kTotalPart), "4294967296");
     panel.ClearParts(true, 0);
     EXPECT_EQ(panel.busy, 0);
     EXPECT_TRUE(panel.layout->VisibleParts().empty());
