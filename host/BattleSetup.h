@@ -4,9 +4,10 @@
 //
 // The record is a byte buffer; the scenes reach its fields at these byte
 // offsets through GameRecord's little-endian accessors. Offsets that the battle
-// names by number (word 88, byte 93, word 140, bytes 208..211, word 368,
-// word 372, bytes 10686..10688) keep their numbers; the rest are the
-// stand-in's layout around them.
+// names by number (word 4, word 84, word 88, byte 93, word 140, word 148,
+// bytes 208..211, word 212, the names at 224, word 368, word 372, the records
+// at 380, bytes 10686..10688) keep their numbers (word 84, the dojo's practice
+// word, is not read yet); the rest are the stand-in's layout around them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +33,7 @@ constexpr size_t kIntroPromptTime = 56;  // float
 constexpr size_t kEndless = 60;          // byte
 constexpr size_t kRanking = 61;          // byte
 constexpr size_t kTarget = 62;           // byte (target battle; its value is the hitman value)
-constexpr size_t kAdhoc = 63;            // byte
-constexpr size_t kEndlessMax = 64;       // word
 constexpr size_t kRanks = 68;            // 4 words
-constexpr size_t kAdhocEntry = 84;       // word
 constexpr size_t kWord88 = 88;           // word
 constexpr size_t kByte93 = 93;           // byte
 constexpr size_t kLimits = 96;           // 2 x 3 words (limit conditions)
@@ -44,22 +42,24 @@ constexpr size_t kAdhocMode = 124;       // word
 constexpr size_t kAdhocPlacement = 128;  // word
 constexpr size_t kAdhocValue = 132;      // float
 constexpr size_t kCostumeFighter = 140;  // word: player fighter id - 100 when above 0
-constexpr size_t kEntryOrder = 144;      // 4 words
+constexpr size_t kEndlessMax = 148;      // word
 constexpr size_t kRequestFlags = 160;    // word: BattleRequest::HasFlag bits
 constexpr size_t kRequestOrigin = 164;   // word: the scene the request came from
 constexpr size_t kRequestNoPause = 168;  // byte: the pause menu stays closed
 constexpr size_t kCurrentBattle = 176;   // word: the battle sub-record's battle id
 constexpr size_t kBattleRunning = 180;   // byte: between BeginBattle and EndBattle
-constexpr size_t kAdhocExchangeA = 208;  // byte
-constexpr size_t kAdhocExchangeB = 209;  // byte
+constexpr size_t kAdhoc = 208;           // byte: an ad hoc battle
+constexpr size_t kSharedEnemies = 209;   // byte: the peers share the request's enemies
 constexpr size_t kNetworkEnd = 210;      // byte
 constexpr size_t kSpecialEntry = 211;    // byte
-constexpr size_t kAdhocNames = 212;      // 4 names of 22 bytes
+constexpr size_t kAdhocEntry = 212;      // word: slots taken from the first records
+constexpr size_t kAdhocNames = 224;      // 4 names of 22 bytes
 constexpr size_t kAdhocNameSize = 22;
+constexpr size_t kEntryOrder = 312;      // 4 words
 constexpr size_t kWord368 = 368;           // word
 constexpr size_t kRecordOffsetWord = 372;  // word: record offset of the later slots (ad hoc)
 // --- the fighter records ---
-constexpr size_t kRecords = 1024;
+constexpr size_t kRecords = 380;
 constexpr size_t kRecordSize = 236;
 constexpr int kRecordCount = 32;
 // --- further bytes ---

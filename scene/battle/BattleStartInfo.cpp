@@ -407,11 +407,11 @@ void BattleStartInfo::CheckVsMode() {
 // Entrants
 
 namespace {
-// The peers' result exchange, when this is an ad hoc battle that numbers its
-// entrants through it (set-up ad hoc bytes 208 and 209 and a connection).
+// The peers' result exchange, when this is an ad hoc battle whose peers share
+// the request's enemies and number them through it (with a connection).
 AdhocExchange* EntrantExchange() {
     GameRecord* setup = BattleSetupPtr;
-    if (!setup->U8(kAdhocExchangeA) || !setup->U8(kAdhocExchangeB)) return nullptr;
+    if (!setup->U8(kAdhoc) || !setup->U8(kSharedEnemies)) return nullptr;
     AdhocSession* session = GetAdhocSession();
     if (!session || !session->GetConnection()) return nullptr;
     return session->GetResultExchange();

@@ -114,6 +114,74 @@ TEST(StartFighter, ReadsAndWritesTheRecordLayoutAtItsOffsets) {
     EXPECT_EQ(0, std::memcmp(raw, back, sizeof(raw)));
 }
 
+// The set-up record's fields: those the battle names by offset sit at their
+// numbers, and no two fields share a byte.
+TEST(BattleSetupLayout, NamedOffsetsHoldAndNoFieldsOverlap) {
+    struct Field {
+        const char* name;
+        size_t offset, size;
+        long named;  // -1: the stand-in's own place
+    };
+    const Field fields[] = {
+        {"request valid", kRequestValid, 1, -1},
+        {"mode word", kModeWord, 4, 4},
+        {"special id", kSpecialId, 4, -1},
+        {"sound key", kSoundKey, 4, -1},
+        {"vs mode", kVsMode, 4, -1},
+        {"stage", kStage, 4, -1},
+        {"set-up words", kSetupWords, 12, -1},
+        {"time", kTime, 4, -1},
+        {"situation", kExtSituation, 4, -1},
+        {"fighter count", kFighterCount, 4, -1},
+        {"intro", kIntro, 4, -1},
+        {"happening intro", kHappenIntro, 4, -1},
+        {"prompt time", kIntroPromptTime, 4, -1},
+        {"endless", kEndless, 1, -1},
+        {"ranking", kRanking, 1, -1},
+        {"target", kTarget, 1, -1},
+        {"ranks", kRanks, 16, -1},
+        {"practice word", 84, 4, 84},
+        {"word 88", kWord88, 4, 88},
+        {"byte 93", kByte93, 1, 93},
+        {"limits", kLimits, 24, -1},
+        {"ad hoc seed", kAdhocSeed, 4, -1},
+        {"ad hoc mode", kAdhocMode, 4, -1},
+        {"placement", kAdhocPlacement, 4, -1},
+        {"ad hoc value", kAdhocValue, 4, -1},
+        {"costume fighter", kCostumeFighter, 4, 140},
+        {"endless maximum", kEndlessMax, 4, 148},
+        {"request flags", kRequestFlags, 4, -1},
+        {"request origin", kRequestOrigin, 4, -1},
+        {"no pause", kRequestNoPause, 1, -1},
+        {"current battle", kCurrentBattle, 4, -1},
+        {"battle running", kBattleRunning, 1, -1},
+        {"battle id", kBattleId, 4, -1},
+        {"ad hoc", kAdhoc, 1, 208},
+        {"shared enemies", kSharedEnemies, 1, 209},
+        {"network end", kNetworkEnd, 1, 210},
+        {"special entry", kSpecialEntry, 1, 211},
+        {"ad hoc entry", kAdhocEntry, 4, 212},
+        {"names", kAdhocNames, 4 * kAdhocNameSize, 224},
+        {"entry order", kEntryOrder, 16, -1},
+        {"word 368", kWord368, 4, 368},
+        {"record offset", kRecordOffsetWord, 4, 372},
+        {"records", kRecords, kRecordCount * kRecordSize, 380},
+        {"continue", kContinue, 1, 10686},
+        {"death match", kByte10687, 1, 10687},
+        {"byte 10688", kByte10688, 1, 10688},
+    };
+    for (const Field& f : fields) {
+        if (f.named >= 0) {
+            EXPECT_EQ(f.offset, size_t(f.named)) << f.name;
+        }
+        EXPECT_LE(f.offset + f.size, BattleSetupPtr->Size()) << f.name;
+        for (const Field& g : fields) {
+            if (&f == &g) continue;
+            EXPECT_TRUE(f.offset + f.size <= g.offset || g.offset + g.size <= f.offset) << f.name << " / " << g.name;
+        }
+    }
+}
+
 TEST_F(StartInfoTest, NormalBattleFillsSlotsOneToThreeAndThePlayerSlotZero) {
     ValidRequest(4);
     PutRecord(0, 201, true);
@@ -299,10 +367,11 @@ TEST_F(StartInfoTest, AdhocEntrantsFollowThePeersNumberingWithinTheRecords) {
     exchange->entrantRecords = {3, 40, -7};
     exchange->waves = {{2, 90}};
 
-    // Without both exchange bytes the local numbering holds.
+    // Without both bytes (ad hoc, shared enemies) the local numbering holds.
     EXPECT_EQ(info->EntrantRecord(0), 1);
-    setup()->SetU8(kAdhocExchangeA, 1);
-    setup()->SetU8(kAdhocExchangeB, 1);
+    setup()->SetU8(kSharedEnemies, 1);
+    EXPECT_EQ(info->EntrantRecord(0), 1);
+    setup()->SetU8(kAdhoc, 1);
     EXPECT_EQ(info->EntrantRecord(0), 3);
     ASSERT_TRUE(info->LoadEntrant(1, 0));
     EXPECT_EQ(info->fighters[1].fighterId, 204);
