@@ -68,6 +68,33 @@ void SetCityResult(uint32_t value) {
 // The peer's last control message.
 int PeerMessage(AdhocSession* session) { return AdhocSession_LastMessage(session, 0); }
 
+// A member whose allocation failed is null: the flow skips what it would do
+// with it, and a missing screen or intro counts as finished.
+bool IntroLoading(BattleIntro* intro) { return intro && intro->StepLoading(); }
+bool IsRunning(BattleCseNetBase* screen) { return screen && screen->Update(); }
+
+void ShowCaption(BattleCaptionDisplay* caption, bool show, int kind) {
+    if (caption) caption->Show(show, kind);
+}
+
+// The clock's time display off and every condition panel hidden.
+void HideFightDisplays(BattleManager* m) {
+    if (m->clock) m->clock->ShowTime(false);
+    if (m->conditionDisplay) m->conditionDisplay->Reset();
+}
+
+void ShowTeamProgress(BattleCseNetTeamProgress* screen, int mode) {
+    if (!screen) return;
+    screen->mode = mode;
+    screen->Show(true);
+}
+
+// The judge's end of an ad hoc round; nothing more happens after it.
+void EndRound(BattleManager* m) {
+    if (m->judge) m->judge->EndRound();
+    m->flowState = kStateEnd;
+}
+
 // Leaving a network battle. The write-back reports the win and the health
 // bonus, so it runs once per battle: not again here when state 200 has
 // already done it.
@@ -88,7 +115,7 @@ void LeaveNetworkBattle(BattleManager* m, bool writtenBack) {
             SceneRequest request = {1, {p, 0, 0}};
             NetState::RequestScene(NetStatePtr, &request, 1, 0);
         } else {
-            if (!writtenBack) m->judge->AdhocWriteBack();
+            if (!writtenBack && m->judge) m->judge->AdhocWriteBack();
             GetSceneManager()->EndScene(3);
         }
     }
@@ -97,7 +124,7 @@ void LeaveNetworkBattle(BattleManager* m, bool writtenBack) {
 }  // namespace
 
 void BattleManager::UpdateFlow() {
-    if (!(flags & kBattleRunOnce) && pauseInput && pauseInput->IsPausing()) return;
+    if (IsPaused()) return;
     if (flags & kBattleFlowStopped) return;
     if (flowState == kStateEnd) {
         BattleRandomUnlock();
@@ -123,16 +150,16 @@ void BattleManager::UpdateFlow() {
         case kStateIntroLoad: {
             StageObject* stageObject = stage ? stage->GetStageObject() : nullptr;
             if (!adhoc) {
-                if (intro->StepLoading()) break;
+                if (IntroLoading(intro)) break;
                 if (stageObject) stageObject->SetActive(1);
-                intro->Start();
-                announcer->SayFightStart();
+                if (intro) intro->Start();
+                if (announcer) announcer->SayFightStart();
                 flowState = kStateIntro;
                 break;
             }
             bool ready = false;
             if (active) {
-                bool loaded = !intro->StepLoading();
+                bool loaded = !IntroLoading(intro);
                 if (PeerMessage(session) == kMsgIntroReady) {
                     AdhocSendMessage(session, kMsgIntroReady, 1, 1);
                     AdhocConnection* connection = session->GetConnection();
@@ -141,13 +168,13 @@ void BattleManager::UpdateFlow() {
                     AdhocSendMessage(session, kMsgIntroReady, 0, 0);
                 }
             } else {
-                ready = !intro->StepLoading();
+                ready = !IntroLoading(intro);
             }
             if (!ready) break;
-            BattleRandomLock(startInfo->adhocSeed);
+            BattleRandomLock(startInfo ? startInfo->adhocSeed : 0);
             BattleRandomSetLocked();
             if (stageObject) stageObject->SetActive(1);
-            intro->Start();
+            if (intro) intro->Start();
             NetGameState* netGame = GetNetGameState();
             netGame->SetBattlePhase(1);
             if (netGame->PeerCount() >= 2) NetSession::SetMode(1);
@@ -156,25 +183,25 @@ void BattleManager::UpdateFlow() {
         }
 
         case kStateIntro:
-            if (intro->Update()) break;
-            clock->ShowTime(true);
+            if (intro && intro->Update()) break;
+            if (clock) clock->ShowTime(true);
             ApplyScreenEffect();
             SetEventFlag(0);
-            conditionDisplay->ShowLimitConditions();
+            if (conditionDisplay) conditionDisplay->ShowLimitConditions();
             flags |= kBattleStartDisplay;
             forcedResult = 0;
             if (active) {
                 session->SetExchangeActive(1);
                 session->ResetInputQueue();
                 session->StartExchange();
-                crowd->RestartMembers();
-                padInput->ClearFighterInput();
+                if (crowd) crowd->RestartMembers();
+                if (padInput) padInput->ClearFighterInput();
             }
             flowState = 4;
             break;
 
         case 4:
-            if (conditionDisplay->IsPanelOpen()) break;
+            if (conditionDisplay && conditionDisplay->IsPanelOpen()) break;
             flags &= ~uint32_t(kBattleNotStarted | kBattleStartDisplay);
             flowState = kStateFight;
             break;
@@ -186,16 +213,19 @@ void BattleManager::UpdateFlow() {
                 if (forcedResult && session->LastSentMessage() != kMsgFightEnd) {
                     flags |= kBattleDecided;
                     result = 2;
-                    Fighter* first = fighters->FighterGet(0);
-                    Fighter* second = fighters->FighterGet(1);
-                    judge->LogEvent(kEventKnockout, first, second);
-                    cameras->resultPair.first = first;
-                    cameras->resultPair.second = second;
+                    Fighter* first = fighters ? fighters->FighterGet(0) : nullptr;
+                    Fighter* second = fighters ? fighters->FighterGet(1) : nullptr;
+                    if (judge) judge->LogEvent(kEventKnockout, first, second);
+                    if (cameras) {
+                        cameras->resultPair.first = first;
+                        cameras->resultPair.second = second;
+                    }
                     AdhocSendMessage(session, kMsgFightEnd, -1, 0);
                     HostPrintf("Set force result : DRAW\n");
                 }
             }
-            bool decided = judge->Judge();
+            // Without its judge the fight is never decided here.
+            bool decided = judge && judge->Judge();
             if (decided || forcedResult) flowState = kStateFightEnd;
             break;
         }
@@ -228,31 +258,33 @@ void BattleManager::UpdateFlow() {
 
         case kStateResult: {
             flags |= kBattleResultShown;
+            // Settled for every result, the boss-28 white-out included: it
+            // shows its caption later, but a battle without a continue
+            // screen must still be left.
+            const bool offersContinue =
+                SetupByte(kSetupContinueByte) && result == 1 && (AllowsContinue() || lessonBattle);
+            if (!offersContinue) flags |= kBattleMayLeave;
             if (result == 0) {
                 SetCityResult(kCityResultWon);
                 captionKind = 1;
                 PlayBattleCue(kCueWin);
-                cameras->Start(0, 4, 1, nullptr);
+                if (cameras) cameras->Start(0, 4, 1, nullptr);
                 timerA = 144.0f;
                 timerB = 90.0f;
-                if (IsAdhocMode2() || (adhoc && (startInfo->adhocMode == 0 || startInfo->adhocMode == 1))) {
+                if (IsAdhocMode2() ||
+                    (adhoc && startInfo && (startInfo->adhocMode == 0 || startInfo->adhocMode == 1))) {
                     timerA = 300.0f;
                     timerB = 240.0f;
                 }
             } else if (result == 1) {
                 SetCityResult(kCityResultOther);
-                announcer->SayResult();
+                if (announcer) announcer->SayResult();
                 if (GetBossId() == kBossWhiteOut) {
                     timerA = 180.0f;
-                    // The white-out shows its own caption later; the leave
-                    // permission must still be settled here, or a battle
-                    // without a continue screen could never be left.
-                    bool offersContinue = SetupByte(kSetupContinueByte) && (AllowsContinue() || lessonBattle);
-                    if (!offersContinue) flags |= kBattleMayLeave;
                     flowState = kStateBoss28;
                     break;
                 }
-                sound->PlayGameOverMusic();
+                if (sound) sound->PlayGameOverMusic();
                 captionKind = 2;
                 timerA = 300.0f;
                 timerB = 240.0f;
@@ -262,9 +294,7 @@ void BattleManager::UpdateFlow() {
                 timerA = 174.0f;
                 timerB = 120.0f;
             }
-            caption->Show(true, captionKind);
-            bool offersContinue = SetupByte(kSetupContinueByte) && result == 1 && (AllowsContinue() || lessonBattle);
-            if (!offersContinue) flags |= kBattleMayLeave;
+            ShowCaption(caption, true, captionKind);
             flowState = 9;
             break;
         }
@@ -273,7 +303,7 @@ void BattleManager::UpdateFlow() {
             timerA -= ticks;
             timerB -= ticks;
             if (timerB < 0.0f) {
-                caption->PlayOut();
+                if (caption) caption->PlayOut();
                 flowState = 10;
             }
             break;
@@ -281,7 +311,7 @@ void BattleManager::UpdateFlow() {
         case 10:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                caption->Show(false, captionKind);
+                ShowCaption(caption, false, captionKind);
                 if (result == 0) SetEventFlag(1);
                 if (result == 1) SetEventFlag(2);
                 flags |= kBattleResultDone;
@@ -290,8 +320,7 @@ void BattleManager::UpdateFlow() {
             break;
 
         case kStateLeaveBranch:
-            clock->ShowTime(false);
-            conditionDisplay->Reset();
+            HideFightDisplays(this);
             if (adhoc) {
                 if (IsNetworkModeBattle()) {
                     if (SetupByte(kSetupNetworkEndByte)) {
@@ -303,7 +332,7 @@ void BattleManager::UpdateFlow() {
                 } else if (IsAdhocMode2()) {
                     flowState = kStateAdhocMode2;
                 } else {
-                    switch (startInfo->adhocMode) {
+                    switch (startInfo ? startInfo->adhocMode : -1) {
                         case 0:
                             flowState = kStateBestOfFive;
                             break;
@@ -325,28 +354,26 @@ void BattleManager::UpdateFlow() {
                 break;
             }
             // Lost, and (kept as it is) a draw outside ad hoc play.
-            if (SetupByte(kSetupContinueByte) == 0) {
-                judge->WriteBack();
-                flowState = kStateEnd;
-                break;
+            if (SetupByte(kSetupContinueByte) != 0) {
+                if (judge) judge->RecordDefeat(SetupByte(kSetupContinueByte));
+                if (AllowsContinue() || lessonBattle) {
+                    flowState = kStateContinue;
+                    break;
+                }
             }
-            judge->RecordDefeat(SetupByte(kSetupContinueByte));
-            if (AllowsContinue() || lessonBattle) {
-                flowState = kStateContinue;
-            } else {
-                judge->WriteBack();
-                flowState = kStateEnd;
-            }
+            if (judge) judge->WriteBack();
+            flowState = kStateEnd;
             break;
 
         case kStateBoss28:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                clock->ShowTime(false);
-                conditionDisplay->Reset();
-                background->SetFilters(HashName("Normal"), HashName("White"), 0, 0.5f, 0.1f);
-                background->EnableModes(1);
-                sound->PlayCue(kCueWhiteOut);
+                HideFightDisplays(this);
+                if (background) {
+                    background->SetFilters(HashName("Normal"), HashName("White"), 0, 0.5f, 0.1f);
+                    background->EnableModes(1);
+                }
+                if (sound) sound->PlayCue(kCueWhiteOut);
                 timerA = 240.0f;
                 flowState = 16;
             }
@@ -356,8 +383,8 @@ void BattleManager::UpdateFlow() {
             timerA -= ticks;
             if (timerA < 0.0f) {
                 captionKind = 2;
-                caption->Show(true, 2);
-                sound->PlayGameOverMusic();
+                ShowCaption(caption, true, 2);
+                if (sound) sound->PlayGameOverMusic();
                 timerA = 300.0f;
                 timerB = 240.0f;
                 flowState = 9;
@@ -389,7 +416,7 @@ void BattleManager::UpdateFlow() {
         case 23:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                judge->FillDefeatedLists(true);
+                if (judge) judge->FillDefeatedLists(true);
                 ActionFatality::OpenChoice();
                 flags |= kBattleFinisher;
                 SetEventFlag(3);
@@ -406,16 +433,16 @@ void BattleManager::UpdateFlow() {
             break;
 
         case kStateRewards:
-            judge->ComputeRewards();
-            statistics->Fill();
-            effects->ClearAllFighterEffects();
-            hud->StartResult();
+            if (judge) judge->ComputeRewards();
+            if (statistics) statistics->Fill();
+            if (effects) effects->ClearAllFighterEffects();
+            if (hud) hud->StartResult();
             flowState = 31;
             break;
 
         case 31:
-            if (hud->UpdateResult()) break;
-            judge->WriteBack();
+            if (hud && hud->UpdateResult()) break;
+            if (judge) judge->WriteBack();
             flowState = (adhoc && IsNetworkModeBattle()) ? kStateAdhocWriteBack : kStateEnd;
             break;
 
@@ -427,24 +454,25 @@ void BattleManager::UpdateFlow() {
         case 41:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                continueScreen->Open(startInfo->difficulty, retryCount);
+                if (continueScreen) continueScreen->Open(startInfo ? startInfo->difficulty : 0, retryCount);
                 timerA = 15.0f;
                 flowState = 42;
             }
             break;
 
         case 42:
-            continueScreen->Update();
+            if (continueScreen) continueScreen->Update();
             timerA -= ticks;
             if (timerA < 0.0f) {
-                effects->ClearAllFighterEffects();
+                if (effects) effects->ClearAllFighterEffects();
                 flowState = kStateContinueChoice;
             }
             break;
 
         case kStateContinueChoice: {
-            if (continueScreen->Update() == 0) break;
-            const int choice = continueScreen->choice;
+            // Without its screen no choice can be made: that is game over.
+            if (continueScreen && continueScreen->Update() == 0) break;
+            const int choice = continueScreen ? continueScreen->choice : 0;
             if (choice == 1 || choice == 2) {
                 flags |= choice == 1 ? kBattleRetrySame : kBattleRetryChanged;
                 continueValues.choice = continueScreen->value5;
@@ -456,7 +484,7 @@ void BattleManager::UpdateFlow() {
                 flowState = kStateRetry;
             } else if (choice == 3 || choice == 5) {
                 flags |= kBattleContinueWriteBack;
-                judge->WriteBack();
+                if (judge) judge->WriteBack();
                 flowState = kStateContinueWriteBack;
             } else {
                 flags |= kBattleMayLeave;
@@ -467,7 +495,7 @@ void BattleManager::UpdateFlow() {
 
         case kStateRetry:
             ResetForRetry();
-            sound->StartMusic(false);
+            if (sound) sound->StartMusic(false);
             flowCounter = 1;
             GetScreenFader()->FadeTo(ColorFromArgb(0), 0.5f, 0.0f);
             flowState = 1;
@@ -478,8 +506,8 @@ void BattleManager::UpdateFlow() {
 
         case kStateGameOver:
             flags |= kBattleGameOver;
-            judge->WriteBack();
-            caption->Show(true, 0);
+            if (judge) judge->WriteBack();
+            ShowCaption(caption, true, 0);
             StopMusic();
             timerA = 150.0f;
             timerB = 120.0f;
@@ -492,7 +520,7 @@ void BattleManager::UpdateFlow() {
             if (timerA < 0.0f) {
                 if (SetupByte(BattleSetup::kRequestValid)) {
                     SceneManager* scenes = GetSceneManager();
-                    if (continueScreen->choice != 4) {
+                    if (!continueScreen || continueScreen->choice != 4) {
                         SceneRequest title = {0, {1, 0, 0}};
                         scenes->ClearScenes();
                         scenes->PushScene(&title);
@@ -510,37 +538,37 @@ void BattleManager::UpdateFlow() {
 
         case kStateBestOfFive:
             ++round;
-            if (judge->RecordRound(round)) {
+            if (judge && judge->RecordRound(round)) {
                 flowState = 102;
             } else {
-                netResult->Show(true);
+                if (netResult) netResult->Show(true);
                 flowState = 101;
             }
             break;
 
         case 101:
-            if (netResult->Update()) break;
+            if (IsRunning(netResult)) break;
             StopMusic();
             if (adhoc) {
                 AdhocSendMessage(session, kMsgNextRound, 0, 0);
-                if (PeerMessage(session) != kMsgNextRound && IsAdhocActive()) break;
+                if (PeerMessage(session) != kMsgNextRound && active) break;
                 GetNetGameState()->SetBattlePhase(1);
             }
-            judge->EndRound();
+            if (judge) judge->EndRound();
             ResetForRetry();
-            sound->StartMusic(false);
+            if (sound) sound->StartMusic(false);
             flowCounter = 1;
             flowState = 1;
             break;
 
         case 102:
             flags |= kBattleMayLeaveAdhoc;
-            judge->SettleMatch();
-            if (judge->matchOutcome == 2) {
+            if (judge) judge->SettleMatch();
+            if (judge && judge->matchOutcome == 2) {
                 timerA = 0.0f;
                 flowState = 106;
             } else {
-                renderHolder->SetValue(2);
+                if (renderHolder) renderHolder->SetValue(2);
                 timerA = 90.0f;
                 timerB = 87.0f;
                 flowState = 103;
@@ -550,8 +578,8 @@ void BattleManager::UpdateFlow() {
         case 103:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                effects->StartSharedEffect();
-                cameraRig->SetEnabled(1);
+                if (effects) effects->StartSharedEffect();
+                if (cameraRig) cameraRig->SetEnabled(1);
                 timerA = 30.0f;
                 flowState = 104;
             }
@@ -565,13 +593,13 @@ void BattleManager::UpdateFlow() {
         case 104:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                effects->StopSharedEffect();
+                if (effects) effects->StopSharedEffect();
                 flowState = 105;
             }
             break;
 
         case 105:
-            if (!renderHolder->IsClear(999)) break;
+            if (renderHolder && !renderHolder->IsClear(999)) break;
             timerA = 60.0f;
             flowState = 106;
             break;
@@ -579,34 +607,33 @@ void BattleManager::UpdateFlow() {
         case 106:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                cameraRig->SetEnabled(0);
-                netTeamProgress->mode = 2;
-                netTeamProgress->Show(true);
+                if (cameraRig) cameraRig->SetEnabled(0);
+                ShowTeamProgress(netTeamProgress, 2);
                 AdhocSendMessage(session, kMsgMatchOver, 0, 1);
                 flowState = 107;
             }
             break;
 
         case 107:
-            if (netTeamProgress->Update()) break;
+            if (IsRunning(netTeamProgress)) break;
             StopMusic();
-            judge->EndRound();
-            flowState = kStateEnd;
+            EndRound(this);
             break;
 
         case kStateAdhocMode1:
-            judge->SettleAdhocMode1();
-            judge->RecordAdhocMode1();
-            netTeamProgress->mode = 1;
-            netTeamProgress->Show(true);
+            if (judge) {
+                judge->SettleAdhocMode1();
+                judge->RecordAdhocMode1();
+            }
+            ShowTeamProgress(netTeamProgress, 1);
             AdhocSendMessage(session, kMsgMatchOver, 0, 1);
             flowState = 111;
             break;
 
         case 111:
-            if (netTeamProgress->Update()) break;
-            judge->EndRound();
-            flowState = kStateEnd;
+        case 123:
+            if (IsRunning(netTeamProgress)) break;
+            EndRound(this);
             break;
 
         case kStateAdhocMode2:
@@ -627,17 +654,12 @@ void BattleManager::UpdateFlow() {
 
         case 122:
             AdhocSendMessage(session, kMsgMatchOver, 0, 1);
-            judge->SettleAdhocMode3();
-            judge->RecordAdhocMode3();
-            netTeamProgress->mode = 0;
-            netTeamProgress->Show(true);
+            if (judge) {
+                judge->SettleAdhocMode3();
+                judge->RecordAdhocMode3();
+            }
+            ShowTeamProgress(netTeamProgress, 0);
             flowState = 123;
-            break;
-
-        case 123:
-            if (netTeamProgress->Update()) break;
-            judge->EndRound();
-            flowState = kStateEnd;
             break;
 
         case kStateAdhocMode3:
@@ -646,12 +668,11 @@ void BattleManager::UpdateFlow() {
             break;
 
         case 131:
-            judge->EndRound();
-            flowState = kStateEnd;
+            EndRound(this);
             break;
 
         case kStateAdhocWriteBack:
-            judge->AdhocWriteBack();
+            if (judge) judge->AdhocWriteBack();
             LeaveNetworkBattle(this, true);
             break;
 

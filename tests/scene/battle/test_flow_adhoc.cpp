@@ -372,4 +372,50 @@ INSTANTIATE_TEST_SUITE_P(Leaves, NetworkLeaveTest,
                                            LeaveCase{"ClosedAfterWriteBack", 1, true, 0, 0, true, 0, false, 1},
                                            LeaveCase{"ClosedWithoutEndByte", 1, false, 0, 0, true, 0, false, 0}),
                          [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+
+// A member whose allocation failed stays null; the match still ends.
+struct AdhocMissingCase {
+    MissingMember member;
+    int mode;
+    int roundsPlayed;  // 4: the next round ends the best of five
+    bool peerForcesDraw;
+    int end;  // 1: the next round begins
+};
+
+class AdhocMissingMemberTest : public AdhocFlowTest, public ::testing::WithParamInterface<AdhocMissingCase> {};
+
+TEST_P(AdhocMissingMemberTest, MatchStillEnds) {
+    const AdhocMissingCase& c = GetParam();
+    AdhocBattle(c.mode);
+    Enter();
+    Hide(c.member);
+    m->round = c.roundsPlayed;
+    StartFight();
+    if (c.peerForcesDraw) {
+        Frame();
+        AdhocSendMessage(&peer, kMsgFightEnd, -1, 0);
+        ASSERT_TRUE(RunTo(7, 5));
+    } else {
+        EndFight(true);
+    }
+    for (int i = 0; i < 1000 && m->flowState != c.end; ++i) {
+        if (m->flowState == 101) AdhocSendMessage(&peer, kMsgNextRound, 0, 0);
+        Frame();
+    }
+    EXPECT_EQ(m->flowState, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, AdhocMissingMemberTest,
+                         ::testing::Values(AdhocMissingCase{MISSING_MEMBER(netResult), 0, 0, false, 1},
+                                           AdhocMissingCase{MISSING_MEMBER(renderHolder), 0, 4, false, kStateEnd},
+                                           AdhocMissingCase{MISSING_MEMBER(cameraRig), 0, 4, false, kStateEnd},
+                                           AdhocMissingCase{MISSING_MEMBER(netTeamProgress), 0, 4, false, kStateEnd},
+                                           AdhocMissingCase{MISSING_MEMBER(netTeamProgress), 1, 0, false, kStateEnd},
+                                           AdhocMissingCase{MISSING_MEMBER(netTeamProgress), 2, 0, false, kStateEnd},
+                                           AdhocMissingCase{MISSING_MEMBER(judge), 1, 0, true, kStateEnd},
+                                           AdhocMissingCase{MISSING_MEMBER(cameras), 1, 0, true, kStateEnd},
+                                           AdhocMissingCase{MISSING_MEMBER(fighters), 1, 0, true, kStateEnd}),
+                         [](const ::testing::TestParamInfo<AdhocMissingCase>& i) {
+                             return std::string(i.param.member.name) + "Mode" + std::to_string(i.param.mode);
+                         });
 }  // namespace

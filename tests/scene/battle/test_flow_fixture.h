@@ -3,9 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
-#include "tests/scene/battle/battle_test_env.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/Console.h"
@@ -26,6 +26,33 @@
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
+#include "tests/scene/battle/battle_test_env.h"
+
+// A manager member taken away as if its allocation had failed, and put back
+// before the battle is left.
+struct MissingMember {
+    const char* name;
+    void* (*hide)(BattleManager*);
+    void (*restore)(BattleManager*, void*);
+};
+
+template <class T, T* BattleManager::*Field>
+void* HideMember(BattleManager* m) {
+    void* saved = m->*Field;
+    m->*Field = nullptr;
+    return saved;
+}
+
+template <class T, T* BattleManager::*Field>
+void RestoreMember(BattleManager* m, void* saved) {
+    m->*Field = static_cast<T*>(saved);
+}
+
+#define MISSING_MEMBER(field)                                                                                  \
+    MissingMember {                                                                                            \
+#field, &HideMember < std::remove_pointer_t < decltype(BattleManager::field)>, &BattleManager::field>, \
+            &RestoreMember < std::remove_pointer_t < decltype(BattleManager::field)>, &BattleManager::field>   \
+    }
 
 class FlowTest : public ::testing::Test {
 protected:
@@ -37,6 +64,7 @@ protected:
     }
 
     void TearDown() override {
+        if (hidden_.restore) hidden_.restore(m, hiddenValue_);
         if (scene) {
             scene->Finalize();
             DestroyScene(scene, 3);
@@ -135,6 +163,15 @@ protected:
         ASSERT_TRUE(RunTo(BattleFlow::kStateContinueChoice));
     }
 
+    void Hide(const MissingMember& member) {
+        hidden_ = member;
+        hiddenValue_ = member.hide(m);
+    }
+
     SceneBattle* scene = nullptr;
     BattleManager* m = nullptr;
+
+private:
+    MissingMember hidden_ = {nullptr, nullptr, nullptr};
+    void* hiddenValue_ = nullptr;
 };
