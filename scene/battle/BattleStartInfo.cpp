@@ -125,6 +125,14 @@ bool IsNormalBattle(const GameRecord* setup) {
     return setup->U8(kAdhoc) == 0 && setup->U8(kByte10687) == 0 && setup->U8(kByte10688) == 0;
 }
 
+// A float health truncated to the player's int health; values past the int
+// (a debug hp near its limit rounds up to 2^31 as a float) stop at its ends.
+int TruncateHealth(float health) {
+    if (health >= 2147483648.0f) return INT32_MAX;
+    if (health < -2147483648.0f) return INT32_MIN;
+    return int(health);
+}
+
 void ReportBadRecord(int64_t record) {
     HostPrintf("*\n*\n*\nerr!! start_info record %lld out of range\n*\n*\n*\n", (long long)record);
 }
@@ -563,7 +571,7 @@ void BattleStartInfo::WriteDebugSetup() {
         if (k == 0 && !adhoc) {
             MakeDebugRecord(&fighters[0], 0);
             SetStyle(player, fighters[0].styleId);
-            SetHealth(player, int(fighters[0].health));
+            SetHealth(player, TruncateHealth(fighters[0].health));
         } else {
             MakeDebugRecord(&record, k);
             record.Write(setup->Bytes(RecordOffset(next++), kRecordSize));

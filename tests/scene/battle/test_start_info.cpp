@@ -656,14 +656,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartInfoTest, DebugFileWithOddValuesIsReadWithoutHarm) {
     WriteDebugFile(R"(<start_info>
       <fighter_id>1 2050 3000 4000 5000 6000</fighter_id>
-      <hp>abc</hp>
+      <hp>2147483647</hp>
+      <edit_id>abc</edit_id>
       <style_parts_1P>1,2</style_parts_1P>
       <battle_id>99999999999999</battle_id>
       <enemy>0 1 1 1</enemy>
     </start_info>)");
     info->Build(false);
     EXPECT_EQ(info->debugValues.fighterId[3], 4000);
-    EXPECT_EQ(info->debugValues.hp[0], 0);
+    EXPECT_EQ(info->debugValues.hp[0], INT32_MAX);
+    EXPECT_EQ(GetHealth(PlayerDataPtr), INT32_MAX);  // its float rounds past the int
+    EXPECT_EQ(info->debugValues.editId[0], 0);
     EXPECT_EQ(info->debugValues.styleParts[0][1], 2);
     EXPECT_EQ(info->debugValues.styleParts[0][2], 0);
     EXPECT_EQ(info->debugValues.battleId, 0);
