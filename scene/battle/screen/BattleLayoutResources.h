@@ -25,8 +25,6 @@ public:
     LayoutPtr CreateLayout(uint32_t key) const;
     LayoutPtr CreateLessonLayout(uint32_t key) const;
 
-    PackReader* Reader(int i) const { return (i >= 0 && i < 4) ? readers_[i] : nullptr; }
-
 private:
     PackReader* readers_[4];
     LayoutTexturesPtr textures_;
