@@ -486,7 +486,7 @@ void BattleManager::ResetForStart(bool retry) {
 }
 
 void BattleManager::Update(float ticks) {
-    bool running = (flags & kBattleRunOnce) || !(pauseInput && pauseInput->IsPausing());
+    const bool running = !IsPaused();
     BattleRandomAdvance(ticks);
     if (pauseInput) pauseInput->Update();
     if (padInput) padInput->PreStep();

@@ -54,7 +54,7 @@ namespace {
 constexpr uint32_t kSwitchNoShadows = 0x100;
 constexpr uint32_t kSwitchNoStage = 0x200;
 constexpr uint32_t kSwitchHideSlot0 = 0x200000;  // slots 1..3 follow in order
-constexpr uint32_t kFighterNotDrawn = 0x4C;
+constexpr uint32_t kFighterNotDrawn = kFighterSnapBody | kFighterOffStage | kFighterPlaced;
 constexpr float kTenDegrees = 0.17453292f;
 
 uint32_t SwitchWord(const BattleManager* m) { return m->switches ? m->switches->word : 0; }

@@ -101,4 +101,90 @@ TEST_F(SceneLeaveTest, WaitsUntilLeavingIsAllowed) {
     EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
 }
 
+// Entering and leaving bracket the battle in a fixed order: loading is begun
+// after the members are built, the requested battle is begun last; leaving
+// ends the battle record and the sounds before the members go, the shadow
+// caster and the ad hoc session after them, and the screen's stage set-up
+// last.
+struct BracketCase {
+    const char* name;
+    bool adhoc;
+    int requestedBattle;  // 0: no request opened the scene
+};
+
+class SceneBracketTest : public BattleSceneTest, public ::testing::WithParamInterface<BracketCase> {
+protected:
+    void TearDown() override {
+        BattleSceneTest::TearDown();
+        AdhocControl::Reset();
+    }
+
+    // The calls of `ops` appear in this order; each is recorded.
+    static void ExpectInOrder(const std::vector<std::string>& ops, long from) {
+        long at = from;
+        for (const std::string& op : ops) {
+            long next = FirstCall(op, at);
+            EXPECT_GT(next, at) << op;
+            if (next > at) at = next;
+        }
+    }
+};
+
+TEST_P(SceneBracketTest, EnterAndLeaveInTheirOrder) {
+    const BracketCase& c = GetParam();
+    if (c.adhoc) {
+        BattleSetupPtr->SetU8(BattleSetup::kAdhoc, 1);
+        GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+        GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+        AdhocControl::SetActive(true);
+    }
+    if (c.requestedBattle) {
+        SceneRequest request = {2, {c.requestedBattle, 0, 0}};
+        GetSceneManager()->OpenScene(&request);
+    }
+    Enter();
+    ASSERT_NE(manager_, nullptr);
+
+    std::vector<std::string> entered = {"SwitchBlock::Load", "ObjectManager::CreateShadowCaster", "CameraRig::SetMode",
+                                        "SceneManager::BeginLoading"};
+    if (c.adhoc) {
+        entered.insert(entered.begin(), "AdhocSession::BeginBattle");
+        entered.insert(entered.end(),
+                       {"NetGameState::BeginBattleSync", "NetGameState::SetBattlePhase", "NetSession::SetMode"});
+    }
+    if (c.requestedBattle) entered.push_back("BattleSetup::BeginBattle");
+    ExpectInOrder(entered, -1);
+    EXPECT_EQ(HostTrace::Count("AdhocSession::BeginBattle"), c.adhoc ? 1u : 0u);
+    EXPECT_EQ(HostTrace::Count("NetGameState::BeginBattleSync"), c.adhoc ? 1u : 0u);
+    if (c.adhoc) {
+        EXPECT_EQ(HostTrace::Last("NetGameState::SetBattlePhase")->args[0].AsInt(), 0);
+        EXPECT_EQ(HostTrace::Last("NetSession::SetMode")->args[0].AsInt(), 2);
+    }
+    const TraceRecord* begun = HostTrace::Last("BattleSetup::BeginBattle");
+    if (c.requestedBattle) {
+        ASSERT_NE(begun, nullptr);
+        EXPECT_EQ(begun->args[0].AsInt(), c.requestedBattle);
+    } else {
+        EXPECT_EQ(begun, nullptr);
+    }
+
+    Frame();
+    const long mark = long(HostTrace::Calls().size()) - 1;
+    Leave();
+    ExpectInOrder({"BattleSetup::EndBattle", "StreamPlayer::Stop", "SoundSystem::UnloadBanks",
+                   "SceneManager::EndLoading", "SwitchBlock::Unload", "CameraRig::~CameraRig", "ObjectManager::Release",
+                   "AdhocSession::EndBattle", "StageSetup::Apply"},
+                  mark);
+    const TraceRecord* stop = HostTrace::Last("StreamPlayer::Stop");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->args[0].AsInt(), 60);
+    EXPECT_EQ(BattleManager::Current(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SceneBracketTest,
+                         ::testing::Values(BracketCase{"StreetFight", false, 0},
+                                           BracketCase{"RequestedBattle", false, 10101},
+                                           BracketCase{"AdhocRequestedBattle", true, 20202}),
+                         [](const ::testing::TestParamInfo<BracketCase>& info) { return info.param.name; });
+
 }  // namespace
