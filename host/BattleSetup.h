@@ -55,7 +55,7 @@ constexpr size_t kSpecialEntry = 211;    // byte
 constexpr size_t kAdhocEntry = 212;      // word: slots taken from the first records
 constexpr size_t kAdhocNames = 224;      // 4 names of 22 bytes
 constexpr size_t kAdhocNameSize = 22;
-constexpr size_t kEntryOrder = 312;      // 4 words
+constexpr size_t kEntryOrder = 312;        // 4 words
 constexpr size_t kWord368 = 368;           // word
 constexpr size_t kRecordOffsetWord = 372;  // word: record offset of the later slots (ad hoc)
 // --- the fighter records ---

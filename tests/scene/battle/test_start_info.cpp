@@ -218,7 +218,10 @@ TEST_F(StartInfoTest, NormalBattleFillsSlotsOneToThreeAndThePlayerSlotZero) {
     EXPECT_NE(out.find("\n----- battle -----\n\n"), std::string::npos);
     EXPECT_NE(out.find("BattleId=10101\n"), std::string::npos);
     EXPECT_NE(out.find("Field=007\n"), std::string::npos);
+    EXPECT_NE(out.find("IntroId=0\nRegCharacter=4\nP1: id=  101 style=2 level=5 enemy=no \n"), std::string::npos);
     EXPECT_NE(out.find("P2: id=  201 style=0 level=0 enemy=yes :com\n"), std::string::npos);
+    EXPECT_NE(out.find("vs_mode=1_vs_1\n"), std::string::npos);  // as requested, before the correction
+    EXPECT_EQ(out.find("BossId="), std::string::npos);
     EXPECT_NE(out.find("err!! vs_mode char_cnt differ! player=1 enemy=3"), std::string::npos);
     EXPECT_EQ(out.find("nerr!!"), std::string::npos);
 }
@@ -271,6 +274,9 @@ TEST_P(BossRuleTest, BossIdsOutsideTheKnownRangesBecome21) {
     info->Build(false);
     EXPECT_EQ(info->specialId, GetParam().expected);
     EXPECT_EQ(info->bossBattle, GetParam().requestFlag ? 1 : 0);
+    const bool reported =
+        Console::Text().find("BossId=" + std::to_string(GetParam().expected) + "\n") != std::string::npos;
+    EXPECT_EQ(reported, GetParam().requestFlag != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BossRuleTest,
