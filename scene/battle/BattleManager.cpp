@@ -107,6 +107,7 @@ struct BoundPack {
         reader.Detach();
         if (!r.IsEmpty()) reader.Attach(r.data, r.size);
     }
+    void Unbind() { reader.Detach(); }
     const void* Data(uint32_t key) const { return reader.IsAttached() ? reader.EntryData(key) : nullptr; }
     uint32_t Size(uint32_t key) const { return reader.IsAttached() ? reader.EntrySize(key) : 0; }
 };
@@ -296,7 +297,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     if (sound)
         sound->Load(pack.Data(kVoiceTableKey), pack.Size(kVoiceTableKey), pack.Data(kMusicTableKey),
                     pack.Size(kMusicTableKey));
-    pack.Bind(BattleResource{0, nullptr});
+    pack.Unbind();
     loader->ReleaseTemporary();
 
     loader->LoadLowHealth();
@@ -361,7 +362,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     pack.Bind(loader->motionEntries);
     for (uint32_t key : entryKeys)
         if (motionLibrary) motionLibrary->AddEntry(key, pack.Data(key), pack.Size(key));
-    pack.Bind(BattleResource{0, nullptr});
+    pack.Unbind();
     loader->ReleaseTemporary();
     noSpecialFighter = HasNoSpecialFighter() ? 1 : 0;
     if (noSpecialFighter)
@@ -384,7 +385,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     loader->LoadIntroScript();
     pack.Bind(loader->introScript);
     if (intro) intro->LoadNames(pack.Data(BattleIntro::kNamesKey), pack.Size(BattleIntro::kNamesKey));
-    pack.Bind(BattleResource{0, nullptr});
+    pack.Unbind();
 
     int variantA = 0, variantB = 0;
     BattleSupport::GetStageVariants(startInfo ? startInfo->stage : 0, adhoc, &variantA, &variantB);
@@ -431,7 +432,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
         f->ai.Clear();
         f->ai.Load(pack.Data(key), pack.Size(key));
     }
-    pack.Bind(BattleResource{0, nullptr});
+    pack.Unbind();
 
     loader->ReleaseTemporary();
     cameras = NewMember<BattleCameraManager>();
