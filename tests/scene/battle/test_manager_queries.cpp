@@ -150,26 +150,32 @@ TEST_F(ManagerQueryTest, PauseMenuOnlyOutsideNetworkPlay) {
 }
 
 // The first allocations of the battle's start failing one after another (the
-// manager, the heaps, the loader, ...): the scene still runs its frames and
-// leaves, and gives back what it got.
+// manager, the heaps, the loader, ...; or, with the manager already made, the
+// heaps, the loader, the start information, ...): the scene still runs its
+// frames and leaves, and gives back what it got.
 TEST_F(ManagerQueryTest, FailedAllocationsLeaveTheSceneUsable) {
     Leave();
     const size_t baseline = Memory::LiveObjects();
-    for (int failures = 1; failures <= 10; ++failures) {
-        SCOPED_TRACE(failures);
-        scene_ = new SceneBattle();
-        ASSERT_NE(scene_, nullptr);
-        Memory::FailNextAllocations(failures);
-        scene_->Initialize();
-        Memory::FailNextAllocations(0);
-        manager_ = BattleManager::Current();
-        for (int i = 0; i < 3; ++i) Frame();
-        if (!manager_) {
-            EXPECT_EQ(CountThisFrame("Graphics::ClearScreen"), 1u);
+    for (bool managerFirst : {false, true}) {
+        for (int failures = 1; failures <= 10; ++failures) {
+            SCOPED_TRACE(::testing::Message() << "manager first " << managerFirst << ", failures " << failures);
+            scene_ = new SceneBattle();
+            ASSERT_NE(scene_, nullptr);
+            if (managerFirst) {
+                ASSERT_NE(BattleManager::Instance(), nullptr);
+            }
+            Memory::FailNextAllocations(failures);
+            scene_->Initialize();
+            Memory::FailNextAllocations(0);
+            manager_ = BattleManager::Current();
+            for (int i = 0; i < 30; ++i) Frame();
+            if (!manager_) {
+                EXPECT_EQ(CountThisFrame("Graphics::ClearScreen"), 1u);
+            }
+            Leave();
+            EXPECT_EQ(Memory::LiveObjects(), baseline);
+            for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(Memory::LiveBlocks(heap), 0u);
         }
-        Leave();
-        EXPECT_EQ(Memory::LiveObjects(), baseline);
-        for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(Memory::LiveBlocks(heap), 0u);
     }
 }
 
