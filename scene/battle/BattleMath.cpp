@@ -110,9 +110,15 @@ bool IsInCorridor(const Vector3* p, const Vector3* from, const Vector3* to, floa
 
 float FrameBlend(float rate, float frames) {
     if (rate > 1.0f) return 1.0f;
+    // Whole frames are counted, so a count past float precision (or infinite)
+    // is capped where counting down by one would stop making progress.
+    constexpr float kMaxFrames = 16777216.0f;
+    if (frames != frames) frames = 0.0f;
+    if (frames > kMaxFrames) frames = kMaxFrames;
     float sum = 0.0f, c = 1.0f;
-    while (frames >= 1.0f) {
-        frames -= 1.0f;
+    const int32_t whole = frames >= 1.0f ? int32_t(frames) : 0;
+    frames -= float(whole);
+    for (int32_t i = 0; i < whole && c != 0.0f; ++i) {
         sum += c * rate;
         c -= c * rate;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "host/Random.h"
@@ -51,7 +53,11 @@ TEST_P(FrameBlendTest, CompoundsWholeFramesAndAddsTheFractionLinearly) {
 INSTANTIATE_TEST_SUITE_P(Table, FrameBlendTest,
                          ::testing::Values(BlendCase{0.5f, 2.0f, 0.75f}, BlendCase{0.5f, 2.5f, 0.8125f},
                                            BlendCase{2.0f, 1.0f, 1.0f}, BlendCase{0.5f, 0.0f, 0.0f},
-                                           BlendCase{0.25f, 0.5f, 0.125f}));
+                                           BlendCase{0.25f, 0.5f, 0.125f},
+                                           // Counts past float precision end instead of looping forever.
+                                           BlendCase{0.5f, 3.0e7f, 1.0f},
+                                           BlendCase{0.5f, std::numeric_limits<float>::infinity(), 1.0f},
+                                           BlendCase{0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f}));
 
 TEST(Headings, ZeroDegreesIsPlusZAndNinetyIsPlusX) {
     Vector3 origin = {0, 0, 0};
