@@ -271,8 +271,8 @@ void BattleManager::UpdateFlow() {
                 if (cameras) cameras->Start(0, 4, 1, nullptr);
                 timerA = 144.0f;
                 timerB = 90.0f;
-                if (IsAdhocMode2() ||
-                    (adhoc && startInfo && (startInfo->adhocMode == 0 || startInfo->adhocMode == 1))) {
+                const int mode = AdhocMode();
+                if (mode == 0 || mode == 1 || mode == 2) {
                     timerA = 300.0f;
                     timerB = 240.0f;
                 }
@@ -332,7 +332,7 @@ void BattleManager::UpdateFlow() {
                 } else if (IsAdhocMode2()) {
                     flowState = kStateAdhocMode2;
                 } else {
-                    switch (startInfo ? startInfo->adhocMode : -1) {
+                    switch (AdhocMode()) {
                         case 0:
                             flowState = kStateBestOfFive;
                             break;

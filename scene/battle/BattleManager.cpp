@@ -349,7 +349,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     }
 
     renderHolder = NewMember<BattleRenderHolder>();
-    if (renderHolder && adhoc && startInfo && startInfo->adhocMode == 0) {
+    if (renderHolder && AdhocMode() == 0) {
         loader->LoadRenderHolder();
         renderHolder->Create(loader->renderHolder.data, Graphics::GetVramAddress() + GetScreenEffect()->renderTarget);
     }
@@ -661,17 +661,17 @@ void BattleManager::ReleaseMembers() {
 
 bool BattleManager::IsLeaveAllowed() const {
     if (modelLoad && modelLoad->IsBusy()) return false;
-    if (adhoc && startInfo && startInfo->adhocMode == 0) return (flags & kBattleMayLeaveAdhoc) != 0;
+    if (AdhocMode() == 0) return (flags & kBattleMayLeaveAdhoc) != 0;
     return (flags & kBattleMayLeave) != 0;
 }
 
-bool BattleManager::IsAdhocMode2() const { return adhoc && startInfo && startInfo->adhocMode == 2; }
+bool BattleManager::IsAdhocMode2() const { return AdhocMode() == 2; }
+
+int BattleManager::AdhocMode() const { return (adhoc && startInfo) ? startInfo->adhocMode : -1; }
 
 int BattleManager::GetBossId() const { return (startInfo && startInfo->bossBattle) ? startInfo->specialId : 0; }
 
-bool BattleManager::SkipsIntro() const {
-    return (adhoc && startInfo && startInfo->adhocMode == 0) || endless || (flags & kBattleRetryChanged);
-}
+bool BattleManager::SkipsIntro() const { return AdhocMode() == 0 || endless || (flags & kBattleRetryChanged); }
 
 bool BattleManager::CanOpenPauseMenu() const {
     if (adhoc) return false;

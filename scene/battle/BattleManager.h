@@ -111,6 +111,8 @@ public:
 
     bool IsLeaveAllowed() const;
     bool IsAdhocMode2() const;
+    // The start information's ad hoc mode in an ad hoc battle, else -1.
+    int AdhocMode() const;
     int GetBossId() const;
     bool SkipsIntro() const;
     bool CanOpenPauseMenu() const;
