@@ -62,6 +62,24 @@ TEST_F(FlowTest, PausedFlowStandsStillExceptTheFirstFrameAfterAReset) {
     EXPECT_TRUE(RunTo(kStateIntroLoad, 10));
 }
 
+// While the flow waits to check the intro's loading it holds the frame to at
+// most two ticks, for every member updated after it.
+TEST_F(FlowTest, LoadingWaitHoldsLongFramesToTwoTicks) {
+    FrameClockControl::SetFrameTicks(5);
+    StreetFight();
+    Enter();
+    Frame();
+    ASSERT_EQ(m->flowState, 1);
+    Frame();
+    EXPECT_FLOAT_EQ(m->frameTicks, 2.0f);
+    const TraceRecord* advance = HostTrace::Last("SceneObject::Advance");  // the stage, after the flow
+    ASSERT_NE(advance, nullptr);
+    EXPECT_FLOAT_EQ(float(advance->args[2].AsFloat()), 2.0f / 60.0f);
+    ASSERT_TRUE(RunTo(kStateFight));
+    Frame();
+    EXPECT_FLOAT_EQ(m->frameTicks, 5.0f);
+}
+
 // Result timing: tB is when the caption plays out, tA when it closes.
 struct TimingCase {
     const char* name;
