@@ -667,6 +667,8 @@ bool BattleManager::IsLeaveAllowed() const {
 
 bool BattleManager::IsAdhocMode2() const { return AdhocMode() == 2; }
 
+uint32_t BattleManager::SwitchWord() const { return switches ? switches->word : 0; }
+
 int BattleManager::AdhocMode() const { return (adhoc && startInfo) ? startInfo->adhocMode : -1; }
 
 int BattleManager::GetBossId() const { return (startInfo && startInfo->bossBattle) ? startInfo->specialId : 0; }

@@ -113,6 +113,8 @@ public:
     bool IsAdhocMode2() const;
     // The start information's ad hoc mode in an ad hoc battle, else -1.
     int AdhocMode() const;
+    // The battle switch word (0 without its switch block).
+    uint32_t SwitchWord() const;
     int GetBossId() const;
     bool SkipsIntro() const;
     bool CanOpenPauseMenu() const;

@@ -57,7 +57,6 @@ constexpr uint32_t kSwitchHideSlot0 = 0x200000;  // slots 1..3 follow in order
 constexpr uint32_t kFighterNotDrawn = kFighterSnapBody | kFighterOffStage | kFighterPlaced;
 constexpr float kTenDegrees = 0.17453292f;
 
-uint32_t SwitchWord(const BattleManager* m) { return m->switches ? m->switches->word : 0; }
 uint32_t PauseWord(const BattleManager* m) { return m->pauseInput ? m->pauseInput->state : 0; }
 }  // namespace
 
@@ -169,7 +168,7 @@ void SceneBattle::Update() {
     if (stageObject) Graphics::SetAmbientColor(stageObject->GetLightColor());
     MatrixStack::SetMode(2);
 
-    if (!(SwitchWord(m) & kSwitchNoStage)) {
+    if (!(m->SwitchWord() & kSwitchNoStage)) {
         if (stageObject) {
             Graphics::EnableState(6);
             stageObject->Draw();
@@ -236,7 +235,7 @@ void SceneBattle::DrawList(const DrawListEntry list[kDrawListSize]) {
                 stage->lightSet.End();
             }
             Graphics::DisableState(10);
-            if (m->adhoc || (SwitchWord(m) & kSwitchNoShadows) || !stage) continue;
+            if (m->adhoc || (m->SwitchWord() & kSwitchNoShadows) || !stage) continue;
             stage->probe.Query(&f->bodyPosition);
             if (!stage->probe.Found()) continue;
             float s = stage->probe.Intensity();
@@ -263,7 +262,7 @@ void SceneBattle::SortDrawList(DrawListEntry list[kDrawListSize]) {
     BattleManager* m = BattleManager::Current();
     if (!m || !m->cameras) return;
     const Vector3 eye = m->cameras->EyePosition();
-    uint32_t switches = SwitchWord(m);
+    uint32_t switches = m->SwitchWord();
     int n = 0;
     for (int slot = 0; slot < BattleFighterManager::kCount && m->fighters; ++slot) {
         if (switches & (kSwitchHideSlot0 << slot)) continue;
