@@ -146,8 +146,9 @@ void SceneBattle::Update() {
     setup->EndBuild();
     m->Update(frameTicks);
 
-    uint32_t pause = PauseWord(m);
-    if ((pause & BattlePauseInput::kMenuBit) && m->menuScreen && m->menuScreen->IsOpen() && m->menuScreen->Update())
+    // The pause word is read afresh at each step: the menu's update may change it.
+    if ((PauseWord(m) & BattlePauseInput::kMenuBit) && m->menuScreen && m->menuScreen->IsOpen() &&
+        m->menuScreen->Update())
         return;
 
     Graphics::SetClearColor(ColorFromArgb(0xFF000000));
@@ -157,7 +158,7 @@ void SceneBattle::Update() {
     Graphics::SetTextureFunction(0, 1);
     Graphics::SetAlphaFunc(6, Graphics::GetAlphaReference(), 255);
 
-    if ((pause & BattlePauseInput::kPauseView) && m->pauseCamera) {
+    if ((PauseWord(m) & BattlePauseInput::kPauseView) && m->pauseCamera) {
         Graphics::SetProjectionMatrix(m->pauseCamera->ProjectionMatrix());
         Graphics::SetViewMatrix(m->pauseCamera->ViewMatrix());
     } else if (m->cameras) {
@@ -196,7 +197,7 @@ void SceneBattle::Update() {
     }
     if (m->lowHealthEffect) m->lowHealthEffect->Update(m->frameTicks);
 
-    if (m->pauseInput && m->pauseInput->menuOpen == 0 && !(pause & BattlePauseInput::kMenuBit)) {
+    if (m->pauseInput && m->pauseInput->menuOpen == 0 && !(PauseWord(m) & BattlePauseInput::kMenuBit)) {
         for (int slot = 0; slot < BattleFighterManager::kCount && m->fighters; ++slot)
             if (Fighter* f = m->fighters->AliveFighterGet(slot)) f->damageLog.UpdateDisplay();
         if (m->hud) m->hud->Update();
