@@ -88,7 +88,7 @@ void BattleCrowdManager::Unload() {
 bool BattleCrowdManager::Suppressed() const {
     if (!active_) return true;
     BattleManager* m = BattleManager::Current();
-    return m && m->switches && (m->switches->word & kCrowdOffSwitch);
+    return m && (m->SwitchWord() & kCrowdOffSwitch);
 }
 
 void BattleCrowdManager::Update(float /*ticks*/) {

@@ -12,7 +12,7 @@ constexpr uint32_t kSwitchNoEffects = 0x2000;
 
 bool Suppressed() {
     BattleManager* m = BattleManager::Current();
-    return m && m->switches && (m->switches->word & kSwitchNoEffects);
+    return m && (m->SwitchWord() & kSwitchNoEffects);
 }
 }  // namespace
 

@@ -36,7 +36,7 @@ void BattleScreenOverlay::Unload() { image = nullptr; }
 void BattleScreenOverlay::Update(float frames) {
     (void)frames;
     BattleManager* m = BattleManager::Current();
-    if (m && m->buttonPrompt && !(m->switches && (m->switches->word & 0x2))) m->buttonPrompt->Reset();
+    if (m && m->buttonPrompt && !(m->SwitchWord() & 0x2)) m->buttonPrompt->Reset();
     Graphics::SetLightingMode(0);
     Graphics::SetAmbientColor(ColorFromArgb(0xFFFFFFFF));
     Graphics::SetLightingMode(1);

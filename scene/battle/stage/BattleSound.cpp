@@ -39,7 +39,7 @@ uint8_t* CopyOf(const void* data, uint32_t size) {
 
 bool Silenced() {
     BattleManager* m = BattleManager::Current();
-    return m && m->switches && (m->switches->word & kSwitchSilent);
+    return m && (m->SwitchWord() & kSwitchSilent);
 }
 }  // namespace
 
