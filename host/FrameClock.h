@@ -5,10 +5,10 @@
 // The frame clock record. hostcore keeps the frame's seconds at +8; the scenes
 // only read the two named fields.
 struct FrameClock {
-    uint32_t frameCount;   // frames since start
+    uint32_t frameCount;  // frames since start
     uint32_t reserved;
-    float frameSeconds;    // length of this frame in seconds
-    int32_t frameTicks;    // length of this frame in display ticks of 1/60 s
+    float frameSeconds;  // length of this frame in seconds
+    int32_t frameTicks;  // length of this frame in display ticks of 1/60 s
 };
 extern FrameClock* FrameClockPtr;
 

@@ -55,7 +55,8 @@ bool LoadScript(const std::string& text, std::string* error) {
         if (ok && w.size() == 4) ok = ParseNumber(w[2], -128, 127, &x) && ParseNumber(w[3], -128, 127, &y);
         if (ok && !lines.empty() && uint32_t(frame) < lines.back().frame) ok = false;
         if (!ok) {
-            if (error) *error = "pad script line " + std::to_string(number) + ": expected FRAME HELD [X Y] in frame order";
+            if (error)
+                *error = "pad script line " + std::to_string(number) + ": expected FRAME HELD [X Y] in frame order";
             return false;
         }
         lines.push_back({uint32_t(frame), uint32_t(held), int(x), int(y)});

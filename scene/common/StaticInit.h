@@ -26,26 +26,26 @@ typedef void (*StaticInitFn)();
 #define HS_REGISTER_STATIC_INIT(fn) \
     __attribute__((used, section(HS_SINIT_SECTION))) StaticInitFn const g_staticInitEntry = fn;
 
-#define OVERLAY_STATIC_INIT_PLAIN_EX(extra)                    \
-    namespace {                                                \
-    FileConstants g_fileConstants;                             \
-    void FileStaticInit() {                                    \
-        SetFileConstants(&g_fileConstants);                    \
-        extra();                                               \
-    }                                                          \
-    HS_REGISTER_STATIC_INIT(FileStaticInit)                    \
+#define OVERLAY_STATIC_INIT_PLAIN_EX(extra) \
+    namespace {                             \
+    FileConstants g_fileConstants;          \
+    void FileStaticInit() {                 \
+        SetFileConstants(&g_fileConstants); \
+        extra();                            \
+    }                                       \
+    HS_REGISTER_STATIC_INIT(FileStaticInit) \
     }
 
-#define OVERLAY_STATIC_INIT_SOUND_EX(extra)                    \
-    namespace {                                                \
-    FileConstants g_fileConstants;                             \
-    SoundBankTable g_soundBanks;                               \
-    void FileStaticInit() {                                    \
-        SetFileConstants(&g_fileConstants);                    \
-        FillSoundBankTable(&g_soundBanks);                     \
-        extra();                                               \
-    }                                                          \
-    HS_REGISTER_STATIC_INIT(FileStaticInit)                    \
+#define OVERLAY_STATIC_INIT_SOUND_EX(extra) \
+    namespace {                             \
+    FileConstants g_fileConstants;          \
+    SoundBankTable g_soundBanks;            \
+    void FileStaticInit() {                 \
+        SetFileConstants(&g_fileConstants); \
+        FillSoundBankTable(&g_soundBanks);  \
+        extra();                            \
+    }                                       \
+    HS_REGISTER_STATIC_INIT(FileStaticInit) \
     }
 
 inline void NoExtraStaticInit() {}

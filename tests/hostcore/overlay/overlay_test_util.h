@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "host/Trace.h"
-
 #include "tests/support/TestFiles.h"
 
 namespace overlay_test {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/scene/battle/battle_test_env.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/Console.h"
@@ -36,6 +35,7 @@
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
+#include "tests/scene/battle/battle_test_env.h"
 
 // A pack ("HPAK", one group) holding `entries` by key, as packtool writes it.
 inline std::vector<uint8_t> MakePack(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> entries) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/scene/battle/battle_test_env.h"
 #include "host/BattleSetup.h"
 #include "host/GameData.h"
 #include "host/Layout.h"
@@ -29,6 +28,7 @@
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/common/StaticInit.h"
+#include "tests/scene/battle/battle_test_env.h"
 
 namespace {
 

@@ -350,10 +350,18 @@ TEST(MjReplayDamage, CorruptedRecordsReplaySafely) {
         int damage = 1 + int(rng() % 4);
         for (int i = 0; i < damage; i++) {
             switch (rng() % 4) {
-                case 0: rec[PK_ACT + rng() % PK_ACT_MAX] = uint8_t(rng()); break;
-                case 1: rec[PK_ACT + rng() % PK_ACT_MAX] = uint8_t(rng() % 0x80); break;
-                case 2: WriteS32LE(rec + PK_ACT_CNT, int32_t(rng() % 120) - 10); break;
-                default: std::swap(rec[PK_YAMA + rng() % 136], rec[PK_YAMA + rng() % 136]); break;
+                case 0:
+                    rec[PK_ACT + rng() % PK_ACT_MAX] = uint8_t(rng());
+                    break;
+                case 1:
+                    rec[PK_ACT + rng() % PK_ACT_MAX] = uint8_t(rng() % 0x80);
+                    break;
+                case 2:
+                    WriteS32LE(rec + PK_ACT_CNT, int32_t(rng() % 120) - 10);
+                    break;
+                default:
+                    std::swap(rec[PK_YAMA + rng() % 136], rec[PK_YAMA + rng() % 136]);
+                    break;
             }
         }
         std::memset(&g_mahjong, 0, sizeof g_mahjong);
