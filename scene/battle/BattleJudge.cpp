@@ -8,7 +8,7 @@
 #include "host/PlayerData.h"
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleManager.h"
-#include "scene/battle/BattleSpecialConditions.h"
+#include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"

@@ -28,7 +28,7 @@
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/BattleResourceLoader.h"
-#include "scene/battle/BattleSpecialConditions.h"
+#include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/BattleStatistics.h"
 #include "scene/battle/BattleTimeScale.h"

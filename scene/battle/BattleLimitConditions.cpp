@@ -1,4 +1,4 @@
-#include "scene/battle/BattleSpecialConditions.h"
+#include "scene/battle/BattleLimitConditions.h"
 
 #include <cstring>
 
