@@ -1,13 +1,10 @@
 // hostcore's console: the printf replacement the scenes report through.
 #pragma once
-#include <string>
 
 int HostPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-namespace Console {
-// Everything printed since the last Clear (tests read this).
-const std::string& Text();
-void Clear();
-// Also copy every line to stderr (the runner turns this on with --verbose).
-void SetEcho(bool echo);
-}  // namespace Console
+// A fault the run cannot go on from (a resource the scene needs is missing
+// or damaged, a start file that does not parse): printed on the normal
+// output as "error: <text>" and kept; the runner ends the run with a failure
+// at the end of the frame.
+void HostError(const char* format, ...) __attribute__((format(printf, 1, 2)));

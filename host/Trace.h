@@ -1,87 +1,132 @@
-// The stand-in's recording of host operations that scenes only need to have
-// observed (drawing, render states, models, motions, layouts, effects, sound).
+// Recording of host operations and of the scenes' own events.
 //
-// Each such operation is a line or two in its module:
+// A host operation records itself with one macro; its name is the name of the
+// function it stands in (never typed by hand):
 //
-//     void Graphics::ClearScreen(int flags) { HostTrace::Call("Graphics::ClearScreen", {flags}); }
-//     int Graphics::GetAlphaReference() { return HostTrace::Return("Graphics::GetAlphaReference", 0); }
+//     void Graphics::ClearScreen(int flags) { HOST_CALL(flags); }
+//     int Graphics::GetAlphaReference() { return HOST_RETURN(0x20); }
 //
-// Every call is appended to the trace with its arguments; a value-returning
-// call returns its default unless a test has set a result for the operation.
+// A value-returning operation returns its default unless a test has set a
+// result for it (hostcore/control/TraceControl.h). Scene code does not record
+// host operations; it may record an event a reader of the trace needs (a
+// flow state, a result) with HostTrace::Event("BattleFlow::State", state).
+//
+// Objects are recorded by a stable id (the order in which the run first
+// showed them to the trace), never by address, so the same run gives the
+// same trace byte for byte.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <vector>
-
-#include "host/Types.h"
-
-struct TraceValue {
-    enum Kind : uint8_t { kInt, kFloat, kText, kPointer };
-    Kind kind;
-    int64_t i;
-    double f;
-    std::string s;
-
-    TraceValue() : kind(kInt), i(0), f(0) {}
-    TraceValue(bool v) : kind(kInt), i(v ? 1 : 0), f(0) {}
-    TraceValue(int v) : kind(kInt), i(v), f(0) {}
-    TraceValue(unsigned v) : kind(kInt), i(v), f(0) {}
-    TraceValue(long v) : kind(kInt), i(v), f(0) {}
-    TraceValue(unsigned long v) : kind(kInt), i(int64_t(v)), f(0) {}
-    TraceValue(long long v) : kind(kInt), i(v), f(0) {}
-    TraceValue(unsigned long long v) : kind(kInt), i(int64_t(v)), f(0) {}
-    TraceValue(float v) : kind(kFloat), i(0), f(v) {}
-    TraceValue(double v) : kind(kFloat), i(0), f(v) {}
-    TraceValue(const char* v) : kind(kText), i(0), f(0), s(v ? v : "(null)") {}
-    TraceValue(const std::string& v) : kind(kText), i(0), f(0), s(v) {}
-    // Objects are recorded by identity only.
-    TraceValue(const void* v) : kind(kPointer), i(int64_t(reinterpret_cast<uintptr_t>(v))), f(0) {}
-
-    int64_t AsInt() const { return kind == kFloat ? int64_t(f) : i; }
-    double AsFloat() const { return kind == kFloat ? f : double(i); }
-};
-
-struct TraceRecord {
-    uint32_t frame;
-    std::string op;
-    std::vector<TraceValue> args;
-};
+#include <string_view>
+#include <type_traits>
 
 namespace HostTrace {
-void Call(const char* op, std::initializer_list<TraceValue> args = {});
-// Record the call and return the test's result for `op`, or `def`.
-int64_t Return(const char* op, int64_t def, std::initializer_list<TraceValue> args = {});
-double ReturnFloat(const char* op, double def, std::initializer_list<TraceValue> args = {});
-inline int Return(const char* op, int def, std::initializer_list<TraceValue> args = {}) {
-    return int(Return(op, int64_t(def), args));
-}
-inline bool Return(const char* op, bool def, std::initializer_list<TraceValue> args = {}) {
-    return Return(op, int64_t(def ? 1 : 0), args) != 0;
-}
-inline float Return(const char* op, float def, std::initializer_list<TraceValue> args = {}) {
-    return float(ReturnFloat(op, def, args));
+
+struct OpInfo;
+
+// A recorded argument: four bytes of kind and length, eight of payload.
+struct Value {
+    enum Kind : uint8_t { kInt, kFloat, kText, kObject };
+    Kind kind;
+    uint32_t len;  // kText: length of `s`
+    union {
+        int64_t i;    // kInt; kObject: the object's id (0 = null)
+        double f;     // kFloat
+        const char* s;  // kText: interned, lives until Reset
+    };
+
+    Value() : kind(kInt), len(0), i(0) {}
+    Value(bool v) : kind(kInt), len(0), i(v ? 1 : 0) {}
+    Value(int v) : kind(kInt), len(0), i(v) {}
+    Value(unsigned v) : kind(kInt), len(0), i(v) {}
+    Value(long v) : kind(kInt), len(0), i(v) {}
+    Value(unsigned long v) : kind(kInt), len(0), i(int64_t(v)) {}
+    Value(long long v) : kind(kInt), len(0), i(v) {}
+    Value(unsigned long long v) : kind(kInt), len(0), i(int64_t(v)) {}
+    Value(float v) : kind(kFloat), len(0), f(v) {}
+    Value(double v) : kind(kFloat), len(0), f(v) {}
+    Value(const char* v);
+    Value(std::string_view v);
+    // Objects and data blocks by identity only.
+    Value(const void* v);
+
+    int64_t AsInt() const { return kind == kFloat ? int64_t(f) : kind == kText ? 0 : i; }
+    double AsFloat() const { return kind == kFloat ? f : kind == kText ? 0.0 : double(i); }
+    std::string_view Text() const { return kind == kText ? std::string_view(s, len) : std::string_view(); }
+};
+
+constexpr size_t kMaxArgs = 8;
+
+// One recording place in a host operation. Sites register when the program
+// (not an overlay) starts, so that a test naming an operation that does not
+// exist can be told so at once.
+class OpSite {
+public:
+    explicit OpSite(const char* prettyFunction);
+    OpInfo* info;
+};
+template <typename Tag>
+struct Site {
+    static OpSite site;
+};
+template <typename Tag>
+OpSite Site<Tag>::site(Tag::Name());
+
+void Record(OpInfo* op, const Value* args, size_t count);
+// The result a test set for the operation, or null.
+const Value* Result(const OpInfo* op);
+void RecordEvent(const char* name, const Value* args, size_t count);
+
+template <typename... A>
+inline void Call(OpSite& site, const A&... a) {
+    static_assert(sizeof...(A) <= kMaxArgs, "too many recorded arguments");
+    if constexpr (sizeof...(A) == 0) {
+        Record(site.info, nullptr, 0);
+    } else {
+        const Value v[] = {Value(a)...};
+        Record(site.info, v, sizeof...(A));
+    }
 }
 
-// --- tests and runner ---
-// Make `op` return `value` from now on (until ClearResults).
-void SetResult(const std::string& op, TraceValue value);
-void ClearResults();
-// Calls recorded since Reset (all frames).
-const std::vector<TraceRecord>& Calls();
-size_t Count(const std::string& op);
-// The last call of `op`, or null.
-const TraceRecord* Last(const std::string& op);
-// Start a new frame: calls are stamped with it; a trace file, when set, gets
-// the previous frame's calls as JSON lines.
-void BeginFrame(uint32_t frame);
-uint32_t CurrentFrame();
-// Write every recorded call to `path` as JSON lines; false if it cannot be opened.
-bool OpenFile(const std::string& path);
-void Flush();
-void CloseFile();
-// Keep at most this many calls in memory (older ones are dropped; the file
-// keeps everything). Default: unlimited.
-void SetMemoryLimit(size_t calls);
-void Reset();
+template <typename T, typename... A>
+inline T Return(OpSite& site, T def, const A&... a) {
+    Call(site, a...);
+    const Value* r = Result(site.info);
+    if (!r) return def;
+    if constexpr (std::is_same<T, bool>::value)
+        return r->AsInt() != 0;
+    else if constexpr (std::is_floating_point<T>::value)
+        return T(r->AsFloat());
+    else
+        return T(r->AsInt());
+}
+
+// An event of a scene or of the runner (not a host operation).
+template <typename... A>
+inline void Event(const char* name, const A&... a) {
+    static_assert(sizeof...(A) <= kMaxArgs, "too many recorded arguments");
+    if constexpr (sizeof...(A) == 0) {
+        RecordEvent(name, nullptr, 0);
+    } else {
+        const Value v[] = {Value(a)...};
+        RecordEvent(name, v, sizeof...(A));
+    }
+}
+
+// A host object made or released: ids follow the order of creation, and an
+// address reused by a later object gets a new id.
+void ObjectCreated(const void* object);
+void ObjectReleased(const void* object);
 }  // namespace HostTrace
+
+// The site of the enclosing function; its name is taken from the function's
+// own signature when the program starts.
+#define HOST_OP_SITE()                                                            \
+    ([]() -> ::HostTrace::OpSite& {                                               \
+        struct HsOpTag {                                                          \
+            static const char* Name() { return __PRETTY_FUNCTION__; }            \
+        };                                                                        \
+        return ::HostTrace::Site<HsOpTag>::site;                                  \
+    }())
+#define HOST_CALL(...) ::HostTrace::Call(HOST_OP_SITE() __VA_OPT__(, ) __VA_ARGS__)
+#define HOST_RETURN(def, ...) ::HostTrace::Return(HOST_OP_SITE(), def __VA_OPT__(, ) __VA_ARGS__)

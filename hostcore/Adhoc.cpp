@@ -52,7 +52,7 @@ void AdhocSession::ClearMessages() {
 }
 
 void AdhocSession::BeginBattle() {
-    HostTrace::Call("AdhocSession::BeginBattle");
+    HOST_CALL();
     ++battleDepth_;
     // Nothing of an earlier battle may reach this one.
     hasPending_ = false;
@@ -61,7 +61,7 @@ void AdhocSession::BeginBattle() {
 }
 
 void AdhocSession::EndBattle() {
-    HostTrace::Call("AdhocSession::EndBattle");
+    HOST_CALL();
     if (battleDepth_ > 0) --battleDepth_;
 }
 
@@ -87,21 +87,21 @@ bool AdhocSession::TakeMessage(int code, int* value) {
 }
 
 void AdhocSession::SetExchangeActive(int active) {
-    HostTrace::Call("AdhocSession::SetExchangeActive", {active});
+    HOST_CALL(active);
     exchangeActive_ = active;
 }
 
-void AdhocSession::ResetInputQueue() { HostTrace::Call("AdhocSession::ResetInputQueue"); }
-void AdhocSession::StartExchange() { HostTrace::Call("AdhocSession::StartExchange"); }
-void AdhocSession::FinishExchange() { HostTrace::Call("AdhocSession::FinishExchange"); }
+void AdhocSession::ResetInputQueue() { HOST_CALL(); }
+void AdhocSession::StartExchange() { HOST_CALL(); }
+void AdhocSession::FinishExchange() { HOST_CALL(); }
 
 void AdhocSession::Close() {
-    HostTrace::Call("AdhocSession::Close");
+    HOST_CALL();
     ++closeCount_;
 }
 
 void AdhocSession::SetOffline(int offline) {
-    HostTrace::Call("AdhocSession::SetOffline", {offline});
+    HOST_CALL(offline);
     offline_ = offline != 0;
 }
 
@@ -140,7 +140,7 @@ AdhocSession* GetAdhocSession() {
 bool IsAdhocActive() { return g_adhocActive; }
 
 void AdhocSendMessage(AdhocSession* session, int code, int a, int b) {
-    HostTrace::Call("AdhocSendMessage", {code, a, b});
+    HOST_CALL(code, a, b);
     if (session) session->Send(code, a, b);
 }
 
@@ -154,13 +154,13 @@ int AdhocExchange_Settle(AdhocExchange* exchange, bool allIdle) {
 }
 
 int AdhocExchange_RecordIndex(AdhocExchange* exchange, int n) {
-    HostTrace::Call("AdhocExchange_RecordIndex", {n});
+    HOST_CALL(n);
     if (!exchange || n < 0 || size_t(n) >= exchange->entrantRecords.size()) return -1;
     return exchange->entrantRecords[size_t(n)];
 }
 
 bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* delay) {
-    HostTrace::Call("AdhocExchange_NextWave", {n});
+    HOST_CALL(n);
     if (!exchange || n < 0 || size_t(n) >= exchange->waves.size()) return false;
     if (wave) *wave = exchange->waves[size_t(n)].size;
     if (delay) *delay = exchange->waves[size_t(n)].delay;
@@ -168,7 +168,7 @@ bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* dela
 }
 
 bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* lost) {
-    bool known = HostTrace::Return("AdhocSession_QueryOutcome", false, {static_cast<const void*>(session)});
+    bool known = HOST_RETURN(false, static_cast<const void*>(session));
     if (won) *won = 0;
     if (lost) *lost = 0;
     return known;
@@ -176,10 +176,10 @@ bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* los
 
 // --- network game state and session ---
 
-void NetGameState::BeginBattleSync() { HostTrace::Call("NetGameState::BeginBattleSync"); }
+void NetGameState::BeginBattleSync() { HOST_CALL(); }
 
 void NetGameState::SetBattlePhase(int phase) {
-    HostTrace::Call("NetGameState::SetBattlePhase", {phase});
+    HOST_CALL(phase);
     phase_ = phase;
 }
 
@@ -189,7 +189,7 @@ NetGameState* GetNetGameState() {
 }
 
 void NetSession::SetMode(int mode) {
-    HostTrace::Call("NetSession::SetMode", {mode});
+    HOST_CALL(mode);
     g_netSessionMode = mode;
 }
 
@@ -213,8 +213,7 @@ size_t PlayerEntry(int player) {
 
 void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int b) {
     if (!request) return;
-    HostTrace::Call("NetState::RequestScene",
-                    {request->sceneId, request->arg[0], request->arg[1], request->arg[2], a, b});
+    HOST_CALL(request->sceneId, request->arg[0], request->arg[1], request->arg[2], a, b);
     g_netRequest = *request;
     g_hasNetRequest = true;
 }
@@ -233,13 +232,13 @@ NetGame* NetGame_Instance() {
 int NetGame_GetKind(NetGame* game) { return game ? game->kind : 0; }
 
 void NetGame_ReportResult(NetGame* game, bool win) {
-    HostTrace::Call("NetGame_ReportResult", {win});
+    HOST_CALL(win);
     if (!game) return;
     ++game->reported;
     game->lastWin = win;
 }
 
-void AdhocResult_Report(GameData* /*data*/, bool win) { HostTrace::Call("AdhocResult_Report", {win}); }
+void AdhocResult_Report(GameData* /*data*/, bool win) { HOST_CALL(win); }
 
 namespace AdhocControl {
 void SetActive(bool active) { g_adhocActive = active; }
@@ -258,3 +257,8 @@ void Reset() {
     *game = NetGame();
 }
 }  // namespace AdhocControl
+
+#include "hostcore/StandInModule.h"
+namespace {
+StandIn::Module g_adhocModule("Adhoc", &AdhocControl::Reset);
+}  // namespace

@@ -6,7 +6,7 @@ namespace CityState {
 int GetCostume(GameRecord* city) { return city->S32(kCostume); }
 
 void PrepareReturn(GameRecord* city) {
-    HostTrace::Call("CityState::PrepareReturn");
+    HOST_CALL();
     city->SetU8(kReturnPending, 1);
 }
 }  // namespace CityState

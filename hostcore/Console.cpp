@@ -1,36 +1,68 @@
-#include "host/Console.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/ConsoleControl.h"
+
 namespace {
-std::string& Buffer() {
-    static std::string text;
-    return text;
+struct ConsoleState {
+    std::string text;
+    std::vector<std::string> errors;
+    bool echo = false;
+};
+
+ConsoleState& State() {
+    static ConsoleState state;
+    return state;
 }
-bool g_echo = false;
+
+std::string Format(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0) return std::string();
+    std::vector<char> out(size_t(n) + 1);
+    std::vsnprintf(out.data(), out.size(), format, args);
+    return std::string(out.data(), size_t(n));
+}
+
+void ResetConsole() {
+    Console::Clear();
+    State().echo = false;
+}
+StandIn::Module g_module("Console", &ResetConsole);
 }  // namespace
 
 int HostPrintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-        std::vector<char> out(size_t(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
-        Buffer().append(out.data(), size_t(n));
-        if (g_echo) std::fwrite(out.data(), 1, size_t(n), stderr);
-    }
+    std::string out = Format(format, args);
     va_end(args);
-    return n;
+    State().text += out;
+    if (State().echo) std::fwrite(out.data(), 1, out.size(), stderr);
+    return int(out.size());
+}
+
+void HostError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string out = Format(format, args);
+    va_end(args);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    State().errors.push_back(out);
+    State().text += "error: " + out + "\n";
+    std::printf("error: %s\n", out.c_str());
+    std::fflush(stdout);
 }
 
 namespace Console {
-const std::string& Text() { return Buffer(); }
-void Clear() { Buffer().clear(); }
-void SetEcho(bool echo) { g_echo = echo; }
+const std::string& Text() { return State().text; }
+void Clear() {
+    State().text.clear();
+    State().errors.clear();
+}
+void SetEcho(bool echo) { State().echo = echo; }
+const std::vector<std::string>& Errors() { return State().errors; }
 }  // namespace Console

@@ -8,18 +8,17 @@ int g_pairs = 0;
 
 namespace CrowdModels {
 void LoadPair(const void* a, const void* b) {
-    HostTrace::Call("CrowdModels::LoadPair", {a, b});
+    HOST_CALL(a, b);
     if (a || b) ++g_pairs;
 }
 
 void Release() {
-    HostTrace::Call("CrowdModels::Release");
+    HOST_CALL();
     g_pairs = 0;
 }
 
 void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights) {
-    HostTrace::Call("CrowdModels::Draw", {index, model, position ? position->x : 0.0f, position ? position->z : 0.0f,
-                                          yaw, alpha, static_cast<const void*>(lights)});
+    HOST_CALL(index, model, position ? position->x : 0.0f, position ? position->z : 0.0f, yaw, alpha, static_cast<const void*>(lights));
 }
 
 int LoadedPairs() { return g_pairs; }

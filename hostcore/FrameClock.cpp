@@ -29,3 +29,8 @@ void Reset() {
     g_systemTick = 0;
 }
 }  // namespace FrameClockControl
+
+#include "hostcore/StandInModule.h"
+namespace {
+StandIn::Module g_frameClockModule("FrameClock", &FrameClockControl::Reset);
+}  // namespace

@@ -76,3 +76,8 @@ void Reset() {
     for (GameRecord* r : GameDataInstance.records) r->Clear();
 }
 }  // namespace GameDataControl
+
+#include "hostcore/StandInModule.h"
+namespace {
+StandIn::Module g_gameDataModule("GameData", &GameDataControl::Reset);
+}  // namespace

@@ -1,6 +1,8 @@
 #include "host/Graphics.h"
 
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "host/Trace.h"
 
@@ -8,72 +10,92 @@ namespace {
 struct GraphicsState {
     uint32_t clearColor = 0;
     uint32_t enabled = 0;  // bit per render state 0..31
-    std::vector<uint8_t> vram = std::vector<uint8_t>(0x200000);
+    // Video memory starts at an aligned address, as on the console, so that
+    // an aligned offset is an aligned address.
+    std::unique_ptr<uint8_t, void (*)(void*)> vram{nullptr, &std::free};
+    uint32_t size = 0;
     uint32_t used = 0;
 };
 
+constexpr uint32_t kVramAlignment = 1u << 20;
+
+void Reserve(GraphicsState& s, uint32_t bytes) {
+    void* block = nullptr;
+    size_t rounded = (size_t(bytes) + kVramAlignment - 1) / kVramAlignment * kVramAlignment;
+    if (posix_memalign(&block, kVramAlignment, rounded ? rounded : kVramAlignment) != 0) block = nullptr;
+    s.vram.reset(static_cast<uint8_t*>(block));
+    s.size = block ? bytes : 0;
+    if (block) std::memset(block, 0, s.size);
+    s.used = 0;
+}
+
 GraphicsState& State() {
     static GraphicsState state;
+    if (!state.vram) Reserve(state, 0x200000);
     return state;
 }
 
-uint32_t AlignUp(uint32_t v, uint32_t a) { return a ? (v + a - 1) / a * a : v; }
+// The first offset at or after `used` whose address (not offset) is aligned.
+uint64_t AlignedStart(const GraphicsState& s, uint32_t alignment) {
+    uint64_t base = reinterpret_cast<uintptr_t>(s.vram.get());
+    uint64_t at = base + s.used;
+    if (alignment > 1) at = (at + alignment - 1) / alignment * alignment;
+    return at - base;
+}
 }  // namespace
 
 namespace Graphics {
 void SetClearColor(ColorArgb colour) {
     State().clearColor = colour.argb;
-    HostTrace::Call("Graphics::SetClearColor", {colour.argb});
+    HOST_CALL(colour.argb);
 }
-void SetClearStencil(int value) { HostTrace::Call("Graphics::SetClearStencil", {value}); }
-void ClearScreen(int flags) { HostTrace::Call("Graphics::ClearScreen", {flags, State().clearColor}); }
+void SetClearStencil(int value) { HOST_CALL(value); }
+void ClearScreen(int flags) { HOST_CALL(flags, State().clearColor); }
 void EnableState(int state) {
     if (state >= 0 && state < 32) State().enabled |= 1u << state;
-    HostTrace::Call("Graphics::EnableState", {state});
+    HOST_CALL(state);
 }
 void DisableState(int state) {
     if (state >= 0 && state < 32) State().enabled &= ~(1u << state);
-    HostTrace::Call("Graphics::DisableState", {state});
+    HOST_CALL(state);
 }
-void SetTextureFunction(int function, int alpha) { HostTrace::Call("Graphics::SetTextureFunction", {function, alpha}); }
-void SetTextureWrap(int u, int v) { HostTrace::Call("Graphics::SetTextureWrap", {u, v}); }
+void SetTextureFunction(int function, int alpha) { HOST_CALL(function, alpha); }
+void SetTextureWrap(int u, int v) { HOST_CALL(u, v); }
 void SetAlphaFunc(int function, int reference, int mask) {
-    HostTrace::Call("Graphics::SetAlphaFunc", {function, reference, mask});
+    HOST_CALL(function, reference, mask);
 }
-int GetAlphaReference() { return HostTrace::Return("Graphics::GetAlphaReference", 0x20); }
-void SetProjectionMatrix(const Matrix4* m) { HostTrace::Call("Graphics::SetProjectionMatrix", {m}); }
-void SetViewMatrix(const Matrix4* m) { HostTrace::Call("Graphics::SetViewMatrix", {m}); }
-void SetAmbientColor(ColorArgb colour) { HostTrace::Call("Graphics::SetAmbientColor", {colour.argb}); }
-void SetLightingMode(int mode) { HostTrace::Call("Graphics::SetLightingMode", {mode}); }
+int GetAlphaReference() { return HOST_RETURN(0x20); }
+void SetProjectionMatrix(const Matrix4* m) { HOST_CALL(m); }
+void SetViewMatrix(const Matrix4* m) { HOST_CALL(m); }
+void SetAmbientColor(ColorArgb colour) { HOST_CALL(colour.argb); }
+void SetLightingMode(int mode) { HOST_CALL(mode); }
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength) {
-    HostTrace::Call("Graphics::BeginPlanarShadow",
-                    {up ? up->y : 0.0f, offset ? offset->y : 0.0f, plane ? plane->d : 0.0f, strength});
+    HOST_CALL(up ? up->y : 0.0f, offset ? offset->y : 0.0f, plane ? plane->d : 0.0f, strength);
 }
-void EndPlanarShadow() { HostTrace::Call("Graphics::EndPlanarShadow"); }
+void EndPlanarShadow() { HOST_CALL(); }
 
 void* Allocate(uint32_t bytes, uint32_t alignment) {
     GraphicsState& s = State();
-    uint32_t start = AlignUp(s.used, alignment);
-    if (start > s.vram.size() || bytes > s.vram.size() - start) {
-        HostTrace::Call("Graphics::Allocate", {bytes, alignment, 0});
+    uint64_t start = AlignedStart(s, alignment);
+    if (start > s.size || bytes > s.size - start) {
+        HOST_CALL(bytes, alignment, 0);
         return nullptr;
     }
-    s.used = start + bytes;
-    HostTrace::Call("Graphics::Allocate", {bytes, alignment, 1});
-    return s.vram.data() + start;
+    s.used = uint32_t(start + bytes);
+    HOST_CALL(bytes, alignment, 1);
+    return s.vram.get() + start;
 }
 uint32_t AvailableMemory(uint32_t alignment) {
     GraphicsState& s = State();
-    uint32_t start = AlignUp(s.used, alignment);
-    uint32_t free = start < s.vram.size() ? uint32_t(s.vram.size()) - start : 0;
-    return HostTrace::Return("Graphics::AvailableMemory", int(free), {alignment});
+    uint64_t start = AlignedStart(s, alignment);
+    uint32_t free = start < s.size ? uint32_t(s.size - start) : 0;
+    return HOST_RETURN(int(free), alignment);
 }
-uintptr_t GetVramAddress() { return reinterpret_cast<uintptr_t>(State().vram.data()); }
+uintptr_t GetVramAddress() { return reinterpret_cast<uintptr_t>(State().vram.get()); }
 
 void ResetMemory(uint32_t totalBytes) {
     GraphicsState& s = State();
-    s.vram.assign(totalBytes, 0);
-    s.used = 0;
+    Reserve(s, totalBytes);
 }
 uint32_t ClearColor() { return State().clearColor; }
 bool IsStateEnabled(int state) { return state >= 0 && state < 32 && (State().enabled >> state) & 1u; }
@@ -82,3 +104,12 @@ void ResetState() {
     State().enabled = 0;
 }
 }  // namespace Graphics
+
+#include "hostcore/StandInModule.h"
+namespace {
+void ResetGraphics() {
+    Graphics::ResetMemory();
+    Graphics::ResetState();
+}
+StandIn::Module g_graphicsModule("Graphics", &ResetGraphics);
+}  // namespace

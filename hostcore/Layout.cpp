@@ -111,7 +111,7 @@ float LayoutObject::AnimationLength(int anim) const {
 }
 
 void LayoutObject::PlayAnimation(int anim, float startFrame, bool loop) {
-    HostTrace::Call("Layout::PlayAnimation", {key_, anim, startFrame, loop});
+    HOST_CALL(key_, anim, startFrame, loop);
     anim_ = anim;
     frame_ = startFrame;
     loop_ = loop;
@@ -138,18 +138,18 @@ void LayoutObject::Update(float frames) {
 }
 
 void LayoutObject::Draw() {
-    if (visible_) HostTrace::Call("Layout::Draw", {key_});
+    if (visible_) HOST_CALL(key_);
 }
 
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size) {
-    HostTrace::Call("Layout::Create", {key, size});
+    HOST_CALL(key, size);
     return LayoutPtr(new LayoutObject(key, data, size));
 }
 
 LayoutTextureManager::LayoutTextureManager(const PackReader* pack) : pack_(pack) {}
 
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {
-    HostTrace::Call("Layout::CreateTextureManager", {static_cast<const void*>(pack)});
+    HOST_CALL(static_cast<const void*>(pack));
     return LayoutTexturesPtr(new LayoutTextureManager(pack));
 }
 
@@ -181,3 +181,8 @@ void Reset() {
     Registry().defaultLength = 30.0f;
 }
 }  // namespace LayoutControl
+
+#include "hostcore/StandInModule.h"
+namespace {
+StandIn::Module g_layoutModule("Layout", &LayoutControl::Reset);
+}  // namespace

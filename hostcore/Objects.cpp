@@ -6,48 +6,48 @@
 #include "host/Trace.h"
 
 SceneObject::~SceneObject() {}
-void SceneObject::Draw() { HostTrace::Call("SceneObject::Draw", {static_cast<const void*>(this)}); }
+void SceneObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 void SceneObject::Advance(float rate, float seconds) {
-    HostTrace::Call("SceneObject::Advance", {static_cast<const void*>(this), rate, seconds});
+    HOST_CALL(static_cast<const void*>(this), rate, seconds);
 }
 
-void StageObject::Draw() { HostTrace::Call("StageObject::Draw", {static_cast<const void*>(this)}); }
+void StageObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 void StageObject::SetActive(int active) {
     active_ = active;
-    HostTrace::Call("StageObject::SetActive", {active});
+    HOST_CALL(active);
 }
 ColorArgb StageObject::GetLightColor() const {
-    return ColorArgb{uint32_t(HostTrace::Return("StageObject::GetLightColor", int64_t(0xFF808080)))};
+    return ColorArgb{uint32_t(HOST_RETURN(int64_t(0xFF808080)))};
 }
 
-void ShadowCaster::DrawModel(const void* model) { HostTrace::Call("ShadowCaster::DrawModel", {model}); }
+void ShadowCaster::DrawModel(const void* model) { HOST_CALL(model); }
 
-void RenderObject::Advance(float seconds) { HostTrace::Call("RenderObject::Advance", {seconds}); }
+void RenderObject::Advance(float seconds) { HOST_CALL(seconds); }
 void RenderObject::Draw(const void* cameraBlock, const char* text, const char* text2) {
-    HostTrace::Call("RenderObject::Draw", {cameraBlock, text, text2});
+    HOST_CALL(cameraBlock, text, text2);
 }
-void RenderObject::SetValue(int value) { HostTrace::Call("RenderObject::SetValue", {value}); }
-int RenderObject::Test(int value) { return HostTrace::Return("RenderObject::Test", 0, {value}); }
+void RenderObject::SetValue(int value) { HOST_CALL(value); }
+int RenderObject::Test(int value) { return HOST_RETURN(0, value); }
 
 ShadowCaster* ObjectManager::CreateShadowCaster(const void* shadowA, const void* shadowB) {
-    HostTrace::Call("ObjectManager::CreateShadowCaster", {shadowA, shadowB});
+    HOST_CALL(shadowA, shadowB);
     ++live_;
     return new ShadowCaster;
 }
 StageObject* ObjectManager::CreateBackground(const void* model, uint32_t size, const void* textures,
                                              void* graphicsBlock, uint32_t graphicsSize) {
-    HostTrace::Call("ObjectManager::CreateBackground", {model, size, textures, graphicsBlock, graphicsSize});
+    HOST_CALL(model, size, textures, graphicsBlock, graphicsSize);
     ++live_;
     return new StageObject;
 }
 RenderObject* ObjectManager::CreateRenderObject(const void* model, uintptr_t graphicsAddress,
                                                 const void* screenObject) {
-    HostTrace::Call("ObjectManager::CreateRenderObject", {model, uint64_t(graphicsAddress), screenObject});
+    HOST_CALL(model, uint64_t(graphicsAddress), screenObject);
     ++live_;
     return new RenderObject;
 }
 void ObjectManager::Release(SceneObject* object) {
-    HostTrace::Call("ObjectManager::Release", {static_cast<const void*>(object)});
+    HOST_CALL(static_cast<const void*>(object));
     if (!object) return;
     if (live_) --live_;
     delete object;
@@ -57,12 +57,12 @@ ObjectManager* GetObjectManager() {
     return &manager;
 }
 
-void StageSetup::Select(uint32_t key) { HostTrace::Call("StageSetup::Select", {key}); }
-void StageSetup::BeginBuild() { HostTrace::Call("StageSetup::BeginBuild"); }
-void StageSetup::EndBuild() { HostTrace::Call("StageSetup::EndBuild"); }
-void StageSetup::Apply() { HostTrace::Call("StageSetup::Apply"); }
+void StageSetup::Select(uint32_t key) { HOST_CALL(key); }
+void StageSetup::BeginBuild() { HOST_CALL(); }
+void StageSetup::EndBuild() { HOST_CALL(); }
+void StageSetup::Apply() { HOST_CALL(); }
 const void* StageSetup::FindFilterData(uint32_t key) {
-    HostTrace::Call("StageSetup::FindFilterData", {key});
+    HOST_CALL(key);
     return nullptr;
 }
 StageSetup* GetStageSetup() {
@@ -70,80 +70,80 @@ StageSetup* GetStageSetup() {
     return &setup;
 }
 
-void MathBlock::Reset() { HostTrace::Call("MathBlock::Reset"); }
-void MathBlock::Refresh() { HostTrace::Call("MathBlock::Refresh"); }
+void MathBlock::Reset() { HOST_CALL(); }
+void MathBlock::Refresh() { HOST_CALL(); }
 MathBlock* GetMathBlock() {
     static MathBlock block;
     return &block;
 }
 
-CameraRig::CameraRig() { HostTrace::Call("CameraRig::CameraRig"); }
-CameraRig::~CameraRig() { HostTrace::Call("CameraRig::~CameraRig"); }
+CameraRig::CameraRig() { HOST_CALL(); }
+CameraRig::~CameraRig() { HOST_CALL(); }
 void CameraRig::SetMode(int mode, int a, int displayBuffer, float scale) {
-    HostTrace::Call("CameraRig::SetMode", {mode, a, displayBuffer, scale});
+    HOST_CALL(mode, a, displayBuffer, scale);
 }
 void CameraRig::SetAngleLimits(float angle, float low, float high) {
-    HostTrace::Call("CameraRig::SetAngleLimits", {angle, low, high});
+    HOST_CALL(angle, low, high);
 }
 void CameraRig::Follow(const Vector3* position, float seconds, float rate) {
-    HostTrace::Call("CameraRig::Follow", {position ? position->x : 0.0f, position ? position->z : 0.0f, seconds, rate});
+    HOST_CALL(position ? position->x : 0.0f, position ? position->z : 0.0f, seconds, rate);
 }
 void CameraRig::SetEnabled(int enabled) {
     enabled_ = enabled;
-    HostTrace::Call("CameraRig::SetEnabled", {enabled});
+    HOST_CALL(enabled);
 }
-void CameraRig::Detach() { HostTrace::Call("CameraRig::Detach"); }
+void CameraRig::Detach() { HOST_CALL(); }
 
-void LightSet::Prepare(int count) { HostTrace::Call("LightSet::Prepare", {count}); }
-void LightSet::Begin(int lightReference) { HostTrace::Call("LightSet::Begin", {lightReference}); }
-void LightSet::End() { HostTrace::Call("LightSet::End"); }
+void LightSet::Prepare(int count) { HOST_CALL(count); }
+void LightSet::Begin(int lightReference) { HOST_CALL(lightReference); }
+void LightSet::End() { HOST_CALL(); }
 
 void HeatLight::Begin(int level, LightSet* lights, const Vector3* facing) {
-    HostTrace::Call("HeatLight::Begin", {level, static_cast<const void*>(lights), static_cast<const void*>(facing)});
+    HOST_CALL(level, static_cast<const void*>(lights), static_cast<const void*>(facing));
 }
-void HeatLight::End() { HostTrace::Call("HeatLight::End"); }
+void HeatLight::End() { HOST_CALL(); }
 
 void GroundProbe::Query(const Vector3* position) {
-    HostTrace::Call("GroundProbe::Query", {position ? position->x : 0.0f, position ? position->z : 0.0f});
+    HOST_CALL(position ? position->x : 0.0f, position ? position->z : 0.0f);
 }
-bool GroundProbe::Found() { return HostTrace::Return("GroundProbe::Found", false); }
-float GroundProbe::Intensity() { return HostTrace::Return("GroundProbe::Intensity", 0.5f); }
+bool GroundProbe::Found() { return HOST_RETURN(false); }
+float GroundProbe::Intensity() { return HOST_RETURN(0.5f); }
 
 namespace MatrixStack {
-void SetMode(int mode) { HostTrace::Call("MatrixStack::SetMode", {mode}); }
+void SetMode(int mode) { HOST_CALL(mode); }
 }  // namespace MatrixStack
 
-void ScreenEffect::SetStageFlag(int flag) { HostTrace::Call("ScreenEffect::SetStageFlag", {flag}); }
-void ScreenEffect::SetStageValueA(float value) { HostTrace::Call("ScreenEffect::SetStageValueA", {value}); }
-void ScreenEffect::SetStageValueB(float value) { HostTrace::Call("ScreenEffect::SetStageValueB", {value}); }
-void ScreenEffect::SetLevel(float level) { HostTrace::Call("ScreenEffect::SetLevel", {level}); }
+void ScreenEffect::SetStageFlag(int flag) { HOST_CALL(flag); }
+void ScreenEffect::SetStageValueA(float value) { HOST_CALL(value); }
+void ScreenEffect::SetStageValueB(float value) { HOST_CALL(value); }
+void ScreenEffect::SetLevel(float level) { HOST_CALL(level); }
 void ScreenEffect::SetStageEnabled(int enabled) {
     stageEnabled_ = enabled;
-    HostTrace::Call("ScreenEffect::SetStageEnabled", {enabled});
+    HOST_CALL(enabled);
 }
-void ScreenEffect::ResetFilters() { HostTrace::Call("ScreenEffect::ResetFilters"); }
-void ScreenEffect::ResetMix() { HostTrace::Call("ScreenEffect::ResetMix"); }
-void ScreenEffect::SetFilterEnabled(int enabled) { HostTrace::Call("ScreenEffect::SetFilterEnabled", {enabled}); }
+void ScreenEffect::ResetFilters() { HOST_CALL(); }
+void ScreenEffect::ResetMix() { HOST_CALL(); }
+void ScreenEffect::SetFilterEnabled(int enabled) { HOST_CALL(enabled); }
 void ScreenEffect::EnableMode(uint32_t bits) {
     modes_ |= bits;
-    HostTrace::Call("ScreenEffect::EnableMode", {bits});
+    HOST_CALL(bits);
 }
 void ScreenEffect::DisableMode(uint32_t bits) {
     modes_ &= ~bits;
-    HostTrace::Call("ScreenEffect::DisableMode", {bits});
+    HOST_CALL(bits);
 }
 void ScreenEffect::SetFilterA(uint32_t key, const void* filter) {
-    HostTrace::Call("ScreenEffect::SetFilterA", {key, filter});
+    HOST_CALL(key, filter);
 }
 void ScreenEffect::SetFilterB(uint32_t key, const void* filter) {
-    HostTrace::Call("ScreenEffect::SetFilterB", {key, filter});
+    HOST_CALL(key, filter);
 }
 void ScreenEffect::SetFilterMix(int flag, int unused, float c, float d) {
-    HostTrace::Call("ScreenEffect::SetFilterMix", {flag, unused, c, d});
+    HOST_CALL(flag, unused, c, d);
 }
-void ScreenEffect::SetHitEffect(int on) { HostTrace::Call("ScreenEffect::SetHitEffect", {on}); }
-void ScreenEffect::Begin() { HostTrace::Call("ScreenEffect::Begin"); }
-bool ScreenEffect::IsBusy() { return HostTrace::Return("ScreenEffect::IsBusy", false); }
+void ScreenEffect::SetHitEffect(int on) { HOST_CALL(on); }
+void ScreenEffect::Begin() { HOST_CALL(); }
+bool ScreenEffect::IsBusy() { return HOST_RETURN(false); }
 ScreenEffect* GetScreenEffect() {
     static ScreenEffect effect;
     return &effect;
@@ -158,7 +158,7 @@ std::map<uint32_t, const void*>& Filters() {
 
 namespace ScreenFilterLibrary {
 void Register(uint32_t key, const void* data) {
-    HostTrace::Call("ScreenFilterLibrary::Register", {key, data});
+    HOST_CALL(key, data);
     if (data) Filters()[key] = data;
 }
 const void* Find(uint32_t key) {
@@ -169,66 +169,80 @@ void Clear() { Filters().clear(); }
 }  // namespace ScreenFilterLibrary
 
 namespace ScreenRipple {
-void Init(uintptr_t renderTarget) { HostTrace::Call("ScreenRipple::Init", {uint64_t(renderTarget)}); }
-void Release() { HostTrace::Call("ScreenRipple::Release"); }
+void Init(uintptr_t renderTarget) { HOST_CALL(uint64_t(renderTarget)); }
+void Release() { HOST_CALL(); }
 }  // namespace ScreenRipple
 
 void ScreenFader::FadeTo(ColorArgb colour, float seconds, float delay) {
     target_ = colour.argb;
-    HostTrace::Call("ScreenFader::FadeTo", {colour.argb, seconds, delay});
+    HOST_CALL(colour.argb, seconds, delay);
 }
-bool ScreenFader::IsFading() { return HostTrace::Return("ScreenFader::IsFading", false); }
+bool ScreenFader::IsFading() { return HOST_RETURN(false); }
 ScreenFader* GetScreenFader() {
     static ScreenFader fader;
     return &fader;
 }
 
 namespace BattleSupport {
-void Prepare() { HostTrace::Call("BattleSupport::Prepare"); }
+void Prepare() { HOST_CALL(); }
 void GetStageVariants(int stage, int adhoc, int* a, int* b) {
-    int va = HostTrace::Return("BattleSupport::GetStageVariants", 0, {stage, adhoc});
+    int va = HOST_RETURN(0, stage, adhoc);
     if (a) *a = va;
     if (b) *b = va;
 }
 }  // namespace BattleSupport
 
-MotionLibrary::MotionLibrary() { HostTrace::Call("MotionLibrary::MotionLibrary"); }
-MotionLibrary::~MotionLibrary() { HostTrace::Call("MotionLibrary::~MotionLibrary"); }
+MotionLibrary::MotionLibrary() { HOST_CALL(); }
+MotionLibrary::~MotionLibrary() { HOST_CALL(); }
 void MotionLibrary::LoadPack(const void* data, int a, int b) {
-    HostTrace::Call("MotionLibrary::LoadPack", {data, a, b});
+    HOST_CALL(data, a, b);
     if (data) packTags_.push_back(ReadU32LE(static_cast<const uint8_t*>(data)));
 }
 void MotionLibrary::AddEntry(uint32_t key, const void* data, uint32_t size) {
-    HostTrace::Call("MotionLibrary::AddEntry", {key, data, size});
+    HOST_CALL(key, data, size);
     if (data && size) entries_.push_back(key);
 }
 
-bool Figure::IsDone() { return HostTrace::Return("Figure::IsDone", true); }
-void Figure::Update() { HostTrace::Call("Figure::Update"); }
+bool Figure::IsDone() { return HOST_RETURN(true); }
+void Figure::Update() { HOST_CALL(); }
 
-void EffectManager::Update(float rate, float seconds) { HostTrace::Call("EffectManager::Update", {rate, seconds}); }
-void EffectManager::Draw() { HostTrace::Call("EffectManager::Draw"); }
-void EffectManager::DrawLate() { HostTrace::Call("EffectManager::DrawLate"); }
-void EffectManager::Clear() { HostTrace::Call("EffectManager::Clear"); }
+void EffectManager::Update(float rate, float seconds) { HOST_CALL(rate, seconds); }
+void EffectManager::Draw() { HOST_CALL(); }
+void EffectManager::DrawLate() { HOST_CALL(); }
+void EffectManager::Clear() { HOST_CALL(); }
 EffectManager* GetEffectManager() {
     static EffectManager manager;
     return &manager;
 }
 
 namespace EffectPack {
-void Load(const void* data, uint32_t size) { HostTrace::Call("EffectPack::Load", {data, size}); }
-void Unload() { HostTrace::Call("EffectPack::Unload"); }
+void Load(const void* data, uint32_t size) { HOST_CALL(data, size); }
+void Unload() { HOST_CALL(); }
 }  // namespace EffectPack
 
-void SwitchBlock::Load() { HostTrace::Call("SwitchBlock::Load"); }
-void SwitchBlock::Reset() { HostTrace::Call("SwitchBlock::Reset"); }
-void SwitchBlock::Unload() { HostTrace::Call("SwitchBlock::Unload"); }
+void SwitchBlock::Load() { HOST_CALL(); }
+void SwitchBlock::Reset() { HOST_CALL(); }
+void SwitchBlock::Unload() { HOST_CALL(); }
 
-void DebugState::Load() { HostTrace::Call("DebugState::Load"); }
-void DebugState::Reset() { HostTrace::Call("DebugState::Reset"); }
-void DebugState::Unload() { HostTrace::Call("DebugState::Unload"); }
+void DebugState::Load() { HOST_CALL(); }
+void DebugState::Reset() { HOST_CALL(); }
+void DebugState::Unload() { HOST_CALL(); }
 
 SkillTable* GetSkillTable() {
     static SkillTable table;
     return &table;
 }
+
+#include "hostcore/StandInModule.h"
+namespace {
+void ResetObjects() {
+    GetObjectManager()->Reset();
+    *GetScreenEffect() = ScreenEffect();
+    *GetScreenFader() = ScreenFader();
+    ScreenFilterLibrary::Clear();
+}
+void ListHeldObjects(std::vector<const void*>* out) {
+    for (const auto& f : Filters()) out->push_back(f.second);
+}
+StandIn::Module g_objectsModule("Objects", &ResetObjects, &ScreenFilterLibrary::Clear, &ListHeldObjects);
+}  // namespace

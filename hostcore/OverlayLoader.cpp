@@ -19,6 +19,8 @@
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/Trace.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/common/IScene.h"
 #include "scene/common/OverlayHeader.h"
 #include "scene/common/OverlayModule.h"
@@ -62,7 +64,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 void RunGlobalDestructors() {
     if (!g_resident.initialised) return;
-    HostTrace::Call("OverlayLoader::RunGlobalDestructors", {g_resident.name, g_resident.globals.size()});
+    HostTrace::Event("OverlayLoader::RunGlobalDestructors", g_resident.name, g_resident.globals.size());
     for (auto it = g_resident.globals.rbegin(); it != g_resident.globals.rend(); ++it)
         it->destructor(it->object, kGlobalDestroyFlags);
     g_resident.initialised = false;
@@ -85,6 +87,8 @@ bool CloseModule(std::string* error) {
     GetResourceManager()->Clear();
     // Scenes never give graphics memory back block by block: it goes with the scene.
     Graphics::ResetMemory();
+    // Nothing in hostcore may point into the unloaded image or its memory.
+    StandIn::OverlayUnloaded();
     g_resident = Resident();
     return ok;
 }
@@ -221,14 +225,14 @@ IScene* Load(int32_t sceneId, std::string* error) {
     for (uint32_t index : image.staticInits)
         if (!s.staticInitBegin[index]) return abandon(refused + "a static initialiser of its module is empty");
 
-    HostTrace::Call("OverlayLoader::RunStaticInitialisers", {name, image.staticInits.size()});
+    HostTrace::Event("OverlayLoader::RunStaticInitialisers", name, image.staticInits.size());
     g_resident.initialised = true;
     for (uint32_t index : image.staticInits) s.staticInitBegin[index]();
 
     const std::string symbol = std::string(HS_OVERLAY_CONSTRUCTOR_PREFIX) + entry->className;
     auto construct = reinterpret_cast<ConstructFn>(dlsym(g_resident.handle, symbol.c_str()));
     if (!construct) return abandon("overlay " + std::string(name) + " has no constructor " + symbol);
-    HostTrace::Call("OverlayLoader::ConstructScene", {entry->className});
+    HostTrace::Event("OverlayLoader::ConstructScene", entry->className);
     g_resident.scene = construct();
     if (!g_resident.scene) return abandon("the constructor of " + std::string(entry->className) + " returned no scene");
     return g_resident.scene;
@@ -236,7 +240,7 @@ IScene* Load(int32_t sceneId, std::string* error) {
 
 bool Unload(std::string* error) {
     if (!g_resident.handle) return true;
-    HostTrace::Call("OverlayLoader::Unload", {g_resident.name});
+    HostTrace::Event("OverlayLoader::Unload", g_resident.name);
     if (g_resident.scene) DestroyScene(g_resident.scene, 3);
     g_resident.scene = nullptr;
     RunGlobalDestructors();

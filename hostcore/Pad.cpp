@@ -82,3 +82,8 @@ void Reset() {
     g_script.clear();
 }
 }  // namespace PadControl
+
+#include "hostcore/StandInModule.h"
+namespace {
+StandIn::Module g_padModule("Pad", &PadControl::Reset);
+}  // namespace

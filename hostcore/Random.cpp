@@ -5,7 +5,7 @@
 RandomSource BattleRandomSource = {1};
 
 void RandomSource_Seed(RandomSource* source, int seed) {
-    HostTrace::Call("RandomSource_Seed", {seed});
+    HOST_CALL(seed);
     source->state = uint32_t(seed);
 }
 
@@ -16,7 +16,7 @@ int RandomSource_Next(RandomSource* source) {
 }
 
 void RandomGenerator::Seed(uint64_t seed) {
-    HostTrace::Call("RandomGenerator::Seed", {(unsigned long long)seed});
+    HOST_CALL((unsigned long long)seed);
     state_ = seed;
 }
 

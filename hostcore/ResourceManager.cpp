@@ -147,3 +147,12 @@ bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t
     std::memcpy(out, p, unpacked);
     return true;
 }
+
+#include "hostcore/StandInModule.h"
+namespace {
+void ResetResources() {
+    ResourceFreeTemp();
+    GetResourceManager()->Clear();
+}
+StandIn::Module g_resourceModule("ResourceManager", &ResetResources);
+}  // namespace

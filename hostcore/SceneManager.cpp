@@ -4,23 +4,23 @@
 
 void SceneManager::PushScene(const SceneRequest* request) {
     if (!request) return;
-    HostTrace::Call("SceneManager::PushScene", {request->sceneId, request->arg[0], request->arg[1], request->arg[2]});
+    HOST_CALL(request->sceneId, request->arg[0], request->arg[1], request->arg[2]);
     pending_.insert(pending_.begin(), *request);
 }
 
 void SceneManager::AppendScene(const SceneRequest* request) {
     if (!request) return;
-    HostTrace::Call("SceneManager::AppendScene", {request->sceneId, request->arg[0], request->arg[1], request->arg[2]});
+    HOST_CALL(request->sceneId, request->arg[0], request->arg[1], request->arg[2]);
     pending_.push_back(*request);
 }
 
 void SceneManager::ClearScenes() {
-    HostTrace::Call("SceneManager::ClearScenes");
+    HOST_CALL();
     pending_.clear();
 }
 
 void SceneManager::EndScene(int transition) {
-    HostTrace::Call("SceneManager::EndScene", {transition});
+    HOST_CALL(transition);
     ++endRequests_;
     if (ending_) return;
     ending_ = true;
@@ -28,12 +28,12 @@ void SceneManager::EndScene(int transition) {
 }
 
 void SceneManager::BeginLoading() {
-    HostTrace::Call("SceneManager::BeginLoading");
+    HOST_CALL();
     ++loadingDepth_;
 }
 
 void SceneManager::EndLoading() {
-    HostTrace::Call("SceneManager::EndLoading");
+    HOST_CALL();
     if (loadingDepth_ > 0) --loadingDepth_;
 }
 
@@ -62,3 +62,9 @@ SceneManager* GetSceneManager() {
     static SceneManager manager;
     return &manager;
 }
+
+#include "hostcore/StandInModule.h"
+namespace {
+void ResetSceneManager() { GetSceneManager()->Reset(); }
+StandIn::Module g_sceneManagerModule("SceneManager", &ResetSceneManager);
+}  // namespace

@@ -1,34 +1,43 @@
-#include "host/StandIn.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/StandIn.h"
 
-#include "host/Adhoc.h"
-#include "host/Console.h"
-#include "host/FrameClock.h"
-#include "host/GameData.h"
-#include "host/Graphics.h"
-#include "host/Layout.h"
-#include "host/Objects.h"
-#include "host/Pad.h"
-#include "host/ResourceManager.h"
-#include "host/SceneManager.h"
-#include "host/Sound.h"
-#include "host/Trace.h"
+namespace {
+std::vector<StandIn::Module*>& Registry() {
+    static std::vector<StandIn::Module*> modules;
+    return modules;
+}
+}  // namespace
 
 namespace StandIn {
+Module::Module(const char* n, Fn r, Fn u, HeldFn h) : name(n), reset(r), overlayUnloaded(u), held(h) {
+    Registry().push_back(this);
+}
+
 void Reset() {
-    GameDataControl::Reset();
-    HostTrace::Reset();
-    Console::Clear();
-    GetSceneManager()->Reset();
-    FrameClockControl::Reset();
-    PadControl::Reset();
-    AdhocControl::Reset();
-    LayoutControl::Reset();
-    Graphics::ResetMemory();
-    Graphics::ResetState();
-    GetSePlayer()->Reset();
-    GetStreamPlayer()->Reset();
-    GetObjectManager()->Reset();
-    ResourceFreeTemp();
-    GetResourceManager()->Clear();
+    for (Module* m : Registry())
+        if (m->reset) m->reset();
+}
+
+void OverlayUnloaded() {
+    for (Module* m : Registry())
+        if (m->overlayUnloaded) m->overlayUnloaded();
+}
+
+std::vector<HeldPointer> HeldPointers() {
+    std::vector<HeldPointer> out;
+    std::vector<const void*> held;
+    for (Module* m : Registry()) {
+        if (!m->held) continue;
+        held.clear();
+        m->held(&held);
+        for (const void* p : held) out.push_back(HeldPointer{m->name, p});
+    }
+    return out;
+}
+
+std::vector<std::string> Modules() {
+    std::vector<std::string> out;
+    for (Module* m : Registry()) out.push_back(m->name);
+    return out;
 }
 }  // namespace StandIn

@@ -23,12 +23,14 @@
 #include <sstream>
 #include <string>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/Overlay.h"
 #include "host/Pad.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
+#include "hostcore/control/TraceControl.h"
 
 namespace {
 constexpr uint32_t kMaxFrames = 100000000u;

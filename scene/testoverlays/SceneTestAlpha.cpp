@@ -15,20 +15,18 @@ extern TestGlobal& g_alphaFirst;
 
 class SceneTestAlpha : public IScene {
 public:
-    SceneTestAlpha() { HostTrace::Call("TestOverlay::Construct", {"alpha"}); }
-    ~SceneTestAlpha() override { HostTrace::Call("TestOverlay::Destroy", {"alpha"}); }
+    SceneTestAlpha() { HostTrace::Event("TestOverlay::Construct", "alpha"); }
+    ~SceneTestAlpha() override { HostTrace::Event("TestOverlay::Destroy", "alpha"); }
 
     void Initialize() override {
         const SceneRequest* r = GetSceneManager()->GetSceneParameter();
         if (r) request_ = *r;
-        HostTrace::Call("TestOverlay::Initialize",
-                        {"alpha", request_.sceneId, request_.arg[0], request_.arg[1], request_.arg[2],
-                         g_alphaFirst.Name(), GetResourceManager()->GetSize(HashName("greeting.txt"))});
+        HostTrace::Event("TestOverlay::Initialize", "alpha", request_.sceneId, request_.arg[0], request_.arg[1], request_.arg[2], g_alphaFirst.Name(), GetResourceManager()->GetSize(HashName("greeting.txt")));
     }
-    void Finalize() override { HostTrace::Call("TestOverlay::Finalize", {"alpha", frames_}); }
+    void Finalize() override { HostTrace::Event("TestOverlay::Finalize", "alpha", frames_); }
     void Update() override {
         ++frames_;
-        HostTrace::Call("TestOverlay::Update", {"alpha", frames_});
+        HostTrace::Event("TestOverlay::Update", "alpha", frames_);
         if (frames_ < request_.arg[0]) return;
         if (request_.arg[1] != 0) {
             SceneRequest back = {9000, 1, 0, 0};
@@ -38,7 +36,7 @@ public:
         }
         GetSceneManager()->EndScene(3);
     }
-    void BackgroundUpdate() override { HostTrace::Call("TestOverlay::BackgroundUpdate", {"alpha"}); }
+    void BackgroundUpdate() override { HostTrace::Event("TestOverlay::BackgroundUpdate", "alpha"); }
 
 private:
     SceneRequest request_ = {-1, 0, 0, 0};

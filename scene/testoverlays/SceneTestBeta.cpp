@@ -11,19 +11,18 @@ OVERLAY_STATIC_INIT_PLAIN_EX(RecordInit)
 
 class SceneTestBeta : public IScene {
 public:
-    SceneTestBeta() { HostTrace::Call("TestOverlay::Construct", {"beta"}); }
-    ~SceneTestBeta() override { HostTrace::Call("TestOverlay::Destroy", {"beta"}); }
+    SceneTestBeta() { HostTrace::Event("TestOverlay::Construct", "beta"); }
+    ~SceneTestBeta() override { HostTrace::Event("TestOverlay::Destroy", "beta"); }
 
     void Initialize() override {
         const SceneRequest* r = GetSceneManager()->GetSceneParameter();
         if (r) request_ = *r;
-        HostTrace::Call("TestOverlay::Initialize",
-                        {"beta", request_.sceneId, request_.arg[0], request_.arg[1], request_.arg[2]});
+        HostTrace::Event("TestOverlay::Initialize", "beta", request_.sceneId, request_.arg[0], request_.arg[1], request_.arg[2]);
     }
-    void Finalize() override { HostTrace::Call("TestOverlay::Finalize", {"beta", frames_}); }
+    void Finalize() override { HostTrace::Event("TestOverlay::Finalize", "beta", frames_); }
     void Update() override {
         ++frames_;
-        HostTrace::Call("TestOverlay::Update", {"beta", frames_, GetPad()->held});
+        HostTrace::Event("TestOverlay::Update", "beta", frames_, GetPad()->held);
         if (frames_ >= request_.arg[0]) GetSceneManager()->EndScene(0);
     }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "hostcore_test_util.h"

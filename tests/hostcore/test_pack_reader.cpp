@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/NameHash.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"

@@ -2,9 +2,26 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 
-#include "host/Trace.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+
+// Operations of a pretend host module: their names come from their own signatures.
+namespace TraceProbe {
+void Clear(int flags) { HOST_CALL(flags); }
+int Level() { return HOST_RETURN(7); }
+bool Ready() { return HOST_RETURN(false); }
+float Fade(float from) { return HOST_RETURN(from, from); }
+void Text(const char* text, float f, bool b) { HOST_CALL(text, f, b); }
+void Show(const void* object) { HOST_CALL(object); }
+struct Widget {
+    Widget() { HOST_CALL(); }
+    ~Widget() { HOST_CALL(); }
+    int Get(int k) const { return HOST_RETURN(k, k); }
+};
+}  // namespace TraceProbe
 
 namespace {
 
@@ -13,60 +30,126 @@ struct TraceTest : ::testing::Test {
     void TearDown() override { HostTrace::Reset(); }
 };
 
+TEST_F(TraceTest, OperationsAreNamedAfterTheirFunctions) {
+    for (const char* name : {"TraceProbe::Clear", "TraceProbe::Level", "TraceProbe::Text", "TraceProbe::Widget::Widget",
+                             "TraceProbe::Widget::~Widget", "TraceProbe::Widget::Get"})
+        EXPECT_TRUE(HostTrace::IsOperation(name)) << name;
+    // Every operation linked in has a plain qualified name (the signature was taken apart).
+    const std::regex plain("[A-Za-z_][A-Za-z0-9_]*(::~?[A-Za-z_][A-Za-z0-9_]*)*");
+    for (const std::string& op : HostTrace::Operations()) EXPECT_TRUE(std::regex_match(op, plain)) << op;
+    { TraceProbe::Widget w; }
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Widget::Widget"), 1u);
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Widget::~Widget"), 1u);
+}
+
 TEST_F(TraceTest, RecordsCallsWithArgumentsAndFrame) {
     HostTrace::BeginFrame(7);
-    HostTrace::Call("Graphics::ClearScreen", {23});
-    HostTrace::Call("Layout::SetText", {"part", 1.5f, true});
+    TraceProbe::Clear(23);
+    TraceProbe::Text("part", 1.5f, true);
     ASSERT_EQ(HostTrace::Calls().size(), 2u);
     const TraceRecord& r = HostTrace::Calls()[1];
     EXPECT_EQ(r.frame, 7u);
-    EXPECT_EQ(r.op, "Layout::SetText");
+    EXPECT_EQ(r.op, "TraceProbe::Text");
     ASSERT_EQ(r.args.size(), 3u);
-    EXPECT_EQ(r.args[0].s, "part");
+    EXPECT_EQ(r.args[0].Text(), "part");
     EXPECT_DOUBLE_EQ(r.args[1].f, 1.5);
     EXPECT_EQ(r.args[2].i, 1);
-    EXPECT_EQ(HostTrace::Count("Graphics::ClearScreen"), 1u);
-    EXPECT_EQ(HostTrace::Last("Graphics::ClearScreen")->args[0].i, 23);
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Clear"), 1u);
+    EXPECT_EQ(HostTrace::Last("TraceProbe::Clear")->args[0].i, 23);
     EXPECT_EQ(HostTrace::Last("Nothing::Called"), nullptr);
 }
 
 TEST_F(TraceTest, ReturnsDefaultUnlessATestSetsAResult) {
-    EXPECT_EQ(HostTrace::Return("Graphics::GetAlphaReference", 0), 0);
-    HostTrace::SetResult("Graphics::GetAlphaReference", 128);
-    EXPECT_EQ(HostTrace::Return("Graphics::GetAlphaReference", 0), 128);
-    HostTrace::SetResult("Screen::Ready", true);
-    EXPECT_TRUE(HostTrace::Return("Screen::Ready", false));
-    HostTrace::SetResult("Fader::Level", 0.25);
-    EXPECT_FLOAT_EQ(HostTrace::Return("Fader::Level", 1.0f), 0.25f);
+    EXPECT_EQ(TraceProbe::Level(), 7);
+    HostTrace::SetResult("TraceProbe::Level", 128);
+    EXPECT_EQ(TraceProbe::Level(), 128);
+    HostTrace::SetResult("TraceProbe::Ready", true);
+    EXPECT_TRUE(TraceProbe::Ready());
+    HostTrace::SetResult("TraceProbe::Fade", 0.25);
+    EXPECT_FLOAT_EQ(TraceProbe::Fade(1.0f), 0.25f);
     HostTrace::ClearResults();
-    EXPECT_EQ(HostTrace::Return("Graphics::GetAlphaReference", 5), 5);
-    EXPECT_EQ(HostTrace::Count("Graphics::GetAlphaReference"), 3u);
+    EXPECT_EQ(TraceProbe::Level(), 7);
+    EXPECT_FALSE(TraceProbe::Ready());
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Level"), 3u);
+    HostTrace::SetResult("TraceProbe::Level", 1);
+    HostTrace::Reset();
+    EXPECT_EQ(TraceProbe::Level(), 7) << "Reset forgets results";
 }
 
-TEST_F(TraceTest, WritesJsonLinesWithEscapedText) {
+using TraceDeathTest = TraceTest;
+TEST_F(TraceDeathTest, NamingAnOperationThatDoesNotExistStopsTheTest) {
+    EXPECT_DEATH(HostTrace::SetResult("TraceProbe::Levle", 1), "no host operation named 'TraceProbe::Levle'");
+    EXPECT_DEATH(HostTrace::Count("Graphics::ClearScren"), "no host operation named");
+    // An event is not an operation: it has no result and is counted apart.
+    HostTrace::Event("Probe::Happened", 1);
+    EXPECT_DEATH(HostTrace::SetResult("Probe::Happened", 1), "no host operation named");
+    EXPECT_EQ(HostTrace::EventCount("Probe::Happened"), 1u);
+    EXPECT_EQ(HostTrace::EventCount("Probe::Never"), 0u);
+}
+
+TEST_F(TraceTest, WritesJsonLinesWithEscapedTextAndObjectIds) {
     std::string path = ::testing::TempDir() + "trace_test.jsonl";
     ASSERT_TRUE(HostTrace::OpenFile(path));
+    int a = 0, b = 0;
     HostTrace::BeginFrame(1);
-    HostTrace::Call("A::B", {1, "q\"uote\\\n", 2.5});
+    HostTrace::Event("A::B", 1, "q\"uote\\\n", 2.5);
+    TraceProbe::Show(&b);
+    TraceProbe::Show(&a);
+    TraceProbe::Show(&b);
+    TraceProbe::Show(nullptr);
     HostTrace::BeginFrame(2);
-    HostTrace::Call("C::D");
-    HostTrace::CloseFile();
+    HostTrace::Event("C::D");
+    EXPECT_TRUE(HostTrace::CloseFile());
     std::ifstream in(path);
-    std::string l1, l2;
-    std::getline(in, l1);
-    std::getline(in, l2);
-    EXPECT_EQ(l1, "{\"frame\":1,\"op\":\"A::B\",\"args\":[1,\"q\\\"uote\\\\\\u000a\",2.5]}");
-    EXPECT_EQ(l2, "{\"frame\":2,\"op\":\"C::D\",\"args\":[]}");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "{\"frame\":1,\"op\":\"A::B\",\"args\":[1,\"q\\\"uote\\\\\\u000a\",2.5]}");
+    // Objects by the order the run showed them, never by address.
+    EXPECT_EQ(lines[1], "{\"frame\":1,\"op\":\"TraceProbe::Show\",\"args\":[\"#1\"]}");
+    EXPECT_EQ(lines[2], "{\"frame\":1,\"op\":\"TraceProbe::Show\",\"args\":[\"#2\"]}");
+    EXPECT_EQ(lines[3], "{\"frame\":1,\"op\":\"TraceProbe::Show\",\"args\":[\"#1\"]}");
+    EXPECT_EQ(lines[4], "{\"frame\":1,\"op\":\"TraceProbe::Show\",\"args\":[null]}");
+    EXPECT_EQ(lines[5], "{\"frame\":2,\"op\":\"C::D\",\"args\":[]}");
     std::remove(path.c_str());
 }
 
-TEST_F(TraceTest, MemoryLimitDropsOldCallsButKeepsCounts) {
+TEST_F(TraceTest, AnObjectMadeAtAReusedAddressGetsANewId) {
+    int slot = 0;
+    HostTrace::ObjectCreated(&slot);
+    TraceProbe::Show(&slot);
+    HostTrace::ObjectReleased(&slot);
+    HostTrace::ObjectCreated(&slot);
+    TraceProbe::Show(&slot);
+    const auto& calls = HostTrace::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args[0].i, 1);
+    EXPECT_EQ(calls[1].args[0].i, 2);
+}
+
+TEST_F(TraceTest, AFailedWriteIsReported) {
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(HostTrace::OpenFile("/dev/full"));
+    for (int i = 0; i < 20000; ++i) TraceProbe::Clear(i);
+    HostTrace::BeginFrame(1);
+    EXPECT_FALSE(HostTrace::Flush());
+    EXPECT_FALSE(HostTrace::CloseFile());
+}
+
+TEST_F(TraceTest, MemoryLimitDropsOldCallsButKeepsCountsAndTheFile) {
+    std::string path = ::testing::TempDir() + "trace_limit.jsonl";
+    ASSERT_TRUE(HostTrace::OpenFile(path));
     HostTrace::SetMemoryLimit(10);
-    for (int i = 0; i < 100; ++i) HostTrace::Call("X::Y", {i});
+    for (int i = 0; i < 100; ++i) TraceProbe::Clear(i);
     EXPECT_LE(HostTrace::Calls().size(), 20u);
-    EXPECT_EQ(HostTrace::Count("X::Y"), 100u);
-    EXPECT_EQ(HostTrace::Last("X::Y")->args[0].i, 99);
-    HostTrace::SetMemoryLimit(0);
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Clear"), 100u);
+    EXPECT_EQ(HostTrace::Last("TraceProbe::Clear")->args[0].i, 99);
+    EXPECT_TRUE(HostTrace::CloseFile());
+    std::ifstream in(path);
+    int lines = 0;
+    for (std::string l; std::getline(in, l);) ++lines;
+    EXPECT_EQ(lines, 100);
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Console.h"
 #include "host/XmlReader.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Trace.h"
+#include "hostcore/control/TraceControl.h"
 #include "tests/support/TestFiles.h"
 
 namespace overlay_test {
@@ -38,9 +38,10 @@ inline std::vector<std::string> LifeSteps() {
     std::vector<std::string> steps;
     for (const TraceRecord& r : HostTrace::Calls()) {
         if (r.op.rfind("TestOverlay::", 0) != 0 && r.op.rfind("OverlayLoader::", 0) != 0) continue;
-        std::string step = r.op;
+        std::string step(r.op);
         if (!r.args.empty())
-            step += " " + (r.args[0].kind == TraceValue::kText ? r.args[0].s : std::to_string(r.args[0].i));
+            step += " " + (r.args[0].kind == TraceValue::kText ? std::string(r.args[0].Text())
+                                                               : std::to_string(r.args[0].i));
         steps.push_back(step);
     }
     return steps;

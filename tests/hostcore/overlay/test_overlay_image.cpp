@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "hostcore/control/TraceControl.h"
 #include "host/DiskFile.h"
 #include "host/Overlay.h"
 #include "host/SceneManager.h"

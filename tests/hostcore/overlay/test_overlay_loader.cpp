@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "hostcore/control/TraceControl.h"
 #include "host/DiskFile.h"
 #include "host/FrameClock.h"
 #include "host/NameHash.h"
@@ -40,7 +41,7 @@ protected:
     // The Initialize record of the n-th scene opened: {name, id, a1, a2, a3}.
     std::vector<TraceValue> Initialized(size_t n) {
         for (const TraceRecord& r : HostTrace::Calls())
-            if (r.op == "TestOverlay::Initialize" && n-- == 0) return r.args;
+            if (r.op == "TestOverlay::Initialize" && n-- == 0) return {r.args.begin(), r.args.end()};
         return {};
     }
     static std::vector<int> Request(const std::vector<TraceValue>& args) {

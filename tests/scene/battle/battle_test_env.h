@@ -1,7 +1,7 @@
 // The start of every battle test: the image's static initialisers (once) and
 // a fresh stand-in.
 #pragma once
-#include "host/StandIn.h"
+#include "hostcore/control/StandIn.h"
 #include "scene/common/StaticInit.h"
 
 inline void ResetBattleTestEnv() {

@@ -6,7 +6,7 @@
 #include "host/Bytes.h"
 #include "host/CrowdModels.h"
 #include "host/Objects.h"
-#include "host/Trace.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"

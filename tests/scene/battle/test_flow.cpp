@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/screen/BattleCaptionDisplay.h"

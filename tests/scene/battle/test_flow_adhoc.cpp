@@ -1,6 +1,8 @@
 #include <cstring>
 #include <string>
 
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Adhoc.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"

@@ -2,6 +2,7 @@
 // the stage layout's screen setting, AI files, and missing or bad resources.
 #include <cstdio>
 
+#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
 #include "scene/battle/BattleLessons.h"
 #include "scene/battle/stage/BattleIntro.h"

@@ -1,4 +1,5 @@
 // The manager's queries over the start information and its own markers.
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "test_scene_fixture.h"

@@ -1,4 +1,5 @@
 // The manager's time scale and pause requests.
+#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattlePadInput.h"

@@ -1,4 +1,5 @@
 // The manager's frame: pause, event flags, member order, retry.
+#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
@@ -168,7 +169,7 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
     long first2D = -1;
     const std::vector<TraceRecord>& calls = HostTrace::Calls();
     for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].op != "Layout::Create") continue;
+        if (calls[i].op != "Layout_Create") continue;
         if (first2D < 0) first2D = long(i);
         uint32_t key = uint32_t(calls[i].args[0].AsInt());
         if (std::find(std::begin(screens), std::end(screens), key) != std::end(screens) &&

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "scene/battle/BattleDifficulty.h"

@@ -2,6 +2,7 @@
 // and shadow switches.
 #include <set>
 
+#include "hostcore/control/TraceControl.h"
 #include "host/Bytes.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/camera/BattleCameraManager.h"

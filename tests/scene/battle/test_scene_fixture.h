@@ -27,7 +27,7 @@
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
-#include "host/Trace.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"

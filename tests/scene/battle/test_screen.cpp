@@ -11,7 +11,7 @@
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/Sound.h"
-#include "host/Trace.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
@@ -131,9 +131,9 @@ TEST_F(ScreenTest, CaptionShowsOneKindAndPlaysOut) {
     caption.Show(false, 3);
     EXPECT_EQ(caption.shown, 0);
     EXPECT_TRUE(caption.layout->VisibleParts().empty());
-    size_t draws = HostTrace::Count("Layout::Draw");
+    size_t draws = HostTrace::Count("LayoutObject::Draw");
     caption.Update();
-    EXPECT_EQ(HostTrace::Count("Layout::Draw"), draws);  // hidden: not drawn
+    EXPECT_EQ(HostTrace::Count("LayoutObject::Draw"), draws);  // hidden: not drawn
 }
 
 struct ChoiceCase {

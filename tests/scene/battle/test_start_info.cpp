@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"

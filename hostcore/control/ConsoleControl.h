@@ -1,0 +1,17 @@
+// The console seen from tests and the runner.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/Console.h"
+
+namespace Console {
+// Everything printed since the last Clear (tests read this).
+const std::string& Text();
+// Forget the text and the errors.
+void Clear();
+// Also copy every line to stderr (the runner turns this on with --verbose).
+void SetEcho(bool echo);
+// The errors reported with HostError since the last Clear, oldest first.
+const std::vector<std::string>& Errors();
+}  // namespace Console

@@ -1,0 +1,63 @@
+// The trace seen from tests and the runner: results to return, what was
+// recorded, the trace file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Trace.h"
+
+typedef HostTrace::Value TraceValue;
+
+struct TraceRecord {
+    uint32_t frame;
+    std::string_view op;  // the operation's or event's name
+    struct Args {
+        HostTrace::Value v[HostTrace::kMaxArgs];
+        uint8_t n;
+        size_t size() const { return n; }
+        bool empty() const { return n == 0; }
+        const HostTrace::Value& operator[](size_t k) const { return v[k]; }
+        const HostTrace::Value* begin() const { return v; }
+        const HostTrace::Value* end() const { return v + n; }
+    } args;
+};
+
+namespace HostTrace {
+// Make the host operation `op` return `value` from now on (until
+// ClearResults). An operation that does not exist stops the program.
+void SetResult(std::string_view op, Value value);
+void ClearResults();
+// The calls and events kept in memory, oldest first (see SetMemoryLimit).
+const std::vector<TraceRecord>& Calls();
+// How many times the host operation `op` ran since Reset; an operation that
+// does not exist stops the program.
+size_t Count(std::string_view op);
+// How many times the event `name` was recorded (any name).
+size_t EventCount(std::string_view name);
+// Whether a host operation of that name exists, and the names of all of them.
+bool IsOperation(std::string_view op);
+std::vector<std::string> Operations();
+// The last call or event of that name still in memory, or null.
+const TraceRecord* Last(std::string_view op);
+// Start a new frame: calls are stamped with it; a trace file, when set, gets
+// the previous frame's calls as JSON lines.
+void BeginFrame(uint32_t frame);
+uint32_t CurrentFrame();
+// Write every recorded call to `path` as JSON lines; false if it cannot be opened.
+bool OpenFile(const std::string& path);
+// Write out what is pending; false once any write to the file has failed.
+bool Flush();
+// Close the file; false if any write failed (the file is incomplete).
+bool CloseFile();
+// Keep at most this many records in memory (older ones are dropped; counts
+// and the file keep everything). 0 = the default, 16384.
+void SetMemoryLimit(size_t records);
+// Forget everything recorded, the results, the object ids and the frame
+// (the trace file, if any, stays open).
+void Reset();
+// Forget what an unloaded overlay showed the trace (object ids of its
+// addresses, event names held by pointer).
+void ForgetOverlay();
+}  // namespace HostTrace
