@@ -11,8 +11,11 @@ function(hs_add_subdirs)
 endfunction()
 
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS])
-# One test executable per library or overlay, registered with CTest test by test.
+# One test executable per library or overlay. CTest runs it as HS_TEST_SHARDS
+# shards (gtest's own sharding), so the number of processes does not grow with
+# the number of test cases; a failing shard prints the failing cases by name.
 # EXPORTS links the stand-in whole and exports it, for tests that load overlay images.
+set(HS_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 function(hs_add_gtest name)
   cmake_parse_arguments(T "EXPORTS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -21,9 +24,14 @@ function(hs_add_gtest name)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,hostcore_lib>" ${CMAKE_DL_LIBS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HS_BUILD_DIR=${CMAKE_BINARY_DIR};HS_DISC_DIR=${HS_DISC_DIR}")
+  math(EXPR last "${HS_TEST_SHARDS} - 1")
+  foreach(i RANGE 0 ${last})
+    math(EXPR n "${i} + 1")
+    add_test(NAME ${name}/${n}of${HS_TEST_SHARDS} COMMAND ${name} --gtest_brief=1
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${name}/${n}of${HS_TEST_SHARDS} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${HS_TEST_SHARDS};GTEST_SHARD_INDEX=${i};HS_BUILD_DIR=${CMAKE_BINARY_DIR};HS_DISC_DIR=${HS_DISC_DIR}")
+  endforeach()
 endfunction()
 
 # hs_add_bench(<name> SOURCES <files...> LIBS <libs...>)

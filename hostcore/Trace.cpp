@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,17 +44,52 @@ struct TraceState {
     std::unordered_map<const void*, ObjectEntry> objects;
     int64_t nextObject = 1;
 
-    std::vector<TraceRecord> calls;
-    uint32_t frame = 0;
-    size_t limit = kDefaultLimit;
-    size_t written = 0;  // records of `calls` already in the file
     FILE* file = nullptr;
     bool fileFailed = false;
+    std::vector<TraceRecord> snapshot;  // what Calls() last returned
 };
 
 TraceState& State() {
     static TraceState state;
     return state;
+}
+
+// What every recorded call touches, kept apart from the registry so that the
+// hot path needs no initialisation guard: a ring of records, numbered by a
+// running sequence so that the file can be written behind it.
+struct Ring {
+    TraceRecord* records = nullptr;
+    size_t capacity = 0;
+    uint64_t next = 0;     // sequence number of the next record
+    uint64_t written = 0;  // records before this one are in the file (or need not be)
+    uint32_t frame = 0;
+};
+Ring g_ring;
+size_t g_limit = kDefaultLimit;
+
+// Object ids of recent addresses, in front of the map.
+struct IdSlot {
+    const void* object;
+    int64_t id;
+};
+IdSlot g_idCache[256];
+
+size_t IdSlotOf(const void* p) {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+void ClearIdCache() {
+    for (IdSlot& slot : g_idCache) slot = IdSlot{nullptr, 0};
+}
+
+uint64_t Oldest() { return g_ring.next > g_ring.capacity ? g_ring.next - g_ring.capacity : 0; }
+const TraceRecord& At(uint64_t seq) { return g_ring.records[seq % g_ring.capacity]; }
+
+void SetCapacity(size_t capacity) {
+    delete[] g_ring.records;
+    g_ring.records = new TraceRecord[capacity];
+    g_ring.capacity = capacity;
+    g_ring.next = 0;
+    g_ring.written = 0;
 }
 
 [[noreturn]] void NoSuchOperation(std::string_view op) {
@@ -142,30 +178,24 @@ void WriteRecord(FILE* f, const TraceRecord& r) {
 
 void FlushToFile() {
     TraceState& s = State();
-    if (!s.file || s.fileFailed) {
-        s.written = s.calls.size();
-        return;
+    if (s.file && !s.fileFailed) {
+        for (uint64_t seq = std::max(g_ring.written, Oldest()); seq < g_ring.next; ++seq) WriteRecord(s.file, At(seq));
+        if (std::fflush(s.file) != 0 || std::ferror(s.file)) s.fileFailed = true;
     }
-    for (size_t i = s.written; i < s.calls.size(); ++i) WriteRecord(s.file, s.calls[i]);
-    s.written = s.calls.size();
-    if (std::fflush(s.file) != 0 || std::ferror(s.file)) s.fileFailed = true;
+    g_ring.written = g_ring.next;
 }
 
 void Append(OpInfo* op, const Value* args, size_t count) {
-    TraceState& s = State();
     ++op->count;
-    s.calls.emplace_back();
-    TraceRecord& r = s.calls.back();
-    r.frame = s.frame;
+    if (!g_ring.records) SetCapacity(g_limit);
+    // The file keeps everything: write out what the ring is about to drop.
+    if (g_ring.next - g_ring.written >= g_ring.capacity) FlushToFile();
+    TraceRecord& r = g_ring.records[g_ring.next % g_ring.capacity];
+    ++g_ring.next;
+    r.frame = g_ring.frame;
     r.op = std::string_view(op->name);
     r.args.n = uint8_t(count);
     for (size_t i = 0; i < count; ++i) r.args.v[i] = args[i];
-    if (s.calls.size() >= s.limit * 2) {
-        FlushToFile();
-        size_t drop = s.calls.size() - s.limit;
-        s.calls.erase(s.calls.begin(), s.calls.begin() + long(drop));
-        s.written = s.written > drop ? s.written - drop : 0;
-    }
 }
 
 void ResetTrace() { HostTrace::Reset(); }
@@ -189,10 +219,16 @@ Value::Value(std::string_view v) : kind(kText), len(uint32_t(v.size())), s(nullp
 
 Value::Value(const void* v) : kind(kObject), len(0), i(0) {
     if (!v) return;
+    IdSlot& slot = g_idCache[IdSlotOf(v)];
+    if (slot.object == v) {
+        i = slot.id;
+        return;
+    }
     TraceState& st = State();
     auto it = st.objects.find(v);
     if (it == st.objects.end()) it = st.objects.emplace(v, ObjectEntry{st.nextObject++, false}).first;
     i = it->second.id;
+    slot = IdSlot{v, i};
 }
 
 OpSite::OpSite(const char* prettyFunction) : info(InfoFor(NameFromSignature(prettyFunction))) {
@@ -221,9 +257,14 @@ void ObjectCreated(const void* object) {
     if (!object) return;
     TraceState& s = State();
     s.objects[object] = ObjectEntry{s.nextObject++, true};
+    g_idCache[IdSlotOf(object)] = IdSlot{object, s.nextObject - 1};
 }
 
-void ObjectReleased(const void* object) { State().objects.erase(object); }
+void ObjectReleased(const void* object) {
+    State().objects.erase(object);
+    IdSlot& slot = g_idCache[IdSlotOf(object)];
+    if (slot.object == object) slot = IdSlot{nullptr, 0};
+}
 
 void SetResult(std::string_view op, Value value) {
     auto it = State().names.find(op);
@@ -236,7 +277,12 @@ void ClearResults() {
     for (OpInfo& info : State().infos) info.hasResult = false;
 }
 
-const std::vector<TraceRecord>& Calls() { return State().calls; }
+const std::vector<TraceRecord>& Calls() {
+    std::vector<TraceRecord>& out = State().snapshot;
+    out.clear();
+    for (uint64_t seq = Oldest(); seq < g_ring.next; ++seq) out.push_back(At(seq));
+    return out;
+}
 
 size_t Count(std::string_view op) {
     auto it = State().names.find(op);
@@ -262,18 +308,17 @@ std::vector<std::string> Operations() {
 }
 
 const TraceRecord* Last(std::string_view op) {
-    const auto& calls = State().calls;
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-        if (it->op == op) return &*it;
+    for (uint64_t seq = g_ring.next; seq > Oldest(); --seq)
+        if (At(seq - 1).op == op) return &At(seq - 1);
     return nullptr;
 }
 
 void BeginFrame(uint32_t frame) {
     FlushToFile();
-    State().frame = frame;
+    g_ring.frame = frame;
 }
 
-uint32_t CurrentFrame() { return State().frame; }
+uint32_t CurrentFrame() { return g_ring.frame; }
 
 bool OpenFile(const std::string& path) {
     CloseFile();
@@ -282,7 +327,7 @@ bool OpenFile(const std::string& path) {
     TraceState& s = State();
     s.file = f;
     s.fileFailed = false;
-    s.written = s.calls.size();
+    g_ring.written = g_ring.next;
     return true;
 }
 
@@ -300,14 +345,21 @@ bool CloseFile() {
     return !s.fileFailed;
 }
 
-void SetMemoryLimit(size_t records) { State().limit = records ? records : kDefaultLimit; }
+void SetMemoryLimit(size_t records) {
+    FlushToFile();
+    g_limit = records ? records : kDefaultLimit;
+    SetCapacity(g_limit);
+}
 
 void Reset() {
     TraceState& s = State();
     FlushToFile();
-    s.calls.clear();
-    s.written = 0;
-    s.frame = 0;
+    g_limit = kDefaultLimit;
+    if (g_ring.capacity != g_limit) SetCapacity(g_limit);
+    g_ring.next = g_ring.written = 0;
+    g_ring.frame = 0;
+    s.snapshot.clear();
+    ClearIdCache();
     for (OpInfo& info : s.infos) {
         info.count = 0;
         info.hasResult = false;
@@ -317,12 +369,12 @@ void Reset() {
     s.textStore.clear();
     s.objects.clear();
     s.nextObject = 1;
-    s.limit = kDefaultLimit;
 }
 
 void ForgetOverlay() {
     TraceState& s = State();
     s.eventCache.clear();
+    ClearIdCache();
     for (auto it = s.objects.begin(); it != s.objects.end();) {
         if (it->second.created)
             ++it;

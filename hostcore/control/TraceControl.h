@@ -29,7 +29,8 @@ namespace HostTrace {
 // ClearResults). An operation that does not exist stops the program.
 void SetResult(std::string_view op, Value value);
 void ClearResults();
-// The calls and events kept in memory, oldest first (see SetMemoryLimit).
+// The calls and events kept in memory, oldest first (see SetMemoryLimit); the
+// vector is valid until the next call of Calls.
 const std::vector<TraceRecord>& Calls();
 // How many times the host operation `op` ran since Reset; an operation that
 // does not exist stops the program.

@@ -6,6 +6,7 @@
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_score.h"
+#include "tests/support/ParamName.h"
 
 using mjtest::Meld;
 using mjtest::SetSeat;
@@ -55,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MjAgariWaits,
                                            WaitCase{"23m456p789p345s99s", "1m", AGARI_WAIT_RYANMEN, 0},
                                            WaitCase{"23m456p789p345s99s", "4m", AGARI_WAIT_RYANMEN, 0},
                                            WaitCase{"13m456p789p345s99s", "2m", AGARI_WAIT_KANCHAN, 2},
-                                           WaitCase{"123m456p789p345s9s", "9s", AGARI_WAIT_TANKI, 2}));
+                                           WaitCase{"123m456p789p345s9s", "9s", AGARI_WAIT_TANKI, 2}),
+                         test_names::By<WaitCase>([](const WaitCase& c) {
+                             return std::string(c.hand) + " on " + c.win;
+                         }));
 
 TEST_F(MjAgari, DualPonRonScoresTheCompletedTripletOpen) {
     const AgariInfo* a = Win("55m77p234p678s345s", "5m", true);

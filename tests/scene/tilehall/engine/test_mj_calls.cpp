@@ -4,6 +4,7 @@
 
 #include "mj_flow_fixture.h"
 #include "scene/tilehall/engine/mj_record.h"
+#include "tests/support/ParamName.h"
 
 using mjflow::E;
 using mjflow::PointTotal;
@@ -147,7 +148,10 @@ TEST_P(MjHeadBump, KeepsTheNearerWinner) {
     EXPECT_EQ(0x40 + 16 * 2 + 1, rec[PK_ACT + n - GetParam().winners]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, MjHeadBump, ::testing::Values(HeadBumpCase{0, 2}, HeadBumpCase{1, 1}));
+INSTANTIATE_TEST_SUITE_P(Rules, MjHeadBump, ::testing::Values(HeadBumpCase{0, 2}, HeadBumpCase{1, 1}),
+                         test_names::By<HeadBumpCase>([](const HeadBumpCase& c) {
+                             return "rule " + std::to_string(c.rule);
+                         }));
 
 TEST_F(MjCalls, LastDiscardCanOnlyBeWonOn) {
     Seat(0, kNoten2);

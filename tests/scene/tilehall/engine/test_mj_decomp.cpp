@@ -5,6 +5,7 @@
 
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_decomp.h"
+#include "tests/support/ParamName.h"
 
 using mjtest::Tiles;
 
@@ -119,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MjNineGates,
                          ::testing::Values(NineGatesCase{"1112345678999m", 0}, NineGatesCase{"1112346678999p", 2},
                                            NineGatesCase{"1112345678999s", 0}, NineGatesCase{"1123455678999m", 2},
                                            NineGatesCase{"11123456789m99p", 9}, NineGatesCase{"1234556789999m", 9},
-                                           NineGatesCase{"1112340678999m", 0}));
+                                           NineGatesCase{"1112340678999m", 0}),
+                         test_names::By<NineGatesCase>([](const NineGatesCase& c) { return std::string(c.hand); }));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "host/Bytes.h"
 #include "mj_flow_fixture.h"
 #include "scene/tilehall/engine/mj_record.h"
+#include "tests/support/ParamName.h"
 
 using mjflow::E;
 
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MjNextKyoku,
                                            NextCase{"64th hand ends", 0, 0, 1, 0, 1, 0, 63, 0, 0, END, 0, 0, 0},
                                            NextCase{"63rd hand goes on", 0, 0, 1, 0, 1, 0, 62, 0, 0, K, 0, 1, 1},
                                            NextCase{"agari-yame", 0, 0, 1, 0, 1, 0, 3, 1, 0, END, 0, 0, 0},
-                                           NextCase{"busted", 0, 0, 1, 0, 1, 0, 3, 0, 1, END, 0, 0, 0}));
+                                           NextCase{"busted", 0, 0, 1, 0, 1, 0, 3, 0, 1, END, 0, 0, 0}),
+                         test_names::By<NextCase>([](const NextCase& c) { return std::string(c.what); }));
 
 class MjTurn : public mjflow::HandFixture {};
 

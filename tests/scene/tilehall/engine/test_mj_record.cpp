@@ -7,6 +7,7 @@
 #include "mj_game_driver.h"
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_wall.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -324,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{4, P(50, 70, 60, 80), {{MJ_RULE_GAME_LENGTH, 1}, {MJ_RULE_RENCHAN, 1}, {MJ_RULE_URA, 1}, {0, 0}}},
         ReplayCase{5, P(100, 90, 100, 60), {{MJ_RULE_AKA, 2}, {MJ_RULE_ANKAN_ROB, 1}, {MJ_RULE_YAKITORI, 1}, {0, 0}}},
         ReplayCase{6, P(100, 0, 0, 0), {{MJ_RULE_NO_LIMIT, 1}, {MJ_RULE_RENCHAN, 2}, {MJ_RULE_UMA, 2}, {0, 0}}},
-        ReplayCase{7, P(20, 95, 100, 100), {{MJ_RULE_URA, 0}, {MJ_RULE_TRIPLE_RON, 0}, {MJ_RULE_UMA, 4}, {0, 0}}}));
+        ReplayCase{7, P(20, 95, 100, 100), {{MJ_RULE_URA, 0}, {MJ_RULE_TRIPLE_RON, 0}, {MJ_RULE_UMA, 4}, {0, 0}}}),
+    test_names::By<ReplayCase>([](const ReplayCase& c) { return "seed " + std::to_string(c.seed); }));
 
 // Hand records from outside are read defensively: random damage to the
 // action bytes, the count or the wall never takes the replay outside the

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mj_flow_fixture.h"
+#include "tests/support/ParamName.h"
 
 using mjflow::E;
 using mjflow::PointTotal;
@@ -117,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MjDoubling,
                                            DoublingCase{1, 1, 0, 3, -8000, 16000, -4000, -4000},
                                            DoublingCase{-1, 0, 1, 3, -2000, 5000, -1000, -2000},
                                            DoublingCase{2, 0, 1, 2, -2000, 7000, -4000, -1000},
-                                           DoublingCase{-1, 0, 1, 1, -4000, 8000, -2000, -2000}));
+                                           DoublingCase{-1, 0, 1, 1, -4000, 8000, -2000, -2000}),
+                         test_names::By<DoublingCase>([](const DoublingCase& c) {
+                             return "warene" + std::to_string(c.warene) + " x4 " + std::to_string(c.x4) + " dokasen" +
+                                    std::to_string(c.dokasen) + " seat" + std::to_string(c.doka_pn);
+                         }));
 
 TEST_F(MjSettle, ResponsibleSeatPaysForFedBigThreeDragons) {
     const auto melds = {mjtest::Meld{MJ_MELD_PON + 2, "555z"}, mjtest::Meld{MJ_MELD_PON, "666z"},
@@ -250,7 +255,10 @@ TEST_P(MjNoten, PaymentsByTenpaiCount) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MjNoten,
                          ::testing::Values(NotenCase{0, 0, 0}, NotenCase{0x2, 3000, 1000}, NotenCase{0x5, 1500, 1500},
-                                           NotenCase{0xE, 1000, 3000}, NotenCase{0xF, 0, 0}));
+                                           NotenCase{0xE, 1000, 3000}, NotenCase{0xF, 0, 0}),
+                         test_names::By<NotenCase>([](const NotenCase& c) {
+                             return "tenpai mask " + std::to_string(c.tenpai_mask);
+                         }));
 
 TEST_F(MjSettle, DealerRepeatRuleAfterExhaustiveDraw) {
     const int want[3][2] = {{0, 1}, {1, 1}, {0, 0}};  // [rule][dealer tenpai]

@@ -1,0 +1,58 @@
+// The battle scene run frame by frame from the sample disc's debug start
+// file, outside the loader, so that callgrind can attribute the cost of
+// every frame's Update to `RunBattleFrame` (bench/frame-cost runs it).
+//
+//   battle_frame_cost DISC [FRAMES [TRACE_FILE]]
+//
+// Prints the frames run; the battle ends (and the program stops) when the
+// scene asks to leave, or after FRAMES frames (default 100000).
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/DiskFile.h"
+#include "host/ResourceManager.h"
+#include "host/SceneManager.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "host/FrameClock.h"
+#include "scene/battle/SceneBattle.h"
+#include "scene/common/StaticInit.h"
+
+__attribute__((noinline)) void RunBattleFrame(IScene* scene) { scene->Update(); }
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: battle_frame_cost DISC [FRAMES [TRACE_FILE]]\n");
+        return 2;
+    }
+    const long limit = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100000;
+    RunStaticInitialisers();
+    StandIn::Reset();
+    DiskFile::SetRoot(argv[1]);
+    if (argc > 3 && !HostTrace::OpenFile(argv[3])) {
+        std::fprintf(stderr, "battle_frame_cost: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    if (!GetResourceManager()->LoadPack("res/battle.pack")) {
+        std::fprintf(stderr, "battle_frame_cost: no res/battle.pack on %s\n", argv[1]);
+        return 1;
+    }
+    SceneRequest request = {2, {0, 0, 0}};
+    SceneManager* manager = GetSceneManager();
+    manager->OpenScene(&request);
+    IScene* scene = new SceneBattle();
+    scene->Initialize();
+    long frames = 0;
+    while (frames < limit && !manager->IsChanging()) {
+        FrameClockControl::Advance();
+        HostTrace::BeginFrame(uint32_t(frames));
+        RunBattleFrame(scene);
+        scene->BackgroundUpdate();
+        ++frames;
+    }
+    scene->Finalize();
+    DestroyScene(scene, 3);
+    const bool written = HostTrace::CloseFile();
+    std::printf("frames %ld\n", frames);
+    return written ? 0 : 1;
+}
