@@ -1,4 +1,8 @@
+#include "host/Trace.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +11,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -47,6 +50,7 @@ struct TraceState {
     FILE* file = nullptr;
     bool fileFailed = false;
     std::vector<TraceRecord> snapshot;  // what Calls() last returned
+    std::string buffer;                 // a flush's formatted records
 };
 
 TraceState& State() {
@@ -133,54 +137,87 @@ std::string_view NameFromSignature(std::string_view s) {
     return s;
 }
 
-void WriteJsonString(FILE* f, std::string_view s) {
-    std::fputc('"', f);
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            std::fputc('\\', f);
-            std::fputc(c, f);
-        } else if (c < 0x20) {
-            std::fprintf(f, "\\u%04x", c);
+// Records are formatted into one buffer per flush (no stdio per value).
+void AppendJsonString(std::string* out, std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    out->push_back('"');
+    size_t plain = 0;  // start of the run of characters that need no escape
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out->append(s.data() + plain, i - plain);
+        plain = i + 1;
+        if (c < 0x20) {
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            out->append(escape, sizeof escape);
         } else {
-            std::fputc(c, f);
+            out->push_back('\\');
+            out->push_back(char(c));
         }
     }
-    std::fputc('"', f);
+    out->append(s.data() + plain, s.size() - plain);
+    out->push_back('"');
 }
 
-void WriteRecord(FILE* f, const TraceRecord& r) {
-    std::fprintf(f, "{\"frame\":%u,\"op\":", r.frame);
-    WriteJsonString(f, r.op);
-    std::fputs(",\"args\":[", f);
+void AppendInt(std::string* out, int64_t v) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out->append(buf, end);
+}
+
+void AppendFloat(std::string* out, double v) {
+    char buf[40];
+    // Shortest form that reads back as the same double; JSON has no inf/nan.
+    if (!std::isfinite(v)) {
+        out->append(std::isnan(v) ? "\"nan\"" : v > 0 ? "\"inf\"" : "\"-inf\"");
+        return;
+    }
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out->append(buf, end);
+}
+
+void AppendRecord(std::string* out, const TraceRecord& r) {
+    out->append("{\"frame\":");
+    AppendInt(out, r.frame);
+    out->append(",\"op\":");
+    AppendJsonString(out, r.op);
+    out->append(",\"args\":[");
     for (size_t i = 0; i < r.args.size(); ++i) {
         const Value& v = r.args[i];
-        if (i) std::fputc(',', f);
+        if (i) out->push_back(',');
         switch (v.kind) {
             case Value::kInt:
-                std::fprintf(f, "%lld", static_cast<long long>(v.i));
+                AppendInt(out, v.i);
                 break;
             case Value::kFloat:
-                std::fprintf(f, "%.9g", v.f);
+                AppendFloat(out, v.f);
                 break;
             case Value::kText:
-                WriteJsonString(f, v.Text());
+                AppendJsonString(out, v.Text());
                 break;
             case Value::kObject:
-                if (v.i)
-                    std::fprintf(f, "\"#%lld\"", static_cast<long long>(v.i));
-                else
-                    std::fputs("null", f);
+                if (v.i) {
+                    out->append("\"#");
+                    AppendInt(out, v.i);
+                    out->push_back('"');
+                } else {
+                    out->append("null");
+                }
                 break;
         }
     }
-    std::fputs("]}\n", f);
+    out->append("]}\n");
 }
 
 void FlushToFile() {
     TraceState& s = State();
     if (s.file && !s.fileFailed) {
-        for (uint64_t seq = std::max(g_ring.written, Oldest()); seq < g_ring.next; ++seq) WriteRecord(s.file, At(seq));
-        if (std::fflush(s.file) != 0 || std::ferror(s.file)) s.fileFailed = true;
+        std::string& out = s.buffer;
+        out.clear();
+        for (uint64_t seq = std::max(g_ring.written, Oldest()); seq < g_ring.next; ++seq) AppendRecord(&out, At(seq));
+        if (std::fwrite(out.data(), 1, out.size(), s.file) != out.size() || std::fflush(s.file) != 0 ||
+            std::ferror(s.file))
+            s.fileFailed = true;
     }
     g_ring.written = g_ring.next;
 }
@@ -231,9 +268,7 @@ Value::Value(const void* v) : kind(kObject), len(0), i(0) {
     slot = IdSlot{v, i};
 }
 
-OpSite::OpSite(const char* prettyFunction) : info(InfoFor(NameFromSignature(prettyFunction))) {
-    info->hostOp = true;
-}
+OpSite::OpSite(const char* prettyFunction) : info(InfoFor(NameFromSignature(prettyFunction))) { info->hostOp = true; }
 
 void Record(OpInfo* op, const Value* args, size_t count) { Append(op, args, count); }
 

@@ -1,6 +1,7 @@
 // The battle scene run frame by frame from the sample disc's debug start
 // file, outside the loader, so that callgrind can attribute the cost of
-// every frame's Update to `RunBattleFrame` (bench/frame-cost runs it).
+// every frame's Update to `RunBattleFrame` and the trace file's writing to
+// `BeginTraceFrame` (bench/frame-cost runs it).
 //
 //   battle_frame_cost DISC [FRAMES [TRACE_FILE]]
 //
@@ -10,15 +11,17 @@
 #include <cstdlib>
 
 #include "host/DiskFile.h"
+#include "host/FrameClock.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
-#include "host/FrameClock.h"
 #include "scene/battle/SceneBattle.h"
 #include "scene/common/StaticInit.h"
 
 __attribute__((noinline)) void RunBattleFrame(IScene* scene) { scene->Update(); }
+// The trace's share of a frame outside Update: writing the last frame's records.
+__attribute__((noinline)) void BeginTraceFrame(uint32_t frame) { HostTrace::BeginFrame(frame); }
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
     long frames = 0;
     while (frames < limit && !manager->IsChanging()) {
         FrameClockControl::Advance();
-        HostTrace::BeginFrame(uint32_t(frames));
+        BeginTraceFrame(uint32_t(frames));
         RunBattleFrame(scene);
         scene->BackgroundUpdate();
         ++frames;
