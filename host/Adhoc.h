@@ -4,7 +4,7 @@
 // Control messages are real in the stand-in: a session passes every message
 // it sends to the sessions linked with it, in order. A test plays the peer
 // by making its own AdhocSession, linking it with the game's session
-// (AdhocControl::LinkPeer) and sending or reading through it:
+// (hostcore/control/AdhocControl.h) and sending or reading through it:
 //
 //     AdhocSession peer;
 //     AdhocControl::LinkPeer(&peer);
@@ -32,25 +32,28 @@ public:
     // The ticks the frame may advance by on every peer.
     float SyncTicks(float ticks);
 
-    // --- stand-in side ---
+    // transitional: tests move to AdhocControl::SetConnectionReady(session, ready)
     void SetReady(bool ready) { ready_ = ready; }
 
 private:
+    friend struct AdhocAccess;
     bool ready_ = true;
 };
 
 // The session's exchange of the fight's result between peers.
 class AdhocExchange {
 public:
-    uint8_t resultSet = 0;     // the result byte is already set
-    int32_t result = 0;        // 1 the local side won
-    int32_t settleAnswer = 0;  // what the next settle returns (stand-in)
+    uint8_t resultSet = 0;  // the result byte is already set
+    int32_t result = 0;     // 1 the local side won
 
-    // --- stand-in side: the numbering the peers agreed on ---
     struct Wave {
         int32_t size;
         int32_t delay;
     };
+    // transitional: tests move to AdhocControl::SetSettleAnswer; then these
+    // three go under private: with `friend struct AdhocAccess;`
+    int32_t settleAnswer = 0;  // what the next settle returns
+    // transitional: tests move to AdhocControl::SetEntrantRecords / SetWaves
     std::vector<int32_t> entrantRecords;  // set-up record of entrant n (-1: none)
     std::vector<Wave> waves;              // wave n (absent: no more waves)
 };
@@ -96,26 +99,39 @@ public:
     // The peer reported that its clock reached the time limit.
     bool PeerTimeUp() const { return peerTimeUp_ != 0; }
 
-    // --- stand-in side (tests and runner) ---
-    void Link(AdhocSession* peer);  // both ways
+    // transitional: tests move to AdhocControl::Link(this, peer)
+    void Link(AdhocSession* peer);
+    // transitional: tests move to AdhocControl::Unlink(this, peer)
     void Unlink(AdhocSession* peer);
+    // transitional: tests move to AdhocControl::UnlinkAll(this)
     void UnlinkAll();
-    // Every message received, oldest first (at most the last 256).
+    // transitional: tests move to AdhocControl::Received(this)
     const std::deque<AdhocMessage>& Received() const { return received_; }
+    // transitional: tests move to AdhocControl::Sent(this)
     const std::deque<AdhocMessage>& SentMessages() const { return sent_; }
-    // Received messages with `code`, also those already taken.
+    // transitional: tests move to AdhocControl::CountReceived(this, code)
     size_t CountReceived(int code) const;
+    // transitional: tests move to AdhocControl::CountSent(this, code)
     size_t CountSent(int code) const;
+    // transitional: tests move to AdhocControl::SetEnded(this, ended)
     void SetEnded(bool ended) { ended_ = ended ? 1 : 0; }
+    // transitional: tests move to AdhocControl::SetConnection(this, present)
     void SetConnection(bool present) { hasConnection_ = present; }
+    // transitional: tests move to AdhocControl::SetResultExchange(this, present)
     void SetResultExchange(bool present) { hasExchange_ = present; }
+    // transitional: tests move to AdhocControl::SetPeerTimeUp(this, up)
     void SetPeerTimeUp(bool up) { peerTimeUp_ = up ? 1 : 0; }
+    // transitional: tests move to AdhocControl::CloseCount(this)
     int CloseCount() const { return closeCount_; }
+    // transitional: tests move to AdhocControl::BattleDepth(this)
     int BattleDepth() const { return battleDepth_; }
+    // transitional: tests move to AdhocControl::ClearMessages(this)
     void ClearMessages();
+    // transitional: tests move to AdhocControl::ResetSession(this)
     void Reset();
 
 private:
+    friend struct AdhocAccess;
     void Deliver(const AdhocMessage& m);
 
     std::vector<AdhocSession*> peers_;
@@ -167,11 +183,13 @@ public:
 
     uint8_t NetworkMode() const { return U8(kNetworkModeByte); }
     int32_t PeerCount() const { return S32(kPeerCountWord); }
-    // The phase last set (-1 none; stand-in side).
+    // transitional: tests move to AdhocControl::NetBattlePhase()
     int BattlePhase() const { return phase_; }
+    // transitional: tests move to StandIn::Reset()
     void SetPhaseForTest(int phase) { phase_ = phase; }
 
 private:
+    friend struct AdhocAccess;
     int phase_ = -1;
 };
 NetGameState* GetNetGameState();
@@ -179,7 +197,7 @@ NetGameState* GetNetGameState();
 class NetSession {
 public:
     static void SetMode(int mode);
-    // The mode last set (-1 none; stand-in side).
+    // transitional: tests move to AdhocControl::NetSessionMode()
     static int Mode();
 };
 
@@ -206,7 +224,7 @@ int32_t OwnPlayer(const GameRecord* state);
 size_t PlayerEntry(int player);
 // Queue the scene of a finished network battle.
 void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
-// The last request (stand-in side); false when none was made.
+// transitional: tests move to AdhocControl::LastNetRequest(out)
 bool LastRequest(SceneRequest* out);
 }  // namespace NetState
 
@@ -214,7 +232,9 @@ bool LastRequest(SceneRequest* out);
 class NetGame {
 public:
     int kind = 0;
-    int reported = 0;  // reports made (stand-in)
+    // transitional: tests move to AdhocControl::NetGameReports() / NetGameLastWin(); then
+    // these two go under private: with `friend struct AdhocAccess;`
+    int reported = 0;  // reports made
     bool lastWin = false;
 };
 NetGame* NetGame_Instance();
@@ -223,11 +243,9 @@ void NetGame_ReportResult(NetGame* game, bool win);
 // Report the win flag on the game data when it holds a network game handle.
 void AdhocResult_Report(GameData* data, bool win);
 
+// transitional: tests include hostcore/control/AdhocControl.h (same functions)
 namespace AdhocControl {
-// Turn the ad hoc session on or off (IsAdhocActive).
 void SetActive(bool active);
-// Link a test's peer session with the game's session.
 void LinkPeer(AdhocSession* peer);
-// Reset the game's session, the network game state and the network objects.
 void Reset();
 }  // namespace AdhocControl

@@ -1,5 +1,6 @@
 // hostcore's crowd model cache: the bystander models of a battle, loaded as
-// pairs of archives and drawn one bystander at a time (recorded).
+// pairs of archives and drawn one bystander at a time (recorded). The models
+// go with the overlay that loaded them.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,6 @@ void LoadPair(const void* a, const void* b);
 void Release();
 // Draw bystander `index` with its model `model` at `position`.
 void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights);
-// Pairs loaded since the last Release (stand-in side).
+// transitional: tests move to CrowdModelsControl::LoadedPairs()
 int LoadedPairs();
 }  // namespace CrowdModels

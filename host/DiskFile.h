@@ -1,6 +1,6 @@
 // hostcore's disc files. Every path is relative to the disc root; a path that
 // would leave the root (absolute, "..", empty, or through a link pointing
-// outside) is refused.
+// outside) is refused. The root is the runner's (hostcore/control/DiskControl.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +20,9 @@ public:
     size_t Size() const { return data_.size(); }
     void Close();
 
-    // The disc root every path is taken from (the runner's --disc). With no
-    // root set, paths are taken from the current directory.
+    // transitional: tests/scene/** and bench/** still set the root here; the
+    // same call is DiskControl::SetRoot (hostcore/control/DiskControl.h).
     static void SetRoot(const std::string& root);
-    static const std::string& Root();
-    // The full host path of a disc path, or "" when the path is refused.
-    static std::string Resolve(const char* path);
     // Largest file ReadAll accepts.
     static constexpr size_t kMaxFileSize = 64u * 1024u * 1024u;
 

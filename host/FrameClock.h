@@ -16,6 +16,7 @@ extern FrameClock* FrameClockPtr;
 // the frames, so runs repeat.
 uint64_t GetSystemTick();
 
+// transitional: the runner and tests include hostcore/control/FrameClockControl.h (same functions)
 namespace FrameClockControl {
 // Length of every following frame (default 2 ticks, 1/30 s).
 void SetFrameTicks(int ticks);

@@ -100,6 +100,7 @@ extern GameRecord* const& ExecLinkPtr;
 extern GameRecord* const& BalanceTablePtr;
 extern GameRecord* const& ExtrasDataPtr;
 
+// transitional: tests include hostcore/control/GameDataControl.h (same functions)
 namespace GameDataControl {
 // Size of each record in the stand-in (large enough for every offset the
 // scenes use).

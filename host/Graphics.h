@@ -1,7 +1,8 @@
 // hostcore's graphics module: clear, render states, matrices, alpha test,
 // planar shadows and the graphics memory the battle's loader reserves.
 // The stand-in records every call; graphics memory is a real budget so that
-// loaders can be tested against it.
+// loaders can be tested against it. A scene's graphics memory goes with its
+// overlay.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +42,12 @@ uint32_t AvailableMemory(uint32_t alignment);
 // Base address of video memory (render targets are offsets from it).
 uintptr_t GetVramAddress();
 
-// --- stand-in side ---
-// Size of the graphics memory and forget every block (tests, runner).
+// transitional: the loader and tests move to GraphicsControl::ResetMemory
 void ResetMemory(uint32_t totalBytes = 0x200000);
-// The clear colour last set and whether a render state is on.
+// transitional: tests move to GraphicsControl::ClearColor
 uint32_t ClearColor();
+// transitional: tests move to GraphicsControl::IsStateEnabled
 bool IsStateEnabled(int state);
+// transitional: tests move to StandIn::Reset
 void ResetState();
 }  // namespace Graphics

@@ -6,7 +6,8 @@
 //
 // The stand-in does not read the resource's contents: a layout made from a
 // missing resource (null data or size 0) is an empty but usable layout.
-// Tests find live layouts by key and ask which parts are shown.
+// Tests find live layouts by key and ask which parts are shown
+// (hostcore/control/LayoutControl.h).
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -81,17 +82,22 @@ typedef boost::shared_ptr<LayoutObject> LayoutPtr;
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 
 // The texture manager through which layouts of a pack find their textures.
+// It keeps the caller's pack reader; hostcore forgets it when the overlay
+// that gave it is unloaded.
 class LayoutTextureManager {
 public:
     explicit LayoutTextureManager(const PackReader* pack);
+    ~LayoutTextureManager();
     const PackReader* Pack() const { return pack_; }
 
 private:
+    friend struct LayoutAccess;
     const PackReader* pack_;
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
 
+// transitional: tests include hostcore/control/LayoutControl.h (same functions)
 namespace LayoutControl {
 // Length of every animation not set otherwise (default 30 frames).
 void SetDefaultAnimationLength(float frames);

@@ -16,11 +16,11 @@ void FreeAligned(void* p);
 
 namespace Memory {
 constexpr int kHeapCount = 8;
-// Blocks currently allocated from a heap (tests check that a scene gives back
-// what it took).
+// transitional: tests move to MemoryControl::LiveBlocks
 size_t LiveBlocks(int heap);
+// transitional: tests move to MemoryControl::LiveObjects
 size_t LiveObjects();
-// Make the next `count` allocations fail (0 = none), to test failure paths.
+// transitional: tests move to MemoryControl::FailNextAllocations
 void FailNextAllocations(int count);
 }  // namespace Memory
 

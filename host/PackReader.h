@@ -30,9 +30,10 @@ public:
     explicit PackReader(const void* data);        // Attach, bounded by the pack's own size
     ~PackReader();
 
-    // Bind to a pack in memory of `size` bytes. A corrupt pack (bad magic,
-    // tables or entries outside the pack) is reported and leaves the reader
-    // unbound; returns whether it is bound.
+    // Bind to a pack in memory of `size` bytes; returns whether it is bound.
+    // A corrupt pack (bad magic, tables or entries outside the pack) leaves
+    // the reader unbound and is an error of the run (HostError, naming the
+    // resource where hostcore knows it); null data is only reported.
     bool Attach(const void* data, uint32_t size);
     // For callers that hold only the pointer (a pack the resource calls
     // unpacked with its size checked): the pack's own total size bounds it.

@@ -1,7 +1,7 @@
-// hostcore's pad: one state per frame, fed from a pad script or by a test.
+// hostcore's pad: one state per frame (fed by the runner's pad script or by
+// a test, hostcore/control/PadControl.h).
 #pragma once
 #include <cstdint>
-#include <string>
 
 enum PadButton : uint32_t {
     kPadSelect = 0x0001,
@@ -28,14 +28,6 @@ struct PadState {
 
 const PadState* GetPad();
 
-namespace PadControl {
-// Set the buttons held in the coming frame (pressed/released follow).
-void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
-// Load a pad script: lines "FRAME HELD [STICKX STICKY]" (HELD in hex or
-// decimal, '#' comments); each line holds from its frame until the next line.
-// Returns false and sets `error` on a malformed script.
-bool LoadScript(const std::string& text, std::string* error);
-// Apply the script's state for frame `frame` (called by the runner).
-void ApplyScriptFrame(uint32_t frame);
-void Reset();
-}  // namespace PadControl
+// transitional: tests/scene/** call PadControl through this header; they
+// should include hostcore/control/PadControl.h themselves.
+#include "hostcore/control/PadControl.h"  // transitional

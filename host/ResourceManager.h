@@ -1,5 +1,6 @@
 // hostcore's resource manager: the scene's files, already in memory, under
-// 32-bit name keys; and the unpacking of packed resources.
+// 32-bit name keys; and the unpacking of packed resources. (What is loaded is
+// the loader's and the tests' business: hostcore/control/ResourceControl.h.)
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,18 +17,11 @@ public:
     const void* GetDataByName(const char* name) const;
     uint32_t GetSizeByName(const char* name) const;
 
-    // --- stand-in side ---
-    // Put a file under a key (a copy is kept). Replaces an earlier one, whose
-    // data pointer is then no longer valid.
+    // transitional: tests/scene/** and bench/** still call these; the same
+    // calls are ResourceControl::Add, LoadPack and Clear.
     void Add(uint32_t key, const void* data, uint32_t size);
-    // Load every entry of a pack file on the disc under its key. False (and
-    // a console report) when the file is missing or corrupt; nothing is added then.
     bool LoadPack(const char* discPath);
     void Clear();
-    size_t Count() const { return files_.size(); }
-
-private:
-    std::map<uint32_t, std::vector<uint8_t>> files_;
 };
 ResourceManager* GetResourceManager();
 
@@ -38,6 +32,10 @@ ResourceManager* GetResourceManager();
 //   +0 magic "HSZ1", +4 unpacked size, +8 packed size (of the stream that
 //   follows at +12), all little-endian 32-bit words.
 // Anything that does not start with the magic is plain: its unpacked size is its size.
+//
+// A corrupt packed resource is an error of the run (HostError, naming the
+// resource where hostcore knows it); no data (null or 0 bytes) is only
+// reported on the console.
 namespace PackedResource {
 constexpr uint32_t kMagic = 0x315A5348u;  // "HSZ1" as stored
 constexpr uint32_t kHeaderSize = 12;

@@ -29,18 +29,25 @@ public:
     void BeginLoading();
     void EndLoading();
 
-    // --- stand-in side (runner and tests) ---
+    // transitional: the runner and tests move to SceneManagerControl::Pending()
     const std::vector<SceneRequest>& Pending() const { return pending_; }
+    // transitional: the runner moves to SceneManagerControl::PopPending
     bool PopPending(SceneRequest* out);
-    // Make `request` (or none) the running scene's parameter and clear the end state.
+    // transitional: the runner moves to SceneManagerControl::OpenScene
     void OpenScene(const SceneRequest* request);
+    // transitional: tests move to SceneManagerControl::EndRequests()
     int EndRequests() const { return endRequests_; }
+    // transitional: tests move to SceneManagerControl::Transition()
     int Transition() const { return transition_; }
+    // transitional: tests move to SceneManagerControl::IsLoading()
     bool IsLoading() const { return loadingDepth_ > 0; }
+    // transitional: tests move to SceneManagerControl::LoadingDepth()
     int LoadingDepth() const { return loadingDepth_; }
+    // transitional: tests move to StandIn::Reset() (or SceneManagerControl::Reset())
     void Reset();
 
 private:
+    friend struct SceneManagerAccess;
     std::vector<SceneRequest> pending_;
     SceneRequest parameter_ = {};
     bool hasParameter_ = false;

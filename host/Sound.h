@@ -1,7 +1,7 @@
 // hostcore's sound module: the sound-effect player (cues of loaded banks by
 // bank key), the stream player (music and ambience slots) and the sound
 // system that owns the loaded banks. The stand-in records every call and
-// keeps what tests ask about: the cues played and the stream state.
+// keeps what tests ask about (hostcore/control/SoundControl.h).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,22 +15,18 @@ public:
     // Hold or resume every sound effect (a pause).
     void SetPaused(int paused);
 
-    // --- stand-in side ---
+    // transitional: tests move to SoundControl::PlayedCue
     struct Played {
         uint32_t bankKey;
         int cue;
-        int volume;  // 127 for PlayCue
+        int volume;
     };
-    const std::vector<Played>& PlayedCues() const { return played_; }
-    bool IsPaused() const { return paused_ != 0; }
-    void Reset() {
-        played_.clear();
-        paused_ = 0;
-    }
-
-private:
-    std::vector<Played> played_;
-    int paused_ = 0;
+    // transitional: tests move to SoundControl::PlayedCues()
+    std::vector<Played> PlayedCues() const;
+    // transitional: tests move to SoundControl::IsPaused()
+    bool IsPaused() const;
+    // transitional: tests move to StandIn::Reset()
+    void Reset();
 };
 SePlayer* GetSePlayer();
 
@@ -45,17 +41,12 @@ public:
     void Play(int slot, const char* path, int fadeInFrames);
     void SetVolume(int volume);
 
-    // --- stand-in side ---
-    bool IsPlaying() const { return playing_; }
-    int Volume() const { return volume_; }
-    void Reset() {
-        playing_ = false;
-        volume_ = 128;
-    }
-
-private:
-    bool playing_ = false;
-    int volume_ = 128;
+    // transitional: tests move to SoundControl::IsStreamPlaying()
+    bool IsPlaying() const;
+    // transitional: tests move to SoundControl::StreamVolume()
+    int Volume() const;
+    // transitional: tests move to StandIn::Reset()
+    void Reset();
 };
 StreamPlayer* GetStreamPlayer();
 
@@ -63,7 +54,7 @@ class SoundSystem {
 public:
     // Load a bank file (".sgd") by path; its key is the path's name key.
     void LoadBank(const char* path);
-    // Release every bank the running scene loaded.
+    // Release every bank the running scene loaded (they also go with its overlay).
     void UnloadBanks();
 };
 SoundSystem* GetSoundSystem();

@@ -20,9 +20,18 @@ public:
     int Next();
     // The current element's name ("" when there is none).
     const char* GetName() const;
+    // The current element's text ("" when there is none or it has no text).
+    const char* GetText() const;
     // The current element's text as one decimal (or 0x hexadecimal) integer
     // (0 when it is not a number that fits an int).
     int GetInt() const;
+    // The same, telling a bad number from a good one: false (and `out` left
+    // as it is) when the text is not exactly one integer that fits an int.
+    bool GetInt(int* out) const;
+    // How many values the element's text holds, numbers or not. A caller
+    // compares it with what GetIntArray or GetFloatArray read to tell a value
+    // that is not a number from the end of the list.
+    int GetValueCount() const;
     // Up to `count` values from the element's text, separated by white space
     // or commas; returns how many were read, stopping at the first that is not
     // a number. Missing values are left as they are.

@@ -1,8 +1,11 @@
 #include "host/Adhoc.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/AdhocControl.h"
 
 namespace {
 constexpr size_t kKeptMessages = 256;
@@ -22,34 +25,72 @@ SceneRequest g_netRequest = {};
 
 float AdhocConnection::SyncTicks(float ticks) { return ticks; }
 
+// The session's side that only hostcore and the tests reach
+// (hostcore/control/AdhocControl.h).
+struct AdhocAccess {
+    static void SetReady(AdhocConnection* c, bool ready) { c->ready_ = ready; }
+    static void SetPhase(NetGameState* state, int phase) { state->phase_ = phase; }
+    static int Phase(const NetGameState* state) { return state->phase_; }
+    static const std::deque<AdhocMessage>& Received(const AdhocSession* s) { return s->received_; }
+    static const std::deque<AdhocMessage>& Sent(const AdhocSession* s) { return s->sent_; }
+    static void SetEnded(AdhocSession* s, bool ended) { s->ended_ = ended ? 1 : 0; }
+    static void SetConnection(AdhocSession* s, bool present) { s->hasConnection_ = present; }
+    static void SetResultExchange(AdhocSession* s, bool present) { s->hasExchange_ = present; }
+    static void SetPeerTimeUp(AdhocSession* s, bool up) { s->peerTimeUp_ = up ? 1 : 0; }
+    static int CloseCount(const AdhocSession* s) { return s->closeCount_; }
+    static int BattleDepth(const AdhocSession* s) { return s->battleDepth_; }
+    static AdhocConnection* Connection(AdhocSession* s) { return &s->connection_; }
+    static const std::vector<AdhocSession*>& Peers(const AdhocSession* s) { return s->peers_; }
+    static int32_t& SettleAnswer(AdhocExchange* e) { return e->settleAnswer; }
+    static std::vector<int32_t>& EntrantRecords(AdhocExchange* e) { return e->entrantRecords; }
+    static std::vector<AdhocExchange::Wave>& Waves(AdhocExchange* e) { return e->waves; }
+    static int& Reports(NetGame* g) { return g->reported; }
+    static bool& LastWin(NetGame* g) { return g->lastWin; }
+
+    static void Link(AdhocSession* a, AdhocSession* b) {
+        if (!a || !b || a == b) return;
+        if (std::find(a->peers_.begin(), a->peers_.end(), b) == a->peers_.end()) a->peers_.push_back(b);
+        if (std::find(b->peers_.begin(), b->peers_.end(), a) == b->peers_.end()) b->peers_.push_back(a);
+    }
+    static void Unlink(AdhocSession* a, AdhocSession* b) {
+        if (!a || !b) return;
+        a->peers_.erase(std::remove(a->peers_.begin(), a->peers_.end(), b), a->peers_.end());
+        b->peers_.erase(std::remove(b->peers_.begin(), b->peers_.end(), a), b->peers_.end());
+    }
+    static void UnlinkAll(AdhocSession* s) {
+        while (!s->peers_.empty()) Unlink(s, s->peers_.back());
+    }
+    static size_t Count(const std::deque<AdhocMessage>& q, int code) {
+        return size_t(std::count_if(q.begin(), q.end(), [code](const AdhocMessage& m) { return m.code == code; }));
+    }
+    static void ClearMessages(AdhocSession* s) {
+        s->received_.clear();
+        s->sent_.clear();
+        s->hasPending_ = false;
+        s->lastReceived_ = 0;
+        s->lastSent_ = 0;
+    }
+    static void ResetSession(AdhocSession* s) {
+        UnlinkAll(s);
+        ClearMessages(s);
+        s->exchangeActive_ = 0;
+        s->offline_ = false;
+        s->ended_ = 0;
+        s->peerTimeUp_ = 0;
+        s->hasConnection_ = false;
+        s->hasExchange_ = false;
+        s->closeCount_ = 0;
+        s->battleDepth_ = 0;
+        s->connection_ = AdhocConnection();
+        s->exchange_ = AdhocExchange();
+    }
+};
+
 // --- AdhocSession ---
 
-AdhocSession::AdhocSession() { Reset(); }
+AdhocSession::AdhocSession() { AdhocAccess::ResetSession(this); }
 
-AdhocSession::~AdhocSession() { UnlinkAll(); }
-
-void AdhocSession::Reset() {
-    UnlinkAll();
-    ClearMessages();
-    exchangeActive_ = 0;
-    offline_ = false;
-    ended_ = 0;
-    peerTimeUp_ = 0;
-    hasConnection_ = false;
-    hasExchange_ = false;
-    closeCount_ = 0;
-    battleDepth_ = 0;
-    connection_ = AdhocConnection();
-    exchange_ = AdhocExchange();
-}
-
-void AdhocSession::ClearMessages() {
-    received_.clear();
-    sent_.clear();
-    hasPending_ = false;
-    lastReceived_ = 0;
-    lastSent_ = 0;
-}
+AdhocSession::~AdhocSession() { AdhocAccess::UnlinkAll(this); }
 
 void AdhocSession::BeginBattle() {
     HOST_CALL();
@@ -105,30 +146,13 @@ void AdhocSession::SetOffline(int offline) {
     offline_ = offline != 0;
 }
 
-void AdhocSession::Link(AdhocSession* peer) {
-    if (!peer || peer == this) return;
-    if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) peers_.push_back(peer);
-    if (std::find(peer->peers_.begin(), peer->peers_.end(), this) == peer->peers_.end()) peer->peers_.push_back(this);
-}
-
-void AdhocSession::Unlink(AdhocSession* peer) {
-    if (!peer) return;
-    peers_.erase(std::remove(peers_.begin(), peers_.end(), peer), peers_.end());
-    peer->peers_.erase(std::remove(peer->peers_.begin(), peer->peers_.end(), this), peer->peers_.end());
-}
-
-void AdhocSession::UnlinkAll() {
-    while (!peers_.empty()) Unlink(peers_.back());
-}
-
-size_t AdhocSession::CountReceived(int code) const {
-    return size_t(
-        std::count_if(received_.begin(), received_.end(), [code](const AdhocMessage& m) { return m.code == code; }));
-}
-
-size_t AdhocSession::CountSent(int code) const {
-    return size_t(std::count_if(sent_.begin(), sent_.end(), [code](const AdhocMessage& m) { return m.code == code; }));
-}
+void AdhocSession::Link(AdhocSession* peer) { AdhocAccess::Link(this, peer); }                      // transitional
+void AdhocSession::Unlink(AdhocSession* peer) { AdhocAccess::Unlink(this, peer); }                  // transitional
+void AdhocSession::UnlinkAll() { AdhocAccess::UnlinkAll(this); }                                    // transitional
+size_t AdhocSession::CountReceived(int code) const { return AdhocAccess::Count(received_, code); }  // transitional
+size_t AdhocSession::CountSent(int code) const { return AdhocAccess::Count(sent_, code); }          // transitional
+void AdhocSession::ClearMessages() { AdhocAccess::ClearMessages(this); }                            // transitional
+void AdhocSession::Reset() { AdhocAccess::ResetSession(this); }                                     // transitional
 
 // --- free functions ---
 
@@ -147,23 +171,27 @@ void AdhocSendMessage(AdhocSession* session, int code, int a, int b) {
 int AdhocSession_LastMessage(AdhocSession* session, int /*peer*/) { return session ? session->LastMessage() : 0; }
 
 int AdhocExchange_Settle(AdhocExchange* exchange, bool allIdle) {
-    if (!exchange || !allIdle || exchange->settleAnswer == 0) return 0;
+    if (!exchange || !allIdle || AdhocAccess::SettleAnswer(exchange) == 0) return 0;
     exchange->resultSet = 1;
-    exchange->result = exchange->settleAnswer;
-    return exchange->settleAnswer;
+    exchange->result = AdhocAccess::SettleAnswer(exchange);
+    return exchange->result;
 }
 
 int AdhocExchange_RecordIndex(AdhocExchange* exchange, int n) {
     HOST_CALL(n);
-    if (!exchange || n < 0 || size_t(n) >= exchange->entrantRecords.size()) return -1;
-    return exchange->entrantRecords[size_t(n)];
+    if (!exchange) return -1;
+    const std::vector<int32_t>& records = AdhocAccess::EntrantRecords(exchange);
+    if (n < 0 || size_t(n) >= records.size()) return -1;
+    return records[size_t(n)];
 }
 
 bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* delay) {
     HOST_CALL(n);
-    if (!exchange || n < 0 || size_t(n) >= exchange->waves.size()) return false;
-    if (wave) *wave = exchange->waves[size_t(n)].size;
-    if (delay) *delay = exchange->waves[size_t(n)].delay;
+    if (!exchange) return false;
+    const std::vector<AdhocExchange::Wave>& waves = AdhocAccess::Waves(exchange);
+    if (n < 0 || size_t(n) >= waves.size()) return false;
+    if (wave) *wave = waves[size_t(n)].size;
+    if (delay) *delay = waves[size_t(n)].delay;
     return true;
 }
 
@@ -193,7 +221,7 @@ void NetSession::SetMode(int mode) {
     g_netSessionMode = mode;
 }
 
-int NetSession::Mode() { return g_netSessionMode; }
+int NetSession::Mode() { return g_netSessionMode; }  // transitional
 
 namespace NetState {
 uint32_t ModeWord(const GameRecord* state) { return state ? state->U32(kModeWord) : 0; }
@@ -218,10 +246,7 @@ void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int
     g_hasNetRequest = true;
 }
 
-bool LastRequest(SceneRequest* out) {
-    if (g_hasNetRequest && out) *out = g_netRequest;
-    return g_hasNetRequest;
-}
+bool LastRequest(SceneRequest* out) { return AdhocControl::LastNetRequest(out); }  // transitional
 }  // namespace NetState
 
 NetGame* NetGame_Instance() {
@@ -234,8 +259,8 @@ int NetGame_GetKind(NetGame* game) { return game ? game->kind : 0; }
 void NetGame_ReportResult(NetGame* game, bool win) {
     HOST_CALL(win);
     if (!game) return;
-    ++game->reported;
-    game->lastWin = win;
+    ++AdhocAccess::Reports(game);
+    AdhocAccess::LastWin(game) = win;
 }
 
 void AdhocResult_Report(GameData* /*data*/, bool win) { HOST_CALL(win); }
@@ -243,22 +268,64 @@ void AdhocResult_Report(GameData* /*data*/, bool win) { HOST_CALL(win); }
 namespace AdhocControl {
 void SetActive(bool active) { g_adhocActive = active; }
 
-void LinkPeer(AdhocSession* peer) { GetAdhocSession()->Link(peer); }
+void LinkPeer(AdhocSession* peer) { AdhocAccess::Link(GetAdhocSession(), peer); }
+void Link(AdhocSession* a, AdhocSession* b) { AdhocAccess::Link(a, b); }
+void Unlink(AdhocSession* a, AdhocSession* b) { AdhocAccess::Unlink(a, b); }
+void UnlinkAll(AdhocSession* session) { AdhocAccess::UnlinkAll(session); }
+
+const std::deque<AdhocMessage>& Received(const AdhocSession* session) { return AdhocAccess::Received(session); }
+const std::deque<AdhocMessage>& Sent(const AdhocSession* session) { return AdhocAccess::Sent(session); }
+size_t CountReceived(const AdhocSession* session, int code) {
+    return AdhocAccess::Count(AdhocAccess::Received(session), code);
+}
+size_t CountSent(const AdhocSession* session, int code) { return AdhocAccess::Count(AdhocAccess::Sent(session), code); }
+void ClearMessages(AdhocSession* session) { AdhocAccess::ClearMessages(session); }
+
+void SetEnded(AdhocSession* session, bool ended) { AdhocAccess::SetEnded(session, ended); }
+void SetConnection(AdhocSession* session, bool present) { AdhocAccess::SetConnection(session, present); }
+void SetConnectionReady(AdhocSession* session, bool ready) {
+    AdhocAccess::SetReady(AdhocAccess::Connection(session), ready);
+}
+void SetResultExchange(AdhocSession* session, bool present) { AdhocAccess::SetResultExchange(session, present); }
+void SetPeerTimeUp(AdhocSession* session, bool up) { AdhocAccess::SetPeerTimeUp(session, up); }
+int CloseCount(const AdhocSession* session) { return AdhocAccess::CloseCount(session); }
+int BattleDepth(const AdhocSession* session) { return AdhocAccess::BattleDepth(session); }
+void ResetSession(AdhocSession* session) { AdhocAccess::ResetSession(session); }
+
+void SetSettleAnswer(AdhocExchange* exchange, int32_t answer) { AdhocAccess::SettleAnswer(exchange) = answer; }
+void SetEntrantRecords(AdhocExchange* exchange, std::vector<int32_t> records) {
+    AdhocAccess::EntrantRecords(exchange) = std::move(records);
+}
+void SetWaves(AdhocExchange* exchange, std::vector<AdhocExchange::Wave> waves) {
+    AdhocAccess::Waves(exchange) = std::move(waves);
+}
+
+int NetBattlePhase() { return AdhocAccess::Phase(GetNetGameState()); }
+int NetSessionMode() { return g_netSessionMode; }
+bool LastNetRequest(SceneRequest* out) {
+    if (g_hasNetRequest && out) *out = g_netRequest;
+    return g_hasNetRequest;
+}
+void SetNetGameKind(int kind) { NetGame_Instance()->kind = kind; }
+int NetGameReports() { return AdhocAccess::Reports(NetGame_Instance()); }
+bool NetGameLastWin() { return AdhocAccess::LastWin(NetGame_Instance()); }
 
 void Reset() {
     g_adhocActive = false;
-    GetAdhocSession()->Reset();
+    AdhocAccess::ResetSession(GetAdhocSession());
     GetNetGameState()->Clear();
-    GetNetGameState()->SetPhaseForTest(-1);
+    AdhocAccess::SetPhase(GetNetGameState(), -1);
     g_netSessionMode = -1;
     g_hasNetRequest = false;
     g_netRequest = SceneRequest();
-    NetGame* game = NetGame_Instance();
-    *game = NetGame();
+    *NetGame_Instance() = NetGame();
 }
 }  // namespace AdhocControl
 
-#include "hostcore/StandInModule.h"
 namespace {
-StandIn::Module g_adhocModule("Adhoc", &AdhocControl::Reset);
+// The game's session holds the sessions linked with it (made by tests).
+void ListPeers(std::vector<const void*>* out) {
+    for (const AdhocSession* peer : AdhocAccess::Peers(GetAdhocSession())) out->push_back(peer);
+}
+StandIn::Module g_module("Adhoc", &AdhocControl::Reset, nullptr, &ListPeers);
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/Console.h"
+#include "hostcore/control/DiskControl.h"
 
 namespace {
 std::string& RootPath() {
@@ -43,7 +44,7 @@ std::string RealPath(const std::string& path) {
 
 // Whether `full` (which exists) still lies under the root once links are followed.
 bool StaysInsideRoot(const std::string& full) {
-    std::string root = RealPath(DiskFile::Root().empty() ? std::string(".") : DiskFile::Root());
+    std::string root = RealPath(RootPath().empty() ? std::string(".") : RootPath());
     std::string real = RealPath(full);
     if (root.empty() || real.empty()) return false;
     if (root == "/") return true;
@@ -54,22 +55,26 @@ bool StaysInsideRoot(const std::string& full) {
 DiskFile::DiskFile() {}
 DiskFile::~DiskFile() {}
 
-void DiskFile::SetRoot(const std::string& root) {
+void DiskFile::SetRoot(const std::string& root) { DiskControl::SetRoot(root); }
+
+namespace DiskControl {
+void SetRoot(const std::string& root) {
     RootPath() = root;
     while (RootPath().size() > 1 && RootPath().back() == '/') RootPath().pop_back();
 }
 
-const std::string& DiskFile::Root() { return RootPath(); }
+const std::string& Root() { return RootPath(); }
 
-std::string DiskFile::Resolve(const char* path) {
+std::string Resolve(const char* path) {
     if (!IsSafeDiscPath(path)) return std::string();
     if (RootPath().empty()) return std::string(path);
     return RootPath() + "/" + path;
 }
+}  // namespace DiskControl
 
 bool DiskFile::ReadAll(const char* path) {
     Close();
-    std::string full = Resolve(path);
+    std::string full = DiskControl::Resolve(path);
     if (full.empty()) {
         HostPrintf("DiskFile: refused path \"%s\"\n", path ? path : "(null)");
         return false;

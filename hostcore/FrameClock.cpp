@@ -1,5 +1,8 @@
 #include "host/FrameClock.h"
 
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/FrameClockControl.h"
+
 namespace {
 FrameClock g_clock = {0, 0, 2.0f / 60.0f, 2};
 int g_ticks = 2;
@@ -24,13 +27,18 @@ void Advance() {
 }
 void SetSystemTick(uint64_t tick) { g_systemTick = tick; }
 void Reset() {
+    FrameClockPtr = &g_clock;
     g_clock = FrameClock{0, 0, 2.0f / 60.0f, 2};
     g_ticks = 2;
     g_systemTick = 0;
 }
 }  // namespace FrameClockControl
 
-#include "hostcore/StandInModule.h"
 namespace {
-StandIn::Module g_frameClockModule("FrameClock", &FrameClockControl::Reset);
+// FrameClockPtr is a plain global a scene could point elsewhere.
+void RestoreClock() { FrameClockPtr = &g_clock; }
+void ListForeignClock(std::vector<const void*>* out) {
+    if (FrameClockPtr != &g_clock) out->push_back(FrameClockPtr);
+}
+StandIn::Module g_module("FrameClock", &FrameClockControl::Reset, &RestoreClock, &ListForeignClock);
 }  // namespace

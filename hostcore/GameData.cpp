@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "host/Console.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/GameDataControl.h"
 
 GameRecord::GameRecord(size_t size) : bytes_(size, 0) {}
 
@@ -34,6 +36,24 @@ GameData MakeGameData() {
 }  // namespace
 
 GameData GameDataInstance = MakeGameData();
+
+namespace {
+// hostcore's own records: a scene may point a slot of the block elsewhere
+// (the block is a plain global), never for longer than its overlay.
+const GameData& OwnRecords() {
+    static const GameData own = GameDataInstance;
+    return own;
+}
+const bool g_ownRecordsKept = (OwnRecords(), true);
+
+void RestoreOwnRecords() {
+    for (int i = 0; i < kGameRecordCount; ++i) GameDataInstance.records[i] = OwnRecords().records[i];
+}
+void ListForeignRecords(std::vector<const void*>* out) {
+    for (int i = 0; i < kGameRecordCount; ++i)
+        if (GameDataInstance.records[i] != OwnRecords().records[i]) out->push_back(GameDataInstance.records[i]);
+}
+}  // namespace
 
 GameRecord* const& SystemDataPtr = GameDataInstance.records[kSystemData];
 GameRecord* const& GameFlagsPtr = GameDataInstance.records[kGameFlags];
@@ -73,11 +93,11 @@ size_t RecordSize(GameRecordId id) {
 }
 
 void Reset() {
+    RestoreOwnRecords();
     for (GameRecord* r : GameDataInstance.records) r->Clear();
 }
 }  // namespace GameDataControl
 
-#include "hostcore/StandInModule.h"
 namespace {
-StandIn::Module g_gameDataModule("GameData", &GameDataControl::Reset);
+StandIn::Module g_module("GameData", &GameDataControl::Reset, &RestoreOwnRecords, &ListForeignRecords);
 }  // namespace

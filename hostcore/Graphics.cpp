@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/GraphicsControl.h"
 
 namespace {
 struct GraphicsState {
@@ -18,6 +20,7 @@ struct GraphicsState {
 };
 
 constexpr uint32_t kVramAlignment = 1u << 20;
+constexpr uint32_t kDefaultVramSize = 0x200000;
 
 void Reserve(GraphicsState& s, uint32_t bytes) {
     void* block = nullptr;
@@ -31,7 +34,7 @@ void Reserve(GraphicsState& s, uint32_t bytes) {
 
 GraphicsState& State() {
     static GraphicsState state;
-    if (!state.vram) Reserve(state, 0x200000);
+    if (!state.vram) Reserve(state, kDefaultVramSize);
     return state;
 }
 
@@ -61,9 +64,7 @@ void DisableState(int state) {
 }
 void SetTextureFunction(int function, int alpha) { HOST_CALL(function, alpha); }
 void SetTextureWrap(int u, int v) { HOST_CALL(u, v); }
-void SetAlphaFunc(int function, int reference, int mask) {
-    HOST_CALL(function, reference, mask);
-}
+void SetAlphaFunc(int function, int reference, int mask) { HOST_CALL(function, reference, mask); }
 int GetAlphaReference() { return HOST_RETURN(0x20); }
 void SetProjectionMatrix(const Matrix4* m) { HOST_CALL(m); }
 void SetViewMatrix(const Matrix4* m) { HOST_CALL(m); }
@@ -93,23 +94,38 @@ uint32_t AvailableMemory(uint32_t alignment) {
 }
 uintptr_t GetVramAddress() { return reinterpret_cast<uintptr_t>(State().vram.get()); }
 
-void ResetMemory(uint32_t totalBytes) {
-    GraphicsState& s = State();
-    Reserve(s, totalBytes);
-}
-uint32_t ClearColor() { return State().clearColor; }
-bool IsStateEnabled(int state) { return state >= 0 && state < 32 && (State().enabled >> state) & 1u; }
-void ResetState() {
-    State().clearColor = 0;
-    State().enabled = 0;
-}
+void ResetMemory(uint32_t totalBytes) { GraphicsControl::ResetMemory(totalBytes); }  // transitional
+uint32_t ClearColor() { return GraphicsControl::ClearColor(); }                      // transitional
+bool IsStateEnabled(int state) { return GraphicsControl::IsStateEnabled(state); }    // transitional
+void ResetState() { State().clearColor = 0, State().enabled = 0; }                   // transitional
 }  // namespace Graphics
 
-#include "hostcore/StandInModule.h"
+namespace GraphicsControl {
+HostTrace::Value TraceAddress(uintptr_t address) {
+    const GraphicsState& s = State();
+    const uintptr_t base = reinterpret_cast<uintptr_t>(s.vram.get());
+    if (address >= base && address - base <= s.size) return HostTrace::Value(uint64_t(address - base));
+    return HostTrace::Value(reinterpret_cast<const void*>(address));
+}
+void ResetMemory(uint32_t totalBytes) { Reserve(State(), totalBytes); }
+uint32_t MemorySize() { return State().size; }
+uint32_t MemoryUsed() { return State().used; }
+uint32_t ClearColor() { return State().clearColor; }
+bool IsStateEnabled(int state) { return state >= 0 && state < 32 && (State().enabled >> state) & 1u; }
+}  // namespace GraphicsControl
+
 namespace {
 void ResetGraphics() {
-    Graphics::ResetMemory();
-    Graphics::ResetState();
+    GraphicsState& s = State();
+    Reserve(s, kDefaultVramSize);
+    s.clearColor = 0;
+    s.enabled = 0;
 }
-StandIn::Module g_graphicsModule("Graphics", &ResetGraphics);
+// Every block belonged to the scene: the budget stays, the blocks go.
+void ReleaseBlocks() {
+    GraphicsState& s = State();
+    if (s.vram) std::memset(s.vram.get(), 0, s.used);
+    s.used = 0;
+}
+StandIn::Module g_module("Graphics", &ResetGraphics, &ReleaseBlocks);
 }  // namespace

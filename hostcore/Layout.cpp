@@ -6,10 +6,17 @@
 
 #include "host/PackReader.h"
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/LayoutControl.h"
+
+struct LayoutAccess {
+    static void Forget(LayoutTextureManager* m) { m->pack_ = nullptr; }
+};
 
 namespace {
 struct LayoutRegistry {
     std::vector<LayoutObject*> live;
+    std::vector<LayoutTextureManager*> textures;
     float defaultLength = 30.0f;
     // (key, anim) -> length; anim -1 covers every animation of the key.
     std::map<std::pair<uint32_t, int>, float> lengths;
@@ -34,16 +41,22 @@ LayoutObject::LayoutObject(uint32_t key, const void* data, uint32_t size)
       playing_(false),
       loop_(false) {
     Registry().live.push_back(this);
+    HostTrace::ObjectCreated(this);
 }
 
 LayoutObject::~LayoutObject() {
     auto& live = Registry().live;
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    HostTrace::ObjectReleased(this);
 }
 
-void LayoutObject::SetVisible(bool visible) { visible_ = visible; }
+void LayoutObject::SetVisible(bool visible) {
+    HOST_CALL(static_cast<const void*>(this), visible);
+    visible_ = visible;
+}
 
 void LayoutObject::SetPosition(float x, float y) {
+    HOST_CALL(static_cast<const void*>(this), x, y);
     x_ = x;
     y_ = y;
 }
@@ -61,6 +74,7 @@ const LayoutObject::Part* LayoutObject::FindPart(int part) const {
 }
 
 void LayoutObject::SetPartVisible(int part, bool visible) {
+    HOST_CALL(static_cast<const void*>(this), part, visible);
     Part* p = FindPart(part);
     if (p) {
         p->visible = visible;
@@ -76,10 +90,12 @@ bool LayoutObject::IsPartVisible(int part) const {
 }
 
 void LayoutObject::HideAllParts() {
+    HOST_CALL(static_cast<const void*>(this));
     for (Part& p : parts_) p.visible = false;
 }
 
 void LayoutObject::SetPartText(int part, const char* text) {
+    HOST_CALL(static_cast<const void*>(this), part, text ? text : "");
     Part* p = FindPart(part);
     if (!p) {
         parts_.push_back(Part{part, false, std::string()});
@@ -111,7 +127,7 @@ float LayoutObject::AnimationLength(int anim) const {
 }
 
 void LayoutObject::PlayAnimation(int anim, float startFrame, bool loop) {
-    HOST_CALL(key_, anim, startFrame, loop);
+    HOST_CALL(static_cast<const void*>(this), anim, startFrame, loop);
     anim_ = anim;
     frame_ = startFrame;
     loop_ = loop;
@@ -120,6 +136,7 @@ void LayoutObject::PlayAnimation(int anim, float startFrame, bool loop) {
 }
 
 void LayoutObject::StopAnimation(float frame) {
+    HOST_CALL(static_cast<const void*>(this), anim_, frame);
     frame_ = frame;
     playing_ = false;
 }
@@ -138,19 +155,30 @@ void LayoutObject::Update(float frames) {
 }
 
 void LayoutObject::Draw() {
-    if (visible_) HOST_CALL(key_);
+    if (visible_) HOST_CALL(static_cast<const void*>(this), key_);
 }
 
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size) {
-    HOST_CALL(key, size);
-    return LayoutPtr(new LayoutObject(key, data, size));
+    LayoutPtr layout(new LayoutObject(key, data, size));
+    HOST_CALL(key, size, static_cast<const void*>(layout.get()));
+    return layout;
 }
 
-LayoutTextureManager::LayoutTextureManager(const PackReader* pack) : pack_(pack) {}
+LayoutTextureManager::LayoutTextureManager(const PackReader* pack) : pack_(pack) {
+    Registry().textures.push_back(this);
+    HostTrace::ObjectCreated(this);
+}
+
+LayoutTextureManager::~LayoutTextureManager() {
+    auto& textures = Registry().textures;
+    textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
+    HostTrace::ObjectReleased(this);
+}
 
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {
-    HOST_CALL(static_cast<const void*>(pack));
-    return LayoutTexturesPtr(new LayoutTextureManager(pack));
+    LayoutTexturesPtr manager(new LayoutTextureManager(pack));
+    HOST_CALL(static_cast<const void*>(pack), static_cast<const void*>(manager.get()));
+    return manager;
 }
 
 namespace LayoutControl {
@@ -176,13 +204,27 @@ LayoutObject* FindLast(uint32_t key) {
 
 size_t LiveCount() { return Registry().live.size(); }
 
+size_t TextureManagerCount() { return Registry().textures.size(); }
+
 void Reset() {
     Registry().lengths.clear();
     Registry().defaultLength = 30.0f;
 }
 }  // namespace LayoutControl
 
-#include "hostcore/StandInModule.h"
 namespace {
-StandIn::Module g_layoutModule("Layout", &LayoutControl::Reset);
+// Layouts and texture managers are held by whoever made them; the module
+// only forgets the packs an unloaded overlay lent them.
+void ForgetPacks() {
+    for (LayoutTextureManager* m : Registry().textures) LayoutAccess::Forget(m);
+}
+void ListPacks(std::vector<const void*>* out) {
+    for (const LayoutTextureManager* m : Registry().textures)
+        if (m->Pack()) out->push_back(m->Pack());
+}
+void ResetLayout() {
+    LayoutControl::Reset();
+    ForgetPacks();
+}
+StandIn::Module g_module("Layout", &ResetLayout, &ForgetPacks, &ListPacks);
 }  // namespace

@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "host/Console.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/MemoryControl.h"
 
 namespace {
 size_t g_liveObjects = 0;
@@ -67,10 +69,17 @@ void FreeAligned(void* p) {
 }
 
 namespace Memory {
-size_t LiveBlocks(int heap) { return heap >= 0 && heap < kHeapCount ? g_liveBlocks[heap] : 0; }
+size_t LiveBlocks(int heap) { return MemoryControl::LiveBlocks(heap); }             // transitional
+size_t LiveObjects() { return MemoryControl::LiveObjects(); }                       // transitional
+void FailNextAllocations(int count) { MemoryControl::FailNextAllocations(count); }  // transitional
+}  // namespace Memory
+
+namespace MemoryControl {
+size_t LiveBlocks(int heap) { return heap >= 0 && heap < Memory::kHeapCount ? g_liveBlocks[heap] : 0; }
 size_t LiveObjects() { return g_liveObjects; }
 void FailNextAllocations(int count) { g_failNext = count; }
-}  // namespace Memory
+int PendingFailures() { return g_failNext; }
+}  // namespace MemoryControl
 
 MemoryArena::MemoryArena() : base_(nullptr), size_(0), used_(0) {}
 MemoryArena::~MemoryArena() { Term(); }
@@ -105,3 +114,13 @@ TempHeap* GetTempHeap() {
     static TempHeap heap;
     return &heap;
 }
+
+namespace {
+// The live counts follow real blocks, so a reset leaves them; it ends the
+// forced failures and the temporary heap's stretch.
+void ResetMemory() {
+    g_failNext = 0;
+    GetTempHeap()->SetActive(0);
+}
+StandIn::Module g_module("Memory", &ResetMemory);
+}  // namespace

@@ -1,8 +1,8 @@
 // The overlay loader: one image resident at a time. The image is read and
-// checked whole (scene/common/OverlayHeader.h) before any of it becomes code;
-// its module is then loaded from memory, its lists are checked against the
-// header, its static initialisers run in table order and the scene is built
-// by its exported constructor.
+// checked whole (scene/common/OverlayHeader.h, then its module's ELF headers)
+// before any of it becomes code; its module is then loaded from memory, its
+// lists are checked against the header, its static initialisers run in table
+// order and the scene is built by its exported constructor.
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -12,13 +12,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/FrameClock.h"
 #include "host/Graphics.h"
-#include "host/Overlay.h"
-#include "host/Pad.h"
-#include "host/ResourceManager.h"
 #include "host/Trace.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/common/IScene.h"
@@ -84,7 +89,7 @@ bool CloseModule(std::string* error) {
         }
     }
     if (g_resident.fd >= 0) close(g_resident.fd);
-    GetResourceManager()->Clear();
+    ResourceControl::Clear();
     // Scenes never give graphics memory back block by block: it goes with the scene.
     Graphics::ResetMemory();
     // Nothing in hostcore may point into the unloaded image or its memory.
@@ -152,6 +157,14 @@ bool OpenModule(const uint8_t* payload, size_t size, const std::string& name, st
 }  // namespace
 
 namespace OverlayLoader {
+bool CheckImage(const uint8_t* data, size_t size, OverlayImage* out, std::string* error) {
+    OverlayImage image;
+    if (!ParseOverlayImage(data, size, &image, error)) return false;
+    if (!CheckModule(data + image.payloadOffset, image.payloadSize, error)) return false;
+    if (out) *out = std::move(image);
+    return true;
+}
+
 IScene* Load(int32_t sceneId, std::string* error) {
     if (g_resident.handle) {
         Fail(error, "overlay " + g_resident.name + " is still loaded");
@@ -173,7 +186,7 @@ IScene* Load(int32_t sceneId, std::string* error) {
     }
     OverlayImage image;
     std::string why;
-    if (!ParseOverlayImage(file.Data(), file.Size(), &image, &why)) {
+    if (!CheckImage(file.Data(), file.Size(), &image, &why)) {
         Fail(error, refused + why);
         return nullptr;
     }
@@ -194,16 +207,21 @@ IScene* Load(int32_t sceneId, std::string* error) {
     };
 
     // The scene's resources are in place before anything of the image runs.
+    // An overlay that ships a pack needs it; another gets one the disc has.
     const std::string pack = std::string("res/") + name + ".pack";
-    const std::string packHost = DiskFile::Resolve(pack.c_str());
-    if (!packHost.empty() && access(packHost.c_str(), F_OK) == 0 && !GetResourceManager()->LoadPack(pack.c_str()))
+    const std::string packHost = DiskControl::Resolve(pack.c_str());
+    const bool packOnDisc = !packHost.empty() && access(packHost.c_str(), F_OK) == 0;
+    if (!packOnDisc && OverlayHasPack(entry->overlayId)) {
+        const std::string text = "resource pack " + pack + " of overlay " + name + " is missing";
+        HostError("%s", text.c_str());
+        return abandon(text);
+    }
+    if (packOnDisc && !ResourceControl::LoadPack(pack.c_str()))
         return abandon("resource pack " + pack + " of overlay " + name + " cannot be loaded");
 
     const uint8_t* module = file.Data() + image.payloadOffset;
-    if (!CheckModule(module, image.payloadSize, &why) || !OpenModule(module, image.payloadSize, name, &why))
-        return abandon(refused + why);
+    if (!OpenModule(module, image.payloadSize, name, &why)) return abandon(refused + why);
     file.Close();
-
     auto sections = reinterpret_cast<SectionsFn>(dlsym(g_resident.handle, HS_OVERLAY_SECTIONS_SYMBOL));
     if (!sections) return abandon(refused + "its module has no " HS_OVERLAY_SECTIONS_SYMBOL);
     OverlayModuleSections s = {};
@@ -252,10 +270,24 @@ bool IsLoaded() { return g_resident.handle != nullptr; }
 uint32_t LoadedOverlayId() { return g_resident.handle ? g_resident.overlayId : 0; }
 }  // namespace OverlayLoader
 
+namespace {
+SceneRunResult& Stopped(SceneRunResult& r, SceneRunResult::Stop stop, const std::string& error) {
+    r.stop = stop;
+    r.failed = true;
+    r.error = error;
+    return r;
+}
+}  // namespace
+
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out) {
     SceneRunResult result;
-    SceneManager* manager = GetSceneManager();
     SceneRequest request = first;
+    // Errors reported before the run are not the run's.
+    const size_t errorsBefore = Console::Errors().size();
+    auto errorReported = [&] { return Console::Errors().size() > errorsBefore; };
+    // Likewise a trace file that had failed before (Flush stays false for it).
+    const bool traceFailedBefore = !HostTrace::Flush();
+    auto traceFailed = [&] { return !traceFailedBefore && !HostTrace::Flush(); };
     for (;;) {
         const SceneTableEntry* entry = FindSceneEntry(request.sceneId);
         const char* overlay = entry ? OverlayName(entry->overlayId) : nullptr;
@@ -267,15 +299,15 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         ++result.scenes;
         result.visited.push_back(request.sceneId);
 
-        manager->OpenScene(&request);
-        IScene* scene = OverlayLoader::Load(request.sceneId, &result.error);
-        if (!scene) {
-            result.failed = true;
-            return result;
-        }
+        SceneManagerControl::OpenScene(&request);
+        std::string error;
+        IScene* scene = OverlayLoader::Load(request.sceneId, &error);
+        if (!scene) return Stopped(result, SceneRunResult::kSceneNotOpened, error);
         scene->Initialize();
-        for (;;) {
+        bool stopped = errorReported();
+        while (!stopped) {
             if (maxFrames && result.frames >= maxFrames) {
+                result.stop = SceneRunResult::kFrameLimit;
                 result.frameLimitReached = true;
                 break;
             }
@@ -285,18 +317,24 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
             scene->Update();
             scene->BackgroundUpdate();
             ++result.frames;
-            if (manager->IsChanging()) break;
+            if (errorReported() || traceFailed()) stopped = true;
+            if (GetSceneManager()->IsChanging()) break;
         }
         scene->Finalize();
-        if (!OverlayLoader::Unload(&result.error)) {
-            result.failed = true;
+        if (!OverlayLoader::Unload(&error)) return Stopped(result, SceneRunResult::kSceneNotOpened, error);
+        // A failed write or a reported error stops the run once the scene is gone.
+        if (traceFailed()) return Stopped(result, SceneRunResult::kTraceNotWritten, "a write to the trace file failed");
+        if (errorReported()) return Stopped(result, SceneRunResult::kErrorReported, Console::Errors()[errorsBefore]);
+        if (result.frameLimitReached) return result;
+        if (SceneManagerControl::Pending().empty()) {
+            result.stop = SceneRunResult::kNoSceneLeft;
             return result;
         }
-        if (result.frameLimitReached || manager->Pending().empty()) return result;
         if (maxFrames && result.frames >= maxFrames) {
+            result.stop = SceneRunResult::kFrameLimitAtEnd;
             result.frameLimitReached = true;
             return result;
         }
-        manager->PopPending(&request);
+        SceneManagerControl::PopPending(&request);
     }
 }

@@ -31,12 +31,22 @@
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
+#include "hostcore/control/ResourceControl.h"
 
 using namespace PackFormat;
 
 namespace {
-bool Corrupt(const char* what) {
-    HostPrintf("PackReader: corrupt pack (%s)\n", what);
+// A pack the scene was given that does not open is an error of the run; the
+// report names the resource where hostcore knows it.
+bool Corrupt(const uint8_t* pack, const char* what) {
+    const std::string where = ResourceControl::Describe(pack);
+    HostError("PackReader: corrupt pack (%s)%s%s", what, where.empty() ? "" : " in ", where.c_str());
+    return false;
+}
+
+// No data is the scene's empty resource: reported, not an error.
+bool NoData() {
+    HostPrintf("PackReader: no data\n");
     return false;
 }
 
@@ -62,29 +72,26 @@ void PackReader::Detach() {
 
 bool PackReader::Attach(const void* data) {
     Detach();
-    if (!data) return Corrupt("no data");
+    if (!data) return NoData();
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (ReadU32LE(p + kOffMagic) != kMagic) return Corrupt("bad magic");
+    if (ReadU32LE(p + kOffMagic) != kMagic) return Corrupt(p, "bad magic");
     return Attach(data, ReadU32LE(p + kOffTotalSize));
 }
 
-bool PackReader::Attach(const void* data, uint32_t size) {
-    Detach();
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (!p) return Corrupt("no data");
-    if (size < kHeaderSize) return Corrupt("shorter than its header");
-    if (ReadU32LE(p + kOffMagic) != kMagic) return Corrupt("bad magic");
-    if (ReadU32LE(p + kOffVersion) != kVersion) return Corrupt("unknown version");
+namespace {
+// Why the `size` bytes at `p` are not a pack, or null when they are one.
+const char* Problem(const uint8_t* p, uint32_t size) {
+    if (size < kHeaderSize) return "shorter than its header";
+    if (ReadU32LE(p + kOffMagic) != kMagic) return "bad magic";
+    if (ReadU32LE(p + kOffVersion) != kVersion) return "unknown version";
     uint32_t total = ReadU32LE(p + kOffTotalSize);
-    if (total < kHeaderSize || total > size) return Corrupt("total size outside the data");
+    if (total < kHeaderSize || total > size) return "total size outside the data";
     uint32_t groupCount = ReadU32LE(p + kOffGroupCount);
     uint32_t groupTable = ReadU32LE(p + kOffGroupTable);
     uint32_t entryCount = ReadU32LE(p + kOffEntryCount);
     uint32_t entryTable = ReadU32LE(p + kOffEntryTable);
-    if (!InsidePack(groupTable, uint64_t(groupCount) * kGroupRecordSize, total))
-        return Corrupt("group table outside the pack");
-    if (!InsidePack(entryTable, uint64_t(entryCount) * kEntryRecordSize, total))
-        return Corrupt("entry table outside the pack");
+    if (!InsidePack(groupTable, uint64_t(groupCount) * kGroupRecordSize, total)) return "group table outside the pack";
+    if (!InsidePack(entryTable, uint64_t(entryCount) * kEntryRecordSize, total)) return "entry table outside the pack";
 
     uint64_t nextFirst = 0;
     for (uint32_t g = 0; g < groupCount; ++g) {
@@ -92,26 +99,38 @@ bool PackReader::Attach(const void* data, uint32_t size) {
         uint32_t groupKey = ReadU32LE(gr);
         uint32_t first = ReadU32LE(gr + 4);
         uint32_t count = ReadU32LE(gr + 8);
-        if (first != nextFirst || uint64_t(first) + count > entryCount) return Corrupt("group outside the entry table");
+        if (first != nextFirst || uint64_t(first) + count > entryCount) return "group outside the entry table";
         nextFirst = uint64_t(first) + count;
-        if (g > 0 && groupKey <= ReadU32LE(gr - kGroupRecordSize)) return Corrupt("group keys out of order");
+        if (g > 0 && groupKey <= ReadU32LE(gr - kGroupRecordSize)) return "group keys out of order";
         for (uint32_t i = first; i < first + count; ++i) {
             const uint8_t* er = p + entryTable + uint64_t(i) * kEntryRecordSize;
-            if (ReadU32LE(er + 4) != g) return Corrupt("entry outside its group");
-            if (!InsidePack(ReadU32LE(er + 8), ReadU32LE(er + 12), total))
-                return Corrupt("entry data outside the pack");
-            if (i > first && ReadU32LE(er) <= ReadU32LE(er - kEntryRecordSize))
-                return Corrupt("entry keys out of order");
+            if (ReadU32LE(er + 4) != g) return "entry outside its group";
+            if (!InsidePack(ReadU32LE(er + 8), ReadU32LE(er + 12), total)) return "entry data outside the pack";
+            if (i > first && ReadU32LE(er) <= ReadU32LE(er - kEntryRecordSize)) return "entry keys out of order";
         }
     }
-    if (nextFirst != entryCount) return Corrupt("entries outside every group");
+    if (nextFirst != entryCount) return "entries outside every group";
+    return nullptr;
+}
+}  // namespace
 
+std::string ResourceControl::CheckPack(const void* data, uint32_t size) {
+    if (!data) return "no data";
+    const char* problem = Problem(static_cast<const uint8_t*>(data), size);
+    return problem ? problem : "";
+}
+
+bool PackReader::Attach(const void* data, uint32_t size) {
+    Detach();
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p) return NoData();
+    if (const char* problem = Problem(p, size)) return Corrupt(p, problem);
     data_ = p;
-    size_ = total;
-    groupCount_ = groupCount;
-    entryCount_ = entryCount;
-    groupTable_ = groupTable;
-    entryTable_ = entryTable;
+    size_ = ReadU32LE(p + kOffTotalSize);
+    groupCount_ = ReadU32LE(p + kOffGroupCount);
+    entryCount_ = ReadU32LE(p + kOffEntryCount);
+    groupTable_ = ReadU32LE(p + kOffGroupTable);
+    entryTable_ = ReadU32LE(p + kOffEntryTable);
     return true;
 }
 

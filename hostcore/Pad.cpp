@@ -1,8 +1,10 @@
 #include "host/Pad.h"
 
-#include <cstdlib>
-#include <sstream>
+#include <algorithm>
 #include <vector>
+
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/PadControl.h"
 
 namespace {
 struct ScriptLine {
@@ -12,16 +14,45 @@ struct ScriptLine {
 };
 
 PadState g_pad = {};
+// The script's states by rising frame, at most one per frame (the last line
+// of a frame), so a frame's state is one binary search away.
 std::vector<ScriptLine> g_script;
 
-bool ParseNumber(const std::string& word, long long min, long long max, long long* out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    long long v = std::strtoll(word.c_str(), &end, 0);
-    if (*end != '\0' || v < min || v > max) return false;
+// A decimal or 0x hexadecimal number in [min, max]; a '-' only where `min`
+// is negative.
+bool ParseNumber(const char* p, const char* end, long long min, long long max, long long* out) {
+    bool negative = false;
+    if (p < end && *p == '-' && min < 0) {
+        negative = true;
+        ++p;
+    }
+    int base = 10;
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    if (p == end) return false;
+    long long v = 0;
+    for (; p < end; ++p) {
+        int digit;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (base == 16 && *p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (base == 16 && *p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else
+            return false;
+        v = v * base + digit;
+        if (v > max + 1) return false;  // no overflow: max stays far below the type's limit
+    }
+    if (negative) v = -v;
+    if (v < min || v > max) return false;
     *out = v;
     return true;
 }
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 }  // namespace
 
 const PadState* GetPad() { return &g_pad; }
@@ -37,53 +68,73 @@ void SetHeld(uint32_t held, int stickX, int stickY) {
 }
 
 bool LoadScript(const std::string& text, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (text.size() > kMaxScriptSize)
+        return fail("pad script of " + std::to_string(text.size()) + " bytes is larger than " +
+                    std::to_string(kMaxScriptSize));
     std::vector<ScriptLine> lines;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
-        if (w.empty()) continue;
-        long long frame, held, x = 0, y = 0;
-        bool ok = (w.size() == 2 || w.size() == 4) && ParseNumber(w[0], 0, 0xFFFFFFFFll, &frame) &&
-                  ParseNumber(w[1], 0, 0xFFFFFFFFll, &held);
-        if (ok && w.size() == 4) ok = ParseNumber(w[2], -128, 127, &x) && ParseNumber(w[3], -128, 127, &y);
-        if (ok && !lines.empty() && uint32_t(frame) < lines.back().frame) ok = false;
-        if (!ok) {
-            if (error)
-                *error = "pad script line " + std::to_string(number) + ": expected FRAME HELD [X Y] in frame order";
-            return false;
+    size_t states = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (size_t number = 1; p < end; ++number) {
+        const char* eol = std::find(p, end, '\n');
+        const char* stop = std::find(p, eol, '#');
+        // Up to five words: a fifth means the line is malformed.
+        const char* word[5][2];
+        size_t n = 0;
+        for (const char* q = p; q < stop && n < 5;) {
+            while (q < stop && IsSpace(*q)) ++q;
+            if (q == stop) break;
+            word[n][0] = q;
+            while (q < stop && !IsSpace(*q)) ++q;
+            word[n++][1] = q;
         }
-        lines.push_back({uint32_t(frame), uint32_t(held), int(x), int(y)});
+        p = eol < end ? eol + 1 : end;
+        if (n == 0) continue;
+        long long frame, held, x = 0, y = 0;
+        bool ok = (n == 2 || n == 4) && ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame) &&
+                  ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held);
+        if (ok && n == 4)
+            ok = ParseNumber(word[2][0], word[2][1], -128, 127, &x) &&
+                 ParseNumber(word[3][0], word[3][1], -128, 127, &y);
+        if (ok && !lines.empty() && uint32_t(frame) < lines.back().frame) ok = false;
+        if (!ok)
+            return fail("pad script line " + std::to_string(number) + ": expected FRAME HELD [X Y] in frame order");
+        if (++states > kMaxScriptLines)
+            return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
+                        " states");
+        const ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y)};
+        if (!lines.empty() && lines.back().frame == line.frame)
+            lines.back() = line;
+        else
+            lines.push_back(line);
     }
+    lines.shrink_to_fit();
     g_script.swap(lines);
     return true;
 }
 
 void ApplyScriptFrame(uint32_t frame) {
-    const ScriptLine* current = nullptr;
-    for (const ScriptLine& l : g_script) {
-        if (l.frame > frame) break;
-        current = &l;
-    }
-    if (current)
-        SetHeld(current->held, current->stickX, current->stickY);
-    else
+    auto after = std::upper_bound(g_script.begin(), g_script.end(), frame,
+                                  [](uint32_t f, const ScriptLine& l) { return f < l.frame; });
+    if (after == g_script.begin()) {
         SetHeld(0);
+        return;
+    }
+    const ScriptLine& current = *(after - 1);
+    SetHeld(current.held, current.stickX, current.stickY);
 }
 
 void Reset() {
     g_pad = PadState{};
     g_script.clear();
+    g_script.shrink_to_fit();
 }
 }  // namespace PadControl
 
-#include "hostcore/StandInModule.h"
 namespace {
 StandIn::Module g_padModule("Pad", &PadControl::Reset);
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/Random.h"
 
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
 
 RandomSource BattleRandomSource = {1};
 
@@ -29,3 +30,11 @@ RandomGenerator* GetRandomGenerator() {
     static RandomGenerator generator;
     return &generator;
 }
+
+namespace {
+void ResetRandom() {
+    BattleRandomSource = RandomSource{1};
+    *GetRandomGenerator() = RandomGenerator();
+}
+StandIn::Module g_module("Random", &ResetRandom);
+}  // namespace

@@ -2,63 +2,61 @@
 
 #include <zlib.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/ResourceControl.h"
 
 using namespace PackedResource;
 
-const void* ResourceManager::GetData(uint32_t key) const {
-    auto it = files_.find(key);
-    return it == files_.end() ? nullptr : it->second.data();
-}
-
-uint32_t ResourceManager::GetSize(uint32_t key) const {
-    auto it = files_.find(key);
-    return it == files_.end() ? 0 : uint32_t(it->second.size());
-}
-
-const void* ResourceManager::GetDataByName(const char* name) const { return name ? GetData(HashName(name)) : nullptr; }
-
-uint32_t ResourceManager::GetSizeByName(const char* name) const { return name ? GetSize(HashName(name)) : 0; }
-
-void ResourceManager::Add(uint32_t key, const void* data, uint32_t size) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    std::vector<uint8_t> copy;
-    if (p && size) copy.assign(p, p + size);
-    // Keep a non-null pointer for empty files, so "loaded" and "absent" differ.
-    copy.reserve(1);
-    files_[key].swap(copy);
-}
-
-bool ResourceManager::LoadPack(const char* discPath) {
-    DiskFile file;
-    PackReader pack;
-    if (!file.ReadAll(discPath) || !pack.Attach(file.Data(), uint32_t(file.Size()))) {
-        HostPrintf("ResourceManager: cannot load pack \"%s\"\n", discPath ? discPath : "(null)");
-        return false;
-    }
-    for (uint32_t i = 0; i < pack.EntryCount(); ++i) Add(pack.EntryKeyAt(i), pack.EntryDataAt(i), pack.EntrySizeAt(i));
-    return true;
-}
-
-void ResourceManager::Clear() { files_.clear(); }
-
-ResourceManager* GetResourceManager() {
-    static ResourceManager manager;
-    return &manager;
-}
-
 namespace {
-// Blocks handed out by ResourceUnpackTemp since the last ResourceFreeTemp.
-std::vector<std::unique_ptr<uint8_t[]>>& TempBlocks() {
-    static std::vector<std::unique_ptr<uint8_t[]>> blocks;
+struct File {
+    std::vector<uint8_t> bytes;
+    std::string origin;  // the pack it came from, "" when added directly
+};
+
+std::map<uint32_t, File>& Files() {
+    static std::map<uint32_t, File> files;
+    return files;
+}
+
+// A block handed out by ResourceUnpackTemp since the last ResourceFreeTemp.
+struct TempBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t size;
+    std::string origin;  // Describe() of the resource it was unpacked from
+};
+std::vector<TempBlock>& TempBlocks() {
+    static std::vector<TempBlock> blocks;
     return blocks;
+}
+
+bool Inside(const void* p, const void* start, size_t size) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p), s = reinterpret_cast<uintptr_t>(start);
+    return a >= s && (a - s < size || a == s);
+}
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+// " (resource 0x... of res/x.pack)", or "" when hostcore does not know the memory.
+std::string Where(const void* data) {
+    std::string where = ResourceControl::Describe(data);
+    return where.empty() ? where : " (" + where + ")";
 }
 
 bool IsPacked(const uint8_t* p, uint32_t size) { return size >= 4 && ReadU32LE(p) == kMagic; }
@@ -72,17 +70,18 @@ uint32_t CheckedUnpackedSize(const char* caller, const uint8_t* p, uint32_t size
     }
     if (!IsPacked(p, size)) return size;
     if (size < kHeaderSize) {
-        HostPrintf("%s: packed resource of %u bytes is shorter than its header\n", caller, size);
+        HostError("%s: packed resource of %u bytes is shorter than its header%s", caller, size, Where(p).c_str());
         return 0;
     }
     uint32_t unpacked = ReadU32LE(p + 4);
     uint32_t packed = ReadU32LE(p + 8);
     if (packed > size - kHeaderSize) {
-        HostPrintf("%s: packed resource truncated (%u of %u bytes)\n", caller, size - kHeaderSize, packed);
+        HostError("%s: packed resource truncated (%u of %u bytes)%s", caller, size - kHeaderSize, packed,
+                  Where(p).c_str());
         return 0;
     }
     if (unpacked == 0 || unpacked > kMaxUnpackedSize) {
-        HostPrintf("%s: packed resource has a bad unpacked size %u\n", caller, unpacked);
+        HostError("%s: packed resource has a bad unpacked size %u%s", caller, unpacked, Where(p).c_str());
         return 0;
     }
     return unpacked;
@@ -95,7 +94,7 @@ bool Inflate(const char* caller, uint8_t* out, uint32_t unpacked, const uint8_t*
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (inflateInit(&z) != Z_OK) {
-        HostPrintf("%s: cannot start unpacking\n", caller);
+        HostError("%s: cannot start unpacking%s", caller, Where(p).c_str());
         return false;
     }
     z.next_in = const_cast<Bytef*>(p + kHeaderSize);
@@ -105,10 +104,98 @@ bool Inflate(const char* caller, uint8_t* out, uint32_t unpacked, const uint8_t*
     int rc = inflate(&z, Z_FINISH);
     bool ok = rc == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
     inflateEnd(&z);
-    if (!ok) HostPrintf("%s: packed resource is corrupt\n", caller);
+    if (!ok) HostError("%s: packed resource is corrupt%s", caller, Where(p).c_str());
     return ok;
 }
+
+void ResetResources() {
+    ResourceFreeTemp();
+    ResourceControl::Clear();
+}
+StandIn::Module g_resourceModule("ResourceManager", &ResetResources);
 }  // namespace
+
+const void* ResourceManager::GetData(uint32_t key) const {
+    auto it = Files().find(key);
+    return it == Files().end() ? nullptr : it->second.bytes.data();
+}
+
+uint32_t ResourceManager::GetSize(uint32_t key) const {
+    auto it = Files().find(key);
+    return it == Files().end() ? 0 : uint32_t(it->second.bytes.size());
+}
+
+const void* ResourceManager::GetDataByName(const char* name) const { return name ? GetData(HashName(name)) : nullptr; }
+
+uint32_t ResourceManager::GetSizeByName(const char* name) const { return name ? GetSize(HashName(name)) : 0; }
+
+void ResourceManager::Add(uint32_t key, const void* data, uint32_t size) { ResourceControl::Add(key, data, size); }
+bool ResourceManager::LoadPack(const char* discPath) { return ResourceControl::LoadPack(discPath); }
+void ResourceManager::Clear() { ResourceControl::Clear(); }
+
+ResourceManager* GetResourceManager() {
+    static ResourceManager manager;
+    return &manager;
+}
+
+namespace ResourceControl {
+namespace {
+void Put(uint32_t key, const void* data, uint32_t size, const std::string& origin) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    File file;
+    if (p && size) file.bytes.assign(p, p + size);
+    // Keep a non-null pointer for empty files, so "loaded" and "absent" differ.
+    file.bytes.reserve(1);
+    file.origin = origin;
+    Files()[key] = std::move(file);
+}
+}  // namespace
+
+void Add(uint32_t key, const void* data, uint32_t size) { Put(key, data, size, std::string()); }
+
+bool LoadPack(const char* discPath) {
+    const char* path = discPath ? discPath : "(null)";
+    DiskFile file;
+    if (!file.ReadAll(discPath)) {
+        HostError("ResourceManager: cannot load pack \"%s\": the file cannot be read", path);
+        return false;
+    }
+    const std::string problem = ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
+    if (!problem.empty()) {
+        HostError("ResourceManager: cannot load pack \"%s\": it is not a valid pack (%s)", path, problem.c_str());
+        return false;
+    }
+    PackReader pack(file.Data(), uint32_t(file.Size()));
+    for (uint32_t i = 0; i < pack.EntryCount(); ++i)
+        Put(pack.EntryKeyAt(i), pack.EntryDataAt(i), pack.EntrySizeAt(i), discPath);
+    return true;
+}
+
+void Clear() { Files().clear(); }
+
+size_t Count() { return Files().size(); }
+
+std::string Describe(const void* data) {
+    if (!data) return std::string();
+    for (const auto& f : Files()) {
+        const std::vector<uint8_t>& b = f.second.bytes;
+        if (!Inside(data, b.data(), b.size())) continue;
+        std::string out = "resource " + Hex(f.first);
+        if (!f.second.origin.empty()) out += " of " + f.second.origin;
+        const size_t offset = static_cast<const uint8_t*>(data) - b.data();
+        if (offset) out += " at +" + std::to_string(offset);
+        return out;
+    }
+    for (const TempBlock& t : TempBlocks()) {
+        if (!Inside(data, t.bytes.get(), t.size)) continue;
+        std::string out = "unpacked " + (t.origin.empty() ? std::string("resource") : t.origin);
+        const size_t offset = static_cast<const uint8_t*>(data) - t.bytes.get();
+        if (offset) out += " at +" + std::to_string(offset);
+        return out;
+    }
+    return std::string();
+}
+}  // namespace ResourceControl
 
 uint32_t ResourceUnpackedSize(const void* data, uint32_t size) {
     return CheckedUnpackedSize("ResourceUnpackedSize", static_cast<const uint8_t*>(data), size);
@@ -123,8 +210,8 @@ void* ResourceUnpackTemp(const void* data, uint32_t size) {
         std::memcpy(block.get(), p, unpacked);
     else if (!Inflate("ResourceUnpackTemp", block.get(), unpacked, p))
         return nullptr;
-    TempBlocks().push_back(std::move(block));
-    return TempBlocks().back().get();
+    TempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(p)});
+    return TempBlocks().back().bytes.get();
 }
 
 void ResourceFreeTemp() { TempBlocks().clear(); }
@@ -147,12 +234,3 @@ bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t
     std::memcpy(out, p, unpacked);
     return true;
 }
-
-#include "hostcore/StandInModule.h"
-namespace {
-void ResetResources() {
-    ResourceFreeTemp();
-    GetResourceManager()->Clear();
-}
-StandIn::Module g_resourceModule("ResourceManager", &ResetResources);
-}  // namespace

@@ -1,15 +1,52 @@
 #include "host/SceneManager.h"
 
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/SceneManagerControl.h"
 
+struct SceneManagerAccess {
+    static SceneManager& M() { return *GetSceneManager(); }
+    static const std::vector<SceneRequest>& Pending() { return M().pending_; }
+    static int EndRequests() { return M().endRequests_; }
+    static int Transition() { return M().transition_; }
+    static int LoadingDepth() { return M().loadingDepth_; }
+    static bool PopPending(SceneRequest* out) {
+        std::vector<SceneRequest>& pending = M().pending_;
+        if (pending.empty()) return false;
+        *out = pending.front();
+        pending.erase(pending.begin());
+        return true;
+    }
+    static void OpenScene(const SceneRequest* request) {
+        SceneManager& m = M();
+        m.hasParameter_ = request != nullptr;
+        m.parameter_ = request ? *request : SceneRequest{};
+        m.ending_ = false;
+        m.transition_ = -1;
+        m.endRequests_ = 0;
+        m.loadingDepth_ = 0;
+    }
+    static void Reset() {
+        M().pending_.clear();
+        OpenScene(nullptr);
+    }
+};
+
+// A null request is a scene's mistake: recorded, then ignored.
 void SceneManager::PushScene(const SceneRequest* request) {
-    if (!request) return;
+    if (!request) {
+        HOST_CALL(static_cast<const void*>(nullptr));
+        return;
+    }
     HOST_CALL(request->sceneId, request->arg[0], request->arg[1], request->arg[2]);
     pending_.insert(pending_.begin(), *request);
 }
 
 void SceneManager::AppendScene(const SceneRequest* request) {
-    if (!request) return;
+    if (!request) {
+        HOST_CALL(static_cast<const void*>(nullptr));
+        return;
+    }
     HOST_CALL(request->sceneId, request->arg[0], request->arg[1], request->arg[2]);
     pending_.push_back(*request);
 }
@@ -37,34 +74,26 @@ void SceneManager::EndLoading() {
     if (loadingDepth_ > 0) --loadingDepth_;
 }
 
-bool SceneManager::PopPending(SceneRequest* out) {
-    if (pending_.empty()) return false;
-    *out = pending_.front();
-    pending_.erase(pending_.begin());
-    return true;
-}
-
-void SceneManager::OpenScene(const SceneRequest* request) {
-    hasParameter_ = request != nullptr;
-    parameter_ = request ? *request : SceneRequest{};
-    ending_ = false;
-    transition_ = -1;
-    endRequests_ = 0;
-    loadingDepth_ = 0;
-}
-
-void SceneManager::Reset() {
-    pending_.clear();
-    OpenScene(nullptr);
-}
+bool SceneManager::PopPending(SceneRequest* out) { return SceneManagerControl::PopPending(out); }       // transitional
+void SceneManager::OpenScene(const SceneRequest* request) { SceneManagerControl::OpenScene(request); }  // transitional
+void SceneManager::Reset() { SceneManagerControl::Reset(); }                                            // transitional
 
 SceneManager* GetSceneManager() {
     static SceneManager manager;
     return &manager;
 }
 
-#include "hostcore/StandInModule.h"
+namespace SceneManagerControl {
+const std::vector<SceneRequest>& Pending() { return SceneManagerAccess::Pending(); }
+bool PopPending(SceneRequest* out) { return SceneManagerAccess::PopPending(out); }
+void OpenScene(const SceneRequest* request) { SceneManagerAccess::OpenScene(request); }
+int EndRequests() { return SceneManagerAccess::EndRequests(); }
+int Transition() { return SceneManagerAccess::Transition(); }
+bool IsLoading() { return SceneManagerAccess::LoadingDepth() > 0; }
+int LoadingDepth() { return SceneManagerAccess::LoadingDepth(); }
+void Reset() { SceneManagerAccess::Reset(); }
+}  // namespace SceneManagerControl
+
 namespace {
-void ResetSceneManager() { GetSceneManager()->Reset(); }
-StandIn::Module g_sceneManagerModule("SceneManager", &ResetSceneManager);
+StandIn::Module g_module("SceneManager", &SceneManagerControl::Reset);
 }  // namespace

@@ -2,7 +2,7 @@
 // the constructors by name; nothing inside an overlay refers to them.
 #include <cstddef>
 
-#include "host/Overlay.h"
+#include "hostcore/control/OverlayControl.h"
 
 namespace {
 enum OverlayId : uint32_t {
@@ -33,17 +33,19 @@ enum OverlayId : uint32_t {
     kTitle = 25,
     kTestAlpha = 90,
     kTestBeta = 91,
+    kTestGamma = 92,
 };
 
 struct OverlayNameEntry {
     uint32_t id;
     const char* name;
+    bool hasPack = false;  // ships res/<name>.pack, without which its scenes cannot run
 };
 
 const OverlayNameEntry kOverlayNames[] = {
     {kArbeit, "arbeit"},
     {kHideout, "hideout"},
-    {kBattle, "battle"},
+    {kBattle, "battle", true},
     {kBook, "book"},
     {kNightclub, "nightclub"},
     {kFloorstaff, "floorstaff"},
@@ -66,8 +68,9 @@ const OverlayNameEntry kOverlayNames[] = {
     {kStorage, "storage"},
     {kSlot, "slot"},
     {kTitle, "title"},
-    {kTestAlpha, "testalpha"},
+    {kTestAlpha, "testalpha", true},
     {kTestBeta, "testbeta"},
+    {kTestGamma, "testgamma"},
 };
 
 const SceneTableEntry kScenes[] = {
@@ -114,6 +117,7 @@ const SceneTableEntry kScenes[] = {
     // Test overlays (built with the tests only).
     {9000, kTestAlpha, "SceneTestAlpha"},
     {9001, kTestBeta, "SceneTestBeta"},
+    {9002, kTestGamma, "SceneTestGamma"},
 };
 }  // namespace
 
@@ -127,4 +131,10 @@ const char* OverlayName(uint32_t overlayId) {
     for (const OverlayNameEntry& e : kOverlayNames)
         if (e.id == overlayId) return e.name;
     return nullptr;
+}
+
+bool OverlayHasPack(uint32_t overlayId) {
+    for (const OverlayNameEntry& e : kOverlayNames)
+        if (e.id == overlayId) return e.hasPack;
+    return false;
 }

@@ -1,62 +1,107 @@
 #include "host/Sound.h"
 
+#include <algorithm>
+
+#include "host/NameHash.h"
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/SoundControl.h"
+
+namespace {
+struct SoundState {
+    std::vector<SoundControl::PlayedCue> played;
+    int paused = 0;
+    bool streamPlaying = false;
+    int streamVolume = 128;
+    std::vector<uint32_t> banks;
+};
+
+SoundState& State() {
+    static SoundState state;
+    return state;
+}
+
+void ResetSound() { State() = SoundState(); }
+// Banks belong to the scene that loaded them.
+void ForgetBanks() { State().banks.clear(); }
+StandIn::Module g_module("Sound", &ResetSound, &ForgetBanks);
+
+std::vector<SePlayer::Played> TransitionalCues() {  // transitional
+    std::vector<SePlayer::Played> out;              // transitional
+    for (const SoundControl::PlayedCue& p : State().played)
+        out.push_back({p.bankKey, p.cue, p.volume});  // transitional
+    return out;                                       // transitional
+}  // transitional
+}  // namespace
 
 void SePlayer::PlayCue(uint32_t bankKey, int cue, int flags) {
-    played_.push_back(Played{bankKey, cue, 127});
+    State().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
     HOST_CALL(bankKey, cue, flags);
 }
 void SePlayer::PlayCueVolume(uint32_t bankKey, int cue, int volume) {
-    played_.push_back(Played{bankKey, cue, volume});
+    State().played.push_back(SoundControl::PlayedCue{bankKey, cue, volume});
     HOST_CALL(bankKey, cue, volume);
 }
 void SePlayer::StopKey(uint32_t bankKey, int flags) { HOST_CALL(bankKey, flags); }
 bool SePlayer::IsPlayingKey(uint32_t bankKey) { return HOST_RETURN(false, bankKey); }
 void SePlayer::SetPaused(int paused) {
-    paused_ = paused;
+    State().paused = paused;
     HOST_CALL(paused);
 }
+std::vector<SePlayer::Played> SePlayer::PlayedCues() const { return TransitionalCues(); }  // transitional
+bool SePlayer::IsPaused() const { return SoundControl::IsPaused(); }                       // transitional
+void SePlayer::Reset() { State().played.clear(), State().paused = 0; }                     // transitional
 SePlayer* GetSePlayer() {
     static SePlayer player;
     return &player;
 }
 
 void StreamPlayer::Stop(int fadeFrames) {
-    playing_ = false;
+    State().streamPlaying = false;
     HOST_CALL(fadeFrames);
 }
 void StreamPlayer::StopSlot(int slot, int fadeFrames) {
-    playing_ = false;
+    State().streamPlaying = false;
     HOST_CALL(slot, fadeFrames);
 }
-bool StreamPlayer::AllocSlot(int slot, uint32_t bytes) {
-    return HOST_RETURN(true, slot, bytes);
-}
+bool StreamPlayer::AllocSlot(int slot, uint32_t bytes) { return HOST_RETURN(true, slot, bytes); }
 void StreamPlayer::Play(int slot, const char* path, int fadeInFrames) {
-    playing_ = true;
+    State().streamPlaying = true;
     HOST_CALL(slot, path, fadeInFrames);
 }
 void StreamPlayer::SetVolume(int volume) {
-    volume_ = volume;
+    State().streamVolume = volume;
     HOST_CALL(volume);
 }
+bool StreamPlayer::IsPlaying() const { return State().streamPlaying; }                     // transitional
+int StreamPlayer::Volume() const { return State().streamVolume; }                          // transitional
+void StreamPlayer::Reset() { State().streamPlaying = false, State().streamVolume = 128; }  // transitional
 StreamPlayer* GetStreamPlayer() {
     static StreamPlayer player;
     return &player;
 }
 
-void SoundSystem::LoadBank(const char* path) { HOST_CALL(path); }
-void SoundSystem::UnloadBanks() { HOST_CALL(); }
+void SoundSystem::LoadBank(const char* path) {
+    HOST_CALL(path);
+    if (!path) return;
+    // Keep the key, not the caller's text.
+    const uint32_t key = HashName(path);
+    std::vector<uint32_t>& banks = State().banks;
+    if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
+}
+void SoundSystem::UnloadBanks() {
+    HOST_CALL();
+    State().banks.clear();
+}
 SoundSystem* GetSoundSystem() {
     static SoundSystem system;
     return &system;
 }
 
-#include "hostcore/StandInModule.h"
-namespace {
-void ResetSound() {
-    GetSePlayer()->Reset();
-    GetStreamPlayer()->Reset();
-}
-StandIn::Module g_soundModule("Sound", &ResetSound);
-}  // namespace
+namespace SoundControl {
+const std::vector<PlayedCue>& PlayedCues() { return State().played; }
+bool IsPaused() { return State().paused != 0; }
+bool IsStreamPlaying() { return State().streamPlaying; }
+int StreamVolume() { return State().streamVolume; }
+const std::vector<uint32_t>& LoadedBanks() { return State().banks; }
+}  // namespace SoundControl

@@ -128,12 +128,31 @@ int XmlReader::Next() {
 
 const char* XmlReader::GetName() const { return impl_->cursor ? impl_->cursor->Name() : ""; }
 
+const char* XmlReader::GetText() const {
+    const char* text = CursorText(impl_->cursor);
+    return text ? text : "";
+}
+
 int XmlReader::GetInt() const {
+    int v = 0;
+    return GetInt(&v) ? v : 0;
+}
+
+bool XmlReader::GetInt(int* out) const {
     TokenCursor tokens(CursorText(impl_->cursor));
     const char *begin, *end;
     int v = 0;
-    if (!tokens.NextToken(&begin, &end) || !ParseInt(begin, end, &v) || !tokens.AtEnd()) return 0;
-    return v;
+    if (!out || !tokens.NextToken(&begin, &end) || !ParseInt(begin, end, &v) || !tokens.AtEnd()) return false;
+    *out = v;
+    return true;
+}
+
+int XmlReader::GetValueCount() const {
+    TokenCursor tokens(CursorText(impl_->cursor));
+    const char *begin, *end;
+    int n = 0;
+    while (tokens.NextToken(&begin, &end)) ++n;
+    return n;
 }
 
 int XmlReader::GetIntArray(int* out, int count) const {

@@ -4,37 +4,46 @@
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
 // scenes' requests until none is left or N frames have run. Prints one line
-// per scene opened and a summary:
+// per scene opened, an "error: ..." line for each fault of the run, and a
+// summary:
 //
 //   scene <id> (<overlay>) args <a1> <a2> <a3>
-//   end: <frames> frames, <scenes> scenes, <no scene left | frame limit | error>
+//   end: <frames> frames, <scenes> scenes, <how the run ended>
 //   pending: none | <id> (<a1> <a2> <a3>), ...
 //
-// Exit status: 0 when the run came to its end, 1 when a scene could not be
-// loaded, 2 for a bad command line.
+// where the run ends with "no scene left", "stopped at the frame limit (the
+// scene had not ended)", "stopped at the frame limit (before the next scene)",
+// "stopped after an error: <the first error reported>" or "stopped by an
+// error: <what>".
+//
+// Exit status:
+//   0  the run came to its end: no scene left, or the frame limit
+//   1  the run failed: a scene could not be loaded or unloaded, an error was
+//      reported (HostError: a resource the scene needs is missing or
+//      damaged...), or the trace file could not be written
+//   2  a bad command line, or a --pad or --trace file that cannot be used
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Console.h"
-#include "host/DiskFile.h"
-#include "host/Overlay.h"
-#include "host/Pad.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 
 namespace {
 constexpr uint32_t kMaxFrames = 100000000u;
-constexpr size_t kMaxPadScriptSize = 16u * 1024u * 1024u;
 
 struct Options {
     std::string disc;
@@ -153,30 +162,66 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     return 0;
 }
 
+// Reads at most PadControl::kMaxScriptSize bytes (and one more to tell that
+// it is too large): --pad may name a device that never ends.
 bool LoadPadScript(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        *error = "--pad: '" + path + "' is a directory";
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         *error = "--pad: cannot read '" + path + "'";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (text.str().size() > kMaxPadScriptSize) {
-        *error = "--pad: '" + path + "' is too large";
+    std::string text;
+    char buffer[65536];
+    bool failed = false;
+    while (text.size() <= PadControl::kMaxScriptSize) {
+        const size_t want = std::min(sizeof buffer, PadControl::kMaxScriptSize + 1 - text.size());
+        const size_t got = std::fread(buffer, 1, want, f);
+        text.append(buffer, got);
+        if (got < want) {
+            failed = std::ferror(f) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (failed) {
+        *error = "--pad: cannot read '" + path + "'";
+        return false;
+    }
+    if (text.size() > PadControl::kMaxScriptSize) {
+        *error = "--pad: '" + path + "' is larger than " + std::to_string(PadControl::kMaxScriptSize) + " bytes";
         return false;
     }
     std::string why;
-    if (!PadControl::LoadScript(text.str(), &why)) {
+    if (!PadControl::LoadScript(text, &why)) {
         *error = "--pad: " + path + ": " + why;
         return false;
     }
     return true;
 }
 
+std::string HowItEnded(const SceneRunResult& r) {
+    switch (r.stop) {
+        case SceneRunResult::kNoSceneLeft:
+            return "no scene left";
+        case SceneRunResult::kFrameLimit:
+            return "stopped at the frame limit (the scene had not ended)";
+        case SceneRunResult::kFrameLimitAtEnd:
+            return "stopped at the frame limit (before the next scene)";
+        case SceneRunResult::kErrorReported:
+            return "stopped after an error: " + r.error;
+        default:
+            return "stopped by an error: " + r.error;
+    }
+}
+
 void PrintSummary(const SceneRunResult& r) {
-    const char* reason = r.failed ? "error" : r.frameLimitReached ? "frame limit" : "no scene left";
-    std::printf("end: %u frames, %u scenes, %s\n", r.frames, r.scenes, reason);
-    const std::vector<SceneRequest>& pending = GetSceneManager()->Pending();
+    std::printf("end: %u frames, %u scenes, %s\n", r.frames, r.scenes, HowItEnded(r).c_str());
+    const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
     std::printf("pending:");
     if (pending.empty()) std::printf(" none");
     for (size_t i = 0; i < pending.size(); ++i)
@@ -192,17 +237,24 @@ int main(int argc, char** argv) {
     if (status != 0) return status < 0 ? 0 : status;
 
     Console::SetEcho(options.verbose);
-    DiskFile::SetRoot(options.disc);
+    DiskControl::SetRoot(options.disc);
     std::string error;
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
     if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))
         return CommandLineError("--trace: cannot write '" + options.trace + "'");
-    // Nothing reads the recorded calls back in a run; the file keeps them all.
-    HostTrace::SetMemoryLimit(100000);
+    // The trace's memory keeps its default bound (nothing reads it back in a
+    // run); the file keeps every record.
 
     SceneRunResult result = RunScenes(options.request, options.frames, stdout);
-    HostTrace::CloseFile();
-    if (result.failed) std::fprintf(stderr, "hostcore: %s\n", result.error.c_str());
+    if (!HostTrace::CloseFile() && !result.failed) {
+        result.stop = SceneRunResult::kTraceNotWritten;
+        result.failed = true;
+        result.error = "a write to the trace file failed";
+    }
+    if (result.stop == SceneRunResult::kTraceNotWritten)
+        result.error = "a write to the trace file '" + options.trace + "' failed";
+    if (result.failed) std::fprintf(stderr, "hostcore: %s\n", HowItEnded(result).c_str());
     PrintSummary(result);
+    std::fflush(stdout);
     return result.failed ? 1 : 0;
 }

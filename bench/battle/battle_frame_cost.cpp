@@ -31,18 +31,18 @@ int main(int argc, char** argv) {
     const long limit = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100000;
     RunStaticInitialisers();
     StandIn::Reset();
-    DiskFile::SetRoot(argv[1]);
+    DiskControl::SetRoot(argv[1]);
     if (argc > 3 && !HostTrace::OpenFile(argv[3])) {
         std::fprintf(stderr, "battle_frame_cost: cannot write %s\n", argv[3]);
         return 1;
     }
-    if (!GetResourceManager()->LoadPack("res/battle.pack")) {
+    if (!ResourceControl::LoadPack("res/battle.pack")) {
         std::fprintf(stderr, "battle_frame_cost: no res/battle.pack on %s\n", argv[1]);
         return 1;
     }
     SceneRequest request = {2, {0, 0, 0}};
     SceneManager* manager = GetSceneManager();
-    manager->OpenScene(&request);
+    SceneManagerControl::OpenScene(&request);
     IScene* scene = new SceneBattle();
     scene->Initialize();
     long frames = 0;

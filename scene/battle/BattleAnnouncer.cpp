@@ -1,9 +1,9 @@
 #include "scene/battle/BattleAnnouncer.h"
 
-#include "host/Memory.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/stage/BattleSound.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -23,7 +23,7 @@ bool MenuHoldsVolume() {
 }  // namespace
 
 void BattleAnnouncer::Init() {
-    if (!cooldowns) cooldowns = static_cast<float*>(OperatorNew(sizeof(float) * kCooldowns));
+    if (!cooldowns) cooldowns = SceneNewArray<float>(kCooldowns);
     Reset();
 }
 
@@ -37,10 +37,7 @@ void BattleAnnouncer::Reset() {
     active = !(bossId == 0 || bossId == 21 || bossId == 28 || bossId == 31 || bossId == 32);
 }
 
-void BattleAnnouncer::Release() {
-    OperatorDelete(cooldowns);
-    cooldowns = nullptr;
-}
+void BattleAnnouncer::Release() { SceneDeleteArray(cooldowns, kCooldowns); }
 
 void BattleAnnouncer::Say(int cue, bool common) {
     if (!active) return;

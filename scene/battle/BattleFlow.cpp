@@ -11,6 +11,7 @@
 #include "host/Objects.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"
@@ -73,7 +74,15 @@ int PeerMessage(AdhocSession* session) { return AdhocSession_LastMessage(session
 bool IntroLoading(BattleIntro* intro) { return intro && intro->StepLoading(); }
 bool IsRunning(BattleCseNetBase* screen) { return screen && screen->Update(); }
 
+const char* ResultName(int result) { return result == 0 ? "won" : result == 1 ? "lost" : "draw"; }
+
+const char* CaptionName(int kind) {
+    static const char* const kNames[] = {"game over", "won", "lost", "draw"};
+    return kind >= 0 && kind < 4 ? kNames[kind] : "?";
+}
+
 void ShowCaption(BattleCaptionDisplay* caption, bool show, int kind) {
+    if (show) HostTrace::Event("BattleFlow::Caption", kind, CaptionName(kind));
     if (caption) caption->Show(show, kind);
 }
 
@@ -132,6 +141,7 @@ void BattleManager::UpdateFlow() {
         return;
     }
 
+    const int stateBefore = flowState;
     const float ticks = frameTicks;
     AdhocSession* session = GetAdhocSession();
     const bool active = IsAdhocActive();
@@ -226,7 +236,11 @@ void BattleManager::UpdateFlow() {
             }
             // Without its judge the fight is never decided here.
             bool decided = judge && judge->Judge();
-            if (decided || forcedResult) flowState = kStateFightEnd;
+            if (decided || forcedResult) {
+                HostTrace::Event("BattleFlow::Result", ResultName(result),
+                                 forcedResult ? "peer ended" : BattleJudge::DecisionName(judge->decision));
+                flowState = kStateFightEnd;
+            }
             break;
         }
 
@@ -683,4 +697,6 @@ void BattleManager::UpdateFlow() {
         default:
             break;
     }
+    // A trace reader follows the battle by its states (a few per battle).
+    if (flowState != stateBefore) HostTrace::Event("BattleFlow::State", flowState);
 }

@@ -1,12 +1,8 @@
 #include "scene/battle/BattleHeaps.h"
 
-#include <new>
-
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
-
-BattleHeaps* BattleHeaps::instance_ = nullptr;
 
 BattleHeaps::BattleHeaps() {
     for (void*& b : blocks_) b = nullptr;
@@ -14,21 +10,6 @@ BattleHeaps::BattleHeaps() {
 
 // The arenas are destroyed last first, as members.
 BattleHeaps::~BattleHeaps() {}
-
-BattleHeaps* BattleHeaps::Instance() {
-    if (!instance_) {
-        void* p = OperatorNew(sizeof(BattleHeaps));
-        if (p) instance_ = new (p) BattleHeaps();
-    }
-    return instance_;
-}
-
-void BattleHeaps::DestroyInstance() {
-    if (!instance_) return;
-    instance_->~BattleHeaps();
-    OperatorDelete(instance_);
-    instance_ = nullptr;
-}
 
 bool BattleHeaps::Allocate() {
     bool ok = true;

@@ -6,17 +6,14 @@
 #include <cstdint>
 
 #include "host/Memory.h"
+#include "scene/common/SceneSingleton.h"
 
-class BattleHeaps {
+class BattleHeaps : public SceneSingleton<BattleHeaps> {
 public:
     enum Heap { kHeapA, kHeapB, kHeapC, kHeapCount };
     static constexpr size_t kBlockSize[kHeapCount] = {0xC0000, 0x84000, 0x18000};
     static constexpr size_t kBlockAlign[kHeapCount] = {64, 16, 16};
     static constexpr int kHostHeap = 1;
-
-    static BattleHeaps* Instance();
-    static void DestroyInstance();
-    static BattleHeaps* Peek() { return instance_; }
 
     // Gives each arena its block; false when a block could not be had (that
     // arena then serves nothing).
@@ -31,10 +28,10 @@ public:
     void* Block(Heap h) const { return blocks_[h]; }
 
 private:
+    friend struct ::SceneMemoryAccess;
     BattleHeaps();
     ~BattleHeaps();
 
     MemoryArena arenas_[kHeapCount];
     void* blocks_[kHeapCount];
-    static BattleHeaps* instance_;
 };

@@ -7,8 +7,8 @@
 #include "host/GameData.h"
 #include "host/PlayerData.h"
 #include "scene/battle/BattleClock.h"
-#include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleLimitConditions.h"
+#include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -41,6 +41,20 @@ void BattleJudge::Reset() {
     matchOutcome = 0;
     for (Round& r : rounds) r = Round{-1, 0, 0, 0, 0};
     endlessDefeated = 0;
+    decision = kUndecided;
+}
+
+const char* BattleJudge::DecisionName(int how) {
+    switch (how) {
+        case kByKnockout:
+            return "knockout";
+        case kByConditions:
+            return "conditions";
+        case kByTimeUp:
+            return "time up";
+        default:
+            return "undecided";
+    }
 }
 
 void BattleJudge::RetryReset() {
@@ -67,17 +81,17 @@ void BattleJudge::CopyClock(float out[4]) const {
 bool BattleJudge::Judge() {
     BattleManager* m = Manager();
     if (!m) return false;
-    if (JudgeKnockouts()) return true;
-    if (m->specialConditions && m->specialConditions->IsSucceeded()) {
-        m->flags |= kBattleDecided;
-        if (!AllFightersIdle()) return false;
-        m->result = 0;
+    if (JudgeKnockouts()) {
+        decision = kByKnockout;
         return true;
     }
-    if (m->specialConditions && m->specialConditions->IsFailed()) {
+    // Met conditions win; failed ones (looked at only when not met) lose.
+    const bool met = m->specialConditions && m->specialConditions->IsSucceeded();
+    if (met || (m->specialConditions && m->specialConditions->IsFailed())) {
         m->flags |= kBattleDecided;
         if (!AllFightersIdle()) return false;
-        m->result = 1;
+        m->result = met ? 0 : 1;
+        decision = kByConditions;
         return true;
     }
     bool timeUp = m->clock && m->clock->IsTimeUp();
@@ -90,6 +104,7 @@ bool BattleJudge::Judge() {
     m->flags |= kBattleDecided;
     if ((m->flags & kBattleResultShown) || !AllFightersIdle()) return false;
     JudgeTimeUp();
+    decision = kByTimeUp;
     return true;
 }
 

@@ -14,6 +14,10 @@ public:
     static constexpr int kEventKnockout = 0x100;
     static constexpr int kEventTimeUp = 0x4000;
 
+    // How the fight was decided (decision; 0 while it is not).
+    enum Decision { kUndecided, kByKnockout, kByConditions, kByTimeUp };
+    static const char* DecisionName(int how);
+
     struct Event {
         int32_t attackerSlot;
         int32_t attackerRecord;
@@ -69,6 +73,7 @@ public:
     int32_t matchOutcome;
     Round rounds[kRounds];
     int32_t endlessDefeated;
+    int32_t decision;
 
 private:
     bool JudgeKnockouts();

@@ -1,9 +1,7 @@
 #include "scene/battle/BattleLessons.h"
 
-#include <new>
-
-#include "host/Memory.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -38,10 +36,8 @@ void BattleLessons::Select(int battleId) {
 // that its resources are bound and released with the battle.
 void BattleLessons::Init(const BattleLayoutResources* resources) {
     if (panel) return;
-    void* p = OperatorNew(sizeof(BattleLessonPanel));
-    if (!p) return;
-    panel = new (p) BattleLessonPanel();
-    panel->Init(resources);
+    panel = SceneNew<BattleLessonPanel>();
+    if (panel) panel->Init(resources);
 }
 
 void BattleLessons::Release() {

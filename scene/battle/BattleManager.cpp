@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <utility>
 
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
@@ -22,13 +20,13 @@
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleLessons.h"
+#include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/BattleResourceLoader.h"
-#include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/BattleStatistics.h"
 #include "scene/battle/BattleTimeScale.h"
@@ -67,8 +65,6 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-BattleManager* g_instance = nullptr;
-
 // Stage pack entries.
 constexpr uint32_t kCollisionKey = 0x14557137;
 constexpr uint32_t kGroupTableKey = 0xBE472BC4;
@@ -84,22 +80,6 @@ constexpr uint32_t kMusicTableKey = 0x882A0A35;
 constexpr int kSpecialFighterIds[] = {102,  103,  105,  2201, 2301,  2401,  2501,  2601,
                                       2701, 2801, 3001, 3201, 36101, 38001, 38101, 38201};
 
-// Members live on hostcore's object heap; a failed allocation leaves the
-// member null and every user skips it.
-template <class T, class... Args>
-T* NewMember(Args&&... args) {
-    void* p = OperatorNew(sizeof(T));
-    return p ? new (p) T(std::forward<Args>(args)...) : nullptr;
-}
-
-template <class T>
-void DeleteMember(T*& p) {
-    if (!p) return;
-    p->~T();
-    OperatorDelete(p);
-    p = nullptr;
-}
-
 // The pack reader bound to one loaded pack at a time.
 struct BoundPack {
     PackReader reader;
@@ -113,19 +93,10 @@ struct BoundPack {
 };
 
 void LoadMotions(MotionLibrary* library, BattleResourceLoader* loader, const BattleResource& r) {
-    if (library) library->LoadPack(r.data, 0, -1);
+    if (library) library->LoadPack(r.data, r.size, 0, -1);
     loader->ReleaseTemporary();
 }
 }  // namespace
-
-BattleManager* BattleManager::Instance() {
-    if (!g_instance) g_instance = NewMember<BattleManager>();
-    return g_instance;
-}
-
-void BattleManager::DestroyInstance() { DeleteMember(g_instance); }
-
-BattleManager* BattleManager::Current() { return g_instance; }
 
 BattleManager::BattleManager()
     : switches(nullptr),
@@ -218,7 +189,7 @@ void BattleManager::ResetFlow(bool retry) {
 }
 
 void BattleManager::CreateStartInfo() {
-    startInfo = NewMember<BattleStartInfo>();
+    startInfo = SceneNew<BattleStartInfo>();
     if (startInfo) startInfo->Build(false);
 }
 
@@ -232,68 +203,68 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     BoundPack pack;
     const int battleId = startInfo ? startInfo->battleId : 0;
 
-    switches = NewMember<SwitchBlock>();
+    switches = SceneNew<SwitchBlock>();
     if (switches) switches->Load();
-    debugState = NewMember<DebugState>();
+    debugState = SceneNew<DebugState>();
     if (debugState) debugState->Load();
-    pauseInput = NewMember<BattlePauseInput>();
-    stage = NewMember<BattleStage>();
+    pauseInput = SceneNew<BattlePauseInput>();
+    stage = SceneNew<BattleStage>();
     if (stage) stage->BuildBackground();
-    fighters = NewMember<BattleFighterManager>();
+    fighters = SceneNew<BattleFighterManager>();
     if (fighters) fighters->BuildFighters();
-    padInput = NewMember<BattlePadInput>();
+    padInput = SceneNew<BattlePadInput>();
     if (padInput) padInput->Initialize();
-    motionLibrary = NewMember<MotionLibrary>();
-    motionAppend = NewMember<BattleMotionAppend>();
-    skillTable = NewMember<BattleSkills>();
-    modelLoad = NewMember<BattlePendingModel>();
-    entryQueue = NewMember<BattleEntryQueue>();
-    specialConditions = NewMember<BattleSpecialConditions>();
-    lessons = NewMember<BattleLessons>();
+    motionLibrary = SceneNew<MotionLibrary>();
+    motionAppend = SceneNew<BattleMotionAppend>();
+    skillTable = SceneNew<BattleSkills>();
+    modelLoad = SceneNew<BattlePendingModel>();
+    entryQueue = SceneNew<BattleEntryQueue>();
+    specialConditions = SceneNew<BattleSpecialConditions>();
+    lessons = SceneNew<BattleLessons>();
     if (lessons) lessons->Select(battleId);
-    difficulty = NewMember<BattleDifficulty>();
+    difficulty = SceneNew<BattleDifficulty>();
     if (difficulty) difficulty->Initialize();
-    eventFlags = static_cast<uint8_t*>(OperatorNew(kBattleEventFlagCount));
+    eventFlags = SceneNewBytes(kBattleEventFlagCount);
     ClearEventFlags();
 
     loader->LoadEffects();
-    effects = NewMember<BattleEffectManager>();
+    effects = SceneNew<BattleEffectManager>();
     if (effects)
         effects->LoadPack(loader->effects[0].data, loader->effects[0].size, loader->effects[1].data,
                           loader->effects[1].size);
     loader->ReleaseTemporary();
 
-    background = NewMember<BattleBackground>();
+    background = SceneNew<BattleBackground>();
     if (background) background->Load();
 
     pack.Bind(loader->stage[2]);
     if (stage)
         stage->Load(pack.Data(kCollisionKey), pack.Size(kCollisionKey), pack.Data(kGroupTableKey),
                     pack.Size(kGroupTableKey));
-    stageLayout = NewMember<BattleStageLayout>();
+    stageLayout = SceneNew<BattleStageLayout>();
     if (stageLayout) stageLayout->Load(pack.Data(kStageLayoutKey), pack.Size(kStageLayoutKey));
     Fighter::LoadStartPoints(pack.Data(kStartPointsKey), pack.Size(kStartPointsKey));
-    heatSetup = NewMember<HeatSetupTable>();
+    heatSetup = SceneNew<HeatSetupTable>();
     if (heatSetup) heatSetup->Load(pack.Data(kHeatSetupKey), pack.Size(kHeatSetupKey));
-    crowdPlacement = NewMember<BattleCrowdPlacement>();
+    crowdPlacement = SceneNew<BattleCrowdPlacement>();
     if (crowdPlacement) crowdPlacement->Load(pack.Data(kCrowdPlacementKey), pack.Size(kCrowdPlacementKey));
 
-    cameraRig = NewMember<CameraRig>();
-    timeScale = NewMember<BattleTimeScale>();
+    cameraRig = SceneNew<CameraRig>();
+    timeScale = SceneNew<BattleTimeScale>();
 
     loader->LoadMotionAppend();
     pack.Bind(loader->motionAppend);
     if (motionAppend) motionAppend->Load(pack.Data(kMotionAppendKey), pack.Size(kMotionAppendKey));
 
-    parameterTable = static_cast<uint8_t*>(OperatorNew(kParameterTableSize));
+    parameterTable = SceneNewBytes(kParameterTableSize);
     if (parameterTable)
         BattleParameterTable::Load(parameterTable, pack.Data(BattleParameterTable::kEntryKey),
                                    pack.Size(BattleParameterTable::kEntryKey));
 
-    items = NewMember<BattleItemUse>();
+    items = SceneNew<BattleItemUse>();
     if (items) items->Register();
 
-    sound = NewMember<BattleSound>();
+    sound = SceneNew<BattleSound>();
     if (sound)
         sound->Load(pack.Data(kVoiceTableKey), pack.Size(kVoiceTableKey), pack.Data(kMusicTableKey),
                     pack.Size(kMusicTableKey));
@@ -301,35 +272,35 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     loader->ReleaseTemporary();
 
     loader->LoadLowHealth();
-    lowHealthEffect = NewMember<BattleScreenOverlay>();
+    lowHealthEffect = SceneNew<BattleScreenOverlay>();
     if (lowHealthEffect) lowHealthEffect->Load(loader->lowHealth.data, loader->lowHealth.size);
     loader->ReleaseTemporary();
 
     loader->Load2D(adhoc != 0);
-    layoutResources = NewMember<BattleLayoutResources>();
+    layoutResources = SceneNew<BattleLayoutResources>();
     if (layoutResources)
         layoutResources->Load(loader->layout2D[0].data, loader->layout2D[0].size, loader->layout2D[1].data,
                               loader->layout2D[1].size);
-    caption = NewMember<BattleCaptionDisplay>();
+    caption = SceneNew<BattleCaptionDisplay>();
     if (caption) caption->Load(layoutResources);
-    choicePrompt = NewMember<BattleChoicePrompt>();
+    choicePrompt = SceneNew<BattleChoicePrompt>();
     if (choicePrompt) choicePrompt->Load(layoutResources);
-    buttonPrompt = NewMember<BattleButtonPrompt>();
+    buttonPrompt = SceneNew<BattleButtonPrompt>();
     if (buttonPrompt) buttonPrompt->Load(layoutResources);
-    timeDisplay = NewMember<BattleTimeDisplay>();
+    timeDisplay = SceneNew<BattleTimeDisplay>();
     if (timeDisplay) timeDisplay->Load(layoutResources);
-    hud = NewMember<BattleHud>();
+    hud = SceneNew<BattleHud>();
     if (hud) hud->Load(layoutResources);
-    counterDisplay = NewMember<BattleCounterDisplay>();
-    netResult = NewMember<BattleCseNetResult>(counterDisplay);
-    netTeamProgress = NewMember<BattleCseNetTeamProgress>(counterDisplay);
-    menuScreen = NewMember<BattleMenuScreen>();
+    counterDisplay = SceneNew<BattleCounterDisplay>();
+    netResult = SceneNew<BattleCseNetResult>(counterDisplay);
+    netTeamProgress = SceneNew<BattleCseNetTeamProgress>(counterDisplay);
+    menuScreen = SceneNew<BattleMenuScreen>();
     if (menuScreen) menuScreen->Load(layoutResources);
-    continueScreen = NewMember<BattleCseContinue>();
+    continueScreen = SceneNew<BattleCseContinue>();
     if (continueScreen) continueScreen->Load(layoutResources);
-    conditionDisplay = NewMember<BattleConditionDisplay>();
+    conditionDisplay = SceneNew<BattleConditionDisplay>();
     if (conditionDisplay) conditionDisplay->Load(layoutResources);
-    qte = NewMember<BattleQte>();
+    qte = SceneNew<BattleQte>();
     if (qte) qte->Load(layoutResources);
     if (adhoc) {
         if (counterDisplay) counterDisplay->Load(layoutResources);
@@ -348,7 +319,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
         }
     }
 
-    renderHolder = NewMember<BattleRenderHolder>();
+    renderHolder = SceneNew<BattleRenderHolder>();
     if (renderHolder && AdhocMode() == 0) {
         loader->LoadRenderHolder();
         renderHolder->Create(loader->renderHolder.data, Graphics::GetVramAddress() + GetScreenEffect()->renderTarget);
@@ -381,7 +352,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     loader->LoadExtraMotions();
     LoadMotions(motionLibrary, loader, loader->extraMotions);
 
-    intro = NewMember<BattleIntro>();
+    intro = SceneNew<BattleIntro>();
     loader->LoadIntroScript();
     pack.Bind(loader->introScript);
     if (intro) intro->LoadNames(pack.Data(BattleIntro::kNamesKey), pack.Size(BattleIntro::kNamesKey));
@@ -397,12 +368,12 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     }
 
     loader->LoadWeapons();
-    weapons = NewMember<BattleWeaponManager>();
+    weapons = SceneNew<BattleWeaponManager>();
     if (weapons)
         weapons->Setup(loader->weapons[0].data, loader->weapons[0].size, loader->weapons[1].data,
                        loader->weapons[1].size);
 
-    crowd = NewMember<BattleCrowdManager>();
+    crowd = SceneNew<BattleCrowdManager>();
     loader->LoadCrowdA();
     loader->LoadCrowdB();
     if (crowd) {
@@ -435,22 +406,22 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     pack.Unbind();
 
     loader->ReleaseTemporary();
-    cameras = NewMember<BattleCameraManager>();
+    cameras = SceneNew<BattleCameraManager>();
     if (cameras) cameras->Initialize();
-    pauseCamera = NewMember<PauseViewCamera>();
-    judge = NewMember<BattleJudge>();
-    statistics = NewMember<BattleStatistics>();
-    clock = NewMember<BattleClock>();
-    announcer = NewMember<BattleAnnouncer>();
+    pauseCamera = SceneNew<PauseViewCamera>();
+    judge = SceneNew<BattleJudge>();
+    statistics = SceneNew<BattleStatistics>();
+    clock = SceneNew<BattleClock>();
+    announcer = SceneNew<BattleAnnouncer>();
     if (announcer) announcer->Init();
-    bossScript = NewMember<BattleBossControl>();
+    bossScript = SceneNew<BattleBossControl>();
     if (bossScript) bossScript->Start();
 }
 
 void BattleManager::PrepareFighters() {
     if (BattleResourceLoader* loader = BattleResourceLoader::Instance()) {
         loader->LoadMotionPack();
-        if (motionLibrary) motionLibrary->LoadPack(loader->motionPack.data, 0, -1);
+        if (motionLibrary) motionLibrary->LoadPack(loader->motionPack.data, loader->motionPack.size, 0, -1);
         loader->ReleaseTemporary();
     }
     ResetForStart(false);
@@ -569,94 +540,58 @@ void BattleManager::ResetForRetry() {
 }
 
 void BattleManager::ReleaseMembers() {
-    DeleteMember(startInfo);
-    if (switches) switches->Unload();
-    DeleteMember(switches);
-    if (debugState) debugState->Unload();
-    DeleteMember(debugState);
-    DeleteMember(pauseInput);
-    if (stage) stage->Unload();
-    DeleteMember(stage);
-    if (stageLayout) stageLayout->Unload();
-    DeleteMember(stageLayout);
-    if (padInput) padInput->Release();
-    DeleteMember(padInput);
-    if (cameras) cameras->Unload();
-    DeleteMember(cameras);
-    DeleteMember(pauseCamera);
-    if (sound) sound->Unload();
-    DeleteMember(sound);
-    DeleteMember(motionLibrary);
-    if (motionAppend) motionAppend->Unload();
-    DeleteMember(motionAppend);
-    OperatorDelete(parameterTable);
-    parameterTable = nullptr;
-    if (heatSetup) heatSetup->Unload();
-    DeleteMember(heatSetup);
-    if (crowdPlacement) crowdPlacement->Unload();
-    DeleteMember(crowdPlacement);
-    if (intro) intro->Clear();
-    DeleteMember(intro);
-    if (items) items->Unregister();
-    DeleteMember(items);
-    DeleteMember(modelLoad);
-    DeleteMember(entryQueue);
-    DeleteMember(specialConditions);
-    if (lessons) lessons->Release();
-    DeleteMember(lessons);
-    DeleteMember(difficulty);
-    OperatorDelete(eventFlags);
-    eventFlags = nullptr;
-    if (announcer) announcer->Release();
-    DeleteMember(announcer);
-    DeleteMember(skillTable);
-    if (lowHealthEffect) lowHealthEffect->Unload();
-    DeleteMember(lowHealthEffect);
-    if (hud) hud->Unload();
-    DeleteMember(hud);
-    if (caption) caption->Unload();
-    DeleteMember(caption);
-    if (choicePrompt) choicePrompt->Unload();
-    DeleteMember(choicePrompt);
-    if (buttonPrompt) buttonPrompt->Unload();
-    DeleteMember(buttonPrompt);
-    if (timeDisplay) timeDisplay->Unload();
-    DeleteMember(timeDisplay);
-    if (menuScreen) menuScreen->Unload();
-    DeleteMember(menuScreen);
-    if (continueScreen) continueScreen->Unload();
-    DeleteMember(continueScreen);
-    if (conditionDisplay) conditionDisplay->Unload();
-    DeleteMember(conditionDisplay);
-    if (qte) qte->Unload();
-    DeleteMember(qte);
-    if (counterDisplay) counterDisplay->Unload();
-    DeleteMember(counterDisplay);
-    if (netResult) netResult->Unload();
-    DeleteMember(netResult);
-    if (netTeamProgress) netTeamProgress->Unload();
-    DeleteMember(netTeamProgress);
-    if (layoutResources) layoutResources->Unload();
-    DeleteMember(layoutResources);
-    if (effects) effects->Unload();
-    DeleteMember(effects);
-    if (background) background->Unload();
-    DeleteMember(background);
-    if (weapons) weapons->Teardown();
-    DeleteMember(weapons);
-    if (crowd) crowd->Unload();
-    DeleteMember(crowd);
-    DeleteMember(judge);
-    DeleteMember(statistics);
-    DeleteMember(clock);
+    SceneDelete(startInfo);
+    SceneDelete(switches, &SwitchBlock::Unload);
+    SceneDelete(debugState, &DebugState::Unload);
+    SceneDelete(pauseInput);
+    SceneDelete(stage, &BattleStage::Unload);
+    SceneDelete(stageLayout, &BattleStageLayout::Unload);
+    SceneDelete(padInput, &BattlePadInput::Release);
+    SceneDelete(cameras, &BattleCameraManager::Unload);
+    SceneDelete(pauseCamera);
+    SceneDelete(sound, &BattleSound::Unload);
+    SceneDelete(motionLibrary);
+    SceneDelete(motionAppend, &BattleMotionAppend::Unload);
+    SceneDeleteBytes(parameterTable);
+    SceneDelete(heatSetup, &HeatSetupTable::Unload);
+    SceneDelete(crowdPlacement, &BattleCrowdPlacement::Unload);
+    SceneDelete(intro, &BattleIntro::Clear);
+    SceneDelete(items, &BattleItemUse::Unregister);
+    SceneDelete(modelLoad);
+    SceneDelete(entryQueue);
+    SceneDelete(specialConditions);
+    SceneDelete(lessons, &BattleLessons::Release);
+    SceneDelete(difficulty);
+    SceneDeleteBytes(eventFlags);
+    SceneDelete(announcer, &BattleAnnouncer::Release);
+    SceneDelete(skillTable);
+    SceneDelete(lowHealthEffect, &BattleScreenOverlay::Unload);
+    SceneDelete(hud, &BattleHud::Unload);
+    SceneDelete(caption, &BattleCaptionDisplay::Unload);
+    SceneDelete(choicePrompt, &BattleChoicePrompt::Unload);
+    SceneDelete(buttonPrompt, &BattleButtonPrompt::Unload);
+    SceneDelete(timeDisplay, &BattleTimeDisplay::Unload);
+    SceneDelete(menuScreen, &BattleMenuScreen::Unload);
+    SceneDelete(continueScreen, &BattleCseContinue::Unload);
+    SceneDelete(conditionDisplay, &BattleConditionDisplay::Unload);
+    SceneDelete(qte, &BattleQte::Unload);
+    SceneDelete(counterDisplay, &BattleCounterDisplay::Unload);
+    SceneDelete(netResult, &BattleCseNetResult::Unload);
+    SceneDelete(netTeamProgress, &BattleCseNetTeamProgress::Unload);
+    SceneDelete(layoutResources, &BattleLayoutResources::Unload);
+    SceneDelete(effects, &BattleEffectManager::Unload);
+    SceneDelete(background, &BattleBackground::Unload);
+    SceneDelete(weapons, &BattleWeaponManager::Teardown);
+    SceneDelete(crowd, &BattleCrowdManager::Unload);
+    SceneDelete(judge);
+    SceneDelete(statistics);
+    SceneDelete(clock);
     ReleaseSceneObject(renderHolder);
-    DeleteMember(renderHolder);
-    if (cameraRig) cameraRig->Detach();
-    DeleteMember(cameraRig);
-    DeleteMember(timeScale);
-    DeleteMember(bossScript);
-    if (fighters) fighters->DestroyFighters();
-    DeleteMember(fighters);
+    SceneDelete(renderHolder);
+    SceneDelete(cameraRig, &CameraRig::Detach);
+    SceneDelete(timeScale);
+    SceneDelete(bossScript);
+    SceneDelete(fighters, &BattleFighterManager::DestroyFighters);
 }
 
 bool BattleManager::IsLeaveAllowed() const {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/common/SceneSingleton.h"
+
 class SceneBattle;
 class SwitchBlock;
 class DebugState;
@@ -89,13 +91,10 @@ struct BattleContinueValues {
     int32_t difficulty;
 };
 
-class BattleManager {
+// Instance, DestroyInstance and Current (the manager if it exists, never
+// made) come from SceneSingleton.
+class BattleManager : public SceneSingleton<BattleManager> {
 public:
-    static BattleManager* Instance();
-    static void DestroyInstance();
-    // The manager if it exists (no creation).
-    static BattleManager* Current();
-
     BattleManager();
 
     void ResetFlow(bool retry);

@@ -5,6 +5,7 @@
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/common/EntryCopy.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -21,6 +22,8 @@ bool Load(uint8_t* table, const void* data, size_t size) {
     if (take > 0) std::memcpy(table, data, take);
     if (take < kSize) {
         HostPrintf("*\n*\n*\nerr!! battle parameter size=%u (%u)\n*\n*\n*\n", unsigned(size), unsigned(kSize));
+        // A table that is there but cut short is a damaged resource.
+        if (size > 0) ReportDamagedEntry("battle parameter table", uint32_t(size), "is too short");
         return false;
     }
     return true;

@@ -12,8 +12,8 @@ constexpr size_t kDifficultyRows = 500;     // 4 rows of 13 floats
 constexpr size_t kDifficultyRowSize = 52;
 
 // Zeroes `table` (kSize bytes) and copies at most kSize bytes of the entry
-// into it. A missing or short entry is reported and returns false; the rest
-// of the table then stays zero.
+// into it. A missing or short entry is reported (a short one as a damaged
+// resource) and returns false; the rest of the table then stays zero.
 bool Load(uint8_t* table, const void* data, size_t size);
 
 // Reads of a table at a byte offset; a null table or an offset outside it reads 0.

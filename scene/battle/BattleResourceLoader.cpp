@@ -1,7 +1,5 @@
 #include "scene/battle/BattleResourceLoader.h"
 
-#include <new>
-
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/ResourceManager.h"
@@ -9,23 +7,6 @@
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
-
-BattleResourceLoader* BattleResourceLoader::instance_ = nullptr;
-
-BattleResourceLoader* BattleResourceLoader::Instance() {
-    if (!instance_) {
-        void* p = OperatorNew(sizeof(BattleResourceLoader));
-        if (p) instance_ = new (p) BattleResourceLoader();
-    }
-    return instance_;
-}
-
-void BattleResourceLoader::DestroyInstance() {
-    if (!instance_) return;
-    instance_->~BattleResourceLoader();
-    OperatorDelete(instance_);
-    instance_ = nullptr;
-}
 
 void BattleResourceLoader::Clear() {
     BattleResource* all[] = {&fighterArchive, &motionPack,         &commonMotions, &motionEntries, &motionSet,

@@ -9,13 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scene/common/SceneSingleton.h"
+
 struct BattleResource {
     uint32_t size;  // unpacked size
     void* data;
     bool IsEmpty() const { return data == nullptr || size == 0; }
 };
 
-class BattleResourceLoader {
+class BattleResourceLoader : public SceneSingleton<BattleResourceLoader> {
 public:
     static constexpr int kFighterSlots = 4;
     static constexpr uint32_t kWorkAreaSize = 0x20000;
@@ -48,9 +50,6 @@ public:
     BattleResource graphicsBlock;
     uint32_t workAreaSize[kFighterSlots];
     void* workArea[kFighterSlots];
-
-    static BattleResourceLoader* Instance();
-    static void DestroyInstance();
 
     void Clear();
     // Mode 0 is the only mode: four fighter work areas, then the largest block
@@ -87,8 +86,8 @@ public:
     static void LessonKeys(int lessonId, uint32_t* keyB, uint32_t* keyA);
 
 private:
+    friend struct ::SceneMemoryAccess;
     enum Where { kTemporary, kHeapA, kHeapB };
     BattleResourceLoader() { Clear(); }
     static void LoadOne(BattleResource* out, uint32_t key, Where where);
-    static BattleResourceLoader* instance_;
 };

@@ -1,11 +1,14 @@
 #include "scene/battle/BattleStartInfo.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
+#include "host/Bytes.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/Console.h"
@@ -449,82 +452,144 @@ bool BattleStartInfo::LoadEntrant(int slot, int n) { return CopyRecordToSlot(Ent
 // Debug start file
 
 namespace {
-// The elements of the debug start file and the values each one fills.
+// The elements of the debug start file, the values each one fills and the
+// range every value must lie in.
 struct DebugElement {
     const char* name;
     size_t offset;  // in BattleDebugValues
-    int count;      // 1: a single value read with GetInt
+    int count;      // the most values it holds (8 or fewer)
     bool floats;
+    int32_t min, max;  // ints only
 };
-#define HS_DEBUG_ELEMENT(name, field, count) \
-    { name, offsetof(BattleDebugValues, field), count, false }
+constexpr int32_t kAny = INT32_MIN, kMax = INT32_MAX;
+#define HS_DEBUG_INTS(name, field, count, min, max) \
+    { name, offsetof(BattleDebugValues, field), count, false, min, max }
 const DebugElement kDebugElements[] = {
-    HS_DEBUG_ELEMENT("battle_id", battleId, 1),
-    HS_DEBUG_ELEMENT("battle_spc_id", specialId, 1),
-    HS_DEBUG_ELEMENT("stage_id", stageId, 1),
-    HS_DEBUG_ELEMENT("fighter_id", fighterId, 4),
-    HS_DEBUG_ELEMENT("edit_id", editId, 4),
-    HS_DEBUG_ELEMENT("hp", hp, 4),
-    HS_DEBUG_ELEMENT("ai", ai, 4),
-    HS_DEBUG_ELEMENT("ai_type", aiType, 4),
-    HS_DEBUG_ELEMENT("enemy", enemy, 4),
-    {"scale_body", offsetof(BattleDebugValues, scaleBody), 4, true},
-    HS_DEBUG_ELEMENT("style_id", styleId, 4),
-    HS_DEBUG_ELEMENT("style_lv", styleLevel, 4),
-    HS_DEBUG_ELEMENT("style_parts_1P", styleParts[0], 5),
-    HS_DEBUG_ELEMENT("style_parts_2P", styleParts[1], 5),
-    HS_DEBUG_ELEMENT("style_parts_3P", styleParts[2], 5),
-    HS_DEBUG_ELEMENT("style_parts_4P", styleParts[3], 5),
-    HS_DEBUG_ELEMENT("vanish_1P", vanish[0], 2),
-    HS_DEBUG_ELEMENT("vanish_2P", vanish[1], 2),
-    HS_DEBUG_ELEMENT("vanish_3P", vanish[2], 2),
-    HS_DEBUG_ELEMENT("vanish_4P", vanish[3], 2),
-    HS_DEBUG_ELEMENT("free_skill", freeSkill, 7),
-    HS_DEBUG_ELEMENT("boss_battle", bossBattle, 1),
-    HS_DEBUG_ELEMENT("time", time, 1),
-    HS_DEBUG_ELEMENT("ext_situation", extSituation, 1),
-    HS_DEBUG_ELEMENT("intro", intro, 1),
-    HS_DEBUG_ELEMENT("happen_intro", happenIntro, 1),
-    HS_DEBUG_ELEMENT("endless_battle", endlessBattle, 1),
-    HS_DEBUG_ELEMENT("endless_battle_max", endlessBattleMax, 1),
-    HS_DEBUG_ELEMENT("limit_battle", limitBattle, 3),
-    HS_DEBUG_ELEMENT("ranking_battle", rankingBattle, 1),
-    HS_DEBUG_ELEMENT("rank", rank, 4),
-    HS_DEBUG_ELEMENT("hitman_battle", hitmanBattle, 1),
-    HS_DEBUG_ELEMENT("adhoc", adhoc, 1),
-    HS_DEBUG_ELEMENT("adhoc_entry", adhocEntry, 1),
-    HS_DEBUG_ELEMENT("adhoc_mode", adhocMode, 1),
-    HS_DEBUG_ELEMENT("support_char", supportChar, 1),
+    HS_DEBUG_INTS("battle_id", battleId, 1, kAny, kMax),
+    HS_DEBUG_INTS("battle_spc_id", specialId, 1, kAny, kMax),
+    HS_DEBUG_INTS("stage_id", stageId, 1, 0, kMax),
+    HS_DEBUG_INTS("fighter_id", fighterId, 4, 0, kMax),
+    HS_DEBUG_INTS("edit_id", editId, 4, kAny, kMax),
+    HS_DEBUG_INTS("hp", hp, 4, 0, kMax),
+    HS_DEBUG_INTS("ai", ai, 4, kAny, kMax),
+    HS_DEBUG_INTS("ai_type", aiType, 4, 0, 999),  // "AI_%03d"
+    HS_DEBUG_INTS("enemy", enemy, 4, kAny, kMax),
+    {"scale_body", offsetof(BattleDebugValues, scaleBody), 4, true, 0, 0},
+    HS_DEBUG_INTS("style_id", styleId, 4, kAny, kMax),
+    HS_DEBUG_INTS("style_lv", styleLevel, 4, kAny, kMax),
+    HS_DEBUG_INTS("style_parts_1P", styleParts[0], 5, kAny, kMax),
+    HS_DEBUG_INTS("style_parts_2P", styleParts[1], 5, kAny, kMax),
+    HS_DEBUG_INTS("style_parts_3P", styleParts[2], 5, kAny, kMax),
+    HS_DEBUG_INTS("style_parts_4P", styleParts[3], 5, kAny, kMax),
+    HS_DEBUG_INTS("vanish_1P", vanish[0], 2, kAny, kMax),
+    HS_DEBUG_INTS("vanish_2P", vanish[1], 2, kAny, kMax),
+    HS_DEBUG_INTS("vanish_3P", vanish[2], 2, kAny, kMax),
+    HS_DEBUG_INTS("vanish_4P", vanish[3], 2, kAny, kMax),
+    HS_DEBUG_INTS("free_skill", freeSkill, 7, kAny, kMax),
+    HS_DEBUG_INTS("boss_battle", bossBattle, 1, kAny, kMax),
+    HS_DEBUG_INTS("time", time, 1, 0, kMax),  // seconds; 0 is no limit
+    HS_DEBUG_INTS("ext_situation", extSituation, 1, kAny, kMax),
+    HS_DEBUG_INTS("intro", intro, 1, kAny, kMax),
+    HS_DEBUG_INTS("happen_intro", happenIntro, 1, kAny, kMax),
+    HS_DEBUG_INTS("endless_battle", endlessBattle, 1, kAny, kMax),
+    HS_DEBUG_INTS("endless_battle_max", endlessBattleMax, 1, 0, kMax),
+    HS_DEBUG_INTS("limit_battle", limitBattle, 3, kAny, kMax),
+    HS_DEBUG_INTS("ranking_battle", rankingBattle, 1, kAny, kMax),
+    HS_DEBUG_INTS("rank", rank, 4, kAny, kMax),
+    HS_DEBUG_INTS("hitman_battle", hitmanBattle, 1, kAny, kMax),
+    HS_DEBUG_INTS("adhoc", adhoc, 1, kAny, kMax),
+    HS_DEBUG_INTS("adhoc_entry", adhocEntry, 1, kAny, kMax),
+    HS_DEBUG_INTS("adhoc_mode", adhocMode, 1, 0, 3),
+    HS_DEBUG_INTS("support_char", supportChar, 1, kAny, kMax),
 };
-#undef HS_DEBUG_ELEMENT
+#undef HS_DEBUG_INTS
 
-void ReadDebugElement(const XmlReader& xml, BattleDebugValues* values) {
+void ReportBadStartFile(const char* problem) { HostError("%s: %s", BattleStartInfo::kDebugFile, problem); }
+
+// Reads the element under the cursor into `values` when it is one of the
+// file's; false (reported) when it holds no value, a value that is not a
+// number, more values than its slots or a value out of its range. Values are
+// read as they are written: a bad one is not taken as 0.
+bool ReadDebugElement(const XmlReader& xml, BattleDebugValues* values) {
     const char* name = xml.GetName();
     for (const DebugElement& e : kDebugElements) {
         if (std::strcmp(name, e.name) != 0) continue;
+        char problem[160];
+        const int given = xml.GetValueCount();
+        if (given == 0) {
+            std::snprintf(problem, sizeof problem, "<%s> holds no value", name);
+            ReportBadStartFile(problem);
+            return false;
+        }
+        if (given > e.count) {
+            std::snprintf(problem, sizeof problem, "<%s> holds %d values, at most %d", name, given, e.count);
+            ReportBadStartFile(problem);
+            return false;
+        }
+        float f[8] = {};  // no element holds more than 7 values
+        int32_t v[8] = {};
+        const int read = e.floats ? xml.GetFloatArray(f, e.count) : xml.GetIntArray(v, e.count);
+        const char* fault = read < given ? "is not a number" : nullptr;
+        for (int i = 0; !fault && i < read; ++i) {
+            if (e.floats ? !std::isfinite(f[i]) : (v[i] < e.min || v[i] > e.max))
+                fault = e.floats ? "is not a finite number" : "is out of its range";
+        }
+        if (fault) {
+            std::snprintf(problem, sizeof problem, "<%s>%.40s</%s> %s", name, xml.GetText(), name, fault);
+            ReportBadStartFile(problem);
+            return false;
+        }
+        // The fields are the struct's own words (int32 or float) at the offset.
         uint8_t* at = reinterpret_cast<uint8_t*>(values) + e.offset;
         if (e.floats)
-            xml.GetFloatArray(reinterpret_cast<float*>(at), e.count);
-        else if (e.count == 1)
-            *reinterpret_cast<int32_t*>(at) = xml.GetInt();
+            std::memcpy(at, f, sizeof(float) * size_t(read));
         else
-            xml.GetIntArray(reinterpret_cast<int32_t*>(at), e.count);
-        return;
+            std::memcpy(at, v, sizeof(int32_t) * size_t(read));
+        return true;
     }
+    return true;  // not one of the file's elements: skipped
 }
 }  // namespace
 
 bool BattleStartInfo::ParseDebugFile() {
-    std::memset(&debugValues, 0, sizeof(debugValues));
     DiskFile file;
-    if (!file.ReadAll(kDebugFile)) return false;
-    XmlReader xml;
-    const bool ok = xml.Parse(reinterpret_cast<const char*>(file.Data()), file.Size()) && xml.Find("start_info/");
-    if (ok) {
-        do ReadDebugElement(xml, &debugValues);
-        while (xml.Next() != 0);
+    const bool read = file.ReadAll(kDebugFile);
+    const bool ok = read ? ParseDebugText(file.Data(), file.Size(), &debugValues) : false;
+    if (!read) {
+        std::memset(&debugValues, 0, sizeof(debugValues));
+        ReportBadStartFile("the file cannot be read");
     }
     file.Close();
+    return ok;
+}
+
+bool BattleStartInfo::ParseDebugText(const uint8_t* text, size_t size, BattleDebugValues* values) {
+    std::memset(values, 0, sizeof(*values));
+    if (!text || size == 0) {
+        ReportBadStartFile("the file is empty");
+        return false;
+    }
+    XmlReader xml;
+    bool ok = xml.Parse(reinterpret_cast<const char*>(text), size);
+    if (!ok) {
+        ReportBadStartFile("the file is not well-formed XML");
+    } else if (!xml.Find("start_info/")) {
+        ReportBadStartFile("no <start_info> element with values");
+        ok = false;
+    } else {
+        do ok = ReadDebugElement(xml, values);
+        while (ok && xml.Next() != 0);
+    }
+    if (ok) {
+        bool anyFighter = false;
+        for (int32_t id : values->fighterId) anyFighter = anyFighter || id > 0;
+        if (!anyFighter) {
+            ReportBadStartFile("<fighter_id> names no fighter");
+            ok = false;
+        }
+    }
+    // A file that is not right starts nothing of what it says.
+    if (!ok) std::memset(values, 0, sizeof(*values));
     return ok;
 }
 
@@ -553,9 +618,12 @@ void BattleStartInfo::MakeDebugRecord(StartFighter* out, int slot) const {
     out->voice = -1;
 }
 
-void BattleStartInfo::ReadDebugFile() {
-    ParseDebugFile();
+bool BattleStartInfo::ReadDebugFile() {
+    // A bad file is reported and overwrites nothing: the battle then has no
+    // request and no fighters, and the run fails on the error.
+    if (!ParseDebugFile()) return false;
     WriteDebugSetup();
+    return true;
 }
 
 void BattleStartInfo::WriteDebugSetup() {

@@ -133,9 +133,17 @@ public:
 
     void Build(bool retry);
     void Rebuild() { Build(true); }
-    void ReadDebugFile();
-    // False when the file is missing or malformed (the values then stay 0).
+    // Parses the debug start file and writes its battle into the set-up
+    // record; false (reported, nothing written) when the file is not right.
+    bool ReadDebugFile();
+    // Reads the debug start file into debugValues. False when the file is
+    // missing or empty, is not XML, has no start_info element, holds a value
+    // that is not a number (or more values than the slots, or one out of its
+    // range) or names no fighter: each is reported with HostError, and the
+    // values are then all 0.
     bool ParseDebugFile();
+    // The same on the file's text.
+    static bool ParseDebugText(const uint8_t* text, size_t size, BattleDebugValues* values);
     void MakeDebugRecord(StartFighter* out, int slot) const;
     void SetPlayerCostumeId();
 

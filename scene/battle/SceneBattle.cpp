@@ -1,7 +1,5 @@
 #include "scene/battle/SceneBattle.h"
 
-#include <new>
-
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
@@ -301,7 +299,7 @@ void SceneBattle::Finalize() {
         shadowCaster = nullptr;
     }
     GetAdhocSession()->EndBattle();
-    if (BattleHeaps* heaps = BattleHeaps::Peek()) heaps->Free();
+    if (BattleHeaps* heaps = BattleHeaps::Current()) heaps->Free();
     BattleHeaps::DestroyInstance();
     BattleResourceLoader::DestroyInstance();
     GetStageSetup()->Apply();

@@ -1,14 +1,15 @@
-// The overlay image format: the 16-byte header, the static-initialiser table
-// and the global-destructor records. Header-only, so that hostcore's loader,
-// the packing tool and the fuzzer share one reading of it without linking any
-// scene code.
+// The overlay image format: the 16-byte header, the module's checksum, the
+// static-initialiser table and the global-destructor records. Header-only
+// (it needs zlib only), so that hostcore's loader, the packing tool and the
+// fuzzer share one reading of it without linking any scene code.
 //
 // Image layout (all words little-endian):
 //
 //     0         OverlayHeader (16 bytes)
 //     16        u32 payload length L
-//     20        payload: the module (ELF) bytes, zero-padded to a multiple of 4
-//     T         static-initialiser table: count x u32        (T = 20 + L rounded up to 4)
+//     20        u32 CRC-32 (zlib's) of the L module bytes
+//     24        payload: the module (ELF) bytes, zero-padded to a multiple of 4
+//     T         static-initialiser table: count x u32        (T = 24 + L rounded up to 4)
 //     T+4n      pointers to the destructor records: count x u32
 //     T+4n+4m   GlobalDestructorEntry records: count x 12 bytes; the image ends here
 //
@@ -23,7 +24,13 @@
 // link order), a record's object and destructor index the module's "hs_gdtor"
 // section (its GlobalObjectRecords in link order). The loader resolves them
 // after loading the module.
+//
+// The checksum is ours, outside the 16-byte header: the dynamic loader trusts
+// the module's ELF headers, and a damaged one would fault inside it, so a
+// module whose bytes changed is refused before anything of it is mapped.
 #pragma once
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +43,8 @@
 
 constexpr uint32_t kOverlayBaseAddress = 0x08BF12E0u;
 constexpr size_t kOverlayHeaderSize = 16;
-constexpr size_t kOverlayPayloadOffset = kOverlayHeaderSize + 4;
+constexpr size_t kOverlayChecksumOffset = kOverlayHeaderSize + 4;
+constexpr size_t kOverlayPayloadOffset = kOverlayHeaderSize + 8;
 constexpr size_t kGlobalDestructorEntrySize = 12;
 // Largest image the loader accepts (the disc's file limit).
 constexpr size_t kOverlayMaxImageSize = 64u * 1024u * 1024u;
@@ -62,6 +70,7 @@ struct OverlayImage {
     OverlayHeader header;
     size_t payloadOffset;
     uint32_t payloadSize;
+    uint32_t payloadCrc;
     std::vector<uint32_t> staticInits;               // module initialiser index, in table order
     std::vector<GlobalDestructorEntry> destructors;  // in the order of the pointer array
 };
@@ -88,6 +97,16 @@ namespace overlay_detail {
 inline bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
+}
+inline uint32_t Crc32(const uint8_t* data, size_t size) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most a uInt at a time; images stay far below that, but say so.
+    for (size_t done = 0; done < size;) {
+        const uInt n = uInt(std::min<size_t>(size - done, 1u << 30));
+        crc = crc32(crc, data + done, n);
+        done += n;
+    }
+    return uint32_t(crc);
 }
 inline std::string Hex(uint32_t v) {
     char buf[16];
@@ -123,6 +142,10 @@ inline bool ParseOverlayImage(const uint8_t* data, size_t size, OverlayImage* ou
     if (payloadSize > size - kOverlayPayloadOffset)
         return Fail(error,
                     "module length " + std::to_string(payloadSize) + " runs past the end of the image (" + bytes + ")");
+    const uint32_t crc = ReadU32LE(data + kOverlayChecksumOffset);
+    const uint32_t actual = overlay_detail::Crc32(data + kOverlayPayloadOffset, payloadSize);
+    if (crc != actual)
+        return Fail(error, "its module is damaged: checksum " + Hex(actual) + ", the image records " + Hex(crc));
     const size_t tableOffset = (kOverlayPayloadOffset + payloadSize + 3) & ~size_t(3);
 
     size_t start = 0, end = 0;
@@ -152,6 +175,7 @@ inline bool ParseOverlayImage(const uint8_t* data, size_t size, OverlayImage* ou
     image.header = h;
     image.payloadOffset = kOverlayPayloadOffset;
     image.payloadSize = payloadSize;
+    image.payloadCrc = crc;
     image.staticInits.resize(n);
     std::vector<bool> seen(n > m ? n : m, false);
     for (size_t i = 0; i < n; ++i) {
@@ -208,6 +232,7 @@ inline std::vector<uint8_t> BuildOverlayImage(uint32_t overlayId, const uint8_t*
     h.staticInitEnd = uint32_t(kOverlayBaseAddress + pointerOffset);
     WriteOverlayHeader(image.data(), h);
     WriteU32LE(image.data() + kOverlayHeaderSize, payloadSize);
+    WriteU32LE(image.data() + kOverlayChecksumOffset, overlay_detail::Crc32(payload, payloadSize));
     if (payloadSize) std::memcpy(image.data() + kOverlayPayloadOffset, payload, payloadSize);
     for (uint32_t i = 0; i < staticInitCount; ++i) WriteU32LE(image.data() + tableOffset + 4 * i, i);
     for (uint32_t i = 0; i < destructorCount; ++i) {

@@ -17,7 +17,8 @@ public:
     void Initialize() override {
         const SceneRequest* r = GetSceneManager()->GetSceneParameter();
         if (r) request_ = *r;
-        HostTrace::Event("TestOverlay::Initialize", "beta", request_.sceneId, request_.arg[0], request_.arg[1], request_.arg[2]);
+        HostTrace::Event("TestOverlay::Initialize", "beta", request_.sceneId, request_.arg[0], request_.arg[1],
+                         request_.arg[2]);
     }
     void Finalize() override { HostTrace::Event("TestOverlay::Finalize", "beta", frames_); }
     void Update() override {
@@ -27,7 +28,7 @@ public:
     }
 
 private:
-    SceneRequest request_ = {-1, 0, 0, 0};
+    SceneRequest request_ = {-1, {0, 0, 0}};
     int frames_ = 0;
 };
 

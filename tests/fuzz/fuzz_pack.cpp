@@ -5,8 +5,10 @@
 
 #include "host/Bytes.h"
 #include "host/PackReader.h"
+#include "hostcore/control/ConsoleControl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Console::Clear();  // the console keeps what every input reported
     if (size > 0xFFFFFFFFu) return 0;
     // An exact copy, so that a read past the end is caught.
     std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);

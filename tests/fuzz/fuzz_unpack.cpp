@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "host/ResourceManager.h"
+#include "hostcore/control/ConsoleControl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Console::Clear();  // the console keeps what every input reported
     if (size > 0xFFFFFFFFu) return 0;
     std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
     if (size) std::memcpy(copy.get(), data, size);

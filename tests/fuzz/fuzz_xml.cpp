@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "host/XmlReader.h"
+#include "hostcore/control/ConsoleControl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Console::Clear();  // the console keeps what every input reported
     // Not zero-terminated: Parse must keep to `size`.
     std::unique_ptr<char[]> copy(new char[size ? size : 1]);
     if (size) std::memcpy(copy.get(), data, size);

@@ -3,9 +3,10 @@
 
 #include <string>
 
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore_test_util.h"
 
 using hostcore_test::TempDir;
@@ -19,11 +20,11 @@ protected:
         ASSERT_FALSE(disc_.Path().empty());
         ASSERT_TRUE(WriteText(disc_ / "config/start_info.xml", "<start_info/>"));
         ASSERT_TRUE(WriteText(outside_ / "secret.txt", "secret"));
-        savedRoot_ = DiskFile::Root();
-        DiskFile::SetRoot(disc_.Path());
+        savedRoot_ = DiskControl::Root();
+        DiskControl::SetRoot(disc_.Path());
         Console::Clear();
     }
-    void TearDown() override { DiskFile::SetRoot(savedRoot_); }
+    void TearDown() override { DiskControl::SetRoot(savedRoot_); }
 
     TempDir disc_;
     TempDir outside_;
@@ -45,7 +46,7 @@ class DiskFileRefusedPath : public DiskFileTest, public ::testing::WithParamInte
 TEST_P(DiskFileRefusedPath, IsReportedAndNotRead) {
     DiskFile f;
     ASSERT_TRUE(f.ReadAll("config/start_info.xml"));
-    EXPECT_EQ(DiskFile::Resolve(GetParam()), "");
+    EXPECT_EQ(DiskControl::Resolve(GetParam()), "");
     EXPECT_FALSE(f.ReadAll(GetParam()));
     EXPECT_EQ(f.Size(), 0u);  // the earlier contents are gone too
     EXPECT_NE(Console::Text().find("DiskFile: refused path"), std::string::npos) << Console::Text();
@@ -96,9 +97,9 @@ TEST_F(DiskFileTest, RefusesAFileOverTheLimit) {
 }
 
 TEST_F(DiskFileTest, WithoutARootPathsAreTakenFromTheCurrentDirectory) {
-    DiskFile::SetRoot("");
-    EXPECT_EQ(DiskFile::Resolve("config/start_info.xml"), "config/start_info.xml");
-    EXPECT_EQ(DiskFile::Resolve("../x"), "");
+    DiskControl::SetRoot("");
+    EXPECT_EQ(DiskControl::Resolve("config/start_info.xml"), "config/start_info.xml");
+    EXPECT_EQ(DiskControl::Resolve("../x"), "");
     char* cwd = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(disc_.Path().c_str()), 0);
     DiskFile f;

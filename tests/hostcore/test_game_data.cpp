@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/GameData.h"
+#include "hostcore/control/GameDataControl.h"
+#include "hostcore/control/StandIn.h"
 
 namespace {
 
@@ -37,6 +42,21 @@ TEST(GameData, RecordPointersNameTheBlockSlots) {
     BattleSetupPtr->SetU32(0, 5);
     GameDataControl::Reset();
     EXPECT_EQ(BattleSetupPtr->U32(0), 0u);
+}
+
+// The block is a plain global: a slot a scene points at its own record is
+// reported while held and pointed back at hostcore's record when the overlay goes.
+TEST(GameData, ASlotPointedElsewhereIsHeldUntilTheOverlayGoes) {
+    GameRecord* own = GameDataInstance.records[kMailData];
+    GameRecord mine(64);
+    GameDataInstance.records[kMailData] = &mine;
+    std::vector<const void*> held;
+    for (const StandIn::HeldPointer& h : StandIn::HeldPointers())
+        if (std::string(h.module) == "GameData") held.push_back(h.pointer);
+    EXPECT_EQ(held, (std::vector<const void*>{&mine}));
+    StandIn::OverlayUnloaded();
+    EXPECT_EQ(MailDataPtr, own);
+    for (const StandIn::HeldPointer& h : StandIn::HeldPointers()) EXPECT_STRNE(h.module, "GameData");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "host/Memory.h"
+#include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/StandIn.h"
 
 namespace {
 
@@ -40,21 +42,38 @@ TEST(MemoryArena, RefusesBadAlignmentAndAnUnsetBlock) {
 }
 
 TEST(Memory, AlignedBlocksAreCountedPerHeapAndFailuresCanBeForced) {
-    size_t before = Memory::LiveBlocks(2);
+    size_t before = MemoryControl::LiveBlocks(2);
     void* p = AllocAligned(100, 64, 2);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
-    EXPECT_EQ(Memory::LiveBlocks(2), before + 1);
+    EXPECT_EQ(MemoryControl::LiveBlocks(2), before + 1);
     FreeAligned(p);
-    EXPECT_EQ(Memory::LiveBlocks(2), before);
+    EXPECT_EQ(MemoryControl::LiveBlocks(2), before);
     EXPECT_EQ(AllocAligned(16, 16, Memory::kHeapCount), nullptr);
     EXPECT_EQ(AllocAligned(16, 24, 0), nullptr);
-    Memory::FailNextAllocations(1);
+    MemoryControl::FailNextAllocations(1);
     EXPECT_EQ(OperatorNew(8), nullptr);
     void* q = OperatorNew(8);
     EXPECT_NE(q, nullptr);
     OperatorDelete(q);
     OperatorDelete(nullptr);
+}
+
+TEST(Memory, LiveCountsFollowRealBlocksAcrossAReset) {
+    size_t objects = MemoryControl::LiveObjects();
+    void* o = OperatorNew(4);
+    void* b = AllocAligned(32, 32, 1);
+    size_t blocks = MemoryControl::LiveBlocks(1);
+    MemoryControl::FailNextAllocations(5);
+    StandIn::Reset();
+    // The forced failures end; the blocks are still out, and still counted.
+    EXPECT_EQ(MemoryControl::PendingFailures(), 0);
+    EXPECT_EQ(MemoryControl::LiveObjects(), objects + 1);
+    EXPECT_EQ(MemoryControl::LiveBlocks(1), blocks);
+    OperatorDelete(o);
+    FreeAligned(b);
+    EXPECT_EQ(MemoryControl::LiveObjects(), objects);
+    EXPECT_EQ(MemoryControl::LiveBlocks(1), blocks - 1);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore_test_util.h"
 
 using namespace PackFormat;
@@ -148,9 +148,9 @@ TEST_P(PackReaderCorrupt, IsReportedAndLeavesTheReaderUnbound) {
     EXPECT_EQ(r.EntryCount(), 0u);
     EXPECT_EQ(r.EntryDataByName("logo.gim"), nullptr);
     EXPECT_EQ(r.EntryDataAt(0), nullptr);
-    EXPECT_NE(Console::Text().find(std::string("PackReader: corrupt pack (") + GetParam().report + ")"),
-              std::string::npos)
-        << Console::Text();
+    // An error of the run: the pack was given, so the scene needed it.
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    EXPECT_EQ(Console::Errors()[0], std::string("PackReader: corrupt pack (") + GetParam().report + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,9 +209,12 @@ TEST(PackReader, RefusesNullAndTinyInput) {
     Console::Clear();
     PackReader r;
     EXPECT_FALSE(r.Attach(nullptr, 100));
+    EXPECT_FALSE(r.Attach(nullptr));
+    EXPECT_TRUE(Console::Errors().empty()) << "no data is the scene's empty resource";
     uint8_t header[kHeaderSize] = {'H', 'P', 'A', 'K'};
     EXPECT_FALSE(r.Attach(header, 4));
-    EXPECT_NE(Console::Text().find("shorter than its header"), std::string::npos);
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_NE(Console::Errors()[0].find("shorter than its header"), std::string::npos);
 }
 
 TEST(PackReader, AcceptsAnEmptyPack) {

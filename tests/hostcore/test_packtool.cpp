@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -8,6 +9,9 @@
 #include "host/Bytes.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "host/ResourceManager.h"
+#include "hostcore/tools/packtool/PackManifest.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore_test_util.h"
 
 using hostcore_test::ReadBytes;
@@ -111,6 +115,110 @@ INSTANTIATE_TEST_SUITE_P(Cases, PacktoolError, ::testing::Values(
     ManifestError{"\n\nG a \\\n  u8:1 \\\n  u8:x\n", "m.txt:3: bad u8 value"},
     ManifestError{"G a u8:1 \\\n", "continues past the end"}));
 // clang-format on
+
+// packtool --list PATH: its exit status, output and error output.
+int RunList(const TempDir& dir, const std::string& path, std::string* out, std::string* errors) {
+    std::string cmd = std::string("'") + HS_PACKTOOL + "' --list '" + path + "' >'" + (dir / "out.txt") + "' 2>'" +
+                      (dir / "err.txt") + "'";
+    int rc = std::system(cmd.c_str());
+    std::vector<uint8_t> o = ReadBytes(dir / "out.txt"), e = ReadBytes(dir / "err.txt");
+    *out = std::string(o.begin(), o.end());
+    *errors = std::string(e.begin(), e.end());
+    return rc;
+}
+
+TEST(Packtool, ListsTheEntriesOfAPack) {
+    TempDir dir;
+    ASSERT_TRUE(hostcore_test::WriteBytes(dir / "p.pack",
+                                          PackWriter::Build({{0x20, {1, 2, 3}, true, 0x7}, {0x10, {4}, false, 0x7}})));
+    std::string out, errors;
+    ASSERT_EQ(RunList(dir, dir / "p.pack", &out, &errors), 0) << errors;
+    EXPECT_EQ(out, "0x00000007 0x00000010          1\n0x00000007 0x00000020         23 packed\n");
+}
+
+TEST(Packtool, ListRefusesWhatIsNotAPackFile) {
+    TempDir dir;
+    ASSERT_TRUE(WriteText(dir / "folder/x", "x"));
+    ASSERT_TRUE(WriteText(dir / "text.pack", "not a pack"));
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "folder", "is not a file"},
+        {dir / "missing.pack", "is not a file"},
+        {dir / "text.pack", "is not a valid pack"},
+    };
+    for (const auto& c : cases) {
+        std::string out, errors;
+        const int rc = RunList(dir, c.first, &out, &errors);
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << c.first << ": " << rc;
+        EXPECT_NE(errors.find("packtool: " + c.first + " " + c.second), std::string::npos) << errors;
+    }
+}
+
+TEST(PackWriter, WritesWhatThePackReaderReadsBackByGroupAndKey) {
+    const std::vector<uint8_t> big(5000, 'z');
+    const std::vector<uint8_t> pack = PackWriter::Build({
+        {0x30, {'c'}},
+        {0x10, {'a', 'b'}, false, 0x200},
+        {0x10, big, true},
+        {0x20, {}},
+    });
+    PackReader r;
+    ASSERT_TRUE(r.Attach(pack.data(), uint32_t(pack.size())));
+    ASSERT_EQ(r.GroupCount(), 2u);
+    EXPECT_EQ(r.GroupKeyAt(0), 0u);
+    EXPECT_EQ(r.GroupKeyAt(1), 0x200u);
+    ASSERT_EQ(r.EntryCount(), 4u);
+    // Sorted by group, then by key; each entry's data aligned.
+    EXPECT_EQ(r.EntryKeyAt(0), 0x10u);
+    EXPECT_EQ(r.EntryKeyAt(1), 0x20u);
+    EXPECT_EQ(r.EntryKeyAt(2), 0x30u);
+    EXPECT_EQ(r.EntryGroupKeyAt(3), 0x200u);
+    for (uint32_t i = 0; i < r.EntryCount(); ++i)
+        EXPECT_EQ((static_cast<const uint8_t*>(r.EntryDataAt(i)) - pack.data()) % PackFormat::kDataAlignment, 0) << i;
+    EXPECT_EQ(r.EntrySize(0x20), 0u);
+    EXPECT_EQ(std::string(static_cast<const char*>(r.GroupEntryData(0x200, 0x10)), 2), "ab");
+    // The compressed entry is a packed resource that unpacks to its data.
+    const void* packed = r.GroupEntryData(0, 0x10);
+    const uint32_t packedSize = r.GroupEntrySize(0, 0x10);
+    EXPECT_EQ(ReadU32LE(static_cast<const uint8_t*>(packed)), PackedResource::kMagic);
+    EXPECT_LT(packedSize, big.size());
+    std::vector<uint8_t> out(big.size());
+    ASSERT_TRUE(ResourceUnpack(out.data(), uint32_t(out.size()), packed, packedSize));
+    EXPECT_EQ(out, big);
+    ResourceFreeTemp();
+}
+
+TEST(PackWriter, WritesAnEmptyPack) {
+    const std::vector<uint8_t> pack = PackWriter::Build({});
+    PackReader r;
+    ASSERT_TRUE(r.Attach(pack.data(), uint32_t(pack.size())));
+    EXPECT_EQ(pack.size(), PackFormat::kHeaderSize);
+    EXPECT_EQ(r.EntryCount(), 0u);
+}
+
+// The manifest parser as a library: files come through the caller's reader,
+// and the data of all entries is bounded.
+TEST(PackManifest, ReadsFilesThroughTheGivenReaderAndBoundsTheData) {
+    PackManifest::Options options;
+    std::vector<std::string> asked;
+    options.readFile = [&asked](const std::string& path, std::vector<uint8_t>* out) {
+        asked.push_back(path);
+        *out = {'F', 'I', 'L', 'E'};
+        return true;
+    };
+    options.maxDataBytes = 200;
+    PackManifest::Manifest m;
+    std::string error;
+    ASSERT_TRUE(PackManifest::Parse("G a x.bin text:! packed\n", "m", "/d", &m, &error, options)) << error;
+    ASSERT_EQ(m.entries.size(), 1u);
+    EXPECT_EQ(m.entries[0].data, (std::vector<uint8_t>{'F', 'I', 'L', 'E', '!'}));
+    EXPECT_TRUE(m.entries[0].packed);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/d/x.bin"}));
+    EXPECT_EQ(m.sources, asked);
+
+    PackManifest::Manifest big;
+    EXPECT_FALSE(PackManifest::Parse("G a zero:100\nG b zero:100\n", "m", "/d", &big, &error, options));
+    EXPECT_EQ(error, "m:2: the entries' data would exceed 200 bytes");
+}
 
 TEST(Packtool, RejectsBadArguments) {
     std::string cmd = std::string("'") + HS_PACKTOOL + "' 2>/dev/null";

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "host/Pad.h"
+#include "hostcore/control/PadControl.h"
 
 namespace {
 
@@ -28,19 +30,97 @@ TEST_F(PadTest, ScriptHoldsEachLineUntilTheNext) {
     EXPECT_EQ(GetPad()->released, uint32_t(kPadCircle));
 }
 
-class PadScriptError : public PadTest, public ::testing::WithParamInterface<const char*> {};
+TEST_F(PadTest, NumbersAreDecimalOrHexAndTheLastLineOfAFrameWins) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("010 0x10\r\n10 16 0x10 -0x20\n\t10\t32   \n", &error)) << error;
+    PadControl::ApplyScriptFrame(9);
+    EXPECT_EQ(GetPad()->held, 0u);  // "010" is ten, not eight
+    PadControl::ApplyScriptFrame(10);
+    EXPECT_EQ(GetPad()->held, uint32_t(kPadRight));
+    EXPECT_EQ(GetPad()->stickX, 0);
+    // Frames may be asked for in any order.
+    PadControl::ApplyScriptFrame(0xFFFFFFFFu);
+    EXPECT_EQ(GetPad()->held, uint32_t(kPadRight));
+    PadControl::ApplyScriptFrame(3);
+    EXPECT_EQ(GetPad()->held, 0u);
+}
+
+// A script of many states is looked up, not scanned: a long run with one
+// state change a frame stays quick (scanning from the start each frame took
+// minutes here).
+TEST_F(PadTest, LongScriptPlaysInTimeProportionalToItsLength) {
+    const uint32_t kFrames = 200000;
+    std::string script;
+    for (uint32_t f = 0; f < kFrames; ++f) script += std::to_string(f) + " " + std::to_string(f & 0xFFFF) + "\n";
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PadControl::LoadScript(script, &error)) << error;
+    uint64_t sum = 0;
+    for (uint32_t f = 0; f < kFrames; ++f) {
+        PadControl::ApplyScriptFrame(f);
+        sum += GetPad()->held;
+        ASSERT_EQ(GetPad()->held, f & 0xFFFF) << f;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_GT(sum, 0u);
+}
+
+TEST_F(PadTest, OversizedScriptsAreRefused) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("0 0x8000\n", &error));
+    EXPECT_FALSE(PadControl::LoadScript(std::string(PadControl::kMaxScriptSize + 1, ' '), &error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    std::string many;
+    for (size_t i = 0; i <= PadControl::kMaxScriptLines; ++i) many += "0 1\n";
+    EXPECT_FALSE(PadControl::LoadScript(many, &error));
+    EXPECT_NE(error.find("line " + std::to_string(PadControl::kMaxScriptLines + 1) + ": more than"), std::string::npos)
+        << error;
+    // Comments and blank lines do not count.
+    EXPECT_TRUE(PadControl::LoadScript(std::string(PadControl::kMaxScriptLines + 10, '\n') + "5 2\n", &error)) << error;
+    PadControl::ApplyScriptFrame(5);
+    EXPECT_EQ(GetPad()->held, 2u);
+}
+
+struct BadLine {
+    const char* name;
+    std::string line;
+};
+
+class PadScriptError : public PadTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(PadScriptError, IsRefusedWithTheLineAndKeepsTheOldScript) {
     std::string error;
     ASSERT_TRUE(PadControl::LoadScript("0 0x8000\n", &error));
-    EXPECT_FALSE(PadControl::LoadScript(std::string("1 0\n") + GetParam() + "\n", &error));
+    EXPECT_FALSE(PadControl::LoadScript(std::string("1 0\n") + GetParam().line + "\n", &error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     PadControl::ApplyScriptFrame(5);
     EXPECT_EQ(GetPad()->held, uint32_t(kPadSquare));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError,
-                         ::testing::Values("3", "3 1 2", "3 1 2 3 4", "x 1", "3 zz", "3 -1", "3 0x100000000",
-                                           "3 1 128 0", "3 1 0 -129", "0 1", "3 1.5"));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
+    BadLine{"FrameOnly", "3"},
+    BadLine{"ThreeWords", "3 1 2"},
+    BadLine{"FiveWords", "3 1 2 3 4"},
+    BadLine{"ManyWords", "3 1 2 3 4 5 6 7 8 9 10"},
+    BadLine{"FrameNotANumber", "x 1"},
+    BadLine{"HeldNotANumber", "3 zz"},
+    BadLine{"HeldNegative", "3 -1"},
+    BadLine{"FrameNegative", "-3 1"},
+    BadLine{"HeldTooWide", "3 0x100000000"},
+    BadLine{"FrameTooLarge", "4294967296 1"},
+    BadLine{"HugeNumber", "3 99999999999999999999999999"},
+    BadLine{"StickTooFarRight", "3 1 128 0"},
+    BadLine{"StickTooFarUp", "3 1 0 -129"},
+    BadLine{"FrameGoesBack", "0 1"},
+    BadLine{"Fraction", "3 1.5"},
+    BadLine{"BareHexPrefix", "3 0x"},
+    BadLine{"BareMinus", "3 1 - 0"},
+    BadLine{"PlusSign", "+3 1"},
+    BadLine{"TrailingJunk", "3 1x"},
+    BadLine{"NulByte", std::string("3 1\0", 4)}),
+    [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

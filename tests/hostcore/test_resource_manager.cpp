@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore_test_util.h"
 
 using hostcore_test::ReadBytes;
@@ -27,14 +30,14 @@ protected:
         ASSERT_TRUE(reader_.Attach(pack_.data(), uint32_t(pack_.size())));
         lorem_ = ReadBytes(std::string(HS_TEST_SOURCES) + "/lorem.txt");
         ASSERT_FALSE(lorem_.empty());
-        savedRoot_ = DiskFile::Root();
-        GetResourceManager()->Clear();
+        savedRoot_ = DiskControl::Root();
+        ResourceControl::Clear();
         Console::Clear();
     }
     void TearDown() override {
         ResourceFreeTemp();
-        GetResourceManager()->Clear();
-        DiskFile::SetRoot(savedRoot_);
+        ResourceControl::Clear();
+        DiskControl::SetRoot(savedRoot_);
     }
     // The packed fixture entry, copied into a block of exactly `len` bytes.
     std::unique_ptr<uint8_t[]> PackedCopy(uint32_t len) const {
@@ -160,10 +163,10 @@ TEST_F(ResourceTest, UnpackRefusesAMismatchedBufferOrNoData) {
 }
 
 TEST_F(ResourceTest, LoadPackAddsEveryEntryUnderItsKey) {
-    DiskFile::SetRoot(HS_TEST_FIXTURES);
+    DiskControl::SetRoot(HS_TEST_FIXTURES);
     ResourceManager* rm = GetResourceManager();
-    ASSERT_TRUE(rm->LoadPack("resources.pack"));
-    EXPECT_EQ(rm->Count(), 7u);  // "shared" is in two groups: one key
+    ASSERT_TRUE(ResourceControl::LoadPack("resources.pack"));
+    EXPECT_EQ(ResourceControl::Count(), 7u);  // "shared" is in two groups: one key
     EXPECT_EQ(std::string(static_cast<const char*>(rm->GetDataByName("logo.gim")), rm->GetSizeByName("logo.gim")),
               "LOGO-IMAGE");
     EXPECT_EQ(rm->GetSize(0xC8440F4C), 5u);
@@ -174,35 +177,153 @@ TEST_F(ResourceTest, LoadPackAddsEveryEntryUnderItsKey) {
     // The manager keeps its own copies: the disc file is not needed any more.
     const void* packed = rm->GetDataByName("lorem.txt");
     EXPECT_EQ(ResourceUnpackedSize(packed, rm->GetSizeByName("lorem.txt")), lorem_.size());
+    EXPECT_TRUE(Console::Errors().empty());
 }
 
-TEST_F(ResourceTest, LoadPackOfABadFileAddsNothing) {
+TEST_F(ResourceTest, LoadPackOfABadFileIsAnErrorAndAddsNothing) {
     TempDir disc;
     std::vector<uint8_t> truncated(pack_.begin(), pack_.end() - 1);
     ASSERT_TRUE(hostcore_test::WriteBytes(disc / "truncated.pack", truncated));
-    DiskFile::SetRoot(disc.Path());
-    ResourceManager* rm = GetResourceManager();
-    rm->Add(1, "x", 1);
-    for (const char* path : {"truncated.pack", "missing.pack", "../resources.pack"}) {
+    ASSERT_TRUE(hostcore_test::WriteText(disc / "dir.pack/x", "x"));
+    DiskControl::SetRoot(disc.Path());
+    ResourceControl::Add(1, "x", 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"truncated.pack", "it is not a valid pack (total size outside the data)"},
+        {"missing.pack", "the file cannot be read"},
+        {"dir.pack", "the file cannot be read"},
+        {"../resources.pack", "the file cannot be read"},
+    };
+    for (const auto& c : cases) {
         Console::Clear();
-        EXPECT_FALSE(rm->LoadPack(path)) << path;
-        EXPECT_NE(Console::Text().find(std::string("ResourceManager: cannot load pack \"") + path + "\""),
-                  std::string::npos)
-            << Console::Text();
+        EXPECT_FALSE(ResourceControl::LoadPack(c.first)) << c.first;
+        ASSERT_EQ(Console::Errors().size(), 1u) << c.first << Console::Text();
+        EXPECT_EQ(Console::Errors()[0],
+                  std::string("ResourceManager: cannot load pack \"") + c.first + "\": " + c.second);
     }
-    EXPECT_EQ(rm->Count(), 1u);
+    EXPECT_EQ(ResourceControl::Count(), 1u);
 }
 
 TEST_F(ResourceTest, AddReplacesAndCopies) {
     ResourceManager* rm = GetResourceManager();
     std::string text = "first";
-    rm->Add(7, text.data(), uint32_t(text.size()));
+    ResourceControl::Add(7, text.data(), uint32_t(text.size()));
     text[0] = 'X';
     EXPECT_EQ(std::string(static_cast<const char*>(rm->GetData(7)), rm->GetSize(7)), "first");
-    rm->Add(7, "second!", 7);
+    ResourceControl::Add(7, "second!", 7);
     EXPECT_EQ(std::string(static_cast<const char*>(rm->GetData(7)), rm->GetSize(7)), "second!");
-    rm->Clear();
+    ResourceControl::Clear();
     EXPECT_EQ(rm->GetData(7), nullptr);
+}
+
+// Resources the scene asks for that do not open: the run gets an error that
+// names the resource and its pack; an absent one is not an error.
+class ResourceErrorTest : public ResourceTest {
+protected:
+    static constexpr uint32_t kNested = 0x0000A001, kPacked = 0x0000A002, kPlain = 0x0000A003;
+
+    // res/test.pack on a fresh disc with the given entries, loaded.
+    void LoadDisc(std::vector<PackWriter::Entry> entries) {
+        ASSERT_TRUE(hostcore_test::WriteBytes(disc_ / "res/test.pack", PackWriter::Build(std::move(entries))));
+        DiskControl::SetRoot(disc_.Path());
+        ASSERT_TRUE(ResourceControl::LoadPack("res/test.pack"));
+        Console::Clear();
+    }
+    static std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+    static std::vector<uint8_t> CorruptStream() {
+        std::vector<uint8_t> packed = PackWriter::Compress(Text(std::string(200, 'a')));
+        packed[PackedResource::kHeaderSize + 4] ^= 0x5A;
+        return packed;
+    }
+
+    TempDir disc_;
+};
+
+TEST_F(ResourceErrorTest, AGoodNestedPackAndPackedEntryOpenWithoutErrors) {
+    LoadDisc({{kNested, PackWriter::Build({{1, Text("inner")}})}, {kPacked, Text("hello"), true}});
+    ResourceManager* rm = GetResourceManager();
+    PackReader nested;
+    ASSERT_TRUE(nested.Attach(rm->GetData(kNested), rm->GetSize(kNested)));
+    EXPECT_EQ(nested.EntrySize(1), 5u);
+    const char* text = static_cast<const char*>(ResourceUnpackTemp(rm->GetData(kPacked), rm->GetSize(kPacked)));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, 5), "hello");
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+}
+
+TEST_F(ResourceErrorTest, ACorruptNestedPackIsAnErrorNamingItsKeyAndFile) {
+    std::vector<uint8_t> inner = PackWriter::Build({{1, Text("inner")}});
+    WriteU32LE(&inner[PackFormat::kOffEntryCount], 9);
+    LoadDisc({{kNested, inner}});
+    PackReader nested;
+    EXPECT_FALSE(nested.Attach(GetResourceManager()->GetData(kNested), GetResourceManager()->GetSize(kNested)));
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    EXPECT_EQ(Console::Errors()[0],
+              "PackReader: corrupt pack (entry table outside the pack) in resource 0x0000A001 of res/test.pack");
+    EXPECT_NE(Console::Text().find("error: PackReader: corrupt pack"), std::string::npos);
+}
+
+TEST_F(ResourceErrorTest, ANestedPackInsideAnUnpackedResourceNamesWhereItCameFrom) {
+    LoadDisc({{kPacked, Text("not a pack at all, but packed"), true}});
+    ResourceManager* rm = GetResourceManager();
+    void* unpacked = ResourceUnpackTemp(rm->GetData(kPacked), rm->GetSize(kPacked));
+    ASSERT_NE(unpacked, nullptr);
+    PackReader nested;
+    EXPECT_FALSE(nested.Attach(unpacked, rm->GetSize(kPacked)));
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    EXPECT_EQ(Console::Errors()[0],
+              "PackReader: corrupt pack (bad magic) in unpacked resource 0x0000A002 of res/test.pack");
+}
+
+TEST_F(ResourceErrorTest, ACorruptPackedEntryIsAnErrorForEveryUnpackCall) {
+    LoadDisc({{kPacked, CorruptStream()}});
+    ResourceManager* rm = GetResourceManager();
+    const void* data = rm->GetData(kPacked);
+    const uint32_t size = rm->GetSize(kPacked);
+    std::vector<uint8_t> out(200);
+    EXPECT_EQ(ResourceUnpackTemp(data, size), nullptr);
+    EXPECT_FALSE(ResourceUnpack(out.data(), 200, data, size));
+    EXPECT_EQ(Console::Errors(),
+              (std::vector<std::string>{
+                  "ResourceUnpackTemp: packed resource is corrupt (resource 0x0000A002 of res/test.pack)",
+                  "ResourceUnpack: packed resource is corrupt (resource 0x0000A002 of res/test.pack)"}));
+    // A header that does not hold: the size query reports it too.
+    std::vector<uint8_t> shortHeader = {'H', 'S', 'Z', '1', 0, 0};
+    ResourceControl::Add(kPlain, shortHeader.data(), uint32_t(shortHeader.size()));
+    Console::Clear();
+    EXPECT_EQ(ResourceUnpackedSize(rm->GetData(kPlain), rm->GetSize(kPlain)), 0u);
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_EQ(Console::Errors()[0],
+              "ResourceUnpackedSize: packed resource of 6 bytes is shorter than its header (resource 0x0000A003)");
+}
+
+TEST_F(ResourceErrorTest, AnEntryInsideAResourceIsNamedByItsOffset) {
+    LoadDisc({{kNested, PackWriter::Build({{1, Text("an entry that is not a pack either")}})}});
+    ResourceManager* rm = GetResourceManager();
+    PackReader outer;
+    ASSERT_TRUE(outer.Attach(rm->GetData(kNested), rm->GetSize(kNested)));
+    PackReader inner;
+    EXPECT_FALSE(inner.Attach(outer.EntryData(1), outer.EntrySize(1)));
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    const size_t offset =
+        static_cast<const uint8_t*>(outer.EntryData(1)) - static_cast<const uint8_t*>(rm->GetData(kNested));
+    EXPECT_EQ(
+        Console::Errors()[0],
+        "PackReader: corrupt pack (bad magic) in resource 0x0000A001 of res/test.pack at +" + std::to_string(offset));
+}
+
+TEST_F(ResourceErrorTest, AnAbsentResourceIsNotAnError) {
+    LoadDisc({{kPlain, Text("plain")}});
+    ResourceManager* rm = GetResourceManager();
+    PackReader nested;
+    EXPECT_FALSE(nested.Attach(rm->GetData(0x1234), rm->GetSize(0x1234)));
+    EXPECT_EQ(ResourceUnpackTemp(rm->GetData(0x1234), rm->GetSize(0x1234)), nullptr);
+    EXPECT_EQ(ResourceUnpackedSize(nullptr, 0), 0u);
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+    // Memory hostcore did not hand out is described as nothing.
+    uint8_t local[4] = {};
+    EXPECT_EQ(ResourceControl::Describe(local), "");
+    EXPECT_EQ(ResourceControl::Describe(nullptr), "");
+    EXPECT_EQ(ResourceControl::Describe(rm->GetData(kPlain)), "resource 0x0000A003 of res/test.pack");
 }
 
 }  // namespace

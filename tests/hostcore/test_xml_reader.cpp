@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Console.h"
 #include "host/XmlReader.h"
+#include "hostcore/control/ConsoleControl.h"
 
 namespace {
 
@@ -59,11 +59,14 @@ TEST(XmlReader, WalksTheStartInfoChildren) {
 }
 
 struct IntCase {
+    const char* name;
     const char* text;
     int count;      // values asked for
     int read;       // values read
     int values[4];  // array after the call (starts as 7 7 7 7)
     int asInt;      // GetInt of the text
+    bool oneInt;    // GetInt(&v) takes it: exactly one int
+    int given;      // GetValueCount: values in the text, numbers or not
 };
 
 void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
@@ -79,23 +82,31 @@ TEST_P(XmlReaderNumbers, ReadsWhatIsThereAndLeavesTheRest) {
     EXPECT_EQ(x.GetIntArray(values, c.count), c.read);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(values[i], c.values[i]) << "value " << i;
     EXPECT_EQ(x.GetInt(), c.asInt);
+    int one = 55;
+    EXPECT_EQ(x.GetInt(&one), c.oneInt);
+    EXPECT_EQ(one, c.oneInt ? c.asInt : 55);  // a bad number leaves the value alone
+    EXPECT_EQ(x.GetValueCount(), c.given);
+    EXPECT_STREQ(x.GetText(), c.text);
 }
 
 const IntCase kIntCases[] = {
-    {"5", 4, 1, {5, 7, 7, 7}, 5},          // short list
-    {"1 2 3 4 5", 4, 4, {1, 2, 3, 4}, 0},  // longer than asked
-    {"1,2\n\t3", 2, 2, {1, 2, 7, 7}, 0},   // count limits
-    {"-8 +9 0x10 0xFFFFFFFF", 4, 4, {-8, 9, 16, -1}, 0},
-    {"1 x 3", 4, 1, {1, 7, 7, 7}, 0},         // stops at a non-number
-    {"2147483648 1", 4, 0, {7, 7, 7, 7}, 0},  // too large for an int
-    {"-2147483648", 4, 1, {INT32_MIN, 7, 7, 7}, INT32_MIN},
-    {"0x1FFFFFFFF", 4, 0, {7, 7, 7, 7}, 0},
-    {"1.5", 4, 0, {7, 7, 7, 7}, 0},
-    {"", 4, 0, {7, 7, 7, 7}, 0},
-    {"12abc", 4, 0, {7, 7, 7, 7}, 0},
-    {"3", 0, 0, {7, 7, 7, 7}, 3},
+    {"One", "5", 4, 1, {5, 7, 7, 7}, 5, true, 1},
+    {"LongerThanAsked", "1 2 3 4 5", 4, 4, {1, 2, 3, 4}, 0, false, 5},
+    {"CountLimits", "1,2\n\t3", 2, 2, {1, 2, 7, 7}, 0, false, 3},
+    {"SignsAndHex", "-8 +9 0x10 0xFFFFFFFF", 4, 4, {-8, 9, 16, -1}, 0, false, 4},
+    {"StopsAtANonNumber", "1 x 3", 4, 1, {1, 7, 7, 7}, 0, false, 3},
+    {"PastTheInt", "2147483648 1", 4, 0, {7, 7, 7, 7}, 0, false, 2},
+    {"IntMin", "-2147483648", 4, 1, {INT32_MIN, 7, 7, 7}, INT32_MIN, true, 1},
+    {"HexPastTheInt", "0x1FFFFFFFF", 4, 0, {7, 7, 7, 7}, 0, false, 1},
+    {"Fraction", "1.5", 4, 0, {7, 7, 7, 7}, 0, false, 1},
+    {"Empty", "", 4, 0, {7, 7, 7, 7}, 0, false, 0},
+    {"DigitsThenLetters", "12abc", 4, 0, {7, 7, 7, 7}, 0, false, 1},
+    {"LetterOForZero", "9O", 4, 0, {7, 7, 7, 7}, 0, false, 1},
+    {"Zero", "0", 4, 1, {0, 7, 7, 7}, 0, true, 1},
+    {"NoneAsked", "3", 0, 0, {7, 7, 7, 7}, 3, true, 1},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, XmlReaderNumbers, ::testing::ValuesIn(kIntCases));
+INSTANTIATE_TEST_SUITE_P(Cases, XmlReaderNumbers, ::testing::ValuesIn(kIntCases),
+                         [](const ::testing::TestParamInfo<IntCase>& i) { return std::string(i.param.name); });
 
 TEST(XmlReader, FloatArrayStopsAtANonNumber) {
     XmlReader x;
@@ -105,6 +116,26 @@ TEST(XmlReader, FloatArrayStopsAtANonNumber) {
     EXPECT_EQ(x.GetFloatArray(f, 3), 1);
     EXPECT_FLOAT_EQ(f[0], 0.5f);
     EXPECT_FLOAT_EQ(f[1], 9.0f);
+}
+
+TEST(XmlReader, ValueCountTellsABadFloatFromTheEndOfTheList) {
+    XmlReader x;
+    ASSERT_TRUE(ParseText(&x, "<r><a>1.0 2.5</a><b>1.0 2,5</b><c>nan</c><d/></r>"));
+    ASSERT_TRUE(x.Find("r/"));
+    float f[4] = {};
+    EXPECT_EQ(x.GetFloatArray(f, 4), 2);
+    EXPECT_EQ(x.GetValueCount(), 2);  // all read: a good list
+    ASSERT_EQ(x.Next(), 1);
+    EXPECT_EQ(x.GetFloatArray(f, 4), 3);
+    EXPECT_EQ(x.GetValueCount(), 3);  // the comma separates: 1.0, 2 and 5
+    ASSERT_EQ(x.Next(), 1);
+    EXPECT_EQ(x.GetFloatArray(f, 4), 1);  // read as a float: its caller judges it
+    ASSERT_EQ(x.Next(), 1);
+    EXPECT_EQ(x.GetValueCount(), 0);
+    EXPECT_STREQ(x.GetText(), "");
+    int v = 9;
+    EXPECT_FALSE(x.GetInt(&v));
+    EXPECT_EQ(v, 9);
 }
 
 TEST(XmlReader, FindFollowsNestedPathsAndFailsCleanly) {
@@ -123,6 +154,9 @@ TEST(XmlReader, FindFollowsNestedPathsAndFailsCleanly) {
         EXPECT_EQ(x.GetInt(), 0);
         int v = 4;
         EXPECT_EQ(x.GetIntArray(&v, 1), 0);
+        EXPECT_FALSE(x.GetInt(&v));
+        EXPECT_EQ(x.GetValueCount(), 0);
+        EXPECT_STREQ(x.GetText(), "");
     }
 }
 

@@ -1,14 +1,13 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 
 #include <cstring>
-#include <new>
 
-#include "host/Memory.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
 #include "scene/battle/camera/PauseViewCamera.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -24,8 +23,7 @@ constexpr float kFar = 10000.0f;
 BattleCameraManager::BattleCameraManager()
     : current(nullptr), follow(nullptr), motionCamera(nullptr), resultPair{nullptr, nullptr}, auxA(0), auxB(0) {
     std::memset(&block, 0, sizeof block);
-    void* p = OperatorNew(sizeof(BattleCameraNormal));
-    if (p) follow = new (p) BattleCameraNormal();
+    follow = SceneNew<BattleCameraNormal>();
     current = follow;
 }
 
@@ -64,11 +62,7 @@ void BattleCameraManager::Update(float ticks) {
 void BattleCameraManager::Unload() {
     current = nullptr;
     motionCamera = nullptr;
-    if (follow) {
-        follow->~BattleCameraNormal();
-        OperatorDelete(follow);
-        follow = nullptr;
-    }
+    SceneDelete(follow);
 }
 
 int BattleCameraManager::Start(int a, unsigned type, int c, Fighter* fighter) {

@@ -3,51 +3,41 @@
 #include <cstring>
 
 #include "host/Bytes.h"
-#include "host/Console.h"
-#include "host/Memory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-BattleCrowdPlacement::BattleCrowdPlacement() : copy_(nullptr), size_(0), offsets_(), counts_() {}
+namespace {
+constexpr const char* kWhat = "crowd placement";
+}
+
+BattleCrowdPlacement::BattleCrowdPlacement() : offsets_(), counts_() {}
 
 BattleCrowdPlacement::~BattleCrowdPlacement() { Unload(); }
 
 bool BattleCrowdPlacement::Load(const void* data, uint32_t size) {
     Unload();
-    if (!data || size == 0) return false;
-    copy_ = static_cast<uint8_t*>(OperatorNew(size));
-    if (!copy_) return false;
-    std::memcpy(copy_, data, size);
-    size_ = size;
-    bool whole = true;
+    if (!copy_.Load(data, size, kWhat)) return false;
     uint32_t at = 0;
     for (int t = 0; t < kTableCount; ++t) {
-        if (size_ - at < 4) {
-            whole = false;
-            break;
+        if (size - at < 4) {
+            ReportDamagedEntry(kWhat, size, "ends before its tables");
+            return false;
         }
-        uint32_t count = ReadU32LE(copy_ + at);
+        const uint32_t claimed = ReadU32LE(copy_.Data() + at);
         at += 4;
-        uint32_t fits = (size_ - at) / kRecordSize;
-        if (count > fits) {
-            count = fits;
-            whole = false;
-        }
+        counts_[t] = RecordsThatFit(kWhat, size, at, claimed, kRecordSize);
         offsets_[t] = at;
-        counts_[t] = count;
-        at += count * kRecordSize;
+        at += counts_[t] * kRecordSize;
+        if (counts_[t] < claimed) return false;
     }
-    if (!whole) HostPrintf("crowd placement: entry of %u bytes is cut short\n", size);
-    return whole;
+    return true;
 }
 
 void BattleCrowdPlacement::Reset() {}
 
 void BattleCrowdPlacement::Unload() {
-    OperatorDelete(copy_);
-    copy_ = nullptr;
-    size_ = 0;
+    copy_.Free();
     for (int t = 0; t < kTableCount; ++t) offsets_[t] = counts_[t] = 0;
 }
 
@@ -57,7 +47,7 @@ uint32_t BattleCrowdPlacement::Count(int table) const {
 
 uint32_t BattleCrowdPlacement::Word(int table, uint32_t index, int word) const {
     if (table < 0 || table >= kTableCount || index >= counts_[table] || word < 0 || word > 2) return 0;
-    return ReadU32LE(copy_ + offsets_[table] + index * kRecordSize + uint32_t(word) * 4);
+    return ReadU32LE(copy_.Data() + offsets_[table] + index * kRecordSize + uint32_t(word) * 4);
 }
 
 float BattleCrowdPlacement::WordAsFloat(int table, uint32_t index, int word) const {

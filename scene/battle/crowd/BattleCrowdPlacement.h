@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/common/EntryCopy.h"
+
 class BattleCrowdPlacement {
 public:
     static constexpr int kTableCount = 3;
@@ -13,7 +15,8 @@ public:
     ~BattleCrowdPlacement();
 
     // Copy the entry and index its tables. A missing entry leaves the
-    // placement empty; a table running past the entry is cut to what fits.
+    // placement empty; a table running past the entry is reported and cut to
+    // what fits.
     // Returns false when the entry was missing or cut.
     bool Load(const void* data, uint32_t size);
     void Reset();
@@ -25,8 +28,7 @@ public:
     float WordAsFloat(int table, uint32_t index, int word) const;
 
 private:
-    uint8_t* copy_;
-    uint32_t size_;
+    EntryCopy copy_;
     uint32_t offsets_[kTableCount];  // first record of each table in the copy
     uint32_t counts_[kTableCount];
 };

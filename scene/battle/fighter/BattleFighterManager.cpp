@@ -1,21 +1,17 @@
 #include "scene/battle/fighter/BattleFighterManager.h"
 
-#include <new>
-
 #include "host/Console.h"
 #include "host/Memory.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 BattleFighterManager::BattleFighterManager() : fighters(nullptr), orderToggle(0) {
-    void* p = OperatorNew(sizeof(Fighter) * kCount);
-    if (!p) return;
-    fighters = static_cast<Fighter*>(p);
-    for (int i = 0; i < kCount; ++i) new (&fighters[i]) Fighter();
+    fighters = SceneNewArray<Fighter>(kCount);
 }
 
 BattleFighterManager::~BattleFighterManager() { DestroyFighters(); }
@@ -42,9 +38,7 @@ void BattleFighterManager::ResetForRetry() {
 void BattleFighterManager::DestroyFighters() {
     if (!fighters) return;
     for (int i = 0; i < kCount; ++i) fighters[i].DestroyParts();
-    for (int i = 0; i < kCount; ++i) fighters[i].~Fighter();
-    OperatorDelete(fighters);
-    fighters = nullptr;
+    SceneDeleteArray(fighters, kCount);
 }
 
 Fighter* BattleFighterManager::FighterGet(int objNo) {

@@ -6,6 +6,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/common/EntryCopy.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -89,5 +90,7 @@ void Fighter::SetShadeStrength(float s) {
 void Fighter::LoadStartPoints(const void* data, uint32_t size) {
     std::memset(startPoints_, 0, sizeof(startPoints_));
     if (!data || size == 0) return;
-    std::memcpy(startPoints_, data, size < sizeof(startPoints_) ? size : sizeof(startPoints_));
+    const uint32_t take = size < kStartPointBytes ? size : kStartPointBytes;
+    const uint32_t points = WholeRecords("start points", take, kStartPointSize);
+    std::memcpy(startPoints_, data, points * kStartPointSize);
 }

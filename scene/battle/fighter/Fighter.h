@@ -26,7 +26,10 @@ enum FighterFlag : uint32_t {
 
 class Fighter {
 public:
-    static constexpr int kStartPointBytes = 256;
+    // Start points: 15 rows of one point per slot, each point x, y, z.
+    static constexpr int kStartPointRows = 15;
+    static constexpr uint32_t kStartPointSize = 12;
+    static constexpr uint32_t kStartPointBytes = kStartPointRows * 4 * kStartPointSize;
 
     Fighter();
 
@@ -47,7 +50,9 @@ public:
     void SetShadeStrength(float s);
     float GetShadeStrength() const { return shadeStrength; }
 
-    // The start-point table of the stage (copied from the stage pack).
+    // The start-point table of the stage (copied from the stage pack): the
+    // whole points the entry holds, the rest zero. An entry ending in a part
+    // point is reported; one longer than the table gives the table's bytes.
     static void LoadStartPoints(const void* data, uint32_t size);
     static const uint8_t* StartPoints() { return startPoints_; }
 

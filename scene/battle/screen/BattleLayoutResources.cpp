@@ -2,6 +2,7 @@
 
 #include "host/PackReader.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -31,14 +32,11 @@ const void* Find(PackReader* const* readers, int first, uint32_t key, uint32_t* 
 }  // namespace
 
 BattleLayoutResources::BattleLayoutResources() {
-    for (PackReader*& r : readers_) r = new PackReader();
+    for (PackReader*& r : readers_) r = SceneNew<PackReader>();
 }
 
 BattleLayoutResources::~BattleLayoutResources() {
-    for (PackReader*& r : readers_) {
-        delete r;
-        r = nullptr;
-    }
+    for (PackReader*& r : readers_) SceneDelete(r);
     textures_.reset();
 }
 

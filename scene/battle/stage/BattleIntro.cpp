@@ -2,18 +2,14 @@
 
 #include <cstring>
 
-#include "host/Memory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
 
-BattleIntro::BattleIntro() : nameText(nullptr) { Clear(); }
-
-BattleIntro::~BattleIntro() { OperatorDelete(nameText); }
+BattleIntro::BattleIntro() { Clear(); }
 
 void BattleIntro::Clear() {
-    OperatorDelete(nameText);
-    nameText = nullptr;
+    nameText.Free();
     for (const char*& n : names) n = nullptr;
     nameCount = 0;
     ClearState();
@@ -28,12 +24,8 @@ void BattleIntro::ClearState() {
 
 void BattleIntro::LoadNames(const void* data, uint32_t size) {
     Clear();
-    if (!data || size == 0) return;
-    nameText = static_cast<char*>(OperatorNew(size + 1));
-    if (!nameText) return;
-    std::memcpy(nameText, data, size);
-    nameText[size] = '\0';
-    char* p = nameText;
+    if (!nameText.Load(data, size, "intro names", 1, true)) return;
+    char* p = reinterpret_cast<char*>(nameText.Data());
     while (nameCount < kNameCount) {
         names[nameCount++] = p;
         char* comma = std::strchr(p, ',');

@@ -3,16 +3,18 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/common/EntryCopy.h"
+
 class BattleIntro {
 public:
     static constexpr int kNameCount = 16;
     static constexpr uint32_t kNamesKey = 0xE60906DF;
 
     BattleIntro();
-    ~BattleIntro();
     void Clear();
     void ClearState();
-    // The intro names entry: names separated by commas (a missing entry gives none).
+    // The intro names entry: names separated by commas, the text ending with
+    // the entry (a missing entry gives none).
     void LoadNames(const void* data, uint32_t size);
     void Prepare(bool retry);
     // 1 while loading continues, 0 when done.
@@ -21,7 +23,7 @@ public:
     // 1 while the intro runs, 0 once it has ended.
     bool Update();
 
-    char* nameText;
+    EntryCopy nameText;  // zero-terminated, cut at each comma
     const char* names[kNameCount];
     int32_t nameCount;
     int32_t step;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/Bytes.h"
-#include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/Objects.h"
 #include "host/Sound.h"
@@ -30,11 +29,10 @@ constexpr int kMusicGroups[9][4] = {
     {6, 16, 6, 16},   {5, 16, 5, 16}, {26, 27, 26, 27}, {2, 7, 8, 9},
 };
 
-uint8_t* CopyOf(const void* data, uint32_t size) {
-    if (!data || size == 0) return nullptr;
-    uint8_t* p = static_cast<uint8_t*>(OperatorNew(size));
-    if (p) std::memcpy(p, data, size);
-    return p;
+// Copies a table of `recordSize`-byte rows; the whole rows it holds.
+uint32_t LoadTable(EntryCopy* table, const void* data, uint32_t size, const char* what, uint32_t recordSize) {
+    if (!table->Load(data, size, what, recordSize)) return 0;
+    return WholeRecords(what, size, recordSize);
 }
 
 bool Silenced() {
@@ -43,7 +41,7 @@ bool Silenced() {
 }
 }  // namespace
 
-BattleSound::BattleSound() : voiceTable(nullptr), voiceSize(0), musicTable(nullptr), musicSize(0) {
+BattleSound::BattleSound() : voiceRows(0), musicRows(0) {
     announcerBankKey = bossAnnouncerBankKey = 0;
     Reset();
 }
@@ -52,10 +50,8 @@ BattleSound::~BattleSound() { Unload(); }
 
 void BattleSound::Load(const void* voice, uint32_t vSize, const void* music, uint32_t mSize) {
     Unload();
-    voiceTable = CopyOf(voice, vSize);
-    voiceSize = voiceTable ? vSize : 0;
-    musicTable = CopyOf(music, mSize);
-    musicSize = musicTable ? mSize : 0;
+    voiceRows = LoadTable(&voiceTable, voice, vSize, "voice table", kVoiceRecordSize);
+    musicRows = LoadTable(&musicTable, music, mSize, "music table", kMusicRecordSize);
     Reset();
     std::memset(shareable, 0, sizeof(shareable));
     GetStreamPlayer()->AllocSlot(0, 0x180000);
@@ -82,10 +78,9 @@ void BattleSound::ResetForRetry() {
 }
 
 void BattleSound::Unload() {
-    OperatorDelete(voiceTable);
-    OperatorDelete(musicTable);
-    voiceTable = musicTable = nullptr;
-    voiceSize = musicSize = 0;
+    voiceTable.Free();
+    musicTable.Free();
+    voiceRows = musicRows = 0;
 }
 
 // The fighters' voice banks are chosen with the fighters' voices; the battle
@@ -154,14 +149,14 @@ int BattleSound::ChooseTrack() const {
         track = 29;
     } else if (m && m->endless) {
         track = 4;
-    } else if (musicTable && info) {
-        for (uint32_t off = 0; off + 4 <= musicSize; off += 4) {
-            uint16_t key = ReadU16LE(musicTable + off);
+    } else if (info) {
+        for (uint32_t row = 0; row < musicRows; ++row) {
+            const uint8_t* r = musicTable.Data() + row * kMusicRecordSize;
+            uint16_t key = ReadU16LE(r);
             if (key == 0) break;
-            uint8_t flags = musicTable[off + 2];
-            int against = (flags & 1) ? info->setupWords[0] : info->battleId;
+            int against = (r[2] & 1) ? info->setupWords[0] : info->battleId;
             if (key == uint16_t(against)) {
-                track = musicTable[off + 3];
+                track = r[3];
                 break;
             }
         }

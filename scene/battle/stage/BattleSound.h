@@ -3,13 +3,20 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/common/EntryCopy.h"
+
 class BattleSound {
 public:
     static constexpr int kCueCount = 86;  // battle cues 0..69, voice cues 70..85
+    // Voice table rows {key u32, flags, voice, 2 bytes}; music table rows
+    // {key u16, flags, track}; both end at the first key 0.
+    static constexpr uint32_t kVoiceRecordSize = 8;
+    static constexpr uint32_t kMusicRecordSize = 4;
 
     BattleSound();
     ~BattleSound();
-    // Copies the voice and music tables (missing tables stay empty).
+    // Copies the voice and music tables (missing tables stay empty; a table
+    // ending in a part row is reported and read up to its last whole row).
     void Load(const void* voice, uint32_t voiceSize, const void* music, uint32_t musicSize);
     void Reset();
     void ResetForRetry();
@@ -33,10 +40,10 @@ public:
     // The music track StartMusic chooses (groups resolved).
     int ChooseTrack() const;
 
-    uint8_t* voiceTable;
-    uint32_t voiceSize;
-    uint8_t* musicTable;
-    uint32_t musicSize;
+    EntryCopy voiceTable;
+    EntryCopy musicTable;
+    uint32_t voiceRows;
+    uint32_t musicRows;
     uint32_t voiceBankKey[4];
     uint32_t announcerBankKey;
     uint32_t bossAnnouncerBankKey;

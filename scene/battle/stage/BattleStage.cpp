@@ -1,9 +1,8 @@
 #include "scene/battle/stage/BattleStage.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "host/Memory.h"
+#include "host/Bytes.h"
 #include "host/NameHash.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleResourceLoader.h"
@@ -14,17 +13,10 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr uint32_t kDefaultStageSet = 0x44A103CE;
-
-uint8_t* CopyOf(const void* data, uint32_t size) {
-    if (!data || size == 0) return nullptr;
-    uint8_t* p = static_cast<uint8_t*>(OperatorNew(size));
-    if (p) std::memcpy(p, data, size);
-    return p;
-}
+constexpr const char* kGroupTable = "stage group table";
 }  // namespace
 
-BattleStage::BattleStage()
-    : collisionData(nullptr), collisionSize(0), groups(nullptr), groupSize(0), background(nullptr) {}
+BattleStage::BattleStage() : groupCount(0), background(nullptr) {}
 
 BattleStage::~BattleStage() { Unload(); }
 
@@ -49,12 +41,10 @@ void BattleStage::BuildBackground() {
 }
 
 void BattleStage::Load(const void* collision, uint32_t cSize, const void* groupTable, uint32_t gSize) {
-    OperatorDelete(collisionData);
-    OperatorDelete(groups);
-    collisionData = CopyOf(collision, cSize);
-    collisionSize = collisionData ? cSize : 0;
-    groups = CopyOf(groupTable, gSize);
-    groupSize = groups ? gSize : 0;
+    collisionData.Load(collision, cSize, "stage collision");
+    groupCount = 0;
+    if (groups.Load(groupTable, gSize, kGroupTable, 4))
+        groupCount = RecordsThatFit(kGroupTable, gSize, 4, ReadU32LE(groups.Data()), kGroupRowSize);
 }
 
 void BattleStage::Reset() {}
@@ -62,12 +52,9 @@ void BattleStage::Reset() {}
 void BattleStage::Unload() {
     if (background) GetObjectManager()->Release(background);
     background = nullptr;
-    OperatorDelete(collisionData);
-    collisionData = nullptr;
-    collisionSize = 0;
-    OperatorDelete(groups);
-    groups = nullptr;
-    groupSize = 0;
+    collisionData.Free();
+    groups.Free();
+    groupCount = 0;
 }
 
 void BattleStage::Update(float frames) {

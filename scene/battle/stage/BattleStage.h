@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/Objects.h"
+#include "scene/common/EntryCopy.h"
 
 class BattleStage {
 public:
@@ -11,8 +12,12 @@ public:
     ~BattleStage();
 
     void BuildBackground();
+    static constexpr uint32_t kGroupRowSize = 388;
+
     // Copies the collision file and the group table (stage pack entries
-    // 0x14557137 and 0xBE472BC4); missing entries leave the stage without them.
+    // 0x14557137 and 0xBE472BC4); missing entries leave the stage without
+    // them. The group table is a row count and rows of kGroupRowSize bytes;
+    // a count past its end is reported and cut to the rows it holds.
     void Load(const void* collision, uint32_t collisionSize, const void* groupTable, uint32_t groupSize);
     void Reset();
     void Unload();
@@ -24,10 +29,9 @@ public:
 
     StageObject* GetStageObject() const { return background; }
 
-    uint8_t* collisionData;
-    uint32_t collisionSize;
-    uint8_t* groups;
-    uint32_t groupSize;
+    EntryCopy collisionData;
+    EntryCopy groups;
+    uint32_t groupCount;
     StageObject* background;
     LightSet lightSet;
     HeatLight heatLight;

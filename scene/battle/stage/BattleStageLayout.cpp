@@ -1,14 +1,12 @@
 #include "scene/battle/stage/BattleStageLayout.h"
 
-#include <cstring>
-
 #include "host/Bytes.h"
-#include "host/Memory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
+constexpr const char* kWhat = "stage layout";
 constexpr uint32_t kHeaderBytes = 28;  // screen setting, camera speed, happen yaw
 constexpr uint32_t kBasePointBytes = 16;
 constexpr uint32_t kEntryBlockBytes = 40;
@@ -33,13 +31,17 @@ bool Skip(uint32_t size, uint32_t* off, uint32_t bytes) {
 }
 }  // namespace
 
-BattleStageLayout::BattleStageLayout() : record(nullptr), size(0) { Unload(); }
+BattleStageLayout::BattleStageLayout() { Unload(); }
 
 BattleStageLayout::~BattleStageLayout() { Unload(); }
 
 bool BattleStageLayout::Load(const void* data, uint32_t bytes) {
     Unload();
-    if (!data || bytes < kHeaderBytes) return false;
+    if (!data || bytes == 0) return false;
+    if (bytes < kHeaderBytes) {
+        ReportDamagedEntry(kWhat, bytes, "is too short");
+        return false;
+    }
     const uint8_t* p = static_cast<const uint8_t*>(data);
     uint32_t off = kHeaderBytes;
     uint32_t at[8];
@@ -60,11 +62,11 @@ bool BattleStageLayout::Load(const void* data, uint32_t bytes) {
     ok = ok && Skip(bytes, &off, kWeaponKindBytes);
     at[7] = off;
     ok = ok && SkipList(p, bytes, &off, kWeaponBytes);
-    if (!ok) return false;
-    record = static_cast<uint8_t*>(OperatorNew(bytes));
-    if (!record) return false;
-    std::memcpy(record, data, bytes);
-    size = bytes;
+    if (!ok) {
+        ReportDamagedEntry(kWhat, bytes, "has a list running past its end");
+        return false;
+    }
+    if (!record.Load(data, bytes, kWhat, kHeaderBytes)) return false;
     playerBase_ = at[0];
     enemyBase_ = at[1];
     entryBlock_ = at[2];
@@ -77,18 +79,18 @@ bool BattleStageLayout::Load(const void* data, uint32_t bytes) {
 }
 
 void BattleStageLayout::Unload() {
-    OperatorDelete(record);
-    record = nullptr;
-    size = 0;
+    record.Free();
     playerBase_ = enemyBase_ = entryBlock_ = entryPoints_ = 0;
     weaponKinds_ = weapons_ = adhocWeaponKinds_ = adhocWeapons_ = 0;
 }
 
 int32_t BattleStageLayout::S32(uint32_t off) const {
-    return (record && off <= size && size - off >= 4) ? ReadS32LE(record + off) : 0;
+    const uint32_t size = record.Size();
+    return (IsLoaded() && off <= size && size - off >= 4) ? ReadS32LE(record.Data() + off) : 0;
 }
 float BattleStageLayout::F32(uint32_t off) const {
-    return (record && off <= size && size - off >= 4) ? ReadF32LE(record + off) : 0.0f;
+    const uint32_t size = record.Size();
+    return (IsLoaded() && off <= size && size - off >= 4) ? ReadF32LE(record.Data() + off) : 0.0f;
 }
 
 StageScreenSetting BattleStageLayout::GetScreenSetting() const {
@@ -96,10 +98,10 @@ StageScreenSetting BattleStageLayout::GetScreenSetting() const {
 }
 float BattleStageLayout::GetOpeningCameraSpeed() const { return F32(20); }
 float BattleStageLayout::GetHappenYaw() const { return F32(24); }
-int BattleStageLayout::GetEntryBlock() const { return record ? S32(entryBlock_) : 0; }
-uint32_t BattleStageLayout::GetPlayerBaseCount() const { return record ? uint32_t(S32(playerBase_)) : 0; }
-uint32_t BattleStageLayout::GetEnemyBaseCount() const { return record ? uint32_t(S32(enemyBase_)) : 0; }
-uint32_t BattleStageLayout::GetEntryPointCount() const { return record ? uint32_t(S32(entryPoints_)) : 0; }
+int BattleStageLayout::GetEntryBlock() const { return IsLoaded() ? S32(entryBlock_) : 0; }
+uint32_t BattleStageLayout::GetPlayerBaseCount() const { return IsLoaded() ? uint32_t(S32(playerBase_)) : 0; }
+uint32_t BattleStageLayout::GetEnemyBaseCount() const { return IsLoaded() ? uint32_t(S32(enemyBase_)) : 0; }
+uint32_t BattleStageLayout::GetEntryPointCount() const { return IsLoaded() ? uint32_t(S32(entryPoints_)) : 0; }
 uint32_t BattleStageLayout::GetWeaponCount(bool adhoc) const {
-    return record ? uint32_t(S32(adhoc ? adhocWeapons_ : weapons_)) : 0;
+    return IsLoaded() ? uint32_t(S32(adhoc ? adhocWeapons_ : weapons_)) : 0;
 }

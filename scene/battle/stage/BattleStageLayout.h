@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/common/EntryCopy.h"
+
 struct StageScreenSetting {
     int32_t enabled;
     int32_t flag;
@@ -17,12 +19,13 @@ class BattleStageLayout {
 public:
     BattleStageLayout();
     ~BattleStageLayout();
-    // Copies and walks the record. A missing or truncated record leaves the
-    // layout empty: every query then answers its neutral value.
+    // Walks and copies the record. A missing record, or one cut short (a
+    // list running past its end; reported), leaves the layout empty: every
+    // query then answers its neutral value.
     bool Load(const void* data, uint32_t size);
     void Reset() {}
     void Unload();
-    bool IsLoaded() const { return record != nullptr; }
+    bool IsLoaded() const { return !record.IsEmpty(); }
 
     StageScreenSetting GetScreenSetting() const;
     float GetOpeningCameraSpeed() const;
@@ -34,8 +37,7 @@ public:
     uint32_t GetEntryPointCount() const;
     uint32_t GetWeaponCount(bool adhoc) const;
 
-    uint8_t* record;
-    uint32_t size;
+    EntryCopy record;
 
 private:
     int32_t S32(uint32_t off) const;

@@ -1,18 +1,12 @@
 #include "scene/battle/weapon/BattleWeaponManager.h"
 
-#include <new>
-
-#include "host/Memory.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 BattleWeaponManager::BattleWeaponManager() : weapons(nullptr), packSize(0), textureSize(0) {
-    void* p = OperatorNew(sizeof(BattleWeapon) * kCount);
-    if (p) {
-        weapons = static_cast<BattleWeapon*>(p);
-        for (int i = 0; i < kCount; ++i) new (&weapons[i]) BattleWeapon();
-    }
+    weapons = SceneNewArray<BattleWeapon>(kCount);
     Reset();
 }
 
@@ -39,9 +33,7 @@ void BattleWeaponManager::RetryReset() {
 void BattleWeaponManager::Teardown() {
     packSize = textureSize = 0;
     if (!weapons) return;
-    for (int i = 0; i < kCount; ++i) weapons[i].~BattleWeapon();
-    OperatorDelete(weapons);
-    weapons = nullptr;
+    SceneDeleteArray(weapons, kCount);
 }
 
 // The stage's weapon list is placed once the weapons can be held and thrown.

@@ -7,10 +7,12 @@
 #include <functional>
 #include <random>
 
-#include "hostcore/control/TraceControl.h"
 #include "host/DiskFile.h"
-#include "host/Overlay.h"
 #include "host/SceneManager.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "overlay_test_util.h"
 #include "scene/common/OverlayHeader.h"
 
@@ -43,16 +45,17 @@ Layout LayoutOf(const Bytes& image) {
 TEST(OverlayImageFormat, HeaderAddressesAndRecordsFollowTheModule) {
     const Bytes payload = {1, 2, 3, 4, 5};  // padded to 8
     const Bytes image = BuildOverlayImage(7, payload.data(), uint32_t(payload.size()), 3, 2);
-    ASSERT_EQ(image.size(), 16u + 4u + 8u + 3u * 4u + 2u * 4u + 2u * 12u);
+    ASSERT_EQ(image.size(), 16u + 4u + 4u + 8u + 3u * 4u + 2u * 4u + 2u * 12u);
     EXPECT_EQ(ReadU32LE(image.data()), 7u);
     EXPECT_EQ(ReadU16LE(image.data() + 4), 3u);
     EXPECT_EQ(ReadU16LE(image.data() + 6), 2u);
-    EXPECT_EQ(ReadU32LE(image.data() + 8), 0x08BF12E0u + 28u);
-    EXPECT_EQ(ReadU32LE(image.data() + 12), 0x08BF12E0u + 40u);
+    EXPECT_EQ(ReadU32LE(image.data() + 8), 0x08BF12E0u + 32u);
+    EXPECT_EQ(ReadU32LE(image.data() + 12), 0x08BF12E0u + 44u);
     EXPECT_EQ(ReadU32LE(image.data() + 16), 5u);
-    EXPECT_EQ(ReadU32LE(image.data() + 28 + 8), 2u);                   // third initialiser: module entry 2
-    EXPECT_EQ(ReadU32LE(image.data() + 44), 0x08BF12E0u + 48u + 12u);  // second record pointer
-    const uint8_t* second = image.data() + 60;
+    EXPECT_EQ(ReadU32LE(image.data() + 20), 0x470B99F4u);              // CRC-32 of 01 02 03 04 05
+    EXPECT_EQ(ReadU32LE(image.data() + 32 + 8), 2u);                   // third initialiser: module entry 2
+    EXPECT_EQ(ReadU32LE(image.data() + 48), 0x08BF12E0u + 52u + 12u);  // second record pointer
+    const uint8_t* second = image.data() + 64;
     EXPECT_EQ(ReadU32LE(second), 0u);
     EXPECT_EQ(ReadU32LE(second + 4), 1u);
     EXPECT_EQ(ReadU32LE(second + 8), 1u);
@@ -96,6 +99,34 @@ std::ostream& operator<<(std::ostream& os, const CorruptCase& c) { return os << 
 
 Bytes Rebuilt(const Layout& l, uint32_t id, uint32_t inits, uint32_t globals) {
     return BuildOverlayImage(id, l.payload.data(), uint32_t(l.payload.size()), uint16_t(inits), uint16_t(globals));
+}
+
+// The module's program headers as the dynamic loader reads them.
+struct ProgramHeaders {
+    size_t end = 0;          // offset just past the table
+    size_t loadedEnd = 0;    // end of the file range of the loaded segment that ends last
+    size_t loadedStart = 0;  // start of that segment
+};
+
+ProgramHeaders ProgramHeadersOf(const Bytes& elf) {
+    ProgramHeaders h;
+    const bool is64 = elf.size() > 4 && elf[4] == 2;
+    if (elf.size() < (is64 ? 64u : 52u)) return h;
+    auto word = [&](size_t at) {
+        return size_t(is64 ? ReadU32LE(&elf[at]) | uint64_t(ReadU32LE(&elf[at + 4])) << 32 : ReadU32LE(&elf[at]));
+    };
+    const size_t phoff = word(is64 ? 32 : 28);
+    const size_t entry = ReadU16LE(&elf[is64 ? 54 : 42]), count = ReadU16LE(&elf[is64 ? 56 : 44]);
+    h.end = phoff + entry * count;
+    for (size_t i = 0; i < count && phoff + entry * (i + 1) <= elf.size(); ++i) {
+        const size_t ph = phoff + entry * i;
+        const size_t offset = word(ph + (is64 ? 8 : 4)), filesz = word(ph + (is64 ? 32 : 16));
+        if (ReadU32LE(&elf[ph]) == 1 /* PT_LOAD */ && filesz > 0 && offset + filesz > h.loadedEnd) {
+            h.loadedStart = offset;
+            h.loadedEnd = offset + filesz;
+        }
+    }
+    return h;
 }
 
 const CorruptCase kCorruptCases[] = {
@@ -143,7 +174,9 @@ const CorruptCase kCorruptCases[] = {
      },
      "does not point at a record"},
     {"RecordPointerIntoModule",
-     [](Bytes& b, const Layout& l) { WriteU32LE(b.data() + l.pointers, uint32_t(kOverlayBaseAddress + 20)); },
+     [](Bytes& b, const Layout& l) {
+         WriteU32LE(b.data() + l.pointers, uint32_t(kOverlayBaseAddress + kOverlayPayloadOffset));
+     },
      "does not point at a record"},
     {"RecordPointerMisaligned",
      [](Bytes& b, const Layout& l) {
@@ -177,13 +210,35 @@ const CorruptCase kCorruptCases[] = {
      "the header counts {n-1} static initialisers, its module has {n}"},
     {"HeaderCountsNoGlobalObjects", [](Bytes& b, const Layout& l) { b = Rebuilt(l, 90, l.inits, 0); },
      "the header counts 0 global-destructor records, its module has 2"},
-    {"ModuleNotAnElfFile", [](Bytes& b, const Layout&) { std::fill(b.begin() + 20, b.begin() + 84, 0); },
+    {"ModuleChanged", [](Bytes& b, const Layout& l) { b[kOverlayPayloadOffset + l.payload.size() / 2] ^= 0x10; },
+     "its module is damaged: checksum"},
+    {"ChecksumChanged", [](Bytes& b, const Layout&) { b[kOverlayChecksumOffset] ^= 0x01; },
+     "its module is damaged: checksum"},
+    {"ModuleNotAnElfFile",
+     [](Bytes& b, const Layout& l) {
+         Layout zeroed = l;
+         std::fill(zeroed.payload.begin(), zeroed.payload.begin() + 64, 0);
+         b = Rebuilt(zeroed, 90, l.inits, l.globals);
+     },
      "its module is not a shared object of this host"},
+    {"ProgramHeadersOutsideTheModule",
+     [](Bytes& b, const Layout& l) {
+         Layout cut = l;
+         cut.payload.resize(ProgramHeadersOf(l.payload).end - 1);
+         b = Rebuilt(cut, 90, l.inits, l.globals);
+     },
+     "its module's program headers lie outside it"},
+    // Cut inside the loaded segment that ends last (whatever debug sections
+    // follow it), the checksum made to match: only the segment check is left.
     {"ModuleCutShort",
      [](Bytes& b, const Layout& l) {
-         Layout half = l;
-         half.payload.resize(l.payload.size() / 2);
-         b = Rebuilt(half, 90, l.inits, l.globals);
+         const ProgramHeaders h = ProgramHeadersOf(l.payload);
+         ASSERT_GT(h.loadedEnd, h.loadedStart);
+         ASSERT_LE(h.loadedEnd, l.payload.size());
+         Layout cut = l;
+         cut.payload.resize(h.loadedStart + (h.loadedEnd - h.loadedStart) / 2);
+         ASSERT_GE(cut.payload.size(), h.end);
+         b = Rebuilt(cut, 90, l.inits, l.globals);
      },
      "its module is damaged: segment"},
     {"AllZero", [](Bytes& b, const Layout&) { std::fill(b.begin(), b.end(), 0); }, "image holds no module"},
@@ -199,14 +254,17 @@ class CorruptImageTest : public ::testing::TestWithParam<CorruptCase> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(disc_.Path().empty());
-        DiskFile::SetRoot(disc_.Path());
+        // testalpha ships a pack: the good image needs it beside it.
+        ASSERT_TRUE(overlay_test::WriteBytes(
+            disc_ / "res/testalpha.pack", overlay_test::ReadBytes(overlay_test::TestDisc() + "/res/testalpha.pack")));
+        DiskControl::SetRoot(disc_.Path());
         HostTrace::Reset();
-        GetSceneManager()->Reset();
+        SceneManagerControl::Reset();
     }
     void TearDown() override {
         std::string error;
         EXPECT_TRUE(OverlayLoader::Unload(&error)) << error;
-        DiskFile::SetRoot("");
+        DiskControl::SetRoot("");
     }
     overlay_test::TempDir disc_;
 };
@@ -233,4 +291,44 @@ TEST_P(CorruptImageTest, IsRefusedBeforeAnyOfItRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorruptImageTest, ::testing::ValuesIn(kCorruptCases),
                          [](const ::testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+// Single bit flips across the module (half of them in its ELF and program
+// headers, where the dynamic loader would trust a damaged field): every
+// image is refused by its checksum before any of it is mapped.
+TEST_F(CorruptImageTest, EveryBitFlipInTheModuleIsRefused) {
+    const Bytes good = overlay_test::TestImage("testalpha");
+    ASSERT_FALSE(good.empty());
+    const Layout layout = LayoutOf(good);
+    const size_t headers = ProgramHeadersOf(layout.payload).end;
+    ASSERT_GT(headers, 0u);
+    ASSERT_LT(headers, layout.payload.size());
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 60; ++i) {
+        const size_t span = i % 2 == 0 ? headers : layout.payload.size();
+        const size_t at = random() % span;
+        const int bit = int(random() % 8);
+        Bytes image = good;
+        image[kOverlayPayloadOffset + at] ^= uint8_t(1 << bit);
+        ASSERT_TRUE(overlay_test::WriteBytes(disc_ / "overlay/testalpha.ovl", image));
+        std::string error;
+        EXPECT_EQ(OverlayLoader::Load(9000, &error), nullptr) << "byte " << at << " bit " << bit;
+        EXPECT_EQ(error.rfind("overlay image overlay/testalpha.ovl refused: its module is damaged: checksum", 0), 0u)
+            << "byte " << at << " bit " << bit << ": " << error;
+        EXPECT_FALSE(OverlayLoader::IsLoaded());
+    }
+    EXPECT_EQ(CountOps("TestOverlay::"), 0u) << "an image ran";
+}
+
+// The loader's checks on an image in memory, before anything is mapped.
+TEST(OverlayImageCheck, TheBuiltImagePassesAndADamagedOneIsRefusedInMemory) {
+    Bytes image = overlay_test::TestImage("testalpha");
+    ASSERT_FALSE(image.empty());
+    std::string error;
+    OverlayImage parsed;
+    ASSERT_TRUE(OverlayLoader::CheckImage(image.data(), image.size(), &parsed, &error)) << error;
+    EXPECT_EQ(parsed.header.overlayId, 90u);
+    image[kOverlayPayloadOffset + 40] ^= 0x80;
+    EXPECT_FALSE(OverlayLoader::CheckImage(image.data(), image.size(), nullptr, &error));
+    EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+}
 }  // namespace

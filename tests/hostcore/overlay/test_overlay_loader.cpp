@@ -4,14 +4,21 @@
 
 #include <filesystem>
 
-#include "hostcore/control/TraceControl.h"
-#include "host/DiskFile.h"
+#include "host/Bytes.h"
 #include "host/FrameClock.h"
 #include "host/NameHash.h"
-#include "host/Overlay.h"
-#include "host/Pad.h"
+#include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "overlay_test_util.h"
 #include "scene/common/IScene.h"
 
@@ -25,23 +32,37 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(disc_.Path().empty());
         std::filesystem::copy(overlay_test::TestDisc(), disc_.Path(), std::filesystem::copy_options::recursive);
-        DiskFile::SetRoot(disc_.Path());
+        DiskControl::SetRoot(disc_.Path());
         HostTrace::Reset();
-        GetSceneManager()->Reset();
-        GetResourceManager()->Clear();
+        SceneManagerControl::Reset();
+        ResourceControl::Clear();
         FrameClockControl::Reset();
+        Console::Clear();
     }
     void TearDown() override {
         std::string error;
         EXPECT_TRUE(OverlayLoader::Unload(&error)) << error;
-        GetSceneManager()->Reset();
-        DiskFile::SetRoot("");
+        SceneManagerControl::Reset();
+        DiskControl::SetRoot("");
+        Console::Clear();
+    }
+
+    // testalpha's pack with its nested pack or its packed entry replaced.
+    void WriteAlphaPack(const std::vector<uint8_t>& nested, const std::vector<uint8_t>& packed) {
+        const std::string greeting = "hello overlay";
+        ASSERT_TRUE(overlay_test::WriteBytes(
+            disc_ / "res/testalpha.pack",
+            PackWriter::Build({{HashName("greeting.txt"), std::vector<uint8_t>(greeting.begin(), greeting.end())},
+                               {HashName("nested.pack"), nested},
+                               {HashName("packed.txt"), packed}})));
     }
 
     // The Initialize record of the n-th scene opened: {name, id, a1, a2, a3}.
     std::vector<TraceValue> Initialized(size_t n) {
         for (const TraceRecord& r : HostTrace::Calls())
-            if (r.op == "TestOverlay::Initialize" && n-- == 0) return {r.args.begin(), r.args.end()};
+            // Not braces: a Value is made from any pointer, so {begin, end} would be two values.
+            if (r.op == "TestOverlay::Initialize" && n-- == 0)
+                return std::vector<TraceValue>(r.args.begin(), r.args.end());
         return {};
     }
     static std::vector<int> Request(const std::vector<TraceValue>& args) {
@@ -117,7 +138,7 @@ TEST_F(OverlayLoaderTest, ResourcePackIsLoadedBeforeTheSceneAndClearedAtUnload) 
 
     // A scene whose overlay has no pack finds nothing of the previous one.
     std::string error;
-    GetResourceManager()->Add(key, "x", 1);
+    ResourceControl::Add(key, "x", 1);
     ASSERT_NE(OverlayLoader::Load(9001, &error), nullptr) << error;
     ASSERT_TRUE(OverlayLoader::Unload(&error)) << error;
     EXPECT_EQ(GetResourceManager()->GetSize(key), 0u);
@@ -130,6 +151,90 @@ TEST_F(OverlayLoaderTest, CorruptResourcePackRefusesTheSceneBeforeTheImageRuns) 
     EXPECT_EQ(error, "resource pack res/testalpha.pack of overlay testalpha cannot be loaded");
     EXPECT_EQ(CountOps("TestOverlay::"), 0u);
     EXPECT_FALSE(OverlayLoader::IsLoaded());
+    EXPECT_EQ(Console::Errors(),
+              (std::vector<std::string>{"ResourceManager: cannot load pack "
+                                        "\"res/testalpha.pack\": it is not a valid pack (shorter than its header)"}));
+}
+
+TEST_F(OverlayLoaderTest, MissingPackOfAnOverlayThatShipsOneRefusesTheScene) {
+    std::filesystem::remove(disc_ / "res/testalpha.pack");
+    std::string error;
+    EXPECT_EQ(OverlayLoader::Load(9000, &error), nullptr);
+    EXPECT_EQ(error, "resource pack res/testalpha.pack of overlay testalpha is missing");
+    EXPECT_EQ(Console::Errors(), (std::vector<std::string>{error}));
+    EXPECT_EQ(CountOps("TestOverlay::"), 0u);
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+    // An overlay that ships none loads without one.
+    Console::Clear();
+    ASSERT_NE(OverlayLoader::Load(9001, &error), nullptr) << error;
+    EXPECT_TRUE(Console::Errors().empty());
+}
+
+// A resource the scene cannot open while it runs: the run stops at the end
+// of that frame, the scene finished and unloaded, and says why.
+struct DamagedResource {
+    const char* name;
+    bool nested;  // damage the nested pack (else the packed entry)
+    const char* error;
+};
+
+std::ostream& operator<<(std::ostream& os, const DamagedResource& c) { return os << c.name; }
+
+class DamagedResourceTest : public OverlayLoaderTest, public ::testing::WithParamInterface<DamagedResource> {};
+
+TEST_P(DamagedResourceTest, StopsTheRunAtTheEndOfThatFrame) {
+    std::vector<uint8_t> nested = PackWriter::Build({{HashName("inner"), {'a', 'b', 'c', 'd'}}});
+    const std::string text = "packed hello";
+    std::vector<uint8_t> packed = PackWriter::Compress(std::vector<uint8_t>(text.begin(), text.end()));
+    if (GetParam().nested)
+        WriteU32LE(&nested[PackFormat::kOffVersion], 7);
+    else
+        packed.back() ^= 0xFF;
+    WriteAlphaPack(nested, packed);
+
+    SceneRunResult r = RunScenes(SceneRequest{9000, {5, 0, 0}}, 0, nullptr);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.stop, SceneRunResult::kErrorReported);
+    EXPECT_EQ(r.frames, 1u);
+    EXPECT_EQ(r.error, GetParam().error);
+    EXPECT_EQ(Console::Errors(), (std::vector<std::string>{GetParam().error}));
+    EXPECT_EQ(CountOps("TestOverlay::Update"), 1u);
+    EXPECT_EQ(CountOps("TestOverlay::Finalize"), 1u);
+    EXPECT_EQ(CountOps("TestOverlay::GlobalDestroy"), 2u);
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+}
+
+// 0xF83ED1DD is HashName("nested.pack"), 0xD0FEA8C7 HashName("packed.txt").
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedResourceTest,
+    ::testing::Values(DamagedResource{"NestedPack", true,
+                                      "PackReader: corrupt pack (unknown version) in resource 0xF83ED1DD of "
+                                      "res/testalpha.pack"},
+                      DamagedResource{"PackedEntry", false,
+                                      "ResourceUnpackTemp: packed resource is corrupt (resource 0xD0FEA8C7 of "
+                                      "res/testalpha.pack)"}),
+    [](const ::testing::TestParamInfo<DamagedResource>& info) { return std::string(info.param.name); });
+
+TEST_F(OverlayLoaderTest, AnErrorBeforeTheRunIsNotTheRuns) {
+    HostError("reported before the run");
+    SceneRunResult r = RunScenes(SceneRequest{9000, {2, 0, 0}}, 0, nullptr);
+    EXPECT_FALSE(r.failed) << r.error;
+    EXPECT_EQ(r.stop, SceneRunResult::kNoSceneLeft);
+    EXPECT_EQ(r.frames, 2u);
+}
+
+TEST_F(OverlayLoaderTest, AFailedTraceWriteStopsTheRun) {
+    ASSERT_TRUE(HostTrace::OpenFile("/dev/full"));
+    SceneRunResult r = RunScenes(SceneRequest{9000, {50, 0, 0}}, 0, nullptr);
+    EXPECT_FALSE(HostTrace::CloseFile());
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.stop, SceneRunResult::kTraceNotWritten);
+    EXPECT_EQ(r.error, "a write to the trace file failed");
+    EXPECT_LT(r.frames, 50u);
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+    // The trace's failure stays with that file.
+    ASSERT_TRUE(HostTrace::OpenFile("/dev/null"));
+    EXPECT_TRUE(HostTrace::CloseFile());
 }
 
 TEST_F(OverlayLoaderTest, RequestsLeadToTheQueuedScenesInOrderEachWithItsRequest) {
@@ -140,6 +245,8 @@ TEST_F(OverlayLoaderTest, RequestsLeadToTheQueuedScenesInOrderEachWithItsRequest
     SceneRunResult r = RunScenes(SceneRequest{9000, {2, 3, 4}}, 0, nullptr);
     EXPECT_FALSE(r.failed) << r.error;
     EXPECT_FALSE(r.frameLimitReached);
+    EXPECT_EQ(r.stop, SceneRunResult::kNoSceneLeft);
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
     EXPECT_EQ(r.visited, (std::vector<int32_t>{9000, 9001, 9001, 9000}));
     EXPECT_EQ(r.scenes, 4u);
     EXPECT_EQ(Request(Initialized(0)), (std::vector<int>{9000, 2, 3, 4}));
@@ -148,7 +255,7 @@ TEST_F(OverlayLoaderTest, RequestsLeadToTheQueuedScenesInOrderEachWithItsRequest
     EXPECT_EQ(Request(Initialized(3)), (std::vector<int>{9000, 1, 0, 0}));
     EXPECT_EQ(r.frames, 2u + 3u + 1u + 1u);
     EXPECT_EQ(FrameClockPtr->frameCount, r.frames);
-    EXPECT_TRUE(GetSceneManager()->Pending().empty());
+    EXPECT_TRUE(SceneManagerControl::Pending().empty());
     EXPECT_FALSE(OverlayLoader::IsLoaded());
     // Every scene went through its whole life, and every global object was destroyed.
     EXPECT_EQ(CountOps("TestOverlay::Finalize"), 4u);
@@ -190,6 +297,7 @@ TEST_F(OverlayLoaderTest, FrameLimitEndsTheRunningSceneProperly) {
     SceneRunResult r = RunScenes(SceneRequest{9000, {5, 1, 0}}, 3, nullptr);
     EXPECT_FALSE(r.failed);
     EXPECT_TRUE(r.frameLimitReached);
+    EXPECT_EQ(r.stop, SceneRunResult::kFrameLimit);
     EXPECT_EQ(r.frames, 3u);
     EXPECT_EQ(r.visited, (std::vector<int32_t>{9000}));
     EXPECT_EQ(CountOps("TestOverlay::Finalize"), 1u);
@@ -200,16 +308,18 @@ TEST_F(OverlayLoaderTest, FrameLimitEndsTheRunningSceneProperly) {
 TEST_F(OverlayLoaderTest, FrameLimitAtASceneEndLeavesTheQueueUnopened) {
     SceneRunResult r = RunScenes(SceneRequest{9000, {2, 3, 0}}, 2, nullptr);
     EXPECT_TRUE(r.frameLimitReached);
+    EXPECT_EQ(r.stop, SceneRunResult::kFrameLimitAtEnd);
     EXPECT_EQ(r.visited, (std::vector<int32_t>{9000}));
-    ASSERT_EQ(GetSceneManager()->Pending().size(), 2u);
-    EXPECT_EQ(GetSceneManager()->Pending()[0].sceneId, 9001);
-    EXPECT_EQ(GetSceneManager()->Pending()[1].sceneId, 9000);
+    ASSERT_EQ(SceneManagerControl::Pending().size(), 2u);
+    EXPECT_EQ(SceneManagerControl::Pending()[0].sceneId, 9001);
+    EXPECT_EQ(SceneManagerControl::Pending()[1].sceneId, 9000);
 }
 
 TEST_F(OverlayLoaderTest, SceneThatCannotBeOpenedStopsTheRunAfterTheLastOneUnloaded) {
     std::filesystem::remove(disc_ / "overlay/testbeta.ovl");
     SceneRunResult r = RunScenes(SceneRequest{9000, {1, 2, 0}}, 0, nullptr);
     EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.stop, SceneRunResult::kSceneNotOpened);
     EXPECT_EQ(r.error, "overlay image overlay/testbeta.ovl for scene 9001 cannot be read");
     EXPECT_EQ(r.visited, (std::vector<int32_t>{9000, 9001}));
     EXPECT_EQ(CountOps("TestOverlay::GlobalDestroy"), 2u);
@@ -246,5 +356,8 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     EXPECT_EQ(FindSceneEntry(-1), nullptr);
     EXPECT_EQ(OverlayName(0), nullptr);
     EXPECT_STREQ(OverlayName(3), "battle");
+    // The overlays that ship a resource pack.
+    for (uint32_t id = 0; id < 100; ++id)
+        EXPECT_EQ(OverlayHasPack(id), id == 3 || id == 90) << id << " " << (OverlayName(id) ? OverlayName(id) : "");
 }
 }  // namespace

@@ -2,6 +2,11 @@
 // exit status, run on the test disc.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "host/Bytes.h"
+#include "host/NameHash.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "overlay_test_util.h"
 #include "scene/common/OverlayHeader.h"
 
@@ -41,8 +46,15 @@ TEST(Runner, FrameLimitStopsTheRunAndListsWhatIsPending) {
         RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "0x7", "-5", "--frames", "2"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              (std::vector<std::string>{"scene 9000 (testalpha) args 2 7 -5", "end: 2 frames, 1 scenes, frame limit",
+              (std::vector<std::string>{"scene 9000 (testalpha) args 2 7 -5",
+                                        "end: 2 frames, 1 scenes, stopped at the frame limit (before the next scene)",
                                         "pending: 9001 (7 -5 0), 9000 (1 0 0)"}));
+    r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "5", "--frames", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              (std::vector<std::string>{"scene 9000 (testalpha) args 5 0 0",
+                                        "end: 3 frames, 1 scenes, stopped at the frame limit (the scene had not ended)",
+                                        "pending: none"}));
 }
 
 TEST(Runner, RefusedImageEndsTheRunWithAnErrorStatus) {
@@ -53,11 +65,54 @@ TEST(Runner, RefusedImageEndsTheRunWithAnErrorStatus) {
     ASSERT_TRUE(overlay_test::WriteBytes(disc / "overlay/testalpha.ovl", image));
     RunOutput r = RunHostcore({"--disc", disc.Path(), "--scene", "9000"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("hostcore: overlay image overlay/testalpha.ovl refused: static-initialiser count 1"),
+    EXPECT_NE(r.err.find("hostcore: stopped by an error: overlay image overlay/testalpha.ovl refused: "
+                         "static-initialiser count 1"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(r.out, (std::vector<std::string>{"scene 9000 (testalpha) args 0 0 0", "end: 0 frames, 1 scenes, error",
-                                               "pending: none"}));
+    ASSERT_EQ(r.out.size(), 3u);
+    EXPECT_EQ(r.out[1].rfind("end: 0 frames, 1 scenes, stopped by an error: overlay image overlay/testalpha.ovl "
+                             "refused: static-initialiser count 1",
+                             0),
+              0u)
+        << r.out[1];
+}
+
+// A resource the scene needs and cannot open is reported on the normal
+// output and fails the run, even without --verbose.
+TEST(Runner, ADamagedResourceFailsTheRunAndSaysWhy) {
+    TempDir disc;
+    std::filesystem::copy(overlay_test::TestDisc(), disc.Path(), std::filesystem::copy_options::recursive);
+    std::vector<uint8_t> nested = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'a', 'c', 'k'};
+    nested.resize(40, 0);
+    ASSERT_TRUE(overlay_test::WriteBytes(
+        disc / "res/testalpha.pack",
+        PackWriter::Build({{HashName("greeting.txt"), {'h', 'i'}}, {HashName("nested.pack"), nested}})));
+    RunOutput r = RunHostcore({"--disc", disc.Path(), "--scene", "9000", "5"});
+    EXPECT_EQ(r.status, 1);
+    const std::string error = "PackReader: corrupt pack (bad magic) in resource 0xF83ED1DD of res/testalpha.pack";
+    EXPECT_EQ(r.out,
+              (std::vector<std::string>{"scene 9000 (testalpha) args 5 0 0", "error: " + error,
+                                        "end: 1 frames, 1 scenes, stopped after an error: " + error, "pending: none"}));
+    EXPECT_NE(r.err.find("hostcore: stopped after an error: " + error), std::string::npos) << r.err;
+
+    // So is the pack itself, when the overlay ships one and it is gone.
+    std::filesystem::remove(disc / "res/testalpha.pack");
+    r = RunHostcore({"--disc", disc.Path(), "--scene", "9000"});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_GE(r.out.size(), 2u);
+    EXPECT_EQ(r.out[1], "error: resource pack res/testalpha.pack of overlay testalpha is missing");
+}
+
+TEST(Runner, AFailedTraceWriteFailsTheRun) {
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--trace", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("hostcore: stopped by an error: a write to the trace file '/dev/full' failed"),
+              std::string::npos)
+        << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.back().rfind("pending:", 0), 0u);
+    EXPECT_NE(r.out[r.out.size() - 2].find("stopped by an error: a write to the trace file '/dev/full' failed"),
+              std::string::npos);
 }
 
 TEST(Runner, VerboseEchoesTheConsoleToStderr) {
@@ -69,7 +124,8 @@ TEST(Runner, VerboseEchoesTheConsoleToStderr) {
     EXPECT_EQ(verbose.status, 1);
     EXPECT_EQ(quiet.err.find(report), std::string::npos) << quiet.err;
     EXPECT_NE(verbose.err.find(report), std::string::npos) << verbose.err;
-    EXPECT_NE(verbose.err.find("hostcore: overlay image overlay/testalpha.ovl for scene 9000 cannot be read"),
+    EXPECT_NE(verbose.err.find("hostcore: stopped by an error: overlay image overlay/testalpha.ovl for scene 9000 "
+                               "cannot be read"),
               std::string::npos);
 }
 
@@ -117,6 +173,10 @@ const BadCommandLine kBadCommandLines[] = {
      {"--disc", "DISC", "--scene", "9000", "--pad", "/nonexistent/pad.txt"},
      "--pad: cannot read '/nonexistent/pad.txt'"},
     {"PadMalformed", {"--disc", "DISC", "--scene", "9000", "--pad", "PAD"}, "/pad.txt: pad script line 2"},
+    {"PadIsADirectory", {"--disc", "DISC", "--scene", "9000", "--pad", "DISC"}, "' is a directory"},
+    {"PadNeverEnds",
+     {"--disc", "DISC", "--scene", "9000", "--pad", "/dev/zero"},
+     "--pad: '/dev/zero' is larger than 16777216 bytes"},
     {"TraceUnwritable",
      {"--disc", "DISC", "--scene", "9000", "--trace", "/nonexistent/dir/trace.jsonl"},
      "--trace: cannot write '/nonexistent/dir/trace.jsonl'"},

@@ -9,6 +9,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
 #include "scene/battle/camera/PauseViewCamera.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_P(PackYawTest, PacksDegreesInto16Bits) { EXPECT_EQ(PackCameraYaw(GetParam()
 INSTANTIATE_TEST_SUITE_P(Yaws, PackYawTest,
                          ::testing::Values(YawCase{0.0f, 0}, YawCase{90.0f, 16383}, YawCase{180.0f, 32767},
                                            YawCase{-90.0f, 0x10000 - 16383}, YawCase{270.0f, 0x10000 - 16383},
-                                           YawCase{-180.0f, 0x10000 - 32767}));
+                                           YawCase{-180.0f, 0x10000 - 32767}),
+                         [](const auto& i) { return "Degrees" + NamePart(i.param.degrees); });
 
 TEST(CameraZoom, StepsToTheViewThenEasesBack) {
     BattleCameraNormal camera;

@@ -7,6 +7,7 @@
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockRunTest,
                                            RunCase{{59.5f, 0.5f}, 0, 0, 0, 1, 0.0f},
                                            RunCase{Repeat(60.0f, 61), 0, 0, 1, 1, 0.0f},     // minute rollover
                                            RunCase{Repeat(60.0f, 100), 90, 0, 1, 30, 0.0f},  // stops at 0:01:30
-                                           RunCase{Repeat(60.0f, 3700), 3661, 1, 1, 1, 0.0f}));
+                                           RunCase{Repeat(60.0f, 3700), 3661, 1, 1, 1, 0.0f}),
+                         [](const auto& i) {
+                             return std::to_string(i.param.frames.size()) + "FramesOf" + NamePart(i.param.frames[0]) +
+                                    "Limit" + NamePart(i.param.limit);
+                         });
 
 TEST_F(ClockTest, LimitHoldsTheClockAndStaysTimeUp) {
     BattleClock clock;
@@ -98,7 +103,8 @@ TEST_P(ClockHeldTest, DoesNotRunBeforeTheStartOrAfterTheDecision) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, ClockHeldTest,
                          ::testing::Values(kBattleRunOnce | kBattleNotStarted, uint32_t(kBattleDecided),
-                                           uint32_t(kBattleResultShown)));
+                                           uint32_t(kBattleResultShown)),
+                         [](const auto& i) { return "Flags" + HexPart(i.param); });
 
 TEST_F(ClockTest, PausedBattleHoldsTheClockExceptOnTheFirstFrameAfterAReset) {
     BattleClock clock;

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/screen/BattleCaptionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "hostcore/control/TraceControl.h"
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Adhoc.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/camera/BattleCameraManager.h"

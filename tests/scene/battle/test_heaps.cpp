@@ -12,7 +12,7 @@ bool AlignedTo(const void* p, uintptr_t a) { return (reinterpret_cast<uintptr_t>
 class HeapsTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (BattleHeaps::Peek()) BattleHeaps::Peek()->Free();
+        if (BattleHeaps::Current()) BattleHeaps::Current()->Free();
         BattleHeaps::DestroyInstance();
         Memory::FailNextAllocations(0);
     }
@@ -47,7 +47,7 @@ TEST_F(HeapsTest, CarvesThreeBlocksFromHeapOneAndFreesThemAll) {
     EXPECT_EQ(Memory::LiveBlocks(1), before);
     EXPECT_EQ(heaps->AllocA(16), nullptr);
     BattleHeaps::DestroyInstance();
-    EXPECT_EQ(BattleHeaps::Peek(), nullptr);
+    EXPECT_EQ(BattleHeaps::Current(), nullptr);
     EXPECT_EQ(Memory::LiveObjects(), objectsBefore);
 }
 
@@ -67,7 +67,7 @@ TEST_F(HeapsTest, FreeWithoutBlocksAndDestroyWithoutInstanceAreHarmless) {
     BattleHeaps::Instance()->Free();
     BattleHeaps::DestroyInstance();
     BattleHeaps::DestroyInstance();
-    EXPECT_EQ(BattleHeaps::Peek(), nullptr);
+    EXPECT_EQ(BattleHeaps::Current(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"
 #include "test_scene_fixture.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TEST_P(JudgeMoneyTest, MoneyIsRoundedUpToHundreds) {
 
 INSTANTIATE_TEST_SUITE_P(Rewards, JudgeMoneyTest,
                          ::testing::Values(MoneyCase{1234, 1300}, MoneyCase{1200, 1200}, MoneyCase{1, 100},
-                                           MoneyCase{0, 0}));
+                                           MoneyCase{0, 0}),
+                         [](const auto& i) { return "Reward" + NamePart(i.param.reward); });
 
 }  // namespace

@@ -2,13 +2,14 @@
 // the stage layout's screen setting, AI files, and missing or bad resources.
 #include <cstdio>
 
-#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleLessons.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleRenderHolder.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "test_scene_fixture.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -165,19 +166,19 @@ TEST_P(FighterAiFileTest, AiFileFallsBackToNumberZero) {
     for (int n : c.archive) {
         char name[16];
         std::snprintf(name, sizeof(name), "AI_%03d", n);
-        entries.push_back({HashName(name), Tagged(0xA1000 + uint32_t(n), 32)});
+        entries.push_back({HashName(name), Tagged(0xA1000 + uint32_t(n), FighterAi::kHeaderSize)});
     }
     AddResource(kFighterArchive, MakePack(entries));
     Enter();
     Frame();  // the archive's temporary memory is gone by now
     const FighterAi& ai = FighterAt(1)->ai;
     if (c.expectedTag == 0) {
-        EXPECT_EQ(ai.file, nullptr);
-        EXPECT_EQ(ai.fileSize, 0u);
+        EXPECT_TRUE(ai.file.IsEmpty());
+        EXPECT_EQ(ai.file.Size(), 0u);
     } else {
-        ASSERT_NE(ai.file, nullptr);
-        EXPECT_EQ(ai.fileSize, 32u);
-        EXPECT_EQ(ReadU32LE(ai.file), c.expectedTag);
+        ASSERT_FALSE(ai.file.IsEmpty());
+        EXPECT_EQ(ai.file.Size(), FighterAi::kHeaderSize);
+        EXPECT_EQ(ReadU32LE(ai.file.Data()), c.expectedTag);
     }
 }
 
@@ -210,7 +211,8 @@ TEST_P(LessonBattleTest, LessonBattlesLoadTheirScreen) {
 
 INSTANTIATE_TEST_SUITE_P(BattleIds, LessonBattleTest,
                          ::testing::Values(LessonCase{10101, false, false}, LessonCase{10100, true, false},
-                                           LessonCase{10210, true, false}, LessonCase{39840, true, true}));
+                                           LessonCase{10210, true, false}, LessonCase{39840, true, true}),
+                         [](const auto& i) { return "Battle" + NamePart(i.param.battleId); });
 
 // Only an ad hoc battle of mode 0 holds the match result's object.
 TEST_F(ManagerMembersTest, AdhocMode0HoldsTheResultObject) {
@@ -281,7 +283,7 @@ TEST_P(BadResourcesTest, BattleRunsAndLeavesWithoutItsResources) {
     Enter();
     ASSERT_NE(manager_, nullptr);
     EXPECT_FALSE(manager_->stageLayout->IsLoaded());
-    EXPECT_EQ(FighterAt(1)->ai.file, nullptr);
+    EXPECT_TRUE(FighterAt(1)->ai.file.IsEmpty());
     for (int i = 0; i < 20; ++i) Frame();
     FighterAt(1)->flags |= kFighterOut | kFighterOutSeen;
     FighterAt(0)->flags |= kFighterWon | kFighterWonSeen;

@@ -3,6 +3,7 @@
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "test_scene_fixture.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(BattleIds, AllowsContinueTest,
                                            ContinueCase{15112, false, true},
                                            // Only the low 16 bits count.
                                            ContinueCase{0x10000 + 12001, false, false},
-                                           ContinueCase{0x10000 + 10101, false, true}));
+                                           ContinueCase{0x10000 + 10101, false, true}),
+                         [](const auto& i) {
+                             return "Battle" + NamePart(i.param.battleId) + (i.param.adhoc ? "Adhoc" : "");
+                         });
 
 TEST_F(ManagerQueryTest, BossIdOnlyInBossBattles) {
     info_->specialId = 21;
@@ -136,7 +140,10 @@ TEST_P(AdhocPlayerSlotTest, SlotFromTheNetworkStateStaysInRange) {
 INSTANTIATE_TEST_SUITE_P(Peers, AdhocPlayerSlotTest,
                          ::testing::Values(PeerSlotCase{0, 0, 0}, PeerSlotCase{1, 3, 3}, PeerSlotCase{2, 4, 0},
                                            PeerSlotCase{3, -1, 0}, PeerSlotCase{9, 2, 2},
-                                           PeerSlotCase{1, 0x7FFFFFFF, 0}));
+                                           PeerSlotCase{1, 0x7FFFFFFF, 0}),
+                         [](const auto& i) {
+                             return "Player" + NamePart(i.param.ownPlayer) + "Slot" + NamePart(i.param.slotWord);
+                         });
 
 TEST_F(ManagerQueryTest, PauseMenuOnlyOutsideNetworkPlay) {
     EXPECT_TRUE(manager_->CanOpenPauseMenu());

@@ -1,12 +1,13 @@
 // The manager's time scale and pause requests.
-#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "test_scene_fixture.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ TEST_P(PadOwnSlotTest, LocalInputGoesToTheOwnSlotOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, PadOwnSlotTest,
                          ::testing::Values(OwnSlotCase{2, 2}, OwnSlotCase{0, 0}, OwnSlotCase{4, -1},
-                                           OwnSlotCase{-5, -1}));
+                                           OwnSlotCase{-5, -1}),
+                         [](const auto& i) { return "Slot" + NamePart(i.param.slotWord); });
 
 struct AnnouncerCase {
     const char* name;

@@ -1,6 +1,6 @@
 // The manager's frame: pause, event flags, member order, retry.
-#include "hostcore/control/TraceControl.h"
 #include "host/NameHash.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"

@@ -5,6 +5,7 @@
 
 #include "host/Random.h"
 #include "scene/battle/BattleMath.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AngleDiffTest,
                          ::testing::Values(AngleCase{170, -170, -20}, AngleCase{-170, 170, 20}, AngleCase{10, 200, 170},
                                            AngleCase{30, 10, 20}, AngleCase{180, 0, 180},
                                            // one turn only: a difference beyond 540 stays outside -180..180
-                                           AngleCase{600, 0, 240}));
+                                           AngleCase{600, 0, 240}),
+                         [](const auto& i) { return NamePart(i.param.a) + "To" + NamePart(i.param.b); });
 
 struct WrapCase {
     float deg, expected;
@@ -35,7 +37,8 @@ TEST_P(AngleWrapTest, KeepsMinus180To180) { EXPECT_FLOAT_EQ(AngleWrap(GetParam()
 
 INSTANTIATE_TEST_SUITE_P(Table, AngleWrapTest,
                          ::testing::Values(WrapCase{540, 180}, WrapCase{-540, -180}, WrapCase{190, -170},
-                                           WrapCase{-190, 170}, WrapCase{720, 0}, WrapCase{45, 45}));
+                                           WrapCase{-190, 170}, WrapCase{720, 0}, WrapCase{45, 45}),
+                         [](const auto& i) { return "Degrees" + NamePart(i.param.deg); });
 
 TEST(AngleAdd, WrapsTheSum) { EXPECT_FLOAT_EQ(AngleAdd(170, 30), -160); }
 
@@ -49,14 +52,14 @@ TEST_P(FrameBlendTest, CompoundsWholeFramesAndAddsTheFractionLinearly) {
     EXPECT_FLOAT_EQ(FrameBlend(GetParam().rate, GetParam().frames), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FrameBlendTest,
-                         ::testing::Values(BlendCase{0.5f, 2.0f, 0.75f}, BlendCase{0.5f, 2.5f, 0.8125f},
-                                           BlendCase{2.0f, 1.0f, 1.0f}, BlendCase{0.5f, 0.0f, 0.0f},
-                                           BlendCase{0.25f, 0.5f, 0.125f},
-                                           // Counts past float precision end instead of looping forever.
-                                           BlendCase{0.5f, 3.0e7f, 1.0f},
-                                           BlendCase{0.5f, std::numeric_limits<float>::infinity(), 1.0f},
-                                           BlendCase{0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameBlendTest,
+    ::testing::Values(BlendCase{0.5f, 2.0f, 0.75f}, BlendCase{0.5f, 2.5f, 0.8125f}, BlendCase{2.0f, 1.0f, 1.0f},
+                      BlendCase{0.5f, 0.0f, 0.0f}, BlendCase{0.25f, 0.5f, 0.125f},
+                      // Counts past float precision end instead of looping forever.
+                      BlendCase{0.5f, 3.0e7f, 1.0f}, BlendCase{0.5f, std::numeric_limits<float>::infinity(), 1.0f},
+                      BlendCase{0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f}),
+    [](const auto& i) { return "Rate" + NamePart(i.param.rate) + "Frames" + NamePart(i.param.frames); });
 
 TEST(Headings, ZeroDegreesIsPlusZAndNinetyIsPlusX) {
     Vector3 origin = {0, 0, 0};

@@ -3,14 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 namespace Table = BattleParameterTable;
@@ -39,11 +40,14 @@ TEST_P(ParameterLoadTest, TakesAtMost720BytesAndZeroesTheRest) {
         ASSERT_EQ(block[32 + Table::kSize + i], 0xAB);
     }
     EXPECT_EQ(Console::Text().find("err!! battle parameter") != std::string::npos, !c.ok);
+    // A table that is there but short is a damaged resource; a missing one is not.
+    EXPECT_EQ(Console::Errors().size(), !c.ok && c.entrySize > 0 ? 1u : 0u) << Console::Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ParameterLoadTest,
                          ::testing::Values(LoadCase{"exact", 720, true}, LoadCase{"larger", 4000, true},
                                            LoadCase{"short", 100, false}, LoadCase{"oneShort", 719, false},
+                                           LoadCase{"oneByte", 1, false}, LoadCase{"threeBytes", 3, false},
                                            LoadCase{"missing", 0, false}),
                          [](const ::testing::TestParamInfo<LoadCase>& i) { return std::string(i.param.name); });
 
@@ -101,7 +105,8 @@ TEST_P(DifficultyLevelTest, ClampsTheWordToARow) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DifficultyLevelTest,
                          ::testing::Values(LevelCase{-5, 0}, LevelCase{0, 0}, LevelCase{1, 1}, LevelCase{3, 3},
-                                           LevelCase{9, 3}));
+                                           LevelCase{9, 3}),
+                         [](const auto& i) { return "Word" + NamePart(i.param.raw); });
 
 TEST_F(DifficultyTest, Level3Factor9ReadsOffset692) {
     info.difficulty = 3;
@@ -143,7 +148,8 @@ TEST_P(DifficultyAdhocTest, AdhocBattlesUseRowTwoAndNoEnemyFactors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DifficultyAdhocTest,
-                         ::testing::Values(AdhocCase{0, 2}, AdhocCase{1, 2}, AdhocCase{2, 2}, AdhocCase{3, 0}));
+                         ::testing::Values(AdhocCase{0, 2}, AdhocCase{1, 2}, AdhocCase{2, 2}, AdhocCase{3, 0}),
+                         [](const auto& i) { return "Mode" + NamePart(i.param.adhocMode); });
 
 TEST_F(DifficultyTest, WithoutATableEveryRowReadsZero) {
     manager->parameterTable = nullptr;

@@ -8,6 +8,7 @@
 #include "host/ResourceManager.h"
 #include "scene/battle/BattleHeaps.h"
 #include "scene/battle/BattleResourceLoader.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LessonKeyTest,
                                            LessonCase{22, 0xA3AB3906, 0x2370873A},
                                            LessonCase{123, 0xC99BB5C9, 0x0B58AC3D}, LessonCase{4, 0, 0},
                                            LessonCase{9, 0, 0}, LessonCase{19, 0, 0}, LessonCase{-1, 0, 0},
-                                           LessonCase{-13, 0, 0}, LessonCase{-2147483647 - 1, 0, 0}));
+                                           LessonCase{-13, 0, 0}, LessonCase{-2147483647 - 1, 0, 0}),
+                         [](const auto& i) { return "Lesson" + NamePart(i.param.lessonId); });
 
 TEST_F(LoaderTest, LessonWithoutResourcesLoadsNothing) {
     loader->LoadLesson(7);

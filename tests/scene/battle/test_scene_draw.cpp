@@ -2,8 +2,8 @@
 // and shadow switches.
 #include <set>
 
-#include "hostcore/control/TraceControl.h"
 #include "host/Bytes.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"

@@ -4,7 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +27,7 @@
 #include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -37,38 +37,11 @@
 #include "scene/common/StaticInit.h"
 #include "tests/scene/battle/battle_test_env.h"
 
-// A pack ("HPAK", one group) holding `entries` by key, as packtool writes it.
-inline std::vector<uint8_t> MakePack(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const std::pair<uint32_t, std::vector<uint8_t>>& a,
-                 const std::pair<uint32_t, std::vector<uint8_t>>& b) { return a.first < b.first; });
-    const uint32_t count = uint32_t(entries.size());
-    const uint32_t groupTable = 32, entryTable = groupTable + 12;
-    uint32_t at = (entryTable + count * 16 + 15) / 16 * 16;
-    std::vector<uint32_t> offsets;
-    for (const auto& e : entries) {
-        offsets.push_back(at);
-        at = (at + uint32_t(e.second.size()) + 15) / 16 * 16;
-    }
-    std::vector<uint8_t> pack(at, 0);
-    std::memcpy(pack.data(), "HPAK", 4);
-    WriteU32LE(&pack[4], 1);
-    WriteU32LE(&pack[8], at);
-    WriteU32LE(&pack[12], 1);
-    WriteU32LE(&pack[16], groupTable);
-    WriteU32LE(&pack[20], count);
-    WriteU32LE(&pack[24], entryTable);
-    WriteU32LE(&pack[groupTable + 4], 0);
-    WriteU32LE(&pack[groupTable + 8], count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* rec = &pack[entryTable + i * 16];
-        WriteU32LE(rec, entries[i].first);
-        WriteU32LE(rec + 8, offsets[i]);
-        WriteU32LE(rec + 12, uint32_t(entries[i].second.size()));
-        if (!entries[i].second.empty())
-            std::memcpy(&pack[offsets[i]], entries[i].second.data(), entries[i].second.size());
-    }
-    return pack;
+// A pack holding `entries` by key, written as packtool writes it.
+inline std::vector<uint8_t> MakePack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& entries) {
+    std::vector<PackWriter::Entry> list;
+    for (const auto& e : entries) list.push_back(PackWriter::Entry{e.first, e.second});
+    return PackWriter::Build(std::move(list));
 }
 
 // Bytes whose first word is `tag`.

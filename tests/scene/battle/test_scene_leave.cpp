@@ -1,7 +1,7 @@
 // Leaving the battle: the outcome decides whether the town is queued; the
 // end request is made once.
-#include "hostcore/control/TraceControl.h"
 #include "host/CityState.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "test_scene_fixture.h"
 

@@ -29,6 +29,7 @@
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/common/StaticInit.h"
 #include "tests/scene/battle/battle_test_env.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 
@@ -275,7 +276,8 @@ TEST_P(ContinueDifficultyTest, OpensWithTheDifficultyClamped) {
 
 INSTANTIATE_TEST_SUITE_P(Values, ContinueDifficultyTest,
                          ::testing::Values(DifficultyCase{-3, 0}, DifficultyCase{0, 0}, DifficultyCase{2, 2},
-                                           DifficultyCase{3, 3}, DifficultyCase{9, 3}));
+                                           DifficultyCase{3, 3}, DifficultyCase{9, 3}),
+                         [](const auto& i) { return "Given" + NamePart(i.param.given); });
 
 TEST_F(ScreenTest, ContinueIgnoresRetriesInADeathMatchAndWrapsItsCursor) {
     BattleSetupPtr->SetU8(BattleSetup::kByte10687, 1);
@@ -339,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, TimeLimitTest,
                                            TimeLimitCase{-5, "0:00", 0},
                                            TimeLimitCase{21474836, "357913:56", 2147483600},
                                            TimeLimitCase{21474837, "357913:57", INT32_MAX},
-                                           TimeLimitCase{INT32_MAX, "35791394:07", INT32_MAX}));
+                                           TimeLimitCase{INT32_MAX, "35791394:07", INT32_MAX}),
+                         [](const auto& i) { return "Limit" + NamePart(i.param.limit); });
 
 TEST_F(ScreenTest, TimeDisplayTakesAHugeRemainingTimeWithoutOverflow) {
     BattleTimeDisplay display;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 
-#include "hostcore/control/ConsoleControl.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
@@ -14,9 +14,11 @@
 #include "host/GameData.h"
 #include "host/PlayerData.h"
 #include "host/SystemData.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "tests/scene/battle/param_names.h"
 
 namespace {
 using namespace BattleSetup;
@@ -257,7 +259,10 @@ TEST_P(CostumeTest, PlayerFighterIdFollowsTheCostume) {
 INSTANTIATE_TEST_SUITE_P(Table, CostumeTest,
                          ::testing::Values(CostumeCase{0, 0, 101}, CostumeCase{0, 5, 101}, CostumeCase{0, 6, 106},
                                            CostumeCase{0, 35, 3501}, CostumeCase{0, 12, 112}, CostumeCase{7, 35, 107},
-                                           CostumeCase{-3, 9, 109}));
+                                           CostumeCase{-3, 9, 109}),
+                         [](const auto& i) {
+                             return "Word" + NamePart(i.param.word140) + "Costume" + NamePart(i.param.costume);
+                         });
 
 struct BossCase {
     int specialId;
@@ -284,7 +289,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BossRuleTest,
                          ::testing::Values(BossCase{12, 8, 21}, BossCase{0, 8, 21}, BossCase{20, 16, 21},
                                            BossCase{33, 16, 21}, BossCase{-1, 8, 21}, BossCase{1, 8, 1},
                                            BossCase{11, 16, 11}, BossCase{21, 8, 21}, BossCase{32, 8, 32},
-                                           BossCase{12, 0, 12}));
+                                           BossCase{12, 0, 12}),
+                         [](const auto& i) {
+                             return "Special" + NamePart(i.param.specialId) + "Flag" + NamePart(i.param.requestFlag);
+                         });
 
 TEST_F(StartInfoTest, RetryKeepsTheFirstHealthRatioAndTakesTheContinueValues) {
     ValidRequest(2);
@@ -419,7 +427,11 @@ INSTANTIATE_TEST_SUITE_P(Table, VsModeTest,
                          ::testing::Values(VsCase{0, false, 1, 0, false}, VsCase{3, false, 2, 3, false},
                                            VsCase{0, false, 2, 3, true}, VsCase{1, false, 3, 1, true},
                                            VsCase{2, false, 1, 2, true}, VsCase{6, true, 2, 5, true},
-                                           VsCase{0, true, 3, 6, true}, VsCase{9, false, 1, 0, true}));
+                                           VsCase{0, true, 3, 6, true}, VsCase{9, false, 1, 0, true}),
+                         [](const auto& i) {
+                             return "Mode" + NamePart(i.param.vsMode) + (i.param.secondPlayer ? "TwoPlayers" : "") +
+                                    NamePart(i.param.records) + "Records";
+                         });
 
 TEST_F(StartInfoTest, AdhocNamesFromPeersAreTerminatedWithinTheirBytes) {
     ValidRequest(2);
@@ -632,53 +644,109 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DebugVsCase{"1 2 0 0", "0 1 0 0", 0, 0}, DebugVsCase{"1 2 3 0", "0 1 1 0", 0, 3},
                       DebugVsCase{"1 2 3 0", "0 1 1 0", 2, 1}, DebugVsCase{"1 2 3 0", "0 0 1 0", 0, 5},
                       DebugVsCase{"1 2 3 4", "0 1 1 1", 0, 4}, DebugVsCase{"1 2 3 4", "0 1 1 1", 2, 2},
-                      DebugVsCase{"1 2 3 4", "0 0 1 1", 0, 6}, DebugVsCase{"1 0 0 0", "0 0 0 0", 0, 0}));
+                      DebugVsCase{"1 2 3 4", "0 0 1 1", 0, 6}, DebugVsCase{"1 0 0 0", "0 0 0 0", 0, 0}),
+    [](const auto& i) {
+        return "Ids" + WordsPart(i.param.ids) + "Enemies" + WordsPart(i.param.enemies) + "Adhoc" +
+               NamePart(i.param.adhocMode);
+    });
 
+// A start file that is not right is an error of the run: one message naming
+// the file and the fault, no fighters, and nothing written to the set-up
+// record or the player.
 struct BadFileCase {
     const char* name;
     const char* text;  // null: no file
-    const char* message;
+    const char* fault;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class BadDebugFileTest : public StartInfoTest, public ::testing::WithParamInterface<BadFileCase> {};
 
-TEST_P(BadDebugFileTest, GivesItsMessageAndStartsAnEmptyBattle) {
+TEST_P(BadDebugFileTest, IsAnErrorThatStartsNothing) {
     if (GetParam().text) WriteDebugFile(GetParam().text);
+    setup()->SetS32(kBattleId, 4242);
+    SetHealth(PlayerDataPtr, 77);
     info->Build(false);
-    EXPECT_NE(Console::Text().find(GetParam().message), std::string::npos) << Console::Text();
-    EXPECT_EQ(info->debugValues.battleId, 0);
-    EXPECT_EQ(info->debugValues.fighterId[0], 0);
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    const std::string& error = Console::Errors()[0];
+    EXPECT_EQ(error.find("config/start_info.xml: "), 0u) << error;
+    EXPECT_NE(error.find(GetParam().fault), std::string::npos) << error;
+    EXPECT_NE(Console::Text().find("error: config/start_info.xml"), std::string::npos);
+    for (int k = 0; k < BattleStartInfo::kSlotCount; ++k) EXPECT_EQ(info->debugValues.fighterId[k], 0) << k;
+    EXPECT_EQ(info->debugValues.time, 0);
     EXPECT_EQ(info->fighterCount, 0);
-    EXPECT_NE(Console::Text().find("nerr!! start_info.fighter[ 3 ].Id=0"), std::string::npos);
+    EXPECT_EQ(setup()->S32(kBattleId), 4242);
+    EXPECT_EQ(GetHealth(PlayerDataPtr), 77);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadDebugFileTest,
-    ::testing::Values(BadFileCase{"missing", nullptr, "DiskFile: cannot open"},
-                      BadFileCase{"truncated", "<start_info><battle_id>5</battle_id><fighter_id>1 2", "XmlReader"},
-                      BadFileCase{"garbage", "\x01\xff\xfe not xml at all", "XmlReader"},
-                      BadFileCase{"otherRoot", "<other><battle_id>5</battle_id></other>", ""}),
-    [](const ::testing::TestParamInfo<BadFileCase>& i) { return std::string(i.param.name); });
+#define HS_START(body) "<start_info><fighter_id>101 2001 0 0</fighter_id>" body "</start_info>"
+const BadFileCase kBadFiles[] = {
+    {"Missing", nullptr, "cannot be read"},
+    {"Empty", "", "is empty"},
+    {"NotXml", "\x01\xff\xfe not xml at all", "not well-formed XML"},
+    {"Truncated", "<start_info><battle_id>5</battle_id><fighter_id>1 2", "not well-formed XML"},
+    {"OtherRoot", "<other><battle_id>5</battle_id></other>", "no <start_info>"},
+    {"NoElements", "<start_info></start_info>", "no <start_info>"},
+    {"NoFighter", "<start_info><time>90</time></start_info>", "names no fighter"},
+    {"AllFightersZero", "<start_info><fighter_id>0 0 0 0</fighter_id></start_info>", "names no fighter"},
+    {"LetterInANumber", HS_START("<time>9O</time>"), "<time>9O</time> is not a number"},
+    {"WordForANumber", HS_START("<battle_id>five</battle_id>"), "<battle_id>five</battle_id>"},
+    {"FractionForAnInt", HS_START("<stage_id>1.5</stage_id>"), "<stage_id>1.5</stage_id>"},
+    {"BadSecondValue", HS_START("<hp>1000 6OO 0 0</hp>"), "<hp>1000 6OO 0 0</hp>"},
+    {"BadFighterId", "<start_info><fighter_id>101 x 0 0</fighter_id></start_info>", "<fighter_id>101 x 0 0"},
+    {"PastTheInt", HS_START("<battle_id>99999999999999</battle_id>"),
+     "<battle_id>99999999999999</battle_id> is not a number"},
+    {"NegativeTime", HS_START("<time>-5</time>"), "<time>-5</time> is out of its range"},
+    {"NegativeFighter", "<start_info><fighter_id>101 -2 0 0</fighter_id></start_info>", "<fighter_id>"},
+    {"AdhocModeTooLarge", HS_START("<adhoc_mode>4</adhoc_mode>"), "<adhoc_mode>4</adhoc_mode> is out of its range"},
+    {"AiFileNumberTooLarge", HS_START("<ai_type>0 1000 0 0</ai_type>"), "<ai_type>"},
+    {"FloatNotANumber", HS_START("<scale_body>1.0 nan 1 1</scale_body>"), "is not a finite number"},
+    {"FloatPastTheFloat", HS_START("<scale_body>1e39</scale_body>"), "<scale_body>1e39</scale_body> is not a number"},
+    {"NoValue", HS_START("<time></time>"), "<time> holds no value"},
+    {"TooManyValues", "<start_info><fighter_id>1 2 3 4 5</fighter_id></start_info>", "holds 5 values, at most 4"},
+};
+#undef HS_START
 
-TEST_F(StartInfoTest, DebugFileWithOddValuesIsReadWithoutHarm) {
+INSTANTIATE_TEST_SUITE_P(Files, BadDebugFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFileCase>& i) { return std::string(i.param.name); });
+
+TEST_F(StartInfoTest, DebugFileReadsEveryWellFormedValue) {
     WriteDebugFile(R"(<start_info>
-      <fighter_id>1 2050 3000 4000 5000 6000</fighter_id>
+      <fighter_id>1 2050 3000 4000</fighter_id>
       <hp>2147483647</hp>
-      <edit_id>abc</edit_id>
       <style_parts_1P>1,2</style_parts_1P>
-      <battle_id>99999999999999</battle_id>
+      <battle_id>0x10</battle_id>
+      <time> 0 </time>
       <enemy>0 1 1 1</enemy>
+      <scale_body>+1.5 2e-1</scale_body>
+      <unknown_value>not read</unknown_value>
     </start_info>)");
     info->Build(false);
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
     EXPECT_EQ(info->debugValues.fighterId[3], 4000);
     EXPECT_EQ(info->debugValues.hp[0], INT32_MAX);
     EXPECT_EQ(GetHealth(PlayerDataPtr), INT32_MAX);  // its float rounds past the int
-    EXPECT_EQ(info->debugValues.editId[0], 0);
+    // A short list leaves its other slots 0.
     EXPECT_EQ(info->debugValues.styleParts[0][1], 2);
     EXPECT_EQ(info->debugValues.styleParts[0][2], 0);
-    EXPECT_EQ(info->debugValues.battleId, 0);
+    EXPECT_EQ(info->debugValues.battleId, 16);
+    EXPECT_EQ(info->debugValues.time, 0);
+    EXPECT_FLOAT_EQ(info->debugValues.scaleBody[0], 1.5f);
+    EXPECT_FLOAT_EQ(info->debugValues.scaleBody[1], 0.2f);
     EXPECT_EQ(info->fighterCount, 4);
     EXPECT_EQ(info->fighters[3].fighterId, 4000);
+}
+
+TEST_F(StartInfoTest, ParseDebugFileSaysWhetherTheFileIsRight) {
+    WriteDebugFile("<start_info><fighter_id>101 2001 0 0</fighter_id><time>90</time></start_info>");
+    EXPECT_TRUE(info->ParseDebugFile());
+    EXPECT_EQ(info->debugValues.time, 90);
+    WriteDebugFile("<start_info><fighter_id>101 2001 0 0</fighter_id><time>9O</time></start_info>");
+    EXPECT_FALSE(info->ParseDebugFile());
+    // Nothing the file held before the fault is kept.
+    EXPECT_EQ(info->debugValues.fighterId[0], 0);
+    EXPECT_EQ(info->debugValues.time, 0);
 }
 
 TEST_F(StartInfoTest, TheSampleDiscStartFileIsAPlayerAgainstOneEnemy) {

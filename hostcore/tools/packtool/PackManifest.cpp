@@ -1,15 +1,9 @@
-// packtool: builds a pack (the format is described in hostcore/PackReader.cpp)
-// from a manifest; see README.md beside this file for the manifest syntax.
-//
-//   packtool MANIFEST OUTPUT [--depfile FILE]   build OUTPUT
-//   packtool --list PACK                        print a pack's entries
-#include <zlib.h>
+#include "hostcore/tools/packtool/PackManifest.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,44 +14,35 @@
 
 #include "host/Bytes.h"
 #include "host/NameHash.h"
-#include "host/PackReader.h"
 #include "host/ResourceManager.h"
 
 namespace fs = std::filesystem;
 
+namespace PackManifest {
 namespace {
-struct Entry {
-    uint32_t groupKey;
-    std::string group;
-    uint32_t key;
-    std::string name;
-    int line;
-    std::vector<uint8_t> data;
+
+struct Context {
+    std::string dir;
+    const Options* options;
+    Manifest* out;
+    uint64_t bytes;  // data of all entries so far
 };
 
-struct Manifest {
-    std::string path;
-    fs::path dir;
-    std::vector<Entry> entries;
-    std::vector<std::string> sources;  // files read, as absolute paths (for the depfile)
-};
-
-std::string g_error;
-
-bool Fail(const std::string& where, int line, const std::string& message) {
-    std::ostringstream s;
-    s << where;
-    if (line > 0) s << ":" << line;
-    s << ": " << message;
-    g_error = s.str();
-    return false;
+// Counts `n` more bytes of data against the limit.
+bool Reserve(Context* c, uint64_t n, std::string* error) {
+    if (n > c->options->maxDataBytes - c->bytes) {
+        *error = "the entries' data would exceed " + std::to_string(c->options->maxDataBytes) + " bytes";
+        return false;
+    }
+    c->bytes += n;
+    return true;
 }
 
-bool ReadFile(const fs::path& path, std::vector<uint8_t>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+bool Append(Context* c, std::vector<uint8_t>* out, const void* data, size_t size, std::string* error) {
+    if (!Reserve(c, size, error)) return false;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+    return true;
 }
 
 // Splits a logical line into words. White space separates words; "..." quotes
@@ -173,7 +158,7 @@ void PutLE(std::vector<uint8_t>* out, uint32_t v, int bytes) {
 }
 
 // Appends one data item ("type:value" or a file path) to `out`.
-bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out, std::string* error) {
+bool AppendItem(Context* c, const std::string& item, std::vector<uint8_t>* out, std::string* error) {
     size_t colon = item.find(':');
     std::string type = colon == std::string::npos ? std::string() : item.substr(0, colon);
     std::string value = colon == std::string::npos ? item : item.substr(colon + 1);
@@ -197,6 +182,7 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
                 *error = "bad " + type + " value \"" + v + "\"";
                 return false;
             }
+            if (!Reserve(c, t.bytes, error)) return false;
             PutLE(out, uint32_t(n), t.bytes);
         }
         return true;
@@ -208,6 +194,7 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
                 *error = "bad f32 value \"" + v + "\"";
                 return false;
             }
+            if (!Reserve(c, 4, error)) return false;
             PutLE(out, BitsFromFloat(f), 4);
         }
         return true;
@@ -218,13 +205,13 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
                 *error = "empty key name";
                 return false;
             }
+            if (!Reserve(c, 4, error)) return false;
             PutLE(out, KeyOf(v), 4);
         }
         return true;
     }
     if (type == "text") {
-        out->insert(out->end(), value.begin(), value.end());
-        return true;
+        return Append(c, out, value.data(), value.size(), error);
     }
     if (type == "hex") {
         std::string digits;
@@ -241,6 +228,7 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
                 *error = "bad hex data \"" + value + "\"";
                 return false;
             }
+            if (!Reserve(c, 1, error)) return false;
             out->push_back(uint8_t(v));
         }
         return true;
@@ -252,6 +240,7 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
             return false;
         }
         size_t count = type == "zero" ? size_t(n) : (size_t(n) - out->size() % size_t(n)) % size_t(n);
+        if (!Reserve(c, count, error)) return false;
         out->insert(out->end(), count, 0);
         return true;
     }
@@ -260,46 +249,46 @@ bool AppendItem(Manifest* m, const std::string& item, std::vector<uint8_t>* out,
             *error = "empty file name";
             return false;
         }
-        fs::path path = m->dir / value;
+        fs::path path = fs::path(c->dir) / value;
         std::error_code ec;
         fs::path abs = fs::absolute(path, ec).lexically_normal();
-        m->sources.push_back(abs.string());
+        c->out->sources.push_back(abs.string());
         std::vector<uint8_t> bytes;
-        if (!fs::is_regular_file(abs, ec) || !ReadFile(abs, &bytes)) {
+        if (!c->options->readFile(abs.string(), &bytes)) {
             *error = "cannot read \"" + path.string() + "\"";
             return false;
         }
-        out->insert(out->end(), bytes.begin(), bytes.end());
-        return true;
+        return Append(c, out, bytes.data(), bytes.size(), error);
     }
     *error = "unknown data type \"" + type + ":\" (a file name with ':' needs file:)";
     return false;
 }
 
-bool PackData(std::vector<uint8_t>* data, std::string* error) {
-    uLongf bound = compressBound(uLong(data->size()));
-    std::vector<uint8_t> packed(PackedResource::kHeaderSize + bound);
-    uLongf len = bound;
-    if (compress2(packed.data() + PackedResource::kHeaderSize, &len, data->data(), uLong(data->size()), 9) != Z_OK) {
-        *error = "zlib failed";
-        return false;
-    }
-    packed.resize(PackedResource::kHeaderSize + len);
-    WriteU32LE(&packed[0], PackedResource::kMagic);
-    WriteU32LE(&packed[4], uint32_t(data->size()));
-    WriteU32LE(&packed[8], uint32_t(len));
-    data->swap(packed);
-    return true;
+std::string Where(const std::string& path, int line, const std::string& message) {
+    return line > 0 ? path + ":" + std::to_string(line) + ": " + message : path + ": " + message;
+}
+}  // namespace
+
+bool ReadDiskFile(const std::string& path, std::vector<uint8_t>* out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
-bool ParseManifest(const std::string& path, Manifest* m) {
-    m->path = path;
-    m->dir = fs::path(path).parent_path();
-    std::ifstream in(path);
-    if (!in) return Fail(path, 0, "cannot read the manifest");
+bool Parse(const std::string& text, const std::string& path, const std::string& dir, Manifest* m, std::string* error,
+           const Options& options) {
+    Context c{dir, &options, m, 0};
+    std::istringstream in(text);
     std::string physical, logical;
     int number = 0, startLine = 0;
     std::map<std::pair<uint32_t, uint32_t>, size_t> seen;  // -> index in entries
+    auto fail = [&](int line, const std::string& message) {
+        *error = Where(path, line, message);
+        return false;
+    };
     while (std::getline(in, physical)) {
         ++number;
         if (logical.empty()) startLine = number;
@@ -313,176 +302,51 @@ bool ParseManifest(const std::string& path, Manifest* m) {
         std::string line;
         line.swap(logical);
         std::vector<std::string> words;
-        std::string error;
-        if (!SplitWords(line, &words, &error)) return Fail(path, startLine, error);
+        std::string why;
+        if (!SplitWords(line, &words, &why)) return fail(startLine, why);
         if (words.empty()) continue;
-        if (words.size() < 3) return Fail(path, startLine, "expected GROUP NAME DATA... [packed]");
+        if (words.size() < 3) return fail(startLine, "expected GROUP NAME DATA... [packed]");
         Entry e;
         e.group = words[0];
         e.groupKey = KeyOf(words[0]);
         e.name = words[1];
         e.key = KeyOf(words[1]);
         e.line = startLine;
-        bool packed = false;
+        e.packed = false;
         size_t dataEnd = words.size();
         if (words.back() == "packed") {
-            packed = true;
+            e.packed = true;
             --dataEnd;
         }
-        if (dataEnd < 3) return Fail(path, startLine, "no data");
+        if (dataEnd < 3) return fail(startLine, "no data");
+        // The entry's records and alignment count against the limit too.
+        if (!Reserve(&c, 64, &why)) return fail(startLine, why);
         for (size_t w = 2; w < dataEnd; ++w)
-            if (!AppendItem(m, words[w], &e.data, &error)) return Fail(path, startLine, error);
-        if (packed && (e.data.empty() || e.data.size() > PackedResource::kMaxUnpackedSize))
-            return Fail(path, startLine, "a packed entry needs 1 byte to 64 MB of data");
-        if (packed && !PackData(&e.data, &error)) return Fail(path, startLine, error);
+            if (!AppendItem(&c, words[w], &e.data, &why)) return fail(startLine, why);
+        if (e.packed && (e.data.empty() || e.data.size() > PackedResource::kMaxUnpackedSize))
+            return fail(startLine, "a packed entry needs 1 byte to 64 MB of data");
+        // zlib may grow data that does not compress (see compressBound).
+        if (e.packed && !Reserve(&c, e.data.size() / 1000 + 64, &why)) return fail(startLine, why);
         auto dup = seen.emplace(std::make_pair(e.groupKey, e.key), m->entries.size());
         if (!dup.second) {
             const Entry& first = m->entries[dup.first->second];
             std::string what = first.name == e.name ? "is already" : "has the same key as \"" + first.name + "\"";
-            return Fail(
-                path, startLine,
-                "\"" + e.name + "\" " + what + " in group " + e.group + " (line " + std::to_string(first.line) + ")");
+            return fail(startLine, "\"" + e.name + "\" " + what + " in group " + e.group + " (line " +
+                                       std::to_string(first.line) + ")");
         }
         m->entries.push_back(std::move(e));
     }
-    if (!logical.empty()) return Fail(path, number, "line continues past the end of the file");
+    if (!logical.empty()) return fail(number, "line continues past the end of the file");
     return true;
 }
 
-std::vector<uint8_t> BuildPack(std::vector<Entry> entries) {
-    using namespace PackFormat;
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.groupKey != b.groupKey ? a.groupKey < b.groupKey : a.key < b.key;
-    });
-    struct Group {
-        uint32_t key, first, count;
-    };
-    std::vector<Group> groups;
-    for (uint32_t i = 0; i < entries.size(); ++i) {
-        if (groups.empty() || groups.back().key != entries[i].groupKey) groups.push_back({entries[i].groupKey, i, 0});
-        ++groups.back().count;
-    }
-    uint32_t groupTable = kHeaderSize;
-    uint32_t entryTable = groupTable + uint32_t(groups.size()) * kGroupRecordSize;
-    uint32_t offset = entryTable + uint32_t(entries.size()) * kEntryRecordSize;
-    std::vector<uint8_t> out(offset, 0);
-    for (size_t g = 0; g < groups.size(); ++g) {
-        uint8_t* r = &out[groupTable + g * kGroupRecordSize];
-        WriteU32LE(r, groups[g].key);
-        WriteU32LE(r + 4, groups[g].first);
-        WriteU32LE(r + 8, groups[g].count);
-    }
-    for (size_t g = 0; g < groups.size(); ++g) {
-        for (uint32_t i = groups[g].first; i < groups[g].first + groups[g].count; ++i) {
-            out.resize((out.size() + kDataAlignment - 1) / kDataAlignment * kDataAlignment, 0);
-            uint32_t dataOffset = uint32_t(out.size());
-            out.insert(out.end(), entries[i].data.begin(), entries[i].data.end());
-            uint8_t* r = &out[entryTable + size_t(i) * kEntryRecordSize];
-            WriteU32LE(r, entries[i].key);
-            WriteU32LE(r + 4, uint32_t(g));
-            WriteU32LE(r + 8, dataOffset);
-            WriteU32LE(r + 12, uint32_t(entries[i].data.size()));
-        }
-    }
-    WriteU32LE(&out[kOffMagic], kMagic);
-    WriteU32LE(&out[kOffVersion], kVersion);
-    WriteU32LE(&out[kOffTotalSize], uint32_t(out.size()));
-    WriteU32LE(&out[kOffGroupCount], uint32_t(groups.size()));
-    WriteU32LE(&out[kOffGroupTable], groupTable);
-    WriteU32LE(&out[kOffEntryCount], uint32_t(entries.size()));
-    WriteU32LE(&out[kOffEntryTable], entryTable);
-    return out;
-}
-
-std::string DepfileEscape(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        if (c == ' ' || c == '#' || c == '\\') out += '\\';
-        if (c == '$') out += '$';
-        out += c;
-    }
-    return out;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return false;
-    }
-    fs::rename(tmp, path, ec);
-    return !ec;
-}
-
-int Build(const std::string& manifestPath, const std::string& outputPath, const std::string& depfile) {
-    Manifest m;
-    if (!ParseManifest(manifestPath, &m)) {
-        std::fprintf(stderr, "packtool: %s\n", g_error.c_str());
-        return 1;
-    }
-    // Large sizes would not fit the pack's 32-bit offsets.
-    uint64_t total = 0;
-    for (const Entry& e : m.entries) total += e.data.size() + PackFormat::kDataAlignment + PackFormat::kEntryRecordSize;
-    if (total > 0xF0000000ull) {
-        std::fprintf(stderr, "packtool: %s: the pack would exceed 4 GB\n", manifestPath.c_str());
-        return 1;
-    }
-    std::vector<uint8_t> pack = BuildPack(m.entries);
-    if (!WriteFileAtomically(outputPath, std::string(pack.begin(), pack.end()))) {
-        std::fprintf(stderr, "packtool: cannot write %s\n", outputPath.c_str());
-        return 1;
-    }
-    if (!depfile.empty()) {
-        std::string deps = DepfileEscape(fs::absolute(outputPath).lexically_normal().string()) + ":";
-        deps += " " + DepfileEscape(fs::absolute(manifestPath).lexically_normal().string());
-        for (const std::string& s : m.sources) deps += " \\\n  " + DepfileEscape(s);
-        deps += "\n";
-        if (!WriteFileAtomically(depfile, deps)) {
-            std::fprintf(stderr, "packtool: cannot write %s\n", depfile.c_str());
-            return 1;
-        }
-    }
-    return 0;
-}
-
-int List(const std::string& packPath) {
+bool ParseFile(const std::string& path, Manifest* out, std::string* error, const Options& options) {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(packPath, &bytes) || bytes.size() > 0xFFFFFFFFu) {
-        std::fprintf(stderr, "packtool: cannot read %s\n", packPath.c_str());
-        return 1;
+    if (!ReadDiskFile(path, &bytes)) {
+        *error = Where(path, 0, "cannot read the manifest");
+        return false;
     }
-    PackReader pack;
-    if (!pack.Attach(bytes.data(), uint32_t(bytes.size()))) {
-        std::fprintf(stderr, "packtool: %s is not a valid pack\n", packPath.c_str());
-        return 1;
-    }
-    for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
-        const uint8_t* d = static_cast<const uint8_t*>(pack.EntryDataAt(i));
-        uint32_t size = pack.EntrySizeAt(i);
-        bool packed = size >= 4 && ReadU32LE(d) == PackedResource::kMagic;
-        std::printf("0x%08X 0x%08X %10u%s\n", pack.EntryGroupKeyAt(i), pack.EntryKeyAt(i), size,
-                    packed ? " packed" : "");
-    }
-    return 0;
+    return Parse(std::string(bytes.begin(), bytes.end()), path, fs::path(path).parent_path().string(), out, error,
+                 options);
 }
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: packtool MANIFEST OUTPUT [--depfile FILE]\n"
-                 "       packtool --list PACK\n");
-    return 2;
-}
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "--list") return List(args[1]);
-    if (args.size() == 2) return Build(args[0], args[1], "");
-    if (args.size() == 4 && args[2] == "--depfile") return Build(args[0], args[1], args[3]);
-    return Usage();
-}
+}  // namespace PackManifest

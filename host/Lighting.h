@@ -1,0 +1,31 @@
+// hostcore's lighting: light sets, the heat light of a hot stage and the
+// ground probe that finds the plane under a position (for shadows).
+#pragma once
+#include "host/Graphics.h"
+#include "host/Types.h"
+
+class LightSet {
+public:
+    void Prepare(int count);
+    void Begin(int lightReference);
+    void End();
+};
+
+class HeatLight {
+public:
+    void Begin(int level, LightSet* lights, const Vector3* facing);
+    void End();
+};
+
+class GroundProbe {
+public:
+    void Query(const Vector3* position);
+    // Whether the last query found ground (the stand-in answers no unless a
+    // test sets "GroundProbe::Found").
+    bool Found();
+    float Intensity();
+    const ::Plane* Plane() const { return &plane_; }
+
+private:
+    ::Plane plane_ = {0.0f, 1.0f, 0.0f, 0.0f};
+};

@@ -1,0 +1,6 @@
+// hostcore's matrix stack.
+#pragma once
+
+namespace MatrixStack {
+void SetMode(int mode);
+}

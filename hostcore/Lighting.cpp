@@ -1,0 +1,18 @@
+#include "host/Lighting.h"
+
+#include "host/Trace.h"
+
+void LightSet::Prepare(int count) { HOST_CALL(count); }
+void LightSet::Begin(int lightReference) { HOST_CALL(lightReference); }
+void LightSet::End() { HOST_CALL(); }
+
+void HeatLight::Begin(int level, LightSet* lights, const Vector3* facing) {
+    HOST_CALL(level, static_cast<const void*>(lights), static_cast<const void*>(facing));
+}
+void HeatLight::End() { HOST_CALL(); }
+
+void GroundProbe::Query(const Vector3* position) {
+    HOST_CALL(position ? position->x : 0.0f, position ? position->z : 0.0f);
+}
+bool GroundProbe::Found() { return HOST_RETURN(false); }
+float GroundProbe::Intensity() { return HOST_RETURN(0.5f); }

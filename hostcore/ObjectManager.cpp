@@ -1,0 +1,99 @@
+#include "host/ObjectManager.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/Console.h"
+#include "host/Trace.h"
+#include "hostcore/control/GraphicsControl.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/ObjectManagerControl.h"
+
+namespace {
+// The objects made and not yet released, oldest first.
+std::vector<SceneObject*>& Live() {
+    static std::vector<SceneObject*> live;
+    return live;
+}
+
+template <typename T>
+T* Made(T* object) {
+    Live().push_back(object);
+    HostTrace::ObjectCreated(object);
+    return object;
+}
+
+// Forget the objects without releasing them: whoever holds one may still
+// give it back (Release deletes what it is given).
+void ResetObjects() { Live().clear(); }
+
+// The scene that made the objects is gone and can no longer give them back.
+void ReleaseLeftovers() {
+    std::vector<SceneObject*> left;
+    left.swap(Live());
+    if (!left.empty()) HostPrintf("ObjectManager: %zu objects left by the overlay released\n", left.size());
+    for (SceneObject* object : left) {
+        HostTrace::ObjectReleased(object);
+        delete object;
+    }
+}
+
+StandIn::Module g_module("ObjectManager", &ResetObjects, &ReleaseLeftovers);
+}  // namespace
+
+SceneObject::~SceneObject() {}
+void SceneObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+void SceneObject::Advance(float rate, float seconds) { HOST_CALL(static_cast<const void*>(this), rate, seconds); }
+
+void StageObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+void StageObject::SetActive(int active) {
+    active_ = active;
+    HOST_CALL(active);
+}
+ColorArgb StageObject::GetLightColor() const { return ColorArgb{uint32_t(HOST_RETURN(int64_t(0xFF808080)))}; }
+
+void ShadowCaster::DrawModel(const void* model) { HOST_CALL(model); }
+
+void RenderObject::Advance(float seconds) { HOST_CALL(seconds); }
+void RenderObject::Draw(const void* cameraBlock, const char* text, const char* text2) {
+    HOST_CALL(cameraBlock, text, text2);
+}
+void RenderObject::SetValue(int value) { HOST_CALL(value); }
+int RenderObject::Test(int value) { return HOST_RETURN(0, value); }
+
+ShadowCaster* ObjectManager::CreateShadowCaster(const void* shadowA, const void* shadowB) {
+    ShadowCaster* object = Made(new ShadowCaster);
+    HOST_CALL(shadowA, shadowB, static_cast<const void*>(object));
+    return object;
+}
+StageObject* ObjectManager::CreateBackground(const void* model, uint32_t size, const void* textures,
+                                             void* graphicsBlock, uint32_t graphicsSize) {
+    StageObject* object = Made(new StageObject);
+    HOST_CALL(model, size, textures, static_cast<const void*>(graphicsBlock), graphicsSize,
+              static_cast<const void*>(object));
+    return object;
+}
+RenderObject* ObjectManager::CreateRenderObject(const void* model, uintptr_t graphicsAddress,
+                                                const void* screenObject) {
+    RenderObject* object = Made(new RenderObject);
+    HOST_CALL(model, GraphicsControl::TraceAddress(graphicsAddress), screenObject, static_cast<const void*>(object));
+    return object;
+}
+void ObjectManager::Release(SceneObject* object) {
+    HOST_CALL(static_cast<const void*>(object));
+    if (!object) return;
+    std::vector<SceneObject*>& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), object), live.end());
+    HostTrace::ObjectReleased(object);
+    delete object;
+}
+size_t ObjectManager::LiveObjects() const { return ObjectManagerControl::LiveObjects(); }  // transitional
+void ObjectManager::Reset() { ResetObjects(); }                                            // transitional
+ObjectManager* GetObjectManager() {
+    static ObjectManager manager;
+    return &manager;
+}
+
+namespace ObjectManagerControl {
+size_t LiveObjects() { return Live().size(); }
+}  // namespace ObjectManagerControl

@@ -1,0 +1,103 @@
+#include "host/ScreenEffect.h"
+
+#include <map>
+
+#include "host/Trace.h"
+#include "hostcore/control/GraphicsControl.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/ScreenEffectControl.h"
+
+struct ScreenEffectAccess {
+    static int StageEnabled(const ScreenEffect* e) { return e->stageEnabled_; }
+    static uint32_t Modes(const ScreenEffect* e) { return e->modes_; }
+    static uint32_t Target(const ScreenFader* f) { return f->target_; }
+};
+
+namespace {
+// Filter data by key: pointers into whatever registered it (a stage set, an
+// overlay's own tables).
+std::map<uint32_t, const void*>& Filters() {
+    static std::map<uint32_t, const void*> filters;
+    return filters;
+}
+}  // namespace
+
+void ScreenEffect::SetStageFlag(int flag) { HOST_CALL(flag); }
+void ScreenEffect::SetStageValueA(float value) { HOST_CALL(value); }
+void ScreenEffect::SetStageValueB(float value) { HOST_CALL(value); }
+void ScreenEffect::SetLevel(float level) { HOST_CALL(level); }
+void ScreenEffect::SetStageEnabled(int enabled) {
+    stageEnabled_ = enabled;
+    HOST_CALL(enabled);
+}
+void ScreenEffect::ResetFilters() { HOST_CALL(); }
+void ScreenEffect::ResetMix() { HOST_CALL(); }
+void ScreenEffect::SetFilterEnabled(int enabled) { HOST_CALL(enabled); }
+void ScreenEffect::EnableMode(uint32_t bits) {
+    modes_ |= bits;
+    HOST_CALL(bits);
+}
+void ScreenEffect::DisableMode(uint32_t bits) {
+    modes_ &= ~bits;
+    HOST_CALL(bits);
+}
+void ScreenEffect::SetFilterA(uint32_t key, const void* filter) { HOST_CALL(key, filter); }
+void ScreenEffect::SetFilterB(uint32_t key, const void* filter) { HOST_CALL(key, filter); }
+void ScreenEffect::SetFilterMix(int flag, int unused, float c, float d) { HOST_CALL(flag, unused, c, d); }
+void ScreenEffect::SetHitEffect(int on) { HOST_CALL(on); }
+void ScreenEffect::Begin() { HOST_CALL(); }
+bool ScreenEffect::IsBusy() { return HOST_RETURN(false); }
+ScreenEffect* GetScreenEffect() {
+    static ScreenEffect effect;
+    return &effect;
+}
+
+namespace ScreenFilterLibrary {
+void Register(uint32_t key, const void* data) {
+    HOST_CALL(key, data);
+    if (data) Filters()[key] = data;
+}
+const void* Find(uint32_t key) {
+    auto it = Filters().find(key);
+    return it == Filters().end() ? nullptr : it->second;
+}
+void Clear() {
+    HOST_CALL();
+    Filters().clear();
+}
+}  // namespace ScreenFilterLibrary
+
+namespace ScreenRipple {
+void Init(uintptr_t renderTarget) { HOST_CALL(GraphicsControl::TraceAddress(renderTarget)); }
+void Release() { HOST_CALL(); }
+}  // namespace ScreenRipple
+
+void ScreenFader::FadeTo(ColorArgb colour, float seconds, float delay) {
+    target_ = colour.argb;
+    HOST_CALL(colour.argb, seconds, delay);
+}
+bool ScreenFader::IsFading() { return HOST_RETURN(false); }
+ScreenFader* GetScreenFader() {
+    static ScreenFader fader;
+    return &fader;
+}
+
+namespace ScreenEffectControl {
+int StageEnabled() { return ScreenEffectAccess::StageEnabled(GetScreenEffect()); }
+uint32_t Modes() { return ScreenEffectAccess::Modes(GetScreenEffect()); }
+uint32_t FaderTarget() { return ScreenEffectAccess::Target(GetScreenFader()); }
+size_t FilterCount() { return Filters().size(); }
+}  // namespace ScreenEffectControl
+
+namespace {
+void ResetScreenEffect() {
+    *GetScreenEffect() = ScreenEffect();
+    *GetScreenFader() = ScreenFader();
+    Filters().clear();
+}
+void ForgetFilters() { Filters().clear(); }
+void ListFilters(std::vector<const void*>* out) {
+    for (const auto& f : Filters()) out->push_back(f.second);
+}
+StandIn::Module g_module("ScreenEffect", &ResetScreenEffect, &ForgetFilters, &ListFilters);
+}  // namespace

@@ -1,0 +1,58 @@
+// The ad hoc session and the network objects seen from tests: a test plays
+// the peer with its own AdhocSession linked to the game's, and sets what the
+// stand-in's exchange answers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "host/Adhoc.h"
+
+namespace AdhocControl {
+// Turn the ad hoc session on or off (IsAdhocActive).
+void SetActive(bool active);
+// Link a test's peer session with the game's session.
+void LinkPeer(AdhocSession* peer);
+// Link two sessions both ways; unlink them; unlink one from all.
+void Link(AdhocSession* a, AdhocSession* b);
+void Unlink(AdhocSession* a, AdhocSession* b);
+void UnlinkAll(AdhocSession* session);
+
+// Messages a session received or sent, oldest first (at most the last 256).
+const std::deque<AdhocMessage>& Received(const AdhocSession* session);
+const std::deque<AdhocMessage>& Sent(const AdhocSession* session);
+// Received (also already taken) or sent messages with `code`.
+size_t CountReceived(const AdhocSession* session, int code);
+size_t CountSent(const AdhocSession* session, int code);
+void ClearMessages(AdhocSession* session);
+
+// The session's state as the peers' side would set it.
+void SetEnded(AdhocSession* session, bool ended);
+void SetConnection(AdhocSession* session, bool present);
+void SetConnectionReady(AdhocSession* session, bool ready);
+void SetResultExchange(AdhocSession* session, bool present);
+void SetPeerTimeUp(AdhocSession* session, bool up);
+int CloseCount(const AdhocSession* session);
+int BattleDepth(const AdhocSession* session);
+// Unlinked, no messages, no connection or exchange.
+void ResetSession(AdhocSession* session);
+
+// What the exchange answers: the next settle, the numbering the peers agreed on.
+void SetSettleAnswer(AdhocExchange* exchange, int32_t answer);
+void SetEntrantRecords(AdhocExchange* exchange, std::vector<int32_t> records);
+void SetWaves(AdhocExchange* exchange, std::vector<AdhocExchange::Wave> waves);
+
+// The network objects: the phase last set (-1 none), the session mode last
+// set (-1 none), the last network scene request (false: none), the game's
+// kind and its result reports.
+int NetBattlePhase();
+int NetSessionMode();
+bool LastNetRequest(SceneRequest* out);
+void SetNetGameKind(int kind);
+int NetGameReports();
+bool NetGameLastWin();
+
+// The game's session, the network game state and the network objects as at start.
+void Reset();
+}  // namespace AdhocControl

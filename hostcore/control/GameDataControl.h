@@ -1,0 +1,13 @@
+// The game-data block seen from tests.
+#pragma once
+#include <cstddef>
+
+#include "host/GameData.h"
+
+namespace GameDataControl {
+// Size of each record in the stand-in (large enough for every offset the
+// scenes use).
+size_t RecordSize(GameRecordId id);
+// Zero every record and point every slot back at hostcore's own record (new game).
+void Reset();
+}  // namespace GameDataControl

@@ -1,0 +1,11 @@
+// The object manager seen from tests: the objects a scene has not given back.
+#pragma once
+#include <cstddef>
+
+#include "host/ObjectManager.h"
+
+namespace ObjectManagerControl {
+// Objects made and not yet released (an unloaded overlay's leftovers are
+// released with it).
+size_t LiveObjects();
+}  // namespace ObjectManagerControl

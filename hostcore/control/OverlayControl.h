@@ -1,0 +1,82 @@
+// hostcore's overlay loader and scene driver, seen from the runner and tests:
+// the scene table, the one resident overlay image, and the loop that runs
+// scenes until none is left.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/SceneManager.h"
+
+class IScene;
+struct OverlayImage;
+
+// Which overlay holds a scene and which exported constructor builds it
+// (OverlayConstruct_<className>).
+struct SceneTableEntry {
+    int32_t sceneId;
+    uint32_t overlayId;
+    const char* className;
+};
+
+// The entry of a scene id, or null when hostcore has no such scene.
+const SceneTableEntry* FindSceneEntry(int32_t sceneId);
+// The overlay's name ("battle"), or null for an unknown overlay id. The image
+// is "overlay/<name>.ovl" on the disc, its resources "res/<name>.pack".
+const char* OverlayName(uint32_t overlayId);
+// Whether the overlay ships a resource pack: its scenes cannot run without
+// it. (Other overlays get theirs loaded when the disc has one.)
+bool OverlayHasPack(uint32_t overlayId);
+
+namespace OverlayLoader {
+// The checks an image passes before any of it is mapped: its container
+// (scene/common/OverlayHeader.h, module checksum included), then its module
+// as the dynamic loader will read it (a shared object of this host whose
+// program headers and segments lie within it). `out` may be null.
+bool CheckImage(const uint8_t* data, size_t size, OverlayImage* out, std::string* error);
+
+// Load the image of the scene's overlay, check it, load its resource pack,
+// run its static initialisers and construct the scene. Nothing of an image
+// runs before its header, tables and module have been checked; a module
+// whose lists disagree with the header is unloaded before any initialiser
+// runs. An overlay that ships a pack is refused when the pack is missing or
+// corrupt (and the run gets a HostError). Returns null and sets `error` on
+// refusal; only one image is resident, so a loaded one must be unloaded first.
+IScene* Load(int32_t sceneId, std::string* error);
+// Destroy the scene (flags 3), run the global destructors (last record
+// first), unload the module and clear the resource manager. False (with
+// `error`) when the module stayed mapped.
+bool Unload(std::string* error);
+bool IsLoaded();
+// The resident overlay's id, or 0.
+uint32_t LoadedOverlayId();
+}  // namespace OverlayLoader
+
+struct SceneRunResult {
+    enum Stop {
+        kNoSceneLeft,      // the last scene ended with nothing pending
+        kFrameLimit,       // the limit came while a scene was running
+        kFrameLimitAtEnd,  // the limit came as a scene ended, with scenes pending
+        kSceneNotOpened,   // a scene could not be loaded or unloaded
+        kErrorReported,    // HostError was reported (the run stopped at the end of that frame)
+        kTraceNotWritten,  // a write to the trace file failed
+    };
+    Stop stop = kNoSceneLeft;
+    uint32_t frames = 0;  // frames run over all scenes
+    uint32_t scenes = 0;  // scenes opened
+    bool frameLimitReached = false;
+    bool failed = false;           // stop is one of the last three
+    std::string error;             // why a failed run stopped (kErrorReported: the first HostError)
+    std::vector<int32_t> visited;  // scene ids in the order opened
+};
+
+// Open `first` and drive scenes until one ends with nothing pending,
+// `maxFrames` frames have run (0: no limit), or the run fails. Each frame:
+// frame clock, pad script, trace frame, then the scene's Update and
+// BackgroundUpdate. A HostError reported during the run (from the scene's
+// Initialize on) ends the run at the end of that frame, the scene finalised
+// and unloaded. Writes one line per scene opened to `out` (may be null):
+//     scene <id> (<overlay>) args <a1> <a2> <a3>
+SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out);

@@ -1,0 +1,27 @@
+// The pad seen from tests and the runner: the buttons of the coming frame,
+// and the pad script the runner plays frame by frame.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/Pad.h"
+
+namespace PadControl {
+// Largest script LoadScript takes, in bytes and in lines that hold a state.
+constexpr size_t kMaxScriptSize = 16u * 1024u * 1024u;
+constexpr size_t kMaxScriptLines = 1u << 20;
+
+// Set the buttons held in the coming frame (pressed/released follow).
+void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
+// Load a pad script: lines "FRAME HELD [STICKX STICKY]" (numbers in decimal
+// or 0x hexadecimal, '#' comments); each line
+// holds from its frame until the next line, frames in rising order (a later
+// line of the same frame wins). Returns false and sets `error` on a
+// malformed or oversized script; the loaded script is then kept.
+bool LoadScript(const std::string& text, std::string* error);
+// Apply the script's state for frame `frame` (called by the runner). Frames
+// may come in any order; each look-up is a binary search.
+void ApplyScriptFrame(uint32_t frame);
+void Reset();
+}  // namespace PadControl

@@ -1,0 +1,27 @@
+// The resource manager seen from tests and the loader: what is loaded, and
+// where a piece of resource memory came from.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/ResourceManager.h"
+
+namespace ResourceControl {
+// Put a file under a key (a copy is kept). Replaces an earlier one, whose
+// data pointer is then no longer valid.
+void Add(uint32_t key, const void* data, uint32_t size);
+// Load every entry of a pack file on the disc under its key. A missing or
+// corrupt file is an error of the run (HostError with the path and the
+// reason); nothing is added then.
+bool LoadPack(const char* discPath);
+void Clear();
+size_t Count();
+// Where `data` lies, for messages: "resource 0x1234ABCD of res/x.pack",
+// "resource 0x1234ABCD of res/x.pack at +64", "unpacked resource ...";
+// "" for memory hostcore did not hand out.
+std::string Describe(const void* data);
+// Why `size` bytes at `data` are not a pack (as PackReader::Attach would
+// refuse them, without reporting), or "" when they are one.
+std::string CheckPack(const void* data, uint32_t size);
+}  // namespace ResourceControl

@@ -1,0 +1,23 @@
+// The sound module seen from tests: the cues played, the pause, the stream
+// and the loaded banks.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "host/Sound.h"
+
+namespace SoundControl {
+struct PlayedCue {
+    uint32_t bankKey;
+    int cue;
+    int volume;  // 127 for PlayCue
+};
+// Every cue played since the last reset, oldest first.
+const std::vector<PlayedCue>& PlayedCues();
+// The sound effects are held (SePlayer::SetPaused).
+bool IsPaused();
+bool IsStreamPlaying();
+int StreamVolume();
+// Keys of the banks loaded (a bank's key is its path's name key), in load order.
+const std::vector<uint32_t>& LoadedBanks();
+}  // namespace SoundControl

@@ -1,0 +1,90 @@
+// The layer above the XML reader: the debug start file and the set-up
+// record's fighters are outside input. Byte 0 chooses:
+//   even: the rest is the text of config/start_info.xml, and the battle's
+//         start information is built from it (the file, the set-up record it
+//         writes, the fighters copied back);
+//   odd:  the rest is the battle request in the set-up record, marked valid,
+//         and the start information is built from it, entrants included.
+// Either way the start information must hold its own limits: at most four
+// slots, names terminated, entrants only from the 32 records.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/BattleSetup.h"
+#include "host/DiskFile.h"
+#include "host/GameData.h"
+#include "hostcore/control/StandIn.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+
+namespace {
+// A disc of this process's own for the start file.
+const std::string& Disc() {
+    static const std::string disc = [] {
+        char dir[] = "/tmp/fuzz_battle_start_XXXXXX";
+        if (!mkdtemp(dir)) std::abort();
+        std::string d = dir;
+        if (std::system(("mkdir -p '" + d + "/config'").c_str()) != 0) std::abort();
+        return d;
+    }();
+    return disc;
+}
+
+void Check(bool holds) {
+    if (!holds) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool initialised = (RunStaticInitialisers(), true);
+    (void)initialised;
+    if (size < 1) return 0;
+    StandIn::Reset();
+    DiskFile::SetRoot(Disc());
+    const std::string file = Disc() + "/" + BattleStartInfo::kDebugFile;
+    std::remove(file.c_str());
+
+    GameRecord* setup = BattleSetupPtr;
+    if (data[0] % 2 == 0) {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        if (!f) std::abort();
+        std::fwrite(data + 1, 1, size - 1, f);
+        std::fclose(f);
+    } else {
+        const size_t n = size - 1 < setup->Size() ? size - 1 : setup->Size();
+        std::memcpy(setup->Bytes(0, n), data + 1, n);
+        setup->SetU8(BattleSetup::kRequestValid, 1);
+    }
+
+    BattleManager* manager = BattleManager::Instance();
+    BattleStartInfo* info = SceneNew<BattleStartInfo>();
+    if (!manager || !info) std::abort();
+    manager->startInfo = info;
+    info->Build(false);
+
+    Check(info->fighterCount >= 0 && info->fighterCount <= BattleStartInfo::kSlotCount);
+    for (int k = 0; k < BattleStartInfo::kSlotCount; ++k)
+        Check(std::memchr(info->adhocNames[k], 0, BattleStartInfo::kNameSize) != nullptr);
+    Check(info->endlessRemaining >= 0 && info->endlessRemaining <= BattleSetup::kRecordCount);
+    for (int n = -2; n < BattleSetup::kRecordCount + 2; ++n) {
+        int wave = 0, delay = 0;
+        info->GetEntrantValues(n, &wave, &delay);
+        info->LoadEntrant(n & 3, n);
+    }
+    info->Build(true);
+
+    manager->startInfo = nullptr;
+    SceneDelete(info);
+    BattleManager::DestroyInstance();
+    BattleRandomUnlock();
+    return 0;
+}

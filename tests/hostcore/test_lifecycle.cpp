@@ -1,0 +1,418 @@
+// The stand-in's lifecycle: StandIn::Reset brings every module back to its
+// start state, and whatever an overlay lends the host is reported while held
+// and forgotten when the overlay goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/Adhoc.h"
+#include "host/BattleSupport.h"
+#include "host/Camera.h"
+#include "host/CrowdModels.h"
+#include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/Graphics.h"
+#include "host/Layout.h"
+#include "host/Memory.h"
+#include "host/Motion.h"
+#include "host/ObjectManager.h"
+#include "host/Random.h"
+#include "host/SceneManager.h"
+#include "host/ScreenEffect.h"
+#include "host/Sound.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/CrowdModelsControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/GameDataControl.h"
+#include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/ObjectManagerControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+
+namespace {
+
+// hostcore's own frame clock, as the program started.
+FrameClock* const g_ownClock = FrameClockPtr;
+
+std::vector<const void*> HeldBy(const std::string& module) {
+    std::vector<const void*> out;
+    for (const StandIn::HeldPointer& h : StandIn::HeldPointers())
+        if (module == h.module) out.push_back(h.pointer);
+    return out;
+}
+
+// --- StandIn::Reset, module by module ---
+
+struct ResetCase {
+    const char* module;
+    void (*dirty)();  // move the module away from its start state
+    bool (*atStart)();
+};
+
+SceneObject* g_leftObject = nullptr;
+LayoutTexturesPtr g_leftTextures;
+GameRecord g_sceneRecord(64);
+FrameClock g_sceneClock = {};
+
+const ResetCase kResetCases[] = {
+    {"Adhoc",
+     [] {
+         AdhocControl::SetActive(true);
+         AdhocSendMessage(GetAdhocSession(), 513, 1, 2);
+         GetAdhocSession()->Close();
+         GetNetGameState()->SetBattlePhase(2);
+         GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+         NetSession::SetMode(1);
+         SceneRequest r = {2, {0, 0, 0}};
+         NetState::RequestScene(NetStatePtr, &r, 0, 0);
+         NetGame_ReportResult(NetGame_Instance(), true);
+     },
+     [] {
+         SceneRequest r;
+         return !IsAdhocActive() && AdhocControl::Sent(GetAdhocSession()).empty() &&
+                AdhocControl::CloseCount(GetAdhocSession()) == 0 && AdhocControl::NetBattlePhase() == -1 &&
+                GetNetGameState()->NetworkMode() == 0 && AdhocControl::NetSessionMode() == -1 &&
+                !AdhocControl::LastNetRequest(&r) && AdhocControl::NetGameReports() == 0;
+     }},
+    {"CrowdModels", [] { CrowdModels::LoadPair(&g_sceneClock, nullptr); },
+     [] { return CrowdModelsControl::LoadedPairs() == 0; }},
+    {"FrameClock",
+     [] {
+         FrameClockControl::SetFrameTicks(3);
+         FrameClockControl::Advance();
+         FrameClockControl::SetSystemTick(99);
+         FrameClockPtr = &g_sceneClock;
+     },
+     [] {
+         return FrameClockPtr == g_ownClock && FrameClockPtr->frameCount == 0 && FrameClockPtr->frameTicks == 2 &&
+                GetSystemTick() == 0;
+     }},
+    {"GameData",
+     [] {
+         BattleSetupPtr->SetU32(0, 5);
+         GameDataInstance.records[kMailData] = &g_sceneRecord;
+     },
+     [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
+    {"Graphics",
+     [] {
+         GraphicsControl::ResetMemory(0x1000);
+         Graphics::SetClearColor(ColorFromArgb(0xFF102030));
+         Graphics::EnableState(3);
+         Graphics::Allocate(64, 16);
+     },
+     [] {
+         return GraphicsControl::ClearColor() == 0 && !GraphicsControl::IsStateEnabled(3) &&
+                GraphicsControl::MemorySize() == 0x200000 && GraphicsControl::MemoryUsed() == 0;
+     }},
+    {"Layout",
+     [] {
+         LayoutControl::SetDefaultAnimationLength(5.0f);
+         LayoutControl::SetAnimationLength(77, 1, 9.0f);
+         g_leftTextures = Layout_CreateTextureManager(reinterpret_cast<const PackReader*>(&g_sceneClock));
+     },
+     [] {
+         LayoutPtr probe = Layout_Create(77, nullptr, 0);
+         return probe->AnimationLength(1) == 30.0f && probe->AnimationLength(2) == 30.0f && HeldBy("Layout").empty();
+     }},
+    {"Memory",
+     [] {
+         MemoryControl::FailNextAllocations(2);
+         GetTempHeap()->SetActive(1);
+     },
+     [] { return MemoryControl::PendingFailures() == 0 && !GetTempHeap()->IsActive(); }},
+    {"ObjectManager", [] { g_leftObject = GetObjectManager()->CreateShadowCaster(nullptr, nullptr); },
+     [] { return ObjectManagerControl::LiveObjects() == 0; }},
+    {"Random",
+     [] {
+         RandomSource_Seed(&BattleRandomSource, 77);
+         RandomSource_Next(&BattleRandomSource);
+         GetRandomGenerator()->Seed(5);
+     },
+     [] {
+         RandomGenerator fresh;
+         return BattleRandomSource.state == 1 && RandomGenerator(*GetRandomGenerator()).Next() == fresh.Next();
+     }},
+    {"SceneManager",
+     [] {
+         SceneRequest r = {3, {1, 2, 3}};
+         SceneManagerControl::OpenScene(&r);
+         GetSceneManager()->AppendScene(&r);
+         GetSceneManager()->EndScene(2);
+         GetSceneManager()->BeginLoading();
+     },
+     [] {
+         return SceneManagerControl::Pending().empty() && !GetSceneManager()->IsChanging() &&
+                GetSceneManager()->GetSceneParameter() == nullptr && SceneManagerControl::EndRequests() == 0 &&
+                SceneManagerControl::Transition() == -1 && SceneManagerControl::LoadingDepth() == 0;
+     }},
+    {"ScreenEffect",
+     [] {
+         ScreenEffect* e = GetScreenEffect();
+         e->SetStageEnabled(1);
+         e->EnableMode(6);
+         e->displayBuffer = 0;
+         e->renderTarget = 0x10;
+         GetScreenFader()->FadeTo(ColorFromArgb(0xFF000000), 1.0f, 0.0f);
+         ScreenFilterLibrary::Register(5, &g_sceneClock);
+     },
+     [] {
+         const ScreenEffect* e = GetScreenEffect();
+         return ScreenEffectControl::StageEnabled() == 0 && ScreenEffectControl::Modes() == 0 &&
+                e->displayBuffer == ScreenEffect().displayBuffer && e->renderTarget == ScreenEffect().renderTarget &&
+                ScreenEffectControl::FaderTarget() == 0 && ScreenEffectControl::FilterCount() == 0;
+     }},
+    {"SkillTable", [] { GetSkillTable()->values[3] = 7; },
+     [] {
+         const SkillTable* t = GetSkillTable();
+         return std::all_of(t->values, t->values + 64, [](int32_t v) { return v == 0; });
+     }},
+    {"Sound",
+     [] {
+         GetSePlayer()->PlayCue(1, 2, 0);
+         GetSePlayer()->SetPaused(1);
+         GetStreamPlayer()->Play(0, "bgm.at3", 0);
+         GetStreamPlayer()->SetVolume(3);
+         GetSoundSystem()->LoadBank("sound/se.sgd");
+     },
+     [] {
+         return SoundControl::PlayedCues().empty() && !SoundControl::IsPaused() && !SoundControl::IsStreamPlaying() &&
+                SoundControl::StreamVolume() == 128 && SoundControl::LoadedBanks().empty();
+     }},
+};
+
+// Modules whose reset their owners' tests prove.
+const char* const kResetTestedElsewhere[] = {"Console", "HostTrace", "Pad", "ResourceManager"};
+
+class StandInResetTest : public ::testing::TestWithParam<ResetCase> {
+protected:
+    void SetUp() override { StandIn::Reset(); }
+    void TearDown() override {
+        GetObjectManager()->Release(g_leftObject);
+        g_leftObject = nullptr;
+        g_leftTextures.reset();
+        StandIn::Reset();
+    }
+};
+
+TEST_P(StandInResetTest, BringsTheModuleBackToItsStartState) {
+    ASSERT_TRUE(GetParam().atStart()) << "not at its start state after a reset";
+    GetParam().dirty();
+    ASSERT_FALSE(GetParam().atStart()) << "the case does not move the module";
+    StandIn::Reset();
+    EXPECT_TRUE(GetParam().atStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, StandInResetTest, ::testing::ValuesIn(kResetCases),
+                         [](const ::testing::TestParamInfo<ResetCase>& info) { return info.param.module; });
+
+TEST(StandInReset, EveryRegisteredModuleHasItsResetProved) {
+    std::set<std::string> proved;
+    for (const ResetCase& c : kResetCases) proved.insert(c.module);
+    for (const char* m : kResetTestedElsewhere) proved.insert(m);
+    for (const std::string& m : StandIn::Modules()) EXPECT_TRUE(proved.count(m)) << m << " has no reset case";
+}
+
+// --- what an overlay lends the host ---
+
+// One way to lend the host a pointer, and whether the host still has it.
+struct LendCase {
+    const char* module;
+    void (*lend)(const void* p);
+    bool (*stillLent)(const void* p);
+};
+
+const LendCase kLendCases[] = {
+    {"ScreenEffect", [](const void* p) { ScreenFilterLibrary::Register(0xF17, p); },
+     [](const void* p) { return ScreenFilterLibrary::Find(0xF17) == p; }},
+    {"Layout", [](const void* p) { g_leftTextures = Layout_CreateTextureManager(static_cast<const PackReader*>(p)); },
+     [](const void* p) { return g_leftTextures->Pack() == p; }},
+    {"GameData",
+     [](const void* p) { GameDataInstance.records[kMailData] = static_cast<GameRecord*>(const_cast<void*>(p)); },
+     [](const void* p) { return MailDataPtr == p; }},
+    {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
+     [](const void* p) { return FrameClockPtr == p; }},
+};
+
+class OverlayLendTest : public ::testing::TestWithParam<LendCase> {
+protected:
+    void SetUp() override { StandIn::Reset(); }
+    void TearDown() override {
+        g_leftTextures.reset();
+        StandIn::Reset();
+    }
+    // Stands in for an overlay's static data (never read through).
+    alignas(16) uint8_t overlayData_[64] = {};
+};
+
+TEST_P(OverlayLendTest, IsHeldWhileLoadedAndForgottenWithTheOverlay) {
+    const void* p = overlayData_;
+    GetParam().lend(p);
+    EXPECT_TRUE(GetParam().stillLent(p));
+    EXPECT_EQ(HeldBy(GetParam().module), (std::vector<const void*>{p}));
+    StandIn::OverlayUnloaded();
+    EXPECT_FALSE(GetParam().stillLent(p));
+    EXPECT_TRUE(StandIn::HeldPointers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, OverlayLendTest, ::testing::ValuesIn(kLendCases),
+                         [](const ::testing::TestParamInfo<LendCase>& info) { return info.param.module; });
+
+class OverlayUnloadTest : public ::testing::Test {
+protected:
+    void SetUp() override { StandIn::Reset(); }
+    void TearDown() override { StandIn::Reset(); }
+};
+
+TEST_F(OverlayUnloadTest, ObjectsTheSceneLeftAreReleasedWithIt) {
+    ObjectManager* m = GetObjectManager();
+    SceneObject* kept = m->CreateShadowCaster(nullptr, nullptr);
+    m->CreateBackground(nullptr, 0, nullptr, nullptr, 0);
+    m->Release(kept);
+    EXPECT_EQ(ObjectManagerControl::LiveObjects(), 1u);
+    StandIn::OverlayUnloaded();
+    EXPECT_EQ(ObjectManagerControl::LiveObjects(), 0u);
+}
+
+TEST_F(OverlayUnloadTest, BanksModelsAndGraphicsMemoryGoWithTheSceneTheBudgetStays) {
+    GraphicsControl::ResetMemory(0x10000);
+    ASSERT_NE(Graphics::Allocate(0x8000, 16), nullptr);
+    GetSoundSystem()->LoadBank("sound/se_battle.sgd");
+    CrowdModels::LoadPair(this, nullptr);
+    StandIn::OverlayUnloaded();
+    EXPECT_TRUE(SoundControl::LoadedBanks().empty());
+    EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 0);
+    EXPECT_EQ(GraphicsControl::MemoryUsed(), 0u);
+    EXPECT_EQ(GraphicsControl::MemorySize(), 0x10000u);
+    EXPECT_NE(Graphics::Allocate(0x10000, 16), nullptr);
+}
+
+// A test's peer session is reported while linked with the game's session.
+TEST_F(OverlayUnloadTest, ALinkedPeerIsHeldUntilItGoes) {
+    {
+        AdhocSession peer;
+        AdhocControl::LinkPeer(&peer);
+        EXPECT_EQ(HeldBy("Adhoc"), (std::vector<const void*>{&peer}));
+    }
+    EXPECT_TRUE(HeldBy("Adhoc").empty());
+}
+
+// --- motion packs ---
+
+struct PackCase {
+    const char* name;
+    uint32_t size;
+    bool taken;
+};
+
+class MotionPackTest : public ::testing::TestWithParam<PackCase> {
+protected:
+    void SetUp() override { HostTrace::Reset(); }
+};
+
+// The entry is exactly `size` bytes, so reading past it is caught under the
+// address sanitizer.
+TEST_P(MotionPackTest, TheFirstWordIsReadOnlyFromAnEntryThatHoldsIt) {
+    const uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55};
+    std::unique_ptr<uint8_t[]> entry(new uint8_t[GetParam().size ? GetParam().size : 1]);
+    std::copy(bytes, bytes + std::min<uint32_t>(GetParam().size, sizeof bytes), entry.get());
+    MotionLibrary library;
+    library.LoadPack(entry.get(), GetParam().size, 0, -1);
+    library.LoadPack(nullptr, 8, 0, -1);
+    const TraceRecord* load = HostTrace::Last("MotionLibrary::LoadPack");
+    ASSERT_EQ(HostTrace::Count("MotionLibrary::LoadPack"), 2u);
+    if (GetParam().taken) {
+        EXPECT_EQ(MotionControl::PackTags(&library), (std::vector<uint32_t>{0x44332211u}));
+    } else {
+        EXPECT_TRUE(MotionControl::PackTags(&library).empty());
+    }
+    // The last call (null data) is ignored and says so.
+    EXPECT_EQ(load->args[4].i, 0);
+    size_t refusals = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MotionLibrary::LoadPack" && r.args[4].i == 0) ++refusals;
+    EXPECT_EQ(refusals, GetParam().taken ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MotionPackTest,
+                         ::testing::Values(PackCase{"Empty", 0, false}, PackCase{"OneByte", 1, false},
+                                           PackCase{"ThreeBytes", 3, false}, PackCase{"OneWord", 4, true},
+                                           PackCase{"LongerPack", 5, true}),
+                         [](const ::testing::TestParamInfo<PackCase>& info) { return info.param.name; });
+
+// --- the trace of layouts and host objects ---
+
+class HostObjectTraceTest : public ::testing::Test {
+protected:
+    void SetUp() override { StandIn::Reset(); }
+    void TearDown() override { StandIn::Reset(); }
+    static int64_t IdIn(const TraceRecord* r, size_t arg) {
+        return r && r->args.size() > arg && r->args[arg].kind == TraceValue::kObject ? r->args[arg].i : -1;
+    }
+};
+
+TEST_F(HostObjectTraceTest, ALayoutsChangesAreRecordedUnderItsId) {
+    LayoutPtr layout = Layout_Create(0x51, nullptr, 0);
+    const int64_t id = IdIn(HostTrace::Last("Layout_Create"), 2);
+    ASSERT_GT(id, 0);
+    layout->SetVisible(false);
+    layout->SetPartVisible(4, true);
+    layout->SetPartText(4, "12");
+    layout->HideAllParts();
+    layout->PlayAnimation(2, 1.0f, true);
+    layout->StopAnimation(6.0f);
+    struct Expect {
+        const char* op;
+        std::vector<double> args;  // after the layout's id
+    };
+    const Expect expected[] = {{"LayoutObject::SetVisible", {0}},
+                               {"LayoutObject::SetPartVisible", {4, 1}},
+                               {"LayoutObject::HideAllParts", {}},
+                               {"LayoutObject::PlayAnimation", {2, 1, 1}},
+                               {"LayoutObject::StopAnimation", {2, 6}}};
+    for (const Expect& e : expected) {
+        const TraceRecord* r = HostTrace::Last(e.op);
+        ASSERT_NE(r, nullptr) << e.op;
+        EXPECT_EQ(IdIn(r, 0), id) << e.op;
+        ASSERT_EQ(r->args.size(), e.args.size() + 1) << e.op;
+        for (size_t i = 0; i < e.args.size(); ++i) EXPECT_EQ(r->args[i + 1].AsFloat(), e.args[i]) << e.op << " " << i;
+    }
+    const TraceRecord* text = HostTrace::Last("LayoutObject::SetPartText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(IdIn(text, 0), id);
+    EXPECT_EQ(text->args[1].i, 4);
+    EXPECT_EQ(text->args[2].Text(), "12");
+    // Hidden: drawing it records nothing.
+    layout->Draw();
+    EXPECT_EQ(HostTrace::Count("LayoutObject::Draw"), 0u);
+}
+
+TEST_F(HostObjectTraceTest, HostObjectsAreNumberedInCreationOrderAndAnAddressReusedGetsANewId) {
+    LayoutPtr layout = Layout_Create(1, nullptr, 0);
+    std::unique_ptr<CameraRig> camera(new CameraRig);
+    SceneObject* shadow = GetObjectManager()->CreateShadowCaster(nullptr, nullptr);
+    const int64_t layoutId = IdIn(HostTrace::Last("Layout_Create"), 2);
+    const int64_t cameraId = IdIn(HostTrace::Last("CameraRig::CameraRig"), 0);
+    const int64_t shadowId = IdIn(HostTrace::Last("ObjectManager::CreateShadowCaster"), 2);
+    EXPECT_LT(0, layoutId);
+    EXPECT_LT(layoutId, cameraId);
+    EXPECT_LT(cameraId, shadowId);
+    GetObjectManager()->Release(shadow);
+    EXPECT_EQ(IdIn(HostTrace::Last("ObjectManager::Release"), 0), shadowId);
+    SceneObject* next = GetObjectManager()->CreateShadowCaster(nullptr, nullptr);
+    EXPECT_GT(IdIn(HostTrace::Last("ObjectManager::CreateShadowCaster"), 2), shadowId);
+    GetObjectManager()->Release(next);
+    camera.reset();
+    EXPECT_EQ(IdIn(HostTrace::Last("CameraRig::~CameraRig"), 0), cameraId);
+}
+
+}  // namespace

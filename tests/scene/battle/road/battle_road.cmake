@@ -1,0 +1,87 @@
+# The sample disc's battle road, checked by where it leads.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DCHECK=outcome|repeat [-DPAD=<file>] -P battle_road.cmake
+#
+# outcome: the sample start file's fight (the player against one enemy, 90
+#   seconds, nobody hurt) runs to its time limit, is judged a draw, shows the
+#   draw caption, reaches the flow's end state and asks to leave the scene;
+#   the run ends with no scene left and no error.
+# repeat: the same arguments and pad script give a byte-identical trace.
+foreach(v HOSTCORE DISC OUT CHECK)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+
+# Runs the road into ${OUT}/<name>.jsonl; fails unless it ends well.
+function(run_road name)
+  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --trace ${OUT}/${name}.jsonl)
+  if(DEFINED PAD)
+    list(APPEND args --pad ${PAD})
+  endif()
+  execute_process(COMMAND ${HOSTCORE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}")
+  endif()
+  if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
+  endif()
+  if(out MATCHES "error:" OR console MATCHES "err!!|error:")
+    message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
+  endif()
+  if(NOT console MATCHES "vs_mode=1_vs_1")
+    message(FATAL_ERROR "the sample start file did not start a one-on-one fight:\n${console}")
+  endif()
+endfunction()
+
+if(CHECK STREQUAL "outcome")
+  run_road(battle_road)
+  # Only the battle's own events and the leave request, in the order they came.
+  file(STRINGS ${OUT}/battle_road.jsonl events REGEX "\"op\":\"(BattleFlow::|SceneManager::EndScene)")
+  set(expected
+    "\"op\":\"BattleFlow::Result\",\"args\":\\[\"draw\",\"time up\"\\]"
+    "\"op\":\"BattleFlow::Caption\",\"args\":\\[3,\"draw\"\\]"
+    "\"op\":\"BattleFlow::State\",\"args\":\\[999\\]"
+    "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+  set(at 0)
+  list(LENGTH events count)
+  foreach(want ${expected})
+    set(found -1)
+    while(at LESS count)
+      list(GET events ${at} line)
+      math(EXPR at "${at} + 1")
+      if(line MATCHES "${want}")
+        set(found ${at})
+        break()
+      endif()
+    endwhile()
+    if(found EQUAL -1)
+      string(REPLACE ";" "\n" all "${events}")
+      message(FATAL_ERROR "the road did not lead to ${want} (in this order); the battle's events:\n${all}")
+    endif()
+  endforeach()
+  # One result and one caption: the fight is decided once.
+  foreach(what Result Caption)
+    set(n 0)
+    foreach(line ${events})
+      if(line MATCHES "BattleFlow::${what}")
+        math(EXPR n "${n} + 1")
+      endif()
+    endforeach()
+    if(NOT n EQUAL 1)
+      message(FATAL_ERROR "BattleFlow::${what} was recorded ${n} times")
+    endif()
+  endforeach()
+elseif(CHECK STREQUAL "repeat")
+  run_road(battle_road_first)
+  run_road(battle_road_second)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/battle_road_first.jsonl
+                          ${OUT}/battle_road_second.jsonl RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "two runs of the same road wrote different traces: ${OUT}/battle_road_first.jsonl, "
+                        "${OUT}/battle_road_second.jsonl")
+  endif()
+else()
+  message(FATAL_ERROR "battle_road.cmake: CHECK is outcome or repeat")
+endif()
