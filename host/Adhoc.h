@@ -32,9 +32,6 @@ public:
     // The ticks the frame may advance by on every peer.
     float SyncTicks(float ticks);
 
-    // transitional: tests move to AdhocControl::SetConnectionReady(session, ready)
-    void SetReady(bool ready) { ready_ = ready; }
-
 private:
     friend struct AdhocAccess;
     bool ready_ = true;
@@ -50,10 +47,10 @@ public:
         int32_t size;
         int32_t delay;
     };
-    // transitional: tests move to AdhocControl::SetSettleAnswer; then these
-    // three go under private: with `friend struct AdhocAccess;`
-    int32_t settleAnswer = 0;  // what the next settle returns
-    // transitional: tests move to AdhocControl::SetEntrantRecords / SetWaves
+
+private:
+    friend struct AdhocAccess;
+    int32_t settleAnswer = 0;             // what the next settle returns
     std::vector<int32_t> entrantRecords;  // set-up record of entrant n (-1: none)
     std::vector<Wave> waves;              // wave n (absent: no more waves)
 };
@@ -98,37 +95,6 @@ public:
     AdhocExchange* GetResultExchange() { return hasExchange_ ? &exchange_ : nullptr; }
     // The peer reported that its clock reached the time limit.
     bool PeerTimeUp() const { return peerTimeUp_ != 0; }
-
-    // transitional: tests move to AdhocControl::Link(this, peer)
-    void Link(AdhocSession* peer);
-    // transitional: tests move to AdhocControl::Unlink(this, peer)
-    void Unlink(AdhocSession* peer);
-    // transitional: tests move to AdhocControl::UnlinkAll(this)
-    void UnlinkAll();
-    // transitional: tests move to AdhocControl::Received(this)
-    const std::deque<AdhocMessage>& Received() const { return received_; }
-    // transitional: tests move to AdhocControl::Sent(this)
-    const std::deque<AdhocMessage>& SentMessages() const { return sent_; }
-    // transitional: tests move to AdhocControl::CountReceived(this, code)
-    size_t CountReceived(int code) const;
-    // transitional: tests move to AdhocControl::CountSent(this, code)
-    size_t CountSent(int code) const;
-    // transitional: tests move to AdhocControl::SetEnded(this, ended)
-    void SetEnded(bool ended) { ended_ = ended ? 1 : 0; }
-    // transitional: tests move to AdhocControl::SetConnection(this, present)
-    void SetConnection(bool present) { hasConnection_ = present; }
-    // transitional: tests move to AdhocControl::SetResultExchange(this, present)
-    void SetResultExchange(bool present) { hasExchange_ = present; }
-    // transitional: tests move to AdhocControl::SetPeerTimeUp(this, up)
-    void SetPeerTimeUp(bool up) { peerTimeUp_ = up ? 1 : 0; }
-    // transitional: tests move to AdhocControl::CloseCount(this)
-    int CloseCount() const { return closeCount_; }
-    // transitional: tests move to AdhocControl::BattleDepth(this)
-    int BattleDepth() const { return battleDepth_; }
-    // transitional: tests move to AdhocControl::ClearMessages(this)
-    void ClearMessages();
-    // transitional: tests move to AdhocControl::ResetSession(this)
-    void Reset();
 
 private:
     friend struct AdhocAccess;
@@ -183,10 +149,6 @@ public:
 
     uint8_t NetworkMode() const { return U8(kNetworkModeByte); }
     int32_t PeerCount() const { return S32(kPeerCountWord); }
-    // transitional: tests move to AdhocControl::NetBattlePhase()
-    int BattlePhase() const { return phase_; }
-    // transitional: tests move to StandIn::Reset()
-    void SetPhaseForTest(int phase) { phase_ = phase; }
 
 private:
     friend struct AdhocAccess;
@@ -197,8 +159,6 @@ NetGameState* GetNetGameState();
 class NetSession {
 public:
     static void SetMode(int mode);
-    // transitional: tests move to AdhocControl::NetSessionMode()
-    static int Mode();
 };
 
 // The network state record (NetStatePtr): the fields the battle reads and
@@ -224,16 +184,15 @@ int32_t OwnPlayer(const GameRecord* state);
 size_t PlayerEntry(int player);
 // Queue the scene of a finished network battle.
 void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
-// transitional: tests move to AdhocControl::LastNetRequest(out)
-bool LastRequest(SceneRequest* out);
 }  // namespace NetState
 
 // The network game object.
 class NetGame {
 public:
     int kind = 0;
-    // transitional: tests move to AdhocControl::NetGameReports() / NetGameLastWin(); then
-    // these two go under private: with `friend struct AdhocAccess;`
+
+private:
+    friend struct AdhocAccess;
     int reported = 0;  // reports made
     bool lastWin = false;
 };
@@ -242,10 +201,3 @@ int NetGame_GetKind(NetGame* game);
 void NetGame_ReportResult(NetGame* game, bool win);
 // Report the win flag on the game data when it holds a network game handle.
 void AdhocResult_Report(GameData* data, bool win);
-
-// transitional: tests include hostcore/control/AdhocControl.h (same functions)
-namespace AdhocControl {
-void SetActive(bool active);
-void LinkPeer(AdhocSession* peer);
-void Reset();
-}  // namespace AdhocControl

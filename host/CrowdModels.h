@@ -14,6 +14,4 @@ void LoadPair(const void* a, const void* b);
 void Release();
 // Draw bystander `index` with its model `model` at `position`.
 void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights);
-// transitional: tests move to CrowdModelsControl::LoadedPairs()
-int LoadedPairs();
 }  // namespace CrowdModels

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class DiskFile {
@@ -20,9 +19,6 @@ public:
     size_t Size() const { return data_.size(); }
     void Close();
 
-    // transitional: tests/scene/** and bench/** still set the root here; the
-    // same call is DiskControl::SetRoot (hostcore/control/DiskControl.h).
-    static void SetRoot(const std::string& root);
     // Largest file ReadAll accepts.
     static constexpr size_t kMaxFileSize = 64u * 1024u * 1024u;
 

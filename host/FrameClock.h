@@ -15,13 +15,3 @@ extern FrameClock* FrameClockPtr;
 // Microseconds since start-up. Deterministic in the stand-in: it advances with
 // the frames, so runs repeat.
 uint64_t GetSystemTick();
-
-// transitional: the runner and tests include hostcore/control/FrameClockControl.h (same functions)
-namespace FrameClockControl {
-// Length of every following frame (default 2 ticks, 1/30 s).
-void SetFrameTicks(int ticks);
-// Called by the runner at the start of each frame.
-void Advance();
-void SetSystemTick(uint64_t tick);
-void Reset();
-}  // namespace FrameClockControl

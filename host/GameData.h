@@ -99,12 +99,3 @@ extern GameRecord* const& EditDataPtr;
 extern GameRecord* const& ExecLinkPtr;
 extern GameRecord* const& BalanceTablePtr;
 extern GameRecord* const& ExtrasDataPtr;
-
-// transitional: tests include hostcore/control/GameDataControl.h (same functions)
-namespace GameDataControl {
-// Size of each record in the stand-in (large enough for every offset the
-// scenes use).
-size_t RecordSize(GameRecordId id);
-// Zero every record (new game).
-void Reset();
-}  // namespace GameDataControl

@@ -41,13 +41,4 @@ void* Allocate(uint32_t bytes, uint32_t alignment);
 uint32_t AvailableMemory(uint32_t alignment);
 // Base address of video memory (render targets are offsets from it).
 uintptr_t GetVramAddress();
-
-// transitional: the loader and tests move to GraphicsControl::ResetMemory
-void ResetMemory(uint32_t totalBytes = 0x200000);
-// transitional: tests move to GraphicsControl::ClearColor
-uint32_t ClearColor();
-// transitional: tests move to GraphicsControl::IsStateEnabled
-bool IsStateEnabled(int state);
-// transitional: tests move to StandIn::Reset
-void ResetState();
 }  // namespace Graphics

@@ -96,18 +96,3 @@ private:
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
-
-// transitional: tests include hostcore/control/LayoutControl.h (same functions)
-namespace LayoutControl {
-// Length of every animation not set otherwise (default 30 frames).
-void SetDefaultAnimationLength(float frames);
-// Length of animation `anim` of layouts with `key` (-1: every animation of them).
-void SetAnimationLength(uint32_t key, int anim, float frames);
-// The live layouts created with `key`, oldest first.
-std::vector<LayoutObject*> Find(uint32_t key);
-// The newest live layout with `key`, or null.
-LayoutObject* FindLast(uint32_t key);
-size_t LiveCount();
-// Forget lengths (live layouts stay).
-void Reset();
-}  // namespace LayoutControl

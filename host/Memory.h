@@ -16,12 +16,6 @@ void FreeAligned(void* p);
 
 namespace Memory {
 constexpr int kHeapCount = 8;
-// transitional: tests move to MemoryControl::LiveBlocks
-size_t LiveBlocks(int heap);
-// transitional: tests move to MemoryControl::LiveObjects
-size_t LiveObjects();
-// transitional: tests move to MemoryControl::FailNextAllocations
-void FailNextAllocations(int count);
 }  // namespace Memory
 
 // A bump arena over a block the caller owns. Alloc returns null when the

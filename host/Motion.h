@@ -13,11 +13,6 @@ public:
     void LoadPack(const void* data, uint32_t size, int a, int b);
     void AddEntry(uint32_t key, const void* data, uint32_t size);
 
-    // transitional: tests move to MotionControl::PackTags(library)
-    const std::vector<uint32_t>& PackTags() const { return packTags_; }
-    // transitional: tests move to MotionControl::EntryKeys(library)
-    const std::vector<uint32_t>& EntryKeys() const { return entries_; }
-
 private:
     friend struct MotionAccess;
     // The first word of each pack loaded (tells packs apart after their

@@ -55,10 +55,5 @@ public:
     RenderObject* CreateRenderObject(const void* model, uintptr_t graphicsAddress, const void* screenObject);
     // Accepts null.
     void Release(SceneObject* object);
-
-    // transitional: tests move to ObjectManagerControl::LiveObjects()
-    size_t LiveObjects() const;
-    // transitional: tests move to StandIn::Reset()
-    void Reset();
 };
 ObjectManager* GetObjectManager();

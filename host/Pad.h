@@ -27,7 +27,3 @@ struct PadState {
 };
 
 const PadState* GetPad();
-
-// transitional: tests/scene/** call PadControl through this header; they
-// should include hostcore/control/PadControl.h themselves.
-#include "hostcore/control/PadControl.h"  // transitional

@@ -4,9 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
 
 class ResourceManager {
 public:
@@ -16,12 +13,6 @@ public:
     // The same by name (its HashName key).
     const void* GetDataByName(const char* name) const;
     uint32_t GetSizeByName(const char* name) const;
-
-    // transitional: tests/scene/** and bench/** still call these; the same
-    // calls are ResourceControl::Add, LoadPack and Clear.
-    void Add(uint32_t key, const void* data, uint32_t size);
-    bool LoadPack(const char* discPath);
-    void Clear();
 };
 ResourceManager* GetResourceManager();
 

@@ -29,23 +29,6 @@ public:
     void BeginLoading();
     void EndLoading();
 
-    // transitional: the runner and tests move to SceneManagerControl::Pending()
-    const std::vector<SceneRequest>& Pending() const { return pending_; }
-    // transitional: the runner moves to SceneManagerControl::PopPending
-    bool PopPending(SceneRequest* out);
-    // transitional: the runner moves to SceneManagerControl::OpenScene
-    void OpenScene(const SceneRequest* request);
-    // transitional: tests move to SceneManagerControl::EndRequests()
-    int EndRequests() const { return endRequests_; }
-    // transitional: tests move to SceneManagerControl::Transition()
-    int Transition() const { return transition_; }
-    // transitional: tests move to SceneManagerControl::IsLoading()
-    bool IsLoading() const { return loadingDepth_ > 0; }
-    // transitional: tests move to SceneManagerControl::LoadingDepth()
-    int LoadingDepth() const { return loadingDepth_; }
-    // transitional: tests move to StandIn::Reset() (or SceneManagerControl::Reset())
-    void Reset();
-
 private:
     friend struct SceneManagerAccess;
     std::vector<SceneRequest> pending_;

@@ -32,11 +32,6 @@ public:
     void Begin();
     bool IsBusy();
 
-    // transitional: tests move to ScreenEffectControl::StageEnabled()
-    int StageEnabled() const { return stageEnabled_; }
-    // transitional: tests move to ScreenEffectControl::Modes()
-    uint32_t Modes() const { return modes_; }
-
 private:
     friend struct ScreenEffectAccess;
     int stageEnabled_ = 0;
@@ -67,8 +62,6 @@ public:
     void FadeTo(ColorArgb colour, float seconds, float delay);
     // The stand-in's fades finish at once unless a test sets "ScreenFader::IsFading".
     bool IsFading();
-    // transitional: tests move to ScreenEffectControl::FaderTarget()
-    uint32_t Target() const { return target_; }
 
 private:
     friend struct ScreenEffectAccess;

@@ -4,7 +4,6 @@
 // keeps what tests ask about (hostcore/control/SoundControl.h).
 #pragma once
 #include <cstdint>
-#include <vector>
 
 class SePlayer {
 public:
@@ -14,19 +13,6 @@ public:
     bool IsPlayingKey(uint32_t bankKey);
     // Hold or resume every sound effect (a pause).
     void SetPaused(int paused);
-
-    // transitional: tests move to SoundControl::PlayedCue
-    struct Played {
-        uint32_t bankKey;
-        int cue;
-        int volume;
-    };
-    // transitional: tests move to SoundControl::PlayedCues()
-    std::vector<Played> PlayedCues() const;
-    // transitional: tests move to SoundControl::IsPaused()
-    bool IsPaused() const;
-    // transitional: tests move to StandIn::Reset()
-    void Reset();
 };
 SePlayer* GetSePlayer();
 
@@ -40,13 +26,6 @@ public:
     // Load a stream file into a slot and start it with a fade-in.
     void Play(int slot, const char* path, int fadeInFrames);
     void SetVolume(int volume);
-
-    // transitional: tests move to SoundControl::IsStreamPlaying()
-    bool IsPlaying() const;
-    // transitional: tests move to SoundControl::StreamVolume()
-    int Volume() const;
-    // transitional: tests move to StandIn::Reset()
-    void Reset();
 };
 StreamPlayer* GetStreamPlayer();
 

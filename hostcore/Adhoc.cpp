@@ -146,14 +146,6 @@ void AdhocSession::SetOffline(int offline) {
     offline_ = offline != 0;
 }
 
-void AdhocSession::Link(AdhocSession* peer) { AdhocAccess::Link(this, peer); }                      // transitional
-void AdhocSession::Unlink(AdhocSession* peer) { AdhocAccess::Unlink(this, peer); }                  // transitional
-void AdhocSession::UnlinkAll() { AdhocAccess::UnlinkAll(this); }                                    // transitional
-size_t AdhocSession::CountReceived(int code) const { return AdhocAccess::Count(received_, code); }  // transitional
-size_t AdhocSession::CountSent(int code) const { return AdhocAccess::Count(sent_, code); }          // transitional
-void AdhocSession::ClearMessages() { AdhocAccess::ClearMessages(this); }                            // transitional
-void AdhocSession::Reset() { AdhocAccess::ResetSession(this); }                                     // transitional
-
 // --- free functions ---
 
 AdhocSession* GetAdhocSession() {
@@ -221,8 +213,6 @@ void NetSession::SetMode(int mode) {
     g_netSessionMode = mode;
 }
 
-int NetSession::Mode() { return g_netSessionMode; }  // transitional
-
 namespace NetState {
 uint32_t ModeWord(const GameRecord* state) { return state ? state->U32(kModeWord) : 0; }
 int32_t SubMode(const GameRecord* state) { return state ? state->S32(kSubModeWord) : 0; }
@@ -246,7 +236,6 @@ void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int
     g_hasNetRequest = true;
 }
 
-bool LastRequest(SceneRequest* out) { return AdhocControl::LastNetRequest(out); }  // transitional
 }  // namespace NetState
 
 NetGame* NetGame_Instance() {

@@ -27,7 +27,6 @@ void Draw(int index, int model, const Vector3* position, float yaw, float alpha,
               static_cast<const void*>(lights));
 }
 
-int LoadedPairs() { return CrowdModelsControl::LoadedPairs(); }  // transitional
 }  // namespace CrowdModels
 
 namespace CrowdModelsControl {

@@ -55,8 +55,6 @@ bool StaysInsideRoot(const std::string& full) {
 DiskFile::DiskFile() {}
 DiskFile::~DiskFile() {}
 
-void DiskFile::SetRoot(const std::string& root) { DiskControl::SetRoot(root); }
-
 namespace DiskControl {
 void SetRoot(const std::string& root) {
     RootPath() = root;

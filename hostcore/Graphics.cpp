@@ -94,10 +94,6 @@ uint32_t AvailableMemory(uint32_t alignment) {
 }
 uintptr_t GetVramAddress() { return reinterpret_cast<uintptr_t>(State().vram.get()); }
 
-void ResetMemory(uint32_t totalBytes) { GraphicsControl::ResetMemory(totalBytes); }  // transitional
-uint32_t ClearColor() { return GraphicsControl::ClearColor(); }                      // transitional
-bool IsStateEnabled(int state) { return GraphicsControl::IsStateEnabled(state); }    // transitional
-void ResetState() { State().clearColor = 0, State().enabled = 0; }                   // transitional
 }  // namespace Graphics
 
 namespace GraphicsControl {

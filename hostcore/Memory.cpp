@@ -68,12 +68,6 @@ void FreeAligned(void* p) {
     std::free(p);
 }
 
-namespace Memory {
-size_t LiveBlocks(int heap) { return MemoryControl::LiveBlocks(heap); }             // transitional
-size_t LiveObjects() { return MemoryControl::LiveObjects(); }                       // transitional
-void FailNextAllocations(int count) { MemoryControl::FailNextAllocations(count); }  // transitional
-}  // namespace Memory
-
 namespace MemoryControl {
 size_t LiveBlocks(int heap) { return heap >= 0 && heap < Memory::kHeapCount ? g_liveBlocks[heap] : 0; }
 size_t LiveObjects() { return g_liveObjects; }

@@ -5,8 +5,8 @@
 
 #include "host/Console.h"
 #include "host/Trace.h"
-#include "hostcore/control/GraphicsControl.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 
 namespace {
@@ -87,8 +87,6 @@ void ObjectManager::Release(SceneObject* object) {
     HostTrace::ObjectReleased(object);
     delete object;
 }
-size_t ObjectManager::LiveObjects() const { return ObjectManagerControl::LiveObjects(); }  // transitional
-void ObjectManager::Reset() { ResetObjects(); }                                            // transitional
 ObjectManager* GetObjectManager() {
     static ObjectManager manager;
     return &manager;

@@ -15,7 +15,6 @@
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/FrameClock.h"
-#include "host/Graphics.h"
 #include "host/Trace.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
@@ -90,9 +89,8 @@ bool CloseModule(std::string* error) {
     }
     if (g_resident.fd >= 0) close(g_resident.fd);
     ResourceControl::Clear();
-    // Scenes never give graphics memory back block by block: it goes with the scene.
-    Graphics::ResetMemory();
-    // Nothing in hostcore may point into the unloaded image or its memory.
+    // Nothing in hostcore may point into the unloaded image or its memory (the
+    // scene's graphics blocks go here too: the Graphics module frees them).
     StandIn::OverlayUnloaded();
     g_resident = Resident();
     return ok;

@@ -129,10 +129,6 @@ const void* ResourceManager::GetDataByName(const char* name) const { return name
 
 uint32_t ResourceManager::GetSizeByName(const char* name) const { return name ? GetSize(HashName(name)) : 0; }
 
-void ResourceManager::Add(uint32_t key, const void* data, uint32_t size) { ResourceControl::Add(key, data, size); }
-bool ResourceManager::LoadPack(const char* discPath) { return ResourceControl::LoadPack(discPath); }
-void ResourceManager::Clear() { ResourceControl::Clear(); }
-
 ResourceManager* GetResourceManager() {
     static ResourceManager manager;
     return &manager;

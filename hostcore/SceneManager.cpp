@@ -74,10 +74,6 @@ void SceneManager::EndLoading() {
     if (loadingDepth_ > 0) --loadingDepth_;
 }
 
-bool SceneManager::PopPending(SceneRequest* out) { return SceneManagerControl::PopPending(out); }       // transitional
-void SceneManager::OpenScene(const SceneRequest* request) { SceneManagerControl::OpenScene(request); }  // transitional
-void SceneManager::Reset() { SceneManagerControl::Reset(); }                                            // transitional
-
 SceneManager* GetSceneManager() {
     static SceneManager manager;
     return &manager;

@@ -26,12 +26,6 @@ void ResetSound() { State() = SoundState(); }
 void ForgetBanks() { State().banks.clear(); }
 StandIn::Module g_module("Sound", &ResetSound, &ForgetBanks);
 
-std::vector<SePlayer::Played> TransitionalCues() {  // transitional
-    std::vector<SePlayer::Played> out;              // transitional
-    for (const SoundControl::PlayedCue& p : State().played)
-        out.push_back({p.bankKey, p.cue, p.volume});  // transitional
-    return out;                                       // transitional
-}  // transitional
 }  // namespace
 
 void SePlayer::PlayCue(uint32_t bankKey, int cue, int flags) {
@@ -48,9 +42,6 @@ void SePlayer::SetPaused(int paused) {
     State().paused = paused;
     HOST_CALL(paused);
 }
-std::vector<SePlayer::Played> SePlayer::PlayedCues() const { return TransitionalCues(); }  // transitional
-bool SePlayer::IsPaused() const { return SoundControl::IsPaused(); }                       // transitional
-void SePlayer::Reset() { State().played.clear(), State().paused = 0; }                     // transitional
 SePlayer* GetSePlayer() {
     static SePlayer player;
     return &player;
@@ -73,9 +64,6 @@ void StreamPlayer::SetVolume(int volume) {
     State().streamVolume = volume;
     HOST_CALL(volume);
 }
-bool StreamPlayer::IsPlaying() const { return State().streamPlaying; }                     // transitional
-int StreamPlayer::Volume() const { return State().streamVolume; }                          // transitional
-void StreamPlayer::Reset() { State().streamPlaying = false, State().streamVolume = 128; }  // transitional
 StreamPlayer* GetStreamPlayer() {
     static StreamPlayer player;
     return &player;

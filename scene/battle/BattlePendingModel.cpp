@@ -1,6 +1,6 @@
 #include "scene/battle/BattlePendingModel.h"
 
-#include "host/Objects.h"
+#include "host/Motion.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/common/StaticInit.h"

@@ -1,6 +1,6 @@
 #include "scene/battle/BattleTimeScale.h"
 
-#include "host/Objects.h"
+#include "host/Camera.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/fighter/Fighter.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/CrowdModels.h"
-#include "host/Objects.h"
+#include "host/Lighting.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"

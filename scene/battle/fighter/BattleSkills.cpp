@@ -1,6 +1,6 @@
 #include "scene/battle/fighter/BattleSkills.h"
 
-#include "host/Objects.h"
+#include "host/BattleSupport.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -4,7 +4,8 @@
 
 #include "host/Graphics.h"
 #include "host/NameHash.h"
-#include "host/Objects.h"
+#include "host/ScreenEffect.h"
+#include "host/StageSetup.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/common/StaticInit.h"

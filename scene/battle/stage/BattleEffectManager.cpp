@@ -1,7 +1,7 @@
 #include "scene/battle/stage/BattleEffectManager.h"
 
+#include "host/Effects.h"
 #include "host/Graphics.h"
-#include "host/Objects.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/common/StaticInit.h"
 

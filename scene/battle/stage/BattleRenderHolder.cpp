@@ -1,6 +1,7 @@
 #include "scene/battle/stage/BattleRenderHolder.h"
 
-#include "host/Objects.h"
+#include "host/ObjectManager.h"
+#include "host/ScreenEffect.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -1,7 +1,6 @@
 #include "scene/battle/stage/BattleScreenOverlay.h"
 
 #include "host/Graphics.h"
-#include "host/Objects.h"
 #include "host/PackReader.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"

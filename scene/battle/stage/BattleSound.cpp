@@ -5,7 +5,6 @@
 
 #include "host/Bytes.h"
 #include "host/NameHash.h"
-#include "host/Objects.h"
 #include "host/Sound.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"

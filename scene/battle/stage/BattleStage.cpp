@@ -4,6 +4,7 @@
 
 #include "host/Bytes.h"
 #include "host/NameHash.h"
+#include "host/StageSetup.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleResourceLoader.h"
 #include "scene/battle/BattleStartInfo.h"

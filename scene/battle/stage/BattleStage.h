@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/Objects.h"
+#include "host/Lighting.h"
+#include "host/ObjectManager.h"
 #include "scene/common/EntryCopy.h"
 
 class BattleStage {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "hostcore/control/DiskControl.h"
 #include "host/BattleSetup.h"
 #include "host/DiskFile.h"
 #include "host/GameData.h"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)initialised;
     if (size < 1) return 0;
     StandIn::Reset();
-    DiskFile::SetRoot(Disc());
+    DiskControl::SetRoot(Disc());
     const std::string file = Disc() + "/" + BattleStartInfo::kDebugFile;
     std::remove(file.c_str());
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostcore/control/DiskControl.h"
 #include "host/DiskFile.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/GraphicsControl.h"
@@ -66,14 +67,14 @@ Range ModuleRange(const void* p) {
 class OverlayUnloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DiskFile::SetRoot(overlay_test::TestDisc());
+        DiskControl::SetRoot(overlay_test::TestDisc());
         StandIn::Reset();
     }
     void TearDown() override {
         std::string error;
         EXPECT_TRUE(OverlayLoader::Unload(&error)) << error;
         StandIn::Reset();
-        DiskFile::SetRoot("");
+        DiskControl::SetRoot("");
     }
 };
 

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "hostcore/control/CrowdModelsControl.h"
 #include "host/Bytes.h"
 #include "host/CrowdModels.h"
-#include "host/Objects.h"
+#include "host/BattleSupport.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -211,6 +212,6 @@ TEST_F(CrowdTest, ResetRestartsUsedMembersAndUnloadReleasesTheModels) {
     crowd.Unload();
     EXPECT_FALSE(crowd.IsActive());
     EXPECT_EQ(HostTrace::Count("CrowdModels::Release"), 1u);
-    EXPECT_EQ(CrowdModels::LoadedPairs(), 0);
+    EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 0);
 }
 }  // namespace

@@ -1,5 +1,10 @@
 #include <cstring>
 
+#include "hostcore/control/SoundControl.h"
+#include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/FrameClockControl.h"
 #include "host/NameHash.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/camera/BattleCameraManager.h"
@@ -25,12 +30,12 @@ TEST_F(FlowTest, WonStreetFightRunsFromIntroToTheEndAndLeavesOnce) {
     EXPECT_EQ(trail, expected);
     EXPECT_EQ(m->finished, 1);
     EXPECT_EQ(m->result, 0);
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
-    EXPECT_TRUE(GetSceneManager()->Pending().empty());
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_TRUE(SceneManagerControl::Pending().empty());
     // The win cue of the battle bank.
-    ASSERT_FALSE(GetSePlayer()->PlayedCues().empty());
-    EXPECT_EQ(GetSePlayer()->PlayedCues()[0].bankKey, HashName("sound/se_battle.sgd"));
-    EXPECT_EQ(GetSePlayer()->PlayedCues()[0].cue, 35);
+    ASSERT_FALSE(SoundControl::PlayedCues().empty());
+    EXPECT_EQ(SoundControl::PlayedCues()[0].bankKey, HashName("sound/se_battle.sgd"));
+    EXPECT_EQ(SoundControl::PlayedCues()[0].cue, 35);
     EXPECT_EQ(m->cameras->GetCameraType(), 4);
 }
 
@@ -153,7 +158,7 @@ TEST_F(FlowTest, LostBoss28WhitesOutBeforeTheLossCaption) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(uint32_t(a->args[0].AsInt()), HashName("Normal"));
     EXPECT_EQ(uint32_t(b->args[0].AsInt()), HashName("White"));
-    EXPECT_NE(GetScreenEffect()->Modes() & 1u, 0u);
+    EXPECT_NE(ScreenEffectControl::Modes() & 1u, 0u);
     EXPECT_EQ(FramesInState(), 121);  // 240 ticks
     EXPECT_EQ(m->flowState, 9);
     EXPECT_EQ(Caption()->VisibleParts(), std::vector<int>{2});
@@ -164,7 +169,7 @@ TEST_F(FlowTest, LostBoss28WhitesOutBeforeTheLossCaption) {
     EXPECT_EQ(rest[2], kStateLeaveBranch);
     // No continue screen for this request: the battle ends and is left.
     EXPECT_EQ(m->flowState, kStateEnd);
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
 
 TEST_F(FlowTest, LostFightWithoutContinueWritesBackAndEnds) {
@@ -179,7 +184,7 @@ TEST_F(FlowTest, LostFightWithoutContinueWritesBackAndEnds) {
     Frame();  // the scene sees the end in its next frame
     EXPECT_EQ(GetHealth(PlayerDataPtr), 60);
     EXPECT_NE(m->flags & kBattleMayLeave, 0u);
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
 
 // Kept as it stands: outside ad hoc play a draw is treated as a loss.
@@ -273,8 +278,8 @@ TEST_F(FlowTest, WriteBackChoiceLeavesThroughTheContinueScreen) {
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_EQ(m->flowState, kStateContinueWriteBack);
     EXPECT_EQ(m->finished, 0);
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
-    EXPECT_EQ(GetSceneManager()->Transition(), 3);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
 }
 
 // Game over: with a valid request the title is queued unless the choice was 4.
@@ -303,7 +308,7 @@ TEST_P(FlowGameOverTest, EndsAsTheRequestSays) {
     EXPECT_EQ(Caption()->VisibleParts(), std::vector<int>{0});
     EXPECT_EQ(FramesInState(), 76);  // 150 ticks
     EXPECT_EQ(m->flowState, c.end);
-    const auto& pending = GetSceneManager()->Pending();
+    const auto& pending = SceneManagerControl::Pending();
     if (c.titleQueued) {
         ASSERT_EQ(pending.size(), 1u);
         EXPECT_EQ(pending[0].sceneId, 0);
@@ -313,7 +318,7 @@ TEST_P(FlowGameOverTest, EndsAsTheRequestSays) {
         EXPECT_EQ(pending[0].sceneId, 7);
     }
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, FlowGameOverTest,

@@ -1,6 +1,8 @@
 #include <cstring>
 #include <string>
 
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/AdhocControl.h"
 #include "host/Adhoc.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -17,11 +19,11 @@ using namespace BattleFlow;
 
 TEST(AdhocSession, PassesMessagesBothWaysBetweenLinkedSessions) {
     AdhocSession a, b, stranger;
-    a.Link(&b);
+    AdhocControl::Link(&a, &b);
     AdhocSendMessage(&a, 513, 0, 0);
     AdhocSendMessage(&a, 516, 7, 0);
     EXPECT_EQ(AdhocSession_LastMessage(&b, 0), 516);
-    EXPECT_EQ(b.CountReceived(513), 1u);
+    EXPECT_EQ(AdhocControl::CountReceived(&b, 513), 1u);
     EXPECT_EQ(a.LastSentMessage(), 516);
     EXPECT_EQ(a.LastMessage(), 0);
     EXPECT_EQ(stranger.LastMessage(), 0);
@@ -40,17 +42,17 @@ TEST(AdhocSession, PassesMessagesBothWaysBetweenLinkedSessions) {
     AdhocSendMessage(&a, 517, 0, 0);  // replaces the untaken 516
     EXPECT_FALSE(b.TakeMessage(516, &value));
 
-    a.Unlink(&b);
+    AdhocControl::Unlink(&a, &b);
     AdhocSendMessage(&a, 518, 0, 1);
     EXPECT_EQ(b.LastMessage(), 517);
-    EXPECT_EQ(b.CountReceived(518), 0u);
+    EXPECT_EQ(AdhocControl::CountReceived(&b, 518), 0u);
 }
 
 TEST(AdhocSession, APeerThatGoesAwayIsForgotten) {
     AdhocSession a;
     {
         AdhocSession peer;
-        a.Link(&peer);
+        AdhocControl::Link(&a, &peer);
     }
     AdhocSendMessage(&a, 513, 0, 0);  // must not reach the destroyed peer
     EXPECT_EQ(a.LastSentMessage(), 513);
@@ -60,10 +62,10 @@ TEST(AdhocSession, APeerThatGoesAwayIsForgotten) {
 
 TEST(AdhocSession, KeepsABoundedHistory) {
     AdhocSession a, b;
-    a.Link(&b);
+    AdhocControl::Link(&a, &b);
     for (int i = 0; i < 1000; ++i) AdhocSendMessage(&a, 513, i, 0);
-    EXPECT_LE(b.Received().size(), 256u);
-    EXPECT_EQ(b.Received().back().a, 999);
+    EXPECT_LE(AdhocControl::Received(&b).size(), 256u);
+    EXPECT_EQ(AdhocControl::Received(&b).back().a, 999);
 }
 
 // --- the flow with a peer played by the test ---
@@ -79,7 +81,7 @@ protected:
     }
     void TearDown() override {
         FlowTest::TearDown();
-        peer.UnlinkAll();
+        AdhocControl::UnlinkAll(&peer);
     }
 
     // Two players face each other; best-of-five rounds take the next pair of
@@ -130,33 +132,33 @@ TEST_F(AdhocFlowTest, IntroWaitsForThePeersReadyAndSeedsTheSharedRandom) {
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(m->flowState, kStateIntroLoad);
     // Once loaded, "ready" goes out every frame.
-    ASSERT_GT(peer.CountReceived(kMsgIntroReady), 0u);
-    EXPECT_EQ(peer.Received().back().a, 0);
-    EXPECT_EQ(GetNetGameState()->BattlePhase(), 0);  // set as the battle was entered
+    ASSERT_GT(AdhocControl::CountReceived(&peer, kMsgIntroReady), 0u);
+    EXPECT_EQ(AdhocControl::Received(&peer).back().a, 0);
+    EXPECT_EQ(AdhocControl::NetBattlePhase(), 0);  // set as the battle was entered
 
     AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
     Frame();
     EXPECT_EQ(m->flowState, kStateIntro);
-    const AdhocMessage& answer = peer.Received().back();
+    const AdhocMessage& answer = AdhocControl::Received(&peer).back();
     EXPECT_EQ(answer.code, kMsgIntroReady);
     EXPECT_EQ(answer.a, 1);
     EXPECT_EQ(answer.b, 1);
     EXPECT_EQ(g_battleRandom.seed, 4321);
-    EXPECT_EQ(GetNetGameState()->BattlePhase(), 1);
-    EXPECT_EQ(NetSession::Mode(), 1);
+    EXPECT_EQ(AdhocControl::NetBattlePhase(), 1);
+    EXPECT_EQ(AdhocControl::NetSessionMode(), 1);
 }
 
 TEST_F(AdhocFlowTest, AConnectionNotYetReadyHoldsTheIntro) {
     AdhocBattle(1);
-    GetAdhocSession()->SetConnection(true);
-    GetAdhocSession()->GetConnection()->SetReady(false);
+    AdhocControl::SetConnection(GetAdhocSession(), true);
+    AdhocControl::SetConnectionReady(GetAdhocSession(), false);
     Enter();
     ASSERT_TRUE(RunTo(kStateIntroLoad));
     AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(m->flowState, kStateIntroLoad);
-    EXPECT_EQ(peer.Received().back().a, 1);  // answering meanwhile
-    GetAdhocSession()->GetConnection()->SetReady(true);
+    EXPECT_EQ(AdhocControl::Received(&peer).back().a, 1);  // answering meanwhile
+    AdhocControl::SetConnectionReady(GetAdhocSession(), true);
     Frame();
     EXPECT_EQ(m->flowState, kStateIntro);
 }
@@ -188,8 +190,8 @@ TEST_P(AdhocFightEndTest, SendsTheEndAndWaitsForThePeers) {
     ASSERT_TRUE(RunTo(kStateFightEnd));
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(m->flowState, kStateFightEnd);
-    ASSERT_GT(peer.CountReceived(kMsgFightEnd), 0u);
-    EXPECT_EQ(peer.Received().back().a, GetParam().sent);
+    ASSERT_GT(AdhocControl::CountReceived(&peer, kMsgFightEnd), 0u);
+    EXPECT_EQ(AdhocControl::Received(&peer).back().a, GetParam().sent);
     EXPECT_TRUE(GetAdhocSession()->IsExchangeActive());
     AdhocSendMessage(&peer, kMsgFightEnd, -1, 0);
     Frame();
@@ -214,8 +216,8 @@ TEST_F(AdhocFlowTest, PeerEndingTheFightForcesADraw) {
     EXPECT_EQ(m->result, 2);
     EXPECT_NE(m->flags & kBattleDecided, 0u);
     EXPECT_NE(Console::Text().find("Set force result : DRAW\n"), std::string::npos);
-    EXPECT_EQ(peer.Received().back().code, kMsgFightEnd);
-    EXPECT_EQ(peer.Received().back().a, -1);
+    EXPECT_EQ(AdhocControl::Received(&peer).back().code, kMsgFightEnd);
+    EXPECT_EQ(AdhocControl::Received(&peer).back().a, -1);
     EXPECT_EQ(m->cameras->resultPair.first, FighterAt(0));
     EXPECT_EQ(m->cameras->resultPair.second, FighterAt(1));
     EXPECT_EQ(m->judge->eventCount, 1);
@@ -232,7 +234,7 @@ TEST_F(AdhocFlowTest, SessionEndedSkipsTheResultDisplay) {
     StartFight();
     Decide(false);
     ASSERT_TRUE(RunTo(kStateFightEnd));
-    GetAdhocSession()->SetEnded(true);
+    AdhocControl::SetEnded(GetAdhocSession(), true);
     AdhocSendMessage(&peer, kMsgFightEnd, -1, 0);
     Frame();
     EXPECT_EQ(m->flowState, kStateLeaveBranch);
@@ -259,7 +261,7 @@ TEST_F(AdhocFlowTest, BestOfFivePlaysRoundsUntilTheMatchIsWon) {
         // The round result screen runs first, then the peers agree on the next round.
         for (int i = 0; i < 40; ++i) Frame();
         EXPECT_EQ(m->flowState, 101);
-        EXPECT_EQ(peer.Received().back().code, kMsgNextRound);
+        EXPECT_EQ(AdhocControl::Received(&peer).back().code, kMsgNextRound);
         AdhocSendMessage(&peer, kMsgNextRound, 0, 0);
         Frame();
         EXPECT_EQ(m->flowState, 1);
@@ -272,8 +274,8 @@ TEST_F(AdhocFlowTest, BestOfFivePlaysRoundsUntilTheMatchIsWon) {
     EXPECT_EQ(m->judge->matchOutcome, 0);
     EXPECT_NE(m->flags & kBattleMayLeaveAdhoc, 0u);
     EXPECT_EQ(m->netTeamProgress->mode, 2);
-    EXPECT_EQ(peer.CountReceived(kMsgMatchOver), 1u);
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
+    EXPECT_EQ(AdhocControl::CountReceived(&peer, kMsgMatchOver), 1u);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
 
 // The other ad hoc modes announce the end of the match and show the team screen.
@@ -298,9 +300,9 @@ TEST_P(AdhocModeTest, EndsTheMatch) {
     Frame();
     std::vector<int> trail = Trail(200);
     EXPECT_EQ(trail, c.trail);
-    EXPECT_EQ(peer.CountReceived(kMsgMatchOver), 1u);
-    EXPECT_EQ(peer.Received().back().a, 0);
-    EXPECT_EQ(peer.Received().back().b, 1);
+    EXPECT_EQ(AdhocControl::CountReceived(&peer, kMsgMatchOver), 1u);
+    EXPECT_EQ(AdhocControl::Received(&peer).back().a, 0);
+    EXPECT_EQ(AdhocControl::Received(&peer).back().b, 1);
     if (c.progressMode >= 0) {
         EXPECT_EQ(m->netTeamProgress->mode, c.progressMode);
         EXPECT_EQ(m->netTeamProgress->done, 1);
@@ -338,7 +340,7 @@ TEST_P(NetworkLeaveTest, WritesBackOnce) {
     NetStatePtr->SetU32(NetState::kModeWord, 0x200);
     NetStatePtr->SetS32(NetState::kTeamIndexWord, c.teamIndex);
     BattleSetupPtr->SetU8(BattleSetup::kNetworkEnd, c.endByte ? 1 : 0);
-    NetGame_Instance()->kind = c.netKind;
+    AdhocControl::SetNetGameKind(c.netKind);
     Enter();
     StartFight();
     EndFight(c.result == 0);
@@ -348,18 +350,18 @@ TEST_P(NetworkLeaveTest, WritesBackOnce) {
     ASSERT_TRUE(RunTo(kStateEnd, 1000)) << m->flowState;
     Frame();
     EXPECT_EQ(m->finished, 1);
-    EXPECT_EQ(NetGame_Instance()->reported, c.writeBacks);
-    EXPECT_EQ(GetAdhocSession()->CloseCount(), 1);
+    EXPECT_EQ(AdhocControl::NetGameReports(), c.writeBacks);
+    EXPECT_EQ(AdhocControl::CloseCount(GetAdhocSession()), 1);
     SceneRequest r;
     if (c.requested) {
-        ASSERT_TRUE(NetState::LastRequest(&r));
+        ASSERT_TRUE(AdhocControl::LastNetRequest(&r));
         EXPECT_EQ(r.sceneId, 1);
         EXPECT_EQ(r.arg[0], c.requested);
     } else {
-        EXPECT_FALSE(NetState::LastRequest(&r));
+        EXPECT_FALSE(AdhocControl::LastNetRequest(&r));
     }
     if (c.flowEndsScene) {
-        EXPECT_GE(GetSceneManager()->EndRequests(), 1);
+        EXPECT_GE(SceneManagerControl::EndRequests(), 1);
     }
 }
 

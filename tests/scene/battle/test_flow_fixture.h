@@ -6,13 +6,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/AdhocControl.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/Console.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/Layout.h"
-#include "host/Objects.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "hostcore/control/SceneManagerControl.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "test_flow_fixture.h"
 
@@ -40,7 +41,7 @@ TEST_P(FlowMissingMemberTest, BattleStillEnds) {
     }
     ASSERT_TRUE(RunTo(won ? kStateEnd : kStateSceneChange)) << m->flowState;
     for (int i = 0; i < 3; ++i) Frame();
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, FlowMissingMemberTest,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "hostcore/control/MemoryControl.h"
 #include "host/Memory.h"
 #include "scene/battle/BattleHeaps.h"
 
@@ -14,18 +15,18 @@ protected:
     void TearDown() override {
         if (BattleHeaps::Current()) BattleHeaps::Current()->Free();
         BattleHeaps::DestroyInstance();
-        Memory::FailNextAllocations(0);
+        MemoryControl::FailNextAllocations(0);
     }
 };
 
 TEST_F(HeapsTest, CarvesThreeBlocksFromHeapOneAndFreesThemAll) {
-    const size_t before = Memory::LiveBlocks(1);
-    const size_t objectsBefore = Memory::LiveObjects();
+    const size_t before = MemoryControl::LiveBlocks(1);
+    const size_t objectsBefore = MemoryControl::LiveObjects();
     BattleHeaps* heaps = BattleHeaps::Instance();
     ASSERT_NE(heaps, nullptr);
     EXPECT_EQ(BattleHeaps::Instance(), heaps);
     ASSERT_TRUE(heaps->Allocate());
-    EXPECT_EQ(Memory::LiveBlocks(1), before + 3);
+    EXPECT_EQ(MemoryControl::LiveBlocks(1), before + 3);
     EXPECT_TRUE(AlignedTo(heaps->Block(BattleHeaps::kHeapA), 64));
     EXPECT_TRUE(AlignedTo(heaps->Block(BattleHeaps::kHeapB), 16));
     EXPECT_EQ(heaps->Arena(BattleHeaps::kHeapA)->Size(), 0xC0000u);
@@ -44,23 +45,23 @@ TEST_F(HeapsTest, CarvesThreeBlocksFromHeapOneAndFreesThemAll) {
     EXPECT_EQ(heaps->AllocB(0x84000), nullptr);
 
     heaps->Free();
-    EXPECT_EQ(Memory::LiveBlocks(1), before);
+    EXPECT_EQ(MemoryControl::LiveBlocks(1), before);
     EXPECT_EQ(heaps->AllocA(16), nullptr);
     BattleHeaps::DestroyInstance();
     EXPECT_EQ(BattleHeaps::Current(), nullptr);
-    EXPECT_EQ(Memory::LiveObjects(), objectsBefore);
+    EXPECT_EQ(MemoryControl::LiveObjects(), objectsBefore);
 }
 
 TEST_F(HeapsTest, AFailedBlockLeavesItsHeapEmptyAndTheRestWorking) {
-    const size_t before = Memory::LiveBlocks(1);
+    const size_t before = MemoryControl::LiveBlocks(1);
     BattleHeaps* heaps = BattleHeaps::Instance();
     ASSERT_NE(heaps, nullptr);
-    Memory::FailNextAllocations(1);
+    MemoryControl::FailNextAllocations(1);
     EXPECT_FALSE(heaps->Allocate());
     EXPECT_EQ(heaps->AllocA(16), nullptr);
     EXPECT_NE(heaps->AllocB(16), nullptr);
     heaps->Free();
-    EXPECT_EQ(Memory::LiveBlocks(1), before);
+    EXPECT_EQ(MemoryControl::LiveBlocks(1), before);
 }
 
 TEST_F(HeapsTest, FreeWithoutBlocksAndDestroyWithoutInstanceAreHarmless) {

@@ -2,6 +2,11 @@
 // the stage layout's screen setting, AI files, and missing or bad resources.
 #include <cstdio>
 
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/ObjectManagerControl.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/MemoryControl.h"
 #include "host/NameHash.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleLessons.h"
@@ -45,7 +50,7 @@ TEST_P(MotionSetTest, SpecialFighterAnywhereLoadsSetB) {
     AddResource(kMotionSetA, 0x5E7A);
     AddResource(kMotionSetB, 0x5E7B);
     Enter();
-    const std::vector<uint32_t>& tags = manager_->motionLibrary->PackTags();
+    const std::vector<uint32_t>& tags = MotionControl::PackTags(manager_->motionLibrary);
     size_t a = size_t(std::count(tags.begin(), tags.end(), 0x5E7Au));
     size_t b = size_t(std::count(tags.begin(), tags.end(), 0x5E7Bu));
     EXPECT_EQ(a, c.expectedTag == 0x5E7A ? 1u : 0u);
@@ -206,7 +211,7 @@ TEST_P(LessonBattleTest, LessonBattlesLoadTheirScreen) {
     EXPECT_EQ(manager_->lessons->panel != nullptr, GetParam().lesson);
     for (int i = 0; i < 5; ++i) Frame();
     Leave();
-    EXPECT_EQ(Memory::LiveObjects(), liveObjects_);
+    EXPECT_EQ(MemoryControl::LiveObjects(), liveObjects_);
 }
 
 INSTANTIATE_TEST_SUITE_P(BattleIds, LessonBattleTest,
@@ -228,7 +233,7 @@ TEST_F(ManagerMembersTest, AdhocMode0HoldsTheResultObject) {
     Frame();
     EXPECT_EQ(CountThisFrame("RenderObject::Draw"), 1u);
     Leave();
-    EXPECT_EQ(GetObjectManager()->LiveObjects(), 0u);
+    EXPECT_EQ(ObjectManagerControl::LiveObjects(), 0u);
 }
 
 TEST_F(ManagerMembersTest, StreetFightHoldsNoResultObject) {
@@ -277,7 +282,7 @@ TEST_P(BadResourcesTest, BattleRunsAndLeavesWithoutItsResources) {
     uint8_t byte = 0;
     std::vector<uint8_t> garbage(24, 0xA5);
     for (uint32_t key : kAllKeys) {
-        if (GetParam() == Supply::kEmpty) GetResourceManager()->Add(key, &byte, 0);
+        if (GetParam() == Supply::kEmpty) ResourceControl::Add(key, &byte, 0);
         if (GetParam() == Supply::kGarbage) AddResource(key, garbage);
     }
     Enter();
@@ -287,11 +292,11 @@ TEST_P(BadResourcesTest, BattleRunsAndLeavesWithoutItsResources) {
     for (int i = 0; i < 20; ++i) Frame();
     FighterAt(1)->flags |= kFighterOut | kFighterOutSeen;
     FighterAt(0)->flags |= kFighterWon | kFighterWonSeen;
-    EXPECT_TRUE(RunUntil([] { return GetSceneManager()->EndRequests() > 0; }));
+    EXPECT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; }));
     Leave();
-    EXPECT_EQ(Memory::LiveObjects(), liveObjects_);
-    for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(Memory::LiveBlocks(heap), 0u) << heap;
-    EXPECT_EQ(GetObjectManager()->LiveObjects(), 0u);
+    EXPECT_EQ(MemoryControl::LiveObjects(), liveObjects_);
+    for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(MemoryControl::LiveBlocks(heap), 0u) << heap;
+    EXPECT_EQ(ObjectManagerControl::LiveObjects(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Supplies, BadResourcesTest,

@@ -1,4 +1,5 @@
 // The manager's queries over the start information and its own markers.
+#include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePendingModel.h"
@@ -163,7 +164,7 @@ TEST_F(ManagerQueryTest, PauseMenuOnlyOutsideNetworkPlay) {
 // frames and leaves, and gives back what it got.
 TEST_F(ManagerQueryTest, FailedAllocationsLeaveTheSceneUsable) {
     Leave();
-    const size_t baseline = Memory::LiveObjects();
+    const size_t baseline = MemoryControl::LiveObjects();
     for (bool managerFirst : {false, true}) {
         for (int failures = 1; failures <= 10; ++failures) {
             SCOPED_TRACE(::testing::Message() << "manager first " << managerFirst << ", failures " << failures);
@@ -172,17 +173,17 @@ TEST_F(ManagerQueryTest, FailedAllocationsLeaveTheSceneUsable) {
             if (managerFirst) {
                 ASSERT_NE(BattleManager::Instance(), nullptr);
             }
-            Memory::FailNextAllocations(failures);
+            MemoryControl::FailNextAllocations(failures);
             scene_->Initialize();
-            Memory::FailNextAllocations(0);
+            MemoryControl::FailNextAllocations(0);
             manager_ = BattleManager::Current();
             for (int i = 0; i < 30; ++i) Frame();
             if (!manager_) {
                 EXPECT_EQ(CountThisFrame("Graphics::ClearScreen"), 1u);
             }
             Leave();
-            EXPECT_EQ(Memory::LiveObjects(), baseline);
-            for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(Memory::LiveBlocks(heap), 0u);
+            EXPECT_EQ(MemoryControl::LiveObjects(), baseline);
+            for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(MemoryControl::LiveBlocks(heap), 0u);
         }
     }
 }

@@ -1,5 +1,8 @@
 // The manager's time scale and pause requests.
+#include "host/Camera.h"
 #include "host/NameHash.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattlePadInput.h"
@@ -73,16 +76,16 @@ TEST_F(ManagerSwitchTest, PauseRequestsHoldTheBattleAndItsSounds) {
     manager_->Update(2.0f);
     EXPECT_FLOAT_EQ(manager_->frameTicks, 2.0f);  // the frame decides before the request is served
     EXPECT_EQ(manager_->pauseInput->state & 0x30u, 0x20u);
-    EXPECT_TRUE(GetSePlayer()->IsPaused());
-    EXPECT_EQ(GetStreamPlayer()->Volume(), 25);
+    EXPECT_TRUE(SoundControl::IsPaused());
+    EXPECT_EQ(SoundControl::StreamVolume(), 25);
     manager_->Update(2.0f);
     EXPECT_FLOAT_EQ(manager_->frameTicks, 0.0f);
 
     manager_->RequestResume();
     manager_->Update(2.0f);
     EXPECT_EQ(manager_->pauseInput->state & 0x60u, 0u);
-    EXPECT_FALSE(GetSePlayer()->IsPaused());
-    EXPECT_EQ(GetStreamPlayer()->Volume(), 128);
+    EXPECT_FALSE(SoundControl::IsPaused());
+    EXPECT_EQ(SoundControl::StreamVolume(), 128);
     EXPECT_FLOAT_EQ(manager_->frameTicks, 0.0f);
     manager_->Update(2.0f);
     EXPECT_FLOAT_EQ(manager_->frameTicks, 2.0f);
@@ -150,7 +153,7 @@ TEST_P(AnnouncerTest, FightStartIsAnnouncedInBossBattlesWithAnAnnouncer) {
     ASSERT_TRUE(RunUntil([this] { return manager_->flowState >= 4; }, 50));
     Frame();
     size_t spoken = 0;
-    for (const SePlayer::Played& p : GetSePlayer()->PlayedCues()) {
+    for (const SoundControl::PlayedCue& p : SoundControl::PlayedCues()) {
         if (c.bank && p.bankKey == HashName(c.bank)) {
             EXPECT_EQ(p.cue, 0);
             ++spoken;
@@ -181,15 +184,15 @@ TEST_F(ManagerSwitchTest, AnnouncerWaitsForTheVoiceAndDucksTheMusic) {
     EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), 0u);  // still speaking
     HostTrace::SetResult("SePlayer::IsPlayingKey", false);
     a->Update(2.0f);
-    ASSERT_EQ(GetSePlayer()->PlayedCues().size(), 1u);
-    EXPECT_EQ(GetSePlayer()->PlayedCues()[0].bankKey, 0xA1u);
-    EXPECT_EQ(GetSePlayer()->PlayedCues()[0].cue, 7);
+    ASSERT_EQ(SoundControl::PlayedCues().size(), 1u);
+    EXPECT_EQ(SoundControl::PlayedCues()[0].bankKey, 0xA1u);
+    EXPECT_EQ(SoundControl::PlayedCues()[0].cue, 7);
     HostTrace::SetResult("SePlayer::IsPlayingKey", true);
     a->Update(2.0f);
-    EXPECT_EQ(GetStreamPlayer()->Volume(), 64);
+    EXPECT_EQ(SoundControl::StreamVolume(), 64);
     HostTrace::SetResult("SePlayer::IsPlayingKey", false);
     a->Update(2.0f);
-    EXPECT_EQ(GetStreamPlayer()->Volume(), 128);
+    EXPECT_EQ(SoundControl::StreamVolume(), 128);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The manager's frame: pause, event flags, member order, retry.
+#include "hostcore/control/ObjectManagerControl.h"
 #include "host/NameHash.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -191,7 +192,7 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
         EXPECT_GT(next, at) << op;
         if (next > at) at = next;
     }
-    EXPECT_EQ(GetObjectManager()->LiveObjects(), 0u);
+    EXPECT_EQ(ObjectManagerControl::LiveObjects(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/GraphicsControl.h"
 #include "host/Graphics.h"
 #include "host/ResourceManager.h"
 #include "scene/battle/BattleHeaps.h"
@@ -20,7 +22,7 @@ bool Inside(const void* p, const void* block, size_t size) {
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GetResourceManager()->Clear();
+        ResourceControl::Clear();
         heaps = BattleHeaps::Instance();
         ASSERT_TRUE(heaps->Allocate());
         loader = BattleResourceLoader::Instance();
@@ -31,14 +33,14 @@ protected:
         BattleResourceLoader::DestroyInstance();
         heaps->Free();
         BattleHeaps::DestroyInstance();
-        GetResourceManager()->Clear();
+        ResourceControl::Clear();
     }
 
     // A plain (unpacked) resource whose bytes start with `tag`.
     std::vector<uint8_t> Put(uint32_t key, uint32_t size, uint8_t tag) {
         std::vector<uint8_t> bytes(size);
         for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(tag + i);
-        GetResourceManager()->Add(key, bytes.data(), size);
+        ResourceControl::Add(key, bytes.data(), size);
         return bytes;
     }
 
@@ -157,7 +159,7 @@ TEST_F(LoaderTest, LessonWithoutResourcesLoadsNothing) {
 }
 
 TEST_F(LoaderTest, GraphicsMemoryFourWorkAreasThenTheRestWhole) {
-    Graphics::ResetMemory(0x200000);
+    GraphicsControl::ResetMemory(0x200000);
     loader->ReserveGraphicsMemory(0);
     for (int i = 0; i < BattleResourceLoader::kFighterSlots; ++i) {
         ASSERT_NE(loader->workArea[i], nullptr);
@@ -170,13 +172,13 @@ TEST_F(LoaderTest, GraphicsMemoryFourWorkAreasThenTheRestWhole) {
 }
 
 TEST_F(LoaderTest, GraphicsMemoryTooSmallLeavesAreasEmpty) {
-    Graphics::ResetMemory(0x30000);
+    GraphicsControl::ResetMemory(0x30000);
     loader->ReserveGraphicsMemory(0);
     EXPECT_NE(loader->workArea[0], nullptr);
     EXPECT_EQ(loader->workArea[1], nullptr);
     EXPECT_EQ(loader->workAreaSize[1], 0u);
     EXPECT_EQ(loader->graphicsBlock.size, 0x10000u);
-    Graphics::ResetMemory();
+    GraphicsControl::ResetMemory();
 }
 
 }  // namespace

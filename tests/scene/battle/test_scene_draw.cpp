@@ -2,6 +2,7 @@
 // and shadow switches.
 #include <set>
 
+#include "host/BattleSupport.h"
 #include "host/Bytes.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePauseInput.h"

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/DiskControl.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/Console.h"
@@ -20,7 +24,6 @@
 #include "host/Graphics.h"
 #include "host/Layout.h"
 #include "host/Memory.h"
-#include "host/Objects.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/ResourceManager.h"
@@ -59,16 +62,16 @@ protected:
         disc_ = ::testing::TempDir() + "battle_scene_disc";
         std::string cmd = "mkdir -p '" + disc_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        DiskFile::SetRoot(disc_);
-        liveObjects_ = Memory::LiveObjects();
+        DiskControl::SetRoot(disc_);
+        liveObjects_ = MemoryControl::LiveObjects();
 
         TownRequest();
     }
 
     void TearDown() override {
         Leave();
-        DiskFile::SetRoot("");
-        GetResourceManager()->Clear();
+        DiskControl::SetRoot("");
+        ResourceControl::Clear();
     }
 
     // A street fight requested by the town: the player against record 0.
@@ -104,10 +107,10 @@ protected:
     void AddResource(uint32_t key, uint32_t tag, uint32_t size = 64) {
         std::vector<uint8_t> bytes(size, 0);
         if (size >= 4) WriteU32LE(bytes.data(), tag);
-        GetResourceManager()->Add(key, bytes.data(), size);
+        ResourceControl::Add(key, bytes.data(), size);
     }
     void AddResource(uint32_t key, const std::vector<uint8_t>& bytes) {
-        GetResourceManager()->Add(key, bytes.data(), uint32_t(bytes.size()));
+        ResourceControl::Add(key, bytes.data(), uint32_t(bytes.size()));
     }
 
     void Enter() {

@@ -1,6 +1,9 @@
 // Leaving the battle: the outcome decides whether the town is queued; the
 // end request is made once.
 #include "host/CityState.h"
+#include "host/Motion.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "test_scene_fixture.h"
@@ -39,11 +42,11 @@ TEST_P(SceneLeaveTest, OutcomeDecidesTheQueueAndEndsOnce) {
 
     Frame();
     Decide(player, enemy, c.playerWins);
-    ASSERT_TRUE(RunUntil([] { return GetSceneManager()->EndRequests() > 0; }));
+    ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; }));
     EXPECT_EQ(manager_->result, c.playerWins ? 0 : 1);
-    EXPECT_EQ(GetSceneManager()->Transition(), 3);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
 
-    const std::vector<SceneRequest>& pending = GetSceneManager()->Pending();
+    const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
     ASSERT_EQ(pending.size(), 1u);
     if (c.townQueued) {
         EXPECT_EQ(pending[0].sceneId, 1);
@@ -57,8 +60,8 @@ TEST_P(SceneLeaveTest, OutcomeDecidesTheQueueAndEndsOnce) {
     }
 
     for (int i = 0; i < 30; ++i) Frame();
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
-    EXPECT_EQ(GetSceneManager()->Pending().size(), 1u);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::Pending().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, SceneLeaveTest,
@@ -75,8 +78,8 @@ TEST_F(SceneLeaveTest, AdhocLossOnlyEndsTheScene) {
     manager_->result = 1;
     manager_->flowState = 999;
     manager_->flags |= kBattleMayLeave | kBattleMayLeaveAdhoc;
-    ASSERT_TRUE(RunUntil([] { return GetSceneManager()->EndRequests() > 0; }, 10));
-    EXPECT_TRUE(GetSceneManager()->Pending().empty());
+    ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; }, 10));
+    EXPECT_TRUE(SceneManagerControl::Pending().empty());
     EXPECT_EQ(HostTrace::Count("BattleRequest::Test"), 0u);
 }
 
@@ -88,18 +91,18 @@ TEST_F(SceneLeaveTest, WaitsUntilLeavingIsAllowed) {
     manager_->flowState = 999;
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_TRUE(manager_->finished);
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 0);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
 
     Figure figure;
     HostTrace::SetResult("Figure::IsDone", false);
     ASSERT_FALSE(manager_->modelLoad->Set(&figure));
     manager_->flags |= kBattleMayLeave;
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 0);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
 
     HostTrace::SetResult("Figure::IsDone", true);
-    ASSERT_TRUE(RunUntil([] { return GetSceneManager()->EndRequests() > 0; }, 5));
-    EXPECT_EQ(GetSceneManager()->EndRequests(), 1);
+    ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; }, 5));
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
 
 // Entering and leaving bracket the battle in a fixed order: loading is begun
@@ -141,7 +144,7 @@ TEST_P(SceneBracketTest, EnterAndLeaveInTheirOrder) {
     }
     if (c.requestedBattle) {
         SceneRequest request = {2, {c.requestedBattle, 0, 0}};
-        GetSceneManager()->OpenScene(&request);
+        SceneManagerControl::OpenScene(&request);
     }
     Enter();
     ASSERT_NE(manager_, nullptr);

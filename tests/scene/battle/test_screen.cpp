@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "hostcore/control/SoundControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/LayoutControl.h"
 #include "host/BattleSetup.h"
 #include "host/GameData.h"
 #include "host/Layout.h"
@@ -98,7 +101,7 @@ protected:
 
     static std::vector<int> Cues() {
         std::vector<int> out;
-        for (const auto& p : GetSePlayer()->PlayedCues()) out.push_back(p.cue);
+        for (const auto& p : SoundControl::PlayedCues()) out.push_back(p.cue);
         return out;
     }
 
@@ -414,7 +417,7 @@ TEST_F(ScreenTest, QtePlaysItsCuesAndKeepsTheSuccessFlag) {
     EXPECT_TRUE(qte.layout->IsPartVisible(0));  // the stored button
     qte.ShowMissed();
     EXPECT_EQ(Cues(), (std::vector<int>{27, 34, 31, 31}));
-    EXPECT_EQ(GetSePlayer()->PlayedCues()[0].bankKey, HashName("sound/se_battle.sgd"));
+    EXPECT_EQ(SoundControl::PlayedCues()[0].bankKey, HashName("sound/se_battle.sgd"));
 }
 
 TEST_F(ScreenTest, MenuScreenOpensOverTwoFrames) {
@@ -439,7 +442,7 @@ TEST_F(ScreenTest, CommandListClosesOnlyOnceOpened) {
     EXPECT_EQ(list.SetOpen(true), 0);
     m->adhoc = 0;
     EXPECT_EQ(list.SetOpen(true), 1);
-    EXPECT_EQ(GetStreamPlayer()->Volume(), 25);
+    EXPECT_EQ(SoundControl::StreamVolume(), 25);
     EXPECT_EQ(list.SetOpen(false), 0);  // still opening
     list.Update();
     EXPECT_EQ(list.SetOpen(false), 1);

@@ -14,7 +14,10 @@
 #include "host/GameData.h"
 #include "host/PlayerData.h"
 #include "host/SystemData.h"
+#include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/GameDataControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -38,14 +41,14 @@ protected:
             ::testing::TempDir() + "start_info_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string cmd = "rm -rf '" + disc + "' && mkdir -p '" + disc + "/config'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        DiskFile::SetRoot(disc);
+        DiskControl::SetRoot(disc);
     }
     void TearDown() override {
         manager->startInfo = nullptr;
         delete info;
         BattleManager::DestroyInstance();
         BattleRandomUnlock();
-        DiskFile::SetRoot("");
+        DiskControl::SetRoot("");
     }
 
     GameRecord* setup() { return BattleSetupPtr; }
@@ -376,11 +379,11 @@ TEST_F(StartInfoTest, AdhocEntrantsFollowThePeersNumberingWithinTheRecords) {
     for (int r = 0; r < 4; ++r) PutRecord(r, 201 + r, true, 10 + r, 20 + r);
     info->Build(false);
     AdhocSession* session = GetAdhocSession();
-    session->SetConnection(true);
-    session->SetResultExchange(true);
+    AdhocControl::SetConnection(session, true);
+    AdhocControl::SetResultExchange(session, true);
     AdhocExchange* exchange = session->GetResultExchange();
-    exchange->entrantRecords = {3, 40, -7};
-    exchange->waves = {{2, 90}};
+    AdhocControl::SetEntrantRecords(exchange, {3, 40, -7});
+    AdhocControl::SetWaves(exchange, {{2, 90}});
 
     // Without both bytes (ad hoc, shared enemies) the local numbering holds.
     EXPECT_EQ(info->EntrantRecord(0), 1);
@@ -400,7 +403,7 @@ TEST_F(StartInfoTest, AdhocEntrantsFollowThePeersNumberingWithinTheRecords) {
     EXPECT_FALSE(info->LoadEntrant(1, 2));
     EXPECT_FALSE(info->LoadEntrant(1, 5));
     EXPECT_EQ(info->fighters[1].fighterId, 204);
-    session->Reset();
+    AdhocControl::ResetSession(session);
 }
 
 struct VsCase {
@@ -752,7 +755,7 @@ TEST_F(StartInfoTest, ParseDebugFileSaysWhetherTheFileIsRight) {
 TEST_F(StartInfoTest, TheSampleDiscStartFileIsAPlayerAgainstOneEnemy) {
     std::string source = __FILE__;
     source = source.substr(0, source.rfind("/tests/scene/battle/"));
-    DiskFile::SetRoot(source + "/data/battle");
+    DiskControl::SetRoot(source + "/data/battle");
     info->Build(false);
     EXPECT_EQ(info->fighterCount, 2);
     EXPECT_EQ(info->fighters[0].fighterId, 101);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "hostcore/control/MemoryControl.h"
 #include "host/Bytes.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
@@ -74,12 +75,12 @@ struct CountingScene : IScene {
 int CountingScene::destroyed = 0;
 
 TEST(IScene, DestroyFreesOnlyWithBitZero) {
-    size_t before = Memory::LiveObjects();
+    size_t before = MemoryControl::LiveObjects();
     CountingScene* s = new CountingScene;
-    EXPECT_EQ(Memory::LiveObjects(), before + 1);
+    EXPECT_EQ(MemoryControl::LiveObjects(), before + 1);
     DestroyScene(s, 3);
     EXPECT_EQ(CountingScene::destroyed, 1);
-    EXPECT_EQ(Memory::LiveObjects(), before);
+    EXPECT_EQ(MemoryControl::LiveObjects(), before);
 
     alignas(CountingScene) unsigned char storage[sizeof(CountingScene)];
     CountingScene* placed = new (static_cast<void*>(storage)) CountingScene;
@@ -94,12 +95,12 @@ TEST(IScene, BackgroundUpdateDoesNothingByDefault) {
 }
 
 TEST(TrivialDestroy, FreesOnlyWithBitZeroAndAcceptsNull) {
-    size_t before = Memory::LiveObjects();
+    size_t before = MemoryControl::LiveObjects();
     void* p = OperatorNew(16);
     TrivialDestroy(p, 2);
-    EXPECT_EQ(Memory::LiveObjects(), before + 1);
+    EXPECT_EQ(MemoryControl::LiveObjects(), before + 1);
     TrivialDestroy(p, 3);
-    EXPECT_EQ(Memory::LiveObjects(), before);
+    EXPECT_EQ(MemoryControl::LiveObjects(), before);
     TrivialDestroy(nullptr, 3);
 }
 
