@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "hostcore/IntegerText.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/PadControl.h"
 
@@ -18,38 +19,11 @@ PadState g_pad = {};
 // of a frame), so a frame's state is one binary search away.
 std::vector<ScriptLine> g_script;
 
-// A decimal or 0x hexadecimal number in [min, max]; a '-' only where `min`
-// is negative.
+// A decimal or 0x hexadecimal number in [min, max]; a sign only where `min`
+// is negative, and then only '-'.
 bool ParseNumber(const char* p, const char* end, long long min, long long max, long long* out) {
-    bool negative = false;
-    if (p < end && *p == '-' && min < 0) {
-        negative = true;
-        ++p;
-    }
-    int base = 10;
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
-        p += 2;
-    }
-    if (p == end) return false;
-    long long v = 0;
-    for (; p < end; ++p) {
-        int digit;
-        if (*p >= '0' && *p <= '9')
-            digit = *p - '0';
-        else if (base == 16 && *p >= 'a' && *p <= 'f')
-            digit = *p - 'a' + 10;
-        else if (base == 16 && *p >= 'A' && *p <= 'F')
-            digit = *p - 'A' + 10;
-        else
-            return false;
-        v = v * base + digit;
-        if (v > max + 1) return false;  // no overflow: max stays far below the type's limit
-    }
-    if (negative) v = -v;
-    if (v < min || v > max) return false;
-    *out = v;
-    return true;
+    if (p < end && (*p == '+' || (*p == '-' && min >= 0))) return false;
+    return ParseIntegerIn(p, end, min, max, out);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }

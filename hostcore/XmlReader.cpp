@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/Console.h"
+#include "hostcore/IntegerText.h"
 
 struct XmlReader::Impl {
     tinyxml2::XMLDocument doc;
@@ -41,25 +42,16 @@ private:
 
 // A decimal int, or 0x hexadecimal up to 32 bits (taken as the int of those bits).
 bool ParseInt(const char* begin, const char* end, int* out) {
-    bool negative = false;
-    if (begin < end && (*begin == '-' || *begin == '+')) negative = *begin++ == '-';
-    int base = 10;
-    if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
-        begin += 2;
-        base = 16;
-    }
-    if (begin == end) return false;
-    unsigned long long v = 0;
-    auto r = std::from_chars(begin, end, v, base);
-    if (r.ec != std::errc() || r.ptr != end) return false;
-    if (base == 16) {
-        if (v > 0xFFFFFFFFull) return false;
-        uint32_t bits = uint32_t(v);
-        *out = int(negative ? uint32_t(0u - bits) : bits);
+    IntegerText n;
+    if (!ReadIntegerText(begin, end, &n)) return false;
+    if (n.hex) {
+        if (n.magnitude > 0xFFFFFFFFull) return false;
+        const uint32_t bits = uint32_t(n.magnitude);
+        *out = int(n.negative ? uint32_t(0u - bits) : bits);
         return true;
     }
-    if (v > (negative ? uint64_t(INT_MAX) + 1 : uint64_t(INT_MAX))) return false;
-    *out = negative ? int(-int64_t(v)) : int(v);
+    if (n.magnitude > (n.negative ? uint64_t(INT_MAX) + 1 : uint64_t(INT_MAX))) return false;
+    *out = n.negative ? int(-int64_t(n.magnitude)) : int(n.magnitude);
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include "host/Console.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
+#include "hostcore/IntegerText.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/OverlayControl.h"
@@ -69,31 +70,8 @@ int CommandLineError(const std::string& text) {
 
 // A signed 32-bit number in decimal or 0x-hexadecimal, nothing else.
 bool ParseInt32(const char* text, int32_t* out) {
-    const char* p = text;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
-        p += 2;
-    }
-    if (!*p) return false;
-    long long value = 0;
-    for (; *p; ++p) {
-        int digit;
-        if (*p >= '0' && *p <= '9')
-            digit = *p - '0';
-        else if (base == 16 && *p >= 'a' && *p <= 'f')
-            digit = *p - 'a' + 10;
-        else if (base == 16 && *p >= 'A' && *p <= 'F')
-            digit = *p - 'A' + 10;
-        else
-            return false;
-        value = value * base + digit;
-        if (value > 0x80000000ll) return false;
-    }
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return false;
+    long long value;
+    if (!ParseIntegerIn(text, text + std::strlen(text), INT32_MIN, INT32_MAX, &value)) return false;
     *out = int32_t(value);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore_test_util.h"
+#include "tests/support/ParamName.h"
 
 using hostcore_test::TempDir;
 using hostcore_test::WriteText;
@@ -54,8 +55,8 @@ TEST_P(DiskFileRefusedPath, IsReportedAndNotRead) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, DiskFileRefusedPath,
                          ::testing::Values("../x", "..", "/etc/passwd", "", "config/../../x", "config/..",
-                                           "config/../config/start_info.xml", "config\\start_info.xml",
-                                           "//etc/passwd"));
+                                           "config/../config/start_info.xml", "config\\start_info.xml", "//etc/passwd"),
+                         test_names::By<const char*>([](const char* p) { return "path " + std::string(p); }));
 
 TEST_F(DiskFileTest, RefusesNull) {
     DiskFile f;

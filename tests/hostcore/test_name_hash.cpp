@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/NameHash.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameHashNumber,
                          ::testing::Values(NumberCase{7, 3, "007"}, NumberCase{0, 3, "000"}, NumberCase{0, 0, "0"},
                                            NumberCase{42, 1, "42"}, NumberCase{1234, 2, "1234"}, NumberCase{5, -1, "5"},
                                            NumberCase{4294967295u, 0, "4294967295"},
-                                           NumberCase{12, 12, "000000000012"}));
+                                           NumberCase{12, 12, "000000000012"}),
+                         test_names::By<NumberCase>([](const NumberCase& p) {
+                             return std::to_string(p.number) + " in " + std::to_string(p.digits) + " digits";
+                         }));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ParamName.h"
 #include "host/Bytes.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PacktoolError, ::testing::Values(
     ManifestError{"G a align:0\n", "bad align count"},
     ManifestError{"G a word:1\n", "unknown data type \"word:\""},
     ManifestError{"\n\nG a \\\n  u8:1 \\\n  u8:x\n", "m.txt:3: bad u8 value"},
-    ManifestError{"G a u8:1 \\\n", "continues past the end"}));
+    ManifestError{"G a u8:1 \\\n", "continues past the end"}),
+                         test_names::By<ManifestError>([](const ManifestError& p) { return std::string(p.error); }));
 // clang-format on
 
 // packtool --list PATH: its exit status, output and error output.

@@ -15,6 +15,7 @@
 #include "host/Bytes.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
+#include "hostcore/IntegerText.h"
 
 namespace fs = std::filesystem;
 
@@ -115,23 +116,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 // A decimal or 0x hexadecimal integer in [min, max].
 bool ParseInteger(const std::string& s, long long min, long long max, long long* out) {
-    const char* p = s.c_str();
-    const char* end = p + s.size();
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    int base = 10;
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        p += 2;
-        base = 16;
-    }
-    unsigned long long v = 0;
-    if (p == end) return false;
-    auto r = std::from_chars(p, end, v, base);
-    if (r.ec != std::errc() || r.ptr != end || v > (1ull << 32)) return false;
-    long long value = negative ? -(long long)v : (long long)v;
-    if (value < min || value > max) return false;
-    *out = value;
-    return true;
+    return ParseIntegerIn(s.data(), s.data() + s.size(), min, max, out);
 }
 
 bool ParseFloat(const std::string& s, float* out) {

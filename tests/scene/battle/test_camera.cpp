@@ -9,7 +9,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
 #include "scene/battle/camera/PauseViewCamera.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

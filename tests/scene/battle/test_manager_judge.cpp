@@ -2,7 +2,7 @@
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"
 #include "test_scene_fixture.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "scene/battle/stage/BattleRenderHolder.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "test_scene_fixture.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "test_scene_fixture.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "test_scene_fixture.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "host/Random.h"
 #include "scene/battle/BattleMath.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

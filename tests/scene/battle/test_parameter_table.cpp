@@ -11,7 +11,7 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 namespace Table = BattleParameterTable;

@@ -10,7 +10,7 @@
 #include "host/ResourceManager.h"
 #include "scene/battle/BattleHeaps.h"
 #include "scene/battle/BattleResourceLoader.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/common/StaticInit.h"
 #include "tests/scene/battle/battle_test_env.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 

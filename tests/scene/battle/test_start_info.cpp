@@ -21,7 +21,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
-#include "tests/scene/battle/param_names.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 using namespace BattleSetup;
