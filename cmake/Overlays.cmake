@@ -26,8 +26,12 @@ endif()
 
 # A module refers to its own code first (-Bsymbolic below) and must unload on
 # dlclose: GCC's unique symbols (statics of inline functions) would pin it.
+# Global-object records ("hs_gdtor") must lie in the order their file defines
+# them, as the objects are constructed: optimised GCC builds would otherwise
+# emit a file's globals in reverse and the loader would destroy them in the
+# wrong order.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-fno-gnu-unique)
+  add_compile_options(-fno-gnu-unique -fno-toplevel-reorder)
 endif()
 
 function(_hs_count_sources out)
