@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "host/Sound.h"
+#include "scene/battle/BattleClock.h"
+#include "scene/battle/BattleManager.h"
 #include "scene/battle/screen/BattleLayoutResources.h"
 #include "scene/common/StaticInit.h"
 
@@ -39,9 +41,25 @@ void BattleTimeDisplay::Reset() {
 void BattleTimeDisplay::Unload() { layout.reset(); }
 
 void BattleTimeDisplay::Update() {
-    if (!shown || !layout) return;
+    if (!shown) return;
+    if (flag) FollowClock();
+    if (!layout) return;
     layout->Update(1.0f);
     layout->Draw();
+}
+
+// While running the display shows what is left of the limit by the battle
+// clock; without decimals the started second counts as whole.
+void BattleTimeDisplay::FollowClock() {
+    const BattleManager* manager = BattleManager::Current();
+    const BattleClock* clock = manager ? manager->clock : nullptr;
+    if (!clock) return;
+    const double limit = value > 0 ? double(value) : 0.0;
+    double remaining = limit - (double(clock->ElapsedSeconds()) + double(clock->ticks) / 60.0);
+    if (mode == 0) remaining += 1.0;
+    if (remaining < 0.0) remaining = 0.0;
+    if (remaining > limit) remaining = limit;
+    SetSeconds(float(remaining));
 }
 
 void BattleTimeDisplay::Set(bool show, int v, unsigned m, int f) {

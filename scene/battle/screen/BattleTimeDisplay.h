@@ -15,6 +15,7 @@ public:
     void Load(const BattleLayoutResources* resources);
     void Reset();
     void Unload();
+    // Per frame in the draw pass: follows the battle clock while running, then draws.
     void Update();
 
     void Set(bool show, int value, unsigned mode, int flag);
@@ -29,4 +30,7 @@ public:
     int32_t flag;
     int32_t hundredths;
     int32_t lastDigit;  // the running last digit
+
+private:
+    void FollowClock();
 };

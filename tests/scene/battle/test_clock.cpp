@@ -152,4 +152,33 @@ TEST_F(ClockTest, ShowTimeShowsTheLimitOnlyWhenThereIsOne) {
     clock.ShowTime(true);  // no display: nothing to do
 }
 
+// The running display follows the clock: what is left of the limit, the
+// started second counted whole without decimals, never below 0.
+TEST_F(ClockTest, TheRunningTimeDisplayShowsWhatIsLeftByTheClock) {
+    BattleTimeDisplay display;
+    manager->timeDisplay = &display;
+    BattleClock clock;
+    manager->clock = &clock;
+    clock.limit = 90;
+    clock.ShowTime(true);
+    display.Update();
+    EXPECT_EQ(display.hundredths, 9000);
+    for (int i = 0; i < 61; ++i) clock.Update(2.0f);  // 2 s and 2 ticks
+    display.Update();
+    EXPECT_EQ(display.hundredths, 8796);  // 87.9666 s
+    display.mode = 0;                     // without decimals: the started second is whole
+    display.Update();
+    EXPECT_EQ(display.hundredths, 8896);
+    display.mode = 1;
+    for (int i = 0; i < 3000; ++i) clock.Update(2.0f);
+    display.Update();
+    EXPECT_EQ(display.hundredths, 0);
+    display.flag = 0;  // not running: the value stays as it was set
+    display.SetSeconds(12.0f);
+    display.Update();
+    EXPECT_EQ(display.hundredths, 1200);
+    manager->clock = nullptr;
+    manager->timeDisplay = nullptr;
+}
+
 }  // namespace

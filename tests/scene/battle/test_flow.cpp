@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "hostcore/control/SoundControl.h"
-#include "hostcore/control/ScreenEffectControl.h"
-#include "hostcore/control/SceneManagerControl.h"
-#include "hostcore/control/LayoutControl.h"
-#include "hostcore/control/FrameClockControl.h"
 #include "host/NameHash.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/screen/BattleCaptionDisplay.h"
@@ -186,6 +186,37 @@ TEST_F(FlowTest, LostFightWithoutContinueWritesBackAndEnds) {
     EXPECT_NE(m->flags & kBattleMayLeave, 0u);
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
+
+// A lost fight whose battle offers no continue (a story battle) still gets
+// the continue screen when it is a lesson; without the marker it writes back
+// and ends.
+struct MarkerCase {
+    const char* name;
+    int battleId;
+    bool lessonMarker;
+    int state;  // where the leave branch goes
+};
+
+class FlowLessonMarkerTest : public FlowTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(FlowLessonMarkerTest, LostFightTakesTheContinueRouteByTheMarker) {
+    const MarkerCase& c = GetParam();
+    StreetFight(c.battleId);
+    BattleSetupPtr->SetU8(BattleSetup::kContinue, 1);
+    Enter();
+    ASSERT_TRUE(RunTo(kStateFight));
+    m->lessonBattle = c.lessonMarker ? 1 : 0;
+    Decide(false);
+    ASSERT_TRUE(RunTo(kStateLeaveBranch));
+    Frame();
+    EXPECT_EQ(m->flowState, c.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, FlowLessonMarkerTest,
+                         ::testing::Values(MarkerCase{"StoryBattleLesson", 11404, true, kStateContinue},
+                                           MarkerCase{"StoryBattleNoLesson", 11404, false, kStateEnd},
+                                           MarkerCase{"StreetFightNoLesson", 10101, false, kStateContinue}),
+                         [](const ::testing::TestParamInfo<MarkerCase>& i) { return std::string(i.param.name); });
 
 // Kept as it stands: outside ad hoc play a draw is treated as a loss.
 TEST_F(FlowTest, DrawOutsideAdhocTakesTheLostBranch) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "host/Random.h"
 #include "scene/battle/BattleMath.h"
@@ -155,6 +156,22 @@ TEST_F(BattleRandomTest, LockedDrawsRepeatWithinAFrameAndChangeOnAdvance) {
         BattleRandomAdvance(1.0f);
         EXPECT_EQ(BattleRandom01(), v);
     }
+}
+
+// Only a locked generator draws on the frame's advance: unlocked, advancing
+// leaves the sequence of draws as it was.
+TEST_F(BattleRandomTest, AdvanceDrawsNothingWhileUnlocked) {
+    BattleRandomLock(4321);
+    std::vector<float> plain;
+    for (int i = 0; i < 5; ++i) plain.push_back(BattleRandom01());
+    BattleRandomLock(4321);
+    std::vector<float> advanced;
+    for (int i = 0; i < 5; ++i) {
+        BattleRandomAdvance(1.0f);
+        BattleRandomAdvance(1.0f);
+        advanced.push_back(BattleRandom01());
+    }
+    EXPECT_EQ(advanced, plain);
 }
 
 TEST_F(BattleRandomTest, UnlockedDrawsFreshValuesInRange) {
