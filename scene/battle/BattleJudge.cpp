@@ -12,6 +12,7 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterHealth.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -28,7 +29,7 @@ Fighter* Present(int slot) {
 
 bool Decided(const Fighter* f) { return (f->flags & (kFighterWon | kFighterOut)) != 0; }
 
-int HealthPercent(const Fighter* f) { return int(f->healthRatio * 100.0f); }
+int HealthPercent(const Fighter* f) { return f->health ? int(f->health->ratio * 100.0f) : 100; }
 }  // namespace
 
 void BattleJudge::Reset() {
@@ -343,7 +344,7 @@ const char* BattleJudge::GetResultName() {
 bool BattleJudge::AllFightersIdle() {
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = Present(i);
-        if (f && f->actionId != 0 && f->actionId != 33 && f->actionId != 34) return false;
+        if (f && f->GetActionId() != 0 && f->GetActionId() != 33 && f->GetActionId() != 34) return false;
     }
     return true;
 }

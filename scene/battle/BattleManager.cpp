@@ -35,6 +35,7 @@
 #include "scene/battle/BattleStatistics.h"
 #include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/action/HeatSetupTable.h"
+#include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/PauseViewCamera.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
@@ -43,6 +44,7 @@
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/screen/BattleCaptionDisplay.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
@@ -396,7 +398,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
         Fighter* f = fighters ? fighters->FighterGet(slot) : nullptr;
         if (!f) continue;
         f->SetUp(slot, record.fighterId, -1, false);
-        f->ApplyBodyScale(0);
+        f->ApplyBodyScale();
         char name[16];
         std::snprintf(name, sizeof(name), "AI_%03d", record.aiFile);
         uint32_t key = HashName(name);
@@ -404,8 +406,10 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
             std::snprintf(name, sizeof(name), "AI_%03d", 0);
             key = HashName(name);
         }
-        f->ai.Clear();
-        f->ai.Load(pack.Data(key), pack.Size(key));
+        if (f->ai) {
+            f->ai->Clear();
+            f->ai->Load(pack.Data(key), pack.Size(key));
+        }
     }
     pack.Unbind();
 
@@ -437,7 +441,8 @@ void BattleManager::PrepareFighters() {
 
 void BattleManager::ResetForStart(bool retry) {
     for (int slot = 0; slot < BattleFighterManager::kCount && fighters; ++slot)
-        if (Fighter* f = fighters->AliveFighterGet(slot)) f->damageLog.HideIcons();
+        if (Fighter* f = fighters->AliveFighterGet(slot))
+            if (f->damage) f->damage->HideIcons();
     if (weapons) weapons->PlaceStageWeapons();
     if (stage) {
         int stageNo = startInfo ? startInfo->stage : 0;
@@ -448,14 +453,20 @@ void BattleManager::ResetForStart(bool retry) {
     if (effects) effects->Reset();
     if (fighters && fighters->fighters) {
         Fighter* list = fighters->fighters;
-        for (int i = 0; i < BattleFighterManager::kCount; ++i)
-            if (list[i].slot != -1) list[i].PlaceForEntry(0);
+        // The intro's entry scenes do not build models yet: every fighter is
+        // brought into play here, then placed.
         for (int i = 0; i < BattleFighterManager::kCount; ++i) {
             if (list[i].slot == -1) continue;
-            list[i].FaceOpponent(0);
+            list[i].TryActivate(true);
+            list[i].PlaceForEntry(false);
+        }
+        for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+            if (list[i].slot == -1) continue;
+            list[i].FaceOpponent();
             list[i].flags |= kFighterPlaced;
         }
-        for (int i = 0; i < BattleFighterManager::kCount; ++i) list[i].ai.Reset();
+        for (int i = 0; i < BattleFighterManager::kCount; ++i)
+            if (list[i].ai) list[i].ai->Reset();
     }
     if (intro) intro->Prepare(retry);
     if (stage && stage->GetStageObject()) stage->GetStageObject()->SetActive(0);
@@ -555,7 +566,7 @@ void BattleManager::ReleaseMembers() {
     SceneDelete(pauseCamera);
     SceneDelete(sound, &BattleSound::Unload);
     SceneDelete(motionLibrary);
-    SceneDelete(motionAppend, &BattleMotionAppend::Unload);
+    SceneDelete(motionAppend, &BattleMotionAppend::Release);
     SceneDeleteBytes(parameterTable);
     SceneDelete(heatSetup, &HeatSetupTable::Unload);
     SceneDelete(crowdPlacement, &BattleCrowdPlacement::Unload);

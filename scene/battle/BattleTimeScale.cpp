@@ -22,7 +22,7 @@ void BattleTimeScale::Start(Fighter* f, int k) {
     kind = k;
     fighter = f;
     elapsed = 0;
-    actionId = f ? f->actionId : 0;
+    actionId = f ? f->GetActionId() : 0;
     BattleManager* m = BattleManager::Current();
     if ((k == 1 || k == 2) && m && m->cameraRig) m->cameraRig->SetEnabled(1);
 }
@@ -43,7 +43,7 @@ float BattleTimeScale::Apply(float frameTime) {
     bool past = elapsed > duration;
     if (kind == 0 && !past) {
         // A slow-down of one action ends as soon as the fighter leaves it.
-        if (fighter && fighter->actionId != actionId) active = 0;
+        if (fighter && fighter->GetActionId() != actionId) active = 0;
     } else if (past) {
         active = 0;
         if (m && m->cameraRig) m->cameraRig->SetEnabled(0);

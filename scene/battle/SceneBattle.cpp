@@ -30,6 +30,10 @@
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/screen/BattleCaptionDisplay.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
@@ -203,7 +207,8 @@ void SceneBattle::Update() {
 
     if (m->pauseInput && m->pauseInput->menuOpen == 0 && !(PauseWord(m) & BattlePauseInput::kMenuBit)) {
         for (int slot = 0; slot < BattleFighterManager::kCount && m->fighters; ++slot)
-            if (Fighter* f = m->fighters->AliveFighterGet(slot)) f->damageLog.UpdateDisplay();
+            if (Fighter* f = m->fighters->AliveFighterGet(slot))
+                if (f->damage) f->damage->UpdateDisplay();
         if (m->hud) m->hud->Update();
         if (m->caption) m->caption->Update();
         if (m->netResult) m->netResult->Draw();
@@ -231,8 +236,9 @@ void SceneBattle::DrawList(const DrawListEntry list[kDrawListSize]) {
             if (!f) continue;
             Graphics::EnableState(10);
             if (stage) {
-                stage->lightSet.Begin(f->lightReference);
-                stage->heatLight.Begin(f->heat.GetLevel(), &stage->lightSet, &f->facing);
+                stage->lightSet.Begin(f->body ? f->body->lightReference : 0);
+                stage->heatLight.Begin(f->heat ? f->heat->GetLevel() : 0, &stage->lightSet,
+                                       f->facing ? &f->facing->angles : nullptr);
             }
             f->DrawModel();
             if (stage) {
@@ -241,7 +247,7 @@ void SceneBattle::DrawList(const DrawListEntry list[kDrawListSize]) {
             }
             Graphics::DisableState(10);
             if (m->adhoc || (m->SwitchWord() & kSwitchNoShadows) || !stage) continue;
-            stage->probe.Query(&f->bodyPosition);
+            stage->probe.Query(&f->GetPosition());
             if (!stage->probe.Found()) continue;
             float s = stage->probe.Intensity();
             f->SetShadeStrength(s < 0.0f ? 0.0f : s > 0.95f ? 0.95f : s);
@@ -273,7 +279,7 @@ void SceneBattle::SortDrawList(DrawListEntry list[kDrawListSize]) {
         if (switches & (kSwitchHideSlot0 << slot)) continue;
         Fighter* f = m->fighters->AliveFighterGet(slot);
         if (!f || (f->flags & kFighterNotDrawn)) continue;
-        list[n++] = DrawListEntry{kDrawTagFighter | slot, DistanceXZ(&eye, &f->bodyPosition)};
+        list[n++] = DrawListEntry{kDrawTagFighter | slot, DistanceXZ(&eye, &f->GetPosition())};
     }
     for (int i = 0; i < BattleWeaponManager::kCount && m->weapons; ++i) {
         BattleWeapon* w = m->weapons->GetWeapon(i);

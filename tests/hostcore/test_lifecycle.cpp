@@ -191,7 +191,7 @@ const ResetCase kResetCases[] = {
 };
 
 // Modules whose reset their owners' tests prove.
-const char* const kResetTestedElsewhere[] = {"Console", "HostTrace", "Pad", "ResourceManager"};
+const char* const kResetTestedElsewhere[] = {"Console", "HostTrace", "Motion", "Pad", "ResourceManager"};
 
 class StandInResetTest : public ::testing::TestWithParam<ResetCase> {
 protected:

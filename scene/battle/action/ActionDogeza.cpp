@@ -1,9 +1,23 @@
 #include "scene/battle/action/ActionDogeza.h"
 
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// The sequence has nothing to play until the fighters' actions exist.
+namespace {
+const ActionLabel kLabels[] = {{85, "DOGEZA_1"}, {86, "DOGEZA_2"}};
+}  // namespace
+
+// Until its moves are built the action only holds its step machine's entry:
+// Update plays no motion, reads no input and changes no action, and the
+// sequence has nothing to play.
+void ActionDogeza::Update(float step) { (void)step; }
+
+const char* ActionDogeza::GetName() {
+    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
+                           "");
+}
+
 void ActionDogeza::StartSequence() {}
 bool ActionDogeza::IsSequenceDone() { return true; }

@@ -1,10 +1,24 @@
 #include "scene/battle/action/ActionFatality.h"
 
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// No fighter can perform a finishing move until the fighters' actions exist.
+namespace {
+const ActionLabel kLabels[] = {{83, "FATALITY_1"}, {84, "FATALITY_2"}};
+}  // namespace
+
+// Until its moves are built the action only holds its step machine's entry:
+// Update plays no motion and changes no action, and no finishing move is
+// offered.
+void ActionFatality::Update(float step) { (void)step; }
+
+const char* ActionFatality::GetName() {
+    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
+                           "");
+}
+
 bool ActionFatality::IsAvailable() { return false; }
 void ActionFatality::Prepare() {}
 void ActionFatality::OpenChoice() {}

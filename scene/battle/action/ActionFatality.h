@@ -1,8 +1,16 @@
-// The finishing move offered after a won fight.
+// The finishing move offered after a won fight: the winner (83) and the
+// loser (84).
 #pragma once
+#include "scene/battle/action/BattleActionBase.h"
 
-class ActionFatality {
+class Fighter;
+
+class ActionFatality : public BattleActionBase {
 public:
+    void Bind(Fighter* f) { fighter = f; }
+    void Update(float step) override;
+    const char* GetName() override;
+
     // Whether a finishing move can be offered (a fighter able to perform it
     // stands next to a beaten opponent).
     static bool IsAvailable();
@@ -10,4 +18,6 @@ public:
     static void OpenChoice();
     // 0 while the choice runs, else its result.
     static int GetResult();
+
+    Fighter* fighter = nullptr;
 };

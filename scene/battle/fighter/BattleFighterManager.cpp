@@ -5,10 +5,29 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterTurnRequest.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+// Manager flags that take the fighters' input away (with kBattleDogeza
+// keeping it): not started, decided, result shown.
+constexpr uint32_t kNoInputFlags = kBattleNotStarted | kBattleDecided | kBattleResultShown;
+
+bool IntroRunning(const BattleManager* m) { return m->intro && m->intro->running; }
+bool IntroEnded(const BattleManager* m) { return m->intro && m->intro->endedThisFrame; }
+}  // namespace
 
 BattleFighterManager::BattleFighterManager() : fighters(nullptr), orderToggle(0) {
     fighters = SceneNewArray<Fighter>(kCount);
@@ -25,12 +44,12 @@ void BattleFighterManager::BuildFighters() {
 void BattleFighterManager::ResetForRetry() {
     if (!fighters) return;
     BattleManager* m = BattleManager::Current();
-    bool full = m && m->SkipsIntro();
+    const bool full = m && m->SkipsIntro();
     for (int i = 0; i < kCount; ++i) {
         Fighter& f = fighters[i];
         if (f.code == 0) continue;
         f.SetUp(f.slot, f.code, -1, !full);
-        if (full) f.ApplyBodyScale(0);
+        if (full) f.ApplyBodyScale();
     }
     orderToggle = 0;
 }
@@ -60,26 +79,97 @@ Fighter* BattleFighterManager::AliveFighterGet(int objNo) {
 
 Fighter* BattleFighterManager::PlayerFighterGet() {
     BattleManager* m = BattleManager::Current();
-    int slot = m ? m->playerSlot : 0;
+    const int slot = m ? m->playerSlot : 0;
     if (!fighters || slot < 0 || slot >= kCount) return nullptr;
     return &fighters[slot];
 }
 
-// The loop's frame: body snap, the halt, the action order and the end of the
-// placed frame. The actions, motions, AI and push-out step inside it as they
-// are built.
+// Not yet stepped here, as their parts are not built: opponent values,
+// stamina and heat upkeep, the pad records' filling, the ad hoc peers'
+// departure, the AI step, the pad frame work, lock-on, heat display, the
+// hit-chain counter, the stage's fighter step and contacts, the push-out,
+// the damage display, the motion events and advance and the model update.
 void BattleFighterManager::Update(float frameStep) {
-    (void)frameStep;
     BattleManager* m = BattleManager::Current();
     if (!m || !fighters) return;
+
     if (!(m->flags & kBattleRunOnce)) {
         for (int i = 0; i < kCount; ++i) {
             Fighter* f = AliveFighterGet(i);
-            if (f && !(f->flags & kFighterInactive)) f->UpdateBody();
+            if (!f || (f->flags & kFighterInactive)) continue;
+            if (f->body) f->body->Update();
+            if (f->facing) f->facing->Update();
         }
     }
     if (m->pauseInput && m->pauseInput->IsPausing()) return;
-    orderToggle ^= 1;
+
+    for (int i = 0; i < kCount; ++i) {
+        Fighter* f = AliveFighterGet(i);
+        if (!f || (f->flags & kFighterInactive)) continue;
+        if (f->push) f->push->Reset(false);
+    }
+
+    const bool noInput = (m->flags & kNoInputFlags) || IntroRunning(m);
+    for (int i = 0; i < kCount; ++i) {
+        Fighter* f = AliveFighterGet(i);
+        if (!f) continue;
+        f->flags &= ~kFighterLoopCleared;
+        if (noInput || (f->flags & kFighterNoUpkeep)) {
+            if (!(m->flags & kBattleDogeza) && f->pad) f->pad->Clear();
+        }
+    }
+
+    for (int i = 0; i < kCount; ++i) {
+        Fighter* f = AliveFighterGet(i);
+        if (f && f->optionWord && (f->optionWord->bits & kOptionNoInput) && f->pad) f->pad->Clear();
+    }
+
+    StepActions(frameStep);
+
+    const bool introEnded = IntroEnded(m);
+    for (int i = 0; i < kCount; ++i) {
+        Fighter* f = AliveFighterGet(i);
+        if (!f || (f->flags & kFighterInactive)) continue;
+        if (f->turnRequest) {
+            if (introEnded)
+                f->turnRequest->ClearRequest();
+            else
+                f->turnRequest->Update(frameStep);
+        }
+        if (f->fade) f->fade->Update(frameStep);
+    }
+
+    if (Fighter* player = PlayerFighterGet())
+        if (player->IsAlive() && player->damage) player->damage->UpdateDisplay();
+
     for (int i = 0; i < kCount; ++i)
         if (Fighter* f = AliveFighterGet(i)) f->flags &= ~uint32_t(kFighterPlaced);
+}
+
+// The action order alternates every frame: 0..3, then 3..0. A paired couple
+// goes first, lead before partner; a fighter another one changed with a
+// locked change after its own step runs once more at the end. The ad hoc
+// connection has no shared frame word yet, so ad hoc battles alternate by
+// the same toggle (equal on every machine from the same start).
+void BattleFighterManager::StepActions(float frameStep) {
+    const int orderBit = orderToggle & 1;
+    orderToggle ^= 1;
+    int order[kCount];
+    for (int i = 0; i < kCount; ++i) order[i] = orderBit ? kCount - 1 - i : i;
+
+    for (int slot : order) {
+        Fighter* f = AliveFighterGet(slot);
+        if (!f || !(f->flags & kFighterPairLead) || (f->flags & kFighterStepped)) continue;
+        f->Step(frameStep);
+        Fighter* partner = f->pairPartner;
+        if (partner && !(partner->flags & kFighterStepped)) partner->Step(frameStep);
+    }
+    for (int slot : order) {
+        Fighter* f = AliveFighterGet(slot);
+        if (f && !(f->flags & kFighterStepped)) f->Step(frameStep);
+    }
+    for (int slot : order) {
+        Fighter* f = AliveFighterGet(slot);
+        if (f && f->action && f->action->rerun) f->Step(frameStep);
+    }
 }

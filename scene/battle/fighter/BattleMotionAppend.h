@@ -1,35 +1,35 @@
-// The motions' attack records, appended to the battle's motions: a copy of
-// the attack table entry. Header words 1 and 2 are the row stride and the
-// row count; the rows (motion key, offset of its packed record) follow at
-// byte 12, the packed records after them.
+// The motions' attack records, appended to the battle's motions: a record
+// list whose rows are {motion key, offset of its packed record}, sorted by
+// key as signed numbers, with the packed records after the rows.
 #pragma once
 #include <cstdint>
 
-#include "scene/common/EntryCopy.h"
+#include "scene/battle/fighter/AttackData.h"
+#include "scene/battle/fighter/BattleList.h"
 
-class BattleMotionAppend {
+class BattleMotionAppend : public BattleList {
 public:
-    static constexpr uint32_t kHeaderSize = 12;
     static constexpr uint32_t kMinStride = 8;  // key and offset are read
 
-    BattleMotionAppend() = default;
-    virtual ~BattleMotionAppend() = default;
-    // Copies the table. A missing entry leaves the list empty; a header cut
-    // short, a stride too small for a row, or rows past the entry are
-    // reported (rows cut to those the entry holds).
-    virtual void Load(const void* data, uint32_t size);
+    BattleMotionAppend();
+    ~BattleMotionAppend() override;
+    // As the list; then a row whose record starts or ends past the block is
+    // reported (once) and its record read as absent from the cut on.
+    void Load(const void* block, uint32_t size) override;
+    // A retry keeps the table as it is.
     void Reset() {}
-    void Unload();
+    void Release() { BattleList::Release(); }
 
-    // Row `index`; the first row for an index outside the table, null
-    // without rows.
-    const uint8_t* GetRecord(int index) const;
     // The row of motion `key`, or -1.
     int FindIndex(uint32_t key) const;
-
-    int32_t stride = 0;
-    int32_t count = 0;
+    // Unpacks the record of `key` (the first row's for a key without a row)
+    // into `out`; `endFrame` is the frame the end-of-motion code stands for.
+    // Without rows the record is all absent.
+    void DecodeAttackData(uint32_t key, AttackData* out, float endFrame) const;
 
 private:
-    EntryCopy table_;
+    // Start of the packed records, and the bytes the record at `offset` of
+    // them may read.
+    uint32_t PackedStart() const { return RowsEnd(); }
+    uint32_t Readable(uint32_t offset) const;
 };

@@ -3,88 +3,452 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/BattleSetup.h"
+#include "host/Bytes.h"
+#include "host/GameData.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterHitChain.h"
+#include "scene/battle/fighter/FighterLockOn.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPairAlign.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/fighter/FighterTargeting.h"
+#include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/common/EntryCopy.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 uint8_t Fighter::startPoints_[Fighter::kStartPointBytes];
 
+namespace {
+// Opponent, teammate A, teammate B of each slot, by vs-mode 0..6.
+const FighterLinks kVsModeLinks[4][Fighter::kVsModeCount] = {
+    {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 1}, {2, 1, 1}},
+    {{0, 1, 1}, {2, 1, 1}, {2, 1, 1}, {0, 2, 2}, {0, 2, 3}, {2, 0, 0}, {3, 0, 0}},
+    {{0, 0, 0}, {0, 2, 2}, {3, 2, 2}, {0, 1, 1}, {0, 1, 3}, {0, 2, 2}, {0, 3, 3}},
+    {{0, 0, 0}, {0, 0, 0}, {0, 3, 3}, {0, 0, 0}, {0, 1, 2}, {0, 0, 0}, {1, 2, 2}},
+};
+// The same for ad hoc team battles, by arrangement: teams {0,1}/{2,3},
+// {0,2}/{1,3}, {0,3}/{1,2}.
+const FighterLinks kAdhocLinks[4][Fighter::kArrangementCount] = {
+    {{2, 1, 1}, {1, 2, 2}, {1, 3, 3}},
+    {{3, 0, 0}, {0, 3, 3}, {0, 2, 2}},
+    {{0, 3, 3}, {3, 0, 0}, {3, 1, 1}},
+    {{1, 2, 2}, {2, 1, 1}, {2, 0, 0}},
+};
+
+const int32_t kVoicelessCodes[] = {36101, 38001, 38101, 38201};
+
+BattleManager* Manager() { return BattleManager::Current(); }
+
+const StartFighter* StartRecord(int slot) {
+    BattleManager* m = Manager();
+    if (!m || !m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return nullptr;
+    return &m->startInfo->fighters[slot];
+}
+
+template <class T>
+void MakePart(T*& part) {
+    if (!part) part = SceneNew<T>();
+}
+
+template <class T>
+void LinkPart(T* part, Fighter* f) {
+    if (part) part->fighter = f;
+}
+
+template <class T>
+void DeletePart(T*& part) {
+    SceneDelete(part);
+}
+}  // namespace
+
 Fighter::Fighter()
-    : slot(-1),
-      code(0),
-      recordIndex(-1),
-      flags(0),
-      actionId(0),
-      killCount(0),
-      healthRatio(1.0f),
-      bodyPosition{0, 0, 0},
-      facing{0, 0, 1},
-      yaw(0),
-      lightReference(0),
+    : model(nullptr),
+      extraHandle{nullptr, nullptr},
       shadeStrength(0),
-      shadeHeld(0),
-      bodyScale{1, 1, 1} {}
+      slot(-1),
+      code(0),
+      style(0),
+      styleLevel(1),
+      recordIndex(-1),
+      opponent(nullptr),
+      lastAttacker(nullptr),
+      teammateA(nullptr),
+      teammateB(nullptr),
+      pairPartner(nullptr),
+      heatPartner(nullptr),
+      body(nullptr),
+      facing(nullptr),
+      bodyScale(nullptr),
+      nodeRadii(nullptr),
+      motion(nullptr),
+      pad(nullptr),
+      commandInput(nullptr),
+      recoveryTimer(nullptr),
+      abilities(nullptr),
+      health(nullptr),
+      heat(nullptr),
+      damage(nullptr),
+      stamina(nullptr),
+      opponentValues(nullptr),
+      turnRequest(nullptr),
+      pairAlign(nullptr),
+      targeting(nullptr),
+      lockOn(nullptr),
+      fade(nullptr),
+      push(nullptr),
+      hitChain(nullptr),
+      ai(nullptr),
+      optionWord(nullptr),
+      attackFlags(0),
+      action(nullptr),
+      heldWeapon(nullptr),
+      stageContact{},
+      partnerAction(0),
+      killCount(0),
+      flags(0),
+      motionHoldsShade(0) {}
+
+Fighter::~Fighter() { DestroyParts(); }
 
 void Fighter::BuildParts() {
-    heat.Reset();
-    damageLog.Reset();
-    ai.Clear();
+    MakePart(body);
+    MakePart(facing);
+    MakePart(bodyScale);
+    MakePart(nodeRadii);
+    // motion: built with the fighter's motions.
+    MakePart(pad);
+    MakePart(commandInput);
+    MakePart(recoveryTimer);
+    MakePart(abilities);
+    MakePart(health);
+    MakePart(heat);
+    MakePart(damage);
+    MakePart(stamina);
+    MakePart(opponentValues);
+    MakePart(turnRequest);
+    MakePart(pairAlign);
+    MakePart(targeting);
+    MakePart(lockOn);
+    MakePart(fade);
+    MakePart(push);
+    MakePart(hitChain);
+    MakePart(ai);
+    MakePart(optionWord);
+    MakePart(action);
+    // The parts link back to their fighter at once; set-up repeats it.
+    LinkPart(body, this);
+    LinkPart(facing, this);
+    LinkPart(bodyScale, this);
+    LinkPart(nodeRadii, this);
+    LinkPart(pad, this);
+    LinkPart(commandInput, this);
+    LinkPart(recoveryTimer, this);
+    LinkPart(abilities, this);
+    LinkPart(health, this);
+    LinkPart(heat, this);
+    LinkPart(damage, this);
+    LinkPart(stamina, this);
+    LinkPart(opponentValues, this);
+    LinkPart(turnRequest, this);
+    LinkPart(pairAlign, this);
+    LinkPart(targeting, this);
+    LinkPart(lockOn, this);
+    LinkPart(fade, this);
+    LinkPart(push, this);
+    LinkPart(hitChain, this);
+    LinkPart(optionWord, this);
+    if (action) action->Bind(this);
 }
 
 void Fighter::DestroyParts() {
-    ai.Clear();
-    slot = -1;
-    flags = 0;
+    model = nullptr;
+    extraHandle[0] = extraHandle[1] = nullptr;
+    DeletePart(body);
+    DeletePart(facing);
+    DeletePart(bodyScale);
+    DeletePart(nodeRadii);
+    DeletePart(pad);
+    DeletePart(commandInput);
+    DeletePart(recoveryTimer);
+    DeletePart(abilities);
+    DeletePart(health);
+    DeletePart(heat);
+    DeletePart(damage);
+    DeletePart(stamina);
+    DeletePart(opponentValues);
+    DeletePart(turnRequest);
+    DeletePart(pairAlign);
+    DeletePart(targeting);
+    DeletePart(lockOn);
+    DeletePart(fade);
+    DeletePart(push);
+    DeletePart(hitChain);
+    if (ai) ai->Clear();
+    DeletePart(ai);
+    DeletePart(optionWord);
+    DeletePart(action);
 }
 
 void Fighter::SetUp(int startSlot, int fighterCode, int record, bool keepModel) {
-    (void)keepModel;
+    BattleManager* m = Manager();
+    const StartFighter* start = StartRecord(startSlot);
     slot = startSlot;
     code = fighterCode;
+    style = start ? start->styleId : 0;
+    styleLevel = start ? start->styleLevel : 1;
+    if (record == -1) {
+        const bool adhoc = m && m->adhoc;
+        const GameRecord* setup = BattleSetupPtr;
+        const bool deathMatch = setup->U8(BattleSetup::kByte10687) != 0 || setup->U8(BattleSetup::kByte10688) != 0;
+        if (!adhoc && !deathMatch)
+            record = startSlot - 1;
+        else if (m && m->startInfo && m->startInfo->adhocMode == 0)
+            record = startSlot + 2 * m->round;
+        else
+            record = startSlot;
+    }
     recordIndex = record;
-    flags = kFighterPresent | kFighterActive;
-    actionId = 0;
-    healthRatio = 1.0f;
-    heat.Reset();
-    damageLog.Reset();
-    BattleManager* m = BattleManager::Current();
-    if (m && m->startInfo && startSlot >= 0 && startSlot < BattleStartInfo::kSlotCount) {
-        const StartFighter& f = m->startInfo->fighters[startSlot];
-        if (f.enemy) flags |= kFighterEnemy;
-        if (f.ai) flags |= kFighterCpu;
+
+    flags = kFighterPresent | kFighterSnapBody;
+    attackFlags = 0;
+    opponent = lastAttacker = nullptr;
+    teammateA = teammateB = this;
+    pairPartner = nullptr;
+    if (start && start->ai) flags |= kFighterCpu;
+    if (start && start->enemy) flags |= kFighterEnemy;
+
+    if (body) body->SetUp(this);
+    if (facing) facing->SetUp(this);
+    if (bodyScale && !keepModel) bodyScale->SetUp(this);
+    if (nodeRadii) nodeRadii->SetUp(this);
+    // motion: set up with the motion player once it is built (skipped when keepModel).
+    if (pad) pad->SetUp(this);
+    if (commandInput) commandInput->SetUp(this);
+    if (recoveryTimer) recoveryTimer->SetUp(this);
+    if (abilities) abilities->SetUp(this);
+    if (health) health->SetUp(this);
+    if (heat) heat->SetUp(this);
+    if (damage) damage->SetUp(this);
+    if (stamina) stamina->SetUp(this);
+    if (opponentValues) opponentValues->SetUp(this);
+    if (turnRequest) turnRequest->SetUp(this);
+    if (pairAlign) pairAlign->SetUp(this);
+    if (targeting) targeting->SetUp(this);
+    if (lockOn) lockOn->SetUp(this);
+    if (fade) fade->SetUp(this);
+    if (push) push->SetUp(this);
+    if (hitChain) hitChain->SetUp(this);
+    if (optionWord) optionWord->SetUp(this);
+    if (action) action->Bind(this);
+
+    std::memset(&stageContact, 0, sizeof(stageContact));
+    stageContact.contact[0] = stageContact.contact[1] = GetPosition();
+    heldWeapon = nullptr;
+    killCount = 0;
+    SetUpLinks();
+}
+
+Fighter* Fighter::SlotFighter(int s) const {
+    BattleManager* m = Manager();
+    return m && m->fighters ? m->fighters->FighterGet(s) : nullptr;
+}
+
+// A vs-mode outside the table leaves the fighter alone on its side with no
+// opponent. Ad hoc team battles take the ad hoc table by the set-up's team
+// arrangement once the set-up record carries it; until then the vs-mode's.
+void Fighter::SetUpLinks() {
+    BattleManager* m = Manager();
+    if (!m || !m->startInfo) return;
+    const FighterLinks* links = VsModeLinks(slot, m->startInfo->vsMode);
+    if (!links) return;
+    opponent = lastAttacker = SlotFighter(links->opponent);
+    if (Fighter* a = SlotFighter(links->teammateA)) teammateA = a;
+    if (Fighter* b = SlotFighter(links->teammateB)) teammateB = b;
+}
+
+const FighterLinks* Fighter::VsModeLinks(int s, int vsMode) {
+    if (s < 0 || s >= 4 || vsMode < 0 || vsMode >= kVsModeCount) return nullptr;
+    return &kVsModeLinks[s][vsMode];
+}
+
+const FighterLinks* Fighter::AdhocLinks(int s, int arrangement) {
+    if (s < 0 || s >= 4 || arrangement < 0 || arrangement >= kArrangementCount) return nullptr;
+    return &kAdhocLinks[s][arrangement];
+}
+
+bool Fighter::TryActivate(bool resetAction) {
+    BattleManager* m = Manager();
+    if (m && m->modelLoad && m->modelLoad->IsBusy()) return false;
+    Activate(resetAction);
+    return true;
+}
+
+void Fighter::Activate(bool resetAction) {
+    flags |= kFighterReady;
+    shadeStrength = 0.0f;
+    // The damage looks of the four regions go onto the model with the damage
+    // intake; the motion is paused with the motion player.
+    if (fade) fade->Set(1.0f);
+    if (resetAction) {
+        ResetAction(false);
+        PlayIdleMotion();
     }
 }
 
-void Fighter::ApplyBodyScale(int mode) {
-    (void)mode;
-    BattleManager* m = BattleManager::Current();
-    if (!m || !m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return;
-    const StartFighter& f = m->startInfo->fighters[slot];
-    for (int i = 0; i < 3; ++i) bodyScale[i] = f.scaleBody[i] > 0.0f ? f.scaleBody[i] : 1.0f;
+void Fighter::ApplyBodyScale() {
+    if (!bodyScale) return;
+    float whole = 1.0f, node1 = 1.0f, node9 = 1.0f;
+    if (recordIndex == -1) {
+        if (const StartFighter* first = StartRecord(0)) {
+            whole = first->scaleBody[0];
+            node1 = first->scaleBody[1];
+            node9 = first->scaleBody[2];
+        }
+    } else if (BattleSetup::IsRecordIndex(recordIndex)) {
+        const uint8_t* r = BattleSetupPtr->Bytes(BattleSetup::RecordOffset(recordIndex), BattleSetup::kRecordSize);
+        if (r) {
+            whole = ReadF32LE(r + 76);
+            node1 = ReadF32LE(r + 80);
+            node9 = ReadF32LE(r + 84);
+        }
+    }
+    bodyScale->node1 = Vector3{node1, node1, node1};
+    bodyScale->whole = Vector3{whole, whole, whole};
+    bodyScale->node9And13 = Vector3{node9, node9, node9};
 }
 
-// Sides stand apart on the x axis until the stage's base points place them.
-void Fighter::PlaceForEntry(int mode) {
-    (void)mode;
-    float side = (flags & kFighterEnemy) ? 1.0f : -1.0f;
-    bodyPosition = Vector3{side * (2.0f + float(slot)), 0.0f, float(slot) * 0.5f};
+int Fighter::StartPointRow() {
+    BattleManager* m = Manager();
+    const BattleStartInfo* info = m ? m->startInfo : nullptr;
+    if (!info) return 0;
+    const int vs = info->vsMode;
+    if (!m->adhoc) return (vs >= 3 && vs <= 6) ? vs - 2 : 0;
+    if (info->adhocMode == 1) {
+        const int p = info->adhocPlacement;
+        return (p >= 0 && p <= 2) ? 12 + p : 0;
+    }
+    static const int kAdhocRows[kVsModeCount] = {5, 10, 11, 6, 7, 8, 9};
+    return (vs >= 0 && vs < kVsModeCount) ? kAdhocRows[vs] : 0;
 }
 
-void Fighter::FaceOpponent(int mode) {
-    (void)mode;
-    float side = (flags & kFighterEnemy) ? -1.0f : 1.0f;
-    facing = Vector3{side, 0.0f, 0.0f};
-    yaw = side > 0 ? 90.0f : -90.0f;
+Vector3 Fighter::GetStartPoint(int index) {
+    if (index < 0 || index >= kStartPointCount) return Vector3{0, 0, 0};
+    const uint8_t* p = startPoints_ + uint32_t(index) * kStartPointSize;
+    return Vector3{float(ReadS32LE(p)), float(ReadS32LE(p + 4)), float(ReadS32LE(p + 8))};
+}
+
+// The stage layout gives no entry point yet: a fighter placed at its entry
+// point keeps its position; the start-point table places the others.
+void Fighter::PlaceForEntry(bool atEntryPoint) {
+    if (!body) return;
+    if (!atEntryPoint && slot >= 0 && slot < 4) {
+        body->position = GetStartPoint(StartPointRow() * 4 + slot);
+        body->centre = body->position;
+    }
+    if (push) push->Reset(true);
+    stageContact.contact[0] = stageContact.contact[1] = body->position;
+}
+
+void Fighter::FaceOpponent() {
+    if (!facing) return;
+    float yaw = facing->angles.y;
+    if (opponent && body && opponent->body) yaw = AngleToXZ(&body->position, &opponent->body->position);
+    facing->angles = Vector3{0.0f, yaw, 0.0f};
+    facing->motionAngles = facing->angles;
+}
+
+// The walk action's idle motion is played by the motion player (not built).
+void Fighter::PlayIdleMotion() {}
+
+void Fighter::ResetAction(bool ready) {
+    if (action) action->ChangeAction(ready ? 82 : 0);
 }
 
 void Fighter::DrawModel() {}
 
-void Fighter::SetShadeStrength(float s) {
-    if (!shadeHeld) shadeStrength = s;
+void Fighter::Step(float frameStep) {
+    if (!(flags & kFighterInactive) && action) {
+        action->Step(frameStep);
+        // The evade windows and the recovery frame (lying and kneeling bits)
+        // come from the motion player; without one no window is open.
+    }
+    flags |= kFighterStepped;
+}
+
+bool Fighter::IsPlayer() const {
+    BattleManager* m = Manager();
+    return m && slot == m->playerSlot;
+}
+
+bool Fighter::IsPlayerTeammate() const {
+    BattleManager* m = Manager();
+    const Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+    return player && (player->teammateA == this || player->teammateB == this);
+}
+
+bool Fighter::IsBoss() const {
+    BattleManager* m = Manager();
+    return slot == 1 && m && m->GetBossId() != 0;
+}
+
+bool Fighter::IsBossId(int id) const {
+    BattleManager* m = Manager();
+    return slot == 1 && m && m->GetBossId() == id;
+}
+
+bool Fighter::IsVoiceless(int fighterCode) const {
+    const int c = fighterCode == -1 ? code : fighterCode;
+    for (int32_t v : kVoicelessCodes)
+        if (c == v) return true;
+    return false;
+}
+
+bool Fighter::IsFacingPoint(const Vector3& point) const {
+    if (!body || !facing) return false;
+    const float toPoint = AngleToXZ(&body->centre, &point);
+    return std::fabs(AngleDiff(toPoint, facing->motionAngles.y)) < 90.0f;
+}
+
+bool Fighter::SetShadeStrength(float value) {
+    if (motionHoldsShade) return true;
+    shadeStrength = value;
+    return false;
+}
+
+// The weapon's wear step is not built yet: no held weapon reports itself broken.
+bool Fighter::CheckWeaponBroken() { return false; }
+
+int Fighter::GetActionId() const { return action ? action->currentId : 0; }
+
+float Fighter::GetYaw() const { return facing ? facing->angles.y : 0.0f; }
+
+const Vector3& Fighter::GetPosition() const {
+    static const Vector3 kOrigin{0, 0, 0};
+    return body ? body->position : kOrigin;
 }
 
 void Fighter::LoadStartPoints(const void* data, uint32_t size) {

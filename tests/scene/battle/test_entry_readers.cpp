@@ -171,8 +171,8 @@ const EntryCase kEntries[] = {
     {"AttacksOneByte", &kAttacks, Filled(1), 0, true},
     {"AttacksHeaderCut", &kAttacks, Words({0, 8}, 3), 0, true},
     {"AttacksNoRows", &kAttacks, Words({0, 8, 0}), 0, false},
-    {"AttacksTwoRows", &kAttacks, Words({0, 8, 2}, 16), 2, false},
-    {"AttacksLastRowCut", &kAttacks, Words({0, 8, 2}, 15), 1, true},
+    {"AttacksTwoRows", &kAttacks, Words({0, 8, 2, 0x10, 0, 0x20, 0, 0, 0, 0, 0}), 2, false},
+    {"AttacksLastRowCut", &kAttacks, Words({0, 8, 2}, 15), 0, true},
     {"AttacksStrideTooSmall", &kAttacks, Words({0, 4, 2}, 8), 0, true},
     {"AttacksHugeStride", &kAttacks, Words({0, 0xFFFFFFF0u, 1}, 8), 0, true},
 
@@ -234,13 +234,13 @@ TEST(EntryReaders, ReadersKeepTheirOwnCopy) {
     EXPECT_FALSE(table.Find(0xBEEF, 0, &at, &yaw));
     EXPECT_EQ(at.x, 0.0f);
 
-    Bytes attacks = Words({0, 8, 2, 0x20, 0, 0x10, 4});
+    Bytes attacks = Words({0, 8, 2, 0x10, 0, 0x20, 0, 0, 0, 0, 0});
     BattleMotionAppend list;
     list.Load(attacks.data(), uint32_t(attacks.size()));
     attacks.assign(attacks.size(), 0);
-    EXPECT_EQ(list.FindIndex(0x10), 1);
+    EXPECT_EQ(list.FindIndex(0x20), 1);
     EXPECT_EQ(list.FindIndex(0x30), -1);
-    EXPECT_EQ(ReadU32LE(list.GetRecord(9)), 0x20u);  // outside: the first row
+    EXPECT_EQ(ReadU32LE(list.GetRecord(9)), 0x10u);  // outside: the first row
 }
 
 // The battle gives each reader the size of the entry it was handed: a damaged

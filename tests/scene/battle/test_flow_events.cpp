@@ -28,7 +28,10 @@ TEST_P(FlowEventTest, TraceTellsTheStatesTheResultAndTheCaption) {
     const EventCase& c = GetParam();
     HostTrace::SetMemoryLimit(1u << 20);
     StreetFight();
-    if (c.ending == Ending::kTimeUp) BattleSetupPtr->SetS32(BattleSetup::kTime, 1);
+    if (c.ending == Ending::kTimeUp) {
+        BattleSetupPtr->SetS32(BattleSetup::kTime, 1);
+        SetHealth(PlayerDataPtr, 200);  // both unhurt: the time limit finds them level
+    }
     Enter();
     ASSERT_TRUE(RunTo(kStateFight));
     if (c.ending != Ending::kTimeUp) Decide(c.ending == Ending::kPlayerWins);

@@ -1,6 +1,7 @@
 // The judge the manager owns: knockouts, time-up and rewards.
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"
+#include "scene/battle/fighter/FighterHealth.h"
 #include "test_scene_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -46,8 +47,8 @@ class JudgeTimeUpTest : public JudgeTest, public ::testing::WithParamInterface<T
 
 TEST_P(JudgeTimeUpTest, HealthDecidesAtTheTimeLimit) {
     const TimeUpCase& c = GetParam();
-    player_->healthRatio = c.playerHealth;
-    enemy_->healthRatio = c.enemyHealth;
+    player_->health->ratio = c.playerHealth;
+    enemy_->health->ratio = c.enemyHealth;
     manager_->limitBattle = c.limitBattle ? 1 : 0;
     manager_->clock->limit = 30;
     manager_->clock->seconds = 29;

@@ -13,6 +13,7 @@
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleRenderHolder.h"
 #include "scene/battle/stage/BattleStageLayout.h"
+#include "scene/battle/ai/FighterAi.h"
 #include "test_scene_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -176,7 +177,8 @@ TEST_P(FighterAiFileTest, AiFileFallsBackToNumberZero) {
     AddResource(kFighterArchive, MakePack(entries));
     Enter();
     Frame();  // the archive's temporary memory is gone by now
-    const FighterAi& ai = FighterAt(1)->ai;
+    ASSERT_NE(FighterAt(1)->ai, nullptr);
+    const FighterAi& ai = *FighterAt(1)->ai;
     if (c.expectedTag == 0) {
         EXPECT_TRUE(ai.file.IsEmpty());
         EXPECT_EQ(ai.file.Size(), 0u);
@@ -288,7 +290,7 @@ TEST_P(BadResourcesTest, BattleRunsAndLeavesWithoutItsResources) {
     Enter();
     ASSERT_NE(manager_, nullptr);
     EXPECT_FALSE(manager_->stageLayout->IsLoaded());
-    EXPECT_TRUE(FighterAt(1)->ai.file.IsEmpty());
+    EXPECT_TRUE(FighterAt(1)->ai->file.IsEmpty());
     for (int i = 0; i < 20; ++i) Frame();
     FighterAt(1)->flags |= kFighterOut | kFighterOutSeen;
     FighterAt(0)->flags |= kFighterWon | kFighterWonSeen;

@@ -9,6 +9,7 @@
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "test_scene_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -52,12 +53,12 @@ TEST_F(ManagerSwitchTest, SlowMotionRunsItsDurationThenSwitchesTheRigOff) {
 
 TEST_F(ManagerSwitchTest, ActionSlowDownEndsWhenTheFighterChangesAction) {
     Fighter* player = FighterAt(0);
-    player->actionId = 12;
+    player->action->ChangeAction(12);
     manager_->cameraRig->SetEnabled(1);
     scale_->Start(player, 0);
     EXPECT_FLOAT_EQ(scale_->Apply(2.0f), 1.0f);
     EXPECT_TRUE(scale_->active);
-    player->actionId = 13;
+    player->action->ChangeAction(13);
     EXPECT_FLOAT_EQ(scale_->Apply(2.0f), 1.0f);
     EXPECT_FALSE(scale_->active);
     EXPECT_EQ(manager_->cameraRig->IsEnabled(), 1);  // the rig is left alone

@@ -6,6 +6,7 @@
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -110,7 +111,7 @@ class ManagerRetryTest : public ManagerUpdateTest, public ::testing::WithParamIn
 TEST_P(ManagerRetryTest, RetryKeepsTheChoiceBitUntilTheResetEnds) {
     const RetryCase& c = GetParam();
     Fighter* enemy = FighterAt(1);
-    enemy->bodyScale[0] = 2.0f;
+    enemy->bodyScale->whole.x = 2.0f;
     manager_->flowState = 43;
     manager_->result = 1;
     manager_->finished = 1;
@@ -118,7 +119,7 @@ TEST_P(ManagerRetryTest, RetryKeepsTheChoiceBitUntilTheResetEnds) {
 
     manager_->ResetForRetry();
 
-    EXPECT_FLOAT_EQ(enemy->bodyScale[0], c.fullSetUp ? 1.0f : 2.0f);
+    EXPECT_FLOAT_EQ(enemy->bodyScale->whole.x, c.fullSetUp ? 1.0f : 2.0f);
     EXPECT_EQ(manager_->flags, 3u);
     EXPECT_EQ(manager_->retryCount, 1);
     EXPECT_EQ(manager_->flowState, 0);

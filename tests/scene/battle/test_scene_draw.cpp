@@ -9,6 +9,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
+#include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/screen/BattleMenuScreen.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "test_scene_fixture.h"
@@ -26,9 +27,12 @@ protected:
 
     void PlaceFighter(int slot, float x, float z) {
         Fighter* f = FighterAt(slot);
-        if (f->slot == -1) f->SetUp(slot, 3000 + slot, -1, false);
-        f->flags &= ~uint32_t(kFighterPlaced);
-        f->bodyPosition = Vector3{x, 0, z};
+        if (f->slot == -1) {
+            f->SetUp(slot, 3000 + slot, -1, false);
+            f->Activate(false);
+        }
+        f->flags &= ~uint32_t(kFighterPlaced | kFighterSnapBody);
+        f->body->position = Vector3{x, 0, z};
     }
 
     // A crowd ring of `count` bystanders at distances 1.5, 2.5, ...
@@ -109,9 +113,9 @@ TEST_F(SceneDrawTest, HiddenSlotsAndUndrawnFightersAreLeftOut) {
     PlaceFighter(1, 2, 0);
     PlaceFighter(2, 3, 0);
     PlaceFighter(3, 4, 0);
-    manager_->switches->word |= 0x400000;              // slot 1 not drawn
-    FighterAt(2)->flags |= kFighterOffStage;           // one of 0x4C
-    FighterAt(3)->flags &= ~uint32_t(kFighterActive);  // not alive
+    manager_->switches->word |= 0x400000;             // slot 1 not drawn
+    FighterAt(2)->flags |= kFighterOffStage;          // one of 0x4C
+    FighterAt(3)->flags &= ~uint32_t(kFighterReady);  // not alive
     std::vector<DrawListEntry> list = Sorted();
     EXPECT_EQ(list[0].tag, kDrawTagFighter | 0);
     EXPECT_EQ(list[1].tag, -1);
@@ -168,6 +172,7 @@ TEST_P(SceneShadowTest, ShadowsFollowTheGroundAndTheSwitches) {
     HostTrace::SetResult("GroundProbe::Intensity", c.intensity);
     manager_->switches->word |= c.switches;
     manager_->adhoc = c.adhoc ? 1 : 0;
+    Frame();  // the first body update takes the set-up's snap: drawn from the next frame
     Frame();
     EXPECT_EQ(CountThisFrame("Graphics::BeginPlanarShadow"), c.shadows);
     EXPECT_EQ(CountThisFrame("ShadowCaster::DrawModel"), c.shadows);

@@ -1,0 +1,14 @@
+// The grab and the dash grab.
+#pragma once
+#include "scene/battle/action/BattleActionBase.h"
+
+class Fighter;
+
+class ActionGrapple : public BattleActionBase {
+public:
+    void Bind(Fighter* f) { fighter = f; }
+    void Update(float step) override;
+    const char* GetName() override;
+
+    Fighter* fighter = nullptr;
+};

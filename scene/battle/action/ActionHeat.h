@@ -1,0 +1,14 @@
+// Heat actions and the two-platoon attack.
+#pragma once
+#include "scene/battle/action/BattleActionBase.h"
+
+class Fighter;
+
+class ActionHeat : public BattleActionBase {
+public:
+    void Bind(Fighter* f) { fighter = f; }
+    void Update(float step) override;
+    const char* GetName() override;
+
+    Fighter* fighter = nullptr;
+};

@@ -1,0 +1,14 @@
+// The pain of an injured body region.
+#pragma once
+#include "scene/battle/action/BattleActionBase.h"
+
+class Fighter;
+
+class ActionInjury : public BattleActionBase {
+public:
+    void Bind(Fighter* f) { fighter = f; }
+    void Update(float step) override;
+    const char* GetName() override;
+
+    Fighter* fighter = nullptr;
+};

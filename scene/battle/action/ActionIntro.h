@@ -1,0 +1,14 @@
+// The fighter's part of the battle intro.
+#pragma once
+#include "scene/battle/action/BattleActionBase.h"
+
+class Fighter;
+
+class ActionIntro : public BattleActionBase {
+public:
+    void Bind(Fighter* f) { fighter = f; }
+    void Update(float step) override;
+    const char* GetName() override;
+
+    Fighter* fighter = nullptr;
+};

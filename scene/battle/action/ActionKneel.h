@@ -1,0 +1,14 @@
+// Kneeling after a blow.
+#pragma once
+#include "scene/battle/action/BattleActionBase.h"
+
+class Fighter;
+
+class ActionKneel : public BattleActionBase {
+public:
+    void Bind(Fighter* f) { fighter = f; }
+    void Update(float step) override;
+    const char* GetName() override;
+
+    Fighter* fighter = nullptr;
+};

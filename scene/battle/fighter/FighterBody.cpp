@@ -1,0 +1,84 @@
+#include "scene/battle/fighter/FighterBody.h"
+
+#include <cmath>
+
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+void NodeMatrix::SetIdentity() {
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+namespace {
+// The figure gives no node matrices yet (no model is built for a fighter):
+// every node counts as not found, so its point stands at the position.
+bool ReadNodeMatrix(const Fighter* f, int node, NodeMatrix* out) {
+    (void)f;
+    (void)node;
+    (void)out;
+    return false;
+}
+}  // namespace
+
+void FighterBody::SetUp(Fighter* f) {
+    fighter = f;
+    position = centre = Vector3{0, 0, 0};
+    for (int i = 0; i < kPointCount; ++i) {
+        points[i] = Vector3{0, 0, 0};
+        nodes[i].SetIdentity();
+    }
+}
+
+void FighterBody::Update() {
+    if (!fighter) return;
+    if (fighter->flags & (kFighterSnapBody | kFighterPlaced)) {
+        for (int i = 0; i < kPointCount; ++i) {
+            points[i] = position;
+            nodes[i].SetIdentity();
+        }
+        centre = position;
+        fighter->flags &= ~uint32_t(kFighterSnapBody);
+        return;
+    }
+    Vector3 scale{1, 1, 1};
+    if (fighter->bodyScale) scale = fighter->bodyScale->whole;
+    const float yaw = fighter->facing ? fighter->facing->angles.y : 0.0f;
+    const float r = yaw * 3.14159265f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    for (int i = 0; i < kPointCount; ++i) {
+        Vector3 local{0, 0, 0};
+        if (ReadNodeMatrix(fighter, i, &nodes[i]))
+            local = Vector3{nodes[i].m[12] * scale.x, nodes[i].m[13] * scale.y, nodes[i].m[14] * scale.z};
+        // Headings run from +z toward +x.
+        points[i] = Vector3{position.x + local.x * c + local.z * s, position.y + local.y,
+                            position.z - local.x * s + local.z * c};
+    }
+    centre = points[0];
+}
+
+void FighterBody::Move(const Vector3& offset) {
+    auto add = [&offset](Vector3* v) {
+        v->x += offset.x;
+        v->y += offset.y;
+        v->z += offset.z;
+    };
+    add(&position);
+    add(&centre);
+    for (int i = 1; i < kPointCount; ++i) add(&points[i]);
+    if (fighter && fighter->push) fighter->push->MoveBy(offset);
+}
+
+float FighterBody::ApproachStartHeight(float rate, float step) {
+    const float target = Fighter::GetStartPoint(0).y;
+    const float move = rate * step;
+    float y = position.y + (target > position.y ? move : target < position.y ? -move : 0.0f);
+    if (y < target) y = target;
+    if (y > 1000.0f) y = 1000.0f;
+    position.y = y;
+    return y;
+}

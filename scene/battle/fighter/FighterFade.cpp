@@ -1,0 +1,47 @@
+#include "scene/battle/fighter/FighterFade.h"
+
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+void FighterFade::SetUp(Fighter* f) {
+    fighter = f;
+    alpha = 1.0f;
+    fading = 0;
+    target = 0.0f;
+    rate = 0.0f;
+}
+
+void FighterFade::Apply(float value, bool seeThrough) {
+    alpha = value;
+    translucent = seeThrough ? 1 : 0;
+}
+
+void FighterFade::Set(float value) {
+    if (value >= 1.0f)
+        Apply(1.0f, false);
+    else if (value <= 0.0f)
+        Apply(0.0f, true);
+    else
+        Apply(value, true);
+}
+
+void FighterFade::FadeTo(float to, float seconds) {
+    target = to;
+    rate = seconds > 0.0f ? (to - alpha) / (seconds * 60.0f) : to - alpha;
+    fading = 1;
+}
+
+void FighterFade::Update(float frameStep) {
+    if (fading) {
+        alpha += rate * frameStep;
+        // A hair's tolerance, so the sum of 60 steps of 1/60 arrives on the 60th.
+        const float kSlack = 1e-5f;
+        const bool reached = rate <= 0.0f ? alpha <= target + kSlack : alpha >= target - kSlack;
+        if (reached) {
+            alpha = target;
+            fading = 0;
+        }
+    }
+    Apply(alpha, true);
+}

@@ -1,0 +1,158 @@
+// The motion library's stand-in: motions found by key with their lengths,
+// from entries, packs in hostcore's format, placeholder packs and the lengths
+// a test gives; Clear, the reset, and what the trace shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/Bytes.h"
+#include "host/Motion.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+std::vector<uint8_t> MotionEntry(uint32_t frames, size_t size = 16) {
+    std::vector<uint8_t> e(size, 0);
+    const char tag[] = "MOT0";
+    for (size_t i = 0; i < 4 && i < size; ++i) e[i] = uint8_t(tag[i]);
+    if (size >= 8) WriteU32LE(&e[4], frames);
+    return e;
+}
+
+// Frames of `key` in `library`, or -1 when it is not found.
+int FramesOf(MotionLibrary* library, uint32_t key) {
+    MotionRef m;
+    const bool found = MotionLibrary::Find(library, &m, key);
+    EXPECT_EQ(found, bool(m));
+    return m ? m->GetFrameCount() : -1;
+}
+
+class MotionLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        Console::Clear();
+    }
+};
+
+struct EntryCase {
+    const char* name;
+    std::vector<uint8_t> entry;
+    int frames;
+};
+
+class MotionEntryTest : public MotionLibraryTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(MotionEntryTest, EntryGivesItsLengthOrTheDefault) {
+    const EntryCase& c = GetParam();
+    MotionLibrary library;
+    library.AddEntry(0x51, c.entry.data(), uint32_t(c.entry.size()));
+    EXPECT_EQ(FramesOf(&library, 0x51), c.frames);
+    EXPECT_EQ(FramesOf(&library, 0x52), -1);
+}
+
+const EntryCase kEntries[] = {
+    {"FrameCount", MotionEntry(45), 45},
+    {"SampleDiscEntry", MotionEntry(0), MotionControl::kDefaultFrames},
+    {"JustTheTag", MotionEntry(45, 4), MotionControl::kDefaultFrames},
+    {"CountCut", MotionEntry(45, 7), MotionControl::kDefaultFrames},
+    {"EightBytes", MotionEntry(2, 8), 2},
+};
+INSTANTIATE_TEST_SUITE_P(Entries, MotionEntryTest, ::testing::ValuesIn(kEntries),
+                         test_names::By<EntryCase>([](const EntryCase& c) { return std::string(c.name); }));
+
+TEST_F(MotionLibraryTest, MissingEntryAndNoLibraryFindNothing) {
+    MotionLibrary library;
+    library.AddEntry(0x51, nullptr, 16);
+    const uint8_t byte = 1;
+    library.AddEntry(0x52, &byte, 0);
+    EXPECT_EQ(FramesOf(&library, 0x51), -1);
+    EXPECT_EQ(FramesOf(&library, 0x52), -1);
+    EXPECT_EQ(FramesOf(nullptr, 0x51), -1);
+    MotionRef held(new MotionData(1, 1));
+    EXPECT_FALSE(MotionLibrary::Find(&library, &held, 0x51));
+    EXPECT_FALSE(held);  // emptied
+}
+
+TEST_F(MotionLibraryTest, PackInHostFormatGivesOneMotionPerEntry) {
+    const std::vector<uint8_t> pack = PackWriter::Build({{0x10, MotionEntry(12)}, {0x20, MotionEntry(0)}});
+    MotionLibrary library;
+    library.LoadPack(pack.data(), uint32_t(pack.size()), 0, -1);
+    EXPECT_EQ(FramesOf(&library, 0x10), 12);
+    EXPECT_EQ(FramesOf(&library, 0x20), MotionControl::kDefaultFrames);
+    EXPECT_EQ(FramesOf(&library, 0x30), -1);
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+}
+
+TEST_F(MotionLibraryTest, PlaceholderPackHoldsEveryMotionOnce) {
+    const std::vector<uint8_t> pack = {'M', 'P', 'A', 'K', 0, 0, 0, 0};
+    MotionLibrary library;
+    library.LoadPack(pack.data(), uint32_t(pack.size()), 0, -1);
+    MotionRef a, b;
+    ASSERT_TRUE(MotionLibrary::Find(&library, &a, 0x1234));
+    ASSERT_TRUE(MotionLibrary::Find(&library, &b, 0x1234));
+    EXPECT_EQ(a, b);  // one motion data per key
+    EXPECT_EQ(a->GetKey(), 0x1234u);
+    EXPECT_EQ(a->GetFrameCount(), MotionControl::kDefaultFrames);
+    MotionControl::SetDefaultLength(7);
+    EXPECT_EQ(FramesOf(&library, 0x9999), 7);
+}
+
+TEST_F(MotionLibraryTest, LengthsGivenForOneLibraryOrForEvery) {
+    MotionLibrary one, other;
+    MotionControl::SetLength(&one, 0x10, 25);
+    MotionControl::SetLength(nullptr, 0x20, 40);
+    MotionControl::SetLength(nullptr, 0x10, 99);
+    EXPECT_EQ(FramesOf(&one, 0x10), 25);  // the library's own comes first
+    EXPECT_EQ(FramesOf(&other, 0x10), 99);
+    EXPECT_EQ(FramesOf(&other, 0x20), 40);
+    MotionControl::SetLength(&one, 0x10, 26);  // replaced for later finds
+    EXPECT_EQ(FramesOf(&one, 0x10), 26);
+
+    MotionControl::SetDefaultLength(3);
+    StandIn::Reset();  // forgets the lengths given for every library, and the default
+    MotionLibrary fresh;
+    EXPECT_EQ(FramesOf(&fresh, 0x20), -1);
+    const std::vector<uint8_t> entry = MotionEntry(0);
+    fresh.AddEntry(0x30, entry.data(), uint32_t(entry.size()));
+    EXPECT_EQ(FramesOf(&fresh, 0x30), MotionControl::kDefaultFrames);
+    EXPECT_EQ(FramesOf(&one, 0x10), 26);  // a library's own motions are its own
+}
+
+TEST_F(MotionLibraryTest, ClearForgetsMotionsButHeldDataStays) {
+    const std::vector<uint8_t> placeholder = {'M', 'C', 'O', 'M'};
+    const std::vector<uint8_t> entry = MotionEntry(8);
+    MotionLibrary library;
+    library.LoadPack(placeholder.data(), uint32_t(placeholder.size()), 0, -1);
+    library.AddEntry(0x10, entry.data(), uint32_t(entry.size()));
+    MotionRef held;
+    ASSERT_TRUE(MotionLibrary::Find(&library, &held, 0x10));
+    library.Clear();
+    EXPECT_EQ(HostTrace::Count("MotionLibrary::Clear"), 1u);
+    EXPECT_TRUE(MotionControl::PackTags(&library).empty());
+    EXPECT_TRUE(MotionControl::EntryKeys(&library).empty());
+    EXPECT_EQ(FramesOf(&library, 0x10), -1);
+    EXPECT_EQ(FramesOf(&library, 0x77), -1);  // the placeholder is gone too
+    EXPECT_EQ(held->GetFrameCount(), 8);
+}
+
+TEST_F(MotionLibraryTest, FindIsRecordedWithTheLengthFound) {
+    MotionLibrary library;
+    MotionControl::SetLength(&library, 0x10, 12);
+    MotionRef m;
+    MotionLibrary::Find(&library, &m, 0x10);
+    MotionLibrary::Find(&library, &m, 0x11);
+    ASSERT_EQ(HostTrace::Count("MotionLibrary::Find"), 2u);
+    const TraceRecord* last = HostTrace::Last("MotionLibrary::Find");
+    EXPECT_EQ(last->args[1].AsInt(), 0x11);
+    EXPECT_EQ(last->args[2].AsInt(), -1);
+    EXPECT_EQ(HostTrace::Calls()[HostTrace::Calls().size() - 2].args[2].AsInt(), 12);
+}
+
+}  // namespace
