@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionBoss.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -15,7 +14,4 @@ const ActionLabel kLabels[] = {{71, "BOSS_APPEAL"},   {72, "BOSS_PRE"},      {74
                                {93, "DRASK_KATANA_2"}};
 }  // namespace
 
-const char* ActionBoss::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionBoss::GetName() { return LabelOf(kLabels, ""); }

@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionCatch.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -14,7 +13,4 @@ const ActionLabel kLabels[] = {{17, "CATCH_P_1"},   {18, "CATCH_P_2"},   {19, "C
                                {21, "CATCH_K_W_1"}, {22, "CATCH_K_W_2"}, {68, "WPN_CATCH_1"}, {69, "WPN_CATCH_2"}};
 }  // namespace
 
-const char* ActionCatch::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionCatch::GetName() { return LabelOf(kLabels, ""); }

@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionDogeza.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -14,10 +13,7 @@ const ActionLabel kLabels[] = {{85, "DOGEZA_1"}, {86, "DOGEZA_2"}};
 // sequence has nothing to play.
 void ActionDogeza::Update(float step) { (void)step; }
 
-const char* ActionDogeza::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionDogeza::GetName() { return LabelOf(kLabels, ""); }
 
 void ActionDogeza::StartSequence() {}
 bool ActionDogeza::IsSequenceDone() { return true; }

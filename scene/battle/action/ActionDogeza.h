@@ -1,19 +1,14 @@
 // The kneel-and-beg scene at the end of an ad hoc mode 2 match: the winner
 // (85) and each defeated fighter (86).
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionDogeza : public BattleActionBase {
+class ActionDogeza : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
 
     // The scene as the flow runs it.
     static void StartSequence();
     static bool IsSequenceDone();
-
-    Fighter* fighter = nullptr;
 };

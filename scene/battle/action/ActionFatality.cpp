@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionFatality.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -14,10 +13,7 @@ const ActionLabel kLabels[] = {{83, "FATALITY_1"}, {84, "FATALITY_2"}};
 // offered.
 void ActionFatality::Update(float step) { (void)step; }
 
-const char* ActionFatality::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionFatality::GetName() { return LabelOf(kLabels, ""); }
 
 bool ActionFatality::IsAvailable() { return false; }
 void ActionFatality::Prepare() {}

@@ -1,13 +1,10 @@
 // The finishing move offered after a won fight: the winner (83) and the
 // loser (84).
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionFatality : public BattleActionBase {
+class ActionFatality : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
 
@@ -18,6 +15,4 @@ public:
     static void OpenChoice();
     // 0 while the choice runs, else its result.
     static int GetResult();
-
-    Fighter* fighter = nullptr;
 };

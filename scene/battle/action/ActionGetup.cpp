@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionGetup.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -13,7 +12,4 @@ namespace {
 const ActionLabel kLabels[] = {{38, "GETUP_DOWN"}, {39, "GETUP_KNEEL"}, {40, "GETUP_ATK"}};
 }  // namespace
 
-const char* ActionGetup::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionGetup::GetName() { return LabelOf(kLabels, ""); }

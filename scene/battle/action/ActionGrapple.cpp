@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionGrapple.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -13,7 +12,4 @@ namespace {
 const ActionLabel kLabels[] = {{6, "GRAPPLE"}, {7, "GRAPPLE_DASH"}};
 }  // namespace
 
-const char* ActionGrapple::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionGrapple::GetName() { return LabelOf(kLabels, ""); }

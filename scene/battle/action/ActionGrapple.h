@@ -1,14 +1,9 @@
 // The grab and the dash grab.
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionGrapple : public BattleActionBase {
+class ActionGrapple : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
-
-    Fighter* fighter = nullptr;
 };

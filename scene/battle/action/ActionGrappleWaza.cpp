@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionGrappleWaza.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -15,7 +14,4 @@ const ActionLabel kLabels[] = {{41, "GRAPPLE_L_1"}, {42, "GRAPPLE_L_2"}, {43, "G
                                {49, "WALL_ATK_1"},  {50, "WALL_ATK_2"}};
 }  // namespace
 
-const char* ActionGrappleWaza::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionGrappleWaza::GetName() { return LabelOf(kLabels, ""); }

@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionGuard.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -13,7 +12,4 @@ namespace {
 const ActionLabel kLabels[] = {{3, "GUARD"}, {4, "GUARD HIT"}, {5, "ATEMI"}};
 }  // namespace
 
-const char* ActionGuard::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionGuard::GetName() { return LabelOf(kLabels, ""); }

@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionHeat.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -14,7 +13,4 @@ const ActionLabel kLabels[] = {
     {51, "HEAT_ACT_1"}, {52, "HEAT_ACT_2"}, {53, "TWOPLATOON_1"}, {54, "TWOPLATOON_2"}, {55, "TWOPLATOON_3"}};
 }  // namespace
 
-const char* ActionHeat::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionHeat::GetName() { return LabelOf(kLabels, ""); }

@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionIntro.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -13,7 +12,4 @@ namespace {
 const ActionLabel kLabels[] = {{56, "INTRO_1"}, {57, "INTRO_2"}};
 }  // namespace
 
-const char* ActionIntro::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionIntro::GetName() { return LabelOf(kLabels, ""); }

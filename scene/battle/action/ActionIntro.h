@@ -1,14 +1,9 @@
 // The fighter's part of the battle intro.
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionIntro : public BattleActionBase {
+class ActionIntro : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
-
-    Fighter* fighter = nullptr;
 };

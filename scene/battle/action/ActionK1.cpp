@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionK1.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -16,7 +15,4 @@ const ActionLabel kLabels[] = {{8, "K1_WEAK"},      {9, "K1_CHARGE"},     {10, "
                                {66, "WPN_K1_DASH"}, {73, "BOSS_COMB"},    {75, "BOSS_ZENTEN"},   {78, "BOSS_EXT_ATK"}};
 }  // namespace
 
-const char* ActionK1::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionK1::GetName() { return LabelOf(kLabels, ""); }

@@ -1,14 +1,9 @@
 // The strikes: combos, charge, down, dash, get-up, step and vanish strikes, weapon and boss strikes.
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionK1 : public BattleActionBase {
+class ActionK1 : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
-
-    Fighter* fighter = nullptr;
 };

@@ -1,14 +1,9 @@
 // Kneeling after a blow.
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionKneel : public BattleActionBase {
+class ActionKneel : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
-
-    Fighter* fighter = nullptr;
 };

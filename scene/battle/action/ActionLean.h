@@ -1,14 +1,9 @@
 // Leaning against a wall.
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionLean : public BattleActionBase {
+class ActionLean : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
-
-    Fighter* fighter = nullptr;
 };

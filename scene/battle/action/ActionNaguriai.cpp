@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionNaguriai.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -13,7 +12,4 @@ namespace {
 const ActionLabel kLabels[] = {{89, "NAGURIAI_1"}, {90, "NAGURIAI_2"}};
 }  // namespace
 
-const char* ActionNaguriai::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionNaguriai::GetName() { return LabelOf(kLabels, ""); }

@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionOuch.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -16,7 +15,4 @@ const ActionLabel kLabels[] = {
     {31, "OUCH_DOWN_K1"}, {32, "OUCH_VANISH"},    {88, "PINION_OUCH"},     {91, "BOSS_ATK_OUCH"}};
 }  // namespace
 
-const char* ActionOuch::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "Normal");
-}
+const char* ActionOuch::GetName() { return LabelOf(kLabels, "Normal"); }

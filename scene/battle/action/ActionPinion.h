@@ -1,14 +1,9 @@
 // Being held from behind by a bystander.
 #pragma once
-#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/action/FighterActionBase.h"
 
-class Fighter;
-
-class ActionPinion : public BattleActionBase {
+class ActionPinion : public FighterActionBase {
 public:
-    void Bind(Fighter* f) { fighter = f; }
     void Update(float step) override;
     const char* GetName() override;
-
-    Fighter* fighter = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "scene/battle/action/ActionReEntry.h"
 
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -13,7 +12,4 @@ namespace {
 const ActionLabel kLabels[] = {{81, "RE_ENTRY_OUT"}, {82, "RE_ENTRY_IN"}};
 }  // namespace
 
-const char* ActionReEntry::GetName() {
-    return FindActionLabel(kLabels, int(sizeof(kLabels) / sizeof(kLabels[0])), fighter ? fighter->GetActionId() : 0,
-                           "");
-}
+const char* ActionReEntry::GetName() { return LabelOf(kLabels, ""); }

@@ -1,0 +1,10 @@
+#include "scene/battle/action/FighterActionBase.h"
+
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+const char* FighterActionBase::LabelOf(const ActionLabel* table, int count, const char* other) const {
+    return FindActionLabel(table, count, fighter ? fighter->GetActionId() : 0, other);
+}

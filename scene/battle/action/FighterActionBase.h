@@ -1,0 +1,21 @@
+// The base of the fighter's actions: the action base with its fighter and
+// the lookup of a label by the fighter's current action id.
+#pragma once
+#include "scene/battle/action/BattleActionBase.h"
+
+class Fighter;
+
+class FighterActionBase : public BattleActionBase {
+public:
+    void Bind(Fighter* f) { fighter = f; }
+
+    Fighter* fighter = nullptr;
+
+protected:
+    // The label of the fighter's current action id in `table`, or `other`.
+    template <int N>
+    const char* LabelOf(const ActionLabel (&table)[N], const char* other) const {
+        return LabelOf(table, N, other);
+    }
+    const char* LabelOf(const ActionLabel* table, int count, const char* other) const;
+};
