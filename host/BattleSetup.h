@@ -66,10 +66,16 @@ constexpr int kRecordCount = 32;
 constexpr size_t kContinue = 10686;   // byte: a lost battle offers the continue screen
 constexpr size_t kByte10687 = 10687;  // byte: records fill the slots from slot 0
 constexpr size_t kByte10688 = 10688;  // byte
+// --- saved edit characters: ten records of 68 part pairs (two 16-bit values) ---
+constexpr size_t kEditCharacters = 10752;
+constexpr size_t kEditCharacterSize = 272;
+constexpr int kEditCharacterCount = 10;
 
 // Offset of fighter record `index`; the index must be 0..kRecordCount-1.
 inline size_t RecordOffset(int index) { return kRecords + size_t(index) * kRecordSize; }
 inline bool IsRecordIndex(int index) { return index >= 0 && index < kRecordCount; }
+// Offset of saved edit character `number`; the number must be 0..kEditCharacterCount-1.
+inline size_t EditCharacterOffset(int number) { return kEditCharacters + size_t(number) * kEditCharacterSize; }
 
 // The battle sub-record: hostcore notes the battle that runs (the battle
 // scene calls these when it starts and ends).

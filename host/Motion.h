@@ -1,11 +1,14 @@
 // hostcore's motions: the motion library a scene fills with motion packs and
 // single motion entries by key, the motion data it hands out by key, and the
-// figures (models still loading).
+// animated figures of characters.
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <map>
 #include <vector>
+
+#include "host/Matrix.h"
+#include "host/ObjectManager.h"
 
 // One motion of a library. Its length is counted in motion frames.
 class MotionData {
@@ -56,9 +59,54 @@ private:
     bool holdsAny_ = false;
 };
 
-// A model still loading (fighter figures).
-class Figure {
+// An animated figure the object manager builds (ObjectManager::
+// CreateCharacter / CreateFigure): a skeleton of named nodes posed in model
+// space, placed in the world by its position, rotation and scale. It may
+// still be loading after it is made (IsDone).
+class Figure : public SceneObject {
 public:
+    static constexpr int kNodeCount = 20;
+
+    Figure();
     bool IsDone();
+    // The figure's own update entry (advances its loading and animation).
     void Update();
+    // The figure's draw entry.
+    void Draw() override;
+
+    // The model-space matrix of the node named by `nodeKey` (HashName of its
+    // name) into `out`: its own placement in the skeleton, then the matrix a
+    // scene set for it. False (out untouched) when the figure has no such node.
+    bool GetNodeMatrix(uint32_t nodeKey, Matrix4* out);
+    // The matrix applied to the node before its placement; ignored for a
+    // node the figure does not have.
+    void SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix);
+    void SetFrame(int layer, float frame);
+    void SetBlendWeight(float weight);
+    void SetRotation(const Vector3* radians);
+    void SetScale(const Vector3* scale);
+    void SetPosition(const Vector3* position);
+    // How much larger than the standard model the figure was built.
+    float GetBodyScale();
+
+private:
+    friend class ObjectManager;
+    friend struct FigureAccess;
+    // Takes a copy of the description and hands its data blocks to the
+    // description's callback; an edit figure takes its size from the block.
+    void Build(const FigureDescription* description, bool edit);
+    struct Node {
+        uint32_t key;
+        Matrix4 placement;
+        Matrix4 local;
+    };
+    Node nodes_[kNodeCount];
+    Vector3 position_;
+    Vector3 rotation_;
+    Vector3 scale_;
+    float frame_;
+    float blendWeight_;
+    float bodyScale_;
+    int draws_;
+    FigureDescription description_;
 };

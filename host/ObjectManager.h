@@ -1,6 +1,7 @@
 // hostcore's object manager and the scene objects it makes: the stage
-// background, the shadow caster and self-contained render objects. Objects
-// belong to hostcore; a scene gives each back with Release.
+// background, the shadow caster, self-contained render objects and the
+// animated figures of characters (host/Motion.h). Objects belong to hostcore;
+// a scene gives each back with Release.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +46,48 @@ public:
     int Test(int value);
 };
 
+class Figure;
+class MotionLibrary;
+
+// Called once for each data block of a new figure, with the slot pointer of
+// the description: block 0..6 follows the motion sets; each block holds
+// kFigureBlockWords little-endian 32-bit keys of the set's motions.
+typedef void (*FigureDataCallback)(const int32_t* slot, int block, const void* data);
+constexpr int kFigureBlockWords = 80;
+
+// What a character or edit figure is built from: the model and texture names
+// of a character, the edit block of an edit figure, the seven motion-set
+// names and where the figure's motions go.
+struct FigureDescription {
+    static constexpr int kMotionSets = 7;
+    static constexpr int kNameSize = 32;
+    static constexpr int kEditPairs = 68;
+
+    char model[kNameSize];
+    char texture[kNameSize];
+    char motionSets[kMotionSets][kNameSize];
+    MotionLibrary* library;  // takes the figure's motions; may be null
+    void* workArea;          // the slot's graphics work area
+    uint32_t workAreaSize;
+    FigureDataCallback callback;  // may be null
+    const int32_t* slot;
+    // Edit figures: 68 part pairs, the edit kind and the edit index.
+    uint16_t editParts[kEditPairs][2];
+    int32_t editKind;
+    int32_t editIndex;
+};
+
+namespace EditFigure {
+// An empty edit block (every part pair 0xFFFF) of `kind`.
+void InitParts(FigureDescription* description, int kind);
+}  // namespace EditFigure
+
 class ObjectManager {
 public:
+    // A character's figure from its model and texture names.
+    Figure* CreateCharacter(const FigureDescription* description);
+    // An edit figure assembled from the description's edit block.
+    Figure* CreateFigure(const FigureDescription* description);
     ShadowCaster* CreateShadowCaster(const void* shadowA, const void* shadowB);
     // The stage background from its model and textures, built in the
     // graphics block the battle reserved for it.

@@ -1,12 +1,15 @@
 #include "host/Motion.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "host/Bytes.h"
+#include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/FigureControl.h"
 #include "hostcore/control/MotionControl.h"
 
 namespace {
@@ -110,8 +113,128 @@ bool MotionLibrary::Find(MotionLibrary* library, MotionRef* out, uint32_t key) {
     return bool(*out);
 }
 
-bool Figure::IsDone() { return HOST_RETURN(true); }
-void Figure::Update() { HOST_CALL(); }
+namespace {
+// The stand-in's figure skeleton: 20 named nodes at their place in model
+// space (the figure stands at the origin facing +z, 17 units tall) and the
+// yaw of each node in degrees.
+struct SkeletonNode {
+    const char* name;
+    float x, y, z;
+    float yaw;
+};
+const SkeletonNode kSkeleton[Figure::kNodeCount] = {
+    {"n_center", 0.0f, 9.0f, 0.0f, 0.0f},      {"n_spine", 0.0f, 11.0f, 0.0f, 0.0f},
+    {"n_neck", 0.0f, 15.0f, 0.0f, 0.0f},       {"n_head", 0.0f, 16.5f, 0.3f, 0.0f},
+    {"n_waist", 0.0f, 9.5f, 0.0f, 0.0f},       {"n_chest", 0.0f, 13.0f, 0.5f, 0.0f},
+    {"n_shoulder_l", 2.0f, 14.5f, 0.0f, 0.0f}, {"n_elbow_l", 2.5f, 12.0f, 0.0f, 0.0f},
+    {"n_hand_l", 2.5f, 9.5f, 1.0f, 0.0f},      {"n_thigh_l", 1.0f, 8.5f, 0.0f, 0.0f},
+    {"n_knee_l", 1.0f, 4.5f, 0.3f, 0.0f},      {"n_ankle_l", 1.0f, 0.8f, 0.0f, 10.0f},
+    {"n_toe_l", 1.2f, 0.0f, 1.5f, 10.0f},      {"n_thigh_r", -1.0f, 8.5f, 0.0f, 0.0f},
+    {"n_knee_r", -1.0f, 4.5f, 0.3f, 0.0f},     {"n_ankle_r", -1.0f, 0.8f, 0.0f, -10.0f},
+    {"n_toe_r", -1.2f, 0.0f, 1.5f, -10.0f},    {"n_shoulder_r", -2.0f, 14.5f, 0.0f, 0.0f},
+    {"n_elbow_r", -2.5f, 12.0f, 0.0f, 0.0f},   {"n_hand_r", -2.5f, 9.5f, 1.0f, 0.0f},
+};
+}  // namespace
+
+struct FigureAccess {
+    static const FigureDescription& Description(const Figure* f) { return f->description_; }
+    static Vector3 Position(const Figure* f) { return f->position_; }
+    static Vector3 Rotation(const Figure* f) { return f->rotation_; }
+    static Vector3 Scale(const Figure* f) { return f->scale_; }
+    static float Frame(const Figure* f) { return f->frame_; }
+    static float BlendWeight(const Figure* f) { return f->blendWeight_; }
+    static int Draws(const Figure* f) { return f->draws_; }
+    static int NodeOf(const Figure* f, uint32_t key) {
+        for (int i = 0; i < Figure::kNodeCount; ++i)
+            if (f->nodes_[i].key == key) return i;
+        return -1;
+    }
+};
+
+Figure::Figure()
+    : position_{0, 0, 0},
+      rotation_{0, 0, 0},
+      scale_{1, 1, 1},
+      frame_(0),
+      blendWeight_(0),
+      bodyScale_(1),
+      draws_(0),
+      description_{} {
+    for (int i = 0; i < kNodeCount; ++i) {
+        const SkeletonNode& n = kSkeleton[i];
+        const Vector3 at{n.x, n.y, n.z};
+        nodes_[i].key = HashName(n.name);
+        Matrix::SetYawTranslation(&nodes_[i].placement, n.yaw * 3.14159265f / 180.0f, &at);
+        Matrix::SetIdentity(&nodes_[i].local);
+    }
+}
+
+// The stand-in's edit block keeps the figure's size in the second value of
+// its first part pair, in percent (50..200; anything else is standard size).
+void Figure::Build(const FigureDescription* description, bool edit) {
+    description_ = *description;
+    FigureDescription& d = description_;
+    d.model[FigureDescription::kNameSize - 1] = d.texture[FigureDescription::kNameSize - 1] = '\0';
+    for (auto& name : d.motionSets) name[FigureDescription::kNameSize - 1] = '\0';
+    if (edit) {
+        const int percent = d.editParts[0][1];
+        bodyScale_ = percent >= 50 && percent <= 200 ? float(percent) / 100.0f : 1.0f;
+    }
+    // The motions of every set are found in the library from now on.
+    static const uint8_t kFigureMotions[4] = {'F', 'I', 'G', 'R'};
+    if (d.library) d.library->LoadPack(kFigureMotions, sizeof kFigureMotions, 0, -1);
+    if (!d.callback) return;
+    // Block i: the keys of set i's motions, "<set>_00", "<set>_01", ...
+    uint8_t block[kFigureBlockWords * 4];
+    for (int i = 0; i < FigureDescription::kMotionSets; ++i) {
+        const uint32_t set = HashName(d.motionSets[i]);
+        for (int w = 0; w < kFigureBlockWords; ++w) {
+            char suffix[8];
+            std::snprintf(suffix, sizeof suffix, "_%02d", w);
+            WriteU32LE(block + 4 * w, NameHashAppend(set, suffix));
+        }
+        d.callback(d.slot, i, block);
+    }
+}
+
+bool Figure::IsDone() { return HOST_RETURN(true, static_cast<const void*>(this)); }
+void Figure::Update() { HOST_CALL(static_cast<const void*>(this)); }
+void Figure::Draw() {
+    ++draws_;
+    HOST_CALL(static_cast<const void*>(this), position_.x, position_.y, position_.z, rotation_.y, frame_);
+}
+
+bool Figure::GetNodeMatrix(uint32_t nodeKey, Matrix4* out) {
+    const int i = FigureAccess::NodeOf(this, nodeKey);
+    if (i >= 0) Matrix::Multiply(out, &nodes_[i].local, &nodes_[i].placement);
+    return i >= 0;
+}
+void Figure::SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix) {
+    const int i = FigureAccess::NodeOf(this, nodeKey);
+    HOST_CALL(static_cast<const void*>(this), nodeKey, i >= 0);
+    if (i >= 0) nodes_[i].local = *matrix;
+}
+void Figure::SetFrame(int layer, float frame) {
+    HOST_CALL(static_cast<const void*>(this), layer, frame);
+    if (layer == 0) frame_ = frame;
+}
+void Figure::SetBlendWeight(float weight) {
+    HOST_CALL(static_cast<const void*>(this), weight);
+    blendWeight_ = weight;
+}
+void Figure::SetRotation(const Vector3* radians) {
+    HOST_CALL(static_cast<const void*>(this), radians->x, radians->y, radians->z);
+    rotation_ = *radians;
+}
+void Figure::SetScale(const Vector3* scale) {
+    HOST_CALL(static_cast<const void*>(this), scale->x, scale->y, scale->z);
+    scale_ = *scale;
+}
+void Figure::SetPosition(const Vector3* position) {
+    HOST_CALL(static_cast<const void*>(this), position->x, position->y, position->z);
+    position_ = *position;
+}
+float Figure::GetBodyScale() { return HOST_RETURN(bodyScale_, static_cast<const void*>(this)); }
 
 namespace MotionControl {
 const std::vector<uint32_t>& PackTags(const MotionLibrary* library) { return MotionAccess::PackTags(library); }
@@ -124,3 +247,13 @@ void SetLength(MotionLibrary* library, uint32_t key, int frames) {
 }
 void SetDefaultLength(int frames) { Lengths().defaultFrames = frames; }
 }  // namespace MotionControl
+
+namespace FigureControl {
+const FigureDescription& Description(const Figure* figure) { return FigureAccess::Description(figure); }
+Vector3 Position(const Figure* figure) { return FigureAccess::Position(figure); }
+Vector3 Rotation(const Figure* figure) { return FigureAccess::Rotation(figure); }
+Vector3 Scale(const Figure* figure) { return FigureAccess::Scale(figure); }
+float Frame(const Figure* figure) { return FigureAccess::Frame(figure); }
+float BlendWeight(const Figure* figure) { return FigureAccess::BlendWeight(figure); }
+int Draws(const Figure* figure) { return FigureAccess::Draws(figure); }
+}  // namespace FigureControl

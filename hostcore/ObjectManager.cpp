@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/Console.h"
+#include "host/Motion.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/GraphicsControl.h"
@@ -79,6 +80,29 @@ RenderObject* ObjectManager::CreateRenderObject(const void* model, uintptr_t gra
     HOST_CALL(model, GraphicsControl::TraceAddress(graphicsAddress), screenObject, static_cast<const void*>(object));
     return object;
 }
+namespace EditFigure {
+void InitParts(FigureDescription* description, int kind) {
+    HOST_CALL(kind);
+    for (auto& pair : description->editParts) pair[0] = pair[1] = 0xFFFF;
+    description->editKind = kind;
+    description->editIndex = -1;
+}
+}  // namespace EditFigure
+
+Figure* ObjectManager::CreateCharacter(const FigureDescription* description) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(description->model, description->texture, description->motionSets[0], description->workArea,
+              description->workAreaSize, static_cast<const void*>(figure));
+    figure->Build(description, false);
+    return figure;
+}
+Figure* ObjectManager::CreateFigure(const FigureDescription* description) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(description->editKind, description->editIndex, description->motionSets[0], description->workArea,
+              description->workAreaSize, static_cast<const void*>(figure));
+    figure->Build(description, true);
+    return figure;
+}
 void ObjectManager::Release(SceneObject* object) {
     HOST_CALL(static_cast<const void*>(object));
     if (!object) return;
@@ -94,4 +118,10 @@ ObjectManager* GetObjectManager() {
 
 namespace ObjectManagerControl {
 size_t LiveObjects() { return Live().size(); }
+std::vector<Figure*> LiveFigures() {
+    std::vector<Figure*> figures;
+    for (SceneObject* object : Live())
+        if (Figure* f = dynamic_cast<Figure*>(object)) figures.push_back(f);
+    return figures;
+}
 }  // namespace ObjectManagerControl

@@ -1,6 +1,7 @@
 // The object manager seen from tests: the objects a scene has not given back.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "host/ObjectManager.h"
 
@@ -8,4 +9,6 @@ namespace ObjectManagerControl {
 // Objects made and not yet released (an unloaded overlay's leftovers are
 // released with it).
 size_t LiveObjects();
+// The figures among them, oldest first.
+std::vector<Figure*> LiveFigures();
 }  // namespace ObjectManagerControl

@@ -11,6 +11,7 @@
 
 #include "host/Adhoc.h"
 #include "host/BattleSupport.h"
+#include "host/Bytes.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/FrameClock.h"
@@ -24,6 +25,7 @@
 #include "host/SceneManager.h"
 #include "host/ScreenEffect.h"
 #include "host/Sound.h"
+#include "host/StyleTable.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -37,6 +39,7 @@
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
 
 namespace {
@@ -188,6 +191,12 @@ const ResetCase kResetCases[] = {
          return SoundControl::PlayedCues().empty() && !SoundControl::IsPaused() && !SoundControl::IsStreamPlaying() &&
                 SoundControl::StreamVolume() == 128 && SoundControl::LoadedBanks().empty();
      }},
+    {"StyleTable",
+     [] {
+         const uint16_t ids[7] = {9, 9, 9, 9, 9, 9, 9};
+         StyleTableControl::SetIds(0, 1, ids);
+     },
+     [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
 };
 
 // Modules whose reset their owners' tests prove.

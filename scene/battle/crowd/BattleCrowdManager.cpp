@@ -4,6 +4,7 @@
 
 #include "host/CrowdModels.h"
 #include "host/Lighting.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -131,4 +132,8 @@ void BattleCrowdManager::SetFrozen(bool frozen) {
         else
             b.flags &= ~kFrozen;
     }
+}
+
+void BattleCrowdManager::ReactToHit(int strength, float hitValue) {
+    if (IsActive()) HostTrace::Event("BattleCrowdManager::ReactToHit", strength, hitValue);
 }

@@ -45,6 +45,9 @@ public:
 
     void SetVisible(bool visible);
     void SetFrozen(bool frozen);
+    // Least form: the bystanders have no excitement or cheer cues yet, so an
+    // active crowd only records the reaction ("BattleCrowdManager::ReactToHit").
+    void ReactToHit(int strength, float hitValue);
 
     bool IsActive() const { return active_ != 0; }
     uint32_t RandomState() const { return random_; }

@@ -10,6 +10,7 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
@@ -87,8 +88,8 @@ Fighter* BattleFighterManager::PlayerFighterGet() {
 // Not yet stepped here, as their parts are not built: opponent values,
 // stamina and heat upkeep, the pad records' filling, the ad hoc peers'
 // departure, the AI step, the pad frame work, lock-on, heat display, the
-// hit-chain counter, the stage's fighter step and contacts, the push-out,
-// the damage display, the motion events and advance and the model update.
+// hit-chain counter, the stage's fighter step and contacts, the push-out
+// and the damage display.
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
     if (!m || !fighters) return;
@@ -142,8 +143,20 @@ void BattleFighterManager::Update(float frameStep) {
     if (Fighter* player = PlayerFighterGet())
         if (player->IsAlive() && player->damage) player->damage->UpdateDisplay();
 
-    for (int i = 0; i < kCount; ++i)
-        if (Fighter* f = AliveFighterGet(i)) f->flags &= ~uint32_t(kFighterPlaced);
+    // Every action has run: the motions fire their events and advance, and
+    // the models take the new pose.
+    for (int i = 0; i < kCount; ++i) {
+        Fighter* f = AliveFighterGet(i);
+        if (!f) continue;
+        if (FighterMotion* motion = f->motion) {
+            motion->soundEvents.Update();
+            motion->effectEvents.Update();
+            motion->signalEvents.Update();
+            motion->Advance();
+        }
+        f->UpdateModel();
+        f->flags &= ~uint32_t(kFighterPlaced);
+    }
 }
 
 // The action order alternates every frame: 0..3, then 3..0. A paired couple

@@ -8,3 +8,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 BattleSkills::BattleSkills() : table(GetSkillTable()) {}
 
 void BattleSkills::Reset() { table = GetSkillTable(); }
+
+// Least form: the fighters' owned skills are not read yet, so no window is extended.
+float BattleSkills::GetWindowExtension(const Fighter* fighter) const {
+    (void)fighter;
+    return 0.0f;
+}

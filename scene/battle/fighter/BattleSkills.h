@@ -1,6 +1,7 @@
 // The battle's view of hostcore's skill value table.
 #pragma once
 
+class Fighter;
 class SkillTable;
 
 class BattleSkills {
@@ -8,6 +9,8 @@ public:
     BattleSkills();
     // Rereads hostcore's table (start and retry).
     void Reset();
+    // Ticks added to the end of a motion's first evade window.
+    float GetWindowExtension(const Fighter* fighter) const;
 
     const SkillTable* table;
 };

@@ -24,6 +24,7 @@
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterLockOn.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
@@ -129,8 +130,7 @@ Fighter::Fighter()
       stageContact{},
       partnerAction(0),
       killCount(0),
-      flags(0),
-      motionHoldsShade(0) {}
+      flags(0) {}
 
 Fighter::~Fighter() { DestroyParts(); }
 
@@ -139,7 +139,7 @@ void Fighter::BuildParts() {
     MakePart(facing);
     MakePart(bodyScale);
     MakePart(nodeRadii);
-    // motion: built with the fighter's motions.
+    MakePart(motion);
     MakePart(pad);
     MakePart(commandInput);
     MakePart(recoveryTimer);
@@ -164,6 +164,7 @@ void Fighter::BuildParts() {
     LinkPart(facing, this);
     LinkPart(bodyScale, this);
     LinkPart(nodeRadii, this);
+    if (motion) motion->SetUp(this);
     LinkPart(pad, this);
     LinkPart(commandInput, this);
     LinkPart(recoveryTimer, this);
@@ -185,12 +186,13 @@ void Fighter::BuildParts() {
 }
 
 void Fighter::DestroyParts() {
-    model = nullptr;
-    extraHandle[0] = extraHandle[1] = nullptr;
+    ReleaseModel();
     DeletePart(body);
     DeletePart(facing);
     DeletePart(bodyScale);
     DeletePart(nodeRadii);
+    if (motion) motion->ClearLibrary();
+    DeletePart(motion);
     DeletePart(pad);
     DeletePart(commandInput);
     DeletePart(recoveryTimer);
@@ -245,7 +247,7 @@ void Fighter::SetUp(int startSlot, int fighterCode, int record, bool keepModel) 
     if (facing) facing->SetUp(this);
     if (bodyScale && !keepModel) bodyScale->SetUp(this);
     if (nodeRadii) nodeRadii->SetUp(this);
-    // motion: set up with the motion player once it is built (skipped when keepModel).
+    if (motion && !keepModel) motion->SetUp(this);
     if (pad) pad->SetUp(this);
     if (commandInput) commandInput->SetUp(this);
     if (recoveryTimer) recoveryTimer->SetUp(this);
@@ -300,23 +302,17 @@ const FighterLinks* Fighter::AdhocLinks(int s, int arrangement) {
     return &kAdhocLinks[s][arrangement];
 }
 
-bool Fighter::TryActivate(bool resetAction) {
-    BattleManager* m = Manager();
-    if (m && m->modelLoad && m->modelLoad->IsBusy()) return false;
-    Activate(resetAction);
-    return true;
-}
-
 void Fighter::Activate(bool resetAction) {
     flags |= kFighterReady;
     shadeStrength = 0.0f;
     // The damage looks of the four regions go onto the model with the damage
-    // intake; the motion is paused with the motion player.
+    // intake.
     if (fade) fade->Set(1.0f);
     if (resetAction) {
         ResetAction(false);
         PlayIdleMotion();
     }
+    if (motion) motion->SetPaused(true);
 }
 
 void Fighter::ApplyBodyScale() {
@@ -381,20 +377,27 @@ void Fighter::FaceOpponent() {
     facing->motionAngles = facing->angles;
 }
 
-// The walk action's idle motion is played by the motion player (not built).
-void Fighter::PlayIdleMotion() {}
+// The walk action does not choose its stand yet (weapon, tired and
+// low-health stands): the idle motion is the style's own motion 0.
+void Fighter::PlayIdleMotion() {
+    if (motion) motion->Play(motion->GetKey(0), 0, false, nullptr);
+}
 
 void Fighter::ResetAction(bool ready) {
     if (action) action->ChangeAction(ready ? 82 : 0);
 }
 
-void Fighter::DrawModel() {}
-
 void Fighter::Step(float frameStep) {
     if (!(flags & kFighterInactive) && action) {
         action->Step(frameStep);
-        // The evade windows and the recovery frame (lying and kneeling bits)
-        // come from the motion player; without one no window is open.
+        if (motion) {
+            if (motion->InWindowA()) flags |= kFighterEvadeHigh;
+            if (motion->InWindowB()) flags |= kFighterEvadeLow;
+            if (motion->IsRecovered()) {
+                motion->ApplyKindFlags();
+                flags &= ~kFighterEvading;
+            }
+        }
     }
     flags |= kFighterStepped;
 }
@@ -434,7 +437,7 @@ bool Fighter::IsFacingPoint(const Vector3& point) const {
 }
 
 bool Fighter::SetShadeStrength(float value) {
-    if (motionHoldsShade) return true;
+    if (motion && motion->IsHolding()) return true;
     shadeStrength = value;
     return false;
 }

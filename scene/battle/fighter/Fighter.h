@@ -8,6 +8,7 @@
 #include "scene/battle/fighter/StageContactRequest.h"
 
 class Figure;
+struct FigureDescription;
 class BattleWeapon;
 class FighterBody;
 class FighterFacing;
@@ -114,6 +115,12 @@ public:
     void FaceOpponent();
     void PlayIdleMotion();
     void ResetAction(bool ready);
+
+    // The model: (re)built from a code and edit id (0 and -1: the start
+    // record's), posed each frame and drawn through its figure.
+    void ReloadModel(int fighterCode, int editIndex);
+    void FillStyleParts();
+    void UpdateModel();
     void DrawModel();
 
     // The fighter step of the fighter loop.
@@ -161,7 +168,7 @@ public:
     static int StartPointRow();
 
     // Members in their order.
-    Figure* model;         // built with the model (not yet): null
+    Figure* model;         // null while no model is built
     void* extraHandle[2];  // nothing in the battle fills it
     float shadeStrength;
     int32_t slot;  // 0..3, -1 empty
@@ -179,9 +186,6 @@ public:
     FighterFacing* facing;
     FighterBodyScale* bodyScale;
     FighterNodeRadii* nodeRadii;
-    // The motion player is built with the fighter's motions (not yet): null.
-    // Until then no motion holds the shade strength, opens an evade window
-    // or reaches a recovery frame; motionHoldsShade stands for its hold bit.
     FighterMotion* motion;
     FighterPad* pad;
     FighterCommandInput* commandInput;
@@ -208,10 +212,12 @@ public:
     int32_t partnerAction;
     int32_t killCount;
     uint32_t flags;
-    uint8_t motionHoldsShade;
 
 private:
     void SetUpLinks();
+    // Gives the figure back (and the extra handle); the pending load forgets it.
+    void ReleaseModel();
+    void DescribeMotionSets(FigureDescription* d);
     Fighter* SlotFighter(int slot) const;
 
     static uint8_t startPoints_[kStartPointBytes];

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/Motion.h"
+#include "host/NameHash.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
@@ -15,15 +17,32 @@ void NodeMatrix::SetIdentity() {
 }
 
 namespace {
-// The figure gives no node matrices yet (no model is built for a fighter):
-// every node counts as not found, so its point stands at the position.
+// The figure's nodes of the 20 body points, by name: the root, the upper
+// body (scaled by the node-1 scale), the chest point (5) and the two thighs
+// (9 and 13, scaled by the node-9/13 scale).
+const char* const kNodeNames[FighterBody::kPointCount] = {
+    "n_center",  "n_spine",   "n_neck",    "n_head",       "n_waist",   "n_chest",  "n_shoulder_l",
+    "n_elbow_l", "n_hand_l",  "n_thigh_l", "n_knee_l",     "n_ankle_l", "n_toe_l",  "n_thigh_r",
+    "n_knee_r",  "n_ankle_r", "n_toe_r",   "n_shoulder_r", "n_elbow_r", "n_hand_r",
+};
+
+// A node the fighter's figure lacks (or a fighter without a figure) is not
+// found: its point stands at the position.
 bool ReadNodeMatrix(const Fighter* f, int node, NodeMatrix* out) {
-    (void)f;
-    (void)node;
-    (void)out;
-    return false;
+    if (!f->model) return false;
+    Matrix4 m;
+    if (!f->model->GetNodeMatrix(FighterBody::NodeKey(node), &m)) return false;
+    for (int i = 0; i < 16; ++i) out->m[i] = m.m[i];
+    return true;
 }
 }  // namespace
+
+uint32_t FighterBody::NodeKey(int node) {
+    static uint32_t keys[kPointCount];  // hashed on first use
+    if (node < 0 || node >= kPointCount) return 0;
+    if (keys[node] == 0) keys[node] = HashName(kNodeNames[node]);
+    return keys[node];
+}
 
 void FighterBody::SetUp(Fighter* f) {
     fighter = f;

@@ -1,5 +1,6 @@
 // Where a fighter stands and where its 20 body points are in the world,
-// taken each frame from the animated model.
+// taken each frame from the animated model: its nodes' model-space matrices,
+// placed at the fighter's position and yaw.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +20,9 @@ public:
     static constexpr int kPointCount = 20;
     // The point facing tests and the pair alignment measure from.
     static constexpr int kChestPoint = 5;
+
+    // Key of the figure node of body point `node` (0 outside 0..19).
+    static uint32_t NodeKey(int node);
 
     void SetUp(Fighter* f);
     void Update();

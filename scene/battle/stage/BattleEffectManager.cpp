@@ -2,7 +2,9 @@
 
 #include "host/Effects.h"
 #include "host/Graphics.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -56,3 +58,18 @@ void BattleEffectManager::ClearAllFighterEffects() {}
 
 void BattleEffectManager::StartSharedEffect() { sharedEffect = 1; }
 void BattleEffectManager::StopSharedEffect() { sharedEffect = 0; }
+
+void BattleEffectManager::SpawnOneShot(int kind, const Vector3* position, const Vector3* rotation) {
+    const Vector3 at = position ? *position : Vector3{0, 0, 0};
+    const Vector3 turn = rotation ? *rotation : Vector3{0, 0, 0};
+    HostTrace::Event("BattleEffectManager::SpawnOneShot", kind, at.x, at.y, at.z, turn.x, turn.y, turn.z,
+                     rotation ? 1 : 0);
+}
+
+void BattleEffectManager::StartHitFlash(Fighter* fighter, int strength) {
+    HostTrace::Event("BattleEffectManager::StartHitFlash", fighter ? fighter->slot : -1, strength);
+}
+
+void BattleEffectManager::StartTrail(Fighter* fighter, int letter, int bodyPoint) {
+    HostTrace::Event("BattleEffectManager::StartTrail", fighter ? fighter->slot : -1, letter, bodyPoint);
+}

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Types.h"
+
+class Fighter;
+
 class BattleEffectManager {
 public:
     BattleEffectManager();
@@ -17,6 +21,11 @@ public:
     void StartSharedEffect();
     void StopSharedEffect();
     void StartStageEffect() {}
+    // Least form: the effect kinds' keys are not known yet, so these only
+    // record the request ("BattleEffectManager::..." events) and start no effect.
+    void SpawnOneShot(int kind, const Vector3* position, const Vector3* rotation);
+    void StartHitFlash(Fighter* fighter, int strength);
+    void StartTrail(Fighter* fighter, int letter, int bodyPoint);
 
     uint8_t loaded;
     uint8_t sharedEffect;

@@ -9,6 +9,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -178,6 +179,30 @@ int BattleSound::PlayCue(int index) {
     if (cue < 0) return 0;
     GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], cue, 0);
     return 1;
+}
+
+int BattleSound::PlayFighterCue(Fighter* fighter, int index) {
+    if (index == 10 && fighter && fighter->IsNotPlayer() && fighter->GetActionId() == 0) return 0;
+    return PlayCue(index);
+}
+
+int BattleSound::PlayVoice(Fighter* fighter, int n) {
+    if (!fighter || fighter->slot < 0 || fighter->slot >= 4 || n < 0 || n >= kCueCount - 70 || Silenced()) return 0;
+    const int cue = kCueTable[70 + n];
+    if (cue < 0) return 0;
+    const int slot = bankSlot[fighter->slot];
+    const uint32_t bank = slot >= 0 && slot < 4 ? voiceBankKey[slot] : 0;
+    SePlayer* se = GetSePlayer();
+    se->StopKey(bank, 0);
+    if (quiet[fighter->slot])
+        se->PlayCueVolume(bank, cue, 64);
+    else
+        se->PlayCue(bank, cue, 0);
+    return 1;
+}
+
+void BattleSound::WatchVoice(Fighter* fighter) {
+    if (fighter && fighter->slot >= 0 && fighter->slot < 4) watched[fighter->slot] = 1;
 }
 
 void BattleSound::PlayGameOverMusic() {

@@ -5,6 +5,8 @@
 
 #include "scene/common/EntryCopy.h"
 
+class Fighter;
+
 class BattleSound {
 public:
     static constexpr int kCueCount = 86;  // battle cues 0..69, voice cues 70..85
@@ -24,6 +26,14 @@ public:
     void LoadVoices();
     void StartMusic(bool wait);
     int PlayCue(int index);
+    // As PlayCue; cue 10 is also silent for a fighter other than the player
+    // while it walks (action 0).
+    int PlayFighterCue(Fighter* fighter, int index);
+    // Voice cue n (0..15) from the fighter's voice bank, after stopping what
+    // the bank plays; a quiet fighter speaks at volume 64.
+    int PlayVoice(Fighter* fighter, int n);
+    // The voice watch looks after the fighter's next line.
+    void WatchVoice(Fighter* fighter);
     int PlayAnnouncer(int cue);
     int PlayBossAnnouncer(int cue);
     bool IsAnnouncerPlaying();

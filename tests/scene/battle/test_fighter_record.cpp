@@ -8,6 +8,7 @@
 #include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -260,10 +261,10 @@ protected:
 
 TEST_F(FighterQueryTest, ShadeStrengthIsKeptWhileTheMotionHoldsIt) {
     EXPECT_FALSE(f_.SetShadeStrength(0.4f));
-    f_.motionHoldsShade = 1;
+    f_.motion->flags |= kMotionHold;
     EXPECT_TRUE(f_.SetShadeStrength(0.9f));
     EXPECT_FLOAT_EQ(f_.GetShadeStrength(), 0.4f);
-    f_.motionHoldsShade = 0;
+    f_.motion->flags &= ~uint32_t(kMotionHold);
     EXPECT_FALSE(f_.SetShadeStrength(0.9f));
     EXPECT_FLOAT_EQ(f_.GetShadeStrength(), 0.9f);
     f_.Activate(false);

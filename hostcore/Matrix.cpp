@@ -1,0 +1,41 @@
+#include "host/Matrix.h"
+
+#include <cmath>
+
+// Pure maths, like Vector3Set: not recorded.
+namespace Matrix {
+void SetIdentity(Matrix4* out) {
+    for (int i = 0; i < 16; ++i) out->m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+void SetScaling(Matrix4* out, const Vector3* s) {
+    SetIdentity(out);
+    out->m[0] = s->x;
+    out->m[5] = s->y;
+    out->m[10] = s->z;
+}
+
+// Headings run from +z toward +x: the z axis turns to (sin, 0, cos).
+void SetYawTranslation(Matrix4* out, float radians, const Vector3* at) {
+    SetIdentity(out);
+    const float c = std::cos(radians), s = std::sin(radians);
+    out->m[0] = c;
+    out->m[2] = -s;
+    out->m[8] = s;
+    out->m[10] = c;
+    out->m[12] = at->x;
+    out->m[13] = at->y;
+    out->m[14] = at->z;
+}
+
+void Multiply(Matrix4* out, const Matrix4* a, const Matrix4* b) {
+    Matrix4 r;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a->m[row * 4 + k] * b->m[k * 4 + col];
+            r.m[row * 4 + col] = sum;
+        }
+    *out = r;
+}
+}  // namespace Matrix

@@ -1,0 +1,15 @@
+// A figure seen from tests: what it was built from and how a scene posed it.
+#pragma once
+#include "host/Motion.h"
+
+namespace FigureControl {
+// The description the object manager built the figure from.
+const FigureDescription& Description(const Figure* figure);
+Vector3 Position(const Figure* figure);
+Vector3 Rotation(const Figure* figure);  // radians
+Vector3 Scale(const Figure* figure);
+float Frame(const Figure* figure);  // of layer 0
+float BlendWeight(const Figure* figure);
+// How many times its draw entry ran.
+int Draws(const Figure* figure);
+}  // namespace FigureControl

@@ -1,0 +1,115 @@
+#include "scene/battle/fighter/FighterMotion.h"
+
+#include <cstring>
+
+#include "host/Bytes.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+const int FighterMotion::kBlockFirst[kKeyBlocks] = {0, 20, 75, 130, 170, 247, 248};
+const int FighterMotion::kBlockWords[kKeyBlocks] = {20, 55, 55, 40, 77, 1, 1};
+
+FighterMotion::FighterMotion() : fighter(nullptr) { SetUp(nullptr); }
+
+FighterMotion::~FighterMotion() {}
+
+void FighterMotion::SetUp(Fighter* f) {
+    Clear();
+    fighter = f;
+    std::memset(keys, 0, sizeof(keys));
+    soundEvents.SetUp(f, &attack);
+    signalEvents.SetUp(f, &attack);
+    effectEvents.SetUp(f, &attack);
+}
+
+void FighterMotion::ClearLibrary() { library.Clear(); }
+
+void FighterMotion::SetKeyBlock(int block, const void* data) {
+    if (block < 0 || block >= kKeyBlocks || !data) return;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (int i = 0; i < kBlockWords[block]; ++i) keys[kBlockFirst[block] + i] = ReadU32LE(p + 4 * i);
+}
+
+uint32_t FighterMotion::GetKey(int index) const { return index >= 0 && index < kKeyCount ? keys[index] : 0; }
+
+bool FighterMotion::Change(uint32_t key, uint32_t newPlayFlags, bool common, Fighter* owner) {
+    MotionLibrary* from = &library;
+    BattleManager* m = BattleManager::Current();
+    if (common)
+        from = m ? m->motionLibrary : nullptr;
+    else if (owner && owner->motion)
+        from = &owner->motion->library;
+    BattleMotionBase::Play(key, newPlayFlags, from);
+    if (!IsNewMotion()) return false;
+
+    // Not yet: play-flag bit 1 restores nothing (the body keeps no previous
+    // position), the figure takes no motion reference (the model poses it by
+    // frame) and the push-out keeps no contact bytes to clear.
+    if ((playFlags & kPlayBodyYaw) && fighter && fighter->facing)
+        fighter->facing->angles.y = fighter->facing->motionAngles.y;
+    effectEvents.suppressed = 0;
+    effectEvents.noFollowUp = 0;
+    signalEvents.signal = 0;
+    return true;
+}
+
+bool FighterMotion::Play(uint32_t key, uint32_t newPlayFlags, bool common, Fighter* owner) {
+    motionKey = 0;
+    return Change(key, newPlayFlags, common, owner);
+}
+
+void FighterMotion::Advance() {
+    const uint32_t before = flags;
+    BattleMotionBase::Advance();
+    if (!(attack.flags & kAttackHoldsShade)) return;
+    if (flags & kMotionHoldMarked)
+        flags = (flags & ~uint32_t(kMotionHoldMarked)) | kMotionHold;
+    else if (before & kMotionFresh)
+        flags |= kMotionHoldMarked;
+}
+
+bool FighterMotion::ApplyKindFlags() {
+    if (!fighter) return false;
+    fighter->flags &= ~uint32_t(kFighterLying1 | kFighterLying2 | kFighterKneeling);
+    const int kind = attack.kind;
+    if (kind == 2) {
+        fighter->flags |= kFighterKneeling;
+    } else if (kind >= 8 && kind <= 21) {
+        fighter->flags |= (kind & 1) ? kFighterLying2 : kFighterLying1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The down action keeps no injury mark yet, so there are no start options
+// to clear before the change to 33.
+bool FighterMotion::EndMotion(bool force) {
+    if (!IsEnd() && !force) return false;
+    ApplyKindFlags();
+    if (!fighter) return true;
+    const bool stayDown = (fighter->flags & kFighterStayDown) != 0;
+    int next = 0;
+    if (IsDownKind())
+        next = stayDown ? 33 : 40;
+    else if (IsKneelKind())
+        next = stayDown ? 34 : 39;
+    else if (attack.kind == 3)
+        next = 35;
+    if (fighter->action) fighter->action->ChangeActionLocked(next);
+    return true;
+}
+
+bool FighterMotion::InWindowA() const {
+    const BattleManager* m = BattleManager::Current();
+    const float extension = m && m->skillTable ? m->skillTable->GetWindowExtension(fighter) : 0.0f;
+    return float(attack.windowA[0]) <= frame && frame <= float(attack.windowA[1]) + extension;
+}
+
+bool FighterMotion::InWindowB() const { return float(attack.windowB[0]) <= frame && frame <= float(attack.windowB[1]); }

@@ -1,0 +1,242 @@
+// The stand-in's figures: what the object manager builds them from, their
+// node matrices and pose, their data blocks, their release with an unloaded
+// overlay; the style table; the matrix helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "host/Bytes.h"
+#include "host/Matrix.h"
+#include "host/Motion.h"
+#include "host/NameHash.h"
+#include "host/ObjectManager.h"
+#include "host/StyleTable.h"
+#include "hostcore/control/FigureControl.h"
+#include "hostcore/control/ObjectManagerControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/StyleTableControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+class FigureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        std::memset(&d_, 0, sizeof d_);
+        std::strcpy(d_.model, "QZIM120_03_MDL");
+        std::strcpy(d_.texture, "QZIM120_03_TEX");
+        for (int i = 0; i < FigureDescription::kMotionSets; ++i) std::snprintf(d_.motionSets[i], 32, "set_%d", i);
+    }
+    void TearDown() override {
+        for (Figure* f : ObjectManagerControl::LiveFigures()) GetObjectManager()->Release(f);
+        StandIn::Reset();
+    }
+    FigureDescription d_;
+};
+
+TEST_F(FigureTest, ACharacterIsRecordedWithItsNamesAndReleasedById) {
+    ObjectManager* m = GetObjectManager();
+    Figure* a = m->CreateCharacter(&d_);
+    Figure* b = m->CreateCharacter(&d_);
+    EXPECT_EQ(ObjectManagerControl::LiveFigures(), (std::vector<Figure*>{a, b}));
+    const TraceRecord* made = HostTrace::Last("ObjectManager::CreateCharacter");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->args[0].Text(), "QZIM120_03_MDL");
+    EXPECT_EQ(made->args[1].Text(), "QZIM120_03_TEX");
+    EXPECT_EQ(made->args[2].Text(), "set_0");
+    const int64_t idB = made->args[5].AsInt();
+    EXPECT_GT(idB, 0);
+    m->Release(b);
+    EXPECT_EQ(HostTrace::Last("ObjectManager::Release")->args[0].AsInt(), idB);
+    EXPECT_EQ(ObjectManagerControl::LiveFigures(), std::vector<Figure*>{a});
+    EXPECT_STREQ(FigureControl::Description(a).motionSets[6], "set_6");
+}
+
+TEST_F(FigureTest, NamesAreCutAtTheirField) {
+    std::memset(d_.model, 'M', sizeof d_.model);  // no terminator
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    EXPECT_EQ(std::strlen(FigureControl::Description(f).model), size_t(FigureDescription::kNameSize - 1));
+}
+
+TEST_F(FigureTest, AnOverlaysFiguresGoWithItAndAResetForgetsThem) {
+    GetObjectManager()->CreateCharacter(&d_);
+    GetObjectManager()->CreateFigure(&d_);
+    EXPECT_EQ(ObjectManagerControl::LiveFigures().size(), 2u);
+    StandIn::OverlayUnloaded();
+    EXPECT_TRUE(ObjectManagerControl::LiveFigures().empty());
+}
+
+TEST_F(FigureTest, EveryNodeHasAPlacementAndOthersAreNotFound) {
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    Matrix4 m;
+    ASSERT_TRUE(f->GetNodeMatrix(HashName("n_chest"), &m));
+    EXPECT_FLOAT_EQ(m.m[13], 13.0f);
+    EXPECT_FLOAT_EQ(m.m[14], 0.5f);
+    EXPECT_FLOAT_EQ(m.m[0], 1.0f);
+    // The left ankle turns out by 10 degrees: its z axis leans toward +x.
+    ASSERT_TRUE(f->GetNodeMatrix(HashName("n_ankle_l"), &m));
+    EXPECT_NEAR(m.m[8], std::sin(10.0f * 3.14159265f / 180.0f), 1e-6f);
+    m.m[0] = 42.0f;
+    EXPECT_FALSE(f->GetNodeMatrix(HashName("n_tail"), &m));
+    EXPECT_FLOAT_EQ(m.m[0], 42.0f);  // untouched
+    const Matrix4 before = m;
+    f->SetNodeMatrix(HashName("n_tail"), &before);  // ignored
+    EXPECT_EQ(HostTrace::Last("Figure::SetNodeMatrix")->args[2].AsInt(), 0);
+}
+
+TEST_F(FigureTest, ANodeMatrixSetByTheSceneComesBeforeThePlacement) {
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    Matrix4 s;
+    const Vector3 twice{2, 2, 2};
+    Matrix::SetScaling(&s, &twice);
+    f->SetNodeMatrix(HashName("n_spine"), &s);
+    Matrix4 m;
+    ASSERT_TRUE(f->GetNodeMatrix(HashName("n_spine"), &m));
+    EXPECT_FLOAT_EQ(m.m[0], 2.0f);
+    EXPECT_FLOAT_EQ(m.m[10], 2.0f);
+    EXPECT_FLOAT_EQ(m.m[13], 11.0f);  // the place is not scaled
+}
+
+TEST_F(FigureTest, ThePoseIsKeptAndRecorded) {
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    const Vector3 at{1, 2, 3}, turn{0, 1.5f, 0}, size{1.1f, 1.1f, 1.1f};
+    f->SetPosition(&at);
+    f->SetRotation(&turn);
+    f->SetScale(&size);
+    f->SetFrame(0, 4.5f);
+    f->SetFrame(1, 9.0f);  // other layers do not move the shown frame
+    f->SetBlendWeight(0.5f);
+    f->Draw();
+    EXPECT_FLOAT_EQ(FigureControl::Position(f).z, 3.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Rotation(f).y, 1.5f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(f).x, 1.1f);
+    EXPECT_FLOAT_EQ(FigureControl::Frame(f), 4.5f);
+    EXPECT_FLOAT_EQ(FigureControl::BlendWeight(f), 0.5f);
+    EXPECT_EQ(FigureControl::Draws(f), 1);
+    const TraceRecord* draw = HostTrace::Last("Figure::Draw");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_DOUBLE_EQ(draw->args[1].AsFloat(), 1.0);
+    EXPECT_DOUBLE_EQ(draw->args[5].AsFloat(), 4.5);
+}
+
+TEST_F(FigureTest, DoneUnlessATestSaysOtherwise) {
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    EXPECT_TRUE(f->IsDone());
+    HostTrace::SetResult("Figure::IsDone", false);
+    EXPECT_FALSE(f->IsDone());
+}
+
+std::vector<std::vector<uint32_t>> g_blocks;
+std::vector<const int32_t*> g_blockSlots;
+
+void TakeBlock(const int32_t* slot, int block, const void* data) {
+    g_blockSlots.push_back(slot);
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    std::vector<uint32_t> words(kFigureBlockWords);
+    for (int i = 0; i < kFigureBlockWords; ++i) words[i] = ReadU32LE(p + 4 * i);
+    EXPECT_EQ(int(g_blocks.size()), block);
+    g_blocks.push_back(words);
+}
+
+TEST_F(FigureTest, EachMotionSetIsADataBlockOfItsMotionKeysAndTheLibraryFindsThem) {
+    g_blocks.clear();
+    g_blockSlots.clear();
+    const int32_t slot = 2;
+    MotionLibrary library;
+    d_.callback = &TakeBlock;
+    d_.slot = &slot;
+    d_.library = &library;
+    GetObjectManager()->CreateCharacter(&d_);
+    ASSERT_EQ(g_blocks.size(), size_t(FigureDescription::kMotionSets));
+    EXPECT_EQ(g_blockSlots[6], &slot);
+    EXPECT_EQ(g_blocks[4][0], HashName("set_4_00"));
+    EXPECT_EQ(g_blocks[4][kFigureBlockWords - 1], HashName("set_4_79"));
+    MotionRef found;
+    EXPECT_TRUE(MotionLibrary::Find(&library, &found, g_blocks[1][3]));
+    // Without a callback or a library nothing is handed out.
+    d_.callback = nullptr;
+    d_.library = nullptr;
+    GetObjectManager()->CreateCharacter(&d_);
+    EXPECT_EQ(g_blocks.size(), size_t(FigureDescription::kMotionSets));
+}
+
+struct EditSizeCase {
+    const char* name;
+    uint16_t percent;
+    float scale;
+};
+
+class EditFigureSizeTest : public FigureTest, public ::testing::WithParamInterface<EditSizeCase> {};
+
+TEST_P(EditFigureSizeTest, AnEditFiguresSizeComesFromItsFirstPartPair) {
+    EditFigure::InitParts(&d_, 2);
+    EXPECT_EQ(d_.editKind, 2);
+    EXPECT_EQ(d_.editParts[67][0], 0xFFFF);
+    d_.editParts[0][1] = GetParam().percent;
+    Figure* f = GetObjectManager()->CreateFigure(&d_);
+    EXPECT_FLOAT_EQ(f->GetBodyScale(), GetParam().scale);
+    // A character is always of standard size.
+    EXPECT_FLOAT_EQ(GetObjectManager()->CreateCharacter(&d_)->GetBodyScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditFigureSizeTest,
+                         ::testing::Values(EditSizeCase{"Tall", 130, 1.3f}, EditSizeCase{"Small", 80, 0.8f},
+                                           EditSizeCase{"Smallest", 50, 0.5f}, EditSizeCase{"Largest", 200, 2.0f},
+                                           EditSizeCase{"TooSmall", 49, 1.0f}, EditSizeCase{"TooLarge", 201, 1.0f},
+                                           EditSizeCase{"EmptyPair", 0xFFFF, 1.0f}),
+                         test_names::By<EditSizeCase>([](const EditSizeCase& c) { return std::string(c.name); }));
+
+// --- style table ---
+
+class StyleTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { StandIn::Reset(); }
+    void TearDown() override { StandIn::Reset(); }
+};
+
+TEST_F(StyleTableTest, EntriesInsideTheTableHoldTheirIdsOthersAreNull) {
+    StyleTable* t = GetStyleTable();
+    const uint8_t* e = t->GetEntry(3, 2);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(ReadU16LE(e + StyleTable::kEntryIds), 3021);
+    EXPECT_EQ(ReadU16LE(e + StyleTable::kEntryIds + 12), 32);
+    EXPECT_NE(t->GetEntry(StyleTable::kStyleCount - 1, StyleTable::kLevelCount - 1), nullptr);
+    for (auto sl : {std::make_pair(-1, 0), std::make_pair(StyleTable::kStyleCount, 0), std::make_pair(0, -1),
+                    std::make_pair(0, StyleTable::kLevelCount), std::make_pair(INT32_MIN, INT32_MAX)})
+        EXPECT_EQ(t->GetEntry(sl.first, sl.second), nullptr) << sl.first << " " << sl.second;
+    EXPECT_EQ(HostTrace::Last("StyleTable::GetEntry")->args[2].AsInt(), 0);
+}
+
+TEST_F(StyleTableTest, ATestsIdsLastUntilTheReset) {
+    const uint16_t ids[7] = {1, 2, 3, 4, 5, 6, 7};
+    EXPECT_FALSE(StyleTableControl::SetIds(StyleTable::kStyleCount, 0, ids));
+    ASSERT_TRUE(StyleTableControl::SetIds(1, 1, ids));
+    EXPECT_EQ(ReadU16LE(GetStyleTable()->GetEntry(1, 1) + StyleTable::kEntryIds + 12), 7);
+    StandIn::Reset();
+    EXPECT_EQ(ReadU16LE(GetStyleTable()->GetEntry(1, 1) + StyleTable::kEntryIds), 1011);
+}
+
+// --- matrices ---
+
+TEST(MatrixTest, AYawTurnsZTowardXAndMultiplyingAppliesTheLeftFirst) {
+    Matrix4 turn, scale, both;
+    const Vector3 at{10, 0, 0};
+    Matrix::SetYawTranslation(&turn, 3.14159265f / 2, &at);
+    // Row 2 is where +z goes: +x.
+    EXPECT_NEAR(turn.m[8], 1.0f, 1e-6f);
+    EXPECT_NEAR(turn.m[10], 0.0f, 1e-6f);
+    const Vector3 s{2, 3, 4};
+    Matrix::SetScaling(&scale, &s);
+    Matrix::Multiply(&both, &scale, &turn);
+    EXPECT_NEAR(both.m[8], 4.0f, 1e-6f);  // z scaled by 4, then turned to x
+    EXPECT_FLOAT_EQ(both.m[12], 10.0f);
+    Matrix::Multiply(&both, &both, &scale);  // out may be an input
+    EXPECT_NEAR(both.m[8], 8.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(both.m[12], 20.0f);
+}
+
+}  // namespace
