@@ -24,14 +24,25 @@ namespace HostTrace {
 
 struct OpInfo;
 
+// Object ids of recent addresses, in front of the trace's map.
+struct IdSlot {
+    const void* object;
+    int64_t id;
+};
+extern IdSlot g_idCache[256];
+inline size_t IdSlotOf(const void* p) {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+int64_t ObjectIdSlow(const void* object);
+
 // A recorded argument: four bytes of kind and length, eight of payload.
 struct Value {
     enum Kind : uint8_t { kInt, kFloat, kText, kObject };
     Kind kind;
     uint32_t len;  // kText: length of `s`
     union {
-        int64_t i;    // kInt; kObject: the object's id (0 = null)
-        double f;     // kFloat
+        int64_t i;      // kInt; kObject: the object's id (0 = null)
+        double f;       // kFloat
         const char* s;  // kText: interned, lives until Reset
     };
 
@@ -47,13 +58,19 @@ struct Value {
     Value(double v) : kind(kFloat), len(0), f(v) {}
     Value(const char* v);
     Value(std::string_view v);
-    // Objects and data blocks by identity only.
+    // Objects and data blocks by identity only (recent ones from a small cache).
     Value(const void* v);
 
     int64_t AsInt() const { return kind == kFloat ? int64_t(f) : kind == kText ? 0 : i; }
     double AsFloat() const { return kind == kFloat ? f : kind == kText ? 0.0 : double(i); }
     std::string_view Text() const { return kind == kText ? std::string_view(s, len) : std::string_view(); }
 };
+
+inline Value::Value(const void* v) : kind(kObject), len(0), i(0) {
+    if (!v) return;
+    const IdSlot& slot = g_idCache[IdSlotOf(v)];
+    i = slot.object == v ? slot.id : ObjectIdSlow(v);
+}
 
 constexpr size_t kMaxArgs = 8;
 
@@ -121,12 +138,12 @@ void ObjectReleased(const void* object);
 
 // The site of the enclosing function; its name is taken from the function's
 // own signature when the program starts.
-#define HOST_OP_SITE()                                                            \
-    ([]() -> ::HostTrace::OpSite& {                                               \
-        struct HsOpTag {                                                          \
-            static const char* Name() { return __PRETTY_FUNCTION__; }            \
-        };                                                                        \
-        return ::HostTrace::Site<HsOpTag>::site;                                  \
+#define HOST_OP_SITE()                                                \
+    ([]() -> ::HostTrace::OpSite& {                                   \
+        struct HsOpTag {                                              \
+            static const char* Name() { return __PRETTY_FUNCTION__; } \
+        };                                                            \
+        return ::HostTrace::Site<HsOpTag>::site;                      \
     }())
 #define HOST_CALL(...) ::HostTrace::Call(HOST_OP_SITE() __VA_OPT__(, ) __VA_ARGS__)
 #define HOST_RETURN(def, ...) ::HostTrace::Return(HOST_OP_SITE(), def __VA_OPT__(, ) __VA_ARGS__)

@@ -71,16 +71,10 @@ struct Ring {
 Ring g_ring;
 size_t g_limit = kDefaultLimit;
 
-// Object ids of recent addresses, in front of the map.
-struct IdSlot {
-    const void* object;
-    int64_t id;
-};
-IdSlot g_idCache[256];
+using HostTrace::g_idCache;
+using HostTrace::IdSlot;
+using HostTrace::IdSlotOf;
 
-size_t IdSlotOf(const void* p) {
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 56);
-}
 void ClearIdCache() {
     for (IdSlot& slot : g_idCache) slot = IdSlot{nullptr, 0};
 }
@@ -254,18 +248,14 @@ Value::Value(std::string_view v) : kind(kText), len(uint32_t(v.size())), s(nullp
     s = it->second;
 }
 
-Value::Value(const void* v) : kind(kObject), len(0), i(0) {
-    if (!v) return;
-    IdSlot& slot = g_idCache[IdSlotOf(v)];
-    if (slot.object == v) {
-        i = slot.id;
-        return;
-    }
+IdSlot g_idCache[256];
+
+int64_t ObjectIdSlow(const void* v) {
     TraceState& st = State();
     auto it = st.objects.find(v);
     if (it == st.objects.end()) it = st.objects.emplace(v, ObjectEntry{st.nextObject++, false}).first;
-    i = it->second.id;
-    slot = IdSlot{v, i};
+    g_idCache[IdSlotOf(v)] = IdSlot{v, it->second.id};
+    return it->second.id;
 }
 
 OpSite::OpSite(const char* prettyFunction) : info(InfoFor(NameFromSignature(prettyFunction))) { info->hostOp = true; }

@@ -18,7 +18,8 @@ constexpr int kWarningHundredths = 1000;
 constexpr int kMaxHundredths = INT32_MAX;
 }  // namespace
 
-BattleTimeDisplay::BattleTimeDisplay() : shown(0), value(0), mode(0), flag(0), hundredths(0), lastDigit(0) {}
+BattleTimeDisplay::BattleTimeDisplay()
+    : shown(0), value(0), mode(0), flag(0), hundredths(0), lastDigit(0), textHundredths(-1) {}
 
 BattleTimeDisplay::~BattleTimeDisplay() { Unload(); }
 
@@ -34,6 +35,7 @@ void BattleTimeDisplay::Reset() {
     mode = 0;
     flag = 0;
     hundredths = 0;
+    textHundredths = -1;
     lastDigit = 0;
     if (layout) layout->SetVisible(false);
 }
@@ -70,6 +72,7 @@ void BattleTimeDisplay::Set(bool show, int v, unsigned m, int f) {
     // The limit comes from the request: hundredths stop at the int's range.
     const int secs = v > 0 ? v : 0;
     hundredths = secs <= kMaxHundredths / 100 ? secs * 100 : kMaxHundredths;
+    textHundredths = -1;
     if (!layout) return;
     layout->SetVisible(show);
     layout->SetPartVisible(kTimePart, show);
@@ -91,6 +94,9 @@ void BattleTimeDisplay::SetSeconds(float seconds) {
     if (h < kWarningHundredths && h / 100 != hundredths / 100)
         GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], kTickCue, 0);
     hundredths = h;
+    // Followed every frame: the text changes only with the value.
+    if (h == textHundredths) return;
+    textHundredths = h;
     if (layout) {
         char text[16];
         std::snprintf(text, sizeof text, "%d.%02d", h / 100, h % 100);

@@ -33,4 +33,5 @@ public:
 
 private:
     void FollowClock();
+    int32_t textHundredths;  // the value the text shows (-1 none)
 };
