@@ -8,7 +8,6 @@
 #include "host/GameData.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
-#include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/BattleFighterManager.h"

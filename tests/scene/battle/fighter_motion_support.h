@@ -22,7 +22,7 @@ struct Hit {
 };
 
 // A motion's record; frames in motion frames as stored.
-struct Spec {
+struct Fields {
     uint32_t flags = 0;
     uint32_t rate = 100;
     uint32_t kind = 0;
@@ -35,7 +35,7 @@ struct Spec {
     std::vector<Event> signals;
 };
 
-inline attack_table::Bytes Build(const Spec& s) {
+inline attack_table::Bytes Build(const Fields& s) {
     uint32_t presence = 0;
     if (s.windowA[0] != kNone || s.windowA[1] != kNone) presence |= 0x1;
     if (s.windowB[0] != kNone || s.windowB[1] != kNone) presence |= 0x2;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using motion_record::Spec;
+using motion_record::Fields;
 
 constexpr uint32_t kA = 0x1100;
 constexpr uint32_t kB = 0x2200;
@@ -38,7 +38,7 @@ protected:
     }
 
     // The battle's attack table with one record per key.
-    void Records(std::vector<std::pair<uint32_t, Spec>> rows) {
+    void Records(std::vector<std::pair<uint32_t, Fields>> rows) {
         std::sort(rows.begin(), rows.end(),
                   [](const auto& a, const auto& b) { return int32_t(a.first) < int32_t(b.first); });
         std::vector<attack_table::Row> table;
@@ -49,7 +49,7 @@ protected:
         const attack_table::Bytes bytes = attack_table::Table(table);
         manager_->motionAppend->Load(bytes.data(), uint32_t(bytes.size()));
     }
-    void Record(const Spec& spec) { Records({{kA, spec}}); }
+    void Record(const Fields& fields) { Records({{kA, fields}}); }
 
     // One frame of a fighter's motion as the fighter loop runs it.
     static void Update(Fighter* f) {
@@ -84,7 +84,7 @@ protected:
 // --- starting motions ---
 
 TEST_F(FighterMotionTest, PlayRestartsTheCurrentMotionAndItsFrameZeroEventsFireAgainChangeLeavesItPlaying) {
-    Spec s;
+    Fields s;
     s.sounds = {{5, 0}};  // battle cue 5 (bank cue 3) at frame 0
     Record(s);
     size_t mark = Mark();
@@ -107,7 +107,7 @@ TEST_F(FighterMotionTest, PlayRestartsTheCurrentMotionAndItsFrameZeroEventsFireA
 }
 
 TEST_F(FighterMotionTest, MotionsComeFromTheCommonTheOwnersOrTheOwnLibrary) {
-    Records({{kA, Spec()}, {kB, Spec()}});
+    Records({{kA, Fields()}, {kB, Fields()}});
     Fighter* partner = FighterAt(manager_->playerSlot == 1 ? 2 : 1);
     MotionControl::SetLength(&partner->motion->library, 0x3300, 7);
     MotionControl::SetLength(manager_->motionLibrary, 0x4400, 9);
@@ -122,7 +122,7 @@ TEST_F(FighterMotionTest, MotionsComeFromTheCommonTheOwnersOrTheOwnLibrary) {
 }
 
 TEST_F(FighterMotionTest, ANewMotionClearsTheCameraCueAndTheEffectStops) {
-    Records({{kA, Spec()}, {kB, Spec()}});
+    Records({{kA, Fields()}, {kB, Fields()}});
     motion_->Play(kA, 0, false, nullptr);
     motion_->signalEvents.signal = 12;
     motion_->effectEvents.suppressed = 1;
@@ -159,7 +159,7 @@ TEST_F(FighterMotionTest, KeyBlocksFillTheirPlaceInTheKeyTable) {
 }
 
 TEST_F(FighterMotionTest, ActivationPlaysTheIdleMotionPausedUntilItIsPlayedAgain) {
-    Spec stand;
+    Fields stand;
     stand.flags = 1;  // loops
     Record(stand);
     uint8_t base[20 * 4] = {};
@@ -181,9 +181,9 @@ TEST_F(FighterMotionTest, ActivationPlaysTheIdleMotionPausedUntilItIsPlayedAgain
 // --- the hold bits ---
 
 TEST_F(FighterMotionTest, AHoldingMotionMarksItsFirstUpdateThenHoldsTheShadeUntilTheNextMotion) {
-    Spec hold;
+    Fields hold;
     hold.flags = 0x1000;
-    Records({{kA, hold}, {kB, Spec()}});
+    Records({{kA, hold}, {kB, Fields()}});
     motion_->Play(kA, 0, false, nullptr);
     EXPECT_FALSE(player_->SetShadeStrength(0.5f));
     motion_->Advance();
@@ -216,7 +216,7 @@ class MotionEndTest : public FighterMotionTest, public ::testing::WithParamInter
 
 TEST_P(MotionEndTest, TheReactionClassSetsTheKindFlagsAndTheFollowUpAction) {
     const EndCase& c = GetParam();
-    Spec s;
+    Fields s;
     s.kind = uint32_t(c.kind);
     Record(s);
     motion_->Play(kA, 0, false, nullptr);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MotionEndTest,
                          }));
 
 TEST_F(FighterMotionTest, ALyingMotionEndingWhileStayingDownGoesDownWithinTheSameUpdate) {
-    Spec s;
+    Fields s;
     s.kind = 10;
     Record(s);
     LogAllWalks();
@@ -282,7 +282,7 @@ class MotionWindowTest : public FighterMotionTest, public ::testing::WithParamIn
 // Window A covers ticks 4..8, window B 6..10; the motion recovers at 12
 // with reaction class 9 (lying 2).
 TEST_P(MotionWindowTest, TheStepSetsTheEvadeFlagsInsideTheWindowsAndTheKindFlagsOnceRecovered) {
-    Spec s;
+    Fields s;
     s.kind = 9;
     s.windowA[0] = 2;
     s.windowA[1] = 4;
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, MotionWindowTest,
 // --- the fighter loop ---
 
 TEST_F(FighterMotionTest, TheLoopAdvancesEveryAliveFightersMotionOnceAfterTheActionsRan) {
-    Spec s;
+    Fields s;
     s.flags = 1;  // loops
     s.sounds = {{5, 0}};
     Record(s);
@@ -341,7 +341,7 @@ struct DoubledCase {
 class DoubledFramesTest : public FighterMotionTest, public ::testing::WithParamInterface<DoubledCase> {};
 
 TEST_P(DoubledFramesTest, AnEventFiresWhenThePlayPositionPassesItsFrameDoubledWithTheBit) {
-    Spec s;
+    Fields s;
     s.sounds = {{5, 5}};  // motion frame 5: tick 10
     Record(s);
     motion_->Play(kA, 0, false, nullptr);
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Bits, DoubledFramesTest,
                          }));
 
 TEST_F(FighterMotionTest, APausedMotionFiresNoSoundEffectOrSignalEvents) {
-    Spec s;
+    Fields s;
     s.sounds = {{5, 0}};
     s.effects = {{4, 0}};
     s.signals = {{6, 0}};
@@ -384,7 +384,7 @@ TEST_F(FighterMotionTest, APausedMotionFiresNoSoundEffectOrSignalEvents) {
 }
 
 TEST_F(FighterMotionTest, TheRandomLineCodePlaysLinesElevenToThirteenAndAnOverrideLineTenOnce) {
-    Spec s;
+    Fields s;
     s.sounds = {{MotionSoundEvents::kRandomLineCode, 0}};
     Record(s);
     // Voice lines 10..13 are the voice cues 4, 10, 11, 12 of the fighter's bank.
@@ -414,7 +414,7 @@ TEST_F(FighterMotionTest, TheRandomLineCodePlaysLinesElevenToThirteenAndAnOverri
 }
 
 TEST_F(FighterMotionTest, MutedCuesAndVoicelessFightersLeaveOnlyWhatTheyMayPlay) {
-    Spec s;
+    Fields s;
     s.sounds = {{5, 0}, {130, 0}};  // cue 5 (bank cue 3), voice line 2 (bank cue 6)
     Record(s);
     size_t mark = Mark();
@@ -436,7 +436,7 @@ TEST_F(FighterMotionTest, MutedCuesAndVoicelessFightersLeaveOnlyWhatTheyMayPlay)
 }
 
 TEST_F(FighterMotionTest, CueTenIsSilentForAWalkingFighterOtherThanThePlayer) {
-    Spec s;
+    Fields s;
     s.sounds = {{10, 0}};  // bank cue 13
     Record(s);
     Fighter* other = FighterAt(manager_->playerSlot == 3 ? 2 : 3);
@@ -479,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Cues, CrowdStrengthTest,
                          }));
 
 TEST_F(FighterMotionTest, OnStageNineTheCrowdCheersAtTheStrengthOfTheBlow) {
-    Spec s;
+    Fields s;
     s.sounds = {{7, 0}, {10, 0}};  // strength 64, then 0
     Record(s);
     player_->health->ratio = 1.0f;
@@ -503,7 +503,7 @@ TEST_F(FighterMotionTest, OnStageNineTheCrowdCheersAtTheStrengthOfTheBlow) {
 }
 
 TEST_F(FighterMotionTest, SignalsShakeTheCameraForThePlayerAndStoreTheCameraCue) {
-    Spec s;
+    Fields s;
     s.signals = {{1, 0}, {3, 0}, {9, 0}, {29, 0}};
     Record(s);
     size_t mark = Mark();
@@ -523,7 +523,7 @@ TEST_F(FighterMotionTest, SignalsShakeTheCameraForThePlayerAndStoreTheCameraCue)
 }
 
 TEST_F(FighterMotionTest, HitEffectThreeDoesNothingWhileSlammedIntoAWall) {
-    Spec s;
+    Fields s;
     s.effects = {{3, 0}};
     Record(s);
     player_->action->ChangeAction(28);
@@ -584,7 +584,7 @@ TEST_F(FighterMotionTest, TheEventCodeTurnsTheEffectFromTheFightersYaw) {
 }
 
 TEST_F(FighterMotionTest, TrailsFollowTheNextHitEntryOfAWeaponSwing) {
-    Spec s;
+    Fields s;
     s.hits = {{4, 6, 19}};           // part 3 (19 - 16), from motion frame 4
     s.effects = {{92, 2}, {92, 5}};  // the second lies after the hit's start
     Record(s);
