@@ -1,0 +1,144 @@
+// The machine around the two boards: mechanics (reels with index sensors,
+// buttons, digits, lamps), the clock, and the 21 event callbacks that are the
+// application's only view of the machine.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "MachineBase.h"
+#include "MachineCore.h"
+#include "MachineDisplay.h"
+
+struct MachineCallbacks {
+    static constexpr int kCount = 21;
+    using Fn = int32_t (*)(int32_t a, int32_t b, int32_t c);
+    Fn fn[kCount] = {};
+};
+
+class MachineDriverBase {
+public:
+    static constexpr int kReelCount = 3;
+    virtual ~MachineDriverBase() = default;
+
+    virtual int Zero() { return 0; }
+    virtual void Reset(uint32_t seed);
+    void SetCallbacks(const MachineCallbacks* callbacks) { callbacks_ = callbacks; }
+    const MachineCallbacks* Callbacks() const { return callbacks_; }
+
+    // Machine events (default parts; each ends in its callback).
+    virtual void OnSettingConfirmed(int setting) { Call(0, setting); }
+    virtual void OnGameReady() { Call(1, 0); }
+    virtual void OnMedalInserted() { Call(2, 1); }
+    virtual void OnBet(int requested) { Call(3, requested); }
+    virtual void OnReplayBet() { Call(4, 1); }
+    virtual void OnInsertedMedalBet() { Call(5, 1); }
+    virtual void OnMedalBet() { Call(6, 1); }
+    virtual void OnLever(int flagHeld) { Call(7, flagHeld); }
+    virtual int Slot25(int argument) { return Call(8, argument); }
+    virtual void SelectStopTable() { Call(9, 0); }
+    virtual void OnStopButton(int reel, int stops) { Call(10, reel, reel, stops); }
+    virtual void OnReelStopped(int reel, int position, int extra);
+    virtual void OnAllReelsStopped() { Call(12, 0); }
+    virtual void OnPrize(int kind) { Call(13, kind); }
+    virtual void OnCreditIn() { Call(14, 1); }
+    virtual void OnMedalOut() { Call(15, 1); }
+    virtual void OnGameEnd(int a, int b, int c);
+    virtual int Slot34(int argument) { return Call(20, argument); }
+    // Callbacks 17 and 18: the player's medals (no callback: always available).
+    int TakeMedal();
+    int HasMedals();
+
+    MachineReel& Reel(int i) { return reels_[i < 0 ? 0 : i >= kReelCount ? kReelCount - 1 : i]; }
+    const MachineReel& Reel(int i) const { return reels_[i < 0 ? 0 : i >= kReelCount ? kReelCount - 1 : i]; }
+    void ClearReelRest(int reel) {
+        Reel(reel).stopPosition = -1;
+        Reel(reel).stopExtra = -1;
+    }
+    void SetReelStep(int reel, int step) { Reel(reel).stepPosition = step; }
+
+protected:
+    int32_t Call(int index, int32_t a, int32_t b = 0, int32_t c = 0);
+
+    MachineReel reels_[kReelCount];
+    const MachineCallbacks* callbacks_ = nullptr;
+    int32_t cycleBudget_ = 0;
+};
+
+class MachineDriver : public MachineDriverBase {
+public:
+    static constexpr uint32_t kStateTag = 0x06161516;
+    static constexpr int kStateSize = 124;
+
+    MachineDriver();
+    ~MachineDriver() override;
+
+    int Create(int argument);
+    void Reset(uint32_t seed) override;
+    void Update(float seconds);
+    int Run(int count);
+    int GetStateSize() const { return kStateSize; }
+    uint32_t GetStateTag() const { return kStateTag; }
+    int SaveState(uint8_t* record, int size) const;
+    // Outside input: a wrong tag or a short record changes nothing (returns 0).
+    int LoadState(const uint8_t* record, int size);
+    void SampleLamps();
+    void ShowStackedScenes();
+    void SendCommand(int first, int second);
+    int Slot13(int argument) { return Call(19, argument & 0xFFFF, argument & 0xFFFF); }
+    void SetParam(int id, int value);
+    int GetInfo(int index) const;
+
+    void OnGameReady() override;
+    void OnMedalBet() override { MachineDriverBase::OnMedalBet(); }
+    void OnLever(int flagHeld) override { MachineDriverBase::OnLever(flagHeld); }
+    void SelectStopTable() override;
+    void OnStopButton(int reel, int stops) override;
+    void OnReelStopped(int reel, int position, int extra) override;
+    void OnAllReelsStopped() override { MachineDriverBase::OnAllReelsStopped(); }
+    void OnPrize(int kind) override { MachineDriverBase::OnPrize(kind); }
+    void OnCreditIn() override { MachineDriverBase::OnCreditIn(); }
+    void OnMedalOut() override { MachineDriverBase::OnMedalOut(); }
+    void OnGameEnd(int a, int b, int c) override;
+
+    MachineCore* Core() { return core_.get(); }
+    const MachineCore* Core() const { return core_.get(); }
+    MachineDisplay* Display() { return display_.get(); }
+    const MachineDisplay* Display() const { return display_.get(); }
+    const uint8_t* DigitPort() const { return digits_; }
+    const uint8_t* LampPort() const { return lamps_; }
+    int AimMode() const { return aimMode_; }
+    void SetAimMode(int mode) { aimMode_ = mode; }
+    void SetStopOrderChoice(int choice) { stopOrderChoice_ = choice; }
+    int CycleBudget() const { return cycleBudget_; }
+    // The table the last aim choice used (for tests and the statistics tool).
+    const char* LastAimTable() const { return lastAimTable_; }
+
+private:
+    void DecodeOutputs();
+    void MoveReel(int reel, int pattern);
+    void DrawAim(int table);
+
+    std::unique_ptr<MachineCore> core_;
+    std::unique_ptr<MachineDisplay> display_;
+    uint8_t digits_[8] = {};
+    uint8_t lamps_[13] = {};
+    bool firstUpdate_ = false;
+    int aimMode_ = 1;
+    int stopOrderChoice_ = 0;
+    const char* lastAimTable_ = "";
+};
+
+// Allocates a driver and creates its boards (null when the allocation failed;
+// a failed Create still returns the object).
+MachineDriver* CreateMachineDriver(int argument);
+
+// Automatic aim tables: 16 named tables of 21 weights per reel adding up to 256.
+struct AimTable {
+    const char* name;
+    uint16_t weights[3][21];
+};
+int AimTableCount();
+const AimTable& AimTableAt(int index);
+int AimTableIndex(const char* name);  // -1 when unknown
+// The position drawn from one reel's weights by a random low byte.
+int AimDraw(const uint16_t* weights, int byte);

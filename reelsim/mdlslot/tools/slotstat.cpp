@@ -1,0 +1,78 @@
+// slotstat: plays N fast games on one machine and prints how often each role
+// was drawn, the bonuses won and the payout rate, so the machine can be
+// inspected without the visit.
+//   slotstat [games=1000000] [setting=1] [seed=1] [aim mode=1]
+#include <cstdio>
+#include <cstdlib>
+
+#include "reelsim/mdlslot/src/MachineDriver.h"
+
+namespace {
+MachineDriver* g_driver = nullptr;
+long long g_roles[5][9];
+long long g_in = 0, g_out = 0, g_big = 0, g_reg = 0, g_games = 0, g_replays = 0;
+
+int32_t OnStopTable(int32_t, int32_t, int32_t) {
+    const MachineCore* c = g_driver->Core();
+    int index = c->B(0x7E7E), role = c->B(0x7E7B);
+    if (index < 5 && role < 9) ++g_roles[index][role];
+    return 0;
+}
+int32_t OnMedalIn(int32_t, int32_t, int32_t) { return ++g_in, 0; }
+int32_t OnReplay(int32_t, int32_t, int32_t) { return ++g_replays, 0; }
+int32_t OnPaid(int32_t, int32_t, int32_t) { return ++g_out, 0; }
+int32_t OnGameEnd(int32_t, int32_t, int32_t) { return ++g_games, 0; }
+int32_t OnPrize(int32_t kind, int32_t, int32_t) {
+    if (kind >= 9 && kind <= 11) ++g_big;
+    if (kind == 12) ++g_reg;
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    long long games = argc > 1 ? std::atoll(argv[1]) : 1000000;
+    int setting = argc > 2 ? std::atoi(argv[2]) : 1;
+    unsigned seed = argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 0)) : 1u;
+    int aim = argc > 4 ? std::atoi(argv[4]) : 1;
+    if (games <= 0 || setting < 1 || setting > 6) {
+        std::fprintf(stderr, "usage: slotstat [games] [setting 1..6] [seed] [aim mode]\n");
+        return 2;
+    }
+    g_driver = CreateMachineDriver(0);
+    if (!g_driver || !g_driver->Core()) return 1;
+    MachineCallbacks cb;
+    cb.fn[5] = cb.fn[6] = &OnMedalIn;
+    cb.fn[4] = &OnReplay;
+    cb.fn[9] = &OnStopTable;
+    cb.fn[13] = &OnPrize;
+    cb.fn[14] = cb.fn[15] = &OnPaid;
+    cb.fn[16] = &OnGameEnd;
+    g_driver->SetCallbacks(&cb);
+    g_driver->SetParam(0, setting);
+    g_driver->Reset(seed);
+    g_driver->SetAimMode(aim);
+    g_driver->Core()->Regs().playMode = 4;
+    for (long long done = 0; done < games;) {
+        int n = games - done > 1000 ? 1000 : int(games - done);
+        g_driver->Run(n);
+        done += n;
+    }
+    static const char* kRoles[9] = {"loss", "Cherry", "Suika", "Bell_A", "Bell_B", "Bell_C", "Replay", "REG", "BIG"};
+    static const char* kStates[5] = {"normal", "BIG flag held", "REG flag held", "BIG small game", "JAC game"};
+    std::printf("games %lld, setting %d, seed %u, aim mode %d\n", g_games, setting, seed, aim);
+    for (int s = 0; s < 5; ++s) {
+        long long total = 0;
+        for (long long n : g_roles[s]) total += n;
+        if (!total) continue;
+        std::printf("%s: %lld games\n", kStates[s], total);
+        for (int r = 0; r < 9; ++r)
+            if (g_roles[s][r])
+                std::printf("  %-7s %10lld  1/%.1f\n", kRoles[r], g_roles[s][r], double(total) / g_roles[s][r]);
+    }
+    std::printf("BIG %lld (1/%.1f), REG %lld (1/%.1f)\n", g_big, g_big ? double(g_games) / g_big : 0.0, g_reg,
+                g_reg ? double(g_games) / g_reg : 0.0);
+    std::printf("medals in %lld, out %lld, replays %lld, payout rate %.2f%%\n", g_in, g_out, g_replays,
+                g_in ? 100.0 * double(g_out) / double(g_in) : 0.0);
+    delete g_driver;
+    return 0;
+}
