@@ -54,6 +54,7 @@ public:
     int StopControl(int reel);  // returns the target position
     void Judge();
     int BonusCounting();  // 1 when a bonus ended
+    void LineUpdate(int reel, int target);
 
 private:
     static int Offset(int address) {
@@ -91,7 +92,6 @@ private:
     void CloseAcceptance() { SetB(0x7E30, B(0x7E30) & ~0x40); }
     int Credit() const;
     void AddCredit(int n);
-    void LineUpdate(int reel, int target);
     void StartBigWork();
     void GameEndEvent();
     int RowByte(int cls, int reel, int row, int position) const;

@@ -87,12 +87,16 @@ void MachineDriver::Update(float seconds) {
     }
     if (!(seconds > 0)) return;
     cycleBudget_ += int32_t(seconds * 6000000.0f);
-    while (cycleBudget_ > 0) {
-        cycleBudget_ -= core_->MainStep();
-        core_->DrawRandom();
-        DecodeOutputs();
-    }
+    while (cycleBudget_ > 0) cycleBudget_ -= StepOnce();
     display_->Update(seconds);
+}
+
+int MachineDriver::StepOnce() {
+    if (!core_) return 0;
+    int cycles = core_->MainStep();
+    core_->DrawRandom();
+    DecodeOutputs();
+    return cycles;
 }
 
 void MachineDriver::DecodeOutputs() {
@@ -134,7 +138,7 @@ void MachineDriver::DecodeOutputs() {
 void MachineDriver::MoveReel(int reel, int pattern) {
     static const int kPhaseOf[16] = {-1, 1, 3, 2, 5, -1, 4, -1, 7, 0, -1, -1, 6, -1, -1, -1};
     int phase = kPhaseOf[pattern & 0x0F];
-    if (phase < 0) return;
+    if (phase < 0 || reel < 0 || reel >= kReelCount) return;
     MachineReel& r = reels_[reel];
     if (phase == (r.lastPhase + 1) % 8)
         r.stepPosition = (r.stepPosition + 1) % r.stepsPerTurn;

@@ -75,6 +75,11 @@ public:
     int Create(int argument);
     void Reset(uint32_t seed) override;
     void Update(float seconds);
+    // One control-program step and one interrupt with the outputs decoded (what
+    // Update does per 11,264 cycles). Returns the cycles the step used.
+    int StepOnce();
+    // The motor of one reel receiving a 4-bit coil pattern.
+    void MoveReel(int reel, int pattern);
     int Run(int count);
     int GetStateSize() const { return kStateSize; }
     uint32_t GetStateTag() const { return kStateTag; }
@@ -115,7 +120,6 @@ public:
 
 private:
     void DecodeOutputs();
-    void MoveReel(int reel, int pattern);
     void DrawAim(int table);
 
     std::unique_ptr<MachineCore> core_;

@@ -52,12 +52,10 @@ int main(int argc, char** argv) {
     g_driver->Reset(seed);
     g_driver->SetAimMode(aim);
     g_driver->Core()->Regs().playMode = 4;
-    for (long long done = 0; done < games;) {
-        int n = games - done > 1000 ? 1000 : int(games - done);
-        g_driver->Run(n);
-        done += n;
-    }
+    // One game per Run, so the display board advances 1/60 s a game.
+    for (long long done = 0; done < games; ++done) g_driver->Run(1);
     static const char* kRoles[9] = {"loss", "Cherry", "Suika", "Bell_A", "Bell_B", "Bell_C", "Replay", "REG", "BIG"};
+    static const char* kJacRoles[2] = {"loss", "JAC win"};
     static const char* kStates[5] = {"normal", "BIG flag held", "REG flag held", "BIG small game", "JAC game"};
     std::printf("games %lld, setting %d, seed %u, aim mode %d\n", g_games, setting, seed, aim);
     for (int s = 0; s < 5; ++s) {
@@ -67,7 +65,7 @@ int main(int argc, char** argv) {
         std::printf("%s: %lld games\n", kStates[s], total);
         for (int r = 0; r < 9; ++r)
             if (g_roles[s][r])
-                std::printf("  %-7s %10lld  1/%.1f\n", kRoles[r], g_roles[s][r], double(total) / g_roles[s][r]);
+                std::printf("  %-7s %10lld  1/%.1f\n", s == 4 && r < 2 ? kJacRoles[r] : kRoles[r], g_roles[s][r], double(total) / g_roles[s][r]);
     }
     std::printf("BIG %lld (1/%.1f), REG %lld (1/%.1f)\n", g_big, g_big ? double(g_games) / g_big : 0.0, g_reg,
                 g_reg ? double(g_games) / g_reg : 0.0);
