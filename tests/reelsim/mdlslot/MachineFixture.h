@@ -48,6 +48,12 @@ public:
         }
         return pred();
     }
+    // Max-bet from a credit of 50 (given first), until the bet is complete.
+    bool BetMax() {
+        if (core().B(0x7E0E) == 0) core().SetB(0x7E0E, 0x50);
+        Press([&](int l) { core().SetMaxBet(l); });
+        return StepUntil([&] { return (core().B(0x7E18) & 0x01) && (Step() == 0x43C || Step() == 0x444); }, 2000);
+    }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) driver->StepOnce();
     }
