@@ -1,0 +1,218 @@
+// The display board: command input, scenes and presentation rules.
+#include <gtest/gtest.h>
+
+#include "MachineFixture.h"
+#include "reelsim/mdlslot/src/MachinePresentation.h"
+
+namespace {
+using slot_test::Machine;
+
+TEST(CommandRing, DataByteWithoutFirstByteIsIgnored) {
+    Machine m;
+    MachineDisplay& d = m.display();
+    d.Init();
+    d.ReceiveByte(0x05);
+    EXPECT_EQ(d.RingPending(), 0);
+    d.ReceiveByte(0x85);
+    d.ReceiveByte(0x02);
+    EXPECT_EQ(d.RingPending(), 1);
+    d.ReceiveByte(0x03);  // the pending first byte was used up
+    EXPECT_EQ(d.RingPending(), 1);
+}
+
+TEST(CommandRing, PowerOnCommandAcceptsOnlyDataSeven) {
+    Machine m;
+    MachineDisplay& d = m.display();
+    d.Init();
+    d.ReceiveByte(0x85);
+    d.ReceiveByte(0x01);
+    d.ReceiveByte(0x80);
+    d.ReceiveByte(0x0F);
+    EXPECT_EQ(d.RingPending(), 1);
+    d.ReceiveByte(0x80);
+    d.ReceiveByte(0x07);  // resets the ring, then is stored
+    EXPECT_EQ(d.RingPending(), 1);
+}
+
+TEST(CommandRing, HoldsOneHundredTwentySevenCommands) {
+    Machine m;
+    MachineDisplay& d = m.display();
+    d.Init();
+    for (int i = 0; i < 128; ++i) {
+        d.ReceiveByte(0x81);
+        d.ReceiveByte(uint8_t(i & 0x7F));
+    }
+    EXPECT_EQ(d.RingPending(), 127);
+    d.Execute();
+    EXPECT_EQ(d.RingPending(), 126);
+    d.ReceiveByte(0x81);
+    d.ReceiveByte(1);
+    EXPECT_EQ(d.RingPending(), 127);
+}
+
+TEST(Effects, EffectFourPlaysRedNavigationAndTheAimFollowsIt) {
+    Machine m;
+    m.driver->SendCommand(0x8C, 4);
+    EXPECT_EQ(m.display().LastScene(), 0x72);
+    EXPECT_EQ(m.display().Navigation(), 1);
+    EXPECT_EQ(m.driver->GetInfo(170), 51);
+    m.driver->SetAimMode(1);
+    m.driver->SelectStopTable();
+    EXPECT_STREQ(m.driver->LastAimTable(), "Perfect_ATRed");
+    int left = m.core().Regs().aim[0];
+    EXPECT_TRUE(left == 17 || left == 18) << left;
+}
+
+TEST(Effects, OutOfRangeEffectOnlyClearsTheVariant) {
+    Machine m;
+    m.display().BoardWords().variant = 0x1234;
+    m.driver->SendCommand(0x8C, 17);
+    EXPECT_EQ(m.display().BoardWords().variant, 0u);
+    EXPECT_EQ(m.display().Navigation(), 0);
+}
+
+struct CounterCase {
+    int start, add;
+    int expected;
+};
+class MedalCounter : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(MedalCounter, LeavingMinus999To999SticksAt999) {
+    Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    b.state = 0x01;  // BIG running
+    b.medalCounter = GetParam().start;
+    if (GetParam().add > 0)
+        m.driver->SendCommand(0x8A, GetParam().add);  // payout
+    else
+        m.driver->SendCommand(0x85, -GetParam().add);  // bet
+    EXPECT_EQ(b.medalCounter, GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Counts, MedalCounter,
+                         ::testing::Values(CounterCase{990, 15, 999}, CounterCase{-998, -3, 999},
+                                           CounterCase{980, 15, 995}, CounterCase{-995, -3, -998}),
+                         [](const auto& info) {
+                             return "From" + std::to_string(info.param.start + 1000) + "_Add" +
+                                    std::to_string(info.param.add + 100);
+                         });
+
+TEST(Effects, MinusNineNinetyFiveMinusFiveBecomes999) {
+    Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    b.state = 0x01;
+    b.medalCounter = -995;
+    m.driver->SendCommand(0x85, 3);
+    m.driver->SendCommand(0x85, 2);
+    EXPECT_EQ(b.medalCounter, 999);
+    EXPECT_EQ(b.overflowMark, 999);
+}
+
+TEST(Navigation, BigWithBlueNavigationAndCentreAtTwelve) {
+    Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    b.state = 0x01 | 0x2000;
+    m.driver->SendCommand(0x85, 3);
+    m.driver->SendCommand(0x88, 12);  // centre reel at rest at 12
+    int scene = m.display().LastScene();
+    EXPECT_TRUE(scene == 0xDE || scene == 0xDF) << scene;
+    EXPECT_EQ(m.display().Navigation(), 0);
+    EXPECT_EQ(b.stacked1State, 2u);
+    EXPECT_EQ(int(b.stacked1), scene - 0xDE + 0xE4);
+    int nav = m.driver->GetInfo(170);
+    EXPECT_TRUE(nav == 54 || nav == 55);
+}
+
+TEST(Navigation, NamedScenesStartTheNavigationAnimations) {
+    const struct {
+        int scene, anim;
+    } cases[] = {{0x72, 51}, {0xD6, 51}, {0x73, 52}, {0xD7, 52}, {0x74, 53}, {0xD8, 53}, {0xDC, 54},
+                 {0xDE, 54}, {0xDF, 55}, {0xE1, 55}, {0xDD, 56}, {0xE0, 56}};
+    for (const auto& c : cases) EXPECT_EQ(mpres::SceneAt(c.scene)->layer[0], c.anim) << c.scene;
+    for (int n = 0; n < MachineDisplay::kSceneCount; ++n) {
+        bool named = false;
+        for (const auto& c : cases) named |= c.scene == n;
+        if (!named) EXPECT_TRUE(mpres::SceneAt(n)->layer[0] < 51 || mpres::SceneAt(n)->layer[0] > 56) << n;
+    }
+}
+
+TEST(Announcements, EffectEightIsWithdrawnWhenAReplayCanStillForm) {
+    Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    m.driver->SendCommand(0x85, 3);  // bet 3
+    m.driver->SendCommand(0x8C, 8);
+    EXPECT_EQ(b.state & 0x820, 0x820u);
+    for (int reel = 1; reel <= 3; ++reel) m.driver->SendCommand(0x86, reel);
+    // Replay (0x10) on line 1: left row 4, centre row 2, right row 1.
+    m.driver->SendCommand(0x87, 4);
+    m.driver->SendCommand(0x88, 2);
+    m.driver->SendCommand(0x89, 1);
+    ASSERT_NE(b.linesOr & 0x10, 0u);
+    EXPECT_EQ(b.state & 0x830, 0u);
+}
+
+TEST(Announcements, LeftReelNotFirstWithdrawsTheAnnouncement) {
+    Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    m.driver->SendCommand(0x85, 3);
+    m.driver->SendCommand(0x8C, 8);
+    m.driver->SendCommand(0x86, 2);
+    EXPECT_EQ(b.state & 0x820, 0x820u);
+    m.driver->SendCommand(0x86, 1);
+    EXPECT_EQ(b.state & 0x3830, 0u);
+}
+
+TEST(Scenes, EveryAnimationRunsToItsEndWithoutAMessage) {
+    Machine m;
+    MachineDisplay& d = m.display();
+    for (int n = 0; n < MachineDisplay::kSceneCount; ++n) {
+        d.Init();
+        d.PlayScene(n);
+        d.Update(6.0f);  // the longest animation (a navigation) runs about 5 s
+    }
+    EXPECT_TRUE(slot_test::Messages().empty()) << slot_test::Messages().front();
+}
+
+TEST(Scenes, FrameOfTimerOneShowsForOneLayerStep) {
+    Machine m;
+    MachineDisplay& d = m.display();
+    d.Init();
+    d.PlayScene(2);  // layer 0: one frame of timer 1, then stop
+    d.Update(0.001f);
+    EXPECT_EQ(d.LayerAt(0).anim, 2);
+    d.Update(0.010f);
+    EXPECT_EQ(d.LayerAt(0).anim, 2);
+    d.Update(0.010f);
+    EXPECT_EQ(d.LayerAt(0).anim, 0);
+}
+
+TEST(LampHistory, BitOnInHalfTheSamplesHasHalfBrightness) {
+    LampHistory h;
+    ASSERT_TRUE(h.Create(2, 24));
+    for (int i = 0; i < 24; ++i) {
+        uint16_t v[2] = {uint16_t(i % 2 ? 0x0400 : 0), 0xFFFF};
+        h.Push(v);
+    }
+    h.Compute();
+    EXPECT_FLOAT_EQ(h.Brightness(0, 10), 0.5f);
+    EXPECT_FLOAT_EQ(h.Brightness(0, 9), 0.0f);
+    EXPECT_FLOAT_EQ(h.Brightness(1, 15), 1.0f);
+    h.Clear();
+    EXPECT_FLOAT_EQ(h.Brightness(1, 15), 0.0f);
+    EXPECT_FALSE(h.Create(0, 24));
+}
+
+TEST(Sound, NoSoundOperationInFastSimulation) {
+    Machine m;
+    static int ops;
+    ops = 0;
+    m.display().SetSoundSink([](void*, const MachineSoundOp&) { ++ops; }, nullptr);
+    m.display().PlayScene(0x80);  // BIG start: plays a sound
+    EXPECT_GT(ops, 0);
+    ops = 0;
+    m.core().Regs().playMode = 4;
+    m.display().PlayScene(0x80);
+    m.display().Update(1.0f);
+    EXPECT_EQ(ops, 0);
+}
+
+}  // namespace
