@@ -14,6 +14,11 @@ int32_t Count(int32_t a, int32_t b, int32_t c) {
     ++e.count[N];
     e.last[N] = {a, b, c};
     if (N == 9 && e.driver) e.rolesAtAim.push_back(e.driver->Core()->B(0x7E7B));
+    if (N == 12 && e.driver)
+        for (int r = 0; r < 3; ++r) {
+            e.restExtra[r] = e.driver->Reel(r).stopExtra;
+            e.restStep[r] = e.driver->Reel(r).stepPosition;
+        }
     if (N == 17) {
         if (e.medalsHeld <= 0) return 0;
         --e.medalsHeld;
