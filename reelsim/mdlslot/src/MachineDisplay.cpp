@@ -559,8 +559,11 @@ void MachineDisplay::LoadState(const uint8_t* p) {
     for (int i = 0; i < 19; ++i)
         if (words[i]) *words[i] = ReadU32LE(p + 4 + 4 * i);
     b_.spare[0] = ReadU32LE(p + 12);
-    b_.medalCounter = ReadS32LE(p + 16);
-    b_.difference = ReadS32LE(p + 64);
+    // Saved counters are outside input: kept inside the ranges the board counts in.
+    int32_t counter = ReadS32LE(p + 16);
+    b_.medalCounter = counter < -999 || counter > 999 ? 999 : counter;
+    int32_t difference = ReadS32LE(p + 64);
+    b_.difference = difference < -32768 ? -32768 : difference > 32767 ? 32767 : difference;
     b_.nextMark = ReadS32LE(p + 68);
     // The post-scene flags (byte 52) stay as they are.
     b_.baseFlag = ReadU32LE(p + 80);

@@ -23,24 +23,27 @@ constexpr uint16_t kAssistFirst[9] = {256, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr uint16_t kAssistWide[9] = {29, 38, 57, 26, 32, 23, 10, 16, 281};
 constexpr uint16_t kAssistC2[9] = {0, 0, 30, 0, 26, 456, 0, 0, 0};
 constexpr uint16_t kAssistC3[9] = {20, 30, 100, 18, 35, 16, 5, 5, 283};
-int NextHundred(int v) { return ((v + 100) / 100) * 100; }
+int NextHundred(long long v) {
+    long long mark = ((v + 100) / 100) * 100;
+    return int(mark > 2147483600 ? 2147483600 : mark < -2147483600 ? -2147483600 : mark);
+}
 bool NavAnimation(int a) { return a >= 51 && a <= 53; }
 bool MarkAnimation(int a) { return a >= 0x6B && a <= 0x70; }
 }  // namespace
 
 void MachineDisplay::AddCounter(int n) {
-    int v = b_.medalCounter + n;
+    long long v = (long long)b_.medalCounter + n;
     if (v < -999 || v > 999) {
         b_.medalCounter = 999;
         b_.overflowMark = 999;
         return;
     }
-    b_.medalCounter = v;
+    b_.medalCounter = int32_t(v);
 }
 
 void MachineDisplay::AddDifference(int n) {
-    int v = b_.difference + n;
-    b_.difference = v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+    long long v = (long long)b_.difference + n;
+    b_.difference = int32_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
 void MachineDisplay::Command2(int d) {
@@ -81,7 +84,7 @@ void MachineDisplay::Command3(int d) {
             PlayScene(at08 ? 0x8A : 0x8B);
             StartCountDisplay();
             b_.lineLampMask = 0;
-            b_.nextMark = b_.difference == 0 ? 500 : NextHundred(b_.difference + b_.medalCounter);
+            b_.nextMark = b_.difference == 0 ? 500 : NextHundred((long long)b_.difference + b_.medalCounter);
             AddDifference(b_.medalCounter);
             b_.medalCounter = 0;
             b_.jacIns = 0;

@@ -155,16 +155,12 @@ double ChiSquare(const long long* counts, const double* p, int n) {
     return x;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kGames = 200000;  // the sanitizers slow each game some tenfold
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+// A chi-square bound holds for any count this large; debug builds (sanitizers,
+// 32-bit emulation) run each game many times slower and play fewer.
+#ifdef NDEBUG
+constexpr int kGames = 1000000;
+#else
 constexpr int kGames = 200000;
-#else
-constexpr int kGames = 1000000;
-#endif
-#else
-constexpr int kGames = 1000000;
 #endif
 
 class RoleFrequencies : public ::testing::TestWithParam<int> {};

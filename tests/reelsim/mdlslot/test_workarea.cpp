@@ -157,3 +157,19 @@ TEST(SavedState, NullRecordIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SavedState, CountersOutOfRangeAreBroughtIntoRange) {
+    slot_test::Machine a;
+    std::vector<uint8_t> rec = Saved(a);
+    WriteS32LE(rec.data() + 20 + 16, INT32_MIN);  // medal counter
+    WriteS32LE(rec.data() + 20 + 64, INT32_MIN);  // medal difference
+    slot_test::Machine b;
+    ASSERT_EQ(b.driver->LoadState(rec.data(), int(rec.size())), 1);
+    EXPECT_EQ(b.display().BoardWords().medalCounter, 999);
+    EXPECT_EQ(b.display().BoardWords().difference, -32768);
+    b.display().BoardWords().assistFlags = 0x1000;
+    b.driver->SendCommand(0x85, 3);  // a bet takes the difference down, saturating
+    EXPECT_EQ(b.display().BoardWords().difference, -32768);
+}
+}  // namespace
