@@ -18,7 +18,10 @@ struct AimDef {
     const char* name;
     ReelAim reels[3];
 };
-#define U {{kUniform}, {0}}
+#define U                 \
+    {                     \
+        {kUniform}, { 0 } \
+    }
 const AimDef kAimDefs[16] = {
     {"Perfect_JAC", {U, U, U}},
     {"Perfect_Normal", {{{19, 20}, {128, 128}}, U, U}},
@@ -64,8 +67,22 @@ const AimTables& Tables() {
 }
 
 enum {
-    kJac, kNormal, kNormalSuika, kAtRed, kAtBlue, kAtBlack, kAtRedOrBlue, kAtRedOrBlack, kAtBlueOrBlack,
-    kBbReplayHazusi, kBbJacIn, kBbCherrySuika, kBigRed, kBigBlue, kBigBlack, kReg
+    kJac,
+    kNormal,
+    kNormalSuika,
+    kAtRed,
+    kAtBlue,
+    kAtBlack,
+    kAtRedOrBlue,
+    kAtRedOrBlack,
+    kAtBlueOrBlack,
+    kBbReplayHazusi,
+    kBbJacIn,
+    kBbCherrySuika,
+    kBigRed,
+    kBigBlue,
+    kBigBlack,
+    kReg
 };
 enum { kLCR, kLRC, kCLR, kCRL, kRLC, kRCL };
 
@@ -91,7 +108,8 @@ int AimDraw(const uint16_t* weights, int byte) {
 void MachineDriver::DrawAim(int table) {
     const AimTable& t = AimTableAt(table);
     lastAimTable_ = t.name;
-    for (int r = 0; r < 3; ++r) core_->Regs().aim[r] = uint8_t(AimDraw(t.weights[r], int(core_->Random().Next() & 0xFF)));
+    for (int r = 0; r < 3; ++r)
+        core_->Regs().aim[r] = uint8_t(AimDraw(t.weights[r], int(core_->Random().Next() & 0xFF)));
 }
 
 void MachineDriver::SelectStopTable() {

@@ -224,7 +224,7 @@ void MachineCore::Digits() {
         bool high;
         int pointAddress;
         uint8_t pointBit;
-    } kDigits[8] = {{0x01, 0x7E0E, true, 0x7E18, 0x80}, {0x02, 0x7E0E, false, 0x7E13, 0x20},
+    } kDigits[8] = {{0x01, 0x7E0E, true, 0x7E18, 0x80},  {0x02, 0x7E0E, false, 0x7E13, 0x20},
                     {0x04, 0x7E11, false, 0x7E13, 0x40}, {0x08, 0x7E10, true, 0x7E13, 0x80},
                     {0x10, 0x7E10, false, 0, 0},         {0x20, 0x7E0F, true, 0, 0},
                     {0x40, 0x7E0F, false, 0x7E30, 0x40}, {0x80, 0x7E12, false, 0x7E30, 0x80}};
@@ -309,8 +309,8 @@ void MachineCore::Lottery() {
         for (int i = 0; i < 6; ++i) list[i] = big[i];
         count = 6;
     } else {
-        const Weights* normal[8] = {&kCherryW, &kSuikaW, &kBellW, &kBellW, &kBellW,
-                                    B(0x7E1B) ? &kReplayLongW : &kReplayW, &kRegW, &kBigW};
+        const Weights* normal[8] = {
+            &kCherryW, &kSuikaW, &kBellW, &kBellW, &kBellW, B(0x7E1B) ? &kReplayLongW : &kReplayW, &kRegW, &kBigW};
         for (int i = 0; i < 8; ++i) list[i] = normal[i];
         count = (state & 0x18) ? 6 : 8;
     }
@@ -392,6 +392,10 @@ void MachineCore::EffectLottery() {
 // ---- stop control ----
 
 int MachineCore::RowByte(int cls, int reel, int row, int position) const {
+    if (cls < 0 || cls > 2) {
+        MachineMessage("stop-control class %d out of range; no row", cls);
+        return 0;
+    }
     RowTable t = RowTableFor(cls, reel);
     if (row < 0 || row >= t.count) {
         MachineMessage("stop-control row %d of class %d, reel %d out of range; no row", row, cls, reel);
@@ -469,8 +473,10 @@ int MachineCore::StopControl(int reel) {
             bool found = v && find(kSecondA, 3, v, &e);
             if (!v) {
                 v = bonus & B(0x7E8C);
-                if (v) found = find(kSecondB, 4, v, &e);
-                else found = find(kSecondC, 3, B(0x7E8C), &e);
+                if (v)
+                    found = find(kSecondB, 4, v, &e);
+                else
+                    found = find(kSecondC, 3, B(0x7E8C), &e);
             }
             if (found) {
                 cls = 2;
@@ -1081,8 +1087,7 @@ int MachineCore::MainStep() {
                 if (W(0x7E3D)) return kCyclesPerStep;
                 SetW(0x7E3D, 2185);
                 QueueCommand(12);
-                for (int r = 0; r < 3; ++r)
-                    SetB(kReelBase[r] + kPhase, (B(kReelBase[r] + kPhase) - 2) & 0xFE);
+                for (int r = 0; r < 3; ++r) SetB(kReelBase[r] + kPhase, (B(kReelBase[r] + kPhase) - 2) & 0xFE);
                 SetW(0x7E37, 21365);
                 if (driver_) driver_->SelectStopTable();
                 regs_.phase = 2;

@@ -8,7 +8,6 @@
 
 using namespace mpres;
 
-
 void MachineDisplay::Init() {
     MachineDisplayBase::Init();
     std::memset(ring_, 0, sizeof ring_);
@@ -92,17 +91,35 @@ void MachineDisplay::Dispatch(uint16_t entry) {
     int high = (entry >> 8) & 0x7F;
     int data = entry & 0xFF;
     switch (high) {
-        case 2: Command2(data); break;
-        case 3: Command3(data); break;
-        case 4: Command4(data); break;
-        case 5: Command5(data); break;
-        case 6: Command6(data); break;
+        case 2:
+            Command2(data);
+            break;
+        case 3:
+            Command3(data);
+            break;
+        case 4:
+            Command4(data);
+            break;
+        case 5:
+            Command5(data);
+            break;
+        case 6:
+            Command6(data);
+            break;
         case 7:
         case 8:
-        case 9: ReelAtRest(high - 7, data); break;
-        case 10: Command10(data); break;
-        case 11: Command11(data); break;
-        case 12: Command12(data); break;
+        case 9:
+            ReelAtRest(high - 7, data);
+            break;
+        case 10:
+            Command10(data);
+            break;
+        case 11:
+            Command11(data);
+            break;
+        case 12:
+            Command12(data);
+            break;
         case 13:
             b_.gameCount = data & 0x7F;
             b_.assistFlags |= 0x10;
@@ -114,7 +131,8 @@ void MachineDisplay::Dispatch(uint16_t entry) {
                 b_.assistFlags &= ~0x10u;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -536,11 +554,25 @@ int MachineDisplay::GetVar(int number) const {
 
 void MachineDisplay::SaveState(uint8_t* p) const {
     p[0] = status_;
-    const uint32_t words[19] = {b_.state,       b_.reach,     b_.spare[0],    uint32_t(b_.medalCounter),
-                                b_.spare[1],    b_.variant,   b_.jacIns,      b_.assistFlags,
-                                b_.gameCount,   b_.updateCount, b_.setValues, b_.spare[2],
-                                b_.postFlags,   b_.subTimer,  b_.countdown,   uint32_t(b_.difference),
-                                uint32_t(b_.nextMark), b_.rotation, b_.setsLeft};
+    const uint32_t words[19] = {b_.state,
+                                b_.reach,
+                                b_.spare[0],
+                                uint32_t(b_.medalCounter),
+                                b_.spare[1],
+                                b_.variant,
+                                b_.jacIns,
+                                b_.assistFlags,
+                                b_.gameCount,
+                                b_.updateCount,
+                                b_.setValues,
+                                b_.spare[2],
+                                b_.postFlags,
+                                b_.subTimer,
+                                b_.countdown,
+                                uint32_t(b_.difference),
+                                uint32_t(b_.nextMark),
+                                b_.rotation,
+                                b_.setsLeft};
     for (int i = 0; i < 19; ++i) WriteU32LE(p + 4 + 4 * i, words[i]);
     WriteU32LE(p + 80, b_.baseFlag);
     WriteU16LE(p + 84, uint16_t(b_.baseScene));
@@ -552,10 +584,10 @@ void MachineDisplay::SaveState(uint8_t* p) const {
 
 void MachineDisplay::LoadState(const uint8_t* p) {
     status_ = p[0];
-    uint32_t* words[19] = {&b_.state,     &b_.reach,       nullptr,       nullptr,     &b_.spare[1],
-                           &b_.variant,   &b_.jacIns,      &b_.assistFlags, &b_.gameCount, &b_.updateCount,
-                           &b_.setValues, &b_.spare[2],    nullptr,       &b_.subTimer, &b_.countdown,
-                           nullptr,       nullptr,         &b_.rotation,  &b_.setsLeft};
+    uint32_t* words[19] = {&b_.state,     &b_.reach,    nullptr,         nullptr,       &b_.spare[1],
+                           &b_.variant,   &b_.jacIns,   &b_.assistFlags, &b_.gameCount, &b_.updateCount,
+                           &b_.setValues, &b_.spare[2], nullptr,         &b_.subTimer,  &b_.countdown,
+                           nullptr,       nullptr,      &b_.rotation,    &b_.setsLeft};
     for (int i = 0; i < 19; ++i)
         if (words[i]) *words[i] = ReadU32LE(p + 4 + 4 * i);
     b_.spare[0] = ReadU32LE(p + 12);

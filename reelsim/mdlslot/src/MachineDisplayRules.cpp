@@ -12,10 +12,10 @@ constexpr uint32_t kAtRunning = 0x1000, kAtSuspended = 0x2000, kAtPending = 0x40
 constexpr uint32_t kAtA = 0x40, kAtB = 0x80, kAtSetStart = 0x100;
 constexpr uint32_t kBigAnnounced = 0x10, kRegAnnounced = 0x20, kNavLock = 0x40, kWatch = 0x800;
 constexpr uint16_t kBoardSymbols[21][3] = {
-    {0x1, 0x21, 0x20},   {0x0, 0x2e, 0xf0},   {0x20, 0xf0, 0x2e},  {0x1, 0x420, 0x21}, {0x10, 0xf0, 0xc20},
-    {0x1, 0x220, 0x2e},  {0x408, 0x2e, 0xf0}, {0x0, 0x20, 0x21},   {0x10, 0x21, 0x120}, {0x20, 0xf0, 0x2e},
-    {0x10, 0x220, 0xf0}, {0x0, 0x2e, 0x21},   {0x1, 0x2e, 0x220},  {0x284, 0xf0, 0x2e}, {0x0, 0x420, 0xf0},
-    {0x0, 0x20, 0x21},   {0x10, 0x21, 0x20},  {0x0, 0x2e, 0xf0},   {0x1, 0xf0, 0x2e},  {0x10, 0x20, 0x21},
+    {0x1, 0x21, 0x20},    {0x0, 0x2e, 0xf0},   {0x20, 0xf0, 0x2e}, {0x1, 0x420, 0x21},  {0x10, 0xf0, 0xc20},
+    {0x1, 0x220, 0x2e},   {0x408, 0x2e, 0xf0}, {0x0, 0x20, 0x21},  {0x10, 0x21, 0x120}, {0x20, 0xf0, 0x2e},
+    {0x10, 0x220, 0xf0},  {0x0, 0x2e, 0x21},   {0x1, 0x2e, 0x220}, {0x284, 0xf0, 0x2e}, {0x0, 0x420, 0xf0},
+    {0x0, 0x20, 0x21},    {0x10, 0x21, 0x20},  {0x0, 0x2e, 0xf0},  {0x1, 0xf0, 0x2e},   {0x10, 0x20, 0x21},
     {0x942, 0x920, 0x120}};
 constexpr uint16_t kLineLampBits[10] = {0x222, 0x111, 0x444, 0x421, 0x124, 0x200, 0x100, 0x400, 0x400, 0x100};
 constexpr uint16_t kAssistA[2][9] = {{0, 56, 0, 456, 0, 0, 0, 0, 0}, {0, 0, 32, 0, 24, 456, 0, 0, 0}};
@@ -273,9 +273,7 @@ void MachineDisplay::ReelAtRest(int reel, int p) {
     if (p > 20) return;
     b_.reelPos[reel] = uint32_t(p);
     int bet = int(b_.betCount);
-    auto at = [&](int line, int row) {
-        b_.lines[line] &= kBoardSymbols[((row % 21) + 21) % 21][reel];
-    };
+    auto at = [&](int line, int row) { b_.lines[line] &= kBoardSymbols[((row % 21) + 21) % 21][reel]; };
     at(0, p);
     if (bet >= 2) {
         at(1, p + 1);
@@ -356,8 +354,8 @@ void MachineDisplay::WinningLineLamps() {
     static const struct {
         uint16_t mask;
         int offset;
-    } kNormal[10] = {{0x01, 0},  {0x02, 0},  {0x04, 0},  {0x08, 0},  {0x20, 5},
-                     {0x10, 0},  {0x100, 0}, {0x200, 0}, {0x400, 0}, {0x800, 0}},
+    } kNormal[10] = {{0x01, 0}, {0x02, 0},  {0x04, 0},  {0x08, 0},  {0x20, 5},
+                     {0x10, 0}, {0x100, 0}, {0x200, 0}, {0x400, 0}, {0x800, 0}},
       kJac[3] = {{0x10, 0}, {0x40, 0}, {0x80, 0}};
     int active = b_.betCount == 1 ? 1 : b_.betCount == 2 ? 3 : b_.betCount == 3 ? 5 : 0;
     uint32_t mask = 0;
@@ -448,14 +446,22 @@ void MachineDisplay::VariantDraw(int n) {
     if (n == 13) {
         if (byte < 80) PlayScene(0xD5);
     } else if (n == 14) {
-        if (byte < 30) PlayScene(0xD5);
-        else if (byte < 45) b_.variant = 0x4000;
-        else if (byte < 48) b_.variant = 0x1000;
-        else if (byte < 50) b_.variant = 0x2000;
-        else if (byte < 55) b_.variant = 0x100;
-        else if (byte < 60) PlayScene(0x72), b_.state |= kNavRed;
-        else if (byte < 65) PlayScene(0x73), b_.state |= kNavBlue;
-        else if (byte < 70) PlayScene(0x74), b_.state |= kNavBlack;
+        if (byte < 30)
+            PlayScene(0xD5);
+        else if (byte < 45)
+            b_.variant = 0x4000;
+        else if (byte < 48)
+            b_.variant = 0x1000;
+        else if (byte < 50)
+            b_.variant = 0x2000;
+        else if (byte < 55)
+            b_.variant = 0x100;
+        else if (byte < 60)
+            PlayScene(0x72), b_.state |= kNavRed;
+        else if (byte < 65)
+            PlayScene(0x73), b_.state |= kNavBlue;
+        else if (byte < 70)
+            PlayScene(0x74), b_.state |= kNavBlack;
     } else {
         return;
     }
@@ -552,8 +558,16 @@ void MachineDisplay::AssistEnd(int scene) {
 
 void MachineDisplay::AssistDraw() {
     int c = int(b_.gameCount);
-    int cls = c < 48 ? 0 : c == 48 ? 1 : c == 49 ? 2 : c < 98 ? 3 : c == 98 ? 4 : c == 99 ? 5 : c < 198 ? 6
-              : c == 198 ? 7 : c == 199 ? 8 : 9;
+    int cls = c < 48     ? 0
+              : c == 48  ? 1
+              : c == 49  ? 2
+              : c < 98   ? 3
+              : c == 98  ? 4
+              : c == 99  ? 5
+              : c < 198  ? 6
+              : c == 198 ? 7
+              : c == 199 ? 8
+                         : 9;
     auto table = [](int k) -> const uint16_t* {  // k: 0 first-only, 1, 2 narrow, 3 wide
         return k == 0 ? kAssistFirst : k == 3 ? kAssistWide : kAssistA[k - 1];
     };

@@ -83,7 +83,7 @@ void MachineDriver::Update(float seconds) {
     if (!core_ || !display_) return;
     if (firstUpdate_) {
         firstUpdate_ = false;
-        SampleLamps();
+        ShowStackedScenes();
     }
     if (!(seconds > 0)) return;
     cycleBudget_ += int32_t(seconds * 6000000.0f);
@@ -112,8 +112,12 @@ void MachineDriver::DecodeOutputs() {
             lamps_[d] = seg & 0x80;
             break;
         }
-        case 0x10: digits_[4] = seg & 0x7F; break;
-        case 0x20: digits_[5] = seg & 0x7F; break;
+        case 0x10:
+            digits_[4] = seg & 0x7F;
+            break;
+        case 0x20:
+            digits_[5] = seg & 0x7F;
+            break;
         case 0x40:
             digits_[6] = seg & 0x7F;
             lamps_[4] = seg & 0x80;
@@ -122,7 +126,8 @@ void MachineDriver::DecodeOutputs() {
             digits_[7] = seg & 0x7F;
             lamps_[5] = seg & 0x80;
             break;
-        default: break;
+        default:
+            break;
     }
     uint8_t p0 = core_->OutPort(0);
     for (int k = 0; k < 3; ++k) lamps_[6 + k] = uint8_t(((p0 >> k) & 1) + 2 * ((p0 >> (k + 3)) & 1));
@@ -176,11 +181,11 @@ int MachineDriver::LoadState(const uint8_t* record, int size) {
     return 1;
 }
 
-void MachineDriver::SampleLamps() {
-    if (display_) display_->SampleLamps();
+void MachineDriver::ShowStackedScenes() {
+    if (display_) display_->ShowStackedScenesAgain();
 }
 
-void MachineDriver::ShowStackedScenes() {
+void MachineDriver::ReelLightScene() {
     if (display_) display_->ReelLightScene();
 }
 
@@ -205,32 +210,58 @@ int MachineDriver::GetInfo(int index) const {
     auto dec = [](int v) { return (v >> 4) * 10 + (v & 0x0F); };
     bool digit2 = c.B(0x7E0C) & 0x04;
     switch (index) {
-        case 0: return c.B(0x7E00);
-        case 1: return dec(c.B(0x7E0E));
-        case 2: return dec(c.B(0x7E0F));
-        case 3: return digit2 ? c.B(0x7E10) : 0xFF;
-        case 4: return digit2 ? c.B(0x7E11) : 0xFF;
-        case 5: return c.B(0x7E19);
-        case 6: return c.B(0x7E1A);
-        case 7: return c.B(0x7E1B);
-        case 8: return c.B(0x7E31);
-        case 9: return c.W(0x7E41);
-        case 10: return c.B(0x7E53);
-        case 11: return c.B(0x7E5B);
-        case 12: return c.B(0x7E63);
-        case 13: return c.B(0x7E6C);
-        case 14: return c.B(0x7E6E);
-        case 15: return c.B(0x7E7B);
-        case 16: return c.B(0x7E7E);
-        case 17: return c.B(0x7E97);
-        case 18: return c.B(0x7E98);
-        case 19: return dec(c.B(0x7E99));
-        case 20: return c.B(0x7E9A);
-        case 21: return c.B(0x7E9D);
-        case 22: return c.W(0x7E9E);
-        case 23: return c.B(0x7E0D);
-        case 24: return c.B(0x7E7F);
-        default: return index >= 25 && display_ ? display_->GetVar(index) : 0;
+        case 0:
+            return c.B(0x7E00);
+        case 1:
+            return dec(c.B(0x7E0E));
+        case 2:
+            return dec(c.B(0x7E0F));
+        case 3:
+            return digit2 ? c.B(0x7E10) : 0xFF;
+        case 4:
+            return digit2 ? c.B(0x7E11) : 0xFF;
+        case 5:
+            return c.B(0x7E19);
+        case 6:
+            return c.B(0x7E1A);
+        case 7:
+            return c.B(0x7E1B);
+        case 8:
+            return c.B(0x7E31);
+        case 9:
+            return c.W(0x7E41);
+        case 10:
+            return c.B(0x7E53);
+        case 11:
+            return c.B(0x7E5B);
+        case 12:
+            return c.B(0x7E63);
+        case 13:
+            return c.B(0x7E6C);
+        case 14:
+            return c.B(0x7E6E);
+        case 15:
+            return c.B(0x7E7B);
+        case 16:
+            return c.B(0x7E7E);
+        case 17:
+            return c.B(0x7E97);
+        case 18:
+            return c.B(0x7E98);
+        case 19:
+            return dec(c.B(0x7E99));
+        case 20:
+            return c.B(0x7E9A);
+        case 21:
+            return c.B(0x7E9D);
+        case 22:
+            return c.W(0x7E9E);
+        case 23:
+            return c.B(0x7E0D);
+        case 24:
+            return c.B(0x7E7F);
+        default:
+            return index >= 25 && display_ ? display_->GetVar(index) : 0;
     }
 }
 

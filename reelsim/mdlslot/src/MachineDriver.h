@@ -86,8 +86,10 @@ public:
     int SaveState(uint8_t* record, int size) const;
     // Outside input: a wrong tag or a short record changes nothing (returns 0).
     int LoadState(const uint8_t* record, int size);
-    void SampleLamps();
+    // Slots 10 and 11: the display shows its stacked scenes again; the reel
+    // light goes on with a stacked play of scene 1.
     void ShowStackedScenes();
+    void ReelLightScene();
     void SendCommand(int first, int second);
     int Slot13(int argument) { return Call(19, argument & 0xFFFF, argument & 0xFFFF); }
     void SetParam(int id, int value);

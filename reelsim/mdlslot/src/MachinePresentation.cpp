@@ -12,63 +12,44 @@ namespace {
 // Navigation to one colour: the whole panel blinks the colour's band.
 const uint16_t kNavRedAnim[] = {
     0x0800 | 20,  // loop 20 times
-    8, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    8, BLANK32,
-    0x1000,
-    0x0080,
+    8,           0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00,  0x0F00, 0x0F00, 0, 0,
+    0,           0,      0,      0,      0,      0,      0,      0,      0,       0,      0,      0, 0,
+    0,           0,      0,      0,      0,      0,      0,      8,      BLANK32, 0x1000, 0x0080,
 };
 const uint16_t kNavBlueAnim[] = {
-    0x0800 | 20,
-    8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    8, BLANK32,
-    0x1000,
-    0x0080,
+    0x0800 | 20, 8,      0,      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F00, 0x0F00, 0x0F00, 0x0F00,  0x0F00, 0x0F00,
+    0x0F00,      0x0F00, 0x0F00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,      0,      8,      BLANK32, 0x1000, 0x0080,
 };
 const uint16_t kNavBlackAnim[] = {
-    0x0800 | 20,
-    8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F00, 0x0F00, 0x0F00, 0x0F00,
-    0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00,
-    8, BLANK32,
-    0x1000,
-    0x0080,
+    0x0800 | 20, 8,      0,      0,      0,      0,      0,      0,      0, 0,       0,      0,      0,
+    0,           0,      0,      0,      0,      0,      0,      0,      0, 0,       0,      0x0F00, 0x0F00,
+    0x0F00,      0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 8, BLANK32, 0x1000, 0x0080,
 };
 // Two colours at once: both bands, held until the next stop replaces them.
 const uint16_t kNavTwoAnim[] = {
-    0x0200,
-    12, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0, 0x00F0, 0x00F0,
-    0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0, 0x000F, 0x000F, 0x000F, 0x000F,
-    0x000F, 0x000F, 0x000F, 0x000F, 0x000F, 0x000F,
-    12, BLANK32,
-    0x0400,
+    0x0200, 12,     0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00,  0x0F00, 0x0F00, 0,
+    0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0, 0x00F0,  0,      0x000F, 0x000F,
+    0x000F, 0x000F, 0x000F, 0x000F, 0x000F, 0x000F, 0x000F, 0x000F, 12,     BLANK32, 0x0400,
 };
 // Attract: a banner that scrolls from right to left, then ends.
 const uint16_t kAttractAnim[] = {
-    0x2000 | 1, 40,
-    0x7FFE, 0x4002, 0x4002, 0x7FFE, 0, 0x7FFE, 0x0102, 0x0102, 0x7FFE, 0, 0x7FFE, 0x4000, 0x4000, 0x4000, 0,
-    0x7FFE, 0x4442, 0x4442, 0x4002, 0, 0x7FFE, 0x0002, 0x0002, 0x0002, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    BLANK32,
-    0x0080,
+    0x2000 | 1, 40, 0x7FFE, 0x4002, 0x4002, 0x7FFE, 0, 0x7FFE, 0x0102, 0x0102, 0x7FFE, 0, 0x7FFE,  0x4000, 0x4000,
+    0x4000,     0,  0x7FFE, 0x4442, 0x4442, 0x4002, 0, 0x7FFE, 0x0002, 0x0002, 0x0002, 0, 0,       0,      0,
+    0,          0,  0,      0,      0,      0,      0, 0,      0,      0,      0,      0, BLANK32, 0x0080,
 };
 // Short flashes: bonus start, JAC start, a generic one.
 const uint16_t kFlashAnim[] = {
-    0x0800 | 6,
-    4, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-    4, BLANK32,
-    0x1000,
-    0x0080,
+    0x0800 | 6, 4,      0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,  0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF,     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,  0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF,     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 4,      BLANK32, 0x1000, 0x0080,
 };
 const uint16_t kIdleAnim[] = {1, BLANK32, 0x4000};
 const uint16_t kCountValueAnim[] = {0x0080};  // the count display draws the columns itself
 const uint16_t kCountLastAnim[] = {0x0100};   // held until the medal command shifts it away
 // Hundred marks: one frame per mark, shown for about a second.
 const uint16_t kMarkAnim[] = {
-    60, 0, 0, 0, 0, 0, 0, 0, 0, 0x1FF8, 0x1008, 0x1008, 0x1FF8, 0, 0x1FF8, 0x1008, 0x1008, 0x1FF8, 0, 0x1FF8,
-    0x1008, 0x1008, 0x1FF8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0x0080,
+    60,     0, 0,      0,      0,      0,      0, 0, 0, 0x1FF8, 0x1008, 0x1008, 0x1FF8, 0, 0x1FF8, 0x1008, 0x1008,
+    0x1FF8, 0, 0x1FF8, 0x1008, 0x1008, 0x1FF8, 0, 0, 0, 0,      0,      0,      0,      0, 0,      0,      0x0080,
 };
 
 struct AnimEntry {
@@ -76,13 +57,14 @@ struct AnimEntry {
     const uint16_t* words;
     int count;
 };
-#define ANIM(n, a) {n, a, int(sizeof(a) / sizeof(a[0]))}
+#define ANIM(n, a) \
+    { n, a, int(sizeof(a) / sizeof(a[0])) }
 const AnimEntry kAnims[] = {
-    ANIM(1, kAttractAnim),     ANIM(2, kIdleAnim),      ANIM(10, kFlashAnim),      ANIM(11, kFlashAnim),
-    ANIM(0x32, kIdleAnim),     ANIM(0x3A, kCountValueAnim), ANIM(0x3B, kCountLastAnim),
-    ANIM(51, kNavRedAnim),     ANIM(52, kNavBlueAnim),  ANIM(53, kNavBlackAnim),   ANIM(54, kNavTwoAnim),
-    ANIM(55, kNavTwoAnim),     ANIM(56, kNavTwoAnim),   ANIM(0x6B, kMarkAnim),     ANIM(0x6C, kMarkAnim),
-    ANIM(0x6D, kMarkAnim),     ANIM(0x6E, kMarkAnim),   ANIM(0x6F, kMarkAnim),     ANIM(0x70, kMarkAnim),
+    ANIM(1, kAttractAnim),  ANIM(2, kIdleAnim),          ANIM(10, kFlashAnim),       ANIM(11, kFlashAnim),
+    ANIM(0x32, kIdleAnim),  ANIM(0x3A, kCountValueAnim), ANIM(0x3B, kCountLastAnim), ANIM(51, kNavRedAnim),
+    ANIM(52, kNavBlueAnim), ANIM(53, kNavBlackAnim),     ANIM(54, kNavTwoAnim),      ANIM(55, kNavTwoAnim),
+    ANIM(56, kNavTwoAnim),  ANIM(0x6B, kMarkAnim),       ANIM(0x6C, kMarkAnim),      ANIM(0x6D, kMarkAnim),
+    ANIM(0x6E, kMarkAnim),  ANIM(0x6F, kMarkAnim),       ANIM(0x70, kMarkAnim),
 };
 #undef ANIM
 
@@ -98,7 +80,8 @@ struct LampEntry {
     const uint32_t* words;
     int count;
 };
-#define LAMP(a) {a, int(sizeof(a) / sizeof(a[0]))}
+#define LAMP(a) \
+    { a, int(sizeof(a) / sizeof(a[0])) }
 const LampEntry kLamps[] = {{nullptr, 0}, LAMP(kLampBlink), LAMP(kLampChase), LAMP(kLampOn), LAMP(kLampOff)};
 #undef LAMP
 
@@ -113,9 +96,10 @@ struct SoundEntry {
     const uint32_t* words;
     int count;
 };
-#define SND(a) {a, int(sizeof(a) / sizeof(a[0]))}
+#define SND(a) \
+    { a, int(sizeof(a) / sizeof(a[0])) }
 const SoundEntry kSoundStreams[] = {{nullptr, 0}, SND(kSndBonus), SND(kSndPay), SND(kSndReach),
-                                    SND(kSndNav),  SND(kSndStop),  SND(kSndEnd)};
+                                    SND(kSndNav), SND(kSndStop),  SND(kSndEnd)};
 #undef SND
 const uint8_t kSoundRows[][4] = {
     {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 3, 0}, {0, 0, 4, 0}, {0, 5, 0, 0}, {6, 6, 6, 0},
@@ -127,43 +111,31 @@ struct SceneDef {
 };
 // lamp 0, 1, 2; layer 0, 1; sound row
 const SceneDef kSceneDefs[] = {
-    {1, {{2, 0, 0}, {0, 1}, 0}},          // attract
-    {2, {{0, 0, 0}, {2, 0}, 0}},          // attract under the navigation lock
-    {0x25, {{4, 4, 4}, {0, 0}, 6}},       // base scene cleared
-    {0x72, {{0, 1, 0}, {51, 0}, 4}},      // navigation Red
-    {0x73, {{0, 1, 0}, {52, 0}, 4}},      // navigation Blue
-    {0x74, {{0, 1, 0}, {53, 0}, 4}},      // navigation Black
-    {0x78, {{0, 0, 0}, {0x6B, 0}, 0}},    // hundred marks 500..1000
-    {0x79, {{0, 0, 0}, {0x6C, 0}, 0}},
-    {0x7A, {{0, 0, 0}, {0x6D, 0}, 0}},
-    {0x7B, {{0, 0, 0}, {0x6E, 0}, 0}},
-    {0x7C, {{0, 0, 0}, {0x6F, 0}, 0}},
-    {0x7D, {{0, 0, 0}, {0x70, 0}, 0}},
-    {0x7E, {{1, 1, 1}, {10, 0}, 1}},      // BIG start in assist time
-    {0x80, {{1, 1, 1}, {10, 0}, 1}},      // BIG start
-    {0x85, {{1, 0, 1}, {11, 0}, 1}},      // JAC start outside BIG
-    {0x87, {{1, 0, 0}, {11, 0}, 0}},
-    {0x88, {{1, 0, 0}, {11, 0}, 0}},
-    {0x8A, {{4, 4, 4}, {0, 0}, 6}},       // BIG end
-    {0x8B, {{4, 4, 4}, {0, 0}, 6}},
-    {0x8D, {{0, 0, 0}, {0x32, 0}, 0}},    // medal in
-    {0x9B, {{0, 0, 0}, {2, 0}, 5}},       // stop: ends a navigation on the panel
-    {0x9C, {{0, 0, 0}, {2, 0}, 5}},
-    {0x9D, {{0, 0, 0}, {0, 0}, 5}},
-    {0xD2, {{0, 2, 0}, {0, 0}, 3}},       // reach
-    {0xD3, {{0, 2, 0}, {0, 0}, 3}},
-    {0xD6, {{0, 1, 0}, {51, 0}, 4}},      // navigation in BIG
-    {0xD7, {{0, 1, 0}, {52, 0}, 4}},
-    {0xD8, {{0, 1, 0}, {53, 0}, 4}},
-    {0xDC, {{0, 1, 0}, {54, 0}, 4}},      // second-stop navigations
-    {0xDD, {{0, 1, 0}, {56, 0}, 4}},
-    {0xDE, {{0, 1, 0}, {54, 0}, 4}},
-    {0xDF, {{0, 1, 0}, {55, 0}, 4}},
-    {0xE0, {{0, 1, 0}, {56, 0}, 4}},
-    {0xE1, {{0, 1, 0}, {55, 0}, 4}},
-    {0xEC, {{0, 0, 3}, {0, 0}, 2}},       // payout
-    {0xED, {{0, 0, 3}, {0, 0}, 2}},
-    {0xEE, {{0, 0, 3}, {0, 0}, 2}},
+    {1, {{2, 0, 0}, {0, 1}, 0}},        // attract
+    {2, {{0, 0, 0}, {2, 0}, 0}},        // attract under the navigation lock
+    {0x25, {{4, 4, 4}, {0, 0}, 6}},     // base scene cleared
+    {0x72, {{0, 1, 0}, {51, 0}, 4}},    // navigation Red
+    {0x73, {{0, 1, 0}, {52, 0}, 4}},    // navigation Blue
+    {0x74, {{0, 1, 0}, {53, 0}, 4}},    // navigation Black
+    {0x78, {{0, 0, 0}, {0x6B, 0}, 0}},  // hundred marks 500..1000
+    {0x79, {{0, 0, 0}, {0x6C, 0}, 0}}, {0x7A, {{0, 0, 0}, {0x6D, 0}, 0}},
+    {0x7B, {{0, 0, 0}, {0x6E, 0}, 0}}, {0x7C, {{0, 0, 0}, {0x6F, 0}, 0}},
+    {0x7D, {{0, 0, 0}, {0x70, 0}, 0}}, {0x7E, {{1, 1, 1}, {10, 0}, 1}},  // BIG start in assist time
+    {0x80, {{1, 1, 1}, {10, 0}, 1}},                                     // BIG start
+    {0x85, {{1, 0, 1}, {11, 0}, 1}},                                     // JAC start outside BIG
+    {0x87, {{1, 0, 0}, {11, 0}, 0}},   {0x88, {{1, 0, 0}, {11, 0}, 0}},
+    {0x8A, {{4, 4, 4}, {0, 0}, 6}},                                        // BIG end
+    {0x8B, {{4, 4, 4}, {0, 0}, 6}},    {0x8D, {{0, 0, 0}, {0x32, 0}, 0}},  // medal in
+    {0x9B, {{0, 0, 0}, {2, 0}, 5}},                                        // stop: ends a navigation on the panel
+    {0x9C, {{0, 0, 0}, {2, 0}, 5}},    {0x9D, {{0, 0, 0}, {0, 0}, 5}},
+    {0xD2, {{0, 2, 0}, {0, 0}, 3}},                                      // reach
+    {0xD3, {{0, 2, 0}, {0, 0}, 3}},    {0xD6, {{0, 1, 0}, {51, 0}, 4}},  // navigation in BIG
+    {0xD7, {{0, 1, 0}, {52, 0}, 4}},   {0xD8, {{0, 1, 0}, {53, 0}, 4}},
+    {0xDC, {{0, 1, 0}, {54, 0}, 4}},  // second-stop navigations
+    {0xDD, {{0, 1, 0}, {56, 0}, 4}},   {0xDE, {{0, 1, 0}, {54, 0}, 4}},
+    {0xDF, {{0, 1, 0}, {55, 0}, 4}},   {0xE0, {{0, 1, 0}, {56, 0}, 4}},
+    {0xE1, {{0, 1, 0}, {55, 0}, 4}},   {0xEC, {{0, 0, 3}, {0, 0}, 2}},  // payout
+    {0xED, {{0, 0, 3}, {0, 0}, 2}},    {0xEE, {{0, 0, 3}, {0, 0}, 2}},
     {0xEF, {{0, 0, 3}, {0, 0}, 2}},
 };
 
@@ -188,13 +160,14 @@ const VariantPair kV7[] = {{128, 0x0007}, {96, 0x0207}, {32, 0x8000}};
 const VariantPair kVBonus[] = {{96, 0x0014}, {96, 0x0015}, {64, 0x0816}};
 const VariantPair kVQuiet[] = {{256, 0}};
 const VariantPair kVAnnounced[] = {{128, 0x0018}, {64, 0x0019}, {64, 0x081A}};
-#define LIST(a) {a, int(sizeof(a) / sizeof(a[0]))}
+#define LIST(a) \
+    { a, int(sizeof(a) / sizeof(a[0])) }
 const VariantList kVariantLists[27] = {
-    {nullptr, 0},    LIST(kV1),       LIST(kV2),       LIST(kV3),         LIST(kVQuiet),     LIST(kV5),
-    LIST(kV6),       LIST(kV7),       LIST(kVBonus),   LIST(kVBonus),     LIST(kVBonus),     LIST(kVBonus),
-    LIST(kVBonus),   LIST(kVQuiet),   LIST(kVQuiet),   LIST(kVAnnounced), LIST(kVAnnounced), LIST(kVAnnounced),
-    LIST(kVQuiet),   LIST(kVQuiet),   LIST(kVQuiet),   LIST(kVAnnounced), LIST(kVAnnounced), LIST(kVAnnounced),
-    LIST(kVQuiet),   LIST(kVAnnounced), LIST(kVAnnounced),
+    {nullptr, 0},  LIST(kV1),         LIST(kV2),         LIST(kV3),         LIST(kVQuiet),     LIST(kV5),
+    LIST(kV6),     LIST(kV7),         LIST(kVBonus),     LIST(kVBonus),     LIST(kVBonus),     LIST(kVBonus),
+    LIST(kVBonus), LIST(kVQuiet),     LIST(kVQuiet),     LIST(kVAnnounced), LIST(kVAnnounced), LIST(kVAnnounced),
+    LIST(kVQuiet), LIST(kVQuiet),     LIST(kVQuiet),     LIST(kVAnnounced), LIST(kVAnnounced), LIST(kVAnnounced),
+    LIST(kVQuiet), LIST(kVAnnounced), LIST(kVAnnounced),
 };
 #undef LIST
 

@@ -36,13 +36,13 @@ struct VariantList {
     int count;
 };
 
-const Scene* SceneAt(int n);            // 0..248, null beyond
-Stream16 Animation(int n);              // empty when unknown
-const ScrollEntry* ScrollAt(int n);     // null when unknown
+const Scene* SceneAt(int n);         // 0..248, null beyond
+Stream16 Animation(int n);           // empty when unknown
+const ScrollEntry* ScrollAt(int n);  // null when unknown
 Stream32 LampProgram(int channel, int n);
-const uint8_t* SoundRow(int n);         // four stream numbers, null when unknown
+const uint8_t* SoundRow(int n);  // four stream numbers, null when unknown
 Stream32 SoundStream(int n);
-const VariantList* Variants(int n);     // lists 1..26, null beyond
+const VariantList* Variants(int n);  // lists 1..26, null beyond
 // 5 x 7 digit glyphs for the count display, one byte per column (bit 0 = top).
 extern const uint8_t kDigitGlyph[10][5];
 

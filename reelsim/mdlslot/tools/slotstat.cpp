@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         std::printf("%s: %lld games\n", kStates[s], total);
         for (int r = 0; r < 9; ++r)
             if (g_roles[s][r])
-                std::printf("  %-7s %10lld  1/%.1f\n", s == 4 && r < 2 ? kJacRoles[r] : kRoles[r], g_roles[s][r], double(total) / g_roles[s][r]);
+                std::printf("  %-7s %10lld  1/%.1f\n", s == 4 && r < 2 ? kJacRoles[r] : kRoles[r], g_roles[s][r],
+                            double(total) / g_roles[s][r]);
     }
     std::printf("BIG %lld (1/%.1f), REG %lld (1/%.1f)\n", g_big, g_big ? double(g_games) / g_big : 0.0, g_reg,
                 g_reg ? double(g_games) / g_reg : 0.0);

@@ -15,7 +15,7 @@ struct Events {
     std::vector<int> last[MachineCallbacks::kCount];
     int medalsHeld = 1000000;  // callback 17/18: the player's holdings
     MachineDriver* driver = nullptr;
-    std::vector<int> rolesAtAim;  // role at each aim choice
+    std::vector<int> rolesAtAim;              // role at each aim choice
     int restExtra[3] = {}, restStep[3] = {};  // the reels when all three came to rest
 };
 Events& TheEvents();

@@ -205,3 +205,24 @@ TEST(FastGame, ForcedBigLinesUpAndRunsTheBonusToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Run, FirstUpdateAfterRunShowsTheStackedScenesAgain) {
+    slot_test::Machine m;
+    m.core().Regs().playMode = 4;
+    m.driver->Run(1);
+    MachineDisplay::Board& b = m.display().BoardWords();
+    b.stacked1 = 0x81;
+    b.stacked1State = 2;
+    m.display().PlayScene(0x25);
+    m.driver->Update(0.0f);  // the first-update handling runs even without time
+    EXPECT_EQ(m.display().LastScene(), 0x81);
+    EXPECT_EQ(m.display().GetVar(171), 0);  // stacked state 2 turns the reel light off
+    m.display().PlayScene(0x25);
+    m.driver->Update(0.0f);
+    EXPECT_EQ(m.display().LastScene(), 0x25);  // once only
+    m.driver->ReelLightScene();
+    EXPECT_EQ(m.display().GetVar(171), 1);
+    EXPECT_EQ(m.display().LastScene(), 0x81);
+}
+}  // namespace

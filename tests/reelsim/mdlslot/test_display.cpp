@@ -125,8 +125,8 @@ TEST(Navigation, BigWithBlueNavigationAndCentreAtTwelve) {
 TEST(Navigation, NamedScenesStartTheNavigationAnimations) {
     const struct {
         int scene, anim;
-    } cases[] = {{0x72, 51}, {0xD6, 51}, {0x73, 52}, {0xD7, 52}, {0x74, 53}, {0xD8, 53}, {0xDC, 54},
-                 {0xDE, 54}, {0xDF, 55}, {0xE1, 55}, {0xDD, 56}, {0xE0, 56}};
+    } cases[] = {{0x72, 51}, {0xD6, 51}, {0x73, 52}, {0xD7, 52}, {0x74, 53}, {0xD8, 53},
+                 {0xDC, 54}, {0xDE, 54}, {0xDF, 55}, {0xE1, 55}, {0xDD, 56}, {0xE0, 56}};
     for (const auto& c : cases) EXPECT_EQ(mpres::SceneAt(c.scene)->layer[0], c.anim) << c.scene;
     for (int n = 0; n < MachineDisplay::kSceneCount; ++n) {
         bool named = false;
@@ -215,4 +215,36 @@ TEST(Sound, NoSoundOperationInFastSimulation) {
     EXPECT_EQ(ops, 0);
 }
 
+}  // namespace
+
+namespace {
+TEST(Effects, StateIndexOutOfRangeDrawsNoEffectWithAMessage) {
+    slot_test::Machine m;
+    MachineCore& c = m.core();
+    c.SetB(0x7E7E, 9);
+    c.SetB(0x7E7B, 1);
+    c.SetB(0x7E9D, 5);
+    c.EffectLottery();
+    EXPECT_EQ(c.B(0x7E9D), 0);
+    ASSERT_FALSE(slot_test::Messages().empty());
+}
+
+TEST(Effects, RoleWithoutAnEffectEntryDrawsNoEffectWithAMessage) {
+    slot_test::Machine m;
+    MachineCore& c = m.core();
+    c.SetB(0x7E7E, 4);  // JAC game
+    c.SetB(0x7E7B, 6);  // no JAC role 6
+    c.EffectLottery();
+    EXPECT_EQ(c.B(0x7E9D), 0);
+    EXPECT_FALSE(slot_test::Messages().empty());
+}
+
+TEST(Scenes, VariantIdBeyondTheSceneTableIsNoneWithAMessage) {
+    slot_test::Machine m;
+    MachineDisplay& d = m.display();
+    d.BoardWords().variant = 0x70;  // scene 0x9D + 0x70 does not exist
+    m.driver->SendCommand(0x8B, 0);
+    ASSERT_FALSE(slot_test::Messages().empty());
+    EXPECT_NE(slot_test::Messages().front().find("scene 269"), std::string::npos);
+}
 }  // namespace

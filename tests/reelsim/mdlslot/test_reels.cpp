@@ -40,7 +40,8 @@ TEST(StopControl, PressAtTwentyWrapsToThePositionsFromZero) {
 
 TEST(StopControl, NoHitInFivePositionsSlidesFive) {
     Machine m;
-    // Class 2 right row 4, bit 3 (0x08): positions 0..4 are 00 26 00 f1 00; none has it? 0xf1 has bit 3 clear? no: f1 = 1111 0001.
+    // Class 2 right row 4, bit 3 (0x08): positions 0..4 are 00 26 00 f1 00; none has it? 0xf1 has bit 3 clear? no: f1 =
+    // 1111 0001.
     const mtab::RowTable t = mtab::RowTableFor(2, 2);
     int found = 0;
     for (int row = 0; row < t.count; ++row)
@@ -133,7 +134,7 @@ TEST_P(CherryLines, CherryFormsOnTheLeftReelAloneOnEveryActiveLine) {
     MachineCore& c = m.core();
     StartLines(c, p.bet);
     c.LineUpdate(0, p.leftTarget);
-    c.LineUpdate(1, 7);   // any centre and right stops
+    c.LineUpdate(1, 7);  // any centre and right stops
     c.LineUpdate(2, 13);
     int lines = 0;
     for (int i = 0; i < c.B(0x7E6B); ++i)
@@ -212,4 +213,13 @@ TEST(Reels, WithTheSensorTheReelsSpinAndStopByButton) {
     EXPECT_EQ(m.ev().count[11], 3);
 }
 
+}  // namespace
+
+namespace {
+TEST(StopControl, ClassOutOfRangeIsNoneWithAMessage) {
+    slot_test::Machine m;
+    EXPECT_EQ(ThirdStop(m, 2, 7, 0, 0x01, 3), 8);
+    ASSERT_FALSE(slot_test::Messages().empty());
+    EXPECT_NE(slot_test::Messages().back().find("class 7"), std::string::npos);
+}
 }  // namespace

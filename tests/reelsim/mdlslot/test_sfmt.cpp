@@ -11,7 +11,9 @@ namespace {
 
 struct Word128 {
     uint8_t b[16];
-    uint32_t U32(int i) const { return uint32_t(b[4 * i]) | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | uint32_t(b[4 * i + 3]) << 24; }
+    uint32_t U32(int i) const {
+        return uint32_t(b[4 * i]) | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | uint32_t(b[4 * i + 3]) << 24;
+    }
     void SetU32(int i, uint32_t v) {
         for (int k = 0; k < 4; ++k) b[4 * i + k] = uint8_t(v >> (8 * k));
     }
