@@ -131,7 +131,10 @@ TEST(Navigation, NamedScenesStartTheNavigationAnimations) {
     for (int n = 0; n < MachineDisplay::kSceneCount; ++n) {
         bool named = false;
         for (const auto& c : cases) named |= c.scene == n;
-        if (!named) EXPECT_TRUE(mpres::SceneAt(n)->layer[0] < 51 || mpres::SceneAt(n)->layer[0] > 56) << n;
+        int anim = mpres::SceneAt(n)->layer[0];
+        if (!named) {
+            EXPECT_TRUE(anim < 51 || anim > 56) << n;
+        }
     }
 }
 
