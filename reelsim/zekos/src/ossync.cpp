@@ -30,10 +30,13 @@ struct GraphState {
 };
 GraphState g_graph{};
 
+// Any drive event ends "not yet reported" (bit 0), so a first event that says
+// "not ready" holds the frame loop too.
 void DiscCallback(int state, void*) {
     if (!g_watch) return;
+    g_watch->state &= ~1u;
     if (state & console::kUmdReady)
-        g_watch->state = (g_watch->state & ~1u) | 2u;
+        g_watch->state |= 2u;
     else
         g_watch->state &= ~2u;
 }
