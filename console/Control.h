@@ -16,6 +16,9 @@ namespace console::control {
 // threads and semaphores are left alone.
 void Reset();
 
+// Threads waiting on a semaphore (-1 for an unknown one).
+int SemaWaiterCount(int id);
+
 // Files: "disc0:" or "host0:" -> a host directory (a path after the prefix is appended).
 void MapDevice(const std::string& prefix, const std::string& hostDirectory);
 // The next `count` opens of paths containing `pathPart` fail with `error`.

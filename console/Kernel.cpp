@@ -29,6 +29,7 @@ struct Sema {
     std::condition_variable cv;
     int count = 0;
     int max = 1;
+    int waiters = 0;
     bool deleted = false;
 };
 
@@ -115,7 +116,9 @@ int SemaWait(int id) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
     std::unique_lock<std::mutex> lock(s->mutex);
+    ++s->waiters;
     s->cv.wait(lock, [&] { return s->count > 0 || s->deleted; });
+    --s->waiters;
     if (s->deleted) return kErrorDeleted;
     --s->count;
     return 0;
@@ -158,6 +161,15 @@ int SemaDelete(int id) {
 namespace detail {
 std::atomic<uint32_t> g_dcacheWritebacks{0};
 }
+
+namespace control {
+int SemaWaiterCount(int id) {
+    auto s = Find(g_semas, id);
+    if (!s) return -1;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return s->waiters;
+}
+}  // namespace control
 
 void DcacheWritebackAll() { ++detail::g_dcacheWritebacks; }
 void DcacheWritebackRange(const void*, uint32_t) { ++detail::g_dcacheWritebacks; }
