@@ -83,6 +83,11 @@ bool BlockFits(const uint8_t* b, uint32_t size, bool palette) {
     uint64_t tableEnd = uint64_t(H32(b, 24)) + 4ull * levels * frames;
     if (H32(b, 24) < kHeaderSize || tableEnd > size) return false;
     int bits = palette ? kPaletteBits[format] : kImageBits[format];
+    // Later readers take bits, row and height alignment from the header: they must agree with the format.
+    int rowAlign = H16(b, 14), heightAlign = H16(b, 16);
+    if (H16(b, 12) != bits || rowAlign < 1 || rowAlign > 128 || (rowAlign & (rowAlign - 1)) || heightAlign < 1 ||
+        heightAlign > 16)
+        return false;
     for (int f = 0; f < frames; ++f) {
         int w = width, h = height;
         for (int l = 0; l < levels; ++l) {
