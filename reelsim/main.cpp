@@ -29,6 +29,7 @@ struct Options {
 };
 
 struct Outcome {
+    int pictureWidth = 0, pictureHeight = 0;
     int framesRun = 0;
     int dialogButton = -1;
     int errors = 0;
@@ -101,7 +102,28 @@ int MainApp(unsigned, void* arg) {
     panel.colour.word = 0xFF402010;
     os2dSetPrimFlags(&panel, kPrimKeep);
     os2dEntryPrim(back, &panel);
-    GimPicture* checker = MakeChecker();
+    // The reel picture from the disc (through the packed devices when there
+    // are any); without a disc, a checker made in memory.
+    GimPicture* checker = nullptr;
+    if (!o.disc.empty()) {
+        void* bytes = nullptr;
+        int size = 0;
+        if (osFileLoadAllocDefault("gfx/reel.bmp", &bytes, &size) > 0) {
+            checker = gimPictureCreate(nullptr);
+            if (!gimPictureLoad(checker, bytes, uint32_t(size), 0)) {
+                gimPictureRelease(checker);
+                checker = nullptr;
+            }
+            osFileFree(bytes, 0);
+        }
+        if (!checker) ++out.errors;
+    } else {
+        checker = MakeChecker();
+    }
+    if (checker && checker->image) {
+        out.pictureWidth = gimBlockWidth(checker->image);
+        out.pictureHeight = gimBlockHeight(checker->image);
+    }
     Os2dSprite reel{};
     os2dInitPrim(&reel, 2);
     reel.x = 200, reel.y = 100, reel.width = 64, reel.height = 64;
@@ -179,7 +201,8 @@ int main(int argc, char** argv) {
     int status = 1;
     console::ThreadWaitEnd(id, &status);
     console::ThreadDelete(id);
-    std::printf("reelsim: %d frames, dialog button %d, %d draws\n", out.framesRun, out.dialogButton,
-                console::control::GuCallCount("GuDrawArray"));
+    std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
+                out.pictureHeight, out.framesRun, out.dialogButton, console::control::GuCallCount("GuDrawArray"),
+                out.errors);
     return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
 }
