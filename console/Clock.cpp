@@ -45,8 +45,13 @@ int RtcGetCurrentClockLocalTime(DateTime* time) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    *time = DateTime{uint16_t(tm.tm_year + 1900), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),
-                     uint16_t(tm.tm_hour),        uint16_t(tm.tm_min),     uint16_t(tm.tm_sec), 0};
+    *time = DateTime{uint16_t(tm.tm_year + 1900),
+                     uint16_t(tm.tm_mon + 1),
+                     uint16_t(tm.tm_mday),
+                     uint16_t(tm.tm_hour),
+                     uint16_t(tm.tm_min),
+                     uint16_t(tm.tm_sec),
+                     0};
     return 0;
 }
 
@@ -59,13 +64,13 @@ void SetClock(const DateTime& time) {
 
 void AdvanceClock(uint32_t seconds) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    int64_t t = DaysFromCivil(g_time.year, g_time.month, g_time.day) * 86400 + g_time.hour * 3600 +
-                g_time.minute * 60 + g_time.second + seconds;
+    int64_t t = DaysFromCivil(g_time.year, g_time.month, g_time.day) * 86400 + g_time.hour * 3600 + g_time.minute * 60 +
+                g_time.second + seconds;
     int y;
     unsigned m, d;
     CivilFromDays(t / 86400, y, m, d);
     int64_t s = t % 86400;
-    g_time = DateTime{uint16_t(y),          uint16_t(m),         uint16_t(d), uint16_t(s / 3600),
+    g_time = DateTime{uint16_t(y),           uint16_t(m),      uint16_t(d),       uint16_t(s / 3600),
                       uint16_t(s / 60 % 60), uint16_t(s % 60), g_time.microsecond};
 }
 

@@ -66,9 +66,8 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
     if (arg && argSize) t->arg.assign(static_cast<const uint8_t*>(arg), static_cast<const uint8_t*>(arg) + argSize);
     t->started = true;
     Thread* raw = t.get();
-    t->thread = std::thread([raw, argSize] {
-        raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data());
-    });
+    t->thread = std::thread(
+        [raw, argSize] { raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data()); });
     return 0;
 }
 

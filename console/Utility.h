@@ -39,7 +39,8 @@ struct SavedataFile {
 
 struct SavedataParams {
     UtilityCommon base;
-    int mode;  // 0 auto-load, 1 auto-save, 2 load, 3 save, 4 list-load, 5 list-save, 6 list-delete, 7 all-delete, 8 sizes
+    int mode;  // 0 auto-load, 1 auto-save, 2 load, 3 save, 4 list-load, 5 list-save, 6 list-delete, 7 all-delete, 8
+               // sizes
     int overwrite;
     char gameName[16];
     char saveName[20];
@@ -57,9 +58,9 @@ struct SavedataParams {
     uint8_t key[16];
     int secureVersion;
     // Records of the sizes operation (8): free space, data information, used space.
-    uint32_t* freeSpace;   // 5 words
-    char* dataInfo;        // 64 bytes: game name (16), save name (20)
-    uint32_t* usedSpace;   // 7 words: [1] = kilobytes the save needs
+    uint32_t* freeSpace;  // 5 words
+    char* dataInfo;       // 64 bytes: game name (16), save name (20)
+    uint32_t* usedSpace;  // 7 words: [1] = kilobytes the save needs
 };
 
 int SavedataInitStart(SavedataParams* params);

@@ -7,9 +7,7 @@
 namespace reeltools {
 namespace {
 
-void Put16(std::vector<uint8_t>& o, uint32_t v) {
-    o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8));
-}
+void Put16(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8)); }
 void Put32(std::vector<uint8_t>& o, uint32_t v) {
     for (int i = 0; i < 4; ++i) o.push_back(uint8_t(v >> (8 * i)));
 }
@@ -171,7 +169,8 @@ std::vector<uint8_t> ImageData(int format, int width, int height, int colours, c
     return d;
 }
 
-std::vector<uint8_t> Block(int type, const std::vector<uint8_t>& data, const std::vector<std::vector<uint8_t>>& children) {
+std::vector<uint8_t> Block(int type, const std::vector<uint8_t>& data,
+                           const std::vector<std::vector<uint8_t>>& children) {
     std::vector<uint8_t> b;
     Put16(b, uint32_t(type)), Put16(b, 0);
     size_t size = 16 + data.size();
@@ -313,7 +312,8 @@ Picture Pattern(int width, int height, int colours, bool trueColour, uint32_t se
         // Bands of repeated values with noisy stretches, so both run kinds appear.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                p.indices.push_back(uint8_t(((x / 5 + y) % 3 == 0 ? next() : uint32_t(x / 7 + y / 3)) % uint32_t(colours)));
+                p.indices.push_back(
+                    uint8_t(((x / 5 + y) % 3 == 0 ? next() : uint32_t(x / 7 + y / 3)) % uint32_t(colours)));
     } else {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {

@@ -17,9 +17,9 @@ struct ConsoleTest : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
         console::control::Reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("console_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("console_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         console::control::MapDevice("disc0:", dir.string());
         console::control::MapDevice("host0:", dir.string());
@@ -72,7 +72,8 @@ TEST_F(ConsoleTest, ThreadsUnderASemaphoreLoseNoUpdate) {
 TEST_F(ConsoleTest, DeletingASemaphoreReleasesItsWaiter) {
     static int sema;
     sema = console::SemaCreate("gone", 0, 1);
-    int id = console::ThreadCreate("waiter", [](unsigned, void*) { return console::SemaWait(sema); }, 32, 0);
+    int id = console::ThreadCreate(
+        "waiter", [](unsigned, void*) { return console::SemaWait(sema); }, 32, 0);
     ASSERT_EQ(console::ThreadStart(id, 0, nullptr), 0);
     while (console::control::SemaWaiterCount(sema) < 1) console::ThreadDelay(0);
     console::SemaDelete(sema);

@@ -52,42 +52,42 @@ uint32_t gfxResetEngine() {
     for (int row = 0; row < 4; ++row) {
         uint32_t v = 0;
         for (int col = 0; col < 4; ++col) v |= uint32_t(dither[row * 4 + col] & 0xF) << (col * 4);
-        list[n++] = Cmd(0xE2 + row, v);                             // dither matrix
+        list[n++] = Cmd(0xE2 + row, v);  // dither matrix
     }
-    list[n++] = Cmd(0x36, 16 << 8 | 16);                            // patch division
-    list[n++] = Cmd(0x53, 7);                                       // material colour components
-    list[n++] = Cmd(0x5B, F24(1.0f));                               // specular power
-    list[n++] = Cmd(0x48, F24(1.0f));                               // texture scale u
-    list[n++] = Cmd(0x49, F24(1.0f));                               // texture scale v
-    list[n++] = Cmd(0x9C, 0);                                       // frame buffer
+    list[n++] = Cmd(0x36, 16 << 8 | 16);  // patch division
+    list[n++] = Cmd(0x53, 7);             // material colour components
+    list[n++] = Cmd(0x5B, F24(1.0f));     // specular power
+    list[n++] = Cmd(0x48, F24(1.0f));     // texture scale u
+    list[n++] = Cmd(0x49, F24(1.0f));     // texture scale v
+    list[n++] = Cmd(0x9C, 0);             // frame buffer
     list[n++] = Cmd(0x9D, 512);
-    list[n++] = Cmd(0xD2, 1);                                       // pixel format
-    list[n++] = Cmd(0x9E, 0x88000);                                 // depth buffer
+    list[n++] = Cmd(0xD2, 1);        // pixel format
+    list[n++] = Cmd(0x9E, 0x88000);  // depth buffer
     list[n++] = Cmd(0x9F, 512);
-    list[n++] = Cmd(0x15, 0);                                       // drawing region
+    list[n++] = Cmd(0x15, 0);  // drawing region
     list[n++] = Cmd(0x16, 271 << 10 | 479);
-    list[n++] = Cmd(0x4C, 1808 << 4);                               // drawing offset
+    list[n++] = Cmd(0x4C, 1808 << 4);  // drawing offset
     list[n++] = Cmd(0x4D, 1912 << 4);
-    list[n++] = Cmd(0x42, F24(240.0f));                             // viewport scale
+    list[n++] = Cmd(0x42, F24(240.0f));  // viewport scale
     list[n++] = Cmd(0x43, F24(-136.0f));
     list[n++] = Cmd(0x44, F24(20000.0f));
-    list[n++] = Cmd(0x45, F24(2048.0f));                            // viewport centre
+    list[n++] = Cmd(0x45, F24(2048.0f));  // viewport centre
     list[n++] = Cmd(0x46, F24(2048.0f));
     list[n++] = Cmd(0x47, F24(30000.0f));
-    list[n++] = Cmd(0xD6, 10000);                                   // depth range
+    list[n++] = Cmd(0xD6, 10000);  // depth range
     list[n++] = Cmd(0xD7, 50000);
-    list[n++] = Cmd(0xD4, 0);                                       // scissor
+    list[n++] = Cmd(0xD4, 0);  // scissor
     list[n++] = Cmd(0xD5, 271 << 10 | 479);
-    list[n++] = Cmd(0x55, 0xFFFFFF);                                // material ambient
-    list[n++] = Cmd(0x56, 0xFFFFFF);                                // material diffuse
-    list[n++] = Cmd(0x57, 0xFFFFFF);                                // material specular
-    list[n++] = Cmd(0x58, 255);                                     // ambient alpha
-    list[n++] = Cmd(0xC9, 0 | 1 << 8);                              // texture function: modulate, alpha
-    list[n++] = Cmd(0xC6, 1 << 8 | 1);                              // filter: linear, linear
-    list[n++] = Cmd(0xC7, 0);                                       // wrap: repeat, repeat
-    list[n++] = Cmd(0x3E, 0);                                       // projection matrix: identity follows
-    list[n++] = Cmd(0x3C, 0);                                       // view matrix
-    list[n++] = Cmd(0x3A, 0);                                       // world matrix
+    list[n++] = Cmd(0x55, 0xFFFFFF);    // material ambient
+    list[n++] = Cmd(0x56, 0xFFFFFF);    // material diffuse
+    list[n++] = Cmd(0x57, 0xFFFFFF);    // material specular
+    list[n++] = Cmd(0x58, 255);         // ambient alpha
+    list[n++] = Cmd(0xC9, 0 | 1 << 8);  // texture function: modulate, alpha
+    list[n++] = Cmd(0xC6, 1 << 8 | 1);  // filter: linear, linear
+    list[n++] = Cmd(0xC7, 0);           // wrap: repeat, repeat
+    list[n++] = Cmd(0x3E, 0);           // projection matrix: identity follows
+    list[n++] = Cmd(0x3C, 0);           // view matrix
+    list[n++] = Cmd(0x3A, 0);           // world matrix
     console::DcacheWritebackRange(list, uint32_t(n * 4));
     console::GeRunWords(list, uint32_t(n));
     console::GeDrawSync(0);

@@ -246,7 +246,8 @@ bool LoadTim2(GimPicture* p, const uint8_t* d, uint32_t size, int index) {
                 uint8_t* o = dst + size_t(y) * dstRow;
                 if (imageType == 2) {
                     for (int x = 0; x < w; ++x)
-                        o[4 * x] = s[3 * x], o[4 * x + 1] = s[3 * x + 1], o[4 * x + 2] = s[3 * x + 2], o[4 * x + 3] = 255;
+                        o[4 * x] = s[3 * x], o[4 * x + 1] = s[3 * x + 1], o[4 * x + 2] = s[3 * x + 2],
+                              o[4 * x + 3] = 255;
                 } else if (imageType == 3) {
                     for (int x = 0; x < w; ++x) {
                         std::memcpy(o + 4 * x, s + 4 * x, 3);
@@ -417,7 +418,8 @@ bool LoadBmp(GimPicture* p, const uint8_t* d, uint32_t size) {
                         break;
                     }
                     case 24:
-                        o[4 * x] = r[3 * x + 2], o[4 * x + 1] = r[3 * x + 1], o[4 * x + 2] = r[3 * x], o[4 * x + 3] = 255;
+                        o[4 * x] = r[3 * x + 2], o[4 * x + 1] = r[3 * x + 1], o[4 * x + 2] = r[3 * x],
+                              o[4 * x + 3] = 255;
                         break;
                     default:
                         o[4 * x] = r[4 * x + 2], o[4 * x + 1] = r[4 * x + 1], o[4 * x + 2] = r[4 * x];
@@ -697,10 +699,12 @@ bool gimImageCreate(GimPicture* p, int format, int order, int width, int height,
     External(b) = static_cast<const uint8_t*>(pixels);
     WriteU16LE(b, kHeaderSize), WriteU16LE(b + 2, 1), WriteU16LE(b + 4, uint16_t(format));
     WriteU16LE(b + 6, uint16_t(order)), WriteU16LE(b + 8, uint16_t(width)), WriteU16LE(b + 10, uint16_t(height));
-    WriteU16LE(b + 12, uint16_t(bits)), WriteU16LE(b + 14, uint16_t(rowAlign)), WriteU16LE(b + 16, uint16_t(heightAlign));
+    WriteU16LE(b + 12, uint16_t(bits)), WriteU16LE(b + 14, uint16_t(rowAlign)),
+        WriteU16LE(b + 16, uint16_t(heightAlign));
     WriteU16LE(b + 18, 2), WriteU32LE(b + 20, 0), WriteU32LE(b + 24, kHeaderSize), WriteU32LE(b + 28, pixelStart);
     WriteU32LE(b + 32, uint32_t(pixelStart + uint64_t(frames) * frameSize)), WriteU32LE(b + 36, 0);
-    WriteU16LE(b + 40, 1), WriteU16LE(b + 42, uint16_t(levels)), WriteU16LE(b + 44, 3), WriteU16LE(b + 46, uint16_t(frames));
+    WriteU16LE(b + 40, 1), WriteU16LE(b + 42, uint16_t(levels)), WriteU16LE(b + 44, 3),
+        WriteU16LE(b + 46, uint16_t(frames));
     uint32_t at = pixels ? 0 : pixelStart;
     for (uint32_t i = 0; i < entries; ++i) {
         WriteU32LE(b + kHeaderSize + 4 * i, at);
@@ -731,13 +735,17 @@ bool gimPaletteCreate(GimPicture* p, int format, int colours, int levels, int fr
     WriteU16LE(b + 8, uint16_t(colours)), WriteU16LE(b + 10, 1), WriteU16LE(b + 12, uint16_t(bits));
     WriteU16LE(b + 14, 16), WriteU16LE(b + 16, 1), WriteU16LE(b + 18, 2), WriteU32LE(b + 24, kHeaderSize);
     WriteU32LE(b + 28, pixelStart), WriteU32LE(b + 32, pixelStart + entries * entrySize);
-    WriteU16LE(b + 40, 2), WriteU16LE(b + 42, uint16_t(levels)), WriteU16LE(b + 44, 3), WriteU16LE(b + 46, uint16_t(frames));
-    for (uint32_t i = 0; i < entries; ++i) WriteU32LE(b + kHeaderSize + 4 * i, (pixels ? 0 : pixelStart) + i * entrySize);
+    WriteU16LE(b + 40, 2), WriteU16LE(b + 42, uint16_t(levels)), WriteU16LE(b + 44, 3),
+        WriteU16LE(b + 46, uint16_t(frames));
+    for (uint32_t i = 0; i < entries; ++i)
+        WriteU32LE(b + kHeaderSize + 4 * i, (pixels ? 0 : pixelStart) + i * entrySize);
     Derive(p);
     return true;
 }
 
-uint8_t* gimGetImageData(const GimPicture* p, int level, int frame) { return p ? LevelData(p->image, level, frame) : nullptr; }
+uint8_t* gimGetImageData(const GimPicture* p, int level, int frame) {
+    return p ? LevelData(p->image, level, frame) : nullptr;
+}
 uint8_t* gimGetPaletteData(const GimPicture* p, int level, int frame) {
     return p ? LevelData(p->palette, level, frame) : nullptr;
 }
@@ -814,7 +822,8 @@ bool gimPictureWriteState(GimPicture* p, uint32_t** cursor, uint32_t* room, uint
             int f = frames ? p->paletteFrame % frames : 0;
             if (f < 0) f += frames;
             const uint8_t* data = LevelData(pal, 0, f);
-            *w++ = Word(0xC5, p->paletteStart << 16 | (p->paletteMask & 0xFF) << 8 | p->paletteShift << 2 | H16(pal, 4));
+            *w++ =
+                Word(0xC5, p->paletteStart << 16 | (p->paletteMask & 0xFF) << 8 | p->paletteShift << 2 | H16(pal, 4));
             *w++ = Word(0xB0, Addr(data));
             *w++ = Word(0xB1, (Addr(data) >> 24) << 16);
             *w++ = Word(0xC4, p->paletteLoad);

@@ -53,8 +53,7 @@ bool gimPictureLoadBlock(GimPicture* picture, const uint8_t* pictureBlock);
 GimPicture* gimPictureClone(GimPicture* picture, uint32_t mode);
 bool gimImageCreate(GimPicture* picture, int format, int order, int width, int height, int levels, int frames,
                     const void* pixels);
-bool gimImageCreate(GimPicture* picture, int format, int width, int height, int levels, int frames,
-                    const void* pixels);
+bool gimImageCreate(GimPicture* picture, int format, int width, int height, int levels, int frames, const void* pixels);
 bool gimPaletteCreate(GimPicture* picture, int format, int colours, int levels, int frames, const void* pixels);
 uint8_t* gimGetImageData(const GimPicture* picture, int level, int frame);
 uint8_t* gimGetPaletteData(const GimPicture* picture, int level, int frame);

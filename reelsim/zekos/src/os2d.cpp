@@ -127,7 +127,8 @@ void DrawPrim(Os2dPrim* p) {
             for (int i = 0; i < 4; ++i) {
                 uint8_t* o = v + i * 10;
                 WriteU16LE(o, q->uv[i][0]), WriteU16LE(o + 2, q->uv[i][1]);
-                WriteS16LE(o + 4, q->xyz[i][0]), WriteS16LE(o + 6, q->xyz[i][1]), WriteU16LE(o + 8, uint16_t(q->xyz[i][2]));
+                WriteS16LE(o + 4, q->xyz[i][0]), WriteS16LE(o + 6, q->xyz[i][1]),
+                    WriteU16LE(o + 8, uint16_t(q->xyz[i][2]));
             }
             Colour(p);
             DrawArray(kPrimTriangleStrip, kVtxTex | kVtxPos, 4, v);

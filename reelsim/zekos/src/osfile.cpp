@@ -348,9 +348,8 @@ FileWork* osFileInit(FileWork* work) {
         console::UmdActivate(1, "disc0:");
         console::UmdWaitDriveState(console::kUmdReady);
     }
-    work->std0.ops = FsOps{StdOpen,      StdClose,      StdSeek,      StdRead,       StdWrite,
-                           StdOpenAsync, StdClose,      StdSeekAsync, StdReadAsync,  StdWriteAsync,
-                           StdWait,      StdPoll};
+    work->std0.ops = FsOps{StdOpen,  StdClose,     StdSeek,      StdRead,       StdWrite, StdOpenAsync,
+                           StdClose, StdSeekAsync, StdReadAsync, StdWriteAsync, StdWait,  StdPoll};
     if (osFsRegisterDevice("std0", &work->std0) < 0) {
         g_registry = nullptr;
         if (allocated) osMemFree(2, work);

@@ -30,10 +30,10 @@ bool Home() { return g_pad && (g_pad->current & kPadHome); }
 struct KeyRow {
     uint32_t button, key;
 };
-constexpr KeyRow kSswKeys[] = {{kPadUp, 0x10},           {kPadDown, 0x20},    {kPadRight, 0x80},
-                               {kPadLeft, 0x40},         {kPadTriangle, 0x20000}, {kPadSquare, 0x40000},
-                               {kPadCross, 0x2},         {kPadCircle, 0x1},   {kPadR, 0x80000},
-                               {kPadL, 0x100000},        {kPadStart, 0x200000},   {kPadSelect, 0x400000}};
+constexpr KeyRow kSswKeys[] = {{kPadUp, 0x10},    {kPadDown, 0x20},        {kPadRight, 0x80},
+                               {kPadLeft, 0x40},  {kPadTriangle, 0x20000}, {kPadSquare, 0x40000},
+                               {kPadCross, 0x2},  {kPadCircle, 0x1},       {kPadR, 0x80000},
+                               {kPadL, 0x100000}, {kPadStart, 0x200000},   {kPadSelect, 0x400000}};
 }  // namespace
 
 PadState* osPadInit(int samplingMode, PadState* work) {

@@ -16,8 +16,7 @@ constexpr uint32_t kPath = 0x70617468;
 constexpr uint32_t kName = 0x6e616d65;
 constexpr int kSlots = 32;
 
-bool FindChunk(const uint8_t* data, uint32_t size, uint32_t end, uint32_t id, const uint8_t** out,
-               uint32_t* outSize) {
+bool FindChunk(const uint8_t* data, uint32_t size, uint32_t end, uint32_t id, const uint8_t** out, uint32_t* outSize) {
     uint64_t off = 12;
     while (off + 8 <= end) {
         uint32_t cid = ReadU32LE(data + off);
@@ -135,10 +134,17 @@ int64_t PtSeek(FsDevice* fd, int slot, int64_t offset, int origin) {
     if (f->state) return kFsErrPending;
     int64_t from;
     switch (origin) {
-        case 0: from = 0; break;
-        case 1: from = int64_t(f->position); break;
-        case 2: from = int64_t(f->size); break;
-        default: return kFsErrOrigin;
+        case 0:
+            from = 0;
+            break;
+        case 1:
+            from = int64_t(f->position);
+            break;
+        case 2:
+            from = int64_t(f->size);
+            break;
+        default:
+            return kFsErrOrigin;
     }
     int64_t p = from + offset;
     if (p < 0) p = 0;
@@ -370,8 +376,8 @@ bool ptfsSetup() {
             return false;
         }
         d->device.context = d;
-        d->device.ops = FsOps{PtOpen,  PtClose,  PtSeek, PtRead,     PtWrite, PtOpen,
-                              PtClose, PtSeek,   PtReadAsync, PtWrite, PtWait,  PtPoll};
+        d->device.ops = FsOps{PtOpen,  PtClose, PtSeek,      PtRead,  PtWrite, PtOpen,
+                              PtClose, PtSeek,  PtReadAsync, PtWrite, PtWait,  PtPoll};
         osFsRegisterDevice(names[i], &d->device);
         d->sema = console::SemaCreate("cm_fioptfs", 1, 1);
         osLinkInitQueue(&d->queue);

@@ -91,8 +91,9 @@ uint8_t* osSaveVerify(uint8_t* block, uint32_t size) {
 }
 
 char* osSavedataMsgSleep(char* buffer) {
-    std::sprintf(buffer, "%s%sのチェック中、\n又はセーブ・ロード・データ削除の処理中に\nスリープモードに入りました。\n"
-                         "中断された処理をリトライします。",
+    std::sprintf(buffer,
+                 "%s%sのチェック中、\n又はセーブ・ロード・データ削除の処理中に\nスリープモードに入りました。\n"
+                 "中断された処理をリトライします。",
                  kMemoryStick, kTm);
     return buffer;
 }
@@ -131,9 +132,7 @@ char* osSavedataMakeDetail(int parlours, int diaryEntries, int64_t balance) {
 
 void osSavedataFreeDetail(char* text) { osMemFree(0, text); }
 
-void osSavedataInit() {
-    std::memset(static_cast<void*>(&g_work), 0, sizeof g_work);
-}
+void osSavedataInit() { std::memset(static_cast<void*>(&g_work), 0, sizeof g_work); }
 void osSavedataTerm() {}
 
 int osSavedataStart(SavedataRequest* r, int* doneFlag) {
@@ -220,9 +219,8 @@ void osSavedataUpdate(int speed) {
                 if (r->result == 0) {
                     const char* base = kBases[r->kind < 3 ? r->kind : 0];
                     size_t n = std::strlen(base);
-                    r->saveNumber = std::strncmp(g_work.params.saveName, base, n) == 0
-                                        ? std::atoi(g_work.params.saveName + n)
-                                        : -1;
+                    r->saveNumber =
+                        std::strncmp(g_work.params.saveName, base, n) == 0 ? std::atoi(g_work.params.saveName + n) : -1;
                     r->dataSize = g_work.params.dataSize;
                 } else {
                     r->saveNumber = -1;

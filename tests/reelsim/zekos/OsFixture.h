@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         console::control::Reset();
         osLayerResetForTests();
-        dir = std::filesystem::temp_directory_path() /
-              ("zekos_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("zekos_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(Slot());
         console::control::MapDevice("disc0:", dir.string());
@@ -36,7 +36,8 @@ protected:
     std::filesystem::path Slot() const { return dir / "PSP_GAME" / "USRDIR" / "slot"; }
     void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     static std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 };

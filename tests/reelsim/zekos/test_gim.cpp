@@ -97,7 +97,9 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
-bool HaveNetpbm() { return std::system("command -v bmptopnm >/dev/null 2>&1 && command -v tgatoppm >/dev/null 2>&1") == 0; }
+bool HaveNetpbm() {
+    return std::system("command -v bmptopnm >/dev/null 2>&1 && command -v tgatoppm >/dev/null 2>&1") == 0;
+}
 
 struct FileCase {
     const char* name;
@@ -111,13 +113,18 @@ struct FileCase {
 class IndependentDecoderTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(IndependentDecoderTest, DecodesToTheSamePixelsAsNetpbm) {
-    if (!HaveNetpbm()) GTEST_SKIP() << "netpbm's bmptopnm and tgatoppm are not installed (scripts/setup installs netpbm)";
+    if (!HaveNetpbm())
+        GTEST_SKIP() << "netpbm's bmptopnm and tgatoppm are not installed (scripts/setup installs netpbm)";
     const FileCase& c = GetParam();
     bool indexed = c.bits <= 8;
-    Picture pic = reeltools::Pattern(c.width, c.height, c.bits == 4 ? 16 : 200, !indexed, uint32_t(c.width * 7 + c.bits));
-    std::vector<uint8_t> file = c.bmp ? reeltools::WriteBmp(pic, c.bits, c.rle) : reeltools::WriteTga(pic, c.bits, c.rle, c.topDown);
-    auto path = std::filesystem::temp_directory_path() / (std::string("zekos_pic_") + std::to_string(::getpid()) + "_" + test_names::Sanitize(c.name));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    Picture pic =
+        reeltools::Pattern(c.width, c.height, c.bits == 4 ? 16 : 200, !indexed, uint32_t(c.width * 7 + c.bits));
+    std::vector<uint8_t> file =
+        c.bmp ? reeltools::WriteBmp(pic, c.bits, c.rle) : reeltools::WriteTga(pic, c.bits, c.rle, c.topDown);
+    auto path = std::filesystem::temp_directory_path() /
+                (std::string("zekos_pic_") + std::to_string(::getpid()) + "_" + test_names::Sanitize(c.name));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     std::string pnm = RunCommand(std::string(c.bmp ? "bmptopnm " : "tgatoppm ") + path.string() + " 2>/dev/null");
     std::filesystem::remove(path);
     int w = 0, h = 0;
@@ -132,18 +139,20 @@ TEST_P(IndependentDecoderTest, DecodesToTheSamePixelsAsNetpbm) {
     EXPECT_EQ(Rgb(ours.p), theirs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, IndependentDecoderTest,
-    ::testing::Values(FileCase{"bmp 4-bit", true, 4, false, false, 37, 23}, FileCase{"bmp rle4", true, 4, true, false, 37, 23},
-                      FileCase{"bmp 8-bit", true, 8, false, false, 41, 19}, FileCase{"bmp rle8", true, 8, true, false, 41, 19},
-                      FileCase{"bmp 24-bit", true, 24, false, false, 33, 17}, FileCase{"bmp 32-bit", true, 32, false, false, 20, 9},
-                      FileCase{"tga colour-mapped", false, 8, false, false, 29, 13},
-                      FileCase{"tga colour-mapped rle", false, 8, true, false, 29, 13},
-                      FileCase{"tga 24-bit", false, 24, false, false, 31, 15},
-                      FileCase{"tga 24-bit rle", false, 24, true, false, 31, 15},
-                      FileCase{"tga 24-bit top-down", false, 24, false, true, 18, 7},
-                      FileCase{"tga 32-bit rle top-down", false, 32, true, true, 26, 11}),
-    test_names::By<FileCase>([](const FileCase& c) { return std::string(c.name); }));
+INSTANTIATE_TEST_SUITE_P(Files, IndependentDecoderTest,
+                         ::testing::Values(FileCase{"bmp 4-bit", true, 4, false, false, 37, 23},
+                                           FileCase{"bmp rle4", true, 4, true, false, 37, 23},
+                                           FileCase{"bmp 8-bit", true, 8, false, false, 41, 19},
+                                           FileCase{"bmp rle8", true, 8, true, false, 41, 19},
+                                           FileCase{"bmp 24-bit", true, 24, false, false, 33, 17},
+                                           FileCase{"bmp 32-bit", true, 32, false, false, 20, 9},
+                                           FileCase{"tga colour-mapped", false, 8, false, false, 29, 13},
+                                           FileCase{"tga colour-mapped rle", false, 8, true, false, 29, 13},
+                                           FileCase{"tga 24-bit", false, 24, false, false, 31, 15},
+                                           FileCase{"tga 24-bit rle", false, 24, true, false, 31, 15},
+                                           FileCase{"tga 24-bit top-down", false, 24, false, true, 18, 7},
+                                           FileCase{"tga 32-bit rle top-down", false, 32, true, true, 26, 11}),
+                         test_names::By<FileCase>([](const FileCase& c) { return std::string(c.name); }));
 
 // Malformed and unrecognised files: refused with a report, never read or written past.
 struct BadCase {
@@ -166,47 +175,81 @@ TEST_P(MalformedPictureTest, IsRefused) {
     EXPECT_FALSE(gimPictureLoad(pic.p, exact.data(), uint32_t(exact.size()), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, MalformedPictureTest,
-    ::testing::Values(
-        BadCase{"rle8 cut short", [] { auto f = reeltools::WriteBmp(Small(false), 8, true); return Cut(f, f.size() - 9); }},
-        BadCase{"rle4 cut short", [] { auto f = reeltools::WriteBmp(Small(false), 4, true); return Cut(f, f.size() - 5); }},
-        BadCase{"rle8 literal past the data",
-                [] {
-                    auto f = reeltools::WriteBmp(Small(false), 8, true);
-                    f.resize(54 + 1024);
-                    f.insert(f.end(), {0, 200, 1, 2, 3});
-                    return f;
-                }},
-        BadCase{"bmp pixels cut short", [] { auto f = reeltools::WriteBmp(Small(true), 24, false); return Cut(f, f.size() - 20); }},
-        BadCase{"bmp 1-bit", [] { auto f = reeltools::WriteBmp(Small(false), 4, false); f[28] = 1; return f; }},
-        BadCase{"bmp too wide", [] { auto f = reeltools::WriteBmp(Small(true), 24, false); f[19] = 4; return f; }},
-        BadCase{"tga rle cut short", [] { auto f = reeltools::WriteTga(Small(true), 24, true, false); return Cut(f, f.size() - 4); }},
-        BadCase{"tga packet past the picture",
-                [] {
-                    auto f = reeltools::WriteTga(Small(true), 24, false, false);
-                    f.resize(18);
-                    f[2] = 10;
-                    f.insert(f.end(), {0xFE, 1, 2, 3});  // 127 of the 128 pixels...
-                    f.insert(f.end(), {0x81, 1, 2, 3});  // ...and two more
-                    return f;
-                }},
-        BadCase{"tga grey type", [] { auto f = reeltools::WriteTga(Small(true), 24, false, false); f[2] = 3; return f; }},
-        BadCase{"plain text", [] { std::string s = "not a picture at all"; return std::vector<uint8_t>(s.begin(), s.end()); }},
-        BadCase{"gim bad block size",
-                [] {
-                    auto f = reeltools::WriteGim({Small(true)});
-                    f[16 + 4] = 0xFF, f[16 + 5] = 0xFF;
-                    return f;
-                }},
-        BadCase{"gim image table outside",
-                [] {
-                    auto f = reeltools::WriteGim({Small(true)});
-                    // root 16 + picture 16 + image header 16 -> image data; its table offset at +24
-                    f[48 + 24] = 0xF0, f[48 + 25] = 0xFF;
-                    return f;
-                }}),
-    test_names::By<BadCase>([](const BadCase& c) { return std::string(c.name); }));
+INSTANTIATE_TEST_SUITE_P(Files, MalformedPictureTest,
+                         ::testing::Values(BadCase{"rle8 cut short",
+                                                   [] {
+                                                       auto f = reeltools::WriteBmp(Small(false), 8, true);
+                                                       return Cut(f, f.size() - 9);
+                                                   }},
+                                           BadCase{"rle4 cut short",
+                                                   [] {
+                                                       auto f = reeltools::WriteBmp(Small(false), 4, true);
+                                                       return Cut(f, f.size() - 5);
+                                                   }},
+                                           BadCase{"rle8 literal past the data",
+                                                   [] {
+                                                       auto f = reeltools::WriteBmp(Small(false), 8, true);
+                                                       f.resize(54 + 1024);
+                                                       f.insert(f.end(), {0, 200, 1, 2, 3});
+                                                       return f;
+                                                   }},
+                                           BadCase{"bmp pixels cut short",
+                                                   [] {
+                                                       auto f = reeltools::WriteBmp(Small(true), 24, false);
+                                                       return Cut(f, f.size() - 20);
+                                                   }},
+                                           BadCase{"bmp 1-bit",
+                                                   [] {
+                                                       auto f = reeltools::WriteBmp(Small(false), 4, false);
+                                                       f[28] = 1;
+                                                       return f;
+                                                   }},
+                                           BadCase{"bmp too wide",
+                                                   [] {
+                                                       auto f = reeltools::WriteBmp(Small(true), 24, false);
+                                                       f[19] = 4;
+                                                       return f;
+                                                   }},
+                                           BadCase{"tga rle cut short",
+                                                   [] {
+                                                       auto f = reeltools::WriteTga(Small(true), 24, true, false);
+                                                       return Cut(f, f.size() - 4);
+                                                   }},
+                                           BadCase{"tga packet past the picture",
+                                                   [] {
+                                                       auto f = reeltools::WriteTga(Small(true), 24, false, false);
+                                                       f.resize(18);
+                                                       f[2] = 10;
+                                                       f.insert(f.end(), {0xFE, 1, 2, 3});  // 127 of the 128 pixels...
+                                                       f.insert(f.end(), {0x81, 1, 2, 3});  // ...and two more
+                                                       return f;
+                                                   }},
+                                           BadCase{"tga grey type",
+                                                   [] {
+                                                       auto f = reeltools::WriteTga(Small(true), 24, false, false);
+                                                       f[2] = 3;
+                                                       return f;
+                                                   }},
+                                           BadCase{"plain text",
+                                                   [] {
+                                                       std::string s = "not a picture at all";
+                                                       return std::vector<uint8_t>(s.begin(), s.end());
+                                                   }},
+                                           BadCase{"gim bad block size",
+                                                   [] {
+                                                       auto f = reeltools::WriteGim({Small(true)});
+                                                       f[16 + 4] = 0xFF, f[16 + 5] = 0xFF;
+                                                       return f;
+                                                   }},
+                                           BadCase{"gim image table outside",
+                                                   [] {
+                                                       auto f = reeltools::WriteGim({Small(true)});
+                                                       // root 16 + picture 16 + image header 16 -> image data; its
+                                                       // table offset at +24
+                                                       f[48 + 24] = 0xF0, f[48 + 25] = 0xFF;
+                                                       return f;
+                                                   }}),
+                         test_names::By<BadCase>([](const BadCase& c) { return std::string(c.name); }));
 
 TEST(GimFileTest, IndexPicksThePictureAndAMissingOneFails) {
     auto f = reeltools::WriteGim({reeltools::Pattern(16, 8, 16, false, 1), reeltools::Pattern(32, 4, 0, true, 2)});
@@ -327,7 +370,9 @@ std::vector<uint8_t> Tim2(int colours, uint8_t paletteType, uint8_t alpha) {
     std::vector<uint8_t> f = {'T', 'I', 'M', '2', 4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     uint32_t imageSize = 16 * 4, headerSize = 48, paletteSize = uint32_t(colours) * 4;
     uint32_t total = headerSize + imageSize + paletteSize;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i))); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i)));
+    };
     auto put16 = [&](uint32_t v) { f.push_back(uint8_t(v)), f.push_back(uint8_t(v >> 8)); };
     put32(total), put32(paletteSize), put32(imageSize), put16(headerSize), put16(uint32_t(colours));
     f.push_back(0), f.push_back(1), f.push_back(paletteType), f.push_back(5);

@@ -79,14 +79,12 @@ TEST_P(PackedOpenTest, AnswersItsCode) {
     EXPECT_EQ(osFsFreeHandleCount(), kFree);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, PackedOpenTest,
-                         ::testing::Values(OpenCase{"ptfs0:snd", 1, kFsErrDirectory},
-                                           OpenCase{"ptfs0:", 1, kFsErrNotFound},
-                                           OpenCase{"ptfs0:snd/none.bin", 1, kFsErrNotFound},
-                                           OpenCase{"ptfs0:snd/bank0.phd", 2, kFsErrMode},
-                                           OpenCase{"nodev0:snd/bank0.phd", 1, kFsErrNoDevice},
-                                           OpenCase{"strm0:snd/bank0.phd", 1, 0}),
-                         test_names::By<OpenCase>([](const OpenCase& c) { return std::string(c.path); }));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PackedOpenTest,
+    ::testing::Values(OpenCase{"ptfs0:snd", 1, kFsErrDirectory}, OpenCase{"ptfs0:", 1, kFsErrNotFound},
+                      OpenCase{"ptfs0:snd/none.bin", 1, kFsErrNotFound}, OpenCase{"ptfs0:snd/bank0.phd", 2, kFsErrMode},
+                      OpenCase{"nodev0:snd/bank0.phd", 1, kFsErrNoDevice}, OpenCase{"strm0:snd/bank0.phd", 1, 0}),
+    test_names::By<OpenCase>([](const OpenCase& c) { return std::string(c.path); }));
 
 TEST_F(FileTest, ReadsStopAtTheEndOfAPackedFile) {
     int h = osFsOpen("ptfs0:gfx/title.gim", 1, 0);
@@ -216,8 +214,8 @@ TEST_F(OsTest, SecondMountSetUpReturnsTheFirstTable) {
 // Damaged indexes: refused, never read past.
 struct IndexCase {
     const char* name;
-    size_t cut;        // bytes kept (0 = all)
-    size_t patchAt;    // byte to overwrite (0 = none)
+    size_t cut;      // bytes kept (0 = all)
+    size_t patchAt;  // byte to overwrite (0 = none)
     uint32_t patch;
 };
 
@@ -243,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
     Damaged, IndexTest,
     ::testing::Values(IndexCase{"truncated header", 10, 0, 0}, IndexCase{"truncated chunk", 40, 0, 0},
                       IndexCase{"wrong signature", 0, 0, 0}, IndexCase{"huge riff size", 0, 4, 0xFFFFFFF0},
-                      IndexCase{"huge path chunk", 0, 16, 0x7FFFFFF0},
-                      IndexCase{"name offset outside", 0, 20, 0x10000},
+                      IndexCase{"huge path chunk", 0, 16, 0x7FFFFFF0}, IndexCase{"name offset outside", 0, 20, 0x10000},
                       IndexCase{"first child outside", 0, 28, 0xFFFF0000}),
     test_names::By<IndexCase>([](const IndexCase& c) { return std::string(c.name); }));
 

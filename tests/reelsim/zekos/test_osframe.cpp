@@ -98,8 +98,7 @@ TEST_P(BufferTest, PlacesTheBuffersForThePixelMode) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, BufferTest,
                          ::testing::Values(BufferCase{0, 0x44000, 0x88000}, BufferCase{2, 0x44000, 0x88000},
-                                           BufferCase{3, 0x88000, 0x110000},
-                                           BufferCase{4, 0xDEADBEEF, 0xDEADBEEF}),
+                                           BufferCase{3, 0x88000, 0x110000}, BufferCase{4, 0xDEADBEEF, 0xDEADBEEF}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 // 2D groups: what os2dDraw hands the graphics library, identified by colour.

@@ -30,7 +30,7 @@ TEST_F(PadTest, AHeldButtonRepeatsOnFrames0_15_18_21) {
 TEST_F(PadTest, AChangeAmongTheMaskedButtonsKeepsTheCount) {
     for (int frame = 0; frame < 14; ++frame) Frame(kPadUp);
     Frame(kPadUp | kPadLeft);  // frame 14
-    Frame(kPadLeft);            // frame 15: still the same hold
+    Frame(kPadLeft);           // frame 15: still the same hold
     EXPECT_EQ(osPadGetRepeatChannel(0), kPadLeft);
 }
 

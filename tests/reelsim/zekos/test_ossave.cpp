@@ -41,8 +41,8 @@ TEST(SaveVerifyTest, AcceptsAnIntactBlockAndTheEmptyOne) {
 
 struct Damage {
     const char* name;
-    size_t at;       // byte changed (SIZE_MAX: none)
-    uint32_t cut;    // bytes dropped from the end of what was read
+    size_t at;     // byte changed (SIZE_MAX: none)
+    uint32_t cut;  // bytes dropped from the end of what was read
 };
 
 class SaveVerifyDamageTest : public ::testing::TestWithParam<Damage> {};
@@ -53,12 +53,13 @@ TEST_P(SaveVerifyDamageTest, IsRefused) {
     EXPECT_EQ(osSaveVerify(b.data(), uint32_t(b.size()) - GetParam().cut), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, SaveVerifyDamageTest,
-    ::testing::Values(Damage{"first data byte", 24, 0}, Damage{"last data byte", 24 + 29, 0},
-                      Damage{"stored checksum", 20, 0}, Damage{"stored size above what was read", SIZE_MAX, 1},
-                      Damage{"header only read", SIZE_MAX, 30}, Damage{"shorter than a header", SIZE_MAX, 40}),
-    test_names::By<Damage>([](const Damage& d) { return std::string(d.name); }));
+INSTANTIATE_TEST_SUITE_P(Blocks, SaveVerifyDamageTest,
+                         ::testing::Values(Damage{"first data byte", 24, 0}, Damage{"last data byte", 24 + 29, 0},
+                                           Damage{"stored checksum", 20, 0},
+                                           Damage{"stored size above what was read", SIZE_MAX, 1},
+                                           Damage{"header only read", SIZE_MAX, 30},
+                                           Damage{"shorter than a header", SIZE_MAX, 40}),
+                         test_names::By<Damage>([](const Damage& d) { return std::string(d.name); }));
 
 TEST(SaveIdentityTest, GameNameFillsTheBlockNames) {
     osSaveSetGameName("QTVR40817");
