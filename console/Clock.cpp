@@ -1,0 +1,82 @@
+#include "console/Clock.h"
+
+#include <ctime>
+#include <mutex>
+
+#include "console/Control.h"
+
+namespace console {
+namespace {
+std::mutex g_mutex;
+bool g_fixed = false;
+DateTime g_time{};
+
+// Days from 1970-01-01 for a civil date, and back.
+int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = int(yoe + era * 400);
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+}  // namespace
+
+int RtcGetCurrentClockLocalTime(DateTime* time) {
+    if (!time) return -1;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_fixed) {
+        *time = g_time;
+        return 0;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    *time = DateTime{uint16_t(tm.tm_year + 1900),
+                     uint16_t(tm.tm_mon + 1),
+                     uint16_t(tm.tm_mday),
+                     uint16_t(tm.tm_hour),
+                     uint16_t(tm.tm_min),
+                     uint16_t(tm.tm_sec),
+                     0};
+    return 0;
+}
+
+namespace control {
+void SetClock(const DateTime& time) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_fixed = true;
+    g_time = time;
+}
+
+void AdvanceClock(uint32_t seconds) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    int64_t t = DaysFromCivil(g_time.year, g_time.month, g_time.day) * 86400 + g_time.hour * 3600 + g_time.minute * 60 +
+                g_time.second + seconds;
+    int y;
+    unsigned m, d;
+    CivilFromDays(t / 86400, y, m, d);
+    int64_t s = t % 86400;
+    g_time = DateTime{uint16_t(y),           uint16_t(m),      uint16_t(d),       uint16_t(s / 3600),
+                      uint16_t(s / 60 % 60), uint16_t(s % 60), g_time.microsecond};
+}
+
+void ResetClock() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_fixed = false;
+}
+}  // namespace control
+}  // namespace console

@@ -1,0 +1,33 @@
+#include "console/Control.h"
+
+#include <atomic>
+
+#include "console/Kernel.h"
+
+namespace console {
+namespace detail {
+extern std::atomic<uint32_t> g_dcacheWritebacks;
+}
+namespace control {
+
+void ResetIo();
+void ResetDisplay();
+void ResetCtrl();
+void ResetClock();
+void ResetGraphics();
+void ResetUtility();
+
+void Reset() {
+    ResetIo();
+    ResetDisplay();
+    ResetCtrl();
+    ResetClock();
+    ResetGraphics();
+    ResetUtility();
+    detail::g_dcacheWritebacks = 0;
+}
+
+uint32_t DcacheWritebacks() { return detail::g_dcacheWritebacks.load(); }
+
+}  // namespace control
+}  // namespace console

@@ -1,0 +1,85 @@
+// Control of the console stand-in, for tests and the reelsim runner only:
+// mapping devices onto host directories, scripting the drive, failures, the
+// pad, the utilities' answers and the clock, driving vertical blanks, and
+// reading back what the graphics library recorded.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/Clock.h"
+
+namespace console::control {
+
+// Forgets every scripted answer, file mapping, recorded call and counter;
+// threads and semaphores are left alone.
+void Reset();
+
+// Threads waiting on a semaphore (-1 for an unknown one).
+int SemaWaiterCount(int id);
+
+// Files: "disc0:" or "host0:" -> a host directory (a path after the prefix is appended).
+void MapDevice(const std::string& prefix, const std::string& hostDirectory);
+// The next `count` opens of paths containing `pathPart` fail with `error`.
+void FailOpens(const std::string& pathPart, int count, int error);
+// The next `count` reads return at most `bytes` bytes.
+void ShortReads(int count, uint32_t bytes);
+int OpenFileCount();
+int OpenCount(const std::string& pathPart);  // opens tried on paths containing pathPart
+
+// Drive state (bits of console::kUmd...); a change runs the registered callback.
+void SetDriveState(int state);
+// Vertical blanks UmdWaitDriveState waits before giving up.
+void SetDriveWaitLimit(uint32_t vblanks);
+
+// Vertical blanks: the hook runs at every one, with the new count.
+void SetVblankHook(std::function<void(uint32_t)> hook);
+// Time spent drawing: the count moves on without a wait.
+void AdvanceVblanks(uint32_t count);
+// Real time: each vertical blank waits 1/60 s (the runner's option).
+void SetRealTimeVblank(bool on);
+
+// Pad: the sample each read returns from now on; a script of samples, one per
+// read, overrides it until used up.
+void SetPad(uint32_t buttons, uint8_t lx = 128, uint8_t ly = 128);
+void SetPadScript(std::vector<uint32_t> buttonsPerRead);
+
+// Utilities. The save store lives under a host directory: <dir>/<game><save>/<file>.
+void SetSaveDirectory(const std::string& hostDirectory);
+// The answers of the next list or confirmation: cancel, or the index of the name chosen.
+void SaveAnswerCancel();
+void SaveAnswerChoose(int index);
+// The next save-data operation finishes with this result, doing nothing.
+void SaveForceResult(int result);
+// Free space the store reports, in kilobytes.
+void SetSaveFreeKB(uint32_t kilobytes);
+// Buttons the next dialogs close with (1 yes, 2 no, 3 back); unscripted: 1.
+void DialogAnswer(int button);
+std::string LastDialogText();
+int LastDialogOptions();
+int LastDialogMode();
+// The next keyboard closes with this text in every field (result 2) or cancelled (1).
+void KeyboardAnswer(const std::u16string& text);
+void KeyboardAnswerCancel();
+
+// Clock: a fixed date from now on; AdvanceClock moves it.
+void SetClock(const DateTime& time);
+void AdvanceClock(uint32_t seconds);
+
+// Graphics: the calls recorded since the last Reset or ClearCalls.
+struct GuRecord {
+    std::string name;
+    std::vector<int64_t> args;
+};
+const std::vector<GuRecord>& GuCalls();
+void ClearGuCalls();
+int GuCallCount(const std::string& name);
+uint32_t DrawBufferOffset();
+uint32_t DisplayBufferOffset();
+uint32_t DepthBufferOffset();
+uint32_t DcacheWritebacks();
+// The frame buffer the display shows (DisplaySetFrameBuf).
+const void* ShownFrameBuffer();
+
+}  // namespace console::control

@@ -1,0 +1,15 @@
+// Stand-in for the display: a vertical-blank counter that tests drive
+// deterministically, and the frame buffer that is shown.
+#pragma once
+#include <cstdint>
+
+namespace console {
+
+// Waits for the start of the next vertical blank: the count goes up by one and
+// the scripted vertical-blank hook runs. Never sleeps unless real time is on.
+int DisplayWaitVblankStart();
+uint32_t DisplayGetVcount();
+int DisplaySetMode(int mode, int width, int height);
+int DisplaySetFrameBuf(const void* top, int stride, int pixelFormat, int sync);
+
+}  // namespace console

@@ -1,0 +1,207 @@
+#include "console/Kernel.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace console {
+namespace {
+
+struct Thread {
+    std::string name;
+    ThreadEntry entry = nullptr;
+    std::thread thread;
+    std::vector<uint8_t> arg;
+    int exitStatus = 0;
+    bool started = false;
+};
+
+struct Sema {
+    std::string name;
+    std::mutex mutex;
+    std::condition_variable cv;
+    int count = 0;
+    int max = 1;
+    int waiters = 0;
+    bool deleted = false;
+};
+
+std::mutex g_tableMutex;
+std::map<int, std::shared_ptr<Thread>> g_threads;
+std::map<int, std::shared_ptr<Sema>> g_semas;
+int g_nextId = 0x1000;
+std::atomic<uint64_t> g_virtualMicros{0};
+
+template <class T>
+std::shared_ptr<T> Find(std::map<int, std::shared_ptr<T>>& table, int id) {
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    auto it = table.find(id);
+    return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+int ThreadCreate(const char* name, ThreadEntry entry, int, int) {
+    if (!entry) return kErrorBadArgument;
+    auto t = std::make_shared<Thread>();
+    t->name = name ? name : "";
+    t->entry = entry;
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    int id = ++g_nextId;
+    g_threads[id] = t;
+    return id;
+}
+
+int ThreadStart(int id, unsigned argSize, const void* arg) {
+    auto t = Find(g_threads, id);
+    if (!t) return kErrorNoSuchId;
+    if (t->started) return kErrorBadArgument;
+    if (arg && argSize) t->arg.assign(static_cast<const uint8_t*>(arg), static_cast<const uint8_t*>(arg) + argSize);
+    t->started = true;
+    Thread* raw = t.get();
+    t->thread = std::thread(
+        [raw, argSize] { raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data()); });
+    return 0;
+}
+
+int ThreadWaitEnd(int id, int* exitStatus) {
+    auto t = Find(g_threads, id);
+    if (!t) return kErrorNoSuchId;
+    if (t->thread.joinable()) t->thread.join();
+    if (exitStatus) *exitStatus = t->exitStatus;
+    return 0;
+}
+
+int ThreadDelete(int id) {
+    std::shared_ptr<Thread> t;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        auto it = g_threads.find(id);
+        if (it == g_threads.end()) return kErrorNoSuchId;
+        t = it->second;
+        g_threads.erase(it);
+    }
+    if (t->thread.joinable()) t->thread.join();
+    return 0;
+}
+
+void ThreadDelay(uint32_t microseconds) {
+    g_virtualMicros += microseconds;
+    std::this_thread::yield();
+}
+
+uint64_t SystemTimeMicros() { return g_virtualMicros.load(); }
+
+int SemaCreate(const char* name, int initial, int max) {
+    if (max < 1 || initial < 0 || initial > max) return kErrorBadArgument;
+    auto s = std::make_shared<Sema>();
+    s->name = name ? name : "";
+    s->count = initial;
+    s->max = max;
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    int id = ++g_nextId;
+    g_semas[id] = s;
+    return id;
+}
+
+int SemaWait(int id) {
+    auto s = Find(g_semas, id);
+    if (!s) return kErrorNoSuchId;
+    std::unique_lock<std::mutex> lock(s->mutex);
+    ++s->waiters;
+    s->cv.wait(lock, [&] { return s->count > 0 || s->deleted; });
+    --s->waiters;
+    if (s->deleted) return kErrorDeleted;
+    --s->count;
+    return 0;
+}
+
+int SemaPoll(int id) {
+    auto s = Find(g_semas, id);
+    if (!s) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (s->count <= 0) return kErrorOverflow;
+    --s->count;
+    return 0;
+}
+
+int SemaSignal(int id, int count) {
+    auto s = Find(g_semas, id);
+    if (!s) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (count < 1 || s->count + count > s->max) return kErrorOverflow;
+    s->count += count;
+    s->cv.notify_all();
+    return 0;
+}
+
+int SemaDelete(int id) {
+    std::shared_ptr<Sema> s;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        auto it = g_semas.find(id);
+        if (it == g_semas.end()) return kErrorNoSuchId;
+        s = it->second;
+        g_semas.erase(it);
+    }
+    std::lock_guard<std::mutex> lock(s->mutex);
+    s->deleted = true;
+    s->cv.notify_all();
+    return 0;
+}
+
+namespace detail {
+std::atomic<uint32_t> g_dcacheWritebacks{0};
+}
+
+namespace control {
+int SemaWaiterCount(int id) {
+    auto s = Find(g_semas, id);
+    if (!s) return -1;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return s->waiters;
+}
+}  // namespace control
+
+void DcacheWritebackAll() { ++detail::g_dcacheWritebacks; }
+void DcacheWritebackRange(const void*, uint32_t) { ++detail::g_dcacheWritebacks; }
+
+namespace {
+constexpr uint32_t kUserMemorySize = 24 * 1024 * 1024;
+std::mutex g_userMutex;
+std::map<void*, uint32_t> g_userBlocks;
+uint32_t g_userTaken = 0;
+}  // namespace
+
+void* UserMemoryAlloc(uint32_t size) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    if (size == 0 || size > kUserMemorySize - g_userTaken) return nullptr;
+    void* p = std::aligned_alloc(64, (size_t(size) + 63) & ~size_t(63));
+    if (!p) return nullptr;
+    g_userBlocks[p] = size;
+    g_userTaken += size;
+    return p;
+}
+
+void UserMemoryFree(void* p) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    auto it = g_userBlocks.find(p);
+    if (it == g_userBlocks.end()) return;
+    g_userTaken -= it->second;
+    g_userBlocks.erase(it);
+    std::free(p);
+}
+
+uint32_t UserMemoryFreeSize() {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    return kUserMemorySize - g_userTaken;
+}
+
+}  // namespace console

@@ -1,0 +1,51 @@
+// Stand-in for the console's kernel services that reelsim calls: threads,
+// counting semaphores, delays on a virtual clock, the data cache and the user
+// memory partition. Threads and semaphores are real (std::thread, condition
+// variables); delays only advance the virtual clock and yield, so that tests
+// that ride out a "one second" wait do not sleep.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace console {
+
+// Error results (negative, as the console's calls answer).
+enum : int {
+    kErrorNoSuchId = -0x7FFF0001,
+    kErrorNoMemory = -0x7FFF0002,
+    kErrorBadArgument = -0x7FFF0003,
+    kErrorDeleted = -0x7FFF0004,
+    kErrorOverflow = -0x7FFF0005,
+};
+
+using ThreadEntry = int (*)(unsigned argSize, void* arg);
+
+// A thread is made stopped; ThreadStart copies argSize bytes of arg for it.
+int ThreadCreate(const char* name, ThreadEntry entry, int priority, int stackSize);
+int ThreadStart(int id, unsigned argSize, const void* arg);
+// Waits for the thread's end; its exit status is the entry's return value.
+int ThreadWaitEnd(int id, int* exitStatus);
+int ThreadDelete(int id);
+
+// Advances the virtual clock and yields; never sleeps.
+void ThreadDelay(uint32_t microseconds);
+uint64_t SystemTimeMicros();
+
+int SemaCreate(const char* name, int initial, int max);
+int SemaWait(int id);
+// Answers 0 when a count could be taken at once, kErrorOverflow when none is free.
+int SemaPoll(int id);
+int SemaSignal(int id, int count);
+int SemaDelete(int id);
+
+// The data cache: a count of write-backs, nothing else.
+void DcacheWritebackAll();
+void DcacheWritebackRange(const void* p, uint32_t size);
+
+// The user partition: one block of the given size (16-byte aligned) or null.
+void* UserMemoryAlloc(uint32_t size);
+void UserMemoryFree(void* p);
+// What a probe of free user memory would find.
+uint32_t UserMemoryFreeSize();
+
+}  // namespace console

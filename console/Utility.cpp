@@ -1,0 +1,358 @@
+#include "console/Utility.h"
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "console/Control.h"
+
+namespace console {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The status sequence every utility goes through: 1 initialising (one look),
+// 2 visible (Update does the work), 3 quitting (ShutdownStart), 4 finished
+// (one look), 0 shut down.
+struct Sequence {
+    int status = 0;
+
+    int Start() {
+        if (status != 0) return kUtilityErrorBusy;
+        status = 1;
+        return 0;
+    }
+    int Look() {
+        int s = status;
+        if (status == 1) status = 2;
+        if (status == 4) status = 0;
+        return s;
+    }
+    bool Visible() const { return status == 2; }
+    int Shutdown() {
+        if (status != 3) return kUtilityErrorBadStatus;
+        status = 4;
+        return 0;
+    }
+};
+
+std::mutex g_mutex;
+std::string g_saveDir;
+std::deque<int> g_saveAnswers;  // -1 cancel, else an index
+bool g_saveForced = false;
+int g_saveForcedResult = 0;
+uint32_t g_saveFreeKB = 32 * 1024;
+std::deque<int> g_dialogAnswers;
+std::string g_lastDialogText;
+int g_lastDialogOptions = 0, g_lastDialogMode = -1;
+bool g_keyboardScripted = false, g_keyboardCancel = false;
+std::u16string g_keyboardText;
+
+Sequence g_save, g_dialog, g_osk;
+SavedataParams* g_saveParams = nullptr;
+MsgDialogParams* g_dialogParams = nullptr;
+OskParams* g_oskParams = nullptr;
+
+std::string Bounded(const char* text, size_t max) { return text ? std::string(text, strnlen(text, max)) : ""; }
+
+fs::path SaveDir(const SavedataParams& p, const std::string& saveName) {
+    return fs::path(g_saveDir) / (Bounded(p.gameName, sizeof p.gameName) + saveName);
+}
+
+fs::path SaveFile(const SavedataParams& p, const std::string& saveName) {
+    return SaveDir(p, saveName) / Bounded(p.fileName, sizeof p.fileName);
+}
+
+std::vector<std::string> NameList(const SavedataParams& p) {
+    std::vector<std::string> names;
+    for (int i = 0; p.saveNameList && i < 64 && p.saveNameList[i][0]; ++i)
+        names.push_back(Bounded(p.saveNameList[i], 20));
+    return names;
+}
+
+// The user's choice in a list: -1 cancelled, else an index into `names`, or
+// -2 when nothing is there to choose.
+int Choose(const std::vector<std::string>& names, bool existingOnly, const SavedataParams& p) {
+    std::vector<int> offered;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!existingOnly || fs::exists(SaveFile(p, names[i]))) offered.push_back(int(i));
+    int answer = 0;
+    if (!g_saveAnswers.empty()) {
+        answer = g_saveAnswers.front();
+        g_saveAnswers.pop_front();
+    }
+    if (answer < 0) return -1;
+    if (offered.empty()) return -2;
+    for (int i : offered)
+        if (i == answer) return i;
+    return offered.front();
+}
+
+bool Confirmed() {
+    if (g_saveAnswers.empty()) return true;
+    int a = g_saveAnswers.front();
+    g_saveAnswers.pop_front();
+    return a >= 0;
+}
+
+void SetSaveName(SavedataParams& p, const std::string& name) {
+    std::memset(p.saveName, 0, sizeof p.saveName);
+    std::memcpy(p.saveName, name.data(), std::min(name.size(), sizeof p.saveName - 1));
+}
+
+int Load(SavedataParams& p, const std::string& name) {
+    std::ifstream in(SaveFile(p, name), std::ios::binary);
+    if (!in) return kSavedataErrorNoData;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!p.dataBuf || bytes.size() > p.dataBufSize) return kSavedataErrorParam;
+    std::memcpy(p.dataBuf, bytes.data(), bytes.size());
+    p.dataSize = uint32_t(bytes.size());
+    SetSaveName(p, name);
+    return 0;
+}
+
+uint32_t NeededKB(const SavedataParams& p) { return (p.dataSize + 1023) / 1024 + 96; }
+
+int Save(SavedataParams& p, const std::string& name) {
+    if (!p.dataBuf || p.dataSize > p.dataBufSize) return kSavedataErrorParam;
+    if (NeededKB(p) > g_saveFreeKB) return kSavedataErrorNoSpace;
+    std::error_code ec;
+    fs::create_directories(SaveDir(p, name), ec);
+    std::ofstream out(SaveFile(p, name), std::ios::binary | std::ios::trunc);
+    if (!out) return kSavedataErrorParam;
+    out.write(static_cast<const char*>(p.dataBuf), p.dataSize);
+    SetSaveName(p, name);
+    return out ? 0 : kSavedataErrorParam;
+}
+
+int RunSavedata(SavedataParams& p) {
+    if (g_saveForced) {
+        g_saveForced = false;
+        return g_saveForcedResult;
+    }
+    std::string name = Bounded(p.saveName, sizeof p.saveName);
+    std::vector<std::string> names = NameList(p);
+    switch (p.mode) {
+        case 0:
+            return Load(p, name);
+        case 2:
+            if (!Confirmed()) return kSavedataResultCancel;
+            return Load(p, name);
+        case 1:
+            return Save(p, name);
+        case 3:
+            if (!Confirmed()) return kSavedataResultCancel;
+            return Save(p, name);
+        case 4: {
+            int i = Choose(names, true, p);
+            if (i == -1) return kSavedataResultCancel;
+            if (i == -2) return kSavedataResultNoSelection;
+            return Load(p, names[size_t(i)]);
+        }
+        case 5: {
+            int i = Choose(names, false, p);
+            if (i == -1) return kSavedataResultCancel;
+            if (i == -2) return kSavedataResultNoSelection;
+            return Save(p, names[size_t(i)]);
+        }
+        case 6: {
+            int i = Choose(names, true, p);
+            if (i == -1) return kSavedataResultCancel;
+            if (i == -2) return kSavedataResultNoSelection;
+            std::error_code ec;
+            fs::remove_all(SaveDir(p, names[size_t(i)]), ec);
+            SetSaveName(p, names[size_t(i)]);
+            return 0;
+        }
+        case 7:
+            return 0;
+        case 8:
+            if (p.usedSpace) p.usedSpace[1] = NeededKB(p);
+            if (p.freeSpace) {
+                p.freeSpace[0] = 32768;  // cluster size
+                p.freeSpace[1] = g_saveFreeKB / 32;
+                p.freeSpace[2] = g_saveFreeKB;
+            }
+            return 0;
+        default:
+            return kSavedataErrorParam;
+    }
+}
+
+}  // namespace
+
+int SavedataInitStart(SavedataParams* params) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!params) return kUtilityErrorBadParam;
+    int r = g_save.Start();
+    if (r == 0) g_saveParams = params;
+    return r;
+}
+
+int SavedataGetStatus() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_save.Look();
+}
+
+int SavedataUpdate(int) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_save.Visible()) return kUtilityErrorBadStatus;
+    g_saveParams->base.result = RunSavedata(*g_saveParams);
+    g_save.status = 3;
+    return 0;
+}
+
+int SavedataShutdownStart() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_save.Shutdown();
+}
+
+int MsgDialogInitStart(MsgDialogParams* params) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!params) return kUtilityErrorBadParam;
+    int r = g_dialog.Start();
+    if (r != 0) return r;
+    g_dialogParams = params;
+    g_lastDialogMode = params->mode;
+    g_lastDialogOptions = params->options;
+    g_lastDialogText = params->mode == kDialogModeText ? Bounded(params->message, sizeof params->message) : "";
+    return 0;
+}
+
+int MsgDialogGetStatus() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_dialog.Look();
+}
+
+int MsgDialogUpdate(int) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_dialog.Visible()) return kUtilityErrorBadStatus;
+    int button = 1;
+    if (!g_dialogAnswers.empty()) {
+        button = g_dialogAnswers.front();
+        g_dialogAnswers.pop_front();
+    }
+    g_dialogParams->buttonPressed = button;
+    g_dialogParams->base.result = 0;
+    g_dialog.status = 3;
+    return 0;
+}
+
+int MsgDialogShutdownStart() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_dialog.Shutdown();
+}
+
+int OskInitStart(OskParams* params) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!params || params->fieldCount < 1 || !params->fields) return kUtilityErrorBadParam;
+    int r = g_osk.Start();
+    if (r == 0) g_oskParams = params;
+    return r;
+}
+
+int OskGetStatus() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_osk.Look();
+}
+
+int OskUpdate(int) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_osk.Visible()) return kUtilityErrorBadStatus;
+    for (int i = 0; i < g_oskParams->fieldCount; ++i) {
+        OskField& f = g_oskParams->fields[i];
+        if (!g_keyboardScripted) {
+            f.result = 0;
+        } else if (g_keyboardCancel) {
+            f.result = 1;
+        } else {
+            if (f.outText && f.outTextLength > 0) {
+                size_t n = std::min(g_keyboardText.size(), size_t(f.outTextLength - 1));
+                for (size_t k = 0; k < n; ++k) f.outText[k] = g_keyboardText[k];
+                f.outText[n] = 0;
+            }
+            f.result = 2;
+        }
+    }
+    g_keyboardScripted = false;
+    g_oskParams->base.result = 0;
+    g_osk.status = 3;
+    return 0;
+}
+
+int OskShutdownStart() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_osk.Shutdown();
+}
+
+namespace control {
+void SetSaveDirectory(const std::string& hostDirectory) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveDir = hostDirectory;
+}
+void SaveAnswerCancel() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveAnswers.push_back(-1);
+}
+void SaveAnswerChoose(int index) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveAnswers.push_back(index < 0 ? 0 : index);
+}
+void SaveForceResult(int result) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveForced = true;
+    g_saveForcedResult = result;
+}
+void SetSaveFreeKB(uint32_t kilobytes) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveFreeKB = kilobytes;
+}
+void DialogAnswer(int button) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_dialogAnswers.push_back(button);
+}
+std::string LastDialogText() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_lastDialogText;
+}
+int LastDialogOptions() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_lastDialogOptions;
+}
+int LastDialogMode() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_lastDialogMode;
+}
+void KeyboardAnswer(const std::u16string& text) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_keyboardScripted = true;
+    g_keyboardCancel = false;
+    g_keyboardText = text;
+}
+void KeyboardAnswerCancel() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_keyboardScripted = true;
+    g_keyboardCancel = true;
+}
+void ResetUtility() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveDir.clear();
+    g_saveAnswers.clear();
+    g_saveForced = false;
+    g_saveFreeKB = 32 * 1024;
+    g_dialogAnswers.clear();
+    g_lastDialogText.clear();
+    g_lastDialogOptions = 0;
+    g_lastDialogMode = -1;
+    g_keyboardScripted = g_keyboardCancel = false;
+    g_save = g_dialog = g_osk = Sequence{};
+    g_saveParams = nullptr;
+    g_dialogParams = nullptr;
+    g_oskParams = nullptr;
+}
+}  // namespace control
+}  // namespace console

@@ -1,0 +1,208 @@
+// reelsim: the slot simulator's program. Until its modules arrive it brings
+// the operating layer up on the console stand-in, shows one screen of 2D
+// groups and a message dialog for a bounded number of frames, and ends.
+//
+//   reelsim [--disc DIR] [--frames N] [--realtime]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/Control.h"
+#include "console/Kernel.h"
+#include "zekos/src/gimpicture.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/osmem.h"
+#include "zekos/src/ospad.h"
+#include "zekos/src/ospara.h"
+#include "zekos/src/ossavedata.h"
+#include "zekos/src/ossync.h"
+#include "zekos/src/osutility.h"
+
+namespace {
+
+struct Options {
+    int frames = 120;
+    std::string disc;
+    bool packed = false;
+};
+
+struct Outcome {
+    int pictureWidth = 0, pictureHeight = 0;
+    int framesRun = 0;
+    int dialogButton = -1;
+    int errors = 0;
+};
+
+struct MainArgs {
+    Options* options;
+    Outcome* outcome;
+};
+
+void BringUp(const Options& o) {
+    osMallocWarmUp();
+    osMemInitHeaps();
+    osUmdInit(true);
+    osUmdRegisterCallback();
+    osFsInit(o.packed ? 5 : 1);
+    osFileInit(nullptr);
+    osSyncInit(nullptr);
+    osGraphSetup();
+    osPadInit(1, nullptr);
+    osPadSetRepeat(0, 0xF0, 15, 3);
+    osPadSetRepeat(1, 0x300, 15, 3);
+    osPadSetRepeat(2, 0xF000, 15, 3);
+    osPadSetRepeat(3, 0xF3F0, 15, 3);
+    osParaInit(nullptr);
+    osUtilityInit(nullptr);
+    osDialogInit(nullptr);
+    osKeyboardInit(nullptr);
+    osSavedataInit();
+    osSaveSetGameName("QTVR40817");
+    gimSetAllocator(osMemAllocPicture, osMemFreePicture);
+    gimSetDmaAllocator(osMemAllocPictureDma, osMemFreePicture);
+}
+
+// A checker picture made in memory: 16 x 16, 4-bit, two colours.
+GimPicture* MakeChecker() {
+    GimPicture* p = gimPictureCreate(nullptr);
+    if (!p || !gimImageCreate(p, 4, 16, 16, 1, 1, nullptr) || !gimPaletteCreate(p, 3, 16, 1, 1, nullptr)) {
+        gimPictureRelease(p);
+        return nullptr;
+    }
+    uint8_t* pal = gimGetPaletteData(p, 0, 0);
+    const uint8_t colours[2][4] = {{240, 200, 40, 255}, {40, 40, 120, 255}};
+    std::memcpy(pal, colours, sizeof colours);
+    uint8_t* px = gimGetImageData(p, 0, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; x += 2) {
+            int a = ((x / 4 + y / 4) & 1), b = (((x + 1) / 4 + y / 4) & 1);
+            px[y * gimRowBytes(p->image, 16) + x / 2] = uint8_t(a | b << 4);
+        }
+    return p;
+}
+
+int MainApp(unsigned, void* arg) {
+    auto* a = static_cast<MainArgs*>(arg);
+    const Options& o = *a->options;
+    Outcome& out = *a->outcome;
+    BringUp(o);
+    osGraphInit(0x10000, 0xFF000000, 0);
+    os2dInit(0, nullptr);
+    osSyncSetInterval(1);
+
+    Os2dGroup* back = os2dCreateGroup(10, 0);
+    Os2dGroup* front = os2dCreateGroup(20, 1);
+    os2dAddGroup(back);
+    os2dAddGroup(front);
+    Os2dRect panel{};
+    os2dInitPrim(&panel, 0);
+    panel.x = 40, panel.y = 30, panel.width = 400, panel.height = 212;
+    panel.colour.word = 0xFF402010;
+    os2dSetPrimFlags(&panel, kPrimKeep);
+    os2dEntryPrim(back, &panel);
+    // The reel picture from the disc (through the packed devices when there
+    // are any); without a disc, a checker made in memory.
+    GimPicture* checker = nullptr;
+    if (!o.disc.empty()) {
+        void* bytes = nullptr;
+        int size = 0;
+        if (osFileLoadAllocDefault("gfx/reel.bmp", &bytes, &size) > 0) {
+            checker = gimPictureCreate(nullptr);
+            if (!gimPictureLoad(checker, bytes, uint32_t(size), 0)) {
+                gimPictureRelease(checker);
+                checker = nullptr;
+            }
+            osFileFree(bytes, 0);
+        }
+        if (!checker) ++out.errors;
+    } else {
+        checker = MakeChecker();
+    }
+    if (checker && checker->image) {
+        out.pictureWidth = gimBlockWidth(checker->image);
+        out.pictureHeight = gimBlockHeight(checker->image);
+    }
+    Os2dSprite reel{};
+    os2dInitPrim(&reel, 2);
+    reel.x = 200, reel.y = 100, reel.width = 64, reel.height = 64;
+    reel.texWidth = 16, reel.texHeight = 16;
+    reel.texture = checker;
+    reel.colour.word = 0xFFFFFFFF;
+
+    DialogRequest request{"リールシミュレーターへようこそ", 0, 1, 0};
+    int dialogDone = 0;
+    bool dialogOpened = false;
+    for (int frame = 0; frame < o.frames && osParaIsActive(); ++frame) {
+        osPadUpdate();
+        osClockUpdate();
+        osGraphBeginFrame();
+        if (checker) os2dEntryPrim(front, &reel);
+        if (frame == o.frames / 4 && !dialogOpened) {
+            dialogOpened = osDialogOpen(&request, &dialogDone) >= 0;
+            if (!dialogOpened) ++out.errors;
+        }
+        osDialogUpdate(1);
+        os2dDraw();
+        osGraphEndFrame();
+        osGraphFlip(nullptr, nullptr);
+        ++out.framesRun;
+    }
+    for (int i = 0; dialogOpened && !dialogDone && i < 16; ++i) osDialogUpdate(1);
+    out.dialogButton = dialogDone ? int(request.button) : -1;
+    os2dDeleteGroup(front);
+    os2dDeleteGroup(back);
+    gimPictureRelease(checker);
+    os2dTerm();
+    osGraphTerm();
+    return 0;
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 1000000) return false;
+            o.frames = int(n);
+        } else if (a == "--disc" && i + 1 < argc) {
+            o.disc = argv[++i];
+        } else if (a == "--realtime") {
+            console::control::SetRealTimeVblank(true);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: reelsim [--disc DIR] [--frames N] [--realtime]\n");
+        return 2;
+    }
+    if (!o.disc.empty()) {
+        console::control::MapDevice("disc0:", o.disc);
+        std::string index = o.disc + "/PSP_GAME/USRDIR/slot/ptfs.pt";
+        if (std::FILE* f = std::fopen(index.c_str(), "rb")) {
+            o.packed = true;
+            std::fclose(f);
+        }
+    }
+    Outcome out;
+    MainArgs args{&o, &out};
+    int id = console::ThreadCreate("main app", MainApp, 32, 0x10000);
+    if (id < 0 || console::ThreadStart(id, sizeof args, &args) < 0) return 1;
+    int status = 1;
+    console::ThreadWaitEnd(id, &status);
+    console::ThreadDelete(id);
+    std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
+                out.pictureHeight, out.framesRun, out.dialogButton, console::control::GuCallCount("GuDrawArray"),
+                out.errors);
+    return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
+}

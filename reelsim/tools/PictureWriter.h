@@ -1,0 +1,40 @@
+// Writers of the picture files the simulator reads (BMP with RLE4/RLE8, TGA
+// with run-length packets, GIM) and of the packed file system's index and
+// body: the sample disc's and the tests' files are made with these.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace reeltools {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+// An indexed picture (indices into palette) or a true-colour one (pixels).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> indices;  // row-major, top row first
+    std::vector<Rgba> palette;
+    std::vector<Rgba> pixels;  // row-major, top row first
+};
+
+// bits 4 or 8 (indexed, rle for RLE4/RLE8), 24 or 32 (true colour).
+std::vector<uint8_t> WriteBmp(const Picture& p, int bits, bool rle);
+// Colour-mapped 8-bit (indexed) or true colour of 24/32 bits; topDown sets descriptor bit 5.
+std::vector<uint8_t> WriteTga(const Picture& p, int bits, bool rle, bool topDown);
+// GIM with one picture per entry: 8-bit indexed (format 5, 32-bit palette) or RGBA8888 (format 3).
+std::vector<uint8_t> WriteGim(const std::vector<Picture>& pictures);
+
+struct PackedFile {
+    std::string path;  // "snd/bank0.phd"
+    std::vector<uint8_t> bytes;
+};
+// The index ("ptfs.pt") and body ("ptfs.pb") of a packed file system.
+void WritePtfs(const std::vector<PackedFile>& files, std::vector<uint8_t>& index, std::vector<uint8_t>& body);
+
+// A test pattern: indexed with `colours` colours, or true colour with alpha.
+Picture Pattern(int width, int height, int colours, bool trueColour, uint32_t seed);
+
+}  // namespace reeltools

@@ -1,0 +1,84 @@
+// Makes the simulator's sample and test files from built-in patterns:
+//   reelpictool <kind> <out> [width height]   kinds: bmp4 bmp4rle bmp8 bmp8rle bmp24 bmp32
+//                                              tga8 tga8rle tga24 tga24rle tga32rle gim
+//   reelpictool ptfs <index.pt> <body.pb> <path=file>...   packs host files under their paths
+//   reelpictool saveblock <out> <text>                    a checked save block holding the text
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "PictureWriter.h"
+#include "zekos/src/ossavedata.h"
+
+namespace {
+
+bool Write(const char* path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: reelpictool <bmp4|bmp4rle|bmp8|bmp8rle|bmp24|bmp32|tga8|tga8rle|tga24|tga24rle|tga32rle|gim> "
+                 "<out> [width height]\n"
+                 "       reelpictool ptfs <index> <body> <path=file>...\n"
+                 "       reelpictool saveblock <out> <text>\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    std::string kind = argv[1];
+    if (kind == "ptfs") {
+        if (argc < 5) return Usage();
+        std::vector<reeltools::PackedFile> files;
+        for (int i = 4; i < argc; ++i) {
+            std::string arg = argv[i];
+            size_t eq = arg.find('=');
+            if (eq == std::string::npos) return Usage();
+            std::ifstream in(arg.substr(eq + 1), std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "reelpictool: cannot read %s\n", arg.substr(eq + 1).c_str());
+                return 1;
+            }
+            files.push_back({arg.substr(0, eq), std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
+        }
+        std::vector<uint8_t> index, body;
+        reeltools::WritePtfs(files, index, body);
+        return Write(argv[2], index) && Write(argv[3], body) ? 0 : 1;
+    }
+    if (kind == "saveblock") {
+        if (argc < 4) return Usage();
+        osSaveSetGameName("QTVR40817");
+        std::string text = argv[3];
+        std::vector<uint8_t> block(24 + text.size(), 0);
+        std::memcpy(block.data(), osSaveGetName(0), 16);
+        std::memcpy(block.data() + 24, text.data(), text.size());
+        osSaveSetCheck(block.data(), uint32_t(block.size()));
+        return Write(argv[2], block) ? 0 : 1;
+    }
+    int w = argc >= 5 ? std::atoi(argv[3]) : 24, h = argc >= 5 ? std::atoi(argv[4]) : 16;
+    if (w < 1 || h < 1 || w > 512 || h > 512) return Usage();
+    bool bmp = kind.rfind("bmp", 0) == 0, tga = kind.rfind("tga", 0) == 0;
+    bool rle = kind.size() > 3 && kind.compare(kind.size() - 3, 3, "rle") == 0;
+    int bits = bmp || tga ? std::atoi(kind.c_str() + 3) : 8;
+    bool indexed = bits <= 8;
+    reeltools::Picture p = reeltools::Pattern(w, h, bits == 4 ? 16 : 64, !indexed, uint32_t(w * 31 + h));
+    std::vector<uint8_t> out;
+    if (bmp && (bits == 4 || bits == 8 || bits == 24 || bits == 32))
+        out = reeltools::WriteBmp(p, bits, rle);
+    else if (tga && (bits == 8 || bits == 24 || bits == 32))
+        out = reeltools::WriteTga(p, bits, rle, bits == 32);
+    else if (kind == "gim")
+        out = reeltools::WriteGim({p, reeltools::Pattern(w / 2 + 1, h, 0, true, 5)});
+    else
+        return Usage();
+    return Write(argv[2], out) ? 0 : 1;
+}

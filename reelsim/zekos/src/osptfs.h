@@ -1,0 +1,33 @@
+// The packed file system: one index ("std0:ptfs.pt") and one body
+// ("std0:ptfs.pb") read by three devices, "ptfs0", "strm0" and "mov0".
+#pragma once
+#include <cstdint>
+
+#include "zekos/src/osfile.h"
+
+// The index as read: the entry array and the name data, both checked against
+// the file's size.
+struct PtfsIndex {
+    const uint8_t* entries;
+    uint32_t count;
+    const uint8_t* names;
+    uint32_t namesSize;
+};
+
+constexpr uint32_t kPtfsEntrySize = 24;
+constexpr uint32_t kPtfsSector = 2048;
+
+// False when the data is not a RIFF index with a "path" and a "name" chunk
+// inside its bounds, or when it has no root entry.
+bool ptfsParseIndex(const uint8_t* data, uint32_t size, PtfsIndex* index);
+// The entry a path (after the device's ':') names, or -1. Case-free; empty
+// components are skipped.
+int ptfsLookup(const PtfsIndex& index, const char* path);
+bool ptfsIsDirectory(const PtfsIndex& index, int entry);
+uint64_t ptfsEntryOffset(const PtfsIndex& index, int entry);
+uint64_t ptfsEntrySize(const PtfsIndex& index, int entry);
+
+// Set up by osFileInit when the packed devices are mounted; false when the
+// index or body could not be had.
+bool ptfsSetup();
+void ptfsResetForTests();

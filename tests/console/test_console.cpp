@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "console/Clock.h"
+#include "console/Control.h"
+#include "console/Display.h"
+#include "console/Io.h"
+#include "console/Kernel.h"
+#include "console/Utility.h"
+
+namespace {
+
+struct ConsoleTest : ::testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        console::control::Reset();
+        dir =
+            std::filesystem::temp_directory_path() / ("console_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        console::control::MapDevice("disc0:", dir.string());
+        console::control::MapDevice("host0:", dir.string());
+    }
+    void TearDown() override {
+        console::control::Reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+// A semaphore of count 1 keeps a read-modify-write of four threads whole.
+struct Shared {
+    int sema;
+    int value;
+};
+
+int Worker(unsigned, void* arg) {
+    Shared* s = *static_cast<Shared**>(arg);
+    for (int i = 0; i < 2000; ++i) {
+        console::SemaWait(s->sema);
+        int v = s->value;
+        console::ThreadDelay(0);
+        s->value = v + 1;
+        console::SemaSignal(s->sema, 1);
+    }
+    return 7;
+}
+
+TEST_F(ConsoleTest, ThreadsUnderASemaphoreLoseNoUpdate) {
+    Shared shared{console::SemaCreate("test", 1, 1), 0};
+    Shared* p = &shared;
+    int ids[4];
+    for (int& id : ids) {
+        id = console::ThreadCreate("worker", Worker, 32, 0x1000);
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(console::ThreadStart(id, sizeof p, &p), 0);
+    }
+    for (int id : ids) {
+        int status = 0;
+        EXPECT_EQ(console::ThreadWaitEnd(id, &status), 0);
+        EXPECT_EQ(status, 7);
+        console::ThreadDelete(id);
+    }
+    EXPECT_EQ(shared.value, 8000);
+    EXPECT_EQ(console::SemaSignal(shared.sema, 1), console::kErrorOverflow) << "the maximum holds";
+    console::SemaDelete(shared.sema);
+    EXPECT_EQ(console::SemaWait(shared.sema), console::kErrorNoSuchId);
+}
+
+TEST_F(ConsoleTest, DeletingASemaphoreReleasesItsWaiter) {
+    static int sema;
+    sema = console::SemaCreate("gone", 0, 1);
+    int id = console::ThreadCreate(
+        "waiter", [](unsigned, void*) { return console::SemaWait(sema); }, 32, 0);
+    ASSERT_EQ(console::ThreadStart(id, 0, nullptr), 0);
+    while (console::control::SemaWaiterCount(sema) < 1) console::ThreadDelay(0);
+    console::SemaDelete(sema);
+    int status = 0;
+    console::ThreadWaitEnd(id, &status);
+    EXPECT_EQ(status, console::kErrorDeleted);
+    console::ThreadDelete(id);
+}
+
+TEST_F(ConsoleTest, FilesMapOntoTheHostDirectoryAndFailAsScripted) {
+    std::ofstream(dir / "a.bin") << "abcdef";
+    int fd = console::IoOpen("disc0:/a.bin", console::kIoRead, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(console::IoLseek(fd, 0, 2), 6);
+    EXPECT_EQ(console::IoLseek(fd, 2, 0), 2);
+    char buf[8] = {};
+    EXPECT_EQ(console::IoRead(fd, buf, 8), 4);
+    EXPECT_STREQ(buf, "cdef");
+    EXPECT_EQ(console::IoClose(fd), 0);
+    EXPECT_EQ(console::IoOpen("disc0:/../escape", console::kIoRead, 0), console::kIoErrorNoDevice);
+    EXPECT_EQ(console::IoOpen("disc0:/a.bin", console::kIoWrite, 0), console::kIoErrorInvalid) << "discs are read-only";
+
+    console::control::FailOpens("a.bin", 2, console::kIoErrorFailed);
+    EXPECT_EQ(console::IoOpen("disc0:/a.bin", console::kIoRead, 0), console::kIoErrorFailed);
+    EXPECT_EQ(console::IoOpen("disc0:/a.bin", console::kIoRead, 0), console::kIoErrorFailed);
+    fd = console::IoOpen("disc0:/a.bin", console::kIoRead, 0);
+    EXPECT_GE(fd, 0);
+    console::control::SetDriveState(console::kUmdPresent);
+    EXPECT_EQ(console::IoRead(fd, buf, 1), console::kIoErrorNotReady);
+    EXPECT_EQ(console::IoOpen("host0:/a.bin", console::kIoRead, 0) >= 0, true) << "the host is always there";
+    EXPECT_EQ(console::control::OpenCount("a.bin"), 6) << "every try is counted, refused ones too";
+}
+
+TEST_F(ConsoleTest, AsyncResultsWaitForTheirWait) {
+    std::ofstream(dir / "b.bin") << "0123456789";
+    int fd = console::IoOpen("disc0:/b.bin", console::kIoRead, 0);
+    char buf[4];
+    int64_t result = -1;
+    EXPECT_EQ(console::IoWaitAsync(fd, &result), console::kIoErrorNoAsync);
+    ASSERT_EQ(console::IoReadAsync(fd, buf, 4), 0);
+    EXPECT_EQ(console::IoReadAsync(fd, buf, 4), console::kIoErrorBusy);
+    EXPECT_EQ(console::IoPollAsync(fd, &result), 0);
+    EXPECT_EQ(result, 4);
+}
+
+TEST_F(ConsoleTest, TheDriveWaitGivesUpAfterItsLimit) {
+    console::control::SetDriveState(console::kUmdPresent);
+    console::control::SetDriveWaitLimit(10);
+    uint32_t before = console::DisplayGetVcount();
+    EXPECT_EQ(console::UmdWaitDriveState(console::kUmdReady), console::kUmdErrorTimeout);
+    EXPECT_EQ(console::DisplayGetVcount(), before + 10);
+    static int lastState;
+    console::UmdRegisterCallback([](int s, void*) { lastState = s; }, nullptr);
+    console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
+    EXPECT_EQ(lastState, console::kUmdPresent | console::kUmdReady);
+    EXPECT_EQ(console::UmdWaitDriveState(console::kUmdReady), 0);
+}
+
+TEST_F(ConsoleTest, UtilitiesGoThroughTheirStatusSequence) {
+    console::MsgDialogParams p{};
+    p.mode = console::kDialogModeText;
+    console::control::DialogAnswer(3);
+    ASSERT_EQ(console::MsgDialogInitStart(&p), 0);
+    EXPECT_EQ(console::MsgDialogInitStart(&p), console::kUtilityErrorBusy);
+    std::vector<int> statuses;
+    for (int i = 0; i < 8; ++i) {
+        int s = console::MsgDialogGetStatus();
+        statuses.push_back(s);
+        if (s == 2) console::MsgDialogUpdate(1);
+        if (s == 3) console::MsgDialogShutdownStart();
+        if (s == 0) break;
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(p.buttonPressed, 3);
+}
+
+TEST_F(ConsoleTest, TheClockKeepsASetDateAndMovesAcrossAYear) {
+    console::control::SetClock({2007, 12, 31, 23, 59, 59, 5});
+    console::control::AdvanceClock(2);
+    console::DateTime t{};
+    ASSERT_EQ(console::RtcGetCurrentClockLocalTime(&t), 0);
+    EXPECT_EQ(t.year, 2008);
+    EXPECT_EQ(t.month, 1);
+    EXPECT_EQ(t.day, 1);
+    EXPECT_EQ(t.second, 1);
+    console::control::SetClock({2008, 2, 28, 12, 0, 0, 0});
+    console::control::AdvanceClock(86400);
+    console::RtcGetCurrentClockLocalTime(&t);
+    EXPECT_EQ(t.month, 2);
+    EXPECT_EQ(t.day, 29) << "2008 is a leap year";
+}
+
+}  // namespace

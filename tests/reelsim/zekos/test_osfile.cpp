@@ -1,0 +1,259 @@
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "OsFixture.h"
+#include "PictureWriter.h"
+#include "console/Io.h"
+#include "tests/support/ParamName.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/osptfs.h"
+#include "zekos/src/ossync.h"
+
+namespace {
+
+std::string ReadAll(int h) {
+    std::string s(64, '\0');
+    int n = osFileRead(h, &s[0], 64);
+    s.resize(n > 0 ? size_t(n) : 0);
+    return s;
+}
+
+// The disc as start-up mounts it: root disc0:/PSP_GAME/USRDIR/slot/, devices
+// ptfs0, strm0, mov0, std0; the pack holds three files, the disc two more.
+struct FileTest : OsTest {
+    static constexpr int kFree = kFsHandles - 3;  // each packed device keeps the body open
+
+    void SetUp() override {
+        OsTest::SetUp();
+        std::vector<uint8_t> index, body;
+        reeltools::WritePtfs({{"snd/at3/x.at3", Bytes("packed x")},
+                              {"snd/bank0.phd", Bytes("bank zero data")},
+                              {"gfx/title.gim", Bytes("0123456789abcdef")}},
+                             index, body);
+        WriteFile(Slot() / "ptfs.pt", index);
+        WriteFile(Slot() / "ptfs.pb", body);
+        WriteFile(Slot() / "snd/at3/x.at3", Bytes("disc x"));
+        WriteFile(Slot() / "snd/at3/y.at3", Bytes("disc y"));
+        osUmdInit(true);
+        osUmdRegisterCallback();
+        osFsInit(5);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+    }
+};
+
+TEST_F(FileTest, ARelativeOpenTriesThePackedDevicesBeforeTheDisc) {
+    int h = osFileOpen("snd/at3/x.at3");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(ReadAll(h), "packed x");
+    osFileClose(h);
+    h = osFileOpen("snd/at3/y.at3");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(ReadAll(h), "disc y") << "only the disc has it";
+    osFileClose(h);
+    EXPECT_EQ(osFsFreeHandleCount(), kFree);
+}
+
+TEST_F(FileTest, PackedLookupIgnoresCaseAndDoubledSlashes) {
+    int h = osFsOpen("ptfs0:SND/Bank0.PHD", 1, 0);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(ReadAll(h), "bank zero data");
+    osFsClose(h);
+    h = osFsOpen("ptfs0:snd//at3/x.at3", 1, 0);
+    EXPECT_GE(h, 0);
+    osFsClose(h);
+}
+
+struct OpenCase {
+    const char* path;
+    int flags;
+    int expected;
+};
+
+class PackedOpenTest : public FileTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(PackedOpenTest, AnswersItsCode) {
+    int h = osFsOpen(GetParam().path, GetParam().flags, 0);
+    EXPECT_EQ(h < 0 ? h : 0, GetParam().expected);
+    if (h >= 0) osFsClose(h);
+    EXPECT_EQ(osFsFreeHandleCount(), kFree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PackedOpenTest,
+    ::testing::Values(OpenCase{"ptfs0:snd", 1, kFsErrDirectory}, OpenCase{"ptfs0:", 1, kFsErrNotFound},
+                      OpenCase{"ptfs0:snd/none.bin", 1, kFsErrNotFound}, OpenCase{"ptfs0:snd/bank0.phd", 2, kFsErrMode},
+                      OpenCase{"nodev0:snd/bank0.phd", 1, kFsErrNoDevice}, OpenCase{"strm0:snd/bank0.phd", 1, 0}),
+    test_names::By<OpenCase>([](const OpenCase& c) { return std::string(c.path); }));
+
+TEST_F(FileTest, ReadsStopAtTheEndOfAPackedFile) {
+    int h = osFsOpen("ptfs0:gfx/title.gim", 1, 0);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(osFsSeek(h, -4, 2), 12);
+    char buf[10];
+    EXPECT_EQ(osFsRead(h, buf, 10), 4);
+    EXPECT_EQ(std::string(buf, 4), "cdef");
+    EXPECT_EQ(osFsRead(h, buf, 10), 0);
+    EXPECT_EQ(osFsSeek(h, 100, 0), 16) << "clamped to the size";
+    EXPECT_EQ(osFsSeek(h, -100, 1), 0) << "clamped to 0";
+    osFsClose(h);
+}
+
+TEST_F(FileTest, SeekOriginThreeIsRefusedOnEveryDevice) {
+    for (const char* path : {"ptfs0:gfx/title.gim", "std0:snd/at3/y.at3"}) {
+        int h = osFsOpen(path, 1, 0);
+        ASSERT_GE(h, 0) << path;
+        EXPECT_EQ(osFsSeek(h, 0, 3), kFsErrOrigin) << path;
+        char c;
+        EXPECT_EQ(osFsRead(h, &c, 1), 1) << path << ": the position is untouched";
+        EXPECT_EQ(c, path[0] == 'p' ? '0' : 'd');
+        osFsClose(h);
+    }
+}
+
+TEST_F(FileTest, TheOpenAfterAll32HandlesFindsNone) {
+    std::vector<int> handles;
+    for (int i = 0; i < kFree; ++i) {
+        handles.push_back(osFsOpen("std0:snd/at3/y.at3", 1, 0));
+        ASSERT_GE(handles.back(), 0);
+    }
+    EXPECT_EQ(osFsOpen("std0:snd/at3/y.at3", 1, 0), kFsErrNoHandle);
+    for (int h : handles) osFsClose(h);
+    EXPECT_EQ(osFsFreeHandleCount(), kFree);
+}
+
+TEST_F(FileTest, QueuedReadsOnOneDeviceCompleteInArrivalOrder) {
+    int a = osFsOpen("strm0:snd/bank0.phd", 1, 0), b = osFsOpen("strm0:gfx/title.gim", 1, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    char bufA[16] = {}, bufB[16] = {};
+    ASSERT_EQ(osFsReadAsync(a, bufA, 4), 0);
+    ASSERT_EQ(osFsReadAsync(b, bufB, 4), 0);
+    int64_t result = 0;
+    EXPECT_EQ(osFsPoll(b, &result), 1) << "b waits behind a";
+    EXPECT_EQ(osFsWait(a, &result), 0);
+    EXPECT_EQ(result, 4);
+    EXPECT_EQ(std::string(bufA, 4), "bank");
+    EXPECT_EQ(osFsSeek(b, 0, 1), kFsErrPending) << "b is still pending";
+    EXPECT_EQ(osFsWait(b, &result), 0);
+    EXPECT_EQ(result, 4);
+    EXPECT_EQ(std::string(bufB, 4), "0123");
+    EXPECT_EQ(osFsSeek(b, 0, 1), 4);
+    osFsClose(a);
+    osFsClose(b);
+}
+
+TEST_F(FileTest, AMissingFileIsTriedABoundedNumberOfTimesThenReported) {
+    void* buf = reinterpret_cast<void*>(1);
+    int size = -1;
+    EXPECT_LT(osFileLoadAllocDefault("snd/missing.bin", &buf, &size), 0);
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(console::control::OpenCount("missing.bin"), kFileTries);
+}
+
+TEST_F(FileTest, AnEmptyFileIsReportedNotWaitedForForever) {
+    WriteFile(Slot() / "empty.bin", {});
+    void* buf = nullptr;
+    int size = 0;
+    EXPECT_LT(osFileLoadAllocDefault("empty.bin", &buf, &size), 0);
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_EQ(osFsFreeHandleCount(), kFree);
+}
+
+TEST_F(FileTest, AShortReadIsReadAgainUntilTheWholeFileArrives) {
+    console::control::ShortReads(2, 3);
+    void* buf = nullptr;
+    int size = 0;
+    ASSERT_EQ(osFileLoadAllocDefault("snd/at3/y.at3", &buf, &size), 6);
+    EXPECT_EQ(std::string(static_cast<char*>(buf), 6), "disc y");
+    osFileFree(buf, 0);
+}
+
+TEST_F(FileTest, ALoadRidesOutADiscThatIsNotReady) {
+    console::control::SetDriveState(console::kUmdPresent);
+    console::control::SetVblankHook([](uint32_t n) {
+        if (n == 5) console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
+    });
+    char buf[16] = {};
+    EXPECT_EQ(osFileLoad("snd/at3/y.at3", buf, -1), 6);
+    EXPECT_EQ(std::string(buf, 6), "disc y");
+}
+
+TEST_F(FileTest, HandlesTakenFromFourThreadsAreNeverShared) {
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                int h = osFsOpen("ptfs0:snd/bank0.phd", 1, 0);
+                if (h < 0) {
+                    ++failures;
+                    continue;
+                }
+                if (osFsClose(h) != 0) ++failures;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(osFsFreeHandleCount(), kFree);
+}
+
+TEST_F(OsTest, SecondMountSetUpReturnsTheFirstTable) {
+    FsMountTable* first = osFsInit(5);
+    EXPECT_EQ(osFsInit(2), first);
+    osFsDeviceRewind();
+    std::vector<std::string> devices;
+    while (!osFsDeviceAtEnd()) devices.push_back(osFsDeviceNext());
+    EXPECT_EQ(devices, (std::vector<std::string>{"ptfs0", "strm0", "mov0", "std0"}));
+    osFsRootRewind();
+    EXPECT_STREQ(osFsRootNext(), "disc0:/PSP_GAME/USRDIR/slot/");
+    EXPECT_TRUE(osFsRootAtEnd());
+}
+
+// Damaged indexes: refused, never read past.
+struct IndexCase {
+    const char* name;
+    size_t cut;      // bytes kept (0 = all)
+    size_t patchAt;  // byte to overwrite (0 = none)
+    uint32_t patch;
+};
+
+class IndexTest : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(IndexTest, IsRefusedOrLookedUpWithinItsBounds) {
+    std::vector<uint8_t> index, body;
+    reeltools::WritePtfs({{"a/b.bin", {1, 2, 3}}, {"c.bin", {4}}}, index, body);
+    const IndexCase& c = GetParam();
+    if (c.patchAt && c.patchAt + 4 <= index.size())
+        for (int i = 0; i < 4; ++i) index[c.patchAt + size_t(i)] = uint8_t(c.patch >> (8 * i));
+    if (c.cut) index.resize(c.cut);
+    std::vector<uint8_t> exact(index);  // no slack behind the data for a bad read to hide in
+    PtfsIndex parsed;
+    if (ptfsParseIndex(exact.data(), uint32_t(exact.size()), &parsed)) {
+        ptfsLookup(parsed, "a/b.bin");
+        ptfsLookup(parsed, "A/B.BIN/c");
+        ptfsLookup(parsed, "zz");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, IndexTest,
+    ::testing::Values(IndexCase{"truncated header", 10, 0, 0}, IndexCase{"truncated chunk", 40, 0, 0},
+                      IndexCase{"wrong signature", 0, 0, 0}, IndexCase{"huge riff size", 0, 4, 0xFFFFFFF0},
+                      IndexCase{"huge path chunk", 0, 16, 0x7FFFFFF0}, IndexCase{"name offset outside", 0, 20, 0x10000},
+                      IndexCase{"first child outside", 0, 28, 0xFFFF0000}),
+    test_names::By<IndexCase>([](const IndexCase& c) { return std::string(c.name); }));
+
+TEST(PtfsIndexTest, ANameOffsetOutsideTheNamesFindsNothing) {
+    std::vector<uint8_t> index, body;
+    reeltools::WritePtfs({{"a.bin", {1}}}, index, body);
+    PtfsIndex parsed;
+    ASSERT_TRUE(ptfsParseIndex(index.data(), uint32_t(index.size()), &parsed));
+    EXPECT_EQ(ptfsLookup(parsed, "a.bin"), 1);
+    uint8_t* entry1 = index.data() + 20 + 24;
+    entry1[0] = 0xFF, entry1[1] = 0xFF;
+    EXPECT_EQ(ptfsLookup(parsed, "a.bin"), -1);
+}
+
+}  // namespace
