@@ -239,23 +239,6 @@ bool ValidCounts(const MahjongPlayer& p) {
     return p.hand_count >= 0 && p.hand_count <= 13 && p.meld_count >= 0 && p.meld_count <= 4;
 }
 
-// Strips red fives from the concealed tiles and the melds; returns how many.
-int StripRed(MahjongPlayer* p) {
-    int aka = 0;
-    for (int i = 0; i < p->hand_count; ++i) {
-        if (p->hand[i] & MJ_TILE_RED) ++aka;
-        p->hand[i] &= MJ_KIND_MASK;
-    }
-    for (int m = 0; m < p->meld_count; ++m) {
-        const int n = MeldTileCount(p->meld_type[m]);
-        for (int i = 0; i < n; ++i) {
-            if (p->meld[m][i] & MJ_TILE_RED) ++aka;
-            p->meld[m][i] &= MJ_KIND_MASK;
-        }
-    }
-    return aka;
-}
-
 // For each kind, copies seat p does not hold itself (concealed tiles and
 // concealed kans); a wait on a kind it holds all four of is no wait.
 void CountNotHeld(const MahjongPlayer& p, int32_t left[64]) {
@@ -307,6 +290,28 @@ void FillWaitEntry(WaitEntry* w, int tile, const AgariInfo& a) {
 }
 
 }  // namespace
+
+int mahjongStripRed(MahjongPlayer* p) {
+    int aka = 0;
+    for (int i = 0; i < p->hand_count; ++i) {
+        if (p->hand[i] & MJ_TILE_RED) ++aka;
+        p->hand[i] &= MJ_KIND_MASK;
+    }
+    for (int m = 0; m < p->meld_count; ++m) {
+        const int n = MeldTileCount(p->meld_type[m]);
+        for (int i = 0; i < n; ++i) {
+            if (p->meld[m][i] & MJ_TILE_RED) ++aka;
+            p->meld[m][i] &= MJ_KIND_MASK;
+        }
+    }
+    return aka;
+}
+
+bool mahjongIsMenzen(const MahjongPlayer* p) {
+    for (int m = 0; m < p->meld_count && m < 4; ++m)
+        if (p->meld_type[m] != MJ_MELD_ANKAN) return false;
+    return true;
+}
 
 void mahjongSetValueTables(int pn, int with_ura) {
     MahjongEngine& e = g_mahjong;
@@ -415,7 +420,7 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     if (!mjIsKind(tile & MJ_KIND_MASK)) return nullptr;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return nullptr;
-    int aka = StripRed(&c);
+    int aka = mahjongStripRed(&c);
     if (tile & MJ_TILE_RED) ++aka;
     e.aka_count = aka;
     if (c.hand_count % 3 != 1) return nullptr;
@@ -431,7 +436,7 @@ int mahjongTenpaiCheck(int pn) {
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
-    e.aka_count = StripRed(&c);
+    e.aka_count = mahjongStripRed(&c);
     if (c.hand_count % 3 != 1) return 0;
     mahjongSetValueTables(pn, 1);
     int32_t left[64];
@@ -497,7 +502,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
-    e.aka_count = StripRed(&c);
+    e.aka_count = mahjongStripRed(&c);
     if (c.hand_count % 3 != 1) return 0;
     // Valued as a plain self-draw: no ippatsu, replacement or first-turn yaku.
     c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);
