@@ -20,6 +20,7 @@
 #include "host/Layout.h"
 #include "host/Memory.h"
 #include "host/Motion.h"
+#include "host/NetExchange.h"
 #include "host/ObjectManager.h"
 #include "host/Random.h"
 #include "host/SceneManager.h"
@@ -35,6 +36,7 @@
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/MotionControl.h"
+#include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
@@ -198,6 +200,8 @@ const ResetCase kResetCases[] = {
          StyleTableControl::SetIds(0, 1, ids);
      },
      [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
+    {"NetExchange", [] { NetExchangeControl::Open(3); },
+     [] { return !NetExchange::InUse() && NetExchange::MemberCount() == 0; }},
     {"TextCodes",
      [] {
          static std::vector<uint8_t> table(kSjisUcsTableBytes);
