@@ -1,5 +1,7 @@
 // Throughput of win detection and ready-hand decomposition on fixed sets of
 // hands drawn with the engine's own generator, so every run sees the same hands.
+// The sets are large (200,000 distinct hands, about 65 MB of seat records) so
+// that they do not stay in cache: a small set overstates the speed.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr int kHands = 1024;
+constexpr int kHands = 200000;
 
 MahjongPlayer Concealed(const int32_t* tiles, int n) {
     MahjongPlayer p;

@@ -20,12 +20,14 @@
 #include "host/Layout.h"
 #include "host/Memory.h"
 #include "host/Motion.h"
+#include "host/NetExchange.h"
 #include "host/ObjectManager.h"
 #include "host/Random.h"
 #include "host/SceneManager.h"
 #include "host/ScreenEffect.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
+#include "host/TextCodes.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -34,6 +36,7 @@
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/MotionControl.h"
+#include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
@@ -197,6 +200,19 @@ const ResetCase kResetCases[] = {
          StyleTableControl::SetIds(0, 1, ids);
      },
      [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
+    {"NetExchange", [] { NetExchangeControl::Open(3); },
+     [] { return !NetExchange::InUse() && NetExchange::MemberCount() == 0; }},
+    {"TextCodes",
+     [] {
+         static std::vector<uint8_t> table(kSjisUcsTableBytes);
+         table[2 * 'A'] = 'A';
+         SetSjisUcsTables(table.data(), table.data());
+     },
+     [] {
+         const uint16_t text[2] = {'A', 0};
+         char out[4];
+         return Utf16ToSjis(out, sizeof out, text) == 0;
+     }},
 };
 
 // Modules whose reset their owners' tests prove.
@@ -250,6 +266,9 @@ const LendCase kLendCases[] = {
      [](const void* p) { return MailDataPtr == p; }},
     {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
      [](const void* p) { return FrameClockPtr == p; }},
+    {"TextCodes",
+     [](const void* p) { SetSjisUcsTables(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p)); },
+     [](const void* p) { return HeldBy("TextCodes") == std::vector<const void*>{p}; }},
 };
 
 class OverlayLendTest : public ::testing::TestWithParam<LendCase> {

@@ -175,27 +175,68 @@ void Search(const AgariInfo& proto, int m, const int32_t* all, int n) {
     }
 }
 
+// 1 for the 34 tile kinds, by code.
+struct KindTable {
+    uint8_t is_kind[64];
+    constexpr KindTable() : is_kind() {
+        for (int k = 0; k < 64; ++k) is_kind[k] = mjIsKind(k) ? 1 : 0;
+    }
+};
+constexpr KindTable kKinds;
+
+// Copies the concealed tiles and the drawn one as kinds into all and counts
+// them, per kind and per suit (one byte of `suits` per suit, kept in a
+// register); false when a slot holds no tile.
+bool GatherTiles(const MahjongPlayer& p, int32_t* all, uint8_t count[64], uint32_t* suits) {
+    const int n = p.hand_count;
+    uint32_t s = 0;
+    for (int i = 0; i <= n; ++i) {
+        const int k = (i < n ? p.hand[i] : p.drawn) & MJ_KIND_MASK;
+        if (!kKinds.is_kind[k]) return false;
+        all[i] = k;
+        ++count[k];
+        s += 1u << ((k >> 4) * 8);
+    }
+    *suits = s;
+    return true;
+}
+
+// A cheap necessary condition for Search to find anything, so that most hands
+// are refused without the search. Four sets and a pair leave every suit's
+// count a multiple of three except one suit's, which is one pair over, and no
+// honour kind held once or four times. Seven pairs and the thirteen-kind
+// hands (thirteen orphans, the thirteen-unconnected hand) are let through by
+// their own shapes: seven kinds held twice each, or thirteen kinds.
+bool MayComplete(const uint8_t count[64], uint32_t suits, int n) {
+    int pair_suits = 0;
+    bool standard = true;
+    for (int s = 0; s < 4 && standard; ++s) {
+        const int r = ((suits >> (s * 8)) & 0xFF) % 3;
+        standard = r != 1;
+        pair_suits += r == 2;
+    }
+    if (standard && pair_suits == 1) {
+        int honour_pairs = 0;
+        for (int k = MJ_TON; k <= MJ_CHUN && standard; k += 2) {
+            const int c = count[k];
+            standard = c != 1 && c != 4;
+            honour_pairs += c == 2;
+        }
+        if (standard && honour_pairs <= 1) return true;
+    }
+    if (n != 14) return false;
+    int kinds = 0, pairs = 0;
+    for (int k = 0; k < 64; ++k) {
+        kinds += count[k] != 0;
+        pairs += count[k] == 2;
+    }
+    return kinds == 13 || (kinds == 7 && pairs == 7);
+}
+
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
 
 bool ValidCounts(const MahjongPlayer& p) {
     return p.hand_count >= 0 && p.hand_count <= 13 && p.meld_count >= 0 && p.meld_count <= 4;
-}
-
-// Strips red fives from the concealed tiles and the melds; returns how many.
-int StripRed(MahjongPlayer* p) {
-    int aka = 0;
-    for (int i = 0; i < p->hand_count; ++i) {
-        if (p->hand[i] & MJ_TILE_RED) ++aka;
-        p->hand[i] &= MJ_KIND_MASK;
-    }
-    for (int m = 0; m < p->meld_count; ++m) {
-        const int n = MeldTileCount(p->meld_type[m]);
-        for (int i = 0; i < n; ++i) {
-            if (p->meld[m][i] & MJ_TILE_RED) ++aka;
-            p->meld[m][i] &= MJ_KIND_MASK;
-        }
-    }
-    return aka;
 }
 
 // For each kind, copies seat p does not hold itself (concealed tiles and
@@ -250,6 +291,28 @@ void FillWaitEntry(WaitEntry* w, int tile, const AgariInfo& a) {
 
 }  // namespace
 
+int mahjongStripRed(MahjongPlayer* p) {
+    int aka = 0;
+    for (int i = 0; i < p->hand_count; ++i) {
+        if (p->hand[i] & MJ_TILE_RED) ++aka;
+        p->hand[i] &= MJ_KIND_MASK;
+    }
+    for (int m = 0; m < p->meld_count; ++m) {
+        const int n = MeldTileCount(p->meld_type[m]);
+        for (int i = 0; i < n; ++i) {
+            if (p->meld[m][i] & MJ_TILE_RED) ++aka;
+            p->meld[m][i] &= MJ_KIND_MASK;
+        }
+    }
+    return aka;
+}
+
+bool mahjongIsMenzen(const MahjongPlayer* p) {
+    for (int m = 0; m < p->meld_count && m < 4; ++m)
+        if (p->meld_type[m] != MJ_MELD_ANKAN) return false;
+    return true;
+}
+
 void mahjongSetValueTables(int pn, int with_ura) {
     MahjongEngine& e = g_mahjong;
     pn &= 3;
@@ -283,6 +346,15 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     MahjongEngine& e = g_mahjong;
     std::memset(&e.agari, 0, sizeof e.agari);
     e.agari_cand_count = 0;
+
+    // The concealed tiles first: most hands are refused by their counts alone,
+    // before the melds are read.
+    const int n = p->hand_count + 1;
+    if (n < 2 || n > 14 || n % 3 != 2) return nullptr;
+    int32_t all[14];
+    uint8_t count[64] = {};
+    uint32_t suits = 0;
+    if (!GatherTiles(*p, all, count, &suits) || !MayComplete(count, suits, n)) return nullptr;
 
     // The melds and the concealed tiles must make exactly four sets and a pair.
     const int m = p->meld_count;
@@ -319,17 +391,9 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
             return nullptr;
         }
     }
-    d.agari_pai = p->drawn & MJ_KIND_MASK;
-    if (!mjIsKind(d.agari_pai)) return nullptr;
+    d.agari_pai = all[n - 1];
     d.flags = static_cast<int32_t>(p->flags & 0xFFF) | (menzen ? AGARI_FLAG_MENZEN : 0);
 
-    int32_t all[14];
-    const int n = p->hand_count + 1;
-    for (int i = 0; i < p->hand_count; ++i) {
-        all[i] = p->hand[i] & MJ_KIND_MASK;
-        if (!mjIsKind(all[i])) return nullptr;
-    }
-    all[n - 1] = d.agari_pai;
     for (int i = 1; i < n; ++i) {
         const int32_t v = all[i];
         int j = i - 1;
@@ -356,7 +420,7 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     if (!mjIsKind(tile & MJ_KIND_MASK)) return nullptr;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return nullptr;
-    int aka = StripRed(&c);
+    int aka = mahjongStripRed(&c);
     if (tile & MJ_TILE_RED) ++aka;
     e.aka_count = aka;
     if (c.hand_count % 3 != 1) return nullptr;
@@ -372,7 +436,7 @@ int mahjongTenpaiCheck(int pn) {
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
-    e.aka_count = StripRed(&c);
+    e.aka_count = mahjongStripRed(&c);
     if (c.hand_count % 3 != 1) return 0;
     mahjongSetValueTables(pn, 1);
     int32_t left[64];
@@ -438,7 +502,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
-    e.aka_count = StripRed(&c);
+    e.aka_count = mahjongStripRed(&c);
     if (c.hand_count % 3 != 1) return 0;
     // Valued as a plain self-draw: no ippatsu, replacement or first-turn yaku.
     c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);

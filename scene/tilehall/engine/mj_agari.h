@@ -17,6 +17,12 @@ AgariInfo* mahjong_calc(int pn, int tile);
 // the value, dora and red-five tables already set; null when it does not win.
 AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p);
 
+// Takes the red flag off every concealed and meld tile; returns how many red
+// tiles there were.
+int mahjongStripRed(MahjongPlayer* p);
+// No called meld other than concealed kans.
+bool mahjongIsMenzen(const MahjongPlayer* p);
+
 // Fills yakuhai_value, dora_value and ura_value for seat pn as mahjong_calc
 // does; with_ura 0 leaves the ura-dora out.
 void mahjongSetValueTables(int pn, int with_ura);

@@ -53,7 +53,7 @@ inline int mjSuit(int tile) { return (tile >> 4) & 3; }  // 3 = honours
 inline int mjNumber(int tile) { return tile & 0xF; }
 inline bool mjIsRed(int tile) { return (tile & MJ_TILE_RED) != 0; }
 // A real tile kind (one of the 34); 0, 63 and the gaps are not.
-inline bool mjIsKind(int kind) {
+constexpr bool mjIsKind(int kind) {
     return kind > 0 && kind < 64 && (kind < 0x30 ? (kind & 0xF) >= 1 && (kind & 0xF) <= 9 : (kind & 1) && kind <= 0x3D);
 }
 inline bool mjIsYaochu(int tile) { return (mahjong_tile_attr[tile & MJ_KIND_MASK] & MJ_ATTR_YAOCHU) != 0; }

@@ -1,0 +1,24 @@
+// hostcore's Shift-JIS helpers: the conversion between 16-bit (UCS-2) text and
+// Shift-JIS through two code tables that a scene loads and lends to the host.
+// Each table is 65,536 little-endian 16-bit entries (131,072 bytes), 0 where a
+// code has no counterpart: JIS-to-UCS indexed by Shift-JIS code (a single
+// byte, or lead << 8 | trail), UCS-to-JIS indexed by UCS-2 code.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t kSjisUcsTableBytes = 131072;
+
+// Installs the two tables (null forgets them). The host keeps the pointers
+// until they are replaced or the lending overlay unloads.
+void SetSjisUcsTables(const uint8_t* jis2ucs, const uint8_t* ucs2jis);
+
+// Converts zero-terminated UCS-2 text into out (outSize bytes, always
+// terminated when outSize > 0); a character without a Shift-JIS code becomes
+// '?', and a character that does not fit whole ends the text. Without tables
+// the output is empty. Returns the bytes written before the terminator.
+int Utf16ToSjis(char* out, int outSize, const uint16_t* in);
+
+// The reverse, for readers of Shift-JIS text: out gets at most outCount - 1
+// units and a terminator; an unknown code becomes '?'.
+int SjisToUtf16(uint16_t* out, int outCount, const char* in);

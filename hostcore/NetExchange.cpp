@@ -1,0 +1,164 @@
+#include "host/NetExchange.h"
+
+#include <cstring>
+
+#include "host/GameData.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/NetExchangeControl.h"
+
+namespace {
+
+using NetExchange::kMaxMembers;
+using NetExchange::kMaxRecordSize;
+
+struct Console {
+    bool in_use = false;
+    bool running = false;
+    bool error = false;
+    bool ended = false;
+    bool has_records = false;
+    int member = 0;
+    int record_size = 0;
+    uint8_t outbox[kMaxRecordSize] = {};
+    bool sent = false;
+    uint8_t inbox[kMaxMembers][kMaxRecordSize] = {};
+    bool received[kMaxMembers] = {};
+    uint32_t left = 0;
+};
+
+struct Group {
+    int consoles = 0;
+    int selected = 0;
+    Console console[kMaxMembers];
+    bool gone[kMaxMembers] = {};
+    uint16_t names[kMaxMembers][32] = {};
+};
+
+Group g_group;
+
+Console& Me() { return g_group.console[g_group.selected]; }
+
+bool ValidMember(int m) { return m >= 0 && m < kMaxMembers; }
+
+}  // namespace
+
+namespace NetExchange {
+
+void StartExchange(int channel, int recordSize, int maxMembers, int flags, int memberCount, int reserved) {
+    HOST_CALL(channel, recordSize, maxMembers, flags, memberCount, reserved);
+    Console& c = Me();
+    c.running = c.in_use;
+    c.record_size = recordSize > 0 && recordSize <= kMaxRecordSize ? recordSize : 0;
+}
+
+void SendRecord(const uint8_t* record, int size, int member, int firstFrame) {
+    HOST_CALL(size, member, firstFrame);
+    Console& c = Me();
+    if (!c.running || !record || size != c.record_size) return;
+    std::memcpy(c.outbox, record, static_cast<size_t>(size));
+    c.sent = true;
+    c.has_records = false;
+}
+
+void RequestNext() { HOST_CALL(); }
+
+void ResetExchange() { HOST_CALL(); }
+
+bool InUse() { return HOST_RETURN(Me().in_use); }
+bool HasError() { return HOST_RETURN(Me().error); }
+bool HasRecords() { return HOST_RETURN(Me().has_records); }
+
+const uint8_t* Record(int member) {
+    Console& c = Me();
+    return ValidMember(member) && c.received[member] ? c.inbox[member] : nullptr;
+}
+
+uint32_t LeftMembers() { return HOST_RETURN(Me().left); }
+void ClearLeftMembers() {
+    HOST_CALL();
+    Me().left = 0;
+}
+int OwnMember() { return HOST_RETURN(Me().member); }
+int MemberCount() { return HOST_RETURN(g_group.consoles); }
+
+const uint16_t* MemberName(int member) {
+    static const uint16_t empty[1] = {0};
+    return ValidMember(member) ? g_group.names[member] : empty;
+}
+
+void EndNetworkMode(int reason) {
+    HOST_CALL(reason);
+    Console& c = Me();
+    c.in_use = false;
+    c.running = false;
+    c.ended = true;
+}
+
+}  // namespace NetExchange
+
+void InitMahjongNetArea(GameRecord* miniGameBlock, int memberCount) {
+    HOST_CALL(memberCount);
+    if (!miniGameBlock) return;
+    std::memset(miniGameBlock->Bytes(NetExchange::kMahjongAreaOffset, NetExchange::kMahjongAreaSize), 0,
+                NetExchange::kMahjongAreaSize);
+}
+
+namespace NetExchangeControl {
+
+void Open(int consoles) {
+    g_group = Group();
+    g_group.consoles = consoles < 0 ? 0 : (consoles > kMaxMembers ? kMaxMembers : consoles);
+    for (int i = 0; i < g_group.consoles; ++i) {
+        g_group.console[i].in_use = true;
+        g_group.console[i].member = i;
+    }
+}
+
+void Select(int console) {
+    if (ValidMember(console)) g_group.selected = console;
+}
+int Selected() { return g_group.selected; }
+
+void Deliver() {
+    for (int to = 0; to < g_group.consoles; ++to) {
+        Console& dst = g_group.console[to];
+        if (!dst.running || g_group.gone[to]) continue;
+        for (int from = 0; from < g_group.consoles; ++from) {
+            const Console& src = g_group.console[from];
+            if (!src.sent || g_group.gone[from] || src.record_size != dst.record_size) continue;
+            std::memcpy(dst.inbox[from], src.outbox, static_cast<size_t>(src.record_size));
+            dst.received[from] = true;
+        }
+        dst.has_records = true;
+    }
+}
+
+void Leave(int member) {
+    if (!ValidMember(member)) return;
+    g_group.gone[member] = true;
+    for (int i = 0; i < g_group.consoles; ++i)
+        if (i != member) g_group.console[i].left |= 1u << member;
+}
+
+void FailLink() { Me().error = true; }
+bool Ended() { return Me().ended; }
+
+void SetName(int member, const char16_t* name) {
+    if (!ValidMember(member)) return;
+    int i = 0;
+    for (; name && name[i] && i < 31; ++i) g_group.names[member][i] = static_cast<uint16_t>(name[i]);
+    g_group.names[member][i] = 0;
+}
+
+void Tamper(int member, int offset, const uint8_t* bytes, int size) {
+    if (!ValidMember(member) || offset < 0 || size < 0 || offset + size > kMaxRecordSize) return;
+    std::memcpy(g_group.console[member].outbox + offset, bytes, static_cast<size_t>(size));
+}
+
+}  // namespace NetExchangeControl
+
+namespace {
+void ResetExchangeModule() { g_group = Group(); }
+StandIn::Module g_module("NetExchange", &ResetExchangeModule);
+}  // namespace

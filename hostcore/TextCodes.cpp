@@ -1,0 +1,70 @@
+#include "host/TextCodes.h"
+
+#include "host/Bytes.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+
+const uint8_t* g_jis2ucs = nullptr;
+const uint8_t* g_ucs2jis = nullptr;
+
+unsigned Entry(const uint8_t* table, unsigned index) { return ReadU16LE(table + 2 * (index & 0xFFFF)); }
+
+// A Shift-JIS lead byte: the first of a two-byte code.
+bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace
+
+void SetSjisUcsTables(const uint8_t* jis2ucs, const uint8_t* ucs2jis) {
+    HOST_CALL(jis2ucs, ucs2jis);
+    g_jis2ucs = jis2ucs;
+    g_ucs2jis = ucs2jis;
+}
+
+int Utf16ToSjis(char* out, int outSize, const uint16_t* in) {
+    HOST_CALL(outSize);
+    if (!out || outSize <= 0) return 0;
+    int n = 0;
+    if (g_ucs2jis && in) {
+        for (; *in; ++in) {
+            unsigned code = Entry(g_ucs2jis, *in);
+            if (code == 0) code = '?';
+            const int len = code > 0xFF ? 2 : 1;
+            if (n + len >= outSize) break;
+            if (len == 2) out[n++] = static_cast<char>(code >> 8);
+            out[n++] = static_cast<char>(code & 0xFF);
+        }
+    }
+    out[n] = 0;
+    return n;
+}
+
+int SjisToUtf16(uint16_t* out, int outCount, const char* in) {
+    HOST_CALL(outCount);
+    if (!out || outCount <= 0) return 0;
+    int n = 0;
+    if (g_jis2ucs && in) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(in);
+        while (*p && n + 1 < outCount) {
+            unsigned code = *p++;
+            if (IsLead(static_cast<uint8_t>(code)) && *p) code = code << 8 | *p++;
+            const unsigned u = Entry(g_jis2ucs, code);
+            out[n++] = static_cast<uint16_t>(u ? u : '?');
+        }
+    }
+    out[n] = 0;
+    return n;
+}
+
+namespace {
+void ForgetTables() {
+    g_jis2ucs = nullptr;
+    g_ucs2jis = nullptr;
+}
+void HeldTables(std::vector<const void*>* out) {
+    if (g_jis2ucs) out->push_back(g_jis2ucs);
+    if (g_ucs2jis && g_ucs2jis != g_jis2ucs) out->push_back(g_ucs2jis);
+}
+StandIn::Module g_module("TextCodes", &ForgetTables, &ForgetTables, &HeldTables);
+}  // namespace

@@ -1,0 +1,26 @@
+// The record exchange seen from tests: a group of in-process consoles, one of
+// which is selected at a time (its calls go to its own inbox and outbox), and
+// the hand-over between frames.
+#pragma once
+#include <cstdint>
+
+namespace NetExchangeControl {
+
+// A group of `consoles` (2 to 4) consoles in a session; console i is member i.
+void Open(int consoles);
+// Makes console i the one whose NetExchange calls follow.
+void Select(int console);
+int Selected();
+// The frame boundary: every console's last sent record reaches every console.
+void Deliver();
+// Member `member` drops out: the others see it in LeftMembers, its records stop.
+void Leave(int member);
+// The selected console's link fails.
+void FailLink();
+// Whether the selected console's network mode was ended.
+bool Ended();
+void SetName(int member, const char16_t* name);
+// Overwrites bytes of the record member `member` last sent (a forged packet).
+void Tamper(int member, int offset, const uint8_t* bytes, int size);
+
+}  // namespace NetExchangeControl

@@ -1,0 +1,49 @@
+// mjtables: writes the mahjong parlour's generated tables.
+//   mjtables atbl <atbl1.bin> <atbl2.bin>     complete-pattern bitmaps
+//   mjtables sjis <jis2ucs.bin> <ucs2jis.bin> Shift-JIS / UCS-2 tables (CP932 via iconv)
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hostcore/tools/mjtables/CodeTables.h"
+#include "hostcore/tools/mjtables/CompletePatterns.h"
+
+namespace {
+
+bool Write(const char* path, const std::vector<uint8_t>& data) {
+    FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        std::fprintf(stderr, "mjtables: cannot write %s\n", path);
+        return false;
+    }
+    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    if (std::fclose(f) != 0 || !ok) {
+        std::fprintf(stderr, "mjtables: write failed: %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || (std::strcmp(argv[1], "atbl") != 0 && std::strcmp(argv[1], "sjis") != 0)) {
+        std::fprintf(
+            stderr, "usage: mjtables atbl <atbl1.bin> <atbl2.bin>\n       mjtables sjis <jis2ucs.bin> <ucs2jis.bin>\n");
+        return 2;
+    }
+    if (std::strcmp(argv[1], "atbl") == 0) {
+        return Write(argv[2], CompletePatterns::BuildSuitTable()) &&
+                       Write(argv[3], CompletePatterns::BuildHonourTable())
+                   ? 0
+                   : 1;
+    }
+    std::vector<uint8_t> jis2ucs, ucs2jis;
+    std::string error;
+    if (!CodeTables::Build(&jis2ucs, &ucs2jis, &error)) {
+        std::fprintf(stderr, "mjtables: %s\n", error.c_str());
+        return 1;
+    }
+    return Write(argv[2], jis2ucs) && Write(argv[3], ucs2jis) ? 0 : 1;
+}

@@ -1,0 +1,777 @@
+#include "scene/tilehall/engine/mj_cpu.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_random.h"
+
+namespace {
+
+MahjongEngine& E = g_mahjong;
+
+const int kDrawChance[20] = {0, 14, 26, 36, 45, 53, 59, 65, 70, 75, 78, 81, 84, 87, 89, 90, 92, 93, 94, 95};
+const int kPairChance[9] = {0, 40, 64, 78, 87, 92, 95, 97, 98};
+const int kCentrality[10] = {0, 1, 2, 3, 4, 4, 4, 3, 2, 1};
+
+// Evaluation context of one decision.
+int32_t s_shikou_flag;
+const MahjongPlayer* s_hand;  // hand under evaluation
+int32_t s_unseen[64];
+int32_t s_counts[64];  // concealed tiles of the hand being block-scored
+CpuBlock s_blocks[CPU_BLOCK_MAX];
+int32_t s_best;
+int32_t s_danger[16];
+const uint8_t* s_atbl1;
+const uint8_t* s_atbl2;
+
+int Chance(int o) { return kDrawChance[o < 0 ? 0 : (o > 19 ? 19 : o)]; }
+int PairChance(int u) { return kPairChance[u < 0 ? 0 : (u > 8 ? 8 : u)]; }
+int Max(int a, int b) { return a > b ? a : b; }
+// Unseen copies of a code; codes beside a suit's ends hold no tile.
+int U(int code) { return code >= 0 && code < 64 ? s_unseen[code] : 0; }
+int Held(int code) { return code >= 0 && code < 64 ? s_counts[code] : 0; }
+int Dora(int code) { return code >= 0 && code < 64 ? E.dora_value[code] : 0; }
+int Yaku(int code) { return code >= 0 && code < 64 ? E.yakuhai_value[code] : 0; }
+
+// S x chance / W in 4096ths, without 32-bit overflow of the product.
+int Expected(int64_t s, int chance, int w) { return static_cast<int>((s * chance / w) >> 12); }
+
+// The four group signatures of the concealed tiles.
+void Signatures(const MahjongPlayer& p, int sig[4]) {
+    sig[0] = sig[1] = sig[2] = sig[3] = 0;
+    for (int i = 0; i < p.hand_count && i < 16; ++i) {
+        const int k = p.hand[i] & MJ_KIND_MASK;
+        sig[mjSuit(k)] += mahjongSignatureWeight(k);
+    }
+}
+
+int IncompleteGroups(const int sig[4]) {
+    return !is_complete_suit(sig[0]) + !is_complete_suit(sig[1]) + !is_complete_suit(sig[2]) +
+           !is_complete_honors(sig[3]);
+}
+
+// Calls fn(code, tensu) for every candidate winning tile with unseen copies,
+// through the bitmaps when filtered; T counts every candidate's copies.
+template <typename Fn>
+void ForEachWin(MahjongPlayer* p, const int32_t* unseen, bool filtered, int* total, Fn fn) {
+    int sig[4];
+    if (filtered) {
+        Signatures(*p, sig);
+        if (IncompleteGroups(sig) >= 2) return;
+    }
+    const int32_t saved = p->drawn;
+    for (int c = 0; c < 64; ++c) {
+        if (unseen[c] <= 0) continue;
+        *total += unseen[c];
+        if (filtered) {
+            int s2[4] = {sig[0], sig[1], sig[2], sig[3]};
+            s2[mjSuit(c)] += mahjongSignatureWeight(c);
+            if (!is_complete_hand(s2[0], s2[1], s2[2], s2[3])) continue;
+        }
+        p->drawn = c;
+        const AgariInfo* a = mahjongEvaluateHand(p);
+        if (a && a->tensu > 0) fn(c, a->tensu);
+    }
+    p->drawn = saved;
+}
+
+int WaitValueCommon(MahjongPlayer* p, const int32_t* unseen, int draws, bool filtered) {
+    int total = 0, hits = 0;
+    int64_t sum = 0;
+    ForEachWin(p, unseen, filtered, &total, [&](int c, int tensu) {
+        hits += unseen[c];
+        sum += static_cast<int64_t>(tensu) * unseen[c];
+    });
+    if (sum == 0) return 0;
+    return Expected(sum, draw_chance(total, hits, Max(draws, 1) / 2), hits);
+}
+
+// The draws worth simulating: every concealed code, and suit neighbours up to
+// two away.
+void UsefulDraws(const MahjongPlayer& p, bool useful[64]) {
+    std::memset(useful, 0, 64);
+    for (int i = 0; i < p.hand_count && i < 16; ++i) {
+        const int k = p.hand[i] & MJ_KIND_MASK;
+        useful[k] = true;
+        if (k < 0x30)
+            for (int d = -2; d <= 2; ++d)
+                if (k + d >= 0 && k + d < 64) useful[k + d] = true;
+    }
+}
+
+void PushBlock(int depth, int kind, int tile) {
+    s_blocks[depth].kind = kind;
+    s_blocks[depth].tile = tile;
+}
+
+// Tiles without position 0 and the given later positions (ascending, 0 = none).
+int Remove(const int32_t* t, int n, int i1, int i2, int32_t* out) {
+    int k = 0;
+    for (int i = 1; i < n; ++i)
+        if (i != i1 && i != i2) out[k++] = t[i];
+    return k;
+}
+
+int FirstAt(const int32_t* t, int n, int code) {
+    for (int i = 1; i < n; ++i)
+        if (t[i] == code) return i;
+    return 0;
+}
+
+void SetValueTables(int pn) {
+    std::memset(E.yakuhai_value, 0, sizeof E.yakuhai_value);
+    std::memset(E.dora_value, 0, sizeof E.dora_value);
+    std::memset(E.ura_value, 0, sizeof E.ura_value);
+    E.yakuhai_value[MJ_HAKU] = 1;
+    E.yakuhai_value[MJ_HATSU] = 1;
+    E.yakuhai_value[MJ_CHUN] = 1;
+    E.yakuhai_value[MJ_TON + 2 * (E.bakaze & 3)] += 1;
+    E.yakuhai_value[MJ_TON + 2 * ((pn - E.kyoku) & 3)] += 1;
+    const int shown = mahjongDoraCount();
+    for (int i = 0; i < shown; ++i) {
+        const int k = mahjong_dora_next[E.dora_ind[i] & MJ_KIND_MASK];
+        if (mjIsKind(k)) E.dora_value[k] += 1;
+    }
+}
+
+// Preparation steps 2-4 on A (already stripped): the value tables and the
+// evaluation copy B.
+MahjongPlayer PrepareEval(int pn, const MahjongPlayer& a) {
+    SetValueTables(pn);
+    MahjongPlayer b = a;
+    b.flags &=
+        ~static_cast<uint32_t>(MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST | MJ_FLAG_HAITEI | MJ_FLAG_CHANKAN);
+    b.flags |= MJ_FLAG_LON;
+    if (mahjongIsMenzen(&a)) b.flags |= MJ_FLAG_RICHI;
+    return b;
+}
+
+// B with its drawn tile moved into position i (position hand_count throws the
+// drawn tile itself), valued without a drawn tile.
+int ValueOfDiscard(const MahjongPlayer& b, int i, int32_t* unseen, int wall_left) {
+    MahjongPlayer c = b;
+    c.hand[i] = b.hand[b.hand_count];
+    c.hand[b.hand_count] = 0;
+    c.drawn = 0;
+    return evaluate_hand_copy(&c, unseen, wall_left);
+}
+
+int BestDiscardValue(const MahjongPlayer& b, int32_t* unseen, int wall_left) {
+    int best = 0;
+    for (int i = 0; i <= b.hand_count; ++i) best = Max(best, ValueOfDiscard(b, i, unseen, wall_left));
+    return best;
+}
+
+// B after calling d with the two hand tiles x and y: the meld behind the
+// others, the tiles closed up, the last one standing in for the drawn tile.
+MahjongPlayer WithCall(const MahjongPlayer& b, int x, int y, int m0, int m1, int m2) {
+    MahjongPlayer c = b;
+    const int m = c.meld_count;
+    c.meld_type[m] = MJ_MELD_PON;
+    c.meld[m][0] = m0;
+    c.meld[m][1] = m1;
+    c.meld[m][2] = m2;
+    c.meld[m][3] = 0;
+    c.meld_count = m + 1;
+    int take[2] = {x, y};
+    for (int t : take) {
+        for (int i = 0; i < c.hand_count; ++i) {
+            if ((c.hand[i] & MJ_KIND_MASK) != t) continue;
+            for (int j = i; j + 1 < c.hand_count; ++j) c.hand[j] = c.hand[j + 1];
+            c.hand_count -= 1;
+            break;
+        }
+    }
+    c.hand_count -= 1;
+    c.drawn = c.hand[c.hand_count];
+    c.flags &= ~static_cast<uint32_t>(MJ_FLAG_RICHI);
+    return c;
+}
+
+struct ThinkLimit {
+    explicit ThinkLimit(const char* name) {
+        if (s_shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = E.agari_lim2;
+        mahjong_log("%s:teban=%d, _agari_lim2 = %d\n", name, E.teban, E._agari_lim2);
+    }
+    ~ThinkLimit() { E._agari_lim2 = 0; }
+};
+
+bool InRichi(const MahjongPlayer& p) { return (p.flags & MJ_FLAG_ANY_RICHI) != 0; }
+
+// shikou2 and shikou3 steps 1-4: A with the discard as drawn tile, the
+// evaluation copy B and the concealed counts; false when the player does not
+// call at all.
+bool PrepareCall(int pn, const char* tag, MahjongPlayer* a, MahjongPlayer* b, int32_t counts[64]) {
+    *a = E.player[pn];
+    const int d = E.sutehai & MJ_KIND_MASK;
+    a->drawn = d;
+    if (InRichi(*a)) {
+        mahjong_log("%s 1:ans=0\n", tag);
+        return false;
+    }
+    E.aka_count = mahjongStripRed(a);
+    *b = PrepareEval(pn, *a);
+    std::memset(counts, 0, 64 * sizeof(int32_t));
+    int suit[3] = {0, 0, 0};
+    for (int i = 0; i < a->hand_count && i < 16; ++i) {
+        const int k = a->hand[i] & MJ_KIND_MASK;
+        ++counts[k];
+        if (mjSuit(k) < 3) ++suit[mjSuit(k)];
+    }
+    if (mjSuit(d) < 3) ++suit[mjSuit(d)];
+    const bool no_flush = suit[0] + suit[1] > 2 && suit[0] + suit[2] > 2 && suit[1] + suit[2] > 2;
+    if (no_flush && mahjongIsMenzen(a)) {
+        int y = E.yakuhai_value[d] > 0;
+        for (int k = 0; k < 64; ++k)
+            if (E.yakuhai_value[k] > 0 && counts[k] >= 3) ++y;
+        if (y < (E.honba < 5 ? 1 : 2)) {
+            mahjong_log("%s 2:ans=0\n", tag);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Bitmaps
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Signature weight by tile code: 5^(number - 1) for suit tiles, 5^i for the
+// i-th honour, 0 for codes that are no tile.
+struct WeightTable {
+    int32_t weight[64];
+    constexpr WeightTable() : weight() {
+        for (int k = 0; k < 64; ++k) {
+            if (!mjIsKind(k)) continue;
+            const int e = k < 0x30 ? (k & 0xF) - 1 : (k - MJ_TON) / 2;
+            int32_t v = 1;
+            for (int i = 0; i < e; ++i) v *= 5;
+            weight[k] = v;
+        }
+    }
+};
+constexpr WeightTable kWeights;
+
+}  // namespace
+
+int mahjongSignatureWeight(int tile) { return kWeights.weight[tile & MJ_KIND_MASK]; }
+
+void mahjong_set_atbl(const uint8_t* atbl1, const uint8_t* atbl2) {
+    s_atbl1 = atbl1;
+    s_atbl2 = atbl2;
+}
+
+int is_complete_suit(int signature) {
+    if ((s_shikou_flag & SHIKOU_NO_BITMAP) || !s_atbl1) return 0;
+    if (signature < 0 || signature >= MJ_ATBL_SUIT_SIGNATURES) return 0;
+    return (s_atbl1[signature >> 3] >> (signature & 7)) & 1;
+}
+
+int is_complete_honors(int signature) {
+    if ((s_shikou_flag & SHIKOU_NO_BITMAP) || !s_atbl2) return 0;
+    if (signature < 0 || signature >= MJ_ATBL_HONOR_SIGNATURES) return 0;
+    return (s_atbl2[signature >> 3] >> (signature & 7)) & 1;
+}
+
+int is_complete_hand(int man, int pin, int sou, int honors) {
+    return is_complete_suit(man) && is_complete_suit(pin) && is_complete_suit(sou) && is_complete_honors(honors);
+}
+
+// ---------------------------------------------------------------------------
+// Valuation
+// ---------------------------------------------------------------------------
+
+void set_shikou_flag(int flags) { s_shikou_flag = flags; }
+int get_shikou_flag() { return s_shikou_flag; }
+
+int draw_chance(int unseen_total, int hits, int draws) {
+    if (hits + draws >= unseen_total) return 4096;
+    if (draws <= 0) return 0;
+    int64_t q = 4096;
+    for (int k = 0; k < draws; ++k) q = q * (unseen_total - hits - k) / (unseen_total - k);
+    return 4096 - static_cast<int>(q);
+}
+
+int wait_value_direct(MahjongPlayer* record, const int32_t* unseen, int draws) {
+    return WaitValueCommon(record, unseen, draws, false);
+}
+
+int wait_value(MahjongPlayer* record, const int32_t* unseen, int draws) {
+    return WaitValueCommon(record, unseen, draws, true);
+}
+
+int count_live_waits(MahjongPlayer* record, const int32_t* unseen) {
+    int total = 0, live = 0;
+    ForEachWin(record, unseen, true, &total, [&](int c, int) { live += unseen[c]; });
+    return live;
+}
+
+int best_wait_after_draw(MahjongPlayer* record, int32_t* unseen, int draws) {
+    bool useful[64];
+    UsefulDraws(*record, useful);
+    int best = 0;
+    for (int c = 0; c < 64; ++c) {
+        if (!useful[c] || unseen[c] <= 0) continue;
+        unseen[c] -= 1;
+        for (int i = 0; i < record->hand_count && i < 16; ++i) {
+            const int32_t saved = record->hand[i];
+            record->hand[i] = c;
+            best = Max(best, wait_value(record, unseen, draws));
+            record->hand[i] = saved;
+        }
+        unseen[c] += 1;
+    }
+    return best;
+}
+
+int tenpai_value(MahjongPlayer* record, int32_t* unseen, int wall_left) {
+    const int v = wait_value_direct(record, unseen, wall_left);
+    if (v > 0) return v;
+    if (wall_left <= 1) return 0;
+    bool useful[64];
+    UsefulDraws(*record, useful);
+    int total = 0, hits = 0;
+    int64_t sum = 0;
+    for (int c = 0; c < 64; ++c) {
+        if (!useful[c] || unseen[c] <= 0) continue;
+        total += unseen[c];
+        unseen[c] -= 1;
+        int d = 0;
+        for (int i = 0; i < record->hand_count && i < 16; ++i) {
+            const int32_t saved = record->hand[i];
+            record->hand[i] = c;
+            d = Max(d, wait_value(record, unseen, wall_left / 2));
+            record->hand[i] = saved;
+        }
+        unseen[c] += 1;
+        if (d > 0) {
+            hits += unseen[c];
+            sum += static_cast<int64_t>(d) * unseen[c];
+        }
+    }
+    if (sum == 0) return 0;
+    return Expected(sum, draw_chance(total, hits, wall_left / 8), hits) * 66 / 100;
+}
+
+void mahjongCpuSetEvalHand(const MahjongPlayer* record, const int32_t* unseen) {
+    s_hand = record;
+    if (unseen != s_unseen) std::memcpy(s_unseen, unseen, sizeof s_unseen);
+    std::memset(s_counts, 0, sizeof s_counts);
+    for (int i = 0; i < record->hand_count && i < 16; ++i) ++s_counts[record->hand[i] & MJ_KIND_MASK];
+}
+
+int mahjongCpuBestBlockScore() { return s_best; }
+
+int evaluate_hand(MahjongPlayer* record, int32_t* unseen, int wall_left) {
+    if (unseen != s_unseen) std::memcpy(s_unseen, unseen, sizeof s_unseen);
+    const int b = tenpai_value(record, s_unseen, wall_left);
+    if (b > 0) return b * 20 + 1200;
+    if (wall_left < 3) return 0;
+    const int n = record->hand_count < 0 ? 0 : (record->hand_count > 14 ? 14 : record->hand_count);
+    int32_t tiles[14];
+    for (int i = 0; i < n; ++i) tiles[i] = record->hand[i] & MJ_KIND_MASK;
+    mahjongSortTiles(tiles, n);
+    mahjongCpuSetEvalHand(record, s_unseen);
+    s_best = 0;
+    enum_blocks(tiles, n, 0);
+    const int m = wall_left < 16 ? wall_left - 1 : 14;
+    return s_best * m / 10;
+}
+
+int evaluate_hand_copy(const MahjongPlayer* record, int32_t* unseen, int wall_left) {
+    MahjongPlayer copy = *record;
+    const MahjongPlayer* previous = s_hand;
+    s_hand = &copy;
+    const int v = evaluate_hand(&copy, unseen, wall_left);
+    s_hand = previous;
+    return v;
+}
+
+void enum_blocks(const int32_t* t, int n, int depth) {
+    if (n == 0) {
+        s_best = Max(s_best, block_score(s_blocks, depth));
+        return;
+    }
+    if (depth >= CPU_BLOCK_MAX) return;
+    int32_t rest[14];
+    const int a = t[0];
+    if (n == 1) {
+        PushBlock(depth, CPU_BLOCK_ISOLATED, a);
+        enum_blocks(t + 1, 0, depth + 1);
+        return;
+    }
+    if (n >= 3 && t[1] == a && t[2] == a) {
+        PushBlock(depth, CPU_BLOCK_TRIPLET, a);
+        enum_blocks(t + 3, n - 3, depth + 1);
+    }
+    const bool pair = t[1] == a;
+    if (pair) {
+        PushBlock(depth, CPU_BLOCK_PAIR, a);
+        enum_blocks(t + 2, n - 2, depth + 1);
+    }
+    if (a > 0x30) {
+        if (pair) return;
+    } else {
+        const int i1 = FirstAt(t, n, a + 1);
+        const int i2 = FirstAt(t, n, a + 2);
+        const int i4 = FirstAt(t, n, a + 4);
+        if (n >= 3 && i1 && i2) {
+            PushBlock(depth, CPU_BLOCK_RUN, a);
+            enum_blocks(rest, Remove(t, n, i1, i2, rest), depth + 1);
+        }
+        if (i1) {
+            const int num = mjNumber(a);
+            PushBlock(depth, num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a);
+            enum_blocks(rest, Remove(t, n, i1, 0, rest), depth + 1);
+        }
+        if (i2) {
+            PushBlock(depth, CPU_BLOCK_CLOSED, a);
+            enum_blocks(rest, Remove(t, n, i2, 0, rest), depth + 1);
+        }
+        if (n >= 3 && i2 && i4) {
+            PushBlock(depth, CPU_BLOCK_DOUBLE_CLOSED, a);
+            enum_blocks(rest, Remove(t, n, i2, i4, rest), depth + 1);
+        }
+    }
+    PushBlock(depth, CPU_BLOCK_ISOLATED, a);
+    enum_blocks(t + 1, n - 1, depth + 1);
+}
+
+int block_score(const CpuBlock* blocks, int count) {
+    const int w = (s_shikou_flag & SHIKOU_YAKUHAI_HEAVY) ? 50 : 35;
+    int h = 0;
+    bool yaochu = false;
+    int sets = 0, set_value = 0, run_type = 0, loose = 0;
+    bool head = false;
+    int head_value = 0, head_tile = 0;
+    int set_groups = 0;  // bit per suit of the sets
+    struct Partial {
+        int tile;
+        int value;
+    } partials[CPU_BLOCK_MAX];
+    int np = 0;
+    auto yao = [&](int tile) {
+        if (mjIsYaochu(tile)) yaochu = true;
+    };
+    auto add_partial = [&](int tile, int value) { partials[np++] = Partial{tile, value}; };
+
+    const MahjongPlayer* hand = s_hand;
+    for (int i = 0; hand && i < hand->meld_count && i < 4; ++i) {
+        const int type = hand->meld_type[i];
+        if (type < MJ_MELD_PON || type > MJ_MELD_KAKAN + 2) continue;
+        const int t = hand->meld[i][0] & MJ_KIND_MASK;
+        ++sets;
+        set_groups |= 1 << mjSuit(t);
+        if (type < MJ_MELD_MINKAN) {
+            const int t1 = hand->meld[i][1] & MJ_KIND_MASK;
+            const int t2 = hand->meld[i][2] & MJ_KIND_MASK;
+            yao(t), yao(t1), yao(t2);
+            if (t1 == t) {
+                set_value += 90 + w * Yaku(t) + 90 * Dora(t);
+                h += Yaku(t);
+            } else {
+                int m = t < t1 ? t : t1;
+                m = m < t2 ? m : t2;
+                set_value += 90 + 30 * (Dora(m) + Dora(m + 1) + Dora(m + 2));
+                ++run_type;
+            }
+        } else {
+            yao(t);
+            set_value += 90 + w * Yaku(t) + 120 * Dora(t);
+            h += Yaku(t);
+        }
+    }
+
+    for (int i = 0; i < count; ++i) {
+        const int t = blocks[i].tile;
+        const int num = mjNumber(t);
+        switch (blocks[i].kind) {
+            case CPU_BLOCK_ISOLATED:
+                if (U(t) > 2) loose += 2 * Yaku(t);
+                loose += 3 * Dora(t);
+                if (t < 0x30) {
+                    loose += kCentrality[num];
+                    loose += (Held(t - 1) || Held(t + 1)) ? 2 : 1;
+                    if ((num <= 2 && !Held(t + 1) && !Held(t + 2) && Held(t + 3)) ||
+                        (num >= 8 && !Held(t - 1) && !Held(t - 2) && Held(t - 3)))
+                        loose -= 1;
+                }
+                break;
+            case CPU_BLOCK_TRIPLET:
+                ++sets;
+                set_groups |= 1 << mjSuit(t);
+                yao(t);
+                set_value += 100 + w * Yaku(t) + 90 * Dora(t);
+                h += Yaku(t);
+                break;
+            case CPU_BLOCK_RUN:
+                ++sets;
+                ++run_type;
+                set_groups |= 1 << mjSuit(t);
+                yao(t), yao(t + 2);
+                set_value += 100 + 30 * (Dora(t) + Dora(t + 1) + Dora(t + 2));
+                break;
+            case CPU_BLOCK_PAIR:
+                if (!head) {
+                    head = true;
+                    head_tile = t;
+                    yao(t);
+                    head_value = (U(t) > 0 ? 50 + 25 * Yaku(t) : 50) + 60 * Dora(t);
+                } else if (U(t) > 0 && !(s_shikou_flag & SHIKOU_NO_PAIR_PARTIAL)) {
+                    const int p = PairChance(U(t));
+                    yao(t);
+                    add_partial(t, p * ((s_shikou_flag & SHIKOU_LOW_PAIR_PARTIAL) ? 5 : 20) / 100 +
+                                       Yaku(t) * p * w / 100 + Dora(t) * p * 90 / 100);
+                }
+                break;
+            case CPU_BLOCK_TWO_SIDED:
+            case CPU_BLOCK_EDGE: {
+                ++run_type;
+                if (blocks[i].kind == CPU_BLOCK_EDGE) yao(t), yao(t + 1);
+                const int o = U(t - 1) + U(t + 2);
+                if (o == 0) break;
+                add_partial(t, Chance(o) * 80 / 100 + Dora(t - 1) * Chance(U(t - 1)) * 30 / 100 +
+                                   Dora(t) * Chance(o) * 30 / 100 + Dora(t + 1) * Chance(o) * 30 / 100 +
+                                   Dora(t + 2) * Chance(U(t + 2)) * 30 / 100);
+                break;
+            }
+            case CPU_BLOCK_CLOSED: {
+                ++run_type;
+                yao(t), yao(t + 2);
+                const int o = U(t + 1);
+                if (o == 0) break;
+                int x = o;
+                if (num > 2) x += U(t - 1) * U(t - 2) / 8;
+                if (num < 6) x += U(t + 3) * U(t + 4) / 8;
+                const int c = Chance(U(t + 1));
+                add_partial(t, Chance(x) * 80 / 100 + Dora(t) * c * 30 / 100 + Dora(t + 1) * c * 30 / 100 +
+                                   Dora(t + 2) * c * 30 / 100);
+                break;
+            }
+            case CPU_BLOCK_DOUBLE_CLOSED: {
+                ++run_type;
+                const int o = U(t + 1) + U(t + 3);
+                if (o == 0) break;
+                int x = o;
+                if (num > 2) x += U(t - 1) * U(t - 2) / 8;
+                if (num < 4) x += U(t + 5) * U(t + 6) / 8;
+                const int c1 = Chance(U(t + 1)), c3 = Chance(U(t + 3));
+                add_partial(t, Chance(x) * 80 / 100 + Dora(t) * c1 * 30 / 100 + Dora(t + 1) * c1 * 30 / 100 +
+                                   Dora(t + 2) * Chance(o) * 30 / 100 + Dora(t + 3) * c3 * 30 / 100 +
+                                   Dora(t + 4) * c3 * 30 / 100);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    // Highest tile code first: a stable insertion sort keeps equal codes in
+    // split order.
+    for (int i = 1; i < np; ++i) {
+        const Partial p = partials[i];
+        int j = i - 1;
+        while (j >= 0 && partials[j].tile < p.tile) {
+            partials[j + 1] = partials[j];
+            --j;
+        }
+        partials[j + 1] = p;
+    }
+    int k = sets + np < 5 ? np : 4 - sets;
+    k = k < 0 ? 0 : (k > np ? np : k);
+    int score = head_value + set_value + loose * 3 / 2;
+    int groups = set_groups | (head ? 1 << mjSuit(head_tile) : 0);
+    for (int i = 0; i < np; ++i) {
+        if (i < k) {
+            score += partials[i].value;
+            groups |= 1 << mjSuit(partials[i].tile);
+        } else {
+            score += partials[i].value * 2 / 3;
+        }
+    }
+    const int n = (head ? 1 : 0) + k + sets;
+    const bool riichi = hand && (hand->flags & MJ_FLAG_RICHI);
+    if (riichi) {
+        if (run_type == 4) {
+            h += 2;
+            score += 170;
+        } else {
+            h += 1;
+            score += 100;
+        }
+    }
+    if (n > 4 || (s_shikou_flag & SHIKOU_FLUSH_ALWAYS)) {
+        const int suits = groups & 7;
+        const bool one_suit = suits == 1 || suits == 2 || suits == 4;
+        if (one_suit && !(groups & 8)) {
+            score += 250;
+            h += 5;
+        } else if (one_suit) {
+            score += 120;
+            h += 2;
+        }
+    }
+    if (n > 4 && !yaochu) {
+        score += 35;
+        h += 1;
+    }
+    if (run_type == 0 && n > 1) {
+        h += 2;
+        score += n <= 3 ? 80 : (n == 5 && riichi ? 270 : 110);
+    }
+    if (h > 0) score *= 2;
+    if (h > 1) score += h * 100 - 100;
+    return score;
+}
+
+// ---------------------------------------------------------------------------
+// Decisions
+// ---------------------------------------------------------------------------
+
+int tile_danger(int opponent, int tile) {
+    if (!mjValidSeat(opponent)) return 0;
+    const int k = tile & MJ_KIND_MASK;
+    if (!mjIsKind(k)) return 0;
+    auto safe = [&](int code) {
+        return code > 0 && code < 64 && (E.own_discard[opponent][code] || E.passed[opponent][code]);
+    };
+    if (safe(k)) return 0;
+    int danger;
+    const int num = mjNumber(k);
+    if (mjIsHonor(k)) {
+        danger = 1;
+    } else if (num == 1 || num == 9) {
+        danger = safe(num == 1 ? k + 3 : k - 3) ? 1 : 2;
+    } else if (num == 2 || num == 3) {
+        danger = safe(k + 3) ? 2 : 3;
+    } else if (num == 7 || num == 8) {
+        danger = safe(k - 3) ? 2 : 3;
+    } else {
+        danger = safe(k - 3) && safe(k + 3) ? 2 : 4;
+    }
+    if (E.player[opponent].flags & MJ_FLAG_ANY_RICHI) danger += 4;
+    return danger > 7 ? 7 : danger;
+}
+
+int set_defense() {
+    const int pn = E.teban & 3;
+    MahjongPlayer a = E.player[pn];
+    int n = a.hand_count < 0 ? 0 : (a.hand_count > 15 ? 15 : a.hand_count);
+    if (a.drawn) a.hand[n++] = a.drawn;
+    int level = 7;
+    for (int j = 0; j < 16; ++j) s_danger[j] = 0;
+    for (int j = 0; j < n; ++j) {
+        for (int o = 0; o < 4; ++o)
+            if (o != pn) s_danger[j] = Max(s_danger[j], tile_danger(o, a.hand[j]));
+        if (s_danger[j] > 7) s_danger[j] = 7;
+        if (j == 0 || s_danger[j] < level) level = s_danger[j];
+    }
+    level = Max(level, 3);
+    mahjong_log("set_defense:defense_level=%d\n", level);
+    return level;
+}
+
+const int32_t* mahjongDangerList() { return s_danger; }
+
+int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
+    ThinkLimit limit("shikou1");
+    mahjong_log("shikou1:shikou_flag=%08x\n", s_shikou_flag);
+    if (!mjValidSeat(pn)) return 0;
+    int32_t unseen[64];
+    std::memcpy(unseen, unseen_in, sizeof unseen);
+    MahjongPlayer a = E.player[pn];
+    if (a.hand_count < 0 || a.hand_count > 14) return 0;
+    if (InRichi(a)) return a.hand_count;
+    if (a.drawn == 0) {
+        if (a.hand_count < 1) return 0;
+        a.hand_count -= 1;
+        a.drawn = a.hand[a.hand_count];
+    }
+    E.aka_count = mahjongStripRed(&a);
+    if (a.drawn & MJ_TILE_RED) ++E.aka_count;
+    a.drawn &= MJ_KIND_MASK;
+    a.hand[a.hand_count] = a.drawn;
+    const MahjongPlayer b = PrepareEval(pn, a);
+
+    int level = set_defense();
+    if (!(s_shikou_flag & SHIKOU_DEFENSE)) level = 7;
+    mahjong_log("shikou1:defense_level=%d\n", level);
+
+    int answer = 0, best = 0;
+    for (int i = 0; i <= a.hand_count; ++i) {
+        if (s_danger[i] > level) continue;
+        const int v = ValueOfDiscard(b, i, unseen, wall_left);
+        if (v > best) {
+            best = v;
+            answer = i;
+        }
+    }
+
+    if (mahjongIsMenzen(&a)) {
+        MahjongPlayer c = a;
+        c.hand[answer] = a.hand[a.hand_count];
+        c.hand[a.hand_count] = 0;
+        c.drawn = 0;
+        c.flags |= MJ_FLAG_LON;
+        const int m = wait_value(&c, unseen, wall_left);
+        c.flags |= MJ_FLAG_RICHI;
+        const int o = wait_value(&c, unseen, wall_left);
+        const int r = count_live_waits(&c, unseen);
+        const int t = best_wait_after_draw(&c, unseen, wall_left);
+        if (m < o && (t <= 2 * o || r > 1)) answer += MJ_TE_RICHI;
+    }
+    mahjong_log("shikou1 x:t=%d\n", answer);
+    return answer;
+}
+
+int shikou2(int pn, const int32_t* unseen_in, int wall_left) {
+    ThinkLimit limit("shikou2");
+    mahjong_log("shikou2 0:pn=%d, sutehai=%03x\n", pn, E.sutehai);
+    if (!mjValidSeat(pn)) return 0;
+    int32_t unseen[64];
+    std::memcpy(unseen, unseen_in, sizeof unseen);
+    MahjongPlayer a, b;
+    int32_t counts[64];
+    if (!PrepareCall(pn, "shikou2", &a, &b, counts)) return 0;
+    const int d = E.sutehai & MJ_KIND_MASK;
+    if (counts[d] != 2) return 0;
+    const int l = evaluate_hand_copy(&b, unseen, wall_left);
+    const int o = BestDiscardValue(WithCall(b, d, d, d, d, d), unseen, wall_left);
+    if (l < o) {
+        mahjong_log("shikou2 4:ans=1\n");
+        return 1;
+    }
+    mahjong_log("shikou2 5:ans=0\n");
+    return 0;
+}
+
+int shikou3(int pn, const int32_t* unseen_in, int wall_left) {
+    ThinkLimit limit("shikou3");
+    mahjong_log("shikou3 0:pn=%d, sutehai=%03x\n", pn, E.sutehai);
+    if (!mjValidSeat(pn)) return 0;
+    int32_t unseen[64];
+    std::memcpy(unseen, unseen_in, sizeof unseen);
+    MahjongPlayer a, b;
+    int32_t counts[64];
+    if (!PrepareCall(pn, "shikou3", &a, &b, counts)) return 0;
+    const int d = E.sutehai & MJ_KIND_MASK;
+    auto held = [&](int code) { return code > 0 && code < 64 && counts[code] > 0; };
+    int value[5] = {evaluate_hand_copy(&b, unseen, wall_left), 0, 0, 0, 0};
+    if (counts[d] == 2) value[1] = BestDiscardValue(WithCall(b, d, d, d, d, d), unseen, wall_left);
+    if (d > 2 && held(d - 2) && held(d - 1))
+        value[2] = BestDiscardValue(WithCall(b, d - 2, d - 1, d - 2, d - 1, d), unseen, wall_left);
+    if (held(d - 1) && held(d + 1))
+        value[3] = BestDiscardValue(WithCall(b, d - 1, d + 1, d - 1, d, d + 1), unseen, wall_left);
+    if (held(d + 1) && held(d + 2))
+        value[4] = BestDiscardValue(WithCall(b, d + 1, d + 2, d, d + 1, d + 2), unseen, wall_left);
+    int answer = 0;
+    for (int i = 1; i < 5; ++i)
+        if (value[i] > value[answer]) answer = i;
+    mahjong_log("shikou3 3:ans=%d\n", answer);
+    return answer;
+}

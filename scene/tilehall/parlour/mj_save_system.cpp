@@ -1,0 +1,50 @@
+#include "scene/tilehall/parlour/mj_save_system.h"
+
+#include "host/GameData.h"
+#include "host/PlayerMoney.h"
+#include "scene/tilehall/engine/mj_random.h"
+
+namespace {
+
+const int kPackAmount[4] = {50000, 100000, 500000, 1000000};
+
+bool ValidPack(int pack) { return pack >= 0 && pack < 4; }
+
+}  // namespace
+
+GameRecord* mj_SaveSystem_GetRecord() { return MiniGameRecordsPtr; }
+
+int mj_SaveSystem_GetMahjongTip() { return MiniGameRecordsPtr->S32(StatsRecord::kTip); }
+
+void mj_SaveSystem_SetMahjongTip(int tip) {
+    tip = tip < 0 ? 0 : (tip > kMahjongTipMax ? kMahjongTipMax : tip);
+    MiniGameRecordsPtr->SetS32(StatsRecord::kTip, tip);
+    mahjong_log("\n\nmj_SaveSystem_SetMahjongTip() tip = %d\n", tip);
+}
+
+int mj_SaveSystem_GetMoney() { return GetMoney(PlayerDataPtr); }
+void mj_SaveSystem_SetMoney(int money) { SetMoney(PlayerDataPtr, money); }
+const char* mj_SaveSystem_GetPlayerName() { return "プレイヤー"; }
+void mj_SaveSystem_StartSave() {}
+int mj_SaveSystem_IsSaveDone() { return 1; }
+
+int mj_SaveSystem_GetProfile(int axis) {
+    return axis >= 0 && axis < 4 ? MiniGameRecordsPtr->S32(StatsRecord::kProfile + 4 * static_cast<size_t>(axis)) : 0;
+}
+
+int mj_TipSystem_CanBuyTip(int pack) {
+    if (!ValidPack(pack)) return 0;
+    if (mj_SaveSystem_GetMoney() < kPackAmount[pack]) return 0;
+    return static_cast<long long>(mj_SaveSystem_GetMahjongTip()) + kPackAmount[pack] < 100000000LL ? 1 : 2;
+}
+
+int mj_TipSystem_BuyTip(int pack) {
+    const int money = mj_SaveSystem_GetMoney();
+    mahjong_log("mj_TipSystem_BuyTip() money = %d\n", money);
+    if (!ValidPack(pack)) return 1;
+    if (money < kPackAmount[pack]) return 0;
+    mj_SaveSystem_SetMoney(money - kPackAmount[pack]);
+    const long long tip = static_cast<long long>(mj_SaveSystem_GetMahjongTip()) + kPackAmount[pack];
+    mj_SaveSystem_SetMahjongTip(tip > kMahjongTipMax ? kMahjongTipMax : static_cast<int>(tip));
+    return 1;
+}

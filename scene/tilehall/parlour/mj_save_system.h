@@ -1,0 +1,33 @@
+// The bridge between the mahjong code and the records hostcore keeps: the
+// statistics record in the mini-game block with its points balance and
+// profile values, and the player's money; and the points counter that turns
+// money into points.
+#pragma once
+#include <cstddef>
+
+class GameRecord;
+
+// The statistics record: words at the start of the mini-game block.
+namespace StatsRecord {
+constexpr size_t kProfile = 255 * 4;  // 4 words: the profile percentages
+constexpr size_t kTip = 273 * 4;      // the points balance
+}  // namespace StatsRecord
+
+constexpr int kMahjongTipMax = 99999999;
+
+// The mini-game block holding the statistics record at byte 0.
+GameRecord* mj_SaveSystem_GetRecord();
+int mj_SaveSystem_GetMahjongTip();
+void mj_SaveSystem_SetMahjongTip(int tip);  // clamped to 0..99,999,999
+int mj_SaveSystem_GetMoney();
+void mj_SaveSystem_SetMoney(int money);
+const char* mj_SaveSystem_GetPlayerName();
+void mj_SaveSystem_StartSave();
+int mj_SaveSystem_IsSaveDone();
+int mj_SaveSystem_GetProfile(int axis);
+
+// 0 money short, 1 can buy, 2 the balance would reach the cap.
+int mj_TipSystem_CanBuyTip(int pack);
+// 0 when the money is short (nothing changes); 1 otherwise (a pack number
+// outside 0..3 buys nothing).
+int mj_TipSystem_BuyTip(int pack);

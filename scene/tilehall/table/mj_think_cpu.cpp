@@ -1,0 +1,93 @@
+// Computer turns: wins and kans by fixed rules, discards, riichi and calls
+// from the thinking routines.
+#include <cstring>
+
+#include "scene/tilehall/engine/mj_calls.h"
+#include "scene/tilehall/engine/mj_cpu.h"
+#include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_game.h"
+#include "scene/tilehall/engine/mj_random.h"
+#include "scene/tilehall/engine/mj_wall.h"
+#include "scene/tilehall/table/mj_tilehall.h"
+
+namespace {
+
+MahjongEngine& E = g_mahjong;
+
+int WallLeft() { return 122 - E.yama_cnt - E.kan_cnt; }
+
+}  // namespace
+
+void ThinkCpuTe(mj_Tilehall* obj) {
+    const int p = E.teban & 3;
+    int te = -1;
+    if ((E.action_flags & MJ_ACT_TUMO) && !(get_shikou_flag() & SHIKOU_NO_AGARI)) {
+        mahjong_log("com:agari_tensu=%d, agari_lim=%d\n", E.agari_tensu[p], E.agari_lim);
+        if (E.agari_tensu[p] >= E.agari_lim) {
+            mahjong_log("Tilehall : ThinkCpuTe() CPU[%d] ツモ\n", p);
+            te = MJ_TE_TUMO;
+        } else {
+            mahjong_log("agari_tensu[teban] < agari_lim tumopass\n");
+        }
+    }
+    if (te < 0 && (E.action_flags & MJ_ACT_KAN)) {
+        for (int i = 0; i < E.kan_cand_count && i < 3; ++i) {
+            if (mahjong_tile_attr[E.kan_cand[i] & MJ_KIND_MASK] & MJ_ATTR_HONOR) {
+                te = MJ_TE_KAN + i;
+                break;
+            }
+        }
+    }
+    if (te < 0) {
+        int32_t unseen[64];
+        mahjong_count_unseen(p, unseen);
+        te = shikou1(p, unseen, WallLeft());
+        if (te & MJ_TE_RICHI) {
+            if (E.tensu[p] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) {
+                mahjong_log("Tilehall : ThinkCpuTe() トビありで1000点未満なのでリーチでできません\n");
+                te &= ~MJ_TE_RICHI;
+            } else if (WallLeft() < 12) {
+                mahjong_log("Tilehall : ThinkCpuTe() 山牌が12未満なのでリーチをキャンセルします\n");
+                te &= ~MJ_TE_RICHI;
+            } else if (!mahjongIsLegalMove(te)) {
+                // The engine refuses this declaration (no stick to pay, too
+                // few tiles): the discard stands without it.
+                te &= ~MJ_TE_RICHI;
+            }
+        }
+    }
+    obj->player[p].m_te = te;
+    obj->thinking = 0;
+}
+
+void ThinkCpuCpk(mj_Tilehall* obj) {
+    const int p = obj->thinking_seat & 3;
+    const int offer = E.cpk_offer[p];
+    int cpk = CPK_PASS;
+    if (offer & CPK_OFFER_LON) {
+        if (!(get_shikou_flag() & SHIKOU_NO_AGARI) && E.agari_tensu[p] >= E.agari_lim)
+            cpk = CPK_LON;
+        else
+            mahjong_log("Tilehall : ThinkCpuCpk() LON PASS\n");
+    } else {
+        int32_t unseen[64];
+        mahjong_count_unseen(p, unseen);
+        const int c = (offer & CPK_OFFER_CHI) ? shikou3(p, unseen, WallLeft()) : shikou2(p, unseen, WallLeft());
+        if (c == 1) {
+            cpk = CPK_PON;
+        } else if (c >= 2 && c <= 4) {
+            mahjong_list_chi(p);
+            const int d = E.sutehai & MJ_KIND_MASK;
+            const int want[3][2] = {{d - 2, d - 1}, {d - 1, d + 1}, {d + 1, d + 2}};
+            for (int i = 0; i < E.chi_cand_count && i < 8; ++i) {
+                if ((E.naki_cand[i][0] & MJ_KIND_MASK) == want[c - 2][0] &&
+                    (E.naki_cand[i][1] & MJ_KIND_MASK) == want[c - 2][1]) {
+                    cpk = CPK_CHI + i;
+                    break;
+                }
+            }
+        }
+    }
+    obj->player[p].m_cpk = cpk;
+    obj->thinking = 0;
+}

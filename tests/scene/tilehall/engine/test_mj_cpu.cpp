@@ -1,0 +1,284 @@
+// Computer player: the valuation's arithmetic, the block heuristic, the
+// riichi choice, calls and the danger of tiles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hostcore/tools/mjtables/CompletePatterns.h"
+#include "mj_hand_builder.h"
+#include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_cpu.h"
+#include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_wall.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+using mjtest::ResetEngine;
+using mjtest::SetSeat;
+using mjtest::Tile;
+
+MahjongEngine& E() { return g_mahjong; }
+
+class CpuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const std::vector<uint8_t> atbl1 = CompletePatterns::BuildSuitTable();
+        static const std::vector<uint8_t> atbl2 = CompletePatterns::BuildHonourTable();
+        mahjong_set_atbl(atbl1.data(), atbl2.data());
+        set_shikou_flag(0);
+        ResetEngine();
+    }
+    void TearDown() override { set_shikou_flag(0); }
+
+    std::vector<int32_t> Unseen(int pn) {
+        std::vector<int32_t> u(64);
+        mahjong_count_unseen(pn, u.data());
+        return u;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Arithmetic
+// ---------------------------------------------------------------------------
+
+TEST(CpuDrawChance, StepsTruncateAtEveryDraw) {
+    int q = 4096;
+    const int steps[5][2] = {{26, 30}, {25, 29}, {24, 28}, {23, 27}, {22, 26}};
+    for (const auto& s : steps) q = q * s[0] / s[1];
+    EXPECT_EQ(1889, q);
+    EXPECT_EQ(4096 - 1889, draw_chance(30, 4, 5));
+}
+
+TEST(CpuDrawChance, CertainAndImpossibleDraws) {
+    EXPECT_EQ(4096, draw_chance(10, 4, 6));  // hits + draws reach every unseen tile
+    EXPECT_EQ(4096, draw_chance(10, 10, 0));
+    EXPECT_EQ(0, draw_chance(30, 4, 0));
+    EXPECT_EQ(0, draw_chance(30, 0, 5));
+}
+
+TEST_F(CpuTest, BlockScoreOfAHeadAndFourRunsUnderRiichi) {
+    // 55p head with a copy unseen, runs 234m 678m 234p 678p: 450 + 170 (four
+    // runs, riichi), H = 2; all simples + 35, H = 3; (655) x 2 + 200.
+    SetSeat(0, "234678m23455678p", {}, MJ_FLAG_RICHI);
+    std::vector<int32_t> unseen = Unseen(0);
+    ASSERT_GT(unseen[Tile("5p")], 0);
+    mahjongCpuSetEvalHand(&E().player[0], unseen.data());
+    const CpuBlock blocks[5] = {{CPU_BLOCK_RUN, Tile("2m")},
+                                {CPU_BLOCK_RUN, Tile("6m")},
+                                {CPU_BLOCK_RUN, Tile("2p")},
+                                {CPU_BLOCK_PAIR, Tile("5p")},
+                                {CPU_BLOCK_RUN, Tile("6p")}};
+    EXPECT_EQ(1510, block_score(blocks, 5));
+    // Without riichi: 450 + 35 for all simples, H = 1.
+    E().player[0].flags = 0;
+    EXPECT_EQ((450 + 35) * 2, block_score(blocks, 5));
+}
+
+TEST_F(CpuTest, SecondPairWithNoCopyLeftCountsNothing) {
+    SetSeat(0, "1199m");
+    std::vector<int32_t> unseen(64, 0);
+    unseen[Tile("1m")] = 2;
+    mahjongCpuSetEvalHand(&E().player[0], unseen.data());
+    const CpuBlock two_pairs[2] = {{CPU_BLOCK_PAIR, Tile("1m")}, {CPU_BLOCK_PAIR, Tile("9m")}};
+    const CpuBlock head_only[1] = {{CPU_BLOCK_PAIR, Tile("1m")}};
+    EXPECT_EQ(block_score(head_only, 1), block_score(two_pairs, 2));
+    // A copy of 9m unseen makes the second pair a partial worth something.
+    unseen[Tile("9m")] = 2;
+    mahjongCpuSetEvalHand(&E().player[0], unseen.data());
+    EXPECT_GT(block_score(two_pairs, 2), block_score(head_only, 1));
+}
+
+TEST_F(CpuTest, HonourPairIsNeverSplit) {
+    // 11z 2z: the search sees the pair (head) and the isolated 2z only; with a
+    // split into three isolated tiles allowed the loose-tile sum would win.
+    SetSeat(0, "112z");
+    std::vector<int32_t> unseen(64, 4);
+    mahjongCpuSetEvalHand(&E().player[0], unseen.data());
+    const CpuBlock pair_split[2] = {{CPU_BLOCK_PAIR, Tile("1z")}, {CPU_BLOCK_ISOLATED, Tile("2z")}};
+    const int32_t tiles[3] = {Tile("1z"), Tile("1z"), Tile("2z")};
+    enum_blocks(tiles, 3, 0);
+    EXPECT_EQ(block_score(pair_split, 2), mahjongCpuBestBlockScore());
+}
+
+// ---------------------------------------------------------------------------
+// Valuation
+// ---------------------------------------------------------------------------
+
+TEST_F(CpuTest, WaitWithNoUnseenWinningTileIsWorthNothingAsAWait) {
+    // 123m 23456p 789s 11z waits on 1p, 4p and 7p.
+    SetSeat(0, "123m23456p789s11z");
+    std::vector<int32_t> unseen = Unseen(0);
+    MahjongPlayer p = E().player[0];
+    EXPECT_GT(wait_value_direct(&p, unseen.data(), 60), 0);
+    unseen[Tile("1p")] = unseen[Tile("4p")] = unseen[Tile("7p")] = 0;
+    EXPECT_EQ(0, wait_value_direct(&p, unseen.data(), 60));
+}
+
+TEST_F(CpuTest, FewWallTilesLeaveAHandThatIsNotCloseWorthNothing) {
+    SetSeat(0, "159m159p159s1234z");
+    std::vector<int32_t> unseen = Unseen(0);
+    MahjongPlayer p = E().player[0];
+    EXPECT_GT(evaluate_hand_copy(&p, unseen.data(), 20), 0);
+    EXPECT_EQ(0, evaluate_hand_copy(&p, unseen.data(), 2));
+}
+
+TEST_F(CpuTest, BitmapOffFlagHidesWaitsFromTheFilteredValues) {
+    SetSeat(0, "123m23456p789s11z");
+    std::vector<int32_t> unseen = Unseen(0);
+    MahjongPlayer p = E().player[0];
+    p.flags = MJ_FLAG_RICHI;
+    ASSERT_GT(wait_value(&p, unseen.data(), 60), 0);
+    ASSERT_EQ(11, count_live_waits(&p, unseen.data()));  // 1p x4, 4p x3, 7p x4
+    set_shikou_flag(SHIKOU_NO_BITMAP);
+    EXPECT_EQ(0, wait_value(&p, unseen.data(), 60));
+    EXPECT_EQ(0, count_live_waits(&p, unseen.data()));
+    EXPECT_GT(wait_value_direct(&p, unseen.data(), 60), 0);
+}
+
+TEST_F(CpuTest, WaitWhoseReadingsScoreZeroUnderTheThinkingMinimumIsWorthNothing) {
+    SetSeat(0, "123m23456p789s11z");
+    std::vector<int32_t> unseen = Unseen(0);
+    MahjongPlayer p = E().player[0];
+    p.flags = MJ_FLAG_RICHI;
+    ASSERT_GT(wait_value_direct(&p, unseen.data(), 60), 0);
+    E()._agari_lim2 = 100000;
+    EXPECT_EQ(0, wait_value_direct(&p, unseen.data(), 60));
+}
+
+// ---------------------------------------------------------------------------
+// Discards and riichi
+// ---------------------------------------------------------------------------
+
+TEST_F(CpuTest, PlayerInRiichiThrowsTheDrawnTile) {
+    SetSeat(1, "123m456p789s1199z", {}, MJ_FLAG_RICHI);
+    E().player[1].drawn = Tile("5m");
+    E().teban = 1;
+    EXPECT_EQ(13, shikou1(1, Unseen(1).data(), 60));
+}
+
+TEST_F(CpuTest, DiscardKeepsTheReadyHandAndDeclaresRiichiOnATwoSidedWait) {
+    // 234m 567p 345s 67s 99p + drawn 1z (a lone honour): throw the honour,
+    // wait on 5s/8s; riichi raises the value and the wait has many tiles.
+    SetSeat(0, "234m56799p34567s");
+    E().player[0].drawn = Tile("1z");
+    E().teban = 0;
+    E().kyoku = 1;  // seat 0 is not the dealer: 1z is only the round wind
+    const int te = shikou1(0, Unseen(0).data(), 60);
+    EXPECT_EQ(13 + MJ_TE_RICHI, te);
+}
+
+TEST_F(CpuTest, RiichiIsNotDeclaredWhenItDoesNotRaiseTheWait) {
+    // Big three dragons on a single wait: the yakuman is worth the same with
+    // or without riichi (m = o), so neither discard declares.
+    SetSeat(0, "1m234p555666777z");
+    E().player[0].drawn = Tile("9s");
+    E().teban = 0;
+    std::vector<int32_t> unseen = Unseen(0);
+    MahjongPlayer kept = E().player[0];
+    kept.drawn = 0;
+    kept.flags = MJ_FLAG_LON;
+    const int m = wait_value(&kept, unseen.data(), 60);
+    kept.flags |= MJ_FLAG_RICHI;
+    ASSERT_GT(m, 0);
+    ASSERT_EQ(m, wait_value(&kept, unseen.data(), 60));
+    const int te = shikou1(0, unseen.data(), 60);
+    EXPECT_EQ(0, te & MJ_TE_RICHI);
+    EXPECT_TRUE(te == 0 || te == 13) << te;  // either single wait, no declaration
+}
+
+TEST_F(CpuTest, AfterACallTheLastConcealedTileStandsInForTheDrawnOne) {
+    // Eleven concealed tiles after a pon, no drawn tile: the lone 7z (last
+    // after sorting) moves into the drawn slot, position 10.
+    SetSeat(0, "23m456p789s117z", {{MJ_MELD_PON, "555z"}});
+    E().teban = 0;
+    EXPECT_EQ(10, shikou1(0, Unseen(0).data(), 60));
+}
+
+TEST_F(CpuTest, DefenceKeepsTheDiscardToTheLeastDangerousTiles) {
+    // Seat 1 is in riichi; only 9p is safe against it (a passed tile), every
+    // other tile is at danger 5 or more.
+    SetSeat(0, "23456m23456p234s");
+    E().player[0].drawn = Tile("9p");
+    SetSeat(1, "1112345678999m", {}, MJ_FLAG_RICHI);
+    E().passed[1][Tile("9p")] = 1;
+    E().teban = 0;
+    set_shikou_flag(0x80000);
+    EXPECT_EQ(3, set_defense());
+    EXPECT_EQ(13, shikou1(0, Unseen(0).data(), 60));
+}
+
+// ---------------------------------------------------------------------------
+// Calls
+// ---------------------------------------------------------------------------
+
+TEST_F(CpuTest, ClosedHandWithoutAValueTileNeverCalls) {
+    SetSeat(0, "22m345678p34567s");
+    E().sutehai = Tile("2m");
+    EXPECT_EQ(0, shikou2(0, Unseen(0).data(), 60));
+}
+
+TEST_F(CpuTest, HoldingThreeCopiesPasses) {
+    SetSeat(0, "555z345678p3456s");
+    E().sutehai = Tile("5z");
+    EXPECT_EQ(0, shikou2(0, Unseen(0).data(), 60));
+}
+
+TEST_F(CpuTest, ValueTilePonIsTaken) {
+    // The pon of white dragons makes the hand ready with a yaku.
+    SetSeat(0, "55z123m456p789s19p");
+    E().sutehai = Tile("5z");
+    EXPECT_EQ(1, shikou2(0, Unseen(0).data(), 60));
+}
+
+TEST_F(CpuTest, FiveHonbaNeedTwoValueTileSources) {
+    SetSeat(0, "55z123m456p789s19p");
+    E().sutehai = Tile("5z");
+    E().honba = 5;
+    EXPECT_EQ(0, shikou2(0, Unseen(0).data(), 60));
+}
+
+TEST_F(CpuTest, PlayerInRiichiNeverCalls) {
+    SetSeat(0, "55z123m456p789s19p", {}, MJ_FLAG_RICHI);
+    E().sutehai = Tile("5z");
+    EXPECT_EQ(0, shikou2(0, Unseen(0).data(), 60));
+    EXPECT_EQ(0, shikou3(0, Unseen(0).data(), 60));
+}
+
+// ---------------------------------------------------------------------------
+// Danger
+// ---------------------------------------------------------------------------
+
+struct DangerCase {
+    const char* name;
+    const char* tile;
+    const char* safe;  // tiles the opponent discarded
+    bool riichi;
+    int danger;
+};
+
+class TileDanger : public CpuTest, public ::testing::WithParamInterface<DangerCase> {};
+
+TEST_P(TileDanger, ByNumberPartnersAndRiichi) {
+    const DangerCase& c = GetParam();
+    for (int32_t t : mjtest::Tiles(c.safe)) E().own_discard[2][t & MJ_KIND_MASK] = 1;
+    if (c.riichi) E().player[2].flags = MJ_FLAG_RICHI;
+    EXPECT_EQ(c.danger, tile_danger(2, Tile(c.tile)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cpu, TileDanger,
+                         ::testing::Values(DangerCase{"safe tile", "5m", "5m", true, 0},
+                                           DangerCase{"honour", "1z", "", false, 1},
+                                           DangerCase{"terminal with partner safe", "1p", "4p", false, 1},
+                                           DangerCase{"terminal", "9p", "", false, 2},
+                                           DangerCase{"two with partner safe", "2s", "5s", false, 2},
+                                           DangerCase{"eight", "8s", "", false, 3},
+                                           DangerCase{"middle with both partners safe", "5m", "28m", false, 2},
+                                           DangerCase{"middle with one partner safe", "5m", "2m", false, 4},
+                                           DangerCase{"middle against riichi", "4m", "", true, 7},
+                                           DangerCase{"honour against riichi", "7z", "", true, 5}),
+                         test_names::By<DangerCase>([](const DangerCase& c) { return std::string(c.name); }));
+
+}  // namespace

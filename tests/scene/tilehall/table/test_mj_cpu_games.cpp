@@ -1,0 +1,41 @@
+// Whole games of four computer seats through the table record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mj_cpu_table.h"
+
+namespace {
+
+using mjtable::GameResult;
+using mjtable::PlayCpuGame;
+
+TEST(CpuGames, TwoHundredSeededGamesEndAndKeepThePointTotal) {
+    int hands = 0, wins = 0, calls = 0, riichi = 0;
+    for (int seed = 1; seed <= 200; ++seed) {
+        const GameResult g = PlayCpuGame(seed * 7919, mjtable::EastOnly());
+        ASSERT_TRUE(g.ended) << "seed " << seed << " stopped after " << g.frames << " frames, " << g.hands << " hands";
+        ASSERT_TRUE(g.total_kept) << "seed " << seed;
+        hands += g.hands;
+        wins += g.wins;
+        calls += g.calls;
+        riichi += g.riichi;
+    }
+    // The players really play: they win hands, call and declare riichi.
+    EXPECT_GT(wins, hands / 4);
+    EXPECT_GT(calls, 0);
+    EXPECT_GT(riichi, 0);
+}
+
+TEST(CpuGames, AGameIsReproducibleFromItsSeed) {
+    for (int seed : {3, 41, 977}) {
+        const GameResult a = PlayCpuGame(seed, mjtable::EastOnly());
+        std::vector<uint8_t> first(g_mahjong.pif, g_mahjong.pif + PIF_ALL_SIZE);
+        const GameResult b = PlayCpuGame(seed, mjtable::EastOnly());
+        EXPECT_EQ(0, std::memcmp(a.tensu, b.tensu, sizeof a.tensu)) << "seed " << seed;
+        EXPECT_EQ(a.frames, b.frames) << "seed " << seed;
+        EXPECT_EQ(0, std::memcmp(first.data(), g_mahjong.pif, PIF_ALL_SIZE)) << "seed " << seed;
+    }
+}
+
+}  // namespace
