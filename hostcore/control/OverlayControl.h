@@ -62,14 +62,16 @@ struct SceneRunResult {
         kSceneNotOpened,   // a scene could not be loaded or unloaded
         kErrorReported,    // HostError was reported (the run stopped at the end of that frame)
         kTraceNotWritten,  // a write to the trace file failed
+        kSceneNotOnDisc,   // a scene requested by the last one has no image on the disc yet
     };
     Stop stop = kNoSceneLeft;
     uint32_t frames = 0;  // frames run over all scenes
     uint32_t scenes = 0;  // scenes opened
     bool frameLimitReached = false;
-    bool failed = false;           // stop is one of the last three
-    std::string error;             // why a failed run stopped (kErrorReported: the first HostError)
-    std::vector<int32_t> visited;  // scene ids in the order opened
+    bool failed = false;                      // stop is one of the last three
+    std::string error;                        // why a failed run stopped (kErrorReported: the first HostError)
+    std::vector<int32_t> visited;             // scene ids in the order opened
+    SceneRequest stoppedAt = {0, {0, 0, 0}};  // kSceneNotOnDisc: the request not followed
 };
 
 // Open `first` and drive scenes until one ends with nothing pending,

@@ -16,14 +16,21 @@
 #include "host/CrowdModels.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/Graphics.h"
+#include "host/GuideOverlay.h"
 #include "host/Layout.h"
+#include "host/ListBox.h"
 #include "host/Memory.h"
+#include "host/MessageWindow.h"
 #include "host/Motion.h"
 #include "host/ObjectManager.h"
 #include "host/Random.h"
+#include "host/SaveDataDialog.h"
 #include "host/SceneManager.h"
+#include "host/SceneSwitch.h"
 #include "host/ScreenEffect.h"
+#include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
 #include "hostcore/control/AdhocControl.h"
@@ -31,12 +38,18 @@
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/ListBoxControl.h"
 #include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SceneSwitchControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
@@ -63,6 +76,7 @@ struct ResetCase {
 };
 
 SceneObject* g_leftObject = nullptr;
+ListBox* g_leftList = nullptr;
 LayoutTexturesPtr g_leftTextures;
 GameRecord g_sceneRecord(64);
 FrameClock g_sceneClock = {};
@@ -106,6 +120,58 @@ const ResetCase kResetCases[] = {
          GameDataInstance.records[kMailData] = &g_sceneRecord;
      },
      [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
+    {"GameRecords",
+     [] {
+         HostTaskPtr->Reset();
+         HostEnvPtr->words[1] = 2;
+     },
+     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
+    {"GuideOverlay",
+     [] {
+         GetGuideOverlay()->AddButton(0x2000, 0);
+         GetGuideOverlay()->SetPartText(6, "TK1_0001");
+         GetGuideOverlay()->SetPartVisible(8);
+         GetMarkIcon()->Draw(ColorFromArgb(0xFFFFFFFF), 1, 2);
+     },
+     [] {
+         return GuideOverlayControl::Buttons().empty() && GuideOverlayControl::PartText(6).empty() &&
+                !GuideOverlayControl::IsPartVisible(8) && GuideOverlayControl::TakeMarks().empty();
+     }},
+    {"ListBox", [] { g_leftList = new ListBox; }, [] { return ListBoxControl::Live().empty(); }},
+    {"MessageWindow",
+     [] {
+         GetMessageWindow()->SetListener([](void*, MessageWindow*, int, const int*) {}, &g_sceneClock);
+         GetMessageWindow()->OpenQuestion(3, 0, 0, 1, "TA1_0043", 1);
+     },
+     [] {
+         return !GetMessageWindow()->IsBusy() && !MessageWindowControl::IsOpen() &&
+                !MessageWindowControl::HasListener() && MessageWindowControl::History().empty() &&
+                GetMessageWindow()->GetId() == -1;
+     }},
+    {"SaveDataDialog",
+     [] {
+         GetSaveDataDialog()->StartSave(0);
+         SaveDataDialogControl::Finish();
+         GetSaveDataDialog()->StartLoad();
+         SaveDataDialogControl::SetNextSaveAccepted(false);
+     },
+     [] {
+         return !GetSaveDataDialog()->IsBusy() && SaveDataDialogControl::LastSaved().empty() &&
+                SaveDataDialogControl::SaveCount() == 0 && GetSaveDataDialog()->LoadSucceeded() == 0;
+     }},
+    {"SceneSwitch",
+     [] {
+         GetSceneSwitch()->Set(1);
+         SceneSwitchControl::SetPending(3, 4);
+     },
+     [] {
+         return !GetSceneSwitch()->IsOn() && GetSceneSwitch()->PendingA() == 0 && GetSceneSwitch()->PendingB() == 0;
+     }},
+    {"ScreenFader", [] { GetScreenFader()->FadeFromTo(ColorFromArgb(0xFF000000), ColorFromArgb(0), 2.0f); },
+     [] {
+         return !GetScreenFader()->IsFading() && ScreenFaderControl::FadeCount() == 0 &&
+                GetScreenFader()->CurrentColor() == 0;
+     }},
     {"Graphics",
      [] {
          GraphicsControl::ResetMemory(0x1000);
@@ -209,6 +275,8 @@ protected:
         GetObjectManager()->Release(g_leftObject);
         g_leftObject = nullptr;
         g_leftTextures.reset();
+        delete g_leftList;
+        g_leftList = nullptr;
         StandIn::Reset();
     }
 };
@@ -248,6 +316,11 @@ const LendCase kLendCases[] = {
     {"GameData",
      [](const void* p) { GameDataInstance.records[kMailData] = static_cast<GameRecord*>(const_cast<void*>(p)); },
      [](const void* p) { return MailDataPtr == p; }},
+    {"MessageWindow",
+     [](const void* p) {
+         GetMessageWindow()->SetListener([](void*, MessageWindow*, int, const int*) {}, const_cast<void*>(p));
+     },
+     [](const void* p) { return MessageWindowControl::HasListener() && p != nullptr; }},
     {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
      [](const void* p) { return FrameClockPtr == p; }},
 };
