@@ -271,12 +271,14 @@ uint32_t LoadedOverlayId() { return g_resident.handle ? g_resident.overlayId : 0
 }  // namespace OverlayLoader
 
 namespace {
-bool SceneImageOnDisc(int32_t sceneId) {
+// A scene of the table whose overlay is not built yet (not one every disc
+// holds, and its image absent).
+bool SceneNotBuiltYet(int32_t sceneId) {
     const SceneTableEntry* entry = FindSceneEntry(sceneId);
     const char* name = entry ? OverlayName(entry->overlayId) : nullptr;
-    if (!name) return false;
+    if (!name || OverlayOnEveryDisc(entry->overlayId)) return false;
     const std::string host = DiskControl::Resolve((std::string("overlay/") + name + ".ovl").c_str());
-    return !host.empty() && access(host.c_str(), F_OK) == 0;
+    return host.empty() || access(host.c_str(), F_OK) != 0;
 }
 
 SceneRunResult& Stopped(SceneRunResult& r, SceneRunResult::Stop stop, const std::string& error) {
@@ -299,7 +301,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
     for (;;) {
         // A requested scene whose overlay is not on the disc yet ends the run
         // there: the request is the run's outcome, not a fault.
-        if (!result.visited.empty() && FindSceneEntry(request.sceneId) && !SceneImageOnDisc(request.sceneId)) {
+        if (!result.visited.empty() && SceneNotBuiltYet(request.sceneId)) {
             if (out)
                 std::fprintf(out, "scene %d args %d %d %d: not on the disc yet\n", request.sceneId, request.arg[0],
                              request.arg[1], request.arg[2]);

@@ -29,6 +29,9 @@ const char* OverlayName(uint32_t overlayId);
 // Whether the overlay ships a resource pack: its scenes cannot run without
 // it. (Other overlays get theirs loaded when the disc has one.)
 bool OverlayHasPack(uint32_t overlayId);
+// Whether every disc holds the overlay's image (the others may not be built
+// yet: a request for one of their scenes ends a run cleanly).
+bool OverlayOnEveryDisc(uint32_t overlayId);
 
 namespace OverlayLoader {
 // The checks an image passes before any of it is mapped: its container

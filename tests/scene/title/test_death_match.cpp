@@ -136,10 +136,8 @@ TEST_P(DeathMatchExitTest, ASaveTakenAfterItHoldsThePlayersOwnItems) {
 }
 
 const ExitCase kExits[] = {
-    {"quit to the main menu", kQuit},
-    {"finish after a won fight", kFinishAfterWin},
-    {"scene ends", kSceneEnds},
-    {"scene ends while saving", kSceneEndsWhileSaving},
+    {"quit to the main menu", kQuit}, {"finish after a won fight", kFinishAfterWin},
+    {"scene ends", kSceneEnds},       {"scene ends while saving", kSceneEndsWhileSaving},
     {"network drop", kNetworkDrop},
 };
 INSTANTIATE_TEST_SUITE_P(Exits, DeathMatchExitTest, ::testing::ValuesIn(kExits),

@@ -46,7 +46,8 @@ TEST_F(ExtraUnlockTest, AFirstFinishShowsEveryStepButTheFourthDifficultyThenSave
     EXPECT_EQ(manager->pendingId, kTitleStateTitle);
     EXPECT_EQ(manager->pendingFlags, kTitleFadeIn);
     // The save holds every unlock of the chain.
-    const std::vector<uint8_t> extras = SaveDataDialogControl::RecordOf(SaveDataDialogControl::LastSaved(), kExtrasData);
+    const std::vector<uint8_t> extras =
+        SaveDataDialogControl::RecordOf(SaveDataDialogControl::LastSaved(), kExtrasData);
     ASSERT_FALSE(extras.empty());
     EXPECT_EQ(extras[TitleExtras::kUnlockByte] & 0x01, 0x01);
     EXPECT_EQ(extras[TitleExtras::kProgressByte] & 0x1F, 1);

@@ -162,8 +162,8 @@ TEST_P(RequestBoundsTest, PageAndCursorFromARequestAreBounded) {
 }
 
 const BoundCase kBoundCases[] = {
-    {"options item", 4, 0, 0, 3},      {"movie item", 2, 2, 2, 1},           {"page past the last", 1, 99, 0, 0},
-    {"negative page", 1, -7, 0, 0},    {"cursor past the page", 9, 3, 3, 0}, {"huge cursor", 0x7FFFFFFF, 1, 1, 0},
+    {"options item", 4, 0, 0, 3},   {"movie item", 2, 2, 2, 1},           {"page past the last", 1, 99, 0, 0},
+    {"negative page", 1, -7, 0, 0}, {"cursor past the page", 9, 3, 3, 0}, {"huge cursor", 0x7FFFFFFF, 1, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Requests, RequestBoundsTest, ::testing::ValuesIn(kBoundCases),
                          test_names::By<BoundCase>([](const BoundCase& c) { return std::string(c.name); }));
