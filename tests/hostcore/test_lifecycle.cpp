@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
 #include "host/Bytes.h"
 #include "host/Camera.h"
@@ -34,6 +35,7 @@
 #include "host/Sound.h"
 #include "host/StyleTable.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
@@ -100,6 +102,18 @@ const ResetCase kResetCases[] = {
                 AdhocControl::CloseCount(GetAdhocSession()) == 0 && AdhocControl::NetBattlePhase() == -1 &&
                 GetNetGameState()->NetworkMode() == 0 && AdhocControl::NetSessionMode() == -1 &&
                 !AdhocControl::LastNetRequest(&r) && AdhocControl::NetGameReports() == 0;
+     }},
+    {"AdhocLobby",
+     [] {
+         AdhocLobbyControl::SetRooms({"ROOM"});
+         AdhocLobbyControl::SetLinkError(true);
+         GetNetLink()->Open(0, "N1abcdef", 4, 0, "PLAYER");
+         GetAdhocLobby()->Command(5, 0);
+         GetAdhocLobby()->Finish();
+     },
+     [] {
+         return !GetNetLink()->inUse && !GetNetLink()->HasError() && AdhocLobbyControl::Commands().empty() &&
+                !AdhocLobbyControl::Finished() && GetAdhocLobby()->entryCount == 0 && GetNetIdleState()->flag == 1;
      }},
     {"CrowdModels", [] { CrowdModels::LoadPair(&g_sceneClock, nullptr); },
      [] { return CrowdModelsControl::LoadedPairs() == 0; }},
