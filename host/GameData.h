@@ -71,6 +71,9 @@ private:
 // The game-data block: 24 consecutive record pointers.
 struct GameData {
     GameRecord* records[kGameRecordCount];
+    // How the next game starts (1 new or loaded game, 2 and 3 the premium
+    // entries); kept in the system record (host/GameRecords.h).
+    void SetStartMode(const int* mode);
 };
 extern GameData GameDataInstance;
 

@@ -96,3 +96,79 @@ private:
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
+
+// The layouts of the menu screens (CSE): a tree of nodes reached by index
+// (top-level nodes) or by id, each node with its own animation by key, frame,
+// pause state, position, visibility and text. An animation runs for its
+// length (in frames of 1/30 s) and then holds its last frame: it is "at its
+// end". The stand-in reads no layout contents: nodes come into being when
+// first asked for, and every animation has the length the control header
+// gives it (hostcore/control/LayoutControl.h).
+class CSE;
+class CSENode {
+public:
+    // Start animation `key` at `frame`; an unpaused node then advances with Update.
+    void PlayAnimation(uint32_t key, float frame = 0.0f);
+    void SetPaused(int paused);
+    bool IsPaused() const { return paused_; }
+    void SetFrame(float frame);
+    float Frame() const { return frame_; }
+    uint32_t Animation() const { return anim_; }
+    bool IsAnimationAtEnd() const;
+    bool IsAnimationFinished() const { return IsAnimationAtEnd(); }
+    void SetPosition(float x, float y);
+    float X() const { return x_; }
+    float Y() const { return y_; }
+    // `hide` 1 hides the node, 0 shows it.
+    void SetVisible(int hide);
+    bool IsVisible() const { return visible_; }
+    void SetText(const char* text);
+    const std::string& Text() const { return text_; }
+    // Advance the animation by `seconds` (nothing while paused).
+    void Update(float seconds);
+    void Draw();
+
+private:
+    friend class CSE;
+    float Length() const;
+    uint32_t anim_ = 0;
+    float frame_ = 0.0f;
+    bool paused_ = false;
+    bool visible_ = true;
+    float x_ = 0.0f, y_ = 0.0f;
+    std::string text_;
+};
+
+class CSE {
+public:
+    CSE();
+    ~CSE();
+    CSE(const CSE&) = delete;
+    CSE& operator=(const CSE&) = delete;
+
+    // Build from a layout entry; textures come through `textures`. The
+    // stand-in keeps the size only (an empty layout is usable).
+    void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
+    uint32_t DataSize() const { return size_; }
+    CSENode* GetNodeAt(int index);
+    CSENode* GetNodeById(int id);
+    // Start `key` on top-level node `index` (or node `id`) from frame 0.
+    void PlayAnimation(int index, uint32_t key);
+    void PlayAnimationById(int id, uint32_t key);
+    void Update(float seconds);
+    void Draw();
+
+private:
+    struct Slot;
+    CSENode* Find(std::vector<Slot>* nodes, int n);
+    uint32_t size_ = 0;
+    std::vector<Slot> byIndex_;
+    std::vector<Slot> byId_;
+};
+typedef boost::shared_ptr<CSE> CseRef;
+
+// The texture manager of the menu screens' layouts (a CSE texture pack
+// registers its textures with it).
+typedef LayoutTextureManager QwTextureManager;
+typedef LayoutTexturesPtr TextureManagerRef;
+void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager);

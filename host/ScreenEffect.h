@@ -1,9 +1,10 @@
 // hostcore's screen effect: the full-screen pass that mixes two screen
 // filters of the filter library, the screen ripple drawn on its render target
-// and the screen fader.
+// (the screen fader is its own module, host/ScreenFader.h).
 #pragma once
 #include <cstdint>
 
+#include "host/ScreenFader.h"
 #include "host/Types.h"
 
 class ScreenEffect {
@@ -55,16 +56,3 @@ namespace ScreenRipple {
 void Init(uintptr_t renderTarget);
 void Release();
 }  // namespace ScreenRipple
-
-class ScreenFader {
-public:
-    // Fade from the current colour to `colour` over `seconds` after `delay`.
-    void FadeTo(ColorArgb colour, float seconds, float delay);
-    // The stand-in's fades finish at once unless a test sets "ScreenFader::IsFading".
-    bool IsFading();
-
-private:
-    friend struct ScreenEffectAccess;
-    uint32_t target_ = 0;
-};
-ScreenFader* GetScreenFader();

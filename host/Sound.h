@@ -13,6 +13,8 @@ public:
     bool IsPlayingKey(uint32_t bankKey);
     // Hold or resume every sound effect (a pause).
     void SetPaused(int paused);
+    // Play a menu cue by its key (open, back, decide, cursor...).
+    void PlayByKey(uint32_t key);
 };
 SePlayer* GetSePlayer();
 
@@ -26,6 +28,8 @@ public:
     // Load a stream file into a slot and start it with a fade-in.
     void Play(int slot, const char* path, int fadeInFrames);
     void SetVolume(int volume);
+    // Start the music stream `path` with a fade-in (the menus' one stream).
+    void Play(const char* path, int fadeInFrames, int flags);
 };
 StreamPlayer* GetStreamPlayer();
 

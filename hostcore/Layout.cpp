@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "host/PackReader.h"
@@ -14,12 +15,17 @@ struct LayoutAccess {
 };
 
 namespace {
+constexpr float kCseDefaultLength = 15.0f;
+
 struct LayoutRegistry {
     std::vector<LayoutObject*> live;
     std::vector<LayoutTextureManager*> textures;
     float defaultLength = 30.0f;
     // (key, anim) -> length; anim -1 covers every animation of the key.
     std::map<std::pair<uint32_t, int>, float> lengths;
+    std::vector<CSE*> cses;
+    float cseDefaultLength = kCseDefaultLength;
+    std::map<uint32_t, float> cseLengths;  // by animation key
 };
 
 LayoutRegistry& Registry() {
@@ -209,7 +215,13 @@ size_t TextureManagerCount() { return Registry().textures.size(); }
 void Reset() {
     Registry().lengths.clear();
     Registry().defaultLength = 30.0f;
+    Registry().cseLengths.clear();
+    Registry().cseDefaultLength = kCseDefaultLength;
 }
+
+void SetCseAnimationLength(uint32_t animKey, float frames) { Registry().cseLengths[animKey] = frames; }
+void SetCseDefaultAnimationLength(float frames) { Registry().cseDefaultLength = frames; }
+std::vector<CSE*> LiveCses() { return Registry().cses; }
 }  // namespace LayoutControl
 
 namespace {
@@ -228,3 +240,82 @@ void ResetLayout() {
 }
 StandIn::Module g_module("Layout", &ResetLayout, &ForgetPacks, &ListPacks);
 }  // namespace
+
+// --- menu-screen layouts ---
+
+struct CSE::Slot {
+    int number;
+    std::unique_ptr<CSENode> node;
+};
+
+float CSENode::Length() const {
+    const auto& lengths = Registry().cseLengths;
+    auto it = lengths.find(anim_);
+    return it == lengths.end() ? Registry().cseDefaultLength : it->second;
+}
+
+void CSENode::PlayAnimation(uint32_t key, float frame) {
+    HOST_CALL(static_cast<const void*>(this), key, frame);
+    anim_ = key;
+    frame_ = frame;
+}
+void CSENode::SetPaused(int paused) {
+    HOST_CALL(static_cast<const void*>(this), paused);
+    paused_ = paused != 0;
+}
+void CSENode::SetFrame(float frame) {
+    HOST_CALL(static_cast<const void*>(this), frame);
+    frame_ = frame;
+}
+bool CSENode::IsAnimationAtEnd() const { return frame_ >= Length(); }
+void CSENode::SetPosition(float x, float y) {
+    HOST_CALL(static_cast<const void*>(this), x, y);
+    x_ = x;
+    y_ = y;
+}
+void CSENode::SetVisible(int hide) {
+    HOST_CALL(static_cast<const void*>(this), hide);
+    visible_ = hide == 0;
+}
+void CSENode::SetText(const char* text) {
+    HOST_CALL(static_cast<const void*>(this), text);
+    text_ = text ? text : "";
+}
+void CSENode::Update(float seconds) {
+    if (paused_) return;
+    frame_ = std::min(frame_ + seconds * 30.0f, std::max(frame_, Length()));
+}
+void CSENode::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+
+CSE::CSE() {
+    Registry().cses.push_back(this);
+    HostTrace::ObjectCreated(this);
+}
+CSE::~CSE() {
+    auto& cses = Registry().cses;
+    cses.erase(std::remove(cses.begin(), cses.end(), this), cses.end());
+    HostTrace::ObjectReleased(this);
+}
+void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures) {
+    HOST_CALL(static_cast<const void*>(this), size, static_cast<const void*>(textures ? textures->get() : nullptr));
+    size_ = data ? size : 0;
+}
+CSENode* CSE::Find(std::vector<Slot>* nodes, int n) {
+    for (Slot& s : *nodes)
+        if (s.number == n) return s.node.get();
+    nodes->push_back(Slot{n, std::unique_ptr<CSENode>(new CSENode)});
+    return nodes->back().node.get();
+}
+CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
+CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }
+void CSE::PlayAnimation(int index, uint32_t key) { GetNodeAt(index)->PlayAnimation(key, 0.0f); }
+void CSE::PlayAnimationById(int id, uint32_t key) { GetNodeById(id)->PlayAnimation(key, 0.0f); }
+void CSE::Update(float seconds) {
+    for (Slot& s : byIndex_) s.node->Update(seconds);
+    for (Slot& s : byId_) s.node->Update(seconds);
+}
+void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+
+void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
+    HOST_CALL(pack, static_cast<const void*>(manager.get()));
+}

@@ -19,9 +19,11 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
@@ -269,6 +271,16 @@ uint32_t LoadedOverlayId() { return g_resident.handle ? g_resident.overlayId : 0
 }  // namespace OverlayLoader
 
 namespace {
+// A scene of the table whose overlay is not built yet (not one every disc
+// holds, and its image absent).
+bool SceneNotBuiltYet(int32_t sceneId) {
+    const SceneTableEntry* entry = FindSceneEntry(sceneId);
+    const char* name = entry ? OverlayName(entry->overlayId) : nullptr;
+    if (!name || OverlayOnEveryDisc(entry->overlayId)) return false;
+    const std::string host = DiskControl::Resolve((std::string("overlay/") + name + ".ovl").c_str());
+    return host.empty() || access(host.c_str(), F_OK) != 0;
+}
+
 SceneRunResult& Stopped(SceneRunResult& r, SceneRunResult::Stop stop, const std::string& error) {
     r.stop = stop;
     r.failed = true;
@@ -287,6 +299,16 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
     const bool traceFailedBefore = !HostTrace::Flush();
     auto traceFailed = [&] { return !traceFailedBefore && !HostTrace::Flush(); };
     for (;;) {
+        // A requested scene whose overlay is not on the disc yet ends the run
+        // there: the request is the run's outcome, not a fault.
+        if (!result.visited.empty() && SceneNotBuiltYet(request.sceneId)) {
+            if (out)
+                std::fprintf(out, "scene %d args %d %d %d: not on the disc yet\n", request.sceneId, request.arg[0],
+                             request.arg[1], request.arg[2]);
+            result.stop = SceneRunResult::kSceneNotOnDisc;
+            result.stoppedAt = request;
+            return result;
+        }
         const SceneTableEntry* entry = FindSceneEntry(request.sceneId);
         const char* overlay = entry ? OverlayName(entry->overlayId) : nullptr;
         if (out) {
@@ -311,6 +333,8 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
             }
             FrameClockControl::Advance();
             PadControl::ApplyScriptFrame(result.frames);
+            MessageWindowControl::FrameUpdate();
+            SaveDataDialogControl::FrameUpdate();
             HostTrace::BeginFrame(result.frames);
             scene->Update();
             scene->BackgroundUpdate();

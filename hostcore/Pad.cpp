@@ -41,6 +41,8 @@ void SetHeld(uint32_t held, int stickX, int stickY) {
     g_pad.stickY = stickY;
 }
 
+void ConsumePressed(uint32_t bits) { g_pad.pressed &= ~bits; }
+
 bool LoadScript(const std::string& text, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;

@@ -40,12 +40,16 @@ struct OverlayNameEntry {
     uint32_t id;
     const char* name;
     bool hasPack = false;  // ships res/<name>.pack, without which its scenes cannot run
+    // Its image is on every disc: a missing one is a fault of the disc. The
+    // image of another overlay may not be built yet; a request for its scene
+    // then ends the run.
+    bool onEveryDisc = false;
 };
 
 const OverlayNameEntry kOverlayNames[] = {
     {kArbeit, "arbeit"},
     {kHideout, "hideout"},
-    {kBattle, "battle", true},
+    {kBattle, "battle", true, true},
     {kBook, "book"},
     {kNightclub, "nightclub"},
     {kFloorstaff, "floorstaff"},
@@ -67,10 +71,10 @@ const OverlayNameEntry kOverlayNames[] = {
     {kRanking, "ranking"},
     {kStorage, "storage"},
     {kSlot, "slot"},
-    {kTitle, "title"},
-    {kTestAlpha, "testalpha", true},
-    {kTestBeta, "testbeta"},
-    {kTestGamma, "testgamma"},
+    {kTitle, "title", true, true},
+    {kTestAlpha, "testalpha", true, true},
+    {kTestBeta, "testbeta", false, true},
+    {kTestGamma, "testgamma", false, true},
 };
 
 const SceneTableEntry kScenes[] = {
@@ -136,5 +140,11 @@ const char* OverlayName(uint32_t overlayId) {
 bool OverlayHasPack(uint32_t overlayId) {
     for (const OverlayNameEntry& e : kOverlayNames)
         if (e.id == overlayId) return e.hasPack;
+    return false;
+}
+
+bool OverlayOnEveryDisc(uint32_t overlayId) {
+    for (const OverlayNameEntry& e : kOverlayNames)
+        if (e.id == overlayId) return e.onEveryDisc;
     return false;
 }

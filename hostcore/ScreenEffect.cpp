@@ -3,14 +3,14 @@
 #include <map>
 
 #include "host/Trace.h"
-#include "hostcore/control/GraphicsControl.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/ScreenFaderControl.h"
 
 struct ScreenEffectAccess {
     static int StageEnabled(const ScreenEffect* e) { return e->stageEnabled_; }
     static uint32_t Modes(const ScreenEffect* e) { return e->modes_; }
-    static uint32_t Target(const ScreenFader* f) { return f->target_; }
 };
 
 namespace {
@@ -72,27 +72,16 @@ void Init(uintptr_t renderTarget) { HOST_CALL(GraphicsControl::TraceAddress(rend
 void Release() { HOST_CALL(); }
 }  // namespace ScreenRipple
 
-void ScreenFader::FadeTo(ColorArgb colour, float seconds, float delay) {
-    target_ = colour.argb;
-    HOST_CALL(colour.argb, seconds, delay);
-}
-bool ScreenFader::IsFading() { return HOST_RETURN(false); }
-ScreenFader* GetScreenFader() {
-    static ScreenFader fader;
-    return &fader;
-}
-
 namespace ScreenEffectControl {
 int StageEnabled() { return ScreenEffectAccess::StageEnabled(GetScreenEffect()); }
 uint32_t Modes() { return ScreenEffectAccess::Modes(GetScreenEffect()); }
-uint32_t FaderTarget() { return ScreenEffectAccess::Target(GetScreenFader()); }
+uint32_t FaderTarget() { return ScreenFaderControl::Target(); }
 size_t FilterCount() { return Filters().size(); }
 }  // namespace ScreenEffectControl
 
 namespace {
 void ResetScreenEffect() {
     *GetScreenEffect() = ScreenEffect();
-    *GetScreenFader() = ScreenFader();
     Filters().clear();
 }
 void ForgetFilters() { Filters().clear(); }

@@ -1,6 +1,7 @@
 #include "host/Sound.h"
 
 #include <algorithm>
+#include <string>
 
 #include "host/NameHash.h"
 #include "host/Trace.h"
@@ -14,6 +15,8 @@ struct SoundState {
     bool streamPlaying = false;
     int streamVolume = 128;
     std::vector<uint32_t> banks;
+    std::vector<uint32_t> menuCues;
+    std::vector<std::string> streams;
 };
 
 SoundState& State() {
@@ -42,6 +45,10 @@ void SePlayer::SetPaused(int paused) {
     State().paused = paused;
     HOST_CALL(paused);
 }
+void SePlayer::PlayByKey(uint32_t key) {
+    State().menuCues.push_back(key);
+    HOST_CALL(key);
+}
 SePlayer* GetSePlayer() {
     static SePlayer player;
     return &player;
@@ -63,6 +70,11 @@ void StreamPlayer::Play(int slot, const char* path, int fadeInFrames) {
 void StreamPlayer::SetVolume(int volume) {
     State().streamVolume = volume;
     HOST_CALL(volume);
+}
+void StreamPlayer::Play(const char* path, int fadeInFrames, int flags) {
+    State().streamPlaying = true;
+    State().streams.push_back(path ? path : "");
+    HOST_CALL(path, fadeInFrames, flags);
 }
 StreamPlayer* GetStreamPlayer() {
     static StreamPlayer player;
@@ -92,4 +104,6 @@ bool IsPaused() { return State().paused != 0; }
 bool IsStreamPlaying() { return State().streamPlaying; }
 int StreamVolume() { return State().streamVolume; }
 const std::vector<uint32_t>& LoadedBanks() { return State().banks; }
+const std::vector<uint32_t>& MenuCues() { return State().menuCues; }
+const std::vector<std::string>& StreamsStarted() { return State().streams; }
 }  // namespace SoundControl

@@ -1,6 +1,7 @@
 // The hostcore runner:
 //
-//   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--verbose]
+//   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
+//            [--verbose]
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
 // scenes' requests until none is left or N frames have run. Prints one line
@@ -13,11 +14,17 @@
 //
 // where the run ends with "no scene left", "stopped at the frame limit (the
 // scene had not ended)", "stopped at the frame limit (before the next scene)",
+// "stopped at the request for scene <id> (not on the disc yet)" (a scene the
+// table knows whose overlay is not built yet; the run ends cleanly there),
 // "stopped after an error: <the first error reported>" or "stopped by an
 // error: <what>".
 //
 // Exit status:
-//   0  the run came to its end: no scene left, or the frame limit
+//   0  the run came to its end: no scene left, the frame limit, or a request
+//      for a scene not on the disc yet
+//
+// --save DIR: the save-data dialog saves to and loads from DIR/GAMEDATA.SAV
+// (without it saves stay in memory for the run).
 //   1  the run failed: a scene could not be loaded or unloaded, an error was
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), or the trace file could not be written
@@ -40,6 +47,7 @@
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -53,13 +61,14 @@ struct Options {
     uint32_t frames = 0;
     std::string pad;
     std::string trace;
+    std::string save;
     bool verbose = false;
 };
 
 void Usage(FILE* f) {
     std::fprintf(f,
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
-                 "[--trace FILE] [--verbose]\n");
+                 "[--trace FILE] [--save DIR] [--verbose]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -80,7 +89,7 @@ bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
 
 // Returns 0 to run, or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
-    bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false;
+    bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -91,7 +100,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->verbose = true;
             continue;
         }
-        if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace")
+        if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
+            opt != "--save")
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
@@ -99,6 +109,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                      : opt == "--scene"  ? &o->haveScene
                      : opt == "--frames" ? &haveFrames
                      : opt == "--pad"    ? &havePad
+                     : opt == "--save"   ? &haveSave
                                          : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
@@ -108,6 +119,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->pad = value;
         } else if (opt == "--trace") {
             o->trace = value;
+        } else if (opt == "--save") {
+            o->save = value;
         } else if (opt == "--frames") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
@@ -137,6 +150,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     struct stat st;
     if (o->disc.empty() || stat(o->disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return CommandLineError("--disc: '" + o->disc + "' is not a directory");
+    if (haveSave && (o->save.empty() || stat(o->save.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return CommandLineError("--save: '" + o->save + "' is not a directory");
     return 0;
 }
 
@@ -190,6 +205,8 @@ std::string HowItEnded(const SceneRunResult& r) {
             return "stopped at the frame limit (the scene had not ended)";
         case SceneRunResult::kFrameLimitAtEnd:
             return "stopped at the frame limit (before the next scene)";
+        case SceneRunResult::kSceneNotOnDisc:
+            return "stopped at the request for scene " + std::to_string(r.stoppedAt.sceneId) + " (not on the disc yet)";
         case SceneRunResult::kErrorReported:
             return "stopped after an error: " + r.error;
         default:
@@ -216,6 +233,7 @@ int main(int argc, char** argv) {
 
     Console::SetEcho(options.verbose);
     DiskControl::SetRoot(options.disc);
+    SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
     if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))

@@ -21,4 +21,11 @@ size_t LiveCount();
 size_t TextureManagerCount();
 // Forget lengths (live layouts stay).
 void Reset();
+
+// Menu-screen layouts (CSE): the length in frames of animation `animKey`
+// (every node), and of every animation without one (15 frames at start).
+void SetCseAnimationLength(uint32_t animKey, float frames);
+void SetCseDefaultAnimationLength(float frames);
+// CSE layouts alive, oldest first.
+std::vector<CSE*> LiveCses();
 }  // namespace LayoutControl

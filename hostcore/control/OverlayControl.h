@@ -29,6 +29,9 @@ const char* OverlayName(uint32_t overlayId);
 // Whether the overlay ships a resource pack: its scenes cannot run without
 // it. (Other overlays get theirs loaded when the disc has one.)
 bool OverlayHasPack(uint32_t overlayId);
+// Whether every disc holds the overlay's image (the others may not be built
+// yet: a request for one of their scenes ends a run cleanly).
+bool OverlayOnEveryDisc(uint32_t overlayId);
 
 namespace OverlayLoader {
 // The checks an image passes before any of it is mapped: its container
@@ -62,14 +65,16 @@ struct SceneRunResult {
         kSceneNotOpened,   // a scene could not be loaded or unloaded
         kErrorReported,    // HostError was reported (the run stopped at the end of that frame)
         kTraceNotWritten,  // a write to the trace file failed
+        kSceneNotOnDisc,   // a scene requested by the last one has no image on the disc yet
     };
     Stop stop = kNoSceneLeft;
     uint32_t frames = 0;  // frames run over all scenes
     uint32_t scenes = 0;  // scenes opened
     bool frameLimitReached = false;
-    bool failed = false;           // stop is one of the last three
-    std::string error;             // why a failed run stopped (kErrorReported: the first HostError)
-    std::vector<int32_t> visited;  // scene ids in the order opened
+    bool failed = false;                      // stop is one of the last three
+    std::string error;                        // why a failed run stopped (kErrorReported: the first HostError)
+    std::vector<int32_t> visited;             // scene ids in the order opened
+    SceneRequest stoppedAt = {0, {0, 0, 0}};  // kSceneNotOnDisc: the request not followed
 };
 
 // Open `first` and drive scenes until one ends with nothing pending,

@@ -19,6 +19,10 @@ void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
 // holds from its frame until the next line, frames in rising order (a later
 // line of the same frame wins). Returns false and sets `error` on a
 // malformed or oversized script; the loaded script is then kept.
+// Take presses of this frame away from the scene: hostcore's own windows
+// that answer to a press keep it (a press that closes a message is not a
+// press on the menu under it).
+void ConsumePressed(uint32_t bits);
 bool LoadScript(const std::string& text, std::string* error);
 // Apply the script's state for frame `frame` (called by the runner). Frames
 // may come in any order; each look-up is a binary search.

@@ -2,6 +2,7 @@
 // and the loaded banks.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/Sound.h"
@@ -20,4 +21,8 @@ bool IsStreamPlaying();
 int StreamVolume();
 // Keys of the banks loaded (a bank's key is its path's name key), in load order.
 const std::vector<uint32_t>& LoadedBanks();
+// Menu cues played by key, oldest first.
+const std::vector<uint32_t>& MenuCues();
+// Paths of the music streams started by path, oldest first.
+const std::vector<std::string>& StreamsStarted();
 }  // namespace SoundControl

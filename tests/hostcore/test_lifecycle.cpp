@@ -10,36 +10,51 @@
 #include <vector>
 
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
 #include "host/Bytes.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/Graphics.h"
+#include "host/GuideOverlay.h"
 #include "host/Layout.h"
+#include "host/ListBox.h"
 #include "host/Memory.h"
+#include "host/MessageWindow.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
 #include "host/ObjectManager.h"
 #include "host/Random.h"
+#include "host/SaveDataDialog.h"
 #include "host/SceneManager.h"
+#include "host/SceneSwitch.h"
 #include "host/ScreenEffect.h"
+#include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
 #include "host/TextCodes.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/ListBoxControl.h"
 #include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SceneSwitchControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
@@ -66,6 +81,7 @@ struct ResetCase {
 };
 
 SceneObject* g_leftObject = nullptr;
+ListBox* g_leftList = nullptr;
 LayoutTexturesPtr g_leftTextures;
 GameRecord g_sceneRecord(64);
 FrameClock g_sceneClock = {};
@@ -90,6 +106,18 @@ const ResetCase kResetCases[] = {
                 GetNetGameState()->NetworkMode() == 0 && AdhocControl::NetSessionMode() == -1 &&
                 !AdhocControl::LastNetRequest(&r) && AdhocControl::NetGameReports() == 0;
      }},
+    {"AdhocLobby",
+     [] {
+         AdhocLobbyControl::SetRooms({"ROOM"});
+         AdhocLobbyControl::SetLinkError(true);
+         GetNetLink()->Open(0, "N1abcdef", 4, 0, "PLAYER");
+         GetAdhocLobby()->Command(5, 0);
+         GetAdhocLobby()->Finish();
+     },
+     [] {
+         return !GetNetLink()->inUse && !GetNetLink()->HasError() && AdhocLobbyControl::Commands().empty() &&
+                !AdhocLobbyControl::Finished() && GetAdhocLobby()->entryCount == 0 && GetNetIdleState()->flag == 1;
+     }},
     {"CrowdModels", [] { CrowdModels::LoadPair(&g_sceneClock, nullptr); },
      [] { return CrowdModelsControl::LoadedPairs() == 0; }},
     {"FrameClock",
@@ -109,6 +137,58 @@ const ResetCase kResetCases[] = {
          GameDataInstance.records[kMailData] = &g_sceneRecord;
      },
      [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
+    {"GameRecords",
+     [] {
+         HostTaskPtr->Reset();
+         HostEnvPtr->words[1] = 2;
+     },
+     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
+    {"GuideOverlay",
+     [] {
+         GetGuideOverlay()->AddButton(0x2000, 0);
+         GetGuideOverlay()->SetPartText(6, "TK1_0001");
+         GetGuideOverlay()->SetPartVisible(8);
+         GetMarkIcon()->Draw(ColorFromArgb(0xFFFFFFFF), 1, 2);
+     },
+     [] {
+         return GuideOverlayControl::Buttons().empty() && GuideOverlayControl::PartText(6).empty() &&
+                !GuideOverlayControl::IsPartVisible(8) && GuideOverlayControl::TakeMarks().empty();
+     }},
+    {"ListBox", [] { g_leftList = new ListBox; }, [] { return ListBoxControl::Live().empty(); }},
+    {"MessageWindow",
+     [] {
+         GetMessageWindow()->SetListener([](void*, MessageWindow*, int, const int*) {}, &g_sceneClock);
+         GetMessageWindow()->OpenQuestion(3, 0, 0, 1, "TA1_0043", 1);
+     },
+     [] {
+         return !GetMessageWindow()->IsBusy() && !MessageWindowControl::IsOpen() &&
+                !MessageWindowControl::HasListener() && MessageWindowControl::History().empty() &&
+                GetMessageWindow()->GetId() == -1;
+     }},
+    {"SaveDataDialog",
+     [] {
+         GetSaveDataDialog()->StartSave(0);
+         SaveDataDialogControl::Finish();
+         GetSaveDataDialog()->StartLoad();
+         SaveDataDialogControl::SetNextSaveAccepted(false);
+     },
+     [] {
+         return !GetSaveDataDialog()->IsBusy() && SaveDataDialogControl::LastSaved().empty() &&
+                SaveDataDialogControl::SaveCount() == 0 && GetSaveDataDialog()->LoadSucceeded() == 0;
+     }},
+    {"SceneSwitch",
+     [] {
+         GetSceneSwitch()->Set(1);
+         SceneSwitchControl::SetPending(3, 4);
+     },
+     [] {
+         return !GetSceneSwitch()->IsOn() && GetSceneSwitch()->PendingA() == 0 && GetSceneSwitch()->PendingB() == 0;
+     }},
+    {"ScreenFader", [] { GetScreenFader()->FadeFromTo(ColorFromArgb(0xFF000000), ColorFromArgb(0), 2.0f); },
+     [] {
+         return !GetScreenFader()->IsFading() && ScreenFaderControl::FadeCount() == 0 &&
+                GetScreenFader()->CurrentColor() == 0;
+     }},
     {"Graphics",
      [] {
          GraphicsControl::ResetMemory(0x1000);
@@ -225,6 +305,8 @@ protected:
         GetObjectManager()->Release(g_leftObject);
         g_leftObject = nullptr;
         g_leftTextures.reset();
+        delete g_leftList;
+        g_leftList = nullptr;
         StandIn::Reset();
     }
 };
@@ -264,6 +346,11 @@ const LendCase kLendCases[] = {
     {"GameData",
      [](const void* p) { GameDataInstance.records[kMailData] = static_cast<GameRecord*>(const_cast<void*>(p)); },
      [](const void* p) { return MailDataPtr == p; }},
+    {"MessageWindow",
+     [](const void* p) {
+         GetMessageWindow()->SetListener([](void*, MessageWindow*, int, const int*) {}, const_cast<void*>(p));
+     },
+     [](const void* p) { return MessageWindowControl::HasListener() && p != nullptr; }},
     {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
      [](const void* p) { return FrameClockPtr == p; }},
     {"TextCodes",

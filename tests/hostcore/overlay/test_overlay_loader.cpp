@@ -326,6 +326,19 @@ TEST_F(OverlayLoaderTest, SceneThatCannotBeOpenedStopsTheRunAfterTheLastOneUnloa
     EXPECT_FALSE(OverlayLoader::IsLoaded());
 }
 
+// The town is in the scene table but not built yet: its request is where
+// the run ends, not a fault.
+TEST_F(OverlayLoaderTest, ARequestForASceneNotBuiltYetEndsTheRunCleanly) {
+    const SceneRequest town = {1, {0, 0, 0}};
+    GetSceneManager()->AppendScene(&town);
+    SceneRunResult r = RunScenes(SceneRequest{9001, {1, 0, 0}}, 0, nullptr);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.stop, SceneRunResult::kSceneNotOnDisc);
+    EXPECT_EQ(r.stoppedAt.sceneId, 1);
+    EXPECT_EQ(r.visited, (std::vector<int32_t>{9001}));
+    EXPECT_FALSE(OverlayLoader::IsLoaded());
+}
+
 TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     struct Row {
         int32_t scene;
@@ -358,6 +371,11 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     EXPECT_STREQ(OverlayName(3), "battle");
     // The overlays that ship a resource pack.
     for (uint32_t id = 0; id < 100; ++id)
-        EXPECT_EQ(OverlayHasPack(id), id == 3 || id == 90) << id << " " << (OverlayName(id) ? OverlayName(id) : "");
+        EXPECT_EQ(OverlayHasPack(id), id == 3 || id == 25 || id == 90)
+            << id << " " << (OverlayName(id) ? OverlayName(id) : "");
+    // The overlays every disc holds: a missing image of another is not built yet.
+    for (uint32_t id = 0; id < 100; ++id)
+        EXPECT_EQ(OverlayOnEveryDisc(id), id == 3 || id == 25 || (id >= 90 && id <= 92))
+            << id << " " << (OverlayName(id) ? OverlayName(id) : "");
 }
 }  // namespace

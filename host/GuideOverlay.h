@@ -1,0 +1,31 @@
+// hostcore's guide overlay (the button guide and caption bar of the menu
+// screens: numbered parts with texts, a row of buttons with labels) and the
+// mark icon that flags new entries.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/Types.h"
+
+class GuideOverlay {
+public:
+    void Clear();
+    void SetMode(int mode);
+    void AddButton(uint32_t button, int label);
+    void RemoveButton(uint32_t button);
+    void RemoveButtonByLabel(int label);
+    // Show parts a, b and c (-1: none).
+    void SetPartVisible(int a, int b = -1, int c = -1);
+    // Null or empty text clears the part.
+    void SetPartText(int part, const char* text);
+    void Update(float dt);
+    void Draw();
+};
+GuideOverlay* GetGuideOverlay();
+
+class MarkIcon {
+public:
+    void Draw(ColorArgb colour, int x, int y);
+};
+MarkIcon* GetMarkIcon();

@@ -1,0 +1,171 @@
+// hostcore's list widgets: the list box (rows of items with cells, a cursor,
+// and four callbacks: decide, cancel, cursor moved, draw a row) and the list
+// cursor (an index moved with the pad's directions over a range).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ListBoxElement {
+public:
+    void SetValue(int value) { value_ = value; }
+    int GetValue() const { return value_; }
+
+private:
+    int value_ = 0;
+};
+
+class ListBoxCells {
+public:
+    // Cell `column`; an index outside the row is its first cell.
+    ListBoxElement* At(int column);
+
+private:
+    friend class ListBoxItem;
+    ListBoxElement cells_[4];
+};
+
+class ListBoxItem : public ListBoxElement {
+public:
+    void SetText(const char* text) { text_ = text ? text : ""; }
+    const std::string& Text() const { return text_; }
+    void SetEnabled(int enabled) { enabled_ = enabled != 0; }
+    bool IsEnabled() const { return enabled_; }
+    ListBoxCells* GetCells() { return &cells_; }
+
+private:
+    std::string text_;
+    bool enabled_ = true;
+    ListBoxCells cells_;
+};
+
+class ListBoxItems {
+public:
+    ListBoxItem* AddEmptyItem();
+    int Count() const { return int(items_.size()); }
+    // Item `row`, or null outside the list.
+    ListBoxItem* At(int row);
+
+private:
+    std::vector<std::unique_ptr<ListBoxItem>> items_;
+};
+
+class ListBoxColumn {
+public:
+    void SetAlign(int align) { align_ = align; }
+    void SetOption(int option) { option_ = option; }
+    int kind = 0;
+    int width = 0;  // -1: the rest of the row
+
+private:
+    int align_ = 0;
+    int option_ = 0;
+};
+
+class ListBoxColumns {
+public:
+    ListBoxColumn* AddColumn(int kind, int width);
+    int Count() const { return int(columns_.size()); }
+
+private:
+    std::vector<std::unique_ptr<ListBoxColumn>> columns_;
+};
+
+// The list's set-up record: words 0..8 (word 1 the visible rows, words 2 and
+// 3 the row height and gap) and two flag bytes.
+struct ListBoxLayout {
+    ListBoxLayout();
+    int32_t words[9];
+    uint8_t flags[2];
+};
+
+class ListBox;
+// What a row-draw callback is given.
+struct ListBoxRowDraw {
+    ListBox* list;
+    ListBoxItem* item;
+    int row;
+    int x, y;
+};
+typedef void (*ListBoxItemFn)(void* context, ListBox* list, ListBoxItem* item);
+typedef void (*ListBoxDrawFn)(void* context, const ListBoxRowDraw* row, int x, int y);
+
+class ListBox {
+public:
+    ListBox();
+    virtual ~ListBox();
+    virtual void Init();
+    virtual void Term();
+    // Active lists take the pad: UP/DOWN move the cursor over the rows,
+    // CIRCLE decides an enabled row, CROSS cancels (when a cancel callback is set).
+    virtual void Update(float dt);
+    virtual void Draw();
+    virtual void SetActive(int active);
+    virtual void SetFlag(int flag);
+    virtual void SetX(int x);
+    virtual void SetY(int y);
+    virtual void SetWidth(int width);
+    virtual int GetWidth();
+
+    void Setup(const ListBoxLayout* layout);
+    ListBoxColumns* GetColumns() { return &columns_; }
+    ListBoxItems* GetItems() { return &items_; }
+    // Put the cursor on `row`, bounded to the list.
+    void SetCursor(int row);
+    ListBoxItem* GetSelectedItem();
+    void SetOptionF20(int option) { optionF20_ = option; }
+    void SetTextInsets(int left, int top, int right, int bottom);
+    void SetDecideCallback(ListBoxItemFn fn, void* context);
+    void SetCancelCallback(ListBoxItemFn fn, void* context);
+    void SetCursorCallback(ListBoxItemFn fn, void* context);
+    void SetDrawCallback(ListBoxDrawFn fn, void* context);
+    // The default row drawing; 1 when the row was drawn (it is on screen).
+    int DrawRowDefault(const ListBoxRowDraw* row);
+
+    bool IsActive() const { return active_; }
+    int X() const { return x_; }
+    int Y() const { return y_; }
+    int VisibleRows() const { return layout_.words[1]; }
+
+    // The cursor row, read by the menus directly.
+    int cursorRow = 0;
+
+private:
+    void MoveTo(int row);
+    bool active_ = false;
+    uint32_t activeFrom_ = 0;
+    bool initialised_ = false;
+    int flag_ = 0;
+    int x_ = 0, y_ = 0, width_ = 0;
+    int optionF20_ = 0;
+    int insets_[4] = {0, 0, 0, 0};
+    int top_ = 0;  // first row on screen
+    ListBoxLayout layout_;
+    ListBoxColumns columns_;
+    ListBoxItems items_;
+    ListBoxItemFn decide_ = nullptr, cancel_ = nullptr, moved_ = nullptr;
+    ListBoxDrawFn draw_ = nullptr;
+    void* decideContext_ = nullptr;
+    void* cancelContext_ = nullptr;
+    void* movedContext_ = nullptr;
+    void* drawContext_ = nullptr;
+};
+
+class ListCursor {
+public:
+    ListCursor();
+    ~ListCursor();
+    void Clear();
+    // `count` entries, `visible` on screen; wrap, step and page are hostcore's.
+    void SetRange(int count, int visible, int wrap, int step, int page);
+    // Index bounded to the range.
+    void SetIndex(int index, int top);
+    // Move with the pad's UP/DOWN (or LEFT/RIGHT) for `mode` 0.
+    void Update(int mode, float dt);
+
+    int index = 0;  // first word: the current index
+    int count = 0;
+    int visible = 0;
+    int wrap = 0;
+};

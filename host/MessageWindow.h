@@ -1,0 +1,40 @@
+// hostcore's message table and the shared message window.
+//
+// The window shows one message or question at a time under an id. The player
+// dismisses it (CIRCLE takes the choice under the cursor, CROSS the last
+// choice of a question); the window then stops being busy and calls the
+// listener installed with SetListener with the id and a pointer to the answer
+// (0 = first choice). It stays open, not busy, until Close or the next Open.
+#pragma once
+#include <cstdint>
+
+// The texts of the running game by label ("TA1_0032") or by key. The
+// stand-in has no texts: a label's text is the label itself, a key's
+// "#XXXXXXXX".
+namespace MessageTable {
+const char* GetTextByLabel(const char* label);
+const char* GetText(uint32_t key);
+}  // namespace MessageTable
+
+class MessageWindow;
+typedef void (*MessageListener)(void* context, MessageWindow* window, int id, const int* answer);
+
+class MessageWindow {
+public:
+    void SetListener(MessageListener listener, void* context);
+    void ClearListener();
+    void OpenMessage(int id, int style, int wait, const char* text, int sound);
+    // A two-way question with the cursor on `initialChoice`.
+    void OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound);
+    // A question with its own choice texts.
+    void OpenChoice(int id, int style, const char* text, const char* first, const char* second, int a, int b,
+                    int sound);
+    // Open and not yet dismissed.
+    bool IsBusy();
+    void Close();
+    // The answer of the last dismissed question (0 = first choice).
+    int GetChoice();
+    // The id of the message open or last dismissed; -1 after Close.
+    int GetId();
+};
+MessageWindow* GetMessageWindow();

@@ -1,0 +1,25 @@
+// hostcore's save-data dialog: the tasks that save, load and set up the
+// game's data, each running for some frames behind the dialog (busy until
+// done). A save writes every game record to the save directory; a load
+// reads them back, checked whole before anything is overwritten.
+#pragma once
+
+class SaveDataDialog {
+public:
+    // The one-time task of the first start-up.
+    void StartStartupTask();
+    // The next save is a new game's first save.
+    void SetNewGame(int newGame);
+    void StartSave(int mode);
+    // A save of the game made from the extras screens.
+    void StartExtrasSave(int mode);
+    void StartLoad();
+    void StartDataTask();
+    void StartDataSetup();
+    bool IsBusy();
+    // The player turned down the new game's save.
+    int NewGameAborted();
+    // The last load read a saved game.
+    int LoadSucceeded();
+};
+SaveDataDialog* GetSaveDataDialog();

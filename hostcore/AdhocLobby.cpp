@@ -1,0 +1,254 @@
+#include "host/AdhocLobby.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "host/Adhoc.h"
+#include "host/FrameClock.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/AdhocLobbyControl.h"
+
+namespace {
+enum Mode { kIdle, kSearching, kHosting, kJoining, kInRoom };
+
+struct LobbyState {
+    Mode mode = kIdle;
+    std::vector<std::string> rooms;
+    bool roomsFull = false;
+    int members = 2;
+    int present = 0;  // members in the room now
+    int busyFrames = 0;
+    int pendingError = 0;
+    bool linkError = false;
+    bool finishCalled = false;
+    bool launched = false;
+    uint32_t lastFrame = ~0u;
+    std::vector<int> commands;
+    AdhocLobbyEntry entries[AdhocLobby::kMaxEntries];
+};
+
+LobbyState& State() {
+    static LobbyState state;
+    return state;
+}
+NetIdleState g_idle = {1};
+
+AdhocLobby& Lobby() {
+    static AdhocLobby lobby;
+    return lobby;
+}
+NetPlayerData g_playerData;
+
+void ResetLobby() {
+    State() = LobbyState();
+    Lobby() = AdhocLobby();
+    *GetNetLink() = NetLink();
+    g_idle.flag = 1;
+    g_playerData = NetPlayerData();
+}
+StandIn::Module g_module("AdhocLobby", &ResetLobby);
+
+void SetEntry(int i, const std::string& name, uint32_t flags) {
+    AdhocLobbyEntry& e = State().entries[i];
+    std::memset(e.name, 0, sizeof e.name);
+    std::strncpy(e.name, name.c_str(), sizeof e.name - 1);
+    e.flags = flags;
+}
+
+void ShowRooms() {
+    LobbyState& s = State();
+    AdhocLobby* lobby = &Lobby();
+    const int n = std::min<int>(int(s.rooms.size()), AdhocLobby::kMaxEntries);
+    for (int i = 0; i < n; ++i) SetEntry(i, s.rooms[size_t(i)], s.roomsFull ? 0 : 0x1000);
+    lobby->roomCount = lobby->entryCount = n;
+    lobby->listChanged = 1;
+}
+
+void ShowMembers(int count) {
+    LobbyState& s = State();
+    s.present = count;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i == 0 ? "PLAYER" : "GUEST%d", i);
+        SetEntry(i, name, 0);
+    }
+    Lobby().entryCount = count;
+    Lobby().listChanged = 1;
+}
+
+// One lobby frame, run once per frame by whichever call comes first.
+void Step() {
+    LobbyState& s = State();
+    if (s.lastFrame == FrameClockPtr->frameCount) return;
+    s.lastFrame = FrameClockPtr->frameCount;
+    AdhocLobby* lobby = &Lobby();
+    lobby->listChanged = 0;
+    if (s.pendingError) {
+        lobby->errorCode = s.pendingError;
+        s.pendingError = 0;
+    }
+    // A hosted room fills one guest a frame.
+    if (s.mode == kHosting && s.present < s.members) ShowMembers(s.present + 1);
+    if (s.busyFrames > 0 && --s.busyFrames == 0) {
+        lobby->finished = 1;
+        if (s.mode == kJoining) {
+            s.mode = kInRoom;
+            ShowMembers(s.members);
+        }
+    }
+}
+
+bool Accept(int command, int frames) {
+    State().commands.push_back(command);
+    State().busyFrames = frames;
+    Lobby().finished = 0;
+    return true;
+}
+}  // namespace
+
+bool AdhocLobby::Command(int command, int arg) {
+    Step();
+    LobbyState& s = State();
+    bool ok = false;
+    switch (command) {
+        case 1:  // close the hosted room
+            ok = s.mode == kHosting && Accept(command, AdhocLobbyControl::kStepFrames);
+            if (ok) {
+                s.mode = kIdle;
+                entryCount = 0;
+                listChanged = 1;
+            }
+            break;
+        case 2:
+            ok = s.mode == kHosting && s.present >= 2 && finished && Accept(command, AdhocLobbyControl::kStepFrames);
+            break;
+        case 3:
+        case 4:
+            ok = s.mode == kHosting && finished && Accept(command, AdhocLobbyControl::kStepFrames);
+            break;
+        case 5:  // join room `arg`
+            ok = s.mode == kSearching && arg >= 0 && arg < roomCount && (s.entries[arg].flags & 0x1000) &&
+                 Accept(command, 2 * AdhocLobbyControl::kStepFrames);
+            if (ok) s.mode = kJoining;
+            break;
+        case 6:  // withdraw the join request
+            ok = s.mode == kJoining && Accept(command, AdhocLobbyControl::kStepFrames);
+            if (ok) s.mode = kSearching;
+            break;
+        case 7:
+        case 8:
+            ok = s.mode == kInRoom && finished && Accept(command, AdhocLobbyControl::kStepFrames);
+            break;
+        default:
+            break;
+    }
+    return HOST_RETURN(ok, command, arg);
+}
+
+const AdhocLobbyEntry* AdhocLobby::GetEntry(int n) {
+    Step();
+    return n >= 0 && n < entryCount && n < kMaxEntries ? &State().entries[n] : nullptr;
+}
+
+void AdhocLobby::Finish() {
+    HOST_CALL();
+    State().finishCalled = true;
+}
+
+int AdhocLobby::GetStatus() {
+    Step();
+    return HOST_RETURN(State().mode == kJoining && State().busyFrames > 0 ? kStatusJoinWaiting : 0);
+}
+
+// The lobby steps once a frame, on the first use of the frame.
+AdhocLobby* GetAdhocLobby() {
+    Step();
+    return &Lobby();
+}
+
+void NetLink::Open(int host, const char* name, int players, int flags, const char* playerName) {
+    HOST_CALL(host, name, players, flags, playerName);
+    LobbyState& s = State();
+    inUse = 1;
+    g_idle.flag = 0;
+    s.members = std::max(2, std::min(s.members, std::max(2, players)));
+    s.lastFrame = ~0u;
+    if (host) {
+        s.mode = kHosting;
+        ShowMembers(1);
+    } else {
+        s.mode = kSearching;
+        ShowRooms();
+    }
+}
+void NetLink::Close() {
+    HOST_CALL();
+    inUse = 0;
+    State().mode = kIdle;
+    Lobby().entryCount = 0;
+}
+bool NetLink::HasError() { return HOST_RETURN(State().linkError); }
+bool NetLink::IsHost() { return HOST_RETURN(State().mode == kHosting); }
+NetLink* GetNetLink() {
+    static NetLink link;
+    return &link;
+}
+
+void EndNetworkMode(int flags) {
+    HOST_CALL(flags);
+    GetNetLink()->Close();
+    NetStatePtr->SetS32(NetState::kModeWord, 0);
+}
+
+namespace NetMode {
+void Begin() { HOST_CALL(); }
+void Launch(const void* from, const SceneRequest* request) {
+    HOST_CALL(from, request ? request->sceneId : -1, request ? request->arg[0] : 0);
+    State().launched = true;
+    // The network mode scene opens next; it comes back to `request`.
+    const SceneRequest mode = {1010, {0, 0, 0}};
+    GetSceneManager()->AppendScene(&mode);
+    if (request) GetSceneManager()->AppendScene(request);
+}
+}  // namespace NetMode
+
+NetIdleState* GetNetIdleState() { return &g_idle; }
+
+NetWaitTask::NetWaitTask() { HostTrace::ObjectCreated(this); }
+NetWaitTask::~NetWaitTask() { HostTrace::ObjectReleased(this); }
+void NetWaitTask::Start(int a, int b) {
+    HOST_CALL(static_cast<const void*>(this), a, b);
+    frames_ = AdhocLobbyControl::kStepFrames;
+}
+bool NetWaitTask::IsDone(int) { return --frames_ <= 0; }
+
+void NetPlayerData::Reset() {
+    HOST_CALL();
+    ++resets_;
+}
+NetPlayerData* GetNetPlayerData() { return &g_playerData; }
+
+namespace NetState {
+void SetSelection(GameRecord* state, int selection) { state->SetS32(kSelectionWord, selection); }
+int GetPlayerCount(GameRecord* state, int) { return ModeWord(state) == 0x100 ? 2 : 4; }
+void GetGroupPrefix(GameRecord* state, char* out) {
+    out[0] = 'N';
+    out[1] = char('0' + (ModeWord(state) >> 8 & 7));
+}
+void SetActive(GameRecord* state, int active) { state->SetS32(kActiveWord, active); }
+}  // namespace NetState
+
+namespace AdhocLobbyControl {
+void SetRooms(const std::vector<std::string>& names, bool full) {
+    State().rooms = names;
+    State().roomsFull = full;
+}
+void SetMembers(int members) { State().members = std::max(2, std::min(members, 4)); }
+void SetError(int code) { State().pendingError = code; }
+void SetLinkError(bool error) { State().linkError = error; }
+const std::vector<int>& Commands() { return State().commands; }
+bool Finished() { return State().finishCalled; }
+bool Launched() { return State().launched; }
+}  // namespace AdhocLobbyControl

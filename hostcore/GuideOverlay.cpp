@@ -1,0 +1,102 @@
+#include "host/GuideOverlay.h"
+
+#include <algorithm>
+#include <map>
+
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/GuideOverlayControl.h"
+
+namespace {
+struct GuideState {
+    int mode = 0;
+    std::map<int, std::string> texts;
+    std::vector<int> visible;
+    std::vector<GuideOverlayControl::Button> buttons;
+    std::vector<GuideOverlayControl::Mark> marks;
+};
+GuideState& State() {
+    static GuideState state;
+    return state;
+}
+void ResetGuide() { State() = GuideState(); }
+StandIn::Module g_module("GuideOverlay", &ResetGuide);
+}  // namespace
+
+void GuideOverlay::Clear() {
+    HOST_CALL();
+    State().texts.clear();
+    State().visible.clear();
+    State().buttons.clear();
+}
+void GuideOverlay::SetMode(int mode) {
+    HOST_CALL(mode);
+    State().mode = mode;
+}
+void GuideOverlay::AddButton(uint32_t button, int label) {
+    HOST_CALL(button, label);
+    auto& b = State().buttons;
+    b.erase(
+        std::remove_if(b.begin(), b.end(), [&](const GuideOverlayControl::Button& x) { return x.button == button; }),
+        b.end());
+    b.push_back(GuideOverlayControl::Button{button, label});
+}
+void GuideOverlay::RemoveButton(uint32_t button) {
+    HOST_CALL(button);
+    auto& b = State().buttons;
+    b.erase(
+        std::remove_if(b.begin(), b.end(), [&](const GuideOverlayControl::Button& x) { return x.button == button; }),
+        b.end());
+}
+void GuideOverlay::RemoveButtonByLabel(int label) {
+    HOST_CALL(label);
+    auto& b = State().buttons;
+    b.erase(std::remove_if(b.begin(), b.end(), [&](const GuideOverlayControl::Button& x) { return x.label == label; }),
+            b.end());
+}
+void GuideOverlay::SetPartVisible(int a, int b, int c) {
+    HOST_CALL(a, b, c);
+    for (int p : {a, b, c})
+        if (p >= 0 && std::find(State().visible.begin(), State().visible.end(), p) == State().visible.end())
+            State().visible.push_back(p);
+}
+void GuideOverlay::SetPartText(int part, const char* text) {
+    HOST_CALL(part, text);
+    State().texts[part] = text ? text : "";
+}
+void GuideOverlay::Update(float) {}
+void GuideOverlay::Draw() { HOST_CALL(); }
+GuideOverlay* GetGuideOverlay() {
+    static GuideOverlay guide;
+    return &guide;
+}
+
+void MarkIcon::Draw(ColorArgb colour, int x, int y) {
+    HOST_CALL(colour.argb, x, y);
+    State().marks.push_back(GuideOverlayControl::Mark{x, y});
+}
+MarkIcon* GetMarkIcon() {
+    static MarkIcon icon;
+    return &icon;
+}
+
+namespace GuideOverlayControl {
+std::string PartText(int part) {
+    auto it = State().texts.find(part);
+    return it == State().texts.end() ? std::string() : it->second;
+}
+bool IsPartVisible(int part) {
+    return std::find(State().visible.begin(), State().visible.end(), part) != State().visible.end();
+}
+const std::vector<Button>& Buttons() { return State().buttons; }
+bool HasButton(uint32_t button) {
+    for (const Button& b : State().buttons)
+        if (b.button == button) return true;
+    return false;
+}
+std::vector<Mark> TakeMarks() {
+    std::vector<Mark> out;
+    out.swap(State().marks);
+    return out;
+}
+}  // namespace GuideOverlayControl

@@ -1,0 +1,173 @@
+#include "host/ListBox.h"
+
+#include <algorithm>
+
+#include "host/FrameClock.h"
+#include "host/Pad.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/ListBoxControl.h"
+
+namespace {
+struct ListState {
+    std::vector<ListBox*> live;
+};
+ListState& State() {
+    static ListState state;
+    return state;
+}
+// Lists are the scene's objects: a reset only forgets which are alive.
+void ResetLists() { State().live.clear(); }
+StandIn::Module g_module("ListBox", &ResetLists);
+}  // namespace
+
+ListBoxElement* ListBoxCells::At(int column) { return &cells_[column >= 0 && column < 4 ? column : 0]; }
+
+ListBoxItem* ListBoxItems::AddEmptyItem() {
+    items_.emplace_back(new ListBoxItem);
+    return items_.back().get();
+}
+ListBoxItem* ListBoxItems::At(int row) { return row >= 0 && row < Count() ? items_[size_t(row)].get() : nullptr; }
+
+ListBoxColumn* ListBoxColumns::AddColumn(int kind, int width) {
+    columns_.emplace_back(new ListBoxColumn);
+    columns_.back()->kind = kind;
+    columns_.back()->width = width;
+    return columns_.back().get();
+}
+
+ListBoxLayout::ListBoxLayout() : words{3, 8, 16, 8, 0, 2, 0, 0, 0}, flags{0, 0} {}
+
+ListBox::ListBox() {
+    State().live.push_back(this);
+    HostTrace::ObjectCreated(this);
+}
+ListBox::~ListBox() {
+    auto& live = State().live;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    HostTrace::ObjectReleased(this);
+}
+void ListBox::Init() {
+    HOST_CALL(static_cast<const void*>(this));
+    initialised_ = true;
+}
+void ListBox::Term() {
+    HOST_CALL(static_cast<const void*>(this));
+    initialised_ = false;
+    active_ = false;
+}
+void ListBox::SetActive(int active) {
+    HOST_CALL(static_cast<const void*>(this), active);
+    // A list made active this frame takes the pad from the next one: the
+    // press that activated it is not a press on the list.
+    if (active && !active_) activeFrom_ = FrameClockPtr->frameCount + 1;
+    active_ = active != 0;
+}
+void ListBox::SetFlag(int flag) { flag_ = flag; }
+void ListBox::SetX(int x) { x_ = x; }
+void ListBox::SetY(int y) { y_ = y; }
+void ListBox::SetWidth(int width) { width_ = width; }
+int ListBox::GetWidth() { return width_; }
+void ListBox::Setup(const ListBoxLayout* layout) {
+    HOST_CALL(static_cast<const void*>(this), layout ? layout->words[1] : 0);
+    if (layout) layout_ = *layout;
+    if (layout_.words[1] < 1) layout_.words[1] = 1;
+}
+void ListBox::SetTextInsets(int left, int top, int right, int bottom) {
+    insets_[0] = left;
+    insets_[1] = top;
+    insets_[2] = right;
+    insets_[3] = bottom;
+}
+void ListBox::SetDecideCallback(ListBoxItemFn fn, void* context) {
+    decide_ = fn;
+    decideContext_ = context;
+}
+void ListBox::SetCancelCallback(ListBoxItemFn fn, void* context) {
+    cancel_ = fn;
+    cancelContext_ = context;
+}
+void ListBox::SetCursorCallback(ListBoxItemFn fn, void* context) {
+    moved_ = fn;
+    movedContext_ = context;
+}
+void ListBox::SetDrawCallback(ListBoxDrawFn fn, void* context) {
+    draw_ = fn;
+    drawContext_ = context;
+}
+
+void ListBox::SetCursor(int row) {
+    HOST_CALL(static_cast<const void*>(this), row);
+    const int count = items_.Count();
+    cursorRow = count == 0 ? 0 : std::max(0, std::min(row, count - 1));
+    const int visible = VisibleRows();
+    if (cursorRow < top_) top_ = cursorRow;
+    if (cursorRow >= top_ + visible) top_ = cursorRow - visible + 1;
+}
+ListBoxItem* ListBox::GetSelectedItem() { return items_.At(cursorRow); }
+
+void ListBox::MoveTo(int row) {
+    if (row < 0 || row >= items_.Count() || row == cursorRow) return;
+    SetCursor(row);
+    if (moved_) moved_(movedContext_, this, GetSelectedItem());
+}
+
+void ListBox::Update(float) {
+    if (!active_ || !initialised_ || FrameClockPtr->frameCount < activeFrom_) return;
+    const PadState* pad = GetPad();
+    if (pad->pressed & kPadUp) {
+        MoveTo(cursorRow - 1);
+    } else if (pad->pressed & kPadDown) {
+        MoveTo(cursorRow + 1);
+    } else if (pad->pressed & kPadCircle) {
+        ListBoxItem* item = GetSelectedItem();
+        if (item && item->IsEnabled() && decide_) {
+            HostTrace::Event("ListBox::Decide", static_cast<const void*>(this), cursorRow);
+            decide_(decideContext_, this, item);
+        }
+    } else if ((pad->pressed & kPadCross) && cancel_) {
+        cancel_(cancelContext_, this, GetSelectedItem());
+    }
+}
+
+int ListBox::DrawRowDefault(const ListBoxRowDraw* row) {
+    if (!row || row->row < top_ || row->row >= top_ + VisibleRows()) return 0;
+    HOST_CALL(static_cast<const void*>(this), row->row);
+    return 1;
+}
+
+void ListBox::Draw() {
+    HOST_CALL(static_cast<const void*>(this));
+    const int rowHeight = layout_.words[2] + layout_.words[3];
+    for (int r = top_; r < std::min(items_.Count(), top_ + VisibleRows()); ++r) {
+        const ListBoxRowDraw row = {this, items_.At(r), r, x_, y_ + (r - top_) * rowHeight};
+        if (draw_)
+            draw_(drawContext_, &row, row.x, row.y);
+        else
+            DrawRowDefault(&row);
+    }
+}
+
+ListCursor::ListCursor() {}
+ListCursor::~ListCursor() {}
+void ListCursor::Clear() { index = count = visible = wrap = 0; }
+void ListCursor::SetRange(int c, int v, int w, int, int) {
+    count = std::max(0, c);
+    visible = v;
+    wrap = w;
+    SetIndex(index, -1);
+}
+void ListCursor::SetIndex(int i, int) { index = count == 0 ? 0 : std::max(0, std::min(i, count - 1)); }
+void ListCursor::Update(int mode, float) {
+    if (mode != 0 || count == 0) return;
+    const PadState* pad = GetPad();
+    if (pad->pressed & (kPadUp | kPadLeft)) {
+        if (index > 0) --index;
+    } else if (pad->pressed & (kPadDown | kPadRight)) {
+        if (index < count - 1) ++index;
+    }
+}
+
+namespace ListBoxControl {
+std::vector<ListBox*> Live() { return State().live; }
+}  // namespace ListBoxControl

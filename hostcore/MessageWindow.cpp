@@ -1,0 +1,126 @@
+#include "host/MessageWindow.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/Pad.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/PadControl.h"
+
+namespace {
+struct WindowState {
+    bool open = false;
+    bool busy = false;
+    bool question = false;
+    int id = -1;
+    int cursor = 0;
+    int choice = 0;
+    MessageListener listener = nullptr;
+    void* context = nullptr;
+    std::vector<MessageWindowControl::Shown> history;
+    std::string keyText;
+};
+
+WindowState& State() {
+    static WindowState state;
+    return state;
+}
+
+void ResetWindow() { State() = WindowState(); }
+// A listener is the overlay's code.
+void ForgetListener() {
+    State().listener = nullptr;
+    State().context = nullptr;
+}
+void ListListener(std::vector<const void*>* out) {
+    if (State().context) out->push_back(State().context);
+}
+StandIn::Module g_module("MessageWindow", &ResetWindow, &ForgetListener, &ListListener);
+
+void Open(int id, bool question, int initialChoice, const char* text) {
+    WindowState& s = State();
+    s.open = s.busy = true;
+    s.question = question;
+    s.id = id;
+    s.cursor = question && initialChoice == 1 ? 1 : 0;
+    s.history.push_back(MessageWindowControl::Shown{id, question, text ? text : ""});
+}
+}  // namespace
+
+namespace MessageTable {
+const char* GetTextByLabel(const char* label) { return label ? label : ""; }
+const char* GetText(uint32_t key) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%08X", unsigned(key));
+    State().keyText = text;
+    return State().keyText.c_str();
+}
+}  // namespace MessageTable
+
+void MessageWindow::SetListener(MessageListener listener, void* context) {
+    HOST_CALL(context);
+    State().listener = listener;
+    State().context = context;
+}
+void MessageWindow::ClearListener() {
+    HOST_CALL();
+    ForgetListener();
+}
+void MessageWindow::OpenMessage(int id, int style, int wait, const char* text, int sound) {
+    HOST_CALL(id, style, wait, text, sound);
+    Open(id, false, 0, text);
+}
+void MessageWindow::OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound) {
+    HOST_CALL(id, style, wait, initialChoice, text, sound);
+    Open(id, true, initialChoice, text);
+}
+void MessageWindow::OpenChoice(int id, int style, const char* text, const char* first, const char* second, int a, int b,
+                               int sound) {
+    HOST_CALL(id, style, text, first, second, a, b, sound);
+    Open(id, true, 0, text);
+}
+bool MessageWindow::IsBusy() { return HOST_RETURN(State().busy); }
+void MessageWindow::Close() {
+    HOST_CALL();
+    State().open = State().busy = false;
+    State().id = -1;
+}
+int MessageWindow::GetChoice() { return HOST_RETURN(State().choice); }
+int MessageWindow::GetId() { return HOST_RETURN(State().id); }
+MessageWindow* GetMessageWindow() {
+    static MessageWindow window;
+    return &window;
+}
+
+namespace MessageWindowControl {
+bool IsOpen() { return State().open; }
+bool Answer(int choice) {
+    WindowState& s = State();
+    if (!s.busy) return false;
+    s.busy = false;
+    s.choice = s.question ? choice : 0;
+    const int answer = s.choice;
+    HostTrace::Event("MessageWindow::Dismissed", s.id, answer);
+    // The listener may open the next message or close the window.
+    if (s.listener) s.listener(s.context, GetMessageWindow(), s.id, &answer);
+    return true;
+}
+void FrameUpdate() {
+    WindowState& s = State();
+    if (!s.busy) return;
+    const PadState* pad = GetPad();
+    if (s.question && (pad->pressed & (kPadUp | kPadLeft))) s.cursor = 0;
+    if (s.question && (pad->pressed & (kPadDown | kPadRight))) s.cursor = 1;
+    const uint32_t used = pad->pressed & (kPadCircle | kPadCross | kPadUp | kPadDown | kPadLeft | kPadRight);
+    const int cursor = s.cursor;
+    PadControl::ConsumePressed(used);
+    if (used & kPadCircle)
+        Answer(cursor);
+    else if (s.question && (used & kPadCross))
+        Answer(1);
+}
+const std::vector<Shown>& History() { return State().history; }
+bool HasListener() { return State().listener != nullptr; }
+}  // namespace MessageWindowControl

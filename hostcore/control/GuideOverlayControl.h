@@ -1,0 +1,23 @@
+// The guide overlay and the mark icon seen from tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/GuideOverlay.h"
+
+namespace GuideOverlayControl {
+struct Button {
+    uint32_t button;
+    int label;
+};
+std::string PartText(int part);
+bool IsPartVisible(int part);
+const std::vector<Button>& Buttons();
+bool HasButton(uint32_t button);
+struct Mark {
+    int x, y;
+};
+// Marks drawn since the last call of TakeMarks.
+std::vector<Mark> TakeMarks();
+}  // namespace GuideOverlayControl

@@ -1,0 +1,25 @@
+// The message window seen from tests and the runner.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/MessageWindow.h"
+
+namespace MessageWindowControl {
+struct Shown {
+    int id;
+    bool question;
+    std::string text;
+};
+// The window is open (busy or not).
+bool IsOpen();
+// Dismiss the open message with `choice` (0 first): as the player would.
+// False when nothing is waiting for an answer.
+bool Answer(int choice);
+// The runner's frame step: the pad's CIRCLE or CROSS dismisses, UP/DOWN move
+// a question's cursor.
+void FrameUpdate();
+// Every message and question opened since the last reset, oldest first.
+const std::vector<Shown>& History();
+bool HasListener();
+}  // namespace MessageWindowControl

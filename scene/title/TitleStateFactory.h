@@ -1,0 +1,5 @@
+// The title overlay's states by id, for the state manager.
+#pragma once
+#include "scene/title/manager/TitleStateManager.h"
+
+ITitleState* CreateTitleState(int id);

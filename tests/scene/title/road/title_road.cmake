@@ -1,0 +1,60 @@
+# The sample disc's title road, checked by where it leads.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P title_road.cmake
+#
+# hostcore --scene 0 boots through the logo state (the notices, the one-time
+# save-data task, the timeline), the press-START title and its new game (the
+# game is saved into the save directory), the main menu's story item and its
+# difficulty page, and ends at the request for the prologue (scene 9), which
+# the runner reports and stops at cleanly.
+foreach(v HOSTCORE DISC OUT PAD)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "title_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT}/save)
+file(MAKE_DIRECTORY ${OUT}/save)
+
+execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save
+                        --trace ${OUT}/title_road.jsonl
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
+endif()
+if(out MATCHES "error:")
+  message(FATAL_ERROR "the run reported a fault:\n${out}")
+endif()
+if(NOT out MATCHES "scene 9 args 0 0 0: not on the disc yet\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 9")
+  message(FATAL_ERROR "the title did not end at the prologue's request:\n${out}")
+endif()
+if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
+  message(FATAL_ERROR "the new game was not saved into the save directory")
+endif()
+
+# The states reached and the requests made, in the order they came.
+file(STRINGS ${OUT}/title_road.jsonl events
+     REGEX "\"op\":\"(TitleStateManager::ChangeState|SceneManager::AppendScene|SceneManager::EndScene|SaveDataDialog::Saved|SystemData)")
+set(expected
+  "\"op\":\"TitleStateManager::ChangeState\",\"args\":\\[0,0,0,1\\]"
+  "\"op\":\"TitleStateManager::ChangeState\",\"args\":\\[1,0,0,1\\]"
+  "\"op\":\"SaveDataDialog::Saved\",\"args\":\\[1\\]"
+  "\"op\":\"TitleStateManager::ChangeState\",\"args\":\\[2,0,0,1\\]"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":\\[9,0,0,0\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+set(at 0)
+list(LENGTH events count)
+foreach(want ${expected})
+  set(found -1)
+  while(at LESS count)
+    list(GET events ${at} line)
+    math(EXPR at "${at} + 1")
+    if(line MATCHES "${want}")
+      set(found ${at})
+      break()
+    endif()
+  endwhile()
+  if(found EQUAL -1)
+    string(REPLACE ";" "\n" all "${events}")
+    message(FATAL_ERROR "the road never reached ${want} (in order); its events:\n${all}")
+  endif()
+endforeach()
