@@ -127,15 +127,20 @@ void CityState::Enter(int kind) {
 
 bool CityState::Load() {
     if (!stub || !player || !sequenceManager || !resourceNames || !arenas || !commonReader || !areaReader ||
-        !layoutReader_ || !textureReader_)
+        !layoutReader_ || !textureReader_) {
+        HostError("city: no memory for the town's members");
         return Failed();
+    }
     GetTempHeap()->SetActive(1);
     SceneDelete(dossier);
     if (sessionKind == 1)
         dossier = SceneNew<CDossierNet>();
     else
         dossier = SceneNew<CDossierCommon>();
-    if (!dossier) return Failed();
+    if (!dossier) {
+        HostError("city: no memory for the enemy information object");
+        return Failed();
+    }
     // The post effect, the collision registry, the camera manager, the screen
     // viewport and the area triggers are not built yet.
     if (!arenas->Carve(sessionKind == 1 ? 4 : 1)) return Failed();

@@ -115,6 +115,8 @@ private:
     void RestoreSession();
     void StartPendingScript();
     void LeaveScene(float dt);
+    // Anything still plays under the town's three sound-bank keys.
+    static bool TownSoundsPlaying();
     void LoadPlaceAndSounds();
     bool Failed();
 

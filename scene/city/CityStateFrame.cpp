@@ -108,11 +108,9 @@ void CityState::Draw() {
 }
 
 void CityState::ReloadArea() {
-    SePlayer* se = GetSePlayer();
     GetStreamPlayer()->Stop(60);
-    if (se->IsPlayingKey(HashName("sound/se_common.sgd")) || se->IsPlayingKey(HashName("sound/se_city.sgd")) ||
-        se->IsPlayingKey(HashName("sound/voice_city_all.sgd")))
-        return;
+    // Does not wait for the stream yet: hostcore's stream player cannot be asked.
+    if (TownSoundsPlaying()) return;
     // Late clubs, companions, crimes, repayments, citizens and city models are not built yet.
     arenas->ClearAreaData();
     ::CityState::SetAreaState(CityStatePtr, 0);

@@ -77,13 +77,17 @@ void CityState::OnSequenceEnd(bool skipped) {
     if (IsModeInterruptible()) RequestMode(kModeFreeRoam);
 }
 
-void CityState::LeaveScene(float dt) {
+bool CityState::TownSoundsPlaying() {
     SePlayer* se = GetSePlayer();
+    bool playing = false;
+    for (const char* bank : {"sound/se_common.sgd", "sound/se_city.sgd", "sound/voice_city_all.sgd"})
+        playing = se->IsPlayingKey(HashName(bank)) || playing;
+    return playing;
+}
+
+void CityState::LeaveScene(float dt) {
     SceneManager* scenes = GetSceneManager();
-    const bool sounding = se->IsPlayingKey(HashName("sound/se_common.sgd")) ||
-                          se->IsPlayingKey(HashName("sound/se_city.sgd")) ||
-                          se->IsPlayingKey(HashName("sound/voice_city_all.sgd"));
-    if (!sounding && !scenes->IsChanging()) {
+    if (!TownSoundsPlaying() && !scenes->IsChanging()) {
         if (const SceneRequest* next = scenes->GetPendingScene()) scenes->EndScene(next->sceneId == 210 ? 0 : 3);
     }
     UpdateFrame(dt);
