@@ -127,6 +127,8 @@ void TempHeap::Reset() {
     TempBlocks().clear();
 }
 
+size_t MemoryControl::TempHeapBlocks() { return TempBlocks().size(); }
+
 TempHeap* GetTempHeap() {
     static TempHeap heap;
     return &heap;
