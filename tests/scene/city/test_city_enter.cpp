@@ -40,10 +40,17 @@ TEST_P(CityEnterSession, BuildsTheSessionsDossierArenasModelsAndScripts) {
     }
     city::CityState* city = Enter(c.kind);
     ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    // Each object is loaded through its own slot only.
     if (c.kind == 1) {
-        EXPECT_NE(dynamic_cast<CDossierNet*>(city->dossier), nullptr);
+        CDossierNet* net = dynamic_cast<CDossierNet*>(city->dossier);
+        ASSERT_NE(net, nullptr);
+        EXPECT_NE(net->layout, nullptr);
+        EXPECT_EQ(HostTrace::Count("DossierPanel::Load"), 0u);
     } else {
         EXPECT_NE(dynamic_cast<city::CDossierCommon*>(city->dossier), nullptr);
+        ASSERT_EQ(HostTrace::Count("DossierPanel::Load"), 1u);
+        const TraceRecord* load = HostTrace::Last("DossierPanel::Load");
+        EXPECT_NE(load->args[1].AsInt(), 0);  // the area data's panel entry
     }
     EXPECT_EQ(city->arenas->BlockSize(CityArenas::kPlayerModels), c.modelArena);
     EXPECT_EQ(city->arenas->BlockSize(CityArenas::kPlayerTextures), c.textureArena);

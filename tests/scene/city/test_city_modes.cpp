@@ -81,6 +81,21 @@ const ScriptEndCase kScriptEnds[] = {
 INSTANTIATE_TEST_SUITE_P(Queued, CityScriptEnd, ::testing::ValuesIn(kScriptEnds),
                          test_names::By<ScriptEndCase>([](const ScriptEndCase& c) { return c.name; }));
 
+TEST_F(CityModes, TheBackgroundUpdateOfANormalSessionDoesNothing) {
+    files.AddCityScript("short", "wait 1\n");
+    CityState* city = Enter();
+    Frame(city);
+    city->sequenceManager->StartScriptById(HashName("short"), 0);
+    for (int i = 0; i < 5; ++i) {
+        city->ApplyRequestedMode();
+        city->BackgroundUpdate(1.0f / 30.0f);
+    }
+    EXPECT_EQ(city->sequenceManager->state, 1);
+    Frame(city);
+    Frame(city);
+    EXPECT_EQ(city->sequenceManager->state, 0);
+}
+
 TEST_F(CityModes, ASkippedScriptThatQueuedNothingRequestsNoMode) {
     CityState* city = Enter();
     Frame(city);
