@@ -90,4 +90,8 @@ bool Test(GameRecord* setup, int origin);
 bool HasFlag(GameRecord* setup, uint32_t flag);
 // The request keeps the in-battle pause menu closed.
 bool BlocksPause(GameRecord* setup);
+// A street fight from the town (origin 1): the player against the enemy
+// fighters `enemyA` and, when above 0, `enemyB`, of enemy group `group` (the
+// battle id), met by approach kind 0..3 (kept in the first set-up word).
+void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB);
 }  // namespace BattleRequest

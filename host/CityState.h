@@ -1,6 +1,8 @@
 // hostcore's city state record (CityStatePtr): what the battle reads of the
-// town (the player's costume) and the town's preparation for a return after a
-// lost street fight. Offsets are the stand-in's layout.
+// town (the player's costume), the town's preparation for a return after a
+// lost street fight, and the fields the town keeps between visits (place,
+// district, area state, pending script, return position). Offsets are the
+// stand-in's layout.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,10 +10,42 @@
 #include "host/GameData.h"
 
 namespace CityState {
-constexpr size_t kCostume = 16;        // word
-constexpr size_t kReturnPending = 20;  // byte: set by PrepareReturn
+constexpr size_t kCostume = 16;             // word
+constexpr size_t kReturnPending = 20;       // byte: set by PrepareReturn
+constexpr size_t kPlace = 24;               // word: 0 the street, else a building
+constexpr size_t kDistrict = 28;            // word: 0 or 1
+constexpr size_t kAreaState = 32;           // word: the state of a pending area move
+constexpr size_t kAreaMove = 36;            // byte: an area move is pending (else the state reads 3)
+constexpr size_t kCameraArea = 40;          // word
+constexpr size_t kPendingScript = 44;       // word: script key, 0 none
+constexpr size_t kPendingLabel = 48;        // word
+constexpr size_t kReturnPosition = 52;      // byte: the player goes back to the stored position
+constexpr size_t kNetworkStart = 53;        // byte
+constexpr size_t kLeaveWord = 56;           // word: cleared when the town is left
+constexpr size_t kRequestedCompanion = 60;  // word
+constexpr size_t kOpeningScriptTaken = 64;  // byte: see GetPendingScript
 
 int GetCostume(GameRecord* city);
 // The town gets ready to be entered again after a lost battle.
 void PrepareReturn(GameRecord* city);
+
+int GetPlace(GameRecord* city);
+int GetDistrict(GameRecord* city);
+// 3 while no area move is pending; otherwise the state the move is in.
+int GetAreaState(GameRecord* city);
+void SetAreaState(GameRecord* city, int state);
+void SetCameraArea(GameRecord* city, int id);
+int GetRequestedCompanion(GameRecord* city);
+// The script hostcore left pending for the town (*id 0: none). While the
+// record holds none, the request that opened the town stands in for the
+// scenes that would leave one: {1, script key, label} gives its script once
+// per run.
+void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label);
+void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label);
 }  // namespace CityState
+
+// The district's name prefix ("vesmor" or "trevask"; -1 = the current district).
+const char* GetDistrictPrefix(int district);
+// Queues the town's files for ResourceManager::StartLoad; an area move that
+// was pending completes with this load.
+void QueueCityFiles();

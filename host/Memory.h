@@ -42,6 +42,10 @@ class TempHeap {
 public:
     void SetActive(int active);
     bool IsActive() const { return active_ != 0; }
+    // A block that lives until the next Reset; null when the heap is exhausted.
+    void* Alloc(size_t bytes, size_t alignment);
+    // Gives up every block of the heap.
+    void Reset();
 
 private:
     int active_ = 0;

@@ -96,5 +96,9 @@ public:
     RenderObject* CreateRenderObject(const void* model, uintptr_t graphicsAddress, const void* screenObject);
     // Accepts null.
     void Release(SceneObject* object);
+    // The town's player model `index` (0..3) from its model and texture data
+    // with the costume's number; released with ReleaseModelData.
+    void CreatePlayerModel(const void* model, const void* texture, int costume, int index);
+    void ReleaseModelData();
 };
 ObjectManager* GetObjectManager();

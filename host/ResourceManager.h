@@ -13,8 +13,31 @@ public:
     // The same by name (its HashName key).
     const void* GetDataByName(const char* name) const;
     uint32_t GetSizeByName(const char* name) const;
+
+    // Loading by archive: a scene names its archive, queues files by name and
+    // waits for them. The stand-in's files are resident already; a queued
+    // name that the manager does not hold never resolves: WaitLoad reports
+    // it, takes it off the pending list and returns how many did not resolve.
+    void SetArchive(const char* archive);
+    void QueueFile(const char* name);
+    void StartLoad();
+    int WaitLoad();
+    // The names queued and not yet waited for.
+    int PendingCount() const;
+    // The reader that copies loaded files out (GetFileReader).
+    class FileReader* GetFileReader();
 };
 ResourceManager* GetResourceManager();
+
+// Copies a loaded file into the caller's memory, unpacking a packed one.
+class FileReader {
+public:
+    // Bytes the copy needs (0 for no file or a corrupt one).
+    uint32_t BufferSize(const void* data, uint32_t size);
+    // Copies `bytes` bytes (BufferSize's count) to `out`; false when the file
+    // is absent or corrupt or the count does not match.
+    bool Read(const void* data, uint32_t size, void* out, uint32_t bytes);
+};
 
 // Packed resources. A resource is either stored plain or packed (zlib); these
 // calls take either. The unpacked size of a corrupt resource is 0.

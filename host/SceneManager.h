@@ -19,6 +19,8 @@ public:
     // Queue a request behind the pending ones.
     void AppendScene(const SceneRequest* request);
     void ClearScenes();
+    // The first pending request, or null when none is pending.
+    const SceneRequest* GetPendingScene() const;
     // Ask to end the running scene with a transition kind. Only the first
     // call of a scene counts; later calls are counted and ignored.
     void EndScene(int transition);

@@ -1,5 +1,8 @@
 #include "host/BattleSetup.h"
 
+#include <algorithm>
+
+#include "host/Bytes.h"
 #include "host/Trace.h"
 
 namespace BattleSetup {
@@ -23,7 +26,55 @@ bool Test(GameRecord* setup, int origin) {
 
 bool HasFlag(GameRecord* setup, uint32_t flag) { return (setup->U32(BattleSetup::kRequestFlags) & flag) != 0; }
 
-bool BlocksPause(GameRecord* setup) {
-    return HOST_RETURN(setup->U8(BattleSetup::kRequestNoPause) != 0);
+bool BlocksPause(GameRecord* setup) { return HOST_RETURN(setup->U8(BattleSetup::kRequestNoPause) != 0); }
+
+namespace {
+// An enemy fighter record of a street fight (the stand-in's standard values).
+void WriteStreetEnemy(uint8_t* r, int fighterId) {
+    std::fill(r, r + BattleSetup::kRecordSize, uint8_t(0));
+    WriteS32LE(r + 0, fighterId);
+    WriteS32LE(r + 4, 1);
+    WriteF32LE(r + 8, 600.0f);
+    r[12] = 1;  // enemy
+    r[13] = 1;  // team mark
+    r[15] = 1;  // computer-controlled
+    WriteS32LE(r + 20 + 4 * 3, 100);
+    WriteS32LE(r + 56, 500);    // experience
+    WriteS32LE(r + 60, 10000);  // money
+    for (int i = 0; i < 3; ++i) WriteF32LE(r + 76 + 4 * i, 1.0f);
+    WriteS32LE(r + 92, 1);  // style level
+    for (int i = 0; i < 5; ++i) WriteS32LE(r + 96 + 4 * i, 1);
+    for (int i = 0; i < 7; ++i) WriteS32LE(r + 132 + 4 * i, 1);
+    r[232] = 0xFF;  // no voice
+}
+}  // namespace
+
+void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB) {
+    HOST_CALL(group, approach, enemyA, enemyB);
+    using namespace BattleSetup;
+    setup->SetU8(kRequestValid, 1);
+    setup->SetS32(kRequestOrigin, 1);
+    setup->SetS32(kBattleId, group);
+    setup->SetS32(kSpecialId, 0);
+    setup->SetS32(kStage, 1);
+    setup->SetS32(kSetupWords, approach);
+    setup->SetS32(kTime, 30);
+    setup->SetS32(kIntro, 0);
+    setup->SetS32(kHappenIntro, 0);
+    setup->SetU8(kEndless, 0);
+    setup->SetU8(kRanking, 0);
+    setup->SetU8(kTarget, 0);
+    setup->SetU8(kAdhoc, 0);
+    setup->SetU8(kByte10687, 0);
+    setup->SetU8(kByte10688, 0);
+    for (int i = 0; i < 6; ++i) setup->SetS32(kLimits + 4 * size_t(i), 0);
+    int count = 1;
+    WriteStreetEnemy(setup->Bytes(RecordOffset(0), kRecordSize), enemyA);
+    ++count;
+    if (enemyB > 0) {
+        WriteStreetEnemy(setup->Bytes(RecordOffset(1), kRecordSize), enemyB);
+        ++count;
+    }
+    setup->SetS32(kFighterCount, count);
 }
 }  // namespace BattleRequest

@@ -1,5 +1,7 @@
 #include "host/CityState.h"
 
+#include "host/ResourceManager.h"
+#include "host/SceneManager.h"
 #include "host/Trace.h"
 
 namespace CityState {
@@ -9,4 +11,54 @@ void PrepareReturn(GameRecord* city) {
     HOST_CALL();
     city->SetU8(kReturnPending, 1);
 }
+
+int GetPlace(GameRecord* city) { return HOST_RETURN(city->S32(kPlace)); }
+
+int GetDistrict(GameRecord* city) { return HOST_RETURN(city->S32(kDistrict)); }
+
+int GetAreaState(GameRecord* city) { return HOST_RETURN(city->U8(kAreaMove) ? city->S32(kAreaState) : 3); }
+
+void SetAreaState(GameRecord* city, int state) {
+    HOST_CALL(state);
+    city->SetS32(kAreaState, state);
+    city->SetU8(kAreaMove, state != 3);
+}
+
+void SetCameraArea(GameRecord* city, int id) {
+    HOST_CALL(id);
+    city->SetS32(kCameraArea, id);
+}
+
+int GetRequestedCompanion(GameRecord* city) { return HOST_RETURN(city->S32(kRequestedCompanion)); }
+
+void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label) {
+    uint32_t s = city->U32(kPendingScript), l = city->U32(kPendingLabel);
+    const SceneRequest* opened = GetSceneManager()->GetSceneParameter();
+    if (s == 0 && !city->U8(kOpeningScriptTaken) && opened && opened->sceneId == 1 && opened->arg[0] != 0) {
+        s = uint32_t(opened->arg[0]);
+        l = uint32_t(opened->arg[1]);
+    }
+    if (id) *id = s;
+    if (label) *label = l;
+    HOST_CALL(s, l);
+}
+
+void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label) {
+    HOST_CALL(id, label);
+    city->SetU32(kPendingScript, id);
+    city->SetU32(kPendingLabel, label);
+    if (id == 0) city->SetU8(kOpeningScriptTaken, 1);
+}
 }  // namespace CityState
+
+const char* GetDistrictPrefix(int district) {
+    if (district < 0) district = CityStatePtr ? CityStatePtr->S32(CityState::kDistrict) : 0;
+    return district == 0 ? "vesmor" : "trevask";
+}
+
+void QueueCityFiles() {
+    HOST_CALL();
+    // The town's files are resident; an area move completes with their load.
+    GetResourceManager()->QueueFile("CITY_DATA");
+    if (CityStatePtr && CityStatePtr->U8(CityState::kAreaMove)) CityState::SetAreaState(CityStatePtr, 3);
+}

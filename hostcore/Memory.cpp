@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "host/Console.h"
 #include "hostcore/StandInModule.h"
@@ -104,6 +105,30 @@ void MemoryArena::Term() {
 
 void TempHeap::SetActive(int active) { active_ = active; }
 
+namespace {
+std::vector<void*>& TempBlocks() {
+    static std::vector<void*> blocks;
+    return blocks;
+}
+}  // namespace
+
+void* TempHeap::Alloc(size_t bytes, size_t alignment) {
+    if (ShouldFail()) return nullptr;
+    if (alignment < sizeof(void*)) alignment = sizeof(void*);
+    if (alignment & (alignment - 1)) return nullptr;
+    size_t size = (bytes + alignment - 1) / alignment * alignment;
+    void* p = std::aligned_alloc(alignment, size ? size : alignment);
+    if (p) TempBlocks().push_back(p);
+    return p;
+}
+
+void TempHeap::Reset() {
+    for (void* p : TempBlocks()) std::free(p);
+    TempBlocks().clear();
+}
+
+size_t MemoryControl::TempHeapBlocks() { return TempBlocks().size(); }
+
 TempHeap* GetTempHeap() {
     static TempHeap heap;
     return &heap;
@@ -115,6 +140,7 @@ namespace {
 void ResetMemory() {
     g_failNext = 0;
     GetTempHeap()->SetActive(0);
+    GetTempHeap()->Reset();
 }
 StandIn::Module g_module("Memory", &ResetMemory);
 }  // namespace

@@ -111,6 +111,12 @@ void ObjectManager::Release(SceneObject* object) {
     HostTrace::ObjectReleased(object);
     delete object;
 }
+void ObjectManager::CreatePlayerModel(const void* model, const void* texture, int costume, int index) {
+    HOST_CALL(model, texture, costume, index);
+}
+
+void ObjectManager::ReleaseModelData() { HOST_CALL(); }
+
 ObjectManager* GetObjectManager() {
     static ObjectManager manager;
     return &manager;

@@ -15,6 +15,7 @@
 #include "host/DiskFile.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ResourceControl.h"
 
@@ -108,9 +109,15 @@ bool Inflate(const char* caller, uint8_t* out, uint32_t unpacked, const uint8_t*
     return ok;
 }
 
+std::vector<std::string>& LoadQueue() {
+    static std::vector<std::string> queue;
+    return queue;
+}
+
 void ResetResources() {
     ResourceFreeTemp();
     ResourceControl::Clear();
+    LoadQueue().clear();
 }
 StandIn::Module g_resourceModule("ResourceManager", &ResetResources);
 }  // namespace
@@ -229,4 +236,40 @@ bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t
     }
     std::memcpy(out, p, unpacked);
     return true;
+}
+
+void ResourceManager::SetArchive(const char* archive) { HOST_CALL(archive); }
+
+void ResourceManager::QueueFile(const char* name) {
+    HOST_CALL(name);
+    if (name) LoadQueue().push_back(name);
+}
+
+void ResourceManager::StartLoad() { HOST_CALL(uint32_t(LoadQueue().size())); }
+
+int ResourceManager::WaitLoad() {
+    int unresolved = 0;
+    for (const std::string& name : LoadQueue()) {
+        if (GetDataByName(name.c_str())) continue;
+        HostPrintf("ResourceManager: \"%s\" is not in the archive; it is taken off the load\n", name.c_str());
+        ++unresolved;
+    }
+    LoadQueue().clear();
+    return HOST_RETURN(unresolved);
+}
+
+int ResourceManager::PendingCount() const { return int(LoadQueue().size()); }
+
+FileReader* ResourceManager::GetFileReader() {
+    static FileReader reader;
+    return &reader;
+}
+
+uint32_t FileReader::BufferSize(const void* data, uint32_t size) {
+    if (!data) return 0;
+    return ResourceUnpackedSize(data, size);
+}
+
+bool FileReader::Read(const void* data, uint32_t size, void* out, uint32_t bytes) {
+    return ResourceUnpack(out, bytes, data, size);
 }

@@ -56,6 +56,12 @@ void SceneManager::ClearScenes() {
     pending_.clear();
 }
 
+const SceneRequest* SceneManager::GetPendingScene() const {
+    const SceneRequest* first = pending_.empty() ? nullptr : &pending_.front();
+    HOST_CALL(first ? first->sceneId : -1);
+    return first;
+}
+
 void SceneManager::EndScene(int transition) {
     HOST_CALL(transition);
     ++endRequests_;

@@ -14,4 +14,6 @@ size_t LiveObjects();
 void FailNextAllocations(int count);
 // Forced failures not yet used.
 int PendingFailures();
+// Blocks of the temporary heap given out since its last Reset.
+size_t TempHeapBlocks();
 }  // namespace MemoryControl

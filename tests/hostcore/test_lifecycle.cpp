@@ -212,10 +212,14 @@ const ResetCase kResetCases[] = {
      }},
     {"Memory",
      [] {
+         GetTempHeap()->Alloc(32, 16);
          MemoryControl::FailNextAllocations(2);
          GetTempHeap()->SetActive(1);
      },
-     [] { return MemoryControl::PendingFailures() == 0 && !GetTempHeap()->IsActive(); }},
+     [] {
+         return MemoryControl::PendingFailures() == 0 && !GetTempHeap()->IsActive() &&
+                MemoryControl::TempHeapBlocks() == 0;
+     }},
     {"ObjectManager", [] { g_leftObject = GetObjectManager()->CreateShadowCaster(nullptr, nullptr); },
      [] { return ObjectManagerControl::LiveObjects() == 0; }},
     {"Random",

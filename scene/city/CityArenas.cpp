@@ -1,0 +1,93 @@
+#include "scene/city/CityArenas.h"
+
+#include "host/Console.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+constexpr int kHeap = 1;
+const int kCarveOrder[] = {0, 1, 3, 4, 2, 5};
+const int kReleaseOrder[] = {0, 1, 3, 4, 2, 5, 6};
+}  // namespace
+
+size_t CityArenas::SizeOf(int arena, int factor) {
+    switch (arena) {
+        case kTextures:
+            return 0x80000;
+        case kCommon:
+            return 0x40000;
+        case kAreaData:
+            return 2149580;
+        case kPlayerModels:
+            return size_t(factor) * 0x10000;
+        case kPlayerTextures:
+            return size_t(factor) * 0x8000;
+        case kMinimap:
+            return 138240;
+        default:
+            return 0;
+    }
+}
+
+size_t CityArenas::AlignmentOf(int arena) {
+    return arena == kTextures || arena == kPlayerTextures || arena == kMinimap ? 64 : 16;
+}
+
+CityArenas::CityArenas() {
+    for (int i = 0; i < kCount; ++i) {
+        blocks_[i] = nullptr;
+        sizes_[i] = 0;
+    }
+}
+
+// The arenas themselves go in reverse order with the members; their blocks
+// are given back by Release.
+CityArenas::~CityArenas() { Release(); }
+
+bool CityArenas::Carve(int factor) {
+    for (int a : kCarveOrder) {
+        if (blocks_[a]) continue;
+        const size_t size = SizeOf(a, factor);
+        void* block = AllocAligned(size, AlignmentOf(a), kHeap);
+        if (!block) {
+            HostError("city: no memory for arena %d (%zu bytes)", a, size);
+            return false;
+        }
+        blocks_[a] = block;
+        sizes_[a] = size;
+        arenas_[a].Init(block, size);
+    }
+    return true;
+}
+
+void CityArenas::Release() {
+    for (int a : kReleaseOrder) {
+        if (!blocks_[a]) continue;
+        FreeAligned(blocks_[a]);
+        arenas_[a].Term();
+        blocks_[a] = nullptr;
+        sizes_[a] = 0;
+    }
+}
+
+// Does not pass the option yet: hostcore's arena has no option word.
+void CityArenas::SetOptions() {}
+
+void CityArenas::ClearAreaData() {
+    Clear(kAreaData);
+    Clear(kMinimap);
+}
+
+void CityArenas::Clear(int arena) {
+    if (HasBlock(arena)) arenas_[arena].Init(blocks_[arena], sizes_[arena]);
+}
+
+void* CityArenas::Alloc(int arena, uint32_t bytes, uint32_t alignment) {
+    if (!HasBlock(arena)) return nullptr;
+    return arenas_[arena].Alloc(bytes, alignment);
+}
+
+void* CityArenas::TempAlloc(uint32_t bytes, uint32_t alignment) { return GetTempHeap()->Alloc(bytes, alignment); }
+
+void CityArenas::TempReset() { GetTempHeap()->Reset(); }

@@ -1,0 +1,127 @@
+// The town's root object: owns the town's sub-systems, enters and leaves the
+// town, runs its mode machine and its per-frame update and draw.
+//
+// Members of the Parts still to come (cameras, map, collision, minimap,
+// windows, events, citizens, companions, updaters, effects) are not built
+// yet; where the town calls one, the call is left out with a comment saying
+// what does not happen yet.
+#pragma once
+#include <cstdint>
+
+#include "host/Layout.h"
+#include "host/PackReader.h"
+#include "scene/common/SceneSingleton.h"
+
+class CityArenas;
+class CityResourceNames;
+class CityStub;
+
+namespace city {
+class CDossierBase;
+class CitySequenceManager;
+class PlayerTypeBMale;
+
+class CityState : public SceneSingleton<CityState> {
+public:
+    // Modes of the mode machine.
+    enum Mode {
+        kModeFreeRoam = 0,
+        kModeScript = 2,
+        kModeMovePlace = 4,
+        kModeEncounter = 5,
+        kModeRewards = 6,
+        kModeLeave = 8,
+        kModeEvent = 9,
+        kModeCompanionChange = 11,
+        kModeCompanionParting = 12,
+        kModeCompanionEvent = 13,
+        kModeMailNotice = 14,
+    };
+    static constexpr int kNoMode = -1;
+
+    static void Destroy() { DestroyInstance(); }
+
+    // Entering and leaving (a failed load is reported; the town then only
+    // clears the screen until it is left).
+    void Enter(int kind);
+    void Leave();
+    bool LoadFailed() const { return loadFailed_; }
+
+    const void* FindPackEntry(uint32_t key) const;
+    const void* FindDistrictEntry(const char* name) const;
+    // Does not fill the collision registry yet (no registry, no citizens).
+    void RebuildCollisionList(bool clearTarget);
+    // Does not reset citizens yet (no citizen manager).
+    void RefreshCitizens() {}
+    static bool IsNetworkMode();
+    // Does not ask the network balance yet: the host of a session is player 0.
+    static bool IsNetworkHost();
+
+    // The mode machine.
+    void RequestMode(int mode);
+    void ApplyRequestedMode();
+    bool IsModeInterruptible() const;
+    bool IsBusy() const;
+    bool IsFreeRoam() const { return !IsBusy(); }
+    bool CanOpenMenu() const;
+    void OnSequenceStart();
+    void OnSequenceEnd(bool skipped);
+    int EffectiveMode() const { return requestedMode != kNoMode ? requestedMode : currentMode; }
+
+    // The frame.
+    void Update(float dt);
+    void UpdateFrame(float dt);
+    void UpdateWorld(float dt);
+    void RefreshArea(float dt);
+    void BackgroundUpdate(float dt);
+    void Draw();
+    void ReloadArea();
+    void UpdateUiVisibility();
+
+    int sessionKind;
+    int currentMode;
+    int requestedMode;
+    int previousMode;
+    CityArenas* arenas;
+    PlayerTypeBMale* player;
+    CitySequenceManager* sequenceManager;
+    CDossierBase* dossier;
+    PackReader* commonReader;
+    PackReader* areaReader;
+    CityResourceNames* resourceNames;
+    CityStub* stub;
+    LayoutTexturesPtr textureManager;
+    const void* messageFile;
+    uint8_t areaRefresh;
+    uint8_t drawSuppressed;
+    int modeStep;
+    int noticeSound;
+    // The visibility switches of the minimap, the area-name banner and the
+    // chat balloons, kept here until those objects exist.
+    uint8_t minimapVisible;
+    uint8_t bannerVisible;
+    uint8_t chatVisible;
+
+private:
+    friend struct ::SceneMemoryAccess;
+    CityState();
+    ~CityState();
+
+    bool Load();
+    bool LoadLayouts();
+    bool LoadCharacters();
+    bool LoadScripts();
+    bool AddScripts(const void* pack, uint32_t size);
+    void RestoreSession();
+    void StartPendingScript();
+    void LeaveScene(float dt);
+    // Anything still plays under the town's three sound-bank keys.
+    static bool TownSoundsPlaying();
+    void LoadPlaceAndSounds();
+    bool Failed();
+
+    PackReader* layoutReader_;
+    PackReader* textureReader_;
+    bool loadFailed_;
+};
+}  // namespace city

@@ -1,0 +1,47 @@
+#include "scene/city/SceneCity.h"
+
+#include "host/Adhoc.h"
+#include "host/FrameClock.h"
+#include "scene/city/CityState.h"
+#include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+OVERLAY_SCENE_CONSTRUCTOR(SceneCity)
+
+namespace {
+float FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f; }
+}  // namespace
+
+SceneCity::SceneCity() : word(0) {}
+SceneCity::~SceneCity() {}
+
+// The network session's scene notifications, the network city link and the
+// network game state's scene entry are not in hostcore yet.
+void SceneCity::Initialize() {
+    const int kind = city::CityState::IsNetworkMode() ? 1 : 0;
+    if (city::CityState* city = city::CityState::Instance()) city->Enter(kind);
+}
+
+void SceneCity::Finalize() {
+    if (city::CityState* city = city::CityState::Current()) city->Leave();
+    city::CityState::Destroy();
+}
+
+void SceneCity::Update() {
+    const float dt = FrameSeconds();
+    city::CityState* city = city::CityState::Current();
+    if (!city) return;
+    city->ApplyRequestedMode();
+    city->Update(dt);
+    city->Draw();
+}
+
+void SceneCity::BackgroundUpdate() {
+    const float dt = FrameSeconds();
+    city::CityState* city = city::CityState::Current();
+    if (!city) return;
+    city->ApplyRequestedMode();
+    city->BackgroundUpdate(dt);
+}

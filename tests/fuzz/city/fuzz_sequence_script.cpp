@@ -1,0 +1,35 @@
+// The sequence engine on arbitrary script text: a script is started whole or
+// refused with one error, and a started one runs to its end or its waits
+// without reading past its text or handing out more than four arguments.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/NameHash.h"
+#include "host/SequenceEngine.h"
+#include "hostcore/control/ConsoleControl.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Console::Clear();
+    // The copy ends where the input ends: a read past it is caught.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const uint32_t labels[] = {0, HashName("start")};
+    for (uint32_t label : labels) {
+        SequenceEngine engine;
+        const size_t errors = Console::Errors().size();
+        if (!engine.Start(7, text.data(), uint32_t(text.size()), label)) {
+            if (!engine.IsFinished() || Console::Errors().size() > errors + 1) __builtin_trap();
+            continue;
+        }
+        if (Console::Errors().size() != errors) __builtin_trap();
+        for (int frame = 0; frame < 64 && !engine.IsFinished(); ++frame) {
+            engine.Update();
+            SequenceCommand c;
+            while (engine.TakeCommand(&c)) {
+                if (c.argCount < 0 || c.argCount > 4) __builtin_trap();
+                engine.Update();
+            }
+        }
+    }
+    return 0;
+}

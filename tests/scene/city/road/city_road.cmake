@@ -1,0 +1,87 @@
+# The sample disc's town road, checked by where it leads.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -P city_road.cmake
+#
+# The town is opened with its main opening script (SEQ_MAIN "main_opening"
+# at label "start"); the script meets a street enemy (the battle request),
+# queues the battle and the way back and ends: the town passes to mode 5,
+# its enemy information panel hands over to the battle, the battle is fought
+# to its time limit and the town is entered again, where it runs free roam
+# (mode 0) without the opening script.
+foreach(v HOSTCORE DISC OUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "city_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+
+# main_opening = 0x33952E87, start = 0x652B04DF
+execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 1300
+                        --trace ${OUT}/city_road.jsonl
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
+endif()
+if(out MATCHES "error:" OR console MATCHES "err!!|error:")
+  message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
+endif()
+if(NOT out MATCHES "scene 1 \\(city\\) args 865414791 1697318111 0\nscene 2 \\(battle\\) args 100 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1300 frames, 3 scenes")
+  message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
+endif()
+
+# The town's modes, the requests made and the hand-over, in the order they came.
+file(STRINGS ${OUT}/city_road.jsonl events REGEX
+  "\"op\":\"(CityState::(Enter|Leave|Mode|RequestMode)|CitySequenceManager::[A-Za-z]+|BattleRequest::Setup|SceneManager::(AppendScene|EndScene|PushScene|ClearScenes)|DossierPanel::StartEncounter|BattleFlow::Result)\"")
+set(expected
+  "\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
+  "\"op\":\"CitySequenceManager::Start\",\"args\":\\[865414791,1697318111\\]"
+  "\"op\":\"CityState::Mode\",\"args\":\\[0\\]"
+  "\"op\":\"BattleRequest::Setup\",\"args\":\\[100,0,2001,0\\]"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":\\[2,100,0,0\\]"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":\\[1,0,0,0\\]"
+  "\"op\":\"CitySequenceManager::End\",\"args\":\\[865414791\\]"
+  "\"op\":\"CityState::RequestMode\",\"args\":\\[5\\]"
+  "\"op\":\"DossierPanel::StartEncounter\",\"args\":\\[null,0\\]"
+  "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
+  "\"op\":\"CityState::Leave\",\"args\":\\[0\\]"
+  "\"op\":\"BattleFlow::Result\""
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
+  "\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
+  "\"op\":\"CityState::Mode\",\"args\":\\[0\\]")
+set(at 0)
+list(LENGTH events count)
+foreach(want ${expected})
+  set(found -1)
+  while(at LESS count)
+    list(GET events ${at} line)
+    math(EXPR at "${at} + 1")
+    if(line MATCHES "${want}")
+      set(found ${at})
+      break()
+    endif()
+  endwhile()
+  if(found EQUAL -1)
+    string(REPLACE ";" "\n" all "${events}")
+    message(FATAL_ERROR "the road did not lead to ${want} (in this order); the town's events:\n${all}")
+  endif()
+endforeach()
+
+# The opening script runs once: the second visit starts no script and the
+# town requests nothing but free roam.
+set(starts 0)
+set(modes "")
+foreach(line ${events})
+  if(line MATCHES "CitySequenceManager::Start")
+    math(EXPR starts "${starts} + 1")
+  endif()
+  if(line MATCHES "\"op\":\"CityState::Mode\",\"args\":\\[([0-9]+)\\]")
+    list(APPEND modes ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(NOT starts EQUAL 1)
+  message(FATAL_ERROR "the opening script was started ${starts} times")
+endif()
+if(NOT modes STREQUAL "0;5;0")
+  message(FATAL_ERROR "the town passed the modes ${modes}, not 0, 5 and (after the battle) 0")
+endif()

@@ -1,0 +1,189 @@
+// Entering and leaving the town: what each session kind builds and loads,
+// the data packs' order, the return position, and loads that fail.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/Adhoc.h"
+#include "hostcore/control/MemoryControl.h"
+#include "scene/city/CDossierCommon.h"
+#include "scene/city/CityArenas.h"
+#include "scene/city/character/CDossierNet.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "tests/scene/city/city_test_env.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+using city_test::CityFixture;
+
+struct SessionCase {
+    const char* name;
+    int kind;
+    size_t modelArena, textureArena;
+    std::vector<int> costumes;  // of the player models, in creation order
+    int modelIndex;
+    bool mainScripts;
+};
+
+class CityEnterSession : public CityFixture, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(CityEnterSession, BuildsTheSessionsDossierArenasModelsAndScripts) {
+    const SessionCase& c = GetParam();
+    CityStatePtr->SetS32(CityState::kCostume, 7);
+    if (c.kind == 1) {
+        NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, 2);
+        GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+        GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 4);
+    }
+    city::CityState* city = Enter(c.kind);
+    ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    // Each object is loaded through its own slot only.
+    if (c.kind == 1) {
+        CDossierNet* net = dynamic_cast<CDossierNet*>(city->dossier);
+        ASSERT_NE(net, nullptr);
+        EXPECT_NE(net->layout, nullptr);
+        EXPECT_EQ(HostTrace::Count("DossierPanel::Load"), 0u);
+    } else {
+        EXPECT_NE(dynamic_cast<city::CDossierCommon*>(city->dossier), nullptr);
+        ASSERT_EQ(HostTrace::Count("DossierPanel::Load"), 1u);
+        const TraceRecord* load = HostTrace::Last("DossierPanel::Load");
+        EXPECT_NE(load->args[1].AsInt(), 0);  // the area data's panel entry
+    }
+    EXPECT_EQ(city->arenas->BlockSize(CityArenas::kPlayerModels), c.modelArena);
+    EXPECT_EQ(city->arenas->BlockSize(CityArenas::kPlayerTextures), c.textureArena);
+    std::vector<int> costumes, indices;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "ObjectManager::CreatePlayerModel") continue;
+        costumes.push_back(int(r.args[2].AsInt()));
+        indices.push_back(int(r.args[3].AsInt()));
+    }
+    EXPECT_EQ(costumes, c.costumes);
+    for (size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(indices[i], int(i));
+    EXPECT_EQ(city->player->modelIndex, c.modelIndex);
+    const void* data;
+    uint32_t size;
+    EXPECT_EQ(city->sequenceManager->data.Find(city_test::MainScriptKey(), &data, &size), c.mainScripts);
+    EXPECT_TRUE(city->sequenceManager->data.Find(HashName("city_idle"), &data, &size));
+    EXPECT_EQ(city->requestedMode, 0);
+}
+
+const SessionCase kSessions[] = {
+    {"normal", 0, 65536, 32768, {7}, 0, true},
+    {"network", 1, 262144, 131072, {52, 51, 54, 53}, 7, false},
+};
+INSTANTIATE_TEST_SUITE_P(Sessions, CityEnterSession, ::testing::ValuesIn(kSessions),
+                         test_names::By<SessionCase>([](const SessionCase& c) { return c.name; }));
+
+using CityPacks = CityFixture;
+
+TEST_F(CityPacks, AKeyInBothDataPacksIsTakenFromTheAreaData) {
+    city::CityState* city = Enter();
+    const void* both = city->FindPackEntry(city_test::kKeyInBoth);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(std::memcmp(both, "AREA", 4), 0);
+    const void* common = city->FindPackEntry(city_test::kKeyCommonOnly);
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(std::memcmp(common, "ONLY", 4), 0);
+    EXPECT_EQ(city->FindPackEntry(0x12345678u), nullptr);
+}
+
+TEST_F(CityPacks, ADistrictEntryIsNamedWithTheDistrictsPrefix) {
+    files.files["CITY_DATA"] = PackWriter::Build({{HashName("trevask_citizen_area.bin"), city_test::Bytes("TREV")}});
+    CityStatePtr->SetS32(CityState::kDistrict, 1);
+    city::CityState* city = Enter();
+    const void* entry = city->FindDistrictEntry("citizen_area.bin");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::memcmp(entry, "TREV", 4), 0);
+}
+
+struct LeaveCase {
+    const char* name;
+    bool movePending;
+    uint8_t returnPosition;
+};
+
+class CityLeave : public CityFixture, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(CityLeave, SetsTheReturnPositionOnlyWithTheAreaSettled) {
+    city::CityState* city = Enter();
+    ASSERT_FALSE(city->LoadFailed());
+    CityStatePtr->SetU8(CityState::kReturnPosition, 1 - GetParam().returnPosition);
+    if (GetParam().movePending) CityState::SetAreaState(CityStatePtr, 1);
+    city->Leave();
+    EXPECT_EQ(CityStatePtr->U8(CityState::kReturnPosition), GetParam().returnPosition);
+    EXPECT_FALSE(city->arenas->HasBlock(CityArenas::kPlayerModels));
+    city::CityState::Destroy();
+}
+
+const LeaveCase kLeaves[] = {{"area settled", false, 1}, {"area move pending", true, 0}};
+INSTANTIATE_TEST_SUITE_P(AreaState, CityLeave, ::testing::ValuesIn(kLeaves),
+                         test_names::By<LeaveCase>([](const LeaveCase& c) { return c.name; }));
+
+// --- loads that fail ---
+
+TEST_F(CityPacks, TheOpeningScriptIsStartedOnceAndCleared) {
+    files.AddCityScript("opening", "label here\nwait 5\nend\n");
+    CityStatePtr->SetU32(CityState::kPendingScript, HashName("opening"));
+    CityStatePtr->SetU32(CityState::kPendingLabel, HashName("here"));
+    city::CityState* city = Enter();
+    EXPECT_EQ(city->sequenceManager->state, 1);
+    EXPECT_EQ(city->sequenceManager->scriptKey, HashName("opening"));
+    EXPECT_EQ(CityStatePtr->U32(CityState::kPendingScript), 0u);
+}
+
+struct MissingCase {
+    const char* file;
+};
+
+class CityMissingFile : public CityFixture, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(CityMissingFile, FailsTheLoadingWithAMessageNamingIt) {
+    files.Drop(GetParam().file);
+    city::CityState* city = Enter();
+    EXPECT_TRUE(city->LoadFailed());
+    ASSERT_FALSE(Console::Errors().empty());
+    EXPECT_NE(Console::Errors()[0].find(GetParam().file), std::string::npos) << Console::Errors()[0];
+    // The failed town runs and draws nothing but the cleared screen, and can be left.
+    const size_t draws = HostTrace::Count("ScreenEffect::DisableMode");
+    Frame(city);
+    EXPECT_EQ(HostTrace::Count("ScreenEffect::DisableMode"), draws);
+    city->Leave();
+    city::CityState::Destroy();
+}
+
+const MissingCase kMissing[] = {{"CITY_DATA"},        {"CITY_DATA_COMMON"},    {"SEQ_MAIN"},
+                                {"SEQ_CITY"},         {"CITY_COMMON_CSE"},     {"PLAYER_MDL00.bin"},
+                                {"PLAYER_TEX00.bin"}, {"NPC_TEX_S"},           {"MINIMAP_TEXTURE"},
+                                {"stringtable.st"},   {"city_effect_tex.pack"}};
+INSTANTIATE_TEST_SUITE_P(Files, CityMissingFile, ::testing::ValuesIn(kMissing),
+                         test_names::By<MissingCase>([](const MissingCase& c) { return c.file; }));
+
+TEST_F(CityPacks, MemoryThatCannotBeHadFailsTheLoading) {
+    files.Install();
+    city::CityState* city = city::CityState::Instance();
+    MemoryControl::FailNextAllocations(1);
+    city->Enter(0);
+    EXPECT_TRUE(city->LoadFailed());
+    EXPECT_FALSE(Console::Errors().empty());
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreatePlayerModel"), 0u);
+}
+
+TEST_F(CityPacks, AFileLargerThanItsArenaFailsTheLoading) {
+    files.files["PLAYER_MDL00.bin"] = std::vector<uint8_t>(65537, 1);
+    city::CityState* city = Enter();
+    EXPECT_TRUE(city->LoadFailed());
+    ASSERT_FALSE(Console::Errors().empty());
+    EXPECT_NE(Console::Errors()[0].find("no room for \"PLAYER_MDL00.bin\""), std::string::npos);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreatePlayerModel"), 0u);
+}
+
+TEST_F(CityPacks, ADamagedDataPackFailsTheLoading) {
+    files.files["CITY_DATA"] = city_test::Bytes("HPAK but not a pack at all");
+    city::CityState* city = Enter();
+    EXPECT_TRUE(city->LoadFailed());
+    EXPECT_FALSE(Console::Errors().empty());
+}
+}  // namespace

@@ -1,0 +1,211 @@
+// The town's mode machine: requests, the end of a script and what it queued,
+// the hand-over to the battle and the leaving of the scene.
+#include <gtest/gtest.h>
+
+#include "host/Adhoc.h"
+#include "host/BattleSetup.h"
+#include "host/SceneManager.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "scene/city/CDossierCommon.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "tests/scene/city/city_test_env.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+using city::CityState;
+using city_test::CityFixture;
+
+using CityModes = CityFixture;
+
+TEST_F(CityModes, TheSecondRequestOfAFrameWinsAndThePreviousModeIsTheCurrentOne) {
+    CityState* city = Enter();
+    Frame(city);
+    ASSERT_EQ(city->currentMode, 0);
+    city->RequestMode(CityState::kModeScript);
+    city->RequestMode(CityState::kModeEvent);
+    EXPECT_EQ(city->previousMode, 0);
+    EXPECT_EQ(city->requestedMode, CityState::kModeEvent);
+    city->modeStep = 4;
+    city->ApplyRequestedMode();
+    EXPECT_EQ(city->currentMode, CityState::kModeEvent);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+    EXPECT_EQ(city->modeStep, 0);
+}
+
+TEST_F(CityModes, AScriptStartingDuringACompanionModeKeepsThatMode) {
+    CityState* city = Enter();
+    Frame(city);
+    for (int mode : {CityState::kModeCompanionParting, CityState::kModeCompanionEvent}) {
+        city->currentMode = mode;
+        city->requestedMode = CityState::kNoMode;
+        city->OnSequenceStart();
+        city->OnSequenceEnd(false);
+        EXPECT_EQ(city->requestedMode, CityState::kNoMode) << mode;
+        EXPECT_FALSE(city->IsModeInterruptible());
+        EXPECT_TRUE(city->IsBusy());
+    }
+}
+
+// --- the end of a script: what it queued decides the next mode ---
+
+struct ScriptEndCase {
+    const char* name;
+    const char* script;
+    int kind;
+    int mode;  // requested at the end
+};
+
+class CityScriptEnd : public CityFixture, public ::testing::WithParamInterface<ScriptEndCase> {};
+
+TEST_P(CityScriptEnd, RequestsTheModeOfWhatTheScriptQueued) {
+    const ScriptEndCase& c = GetParam();
+    files.AddCityScript("case_script", c.script);
+    if (c.kind == 1) NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    CityState* city = Enter(c.kind);
+    ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    Frame(city);
+    ASSERT_EQ(city->sequenceManager->StartScriptById(HashName("case_script"), 0), 1);
+    for (int i = 0; i < 10 && !city->sequenceManager->IsIdle(); ++i) Frame(city);
+    ASSERT_TRUE(city->sequenceManager->IsIdle());
+    EXPECT_EQ(city->requestedMode, c.mode);
+}
+
+const ScriptEndCase kScriptEnds[] = {
+    {"a battle", "encounter 100 0 2001 0\nscene 2 100 0 0\nscene 1 0 0 0\n", 0, CityState::kModeEncounter},
+    {"a network battle", "scene 2 0 0 0\nscene 1 0 0 0\n", 1, CityState::kModeEncounter},
+    {"the target book", "scene 210 0 0 0\n", 0, CityState::kModeLeave},
+    {"the hideout", "wait 3\nscene 7 0 0 0\n", 0, CityState::kModeLeave},
+    {"the hideout in a network town", "scene 7 0 0 0\n", 1, CityState::kModeFreeRoam},
+    {"nothing", "wait 2\n", 0, CityState::kModeFreeRoam},
+};
+INSTANTIATE_TEST_SUITE_P(Queued, CityScriptEnd, ::testing::ValuesIn(kScriptEnds),
+                         test_names::By<ScriptEndCase>([](const ScriptEndCase& c) { return c.name; }));
+
+TEST_F(CityModes, TheBackgroundUpdateOfANormalSessionDoesNothing) {
+    files.AddCityScript("short", "wait 1\n");
+    CityState* city = Enter();
+    Frame(city);
+    city->sequenceManager->StartScriptById(HashName("short"), 0);
+    for (int i = 0; i < 5; ++i) {
+        city->ApplyRequestedMode();
+        city->BackgroundUpdate(1.0f / 30.0f);
+    }
+    EXPECT_EQ(city->sequenceManager->state, 1);
+    Frame(city);
+    Frame(city);
+    EXPECT_EQ(city->sequenceManager->state, 0);
+}
+
+TEST_F(CityModes, ASkippedScriptThatQueuedNothingRequestsNoMode) {
+    CityState* city = Enter();
+    Frame(city);
+    city->OnSequenceEnd(true);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+}
+
+TEST_F(CityModes, TheEncounterStartsThePanelWhichEndsTheSceneForTheBattle) {
+    files.AddCityScript("fight", "encounter 100 2 2001 2002\nscene 2 100 0 0\nscene 1 0 0 0\n");
+    CityState* city = Enter();
+    Frame(city);
+    city->sequenceManager->StartScriptById(HashName("fight"), 0);
+    Frame(city);
+    ASSERT_EQ(city->requestedMode, CityState::kModeEncounter);
+    EXPECT_TRUE(BattleSetupPtr->U8(BattleSetup::kRequestValid));
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kRequestOrigin), 1);
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kFighterCount), 3);
+    Frame(city);
+    EXPECT_EQ(city->currentMode, CityState::kModeEncounter);
+    EXPECT_TRUE(city->dossier->IsBusy());
+    EXPECT_FALSE(city->CanOpenMenu());
+    EXPECT_TRUE(city->sequenceManager->flags & city::CitySequenceManager::kFlagEncounter);
+    for (int i = 0; i < 60 && !GetSceneManager()->IsChanging(); ++i) Frame(city);
+    EXPECT_TRUE(GetSceneManager()->IsChanging());
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+    ASSERT_EQ(SceneManagerControl::Pending().size(), 2u);
+    EXPECT_EQ(SceneManagerControl::Pending()[0].sceneId, 2);
+    EXPECT_EQ(SceneManagerControl::Pending()[1].sceneId, 1);
+}
+
+// --- leaving the scene (mode 8) ---
+
+struct LeaveSceneCase {
+    const char* name;
+    int pendingScene;  // -1: none
+    bool soundPlays;
+    int transition;  // -1: the scene is not ended
+};
+
+class CityLeaveScene : public CityFixture, public ::testing::WithParamInterface<LeaveSceneCase> {};
+
+TEST_P(CityLeaveScene, EndsTheSceneOnceTheTownIsSilent) {
+    const LeaveSceneCase& c = GetParam();
+    CityState* city = Enter();
+    Frame(city);
+    if (c.pendingScene >= 0) {
+        SceneRequest r = {c.pendingScene, {0, 0, 0}};
+        GetSceneManager()->AppendScene(&r);
+    }
+    if (c.soundPlays) HostTrace::SetResult("SePlayer::IsPlayingKey", true);
+    city->RequestMode(CityState::kModeLeave);
+    for (int i = 0; i < 3; ++i) Frame(city);
+    EXPECT_EQ(city->currentMode, CityState::kModeLeave);
+    EXPECT_EQ(SceneManagerControl::Transition(), c.transition);
+    EXPECT_LE(SceneManagerControl::EndRequests(), 1);
+    bool askedCity = false;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "SePlayer::IsPlayingKey" && uint32_t(r.args[0].AsInt()) == HashName("sound/se_city.sgd"))
+            askedCity = true;
+    EXPECT_TRUE(askedCity);
+}
+
+const LeaveSceneCase kLeaveScenes[] = {
+    {"the target book", 210, false, 0},
+    {"another scene", 7, false, 3},
+    {"while the town sounds", 7, true, -1},
+    {"with nothing pending", -1, false, -1},
+};
+INSTANTIATE_TEST_SUITE_P(Pending, CityLeaveScene, ::testing::ValuesIn(kLeaveScenes),
+                         test_names::By<LeaveSceneCase>([](const LeaveSceneCase& c) { return c.name; }));
+
+// --- the UI switches ---
+
+TEST_F(CityModes, ARunningScriptHidesTheTownsTwoDPartsAndItsEndShowsThemAgain) {
+    files.AddCityScript("short", "wait 1\n");
+    CityState* city = Enter();
+    Frame(city);
+    EXPECT_TRUE(city->minimapVisible && city->bannerVisible && city->chatVisible);
+    city->sequenceManager->StartScriptById(HashName("short"), 0);
+    Frame(city);
+    EXPECT_FALSE(city->minimapVisible || city->bannerVisible || city->chatVisible);
+    Frame(city);
+    EXPECT_TRUE(city->sequenceManager->IsIdle());
+    EXPECT_TRUE(city->minimapVisible && city->bannerVisible && city->chatVisible);
+    CityStatePtr->SetS32(::CityState::kPlace, 501);
+    city->UpdateUiVisibility();
+    EXPECT_FALSE(city->minimapVisible);
+    EXPECT_TRUE(city->bannerVisible && city->chatVisible);
+}
+
+TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefreshes) {
+    CityState* city = Enter();
+    Frame(city);
+    ASSERT_EQ(city->areaRefresh, 0);
+    ::CityState::SetAreaState(CityStatePtr, 1);
+    HostTrace::SetResult("SePlayer::IsPlayingKey", true);
+    const size_t drawn = HostTrace::Count("ScreenEffect::DisableMode");
+    Frame(city);
+    Frame(city);
+    EXPECT_EQ(city->drawSuppressed, 1);
+    EXPECT_EQ(HostTrace::Count("ScreenEffect::DisableMode"), drawn);
+    EXPECT_EQ(::CityState::GetAreaState(CityStatePtr), 1);
+    HostTrace::ClearResults();
+    Frame(city);
+    EXPECT_EQ(::CityState::GetAreaState(CityStatePtr), 3);
+    EXPECT_EQ(city->areaRefresh, 1);
+    EXPECT_FALSE(city->LoadFailed());
+    Frame(city);
+    EXPECT_EQ(city->drawSuppressed, 0);
+    EXPECT_EQ(city->areaRefresh, 0);
+    EXPECT_GT(HostTrace::Count("ScreenEffect::DisableMode"), drawn);
+}
+}  // namespace
