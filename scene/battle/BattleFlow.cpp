@@ -73,7 +73,12 @@ int PeerMessage(AdhocSession* session) { return AdhocSession_LastMessage(session
 
 // A member whose allocation failed is null: the flow skips what it would do
 // with it, and a missing screen or intro counts as finished.
-bool IntroLoading(BattleIntro* intro) { return intro && intro->StepLoading(); }
+// Without an intro nothing else loads the fighters: they are brought into
+// play as their models are done.
+bool IntroLoading(BattleManager* m) {
+    if (m->intro) return m->intro->StepLoading();
+    return !m->BuildFightersAtOnce();
+}
 bool IsRunning(BattleCseNetBase* screen) { return screen && screen->Update(); }
 
 const char* ResultName(int result) { return result == 0 ? "won" : result == 1 ? "lost" : "draw"; }
@@ -162,7 +167,7 @@ void BattleManager::UpdateFlow() {
         case kStateIntroLoad: {
             StageObject* stageObject = stage ? stage->GetStageObject() : nullptr;
             if (!adhoc) {
-                if (IntroLoading(intro)) break;
+                if (IntroLoading(this)) break;
                 if (stageObject) stageObject->SetActive(1);
                 if (intro) intro->Start();
                 if (announcer) announcer->SayFightStart();
@@ -171,8 +176,10 @@ void BattleManager::UpdateFlow() {
             }
             bool ready = false;
             if (active) {
-                bool loaded = !IntroLoading(intro);
-                if (PeerMessage(session) == kMsgIntroReady) {
+                // The peer's ready is answered only once the own fighters are
+                // loaded: an intro started earlier would leave them hidden.
+                bool loaded = !IntroLoading(this);
+                if (loaded && PeerMessage(session) == kMsgIntroReady) {
                     AdhocSendMessage(session, kMsgIntroReady, 1, 1);
                     AdhocConnection* connection = session->GetConnection();
                     ready = !connection || connection->IsReady();
@@ -180,7 +187,7 @@ void BattleManager::UpdateFlow() {
                     AdhocSendMessage(session, kMsgIntroReady, 0, 0);
                 }
             } else {
-                ready = !IntroLoading(intro);
+                ready = !IntroLoading(this);
             }
             if (!ready) break;
             BattleRandomLock(startInfo ? startInfo->adhocSeed : 0);

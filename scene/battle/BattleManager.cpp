@@ -451,25 +451,29 @@ void BattleManager::ResetForStart(bool retry) {
         stage->ApplyStage16Variant(stageNo, GetBossId());
     }
     if (effects) effects->Reset();
-    if (fighters && fighters->fighters) {
-        Fighter* list = fighters->fighters;
-        // The intro's entry scenes do not build models yet: every fighter is
-        // brought into play here, then placed.
-        for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-            if (list[i].slot == -1) continue;
-            list[i].TryActivate(true);
-            list[i].PlaceForEntry(false);
-        }
-        for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-            if (list[i].slot == -1) continue;
-            list[i].FaceOpponent();
-            list[i].flags |= kFighterPlaced;
-        }
+    // The intro's loading builds the fighters' models and brings them into
+    // play; its end places them.
+    if (fighters && fighters->fighters)
         for (int i = 0; i < BattleFighterManager::kCount; ++i)
-            if (list[i].ai) list[i].ai->Reset();
-    }
+            if (fighters->fighters[i].ai) fighters->fighters[i].ai->Reset();
     if (intro) intro->Prepare(retry);
     if (stage && stage->GetStageObject()) stage->GetStageObject()->SetActive(0);
+}
+
+bool BattleManager::BuildFightersAtOnce() {
+    if (!fighters || !fighters->fighters) return true;
+    Fighter* list = fighters->fighters;
+    for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+        if (list[i].slot == -1 || (list[i].flags & kFighterReady)) continue;
+        if (!list[i].model) list[i].ReloadModel(0, -1);
+        // The pending load holds one model: the next one waits for it.
+        if (!list[i].TryActivate(true)) return false;
+        list[i].flags &= ~kFighterHidden;
+        list[i].PlaceForEntry(false);
+        list[i].FaceOpponent();
+        list[i].flags |= kFighterPlaced;
+    }
+    return true;
 }
 
 void BattleManager::Update(float ticks) {

@@ -102,6 +102,10 @@ public:
     void CreateMembers(SceneBattle* owner);
     void PrepareFighters();
     void ResetForStart(bool retry);
+    // Builds, brings into play and places the fighters not yet in play, as
+    // far as their models are done (the intro's loading does it when there
+    // is an intro); true once all are in play.
+    bool BuildFightersAtOnce();
     void Update(float ticks);
     // The flow state machine (BattleFlow.cpp), run once per frame by Update.
     void UpdateFlow();

@@ -119,6 +119,8 @@ public:
     // The model: (re)built from a code and edit id (0 and -1: the start
     // record's), posed each frame and drawn through its figure.
     void ReloadModel(int fighterCode, int editIndex);
+    // Gives the figure back (and the extra handle); the pending load forgets it.
+    void ReleaseModel();
     void FillStyleParts();
     void UpdateModel();
     void DrawModel();
@@ -215,8 +217,6 @@ public:
 
 private:
     void SetUpLinks();
-    // Gives the figure back (and the extra handle); the pending load forgets it.
-    void ReleaseModel();
     void DescribeMotionSets(FigureDescription* d);
     Fighter* SlotFighter(int slot) const;
 

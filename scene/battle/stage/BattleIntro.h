@@ -17,6 +17,8 @@ public:
     // the entry (a missing entry gives none).
     void LoadNames(const void* data, uint32_t size);
     void Prepare(bool retry);
+    // One loading step a frame: rebuilds each named fighter's model and
+    // brings it into play, or on a retry that keeps the fighters only waits;
     // 1 while loading continues, 0 when done.
     bool StepLoading();
     bool Start();
@@ -27,7 +29,13 @@ public:
     const char* names[kNameCount];
     int32_t nameCount;
     int32_t step;
+    int32_t loadingCursor;  // fighter slot being reloaded
+    float waitingTime;      // frames counted by the retry wait
     float timer;
     uint8_t running;
+    uint8_t skipped;
     uint8_t endedThisFrame;
+
+private:
+    void End();
 };

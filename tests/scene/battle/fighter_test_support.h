@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/action/ActionStep.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -33,10 +34,10 @@ protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
         TownRequest(4);
-        Enter();
-        ASSERT_NE(manager_, nullptr);
+        EnterLoaded();
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(FighterAt(i)->IsAlive()) << i;
         Console::Clear();
+        HostTrace::Reset();  // each test counts its own calls
     }
 
     // Puts a logging walk into the fighter's controller and makes it current.

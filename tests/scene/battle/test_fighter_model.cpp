@@ -1,6 +1,7 @@
 // The fighter's model: which figure it asks the object manager for, the
 // motion sets that go with it, the saved edit characters it reads, its pose
 // each frame, its drawing and the pending load that holds activation.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -239,11 +240,13 @@ TEST_F(FighterModelTest, ReloadingReleasesTheFirstFigure) {
     f->ReloadModel(12003, -1);
     Figure* first = f->model;
     f->ReloadModel(30501, -1);
-    EXPECT_NE(f->model, nullptr);
-    EXPECT_EQ(ObjectManagerControl::LiveFigures(), std::vector<Figure*>{f->model});
-    EXPECT_EQ(HostTrace::Count("ObjectManager::Release"), 1u);
-    (void)first;
-    Leave();  // the fighters give their figures back
+    ASSERT_NE(f->model, nullptr);
+    const std::vector<Figure*> live = ObjectManagerControl::LiveFigures();
+    EXPECT_EQ(live.size(), 4u);  // one figure per fighter, the intro's loading built them
+    EXPECT_NE(std::find(live.begin(), live.end(), f->model), live.end());
+    EXPECT_EQ(std::find(live.begin(), live.end(), first), live.end());
+    EXPECT_EQ(HostTrace::Count("ObjectManager::Release"), 2u);  // the loaded one, then the first
+    Leave();                                                    // the fighters give their figures back
     EXPECT_TRUE(ObjectManagerControl::LiveFigures().empty());
 }
 
@@ -274,7 +277,8 @@ TEST_F(FighterModelTest, ActivationWaitsUntilTheFigureIsDone) {
 
 TEST_F(FighterModelTest, DrawingGoesThroughTheFiguresDrawEntry) {
     Fighter* f = FighterAt(3);
-    f->DrawModel();  // no model yet: nothing
+    f->ReleaseModel();
+    f->DrawModel();  // no model: nothing
     EXPECT_EQ(HostTrace::Count("Figure::Draw"), 0u);
     f->ReloadModel(0, -1);
     f->DrawModel();

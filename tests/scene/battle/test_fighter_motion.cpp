@@ -109,6 +109,7 @@ TEST_F(FighterMotionTest, PlayRestartsTheCurrentMotionAndItsFrameZeroEventsFireA
 TEST_F(FighterMotionTest, MotionsComeFromTheCommonTheOwnersOrTheOwnLibrary) {
     Records({{kA, Fields()}, {kB, Fields()}});
     Fighter* partner = FighterAt(manager_->playerSlot == 1 ? 2 : 1);
+    motion_->ClearLibrary();  // the motion sets loaded with the model hold every motion
     MotionControl::SetLength(&partner->motion->library, 0x3300, 7);
     MotionControl::SetLength(manager_->motionLibrary, 0x4400, 9);
 

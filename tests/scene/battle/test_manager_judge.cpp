@@ -11,7 +11,7 @@ class JudgeTest : public BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        Enter();
+        EnterLoaded();
         ASSERT_NE(manager_, nullptr);
         judge_ = manager_->judge;
         player_ = FighterAt(0);

@@ -1,12 +1,12 @@
 // The manager's frame: pause, event flags, member order, retry.
-#include "hostcore/control/ObjectManagerControl.h"
 #include "host/NameHash.h"
+#include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
-#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -110,6 +110,7 @@ class ManagerRetryTest : public ManagerUpdateTest, public ::testing::WithParamIn
 
 TEST_P(ManagerRetryTest, RetryKeepsTheChoiceBitUntilTheResetEnds) {
     const RetryCase& c = GetParam();
+    ASSERT_TRUE(RunUntil([this] { return FightersLoaded(); }, 200));
     Fighter* enemy = FighterAt(1);
     enemy->bodyScale->whole.x = 2.0f;
     manager_->flowState = 43;
@@ -125,9 +126,24 @@ TEST_P(ManagerRetryTest, RetryKeepsTheChoiceBitUntilTheResetEnds) {
     EXPECT_EQ(manager_->flowState, 0);
     EXPECT_EQ(manager_->finished, 0);
     EXPECT_EQ(manager_->result, 0);
-    // Members are reset, not re-created.
+    // Members are reset, not re-created; the intro hides the fighters while
+    // it loads: kept fighters keep their models and only wait, renewed ones
+    // are built again.
+    EXPECT_EQ(enemy->flags & kFighterHidden, kFighterHidden);
+    const Figure* kept = enemy->model;
+    const size_t built = HostTrace::Count("ObjectManager::CreateCharacter");
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] { return ++frames, FightersLoaded(); }, 300));
     EXPECT_TRUE(enemy->IsAlive());
-    EXPECT_NE(enemy->flags & kFighterPlaced, 0u);
+    EXPECT_EQ(enemy->flags & kFighterHidden, 0u);
+    if (c.fullSetUp) {
+        EXPECT_EQ(HostTrace::Count("ObjectManager::CreateCharacter"), built + 2);
+        EXPECT_LT(frames, 20);
+    } else {
+        EXPECT_EQ(enemy->model, kept);
+        EXPECT_EQ(HostTrace::Count("ObjectManager::CreateCharacter"), built);
+        EXPECT_GT(frames, 60);  // 120 ticks, two a frame
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ManagerRetryTest,

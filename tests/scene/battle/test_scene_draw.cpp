@@ -20,7 +20,7 @@ class SceneDrawTest : public BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        Enter();
+        EnterLoaded();
         ASSERT_NE(manager_, nullptr);
         manager_->cameras->block.eye = Vector3{0, 0, 0};
     }

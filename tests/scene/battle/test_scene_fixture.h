@@ -11,10 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "hostcore/control/ResourceControl.h"
-#include "hostcore/control/MemoryControl.h"
-#include "hostcore/control/FrameClockControl.h"
-#include "hostcore/control/DiskControl.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/Console.h"
@@ -29,6 +25,10 @@
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/battle/BattleManager.h"
@@ -37,6 +37,7 @@
 #include "scene/battle/SceneBattle.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/StaticInit.h"
 #include "tests/scene/battle/battle_test_env.h"
 
@@ -118,6 +119,25 @@ protected:
         ASSERT_NE(scene_, nullptr);
         scene_->Initialize();
         manager_ = BattleManager::Current();
+    }
+
+    // The intro's loading has built every named fighter's model and brought
+    // it into play, and the intro has placed them for the fight.
+    bool FightersLoaded() const {
+        if (!manager_ || !manager_->intro || manager_->intro->running) return false;
+        if (!manager_->fighters || !manager_->fighters->fighters) return false;
+        for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+            const Fighter& f = manager_->fighters->fighters[i];
+            if (f.slot != -1 && (!f.IsAlive() || !f.model)) return false;
+        }
+        return true;
+    }
+
+    // Enters the battle and runs frames through the intro's loading.
+    void EnterLoaded() {
+        Enter();
+        ASSERT_NE(manager_, nullptr);
+        ASSERT_TRUE(RunUntil([this] { return FightersLoaded(); }, 200)) << "the fighters were not loaded";
     }
 
     void Frame() {

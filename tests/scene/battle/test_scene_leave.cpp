@@ -33,8 +33,7 @@ TEST_P(SceneLeaveTest, OutcomeDecidesTheQueueAndEndsOnce) {
     BattleSetupPtr->SetS32(BattleSetup::kRequestOrigin, c.requestOrigin);
     SceneRequest queued = {9, {1, 2, 3}};
     GetSceneManager()->AppendScene(&queued);
-    Enter();
-    ASSERT_NE(manager_, nullptr);
+    EnterLoaded();
     Fighter* player = FighterAt(0);
     Fighter* enemy = FighterAt(1);
     ASSERT_TRUE(player->IsAlive());

@@ -5,7 +5,8 @@
 # outcome: the sample start file's fight (the player against one enemy, 90
 #   seconds, nobody hurt) runs to its time limit, is judged a draw, shows the
 #   draw caption, reaches the flow's end state and asks to leave the scene;
-#   the run ends with no scene left and no error.
+#   the run ends with no scene left and no error. The intro's loading built
+#   both fighters' models, and both are drawn.
 # repeat: the same arguments and pad script give a byte-identical trace.
 foreach(v HOSTCORE DISC OUT CHECK)
   if(NOT DEFINED ${v})
@@ -71,6 +72,20 @@ if(CHECK STREQUAL "outcome")
     endforeach()
     if(NOT n EQUAL 1)
       message(FATAL_ERROR "BattleFlow::${what} was recorded ${n} times")
+    endif()
+  endforeach()
+  # The intro's loading built one model per fighter, and each is drawn.
+  file(STRINGS ${OUT}/battle_road.jsonl built REGEX "\"op\":\"ObjectManager::Create(Character|Figure)\"")
+  list(LENGTH built models)
+  if(NOT models EQUAL 2)
+    message(FATAL_ERROR "the intro built ${models} fighter models, not 2:\n${built}")
+  endif()
+  foreach(line ${built})
+    string(REGEX MATCH "\"(#[0-9]+)\"\\]}$" id "${line}")
+    set(id ${CMAKE_MATCH_1})
+    file(STRINGS ${OUT}/battle_road.jsonl drawn REGEX "\"op\":\"Figure::Draw\",\"args\":\\[\"${id}\"" LIMIT_COUNT 1)
+    if(id STREQUAL "" OR NOT drawn)
+      message(FATAL_ERROR "the fighter model ${id} was never drawn (${line})")
     endif()
   endforeach()
 elseif(CHECK STREQUAL "repeat")
