@@ -259,3 +259,13 @@ TEST_F(MenuServicesTest, TheLobbyRefusesCommandsOutOfTurnAndBoundsItsRooms) {
 }
 
 }  // namespace
+
+namespace {
+TEST(MessageTable, TextsOfTwoKeysStayApart) {
+    const char* yes = MessageTable::GetText(0x106EC83F);
+    const char* no = MessageTable::GetText(0x106EC83E);
+    EXPECT_STREQ(yes, "#106EC83F");
+    EXPECT_STREQ(no, "#106EC83E");
+    EXPECT_STREQ(MessageTable::GetTextByLabel("TA1_0043"), "TA1_0043");
+}
+}  // namespace
