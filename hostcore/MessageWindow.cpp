@@ -1,6 +1,7 @@
 #include "host/MessageWindow.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "host/Pad.h"
@@ -20,7 +21,7 @@ struct WindowState {
     MessageListener listener = nullptr;
     void* context = nullptr;
     std::vector<MessageWindowControl::Shown> history;
-    std::string keyText;
+    std::map<uint32_t, std::string> keyTexts;  // each key's text stays put
 };
 
 WindowState& State() {
@@ -52,10 +53,13 @@ void Open(int id, bool question, int initialChoice, const char* text) {
 namespace MessageTable {
 const char* GetTextByLabel(const char* label) { return label ? label : ""; }
 const char* GetText(uint32_t key) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%08X", unsigned(key));
-    State().keyText = text;
-    return State().keyText.c_str();
+    std::string& text = State().keyTexts[key];
+    if (text.empty()) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "#%08X", unsigned(key));
+        text = buffer;
+    }
+    return text.c_str();
 }
 }  // namespace MessageTable
 

@@ -99,11 +99,12 @@ void Load() {
     DialogState& s = State();
     s.loadSucceeded = 0;
     std::vector<uint8_t> image;
-    if (s.dir.empty())
+    if (s.dir.empty()) {
         image = s.lastSaved;
-    else if (!ReadFile(SaveDataDialogControl::SavePath(), &image))
+        if (image.empty()) return;  // nothing saved in this run
+    } else if (!ReadFile(SaveDataDialogControl::SavePath(), &image)) {
         return;  // no saved game: the dialog says so, the load fails
-    if (image.empty()) return;
+    }
     std::string why;
     if (!SaveDataDialogControl::CheckImage(image, &why)) {
         HostError("save data %s is damaged: %s", s.dir.empty() ? "(memory)" : SaveDataDialogControl::SavePath().c_str(),

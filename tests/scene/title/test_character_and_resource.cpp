@@ -1,0 +1,103 @@
+// The title character's clock and motions, and the title resource's life.
+#include <gtest/gtest.h>
+
+#include "host/Bytes.h"
+#include "host/NameHash.h"
+#include "scene/title/TitleCharacter.h"
+#include "scene/title/TitleResource.h"
+#include "tests/scene/title/title_test_env.h"
+
+namespace {
+
+class TitleCharacterTest : public TitleTest {
+protected:
+    void SetUp() override {
+        TitleTest::SetUp();
+        // Type 0's motions: a stance of 10 frames, the rest of 30.
+        for (const char* m : TitleCharacterMotionTable[0].motions) {
+            uint8_t entry[8];
+            WriteU32LE(entry, 0x544F4D31);
+            WriteU32LE(entry + 4, m == TitleCharacterMotionTable[0].motions[0] ? 10 : 30);
+            library.AddEntry(HashName(m), entry, sizeof entry);
+        }
+    }
+    MotionLibrary library;
+};
+
+TEST_F(TitleCharacterTest, WithoutAFigureNothingRuns) {
+    TitleCharacter c;
+    c.Update(10.0f);
+    EXPECT_EQ(c.idleTimer, 0.0f);
+    EXPECT_FALSE(c.IsMotionDone());
+}
+
+TEST_F(TitleCharacterTest, ActionsCycleAndRestartTheIdleCount) {
+    TitleCharacter c;
+    c.Create(0, &library);
+    ASSERT_NE(c.figure, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        c.idleTimer = 3.0f;
+        c.PlayNextAction();
+        EXPECT_EQ(c.idleTimer, 0.0f);
+        EXPECT_EQ(c.nextAction, (i + 1) % 3);
+        EXPECT_EQ(c.oneShotFlag, 1);
+    }
+    c.Release();
+    EXPECT_EQ(c.figure, nullptr);
+}
+
+TEST_F(TitleCharacterTest, AnIdleGestureStartsEveryFiveSecondsAndReturnsToTheStance) {
+    TitleCharacter c;
+    c.Create(0, &library);
+    c.Update(4.9f);
+    EXPECT_EQ(c.oneShotFlag, 0);
+    c.Update(0.2f);
+    EXPECT_EQ(c.oneShotFlag, 1);
+    EXPECT_EQ(c.idleTimer, 0.0f);
+    // Runs to its end, holds one update, then blends back to the stance.
+    for (int i = 0; i < 200 && !c.oneShotEnded; ++i) c.Update(1.0f / 30.0f);
+    EXPECT_EQ(c.time, c.endTime);
+    c.Update(1.0f / 30.0f);
+    EXPECT_EQ(c.oneShotFlag, 0);
+    EXPECT_FALSE(c.oneShot);
+    EXPECT_EQ(c.blending, 1);
+    c.Release();
+}
+
+TEST_F(TitleCharacterTest, ALoopingMotionWrapsAtItsLengthPlusOne) {
+    TitleCharacter c;
+    c.Create(0, &library);
+    c.endTime = 10.0f;
+    c.time = 10.5f;
+    c.Update(0.0f);
+    EXPECT_EQ(c.time, 10.5f);
+    c.Update(0.03f);  // one unit: 11.5 wraps to 0.5
+    EXPECT_NEAR(c.time, 0.5f, 1e-4f);
+    c.Release();
+}
+
+TEST_F(TitleCharacterTest, AnUnknownTypeGetsNoNamesAndNoMotions) {
+    TitleCharacter c;
+    c.Create(9, &library);
+    EXPECT_FALSE(c.baseMotion);
+    c.Update(6.0f);
+    EXPECT_EQ(c.idleTimer, 0.0f) << "without a base motion the clock does not run";
+    c.Release();
+}
+
+using TitleResourceTest = TitleTest;
+
+TEST_F(TitleResourceTest, GetIsOneObjectAndUnloadNullsTheBuffers) {
+    TitleResource* r = TitleResource::Get();
+    EXPECT_EQ(TitleResource::Get(), r);
+    r->Load();  // no resources: empty layouts, no buffers
+    EXPECT_EQ(r->Layout(kTitleLayoutLogo)->DataSize(), 0u);
+    r->Unload();
+    EXPECT_EQ(r->cseData, nullptr);
+    EXPECT_EQ(r->cseTexture, nullptr);
+    TitleResource::Destroy();
+    TitleResource::Destroy();
+    EXPECT_EQ(TitleResource::Current(), nullptr);
+}
+
+}  // namespace
