@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/GameData.h"
+#include "host/Types.h"
 
 namespace CityState {
 constexpr size_t kCostume = 16;             // word
@@ -24,6 +25,8 @@ constexpr size_t kNetworkStart = 53;        // byte
 constexpr size_t kLeaveWord = 56;           // word: cleared when the town is left
 constexpr size_t kRequestedCompanion = 60;  // word
 constexpr size_t kOpeningScriptTaken = 64;  // byte: see GetPendingScript
+constexpr size_t kPlayerPosition = 68;      // 3 floats: the player's last position in the town
+constexpr size_t kPlayerAngle = 80;         // float
 
 int GetCostume(GameRecord* city);
 // The town gets ready to be entered again after a lost battle.
@@ -43,6 +46,12 @@ int GetRequestedCompanion(GameRecord* city);
 void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label);
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label);
 }  // namespace CityState
+
+// The player's position and facing in the town, kept between visits (the
+// stand-in keeps them in the city record the town passes).
+void SetPlayerPosition(GameRecord* record, const Vector3* position);
+void GetPlayerPosition(GameRecord* record, Vector3* out);
+void SetPlayerAngle(GameRecord* record, float angle);
 
 // The district's name prefix ("vesmor" or "trevask"; -1 = the current district).
 const char* GetDistrictPrefix(int district);

@@ -51,6 +51,24 @@ void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label) {
 }
 }  // namespace CityState
 
+void SetPlayerPosition(GameRecord* record, const Vector3* position) {
+    if (!record || !position) return;
+    record->SetF32(CityState::kPlayerPosition, position->x);
+    record->SetF32(CityState::kPlayerPosition + 4, position->y);
+    record->SetF32(CityState::kPlayerPosition + 8, position->z);
+}
+
+void GetPlayerPosition(GameRecord* record, Vector3* out) {
+    if (!record || !out) return;
+    out->x = record->F32(CityState::kPlayerPosition);
+    out->y = record->F32(CityState::kPlayerPosition + 4);
+    out->z = record->F32(CityState::kPlayerPosition + 8);
+}
+
+void SetPlayerAngle(GameRecord* record, float angle) {
+    if (record) record->SetF32(CityState::kPlayerAngle, angle);
+}
+
 const char* GetDistrictPrefix(int district) {
     if (district < 0) district = CityStatePtr ? CityStatePtr->S32(CityState::kDistrict) : 0;
     return district == 0 ? "vesmor" : "trevask";

@@ -300,7 +300,8 @@ void CityState::RestoreSession() {
     // Placed sounds, the place loader, crimes and saved citizen scripts are not restored yet.
     GameRecord* city = CityStatePtr;
     if (city->U8(::CityState::kReturnPosition)) {
-        // Does not put the player back at the stored position yet (hostcore keeps none).
+        GetPlayerPosition(city, &player->position);
+        // Companions are not restored yet (no companion manager).
         city->SetU8(::CityState::kReturnPosition, 0);
     }
     StartPendingScript();
@@ -326,6 +327,10 @@ void CityState::Leave() {
     messageFile = nullptr;
     textureManager.reset();
     city->SetS32(::CityState::kLeaveWord, 0);
+    if (player) {
+        SetPlayerPosition(city, &player->position);
+        SetPlayerAngle(city, player->angle);
+    }
     if (dossier) dossier->Release();
     if (sequenceManager) sequenceManager->Stop();
     GetSoundSystem()->UnloadBanks();

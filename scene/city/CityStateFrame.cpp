@@ -35,7 +35,8 @@ void CityState::Update(float dt) {
     // START and SELECT open nothing yet (no game menu). The companion,
     // reward and mail triggers of free roam are not built yet.
     RebuildCollisionList(false);
-    // The player's position is not stored in hostcore's player record yet.
+    SetPlayerPosition(CityStatePtr, &player->position);
+    SetPlayerAngle(CityStatePtr, player->angle);
     if (areaRefresh) RefreshArea(0.0f);
     sequenceManager->Update(dt);
     // The screen fader and the companion record are not updated yet.

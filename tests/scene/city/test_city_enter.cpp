@@ -118,6 +118,17 @@ TEST_P(CityLeave, SetsTheReturnPositionOnlyWithTheAreaSettled) {
     city::CityState::Destroy();
 }
 
+TEST_F(CityPacks, TheNextVisitPutsThePlayerAtThePositionTheTownWasLeftAt) {
+    city::CityState* city = Enter();
+    city->player->position = Vector3{120.0f, 2.0f, -40.0f};
+    city->Leave();
+    city::CityState::Destroy();
+    city = Enter();
+    EXPECT_EQ(city->player->position.x, 120.0f);
+    EXPECT_EQ(city->player->position.z, -40.0f);
+    EXPECT_EQ(CityStatePtr->U8(CityState::kReturnPosition), 0);
+}
+
 const LeaveCase kLeaves[] = {{"area settled", false, 1}, {"area move pending", true, 0}};
 INSTANTIATE_TEST_SUITE_P(AreaState, CityLeave, ::testing::ValuesIn(kLeaves),
                          test_names::By<LeaveCase>([](const LeaveCase& c) { return c.name; }));

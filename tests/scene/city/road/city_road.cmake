@@ -7,7 +7,7 @@
 # queues the battle and the way back and ends: the town passes to mode 5,
 # its enemy information panel hands over to the battle, the battle is fought
 # to its time limit and the town is entered again, where it runs free roam
-# (mode 0) without the opening script.
+# (mode 0) without the opening script. Two runs write the same trace.
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "city_road.cmake: -D${v}= is required")
@@ -16,9 +16,24 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 # main_opening = 0x33952E87, start = 0x652B04DF
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 1300
-                        --trace ${OUT}/city_road.jsonl
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+function(run_road trace)
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 1300
+                          --trace ${trace}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+  set(rc ${rc} PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
+endfunction()
+
+# The same road twice writes the same trace, byte for byte.
+run_road(${OUT}/city_road_again.jsonl)
+run_road(${OUT}/city_road.jsonl)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/city_road.jsonl ${OUT}/city_road_again.jsonl
+  RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "two runs of the town road wrote different traces: ${OUT}/city_road.jsonl, "
+                      "${OUT}/city_road_again.jsonl")
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
 endif()

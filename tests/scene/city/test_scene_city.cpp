@@ -1,0 +1,76 @@
+// The scene's slots and the menu test of the mode machine.
+#include <gtest/gtest.h>
+
+#include "host/Adhoc.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "scene/city/CDossierBase.h"
+#include "scene/city/SceneCity.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "tests/scene/city/city_test_env.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+using city::CityState;
+using city_test::CityFixture;
+
+struct SlotCase {
+    const char* name;
+    bool network;
+};
+
+class SceneCitySlots : public CityFixture, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(SceneCitySlots, InitializeEntersInTheSessionsKindAndFinalizeDestroysTheTown) {
+    if (GetParam().network) NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    files.Install();
+    SceneCity scene;
+    scene.Initialize();
+    CityState* city = CityState::Current();
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->sessionKind, GetParam().network ? 1 : 0);
+    EXPECT_FALSE(city->LoadFailed()) << Console::Text();
+    FrameClockControl::Advance();
+    scene.Update();
+    EXPECT_EQ(city->currentMode, 0);
+    scene.BackgroundUpdate();
+    scene.Finalize();
+    EXPECT_EQ(CityState::Current(), nullptr);
+    EXPECT_EQ(HostTrace::EventCount("CityState::Leave"), 1u);
+}
+
+const SlotCase kSlots[] = {{"normal", false}, {"network", true}};
+INSTANTIATE_TEST_SUITE_P(Sessions, SceneCitySlots, ::testing::ValuesIn(kSlots),
+                         test_names::By<SlotCase>([](const SlotCase& c) { return c.name; }));
+
+struct MenuCase {
+    const char* name;
+    int kind;
+    int mode;
+    bool scriptRuns;
+    bool dossierBusy;
+    bool open;
+};
+
+class CityMenu : public CityFixture, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(CityMenu, OpensOnlyInFreeRoamOrATownEventOfANormalIdleTown) {
+    const MenuCase& c = GetParam();
+    files.AddCityScript("long", "wait 100\n");
+    CityState* city = Enter(c.kind);
+    Frame(city);
+    city->currentMode = c.mode;
+    if (c.scriptRuns) city->sequenceManager->StartScriptById(HashName("long"), 0);
+    city->requestedMode = CityState::kNoMode;
+    if (c.dossierBusy) city->dossier->StartEncounter(nullptr, false);
+    EXPECT_EQ(city->CanOpenMenu(), c.open);
+}
+
+const MenuCase kMenus[] = {
+    {"free roam", 0, 0, false, false, true},          {"town event", 0, 9, false, false, true},
+    {"script mode", 0, 2, false, false, false},       {"encounter", 0, 5, false, false, false},
+    {"companion change", 0, 11, false, false, false}, {"a script runs", 0, 0, true, false, false},
+    {"the panel is busy", 0, 0, false, true, false},  {"network session", 1, 0, false, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, CityMenu, ::testing::ValuesIn(kMenus),
+                         test_names::By<MenuCase>([](const MenuCase& c) { return c.name; }));
+}  // namespace
