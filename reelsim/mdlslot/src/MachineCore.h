@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "MachineBase.h"
+#include "MachineCoreBase.h"
 
 class MachineCore : public MachineCoreBase {
 public:
