@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "MachineDriver.h"
+#include "MachineMessage.h"
 #include "MachineTables.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "MachineCore.h"
 
 #include "MachineDriver.h"
+#include "MachineMessage.h"
 #include "MachineTables.h"
 
 using namespace mtab;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "MachineBase.h"
+#include "MachineCoreBase.h"
 
 class MachineCore : public MachineCoreBase {
 public:
@@ -97,8 +97,9 @@ private:
     int RowByte(int cls, int reel, int row, int position) const;
     int DrawMask(int id);
 
-    // Work area and three private bytes after it (reels to start, last bet, scratch).
-    uint8_t work_[kWorkSize + 3] = {};
-    uint8_t& reelsToStart_ = work_[kWorkSize + 1];
-    uint8_t& lastBet_ = work_[kWorkSize + 2];
+    // Work area and a scratch byte after it (what writes to unknown addresses hit),
+    // then the program's private bytes.
+    uint8_t work_[kWorkSize + 1] = {};
+    uint8_t reelsToStart_ = 0;  // bit 5 left, 6 centre, 7 right
+    uint8_t lastBet_ = 0;
 };

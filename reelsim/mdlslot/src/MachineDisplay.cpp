@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "MachineDriver.h"
+#include "MachineMessage.h"
 #include "MachinePresentation.h"
 #include "host/Bytes.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "MachineBase.h"
+#include "MachineDisplayBase.h"
 
 // Sound operations of the board (play, stop, set level). The library has no
 // sound of its own; the application installs the sink.

@@ -2,6 +2,7 @@
 // program chooses scenes and moves the board's own view of the game.
 #include "MachineDisplay.h"
 #include "MachineDriver.h"
+#include "MachineMessage.h"
 #include "MachinePresentation.h"
 
 using namespace mpres;

@@ -5,64 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "MachineBase.h"
+#include "MachineAim.h"
 #include "MachineCore.h"
 #include "MachineDisplay.h"
-
-struct MachineCallbacks {
-    static constexpr int kCount = 21;
-    using Fn = int32_t (*)(int32_t a, int32_t b, int32_t c);
-    Fn fn[kCount] = {};
-};
-
-class MachineDriverBase {
-public:
-    static constexpr int kReelCount = 3;
-    virtual ~MachineDriverBase() = default;
-
-    virtual int Zero() { return 0; }
-    virtual void Reset(uint32_t seed);
-    void SetCallbacks(const MachineCallbacks* callbacks) { callbacks_ = callbacks; }
-    const MachineCallbacks* Callbacks() const { return callbacks_; }
-
-    // Machine events (default parts; each ends in its callback).
-    virtual void OnSettingConfirmed(int setting) { Call(0, setting); }
-    virtual void OnGameReady() { Call(1, 0); }
-    virtual void OnMedalInserted() { Call(2, 1); }
-    virtual void OnBet(int requested) { Call(3, requested); }
-    virtual void OnReplayBet() { Call(4, 1); }
-    virtual void OnInsertedMedalBet() { Call(5, 1); }
-    virtual void OnMedalBet() { Call(6, 1); }
-    virtual void OnLever(int flagHeld) { Call(7, flagHeld); }
-    virtual int Slot25(int argument) { return Call(8, argument); }
-    virtual void SelectStopTable() { Call(9, 0); }
-    virtual void OnStopButton(int reel, int stops) { Call(10, reel, reel, stops); }
-    virtual void OnReelStopped(int reel, int position, int extra);
-    virtual void OnAllReelsStopped() { Call(12, 0); }
-    virtual void OnPrize(int kind) { Call(13, kind); }
-    virtual void OnCreditIn() { Call(14, 1); }
-    virtual void OnMedalOut() { Call(15, 1); }
-    virtual void OnGameEnd(int a, int b, int c);
-    virtual int Slot34(int argument) { return Call(20, argument); }
-    // Callbacks 17 and 18: the player's medals (no callback: always available).
-    int TakeMedal();
-    int HasMedals();
-
-    MachineReel& Reel(int i) { return reels_[i < 0 ? 0 : i >= kReelCount ? kReelCount - 1 : i]; }
-    const MachineReel& Reel(int i) const { return reels_[i < 0 ? 0 : i >= kReelCount ? kReelCount - 1 : i]; }
-    void ClearReelRest(int reel) {
-        Reel(reel).stopPosition = -1;
-        Reel(reel).stopExtra = -1;
-    }
-    void SetReelStep(int reel, int step) { Reel(reel).stepPosition = step; }
-
-protected:
-    int32_t Call(int index, int32_t a, int32_t b = 0, int32_t c = 0);
-
-    MachineReel reels_[kReelCount];
-    const MachineCallbacks* callbacks_ = nullptr;
-    int32_t cycleBudget_ = 0;
-};
+#include "MachineDriverBase.h"
+#include "MachineMessage.h"
 
 class MachineDriver : public MachineDriverBase {
 public:
@@ -137,14 +84,3 @@ private:
 // Allocates a driver and creates its boards (null when the allocation failed;
 // a failed Create still returns the object).
 MachineDriver* CreateMachineDriver(int argument);
-
-// Automatic aim tables: 16 named tables of 21 weights per reel adding up to 256.
-struct AimTable {
-    const char* name;
-    uint16_t weights[3][21];
-};
-int AimTableCount();
-const AimTable& AimTableAt(int index);
-int AimTableIndex(const char* name);  // -1 when unknown
-// The position drawn from one reel's weights by a random low byte.
-int AimDraw(const uint16_t* weights, int byte);

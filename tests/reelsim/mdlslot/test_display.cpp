@@ -251,3 +251,55 @@ TEST(Scenes, VariantIdBeyondTheSceneTableIsNoneWithAMessage) {
     EXPECT_NE(slot_test::Messages().front().find("scene 269"), std::string::npos);
 }
 }  // namespace
+
+namespace {
+struct AssistCase {
+    int games;
+    int sets;
+};
+class AssistSets : public ::testing::TestWithParam<AssistCase> {};
+
+TEST_P(AssistSets, GameCountChoosesHowManySetsAreDrawn) {
+    slot_test::Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    b.assistFlags = 0x1000;  // running
+    m.driver->SendCommand(0x85, 3);
+    m.driver->SendCommand(0x8D, GetParam().games / 128);
+    m.driver->SendCommand(0x8E, GetParam().games & 127);
+    EXPECT_EQ(int(b.gameCount), GetParam().games);
+    m.driver->SendCommand(0x8B, 0);
+    EXPECT_EQ(int(b.setsLeft), GetParam().sets);
+    EXPECT_NE(b.setValues & 0x0F, 0u);
+    if (GetParam().sets >= 3) {
+        EXPECT_NE(b.setValues & 0xF00, 0u);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Counts, AssistSets,
+                         ::testing::Values(AssistCase{48, 1}, AssistCase{30, 1}, AssistCase{75, 2}, AssistCase{150, 3},
+                                           AssistCase{2000, 4}),
+                         [](const auto& info) { return "Games" + std::to_string(info.param.games); });
+
+TEST(AssistTime, EndsWithScene2DWhenTheCountReachesZero) {
+    slot_test::Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    b.assistFlags = 0x1000;
+    b.difference = 120;
+    m.driver->SendCommand(0x85, 3);
+    m.driver->SendCommand(0x8D, 0);
+    m.driver->SendCommand(0x8E, 0);
+    m.driver->SendCommand(0x8B, 0);
+    EXPECT_EQ(m.display().LastScene(), 0x2D);
+    EXPECT_EQ(b.assistFlags, 0u);
+    EXPECT_EQ(b.difference, 0);
+}
+
+TEST(AssistTime, BonusEndWithLongReplayTimeLeavesItPendingAndTheTickStartsIt) {
+    slot_test::Machine m;
+    MachineDisplay::Board& b = m.display().BoardWords();
+    m.driver->SendCommand(0x83, 7);
+    EXPECT_EQ(b.assistFlags, 0x4000u);
+    m.display().Update(1.0f / 60.0f + 0.001f);
+    EXPECT_EQ(b.assistFlags & 0x1000, 0x1000u);
+    EXPECT_EQ(b.stacked1State, 1u);
+}
+}  // namespace

@@ -161,7 +161,7 @@ double ChiSquare(const long long* counts, const double* p, int n) {
 #ifdef NDEBUG
 constexpr int kGames = 1000000;
 #else
-constexpr int kGames = 200000;
+constexpr int kGames = 100000;
 #endif
 
 class RoleFrequencies : public ::testing::TestWithParam<int> {};

@@ -160,3 +160,35 @@ TEST(Update, BudgetCarriesOverAndZeroSecondsDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+// Setting mode by hand: the lever the program presses for itself is released
+// before the first interrupt sees it, and the setting-change button is used.
+int ChangeSetting(int start, int presses) {
+    slot_test::Machine m(start);
+    MachineCore& c = m.core();
+    c.Init(5);
+    c.MainStep();  // power on: setting mode
+    c.SetLever(0);
+    for (int i = 0; i < presses; ++i) {
+        c.SetSettingButton(1);
+        c.DrawRandom();
+        c.MainStep();
+        c.SetSettingButton(0);
+        c.DrawRandom();
+        c.MainStep();
+    }
+    c.SetLever(1);
+    for (int i = 0; i < 50 && c.Regs().step != 0x41E; ++i) {
+        c.DrawRandom();
+        c.MainStep();
+    }
+    return c.Regs().step == 0x41E ? c.B(0x7E00) : -1;
+}
+
+TEST(SettingMode, ChangeButtonRaisesTheSettingAndSevenWrapsToOne) {
+    EXPECT_EQ(ChangeSetting(3, 2), 5);
+    EXPECT_EQ(ChangeSetting(6, 1), 1);
+    EXPECT_EQ(ChangeSetting(2, 0), 2);
+}
+}  // namespace

@@ -1,52 +1,11 @@
-// Base classes of the simulated pachislot machine: what every machine of this
-// kind has (event defaults and reels, ports and the control program's
-// registers, tick accumulators and the lamp history).
+// Base of the control program: byte ports with their inversion masks, the
+// random generator and the program's register block.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "SfmtRandom.h"
 
 class MachineDriver;
-
-// Messages about damaged machine data (a table index out of range). The
-// library depends on nothing of the stand-in, so the owner installs the sink;
-// by default the text goes to stderr.
-using MachineMessageSink = void (*)(const char* text);
-void SetMachineMessageSink(MachineMessageSink sink);
-void MachineMessage(const char* fmt, ...);
-
-// Turns fast on/off patterns into brightness: per channel a ring of 16-bit
-// samples; brightness of a bit = share of the samples with that bit set.
-class LampHistory {
-public:
-    bool Create(int channels, int samples);
-    void Clear();
-    void Push(const uint16_t* values);
-    void Compute();
-    float Brightness(int channel, int bit) const;
-    int Channels() const { return channels_; }
-    int Samples() const { return samples_; }
-
-private:
-    int channels_ = 0;
-    int samples_ = 0;
-    int write_ = 0;
-    std::vector<uint16_t> rings_;
-    std::vector<float> brightness_;
-};
-
-struct MachineReel {
-    virtual ~MachineReel() = default;
-    int phaseCount = 8;
-    int lastPhase = 0;
-    int stepsPerTurn = 400;
-    int stepPosition = 384;
-    int stopCount = 21;
-    const uint8_t* strip = nullptr;
-    int stopPosition = -1;
-    int stopExtra = -1;
-};
 
 class MachineCoreBase {
 public:
@@ -107,19 +66,4 @@ protected:
     uint8_t in_[kPortCount] = {};
     uint8_t out_[kPortCount] = {};
     SfmtRandom random_;
-};
-
-class MachineDisplayBase {
-public:
-    explicit MachineDisplayBase(MachineDriver* driver) : driver_(driver) {}
-    virtual ~MachineDisplayBase() = default;
-    virtual void Init();
-    LampHistory& History() { return history_; }
-    const LampHistory& History() const { return history_; }
-
-protected:
-    float msAccumulator_ = 0;
-    float tickAccumulator_ = 0;
-    LampHistory history_;
-    MachineDriver* driver_;
 };
