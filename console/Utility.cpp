@@ -115,7 +115,7 @@ int Load(SavedataParams& p, const std::string& name) {
     if (!in) return kSavedataErrorNoData;
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!p.dataBuf || bytes.size() > p.dataBufSize) return kSavedataErrorParam;
-    std::memcpy(p.dataBuf, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(p.dataBuf, bytes.data(), bytes.size());
     p.dataSize = uint32_t(bytes.size());
     SetSaveName(p, name);
     return 0;
