@@ -9,6 +9,9 @@
 #include "console/Control.h"
 
 namespace console {
+namespace detail {
+void UtilitiesVblank();
+}
 namespace {
 std::atomic<uint32_t> g_vcount{0};
 std::mutex g_hookMutex;
@@ -20,6 +23,7 @@ std::atomic<const void*> g_shown{nullptr};
 int DisplayWaitVblankStart() {
     if (g_realTime) std::this_thread::sleep_for(std::chrono::microseconds(16683));
     uint32_t n = ++g_vcount;
+    detail::UtilitiesVblank();
     std::function<void(uint32_t)> hook;
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);

@@ -15,27 +15,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The status sequence every utility goes through: 1 initialising (one look),
-// 2 visible (Update does the work), 3 quitting (ShutdownStart), 4 finished
-// (one look), 0 shut down.
+// The status sequence every utility goes through: 1 initialising, 2 visible
+// (Update does the work), 3 quitting (ShutdownStart), 4 finished, 0 shut
+// down. The utility runs beside the program: it moves from 1 to 2 and from 4
+// to 0 at a vertical blank, so reading the status changes nothing.
 struct Sequence {
     int status = 0;
+    int finishing = 0;  // blanks seen while finished
 
     int Start() {
         if (status != 0) return kUtilityErrorBusy;
         status = 1;
         return 0;
     }
-    int Look() {
-        int s = status;
-        if (status == 1) status = 2;
-        if (status == 4) status = 0;
-        return s;
+    // Finishing takes a blank more, so status 4 is seen for one frame.
+    void Blank() {
+        if (status == 1) {
+            status = 2;
+        } else if (status == 4 && ++finishing == 2) {
+            status = 0;
+            finishing = 0;
+        }
     }
     bool Visible() const { return status == 2; }
     int Shutdown() {
         if (status != 3) return kUtilityErrorBadStatus;
         status = 4;
+        finishing = 0;
         return 0;
     }
 };
@@ -109,7 +115,7 @@ int Load(SavedataParams& p, const std::string& name) {
     if (!in) return kSavedataErrorNoData;
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!p.dataBuf || bytes.size() > p.dataBufSize) return kSavedataErrorParam;
-    std::memcpy(p.dataBuf, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(p.dataBuf, bytes.data(), bytes.size());
     p.dataSize = uint32_t(bytes.size());
     SetSaveName(p, name);
     return 0;
@@ -195,7 +201,7 @@ int SavedataInitStart(SavedataParams* params) {
 
 int SavedataGetStatus() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_save.Look();
+    return g_save.status;
 }
 
 int SavedataUpdate(int) {
@@ -225,7 +231,7 @@ int MsgDialogInitStart(MsgDialogParams* params) {
 
 int MsgDialogGetStatus() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_dialog.Look();
+    return g_dialog.status;
 }
 
 int MsgDialogUpdate(int) {
@@ -257,7 +263,7 @@ int OskInitStart(OskParams* params) {
 
 int OskGetStatus() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_osk.Look();
+    return g_osk.status;
 }
 
 int OskUpdate(int) {
@@ -288,6 +294,15 @@ int OskShutdownStart() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_osk.Shutdown();
 }
+
+namespace detail {
+void UtilitiesVblank() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_save.Blank();
+    g_dialog.Blank();
+    g_osk.Blank();
+}
+}  // namespace detail
 
 namespace control {
 void SetSaveDirectory(const std::string& hostDirectory) {

@@ -1,8 +1,8 @@
 // Stand-in for the console's system utilities: the save-data utility (a store
 // of directories on the host), the message dialog and the on-screen keyboard.
 // Each goes through the status sequence 1 (initialising), 2 (visible),
-// 3 (quitting), 4 (finished), 0 (shut down); the user's answers are scripted
-// (console/Control.h).
+// 3 (quitting), 4 (finished), 0 (shut down), moving from 1 and from 4 at the
+// next vertical blank; the user's answers are scripted (console/Control.h).
 #pragma once
 #include <cstdint>
 

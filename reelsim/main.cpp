@@ -149,7 +149,10 @@ int MainApp(unsigned, void* arg) {
         osGraphFlip(nullptr, nullptr);
         ++out.framesRun;
     }
-    for (int i = 0; dialogOpened && !dialogDone && i < 16; ++i) osDialogUpdate(1);
+    for (int i = 0; dialogOpened && !dialogDone && i < 16; ++i) {
+        osDialogUpdate(1);
+        osSyncWaitVblank();
+    }
     out.dialogButton = dialogDone ? int(request.button) : -1;
     os2dDeleteGroup(front);
     os2dDeleteGroup(back);

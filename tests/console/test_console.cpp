@@ -141,10 +141,12 @@ TEST_F(ConsoleTest, UtilitiesGoThroughTheirStatusSequence) {
     std::vector<int> statuses;
     for (int i = 0; i < 8; ++i) {
         int s = console::MsgDialogGetStatus();
+        EXPECT_EQ(console::MsgDialogGetStatus(), s) << "reading the status changes nothing";
         statuses.push_back(s);
         if (s == 2) console::MsgDialogUpdate(1);
         if (s == 3) console::MsgDialogShutdownStart();
         if (s == 0) break;
+        console::DisplayWaitVblankStart();
     }
     EXPECT_EQ(statuses, (std::vector<int>{1, 2, 3, 4, 0}));
     EXPECT_EQ(p.buttonPressed, 3);

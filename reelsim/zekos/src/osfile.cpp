@@ -307,7 +307,7 @@ int osFsWait(int handle, int64_t* result) {
     FsHandle* f = Open(handle);
     if (!f) return kFsErrNotOpen;
     int r = f->device->ops.wait(f->device, f->driverHandle, result);
-    if (r == 0 || r == console::kIoErrorNoAsync || r < 0) f->pending = 0;
+    if (r <= 0) f->pending = 0;  // done, nothing pending (0x8002032A) or failed
     return r;
 }
 

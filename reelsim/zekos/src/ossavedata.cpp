@@ -137,7 +137,7 @@ void osSavedataTerm() {}
 
 int osSavedataStart(SavedataRequest* r, int* doneFlag) {
     if (!r || r->operation > 8) return 0;
-    if (osSavedataIsBusy() || osUtilityGetActive() != kUtilityNone) return 0;
+    if (osUtilityGetActive() != kUtilityNone) return 0;
     osUtilitySetActive(kUtilitySavedata);
     g_work.request = r;
     g_work.doneFlag = doneFlag;
@@ -244,5 +244,9 @@ void osSavedataUpdate(int speed) {
     }
 }
 
-bool osSavedataIsBusy() { return osUtilityGetActive() == kUtilitySavedata && !g_work.done; }
+bool osSavedataIsBusy() {
+    if (osUtilityGetActive() != kUtilitySavedata) return false;
+    int s = console::SavedataGetStatus();
+    return s >= 1 && s <= 4;
+}
 uint32_t osSavedataGetUsedKB() { return g_work.usedSpace[1]; }

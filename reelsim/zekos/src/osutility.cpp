@@ -124,8 +124,8 @@ int osDialogUpdate(int speed) {
 
 bool osDialogIsBusy() {
     if (osUtilityGetActive() != kUtilityDialog) return false;
-    // Looking at the status would step the stand-in's sequence; the record says it runs.
-    return g_dialog && !g_dialog->done;
+    int s = console::MsgDialogGetStatus();
+    return s >= 1 && s <= 4;
 }
 
 int osDialogGetResult() { return g_dialog ? g_dialog->done : 0; }
@@ -209,7 +209,11 @@ int osKeyboardUpdate(int speed) {
     }
 }
 
-bool osKeyboardIsBusy() { return osUtilityGetActive() == kUtilityKeyboard && g_keyboard && !g_keyboard->done; }
+bool osKeyboardIsBusy() {
+    if (osUtilityGetActive() != kUtilityKeyboard) return false;
+    int s = console::OskGetStatus();
+    return s >= 1 && s <= 4;
+}
 
 void osUtilityResetForTests() {
     osKeyboardTerm();

@@ -365,6 +365,43 @@ TEST(GimPictureTest, ABmpPaletteHasSixteenOr256Colours) {
     EXPECT_EQ(Rgb(pic.p), Expected(small));
 }
 
+// An 8-bit run-length BMP of 4 x 3 pixels from hand-written codes.
+std::vector<uint8_t> Rle8Bmp(const std::vector<uint8_t>& codes) {
+    Picture blank;
+    blank.width = 4, blank.height = 3;
+    blank.indices.assign(12, 0);
+    blank.palette.assign(256, Rgba{0, 0, 0, 255});
+    auto f = reeltools::WriteBmp(blank, 8, true);
+    f.resize(54 + 1024);
+    f.insert(f.end(), codes.begin(), codes.end());
+    return f;
+}
+
+std::vector<uint8_t> Indices(const GimPicture* p) {
+    std::vector<uint8_t> out;
+    const uint8_t* px = gimGetImageData(p, 0, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) out.push_back(px[size_t(y) * gimRowBytes(p->image, 4) + size_t(x)]);
+    return out;
+}
+
+TEST(BmpRunLengthTest, DeltasMoveAndLongRunsAreCutAtTheRowEnd) {
+    // Bottom row: a run of 5s; a delta one right and one up; one 7; end of row;
+    // top row: three literal pixels (padded), end of picture.
+    auto f = Rle8Bmp({2, 5, 0, 2, 1, 1, 1, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1});
+    PictureHolder pic;
+    ASSERT_TRUE(gimPictureLoad(pic.p, f.data(), uint32_t(f.size()), 0));
+    EXPECT_EQ(Indices(pic.p), (std::vector<uint8_t>{1, 2, 3, 0, 0, 0, 0, 7, 5, 5, 0, 0}));
+    // A run of 9 in a row of 4 stops at its end; the next row starts clean.
+    f = Rle8Bmp({9, 4, 0, 0, 1, 6, 0, 1});
+    ASSERT_TRUE(gimPictureLoad(pic.p, f.data(), uint32_t(f.size()), 0));
+    EXPECT_EQ(Indices(pic.p), (std::vector<uint8_t>{0, 0, 0, 0, 6, 0, 0, 0, 4, 4, 4, 4}));
+    // A literal run cut at the row end is still skipped whole.
+    f = Rle8Bmp({0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 1, 9, 0, 1});
+    ASSERT_TRUE(gimPictureLoad(pic.p, f.data(), uint32_t(f.size()), 0));
+    EXPECT_EQ(Indices(pic.p), (std::vector<uint8_t>{0, 0, 0, 0, 9, 0, 0, 0, 1, 2, 3, 4}));
+}
+
 // A TIM2 file of one picture: 8-bit indices with a 32-bit palette.
 std::vector<uint8_t> Tim2(int colours, uint8_t paletteType, uint8_t alpha) {
     std::vector<uint8_t> f = {'T', 'I', 'M', '2', 4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -199,6 +199,18 @@ TEST_F(FileTest, HandlesTakenFromFourThreadsAreNeverShared) {
     EXPECT_EQ(osFsFreeHandleCount(), kFree);
 }
 
+TEST_F(OsTest, AnUnknownDeviceLeavesAll32HandlesFree) {
+    osFsInit(1);  // the disc only: no packed device holds a handle
+    ASSERT_NE(osFileInit(nullptr), nullptr);
+    EXPECT_EQ(osFsOpen("nodev0:snd/x.at3", 1, 0), kFsErrNoDevice);
+    EXPECT_EQ(osFsOpen("nocolon", 1, 0), kFsErrNoDevice) << "the empty default prefix names no device";
+    EXPECT_EQ(osFsFreeHandleCount(), kFsHandles);
+    EXPECT_EQ(osFsClose(3), kFsErrNotOpen);
+    char root[128];
+    EXPECT_STREQ(osFileGetRoot(root), "disc0:/PSP_GAME/USRDIR/slot/");
+    EXPECT_TRUE(osFileIsDisc());
+}
+
 TEST_F(OsTest, SecondMountSetUpReturnsTheFirstTable) {
     FsMountTable* first = osFsInit(5);
     EXPECT_EQ(osFsInit(2), first);

@@ -220,4 +220,50 @@ TEST_F(DrawTest, APictureSpriteBindsItsTextureStateIntoTheList) {
     gimPictureRelease(p);
 }
 
+TEST_F(DrawTest, AnOsTextureWithoutItsTagOrImageLeavesTexturingOff) {
+    Os2dGroup* g = os2dCreateGroup(1, 0);
+    os2dAddGroup(g);
+    static const uint8_t pixels[64] = {};
+    Os2dTexture untagged{}, tagged{};
+    untagged.image = pixels;
+    os2dInitTexture(&tagged);
+    tagged.image = pixels;
+    tagged.width = tagged.height = tagged.bufferWidth = 4;
+    Os2dSprite a{}, b{};
+    os2dInitPrim(&a, 2), os2dInitPrim(&b, 2);
+    os2dSetPrimFlags(&a, kPrimOsTexture), os2dSetPrimFlags(&b, kPrimOsTexture);
+    a.texture = &untagged, b.texture = &tagged;
+    os2dEntryPrim(g, &a), os2dEntryPrim(g, &b);
+    console::control::ClearGuCalls();
+    os2dDraw();
+    std::vector<std::string> texturing;
+    for (auto& c : GuCalls())
+        if ((c.name == "GuEnable" || c.name == "GuDisable") && c.args[0] == 1) texturing.push_back(c.name);
+    EXPECT_EQ(texturing, (std::vector<std::string>{"GuDisable", "GuEnable"}));
+    EXPECT_EQ(console::control::GuCallCount("GuTexMode"), 1);
+    EXPECT_EQ(console::control::GuCallCount("GuClutLoad"), 0) << "no palette data";
+    os2dDeleteGroup(g);
+}
+
+TEST_F(SyncTest, AFrameFlipsTheBuffersAndShowsTheFinishedOne) {
+    osGraphSetup();
+    osGraphInit(0x10000, 0xFF000000, 0);
+    uint32_t drawBefore = gfxDrawBuffer();
+    osGraphBeginFrame();
+    EXPECT_GT(osGraphEndFrame(), -1);
+    uint32_t vblanks = console::DisplayGetVcount();
+    int hookAnswer = 5;
+    EXPECT_EQ(osGraphFlip([](void* arg) { return *static_cast<int*>(arg); }, &hookAnswer), 5);
+    EXPECT_EQ(console::DisplayGetVcount(), vblanks + 1);
+    EXPECT_EQ(gfxDisplayBuffer(), drawBefore);
+    EXPECT_EQ(console::control::ShownFrameBuffer(),
+              static_cast<uint8_t*>(console::GeEdramGetAddr()) + gfxDisplayBuffer());
+    osGraphSetListMode(1);
+    int enqueued = console::control::GuCallCount("GeListEnqueue");
+    osGraphBeginFrame();
+    EXPECT_EQ(console::control::GuCallCount("GeListEnqueue"), enqueued + 1) << "mode 1 hands the last list on first";
+    osGraphEndFrame();
+    osGraphTerm();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "OsFixture.h"
 #include "console/Control.h"
+#include "console/Display.h"
 #include "tests/support/ParamName.h"
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/osutility.h"
@@ -112,12 +113,17 @@ struct SaveUtilityTest : OsTest {
         r.saveNumber = number;
         return r;
     }
+    // One frame: the wrapper's step, then the vertical blank.
+    static void Frame() {
+        osSavedataUpdate(1);
+        console::DisplayWaitVblankStart();
+    }
     // Steps the utility frame by frame until it has shut down.
     void Run(SavedataRequest& r) {
         ASSERT_EQ(osSavedataStart(&r, &done), 1);
         EXPECT_EQ(done, 0);
         EXPECT_TRUE(osSavedataIsBusy());
-        for (int i = 0; i < 10 && !done; ++i) osSavedataUpdate(1);
+        for (int i = 0; i < 10 && !done; ++i) Frame();
         EXPECT_EQ(done, 1);
         EXPECT_EQ(osUtilityGetActive(), kUtilityNone);
     }
@@ -165,7 +171,9 @@ TEST_F(SaveUtilityTest, OnlyOneUtilityRunsAtATime) {
     int otherDone = -1;
     EXPECT_EQ(osSavedataStart(&b, &otherDone), 0);
     EXPECT_EQ(otherDone, -1) << "a refused start changes nothing";
-    for (int i = 0; i < 10 && !done; ++i) osSavedataUpdate(1);
+    EXPECT_TRUE(osSavedataIsBusy());
+    for (int i = 0; i < 10 && !done; ++i) Frame();
+    EXPECT_FALSE(osSavedataIsBusy());
     EXPECT_EQ(a.result, 0);
     EXPECT_GT(osSavedataGetUsedKB(), 2u) << "the sizes operation reports what the save needs";
 }

@@ -1,5 +1,6 @@
 // Wide text, the parameter block and clock, dialogs and the keyboard.
 #include "OsFixture.h"
+#include "console/Display.h"
 #include "zekos/src/ospara.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
@@ -82,8 +83,13 @@ struct DialogTest : OsTest {
         osKeyboardInit(nullptr);
     }
     void RunDialog() {
-        for (int i = 0; i < 10 && !done; ++i) osDialogUpdate(1);
+        EXPECT_TRUE(osDialogIsBusy());
+        for (int i = 0; i < 10 && !done; ++i) {
+            osDialogUpdate(1);
+            console::DisplayWaitVblankStart();
+        }
         ASSERT_EQ(done, 1);
+        EXPECT_FALSE(osDialogIsBusy());
     }
 };
 
@@ -125,8 +131,13 @@ TEST_F(DialogTest, TheKeyboardWritesTheTextAndTheResultsBack) {
     KeyboardField fields[1] = {{0, init, init, out, 6, 1, 9}};
     ASSERT_TRUE(osKeyboardOpen(fields, 1, &done));
     EXPECT_FALSE(osKeyboardOpen(fields, 1, &done));
-    for (int i = 0; i < 10 && !done; ++i) osKeyboardUpdate(1);
+    EXPECT_TRUE(osKeyboardIsBusy());
+    for (int i = 0; i < 10 && !done; ++i) {
+        osKeyboardUpdate(1);
+        console::DisplayWaitVblankStart();
+    }
     ASSERT_EQ(done, 1);
+    EXPECT_FALSE(osKeyboardIsBusy());
     EXPECT_EQ(fields[0].result, 2u);
     EXPECT_EQ(W(out), u"ホール名前") << "bounded by the output length";
     EXPECT_EQ(osUtilityGetActive(), kUtilityNone);
