@@ -175,62 +175,118 @@ void Search(const AgariInfo& proto, int m, const int32_t* all, int n) {
     }
 }
 
-// 1 for the 34 tile kinds, by code.
-struct KindTable {
-    uint8_t is_kind[64];
-    constexpr KindTable() : is_kind() {
-        for (int k = 0; k < 64; ++k) is_kind[k] = mjIsKind(k) ? 1 : 0;
+// Per code: the count step of the code's suit (one byte per suit, suit s at
+// bits 8s), 0 for codes that are no tile.
+struct SuitStepTable {
+    uint32_t step[64];
+    constexpr SuitStepTable() : step() {
+        for (int k = 0; k < 64; ++k) step[k] = mjIsKind(k) ? 1u << ((k >> 4) * 8) : 0;
     }
 };
-constexpr KindTable kKinds;
+constexpr SuitStepTable kSuitStep;
+
+// The tile counts of a hand: per kind (readable two codes below and above
+// every kind), per suit, and the number of different kinds.
+struct HandCounts {
+    uint16_t counts[2 + 64 + 2] = {};
+    uint16_t* count = counts + 2;
+    uint32_t suits = 0;
+    int kinds = 0;
+};
 
 // Copies the concealed tiles and the drawn one as kinds into all and counts
-// them, per kind and per suit (one byte of `suits` per suit, kept in a
-// register); false when a slot holds no tile.
-bool GatherTiles(const MahjongPlayer& p, int32_t* all, uint8_t count[64], uint32_t* suits) {
+// them; false when a slot holds no tile.
+bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
     const int n = p.hand_count;
-    uint32_t s = 0;
-    for (int i = 0; i <= n; ++i) {
-        const int k = (i < n ? p.hand[i] : p.drawn) & MJ_KIND_MASK;
-        if (!kKinds.is_kind[k]) return false;
+    uint32_t suits = 0;
+    int kinds = 0;
+    uint16_t* count = c->count;
+    auto add = [&](int i, int32_t tile) {
+        const int k = tile & MJ_KIND_MASK;
+        suits += kSuitStep.step[k];
         all[i] = k;
-        ++count[k];
-        s += 1u << ((k >> 4) * 8);
+        kinds += count[k]++ == 0;
+    };
+    for (int i = 0; i < n; ++i) add(i, p.hand[i]);
+    add(n, p.drawn);
+    c->suits = suits;
+    c->kinds = kinds;
+    // A code that is no tile adds to no suit: the suit counts then fall short.
+    return ((suits * 0x01010101u) >> 24) == static_cast<uint32_t>(n + 1);
+}
+
+// Whether the nine counts of one suit split into runs and triplets: at each
+// number the copies left over after triplets start runs (three runs from one
+// number are three triplets, so no split needs more than two).
+bool SetsOnly(const uint16_t* nine) {
+    int here = nine[0], next = nine[1];
+    for (int i = 0; i < 9; ++i) {
+        const int runs = here % 3;
+        if (runs && i > 6) return false;
+        const int after = i + 2 < 9 ? nine[i + 2] - runs : 0;
+        here = next - runs;
+        next = after;
+        if (here < 0 || next < 0) return false;
     }
-    *suits = s;
     return true;
 }
 
-// A cheap necessary condition for Search to find anything, so that most hands
-// are refused without the search. Four sets and a pair leave every suit's
-// count a multiple of three except one suit's, which is one pair over, and no
-// honour kind held once or four times. Seven pairs and the thirteen-kind
-// hands (thirteen orphans, the thirteen-unconnected hand) are let through by
-// their own shapes: seven kinds held twice each, or thirteen kinds.
-bool MayComplete(const uint8_t count[64], uint32_t suits, int n) {
+// The same with one pair taken out somewhere.
+bool SetsAndPair(const uint16_t* nine) {
+    uint16_t w[9];
+    for (int p = 0; p < 9; ++p) {
+        if (nine[p] < 2) continue;
+        for (int i = 0; i < 9; ++i) w[i] = nine[i];
+        w[p] = static_cast<uint16_t>(w[p] - 2);
+        if (SetsOnly(w)) return true;
+    }
+    return false;
+}
+
+// Refuses most hands before the search, and lets through every hand the
+// search can complete. Four sets and a pair: every suit's count a multiple of
+// three except one suit's, which is one pair over; each suit splits into runs
+// and triplets (with the pair in the suit one over); honour kinds held 0, 2
+// or 3 times, at most one of them twice. Seven pairs and the thirteen-kind
+// hands by their own shapes: seven kinds held twice each; thirteen kinds all
+// terminals and honours (thirteen orphans), or any thirteen kinds while the
+// thirteen-unconnected hand may still be declared (a self-draw in the first
+// go-around).
+bool MayComplete(const HandCounts& c, const int32_t* all, int n, uint32_t flags) {
+    static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+    int rest[4];
     int pair_suits = 0;
     bool standard = true;
-    for (int s = 0; s < 4 && standard; ++s) {
-        const int r = ((suits >> (s * 8)) & 0xFF) % 3;
-        standard = r != 1;
-        pair_suits += r == 2;
+    for (int s = 0; s < 4; ++s) {
+        rest[s] = kRest[(c.suits >> (s * 8)) & 0xF];
+        standard = standard && rest[s] != 1;
+        pair_suits += rest[s] == 2;
     }
     if (standard && pair_suits == 1) {
         int honour_pairs = 0;
         for (int k = MJ_TON; k <= MJ_CHUN && standard; k += 2) {
-            const int c = count[k];
-            standard = c != 1 && c != 4;
-            honour_pairs += c == 2;
+            const int h = c.count[k];
+            standard = h != 1 && h != 4;
+            honour_pairs += h == 2;
         }
-        if (standard && honour_pairs <= 1) return true;
+        standard = standard && honour_pairs <= 1;
+        for (int s = 0; s < 3 && standard; ++s) {
+            const uint16_t* nine = c.count + 16 * s + 1;
+            standard = rest[s] == 2 ? SetsAndPair(nine) : SetsOnly(nine);
+        }
+        if (standard) return true;
     }
     if (n != 14) return false;
-    int kinds = 0, pairs = 0;
-    for (int k = 0; k < 64; ++k) {
-        kinds += count[k] != 0;
-        pairs += count[k] == 2;
+    if (c.kinds == 13) {
+        if (kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON)) return true;
+        for (int i = 0; i < n; ++i)
+            if (!mjIsYaochu(all[i])) return false;
+        return true;
     }
-    return kinds == 13 || (kinds == 7 && pairs == 7);
+    if (c.kinds != 7) return false;
+    for (int i = 0; i < n; ++i)
+        if (c.count[all[i]] != 2) return false;
+    return true;
 }
 
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
@@ -344,7 +400,6 @@ void mahjongSetValueTables(int pn, int with_ura) {
 
 AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     MahjongEngine& e = g_mahjong;
-    std::memset(&e.agari, 0, sizeof e.agari);
     e.agari_cand_count = 0;
 
     // The concealed tiles first: most hands are refused by their counts alone,
@@ -352,9 +407,9 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     const int n = p->hand_count + 1;
     if (n < 2 || n > 14 || n % 3 != 2) return nullptr;
     int32_t all[14];
-    uint8_t count[64] = {};
-    uint32_t suits = 0;
-    if (!GatherTiles(*p, all, count, &suits) || !MayComplete(count, suits, n)) return nullptr;
+    HandCounts counts;
+    if (!GatherTiles(*p, all, &counts) || !MayComplete(counts, all, n, p->flags)) return nullptr;
+    std::memset(&e.agari, 0, sizeof e.agari);
 
     // The melds and the concealed tiles must make exactly four sets and a pair.
     const int m = p->meld_count;

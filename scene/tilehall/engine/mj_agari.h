@@ -14,7 +14,9 @@
 AgariInfo* mahjong_calc(int pn, int tile);
 
 // Evaluates a copy of a seat record whose drawn tile is the winning tile, with
-// the value, dora and red-five tables already set; null when it does not win.
+// the value, dora and red-five tables already set; null when it does not win
+// (the candidate list is empty then, and the current result holds nothing for
+// this hand: it is read only through a non-null return).
 AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p);
 
 // Takes the red flag off every concealed and meld tile; returns how many red
