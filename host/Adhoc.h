@@ -25,16 +25,46 @@ struct AdhocMessage {
     int32_t b;
 };
 
+struct AdhocInput;
+class AdhocSession;
+
+// A session's link to peers in other processes (hostcore/AdhocSocket.cpp).
+class AdhocTransport {
+public:
+    virtual ~AdhocTransport() {}
+    // Bit per peer id reached through the transport (0 once they left).
+    virtual uint32_t PeerMask() const = 0;
+    virtual void SendMessage(const AdhocMessage& m) = 0;
+    virtual void SendInput(const AdhocInput& in) = 0;
+    // Hands what arrived to the session, waiting up to `waitMs` for it.
+    virtual void Receive(AdhocSession* session, int waitMs) = 0;
+    virtual void Close() = 0;
+};
+
 // The link of a session to its peers' machine clock.
 class AdhocConnection {
 public:
     bool IsReady() const { return ready_; }
     // The ticks the frame may advance by on every peer.
     float SyncTicks(float ticks);
+    // The shared frame word: the number of input exchanges completed, the
+    // same on every peer in the same frame.
+    uint32_t FrameWord() const { return frameWord_; }
 
 private:
     friend struct AdhocAccess;
+    friend class AdhocSession;
     bool ready_ = true;
+    uint32_t frameWord_ = 0;
+};
+
+// One peer's input of one exchange frame as it travels: the battle's packed
+// pad record (kRecordSize bytes, the last two 0).
+struct AdhocInput {
+    static constexpr size_t kRecordSize = 12;
+    uint32_t frame;
+    int32_t peer;
+    uint8_t record[kRecordSize];
 };
 
 // The session's exchange of the fight's result between peers.
@@ -81,6 +111,36 @@ public:
     void StartExchange();
     void FinishExchange();
 
+    // The lockstep input exchange: each frame every member peer sends its
+    // record for the next frame; an exchange frame completes once the records
+    // of every member for it are in (the network game state's frame-received
+    // byte), and Advance moves the shared frame word on. Until its first own
+    // record the session sends an empty one.
+    // The session's own peer id (0..3).
+    int PeerId() const { return peerId_; }
+    // Takes in what the transport received (control messages and records).
+    void Poll();
+    void BeginExchangeFrame();
+    void FlushSend();
+    // No member's record for the frame has come for too long.
+    bool HasTimedOut() const;
+    // Polled again without the frame completing (the waiting screen shows).
+    bool IsStalled();
+    void LockReceived();
+    void UnlockReceived();
+    // The session block of `peer`: its last record at kInputOffset (null for
+    // a peer id outside 0..3).
+    static constexpr size_t kBlockSize = 128;
+    static constexpr size_t kInputOffset = 112;
+    const uint8_t* PeerBlock(int peer) const;
+    // Sends the own record for the coming frame to every member.
+    void SendInput(const uint8_t* record);
+    // Sends a record to one peer (a CPU fighter's input relayed by its host).
+    void SendInputTo(int peer, const uint8_t* record);
+    // Completes the exchange frame: the shared frame word moves on; returns
+    // the ticks every peer runs the frame with.
+    float Advance(float ticks);
+
     // Leaving.
     void Close();
     // The session is already closed (gone offline).
@@ -99,6 +159,30 @@ public:
 private:
     friend struct AdhocAccess;
     void Deliver(const AdhocMessage& m);
+    // A received record with the control messages that rode with it over a
+    // transport (delivered when its frame completes).
+    struct Pending {
+        AdhocInput input;
+        std::vector<AdhocMessage> carried;
+    };
+    void DeliverInput(const AdhocInput& in, const std::vector<AdhocMessage>& carried);
+    // Bit per peer id taking part: this session, the linked sessions that
+    // joined the exchange and the transport's peers.
+    uint32_t Members() const;
+    bool FrameComplete() const;
+    void SendRecord(uint32_t frame, const uint8_t* record, int onlyPeer);
+
+    static constexpr int kPeers = 4;
+    int peerId_;
+    bool joined_;
+    uint32_t target_;    // the exchange frame being completed
+    uint32_t sentUpTo_;  // the last frame the own record was sent for
+    uint32_t takenIn_;   // the last frame whose records were all taken in
+    uint32_t stalledPolls_;
+    uint8_t locked_;
+    std::deque<Pending> inputs_;  // received, not yet taken
+    uint8_t blocks_[kPeers][kBlockSize];
+    AdhocTransport* transport_;
 
     std::vector<AdhocSession*> peers_;
     std::deque<AdhocMessage> received_;
@@ -121,6 +205,8 @@ private:
 
 // The game's own session.
 AdhocSession* GetAdhocSession();
+// Ends the network mode (1: the link is given up, the session goes offline).
+void EndNetworkMode(int how);
 // An ad hoc session is running.
 bool IsAdhocActive();
 // hostcore's message calls on a session (null: nothing / 0).
@@ -140,8 +226,11 @@ bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* los
 class NetGameState : public GameRecord {
 public:
     static constexpr size_t kSize = 48 * 1024;
+    static constexpr size_t kCpuRelayByte = 46365;       // CPU fighters' input is relayed to their peers
+    static constexpr size_t kFrameReceivedByte = 46366;  // every member's record of the frame is in
     static constexpr size_t kNetworkModeByte = 46400;
     static constexpr size_t kPeerCountWord = 46404;
+    static constexpr size_t kLocalInputByte = 46469;  // the battle reads its own pad only
 
     NetGameState() : GameRecord(kSize) {}
     void BeginBattleSync();
@@ -175,6 +264,8 @@ constexpr size_t kEntrySlot = 0;
 constexpr size_t kEntryHealth = 4;
 constexpr size_t kEntryMaxHealth = 8;
 constexpr size_t kEntryFreeSkill6 = 12;
+constexpr size_t kPeerEventWord = 3704;  // bit per peer: something happened to it
+constexpr size_t kPeerGoneWord = 3708;   // bit per peer: it left the session
 
 uint32_t ModeWord(const GameRecord* state);
 int32_t SubMode(const GameRecord* state);
@@ -184,7 +275,34 @@ int32_t OwnPlayer(const GameRecord* state);
 size_t PlayerEntry(int player);
 // Queue the scene of a finished network battle.
 void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
+// The game runs in network mode (mode word bit 0x100).
+bool IsNetworkMode(const GameRecord* state);
+// Leaves the network state's active mode; non-zero when it was active.
+int SetActive(GameRecord* state, int active);
+// Peer events: the mask, whether peer `peer` left, and clearing them.
+uint32_t PeerEvents(const GameRecord* state);
+bool IsPeerGone(const GameRecord* state, int peer);
+void ClearPeerEvent(GameRecord* state, int peer);
+void ClearPeerEvents(GameRecord* state);
+// The peer id of fighter slot `slot` (the peer table; -1 outside 0..3).
+int32_t SlotPeer(const GameRecord* state, int slot);
 }  // namespace NetState
+
+// The network link under the session: a failure pauses the battle.
+namespace NetLink {
+bool HasError();
+void Reset();
+void Close();
+}  // namespace NetLink
+
+// The network mode object: closing (its byte 32) and the manager's view of
+// the connection.
+namespace NetMode {
+bool IsClosing();
+}
+namespace NetManager {
+bool IsDisconnected();
+}
 
 // The network game object.
 class NetGame {

@@ -1,6 +1,8 @@
 #include "host/Adhoc.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <utility>
 
 #include "host/Trace.h"
@@ -16,7 +18,21 @@ void Keep(std::deque<AdhocMessage>* q, const AdhocMessage& m) {
 }
 
 bool g_adhocActive = false;
+bool g_linkError = false;
+bool g_netModeClosing = false;
+bool g_netDisconnected = false;
 int g_netSessionMode = -1;
+int g_endNetworkMode = -1;
+// Wall-clock time an exchange frame may wait for a remote peer.
+double g_timeoutSeconds = 10.0;
+// Polls without the frame completing before the session counts as stalled.
+constexpr uint32_t kStalledAfterPolls = 50;
+
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+double g_exchangeStart = 0.0;
 bool g_hasNetRequest = false;
 SceneRequest g_netRequest = {};
 }  // namespace
@@ -38,6 +54,16 @@ struct AdhocAccess {
     static void SetResultExchange(AdhocSession* s, bool present) { s->hasExchange_ = present; }
     static void SetPeerTimeUp(AdhocSession* s, bool up) { s->peerTimeUp_ = up ? 1 : 0; }
     static int CloseCount(const AdhocSession* s) { return s->closeCount_; }
+    static void Join(AdhocSession* s, int peerId) {
+        s->peerId_ = peerId;
+        s->joined_ = true;
+    }
+    static void SetTransport(AdhocSession* s, AdhocTransport* t) { s->transport_ = t; }
+    static AdhocTransport* Transport(const AdhocSession* s) { return s->transport_; }
+    static void DeliverInput(AdhocSession* s, const AdhocInput& in, const std::vector<AdhocMessage>& carried) {
+        s->DeliverInput(in, carried);
+    }
+    static void DeliverMessage(AdhocSession* s, const AdhocMessage& m) { s->Deliver(m); }
     static int BattleDepth(const AdhocSession* s) { return s->battleDepth_; }
     static AdhocConnection* Connection(AdhocSession* s) { return &s->connection_; }
     static const std::vector<AdhocSession*>& Peers(const AdhocSession* s) { return s->peers_; }
@@ -83,6 +109,16 @@ struct AdhocAccess {
         s->battleDepth_ = 0;
         s->connection_ = AdhocConnection();
         s->exchange_ = AdhocExchange();
+        s->peerId_ = 0;
+        s->joined_ = false;
+        s->target_ = 0;
+        s->sentUpTo_ = 0;
+        s->takenIn_ = 0;
+        s->stalledPolls_ = 0;
+        s->locked_ = 0;
+        s->inputs_.clear();
+        std::memset(s->blocks_, 0, sizeof s->blocks_);
+        s->transport_ = nullptr;
     }
 };
 
@@ -111,6 +147,128 @@ void AdhocSession::Send(int code, int a, int b) {
     lastSent_ = code;
     Keep(&sent_, m);
     for (AdhocSession* peer : peers_) peer->Deliver(m);
+    if (transport_) transport_->SendMessage(m);
+}
+
+// --- the lockstep input exchange ---
+
+uint32_t AdhocSession::Members() const {
+    uint32_t members = 1u << peerId_;
+    for (const AdhocSession* peer : peers_)
+        if (peer->joined_) members |= 1u << peer->peerId_;
+    if (transport_) members |= transport_->PeerMask();
+    return members;
+}
+
+void AdhocSession::DeliverInput(const AdhocInput& in, const std::vector<AdhocMessage>& carried) {
+    // Ids come from outside: a record of no peer, or of a frame already
+    // completed, is dropped.
+    if (in.peer < 0 || in.peer >= kPeers || in.frame <= connection_.frameWord_) return;
+    inputs_.push_back(Pending{in, carried});
+    if (inputs_.size() > kKeptMessages) inputs_.pop_front();
+}
+
+bool AdhocSession::FrameComplete() const {
+    const uint32_t members = Members();
+    uint32_t have = 0;
+    for (const Pending& p : inputs_)
+        if (p.input.frame == target_) have |= 1u << p.input.peer;
+    return (have & members) == members;
+}
+
+void AdhocSession::Poll() {
+    HOST_CALL();
+    if (transport_) transport_->Receive(this, 0);
+    if (target_ == 0 || takenIn_ >= target_ || !FrameComplete()) return;
+    takenIn_ = target_;
+    // Every member's record of the frame is in: each goes to its peer's
+    // block, and the messages that rode with it are delivered now, in the
+    // same frame on every peer.
+    const uint32_t members = Members();
+    std::vector<AdhocMessage> carried;
+    for (int peer = 0; peer < kPeers; ++peer) {
+        if (!(members & (1u << peer))) continue;
+        for (const Pending& p : inputs_) {
+            if (p.input.frame != target_ || p.input.peer != peer) continue;
+            std::memcpy(blocks_[peer] + kInputOffset, p.input.record, 10);
+            carried.insert(carried.end(), p.carried.begin(), p.carried.end());
+            break;
+        }
+    }
+    const uint32_t done = target_;
+    inputs_.erase(
+        std::remove_if(inputs_.begin(), inputs_.end(), [done](const Pending& p) { return p.input.frame <= done; }),
+        inputs_.end());
+    for (const AdhocMessage& m : carried) Deliver(m);
+    if (this == GetAdhocSession()) GetNetGameState()->SetU8(NetGameState::kFrameReceivedByte, 1);
+}
+
+void AdhocSession::BeginExchangeFrame() {
+    HOST_CALL();
+    target_ = connection_.frameWord_ + 1;
+    stalledPolls_ = 0;
+    g_exchangeStart = NowSeconds();
+    if (this == GetAdhocSession()) GetNetGameState()->SetU8(NetGameState::kFrameReceivedByte, 0);
+}
+
+void AdhocSession::FlushSend() {
+    HOST_CALL();
+    if (sentUpTo_ >= target_) return;
+    const uint8_t empty[AdhocInput::kRecordSize] = {};
+    SendRecord(target_, empty, -1);
+}
+
+bool AdhocSession::HasTimedOut() const {
+    if (takenIn_ >= target_ || FrameComplete()) return false;
+    // Without a transport nothing more can arrive while the game waits.
+    if (!transport_) return true;
+    return NowSeconds() - g_exchangeStart > g_timeoutSeconds;
+}
+
+bool AdhocSession::IsStalled() {
+    if (transport_) transport_->Receive(this, 1);
+    Poll();
+    return ++stalledPolls_ > kStalledAfterPolls;
+}
+
+void AdhocSession::LockReceived() { locked_ = 1; }
+void AdhocSession::UnlockReceived() { locked_ = 0; }
+
+const uint8_t* AdhocSession::PeerBlock(int peer) const {
+    if (peer < 0 || peer >= kPeers) return nullptr;
+    return blocks_[peer];
+}
+
+void AdhocSession::SendRecord(uint32_t frame, const uint8_t* record, int onlyPeer) {
+    AdhocInput in;
+    in.frame = frame;
+    in.peer = peerId_;
+    std::memcpy(in.record, record, AdhocInput::kRecordSize);
+    if (onlyPeer < 0) {
+        sentUpTo_ = frame;
+        DeliverInput(in, {});
+    }
+    for (AdhocSession* peer : peers_)
+        if (onlyPeer < 0 || peer->peerId_ == onlyPeer) peer->DeliverInput(in, {});
+    if (transport_ && onlyPeer < 0) transport_->SendInput(in);
+}
+
+void AdhocSession::SendInput(const uint8_t* record) {
+    HOST_CALL();
+    if (record) SendRecord(target_ + 1, record, -1);
+}
+
+// The relayed record goes to the one peer only; the stand-in's peers do not
+// read relayed records yet.
+void AdhocSession::SendInputTo(int peer, const uint8_t* record) {
+    HOST_CALL(peer);
+    (void)record;
+}
+
+float AdhocSession::Advance(float ticks) {
+    HOST_CALL(ticks);
+    if (target_ > connection_.frameWord_) connection_.frameWord_ = target_;
+    return ticks;
 }
 
 void AdhocSession::Deliver(const AdhocMessage& m) {
@@ -151,6 +309,15 @@ void AdhocSession::SetOffline(int offline) {
 AdhocSession* GetAdhocSession() {
     static AdhocSession session;
     return &session;
+}
+
+void EndNetworkMode(int how) {
+    HOST_CALL(how);
+    g_endNetworkMode = how;
+    if (NetStatePtr) NetStatePtr->SetU32(NetState::kModeWord, NetStatePtr->U32(NetState::kModeWord) & ~0x300u);
+    AdhocSession* session = GetAdhocSession();
+    session->SetOffline(1);
+    if (AdhocTransport* t = AdhocAccess::Transport(session)) t->Close();
 }
 
 bool IsAdhocActive() { return g_adhocActive; }
@@ -229,6 +396,40 @@ size_t PlayerEntry(int player) {
     return kPlayerEntries + size_t(player) * kPlayerEntrySize;
 }
 
+bool IsNetworkMode(const GameRecord* state) { return (ModeWord(state) & 0x100u) != 0; }
+
+int SetActive(GameRecord* state, int active) {
+    HOST_CALL(active);
+    if (!state) return 0;
+    const uint32_t mode = state->U32(kModeWord);
+    if (active) {
+        state->SetU32(kModeWord, mode | 0x100u);
+        return 0;
+    }
+    state->SetU32(kModeWord, mode & ~0x300u);
+    return (mode & 0x100u) ? 1 : 0;
+}
+
+uint32_t PeerEvents(const GameRecord* state) { return state ? state->U32(kPeerEventWord) & 0xFu : 0; }
+
+bool IsPeerGone(const GameRecord* state, int peer) {
+    return state && peer >= 0 && peer < 4 && (state->U32(kPeerGoneWord) & (1u << peer)) != 0;
+}
+
+void ClearPeerEvent(GameRecord* state, int peer) {
+    if (state && peer >= 0 && peer < 4) state->SetU32(kPeerEventWord, state->U32(kPeerEventWord) & ~(1u << peer));
+}
+
+void ClearPeerEvents(GameRecord* state) {
+    if (state) state->SetU32(kPeerEventWord, 0);
+}
+
+int32_t SlotPeer(const GameRecord* state, int slot) {
+    if (!state || slot < 0 || slot > 3) return -1;
+    const int32_t peer = state->S32(kPeerTable + 4 * size_t(slot));
+    return peer >= 0 && peer < 4 ? peer : -1;
+}
+
 void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int b) {
     if (!request) return;
     HOST_CALL(request->sceneId, request->arg[0], request->arg[1], request->arg[2], a, b);
@@ -237,6 +438,22 @@ void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int
 }
 
 }  // namespace NetState
+
+namespace NetLink {
+bool HasError() { return g_linkError; }
+void Reset() {
+    HOST_CALL();
+    g_linkError = false;
+}
+void Close() { HOST_CALL(); }
+}  // namespace NetLink
+
+namespace NetMode {
+bool IsClosing() { return g_netModeClosing; }
+}  // namespace NetMode
+namespace NetManager {
+bool IsDisconnected() { return g_netDisconnected; }
+}  // namespace NetManager
 
 NetGame* NetGame_Instance() {
     static NetGame game;
@@ -299,8 +516,39 @@ void SetNetGameKind(int kind) { NetGame_Instance()->kind = kind; }
 int NetGameReports() { return AdhocAccess::Reports(NetGame_Instance()); }
 bool NetGameLastWin() { return AdhocAccess::LastWin(NetGame_Instance()); }
 
+void JoinExchange(AdhocSession* session, int peerId) {
+    if (session && peerId >= 0 && peerId < 4) AdhocAccess::Join(session, peerId);
+}
+void SetTransport(AdhocSession* session, AdhocTransport* transport) { AdhocAccess::SetTransport(session, transport); }
+void DeliverInput(AdhocSession* session, const AdhocInput& input, const std::vector<AdhocMessage>& carried) {
+    AdhocAccess::DeliverInput(session, input, carried);
+}
+void DeliverMessage(AdhocSession* session, const AdhocMessage& message) {
+    AdhocAccess::DeliverMessage(session, message);
+}
+void PeerLeft(int peer) {
+    if (peer < 0 || peer > 3 || !NetStatePtr) return;
+    NetStatePtr->SetU32(NetState::kPeerEventWord, NetStatePtr->U32(NetState::kPeerEventWord) | (1u << peer));
+    NetStatePtr->SetU32(NetState::kPeerGoneWord, NetStatePtr->U32(NetState::kPeerGoneWord) | (1u << peer));
+    AdhocSession* game = GetAdhocSession();
+    std::vector<AdhocSession*> gone;
+    for (AdhocSession* s : AdhocAccess::Peers(game))
+        if (s->PeerId() == peer) gone.push_back(s);
+    for (AdhocSession* s : gone) AdhocAccess::Unlink(game, s);
+}
+void SetLinkError(bool error) { g_linkError = error; }
+void SetNetModeClosing(bool closing) { g_netModeClosing = closing; }
+void SetDisconnected(bool disconnected) { g_netDisconnected = disconnected; }
+void SetTimeout(double seconds) { g_timeoutSeconds = seconds; }
+int EndNetworkModeCalled() { return g_endNetworkMode; }
+
 void Reset() {
     g_adhocActive = false;
+    g_linkError = false;
+    g_netModeClosing = false;
+    g_netDisconnected = false;
+    g_endNetworkMode = -1;
+    g_timeoutSeconds = 10.0;
     AdhocAccess::ResetSession(GetAdhocSession());
     GetNetGameState()->Clear();
     AdhocAccess::SetPhase(GetNetGameState(), -1);

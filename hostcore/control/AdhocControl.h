@@ -53,6 +53,24 @@ void SetNetGameKind(int kind);
 int NetGameReports();
 bool NetGameLastWin();
 
+// The lockstep input exchange: a linked session takes part as peer
+// `peerId`; a transport reaches peers in other processes; what a transport
+// received is handed over with DeliverInput/DeliverMessage.
+void JoinExchange(AdhocSession* session, int peerId);
+void SetTransport(AdhocSession* session, AdhocTransport* transport);
+void DeliverInput(AdhocSession* session, const AdhocInput& input, const std::vector<AdhocMessage>& carried);
+void DeliverMessage(AdhocSession* session, const AdhocMessage& message);
+// Peer `peer` left: its event and gone bits in the network state, unlinked.
+void PeerLeft(int peer);
+// The link's failure, the network mode closing, the manager's disconnect.
+void SetLinkError(bool error);
+void SetNetModeClosing(bool closing);
+void SetDisconnected(bool disconnected);
+// Seconds an exchange frame waits for a transport's peers (10 at start).
+void SetTimeout(double seconds);
+// The argument of the last EndNetworkMode (-1 none).
+int EndNetworkModeCalled();
+
 // The game's session, the network game state and the network objects as at start.
 void Reset();
 }  // namespace AdhocControl

@@ -3,26 +3,66 @@
 #include <cstring>
 
 #include "host/Adhoc.h"
+#include "host/Bytes.h"
+#include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Pad.h"
+#include "host/Trace.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraNormal.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+// Console pad bit -> packed bit.
+struct ButtonPair {
+    uint32_t pad;
+    uint16_t packed;
+};
+constexpr ButtonPair kButtonMap[] = {
+    {kPadSelect, 0x800},  {kPadStart, 0x400}, {kPadUp, 0x1},      {kPadRight, 0x2},
+    {kPadDown, 0x4},      {kPadLeft, 0x8},    {kPadL, 0x10},      {kPadR, 0x20},
+    {kPadTriangle, 0x40}, {kPadCircle, 0x80}, {kPadCross, 0x100}, {kPadSquare, 0x200},
+};
+constexpr uint16_t kPackedBits = 0xFFF;
+
+int8_t StickByte(float v) {
+    const float scaled = v * 127.0f;
+    if (scaled >= 127.0f) return 127;
+    if (scaled <= -128.0f) return -128;
+    return int8_t(int(scaled));  // truncated toward zero
+}
+
+void SetPauseBit(BattleManager* m, bool on) {
+    if (!m || !m->pauseInput) return;
+    if (on)
+        m->pauseInput->state |= BattlePadInput::kLinkPauseBit;
+    else
+        m->pauseInput->state &= ~BattlePadInput::kLinkPauseBit;
+}
+}  // namespace
 
 void BattlePadInput::Reset() {
     adhoc = 0;
     ownSlot = -1;
     linkState = 0;
     clearFrames = 0;
+    waiting = 0;
     held = pressed = mask = extraA = 0;
     stickX = stickY = extraB = 0.0f;
     std::memset(records, 0, sizeof(records));
     std::memset(yaws, 0, sizeof(yaws));
 }
 
-// Ending hostcore's network mode on release needs its EndNetworkMode call,
-// which the ad hoc module does not offer yet.
-void BattlePadInput::Release() {}
+void BattlePadInput::Release() {
+    if (adhoc && (NetState::ModeWord(NetStatePtr) & 0x100u)) EndNetworkMode(1);
+}
 
 void BattlePadInput::MaskButtons(uint32_t bits) {
     mask = bits;
@@ -30,27 +70,192 @@ void BattlePadInput::MaskButtons(uint32_t bits) {
     pressed &= ~bits;
 }
 
-// The lockstep exchange of an ad hoc battle comes with the ad hoc input
-// exchange; until then every battle reads its own pad, and an ad hoc battle
-// puts it into the local player's record.
+uint16_t BattlePadInput::PackButtons(uint32_t padBits) {
+    uint16_t out = 0;
+    for (const ButtonPair& p : kButtonMap)
+        if (padBits & p.pad) out |= p.packed;
+    return out;
+}
+
+uint32_t BattlePadInput::UnpackButtons(uint16_t packed) {
+    uint32_t out = 0;
+    for (const ButtonPair& p : kButtonMap)
+        if (packed & p.packed) out |= p.pad;
+    return out;
+}
+
+void BattlePadInput::PackRecord(const PadRecord& r, uint16_t cameraYaw, uint16_t followYaw, uint8_t* out) {
+    WriteU16LE(out + 0, PackButtons(r.held));
+    WriteU16LE(out + 2, PackButtons(r.pressed));
+    out[4] = uint8_t(StickByte(r.stickX));
+    out[5] = uint8_t(StickByte(r.stickY));
+    WriteU16LE(out + 6, cameraYaw);
+    WriteU16LE(out + 8, followYaw);
+    out[10] = out[11] = 0;
+}
+
+bool BattlePadInput::UnpackRecord(const uint8_t* in, PadRecord* r, uint16_t* cameraYaw, uint16_t* followYaw) {
+    const uint16_t heldBits = ReadU16LE(in + 0);
+    const uint16_t pressedBits = ReadU16LE(in + 2);
+    if ((heldBits | pressedBits) & ~kPackedBits) return false;
+    std::memset(r, 0, sizeof *r);
+    r->held = UnpackButtons(heldBits);
+    r->pressed = UnpackButtons(pressedBits);
+    r->stickX = float(int8_t(in[4])) / 127.0f;
+    r->stickY = float(int8_t(in[5])) / 127.0f;
+    if (cameraYaw) *cameraYaw = ReadU16LE(in + 6);
+    if (followYaw) *followYaw = ReadU16LE(in + 8);
+    return true;
+}
+
+void BattlePadInput::LocalYaws(uint16_t* cameraYaw, uint16_t* followYaw) const {
+    *cameraYaw = *followYaw = 0;
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->cameras) return;
+    *cameraYaw = uint16_t(m->cameras->PackYaw());
+    if (const BattleCameraNormal* follow = m->cameras->Follow()) *followYaw = uint16_t(follow->PackYaw());
+}
+
+// The waiting screen of the stand-in is not drawn: its showing and stopping
+// are recorded.
+void BattlePadInput::StopWaiting() {
+    if (!waiting) return;
+    waiting = 0;
+    HostTrace::Event("BattlePadInput::Waiting", 0);
+}
+
 float BattlePadInput::Update(float ticks) {
     const PadState* pad = GetPad();
-    uint32_t nowHeld = pad ? pad->held : 0;
+    const uint32_t nowHeld = pad ? pad->held : 0;
     mask &= nowHeld;
     held = nowHeld & ~mask;
     pressed = (pad ? pad->pressed : 0) & ~mask;
     stickX = pad ? float(pad->stickX) / 127.0f : 0.0f;
     stickY = pad ? float(pad->stickY) / 127.0f : 0.0f;
     if (!adhoc) return ticks;
+
+    BattleManager* m = BattleManager::Current();
+    AdhocSession* session = GetAdhocSession();
+    if (linkState == 2) {
+        SetPauseBit(m, true);
+        return 0.0f;
+    }
+    if (linkState == 1) {
+        if (NetState::ModeWord(NetStatePtr) & 0x200u) {
+            // A network-mode battle goes on: the lost peers' fighters are
+            // computer-controlled from now on.
+            for (int slot = 0; slot < kSlots && m && m->fighters; ++slot) {
+                Fighter* f = m->fighters->FighterGet(slot);
+                if (f && f->slot != -1 && f->IsNotPlayer()) f->flags |= kFighterCpu;
+            }
+            linkState = 0;
+            NetLink::Reset();
+            NetLink::Close();
+            session->EndBattle();
+            session->SetOffline(1);
+            if (m && m->conditionDisplay) m->conditionDisplay->SetNetWaiting(false);
+        } else if (NetState::SetActive(NetStatePtr, 0) != 0) {
+            linkState = 2;
+        }
+        SetPauseBit(m, true);
+        return 0.0f;
+    }
+
+    SetPauseBit(m, false);
     if (ownSlot == -1 && NetStatePtr) {
         // The peers' table may hold anything: only the four slots are taken.
-        int32_t slot = NetStatePtr->S32(NetState::PlayerEntry(NetState::OwnPlayer(NetStatePtr)) + NetState::kEntrySlot);
+        const int32_t slot =
+            NetStatePtr->S32(NetState::PlayerEntry(NetState::OwnPlayer(NetStatePtr)) + NetState::kEntrySlot);
         if (slot >= 0 && slot < kSlots) ownSlot = slot;
     }
-    std::memset(records, 0, sizeof(records));
-    if (ownSlot >= 0 && ownSlot < kSlots)
-        records[ownSlot] = PadRecord{held, pressed, stickX, stickY, extraA, extraB, mask};
-    return ticks;
+    session->Poll();
+    if (NetMode::IsClosing()) {
+        if (NetManager::IsDisconnected()) linkState = 1;
+        return ticks;
+    }
+
+    NetGameState* net = GetNetGameState();
+    if (!net->NetworkMode() || net->U8(NetGameState::kLocalInputByte)) {
+        if (NetLink::HasError()) {
+            linkState = 1;
+            SetPauseBit(m, true);
+            return 0.0f;
+        }
+        std::memset(records, 0, sizeof(records));
+        if (ownSlot >= 0 && ownSlot < kSlots)
+            records[ownSlot] = PadRecord{held, pressed, stickX, stickY, extraA, extraB, mask};
+        uint16_t cameraYaw, followYaw;
+        LocalYaws(&cameraYaw, &followYaw);
+        for (auto& y : yaws) {
+            y[0] = cameraYaw;
+            y[1] = followYaw;
+        }
+        return ticks;
+    }
+    return Exchange(ticks);
+}
+
+float BattlePadInput::Exchange(float ticks) {
+    BattleManager* m = BattleManager::Current();
+    AdhocSession* session = GetAdhocSession();
+    NetGameState* net = GetNetGameState();
+    session->BeginExchangeFrame();
+    session->FlushSend();
+    for (;;) {
+        if (session->HasTimedOut()) {
+            EndNetworkMode(1);
+            StopWaiting();
+            return ticks;
+        }
+        if (NetLink::HasError()) {
+            linkState = 1;
+            StopWaiting();
+            SetPauseBit(m, true);
+            return 0.0f;
+        }
+        if (net->U8(NetGameState::kFrameReceivedByte)) {
+            session->LockReceived();
+            for (int slot = 0; slot < kSlots; ++slot) {
+                const uint8_t* block = session->PeerBlock(NetState::SlotPeer(NetStatePtr, slot));
+                PadRecord r;
+                uint16_t cameraYaw = 0, followYaw = 0;
+                if (!block) continue;
+                if (!UnpackRecord(block + AdhocSession::kInputOffset, &r, &cameraYaw, &followYaw)) {
+                    HostPrintf("BattlePadInput: a malformed pad record of slot %d is dropped\n", slot);
+                    continue;
+                }
+                records[slot].held = r.held;
+                records[slot].pressed = r.pressed;
+                records[slot].stickX = r.stickX;
+                records[slot].stickY = r.stickY;
+                yaws[slot][0] = cameraYaw;
+                yaws[slot][1] = followYaw;
+            }
+            session->UnlockReceived();
+            uint8_t wire[kWireSize];
+            uint16_t cameraYaw, followYaw;
+            LocalYaws(&cameraYaw, &followYaw);
+            PackRecord(PadRecord{held, pressed, stickX, stickY, extraA, extraB, mask}, cameraYaw, followYaw, wire);
+            session->SendInput(wire);
+            if (clearFrames > 0) {
+                std::memset(records, 0, sizeof(records));
+                --clearFrames;
+            }
+            StopWaiting();
+            return session->Advance(ticks);
+        }
+        if (!session->IsStalled()) continue;
+        if (NetState::IsNetworkMode(NetStatePtr) && session->LastMessage() == 516) {
+            session->FinishExchange();
+            return ticks;
+        }
+        if (!waiting) {
+            waiting = 1;
+            HostTrace::Event("BattlePadInput::Waiting", 1);
+        }
+    }
 }
 
 void BattlePadInput::ClearFighterInput() { std::memset(records, 0, sizeof(records)); }
+
+void BattlePadInput::RelayCpuInput() {}

@@ -2,6 +2,7 @@
 // the per-slot input records the lockstep exchange fills; returns the ticks
 // the frame runs with.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct PadRecord {
@@ -17,6 +18,9 @@ struct PadRecord {
 class BattlePadInput {
 public:
     static constexpr int kSlots = 4;
+    static constexpr size_t kWireSize = 12;
+    // The pause-input state bit that holds the battle while the link is down.
+    static constexpr uint32_t kLinkPauseBit = 0x20000;
 
     BattlePadInput() { Reset(); }
     void Reset();
@@ -28,7 +32,17 @@ public:
     bool IsWaitingForPeer() const { return adhoc != 0 && linkState != 0; }
     float Update(float ticks);
     void ClearFighterInput();
-    void RelayCpuInput() {}
+    // The CPU fighters' relay of a network battle: each CPU fighter reads the
+    // record of its slot. Least form: the stick direction is not derived yet.
+    void RelayCpuInput();
+
+    // The wire record: packed buttons, sticks x 127 truncated, two yaws.
+    static uint16_t PackButtons(uint32_t padBits);
+    static uint32_t UnpackButtons(uint16_t packed);
+    static void PackRecord(const PadRecord& r, uint16_t cameraYaw, uint16_t followYaw, uint8_t* out);
+    // False (nothing written) for a record that no peer could have packed:
+    // button bits outside the map, or its last two bytes set.
+    static bool UnpackRecord(const uint8_t* in, PadRecord* r, uint16_t* cameraYaw, uint16_t* followYaw);
 
     uint32_t held;
     uint32_t pressed;
@@ -42,4 +56,10 @@ public:
     int32_t linkState;
     int32_t clearFrames;
     uint16_t yaws[kSlots][2];
+    uint8_t waiting;  // the waiting screen shows
+
+private:
+    float Exchange(float ticks);
+    void LocalYaws(uint16_t* cameraYaw, uint16_t* followYaw) const;
+    void StopWaiting();
 };

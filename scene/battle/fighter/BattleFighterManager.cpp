@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/BattleFighterManager.h"
 
+#include "host/Adhoc.h"
 #include "host/Console.h"
 #include "host/Memory.h"
 #include "scene/battle/BattleManager.h"
@@ -25,6 +26,11 @@ namespace {
 // Manager flags that take the fighters' input away (with kBattleDogeza
 // keeping it): not started, decided, result shown.
 constexpr uint32_t kNoInputFlags = kBattleNotStarted | kBattleDecided | kBattleResultShown;
+
+// The ad hoc connection of an ad hoc battle, else null.
+const AdhocConnection* AdhocConnectionOf(const BattleManager* m) {
+    return (m && m->adhoc) ? GetAdhocSession()->GetConnection() : nullptr;
+}
 
 bool IntroRunning(const BattleManager* m) { return m->intro && m->intro->running; }
 bool IntroEnded(const BattleManager* m) { return m->intro && m->intro->endedThisFrame; }
@@ -86,10 +92,26 @@ Fighter* BattleFighterManager::PlayerFighterGet() {
 }
 
 // Not yet stepped here, as their parts are not built: opponent values,
-// stamina and heat upkeep, the pad records' filling, the ad hoc peers'
-// departure, the AI step, the pad frame work, lock-on, heat display, the
+// stamina and heat upkeep, the pad records' filling, the AI step, the pad frame work, lock-on, heat display, the
 // hit-chain counter, the stage's fighter step and contacts, the push-out
 // and the damage display.
+// A peer that left hands its fighter to the AI, on every machine in the
+// frame the event is seen.
+void BattleFighterManager::HandDepartedPeersToAi() {
+    GameRecord* net = NetStatePtr;
+    const uint32_t events = NetState::PeerEvents(net);
+    if (!events) return;
+    for (int peer = 0; peer < kCount; ++peer) {
+        if (!(events & (1u << peer))) continue;
+        if (NetState::IsPeerGone(net, peer)) {
+            const int32_t slot = net->S32(NetState::PlayerEntry(peer) + NetState::kEntrySlot);
+            if (slot >= 0 && slot < kCount && fighters[slot].slot != -1) fighters[slot].flags |= kFighterCpu;
+        }
+        NetState::ClearPeerEvent(net, peer);
+    }
+    NetState::ClearPeerEvents(net);
+}
+
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
     if (!m || !fighters) return;
@@ -119,6 +141,8 @@ void BattleFighterManager::Update(float frameStep) {
             if (!(m->flags & kBattleDogeza) && f->pad) f->pad->Clear();
         }
     }
+
+    if (AdhocConnectionOf(m)) HandDepartedPeersToAi();
 
     for (int i = 0; i < kCount; ++i) {
         Fighter* f = AliveFighterGet(i);
@@ -159,14 +183,19 @@ void BattleFighterManager::Update(float frameStep) {
     }
 }
 
-// The action order alternates every frame: 0..3, then 3..0. A paired couple
-// goes first, lead before partner; a fighter another one changed with a
-// locked change after its own step runs once more at the end. The ad hoc
-// connection has no shared frame word yet, so ad hoc battles alternate by
-// the same toggle (equal on every machine from the same start).
+// The action order alternates every frame: 0..3, then 3..0, by the local
+// toggle, or in an ad hoc battle by the connection's shared frame word so
+// that every machine steps the same order. A paired couple goes first, lead
+// before partner; a fighter another one changed with a locked change after
+// its own step runs once more at the end.
 void BattleFighterManager::StepActions(float frameStep) {
-    const int orderBit = orderToggle & 1;
-    orderToggle ^= 1;
+    int orderBit;
+    if (const AdhocConnection* connection = AdhocConnectionOf(BattleManager::Current())) {
+        orderBit = int(connection->FrameWord() & 1u);
+    } else {
+        orderBit = orderToggle & 1;
+        orderToggle ^= 1;
+    }
     int order[kCount];
     for (int i = 0; i < kCount; ++i) order[i] = orderBit ? kCount - 1 - i : i;
 

@@ -28,5 +28,6 @@ public:
     int32_t orderToggle;  // bit 0: this frame's action order outside ad hoc battles
 
 private:
+    void HandDepartedPeersToAi();
     void StepActions(float frameStep);
 };

@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/MotionSoundEvents.h"
 
+#include "host/Adhoc.h"
 #include "host/Sound.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -82,15 +83,16 @@ void MotionSoundEvents::PlayCue(int code) {
     }
 }
 
-// The ad hoc connection shares no frame word yet, so the random line of
-// code 144 is drawn from the battle's random numbers in every battle (in an
-// ad hoc battle those are locked to the shared seed, the same on every
-// machine).
+// The random line of code 144 comes in an ad hoc battle from the shared
+// frame word, the same on every machine.
 void MotionSoundEvents::PlayVoice(int code) {
     if (fighter->IsVoiceless(-1)) return;
     int line = code - 128;
-    if (code == kRandomLineCode) line = 11 + BattleRandomInt(3);
     BattleManager* m = BattleManager::Current();
+    if (code == kRandomLineCode) {
+        const AdhocConnection* connection = (m && m->adhoc) ? GetAdhocSession()->GetConnection() : nullptr;
+        line = 11 + (connection ? int(connection->FrameWord() % 3u) : BattleRandomInt(3));
+    }
     BattleSound* sound = m ? m->sound : nullptr;
     if (voiceOverride) {
         voiceOverride = 0;

@@ -1,10 +1,10 @@
 #include <cstring>
 #include <string>
 
-#include "hostcore/control/SceneManagerControl.h"
-#include "hostcore/control/AdhocControl.h"
 #include "host/Adhoc.h"
+#include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"

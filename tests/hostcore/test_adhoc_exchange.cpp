@@ -1,0 +1,139 @@
+// The stand-in's lockstep input exchange between two sessions of one
+// process (a loopback pair): frames complete only with every member's
+// record, the shared frame word moves on once per completed frame, and
+// what a peer sends is bounded before it is kept.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/Adhoc.h"
+#include "hostcore/control/AdhocControl.h"
+
+namespace {
+
+std::vector<uint8_t> Record(uint8_t first) {
+    std::vector<uint8_t> r(AdhocInput::kRecordSize, 0);
+    r[0] = first;
+    return r;
+}
+
+class AdhocExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AdhocControl::Reset();
+        AdhocControl::JoinExchange(&a, 0);
+        AdhocControl::JoinExchange(&b, 1);
+        AdhocControl::Link(&a, &b);
+    }
+    void TearDown() override {
+        AdhocControl::UnlinkAll(&a);
+        AdhocControl::Reset();
+    }
+
+    // One exchange frame of a session up to its wait: true when it completed.
+    static bool Complete(AdhocSession* s) {
+        s->BeginExchangeFrame();
+        s->FlushSend();
+        s->Poll();
+        for (int i = 0; i < 3 && !s->HasTimedOut(); ++i) s->Poll();
+        return !s->HasTimedOut();
+    }
+
+    AdhocSession a, b;
+};
+
+TEST_F(AdhocExchangeTest, AFrameCompletesOnlyWithEveryMembersRecord) {
+    a.BeginExchangeFrame();
+    a.FlushSend();
+    a.Poll();
+    EXPECT_TRUE(a.HasTimedOut());  // b has sent nothing: nothing more can come in-process
+    b.BeginExchangeFrame();
+    b.FlushSend();  // b's empty first record reaches a
+    EXPECT_FALSE(a.HasTimedOut());
+    a.Poll();
+    b.Poll();
+    std::vector<uint8_t> ra = Record(7), rb = Record(9);
+    a.SendInput(ra.data());
+    b.SendInput(rb.data());
+    EXPECT_EQ(a.Advance(2.0f), 2.0f);
+    EXPECT_EQ(b.Advance(2.0f), 2.0f);
+
+    // The second frame carries the records sent in the first, on both sides.
+    ASSERT_TRUE(Complete(&a));
+    ASSERT_TRUE(Complete(&b));
+    for (AdhocSession* s : {&a, &b}) {
+        EXPECT_EQ(s->PeerBlock(0)[AdhocSession::kInputOffset], 7);
+        EXPECT_EQ(s->PeerBlock(1)[AdhocSession::kInputOffset], 9);
+    }
+}
+
+TEST_F(AdhocExchangeTest, TheSharedFrameWordMovesOnOncePerCompletedFrameOnBothSides) {
+    AdhocControl::SetConnection(&a, true);
+    AdhocControl::SetConnection(&b, true);
+    for (uint32_t frame = 1; frame <= 5; ++frame) {
+        a.BeginExchangeFrame();
+        a.FlushSend();
+        b.BeginExchangeFrame();
+        b.FlushSend();
+        ASSERT_TRUE(Complete(&a));
+        ASSERT_TRUE(Complete(&b));
+        std::vector<uint8_t> r = Record(uint8_t(frame));
+        a.SendInput(r.data());
+        b.SendInput(r.data());
+        a.Advance(1.0f);
+        b.Advance(1.0f);
+        EXPECT_EQ(a.GetConnection()->FrameWord(), frame);
+        EXPECT_EQ(b.GetConnection()->FrameWord(), frame);
+    }
+}
+
+TEST_F(AdhocExchangeTest, MessagesOverATransportWaitForTheFrameTheyRodeWith) {
+    AdhocInput in{};
+    in.frame = 1;
+    in.peer = 1;
+    AdhocControl::DeliverInput(&a, in, {AdhocMessage{513, 0, 0}});
+    EXPECT_EQ(a.LastMessage(), 0);  // not before its frame completes
+    a.BeginExchangeFrame();
+    a.FlushSend();
+    a.Poll();
+    EXPECT_EQ(a.LastMessage(), 513);
+}
+
+TEST_F(AdhocExchangeTest, RecordsOfNoPeerOrOfAFrameDoneAreDropped) {
+    AdhocInput in{};
+    in.frame = 1;
+    in.peer = 4;  // no such peer
+    in.record[0] = 5;
+    AdhocControl::DeliverInput(&a, in, {});
+    in.peer = -1;
+    AdhocControl::DeliverInput(&a, in, {});
+    a.BeginExchangeFrame();
+    a.FlushSend();
+    a.Poll();
+    EXPECT_TRUE(a.HasTimedOut());  // still waiting for peer 1
+    EXPECT_EQ(a.PeerBlock(4), nullptr);
+    EXPECT_EQ(a.PeerBlock(-1), nullptr);
+}
+
+TEST_F(AdhocExchangeTest, APeerThatLeftNoLongerHoldsTheFrameAndIsReported) {
+    AdhocControl::Unlink(&a, &b);
+    AdhocControl::LinkPeer(&b);
+    AdhocControl::PeerLeft(1);
+    AdhocSession* game = GetAdhocSession();
+    ASSERT_TRUE(Complete(game));
+    EXPECT_TRUE(NetState::IsPeerGone(NetStatePtr, 1));
+    EXPECT_EQ(NetState::PeerEvents(NetStatePtr), 0x2u);
+    NetState::ClearPeerEvents(NetStatePtr);
+    EXPECT_EQ(NetState::PeerEvents(NetStatePtr), 0u);
+}
+
+TEST_F(AdhocExchangeTest, EndingTheNetworkModeTakesTheSessionOffline) {
+    NetStatePtr->SetU32(NetState::kModeWord, 0x300);
+    EndNetworkMode(1);
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
+    EXPECT_TRUE(GetAdhocSession()->IsClosed());
+    EXPECT_EQ(NetState::ModeWord(NetStatePtr) & 0x300u, 0u);
+}
+
+}  // namespace

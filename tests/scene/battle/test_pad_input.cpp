@@ -1,0 +1,272 @@
+// The battle's pad input: the 12-byte pad record peers exchange, the
+// lockstep exchange with a peer played by the test (a loopback pair of
+// sessions in one process), the link's failure and time-out, and the
+// fighter loop's use of the shared frame word and of departed peers.
+#include <cstring>
+
+#include "fighter_test_support.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/battle/BattlePadInput.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+// --- the wire record ---
+
+struct ButtonCase {
+    const char* name;
+    uint32_t pad;
+    uint16_t packed;
+};
+
+class PadRecordButtonTest : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(PadRecordButtonTest, EachButtonRoundTripsThroughItsPackedBit) {
+    const ButtonCase& c = GetParam();
+    PadRecord r{};
+    r.held = c.pad;
+    r.pressed = c.pad;
+    uint8_t wire[BattlePadInput::kWireSize];
+    std::memset(wire, 0xEE, sizeof wire);
+    BattlePadInput::PackRecord(r, 0, 0, wire);
+    EXPECT_EQ(ReadU16LE(wire + 0), c.packed);
+    EXPECT_EQ(ReadU16LE(wire + 2), c.packed);
+    EXPECT_EQ(wire[10], 0);
+    EXPECT_EQ(wire[11], 0);
+    PadRecord back;
+    ASSERT_TRUE(BattlePadInput::UnpackRecord(wire, &back, nullptr, nullptr));
+    EXPECT_EQ(back.held, c.pad);
+    EXPECT_EQ(back.pressed, c.pad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PadRecordButtonTest,
+                         ::testing::Values(ButtonCase{"Select", kPadSelect, 0x800},
+                                           ButtonCase{"Start", kPadStart, 0x400}, ButtonCase{"Up", kPadUp, 0x1},
+                                           ButtonCase{"Right", kPadRight, 0x2}, ButtonCase{"Down", kPadDown, 0x4},
+                                           ButtonCase{"Left", kPadLeft, 0x8}, ButtonCase{"L", kPadL, 0x10},
+                                           ButtonCase{"R", kPadR, 0x20}, ButtonCase{"Triangle", kPadTriangle, 0x40},
+                                           ButtonCase{"Circle", kPadCircle, 0x80},
+                                           ButtonCase{"Cross", kPadCross, 0x100},
+                                           ButtonCase{"Square", kPadSquare, 0x200}),
+                         test_names::By<ButtonCase>([](const ButtonCase& c) { return std::string(c.name); }));
+
+TEST(PadRecord, PadBitsOutsideTheMapAreDropped) {
+    EXPECT_EQ(BattlePadInput::PackButtons(0x0006u | 0x10000u), 0u);
+    EXPECT_EQ(BattlePadInput::UnpackButtons(BattlePadInput::PackButtons(0xFFFFFFFFu)), 0xF3F9u);
+}
+
+struct StickCase {
+    const char* name;
+    float in;
+    int8_t wire;
+    int8_t wireNegated;  // of -in
+};
+
+class PadRecordStickTest : public ::testing::TestWithParam<StickCase> {};
+
+TEST_P(PadRecordStickTest, SticksTravelAsTruncatedMultiplesOf127th) {
+    const StickCase& c = GetParam();
+    PadRecord r{};
+    r.stickX = c.in;
+    r.stickY = -c.in;
+    uint8_t wire[BattlePadInput::kWireSize];
+    BattlePadInput::PackRecord(r, 0x1234, 0xABCD, wire);
+    EXPECT_EQ(int8_t(wire[4]), c.wire);
+    EXPECT_EQ(int8_t(wire[5]), c.wireNegated);
+    PadRecord back;
+    uint16_t cameraYaw = 0, followYaw = 0;
+    ASSERT_TRUE(BattlePadInput::UnpackRecord(wire, &back, &cameraYaw, &followYaw));
+    EXPECT_FLOAT_EQ(back.stickX, float(c.wire) / 127.0f);
+    EXPECT_EQ(cameraYaw, 0x1234);
+    EXPECT_EQ(followYaw, 0xABCD);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, PadRecordStickTest,
+                         ::testing::Values(StickCase{"Half", 0.5f, 63, -63}, StickCase{"Full", 1.0f, 127, -127},
+                                           StickCase{"Centre", 0.0f, 0, 0}, StickCase{"Small", 0.0078f, 0, 0},
+                                           StickCase{"PastFull", 1.5f, 127, -128}),
+                         test_names::By<StickCase>([](const StickCase& c) { return std::string(c.name); }));
+
+TEST(PadRecord, ARecordNoPeerCouldHavePackedIsRefused) {
+    uint8_t wire[BattlePadInput::kWireSize] = {};
+    WriteU16LE(wire, 0x1001);  // a bit above the twelve buttons
+    PadRecord r{};
+    r.held = 77;
+    EXPECT_FALSE(BattlePadInput::UnpackRecord(wire, &r, nullptr, nullptr));
+    EXPECT_EQ(r.held, 77u);  // nothing written
+}
+
+// --- the exchange with a peer played by the test ---
+
+class PadExchangeTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        pad_ = manager_->padInput;
+        pad_->Reset();
+        pad_->SetAdhoc();
+        GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+        // Player 0 fights in slot 0, the peer (player 1) in slot 1.
+        for (int p = 0; p < 2; ++p) {
+            NetStatePtr->SetS32(NetState::PlayerEntry(p) + NetState::kEntrySlot, p);
+            NetStatePtr->SetS32(NetState::kPeerTable + 4 * size_t(p), p);
+        }
+        NetStatePtr->SetS32(NetState::kPeerTable + 8, -1);
+        NetStatePtr->SetS32(NetState::kPeerTable + 12, -1);
+        AdhocControl::JoinExchange(&peer_, 1);
+        AdhocControl::LinkPeer(&peer_);
+    }
+    void TearDown() override {
+        AdhocControl::UnlinkAll(&peer_);
+        FighterSceneTest::TearDown();
+    }
+
+    // The peer's side of one frame: its record for the frame after next, as
+    // the game sends its own after the frame's exchange.
+    void PeerSends(uint32_t held, float stickX) {
+        PadRecord r{};
+        r.held = held;
+        r.stickX = stickX;
+        uint8_t wire[BattlePadInput::kWireSize];
+        BattlePadInput::PackRecord(r, 0, 0, wire);
+        peer_.BeginExchangeFrame();
+        peer_.FlushSend();
+        peer_.Poll();
+        peer_.SendInput(wire);
+        peer_.Advance(1.0f);
+    }
+
+    BattlePadInput* pad_ = nullptr;
+    AdhocSession peer_;
+};
+
+TEST_F(PadExchangeTest, EachSlotGetsItsPeersRecordOfTheFrameBeforeInLockstep) {
+    PadControl::SetHeld(kPadCircle, 64, 0);
+    PeerSends(kPadSquare, 0.5f);  // frame 1: the peer's first record is empty
+    EXPECT_EQ(pad_->Update(2.0f), 2.0f);
+    EXPECT_EQ(pad_->records[0].held, 0u);  // the first frame carries empty records
+    EXPECT_EQ(pad_->records[1].held, 0u);
+    EXPECT_EQ(GetAdhocSession()->GetConnection(), nullptr);  // no connection: ...
+    PeerSends(0, 0.0f);                                      // frame 2 carries what both sent in frame 1
+    EXPECT_EQ(pad_->Update(2.0f), 2.0f);
+    EXPECT_EQ(pad_->records[0].held, uint32_t(kPadCircle));
+    EXPECT_FLOAT_EQ(pad_->records[0].stickX, 64.0f / 127.0f);
+    EXPECT_EQ(pad_->records[1].held, uint32_t(kPadSquare));
+    EXPECT_FLOAT_EQ(pad_->records[1].stickX, 63.0f / 127.0f);
+    EXPECT_EQ(pad_->records[2].held, 0u);
+    // What the game sent in frame 2 reached the peer.
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), -1);
+}
+
+TEST_F(PadExchangeTest, AfterAnIntroSkipThreeExchangedFramesDeliverEmptyRecords) {
+    PadControl::SetHeld(kPadCross);
+    PeerSends(kPadTriangle, 0.0f);
+    pad_->Update(1.0f);
+    pad_->clearFrames = 3;
+    for (int frame = 0; frame < 3; ++frame) {
+        PeerSends(kPadTriangle, 0.0f);
+        pad_->Update(1.0f);
+        for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(pad_->records[slot].held, 0u) << frame << " " << slot;
+    }
+    PeerSends(kPadTriangle, 0.0f);
+    pad_->Update(1.0f);
+    EXPECT_EQ(pad_->records[0].held, uint32_t(kPadCross));
+    EXPECT_EQ(pad_->records[1].held, uint32_t(kPadTriangle));
+}
+
+TEST_F(PadExchangeTest, AMalformedPeerRecordIsDroppedWithAMessage) {
+    PeerSends(0, 0.0f);
+    pad_->Update(1.0f);
+    uint8_t wire[BattlePadInput::kWireSize] = {};
+    WriteU16LE(wire, 0xF000);
+    peer_.BeginExchangeFrame();
+    peer_.FlushSend();
+    peer_.Poll();
+    peer_.SendInput(wire);
+    peer_.Advance(1.0f);
+    pad_->Update(1.0f);
+    PeerSends(0, 0.0f);
+    pad_->records[1].held = kPadL;
+    pad_->Update(1.0f);                                 // the frame that carries the malformed record
+    EXPECT_EQ(pad_->records[1].held, uint32_t(kPadL));  // not applied
+    EXPECT_NE(Console::Text().find("malformed pad record of slot 1"), std::string::npos);
+}
+
+TEST_F(PadExchangeTest, APeerThatNeverSendsEndsTheNetworkModeAndTheFrameRunsLocally) {
+    EXPECT_EQ(pad_->Update(2.0f), 2.0f);
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
+    EXPECT_TRUE(GetAdhocSession()->IsClosed());
+}
+
+TEST_F(PadExchangeTest, AFailedLinkPausesAndANetworkModeBattleGoesOnWithCpuFighters) {
+    NetStatePtr->SetU32(NetState::kModeWord, 0x300);
+    AdhocControl::SetLinkError(true);
+    PeerSends(0, 0.0f);
+    EXPECT_EQ(pad_->Update(2.0f), 0.0f);
+    EXPECT_EQ(pad_->linkState, 1);
+    EXPECT_NE(manager_->pauseInput->state & BattlePadInput::kLinkPauseBit, 0u);
+    EXPECT_TRUE(pad_->IsWaitingForPeer());
+    EXPECT_EQ(pad_->Update(2.0f), 0.0f);  // handled in the next frame
+    EXPECT_EQ(pad_->linkState, 0);
+    EXPECT_FALSE(NetLink::HasError());
+    for (int slot = 0; slot < 4; ++slot) {
+        const Fighter* f = FighterAt(slot);
+        EXPECT_EQ((f->flags & kFighterCpu) != 0, f->IsNotPlayer()) << slot;
+    }
+    EXPECT_TRUE(GetAdhocSession()->IsClosed());
+}
+
+TEST_F(PadExchangeTest, AFailedLinkOutsideNetworkModeBattlesStaysPausedWhileTheModeEnds) {
+    NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+    AdhocControl::SetLinkError(true);
+    EXPECT_EQ(pad_->Update(2.0f), 0.0f);
+    EXPECT_EQ(pad_->Update(2.0f), 0.0f);
+    EXPECT_EQ(pad_->linkState, 2);
+    EXPECT_EQ(pad_->Update(2.0f), 0.0f);
+    EXPECT_NE(manager_->pauseInput->state & BattlePadInput::kLinkPauseBit, 0u);
+}
+
+TEST_F(PadExchangeTest, ReleaseEndsTheNetworkModeOnlyInNetworkMode) {
+    pad_->Release();
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), -1);
+    NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    pad_->Release();
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
+}
+
+// --- the fighter loop in an ad hoc battle ---
+
+TEST_F(PadExchangeTest, TheActionOrderFollowsTheSharedFrameWord) {
+    manager_->adhoc = 1;
+    AdhocControl::SetConnection(GetAdhocSession(), true);
+    LogAllWalks();
+    const std::vector<int> up{0, 1, 2, 3}, down{3, 2, 1, 0};
+    // The word stays 0 while no frame is exchanged: the order does not alternate.
+    EXPECT_EQ(Loop(), up);
+    EXPECT_EQ(Loop(), up);
+    PeerSends(0, 0.0f);
+    pad_->Update(1.0f);
+    ASSERT_EQ(GetAdhocSession()->GetConnection()->FrameWord(), 1u);
+    EXPECT_EQ(Loop(), down);
+    EXPECT_EQ(Loop(), down);
+}
+
+TEST_F(PadExchangeTest, ADepartedPeersFighterIsHandedToTheAi) {
+    manager_->adhoc = 1;
+    AdhocControl::SetConnection(GetAdhocSession(), true);
+    Fighter* f = FighterAt(1);
+    f->flags &= ~uint32_t(kFighterCpu);
+    Loop();
+    EXPECT_EQ(f->flags & kFighterCpu, 0u);
+    AdhocControl::PeerLeft(1);
+    Loop();
+    EXPECT_NE(f->flags & kFighterCpu, 0u);
+    EXPECT_EQ(NetState::PeerEvents(NetStatePtr), 0u);  // seen once
+    EXPECT_EQ(FighterAt(0)->flags & kFighterCpu, 0u);
+}
+
+}  // namespace
