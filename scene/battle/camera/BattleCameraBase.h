@@ -50,6 +50,8 @@ public:
 
     static bool IsOnViewSide(const Vector3* point);
     static void SetFovTransition(float fov, float frames, float rate);
+    // The fist fight's name for the transition.
+    static void ZoomTo(float fov, float frames, float rate) { SetFovTransition(fov, frames, rate); }
     static void UpdateFov(float dt);
     static void UpdateAngles();
     static void FadeNearObjects(Fighter* a, Fighter* b, Fighter* c);

@@ -58,6 +58,7 @@ public:
     // Perspective 40 degrees, follow camera with snap, sway and shake at rest.
     void Reset();
     void Initialize() { Reset(); }
+    void ResetForRetry() { Reset(); }
     void Update(float dt);
     // Each camera's Term, then every camera deleted.
     void Destroy();
