@@ -1,6 +1,10 @@
-// hostcore's camera rig: the camera a scene creates, points and follows a
-// position with.
+// hostcore's cameras: the camera rig a scene creates, points and follows a
+// position with, and the view camera whose eye, target and roll a scene
+// writes (or whose camera motion poses them) before Update turns them into
+// the view and projection matrices the renderer takes.
 #pragma once
+#include "host/Graphics.h"
+#include "host/Motion.h"
 #include "host/Types.h"
 
 class CameraRig {
@@ -16,4 +20,49 @@ public:
 
 private:
     int enabled_ = 0;
+};
+
+class Camera {
+public:
+    Camera();
+    ~Camera();
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
+    // Vertical field of view in radians.
+    void SetPerspective(float fieldOfView, float aspect, float nearZ, float farZ);
+
+    // Camera motions: the motion poses eye, target, roll and field of view at
+    // its time (0 .. length, in the motion's own frames) in Update.
+    void ClearMotion();
+    void SetMotion(const MotionRef& motion);
+    void StartMotion();
+    float GetMotionLength() const;
+    void SetMotionTime(float time);
+    void StopMotion();
+    bool HasMotion() const { return motion_.get() != nullptr; }
+    float GetMotionTime() const { return motionTime_; }
+    // Where Update places the motion: moved to `at`, turned by `radians`
+    // (x, y, z). Stands in for the matrix stack's model transform.
+    void SetMotionPlacement(const Vector3* at, const Vector3* radians);
+
+    // Poses the motion (when one is set) and recomputes both matrices.
+    void Update(int flags);
+
+    Vector3 eye{0.0f, 0.0f, 0.0f};
+    Vector3 target{0.0f, 0.0f, 1.0f};
+    float roll = 0.0f;         // radians
+    float fieldOfView = 0.0f;  // radians
+    float aspect = 1.0f;
+    float nearZ = 1.0f;
+    float farZ = 1000.0f;
+    Matrix4 projection{};
+    Matrix4 view{};
+
+private:
+    MotionRef motion_;
+    bool playing_ = false;
+    float motionTime_ = 0.0f;
+    Vector3 placeAt_{0.0f, 0.0f, 0.0f};
+    Vector3 placeTurn_{0.0f, 0.0f, 0.0f};
 };

@@ -1,17 +1,27 @@
 // hostcore's crowd model cache: the bystander models of a battle, loaded as
-// pairs of archives and drawn one bystander at a time (recorded). The models
-// go with the overlay that loaded them.
+// pairs of archives or registered as data blocks, the bystanders' figures
+// made from them, and the draw of one bystander (recorded). The models and
+// figures go with the overlay that made them.
 #pragma once
 #include <cstdint>
 
 #include "host/Types.h"
 
+class Figure;
 class LightSet;
 
 namespace CrowdModels {
 // Load one model pair; a missing archive (null) is skipped.
 void LoadPair(const void* a, const void* b);
+// Register one block of crowd model data; a missing block is skipped.
+void RegisterModelData(const void* data, uint32_t size);
 void Release();
+// A bystander's figure of model `model` in `variation` (0..7).
+Figure* CreateFigure(int model, int variation);
+// Accepts null.
+void ReleaseFigure(Figure* figure);
+// A figure's opacity (0..1) and whether it is drawn translucent.
+void SetOpacity(Figure* figure, float opacity, bool translucent);
 // Draw bystander `index` with its model `model` at `position`.
 void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights);
 }  // namespace CrowdModels

@@ -1,5 +1,8 @@
 #include "host/Camera.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "host/Trace.h"
 
 CameraRig::CameraRig() {
@@ -20,3 +23,128 @@ void CameraRig::SetEnabled(int enabled) {
     HOST_CALL(enabled);
 }
 void CameraRig::Detach() { HOST_CALL(); }
+
+namespace {
+constexpr float kMotionFieldOfView = 0.69813174f;  // 40 degrees
+
+// (x, y, z) turned by x, then y, then z radians.
+Vector3 Turn(const Vector3& v, const Vector3& r) {
+    float cx = std::cos(r.x), sx = std::sin(r.x);
+    float cy = std::cos(r.y), sy = std::sin(r.y);
+    float cz = std::cos(r.z), sz = std::sin(r.z);
+    Vector3 a{v.x, v.y * cx - v.z * sx, v.y * sx + v.z * cx};
+    Vector3 b{a.x * cy + a.z * sy, a.y, -a.x * sy + a.z * cy};
+    return Vector3{b.x * cz - b.y * sz, b.x * sz + b.y * cz, b.z};
+}
+
+// Right-handed view from `eye` at `target` with +y up, turned by `roll`.
+void LookAt(Matrix4* out, const Vector3& eye, const Vector3& target, float roll) {
+    float fx = target.x - eye.x, fy = target.y - eye.y, fz = target.z - eye.z;
+    float fl = std::sqrt(fx * fx + fy * fy + fz * fz);
+    if (fl <= 0.0f) {
+        fx = 0.0f, fy = 0.0f, fz = 1.0f;
+    } else {
+        fx /= fl, fy /= fl, fz /= fl;
+    }
+    float sx = -fz, sz = fx;  // forward x up
+    float sl = std::sqrt(sx * sx + sz * sz);
+    if (sl <= 0.0f) {
+        sx = 1.0f, sz = 0.0f;
+    } else {
+        sx /= sl, sz /= sl;
+    }
+    float sy = 0.0f;
+    float ux = sy * fz - sz * fy, uy = sz * fx - sx * fz, uz = sx * fy - sy * fx;
+    if (roll != 0.0f) {
+        const float c = std::cos(roll), s = std::sin(roll);
+        const float rx = sx * c + ux * s, ry = sy * c + uy * s, rz = sz * c + uz * s;
+        ux = ux * c - sx * s, uy = uy * c - sy * s, uz = uz * c - sz * s;
+        sx = rx, sy = ry, sz = rz;
+    }
+    float* m = out->m;
+    m[0] = sx, m[1] = ux, m[2] = -fx, m[3] = 0.0f;
+    m[4] = sy, m[5] = uy, m[6] = -fy, m[7] = 0.0f;
+    m[8] = sz, m[9] = uz, m[10] = -fz, m[11] = 0.0f;
+    m[12] = -(sx * eye.x + sy * eye.y + sz * eye.z);
+    m[13] = -(ux * eye.x + uy * eye.y + uz * eye.z);
+    m[14] = fx * eye.x + fy * eye.y + fz * eye.z;
+    m[15] = 1.0f;
+}
+
+void Perspective(Matrix4* out, float fovRadians, float aspect, float nearZ, float farZ) {
+    std::memset(out->m, 0, sizeof out->m);
+    float f = 1.0f / std::tan(fovRadians * 0.5f);
+    out->m[0] = f / aspect;
+    out->m[5] = f;
+    out->m[10] = (farZ + nearZ) / (nearZ - farZ);
+    out->m[11] = -1.0f;
+    out->m[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
+}
+}  // namespace
+
+Camera::Camera() {
+    HostTrace::ObjectCreated(this);
+    HOST_CALL(static_cast<const void*>(this));
+}
+Camera::~Camera() {
+    HOST_CALL(static_cast<const void*>(this));
+    HostTrace::ObjectReleased(this);
+}
+
+void Camera::SetPerspective(float fov, float a, float n, float f) {
+    fieldOfView = fov;
+    aspect = a;
+    nearZ = n;
+    farZ = f;
+}
+
+void Camera::ClearMotion() {
+    HOST_CALL(static_cast<const void*>(this));
+    motion_.reset();
+    playing_ = false;
+    motionTime_ = 0.0f;
+}
+
+void Camera::SetMotion(const MotionRef& motion) {
+    HOST_CALL(static_cast<const void*>(this), motion ? int64_t(motion->GetKey()) : int64_t(0));
+    motion_ = motion;
+    playing_ = false;
+    motionTime_ = 0.0f;
+}
+
+void Camera::StartMotion() {
+    HOST_CALL(static_cast<const void*>(this));
+    playing_ = motion_.get() != nullptr;
+    motionTime_ = 0.0f;
+}
+
+float Camera::GetMotionLength() const { return motion_ ? float(motion_->GetFrameCount()) : 0.0f; }
+
+void Camera::SetMotionTime(float time) { motionTime_ = time; }
+
+void Camera::StopMotion() { playing_ = false; }
+
+void Camera::SetMotionPlacement(const Vector3* at, const Vector3* radians) {
+    placeAt_ = at ? *at : Vector3{0.0f, 0.0f, 0.0f};
+    placeTurn_ = radians ? *radians : Vector3{0.0f, 0.0f, 0.0f};
+}
+
+void Camera::Update(int /*flags*/) {
+    if (motion_) {
+        // The stand-in's camera motions hold no keys: the pose circles a
+        // quarter turn about a point 8 above the placement over the motion's
+        // length, so a reader sees it move and stop.
+        const float length = GetMotionLength();
+        const float t = length > 0.0f ? (motionTime_ < length ? motionTime_ : length) / length : 0.0f;
+        const float a = t * 1.5707964f;
+        const Vector3 localEye{30.0f * std::sin(a), 6.0f, 30.0f * std::cos(a)};
+        const Vector3 localTarget{0.0f, 8.0f, 0.0f};
+        const Vector3 e = Turn(localEye, placeTurn_), g = Turn(localTarget, placeTurn_);
+        eye = Vector3{placeAt_.x + e.x, placeAt_.y + e.y, placeAt_.z + e.z};
+        target = Vector3{placeAt_.x + g.x, placeAt_.y + g.y, placeAt_.z + g.z};
+        roll = 0.0f;
+        fieldOfView = kMotionFieldOfView;
+    }
+    Perspective(&projection, fieldOfView, aspect, nearZ, farZ);
+    LookAt(&view, eye, target, roll);
+}

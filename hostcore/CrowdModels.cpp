@@ -1,13 +1,28 @@
 #include "host/CrowdModels.h"
 
+#include <map>
+
+#include "host/Motion.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/CrowdModelsControl.h"
 
 namespace {
-int g_pairs = 0;
+struct FigureInfo {
+    int model;
+    int variation;
+    float opacity;
+    bool translucent;
+};
 
-void ForgetModels() { g_pairs = 0; }
+int g_pairs = 0;
+std::map<const Figure*, FigureInfo> g_figures;
+
+void ForgetModels() {
+    g_pairs = 0;
+    for (auto& f : g_figures) delete f.first;
+    g_figures.clear();
+}
 StandIn::Module g_module("CrowdModels", &ForgetModels, &ForgetModels);
 }  // namespace
 
@@ -17,9 +32,39 @@ void LoadPair(const void* a, const void* b) {
     if (a || b) ++g_pairs;
 }
 
+void RegisterModelData(const void* data, uint32_t size) {
+    HOST_CALL(data, size);
+    if (data && size > 0) ++g_pairs;
+}
+
 void Release() {
     HOST_CALL();
     g_pairs = 0;
+}
+
+Figure* CreateFigure(int model, int variation) {
+    Figure* f = new Figure();
+    HostTrace::ObjectCreated(f);
+    g_figures[f] = FigureInfo{model, variation, 1.0f, false};
+    HOST_CALL(model, variation, static_cast<const void*>(f));
+    return f;
+}
+
+void ReleaseFigure(Figure* figure) {
+    auto it = g_figures.find(figure);
+    HOST_CALL(static_cast<const void*>(figure));
+    if (it == g_figures.end()) return;
+    HostTrace::ObjectReleased(figure);
+    g_figures.erase(it);
+    delete figure;
+}
+
+void SetOpacity(Figure* figure, float opacity, bool translucent) {
+    HOST_CALL(static_cast<const void*>(figure), opacity, translucent);
+    auto it = g_figures.find(figure);
+    if (it == g_figures.end()) return;
+    it->second.opacity = opacity;
+    it->second.translucent = translucent;
 }
 
 void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights) {
@@ -31,4 +76,14 @@ void Draw(int index, int model, const Vector3* position, float yaw, float alpha,
 
 namespace CrowdModelsControl {
 int LoadedPairs() { return g_pairs; }
+int LiveFigures() { return int(g_figures.size()); }
+void FigureModel(const Figure* figure, int* model, int* variation) {
+    auto it = g_figures.find(figure);
+    *model = it == g_figures.end() ? -1 : it->second.model;
+    *variation = it == g_figures.end() ? -1 : it->second.variation;
+}
+float FigureOpacity(const Figure* figure) {
+    auto it = g_figures.find(figure);
+    return it == g_figures.end() ? 1.0f : it->second.opacity;
+}
 }  // namespace CrowdModelsControl

@@ -3,100 +3,135 @@
 #include <cmath>
 #include <cstring>
 
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/BattleActionBase.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+namespace {
+BattleCameraState g_cameraState;
+
+constexpr uint32_t kNotFaded = 0x10000018;
+constexpr size_t kDefaultFovOffset = 440;
+}  // namespace
+
+BattleCameraState& SharedCameraState() { return g_cameraState; }
+
 BattleCameraBase::BattleCameraBase()
-    : anchor{0.0f, 0.0f, 0.0f},
-      eye{0.0f, 0.0f, 0.0f},
-      target{0.0f, 0.0f, 0.0f},
-      yaw(0.0f),
-      fieldOfView(kCameraNormalFieldOfView),
-      speed(1.0f),
-      finished(0),
-      fighters{nullptr, nullptr, nullptr},
-      mode(0),
-      zoomTarget_(kCameraNormalFieldOfView),
-      zoomStep_(0.0f),
-      zoomTicks_(0.0f),
-      zoomRate_(0.0f) {}
+    : anchor{0.0f, 0.0f, 0.0f}, speed(1.0f), finished(0), fighters{nullptr, nullptr, nullptr} {
+    std::memset(&g_cameraState, 0, sizeof g_cameraState);
+    g_cameraState.fieldOfView = kDefaultFieldOfView;
+}
 
 BattleCameraBase::~BattleCameraBase() {}
 
-void BattleCameraBase::Start(int /*a*/, unsigned type, int /*c*/, Fighter* fighter) {
-    mode = int32_t(type);
-    finished = 0;
-    fighters[0] = fighter;
+void BattleCameraBase::Start(int, int, bool, Fighter*) {}
+
+void BattleCameraBase::StoreStart(int mode, int type, bool snap) {
+    g_cameraState.mode = mode;
+    g_cameraState.type = type;
+    if (snap) g_cameraState.requestFlags = kCameraSnap;
 }
 
-void BattleCameraBase::Update(float ticks) {
-    if (ticks <= 0.0f) return;
-    if (zoomTicks_ > 0.0f) {
-        float step = ticks < zoomTicks_ ? ticks : zoomTicks_;
-        fieldOfView += zoomStep_ * step;
-        zoomTicks_ -= step;
-        if (zoomTicks_ <= 0.0f) fieldOfView = zoomTarget_;
-        return;
-    }
-    // Ease back to the normal view.
-    if (zoomRate_ > 0.0f && fieldOfView != kCameraNormalFieldOfView) {
-        float d = kCameraNormalFieldOfView - fieldOfView;
-        float move = zoomRate_ * ticks;
-        if (d > 0.0f)
-            fieldOfView = d < move ? kCameraNormalFieldOfView : fieldOfView + move;
+bool BattleCameraBase::IsOnViewSide(const Vector3* point) {
+    const float toPoint = AngleAdd(AngleToXZ(point, &g_cameraState.target), -90.0f);
+    return std::fabs(AngleDiff(g_cameraState.yaw, toPoint)) < 90.0f;
+}
+
+void BattleCameraBase::SetFovTransition(float fov, float frames, float rate) {
+    g_cameraState.fovActive = true;
+    g_cameraState.fovTarget = fov;
+    g_cameraState.fovRemaining = frames;
+    g_cameraState.fovRate = rate;
+}
+
+void BattleCameraBase::UpdateFov(float dt) {
+    BattleCameraState& s = g_cameraState;
+    if (s.fovActive) {
+        s.fovRemaining -= dt;
+        if (s.fovRemaining <= 0.0f)
+            s.fovActive = false;
         else
-            fieldOfView = -d < move ? kCameraNormalFieldOfView : fieldOfView - move;
-    }
-}
-
-void BattleCameraBase::ZoomTo(float fov, float ticks, float rate) {
-    zoomTarget_ = fov;
-    zoomRate_ = rate;
-    if (ticks <= 0.0f) {
-        fieldOfView = fov;
-        zoomTicks_ = 0.0f;
-        zoomStep_ = 0.0f;
+            s.fieldOfView += (s.fovTarget - s.fieldOfView) / s.fovRemaining * dt;
         return;
     }
-    zoomTicks_ = ticks;
-    zoomStep_ = (fov - fieldOfView) / ticks;
+    const float normal = float(BattleParameterTable::GetInt(kDefaultFovOffset));
+    s.fieldOfView += (normal - s.fieldOfView) * FrameBlend(s.fovRate, dt);
 }
 
-void BattleCameraLookAt(Matrix4* out, const Vector3& eye, const Vector3& target) {
-    float fx = target.x - eye.x, fy = target.y - eye.y, fz = target.z - eye.z;
-    float fl = std::sqrt(fx * fx + fy * fy + fz * fz);
-    if (fl <= 0.0f) {
-        fx = 0.0f, fy = 0.0f, fz = 1.0f;
-    } else {
-        fx /= fl, fy /= fl, fz /= fl;
-    }
-    // side = forward x up
-    float sx = -fz, sy = 0.0f, sz = fx;
-    float sl = std::sqrt(sx * sx + sz * sz);
-    if (sl <= 0.0f) {
-        sx = 1.0f, sz = 0.0f;
-    } else {
-        sx /= sl, sz /= sl;
-    }
-    // up = side x forward
-    float ux = sy * fz - sz * fy, uy = sz * fx - sx * fz, uz = sx * fy - sy * fx;
-    float* m = out->m;
-    m[0] = sx, m[1] = ux, m[2] = -fx, m[3] = 0.0f;
-    m[4] = sy, m[5] = uy, m[6] = -fy, m[7] = 0.0f;
-    m[8] = sz, m[9] = uz, m[10] = -fz, m[11] = 0.0f;
-    m[12] = -(sx * eye.x + sy * eye.y + sz * eye.z);
-    m[13] = -(ux * eye.x + uy * eye.y + uz * eye.z);
-    m[14] = fx * eye.x + fy * eye.y + fz * eye.z;
-    m[15] = 1.0f;
+void BattleCameraBase::UpdateAngles() {
+    BattleCameraState& s = g_cameraState;
+    s.pitch = std::atan2(s.target.y - s.eye.y, DistanceXZ(&s.eye, &s.target)) * CameraMath::kRadToDeg;
+    s.heading = AngleToXZ(&s.target, &s.eye);
+    s.roll = 0.0f;
 }
 
-void BattleCameraPerspective(Matrix4* out, float scale, float fovRadians, float aspect, float nearZ, float farZ) {
-    std::memset(out->m, 0, sizeof out->m);
-    float f = scale / std::tan(fovRadians * 0.5f);
-    out->m[0] = f / aspect;
-    out->m[5] = f;
-    out->m[10] = (farZ + nearZ) / (nearZ - farZ);
-    out->m[11] = -1.0f;
-    out->m[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
+void BattleCameraBase::FadeNearObjects(Fighter* a, Fighter* b, Fighter* c) {
+    BattleManager* m = BattleManager::Current();
+    if (!m) return;
+    if ((a || b || c) && m->fighters) {
+        for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+            Fighter* f = m->fighters->AliveFighterGet(slot);
+            if (!f || (f->flags & kNotFaded) || !f->fade) continue;
+            float opacity = 1.0f;
+            if (f != a && f != b && f != c) {
+                const float d = DistanceXZ(&f->body->points[5], &g_cameraState.eye);
+                opacity = d < 10.0f ? 0.5f : d > 18.0f ? 1.0f : 0.5f + (d - 10.0f) / 8.0f * 0.5f;
+            }
+            f->fade->Set(opacity);
+        }
+    }
+    if (m->weapons) m->weapons->UpdateFade();
+    if (m->crowd) m->crowd->FadeNearCamera();
 }
+
+void BattleCameraBase::ClearRequestFlags() { g_cameraState.requestFlags &= ~(kCameraSnap | kCameraFlip); }
+
+void BattleCameraBase::Finish(Fighter* a, Fighter* b, Fighter* c) {
+    UpdateAngles();
+    FadeNearObjects(a, b, c);
+    ClearRequestFlags();
+}
+
+namespace CameraMath {
+Vector3 Root(const Fighter* f) { return f && f->body ? f->body->position : Vector3{0.0f, 0.0f, 0.0f}; }
+
+Vector3 Node(const Fighter* f, int node) {
+    if (!f || !f->body || node < 0 || node >= FighterBody::kPointCount) return Vector3{0.0f, 0.0f, 0.0f};
+    return f->body->points[node];
+}
+
+Vector3 Mid(const Vector3& a, const Vector3& b) {
+    return Vector3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+}
+Vector3 Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3 Sub(const Vector3& a, const Vector3& b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3 Scale(const Vector3& a, float s) { return Vector3{a.x * s, a.y * s, a.z * s}; }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return Add(a, Scale(Sub(b, a), t)); }
+
+Vector3 Rotate(const Vector3& v, float pitch, float yaw) {
+    const float cp = std::cos(pitch * kDegToRad), sp = std::sin(pitch * kDegToRad);
+    const float cy = std::cos(yaw * kDegToRad), sy = std::sin(yaw * kDegToRad);
+    const float y = v.y * cp - v.z * sp;
+    const float z = v.y * sp + v.z * cp;
+    return Vector3{v.x * cy + z * sy, y, -v.x * sy + z * cy};
+}
+
+int ActionIdOf(const Fighter* f) { return f ? f->GetActionId() : -1; }
+
+int ActionStepOf(const Fighter* f) { return f && f->action && f->action->current ? f->action->current->step : -1; }
+
+int PackYaw(float degrees) { return int(degrees / 180.0f * 32767.0f) & 0xFFFF; }
+
+float UnpackYaw(uint16_t packed) { return AngleAdd(float(packed) * 180.0f / 32767.0f, 0.0f); }
+}  // namespace CameraMath

@@ -1,36 +1,79 @@
-// The follow camera: the battle's first camera. It runs camera types 0, 1, 4,
-// 5, 7 and 8 with the type as its mode.
+// The follow camera of ordinary play (camera types 0, 1, 4, 5, 7 and 8): it
+// frames a focus fighter and the focus's target side-on, picks its distance
+// from the field of view so both stay in view, raises its pitch with the
+// distance and turns smoothly around the pair. Actions vary the framing by
+// the camera type and by a short focus, a hold behind a grapple technique
+// and a slow ease-in of the eye.
 #pragma once
+#include <cstdint>
+
 #include "scene/battle/camera/BattleCameraBase.h"
 
 class BattleCameraNormal : public BattleCameraBase {
 public:
+    static constexpr float kFocusFrames = 36.0f;
+
     BattleCameraNormal();
     ~BattleCameraNormal() override;
 
-    void Start(int a, unsigned type, int c, Fighter* fighter) override;
-    void Update(float ticks) override;
+    void Reset() override;
+    void Start(int mode, int type, bool snap, Fighter* subject) override;
+    void Update(float dt) override;
 
-    // The yaw against which a fighter's stick is read (the camera's own).
-    float GetYawFor(const Fighter* fighter) const;
-    // The yaw packed as degrees / 180 x 32767 in 16 bits.
-    int PackYaw() const;
     void SetFocus(Fighter* fighter, int value);
-    void SetZoomRates(float a, float b);
+    void SetEase(float factor, float growth);
+    void SetZoomRates(float factor, float growth) { SetEase(factor, growth); }
+    void StartHold(Fighter* fighter, bool lockYaw, bool keepInputYaw, float heading);
+    // A stick-steering request. Kept for the actions that make it; the
+    // framing does not read it yet.
     void SetStickFollow(Fighter* fighter, bool following, bool end, float stick);
 
-    // Focus.
-    uint8_t focusOn;
+    // The framing point of `fighter` into `out`: a body node the motion's
+    // camera cue names (exact, true), else a point from the cue's or the
+    // motion's camera flags.
+    bool GetFocusPoint(const Fighter* fighter, Vector3* out) const;
+
+    // The shared yaw (the player's throw aim reads it here).
+    float GetYawFor(const Fighter* fighter) const;
+    float GetInputYawFor(const Fighter* fighter) const;
+    int PackYaw() const;
+
+    Fighter* focus;
+    Vector3 pointA, pointB;
+    uint8_t exactA, exactB;
+    Fighter* fighterA;
+    Fighter* fighterB;
+    bool spread;
+    bool ground;
+    Fighter* special;
+    Vector3 specialPoint;
+    float rawDistance;
+    bool far;
+    float farRatio;
+    float sideHeading;
+    bool flipped;
+    bool scriptHold;
+    float heightBoost;
+    Fighter* decidedFocus;
+    int32_t watchedSlot;
+    float orbitReference;
+    float orbitHeading;
+    bool orbitSide;
+    bool focusActive;
     Fighter* focusFighter;
-    int32_t focusValue;
-    int32_t focusSteps;
-    float focusDistance;
-    int32_t focusSlot;  // fighter slot 0..3 the camera frames after a knock-out
+    int32_t focusNode;
+    int32_t focusNodeIndex;
+    float focusFrames;
+    float easeFactor;
+    float easeGrowth;
+    bool holdActive;
+    Fighter* holdFighter;
+    float inputYaw;
+    float holdHeading;
+    bool lockYaw;
+    bool keepInputYaw;
 
-    float zoomRateA;
-    float zoomRateB;
-
-    // Stick-steering request.
+    // The stick-steering request.
     uint8_t stickRequest;
     Fighter* stickFighter;
     float stickTimer;
@@ -38,9 +81,13 @@ public:
     uint8_t stickFollowing;
     uint8_t stickEnd;
 
-    float distance;  // from the anchor in the ground plane
-    float height;    // of the eye above the anchor
+private:
+    bool HoldsPlayer() const;
+    void ChooseFocus();
+    void CollectPoints();
+    void ClassifyPair();
+    void UpdateDistance(float dt, bool snap, int type);
+    void UpdateTarget(float dt, bool snap, int type);
+    void UpdateYaw(float dt, bool snap);
+    void UpdateEye(float dt, bool snap, int type);
 };
-
-// Pack a yaw in degrees into 16 bits (degrees / 180 x 32767).
-int PackCameraYaw(float degrees);

@@ -1,31 +1,33 @@
 #include "scene/battle/camera/PauseViewCamera.h"
 
-#include <cstring>
-
-#include "scene/battle/camera/BattleCameraBase.h"
+#include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-namespace {
-void Identity(Matrix4* m) {
-    std::memset(m->m, 0, sizeof m->m);
-    m->m[0] = m->m[5] = m->m[10] = m->m[15] = 1.0f;
-}
-}  // namespace
-
-PauseViewCamera::PauseViewCamera() : eye{0.0f, 0.0f, 0.0f}, target{0.0f, 0.0f, 0.0f} {
-    Identity(&projection);
-    Identity(&view);
+PauseViewCamera::PauseViewCamera()
+    : flagA(0),
+      flagB(0),
+      valueA(1),
+      valueB(8192),
+      eye{0.0f, 0.0f, 0.0f},
+      target{0.0f, 0.0f, 0.0f},
+      offset{0.0f, 0.0f, 0.0f},
+      state(0) {
+    camera.SetPerspective(0.69813174f, BattleCameraManager::kAspect, BattleCameraManager::kNear,
+                          BattleCameraManager::kFar);
 }
 
 PauseViewCamera::~PauseViewCamera() {}
 
-void PauseViewCamera::Begin(const Vector3& e, const Vector3& t, const Matrix4& p) {
+void PauseViewCamera::Begin(const Vector3& e, const Vector3& t, float fieldOfView) {
     eye = e;
     target = t;
-    projection = p;
-    BattleCameraLookAt(&view, eye, target);
+    camera.SetPerspective(fieldOfView, BattleCameraManager::kAspect, BattleCameraManager::kNear,
+                          BattleCameraManager::kFar);
+    camera.eye = e;
+    camera.target = t;
+    camera.Update(0);
 }
 
 void PauseViewCamera::Update(float /*ticks*/) {}

@@ -1,65 +1,149 @@
-// The ring of 32 bystanders around the fight.
+// The ring of up to 32 bystanders around the fight: one optional guest (the
+// player's support character) and up to 31 ordinary bystanders on the spots
+// of one randomly chosen spot group. Each is a figure with its own motion
+// and action state machine; the manager builds them from the placement
+// data with the crowd's own generator (seeded from the battle's shared
+// seed, so both peers of an ad hoc battle build the same crowd), updates,
+// draws and fades them, and makes them cheer and react to the fight.
 #pragma once
 #include <cstdint>
 
+#include "host/Random.h"
 #include "host/Types.h"
+#include "scene/battle/crowd/BattleCrowdPlacement.h"
+#include "scene/battle/crowd/CrowdActions.h"
+#include "scene/battle/crowd/CrowdMotion.h"
 
-class BattleCrowdPlacement;
+class Figure;
 class Fighter;
 class LightSet;
 
-// One bystander as the battle reads it.
-struct BattleBystander {
-    uint32_t flags;  // 0x1 active, 0x2 hidden, 0x4 frozen
+class CrowdMember {
+public:
+    static constexpr uint32_t kActive = 0x1;
+    static constexpr uint32_t kHidden = 0x2;
+    static constexpr uint32_t kRandomStart = 0x4;
+    static constexpr uint32_t kFrozen = 0x8;
+    static constexpr uint32_t kLookNode = 0x959E16E4;
+
+    CrowdMember();
+    ~CrowdMember();
+    CrowdMember(const CrowdMember&) = delete;
+    CrowdMember& operator=(const CrowdMember&) = delete;
+
+    void Update(float dt);
+    void Draw(LightSet* lights);
+    void UpdateFade();
+    void ReleaseFigure();
+
+    void RestartBaseAction();
+    void ChooseIdleMotion();
+    void ChooseLookTarget();
+    Fighter* FindLookTarget() const;
+    void Turn();
+    bool TurnTowards(float heading, float maxStep);
+    // 2 (weapon throw), 3 (pinion stance) or -1.
+    int ChooseReaction() const;
+    void TryExcite(float chance);
+    void CheckRetreat(const Fighter* fighter);
+    Vector3 NodePosition(uint32_t nodeKey) const;
+
+    bool IsActive() const { return (flags & kActive) != 0; }
+    int ActionType() const { return actions.currentId; }
+    // Back to the spot's position.
+    void ReturnToSpot();
+
+    const CrowdPlacementSet* placement;
+    const CrowdSpot* spot;
+    Figure* figure;
+    int32_t index;
+    int32_t kind;
+    int32_t excited;
+    int32_t modelId;
+    int32_t special;
+    uint8_t reactionRow;
+    uint32_t flags;
     Vector3 position;
-    float angles[3];     // degrees
-    float alpha;         // 0..1
-    int32_t state;       // 3: ready to throw; 5: restarting
-    int32_t actionType;  // 0 wait, 1 excite, 2 weapon throw, 3 pinion posture, 4 pinion, 5 retreat
-    int32_t model;       // crowd model; the support character's id for its bystander
+    float angles[3];  // degrees
+    Vector3 scale;
+    float alpha;  // the opacity
+    CrowdMotion motion;
+    BattleCrowdAction actions;
+    Fighter* lookTarget;
+    bool mayLook;
+    float headPitch;
+    // Mirrors of the action controller the battle reads: the current
+    // action's step and id.
+    int32_t state;
+    int32_t actionType;
+
+private:
+    void Look();
 };
+
+// The scene's name for a bystander.
+using BattleBystander = CrowdMember;
 
 class BattleCrowdManager {
 public:
     static constexpr int kMemberCount = 32;
-    static constexpr uint32_t kActive = 0x1;
-    static constexpr uint32_t kHidden = 0x2;
-    static constexpr uint32_t kFrozen = 0x4;
+    static constexpr uint32_t kActive = CrowdMember::kActive;
+    static constexpr uint32_t kHidden = CrowdMember::kHidden;
+    static constexpr uint32_t kFrozen = CrowdMember::kFrozen;
+    static constexpr int kIdleLists = 6;
 
     BattleCrowdManager();
     ~BattleCrowdManager();
+    BattleCrowdManager(const BattleCrowdManager&) = delete;
+    BattleCrowdManager& operator=(const BattleCrowdManager&) = delete;
 
-    // Load one crowd model pair into hostcore's crowd model cache.
+    void RegisterModelData(const void* data, uint32_t size);
+    // One crowd model pair of the resource loader.
     void LoadModels(const void* a, const void* b);
-    // Seed the crowd's generator from the battle's shared random value and
-    // place the ring from the placement's first table (records: x, z, yaw
-    // as floats), the start information's support character among them.
-    void Place(const BattleCrowdPlacement* placement);
-    void Reset();
+    void Build(const CrowdPlacementSet* placement);
+    void Place(const CrowdPlacementSet* placement) { Build(placement); }
+    void ResetForRetry();
+    void Reset() { ResetForRetry(); }
+    // When active, every member restarts its base action.
     void RestartMembers();
-    void Unload();
+    void Destroy();
+    void Unload() { Destroy(); }
 
-    void Update(float ticks);
+    void Update(float dt);
     void DrawMember(int index, LightSet* lights);
-    BattleBystander* GetMember(int index);
+    CrowdMember* GetMember(int index);
+    // The member holding `fighter`, or null.
+    CrowdMember* HolderOf(const Fighter* fighter);
 
     void SetVisible(bool visible);
     void SetFrozen(bool frozen);
-    // Least form: the bystanders have no excitement or cheer cues yet, so an
-    // active crowd only records the reaction ("BattleCrowdManager::ReactToHit").
-    void ReactToHit(int strength, float hitValue);
+    void Excite(int volume, float damage);
+    void ReactToHit(int strength, float hitValue) { Excite(strength, hitValue); }
+    void ReactToFighter(const Fighter* fighter);
+    void FadeNearCamera();
 
-    bool IsActive() const { return active_ != 0; }
-    uint32_t RandomState() const { return random_; }
-    int UsedMembers() const { return used_; }
+    bool IsActive() const { return active_; }
+    int UsedMembers() const;
+    // The last pick of idle list `list` (plain, plain cheer, special,
+    // special cheer, other kinds, other kinds' cheer).
+    int32_t& LastPick(int list) { return lastPicks_[list]; }
+    const Vector3& Centre() const { return centre_; }
 
 private:
-    uint32_t NextRandom();
+    bool Chance(float p);
+    uint32_t Pick(uint32_t n);
+    bool PickModel(int list, int32_t* model, int* variation);
+    void PlaceMember(int i, const CrowdPlacementSet* p, const CrowdSpot* spot, int kind, int model, int variation,
+                     bool special, bool excited);
     bool Suppressed() const;
+    void FreeLists();
 
-    BattleBystander members_[kMemberCount];
-    uint8_t active_;
-    int used_;
-    int modelPairs_;
-    uint32_t random_;
+    CrowdMember* members_;
+    bool active_;
+    int32_t lastPicks_[kIdleLists];
+    uint32_t listCounts_[CrowdPlacementSet::kLists];
+    CrowdModelEntry* lists_[CrowdPlacementSet::kLists];
+    RandomGenerator generator_;
+    Vector3 centre_;
+    int modelBlocks_;
 };

@@ -33,11 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
             BattleCrowdPlacement placement;
             placement.Load(p, n);
-            for (int t = 0; t < BattleCrowdPlacement::kTableCount; ++t) {
-                uint32_t count = placement.Count(t);
-                for (uint32_t i = 0; i < count && i < 64; ++i) placement.Word(t, i, 2);
-                placement.Word(t, count, 0);
-            }
+            for (int l = 0; l < CrowdPlacementSet::kLists; ++l)
+                for (uint32_t i = 0; i <= placement.ModelCount(l) && i < 64; ++i) placement.Model(l, i);
+            for (int level = -1; level <= CrowdPlacementSet::kLevels; ++level)
+                placement.ThrowChance(level), placement.PinionChance(level);
+            for (uint32_t g = 0; g <= placement.GroupCount() && g < 64; ++g)
+                for (uint32_t i = 0; i <= placement.GroupSize(g) && i < 64; ++i) placement.GroupSpot(g, i);
+            for (uint32_t i = 0; i <= placement.GuestSpotCount() && i < 64; ++i) placement.GuestSpot(i);
+            for (uint32_t i = 0; i <= placement.GuestRowCount() && i < 64; ++i) placement.GuestRow(i);
             placement.Unload();
             break;
         }

@@ -1,217 +1,422 @@
+// The bystander crowd: its placement data, the build from the shared seed,
+// the model picks, and the members' reactions and actions.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
-#include "hostcore/control/CrowdModelsControl.h"
-#include "host/Bytes.h"
-#include "host/CrowdModels.h"
+#include "crowd_placement_builder.h"
 #include "host/BattleSupport.h"
+#include "host/Bytes.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "test_scene_fixture.h"
 
 namespace {
 
-// A placement entry: three tables of (count, records of x, z, yaw).
-std::vector<uint8_t> Entry(const std::vector<std::vector<float>>& tables) {
-    std::vector<uint8_t> out;
-    for (const auto& t : tables) {
-        uint8_t w[4];
-        WriteU32LE(w, uint32_t(t.size() / 3));
-        out.insert(out.end(), w, w + 4);
-        for (float f : t) {
-            WriteF32LE(w, f);
-            out.insert(out.end(), w, w + 4);
-        }
-    }
-    return out;
+CrowdSpotSpec SpotAt(float x, float z, int kind = 0, float heading = 0.0f) {
+    CrowdSpotSpec s;
+    s.kind = kind;
+    s.x = x;
+    s.z = z;
+    s.heading = heading;
+    return s;
 }
 
-std::vector<float> Ring(int n) {
-    std::vector<float> r;
-    for (int i = 0; i < n; ++i) {
-        r.push_back(float(i));
-        r.push_back(float(-i));
-        r.push_back(float(i * 10));
-    }
-    return r;
+TEST(CrowdPlacement, GroupsRunToTheNextGroupsFirstSpot) {
+    ResetBattleTestEnv();
+    CrowdEntrySpec spec;
+    spec.groups = {0, 5, 12};
+    for (int i = 0; i < 20; ++i) spec.spots.push_back(SpotAt(float(i), 0.0f));
+    spec.throwChance = {10, 20, 30, 40, 50};
+    spec.pinionChance = {1, 2, 3, 4, 5};
+    const std::vector<uint8_t> bytes = spec.Bytes();
+    CrowdPlacementSet p;
+    ASSERT_TRUE(p.Load(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(p.GroupCount(), 3u);
+    EXPECT_EQ(p.GroupSize(0), 5u);
+    EXPECT_EQ(p.GroupSize(1), 7u);
+    EXPECT_EQ(p.GroupSize(2), 8u);
+    EXPECT_EQ(p.GroupSize(3), 0u);
+    ASSERT_NE(p.GroupSpot(1, 0), nullptr);
+    EXPECT_EQ(p.GroupSpot(1, 0)->position.x, 5.0f);
+    EXPECT_EQ(p.GroupSpot(2, 7)->position.x, 19.0f);
+    EXPECT_EQ(p.GroupSpot(2, 8), nullptr);
+    EXPECT_FLOAT_EQ(p.ThrowChance(3), 0.4f);
+    EXPECT_FLOAT_EQ(p.PinionChance(4), 0.05f);
+    EXPECT_EQ(p.ThrowChance(5), 0.0f);
 }
 
-TEST(CrowdPlacement, IndexesThreeTables) {
-    std::vector<uint8_t> e = Entry({Ring(2), {}, Ring(1)});
-    BattleCrowdPlacement p;
-    EXPECT_TRUE(p.Load(e.data(), uint32_t(e.size())));
-    e.assign(e.size(), 0);  // the placement keeps its own copy
-    EXPECT_EQ(p.Count(0), 2u);
-    EXPECT_EQ(p.Count(1), 0u);
-    EXPECT_EQ(p.Count(2), 1u);
-    EXPECT_EQ(p.WordAsFloat(0, 1, 0), 1.0f);
-    EXPECT_EQ(p.WordAsFloat(0, 1, 2), 10.0f);
-    EXPECT_EQ(p.WordAsFloat(2, 0, 1), 0.0f);
-    // Outside the tables.
-    EXPECT_EQ(p.Word(0, 2, 0), 0u);
-    EXPECT_EQ(p.Word(3, 0, 0), 0u);
-    EXPECT_EQ(p.Word(-1, 0, 0), 0u);
-    EXPECT_EQ(p.Word(0, 0, 3), 0u);
-    EXPECT_EQ(p.Count(5), 0u);
+TEST(CrowdPlacement, EmptyEntryLoadsAndGroupsOutOfOrderAreEmpty) {
+    ResetBattleTestEnv();
+    Console::Clear();
+    CrowdEntrySpec spec;
+    spec.crowdChance = 0;
+    std::vector<uint8_t> bytes = spec.Bytes();
+    CrowdPlacementSet p;
+    EXPECT_TRUE(p.Load(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(p.CrowdChance(), 0.0f);
+    EXPECT_EQ(p.GroupCount(), 0u);
+    EXPECT_TRUE(Console::Errors().empty());
+
+    spec.groups = {4, 2, 99};
+    for (int i = 0; i < 6; ++i) spec.spots.push_back(SpotAt(float(i), 0.0f));
+    bytes = spec.Bytes();
+    ASSERT_TRUE(p.Load(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(p.GroupSize(0), 0u);
+    EXPECT_EQ(p.GroupSize(1), 4u);
+    EXPECT_EQ(p.GroupSize(2), 0u);
+    EXPECT_EQ(p.GroupSpot(2, 0), nullptr);
 }
 
-struct BadEntryCase {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    uint32_t counts[3];
-};
-
-class CrowdPlacementBadTest : public ::testing::TestWithParam<BadEntryCase> {};
-
-TEST_P(CrowdPlacementBadTest, CutsWhatDoesNotFitAndReportsIt) {
-    const BadEntryCase& c = GetParam();
-    BattleCrowdPlacement p;
-    EXPECT_FALSE(p.Load(c.bytes.empty() ? nullptr : c.bytes.data(), uint32_t(c.bytes.size())));
-    for (int t = 0; t < 3; ++t) EXPECT_EQ(p.Count(t), c.counts[t]) << t;
-    for (int t = 0; t < 3; ++t)
-        for (uint32_t i = 0; i < p.Count(t); ++i) p.Word(t, i, 2);  // every indexed word is readable
-}
-
-std::vector<uint8_t> CountClaims(uint32_t claimed, int present) {
-    std::vector<uint8_t> e = Entry({Ring(present)});
-    WriteU32LE(e.data(), claimed);
-    return e;
-}
-
-INSTANTIATE_TEST_SUITE_P(Entries, CrowdPlacementBadTest,
-                         ::testing::Values(BadEntryCase{"Missing", {}, {0, 0, 0}},
-                                           BadEntryCase{"ShortHeader", {1, 0}, {0, 0, 0}},
-                                           BadEntryCase{"CountPastTheEnd", CountClaims(5, 2), {2, 0, 0}},
-                                           BadEntryCase{"HugeCount", CountClaims(0xFFFFFFFFu, 3), {3, 0, 0}},
-                                           BadEntryCase{"LastTableMissing", Entry({Ring(1), Ring(1)}), {1, 1, 0}},
-                                           BadEntryCase{"PartRecord",
-                                                        [] {
-                                                            std::vector<uint8_t> e = Entry({Ring(1), {}, {}});
-                                                            e.resize(4 + 8);
-                                                            return e;
-                                                        }(),
-                                                        {0, 0, 0}}),
-                         [](const ::testing::TestParamInfo<BadEntryCase>& i) { return std::string(i.param.name); });
-
-class CrowdTest : public ::testing::Test {
+class CrowdTest : public BattleSceneTest {
 protected:
     void SetUp() override {
-        HostTrace::Reset();
-        BattleManager::DestroyInstance();
-        m = BattleManager::Instance();
-        m->switches = &switches;
-        m->startInfo = &info;
+        BattleSceneTest::SetUp();
+        Enter();
+        ASSERT_NE(manager_, nullptr);
         g_battleRandom.shared = 1234;
-    }
-    void TearDown() override {
-        m->switches = nullptr;
-        m->startInfo = nullptr;
-        BattleManager::DestroyInstance();
-    }
-
-    void Place(BattleCrowdManager* crowd, int members) {
-        std::vector<uint8_t> e = Entry({Ring(members), {}, {}});
-        placement.Load(e.data(), uint32_t(e.size()));
-        crowd->Place(&placement);
+        manager_->startInfo->supportChar = 0;
+        manager_->frameTicks = 1.0f;
+        Console::Clear();
+        // Keep the fighters far away unless a test brings them in.
+        for (int slot = 0; slot < 4; ++slot)
+            if (Fighter* f = manager_->fighters->AliveFighterGet(slot)) Stand(f, 500.0f + 100.0f * float(slot), 0.0f);
     }
 
-    BattleManager* m = nullptr;
-    SwitchBlock switches;
-    BattleStartInfo info;
-    BattleCrowdPlacement placement;
+    static void Stand(Fighter* f, float x, float z) {
+        f->body->position = Vector3{x, 0.0f, z};
+        for (Vector3& p : f->body->points) p = Vector3{x, 0.0f, z};
+    }
+
+    // One group of `n` plain spots on the x axis facing +z, list A of one model.
+    CrowdEntrySpec Plain(int n) {
+        CrowdEntrySpec spec;
+        spec.lists[0].push_back(AllVariations(500));
+        spec.groups.push_back(0);
+        for (int i = 0; i < n; ++i) spec.spots.push_back(SpotAt(float(i) * 2.0f, 0.0f));
+        return spec;
+    }
+
+    void Build(BattleCrowdManager* crowd, const CrowdEntrySpec& spec, CrowdPlacementSet* p) {
+        const std::vector<uint8_t> bytes = spec.Bytes();
+        ASSERT_TRUE(p->Load(bytes.data(), uint32_t(bytes.size())));
+        crowd->Build(p);
+    }
+
+    static std::pair<int, int> ModelOf(const CrowdMember* m) {
+        int model = 0, variation = 0;
+        CrowdModelsControl::FigureModel(m->figure, &model, &variation);
+        return {model, variation};
+    }
+
+    CrowdPlacementSet placementA_, placementB_;
 };
 
-TEST_F(CrowdTest, PlacesAtMost32ActiveBystanders) {
-    BattleCrowdManager crowd;
-    EXPECT_FALSE(crowd.IsActive());
-    Place(&crowd, 40);
-    EXPECT_TRUE(crowd.IsActive());
-    EXPECT_EQ(crowd.UsedMembers(), 32);
-    ASSERT_NE(crowd.GetMember(31), nullptr);
-    EXPECT_EQ(crowd.GetMember(31)->position.x, 31.0f);
-    EXPECT_EQ(crowd.GetMember(31)->angles[1], 310.0f);
-    EXPECT_EQ(crowd.GetMember(32), nullptr);
-    EXPECT_EQ(crowd.GetMember(-1), nullptr);
-
-    BattleCrowdManager few;
-    Place(&few, 3);
-    EXPECT_NE(few.GetMember(2), nullptr);
-    EXPECT_EQ(few.GetMember(3), nullptr);  // unused slot
-    BattleCrowdManager none;
-    none.Place(nullptr);
-    EXPECT_FALSE(none.IsActive());
-}
-
-TEST_F(CrowdTest, SharedRandomValueDecidesThePlacement) {
-    info.supportChar = 9001;
-    BattleCrowdManager a, b, c;
-    Place(&a, 32);
-    Place(&b, 32);
-    g_battleRandom.shared = 77;
-    Place(&c, 32);
-    int supportA = 0, differ = 0;
-    for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(a.GetMember(i)->model, b.GetMember(i)->model);
-        if (a.GetMember(i)->model != c.GetMember(i)->model) ++differ;
-        if (a.GetMember(i)->model == 9001) ++supportA;
+TEST_F(CrowdTest, SameSeedBuildsTheSameCrowd) {
+    CrowdEntrySpec spec;
+    spec.exciteChance = 50;
+    spec.lists[0] = {AllVariations(500), AllVariations(501)};
+    spec.lists[1] = {AllVariations(600)};
+    spec.lists[2] = {AllVariations(700), AllVariations(701)};
+    spec.groups = {0, 10};
+    for (int i = 0; i < 20; ++i) {
+        spec.spots.push_back(SpotAt(float(i), 1.0f, i % 3));
+        spec.spots.back().listBPercent = 50;
     }
-    EXPECT_EQ(supportA, 1);
+    spec.guestSpots = {SpotAt(0.0f, -5.0f), SpotAt(1.0f, -5.0f)};
+    manager_->startInfo->supportChar = 54;
+    BattleCrowdManager a, b, c;
+    Build(&a, spec, &placementA_);
+    Build(&b, spec, &placementB_);
+    g_battleRandom.shared = 77;
+    Build(&c, spec, &placementB_);
+    int differ = 0;
+    for (int i = 0; i < BattleCrowdManager::kMemberCount; ++i) {
+        CrowdMember* x = a.GetMember(i);
+        CrowdMember* y = b.GetMember(i);
+        ASSERT_EQ(x == nullptr, y == nullptr) << i;
+        if (!x) continue;
+        EXPECT_EQ(ModelOf(x), ModelOf(y)) << i;
+        EXPECT_EQ(x->excited, y->excited) << i;
+        EXPECT_EQ(x->special, y->special) << i;
+        EXPECT_EQ(x->motion.startPhase, y->motion.startPhase) << i;
+        EXPECT_EQ(x->position.x, y->position.x) << i;
+        CrowdMember* z = c.GetMember(i);
+        if (!z || ModelOf(x) != ModelOf(z) || x->position.x != z->position.x || x->excited != z->excited) ++differ;
+    }
     EXPECT_GT(differ, 0);
+    EXPECT_EQ(a.UsedMembers(), 11);
+    EXPECT_EQ(a.GetMember(0)->modelId, 54);
+    EXPECT_EQ(a.GetMember(0)->kind, 2);
 }
 
-TEST_F(CrowdTest, HidesAndFreezesOnlyActiveBystanders) {
+TEST_F(CrowdTest, EveryModelVariationIsUsedOnceBeforeAnyAgain) {
+    CrowdEntrySpec spec = Plain(8);
+    // Four pairs: (500, 0), (500, 1), (501, 0), (501, 2); the second entry of
+    // 500 offers the same variation 1 and is used up with the first.
+    spec.lists[0] = {CrowdModelSpec{500, {1, 1, 0, 0, 0, 0, 0, 0}}, CrowdModelSpec{501, {1, 0, 1, 3, 0, 0, 0, 0}},
+                     CrowdModelSpec{500, {0, 1, 0, 0, 0, 0, 0, 0}}};
     BattleCrowdManager crowd;
-    Place(&crowd, 4);
+    Build(&crowd, spec, &placementA_);
+    const std::set<std::pair<int, int>> all = {{500, 0}, {500, 1}, {501, 0}, {501, 2}};
+    std::set<std::pair<int, int>> first;
+    for (int i = 1; i <= 4; ++i) first.insert(ModelOf(crowd.GetMember(i)));
+    EXPECT_EQ(first, all);
+    // Then every used pair is offered again; variation 3 (state 3) never.
+    for (int i = 5; i <= 8; ++i) EXPECT_EQ(all.count(ModelOf(crowd.GetMember(i))), 1u) << i;
+}
+
+TEST_F(CrowdTest, GuestAloneWhenTheCrowdChanceIsZero) {
+    CrowdEntrySpec spec = Plain(5);
+    spec.crowdChance = 0;
+    spec.guestSpots = {SpotAt(3.0f, 4.0f)};
+    manager_->startInfo->supportChar = 999;  // not one that stands: model 111
+    BattleCrowdManager crowd;
+    Build(&crowd, spec, &placementA_);
+    EXPECT_TRUE(crowd.IsActive());
+    EXPECT_EQ(crowd.UsedMembers(), 1);
+    ASSERT_NE(crowd.GetMember(0), nullptr);
+    EXPECT_EQ(crowd.GetMember(0)->modelId, 111);
+    EXPECT_EQ(crowd.GetMember(0)->special, 1);
+    EXPECT_EQ(crowd.GetMember(0)->scale.x, 0.89f);
+    EXPECT_EQ(crowd.GetMember(0)->position.z, 4.0f);
+    EXPECT_EQ(crowd.GetMember(1), nullptr);
+
+    // Without a guest nothing is placed and nothing the crowd does happens.
+    manager_->startInfo->supportChar = 0;
+    BattleCrowdManager none;
+    Build(&none, spec, &placementB_);
+    EXPECT_FALSE(none.IsActive());
+    EXPECT_EQ(none.GetMember(0), nullptr);
+    const size_t cues = HostTrace::Count("SePlayer::PlayCueVolume");
+    none.Excite(100, 80.0f);
+    none.SetVisible(false);
+    none.Update(1.0f);
+    none.DrawMember(0, nullptr);
+    EXPECT_EQ(HostTrace::Count("SePlayer::PlayCueVolume"), cues);
+}
+
+TEST_F(CrowdTest, SpotsLeftEmptyInAdhocBattlesAndForExtras) {
+    CrowdEntrySpec spec = Plain(3);
+    spec.spots[0].noAdhoc = 1;
+    spec.spots[1].extras = 1;
+    BattleCrowdManager crowd;
+    manager_->adhoc = 1;
+    Build(&crowd, spec, &placementA_);
+    manager_->adhoc = 0;
+    EXPECT_EQ(crowd.GetMember(1), nullptr);
+    EXPECT_EQ(crowd.GetMember(2), nullptr);
+    EXPECT_NE(crowd.GetMember(3), nullptr);
+}
+
+struct RetreatCase {
+    const char* name;
+    float distance;
+    float sideways;
+    bool retreats;
+};
+
+class CrowdRetreatTest : public CrowdTest, public ::testing::WithParamInterface<RetreatCase> {};
+
+TEST_P(CrowdRetreatTest, FighterFlyingAtABystanderWithinItsFrontMakesItBackAway) {
+    const RetreatCase& c = GetParam();
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->ActionType(), kCrowdWait);
+    Fighter* f = FighterAt(1);
+    Stand(f, c.sideways, c.distance);
+    crowd.ReactToFighter(f);
+    EXPECT_EQ(m->ActionType(), c.retreats ? kCrowdRetreat : kCrowdWait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fighters, CrowdRetreatTest,
+                         ::testing::Values(RetreatCase{"Thirteen", 13.0f, 0.0f, true},
+                                           RetreatCase{"Fifteen", 15.0f, 0.0f, false},
+                                           RetreatCase{"OutsideTheFront", 3.0f, 12.0f, false}),
+                         [](const ::testing::TestParamInfo<RetreatCase>& i) { return std::string(i.param.name); });
+
+TEST_F(CrowdTest, HeavyHitMakesEveryWaitingBystanderCheer) {
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(6), &placementA_);
+    const size_t mark = HostTrace::Calls().size();
+    crowd.Excite(100, 60.0f);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(crowd.GetMember(i)->ActionType(), kCrowdExcite) << i;
+        EXPECT_EQ(crowd.GetMember(i)->actions.current->step, CrowdActionExcite::kCheerStep) << i;
+    }
+    const TraceRecord* cue = HostTrace::Last("SePlayer::PlayCueVolume");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_GT(HostTrace::Calls().size(), mark);
+    EXPECT_GE(cue->args[1].AsInt(), 45);
+    EXPECT_LE(cue->args[1].AsInt(), 47);
+    EXPECT_EQ(cue->args[2].AsInt(), 127);
+    // The cheering ends after 7..10 seconds, back to the wait.
+    for (int f = 0; f < 415; ++f) crowd.Update(1.0f);
+    EXPECT_EQ(crowd.GetMember(1)->ActionType(), kCrowdExcite);
+    for (int f = 0; f < 200; ++f) crowd.Update(1.0f);
+    EXPECT_EQ(crowd.GetMember(1)->ActionType(), kCrowdWait);
+}
+
+TEST_F(CrowdTest, NoReactionSendsTheBystanderBackToANewShortWait) {
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    auto* wait = static_cast<CrowdActionWait*>(m->actions.Action(kCrowdWait));
+    crowd.Update(1.0f);
+    ASSERT_EQ(wait->step, 1);
+    EXPECT_GE(wait->timer2, 54.0f);
+    EXPECT_LE(wait->timer2, 60.0f);
+    int frames = 1;
+    while (wait->step == 1 && frames < 100) {
+        crowd.Update(1.0f);
+        ++frames;
+    }
+    EXPECT_EQ(wait->step, 0);
+    EXPECT_EQ(wait->reaction, -1);
+    EXPECT_GE(frames, 55);
+    EXPECT_LE(frames, 62);
+    crowd.Update(1.0f);
+    EXPECT_EQ(wait->step, 1);
+    EXPECT_GE(wait->timer2, 54.0f);
+}
+
+TEST_F(CrowdTest, ThrowWithNoFighterWithinReachReturnsInTheSameFrame) {
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    m->actions.ChangeAction(kCrowdWeaponThrow);
+    crowd.Update(1.0f);
+    EXPECT_EQ(m->ActionType(), kCrowdWait);
+    EXPECT_EQ(m->actions.current->step, 0);
+}
+
+TEST_F(CrowdTest, StanceAfterTheFightIsDecidedLastsAQuarterAndNeverGrabs) {
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    Fighter* f = FighterAt(1);
+    Stand(f, 0.0f, 5.0f);
+    manager_->flags |= kBattleDecided;
+    m->actions.ChangeAction(kCrowdPinionPosture);
+    auto* stance = static_cast<CrowdActionPinionPosture*>(m->actions.Action(kCrowdPinionPosture));
+    int guard = 0;
+    while (stance->step < 2 && guard++ < 2000) crowd.Update(1.0f);
+    ASSERT_EQ(stance->step, 2);
+    int frames = 0;
+    while (m->ActionType() == kCrowdPinionPosture && stance->step == 2 && frames < 2000) {
+        crowd.Update(1.0f);
+        ++frames;
+    }
+    EXPECT_GE(frames, 150);
+    EXPECT_LE(frames, 226);
+    EXPECT_EQ(stance->step, 3);
+    EXPECT_NE(f->GetActionId(), 87);
+    manager_->flags &= ~uint32_t(kBattleDecided);
+}
+
+TEST_F(CrowdTest, StanceGrabsAFighterInFrontAndLetsGoWhenItLeavesTheHold) {
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    Fighter* f = FighterAt(1);
+    f->action->ChangeAction(0);
+    f->flags &= ~kFighterEvading;  // outside its motion's evade windows
+    Stand(f, 0.0f, 5.0f);
+    f->facing->angles.y = 180.0f;  // facing the bystander
+    m->actions.ChangeAction(kCrowdPinionPosture);
+    int guard = 0;
+    while (m->ActionType() != kCrowdPinion && guard++ < 2000) crowd.Update(1.0f);
+    ASSERT_EQ(m->ActionType(), kCrowdPinion);
+    EXPECT_EQ(f->GetActionId(), 87);
+    EXPECT_EQ(crowd.HolderOf(f), m);
+    auto* hold = static_cast<CrowdActionPinion*>(m->actions.Action(kCrowdPinion));
+    EXPECT_EQ(hold->held, f);
+    crowd.Update(1.0f);
+    EXPECT_EQ(hold->step, 2);
+    EXPECT_EQ(hold->side, 0);  // grabbed from the front
+    EXPECT_NEAR(hold->holdPoint.z, 4.8f, 1e-4);
+    f->action->ChangeAction(0);
+    crowd.Update(1.0f);
+    EXPECT_EQ(hold->step, 10);
+    crowd.Update(1.0f);
+    EXPECT_EQ(hold->step, 11);
+    EXPECT_EQ(m->motion.motionKey == 0xD161A42A || m->motion.missing, true);
+}
+
+TEST_F(CrowdTest, HidesFreezesAndDrawsOnlyActiveBystanders) {
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(4), &placementA_);
     crowd.SetVisible(false);
     crowd.SetFrozen(true);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(crowd.GetMember(i)->flags & (BattleCrowdManager::kHidden | BattleCrowdManager::kFrozen),
-                  BattleCrowdManager::kHidden | BattleCrowdManager::kFrozen);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(crowd.GetMember(i)->flags & (CrowdMember::kHidden | CrowdMember::kFrozen),
+                  CrowdMember::kHidden | CrowdMember::kFrozen);
+    EXPECT_EQ(crowd.GetMember(1)->ChooseReaction(), -1);
     crowd.SetVisible(true);
     crowd.SetFrozen(false);
-    EXPECT_EQ(crowd.GetMember(0)->flags, BattleCrowdManager::kActive);
-    // Unused slots stay untouched and invisible to the draw list.
+    const size_t draws = HostTrace::Count("CrowdModels::Draw");
+    crowd.DrawMember(1, nullptr);
+    crowd.DrawMember(9, nullptr);   // unused slot
+    crowd.DrawMember(40, nullptr);  // outside the ring
+    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), draws + 1);
+    manager_->switches->word |= 0x100000;
+    crowd.DrawMember(1, nullptr);
+    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), draws + 1);
+    manager_->switches->word &= ~uint32_t(0x100000);
     crowd.SetVisible(false);
-    EXPECT_EQ(crowd.GetMember(10), nullptr);
+    crowd.DrawMember(1, nullptr);
+    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), draws + 1);
 }
 
-TEST_F(CrowdTest, DrawsNothingWhenHiddenInactiveOrSwitchedOff) {
+TEST_F(CrowdTest, BystandersNearTheEyeFadeToTheMinimum) {
+    WriteF32LE(manager_->parameterTable + 708, 0.3f);
+    WriteF32LE(manager_->parameterTable + 712, 5.0f);
+    WriteF32LE(manager_->parameterTable + 716, 15.0f);
     BattleCrowdManager crowd;
-    crowd.DrawMember(0, nullptr);
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), 0u);
-    Place(&crowd, 4);
-    crowd.DrawMember(0, nullptr);
-    crowd.DrawMember(9, nullptr);
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), 1u);
-    switches.word = 0x100000;
-    crowd.DrawMember(0, nullptr);
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), 1u);
-    switches.word = 0;
-    crowd.SetVisible(false);
-    crowd.DrawMember(0, nullptr);
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), 1u);
+    Build(&crowd, Plain(3), &placementA_);  // at x 0, 2, 4
+    SharedCameraState().eye = Vector3{0.0f, 5.0f, -10.0f};
+    crowd.FadeNearCamera();
+    // Distances 10, 10.2, 10.8 from the eye: between near and far.
+    EXPECT_NEAR(CrowdModelsControl::FigureOpacity(crowd.GetMember(1)->figure), 0.3f + 0.5f * 0.7f, 1e-4);
+    SharedCameraState().eye = Vector3{0.0f, 5.0f, -1.0f};
+    crowd.FadeNearCamera();
+    EXPECT_NEAR(CrowdModelsControl::FigureOpacity(crowd.GetMember(1)->figure), 0.3f, 1e-5);
+    EXPECT_NEAR(crowd.GetMember(1)->alpha, 0.3f, 1e-5);
 }
 
-TEST_F(CrowdTest, ResetRestartsUsedMembersAndUnloadReleasesTheModels) {
+TEST_F(CrowdTest, RetryRestartsEveryMemberAndDestroyReleasesFiguresAndModels) {
     BattleCrowdManager crowd;
-    crowd.LoadModels(&info, &info);
-    crowd.LoadModels(nullptr, nullptr);
-    Place(&crowd, 3);
-    crowd.GetMember(1)->state = 3;
-    crowd.GetMember(1)->actionType = 2;
-    crowd.Reset();
-    EXPECT_EQ(crowd.GetMember(1)->state, 5);
-    EXPECT_EQ(crowd.GetMember(1)->actionType, 0);
-    crowd.Update(2.0f);
-    EXPECT_EQ(crowd.GetMember(1)->state, 0);
-    crowd.Unload();
+    const int before = CrowdModelsControl::LiveFigures();
+    crowd.LoadModels(&placementA_, &placementB_);
+    Build(&crowd, Plain(3), &placementA_);
+    EXPECT_EQ(CrowdModelsControl::LiveFigures(), before + 3);
+    crowd.Update(1.0f);
+    crowd.GetMember(2)->actions.ChangeAction(kCrowdRetreat);
+    crowd.GetMember(2)->position.x = 99.0f;
+    crowd.ResetForRetry();
+    EXPECT_EQ(crowd.GetMember(2)->ActionType(), kCrowdWait);
+    EXPECT_EQ(crowd.GetMember(2)->flags, CrowdMember::kActive | CrowdMember::kRandomStart);
+    EXPECT_EQ(crowd.GetMember(2)->position.x, 2.0f);
+    crowd.Destroy();
     EXPECT_FALSE(crowd.IsActive());
+    EXPECT_EQ(CrowdModelsControl::LiveFigures(), before);
     EXPECT_EQ(HostTrace::Count("CrowdModels::Release"), 1u);
-    EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 0);
+    EXPECT_EQ(crowd.GetMember(1), nullptr);
 }
+
 }  // namespace

@@ -100,7 +100,9 @@ const Reader kLayout = {"stage layout", [](const uint8_t* p, uint32_t n) {
 const Reader kCrowd = {"crowd placement", [](const uint8_t* p, uint32_t n) {
                            BattleCrowdPlacement placement;
                            placement.Load(p, n);
-                           return placement.Count(0) + placement.Count(1) + placement.Count(2);
+                           uint32_t records = placement.SpotCount() + placement.GuestSpotCount();
+                           for (int l = 0; l < CrowdPlacementSet::kLists; ++l) records += placement.ModelCount(l);
+                           return records;
                        }};
 const Reader kIntroNames = {"intro names", [](const uint8_t* p, uint32_t n) {
                                 BattleIntro intro;
@@ -208,8 +210,29 @@ const EntryCase kEntries[] = {
     {"LayoutLastCountCut", &kLayout, Cut(SmallestLayout(), 1), 0, true},
 
     {"CrowdThreeBytes", &kCrowd, Filled(3), 0, true},
-    {"CrowdEmptyTables", &kCrowd, Words({0, 0, 0}), 0, false},
-    {"CrowdRecordCut", &kCrowd, Words({1}, 11), 0, true},
+    {"CrowdEmptySections", &kCrowd, Words(std::vector<uint32_t>(24, 0)), 0, false},
+    {"CrowdModelCut", &kCrowd, Words({0, 1}, 11), 0, true},
+    {"CrowdOneSpotEach",
+     &kCrowd,
+     [] {
+         std::vector<uint32_t> w = {50, 1, 7, 0x01010101, 0x01010101, 0, 0, 10};
+         w.resize(w.size() + 15, 0);
+         w.insert(w.end(), {1, 0, 1});
+         w.resize(w.size() + 11, 0);
+         w.push_back(0);
+         w.push_back(1);
+         w.resize(w.size() + 11, 0);
+         return Words(w);
+     }(),
+     3, false},
+    {"CrowdSpotsPastTheEnd", &kCrowd, Cut(Words([] {
+                                                 std::vector<uint32_t> w(21, 0);
+                                                 w.push_back(2);
+                                                 w.resize(w.size() + 22, 0);
+                                                 return w;
+                                             }()),
+                                             4),
+     0, true},
 
     {"IntroNamesOneByte", &kIntroNames, Bytes{'a'}, 1, false},
 };

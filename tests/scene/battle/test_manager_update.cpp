@@ -7,6 +7,7 @@
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "crowd_placement_builder.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -20,18 +21,23 @@ protected:
         manager_->Update(2.0f);  // the first frame after the reset always runs
     }
 
-    // One bystander in its restart state and one weapon in use, to watch
-    // which members the frame steps.
+    // One bystander just restarted (its first update clears the random
+    // start bit) and one weapon in use, to watch which members the frame steps.
     void WatchCrowdAndWeapon() {
-        std::vector<uint8_t> blob(4 + 12 + 8, 0);
-        WriteU32LE(blob.data(), 1);
+        CrowdEntrySpec spec;
+        spec.lists[0].push_back(AllVariations(500));
+        spec.groups.push_back(0);
+        spec.spots.push_back(CrowdSpotSpec{});
+        const std::vector<uint8_t> blob = spec.Bytes();
         ASSERT_TRUE(placement_.Load(blob.data(), uint32_t(blob.size())));
         manager_->crowd->Place(&placement_);
         manager_->crowd->Reset();
-        ASSERT_EQ(manager_->crowd->GetMember(0)->state, 5);
+        ASSERT_TRUE(Restarted());
         weapon_ = manager_->weapons->GetWeapon(0);
         weapon_->ResetFlags(true);
     }
+
+    bool Restarted() { return (manager_->crowd->GetMember(1)->flags & CrowdMember::kRandomStart) != 0; }
 
     BattleCrowdPlacement placement_;
     BattleWeapon* weapon_ = nullptr;
@@ -52,7 +58,7 @@ TEST_P(ManagerPauseTest, PausedFramesStepNothingThatMoves) {
     manager_->Update(2.0f);
 
     EXPECT_FLOAT_EQ(manager_->frameTicks, c.runs ? 2.0f : 0.0f);
-    EXPECT_EQ(manager_->crowd->GetMember(0)->state, c.runs ? 0 : 5);
+    EXPECT_EQ(Restarted(), !c.runs);
     EXPECT_FLOAT_EQ(weapon_->motionTime, c.runs ? 2.0f : 0.0f);
     // The stage still gets its (zero) step.
     const TraceRecord* advance = HostTrace::Last("SceneObject::Advance");
@@ -74,7 +80,7 @@ TEST_F(ManagerUpdateTest, FirstFrameAfterAResetRunsEvenWhenPaused) {
     manager_->flags |= kBattleRunOnce;
     manager_->Update(2.0f);
     EXPECT_FLOAT_EQ(manager_->frameTicks, 2.0f);
-    EXPECT_EQ(manager_->crowd->GetMember(0)->state, 0);
+    EXPECT_FALSE(Restarted());
     EXPECT_EQ(manager_->flags & kBattleRunOnce, 0u);
 
     manager_->Update(2.0f);

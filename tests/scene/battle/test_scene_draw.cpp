@@ -12,6 +12,7 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/screen/BattleMenuScreen.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "crowd_placement_builder.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -35,15 +36,21 @@ protected:
         f->body->position = Vector3{x, 0, z};
     }
 
-    // A crowd ring of `count` bystanders at distances 1.5, 2.5, ...
+    // A crowd of `count` bystanders at distances 1.5, 2.5, ...: the guest
+    // first, then one group of ordinary bystanders.
     void PlaceCrowd(uint32_t count) {
-        std::vector<uint8_t> blob(4 + count * 12 + 8, 0);
-        WriteU32LE(blob.data(), count);
-        for (uint32_t i = 0; i < count; ++i) {
-            WriteF32LE(blob.data() + 4 + i * 12, 1.5f + float(i));
-            WriteF32LE(blob.data() + 4 + i * 12 + 4, 0.0f);
+        CrowdEntrySpec spec;
+        spec.lists[0].push_back(AllVariations(500));
+        spec.groups.push_back(0);
+        spec.guestSpots.push_back(CrowdSpotSpec{});
+        spec.guestSpots[0].x = 1.5f;
+        for (uint32_t i = 1; i < count; ++i) {
+            spec.spots.push_back(CrowdSpotSpec{});
+            spec.spots.back().x = 1.5f + float(i);
         }
+        const std::vector<uint8_t> blob = spec.Bytes();
         ASSERT_TRUE(placement_.Load(blob.data(), uint32_t(blob.size())));
+        manager_->startInfo->supportChar = 11;
         manager_->crowd->Place(&placement_);
     }
 
