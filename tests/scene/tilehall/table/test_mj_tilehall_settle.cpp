@@ -4,6 +4,7 @@
 
 #include "mj_flow_fixture.h"
 #include "scene/tilehall/engine/mj_calls.h"
+#include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/table/mj_tilehall.h"
 
 namespace {
@@ -65,6 +66,58 @@ TEST_F(TableSettle, TripleRonUnderTheAbortiveRuleIsADrawWithEveryHandShown) {
     EXPECT_EQ(RYUKYOKU_3LON, E().ryukyoku_reason);
     EXPECT_EQ(0, E().triple_ron);
     EXPECT_EQ(MJ_END_DRAW, mj_Tilehall_EndKind());
+}
+
+// The answer round driven by the table record: a ron sets the ron effect
+// alone, with the first winner as the call seat.
+TEST_F(TableSettle, RonRoundSetsOnlyTheRonEffect) {
+    Seat(0, kNoten);
+    Seat(1, kNoten);
+    Seat(2, "12m456p789s55511z");
+    Seat(3, "12m456p789s66622z");
+    E().mahjong_mode = MAHJONG_MODE_KYOKU;
+    Draws("3m");
+    DrawAndCut(0);
+    ASSERT_EQ(KYOKU_MODE_SELECT_NAKI, E().kyoku_mode);
+    for (int s = 0; s < 4; ++s) t.player[s].m_kind = MJ_SEAT_CPU;
+    mj_Tilehall_PlayManageFunc(&t);  // answers pending: nothing yet
+    EXPECT_EQ(-1, t.call_seat);
+    mj_Tilehall_SetCpk(&t, 3, CPK_LON);
+    mj_Tilehall_SetCpk(&t, 2, CPK_LON);
+    mj_Tilehall_PlayManageFunc(&t);
+    EXPECT_EQ(1, t.effect[MJ_EFFECT_LON]);
+    EXPECT_EQ(0, t.effect[MJ_EFFECT_CHI] + t.effect[MJ_EFFECT_PON] + t.effect[MJ_EFFECT_KAN]);
+    EXPECT_EQ(E().agari_list[0], t.call_seat);
+    mj_Tilehall_PlayManageFunc(&t);
+    EXPECT_EQ(MJSTATE_SYUKYOKU, t.mjstate);
+}
+
+// A pon on the discard that declared a double riichi makes it a plain riichi.
+TEST_F(TableSettle, CallOnADoubleRiichiDeclarationMakesItAPlainRiichi) {
+    Seat(0, "123m456p789s1122z");
+    Seat(1, "55m147p258s13579z");
+    E().mahjong_mode = MAHJONG_MODE_KYOKU;
+    E().player[0].flags |= MJ_FLAG_FIRST;
+    Draws("5m");
+    E().teban = 0;
+    E().kyoku_mode = KYOKU_MODE_TUMO;
+    for (int s = 0; s < 4; ++s) t.player[s].m_kind = MJ_SEAT_CPU;
+    mj_Tilehall_PlayManageFunc(&t);  // seat 0 draws
+    ASSERT_EQ(KYOKU_MODE_SELECT_TE, E().kyoku_mode);
+    const int te = mahjong_tehai_count(0) - 1 + MJ_TE_RICHI;
+    ASSERT_TRUE(mahjongIsLegalMove(te));
+    mj_Tilehall_SetTe(&t, 0, te);
+    mj_Tilehall_PlayManageFunc(&t);
+    ASSERT_EQ(1, t.richi_declared);
+    ASSERT_NE(0u, E().player[0].flags & MJ_FLAG_WRICHI);
+    ASSERT_TRUE(mj_Tilehall_MustAnswer(1));
+    for (int s = 1; s < 4; ++s)
+        if (mj_Tilehall_MustAnswer(s)) mj_Tilehall_SetCpk(&t, s, s == 1 ? CPK_PON : CPK_PASS);
+    mj_Tilehall_PlayManageFunc(&t);
+    EXPECT_EQ(1, t.effect[MJ_EFFECT_PON]);
+    EXPECT_EQ(1, t.call_seat);
+    EXPECT_EQ(0u, E().player[0].flags & MJ_FLAG_WRICHI);
+    EXPECT_NE(0u, E().player[0].flags & MJ_FLAG_RICHI);
 }
 
 TEST_F(TableSettle, NothingHappensOutsideAnEndedHand) {
