@@ -46,28 +46,32 @@ void Signatures(const MahjongPlayer& p, int sig[4]) {
     }
 }
 
-int IncompleteGroups(const int sig[4]) {
-    return !is_complete_suit(sig[0]) + !is_complete_suit(sig[1]) + !is_complete_suit(sig[2]) +
-           !is_complete_honors(sig[3]);
-}
-
 // Calls fn(code, tensu) for every candidate winning tile with unseen copies,
 // through the bitmaps when filtered; T counts every candidate's copies.
 template <typename Fn>
 void ForEachWin(MahjongPlayer* p, const int32_t* unseen, bool filtered, int* total, Fn fn) {
     int sig[4];
+    bool complete[4] = {true, true, true, true};
+    int incomplete = 0;
     if (filtered) {
         Signatures(*p, sig);
-        if (IncompleteGroups(sig) >= 2) return;
+        complete[0] = is_complete_suit(sig[0]);
+        complete[1] = is_complete_suit(sig[1]);
+        complete[2] = is_complete_suit(sig[2]);
+        complete[3] = is_complete_honors(sig[3]);
+        incomplete = !complete[0] + !complete[1] + !complete[2] + !complete[3];
+        if (incomplete >= 2) return;
     }
     const int32_t saved = p->drawn;
     for (int c = 0; c < 64; ++c) {
         if (unseen[c] <= 0) continue;
         *total += unseen[c];
         if (filtered) {
-            int s2[4] = {sig[0], sig[1], sig[2], sig[3]};
-            s2[mjSuit(c)] += mahjongSignatureWeight(c);
-            if (!is_complete_hand(s2[0], s2[1], s2[2], s2[3])) continue;
+            // Only c's group changes: the others must already be complete.
+            const int g = mjSuit(c);
+            if (incomplete - !complete[g] > 0) continue;
+            const int s2 = sig[g] + mahjongSignatureWeight(c);
+            if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
         }
         p->drawn = c;
         const AgariInfo* a = mahjongEvaluateHand(p);
