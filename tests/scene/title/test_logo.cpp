@@ -73,9 +73,12 @@ TEST_F(LogoTest, At390AFadeRunsThenTheTitleIsRequestedAfterTheFaderStops) {
         Frame();
     }
     Frame();
-    EXPECT_TRUE(manager->IsRequestPending() || Current<TitleState_Title>());
+    const TraceRecord* request = HostTrace::Last("TitleStateManager::RequestState");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->args[0].AsInt(), kTitleStateTitle);
+    EXPECT_EQ(request->args[1].AsInt(), int64_t(kTitleFadeIn));
     ASSERT_TRUE(RunUntil([&] { return Current<TitleState_Title>() != nullptr; }));
-    EXPECT_EQ(manager->pendingFlags, kTitleFadeIn);
+    EXPECT_TRUE(GetScreenFader()->IsFading()) << "the title fades in";
 }
 
 TEST_F(LogoTest, StartedAfterTheFirstSectionItStartsNoMusic) {

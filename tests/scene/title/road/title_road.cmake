@@ -6,18 +6,32 @@
 # save-data task, the timeline), the press-START title and its new game (the
 # game is saved into the save directory), the main menu's story item and its
 # difficulty page, and ends at the request for the prologue (scene 9), which
-# the runner reports and stops at cleanly.
+# the runner reports and stops at cleanly. A second run of the same road
+# writes the same trace, byte for byte.
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "title_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${OUT}/save)
-file(MAKE_DIRECTORY ${OUT}/save)
+# Runs the road from an empty save directory, its trace into ${OUT}/<name>.jsonl.
+function(run_road name)
+  file(REMOVE_RECURSE ${OUT}/save)
+  file(MAKE_DIRECTORY ${OUT}/save)
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save
+                          --trace ${OUT}/${name}.jsonl
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+  set(rc ${rc} PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
+endfunction()
 
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save
-                        --trace ${OUT}/title_road.jsonl
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+run_road(title_road_again)
+file(SHA256 ${OUT}/title_road_again.jsonl again)
+run_road(title_road)
+file(SHA256 ${OUT}/title_road.jsonl first)
+if(NOT first STREQUAL again)
+  message(FATAL_ERROR "the same road wrote two different traces: ${OUT}/title_road.jsonl, ${OUT}/title_road_again.jsonl")
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
 endif()
