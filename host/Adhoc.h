@@ -277,7 +277,8 @@ size_t PlayerEntry(int player);
 void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
 // The game runs in network mode (mode word bit 0x100).
 bool IsNetworkMode(const GameRecord* state);
-// Leaves the network state's active mode; non-zero when it was active.
+// Sets the active word and the network-mode bit; leaving returns non-zero
+// when the network mode was on.
 int SetActive(GameRecord* state, int active);
 // Peer events: the mask, whether peer `peer` left, and clearing them.
 uint32_t PeerEvents(const GameRecord* state);
@@ -288,12 +289,6 @@ void ClearPeerEvents(GameRecord* state);
 int32_t SlotPeer(const GameRecord* state, int slot);
 }  // namespace NetState
 
-// The network link under the session: a failure pauses the battle.
-namespace NetLink {
-bool HasError();
-void Reset();
-void Close();
-}  // namespace NetLink
 
 // The network mode object: closing (its byte 32) and the manager's view of
 // the connection.

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Adhoc.h"
 #include "host/GameData.h"
 #include "host/SceneManager.h"
 
@@ -43,17 +44,18 @@ class NetLink {
 public:
     // Open the link as host or guest of group `name` for `players` players.
     void Open(int host, const char* name, int players, int flags, const char* playerName);
-    void Close();
-    bool HasError();
-    bool IsHost();
+    // One link: these act on GetNetLink().
+    static void Close();
+    static bool HasError();
+    static bool IsHost();
+    // Clears a link error.
+    static void Reset();
 
     uint8_t inUse = 0;
     uint8_t waitFlag = 0;  // the link waits for the other side
 };
 NetLink* GetNetLink();
 
-// Leave the network mode (the link closed, the mode word cleared).
-void EndNetworkMode(int flags);
 
 // The network set-up that runs after the lobby.
 namespace NetMode {
@@ -100,5 +102,4 @@ void SetSelection(GameRecord* state, int selection);
 int GetPlayerCount(GameRecord* state, int which);
 // The first two bytes of a group name of the current mode.
 void GetGroupPrefix(GameRecord* state, char* out);
-void SetActive(GameRecord* state, int active);
 }  // namespace NetState

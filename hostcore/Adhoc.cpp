@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/AdhocLobby.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
@@ -18,7 +19,6 @@ void Keep(std::deque<AdhocMessage>* q, const AdhocMessage& m) {
 }
 
 bool g_adhocActive = false;
-bool g_linkError = false;
 bool g_netModeClosing = false;
 bool g_netDisconnected = false;
 int g_netSessionMode = -1;
@@ -314,7 +314,9 @@ AdhocSession* GetAdhocSession() {
 void EndNetworkMode(int how) {
     HOST_CALL(how);
     g_endNetworkMode = how;
-    if (NetStatePtr) NetStatePtr->SetU32(NetState::kModeWord, NetStatePtr->U32(NetState::kModeWord) & ~0x300u);
+    // The mode number means nothing outside the network mode: the whole word goes.
+    if (NetStatePtr) NetStatePtr->SetU32(NetState::kModeWord, 0);
+    NetLink::Close();
     AdhocSession* session = GetAdhocSession();
     session->SetOffline(1);
     if (AdhocTransport* t = AdhocAccess::Transport(session)) t->Close();
@@ -402,6 +404,7 @@ int SetActive(GameRecord* state, int active) {
     HOST_CALL(active);
     if (!state) return 0;
     const uint32_t mode = state->U32(kModeWord);
+    state->SetS32(kActiveWord, active);
     if (active) {
         state->SetU32(kModeWord, mode | 0x100u);
         return 0;
@@ -439,14 +442,6 @@ void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int
 
 }  // namespace NetState
 
-namespace NetLink {
-bool HasError() { return g_linkError; }
-void Reset() {
-    HOST_CALL();
-    g_linkError = false;
-}
-void Close() { HOST_CALL(); }
-}  // namespace NetLink
 
 namespace NetMode {
 bool IsClosing() { return g_netModeClosing; }
@@ -536,7 +531,6 @@ void PeerLeft(int peer) {
         if (s->PeerId() == peer) gone.push_back(s);
     for (AdhocSession* s : gone) AdhocAccess::Unlink(game, s);
 }
-void SetLinkError(bool error) { g_linkError = error; }
 void SetNetModeClosing(bool closing) { g_netModeClosing = closing; }
 void SetDisconnected(bool disconnected) { g_netDisconnected = disconnected; }
 void SetTimeout(double seconds) { g_timeoutSeconds = seconds; }
@@ -544,7 +538,6 @@ int EndNetworkModeCalled() { return g_endNetworkMode; }
 
 void Reset() {
     g_adhocActive = false;
-    g_linkError = false;
     g_netModeClosing = false;
     g_netDisconnected = false;
     g_endNetworkMode = -1;

@@ -185,21 +185,19 @@ void NetLink::Open(int host, const char* name, int players, int flags, const cha
 }
 void NetLink::Close() {
     HOST_CALL();
-    inUse = 0;
+    GetNetLink()->inUse = 0;
     State().mode = kIdle;
     Lobby().entryCount = 0;
 }
 bool NetLink::HasError() { return HOST_RETURN(State().linkError); }
 bool NetLink::IsHost() { return HOST_RETURN(State().mode == kHosting); }
+void NetLink::Reset() {
+    HOST_CALL();
+    State().linkError = false;
+}
 NetLink* GetNetLink() {
     static NetLink link;
     return &link;
-}
-
-void EndNetworkMode(int flags) {
-    HOST_CALL(flags);
-    GetNetLink()->Close();
-    NetStatePtr->SetS32(NetState::kModeWord, 0);
 }
 
 namespace NetMode {
@@ -237,7 +235,6 @@ void GetGroupPrefix(GameRecord* state, char* out) {
     out[0] = 'N';
     out[1] = char('0' + (ModeWord(state) >> 8 & 7));
 }
-void SetActive(GameRecord* state, int active) { state->SetS32(kActiveWord, active); }
 }  // namespace NetState
 
 namespace AdhocLobbyControl {

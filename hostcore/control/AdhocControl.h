@@ -62,8 +62,8 @@ void DeliverInput(AdhocSession* session, const AdhocInput& input, const std::vec
 void DeliverMessage(AdhocSession* session, const AdhocMessage& message);
 // Peer `peer` left: its event and gone bits in the network state, unlinked.
 void PeerLeft(int peer);
-// The link's failure, the network mode closing, the manager's disconnect.
-void SetLinkError(bool error);
+// The network mode closing, the manager's disconnect (a link failure:
+// AdhocLobbyControl::SetLinkError).
 void SetNetModeClosing(bool closing);
 void SetDisconnected(bool disconnected);
 // Seconds an exchange frame waits for a transport's peers (10 at start).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/GameData.h"

@@ -6,6 +6,7 @@
 
 #include "fighter_test_support.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/battle/BattlePadInput.h"
@@ -203,7 +204,7 @@ TEST_F(PadExchangeTest, APeerThatNeverSendsEndsTheNetworkModeAndTheFrameRunsLoca
 
 TEST_F(PadExchangeTest, AFailedLinkPausesAndANetworkModeBattleGoesOnWithCpuFighters) {
     NetStatePtr->SetU32(NetState::kModeWord, 0x300);
-    AdhocControl::SetLinkError(true);
+    AdhocLobbyControl::SetLinkError(true);
     PeerSends(0, 0.0f);
     EXPECT_EQ(pad_->Update(2.0f), 0.0f);
     EXPECT_EQ(pad_->linkState, 1);
@@ -222,7 +223,7 @@ TEST_F(PadExchangeTest, AFailedLinkPausesAndANetworkModeBattleGoesOnWithCpuFight
 TEST_F(PadExchangeTest, AFailedLinkOutsideNetworkModeBattlesStaysPausedWhileTheModeEnds) {
     NetStatePtr->SetU32(NetState::kModeWord, 0x100);
     GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
-    AdhocControl::SetLinkError(true);
+    AdhocLobbyControl::SetLinkError(true);
     EXPECT_EQ(pad_->Update(2.0f), 0.0f);
     EXPECT_EQ(pad_->Update(2.0f), 0.0f);
     EXPECT_EQ(pad_->linkState, 2);
