@@ -87,8 +87,12 @@ const ResetCase kResetCases[] = {
                 GetNetGameState()->NetworkMode() == 0 && AdhocControl::NetSessionMode() == -1 &&
                 !AdhocControl::LastNetRequest(&r) && AdhocControl::NetGameReports() == 0;
      }},
-    {"CrowdModels", [] { CrowdModels::LoadPair(&g_sceneClock, nullptr); },
-     [] { return CrowdModelsControl::LoadedPairs() == 0; }},
+    {"CrowdModels",
+     [] {
+         CrowdModels::LoadPair(&g_sceneClock, nullptr);
+         CrowdModels::CreateFigure(901, 1);
+     },
+     [] { return CrowdModelsControl::LoadedPairs() == 0 && CrowdModelsControl::LiveFigures() == 0; }},
     {"FrameClock",
      [] {
          FrameClockControl::SetFrameTicks(3);
