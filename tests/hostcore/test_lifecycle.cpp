@@ -118,8 +118,12 @@ const ResetCase kResetCases[] = {
          return !GetNetLink()->inUse && !GetNetLink()->HasError() && AdhocLobbyControl::Commands().empty() &&
                 !AdhocLobbyControl::Finished() && GetAdhocLobby()->entryCount == 0 && GetNetIdleState()->flag == 1;
      }},
-    {"CrowdModels", [] { CrowdModels::LoadPair(&g_sceneClock, nullptr); },
-     [] { return CrowdModelsControl::LoadedPairs() == 0; }},
+    {"CrowdModels",
+     [] {
+         CrowdModels::LoadPair(&g_sceneClock, nullptr);
+         CrowdModels::CreateFigure(901, 1);
+     },
+     [] { return CrowdModelsControl::LoadedPairs() == 0 && CrowdModelsControl::LiveFigures() == 0; }},
     {"FrameClock",
      [] {
          FrameClockControl::SetFrameTicks(3);

@@ -62,6 +62,30 @@ protected:
     Fighter* enemy_ = nullptr;
 };
 
+TEST_F(CameraTest, ResetSetsTheProjectionAndSnapsTheFollowCamera) {
+    cameras_->Start(0, 2, true, nullptr);
+    cameras_->sway->Start(player_, 1);
+    cameras_->Reset();
+    const float f = 1.0f / std::tan(0.69813174f / 2.0f);
+    const float* p = cameras_->ProjectionMatrix()->m;
+    EXPECT_NEAR(p[5], f, 1e-5);
+    EXPECT_NEAR(p[0], f / 1.7647059f, 1e-5);
+    EXPECT_NEAR(p[10], (10000.0f + 1.0f) / (1.0f - 10000.0f), 1e-5);
+    EXPECT_EQ(cameras_->Current(), cameras_->Follow());
+    EXPECT_EQ(cameras_->GetType(), 0);
+    EXPECT_EQ(State().requestFlags, kCameraSnap);
+    EXPECT_FALSE(cameras_->sway->active);
+    // The first update frames the pair at once and hands it to the scene's block.
+    cameras_->Update(1.0f);
+    EXPECT_EQ(State().requestFlags, 0u);
+    EXPECT_EQ(cameras_->EyePosition().x, State().eye.x);
+    EXPECT_EQ(cameras_->Angle(), State().yaw);
+    Vector3 eye, target;
+    cameras_->GetEyeAndTarget(&eye, &target);
+    cameras_->GetEyeAndTarget(nullptr, nullptr);  // either may be left out
+    EXPECT_EQ(target.z, State().target.z);
+}
+
 struct TypeCase {
     const char* name;
     unsigned type;
