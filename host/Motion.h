@@ -83,6 +83,10 @@ public:
     void SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix);
     void SetFrame(int layer, float frame);
     void SetBlendWeight(float weight);
+    // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
+    // pose blended from.
+    void SetMotion(const MotionRef& motion, int loop);
+    void EndBlend();
     void SetRotation(const Vector3* radians);
     void SetScale(const Vector3* scale);
     void SetPosition(const Vector3* position);

@@ -257,3 +257,7 @@ float Frame(const Figure* figure) { return FigureAccess::Frame(figure); }
 float BlendWeight(const Figure* figure) { return FigureAccess::BlendWeight(figure); }
 int Draws(const Figure* figure) { return FigureAccess::Draws(figure); }
 }  // namespace FigureControl
+void Figure::SetMotion(const MotionRef& motion, int loop) {
+    HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);
+}
+void Figure::EndBlend() { HOST_CALL(static_cast<const void*>(this)); }

@@ -1,0 +1,36 @@
+// Effects of the job games (steam, sparkles): a handle that advances its
+// effect in whole 1/30-second steps, and the factory that loads the job's
+// effect pack and makes effects by key.
+#pragma once
+#include <cstdint>
+
+#include "host/JobKit.h"
+
+class ArbeitResource;
+
+class ArbeitEffectModel {
+public:
+    ArbeitEffectModel();
+    ~ArbeitEffectModel();
+    // Releases the effect held, keeps the new one, time 0.
+    void Attach(Effect* e);
+    void Release();
+    void Update(float dt);
+    void Draw();
+    void SetPosition(const Vector3* pos);
+    void SetRotation(const Vector3* angles);
+    bool IsPlaying() const { return effect && !effect->ended; }
+
+    Effect* effect;
+    float time;
+    uint8_t visible;
+};
+
+class ArbeitEffectModelFactory {
+public:
+    ArbeitEffectModelFactory();
+    virtual ~ArbeitEffectModelFactory();
+    void Load(ArbeitResource* res, int dataEntry, int textureEntry);
+    void Unload();
+    void Create(uint32_t effectKey, bool variant, ArbeitEffectModel* out);
+};
