@@ -69,8 +69,10 @@ void ForgetOverlay() {
     State().windows.clear();
 }
 
+// The open windows call back into the scene that opened them.
 void ListHeld(std::vector<const void*>* out) {
-    for (JobWindow* w : State().windows) out->push_back(w);
+    for (JobWindow* w : State().windows)
+        if (JobKitAccess::IsOpen(w) && JobKitAccess::Links(w).context) out->push_back(JobKitAccess::Links(w).context);
 }
 
 StandIn::Module g_module("JobKit", &ResetJobKit, &ForgetOverlay, &ListHeld);
