@@ -106,5 +106,6 @@ public:
     Figure* CreateFigureFromPackA(const void* model, const void* texture);
     Figure* CreateFigureFromPackB(const void* model, const void* texture);
     Figure* CreateFigureWithId(const void* model, const void* texture, int id);
+    Figure* CreateModel(const void* model, const void* texture);
 };
 ObjectManager* GetObjectManager();

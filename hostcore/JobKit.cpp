@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
@@ -36,7 +37,9 @@ namespace {
 struct JobKitState {
     std::vector<const void*> secondBlocks;
     std::vector<JobWindow*> windows;
-    std::vector<Effect*> effects;
+    std::vector<JobObject*> objects;
+    bool itemPack = false;
+    bool skeletonPack = false;
     uint32_t quadDraws = 0;
     uint32_t lastQuadColour = 0;
 };
@@ -60,12 +63,12 @@ void ResetJobKit() {
 // its own members and are gone already.
 void ForgetOverlay() {
     FreeSecondBlocks();
-    std::vector<Effect*> left;
-    left.swap(State().effects);
-    for (Effect* e : left) {
-        HostTrace::ObjectReleased(e);
-        delete e;
+    while (!State().objects.empty()) {
+        JobObject* o = State().objects.back();
+        HostTrace::ObjectReleased(o);
+        delete o;  // leaves the list
     }
+    State().itemPack = State().skeletonPack = false;
     State().windows.clear();
 }
 
@@ -129,6 +132,9 @@ void FadeQuad::Draw() {
 void ColorSetArgb(ColorArgb* colour, uint32_t alpha) {
     if (colour) colour->argb = (colour->argb & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
 }
+
+void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }
+void Graphics::SetTextureFilter(int min, int mag) { HOST_CALL(min, mag); }
 
 const InputState* GetInputState() { return GetPad(); }
 
@@ -250,27 +256,87 @@ void CountUp::Update() {
     if (shown == target) counting = 0;
 }
 
+JobObject::JobObject() { State().objects.push_back(this); }
+JobObject::~JobObject() {
+    std::vector<JobObject*>& o = State().objects;
+    o.erase(std::remove(o.begin(), o.end(), this), o.end());
+}
+
+namespace {
+template <typename T>
+T* Made(T* object) {
+    HostTrace::ObjectCreated(object);
+    return object;
+}
+}  // namespace
+
 Effect::Effect(uint32_t key, bool variant) : key_(key), variant_(variant) {}
 void Effect::Update(float seconds) { HOST_CALL(static_cast<const void*>(this), seconds); }
 void Effect::Draw() { HOST_CALL(static_cast<const void*>(this), key_, variant_); }
-void Effect::SetRenderMode(int a, int b) { HOST_CALL(a, b); }
-namespace {
-Effect* MakeEffect(uint32_t key, bool variant) {
-    Effect* e = new Effect(key, variant);
-    State().effects.push_back(e);
-    HostTrace::ObjectCreated(e);
-    return e;
+void Effect::SetParam(float value) { HOST_CALL(static_cast<const void*>(this), value); }
+void Effect::SetInitialColor(ColorArgb colour) { HOST_CALL(static_cast<const void*>(this), colour.argb); }
+void Effect::SetColor(ColorArgb colour) { HOST_CALL(static_cast<const void*>(this), colour.argb); }
+void Effect::FadeColor(ColorArgb colour, float seconds) {
+    HOST_CALL(static_cast<const void*>(this), colour.argb, seconds);
 }
-}  // namespace
+void Effect::SetNodeColor(uint32_t nodeKey, ColorArgb colour) {
+    HOST_CALL(static_cast<const void*>(this), nodeKey, colour.argb);
+}
+void Effect::SetRenderMode(int a, int b) { HOST_CALL(a, b); }
 Effect* EffectPack::Create(uint32_t key) {
-    Effect* e = MakeEffect(key, false);
+    Effect* e = Made(new Effect(key, false));
     HOST_CALL(key, static_cast<const void*>(e));
     return e;
 }
 Effect* EffectPack::CreateVariant(uint32_t key) {
-    Effect* e = MakeEffect(key, true);
+    Effect* e = Made(new Effect(key, true));
     HOST_CALL(key, static_cast<const void*>(e));
     return e;
+}
+
+void ItemModel::Update(float dt) { HOST_CALL(static_cast<const void*>(this), dt); }
+void ItemModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }
+void ModelPackHolder::Load(const void* data, const void* textures) {
+    State().itemPack = data != nullptr;
+    HOST_CALL(data, textures);
+}
+void ModelPackHolder::Unload() {
+    State().itemPack = false;
+    HOST_CALL();
+}
+ItemModel* ModelPackHolder::Create(int id) {
+    ItemModel* m = State().itemPack ? Made(new ItemModel(id)) : nullptr;
+    HOST_CALL(id, static_cast<const void*>(m));
+    return m;
+}
+
+SkeletonModel::SkeletonModel(int id) : id_(id) {
+    for (int i = 0; i < 16; ++i) world.m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    for (int b = 0; b < kBoneCount; ++b) {
+        bones_[b] = world;
+        bones_[b].m[12] = float(b);  // each bone one unit further along x
+    }
+}
+void SkeletonModel::SetMotion(const MotionRef& motion, int loop) {
+    HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);
+}
+void SkeletonModel::SetFrame(float frame) { HOST_CALL(static_cast<const void*>(this), frame); }
+void SkeletonModel::SetBlendWeight(float weight) { HOST_CALL(static_cast<const void*>(this), weight); }
+void SkeletonModel::Update() { HOST_CALL(static_cast<const void*>(this)); }
+void SkeletonModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }
+const Matrix4* SkeletonModel::FindBone(int bone) { return bone >= 0 && bone < kBoneCount ? &bones_[bone] : nullptr; }
+void PackHolder32::Load(const void* data, const void* textures) {
+    State().skeletonPack = data != nullptr;
+    HOST_CALL(data, textures);
+}
+void PackHolder32::Unload() {
+    State().skeletonPack = false;
+    HOST_CALL();
+}
+SkeletonModel* PackHolder32::Create(int id) {
+    SkeletonModel* m = State().skeletonPack ? Made(new SkeletonModel(id)) : nullptr;
+    HOST_CALL(id, static_cast<const void*>(m));
+    return m;
 }
 
 // --- control ---

@@ -151,3 +151,8 @@ Figure* ObjectManager::CreateFigureWithId(const void* model, const void* texture
     HOST_CALL(model, texture, id, static_cast<const void*>(figure));
     return figure;
 }
+Figure* ObjectManager::CreateModel(const void* model, const void* texture) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, static_cast<const void*>(figure));
+    return figure;
+}

@@ -49,12 +49,8 @@ void ArbeitCharacter::Create(ArbeitResource* res, int type) {
     ReleaseFigure();
     int m = 0, t = 0, id = 0;
     if (res && GetTypeEntries(type, &m, &t, &id)) {
-        JobArchive* archive = res->GetArchive();
-        JobEntry model = {nullptr, 0}, texture = {nullptr, 0};
-        if (archive) {
-            archive->GetEntry(m, &model, 1);
-            archive->GetEntry(t, &texture, 1);
-        }
+        JobEntry model, texture;
+        res->TakeEntryPair(m, t, &model, &texture);
         ObjectManager* om = GetObjectManager();
         if (type == 0)
             figure = om->CreateFigureFromPackA(model.data, texture.data);
@@ -100,7 +96,7 @@ Vector3* ArbeitCharacter::GetRotation(Vector3* out) {
 }
 
 void ArbeitCharacter::SetLoopMotion(const MotionRef& m, float blendSeconds) {
-    if (motion.SetLoop(m, blendSeconds) && figure) figure->SetMotion(motion.baseMotion, 1);
+    ArbeitSetLoopMotion(&motion, figure, m, blendSeconds);
 }
 void ArbeitCharacter::PlayMotion(const MotionRef& m, float blendSeconds) {
     PlayMotionUntil(m, blendSeconds, ArbeitMotion::Length(m));
@@ -111,19 +107,7 @@ void ArbeitCharacter::PlayMotionUntil(const MotionRef& m, float blendSeconds, fl
 }
 
 void ArbeitCharacter::Update(float dt) {
-    if (!figure || !motion.baseMotion || !visible) return;
-    if (motion.ended) {
-        motion.oneShotMotion.reset();
-        SetLoopMotion(motion.baseMotion, 0.3f);
-        motion.ended = 0;
-    }
-    motion.Advance(dt);
-    bool blendEnded = false;
-    const float weight = motion.StepBlend(dt, &blendEnded);
-    if (blendEnded) figure->EndBlend();
-    figure->SetBlendWeight(weight);
-    figure->SetFrame(0, motion.time);
-    figure->Update();
+    if (figure && motion.baseMotion && visible) ArbeitStepFigure(&motion, figure, dt, false);
 }
 
 void ArbeitCharacter::Draw() {

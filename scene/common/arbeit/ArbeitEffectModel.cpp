@@ -36,9 +36,12 @@ void ArbeitEffectModel::Update(float dt) {
 
 void ArbeitEffectModel::Draw() {
     if (!effect || !visible) return;
+    Graphics::SetDepthWrite(0);
+    Graphics::SetTextureFilter(1, 1);
     Effect::SetRenderMode(0, 0);
     effect->Draw();
     Effect::SetRenderMode(1, 1);
+    Graphics::SetDepthWrite(1);
 }
 
 void ArbeitEffectModel::SetPosition(const Vector3* pos) {
@@ -48,17 +51,29 @@ void ArbeitEffectModel::SetRotation(const Vector3* angles) {
     if (effect && angles) effect->rotation = *angles;
 }
 
+void ArbeitEffectModel::SetParam(float value) {
+    if (effect) effect->SetParam(value);
+}
+void ArbeitEffectModel::SetInitialColor(ColorArgb colour) {
+    if (effect) effect->SetInitialColor(colour);
+}
+void ArbeitEffectModel::SetColor(ColorArgb colour) {
+    if (effect) effect->SetColor(colour);
+}
+void ArbeitEffectModel::FadeColor(ColorArgb colour, float seconds) {
+    if (effect) effect->FadeColor(colour, seconds);
+}
+void ArbeitEffectModel::SetNodeColor(uint32_t nodeKey, ColorArgb colour) {
+    if (effect) effect->SetNodeColor(nodeKey, colour);
+}
+
 ArbeitEffectModelFactory::ArbeitEffectModelFactory() {}
 ArbeitEffectModelFactory::~ArbeitEffectModelFactory() {}
 
 void ArbeitEffectModelFactory::Load(ArbeitResource* res, int dataEntry, int textureEntry) {
     Unload();
-    JobArchive* archive = res ? res->GetArchive() : nullptr;
     JobEntry data = {nullptr, 0}, textures = {nullptr, 0};
-    if (archive) {
-        archive->GetEntry(dataEntry, &data, 1);
-        archive->GetEntry(textureEntry, &textures, 1);
-    }
+    if (res) res->TakeEntryPair(dataEntry, textureEntry, &data, &textures);
     EffectPack::Load(data.data, data.size);
     GetTempHeap()->Reset();
 }

@@ -20,6 +20,13 @@ public:
     void SetPosition(const Vector3* pos);
     void SetRotation(const Vector3* angles);
     bool IsPlaying() const { return effect && !effect->ended; }
+    // Percent 0..100.
+    void SetParam(float value);
+    // Right after creation / at once / over `seconds` / one node by key.
+    void SetInitialColor(ColorArgb colour);
+    void SetColor(ColorArgb colour);
+    void FadeColor(ColorArgb colour, float seconds);
+    void SetNodeColor(uint32_t nodeKey, ColorArgb colour);
 
     Effect* effect;
     float time;

@@ -54,3 +54,23 @@ float ArbeitMotion::StepBlend(float dt, bool* blendEnded) {
     }
     return blendRemaining / blendTotal;
 }
+
+void ArbeitSetLoopMotion(ArbeitMotion* m, Figure* figure, const MotionRef& motion, float blend) {
+    if (m->SetLoop(motion, blend) && figure) figure->SetMotion(m->baseMotion, 1);
+}
+
+void ArbeitStepFigure(ArbeitMotion* m, Figure* figure, float dt, bool advanceTime) {
+    if (m->ended) {
+        m->oneShotMotion.reset();
+        ArbeitSetLoopMotion(m, figure, m->baseMotion, 0.3f);
+        m->ended = 0;
+    }
+    m->Advance(dt);
+    bool blendEnded = false;
+    const float weight = m->StepBlend(dt, &blendEnded);
+    if (blendEnded) figure->EndBlend();
+    if (advanceTime) figure->AdvanceTime(dt);
+    figure->SetBlendWeight(weight);
+    figure->SetFrame(0, m->time);
+    figure->Update();
+}

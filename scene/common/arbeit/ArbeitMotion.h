@@ -31,3 +31,11 @@ struct ArbeitMotion {
     float StepBlend(float dt, bool* blendEnded);
     bool IsPlaying() const { return oneShotMotion && !ended; }
 };
+
+// The motion on a figure: the base motion set (and started unless a
+// one-shot runs), and one frame of the figure's motion: an ended one-shot
+// gives way to the base motion with a 0.3 s blend, the clock advances, the
+// blend counts down (EndBlend when it runs out), then frame, weight and the
+// figure's own update. `advanceTime` also runs the figure's own clock.
+void ArbeitSetLoopMotion(ArbeitMotion* m, Figure* figure, const MotionRef& motion, float blend);
+void ArbeitStepFigure(ArbeitMotion* m, Figure* figure, float dt, bool advanceTime);

@@ -76,13 +76,18 @@ void ArbeitResource::ReleaseAllCse() {
     for (int i = 0; i < kCseSlotCount; ++i) ReleaseCse(&cse[i]);
 }
 
-StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
+void ArbeitResource::TakeEntryPair(int first, int second, JobEntry* a, JobEntry* b) {
+    *a = JobEntry{nullptr, 0};
+    *b = JobEntry{nullptr, 0};
     JobArchive* archive = GetArchive();
-    JobEntry model = {nullptr, 0}, textures = {nullptr, 0};
-    if (archive) {
-        archive->GetEntry(modelEntry, &model, 1);
-        archive->GetEntry(textureEntry, &textures, 1);
-    }
+    if (!archive) return;
+    archive->GetEntry(first, a, 1);
+    archive->GetEntry(second, b, 1);
+}
+
+StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
+    JobEntry model, textures;
+    TakeEntryPair(modelEntry, textureEntry, &model, &textures);
     void* memory = Graphics::Allocate(0x40000, 64);
     StageObject* stage = nullptr;
     if (model.data)

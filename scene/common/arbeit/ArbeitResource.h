@@ -55,6 +55,9 @@ public:
     void ReleaseAllCse();
     StageObject* LoadStage(int modelEntry, int textureEntry);
     void ReleaseStage(StageObject* stage);
+    // Two entries of the archive in the temporary heap (a model and its
+    // textures); each {null, 0} when missing.
+    void TakeEntryPair(int first, int second, JobEntry* a, JobEntry* b);
     void LoadAudio();
     void ReleaseAudio();
     // The text of the label formed from `labelFormat` ("MR4_%04d"), cut at 62
