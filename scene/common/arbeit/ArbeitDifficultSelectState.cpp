@@ -47,10 +47,7 @@ void ArbeitDifficultSelectState::UpdateMain(float dt) {
     UpdateBackground(t);
     window.Update(t);
     if (subState == 0) {
-        if (IsFadeFinished()) {
-            subState = 1;
-            window.GetState();
-        }
+        ArbeitStartWindowWhenClear(res, &window, &subState);
     } else if (subState == 2) {
         if (res && res->fader.state == 1) OnFadedOut();
     }
@@ -59,9 +56,7 @@ void ArbeitDifficultSelectState::UpdateMain(float dt) {
 void ArbeitDifficultSelectState::Draw() {
     Graphics::ClearScreen(7);
     DrawBackground();
-    dimmer.Draw();
-    window.Draw();
-    if (res) res->fader.Draw();
+    ArbeitDrawWindow(res, &window, &dimmer);
 }
 
 void ArbeitDifficultSelectState::DecideCallback(int first, void* context, uint8_t a, uint8_t b) {

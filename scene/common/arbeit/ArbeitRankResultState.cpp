@@ -3,7 +3,6 @@
 #include "host/Graphics.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitWindowRecord.h"
-#include "scene/common/arbeit/SceneArbeit.h"
 
 ArbeitRankResultState::ArbeitRankResultState(ArbeitResource* r) : ArbeitState(r), res(r), subState(0) {}
 ArbeitRankResultState::~ArbeitRankResultState() {}
@@ -52,24 +51,16 @@ void ArbeitRankResultState::UpdateMain(float dt) {
     const float t = GetDeltaTime(dt);
     UpdateBackground(t);
     window.Update(t);
-    if (subState == 0) {
-        if (res && res->fader.state == 3) {
-            subState = 1;
-            window.GetState();
-        }
-    } else if (subState == 2) {
-        if (!IsBusy()) {
-            subState = 3;
-            if (res && res->scene) res->scene->Leave();
-        }
-    }
+    if (subState == 0)
+        ArbeitStartWindowWhenClear(res, &window, &subState);
+    else if (subState == 2)
+        ArbeitLeaveWhenIdle(this, res, &subState);
 }
 
 void ArbeitRankResultState::Draw() {
     Graphics::ClearScreen(7);
     DrawBackground();
-    window.Draw();
-    if (res) res->fader.Draw();
+    ArbeitDrawWindow(res, &window, nullptr);
 }
 
 void ArbeitRankResultState::GetLineText(uint16_t* out, int capacity, int line) {

@@ -3,7 +3,6 @@
 #include "host/Graphics.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitWindowRecord.h"
-#include "scene/common/arbeit/SceneArbeit.h"
 
 ArbeitResultState::ArbeitResultState(ArbeitResource* r) : ArbeitState(r), res(r), subState(0) {}
 ArbeitResultState::~ArbeitResultState() {}
@@ -45,16 +44,10 @@ void ArbeitResultState::UpdateMain(float dt) {
     window.Update(t);
     switch (subState) {
         case 0:
-            if (res && res->fader.state == 3) {
-                subState = 1;
-                window.GetState();
-            }
+            ArbeitStartWindowWhenClear(res, &window, &subState);
             break;
         case 2:
-            if (!IsBusy()) {
-                subState = 3;
-                if (res && res->scene) res->scene->Leave();
-            }
+            ArbeitLeaveWhenIdle(this, res, &subState);
             break;
         case 3:
             if (!ShouldLeaveScene()) GoToNextState();
@@ -67,8 +60,7 @@ void ArbeitResultState::UpdateMain(float dt) {
 void ArbeitResultState::Draw() {
     Graphics::ClearScreen(7);
     DrawBackground();
-    window.Draw();
-    if (res) res->fader.Draw();
+    ArbeitDrawWindow(res, &window, nullptr);
 }
 
 void ArbeitResultState::GetLineText(uint16_t* out, int capacity, int line) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/FrameClock.h"
@@ -13,6 +14,8 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/StaticInit.h"
+#include "scene/common/arbeit/ArbeitResource.h"
+#include "scene/common/arbeit/SceneArbeit.h"
 
 namespace arbeit_test {
 
@@ -36,6 +39,33 @@ inline std::vector<int> AllJobEntries() {
     return n;
 }
 
+// A job scene that is only its id.
+class IdScene : public SceneArbeit {
+public:
+    explicit IdScene(int id) : id_(id) {}
+    int GetSceneId() override { return id_; }
+
+private:
+    int id_;
+};
+
+// A job resource over an archive made in code; Load loads the job's sound.
+class PackResource : public ArbeitResource {
+public:
+    explicit PackResource(const std::vector<uint8_t>& pack, SceneArbeit* scene = nullptr) : ArbeitResource(scene) {
+        attached = archive.Attach(pack.data(), uint32_t(pack.size()));
+    }
+    void Load() override { LoadAudio(); }
+    void Release() override {
+        ReleaseAllCse();
+        ReleaseAudio();
+    }
+    void Update() override { audio.Update(); }
+    JobArchive* GetArchive() override { return &archive; }
+    JobArchive archive;
+    bool attached = false;
+};
+
 class ArbeitTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +76,18 @@ protected:
         FrameClockControl::SetFrameTicks(1);
     }
     void TearDown() override { StandIn::Reset(); }
+};
+
+// The same with a resource over an archive of every job entry.
+class ArbeitPackTest : public ArbeitTest {
+protected:
+    void SetUp() override {
+        ArbeitTest::SetUp();
+        pack = ArchivePack(AllJobEntries());
+        res.reset(new PackResource(pack));
+    }
+    std::vector<uint8_t> pack;
+    std::unique_ptr<PackResource> res;
 };
 
 }  // namespace arbeit_test

@@ -18,27 +18,6 @@ using namespace arbeit_test;
 
 namespace {
 
-class IdScene : public SceneArbeit {
-public:
-    explicit IdScene(int id) : id_(id) {}
-    int GetSceneId() override { return id_; }
-
-private:
-    int id_;
-};
-
-class PackResource : public ArbeitResource {
-public:
-    PackResource(SceneArbeit* scene, const std::vector<uint8_t>& pack) : ArbeitResource(scene) {
-        archive.Attach(pack.data(), uint32_t(pack.size()));
-    }
-    void Load() override { LoadAudio(); }
-    void Release() override { ReleaseAudio(); }
-    void Update() override { audio.Update(); }
-    JobArchive* GetArchive() override { return &archive; }
-    JobArchive archive;
-};
-
 // The first byte of a block the archive copied (the entry's number).
 int EntryOf(const void* block) { return block ? *static_cast<const uint8_t*>(block) : -1; }
 
@@ -56,7 +35,7 @@ TEST_P(ArbeitAudioJobTest, LoadsTheBanksAndStreamsOfItsJob) {
     const JobSoundCase& c = GetParam();
     const std::vector<uint8_t> pack = ArchivePack(AllJobEntries());
     IdScene scene(c.job);
-    PackResource res(&scene, pack);
+    PackResource res(pack, &scene);
     res.Load();
     EXPECT_EQ(res.audio.jobId, c.job);
     EXPECT_EQ(EntryOf(res.audio.seBank), c.effectEntry);
@@ -103,14 +82,14 @@ protected:
 TEST_F(ArbeitAudioTest, MassageTakesItsSecondVoiceBankOnlyWhenTheRequestAsksForIt) {
     IdScene scene(105);
     {
-        PackResource res(&scene, pack);
+        PackResource res(pack, &scene);
         res.Load();  // no request at all: the second parameter counts as 0
         EXPECT_EQ(EntryOf(res.audio.voiceBank), 246);
         res.Release();
     }
     SceneRequest r = {105, {0, 1, 0}};
     SceneManagerControl::OpenScene(&r);
-    PackResource res(&scene, pack);
+    PackResource res(pack, &scene);
     res.Load();
     EXPECT_EQ(EntryOf(res.audio.voiceBank), 247);
     res.Release();
@@ -169,7 +148,7 @@ TEST_F(ArbeitAudioTest, CueTableHasItsBanksAndSharedCues) {
 // left off, with the job's banks registered again.
 TEST_F(ArbeitAudioTest, StoppedStreamRestartsAboutOneSecondLaterFromItsPosition) {
     IdScene scene(103);
-    PackResource res(&scene, pack);
+    PackResource res(pack, &scene);
     res.Load();
     res.audio.PlayStream(4, 30);
     HostTrace::SetResult("StreamPlayer::GetPosition", 12.5f);
@@ -194,7 +173,7 @@ TEST_F(ArbeitAudioTest, StoppedStreamRestartsAboutOneSecondLaterFromItsPosition)
 
 TEST_F(ArbeitAudioTest, PausedStreamKeepsItsPositionAndIsNotRestarted) {
     IdScene scene(103);
-    PackResource res(&scene, pack);
+    PackResource res(pack, &scene);
     res.Load();
     res.audio.PlayStream(4, 30);
     res.audio.SetStreamPaused(true);
@@ -210,7 +189,7 @@ TEST_F(ArbeitAudioTest, PausedStreamKeepsItsPositionAndIsNotRestarted) {
 
 TEST_F(ArbeitAudioTest, StreamTheJobLacksStopsTheMusicAndKeepsTheCurrentIndex) {
     IdScene scene(103);
-    PackResource res(&scene, pack);
+    PackResource res(pack, &scene);
     res.Load();
     res.audio.PlayStream(4, 0);
     EXPECT_EQ(HostTrace::Last("StreamPlayer::PlayFrom")->args[1].AsInt(), 1);  // at least one fade frame

@@ -14,15 +14,6 @@ using namespace arbeit_test;
 
 namespace {
 
-class IdScene : public SceneArbeit {
-public:
-    explicit IdScene(int id) : id_(id) {}
-    int GetSceneId() override { return id_; }
-
-private:
-    int id_;
-};
-
 // A resource whose HUD layouts (slots 0 and 8) are there.
 class HudResource : public ArbeitResource {
 public:

@@ -15,28 +15,7 @@ namespace {
 
 MotionRef Motion(int frames, uint32_t key = 0x10) { return MotionRef(new MotionData(key, frames)); }
 
-class PackResource : public ArbeitResource {
-public:
-    explicit PackResource(const std::vector<uint8_t>& pack) : ArbeitResource(nullptr) {
-        archive.Attach(pack.data(), uint32_t(pack.size()));
-    }
-    void Load() override {}
-    void Release() override {}
-    void Update() override {}
-    JobArchive* GetArchive() override { return &archive; }
-    JobArchive archive;
-};
-
-class ArbeitCharacterTest : public ArbeitTest {
-protected:
-    void SetUp() override {
-        ArbeitTest::SetUp();
-        pack = ArchivePack(AllJobEntries());
-        res.reset(new PackResource(pack));
-    }
-    std::vector<uint8_t> pack;
-    std::unique_ptr<PackResource> res;
-};
+class ArbeitCharacterTest : public ArbeitPackTest {};
 
 TEST(ArbeitMotionTest, SixtiethOfASecondIsFiveNinthsOfAMotionFrame) {
     ArbeitMotion m;

@@ -19,29 +19,7 @@ using namespace arbeit_test;
 
 namespace {
 
-class PackResource : public ArbeitResource {
-public:
-    explicit PackResource(const std::vector<uint8_t>& pack) : ArbeitResource(nullptr) {
-        attached = archive.Attach(pack.data(), uint32_t(pack.size()));
-    }
-    void Load() override {}
-    void Release() override { ReleaseAllCse(); }
-    void Update() override {}
-    JobArchive* GetArchive() override { return &archive; }
-    JobArchive archive;
-    bool attached = false;
-};
-
-class ArbeitResourceTest : public ArbeitTest {
-protected:
-    void SetUp() override {
-        ArbeitTest::SetUp();
-        pack = ArchivePack(AllJobEntries());
-        res.reset(new PackResource(pack));
-    }
-    std::vector<uint8_t> pack;
-    std::unique_ptr<PackResource> res;
-};
+class ArbeitResourceTest : public ArbeitPackTest {};
 
 TEST_F(ArbeitResourceTest, LoadsTheLayoutOfTheSlotsPairAndKeepsItsData) {
     res->LoadCse(2);
