@@ -33,10 +33,9 @@ TEST_F(ArbeitResourceTest, LoadsTheLayoutOfTheSlotsPairAndKeepsItsData) {
 
 TEST_F(ArbeitResourceTest, ReloadingASlotFreesItsOldData) {
     res->LoadCse(3);
-    const CSE* first = res->cse[3].cse.get();
     res->LoadCse(3);
-    EXPECT_NE(res->cse[3].cse.get(), first);
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);  // the first load's data went back
+    EXPECT_EQ(HostTrace::Count("SecondHeap::Free"), 1u);
     res->Release();
     EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
     EXPECT_EQ(res->cse[3].cse, nullptr);
