@@ -152,6 +152,82 @@ TEST_F(ArbeitTest, OpenGuideStopsTheClockAndTakesNoInputWhileAMessageIsBusy) {
     EXPECT_TRUE(JobKitControl::GuideOpen(&state.guide));  // the guide kept its page
 }
 
+// A result window that ends the job: sound stops at once, the scene is left
+// only once the message window is idle.
+class LeavingResult : public ArbeitResultState {
+public:
+    using ArbeitResultState::ArbeitResultState;
+    bool ShouldLeaveScene() override { return leave; }
+    uint8_t GetResultFlag1() override { return 0; }
+    uint8_t GetResultFlag2() override { return 0; }
+    int GetResultValue1() override { return 0; }
+    int GetResultValue2() override { return 0; }
+    int GetResultValue3() override { return 0; }
+    void GoToNextState() override { ++nextCalls; }
+    void UpdateBackground(float) override {}
+    void DrawBackground() override {}
+    void CommitResult() override {}
+    int GetTitleIndex() override { return 0; }
+    const uint16_t* GetTitleText(uint8_t) override { return nullptr; }
+    bool leave = true;
+    int nextCalls = 0;
+};
+
+class ResultStateTest : public ArbeitTest {
+protected:
+    void SetUp() override {
+        ArbeitTest::SetUp();
+        pack = ArchivePack(AllJobEntries());
+        res.reset(new PackResource(pack, &scene));
+        res->fader.state = 3;
+        state.reset(new LeavingResult(res.get()));
+        state->Enter();
+        for (int i = 0; i < 70; ++i) state->Update(1.0f / 60.0f);
+        ASSERT_EQ(state->subState, 1);
+    }
+    void TearDown() override {
+        state->Leave();
+        state.reset();
+        ArbeitTest::TearDown();
+    }
+    IdScene scene{103};
+    std::vector<uint8_t> pack;
+    std::unique_ptr<PackResource> res;
+    std::unique_ptr<LeavingResult> state;
+};
+
+TEST_F(ResultStateTest, LeavingStopsTheSoundFirstAndWaitsForTheMessageWindow) {
+    state->ShowMessage(3, false, "MR0_0003");
+    ASSERT_TRUE(JobKitControl::Notify(1, 1));
+    EXPECT_EQ(HostTrace::Count("SoundSystem::StopAll"), 1u);
+    EXPECT_EQ(state->subState, 2);
+    for (int i = 0; i < 5; ++i) state->Update(1.0f / 60.0f);
+    EXPECT_FALSE(GetSceneManager()->IsChanging());
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    state->Update(1.0f / 60.0f);
+    EXPECT_TRUE(GetSceneManager()->IsChanging());
+    EXPECT_EQ(state->subState, 3);
+    EXPECT_FALSE(state->IsFadeFinished());  // no input any more
+    EXPECT_EQ(state->nextCalls, 0);
+}
+
+TEST_F(ResultStateTest, StayingAsksTheJobForItsNextStateEveryFrameAndNeverLeaves) {
+    state->leave = false;
+    ASSERT_TRUE(JobKitControl::Notify(1, 1));
+    EXPECT_EQ(HostTrace::Count("SoundSystem::StopAll"), 0u);
+    for (int i = 0; i < 4; ++i) state->Update(1.0f / 60.0f);
+    EXPECT_EQ(state->nextCalls, 4);
+    EXPECT_FALSE(GetSceneManager()->IsChanging());
+}
+
+TEST_F(ResultStateTest, LineTextFallsBackToTheWindowsOwn) {
+    uint16_t text[8] = {0};
+    ASSERT_TRUE(JobKitControl::AskText(1, text, 8, 2));
+    EXPECT_EQ(text[0], 'L');
+    EXPECT_EQ(text[5], '2');
+    EXPECT_EQ(HostTrace::Count("JobWindow::FormatDefaultText"), 1u);
+}
+
 // The job scene ------------------------------------------------------------
 
 class SkeletonJobTest : public ArbeitTest {
