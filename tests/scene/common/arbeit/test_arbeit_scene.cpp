@@ -291,6 +291,10 @@ TEST_F(SkeletonJobTest, NoInputUntilTheFadeInHasEnded) {
     EXPECT_LE(frames, 61);
     // The guide's input is asked for only on the frame the fade ended.
     EXPECT_EQ(HostTrace::Count("OperationGuide::HandleInput") - before, 1u);
+    // The window is started once, when the fade ends.
+    EXPECT_EQ(HostTrace::Count("JobWindow::GetState"), 1u);
+    Frame();
+    EXPECT_EQ(HostTrace::Count("JobWindow::GetState"), 1u);
 }
 
 TEST_F(SkeletonJobTest, StateSwapTakesEffectOnTheNextFrameWithLeaveBeforeEnter) {
@@ -333,6 +337,8 @@ TEST_F(SkeletonJobTest, AWholeShiftPaysAndRanksAndLeavesTheScene) {
     EXPECT_EQ(scene->StateId(), kRank);
     EXPECT_FALSE(GetSceneManager()->IsChanging());
     RunUntil([&] { return scene->Resource()->fader.state == 3; });
+    ASSERT_TRUE(JobKitControl::Notify(2, 1));  // the window's event: the job's voice
+    EXPECT_EQ(HostTrace::Last("SePlayer::PlayCueFade")->args[1].AsInt(), int64_t(ArbeitAudio::GetCue(174)->cueKey));
     const size_t stops = HostTrace::Count("SoundSystem::StopAll");
     ASSERT_TRUE(JobKitControl::Notify(2, 0));
     EXPECT_EQ(HostTrace::Count("SoundSystem::StopAll"), stops + 1);
