@@ -34,6 +34,10 @@ void SetAmbientColor(ColorArgb colour);
 void SetLightingMode(int mode);
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength);
 void EndPlanarShadow();
+// Depth writes on (1) or off (0), and the texture filters (1 linear); the
+// stand-in keeps them in the job services (hostcore/JobKit.cpp).
+void SetDepthWrite(int on);
+void SetTextureFilter(int min, int mag);
 
 // Graphics (video) memory: blocks are never given back one by one; the
 // battle takes what it needs once per visit. Null when the request does not fit.

@@ -83,6 +83,17 @@ public:
     void SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix);
     void SetFrame(int layer, float frame);
     void SetBlendWeight(float weight);
+    // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
+    // pose blended from.
+    void SetMotion(const MotionRef& motion, int loop);
+    void EndBlend();
+    // The face: a face motion by key and how far it is blended in (0..1);
+    // AdvanceTime runs the figure's own clock (its face and cloth).
+    void SetFaceMotion(uint32_t faceKey);
+    void SetFaceBlend(float amount);
+    void AdvanceTime(float seconds);
+    // The figure's own position, for callers that move it in place.
+    Vector3* GetPositionRef() { return &position_; }
     void SetRotation(const Vector3* radians);
     void SetScale(const Vector3* scale);
     void SetPosition(const Vector3* position);
@@ -110,3 +121,9 @@ private:
     int draws_;
     FigureDescription description_;
 };
+
+// The expression block of a hostess figure: three faces and the one chosen.
+namespace ExpressionBlock {
+void SetFaces(Figure* figure, uint32_t neutral, uint32_t happy, uint32_t unhappy);
+void Select(Figure* figure, int expression);
+}  // namespace ExpressionBlock

@@ -100,5 +100,12 @@ public:
     // with the costume's number; released with ReleaseModelData.
     void CreatePlayerModel(const void* model, const void* texture, int costume, int index);
     void ReleaseModelData();
+    // The job games' figures from a model and a texture entry (three builders
+    // and one that gives the figure an id), and a hostess model.
+    Figure* CreateFigureFromPack(const void* model, const void* texture);
+    Figure* CreateFigureFromPackA(const void* model, const void* texture);
+    Figure* CreateFigureFromPackB(const void* model, const void* texture);
+    Figure* CreateFigureWithId(const void* model, const void* texture, int id);
+    Figure* CreateModel(const void* model, const void* texture);
 };
 ObjectManager* GetObjectManager();

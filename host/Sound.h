@@ -15,6 +15,12 @@ public:
     void SetPaused(int paused);
     // Play a menu cue by its key (open, back, decide, cursor...).
     void PlayByKey(uint32_t key);
+    // Cues by bank and cue key with a fade-in; the handle (> 0) names the sound.
+    int PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade);
+    void FadeHandle(int handle, int volume, float seconds);
+    void StopHandle(int handle, float fade);
+    void StopCue(uint32_t bankKey, uint32_t cueKey);
+    void SetHandleParam(int handle, float value);
 };
 SePlayer* GetSePlayer();
 
@@ -30,6 +36,12 @@ public:
     void SetVolume(int volume);
     // Start the music stream `path` with a fade-in (the menus' one stream).
     void Play(const char* path, int fadeInFrames, int flags);
+    // Start a stream entry in memory at `seconds` with a fade-in.
+    void PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds);
+    bool IsPlaying();
+    // The play position in seconds (0 when nothing plays).
+    float GetPosition(int which);
+    void SetPause(bool paused);
 };
 StreamPlayer* GetStreamPlayer();
 
@@ -39,5 +51,9 @@ public:
     void LoadBank(const char* path);
     // Release every bank the running scene loaded (they also go with its overlay).
     void UnloadBanks();
+    // Register a bank already in memory under its key.
+    void AddBankFromMemory(uint32_t key, const void* data, int flags);
+    // Stop every sound effect.
+    void StopAll();
 };
 SoundSystem* GetSoundSystem();

@@ -257,3 +257,16 @@ float Frame(const Figure* figure) { return FigureAccess::Frame(figure); }
 float BlendWeight(const Figure* figure) { return FigureAccess::BlendWeight(figure); }
 int Draws(const Figure* figure) { return FigureAccess::Draws(figure); }
 }  // namespace FigureControl
+void Figure::SetMotion(const MotionRef& motion, int loop) {
+    HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);
+}
+void Figure::EndBlend() { HOST_CALL(static_cast<const void*>(this)); }
+void Figure::SetFaceMotion(uint32_t faceKey) { HOST_CALL(static_cast<const void*>(this), faceKey); }
+void Figure::SetFaceBlend(float amount) { HOST_CALL(static_cast<const void*>(this), amount); }
+void Figure::AdvanceTime(float seconds) { HOST_CALL(static_cast<const void*>(this), seconds); }
+void ExpressionBlock::SetFaces(Figure* figure, uint32_t neutral, uint32_t happy, uint32_t unhappy) {
+    HOST_CALL(static_cast<const void*>(figure), neutral, happy, unhappy);
+}
+void ExpressionBlock::Select(Figure* figure, int expression) {
+    HOST_CALL(static_cast<const void*>(figure), expression);
+}

@@ -131,3 +131,28 @@ std::vector<Figure*> LiveFigures() {
     return figures;
 }
 }  // namespace ObjectManagerControl
+Figure* ObjectManager::CreateFigureFromPack(const void* model, const void* texture) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, static_cast<const void*>(figure));
+    return figure;
+}
+Figure* ObjectManager::CreateFigureFromPackA(const void* model, const void* texture) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, static_cast<const void*>(figure));
+    return figure;
+}
+Figure* ObjectManager::CreateFigureFromPackB(const void* model, const void* texture) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, static_cast<const void*>(figure));
+    return figure;
+}
+Figure* ObjectManager::CreateFigureWithId(const void* model, const void* texture, int id) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, id, static_cast<const void*>(figure));
+    return figure;
+}
+Figure* ObjectManager::CreateModel(const void* model, const void* texture) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, static_cast<const void*>(figure));
+    return figure;
+}

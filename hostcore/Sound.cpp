@@ -17,6 +17,8 @@ struct SoundState {
     std::vector<uint32_t> banks;
     std::vector<uint32_t> menuCues;
     std::vector<std::string> streams;
+    int nextHandle = 1;
+    float streamPosition = 0.0f;
 };
 
 SoundState& State() {
@@ -97,6 +99,32 @@ SoundSystem* GetSoundSystem() {
     static SoundSystem system;
     return &system;
 }
+
+int SePlayer::PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade) {
+    const int handle = State().nextHandle++;
+    return HOST_RETURN(handle, bankKey, cueKey, fade);
+}
+void SePlayer::FadeHandle(int handle, int volume, float seconds) { HOST_CALL(handle, volume, seconds); }
+void SePlayer::StopHandle(int handle, float fade) { HOST_CALL(handle, fade); }
+void SePlayer::StopCue(uint32_t bankKey, uint32_t cueKey) { HOST_CALL(bankKey, cueKey); }
+void SePlayer::SetHandleParam(int handle, float value) { HOST_CALL(handle, value); }
+void StreamPlayer::PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds) {
+    State().streamPlaying = entry != nullptr;
+    State().streamPosition = seconds;
+    HOST_CALL(entry, fadeFrames, a, b, seconds);
+}
+bool StreamPlayer::IsPlaying() { return State().streamPlaying; }
+float StreamPlayer::GetPosition(int which) {
+    return HOST_RETURN(State().streamPlaying ? State().streamPosition : 0.0f, which);
+}
+void StreamPlayer::SetPause(bool paused) { HOST_CALL(paused); }
+void SoundSystem::AddBankFromMemory(uint32_t key, const void* data, int flags) {
+    HOST_CALL(key, data, flags);
+    if (!data) return;
+    std::vector<uint32_t>& banks = State().banks;
+    if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
+}
+void SoundSystem::StopAll() { HOST_CALL(); }
 
 namespace SoundControl {
 const std::vector<PlayedCue>& PlayedCues() { return State().played; }

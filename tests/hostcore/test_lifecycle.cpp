@@ -20,6 +20,7 @@
 #include "host/GameRecords.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
+#include "host/JobKit.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "host/Memory.h"
@@ -43,6 +44,7 @@
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/JobKitControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/ListBoxControl.h"
 #include "hostcore/control/MemoryControl.h"
@@ -158,6 +160,7 @@ const ResetCase kResetCases[] = {
          return GuideOverlayControl::Buttons().empty() && GuideOverlayControl::PartText(6).empty() &&
                 !GuideOverlayControl::IsPartVisible(8) && GuideOverlayControl::TakeMarks().empty();
      }},
+    {"JobKit", [] { SecondHeap::Alloc(8); }, [] { return JobKitControl::SecondHeapBlocks() == 0; }},
     {"ListBox", [] { g_leftList = new ListBox; }, [] { return ListBoxControl::Live().empty(); }},
     {"MessageWindow",
      [] {
@@ -359,6 +362,18 @@ const LendCase kLendCases[] = {
          GetMessageWindow()->SetListener([](void*, MessageWindow*, int, const int*) {}, const_cast<void*>(p));
      },
      [](const void* p) { return MessageWindowControl::HasListener() && p != nullptr; }},
+    {"JobKit",
+     [](const void* p) {
+         static std::unique_ptr<DifficultySelectWindow> window;
+         window.reset(new DifficultySelectWindow);
+         JobWindowLinks links;
+         links.context = const_cast<void*>(p);
+         window->Open(nullptr, 0, &links);
+     },
+     [](const void* p) {
+         JobWindow* w = JobKitControl::OpenWindow(0);
+         return w && JobKitControl::Links(w).context == p;
+     }},
     {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
      [](const void* p) { return FrameClockPtr == p; }},
     {"TextCodes",

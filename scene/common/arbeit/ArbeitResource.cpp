@@ -1,0 +1,115 @@
+#include "scene/common/arbeit/ArbeitResource.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+#include "host/Graphics.h"
+#include "host/Memory.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "host/ObjectManager.h"
+#include "scene/common/arbeit/SceneArbeit.h"
+
+namespace {
+struct CsePair {
+    int16_t layout;
+    int16_t texture;
+};
+const CsePair kCsePairs[ArbeitResource::kCseSlotCount] = {
+    {7, 8},     {9, 10},    {4, 3},     {6, 5},     {194, 195}, {60, 61},   {2, 1},     {219, 220},
+    {218, 223}, {221, 222}, {32, 35},   {33, 34},   {51, 52},   {50, 55},   {53, 54},   {62, 63},
+    {64, 65},   {66, 67},   {68, 69},   {70, 71},   {72, 73},   {198, 199}, {196, 197}, {200, 201},
+    {202, 203}, {235, 236}, {237, 238}, {239, 240}, {249, 250},
+};
+}  // namespace
+
+void* ArbeitResource::operator new(size_t bytes) noexcept { return OperatorNew(bytes); }
+void ArbeitResource::operator delete(void* p) { OperatorDelete(p); }
+
+ArbeitResource::ArbeitResource(SceneArbeit* owner) : scene(owner) {}
+
+// Each slot drops its layout; kept layout data is freed only by ReleaseCse.
+ArbeitResource::~ArbeitResource() {}
+
+bool ArbeitResource::GetCsePair(int index, int* layoutEntry, int* textureEntry) {
+    if (index < 0 || index >= kCseSlotCount) return false;
+    if (layoutEntry) *layoutEntry = kCsePairs[index].layout;
+    if (textureEntry) *textureEntry = kCsePairs[index].texture;
+    return true;
+}
+
+void ArbeitResource::LoadCse(int index) {
+    int layout = 0, texture = 0;
+    if (!GetCsePair(index, &layout, &texture)) return;
+    LoadCseEntries(&cse[index], layout, texture);
+}
+
+void ArbeitResource::LoadCseEntries(CseSlot* slot, int layoutEntry, int textureEntry) {
+    if (!slot) return;
+    // A slot loaded again gives back its old layout and data first.
+    ReleaseCse(slot);
+    TextureManagerRef textures = Layout_CreateTextureManager(nullptr);
+    CSE* made = new (std::nothrow) CSE();
+    slot->cse.reset(made);
+    if (!made) return;
+    JobArchive* archive = GetArchive();
+    JobEntry layout = {nullptr, 0}, pack = {nullptr, 0};
+    if (archive && archive->GetEntry(layoutEntry, &layout, 0)) {
+        made->Load(layout.data, layout.size, &textures);
+        slot->data = layout.data;
+    }
+    if (archive && archive->GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures);
+    GetTempHeap()->Reset();
+}
+
+void ArbeitResource::ReleaseCse(CseSlot* slot) {
+    if (!slot) return;
+    slot->cse.reset();
+    if (slot->data) {
+        SecondHeap::Free(slot->data);
+        slot->data = nullptr;
+    }
+}
+
+void ArbeitResource::ReleaseAllCse() {
+    for (int i = 0; i < kCseSlotCount; ++i) ReleaseCse(&cse[i]);
+}
+
+void ArbeitResource::TakeEntryPair(int first, int second, JobEntry* a, JobEntry* b) {
+    *a = JobEntry{nullptr, 0};
+    *b = JobEntry{nullptr, 0};
+    JobArchive* archive = GetArchive();
+    if (!archive) return;
+    archive->GetEntry(first, a, 1);
+    archive->GetEntry(second, b, 1);
+}
+
+StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
+    JobEntry model, textures;
+    TakeEntryPair(modelEntry, textureEntry, &model, &textures);
+    void* memory = Graphics::Allocate(0x40000, 64);
+    StageObject* stage = nullptr;
+    if (model.data)
+        stage = GetObjectManager()->CreateBackground(model.data, model.size, textures.data, memory, 0x40000);
+    GetTempHeap()->Reset();
+    return stage;
+}
+
+void ArbeitResource::ReleaseStage(StageObject* stage) {
+    if (stage) GetObjectManager()->Release(stage);
+}
+
+void ArbeitResource::LoadAudio() { audio.Load(this); }
+void ArbeitResource::ReleaseAudio() { audio.Unload(); }
+
+const char* ArbeitResource::GetMessage(const char* labelFormat, ...) {
+    char label[64] = {0};
+    if (labelFormat) {
+        va_list args;
+        va_start(args, labelFormat);
+        std::vsnprintf(label, 63, labelFormat, args);
+        va_end(args);
+    }
+    return MessageTable::GetText(HashName(label));
+}

@@ -1,0 +1,51 @@
+// The sprite table: 200 rows of {layout slot, node, animation key}. Rows
+// 100..133 (the shared HUD layout of slot 0) and row 174 (the money-earned
+// sprite) are the framework's; the other rows stand for the jobs' own
+// sprites, grouped by slot, with node and key numbered by row until the
+// jobs' layouts give them their own.
+#include "scene/common/arbeit/ArbeitResource.h"
+
+namespace {
+struct SlotBlock {
+    int first;
+    int slot;
+};
+const SlotBlock kBlocks[] = {
+    {0, 13},  {17, 12}, {27, 16}, {28, 18},  {31, 19},  {41, 20},  {43, 17}, {54, 5},  {66, 22},
+    {67, 23}, {91, 24}, {100, 0}, {134, 25}, {142, 27}, {151, 10}, {165, 8}, {181, 7}, {189, 28},
+};
+
+struct HudRow {
+    uint32_t node;
+    uint32_t key;
+};
+const HudRow kHudRows[34] = {
+    {275, 0x06E753F4},  {275, 0x0D768BDB},  {275, 0x62F38B1B},  {275, 0x0CBDB747},  {2, 0xB96FCCA1},
+    {71, 0x418BDE18},   {71, 0x418BDE19},   {11, 0x1C257567},   {11, 0x8D707FF6},   {65, 0x6352ECF9},
+    {270, 0xFB3ADCE3},  {70, 0x42C92000},   {263, 0xDD0C299A},  {879, 0xCC48714D},  {879, 0x35C392B2},
+    {879, 0x39A89537},  {879, 0xBBD0950C},  {879, 0x11E35351},  {1120, 0xCC48714D}, {1120, 0x35C392B2},
+    {1120, 0x39A89537}, {1120, 0xBBD0950C}, {1120, 0x11E35351}, {11, 0x8D707FF6},   {65, 0x6352ECF9},
+    {991, 0x72D1A6C2},  {991, 0x72D1A6C3},  {991, 0x72D1A6C0},  {991, 0x72D1A6C1},  {880, 0x4B2DB8F7},
+    {880, 0x3C1561BB},  {847, 0xCF8A107D},  {1264, 0x868E47C8}, {1300, 0x39472B87},
+};
+
+struct SpriteTable {
+    ArbeitSpriteRow rows[ArbeitResource::kSpriteRowCount];
+    SpriteTable() {
+        const int blocks = int(sizeof(kBlocks) / sizeof(kBlocks[0]));
+        for (int b = 0; b < blocks; ++b) {
+            const int end = b + 1 < blocks ? kBlocks[b + 1].first : ArbeitResource::kSpriteRowCount;
+            for (int r = kBlocks[b].first; r < end; ++r)
+                rows[r] = ArbeitSpriteRow{kBlocks[b].slot, uint32_t(2000 + r), 0xA7B00000u + uint32_t(r)};
+        }
+        for (int r = 100; r <= 133; ++r) rows[r] = ArbeitSpriteRow{0, kHudRows[r - 100].node, kHudRows[r - 100].key};
+        rows[174] = ArbeitSpriteRow{8, 664, 0xB530C1DE};
+    }
+};
+}  // namespace
+
+const ArbeitSpriteRow* ArbeitResource::GetSpriteRow(int row) {
+    static const SpriteTable table;
+    if (row < 0 || row >= kSpriteRowCount) return nullptr;
+    return &table.rows[row];
+}

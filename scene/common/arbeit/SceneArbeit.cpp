@@ -1,0 +1,70 @@
+#include "scene/common/arbeit/SceneArbeit.h"
+
+#include "host/FrameClock.h"
+#include "host/Graphics.h"
+#include "host/SceneManager.h"
+#include "host/Trace.h"
+#include "scene/common/arbeit/ArbeitResource.h"
+#include "scene/common/arbeit/ArbeitState.h"
+
+SceneArbeit::SceneArbeit() {}
+SceneArbeit::~SceneArbeit() {}
+void SceneArbeit::Initialize() { Graphics::SetClearColor(ColorFromArgb(0xFF000000u)); }
+void SceneArbeit::Finalize() {}
+void SceneArbeit::Update() {}
+void SceneArbeit::Leave() { GetSceneManager()->EndScene(3); }
+
+ArbeitJobScene::ArbeitJobScene() {}
+ArbeitJobScene::~ArbeitJobScene() {
+    delete state_;
+    delete resource_;
+}
+
+void ArbeitJobScene::Initialize() {
+    SceneArbeit::Initialize();
+    if (!resource_) {
+        resource_ = NewResource();
+        if (resource_) resource_->Load();
+    }
+    if (resource_) BuildState(RequestedStateId());
+}
+
+void ArbeitJobScene::Update() {
+    SceneArbeit::Update();
+    const float dt = FrameClockPtr->frameSeconds;
+    if (resource_) {
+        const int wanted = RequestedStateId();
+        if (wanted != stateId_) BuildState(wanted);
+        resource_->Update();
+    }
+    if (state_) {
+        state_->Update(dt);
+        state_->Draw();
+    }
+}
+
+void ArbeitJobScene::Finalize() {
+    if (state_) {
+        state_->Leave();
+        delete state_;
+        state_ = nullptr;
+    }
+    if (resource_) {
+        resource_->Release();
+        delete resource_;
+        resource_ = nullptr;
+    }
+    SceneArbeit::Finalize();
+}
+
+void ArbeitJobScene::BuildState(int id) {
+    stateId_ = id;
+    if (state_) {
+        state_->Leave();
+        delete state_;
+        state_ = nullptr;
+    }
+    state_ = NewState(id);
+    HostTrace::Event("Arbeit::State", id);
+    if (state_) state_->Enter();
+}

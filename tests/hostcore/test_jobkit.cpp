@@ -1,0 +1,102 @@
+// The stand-in's job-game services: archive entries on the two heaps, the
+// count-up, layout sprites' animation and binding, and what an overlay's
+// unload takes with it.
+#include <gtest/gtest.h>
+
+#include "host/JobKit.h"
+#include "host/Memory.h"
+#include "hostcore/control/JobKitControl.h"
+#include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+
+namespace {
+
+class JobKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        PackWriter::Entry a;
+        a.key = 7;
+        a.data = {1, 2, 3};
+        pack = PackWriter::Build({a});
+        ASSERT_TRUE(archive.Attach(pack.data(), uint32_t(pack.size())));
+    }
+    void TearDown() override { StandIn::Reset(); }
+    std::vector<uint8_t> pack;
+    JobArchive archive;
+};
+
+TEST_F(JobKitTest, EntriesAreCopiedToTheHeapAsked) {
+    JobEntry kept = {nullptr, 0}, temp = {nullptr, 0};
+    ASSERT_TRUE(archive.GetEntry(7, &kept, 0));
+    ASSERT_TRUE(archive.GetEntry(7, &temp, 1));
+    EXPECT_EQ(kept.size, 3u);
+    EXPECT_EQ(static_cast<const uint8_t*>(kept.data)[2], 3);
+    EXPECT_NE(kept.data, temp.data);
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);
+    EXPECT_EQ(MemoryControl::TempHeapBlocks(), 1u);
+    SecondHeap::Free(kept.data);
+    SecondHeap::Free(nullptr);
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+}
+
+TEST_F(JobKitTest, MissingEntryGivesNothing) {
+    JobEntry e = {&e, 5};
+    EXPECT_FALSE(archive.GetEntry(8, &e, 0));
+    EXPECT_EQ(e.data, nullptr);
+    EXPECT_EQ(e.size, 0u);
+    EXPECT_FALSE(archive.GetEntry(-1, &e, 0));
+    EXPECT_FALSE(archive.GetEntry(7, nullptr, 0));
+    JobArchive unbound;
+    EXPECT_FALSE(unbound.GetEntry(7, &e, 1));
+}
+
+TEST_F(JobKitTest, CountUpReachesItsTargetAndStops) {
+    CountUp c;
+    c.shown = 10;
+    c.target = 1000;
+    c.Start();
+    ASSERT_EQ(c.counting, 1);
+    int steps = 0;
+    while (c.counting && steps < 1000) {
+        c.Update();
+        ++steps;
+    }
+    EXPECT_EQ(c.shown, 1000);
+    EXPECT_LT(steps, 200);
+    c.target = 1000;
+    c.Start();
+    EXPECT_EQ(c.counting, 0);
+}
+
+TEST_F(JobKitTest, SpriteBindsOnlyToALayoutAndHoldsItsLastFrame) {
+    LayoutSprite s(0xFFFF);
+    EXPECT_EQ(s.Create(CseRef(), 3, 0x99), 0);
+    CseRef cse(new CSE());
+    ASSERT_EQ(s.Create(cse, 3, 0x99), 1);
+    s.SetPartHidden(5, false);
+    s.Play();
+    s.Update(JobKitControl::kSpriteAnimSeconds + 0.5f);
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_FLOAT_EQ(JobKitControl::View(&s).time, JobKitControl::kSpriteAnimSeconds);
+    // A new binding keeps the parts the layout shows.
+    s.Create(cse, 4, 0x98);
+    EXPECT_EQ(JobKitControl::View(&s).shownParts, std::vector<int>{5});
+    EXPECT_EQ(JobKitControl::View(&s).node, 4);
+}
+
+TEST_F(JobKitTest, UnloadTakesTheOverlaysBlocksAndEffects) {
+    SecondHeap::Alloc(16);
+    EffectPack::Create(0x1);
+    StandIn::OverlayUnloaded();
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+}
+
+TEST_F(JobKitTest, ColourKeepsItsColourUnderANewAlpha) {
+    ColorArgb c = {0x12345678u};
+    ColorSetArgb(&c, 0x1AB);
+    EXPECT_EQ(c.argb, 0xAB345678u);
+}
+
+}  // namespace

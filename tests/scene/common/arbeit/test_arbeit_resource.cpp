@@ -1,0 +1,137 @@
+// The job resource: layout slots loaded from the archive and given back,
+// the stage, message labels, the sprite table, and the window records' text
+// fields.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/Bytes.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/JobKitControl.h"
+#include "scene/common/arbeit/ArbeitResource.h"
+#include "scene/common/arbeit/ArbeitWindowRecord.h"
+#include "tests/scene/common/arbeit/arbeit_test_env.h"
+#include "tests/support/ParamName.h"
+
+using namespace arbeit_test;
+
+namespace {
+
+class ArbeitResourceTest : public ArbeitPackTest {};
+
+TEST_F(ArbeitResourceTest, LoadsTheLayoutOfTheSlotsPairAndKeepsItsData) {
+    res->LoadCse(2);
+    ASSERT_NE(res->cse[2].cse, nullptr);
+    ASSERT_NE(res->cse[2].data, nullptr);
+    EXPECT_EQ(*static_cast<const uint8_t*>(res->cse[2].data), 4);  // slot 2: layout entry 4
+    EXPECT_EQ(res->cse[2].cse->DataSize(), 16u);
+    EXPECT_EQ(HostTrace::Last("JobArchive::GetEntry")->args[0].AsInt(), 3);  // then its textures
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);
+}
+
+TEST_F(ArbeitResourceTest, ReloadingASlotFreesItsOldData) {
+    res->LoadCse(3);
+    res->LoadCse(3);
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);  // the first load's data went back
+    EXPECT_EQ(HostTrace::Count("SecondHeap::Free"), 1u);
+    res->Release();
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(res->cse[3].cse, nullptr);
+}
+
+TEST_F(ArbeitResourceTest, ReleasingASlotWithoutLayoutStillFreesItsData) {
+    CseSlot slot;
+    slot.data = SecondHeap::Alloc(8);
+    res->ReleaseCse(&slot);
+    EXPECT_EQ(slot.data, nullptr);
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    res->ReleaseCse(nullptr);  // nothing for no slot
+    res->LoadCseEntries(nullptr, 1, 2);
+    res->LoadCse(29);  // outside the table
+    res->LoadCse(-1);
+    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+}
+
+TEST_F(ArbeitResourceTest, MissingEntryLeavesAnEmptyLayoutAndNoData) {
+    const std::vector<uint8_t> few = ArchivePack({1, 2});
+    PackResource small(few);
+    small.LoadCse(0);  // entries 7 and 8 are not in the archive
+    EXPECT_NE(small.cse[0].cse, nullptr);
+    EXPECT_EQ(small.cse[0].data, nullptr);
+    EXPECT_EQ(small.cse[0].cse->DataSize(), 0u);
+}
+
+TEST_F(ArbeitResourceTest, DamagedArchiveIsReportedAndLoadsNothing) {
+    std::vector<uint8_t> bad = pack;
+    bad.resize(40);
+    PackResource broken(bad);
+    EXPECT_FALSE(broken.attached);
+    EXPECT_FALSE(Console::Errors().empty());
+    broken.LoadCse(1);
+    EXPECT_EQ(broken.cse[1].data, nullptr);
+    EXPECT_EQ(broken.LoadStage(11, 12), nullptr);
+}
+
+TEST_F(ArbeitResourceTest, StageIsBuiltFromItsEntriesAndGivenBack) {
+    StageObject* stage = res->LoadStage(11, 12);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreateBackground"), 1u);
+    res->ReleaseStage(stage);
+    res->ReleaseStage(nullptr);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::Release"), 1u);
+}
+
+TEST_F(ArbeitResourceTest, MessageLabelIsFormattedAndCutAt62Characters) {
+    const std::string expected = MessageTable::GetText(HashName("MR4_0012"));
+    EXPECT_EQ(std::string(res->GetMessage("MR4_%04d", 12)), expected);
+    const std::string longLabel(70, 'A');
+    EXPECT_EQ(std::string(res->GetMessage("%s", longLabel.c_str())),
+              std::string(MessageTable::GetText(HashName(std::string(62, 'A').c_str()))));
+}
+
+struct RowCase {
+    int row;
+    int slot;  // -1: not in the table
+};
+class SpriteRowTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(SpriteRowTest, RowsLieInTheirSlotsBlockAndNothingOutsideTheTable) {
+    const ArbeitSpriteRow* row = ArbeitResource::GetSpriteRow(GetParam().row);
+    if (GetParam().slot < 0) {
+        EXPECT_EQ(row, nullptr);
+        return;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->slot, GetParam().slot);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, SpriteRowTest,
+                         ::testing::Values(RowCase{0, 13}, RowCase{16, 13}, RowCase{17, 12}, RowCase{27, 16},
+                                           RowCase{66, 22}, RowCase{99, 24}, RowCase{100, 0}, RowCase{133, 0},
+                                           RowCase{134, 25}, RowCase{174, 8}, RowCase{199, 28}, RowCase{-1, -1},
+                                           RowCase{200, -1}),
+                         [](const ::testing::TestParamInfo<RowCase>& i) {
+                             return "Row" + test_names::Sanitize(std::to_string(i.param.row)) +
+                                    (i.param.row < 0 ? "Minus" : "");
+                         });
+
+// The job's texts go into the records as they are: a per-cent sign is a
+// character, never a format.
+TEST(ArbeitWindowRecordTest, TextIsCopiedPlainlyAndCutAt31Characters) {
+    uint8_t field[64];
+    const uint16_t percent[] = {'%', 's', '%', 'n', '%', 'd', 0};
+    ArbeitCopyText(field, percent);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(ReadU16LE(field + 2 * i), percent[i]);
+    EXPECT_EQ(ReadU16LE(field + 12), 0);
+    uint16_t longText[40];
+    for (int i = 0; i < 39; ++i) longText[i] = uint16_t('a' + i % 26);
+    longText[39] = 0;
+    ArbeitCopyText(field, longText);
+    EXPECT_EQ(ReadU16LE(field + 2 * 30), longText[30]);
+    EXPECT_EQ(ReadU16LE(field + 2 * 31), 0);
+    ArbeitCopyText(field, nullptr);
+    for (uint8_t b : field) EXPECT_EQ(b, 0);
+}
+
+}  // namespace
