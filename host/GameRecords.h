@@ -31,6 +31,12 @@ int IsContinueDefault(GameRecord* system);
 void SetExtraValue(GameRecord* system, int value);
 }  // namespace SystemData
 
+// The game's flags by key: the stand-in keeps one bit per key (the key's
+// low 17 bits index the 16 KB flag record; two keys may share a bit).
+bool GameFlagTest(uint32_t key);
+void GameFlagSet(uint32_t key);
+void GameFlagClear(uint32_t key);
+
 // Item counts by item id and the carried bags of 16 slots.
 namespace ItemStore {
 constexpr int kItemCount = 1024;

@@ -15,6 +15,10 @@ public:
     void SetPaused(int paused);
     // Play a menu cue by its key (open, back, decide, cursor...).
     void PlayByKey(uint32_t key);
+    // PlayCue that hands back the sound's handle (> 0) for StopHandle.
+    int PlayCueHandle(uint32_t bankKey, int cue, int flags);
+    // Stop the sound of a handle from PlayCueHandle.
+    void StopHandle(int handle, int flags);
 };
 SePlayer* GetSePlayer();
 
@@ -30,6 +34,8 @@ public:
     void SetVolume(int volume);
     // Start the music stream `path` with a fade-in (the menus' one stream).
     void Play(const char* path, int fadeInFrames, int flags);
+    // A stream still plays (Stop ends it at once in the stand-in).
+    bool IsPlaying();
 };
 StreamPlayer* GetStreamPlayer();
 
@@ -37,6 +43,9 @@ class SoundSystem {
 public:
     // Load a bank file (".sgd") by path; its key is the path's name key.
     void LoadBank(const char* path);
+    // Load a bank file under a shared key: several files answer to one key
+    // (the key of `keyPath`), e.g. a town's voices under one name.
+    void LoadBank(const char* keyPath, const char* path);
     // Release every bank the running scene loaded (they also go with its overlay).
     void UnloadBanks();
 };

@@ -17,6 +17,8 @@ struct SoundState {
     std::vector<uint32_t> banks;
     std::vector<uint32_t> menuCues;
     std::vector<std::string> streams;
+    int lastHandle = 0;
+    std::vector<int> stoppedHandles;
 };
 
 SoundState& State() {
@@ -49,6 +51,14 @@ void SePlayer::PlayByKey(uint32_t key) {
     State().menuCues.push_back(key);
     HOST_CALL(key);
 }
+int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
+    State().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
+    return HOST_RETURN(++State().lastHandle, bankKey, cue, flags);
+}
+void SePlayer::StopHandle(int handle, int flags) {
+    State().stoppedHandles.push_back(handle);
+    HOST_CALL(handle, flags);
+}
 SePlayer* GetSePlayer() {
     static SePlayer player;
     return &player;
@@ -76,6 +86,7 @@ void StreamPlayer::Play(const char* path, int fadeInFrames, int flags) {
     State().streams.push_back(path ? path : "");
     HOST_CALL(path, fadeInFrames, flags);
 }
+bool StreamPlayer::IsPlaying() { return HOST_RETURN(State().streamPlaying); }
 StreamPlayer* GetStreamPlayer() {
     static StreamPlayer player;
     return &player;
@@ -86,6 +97,13 @@ void SoundSystem::LoadBank(const char* path) {
     if (!path) return;
     // Keep the key, not the caller's text.
     const uint32_t key = HashName(path);
+    std::vector<uint32_t>& banks = State().banks;
+    if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
+}
+void SoundSystem::LoadBank(const char* keyPath, const char* path) {
+    HOST_CALL(keyPath, path);
+    if (!keyPath || !path) return;
+    const uint32_t key = HashName(keyPath);
     std::vector<uint32_t>& banks = State().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
 }
@@ -106,4 +124,5 @@ int StreamVolume() { return State().streamVolume; }
 const std::vector<uint32_t>& LoadedBanks() { return State().banks; }
 const std::vector<uint32_t>& MenuCues() { return State().menuCues; }
 const std::vector<std::string>& StreamsStarted() { return State().streams; }
+const std::vector<int>& StoppedHandles() { return State().stoppedHandles; }
 }  // namespace SoundControl

@@ -255,11 +255,10 @@ void CityState::LoadPlaceAndSounds() {
     // The place file and the door sounds are not opened yet (no call-object manager).
     SoundSystem* sound = GetSoundSystem();
     sound->LoadBank("sound/se_city.sgd");
-    // hostcore's banks are keyed by their own names: the voices are not yet
-    // registered under the shared key of "sound/voice_city_all.sgd".
-    sound->LoadBank("sound/voice_city_common.sgd");
-    sound->LoadBank(::CityState::GetDistrict(CityStatePtr) == 0 ? "sound/voice_city_vesmor.sgd"
-                                                                : "sound/voice_city_trevask.sgd");
+    // Both voice files answer to one key, the one the leave and reload checks ask.
+    sound->LoadBank(kVoiceBank, "sound/voice_city_common.sgd");
+    sound->LoadBank(kVoiceBank, ::CityState::GetDistrict(CityStatePtr) == 0 ? "sound/voice_city_vesmor.sgd"
+                                                                            : "sound/voice_city_trevask.sgd");
 }
 
 bool CityState::AddScripts(const void* pack, uint32_t size) {

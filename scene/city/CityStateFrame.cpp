@@ -32,26 +32,47 @@ void CityState::Update(float dt) {
         return;
     }
     drawSuppressed = 0;
-    // START and SELECT open nothing yet (no game menu). The companion,
-    // reward and mail triggers of free roam are not built yet.
+    // START and SELECT open nothing yet (no game menu).
+    if (currentMode == kModeFreeRoam) {
+        const int trigger = FreeRoamTrigger();
+        if (trigger != kNoMode) RequestMode(trigger);
+    }
     RebuildCollisionList(false);
     SetPlayerPosition(CityStatePtr, &player->position);
     SetPlayerAngle(CityStatePtr, player->angle);
     if (areaRefresh) RefreshArea(0.0f);
     sequenceManager->Update(dt);
-    // The screen fader and the companion record are not updated yet.
+    // The screen fader runs on the frame clock: it needs no update. The
+    // companion record has no per-frame work in hostcore.
     switch (currentMode) {
+        case kModeNetworkExit:
+            CheckNetworkExit(dt);
+            break;
+        case kModeRewards:
+            GrantRewards(dt);
+            break;
         case kModeLeave:
             LeaveScene(dt);
             break;
-        // The handlers of modes 6 and 11 to 14 are not built yet; nothing
-        // requests those modes here (their triggers are not built either).
+        case kModeCompanionChange:
+            ChangeCompanion(dt);
+            break;
+        case kModeCompanionParting:
+            PartCompanion(dt);
+            break;
+        case kModeCompanionEvent:
+            RunCompanionEvent(dt);
+            break;
+        case kModeMailNotice:
+            NoticeMail(dt);
+            break;
         default:
             UpdateFrame(dt);
             break;
     }
     UpdateUiVisibility();
-    // The minimap and the auto-save are not built yet.
+    // The minimap is not built yet.
+    CheckAutoSave();
 }
 
 void CityState::UpdateFrame(float dt) {
@@ -109,9 +130,9 @@ void CityState::Draw() {
 }
 
 void CityState::ReloadArea() {
-    GetStreamPlayer()->Stop(60);
-    // Does not wait for the stream yet: hostcore's stream player cannot be asked.
-    if (TownSoundsPlaying()) return;
+    StreamPlayer* stream = GetStreamPlayer();
+    stream->Stop(60);
+    if (stream->IsPlaying() || TownSoundsPlaying()) return;
     // Late clubs, companions, crimes, repayments, citizens and city models are not built yet.
     arenas->ClearAreaData();
     ::CityState::SetAreaState(CityStatePtr, 0);
