@@ -377,6 +377,15 @@ NetGameState* GetNetGameState() {
     return &state;
 }
 
+void NetSession::SceneEntered(int a, int b, int c) { HOST_CALL(a, b, c); }
+void NetSession::SceneLeft() { HOST_CALL(); }
+void NetSession::FrameUpdate() { HOST_CALL(); }
+void NetSession::Draw() { HOST_CALL(); }
+NetSession* GetNetSession() {
+    static NetSession session;
+    return &session;
+}
+
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);
     g_netSessionMode = mode;
@@ -441,7 +450,6 @@ void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int
 }
 
 }  // namespace NetState
-
 
 namespace NetMode {
 bool IsClosing() { return g_netModeClosing; }

@@ -7,9 +7,11 @@
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Memory.h"
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
 #include "host/ResourceManager.h"
+#include "host/SceneSwitch.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierCommon.h"
@@ -83,7 +85,7 @@ CityState::~CityState() {
     textureManager.reset();
 }
 
-bool CityState::IsNetworkMode() { return NetStatePtr && (NetState::ModeWord(NetStatePtr) & 0x100) != 0; }
+bool CityState::IsNetworkMode() { return NetStatePtr && NetState::IsNetworkMode(NetStatePtr); }
 
 bool CityState::IsNetworkHost() { return IsNetworkMode() && NetState::OwnPlayer(NetStatePtr) == 0; }
 
@@ -120,8 +122,9 @@ void CityState::Enter(int kind) {
     // The menu map, the city record's sub-record and the network position
     // flags are not handed over yet (no game menu, no network data).
     RequestMode(kModeFreeRoam);
-    // Does not start the character icons yet; the scene switch, the draw
-    // list and the play records are not touched yet.
+    // Does not start the character icons yet; the draw list and the play
+    // records are not touched yet.
+    GetSceneSwitch()->Set(1);
     if (arenas) arenas->SetOptions();
 }
 
@@ -160,7 +163,7 @@ bool CityState::Load() {
     // The tables of the citizens, motions, cameras, stray cats and mail are not read yet.
     messageFile = resourceNames->StringTable();
     if (!messageFile) return Failed();
-    // Does not attach the message file to hostcore's message table yet.
+    MessageTable::AttachFile(1, messageFile);
     if (!LoadLayouts() || !LoadCharacters()) return Failed();
     // The updaters are not built yet.
     GetTempHeap()->SetActive(0);
@@ -323,6 +326,7 @@ void CityState::Leave() {
     GameRecord* city = CityStatePtr;
     // Crimes are not saved or ended yet (no crime event manager).
     city->SetU8(::CityState::kReturnPosition, ::CityState::GetAreaState(city) == 3 ? 1 : 0);
+    if (messageFile) MessageTable::DetachFile(1);
     messageFile = nullptr;
     textureManager.reset();
     city->SetS32(::CityState::kLeaveWord, 0);

@@ -136,6 +136,7 @@ private:
     // The mode-0 trigger that holds first (kNoMode: none).
     int FreeRoamTrigger() const;
     void CheckAutoSave();
+    void CheckNetworkLink();
     // Anything still plays under the town's three sound-bank keys.
     static bool TownSoundsPlaying();
     void LoadPlaceAndSounds();

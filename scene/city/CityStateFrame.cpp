@@ -1,12 +1,14 @@
 // The town's frame: the update in its fixed order, the free-roam frame, the
 // world update, the area refresh and reload, the background update and the
 // draw; and the check of what the town's 2D parts may show.
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
+#include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
@@ -90,7 +92,13 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     // Cameras, shadows, icons, citizens, companions and the area-name banner are not built yet.
     if (player) player->Update(dt);
-    // The network link check is not built yet.
+    if (sessionKind == 1) CheckNetworkLink();
+}
+
+void CityState::CheckNetworkLink() {
+    // The network link's error test is not in hostcore yet: only the
+    // session's frame slot runs.
+    GetNetSession()->FrameUpdate();
 }
 
 void CityState::RefreshArea(float) {
@@ -107,6 +115,7 @@ void CityState::BackgroundUpdate(float dt) {
     sequenceManager->Update(dt);
     RefreshArea(dt);
     if (dossier) dossier->Update(dt);
+    CheckNetworkLink();
 }
 
 void CityState::Draw() {
@@ -120,12 +129,14 @@ void CityState::Draw() {
     ScreenEffect* effect = GetScreenEffect();
     effect->DisableMode(2);
     // The map, fog, characters, effects and draw list are not built yet.
+    GetScreenFader()->Draw();
     if (dossier) {
         dossier->Draw3D();
         // Does not draw the sequence text or the balloons yet.
         dossier->Draw2D();
     }
     if (stub) stub->Draw();
+    if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);
 }
 

@@ -9,6 +9,7 @@
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/GameRecords.h"
+#include "host/SceneSwitch.h"
 #include "host/ScreenFader.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
@@ -227,6 +228,35 @@ const AutoSaveCase kAutoSaves[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Frames, CityAutoSave, ::testing::ValuesIn(kAutoSaves),
                          test_names::By<AutoSaveCase>([](const AutoSaveCase& c) { return c.name; }));
+
+TEST_F(CitySpecialModes, TheTownHoldsTheMessageFileAndTheSceneSwitchWhileItRuns) {
+    CityState* city = Enter();
+    ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    EXPECT_TRUE(GetSceneSwitch()->IsOn());
+    const TraceRecord* attach = nullptr;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MessageTable::AttachFile") attach = &r;
+    ASSERT_NE(attach, nullptr);
+    EXPECT_EQ(attach->args[0].AsInt(), 1);
+    EXPECT_EQ(HostTrace::Count("MessageTable::DetachFile"), 0u);
+    city->Leave();
+    EXPECT_EQ(HostTrace::Count("MessageTable::DetachFile"), 1u);
+    city->Leave();
+    EXPECT_EQ(HostTrace::Count("MessageTable::DetachFile"), 1u);
+}
+
+TEST_F(CitySpecialModes, TheFaderIsDrawnOverTheTownEveryFrame) {
+    CityState* city = EnterIdle();
+    city->RequestMode(CityState::kModeCompanionChange);
+    for (int i = 0; i < 4; ++i) Tick(city);
+    const TraceRecord* draw = nullptr;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ScreenFader::Draw") draw = &r;
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(uint32_t(draw->args[0].AsInt()), GetScreenFader()->CurrentColor());
+    EXPECT_NE(GetScreenFader()->CurrentColor(), 0u);
+    EXPECT_EQ(HostTrace::Count("ScreenFader::Draw"), 5u);
+}
 
 TEST_F(CitySpecialModes, TheVoicesAreLoadedUnderTheKeyTheTownWaitsOn) {
     Enter();
