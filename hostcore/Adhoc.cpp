@@ -451,6 +451,7 @@ void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int
 
 }  // namespace NetState
 
+
 namespace NetMode {
 bool IsClosing() { return g_netModeClosing; }
 }  // namespace NetMode

@@ -6,6 +6,7 @@
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
@@ -122,10 +123,12 @@ void CityState::Enter(int kind) {
     // The menu map, the city record's sub-record and the network position
     // flags are not handed over yet (no game menu, no network data).
     RequestMode(kModeFreeRoam);
-    // Does not start the character icons yet; the draw list and the play
-    // records are not touched yet.
+    // Does not start the character icons or the draw list yet.
     GetSceneSwitch()->Set(1);
+    PlayRecords_Refresh(PlayRecordsPtr);
     if (arenas) arenas->SetOptions();
+    PlayRecords_SetValue(PlayRecordsPtr, kPlayRecordsGallery, 7,
+                         MiniGameRecordsPtr->S32(MiniGameRecords::kShootingGallery));
 }
 
 bool CityState::Load() {

@@ -47,6 +47,8 @@ public:
     static constexpr uint32_t kPartingScript = 0x7E431579u, kPartingLabel = 0x373B2A39u;
     static constexpr uint32_t kCompanionEventScript = 0x9B893388u, kCompanionEventLabel = 0xB70F6990u;
     static constexpr int kMailCue = 43;
+    // The play records' table that gets the shooting gallery's word (slot 7).
+    static constexpr size_t kPlayRecordsGallery = 704;
 
     static void Destroy() { DestroyInstance(); }
 

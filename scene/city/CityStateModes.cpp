@@ -58,10 +58,10 @@ bool CityState::CanOpenMenu() const {
     if (dossier && dossier->IsBusy()) return false;
     const int mode = EffectiveMode();
     if (mode != kModeFreeRoam && mode != kModeEvent) return false;
-    // The place loader, crimes and vector-game rewards are not built yet and
-    // hold nothing back.
+    // The place loader and crimes are not built yet and hold nothing back.
     return !GetSceneManager()->IsChanging() && sessionKind != 1 && (!player || player->GetState() != 3) &&
-           !CompanionData::HasPendingEvent(CompanionDataPtr) && ::CityState::GetRequestedCompanion(CityStatePtr) == 0;
+           !VectorGameState::HasRewards(VectorGameStatePtr) && !CompanionData::HasPendingEvent(CompanionDataPtr) &&
+           ::CityState::GetRequestedCompanion(CityStatePtr) == 0;
 }
 
 void CityState::OnSequenceStart() {
@@ -103,8 +103,8 @@ void CityState::LeaveScene(float dt) {
 int CityState::FreeRoamTrigger() const {
     if (::CityState::GetRequestedCompanion(CityStatePtr) != 0) return kModeCompanionChange;
     if (CompanionData::HasPendingEvent(CompanionDataPtr)) return kModeCompanionEvent;
-    // The vector-game record and the mail trigger manager are not built yet:
-    // modes 6 and 14 are never triggered here.
+    if (VectorGameState::HasRewards(VectorGameStatePtr)) return kModeRewards;
+    // The mail trigger manager is not built yet: mode 14 is never triggered here.
     return kNoMode;
 }
 
@@ -128,14 +128,28 @@ void CityState::CheckNetworkExit(float dt) {
 }
 
 void CityState::GrantRewards(float dt) {
+    using namespace VectorGameState;
+    GameRecord* game = VectorGameStatePtr;
+    RewardSystem* rewards = GetRewardSystem();
     if (modeStep == 0) {
         player->FreezeControl();
-        // The vector-game record is not in hostcore yet: no stored ids to clear.
+        // A completed third game leaves nothing to hand out.
+        if (game->S32(kGameNumber) == 3 && game->S32(kCompletion) != 0) {
+            game->SetS32(kGameNumber, 0);
+            for (int i = 0; i < kRewardCount; ++i) game->SetU32(kRewards + 4 * size_t(i), 0);
+        }
         modeStep = 1;
-    } else {
-        // Nor is the reward system: with no rewards held, the handler ends.
-        player->ReleaseControl();
-        RequestMode(kModeFreeRoam);
+    } else if (!rewards->IsBusy()) {
+        if (HasRewards(game)) {
+            for (int i = 0; i < kRewardCount; ++i) {
+                const size_t at = kRewards + 4 * size_t(i);
+                if (const int id = game->S32(at)) rewards->Grant(id, 1, 1, 1);
+                game->SetU32(at, 0);
+            }
+        } else {
+            player->ReleaseControl();
+            RequestMode(kModeFreeRoam);
+        }
     }
     UpdateFrame(dt);
 }

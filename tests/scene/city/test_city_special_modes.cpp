@@ -189,6 +189,66 @@ const RequestedModeCase kRequestedModes[] = {
     {"rewards with none held", CityState::kModeRewards, true},
     {"network exit with no slot ready", CityState::kModeNetworkExit, false},
 };
+
+// The vector game's stored rewards, granted once each unless the third game
+// was completed.
+struct RewardCase {
+    const char* name;
+    int gameNumber;
+    int completion;
+    bool granted;
+};
+
+class CityRewards : public CitySpecialModes, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(CityRewards, StoredRewardsTriggerTheModeAndAreGrantedOnceOrDropped) {
+    const RewardCase& c = GetParam();
+    using namespace VectorGameState;
+    CityState* city = EnterIdle();
+    GameRecord* game = VectorGameStatePtr;
+    game->SetS32(kGameNumber, c.gameNumber);
+    game->SetS32(kCompletion, c.completion);
+    game->SetS32(kRewards + 4 * 0, 301);
+    game->SetS32(kRewards + 4 * 5, 302);
+    game->SetS32(kRewards + 4 * 19, 301);
+    EXPECT_FALSE(city->CanOpenMenu());
+    Tick(city);
+    EXPECT_EQ(city->requestedMode, CityState::kModeRewards);
+    Tick(city);
+    ASSERT_EQ(city->currentMode, CityState::kModeRewards);
+    EXPECT_EQ(city->player->controllerState, 3);
+    // Nothing is granted while a reward is still being shown.
+    HostTrace::SetResult("RewardSystem::IsBusy", true);
+    for (int i = 0; i < 3; ++i) Tick(city);
+    EXPECT_EQ(HostTrace::Count("RewardSystem::Grant"), 0u);
+    EXPECT_EQ(city->currentMode, CityState::kModeRewards);
+    HostTrace::ClearResults();
+    EXPECT_GT(TickUntilFreeRoam(city, 10), 0);
+    EXPECT_EQ(HostTrace::Count("RewardSystem::Grant"), c.granted ? 3u : 0u);
+    EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 301), c.granted ? 2 : 0);
+    EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 302), c.granted ? 1 : 0);
+    EXPECT_FALSE(HasRewards(game));
+    EXPECT_EQ(game->S32(kGameNumber), c.gameNumber == 3 && c.completion ? 0 : c.gameNumber);
+    EXPECT_EQ(city->player->controllerState, 0);
+    Tick(city);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+}
+
+const RewardCase kRewardCases[] = {
+    {"a finished game", 2, 1, true},
+    {"the third game not completed", 3, 0, true},
+    {"the third game completed", 3, 1, false},
+};
+INSTANTIATE_TEST_SUITE_P(VectorGame, CityRewards, ::testing::ValuesIn(kRewardCases),
+                         test_names::By<RewardCase>([](const RewardCase& c) { return c.name; }));
+
+TEST_F(CitySpecialModes, EnteringRefreshesThePlayRecordsWithTheShootingGallery) {
+    MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingGallery, 4321);
+    CityState* city = Enter();
+    ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    EXPECT_EQ(HostTrace::Count("PlayRecords_Refresh"), 1u);
+    EXPECT_EQ(PlayRecordsPtr->S32(CityState::kPlayRecordsGallery + 4 * 7), 4321);
+}
 INSTANTIATE_TEST_SUITE_P(Special, CityRequestedMode, ::testing::ValuesIn(kRequestedModes),
                          test_names::By<RequestedModeCase>([](const RequestedModeCase& c) { return c.name; }));
 
