@@ -255,6 +255,9 @@ public:
     void SceneLeft();
     void FrameUpdate();
     void Draw();
+    // The session's state (6: its menu covers the scene). The stand-in's
+    // session has no states of its own: 0 unless a test sets the result.
+    int GetState();
 };
 NetSession* GetNetSession();
 

@@ -181,6 +181,7 @@ void CityState::UpdateUiVisibility() {
     // The mission panel is not in hostcore yet: it shows nothing.
     bannerVisible = free;
     chatVisible = free;
-    // The network session's state is not asked yet.
+    if (GetNetGameState()->NetworkMode() && GetNetSession()->GetState() == 6)
+        minimapVisible = bannerVisible = chatVisible = 0;
 }
 }  // namespace city

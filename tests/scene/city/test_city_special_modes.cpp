@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/GameRecords.h"
@@ -317,6 +318,37 @@ TEST_F(CitySpecialModes, TheFaderIsDrawnOverTheTownEveryFrame) {
     EXPECT_NE(GetScreenFader()->CurrentColor(), 0u);
     EXPECT_EQ(HostTrace::Count("ScreenFader::Draw"), 5u);
 }
+
+// The network session's menu (state 6) hides the town's 2D parts, only while
+// the network game is active.
+struct SessionMenuCase {
+    const char* name;
+    bool active;
+    int state;
+    bool shown;
+};
+
+class CitySessionMenu : public CitySpecialModes, public ::testing::WithParamInterface<SessionMenuCase> {};
+
+TEST_P(CitySessionMenu, HidesTheTwoDPartsOnlyInAnActiveNetworkGame) {
+    const SessionMenuCase& c = GetParam();
+    CityState* city = EnterIdle();
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, c.active ? 1 : 0);
+    HostTrace::SetResult("NetSession::GetState", c.state);
+    city->UpdateUiVisibility();
+    EXPECT_EQ(city->minimapVisible != 0, c.shown);
+    EXPECT_EQ(city->bannerVisible != 0, c.shown);
+    EXPECT_EQ(city->chatVisible != 0, c.shown);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+}
+
+const SessionMenuCase kSessionMenus[] = {
+    {"session menu open", true, 6, false},
+    {"other session state", true, 5, true},
+    {"network game inactive", false, 6, true},
+};
+INSTANTIATE_TEST_SUITE_P(Network, CitySessionMenu, ::testing::ValuesIn(kSessionMenus),
+                         test_names::By<SessionMenuCase>([](const SessionMenuCase& c) { return c.name; }));
 
 TEST_F(CitySpecialModes, TheVoicesAreLoadedUnderTheKeyTheTownWaitsOn) {
     Enter();
