@@ -263,12 +263,12 @@ void CityState::RunCompanionEvent(float dt) {
         }
         case 1:
             if (!sequenceManager->IsIdle()) break;
-            // No reward is drawn yet (no companion manager or reward system).
+            // No reward is drawn yet (no companion manager to draw it).
             CompanionData::EndEvent(CompanionDataPtr);
             modeStep = 2;
             break;
         case 2:
-            // No reward system yet: nothing is being shown.
+            if (GetRewardSystem()->IsBusy()) break;
             RequestMode(kModeFreeRoam);
             modeStep = 3;
             break;

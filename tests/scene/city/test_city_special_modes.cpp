@@ -146,6 +146,14 @@ TEST_F(CitySpecialModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScr
     Tick(city);
     EXPECT_FALSE(city->sequenceManager->IsIdle());
     EXPECT_TRUE(CompanionData::HasPendingEvent(CompanionDataPtr));
+    // After the script the event ends, and the mode waits for a reward on show.
+    HostTrace::SetResult("RewardSystem::IsBusy", true);
+    for (int i = 0; i < 10; ++i) Tick(city);
+    EXPECT_TRUE(city->sequenceManager->IsIdle());
+    EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
+    EXPECT_EQ(city->currentMode, CityState::kModeCompanionEvent);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+    HostTrace::ClearResults();
     EXPECT_GT(TickUntilFreeRoam(city), 0);
     EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
 }
