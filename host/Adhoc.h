@@ -248,7 +248,18 @@ NetGameState* GetNetGameState();
 class NetSession {
 public:
     static void SetMode(int mode);
+    // A scene's notifications to the session: entered (slot 1), left (slot
+    // 2), its frame (slot 3) and its draw (slot 4). The stand-in's session
+    // has no per-scene work: they are recorded only.
+    void SceneEntered(int a, int b, int c);
+    void SceneLeft();
+    void FrameUpdate();
+    void Draw();
+    // The session's state (6: its menu covers the scene). The stand-in's
+    // session has no states of its own: 0 unless a test sets the result.
+    int GetState();
 };
+NetSession* GetNetSession();
 
 // The network state record (NetStatePtr): the fields the battle reads and
 // hostcore's scene request of a network battle.

@@ -39,6 +39,7 @@ int GetAreaState(GameRecord* city);
 void SetAreaState(GameRecord* city, int state);
 void SetCameraArea(GameRecord* city, int id);
 int GetRequestedCompanion(GameRecord* city);
+void SetRequestedCompanion(GameRecord* city, int id);
 // The script hostcore left pending for the town (*id 0: none). While the
 // record holds none, the request that opened the town stands in for the
 // scenes that would leave one: {1, script key, label} gives its script once

@@ -31,6 +31,40 @@ int IsContinueDefault(GameRecord* system);
 void SetExtraValue(GameRecord* system, int value);
 }  // namespace SystemData
 
+// The game's flags by key: the stand-in keeps one bit per key (the key's
+// low 17 bits index the 16 KB flag record; two keys may share a bit).
+bool GameFlagTest(uint32_t key);
+void GameFlagSet(uint32_t key);
+void GameFlagClear(uint32_t key);
+
+// The vector game's record (VectorGameStatePtr): the last finished game,
+// its completion word and the rewards it left to hand out.
+namespace VectorGameState {
+constexpr size_t kGameNumber = 0;  // word
+constexpr size_t kCompletion = 4;  // word
+constexpr size_t kRewards = 8;     // kRewardCount words: item ids, 0 = none
+constexpr int kRewardCount = 20;
+bool HasRewards(GameRecord* record);
+}  // namespace VectorGameState
+
+// hostcore's reward system: a granted item goes into the item store and is
+// shown to the player. The stand-in shows nothing: it is never busy.
+class RewardSystem {
+public:
+    void Grant(int item, int count, int a, int b);
+    bool IsBusy();
+};
+RewardSystem* GetRewardSystem();
+
+// The play records (PlayRecordsPtr): Refresh brings the derived values up to
+// date (the stand-in keeps none); SetValue writes word `slot` of the table at
+// byte `offset`.
+void PlayRecords_Refresh(GameRecord* records);
+void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t value);
+namespace MiniGameRecords {
+constexpr size_t kShootingGallery = 0;  // word
+}  // namespace MiniGameRecords
+
 // Item counts by item id and the carried bags of 16 slots.
 namespace ItemStore {
 constexpr int kItemCount = 1024;

@@ -14,6 +14,10 @@
 namespace MessageTable {
 const char* GetTextByLabel(const char* label);
 const char* GetText(uint32_t key);
+// A scene's message file in slot `slot` (the stand-in keeps no texts: it
+// records the attach and detach only).
+void AttachFile(int slot, const void* data);
+void DetachFile(int slot);
 }  // namespace MessageTable
 
 class MessageWindow;

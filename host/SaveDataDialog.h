@@ -14,6 +14,8 @@ public:
     // A save of the game made from the extras screens.
     void StartExtrasSave(int mode);
     void StartLoad();
+    // The save a scene starts by itself at a safe point (no confirmation).
+    void StartAutoSave();
     void StartDataTask();
     void StartDataSetup();
     bool IsBusy();

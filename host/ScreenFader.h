@@ -16,5 +16,7 @@ public:
     bool IsFading();
     // The colour on screen now (0xAARRGGBB).
     uint32_t CurrentColor();
+    // Draw the current colour over the screen (recorded with that colour).
+    void Draw();
 };
 ScreenFader* GetScreenFader();

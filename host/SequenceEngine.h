@@ -6,6 +6,7 @@
 // The stand-in's scripts are text, one statement a line, words separated by
 // spaces or tabs; '#' begins a comment:
 //   label NAME           a place to start at (its key is HashName(NAME))
+//   label 0xXXXXXXXX     a place to start at by its key (8 hex digits)
 //   wait FRAMES          wait that many updates
 //   end                  the script ends (also at the end of the text)
 //   NAME [INT...]        a command for the scene: HashName(NAME) and up to

@@ -18,9 +18,12 @@ public:
     // Cues by bank and cue key with a fade-in; the handle (> 0) names the sound.
     int PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade);
     void FadeHandle(int handle, int volume, float seconds);
+    // Stop the sound of a handle from PlayCueFade or PlayCueHandle.
     void StopHandle(int handle, float fade);
     void StopCue(uint32_t bankKey, uint32_t cueKey);
     void SetHandleParam(int handle, float value);
+    // PlayCue that hands back the sound's handle (> 0) for StopHandle.
+    int PlayCueHandle(uint32_t bankKey, int cue, int flags);
 };
 SePlayer* GetSePlayer();
 
@@ -38,6 +41,7 @@ public:
     void Play(const char* path, int fadeInFrames, int flags);
     // Start a stream entry in memory at `seconds` with a fade-in.
     void PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds);
+    // A stream still plays (Stop ends it at once in the stand-in).
     bool IsPlaying();
     // The play position in seconds (0 when nothing plays).
     float GetPosition(int which);
@@ -49,6 +53,9 @@ class SoundSystem {
 public:
     // Load a bank file (".sgd") by path; its key is the path's name key.
     void LoadBank(const char* path);
+    // Load a bank file under a shared key: several files answer to one key
+    // (the key of `keyPath`), e.g. a town's voices under one name.
+    void LoadBank(const char* keyPath, const char* path);
     // Release every bank the running scene loaded (they also go with its overlay).
     void UnloadBanks();
     // Register a bank already in memory under its key.

@@ -377,6 +377,16 @@ NetGameState* GetNetGameState() {
     return &state;
 }
 
+void NetSession::SceneEntered(int a, int b, int c) { HOST_CALL(a, b, c); }
+void NetSession::SceneLeft() { HOST_CALL(); }
+void NetSession::FrameUpdate() { HOST_CALL(); }
+void NetSession::Draw() { HOST_CALL(); }
+int NetSession::GetState() { return HOST_RETURN(0); }
+NetSession* GetNetSession() {
+    static NetSession session;
+    return &session;
+}
+
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);
     g_netSessionMode = mode;

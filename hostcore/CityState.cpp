@@ -30,6 +30,10 @@ void SetCameraArea(GameRecord* city, int id) {
 }
 
 int GetRequestedCompanion(GameRecord* city) { return HOST_RETURN(city->S32(kRequestedCompanion)); }
+void SetRequestedCompanion(GameRecord* city, int id) {
+    HOST_CALL(id);
+    city->SetS32(kRequestedCompanion, id);
+}
 
 void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label) {
     uint32_t s = city->U32(kPendingScript), l = city->U32(kPendingLabel);

@@ -226,3 +226,45 @@ void ResetForTitle(GameRecord* city) {
 namespace EditData {
 int NeedsEdit(GameRecord* edit) { return edit->S32(kNeedsEdit) != 0; }
 }  // namespace EditData
+
+namespace {
+// The flag record's bit of `key` (byte, mask).
+size_t FlagByte(uint32_t key) { return (key & 0x1FFFFu) >> 3; }
+uint8_t FlagMask(uint32_t key) { return uint8_t(1u << (key & 7u)); }
+}  // namespace
+
+bool GameFlagTest(uint32_t key) { return HOST_RETURN((GameFlagsPtr->U8(FlagByte(key)) & FlagMask(key)) != 0, key); }
+void GameFlagSet(uint32_t key) {
+    HOST_CALL(key);
+    GameFlagsPtr->SetU8(FlagByte(key), uint8_t(GameFlagsPtr->U8(FlagByte(key)) | FlagMask(key)));
+}
+void GameFlagClear(uint32_t key) {
+    HOST_CALL(key);
+    GameFlagsPtr->SetU8(FlagByte(key), uint8_t(GameFlagsPtr->U8(FlagByte(key)) & ~FlagMask(key)));
+}
+
+namespace VectorGameState {
+bool HasRewards(GameRecord* record) {
+    bool any = false;
+    for (int i = 0; i < kRewardCount && !any; ++i) any = record->U32(kRewards + 4 * size_t(i)) != 0;
+    return HOST_RETURN(any);
+}
+}  // namespace VectorGameState
+
+void RewardSystem::Grant(int item, int count, int a, int b) {
+    HOST_CALL(item, count, a, b);
+    ItemStore::SetCount(ItemStorePtr, item, ItemStore::GetCount(ItemStorePtr, item) + count);
+}
+bool RewardSystem::IsBusy() { return HOST_RETURN(false); }
+RewardSystem* GetRewardSystem() {
+    static RewardSystem system;
+    return &system;
+}
+
+void PlayRecords_Refresh(GameRecord* records) { HOST_CALL(records); }
+void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t value) {
+    HOST_CALL(offset, slot, value);
+    if (slot < 0) return;
+    const size_t at = offset + 4 * size_t(slot);
+    if (at + 4 <= records->Size()) records->SetS32(at, value);
+}

@@ -61,6 +61,8 @@ const char* GetText(uint32_t key) {
     }
     return text.c_str();
 }
+void AttachFile(int slot, const void* data) { HOST_CALL(slot, data); }
+void DetachFile(int slot) { HOST_CALL(slot); }
 }  // namespace MessageTable
 
 void MessageWindow::SetListener(MessageListener listener, void* context) {

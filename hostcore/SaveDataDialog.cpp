@@ -145,6 +145,10 @@ void SaveDataDialog::StartExtrasSave(int mode) {
     HOST_CALL(mode);
     Start(kSave);
 }
+void SaveDataDialog::StartAutoSave() {
+    HOST_CALL();
+    Start(kSave);
+}
 void SaveDataDialog::StartLoad() {
     HOST_CALL();
     Start(kLoad);

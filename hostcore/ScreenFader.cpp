@@ -69,6 +69,8 @@ uint32_t ScreenFader::CurrentColor() {
            uint32_t(Mix(s.from, s.to, 8, k)) << 8 | Mix(s.from, s.to, 0, k);
 }
 
+void ScreenFader::Draw() { HOST_CALL(CurrentColor()); }
+
 ScreenFader* GetScreenFader() {
     static ScreenFader fader;
     return &fader;

@@ -12,6 +12,22 @@ namespace {
 constexpr size_t kMaxWords = 6;
 constexpr size_t kMaxWordLength = 63;
 
+// "0xXXXXXXXX" (exactly eight hex digits) is a key as written; any other name is hashed.
+uint32_t LabelKey(const std::string& name) {
+    if (name.size() != 10 || name[0] != '0' || name[1] != 'x') return HashName(name.c_str());
+    uint32_t key = 0;
+    for (size_t i = 2; i < 10; ++i) {
+        const char c = name[i];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+        if (d < 0) return HashName(name.c_str());
+        key = key << 4 | uint32_t(d);
+    }
+    return key;
+}
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Parses the script into statements; false (with `why`) on a damaged line.
@@ -47,7 +63,7 @@ bool Parse(const char* text, size_t size, std::vector<SequenceEngine::Statement>
         if (verb == "label") {
             if (args.size() != 1) return *badLine = line, *why = "label takes one name", false;
             s.kind = SequenceEngine::Statement::kLabel;
-            s.command.name = HashName(args[0].c_str());
+            s.command.name = LabelKey(args[0]);
         } else if (verb == "end") {
             if (!args.empty()) return *badLine = line, *why = "end takes nothing", false;
             s.kind = SequenceEngine::Statement::kEnd;

@@ -19,6 +19,7 @@ struct SoundState {
     std::vector<std::string> streams;
     int nextHandle = 1;
     float streamPosition = 0.0f;
+    std::vector<int> stoppedHandles;
 };
 
 SoundState& State() {
@@ -51,6 +52,10 @@ void SePlayer::PlayByKey(uint32_t key) {
     State().menuCues.push_back(key);
     HOST_CALL(key);
 }
+int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
+    State().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
+    return HOST_RETURN(State().nextHandle++, bankKey, cue, flags);
+}
 SePlayer* GetSePlayer() {
     static SePlayer player;
     return &player;
@@ -78,6 +83,7 @@ void StreamPlayer::Play(const char* path, int fadeInFrames, int flags) {
     State().streams.push_back(path ? path : "");
     HOST_CALL(path, fadeInFrames, flags);
 }
+bool StreamPlayer::IsPlaying() { return HOST_RETURN(State().streamPlaying); }
 StreamPlayer* GetStreamPlayer() {
     static StreamPlayer player;
     return &player;
@@ -88,6 +94,13 @@ void SoundSystem::LoadBank(const char* path) {
     if (!path) return;
     // Keep the key, not the caller's text.
     const uint32_t key = HashName(path);
+    std::vector<uint32_t>& banks = State().banks;
+    if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
+}
+void SoundSystem::LoadBank(const char* keyPath, const char* path) {
+    HOST_CALL(keyPath, path);
+    if (!keyPath || !path) return;
+    const uint32_t key = HashName(keyPath);
     std::vector<uint32_t>& banks = State().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
 }
@@ -105,7 +118,10 @@ int SePlayer::PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade) {
     return HOST_RETURN(handle, bankKey, cueKey, fade);
 }
 void SePlayer::FadeHandle(int handle, int volume, float seconds) { HOST_CALL(handle, volume, seconds); }
-void SePlayer::StopHandle(int handle, float fade) { HOST_CALL(handle, fade); }
+void SePlayer::StopHandle(int handle, float fade) {
+    State().stoppedHandles.push_back(handle);
+    HOST_CALL(handle, fade);
+}
 void SePlayer::StopCue(uint32_t bankKey, uint32_t cueKey) { HOST_CALL(bankKey, cueKey); }
 void SePlayer::SetHandleParam(int handle, float value) { HOST_CALL(handle, value); }
 void StreamPlayer::PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds) {
@@ -113,7 +129,6 @@ void StreamPlayer::PlayFrom(const void* entry, int fadeFrames, int a, int b, flo
     State().streamPosition = seconds;
     HOST_CALL(entry, fadeFrames, a, b, seconds);
 }
-bool StreamPlayer::IsPlaying() { return State().streamPlaying; }
 float StreamPlayer::GetPosition(int which) {
     return HOST_RETURN(State().streamPlaying ? State().streamPosition : 0.0f, which);
 }
@@ -134,4 +149,5 @@ int StreamVolume() { return State().streamVolume; }
 const std::vector<uint32_t>& LoadedBanks() { return State().banks; }
 const std::vector<uint32_t>& MenuCues() { return State().menuCues; }
 const std::vector<std::string>& StreamsStarted() { return State().streams; }
+const std::vector<int>& StoppedHandles() { return State().stoppedHandles; }
 }  // namespace SoundControl

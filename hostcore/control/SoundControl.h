@@ -25,4 +25,6 @@ const std::vector<uint32_t>& LoadedBanks();
 const std::vector<uint32_t>& MenuCues();
 // Paths of the music streams started by path, oldest first.
 const std::vector<std::string>& StreamsStarted();
+// Handles given to SePlayer::StopHandle, oldest first.
+const std::vector<int>& StoppedHandles();
 }  // namespace SoundControl

@@ -6,10 +6,13 @@
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/Memory.h"
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
 #include "host/ResourceManager.h"
+#include "host/SceneSwitch.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierCommon.h"
@@ -83,7 +86,7 @@ CityState::~CityState() {
     textureManager.reset();
 }
 
-bool CityState::IsNetworkMode() { return NetStatePtr && (NetState::ModeWord(NetStatePtr) & 0x100) != 0; }
+bool CityState::IsNetworkMode() { return NetStatePtr && NetState::IsNetworkMode(NetStatePtr); }
 
 bool CityState::IsNetworkHost() { return IsNetworkMode() && NetState::OwnPlayer(NetStatePtr) == 0; }
 
@@ -120,9 +123,12 @@ void CityState::Enter(int kind) {
     // The menu map, the city record's sub-record and the network position
     // flags are not handed over yet (no game menu, no network data).
     RequestMode(kModeFreeRoam);
-    // Does not start the character icons yet; the scene switch, the draw
-    // list and the play records are not touched yet.
+    // Does not start the character icons or the draw list yet.
+    GetSceneSwitch()->Set(1);
+    PlayRecords_Refresh(PlayRecordsPtr);
     if (arenas) arenas->SetOptions();
+    PlayRecords_SetValue(PlayRecordsPtr, kPlayRecordsGallery, 7,
+                         MiniGameRecordsPtr->S32(MiniGameRecords::kShootingGallery));
 }
 
 bool CityState::Load() {
@@ -160,7 +166,7 @@ bool CityState::Load() {
     // The tables of the citizens, motions, cameras, stray cats and mail are not read yet.
     messageFile = resourceNames->StringTable();
     if (!messageFile) return Failed();
-    // Does not attach the message file to hostcore's message table yet.
+    MessageTable::AttachFile(1, messageFile);
     if (!LoadLayouts() || !LoadCharacters()) return Failed();
     // The updaters are not built yet.
     GetTempHeap()->SetActive(0);
@@ -255,11 +261,10 @@ void CityState::LoadPlaceAndSounds() {
     // The place file and the door sounds are not opened yet (no call-object manager).
     SoundSystem* sound = GetSoundSystem();
     sound->LoadBank("sound/se_city.sgd");
-    // hostcore's banks are keyed by their own names: the voices are not yet
-    // registered under the shared key of "sound/voice_city_all.sgd".
-    sound->LoadBank("sound/voice_city_common.sgd");
-    sound->LoadBank(::CityState::GetDistrict(CityStatePtr) == 0 ? "sound/voice_city_vesmor.sgd"
-                                                                : "sound/voice_city_trevask.sgd");
+    // Both voice files answer to one key, the one the leave and reload checks ask.
+    sound->LoadBank(kVoiceBank, "sound/voice_city_common.sgd");
+    sound->LoadBank(kVoiceBank, ::CityState::GetDistrict(CityStatePtr) == 0 ? "sound/voice_city_vesmor.sgd"
+                                                                            : "sound/voice_city_trevask.sgd");
 }
 
 bool CityState::AddScripts(const void* pack, uint32_t size) {
@@ -324,6 +329,7 @@ void CityState::Leave() {
     GameRecord* city = CityStatePtr;
     // Crimes are not saved or ended yet (no crime event manager).
     city->SetU8(::CityState::kReturnPosition, ::CityState::GetAreaState(city) == 3 ? 1 : 0);
+    if (messageFile) MessageTable::DetachFile(1);
     messageFile = nullptr;
     textureManager.reset();
     city->SetS32(::CityState::kLeaveWord, 0);

@@ -26,6 +26,7 @@ public:
     // Modes of the mode machine.
     enum Mode {
         kModeFreeRoam = 0,
+        kModeNetworkExit = 1,
         kModeScript = 2,
         kModeMovePlace = 4,
         kModeEncounter = 5,
@@ -38,6 +39,16 @@ public:
         kModeMailNotice = 14,
     };
     static constexpr int kNoMode = -1;
+    // The key of the town's voice banks.
+    static constexpr const char* kVoiceBank = "sound/voice_city_all.sgd";
+    // Set by the story when the town should save at the next quiet frame.
+    static constexpr uint32_t kAutoSaveFlag = 0xBAAFB49Du;
+    // The companions' scripts (key, label).
+    static constexpr uint32_t kPartingScript = 0x7E431579u, kPartingLabel = 0x373B2A39u;
+    static constexpr uint32_t kCompanionEventScript = 0x9B893388u, kCompanionEventLabel = 0xB70F6990u;
+    static constexpr int kMailCue = 43;
+    // The play records' table that gets the shooting gallery's word (slot 7).
+    static constexpr size_t kPlayRecordsGallery = 704;
 
     static void Destroy() { DestroyInstance(); }
 
@@ -115,6 +126,19 @@ private:
     void RestoreSession();
     void StartPendingScript();
     void LeaveScene(float dt);
+    // The handlers of the special modes; each ends with the free-roam frame.
+    void CheckNetworkExit(float dt);
+    void GrantRewards(float dt);
+    void ChangeCompanion(float dt);
+    void PartCompanion(float dt);
+    void RunCompanionEvent(float dt);
+    void NoticeMail(float dt);
+    // Fade the screen to (dark) or from opaque black in 0.2 s.
+    static void FadeBlack(bool dark);
+    // The mode-0 trigger that holds first (kNoMode: none).
+    int FreeRoamTrigger() const;
+    void CheckAutoSave();
+    void CheckNetworkLink();
     // Anything still plays under the town's three sound-bank keys.
     static bool TownSoundsPlaying();
     void LoadPlaceAndSounds();

@@ -1,12 +1,14 @@
 // The town's frame: the update in its fixed order, the free-roam frame, the
 // world update, the area refresh and reload, the background update and the
 // draw; and the check of what the town's 2D parts may show.
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
+#include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
@@ -32,26 +34,47 @@ void CityState::Update(float dt) {
         return;
     }
     drawSuppressed = 0;
-    // START and SELECT open nothing yet (no game menu). The companion,
-    // reward and mail triggers of free roam are not built yet.
+    // START and SELECT open nothing yet (no game menu).
+    if (currentMode == kModeFreeRoam) {
+        const int trigger = FreeRoamTrigger();
+        if (trigger != kNoMode) RequestMode(trigger);
+    }
     RebuildCollisionList(false);
     SetPlayerPosition(CityStatePtr, &player->position);
     SetPlayerAngle(CityStatePtr, player->angle);
     if (areaRefresh) RefreshArea(0.0f);
     sequenceManager->Update(dt);
-    // The screen fader and the companion record are not updated yet.
+    // The screen fader runs on the frame clock: it needs no update. The
+    // companion record has no per-frame work in hostcore.
     switch (currentMode) {
+        case kModeNetworkExit:
+            CheckNetworkExit(dt);
+            break;
+        case kModeRewards:
+            GrantRewards(dt);
+            break;
         case kModeLeave:
             LeaveScene(dt);
             break;
-        // The handlers of modes 6 and 11 to 14 are not built yet; nothing
-        // requests those modes here (their triggers are not built either).
+        case kModeCompanionChange:
+            ChangeCompanion(dt);
+            break;
+        case kModeCompanionParting:
+            PartCompanion(dt);
+            break;
+        case kModeCompanionEvent:
+            RunCompanionEvent(dt);
+            break;
+        case kModeMailNotice:
+            NoticeMail(dt);
+            break;
         default:
             UpdateFrame(dt);
             break;
     }
     UpdateUiVisibility();
-    // The minimap and the auto-save are not built yet.
+    // The minimap is not built yet.
+    CheckAutoSave();
 }
 
 void CityState::UpdateFrame(float dt) {
@@ -69,7 +92,13 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     // Cameras, shadows, icons, citizens, companions and the area-name banner are not built yet.
     if (player) player->Update(dt);
-    // The network link check is not built yet.
+    if (sessionKind == 1) CheckNetworkLink();
+}
+
+void CityState::CheckNetworkLink() {
+    // The network link's error test is not in hostcore yet: only the
+    // session's frame slot runs.
+    GetNetSession()->FrameUpdate();
 }
 
 void CityState::RefreshArea(float) {
@@ -86,6 +115,7 @@ void CityState::BackgroundUpdate(float dt) {
     sequenceManager->Update(dt);
     RefreshArea(dt);
     if (dossier) dossier->Update(dt);
+    CheckNetworkLink();
 }
 
 void CityState::Draw() {
@@ -99,19 +129,21 @@ void CityState::Draw() {
     ScreenEffect* effect = GetScreenEffect();
     effect->DisableMode(2);
     // The map, fog, characters, effects and draw list are not built yet.
+    GetScreenFader()->Draw();
     if (dossier) {
         dossier->Draw3D();
         // Does not draw the sequence text or the balloons yet.
         dossier->Draw2D();
     }
     if (stub) stub->Draw();
+    if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);
 }
 
 void CityState::ReloadArea() {
-    GetStreamPlayer()->Stop(60);
-    // Does not wait for the stream yet: hostcore's stream player cannot be asked.
-    if (TownSoundsPlaying()) return;
+    StreamPlayer* stream = GetStreamPlayer();
+    stream->Stop(60);
+    if (stream->IsPlaying() || TownSoundsPlaying()) return;
     // Late clubs, companions, crimes, repayments, citizens and city models are not built yet.
     arenas->ClearAreaData();
     ::CityState::SetAreaState(CityStatePtr, 0);
@@ -149,6 +181,7 @@ void CityState::UpdateUiVisibility() {
     // The mission panel is not in hostcore yet: it shows nothing.
     bannerVisible = free;
     chatVisible = free;
-    // The network session's state is not asked yet.
+    if (GetNetGameState()->NetworkMode() && GetNetSession()->GetState() == 6)
+        minimapVisible = bannerVisible = chatVisible = 0;
 }
 }  // namespace city

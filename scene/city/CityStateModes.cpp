@@ -1,7 +1,13 @@
 // The town's mode machine: requests, their application at the start of a
 // frame, the handlers of the special modes and the hand-over to other scenes.
+#include "host/CityState.h"
+#include "host/CompanionData.h"
+#include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/NameHash.h"
+#include "host/SaveDataDialog.h"
 #include "host/SceneManager.h"
+#include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
@@ -52,9 +58,10 @@ bool CityState::CanOpenMenu() const {
     if (dossier && dossier->IsBusy()) return false;
     const int mode = EffectiveMode();
     if (mode != kModeFreeRoam && mode != kModeEvent) return false;
-    // The place loader, crimes, vector-game rewards and companion events
-    // are not built yet and hold nothing back.
-    return !GetSceneManager()->IsChanging() && sessionKind != 1 && (!player || player->GetState() != 3);
+    // The place loader and crimes are not built yet and hold nothing back.
+    return !GetSceneManager()->IsChanging() && sessionKind != 1 && (!player || player->GetState() != 3) &&
+           !VectorGameState::HasRewards(VectorGameStatePtr) && !CompanionData::HasPendingEvent(CompanionDataPtr) &&
+           ::CityState::GetRequestedCompanion(CityStatePtr) == 0;
 }
 
 void CityState::OnSequenceStart() {
@@ -80,7 +87,7 @@ void CityState::OnSequenceEnd(bool skipped) {
 bool CityState::TownSoundsPlaying() {
     SePlayer* se = GetSePlayer();
     bool playing = false;
-    for (const char* bank : {"sound/se_common.sgd", "sound/se_city.sgd", "sound/voice_city_all.sgd"})
+    for (const char* bank : {"sound/se_common.sgd", "sound/se_city.sgd", kVoiceBank})
         playing = se->IsPlayingKey(HashName(bank)) || playing;
     return playing;
 }
@@ -89,6 +96,213 @@ void CityState::LeaveScene(float dt) {
     SceneManager* scenes = GetSceneManager();
     if (!TownSoundsPlaying() && !scenes->IsChanging()) {
         if (const SceneRequest* next = scenes->GetPendingScene()) scenes->EndScene(next->sceneId == 210 ? 0 : 3);
+    }
+    UpdateFrame(dt);
+}
+
+int CityState::FreeRoamTrigger() const {
+    if (::CityState::GetRequestedCompanion(CityStatePtr) != 0) return kModeCompanionChange;
+    if (CompanionData::HasPendingEvent(CompanionDataPtr)) return kModeCompanionEvent;
+    if (VectorGameState::HasRewards(VectorGameStatePtr)) return kModeRewards;
+    // The mail trigger manager is not built yet: mode 14 is never triggered here.
+    return kNoMode;
+}
+
+void CityState::CheckAutoSave() {
+    if (!sequenceManager->IsIdle() || currentMode != kModeFreeRoam || requestedMode != kNoMode) return;
+    if (!GameFlagTest(kAutoSaveFlag)) return;
+    GetSaveDataDialog()->StartAutoSave();
+    GameFlagClear(kAutoSaveFlag);
+}
+
+void CityState::FadeBlack(bool dark) {
+    const ColorArgb clear = ColorFromArgb(0x00000000u), black = ColorFromArgb(0xFF000000u);
+    GetScreenFader()->FadeFromTo(dark ? clear : black, dark ? black : clear, 0.2f);
+}
+
+void CityState::CheckNetworkExit(float dt) {
+    // The network data's position flags of the companion slots are not built
+    // yet: no slot reports leaving, a district switch or a withdrawal, so
+    // this mode only runs the free-roam frame.
+    UpdateFrame(dt);
+}
+
+void CityState::GrantRewards(float dt) {
+    using namespace VectorGameState;
+    GameRecord* game = VectorGameStatePtr;
+    RewardSystem* rewards = GetRewardSystem();
+    if (modeStep == 0) {
+        player->FreezeControl();
+        // A completed third game leaves nothing to hand out.
+        if (game->S32(kGameNumber) == 3 && game->S32(kCompletion) != 0) {
+            game->SetS32(kGameNumber, 0);
+            for (int i = 0; i < kRewardCount; ++i) game->SetU32(kRewards + 4 * size_t(i), 0);
+        }
+        modeStep = 1;
+    } else if (!rewards->IsBusy()) {
+        if (HasRewards(game)) {
+            for (int i = 0; i < kRewardCount; ++i) {
+                const size_t at = kRewards + 4 * size_t(i);
+                if (const int id = game->S32(at)) rewards->Grant(id, 1, 1, 1);
+                game->SetU32(at, 0);
+            }
+        } else {
+            player->ReleaseControl();
+            RequestMode(kModeFreeRoam);
+        }
+    }
+    UpdateFrame(dt);
+}
+
+void CityState::ChangeCompanion(float dt) {
+    ScreenFader* fader = GetScreenFader();
+    switch (modeStep) {
+        case 0:
+            player->FreezeControl();
+            FadeBlack(true);
+            modeStep = 1;
+            break;
+        case 1:
+            if (!fader->IsFading()) modeStep = 6;
+            break;
+        case 6: {
+            if (fader->IsFading()) break;
+            const int id = ::CityState::GetRequestedCompanion(CityStatePtr);
+            CompanionData::BeginChange(CompanionDataPtr);
+            // The companion manager is not built yet: no companion character is
+            // added, placed 10 units off the player or put at the start point,
+            // and whether it is a team member (flag 3) is not decided.
+            CompanionData::SetMode(CompanionDataPtr, 1, -1);
+            CompanionData::SetCurrent(CompanionDataPtr, id);
+            ::CityState::SetRequestedCompanion(CityStatePtr, 0);
+            modeStep = 7;
+            break;
+        }
+        case 7:
+            FadeBlack(false);
+            modeStep = 8;
+            break;
+        case 8:
+            if (fader->IsFading()) break;
+            player->ReleaseControl();
+            RequestMode(kModeFreeRoam);
+            RebuildCollisionList(true);
+            modeStep = 9;
+            break;
+        default:
+            break;
+    }
+    UpdateFrame(dt);
+}
+
+void CityState::PartCompanion(float dt) {
+    ScreenFader* fader = GetScreenFader();
+    switch (modeStep) {
+        case 0:
+            player->FreezeControl();
+            modeStep = 1;
+            break;
+        case 1:
+            // Action window B is not built yet: it never holds the script back.
+            sequenceManager->StartScript(kPartingScript, kPartingLabel);
+            modeStep = 2;
+            break;
+        case 2:
+            if (!sequenceManager->IsIdle()) break;
+            player->FreezeControl();
+            modeStep = 3;
+            break;
+        case 3:
+            FadeBlack(true);
+            modeStep = 4;
+            break;
+        case 4:
+            if (!fader->IsFading()) modeStep = 7;
+            break;
+        case 7:
+            CompanionData::BeginChange(CompanionDataPtr);
+            // No companion manager or place loader yet: nothing is placed.
+            ::CityState::SetRequestedCompanion(CityStatePtr, 0);
+            CompanionData::SetCurrent(CompanionDataPtr, -1);
+            CompanionData::SetMode(CompanionDataPtr, 1, -1);
+            RebuildCollisionList(true);
+            modeStep = 8;
+            break;
+        case 8:
+            FadeBlack(false);
+            modeStep = 9;
+            break;
+        case 9:
+            if (fader->IsFading()) break;
+            player->ReleaseControl();
+            RequestMode(kModeFreeRoam);
+            modeStep = 10;
+            break;
+        default:
+            break;
+    }
+    UpdateFrame(dt);
+}
+
+void CityState::RunCompanionEvent(float dt) {
+    switch (modeStep) {
+        case 0: {
+            // The companion manager's slot is not built yet: the record's current
+            // companion stands in for it, and every id takes the unlisted label
+            // (no character list to check it against).
+            const int id = CompanionData::GetCurrent(CompanionDataPtr);
+            if (id <= 0) {
+                CompanionData::EndEvent(CompanionDataPtr);
+                RequestMode(kModeFreeRoam);
+                break;
+            }
+            sequenceManager->StartScript(kCompanionEventScript, kCompanionEventLabel);
+            player->FreezeControl();
+            modeStep = 1;
+            break;
+        }
+        case 1:
+            if (!sequenceManager->IsIdle()) break;
+            // No reward is drawn yet (no companion manager to draw it).
+            CompanionData::EndEvent(CompanionDataPtr);
+            modeStep = 2;
+            break;
+        case 2:
+            if (GetRewardSystem()->IsBusy()) break;
+            RequestMode(kModeFreeRoam);
+            modeStep = 3;
+            break;
+        default:
+            break;
+    }
+    UpdateFrame(dt);
+}
+
+void CityState::NoticeMail(float dt) {
+    SePlayer* se = GetSePlayer();
+    switch (modeStep) {
+        case 0:
+            player->FreezeControl();
+            noticeSound = se->PlayCueHandle(HashName("sound/se_city.sgd"), kMailCue, 0);
+            // The mail-notice icon is not built yet: nothing slides in.
+            modeStep = 1;
+            break;
+        case 1:
+            se->StopHandle(noticeSound, 0);
+            modeStep = 2;
+            break;
+        case 2:
+            // The game menu's mail page and the mail trigger manager are not
+            // in hostcore yet: nothing opens and no notice flag is cleared.
+            modeStep = 3;
+            break;
+        case 3:
+            player->ReleaseControl();
+            RequestMode(kModeFreeRoam);
+            modeStep = 4;
+            break;
+        default:
+            break;
     }
     UpdateFrame(dt);
 }

@@ -17,16 +17,18 @@ float FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f
 SceneCity::SceneCity() : word(0) {}
 SceneCity::~SceneCity() {}
 
-// The network session's scene notifications, the network city link and the
-// network game state's scene entry are not in hostcore yet.
+// The network city link and the network game state's scene entry are not in
+// hostcore yet.
 void SceneCity::Initialize() {
     const int kind = city::CityState::IsNetworkMode() ? 1 : 0;
+    if (kind == 1) GetNetSession()->SceneEntered(0, 0, 0);
     if (city::CityState* city = city::CityState::Instance()) city->Enter(kind);
 }
 
 void SceneCity::Finalize() {
     if (city::CityState* city = city::CityState::Current()) city->Leave();
     city::CityState::Destroy();
+    if (city::CityState::IsNetworkMode()) GetNetSession()->SceneLeft();
 }
 
 void SceneCity::Update() {

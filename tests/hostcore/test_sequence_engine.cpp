@@ -72,6 +72,23 @@ TEST_F(SequenceEngineTest, ACommandHoldsTheScriptUntilTaken) {
     EXPECT_TRUE(engine.IsFinished());
 }
 
+// A label written as 0x and eight hex digits is that key; anything else is hashed.
+TEST_F(SequenceEngineTest, ALabelByItsKeyIsFoundByThatKey) {
+    script_ = "label 0x373B2A39\nwait 1\nfirst\nlabel 0x12345\nsecond\nlabel 0xB70f699G\nthird\n";
+    struct Case {
+        uint32_t label;
+        uint32_t command;
+    };
+    for (const Case& c : {Case{0x373B2A39u, HashName("first")}, Case{HashName("0x12345"), HashName("second")},
+                          Case{HashName("0xB70f699G"), HashName("third")}}) {
+        ASSERT_TRUE(engine.Start(0x1234, script_.data(), uint32_t(script_.size()), c.label)) << std::hex << c.label;
+        const auto commands = Run();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands[0].second.name, c.command);
+    }
+    EXPECT_TRUE(Console::Errors().empty());
+}
+
 TEST_F(SequenceEngineTest, AMissingLabelStartsNothingAndIsNoError) {
     EXPECT_FALSE(Start("label here\nend\n", "elsewhere"));
     EXPECT_TRUE(engine.IsFinished());

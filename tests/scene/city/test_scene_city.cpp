@@ -29,13 +29,21 @@ TEST_P(SceneCitySlots, InitializeEntersInTheSessionsKindAndFinalizeDestroysTheTo
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(city->sessionKind, GetParam().network ? 1 : 0);
     EXPECT_FALSE(city->LoadFailed()) << Console::Text();
+    // Only a network town tells the session it entered, runs and draws.
+    const size_t net = GetParam().network ? 1 : 0;
+    EXPECT_EQ(HostTrace::Count("NetSession::SceneEntered"), net);
     FrameClockControl::Advance();
     scene.Update();
     EXPECT_EQ(city->currentMode, 0);
+    EXPECT_EQ(HostTrace::Count("NetSession::FrameUpdate"), net);
+    EXPECT_EQ(HostTrace::Count("NetSession::Draw"), net);
     scene.BackgroundUpdate();
+    EXPECT_EQ(HostTrace::Count("NetSession::FrameUpdate"), 2 * net);
+    EXPECT_EQ(HostTrace::Count("NetSession::SceneLeft"), 0u);
     scene.Finalize();
     EXPECT_EQ(CityState::Current(), nullptr);
     EXPECT_EQ(HostTrace::EventCount("CityState::Leave"), 1u);
+    EXPECT_EQ(HostTrace::Count("NetSession::SceneLeft"), net);
 }
 
 const SlotCase kSlots[] = {{"normal", false}, {"network", true}};

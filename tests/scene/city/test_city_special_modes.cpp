@@ -1,0 +1,381 @@
+// The special modes of the town run through requests: the companion change
+// and parting behind the screen fader, the companion event, the mail notice,
+// the rewards and the network exit; the mode-0 triggers, the auto-save and
+// the town's sound keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/Adhoc.h"
+#include "host/CityState.h"
+#include "host/CompanionData.h"
+#include "host/GameRecords.h"
+#include "host/SceneSwitch.h"
+#include "host/ScreenFader.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
+#include "hostcore/control/ScreenFaderControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "tests/scene/city/city_test_env.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+using city::CityState;
+using city_test::CityFixture;
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+class CitySpecialModes : public CityFixture {
+protected:
+    // A frame of the runner: the clock moves on, then the scene's frame.
+    void Tick(CityState* city) {
+        FrameClockControl::Advance();
+        Frame(city);
+    }
+    // Frames until the town is back in free roam (at most `limit`); the
+    // frames it took, or -1.
+    int TickUntilFreeRoam(CityState* city, int limit = 60) {
+        for (int i = 1; i <= limit; ++i) {
+            Tick(city);
+            if (city->currentMode == CityState::kModeFreeRoam && city->requestedMode == CityState::kNoMode) return i;
+        }
+        return -1;
+    }
+    CityState* EnterIdle() {
+        CityState* city = Enter();
+        Tick(city);
+        EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
+        EXPECT_TRUE(city->sequenceManager->IsIdle());
+        return city;
+    }
+};
+
+TEST_F(CitySpecialModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
+    CityState* city = EnterIdle();
+    ::CityState::SetRequestedCompanion(CityStatePtr, 7);
+    Tick(city);  // free roam notices the request
+    EXPECT_EQ(city->requestedMode, CityState::kModeCompanionChange);
+    Tick(city);  // the mode applies and the fade to black starts
+    ASSERT_EQ(city->currentMode, CityState::kModeCompanionChange);
+    EXPECT_EQ(city->player->controllerState, 3);
+    EXPECT_EQ(ScreenFaderControl::Target(), kOpaqueBlack);
+    EXPECT_FALSE(city->CanOpenMenu());
+    // Nothing changes while the screen is still fading.
+    EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 7);
+    bool changedInTheDark = false;
+    for (int i = 0; i < 60 && city->currentMode == CityState::kModeCompanionChange; ++i) {
+        Tick(city);
+        if (!changedInTheDark && CompanionData::GetCurrent(CompanionDataPtr) == 7)
+            changedInTheDark = GetScreenFader()->CurrentColor() == kOpaqueBlack;
+    }
+    EXPECT_TRUE(changedInTheDark);
+    EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
+    EXPECT_EQ(ScreenFaderControl::FadeCount(), 2);
+    EXPECT_EQ(GetScreenFader()->CurrentColor(), 0u);
+    EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), 7);
+    EXPECT_EQ(CompanionData::GetState(CompanionDataPtr), 1);
+    EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 0);
+    EXPECT_EQ(city->player->controllerState, 0);
+    EXPECT_EQ(city->player->inputEnabled, 1);
+    // The change was taken: free roam requests nothing more.
+    Tick(city);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+}
+
+TEST_F(CitySpecialModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCompanion) {
+    files.AddCityScript("farewell", "wait 5\nend\n");
+    CityState* city = EnterIdle();
+    CompanionData::SetCurrent(CompanionDataPtr, 4);
+    ::CityState::SetRequestedCompanion(CityStatePtr, 4);
+    city->RequestMode(CityState::kModeCompanionParting);
+    Tick(city);
+    ASSERT_EQ(city->currentMode, CityState::kModeCompanionParting);
+    ASSERT_EQ(city->sequenceManager->StartScriptById(HashName("farewell"), 0), 1);
+    for (int i = 0; i < 3; ++i) Tick(city);
+    // The script keeps the parting mode and holds the fade back.
+    EXPECT_EQ(city->currentMode, CityState::kModeCompanionParting);
+    EXPECT_FALSE(city->sequenceManager->IsIdle());
+    EXPECT_EQ(ScreenFaderControl::FadeCount(), 0);
+    EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), 4);
+    EXPECT_GT(TickUntilFreeRoam(city), 0);
+    EXPECT_EQ(ScreenFaderControl::FadeCount(), 2);
+    EXPECT_EQ(GetScreenFader()->CurrentColor(), 0u);
+    EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), -1);
+    EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 0);
+    EXPECT_EQ(city->player->controllerState, 0);
+}
+
+TEST_F(CitySpecialModes, ACompanionEventWithoutACompanionEndsAtOnce) {
+    CityState* city = EnterIdle();
+    CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
+    EXPECT_FALSE(city->CanOpenMenu());
+    Tick(city);
+    EXPECT_EQ(city->requestedMode, CityState::kModeCompanionEvent);
+    Tick(city);
+    EXPECT_EQ(city->currentMode, CityState::kModeCompanionEvent);
+    EXPECT_EQ(city->requestedMode, CityState::kModeFreeRoam);
+    EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
+    EXPECT_EQ(city->player->controllerState, 0);
+    Tick(city);
+    Tick(city);
+    EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+}
+
+TEST_F(CitySpecialModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScriptIsDone) {
+    files.cityScripts.push_back(
+        {CityState::kCompanionEventScript, city_test::Bytes("label 0xB70F6990\nwait 4\nend\n")});
+    CityState* city = EnterIdle();
+    CompanionData::SetCurrent(CompanionDataPtr, 12);
+    CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
+    Tick(city);
+    Tick(city);
+    ASSERT_EQ(city->currentMode, CityState::kModeCompanionEvent);
+    EXPECT_EQ(city->player->controllerState, 3);
+    // The engine is asked for the companion event's script at its label.
+    const TraceRecord* start = nullptr;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "SequenceEngine::Start") start = &r;
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(uint32_t(start->args[0].AsInt()), CityState::kCompanionEventScript);
+    EXPECT_EQ(uint32_t(start->args[1].AsInt()), CityState::kCompanionEventLabel);
+    // The event stays pending while its script runs.
+    Tick(city);
+    EXPECT_FALSE(city->sequenceManager->IsIdle());
+    EXPECT_TRUE(CompanionData::HasPendingEvent(CompanionDataPtr));
+    // After the script the event ends, and the mode waits for a reward on show.
+    HostTrace::SetResult("RewardSystem::IsBusy", true);
+    for (int i = 0; i < 10; ++i) Tick(city);
+    EXPECT_TRUE(city->sequenceManager->IsIdle());
+    EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
+    EXPECT_EQ(city->currentMode, CityState::kModeCompanionEvent);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+    HostTrace::ClearResults();
+    EXPECT_GT(TickUntilFreeRoam(city), 0);
+    EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
+}
+
+TEST_F(CitySpecialModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) {
+    CityState* city = EnterIdle();
+    city->RequestMode(CityState::kModeMailNotice);
+    Tick(city);
+    EXPECT_EQ(city->player->controllerState, 3);
+    const auto& cues = SoundControl::PlayedCues();
+    ASSERT_FALSE(cues.empty());
+    EXPECT_EQ(cues.back().bankKey, HashName("sound/se_city.sgd"));
+    EXPECT_EQ(cues.back().cue, CityState::kMailCue);
+    const int handle = city->noticeSound;
+    EXPECT_GT(handle, 0);
+    EXPECT_GT(TickUntilFreeRoam(city), 0);
+    EXPECT_EQ(SoundControl::StoppedHandles(), std::vector<int>{handle});
+    EXPECT_EQ(city->player->controllerState, 0);
+}
+
+// Modes no trigger of the town reaches yet, entered by request.
+struct RequestedModeCase {
+    const char* name;
+    int mode;
+    bool endsItself;  // back in free roam by itself
+};
+
+class CityRequestedMode : public CitySpecialModes, public ::testing::WithParamInterface<RequestedModeCase> {};
+
+TEST_P(CityRequestedMode, EndsWhereItShould) {
+    const RequestedModeCase& c = GetParam();
+    CityState* city = EnterIdle();
+    city->RequestMode(c.mode);
+    Tick(city);
+    ASSERT_EQ(city->currentMode, c.mode);
+    EXPECT_EQ(TickUntilFreeRoam(city, 10) > 0, c.endsItself);
+    EXPECT_EQ(city->currentMode, c.endsItself ? CityState::kModeFreeRoam : c.mode);
+    EXPECT_EQ(city->player->controllerState, 0);
+}
+
+const RequestedModeCase kRequestedModes[] = {
+    {"rewards with none held", CityState::kModeRewards, true},
+    {"network exit with no slot ready", CityState::kModeNetworkExit, false},
+};
+
+// The vector game's stored rewards, granted once each unless the third game
+// was completed.
+struct RewardCase {
+    const char* name;
+    int gameNumber;
+    int completion;
+    bool granted;
+};
+
+class CityRewards : public CitySpecialModes, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(CityRewards, StoredRewardsTriggerTheModeAndAreGrantedOnceOrDropped) {
+    const RewardCase& c = GetParam();
+    using namespace VectorGameState;
+    CityState* city = EnterIdle();
+    GameRecord* game = VectorGameStatePtr;
+    game->SetS32(kGameNumber, c.gameNumber);
+    game->SetS32(kCompletion, c.completion);
+    game->SetS32(kRewards + 4 * 0, 301);
+    game->SetS32(kRewards + 4 * 5, 302);
+    game->SetS32(kRewards + 4 * 19, 301);
+    EXPECT_FALSE(city->CanOpenMenu());
+    Tick(city);
+    EXPECT_EQ(city->requestedMode, CityState::kModeRewards);
+    Tick(city);
+    ASSERT_EQ(city->currentMode, CityState::kModeRewards);
+    EXPECT_EQ(city->player->controllerState, 3);
+    // Nothing is granted while a reward is still being shown.
+    HostTrace::SetResult("RewardSystem::IsBusy", true);
+    for (int i = 0; i < 3; ++i) Tick(city);
+    EXPECT_EQ(HostTrace::Count("RewardSystem::Grant"), 0u);
+    EXPECT_EQ(city->currentMode, CityState::kModeRewards);
+    HostTrace::ClearResults();
+    EXPECT_GT(TickUntilFreeRoam(city, 10), 0);
+    EXPECT_EQ(HostTrace::Count("RewardSystem::Grant"), c.granted ? 3u : 0u);
+    EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 301), c.granted ? 2 : 0);
+    EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 302), c.granted ? 1 : 0);
+    EXPECT_FALSE(HasRewards(game));
+    EXPECT_EQ(game->S32(kGameNumber), c.gameNumber == 3 && c.completion ? 0 : c.gameNumber);
+    EXPECT_EQ(city->player->controllerState, 0);
+    Tick(city);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+}
+
+const RewardCase kRewardCases[] = {
+    {"a finished game", 2, 1, true},
+    {"the third game not completed", 3, 0, true},
+    {"the third game completed", 3, 1, false},
+};
+INSTANTIATE_TEST_SUITE_P(VectorGame, CityRewards, ::testing::ValuesIn(kRewardCases),
+                         test_names::By<RewardCase>([](const RewardCase& c) { return c.name; }));
+
+TEST_F(CitySpecialModes, EnteringRefreshesThePlayRecordsWithTheShootingGallery) {
+    MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingGallery, 4321);
+    CityState* city = Enter();
+    ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    EXPECT_EQ(HostTrace::Count("PlayRecords_Refresh"), 1u);
+    EXPECT_EQ(PlayRecordsPtr->S32(CityState::kPlayRecordsGallery + 4 * 7), 4321);
+}
+INSTANTIATE_TEST_SUITE_P(Special, CityRequestedMode, ::testing::ValuesIn(kRequestedModes),
+                         test_names::By<RequestedModeCase>([](const RequestedModeCase& c) { return c.name; }));
+
+// The auto-save flag is taken only on a quiet free-roam frame.
+struct AutoSaveCase {
+    const char* name;
+    bool scriptRuns;
+    int mode;
+    bool saves;
+};
+
+class CityAutoSave : public CitySpecialModes, public ::testing::WithParamInterface<AutoSaveCase> {};
+
+TEST_P(CityAutoSave, StartsOnceOnAQuietFreeRoamFrame) {
+    const AutoSaveCase& c = GetParam();
+    files.AddCityScript("long", "wait 100\n");
+    CityState* city = EnterIdle();
+    if (c.scriptRuns) {
+        ASSERT_EQ(city->sequenceManager->StartScriptById(HashName("long"), 0), 1);
+    }
+    Tick(city);
+    if (c.mode != CityState::kModeFreeRoam) {
+        city->RequestMode(c.mode);
+        Tick(city);
+    }
+    GameFlagSet(CityState::kAutoSaveFlag);
+    Tick(city);
+    Tick(city);
+    EXPECT_EQ(HostTrace::Count("SaveDataDialog::StartAutoSave"), c.saves ? 1u : 0u);
+    EXPECT_EQ(GameFlagTest(CityState::kAutoSaveFlag), !c.saves);
+}
+
+const AutoSaveCase kAutoSaves[] = {
+    {"free roam", false, CityState::kModeFreeRoam, true},
+    {"a script runs", true, CityState::kModeScript, false},
+    {"town event", false, CityState::kModeEvent, false},
+};
+INSTANTIATE_TEST_SUITE_P(Frames, CityAutoSave, ::testing::ValuesIn(kAutoSaves),
+                         test_names::By<AutoSaveCase>([](const AutoSaveCase& c) { return c.name; }));
+
+TEST_F(CitySpecialModes, TheTownHoldsTheMessageFileAndTheSceneSwitchWhileItRuns) {
+    CityState* city = Enter();
+    ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    EXPECT_TRUE(GetSceneSwitch()->IsOn());
+    const TraceRecord* attach = nullptr;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MessageTable::AttachFile") attach = &r;
+    ASSERT_NE(attach, nullptr);
+    EXPECT_EQ(attach->args[0].AsInt(), 1);
+    EXPECT_EQ(HostTrace::Count("MessageTable::DetachFile"), 0u);
+    city->Leave();
+    EXPECT_EQ(HostTrace::Count("MessageTable::DetachFile"), 1u);
+    city->Leave();
+    EXPECT_EQ(HostTrace::Count("MessageTable::DetachFile"), 1u);
+}
+
+TEST_F(CitySpecialModes, TheFaderIsDrawnOverTheTownEveryFrame) {
+    CityState* city = EnterIdle();
+    city->RequestMode(CityState::kModeCompanionChange);
+    for (int i = 0; i < 4; ++i) Tick(city);
+    const TraceRecord* draw = nullptr;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ScreenFader::Draw") draw = &r;
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(uint32_t(draw->args[0].AsInt()), GetScreenFader()->CurrentColor());
+    EXPECT_NE(GetScreenFader()->CurrentColor(), 0u);
+    EXPECT_EQ(HostTrace::Count("ScreenFader::Draw"), 5u);
+}
+
+// The network session's menu (state 6) hides the town's 2D parts, only while
+// the network game is active.
+struct SessionMenuCase {
+    const char* name;
+    bool active;
+    int state;
+    bool shown;
+};
+
+class CitySessionMenu : public CitySpecialModes, public ::testing::WithParamInterface<SessionMenuCase> {};
+
+TEST_P(CitySessionMenu, HidesTheTwoDPartsOnlyInAnActiveNetworkGame) {
+    const SessionMenuCase& c = GetParam();
+    CityState* city = EnterIdle();
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, c.active ? 1 : 0);
+    HostTrace::SetResult("NetSession::GetState", c.state);
+    city->UpdateUiVisibility();
+    EXPECT_EQ(city->minimapVisible != 0, c.shown);
+    EXPECT_EQ(city->bannerVisible != 0, c.shown);
+    EXPECT_EQ(city->chatVisible != 0, c.shown);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+}
+
+const SessionMenuCase kSessionMenus[] = {
+    {"session menu open", true, 6, false},
+    {"other session state", true, 5, true},
+    {"network game inactive", false, 6, true},
+};
+INSTANTIATE_TEST_SUITE_P(Network, CitySessionMenu, ::testing::ValuesIn(kSessionMenus),
+                         test_names::By<SessionMenuCase>([](const SessionMenuCase& c) { return c.name; }));
+
+TEST_F(CitySpecialModes, TheVoicesAreLoadedUnderTheKeyTheTownWaitsOn) {
+    Enter();
+    const auto& banks = SoundControl::LoadedBanks();
+    EXPECT_NE(std::find(banks.begin(), banks.end(), HashName(CityState::kVoiceBank)), banks.end());
+    EXPECT_EQ(std::find(banks.begin(), banks.end(), HashName("sound/voice_city_common.sgd")), banks.end());
+}
+
+TEST_F(CitySpecialModes, AnAreaReloadWaitsForTheStreamToStop) {
+    CityState* city = EnterIdle();
+    ::CityState::SetAreaState(CityStatePtr, 1);
+    HostTrace::SetResult("StreamPlayer::IsPlaying", true);
+    Tick(city);
+    Tick(city);
+    EXPECT_EQ(city->drawSuppressed, 1);
+    EXPECT_EQ(::CityState::GetAreaState(CityStatePtr), 1);
+    HostTrace::ClearResults();
+    Tick(city);
+    EXPECT_EQ(::CityState::GetAreaState(CityStatePtr), 3);
+    EXPECT_FALSE(city->LoadFailed());
+}
+}  // namespace
