@@ -15,6 +15,7 @@
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/SceneMemory.h"
@@ -91,10 +92,6 @@ Fighter* BattleFighterManager::PlayerFighterGet() {
     return &fighters[slot];
 }
 
-// Not yet stepped here, as their parts are not built: opponent values,
-// stamina and heat upkeep, the pad records' filling, the AI step, the pad frame work, lock-on, heat display, the
-// hit-chain counter, the stage's fighter step and contacts, the push-out
-// and the damage display.
 // A peer that left hands its fighter to the AI, on every machine in the
 // frame the event is seen.
 void BattleFighterManager::HandDepartedPeersToAi() {
@@ -112,6 +109,10 @@ void BattleFighterManager::HandDepartedPeersToAi() {
     NetState::ClearPeerEvents(net);
 }
 
+// Not yet stepped here, as their parts are not built: opponent values,
+// the stamina warning, heat upkeep, the pad records' filling, the AI step,
+// the pad frame work, lock-on, heat display, the hit-chain counter, the
+// stage's fighter step and contacts, the push-out and the damage display.
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
     if (!m || !fighters) return;
@@ -139,7 +140,9 @@ void BattleFighterManager::Update(float frameStep) {
         f->flags &= ~kFighterLoopCleared;
         if (noInput || (f->flags & kFighterNoUpkeep)) {
             if (!(m->flags & kBattleDogeza) && f->pad) f->pad->Clear();
+            continue;
         }
+        if (f->stamina) f->stamina->Refill(frameStep);
     }
 
     if (AdhocConnectionOf(m)) HandDepartedPeersToAi();
