@@ -22,6 +22,10 @@ public:
         if (player) Say(3, true);
     }
     void SayLowHealth(bool player) { Say(player ? 4 : 1, player); }
+    // A fourth connecting strike, for the victim: the player's line by
+    // chance 0.25 once cooldown 3 ran out, others' by chance 0.5 once
+    // cooldown 2 did.
+    void SayCombo(bool player);
 
     uint8_t active;
     int32_t bossId;

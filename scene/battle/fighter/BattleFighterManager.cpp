@@ -11,6 +11,7 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -110,9 +111,9 @@ void BattleFighterManager::HandDepartedPeersToAi() {
 }
 
 // Not yet stepped here, as their parts are not built: opponent values,
-// the stamina warning, heat upkeep, the pad records' filling, the AI step,
-// the pad frame work, lock-on, heat display, the hit-chain counter, the
-// stage's fighter step and contacts, the push-out and the damage display.
+// the stamina warning, heat upkeep, the AI step, the pad frame work,
+// lock-on, heat display, the stage's fighter step and contacts, the
+// push-out and the damage display.
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
     if (!m || !fighters) return;
@@ -138,6 +139,10 @@ void BattleFighterManager::Update(float frameStep) {
         Fighter* f = AliveFighterGet(i);
         if (!f) continue;
         f->flags &= ~kFighterLoopCleared;
+        if (f->pad) {
+            f->pad->Read(f->IsPlayer());
+            f->pad->Update(frameStep);
+        }
         if (noInput || (f->flags & kFighterNoUpkeep)) {
             if (!(m->flags & kBattleDogeza) && f->pad) f->pad->Clear();
             continue;
@@ -149,7 +154,9 @@ void BattleFighterManager::Update(float frameStep) {
 
     for (int i = 0; i < kCount; ++i) {
         Fighter* f = AliveFighterGet(i);
-        if (f && f->optionWord && (f->optionWord->bits & kOptionNoInput) && f->pad) f->pad->Clear();
+        if (!f) continue;
+        if (f->optionWord && (f->optionWord->bits & kOptionNoInput) && f->pad) f->pad->Clear();
+        if (!(f->flags & kFighterInactive) && f->hitChain) f->hitChain->Tick(frameStep);
     }
 
     StepActions(frameStep);
