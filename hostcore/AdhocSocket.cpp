@@ -73,12 +73,13 @@ public:
                 if (buffer_.size() > kMaxBuffered) return Fail("the peer sent more than a session holds");
                 continue;
             }
-            if (n == 0) return Left();
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) return Left();
-            break;
+            const int error = n < 0 ? errno : 0;
+            if (error == EINTR) continue;
+            // What came before the peer left still counts: it is taken in first.
+            Parse(session);
+            if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) Left();
+            return;
         }
-        Parse(session);
     }
 
     void Close() override {
