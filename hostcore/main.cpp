@@ -1,7 +1,11 @@
 // The hostcore runner:
 //
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
-//            [--verbose]
+//            [--verbose] [--adhoc OWN:PEER:PORT]
+//
+// --adhoc joins an ad hoc duel with a second runner on this machine: peer
+// ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
+// connects); both runners then run the battle in lockstep.
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
 // scenes' requests until none is left or N frames have run. Prints one line
@@ -28,7 +32,8 @@
 //   1  the run failed: a scene could not be loaded or unloaded, an error was
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), or the trace file could not be written
-//   2  a bad command line, or a --pad or --trace file that cannot be used
+//   2  a bad command line, or a --pad or --trace file that cannot be used, or
+//      no ad hoc peer connected
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -43,6 +48,7 @@
 #include "host/SceneManager.h"
 #include "host/Trace.h"
 #include "hostcore/IntegerText.h"
+#include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/OverlayControl.h"
@@ -63,12 +69,13 @@ struct Options {
     std::string trace;
     std::string save;
     bool verbose = false;
+    int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
 };
 
 void Usage(FILE* f) {
     std::fprintf(f,
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
-                 "[--trace FILE] [--save DIR] [--verbose]\n");
+                 "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -98,6 +105,22 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         }
         if (opt == "--verbose") {
             o->verbose = true;
+            continue;
+        }
+        if (opt == "--adhoc") {
+            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
+            if (o->adhocPort != 0) return CommandLineError(opt + " given twice");
+            const std::string value = argv[++i];
+            const size_t c1 = value.find(':'), c2 = value.find(':', c1 == std::string::npos ? c1 : c1 + 1);
+            int32_t own, peer, port;
+            if (c1 == std::string::npos || c2 == std::string::npos || !ParseInt32(value.substr(0, c1).c_str(), &own) ||
+                !ParseInt32(value.substr(c1 + 1, c2 - c1 - 1).c_str(), &peer) ||
+                !ParseInt32(value.substr(c2 + 1).c_str(), &port) || own < 0 || own > 1 || peer < 0 || peer > 1 ||
+                own == peer || port < 1 || port > 65535)
+                return CommandLineError("--adhoc: '" + value + "' is not OWN:PEER:PORT (ids 0 and 1, a port)");
+            o->adhocOwn = own;
+            o->adhocPeer = peer;
+            o->adhocPort = port;
             continue;
         }
         if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
@@ -240,6 +263,9 @@ int main(int argc, char** argv) {
         return CommandLineError("--trace: cannot write '" + options.trace + "'");
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record.
+    if (options.adhocPort != 0 &&
+        !AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error))
+        return CommandLineError("--adhoc: " + error);
 
     SceneRunResult result = RunScenes(options.request, options.frames, stdout);
     if (!HostTrace::CloseFile() && !result.failed) {

@@ -1,6 +1,7 @@
 #include "scene/battle/BattleAnnouncer.h"
 
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/common/SceneMemory.h"
@@ -64,4 +65,12 @@ void BattleAnnouncer::Update(float frameTime) {
     if (pendingCommon >= 0) s->PlayAnnouncer(pendingCommon);
     if (pendingBoss >= 0) s->PlayBossAnnouncer(pendingBoss);
     pendingCommon = pendingBoss = -1;
+}
+
+void BattleAnnouncer::SayCombo(bool player) {
+    if (!active || !cooldowns) return;
+    const int cooldown = player ? 3 : 2;
+    if (cooldowns[cooldown] > 0.0f || !BattleRandomChance(player ? 0.25f : 0.5f)) return;
+    cooldowns[cooldown] = kCooldownFrames;
+    Say(player ? 6 : 2, true);
 }

@@ -16,6 +16,16 @@ public:
     void Update(float frameTime);
     void SayFightStart() { Say(0, false); }
     void SayResult() { Say(7, true); }
+    // Health falling under half / a tenth: the player's on the common
+    // channel; a tenth of any other fighter's on the boss channel.
+    void SayHalfHealth(bool player) {
+        if (player) Say(3, true);
+    }
+    void SayLowHealth(bool player) { Say(player ? 4 : 1, player); }
+    // A fourth connecting strike, for the victim: the player's line by
+    // chance 0.25 once cooldown 3 ran out, others' by chance 0.5 once
+    // cooldown 2 did.
+    void SayCombo(bool player);
 
     uint8_t active;
     int32_t bossId;

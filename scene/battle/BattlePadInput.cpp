@@ -233,6 +233,9 @@ float BattlePadInput::Exchange(float ticks) {
                 yaws[slot][1] = followYaw;
             }
             session->UnlockReceived();
+            // Every peer records the same exchanged input in the same frame.
+            HostTrace::Event("BattlePadInput::Exchanged", records[0].held, records[1].held, records[2].held,
+                             records[3].held, int(records[0].stickX * 127.0f), int(records[1].stickX * 127.0f));
             uint8_t wire[kWireSize];
             uint16_t cameraYaw, followYaw;
             LocalYaws(&cameraYaw, &followYaw);

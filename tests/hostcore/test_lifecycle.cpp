@@ -1,7 +1,11 @@
 // The stand-in's lifecycle: StandIn::Reset brings every module back to its
 // start state, and whatever an overlay lends the host is reported while held
 // and forgotten when the overlay goes.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -39,6 +43,7 @@
 #include "host/TextCodes.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
+#include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
@@ -100,13 +105,22 @@ const ResetCase kResetCases[] = {
          SceneRequest r = {2, {0, 0, 0}};
          NetState::RequestScene(NetStatePtr, &r, 0, 0);
          NetGame_ReportResult(NetGame_Instance(), true);
+         AdhocControl::SetConnection(GetAdhocSession(), true);
+         GetAdhocSession()->BeginExchangeFrame();
+         GetAdhocSession()->FlushSend();
+         GetAdhocSession()->Poll();
+         GetAdhocSession()->Advance(1.0f);
+         AdhocLobbyControl::SetLinkError(true);
+         EndNetworkMode(1);
      },
      [] {
          SceneRequest r;
          return !IsAdhocActive() && AdhocControl::Sent(GetAdhocSession()).empty() &&
                 AdhocControl::CloseCount(GetAdhocSession()) == 0 && AdhocControl::NetBattlePhase() == -1 &&
                 GetNetGameState()->NetworkMode() == 0 && AdhocControl::NetSessionMode() == -1 &&
-                !AdhocControl::LastNetRequest(&r) && AdhocControl::NetGameReports() == 0;
+                !AdhocControl::LastNetRequest(&r) && AdhocControl::NetGameReports() == 0 &&
+                GetAdhocSession()->GetConnection() == nullptr && !NetLink::HasError() &&
+                AdhocControl::EndNetworkModeCalled() == -1 && !GetAdhocSession()->IsClosed();
      }},
     {"AdhocLobby",
      [] {
@@ -120,6 +134,22 @@ const ResetCase kResetCases[] = {
          return !GetNetLink()->inUse && !GetNetLink()->HasError() && AdhocLobbyControl::Commands().empty() &&
                 !AdhocLobbyControl::Finished() && GetAdhocLobby()->entryCount == 0 && GetNetIdleState()->flag == 1;
      }},
+    {"AdhocSocket",
+     [] {
+         // A listener of the test's own: the stand-in dials it as peer 1.
+         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+         sockaddr_in a{};
+         a.sin_family = AF_INET;
+         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+         socklen_t len = sizeof a;
+         ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+         ::listen(s, 1);
+         ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+         std::string error;
+         EXPECT_TRUE(AdhocSocketControl::Connect(1, 0, ntohs(a.sin_port), 2.0, &error)) << error;
+         ::close(s);
+     },
+     [] { return !AdhocSocketControl::IsConnected(); }},
     {"CrowdModels",
      [] {
          CrowdModels::LoadPair(&g_sceneClock, nullptr);

@@ -11,10 +11,12 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/SceneMemory.h"
@@ -91,10 +93,6 @@ Fighter* BattleFighterManager::PlayerFighterGet() {
     return &fighters[slot];
 }
 
-// Not yet stepped here, as their parts are not built: opponent values,
-// stamina and heat upkeep, the pad records' filling, the AI step, the pad frame work, lock-on, heat display, the
-// hit-chain counter, the stage's fighter step and contacts, the push-out
-// and the damage display.
 // A peer that left hands its fighter to the AI, on every machine in the
 // frame the event is seen.
 void BattleFighterManager::HandDepartedPeersToAi() {
@@ -112,6 +110,10 @@ void BattleFighterManager::HandDepartedPeersToAi() {
     NetState::ClearPeerEvents(net);
 }
 
+// Not yet stepped here, as their parts are not built: opponent values,
+// the stamina warning, heat upkeep, the AI step, the pad frame work,
+// lock-on, heat display, the stage's fighter step and contacts, the
+// push-out and the damage display.
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
     if (!m || !fighters) return;
@@ -137,16 +139,24 @@ void BattleFighterManager::Update(float frameStep) {
         Fighter* f = AliveFighterGet(i);
         if (!f) continue;
         f->flags &= ~kFighterLoopCleared;
+        if (f->pad) {
+            f->pad->Read(f->IsPlayer());
+            f->pad->Update(frameStep);
+        }
         if (noInput || (f->flags & kFighterNoUpkeep)) {
             if (!(m->flags & kBattleDogeza) && f->pad) f->pad->Clear();
+            continue;
         }
+        if (f->stamina) f->stamina->Refill(frameStep);
     }
 
     if (AdhocConnectionOf(m)) HandDepartedPeersToAi();
 
     for (int i = 0; i < kCount; ++i) {
         Fighter* f = AliveFighterGet(i);
-        if (f && f->optionWord && (f->optionWord->bits & kOptionNoInput) && f->pad) f->pad->Clear();
+        if (!f) continue;
+        if (f->optionWord && (f->optionWord->bits & kOptionNoInput) && f->pad) f->pad->Clear();
+        if (!(f->flags & kFighterInactive) && f->hitChain) f->hitChain->Tick(frameStep);
     }
 
     StepActions(frameStep);

@@ -2,15 +2,23 @@
 
 #include "host/GameData.h"
 #include "host/PlayerData.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr uint32_t kBattleOwnHealthOff = 0x8000000;  // manager flag: the player's character takes no own health
+// Debug bits of the battle switch word.
+constexpr uint32_t kSwitchNoHealthChange = 0x20;
+constexpr uint32_t kSwitchKillPlayer = 0x40;
+constexpr uint32_t kSwitchKillOpponents = 0x80;
+constexpr float kHalf = 0.5f;
+constexpr float kLow = 0.1f;
 }  // namespace
 
 void FighterHealth::SetUp(Fighter* f) {
@@ -37,4 +45,40 @@ void FighterHealth::SetUp(Fighter* f) {
     if (maximum <= 0.0f) maximum = current;
     if (current > maximum) current = maximum;
     ratio = maximum > 0.0f ? current / maximum : 1.0f;
+    Add(true, 0.0f);
+}
+
+float FighterHealth::Add(bool silent, float delta) {
+    if (!fighter) return current;
+    if (fighter->optionWord && (fighter->optionWord->bits & kOptionKeepHealth)) return current;
+    BattleManager* m = BattleManager::Current();
+    const uint32_t switches = m ? m->SwitchWord() : 0;
+    if (switches & kSwitchNoHealthChange) return current;
+    if (switches & kSwitchKillPlayer) delta = fighter->IsPlayer() ? -100000.0f : 0.0f;
+    if (switches & kSwitchKillOpponents)
+        delta = fighter->IsPlayerOpponent() && fighter->IsNotPlayer() ? -100000.0f : 0.0f;
+
+    const float oldRatio = ratio;
+    if (delta < 0.0f) {
+        current += delta;
+        if (current <= 0.0f) {
+            current = 0.0f;
+            fighter->flags |= kFighterKoNow;
+        }
+        if (fighter->lastAttacker && ((fighter->lastAttacker->flags ^ fighter->flags) & kFighterEnemy))
+            hitByOpponent = 1;
+    } else {
+        current = current + delta > maximum ? maximum : current + delta;
+    }
+    if (maximum > 0.0f) ratio = current / maximum;
+    if (silent || !m || !m->announcer) return current;
+    const bool player = fighter->IsPlayer();
+    if (oldRatio >= kHalf && ratio < kHalf && ratio > 0.0f) m->announcer->SayHalfHealth(player);
+    if (oldRatio >= kLow && ratio < kLow && ratio > 0.0f) m->announcer->SayLowHealth(player);
+    return current;
+}
+
+int FighterHealth::GetWearStage() const {
+    const int stage = int((1.0f - ratio) * 4.0f);
+    return stage < 0 ? 0 : (stage > 3 ? 3 : stage);
 }

@@ -1,6 +1,7 @@
-// A fighter's health gauge. Least form: it takes its start values (the start
-// record's health over the maximum) and never changes yet; the difficulty
-// factor and the health-for-level table are not applied.
+// A fighter's health gauge: its start values and every change, with the KO
+// flag at 0 and the announcer's half and low-health events. The difficulty
+// factor, the health-for-level table, the special start conditions and the
+// boss script's notice of a loss are not applied yet.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +10,11 @@ class Fighter;
 class FighterHealth {
 public:
     void SetUp(Fighter* f);
+    // The only way health changes; a silent change raises no event.
+    float Add(bool silent, float delta);
+    void AddShare(float share) { Add(false, maximum * share); }
+    // 0..3: the whole part of (1 - ratio) x 4.
+    int GetWearStage() const;
 
     Fighter* fighter = nullptr;
     float current = 0.0f;

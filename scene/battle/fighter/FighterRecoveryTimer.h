@@ -1,5 +1,5 @@
-// Times a fighter's stay on the ground or on a knee. Least form: it does not
-// count yet.
+// Times a fighter's stay on the ground, on a knee, dizzy, leaning or pinned;
+// button mashing shortens it.
 #pragma once
 #include <cstdint>
 
@@ -7,7 +7,25 @@ class Fighter;
 
 class FighterRecoveryTimer {
 public:
-    void SetUp(Fighter* f) { fighter = f; }
+    void SetUp(Fighter* f) { Bind(f); }
+    void Bind(Fighter* f) {
+        fighter = f;
+        kind = 0;
+        time = 0.0f;
+    }
+    void Set(int k, float t) {
+        kind = k;
+        time = t;
+    }
+    // Least form: the skills' recovery factor is taken as 1.
+    void SetByHealth(int k);
+    float Add(int k, float delta);
+    // Once per update of the reaction that owns it: true once the time ran out.
+    // Least form: the instant-escape skill and the escape speed are not
+    // applied (kind 3 mashing takes 12 ticks off a press).
+    bool Update();
 
     Fighter* fighter = nullptr;
+    int32_t kind = 0;
+    float time = 0.0f;  // ticks left
 };

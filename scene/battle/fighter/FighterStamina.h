@@ -1,5 +1,7 @@
-// A fighter's stamina gauge. Least form: no drain or refill yet; the gauge
-// stays full.
+// A fighter's stamina gauge: spent by attacks and dashes, refilled while
+// the fighter does not attack, its maximum shrinking with losses. Not
+// applied yet: the skill and item factors, the enemy side's difficulty factors, the region damage's loss factor, the
+// special start conditions and the panting effect.
 #pragma once
 #include <cstdint>
 
@@ -7,11 +9,35 @@ class Fighter;
 
 class FighterStamina {
 public:
-    void SetUp(Fighter* f) {
-        fighter = f;
-        ratio = 1.0f;
+    void SetUp(Fighter* f);
+    // Every change passes here.
+    float Change(float delta);
+    void ChangeShare(float share) { Change(baseMaximum * share); }
+    float DrainForAction(float amount);
+    void DrainForDash(float frameStep);
+    void RaiseToFloor();
+    float ShrinkMaximum(float amount);
+    // The per-frame refill (none while the fighter attacks, steps, dashes,
+    // grapples or exchanges blows).
+    void Refill(float frameStep);
+    void MarkTired() {
+        if (!lowMark) tiredMark = 1;
     }
+    bool IsAtFloor() const;
+    float GetActionFactor() const;
+    // Whether action `id` keeps the gauge from refilling.
+    static bool BlocksRefill(int id);
 
     Fighter* fighter = nullptr;
-    float ratio = 1.0f;
+    float current = 100.0f;
+    float baseMaximum = 100.0f;
+    float currentMaximum = 100.0f;
+    float ratio = 1.0f;  // current / base maximum
+    float lastActionDrain = 0.0f;
+    uint8_t lowMark = 0;
+    uint8_t tiredMark = 0;
+    uint8_t changeMark = 0;
+    uint8_t veryLowMark = 0;
+    float warningTimer = 0.0f;
+    uint8_t slowRefill = 0;  // set by the step action: a quarter of the refill
 };

@@ -1,5 +1,6 @@
 // The fighter manager's getters and the fighter loop's action order.
 #include "fighter_test_support.h"
+#include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
@@ -81,19 +82,20 @@ TEST_F(FighterLoopTest, AHaltedFrameOnlyUpdatesTheBodies) {
 
 TEST_F(FighterLoopTest, InputIsTakenAwayDuringTheResultAndFromFighters) {
     LogAllWalks();
-    for (int i = 0; i < 4; ++i) FighterAt(i)->pad->buttons = 0x10;
+    const int player = manager_->playerSlot;
+    manager_->padInput->held = kPadUp;  // the local pad this frame
     manager_->flags |= kBattleResultShown;
     Loop();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(FighterAt(i)->pad->buttons, 0u) << i;
-    // The fight under way: only the option bit takes a fighter's input away.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(FighterAt(i)->pad->held, 0u) << i;
+    // The fight under way: the player's fighter reads the local pad, the
+    // others none; the option bit takes the input away.
     manager_->flags &= ~uint32_t(kBattleResultShown | kBattleNotStarted);
     if (manager_->intro) manager_->intro->running = 0;
-    FighterAt(1)->pad->buttons = 0x10;
-    FighterAt(1)->optionWord->bits |= kOptionNoInput;
-    FighterAt(2)->pad->buttons = 0x10;
     Loop();
-    EXPECT_EQ(FighterAt(1)->pad->buttons, 0u);
-    EXPECT_EQ(FighterAt(2)->pad->buttons, 0x10u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(FighterAt(i)->pad->held, i == player ? uint32_t(kPadUp) : 0u) << i;
+    FighterAt(player)->optionWord->bits |= kOptionNoInput;
+    Loop();
+    EXPECT_EQ(FighterAt(player)->pad->held, 0u);
 }
 
 struct BadSlotCase {

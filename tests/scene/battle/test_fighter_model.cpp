@@ -238,13 +238,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FighterEditScaleTest,
 TEST_F(FighterModelTest, ReloadingReleasesTheFirstFigure) {
     Fighter* f = FighterAt(1);
     f->ReloadModel(12003, -1);
-    Figure* first = f->model;
     f->ReloadModel(30501, -1);
     ASSERT_NE(f->model, nullptr);
     const std::vector<Figure*> live = ObjectManagerControl::LiveFigures();
     EXPECT_EQ(live.size(), 4u);  // one figure per fighter, the intro's loading built them
     EXPECT_NE(std::find(live.begin(), live.end(), f->model), live.end());
-    EXPECT_EQ(std::find(live.begin(), live.end(), first), live.end());
+    // The first figure is gone (its memory may hold the new one: by name).
+    for (Figure* figure : live) EXPECT_STRNE(FigureControl::Description(figure).model, "QZIM120_03_MDL");
     EXPECT_EQ(HostTrace::Count("ObjectManager::Release"), 2u);  // the loaded one, then the first
     Leave();                                                    // the fighters give their figures back
     EXPECT_TRUE(ObjectManagerControl::LiveFigures().empty());

@@ -1,0 +1,246 @@
+// The ad hoc transport over a TCP stream on 127.0.0.1.
+//
+// Stream items: a message is type 1 and code, a, b (3 x 32 bits); a record
+// is type 2, the frame (32 bits), the sender's peer id (8 bits) and the 12
+// record bytes. Everything is little-endian.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "host/Adhoc.h"
+#include "host/Bytes.h"
+#include "host/Console.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocSocketControl.h"
+
+namespace {
+constexpr uint8_t kItemMessage = 1;
+constexpr uint8_t kItemInput = 2;
+constexpr size_t kMessageSize = 1 + 12;
+constexpr size_t kInputSize = 1 + 4 + 1 + AdhocInput::kRecordSize;
+// More than this unread is no peer of ours: the link is given up.
+constexpr size_t kMaxBuffered = 64 * 1024;
+
+class SocketTransport : public AdhocTransport {
+public:
+    SocketTransport(int fd, int peerId) : fd_(fd), peerId_(peerId) {}
+    ~SocketTransport() override { Close(); }
+
+    uint32_t PeerMask() const override { return gone_ ? 0u : 1u << peerId_; }
+
+    void SendMessage(const AdhocMessage& m) override { outgoing_.push_back(m); }
+
+    void SendInput(const AdhocInput& in) override {
+        std::vector<uint8_t> bytes;
+        for (const AdhocMessage& m : outgoing_) {
+            uint8_t item[kMessageSize];
+            item[0] = kItemMessage;
+            WriteU32LE(item + 1, uint32_t(m.code));
+            WriteU32LE(item + 5, uint32_t(m.a));
+            WriteU32LE(item + 9, uint32_t(m.b));
+            bytes.insert(bytes.end(), item, item + sizeof item);
+        }
+        outgoing_.clear();
+        uint8_t item[kInputSize];
+        item[0] = kItemInput;
+        WriteU32LE(item + 1, in.frame);
+        item[5] = uint8_t(in.peer);
+        std::memcpy(item + 6, in.record, AdhocInput::kRecordSize);
+        bytes.insert(bytes.end(), item, item + sizeof item);
+        WriteAll(bytes.data(), bytes.size());
+    }
+
+    void Receive(AdhocSession* session, int waitMs) override {
+        if (fd_ < 0) return;
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0) return;
+        uint8_t chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                buffer_.insert(buffer_.end(), chunk, chunk + n);
+                if (buffer_.size() > kMaxBuffered) return Fail("the peer sent more than a session holds");
+                continue;
+            }
+            const int error = n < 0 ? errno : 0;
+            if (error == EINTR) continue;
+            // What came before the peer left still counts: it is taken in first.
+            Parse(session);
+            if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) Left();
+            return;
+        }
+    }
+
+    void Close() override {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    void WriteAll(const uint8_t* p, size_t n) {
+        while (fd_ >= 0 && n > 0) {
+            const ssize_t w = ::send(fd_, p, n, MSG_NOSIGNAL);
+            if (w > 0) {
+                p += w;
+                n -= size_t(w);
+            } else if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd q{fd_, POLLOUT, 0};
+                ::poll(&q, 1, 100);
+            } else {
+                return Left();
+            }
+        }
+    }
+
+    // Items are taken whole; a record that names another peer or has its
+    // last two bytes set is dropped with a message; an unknown item means
+    // the stream cannot be read on: the link fails.
+    void Parse(AdhocSession* session) {
+        size_t at = 0;
+        while (at < buffer_.size()) {
+            const uint8_t type = buffer_[at];
+            const size_t need = type == kItemMessage ? kMessageSize : type == kItemInput ? kInputSize : 0;
+            if (need == 0) {
+                buffer_.clear();
+                return Fail("an unknown item in the peer's stream");
+            }
+            if (buffer_.size() - at < need) break;
+            const uint8_t* item = buffer_.data() + at;
+            if (type == kItemMessage) {
+                carried_.push_back(AdhocMessage{int32_t(ReadU32LE(item + 1)), int32_t(ReadU32LE(item + 5)),
+                                                int32_t(ReadU32LE(item + 9))});
+            } else {
+                AdhocInput in;
+                in.frame = ReadU32LE(item + 1);
+                in.peer = item[5];
+                std::memcpy(in.record, item + 6, AdhocInput::kRecordSize);
+                if (in.peer != peerId_ || in.record[10] != 0 || in.record[11] != 0) {
+                    HostPrintf("AdhocSocket: a malformed record from peer %d is dropped\n", peerId_);
+                } else {
+                    AdhocControl::DeliverInput(session, in, carried_);
+                }
+                carried_.clear();
+            }
+            at += need;
+        }
+        buffer_.erase(buffer_.begin(), buffer_.begin() + long(at));
+    }
+
+    void Left() {
+        Close();
+        if (gone_) return;
+        gone_ = true;
+        AdhocControl::PeerLeft(peerId_);
+    }
+
+    void Fail(const char* why) {
+        HostPrintf("AdhocSocket: %s\n", why);
+        AdhocControl::SetLinkError(true);
+        Close();
+    }
+
+    int fd_;
+    int peerId_;
+    bool gone_ = false;
+    std::vector<uint8_t> buffer_;
+    std::vector<AdhocMessage> carried_;
+    std::vector<AdhocMessage> outgoing_;
+};
+
+SocketTransport* g_transport = nullptr;
+
+sockaddr_in Loopback(int port) {
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int Listen(int port, double waitSeconds, std::string* error) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return *error = "no socket", -1;
+    const int on = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a = Loopback(port);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 1) != 0) {
+        ::close(s);
+        return *error = "cannot listen on 127.0.0.1:" + std::to_string(port), -1;
+    }
+    pollfd p{s, POLLIN, 0};
+    const int ready = ::poll(&p, 1, int(waitSeconds * 1000));
+    const int fd = ready > 0 ? ::accept(s, nullptr, nullptr) : -1;
+    ::close(s);
+    if (fd < 0) *error = "no peer connected to 127.0.0.1:" + std::to_string(port);
+    return fd;
+}
+
+int Dial(int port, double waitSeconds, std::string* error) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+    while (std::chrono::steady_clock::now() < until) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) break;
+        sockaddr_in a = Loopback(port);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
+        ::close(s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    *error = "cannot connect to 127.0.0.1:" + std::to_string(port);
+    return -1;
+}
+
+void Reset() { AdhocSocketControl::Disconnect(); }
+StandIn::Module g_module("AdhocSocket", &Reset, nullptr, nullptr);
+}  // namespace
+
+namespace AdhocSocketControl {
+bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
+    Disconnect();
+    if (ownId < 0 || ownId > 1 || peerId < 0 || peerId > 1 || ownId == peerId || port <= 0 || port > 65535) {
+        *error = "a duel takes peer ids 0 and 1 and a port 1..65535";
+        return false;
+    }
+    const int fd = ownId < peerId ? Listen(port, waitSeconds, error) : Dial(port, waitSeconds, error);
+    if (fd < 0) return false;
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+    g_transport = new SocketTransport(fd, peerId);
+
+    AdhocSession* session = GetAdhocSession();
+    AdhocControl::JoinExchange(session, ownId);
+    AdhocControl::SetTransport(session, g_transport);
+    AdhocControl::SetConnection(session, true);
+    AdhocControl::SetActive(true);
+    NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, ownId);
+    for (int p = 0; p < 4; ++p) {
+        NetStatePtr->SetS32(NetState::PlayerEntry(p) + NetState::kEntrySlot, p < 2 ? p : -1);
+        NetStatePtr->SetS32(NetState::kPeerTable + 4 * size_t(p), p < 2 ? p : -1);
+    }
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+    GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+    return true;
+}
+
+bool IsConnected() { return g_transport != nullptr; }
+
+void Disconnect() {
+    if (!g_transport) return;
+    AdhocControl::SetTransport(GetAdhocSession(), nullptr);
+    delete g_transport;
+    g_transport = nullptr;
+}
+}  // namespace AdhocSocketControl

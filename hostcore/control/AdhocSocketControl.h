@@ -1,0 +1,18 @@
+// The ad hoc session between two hostcore processes on one machine: the
+// game's session reaches one peer over a TCP stream on 127.0.0.1 (the runner's
+// --adhoc option). Each control message rides with the next input record, so
+// both processes see it in the same exchange frame.
+#pragma once
+#include <string>
+
+namespace AdhocSocketControl {
+// Connects to peer `peerId` (the lower id listens on `port`, the other
+// connects; each waits up to `waitSeconds`), makes the game's session peer
+// `ownId` of a two-member exchange and fills the network records of a
+// network-mode duel: player n fights in slot n. False with `error` set when
+// no connection was made.
+bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error);
+// The connection is open.
+bool IsConnected();
+void Disconnect();
+}  // namespace AdhocSocketControl

@@ -1,0 +1,73 @@
+# Two runners fight one ad hoc duel over 127.0.0.1 and stay in lockstep.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DPORT=<n> -P battle_duel.cmake
+#
+# The sample disc with the duel's start file (SRC/duel_start_info.xml) is
+# run by two hostcore processes, peer 0 and peer 1, each with its own pad
+# script. Both must leave the scene after the same frames, record the same
+# flow events in the same frames, exchange the same input every frame (each
+# side's buttons reaching both) for at least 600 frames, and agree on the
+# outcome: a draw at the time limit.
+foreach(v HOSTCORE DISC OUT SRC PORT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_duel.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT}/duel_disc)
+file(MAKE_DIRECTORY ${OUT})
+file(COPY ${DISC}/ DESTINATION ${OUT}/duel_disc)
+file(COPY_FILE ${SRC}/duel_start_info.xml ${OUT}/duel_disc/config/start_info.xml)
+
+# Both at once: a pipeline runs its commands together. The first runner
+# writes its output to a file, so the pipe between them stays empty.
+set(common --disc ${OUT}/duel_disc --scene 2 --frames 3000 --verbose)
+execute_process(
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/duel_0.out'" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad
+          --trace ${OUT}/duel_0.jsonl --adhoc 0:1:${PORT}
+  COMMAND ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace ${OUT}/duel_1.jsonl --adhoc 1:0:${PORT}
+  RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE console TIMEOUT 300)
+file(READ ${OUT}/duel_0.out out0)
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out}\n${console}")
+endif()
+foreach(o out0 out)
+  if(NOT ${o} MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the duel did not leave its scene:\n${${o}}")
+  endif()
+endforeach()
+string(REGEX MATCH "end: [0-9]+ frames" end0 "${out0}")
+string(REGEX MATCH "end: [0-9]+ frames" end1 "${out}")
+if(NOT end0 STREQUAL end1)
+  message(FATAL_ERROR "the runners ran different frame counts: ${end0}, ${end1}")
+endif()
+if(console MATCHES "err!!|error:|malformed")
+  message(FATAL_ERROR "the duel reported a fault:\n${console}")
+endif()
+
+foreach(peer 0 1)
+  file(STRINGS ${OUT}/duel_${peer}.jsonl flow_${peer} REGEX "\"op\":\"(BattleFlow::|SceneManager::EndScene)")
+  file(STRINGS ${OUT}/duel_${peer}.jsonl input_${peer} REGEX "\"op\":\"BattlePadInput::Exchanged\"")
+endforeach()
+if(NOT flow_0 STREQUAL flow_1)
+  string(REPLACE ";" "\n" a "${flow_0}")
+  string(REPLACE ";" "\n" b "${flow_1}")
+  message(FATAL_ERROR "the runners' flows differ:\npeer 0:\n${a}\npeer 1:\n${b}")
+endif()
+if(NOT input_0 STREQUAL input_1)
+  message(FATAL_ERROR "the runners exchanged different input: ${OUT}/duel_0.jsonl, ${OUT}/duel_1.jsonl")
+endif()
+list(LENGTH input_0 frames)
+if(frames LESS 600)
+  message(FATAL_ERROR "only ${frames} frames were exchanged")
+endif()
+# Square (0x8000) held by peer 0 arrives in slot 0, cross (0x4000) with the
+# stick left by peer 1 in slot 1, on both sides.
+if(NOT input_0 MATCHES "\"args\":\\[32768,0,0,0,0,0\\]" OR NOT input_0 MATCHES "\"args\":\\[0,16384,0,0,0,-127\\]")
+  message(FATAL_ERROR "each side's buttons did not reach both runners")
+endif()
+foreach(want "\"BattleFlow::Result\",\"args\":\\[\"draw\",\"time up\"\\]" "\"BattleFlow::State\",\"args\":\\[999\\]"
+             "\"SceneManager::EndScene\"")
+  if(NOT flow_0 MATCHES "${want}")
+    message(FATAL_ERROR "the duel did not lead to ${want}")
+  endif()
+endforeach()

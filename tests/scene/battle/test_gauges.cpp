@@ -1,0 +1,148 @@
+// The fighters' gauges: health changes with the KO flag and the announcer's
+// half and low-health events, stamina's losses, shrinking maximum and
+// refill.
+#include "fighter_test_support.h"
+#include "scene/battle/BattleAnnouncer.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+class GaugeTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        health_ = FighterAt(1)->health;
+        health_->maximum = 100.0f;
+        health_->current = 100.0f;
+        health_->ratio = 1.0f;
+        FighterAt(1)->flags &= ~uint32_t(kFighterKoNow);
+        manager_->announcer->active = 1;
+        SetTableFloat(56, 1.0f);  // stamina refill factor: a full gauge a second
+        SetTableFloat(60, 1.0f);
+        SetTableFloat(132, 0.0f);  // losses leave the maximum
+        SetTableInt(136, 0);
+    }
+    void SetTableInt(size_t offset, int32_t v) { WriteS32LE(manager_->parameterTable + offset, v); }
+    void SetTableFloat(size_t offset, float v) { WriteF32LE(manager_->parameterTable + offset, v); }
+
+    FighterHealth* health_ = nullptr;
+};
+
+TEST_F(GaugeTest, AHealNeverPassesTheMaximumNorKnocksOut) {
+    health_->current = 90.0f;
+    EXPECT_FLOAT_EQ(health_->Add(false, 50.0f), 100.0f);
+    EXPECT_FLOAT_EQ(health_->ratio, 1.0f);
+    EXPECT_EQ(FighterAt(1)->flags & kFighterKoNow, 0u);
+}
+
+TEST_F(GaugeTest, ALossToExactlyZeroKnocksOutAtOnce) {
+    EXPECT_FLOAT_EQ(health_->Add(true, -99.0f), 1.0f);
+    EXPECT_EQ(FighterAt(1)->flags & kFighterKoNow, 0u);
+    EXPECT_FLOAT_EQ(health_->Add(true, -1.0f), 0.0f);
+    EXPECT_NE(FighterAt(1)->flags & kFighterKoNow, 0u);
+    health_->Add(true, -50.0f);
+    EXPECT_FLOAT_EQ(health_->current, 0.0f);  // never below 0
+}
+
+TEST_F(GaugeTest, HalfAndLowHealthAreAnnouncedOnceEachAndNotForSilentChanges) {
+    BattleAnnouncer* a = manager_->announcer;
+    health_->Add(true, -60.0f);  // silent: no event though it crossed half
+    EXPECT_EQ(a->pendingBoss, -1);
+    health_->current = 100.0f;
+    health_->ratio = 1.0f;
+    health_->Add(false, -55.0f);  // under half: a non-player fighter has no half-health line
+    EXPECT_EQ(a->pendingBoss, -1);
+    EXPECT_EQ(a->pendingCommon, -1);
+    health_->Add(false, -40.0f);  // under a tenth: the boss channel's line 1
+    EXPECT_EQ(a->pendingBoss, 1);
+    a->pendingBoss = -1;
+    health_->Add(false, -1.0f);  // already under a tenth: nothing more
+    EXPECT_EQ(a->pendingBoss, -1);
+
+    FighterHealth* player = FighterAt(manager_->playerSlot)->health;
+    player->maximum = player->current = 100.0f;
+    player->ratio = 1.0f;
+    player->Add(false, -60.0f);
+    EXPECT_EQ(a->pendingCommon, 3);
+    player->Add(false, -35.0f);
+    EXPECT_EQ(a->pendingCommon, 4);
+}
+
+TEST_F(GaugeTest, TheKeepHealthOptionAndTheSwitchWordHoldHealth) {
+    FighterAt(1)->optionWord->bits |= kOptionKeepHealth;
+    EXPECT_FLOAT_EQ(health_->Add(false, -30.0f), 100.0f);
+    FighterAt(1)->optionWord->bits = 0;
+    EXPECT_FLOAT_EQ(health_->Add(false, -30.0f), 70.0f);
+}
+
+TEST_F(GaugeTest, TheWearStageCountsQuartersLost) {
+    const float ratios[] = {1.0f, 0.76f, 0.74f, 0.3f, 0.0f};
+    const int stages[] = {0, 0, 1, 2, 3};
+    for (int i = 0; i < 5; ++i) {
+        health_->ratio = ratios[i];
+        EXPECT_EQ(health_->GetWearStage(), stages[i]) << ratios[i];
+    }
+}
+
+// --- stamina ---
+
+struct RefillCase {
+    const char* name;
+    int actionId;
+    bool refills;
+};
+
+class StaminaRefillTest : public GaugeTest, public ::testing::WithParamInterface<RefillCase> {};
+
+TEST_P(StaminaRefillTest, OnlyActionsThatDoNotAttackOrMoveFastRefill) {
+    const RefillCase& c = GetParam();
+    FighterStamina* s = FighterAt(1)->stamina;
+    s->Change(-50.0f);
+    const float before = s->current;
+    FighterAt(1)->action->currentId = c.actionId;
+    s->Refill(1.0f);
+    if (c.refills)
+        EXPECT_GT(s->current, before);
+    else
+        EXPECT_FLOAT_EQ(s->current, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, StaminaRefillTest,
+                         ::testing::Values(RefillCase{"Walk", 0, true}, RefillCase{"Step", 1, false},
+                                           RefillCase{"Dash", 2, false}, RefillCase{"Guard", 3, true},
+                                           RefillCase{"GuardEnd", 5, true}, RefillCase{"FirstAttack", 8, false},
+                                           RefillCase{"Attack12", 12, false}, RefillCase{"LastAttack", 16, false},
+                                           RefillCase{"Hold", 17, false}, RefillCase{"Reaction", 18, true},
+                                           RefillCase{"Exchange", 90, false}, RefillCase{"Other", 91, true}),
+                         test_names::By<RefillCase>([](const RefillCase& c) { return std::string(c.name); }));
+
+TEST_F(GaugeTest, LossesShrinkTheMaximumSoRefillStopsBelowTheBaseButNeverUnderTheSmallest) {
+    SetTableFloat(132, 0.5f);  // half of each loss leaves the maximum too
+    SetTableInt(136, 60);
+    FighterStamina* s = FighterAt(1)->stamina;
+    s->Change(-40.0f);
+    EXPECT_FLOAT_EQ(s->currentMaximum, 80.0f);
+    for (int i = 0; i < 200; ++i) s->Refill(1.0f);
+    EXPECT_FLOAT_EQ(s->current, 80.0f);
+    s->Change(-80.0f);
+    EXPECT_FLOAT_EQ(s->currentMaximum, 60.0f);
+    EXPECT_TRUE(s->IsAtFloor());
+    EXPECT_FLOAT_EQ(s->current, 0.0f);
+}
+
+TEST_F(GaugeTest, TheMarksFollowTheThresholds) {
+    SetTableInt(104, 10);
+    SetTableInt(108, 30);
+    FighterStamina* s = FighterAt(1)->stamina;
+    s->Change(-75.0f);
+    EXPECT_EQ(s->lowMark, 1);
+    EXPECT_EQ(s->veryLowMark, 0);
+    s->Change(-20.0f);
+    EXPECT_EQ(s->veryLowMark, 1);
+}
+
+}  // namespace
