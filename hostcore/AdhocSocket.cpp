@@ -22,6 +22,7 @@
 #include "host/Console.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
 
 namespace {
@@ -146,7 +147,7 @@ private:
 
     void Fail(const char* why) {
         HostPrintf("AdhocSocket: %s\n", why);
-        AdhocControl::SetLinkError(true);
+        AdhocLobbyControl::SetLinkError(true);
         Close();
     }
 

@@ -29,7 +29,7 @@ class CameraTest : public BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        Enter();
+        EnterLoaded();
         ASSERT_NE(manager_, nullptr);
         cameras_ = manager_->cameras;
         ASSERT_NE(cameras_, nullptr);
@@ -286,14 +286,19 @@ INSTANTIATE_TEST_SUITE_P(Yaws, PackYawTest,
                          [](const auto& i) { return "Degrees" + NamePart(i.param.degrees); });
 
 TEST_F(CameraTest, MissingCameraMotionFallsBackToTheFollowCameraWithASnap) {
+    // A library read from a pack answers for any key in the stand-in: the
+    // motion is missing when there is no library to look in.
+    MotionLibrary* const common = manager_->motionLibrary;
+    manager_->motionLibrary = nullptr;
     cameras_->Start(0, 4, false, nullptr);
     const Vector3 at{0.0f, 0.0f, 0.0f};
     cameras_->StartMotionCamera(2, 0x1234, &at, true, nullptr, false, 0.0f);
     EXPECT_EQ(cameras_->Current(), cameras_->normal);
     EXPECT_EQ(cameras_->GetType(), 0);
     EXPECT_EQ(State().requestFlags & kCameraSnap, kCameraSnap);
-    cameras_->StartMotionCamera(2, 0x1234, &at, false, player_, false, 0.0f);  // nor in the owner's
+    cameras_->StartMotionCamera(2, 0x1234, &at, false, nullptr, false, 0.0f);  // nor without an owner
     EXPECT_EQ(cameras_->Current(), cameras_->normal);
+    manager_->motionLibrary = common;
 }
 
 class MotionCameraTest : public CameraTest, public ::testing::WithParamInterface<int> {};

@@ -85,7 +85,7 @@ class CrowdTest : public BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        Enter();
+        EnterLoaded();
         ASSERT_NE(manager_, nullptr);
         g_battleRandom.shared = 1234;
         manager_->startInfo->supportChar = 0;
