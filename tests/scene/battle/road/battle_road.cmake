@@ -8,6 +8,7 @@
 #   the run ends with no scene left and no error. The intro's loading built
 #   both fighters' models, and both are drawn.
 # repeat: the same arguments and pad script give a byte-identical trace.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT CHECK)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_road.cmake: -D${v}= is required")
@@ -45,23 +46,7 @@ if(CHECK STREQUAL "outcome")
     "\"op\":\"BattleFlow::Caption\",\"args\":\\[3,\"draw\"\\]"
     "\"op\":\"BattleFlow::State\",\"args\":\\[999\\]"
     "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-  set(at 0)
-  list(LENGTH events count)
-  foreach(want ${expected})
-    set(found -1)
-    while(at LESS count)
-      list(GET events ${at} line)
-      math(EXPR at "${at} + 1")
-      if(line MATCHES "${want}")
-        set(found ${at})
-        break()
-      endif()
-    endwhile()
-    if(found EQUAL -1)
-      string(REPLACE ";" "\n" all "${events}")
-      message(FATAL_ERROR "the road did not lead to ${want} (in this order); the battle's events:\n${all}")
-    endif()
-  endforeach()
+  road_expect_in_order(events "the battle's" ${expected})
   # One result and one caption: the fight is decided once.
   foreach(what Result Caption)
     set(n 0)

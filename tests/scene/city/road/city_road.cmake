@@ -8,6 +8,7 @@
 # its enemy information panel hands over to the battle, the battle is fought
 # to its time limit and the town is entered again, where it runs free roam
 # (mode 0) without the opening script. Two runs write the same trace.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "city_road.cmake: -D${v}= is required")
@@ -64,23 +65,7 @@ set(expected
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[0\\]")
-set(at 0)
-list(LENGTH events count)
-foreach(want ${expected})
-  set(found -1)
-  while(at LESS count)
-    list(GET events ${at} line)
-    math(EXPR at "${at} + 1")
-    if(line MATCHES "${want}")
-      set(found ${at})
-      break()
-    endif()
-  endwhile()
-  if(found EQUAL -1)
-    string(REPLACE ";" "\n" all "${events}")
-    message(FATAL_ERROR "the road did not lead to ${want} (in this order); the town's events:\n${all}")
-  endif()
-endforeach()
+road_expect_in_order(events "the town's" ${expected})
 
 # The opening script runs once: the second visit starts no script and the
 # town requests nothing but free roam.

@@ -8,6 +8,7 @@
 # difficulty page, and ends at the request for the prologue (scene 9), which
 # the runner reports and stops at cleanly. A second run of the same road
 # writes the same trace, byte for byte.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "title_road.cmake: -D${v}= is required")
@@ -55,20 +56,4 @@ set(expected
   "\"op\":\"TitleStateManager::ChangeState\",\"args\":\\[2,0,0,1\\]"
   "\"op\":\"SceneManager::AppendScene\",\"args\":\\[9,0,0,0\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-set(at 0)
-list(LENGTH events count)
-foreach(want ${expected})
-  set(found -1)
-  while(at LESS count)
-    list(GET events ${at} line)
-    math(EXPR at "${at} + 1")
-    if(line MATCHES "${want}")
-      set(found ${at})
-      break()
-    endif()
-  endwhile()
-  if(found EQUAL -1)
-    string(REPLACE ";" "\n" all "${events}")
-    message(FATAL_ERROR "the road never reached ${want} (in order); its events:\n${all}")
-  endif()
-endforeach()
+road_expect_in_order(events "the title's" ${expected})
