@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fighter_test_support.h"
+#include "host/Bytes.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionDash.h"
@@ -13,6 +14,7 @@
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -60,10 +62,11 @@ protected:
         fighter_->action->Step(1.0f);
         return Id();
     }
-    // `frames` steps of `held`; the first step at which the action left the walk, or 0.
-    int Hold(uint32_t held, int frames) {
+    // `frames` steps of `held`; the first step after which the action is no
+    // longer `id` (the walk when not given), or 0.
+    int Hold(uint32_t held, int frames, int id = 0) {
         for (int i = 1; i <= frames; ++i)
-            if (Frame(held) != 0) return i;
+            if (Frame(held) != id) return i;
         return 0;
     }
     int Id() const { return fighter_->action->currentId; }
@@ -229,6 +232,37 @@ TEST_F(CommandInputTest, AStrikeWhoseMovesAreNotBuiltHandsBackToTheWalkSoCommand
     EXPECT_EQ(Frame(0), 8);
     EXPECT_EQ(Frame(0), 0);
     EXPECT_EQ(Frame(0x100), 3);  // the walk reads commands again
+}
+
+// The dash the step button starts: 12 ticks of start, running while the
+// button stays held, 12 ticks of stopping, then the walk.
+TEST_F(CommandInputTest, ADashReleasedAtOnceStillRunsItsStartThenStopsAndWalks) {
+    ActionDash* dash = fighter_->action->dash;
+    EXPECT_EQ(Hold(kStepButton | kRight, 13), 13);
+    EXPECT_EQ(dash->dashBits, ActionDash::kStarting);
+    int frames = 0;
+    while (Frame(0) == 2 && dash->dashBits == ActionDash::kStarting) ++frames;
+    EXPECT_EQ(frames, 11);  // the entry step counted one tick; the 13th leaves the start
+    EXPECT_EQ(dash->dashBits, ActionDash::kRunning);
+    EXPECT_EQ(Frame(0), 2);
+    EXPECT_EQ(dash->dashBits, ActionDash::kStopping);
+    EXPECT_EQ(Hold(0, 20, 2), 13);
+}
+
+TEST_F(CommandInputTest, ADashRunsAlongTheStickWhileTheButtonIsHeld) {
+    WriteF32LE(manager_->parameterTable + 188, 2.0f);  // dash speed
+    fighter_->stamina->current = fighter_->stamina->currentMaximum;
+    EXPECT_EQ(Hold(kStepButton | kRight, 13), 13);
+    const Vector3 start = fighter_->GetPosition();
+    EXPECT_EQ(Hold(kStepButton | kRight, 30, 2), 0);
+    EXPECT_EQ(fighter_->action->dash->dashBits, ActionDash::kRunning);
+    const Vector3& now = fighter_->GetPosition();
+    EXPECT_GT(DistanceXZ(&start, &now), 30.0f);
+    // Run toward the stick's world yaw (turned through the camera).
+    const float stick = AngleAdd(FighterPad::DirectionYaw(kRight), manager_->cameras->GetYawFor(fighter_));
+    EXPECT_NEAR(AngleDiff(AngleToXZ(&start, &now), stick), 0.0f, 10.0f);
+    // A strike out of the run is the dash strike.
+    EXPECT_EQ(Frame(kStepButton | kPunch), 12);
 }
 
 }  // namespace
