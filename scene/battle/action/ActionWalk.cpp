@@ -1,5 +1,8 @@
 #include "scene/battle/action/ActionWalk.h"
 
+#include <cmath>
+
+#include "scene/battle/BattleMath.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/common/StaticInit.h"
@@ -22,3 +25,10 @@ void ActionWalk::Update(float dt) {
 }
 
 const char* ActionWalk::GetName() { return "WALK_FW"; }
+
+int ActionWalk::GetDirectionIndex(float yaw) const {
+    const float d = AngleDiff(fighter ? fighter->GetYaw() : 0.0f, yaw);
+    if (std::fabs(d) < 45.0f) return 0;
+    if (std::fabs(d) <= 135.0f) return d < 0.0f ? 3 : 1;
+    return 2;
+}

@@ -10,6 +10,7 @@
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionStep.h"
+#include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterFacing.h"
@@ -264,5 +265,29 @@ TEST_F(CommandInputTest, ADashRunsAlongTheStickWhileTheButtonIsHeld) {
     // A strike out of the run is the dash strike.
     EXPECT_EQ(Frame(kStepButton | kPunch), 12);
 }
+
+struct WalkDirectionCase {
+    const char* name;
+    float offset;  // facing yaw minus the walk yaw
+    int index;
+};
+
+class WalkDirectionTest : public CommandInputTest, public ::testing::WithParamInterface<WalkDirectionCase> {};
+
+TEST_P(WalkDirectionTest, TheWalkYawAgainstTheFacingPicksTheDirection) {
+    const WalkDirectionCase& c = GetParam();
+    for (float facing : {0.0f, 170.0f, -100.0f}) {  // the same across the -180..180 seam
+        fighter_->facing->angles.y = facing;
+        EXPECT_EQ(fighter_->action->walk->GetDirectionIndex(AngleAdd(facing, -c.offset)), c.index) << facing;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, WalkDirectionTest,
+    ::testing::Values(WalkDirectionCase{"Ahead", 0.0f, 0}, WalkDirectionCase{"JustAhead", 44.9f, 0},
+                      WalkDirectionCase{"Exactly45", 45.0f, 1}, WalkDirectionCase{"ExactlyMinus45", -45.0f, 3},
+                      WalkDirectionCase{"Exactly135", 135.0f, 1}, WalkDirectionCase{"ExactlyMinus135", -135.0f, 3},
+                      WalkDirectionCase{"JustBehind", 135.1f, 2}, WalkDirectionCase{"Against", 180.0f, 2}),
+    test_names::By<WalkDirectionCase>([](const WalkDirectionCase& c) { return std::string(c.name); }));
 
 }  // namespace
