@@ -4,8 +4,11 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionAppeal::Update(float step) { (void)step; }
+// Least form: its moves are not built; it plays no motion, holds for one
+// step and then hands the fighter back to the walk.
+void ActionAppeal::Update(float dt) {
+    (void)dt;
+    HoldOneStepThenWalk();
+}
 
 const char* ActionAppeal::GetName() { return "APPEAL"; }

@@ -1,9 +1,38 @@
-// A run toward a direction.
+// A run toward a direction: it speeds up for 12 ticks, runs while the step
+// button is held and stamina lasts, then slows for 12 ticks back to the walk.
 #pragma once
+#include <cstdint>
+
 #include "scene/battle/action/FighterActionBase.h"
 
 class ActionDash : public FighterActionBase {
 public:
+    // Dash bits.
+    static constexpr int kStarting = 0x10;
+    static constexpr int kRunning = 0x20;
+    static constexpr int kStopping = 0x40;
+
     void Update(float step) override;
     const char* GetName() override;
+    void ClearCounter() { runCount = 0; }
+    // The world yaw to run toward: at the start the stored stick angle (or the
+    // target); later the pad's stick, else the facing.
+    float GetDashYaw(bool start) const;
+    // Moves the body along the dash yaw; the contact found (0: none).
+    int Advance(float dt);
+    bool TryGrab();
+    bool TryAttack();
+    bool ShouldStop() const;
+
+    // Written by the command input before it changes to this action.
+    uint32_t stickBits = 0;  // directions in 0xF0
+    float stickAngle = 0.0f;
+    float dashYaw = 0.0f;
+    float timer = 0.0f;
+    int32_t dashBits = 0;
+    int32_t runCount = 0;
+    int32_t bossVariant = 2;
+
+private:
+    void TurnToward(float yaw, float maxDegrees);
 };

@@ -4,9 +4,12 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionGuard::Update(float step) { (void)step; }
+// Least form: its moves are not built; it plays no motion, holds for one
+// step and then hands the fighter back to the walk.
+void ActionGuard::Update(float dt) {
+    (void)dt;
+    HoldOneStepThenWalk();
+}
 
 namespace {
 const ActionLabel kLabels[] = {{3, "GUARD"}, {4, "GUARD HIT"}, {5, "ATEMI"}};

@@ -4,9 +4,12 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionK1::Update(float step) { (void)step; }
+// Least form: its moves are not built; it plays no motion, holds for one
+// step and then hands the fighter back to the walk.
+void ActionK1::Update(float dt) {
+    (void)dt;
+    HoldOneStepThenWalk();
+}
 
 namespace {
 const ActionLabel kLabels[] = {{8, "K1_WEAK"},      {9, "K1_CHARGE"},     {10, "K1_STRONG"},     {11, "K1_DOWN"},

@@ -6,4 +6,7 @@ class ActionWalk : public FighterActionBase {
 public:
     void Update(float step) override;
     const char* GetName() override;
+    // The walk direction of world yaw `yaw` against the facing: 0 ahead,
+    // 1 and 3 the sides (3 when the yaw lies on the negative side), 2 behind.
+    int GetDirectionIndex(float yaw) const;
 };

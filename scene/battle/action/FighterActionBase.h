@@ -12,6 +12,10 @@ public:
     Fighter* fighter = nullptr;
 
 protected:
+    // For actions whose moves are not built, so a fighter never stays stuck
+    // in them: the first update only marks the step, the next changes back to
+    // the walk (unlocked: the walk runs from the following step).
+    void HoldOneStepThenWalk();
     // The label of the fighter's current action id in `table`, or `other`.
     template <int N>
     const char* LabelOf(const ActionLabel (&table)[N], const char* other) const {

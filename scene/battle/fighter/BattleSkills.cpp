@@ -14,3 +14,9 @@ float BattleSkills::GetWindowExtension(const Fighter* fighter) const {
     (void)fighter;
     return 0.0f;
 }
+
+// Least form: owned skills are not read yet, so no fighter charges by holding.
+bool BattleSkills::HasHoldCharge(const Fighter* fighter) const {
+    (void)fighter;
+    return false;
+}

@@ -11,6 +11,8 @@ public:
     void Reset();
     // Ticks added to the end of a motion's first evade window.
     float GetWindowExtension(const Fighter* fighter) const;
+    // Holding an attack button charges even when the rotation vanish is available.
+    bool HasHoldCharge(const Fighter* fighter) const;
 
     const SkillTable* table;
 };

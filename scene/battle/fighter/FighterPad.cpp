@@ -84,8 +84,7 @@ void FighterPad::Update(float step) {
         pressed = (pressed & ~kDirectionBits) | newDirections;
     } else {
         heldWithDirections = held;
-        const int d = GetDpadDirection(held);
-        stickYaw = (held & kDirectionBits) ? kDpadYaw[d >= 0 && d < 8 ? d : 0] : 0.0f;
+        stickYaw = (held & kDirectionBits) ? DirectionYaw(GetDpadDirection(held) >= 0 ? held : 0x10) : 0.0f;
     }
     for (int i = kHistory - 1; i > 0; --i) history[i] = history[i - 1];
     history[0] = Entry{heldWithDirections, pressed, step};
@@ -108,4 +107,9 @@ int FighterPad::GetDpadDirection(uint32_t bits) {
     for (int i = 0; i < 8; ++i)
         if (kDirectionOf[i] == d) return i;
     return -1;
+}
+
+float FighterPad::DirectionYaw(uint32_t bits) {
+    const int d = GetDpadDirection(bits);
+    return d >= 0 ? kDpadYaw[d] : 0.0f;
 }

@@ -32,6 +32,8 @@ public:
     uint32_t GetRecentPresses(float ticks) const;
     // 0..7 for the eight exact combinations of the direction bits, else -1.
     static int GetDpadDirection(uint32_t bits);
+    // The stick yaw of an exact direction combination; 0 for none.
+    static float DirectionYaw(uint32_t bits);
 
     Fighter* fighter = nullptr;
     uint32_t held = 0;

@@ -1,0 +1,305 @@
+#include "scene/battle/fighter/FighterCommandInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionStep.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+constexpr float kHoldCap = 600.0f;
+constexpr float kRecentTicks = 6.5f;
+constexpr float kChargeTicks = 16.0f;
+constexpr float kDashTicks = 12.0f;
+constexpr float kRotationLimit = 60.0f;
+constexpr float kRotationReset = 120.0f;
+constexpr float kRotationKept = 15.0f;
+constexpr uint32_t kRotationBits[4] = {0x10, 0x20, 0x40, 0x80};  // up, right, down, left
+constexpr int kBodyPointChest = 5;
+
+// Action ids the commands start.
+enum : int {
+    kActStep = 1,
+    kActDash = 2,
+    kActGuard = 3,
+    kActCounterStance = 5,
+    kActGrab = 6,
+    kActStrike = 8,
+    kActStrikeForward = 9,
+    kActStrikeBack = 10,
+    kActDownStrike = 11,
+    kActCharge = 16,
+    kActWallCounter = 49,
+    kActWallCountered = 50,
+    kActWeaponDrop = 60,
+    kActWeaponThrow = 62,
+    kActWeaponStrike = 63,
+    kActWeaponStrikeBack = 64,
+    kActWeaponDownStrike = 65,
+    kActAppeal = 70,
+};
+
+float Capped(float t) { return std::min(t, kHoldCap); }
+}  // namespace
+
+FighterCommandInput::VanishCheck FighterCommandInput::vanishCheck = nullptr;
+
+void FighterCommandInput::Reset() {
+    grabTime = attackTime = stepTime = stepYaw = appealTimeA = appealTimeB = 0.0f;
+    grabButtons = attackButtons = attackDirections = stepDirections = 0;
+    rotationDone = 0;
+    rotationStage = rotationIndex = 0;
+    rotationSense = 1;
+    rotationTime = rotationHold = 0.0f;
+}
+
+void FighterCommandInput::ClearRotation() {
+    rotationDone = 0;
+    rotationStage = 0;
+    rotationHold = 0.0f;
+}
+
+void FighterCommandInput::TrackRotation(float step) {
+    rotationTime += step;
+    if (rotationTime > kRotationReset) {
+        ClearRotation();
+        rotationTime = 0.0f;
+    }
+    const uint32_t dirs = fighter && fighter->pad ? fighter->pad->heldWithDirections & kDirections : 0;
+    auto has = [dirs](int index) { return (dirs & kRotationBits[index & 3]) != 0; };
+    switch (rotationStage) {
+        case 0:
+            for (int i = 0; i < 4; ++i) {
+                if (!has(i)) continue;
+                rotationIndex = i;
+                rotationTime = 0.0f;
+                rotationStage = 1;
+                break;
+            }
+            break;
+        case 1:
+            if (has(rotationIndex + 1)) {
+                rotationIndex = (rotationIndex + 1) & 3;
+                rotationSense = 1;
+                rotationStage = 2;
+            } else if (has(rotationIndex + 3)) {
+                rotationIndex = (rotationIndex + 3) & 3;
+                rotationSense = -1;
+                rotationStage = 2;
+            }
+            break;
+        case 2:
+            if (has(rotationIndex + rotationSense)) {
+                rotationIndex = (rotationIndex + rotationSense) & 3;
+                rotationStage = 4;
+            }
+            break;
+        case 4:
+            if (has(rotationIndex + rotationSense)) {
+                rotationIndex = (rotationIndex + rotationSense) & 3;
+                if (rotationTime < kRotationLimit) {
+                    rotationDone = 1;
+                    rotationHold = 0.0f;
+                    rotationStage = 5;
+                } else {
+                    rotationTime = kRotationReset;  // too slow: cleared next step
+                }
+            }
+            break;
+        case 5:
+            rotationHold += step;
+            if (rotationHold > kRotationKept) rotationTime = kRotationReset;
+            break;
+        default:
+            break;
+    }
+}
+
+bool FighterCommandInput::HoldsWeapon() const { return fighter && (fighter->flags & kFighterHoldsWeapon); }
+
+int FighterCommandInput::CurrentAction() const { return fighter ? fighter->GetActionId() : 0; }
+
+void FighterCommandInput::Change(int id) {
+    if (fighter && fighter->action) fighter->action->ChangeActionLocked(id);
+}
+
+void FighterCommandInput::SetStrikeButtons(uint32_t buttons) {
+    if (fighter && fighter->action && fighter->action->k1) fighter->action->k1->commandButtons = buttons;
+}
+
+bool FighterCommandInput::HoldForAppeal(float* own, float other, float step) {
+    if (CurrentAction() == kActAppeal || HoldsWeapon()) return false;
+    *own += step;
+    if (*own <= 10.0f || other <= 8.0f) return false;
+    Change(kActAppeal);
+    return true;
+}
+
+bool FighterCommandInput::TryGrab(float step) {
+    const FighterPad* pad = fighter ? fighter->pad : nullptr;
+    if (!pad) return false;
+    if ((pad->pressed & kGrab) && !HoldsWeapon()) {
+        const uint32_t recent = pad->GetRecentPresses(kRecentTicks) & kDirections;
+        if (recent && ClassifyDirection(recent) == kBack) {
+            Change(kActCounterStance);
+            return true;
+        }
+    }
+    if (pad->held & kGrab) {
+        grabButtons |= pad->held;
+        grabTime = Capped(grabTime + step);
+        return HoldForAppeal(&appealTimeB, appealTimeA, step);
+    }
+    if (grabTime <= 0.0f) return false;
+    int id = kActGrab;
+    if (HoldsWeapon()) {
+        // Least form: the armed boss 31, who keeps its weapon, is not told apart yet.
+        id = (grabButtons & kGuard) ? kActWeaponDrop : kActWeaponThrow;
+    }
+    // Least form: the raise-up of a kneeling opponent (58/59) needs the push
+    // footprint, and the weapon pick-up (61) the weapon action's pick-up
+    // check; neither is built, so a free grab is always the plain grab.
+    Change(id);
+    return true;
+}
+
+bool FighterCommandInput::TryAttack(float step) {
+    const FighterPad* pad = fighter ? fighter->pad : nullptr;
+    if (!pad) return false;
+    if (pad->held & (kPunch | kKick)) {
+        attackButtons = pad->heldWithDirections;
+        attackDirections |= pad->GetRecentPresses(kRecentTicks) & kDirections;
+        attackTime = Capped(attackTime + step);
+        if (attackTime > kChargeTicks && !HoldsWeapon()) {
+            const BattleManager* m = BattleManager::Current();
+            const bool holdCharge = m && m->skillTable && m->skillTable->HasHoldCharge(fighter);
+            if (CanVanish(attackButtons) == 0 || holdCharge) {
+                SetStrikeButtons(attackButtons);
+                Change(kActCharge);
+                return true;
+            }
+        }
+        return (pad->held & kKick) && HoldForAppeal(&appealTimeA, appealTimeB, step);
+    }
+    if (attackTime <= 0.0f) return false;
+    const bool weapon = HoldsWeapon();
+    if (CanVanish(attackButtons) == 1 && rotationDone) {
+        if (weapon) {
+            Change(kActWeaponStrikeBack);
+        } else {
+            SetStrikeButtons(attackButtons);
+            Change(kActCharge);
+            if (fighter->action->k1) fighter->action->k1->SetPrecharged();
+        }
+        return true;
+    }
+    int id;
+    const Fighter* opp = fighter->opponent;
+    if (opp && opp->IsAlive() && (opp->flags & kFighterLying) && InDownAttackReach(false, 0.0f)) {
+        id = weapon ? kActWeaponDownStrike : kActDownStrike;
+    } else {
+        const int dir = (attackDirections & kDirections) ? ClassifyDirection(attackDirections) : -1;
+        if (weapon)
+            id = dir == kBack ? kActWeaponStrikeBack : kActWeaponStrike;
+        else
+            id = dir == kBack ? kActStrikeBack : dir == kForward ? kActStrikeForward : kActStrike;
+    }
+    if (!weapon) SetStrikeButtons(attackButtons);
+    Change(id);
+    return true;
+}
+
+bool FighterCommandInput::TryGuard() {
+    if (!fighter || !fighter->pad || !(fighter->pad->held & kGuard)) return false;
+    Change(kActGuard);
+    return true;
+}
+
+bool FighterCommandInput::TryStep(float step) {
+    const FighterPad* pad = fighter ? fighter->pad : nullptr;
+    if (!pad || !fighter->action) return false;
+    if ((pad->pressed & kStep) && OpponentLeaningNear()) {
+        // Least form: the player's open button prompt is not stopped (no prompt exists yet).
+        fighter->action->ChangePairedAction(kActWallCounter, fighter->opponent, kActWallCountered);
+        return true;
+    }
+    if (pad->held & kStep) {
+        if (pad->heldWithDirections & kDirections) {
+            stepDirections = pad->heldWithDirections & kDirections;
+            stepYaw = pad->stickYaw;
+        }
+        stepTime += step;
+        if (stepTime <= kDashTicks || !fighter->action->dash) return false;
+        fighter->action->dash->stickBits = stepDirections;
+        fighter->action->dash->stickAngle = stepYaw;
+        Change(kActDash);
+        return true;
+    }
+    if (stepTime <= 0.0f) return false;
+    if (HoldsWeapon()) {
+        if (fighter->action->dash) {
+            fighter->action->dash->stickBits = stepDirections;
+            fighter->action->dash->stickAngle = stepYaw;
+        }
+        Change(kActDash);
+    } else {
+        if (fighter->action->stepAction) {
+            fighter->action->stepAction->stickBits = stepDirections;
+            fighter->action->stepAction->stickAngle = stepYaw;
+        }
+        Change(kActStep);
+    }
+    return true;
+}
+
+int FighterCommandInput::ClassifyDirection(uint32_t bits) const {
+    if (!fighter) return kSide;
+    const BattleManager* m = BattleManager::Current();
+    const float camera = m && m->cameras ? m->cameras->GetYawFor(fighter) : 0.0f;
+    const float yaw = AngleAdd(FighterPad::DirectionYaw(bits & kDirections), camera);
+    const float d = std::fabs(AngleDiff(fighter->GetYaw(), yaw));
+    if (d > 120.0f) return kBack;
+    if (d < 60.0f) return kForward;
+    return kSide;
+}
+
+bool FighterCommandInput::InDownAttackReach(bool atPosition, float extra) const {
+    (void)atPosition;
+    (void)extra;
+    const Fighter* opp = fighter ? fighter->opponent : nullptr;
+    if (!opp || !fighter->body || !opp->body || !fighter->facing) return false;
+    const float toOpponent = AngleToXZ(&fighter->body->points[kBodyPointChest], &opp->body->points[kBodyPointChest]);
+    if (std::fabs(AngleDiff(fighter->facing->MotionYaw(), toOpponent)) > 80.0f) return false;
+    // Least form: the opponent's push footprint is not built, so no fighter
+    // lies within reach of a down strike yet.
+    return false;
+}
+
+int FighterCommandInput::CanVanish(uint32_t buttons) const {
+    const BattleManager* m = BattleManager::Current();
+    if (!vanishCheck || !fighter || !m || !m->startInfo || fighter->slot < 0 ||
+        fighter->slot >= BattleStartInfo::kSlotCount)
+        return 0;
+    const bool punch = (buttons & kPunch) != 0;
+    return vanishCheck(m->startInfo->fighters[fighter->slot].vanish[punch ? 0 : 1], !punch);
+}
+
+bool FighterCommandInput::OpponentLeaningNear() const {
+    // Least form: the lean action cannot report that it may be countered yet,
+    // so no opponent leans near enough.
+    return false;
+}
