@@ -81,6 +81,10 @@ inline size_t EditCharacterOffset(int number) { return kEditCharacters + size_t(
 // scene calls these when it starts and ends).
 void BeginBattle(GameRecord* setup, int battleId);
 void EndBattle(GameRecord* setup);
+// Whether the vanish move of vanish set `vanishSet` (the kick's when `kick`)
+// is available: 1 yes. The stand-in keeps no vanish progress: 0 unless a
+// test sets the result.
+int GetVanishState(int vanishSet, int kick);
 }  // namespace BattleSetup
 
 namespace BattleRequest {

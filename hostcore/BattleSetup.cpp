@@ -16,6 +16,8 @@ void EndBattle(GameRecord* setup) {
     HOST_CALL(setup->S32(kCurrentBattle));
     setup->SetU8(kBattleRunning, 0);
 }
+
+int GetVanishState(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
 }  // namespace BattleSetup
 
 namespace BattleRequest {

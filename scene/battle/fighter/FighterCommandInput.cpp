@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/BattleSetup.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -55,8 +56,6 @@ enum : int {
 
 float Capped(float t) { return std::min(t, kHoldCap); }
 }  // namespace
-
-FighterCommandInput::VanishCheck FighterCommandInput::vanishCheck = nullptr;
 
 void FighterCommandInput::Reset() {
     grabTime = attackTime = stepTime = stepYaw = appealTimeA = appealTimeB = 0.0f;
@@ -291,11 +290,9 @@ bool FighterCommandInput::InDownAttackReach(bool atPosition, float extra) const 
 
 int FighterCommandInput::CanVanish(uint32_t buttons) const {
     const BattleManager* m = BattleManager::Current();
-    if (!vanishCheck || !fighter || !m || !m->startInfo || fighter->slot < 0 ||
-        fighter->slot >= BattleStartInfo::kSlotCount)
-        return 0;
+    if (!fighter || !m || !m->startInfo || fighter->slot < 0 || fighter->slot >= BattleStartInfo::kSlotCount) return 0;
     const bool punch = (buttons & kPunch) != 0;
-    return vanishCheck(m->startInfo->fighters[fighter->slot].vanish[punch ? 0 : 1], !punch);
+    return BattleSetup::GetVanishState(m->startInfo->fighters[fighter->slot].vanish[punch ? 0 : 1], punch ? 0 : 1);
 }
 
 bool FighterCommandInput::OpponentLeaningNear() const {

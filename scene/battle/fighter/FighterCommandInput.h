@@ -18,12 +18,6 @@ public:
     // ClassifyDirection's answers.
     enum Direction { kSide = 0, kBack = 1, kForward = 2 };
 
-    // The battle set-up's vanish check for (vanish set, kick); 1 when the
-    // vanish move is available. Null: hostcore's set-up offers no such check
-    // yet, so no vanish move is available.
-    using VanishCheck = int (*)(int vanishSet, bool kick);
-    static VanishCheck vanishCheck;
-
     void SetUp(Fighter* f) {
         fighter = f;
         Reset();

@@ -5,6 +5,7 @@
 
 #include "fighter_test_support.h"
 #include "host/Bytes.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionDash.h"
@@ -24,33 +25,13 @@ constexpr uint32_t kUp = 0x10, kRight = 0x20, kDown = 0x40, kLeft = 0x80;
 constexpr uint32_t kPunch = FighterCommandInput::kPunch, kKick = FighterCommandInput::kKick;
 constexpr uint32_t kGrab = FighterCommandInput::kGrab, kStepButton = FighterCommandInput::kStep;
 
-// The vanish checks the tests install in place of the battle set-up's.
-struct VanishCalls {
-    int calls = 0;
-    int lastSet = -2;
-    bool lastKick = false;
-};
-VanishCalls g_vanish;
-int VanishAvailable(int set, bool kick) {
-    ++g_vanish.calls;
-    g_vanish.lastSet = set;
-    g_vanish.lastKick = kick;
-    return 1;
-}
-
 class CommandInputTest : public FighterSceneTest {
 protected:
     void SetUp() override {
         FighterSceneTest::SetUp();
-        g_vanish = VanishCalls{};
-        FighterCommandInput::vanishCheck = nullptr;
         fighter_ = FighterAt(0);
         fighter_->pad->ClearHistory();
         fighter_->action->ChangeAction(0);
-    }
-    void TearDown() override {
-        FighterCommandInput::vanishCheck = nullptr;
-        FighterSceneTest::TearDown();
     }
 
     // One fighter step with `held` on the pad (d-pad directions in 0xF0);
@@ -81,8 +62,10 @@ protected:
 
     // The last vanish check asked about the punch (or kick) set of the player.
     void ExpectVanishAsked(bool kick) {
-        EXPECT_EQ(g_vanish.lastSet, manager_->startInfo->fighters[0].vanish[kick ? 1 : 0]);
-        EXPECT_EQ(g_vanish.lastKick, kick);
+        const TraceRecord* asked = HostTrace::Last("BattleSetup::GetVanishState");
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(asked->args[0].AsInt(), manager_->startInfo->fighters[0].vanish[kick ? 1 : 0]);
+        EXPECT_EQ(asked->args[1].AsInt(), kick ? 1 : 0);
     }
 
     // Turns the fighter so that the stick direction `bit` points behind it.
@@ -133,14 +116,14 @@ TEST_F(CommandInputTest, AnAttackHeldOverSixteenFramesChargesWithoutWaitingForRe
 }
 
 TEST_F(CommandInputTest, WhileTheVanishIsAvailableHoldingDoesNotChargeAndReleaseStrikes) {
-    FighterCommandInput::vanishCheck = VanishAvailable;
+    HostTrace::SetResult("BattleSetup::GetVanishState", 1);  // the vanish move is available
     EXPECT_EQ(Hold(kKick, 40), 0);
     EXPECT_EQ(Frame(0), 8);   // no rotation: the plain strike
     ExpectVanishAsked(true);  // the kick asks about the kick set with the kick flag
 }
 
 TEST_F(CommandInputTest, ARotationWithinSixtyFramesThenAReleaseGivesThePrechargedVanishMove) {
-    FighterCommandInput::vanishCheck = VanishAvailable;
+    HostTrace::SetResult("BattleSetup::GetVanishState", 1);  // the vanish move is available
     EXPECT_TRUE(Rotate(kPunch, 10));
     EXPECT_EQ(fighter_->commandInput->rotationDone, 1);
     EXPECT_EQ(Frame(0), 16);
@@ -150,7 +133,7 @@ TEST_F(CommandInputTest, ARotationWithinSixtyFramesThenAReleaseGivesThePrecharge
 }
 
 TEST_F(CommandInputTest, ARotationTooSlowOrTooLongAgoGivesNoVanishMove) {
-    FighterCommandInput::vanishCheck = VanishAvailable;
+    HostTrace::SetResult("BattleSetup::GetVanishState", 1);  // the vanish move is available
     // Each quarter held 20 frames: the fourth direction comes after 60.
     EXPECT_TRUE(Rotate(kPunch, 20));
     EXPECT_EQ(fighter_->commandInput->rotationDone, 0);
