@@ -7,7 +7,7 @@
 
 #include "host/Bytes.h"
 
-struct CrowdSpotSpec {
+struct CrowdSpotFields {
     int32_t kind = 0;
     float x = 0.0f, y = 0.0f, z = 0.0f;
     float heading = 0.0f;
@@ -18,21 +18,21 @@ struct CrowdSpotSpec {
     int32_t extras = 0;
 };
 
-struct CrowdModelSpec {
+struct CrowdModelFields {
     int32_t model;
     std::array<uint8_t, 8> states;
 };
 
-struct CrowdEntrySpec {
+struct CrowdEntryFields {
     int32_t crowdChance = 100;
-    std::vector<CrowdModelSpec> lists[3];
+    std::vector<CrowdModelFields> lists[3];
     int32_t exciteChance = 0;
     std::array<int32_t, 5> throwChance{};
     std::array<int32_t, 5> pinionChance{};
     std::vector<uint32_t> groups;
-    std::vector<CrowdSpotSpec> spots;
+    std::vector<CrowdSpotFields> spots;
     std::vector<std::array<int32_t, 3>> guestRows;
-    std::vector<CrowdSpotSpec> guestSpots;
+    std::vector<CrowdSpotFields> guestSpots;
 
     std::vector<uint8_t> Bytes() const {
         std::vector<uint8_t> out;
@@ -46,7 +46,7 @@ struct CrowdEntrySpec {
             WriteF32LE(w, f);
             out.insert(out.end(), w, w + 4);
         };
-        auto spot = [&](const CrowdSpotSpec& s) {
+        auto spot = [&](const CrowdSpotFields& s) {
             word(uint32_t(s.kind));
             real(s.x), real(s.y), real(s.z), real(s.heading), real(s.turnArc), real(s.stanceArc);
             word(uint32_t(s.listBPercent));
@@ -57,7 +57,7 @@ struct CrowdEntrySpec {
         word(uint32_t(crowdChance));
         for (const auto& list : lists) {
             word(uint32_t(list.size()));
-            for (const CrowdModelSpec& m : list) {
+            for (const CrowdModelFields& m : list) {
                 word(uint32_t(m.model));
                 out.insert(out.end(), m.states.begin(), m.states.end());
             }
@@ -69,15 +69,15 @@ struct CrowdEntrySpec {
         word(uint32_t(groups.size()));
         for (uint32_t g : groups) word(g);
         word(uint32_t(spots.size()));
-        for (const CrowdSpotSpec& s : spots) spot(s);
+        for (const CrowdSpotFields& s : spots) spot(s);
         word(uint32_t(guestRows.size()));
         for (const auto& r : guestRows)
             for (int32_t v : r) word(uint32_t(v));
         word(uint32_t(guestSpots.size()));
-        for (const CrowdSpotSpec& s : guestSpots) spot(s);
+        for (const CrowdSpotFields& s : guestSpots) spot(s);
         return out;
     }
 };
 
 // Every variation of `model` available.
-inline CrowdModelSpec AllVariations(int32_t model) { return CrowdModelSpec{model, {1, 1, 1, 1, 1, 1, 1, 1}}; }
+inline CrowdModelFields AllVariations(int32_t model) { return CrowdModelFields{model, {1, 1, 1, 1, 1, 1, 1, 1}}; }

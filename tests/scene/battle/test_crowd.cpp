@@ -26,8 +26,8 @@
 
 namespace {
 
-CrowdSpotSpec SpotAt(float x, float z, int kind = 0, float heading = 0.0f) {
-    CrowdSpotSpec s;
+CrowdSpotFields SpotAt(float x, float z, int kind = 0, float heading = 0.0f) {
+    CrowdSpotFields s;
     s.kind = kind;
     s.x = x;
     s.z = z;
@@ -37,12 +37,12 @@ CrowdSpotSpec SpotAt(float x, float z, int kind = 0, float heading = 0.0f) {
 
 TEST(CrowdPlacement, GroupsRunToTheNextGroupsFirstSpot) {
     ResetBattleTestEnv();
-    CrowdEntrySpec spec;
-    spec.groups = {0, 5, 12};
-    for (int i = 0; i < 20; ++i) spec.spots.push_back(SpotAt(float(i), 0.0f));
-    spec.throwChance = {10, 20, 30, 40, 50};
-    spec.pinionChance = {1, 2, 3, 4, 5};
-    const std::vector<uint8_t> bytes = spec.Bytes();
+    CrowdEntryFields fields;
+    fields.groups = {0, 5, 12};
+    for (int i = 0; i < 20; ++i) fields.spots.push_back(SpotAt(float(i), 0.0f));
+    fields.throwChance = {10, 20, 30, 40, 50};
+    fields.pinionChance = {1, 2, 3, 4, 5};
+    const std::vector<uint8_t> bytes = fields.Bytes();
     CrowdPlacementSet p;
     ASSERT_TRUE(p.Load(bytes.data(), uint32_t(bytes.size())));
     EXPECT_EQ(p.GroupCount(), 3u);
@@ -62,18 +62,18 @@ TEST(CrowdPlacement, GroupsRunToTheNextGroupsFirstSpot) {
 TEST(CrowdPlacement, EmptyEntryLoadsAndGroupsOutOfOrderAreEmpty) {
     ResetBattleTestEnv();
     Console::Clear();
-    CrowdEntrySpec spec;
-    spec.crowdChance = 0;
-    std::vector<uint8_t> bytes = spec.Bytes();
+    CrowdEntryFields fields;
+    fields.crowdChance = 0;
+    std::vector<uint8_t> bytes = fields.Bytes();
     CrowdPlacementSet p;
     EXPECT_TRUE(p.Load(bytes.data(), uint32_t(bytes.size())));
     EXPECT_EQ(p.CrowdChance(), 0.0f);
     EXPECT_EQ(p.GroupCount(), 0u);
     EXPECT_TRUE(Console::Errors().empty());
 
-    spec.groups = {4, 2, 99};
-    for (int i = 0; i < 6; ++i) spec.spots.push_back(SpotAt(float(i), 0.0f));
-    bytes = spec.Bytes();
+    fields.groups = {4, 2, 99};
+    for (int i = 0; i < 6; ++i) fields.spots.push_back(SpotAt(float(i), 0.0f));
+    bytes = fields.Bytes();
     ASSERT_TRUE(p.Load(bytes.data(), uint32_t(bytes.size())));
     EXPECT_EQ(p.GroupSize(0), 0u);
     EXPECT_EQ(p.GroupSize(1), 4u);
@@ -102,16 +102,16 @@ protected:
     }
 
     // One group of `n` plain spots on the x axis facing +z, list A of one model.
-    CrowdEntrySpec Plain(int n) {
-        CrowdEntrySpec spec;
-        spec.lists[0].push_back(AllVariations(500));
-        spec.groups.push_back(0);
-        for (int i = 0; i < n; ++i) spec.spots.push_back(SpotAt(float(i) * 2.0f, 0.0f));
-        return spec;
+    CrowdEntryFields Plain(int n) {
+        CrowdEntryFields fields;
+        fields.lists[0].push_back(AllVariations(500));
+        fields.groups.push_back(0);
+        for (int i = 0; i < n; ++i) fields.spots.push_back(SpotAt(float(i) * 2.0f, 0.0f));
+        return fields;
     }
 
-    void Build(BattleCrowdManager* crowd, const CrowdEntrySpec& spec, CrowdPlacementSet* p) {
-        const std::vector<uint8_t> bytes = spec.Bytes();
+    void Build(BattleCrowdManager* crowd, const CrowdEntryFields& fields, CrowdPlacementSet* p) {
+        const std::vector<uint8_t> bytes = fields.Bytes();
         ASSERT_TRUE(p->Load(bytes.data(), uint32_t(bytes.size())));
         crowd->Build(p);
     }
@@ -126,23 +126,23 @@ protected:
 };
 
 TEST_F(CrowdTest, SameSeedBuildsTheSameCrowd) {
-    CrowdEntrySpec spec;
-    spec.exciteChance = 50;
-    spec.lists[0] = {AllVariations(500), AllVariations(501)};
-    spec.lists[1] = {AllVariations(600)};
-    spec.lists[2] = {AllVariations(700), AllVariations(701)};
-    spec.groups = {0, 10};
+    CrowdEntryFields fields;
+    fields.exciteChance = 50;
+    fields.lists[0] = {AllVariations(500), AllVariations(501)};
+    fields.lists[1] = {AllVariations(600)};
+    fields.lists[2] = {AllVariations(700), AllVariations(701)};
+    fields.groups = {0, 10};
     for (int i = 0; i < 20; ++i) {
-        spec.spots.push_back(SpotAt(float(i), 1.0f, i % 3));
-        spec.spots.back().listBPercent = 50;
+        fields.spots.push_back(SpotAt(float(i), 1.0f, i % 3));
+        fields.spots.back().listBPercent = 50;
     }
-    spec.guestSpots = {SpotAt(0.0f, -5.0f), SpotAt(1.0f, -5.0f)};
+    fields.guestSpots = {SpotAt(0.0f, -5.0f), SpotAt(1.0f, -5.0f)};
     manager_->startInfo->supportChar = 54;
     BattleCrowdManager a, b, c;
-    Build(&a, spec, &placementA_);
-    Build(&b, spec, &placementB_);
+    Build(&a, fields, &placementA_);
+    Build(&b, fields, &placementB_);
     g_battleRandom.shared = 77;
-    Build(&c, spec, &placementB_);
+    Build(&c, fields, &placementB_);
     int differ = 0;
     for (int i = 0; i < BattleCrowdManager::kMemberCount; ++i) {
         CrowdMember* x = a.GetMember(i);
@@ -164,13 +164,13 @@ TEST_F(CrowdTest, SameSeedBuildsTheSameCrowd) {
 }
 
 TEST_F(CrowdTest, EveryModelVariationIsUsedOnceBeforeAnyAgain) {
-    CrowdEntrySpec spec = Plain(8);
+    CrowdEntryFields fields = Plain(8);
     // Four pairs: (500, 0), (500, 1), (501, 0), (501, 2); the second entry of
     // 500 offers the same variation 1 and is used up with the first.
-    spec.lists[0] = {CrowdModelSpec{500, {1, 1, 0, 0, 0, 0, 0, 0}}, CrowdModelSpec{501, {1, 0, 1, 3, 0, 0, 0, 0}},
-                     CrowdModelSpec{500, {0, 1, 0, 0, 0, 0, 0, 0}}};
+    fields.lists[0] = {CrowdModelFields{500, {1, 1, 0, 0, 0, 0, 0, 0}}, CrowdModelFields{501, {1, 0, 1, 3, 0, 0, 0, 0}},
+                       CrowdModelFields{500, {0, 1, 0, 0, 0, 0, 0, 0}}};
     BattleCrowdManager crowd;
-    Build(&crowd, spec, &placementA_);
+    Build(&crowd, fields, &placementA_);
     const std::set<std::pair<int, int>> all = {{500, 0}, {500, 1}, {501, 0}, {501, 2}};
     std::set<std::pair<int, int>> first;
     for (int i = 1; i <= 4; ++i) first.insert(ModelOf(crowd.GetMember(i)));
@@ -180,12 +180,12 @@ TEST_F(CrowdTest, EveryModelVariationIsUsedOnceBeforeAnyAgain) {
 }
 
 TEST_F(CrowdTest, GuestAloneWhenTheCrowdChanceIsZero) {
-    CrowdEntrySpec spec = Plain(5);
-    spec.crowdChance = 0;
-    spec.guestSpots = {SpotAt(3.0f, 4.0f)};
+    CrowdEntryFields fields = Plain(5);
+    fields.crowdChance = 0;
+    fields.guestSpots = {SpotAt(3.0f, 4.0f)};
     manager_->startInfo->supportChar = 999;  // not one that stands: model 111
     BattleCrowdManager crowd;
-    Build(&crowd, spec, &placementA_);
+    Build(&crowd, fields, &placementA_);
     EXPECT_TRUE(crowd.IsActive());
     EXPECT_EQ(crowd.UsedMembers(), 1);
     ASSERT_NE(crowd.GetMember(0), nullptr);
@@ -198,7 +198,7 @@ TEST_F(CrowdTest, GuestAloneWhenTheCrowdChanceIsZero) {
     // Without a guest nothing is placed and nothing the crowd does happens.
     manager_->startInfo->supportChar = 0;
     BattleCrowdManager none;
-    Build(&none, spec, &placementB_);
+    Build(&none, fields, &placementB_);
     EXPECT_FALSE(none.IsActive());
     EXPECT_EQ(none.GetMember(0), nullptr);
     const size_t cues = HostTrace::Count("SePlayer::PlayCueVolume");
@@ -210,12 +210,12 @@ TEST_F(CrowdTest, GuestAloneWhenTheCrowdChanceIsZero) {
 }
 
 TEST_F(CrowdTest, SpotsLeftEmptyInAdhocBattlesAndForExtras) {
-    CrowdEntrySpec spec = Plain(3);
-    spec.spots[0].noAdhoc = 1;
-    spec.spots[1].extras = 1;
+    CrowdEntryFields fields = Plain(3);
+    fields.spots[0].noAdhoc = 1;
+    fields.spots[1].extras = 1;
     BattleCrowdManager crowd;
     manager_->adhoc = 1;
-    Build(&crowd, spec, &placementA_);
+    Build(&crowd, fields, &placementA_);
     manager_->adhoc = 0;
     EXPECT_EQ(crowd.GetMember(1), nullptr);
     EXPECT_EQ(crowd.GetMember(2), nullptr);

@@ -1,4 +1,5 @@
 // The manager's frame: pause, event flags, member order, retry.
+#include "crowd_placement_builder.h"
 #include "host/NameHash.h"
 #include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -7,7 +8,6 @@
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
-#include "crowd_placement_builder.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -24,11 +24,11 @@ protected:
     // One bystander just restarted (its first update clears the random
     // start bit) and one weapon in use, to watch which members the frame steps.
     void WatchCrowdAndWeapon() {
-        CrowdEntrySpec spec;
-        spec.lists[0].push_back(AllVariations(500));
-        spec.groups.push_back(0);
-        spec.spots.push_back(CrowdSpotSpec{});
-        const std::vector<uint8_t> blob = spec.Bytes();
+        CrowdEntryFields fields;
+        fields.lists[0].push_back(AllVariations(500));
+        fields.groups.push_back(0);
+        fields.spots.push_back(CrowdSpotFields{});
+        const std::vector<uint8_t> blob = fields.Bytes();
         ASSERT_TRUE(placement_.Load(blob.data(), uint32_t(blob.size())));
         manager_->crowd->Place(&placement_);
         manager_->crowd->Reset();

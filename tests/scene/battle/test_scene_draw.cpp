@@ -2,6 +2,7 @@
 // and shadow switches.
 #include <set>
 
+#include "crowd_placement_builder.h"
 #include "host/BattleSupport.h"
 #include "host/Bytes.h"
 #include "hostcore/control/TraceControl.h"
@@ -12,7 +13,6 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/screen/BattleMenuScreen.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
-#include "crowd_placement_builder.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -39,16 +39,16 @@ protected:
     // A crowd of `count` bystanders at distances 1.5, 2.5, ...: the guest
     // first, then one group of ordinary bystanders.
     void PlaceCrowd(uint32_t count) {
-        CrowdEntrySpec spec;
-        spec.lists[0].push_back(AllVariations(500));
-        spec.groups.push_back(0);
-        spec.guestSpots.push_back(CrowdSpotSpec{});
-        spec.guestSpots[0].x = 1.5f;
+        CrowdEntryFields fields;
+        fields.lists[0].push_back(AllVariations(500));
+        fields.groups.push_back(0);
+        fields.guestSpots.push_back(CrowdSpotFields{});
+        fields.guestSpots[0].x = 1.5f;
         for (uint32_t i = 1; i < count; ++i) {
-            spec.spots.push_back(CrowdSpotSpec{});
-            spec.spots.back().x = 1.5f + float(i);
+            fields.spots.push_back(CrowdSpotFields{});
+            fields.spots.back().x = 1.5f + float(i);
         }
-        const std::vector<uint8_t> blob = spec.Bytes();
+        const std::vector<uint8_t> blob = fields.Bytes();
         ASSERT_TRUE(placement_.Load(blob.data(), uint32_t(blob.size())));
         manager_->startInfo->supportChar = 11;
         manager_->crowd->Place(&placement_);

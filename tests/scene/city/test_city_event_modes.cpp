@@ -1,4 +1,4 @@
-// The special modes of the town run through requests: the companion change
+// The town's event modes run through requests: the companion change
 // and parting behind the screen fader, the companion event, the mail notice,
 // the rewards and the network exit; the mode-0 triggers, the auto-save and
 // the town's sound keys.
@@ -28,7 +28,7 @@ using city_test::CityFixture;
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-class CitySpecialModes : public CityFixture {
+class CityEventModes : public CityFixture {
 protected:
     // A frame of the runner: the clock moves on, then the scene's frame.
     void Tick(CityState* city) {
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(CitySpecialModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
+TEST_F(CityEventModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     CityState* city = EnterIdle();
     ::CityState::SetRequestedCompanion(CityStatePtr, 7);
     Tick(city);  // free roam notices the request
@@ -85,7 +85,7 @@ TEST_F(CitySpecialModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
 }
 
-TEST_F(CitySpecialModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCompanion) {
+TEST_F(CityEventModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCompanion) {
     files.AddCityScript("farewell", "wait 5\nend\n");
     CityState* city = EnterIdle();
     CompanionData::SetCurrent(CompanionDataPtr, 4);
@@ -108,7 +108,7 @@ TEST_F(CitySpecialModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCom
     EXPECT_EQ(city->player->controllerState, 0);
 }
 
-TEST_F(CitySpecialModes, ACompanionEventWithoutACompanionEndsAtOnce) {
+TEST_F(CityEventModes, ACompanionEventWithoutACompanionEndsAtOnce) {
     CityState* city = EnterIdle();
     CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
     EXPECT_FALSE(city->CanOpenMenu());
@@ -125,7 +125,7 @@ TEST_F(CitySpecialModes, ACompanionEventWithoutACompanionEndsAtOnce) {
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
 }
 
-TEST_F(CitySpecialModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScriptIsDone) {
+TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScriptIsDone) {
     files.cityScripts.push_back(
         {CityState::kCompanionEventScript, city_test::Bytes("label 0xB70F6990\nwait 4\nend\n")});
     CityState* city = EnterIdle();
@@ -158,7 +158,7 @@ TEST_F(CitySpecialModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScr
     EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
 }
 
-TEST_F(CitySpecialModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) {
+TEST_F(CityEventModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) {
     CityState* city = EnterIdle();
     city->RequestMode(CityState::kModeMailNotice);
     Tick(city);
@@ -181,7 +181,7 @@ struct RequestedModeCase {
     bool endsItself;  // back in free roam by itself
 };
 
-class CityRequestedMode : public CitySpecialModes, public ::testing::WithParamInterface<RequestedModeCase> {};
+class CityRequestedMode : public CityEventModes, public ::testing::WithParamInterface<RequestedModeCase> {};
 
 TEST_P(CityRequestedMode, EndsWhereItShould) {
     const RequestedModeCase& c = GetParam();
@@ -208,7 +208,7 @@ struct RewardCase {
     bool granted;
 };
 
-class CityRewards : public CitySpecialModes, public ::testing::WithParamInterface<RewardCase> {};
+class CityRewards : public CityEventModes, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(CityRewards, StoredRewardsTriggerTheModeAndAreGrantedOnceOrDropped) {
     const RewardCase& c = GetParam();
@@ -251,7 +251,7 @@ const RewardCase kRewardCases[] = {
 INSTANTIATE_TEST_SUITE_P(VectorGame, CityRewards, ::testing::ValuesIn(kRewardCases),
                          test_names::By<RewardCase>([](const RewardCase& c) { return c.name; }));
 
-TEST_F(CitySpecialModes, EnteringRefreshesThePlayRecordsWithTheShootingGallery) {
+TEST_F(CityEventModes, EnteringRefreshesThePlayRecordsWithTheShootingGallery) {
     MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingGallery, 4321);
     CityState* city = Enter();
     ASSERT_FALSE(city->LoadFailed()) << Console::Text();
@@ -269,7 +269,7 @@ struct AutoSaveCase {
     bool saves;
 };
 
-class CityAutoSave : public CitySpecialModes, public ::testing::WithParamInterface<AutoSaveCase> {};
+class CityAutoSave : public CityEventModes, public ::testing::WithParamInterface<AutoSaveCase> {};
 
 TEST_P(CityAutoSave, StartsOnceOnAQuietFreeRoamFrame) {
     const AutoSaveCase& c = GetParam();
@@ -298,7 +298,7 @@ const AutoSaveCase kAutoSaves[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, CityAutoSave, ::testing::ValuesIn(kAutoSaves),
                          test_names::By<AutoSaveCase>([](const AutoSaveCase& c) { return c.name; }));
 
-TEST_F(CitySpecialModes, TheTownHoldsTheMessageFileAndTheSceneSwitchWhileItRuns) {
+TEST_F(CityEventModes, TheTownHoldsTheMessageFileAndTheSceneSwitchWhileItRuns) {
     CityState* city = Enter();
     ASSERT_FALSE(city->LoadFailed()) << Console::Text();
     EXPECT_TRUE(GetSceneSwitch()->IsOn());
@@ -314,7 +314,7 @@ TEST_F(CitySpecialModes, TheTownHoldsTheMessageFileAndTheSceneSwitchWhileItRuns)
     EXPECT_EQ(HostTrace::Count("MessageTable::DetachFile"), 1u);
 }
 
-TEST_F(CitySpecialModes, TheFaderIsDrawnOverTheTownEveryFrame) {
+TEST_F(CityEventModes, TheFaderIsDrawnOverTheTownEveryFrame) {
     CityState* city = EnterIdle();
     city->RequestMode(CityState::kModeCompanionChange);
     for (int i = 0; i < 4; ++i) Tick(city);
@@ -336,7 +336,7 @@ struct SessionMenuCase {
     bool shown;
 };
 
-class CitySessionMenu : public CitySpecialModes, public ::testing::WithParamInterface<SessionMenuCase> {};
+class CitySessionMenu : public CityEventModes, public ::testing::WithParamInterface<SessionMenuCase> {};
 
 TEST_P(CitySessionMenu, HidesTheTwoDPartsOnlyInAnActiveNetworkGame) {
     const SessionMenuCase& c = GetParam();
@@ -358,14 +358,14 @@ const SessionMenuCase kSessionMenus[] = {
 INSTANTIATE_TEST_SUITE_P(Network, CitySessionMenu, ::testing::ValuesIn(kSessionMenus),
                          test_names::By<SessionMenuCase>([](const SessionMenuCase& c) { return c.name; }));
 
-TEST_F(CitySpecialModes, TheVoicesAreLoadedUnderTheKeyTheTownWaitsOn) {
+TEST_F(CityEventModes, TheVoicesAreLoadedUnderTheKeyTheTownWaitsOn) {
     Enter();
     const auto& banks = SoundControl::LoadedBanks();
     EXPECT_NE(std::find(banks.begin(), banks.end(), HashName(CityState::kVoiceBank)), banks.end());
     EXPECT_EQ(std::find(banks.begin(), banks.end(), HashName("sound/voice_city_common.sgd")), banks.end());
 }
 
-TEST_F(CitySpecialModes, AnAreaReloadWaitsForTheStreamToStop) {
+TEST_F(CityEventModes, AnAreaReloadWaitsForTheStreamToStop) {
     CityState* city = EnterIdle();
     ::CityState::SetAreaState(CityStatePtr, 1);
     HostTrace::SetResult("StreamPlayer::IsPlaying", true);
