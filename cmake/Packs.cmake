@@ -18,3 +18,36 @@ function(hs_add_pack target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
+
+# hs_add_disc_pack(<target> MANIFEST <file> DISC <path> [SUB_PACKS <name>...]
+#                  [DEPENDS <target>...])
+# A resource pack of the sample disc: each sub-pack <name> is built first from
+# pack/<name>.manifest into sub/<name>.pack (the main manifest names them
+# relative to itself), then the main pack from MANIFEST (copied beside them);
+# only the pack goes onto the disc as <disc>/<path>. DEPENDS names further
+# targets that make files the main manifest lists. <target> builds it all.
+function(hs_add_disc_pack target)
+  cmake_parse_arguments(P "" "MANIFEST;DISC" "SUB_PACKS;DEPENDS" ${ARGN})
+  if(NOT P_MANIFEST OR NOT P_DISC)
+    message(FATAL_ERROR "hs_add_disc_pack(${target}): MANIFEST and DISC are required")
+  endif()
+  set(before ${P_DEPENDS})
+  foreach(p ${P_SUB_PACKS})
+    hs_add_pack(${target}_${p} MANIFEST pack/${p}.manifest OUTPUT sub/${p}.pack)
+    list(APPEND before ${target}_${p})
+  endforeach()
+  get_filename_component(name ${P_MANIFEST} NAME)
+  get_filename_component(pack ${P_DISC} NAME)
+  configure_file(${P_MANIFEST} ${CMAKE_CURRENT_BINARY_DIR}/${name} COPYONLY)
+  hs_add_pack(${target}_built MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name} OUTPUT ${pack})
+  if(before)
+    add_dependencies(${target}_built ${before})
+  endif()
+  # The depfile stays in the build tree.
+  add_custom_command(OUTPUT ${HS_DISC_DIR}/${P_DISC}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/${pack} ${HS_DISC_DIR}/${P_DISC}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${pack} ${target}_built
+    COMMENT "disc: ${P_DISC}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${P_DISC})
+endfunction()
