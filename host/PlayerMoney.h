@@ -6,7 +6,8 @@
 class GameRecord;
 
 namespace PlayerMoney {
-constexpr size_t kMoney = 152;  // word in the player record
+// After the play mode, skill slots, style values and session word.
+constexpr size_t kMoney = 356;  // word in the player record
 }  // namespace PlayerMoney
 
 int GetMoney(GameRecord* player);

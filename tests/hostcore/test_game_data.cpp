@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "host/GameData.h"
+#include "host/GameRecords.h"
+#include "host/PlayerData.h"
+#include "host/PlayerMoney.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/StandIn.h"
 
@@ -57,6 +60,25 @@ TEST(GameData, ASlotPointedElsewhereIsHeldUntilTheOverlayGoes) {
     StandIn::OverlayUnloaded();
     EXPECT_EQ(MailDataPtr, own);
     for (const StandIn::HeldPointer& h : StandIn::HeldPointers()) EXPECT_STRNE(h.module, "GameData");
+}
+
+// The player record is laid out by several modules: money paid at the
+// parlours must not land on the player's skills, styles or session.
+TEST(GameData, MoneyKeepsOffThePlayersOtherFields) {
+    StandIn::Reset();
+    GameRecord* player = PlayerDataPtr;
+    for (int i = 0; i < PlayerData::kSkillSlotCount; ++i)
+        player->SetS32(PlayerData::kSkillSlots + 4 * size_t(i), 100 + i);
+    for (int i = 0; i < PlayerData::kStyleValueCount; ++i)
+        player->SetS32(PlayerData::kStyleValues + 4 * size_t(i), 200 + i);
+    player->SetS32(PlayerData::kSessionWord, 7);
+    player->SetS32(PlayerData::kFreeSkillIds, 9);
+    SetMoney(player, 123456);
+    EXPECT_EQ(GetMoney(player), 123456);
+    for (int i = 0; i < PlayerData::kSkillSlotCount; ++i) EXPECT_EQ(PlayerData::GetSkillSlot(player, i), 100 + i);
+    for (int i = 0; i < PlayerData::kStyleValueCount; ++i) EXPECT_EQ(PlayerData::GetStyleValue(player, i), 200 + i);
+    EXPECT_EQ(player->S32(PlayerData::kSessionWord), 7);
+    EXPECT_EQ(player->S32(PlayerData::kFreeSkillIds), 9);
 }
 
 }  // namespace
