@@ -85,6 +85,9 @@ void EndBattle(GameRecord* setup);
 // is available: 1 yes. The stand-in keeps no vanish progress: 0 unless a
 // test sets the result.
 int GetVanishState(int vanishSet, int kick);
+// The vanish technique kind (1..10) of vanish set `vanishSet`, as the game
+// data gives it; the stand-in answers 0 (no kind) unless a test sets it.
+int GetVanishKind(int vanishSet, int kick);
 }  // namespace BattleSetup
 
 namespace BattleRequest {

@@ -18,6 +18,7 @@ void EndBattle(GameRecord* setup) {
 }
 
 int GetVanishState(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
+int GetVanishKind(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
 }  // namespace BattleSetup
 
 namespace BattleRequest {

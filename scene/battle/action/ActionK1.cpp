@@ -1,14 +1,507 @@
 #include "scene/battle/action/ActionK1.h"
 
+#include "host/BattleSetup.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterHitChain.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleSound.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Least form: its moves are not built; it plays no motion, holds for one
-// step and then hands the fighter back to the walk.
+namespace {
+constexpr size_t kVanishChargeLimitSeconds = 248;  // parameter table
+constexpr uint32_t kGuardButton = 0x100;
+constexpr uint32_t kContactLight = 1;    // probe mask of the plain strikes
+constexpr uint32_t kContactHeavy = 683;  // of the others
+constexpr int kComboLimit = 20;
+constexpr float kFullChargeCost = 150.0f;
+
+const uint32_t kStepKeys[4] = {0x319F90AD, 0x319F90A8, 0x319F90AE, 0x319F90A4};
+
+// Weapon strike keys by weapon kind 1..6: weak 1..5, strong, down, dash.
+const uint32_t kWeaponKeys[6][8] = {
+    {0x0A289B6F, 0x0A289B6C, 0x0A289B6D, 0x0A289B6A, 0, 0x0A289B6B, 0x1CF1FFBB, 0x9BD561F4},
+    {0x8B453912, 0x8B453911, 0x8B453910, 0x8B453917, 0, 0x8B453916, 0x1CF1FFBB, 0x9BD561F4},
+    {0x07EF5FE5, 0x07EF5FE6, 0x07EF5FE7, 0, 0, 0x07EF5FE1, 0x1CF1FFB8, 0x9BD561F7},
+    {0x890BFDA8, 0x890BFDAB, 0x890BFDAA, 0x890BFDAD, 0, 0x890BFDAC, 0x1CF1FFBB, 0x9BD561F4},
+    {0x849986B4, 0x849986B7, 0x849986B6, 0, 0, 0x849986B0, 0x1CF1FFB9, 0x9BD561F6},
+    {0x86D2C23E, 0x86D2C23D, 0x86D2C23C, 0, 0, 0x86D2C23A, 0x1CF1FFBB, 0x9BD561F4},
+};
+
+// Least form: the weapons do not tell their strike kind yet (kind 0: no
+// strike motions), so a weapon strike returns to neutral at once.
+int WeaponKindOf(const Fighter* f) {
+    (void)f;
+    return 0;
+}
+
+// The weak strikes the weapon kind has (its combo's length).
+int WeaponComboLength(int weaponKind) {
+    int n = 0;
+    while (n < 5 && WeaponStrikeKey(weaponKind, n) != 0) ++n;
+    return n;
+}
+
+bool IsLowTarget(const Fighter* target) {
+    return target && ((target->flags & kFighterKneeling) || (target->motion && target->motion->IsKneelKind()));
+}
+}  // namespace
+
+uint32_t WeaponStrikeKey(int weaponKind, int column) {
+    if (weaponKind < 1 || weaponKind > 6 || column < 0 || column > 7) return 0;
+    return kWeaponKeys[weaponKind - 1][column];
+}
+
+void ActionK1::SetOwner(Fighter* f) {
+    Bind(f);
+    attack.SetOwner(f);
+    windupTimer = chargeTime = chargeLimit = 0.0f;
+    vanishPose = 0;
+    vanishRow = 247;
+    bossId = comboLength = comboConnected = finisherVariant = 0;
+    weakHits = chargeHits = strongHits = dashHits = downHits = getupHits = stepHits = vanishHits = weaponDownHits =
+        weaponHits = 0;
+}
+
+void ActionK1::Start() {
+    BattleActionBase::Start();
+    precharged = 0;
+}
+
+bool ActionK1::IsChargingVanish() const { return fighter && fighter->GetActionId() == 16 && step < 3; }
+
+int ActionK1::GetVanishKind() const {
+    const BattleManager* m = BattleManager::Current();
+    if (!fighter || !m || !m->startInfo || fighter->slot < 0 || fighter->slot >= BattleStartInfo::kSlotCount) return 0;
+    const int kick = vanishRow == 247 ? 0 : 1;
+    return BattleSetup::GetVanishKind(m->startInfo->fighters[fighter->slot].vanish[kick], kick);
+}
+
+bool ActionK1::IsRushDone() const { return !fighter || fighter->GetActionId() != 75 || step == 2; }
+
+bool ActionK1::IsBoss23Finisher() const {
+    return fighter && fighter->GetActionId() == 78 && fighter->IsBossId(23) && step == 42;
+}
+
+void ActionK1::PlayRow(int row, uint32_t blend) {
+    fighter->motion->Play(fighter->motion->GetKey(row), blend, false, nullptr);
+}
+
+void ActionK1::PlayCommon(uint32_t key, uint32_t blend) { fighter->motion->Play(key, blend, true, nullptr); }
+
+void ActionK1::SetSpeed(bool withStamina) {
+    const float stamina = (withStamina && fighter->stamina) ? fighter->stamina->GetActionFactor() : 1.0f;
+    fighter->motion->speedScale = attack.GetMotionSpeed() * stamina;
+}
+
+void ActionK1::PayCost() {
+    if (fighter->stamina) fighter->stamina->DrainForAction(float(fighter->motion->attack.hits[0].staminaCost));
+}
+
+void ActionK1::ArmContact(uint32_t probeMask) {
+    fighter->stageContact.active = 1;
+    fighter->stageContact.probeMask = probeMask;
+}
+
+// Least form: the fighter's hit statistics are not kept yet; the counter and
+// the hit chain count the connect.
+bool ActionK1::Check(int32_t* counter) {
+    if (attack.Update()) return true;
+    if (attack.TakeConnectEvent()) {
+        if (counter) ++*counter;
+        if (fighter->hitChain) fighter->hitChain->Hit();
+    }
+    return false;
+}
+
+// Least form: the damage record keeps no injured limbs yet, so the limb
+// check after a strike never sends the fighter into its injury.
+bool ActionK1::EndOfMotion() { return fighter->motion->EndMotion(false); }
+
+void ActionK1::FaceOpponent(float limit) {
+    const Fighter* target = fighter->opponent;
+    if (!target || !target->body || !fighter->body || !fighter->facing || (target->flags & kFighterNotTargetable))
+        return;
+    float turn = AngleDiff(AngleToXZ(&fighter->body->position, &target->body->position), fighter->facing->Yaw());
+    if (turn > limit) turn = limit;
+    if (turn < -limit) turn = -limit;
+    fighter->facing->Turn(turn);
+}
+
+int ActionK1::AimRow(int row, uint32_t pressed) {
+    if ((pressed & ActionAttack::kLowButton) || IsLowTarget(fighter->opponent)) {
+        attack.kindFlags |= kAttackAimLow;
+        return row + 1;
+    }
+    attack.kindFlags |= kAttackAimHigh;
+    return row;
+}
+
+void ActionK1::Neutral() {
+    if (fighter->action) fighter->action->ChangeActionLocked(0);
+}
+
 void ActionK1::Update(float dt) {
+    if (!fighter || !fighter->motion) return;
+    switch (fighter->GetActionId()) {
+        case 8:
+            Weak(dt);
+            break;
+        case 9:
+        case 10:
+            Command(dt);
+            break;
+        case 11:
+            Down(dt, false);
+            break;
+        case 12:
+            Dash(dt);
+            break;
+        case 13:
+            Down(dt, true);
+            break;
+        case 14:
+            Getup(dt);
+            break;
+        case 15:
+            StepStrike(dt);
+            break;
+        case 16:
+            Vanish(dt);
+            break;
+        case 63:
+        case 64:
+        case 65:
+        case 66:
+            WeaponStrike(dt);
+            break;
+        case 73:
+        case 75:
+        case 78:
+            // Least form: the boss strikes need the boss control and its AI,
+            // which are not built; the fighter goes back to the walk.
+            HoldOneStepThenWalk();
+            break;
+        default:
+            break;
+    }
+}
+
+void ActionK1::Weak(float dt) {
     (void)dt;
-    HoldOneStepThenWalk();
+    if (step == 0) {
+        attack.buttons = commandButtons;
+        attack.Begin();
+        attack.kindFlags = kAttackWeak;
+        attack.hitFlags = kHitAllConnected;
+        step = 1;
+    }
+    if (step == 1) {
+        ArmContact(kContactLight);
+        const int row = attack.ChooseComboMotion(attack.buttons, attack.comboCount, &attack.kindFlags);
+        if (row < 0) {
+            // A first strike whose row has no motion: nothing to strike with.
+            Neutral();
+            return;
+        }
+        PlayRow(row, uint32_t(ActionAttack::GetBlendFlags(attack.comboCount)));
+        attack.SkipIn();
+        SetSpeed();
+        PayCost();
+        step = 2;
+        return;
+    }
+    ArmContact(kContactLight);
+    if (Check(&weakHits) || attack.CheckComboInput(kComboLimit)) return;
+    attack.TrackTarget(2.0f);
+    attack.ApplyWhiffSlowdown();
+    EndOfMotion();
+}
+
+void ActionK1::Command(float dt) {
+    (void)dt;
+    const bool charge = fighter->GetActionId() == 9;
+    if (step == 0) {
+        attack.buttons = commandButtons;
+        attack.Begin();
+        attack.kindFlags = charge ? kAttackCharge : kAttackStrong;
+        attack.hitFlags = kHitAllConnected;
+        step = 1;
+    }
+    if (step == 1) {
+        ArmContact(kContactLight);
+        const bool punch = (attack.buttons & ActionAttack::kPunchButton) != 0;
+        attack.kindFlags |= punch ? kAttackPunch : kAttackKick;
+        if (charge) {
+            attack.kindFlags |= kAttackChargeUsed;
+            const int row = punch ? 60 : 115;
+            const bool low = (attack.buttons & ActionAttack::kLowButton) || IsLowTarget(fighter->opponent);
+            attack.kindFlags |= low ? kAttackAimLow : kAttackAimHigh;
+            PlayRow(row, uint32_t(ActionAttack::GetBlendFlags(attack.comboCount)));
+        } else {
+            attack.kindFlags |= kAttackStrongUsed;
+            const int row = AimRow(punch ? 61 : 116, 0);
+            PlayRow(row, uint32_t(ActionAttack::GetBlendFlags(attack.comboCount)));
+            if (attack.kindFlags & kAttackAimHigh) {
+                attack.kindFlags &= ~uint32_t(kAttackAimHigh);
+                attack.kindFlags |= fighter->motion->attack.hits[0].hitStrength ? kAttackAimLow : kAttackAimHigh;
+            }
+        }
+        attack.SkipIn();
+        SetSpeed();
+        PayCost();
+        step = 2;
+        return;
+    }
+    ArmContact(kContactLight);
+    if (Check(charge ? &chargeHits : &strongHits) || attack.CheckComboInput(kComboLimit)) return;
+    attack.TrackTarget(2.0f);
+    attack.ApplyWhiffSlowdown();
+    EndOfMotion();
+}
+
+void ActionK1::Down(float dt, bool dashDown) {
+    (void)dt;
+    if (step == 0) {
+        if (!dashDown) attack.buttons = commandButtons;
+        attack.Begin();
+        attack.kindFlags = dashDown ? kAttackDashDown : kAttackDown;
+        step = 1;
+    }
+    ArmContact(kContactHeavy);
+    if (step == 1) {
+        const bool punch = dashDown ? (fighter->pad && (fighter->pad->held & ActionAttack::kPunchButton))
+                                    : (attack.buttons & ActionAttack::kPunchButton) != 0;
+        attack.kindFlags |= punch ? kAttackPunch : kAttackKick;
+        if (dashDown)
+            PlayCommon(punch ? 0x394DB811 : 0x394DB812, 7);
+        else
+            PlayRow(punch ? 70 : 125, 7);
+        if (!dashDown && (attack.hitFlags & kHitAllConnected))
+            fighter->motion->frame = float(fighter->motion->attack.skipInFrame());
+        SetSpeed();
+        PayCost();
+        step = 2;
+        return;
+    }
+    if (Check(&downHits)) return;
+    if (fighter->motion->frame < float(fighter->motion->attack.hits[0].start)) attack.TrackTarget(10.0f);
+    attack.ApplyWhiffSlowdown();
+    // Least form: the push-out is not built, so no attack push is made.
+    if (!dashDown && attack.CheckRepeat()) {
+        const uint32_t pressed = attack.buttons;
+        attack.Begin();
+        attack.buttons = pressed;
+        attack.kindFlags = kAttackDown;
+        attack.hitFlags = kHitAllConnected;
+        step = 1;
+        if (fighter->action) fighter->action->rerun = 1;
+        return;
+    }
+    EndOfMotion();
+}
+
+void ActionK1::Dash(float dt) {
+    (void)dt;
+    ArmContact(kContactLight);
+    if (step == 0) {
+        attack.Begin();
+        attack.kindFlags = kAttackDash;
+        // Least form: the dizzy marker is not kept, so no dash strike is a finishing one.
+        const uint32_t latched = fighter->pad ? fighter->pad->held : 0;
+        const bool punch = (latched & ActionAttack::kPunchButton) != 0;
+        attack.kindFlags |= punch ? kAttackPunch : kAttackKick;
+        PlayRow(AimRow(punch ? 63 : 118, latched), 7);
+        SetSpeed();
+        PayCost();
+        step = 1;
+        return;
+    }
+    if (Check(&dashHits)) return;
+    attack.TrackTarget(2.0f);
+    attack.ApplyWhiffSlowdown();
+    EndOfMotion();
+}
+
+void ActionK1::Getup(float dt) {
+    ArmContact(kContactHeavy);
+    if (step == 0) {
+        attack.Begin();
+        attack.kindFlags = kAttackGetup;
+        const bool punch = (attack.buttons & ActionAttack::kPunchButton) != 0;
+        attack.kindFlags |= punch ? kAttackPunch : kAttackKick;
+        PlayRow(punch ? 69 : 124, 7);
+        attack.kindFlags |= fighter->motion->attack.hits[0].hitStrength ? kAttackAimLow : kAttackAimHigh;
+        SetSpeed();
+        PayCost();
+        step = 1;
+        return;
+    }
+    if (Check(&getupHits)) return;
+    const Fighter* target = fighter->opponent;
+    if (target && !(target->flags & kFighterNotTargetable)) {
+        if (fighter->motion->frame <= 10.0f)
+            FaceOpponent(20.0f * dt);
+        else
+            attack.TrackTarget(2.0f);
+    }
+    attack.ApplyWhiffSlowdown();
+    EndOfMotion();
+}
+
+// Least form: the step action cannot report a dodge yet, so no step strike
+// is the one after a dodge (no event flag 26, stamina factor always applied).
+void ActionK1::StepStrike(float dt) {
+    (void)dt;
+    ArmContact(kContactHeavy);
+    if (step == 0) {
+        attack.Begin();
+        attack.kindFlags = kAttackStep | kAttackAimHigh | kAttackPunch;
+        PlayCommon(kStepKeys[(stepDirection >= 0 && stepDirection < 4) ? stepDirection : 0], 7);
+        SetSpeed();
+        PayCost();
+        step = 1;
+        return;
+    }
+    if (Check(&stepHits)) return;
+    attack.TrackTarget(2.0f);
+    attack.ApplyWhiffSlowdown();
+    EndOfMotion();
+}
+
+// Least form: the skills' vanish charge speed is 1 and the charge effect on
+// the fighter is not started (the fighter effects are not built).
+void ActionK1::Vanish(float dt) {
+    BattleManager* m = BattleManager::Current();
+    if (step == 0) {
+        attack.buttons = commandButtons;
+        chargeTime = 0.0f;
+        chargeLimit = BattleParameterTable::GetFloat(kVanishChargeLimitSeconds) * 60.0f;
+        attack.Begin();
+        const bool punch = (attack.buttons & ActionAttack::kPunchButton) != 0;
+        vanishRow = punch ? 247 : 248;
+        attack.kindFlags = kAttackVanish | kAttackAimHigh | (punch ? kAttackPunch : kAttackKick);
+        if (options & kFullyCharged) {
+            attack.kindFlags |= kAttackVanishFull;
+            step = 3;
+        } else {
+            PlayRow(vanishRow, 7);
+            attack.savedSpeed = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
+            windupTimer = 26.0f;
+            vanishPose = fighter->motion->attack.vanishIndex;
+            PlayCommon(vanishPose == 2 ? 0x33075E00 : 0xB423FBCB, 7);
+            fighter->motion->speedScale = attack.savedSpeed;
+            if (GetVanishKind() == 7) chargeLimit *= 0.4f;
+            step = 1;
+            return;
+        }
+    }
+    if (step == 1) {
+        FaceOpponent(5.0f * dt);
+        chargeTime += dt;
+        windupTimer -= dt;
+        if (windupTimer < 0.0f) step = 2;
+        return;
+    }
+    if (step == 2) {
+        if (m && (m->flags & (kBattleDecided | kBattleResultShown))) {
+            Neutral();
+            return;
+        }
+        FaceOpponent(5.0f * dt);
+        if (GetVanishKind() == 6 && fighter->heat) fighter->heat->Upkeep(true, dt);
+        const uint32_t held = fighter->pad ? fighter->pad->held : 0;
+        if (held & ActionAttack::kAttackButtons) {
+            chargeTime += dt;
+            if (!(options & kHalfCuePlayed) && chargeTime > chargeLimit * 0.5f) {
+                options |= kHalfCuePlayed;
+                if (m && m->sound) m->sound->PlayCue(32);
+            }
+            if (chargeTime <= chargeLimit && fighter->pad && (fighter->pad->pressed & kGuardButton)) {
+                if (fighter->action) fighter->action->ChangeActionLocked(3);
+                return;
+            }
+            if (chargeTime <= chargeLimit) return;
+        }
+        step = 3;
+    }
+    if (step == 3) {
+        PlayRow(vanishRow, 7);
+        if (!(attack.kindFlags & kAttackVanishFull))
+            fighter->motion->frame = float(fighter->motion->attack.vanishStartFrame);
+        SetSpeed();
+        if (attack.kindFlags & kAttackVanishFull) {
+            if (fighter->stamina) fighter->stamina->DrainForAction(kFullChargeCost);
+        } else {
+            PayCost();
+        }
+        step = 4;
+    }
+    int32_t ignored = 0;
+    if (Check(&ignored)) return;
+    if (ignored && !(options & kVanishCounted)) {
+        options |= kVanishCounted;
+        ++vanishHits;
+    }
+    attack.TrackTarget(2.0f);
+    attack.ApplyWhiffSlowdown();
+    EndOfMotion();
+}
+
+// Least form: weapons keep no strike kind, motion or wear yet (see
+// WeaponKindOf), so the strike finds no motion and returns to neutral.
+void ActionK1::WeaponStrike(float dt) {
+    (void)dt;
+    const int id = fighter->GetActionId();
+    if (step == 0) {
+        if (id != 66) attack.buttons = commandButtons;
+        attack.Begin();
+        attack.kindFlags = id == 63   ? kAttackWeaponWeak | kAttackAimHigh
+                           : id == 64 ? kAttackWeaponStrong | kAttackAimHigh
+                           : id == 65 ? kAttackWeaponDown
+                                      : kAttackWeaponDash | kAttackAimHigh;
+        if (id == 63) attack.hitFlags = kHitAllConnected;
+        step = 1;
+    }
+    if (step == 1) {
+        ArmContact(id == 63 || id == 64 ? kContactLight : kContactHeavy);
+        const int column = id == 63 ? attack.comboCount : id == 64 ? 5 : id == 65 ? 6 : 7;
+        const uint32_t key = WeaponStrikeKey(WeaponKindOf(fighter), column);
+        if (key == 0 || !(fighter->flags & kFighterHoldsWeapon)) {
+            Neutral();
+            return;
+        }
+        if (id == 64) attack.kindFlags |= kAttackStrongUsed;
+        PlayCommon(key, 7);
+        if (id == 63) attack.SkipIn();
+        SetSpeed();
+        PayCost();
+        step = 2;
+        return;
+    }
+    if (Check(&weaponHits)) return;
+    if (attack.hitFlags & kHitWeaponBroke) {
+        if (fighter->motion->frame >= float(fighter->motion->attack.weaponStrikeEndFrame()))
+            Neutral();
+        else
+            EndOfMotion();
+        return;
+    }
+    if (id == 63 && attack.CheckComboInput(WeaponComboLength(WeaponKindOf(fighter)))) return;
+    attack.TrackTarget(id == 65 ? 10.0f : 2.0f);
+    attack.ApplyWhiffSlowdown();
+    EndOfMotion();
 }
 
 namespace {

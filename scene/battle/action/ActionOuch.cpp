@@ -8,6 +8,15 @@ OVERLAY_STATIC_INIT_PLAIN()
 // Update plays no motion, reads no input and changes no action.
 void ActionOuch::Update(float step) { (void)step; }
 
+void ActionOuch::TakeHit(uint32_t kinds, uint32_t hits, const AttackHit& struck) {
+    kindFlags = kinds;
+    hitFlags = hits;
+    const int32_t fields[11] = {struck.start,   struck.end,        struck.part,       struck.hitStrength,
+                                struck.hitSide, struck.hitLevel,   struck.mode,       struck.hitDamage,
+                                struck.heat,    struck.damageSlot, struck.staminaCost};
+    for (int i = 0; i < 11; ++i) window[i] = fields[i];
+}
+
 namespace {
 const ActionLabel kLabels[] = {
     {23, "OUCH"},         {24, "OUCH_STAGGER"},   {25, "THROW_STAGGER"},   {26, "OUCH_KNEEL"},

@@ -11,6 +11,7 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
@@ -111,9 +112,9 @@ void BattleFighterManager::HandDepartedPeersToAi() {
 }
 
 // Not yet stepped here, as their parts are not built: opponent values,
-// the stamina warning, heat upkeep, the AI step, the pad frame work,
-// lock-on, heat display, the stage's fighter step and contacts, the
-// push-out and the damage display.
+// the stamina warning, the AI step, the pad frame work, lock-on, the
+// stage's fighter step and contacts, the push-out and the damage display.
+// The hit checks run inside the striking fighters' actions.
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
     if (!m || !fighters) return;
@@ -148,6 +149,7 @@ void BattleFighterManager::Update(float frameStep) {
             continue;
         }
         if (f->stamina) f->stamina->Refill(frameStep);
+        if (f->heat) f->heat->Upkeep(false, frameStep);
     }
 
     if (AdhocConnectionOf(m)) HandDepartedPeersToAi();
@@ -156,7 +158,9 @@ void BattleFighterManager::Update(float frameStep) {
         Fighter* f = AliveFighterGet(i);
         if (!f) continue;
         if (f->optionWord && (f->optionWord->bits & kOptionNoInput) && f->pad) f->pad->Clear();
-        if (!(f->flags & kFighterInactive) && f->hitChain) f->hitChain->Tick(frameStep);
+        if (f->flags & kFighterInactive) continue;
+        if (f->heat) f->heat->UpdateAura();
+        if (f->hitChain) f->hitChain->Tick(frameStep);
     }
 
     StepActions(frameStep);

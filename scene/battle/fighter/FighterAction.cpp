@@ -202,7 +202,7 @@ void FighterAction::Bind(Fighter* f) {
     if (walk) walk->Bind(f);
     if (stepAction) stepAction->Bind(f);
     if (dash) dash->Bind(f);
-    if (k1) k1->Bind(f);
+    if (k1) k1->SetOwner(f);
     if (grapple) grapple->Bind(f);
     if (grappleWaza) grappleWaza->Bind(f);
     if (ouch) ouch->Bind(f);

@@ -56,6 +56,14 @@ void BattleEffectManager::DrawLate() {
 
 void BattleEffectManager::ClearAllFighterEffects() {}
 
+void BattleEffectManager::AttachFighterEffect(Fighter* fighter, int index, bool immediate) {
+    HostTrace::Event("BattleEffectManager::AttachFighterEffect", fighter ? fighter->slot : -1, index, immediate ? 1 : 0);
+}
+
+void BattleEffectManager::ClearFighterEffects(Fighter* fighter) {
+    HostTrace::Event("BattleEffectManager::ClearFighterEffects", fighter ? fighter->slot : -1);
+}
+
 void BattleEffectManager::StartSharedEffect() { sharedEffect = 1; }
 void BattleEffectManager::StopSharedEffect() { sharedEffect = 0; }
 

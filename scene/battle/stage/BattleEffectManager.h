@@ -18,6 +18,10 @@ public:
     void Draw();
     void DrawLate();
     void ClearAllFighterEffects();
+    // The heat aura of colour `index` around the fighter, and its release.
+    // Least form: recorded as events; no aura pieces are placed yet.
+    void AttachFighterEffect(Fighter* fighter, int index, bool immediate);
+    void ClearFighterEffects(Fighter* fighter);
     void StartSharedEffect();
     void StopSharedEffect();
     void StartStageEffect() {}

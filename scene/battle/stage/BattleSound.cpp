@@ -186,6 +186,17 @@ int BattleSound::PlayFighterCue(Fighter* fighter, int index) {
     return PlayCue(index);
 }
 
+void BattleSound::PlayHeatCue(Fighter* fighter, int mode) {
+    if (mode == -1)
+        PlayCue(31);
+    else if (!fighter || fighter->IsNotPlayer())
+        PlayCue(32);
+    else if (mode == 2 && !Silenced())
+        GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankCommon], 7, 0);
+    else
+        PlayCue(34);
+}
+
 int BattleSound::PlayVoice(Fighter* fighter, int n) {
     if (!fighter || fighter->slot < 0 || fighter->slot >= 4 || n < 0 || n >= kCueCount - 70 || Silenced()) return 0;
     const int cue = kCueTable[70 + n];

@@ -29,6 +29,8 @@ public:
     // As PlayCue; cue 10 is also silent for a fighter other than the player
     // while it walks (action 0).
     int PlayFighterCue(Fighter* fighter, int index);
+    // The heat cue of a level change: mode -1 a level lost, else the new level.
+    void PlayHeatCue(Fighter* fighter, int mode);
     // Voice cue n (0..15) from the fighter's voice bank, after stopping what
     // the bank plays; a quiet fighter speaks at volume 64.
     int PlayVoice(Fighter* fighter, int n);

@@ -15,6 +15,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "tests/support/ParamName.h"
@@ -211,9 +212,11 @@ TEST_F(CommandInputTest, EnteringTheWalkForgetsHoldsBegunInAnotherAction) {
     EXPECT_FLOAT_EQ(fighter_->commandInput->stepTime, 5.0f);
 }
 
-TEST_F(CommandInputTest, AStrikeWhoseMovesAreNotBuiltHandsBackToTheWalkSoCommandsGoOn) {
+TEST_F(CommandInputTest, AStrikeHandsBackToTheWalkAtItsMotionsEndSoCommandsGoOn) {
     EXPECT_EQ(Frame(kPunch), 0);
     EXPECT_EQ(Frame(0), 8);
+    EXPECT_EQ(Frame(0x100), 8);  // the strike plays its motion
+    fighter_->motion->flags |= kMotionEnded;
     EXPECT_EQ(Frame(0), 0);
     EXPECT_EQ(Frame(0x100), 3);  // the walk reads commands again
 }

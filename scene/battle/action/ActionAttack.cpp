@@ -1,0 +1,738 @@
+#include "scene/battle/action/ActionAttack.h"
+
+#include <cmath>
+
+#include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraShake.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+// Parameter table entries (byte offsets).
+constexpr size_t kStrikeDamageFactor = 228;
+constexpr size_t kWhiffSlowdown = 232;
+constexpr size_t kWhiffSlowdownFloor = 236;
+constexpr size_t kVanishChargeSeconds = 240;
+constexpr size_t kVanishChargeBase = 244;
+
+// Attack data flags of the attacker's motion.
+constexpr int32_t kDataMarksHit = 0x400;
+constexpr int32_t kDataSlowsWhiff = 0x80;
+constexpr int32_t kDataVanishMarks = 0x2000;
+
+constexpr int kDamageBonusBattle = 20161;
+constexpr float kTeammateCone = 30.0f;
+constexpr float kDashGrabReach = 10.0f;
+constexpr float kDashGrabCone = 45.0f;
+constexpr float kLeanShift = 2.0f;
+
+const int kPart1[] = {9, 8, -1};
+const int kPart2[] = {13, 12, -1};
+const int kPart3[] = {16, 15, 14, -1};
+const int kPart4[] = {19, 18, 17, -1};
+const int kPart5[] = {9, 13, 8, 12, -1};
+const int kPart6[] = {16, 19, 15, 18, 14, 17, -1};
+const int kPart7[] = {4, 3, 5, 1, -1};
+const int kPart8[] = {1, 3, -1};
+const int* const kPartPoints[] = {kPart1, kPart2, kPart3, kPart4, kPart5, kPart6,
+                                  kPart7, kPart8, kPart1, kPart2, kPart3, kPart4};
+const int kMainPoint[] = {9, 13, 16, 19, 9, 16, 3, 1, 9, 13, 16, 19};
+
+// Victim body points by case, ended by -1.
+const int kVictimGrab[] = {1, 2, 3, 4, 5, -1};
+const int kVictimGuarding[] = {1, 2, 3, 4, 5, 8, 12, 9, 13, -1};
+const int kVictimStanding[] = {1, 2, 3, 4, 5, 15, 18, 16, 19, -1};  // also the weapon swing's
+const int kVictimOther[] = {15, 18, 16, 19, 4, 5, 3, -1};
+
+BattleManager* Manager() { return BattleManager::Current(); }
+
+float FrameTicks() {
+    const BattleManager* m = Manager();
+    return m ? m->frameTicks : 0.0f;
+}
+
+int ActionOf(const Fighter* f) { return f ? f->GetActionId() : 0; }
+
+bool IsGuarding(const Fighter* f) {
+    const int id = ActionOf(f);
+    return id == 3 || id == 4;
+}
+
+bool IsStriking(int id) { return id == 8 || id == 9 || id == 10 || id == 12; }
+
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+float Distance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The victim point pushed out toward `toward` (flattened) by `radius`, at `height`.
+Vector3 SurfacePoint(const Vector3& point, const Vector3& toward, float radius, float height) {
+    Vector3 d{toward.x - point.x, 0.0f, toward.z - point.z};
+    Vec3NormalizeSafe(&d);
+    return Vector3{point.x + d.x * radius, height, point.z + d.z * radius};
+}
+
+const Vector3& BodyPoint(const Fighter* f, int point) { return f->body->points[point]; }
+
+float Radius(const Fighter* f, int point) { return f->nodeRadii ? f->nodeRadii->Get(point) : 0.0f; }
+
+ActionOuch* ReactionRecord(Fighter* f) { return (f && f->action) ? f->action->ouch : nullptr; }
+
+ActionK1* StrikeAction(Fighter* f) { return (f && f->action) ? f->action->k1 : nullptr; }
+
+float AbsoluteValue(float v) { return v < 0.0f ? -v : v; }
+}  // namespace
+
+const int* GetAttackPointList(int part) { return (part >= 1 && part <= 12) ? kPartPoints[part - 1] : nullptr; }
+
+int GetAttackMainPoint(int part) { return (part >= 1 && part <= 12) ? kMainPoint[part - 1] : 3; }
+
+void GetAttackPointPosition(Vector3* out, Fighter* f, int part) {
+    if (!out) return;
+    if (!f || !f->body) {
+        *out = Vector3{0, 0, 0};
+        return;
+    }
+    const Vector3* p = f->body->points;
+    if (part == 5)
+        *out = Lerp(p[9], p[13], 0.5f);
+    else if (part == 6)
+        *out = Lerp(p[16], p[19], 0.5f);
+    else
+        *out = p[GetAttackMainPoint(part)];
+}
+
+float ClampDamageScale(float scale) {
+    if (!(scale >= 0.1f)) return 0.1f;  // NaN too
+    return scale > 15.0f ? 15.0f : scale;
+}
+
+float GetBattleDamageBonus(Fighter* f) {
+    const BattleManager* m = Manager();
+    if (f && f->IsPlayer() && m && m->startInfo && m->startInfo->battleId == kDamageBonusBattle) return 1.25f;
+    return 1.0f;
+}
+
+// Least form: the skills' vanish charge speed is not applied (1).
+float GetVanishChargeFactor(Fighter* attacker) {
+    const ActionK1* k1 = StrikeAction(attacker);
+    const float full = BattleParameterTable::GetFloat(kVanishChargeSeconds) * 60.0f;
+    if (!k1 || !(full > 0.0f)) return 1.0f;
+    const float charge = k1->chargeTime < k1->chargeLimit ? k1->chargeTime : k1->chargeLimit;
+    return std::pow(BattleParameterTable::GetFloat(kVanishChargeBase), charge / full);
+}
+
+// Least form: the motion's hit spark goes through the effect events' hit
+// effect of the spark number.
+void PlayHitFeedback(Fighter* victim, int kind) {
+    int cue = 1, spark = 1;
+    if (kind == 2) {
+        cue = 2;
+    } else if (kind == 3) {
+        cue = 3;
+        spark = 2;
+    } else if (kind >= 4 && kind <= 6) {
+        cue = 4;
+        spark = 3;
+    }
+    BattleManager* m = Manager();
+    if (m && m->sound) m->sound->PlayFighterCue(victim, cue);
+    if (victim && victim->motion) victim->motion->effectEvents.FireHitEffect(spark, true);
+}
+
+// Least form: weapon damage bonuses, skills, items, the boss damage scale,
+// staggers and the victim's damage record are not applied yet.
+void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uint32_t kindFlags, float scale) {
+    if (!attacker || !victim || !entry) return;
+    BattleManager* m = Manager();
+    const BattleDifficulty* difficulty = m ? m->difficulty : nullptr;
+    const float base = float(entry->hitDamage);
+    float f = 1.0f;
+    if (kindFlags & kAttackVanish) f = GetVanishChargeFactor(attacker);
+    if (victim->abilities) f *= victim->abilities->Defence();
+    if (difficulty) f *= difficulty->GetEnemyLevelFactor9(victim);
+    if (attacker->abilities) {
+        if (kindFlags & kAttackClankKinds)
+            f *= attacker->abilities->PunchPower();
+        else if (kindFlags & kAttackPunch)
+            f *= attacker->abilities->PunchPower() * (difficulty ? difficulty->GetEnemyLevelFactor0(attacker) : 1.0f);
+        else
+            f *= attacker->abilities->KickPower() * (difficulty ? difficulty->GetEnemyLevelFactor2(attacker) : 1.0f);
+    }
+    const float multiplier = ClampDamageScale(f * GetBattleDamageBonus(attacker) *
+                                              BattleParameterTable::GetFloat(kStrikeDamageFactor) * scale);
+    const float damage = base * multiplier;
+    if (victim->health) victim->health->Add(false, -damage);
+    if (ActionOuch* ouch = ReactionRecord(victim)) ouch->damageDealt = damage;
+    if ((kindFlags & kAttackWeak) && (kindFlags & kAttackAimLow) && victim->stamina)
+        victim->stamina->ShrinkMaximum(damage * 0.05f);
+    if ((kindFlags & kAttackVanish) && StrikeAction(attacker) && StrikeAction(attacker)->GetVanishKind() == 1 &&
+        victim->stamina)
+        victim->stamina->ShrinkMaximum(100.0f);
+    if (attacker->heat) attacker->heat->AddForHit(float(entry->heat), 0);
+}
+
+float ActionAttack::SetHitDirection(Fighter* victim, uint32_t* flags, float yaw) {
+    const float bodyYaw = (victim && victim->facing) ? victim->facing->MotionYaw() : 0.0f;
+    const float d = AngleDiff(bodyYaw, yaw);
+    const float a = AbsoluteValue(d);
+    if (!flags) return a;
+    *flags |= a <= 90.0f ? kHitBackHalf : kHitFrontHalf;
+    if (a < 45.0f)
+        *flags |= kHitStraightBehind;
+    else if (a > 135.0f)
+        *flags |= kHitStraightFront;
+    else
+        *flags |= d < 0.0f ? kHitSideA : kHitSideB;
+    return a;
+}
+
+void ActionAttack::ClearComboFields() { comboButtonState = comboButtons = commandState = commandButtons = 0; }
+
+void ActionAttack::ClearVictims() {
+    for (Fighter*& v : victims) v = nullptr;
+}
+
+bool ActionAttack::IsVictim(const Fighter* f) const {
+    for (const Fighter* v : victims)
+        if (v == f) return true;
+    return false;
+}
+
+void ActionAttack::Begin() {
+    kindFlags = hitFlags = grabFlags = 0;
+    ClearComboFields();
+    comboCount = hitChain = entryIndex = 0;
+    ClearVictims();
+    whiffed = false;
+}
+
+void ActionAttack::NextCombo() {
+    if (hitFlags & kHitConnected) {
+        ++hitChain;
+    } else {
+        hitChain = 0;
+        hitFlags &= ~uint32_t(kHitAllConnected);
+    }
+    ++comboCount;
+    kindFlags &= kAttackComboKept;
+    hitFlags &= kHitAllConnected;
+    ClearComboFields();
+    entryIndex = 0;
+    ClearVictims();
+    whiffed = false;
+}
+
+int ActionAttack::ChooseComboMotion(uint32_t pressed, int count, uint32_t* kinds) const {
+    int row;
+    uint32_t k;
+    if (pressed & kPunchButton) {
+        row = count + 20;
+        k = kAttackPunch;
+    } else {
+        row = count + 75;
+        k = kAttackKick;
+    }
+    const Fighter* target = owner ? owner->opponent : nullptr;
+    const bool low =
+        (pressed & kLowButton) ||
+        (target && ((target->flags & kFighterKneeling) || (target->motion && target->motion->IsKneelKind())));
+    if (low) {
+        row += 20;
+        k |= kAttackAimLow;
+    } else {
+        k |= kAttackAimHigh;
+    }
+    if (kinds) *kinds |= k;
+    return (owner && owner->motion && owner->motion->GetKey(row) != 0) ? row : -1;
+}
+
+void ActionAttack::SkipIn() {
+    if (comboCount > 0 && owner && owner->motion) owner->motion->frame = float(owner->motion->attack.skipInFrame());
+}
+
+// Least form: the boss speed scales and the skills' punch and kick speed
+// are not applied yet.
+float ActionAttack::GetMotionSpeed() const {
+    if (!owner || !owner->abilities) return 1.0f;
+    const BattleManager* m = Manager();
+    const bool punch = (kindFlags & kAttackPunch) != 0;
+    float speed = punch ? owner->abilities->PunchSpeed() : owner->abilities->KickSpeed();
+    if (!owner->IsBoss() && m && m->difficulty)
+        speed *= punch ? m->difficulty->GetEnemyLevelFactor1(owner) : m->difficulty->GetEnemyLevelFactor3(owner);
+    return speed;
+}
+
+void ActionAttack::TrackTarget(float rate) {
+    if (!owner || !owner->motion || !owner->facing || !owner->body) return;
+    Fighter* target = owner->opponent;
+    if (!target || !target->body || (target->flags & kFighterNotTargetable)) return;
+    const FighterMotion* motion = owner->motion;
+    if (motion->frame < 0.0f || motion->frame > float(motion->attack.hits[0].end)) return;
+    const float toTarget = AngleToXZ(&owner->body->position, &target->body->position);
+    if (AbsoluteValue(AngleDiff(toTarget, owner->facing->Yaw())) > 90.0f) return;
+    const float aim = AngleToXZ(&owner->body->position, &target->body->points[FighterBody::kChestPoint]);
+    const float limit = rate * FrameTicks();
+    float turn = AngleDiff(aim, owner->facing->Yaw());
+    if (turn > limit) turn = limit;
+    if (turn < -limit) turn = -limit;
+    owner->facing->Turn(turn);
+}
+
+// Applied once, when the entry has passed without connecting.
+void ActionAttack::ApplyWhiffSlowdown() {
+    if (!owner || !owner->motion || whiffed) return;
+    FighterMotion* motion = owner->motion;
+    if (!(motion->attack.flags & kDataSlowsWhiff) || !(hitFlags & kHitEntry) || motion->frame <= float(entry.end))
+        return;
+    if (kindFlags & kAttackGrab) {
+        if (!(hitFlags & kHitTouched)) whiffed = true;
+        return;
+    }
+    if (hitFlags & kHitConnected) return;
+    whiffed = true;
+    motion->speedScale *= BattleParameterTable::GetFloat(kWhiffSlowdown);
+    const float floor = BattleParameterTable::GetFloat(kWhiffSlowdownFloor);
+    if (motion->speedScale < floor) motion->speedScale = floor;
+}
+
+void ActionAttack::StorePoints() {
+    if (!owner || !owner->body) return;
+    const int* list = GetAttackPointList(NormalizeHitPart(entry.part));
+    for (; list && *list >= 0; ++list) previousPoints[*list] = owner->body->points[*list];
+}
+
+float ActionAttack::StrikeYaw() const {
+    Vector3 at;
+    GetAttackPointPosition(&at, owner, NormalizeHitPart(entry.part));
+    return AngleToXZ(&owner->body->position, &at);
+}
+
+int ActionAttack::SelectCandidates(Fighter** out) const {
+    BattleManager* m = Manager();
+    if (!owner || !m || !m->fighters) return 0;
+    int n = 0;
+    if (kindFlags & kAttackDownKinds) {
+        Fighter* target = owner->opponent;
+        if (target && target->IsAlive() && !(target->flags & kFighterGone) && target != owner) out[n++] = target;
+        return n;
+    }
+    const float yaw = StrikeYaw();
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = m->fighters->AliveFighterGet(slot);
+        if (!f || f == owner || (f->flags & kFighterGone) || !f->body) continue;
+        if (owner->IsTeammate(f) &&
+            AbsoluteValue(AngleDiff(AngleToXZ(&owner->body->position, &f->body->position), yaw)) > kTeammateCone)
+            continue;
+        out[n++] = f;
+    }
+    for (int i = 1; i < n; ++i)
+        if (out[i] == owner->opponent) {
+            Fighter* first = out[0];
+            out[0] = out[i];
+            out[i] = first;
+            break;
+        }
+    return n;
+}
+
+bool ActionAttack::Update() {
+    if (!owner || !owner->motion || !owner->body) return false;
+    FighterMotion* motion = owner->motion;
+    const AttackData& data = motion->attack;
+
+    bool taken = false;
+    for (int i = 0; i < AttackData::kHits; ++i) {
+        const AttackHit& h = data.hits[i];
+        if (h.part == 0) break;
+        if (float(h.end) < motion->frame) continue;
+        entry = h;
+        taken = true;
+        if (i >= entryIndex) {
+            // A new entry: counted up to its own index, so a skipped entry is not entered again.
+            hitFlags &= kHitAllConnected;
+            ClearVictims();
+            entryIndex = i + 1;
+        }
+        break;
+    }
+    if (!taken && entryIndex > 0) {
+        entry = data.hits[entryIndex - 1];
+        taken = true;
+    }
+    if (!taken || entry.part < 1 || entry.part > 28) return false;
+    hitFlags |= kHitEntry;
+    if (kindFlags & kAttackChecksOff) return false;
+
+    bool active;
+    if (entry.mode == 6 && motion->frame >= float(entry.start) && motion->frame <= float(entry.end)) {
+        hitFlags = (hitFlags & kHitAllConnected) | kHitEntry;
+        active = std::floor(motion->frame / 4.0f) > std::floor(motion->prevFrame / 4.0f);
+        if (active) ClearVictims();
+    } else {
+        active = motion->IsInFrameWindow(entry.start, entry.end);
+    }
+    hitFlags &= ~uint32_t(kHitActive);
+
+    if (active) {
+        hitFlags |= kHitActive;
+        if (!(hitFlags & kHitTouched)) {
+            Fighter* candidates[BattleFighterManager::kCount];
+            const int n = SelectCandidates(candidates);
+            for (int i = 0; i < n; ++i) {
+                Fighter* victim = candidates[i];
+                if (IsVictim(victim) || !Touches(victim)) continue;
+                for (Fighter*& v : victims)
+                    if (!v) {
+                        v = victim;
+                        break;
+                    }
+                // The down and kneel actions' hit markers are not kept yet.
+                return (kindFlags & kAttackGrab) ? GrabHit(victim) : StrikeHit(victim);
+            }
+        }
+    }
+    StorePoints();
+    return false;
+}
+
+bool ActionAttack::Touches(Fighter* victim) {
+    if (!victim || !victim->body || !owner->body) return false;
+    const uint32_t vf = victim->flags;
+    if (kindFlags & kAttackVanish) {
+        if ((vf & kFighterEvading) == kFighterEvading) return false;
+    } else if (((kindFlags & kAttackAimHigh) && (vf & kFighterEvadeHigh)) ||
+               ((kindFlags & kAttackAimLow) && (vf & kFighterEvadeLow))) {
+        return false;
+    }
+    const bool lying = (vf & kFighterLying) != 0;
+    if (kindFlags & kAttackDownKinds) {
+        if (!lying) return false;
+        const Vector3& p = BodyPoint(victim, 1);
+        hitPoint = p;
+        return true;
+    }
+    if (lying) return false;
+    if (kindFlags & kAttackGrab) {
+        if (owner->IsTeammate(victim)) return false;
+        if (grabFlags & 0x2) {
+            const float yaw = AngleToXZ(&owner->body->position, &victim->body->position);
+            return DistanceXZ(&owner->body->position, &victim->body->position) < kDashGrabReach &&
+                   AbsoluteValue(AngleDiff(yaw, owner->facing ? owner->facing->Yaw() : 0.0f)) <= kDashGrabCone;
+        }
+    }
+    if (kindFlags & kAttackSwingKinds) {
+        // Least form: the held weapon keeps no hit box yet, so its sweep has no corners to test.
+        return false;
+    }
+    // Least form: the push-out keeps no body contacts yet, so a strike that
+    // swept past touches nothing through them.
+    return SweepPoints(victim);
+}
+
+bool ActionAttack::SweepPoints(Fighter* victim) {
+    const bool grab = (kindFlags & kAttackGrab) != 0;
+    const int* victimPoints = grab                           ? kVictimGrab
+                              : IsGuarding(victim)           ? kVictimGuarding
+                              : (kindFlags & kAttackAimHigh) ? kVictimStanding
+                                                             : kVictimOther;
+    // Least form: a resting victim (the walk cannot tell yet) is grabbed as any other.
+    const bool leaning = grab && ActionOf(victim) == 36;
+    for (const int* a = GetAttackPointList(NormalizeHitPart(entry.part)); a && *a >= 0; ++a) {
+        Vector3 from = previousPoints[*a];
+        Vector3 to = owner->body->points[*a];
+        if (leaning) {
+            from.y += kLeanShift;
+            to.y -= kLeanShift;
+        }
+        const float attackRadius = Radius(owner, *a) * (grab ? 0.5f : 1.0f);
+        for (int s = 1; s <= kSubSteps; ++s) {
+            const Vector3 at = Lerp(from, to, float(s) / float(kSubSteps));
+            for (const int* v = victimPoints; *v >= 0; ++v) {
+                const float victimRadius = Radius(victim, *v) * (grab ? 0.7f : 1.0f);
+                const Vector3& point = BodyPoint(victim, *v);
+                if (Distance(at, point) < attackRadius + victimRadius) {
+                    hitPoint = SurfacePoint(point, at, victimRadius, at.y);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool ActionAttack::SweepWeapon(Fighter* victim, const Vector3* cornersNow, const Vector3* cornersBefore,
+                               float frameStep) {
+    if (!victim || !victim->body || !owner || !owner->body || !cornersNow || !cornersBefore) return false;
+    // Whole sub-steps only: a frame step below 0.5 tests none.
+    const int n = int(frameStep * 2.0f);
+    const Vector3& handle = owner->body->points[FighterBody::kChestPoint];
+    for (const int* v = kVictimStanding; *v >= 0; ++v) {
+        const Vector3& point = BodyPoint(victim, *v);
+        const float radius = Radius(victim, *v);
+        for (int c = 0; c < 8; ++c)
+            for (int i = 1; i <= n; ++i) {
+                const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
+                if (IsInCorridor(&point, &q, &handle, radius)) {
+                    hitPoint = SurfacePoint(point, handle, radius, point.y);
+                    return true;
+                }
+            }
+    }
+    return false;
+}
+
+bool ActionAttack::GuardHolds(Fighter* victim) const {
+    const ActionK1* k1 = StrikeAction(owner);
+    if ((kindFlags & kAttackVanish) &&
+        ((kindFlags & kAttackVanishFull) || (k1 && (k1->IsChargedPastHalf() || k1->GetVanishKind() == 10)))) {
+        // Least form: the victim's weapon is not broken yet (weapons keep no wear).
+        return false;
+    }
+    return (victim->flags & kFighterHoldsWeapon) || !(kindFlags & (kAttackWeaponStrong | kAttackWeaponDash));
+}
+
+// Least form: weapon wear, the damage records and the guard record are not
+// kept yet; the victim stays in its guard (the guarded-hit action is not built).
+void ActionAttack::GuardedHit(Fighter* victim) {
+    if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
+    if (kindFlags & 0x3810000) return;
+    if (!(owner->flags & kFighterHoldsWeapon) && owner->heat) owner->heat->AddForHit(float(entry.heat), 3);
+}
+
+bool ActionAttack::ClashPossible(Fighter* victim) const {
+    const ActionK1* k1 = StrikeAction(victim);
+    if (!k1 || !(k1->attack.hitFlags & kHitEntry) || !victim->motion) return false;
+    // Least form: the skills' clash values are not read (both 0): the margin is 2.
+    const float margin = 2.0f;
+    const AttackHit& first = victim->motion->attack.hits[0];
+    const float frame = victim->motion->frame;
+    return frame >= float(first.start) - margin && frame <= float(first.end);
+}
+
+// Least form: the guard's counter window and the skills that escape a
+// catch are not built, so no catch is made.
+bool ActionAttack::TryCounterCatch(Fighter* victim) {
+    (void)victim;
+    return false;
+}
+
+int ActionAttack::PlayerEventFlag() const {
+    const uint32_t k = kindFlags;
+    if (k & kAttackVanish) return 9;
+    if (k & 0xA30) return 8;
+    if (k & kAttackChargeUsed) return 7;
+    if (k & (kAttackDown | kAttackDashDown)) return (k & kAttackPunch) ? 4 : 5;
+    if (k & kAttackWeaponKinds) return 20;
+    if (k & kAttackWeak) return (k & kAttackAimLow) ? 6 : (k & kAttackKick) ? 5 : 4;
+    return -1;
+}
+
+bool ActionAttack::StrikeHit(Fighter* victim) {
+    BattleManager* m = Manager();
+    hitFlags |= kHitTouched;
+    if (ActionOuch* own = ReactionRecord(owner)) own->attackMarker = 0;
+    // Least form: the victim's grab-guard skill is not built, so the links always change.
+    if (owner->IsOpponent(victim)) {
+        victim->opponent = owner;
+        hitFlags |= kHitOpponent;
+    }
+    victim->lastAttacker = owner;
+    if (ActionOuch* own = ReactionRecord(owner)) own->hitPoint = hitPoint;
+    if (ActionOuch* theirs = ReactionRecord(victim)) theirs->hitPoint = hitPoint;
+    SetHitDirection(victim, &hitFlags, StrikeYaw());
+    // Least form: powered-up bosses and the boss finisher's hand-over are not built.
+
+    const int id = ActionOf(victim);
+    if (id == 3 || id == 4) {
+        if (!(kindFlags & kAttackBossStyle3) && (hitFlags & kHitFrontHalf)) {
+            if ((kindFlags & kAttackClankKinds) && owner->heldWeapon && owner->heldWeapon->type == 11 && m && m->sound)
+                m->sound->PlayCue(61);
+            hitFlags |= kHitGuarded;
+            if (GuardHolds(victim)) {
+                GuardedHit(victim);
+                return false;
+            }
+        }
+    } else if (id == 5) {
+        if (!(kindFlags & (kAttackBossRush | kAttackBossStyle2 | kAttackBossStyle3)) && (hitFlags & kHitFrontHalf) &&
+            owner->IsOpponent(victim)) {
+            hitFlags |= kHitCatchTried;
+            if (TryCounterCatch(victim)) return true;
+        }
+    } else if (IsStriking(id)) {
+        if (ClashPossible(victim) && owner->action) {
+            // Least form: the exchange's clash records are not kept yet.
+            owner->action->ChangePairedAction(89, victim, 90);
+            return true;
+        }
+    }
+
+    hitFlags |= kHitConnected;
+    const int32_t dataFlags = owner->motion->attack.flags;
+    if (dataFlags & kDataMarksHit) hitFlags |= kHitMarked;
+    if ((kindFlags & kAttackVanish) && (dataFlags & kDataVanishMarks) && (entry.mode < 3 || entry.mode > 5))
+        hitFlags |= kHitMarked;
+    if (ActionOuch* ouch = ReactionRecord(victim)) ouch->TakeHit(kindFlags, hitFlags, entry);
+
+    if (owner->stamina) {
+        const float cost = AbsoluteValue(owner->stamina->lastActionDrain);
+        owner->stamina->Change((kindFlags & (kAttackDash | kAttackDashDown | kAttackWeaponDash)) ? cost : cost * 0.1f);
+    }
+    ApplyDamage(owner, victim, &entry, kindFlags, 1.0f);
+    // Least form: weapon clank and wear are not kept (weapons keep no wear yet).
+    if (entry.mode != 6 && m && m->cameras && m->cameras->shake) {
+        const ActionOuch* ouch = ReactionRecord(victim);
+        m->cameras->shake->StartForHit(owner, victim, ouch ? ouch->damageDealt : 0.0f);
+    }
+    const int flag = PlayerEventFlag();
+    if (flag >= 0 && m) m->SetPlayerFlag(m->eventFlags, owner, flag);
+    // Least form: reactions are not chosen yet, so the victim keeps its
+    // action and gets the plain hit feedback (kind 1).
+    PlayHitFeedback(victim, 1);
+    return false;
+}
+
+// Least form: bosses, the grapple struggle and the throw holds are not
+// built, so a grab that touches only notes how it took hold.
+bool ActionAttack::GrabHit(Fighter* victim) {
+    hitFlags |= kHitTouched;
+    if (owner->IsOpponent(victim)) {
+        victim->opponent = owner;
+        hitFlags |= kHitOpponent;
+    }
+    victim->lastAttacker = owner;
+    const float a = SetHitDirection(victim, &hitFlags, StrikeYaw());
+    grabFlags |= a <= 90.0f ? 0x200 : 0x100;
+    const int id = ActionOf(victim);
+    if (id == 34 || id == 35 || id == 37) grabFlags |= 0x400;
+    if (id == 36) grabFlags |= 0xC00;
+    return false;
+}
+
+bool ActionAttack::TakeConnectEvent() {
+    const uint32_t all = kHitEntry | kHitActive | kHitTouched | kHitConnected;
+    if ((hitFlags & all) != all || (hitFlags & kHitConnectTaken)) return false;
+    hitFlags |= kHitConnectTaken;
+    return (hitFlags & kHitOpponent) != 0;
+}
+
+void ActionAttack::ChainTo(int id, uint32_t kinds, uint32_t newButtons) {
+    buttons = newButtons;
+    NextCombo();
+    kindFlags |= kinds;
+    if (owner && owner->action) {
+        owner->action->ChangeActionLocked(id);
+        owner->action->SetActionStep(1);
+    }
+}
+
+bool ActionAttack::CheckComboInput(int limit) {
+    if (!owner || !owner->motion || !owner->pad) return false;
+    if (comboCount >= limit - 1 || (hitFlags & kHitLimbStops)) return false;
+    const int command = CheckCommandInput();
+    if (command == 1) return true;
+    if (command == 2) return false;
+    const FighterMotion* motion = owner->motion;
+    const FighterPad* pad = owner->pad;
+    if (motion->frame >= float(motion->attack.comboInputFrame())) {
+        if (pad->pressed & kAttackButtons) {
+            comboButtonState |= 0x1;
+            comboButtons =
+                (pad->pressed & kAttackButtons) | (pad->heldWithDirections & FighterCommandInput::kDirections);
+        } else if ((comboButtonState & 0x1) && !(pad->held & kAttackButtons)) {
+            comboButtonState |= 0x2;
+        }
+    }
+    if (motion->frame < float(motion->attack.chainFrame()) || !(comboButtonState & 0x2)) return false;
+
+    const bool armed = (owner->flags & kFighterHoldsWeapon) != 0;
+    const Fighter* target = owner->opponent;
+    if (target && target->IsAlive() && (target->flags & kFighterLying) && owner->commandInput &&
+        owner->commandInput->InDownAttackReach(false, 0.0f)) {
+        ChainTo(armed ? 65 : 11, 0, comboButtons);
+        return true;
+    }
+    if (armed) {
+        ChainTo(63, kAttackWeaponWeak | kAttackAimHigh, comboButtons);
+        return true;
+    }
+    uint32_t kinds = 0;
+    if (ChooseComboMotion(comboButtons, comboCount + 1, &kinds) < 0) return false;
+    ChainTo(8, kAttackWeak, comboButtons);
+    return true;
+}
+
+int ActionAttack::CheckCommandInput() {
+    const FighterMotion* motion = owner->motion;
+    const FighterPad* pad = owner->pad;
+    if (motion->frame >= float(motion->attack.comboInputFrame())) {
+        if (pad->pressed & kAttackButtons) {
+            commandState |= 0x1;
+            commandButtons = pad->pressed & kAttackButtons;
+        }
+        if (commandState & 0x1) {
+            const uint32_t recent = pad->GetRecentPresses(6.5f) & FighterCommandInput::kDirections;
+            if (recent && owner->commandInput) {
+                const int d = owner->commandInput->ClassifyDirection(recent);
+                if (d == FighterCommandInput::kBack) commandState = (commandState | 0x2) & ~0x4u;
+                if (d == FighterCommandInput::kForward) commandState = (commandState | 0x4) & ~0x2u;
+            }
+        }
+    }
+    if (motion->frame < float(motion->attack.chainFrame())) return 0;
+    const bool seen = (commandState & 0x6) != 0;
+    if (owner->flags & kFighterHoldsWeapon) {
+        if (!(commandState & 0x2)) return 0;
+        if (kindFlags & kAttackStrongUsed) return 2;
+        ChainTo(64, kAttackWeaponStrong | kAttackAimHigh, commandButtons);
+        return 1;
+    }
+    uint32_t kinds = 0;
+    if (!seen || ChooseComboMotion(commandButtons, comboCount + 1, &kinds) < 0) return 0;
+    if ((commandState & 0x2) && !(kindFlags & kAttackStrongUsed)) {
+        ChainTo(10, kAttackStrong, commandButtons);
+        return 1;
+    }
+    if ((commandState & 0x4) && !(kindFlags & kAttackChargeUsed)) {
+        ChainTo(9, kAttackCharge, commandButtons);
+        return 1;
+    }
+    return 2;
+}
+
+bool ActionAttack::CheckRepeat() {
+    if (!owner || !owner->motion || !owner->pad) return false;
+    if (!(hitFlags & kHitConnected) || owner->motion->frame < float(owner->motion->attack.chainFrame())) return false;
+    const uint32_t pressed = owner->pad->pressed & kAttackButtons;
+    if (!pressed) return false;
+    buttons = pressed;
+    return true;
+}
