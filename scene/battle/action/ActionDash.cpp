@@ -5,11 +5,12 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
-#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/common/StaticInit.h"
@@ -24,19 +25,28 @@ constexpr uint32_t kStepButton = 0x4000;
 constexpr uint32_t kGrabButton = 0x2000;
 constexpr uint32_t kAttackButtons = 0x1000 | 0x8000;
 
-float CameraYaw(const Fighter* f) {
-    const BattleManager* m = BattleManager::Current();
-    return m && m->cameras ? m->cameras->GetYawFor(f) : 0.0f;
-}
+constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kDashMotion = 0x394DB816;
+// By weapon kind 1..6.
+constexpr uint32_t kWeaponDash[6] = {0x042EC9A6, 0x042EC9A6, 0x0668052C, 0x042EC9A6, 0x83122BFD, 0x042EC9A6};
+
+float CameraYaw(const Fighter* f) { return ActionWalk::CameraYaw(f); }
 }  // namespace
 
-// Least form: no motion is played, the boss dash, the clash with another
-// dasher and contacts (push, props, walls) are not built: Advance finds none.
+// Least form: the boss dash (its motions, runs and finisher), the clash with
+// another dasher and the stage contact request are not built, and Advance
+// finds no contact (the push state keeps no contact fighter or prop and the
+// stage reports no walls yet), so a dash ends only by ShouldStop.
 void ActionDash::Update(float dt) {
     if (!fighter || !fighter->action) return;
     if (fighter->stamina) fighter->stamina->DrainForDash(dt);
     switch (step) {
         case 0:
+            if (fighter->motion) {
+                bool common = true;
+                const uint32_t key = GetDashMotion(&common);
+                fighter->motion->Play(key, kPlayFlags, common, nullptr);
+            }
             dashYaw = GetDashYaw(true);
             timer = 0.0f;
             dashBits = kStarting;
@@ -52,11 +62,18 @@ void ActionDash::Update(float dt) {
             }
             break;
         case 2:
+            if (BattleManager* m = BattleManager::Current()) m->SetPlayerFlag(m->eventFlags, fighter, 18);
             TurnToward(GetDashYaw(false), 5.0f * dt);
             dashYaw = fighter->GetYaw();
             if (TryGrab() || TryAttack()) return;
             if (Advance(dt) != 0 || ShouldStop()) {
                 dashBits = kStopping;
+                if (fighter->motion) {
+                    bool common = true;
+                    const uint32_t key = fighter->action->walk ? fighter->action->walk->GetStandMotion(&common) : 0;
+                    fighter->motion->Change(key, kPlayFlags, common, nullptr);
+                    fighter->motion->speedScale = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
+                }
                 timer = 0.0f;
                 step = 3;
             }
@@ -72,6 +89,13 @@ void ActionDash::Update(float dt) {
 }
 
 const char* ActionDash::GetName() { return "DASH"; }
+
+// Least form: a boss dash's own motion 219 is not chosen (no boss dash yet).
+uint32_t ActionDash::GetDashMotion(bool* common) const {
+    *common = true;
+    const int weapon = ActionWalk::HeldWeaponKind(fighter);
+    return weapon ? kWeaponDash[weapon - 1] : kDashMotion;
+}
 
 float ActionDash::GetDashYaw(bool start) const {
     if (!fighter) return 0.0f;

@@ -18,6 +18,8 @@ public:
     // The world yaw to run toward: at the start the stored stick angle (or the
     // target); later the pad's stick, else the facing.
     float GetDashYaw(bool start) const;
+    // The dash motion (by held weapon kind); *common: from the shared pack.
+    uint32_t GetDashMotion(bool* common) const;
     // Moves the body along the dash yaw; the contact found (0: none).
     int Advance(float dt);
     bool TryGrab();

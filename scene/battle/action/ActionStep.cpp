@@ -1,14 +1,142 @@
 #include "scene/battle/action/ActionStep.h"
 
+#include <cmath>
+
+#include "host/Sound.h"
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/common/StaticInit.h"
 
-OVERLAY_STATIC_INIT_PLAIN()
+OVERLAY_STATIC_INIT_SOUND()
 
-// Least form: its moves are not built; it plays no motion, holds for one
-// step and then hands the fighter back to the walk.
-void ActionStep::Update(float dt) {
-    (void)dt;
-    HoldOneStepThenWalk();
-}
+namespace {
+constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kDirections = 0xF0;
+constexpr uint32_t kAttackButtons = 0x1000 | 0x8000;
+constexpr uint32_t kStepMotion[4] = {0xCCF96712, 0xCCF96711, 0xCCF96710, 0xCCF96717};
+constexpr size_t kCounterSlowOffset = 220;
+constexpr size_t kCounterStaminaOffset = 224;
+constexpr int kCounterCue = 28;
+// The target's actions whose strike a step can counter.
+constexpr int kCounterable[] = {8, 9, 10, 12, 14, 16, 63, 64, 66, 73};
+}  // namespace
 
 const char* ActionStep::GetName() { return "STEP"; }
+
+// Least form: the push footprint mode and the stage contact request are not
+// set (the push and stage parts keep neither yet); the skills' step factor is 1.
+void ActionStep::Update(float dt) {
+    (void)dt;
+    if (!fighter || !fighter->action) return;
+    fighter->flags |= kFighterFeetFootprint;
+    FighterMotion* motion = fighter->motion;
+    if (step == 0) {
+        latchedButtons = 0;
+        counterFlag = 0;
+        startPosition = fighter->GetPosition();
+        stepYaw = (stickBits & kDirections) ? AngleAdd(stickAngle, ActionWalk::CameraYaw(fighter)) : fighter->GetYaw();
+        directionIndex = fighter->action->walk ? fighter->action->walk->GetDirectionIndex(stepYaw) : 0;
+        if (motion) motion->Play(kStepMotion[directionIndex & 3], kPlayFlags, true, nullptr);
+        if (FighterStamina* stamina = fighter->stamina) {
+            if (motion) {
+                stamina->DrainForAction(float(motion->attack.hits[0].staminaCost));
+                motion->speedScale = stamina->GetActionFactor();
+            }
+            stamina->slowRefill = 1;  // refills slowly until the fighter walks again
+        }
+        if (BattleManager* m = BattleManager::Current()) m->SetPlayerFlag(m->eventFlags, fighter, 17);
+        step = 1;
+        return;
+    }
+    if (step != 1) return;
+    if (CanCounter()) {
+        counterFlag = 1;
+        ApplyCounter();
+    }
+    const uint32_t held = fighter->pad ? fighter->pad->held : 0;
+    const float frame = motion ? motion->frame : 0.0f;
+    if (counterFlag) {
+        if (motion && frame >= float(motion->attack.frameSetA[0]) && (held & kAttackButtons)) {
+            latchedButtons = held;
+            return HandOver();
+        }
+    } else {
+        if (held) latchedButtons = held;
+        if (motion && frame >= float(motion->attack.frameSetA[2]) && (latchedButtons & kAttackButtons))
+            return HandOver();
+    }
+    SlideTurn(5.0f);
+    if (motion) motion->EndMotion(false);
+}
+
+// The strike reads the step's direction index from this action.
+void ActionStep::HandOver() {
+    FighterAction* action = fighter->action;
+    action->ChangeActionLocked(kStepStrike);
+    if (action->k1) action->k1->commandButtons = latchedButtons;
+}
+
+void ActionStep::SlideTurn(float rate) {
+    const Fighter* target = fighter ? fighter->opponent : nullptr;
+    if (!target || !fighter->body || !fighter->facing || (target->flags & kFighterNotTargetable)) return;
+    FighterBody* body = fighter->body;
+    const float toTarget = AngleToXZ(&body->position, &target->GetPosition());
+    const float off = AngleDiff(toTarget, fighter->GetYaw());
+    if (std::fabs(off) >= 45.0f) return;
+    const BattleManager* m = BattleManager::Current();
+    const float most = rate * (m ? m->frameTicks : 0.0f);
+    const float turn = off < -most ? -most : off > most ? most : off;
+    // The body position turns with the yaw about the root (point 0).
+    const Vector3& root = body->points[0];
+    const Vector3 offset{body->position.x - root.x, body->position.y - root.y, body->position.z - root.z};
+    Vector3 turned;
+    RotateXZ(&offset, &turned, turn);
+    fighter->facing->Turn(turn);
+    body->position = Vector3{root.x + turned.x, root.y + turned.y, root.z + turned.z};
+}
+
+// Least form: the target's strike keeps no attack state yet (its kind and
+// hit flags, its hitting point) and the skills' counter guards are not read,
+// so after the checks that can be made no strike is ever counterable.
+bool ActionStep::CanCounter() const {
+    const BattleManager* m = BattleManager::Current();
+    if (!fighter || counterFlag) return false;
+    if (m && m->bossScript && m->bossScript->active && m->bossScript->specialPhase) return false;
+    const Fighter* target = fighter->opponent;
+    if (!target || !fighter->motion || !fighter->motion->InWindowA()) return false;
+    bool counterable = false;
+    for (int id : kCounterable) counterable = counterable || target->GetActionId() == id;
+    if (!counterable) return false;
+    if (std::fabs(AngleDiff(AngleToXZ(&fighter->GetPosition(), &target->GetPosition()), fighter->GetYaw())) >= 45.0f)
+        return false;
+    return false;
+}
+
+// Least form: the heat gain of the countered strike and its stopped hit
+// checks wait for the heat gauge's gain and the strikes' attack state.
+void ActionStep::ApplyCounter() {
+    ++counterCount;
+    Fighter* target = fighter ? fighter->opponent : nullptr;
+    if (!target) return;
+    if (target->motion) target->motion->speedScale *= BattleParameterTable::GetFloat(kCounterSlowOffset);
+    if (target->stamina) {
+        target->stamina->ChangeShare(BattleParameterTable::GetFloat(kCounterStaminaOffset));
+        target->stamina->changeMark = 1;
+    }
+    if (!fighter->IsPlayer() && !target->IsPlayer()) return;
+    if (SePlayer* se = GetSePlayer()) se->PlayCue(g_soundBanks.bankKeys[kBankBattle], kCounterCue, 0);
+    BattleManager* m = BattleManager::Current();
+    if (m && !m->adhoc && m->timeScale) m->timeScale->Start(fighter, 0);
+}

@@ -32,6 +32,8 @@ protected:
         FighterSceneTest::SetUp();
         fighter_ = FighterAt(0);
         fighter_->pad->ClearHistory();
+        // The fight has started: before it the walk clears the pad record.
+        manager_->flags &= ~uint32_t(kBattleNotStarted);
         fighter_->action->ChangeAction(0);
     }
 

@@ -291,6 +291,7 @@ TEST_P(MotionWindowTest, TheStepSetsTheEvadeFlagsInsideTheWindowsAndTheKindFlags
     s.windowB[1] = 5;
     s.recoverFrame = 6;
     Record(s);
+    LogWalk(player_->slot);  // a walk that leaves the motion alone
     motion_->Play(kA, 0, false, nullptr);
     motion_->frame = float(GetParam().frame);
     player_->Step(0.0f);

@@ -1,0 +1,381 @@
+// Movement through the running battle scene: the player's pad walks, dashes
+// and steps the fighter against a dummy opponent (the enemy's pad gives no
+// input), and the walk's own rules (stands, rest, settling) as the walk
+// reads the fighter's gauges and the battle's flags.
+#include <algorithm>
+#include <string>
+
+#include "fighter_test_support.h"
+#include "host/Bytes.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionStep.h"
+#include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "tests/scene/battle/attack_table_builder.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+constexpr uint32_t kWalkSets[8] = {0xF01A188C, 0xF01A188F, 0xF01A188E, 0xF01A1889,
+                                   0x6EFD7AC9, 0x6EFD7ACA, 0x6EFD7ACB, 0x6EFD7ACC};
+constexpr uint32_t kStepMotions[4] = {0xCCF96712, 0xCCF96711, 0xCCF96710, 0xCCF96717};
+constexpr uint32_t kDashMotion = 0x394DB816;
+constexpr uint32_t kCatchBreath = 0x32188CA1;
+constexpr float kWalkLength = 0.5f;  // the walk motions' scaleB: length per tick
+constexpr int kStepFrames = 20;      // motion frames of a step: 40 ticks
+constexpr uint32_t kStepStrikeFrame = 5;
+
+// A looping walk that moves kWalkLength a tick.
+attack_table::Bytes WalkRecord() {
+    return attack_table::Record(0x400, 0)
+        .Put(24, 1)
+        .Put(8, 100)
+        .Put(5, 0)
+        .Put(10, uint32_t(kWalkLength * 1000.0f))
+        .Put(4, 0)
+        .Put(10, 0)
+        .Put(10, 0)
+        .Build();
+}
+
+// A step whose strike frames (frame set A) are all kStepStrikeFrame.
+attack_table::Bytes StepRecord() {
+    return attack_table::Record(0x4, 0)
+        .Put(24, 0)
+        .Put(8, 100)
+        .Put(5, 0)
+        .Put(4, 0)
+        .Put(10, 0)
+        .Put(10, kStepStrikeFrame)
+        .Put(10, kStepStrikeFrame)
+        .Put(10, kStepStrikeFrame)
+        .Put(10, 0)
+        .Build();
+}
+
+class MovementTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        std::vector<attack_table::Row> rows;
+        for (uint32_t key : kWalkSets) {
+            rows.push_back({key, WalkRecord()});
+            MotionControl::SetLength(nullptr, key, kStepFrames);
+        }
+        for (uint32_t key : {kDashMotion, kCatchBreath}) MotionControl::SetLength(nullptr, key, kStepFrames);
+        for (uint32_t key : kStepMotions) {
+            rows.push_back({key, StepRecord()});
+            MotionControl::SetLength(nullptr, key, kStepFrames);
+        }
+        std::sort(rows.begin(), rows.end(), [](const attack_table::Row& a, const attack_table::Row& b) {
+            return int32_t(a.key) < int32_t(b.key);
+        });
+        const attack_table::Bytes table = attack_table::Table(rows);
+        manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
+        WriteF32LE(manager_->parameterTable + 188, 2.0f);  // dash speed
+        ASSERT_TRUE(RunUntil([this] { return !(manager_->flags & kBattleNotStarted); }, 2000)) << "no fight";
+        player_ = manager_->fighters->PlayerFighterGet();
+        ASSERT_NE(player_, nullptr);
+        dummy_ = player_->opponent;
+        ASSERT_NE(dummy_, nullptr);
+        walk_ = player_->action->walk;
+    }
+
+    // One frame of the scene with `held` on the pad.
+    void Play(uint32_t held) {
+        PadControl::SetHeld(held);
+        Frame();
+    }
+    // `frames` frames of `held`; the frame (1..) after which the player's
+    // action is no longer `id`, or 0.
+    int Hold(uint32_t held, int frames, int id = 0) {
+        for (int i = 1; i <= frames; ++i) {
+            Play(held);
+            if (Id() != id) return i;
+        }
+        return 0;
+    }
+    int Id() const { return player_->action->currentId; }
+    float CameraYaw() const { return manager_->cameras->GetYawFor(player_); }
+
+    Fighter* player_ = nullptr;
+    Fighter* dummy_ = nullptr;
+    ActionWalk* walk_ = nullptr;
+};
+
+TEST_F(MovementTest, TheStickWalksTheFighterWithTheWalkMotionAndReleasingItStands) {
+    EXPECT_EQ(Hold(kPadRight, 10), 0);
+    EXPECT_EQ(walk_->walkBits, ActionWalk::kWalking);
+    bool common = false;
+    EXPECT_EQ(player_->motion->motionKey, walk_->GetWalkMotion(&common));
+    EXPECT_TRUE(common);
+    EXPECT_NE(std::find(std::begin(kWalkSets), std::end(kWalkSets), player_->motion->motionKey), std::end(kWalkSets));
+
+    // One more frame moves the body kWalkLength a tick along the stick's world yaw.
+    const Vector3 before = player_->GetPosition();
+    Play(kPadRight);
+    const Vector3 after = player_->GetPosition();
+    const float yaw = AngleAdd(FighterPad::DirectionYaw(kPadRight), CameraYaw());
+    EXPECT_NEAR(AngleDiff(walk_->moveYaw, yaw), 0.0f, 10.0f);  // the camera follows on
+    EXPECT_NEAR(AngleDiff(AngleToXZ(&before, &after), walk_->moveYaw), 0.0f, 0.5f);
+    EXPECT_NEAR(DistanceXZ(&before, &after), kWalkLength * manager_->frameTicks, 0.01f);
+    EXPECT_EQ(walk_->directionIndex, walk_->GetDirectionIndex(walk_->moveYaw));
+
+    Play(0);
+    EXPECT_EQ(walk_->walkBits, ActionWalk::kStanding);
+    EXPECT_TRUE(walk_->IsStanding());
+    EXPECT_EQ(player_->motion->motionKey, walk_->GetStandMotion(&common));
+    EXPECT_EQ(player_->motion->motionKey, player_->motion->GetKey(0));  // rested, healthy: the style's own stand
+    const Vector3 still = player_->GetPosition();
+    Play(0);
+    EXPECT_FLOAT_EQ(DistanceXZ(&still, &player_->GetPosition()), 0.0f);
+}
+
+TEST_F(MovementTest, TheStepButtonHeldDashesTowardTheStickThenStopsBackToTheWalk) {
+    EXPECT_GT(Hold(kPadCross | kPadRight, 20), 0);  // past 12 ticks of holding
+    EXPECT_EQ(Id(), 2);
+    EXPECT_EQ(player_->motion->motionKey, kDashMotion);
+    const Vector3 start = player_->GetPosition();
+    EXPECT_EQ(Hold(kPadCross | kPadRight, 30, 2), 0);
+    ActionDash* dash = player_->action->dash;
+    EXPECT_EQ(dash->dashBits, ActionDash::kRunning);
+    EXPECT_GT(DistanceXZ(&start, &player_->GetPosition()), 30.0f);
+    // Each step runs the dash speed a tick along the facing it turned to.
+    const Vector3 before = player_->GetPosition();
+    Play(kPadCross | kPadRight);
+    const Vector3 after = player_->GetPosition();
+    EXPECT_NEAR(AngleDiff(AngleToXZ(&before, &after), dash->dashYaw), 0.0f, 0.5f);
+    EXPECT_NEAR(DistanceXZ(&before, &after), 2.0f * manager_->frameTicks, 0.01f);
+    // It runs toward the stick's world yaw.
+    const float yaw = AngleAdd(FighterPad::DirectionYaw(kPadRight), CameraYaw());
+    EXPECT_NEAR(AngleDiff(dash->dashYaw, yaw), 0.0f, 10.0f);
+
+    // Released: the dash slows on the stand motion and hands back to the walk.
+    Play(0);
+    EXPECT_EQ(player_->action->dash->dashBits, ActionDash::kStopping);
+    bool common = false;
+    EXPECT_EQ(player_->motion->motionKey, walk_->GetStandMotion(&common));
+    EXPECT_GT(Hold(0, 20, 2), 0);
+    EXPECT_EQ(Id(), 0);
+}
+
+TEST_F(MovementTest, ATappedStepPlaysTheStepOfItsDirectionSlidesTowardTheTargetAndEndsWithItsMotion) {
+    Play(kPadCross | kPadRight);
+    EXPECT_EQ(Id(), 0);
+    Play(0);
+    ASSERT_EQ(Id(), 1);
+    ActionStep* step = player_->action->stepAction;
+    EXPECT_EQ(step->stickBits, uint32_t(kPadRight));
+    // The stick's world yaw (the camera has moved on a little since).
+    EXPECT_NEAR(AngleDiff(step->stepYaw, AngleAdd(FighterPad::DirectionYaw(kPadRight), CameraYaw())), 0.0f, 10.0f);
+    EXPECT_EQ(step->directionIndex, walk_->GetDirectionIndex(step->stepYaw));
+    EXPECT_EQ(player_->motion->motionKey, kStepMotions[step->directionIndex]);
+    EXPECT_EQ(player_->stamina->slowRefill, 1);
+
+    // The dummy 30 degrees off the facing: the step turns toward it by 5 a tick.
+    const float toDummy = AngleToXZ(&player_->GetPosition(), &dummy_->GetPosition());
+    player_->facing->angles.y = AngleAdd(toDummy, 30.0f);
+    Play(0);
+    const float after = AngleDiff(AngleToXZ(&player_->GetPosition(), &dummy_->GetPosition()), player_->GetYaw());
+    EXPECT_NEAR(after, -30.0f + 5.0f * manager_->frameTicks, 0.5f);
+    // No attack button: the step runs its motion out and walks again.
+    const int frames = Hold(0, 100, 1);
+    EXPECT_GT(frames, 5);
+    EXPECT_EQ(Id(), 0);
+}
+
+TEST_F(MovementTest, AnAttackDuringTheStepIsLatchedAndHandsOverToTheStepStrikeAtItsFrame) {
+    Play(kPadCross | kPadUp);
+    Play(0);
+    ASSERT_EQ(Id(), 1);
+    Play(kPadSquare);  // latched before the strike frame
+    EXPECT_EQ(Id(), 1);
+    const int frames = Hold(0, 30, 1);
+    EXPECT_GT(frames, 0);
+    EXPECT_GE(player_->motion->frame, float(kStepStrikeFrame * 2));
+    EXPECT_EQ(Id(), ActionStep::kStepStrike);
+    EXPECT_EQ(player_->action->k1->commandButtons, uint32_t(kPadSquare));
+}
+
+TEST_F(MovementTest, ACounterSlowsTheStrikerTakesItsStaminaAndStartsTheSlowMotionForThePlayer) {
+    WriteF32LE(manager_->parameterTable + 220, 0.5f);
+    WriteF32LE(manager_->parameterTable + 224, -0.25f);
+    dummy_->motion->speedScale = 1.0f;
+    dummy_->stamina->current = dummy_->stamina->currentMaximum = dummy_->stamina->baseMaximum;
+    ActionStep* step = player_->action->stepAction;
+    step->ApplyCounter();
+    EXPECT_EQ(step->counterCount, 1);
+    EXPECT_FLOAT_EQ(dummy_->motion->speedScale, 0.5f);
+    EXPECT_FLOAT_EQ(dummy_->stamina->current, dummy_->stamina->baseMaximum * 0.75f);
+    EXPECT_EQ(dummy_->stamina->changeMark, 1);
+    const TraceRecord* cue = HostTrace::Last("SePlayer::PlayCue");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_EQ(cue->args[1].AsInt(), 28);
+    EXPECT_EQ(manager_->timeScale->active, 1);
+
+    // Between two others: no cue and no slow motion.
+    manager_->timeScale->active = 0;
+    const size_t cues = HostTrace::Count("SePlayer::PlayCue");
+    Fighter* other = FighterAt(dummy_->slot == 2 ? 3 : 2);
+    other->opponent = dummy_;
+    other->action->stepAction->ApplyCounter();
+    EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), cues);
+    EXPECT_EQ(manager_->timeScale->active, 0);
+}
+
+// --- the walk's stands and rules ---
+
+struct StandCase {
+    const char* name;
+    float stamina;   // ratio
+    float health;    // ratio
+    int weaponType;  // 0: no weapon
+    uint32_t key;    // 0: the style's own stand
+};
+
+class StandMotionTest : public MovementTest, public ::testing::WithParamInterface<StandCase> {};
+
+TEST_P(StandMotionTest, TheStandFollowsTheWeaponTheStaminaAndTheHealth) {
+    const StandCase& c = GetParam();
+    WriteF32LE(manager_->parameterTable + 96, 0.25f);  // low-health ratio
+    player_->stamina->ratio = c.stamina;
+    player_->health->ratio = c.health;
+    BattleWeapon weapon;
+    if (c.weaponType) {
+        weapon.type = c.weaponType;
+        player_->heldWeapon = &weapon;
+        player_->flags |= kFighterHoldsWeapon;
+    }
+    bool common = false;
+    const uint32_t key = walk_->GetStandMotion(&common);
+    player_->heldWeapon = nullptr;
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    EXPECT_EQ(key, c.key ? c.key : player_->motion->GetKey(0));
+    EXPECT_EQ(common, c.key != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stands, StandMotionTest,
+                         ::testing::Values(StandCase{"Rested", 1.0f, 1.0f, 0, 0},
+                                           StandCase{"AtEightTenths", 0.8f, 1.0f, 0, 0},
+                                           StandCase{"JustTired", 0.79f, 1.0f, 0, 0x32188CA5},
+                                           StandCase{"Spent", 0.0f, 1.0f, 0, 0x32188CA2},
+                                           StandCase{"Hurt", 1.0f, 0.2f, 0, 0x7D12396A},
+                                           StandCase{"TiredBeforeHurt", 0.3f, 0.2f, 0, 0x32188CA3},
+                                           StandCase{"Armed", 0.0f, 0.2f, 3, 0xB96F48A8}),
+                         test_names::By<StandCase>([](const StandCase& c) { return std::string(c.name); }));
+
+TEST_F(MovementTest, AHurtFighterWalksHurtAndAnArmedOneWalksWithItsWeapon) {
+    WriteF32LE(manager_->parameterTable + 96, 0.25f);
+    player_->health->ratio = 0.2f;
+    walk_->directionIndex = 2;
+    bool common = false;
+    EXPECT_EQ(walk_->GetWalkMotion(&common), 0x37075E18u);
+    BattleWeapon weapon;
+    weapon.type = 5;
+    player_->heldWeapon = &weapon;
+    player_->flags |= kFighterHoldsWeapon;
+    EXPECT_EQ(walk_->GetWalkMotion(&common), 0x5FB89F30u);
+    EXPECT_EQ(walk_->GetCatchBreathMotion(), 0x83122BFAu);
+    player_->heldWeapon = nullptr;
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    EXPECT_EQ(walk_->GetCatchBreathMotion(), 0x32188CA1u);
+}
+
+TEST_F(MovementTest, WhileTheFinisherRunsTheSettleTimeJumpsPastSixtyTicks) {
+    manager_->flags |= kBattleFinisher;
+    walk_->settleTime = 0.0f;
+    int steps = 0;
+    while (!walk_->IsSettled() && steps < 200) {
+        walk_->Update(1.0f);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 61);  // 60 is not past 60
+    EXPECT_FLOAT_EQ(walk_->settleTime, ActionWalk::kSettled);
+    manager_->flags &= ~uint32_t(kBattleFinisher);
+}
+
+TEST_F(MovementTest, StandingCountsIdleTimeThatWrapsAtThreeHundredAndStandTimeCappedAt6000) {
+    Play(0);
+    walk_->idleTime = 299.5f;
+    walk_->standTime = 5999.5f;
+    walk_->Move(1.0f);
+    EXPECT_FLOAT_EQ(walk_->idleTime, 0.0f);
+    EXPECT_FLOAT_EQ(walk_->standTime, 6000.0f);
+    walk_->Move(1.0f);
+    EXPECT_FLOAT_EQ(walk_->idleTime, 1.0f);
+    // Walking clears both.
+    player_->pad->SetFromVirtualPad(kPadUp, 0, 0.0f, 0.0f, kPadUp, 180.0f, 0);
+    walk_->Move(1.0f);
+    EXPECT_FLOAT_EQ(walk_->idleTime, 0.0f);
+    EXPECT_FLOAT_EQ(walk_->standTime, 0.0f);
+}
+
+TEST_F(MovementTest, AnOutOfBreathFighterCatchesBreathWithoutInputThenRisesToTheStaminaFloor) {
+    WriteU32LE(manager_->parameterTable + 112, 30);  // stamina floor
+    player_->stamina->Change(-player_->stamina->current);
+    player_->stamina->tiredMark = 1;
+    Play(kPadRight);
+    EXPECT_EQ(walk_->step, 3);
+    EXPECT_TRUE(walk_->IsResting());
+    EXPECT_EQ(player_->motion->motionKey, walk_->GetCatchBreathMotion());
+    EXPECT_EQ(player_->pad->heldWithDirections, 0u);  // no walking while catching breath
+    const Vector3 still = player_->GetPosition();
+    EXPECT_TRUE(RunUntil([this] { return walk_->step == 1; }, 200));
+    EXPECT_FLOAT_EQ(DistanceXZ(&still, &player_->GetPosition()), 0.0f);
+    EXPECT_GE(player_->stamina->current, 30.0f);
+    EXPECT_FALSE(walk_->IsResting());
+}
+
+TEST_F(MovementTest, TheAiRestBitHoldsTheFighterUntilItIsCleared) {
+    player_->optionWord->bits |= 0x40;
+    Play(kPadRight);
+    EXPECT_EQ(walk_->step, 4);
+    Hold(kPadRight, 5);
+    EXPECT_EQ(walk_->step, 4);
+    EXPECT_NE(walk_->walkBits, ActionWalk::kWalking);
+    player_->optionWord->bits &= ~uint32_t(0x40);
+    Play(kPadRight);  // the rest's last step still clears the pad
+    EXPECT_EQ(walk_->step, 1);
+    EXPECT_EQ(walk_->walkBits, ActionWalk::kStanding);
+    Play(kPadRight);
+    EXPECT_EQ(walk_->walkBits, ActionWalk::kWalking);
+}
+
+TEST_F(MovementTest, AWinnerOrALoserIsNoticedAndGetsNoInput) {
+    player_->flags |= kFighterWon;
+    Play(kPadRight);
+    EXPECT_NE(player_->flags & kFighterWonSeen, 0u);
+    EXPECT_EQ(walk_->walkBits, ActionWalk::kStanding);
+    dummy_->flags |= kFighterOut;
+    dummy_->action->ChangeAction(0);
+    dummy_->action->walk->Update(1.0f);
+    EXPECT_NE(dummy_->flags & kFighterOutSeen, 0u);
+}
+
+TEST_F(MovementTest, TheDropWeaponBitDropsAHeldWeaponAndIsClearedEitherWay) {
+    player_->optionWord->bits |= 0x80;
+    walk_->Update(1.0f);
+    EXPECT_EQ(player_->optionWord->bits & 0x80, 0u);
+    EXPECT_EQ(Id(), 0);
+    player_->optionWord->bits |= 0x80;
+    player_->flags |= kFighterHoldsWeapon;
+    walk_->Update(1.0f);
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    EXPECT_EQ(Id(), 60);
+}
+
+}  // namespace
