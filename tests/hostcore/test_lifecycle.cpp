@@ -321,8 +321,15 @@ const ResetCase kResetCases[] = {
          StyleTableControl::SetIds(0, 1, ids);
      },
      [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
-    {"NetExchange", [] { NetExchangeControl::Open(3); },
-     [] { return !NetExchange::InUse() && NetExchange::MemberCount() == 0; }},
+    {"NetExchange",
+     [] {
+         NetExchangeControl::Open(3);
+         const uint8_t record[4] = {1, 2, 3, 4};
+         GetNetGameState()->StartExchange(7, 4, 4, 0, 3, 0);
+         GetNetGameState()->SendRecord(record, 4, 0, 1);
+         NetExchangeControl::Deliver();
+     },
+     [] { return NetExchange::MemberCount() == 0 && !NetExchange::HasRecords() && !NetExchange::Record(0); }},
     {"TextCodes",
      [] {
          static std::vector<uint8_t> table(kSjisUcsTableBytes);
