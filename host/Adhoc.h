@@ -239,6 +239,21 @@ public:
     uint8_t NetworkMode() const { return U8(kNetworkModeByte); }
     int32_t PeerCount() const { return S32(kPeerCountWord); }
 
+    // The record exchange of the mahjong session (hostcore/NetExchange.cpp):
+    // every member sends one fixed-size record a frame, and between frames
+    // the host hands each member's latest record to every member
+    // (host/NetExchange.h reads them). Starts on `channel` for records of
+    // `recordSize` bytes.
+    void StartExchange(int channel, int recordSize, int maxMembers, int flags, int memberCount, int reserved);
+    // Publishes this console's record for the next hand-over.
+    void SendRecord(const uint8_t* record, int size, int member, int firstFrame);
+    // Asks for the next round of records.
+    void RequestNext();
+    void ResetExchange();
+    // Members that left since the last clear, one bit each.
+    uint32_t LeftMembers();
+    void ClearLeftMembers();
+
 private:
     friend struct AdhocAccess;
     int phase_ = -1;

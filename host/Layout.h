@@ -15,6 +15,7 @@
 #include <vector>
 
 class PackReader;
+class QwTexture;  // host/Draw2D.h
 
 class LayoutObject {
 public:
@@ -89,6 +90,9 @@ public:
     explicit LayoutTextureManager(const PackReader* pack);
     ~LayoutTextureManager();
     const PackReader* Pack() const { return pack_; }
+    // The texture of name key `key` (a texture entry of the pack), or an
+    // empty handle (hostcore/Draw2D.cpp).
+    boost::shared_ptr<QwTexture> FindByKey(uint32_t key) const;
 
 private:
     friend struct LayoutAccess;

@@ -12,4 +12,14 @@ void SetScaling(Matrix4* out, const Vector3* s);
 void SetYawTranslation(Matrix4* out, float radians, const Vector3* at);
 // out := a then b (a x b); out may be a or b.
 void Multiply(Matrix4* out, const Matrix4* a, const Matrix4* b);
+
+// The 2D layer's builders. Each step acts before what `m` already does, so
+// Identity, Translate, ApplyRotation, Scale place a scaled, then turned
+// shape at the translation.
+void Identity(Matrix4* m);
+void Translate(Matrix4* m, const Vector3* t);
+void ApplyRotation(Matrix4* m, const Matrix4* rotation);
+void Scale(Matrix4* m, const Vector3* s);
+// A turn about x, then y, then z, by the given radians (no translation).
+void SetRotation(Matrix4* out, float x, float y, float z);
 }  // namespace Matrix

@@ -1,8 +1,10 @@
-// hostcore's record exchange between the consoles of an ad hoc group, as the
-// mahjong session uses it: every console sends one fixed-size record a frame,
-// and between frames the host hands each member's latest record to every
-// console. Also the link's state (in use, failed), the members that left, the
-// own member number and the members' nicknames (UTF-16).
+// What the mahjong session reads of hostcore's record exchange besides the
+// calls on the network game state (NetGameState::StartExchange and the rest,
+// host/Adhoc.h): whether records arrived, each member's latest record, the
+// own member number, the member count and the members' nicknames (UTF-16);
+// and the mahjong network area of the mini-game record block. The link's
+// state is the lobby's (NetLink, host/AdhocLobby.h); ending the network mode
+// is EndNetworkMode (host/Adhoc.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,28 +21,13 @@ constexpr size_t kMahjongAreaSize = 6144;
 constexpr int kMaxMembers = 4;
 constexpr int kMaxRecordSize = 256;
 
-// Starts the exchange on `channel` for records of `recordSize` bytes.
-void StartExchange(int channel, int recordSize, int maxMembers, int flags, int memberCount, int reserved);
-// Publishes this console's record for the next hand-over.
-void SendRecord(const uint8_t* record, int size, int member, int firstFrame);
-// Asks for the next round of records.
-void RequestNext();
-void ResetExchange();
-
-bool InUse();       // the console is in a network session
-bool HasError();    // the link failed
 bool HasRecords();  // records arrived since this console last sent
 // The latest record from `member` (recordSize bytes), null before any.
 const uint8_t* Record(int member);
-// Members that left since the last clear, one bit each.
-uint32_t LeftMembers();
-void ClearLeftMembers();
 int OwnMember();
 int MemberCount();
 // A member's nickname, zero-terminated UTF-16 (empty for an unknown member).
 const uint16_t* MemberName(int member);
-// Ends the network mode (after a link error).
-void EndNetworkMode(int reason);
 
 }  // namespace NetExchange
 

@@ -22,3 +22,10 @@ int Utf16ToSjis(char* out, int outSize, const uint16_t* in);
 // The reverse, for readers of Shift-JIS text: out gets at most outCount - 1
 // units and a terminator; an unknown code becomes '?'.
 int SjisToUtf16(uint16_t* out, int outCount, const char* in);
+
+// A number as 16-bit text for display: `value` in decimal with a leading '-'
+// when negative, its digits in groups of three split by ',' when `grouped`,
+// and zero-padded to at least `minDigits` digits. out gets at most count - 1
+// units and a terminator (a number that does not fit is cut at the right).
+// Returns the units written.
+int FormatNumberText(uint16_t* out, int count, int value, int grouped, int minDigits);

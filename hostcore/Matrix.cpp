@@ -38,4 +38,44 @@ void Multiply(Matrix4* out, const Matrix4* a, const Matrix4* b) {
         }
     *out = r;
 }
+
+void Identity(Matrix4* m) { SetIdentity(m); }
+
+void Translate(Matrix4* m, const Vector3* t) {
+    Matrix4 step;
+    SetIdentity(&step);
+    step.m[12] = t->x;
+    step.m[13] = t->y;
+    step.m[14] = t->z;
+    Multiply(m, &step, m);
+}
+
+void ApplyRotation(Matrix4* m, const Matrix4* rotation) { Multiply(m, rotation, m); }
+
+void Scale(Matrix4* m, const Vector3* s) {
+    Matrix4 step;
+    SetScaling(&step, s);
+    Multiply(m, &step, m);
+}
+
+void SetRotation(Matrix4* out, float x, float y, float z) {
+    Matrix4 rx, ry, rz;
+    SetIdentity(&rx);
+    SetIdentity(&ry);
+    SetIdentity(&rz);
+    rx.m[5] = std::cos(x);
+    rx.m[6] = std::sin(x);
+    rx.m[9] = -std::sin(x);
+    rx.m[10] = std::cos(x);
+    ry.m[0] = std::cos(y);
+    ry.m[2] = -std::sin(y);
+    ry.m[8] = std::sin(y);
+    ry.m[10] = std::cos(y);
+    rz.m[0] = std::cos(z);
+    rz.m[1] = std::sin(z);
+    rz.m[4] = -std::sin(z);
+    rz.m[5] = std::cos(z);
+    Multiply(out, &rx, &ry);
+    Multiply(out, out, &rz);
+}
 }  // namespace Matrix

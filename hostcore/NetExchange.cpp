@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/GameData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
@@ -13,10 +15,7 @@ using NetExchange::kMaxMembers;
 using NetExchange::kMaxRecordSize;
 
 struct Console {
-    bool in_use = false;
     bool running = false;
-    bool error = false;
-    bool ended = false;
     bool has_records = false;
     int member = 0;
     int record_size = 0;
@@ -43,16 +42,16 @@ bool ValidMember(int m) { return m >= 0 && m < kMaxMembers; }
 
 }  // namespace
 
-namespace NetExchange {
-
-void StartExchange(int channel, int recordSize, int maxMembers, int flags, int memberCount, int reserved) {
+// The exchange calls of the network game state act on the selected console.
+void NetGameState::StartExchange(int channel, int recordSize, int maxMembers, int flags, int memberCount,
+                                 int reserved) {
     HOST_CALL(channel, recordSize, maxMembers, flags, memberCount, reserved);
     Console& c = Me();
-    c.running = c.in_use;
+    c.running = GetNetLink()->inUse != 0;
     c.record_size = recordSize > 0 && recordSize <= kMaxRecordSize ? recordSize : 0;
 }
 
-void SendRecord(const uint8_t* record, int size, int member, int firstFrame) {
+void NetGameState::SendRecord(const uint8_t* record, int size, int member, int firstFrame) {
     HOST_CALL(size, member, firstFrame);
     Console& c = Me();
     if (!c.running || !record || size != c.record_size) return;
@@ -61,12 +60,18 @@ void SendRecord(const uint8_t* record, int size, int member, int firstFrame) {
     c.has_records = false;
 }
 
-void RequestNext() { HOST_CALL(); }
+void NetGameState::RequestNext() { HOST_CALL(); }
 
-void ResetExchange() { HOST_CALL(); }
+void NetGameState::ResetExchange() { HOST_CALL(); }
 
-bool InUse() { return HOST_RETURN(Me().in_use); }
-bool HasError() { return HOST_RETURN(Me().error); }
+uint32_t NetGameState::LeftMembers() { return HOST_RETURN(Me().left); }
+void NetGameState::ClearLeftMembers() {
+    HOST_CALL();
+    Me().left = 0;
+}
+
+namespace NetExchange {
+
 bool HasRecords() { return HOST_RETURN(Me().has_records); }
 
 const uint8_t* Record(int member) {
@@ -74,25 +79,12 @@ const uint8_t* Record(int member) {
     return ValidMember(member) && c.received[member] ? c.inbox[member] : nullptr;
 }
 
-uint32_t LeftMembers() { return HOST_RETURN(Me().left); }
-void ClearLeftMembers() {
-    HOST_CALL();
-    Me().left = 0;
-}
 int OwnMember() { return HOST_RETURN(Me().member); }
 int MemberCount() { return HOST_RETURN(g_group.consoles); }
 
 const uint16_t* MemberName(int member) {
     static const uint16_t empty[1] = {0};
     return ValidMember(member) ? g_group.names[member] : empty;
-}
-
-void EndNetworkMode(int reason) {
-    HOST_CALL(reason);
-    Console& c = Me();
-    c.in_use = false;
-    c.running = false;
-    c.ended = true;
 }
 
 }  // namespace NetExchange
@@ -109,10 +101,9 @@ namespace NetExchangeControl {
 void Open(int consoles) {
     g_group = Group();
     g_group.consoles = consoles < 0 ? 0 : (consoles > kMaxMembers ? kMaxMembers : consoles);
-    for (int i = 0; i < g_group.consoles; ++i) {
-        g_group.console[i].in_use = true;
-        g_group.console[i].member = i;
-    }
+    for (int i = 0; i < g_group.consoles; ++i) g_group.console[i].member = i;
+    // The group is a session on the one link of the lobby.
+    GetNetLink()->inUse = g_group.consoles > 0 ? 1 : 0;
 }
 
 void Select(int console) {
@@ -140,9 +131,6 @@ void Leave(int member) {
     for (int i = 0; i < g_group.consoles; ++i)
         if (i != member) g_group.console[i].left |= 1u << member;
 }
-
-void FailLink() { Me().error = true; }
-bool Ended() { return Me().ended; }
 
 void SetName(int member, const char16_t* name) {
     if (!ValidMember(member)) return;

@@ -57,6 +57,28 @@ int SjisToUtf16(uint16_t* out, int outCount, const char* in) {
     return n;
 }
 
+int FormatNumberText(uint16_t* out, int count, int value, int grouped, int minDigits) {
+    HOST_CALL(count, value, grouped, minDigits);
+    if (!out || count <= 0) return 0;
+    char digits[16];
+    int n = 0;
+    unsigned long long v = value < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(value))
+                                     : static_cast<unsigned long long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v && n < 16);
+    while (n < minDigits && n < 16) digits[n++] = '0';
+    int k = 0;
+    if (value < 0 && k + 1 < count) out[k++] = '-';
+    for (int i = n - 1; i >= 0 && k + 1 < count; --i) {
+        out[k++] = static_cast<uint16_t>(digits[i]);
+        if (grouped && i > 0 && i % 3 == 0 && k + 1 < count) out[k++] = ',';
+    }
+    out[k] = 0;
+    return k;
+}
+
 namespace {
 void ForgetTables() {
     g_jis2ucs = nullptr;

@@ -6,7 +6,9 @@
 
 namespace NetExchangeControl {
 
-// A group of `consoles` (2 to 4) consoles in a session; console i is member i.
+// A group of `consoles` (2 to 4) consoles in a session; console i is member
+// i. The group shares the lobby's one link, which Open puts in use (a link
+// error is AdhocLobbyControl::SetLinkError; EndNetworkMode closes the link).
 void Open(int consoles);
 // Makes console i the one whose NetExchange calls follow.
 void Select(int console);
@@ -15,10 +17,6 @@ int Selected();
 void Deliver();
 // Member `member` drops out: the others see it in LeftMembers, its records stop.
 void Leave(int member);
-// The selected console's link fails.
-void FailLink();
-// Whether the selected console's network mode was ended.
-bool Ended();
 void SetName(int member, const char16_t* name);
 // Overwrites bytes of the record member `member` last sent (a forged packet).
 void Tamper(int member, int offset, const uint8_t* bytes, int size);

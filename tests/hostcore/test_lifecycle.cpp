@@ -19,6 +19,7 @@
 #include "host/Bytes.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
+#include "host/Draw2D.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/GameRecords.h"
@@ -28,6 +29,8 @@
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "host/Memory.h"
+#include "host/Matrix.h"
+#include "host/MatrixStack.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
@@ -45,6 +48,7 @@
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
+#include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
@@ -52,6 +56,7 @@
 #include "hostcore/control/JobKitControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/ListBoxControl.h"
+#include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/MotionControl.h"
@@ -321,8 +326,29 @@ const ResetCase kResetCases[] = {
          StyleTableControl::SetIds(0, 1, ids);
      },
      [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
-    {"NetExchange", [] { NetExchangeControl::Open(3); },
-     [] { return !NetExchange::InUse() && NetExchange::MemberCount() == 0; }},
+    {"NetExchange",
+     [] {
+         NetExchangeControl::Open(3);
+         const uint8_t record[4] = {1, 2, 3, 4};
+         GetNetGameState()->StartExchange(7, 4, 4, 0, 3, 0);
+         GetNetGameState()->SendRecord(record, 4, 0, 1);
+         NetExchangeControl::Deliver();
+     },
+     [] { return NetExchange::MemberCount() == 0 && !NetExchange::HasRecords() && !NetExchange::Record(0); }},
+    {"Draw2D",
+     [] {
+         GetTextRenderer()->Begin(480, 272);
+         GetTextRenderer()->SetColor(0x80FFFFFFu);
+         GetTextRenderer()->SetMode(2);
+     },
+     [] { return !Draw2DControl::InTextBlock() && Draw2DControl::TextColour() == 0 && Draw2DControl::TextMode() == 0; }},
+    {"MatrixStack",
+     [] {
+         Matrix4 m;
+         Matrix::SetIdentity(&m);
+         MatrixStack::Load(&m);
+     },
+     [] { return MatrixStackControl::Depth() == 0; }},
     {"TextCodes",
      [] {
          static std::vector<uint8_t> table(kSjisUcsTableBytes);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/Bytes.h"
 #include "host/Console.h"
 #include "host/FrameClock.h"
@@ -164,8 +166,8 @@ void PreparePublish() {
 }
 
 void Publish(int firstFrame) {
-    NetExchange::SendRecord(Bytes(A::kOwnRecord, R::kSize), static_cast<int>(R::kSize), NetExchange::OwnMember(),
-                            firstFrame);
+    GetNetGameState()->SendRecord(Bytes(A::kOwnRecord, R::kSize), static_cast<int>(R::kSize), NetExchange::OwnMember(),
+                                  firstFrame);
 }
 
 MahjongPacket s_peek;
@@ -226,12 +228,12 @@ void MahjongNetGame::Initialize() {
         SetU8(A::kMemberSeat + static_cast<size_t>(i), static_cast<uint8_t>(i));
         mahjong_log("p[%d]npc_f = %d\n", i, i >= count ? 1 : 0);
     }
-    NetExchange::StartExchange(kChannel, static_cast<int>(R::kSize), 4, 0, count, 0);
+    GetNetGameState()->StartExchange(kChannel, static_cast<int>(R::kSize), 4, 0, count, 0);
     SetS32(A::kOwnMember, NetExchange::OwnMember() & 3);
     PreparePublish();
     Publish(1);
-    NetExchange::RequestNext();
-    NetExchange::ResetExchange();
+    GetNetGameState()->RequestNext();
+    GetNetGameState()->ResetExchange();
     SetU8(A::kInitialized, 1);
     UpdateLivebitmap();
     mahjong_log("MahjongNetGame Init live_bitmap = %08x %d\n", Block().U16(At(A::kLiveBitmap)), count);
@@ -243,16 +245,16 @@ int MahjongNetGame::Update() {
         return 0;
     }
     SetU8(A::kUpdated, 0);
-    if (!NetExchange::InUse()) return 0;
-    if (NetExchange::HasError()) {
+    if (!GetNetLink()->inUse) return 0;
+    if (NetLink::HasError()) {
         mahjong_log("MahjongNetGame::Update() error\n");
-        NetExchange::EndNetworkMode(1);
+        EndNetworkMode(1);
         SetU8(A::kInitialized, 0);
         SetU8(A::kSeedReady, 0);
         return 1;
     }
     if (!NetExchange::HasRecords()) {
-        NetExchange::RequestNext();
+        GetNetGameState()->RequestNext();
         return 0;
     }
     PreparePublish();
@@ -260,10 +262,10 @@ int MahjongNetGame::Update() {
         const uint8_t* rec = NetExchange::Record(j);
         if (rec) std::memcpy(Bytes(Slot(j), R::kSize), rec, R::kSize);
     }
-    const uint32_t left = NetExchange::LeftMembers();
+    const uint32_t left = GetNetGameState()->LeftMembers();
     for (int j = 0; j < 4; ++j)
         if (left & (1u << j)) SetU8(Slot(j) + A::kAbsent, 1);
-    NetExchange::ClearLeftMembers();
+    GetNetGameState()->ClearLeftMembers();
     Publish(0);
 
     const int own = OwnMember();

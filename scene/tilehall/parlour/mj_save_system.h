@@ -1,7 +1,7 @@
 // The bridge between the mahjong code and the records hostcore keeps: the
 // statistics record in the mini-game block with its points balance and
 // profile values, and the player's money; and the points counter that turns
-// money into points.
+// money into points; and the status panel that shows them.
 #pragma once
 #include <cstddef>
 
@@ -31,3 +31,8 @@ int mj_TipSystem_CanBuyTip(int pack);
 // 0 when the money is short (nothing changes); 1 otherwise (a pack number
 // outside 0..3 buys nothing).
 int mj_TipSystem_BuyTip(int pack);
+
+// The parlour screens' status panel: the caption of `kind` (0 the parlour,
+// 1 the record, 2 a free game, 3 a ranking battle; another kind none) and,
+// unless `titleOnly`, the money and the points.
+void mj_DrawStatusPanel(int kind, int points, int money, int titleOnly);

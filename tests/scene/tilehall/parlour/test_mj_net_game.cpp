@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "host/AdhocLobby.h"
 #include "host/Bytes.h"
 #include "host/GameData.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/StandIn.h"
@@ -270,9 +273,10 @@ TEST_F(NetGameTest, LinkErrorEndsTheSession) {
     Loopback net(2);
     net.Use(0);
     SendOyaSeed(5);
-    NetExchangeControl::FailLink();
+    AdhocLobbyControl::SetLinkError(true);
     EXPECT_EQ(1, MahjongNetGame::Update());
-    EXPECT_TRUE(NetExchangeControl::Ended());
+    EXPECT_EQ(1, AdhocControl::EndNetworkModeCalled());
+    EXPECT_EQ(0, GetNetLink()->inUse);
     EXPECT_EQ(0, mj_MahjongNetGame_IsInitialized());
     EXPECT_EQ(0, mj_MahjongNetGame_IsSeedReady());
 }

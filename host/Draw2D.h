@@ -1,0 +1,63 @@
+// hostcore's 2D drawing layer: textures of a texture set, four-vertex
+// textured and coloured primitives and the shared text renderer. The
+// stand-in records every draw (hostcore/control/Draw2DControl.h keeps the
+// last primitives' vertices) and has no font: a text is 6 pixels wide per
+// byte unless a test sets TextRenderer::TextWidth's result.
+#pragma once
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+
+#include "host/Layout.h"
+
+// Colour as the 2D layer takes it: alpha << 24 | b << 16 | g << 8 | r.
+struct Color {
+    uint32_t packed;
+};
+
+// A texture of a texture set, known by its name key.
+class QwTexture {
+public:
+    explicit QwTexture(uint32_t key) : key_(key) {}
+    uint32_t Key() const { return key_; }
+
+private:
+    uint32_t key_;
+};
+typedef boost::shared_ptr<QwTexture> QwTextureRef;
+
+struct TexturedVertex {
+    float x, y;
+    uint16_t u, v;  // texel
+    uint32_t colour;
+};
+struct ColoredVertex {
+    float x, y;
+    uint32_t colour;
+};
+
+// One quad of four vertices (a strip: top-left, bottom-left, bottom-right,
+// top-right). Blending is on when `blend` is non-zero.
+namespace TexturedPrimitive {
+void Draw(const QwTexture* texture, const TexturedVertex* vertices, int blend);
+}
+namespace ColorPrimitive {
+void Draw(const ColoredVertex* vertices, int blend);
+}
+
+// The shared text renderer: text is drawn between Begin and End, in the
+// colour and mode last set; plain text at a place, styled text under the
+// matrix stack's current matrix (host/MatrixStack.h). Drawing outside a
+// Begin/End block is an error of the run.
+class TextRenderer {
+public:
+    void Begin(int width, int height);
+    void End();
+    void SetColor(uint32_t colour);
+    void SetMode(int mode);
+    void DrawTextPlain(const char* text, float x, float y, float z);
+    // `colours`: the four corners' colours (top-left, top-right, bottom-left,
+    // bottom-right).
+    void DrawTextStyled(const char* text, const uint32_t* colours);
+    int TextWidth(const char* text);
+};
+TextRenderer* GetTextRenderer();

@@ -1,0 +1,113 @@
+#include "host/Draw2D.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "host/Console.h"
+#include "host/PackReader.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/MatrixStackControl.h"
+
+namespace {
+
+struct State {
+    bool inBlock = false;
+    uint32_t colour = 0;
+    int mode = 0;
+    TexturedVertex textured[4] = {};
+    uint32_t texturedKey = 0;
+    int texturedBlend = 0;
+    ColoredVertex coloured[4] = {};
+    int colouredBlend = 0;
+};
+State g_state;
+
+bool InBlock(const char* what) {
+    if (!g_state.inBlock) HostError("TextRenderer::%s outside Begin/End", what);
+    return g_state.inBlock;
+}
+
+void ResetDraw2D() { g_state = State(); }
+StandIn::Module g_module("Draw2D", &ResetDraw2D);
+
+}  // namespace
+
+// The stand-in's textures are the texture set's pack entries.
+boost::shared_ptr<QwTexture> LayoutTextureManager::FindByKey(uint32_t key) const {
+    HOST_CALL(static_cast<const void*>(this), key);
+    if (!pack_ || !pack_->EntryData(key)) return QwTextureRef();
+    return QwTextureRef(new QwTexture(key));
+}
+
+namespace TexturedPrimitive {
+void Draw(const QwTexture* texture, const TexturedVertex* v, int blend) {
+    if (!v) return;
+    const uint32_t key = texture ? texture->Key() : 0;
+    HOST_CALL(key, v[0].x, v[0].y, v[2].x - v[0].x, v[2].y - v[0].y, int(v[0].u), int(v[0].v), v[0].colour);
+    std::memcpy(g_state.textured, v, sizeof g_state.textured);
+    g_state.texturedKey = key;
+    g_state.texturedBlend = blend;
+}
+}  // namespace TexturedPrimitive
+
+namespace ColorPrimitive {
+void Draw(const ColoredVertex* v, int blend) {
+    if (!v) return;
+    HOST_CALL(v[0].x, v[0].y, v[2].x - v[0].x, v[2].y - v[0].y, v[0].colour, blend);
+    std::memcpy(g_state.coloured, v, sizeof g_state.coloured);
+    g_state.colouredBlend = blend;
+}
+}  // namespace ColorPrimitive
+
+void TextRenderer::Begin(int width, int height) {
+    HOST_CALL(width, height);
+    g_state.inBlock = true;
+}
+void TextRenderer::End() {
+    HOST_CALL();
+    InBlock("End");
+    g_state.inBlock = false;
+}
+void TextRenderer::SetColor(uint32_t colour) {
+    HOST_CALL(colour);
+    g_state.colour = colour;
+}
+void TextRenderer::SetMode(int mode) {
+    HOST_CALL(mode);
+    g_state.mode = mode;
+}
+void TextRenderer::DrawTextPlain(const char* text, float x, float y, float z) {
+    HOST_CALL(text ? text : "", x, y, z, g_state.colour);
+    InBlock("DrawTextPlain");
+}
+void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
+    // The place and the turn come from the current matrix.
+    const Matrix4 m = MatrixStackControl::Top();
+    const float degrees = std::atan2(m.m[1], m.m[0]) * 57.29578f;
+    HOST_CALL(text ? text : "", m.m[12], m.m[13], colours ? colours[0] : 0u, degrees);
+    InBlock("DrawTextStyled");
+}
+int TextRenderer::TextWidth(const char* text) {
+    return HOST_RETURN(text ? 6 * static_cast<int>(std::strlen(text)) : 0, text ? text : "");
+}
+TextRenderer* GetTextRenderer() {
+    static TextRenderer renderer;
+    return &renderer;
+}
+
+namespace Draw2DControl {
+bool InTextBlock() { return g_state.inBlock; }
+uint32_t TextColour() { return g_state.colour; }
+int TextMode() { return g_state.mode; }
+const TexturedVertex* LastTextured(uint32_t* textureKey, int* blend) {
+    if (textureKey) *textureKey = g_state.texturedKey;
+    if (blend) *blend = g_state.texturedBlend;
+    return g_state.textured;
+}
+const ColoredVertex* LastColoured(int* blend) {
+    if (blend) *blend = g_state.colouredBlend;
+    return g_state.coloured;
+}
+}  // namespace Draw2DControl

@@ -1,0 +1,17 @@
+// The 2D drawing layer seen from tests: the text renderer's block, colour and
+// mode, and the last primitives drawn (what the trace records of them is
+// their first vertex, size and colour).
+#pragma once
+#include <cstdint>
+
+#include "host/Draw2D.h"
+
+namespace Draw2DControl {
+bool InTextBlock();
+uint32_t TextColour();
+int TextMode();
+// The four vertices of the last textured quad, its texture key (0 none) and
+// blending; of the last coloured quad and its blending. All zero before any.
+const TexturedVertex* LastTextured(uint32_t* textureKey = nullptr, int* blend = nullptr);
+const ColoredVertex* LastColoured(int* blend = nullptr);
+}  // namespace Draw2DControl

@@ -1,0 +1,289 @@
+#include "scene/common/minigame/UtilDraw.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/Console.h"
+#include "host/Matrix.h"
+#include "host/MatrixStack.h"
+#include "host/NameHash.h"
+
+namespace {
+
+constexpr int kScreenWidth = 480;
+constexpr int kScreenHeight = 272;
+
+TextureManagerRef s_textures;
+int s_offsetX = 0;
+int s_offsetY = 0;
+const UtilTables* s_tables = nullptr;
+
+const UtilSpriteRecord* SpriteRecord(int sprite) {
+    if (!s_tables || sprite < 0 || sprite >= s_tables->spriteCount) {
+        HostError("sprite %d is not in the sprite table", sprite);
+        return nullptr;
+    }
+    return &s_tables->sprites[sprite];
+}
+
+// One piece of a sprite's sheet, found again by name key for every draw.
+void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, int h, int alpha, int r, int g, int b) {
+    if (s.sheet >= s_tables->sheetCount) {
+        HostError("sprite sheet %d is not in the sheet names", s.sheet);
+        return;
+    }
+    if (!s_textures) {
+        HostError("a sprite is drawn with no texture set");
+        return;
+    }
+    char gim[64];
+    Util_MakeGimName(gim, sizeof gim, s_tables->sheets[s.sheet].name);
+    const QwTextureRef texture = s_textures->FindByKey(HashName(gim));
+    Util_DrawTexturedRect(alpha, r, g, b, texture, float(x), float(y), float(s.u + du), float(s.v + dv), float(w),
+                          float(h));
+}
+
+void DrawSpriteAt(int sprite, int x, int y, int alpha, int r, int g, int b) {
+    const UtilSpriteRecord* s = SpriteRecord(sprite);
+    if (s) DrawPiece(*s, x, y, 0, 0, s->w, s->h, alpha, r, g, b);
+}
+
+int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+}  // namespace
+
+void Util_SetTables(const UtilTables* tables) { s_tables = tables; }
+
+const UtilLayoutRow* Util_GetLayoutRow(int row) {
+    if (!s_tables || row < 0 || row >= s_tables->layoutCount) {
+        HostError("layout row %d is not in the layout table", row);
+        return nullptr;
+    }
+    return &s_tables->layout[row];
+}
+
+// --- texture set and offset ---
+
+void Util_SetTextureManager(const TextureManagerRef& textures) { s_textures = textures; }
+void Util_ReleaseTextureManager() { s_textures.reset(); }
+void Util_SetDrawOffsetX(int dx) { s_offsetX = dx; }
+void Util_SetDrawOffsetY(int dy) { s_offsetY = dy; }
+int Util_GetDrawOffsetX() { return s_offsetX; }
+int Util_GetDrawOffsetY() { return s_offsetY; }
+int Util_ScreenWidth() { return kScreenWidth; }
+int Util_ScreenHeight() { return kScreenHeight; }
+
+// --- sprites ---
+
+void Util_DrawSprite(int sprite, int x, int y, int, int alpha, int r, int g, int b) {
+    DrawSpriteAt(sprite, x + s_offsetX, y + s_offsetY, alpha, r, g, b);
+}
+void Util_DrawSpriteNoOffset(int sprite, int x, int y, int, int alpha, int r, int g, int b) {
+    DrawSpriteAt(sprite, x, y, alpha, r, g, b);
+}
+void Util_DrawSpriteXY(int sprite, int x, int y) { Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255); }
+void Util_DrawSpriteXYNoOffset(int sprite, int x, int y) {
+    Util_DrawSpriteNoOffset(sprite, x, y, 0, 255, 255, 255, 255);
+}
+void Util_DrawSpriteAlpha(int sprite, int x, int y, int, int alpha) {
+    Util_DrawSprite(sprite, x, y, 0, alpha & 0xFF, 255, 255, 255);
+}
+
+void Util_DrawSpriteQuartered(int sprite, int x, int y) {
+    const UtilSpriteRecord* s = SpriteRecord(sprite);
+    if (!s) return;
+    const int w = s->w / 2, h = s->h / 2;
+    x += s_offsetX;
+    y += s_offsetY;
+    DrawPiece(*s, x, y, 0, 0, w, h, 255, 255, 255, 255);
+    DrawPiece(*s, x + w, y, w, 0, w, h, 255, 255, 255, 255);
+    DrawPiece(*s, x, y + h, 0, h, w, h, 255, 255, 255, 255);
+    DrawPiece(*s, x + w, y + h, w, h, w, h, 255, 255, 255, 255);
+}
+
+void Util_DrawLayoutSprite(int row) { Util_DrawLayoutSpriteAt(row, 0, 0); }
+void Util_DrawLayoutSpriteNoOffset(int row) {
+    if (const UtilLayoutRow* l = Util_GetLayoutRow(row))
+        Util_DrawSpriteNoOffset(l->sprite, l->x, l->y, 0, l->alpha, 255, 255, 255);
+}
+void Util_DrawLayoutSpriteAs(int row, int sprite) {
+    if (const UtilLayoutRow* l = Util_GetLayoutRow(row))
+        Util_DrawSprite(sprite, l->x, l->y, 0, l->alpha, 255, 255, 255);
+}
+void Util_DrawLayoutSpriteAt(int row, int dx, int dy) {
+    if (const UtilLayoutRow* l = Util_GetLayoutRow(row))
+        Util_DrawSprite(l->sprite, l->x + dx, l->y + dy, 0, l->alpha, 255, 255, 255);
+}
+
+void Util_MakeGimName(char* out, int size, const char* sheetName) {
+    if (!out || size <= 0) return;
+    std::memset(out, 0, static_cast<size_t>(size));
+    const size_t len = sheetName ? strnlen(sheetName, sizeof(UtilSheetName::name)) : 0;
+    const size_t stem = len > 3 ? len - 3 : 0;
+    if (stem + 4 > static_cast<size_t>(size)) return;  // no room for the name: left empty
+    std::memcpy(out, sheetName, stem);
+    std::memcpy(out + stem, "gim", 3);
+}
+
+// --- text ---
+
+void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text) {
+    const float px = float(x + s_offsetX), py = float(y + s_offsetY);
+    if (angle == 0)
+        Util_DrawTextPlain(alpha, r, g, b, text, px, py);
+    else
+        Util_DrawTextRotated(alpha, r, g, b, text, px, py, float(angle));
+}
+void Util_DrawText(int x, int y, const char* text) { Util_DrawTextEx(x, y, 0, 255, 255, 255, 255, text); }
+void Util_DrawTextAt(int x, int y, int, const char* text) { Util_DrawText(x, y, text); }
+void Util_DrawTextCentered(int x, int y, const char* text) {
+    if (text) Util_DrawText(x - Util_TextWidth(text) / 2, y, text);
+}
+void Util_DrawTextRight(int x, int y, const char* text) {
+    if (text) Util_DrawText(x - Util_TextWidth(text), y, text);
+}
+int Util_TextWidth(const char* text) { return GetTextRenderer()->TextWidth(text); }
+
+void Util_DrawTextPlain(int alpha, int r, int g, int b, const char* text, float x, float y) {
+    if (!text) return;
+    TextRenderer* renderer = GetTextRenderer();
+    renderer->Begin(kScreenWidth, kScreenHeight);
+    renderer->SetColor(Util_MakeColor(alpha, r, g, b));
+    renderer->SetMode(0);
+    renderer->DrawTextPlain(text, x, y, 0.0f);
+    renderer->End();
+}
+
+void Util_DrawTextRotated(int alpha, int r, int g, int b, const char* text, float x, float y, float angle) {
+    if (!text) return;
+    // The text's box: 7 pixels high, 3.5 per byte wide.
+    float w = float(static_cast<int>(std::strlen(text)) * 7 / 2), h = 7.0f;
+    if (angle == 90.0f || angle == 270.0f) {
+        const float t = w;
+        w = h;
+        h = t;
+    }
+    const Vector3 scale = {1.0f, 1.0f, 1.0f};
+    const Vector3 position = {x + w, y + h, 0.0f};
+    Matrix4 rotation;
+    Matrix::SetRotation(&rotation, 0.0f, 0.0f, angle * 0.017453292f);
+    Color colour;
+    Util_MakeColorObject(&colour, alpha, r, g, b);
+    Util_DrawTextTransformed(&scale, &rotation, &position, &colour, text);
+}
+
+void Util_DrawTextTransformed(const Vector3* scale, const Matrix4* rotation, const Vector3* position,
+                              const Color* colour, const char* text) {
+    if (!scale || !rotation || !position || !colour || !text) return;
+    Matrix4 m;
+    Matrix::Identity(&m);
+    Matrix::Translate(&m, position);
+    Matrix::ApplyRotation(&m, rotation);
+    Matrix::Scale(&m, scale);
+    TextRenderer* renderer = GetTextRenderer();
+    renderer->SetMode(0);
+    renderer->Begin(kScreenWidth, kScreenHeight);
+    // Whole pixels: the translation is cut towards zero.
+    m.m[12] = float(static_cast<int>(m.m[12]));
+    m.m[13] = float(static_cast<int>(m.m[13]));
+    MatrixStack::Load(&m);
+    const uint32_t corners[4] = {colour->packed, colour->packed, colour->packed, colour->packed};
+    renderer->DrawTextStyled(text, corners);
+    MatrixStack::Pop();
+    renderer->End();
+}
+
+// --- numbers ---
+
+int Util_CountDigits(int value) {
+    const long long v = std::llabs(static_cast<long long>(value));
+    if (v > 999999999) return 10;
+    if (v > 99999999) return 9;
+    if (v > 9999999) return 8;
+    if (v > 999999) return 7;
+    if (v > 99999) return 6;
+    if (v > 9999) return 5;
+    if (v >= 1000) return 4;
+    if (v >= 100) return 3;
+    if (v < 10) return 1;
+    return 2;
+}
+
+void Util_SplitDigits(int* digits, int count, int value) {
+    if (!digits || count <= 0) return;
+    long long v = std::llabs(static_cast<long long>(value));
+    if (count == 1) {
+        // The one slot takes the whole value (callers pass a single digit).
+        digits[0] = static_cast<int>(v > 0x7FFFFFFF ? 0x7FFFFFFF : v);
+        return;
+    }
+    for (int i = 0; i < count; ++i, v /= 10) digits[i] = static_cast<int>(v % 10);
+}
+
+void Util_DrawDigit(const int* digitSprites, int digit, int x, int y) {
+    if (digitSprites && digit >= 0 && digit <= 9) Util_DrawSpriteXY(digitSprites[digit], x, y);
+}
+void Util_DrawDigitNoOffset(const int* digitSprites, int digit, int x, int y) {
+    if (digitSprites && digit >= 0 && digit <= 9) Util_DrawSpriteXYNoOffset(digitSprites[digit], x, y);
+}
+
+namespace {
+void DrawNumberWith(void (*draw)(const int*, int, int, int), const int* digitSprites, int value, int x, int y,
+                    int step) {
+    int digits[10];
+    const int count = Util_CountDigits(value);
+    Util_SplitDigits(digits, count, value);
+    for (int i = 0; i < count; ++i) draw(digitSprites, digits[i], x - i * step, y);
+}
+}  // namespace
+
+void Util_DrawNumber(const int* digitSprites, int value, int x, int y, int, int step) {
+    DrawNumberWith(&Util_DrawDigit, digitSprites, value, x, y, step);
+}
+void Util_DrawNumberNoOffset(const int* digitSprites, int value, int x, int y, int, int step) {
+    DrawNumberWith(&Util_DrawDigitNoOffset, digitSprites, value, x, y, step);
+}
+
+// --- rectangles and colours ---
+
+void Util_FillRect(int x, int y, int w, int h, int alpha, int r, int g, int b) {
+    Util_DrawColoredQuad(alpha, r, g, b, 0, 0, 0, 0, float(x + s_offsetX), float(y + s_offsetY), float(w), float(h));
+}
+
+void Util_FillRectGradient(int x, int y, int w, int h, int r1, int g1, int b1, int a1, int r2, int g2, int b2, int a2) {
+    // One column a pixel; the last stops a step short of the second colour.
+    for (int i = 0; i < w; ++i)
+        Util_FillRect(x + i, y, 1, h, a1 + i * (a2 - a1) / w, r1 + i * (r2 - r1) / w, g1 + i * (g2 - g1) / w,
+                      b1 + i * (b2 - b1) / w);
+}
+
+void Util_DrawColoredQuad(int alpha, int r, int g, int b, int, int, int, int, float x, float y, float w, float h) {
+    alpha = Clamp255(alpha);
+    const uint32_t c = Util_MakeColor(alpha, r, g, b);
+    const ColoredVertex v[4] = {{x, y, c}, {x, y + h, c}, {x + w, y + h, c}, {x + w, y, c}};
+    ColorPrimitive::Draw(v, alpha < 255 ? 1 : 0);
+}
+
+void Util_DrawTexturedRect(int alpha, int r, int g, int b, const QwTextureRef& texture, float x, float y, float u,
+                           float v, float w, float h) {
+    const uint32_t c = Util_MakeColor(alpha, r, g, b);
+    const uint16_t u0 = static_cast<uint16_t>(u), v0 = static_cast<uint16_t>(v);
+    const uint16_t u1 = static_cast<uint16_t>(u + w), v1 = static_cast<uint16_t>(v + h);
+    const TexturedVertex q[4] = {
+        {x, y, u0, v0, c}, {x, y + h, u0, v1, c}, {x + w, y + h, u1, v1, c}, {x + w, y, u1, v0, c}};
+    TexturedPrimitive::Draw(texture.get(), q, 1);
+}
+
+uint32_t Util_MakeColor(int alpha, int r, int g, int b) {
+    return (uint32_t(alpha) & 0xFF) << 24 | (uint32_t(b) & 0xFF) << 16 | (uint32_t(g) & 0xFF) << 8 |
+           (uint32_t(r) & 0xFF);
+}
+void Util_MakeColorObject(Color* out, int alpha, int r, int g, int b) {
+    if (out) out->packed = Util_MakeColor(alpha, r, g, b);
+}
+void Util_SplitColor(uint32_t colour, int* alpha, int* r, int* g, int* b) {
+    if (alpha) *alpha = int(colour >> 24 & 0xFF);
+    if (b) *b = int(colour >> 16 & 0xFF);
+    if (g) *g = int(colour >> 8 & 0xFF);
+    if (r) *r = int(colour & 0xFF);
+}

@@ -1,0 +1,143 @@
+// The 2D drawing services: textures found in a texture set's pack, the text
+// renderer's block rule, the matrix stack and its builders, and numbers as
+// display text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/Draw2D.h"
+#include "host/Matrix.h"
+#include "host/MatrixStack.h"
+#include "host/NameHash.h"
+#include "host/PackReader.h"
+#include "host/TextCodes.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/MatrixStackControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+class Draw2DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        Console::Clear();
+    }
+    void TearDown() override {
+        StandIn::Reset();
+        Console::Clear();
+    }
+};
+
+TEST_F(Draw2DTest, TextureSetFindsTheTexturesItsPackHolds) {
+    std::vector<PackWriter::Entry> entries(1);
+    entries[0].key = HashName("sheet.gim");
+    entries[0].data.assign(8, 0);
+    const std::vector<uint8_t> pack = PackWriter::Build(entries);
+    const PackReader reader(pack.data(), static_cast<uint32_t>(pack.size()));
+    const TextureManagerRef set = Layout_CreateTextureManager(&reader);
+
+    const QwTextureRef found = set->FindByKey(HashName("sheet.gim"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(HashName("sheet.gim"), found->Key());
+    EXPECT_FALSE(set->FindByKey(HashName("other.gim")));
+    // The overlay that lent the pack is gone: nothing is found any more.
+    StandIn::OverlayUnloaded();
+    EXPECT_FALSE(set->FindByKey(HashName("sheet.gim")));
+    EXPECT_EQ(3u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+}
+
+TEST_F(Draw2DTest, TextOutsideABlockIsAnErrorOfTheRun) {
+    TextRenderer* r = GetTextRenderer();
+    r->DrawTextPlain("early", 0, 0, 0);
+    EXPECT_EQ(1u, Console::Errors().size());
+    r->Begin(480, 272);
+    r->DrawTextPlain("fine", 1, 2, 0);
+    r->End();
+    EXPECT_EQ(1u, Console::Errors().size());
+    r->End();
+    const uint32_t corners[4] = {};
+    r->DrawTextStyled("late", corners);
+    EXPECT_EQ(3u, Console::Errors().size());
+    EXPECT_EQ(5u, HostTrace::Count("TextRenderer::DrawTextPlain") + HostTrace::Count("TextRenderer::DrawTextStyled") +
+                      HostTrace::Count("TextRenderer::End"));
+}
+
+TEST_F(Draw2DTest, StyledTextIsPlacedAndTurnedByTheLoadedMatrix) {
+    Matrix4 m;
+    Matrix::SetRotation(&m, 0.0f, 0.0f, 0.25f);
+    m.m[12] = 40.0f;
+    m.m[13] = 7.0f;
+    MatrixStack::Load(&m);
+    EXPECT_EQ(1u, MatrixStackControl::Depth());
+    GetTextRenderer()->Begin(480, 272);
+    const uint32_t corners[4] = {0xFF0000FFu, 0, 0, 0};
+    GetTextRenderer()->DrawTextStyled("t", corners);
+    GetTextRenderer()->End();
+    MatrixStack::Pop();
+    const TraceRecord* r = HostTrace::Last("TextRenderer::DrawTextStyled");
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(40.0, r->args[1].AsFloat());
+    EXPECT_EQ(7.0, r->args[2].AsFloat());
+    EXPECT_EQ(0xFF0000FFu, uint32_t(r->args[3].AsInt()));
+    EXPECT_NEAR(0.25 * 57.29578, r->args[4].AsFloat(), 1e-3);
+    EXPECT_EQ(0u, MatrixStackControl::Depth());
+    MatrixStack::Pop();  // one pop too many
+    EXPECT_EQ(1u, Console::Errors().size());
+}
+
+// A point through identity, translate, rotate, scale: scaled first, then
+// turned, then moved.
+TEST(MatrixBuilders, ScaleThenTurnThenMove) {
+    Matrix4 m, turn;
+    Matrix::Identity(&m);
+    const Vector3 t = {100.0f, 50.0f, 0.0f}, s = {2.0f, 3.0f, 1.0f};
+    Matrix::SetRotation(&turn, 0.0f, 0.0f, float(M_PI / 2));
+    Matrix::Translate(&m, &t);
+    Matrix::ApplyRotation(&m, &turn);
+    Matrix::Scale(&m, &s);
+    // Row vector (1, 1, 0, 1) times m.
+    const float x = m.m[0] + m.m[4] + m.m[12], y = m.m[1] + m.m[5] + m.m[13];
+    EXPECT_NEAR(100.0f - 3.0f, x, 1e-4);  // (2, 3) turned a quarter: (-3, 2)
+    EXPECT_NEAR(50.0f + 2.0f, y, 1e-4);
+    EXPECT_FLOAT_EQ(100.0f, m.m[12]);
+    EXPECT_FLOAT_EQ(50.0f, m.m[13]);
+}
+
+struct NumberCase {
+    int value, grouped, minDigits, count;
+    const char* text;
+};
+std::string NumberName(const NumberCase& c) {
+    return NamePart(c.value) + (c.grouped ? "_grouped" : "") + "_min" + NamePart(c.minDigits) + "_in" +
+           NamePart(c.count);
+}
+class FormatNumberTextTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(FormatNumberTextTest, WritesTheNumberAsSixteenBitText) {
+    const NumberCase& c = GetParam();
+    uint16_t out[33];
+    for (uint16_t& u : out) u = 0xAAAA;
+    const int n = FormatNumberText(out, c.count, c.value, c.grouped, c.minDigits);
+    std::string text;
+    for (int i = 0; out[i]; ++i) text += char(out[i]);
+    EXPECT_EQ(c.text, text);
+    EXPECT_EQ(int(text.size()), n);
+    EXPECT_EQ(0xAAAA, out[c.count]) << "wrote past the buffer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, FormatNumberTextTest,
+                         ::testing::Values(NumberCase{0, 1, 0, 32, "0"}, NumberCase{999, 1, 0, 32, "999"},
+                                           NumberCase{1000, 1, 0, 32, "1,000"},
+                                           NumberCase{1234567, 1, 0, 32, "1,234,567"},
+                                           NumberCase{1234567, 0, 0, 32, "1234567"},
+                                           NumberCase{-2147483647 - 1, 1, 0, 32, "-2,147,483,648"},
+                                           NumberCase{42, 0, 5, 32, "00042"}, NumberCase{123456, 1, 0, 5, "123,"}),
+                         test_names::By<NumberCase>(&NumberName));
+
+}  // namespace

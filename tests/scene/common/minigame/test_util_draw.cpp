@@ -1,0 +1,495 @@
+// The kit's 2D drawing as the host sees it: which texture, place, texels and
+// colour every sprite, digit and rectangle reaches the host's primitives
+// with, and where and how text reaches the text renderer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/Matrix.h"
+#include "host/NameHash.h"
+#include "host/PackReader.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/MatrixStackControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/common/minigame/UtilDraw.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+// What one host call of the 2D layer was given.
+struct Quad {
+    uint32_t texture;
+    int x, y, w, h, u, v;
+    uint32_t colour;
+};
+struct Rect {
+    int x, y, w, h;
+    uint32_t colour;
+    int blend;
+};
+struct Text {
+    std::string text;
+    int x, y;
+    uint32_t colour;
+};
+
+std::vector<Quad> Quads() {
+    std::vector<Quad> out;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TexturedPrimitive::Draw")
+            out.push_back({uint32_t(r.args[0].AsInt()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
+                           int(r.args[3].AsFloat()), int(r.args[4].AsFloat()), int(r.args[5].AsInt()),
+                           int(r.args[6].AsInt()), uint32_t(r.args[7].AsInt())});
+    return out;
+}
+std::vector<Rect> Rects() {
+    std::vector<Rect> out;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ColorPrimitive::Draw")
+            out.push_back({int(r.args[0].AsFloat()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
+                           int(r.args[3].AsFloat()), uint32_t(r.args[4].AsInt()), int(r.args[5].AsInt())});
+    return out;
+}
+std::vector<Text> Texts() {
+    std::vector<Text> out;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TextRenderer::DrawTextPlain")
+            out.push_back({std::string(r.args[0].Text()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
+                           uint32_t(r.args[4].AsInt())});
+    return out;
+}
+std::vector<std::string> TextOps() {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if ((r.op.substr(0, 14) == "TextRenderer::" && r.op != "TextRenderer::TextWidth") ||
+            r.op.substr(0, 13) == "MatrixStack::")
+            out.emplace_back(r.op);
+    return out;
+}
+
+uint32_t Key(const char* name) { return HashName(name); }
+
+// A game of three sprites on two sheets and four layout rows; its texture
+// set holds both sheets' textures.
+class UtilDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        Console::Clear();
+        std::vector<PackWriter::Entry> entries(2);
+        entries[0].key = Key("mj_menu_00.gim");
+        entries[0].data.assign(16, 1);
+        entries[1].key = Key("mj_tai_bg.gim");
+        entries[1].data.assign(16, 2);
+        pack_ = PackWriter::Build(entries);
+        reader_.Attach(pack_.data(), static_cast<uint32_t>(pack_.size()));
+        Util_SetTables(&tables_);
+        Util_SetTextureManager(Layout_CreateTextureManager(&reader_));
+        HostTrace::Reset();
+    }
+    void TearDown() override {
+        Util_ReleaseTextureManager();
+        Util_SetTables(nullptr);
+        Util_SetDrawOffsetX(0);
+        Util_SetDrawOffsetY(0);
+        StandIn::Reset();
+        Console::Clear();
+    }
+
+    const UtilSpriteRecord sprites_[3] = {{10, 20, 30, 40, 0}, {0, 0, 494, 272, 1}, {5, 6, 7, 8, 2}};
+    const UtilSheetName sheets_[2] = {{"mj_menu_00.bmp"}, {"mj_tai_bg.bmp"}};
+    const UtilLayoutRow rows_[4] = {
+        {100, 50, 30, 40, 128, 200, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {7, 8, 0, 0, 128, 90, 0, 1}, {}};
+    const UtilTables tables_ = {sprites_, 3, sheets_, 2, rows_, 4};
+    std::vector<uint8_t> pack_;
+    PackReader reader_;
+};
+
+TEST_F(UtilDrawTest, SpriteReachesTheHostWithItsSheetsTextureTexelsPlaceAndTint) {
+    Util_SetDrawOffsetX(3);
+    Util_SetDrawOffsetY(-2);
+    Util_DrawSprite(0, 40, 60, 0, 128, 255, 0, 16);
+    ASSERT_EQ(1u, Quads().size());
+    const Quad q = Quads()[0];
+    EXPECT_EQ(Key("mj_menu_00.gim"), q.texture);
+    EXPECT_EQ(43, q.x);
+    EXPECT_EQ(58, q.y);
+    EXPECT_EQ(30, q.w);
+    EXPECT_EQ(40, q.h);
+    EXPECT_EQ(10, q.u);
+    EXPECT_EQ(20, q.v);
+    EXPECT_EQ(Util_MakeColor(128, 255, 0, 16), q.colour);
+    EXPECT_EQ(1u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+
+    // Strip order top-left, bottom-left, bottom-right, top-right, texel by corner.
+    uint32_t key = 0;
+    int blend = 0;
+    const TexturedVertex* v = Draw2DControl::LastTextured(&key, &blend);
+    const int expect[4][4] = {{43, 58, 10, 20}, {43, 98, 10, 60}, {73, 98, 40, 60}, {73, 58, 40, 20}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(expect[i][0], int(v[i].x)) << i;
+        EXPECT_EQ(expect[i][1], int(v[i].y)) << i;
+        EXPECT_EQ(expect[i][2], v[i].u) << i;
+        EXPECT_EQ(expect[i][3], v[i].v) << i;
+    }
+    EXPECT_EQ(1, blend);
+    EXPECT_TRUE(Console::Errors().empty());
+}
+
+TEST_F(UtilDrawTest, VariantsPlaceTheSpriteWithOrWithoutTheOffset) {
+    Util_SetDrawOffsetX(5);
+    Util_SetDrawOffsetY(7);
+    Util_DrawSpriteNoOffset(0, 40, 60, 0, 255, 255, 255, 255);
+    Util_DrawSpriteXY(0, 40, 60);
+    Util_DrawSpriteXYNoOffset(0, 40, 60);
+    Util_DrawSpriteAlpha(0, 40, 60, 0, 0x180);
+    Util_DrawLayoutSprite(0);
+    Util_DrawLayoutSpriteNoOffset(0);
+    Util_DrawLayoutSpriteAs(2, 0);
+    Util_DrawLayoutSpriteAt(0, -10, 20);
+    const std::vector<Quad> q = Quads();
+    ASSERT_EQ(8u, q.size());
+    const struct {
+        int x, y;
+        uint32_t colour;
+    } expect[8] = {
+        {40, 60, 0xFFFFFFFF},  {45, 67, 0xFFFFFFFF},  {40, 60, 0xFFFFFFFF}, {45, 67, 0x80FFFFFF},
+        {105, 57, 0xC8FFFFFF}, {100, 50, 0xC8FFFFFF}, {12, 15, 0x5AFFFFFF}, {95, 77, 0xC8FFFFFF},
+    };
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(expect[i].x, q[i].x) << i;
+        EXPECT_EQ(expect[i].y, q[i].y) << i;
+        EXPECT_EQ(expect[i].colour, q[i].colour) << i;
+        EXPECT_EQ(Key("mj_menu_00.gim"), q[i].texture) << i;
+    }
+}
+
+TEST_F(UtilDrawTest, QuarteredSpriteIsFourHalfSizedPiecesEachLookedUpAgain) {
+    Util_SetDrawOffsetX(1);
+    Util_DrawSpriteQuartered(1, 0, 0);
+    const std::vector<Quad> q = Quads();
+    ASSERT_EQ(4u, q.size());
+    const int expect[4][4] = {{1, 0, 0, 0}, {248, 0, 247, 0}, {1, 136, 0, 136}, {248, 136, 247, 136}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(expect[i][0], q[i].x) << i;
+        EXPECT_EQ(expect[i][1], q[i].y) << i;
+        EXPECT_EQ(expect[i][2], q[i].u) << i;
+        EXPECT_EQ(expect[i][3], q[i].v) << i;
+        EXPECT_EQ(247, q[i].w) << i;
+        EXPECT_EQ(136, q[i].h) << i;
+        EXPECT_EQ(Key("mj_tai_bg.gim"), q[i].texture) << i;
+        EXPECT_EQ(0xFFFFFFFFu, q[i].colour) << i;
+    }
+    EXPECT_EQ(4u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+}
+
+// Ids, sheets and rows the tables do not have are reported; nothing reaches
+// the host's primitives.
+TEST_F(UtilDrawTest, WhatTheTablesDoNotHoldIsReportedAndNotDrawn) {
+    const struct {
+        const char* what;
+        void (*draw)();
+    } cases[] = {
+        {"sprite", [] { Util_DrawSpriteXY(3, 0, 0); }},     {"sprite", [] { Util_DrawSpriteXY(-1, 0, 0); }},
+        {"sheet", [] { Util_DrawSpriteXY(2, 0, 0); }},      {"row", [] { Util_DrawLayoutSprite(4); }},
+        {"row", [] { Util_DrawLayoutSpriteAt(-1, 0, 0); }},
+    };
+    for (const auto& c : cases) {
+        Console::Clear();
+        HostTrace::Reset();
+        c.draw();
+        EXPECT_EQ(0u, HostTrace::Count("TexturedPrimitive::Draw")) << c.what;
+        EXPECT_EQ(1u, Console::Errors().size()) << c.what;
+        EXPECT_NE(std::string::npos, Console::Text().find(c.what)) << Console::Text();
+    }
+}
+
+TEST_F(UtilDrawTest, SpriteWithNoTextureSetIsReported) {
+    Util_ReleaseTextureManager();
+    Util_DrawSpriteXY(0, 0, 0);
+    EXPECT_EQ(0u, HostTrace::Count("TexturedPrimitive::Draw"));
+    EXPECT_EQ(1u, Console::Errors().size());
+}
+
+TEST_F(UtilDrawTest, TextureSetIsHeldUntilReleased) {
+    const PackReader other;
+    TextureManagerRef set = Layout_CreateTextureManager(&other);
+    Util_SetTextureManager(set);
+    EXPECT_EQ(2, set.use_count());
+    Util_SetTextureManager(set);
+    EXPECT_EQ(2, set.use_count());
+    // A sheet the set has no texture for still draws, with no texture.
+    Util_DrawSpriteXY(0, 0, 0);
+    ASSERT_EQ(1u, Quads().size());
+    EXPECT_EQ(0u, Quads()[0].texture);
+    Util_ReleaseTextureManager();
+    EXPECT_EQ(1, set.use_count());
+}
+
+// --- text ---
+
+TEST_F(UtilDrawTest, TextIsOneRendererBlockAtTheOffsetPlaceInItsColour) {
+    Util_SetDrawOffsetX(10);
+    Util_SetDrawOffsetY(20);
+    Util_DrawText(5, 6, "abc");
+    Util_DrawTextEx(5, 6, 0, 128, 216, 184, 0, "def");
+    Util_DrawTextAt(1, 2, 99, "g");
+    const std::vector<Text> t = Texts();
+    ASSERT_EQ(3u, t.size());
+    EXPECT_EQ("abc", t[0].text);
+    EXPECT_EQ(15, t[0].x);
+    EXPECT_EQ(26, t[0].y);
+    EXPECT_EQ(0xFFFFFFFFu, t[0].colour);
+    EXPECT_EQ(0x8000B8D8u, t[1].colour);
+    EXPECT_EQ(11, t[2].x);
+    EXPECT_EQ(22, t[2].y);
+    const std::vector<std::string> block = {"TextRenderer::Begin", "TextRenderer::SetColor", "TextRenderer::SetMode",
+                                            "TextRenderer::DrawTextPlain", "TextRenderer::End"};
+    const std::vector<std::string> ops = TextOps();
+    ASSERT_EQ(15u, ops.size());
+    EXPECT_EQ(block, std::vector<std::string>(ops.begin(), ops.begin() + 5));
+    EXPECT_EQ(480, HostTrace::Last("TextRenderer::Begin")->args[0].AsInt());
+    EXPECT_EQ(272, HostTrace::Last("TextRenderer::Begin")->args[1].AsInt());
+    EXPECT_FALSE(Draw2DControl::InTextBlock());
+    EXPECT_TRUE(Console::Errors().empty());
+}
+
+TEST_F(UtilDrawTest, CentredAndRightAlignedTextUseTheRenderersWidth) {
+    HostTrace::SetResult("TextRenderer::TextWidth", 41);
+    Util_SetDrawOffsetX(2);
+    Util_DrawTextCentered(100, 10, "centre");
+    Util_DrawTextRight(100, 30, "right");
+    Util_DrawTextCentered(100, 10, nullptr);
+    Util_DrawTextRight(100, 30, nullptr);
+    const std::vector<Text> t = Texts();
+    ASSERT_EQ(2u, t.size());
+    EXPECT_EQ(100 - 20 + 2, t[0].x);  // integer half of 41
+    EXPECT_EQ(100 - 41 + 2, t[1].x);
+    EXPECT_EQ(30, t[1].y);
+}
+
+TEST_F(UtilDrawTest, StandInWidthIsSixPixelsAByte) {
+    EXPECT_EQ(18, Util_TextWidth("abc"));
+    EXPECT_EQ(0, Util_TextWidth(""));
+}
+
+struct TurnCase {
+    int angle;
+    const char* text;
+    int x, y;  // where the text's matrix puts it
+    int degrees;
+};
+std::string TurnName(const TurnCase& c) { return "angle" + std::to_string(c.angle) + "_" + c.text; }
+
+class UtilTurnedTextTest : public UtilDrawTest, public ::testing::WithParamInterface<TurnCase> {};
+
+// The box is 7 high and 3.5 a byte wide (cut to whole pixels), exchanged at
+// 90 and 270 degrees; the text goes to the place plus the box under a turn
+// by the angle, in one renderer block with one matrix loaded and popped.
+TEST_P(UtilTurnedTextTest, DrawsUnderTheMatrixOfItsBox) {
+    const TurnCase& c = GetParam();
+    Util_SetDrawOffsetX(4);
+    Util_DrawTextEx(100, 50, c.angle, 255, 1, 2, 3, c.text);
+    EXPECT_EQ(0u, HostTrace::Count("TextRenderer::DrawTextPlain"));
+    const TraceRecord* r = HostTrace::Last("TextRenderer::DrawTextStyled");
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(c.text, std::string(r->args[0].Text()));
+    EXPECT_EQ(c.x, int(r->args[1].AsFloat()));
+    EXPECT_EQ(c.y, int(r->args[2].AsFloat()));
+    EXPECT_EQ(Util_MakeColor(255, 1, 2, 3), uint32_t(r->args[3].AsInt()));
+    EXPECT_NEAR(0.0, std::remainder(c.degrees - r->args[4].AsFloat(), 360.0), 0.01);
+    const std::vector<std::string> ops = {"TextRenderer::SetMode",        "TextRenderer::Begin", "MatrixStack::Load",
+                                          "TextRenderer::DrawTextStyled", "MatrixStack::Pop",    "TextRenderer::End"};
+    EXPECT_EQ(ops, TextOps());
+    EXPECT_EQ(0u, MatrixStackControl::Depth());
+    EXPECT_TRUE(Console::Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, UtilTurnedTextTest,
+                         ::testing::Values(TurnCase{90, "abcd", 104 + 7, 50 + 14, 90},
+                                           TurnCase{270, "abc", 104 + 7, 50 + 10, -90},
+                                           TurnCase{45, "abcde", 104 + 17, 50 + 7, 45},
+                                           TurnCase{180, "ab", 104 + 7, 50 + 7, 180}),
+                         test_names::By<TurnCase>(&TurnName));
+
+TEST_F(UtilDrawTest, TransformedTextScalesTurnsThenPlacesAtTheTruncatedPosition) {
+    const Vector3 scale = {2.0f, 2.0f, 1.0f};
+    const Vector3 position = {10.75f, -3.5f, 0.0f};
+    Matrix4 turn;
+    Matrix::SetRotation(&turn, 0.0f, 0.0f, 0.5f);
+    const Color colour = {0x11223344u};
+    Util_DrawTextTransformed(&scale, &turn, &position, &colour, "x");
+    const TraceRecord* load = HostTrace::Last("MatrixStack::Load");
+    ASSERT_NE(nullptr, load);
+    EXPECT_EQ(10.0f, load->args[0].AsFloat());
+    EXPECT_EQ(-3.0f, load->args[1].AsFloat());
+    const TraceRecord* r = HostTrace::Last("TextRenderer::DrawTextStyled");
+    ASSERT_NE(nullptr, r);
+    EXPECT_NEAR(0.5 * 57.29578, r->args[4].AsFloat(), 0.01);
+    EXPECT_EQ(0x11223344u, uint32_t(r->args[3].AsInt()));
+}
+
+// --- numbers ---
+
+TEST(UtilDigits, CountsDecimalDigitsOfTheMagnitude) {
+    const struct {
+        int value, digits;
+    } cases[] = {{0, 1},           {9, 1},           {10, 2},
+                 {-99, 2},         {100, 3},         {999, 3},
+                 {1000, 4},        {9999, 4},        {10000, 5},
+                 {99999, 5},       {100000, 6},      {999999, 6},
+                 {1000000, 7},     {9999999, 7},     {10000000, 8},
+                 {99999999, 8},    {100000000, 9},   {999999999, 9},
+                 {1000000000, 10}, {2147483647, 10}, {-2147483647 - 1, 10}};
+    for (const auto& c : cases) EXPECT_EQ(c.digits, Util_CountDigits(c.value)) << c.value;
+}
+
+TEST(UtilDigits, SplitsTheLowestDigitsUnitsFirst) {
+    int d[4] = {-1, -1, -1, -1};
+    Util_SplitDigits(d, 3, -1234);
+    EXPECT_EQ(4, d[0]);
+    EXPECT_EQ(3, d[1]);
+    EXPECT_EQ(2, d[2]);
+    EXPECT_EQ(-1, d[3]);
+    Util_SplitDigits(d, 1, -37);  // one slot takes the whole magnitude
+    EXPECT_EQ(37, d[0]);
+}
+
+TEST_F(UtilDrawTest, NumbersAreDigitSpritesRightToLeftWithoutSign) {
+    const int spritesBySheet[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Util_SetDrawOffsetX(1);
+    Util_DrawNumber(spritesBySheet, 0, 200, 10, 0, 12);
+    ASSERT_EQ(1u, Quads().size());
+    EXPECT_EQ(201, Quads()[0].x);
+
+    HostTrace::Reset();
+    Util_DrawNumber(spritesBySheet, -25, 200, 10, 0, 12);
+    ASSERT_EQ(2u, Quads().size());
+    EXPECT_EQ(201, Quads()[0].x);  // the 5
+    EXPECT_EQ(189, Quads()[1].x);  // the 2
+
+    HostTrace::Reset();
+    Util_DrawNumberNoOffset(spritesBySheet, 407, 200, 10, 0, 12);
+    ASSERT_EQ(3u, Quads().size());
+    EXPECT_EQ(176, Quads()[2].x);
+    EXPECT_TRUE(Console::Errors().empty());
+}
+
+TEST_F(UtilDrawTest, DigitPicksItsSpriteAndIgnoresNonDigits) {
+    // Digit d draws sprite d % 2: 0 on the menu sheet, 1 on the background.
+    const int sprites[10] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+    Util_DrawDigit(sprites, 7, 5, 5);
+    Util_DrawDigitNoOffset(sprites, 4, 5, 5);
+    Util_DrawDigit(sprites, 10, 5, 5);
+    Util_DrawDigit(sprites, -1, 5, 5);
+    const std::vector<Quad> q = Quads();
+    ASSERT_EQ(2u, q.size());
+    EXPECT_EQ(Key("mj_tai_bg.gim"), q[0].texture);
+    EXPECT_EQ(Key("mj_menu_00.gim"), q[1].texture);
+}
+
+// --- rectangles and colours ---
+
+struct QuadAlphaCase {
+    int alpha;
+    uint32_t drawnAlpha;
+    int blend;
+};
+std::string QuadAlphaName(const QuadAlphaCase& c) { return "alpha" + NamePart(c.alpha); }
+class UtilQuadAlphaTest : public UtilDrawTest, public ::testing::WithParamInterface<QuadAlphaCase> {};
+
+TEST_P(UtilQuadAlphaTest, AlphaIsClampedAndBlendsOnlyBelowOpaque) {
+    const QuadAlphaCase& c = GetParam();
+    Util_DrawColoredQuad(c.alpha, 10, 20, 30, 1, 2, 3, 4, 5.0f, 6.0f, 7.0f, 8.0f);
+    ASSERT_EQ(1u, Rects().size());
+    EXPECT_EQ(c.drawnAlpha << 24 | 30u << 16 | 20u << 8 | 10u, Rects()[0].colour);
+    EXPECT_EQ(c.blend, Rects()[0].blend);
+}
+INSTANTIATE_TEST_SUITE_P(Alphas, UtilQuadAlphaTest,
+                         ::testing::Values(QuadAlphaCase{300, 255, 0}, QuadAlphaCase{255, 255, 0},
+                                           QuadAlphaCase{254, 254, 1}, QuadAlphaCase{128, 128, 1},
+                                           QuadAlphaCase{-5, 0, 1}),
+                         test_names::By<QuadAlphaCase>(&QuadAlphaName));
+
+TEST_F(UtilDrawTest, FilledRectIsOneQuadAtTheOffsetPlace) {
+    Util_SetDrawOffsetX(-4);
+    Util_SetDrawOffsetY(9);
+    Util_FillRect(10, 20, 30, 40, 255, 1, 2, 3);
+    ASSERT_EQ(1u, Rects().size());
+    const Rect r = Rects()[0];
+    EXPECT_EQ(6, r.x);
+    EXPECT_EQ(29, r.y);
+    EXPECT_EQ(30, r.w);
+    EXPECT_EQ(40, r.h);
+    const ColoredVertex* v = Draw2DControl::LastColoured();
+    const int corners[4][2] = {{6, 29}, {6, 69}, {36, 69}, {36, 29}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(corners[i][0], int(v[i].x)) << i;
+        EXPECT_EQ(corners[i][1], int(v[i].y)) << i;
+    }
+}
+
+TEST_F(UtilDrawTest, GradientIsOneColumnAPixelStoppingAStepShortOfTheSecondColour) {
+    Util_SetDrawOffsetX(1);
+    Util_FillRectGradient(10, 20, 31, 5, 0, 0, 0, 0, 30, 60, 90, 255);
+    const std::vector<Rect> r = Rects();
+    ASSERT_EQ(31u, r.size());
+    for (int i = 0; i < 31; ++i) {
+        EXPECT_EQ(11 + i, r[i].x) << i;
+        EXPECT_EQ(1, r[i].w) << i;
+        EXPECT_EQ(5, r[i].h) << i;
+    }
+    int a, red, g, b;
+    Util_SplitColor(r[0].colour, &a, &red, &g, &b);
+    EXPECT_EQ(0, a);
+    Util_SplitColor(r[30].colour, &a, &red, &g, &b);
+    EXPECT_EQ(246, a);
+    EXPECT_EQ(29, red);
+    EXPECT_EQ(58, g);
+    EXPECT_EQ(87, b);
+    Util_SplitColor(r[15].colour, &a, &red, &g, &b);
+    EXPECT_EQ(15 * 255 / 31, a);
+
+    HostTrace::Reset();
+    Util_FillRectGradient(10, 20, 4, 5, 255, 0, 0, 255, 0, 0, 0, 0);  // falling: truncates towards zero
+    Util_SplitColor(Rects()[3].colour, &a, &red, &g, &b);
+    EXPECT_EQ(255 - 3 * 255 / 4, a);
+    EXPECT_EQ(255 - 3 * 255 / 4, red);
+}
+
+TEST(UtilColour, PacksChannelsModulo256WithAlphaOnTop) {
+    EXPECT_EQ(0x80030201u, Util_MakeColor(128, 1, 2, 3));
+    EXPECT_EQ(0x00FF0100u, Util_MakeColor(256, 256, 257, -1));
+    Color c;
+    Util_MakeColorObject(&c, 255, 216, 184, 0);
+    EXPECT_EQ(0xFF00B8D8u, c.packed);
+    int a, r, g, b;
+    Util_SplitColor(0x80030201u, &a, &r, &g, &b);
+    EXPECT_EQ(128, a);
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(2, g);
+    EXPECT_EQ(3, b);
+}
+
+TEST(UtilGimName, SwapsTheLastThreeCharactersForGim) {
+    char out[64];
+    Util_MakeGimName(out, sizeof out, "mj_menu_00.bmp");
+    EXPECT_STREQ("mj_menu_00.gim", out);
+    Util_MakeGimName(out, sizeof out, "ab");
+    EXPECT_STREQ("gim", out);
+    char small[8] = "xxxxxxx";
+    Util_MakeGimName(small, sizeof small, "mj_menu_00.bmp");  // does not fit: left empty
+    EXPECT_STREQ("", small);
+}
+
+TEST(UtilScreen, IsFourEightyByTwoSeventyTwo) {
+    EXPECT_EQ(480, Util_ScreenWidth());
+    EXPECT_EQ(272, Util_ScreenHeight());
+}
+
+}  // namespace
