@@ -50,6 +50,7 @@
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/JobKitControl.h"
+#include "hostcore/control/CardKitControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/ListBoxControl.h"
 #include "hostcore/control/MemoryControl.h"
@@ -191,6 +192,17 @@ const ResetCase kResetCases[] = {
                 !GuideOverlayControl::IsPartVisible(8) && GuideOverlayControl::TakeMarks().empty();
      }},
     {"JobKit", [] { SecondHeap::Alloc(8); }, [] { return JobKitControl::SecondHeapBlocks() == 0; }},
+    {"CardKit",
+     [] {
+         CardKitControl::SetItemKind(5, 256);
+         CSENode node;
+         CSENode_Clone(&node)->Draw();
+         CardInput::SwapMode(nullptr, 1);
+     },
+     [] {
+         return CardKitControl::Draws().empty() && GetItemDefinition(5).kind == 0 && CardKitControl::Checker() == nullptr &&
+                CardKitControl::InputMode() == 0;
+     }},
     {"ListBox", [] { g_leftList = new ListBox; }, [] { return ListBoxControl::Live().empty(); }},
     {"MessageWindow",
      [] {
@@ -404,6 +416,9 @@ const LendCase kLendCases[] = {
          JobWindow* w = JobKitControl::OpenWindow(0);
          return w && JobKitControl::Links(w).context == p;
      }},
+    {"CardKit",
+     [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
+     [](const void* p) { return CardKitControl::Checker() == p; }},
     {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
      [](const void* p) { return FrameClockPtr == p; }},
     {"TextCodes",

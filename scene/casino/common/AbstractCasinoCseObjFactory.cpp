@@ -1,0 +1,25 @@
+#include "scene/casino/common/AbstractCasinoCseObjFactory.h"
+
+#include <new>
+
+#include "host/Memory.h"
+#include "scene/casino/common/CasinoResource.h"
+
+AbstractCasinoCseObjFactory::~AbstractCasinoCseObjFactory() {}
+
+void AbstractCasinoCseObjFactory::LoadLayout(CseSlot* slot, CasinoResource* resource, int layoutEntry,
+                                             int textureEntry) {
+    if (!slot || !resource) return;
+    TextureManagerRef textures = Layout_CreateTextureManager(nullptr);
+    JobEntry layout = {nullptr, 0};
+    resource->archive.GetEntry(layoutEntry, &layout, 0);
+    SecondHeap::Free(slot->data);
+    slot->data = layout.data;
+    CSE* made = new (std::nothrow) CSE();
+    slot->cse.reset(made);
+    if (!made) return;
+    made->Load(layout.data, layout.size, &textures);
+    JobEntry pack = {nullptr, 0};
+    if (resource->archive.GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures);
+    GetTempHeap()->Reset();
+}

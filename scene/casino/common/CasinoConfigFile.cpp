@@ -1,0 +1,32 @@
+#include "scene/casino/common/CasinoConfigFile.h"
+
+#include "host/JobKit.h"
+#include "host/NameHash.h"
+#include "scene/casino/common/CasinoResource.h"
+
+CasinoConfigFile::CasinoConfigFile() {}
+
+CasinoConfigFile::~CasinoConfigFile() { Release(); }
+
+void CasinoConfigFile::Init(CasinoResource* resource) {
+    Release();
+    if (!resource) return;
+    JobEntry entry = {nullptr, 0};
+    if (!resource->archive.GetEntry(kPackageEntry, &entry, 0)) return;
+    data = entry.data;
+    reader.Attach(data, entry.size);
+}
+
+void CasinoConfigFile::Release() {
+    reader.Detach();
+    if (data) {
+        SecondHeap::Free(data);
+        data = nullptr;
+    }
+}
+
+const void* CasinoConfigFile::GetData(const char* name) const {
+    return name ? reader.EntryData(HashName(name)) : nullptr;
+}
+
+uint32_t CasinoConfigFile::GetSize(const char* name) const { return name ? reader.EntrySize(HashName(name)) : 0; }

@@ -1,0 +1,26 @@
+#include "scene/casino/common/TrumpCard.h"
+
+void TrumpCard::SetSuit(int suit) { bytes_[0] = uint8_t((suit << 4) | (bytes_[0] & 0x0F)); }
+
+void TrumpCard::SetNumber(int number) { bytes_[0] = uint8_t((bytes_[0] & 0xF0) | (number & 0x0F)); }
+
+int TrumpCard::GetColor() const {
+    switch (GetSuit()) {
+        case kHearts:
+        case kDiamonds:
+            return 1;
+        case kJoker:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+void TrumpCard::Swap(TrumpCard* a, TrumpCard* b) {
+    if (!a || !b) return;
+    const uint8_t b0 = a->bytes_[0], b1 = a->bytes_[1];
+    a->bytes_[0] = b->bytes_[0];
+    a->bytes_[1] = b->bytes_[1];
+    b->bytes_[0] = b0;
+    b->bytes_[1] = b1;
+}

@@ -1,0 +1,29 @@
+// A playing card in two bytes: suit (high nibble) and number (low nibble) in
+// byte 0, the games' own flag byte in byte 1. The deck owns every card.
+#pragma once
+#include <cstdint>
+
+class TrumpCard {
+public:
+    static constexpr int kHearts = 0;
+    static constexpr int kSpades = 1;
+    static constexpr int kDiamonds = 2;
+    static constexpr int kClubs = 3;
+    static constexpr int kJoker = 4;
+
+    void SetSuit(int suit);
+    // Number 0..12 is ace..king; stored as number & 0x0F, without a range check.
+    void SetNumber(int number);
+    int GetSuit() const { return (bytes_[0] >> 4) & 0x0F; }
+    int GetNumber() const { return bytes_[0] & 0x0F; }
+    void SetFlags(uint8_t flags) { bytes_[1] = flags; }
+    int GetFlags() const { return bytes_[1]; }
+    // 1 red (hearts, diamonds), 0 black (spades, clubs), 2 the joker; 0 for
+    // any other suit value.
+    int GetColor() const;
+    // Exchanges the contents; the objects, and pointers to them, stay put.
+    static void Swap(TrumpCard* a, TrumpCard* b);
+
+private:
+    uint8_t bytes_[2] = {0, 0};
+};
