@@ -15,11 +15,14 @@ constexpr size_t kFlagsA = 4;      // byte
 constexpr size_t kFlagsB = 5;      // byte
 constexpr size_t kMinBet = 8;      // word
 constexpr size_t kMaxBet = 12;     // word
-constexpr size_t kPokerAnte = 16;  // word
-constexpr size_t kPokerRaise1 = 20;
-constexpr size_t kPokerRaise2 = 24;
-constexpr size_t kHighStakes = 28;  // word: 0 at a game's first table, else 1
-constexpr size_t kLimitCount = 6;   // the words from kMinBet on
+constexpr size_t kAnte = 16;       // word: the poker ante
+constexpr size_t kRaise = 20;      // word: the poker first-round raise
+constexpr size_t kRaise2 = 24;     // word: the poker second-round raise
+constexpr size_t kTableFlag = 28;  // word: 0 at a game's first table, else 1
+constexpr size_t kLimitCount = 6;  // the words from kMinBet on
+
+// The flag byte the rules guides read: byte A.
+constexpr size_t kFlags = kFlagsA;
 
 // Flag byte A.
 constexpr uint8_t kHighTablesOpen = 0x01;
