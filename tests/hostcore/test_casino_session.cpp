@@ -2,6 +2,8 @@
 
 #include "host/CasinoSession.h"
 #include "host/GameData.h"
+#include "host/GameRecords.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/GameDataControl.h"
 
 namespace {
@@ -42,6 +44,23 @@ TEST_F(CasinoSessionRecord, FirstVisitIsTakenOncePerGameBit) {
         CasinoSession::TakeFirstVisit(CasinoSessionPtr, CasinoSession::kFlagsB, CasinoSession::kPokerGuideShown));
     EXPECT_EQ(CasinoSessionPtr->U8(5), 0x20);
     EXPECT_EQ(CasinoSessionPtr->U8(4), 0x21);
+}
+
+// A play counter counts within its own word; an id outside the table is
+// reported and changes nothing.
+TEST_F(CasinoSessionRecord, PlayCountersCountByGame) {
+    Console::Clear();
+    PlayRecords_AddCount(PlayRecordsPtr, CasinoPlayRecord::kBlackjack, 1);
+    PlayRecords_AddCount(PlayRecordsPtr, CasinoPlayRecord::kBlackjack, 1);
+    PlayRecords_AddCount(PlayRecordsPtr, CasinoPlayRecord::kBaccarat, 1);
+    EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, CasinoPlayRecord::kBlackjack), 2);
+    EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, CasinoPlayRecord::kBaccarat), 1);
+    EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, CasinoPlayRecord::kSpeed), 0);
+    PlayRecords_AddCount(PlayRecordsPtr, PlayRecordCounters::kCount, 1);
+    EXPECT_EQ(Console::Errors().size(), 1u);
+    PlayRecordsPtr->SetS32(PlayRecordCounters::kCounters + 4 * CasinoPlayRecord::kPoker, 2147483647);
+    PlayRecords_AddCount(PlayRecordsPtr, CasinoPlayRecord::kPoker, 1);
+    EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, CasinoPlayRecord::kPoker), 2147483647);
 }
 
 }  // namespace
