@@ -74,6 +74,11 @@ typedef boost::shared_ptr<CSENodeClone> CseNodeRef;
 // animation key and frame.
 CseNodeRef CSENode_Clone(const CSENode* node);
 
+// The colour of a layout node (the card tables tint parts of their windows).
+void CSENode_SetColor(CSENode* node, ColorArgb colour);
+// The width in pixels of a text as the text renderer would draw it.
+float TextRenderer_TextWidthF(const char* text);
+
 // One cell of a CSV table: its text, quotes removed.
 struct CsvCell {
     std::string text;

@@ -189,6 +189,13 @@ public:
     void Start();
     // One step towards the target; counting clears on arrival.
     void Update();
+    // Stop counting; the caller then sets what is shown.
+    void Reset() { counting = 0; }
+    // Jump to the target.
+    void Finish() {
+        shown = target;
+        counting = 0;
+    }
 };
 
 // The job games' own scene objects (effects, item and skeleton models):

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "host/Console.h"
@@ -25,6 +26,7 @@ struct CardKitState {
     std::vector<CardKitControl::CloneDraw> draws;
     size_t liveClones = 0;
     std::map<int, int> itemKinds;
+    std::map<const CSENode*, uint32_t> nodeColours;
     int inputMode = 0;
     bool itemWindowOpen = false;
     bool itemWindowClosed = true;
@@ -48,6 +50,7 @@ void ResetCardKit() {
 // it is only forgotten.
 void ForgetOverlay() {
     State().checker = nullptr;
+    State().nodeColours.clear();  // the nodes were the overlay's layouts'
     State().itemWindowOpen = false;
     State().itemWindowClosed = true;
 }
@@ -136,6 +139,16 @@ CseNodeRef CSENode_Clone(const CSENode* node) {
     HOST_CALL(node);
     if (!node) return CseNodeRef();
     return CseNodeRef(new CSENodeClone(node));
+}
+
+void CSENode_SetColor(CSENode* node, ColorArgb colour) {
+    HOST_CALL(static_cast<const void*>(node), colour.argb);
+    if (node) State().nodeColours[node] = colour.argb;
+}
+
+float TextRenderer_TextWidthF(const char* text) {
+    // The stand-in's font: 8 pixels a character.
+    return text ? 8.0f * float(std::strlen(text)) : 0.0f;
 }
 
 // --- CSV tables
@@ -374,4 +387,8 @@ bool ChooseItem(int item) {
 }
 ItemUseChecker* Checker() { return State().checker; }
 int InputMode() { return State().inputMode; }
+uint32_t NodeColour(const CSENode* node) {
+    auto it = State().nodeColours.find(node);
+    return it == State().nodeColours.end() ? 0xFFFFFFFFu : it->second;
+}
 }  // namespace CardKitControl

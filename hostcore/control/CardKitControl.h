@@ -27,4 +27,6 @@ void SetItemKind(int item, int kind);
 bool ChooseItem(int item);
 ItemUseChecker* Checker();
 int InputMode();
+// The colour last set on a layout node (opaque white when none was).
+uint32_t NodeColour(const CSENode* node);
 }  // namespace CardKitControl

@@ -23,3 +23,10 @@ void AbstractCasinoCseObjFactory::LoadLayout(CseSlot* slot, CasinoResource* reso
     if (resource->archive.GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures);
     GetTempHeap()->Reset();
 }
+
+void AbstractCasinoCseObjFactory::ReleaseLayout(CseSlot* slot) {
+    if (!slot) return;
+    slot->cse.reset();
+    SecondHeap::Free(slot->data);
+    slot->data = nullptr;
+}

@@ -20,4 +20,6 @@ public:
     // built from it and the texture entry loaded. Without a layout object the
     // slot keeps an empty handle and the textures are not read.
     static void LoadLayout(CseSlot* slot, CasinoResource* resource, int layoutEntry, int textureEntry);
+    // Drops the layout and frees its entry data; an empty slot is left alone.
+    static void ReleaseLayout(CseSlot* slot);
 };

@@ -9,6 +9,7 @@
 #include "host/GameRecords.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
+#include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 #include "scene/casino/common/SceneCasino.h"
 
 namespace {
@@ -46,8 +47,11 @@ int CasinoResource::GetSceneId() { return scene ? scene->GetSceneId() : 0; }
 void CasinoResource::Init() {
     archive.Open();
     configFile.Init(this);
+    commonFactory.Init(this);
     cardSprites.Init(this);
     TrumpCseSet::SetCurrent(&cardSprites);
+    commonCse.Init(this);
+    menus.Create(this);
     if (const TableSettings* table = FindTable(GetSceneId())) {
         JobEntry help = {nullptr, 0};
         archive.GetEntry(table->helpEntry, &help, 1);
@@ -56,7 +60,11 @@ void CasinoResource::Init() {
         gameIndex = table->gameIndex;
         LoadLayout(&operateLayout, table->guideLayout, table->guideTextures);
     }
+    // The host guide takes no page callbacks: FillGuidePage and
+    // DrawGuideTexts are called by whoever shows the pages.
     guide.Reset();
+    itemWindow.Init(this);
+    CasinoSound::LoadBanks();
     betInfo.SetPlayerChips(betInfo.GetPlayerChips());
     GameRecord* session = CasinoSessionPtr;
     if (session) {
@@ -70,12 +78,13 @@ void CasinoResource::Init() {
 }
 
 void CasinoResource::Release() {
+    CasinoSound::Release();
+    itemWindow.Release();
     guide.Finish();
-    if (operateLayout.cse || operateLayout.data) {
-        operateLayout.cse.reset();
-        SecondHeap::Free(operateLayout.data);
-        operateLayout.data = nullptr;
-    }
+    AbstractCasinoCseObjFactory::ReleaseLayout(&operateLayout);
+    menus.Release();
+    commonCse.Release();
+    commonFactory.Release();
     cardSprites.Term();
     if (TrumpCseSet::Current() == &cardSprites) TrumpCseSet::SetCurrent(nullptr);
     configFile.Release();

@@ -10,7 +10,12 @@
 #include "host/JobKit.h"
 #include "host/Memory.h"
 #include "scene/casino/common/CasinoBetInfo.h"
+#include "scene/casino/common/CasinoCommonCse.h"
 #include "scene/casino/common/CasinoConfigFile.h"
+#include "scene/casino/common/CasinoItemWindow.h"
+#include "scene/casino/common/CasinoMenuSet.h"
+#include "scene/casino/common/CasinoSound.h"
+#include "scene/casino/common/CommonCseObjFactory.h"
 #include "scene/casino/common/TrumpCseSet.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitScreenFader.h"
@@ -62,8 +67,13 @@ public:
     int32_t guideEnabled = 1;
     ArbeitScreenFader fader;
     TrumpCseSet cardSprites;
+    CasinoCommonCse commonCse;
+    CasinoMenuSet menus;
+    CommonCseObjFactory commonFactory;
     CasinoBetInfo betInfo;
     int32_t usedItemKind = 0;
+    CasinoItemWindow itemWindow;
+    CasinoSound sound;
     CasinoConfigFile configFile;
     CardArchive archive;
     CseSlot operateLayout;

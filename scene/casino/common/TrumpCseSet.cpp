@@ -115,9 +115,6 @@ void TrumpCseSet::Release() {
 
 void TrumpCseSet::Term() {
     Release();
-    for (CseSlot* slot : {&layoutA, &layoutB}) {
-        slot->cse.reset();
-        SecondHeap::Free(slot->data);
-        slot->data = nullptr;
-    }
+    AbstractCasinoCseObjFactory::ReleaseLayout(&layoutA);
+    AbstractCasinoCseObjFactory::ReleaseLayout(&layoutB);
 }

@@ -1,0 +1,74 @@
+#include "scene/casino/common/AbstractCloneCseSet.h"
+
+AbstractCloneCseSet::~AbstractCloneCseSet() {
+    for (CloneCseElement& e : elements) e.clone.reset();
+}
+
+void AbstractCloneCseSet::Release() {
+    for (int i = 0; i < GetCount(); ++i) {
+        CloneCseElement& e = elements[size_t(i)];
+        if (e.object) e.object->Term();
+        delete e.object;
+        e.object = nullptr;
+        e.clone.reset();
+    }
+    elements.clear();
+}
+
+int AbstractCloneCseSet::GetCount() { return int(elements.size()); }
+
+CloneCseElement* AbstractCloneCseSet::GetElement(int element) {
+    return element >= 0 && element < int(elements.size()) ? &elements[size_t(element)] : nullptr;
+}
+
+CasinoCSEObj* AbstractCloneCseSet::ObjectAt(int element) {
+    CloneCseElement* e = GetElement(element);
+    return e ? e->object : nullptr;
+}
+
+void AbstractCloneCseSet::UpdateAll() {
+    for (int i = 0; i < GetCount(); ++i)
+        if (CasinoCSEObj* o = ObjectAt(i)) o->Update();
+}
+
+void AbstractCloneCseSet::DrawAll() {
+    for (int i = 0; i < GetCount(); ++i) DrawOne(i);
+}
+
+void AbstractCloneCseSet::DrawOne(int element) {
+    if (CasinoCSEObj* o = ObjectAt(element)) o->Draw();
+}
+
+void AbstractCloneCseSet::Play(int element, int anim, int next) {
+    if (CasinoCSEObj* o = ObjectAt(element)) o->Play(unsigned(anim), next);
+}
+
+int AbstractCloneCseSet::PlayAll(int anim, int next) {
+    for (int i = 0; i < GetCount(); ++i) Play(i, anim, next);
+    return GetCount();
+}
+
+bool AbstractCloneCseSet::IsAnyPlaying() {
+    for (int i = 0; i < GetCount(); ++i) {
+        CasinoCSEObj* o = ObjectAt(i);
+        if (o && o->IsPlaying()) return true;
+    }
+    return false;
+}
+
+void AbstractCloneCseSet::SetVisible(int element, bool visible) {
+    if (CasinoCSEObj* o = ObjectAt(element)) o->visible = visible;
+}
+
+int AbstractCloneCseSet::SetAllVisible(bool visible) {
+    for (int i = 0; i < GetCount(); ++i) SetVisible(i, visible);
+    return GetCount();
+}
+
+void AbstractCloneCseSet::SetPosition(int element, float x, float y) {
+    if (CasinoCSEObj* o = ObjectAt(element)) o->SetPosition(x, y);
+}
+
+void AbstractCloneCseSet::SetAllPosition(float x, float y) {
+    for (int i = 0; i < GetCount(); ++i) SetPosition(i, x, y);
+}

@@ -1,0 +1,45 @@
+// The base of sets of copies of one layout node, each copy animated by its
+// own object. The derived set fills the elements in Init.
+#pragma once
+#include <vector>
+
+#include "scene/casino/common/CasinoCSEObj.h"
+
+struct CloneCseElement {
+    CasinoCSEObj* object;  // owned
+    CseRef clone;
+};
+
+class AbstractCloneCseSet {
+public:
+    virtual ~AbstractCloneCseSet();
+    virtual void Init() = 0;
+    // Deletes every element's object and drops its copy; the set is emptied.
+    virtual void Release();
+    virtual void UpdateAll();
+    virtual void DrawAll();
+    virtual void DrawOne(int element);
+    virtual int GetCount();
+    virtual CloneCseElement* GetElement(int element);
+    virtual CloneCseElement* GetElementAt(int element) { return GetElement(element); }
+
+    // The names the tables use.
+    void Update() { UpdateAll(); }
+    void Draw() { DrawAll(); }
+    void DrawElement(int element) { DrawOne(element); }
+    void SetElementPosition(int element, float x, float y) { SetPosition(element, x, y); }
+
+    void Play(int element, int anim, int next);
+    int PlayAll(int anim, int next);
+    bool IsAnyPlaying();
+    void SetVisible(int element, bool visible);
+    int SetAllVisible(bool visible);
+    void SetPosition(int element, float x, float y);
+    void SetAllPosition(float x, float y);
+    void SetAllPosition(const float pos[2]) { SetAllPosition(pos[0], pos[1]); }
+
+    std::vector<CloneCseElement> elements;
+
+private:
+    CasinoCSEObj* ObjectAt(int element);
+};

@@ -1,0 +1,87 @@
+#include "scene/casino/common/CasinoCSEObj.h"
+
+#include <string>
+
+#include "host/CardKit.h"
+#include "host/FrameClock.h"
+
+CasinoCSEObj::CasinoCSEObj() {}
+CasinoCSEObj::~CasinoCSEObj() {}
+
+CasinoCSEObj* CasinoCSEObj::Create(const CseRef& layout, CSENode* part) {
+    CasinoCSEObj* obj = new CasinoCSEObj;
+    obj->Bind(layout, part);
+    return obj;
+}
+
+void CasinoCSEObj::CreateShared(boost::shared_ptr<CasinoCSEObj>* out, const CseRef& layout, CSENode* part) {
+    if (out) out->reset(Create(layout, part));
+}
+
+void CasinoCSEObj::Bind(const CseRef& l, CSENode* p) {
+    layout = l;
+    part = p;
+    playing = false;
+}
+
+void CasinoCSEObj::AddAnimation(uint32_t key) { animationKeys.push_back(key); }
+
+void CasinoCSEObj::Play(unsigned index, int next) {
+    if (index >= animationKeys.size() || !part) return;
+    part->PlayAnimation(animationKeys[index]);
+    part->SetFrame(0.0f);
+    playing = true;
+    nextAnimation = next;
+    part->Update(0.0f);
+}
+
+void CasinoCSEObj::Update() {
+    if (!IsPlaying()) return;
+    part->Update(FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f);
+    if (part->IsAnimationFinished() && nextAnimation != -1) Play(unsigned(nextAnimation), -1);
+}
+
+void CasinoCSEObj::Draw() {
+    if (visible && part) part->Draw();
+}
+
+void CasinoCSEObj::Stop() {
+    playing = false;
+    if (part) part->SetFrame(0.0f);
+}
+
+bool CasinoCSEObj::IsPlaying() const { return playing && part && !part->IsAnimationFinished(); }
+
+void CasinoCSEObj::ShowFrame(unsigned index, float frame) {
+    if (index >= animationKeys.size() || !part) return;
+    part->PlayAnimation(animationKeys[index]);
+    part->SetFrame(frame);
+}
+
+CSENode* CasinoCSEObj::FindChild(int childId) const { return layout ? layout->GetNodeById(childId) : nullptr; }
+
+void CasinoCSEObj::SetChildHidden(int childId, bool hidden) {
+    if (CSENode* child = FindChild(childId)) child->SetVisible(hidden ? 1 : 0);
+}
+
+void CasinoCSEObj::SetPartText(int childId, const char* text) {
+    if (CSENode* child = FindChild(childId)) child->SetText(text ? text : "");
+}
+
+void CasinoCSEObj::SetPartText(int childId, const uint16_t* text) {
+    std::string narrow;
+    for (const uint16_t* c = text; c && *c; ++c) narrow.push_back(*c < 0x80 ? char(*c) : '?');
+    SetPartText(childId, narrow.c_str());
+}
+
+void CasinoCSEObj::SetPosition(float x, float y) {
+    if (part) part->SetPosition(float(int(x)), float(int(y)));
+}
+
+void CasinoCSEObj::SetChildPosition(int childId, float x, float y) {
+    if (CSENode* child = FindChild(childId)) child->SetPosition(float(int(x)), float(int(y)));
+}
+
+void CasinoCSEObj::SetChildColor(int childId, uint32_t argb) {
+    if (CSENode* child = FindChild(childId)) CSENode_SetColor(child, ColorFromArgb(argb));
+}

@@ -1,0 +1,37 @@
+#include "scene/casino/common/CasinoMenu.h"
+
+#include "host/FrameClock.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "scene/casino/common/AbstractCasinoCseObjFactory.h"
+
+CasinoMenu::CasinoMenu() {}
+CasinoMenu::~CasinoMenu() {}
+
+void CasinoMenu::Init(CasinoResource* res, AbstractCasinoCseObjFactory* f) {
+    resource = res;
+    factory = f;
+    OnInit();
+}
+
+void CasinoMenu::Update() {
+    if (open) OnUpdate();
+}
+
+void CasinoMenu::Open() {
+    open = true;
+    step = 0;
+    OnUpdate();
+}
+
+void CasinoMenu::Close() { open = false; }
+
+void CasinoMenu::Draw() {
+    if (open) OnDraw();
+}
+
+CasinoCSEObj* CasinoMenu::Object(int index) const { return factory ? factory->GetObject(index) : nullptr; }
+
+const char* CasinoMenu::Text(const char* label) { return MessageTable::GetText(HashName(label)); }
+
+float CasinoMenu::FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f; }

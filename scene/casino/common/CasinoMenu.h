@@ -1,0 +1,49 @@
+// The base of the tables' windows: a step machine that runs only while the
+// menu is open and reports its outcome as an integer result. The common
+// menus draw with the objects of the resource's common factory; their
+// animations are 0 opening, 1 shown, 2 closing.
+#pragma once
+#include <cstdint>
+
+class AbstractCasinoCseObjFactory;
+class CasinoCSEObj;
+class CasinoResource;
+
+class CasinoMenu {
+public:
+    CasinoMenu();
+    virtual ~CasinoMenu();
+    CasinoMenu(const CasinoMenu&) = delete;
+    CasinoMenu& operator=(const CasinoMenu&) = delete;
+    // Keeps both, then OnInit.
+    virtual void Init(CasinoResource* resource, AbstractCasinoCseObjFactory* factory);
+    virtual void Release() = 0;
+    // While open: OnUpdate.
+    virtual void Update();
+    // Open, step 0, and the opening step runs at once.
+    virtual void Open();
+    virtual void Close();
+    virtual void OnInit() = 0;
+    virtual void OnUpdate() = 0;
+    virtual void OnDraw() = 0;
+
+    // The frame time is read from the frame clock; `dt` is not used.
+    void Update(float) { Update(); }
+    // While open: OnDraw.
+    void Draw();
+    bool IsOpen() const { return open; }
+    int GetResult() const { return result; }
+
+    CasinoResource* resource = nullptr;
+    AbstractCasinoCseObjFactory* factory = nullptr;
+    bool open = false;
+    int32_t step = 0;
+    int32_t result = 0;
+
+protected:
+    // Object `index` of the factory (null without one).
+    CasinoCSEObj* Object(int index) const;
+    // The text of a message label.
+    static const char* Text(const char* label);
+    static float FrameSeconds();
+};

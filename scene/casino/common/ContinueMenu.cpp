@@ -1,0 +1,47 @@
+#include "scene/casino/common/ContinueMenu.h"
+
+#include "scene/casino/common/CasinoResource.h"
+#include "scene/casino/common/DialogMenu.h"
+
+ContinueMenu::~ContinueMenu() { delete dialog; }
+
+void ContinueMenu::OnInit() {
+    delete dialog;
+    dialog = new DialogMenu;
+    dialog->Init(resource, factory);
+}
+
+void ContinueMenu::Release() {
+    if (!dialog) return;
+    dialog->Release();
+    delete dialog;
+    dialog = nullptr;
+}
+
+void ContinueMenu::OnUpdate() {
+    if (!dialog) return;
+    dialog->Update();
+    switch (step) {
+        case 0:
+            dialog->OpenQuestion(Text("GM0_0009"), Text("XB0_0001"), Text("XB0_0002"), false);
+            result = 1;
+            step = 1;
+            break;
+        case 1:
+            if (dialog->GetResult() == 1 || dialog->GetResult() == 2) {
+                result = dialog->GetResult() + 1;
+                dialog->Close();
+                step = 2;
+            }
+            break;
+        case 2:
+            open = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void ContinueMenu::OnDraw() {
+    if (dialog) dialog->Draw();
+}

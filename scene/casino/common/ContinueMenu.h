@@ -1,0 +1,17 @@
+// The continue question after a round. Results: 1 asking, 2 go on, 3 leave
+// (kept after the menu has closed).
+#pragma once
+#include "scene/casino/common/CasinoMenu.h"
+
+class DialogMenu;
+
+class ContinueMenu : public CasinoMenu {
+public:
+    ~ContinueMenu() override;
+    void Release() override;
+    void OnInit() override;
+    void OnUpdate() override;
+    void OnDraw() override;
+
+    DialogMenu* dialog = nullptr;
+};

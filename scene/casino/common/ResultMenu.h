@@ -1,0 +1,36 @@
+// The common result window after a round: shows the amount won (or lost)
+// and the chips, counts the winnings over into the chips, credits them and
+// adds them to the table's winnings total. Results: 1 while it runs, 0 once
+// closed.
+#pragma once
+#include "host/JobKit.h"
+#include "scene/casino/common/CasinoMenu.h"
+
+class ResultMenu : public CasinoMenu {
+public:
+    static constexpr float kSkipSeconds = 1.0f;
+    void Release() override {}
+    // The window's effect object is hostcore's and not made by the stand-in:
+    // nothing plays behind the result box yet.
+    void OnInit() override {}
+    void OnUpdate() override;
+    void OnDraw() override;
+    // Credits the winnings (capped at 99,999,999) and adds the amount to the
+    // table's winnings total (none for poker).
+    void Pay();
+    void ResetCounters();
+    // The winnings total of a table scene: 17 blackjack, 18 baccarat, 19
+    // Speed, 20 FreeCell; -1 for the others.
+    static int WinningsRecord(int sceneId);
+
+    CountUp chipCounter;
+    CountUp amountCounter;
+    int amount = 0;
+    bool won = false;
+    float timer = 0.0f;
+
+private:
+    void StepOpen();
+    void StepShow();
+    void Settle();
+};
