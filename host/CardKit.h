@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/CasinoSession.h"
 #include "host/JobKit.h"
 #include "host/Layout.h"
 #include "host/Types.h"
@@ -124,18 +125,7 @@ int GetCasinoChips(GameRecord* player);
 // Stores chips within 0..cap (cap <= 0: 0).
 void SetCasinoChips(GameRecord* player, int chips, int cap);
 
-// The casino session record (CasinoSessionPtr) the casino counter writes
-// before a table opens: the limits, the poker ante and raises, the table
-// flag and a byte of flags (bit 0: the poker table's extra help page).
-namespace CasinoSession {
-constexpr size_t kMinBet = 0;
-constexpr size_t kMaxBet = 4;
-constexpr size_t kAnte = 8;
-constexpr size_t kRaise = 12;
-constexpr size_t kRaise2 = 16;
-constexpr size_t kTableFlag = 20;
-constexpr size_t kFlags = 24;  // byte
-}  // namespace CasinoSession
+// The casino session record the counter writes: host/CasinoSession.h.
 
 // The play records' running totals: word `id` of the totals table.
 namespace PlayRecordTotals {

@@ -61,6 +61,14 @@ RewardSystem* GetRewardSystem();
 // byte `offset`.
 void PlayRecords_Refresh(GameRecord* records);
 void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t value);
+// The play counters: word `id` (0..63) of the counters table; another id is
+// reported and ignored. A counter stays within 0..2,147,483,647.
+namespace PlayRecordCounters {
+constexpr size_t kCounters = 4352;  // 64 words, after the running totals
+constexpr int kCount = 64;
+}  // namespace PlayRecordCounters
+void PlayRecords_AddCount(GameRecord* records, int id, int count);
+int PlayRecords_GetCount(GameRecord* records, int id);
 namespace MiniGameRecords {
 constexpr size_t kShootingGallery = 0;  // word
 }  // namespace MiniGameRecords

@@ -17,8 +17,12 @@ class RandomGenerator {
 public:
     void Seed(uint64_t seed);
     uint32_t Next();
+    // 0..n-1 (0 for n 0): the draw the mini-games ask for.
+    uint32_t Next(uint32_t n);
 
 private:
     uint64_t state_ = 0x853C49E6748FEA9Bull;
 };
 RandomGenerator* GetRandomGenerator();
+// The general generator under the name the mini-games use.
+RandomGenerator* GetRandom();

@@ -1,10 +1,12 @@
 #include "host/GameRecords.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
+#include "host/Console.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 
@@ -262,6 +264,25 @@ RewardSystem* GetRewardSystem() {
 }
 
 void PlayRecords_Refresh(GameRecord* records) { HOST_CALL(records); }
+
+void PlayRecords_AddCount(GameRecord* records, int id, int count) {
+    HOST_CALL(id, count);
+    if (!records) return;
+    if (id < 0 || id >= PlayRecordCounters::kCount) {
+        HostError("play records: no counter %d", id);
+        return;
+    }
+    const size_t at = PlayRecordCounters::kCounters + 4 * size_t(id);
+    int64_t v = int64_t(records->S32(at)) + count;
+    if (v < 0) v = 0;
+    if (v > INT32_MAX) v = INT32_MAX;
+    records->SetS32(at, int32_t(v));
+}
+
+int PlayRecords_GetCount(GameRecord* records, int id) {
+    if (!records || id < 0 || id >= PlayRecordCounters::kCount) return 0;
+    return records->S32(PlayRecordCounters::kCounters + 4 * size_t(id));
+}
 void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t value) {
     HOST_CALL(offset, slot, value);
     if (slot < 0) return;

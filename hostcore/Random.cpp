@@ -26,6 +26,13 @@ uint32_t RandomGenerator::Next() {
     return uint32_t(state_ >> 33);
 }
 
+uint32_t RandomGenerator::Next(uint32_t n) {
+    const uint32_t draw = n ? Next() % n : 0;
+    return HOST_RETURN(draw, n);
+}
+
+RandomGenerator* GetRandom() { return GetRandomGenerator(); }
+
 RandomGenerator* GetRandomGenerator() {
     static RandomGenerator generator;
     return &generator;
