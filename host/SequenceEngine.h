@@ -81,11 +81,6 @@ struct SequenceCommand {
     int argCount;
 };
 
-// Text variables the messages and the scenes share (slots 0..7); a slot
-// outside the range is ignored (and reads as "").
-void SetTextVariable(int slot, const char* text);
-const char* GetTextVariable(int slot);
-
 class SequenceEngine {
 public:
     static constexpr int kChoiceBlockSize = 4;

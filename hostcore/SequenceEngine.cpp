@@ -8,20 +8,11 @@
 #include "host/NameHash.h"
 #include "host/Trace.h"
 #include "hostcore/SequenceScript.h"
-#include "hostcore/StandInModule.h"
 
 namespace {
-constexpr int kTextSlots = 8;
 // Statements one update may run: a script that jumps round without waiting
 // is stopped rather than hanging the frame.
 constexpr int kStepsPerUpdate = 4096;
-
-std::string g_textVariables[kTextSlots];
-
-void ResetTexts() {
-    for (std::string& s : g_textVariables) s.clear();
-}
-StandIn::Module g_module("SequenceEngine", &ResetTexts);
 
 // The wait of the engine's "fade": the seconds of fade left, counted down by
 // the engine's updates.
@@ -93,13 +84,6 @@ bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, Sequence
     HOST_CALL(key, owner);
     return table && table->Register(key, fn, owner);
 }
-
-void SetTextVariable(int slot, const char* text) {
-    HOST_CALL(slot, text);
-    if (slot >= 0 && slot < kTextSlots) g_textVariables[slot] = text ? text : "";
-}
-
-const char* GetTextVariable(int slot) { return slot >= 0 && slot < kTextSlots ? g_textVariables[slot].c_str() : ""; }
 
 SequenceEngine::SequenceEngine()
     : next_(0),

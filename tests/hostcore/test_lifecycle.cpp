@@ -57,7 +57,6 @@
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
-#include "host/SequenceEngine.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SceneSwitchControl.h"
@@ -203,7 +202,6 @@ const ResetCase kResetCases[] = {
                 !MessageWindowControl::HasListener() && MessageWindowControl::History().empty() &&
                 GetMessageWindow()->GetId() == -1;
      }},
-    {"SequenceEngine", [] { SetTextVariable(1, "Rose tea"); }, [] { return *GetTextVariable(1) == '\0'; }},
     {"SaveDataDialog",
      [] {
          GetSaveDataDialog()->StartSave(0);

@@ -312,13 +312,4 @@ const DamagedData kDamagedData[] = {
 INSTANTIATE_TEST_SUITE_P(Data, DamagedDataTest, ::testing::ValuesIn(kDamagedData),
                          test_names::By<DamagedData>([](const DamagedData& c) { return c.name; }));
 
-TEST_F(InterpreterTest, ATextVariableSlotOutsideTheRangeIsIgnored) {
-    SetTextVariable(0, "Rose tea");
-    SetTextVariable(8, "lost");
-    SetTextVariable(-1, "lost");
-    EXPECT_STREQ(GetTextVariable(0), "Rose tea");
-    EXPECT_STREQ(GetTextVariable(8), "");
-    StandIn::Reset();
-    EXPECT_STREQ(GetTextVariable(0), "");
-}
 }  // namespace
