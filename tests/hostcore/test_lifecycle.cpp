@@ -44,6 +44,7 @@
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
@@ -150,6 +151,16 @@ const ResetCase kResetCases[] = {
          ::close(s);
      },
      [] { return !AdhocSocketControl::IsConnected(); }},
+    {"ClubState",
+     [] {
+         ClubStateControl::SetItemRecord(5, ItemShopRecord{1, 2, 3});
+         TextVariables::Get(GetTextVariables(), 0)->SetText("club");
+         GetTextVariables()->clubFlag = 1;
+     },
+     [] {
+         return ItemShop::GetRecord(ItemShop::GetTable(5, -1), 5)->price == 600 &&
+                TextVariables::Get(GetTextVariables(), 0)->Text()[0] == 0 && GetTextVariables()->clubFlag == 0;
+     }},
     {"CrowdModels",
      [] {
          CrowdModels::LoadPair(&g_sceneClock, nullptr);
