@@ -58,9 +58,8 @@ NightclubGame::NightclubGame()
 
 NightclubGame::~NightclubGame() { Terminate(); }
 
-// The face library ("PLM") and hostcore's script modules H, A, C, D, B and
-// their commands are not built yet; neither are the club's own script
-// commands (likability, vacillate, camera, light, characters, sound).
+// The face library ("PLM"), hostcore's script modules H, A, C, D, B and the
+// camera, light, character and sound script commands are not built yet.
 void NightclubGame::Initialize() {
     GetTempHeap()->SetActive(1);
     motions = SceneNew<MotionLibrary>();
@@ -91,6 +90,8 @@ void NightclubGame::Initialize() {
     characters = SceneNew<NightclubCharacterManager>(this);
     if (characters) characters->Initialize();
     GetTempHeap()->SetActive(0);
+
+    if (states && param) param->RegisterCommands(states->GetCommandTable());
 
     sound = SceneNew<NightclubSound>(this);
     if (sound) {

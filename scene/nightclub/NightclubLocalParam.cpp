@@ -7,11 +7,13 @@
 
 #include "host/Bytes.h"
 #include "host/ClubState.h"
+#include "host/Console.h"
 #include "host/GameData.h"
 #include "host/GameRecords.h"
 #include "host/Graphics.h"
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"
+#include "host/SequenceEngine.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubEffects.h"
 #include "scene/nightclub/NightclubGame.h"
@@ -50,7 +52,33 @@ uint32_t Amount(int v) { return v > 0 ? uint32_t(v) : 0; }
 uint32_t FloorSub(uint32_t a, uint32_t b) { return a > b ? a - b : 0; }
 
 NightclubEffects* Effects(NightclubGame* owner) { return owner ? owner->effects : nullptr; }
+
+constexpr const char* kUnitPath = "scene/nightclub/nightclub_localparam";
+
+// One integer argument; a wrong count or type is reported with the line of
+// its check, and the first argument's value (0 without one) is still used.
+int CommandValue(int count, const SequenceArgument* args, int countLine) {
+    if (count != 1) HostPrintf("%s(%d)\n", kUnitPath, countLine);
+    if (count < 1 || !args) return 0;
+    if (args[0].type != kSequenceInt) HostPrintf("%s(%d)\n", kUnitPath, countLine + 1);
+    return args[0].Int();
+}
+
+void OnLikability(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+    static_cast<NightclubLocalParam*>(owner)->OnLikabilityCommand(CommandValue(count, args, 1318));
+    if (result) result->reset();
+}
+
+void OnVacillate(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+    static_cast<NightclubLocalParam*>(owner)->OnVacillateCommand(CommandValue(count, args, 1332));
+    if (result) result->reset();
+}
 }  // namespace
+
+void NightclubLocalParam::RegisterCommands(SequenceCommandTable* table) {
+    SequenceRegisterCommand(table, HashName("likability"), &OnLikability, this);
+    SequenceRegisterCommand(table, HashName("vacillate"), &OnVacillate, this);
+}
 
 NightclubLocalParam::NightclubLocalParam(NightclubGame* owner) : owner_(owner), hostess_(nullptr) {
     std::memset(fallback_, 0, sizeof fallback_);

@@ -42,6 +42,8 @@ public:
     int ChangeLikability(int a);
     int ChangeVacillate(int a);
     void CheckRivalBeaten();
+    // The script commands "likability" and "vacillate".
+    void RegisterCommands(class SequenceCommandTable* table);
     // The script commands' work: apply and remember the change.
     void OnLikabilityCommand(int value);
     void OnVacillateCommand(int value);

@@ -17,6 +17,13 @@
 #include "scene/nightclub/state/NightclubStateTalk.h"
 #include "scene/nightclub/state/NightclubStateVisit.h"
 
+#if __has_include("scene/nightclub/state/event/NightclubEventManager.h")
+#include "scene/nightclub/state/event/NightclubEventManager.h"
+#define HAVE_NIGHTCLUB_EVENTS 1
+#else
+#define HAVE_NIGHTCLUB_EVENTS 0
+#endif
+
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
@@ -97,8 +104,7 @@ NightclubStateManager::NightclubStateManager(NightclubGame* owner)
       current_(nullptr),
       currentId_(kNoState),
       events_(nullptr),
-      refresh_(false),
-      choices_{-1, -1, -1, -1} {}
+      refresh_(false) {}
 
 NightclubStateManager::~NightclubStateManager() { Terminate(); }
 
@@ -106,18 +112,30 @@ void NightclubStateManager::Initialize() {
     script_ = CopyScript(&scriptSize_);
     pending_ = kNoState;
     ChangeState(0);
+    engine_.Init();
+#if HAVE_NIGHTCLUB_EVENTS
+    events_ = SceneNew<NightclubEventManager>(owner_);
+    if (events_) {
+        events_->RegisterEvents();
+        events_->RegisterCommand(engine_.GetCommandTable());
+    }
+#endif
+    module_.Attach(&engine_);
     refresh_ = false;
 }
 
 void NightclubStateManager::Terminate() {
-    engine_.Stop();
+#if HAVE_NIGHTCLUB_EVENTS
+    SceneDelete(events_, &NightclubEventManager::Terminate);
+#endif
+    engine_.Term();
     if (current_) ChangeState(kEndVisit);
     if (script_) FreeAligned(script_);
     script_ = nullptr;
     scriptSize_ = 0;
 }
 
-void NightclubStateManager::Update(float) {
+void NightclubStateManager::Update(float dt) {
     while (engine_.IsFinished()) {
         if (pending_ != kNoState) {
             const int id = pending_;
@@ -127,8 +145,11 @@ void NightclubStateManager::Update(float) {
         if (!current_) break;
         current_->Update();
     }
-    engine_.Update();
+    engine_.Update(dt);
     TakeCommands();
+#if HAVE_NIGHTCLUB_EVENTS
+    if (events_) events_->Update(dt);
+#endif
     if (refresh_) {
         if (owner_->characters) owner_->characters->RestartAll();
         if (owner_->effects) owner_->effects->Refresh();
@@ -136,21 +157,24 @@ void NightclubStateManager::Update(float) {
     }
 }
 
-// The stand-in's engine hands every command back to the scene; the club's
-// script commands are not wired to it yet, so each is reported and passed.
+// A command no member registered comes back to the scene: it is reported
+// and passed over.
 void NightclubStateManager::TakeCommands() {
     SequenceCommand command;
     while (engine_.TakeCommand(&command)) {
         HostPrintf("nightclub: script command 0x%08X is not handled\n", command.name);
-        engine_.Update();
+        engine_.Update(0.0f);
     }
 }
 
-// The engine draws nothing of its own yet (no messages or choices).
-void NightclubStateManager::Draw() {}
+void NightclubStateManager::Draw() {
+    engine_.Draw();
+#if HAVE_NIGHTCLUB_EVENTS
+    if (events_) events_->Draw();
+#endif
+}
 
-// The engine has no skip yet: the running entry is stopped.
-void NightclubStateManager::Skip() { engine_.Stop(); }
+void NightclubStateManager::Skip() { engine_.Skip(); }
 
 void NightclubStateManager::Play(uint32_t labelKey, uint32_t entryKey) {
     PackReader reader;
@@ -163,15 +187,9 @@ void NightclubStateManager::Play(uint32_t labelKey, uint32_t entryKey) {
     engine_.Start(labelKey, entry, size, entryKey);
 }
 
-// The engine has no choices yet: the first choice offered is taken.
-int NightclubStateManager::GetChoice() const { return 0; }
+int NightclubStateManager::GetChoice() const { return engine_.GetChoice(); }
 
-void NightclubStateManager::SetChoices(int a, int b, int c, int d) {
-    choices_[0] = a;
-    choices_[1] = b;
-    choices_[2] = c;
-    choices_[3] = d;
-}
+void NightclubStateManager::SetChoices(int a, int b, int c, int d) { engine_.SetChoices(a, b, c, d); }
 
 bool NightclubStateManager::IsGaugeVisible() const {
     switch (GetClubVisitMode()) {
@@ -186,13 +204,17 @@ bool NightclubStateManager::IsGaugeVisible() const {
 
 bool NightclubStateManager::IsSkippable() const { return current_ && current_->IsSkippable(); }
 
-// No event manager runs yet: no guide mode, no event.
+#if HAVE_NIGHTCLUB_EVENTS
+int NightclubStateManager::GetGuideMode() const { return events_ ? events_->GetGuideMode() : 0; }
+bool NightclubStateManager::IsEventRunning() const { return events_ && events_->IsEventRunning(); }
+#else
+// Built without the club's events: no guide mode, no event.
 int NightclubStateManager::GetGuideMode() const { return 0; }
 bool NightclubStateManager::IsEventRunning() const { return false; }
+#endif
 
-// The engine keeps no figure or camera blocks yet.
-int NightclubStateManager::FigureStep(float) { return 0; }
-int NightclubStateManager::CameraStep(int, int, float) { return 0; }
+int NightclubStateManager::FigureStep(float dt) { return engine_.FigureStep(dt); }
+int NightclubStateManager::CameraStep(int a, int b, float dt) { return engine_.CameraStep(a, b, dt); }
 
 void NightclubStateManager::ChangeState(int id) {
     if (current_) {

@@ -38,6 +38,7 @@ public:
     void ChangeState(int id);
 
     SequenceEngine* GetEngine() { return &engine_; }
+    SequenceCommandTable* GetCommandTable() { return engine_.GetCommandTable(); }
     NightclubEventManager* GetEventManager() { return events_; }
     NightclubState* GetCurrent() { return current_; }
     int GetCurrentId() const { return currentId_; }
@@ -54,5 +55,5 @@ private:
     int currentId_;
     NightclubEventManager* events_;
     bool refresh_;
-    int choices_[4];
+    SeqModuleF module_;
 };
