@@ -61,6 +61,10 @@ RewardSystem* GetRewardSystem();
 // byte `offset`.
 void PlayRecords_Refresh(GameRecord* records);
 void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t value);
+// The club's bill total, the word at `block` + kClubBillTotal: the bill is
+// added, the total held at INT32_MAX.
+constexpr size_t kClubBillTotal = 28;
+void PlayRecords_AddClubBill(GameRecord* records, size_t block, uint32_t bill);
 namespace MiniGameRecords {
 constexpr size_t kShootingGallery = 0;  // word
 }  // namespace MiniGameRecords

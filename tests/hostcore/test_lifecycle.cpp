@@ -28,6 +28,7 @@
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "host/Memory.h"
+#include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
@@ -213,6 +214,17 @@ const ResetCase kResetCases[] = {
                 !MessageWindowControl::HasListener() && MessageWindowControl::History().empty() &&
                 GetMessageWindow()->GetId() == -1;
      }},
+    {"ItemWindow",
+     [] {
+         struct Checker : ItemChecker {
+             bool IsDisabled(int) override { return false; }
+             void OnChoose(int) override {}
+             const char* GetMessage(int) override { return ""; }
+         };
+         GetItemWindow()->Open(new Checker);
+         GetItemWindow()->Update(0);
+     },
+     [] { return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting(); }},
     {"SaveDataDialog",
      [] {
          GetSaveDataDialog()->StartSave(0);
