@@ -257,10 +257,12 @@ const uint8_t* NightclubTables::FindBackground() const {
 
 uint32_t NightclubTables::GetBackgroundSize() const { return background_.recordSize; }
 
-const void* NightclubTables::OrderEntry(const char* name) const {
+const void* NightclubTables::OrderEntry(const char* name, uint32_t* size) const {
+    if (size) *size = 0;
     if (!order_) return nullptr;
     PackReader reader;
     if (!reader.Attach(order_, orderSize_)) return nullptr;
+    if (size) *size = reader.EntrySizeByName(name);
     return reader.EntryDataByName(name);
 }
 
@@ -268,3 +270,9 @@ const void* NightclubTables::GetItemData() const { return OrderEntry("item_data.
 const void* NightclubTables::GetLayout() const { return OrderEntry("layout.bin"); }
 const void* NightclubTables::GetShopLineup() const { return OrderEntry("shop_lineup.bin"); }
 const void* NightclubTables::GetShopSort() const { return OrderEntry("shop_sort.bin"); }
+
+uint32_t NightclubTables::GetShopLineupSize() const {
+    uint32_t size = 0;
+    OrderEntry("shop_lineup.bin", &size);
+    return size;
+}

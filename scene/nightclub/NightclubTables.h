@@ -46,6 +46,7 @@ public:
     const void* GetLayout() const;
     const void* GetShopLineup() const;
     const void* GetShopSort() const;
+    uint32_t GetShopLineupSize() const;  // bytes of the line-up entry
 
     const Table& Foods() const { return foods_; }
     const Table& Drink() const { return drink_; }
@@ -55,7 +56,7 @@ private:
     // The byte of hostess h at `offset + h` of a record; 0 when the record is short.
     static int HostessByte(const Table& t, const uint8_t* record, uint32_t offset);
     static int FindItemPreference(const Table& t, int item, bool* found);
-    const void* OrderEntry(const char* name) const;
+    const void* OrderEntry(const char* name, uint32_t* size = nullptr) const;
 
     NightclubGame* owner_;
     uint8_t* info_;
