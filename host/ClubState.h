@@ -10,7 +10,16 @@
 //   +68   pending likability change
 //   +72   guide pages shown (bit 0 normal, bit 1 heat action, bit 2 battle)
 //   +76   after-likability count (OnAfterLikability)
+//   +80   1 once the start entry was looked for (below)
 //   +128  kHostessCount hostess records of kHostessWords words each
+//
+// The town that writes the visit block before it opens the club is not in
+// hostcore. In its place, the first look at the visit block of a game looks
+// for a loaded resource "CLUB_START" (the sample disc's club pack has one)
+// and takes from it, when it holds at least kStartSize bytes: the visit
+// block (64 bytes), the record of the visit's hostess (64 bytes), the
+// player's money (+128) and up to four (item, count) pairs for the first bag
+// (+132, 8 bytes each, item -1 for none). A shorter entry is reported.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +37,10 @@ constexpr size_t kAfterValue = 64;
 constexpr size_t kPendingLikability = 68;
 constexpr size_t kGuidesShown = 72;
 constexpr size_t kAfterLikabilityCount = 76;
+constexpr size_t kStartLooked = 80;
 constexpr size_t kHostessRecords = 128;
+constexpr uint32_t kStartSize = 132;
+constexpr int kStartBagItems = 4;
 constexpr int kHostessCount = 7;
 constexpr int kHostessWords = 16;
 constexpr size_t kHostessSize = 4 * kHostessWords;

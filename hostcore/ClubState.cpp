@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "host/Bytes.h"
+#include "host/Console.h"
 #include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/NameHash.h"
+#include "host/PlayerMoney.h"
+#include "host/ResourceManager.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ClubStateControl.h"
@@ -39,10 +43,42 @@ int GuidePending(GameRecord* record, uint32_t bit) { return (record->U32(ClubSta
 void GuideShown(GameRecord* record, uint32_t bit) {
     record->SetU32(ClubState::kGuidesShown, record->U32(ClubState::kGuidesShown) | bit);
 }
+
+// The start entry of the sample disc, in place of the town (host/ClubState.h).
+void ApplyStart(GameRecord* record) {
+    using namespace ClubState;
+    record->SetU32(kStartLooked, 1);
+    ResourceManager* rm = GetResourceManager();
+    const uint8_t* p = static_cast<const uint8_t*>(rm->GetDataByName("CLUB_START"));
+    const uint32_t size = rm->GetSizeByName("CLUB_START");
+    if (!p) return;
+    if (size < kStartSize) {
+        HostError("ClubState: CLUB_START is %u bytes, shorter than %u", size, kStartSize);
+        return;
+    }
+    std::memcpy(record->Bytes(0, 4 * kVisitWords), p, 4 * kVisitWords);
+    const int32_t hostess = ReadS32LE(p + kVisitHostess);
+    if (hostess >= 0 && hostess < kHostessCount)
+        std::memcpy(record->Bytes(kHostessRecords + size_t(hostess) * kHostessSize, kHostessSize), p + 64,
+                    kHostessSize);
+    if (PlayerDataPtr) SetMoney(PlayerDataPtr, ReadS32LE(p + 128));
+    if (!ItemStorePtr) return;
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    for (int i = 0; i < kStartBagItems && 132 + 8 * uint32_t(i) + 8 <= size; ++i) {
+        const int32_t item = ReadS32LE(p + 132 + 8 * i);
+        const int32_t count = ReadS32LE(p + 136 + 8 * i);
+        if (item < 0 || item >= ItemStore::kItemCount || count <= 0) continue;
+        bag.SetSlot(i, item, count > 99 ? 99 : count);
+        ItemStore::SetCount(ItemStorePtr, item, count > 99 ? 99 : count);
+    }
+}
 }  // namespace
 
 namespace ClubState {
-uint8_t* GetVisit(GameRecord* record) { return record->Bytes(0, 4 * kVisitWords); }
+uint8_t* GetVisit(GameRecord* record) {
+    if (record->U32(kStartLooked) == 0) ApplyStart(record);
+    return record->Bytes(0, 4 * kVisitWords);
+}
 
 uint8_t* GetHostess(GameRecord* record, int index) {
     HOST_CALL(index);

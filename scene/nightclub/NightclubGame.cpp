@@ -22,6 +22,7 @@
 #include "scene/nightclub/character/NightclubCharacterManager.h"
 #include "scene/nightclub/hud/NightclubHud.h"
 #include "scene/nightclub/state/NightclubStateManager.h"
+#include "scene/nightclub/state/event/NightclubItems.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
@@ -52,6 +53,7 @@ NightclubGame::NightclubGame()
       filter(nullptr),
       hud(nullptr),
       characters(nullptr),
+      items(nullptr),
       states(nullptr),
       motions(nullptr),
       faces(nullptr) {}
@@ -86,6 +88,8 @@ void NightclubGame::Initialize() {
     if (filter) filter->Initialize();
     hud = SceneNew<NightclubHud>(this);
     if (hud) hud->Initialize();
+    items = SceneNew<NightclubItems>(this);
+    if (items) items->Load();
 
     characters = SceneNew<NightclubCharacterManager>(this);
     if (characters) characters->Initialize();
@@ -136,6 +140,7 @@ void NightclubGame::Update() {
         else
             characters->Update(dt);
     }
+    if (items) items->Update(dt);
     if (effects) effects->Update(dt);
     if (filter) filter->Update(dt);
     if (hud) hud->Update(dt);
@@ -152,6 +157,7 @@ void NightclubGame::Draw() {
     if (stage) stage->Draw();
     if (effects) effects->DrawWorld();
     if (characters) characters->Draw();
+    if (items) items->Draw();
     if (effects) effects->DrawWorldLate();
     if (effects) {
         effects->DrawScreenLayers();
@@ -187,6 +193,7 @@ void NightclubGame::Terminate() {
     if (motions) motions->Clear();
     SceneDelete(motions);
     SceneDelete(states, &NightclubStateManager::Terminate);
+    SceneDelete(items, &NightclubItems::Terminate);
     SceneDelete(characters, &NightclubCharacterManager::Terminate);
     SceneDelete(hud, &NightclubHud::Terminate);
     SceneDelete(filter, &NightclubScreenFilter::Terminate);

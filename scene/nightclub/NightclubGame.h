@@ -16,6 +16,7 @@ class NightclubEffects;
 class NightclubScreenFilter;
 class NightclubHud;
 class NightclubCharacterManager;
+class NightclubItems;
 class NightclubStateManager;
 class MotionLibrary;
 class FaceLibrary;
@@ -43,6 +44,7 @@ public:
     NightclubScreenFilter* filter;
     NightclubHud* hud;
     NightclubCharacterManager* characters;
+    NightclubItems* items;
     NightclubStateManager* states;
     MotionLibrary* motions;
     FaceLibrary* faces;
