@@ -78,6 +78,7 @@ protected:
         const bool after = engine()->TakeCommand(&c) && c.name == HashName("after");
         events->Update(dt);
         game.message->Update();
+        game.hud->Update(dt);
         events->Draw();
         return after;
     }
