@@ -84,7 +84,6 @@ void NightclubEventOrder::Start() {
 void NightclubEventOrder::Update(float dt) {
     NightclubMessage* message = owner_->message;
     const bool busy = message && message->IsBusy();
-    SetListInput(state_ == kChoosing);
     switch (state_) {
         case kOpening:
             if (!menu_ || menu_->IsWaiting()) state_ = menu_ ? kChoosing : kFinished;
@@ -126,6 +125,8 @@ void NightclubEventOrder::Update(float dt) {
         case kFinished:
             break;
     }
+    // The list takes the pad only while choosing (from the frame after it is switched on).
+    SetListInput(state_ == kChoosing);
     if (menu_) menu_->UpdateBudget(budget_, dt);
 }
 
