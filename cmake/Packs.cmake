@@ -51,3 +51,27 @@ function(hs_add_disc_pack target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${P_DISC})
 endfunction()
+
+# hs_add_sequence(<target> SOURCES <files...> OUTPUT <path>)
+# Compiles sequence sources (relative to the current source directory) with
+# seqc into the pack <path> (relative to the current binary directory) of
+# their compiled entries: the SEQUENCE data a scene hands to hostcore's
+# sequence engine. A script error fails the build, naming file and line.
+function(hs_add_sequence target)
+  cmake_parse_arguments(S "" "OUTPUT" "SOURCES" ${ARGN})
+  if(NOT S_SOURCES OR NOT S_OUTPUT)
+    message(FATAL_ERROR "hs_add_sequence(${target}): SOURCES and OUTPUT are required")
+  endif()
+  set(sources)
+  foreach(s ${S_SOURCES})
+    get_filename_component(a ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${a})
+  endforeach()
+  get_filename_component(output ${S_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  add_custom_command(OUTPUT ${output}
+    COMMAND seqc ${sources} -o ${output}
+    DEPENDS seqc ${sources}
+    COMMENT "Compiling sequences ${output}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()

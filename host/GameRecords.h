@@ -69,6 +69,10 @@ constexpr int kCount = 64;
 }  // namespace PlayRecordCounters
 void PlayRecords_AddCount(GameRecord* records, int id, int count);
 int PlayRecords_GetCount(GameRecord* records, int id);
+// The club's bill total, the word at `block` + kClubBillTotal: the bill is
+// added, the total held at INT32_MAX.
+constexpr size_t kClubBillTotal = 28;
+void PlayRecords_AddClubBill(GameRecord* records, size_t block, uint32_t bill);
 namespace MiniGameRecords {
 constexpr size_t kShootingGallery = 0;  // word
 }  // namespace MiniGameRecords

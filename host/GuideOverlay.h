@@ -13,6 +13,11 @@ public:
     void Clear();
     void SetMode(int mode);
     void AddButton(uint32_t button, int label);
+    void AddButton(uint32_t button, int label, int flags) { (void)flags, AddButton(button, label); }
+    // The counter (a rolling number of the bar): the stand-in's rolls at once,
+    // it is never busy.
+    void StartCounter(int counter, int mode);
+    bool IsCounterBusy(int counter);
     void RemoveButton(uint32_t button);
     void RemoveButtonByLabel(int label);
     // Show parts a, b and c (-1: none).

@@ -43,6 +43,7 @@ private:
 class ListBoxItems {
 public:
     ListBoxItem* AddEmptyItem();
+    void Clear() { items_.clear(); }
     int Count() const { return int(items_.size()); }
     // Item `row`, or null outside the list.
     ListBoxItem* At(int row);
@@ -109,6 +110,8 @@ public:
     virtual int GetWidth();
 
     void Setup(const ListBoxLayout* layout);
+    // The set-up record in force (a copy to change and Setup again).
+    const ListBoxLayout* GetLayout() const { return &layout_; }
     ListBoxColumns* GetColumns() { return &columns_; }
     ListBoxItems* GetItems() { return &items_; }
     // Put the cursor on `row`, bounded to the list.

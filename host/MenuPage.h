@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "host/ListBox.h"
 
 class MenuPage {
 public:
@@ -44,3 +45,88 @@ private:
     int pendingState_ = -1;
     int delay_ = 0;
 };
+
+// hostcore's category menu: the shops' order menu, a list of one category of
+// the shop line-up priced against a budget. Its rows are the line-up's items
+// of the category (row 0 first); a row whose price is over the budget is not
+// enabled. Opening and closing each take one Update; while it waits, its list
+// takes the pad when the caller switches the list's input on.
+//
+// The stand-in reads only the line-up, `lineupSize` bytes checked first:
+// u32 count, then count records of (u32 category, s32 item id). The sort,
+// item and layout tables are kept unread; names and prices are the caller's
+// (entry words 1 and 2).
+class CategoryMenu {
+public:
+    static constexpr int kMaxEntries = 64;
+    static constexpr int kEntryWords = 4;  // item id, name key, price, spare
+
+    CategoryMenu();
+    ~CategoryMenu();
+    void SetTables(const void* lineup, const void* sort, const void* items, const void* layout, uint32_t lineupSize);
+    // Takes the line-up's items of `category` as the entries and rows.
+    void SetCategory(int category);
+    int EntryCount() const { return count_; }
+    // Entry `index`'s words; null outside the entries.
+    int32_t* EntryAt(int index);
+    ListBox* GetList() { return &list_; }
+    void SetBudget(int slot, int budget);
+    // The budget shown this frame; rows are enabled by it.
+    void UpdateBudget(int budget, float dt);
+    void Open();
+    bool IsWaiting() const { return state_ == kWaiting; }
+    void Close();
+    bool IsClosed() const { return state_ == kClosed; }
+    // The menu's frame (its draw call): opening and closing go on, the list
+    // takes the pad.
+    void Update();
+
+private:
+    enum State { kClosed, kOpening, kWaiting, kClosing };
+    void EnableRows();
+    const uint8_t* lineup_ = nullptr;
+    uint32_t lineupSize_ = 0;
+    int32_t entries_[kMaxEntries][kEntryWords] = {};
+    int count_ = 0;
+    int budget_ = 0;
+    State state_ = kClosed;
+    ListBox list_;
+};
+
+// What the item window asks of its caller about each item: whether it may
+// be chosen, what happens when it is, and the window's caption.
+class ItemChecker {
+public:
+    virtual ~ItemChecker();
+    virtual bool IsDisabled(int item) = 0;
+    virtual void OnChoose(int item) = 0;
+    virtual const char* GetMessage(int flag) = 0;
+    virtual void OnOpen() {}
+    virtual void OnClose() {}
+};
+
+// The id an item's definition gives (the stand-in's items are their own definition).
+int GetItemDefinition(int item);
+
+// hostcore's item window over the player's carried items (bag 0 of the item
+// store): UP/DOWN move over the slots holding an item, CIRCLE chooses one the
+// checker does not disable (the window then goes on waiting; its caller
+// closes it). Opening and closing each take one Update. The window owns the
+// checker handed to Open and deletes it when it closes.
+class ItemWindow {
+public:
+    // The stand-in's set-up calls are recorded only.
+    void SetupA(int a, int b, int c);
+    void SetupB(int a, int b);
+    void SetupC(int a);
+    void SetupD();
+    void SetupE(int a, int b);
+    void Open(ItemChecker* checker);
+    bool IsOpened();
+    bool IsWaiting();
+    void Close();
+    bool IsClosed();
+    void Update(float dt);
+    void Draw();
+};
+ItemWindow* GetItemWindow();

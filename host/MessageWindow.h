@@ -4,7 +4,8 @@
 // dismisses it (CIRCLE takes the choice under the cursor, CROSS the last
 // choice of a question); the window then stops being busy and calls the
 // listener installed with SetListener with the id and a pointer to the answer
-// (0 = first choice). It stays open, not busy, until Close or the next Open.
+// (0 = first choice; a question has two choices, a select up to four). It stays open, not busy, until Close or the next
+// Open.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +33,10 @@ public:
     void OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound);
     // A question with its own choice texts.
     void OpenChoice(int id, int style, const char* text, const char* first, const char* second, int a, int b,
+                    int sound);
+    // A question over `count` (2..4) choice texts, the cursor on
+    // `initialChoice`; UP/DOWN move the cursor over them, CROSS takes the last.
+    void OpenSelect(int id, int style, const char* text, const char* const* choices, int count, int initialChoice,
                     int sound);
     // Open and not yet dismissed.
     bool IsBusy();

@@ -1,40 +1,112 @@
-// hostcore's sequence engine: runs one script of the town's sequence data.
-// A script hands the scene every command it does not run itself (the
-// scene's script commands); the engine keeps only the script's flow: labels,
-// waits and its end.
+// hostcore's sequence engine: runs one script entry at a time. The engine
+// keeps the script's flow (labels, waits, jumps, branches on script
+// variables, messages and choices) and runs the commands that a scene
+// registered in its command table; a command with no handler is handed to
+// the scene with TakeCommand (the town's way).
 //
-// The stand-in's scripts are text, one statement a line, words separated by
-// spaces or tabs; '#' begins a comment:
-//   label NAME           a place to start at (its key is HashName(NAME))
-//   label 0xXXXXXXXX     a place to start at by its key (8 hex digits)
-//   wait FRAMES          wait that many updates
-//   end                  the script ends (also at the end of the text)
-//   NAME [INT...]        a command for the scene: HashName(NAME) and up to
-//                        four integers (decimal or 0x-hexadecimal)
+// A script comes as compiled data (made by the `seqc` tool from a readable
+// source, hostcore/tools/seqc/README.md) or as the readable source of one
+// entry itself; both run the same way. The source, one statement a line,
+// words separated by spaces or tabs, '#' begins a comment:
+//   label NAME                  a place to start or jump at (key HashName(NAME),
+//                               or the key itself written as 0x and 8 hex digits)
+//   wait FRAMES                 wait that many updates
+//   end                         the script ends (also after its last statement)
+//   goto LABEL                  go on at LABEL
+//   set VAR VALUE / add VAR VALUE   script variables (integers, key HashName(VAR))
+//   if VAR OP VALUE LABEL       go on at LABEL when VAR OP VALUE (OP: == != < <= > >=)
+//   message SPEAKER TEXT        show the message-table text TEXT; waits until dismissed
+//   choice VAR TEXT C1 C2 [C3 [C4]]  ask TEXT with the choices' texts; the position
+//                               picked (0 first) goes to VAR ('-': no variable)
+//   select VAR TEXT PREFIX      ask over the choice block the scene set (SetChoices),
+//                               entry n shown as the text of PREFIX followed by its
+//                               value; the value picked goes to VAR
+//   NAME [ARG...]               a command: up to 8 arguments, each an integer,
+//                               a float (written with a '.') or a name (its key)
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// One argument as a command handler receives it (12 bytes in compiled data).
+enum SequenceArgumentType : uint32_t { kSequenceInt = 0, kSequenceFloat = 1, kSequenceName = 2 };
+struct SequenceArgument {
+    uint32_t name;   // the argument's name key (0 when the script gave none)
+    uint32_t type;   // SequenceArgumentType
+    uint32_t value;  // integer bits, float bits or a name key
+    int32_t Int() const { return int32_t(value); }
+    float Float() const;
+};
+
+// What keeps a script waiting after a command: the engine polls IsWaiting
+// once an update and goes on when it turns false. An empty SequenceWaitRef
+// lets the script go on at once.
+class QSEQSequenceWait {
+public:
+    virtual ~QSEQSequenceWait();
+    virtual bool IsWaiting() = 0;
+    virtual const char* GetTypeName() = 0;
+};
+typedef boost::shared_ptr<QSEQSequenceWait> SequenceWaitRef;
+
+typedef void (*SequenceCommandFn)(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner);
+
+// The commands a scene registers by name key; one handler a key (a second
+// registration replaces the first).
+class SequenceCommandTable {
+public:
+    static constexpr int kMaxCommands = 64;
+    struct Entry {
+        uint32_t key;
+        SequenceCommandFn fn;
+        void* owner;
+    };
+    // False when the table is full or `fn` is null.
+    bool Register(uint32_t key, SequenceCommandFn fn, void* owner);
+    const Entry* Find(uint32_t key) const;
+    void Clear() { entries_.clear(); }
+    int Count() const { return int(entries_.size()); }
+
+private:
+    std::vector<Entry> entries_;
+};
+bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, SequenceCommandFn fn, void* owner);
+
+// A command handed to the scene (no handler registered for it).
 struct SequenceCommand {
+    static constexpr int kMaxArgs = 8;
     uint32_t name;
-    int32_t args[4];
+    int32_t args[kMaxArgs];  // the arguments' value bits
     int argCount;
 };
 
 class SequenceEngine {
 public:
+    static constexpr int kChoiceBlockSize = 4;
+    static constexpr int kMessageWindowId = 0x5E9;  // the message window id of script messages
+
     SequenceEngine();
     ~SequenceEngine();
 
-    // Starts the script `scriptKey` (its text of `size` bytes) at `label`
-    // (0: its first statement). False, with nothing running, when the label
-    // is not in the script or the script is damaged (reported with HostError).
-    bool Start(uint32_t scriptKey, const void* text, uint32_t size, uint32_t label);
+    // Registers the engine's own commands ("fade") and clears the variables.
+    void Init();
+    // Stops the script and forgets every command and variable.
+    void Term();
+
+    // Starts `size` bytes of script (compiled data or one entry's source) at
+    // `label` (0: its first statement); `scriptKey` names it in messages and
+    // the trace. False, with nothing running, for no data, a label the script
+    // lacks, or damaged data (reported with HostError).
+    bool Start(uint32_t scriptKey, const void* data, uint32_t size, uint32_t label);
     void Stop();
+    // Ends the running entry where it stands (its message, choice and wait dropped).
+    void Skip();
     // Runs statements until the script waits, hands out a command or ends.
-    void Update();
-    // No script runs (never started, stopped or ended).
+    void Update(float dt = 0.0f);
+    // Does not draw anything yet (the stand-in's messages are recorded by the window).
+    void Draw();
+    // No script runs (never started, stopped, skipped or ended).
     bool IsFinished() const;
     // The command the script stopped at; the script goes on with the next
     // Update once it has been taken.
@@ -43,17 +115,67 @@ public:
     bool IsSkipRequested(bool alsoSoft) const;
     uint32_t ScriptKey() const { return scriptKey_; }
 
-    struct Statement {
-        enum Kind { kLabel, kWait, kEnd, kCommand } kind;
-        SequenceCommand command;  // name and arguments (kLabel: name; kWait: args[0])
+    SequenceCommandTable* GetCommandTable() { return &commands_; }
+    // Runs a command of `table` at once, outside any script; an empty wait
+    // (and a message) when the table has no such command.
+    static SequenceWaitRef InvokeCommand(SequenceCommandTable* table, uint32_t key, int count,
+                                         const SequenceArgument* args);
+
+    // Script variables by key (HashName of the name); 0 when never set.
+    int32_t GetVariable(uint32_t key) const;
+    void SetVariable(uint32_t key, int32_t value);
+    // The choice block `select` asks over: up to four values, -1 ends it.
+    void SetChoices(int a, int b, int c, int d);
+    // The result of the last choice or select (-1 before any).
+    int GetChoice() const { return choice_; }
+    // The speaker of the message shown last (-1 none).
+    int GetSpeaker() const { return speaker_; }
+
+    // The figure and camera blocks of the engine: not kept by the stand-in
+    // yet; both return 0.
+    int FigureStep(float dt);
+    int CameraStep(int a, int b, float dt);
+
+    // How a compiled script's statements are kept (hostcore/SequenceScript.h).
+    struct Op {
+        uint32_t kind, a, b, c, d;
     };
 
 private:
-    std::vector<Statement> statements_;
+    void Halt();
+    bool RunOne(const Op& op);
+    bool Resume();
+    const char* Text(uint32_t offset) const;
+
+    std::vector<Op> ops_;
+    std::vector<std::pair<uint32_t, uint32_t>> labels_;
+    std::vector<SequenceArgument> args_;
+    std::string text_;
     size_t next_;
     int waitFrames_;
     bool running_;
     bool commandPending_;
     SequenceCommand pending_;
+    SequenceWaitRef wait_;
+    // A message or question of this script is open: the op that opened it.
+    int asking_;
     uint32_t scriptKey_;
+    SequenceCommandTable commands_;
+    std::vector<std::pair<uint32_t, int32_t>> variables_;
+    int choiceBlock_[kChoiceBlockSize];
+    int choice_;
+    int speaker_;
+    // The engine's fade: what its wait watches.
+    boost::shared_ptr<float> fadeLeft_;
+};
+
+// Script modules of the engine that scenes attach (figures and sound cues).
+// The stand-in keeps neither the figures nor the cues yet: they are recorded.
+class SeqModuleF {
+public:
+    void Attach(SequenceEngine* engine);
+    SequenceEngine* Engine() const { return engine_; }
+
+private:
+    SequenceEngine* engine_ = nullptr;
 };

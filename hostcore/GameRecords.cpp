@@ -283,6 +283,14 @@ int PlayRecords_GetCount(GameRecord* records, int id) {
     if (!records || id < 0 || id >= PlayRecordCounters::kCount) return 0;
     return records->S32(PlayRecordCounters::kCounters + 4 * size_t(id));
 }
+
+void PlayRecords_AddClubBill(GameRecord* records, size_t block, uint32_t bill) {
+    HOST_CALL(block, bill);
+    const size_t at = block + kClubBillTotal;
+    if (!records || at + 4 > records->Size()) return;
+    const uint64_t total = uint64_t(uint32_t(records->S32(at) < 0 ? 0 : records->S32(at))) + bill;
+    records->SetS32(at, total > INT32_MAX ? INT32_MAX : int32_t(total));
+}
 void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t value) {
     HOST_CALL(offset, slot, value);
     if (slot < 0) return;

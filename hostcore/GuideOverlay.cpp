@@ -64,6 +64,8 @@ void GuideOverlay::SetPartText(int part, const char* text) {
     HOST_CALL(part, text);
     State().texts[part] = text ? text : "";
 }
+void GuideOverlay::StartCounter(int counter, int mode) { HOST_CALL(counter, mode); }
+bool GuideOverlay::IsCounterBusy(int counter) { return HOST_RETURN(false, counter); }
 void GuideOverlay::Update(float) {}
 void GuideOverlay::Draw() { HOST_CALL(); }
 GuideOverlay* GetGuideOverlay() {

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "host/Bytes.h"
+#include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
 
 MenuPage::MenuPage() { HostTrace::ObjectCreated(this); }
 MenuPage::~MenuPage() { HostTrace::ObjectReleased(this); }
@@ -55,3 +59,170 @@ void MenuPage::SetPartLabelNumbered(CSE* layout, int part, const char* prefix, i
     SetPartLabel(layout, part, label);
 }
 void MenuPage::SetPartHidden(CSE* layout, int part, int hidden) { layout->GetNodeById(part)->SetVisible(hidden); }
+
+CategoryMenu::CategoryMenu() { HostTrace::ObjectCreated(this); }
+CategoryMenu::~CategoryMenu() { HostTrace::ObjectReleased(this); }
+
+void CategoryMenu::SetTables(const void* lineup, const void*, const void*, const void*, uint32_t lineupSize) {
+    HOST_CALL(static_cast<const void*>(this), lineupSize);
+    lineup_ = static_cast<const uint8_t*>(lineup);
+    lineupSize_ = lineup ? lineupSize : 0;
+}
+
+void CategoryMenu::SetCategory(int category) {
+    HOST_CALL(static_cast<const void*>(this), category);
+    count_ = 0;
+    list_.GetItems()->Clear();
+    if (lineupSize_ < 4) return;
+    const uint32_t records = ReadU32LE(lineup_);
+    // Records past the line-up's size are not there.
+    const uint32_t held = (lineupSize_ - 4) / 8;
+    for (uint32_t i = 0; i < records && i < held && count_ < kMaxEntries; ++i) {
+        const uint8_t* r = lineup_ + 4 + 8 * i;
+        if (ReadS32LE(r) != category) continue;
+        int32_t* e = entries_[count_++];
+        e[0] = ReadS32LE(r + 4);
+        e[1] = e[2] = e[3] = 0;
+        list_.GetItems()->AddEmptyItem()->SetValue(e[0]);
+    }
+    list_.SetCursor(0);
+}
+
+int32_t* CategoryMenu::EntryAt(int index) { return index >= 0 && index < count_ ? entries_[index] : nullptr; }
+
+void CategoryMenu::SetBudget(int slot, int budget) {
+    HOST_CALL(static_cast<const void*>(this), slot, budget);
+    budget_ = budget;
+    EnableRows();
+}
+
+void CategoryMenu::UpdateBudget(int budget, float) {
+    budget_ = budget;
+    EnableRows();
+}
+
+void CategoryMenu::EnableRows() {
+    for (int i = 0; i < count_; ++i)
+        if (ListBoxItem* item = list_.GetItems()->At(i)) item->SetEnabled(entries_[i][2] <= budget_);
+}
+
+void CategoryMenu::Open() {
+    HOST_CALL(static_cast<const void*>(this));
+    EnableRows();
+    for (int i = 0; i < count_; ++i)
+        if (ListBoxItem* item = list_.GetItems()->At(i)) item->SetText(MessageTable::GetText(uint32_t(entries_[i][1])));
+    list_.Init();
+    state_ = kOpening;
+}
+
+void CategoryMenu::Close() {
+    HOST_CALL(static_cast<const void*>(this));
+    list_.SetActive(0);
+    if (state_ != kClosed) state_ = kClosing;
+}
+
+void CategoryMenu::Update() {
+    if (state_ == kOpening)
+        state_ = kWaiting;
+    else if (state_ == kClosing)
+        state_ = kClosed, list_.Term();
+    else if (state_ == kWaiting)
+        list_.Update(0.0f);
+}
+
+ItemChecker::~ItemChecker() {}
+
+int GetItemDefinition(int item) { return item; }
+
+namespace {
+struct ItemWindowState {
+    enum Phase { kClosed, kOpening, kWaiting, kClosing } phase = kClosed;
+    ItemChecker* checker = nullptr;
+    int cursor = 0;  // slot of bag 0
+};
+ItemWindowState& Window() {
+    static ItemWindowState state;
+    return state;
+}
+void ReleaseChecker() {
+    delete Window().checker;
+    Window().checker = nullptr;
+}
+void ResetItemWindow() {
+    ReleaseChecker();
+    Window() = ItemWindowState();
+}
+// The checker is the overlay's code: after its unload it is dropped, never deleted.
+void ForgetChecker() {
+    Window().checker = nullptr;
+    Window().phase = ItemWindowState::kClosed;
+}
+void ListChecker(std::vector<const void*>* out) {
+    if (Window().checker) out->push_back(Window().checker);
+}
+StandIn::Module g_itemWindow("ItemWindow", &ResetItemWindow, &ForgetChecker, &ListChecker);
+
+int SlotItem(int slot) {
+    if (!ItemStorePtr) return 0;
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    return bag.SlotCount(slot) > 0 ? bag.SlotItem(slot) : 0;
+}
+// The next slot from `from` in `step` holding an item, or `from`.
+int NextSlot(int from, int step) {
+    for (int s = from + step; s >= 0 && s < ItemStore::kBagSlots; s += step)
+        if (SlotItem(s) > 0) return s;
+    return from;
+}
+}  // namespace
+
+void ItemWindow::SetupA(int a, int b, int c) { HOST_CALL(a, b, c); }
+void ItemWindow::SetupB(int a, int b) { HOST_CALL(a, b); }
+void ItemWindow::SetupC(int a) { HOST_CALL(a); }
+void ItemWindow::SetupD() { HOST_CALL(); }
+void ItemWindow::SetupE(int a, int b) { HOST_CALL(a, b); }
+
+void ItemWindow::Open(ItemChecker* checker) {
+    HOST_CALL(static_cast<const void*>(checker));
+    ItemWindowState& w = Window();
+    if (w.checker != checker) ReleaseChecker();
+    w.checker = checker;
+    w.phase = ItemWindowState::kOpening;
+    w.cursor = SlotItem(0) > 0 ? 0 : NextSlot(0, 1);
+}
+bool ItemWindow::IsOpened() { return HOST_RETURN(Window().phase == ItemWindowState::kWaiting); }
+bool ItemWindow::IsWaiting() { return HOST_RETURN(Window().phase == ItemWindowState::kWaiting); }
+void ItemWindow::Close() {
+    HOST_CALL();
+    if (Window().phase != ItemWindowState::kClosed) Window().phase = ItemWindowState::kClosing;
+}
+bool ItemWindow::IsClosed() { return HOST_RETURN(Window().phase == ItemWindowState::kClosed); }
+
+void ItemWindow::Update(float) {
+    ItemWindowState& w = Window();
+    switch (w.phase) {
+        case ItemWindowState::kOpening:
+            w.phase = ItemWindowState::kWaiting;
+            return;
+        case ItemWindowState::kClosing:
+            w.phase = ItemWindowState::kClosed;
+            ReleaseChecker();
+            return;
+        case ItemWindowState::kClosed:
+            return;
+        case ItemWindowState::kWaiting:
+            break;
+    }
+    const PadState* pad = GetPad();
+    if (pad->pressed & kPadUp) w.cursor = NextSlot(w.cursor, -1);
+    if (pad->pressed & kPadDown) w.cursor = NextSlot(w.cursor, 1);
+    const int item = SlotItem(w.cursor);
+    if ((pad->pressed & kPadCircle) && item > 0 && w.checker && !w.checker->IsDisabled(item)) {
+        HostTrace::Event("ItemWindow::Choose", item);
+        w.checker->OnChoose(item);
+    }
+}
+void ItemWindow::Draw() { HOST_CALL(); }
+ItemWindow* GetItemWindow() {
+    static ItemWindow window;
+    return &window;
+}

@@ -17,6 +17,7 @@ struct WindowState {
     bool question = false;
     int id = -1;
     int cursor = 0;
+    int choices = 0;  // of the question open
     int choice = 0;
     MessageListener listener = nullptr;
     void* context = nullptr;
@@ -40,13 +41,14 @@ void ListListener(std::vector<const void*>* out) {
 }
 StandIn::Module g_module("MessageWindow", &ResetWindow, &ForgetListener, &ListListener);
 
-void Open(int id, bool question, int initialChoice, const char* text) {
+void Open(int id, int choices, int initialChoice, const char* text) {
     WindowState& s = State();
     s.open = s.busy = true;
-    s.question = question;
+    s.question = choices > 0;
+    s.choices = choices;
     s.id = id;
-    s.cursor = question && initialChoice == 1 ? 1 : 0;
-    s.history.push_back(MessageWindowControl::Shown{id, question, text ? text : ""});
+    s.cursor = initialChoice > 0 && initialChoice < choices ? initialChoice : 0;
+    s.history.push_back(MessageWindowControl::Shown{id, s.question, text ? text : "", {}});
 }
 }  // namespace
 
@@ -76,16 +78,24 @@ void MessageWindow::ClearListener() {
 }
 void MessageWindow::OpenMessage(int id, int style, int wait, const char* text, int sound) {
     HOST_CALL(id, style, wait, text, sound);
-    Open(id, false, 0, text);
+    Open(id, 0, 0, text);
 }
 void MessageWindow::OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound) {
     HOST_CALL(id, style, wait, initialChoice, text, sound);
-    Open(id, true, initialChoice, text);
+    Open(id, 2, initialChoice, text);
 }
 void MessageWindow::OpenChoice(int id, int style, const char* text, const char* first, const char* second, int a, int b,
                                int sound) {
     HOST_CALL(id, style, text, first, second, a, b, sound);
-    Open(id, true, 0, text);
+    Open(id, 2, 0, text);
+}
+void MessageWindow::OpenSelect(int id, int style, const char* text, const char* const* choices, int count,
+                               int initialChoice, int sound) {
+    HOST_CALL(id, style, text, count, initialChoice, sound);
+    // A select of fewer than two choices, or more than four, asks over what it holds within 1..4.
+    count = count < 1 ? 1 : count > 4 ? 4 : count;
+    Open(id, count, initialChoice, text);
+    for (int i = 0; choices && i < count; ++i) State().history.back().choices.push_back(choices[i] ? choices[i] : "");
 }
 bool MessageWindow::IsBusy() { return HOST_RETURN(State().busy); }
 void MessageWindow::Close() {
@@ -104,7 +114,7 @@ namespace MessageWindowControl {
 bool IsOpen() { return State().open; }
 bool Answer(int choice) {
     WindowState& s = State();
-    if (!s.busy) return false;
+    if (!s.busy || (s.question && (choice < 0 || choice >= s.choices))) return false;
     s.busy = false;
     s.choice = s.question ? choice : 0;
     const int answer = s.choice;
@@ -117,15 +127,15 @@ void FrameUpdate() {
     WindowState& s = State();
     if (!s.busy) return;
     const PadState* pad = GetPad();
-    if (s.question && (pad->pressed & (kPadUp | kPadLeft))) s.cursor = 0;
-    if (s.question && (pad->pressed & (kPadDown | kPadRight))) s.cursor = 1;
+    if (s.question && (pad->pressed & (kPadUp | kPadLeft)) && s.cursor > 0) --s.cursor;
+    if (s.question && (pad->pressed & (kPadDown | kPadRight)) && s.cursor < s.choices - 1) ++s.cursor;
     const uint32_t used = pad->pressed & (kPadCircle | kPadCross | kPadUp | kPadDown | kPadLeft | kPadRight);
     const int cursor = s.cursor;
     PadControl::ConsumePressed(used);
     if (used & kPadCircle)
         Answer(cursor);
     else if (s.question && (used & kPadCross))
-        Answer(1);
+        Answer(s.choices - 1);
 }
 const std::vector<Shown>& History() { return State().history; }
 bool HasListener() { return State().listener != nullptr; }

@@ -51,7 +51,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kHideout, "hideout"},
     {kBattle, "battle", true, true},
     {kBook, "book"},
-    {kNightclub, "nightclub"},
+    {kNightclub, "nightclub", true},
     {kFloorstaff, "floorstaff"},
     {kCasino, "casino"},
     {kParlormenus, "parlormenus"},

@@ -1,123 +1,157 @@
 #include "host/SequenceEngine.h"
 
-#include <climits>
 #include <cstring>
 
+#include "host/Bytes.h"
 #include "host/Console.h"
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Trace.h"
-#include "hostcore/IntegerText.h"
+#include "hostcore/SequenceScript.h"
 
 namespace {
-constexpr size_t kMaxWords = 6;
-constexpr size_t kMaxWordLength = 63;
+// Statements one update may run: a script that jumps round without waiting
+// is stopped rather than hanging the frame.
+constexpr int kStepsPerUpdate = 4096;
 
-// "0xXXXXXXXX" (exactly eight hex digits) is a key as written; any other name is hashed.
-uint32_t LabelKey(const std::string& name) {
-    if (name.size() != 10 || name[0] != '0' || name[1] != 'x') return HashName(name.c_str());
-    uint32_t key = 0;
-    for (size_t i = 2; i < 10; ++i) {
-        const char c = name[i];
-        const int d = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                             : -1;
-        if (d < 0) return HashName(name.c_str());
-        key = key << 4 | uint32_t(d);
+// The wait of the engine's "fade": the seconds of fade left, counted down by
+// the engine's updates.
+class FadeWait : public QSEQSequenceWait {
+public:
+    explicit FadeWait(const boost::shared_ptr<float>& left) : left_(left) {}
+    bool IsWaiting() override { return *left_ > 0.0f; }
+    const char* GetTypeName() override { return "QSEQSequenceWait_Fade"; }
+
+private:
+    boost::shared_ptr<float> left_;
+};
+
+// "fade LEVEL TIME DELAY": the screen fades to LEVEL over TIME seconds after
+// DELAY seconds. The stand-in draws no fade: it records it and waits its length.
+void FadeCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+    boost::shared_ptr<float>* left = static_cast<boost::shared_ptr<float>*>(owner);
+    int level = 0;
+    float seconds = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        if (args[i].name == HashName("fade") && args[i].type == kSequenceInt) level = args[i].Int();
+        if ((args[i].name == HashName("fade_time") || args[i].name == HashName("fade_delay")) &&
+            args[i].type == kSequenceFloat && args[i].Float() > 0.0f && args[i].Float() < 600.0f)
+            seconds += args[i].Float();
     }
-    return key;
+    HostTrace::Event("SequenceEngine::Fade", level, seconds);
+    **left = seconds;
+    result->reset(new FadeWait(*left));
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// Parses the script into statements; false (with `why`) on a damaged line.
-bool Parse(const char* text, size_t size, std::vector<SequenceEngine::Statement>* out, int* badLine, std::string* why) {
-    size_t at = 0;
-    int line = 0;
-    while (at < size) {
-        ++line;
-        size_t end = at;
-        while (end < size && text[end] != '\n') ++end;
-        std::vector<std::string> words;
-        size_t i = at;
-        while (i < end) {
-            while (i < end && IsSpace(text[i])) ++i;
-            if (i >= end || text[i] == '#') break;
-            size_t w = i;
-            while (i < end && !IsSpace(text[i])) ++i;
-            if (text[w] == '\0') {
-                *badLine = line, *why = "a zero byte";
-                return false;
-            }
-            if (i - w > kMaxWordLength || words.size() == kMaxWords) {
-                *badLine = line, *why = "a word too long or too many words";
-                return false;
-            }
-            words.emplace_back(text + w, i - w);
-        }
-        at = end + 1;
-        if (words.empty()) continue;
-        SequenceEngine::Statement s = {};
-        const std::string& verb = words[0];
-        std::vector<std::string> args(words.begin() + 1, words.end());
-        if (verb == "label") {
-            if (args.size() != 1) return *badLine = line, *why = "label takes one name", false;
-            s.kind = SequenceEngine::Statement::kLabel;
-            s.command.name = LabelKey(args[0]);
-        } else if (verb == "end") {
-            if (!args.empty()) return *badLine = line, *why = "end takes nothing", false;
-            s.kind = SequenceEngine::Statement::kEnd;
-        } else {
-            if (args.size() > 4) return *badLine = line, *why = "more than four arguments", false;
-            s.kind = verb == "wait" ? SequenceEngine::Statement::kWait : SequenceEngine::Statement::kCommand;
-            s.command.name = HashName(verb.c_str());
-            for (size_t k = 0; k < args.size(); ++k) {
-                long long v;
-                const char* b = args[k].c_str();
-                if (!ParseIntegerIn(b, b + args[k].size(), INT32_MIN, UINT32_MAX, &v))
-                    return *badLine = line, *why = "\"" + args[k] + "\" is not a number", false;
-                s.command.args[k] = int32_t(uint32_t(v));
-            }
-            s.command.argCount = int(args.size());
-            if (s.kind == SequenceEngine::Statement::kWait && (args.size() != 1 || s.command.args[0] < 0))
-                return *badLine = line, *why = "wait takes one count of frames", false;
-        }
-        out->push_back(s);
+bool Compare(uint32_t how, int32_t a, int32_t b) {
+    switch (how) {
+        case SequenceScript::kEq:
+            return a == b;
+        case SequenceScript::kNe:
+            return a != b;
+        case SequenceScript::kLt:
+            return a < b;
+        case SequenceScript::kLe:
+            return a <= b;
+        case SequenceScript::kGt:
+            return a > b;
+        default:
+            return a >= b;
     }
-    return true;
 }
 }  // namespace
 
+float SequenceArgument::Float() const { return FloatFromBits(value); }
+
+QSEQSequenceWait::~QSEQSequenceWait() {}
+
+bool SequenceCommandTable::Register(uint32_t key, SequenceCommandFn fn, void* owner) {
+    if (!fn) return false;
+    for (Entry& e : entries_)
+        if (e.key == key) return e = Entry{key, fn, owner}, true;
+    if (int(entries_.size()) >= kMaxCommands) return false;
+    entries_.push_back(Entry{key, fn, owner});
+    return true;
+}
+
+const SequenceCommandTable::Entry* SequenceCommandTable::Find(uint32_t key) const {
+    for (const Entry& e : entries_)
+        if (e.key == key) return &e;
+    return nullptr;
+}
+
+bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, SequenceCommandFn fn, void* owner) {
+    HOST_CALL(key, owner);
+    return table && table->Register(key, fn, owner);
+}
+
 SequenceEngine::SequenceEngine()
-    : next_(0), waitFrames_(0), running_(false), commandPending_(false), pending_(), scriptKey_(0) {}
+    : next_(0),
+      waitFrames_(0),
+      running_(false),
+      commandPending_(false),
+      pending_(),
+      asking_(-1),
+      scriptKey_(0),
+      choice_(-1),
+      speaker_(-1),
+      fadeLeft_(new float(0.0f)) {
+    SetChoices(-1, -1, -1, -1);
+}
 
-SequenceEngine::~SequenceEngine() {}
+SequenceEngine::~SequenceEngine() { Stop(); }
 
-bool SequenceEngine::Start(uint32_t scriptKey, const void* text, uint32_t size, uint32_t label) {
+void SequenceEngine::Init() {
+    HOST_CALL();
+    Stop();
+    variables_.clear();
+    choice_ = -1;
+    *fadeLeft_ = 0.0f;
+    commands_.Register(HashName("fade"), &FadeCommand, &fadeLeft_);
+}
+
+void SequenceEngine::Term() {
+    HOST_CALL();
+    Stop();
+    commands_.Clear();
+    variables_.clear();
+}
+
+bool SequenceEngine::Start(uint32_t scriptKey, const void* data, uint32_t size, uint32_t label) {
     HOST_CALL(scriptKey, label);
     Stop();
-    if (!text) return false;
-    std::vector<Statement> statements;
-    int badLine = 0;
-    std::string why;
-    if (!Parse(static_cast<const char*>(text), size, &statements, &badLine, &why)) {
-        HostError("SequenceEngine: script 0x%08X is damaged at line %d: %s", scriptKey, badLine, why.c_str());
+    if (!data) {
+        HostPrintf("SequenceEngine: script 0x%08X has no data\n", scriptKey);
         return false;
+    }
+    SequenceScript::Program program;
+    if (SequenceScript::IsCompiled(data, size)) {
+        std::string why;
+        if (!SequenceScript::Read(data, size, &program, &why)) {
+            HostError("SequenceEngine: script 0x%08X is damaged: %s", scriptKey, why.c_str());
+            return false;
+        }
+    } else {
+        SequenceScript::Error e;
+        if (!SequenceScript::Parse(static_cast<const char*>(data), size, 1, nullptr, &program, &e)) {
+            HostError("SequenceEngine: script 0x%08X is damaged at line %d: %s", scriptKey, e.line, e.what.c_str());
+            return false;
+        }
     }
     size_t start = 0;
     if (label != 0) {
         bool found = false;
-        for (size_t i = 0; i < statements.size() && !found; ++i)
-            if (statements[i].kind == Statement::kLabel && statements[i].command.name == label) {
-                start = i + 1;
-                found = true;
-            }
+        for (const auto& l : program.labels)
+            if (!found && l.first == label) start = l.second, found = true;
         if (!found) {
             HostPrintf("SequenceEngine: script 0x%08X has no label 0x%08X\n", scriptKey, label);
             return false;
         }
     }
-    statements_.swap(statements);
+    ops_.swap(program.ops);
+    labels_.swap(program.labels);
+    args_.swap(program.args);
+    text_.swap(program.text);
     next_ = start;
     running_ = true;
     scriptKey_ = scriptKey;
@@ -125,38 +159,150 @@ bool SequenceEngine::Start(uint32_t scriptKey, const void* text, uint32_t size, 
 }
 
 void SequenceEngine::Stop() {
+    Halt();
+    ops_.clear();
+    labels_.clear();
+    args_.clear();
+    text_.clear();
+}
+
+void SequenceEngine::Skip() {
+    if (running_) HostTrace::Event("SequenceEngine::Skip", scriptKey_);
+    Halt();
+}
+
+void SequenceEngine::Halt() {
+    if (asking_ >= 0 && GetMessageWindow()->GetId() == kMessageWindowId) GetMessageWindow()->Close();
+    asking_ = -1;
     running_ = false;
     commandPending_ = false;
     waitFrames_ = 0;
-    statements_.clear();
-    next_ = 0;
+    wait_.reset();
+    next_ = ops_.size();
 }
 
-void SequenceEngine::Update() {
-    if (!running_ || commandPending_) return;
-    if (waitFrames_ > 0 && --waitFrames_ > 0) return;
-    while (next_ < statements_.size()) {
-        const Statement& s = statements_[next_++];
-        switch (s.kind) {
-            case Statement::kLabel:
-                continue;
-            case Statement::kWait:
-                waitFrames_ = s.command.args[0];
-                if (waitFrames_ > 0) return;
-                continue;
-            case Statement::kEnd:
-                next_ = statements_.size();
-                break;
-            case Statement::kCommand:
-                pending_ = s.command;
-                commandPending_ = true;
-                HostTrace::Event("SequenceEngine::Command", scriptKey_, s.command.name);
-                return;
+const char* SequenceEngine::Text(uint32_t offset) const { return text_.c_str() + offset; }
+
+// Whether the script may go on after what it waits for (a message, a command's wait).
+bool SequenceEngine::Resume() {
+    if (wait_) {
+        if (wait_->IsWaiting()) return false;
+        wait_.reset();
+    }
+    if (asking_ >= 0) {
+        MessageWindow* window = GetMessageWindow();
+        if (window->GetId() == kMessageWindowId && window->IsBusy()) return false;
+        const Op& op = ops_[size_t(asking_)];
+        asking_ = -1;
+        if (op.kind != SequenceScript::kMessage) {
+            int position = window->GetChoice();
+            if (op.kind == SequenceScript::kSelect)
+                choice_ = position >= 0 && position < kChoiceBlockSize ? choiceBlock_[position] : -1;
+            else
+                choice_ = position >= 0 && uint32_t(position) < op.d ? position : 0;
+            if (op.a) SetVariable(op.a, choice_);
         }
+        if (window->GetId() == kMessageWindowId) window->Close();
+    }
+    return true;
+}
+
+void SequenceEngine::Update(float dt) {
+    if (*fadeLeft_ > 0.0f) *fadeLeft_ -= dt;
+    if (!running_ || commandPending_ || !Resume()) return;
+    if (waitFrames_ > 0 && --waitFrames_ > 0) return;
+    for (int steps = 0; next_ < ops_.size(); ++steps) {
+        if (steps == kStepsPerUpdate) {
+            HostError("SequenceEngine: script 0x%08X runs %d statements without waiting", scriptKey_, steps);
+            Stop();
+            return;
+        }
+        const Op& op = ops_[next_++];
+        if (!RunOne(op)) return;
     }
     running_ = false;
     HostTrace::Event("SequenceEngine::End", scriptKey_);
 }
+
+// Runs one statement; false when the script waits.
+bool SequenceEngine::RunOne(const Op& op) {
+    switch (op.kind) {
+        case SequenceScript::kWait:
+            waitFrames_ = int(op.a);
+            return waitFrames_ == 0;
+        case SequenceScript::kEnd:
+            next_ = ops_.size();
+            return true;
+        case SequenceScript::kGoto:
+            next_ = op.a;
+            return true;
+        case SequenceScript::kSet:
+            SetVariable(op.a, int32_t(op.b));
+            return true;
+        case SequenceScript::kAdd:
+            SetVariable(op.a, int32_t(uint32_t(GetVariable(op.a)) + op.b));
+            return true;
+        case SequenceScript::kIf:
+            if (Compare(op.b, GetVariable(op.a), int32_t(op.c))) next_ = op.d;
+            return true;
+        case SequenceScript::kMessage:
+            speaker_ = int32_t(op.a);
+            asking_ = int(next_ - 1);
+            GetMessageWindow()->OpenMessage(kMessageWindowId, 0, 0, MessageTable::GetTextByLabel(Text(op.b)), 0);
+            return false;
+        case SequenceScript::kChoice: {
+            const char* choices[SequenceScript::kMaxChoices];
+            for (uint32_t i = 0; i < op.d; ++i) choices[i] = MessageTable::GetTextByLabel(Text(args_[op.c + i].value));
+            asking_ = int(next_ - 1);
+            GetMessageWindow()->OpenSelect(kMessageWindowId, 0, MessageTable::GetTextByLabel(Text(op.b)), choices,
+                                           int(op.d), 0, 0);
+            return false;
+        }
+        case SequenceScript::kSelect: {
+            std::string labels[kChoiceBlockSize];
+            const char* choices[kChoiceBlockSize];
+            int count = 0;
+            while (count < kChoiceBlockSize && choiceBlock_[count] >= 0) {
+                labels[count] = std::string(Text(op.c)) + std::to_string(choiceBlock_[count]);
+                choices[count] = MessageTable::GetTextByLabel(labels[count].c_str());
+                ++count;
+            }
+            if (count == 0) {
+                // Nothing to ask over: the scene set no choices.
+                choice_ = -1;
+                if (op.a) SetVariable(op.a, choice_);
+                return true;
+            }
+            asking_ = int(next_ - 1);
+            GetMessageWindow()->OpenSelect(kMessageWindowId, 0, MessageTable::GetTextByLabel(Text(op.b)), choices,
+                                           count, 0, 0);
+            return false;
+        }
+        default: {  // SequenceScript::kCommand
+            HostTrace::Event("SequenceEngine::Command", scriptKey_, op.a);
+            const SequenceArgument* args = op.c ? &args_[op.b] : nullptr;
+            if (const SequenceCommandTable::Entry* e = commands_.Find(op.a)) {
+                SequenceWaitRef wait;
+                e->fn(&wait, int(op.c), args, e->owner);
+                // The handler may have ended or replaced the script.
+                if (!running_) return false;
+                if (wait && wait->IsWaiting()) {
+                    wait_ = wait;
+                    return false;
+                }
+                return true;
+            }
+            pending_ = SequenceCommand{};
+            pending_.name = op.a;
+            pending_.argCount = int(op.c);
+            for (uint32_t i = 0; i < op.c; ++i) pending_.args[i] = int32_t(args[i].value);
+            commandPending_ = true;
+            return false;
+        }
+    }
+}
+
+void SequenceEngine::Draw() { HOST_CALL(); }
 
 bool SequenceEngine::IsFinished() const { return !running_; }
 
@@ -168,3 +314,45 @@ bool SequenceEngine::TakeCommand(SequenceCommand* out) {
 }
 
 bool SequenceEngine::IsSkipRequested(bool) const { return false; }
+
+SequenceWaitRef SequenceEngine::InvokeCommand(SequenceCommandTable* table, uint32_t key, int count,
+                                              const SequenceArgument* args) {
+    SequenceWaitRef wait;
+    const SequenceCommandTable::Entry* e = table ? table->Find(key) : nullptr;
+    if (!e || count < 0 || count > SequenceCommand::kMaxArgs || (count > 0 && !args)) {
+        HostPrintf("SequenceEngine: no command 0x%08X to run\n", key);
+        return wait;
+    }
+    e->fn(&wait, count, args, e->owner);
+    return wait;
+}
+
+int32_t SequenceEngine::GetVariable(uint32_t key) const {
+    for (const auto& v : variables_)
+        if (v.first == key) return v.second;
+    return 0;
+}
+
+void SequenceEngine::SetVariable(uint32_t key, int32_t value) {
+    for (auto& v : variables_)
+        if (v.first == key) return void(v.second = value);
+    variables_.push_back({key, value});
+}
+
+void SequenceEngine::SetChoices(int a, int b, int c, int d) {
+    const int values[kChoiceBlockSize] = {a, b, c, d};
+    // The block ends at its first negative value.
+    bool ended = false;
+    for (int i = 0; i < kChoiceBlockSize; ++i) {
+        ended = ended || values[i] < 0;
+        choiceBlock_[i] = ended ? -1 : values[i];
+    }
+}
+
+int SequenceEngine::FigureStep(float dt) { return HOST_RETURN(0, dt); }
+int SequenceEngine::CameraStep(int a, int b, float dt) { return HOST_RETURN(0, a, b, dt); }
+
+void SeqModuleF::Attach(SequenceEngine* engine) {
+    HOST_CALL(engine);
+    engine_ = engine;
+}

@@ -10,11 +10,12 @@ struct Shown {
     int id;
     bool question;
     std::string text;
+    std::vector<std::string> choices;  // a select's choice texts
 };
 // The window is open (busy or not).
 bool IsOpen();
 // Dismiss the open message with `choice` (0 first): as the player would.
-// False when nothing is waiting for an answer.
+// False when nothing is waiting for an answer or the question has no such choice.
 bool Answer(int choice);
 // The runner's frame step: the pad's CIRCLE or CROSS dismisses, UP/DOWN move
 // a question's cursor.

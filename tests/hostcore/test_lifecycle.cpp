@@ -31,6 +31,7 @@
 #include "host/Memory.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
+#include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
@@ -47,6 +48,7 @@
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -156,6 +158,16 @@ const ResetCase kResetCases[] = {
          ::close(s);
      },
      [] { return !AdhocSocketControl::IsConnected(); }},
+    {"ClubState",
+     [] {
+         ClubStateControl::SetItemRecord(5, ItemShopRecord{1, 2, 3});
+         TextVariables::Get(GetTextVariables(), 0)->SetText("club");
+         GetTextVariables()->clubFlag = 1;
+     },
+     [] {
+         return ItemShop::GetRecord(ItemShop::GetTable(5, -1), 5)->price == 600 &&
+                TextVariables::Get(GetTextVariables(), 0)->Text()[0] == 0 && GetTextVariables()->clubFlag == 0;
+     }},
     {"CrowdModels",
      [] {
          CrowdModels::LoadPair(&g_sceneClock, nullptr);
@@ -219,6 +231,17 @@ const ResetCase kResetCases[] = {
                 !MessageWindowControl::HasListener() && MessageWindowControl::History().empty() &&
                 GetMessageWindow()->GetId() == -1;
      }},
+    {"ItemWindow",
+     [] {
+         struct Checker : ItemChecker {
+             bool IsDisabled(int) override { return false; }
+             void OnChoose(int) override {}
+             const char* GetMessage(int) override { return ""; }
+         };
+         GetItemWindow()->Open(new Checker);
+         GetItemWindow()->Update(0);
+     },
+     [] { return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting(); }},
     {"SaveDataDialog",
      [] {
          GetSaveDataDialog()->StartSave(0);

@@ -1,0 +1,114 @@
+// seqc: compiles sequence sources into a pack of compiled entries, one entry
+// per `sequence NAME` block under HashName(NAME) (the format of
+// hostcore/SequenceScript.h, read by hostcore's sequence engine).
+//
+//   seqc SOURCE... -o OUTPUT [--depfile FILE]   compile every source into OUTPUT
+//   seqc --check SOURCE...                      compile and report only
+//
+// Errors are printed as "FILE:LINE: what". Exit status: 0 done, 1 a script
+// error or a file that cannot be read or written, 2 bad arguments.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hostcore/SequenceScript.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+int Usage() {
+    std::fprintf(stderr, "usage: seqc SOURCE... -o OUTPUT [--depfile FILE] | seqc --check SOURCE...\n");
+    return 2;
+}
+
+bool ReadFile(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *out = s.str();
+    return bool(in) || in.eof();
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) return false;
+    }
+    fs::rename(tmp, path, ec);
+    return !ec;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> sources;
+    std::string output, depfile;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-o" && i + 1 < argc)
+            output = argv[++i];
+        else if (a == "--depfile" && i + 1 < argc)
+            depfile = argv[++i];
+        else if (a == "--check")
+            check = true;
+        else if (!a.empty() && a[0] == '-')
+            return Usage();
+        else
+            sources.push_back(a);
+    }
+    if (sources.empty() || check == !output.empty()) return Usage();
+
+    SequenceScript::Declarations decls;
+    SequenceScript::DeclareEngineCommands(&decls);
+    std::vector<SequenceScript::Entry> entries;
+    bool ok = true;
+    for (const std::string& path : sources) {
+        std::string text;
+        if (!ReadFile(path, &text)) {
+            std::fprintf(stderr, "seqc: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        std::vector<SequenceScript::Error> errors;
+        const size_t before = entries.size();
+        if (!SequenceScript::Compile(text, &decls, &entries, &errors)) ok = false;
+        for (const auto& e : errors) std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.what.c_str());
+        // A sequence name is one entry of the whole pack.
+        for (size_t i = before; i < entries.size(); ++i)
+            for (size_t k = 0; k < before; ++k)
+                if (entries[k].key == entries[i].key) {
+                    std::fprintf(stderr, "%s: sequence \"%s\" is given in an earlier source too\n", path.c_str(),
+                                 entries[i].name.c_str());
+                    ok = false;
+                }
+    }
+    if (!ok) return 1;
+    if (check) return 0;
+
+    std::vector<PackWriter::Entry> pack;
+    for (auto& e : entries) pack.push_back({e.key, std::move(e.data)});
+    const std::vector<uint8_t> bytes = PackWriter::Build(std::move(pack));
+    if (!WriteFile(output, std::string(bytes.begin(), bytes.end()))) {
+        std::fprintf(stderr, "seqc: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    if (!depfile.empty()) {
+        std::string deps = fs::absolute(output).lexically_normal().string() + ":";
+        for (const std::string& s : sources) deps += " " + fs::absolute(s).lexically_normal().string();
+        if (!WriteFile(depfile, deps + "\n")) {
+            std::fprintf(stderr, "seqc: cannot write %s\n", depfile.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,207 @@
+#include "scene/nightclub/NightclubGame.h"
+
+#include <cstdio>
+
+#include "host/FrameClock.h"
+#include "host/Graphics.h"
+#include "host/GuideOverlay.h"
+#include "host/Memory.h"
+#include "host/Motion.h"
+#include "host/Pad.h"
+#include "host/ResourceManager.h"
+#include "host/SceneManager.h"
+#include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+#include "scene/nightclub/NightclubCamera.h"
+#include "scene/nightclub/NightclubEffects.h"
+#include "scene/nightclub/NightclubLocalParam.h"
+#include "scene/nightclub/NightclubMessage.h"
+#include "scene/nightclub/NightclubSound.h"
+#include "scene/nightclub/NightclubStage.h"
+#include "scene/nightclub/NightclubTables.h"
+#include "scene/nightclub/character/NightclubCharacterManager.h"
+#include "scene/nightclub/hud/NightclubHud.h"
+#include "scene/nightclub/state/NightclubStateManager.h"
+#include "scene/nightclub/state/event/NightclubItems.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+float FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f; }
+
+void LoadMotions(MotionLibrary* library) {
+    ResourceManager* rm = GetResourceManager();
+    const void* data = rm->GetDataByName("MOT");
+    const uint32_t size = rm->GetSizeByName("MOT");
+    if (!data) return;
+    const uint32_t n = ResourceUnpackedSize(data, size);
+    const void* unpacked = ResourceUnpackTemp(data, size);
+    if (unpacked) library->LoadPack(unpacked, n, 0, -1);
+    ResourceFreeTemp();
+}
+}  // namespace
+
+NightclubGame::NightclubGame()
+    : tables(nullptr),
+      param(nullptr),
+      message(nullptr),
+      camera(nullptr),
+      light(nullptr),
+      stage(nullptr),
+      sound(nullptr),
+      effects(nullptr),
+      filter(nullptr),
+      hud(nullptr),
+      characters(nullptr),
+      items(nullptr),
+      states(nullptr),
+      motions(nullptr),
+      faces(nullptr) {}
+
+NightclubGame::~NightclubGame() { Terminate(); }
+
+// The face library ("PLM"), hostcore's script modules H, A, C, D, B and the
+// camera, light, character and sound script commands are not built yet.
+void NightclubGame::Initialize() {
+    GetTempHeap()->SetActive(1);
+    motions = SceneNew<MotionLibrary>();
+    if (motions) LoadMotions(motions);
+
+    tables = SceneNew<NightclubTables>(this);
+    if (tables) tables->Load();
+    param = SceneNew<NightclubLocalParam>(this);
+    if (param) param->Initialize();
+    message = SceneNew<NightclubMessage>(this);
+
+    states = SceneNew<NightclubStateManager>(this);
+    if (states) states->Initialize();
+
+    camera = SceneNew<NightclubCamera>(this);
+    if (camera) camera->Initialize();
+    light = SceneNew<NightclubLight>(this);
+    if (light) light->Initialize();
+    stage = SceneNew<NightclubStage>(this);
+    if (stage && param) stage->Initialize(param->graphicsBuffer[4], param->graphicsBufferSize[4]);
+    effects = SceneNew<NightclubEffects>(this);
+    if (effects) effects->Initialize();
+    filter = SceneNew<NightclubScreenFilter>(this);
+    if (filter) filter->Initialize();
+    hud = SceneNew<NightclubHud>(this);
+    if (hud) hud->Initialize();
+    items = SceneNew<NightclubItems>(this);
+    if (items) items->Load();
+
+    characters = SceneNew<NightclubCharacterManager>(this);
+    if (characters) characters->Initialize();
+    GetTempHeap()->SetActive(0);
+
+    if (states && param) param->RegisterCommands(states->GetCommandTable());
+
+    sound = SceneNew<NightclubSound>(this);
+    if (sound) {
+        sound->Initialize();
+        sound->StartMusic();
+    }
+}
+
+void NightclubGame::Update() {
+    float dt = FrameSeconds();
+    NightclubHudOperationGuide* guide = hud ? hud->operationGuide : nullptr;
+    bool guideOpen = false;
+    if (guide) {
+        if (!guide->IsOpen()) guide->SetFlag(message && !message->IsBusy());
+        guideOpen = guide->IsOpen();
+        guide->Update(states ? states->GetGuideMode() : 0, dt);
+        guideOpen = guideOpen || guide->IsOpen();
+    }
+    if (guideOpen) {
+        dt = 0.0f;
+    } else {
+        if (states && states->IsSkippable() && (GetPad()->pressed & kPadCircle)) {
+            states->Skip();
+            if (camera) camera->StopMotion();
+            if (characters) characters->ReturnAllToBase();
+        }
+        if (param && param->changeClothes) {
+            ReloadHostess();
+            param->changeClothes = false;
+        }
+        if (states) states->Update(dt);
+    }
+    if (message) message->Update();
+    if (camera) camera->Update(dt, GetClubVisitMode() == 1);
+    if (light) light->Update(dt);
+    if (sound) sound->Update(dt);
+    if (stage) stage->Update(dt);
+    if (characters) {
+        float t = 0.0f;
+        if (GetClubVisitMode() == 1 && camera && camera->GetMotionTime(&t))
+            characters->UpdateSynced(t);
+        else
+            characters->Update(dt);
+    }
+    if (items) items->Update(dt);
+    if (effects) effects->Update(dt);
+    if (filter) filter->Update(dt);
+    if (hud) hud->Update(dt);
+    SceneManager* mgr = GetSceneManager();
+    if (states && states->IsIdle() && !mgr->IsChanging()) mgr->EndScene(3);
+    GetGuideOverlay()->Update(FrameSeconds());
+}
+
+// hostcore has no pause menu yet: the club draws as if it were closed.
+void NightclubGame::Draw() {
+    Graphics::SetClearColor(ColorFromArgb(0xFF000000));
+    Graphics::ClearScreen(23);
+    if (camera) camera->Apply();
+    if (stage) stage->Draw();
+    if (effects) effects->DrawWorld();
+    if (characters) characters->Draw();
+    if (items) items->Draw();
+    if (effects) effects->DrawWorldLate();
+    if (effects) {
+        effects->DrawScreenLayers();
+        effects->DrawScreenEffect();
+    }
+    if (filter && states && states->IsGaugeVisible()) filter->DrawGauge();
+    if (hud) hud->Draw();
+    if (effects) effects->DrawFrontLayer();
+    if (states) states->Draw();
+    if (hud) hud->DrawOverlay();
+    if (message) message->Draw();
+    GetGuideOverlay()->Draw();
+    if (hud && hud->operationGuide) hud->operationGuide->Draw();
+}
+
+// The hostess's figure is not rebuilt yet: the files are queued and waited
+// for, and the character is marked reloaded.
+void NightclubGame::ReloadHostess() {
+    ResourceManager* rm = GetResourceManager();
+    rm->SetArchive("nightclub.cpk");
+    char name[32];
+    std::snprintf(name, sizeof name, "QZIW11%d_02_MDL", GetClubHostess() + 1);
+    rm->QueueFile(name);
+    std::snprintf(name, sizeof name, "QZIW11%d_02_TEX", GetClubHostess() + 1);
+    rm->QueueFile(name);
+    rm->StartLoad();
+    rm->WaitLoad();
+    if (characters) characters->ReloadMain();
+}
+
+void NightclubGame::Terminate() {
+    SceneDelete(sound, &NightclubSound::Terminate);
+    if (motions) motions->Clear();
+    SceneDelete(motions);
+    SceneDelete(states, &NightclubStateManager::Terminate);
+    SceneDelete(items, &NightclubItems::Terminate);
+    SceneDelete(characters, &NightclubCharacterManager::Terminate);
+    SceneDelete(hud, &NightclubHud::Terminate);
+    SceneDelete(filter, &NightclubScreenFilter::Terminate);
+    SceneDelete(effects, &NightclubEffects::Terminate);
+    SceneDelete(stage, &NightclubStage::Terminate);
+    SceneDelete(light, &NightclubLight::Terminate);
+    SceneDelete(camera, &NightclubCamera::Terminate);
+    SceneDelete(message, &NightclubMessage::Terminate);
+    SceneDelete(param, &NightclubLocalParam::Terminate);
+    SceneDelete(tables, &NightclubTables::Unload);
+}

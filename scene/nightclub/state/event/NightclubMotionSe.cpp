@@ -1,0 +1,112 @@
+#include "scene/nightclub/state/event/NightclubMotionSe.h"
+
+#include <cstring>
+
+#include "host/Bytes.h"
+#include "host/Console.h"
+#include "host/NameHash.h"
+#include "host/ResourceManager.h"
+#include "scene/common/SceneMemory.h"
+#include "scene/nightclub/NightclubGame.h"
+#include "scene/nightclub/NightclubSound.h"
+
+namespace {
+constexpr uint32_t kRecordSize = 12;
+}  // namespace
+
+void NightclubMotionAppendTable::Load() {
+    ResourceManager* rm = GetResourceManager();
+    const void* data = rm->GetDataByName("MOTION_APPEND");
+    const uint32_t size = rm->GetSizeByName("MOTION_APPEND");
+    const uint32_t n = data ? ResourceUnpackedSize(data, size) : 0;
+    Unload();
+    if (n == 0) return;
+    const void* plain = ResourceUnpackTemp(data, size);
+    if (plain) LoadFrom(plain, n);
+    ResourceFreeTemp();
+}
+
+bool NightclubMotionAppendTable::LoadFrom(const void* data, uint32_t size) {
+    Unload();
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    if (!b || size < 4) return false;
+    const uint32_t n = ReadU32LE(b);
+    const uint64_t indexEnd = 4 + uint64_t(n) * kRecordSize;
+    bool ok = indexEnd <= size;
+    const uint64_t records = ok ? (size - indexEnd) / kRecordSize : 0;
+    for (uint32_t i = 0; ok && i < n; ++i) {
+        const uint8_t* e = b + 4 + i * kRecordSize;
+        ok = uint64_t(ReadU32LE(e + 8)) + ReadU32LE(e + 4) <= records &&
+             (i == 0 || int32_t(ReadU32LE(e - kRecordSize)) < int32_t(ReadU32LE(e)));
+    }
+    if (!ok) {
+        HostError("nightclub: MOTION_APPEND is damaged (%u entries in %u bytes)", n, size);
+        return false;
+    }
+    data_ = SceneNewBytes(size);
+    if (!data_) return false;
+    std::memcpy(data_, b, size);
+    count_ = n;
+    index_ = data_ + 4;
+    records_ = data_ + indexEnd;
+    return true;
+}
+
+void NightclubMotionAppendTable::Unload() {
+    SceneDeleteBytes(data_);
+    count_ = 0;
+    index_ = records_ = nullptr;
+}
+
+const uint8_t* NightclubMotionAppendTable::Find(uint32_t key) const {
+    int64_t low = 0, high = int64_t(count_) - 1;
+    while (low <= high) {
+        const int64_t middle = (low + high) / 2;
+        const uint8_t* e = index_ + middle * kRecordSize;
+        const int32_t k = int32_t(ReadU32LE(e));
+        if (k == int32_t(key)) return e;
+        if (k < int32_t(key))
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return nullptr;
+}
+
+const uint8_t* NightclubMotionAppendTable::GetRecords(const uint8_t* entry) const {
+    return entry ? records_ + size_t(ReadU32LE(entry + 8)) * kRecordSize : nullptr;
+}
+
+void NightclubMotionSeTrack::Start(uint32_t motionKey, float startTime) {
+    motionKey_ = motionKey;
+    previous_ = startTime;
+    entry_ = table_ ? table_->Find(motionKey) : nullptr;
+    records_ = table_ ? table_->GetRecords(entry_) : nullptr;
+}
+
+void NightclubMotionSeTrack::Update(float time) {
+    if (!entry_ || !records_) return;
+    const uint32_t count = ReadU32LE(entry_ + 4);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = records_ + i * kRecordSize;
+        const float t = ReadF32LE(r);
+        if (previous_ < t && t <= time) Fire(r);
+    }
+    previous_ = time;
+}
+
+void NightclubMotionSeTrack::Reset() {
+    motionKey_ = 0;
+    previous_ = 0.0f;
+    entry_ = records_ = nullptr;
+}
+
+void NightclubMotionSeTrack::Fire(const uint8_t* record) {
+    NightclubSound* sound = owner_ ? owner_->sound : nullptr;
+    if (!sound) return;
+    const uint32_t kind = ReadU32LE(record + 4);
+    if (kind == HashName("PLAY_SE"))
+        sound->PlaySe(ReadU32LE(record + 8));
+    else if (kind == HashName("STOP_SE"))
+        sound->StopSe(ReadU32LE(record + 8));
+}
