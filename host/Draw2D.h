@@ -1,8 +1,9 @@
 // hostcore's 2D drawing layer: textures of a texture set, four-vertex
 // textured and coloured primitives and the shared text renderer. The
 // stand-in records every draw (hostcore/control/Draw2DControl.h keeps the
-// last primitives' vertices) and has no font: a text is 6 pixels wide per
-// byte unless a test sets TextRenderer::TextWidth's result.
+// last primitives' vertices) and has no font: a half-width character is 6
+// pixels wide and a full-width one 12 (in UTF-8 or Shift-JIS text) unless a
+// test sets TextRenderer::TextWidth's result.
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>

@@ -29,6 +29,38 @@ bool InBlock(const char* what) {
     return g_state.inBlock;
 }
 
+// Continuation bytes of a UTF-8 sequence that starts with `lead` at p, or 0
+// when p does not start a whole sequence.
+int Utf8Tail(const unsigned char* p) {
+    const int tail =
+        p[0] >= 0xC2 && p[0] <= 0xDF ? 1 : (p[0] >= 0xE0 && p[0] <= 0xEF ? 2 : (p[0] >= 0xF0 && p[0] <= 0xF4 ? 3 : 0));
+    for (int i = 1; i <= tail; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    return tail;
+}
+
+// No font: 6 pixels a half-width character (ASCII, half-width kana) and 12 a
+// full-width one, whether the text is UTF-8 or Shift-JIS.
+int StandInWidth(const char* text) {
+    if (!text) return 0;
+    int width = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const int tail = *p >= 0x80 ? Utf8Tail(p) : 0;
+        const bool sjisLead = (*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC);
+        if (tail) {
+            width += 12;
+            p += 1 + tail;
+        } else if (sjisLead && p[1]) {
+            width += 12;
+            p += 2;
+        } else {
+            width += 6;
+            p += 1;
+        }
+    }
+    return width;
+}
+
 void ResetDraw2D() { g_state = State(); }
 StandIn::Module g_module("Draw2D", &ResetDraw2D);
 
@@ -89,9 +121,7 @@ void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
     HOST_CALL(text ? text : "", m.m[12], m.m[13], colours ? colours[0] : 0u, degrees);
     InBlock("DrawTextStyled");
 }
-int TextRenderer::TextWidth(const char* text) {
-    return HOST_RETURN(text ? 6 * static_cast<int>(std::strlen(text)) : 0, text ? text : "");
-}
+int TextRenderer::TextWidth(const char* text) { return HOST_RETURN(StandInWidth(text), text ? text : ""); }
 TextRenderer* GetTextRenderer() {
     static TextRenderer renderer;
     return &renderer;

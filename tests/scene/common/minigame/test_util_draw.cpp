@@ -17,6 +17,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/minigame/UtilDraw.h"
+#include "tests/scene/common/minigame/kit_trace.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -31,11 +32,6 @@ struct Rect {
     int x, y, w, h;
     uint32_t colour;
     int blend;
-};
-struct Text {
-    std::string text;
-    int x, y;
-    uint32_t colour;
 };
 
 std::vector<Quad> Quads() {
@@ -53,14 +49,6 @@ std::vector<Rect> Rects() {
         if (r.op == "ColorPrimitive::Draw")
             out.push_back({int(r.args[0].AsFloat()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
                            int(r.args[3].AsFloat()), uint32_t(r.args[4].AsInt()), int(r.args[5].AsInt())});
-    return out;
-}
-std::vector<Text> Texts() {
-    std::vector<Text> out;
-    for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "TextRenderer::DrawTextPlain")
-            out.push_back({std::string(r.args[0].Text()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
-                           uint32_t(r.args[4].AsInt())});
     return out;
 }
 std::vector<std::string> TextOps() {
@@ -239,7 +227,7 @@ TEST_F(UtilDrawTest, TextIsOneRendererBlockAtTheOffsetPlaceInItsColour) {
     Util_DrawText(5, 6, "abc");
     Util_DrawTextEx(5, 6, 0, 128, 216, 184, 0, "def");
     Util_DrawTextAt(1, 2, 99, "g");
-    const std::vector<Text> t = Texts();
+    const std::vector<DrawnText> t = DrawnTexts();
     ASSERT_EQ(3u, t.size());
     EXPECT_EQ("abc", t[0].text);
     EXPECT_EQ(15, t[0].x);
@@ -266,16 +254,20 @@ TEST_F(UtilDrawTest, CentredAndRightAlignedTextUseTheRenderersWidth) {
     Util_DrawTextRight(100, 30, "right");
     Util_DrawTextCentered(100, 10, nullptr);
     Util_DrawTextRight(100, 30, nullptr);
-    const std::vector<Text> t = Texts();
+    const std::vector<DrawnText> t = DrawnTexts();
     ASSERT_EQ(2u, t.size());
     EXPECT_EQ(100 - 20 + 2, t[0].x);  // integer half of 41
     EXPECT_EQ(100 - 41 + 2, t[1].x);
     EXPECT_EQ(30, t[1].y);
 }
 
-TEST_F(UtilDrawTest, StandInWidthIsSixPixelsAByte) {
+TEST_F(UtilDrawTest, StandInWidthIsSixPixelsAHalfWidthAndTwelveAFullWidthCharacter) {
     EXPECT_EQ(18, Util_TextWidth("abc"));
     EXPECT_EQ(0, Util_TextWidth(""));
+    EXPECT_EQ(12 * 3 + 6 * 5, Util_TextWidth("12345点棒点"));  // UTF-8
+    EXPECT_EQ(6 + 12 + 6, Util_TextWidth("a\x93\x5F"
+                                         "b"));    // Shift-JIS
+    EXPECT_EQ(6 + 6, Util_TextWidth("\xB1\xB2"));  // half-width kana
 }
 
 struct TurnCase {

@@ -15,6 +15,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "tests/support/ParamName.h"
 
@@ -279,6 +280,33 @@ TEST_F(NetGameTest, LinkErrorEndsTheSession) {
     EXPECT_EQ(0, GetNetLink()->inUse);
     EXPECT_EQ(0, mj_MahjongNetGame_IsInitialized());
     EXPECT_EQ(0, mj_MahjongNetGame_IsSeedReady());
+}
+
+// The session starts the network game state's exchange of 180-byte records
+// on channel 7 and publishes its first record as the first frame's.
+TEST_F(NetGameTest, InitializeStartsTheExchangeAndPublishesTheFirstRecord) {
+    NetExchangeControl::Open(3);
+    NetExchangeControl::Select(2);
+    GameRecord block(16 * 1024);
+    GameDataInstance.records[kMiniGameRecords] = &block;
+    HostTrace::Reset();
+    MahjongNetGame::Initialize();
+    std::vector<std::string> ops;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op.substr(0, 14) == "NetGameState::") ops.emplace_back(r.op);
+    const std::vector<std::string> expect = {"NetGameState::StartExchange", "NetGameState::SendRecord",
+                                             "NetGameState::RequestNext", "NetGameState::ResetExchange"};
+    EXPECT_EQ(expect, ops);
+    const TraceRecord* start = HostTrace::Last("NetGameState::StartExchange");
+    ASSERT_NE(nullptr, start);
+    const int startArgs[6] = {7, 180, 4, 0, 3, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(startArgs[i], start->args[i].AsInt()) << i;
+    const TraceRecord* send = HostTrace::Last("NetGameState::SendRecord");
+    EXPECT_EQ(180, send->args[0].AsInt());
+    EXPECT_EQ(2, send->args[1].AsInt());  // own member
+    EXPECT_EQ(1, send->args[2].AsInt());  // first frame
+    EXPECT_EQ(0, mj_MahjongNetGame_GetMemberKind(2));
+    StandIn::Reset();  // the host lets go of the block before it goes
 }
 
 TEST_F(NetGameTest, SecondInitializeChangesNothing) {

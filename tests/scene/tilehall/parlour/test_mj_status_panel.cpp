@@ -15,28 +15,10 @@
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/tilehall/parlour/mj_conv_sjis_utf.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
+#include "tests/scene/common/minigame/kit_trace.h"
 #include "tests/support/ParamName.h"
 
 namespace {
-
-struct Drawn {
-    std::string text;
-    int x, y;
-    uint32_t colour;
-    bool operator==(const Drawn& o) const { return text == o.text && x == o.x && y == o.y && colour == o.colour; }
-};
-std::ostream& operator<<(std::ostream& os, const Drawn& d) {
-    return os << '"' << d.text << "\" at " << d.x << ',' << d.y << " colour " << std::hex << d.colour << std::dec;
-}
-
-std::vector<Drawn> Texts() {
-    std::vector<Drawn> out;
-    for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "TextRenderer::DrawTextPlain")
-            out.push_back({std::string(r.args[0].Text()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
-                           uint32_t(r.args[4].AsInt())});
-    return out;
-}
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGold = 0xFF00B8D8u;  // 216, 184, 0 opaque
@@ -72,11 +54,11 @@ protected:
 
 TEST_F(StatusPanelTest, DrawsCaptionMoneyAndPoints) {
     mj_DrawStatusPanel(2, 12345, 1234567, 0);
-    const std::vector<Drawn> expect = {
+    const std::vector<DrawnText> expect = {
         {"雀荘 > フリー", 17, 6, kWhite}, {"所持金", 290, 6, kWhite},        {"1,234,567", 450 - 40, 6, kWhite},
         {"点棒", 10, 254, kGold},         {"12345点", 182 - 40, 254, kGold},
     };
-    EXPECT_EQ(expect, Texts());
+    EXPECT_EQ(expect, DrawnTexts());
     EXPECT_EQ(1, HostTrace::Last("FormatNumberText")->args[2].AsInt());  // grouped
     EXPECT_TRUE(Console::Errors().empty());
 }
@@ -85,16 +67,16 @@ TEST_F(StatusPanelTest, FollowsTheDrawOffset) {
     Util_SetDrawOffsetX(-100);
     Util_SetDrawOffsetY(3);
     mj_DrawStatusPanel(0, 0, 0, 0);
-    const std::vector<Drawn> expect = {
+    const std::vector<DrawnText> expect = {
         {"雀荘", -83, 9, kWhite},  {"所持金", 190, 9, kWhite}, {"0", 310, 9, kWhite},
         {"点棒", -90, 257, kGold}, {"0点", 42, 257, kGold},
     };
-    EXPECT_EQ(expect, Texts());
+    EXPECT_EQ(expect, DrawnTexts());
 }
 
 TEST_F(StatusPanelTest, NegativeValuesKeepTheirSign) {
     mj_DrawStatusPanel(1, -500, -1000, 0);
-    const std::vector<Drawn> t = Texts();
+    const std::vector<DrawnText> t = DrawnTexts();
     ASSERT_EQ(5u, t.size());
     EXPECT_EQ("-1,000", t[2].text);
     EXPECT_EQ("-500点", t[4].text);
@@ -111,9 +93,9 @@ class StatusPanelCaptionTest : public StatusPanelTest, public ::testing::WithPar
 TEST_P(StatusPanelCaptionTest, TitleOnlyDrawsTheCaptionAlone) {
     const CaptionCase& c = GetParam();
     mj_DrawStatusPanel(c.kind, 100, 200, 1);
-    std::vector<Drawn> expect;
+    std::vector<DrawnText> expect;
     if (c.caption) expect.push_back({c.caption, 17, 6, kWhite});
-    EXPECT_EQ(expect, Texts());
+    EXPECT_EQ(expect, DrawnTexts());
     EXPECT_EQ(0u, HostTrace::Count("FormatNumberText"));
 }
 
@@ -125,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StatusPanelCaptionTest,
 
 TEST_F(StatusPanelTest, AnotherKindStillShowsMoneyAndPoints) {
     mj_DrawStatusPanel(7, 1, 2, 0);
-    const std::vector<Drawn> t = Texts();
+    const std::vector<DrawnText> t = DrawnTexts();
     ASSERT_EQ(4u, t.size());
     EXPECT_EQ("所持金", t[0].text);
 }
