@@ -374,6 +374,16 @@ uint32_t Pressed(const InputState* input) { return input ? input->pressed : 0; }
 uint32_t Enabled(const InputState*) { return 0xFFFFFFFFu; }
 }  // namespace CardInput
 
+SharedObject::SharedObject(int kind) : kind_(kind) { HostTrace::ObjectCreated(this); }
+SharedObject::~SharedObject() { HostTrace::ObjectReleased(this); }
+void SharedObject::Update(float seconds) { HOST_CALL(this, seconds); }
+void SharedObject::Draw() { HOST_CALL(this); }
+void SharedObject::Start(int mode, float x, float y, float z) { HOST_CALL(this, mode, x, y, z); }
+SharedObjectRef CreateSharedObject(int kind, int flag) {
+    HOST_CALL(kind, flag);
+    return SharedObjectRef(new SharedObject(kind));
+}
+
 namespace CardKitControl {
 const std::vector<CloneDraw>& Draws() { return State().draws; }
 void ClearDraws() { State().draws.clear(); }
