@@ -7,8 +7,11 @@
 #include "host/CardKit.h"
 #include "host/GameData.h"
 #include "host/GameRecords.h"
+#include "host/MessageWindow.h"
+#include "host/Pad.h"
 #include "hostcore/control/CardKitControl.h"
 #include "hostcore/control/DiskControl.h"
+#include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/JobKitControl.h"
 #include "scene/casino/common/AbstractCasinoCsv.h"
 #include "scene/casino/common/CasinoCSEObj.h"
@@ -249,4 +252,23 @@ TEST_F(ResourceTest, ATableTooSmallForItsReaderIsReported) {
     EXPECT_NE(std::string::npos, Console::Text().find("test_pos.csv needs"));
     table.Release();
 }
+struct CaptionCase {
+    int sceneId;
+    const char* label;
+};
+class ItemWindowCaption : public CleanHost, public ::testing::WithParamInterface<CaptionCase> {};
+TEST_P(ItemWindowCaption, NamesTheTable) {
+    IdScene s(GetParam().sceneId);
+    casino_test::BareResource r(&s);
+    r.Build();
+    r.itemWindow.SetOpen(true);
+    EXPECT_EQ(MessageTable::GetTextByLabel(GetParam().label), GuideOverlayControl::PartText(6));
+    EXPECT_EQ(1u, HostTrace::Count("ItemWindow::Open"));
+    EXPECT_EQ(164, HostTrace::Last("ItemWindow::SetupE")->args[0].AsInt());
+}
+INSTANTIATE_TEST_SUITE_P(Tables, ItemWindowCaption,
+                         ::testing::Values(CaptionCase{110, "GZ0_2102"}, CaptionCase{111, "GZ0_2103"},
+                                           CaptionCase{112, "GZ0_2105"}, CaptionCase{113, "GZ0_2104"},
+                                           CaptionCase{114, "GZ0_2106"}),
+                         test_names::By<CaptionCase>([](const CaptionCase& c) { return std::to_string(c.sceneId); }));
 }  // namespace
