@@ -60,10 +60,10 @@ void ListHeld(std::vector<const void*>* out) {
 StandIn::Module g_module("CardKit", &ResetCardKit, &ForgetOverlay, &ListHeld);
 }  // namespace
 
+// Recorded with its draw, which a test may fix.
 int RandomInt(int n) {
-    HOST_CALL(n);
-    if (n <= 0) return 0;
-    return int(GetRandomGenerator()->Next() % uint32_t(n));
+    const int draw = n <= 0 ? 0 : int(GetRandomGenerator()->Next() % uint32_t(n));
+    return HOST_RETURN(draw, n);
 }
 
 // --- the card-game package
@@ -373,6 +373,16 @@ uint32_t DirectionPressed(const InputState* input) { return input ? input->press
 uint32_t Pressed(const InputState* input) { return input ? input->pressed : 0; }
 uint32_t Enabled(const InputState*) { return 0xFFFFFFFFu; }
 }  // namespace CardInput
+
+SharedObject::SharedObject(int kind) : kind_(kind) { HostTrace::ObjectCreated(this); }
+SharedObject::~SharedObject() { HostTrace::ObjectReleased(this); }
+void SharedObject::Update(float seconds) { HOST_CALL(this, seconds); }
+void SharedObject::Draw() { HOST_CALL(this); }
+void SharedObject::Start(int mode, float x, float y, float z) { HOST_CALL(this, mode, x, y, z); }
+SharedObjectRef CreateSharedObject(int kind, int flag) {
+    HOST_CALL(kind, flag);
+    return SharedObjectRef(new SharedObject(kind));
+}
 
 namespace CardKitControl {
 const std::vector<CloneDraw>& Draws() { return State().draws; }

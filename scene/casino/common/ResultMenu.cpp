@@ -37,6 +37,8 @@ int ResultMenu::WinningsRecord(int sceneId) {
     }
 }
 
+void ResultMenu::OnInit() { effect = CreateSharedObject(3, 1); }
+
 void ResultMenu::OnDraw() {
     for (int i : {kBox, kWinMark})
         if (CasinoCSEObj* o = Object(i)) o->Draw();
@@ -73,6 +75,11 @@ void ResultMenu::OnUpdate() {
     mark->Update();
     chipCounter.Update();
     amountCounter.Update();
+    // The effect runs while the result is shown (steps 2 to 4).
+    if (effect && step >= 2 && step <= 4) {
+        effect->Update(FrameSeconds());
+        effect->Draw();
+    }
     switch (step) {
         case 0:
             StepOpen();
@@ -133,6 +140,7 @@ void ResultMenu::StepOpen() {
     result = 1;
     box->SetPartText(280, info.payoutAmount >= 1 ? "WIN" : "BET");
     box->SetPartText(281, "CHIP");
+    if (effect) effect->Start(1, 320.0f, 230.0f, 0.0f);
     chipCounter.Reset();
     chipCounter.shown = chipCounter.target = info.GetPlayerChips();
     // A settlement past what 32 bits hold pays the most a table can.

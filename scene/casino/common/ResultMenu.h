@@ -3,16 +3,17 @@
 // adds them to the table's winnings total. Results: 1 while it runs, 0 once
 // closed.
 #pragma once
+#include "host/CardKit.h"
 #include "host/JobKit.h"
 #include "scene/casino/common/CasinoMenu.h"
 
 class ResultMenu : public CasinoMenu {
 public:
     static constexpr float kSkipSeconds = 1.0f;
-    void Release() override {}
-    // The window's effect object is hostcore's and not made by the stand-in:
-    // nothing plays behind the result box yet.
-    void OnInit() override {}
+    // The effect behind the result box goes.
+    void Release() override { effect.reset(); }
+    // Makes the effect behind the result box.
+    void OnInit() override;
     void OnUpdate() override;
     void OnDraw() override;
     // Credits the winnings (capped at 99,999,999) and adds the amount to the
@@ -25,6 +26,7 @@ public:
 
     CountUp chipCounter;
     CountUp amountCounter;
+    SharedObjectRef effect;
     int amount = 0;
     bool won = false;
     float timer = 0.0f;

@@ -110,6 +110,26 @@ TEST_F(ResultMenuTest, CircleInTheFirstSecondPaysAtOnce) {
     EXPECT_FALSE(menu->chipCounter.counting);
 }
 
+TEST_F(ResultMenuTest, TheEffectStartsOnOpeningAndRunsWhileTheResultIsShown) {
+    Start(110, 500, 100, 0, 0);
+    ASSERT_TRUE(menu->effect);
+    HostTrace::Reset();
+    menu->Open();
+    const auto* start = HostTrace::Last("SharedObject::Start");
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(1, start->args[1].AsInt());
+    EXPECT_EQ(320.0, start->args[2].AsFloat());
+    EXPECT_EQ(230.0, start->args[3].AsFloat());
+    for (int i = 0; i < 400 && menu->step < 2; ++i) Run();
+    EXPECT_EQ(0u, HostTrace::Count("SharedObject::Draw"));
+    Run();
+    EXPECT_EQ(1u, HostTrace::Count("SharedObject::Draw"));
+    Play();
+    const size_t drawn = HostTrace::Count("SharedObject::Draw");
+    Run();
+    EXPECT_EQ(drawn, HostTrace::Count("SharedObject::Draw"));  // closed
+}
+
 TEST_F(ResultMenuTest, NothingWonOrLostEndsTheCountAtOnce) {
     Start(110, 500, 0, 0, 0);
     menu->Open();
