@@ -6,8 +6,10 @@
 #include "host/FrameClock.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/SceneCasino.h"
 
 namespace casino_test {
@@ -35,4 +37,27 @@ private:
     int id_;
 };
 
+// A table resource without a package: its layouts are empty ones, which the
+// stand-in fills with nodes as they are asked for. Build makes what Init
+// would make of the common layouts, menus and the item window.
+class BareResource : public CasinoResource {
+public:
+    explicit BareResource(SceneCasino* scene) : CasinoResource(scene) {}
+    ~BareResource() override { Release(); }
+    AbstractCasinoCseObjFactory* GetGameCseFactory() override { return &commonFactory; }
+    void Build() {
+        commonFactory.Init(this);
+        cardSprites.Init(this);
+        TrumpCseSet::SetCurrent(&cardSprites);
+        commonCse.Init(this);
+        menus.Create(this);
+        itemWindow.Init(this);
+    }
+};
+
+// One frame of the table: the frame clock moves and the pad holds `held`.
+inline void Frame(uint32_t held = 0) {
+    PadControl::SetHeld(held);
+    FrameClockControl::Advance();
+}
 }  // namespace casino_test
