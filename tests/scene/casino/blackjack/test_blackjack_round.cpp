@@ -18,6 +18,7 @@
 #include "scene/casino/common/CasinoCommonCse.h"
 #include "scene/casino/common/CasinoMenuSet.h"
 #include "scene/casino/common/MessageMenu.h"
+#include "scene/casino/common/TrumpDeck.h"
 #include "table_test_env.h"
 
 namespace {
@@ -187,6 +188,81 @@ TEST_F(BlackJackRound, ABustHandLosesWithoutTheDealerRevealing) {
     EXPECT_EQ(1, Dealer()->sprites[1]->face);
     EXPECT_EQ(0, resource->betInfo.payoutAmount);
     EXPECT_EQ(kBet, resource->betInfo.lostAmount);
+}
+
+// Stacking, over a range of shuffles: the chosen cards land where the deal
+// order gives them to the player and the dealer.
+int ValueAt(TrumpDeck* deck, int i) {
+    const int v = deck->GetNumberAt(i) + 1;
+    return v < 10 ? v : 10;
+}
+
+TEST_F(BlackJackRound, TheTwentyOneItemBringsExactly21WithTheThirdToFifthCard) {
+    const int targets[5] = {0, 2, 4, 5, 6};
+    int stacked = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        GetRandomGenerator()->Seed(seed);
+        const int n = game->StackTwentyOne();
+        if (n < 0) continue;
+        ++stacked;
+        ASSERT_GE(n, 3);
+        ASSERT_LE(n, 5);
+        std::vector<int> values;
+        for (int k = 0; k < n; ++k) {
+            values.push_back(ValueAt(game->deck, targets[k]));
+            const int total = BlackJackCardTotal(values.data(), int(values.size()));
+            if (k + 1 < n) {
+                EXPECT_LT(total, 21) << "seed " << seed << " card " << k;
+            } else {
+                EXPECT_EQ(21, total) << "seed " << seed;
+            }
+        }
+        EXPECT_NE(values[0], values[1]) << "seed " << seed;  // never a pair
+    }
+    EXPECT_GE(stacked, 35);
+}
+
+TEST_F(BlackJackRound, TheDealerBustItemGivesTheDealerAHard12To16AndABustingCard) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        GetRandomGenerator()->Seed(seed);
+        game->StackDealerBust();
+        const int up = ValueAt(game->deck, 1);
+        const int hole = ValueAt(game->deck, 3);
+        EXPECT_NE(0, game->deck->GetNumberAt(1)) << "seed " << seed;
+        EXPECT_NE(0, game->deck->GetNumberAt(3)) << "seed " << seed;
+        EXPECT_GE(up, 6) << "seed " << seed;
+        EXPECT_GE(up + hole, 12) << "seed " << seed;
+        EXPECT_LE(up + hole, 16) << "seed " << seed;
+        EXPECT_GE(up + hole + ValueAt(game->deck, 5), 22) << "seed " << seed;
+    }
+}
+
+TEST_F(BlackJackRound, TheSixCardStackNeverRepeatsAValueAndStaysWithinItsLimits) {
+    const int targets[6] = {0, 2, 4, 5, 6, 7};
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        GetRandomGenerator()->Seed(seed);
+        game->StackSixCards();
+        std::vector<int> values;
+        for (int k = 0; k < 6; ++k) {
+            values.push_back(ValueAt(game->deck, targets[k]));
+            if (k > 0) {
+                EXPECT_NE(values[k - 1], values[k]) << "seed " << seed;
+            }
+            EXPECT_LE(BlackJackCardTotal(values.data(), k + 1), 10 + 2 * k) << "seed " << seed;
+        }
+    }
+}
+
+// Every eighth round or so is lucky; an item in use rules luck out.
+TEST_F(BlackJackRound, ALuckyRollStacksTheShoeUnlessAnItemIsInUse) {
+    HostTrace::SetResult("RandomGenerator::Next", 5);  // lucky, and for a 21
+    resource->usedItemKind = 256;
+    game->RollLuck();
+    EXPECT_FALSE(game->lucky);
+    resource->usedItemKind = 0;
+    game->RollLuck();
+    EXPECT_TRUE(game->lucky);
+    EXPECT_GE(game->luckyCount, 2);
 }
 
 // Each round counts one blackjack play.
