@@ -8,6 +8,7 @@
 #include "host/GameData.h"
 #include "host/GameRecords.h"
 #include "host/Pad.h"
+#include "host/Random.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/casino/baccarat/BaccaratBetMenu.h"
@@ -130,6 +131,27 @@ TEST_F(BaccaratTable, ALostBetBelowTheMinimumEndsTheVisit) {
     EXPECT_EQ(std::string(MessageTable::GetText(HashName("GM0_0008"))), MessageWindowControl::History().back().text);
     EXPECT_EQ(3, SceneManagerControl::Transition());
     EXPECT_EQ(0, PlayRecords_GetValue(PlayRecordsPtr, CasinoPlayRecord::kBaccarat));
+}
+
+// The items stack the freshly shuffled shoe: one side's first two cards
+// make a natural 9 and the other side's do not make 9.
+TEST_F(BaccaratTable, TheItemsStackANaturalNineForTheirSide) {
+    Open(1000);
+    BaccaratGame* game = state->game;
+    auto point = [&](int i) { return BaccaratCardPoint(game->deck->GetNumberAt(i)); };
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        GetRandomGenerator()->Seed(seed);
+        game->deck->Shuffle();
+        resource->usedItemKind = 313;
+        game->ApplyItem();
+        EXPECT_EQ(9, point(1) + point(3)) << "seed " << seed;
+        EXPECT_LT((point(0) + point(2)) % 10, 9) << "seed " << seed;
+        game->deck->Shuffle();
+        resource->usedItemKind = 314;
+        game->ApplyItem();
+        EXPECT_EQ(9, point(0) + point(2)) << "seed " << seed;
+        EXPECT_LT((point(1) + point(3)) % 10, 9) << "seed " << seed;
+    }
 }
 
 TEST_F(BaccaratTable, TheFirstVisitOpensTheRulesAndMarksTheSession) {
