@@ -29,6 +29,8 @@ void SceneCasino::OnLoaded() { EndLoading(); }
 
 void SceneCasino::EndLoading() { GetSceneManager()->EndLoading(); }
 
+void SceneCasino::Leave() { GetSceneManager()->EndScene(3); }
+
 CasinoGameScene::CasinoGameScene() {}
 
 CasinoGameScene::~CasinoGameScene() {

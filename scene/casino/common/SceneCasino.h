@@ -27,6 +27,8 @@ public:
     void Term();
     // Tells hostcore the loading screen may end (what OnLoaded does).
     void EndLoading();
+    // Ends the scene with transition 3; hostcore then opens the pending scene.
+    void Leave();
 
     bool loadingEnded = false;
 };
