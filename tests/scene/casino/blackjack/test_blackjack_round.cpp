@@ -77,12 +77,21 @@ protected:
         for (int i = 0; i < limit && game->GetPhase() != phase; ++i) Run();
         return game->GetPhase() == phase;
     }
+    // The next decision after the one being made.
+    bool NextChoice() {
+        for (int i = 0; i < 300 && game->GetPhase() == BlackJackPhase::PlayerChoice; ++i) Run();
+        return RunTo(BlackJackPhase::PlayerChoice);
+    }
+    // Row `row` of the command menu, once it takes input.
+    void Choose(int row) {
+        for (int i = 0; i < 300 && game->menu->step != 2; ++i) Run();
+        for (int i = 0; i < row; ++i) Press(kPadDown);
+        Press(kPadCircle);
+    }
     // The player stands at the command menu (row 1).
     void StandAtTheMenu() {
         ASSERT_TRUE(RunTo(BlackJackPhase::PlayerChoice));
-        for (int i = 0; i < 300 && game->menu->step != 2; ++i) Run();
-        Press(kPadDown);
-        Press(kPadCircle);
+        Choose(1);
     }
     BlackJackHand* Player() { return game->seats[BlackJackGame::kPlayer].hands[0]; }
     BlackJackHand* Dealer() { return game->seats[BlackJackGame::kDealer].hands[0]; }
@@ -188,6 +197,52 @@ TEST_F(BlackJackRound, ABustHandLosesWithoutTheDealerRevealing) {
     EXPECT_EQ(1, Dealer()->sprites[1]->face);
     EXPECT_EQ(0, resource->betInfo.payoutAmount);
     EXPECT_EQ(kBet, resource->betInfo.lostAmount);
+}
+
+TEST_F(BlackJackRound, SurrenderGivesHalfTheBetBackAndTheDealerDoesNotPlay) {
+    Stack({K, 4, 5, 8});  // 16 against a 5 showing
+    ASSERT_TRUE(RunTo(BlackJackPhase::PlayerChoice));
+    ASSERT_EQ(BlackJackCommand::Surrender, game->menu->GetCommand(3));
+    Choose(3);
+    ASSERT_TRUE(RunTo(BlackJackPhase::Done));
+    EXPECT_EQ(7, resource->betInfo.returnedAmount);
+    EXPECT_EQ(0, resource->betInfo.payoutAmount);
+    EXPECT_EQ(1, Dealer()->sprites[1]->face);
+    EXPECT_EQ(2, Dealer()->GetCount());
+}
+
+TEST_F(BlackJackRound, ASplitTakesASecondStakeAndPlaysBothHands) {
+    Stack({7, 4, 7, 9, K, Q, 7});  // eights against 5 and 10; the dealer busts
+    ASSERT_TRUE(RunTo(BlackJackPhase::PlayerChoice));
+    ASSERT_EQ(5, game->menu->GetRowCount());
+    ASSERT_EQ(BlackJackCommand::Split, game->menu->GetCommand(3));
+    Choose(3);
+    ASSERT_TRUE(NextChoice());
+    EXPECT_EQ(1000 - kBet, resource->betInfo.GetPlayerChips());
+    EXPECT_EQ(3, game->menu->GetRowCount());  // hit, stand, double: no second split, no surrender
+    Choose(1);
+    ASSERT_TRUE(NextChoice());
+    EXPECT_EQ(1, game->seats[BlackJackGame::kPlayer].inPlay);
+    Choose(1);
+    ASSERT_TRUE(RunTo(BlackJackPhase::Done));
+    BlackJackSeat& p = game->seats[BlackJackGame::kPlayer];
+    EXPECT_EQ((std::vector<int>{7, K}), Numbers(p.hands[0]));
+    EXPECT_EQ((std::vector<int>{7, Q}), Numbers(p.hands[1]));
+    EXPECT_EQ(3, Dealer()->GetCount());
+    EXPECT_EQ(4 * kBet, resource->betInfo.payoutAmount);
+    EXPECT_EQ(2 * kBet, resource->betInfo.lostAmount);
+}
+
+TEST_F(BlackJackRound, ADoubleTakesOneCardForTwiceTheBet) {
+    Stack({5, 4, 4, 9, K, 7});  // 11, doubled into 21; the dealer draws to 23
+    ASSERT_TRUE(RunTo(BlackJackPhase::PlayerChoice));
+    ASSERT_EQ(BlackJackCommand::Double, game->menu->GetCommand(2));
+    Choose(2);
+    ASSERT_TRUE(RunTo(BlackJackPhase::Done));
+    EXPECT_EQ(3, Player()->GetCount());
+    EXPECT_EQ(2 * kBet, Player()->bet);
+    EXPECT_EQ(1000 - kBet, resource->betInfo.GetPlayerChips());
+    EXPECT_EQ(4 * kBet, resource->betInfo.payoutAmount);
 }
 
 // Stacking, over a range of shuffles: the chosen cards land where the deal
