@@ -60,10 +60,10 @@ void ListHeld(std::vector<const void*>* out) {
 StandIn::Module g_module("CardKit", &ResetCardKit, &ForgetOverlay, &ListHeld);
 }  // namespace
 
+// Recorded with its draw, which a test may fix.
 int RandomInt(int n) {
-    HOST_CALL(n);
-    if (n <= 0) return 0;
-    return int(GetRandomGenerator()->Next() % uint32_t(n));
+    const int draw = n <= 0 ? 0 : int(GetRandomGenerator()->Next() % uint32_t(n));
+    return HOST_RETURN(draw, n);
 }
 
 // --- the card-game package

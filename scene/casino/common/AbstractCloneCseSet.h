@@ -1,9 +1,12 @@
 // The base of sets of copies of one layout node, each copy animated by its
-// own object. The derived set fills the elements in Init.
+// own object. The derived set fills the elements in Init from the layout of
+// the factory it is given.
 #pragma once
 #include <vector>
 
 #include "scene/casino/common/CasinoCSEObj.h"
+
+class AbstractCasinoCseObjFactory;
 
 struct CloneCseElement {
     CasinoCSEObj* object;  // owned
@@ -13,7 +16,7 @@ struct CloneCseElement {
 class AbstractCloneCseSet {
 public:
     virtual ~AbstractCloneCseSet();
-    virtual void Init() = 0;
+    virtual void Init(AbstractCasinoCseObjFactory* factory) = 0;
     // Deletes every element's object and drops its copy; the set is emptied.
     virtual void Release();
     virtual void UpdateAll();

@@ -6,6 +6,7 @@
 #include "host/Memory.h"
 
 class CasinoResource;
+class MessageWindow;
 
 class CasinoState {
 public:
@@ -19,6 +20,13 @@ public:
     // Moves the resource's fader; states call it in their own update.
     virtual void Update(float dt);
     virtual void Draw() = 0;
+    // The answer to a message the state opened on the shared message window;
+    // states that open messages answer it (the base has none to answer).
+    virtual void OnMessage(MessageWindow* window, int messageId, const int* answer) {
+        (void)window;
+        (void)messageId;
+        (void)answer;
+    }
 
     CasinoResource* resource;
 };

@@ -233,7 +233,7 @@ TEST_F(EffectTest, SoundFadesOnlyWithAFadeAndStopsTheStreamBeforeTheBanks) {
 // A set of two copies of a node.
 class PairSet : public AbstractCloneCseSet {
 public:
-    void Init() override {
+    void Init(AbstractCasinoCseObjFactory*) override {
         CseRef layout(new CSE);
         for (int i = 0; i < 2; ++i) {
             CasinoCSEObj* o = CasinoCSEObj::Create(layout, layout->GetNodeById(i));
@@ -245,7 +245,7 @@ public:
 
 TEST_F(EffectTest, CloneSetsActOnEveryElementWithinTheirCount) {
     PairSet set;
-    set.Init();
+    set.Init(nullptr);
     EXPECT_EQ(2, set.PlayAll(0, -1));
     EXPECT_TRUE(set.IsAnyPlaying());
     EXPECT_EQ(2, set.SetAllVisible(false));

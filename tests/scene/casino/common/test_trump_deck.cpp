@@ -72,6 +72,28 @@ TEST_F(TrumpDeckTest, ShuffleDrawsTwiceTheCountWithThatBoundAndKeepsCardsAndObje
     EXPECT_TRUE(moved);
 }
 
+TEST_F(TrumpDeckTest, ShuffleSwapsEachPositionWithTheDrawInTwoPasses) {
+    // Every draw 0: each pass swaps position j with position 0 in turn.
+    HostTrace::SetResult("RandomInt", 0);
+    TrumpDeck deck;
+    deck.AddDeck();
+    deck.Shuffle();
+    std::vector<int> model(52);
+    for (int i = 0; i < 52; ++i) model[size_t(i)] = i;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t j = 0; j < model.size(); ++j) std::swap(model[j], model[0]);
+    for (unsigned i = 0; i < 52; ++i) {
+        ASSERT_EQ(model[i] / 13, deck.GetSuitAt(int(i))) << i;
+        ASSERT_EQ(model[i] % 13, deck.GetNumberAt(int(i))) << i;
+    }
+    // A fixed draw past the end swaps nothing rather than reading past the deck.
+    HostTrace::SetResult("RandomInt", 60);
+    deck.Shuffle();
+    EXPECT_EQ(model[0] / 13, deck.GetSuitAt(0));
+    EXPECT_EQ(model[0] % 13, deck.GetNumberAt(0));
+    HostTrace::ClearResults();
+}
+
 TEST_F(TrumpDeckTest, ClearFlagsAndSwapCardsMoveContentsOnly) {
     TrumpDeck deck;
     deck.AddDeck();
