@@ -120,6 +120,22 @@ TEST_F(BaccaratTable, APlayerNaturalPaysTheBetTwiceIntoChipsAndRecords) {
     EXPECT_EQ(9, resource->GetHistoryBoard()->values[0]);
 }
 
+// A lucky draw turns the third card of the side bet on into a 9.
+TEST_F(BaccaratTable, ALuckyThirdCardBringsTheSideBetOnTo9) {
+    Open(1000);
+    HostTrace::SetResult("RandomGenerator::Next", 5);
+    Stack({K, K, 2, 6});  // Player 3 draws, Banker 7 stands
+    BetMinimumOn(BaccaratBetMenu::kPlayer);
+    Deal();
+    ASSERT_TRUE(TapUntil([&] { return state->GetTableState() == BaccaratTableState::AskContinue; }));
+    EXPECT_TRUE(state->game->lucky);
+    EXPECT_EQ(3, state->game->hands[BaccaratGame::kPlayer].GetCount());
+    EXPECT_EQ(9, state->game->hands[BaccaratGame::kPlayer].GetValue());
+    EXPECT_EQ(2, state->game->hands[BaccaratGame::kBanker].GetCount());
+    EXPECT_EQ(kBaccaratPlayer, state->game->result);
+    EXPECT_EQ(1100, Chips());
+}
+
 TEST_F(BaccaratTable, ALostBetBelowTheMinimumEndsTheVisit) {
     Open(150);
     Stack({K, 3, K, 4});  // Player 0, Banker 4 + 5 = 9
