@@ -76,6 +76,8 @@ public:
     void SetFlag(int flag);
     // Open on the first page (the state shows its how-to-play).
     void Open();
+    // The open page over the table (nothing while closed).
+    void Draw();
 
 private:
     friend struct JobKitAccess;

@@ -165,6 +165,9 @@ void OperationGuide::Open() {
     open_ = true;
     HOST_CALL(static_cast<const void*>(this));
 }
+void OperationGuide::Draw() {
+    if (open_) HOST_CALL(static_cast<const void*>(this));
+}
 
 JobWindow::JobWindow(int kind) : kind_(kind) { State().windows.push_back(this); }
 JobWindow::~JobWindow() {

@@ -1,0 +1,50 @@
+// What the blackjack and the baccarat table states share: the leave question
+// (START, then a confirmation), the notice that ends the visit when the chips
+// fall below the minimum bet, the continue question after a result, the
+// per-frame order of the common windows and the final drawing.
+#pragma once
+#include <cstdint>
+
+#include "scene/casino/common/CasinoState.h"
+
+class MessageWindow;
+
+class CardTableState : public CasinoState {
+public:
+    // Message ids.
+    enum Message { kAskLeave = 0, kOutOfChips = 1, kConfirmLeave = 2 };
+
+    // `fadeOutState` and `nextMessageState` are the table's own state numbers.
+    CardTableState(CasinoResource* res, int fadeOutState, int nextMessageState);
+    ~CardTableState() override;
+
+    // Closes the message window and removes the listener.
+    virtual void OnMessage(MessageWindow* window, int messageId, const int* answer);
+    static void MessageListener(void* context, MessageWindow* window, int messageId, const int* answer);
+
+    int32_t state;
+    int32_t savedState;
+    bool leave;
+    int32_t nextMessage;
+
+protected:
+    void OpenMessage(int messageId);
+    // The answers every table gives: two first choices, or the notice, leave.
+    void AnswerMessage(int messageId, const int* answer);
+    // The common part of a frame after the fader, the guide and the effects:
+    // the rules guide's input, the item window, START and the common menus.
+    // False when the table's own step must wait this frame.
+    bool CommonInput();
+    // After the result menu: the notice when short of chips, else the
+    // continue question.
+    void StepAfterResult(int askContinueState);
+    void StepNextMessage();
+    // Fades to dark; `leaving` leaves the table once dark.
+    void StartFadeOut(bool leaving);
+    // The common windows, effects, item window, guide and the fade.
+    void DrawCommon();
+
+private:
+    int fadeOutState_;
+    int nextMessageState_;
+};
