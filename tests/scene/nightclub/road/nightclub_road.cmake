@@ -43,23 +43,24 @@ endif()
 file(STRINGS ${OUT}/nightclub_road.jsonl events REGEX
   "\"op\":\"(NightclubState::Play|NightclubStateManager::ChangeState|SetMoney|PlayRecords_AddClubBill|GameFlagSet|NightclubLocalParam::VisitEnd|SceneManager::(EndScene|PushScene|AppendScene))\"")
 set(expected
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"enter1\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"greeting[345]\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"order1A\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"order1R\",\"(UP|EVEN|DOWN|NONE)\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"order2A\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"order4\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"present1\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"present3\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"talk_L1S1\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"extension3\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"order1B\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"extension1\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"terminating1\""
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"account1\""
+  "\"op\":\"SetMoney\",\"args\":\\[30000\\]"
+  "\"op\":\"NightclubState::Play\",\"args\":.\"enter1\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"greeting[345]\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order1A\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order1R\",\"(UP|EVEN|DOWN|NONE)\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order2A\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order4\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"present1\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"present3\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"talk_L1S1\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"extension3\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order1B\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"extension1\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"terminating1\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"account1\""
   "\"op\":\"SetMoney\",\"args\":\\[[0-9]+\\]"
   "\"op\":\"PlayRecords_AddClubBill\",\"args\":\\[[0-9]+,[0-9]+\\]"
-  "\"op\":\"NightclubState::Play\",\"args\":\\[\"exit1\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"exit[1-4]\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"GameFlagSet\""
   "\"op\":\"NightclubLocalParam::VisitEnd\"")
@@ -70,9 +71,18 @@ road_expect_in_order(events "the club's" ${expected})
 set(money "")
 set(bill "")
 set(visit_end "")
+set(exit_label "")
+set(settled OFF)
 foreach(line ${events})
-  if(line MATCHES "\"op\":\"SetMoney\",\"args\":\\[([0-9]+)\\]")
+  # The first SetMoney is the start entry's; the bill sets the money once more.
+  if(settled AND line MATCHES "\"op\":\"SetMoney\",\"args\":\\[([0-9]+)\\]")
     list(APPEND money ${CMAKE_MATCH_1})
+  endif()
+  if(line MATCHES "\"account1\"")
+    set(settled ON)
+  endif()
+  if(line MATCHES "\"(exit[0-9])\"")
+    set(exit_label ${CMAKE_MATCH_1})
   endif()
   if(line MATCHES "\"op\":\"PlayRecords_AddClubBill\",\"args\":\\[[0-9]+,([0-9]+)\\]")
     list(APPEND bill ${CMAKE_MATCH_1})
@@ -98,6 +108,7 @@ if(NOT n EQUAL 6)
 endif()
 list(GET visit_end 0 visits)
 list(GET visit_end 1 likability)
+list(GET visit_end 2 highest)
 list(GET visit_end 3 mails)
 list(GET visit_end 4 last_mail)
 if(NOT visits EQUAL 3 OR NOT likability GREATER 30 OR last_mail EQUAL 0)
@@ -106,4 +117,17 @@ endif()
 math(EXPR sent "${mails} & ${last_mail}")
 if(NOT sent EQUAL last_mail)
   message(FATAL_ERROR "the last mail ${last_mail} is not among the mails sent ${mails}")
+endif()
+# The exit label is the hostess's level by her highest likability.
+if(highest GREATER_EQUAL 80)
+  set(want exit4)
+elseif(highest GREATER 55)
+  set(want exit3)
+elseif(highest LESS 32)
+  set(want exit1)
+else()
+  set(want exit2)
+endif()
+if(NOT exit_label STREQUAL want)
+  message(FATAL_ERROR "the visit left by ${exit_label}, not ${want} for a highest likability of ${highest}")
 endif()
