@@ -10,6 +10,9 @@
 # the extension is taken. The visit plays from the door through the orders,
 # the present, the talks and the extension's second order round to closing
 # time, the bill and the exit; then the club ends itself and no scene is left.
+#
+# With -DFIRST_PACK=<pack> a second run plays the same disc with that club
+# pack: the hostess's first visit, whose name card comes at closing time.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
@@ -26,18 +29,51 @@ foreach(f RANGE 0 ${frames} 2)
 endforeach()
 file(WRITE ${OUT}/nightclub_road.pad "${pad}")
 
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 3 --frames ${frames} --pad ${OUT}/nightclub_road.pad
-                        --trace ${OUT}/nightclub_road.jsonl
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
+# One visit on `disc`; the trace goes to OUT/<name>.jsonl.
+function(run_visit disc name)
+  execute_process(COMMAND ${HOSTCORE} --disc ${disc} --scene 3 --frames ${frames} --pad ${OUT}/nightclub_road.pad
+                          --trace ${OUT}/${name}.jsonl
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
+  endif()
+  if(out MATCHES "error:" OR console MATCHES "error:")
+    message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
+  endif()
+  if(NOT out MATCHES "scene 3 \\(nightclub\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left\npending: none")
+    message(FATAL_ERROR "the club did not end its visit by itself:\n${out}")
+  endif()
+endfunction()
+
+if(DEFINED FIRST_PACK)
+  file(REMOVE_RECURSE ${OUT}/first_disc)
+  file(COPY ${DISC}/ DESTINATION ${OUT}/first_disc)
+  file(COPY_FILE ${FIRST_PACK} ${OUT}/first_disc/res/nightclub.pack)
+  run_visit(${OUT}/first_disc nightclub_first)
+  file(STRINGS ${OUT}/nightclub_first.jsonl first_events REGEX
+    "\"op\":\"(NightclubState::Play|PlayRecords_SetValue|NightclubLocalParam::VisitEnd|SceneManager::EndScene)\"")
+  set(first_expected
+    "\"op\":\"PlayRecords_SetValue\",\"args\":.544,0,1.}"
+    "\"op\":\"NightclubState::Play\",\"args\":.\"enter1\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"greeting1\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"order1A\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"talk_L1S1\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"extension1\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"terminating1\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"namecard1\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"account1\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"exit[1-4]\""
+    "\"op\":\"SceneManager::EndScene\",\"args\":.3.}"
+    "\"op\":\"NightclubLocalParam::VisitEnd\",\"args\":.1,")
+  road_expect_in_order(first_events "the first visit's" ${first_expected})
+  foreach(line ${first_events})
+    if(line MATCHES "present1|extension3|namecard1.*namecard1")
+      message(FATAL_ERROR "a first visit played ${line}")
+    endif()
+  endforeach()
 endif()
-if(out MATCHES "error:" OR console MATCHES "error:")
-  message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
-endif()
-if(NOT out MATCHES "scene 3 \\(nightclub\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left\npending: none")
-  message(FATAL_ERROR "the club did not end its visit by itself:\n${out}")
-endif()
+
+run_visit(${DISC} nightclub_road)
 
 # The labels the states played, the events, and what was written back.
 file(STRINGS ${OUT}/nightclub_road.jsonl events REGEX
