@@ -5,7 +5,7 @@
 // the scene with TakeCommand (the town's way).
 //
 // A script comes as compiled data (made by the `seqc` tool from a readable
-// source, hostcore/tools/seqc/README.md) or as the readable source of one
+// source, hostcore/tools/README.md) or as the readable source of one
 // entry itself; both run the same way. The source, one statement a line,
 // words separated by spaces or tabs, '#' begins a comment:
 //   label NAME                  a place to start or jump at (key HashName(NAME),

@@ -14,6 +14,7 @@
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"
 #include "host/SequenceEngine.h"
+#include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubEffects.h"
 #include "scene/nightclub/NightclubGame.h"
@@ -196,6 +197,9 @@ void NightclubLocalParam::Terminate() {
     if (Mode() != 0) return;
     SendMail();
     if (Field(ClubHostess::kLikability) >= 40) MarkHostessFlag(kLikability40);
+    using namespace ClubHostess;
+    HostTrace::Event("NightclubLocalParam::VisitEnd", Field(kVisits), Field(kLikability), Field(kHighest),
+                     Flags(kMailsSent), Flags(kLastMail), Flags(kFlags));
 }
 
 int NightclubLocalParam::GetLevel() const {

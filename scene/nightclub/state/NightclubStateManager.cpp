@@ -16,13 +16,7 @@
 #include "scene/nightclub/state/NightclubStateInterlude.h"
 #include "scene/nightclub/state/NightclubStateTalk.h"
 #include "scene/nightclub/state/NightclubStateVisit.h"
-
-#if __has_include("scene/nightclub/state/event/NightclubEventManager.h")
 #include "scene/nightclub/state/event/NightclubEventManager.h"
-#define HAVE_NIGHTCLUB_EVENTS 1
-#else
-#define HAVE_NIGHTCLUB_EVENTS 0
-#endif
 
 OVERLAY_STATIC_INIT_PLAIN()
 
@@ -113,21 +107,17 @@ void NightclubStateManager::Initialize() {
     pending_ = kNoState;
     ChangeState(0);
     engine_.Init();
-#if HAVE_NIGHTCLUB_EVENTS
     events_ = SceneNew<NightclubEventManager>(owner_);
     if (events_) {
         events_->RegisterEvents();
         events_->RegisterCommand(engine_.GetCommandTable());
     }
-#endif
     module_.Attach(&engine_);
     refresh_ = false;
 }
 
 void NightclubStateManager::Terminate() {
-#if HAVE_NIGHTCLUB_EVENTS
     SceneDelete(events_, &NightclubEventManager::Terminate);
-#endif
     engine_.Term();
     if (current_) ChangeState(kEndVisit);
     if (script_) FreeAligned(script_);
@@ -147,9 +137,7 @@ void NightclubStateManager::Update(float dt) {
     }
     engine_.Update(dt);
     TakeCommands();
-#if HAVE_NIGHTCLUB_EVENTS
     if (events_) events_->Update(dt);
-#endif
     if (refresh_) {
         if (owner_->characters) owner_->characters->RestartAll();
         if (owner_->effects) owner_->effects->Refresh();
@@ -169,9 +157,7 @@ void NightclubStateManager::TakeCommands() {
 
 void NightclubStateManager::Draw() {
     engine_.Draw();
-#if HAVE_NIGHTCLUB_EVENTS
     if (events_) events_->Draw();
-#endif
 }
 
 void NightclubStateManager::Skip() { engine_.Skip(); }
@@ -204,14 +190,8 @@ bool NightclubStateManager::IsGaugeVisible() const {
 
 bool NightclubStateManager::IsSkippable() const { return current_ && current_->IsSkippable(); }
 
-#if HAVE_NIGHTCLUB_EVENTS
 int NightclubStateManager::GetGuideMode() const { return events_ ? events_->GetGuideMode() : 0; }
 bool NightclubStateManager::IsEventRunning() const { return events_ && events_->IsEventRunning(); }
-#else
-// Built without the club's events: no guide mode, no event.
-int NightclubStateManager::GetGuideMode() const { return 0; }
-bool NightclubStateManager::IsEventRunning() const { return false; }
-#endif
 
 int NightclubStateManager::FigureStep(float dt) { return engine_.FigureStep(dt); }
 int NightclubStateManager::CameraStep(int a, int b, float dt) { return engine_.CameraStep(a, b, dt); }

@@ -42,6 +42,7 @@ public:
     NightclubEventManager* GetEventManager() { return events_; }
     NightclubState* GetCurrent() { return current_; }
     int GetCurrentId() const { return currentId_; }
+    int GetPendingId() const { return pending_; }
 
 private:
     void TakeCommands();
