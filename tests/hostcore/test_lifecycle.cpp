@@ -403,6 +403,10 @@ struct LendCase {
 };
 
 const LendCase kLendCases[] = {
+    // The item window keeps the overlay's checker while open (never called here).
+    {"ItemWindow",
+     [](const void* p) { GetItemWindow()->Open(static_cast<ItemChecker*>(const_cast<void*>(p))); },
+     [](const void*) { return !GetItemWindow()->IsClosed(); }},
     {"ScreenEffect", [](const void* p) { ScreenFilterLibrary::Register(0xF17, p); },
      [](const void* p) { return ScreenFilterLibrary::Find(0xF17) == p; }},
     {"Layout", [](const void* p) { g_leftTextures = Layout_CreateTextureManager(static_cast<const PackReader*>(p)); },

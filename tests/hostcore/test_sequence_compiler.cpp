@@ -1,6 +1,7 @@
 // The sequence compiler: script errors are build errors naming their line;
 // the seqc tool writes a pack of compiled entries the engine runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,10 @@ TEST(SequenceCompiler, DeclarationsHoldForLaterSourcesAndEachSequenceIsOneEntry)
 }
 
 #ifdef HS_SEQC
-std::string Temp(const char* name) { return std::string(::testing::TempDir()) + name; }
+// Names of this process's own: other test programs may run at the same time.
+std::string Temp(const char* name) {
+    return std::string(::testing::TempDir()) + "seqc_" + std::to_string(getpid()) + "_" + name;
+}
 
 int RunSeqc(const std::string& args, std::string* out) {
     const std::string log = Temp("seqc.log");
