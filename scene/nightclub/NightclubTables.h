@@ -58,7 +58,7 @@ private:
     static int FindItemPreference(const Table& t, int item, bool* found);
     const void* OrderEntry(const char* name, uint32_t* size = nullptr) const;
 
-    NightclubGame* owner_;
+    [[maybe_unused]] NightclubGame* owner_;
     uint8_t* info_;
     uint32_t infoSize_;
     uint8_t* order_;

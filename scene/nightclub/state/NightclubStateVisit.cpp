@@ -73,7 +73,7 @@ void NightclubState_Start::Update() {
     RequestState(NightclubStateManager::kEndVisit);
 }
 
-void NightclubState_Enter::Enter() { GetGuideOverlay()->AddButton(0x2000, 20); }
+void NightclubState_Enter::Enter() { GetGuideOverlay()->AddButton(0x2000, 20, 0); }
 void NightclubState_Enter::Leave() { GetGuideOverlay()->Clear(); }
 void NightclubState_Enter::Update() {
     Play("enter1");
