@@ -1,8 +1,7 @@
 // hostcore's services of the card games: the card-game package, the random
 // draw of the card games, clones of layout nodes (card and cursor sprites),
 // the CSV tables of the configuration pack, the player's casino chips, the
-// casino session record the counter writes, the item-use checker base and the
-// input words the card-game cursors read. Tests look inside through
+// casino session record the counter writes and the input words the card-game cursors read. Tests look inside through
 // hostcore/control/CardKitControl.h.
 #pragma once
 #include <boost/shared_ptr.hpp>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "host/CasinoSession.h"
+#include "host/ItemWindow.h"
 #include "host/JobKit.h"
 #include "host/Layout.h"
 #include "host/Types.h"
@@ -139,45 +139,10 @@ int PlayRecords_GetValue(GameRecord* records, int id);
 
 // Items: the kind of an item id (hostcore's item definitions) and the bag's
 // slot state (-1 for an empty slot).
-struct ItemDefinition {
-    int id;
-    int kind;
-};
-// The definition of `item`; kind 0 for an item hostcore does not know.
-ItemDefinition GetItemDefinition(int item);
 int ItemBag_GetSlotCount(GameRecord* store, int bag);
 int ItemBag_GetSlotState(GameRecord* store, int bag, int slot);
 int ItemBag_GetItemId(GameRecord* store, int bag, int slot);
 
-// What the item window asks of the scene for each item it lists and tells
-// it when the player chooses one.
-class ItemUseChecker {
-public:
-    virtual ~ItemUseChecker();
-    virtual bool IsUnusable(int itemId) = 0;
-    virtual void OnItemUsed(int itemId) = 0;
-    virtual void OnOpen();
-    virtual void OnClose();
-    virtual int GetFilter();
-};
-
-// hostcore's item window of the tables: set up, opened with a checker (which
-// the window then owns), updated and drawn until the player closes it.
-class ItemWindow {
-public:
-    void SetupA(int a, int b, int c);
-    void SetupB(int a, int b);
-    void SetupC(int a);
-    void SetupD();
-    void SetupE(int a, int b);
-    void Open(ItemUseChecker* checker);
-    void Close();
-    void Update(float dt);
-    void Draw();
-    bool IsWaiting();
-    bool IsClosed();
-};
-ItemWindow* GetItemWindow();
 
 // The guide overlay takes what was set on it (the stand-in records it).
 class GuideOverlay;

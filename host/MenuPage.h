@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "host/ItemWindow.h"
 #include "host/ListBox.h"
 
 class MenuPage {
@@ -93,40 +94,3 @@ private:
     ListBox list_;
 };
 
-// What the item window asks of its caller about each item: whether it may
-// be chosen, what happens when it is, and the window's caption.
-class ItemChecker {
-public:
-    virtual ~ItemChecker();
-    virtual bool IsDisabled(int item) = 0;
-    virtual void OnChoose(int item) = 0;
-    virtual const char* GetMessage(int flag) = 0;
-    virtual void OnOpen() {}
-    virtual void OnClose() {}
-};
-
-// The id an item's definition gives (the stand-in's items are their own definition).
-int GetItemDefinition(int item);
-
-// hostcore's item window over the player's carried items (bag 0 of the item
-// store): UP/DOWN move over the slots holding an item, CIRCLE chooses one the
-// checker does not disable (the window then goes on waiting; its caller
-// closes it). Opening and closing each take one Update. The window owns the
-// checker handed to Open and deletes it when it closes.
-class ItemWindow {
-public:
-    // The stand-in's set-up calls are recorded only.
-    void SetupA(int a, int b, int c);
-    void SetupB(int a, int b);
-    void SetupC(int a);
-    void SetupD();
-    void SetupE(int a, int b);
-    void Open(ItemChecker* checker);
-    bool IsOpened();
-    bool IsWaiting();
-    void Close();
-    bool IsClosed();
-    void Update(float dt);
-    void Draw();
-};
-ItemWindow* GetItemWindow();

@@ -25,39 +25,21 @@ namespace {
 struct CardKitState {
     std::vector<CardKitControl::CloneDraw> draws;
     size_t liveClones = 0;
-    std::map<int, int> itemKinds;
     std::map<const CSENode*, uint32_t> nodeColours;
     int inputMode = 0;
-    bool itemWindowOpen = false;
-    bool itemWindowClosed = true;
-    ItemUseChecker* checker = nullptr;
 };
 CardKitState& State() {
     static CardKitState state;
     return state;
 }
-void DropChecker() {
-    delete State().checker;
-    State().checker = nullptr;
-}
 void ResetCardKit() {
-    DropChecker();
     const size_t live = State().liveClones;
     State() = CardKitState();
     State().liveClones = live;  // clones belong to their holders
 }
-// The checker is the overlay's object: its code goes with the overlay, so
-// it is only forgotten.
-void ForgetOverlay() {
-    State().checker = nullptr;
-    State().nodeColours.clear();  // the nodes were the overlay's layouts'
-    State().itemWindowOpen = false;
-    State().itemWindowClosed = true;
-}
-void ListHeld(std::vector<const void*>* out) {
-    if (State().checker) out->push_back(State().checker);
-}
-StandIn::Module g_module("CardKit", &ResetCardKit, &ForgetOverlay, &ListHeld);
+// The nodes were the overlay's layouts'.
+void ForgetOverlay() { State().nodeColours.clear(); }
+StandIn::Module g_module("CardKit", &ResetCardKit, &ForgetOverlay);
 }  // namespace
 
 // Recorded with its draw, which a test may fix.
@@ -312,11 +294,6 @@ int PlayRecords_GetValue(GameRecord* records, int id) {
     return records->S32(PlayRecordTotals::kTotals + 4 * size_t(id));
 }
 
-ItemDefinition GetItemDefinition(int item) {
-    HOST_CALL(item);
-    auto it = State().itemKinds.find(item);
-    return ItemDefinition{item, it == State().itemKinds.end() ? 0 : it->second};
-}
 
 int ItemBag_GetSlotCount(GameRecord*, int) { return ItemStore::kBagSlots; }
 int ItemBag_GetSlotState(GameRecord* store, int bag, int slot) {
@@ -328,37 +305,6 @@ int ItemBag_GetItemId(GameRecord* store, int bag, int slot) {
     return GetItemBag(store, bag).SlotItem(slot);
 }
 
-ItemUseChecker::~ItemUseChecker() {}
-void ItemUseChecker::OnOpen() {}
-void ItemUseChecker::OnClose() {}
-int ItemUseChecker::GetFilter() { return 0; }
-
-void ItemWindow::SetupA(int a, int b, int c) { HOST_CALL(a, b, c); }
-void ItemWindow::SetupB(int a, int b) { HOST_CALL(a, b); }
-void ItemWindow::SetupC(int a) { HOST_CALL(a); }
-void ItemWindow::SetupD() { HOST_CALL(); }
-void ItemWindow::SetupE(int a, int b) { HOST_CALL(a, b); }
-void ItemWindow::Open(ItemUseChecker* checker) {
-    HOST_CALL(checker);
-    DropChecker();
-    State().checker = checker;
-    State().itemWindowOpen = true;
-    State().itemWindowClosed = false;
-}
-void ItemWindow::Close() {
-    HOST_CALL();
-    DropChecker();  // the window owns the checker it was opened with
-    State().itemWindowOpen = false;
-    State().itemWindowClosed = true;
-}
-void ItemWindow::Update(float dt) { HOST_CALL(dt); }
-void ItemWindow::Draw() { HOST_CALL(); }
-bool ItemWindow::IsWaiting() { return HOST_RETURN(State().itemWindowOpen); }
-bool ItemWindow::IsClosed() { return HOST_RETURN(State().itemWindowClosed); }
-ItemWindow* GetItemWindow() {
-    static ItemWindow window;
-    return &window;
-}
 
 void GuideOverlay_Commit(GuideOverlay* overlay) { HOST_CALL(static_cast<const void*>(overlay)); }
 void GuideText_Draw(const char* label, const char* text, float x, float y) { HOST_CALL(label, text, x, y); }
@@ -389,13 +335,6 @@ const std::vector<CloneDraw>& Draws() { return State().draws; }
 void ClearDraws() { State().draws.clear(); }
 size_t LiveClones() { return State().liveClones; }
 CloneDraw View(const CSENodeClone* clone) { return CardKitAccess::View(clone); }
-void SetItemKind(int item, int kind) { State().itemKinds[item] = kind; }
-bool ChooseItem(int item) {
-    if (!State().checker || !State().itemWindowOpen) return false;
-    State().checker->OnItemUsed(item);
-    return true;
-}
-ItemUseChecker* Checker() { return State().checker; }
 int InputMode() { return State().inputMode; }
 uint32_t NodeColour(const CSENode* node) {
     auto it = State().nodeColours.find(node);

@@ -54,6 +54,7 @@
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/ItemWindowControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/JobKitControl.h"
 #include "hostcore/control/CardKitControl.h"
@@ -211,14 +212,12 @@ const ResetCase kResetCases[] = {
     {"JobKit", [] { SecondHeap::Alloc(8); }, [] { return JobKitControl::SecondHeapBlocks() == 0; }},
     {"CardKit",
      [] {
-         CardKitControl::SetItemKind(5, 256);
          CSENode node;
          CSENode_Clone(&node)->Draw();
          CardInput::SwapMode(nullptr, 1);
      },
      [] {
-         return CardKitControl::Draws().empty() && GetItemDefinition(5).kind == 0 && CardKitControl::Checker() == nullptr &&
-                CardKitControl::InputMode() == 0;
+         return CardKitControl::Draws().empty() && CardKitControl::InputMode() == 0;
      }},
     {"ListBox", [] { g_leftList = new ListBox; }, [] { return ListBoxControl::Live().empty(); }},
     {"MessageWindow",
@@ -233,15 +232,18 @@ const ResetCase kResetCases[] = {
      }},
     {"ItemWindow",
      [] {
-         struct Checker : ItemChecker {
-             bool IsDisabled(int) override { return false; }
-             void OnChoose(int) override {}
-             const char* GetMessage(int) override { return ""; }
+         struct Checker : ItemUseChecker {
+             bool IsUnusable(int) override { return false; }
+             void OnItemUsed(int) override {}
          };
+         ItemWindowControl::SetItemKind(5, 256);
          GetItemWindow()->Open(new Checker);
          GetItemWindow()->Update(0);
      },
-     [] { return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting(); }},
+     [] {
+         return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting() && ItemWindowControl::Checker() == nullptr &&
+                GetItemDefinition(5).kind == 0;
+     }},
     {"SaveDataDialog",
      [] {
          GetSaveDataDialog()->StartSave(0);
@@ -443,7 +445,7 @@ struct LendCase {
 const LendCase kLendCases[] = {
     // The item window keeps the overlay's checker while open (never called here).
     {"ItemWindow",
-     [](const void* p) { GetItemWindow()->Open(static_cast<ItemChecker*>(const_cast<void*>(p))); },
+     [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
      [](const void*) { return !GetItemWindow()->IsClosed(); }},
     {"ScreenEffect", [](const void* p) { ScreenFilterLibrary::Register(0xF17, p); },
      [](const void* p) { return ScreenFilterLibrary::Find(0xF17) == p; }},
@@ -469,9 +471,6 @@ const LendCase kLendCases[] = {
          JobWindow* w = JobKitControl::OpenWindow(0);
          return w && JobKitControl::Links(w).context == p;
      }},
-    {"CardKit",
-     [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
-     [](const void* p) { return CardKitControl::Checker() == p; }},
     {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
      [](const void* p) { return FrameClockPtr == p; }},
     {"TextCodes",

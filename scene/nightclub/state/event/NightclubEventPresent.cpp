@@ -9,11 +9,11 @@
 #include "scene/nightclub/NightclubTables.h"
 
 bool NightclubItemChecker::IsDisabled(int item) {
-    return !owner_->tables || !owner_->tables->IsPresent(GetItemDefinition(item));
+    return !owner_->tables || !owner_->tables->IsPresent(GetItemDefinition(item).id);
 }
 
 void NightclubItemChecker::OnChoose(int item) {
-    if (owner_->param) owner_->param->presentGiven = GetItemDefinition(item);
+    if (owner_->param) owner_->param->presentGiven = GetItemDefinition(item).id;
 }
 
 const char* NightclubItemChecker::GetMessage(int flag) {

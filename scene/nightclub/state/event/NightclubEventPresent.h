@@ -2,14 +2,18 @@
 // the items the club's PRESENT table lists may be chosen; the choice is the
 // visit's present given (-1 when the player cancels).
 #pragma once
+#include "host/ItemWindow.h"
 #include "host/MenuPage.h"
 #include "scene/nightclub/state/event/NightclubEvent.h"
 
-class NightclubItemChecker : public ItemChecker {
+// The host window's refusal and choice slots are the club's IsDisabled and OnChoose.
+class NightclubItemChecker : public ItemUseChecker {
 public:
     explicit NightclubItemChecker(NightclubGame* owner) : owner_(owner) {}
-    bool IsDisabled(int item) override;
-    void OnChoose(int item) override;
+    bool IsDisabled(int item);
+    void OnChoose(int item);
+    bool IsUnusable(int item) override { return IsDisabled(item); }
+    void OnItemUsed(int item) override { OnChoose(item); }
     const char* GetMessage(int flag) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "hostcore/control/CardKitControl.h"
+#include "hostcore/control/ItemWindowControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/JobKitControl.h"
@@ -162,25 +163,28 @@ TEST_F(ResourceTest, UsableItemsAreFoundInTheBagAndChosenThroughTheChecker) {
     casino_test::BareResource r(&s);
     r.Build();
     EXPECT_FALSE(r.HasUsableItem());
-    CardKitControl::SetItemKind(40, 313);
-    CardKitControl::SetItemKind(41, 256);
-    CardKitControl::SetItemKind(42, 0);
+    ItemWindowControl::SetItemKind(40, 313);
+    ItemWindowControl::SetItemKind(41, 256);
+    ItemWindowControl::SetItemKind(42, 0);
     GetItemBag(ItemStorePtr, 0).SetSlot(3, 40, 1);
     EXPECT_FALSE(r.HasUsableItem());
     GetItemBag(ItemStorePtr, 0).SetSlot(5, 41, 2);
     EXPECT_TRUE(r.HasUsableItem());
 
     r.itemWindow.SetOpen(true);
+    EXPECT_FALSE(r.itemWindow.IsWaiting());  // opening takes one update
+    r.itemWindow.Update();
     EXPECT_TRUE(r.itemWindow.IsWaiting());
-    ItemUseChecker* checker = CardKitControl::Checker();
+    ItemUseChecker* checker = ItemWindowControl::Checker();
     ASSERT_NE(nullptr, checker);
     EXPECT_TRUE(checker->IsUnusable(40));
     EXPECT_FALSE(checker->IsUnusable(41));
-    CardKitControl::ChooseItem(42);
+    ItemWindowControl::ChooseItem(42);
     EXPECT_EQ(0, r.usedItemKind);
-    CardKitControl::ChooseItem(41);
+    ItemWindowControl::ChooseItem(41);
     EXPECT_EQ(256, r.usedItemKind);
     r.itemWindow.SetOpen(false);
+    r.itemWindow.Update();
     EXPECT_TRUE(r.itemWindow.IsClosed());
     HostTrace::Reset();
     r.itemWindow.Draw();

@@ -1,0 +1,127 @@
+#include "host/ItemWindow.h"
+
+#include <map>
+#include <vector>
+
+#include "host/GameData.h"
+#include "host/GameRecords.h"
+#include "host/Pad.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/ItemWindowControl.h"
+
+namespace {
+struct ItemWindowState {
+    enum Phase { kClosed, kOpening, kWaiting, kClosing } phase = kClosed;
+    ItemUseChecker* checker = nullptr;
+    int cursor = 0;  // slot of bag 0
+    std::map<int, int> itemKinds;
+};
+ItemWindowState& Window() {
+    static ItemWindowState state;
+    return state;
+}
+void ReleaseChecker() {
+    delete Window().checker;
+    Window().checker = nullptr;
+}
+void ResetItemWindow() {
+    ReleaseChecker();
+    Window() = ItemWindowState();
+}
+// The checker is the overlay's code: after its unload it is dropped, never deleted.
+void ForgetChecker() {
+    Window().checker = nullptr;
+    Window().phase = ItemWindowState::kClosed;
+}
+void ListChecker(std::vector<const void*>* out) {
+    if (Window().checker) out->push_back(Window().checker);
+}
+StandIn::Module g_module("ItemWindow", &ResetItemWindow, &ForgetChecker, &ListChecker);
+
+int SlotItem(int slot) {
+    if (!ItemStorePtr) return 0;
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    return bag.SlotCount(slot) > 0 ? bag.SlotItem(slot) : 0;
+}
+// The next slot from `from` in `step` holding an item, or `from`.
+int NextSlot(int from, int step) {
+    for (int s = from + step; s >= 0 && s < ItemStore::kBagSlots; s += step)
+        if (SlotItem(s) > 0) return s;
+    return from;
+}
+// The player's choice: told to the checker unless it refuses the item.
+bool Choose(int item) {
+    ItemWindowState& w = Window();
+    if (w.phase != ItemWindowState::kWaiting || !w.checker || item <= 0 || w.checker->IsUnusable(item)) return false;
+    HostTrace::Event("ItemWindow::Choose", item);
+    w.checker->OnItemUsed(item);
+    return true;
+}
+}  // namespace
+
+ItemDefinition GetItemDefinition(int item) {
+    HOST_CALL(item);
+    auto it = Window().itemKinds.find(item);
+    return ItemDefinition{item, it == Window().itemKinds.end() ? 0 : it->second};
+}
+
+ItemUseChecker::~ItemUseChecker() {}
+const char* ItemUseChecker::GetMessage(int) { return nullptr; }
+void ItemUseChecker::OnOpen() {}
+void ItemUseChecker::OnClose() {}
+
+void ItemWindow::SetupA(int a, int b, int c) { HOST_CALL(a, b, c); }
+void ItemWindow::SetupB(int a, int b) { HOST_CALL(a, b); }
+void ItemWindow::SetupC(int a) { HOST_CALL(a); }
+void ItemWindow::SetupD() { HOST_CALL(); }
+void ItemWindow::SetupE(int a, int b) { HOST_CALL(a, b); }
+
+void ItemWindow::Open(ItemUseChecker* checker) {
+    HOST_CALL(static_cast<const void*>(checker));
+    ItemWindowState& w = Window();
+    if (w.checker != checker) ReleaseChecker();
+    w.checker = checker;
+    w.phase = ItemWindowState::kOpening;
+    w.cursor = SlotItem(0) > 0 ? 0 : NextSlot(0, 1);
+}
+bool ItemWindow::IsOpened() { return HOST_RETURN(Window().phase == ItemWindowState::kWaiting); }
+bool ItemWindow::IsWaiting() { return HOST_RETURN(Window().phase == ItemWindowState::kWaiting); }
+void ItemWindow::Close() {
+    HOST_CALL();
+    if (Window().phase != ItemWindowState::kClosed) Window().phase = ItemWindowState::kClosing;
+}
+bool ItemWindow::IsClosed() { return HOST_RETURN(Window().phase == ItemWindowState::kClosed); }
+
+void ItemWindow::Update(float dt) {
+    HOST_CALL(dt);
+    ItemWindowState& w = Window();
+    switch (w.phase) {
+        case ItemWindowState::kOpening:
+            w.phase = ItemWindowState::kWaiting;
+            return;
+        case ItemWindowState::kClosing:
+            w.phase = ItemWindowState::kClosed;
+            ReleaseChecker();
+            return;
+        case ItemWindowState::kClosed:
+            return;
+        case ItemWindowState::kWaiting:
+            break;
+    }
+    const PadState* pad = GetPad();
+    if (pad->pressed & kPadUp) w.cursor = NextSlot(w.cursor, -1);
+    if (pad->pressed & kPadDown) w.cursor = NextSlot(w.cursor, 1);
+    if (pad->pressed & kPadCircle) Choose(SlotItem(w.cursor));
+}
+void ItemWindow::Draw() { HOST_CALL(); }
+ItemWindow* GetItemWindow() {
+    static ItemWindow window;
+    return &window;
+}
+
+namespace ItemWindowControl {
+void SetItemKind(int item, int kind) { Window().itemKinds[item] = kind; }
+bool ChooseItem(int item) { return Choose(item); }
+ItemUseChecker* Checker() { return Window().checker; }
+}  // namespace ItemWindowControl
