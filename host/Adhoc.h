@@ -137,6 +137,9 @@ public:
     void SendInput(const uint8_t* record);
     // Sends a record to one peer (a CPU fighter's input relayed by its host).
     void SendInputTo(int peer, const uint8_t* record);
+    // The link's input counter: one more for every fighter pad update.
+    void CountInput() { ++inputCount_; }
+    uint32_t InputCount() const { return inputCount_; }
     // Completes the exchange frame: the shared frame word moves on; returns
     // the ticks every peer runs the frame with.
     float Advance(float ticks);
@@ -199,6 +202,7 @@ private:
     bool hasExchange_;
     int closeCount_;
     int battleDepth_;
+    uint32_t inputCount_;
     AdhocConnection connection_;
     AdhocExchange exchange_;
 };

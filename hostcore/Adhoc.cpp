@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/AdhocLobby.h"
+#include "host/Bytes.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
@@ -107,6 +108,7 @@ struct AdhocAccess {
         s->hasExchange_ = false;
         s->closeCount_ = 0;
         s->battleDepth_ = 0;
+        s->inputCount_ = 0;
         s->connection_ = AdhocConnection();
         s->exchange_ = AdhocExchange();
         s->peerId_ = 0;
@@ -258,11 +260,14 @@ void AdhocSession::SendInput(const uint8_t* record) {
     if (record) SendRecord(target_ + 1, record, -1);
 }
 
-// The relayed record goes to the one peer only; the stand-in's peers do not
-// read relayed records yet.
+// Least form: the relayed record is recorded (its packed buttons and sticks)
+// and delivered to no peer; the stand-in's peers have no place for it yet.
 void AdhocSession::SendInputTo(int peer, const uint8_t* record) {
-    HOST_CALL(peer);
-    (void)record;
+    if (!record) {
+        HOST_CALL(peer);
+        return;
+    }
+    HOST_CALL(peer, ReadU16LE(record), ReadU16LE(record + 2), int(int8_t(record[4])), int(int8_t(record[5])));
 }
 
 float AdhocSession::Advance(float ticks) {

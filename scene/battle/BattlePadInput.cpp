@@ -15,6 +15,7 @@
 #include "scene/battle/camera/BattleCameraNormal.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/common/StaticInit.h"
 
@@ -262,4 +263,32 @@ float BattlePadInput::Exchange(float ticks) {
 
 void BattlePadInput::ClearFighterInput() { std::memset(records, 0, sizeof(records)); }
 
-void BattlePadInput::RelayCpuInput() {}
+void BattlePadInput::RelayCpuInput() {
+    if (!adhoc) return;
+    NetGameState* net = GetNetGameState();
+    BattleManager* m = BattleManager::Current();
+    if (!net || !net->NetworkMode() || net->U8(NetGameState::kLocalInputByte) || !m || !m->fighters) return;
+    AdhocSession* session = GetAdhocSession();
+    const bool relay = net->U8(NetGameState::kCpuRelayByte) != 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        Fighter* f = m->fighters->AliveFighterGet(slot);
+        if (!f || !(f->flags & kFighterCpu) || !f->pad) continue;
+        FighterPad* pad = f->pad;
+        // The peer table is the network state's: a slot without a peer sends nothing.
+        const int peer = NetState::SlotPeer(NetStatePtr, slot);
+        if (relay && session && peer >= 0 && peer < kSlots) {
+            uint16_t cameraYaw = 0, followYaw = 0;
+            LocalYaws(&cameraYaw, &followYaw);
+            uint8_t wire[kWireSize];
+            PackRecord(PadRecord{pad->held, pad->pressed, pad->stickX, pad->stickY, 0, 0.0f, 0}, cameraYaw, followYaw,
+                       wire);
+            session->SendInputTo(peer, wire);
+        }
+        const PadRecord& r = records[slot];
+        pad->held = r.held;
+        pad->pressed = r.pressed;
+        pad->stickX = r.stickX;
+        pad->stickY = r.stickY;
+        pad->Update(m->frameTicks);
+    }
+}

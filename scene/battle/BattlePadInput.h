@@ -32,8 +32,9 @@ public:
     bool IsWaitingForPeer() const { return adhoc != 0 && linkState != 0; }
     float Update(float ticks);
     void ClearFighterInput();
-    // The CPU fighters' relay of a network battle: each CPU fighter reads the
-    // record of its slot. Least form: the stick direction is not derived yet.
+    // The CPU fighters' relay of a network battle: the host sends each CPU
+    // fighter's own input to the fighter's peer (when the relay byte is set),
+    // then every CPU fighter takes the record of its slot.
     void RelayCpuInput();
 
     // The wire record: packed buttons, sticks x 127 truncated, two yaws.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/Adhoc.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -88,7 +89,7 @@ void FighterPad::Update(float step) {
     }
     for (int i = kHistory - 1; i > 0; --i) history[i] = history[i - 1];
     history[0] = Entry{heldWithDirections, pressed, step};
-    // The ad hoc link's input counter is not kept by the stand-in.
+    if (AdhocSession* link = GetAdhocSession()) link->CountInput();
 }
 
 uint32_t FighterPad::GetRecentPresses(float ticks) const {

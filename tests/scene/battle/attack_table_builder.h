@@ -2,6 +2,7 @@
 // bit stream (most significant bit first, no alignment) and the table of
 // rows {key, offset} in front of them.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -29,10 +30,11 @@ public:
     uint32_t StreamBits() const { return bitCount_; }
 
     Bytes Build() const {
-        Bytes b(6);
+        // Sized once: GCC warns (falsely) on growing a six-byte vector.
+        Bytes b(6 + stream_.size());
         WriteU16LE(&b[0], uint16_t(presence_));
         WriteU32LE(&b[2], events_);
-        b.insert(b.end(), stream_.begin(), stream_.end());
+        std::copy(stream_.begin(), stream_.end(), b.begin() + 6);
         return b;
     }
 

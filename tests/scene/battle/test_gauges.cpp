@@ -88,6 +88,41 @@ TEST_F(GaugeTest, TheWearStageCountsQuartersLost) {
     }
 }
 
+struct CrossingCase {
+    const char* name;
+    float from;  // health ratio before the change
+    float to;    // after it
+    bool silent;
+    int cue;  // the player's line said (-1 none): 3 half health, 4 low health
+};
+
+class HealthCrossingTest : public GaugeTest, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(HealthCrossingTest, OnlyAChangeThatCrossesHalfOrATenthIsAnnounced) {
+    const CrossingCase& c = GetParam();
+    FighterHealth* player = FighterAt(manager_->playerSlot)->health;
+    player->maximum = 100.0f;
+    player->current = c.from * 100.0f;
+    player->ratio = c.from;
+    manager_->announcer->pendingCommon = -1;
+    player->Add(c.silent, (c.to - c.from) * 100.0f);
+    EXPECT_NEAR(player->ratio, c.to, 1e-5f);
+    EXPECT_EQ(manager_->announcer->pendingCommon, c.cue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HealthCrossingTest,
+                         ::testing::Values(CrossingCase{"CrossesHalf", 0.6f, 0.45f, false, 3},
+                                           CrossingCase{"FromExactlyHalf", 0.5f, 0.45f, false, 3},
+                                           CrossingCase{"StaysUnderHalf", 0.45f, 0.3f, false, -1},
+                                           CrossingCase{"CrossesATenth", 0.2f, 0.05f, false, 4},
+                                           CrossingCase{"FromExactlyATenth", 0.1f, 0.05f, false, 4},
+                                           CrossingCase{"StaysUnderATenth", 0.09f, 0.05f, false, -1},
+                                           CrossingCase{"BothAtOnceEndsOnTheLowLine", 0.8f, 0.05f, false, 4},
+                                           CrossingCase{"DownToZeroIsAKnockOutNotALine", 0.6f, 0.0f, false, -1},
+                                           CrossingCase{"HealedBackOverHalf", 0.3f, 0.7f, false, -1},
+                                           CrossingCase{"Silent", 0.6f, 0.05f, true, -1}),
+                         test_names::By<CrossingCase>([](const CrossingCase& c) { return std::string(c.name); }));
+
 // --- stamina ---
 
 struct RefillCase {

@@ -11,6 +11,7 @@
 #include "hostcore/control/PadControl.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/fighter/FighterPad.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -268,6 +269,82 @@ TEST_F(PadExchangeTest, ADepartedPeersFighterIsHandedToTheAi) {
     EXPECT_NE(f->flags & kFighterCpu, 0u);
     EXPECT_EQ(NetState::PeerEvents(NetStatePtr), 0u);  // seen once
     EXPECT_EQ(FighterAt(0)->flags & kFighterCpu, 0u);
+}
+
+// --- the CPU fighters' relay ---
+
+struct RelayCase {
+    const char* name;
+    bool networkMode;
+    bool localInput;
+    bool relay;
+    bool loads;  // the CPU fighter takes its slot's record
+    bool sends;  // its own input goes to its peer
+};
+
+class CpuRelayTest : public PadExchangeTest, public ::testing::WithParamInterface<RelayCase> {};
+
+TEST_P(CpuRelayTest, TheHostSendsACpuFightersInputToItsPeerAndTheFighterTakesItsSlotsRecord) {
+    const RelayCase& c = GetParam();
+    NetGameState* net = GetNetGameState();
+    net->SetU8(NetGameState::kNetworkModeByte, c.networkMode ? 1 : 0);
+    net->SetU8(NetGameState::kLocalInputByte, c.localInput ? 1 : 0);
+    net->SetU8(NetGameState::kCpuRelayByte, c.relay ? 1 : 0);
+    Fighter* cpu = FighterAt(1);
+    Fighter* human = FighterAt(0);
+    cpu->flags |= kFighterCpu;
+    human->flags &= ~uint32_t(kFighterCpu);
+    cpu->pad->SetFromVirtualPad(kPadSquare, kPadSquare, 0.5f, 0.0f, kPadSquare, 0.0f, 0);
+    human->pad->SetFromVirtualPad(kPadCircle, 0, 0.0f, 0.0f, kPadCircle, 0.0f, 0);
+    pad_->records[0].held = kPadTriangle;
+    pad_->records[1].held = kPadCross | kPadRight;
+    pad_->records[1].pressed = kPadCross;
+
+    pad_->RelayCpuInput();
+
+    // Slots 2 and 3 have no peer: only slot 1's fighter is relayed.
+    EXPECT_EQ(HostTrace::Count("AdhocSession::SendInputTo"), c.sends ? 1u : 0u);
+    const TraceRecord* sent = HostTrace::Last("AdhocSession::SendInputTo");
+    ASSERT_EQ(sent != nullptr, c.sends);
+    if (sent) {
+        EXPECT_EQ(sent->args[0].AsInt(), 1);      // slot 1's peer
+        EXPECT_EQ(sent->args[1].AsInt(), 0x200);  // square, packed
+        EXPECT_EQ(sent->args[3].AsInt(), 63);     // stick x 0.5
+    }
+    EXPECT_EQ(cpu->pad->held, c.loads ? uint32_t(kPadCross | kPadRight) : uint32_t(kPadSquare));
+    if (c.loads) {
+        EXPECT_EQ(cpu->pad->heldWithDirections & 0xF0u, uint32_t(kPadRight));  // its direction again
+        EXPECT_FLOAT_EQ(cpu->pad->stickYaw, FighterPad::DirectionYaw(kPadRight));
+    }
+    EXPECT_EQ(human->pad->held, uint32_t(kPadCircle));  // not a CPU fighter: untouched
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CpuRelayTest,
+                         ::testing::Values(RelayCase{"Relayed", true, false, true, true, true},
+                                           RelayCase{"NotRelayed", true, false, false, true, false},
+                                           RelayCase{"LocalInput", true, true, true, false, false},
+                                           RelayCase{"NoNetworkMode", false, false, true, false, false}),
+                         test_names::By<RelayCase>([](const RelayCase& c) { return std::string(c.name); }));
+
+TEST_F(PadExchangeTest, OutsideAdHocBattlesNothingIsRelayed) {
+    GetNetGameState()->SetU8(NetGameState::kCpuRelayByte, 1);
+    pad_->adhoc = 0;
+    FighterAt(1)->flags |= kFighterCpu;
+    FighterAt(1)->pad->SetFromVirtualPad(kPadSquare, 0, 0.0f, 0.0f, kPadSquare, 0.0f, 0);
+    pad_->records[1].held = kPadCross;
+    pad_->RelayCpuInput();
+    EXPECT_EQ(HostTrace::Count("AdhocSession::SendInputTo"), 0u);
+    EXPECT_EQ(FighterAt(1)->pad->held, uint32_t(kPadSquare));
+}
+
+TEST_F(PadExchangeTest, EveryFighterPadUpdateCountsOnTheLinksInputCounter) {
+    AdhocSession* link = GetAdhocSession();
+    const uint32_t before = link->InputCount();
+    FighterAt(0)->pad->Update(1.0f);
+    FighterAt(1)->pad->Update(1.0f);
+    EXPECT_EQ(link->InputCount(), before + 2);
+    AdhocControl::Reset();  // the stand-in's reset starts it again
+    EXPECT_EQ(link->InputCount(), 0u);
 }
 
 }  // namespace
