@@ -1,0 +1,170 @@
+// Strikes: the weak combo chained by presses after the combo input frame,
+// its length limit, and a scripted pad striking a dummy fighter through the
+// running battle scene.
+#include <algorithm>
+#include <vector>
+
+#include "fighter_test_support.h"
+#include "host/Bytes.h"
+#include "host/Pad.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterHitChain.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "tests/scene/battle/attack_table_builder.h"
+
+namespace {
+
+constexpr uint32_t kPunch = 0x8000;
+constexpr uint32_t kFirstKey = 0x7000;  // punch combo rows 20..39 play keys kFirstKey + n
+constexpr int kMotionFrames = 20;       // 40 ticks each
+
+// A strike's attack record: combo input from motion frame 2, chaining from
+// frame 6, one hit entry of part 1 over frames 2..8 dealing `damage`.
+attack_table::Bytes StrikeRecord(uint32_t damage) {
+    attack_table::Record r(0x4 | 0x8, 0);  // frame set A, one hit
+    r.Put(24, 0).Put(8, 100).Put(5, 0).Put(4, 0);
+    r.Put(10, 0);                          // recoverFrame
+    r.Put(10, 2).Put(10, 0).Put(10, 6);    // comboInputFrame, skipInFrame, chainFrame
+    r.Put(10, 0);                          // frameF
+    r.Put(10, 2).Put(10, 8).Put(5, 1);     // start, end, part
+    r.Put(2, 0).Put(2, 0).Put(3, 0);       // hitStrength, hitSide, mode
+    r.Put(7, damage).Put(8, 5).Put(3, 0);  // hitDamage, heat (x10), hitLevel
+    r.Put(3, 1).Put(6, 4);                 // damageSlot, staminaCost
+    return r.Build();
+}
+
+void LoadStrikes(BattleManager* m, Fighter* f, uint32_t damage) {
+    std::vector<attack_table::Row> rows;
+    for (uint32_t n = 0; n < 20; ++n) {
+        rows.push_back({kFirstKey + n, StrikeRecord(damage)});
+        MotionControl::SetLength(nullptr, kFirstKey + n, kMotionFrames);
+        f->motion->keys[20 + n] = kFirstKey + n;
+        f->motion->keys[40 + n] = 0;  // no low rows
+    }
+    const attack_table::Bytes table = attack_table::Table(rows);
+    m->motionAppend->Load(table.data(), uint32_t(table.size()));
+}
+
+void TuneTable(uint8_t* t) {
+    for (size_t off = 0; off < 96; off += 4) WriteF32LE(t + off, 1.0f);     // ability factors 1
+    for (size_t off = 500; off < 708; off += 4) WriteF32LE(t + off, 1.0f);  // difficulty factors 1
+    WriteS32LE(t + 140, 300);
+    WriteS32LE(t + 144, 600);
+    WriteS32LE(t + 148, 900);
+    for (size_t off = 156; off < 188; off += 4) WriteF32LE(t + off, 1.0f);  // heat gain factors 1
+    WriteF32LE(t + 228, 1.0f);
+}
+
+class WeakComboTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        TuneTable(manager_->parameterTable);
+        manager_->frameTicks = 2.0f;
+        fighter_ = FighterAt(0);
+        LoadStrikes(manager_, fighter_, 0);
+        fighter_->stamina->current = fighter_->stamina->currentMaximum;
+        fighter_->action->ChangeAction(0);
+    }
+
+    // One fighter step with `held`, then the motion's advance as the loop makes it.
+    void Frame(uint32_t held) {
+        fighter_->pad->SetFromVirtualPad(held, held & ~prevHeld_, 0.0f, 0.0f, held, 0.0f, 0);
+        fighter_->pad->Update(2.0f);
+        prevHeld_ = held;
+        fighter_->action->Step(2.0f);
+        fighter_->motion->Advance();
+    }
+
+    Fighter* fighter_ = nullptr;
+    uint32_t prevHeld_ = 0;
+};
+
+TEST_F(WeakComboTest, PerfectInputChainsTwentyStrikesAndTheLastOneEndsTheCombo) {
+    Frame(kPunch);
+    Frame(0);  // release: the first weak strike
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    ActionAttack& attack = fighter_->action->k1->attack;
+    int strikes = 1, frames = 0;
+    int last = 0;
+    while (fighter_->action->currentId == 8 && frames < 2000) {
+        Frame((frames & 1) ? 0 : kPunch);  // press and release all the time
+        ++frames;
+        if (fighter_->action->currentId == 8 && attack.comboCount != last) {
+            EXPECT_EQ(attack.comboCount, last + 1);
+            last = attack.comboCount;
+            ++strikes;
+            // Each chained strike plays the next combo row from its skip-in frame.
+            EXPECT_EQ(fighter_->motion->motionKey, kFirstKey + uint32_t(last));
+        }
+    }
+    EXPECT_EQ(strikes, 20);
+    EXPECT_EQ(last, 19);
+    EXPECT_EQ(fighter_->action->currentId, 0);  // the last motion's end returned to neutral
+}
+
+TEST_F(WeakComboTest, HoldingTheButtonThroughTheChainFrameDoesNotChain) {
+    Frame(kPunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    int frames = 0;
+    while (fighter_->action->currentId == 8 && frames < 200) {
+        Frame(kPunch);  // pressed once after the release, never let go
+        ++frames;
+    }
+    EXPECT_EQ(fighter_->action->k1->attack.comboCount, 0);
+    EXPECT_EQ(fighter_->action->currentId, 0);
+}
+
+// The running battle scene: the player's pad, scripted through the stand-in,
+// strikes a dummy enemy standing in reach; the hits are judged and both
+// fighters' gauges change.
+class StrikeSceneTest : public BattleSceneTest {};
+
+TEST_F(StrikeSceneTest, AScriptedPadStrikesCombosIntoADummyAndTheGaugesChange) {
+    EnterLoaded();
+    ASSERT_TRUE(RunUntil([this] { return !(manager_->flags & kBattleNotStarted); }, 2000)) << "the fight never began";
+    TuneTable(manager_->parameterTable);
+    Fighter* player = FighterAt(0);
+    Fighter* dummy = FighterAt(1);
+    LoadStrikes(manager_, player, 6);
+    player->abilities->bonus[kAbilityHeat] = 1;
+    player->heat->SetUp(player);  // with the tuned maximum
+    // The dummy stands 4 units in front of the player, facing it.
+    Vector3 ahead;
+    DirectionFromAngle(&ahead, player->facing->Yaw(), 4.0f);
+    dummy->body->position =
+        Vector3{player->body->position.x + ahead.x, player->body->position.y, player->body->position.z + ahead.z};
+    dummy->facing->angles.y = AngleAdd(player->facing->Yaw(), 180.0f);
+    const float health = dummy->health->current;
+    const float heat = player->heat->value;
+
+    int longestCombo = 0;
+    for (int frame = 0; frame < 240 && dummy->health->current > 0.0f; ++frame) {
+        PadControl::SetHeld((frame % 4) < 2 ? kPunch : 0);  // tap, tap, tap
+        Frame();
+        longestCombo = std::max(longestCombo, int(player->action->k1->attack.comboCount));
+    }
+    PadControl::SetHeld(0);
+
+    const ActionK1* k1 = player->action->k1;
+    EXPECT_GT(k1->weakHits, 1);  // several strikes connected
+    EXPECT_GT(player->hitChain->best + player->hitChain->count, 1);
+    EXPECT_LT(dummy->health->current, health);  // the dummy's health fell
+    EXPECT_GT(player->heat->value, heat);       // the striker's heat rose
+    EXPECT_EQ(dummy->lastAttacker, player);
+    EXPECT_LT(player->stamina->current, player->stamina->baseMaximum);  // strikes cost stamina
+}
+
+}  // namespace
