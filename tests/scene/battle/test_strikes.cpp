@@ -2,6 +2,7 @@
 // its length limit, and a scripted pad striking a dummy fighter through the
 // running battle scene.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "fighter_test_support.h"
@@ -14,6 +15,7 @@
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
@@ -22,20 +24,24 @@
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "tests/scene/battle/attack_table_builder.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
 constexpr uint32_t kPunch = 0x8000;
 constexpr uint32_t kFirstKey = 0x7000;  // punch combo rows 20..39 play keys kFirstKey + n
-constexpr int kMotionFrames = 20;       // 40 ticks each
+constexpr uint32_t kVanishKey = 0x7100;
+constexpr int kMotionFrames = 20;  // 40 ticks each
 
 // A strike's attack record: combo input from motion frame 2, chaining from
-// frame 6, one hit entry of part 1 over frames 2..8 dealing `damage`.
-attack_table::Bytes StrikeRecord(uint32_t damage) {
-    attack_table::Record r(0x4 | 0x8, 0);  // frame set A, one hit
+// frame 6, one hit entry of part 1 over frames 2..8 dealing `damage`; a
+// vanish strike's record also starts its release at frame 3.
+attack_table::Bytes StrikeRecord(uint32_t damage, bool vanish = false) {
+    attack_table::Record r(0x4 | 0x8 | (vanish ? 0x20 : 0), 0);  // frame set A, one hit, vanish frames
     r.Put(24, 0).Put(8, 100).Put(5, 0).Put(4, 0);
     r.Put(10, 0);                          // recoverFrame
     r.Put(10, 2).Put(10, 0).Put(10, 6);    // comboInputFrame, skipInFrame, chainFrame
+    if (vanish) r.Put(10, 3).Put(6, 2);    // vanishStartFrame, vanishIndex
     r.Put(10, 0);                          // frameF
     r.Put(10, 2).Put(10, 8).Put(5, 1);     // start, end, part
     r.Put(2, 0).Put(2, 0).Put(3, 0);       // hitStrength, hitSide, mode
@@ -52,6 +58,8 @@ void LoadStrikes(BattleManager* m, Fighter* f, uint32_t damage) {
         f->motion->keys[20 + n] = kFirstKey + n;
         f->motion->keys[40 + n] = 0;  // no low rows
     }
+    rows.push_back({kVanishKey, StrikeRecord(damage, true)});
+    MotionControl::SetLength(nullptr, kVanishKey, kMotionFrames);
     const attack_table::Bytes table = attack_table::Table(rows);
     m->motionAppend->Load(table.data(), uint32_t(table.size()));
 }
@@ -126,6 +134,102 @@ TEST_F(WeakComboTest, HoldingTheButtonThroughTheChainFrameDoesNotChain) {
     EXPECT_EQ(fighter_->action->k1->attack.comboCount, 0);
     EXPECT_EQ(fighter_->action->currentId, 0);
 }
+
+// A direction bit that points behind (or ahead of) the fighter.
+uint32_t DirectionOf(const Fighter* f, int kind) {
+    for (uint32_t bit : {0x10u, 0x20u, 0x40u, 0x80u})
+        if (f->commandInput->ClassifyDirection(bit) == kind) return bit;
+    return 0;
+}
+
+class CommandStrikeTest : public WeakComboTest {
+protected:
+    void SetUp() override {
+        WeakComboTest::SetUp();
+        fighter_->motion->keys[60] = kFirstKey;  // charge punch
+        fighter_->motion->keys[61] = kFirstKey;  // strong punch
+        back_ = DirectionOf(fighter_, FighterCommandInput::kBack);
+        forward_ = DirectionOf(fighter_, FighterCommandInput::kForward);
+        ASSERT_NE(back_, 0u);
+        ASSERT_NE(forward_, 0u);
+    }
+
+    // Plays the current strike to its chain frame with one press of
+    // `buttons` after the combo input frame; the action id after it.
+    int StrikeWith(uint32_t buttons) {
+        const int id = fighter_->action->currentId;
+        while (fighter_->motion->frame < 4.0f && fighter_->action->currentId == id) Frame(0);
+        Frame(buttons);
+        for (int i = 0; i < 8 && fighter_->action->currentId == id; ++i) Frame(0);
+        return fighter_->action->currentId;
+    }
+
+    uint32_t back_ = 0, forward_ = 0;
+};
+
+TEST_F(CommandStrikeTest, EachCommandStrikeServesOncePerComboAndARefusedOneStopsTheChain) {
+    Frame(kPunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    EXPECT_EQ(StrikeWith(kPunch | back_), 10);  // backward: the strong strike
+    EXPECT_EQ(fighter_->action->k1->attack.comboCount, 1);
+    EXPECT_EQ(StrikeWith(kPunch | forward_), 9);  // forward: the charge strike
+    EXPECT_EQ(fighter_->action->k1->attack.kindFlags & (kAttackChargeUsed | kAttackStrongUsed),
+              kAttackChargeUsed | kAttackStrongUsed);
+    // A second backward command is refused, and the strike no longer chains
+    // into a weak one either: it plays out and the fighter walks.
+    EXPECT_EQ(StrikeWith(kPunch | back_), 9);
+    int frames = 0;
+    while (fighter_->action->currentId == 9 && frames < 100) {
+        Frame((frames & 1) ? 0 : kPunch);
+        ++frames;
+    }
+    EXPECT_EQ(fighter_->action->currentId, 0);
+    EXPECT_EQ(fighter_->action->k1->attack.comboCount, 2);
+}
+
+class VanishTest : public WeakComboTest {
+protected:
+    void SetUp() override {
+        WeakComboTest::SetUp();
+        WriteF32LE(manager_->parameterTable + 248, 1.0f);  // charge limit: 60 ticks
+        fighter_->motion->keys[247] = kVanishKey;
+        for (uint32_t pose : {0x33075E00u, 0xB423FBCBu}) MotionControl::SetLength(nullptr, pose, kMotionFrames);
+        fighter_->action->k1->commandButtons = kPunch;
+    }
+    ActionK1* K1() { return fighter_->action->k1; }
+};
+
+TEST_F(VanishTest, AFullyChargedVanishSkipsWindUpAndChargeAndCostsOneHundredFifty) {
+    fighter_->action->ChangeAction(16);
+    K1()->SetPrecharged();
+    Frame(kPunch);
+    EXPECT_EQ(K1()->step, 4);
+    EXPECT_EQ(fighter_->motion->motionKey, kVanishKey);
+    EXPECT_FLOAT_EQ(fighter_->motion->frame, 0.0f);  // a full charge plays the release from its start
+    EXPECT_FLOAT_EQ(fighter_->stamina->lastActionDrain, -150.0f);
+    EXPECT_EQ(K1()->attack.kindFlags & (kAttackVanish | kAttackVanishFull), kAttackVanish | kAttackVanishFull);
+}
+
+struct GuardDuringCharge {
+    const char* name;
+    int heldFrames;  // frames of 2 ticks holding the punch before the guard press
+    int idAfter;
+};
+
+class VanishGuardTest : public VanishTest, public ::testing::WithParamInterface<GuardDuringCharge> {};
+
+TEST_P(VanishGuardTest, TheGuardButtonCancelsTheChargeOnlyBeforeItsLimit) {
+    fighter_->action->ChangeAction(16);
+    for (int i = 0; i < GetParam().heldFrames && fighter_->action->currentId == 16; ++i) Frame(kPunch);
+    Frame(kPunch | 0x100);
+    EXPECT_EQ(fighter_->action->currentId, GetParam().idAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, VanishGuardTest,
+    ::testing::Values(GuardDuringCharge{"WhileCharging", 20, 3}, GuardDuringCharge{"PastTheLimit", 36, 16}),
+    test_names::By<GuardDuringCharge>([](const GuardDuringCharge& c) { return std::string(c.name); }));
 
 // The running battle scene: the player's pad, scripted through the stand-in,
 // strikes a dummy enemy standing in reach; the hits are judged and both
