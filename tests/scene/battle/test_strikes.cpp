@@ -188,6 +188,31 @@ TEST_F(CommandStrikeTest, EachCommandStrikeServesOncePerComboAndARefusedOneStops
     EXPECT_EQ(fighter_->action->k1->attack.comboCount, 2);
 }
 
+TEST_F(WeakComboTest, ADownAttackThatConnectedStompsAgainOnAPressAfterItsChainFrame) {
+    LoadStrikes(manager_, fighter_, 5);
+    Fighter* victim = FighterAt(1);
+    victim->flags |= kFighterLying1;  // touched without a sweep
+    victim->flags &= ~uint32_t(kFighterEvading);
+    fighter_->opponent = victim;
+    fighter_->motion->keys[125] = kFirstKey;  // the kick's down attack
+    fighter_->action->k1->commandButtons = 0x1000;
+    fighter_->action->ChangeAction(11);
+    const float health = victim->health->current;
+    int frames = 0;
+    while (fighter_->action->k1->downHits == 0 && frames++ < 20) Frame(0);
+    ASSERT_EQ(fighter_->action->k1->downHits, 1);
+    while (fighter_->motion->frame < 12.0f && frames++ < 40) Frame(0);
+    Frame(0x1000);  // past the chain frame: another stomp, from its skip-in frame
+    EXPECT_EQ(fighter_->action->currentId, 11);
+    while (fighter_->action->k1->downHits == 1 && frames++ < 60) Frame(0);
+    EXPECT_EQ(fighter_->action->k1->downHits, 2);
+    EXPECT_LT(victim->health->current, health);
+    // Without a press the motion plays out and the fighter walks.
+    while (fighter_->action->currentId == 11 && frames++ < 200) Frame(0);
+    EXPECT_EQ(fighter_->action->currentId, 0);
+    EXPECT_EQ(fighter_->action->k1->downHits, 2);
+}
+
 class VanishTest : public WeakComboTest {
 protected:
     void SetUp() override {
