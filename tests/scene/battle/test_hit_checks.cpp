@@ -128,6 +128,7 @@ TEST_P(GuardHitTest, AGuardStopsStrikesFromTheFrontOnly) {
     EXPECT_EQ((attack_->hitFlags & kHitGuarded) != 0, GetParam().guarded);
     EXPECT_EQ(Hit(), !GetParam().guarded);
     EXPECT_EQ(Hurt(), !GetParam().guarded);
+    EXPECT_EQ(victim_->action->currentId, GetParam().guarded ? 4 : 3);  // a guarded blow: the guard hit
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, GuardHitTest,
