@@ -684,7 +684,10 @@ bool ActionAttack::CheckComboInput(int limit) {
     const Fighter* target = owner->opponent;
     if (target && target->IsAlive() && (target->flags & kFighterLying) && owner->commandInput &&
         owner->commandInput->InDownAttackReach(false, 0.0f)) {
-        ChainTo(armed ? 65 : 11, 0, comboButtons);
+        // A fresh down attack (its start step runs) with the combo's buttons.
+        buttons = comboButtons;
+        if (ActionK1* k1 = StrikeAction(owner)) k1->commandButtons = comboButtons;
+        if (owner->action) owner->action->ChangeActionLocked(armed ? 65 : 11);
         return true;
     }
     if (armed) {
