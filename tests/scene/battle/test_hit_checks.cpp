@@ -96,6 +96,26 @@ TEST_F(HitCheckTest, ASweepThatReachesTheVictimHitsItOncePerEntry) {
     EXPECT_FLOAT_EQ(victim_->health->current, after);
 }
 
+TEST_F(HitCheckTest, AMultiHitEntryStrikesTheSameVictimAgainEachTimeFourTicksPass) {
+    attacker_->motion->attack.hits[0].mode = 6;
+    attack_->entry.mode = 6;
+    struct Step {
+        float from, to;
+        bool hits;
+    };
+    const Step steps[] = {{3.5f, 4.5f, true}, {4.5f, 6.5f, false}, {6.5f, 7.9f, false}, {7.9f, 8.1f, true}};
+    int hits = 0;
+    for (const Step& s : steps) {
+        attacker_->motion->prevFrame = s.from;
+        attacker_->motion->frame = s.to;
+        const float before = victim_->health->current;
+        attack_->Update();
+        EXPECT_EQ(victim_->health->current < before, s.hits) << s.from << ".." << s.to;
+        hits += attack_->TakeConnectEvent() ? 1 : 0;
+    }
+    EXPECT_EQ(hits, 2);
+}
+
 TEST_F(HitCheckTest, AnEntryOutsideItsWindowOnlyKeepsThePointsForTheNextSweep) {
     attacker_->motion->frame = 30.0f;  // past the only entry's end: it stays current, inactive
     attack_->entryIndex = 1;
