@@ -520,10 +520,11 @@ bool ActionAttack::GuardHolds(Fighter* victim) const {
 }
 
 // Least form: weapon wear, the damage records and the guard record are not
-// kept yet; the victim stays in its guard (the guarded-hit action is not built).
+// kept yet, so no limb stops the combo.
 void ActionAttack::GuardedHit(Fighter* victim) {
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
-    if (kindFlags & 0x3810000) return;
+    if (victim->action) victim->action->ChangeActionLocked(4);
+    if (kindFlags & (kAttackBossRush | kAttackBossStyle1 | kAttackBossStyle2 | kAttackBossStyle3)) return;
     if (!(owner->flags & kFighterHoldsWeapon) && owner->heat) owner->heat->AddForHit(float(entry.heat), 3);
 }
 
@@ -542,6 +543,12 @@ bool ActionAttack::ClashPossible(Fighter* victim) const {
 bool ActionAttack::TryCounterCatch(Fighter* victim) {
     (void)victim;
     return false;
+}
+
+void ActionAttack::WeaponClank() const {
+    BattleManager* m = Manager();
+    if ((kindFlags & kAttackClankKinds) && owner->heldWeapon && owner->heldWeapon->type == 11 && m && m->sound)
+        m->sound->PlayCue(61);
 }
 
 int ActionAttack::PlayerEventFlag() const {
@@ -573,8 +580,7 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     const int id = ActionOf(victim);
     if (id == 3 || id == 4) {
         if (!(kindFlags & kAttackBossStyle3) && (hitFlags & kHitFrontHalf)) {
-            if ((kindFlags & kAttackClankKinds) && owner->heldWeapon && owner->heldWeapon->type == 11 && m && m->sound)
-                m->sound->PlayCue(61);
+            WeaponClank();
             hitFlags |= kHitGuarded;
             if (GuardHolds(victim)) {
                 GuardedHit(victim);
@@ -607,7 +613,8 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
         owner->stamina->Change((kindFlags & (kAttackDash | kAttackDashDown | kAttackWeaponDash)) ? cost : cost * 0.1f);
     }
     ApplyDamage(owner, victim, &entry, kindFlags, 1.0f);
-    // Least form: weapon clank and wear are not kept (weapons keep no wear yet).
+    WeaponClank();
+    // Least form: weapons keep no wear yet, so none wears or breaks.
     if (entry.mode != 6 && m && m->cameras && m->cameras->shake) {
         const ActionOuch* ouch = ReactionRecord(victim);
         m->cameras->shake->StartForHit(owner, victim, ouch ? ouch->damageDealt : 0.0f);
@@ -677,7 +684,10 @@ bool ActionAttack::CheckComboInput(int limit) {
     const Fighter* target = owner->opponent;
     if (target && target->IsAlive() && (target->flags & kFighterLying) && owner->commandInput &&
         owner->commandInput->InDownAttackReach(false, 0.0f)) {
-        ChainTo(armed ? 65 : 11, 0, comboButtons);
+        // A fresh down attack (its start step runs) with the combo's buttons.
+        buttons = comboButtons;
+        if (ActionK1* k1 = StrikeAction(owner)) k1->commandButtons = comboButtons;
+        if (owner->action) owner->action->ChangeActionLocked(armed ? 65 : 11);
         return true;
     }
     if (armed) {

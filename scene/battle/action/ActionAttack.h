@@ -142,6 +142,7 @@ private:
     void StorePoints();
     float StrikeYaw() const;
     int PlayerEventFlag() const;
+    void WeaponClank() const;
     // A locked change of the owner to strike `id` that keeps this state.
     void ChainTo(int id, uint32_t kinds, uint32_t newButtons);
 };

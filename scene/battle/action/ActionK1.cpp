@@ -148,6 +148,16 @@ int ActionK1::AimRow(int row, uint32_t pressed) {
     return row;
 }
 
+bool ActionK1::Restomp(uint32_t kind) {
+    if (!attack.CheckRepeat()) return false;
+    attack.Begin();  // keeps the buttons of the new press
+    attack.kindFlags = kind;
+    attack.hitFlags = kHitAllConnected;
+    step = 1;
+    if (fighter->action) fighter->action->rerun = 1;
+    return true;
+}
+
 void ActionK1::Neutral() {
     if (fighter->action) fighter->action->ChangeActionLocked(0);
 }
@@ -299,16 +309,7 @@ void ActionK1::Down(float dt, bool dashDown) {
     if (fighter->motion->frame < float(fighter->motion->attack.hits[0].start)) attack.TrackTarget(10.0f);
     attack.ApplyWhiffSlowdown();
     // Least form: the push-out is not built, so no attack push is made.
-    if (!dashDown && attack.CheckRepeat()) {
-        const uint32_t pressed = attack.buttons;
-        attack.Begin();
-        attack.buttons = pressed;
-        attack.kindFlags = kAttackDown;
-        attack.hitFlags = kHitAllConnected;
-        step = 1;
-        if (fighter->action) fighter->action->rerun = 1;
-        return;
-    }
+    if (!dashDown && Restomp(kAttackDown)) return;
     EndOfMotion();
 }
 
@@ -485,12 +486,16 @@ void ActionK1::WeaponStrike(float dt) {
         if (id == 64) attack.kindFlags |= kAttackStrongUsed;
         PlayCommon(key, 7);
         if (id == 63) attack.SkipIn();
+        if (id == 65 && (attack.hitFlags & kHitAllConnected))
+            fighter->motion->frame = float(fighter->motion->attack.skipInFrame());
         SetSpeed();
         PayCost();
         step = 2;
         return;
     }
+    const int32_t hitsBefore = weaponHits;
     if (Check(&weaponHits)) return;
+    if (id == 65 && weaponHits != hitsBefore) ++weaponDownHits;
     if (attack.hitFlags & kHitWeaponBroke) {
         if (fighter->motion->frame >= float(fighter->motion->attack.weaponStrikeEndFrame()))
             Neutral();
@@ -499,8 +504,12 @@ void ActionK1::WeaponStrike(float dt) {
         return;
     }
     if (id == 63 && attack.CheckComboInput(WeaponComboLength(WeaponKindOf(fighter)))) return;
-    attack.TrackTarget(id == 65 ? 10.0f : 2.0f);
+    if (id != 65)
+        attack.TrackTarget(2.0f);
+    else if (fighter->motion->frame < 10.0f)
+        attack.TrackTarget(10.0f);
     attack.ApplyWhiffSlowdown();
+    if (id == 65 && Restomp(kAttackWeaponDown)) return;
     EndOfMotion();
 }
 

@@ -74,6 +74,8 @@ private:
     // Adds the aim bits for a strike row (one row higher aimed low) and returns the row.
     int AimRow(int row, uint32_t pressed);
     void Neutral();
+    // Another stomp of a down attack when the repeat input came; its kind bits `kind`.
+    bool Restomp(uint32_t kind);
 };
 
 // The motion key of a weapon strike: column 0..4 the weak combo strikes,

@@ -1,0 +1,297 @@
+// Attack hit checks: the sweep of the attacking body points against the
+// other fighters, what a contact becomes (clean hit, guarded hit), the
+// lying and evading victims, the hit direction and the damage multiplier.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "fighter_test_support.h"
+#include "host/Bytes.h"
+#include "scene/battle/action/ActionAttack.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+// The attacker stands at the origin facing +z and strikes with part 1
+// (points 9 and 8); the victim stands 5 units in front of it.
+class HitCheckTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        uint8_t* t = manager_->parameterTable;
+        for (size_t off = 0; off < 96; off += 4) WriteF32LE(t + off, 1.0f);     // ability factors 1
+        for (size_t off = 500; off < 708; off += 4) WriteF32LE(t + off, 1.0f);  // difficulty factors 1
+        WriteF32LE(t + 228, 1.0f);
+        manager_->frameTicks = 1.0f;
+        attacker_ = FighterAt(0);
+        victim_ = FighterAt(1);
+        for (int i = 2; i < 4; ++i) Place(FighterAt(i), Vector3{100.0f * i, 0, 100}, 0.0f);  // out of reach
+        Place(attacker_, Vector3{0, 0, 0}, 0.0f);
+        Place(victim_, Vector3{0, 0, 5}, 180.0f);
+        attacker_->opponent = victim_;
+        victim_->action->ChangeAction(0);
+        victim_->flags &= ~uint32_t(kFighterEvading | kFighterLying);
+
+        AttackHit hit = {};
+        hit.start = 0;
+        hit.end = 20;
+        hit.part = 1;
+        hit.hitDamage = 10;
+        hit.heat = 50;
+        attacker_->motion->attack.Clear();
+        attacker_->motion->attack.hits[0] = hit;
+        attacker_->motion->frame = 5.0f;
+        attacker_->motion->prevFrame = 4.0f;
+        attack_ = &attacker_->action->k1->attack;
+        attack_->Begin();
+        attack_->kindFlags = kAttackWeak | kAttackPunch | kAttackAimHigh;
+        // The fist swept from behind the attacker to the victim's waist.
+        SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 3});
+        health_ = victim_->health->current;
+    }
+
+    // Every body point of `f` at its position raised by the skeleton's height.
+    static void Place(Fighter* f, const Vector3& at, float yaw) {
+        f->body->position = at;
+        f->facing->angles.y = f->facing->motionAngles.y = yaw;
+        for (int i = 0; i < FighterBody::kPointCount; ++i)
+            f->body->points[i] = Vector3{at.x, at.y + float(i % 5) * 3.0f, at.z};
+    }
+    void SetPart(const Vector3& from, const Vector3& to) {
+        for (int p : {9, 8}) {
+            attack_->previousPoints[p] = from;
+            attacker_->body->points[p] = to;
+        }
+    }
+
+    bool Hit() const { return (attack_->hitFlags & kHitConnected) != 0; }
+    bool Hurt() const { return victim_->health->current < health_; }
+
+    Fighter* attacker_ = nullptr;
+    Fighter* victim_ = nullptr;
+    ActionAttack* attack_ = nullptr;
+    float health_ = 0.0f;
+};
+
+TEST_F(HitCheckTest, ASweepThatReachesTheVictimHitsItOncePerEntry) {
+    EXPECT_FALSE(attack_->Update());
+    EXPECT_TRUE(Hit());
+    EXPECT_EQ(attack_->victims[0], victim_);
+    EXPECT_EQ(victim_->lastAttacker, attacker_);
+    EXPECT_EQ(victim_->opponent, attacker_);
+    EXPECT_TRUE(Hurt());
+    EXPECT_EQ(victim_->action->ouch->kindFlags, attack_->kindFlags);
+    EXPECT_EQ(victim_->action->ouch->window[7], 10);  // the entry's damage
+    EXPECT_TRUE(attack_->TakeConnectEvent());
+    EXPECT_FALSE(attack_->TakeConnectEvent());  // once per entry
+    const float after = victim_->health->current;
+    attacker_->motion->frame = 6.0f;
+    attack_->Update();
+    EXPECT_FLOAT_EQ(victim_->health->current, after);
+}
+
+TEST_F(HitCheckTest, AMultiHitEntryStrikesTheSameVictimAgainEachTimeFourTicksPass) {
+    attacker_->motion->attack.hits[0].mode = 6;
+    attack_->entry.mode = 6;
+    struct Step {
+        float from, to;
+        bool hits;
+    };
+    const Step steps[] = {{3.5f, 4.5f, true}, {4.5f, 6.5f, false}, {6.5f, 7.9f, false}, {7.9f, 8.1f, true}};
+    int hits = 0;
+    for (const Step& s : steps) {
+        attacker_->motion->prevFrame = s.from;
+        attacker_->motion->frame = s.to;
+        const float before = victim_->health->current;
+        attack_->Update();
+        EXPECT_EQ(victim_->health->current < before, s.hits) << s.from << ".." << s.to;
+        hits += attack_->TakeConnectEvent() ? 1 : 0;
+    }
+    EXPECT_EQ(hits, 2);
+}
+
+TEST_F(HitCheckTest, AnEntryOutsideItsWindowOnlyKeepsThePointsForTheNextSweep) {
+    attacker_->motion->frame = 30.0f;  // past the only entry's end: it stays current, inactive
+    attack_->entryIndex = 1;
+    EXPECT_FALSE(attack_->Update());
+    EXPECT_FALSE(Hit());
+    EXPECT_FLOAT_EQ(attack_->previousPoints[9].z, 3.0f);
+}
+
+TEST_F(HitCheckTest, AFistThatStaysFarMissesAndRemembersWhereItWas) {
+    SetPart(Vector3{20, 10, -2}, Vector3{20, 10, 0});
+    EXPECT_FALSE(attack_->Update());
+    EXPECT_FALSE(Hit());
+    EXPECT_FALSE(Hurt());
+    EXPECT_FLOAT_EQ(attack_->previousPoints[9].x, 20.0f);
+}
+
+struct GuardCase {
+    const char* name;
+    float victimYaw;  // the victim faces the attacker at 180
+    bool guarded;
+};
+
+class GuardHitTest : public HitCheckTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(GuardHitTest, AGuardStopsStrikesFromTheFrontOnly) {
+    victim_->action->ChangeAction(3);
+    victim_->flags &= ~uint32_t(kFighterEvading);  // set by every change until its motion says otherwise
+    victim_->facing->motionAngles.y = GetParam().victimYaw;
+    EXPECT_FALSE(attack_->Update());
+    EXPECT_EQ((attack_->hitFlags & kHitGuarded) != 0, GetParam().guarded);
+    EXPECT_EQ(Hit(), !GetParam().guarded);
+    EXPECT_EQ(Hurt(), !GetParam().guarded);
+    EXPECT_EQ(victim_->action->currentId, GetParam().guarded ? 4 : 3);  // a guarded blow: the guard hit
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, GuardHitTest,
+                         ::testing::Values(GuardCase{"FromTheFront", 180.0f, true},
+                                           GuardCase{"FromTheSideFront", -100.0f, true},
+                                           GuardCase{"FromBehind", 0.0f, false},
+                                           GuardCase{"FromTheSideBehind", 80.0f, false}),
+                         test_names::By<GuardCase>([](const GuardCase& c) { return std::string(c.name); }));
+
+struct LyingCase {
+    const char* name;
+    uint32_t kind;
+    bool lying;
+    bool touched;
+};
+
+class LyingVictimTest : public HitCheckTest, public ::testing::WithParamInterface<LyingCase> {};
+
+TEST_P(LyingVictimTest, OnlyDownAttacksTouchALyingVictimAndTheyTouchNothingElse) {
+    const LyingCase& c = GetParam();
+    attack_->kindFlags = c.kind;
+    if (c.lying) victim_->flags |= kFighterLying1;
+    if (c.kind & kAttackDownKinds) SetPart(Vector3{30, 0, 0}, Vector3{30, 0, 0});  // no sweep needed
+    attack_->Update();
+    EXPECT_EQ(Hit(), c.touched);
+    EXPECT_EQ(Hurt(), c.touched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LyingVictimTest,
+    ::testing::Values(LyingCase{"WeakOnLying", kAttackWeak | kAttackPunch | kAttackAimHigh, true, false},
+                      LyingCase{"LowWeakOnLying", kAttackWeak | kAttackKick | kAttackAimLow, true, false},
+                      LyingCase{"DownOnLying", kAttackDown | kAttackKick, true, true},
+                      LyingCase{"DashDownOnLying", kAttackDashDown | kAttackPunch, true, true},
+                      LyingCase{"DownOnStanding", kAttackDown | kAttackKick, false, false}),
+    test_names::By<LyingCase>([](const LyingCase& c) { return std::string(c.name); }));
+
+struct EvadeCase {
+    const char* name;
+    uint32_t aim;
+    uint32_t window;
+    bool hit;
+};
+
+class EvadeTest : public HitCheckTest, public ::testing::WithParamInterface<EvadeCase> {};
+
+TEST_P(EvadeTest, EvadeWindowsLetStrikesOfTheirAimPass) {
+    const EvadeCase& c = GetParam();
+    attack_->kindFlags = c.aim | kAttackPunch;
+    victim_->flags |= c.window;
+    attack_->Update();
+    EXPECT_EQ(Hit(), c.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EvadeTest,
+    ::testing::Values(EvadeCase{"HighInHighWindow", kAttackWeak | kAttackAimHigh, kFighterEvadeHigh, false},
+                      EvadeCase{"LowInHighWindow", kAttackWeak | kAttackAimLow, kFighterEvadeHigh, true},
+                      EvadeCase{"LowInLowWindow", kAttackWeak | kAttackAimLow, kFighterEvadeLow, false},
+                      EvadeCase{"VanishInOneWindow", kAttackVanish | kAttackAimHigh, kFighterEvadeHigh, true},
+                      EvadeCase{"VanishInBoth", kAttackVanish | kAttackAimHigh, kFighterEvading, false}),
+    test_names::By<EvadeCase>([](const EvadeCase& c) { return std::string(c.name); }));
+
+struct DirectionCase {
+    const char* name;
+    float bodyYaw;
+    float strikeYaw;
+    uint32_t bits;
+};
+
+class HitDirectionTest : public HitCheckTest, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(HitDirectionTest, TheStrikeYawAgainstTheBodyYawGivesHalfAndSide) {
+    const DirectionCase& c = GetParam();
+    victim_->facing->motionAngles.y = c.bodyYaw;
+    uint32_t bits = 0;
+    ActionAttack::SetHitDirection(victim_, &bits, c.strikeYaw);
+    EXPECT_EQ(bits, c.bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, HitDirectionTest,
+                         ::testing::Values(DirectionCase{"Face", 180.0f, 0.0f, kHitFrontHalf | kHitStraightFront},
+                                           DirectionCase{"Back", 0.0f, 10.0f, kHitBackHalf | kHitStraightBehind},
+                                           DirectionCase{"FrontSide", 170.0f, 60.0f, kHitFrontHalf | kHitSideB},
+                                           DirectionCase{"BackSideAcrossTheSeam", 170.0f, -100.0f,
+                                                         kHitBackHalf | kHitSideA},
+                                           DirectionCase{"ExactlyNinety", 90.0f, 0.0f, kHitBackHalf | kHitSideB}),
+                         test_names::By<DirectionCase>([](const DirectionCase& c) { return std::string(c.name); }));
+
+struct ClampCase {
+    const char* name;
+    float in;
+    float out;
+};
+
+class DamageClampTest : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(DamageClampTest, TheMultiplierStaysWithinATenthAndFifteen) {
+    EXPECT_FLOAT_EQ(ClampDamageScale(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DamageClampTest,
+                         ::testing::Values(ClampCase{"One", 1.0f, 1.0f}, ClampCase{"Zero", 0.0f, 0.1f},
+                                           ClampCase{"Negative", -3.0f, 0.1f}, ClampCase{"Huge", 1e30f, 15.0f},
+                                           ClampCase{"Infinite", std::numeric_limits<float>::infinity(), 15.0f},
+                                           ClampCase{"NotANumber", std::nanf(""), 0.1f}),
+                         test_names::By<ClampCase>([](const ClampCase& c) { return std::string(c.name); }));
+
+TEST_F(HitCheckTest, TheDealtDamageIsTheEntrysDamageTimesTheClampedMultiplier) {
+    AttackHit entry = {};
+    entry.hitDamage = 10;
+    victim_->health->current = victim_->health->maximum = 1000.0f;
+    WriteF32LE(manager_->parameterTable + 228, 1000.0f);
+    ApplyDamage(attacker_, victim_, &entry, kAttackWeak | kAttackPunch, 1.0f);
+    EXPECT_FLOAT_EQ(victim_->action->ouch->damageDealt, 150.0f);
+    WriteF32LE(manager_->parameterTable + 228, 0.0001f);
+    ApplyDamage(attacker_, victim_, &entry, kAttackWeak | kAttackPunch, 1.0f);
+    EXPECT_FLOAT_EQ(victim_->action->ouch->damageDealt, 1.0f);
+    EXPECT_FLOAT_EQ(victim_->health->current, 849.0f);
+}
+
+// The weapon's hit box corners swept between two frames: whole sub-steps of
+// twice the frame step, so a step below 0.5 tests none.
+struct SweepCase {
+    const char* name;
+    float frameStep;
+    bool hit;
+};
+
+class WeaponSweepTest : public HitCheckTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(WeaponSweepTest, ASlowFrameTestsNoSubSteps) {
+    Vector3 now[8], before[8];
+    for (int c = 0; c < 8; ++c) {
+        before[c] = Vector3{0, 10, 2};
+        now[c] = Vector3{0, 10, 8};  // the swing passes through the victim
+    }
+    EXPECT_EQ(attack_->SweepWeapon(victim_, now, before, GetParam().frameStep), GetParam().hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WeaponSweepTest,
+                         ::testing::Values(SweepCase{"Tenth", 0.1f, false}, SweepCase{"JustBelowHalf", 0.49f, false},
+                                           SweepCase{"Half", 0.5f, true}, SweepCase{"Whole", 1.0f, true}),
+                         test_names::By<SweepCase>([](const SweepCase& c) { return std::string(c.name); }));
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Strikes: the weak combo chained by presses after the combo input frame,
+// its length limit, and a scripted pad striking a dummy fighter through the
+// running battle scene.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fighter_test_support.h"
+#include "host/Bytes.h"
+#include "host/Pad.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterHitChain.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "tests/scene/battle/attack_table_builder.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+constexpr uint32_t kPunch = 0x8000;
+constexpr uint32_t kFirstKey = 0x7000;  // punch combo rows 20..39 play keys kFirstKey + n
+constexpr uint32_t kVanishKey = 0x7100;
+constexpr int kMotionFrames = 20;  // 40 ticks each
+
+// A strike's attack record: combo input from motion frame 2, chaining from
+// frame 6, one hit entry of part 1 over frames 2..8 dealing `damage`; a
+// vanish strike's record also starts its release at frame 3.
+attack_table::Bytes StrikeRecord(uint32_t damage, bool vanish = false) {
+    attack_table::Record r(0x4 | 0x8 | (vanish ? 0x20 : 0), 0);  // frame set A, one hit, vanish frames
+    r.Put(24, 0).Put(8, 100).Put(5, 0).Put(4, 0);
+    r.Put(10, 0);                          // recoverFrame
+    r.Put(10, 2).Put(10, 0).Put(10, 6);    // comboInputFrame, skipInFrame, chainFrame
+    if (vanish) r.Put(10, 3).Put(6, 2);    // vanishStartFrame, vanishIndex
+    r.Put(10, 0);                          // frameF
+    r.Put(10, 2).Put(10, 8).Put(5, 1);     // start, end, part
+    r.Put(2, 0).Put(2, 0).Put(3, 0);       // hitStrength, hitSide, mode
+    r.Put(7, damage).Put(8, 5).Put(3, 0);  // hitDamage, heat (x10), hitLevel
+    r.Put(3, 1).Put(6, 4);                 // damageSlot, staminaCost
+    return r.Build();
+}
+
+void LoadStrikes(BattleManager* m, Fighter* f, uint32_t damage) {
+    std::vector<attack_table::Row> rows;
+    for (uint32_t n = 0; n < 20; ++n) {
+        rows.push_back({kFirstKey + n, StrikeRecord(damage)});
+        MotionControl::SetLength(nullptr, kFirstKey + n, kMotionFrames);
+        f->motion->keys[20 + n] = kFirstKey + n;
+        f->motion->keys[40 + n] = 0;  // no low rows
+    }
+    rows.push_back({kVanishKey, StrikeRecord(damage, true)});
+    MotionControl::SetLength(nullptr, kVanishKey, kMotionFrames);
+    const attack_table::Bytes table = attack_table::Table(rows);
+    m->motionAppend->Load(table.data(), uint32_t(table.size()));
+}
+
+void TuneTable(uint8_t* t) {
+    for (size_t off = 0; off < 96; off += 4) WriteF32LE(t + off, 1.0f);     // ability factors 1
+    for (size_t off = 500; off < 708; off += 4) WriteF32LE(t + off, 1.0f);  // difficulty factors 1
+    WriteS32LE(t + 140, 300);
+    WriteS32LE(t + 144, 600);
+    WriteS32LE(t + 148, 900);
+    for (size_t off = 156; off < 188; off += 4) WriteF32LE(t + off, 1.0f);  // heat gain factors 1
+    WriteF32LE(t + 228, 1.0f);
+}
+
+class WeakComboTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        TuneTable(manager_->parameterTable);
+        manager_->frameTicks = 2.0f;
+        fighter_ = FighterAt(0);
+        LoadStrikes(manager_, fighter_, 0);
+        fighter_->stamina->current = fighter_->stamina->currentMaximum;
+        fighter_->action->ChangeAction(0);
+    }
+
+    // One fighter step with `held`, then the motion's advance as the loop makes it.
+    void Frame(uint32_t held) {
+        fighter_->pad->SetFromVirtualPad(held, held & ~prevHeld_, 0.0f, 0.0f, held, 0.0f, 0);
+        fighter_->pad->Update(2.0f);
+        prevHeld_ = held;
+        fighter_->action->Step(2.0f);
+        fighter_->motion->Advance();
+    }
+
+    Fighter* fighter_ = nullptr;
+    uint32_t prevHeld_ = 0;
+};
+
+TEST_F(WeakComboTest, PerfectInputChainsTwentyStrikesAndTheLastOneEndsTheCombo) {
+    Frame(kPunch);
+    Frame(0);  // release: the first weak strike
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    ActionAttack& attack = fighter_->action->k1->attack;
+    int strikes = 1, frames = 0;
+    int last = 0;
+    while (fighter_->action->currentId == 8 && frames < 2000) {
+        Frame((frames & 1) ? 0 : kPunch);  // press and release all the time
+        ++frames;
+        if (fighter_->action->currentId == 8 && attack.comboCount != last) {
+            EXPECT_EQ(attack.comboCount, last + 1);
+            last = attack.comboCount;
+            ++strikes;
+            // Each chained strike plays the next combo row from its skip-in frame.
+            EXPECT_EQ(fighter_->motion->motionKey, kFirstKey + uint32_t(last));
+        }
+    }
+    EXPECT_EQ(strikes, 20);
+    EXPECT_EQ(last, 19);
+    EXPECT_EQ(fighter_->action->currentId, 0);  // the last motion's end returned to neutral
+}
+
+TEST_F(WeakComboTest, HoldingTheButtonThroughTheChainFrameDoesNotChain) {
+    Frame(kPunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    int frames = 0;
+    while (fighter_->action->currentId == 8 && frames < 200) {
+        Frame(kPunch);  // pressed once after the release, never let go
+        ++frames;
+    }
+    EXPECT_EQ(fighter_->action->k1->attack.comboCount, 0);
+    EXPECT_EQ(fighter_->action->currentId, 0);
+}
+
+// A direction bit that points behind (or ahead of) the fighter.
+uint32_t DirectionOf(const Fighter* f, int kind) {
+    for (uint32_t bit : {0x10u, 0x20u, 0x40u, 0x80u})
+        if (f->commandInput->ClassifyDirection(bit) == kind) return bit;
+    return 0;
+}
+
+class CommandStrikeTest : public WeakComboTest {
+protected:
+    void SetUp() override {
+        WeakComboTest::SetUp();
+        fighter_->motion->keys[60] = kFirstKey;  // charge punch
+        fighter_->motion->keys[61] = kFirstKey;  // strong punch
+        back_ = DirectionOf(fighter_, FighterCommandInput::kBack);
+        forward_ = DirectionOf(fighter_, FighterCommandInput::kForward);
+        ASSERT_NE(back_, 0u);
+        ASSERT_NE(forward_, 0u);
+    }
+
+    // Plays the current strike to its chain frame with one press of
+    // `buttons` after the combo input frame; the action id after it.
+    int StrikeWith(uint32_t buttons) {
+        const int id = fighter_->action->currentId;
+        while (fighter_->motion->frame < 4.0f && fighter_->action->currentId == id) Frame(0);
+        Frame(buttons);
+        for (int i = 0; i < 8 && fighter_->action->currentId == id; ++i) Frame(0);
+        return fighter_->action->currentId;
+    }
+
+    uint32_t back_ = 0, forward_ = 0;
+};
+
+TEST_F(CommandStrikeTest, EachCommandStrikeServesOncePerComboAndARefusedOneStopsTheChain) {
+    Frame(kPunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    EXPECT_EQ(StrikeWith(kPunch | back_), 10);  // backward: the strong strike
+    EXPECT_EQ(fighter_->action->k1->attack.comboCount, 1);
+    EXPECT_EQ(StrikeWith(kPunch | forward_), 9);  // forward: the charge strike
+    EXPECT_EQ(fighter_->action->k1->attack.kindFlags & (kAttackChargeUsed | kAttackStrongUsed),
+              kAttackChargeUsed | kAttackStrongUsed);
+    // A second backward command is refused, and the strike no longer chains
+    // into a weak one either: it plays out and the fighter walks.
+    EXPECT_EQ(StrikeWith(kPunch | back_), 9);
+    int frames = 0;
+    while (fighter_->action->currentId == 9 && frames < 100) {
+        Frame((frames & 1) ? 0 : kPunch);
+        ++frames;
+    }
+    EXPECT_EQ(fighter_->action->currentId, 0);
+    EXPECT_EQ(fighter_->action->k1->attack.comboCount, 2);
+}
+
+TEST_F(WeakComboTest, ADownAttackThatConnectedStompsAgainOnAPressAfterItsChainFrame) {
+    LoadStrikes(manager_, fighter_, 5);
+    Fighter* victim = FighterAt(1);
+    victim->flags |= kFighterLying1;  // touched without a sweep
+    victim->flags &= ~uint32_t(kFighterEvading);
+    fighter_->opponent = victim;
+    fighter_->motion->keys[125] = kFirstKey;  // the kick's down attack
+    fighter_->action->k1->commandButtons = 0x1000;
+    fighter_->action->ChangeAction(11);
+    const float health = victim->health->current;
+    int frames = 0;
+    while (fighter_->action->k1->downHits == 0 && frames++ < 20) Frame(0);
+    ASSERT_EQ(fighter_->action->k1->downHits, 1);
+    while (fighter_->motion->frame < 12.0f && frames++ < 40) Frame(0);
+    Frame(0x1000);  // past the chain frame: another stomp, from its skip-in frame
+    EXPECT_EQ(fighter_->action->currentId, 11);
+    while (fighter_->action->k1->downHits == 1 && frames++ < 60) Frame(0);
+    EXPECT_EQ(fighter_->action->k1->downHits, 2);
+    EXPECT_LT(victim->health->current, health);
+    // Without a press the motion plays out and the fighter walks.
+    while (fighter_->action->currentId == 11 && frames++ < 200) Frame(0);
+    EXPECT_EQ(fighter_->action->currentId, 0);
+    EXPECT_EQ(fighter_->action->k1->downHits, 2);
+}
+
+class VanishTest : public WeakComboTest {
+protected:
+    void SetUp() override {
+        WeakComboTest::SetUp();
+        WriteF32LE(manager_->parameterTable + 248, 1.0f);  // charge limit: 60 ticks
+        fighter_->motion->keys[247] = kVanishKey;
+        for (uint32_t pose : {0x33075E00u, 0xB423FBCBu}) MotionControl::SetLength(nullptr, pose, kMotionFrames);
+        fighter_->action->k1->commandButtons = kPunch;
+    }
+    ActionK1* K1() { return fighter_->action->k1; }
+};
+
+TEST_F(VanishTest, AFullyChargedVanishSkipsWindUpAndChargeAndCostsOneHundredFifty) {
+    fighter_->action->ChangeAction(16);
+    K1()->SetPrecharged();
+    Frame(kPunch);
+    EXPECT_EQ(K1()->step, 4);
+    EXPECT_EQ(fighter_->motion->motionKey, kVanishKey);
+    EXPECT_FLOAT_EQ(fighter_->motion->frame, 0.0f);  // a full charge plays the release from its start
+    EXPECT_FLOAT_EQ(fighter_->stamina->lastActionDrain, -150.0f);
+    EXPECT_EQ(K1()->attack.kindFlags & (kAttackVanish | kAttackVanishFull), kAttackVanish | kAttackVanishFull);
+}
+
+struct GuardDuringCharge {
+    const char* name;
+    int heldFrames;  // frames of 2 ticks holding the punch before the guard press
+    int idAfter;
+};
+
+class VanishGuardTest : public VanishTest, public ::testing::WithParamInterface<GuardDuringCharge> {};
+
+TEST_P(VanishGuardTest, TheGuardButtonCancelsTheChargeOnlyBeforeItsLimit) {
+    fighter_->action->ChangeAction(16);
+    for (int i = 0; i < GetParam().heldFrames && fighter_->action->currentId == 16; ++i) Frame(kPunch);
+    Frame(kPunch | 0x100);
+    EXPECT_EQ(fighter_->action->currentId, GetParam().idAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, VanishGuardTest,
+    ::testing::Values(GuardDuringCharge{"WhileCharging", 20, 3}, GuardDuringCharge{"PastTheLimit", 36, 16}),
+    test_names::By<GuardDuringCharge>([](const GuardDuringCharge& c) { return std::string(c.name); }));
+
+// The running battle scene: the player's pad, scripted through the stand-in,
+// strikes a dummy enemy standing in reach; the hits are judged and both
+// fighters' gauges change.
+class StrikeSceneTest : public BattleSceneTest {};
+
+TEST_F(StrikeSceneTest, AScriptedPadStrikesCombosIntoADummyAndTheGaugesChange) {
+    EnterLoaded();
+    ASSERT_TRUE(RunUntil([this] { return !(manager_->flags & kBattleNotStarted); }, 2000)) << "the fight never began";
+    TuneTable(manager_->parameterTable);
+    Fighter* player = FighterAt(0);
+    Fighter* dummy = FighterAt(1);
+    LoadStrikes(manager_, player, 6);
+    player->abilities->bonus[kAbilityHeat] = 1;
+    player->heat->SetUp(player);  // with the tuned maximum
+    // The dummy stands 4 units in front of the player, facing it.
+    Vector3 ahead;
+    DirectionFromAngle(&ahead, player->facing->Yaw(), 4.0f);
+    dummy->body->position =
+        Vector3{player->body->position.x + ahead.x, player->body->position.y, player->body->position.z + ahead.z};
+    dummy->facing->angles.y = AngleAdd(player->facing->Yaw(), 180.0f);
+    const float health = dummy->health->current;
+    const float heat = player->heat->value;
+
+    int longestCombo = 0;
+    for (int frame = 0; frame < 240 && dummy->health->current > 0.0f; ++frame) {
+        PadControl::SetHeld((frame % 4) < 2 ? kPunch : 0);  // tap, tap, tap
+        Frame();
+        longestCombo = std::max(longestCombo, int(player->action->k1->attack.comboCount));
+    }
+    PadControl::SetHeld(0);
+
+    const ActionK1* k1 = player->action->k1;
+    EXPECT_GT(k1->weakHits, 1);  // several strikes connected
+    EXPECT_GT(player->hitChain->best + player->hitChain->count, 1);
+    EXPECT_LT(dummy->health->current, health);  // the dummy's health fell
+    EXPECT_GT(player->heat->value, heat);       // the striker's heat rose
+    EXPECT_EQ(dummy->lastAttacker, player);
+    EXPECT_LT(player->stamina->current, player->stamina->baseMaximum);  // strikes cost stamina
+}
+
+}  // namespace
