@@ -81,11 +81,16 @@ void ActionStep::Update(float dt) {
     if (motion) motion->EndMotion(false);
 }
 
-// The strike reads the step's direction index from this action.
+// The strike's buttons and direction are written before the locked change,
+// since the strike reads them in its first step.
 void ActionStep::HandOver() {
     FighterAction* action = fighter->action;
+    if (action->k1) {
+        action->k1->commandButtons = latchedButtons;
+        action->k1->attack.buttons = latchedButtons;
+        action->k1->stepDirection = directionIndex;
+    }
     action->ChangeActionLocked(kStepStrike);
-    if (action->k1) action->k1->commandButtons = latchedButtons;
 }
 
 void ActionStep::SlideTurn(float rate) {

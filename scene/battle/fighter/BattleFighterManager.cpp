@@ -4,6 +4,7 @@
 #include "host/Console.h"
 #include "host/Memory.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -112,7 +113,7 @@ void BattleFighterManager::HandDepartedPeersToAi() {
 }
 
 // Not yet stepped here, as their parts are not built: opponent values,
-// the stamina warning, the AI step, the pad frame work, lock-on, the
+// the stamina warning, the AI step, lock-on, the
 // stage's fighter step and contacts, the push-out and the damage display.
 // The hit checks run inside the striking fighters' actions.
 void BattleFighterManager::Update(float frameStep) {
@@ -153,6 +154,9 @@ void BattleFighterManager::Update(float frameStep) {
     }
 
     if (AdhocConnectionOf(m)) HandDepartedPeersToAi();
+
+    // Computer fighters' input rides the exchange like a player's.
+    if (m->padInput) m->padInput->RelayCpuInput();
 
     for (int i = 0; i < kCount; ++i) {
         Fighter* f = AliveFighterGet(i);

@@ -80,6 +80,7 @@ protected:
         FighterSceneTest::SetUp();
         TuneTable(manager_->parameterTable);
         manager_->frameTicks = 2.0f;
+        manager_->flags &= ~uint32_t(kBattleNotStarted);  // the walk reads no pad before the fight starts
         fighter_ = FighterAt(0);
         LoadStrikes(manager_, fighter_, 0);
         fighter_->stamina->current = fighter_->stamina->currentMaximum;
