@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/CasinoSession.h"
+#include "host/GameRecords.h"
 #include "host/ItemWindow.h"
 #include "host/JobKit.h"
 #include "host/Layout.h"
@@ -127,15 +128,7 @@ void SetCasinoChips(GameRecord* player, int chips, int cap);
 
 // The casino session record the counter writes: host/CasinoSession.h.
 
-// The play records' running totals: word `id` of the totals table.
-namespace PlayRecordTotals {
-constexpr size_t kTotals = 4096;  // 64 words in the play records
-constexpr int kCount = 64;
-}  // namespace PlayRecordTotals
-// Adds `amount` to total `id` (0..63; another id is reported and ignored);
-// the total stays within 0..2,147,483,647.
-void PlayRecords_AddValue(GameRecord* records, int id, int amount);
-int PlayRecords_GetValue(GameRecord* records, int id);
+// The play records' running totals and counters: host/GameRecords.h.
 
 // Items: the kind of an item id (hostcore's item definitions) and the bag's
 // slot state (-1 for an empty slot).

@@ -61,6 +61,15 @@ RewardSystem* GetRewardSystem();
 // byte `offset`.
 void PlayRecords_Refresh(GameRecord* records);
 void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t value);
+// The play records' running totals: word `id` of the totals table.
+namespace PlayRecordTotals {
+constexpr size_t kTotals = 4096;  // 64 words in the play records
+constexpr int kCount = 64;
+}  // namespace PlayRecordTotals
+// Adds `amount` to total `id` (0..63; another id is reported and ignored);
+// the total stays within 0..2,147,483,647.
+void PlayRecords_AddValue(GameRecord* records, int id, int amount);
+int PlayRecords_GetValue(GameRecord* records, int id);
 // The play counters: word `id` (0..63) of the counters table; another id is
 // reported and ignored. A counter stays within 0..2,147,483,647.
 namespace PlayRecordCounters {

@@ -275,24 +275,6 @@ void SetCasinoChips(GameRecord* player, int chips, int cap) {
     player->SetS32(CasinoChips::kChips, chips < 0 ? 0 : chips > cap ? cap : chips);
 }
 
-void PlayRecords_AddValue(GameRecord* records, int id, int amount) {
-    HOST_CALL(id, amount);
-    if (!records) return;
-    if (id < 0 || id >= PlayRecordTotals::kCount) {
-        HostError("play records: no total %d", id);
-        return;
-    }
-    const size_t at = PlayRecordTotals::kTotals + 4 * size_t(id);
-    int64_t v = int64_t(records->S32(at)) + amount;
-    if (v < 0) v = 0;
-    if (v > INT32_MAX) v = INT32_MAX;
-    records->SetS32(at, int32_t(v));
-}
-
-int PlayRecords_GetValue(GameRecord* records, int id) {
-    if (!records || id < 0 || id >= PlayRecordTotals::kCount) return 0;
-    return records->S32(PlayRecordTotals::kTotals + 4 * size_t(id));
-}
 
 
 int ItemBag_GetSlotCount(GameRecord*, int) { return ItemStore::kBagSlots; }

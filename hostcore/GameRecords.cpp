@@ -265,23 +265,40 @@ RewardSystem* GetRewardSystem() {
 
 void PlayRecords_Refresh(GameRecord* records) { HOST_CALL(records); }
 
-void PlayRecords_AddCount(GameRecord* records, int id, int count) {
-    HOST_CALL(id, count);
+namespace {
+// Word `id` of a 64-word table at `table`: `add` is added, the word kept
+// within 0..2,147,483,647; another id is reported and ignored.
+void AddToTableWord(GameRecord* records, size_t table, int count, int id, int add, const char* what) {
     if (!records) return;
-    if (id < 0 || id >= PlayRecordCounters::kCount) {
-        HostError("play records: no counter %d", id);
+    if (id < 0 || id >= count) {
+        HostError("play records: no %s %d", what, id);
         return;
     }
-    const size_t at = PlayRecordCounters::kCounters + 4 * size_t(id);
-    int64_t v = int64_t(records->S32(at)) + count;
+    const size_t at = table + 4 * size_t(id);
+    int64_t v = int64_t(records->S32(at)) + add;
     if (v < 0) v = 0;
     if (v > INT32_MAX) v = INT32_MAX;
     records->SetS32(at, int32_t(v));
 }
+int TableWord(GameRecord* records, size_t table, int count, int id) {
+    if (!records || id < 0 || id >= count) return 0;
+    return records->S32(table + 4 * size_t(id));
+}
+}  // namespace
 
+void PlayRecords_AddValue(GameRecord* records, int id, int amount) {
+    HOST_CALL(id, amount);
+    AddToTableWord(records, PlayRecordTotals::kTotals, PlayRecordTotals::kCount, id, amount, "total");
+}
+int PlayRecords_GetValue(GameRecord* records, int id) {
+    return TableWord(records, PlayRecordTotals::kTotals, PlayRecordTotals::kCount, id);
+}
+void PlayRecords_AddCount(GameRecord* records, int id, int count) {
+    HOST_CALL(id, count);
+    AddToTableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, id, count, "counter");
+}
 int PlayRecords_GetCount(GameRecord* records, int id) {
-    if (!records || id < 0 || id >= PlayRecordCounters::kCount) return 0;
-    return records->S32(PlayRecordCounters::kCounters + 4 * size_t(id));
+    return TableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, id);
 }
 
 void PlayRecords_AddClubBill(GameRecord* records, size_t block, uint32_t bill) {

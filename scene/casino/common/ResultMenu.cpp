@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/CardKit.h"
+#include "host/GameRecords.h"
 #include "host/GameData.h"
 #include "host/Pad.h"
 #include "scene/casino/common/CasinoCSEObj.h"

@@ -6,6 +6,7 @@
 #include "host/GuideOverlay.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
+#include "scene/common/StateSlot.h"
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/CasinoState.h"
 
@@ -64,26 +65,14 @@ void CasinoGameScene::Update() {
 }
 
 void CasinoGameScene::Finalize() {
-    if (state_) {
-        state_->Leave();
-        delete state_;
-        state_ = nullptr;
-    }
-    if (resource_) {
-        resource_->Release();
-        delete resource_;
-        resource_ = nullptr;
-    }
+    LeaveState(state_);
+    ReleaseResource(resource_);
     SceneCasino::Term();
 }
 
 void CasinoGameScene::BuildState(int id) {
     stateId_ = id;
-    if (state_) {
-        state_->Leave();
-        delete state_;
-        state_ = nullptr;
-    }
+    LeaveState(state_);
     state_ = NewState(id);
     HostTrace::Event("Casino::State", id);
     if (state_) state_->Enter();

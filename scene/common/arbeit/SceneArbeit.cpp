@@ -4,6 +4,7 @@
 #include "host/Graphics.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
+#include "scene/common/StateSlot.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitState.h"
 
@@ -44,26 +45,14 @@ void ArbeitJobScene::Update() {
 }
 
 void ArbeitJobScene::Finalize() {
-    if (state_) {
-        state_->Leave();
-        delete state_;
-        state_ = nullptr;
-    }
-    if (resource_) {
-        resource_->Release();
-        delete resource_;
-        resource_ = nullptr;
-    }
+    LeaveState(state_);
+    ReleaseResource(resource_);
     SceneArbeit::Finalize();
 }
 
 void ArbeitJobScene::BuildState(int id) {
     stateId_ = id;
-    if (state_) {
-        state_->Leave();
-        delete state_;
-        state_ = nullptr;
-    }
+    LeaveState(state_);
     state_ = NewState(id);
     HostTrace::Event("Arbeit::State", id);
     if (state_) state_->Enter();
