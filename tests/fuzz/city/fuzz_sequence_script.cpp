@@ -1,6 +1,6 @@
 // The sequence engine on arbitrary script text: a script is started whole or
 // refused with one error, and a started one runs to its end or its waits
-// without reading past its text or handing out more than four arguments.
+// without reading past its text or handing out more arguments than a command holds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             engine.Update();
             SequenceCommand c;
             while (engine.TakeCommand(&c)) {
-                if (c.argCount < 0 || c.argCount > 4) __builtin_trap();
+                if (c.argCount < 0 || c.argCount > SequenceCommand::kMaxArgs) __builtin_trap();
                 engine.Update();
             }
         }
