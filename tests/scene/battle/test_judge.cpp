@@ -268,16 +268,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, JudgeExchangeTest,
                                            ExchangeCase{"Lost", 2, 1, kFighterOut}),
                          [](const ::testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
-TEST_F(JudgeFixture, SharedEnemiesOutcomeFromTheSession) {
+// Peers sharing the request's enemies: the session tells the outcome once
+// it knows it; until then the knockouts decide.
+struct SharedCase {
+    const char* name;
+    bool known;
+    uint8_t won, lost;
+    bool decided;
+    int result;
+    uint32_t bit;  // on the network players' slots 0 and 1
+};
+
+class JudgeSharedEnemiesTest : public JudgeFixture, public ::testing::WithParamInterface<SharedCase> {};
+
+TEST_P(JudgeSharedEnemiesTest, SessionTellsTheOutcome) {
+    const SharedCase& c = GetParam();
     Adhoc(1);
     BattleSetupPtr->SetU8(BattleSetup::kSharedEnemies, 1);
-    EXPECT_FALSE(judge_->Judge());  // the session does not know yet
-    HostTrace::SetResult("AdhocSession_QueryOutcome", true);
+    GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+    AdhocControl::SetSharedOutcome(c.known, c.won, c.lost);
     manager_->result = -1;
-    EXPECT_TRUE(judge_->Judge());
-    EXPECT_EQ(manager_->result, 2);  // neither won nor lost
-    EXPECT_EQ(f_[0]->flags & kFighterDecided, 0u);
+    EXPECT_EQ(judge_->Judge(), c.decided);
+    EXPECT_EQ(manager_->result, c.result);
+    EXPECT_EQ(f_[0]->flags & kFighterDecided, c.bit);
+    EXPECT_EQ(f_[1]->flags & kFighterDecided, c.bit);
+    EXPECT_EQ(f_[2]->flags & kFighterDecided, 0u);
+    EXPECT_EQ(judge_->decision, c.decided ? BattleJudge::kBySession : BattleJudge::kUndecided);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, JudgeSharedEnemiesTest,
+                         ::testing::Values(SharedCase{"NotKnown", false, 1, 0, false, -1, 0},
+                                           SharedCase{"Won", true, 1, 0, true, 0, kFighterWon},
+                                           SharedCase{"WonOverLost", true, 1, 1, true, 0, kFighterWon},
+                                           SharedCase{"Lost", true, 0, 1, true, 1, kFighterOut},
+                                           SharedCase{"NeitherIsADraw", true, 0, 0, true, 2, 0}),
+                         [](const ::testing::TestParamInfo<SharedCase>& info) { return info.param.name; });
 
 TEST_F(JudgeFixture, DecisionIsRecordedWithItsWinner) {
     f_[1]->flags |= kOut;
