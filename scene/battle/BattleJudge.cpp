@@ -149,9 +149,9 @@ Fighter* BattleJudge::Winner() {
 bool BattleJudge::Judge() {
     BattleManager* m = Manager();
     if (!m) return false;
+    // A session with a result exchange has the only say on knockouts.
     int how = kByKnockout;
     if (JudgeBySession(&how) || (how == kByKnockout && JudgeKnockouts())) return Decide(how);
-    if (how != kByKnockout) return false;
     BattleSpecialConditions* conditions = m->specialConditions;
     if (conditions && conditions->IsSucceeded()) return JudgeByConditions(true) && Decide(kByConditions);
     if (conditions && conditions->IsFailed()) return JudgeByConditions(false) && Decide(kByConditions);
