@@ -35,6 +35,11 @@ double NowSeconds() {
 }
 double g_exchangeStart = 0.0;
 bool g_hasNetRequest = false;
+// What the peers sharing the request's enemies settled (AdhocSession_QueryOutcome).
+struct SharedOutcome {
+    bool known = false;
+    uint8_t won = 0, lost = 0;
+} g_sharedOutcome;
 SceneRequest g_netRequest = {};
 }  // namespace
 
@@ -362,9 +367,9 @@ bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* dela
 }
 
 bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* lost) {
-    bool known = HOST_RETURN(false, static_cast<const void*>(session));
-    if (won) *won = 0;
-    if (lost) *lost = 0;
+    bool known = HOST_RETURN(g_sharedOutcome.known, static_cast<const void*>(session));
+    if (won) *won = known ? g_sharedOutcome.won : 0;
+    if (lost) *lost = known ? g_sharedOutcome.lost : 0;
     return known;
 }
 
@@ -457,7 +462,6 @@ void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int
 
 }  // namespace NetState
 
-
 namespace NetMode {
 bool IsClosing() { return g_netModeClosing; }
 }  // namespace NetMode
@@ -549,6 +553,7 @@ void PeerLeft(int peer) {
 void SetNetModeClosing(bool closing) { g_netModeClosing = closing; }
 void SetDisconnected(bool disconnected) { g_netDisconnected = disconnected; }
 void SetTimeout(double seconds) { g_timeoutSeconds = seconds; }
+void SetSharedOutcome(bool known, uint8_t won, uint8_t lost) { g_sharedOutcome = SharedOutcome{known, won, lost}; }
 int EndNetworkModeCalled() { return g_endNetworkMode; }
 
 void Reset() {
@@ -563,6 +568,7 @@ void Reset() {
     g_netSessionMode = -1;
     g_hasNetRequest = false;
     g_netRequest = SceneRequest();
+    g_sharedOutcome = SharedOutcome();
     *NetGame_Instance() = NetGame();
 }
 }  // namespace AdhocControl

@@ -281,6 +281,23 @@ bool SceneNotBuiltYet(int32_t sceneId) {
     return host.empty() || access(host.c_str(), F_OK) != 0;
 }
 
+FILE* g_resultReport = nullptr;
+
+// Reports the battle results recorded since `*seen` (one a frame at most in
+// practice; the last one is the trace's).
+void ReportResults(size_t* seen) {
+    static constexpr std::string_view kEvent = "BattleJudge::Result";
+    const size_t count = HostTrace::EventCount(kEvent);
+    if (count == *seen) return;
+    *seen = count;
+    const TraceRecord* r = HostTrace::Last(kEvent);
+    if (!g_resultReport || !r || r->args.size() < 5) return;
+    const std::string line = BattleResultLine(int(r->args[0].AsInt()), r->args[1].Text(), r->args[2].Text(),
+                                              int(r->args[3].AsInt()), int(r->args[4].AsInt()));
+    std::fprintf(g_resultReport, "%s\n", line.c_str());
+    std::fflush(g_resultReport);
+}
+
 SceneRunResult& Stopped(SceneRunResult& r, SceneRunResult::Stop stop, const std::string& error) {
     r.stop = stop;
     r.failed = true;
@@ -289,8 +306,23 @@ SceneRunResult& Stopped(SceneRunResult& r, SceneRunResult::Stop stop, const std:
 }
 }  // namespace
 
+void SetResultReport(FILE* out) { g_resultReport = out; }
+
+std::string BattleResultLine(int result, std::string_view how, std::string_view side, int slot, int fighter) {
+    std::string line = "battle: ";
+    if (result == 0 || result == 1) {
+        line += side == "enemy" ? "the enemy side" : side == "player" ? "the player's side" : "nobody";
+        line += " won by " + std::string(how);
+        if (slot >= 0) line += " (slot " + std::to_string(slot) + ", fighter " + std::to_string(fighter) + ")";
+    } else {
+        line += "draw by " + std::string(how);
+    }
+    return line;
+}
+
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out) {
     SceneRunResult result;
+    size_t resultsSeen = HostTrace::EventCount("BattleJudge::Result");
     SceneRequest request = first;
     // Errors reported before the run are not the run's.
     const size_t errorsBefore = Console::Errors().size();
@@ -338,6 +370,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
             HostTrace::BeginFrame(result.frames);
             scene->Update();
             scene->BackgroundUpdate();
+            ReportResults(&resultsSeen);
             ++result.frames;
             if (errorReported() || traceFailed()) stopped = true;
             if (GetSceneManager()->IsChanging()) break;

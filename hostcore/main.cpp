@@ -27,6 +27,10 @@
 //   0  the run came to its end: no scene left, the frame limit, or a request
 //      for a scene not on the disc yet
 //
+// --verbose echoes the scenes' console messages on stderr, with a line for
+// each battle decided ("battle: the player's side won by knockout (slot 0,
+// fighter 101)", "battle: draw by time up").
+//
 // --save DIR: the save-data dialog saves to and loads from DIR/GAMEDATA.SAV
 // (without it saves stay in memory for the run).
 //   1  the run failed: a scene could not be loaded or unloaded, an error was
@@ -255,6 +259,8 @@ int main(int argc, char** argv) {
     if (status != 0) return status < 0 ? 0 : status;
 
     Console::SetEcho(options.verbose);
+    // Who won a battle and how, beside the scenes' own messages.
+    if (options.verbose) SetResultReport(stderr);
     DiskControl::SetRoot(options.disc);
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;

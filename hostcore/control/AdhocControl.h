@@ -42,6 +42,8 @@ void ResetSession(AdhocSession* session);
 void SetSettleAnswer(AdhocExchange* exchange, int32_t answer);
 void SetEntrantRecords(AdhocExchange* exchange, std::vector<int32_t> records);
 void SetWaves(AdhocExchange* exchange, std::vector<AdhocExchange::Wave> waves);
+// What the shared-enemies outcome answers: whether it is known, and its two bytes.
+void SetSharedOutcome(bool known, uint8_t won, uint8_t lost);
 
 // The network objects: the phase last set (-1 none), the session mode last
 // set (-1 none), the last network scene request (false: none), the game's

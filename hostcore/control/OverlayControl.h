@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/SceneManager.h"
@@ -85,3 +86,13 @@ struct SceneRunResult {
 // and unloaded. Writes one line per scene opened to `out` (may be null):
 //     scene <id> (<overlay>) args <a1> <a2> <a3>
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out);
+
+// Battle results as they come: once set, RunScenes writes one line to `out`
+// at the end of each frame in which a battle was decided (the judge's
+// "BattleJudge::Result" event: result, how, winner's side, slot, fighter id):
+//     battle: the player's side won by knockout (slot 0, fighter 101)
+//     battle: the enemy side won by time up (slot 1, fighter 2001)
+//     battle: draw by time up
+// The runner sets it with --verbose, on the console's echo stream. Null: none.
+void SetResultReport(FILE* out);
+std::string BattleResultLine(int result, std::string_view how, std::string_view side, int slot, int fighter);

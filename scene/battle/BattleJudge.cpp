@@ -3,22 +3,36 @@
 #include <cstring>
 
 #include "host/Adhoc.h"
+#include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
 #include "host/GameData.h"
+#include "host/GameRecords.h"
 #include "host/PlayerData.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleClock.h"
+#include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleLessons.h"
 #include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr size_t kSetupModeWord = 4;  // the set-up record's mode word takes the result
+constexpr size_t kRecordFighterId = 0;
+constexpr size_t kRecordEnemy = 12;
+constexpr size_t kRecordExpReward = 56;
+constexpr size_t kRecordMoneyReward = 60;
+constexpr size_t kRecordMoneyBonus = 218;
+constexpr size_t kRecordExpBonus = 219;
+constexpr int kNoHeatBonusBattles[] = {12100, 11403};
+constexpr int kPlayModeNoHonours = 2;
 
 BattleManager* Manager() { return BattleManager::Current(); }
 
@@ -27,9 +41,39 @@ Fighter* Present(int slot) {
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
 
-bool Decided(const Fighter* f) { return (f->flags & (kFighterWon | kFighterOut)) != 0; }
+Fighter* PlayerFighter() {
+    BattleManager* m = Manager();
+    return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+}
+
+bool Decided(const Fighter* f) { return (f->flags & kFighterDecided) != 0; }
+bool IsEnemy(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
 
 int HealthPercent(const Fighter* f) { return f->health ? int(f->health->ratio * 100.0f) : 100; }
+
+bool EndlessDone(const BattleManager* m, int defeated) {
+    return !m->endless || (m->startInfo && defeated >= m->startInfo->endlessMax);
+}
+
+// The session's result exchange in an ad hoc battle, or null.
+AdhocExchange* ResultExchange() {
+    BattleManager* m = Manager();
+    AdhocSession* s = m && m->adhoc ? GetAdhocSession() : nullptr;
+    return s ? s->GetResultExchange() : nullptr;
+}
+
+bool IsAdhocMode(const BattleManager* m, int mode) {
+    return m->adhoc && m->startInfo && m->startInfo->adhocMode == mode;
+}
+
+// The record numbered by the player's slot carries the reward bonuses.
+int PlayerRecordByte(size_t field) {
+    BattleManager* m = Manager();
+    if (!m || !BattleSetupPtr || !BattleSetup::IsRecordIndex(m->playerSlot)) return 0;
+    return int8_t(BattleSetupPtr->U8(BattleSetup::RecordOffset(m->playerSlot) + field));
+}
+
+int Scaled(int value, float factor) { return int(float(value) * factor); }
 }  // namespace
 
 void BattleJudge::Reset() {
@@ -53,6 +97,8 @@ const char* BattleJudge::DecisionName(int how) {
             return "conditions";
         case kByTimeUp:
             return "time up";
+        case kBySession:
+            return "session";
         default:
             return "undecided";
     }
@@ -60,7 +106,7 @@ const char* BattleJudge::DecisionName(int how) {
 
 void BattleJudge::RetryReset() {
     BattleManager* m = Manager();
-    if (m && m->adhoc && m->startInfo && m->startInfo->adhocMode == 0) {
+    if (m && IsAdhocMode(m, 0)) {
         Round kept[kRounds];
         std::memcpy(kept, rounds, sizeof(rounds));
         Reset();
@@ -79,22 +125,36 @@ void BattleJudge::CopyClock(float out[4]) const {
     out[3] = c ? float(c->hours) : 0;
 }
 
+// The decision is recorded for a reader of the trace (the runner reports it).
+bool BattleJudge::Decide(int how) {
+    decision = how;
+    BattleManager* m = Manager();
+    const Fighter* w = Winner();
+    HostTrace::Event("BattleJudge::Result", m->result, DecisionName(how),
+                     w ? (IsEnemy(w) ? "enemy" : "player") : "none", w ? w->slot : -1, w ? w->code : 0);
+    return true;
+}
+
+Fighter* BattleJudge::Winner() {
+    BattleManager* m = Manager();
+    if (!m || (m->result != 0 && m->result != 1)) return nullptr;
+    for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+        Fighter* f = Present(i);
+        if (f && (f->flags & kFighterWon)) return f;
+    }
+    Fighter* player = PlayerFighter();
+    return m->result == 0 ? player : player ? player->opponent : nullptr;
+}
+
 bool BattleJudge::Judge() {
     BattleManager* m = Manager();
     if (!m) return false;
-    if (JudgeKnockouts()) {
-        decision = kByKnockout;
-        return true;
-    }
-    // Met conditions win; failed ones (looked at only when not met) lose.
-    const bool met = m->specialConditions && m->specialConditions->IsSucceeded();
-    if (met || (m->specialConditions && m->specialConditions->IsFailed())) {
-        m->flags |= kBattleDecided;
-        if (!AllFightersIdle()) return false;
-        m->result = met ? 0 : 1;
-        decision = kByConditions;
-        return true;
-    }
+    // A session with a result exchange has the only say on knockouts.
+    int how = kByKnockout;
+    if (JudgeBySession(&how) || (how == kByKnockout && JudgeKnockouts())) return Decide(how);
+    BattleSpecialConditions* conditions = m->specialConditions;
+    if (conditions && conditions->IsSucceeded()) return JudgeByConditions(true) && Decide(kByConditions);
+    if (conditions && conditions->IsFailed()) return JudgeByConditions(false) && Decide(kByConditions);
     bool timeUp = m->clock && m->clock->IsTimeUp();
     if (IsAdhocActive()) {
         AdhocSession* s = GetAdhocSession();
@@ -105,41 +165,127 @@ bool BattleJudge::Judge() {
     m->flags |= kBattleDecided;
     if ((m->flags & kBattleResultShown) || !AllFightersIdle()) return false;
     JudgeTimeUp();
-    decision = kByTimeUp;
+    return Decide(kByTimeUp);
+}
+
+// Met conditions win the fight for the player, failed ones lose it; the
+// event is logged only when the conditions say it decides the fight.
+bool BattleJudge::JudgeByConditions(bool succeeded) {
+    BattleManager* m = Manager();
+    m->flags |= kBattleDecided;
+    if (!AllFightersIdle()) return false;
+    Fighter* player = PlayerFighter();
+    Fighter* target = player ? player->opponent : nullptr;
+    if (m->specialConditions->IsDecisive(succeeded)) {
+        Fighter* victim = succeeded ? target : player;
+        LogEvent(kEventKnockout, succeeded ? player : target, victim);
+        if (victim) victim->flags |= kFighterOut;
+    }
+    m->result = succeeded ? 0 : 1;
     return true;
 }
 
-// The ad hoc settlements through the session come with the ad hoc exchange;
-// here the fighters' won and out bits decide.
+// The ad hoc battles the session settles. *how becomes kBySession when the
+// session has the say (then the knockouts are not looked at).
+bool BattleJudge::JudgeBySession(int* how) {
+    BattleManager* m = Manager();
+    if (!m->adhoc || m->IsAdhocMode2()) return false;
+    if (AdhocExchange* exchange = ResultExchange()) {
+        *how = kBySession;
+        if (exchange->resultSet) return true;
+        const int settled = AdhocExchange_Settle(exchange, AllFightersIdle());
+        if (settled == 0) return false;
+        m->result = settled == 1 ? 0 : 1;
+        MarkNetworkSlots(settled == 1 ? kFighterWon : kFighterOut);
+        return true;
+    }
+    if (!BattleSetupPtr || !BattleSetupPtr->U8(BattleSetup::kSharedEnemies)) return false;
+    uint8_t won = 0, lost = 0;
+    if (!AdhocSession_QueryOutcome(GetAdhocSession(), &won, &lost)) return false;
+    *how = kBySession;
+    if (won) {
+        m->result = 0;
+        MarkNetworkSlots(kFighterWon);
+    } else if (lost == 0) {
+        m->result = 2;
+    } else {
+        m->result = 1;
+        MarkNetworkSlots(kFighterOut);
+    }
+    return true;
+}
+
+// The network players hold the first slots.
+void BattleJudge::MarkNetworkSlots(uint32_t bit) {
+    BattleManager* m = Manager();
+    int players = GetNetGameState()->PeerCount();
+    if (players > BattleFighterManager::kCount) players = BattleFighterManager::kCount;
+    for (int i = 0; i < players; ++i) {
+        Fighter* f = m->fighters ? m->fighters->FighterGet(i) : nullptr;
+        if (f) f->flags |= bit;
+    }
+}
+
+// Every fighter for himself: the last one standing wins once seen.
+bool BattleJudge::JudgeAdhocMode2() {
+    BattleManager* m = Manager();
+    int standing = 0, wonSeen = 0;
+    Fighter* last = nullptr;
+    for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+        Fighter* f = Present(i);
+        if (!f) continue;
+        if (!(f->flags & kFighterOut)) {
+            ++standing;
+            last = f;
+        }
+        if (f->flags & kFighterWonSeen) ++wonSeen;
+    }
+    if (standing != 1) return false;
+    if (!Decided(last)) last->flags |= kFighterWon;
+    if (wonSeen != 1) return false;
+    m->result = last == PlayerFighter() ? 0 : 1;
+    return true;
+}
+
+// A player knocked out loses the fight alone outside ad hoc battles, and in
+// ad hoc mode 3 unless a human teammate fights on.
+bool BattleJudge::IsPlayerOutLost(const Fighter* player) const {
+    BattleManager* m = Manager();
+    if (!player || !(player->flags & kFighterOut)) return false;
+    if (!m->adhoc) return true;
+    if (!IsAdhocMode(m, 3)) return false;
+    for (const Fighter* mate : {player->teammateA, player->teammateB})
+        if (mate && mate != player && mate->IsHumanControlled()) return false;
+    return true;
+}
+
 bool BattleJudge::JudgeKnockouts() {
     BattleManager* m = Manager();
+    if (m->IsAdhocMode2()) return JudgeAdhocMode2();
     int p = 0, pOut = 0, pWon = 0, e = 0, eOut = 0, eWon = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = Present(i);
         if (!f || (f->flags & kFighterWithdrawn)) continue;
-        bool enemy = (f->flags & kFighterEnemy) != 0;
+        const bool enemy = IsEnemy(f);
         (enemy ? e : p)++;
         if (f->flags & kFighterOutSeen) (enemy ? eOut : pOut)++;
         if (f->flags & kFighterWonSeen) (enemy ? eWon : pWon)++;
     }
-    bool endlessDone = !m->endless || (m->startInfo && endlessDefeated >= m->startInfo->endlessMax);
-    if (e > 0 && eOut == e && endlessDone) {
+    if (e > 0 && eOut == e && EndlessDone(m, endlessDefeated)) {
         for (int i = 0; i < BattleFighterManager::kCount; ++i) {
             Fighter* f = Present(i);
-            if (f && !(f->flags & (kFighterWithdrawn | kFighterEnemy)) && !Decided(f)) f->flags |= kFighterWon;
+            if (f && !(f->flags & kFighterWithdrawn) && !IsEnemy(f) && !Decided(f)) f->flags |= kFighterWon;
         }
         if (pWon == p - pOut) {
             m->result = 0;
             return true;
         }
     }
-    bool lost = p > 0 && pOut == p;
-    Fighter* player = m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
-    if (player && (player->flags & kFighterOut) && !m->adhoc) lost = true;
+    const bool lost = (p > 0 && pOut == p) || IsPlayerOutLost(PlayerFighter());
     if (!lost) return false;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = Present(i);
-        if (f && !(f->flags & kFighterWithdrawn) && (f->flags & kFighterEnemy) && !Decided(f)) f->flags |= kFighterWon;
+        if (f && !(f->flags & kFighterWithdrawn) && IsEnemy(f) && !Decided(f)) f->flags |= kFighterWon;
     }
     if (eWon == e - eOut) {
         m->result = 1;
@@ -150,8 +296,12 @@ bool BattleJudge::JudgeKnockouts() {
 
 void BattleJudge::JudgeTimeUp() {
     BattleManager* m = Manager();
-    if ((m->limitBattle && !m->adhoc) || m->endless || (m->adhoc && m->startInfo && m->startInfo->adhocMode == 3)) {
+    if ((m->limitBattle && !m->adhoc) || m->endless || IsAdhocMode(m, 3)) {
         m->result = 1;
+        return;
+    }
+    if (m->IsAdhocMode2()) {
+        JudgeTimeUpAdhocMode2();
         return;
     }
     int s = 0, t = 0;
@@ -160,7 +310,7 @@ void BattleJudge::JudgeTimeUp() {
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = Present(i);
         if (!f || Decided(f)) continue;
-        if (f->flags & kFighterEnemy) {
+        if (IsEnemy(f)) {
             t += HealthPercent(f);
             if (!firstEnemy) firstEnemy = f;
         } else {
@@ -168,12 +318,12 @@ void BattleJudge::JudgeTimeUp() {
             if (!firstPlayer) firstPlayer = f;
         }
     }
-    bool playerWins = t < s;
-    bool enemyWins = s < t;
+    const bool playerWins = t < s;
+    const bool enemyWins = s < t;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = Present(i);
         if (!f || Decided(f)) continue;
-        bool enemy = (f->flags & kFighterEnemy) != 0;
+        const bool enemy = IsEnemy(f);
         if (playerWins) {
             f->flags |= enemy ? kFighterOut : kFighterWon;
             if (enemy) LogEvent(kEventTimeUp, firstPlayer, f);
@@ -187,12 +337,44 @@ void BattleJudge::JudgeTimeUp() {
     m->result = playerWins ? 0 : enemyWins ? 1 : 2;
 }
 
+// The healthiest undecided fighter wins; a tie at the top is a draw for all.
+void BattleJudge::JudgeTimeUpAdhocMode2() {
+    BattleManager* m = Manager();
+    Fighter* order[BattleFighterManager::kCount];
+    int percent[BattleFighterManager::kCount];
+    int n = 0;
+    for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+        Fighter* f = Present(i);
+        if (!f || Decided(f)) continue;
+        order[n] = f;
+        percent[n++] = HealthPercent(f);
+    }
+    if (n < 2) return;
+    for (int j = 0; j < n; ++j)
+        for (int k = j + 1; k < n; ++k)
+            if (percent[k] > percent[j]) {
+                std::swap(percent[j], percent[k]);
+                std::swap(order[j], order[k]);
+            }
+    if (percent[1] >= percent[0]) {
+        for (int j = 0; j < n; ++j) order[j]->flags |= kFighterOut;
+        m->result = 2;
+        return;
+    }
+    order[0]->flags |= kFighterWon;
+    for (int j = n - 1; j >= 1; --j) {
+        order[j]->flags |= kFighterOut;
+        LogEvent(kEventTimeUp, order[0], order[j]);
+    }
+    m->result = order[0] == PlayerFighter() ? 0 : 1;
+}
+
 void BattleJudge::LogEvent(int kind, Fighter* attacker, Fighter* victim) {
     if (attacker) ++attacker->killCount;
     if (eventCount >= kMaxEvents) return;
     Event& ev = events[eventCount];
     int side = 0;
-    if (attacker) side = (attacker->flags & kFighterEnemy) ? 2 : 1;
+    if (attacker) side = IsEnemy(attacker) ? kSideEnemy : kSidePlayer;
     ev.kind = kind | side;
     ev.attackerSlot = attacker ? attacker->slot : -1;
     ev.attackerRecord = attacker ? attacker->recordIndex : -1;
@@ -204,28 +386,33 @@ void BattleJudge::LogEvent(int kind, Fighter* attacker, Fighter* victim) {
 
 void BattleJudge::CountEndlessKnockout(Fighter* victim) {
     BattleManager* m = Manager();
-    if (m && m->endless && victim && (victim->flags & kFighterEnemy)) ++endlessDefeated;
+    if (!m || ResultExchange()) return;
+    if (m->endless && victim && IsEnemy(victim)) ++endlessDefeated;
 }
 
 bool BattleJudge::IsFinalKnockout() {
+    BattleManager* m = Manager();
+    if (!m || ResultExchange()) return false;
     int enemies = 0, enemiesOut = 0, players = 0, playersOut = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = Present(i);
         if (!f) continue;
-        bool enemy = (f->flags & kFighterEnemy) != 0;
+        const bool enemy = IsEnemy(f);
         (enemy ? enemies : players)++;
         if (f->flags & kFighterOut) (enemy ? enemiesOut : playersOut)++;
     }
-    BattleManager* m = Manager();
-    bool endlessDone = !m->endless || (m->startInfo && endlessDefeated >= m->startInfo->endlessMax);
-    if (enemiesOut == enemies && endlessDone) return true;
-    return players > 0 && playersOut == players;
+    if (m->IsAdhocMode2()) return enemies + players - enemiesOut - playersOut == 1;
+    if (enemiesOut == enemies && EndlessDone(m, endlessDefeated)) return true;
+    const bool lost = (players > 0 && playersOut == players) || IsPlayerOutLost(PlayerFighter());
+    return lost || (m->specialConditions && m->specialConditions->IsSucceeded());
 }
 
 Fighter* BattleJudge::FindFighter(int recordIndex) {
+    BattleManager* m = Manager();
+    if (!m || !m->fighters) return nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (f && f->recordIndex == recordIndex) return f;
+        Fighter* f = m->fighters->FighterGet(i);
+        if (f && f->model && f->recordIndex == recordIndex) return f;
     }
     return nullptr;
 }
@@ -241,48 +428,124 @@ void BattleJudge::FillDefeatedLists(bool withNew) {
     for (int i = 0; i < kMaxEvents; ++i) defeatedIds[i] = newDefeatedIds[i] = -1;
     int n = 0;
     for (int i = 0; i < eventCount; ++i)
-        if (events[i].kind & 1) defeatedIds[n++] = events[i].victimRecord;
-    if (withNew && eventCount > 0) {
-        const Event& last = events[eventCount - 1];
-        if ((last.kind & 1) && CountsForRecord(last.victimRecord)) newDefeatedIds[0] = last.victimRecord;
-    }
+        if (events[i].kind & kSidePlayer) defeatedIds[n++] = events[i].victimRecord;
+    if (!withNew || eventCount == 0) return;
+    const Event& last = events[eventCount - 1];
+    if (!(last.kind & kSidePlayer) || !CountsForRecord(last.victimRecord)) return;
+    BattleManager* m = Manager();
+    const int slot = last.victimSlot;
+    if (!m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return;
+    if (!NetTeam_Contains(NetTeamPtr, m->startInfo->fighters[slot].recordId)) newDefeatedIds[0] = last.victimRecord;
 }
 
-// The rewards of the victims' set-up records; the bonuses and factors follow
-// with the skills and the parameter curves.
-void BattleJudge::ComputeRewards() {
-    CopyClock(endClock);
-    int exp = 0, cash = 0;
+Fighter* BattleJudge::ResultFighter() {
+    BattleManager* m = Manager();
+    if (eventCount > 0 && m && m->fighters) {
+        const int slot = events[eventCount - 1].attackerSlot;
+        if (slot >= 0 && slot < BattleFighterManager::kCount) return m->fighters->FighterGet(slot);
+    }
+    return PlayerFighter();
+}
+
+// The reward `field` of the request: half the enemies' in a shared-enemies
+// ad hoc battle, else the victims' of the player side's events.
+int BattleJudge::SumRewards(size_t field) const {
+    GameRecord* setup = BattleSetupPtr;
+    if (!setup) return 0;
+    int sum = 0;
+    if (setup->U8(BattleSetup::kAdhoc) && setup->U8(BattleSetup::kSharedEnemies)) {
+        const int n = setup->S32(BattleSetup::kAdhocEntry) + setup->S32(BattleSetup::kEndlessMax);
+        for (int i = 0; i < n && i < BattleSetup::kRecordCount; ++i) {
+            const size_t at = BattleSetup::RecordOffset(i);
+            if (setup->S32(at + kRecordFighterId) != 0 && setup->U8(at + kRecordEnemy)) sum += setup->S32(at + field);
+        }
+        return sum / 2;
+    }
     for (int i = 0; i < eventCount; ++i) {
-        if (!(events[i].kind & 1)) continue;
-        int record = events[i].victimRecord;
-        if (!BattleSetup::IsRecordIndex(record) || !BattleSetupPtr) continue;
-        size_t off = BattleSetup::RecordOffset(record);
-        exp += BattleSetupPtr->S32(off + 56);
-        cash += BattleSetupPtr->S32(off + 60);
+        const int record = events[i].victimRecord;
+        if ((events[i].kind & kSidePlayer) && BattleSetup::IsRecordIndex(record))
+            sum += setup->S32(BattleSetup::RecordOffset(record) + field);
     }
-    experience = exp < 0 ? 0 : exp;
-    if (cash % 100 > 0) cash += 100 - cash % 100;
-    money = cash < 0 ? 0 : cash;
-    FillDefeatedLists(false);
-    styleExperience = int(float(experience) * 0.5f);
+    return sum;
 }
 
+void BattleJudge::ComputeRewards() {
+    BattleManager* m = Manager();
+    if (!m) return;
+    CopyClock(endClock);
+    Fighter* resultFighter = ResultFighter();
+    const int32_t bonus = m->finisherResult;
+    const float expFactor = m->difficulty ? m->difficulty->GetExperienceLevelFactor() : 1.0f;
+    const float moneyFactor = m->difficulty ? m->difficulty->GetMoneyLevelFactor() : 1.0f;
+
+    int exp = SumRewards(kRecordExpReward);
+    if (m->lessons) exp += m->lessons->GetRewardExperience();
+    if (exp != 0) {
+        const int battleId = m->startInfo ? m->startInfo->battleId : 0;
+        bool heatBonus = true;
+        for (int id : kNoHeatBonusBattles) heatBonus = heatBonus && battleId != id;
+        const float curve = resultFighter && resultFighter->abilities ? resultFighter->abilities->HeatReward() : 0.0f;
+        for (int i = 0; heatBonus && i < eventCount; ++i) {
+            const int kind = events[i].kind;
+            if (!(kind & kSidePlayer)) continue;
+            const int add = (kind & kEventHeat1) ? 20 : (kind & kEventHeat2) ? 40 : (kind & kEventHeat3) ? 60 : 0;
+            exp += Scaled(add, curve);
+        }
+        exp = Scaled(exp, 1.0f + float(PlayerRecordByte(kRecordExpBonus)) / 100.0f);
+        exp = Scaled(exp, expFactor);
+        if (exp < 0) exp = 0;
+        if (bonus & kBonusExperience) exp = Scaled(exp, 1.25f);
+    }
+    const bool suppressed = IsRewardSuppressed();
+    if ((m->rankingBattle && m->startInfo && m->startInfo->ranks[1] >= m->startInfo->ranks[0]) || suppressed) exp = 0;
+    experience = exp;
+
+    int cash = SumRewards(kRecordMoneyReward);
+    cash = Scaled(cash, m->skillTable ? m->skillTable->GetMoneyFactor(resultFighter) : 1.0f);
+    cash = Scaled(cash, 1.0f + float(PlayerRecordByte(kRecordMoneyBonus)) / 100.0f);
+    cash = Scaled(cash, moneyFactor);
+    if (bonus & kBonusMoney) cash = Scaled(cash, 1.25f);
+    // A damaged request's negative rewards take no money away.
+    if (cash < 0) cash = 0;
+    if (cash % 100 > 0) cash += 100 - cash % 100;
+    money = cash;
+
+    FillDefeatedLists((bonus & kBonusDefeatedList) != 0);
+    styleExperience = suppressed ? 0 : Scaled(experience, 0.5f);
+}
+
+// The body regions' damage is not written back yet: the damage record books
+// no region damage.
 void BattleJudge::WriteBack() {
     BattleManager* m = Manager();
     if (!m || !BattleSetupPtr) return;
-    BattleSetupPtr->SetS32(kSetupModeWord, m->result);
+    BattleSetupPtr->SetS32(BattleSetup::kModeWord, m->result);
     if (BattleSetupPtr->U8(BattleSetup::kByte10687)) return;
     GameRecord* player = PlayerDataPtr;
-    if (!player) return;
-    int health = GetHealth(player);
-    int maximum = GetMaxHealth(player);
-    if (maximum > 0 && float(health) / float(maximum) < 0.3f)
-        SetHealth(player, int(0.3f * float(maximum)));
-    else
-        SetHealth(player, health);
+    if (player && !NetState::IsNetworkMode(NetStatePtr)) {
+        const int health = GetHealth(player);
+        const int maximum = GetMaxHealth(player);
+        if (maximum > 0 && float(health) / float(maximum) < 0.3f)
+            SetHealth(player, int(0.3f * float(maximum)));
+        else
+            SetHealth(player, health);
+    }
+    PlayRecords_CountBattle(PlayRecordsPtr, BattleRecords::kBattleBlock);
+    Fighter* me = PlayerFighter();
+    if (m->result == 0 && me && m->fighters) {
+        for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+            Fighter* f = m->fighters->FighterGet(i);
+            if (f && f != me && f->slot != -1 && me->IsTeammate(f)) {
+                PlayRecords_RecordPartner(PlayRecordsPtr, BattleRecords::kBattleBlock, f->code);
+                break;
+            }
+        }
+    }
+    if (GetPlayMode(player) != kPlayModeNoHonours) HonourRecord_Update(HonourRecordPtr);
 }
 
+// The player's heat actions performed are not counted yet (the heat action
+// keeps no tally): rounds record 0.
 bool BattleJudge::RecordRound(int count) {
     BattleManager* m = Manager();
     if (count >= 1 && count <= kRounds) {
@@ -290,9 +553,9 @@ bool BattleJudge::RecordRound(int count) {
         r.result = m->result;
         r.seconds = m->clock ? m->clock->ElapsedSeconds() : 0;
         r.heatActions = 0;
-        Fighter* player = m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+        Fighter* player = PlayerFighter();
         r.playerRecord = player ? player->recordIndex : -1;
-        r.targetRecord = -1;
+        r.targetRecord = player && player->opponent ? player->opponent->recordIndex : -1;
     }
     int won = 0, lost = 0;
     for (int i = 0; i < count && i < kRounds; ++i) {
@@ -308,36 +571,84 @@ void BattleJudge::SettleMatch() {
         if (r.result == 0) ++won;
         if (r.result == 1) ++lost;
     }
-    matchOutcome = won > lost ? 0 : lost > won ? 1 : 2;
+    if (won > lost) {
+        matchOutcome = 0;
+        AdhocRecord_Win(PlayRecordsPtr, BattleRecords::kAdhocBlock);
+        if (rounds[0].result == 0 && rounds[1].result == 0 && rounds[2].result == 0)
+            AdhocRecord_Sweep(PlayRecordsPtr, BattleRecords::kAdhocBlock);
+    } else if (lost > won) {
+        matchOutcome = 1;
+        AdhocRecord_Loss(PlayRecordsPtr, BattleRecords::kAdhocBlock);
+    } else {
+        matchOutcome = 2;
+    }
 }
 
-void BattleJudge::SettleAdhocMode1() { CopyClock(endClock); }
-void BattleJudge::RecordAdhocMode1() {}
+// Heat actions performed and the two-platoon count are not tallied yet: both
+// stay 0.
+void BattleJudge::SettleAdhocMode1() {
+    CopyClock(endClock);
+    adhocHeatActions = 0;
+    adhocTwoPlatoons = 0;
+}
+
+void BattleJudge::RecordAdhocMode1() {
+    BattleManager* m = Manager();
+    if (m->result == 1) AdhocRecord_Mode1Loss(PlayRecordsPtr, BattleRecords::kAdhocBlock);
+    if (m->result == 0) AdhocRecord_Mode1Win(PlayRecordsPtr, BattleRecords::kAdhocBlock, 0);
+    AdhocRecord_Mode1Value(PlayRecordsPtr, BattleRecords::kAdhocBlock, adhocTwoPlatoons);
+}
 
 void BattleJudge::SettleAdhocMode3() {
     CopyClock(endClock);
+    adhocHeatActions = 0;
     BattleManager* m = Manager();
     adhocBeaten = (m->result == 0 && m->startInfo) ? m->startInfo->fighterCount - 1 : 0;
 }
-void BattleJudge::RecordAdhocMode3() {}
+
+void BattleJudge::RecordAdhocMode3() {
+    BattleManager* m = Manager();
+    if (m->result == 1) AdhocRecord_Mode3Loss(PlayRecordsPtr, BattleRecords::kAdhocBlock);
+    if (m->result == 0) AdhocRecord_Mode3Win(PlayRecordsPtr, BattleRecords::kAdhocBlock);
+    AdhocRecord_Mode3Beaten(PlayRecordsPtr, BattleRecords::kAdhocBlock, adhocBeaten > 0);
+}
 
 void BattleJudge::AdhocWriteBack() {
     BattleManager* m = Manager();
     GameRecord* player = PlayerDataPtr;
     if (player) {
-        int health = GetHealth(player);
-        SetHealth(player, health <= 0 ? GetMaxHealth(player) * 25 / 100 : health);
+        const int health = GetHealth(player);
+        PlayerData_UpdateStatus(player);
+        const int maximum = GetMaxHealth(player);
+        SetHealth(player, health <= 0 ? maximum * 25 / 100 : health);
+        PlayerData_SetHealthBonus(player, maximum * BalanceTable_GetAdhocHealthPercent(BalanceTablePtr) / 100);
+        GameRecord* net = NetStatePtr;
+        const size_t entry = NetState::PlayerEntry(NetState::OwnPlayer(net));
+        if (net && entry + NetState::kPlayerEntrySize <= net->Size()) {
+            net->SetS32(entry + NetState::kEntryHealth, GetHealth(player));
+            net->SetS32(entry + NetState::kEntryMaxHealth, maximum);
+            net->SetS32(entry + NetState::kEntryFreeSkill6, GetFreeSkill(player, 6));
+        }
     }
-    NetGame_ReportResult(NetGame_Instance(), m && m->result == 0);
+    const bool win = m && m->result == 0;
+    if (GameData_NetGameHandle() == -1)
+        NetGame_ReportResult(NetGame_Instance(), win);
+    else
+        AdhocResult_Report(&GameDataInstance, win);
 }
 
-void BattleJudge::RecordDefeat(int value) { (void)value; }
+void BattleJudge::RecordDefeat(int value) {
+    PlayRecords_RecordDefeat(PlayRecordsPtr, BattleRecords::kBattleBlock, value);
+}
 
+// The entrant index comes from the network state: one outside the four
+// names gives no name.
 const char* BattleJudge::GetResultName() {
     BattleManager* m = Manager();
     if (!m || !m->startInfo) return "";
-    int own = NetStatePtr ? NetState::OwnPlayer(NetStatePtr) : 0;
-    int index = (matchOutcome == 0 ? own ^ 1 : own) & 3;
+    const int own = NetStatePtr ? NetState::OwnPlayer(NetStatePtr) : 0;
+    const int index = matchOutcome == 0 ? own ^ 1 : own;
+    if (index < 0 || index >= BattleStartInfo::kSlotCount) return "";
     return m->startInfo->adhocNames[index];
 }
 

@@ -1,6 +1,7 @@
 // The battle judge: the knockout log, the per-frame decision, time-up and ad
 // hoc results, rewards and the write-back of the outcome.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class Fighter;
@@ -12,10 +13,20 @@ public:
 
     // Event kinds (the side bit 1 or 2 is added when logged).
     static constexpr int kEventKnockout = 0x100;
+    static constexpr int kEventHeat1 = 0x800;
+    static constexpr int kEventHeat2 = 0x1000;
+    static constexpr int kEventHeat3 = 0x2000;
     static constexpr int kEventTimeUp = 0x4000;
+    static constexpr int kSidePlayer = 1;
+    static constexpr int kSideEnemy = 2;
+
+    // Finishing-move bonus bits of the manager's finisher result.
+    static constexpr int32_t kBonusDefeatedList = 0x1000;
+    static constexpr int32_t kBonusMoney = 0x2000;
+    static constexpr int32_t kBonusExperience = 0x8000;
 
     // How the fight was decided (decision; 0 while it is not).
-    enum Decision { kUndecided, kByKnockout, kByConditions, kByTimeUp };
+    enum Decision { kUndecided, kByKnockout, kByConditions, kByTimeUp, kBySession };
     static const char* DecisionName(int how);
 
     struct Event {
@@ -58,6 +69,13 @@ public:
     void EndRound() {}
     const char* GetResultName();
     bool AllFightersIdle();
+    // The fighter the rewards' parameter and skill factors are taken from:
+    // the attacker of the last logged event, else the player's fighter.
+    Fighter* ResultFighter();
+    // The winner a reader is told of: the first present fighter with the won
+    // bit, else the player's fighter on a win or its target on a loss; null
+    // on a draw.
+    Fighter* Winner();
 
     int32_t eventCount;
     float endClock[4];
@@ -77,6 +95,14 @@ public:
 
 private:
     bool JudgeKnockouts();
+    bool JudgeAdhocMode2();
+    bool JudgeBySession(int* result);
+    bool JudgeByConditions(bool succeeded);
     void JudgeTimeUp();
+    void JudgeTimeUpAdhocMode2();
+    bool Decide(int how);
+    bool IsPlayerOutLost(const Fighter* player) const;
+    void MarkNetworkSlots(uint32_t bit);
+    int SumRewards(size_t field) const;
     void CopyClock(float out[4]) const;
 };

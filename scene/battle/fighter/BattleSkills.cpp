@@ -20,3 +20,9 @@ bool BattleSkills::HasHoldCharge(const Fighter* fighter) const {
     (void)fighter;
     return false;
 }
+
+// Least form: owned skills are not read yet, so the money reward keeps its base.
+float BattleSkills::GetMoneyFactor(const Fighter* fighter) const {
+    (void)fighter;
+    return 1.0f;
+}

@@ -13,6 +13,8 @@ public:
     float GetWindowExtension(const Fighter* fighter) const;
     // Holding an attack button charges even when the rotation vanish is available.
     bool HasHoldCharge(const Fighter* fighter) const;
+    // Factor on the battle's money reward.
+    float GetMoneyFactor(const Fighter* fighter) const;
 
     const SkillTable* table;
 };

@@ -1,6 +1,7 @@
 // The judge the manager owns: knockouts, time-up and rewards.
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "test_scene_fixture.h"
 #include "tests/support/ParamName.h"
@@ -14,6 +15,12 @@ protected:
         EnterLoaded();
         ASSERT_NE(manager_, nullptr);
         judge_ = manager_->judge;
+        // Rewards scale by the difficulty's money and experience factors.
+        for (int row = 0; row < 4; ++row)
+            for (int k : {11, 12})
+                WriteF32LE(manager_->parameterTable + BattleParameterTable::kDifficultyRows +
+                               BattleParameterTable::kDifficultyRowSize * row + 4 * k,
+                           1.0f);
         player_ = FighterAt(0);
         enemy_ = FighterAt(1);
     }

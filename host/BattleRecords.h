@@ -1,0 +1,89 @@
+// What a battle writes back into hostcore's records when it ends: the play
+// records' battle block and ad hoc block, the player's region damage and
+// status, the honours, and the questions the battle's rewards ask of the
+// host. Records are byte buffers; the offsets below are the stand-in's layout
+// inside the blocks the battle names by their offset in the play records.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "host/GameData.h"
+
+namespace BattleRecords {
+// --- the play records' battle block (offset kBattleBlock) ---
+constexpr size_t kBattleBlock = 32;
+constexpr size_t kBattles = 0;       // word: battles counted
+constexpr size_t kDefeats = 4;       // word: defeats recorded
+constexpr size_t kLastDefeat = 8;    // word: the last defeat's value
+constexpr size_t kPartners = 12;     // word: wins fought beside a partner
+constexpr size_t kLastPartner = 16;  // word: that partner's fighter id
+constexpr size_t kStatsStored = 20;  // word: statistics records stored
+constexpr size_t kStats = 24;        // the last statistics record: kStatSlots 16-bit slots
+constexpr int kStatSlots = 54;
+// --- the play records' ad hoc block (offset kAdhocBlock), one word each ---
+constexpr size_t kAdhocBlock = 660;
+constexpr size_t kMatchWins = 0;
+constexpr size_t kMatchSweeps = 4;
+constexpr size_t kMatchLosses = 8;
+constexpr size_t kMode1Wins = 12;
+constexpr size_t kMode1Losses = 16;
+constexpr size_t kMode1Value = 20;  // the best two-platoon count
+constexpr size_t kMode3Wins = 24;
+constexpr size_t kMode3Losses = 28;
+constexpr size_t kMode3Beaten = 32;  // fights in which opponents were beaten
+}  // namespace BattleRecords
+
+// The battle block: each call adds one to its count (held at INT32_MAX).
+void PlayRecords_CountBattle(GameRecord* records, size_t block);
+void PlayRecords_RecordPartner(GameRecord* records, size_t block, int fighterId);
+void PlayRecords_RecordDefeat(GameRecord* records, size_t block, int value);
+// Keeps `count` (at most kStatSlots) statistics slots as 16-bit little-endian values.
+void PlayRecords_StoreBattleStats(GameRecord* records, size_t block, const uint16_t* slots, int count);
+
+// The ad hoc block.
+void AdhocRecord_Win(GameRecord* records, size_t block);
+void AdhocRecord_Sweep(GameRecord* records, size_t block);
+void AdhocRecord_Loss(GameRecord* records, size_t block);
+void AdhocRecord_Mode1Win(GameRecord* records, size_t block, int value);
+void AdhocRecord_Mode1Loss(GameRecord* records, size_t block);
+// Keeps the highest value given.
+void AdhocRecord_Mode1Value(GameRecord* records, size_t block, int value);
+void AdhocRecord_Mode3Win(GameRecord* records, size_t block);
+void AdhocRecord_Mode3Loss(GameRecord* records, size_t block);
+void AdhocRecord_Mode3Beaten(GameRecord* records, size_t block, bool beaten);
+
+// The honours earned from the records; the stand-in awards none (recorded only).
+void HonourRecord_Update(GameRecord* honours);
+
+namespace PlayerData {
+constexpr size_t kRegionDamage = 400;   // 4 words, body regions 1..4
+constexpr size_t kHealthBonus = 416;    // word
+constexpr size_t kStatusUpdates = 420;  // word: status updates asked
+}  // namespace PlayerData
+// Region 0..3 (another index is ignored).
+void PlayerData_SetRegionDamage(GameRecord* player, int index, int value);
+int PlayerData_GetRegionDamage(GameRecord* player, int index);
+void PlayerData_UpdateStatus(GameRecord* player);
+void PlayerData_SetHealthBonus(GameRecord* player, int bonus);
+
+// The balance table's share of the maximum health an ad hoc battle gives as
+// bonus (percent): its word kAdhocHealthPercent.
+namespace BalanceTable {
+constexpr size_t kAdhocHealthPercent = 0;
+}
+int BalanceTable_GetAdhocHealthPercent(GameRecord* balance);
+
+// The network team record: a count word and that many record ids after it.
+namespace NetTeam {
+constexpr size_t kCount = 0;
+constexpr size_t kIds = 4;
+constexpr int kMaxIds = 64;
+}  // namespace NetTeam
+bool NetTeam_Contains(GameRecord* team, int recordId);
+
+// The host holds the rewards of this battle back (a replayed or special
+// fight). The stand-in: false unless a test sets the result.
+bool IsRewardSuppressed();
+// The game data's network game handle; -1 when there is none. The stand-in:
+// -1 unless a test sets the result.
+int GameData_NetGameHandle();

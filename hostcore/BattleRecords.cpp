@@ -1,0 +1,130 @@
+// The battle's records in hostcore's game records. Everything lives in the
+// records themselves (reset with the game data), so the module keeps no
+// state of its own.
+#include "host/BattleRecords.h"
+
+#include <climits>
+
+#include "host/Trace.h"
+
+namespace {
+bool Fits(const GameRecord* r, size_t at, size_t len) { return r && at <= r->Size() && len <= r->Size() - at; }
+
+void AddOne(GameRecord* r, size_t at) {
+    if (!Fits(r, at, 4)) return;
+    const int32_t v = r->S32(at);
+    if (v < INT32_MAX) r->SetS32(at, v < 0 ? 1 : v + 1);
+}
+
+void Store(GameRecord* r, size_t at, int32_t value) {
+    if (Fits(r, at, 4)) r->SetS32(at, value);
+}
+}  // namespace
+
+void PlayRecords_CountBattle(GameRecord* records, size_t block) {
+    HOST_CALL(block);
+    AddOne(records, block + BattleRecords::kBattles);
+}
+
+void PlayRecords_RecordPartner(GameRecord* records, size_t block, int fighterId) {
+    HOST_CALL(block, fighterId);
+    AddOne(records, block + BattleRecords::kPartners);
+    Store(records, block + BattleRecords::kLastPartner, fighterId);
+}
+
+void PlayRecords_RecordDefeat(GameRecord* records, size_t block, int value) {
+    HOST_CALL(block, value);
+    AddOne(records, block + BattleRecords::kDefeats);
+    Store(records, block + BattleRecords::kLastDefeat, value);
+}
+
+void PlayRecords_StoreBattleStats(GameRecord* records, size_t block, const uint16_t* slots, int count) {
+    HOST_CALL(block, count);
+    if (!slots || count < 0) return;
+    if (count > BattleRecords::kStatSlots) count = BattleRecords::kStatSlots;
+    const size_t at = block + BattleRecords::kStats;
+    if (!Fits(records, at, 2 * size_t(BattleRecords::kStatSlots))) return;
+    AddOne(records, block + BattleRecords::kStatsStored);
+    for (int i = 0; i < BattleRecords::kStatSlots; ++i) records->SetU16(at + 2 * size_t(i), i < count ? slots[i] : 0);
+}
+
+void AdhocRecord_Win(GameRecord* records, size_t block) {
+    HOST_CALL(block);
+    AddOne(records, block + BattleRecords::kMatchWins);
+}
+void AdhocRecord_Sweep(GameRecord* records, size_t block) {
+    HOST_CALL(block);
+    AddOne(records, block + BattleRecords::kMatchSweeps);
+}
+void AdhocRecord_Loss(GameRecord* records, size_t block) {
+    HOST_CALL(block);
+    AddOne(records, block + BattleRecords::kMatchLosses);
+}
+void AdhocRecord_Mode1Win(GameRecord* records, size_t block, int value) {
+    HOST_CALL(block, value);
+    AddOne(records, block + BattleRecords::kMode1Wins);
+}
+void AdhocRecord_Mode1Loss(GameRecord* records, size_t block) {
+    HOST_CALL(block);
+    AddOne(records, block + BattleRecords::kMode1Losses);
+}
+void AdhocRecord_Mode1Value(GameRecord* records, size_t block, int value) {
+    HOST_CALL(block, value);
+    const size_t at = block + BattleRecords::kMode1Value;
+    if (Fits(records, at, 4) && value > records->S32(at)) records->SetS32(at, value);
+}
+void AdhocRecord_Mode3Win(GameRecord* records, size_t block) {
+    HOST_CALL(block);
+    AddOne(records, block + BattleRecords::kMode3Wins);
+}
+void AdhocRecord_Mode3Loss(GameRecord* records, size_t block) {
+    HOST_CALL(block);
+    AddOne(records, block + BattleRecords::kMode3Losses);
+}
+void AdhocRecord_Mode3Beaten(GameRecord* records, size_t block, bool beaten) {
+    HOST_CALL(block, beaten);
+    if (beaten) AddOne(records, block + BattleRecords::kMode3Beaten);
+}
+
+void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }
+
+void PlayerData_SetRegionDamage(GameRecord* player, int index, int value) {
+    HOST_CALL(index, value);
+    if (index >= 0 && index < 4) Store(player, PlayerData::kRegionDamage + 4 * size_t(index), value);
+}
+
+int PlayerData_GetRegionDamage(GameRecord* player, int index) {
+    const size_t at = PlayerData::kRegionDamage + 4 * size_t(index);
+    return index >= 0 && index < 4 && Fits(player, at, 4) ? player->S32(at) : 0;
+}
+
+void PlayerData_UpdateStatus(GameRecord* player) {
+    HOST_CALL();
+    AddOne(player, PlayerData::kStatusUpdates);
+}
+
+void PlayerData_SetHealthBonus(GameRecord* player, int bonus) {
+    HOST_CALL(bonus);
+    Store(player, PlayerData::kHealthBonus, bonus);
+}
+
+int BalanceTable_GetAdhocHealthPercent(GameRecord* balance) {
+    HOST_CALL();
+    return Fits(balance, BalanceTable::kAdhocHealthPercent, 4) ? balance->S32(BalanceTable::kAdhocHealthPercent) : 0;
+}
+
+bool NetTeam_Contains(GameRecord* team, int recordId) {
+    HOST_CALL(recordId);
+    if (!Fits(team, NetTeam::kCount, 4)) return false;
+    int32_t n = team->S32(NetTeam::kCount);
+    if (n > NetTeam::kMaxIds) n = NetTeam::kMaxIds;
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t at = NetTeam::kIds + 4 * size_t(i);
+        if (Fits(team, at, 4) && team->S32(at) == recordId) return true;
+    }
+    return false;
+}
+
+bool IsRewardSuppressed() { return HOST_RETURN(false); }
+
+int GameData_NetGameHandle() { return HOST_RETURN(-1); }
