@@ -9,6 +9,9 @@
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr int kConditionBytes = 6;
