@@ -568,7 +568,7 @@ int ActionAttack::PlayerEventFlag() const {
 bool ActionAttack::StrikeHit(Fighter* victim) {
     BattleManager* m = Manager();
     hitFlags |= kHitTouched;
-    if (ActionOuch* own = ReactionRecord(owner)) own->attackMarker = 0;
+    if (ActionOuch* own = ReactionRecord(owner)) own->hitsTaken = 0;
     // Least form: the victim's grab-guard skill is not built, so the links always change.
     if (owner->IsOpponent(victim)) {
         victim->opponent = owner;

@@ -114,7 +114,6 @@ void ActionOuch::Bind(Fighter* f) {
     kindFlags = hitFlags = 0;
     for (int32_t& w : window) w = 0;
     damageDealt = 0.0f;
-    attackMarker = 0;
     hitPoint = wallNormal = wallPoint = wallStandPoint = Vector3{0, 0, 0};
     weaponThrown = fallBehindWall = brokeLastObject = wallFacing = throwStaggerBack = 0;
     fallSpeed = wallYaw = wallNormalYaw = 0.0f;

@@ -64,12 +64,11 @@ public:
     uint32_t hitFlags = 0;
     int32_t window[11] = {};   // the hit entry that struck; word 6 its mode
     float damageDealt = 0.0f;  // the hit's power
-    int32_t attackMarker = 0;  // of this fighter's own strike; a new contact resets it
     Vector3 hitPoint{0, 0, 0};
     uint8_t weaponThrown = 0;
     uint8_t fallBehindWall = 0;
     float fallSpeed = 0.0f;
-    int32_t hitsTaken = 0;
+    int32_t hitsTaken = 0;  // reactions chosen since this fighter last landed a blow or went down
     int32_t objectsBroken = 0;
     uint8_t brokeLastObject = 0;
     float wallYaw = 0.0f;

@@ -144,6 +144,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ByKind{"any blow on a leaning victim", kAttackWeak, 0, 36, ActionOuch::kDown, 6}),
     test_names::By<ByKind>([](const ByKind& c) { return std::string(c.name); }));
 
+struct KnockoutChoice {
+    const char* name;
+    uint32_t kinds;
+    uint32_t hits;
+    int reaction;
+    int feedback;
+};
+
+class KnockoutChoiceTest : public ReactionTest, public ::testing::WithParamInterface<KnockoutChoice> {};
+
+// A victim whose health reached 0 this frame falls, unless the blow is a
+// boss combo or finishing strike or its reaction is forced: those roll (level 2 here).
+TEST_P(KnockoutChoiceTest, AKnockoutBlowKnocksDownUnlessForcedOrABossStrike) {
+    const KnockoutChoice& c = GetParam();
+    victim_->flags |= kFighterKoNow;
+    Record()->TakeHit(c.kinds, c.hits, hit_);
+    int feedback = 0;
+    EXPECT_EQ(Record()->ChooseReaction(&feedback), c.reaction);
+    EXPECT_EQ(feedback, c.feedback);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnockoutChoiceTest,
+    ::testing::Values(KnockoutChoice{"plain blow", kAttackWeak | kAttackPunch, 0, ActionOuch::kDown, 6},
+                      KnockoutChoice{"charge", kAttackCharge, 0, ActionOuch::kDown, 6},
+                      KnockoutChoice{"forced", kAttackWeak, kHitMarked, ActionOuch::kOuch, 2},
+                      KnockoutChoice{"flung into", kAttackWeak, kHitFlungInto, ActionOuch::kOuch, 2},
+                      KnockoutChoice{"boss combo", kAttackBossStyle1, 0, ActionOuch::kOuch, 2},
+                      KnockoutChoice{"finishing", kAttackFinishing, 0, ActionOuch::kOuch, 2},
+                      KnockoutChoice{"down attack", kAttackDown, 0, ActionOuch::kDownK1, -1}),
+    test_names::By<KnockoutChoice>([](const KnockoutChoice& c) { return std::string(c.name); }));
+
+TEST_F(ReactionTest, LandingABlowClearsTheStrikersCountOfReactions) {
+    striker_->action->ouch->hitsTaken = 3;
+    ASSERT_TRUE(Strike());
+    EXPECT_EQ(striker_->action->ouch->hitsTaken, 0);
+    EXPECT_EQ(Record()->hitsTaken, 1);
+}
+
 TEST_F(ReactionTest, AFlinchTurnsIntoAGuardWhenTheGuardButtonIsHeldPastTheCancelFrame) {
     ASSERT_TRUE(Strike());
     VictimStep();  // the flinch starts
