@@ -36,7 +36,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 // Parameter table entries (byte offsets).
-constexpr size_t kLowHealthRatio = 96;
 constexpr size_t kThrowDamageFactor = 252;
 constexpr size_t kReactionRows = 256;
 constexpr size_t kReactionChanceLow = 320;

@@ -17,8 +17,9 @@ constexpr size_t kHitDamage = 364;
 constexpr size_t kThrowDamage = 368;
 constexpr size_t kKindDamage = 372;
 
-constexpr uint32_t kBossRegionBroken = 0x40;  // manager flag
-constexpr uint32_t kSwitchIcons = 0x2;        // battle switch word
+constexpr uint32_t kBossRegionBroken = 0x40;              // manager flag
+constexpr uint32_t kSwitchIcons = 0x2;                    // battle switch word
+constexpr uint32_t kIconsHidden = 0x20 | 0x800 | 0x8000;  // manager flags that hide the icons
 constexpr int kHitFlashStrength = 12;
 
 BattleManager* Manager() { return BattleManager::Current(); }
@@ -209,7 +210,7 @@ void FighterDamageLog::UpdateIcons() {
     const BattleManager* m = Manager();
     if (!fighter || !m) return;
     const int id = fighter->GetActionId();
-    const bool visible = id != 79 && id != 80 && !(m->flags & 0x8820) && (m->SwitchWord() & kSwitchIcons);
+    const bool visible = id != 79 && id != 80 && !(m->flags & kIconsHidden) && (m->SwitchWord() & kSwitchIcons);
     iconsShown = visible ? 1 : 0;
 }
 
