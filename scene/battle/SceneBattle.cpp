@@ -208,7 +208,7 @@ void SceneBattle::Update() {
     if (m->pauseInput && m->pauseInput->menuOpen == 0 && !(PauseWord(m) & BattlePauseInput::kMenuBit)) {
         for (int slot = 0; slot < BattleFighterManager::kCount && m->fighters; ++slot)
             if (Fighter* f = m->fighters->AliveFighterGet(slot))
-                if (f->damage) f->damage->UpdateDisplay();
+                if (f->damage) f->damage->DrawIcons();
         if (m->hud) m->hud->Update();
         if (m->caption) m->caption->Update();
         if (m->netResult) m->netResult->Draw();

@@ -17,6 +17,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
@@ -167,8 +168,8 @@ void PlayHitFeedback(Fighter* victim, int kind) {
     if (victim && victim->motion) victim->motion->effectEvents.FireHitEffect(spark, true);
 }
 
-// Least form: weapon damage bonuses, skills, items, the boss damage scale,
-// staggers and the victim's damage record are not applied yet.
+// Least form: weapon damage bonuses, skills, items and the boss damage
+// scale are not applied yet.
 void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uint32_t kindFlags, float scale) {
     if (!attacker || !victim || !entry) return;
     BattleManager* m = Manager();
@@ -197,6 +198,8 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
         victim->stamina)
         victim->stamina->ShrinkMaximum(100.0f);
     if (attacker->heat) attacker->heat->AddForHit(float(entry->heat), 0);
+    // Least form: no stagger chance is drawn (skills) and no bonus marker passed on.
+    if (victim->damage) victim->damage->BookHit(*entry, false, false);
 }
 
 float ActionAttack::SetHitDirection(Fighter* victim, uint32_t* flags, float yaw) {
@@ -565,7 +568,7 @@ int ActionAttack::PlayerEventFlag() const {
 bool ActionAttack::StrikeHit(Fighter* victim) {
     BattleManager* m = Manager();
     hitFlags |= kHitTouched;
-    if (ActionOuch* own = ReactionRecord(owner)) own->attackMarker = 0;
+    if (ActionOuch* own = ReactionRecord(owner)) own->hitsTaken = 0;
     // Least form: the victim's grab-guard skill is not built, so the links always change.
     if (owner->IsOpponent(victim)) {
         victim->opponent = owner;
@@ -613,6 +616,8 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
         owner->stamina->Change((kindFlags & (kAttackDash | kAttackDashDown | kAttackWeaponDash)) ? cost : cost * 0.1f);
     }
     ApplyDamage(owner, victim, &entry, kindFlags, 1.0f);
+    // The armed boss 31 is never knocked out by a strike.
+    if (victim->IsBossId(31) && (victim->flags & kFighterHoldsWeapon)) victim->flags &= ~uint32_t(kFighterKoNow);
     WeaponClank();
     // Least form: weapons keep no wear yet, so none wears or breaks.
     if (entry.mode != 6 && m && m->cameras && m->cameras->shake) {
@@ -621,9 +626,13 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     }
     const int flag = PlayerEventFlag();
     if (flag >= 0 && m) m->SetPlayerFlag(m->eventFlags, owner, flag);
-    // Least form: reactions are not chosen yet, so the victim keeps its
-    // action and gets the plain hit feedback (kind 1).
-    PlayHitFeedback(victim, 1);
+    // Least form: super armour, the boss timed flag and exhaustion and the
+    // injured victim's weapon drop are not built.
+    int feedback = 1;
+    ActionOuch* ouch = ReactionRecord(victim);
+    const int reaction = ouch ? ouch->ChooseReaction(&feedback) : -1;
+    PlayHitFeedback(victim, feedback);
+    if (reaction >= 0 && victim->action) victim->action->ChangeActionLocked(reaction);
     return false;
 }
 

@@ -1,12 +1,132 @@
 #include "scene/battle/action/ActionOuch.h"
 
+#include <cmath>
+
+#include "host/NameHash.h"
+#include "host/Sound.h"
+#include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionAttack.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraNormal.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionOuch::Update(float step) { (void)step; }
+namespace {
+// Parameter table entries (byte offsets).
+constexpr size_t kThrowDamageFactor = 252;
+constexpr size_t kReactionRows = 256;
+constexpr size_t kReactionChanceLow = 320;
+constexpr size_t kReactionChanceHigh = 324;
+constexpr size_t kSlideDistance = 352;  // by window mode 3, other, 5
+
+constexpr uint32_t kKindDownAttack = 0x200500;
+constexpr uint32_t kKindBossStrikes = 0x7800000;
+constexpr uint32_t kKindHeldKnockDown = 0x581A30;
+constexpr uint32_t kKindHeavyStagger = 0x3800000;
+constexpr uint32_t kKindCountsDown = 0x8000;  // a knock-down knockout counts for the attacker
+constexpr uint32_t kHitForced = 0x20000000;
+constexpr uint32_t kHitHeld = 0x4000000;
+constexpr uint32_t kHitSpecial = 0x200;
+constexpr uint32_t kHitFront = 0x8000;
+constexpr uint32_t kBossNoKnockout = 0x40;      // manager flag
+constexpr uint32_t kPlayerKnockedOut = 0x1000;  // manager flag
+constexpr uint32_t kOptionNeedsMark = 0x400;
+constexpr uint32_t kPlayReaction = 7;
+constexpr uint32_t kGuardButton = 0x100;
+
+// Motion keys by direction column d.
+const uint32_t kKneelingFlinch[4] = {0x8047AB83, 0x8047AB82, 0x8047AB85, 0x8047AB84};
+const uint32_t kWeaponFlinch[7] = {0, 0xE382CFC5, 0xE382CFC5, 0xE382CFC7, 0xE382CFC5, 0xE382CFCC, 0xE382CFC5};
+const uint32_t kLightFlinch[2][4] = {{0xB83DC84F, 0xB83DC84C, 0xB83DC84D, 0xB83DC84A},
+                                     {0x395A6672, 0x395A6671, 0x395A6670, 0x395A6677}};
+const uint32_t kFlinch[3][4] = {{0x26910226, 0x26910225, 0x26910224, 0x26910223},
+                                {0xA5746463, 0xA5746460, 0xA5746461, 0xA5746466},
+                                {0x2457C6BC, 0x2457C6BF, 0x2457C6BE, 0x2457C6B9}};
+const uint32_t kHeavyStagger[3][4] = {{0x1E03DB88, 0x1E03DB8B, 0x1E03DB8A, 0x1E03DB8D},
+                                      {0x9CE73DC5, 0x9CE73DC6, 0x9CE73DC7, 0x9CE73DC0},
+                                      {0x203D1772, 0x203D1771, 0x203D1770, 0x203D1777}};
+const uint32_t kStaggerKeys[3][4] = {{0xAFB0A211, 0xAFB0A212, 0xAFB0A213, 0xAFB0A214},
+                                     {0x30CD3FD4, 0x30CD3FD7, 0x30CD3FD6, 0x30CD3FD1},
+                                     {0xB1E9DD9B, 0xB1E9DD98, 0xB1E9DD99, 0xB1E9DD9E}};
+constexpr uint32_t kSpecialStagger = 0x6EBCE620;
+const uint32_t kFallToKnee[4] = {0x26F711FF, 0x26F711FF, 0x26F711FD, 0x26F711FF};
+const uint32_t kKnockDown[3][4] = {{0x22849A8B, 0x22849A88, 0x22849A89, 0x22849A8E},
+                                   {0xA3A1384E, 0xA3A1384D, 0xA3A1384C, 0xA3A1384B},
+                                   {0x204B5F01, 0x204B5F02, 0x204B5F03, 0x204B5F04}};
+const uint32_t kKnockDownKneeling[4] = {0x8047AB87, 0x8047AB86, 0x8047AB89, 0x8047AB88};
+const uint32_t kHeldOrWallSlide[2] = {0x78649694, 0x78649697};
+const uint32_t kWallStun[2] = {0x2DA5159D, 0x2DA5159E};
+const uint32_t kWallThroughKeys[2] = {0xE6B7D00F, 0xE6B7D00C};
+const uint32_t kHitLying[2] = {0x90D7D461, 0x90D7D462};
+const uint32_t kBlowAway[2] = {0x22849A8B, 0x22849A89};
+const uint32_t kBlowAwayStun[2] = {0x84E0F87A, 0x84E0F87E};
+const uint32_t kThrownOff[2] = {0x84E0F87E, 0x84E0F87A};
+const uint32_t kHeldFlinch[2] = {0x4B45766E, 0x3DB3E55C};
+const uint32_t kBossTurned[2] = {0x26910226, 0x26910224};
+
+// Direction column by row (front, side, behind, other side) and reaction side.
+const int kColumn[4][3] = {{0, 3, 1}, {1, 0, 2}, {2, 2, 2}, {3, 2, 0}};
+
+const ActionLabel kLabels[] = {
+    {23, "OUCH"},         {24, "OUCH_STAGGER"},   {25, "THROW_STAGGER"},   {26, "OUCH_KNEEL"},
+    {27, "OUCH_DOWN"},    {28, "OUCH_WALL_DOWN"}, {29, "OUCH_WALL_DIZZY"}, {30, "OUCH_WALL_THROUGH"},
+    {31, "OUCH_DOWN_K1"}, {32, "OUCH_VANISH"},    {88, "PINION_OUCH"},     {91, "BOSS_ATK_OUCH"}};
+
+BattleManager* Manager() { return BattleManager::Current(); }
+
+int Clamp02(int v) { return v < 0 ? 0 : (v > 2 ? 2 : v); }
+
+bool IsArmedBoss31(const Fighter* f) { return f && f->IsBossId(31) && (f->flags & kFighterHoldsWeapon); }
+
+ActionOuch* RecordOf(Fighter* f) { return (f && f->action) ? f->action->ouch : nullptr; }
+
+void ChangeLocked(Fighter* f, int id) {
+    if (f && f->action) f->action->ChangeActionLocked(id);
+}
+}  // namespace
+
+void ActionOuch::Bind(Fighter* f) {
+    FighterActionBase::Bind(f);
+    kindFlags = hitFlags = 0;
+    for (int32_t& w : window) w = 0;
+    damageDealt = 0.0f;
+    hitPoint = wallNormal = wallPoint = wallStandPoint = Vector3{0, 0, 0};
+    weaponThrown = fallBehindWall = brokeLastObject = wallFacing = throwStaggerBack = 0;
+    fallSpeed = wallYaw = wallNormalYaw = 0.0f;
+    hitsTaken = objectsBroken = wallSlams800 = wallSlams2000 = throwWallSlams = 0;
+    vanishKnockouts = throughWallKnockouts = downKnockouts = wallDownKnockouts800 = 0;
+    wallFlags = 0;
+}
+
+void ActionOuch::Start() {
+    FighterActionBase::Start();
+    weaponThrown = 0;
+}
+
+const char* ActionOuch::GetName() { return LabelOf(kLabels, "Normal"); }
 
 void ActionOuch::TakeHit(uint32_t kinds, uint32_t hits, const AttackHit& struck) {
     kindFlags = kinds;
@@ -17,11 +137,568 @@ void ActionOuch::TakeHit(uint32_t kinds, uint32_t hits, const AttackHit& struck)
     for (int i = 0; i < 11; ++i) window[i] = fields[i];
 }
 
-namespace {
-const ActionLabel kLabels[] = {
-    {23, "OUCH"},         {24, "OUCH_STAGGER"},   {25, "THROW_STAGGER"},   {26, "OUCH_KNEEL"},
-    {27, "OUCH_DOWN"},    {28, "OUCH_WALL_DOWN"}, {29, "OUCH_WALL_DIZZY"}, {30, "OUCH_WALL_THROUGH"},
-    {31, "OUCH_DOWN_K1"}, {32, "OUCH_VANISH"},    {88, "PINION_OUCH"},     {91, "BOSS_ATK_OUCH"}};
-}  // namespace
+// Least form: the victim's grab-guard skill and skill 141 are not built
+// (never held), and the lying and kneeling actions keep no follow-up marker.
+int ActionOuch::ChooseReaction(int* feedbackKind) {
+    int feedback = -1, result = -1;
+    const int id = fighter ? fighter->GetActionId() : 0;
+    if (id == 24 || id == 25) hitFlags |= kHitWasStaggering;
+    if (id == 31 || id == 33) hitFlags |= kHitWasLying;
+    if (id == 34) hitFlags |= kHitWasKneeling;
+    if (id == 35 || id == 36) hitFlags |= kHitWasDizzy;
+    const bool armedBoss = IsArmedBoss31(fighter);
+    const bool ko = fighter && (fighter->flags & kFighterKoNow);
+    const int mode = window[6];
 
-const char* ActionOuch::GetName() { return LabelOf(kLabels, "Normal"); }
+    if (kindFlags & kKindDownAttack) {
+        result = kDownK1;
+    } else if ((kindFlags & kAttackVanish) && !(hitFlags & kHitHeld) && !armedBoss && mode >= 3 && mode <= 5) {
+        feedback = 7;
+        result = kVanish;
+    } else if ((kindFlags & kAttackVanish) && !(hitFlags & kHitHeld) && !armedBoss && mode == 6) {
+        hitFlags |= kHitLightFlinch;
+        feedback = 1;
+        result = kOuch;
+    } else if (kindFlags & kAttackBossRush) {
+        hitFlags |= kHitHeavyStagger;
+        feedback = 6;
+        result = kStagger;
+    } else {
+        if (hitFlags & kHitFlungInto) hitFlags |= kHitForced;
+        if (id == 36 || (ko && !(kindFlags & kKindBossStrikes) && !(hitFlags & kHitForced))) {
+            feedback = 6;
+            result = kDown;
+        } else if (hitFlags & kHitHeld) {
+            const bool down = (kindFlags & kKindHeldKnockDown) != 0;
+            feedback = down ? 6 : -1;
+            result = down ? kDown : kPinionOuch;
+        } else if (hitFlags & kHitSpecial) {
+            result = kStagger;
+        } else if ((kindFlags & kAttackCharge) && !armedBoss) {
+            const bool kneeling = (hitFlags & kHitWasKneeling) != 0;
+            feedback = kneeling ? 6 : -1;
+            result = kneeling ? kDown : kKneel;
+        } else {
+            const int level = RollReactionLevel(window[5]);
+            feedback = level;
+            if (armedBoss && level > 1) {
+                result = kOuch;
+                feedback = 2;
+            } else if (level == 2) {
+                result = kOuch;
+            } else if (level == 3) {
+                result = kStagger;
+            } else if (level == 4) {
+                result = kStagger;
+                hitFlags |= kHitHeavyStagger;
+            } else if (level == 5 || level == 6) {
+                if (kindFlags & kKindHeavyStagger) {
+                    result = kStagger;
+                    hitFlags |= kHitHeavyStagger;
+                } else {
+                    result = (level == 5 && !(hitFlags & kHitWasKneeling)) ? kKneel : kDown;
+                }
+            } else {
+                result = kOuch;
+                hitFlags |= kHitLightFlinch;
+            }
+            ++hitsTaken;
+        }
+    }
+    if (feedbackKind) *feedbackKind = feedback;
+    return result;
+}
+
+int ActionOuch::RollReactionLevel(int level) {
+    if (kindFlags & kAttackVanish) return level;
+    const int b = level < 1 ? 1 : level;
+    int row = 0;
+    if (fighter && fighter->health) row = fighter->health->GetWearStage();
+    if (fighter && fighter->damage && fighter->damage->GetRegionWear(5) > row) row = fighter->damage->GetRegionWear(5);
+    const float u = BattleRandom01();
+    int bump = 3;
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        sum += BattleParameterTable::GetFloat(kReactionRows + 16 * size_t(row) + 4 * size_t(i));
+        if (sum >= u) {
+            bump = i;
+            break;
+        }
+    }
+    int n = b + bump > 6 ? 6 : b + bump;
+    if (n == 4 || n == 6) {
+        const float low = BattleParameterTable::GetFloat(kReactionChanceLow);
+        const float high = BattleParameterTable::GetFloat(kReactionChanceHigh);
+        const float v = (fighter && fighter->damage) ? fighter->damage->GetValueB(4) : 0.0f;
+        if (BattleRandomChance((high - low) * v + low)) n = 5;
+    }
+    return n;
+}
+
+// Least form: the special start conditions (whether this fighter may be
+// knocked out) are not built; the motion keeps no finished mark, the effect
+// manager no final-blow byte, and the background no current filter, so the
+// knockout's screen filters are not set.
+void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
+    Fighter* f = fighter;
+    BattleManager* m = Manager();
+    if (!f || !(f->flags & kFighterKoNow) || (f->flags & kFighterOut)) return;
+    Fighter* attacker = f->lastAttacker;
+    if (attacker && f->IsTeammate(attacker)) return;
+    if (f->optionWord && (f->optionWord->bits & kOptionNeedsMark) && !(f->flags & kFighterReactionMark)) return;
+    if (f->IsBoss() && m && (m->flags & kBossNoKnockout)) return;
+
+    f->flags |= kFighterOut;
+    if (f->heat) f->heat->Add(-10000.0f);
+    if (!m) return;
+    if (m->judge) {
+        m->judge->LogEvent(judgeKind, attacker, f);
+        m->judge->CountEndlessKnockout(f);
+    }
+    if (m->judge && m->judge->IsFinalKnockout()) {
+        if (m->timeScale) m->timeScale->Start(f, timeScaleKind);
+        m->flags |= kBattleDecided | kBattleResultShown;
+        GetSePlayer()->PlayCue(HashName("sound/se_battle.sgd"), 0, 0);
+        if (attacker && (attacker->flags & kFighterHoldsWeapon) && attacker->optionWord)
+            attacker->optionWord->bits |= 0x80;
+        return;
+    }
+    if (f->IsPlayer()) m->flags |= kPlayerKnockedOut;
+}
+
+// Least form: the down and injury actions keep no injury mark or slot yet,
+// so the hand-over only changes the action.
+bool ActionOuch::TryInjuryHandOver(Fighter* f, int slot) {
+    if (!f || IsArmedBoss31(f) || !f->damage || !f->damage->IsStageNew(slot)) return false;
+    f->damage->ClearStageNew(slot);
+    if (f->motion) f->motion->ApplyKindFlags();
+    ChangeLocked(f, (f->flags & kFighterLying) ? 33 : 37);
+    return true;
+}
+
+// Least form: the heat action's and grapple's factors, the skills and the
+// item factors are not applied (1), and the injury chance of the attacker's
+// grab skill is not drawn (no injury).
+bool ActionOuch::ApplyGrappleHit(Fighter* attacker, Fighter* victim, const AttackHit* entry) {
+    if (!attacker || !victim || !entry || !victim->motion || !victim->motion->PassedFrame(entry->start)) return false;
+    BattleManager* m = Manager();
+    const BattleDifficulty* difficulty = m ? m->difficulty : nullptr;
+    float s = victim->abilities ? victim->abilities->Defence() : 1.0f;
+    if (difficulty) s *= difficulty->GetEnemyLevelFactor9(victim);
+    s *= GetBattleDamageBonus(attacker) * BattleParameterTable::GetFloat(kThrowDamageFactor);
+    ActionOuch* record = RecordOf(victim);
+    if (victim->GetActionId() == kWallDown && record && (record->wallFlags & 0x2800)) s *= 1.5f;
+    const float damage = float(entry->hitDamage) * ClampDamageScale(s);
+    if (victim->health) victim->health->Add(false, -damage);
+    if (record) {
+        record->damageDealt = damage;
+        record->kindFlags = record->hitFlags = 0;
+    }
+    const int victimId = victim->GetActionId();
+    if (victimId == 52 || victimId == 55) {
+        if (victim->heat) victim->heat->Add(-float(entry->heat));
+    } else {
+        const float gain = attacker->heat ? attacker->heat->AddForHit(float(entry->heat), 0) : 0.0f;
+        if (victim->heat) victim->heat->Add(-gain);
+    }
+    if (victim->damage) victim->damage->BookHit(*entry, false, false);
+    if (record) record->TakeHit(record->kindFlags, record->hitFlags, *entry);
+    const int attackerId = attacker->GetActionId();
+    if (attackerId == 56 || attackerId == 57 || attackerId == 79 || attackerId == 80) return true;
+    if (victimId == 29 || victimId == 30 || victimId == 36 || victimId == 56 || victimId == 57 || victimId == 79 ||
+        victimId == 80)
+        return true;
+    if (victimId == kWallDown && record && !(record->wallFlags & 0x2800)) return true;
+    int judgeKind = kJudgeThrow;
+    if (attackerId == 51 && attacker->heat) {
+        const int level = attacker->heat->GetLevel();
+        judgeKind = level == 1 ? 0x800 : level == 2 ? 0x1000 : level >= 3 ? 0x2000 : kJudgeThrow;
+    }
+    if (record) record->TryFinishBlow(judgeKind, 2);
+    return true;
+}
+
+// Least form: the stage keeps no contact result (no wall face) yet, so no
+// wall is ever met.
+bool ActionOuch::TryWallHit(Fighter* f) {
+    (void)f;
+    return false;
+}
+
+int ActionOuch::Strength() const { return Clamp02(window[3]); }
+
+int ActionOuch::DirectionColumn() const {
+    const int row = (hitFlags & kHitSideA) ? 1 : (hitFlags & kHitStraightBehind) ? 2 : (hitFlags & kHitSideB) ? 3 : 0;
+    return kColumn[row][Clamp02(window[4])];
+}
+
+void ActionOuch::Play(uint32_t key, bool lastStrength) {
+    if (!fighter || !fighter->motion) return;
+    fighter->motion->Play(key, kPlayReaction, false, nullptr);
+    if (lastStrength) fighter->motion->effectEvents.noFollowUp = 1;
+}
+
+bool ActionOuch::EndHandOver() { return fighter && fighter->motion && fighter->motion->EndMotion(false); }
+
+bool ActionOuch::InjuryCheck() { return TryInjuryHandOver(fighter, window[9]); }
+
+bool ActionOuch::PastCancelFrame() const {
+    return fighter && fighter->motion && fighter->motion->frame >= float(fighter->motion->attack.frameD);
+}
+
+ActionOuch* ActionOuch::AttackerRecord() const { return fighter ? RecordOf(fighter->lastAttacker) : nullptr; }
+
+// Least form: the background has no hit ripple yet; only the camera focuses.
+void ActionOuch::Spotlight() {
+    BattleManager* m = Manager();
+    Fighter* attacker = fighter ? fighter->lastAttacker : nullptr;
+    if (!m || !fighter || !(fighter->IsPlayer() || (attacker && attacker->IsPlayer()))) return;
+    if (m->cameras && m->cameras->Follow()) m->cameras->Follow()->SetFocus(fighter, Strength());
+}
+
+// Least form: the weapon manager keeps no drop yet, so the weapon stays held.
+void ActionOuch::DropWeapon() {}
+
+// Least form (every reaction): the push-out, the stage contact requests,
+// the knock-into hits, the crowd's reaction and the dizzy chance after a
+// reaction are not made (those parts keep no state for them yet).
+void ActionOuch::Update(float step) {
+    if (!fighter || !fighter->motion) return;
+    switch (fighter->GetActionId()) {
+        case kOuch:
+            UpdateOuch();
+            break;
+        case kStagger:
+            UpdateStagger();
+            break;
+        case kThrowStagger:
+            UpdateThrowStagger();
+            break;
+        case kKneel:
+            UpdateKneel();
+            break;
+        case kDown:
+            UpdateDown();
+            break;
+        case kWallDown:
+        case kWallDizzy:
+            UpdateWall();
+            break;
+        case kWallThrough:
+            UpdateWallThrough(step);
+            break;
+        case kDownK1:
+            UpdateDownK1();
+            break;
+        case kVanish:
+            UpdateVanish(step);
+            break;
+        case kPinionOuch:
+            UpdatePinionOuch();
+            break;
+        case kBossAttackOuch:
+            UpdateBossAttackOuch();
+            break;
+        default:
+            break;
+    }
+}
+
+// Least form: the held weapon is not gripped again (weapons keep no hold).
+void ActionOuch::UpdateOuch() {
+    const bool kneeling = (hitFlags & kHitWasKneeling) != 0;
+    if (step == 0) {
+        const int d = DirectionColumn(), r = Strength();
+        if (kneeling) {
+            Play(kKneelingFlinch[d], false);
+        } else if ((fighter->flags & kFighterHoldsWeapon) && fighter->heldWeapon) {
+            const int type = fighter->heldWeapon->type;
+            Play(kWeaponFlinch[(type >= 1 && type <= 6) ? type : 1], false);
+        } else if (hitFlags & kHitLightFlinch) {
+            Play(kLightFlinch[r == 0 ? 0 : 1][d], r == 2);
+        } else {
+            Play(kFlinch[r][d], r == 2);
+        }
+        step = 1;
+        return;
+    }
+    if (kneeling) {
+        EndHandOver();
+        return;
+    }
+    if (PastCancelFrame()) {
+        if (InjuryCheck()) return;
+        if (fighter->pad && (fighter->pad->held & kGuardButton)) {
+            ChangeLocked(fighter, 3);
+            return;
+        }
+    }
+    if (EndHandOver()) InjuryCheck();
+}
+
+// Least form: the screen flash of a special stagger is not started.
+void ActionOuch::UpdateStagger() {
+    if (step == 0) {
+        if (!IsArmedBoss31(fighter)) DropWeapon();
+        const int d = DirectionColumn(), r = Strength();
+        if (hitFlags & kHitSpecial) {
+            Play(kSpecialStagger, false);
+        } else if (hitFlags & kHitHeavyStagger) {
+            Play(kHeavyStagger[r][d], r == 2);
+            Spotlight();
+        } else {
+            Play(kStaggerKeys[r][d], r == 2);
+        }
+        step = 1;
+        return;
+    }
+    if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+    if (PastCancelFrame()) {
+        if (InjuryCheck()) return;
+        if (fighter->pad && (fighter->pad->held & kGuardButton)) {
+            ChangeLocked(fighter, 3);
+            return;
+        }
+    }
+    if (TryWallHit(fighter)) return;
+    if (EndHandOver()) InjuryCheck();
+}
+
+// Least form: no teammate of the thrower catches the fighter (two-platoon heat catch).
+void ActionOuch::UpdateThrowStagger() {
+    if (step == 0) {
+        Play(kThrownOff[throwStaggerBack ? 1 : 0], false);
+        step = 1;
+        return;
+    }
+    if (TryWallHit(fighter)) {
+        if (!(fighter->flags & (kFighterOut | kFighterReactionMark)))
+            if (ActionOuch* theirs = AttackerRecord()) ++theirs->throwWallSlams;
+        return;
+    }
+    EndHandOver();
+}
+
+void ActionOuch::UpdateKneel() {
+    if (step == 0) {
+        DropWeapon();
+        Play(kFallToKnee[DirectionColumn()], false);
+        fighter->flags |= kFighterStayDown;
+        Spotlight();
+        step = 1;
+        return;
+    }
+    if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+    EndHandOver();
+}
+
+// Least form: a fighter held by a bystander falls with the side-0 key (the
+// hold keeps no side yet).
+void ActionOuch::UpdateDown() {
+    if (step == 0) {
+        DropWeapon();
+        const int d = DirectionColumn(), r = Strength();
+        if (hitFlags & kHitHeld)
+            Play(kHeldOrWallSlide[0], false);
+        else if ((hitFlags & kHitWasKneeling) && r == 2)
+            Play(kKnockDownKneeling[d], true);
+        else
+            Play(kKnockDown[r][d], r == 2);
+        fighter->flags |= kFighterStayDown;
+        TryFinishBlow(kJudgeDown, 1);
+        if (fighter->flags & kFighterOut) {
+            if (kindFlags & kKindCountsDown)
+                if (ActionOuch* theirs = AttackerRecord()) ++theirs->downKnockouts;
+        } else {
+            Spotlight();
+        }
+        step = 1;
+    } else {
+        if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+        if (PastCancelFrame() && InjuryCheck()) return;
+        if (TryWallHit(fighter)) return;
+        if (EndHandOver()) {
+            InjuryCheck();
+            return;
+        }
+    }
+    fighter->flags |= kFighterFeetFootprint;
+}
+
+// Least form: the wall set-up has no contact face to read (the stage keeps
+// no contact result), so the slam plays by the record's wallFacing where it stands.
+void ActionOuch::UpdateWall() {
+    const bool slide = fighter->GetActionId() == kWallDown;
+    if (slide) fighter->flags |= kFighterFeetFootprint;
+    if (step == 0) {
+        Play(slide ? kHeldOrWallSlide[wallFacing ? 1 : 0] : kWallStun[wallFacing ? 1 : 0], false);
+        fighter->flags |= kFighterStayDown;
+        step = 1;
+        return;
+    }
+    const bool applied = ApplyGrappleHit(fighter->lastAttacker, fighter, &fighter->motion->attack.hits[0]);
+    if (slide && applied && (fighter->flags & kFighterOut) && (wallFlags & 0x800))
+        if (ActionOuch* theirs = AttackerRecord()) ++theirs->wallDownKnockouts800;
+    EndHandOver();
+}
+
+// Least form: no contact face (see UpdateWall) and no fall behind the wall
+// (the stage keeps no group flags), so fallBehindWall stays 0.
+void ActionOuch::UpdateWallThrough(float tick) {
+    fighter->flags |= kFighterFeetFootprint;
+    BattleManager* m = Manager();
+    if (step == 0) {
+        Play(kWallThroughKeys[wallFacing ? 1 : 0], false);
+        fighter->flags |= kFighterStayDown;
+        fallBehindWall = 0;
+        step = 1;
+        return;
+    }
+    if (step == 1) {
+        if (fighter->flags & kFighterReactionMark) {
+            if (fighter->motion->PassedFrame(18)) {
+                if (fighter->health) fighter->health->AddShare(-1.0f);
+                TryFinishBlow(kJudgeThrow, 2);
+                if (fighter->flags & kFighterOut) {
+                    if (m) m->SetPlayerFlag(m->eventFlags, fighter->lastAttacker, 29);
+                    if (ActionOuch* theirs = AttackerRecord()) ++theirs->throughWallKnockouts;
+                }
+                if (fallBehindWall) {
+                    fallSpeed = 0.08f;
+                    step = 2;
+                }
+            }
+        } else {
+            ApplyGrappleHit(fighter->lastAttacker, fighter, &fighter->motion->attack.hits[0]);
+        }
+        EndHandOver();
+        return;
+    }
+    if (fighter->body) fighter->body->position.y -= fallSpeed;
+    fallSpeed += 0.08f * tick;
+    if (EndHandOver() && m && m->startInfo && m->sound) {
+        const int stage = m->startInfo->stage;
+        if (stage == 21 || stage == 22 || stage == 25) m->sound->PlayCue(68);
+    }
+}
+
+void ActionOuch::UpdateDownK1() {
+    fighter->flags |= kFighterFeetFootprint;
+    if (step == 0) {
+        Play(kHitLying[(fighter->flags & kFighterLying1) ? 1 : 0], false);
+        fighter->flags |= kFighterStayDown;
+        PlaceHitPoint();
+        if (!(hitFlags & kHitForced)) TryFinishBlow(kJudgeDown, 1);
+        // The lying fighter's down time runs 20 ticks shorter.
+        if (fighter->recoveryTimer) fighter->recoveryTimer->Add(0, -20.0f);
+        step = 1;
+        return;
+    }
+    EndHandOver();
+}
+
+// Least form: the push footprint is not built, so the hit point stays where
+// the blow landed, raised to the body height + 3.
+void ActionOuch::PlaceHitPoint() {
+    if (fighter->body) hitPoint.y = fighter->body->position.y + 3.0f;
+}
+
+// Least form: the long-dizziness mark is not kept (the dizzy action is not
+// built) and the finishing camera is the plain spotlight.
+void ActionOuch::UpdateVanish(float tick) {
+    fighter->flags |= kFighterFeetFootprint;
+    const bool front = (hitFlags & kHitFront) != 0;
+    Fighter* attacker = fighter->lastAttacker;
+    FighterMotion* motion = fighter->motion;
+    if (step == 0) {
+        TryFinishBlow(kJudgeVanish, 1);
+        if (fighter->flags & kFighterOut) {
+            if (ActionOuch* theirs = AttackerRecord()) ++theirs->vanishKnockouts;
+        } else if (attacker && attacker->action && attacker->action->k1) {
+            const int kind = attacker->action->k1->GetVanishKind();
+            if (kind == 2) options |= 0x1;
+            if (kind == 5) options |= 0x2;
+        }
+        DropWeapon();
+        Play((options & 0x3) ? kBlowAwayStun[front ? 0 : 1] : kBlowAway[front ? 0 : 1], false);
+        fighter->flags |= kFighterStayDown;
+        if (options & 0x3) {
+            motion->speedScale = 0.75f;
+            motion->effectEvents.FireHitEffect(3, false);
+            BattleManager* m = Manager();
+            if (m && m->sound) {
+                m->sound->PlayFighterCue(fighter, 7);
+                m->sound->PlayFighterCue(fighter, 28);
+            }
+        }
+        if (attacker && fighter->facing) {
+            const float yaw = front ? AngleAdd(attacker->GetYaw(), 180.0f) : attacker->GetYaw();
+            fighter->facing->angles.y = fighter->facing->motionAngles.y = yaw;
+        }
+        Spotlight();
+        step = 1;
+        return;
+    }
+    if (!(options & 0x1)) {
+        const int end = (options & 0x2) ? motion->attack.frameSetB[2] : motion->attack.windowC[1];
+        if (end > 0 && motion->frame <= float(end) && fighter->body) {
+            const int mode = window[6];
+            const float d = (options & 0x2) ? 7.0f
+                                            : BattleParameterTable::GetFloat(kSlideDistance + (mode == 3   ? 0
+                                                                                               : mode == 5 ? 8
+                                                                                                           : 4));
+            const float yaw = (fighter->facing ? fighter->facing->Yaw() : 0.0f) + (front ? 180.0f : 0.0f);
+            const float share = d / float(end) * (tick < 2.0f ? tick : 2.0f);
+            const float rad = yaw * 3.14159265f / 180.0f;
+            fighter->body->Move(Vector3{std::sin(rad) * share, 0.0f, std::cos(rad) * share});
+        }
+    }
+    if (TryWallHit(fighter)) return;
+    const float turn = float(motion->attack.frameSetB[2]);
+    if (options & 0x1) {
+        if (motion->frame >= turn) ChangeLocked(fighter, 35);
+        return;
+    }
+    if (options & 0x2) {
+        if (motion->frame >= turn) {
+            options &= ~0x2u;
+            Play(kBlowAway[front ? 0 : 1], false);
+            motion->frame = 4.0f;
+            motion->effectEvents.noFollowUp = 1;
+        }
+        return;
+    }
+    if (PastCancelFrame() && InjuryCheck()) return;
+    if (EndHandOver()) InjuryCheck();
+}
+
+// Least form: the bystander's hold keeps no side and does not react or
+// resume (the crowd's pinion is not built), so the side-0 key plays and the
+// hold is only re-entered.
+void ActionOuch::UpdatePinionOuch() {
+    if (step == 0) {
+        fighter->motion->Play(kHeldFlinch[0], 1, false, nullptr);
+        if (Strength() == 2) fighter->motion->effectEvents.noFollowUp = 1;
+        step = 1;
+        return;
+    }
+    if (fighter->recoveryTimer) fighter->recoveryTimer->Update();
+    if (fighter->motion->IsEnd()) ChangeLocked(fighter, 87);
+}
+
+// Least form: the dizzy action keeps no timerless mark yet.
+void ActionOuch::UpdateBossAttackOuch() {
+    if (step == 0) {
+        step = 10;
+        if (fighter->action) fighter->action->rerun = 1;
+        return;
+    }
+    if (step == 10) {
+        const Fighter* o = fighter->opponent;
+        const bool faces = o && o->body && fighter->IsFacingPoint(o->body->position);
+        Play(kBossTurned[faces ? 0 : 1], false);
+        step = 11;
+        return;
+    }
+    if (step == 11 && EndHandOver()) ChangeLocked(fighter, 35);
+}

@@ -199,7 +199,7 @@ void BattleFighterManager::Update(float frameStep) {
     }
 
     if (Fighter* player = PlayerFighterGet())
-        if (player->IsAlive() && player->damage) player->damage->UpdateDisplay();
+        if (player->IsAlive() && player->damage) player->damage->UpdateIcons();
 
     // Every action has run: the motions fire their events and advance, and
     // the models take the new pose.

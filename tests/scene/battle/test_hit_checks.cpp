@@ -109,6 +109,7 @@ TEST_F(HitCheckTest, AMultiHitEntryStrikesTheSameVictimAgainEachTimeFourTicksPas
         attacker_->motion->prevFrame = s.from;
         attacker_->motion->frame = s.to;
         const float before = victim_->health->current;
+        victim_->flags &= ~uint32_t(kFighterEvading);  // the victim's own step clears its reaction's evade bits
         attack_->Update();
         EXPECT_EQ(victim_->health->current < before, s.hits) << s.from << ".." << s.to;
         hits += attack_->TakeConnectEvent() ? 1 : 0;
@@ -148,7 +149,9 @@ TEST_P(GuardHitTest, AGuardStopsStrikesFromTheFrontOnly) {
     EXPECT_EQ((attack_->hitFlags & kHitGuarded) != 0, GetParam().guarded);
     EXPECT_EQ(Hit(), !GetParam().guarded);
     EXPECT_EQ(Hurt(), !GetParam().guarded);
-    EXPECT_EQ(victim_->action->currentId, GetParam().guarded ? 4 : 3);  // a guarded blow: the guard hit
+    // A guarded blow: the guard hit; a clean one: the rolled reaction (the
+    // zeroed reaction table bumps level 1 by 3, a stagger).
+    EXPECT_EQ(victim_->action->currentId, GetParam().guarded ? 4 : 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, GuardHitTest,

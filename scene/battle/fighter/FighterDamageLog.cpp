@@ -1,0 +1,220 @@
+#include "scene/battle/fighter/FighterDamageLog.h"
+
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/fighter/AttackData.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+// Parameter table entries (byte offsets).
+constexpr size_t kHitDamage = 364;
+constexpr size_t kThrowDamage = 368;
+constexpr size_t kKindDamage = 372;
+
+constexpr uint32_t kBossRegionBroken = 0x40;              // manager flag
+constexpr uint32_t kSwitchIcons = 0x2;                    // battle switch word
+constexpr uint32_t kIconsHidden = 0x20 | 0x800 | 0x8000;  // manager flags that hide the icons
+constexpr int kHitFlashStrength = 12;
+
+BattleManager* Manager() { return BattleManager::Current(); }
+
+int BattleId() {
+    const BattleManager* m = Manager();
+    return m && m->startInfo ? m->startInfo->battleId : 0;
+}
+
+bool IsOpponentAttacker(const Fighter* f) { return f && f->lastAttacker && f->IsOpponent(f->lastAttacker); }
+
+FighterDamageLog* LogOf(Fighter* f) { return f ? f->damage : nullptr; }
+}  // namespace
+
+int FighterDamageLog::StageOf(float ratio) {
+    if (ratio < 0.5f) return 0;
+    if (ratio < 0.7f) return 1;
+    if (ratio < 0.8f) return 2;
+    if (ratio < 0.9f) return 3;
+    if (ratio < 1.0f) return 4;
+    return 5;
+}
+
+int FighterDamageLog::RegionOfKind(int part) {
+    const int k = part > 16 ? part - 16 : part;
+    switch (k) {
+        case 1:
+        case 2:
+        case 5:
+        case 9:
+        case 10:
+            return 3;
+        case 3:
+        case 4:
+        case 6:
+        case 11:
+        case 12:
+            return 4;
+        case 8:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
+void FighterDamageLog::SetUp(Fighter* f) {
+    fighter = modelLink = f;
+    const BattleManager* m = Manager();
+    const BattleStartInfo* info = m ? m->startInfo : nullptr;
+    const bool hasRecord = info && f && f->slot >= 0 && f->slot < BattleStartInfo::kSlotCount;
+    for (int r = 1; r <= kRegions; ++r) {
+        Region& g = regions[r];
+        g.value = hasRecord ? float(info->fighters[f->slot].gauges[r - 1]) : 0.0f;
+        g.ratio = g.value / 100.0f;
+        g.stage = StageOf(g.ratio);
+        g.stageNew = 0;
+    }
+    if (info && f && f->slot == 1 && (info->battleId == 11010 || info->battleId == 11030)) {
+        regions[1].value = 100.0f;
+        regions[1].ratio = 1.0f;
+        regions[1].stage = StageOf(1.0f);
+    }
+    Recount();
+    hitMark = 0;
+    lastRegion = shownRegion = 2;
+    for (uint8_t& b : brokenMarks) b = 0;
+    HideIcons();
+}
+
+int FighterDamageLog::GetStage(int region) const { return StageOf(At(region).ratio); }
+
+float FighterDamageLog::BookHit(const AttackHit& attack, bool instant, bool light) {
+    int region = attack.damageSlot;
+    if (region < 1 || region > kRegions) region = 1;
+    float amount = float(attack.hitDamage) * BattleParameterTable::GetFloat(kHitDamage);
+    if (fighter && fighter->GetActionId() == 50) amount *= 2.0f;
+    if (instant)
+        amount = 100.0f;
+    else if (light)
+        amount = 25.0f;
+    return Book(region, light, amount);
+}
+
+// Least form: the skill factors for throws taken and given are not applied (1).
+float FighterDamageLog::BookThrow(const AttackHit& attack) {
+    const float amount = float(attack.hitDamage) * BattleParameterTable::GetFloat(kThrowDamage);
+    return Book(attack.damageSlot < 4 ? 3 : 4, false, amount);
+}
+
+float FighterDamageLog::BookByKind(const AttackHit& attack) {
+    return Book(RegionOfKind(attack.part), false,
+                float(attack.hitDamage) * BattleParameterTable::GetFloat(kKindDamage));
+}
+
+float FighterDamageLog::RegionFactor(int region) const {
+    const BattleManager* m = Manager();
+    const int id = BattleId();
+    const bool player = fighter && fighter->IsPlayer();
+    if (player) {
+        if ((id == 10005 || id == 15105 || id == 16006 || id == 16007) && region == 4) return 2.0f;
+        if ((id == 10008 || id == 15108) && (region == 2 || region == 4)) return 2.0f;
+        if (id == 16004 && region == 2) return 2.0f;
+    }
+    if (!player && (id == 10009 || id == 15109) && m && m->GetBossId() == 9 && region == 1) return 4.0f;
+    return 1.0f;
+}
+
+// Least form: the damage-taken and region-guard skills, the boss script's
+// region factor and notice, and the items' region protection are not
+// applied (1, absent, 1, 1).
+float FighterDamageLog::Book(int region, bool forced, float amount) {
+    if (region < 1 || region > kRegions || !fighter) return 0.0f;
+    if (fighter->optionWord && (fighter->optionWord->bits & kOptionForcedRegionDamage) && !forced) return 0.0f;
+    BattleManager* m = Manager();
+    Region& g = regions[region];
+    if (amount < 0.0f) {
+        g.value = g.value + amount > 0.0f ? g.value + amount : 0.0f;
+    } else {
+        const float f = RegionFactor(region);
+        const bool byOpponent = IsOpponentAttacker(fighter);
+        if (amount * f > 0.0f && byOpponent) hitMark = 1;
+        float v = g.value + amount * f;
+        if (v >= 100.0f) {
+            if (byOpponent) {
+                if (FighterDamageLog* theirs = LogOf(fighter->lastAttacker)) {
+                    theirs->brokenMarks[region] = 1;
+                    bool allFull = true;
+                    for (int r = 1; r <= kRegions; ++r) allFull = allFull && regions[r].value >= 100.0f;
+                    if (allFull) theirs->brokenMarks[5] = 1;
+                }
+            }
+            v = 100.0f;
+        }
+        g.value = v;
+    }
+    g.ratio = g.value / 100.0f;
+    if (!m || !(m->flags & (kBattleDecided | kBattleResultShown))) lastRegion = region;
+    const int oldStage = g.stage;
+    g.stage = StageOf(g.ratio);
+    if (m && m->GetBossId() == 9 && !fighter->IsPlayer() && region == 1 && g.ratio >= 1.0f)
+        m->flags |= kBossRegionBroken;
+    const bool player = fighter->IsPlayer();
+    if (player) RefreshIcons(region);
+    if (g.stage > oldStage) {
+        g.stageNew = 1;
+        RefreshIcons(region);
+        if (player && m && m->effects) m->effects->StartHitFlash(fighter, kHitFlashStrength);
+    }
+    Recount();
+    return g.value;
+}
+
+void FighterDamageLog::Recount() {
+    float sum = 0.0f;
+    for (int r = 1; r <= kRegions; ++r) sum += regions[r].value;
+    damageValue = sum / 400.0f;
+    ReapplyLooks();
+}
+
+int FighterDamageLog::GetRegionWear(int region) const {
+    const float r = region == 5 ? damageValue : At(region).ratio;
+    const int w = int(4.0f * r);
+    return w < 0 ? 0 : (w > 3 ? 3 : w);
+}
+
+bool FighterDamageLog::IsStageNew(int region) const {
+    return region >= 1 && region <= kRegions && regions[region].stageNew != 0;
+}
+
+void FighterDamageLog::ClearStageNew(int region) {
+    if (region >= 1 && region <= kRegions) regions[region].stageNew = 0;
+}
+
+// Least form: hostcore has no damage-look operation on the figure yet, so
+// the regions' looks (min(ratio x 1.25, 1)) are not put on the model.
+void FighterDamageLog::ReapplyLooks() {}
+
+// Least form: hostcore has no slot-icon display yet; only the shown
+// region and whether the icons would be visible are kept.
+void FighterDamageLog::RefreshIcons(int region) {
+    const BattleManager* m = Manager();
+    if (!m || !(m->SwitchWord() & kSwitchIcons)) return;
+    shownRegion = region;
+}
+
+// Least form: the intro's running state is not asked (see RefreshIcons for the display).
+void FighterDamageLog::UpdateIcons() {
+    const BattleManager* m = Manager();
+    if (!fighter || !m) return;
+    const int id = fighter->GetActionId();
+    const bool visible = id != 79 && id != 80 && !(m->flags & kIconsHidden) && (m->SwitchWord() & kSwitchIcons);
+    iconsShown = visible ? 1 : 0;
+}
+
+void FighterDamageLog::HideIcons() { iconsShown = 0; }
+
+// Least form: no slot-icon display to update and draw (see RefreshIcons).
+void FighterDamageLog::DrawIcons() {}
