@@ -407,6 +407,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
             key = HashName(name);
         }
         if (f->ai) {
+            f->ai->Bind(f);
             f->ai->Clear();
             f->ai->Load(pack.Data(key), pack.Size(key));
         }

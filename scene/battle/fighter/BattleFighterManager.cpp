@@ -20,6 +20,7 @@
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
+#include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -113,7 +114,7 @@ void BattleFighterManager::HandDepartedPeersToAi() {
 }
 
 // Not yet stepped here, as their parts are not built: opponent values,
-// the stamina warning, the AI step, lock-on, the
+// the stamina warning, lock-on, the
 // stage's fighter step and contacts, the push-out and the damage display.
 // The hit checks run inside the striking fighters' actions.
 void BattleFighterManager::Update(float frameStep) {
@@ -154,6 +155,21 @@ void BattleFighterManager::Update(float frameStep) {
     }
 
     if (AdhocConnectionOf(m)) HandDepartedPeersToAi();
+
+    // Computer fighters play their virtual pads; a mode change asks for
+    // another AI step in the same update.
+    if (!(m->flags & kBattleNotStarted) && !IntroRunning(m)) {
+        for (int i = 0; i < kCount; ++i) {
+            Fighter* f = AliveFighterGet(i);
+            if (!f || !f->ai || !f->action || !(f->flags & kFighterCpu)) continue;
+            if (f->flags & (kFighterOffStage | kFighterWithdrawn | kFighterInactive)) continue;
+            f->ai->Survey();
+            do {
+                f->action->rerun = 0;
+                f->ai->Step();
+            } while (f->action->rerun);
+        }
+    }
 
     // Computer fighters' input rides the exchange like a player's.
     if (m->padInput) m->padInput->RelayCpuInput();

@@ -1,0 +1,824 @@
+// The mode handlers of the fighter AI: each a small step machine that plays
+// the virtual pad and returns to mode 58 when the fighter's action is not one
+// it expects.
+#include <cmath>
+
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/ai/FighterAi.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterMotion.h"
+
+namespace {
+constexpr int kWalk = 0;
+constexpr int kStepping = 1;
+constexpr int kDashing = 2;
+constexpr int kLyingDown = 33;
+constexpr float kNear = 15.0f;
+
+int ActionOf(const Fighter* f) { return f && f->action ? f->action->currentId : -1; }
+
+float OpponentDistance(const Fighter* f) {
+    const Fighter* o = f->opponent;
+    return o ? DistanceXZ(&f->GetPosition(), &o->GetPosition()) : 1e9f;
+}
+
+// Whether the strike in progress has a hit entry and its motion passed `frame`.
+bool StrikePassed(const Fighter* f, int32_t frame) {
+    const ActionK1* k1 = f->action ? f->action->k1 : nullptr;
+    return k1 && k1->attack.entry.end > 0 && f->motion && f->motion->frame >= float(frame);
+}
+
+int StrikeCount(const Fighter* f) {
+    const ActionK1* k1 = f->action ? f->action->k1 : nullptr;
+    return k1 ? k1->attack.comboCount : 0;
+}
+
+float Facing(const Fighter* f) {
+    const Fighter* o = f->opponent;
+    if (!o) return 0.0f;
+    return std::fabs(AngleDiff(AngleToXZ(&f->GetPosition(), &o->GetPosition()), f->GetYaw()));
+}
+}  // namespace
+
+void FighterAi::ModeIdle() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        // Lying down is never about to rise yet (the down action does not
+        // model its rise), so it waits one tick and decides again.
+        if (own == kLyingDown || (own >= 34 && own <= 36) || own == 42 || own == 79 || own == 80 || own == 87 ||
+            own == 88) {
+            timer = 1.0f;
+            step = 1;
+        } else if (own == 71) {
+            step = 2;
+        } else {
+            timer = (BattleRandom01() + 1.0f) * 60.0f;
+            step = 1;
+        }
+    } else if (step == 1) {
+        timer -= Tick();
+        if (timer <= 0.0f) SetMode(kModeDecide);
+    } else if (own != 71) {
+        SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeWatch() {
+    if (step == 0) {
+        timer = (BattleRandom01() + 1.0f) * 60.0f;
+        step = 1;
+        return;
+    }
+    timer -= Tick();
+    if (timer < 0.0f || OpponentAction() != opponentActionAtEntry || GetDistanceClass() != distanceClassAtEntry ||
+        ActionOf(fighter) == kLyingDown)
+        SetMode(kModeDecide);
+}
+
+void FighterAi::ModePressButton() {
+    if (step == 0) {
+        static const uint32_t kAny[4] = {kKick, kPunch, kGrab, kDash};
+        Press(ActionOf(fighter) == 42 ? kAny[BattleRandomInt(4)] : kDash);
+        step = 1;
+    } else {
+        SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeWalk() {
+    if (step == 0) {
+        timer = 0.0f;
+        duration = (BattleRandom01() + 1.0f) * 60.0f;
+        step = 1;
+    }
+    timer += Tick();
+    if (timer >= duration) {
+        SetMode(kModeDecide);
+        return;
+    }
+    static const int kDirection[4] = {0, 2, 1, 3};  // toward, +90, away, -90
+    SteerRelative(kDirection[mode - 3]);
+    if (timer > 18.0f) {
+        if (OpponentAction() != opponentActionAtEntry ||
+            ((mode == 3 || mode == 5) && GetDistanceClass() != distanceClassAtEntry)) {
+            SetMode(kModeDecide);
+            return;
+        }
+    }
+    // After 30 ticks a push-out contact or a stage touch would end the walk:
+    // neither part reports contacts yet.
+}
+
+// Flanking goes behind the opponent; without contacts from the push-out
+// part the walk runs until it arrives or its timer ends.
+void FighterAi::ModeFlank() {
+    const Fighter* o = fighter->opponent;
+    if (ActionOf(fighter) != kWalk || !o) {
+        SetMode(kModeDecide);
+        return;
+    }
+    if (step == 0) {
+        timer = 180.0f;
+        step = 1;
+    }
+    timer -= Tick();
+    if (timer <= 0.0f) {
+        SetMode(kModeWatch);
+        return;
+    }
+    const Vector3& own = fighter->GetPosition();
+    const Vector3& target = o->GetPosition();
+    const float toOpponent = AngleToXZ(&own, &target);
+    const float behind = AngleAdd(o->GetYaw(), 180.0f);
+    Vector3 offset{0, 0, 0};
+    if (std::fabs(AngleDiff(o->GetYaw(), toOpponent)) <= 95.0f) {
+        DirectionFromAngle(&offset, behind, 16.0f);
+        Vector3 goal{target.x + offset.x, target.y, target.z + offset.z};
+        if (DistanceXZ(&own, &goal) <= 4.0f) {
+            SetMode(kModeDecide);
+            return;
+        }
+        SteerTo(AngleToXZ(&own, &goal));
+        return;
+    }
+    const float side = AngleAdd(toOpponent, 180.0f);
+    DirectionFromAngle(&offset, AngleAdd(behind, AngleDiff(side, behind) * 0.5f), 20.0f);
+    Vector3 goal{target.x + offset.x, target.y, target.z + offset.z};
+    SteerTo(AngleToXZ(&own, &goal));
+}
+
+void FighterAi::ModeStep() {
+    const int own = ActionOf(fighter);
+    switch (step) {
+        case 0:
+            if (!Roll()) return;
+            step = 1;
+            // fall through
+        case 1: {
+            if (mode == 39 && opponentAttacking && !opponentGrabbing) {
+                const Fighter* o = fighter->opponent;
+                const ActionK1* k1 = o && o->action ? o->action->k1 : nullptr;
+                if (!k1 || k1->attack.entry.end <= 0 || !o->motion ||
+                    o->motion->frame < float(k1->attack.entry.start) - 6.0f)
+                    return;
+            }
+            Hold(kDash);
+            static const int kDirection[4] = {0, 2, 1, 3};
+            SteerRelative(mode == 39 ? BattleRandomInt(4) : kDirection[mode - 8]);
+            step = 2;
+            return;
+        }
+        case 2:
+            if (own == kStepping)
+                step = 3;
+            else if (OpponentAction() != opponentActionAtEntry)
+                SetMode(kModeDecide);
+            return;
+        default:
+            // The step's counter flag is not kept by the step action yet.
+            if (own != kStepping) SetMode(kModeDecide);
+    }
+}
+
+// The timerless dizziness of boss 32 is not modelled: the dash ends near
+// the opponent for every battle.
+void FighterAi::ModeDash() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (own == kWalk) {
+            Hold(kDash);
+        } else if (own == kDashing) {
+            Hold(kDash);
+            step = 1;
+        } else {
+            SetMode(kModeDecide);
+        }
+        return;
+    }
+    if (own != kDashing) {
+        SetMode(kModeDecide);
+        return;
+    }
+    Hold(kDash);
+    if (OpponentDistance(fighter) < kNear) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeWeakStrike() {
+    const int own = ActionOf(fighter);
+    const bool striking = own == 8 || own == 63;
+    switch (step) {
+        case 0:
+            if (!Roll()) return;
+            Aim();
+            Press(AttackButton());
+            step = striking ? 2 : 1;
+            return;
+        case 1:
+            if (own == kWalk) return;
+            if (!striking || !fighter->motion) {
+                SetMode(kModeDecide);
+                return;
+            }
+            if (StrikePassed(fighter, fighter->motion->attack.comboInputFrame())) {
+                comboMark = StrikeCount(fighter);
+                SetMode(kModeDecide);
+            }
+            return;
+        default:
+            if (!striking)
+                SetMode(kModeDecide);
+            else if (StrikeCount(fighter) != comboMark)
+                step = 1;
+    }
+}
+
+void FighterAi::ModeStrongStrike() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        Press(AttackButton());
+        SteerRelative(1);
+        step = 1;
+        return;
+    }
+    if (step == 1) {
+        if (own == kWalk) return;
+        if (own == 10 || own == 64)
+            step = 2;
+        else
+            SetMode(kModeIdle);
+        return;
+    }
+    if (own != 10 && own != 64) {
+        SetMode(kModeDecide);
+        return;
+    }
+    if (StrikePassed(fighter, fighter->action->k1->attack.entry.end)) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeChargeStrike() {
+    const int own = ActionOf(fighter);
+    switch (step) {
+        case 0:
+            if (!Roll()) return;
+            Press(AttackButton());
+            SteerRelative(0);
+            step = (own == 9 || own == 63) ? 2 : 1;
+            return;
+        case 1:
+            if (own == kWalk) return;
+            if (own != 9 || !fighter->motion) {
+                SetMode(kModeIdle);
+                return;
+            }
+            if (StrikePassed(fighter, fighter->motion->attack.comboInputFrame())) {
+                comboMark = StrikeCount(fighter);
+                SetMode(kModeDecide);
+            }
+            return;
+        default:
+            if (own != 9 && own != 63)
+                SetMode(kModeDecide);
+            else if (StrikeCount(fighter) != comboMark)
+                step = 1;
+    }
+}
+
+// The rotation command (steps 10-16) is not offered by the command input
+// yet, so the vanish strike is always the held button of steps 1-2.
+void FighterAi::ModeVanishStrike() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        strikeButton = int32_t(AttackButton());
+        step = 1;
+    }
+    if (step == 1) {
+        if (own == kWalk) {
+            Hold(uint32_t(strikeButton));
+        } else if (own == 16) {
+            Hold(uint32_t(strikeButton));
+            timer = (BattleRandom01() * 0.5f + 1.25f) * 60.0f;
+            step = 2;
+        } else {
+            SetMode(kModeDecide);
+        }
+        return;
+    }
+    if (own != 16) {
+        SetMode(kModeDecide);
+        return;
+    }
+    const ActionK1* k1 = fighter->action->k1;
+    if (!k1 || !k1->IsChargingVanish()) return;
+    if (mode == 18) {
+        Hold(uint32_t(strikeButton));
+    } else if (mode == 17) {
+        timer -= Tick();
+        if (timer > 0.0f) Hold(uint32_t(strikeButton));
+    }
+}
+
+void FighterAi::ModeDashStrike() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!fighter->IsBoss() && !Roll()) return;
+        step = 1;
+    }
+    if (step == 1) {
+        if (own == kWalk) {
+            Hold(kDash);
+            return;
+        }
+        if (own != kDashing) {
+            SetMode(kModeDecide);
+            return;
+        }
+        Hold(kDash);
+        const ActionDash* dash = fighter->action->dash;
+        if (dash && (dash->dashBits & (ActionDash::kRunning | ActionDash::kStopping)) &&
+            OpponentDistance(fighter) < kNear) {
+            Aim();
+            Press(AttackButton());
+            step = 2;
+        }
+        return;
+    }
+    if (own != 12 && own != 66 && own != kDashing) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeStepStrike() {
+    const int own = ActionOf(fighter);
+    switch (step) {
+        case 0:
+            if (!Roll()) return;
+            step = 1;
+            // fall through
+        case 1:
+            if (own == kWalk) {
+                Hold(kDash);
+                SteerRelative(BattleRandomInt(4));
+                step = 2;
+            } else if (own == kStepping) {
+                Aim();
+                Hold(AttackButton());
+            } else if (own == 15) {
+                step = 3;
+            } else {
+                SetMode(kModeDecide);
+            }
+            return;
+        case 2:
+            if (own == kStepping)
+                step = 1;
+            else if (OpponentAction() != opponentActionAtEntry)
+                SetMode(kModeDecide);
+            return;
+        default:
+            if (own != 15) SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeDownStrike() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        if (own != kWalk) {
+            SetMode(kModeDecide);
+            return;
+        }
+        Press(AttackButton());
+        step = 1;
+    } else if (step == 1) {
+        step = 2;
+    } else if (own != 11 && own != 13 && own != 65) {
+        SetMode(kModeDecide);
+    }
+}
+
+// Kneeling ready to rise is not modelled by the kneel action yet: the get-up
+// strike presses only from action 38.
+void FighterAi::ModeGetupStrike() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        step = 1;
+    }
+    if (step == 1) {
+        if (own == 38)
+            Press(AttackButton());
+        else
+            step = 2;
+        return;
+    }
+    if (own != 14) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeGrab() {
+    const int own = ActionOf(fighter);
+    switch (step) {
+        case 0:
+            if (!Roll()) return;
+            step = 1;
+            // fall through
+        case 1:
+            if (own == 75) return;
+            if (own != kWalk) {
+                SetMode(kModeDecide);
+                return;
+            }
+            Press(kGrab);
+            step = 2;
+            return;
+        case 2:
+            if (own == 75) return;
+            if (own == 6)
+                step = 3;
+            else if (own == kWalk)
+                step = 1;
+            else
+                SetMode(kModeDecide);
+            return;
+        default:
+            if (own != 6) SetMode(kModeDecide);
+    }
+}
+
+// The hold's state bits (0x100, 0x20000, 0x40000) are not kept by the hold
+// action yet: the hold modes press after their delay and end with the hold.
+void FighterAi::ModeHoldStrike() {
+    static const float kDelay[9] = {60, 45, 30, 15, 6, 60, 72, 84, 96};
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (own != 41) {
+            SetMode(kModeDecide);
+            return;
+        }
+        timer = kDelay[0];
+        step = 1;
+        return;
+    }
+    if (step == 1) {
+        if (own != 41) {
+            SetMode(kModeDecide);
+            return;
+        }
+        timer -= Tick();
+        if (timer < 0.0f) {
+            static const uint32_t kAny[3] = {kPunch, kKick, kGrab};
+            Press(mode == 25 ? kAny[BattleRandomInt(3)] : kDash);
+            step = 2;
+        }
+        return;
+    }
+    if (own == 41)
+        step = 1;
+    else if (own != 43 && own != 47 && own != 51)
+        SetMode(kModeDecide);
+}
+
+void FighterAi::ModeHoldRelease() {
+    const int own = ActionOf(fighter);
+    if (own != 41) {
+        SetMode(kModeDecide);
+        return;
+    }
+    if (step == 0) {
+        timer = 6.0f;
+        step = 1;
+    } else if (step == 1) {
+        timer -= Tick();
+        if (timer < 0.0f) {
+            Press(kGuard);
+            step = 2;
+        }
+    }
+}
+
+void FighterAi::ModeDashGrab() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        step = 1;
+    }
+    if (step == 1) {
+        if (own == kWalk) {
+            Hold(kDash);
+            return;
+        }
+        if (own != kDashing) {
+            SetMode(kModeDecide);
+            return;
+        }
+        Hold(kDash);
+        const ActionDash* dash = fighter->action->dash;
+        if (dash && (dash->dashBits & (ActionDash::kRunning | ActionDash::kStopping)) &&
+            OpponentDistance(fighter) < kNear) {
+            Press(kGrab);
+            step = 2;
+        }
+        return;
+    }
+    if (own != 7 && own != 45 && own != kDashing) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeHoldPush() { ModeHoldStrike(); }
+
+void FighterAi::ModeWallAttack() {
+    if (step == 0) {
+        if (fighter->commandInput && fighter->commandInput->OpponentLeaningNear()) {
+            Press(kDash);
+            step = 1;
+        } else {
+            SetMode(kModeIdle);
+        }
+    } else if (ActionOf(fighter) != 49) {
+        SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeCarryToward() {
+    const NearTarget* targets[4] = {&teammateNear, &crowdNear, &unspentFaceNear, &spentFaceNear};
+    const NearTarget& target = *targets[mode - 31];
+    const int own = ActionOf(fighter);
+    if (own == 41) {
+        Press(kGrab);
+        SteerTo(target.yaw);
+    } else if (own == 47) {
+        SteerTo(target.yaw);
+    } else {
+        SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeRollAway() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (own == kLyingDown) {
+            const Fighter* o = fighter->opponent;
+            const float toward = o ? AngleToXZ(&fighter->GetPosition(), &o->GetPosition()) : fighter->GetYaw();
+            float yaw = AngleAdd(toward, 180.0f);
+            static const float kOffsets[3] = {180.0f, -90.0f, 90.0f};
+            for (float off : kOffsets) {
+                if (!IsWallAhead(AngleAdd(toward, off), 20.0f)) {
+                    yaw = AngleAdd(toward, off);
+                    break;
+                }
+            }
+            SteerTo(yaw);
+        } else if (own == 38) {
+            step = 1;
+        } else {
+            SetMode(kModeDecide);
+        }
+    } else if (own != 38) {
+        SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeGuard() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        Press(kGuard);
+        timer = 30.0f;
+        step = 1;
+        return;
+    }
+    timer -= Tick();
+    if (step == 1) {
+        if (own != 3 && own != 4) {
+            SetMode(kModeDecide);
+            return;
+        }
+        const Fighter* o = fighter->opponent;
+        const ActionK1* k1 = o && o->action ? o->action->k1 : nullptr;
+        const bool ends = !opponentAttacking || opponentGrabbing || timer <= 0.0f || (k1 && k1->attack.whiffed);
+        if (!ends) {
+            Hold(kGuard);
+            return;
+        }
+        timer = 6.0f;
+        step = 2;
+        return;
+    }
+    if (timer < 0.0f) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeCatch() {
+    const int own = ActionOf(fighter);
+    switch (step) {
+        case 0:
+            if (!Roll()) return;
+            step = 1;
+            // fall through
+        case 1:
+            if (own == 75) return;
+            if (own != kWalk) {
+                SetMode(kModeDecide);
+                return;
+            }
+            Press(kGrab);
+            SteerRelative(1);
+            step = 2;
+            return;
+        case 2:
+            if (own == 5) return;
+            if (own == 17 || own == 19)
+                step = 3;
+            else
+                SetMode(kModeDecide);
+            return;
+        default:
+            if (own != 8 && own != 9 && own != 17 && own != 19 && own != 21 && own != 43 && own != 47)
+                SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeTimedCatch() {
+    if (step != 1) {
+        ModeCatch();
+        return;
+    }
+    const Fighter* o = fighter->opponent;
+    if (!opponentAttacking || opponentGrabbing || !o) {
+        SetMode(kModeDecide);
+        return;
+    }
+    const ActionK1* k1 = o->action ? o->action->k1 : nullptr;
+    if (!k1 || k1->attack.entry.end <= 0 || !o->motion) return;
+    const float before = float(k1->attack.entry.start) - o->motion->frame;
+    if (before < 0.0f || before > 10.0f) return;
+    Press(kGrab);
+    SteerRelative(1);
+    step = 2;
+}
+
+// Weapons: the weapon action and the pick-up search are not built yet, so
+// the weapon modes press their buttons and give up when nothing follows.
+void FighterAi::ModePickUpWeapon() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        step = 1;
+    }
+    if (step == 1) {
+        const bool armed = (fighter->flags & kFighterHoldsWeapon) != 0;
+        if (own == 61) {
+            step = 2;
+        } else if (!armed && (own == kWalk || own == 3 || own == 4)) {
+            Press(kWeaponPair);
+        } else {
+            SetMode(kModeDecide);
+        }
+        return;
+    }
+    if (step == 2) {
+        if (own == kWalk)
+            step = 3;
+        else if (own != 61)
+            SetMode(kModeDecide);
+        return;
+    }
+    if (own != kWalk || Facing(fighter) <= 5.0f) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeThrowWeapon() {
+    const int own = ActionOf(fighter);
+    switch (step) {
+        case 0:
+            if (!Roll()) return;
+            step = 1;
+            return;
+        case 1:
+            if ((fighter->flags & kFighterHoldsWeapon) && own == kWalk)
+                step = 2;
+            else
+                SetMode(kModeDecide);
+            return;
+        case 2:
+            if (own != kWalk) {
+                SetMode(kModeDecide);
+            } else if (Facing(fighter) <= 5.0f) {
+                Press(kGrab);
+                step = 3;
+            } else {
+                SteerRelative(0);
+            }
+            return;
+        case 3:
+            step = 4;
+            return;
+        default:
+            if (own != 62) SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeDropWeapon() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (!Roll()) return;
+        step = 1;
+    }
+    if (step == 1) {
+        if (own == 60)
+            step = 2;
+        else if ((fighter->flags & kFighterHoldsWeapon) && (own == kWalk || own == 3 || own == 4))
+            Press(kWeaponPair);
+        else
+            SetMode(kModeDecide);
+        return;
+    }
+    if (own != 60) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeTaunt() {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (own != kWalk) {
+            SetMode(kModeDecide);
+            return;
+        }
+        Press(kTaunt);
+        step = 1;
+    } else if (step == 1) {
+        if (own == kWalk)
+            Hold(kTaunt);
+        else if (own == 70)
+            step = 2;
+        else
+            SetMode(kModeDecide);
+    } else if (own != 70) {
+        SetMode(kModeDecide);
+    }
+}
+
+void FighterAi::ModeLockOn() {
+    if (step == 0 && ActionOf(fighter) == kWalk) {
+        Press(kLockOn);
+        step = 1;
+    } else {
+        SetMode(kModeDecide);
+    }
+}
+
+// The fist exchange does not publish its input window yet: the mode sets its
+// press share and gives up once the exchange ends.
+void FighterAi::ModeExchange() {
+    const int own = ActionOf(fighter);
+    if (own != 89 && own != 90) {
+        SetMode(kModeDecide);
+        return;
+    }
+    if (step == 0) {
+        static const float kShare[4] = {0.2f, 0.5f, 0.7f, 0.9f};
+        float share = kShare[mode - 45] + BattleRandom01() * 0.2f - 0.1f;
+        pressShare = share < 0.2f ? 0.2f : (share > 0.9f ? 0.9f : share);
+        step = 1;
+    }
+}
+
+// Boss control orders are not built yet: the boss modes wait in their boss
+// actions and otherwise decide again.
+void FighterAi::ModeBossPhase() {
+    const int own = ActionOf(fighter);
+    if (own == 72) return;
+    if (own != kWalk) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeBossCombo() {
+    const int own = ActionOf(fighter);
+    if (own == kWalk && step == 0) return;
+    if (own != 73) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeBossMove() {
+    const int own = ActionOf(fighter);
+    if (own == 72 || own == 74 || own == 75) return;
+    if (own != kWalk) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeBossDash() {
+    const BattleManager* m = BattleManager::Current();
+    if (!m || m->GetBossId() != 10) return;
+    const int own = ActionOf(fighter);
+    if (step == 0 && own == kDashing) step = 1;
+    if (step == 1 && own != kDashing) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeBossRush() {
+    const BattleManager* m = BattleManager::Current();
+    if (!m || m->GetBossId() != 10) return;
+    ModeBossMove();
+}
+
+void FighterAi::ModeRest() {
+    if (!selfReacting) SetMode(kModeDecide);
+}
+
+void FighterAi::ModeDecide() { SetMode(Decide()); }
