@@ -2,53 +2,15 @@
 // draw, condition codes on gauges and the shared judgements.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/ai/FighterAiDecide.h"
+#include "tests/scene/battle/test_ai_decide_rows.h"
 #include "tests/support/ParamName.h"
 
 namespace {
-
-// An AI file's rows for the tests: rows are added to a section; Rows()
-// gives them section after section.
-class RowTable {
-public:
-    struct Row {
-        uint16_t id = 0;
-        uint8_t conditions[kAiConditions] = {};
-        int8_t weights[kAiWeightedModes] = {};
-    };
-
-    Row& Add(int section, uint16_t id) {
-        sections_[section].push_back(Row{});
-        sections_[section].back().id = id;
-        return sections_[section].back();
-    }
-
-    FighterAiRows Rows() {
-        bytes_.clear();
-        for (int s = 0; s < kAiSections; ++s) {
-            counts_[s] = int32_t(sections_[s].size());
-            for (const Row& r : sections_[s]) {
-                uint8_t b[FighterAiRows::kRowSize] = {};
-                b[0] = uint8_t(r.id);
-                b[1] = uint8_t(r.id >> 8);
-                std::memcpy(b + 2, r.conditions, kAiConditions);
-                std::memcpy(b + 8, r.weights, kAiWeightedModes);
-                bytes_.insert(bytes_.end(), b, b + sizeof b);
-            }
-        }
-        return FighterAiRows(bytes_.data(), counts_);
-    }
-
-private:
-    std::vector<Row> sections_[kAiSections];
-    std::vector<uint8_t> bytes_;
-    int32_t counts_[kAiSections] = {};
-};
 
 // The battle random numbers held at one raw value: BattleRandom01 gives
 // raw / 65536 and BattleRandomInt(n) raw % n.
