@@ -12,6 +12,9 @@
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 FighterAiWeighing::FighterAiWeighing() : opening(0), crowding(kAiKeepAll), special(kAiKeepAll), targetFound{} {
     for (int8_t& r : adjustRow) r = -1;

@@ -3,6 +3,7 @@
 // it expects.
 #include <cmath>
 
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionDash.h"
@@ -12,6 +13,9 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr int kWalk = 0;
@@ -821,4 +825,8 @@ void FighterAi::ModeRest() {
     if (!selfReacting) SetMode(kModeDecide);
 }
 
-void FighterAi::ModeDecide() { SetMode(Decide()); }
+void FighterAi::ModeDecide() {
+    const int next = Decide();
+    HostTrace::Event("FighterAi::Decide", fighter->slot, next);
+    SetMode(next);
+}

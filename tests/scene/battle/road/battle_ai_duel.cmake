@@ -1,0 +1,55 @@
+# Two computer fighters (the sample disc's config/start_info_ai_duel.xml) fight
+# a street fight on a copy of the disc where that file is the start file: the
+# run ends with one result and the leave request, both fighters decided to
+# close in and strike, and a second run writes the same trace byte for byte.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_ai_duel.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT}/disc)
+file(MAKE_DIRECTORY ${OUT})
+file(COPY ${DISC}/ DESTINATION ${OUT}/disc)
+file(COPY_FILE ${DISC}/config/start_info_ai_duel.xml ${OUT}/disc/config/start_info.xml)
+
+foreach(run 1 2)
+  execute_process(COMMAND ${HOSTCORE} --disc ${OUT}/disc --scene 2 --frames 7000 --verbose
+                          --trace ${OUT}/ai_duel_${run}.jsonl
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}")
+  endif()
+  if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
+  endif()
+  if(out MATCHES "error:" OR console MATCHES "err!!|error:")
+    message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
+  endif()
+  if(NOT console MATCHES "P1: id=  101 [^\n]*:com" OR NOT console MATCHES "P2: id= 2001 [^\n]*:com")
+    message(FATAL_ERROR "the duel's start file did not make both fighters computer-controlled:\n${console}")
+  endif()
+endforeach()
+
+file(STRINGS ${OUT}/ai_duel_1.jsonl events REGEX "\"op\":\"(BattleFlow::Result|SceneManager::EndScene)")
+road_expect_in_order(events "the duel's" "\"op\":\"BattleFlow::Result\"" "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+list(FILTER events INCLUDE REGEX "BattleFlow::Result")
+list(LENGTH events results)
+if(NOT results EQUAL 1)
+  message(FATAL_ERROR "BattleFlow::Result was recorded ${results} times")
+endif()
+# Each fighter's AI chose the walk toward the other and the weak strike.
+foreach(slot 0 1)
+  foreach(mode 3 13)
+    file(STRINGS ${OUT}/ai_duel_1.jsonl chosen REGEX "\"op\":\"FighterAi::Decide\",\"args\":\\[${slot},${mode}\\]"
+         LIMIT_COUNT 1)
+    if(NOT chosen)
+      message(FATAL_ERROR "the AI of slot ${slot} never chose mode ${mode}")
+    endif()
+  endforeach()
+endforeach()
+file(SHA256 ${OUT}/ai_duel_1.jsonl first)
+file(SHA256 ${OUT}/ai_duel_2.jsonl second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the same duel wrote two different traces (${OUT}/ai_duel_1.jsonl, ai_duel_2.jsonl)")
+endif()

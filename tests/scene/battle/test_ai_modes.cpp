@@ -1,0 +1,193 @@
+// The fighter AI's mode machine in the real battle scene: the enemy of a
+// town street fight is computer-controlled and plays its virtual pad from
+// an AI file weighting the modes under test.
+#include <cmath>
+#include <set>
+
+#include "ai_file_builder.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/ai/FighterAi.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+constexpr uint32_t kFighterArchive = 0xC8440F4C;
+constexpr uint32_t kAttackButtons = FighterAi::kPunch | FighterAi::kKick;
+
+class AiModesTest : public BattleSceneTest {
+protected:
+    // The enemy (slot 1) runs AI_005 with one row weighting `modes`, full
+    // aggression and punch bias `punchBias`.
+    void EnterFight(std::vector<int> modes, int punchBias = 0) {
+        StartFighter r;
+        r.Read(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize));
+        r.aiFile = 5;
+        r.values[0] = punchBias;
+        r.values[3] = 100;
+        r.Write(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize));
+        AddResource(kFighterArchive,
+                    MakePack(BuildManifest(AiFile("AI_005", "1,0,0,0,0,0,0,0,0,0,0,0,0,0", AiRow(1, modes)))));
+        EnterLoaded();
+        ASSERT_TRUE(RunUntil([this] { return !(manager_->flags & kBattleNotStarted); }, 600))
+            << "the fight did not start";
+        enemy_ = FighterAt(1);
+        ai_ = enemy_->ai;
+        ASSERT_NE(ai_, nullptr);
+        ASSERT_TRUE(enemy_->IsCpuControlled());
+    }
+
+    float Distance() const { return DistanceXZ(&FighterAt(0)->GetPosition(), &enemy_->GetPosition()); }
+    Fighter* FighterAt(int slot) const { return manager_->fighters->FighterGet(slot); }
+
+    Fighter* enemy_ = nullptr;
+    FighterAi* ai_ = nullptr;
+};
+
+// After a reset the first four steps press nothing although mode 58 is set;
+// the fifth decides, and the chosen mode runs in the same update.
+TEST_F(AiModesTest, FirstFourStepsPressNothing) {
+    EnterFight({13}, -100);  // always the punch
+    ai_->Reset();
+    ai_->opening = 0;  // strikes are weighed only after the opening
+    ASSERT_EQ(ai_->mode, FighterAi::kModeDecide);
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        EXPECT_EQ(ai_->runs, i + 1);
+        EXPECT_EQ(ai_->mode, FighterAi::kModeDecide);
+        EXPECT_EQ(enemy_->pad->held | enemy_->pad->pressed, 0u) << "step " << i + 1;
+    }
+    Frame();
+    EXPECT_EQ(ai_->history[0], 13);
+    EXPECT_EQ(ai_->history[1], FighterAi::kModeDecide);
+    EXPECT_EQ(enemy_->pad->history[0].pressed & kAttackButtons, FighterAi::kPunch);
+}
+
+// A rule set whose mode gives up at once: decide, give up, decide ... the
+// eleventh change of the update is turned into mode 1, which then waits.
+TEST_F(AiModesTest, EleventhChangeInOneUpdateWatches) {
+    EnterFight({25});  // striking from a hold needs a hold the fighter never has
+    ai_->Reset();
+    ai_->opening = 0;  // holds are weighed only after the opening
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(ai_->mode, FighterAi::kModeWatch);
+    EXPECT_EQ(ai_->modeChanges, FighterAi::kModeChangeLimit + 1);
+    EXPECT_EQ(ai_->history[0], 25);  // the history keeps the request
+    EXPECT_EQ(ai_->history[1], FighterAi::kModeDecide);
+    EXPECT_EQ(enemy_->action->rerun, 0);
+    Frame();  // the watch holds: one change-free update
+    EXPECT_EQ(ai_->mode, FighterAi::kModeWatch);
+    EXPECT_EQ(ai_->modeChanges, 0);
+}
+
+// A fighter record outside slots 0..3 keeps full aggression and no mode;
+// a slot's record gives its settings, the opening phase and mode 58.
+TEST_F(AiModesTest, ResetTakesTheSlotsSettings) {
+    EnterFight({1}, 37);
+    EXPECT_EQ(ai_->settings[0], 37);
+    EXPECT_EQ(ai_->settings[3], 100);
+    ai_->Reset();
+    EXPECT_EQ(ai_->opening, 1);
+    EXPECT_EQ(ai_->mode, FighterAi::kModeDecide);
+
+    FighterAi loose;
+    loose.Bind(&manager_->fighters->fighters[3]);
+    ASSERT_EQ(manager_->fighters->fighters[3].slot, -1);
+    loose.Reset();
+    EXPECT_EQ(loose.settings[3], 100);
+    EXPECT_EQ(loose.settings[0], 0);
+    EXPECT_EQ(loose.mode, 0);
+    EXPECT_EQ(loose.history[0], 0);
+    EXPECT_EQ(loose.modeChanges, 0);
+    EXPECT_EQ(loose.opening, 0);
+}
+
+struct InterruptCase {
+    const char* name;
+    int action;       // the fighter's action id
+    bool reacting;    // the situation byte of this step
+    uint8_t taken;    // an interrupt was handled in the previous step
+    float standTime;  // the walk's stand time
+    int mode;         // mode before
+    bool expected;    // CheckInterrupts' result
+    int expectedMode;
+};
+
+class AiInterruptTest : public AiModesTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(AiInterruptTest, InterruptsReplaceTheMode) {
+    const InterruptCase& c = GetParam();
+    EnterFight({1});
+    ai_->SetMode(c.mode);
+    ai_->opening = 1;
+    ai_->interruptTaken = c.taken;
+    ai_->selfReacting = c.reacting;
+    enemy_->action->currentId = c.action;
+    enemy_->action->walk->standTime = c.standTime;
+    EXPECT_EQ(ai_->CheckInterrupts(), c.expected);
+    EXPECT_EQ(ai_->mode, c.expectedMode);
+    if (c.expected) EXPECT_EQ(ai_->interruptTaken, 1);
+    if (c.reacting && !c.taken) EXPECT_EQ(ai_->opening, 0);
+    if (c.expected && c.standTime >= 360.0f) EXPECT_EQ(enemy_->action->walk->standTime, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, AiInterruptTest,
+                         ::testing::Values(InterruptCase{"ReactionDecides", 23, true, 0, 0, 13, true, 58},
+                                           InterruptCase{"ReactionKeepsTimedCatch", 23, true, 0, 0, 38, false, 38},
+                                           InterruptCase{"ReactionOncePerRun", 23, true, 1, 0, 13, false, 13},
+                                           InterruptCase{"Action71Idles", 71, false, 0, 0, 13, true, 0},
+                                           InterruptCase{"Action42LeavesStrike", 42, false, 0, 0, 13, false, 58},
+                                           InterruptCase{"Action42KeepsWatch", 42, false, 0, 0, 1, false, 1},
+                                           InterruptCase{"StoodTooLong", 0, false, 0, 360, 3, true, 58},
+                                           InterruptCase{"StoodNotYetLong", 0, false, 0, 359, 3, false, 3}),
+                         [](const ::testing::TestParamInfo<InterruptCase>& info) { return info.param.name; });
+
+struct WalkCase {
+    const char* name;
+    int mode;
+    bool nearer;
+};
+
+class AiWalkTest : public AiModesTest, public ::testing::WithParamInterface<WalkCase> {};
+
+// The walk modes steer the virtual stick relative to the opponent: the
+// fighter's walk heads toward it, or away.
+TEST_P(AiWalkTest, WalkHeadsRelativeToTheOpponent) {
+    const WalkCase& c = GetParam();
+    EnterFight({c.mode});
+    FighterAt(0)->body->Move(Vector3{0, 0, 30});  // the player stands apart
+    ai_->Reset();
+    for (int i = 0; i < 8; ++i) Frame();
+    ASSERT_EQ(ai_->mode, c.mode);
+    const ActionWalk* walk = enemy_->action->walk;
+    EXPECT_EQ(enemy_->action->currentId, 0);
+    EXPECT_EQ(walk->walkBits, ActionWalk::kWalking);
+    const float toward = AngleToXZ(&enemy_->GetPosition(), &FighterAt(0)->GetPosition());
+    EXPECT_NEAR(std::fabs(AngleDiff(walk->moveYaw, toward)), c.nearer ? 0.0f : 180.0f, 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AiWalkTest, ::testing::Values(WalkCase{"Toward", 3, true}, WalkCase{"Away", 5, false}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+
+// An AI-driven street fight: the enemy closes in and strikes through the
+// same command input a pad drives; its strikes reach the player.
+TEST_F(AiModesTest, ComputerFighterClosesInAndStrikes) {
+    EnterFight({3, 13});
+    std::set<int> modes, actions;
+    for (int i = 0; i < 1500 && !actions.count(8); ++i) {
+        Frame();
+        modes.insert(ai_->history[0]);
+        actions.insert(enemy_->action->currentId);
+    }
+    EXPECT_TRUE(modes.count(FighterAi::kModeDecide));
+    EXPECT_TRUE(modes.count(3));
+    EXPECT_TRUE(modes.count(13));
+    EXPECT_TRUE(actions.count(8)) << "the weak strike never started";
+    // The player's pad had nothing to do with it.
+    EXPECT_FALSE(FighterAt(0)->IsCpuControlled());
+}
+
+}  // namespace
