@@ -237,7 +237,7 @@ void FighterAi::Step() {
     if (!fighter) return;
     runs = runs + 1 > 100 ? 100 : runs + 1;
     // The first steps after a reset let the fight settle: nothing is pressed.
-    if (runs > 4) {
+    if (runs > 4 && fighter->action) {
         const float t = Tick();
         UpdateTimers(t);
         ReadSituation();

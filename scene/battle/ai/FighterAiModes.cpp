@@ -262,7 +262,8 @@ void FighterAi::ModeStrongStrike() {
         SetMode(kModeDecide);
         return;
     }
-    if (StrikePassed(fighter, fighter->action->k1->attack.entry.end)) SetMode(kModeDecide);
+    const ActionK1* k1 = fighter->action->k1;
+    if (k1 && StrikePassed(fighter, k1->attack.entry.end)) SetMode(kModeDecide);
 }
 
 void FighterAi::ModeChargeStrike() {

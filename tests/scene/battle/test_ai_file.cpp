@@ -16,9 +16,10 @@ constexpr uint32_t kFighterArchive = 0xC8440F4C;
 struct AiFileCase {
     const char* name;
     std::string manifest;  // the fighter archive; the enemy asks for AI_005
-    bool reported;         // a HostError names the AI file
-    int32_t rows;          // rows kept
-    int decided;           // the mode its decision gives
+    // (the modes decided are ones the opening phase allows)
+    bool reported;  // a HostError names the AI file
+    int32_t rows;   // rows kept
+    int decided;    // the mode its decision gives
 };
 
 std::string Rows(int n, std::vector<int> modes, int weight = 50) {
@@ -61,7 +62,9 @@ TEST_P(AiFileTest, DamagedFilesAreRefusedAndDecideWatching) {
     for (const std::string& e : Console::Errors()) aiErrors += e.find("AI file: pack entry of") != std::string::npos;
     EXPECT_EQ(aiErrors, c.reported ? 1u : 0u) << Console::Text();
     EXPECT_EQ(ai->totalRows, c.rows);
-    if (c.rows == 0) EXPECT_EQ(ai->Row(0), nullptr);
+    if (c.rows == 0) {
+        EXPECT_EQ(ai->Row(0), nullptr);
+    }
     // The rows alone decide: past the opening, and without the opponent,
     // which is not on stage yet (an opponent off stage leaves only mode 1).
     ai->opening = 0;

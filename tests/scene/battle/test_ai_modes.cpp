@@ -50,9 +50,8 @@ protected:
 // After a reset the first four steps press nothing although mode 58 is set;
 // the fifth decides, and the chosen mode runs in the same update.
 TEST_F(AiModesTest, FirstFourStepsPressNothing) {
-    EnterFight({13}, -100);  // always the punch
+    EnterFight({2});  // a press of the step button
     ai_->Reset();
-    ai_->opening = 0;  // strikes are weighed only after the opening
     ASSERT_EQ(ai_->mode, FighterAi::kModeDecide);
     for (int i = 0; i < 4; ++i) {
         Frame();
@@ -61,21 +60,20 @@ TEST_F(AiModesTest, FirstFourStepsPressNothing) {
         EXPECT_EQ(enemy_->pad->held | enemy_->pad->pressed, 0u) << "step " << i + 1;
     }
     Frame();
-    EXPECT_EQ(ai_->history[0], 13);
+    EXPECT_EQ(ai_->history[0], 2);
     EXPECT_EQ(ai_->history[1], FighterAi::kModeDecide);
-    EXPECT_EQ(enemy_->pad->history[0].pressed & kAttackButtons, FighterAi::kPunch);
+    EXPECT_EQ(enemy_->pad->history[0].pressed & FighterAi::kDash, FighterAi::kDash);
 }
 
 // A rule set whose mode gives up at once: decide, give up, decide ... the
 // eleventh change of the update is turned into mode 1, which then waits.
 TEST_F(AiModesTest, EleventhChangeInOneUpdateWatches) {
-    EnterFight({25});  // striking from a hold needs a hold the fighter never has
+    EnterFight({42});  // dropping a weapon the fighter does not hold
     ai_->Reset();
-    ai_->opening = 0;  // holds are weighed only after the opening
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(ai_->mode, FighterAi::kModeWatch);
     EXPECT_EQ(ai_->modeChanges, FighterAi::kModeChangeLimit + 1);
-    EXPECT_EQ(ai_->history[0], 25);  // the history keeps the request
+    EXPECT_EQ(ai_->history[0], 42);  // the history keeps the request
     EXPECT_EQ(ai_->history[1], FighterAi::kModeDecide);
     EXPECT_EQ(enemy_->action->rerun, 0);
     Frame();  // the watch holds: one change-free update
@@ -129,9 +127,15 @@ TEST_P(AiInterruptTest, InterruptsReplaceTheMode) {
     enemy_->action->walk->standTime = c.standTime;
     EXPECT_EQ(ai_->CheckInterrupts(), c.expected);
     EXPECT_EQ(ai_->mode, c.expectedMode);
-    if (c.expected) EXPECT_EQ(ai_->interruptTaken, 1);
-    if (c.reacting && !c.taken) EXPECT_EQ(ai_->opening, 0);
-    if (c.expected && c.standTime >= 360.0f) EXPECT_EQ(enemy_->action->walk->standTime, 0.0f);
+    if (c.expected) {
+        EXPECT_EQ(ai_->interruptTaken, 1);
+    }
+    if (c.reacting && !c.taken) {
+        EXPECT_EQ(ai_->opening, 0);
+    }
+    if (c.expected && c.standTime >= 360.0f) {
+        EXPECT_EQ(enemy_->action->walk->standTime, 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, AiInterruptTest,
@@ -175,16 +179,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, AiWalkTest, ::testing::Values(WalkCase{"Toward",
 // An AI-driven street fight: the enemy closes in and strikes through the
 // same command input a pad drives; its strikes reach the player.
 TEST_F(AiModesTest, ComputerFighterClosesInAndStrikes) {
-    EnterFight({3, 13});
+    EnterFight({3, 13});  // the strike once the opening phase is over
     std::set<int> modes, actions;
+    uint32_t pressed = 0;
     for (int i = 0; i < 1500 && !actions.count(8); ++i) {
         Frame();
         modes.insert(ai_->history[0]);
         actions.insert(enemy_->action->currentId);
+        pressed |= enemy_->pad->history[0].pressed;
     }
     EXPECT_TRUE(modes.count(FighterAi::kModeDecide));
     EXPECT_TRUE(modes.count(3));
     EXPECT_TRUE(modes.count(13));
+    EXPECT_NE(pressed & kAttackButtons, 0u);
     EXPECT_TRUE(actions.count(8)) << "the weak strike never started";
     // The player's pad had nothing to do with it.
     EXPECT_FALSE(FighterAt(0)->IsCpuControlled());
