@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/battle/ai/FighterAiDecide.h"
 #include "scene/common/EntryCopy.h"
 
 class Fighter;
@@ -89,6 +90,24 @@ public:
     void SteerTo(float yaw);
     bool IsWallAhead(float yaw, float distance) const;
     int GetDistanceClass() const;
+    // A decision's condition codes (code 0, no condition, is never passed).
+    bool CheckOwnSituation(int code) const;
+    bool CheckOpponentSituation(int code) const;
+    bool CheckHealth(const Fighter* f, int code) const;
+    bool CheckBattleCondition(int code) const;
+    bool CheckHeat(const Fighter* f, int code) const;
+    // A decision's attack-turn wait (whether the untargeted row applies) and
+    // its masks: which modes keep their weights.
+    bool ApplyUntargeted();
+    bool MaskOpening() const;
+    FighterAiKeep MaskCrowding() const;
+    FighterAiKeep MaskSpecial() const;
+    void MaskTargets(uint8_t found[kAiTargetCount]) const;
+    // The survey's nearby-target searches: each sets its found byte and yaw.
+    void FindFreeTeammate();
+    void FindPinionBystander();
+    void FindSpentFace();
+    void FindUnspentFace();
 
     // The AI file's row `index` (0..totalRows-1), null past the rows.
     const uint8_t* Row(int index) const;
@@ -178,6 +197,14 @@ public:
     NearTarget teammateNear = {}, crowdNear = {}, spentFaceNear = {}, unspentFaceNear = {};
 
 private:
+    // The decision's parts (FighterAiDecisions.cpp).
+    bool PassesConditions(const uint8_t* row) const;
+    int ChooseLevel() const;
+    int WallRow() const;
+    bool IsIdleTooLong() const;
+    bool IsLowOnStamina() const;
+    bool IsFlanked() const;
+
     void RunMode();
     void UpdateTimers(float t);
     void ReadSituation();

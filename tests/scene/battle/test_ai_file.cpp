@@ -65,6 +65,10 @@ TEST_P(AiFileTest, DamagedFilesAreRefusedAndDecideWatching) {
     if (c.rows == 0) {
         EXPECT_EQ(ai->Row(0), nullptr);
     }
+    // The rows alone decide: past the opening, and without the opponent,
+    // which is not on stage yet (an opponent off stage leaves only mode 1).
+    ai->opening = 0;
+    FighterAt(1)->opponent = nullptr;
     EXPECT_EQ(ai->Decide(), c.decided);
 }
 
