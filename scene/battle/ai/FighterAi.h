@@ -214,6 +214,7 @@ private:
     float Tick() const;
     // The handlers' roll: a failed one sets mode 0.
     bool Roll();
+    bool DashNear(int own);
     uint32_t AttackButton() { return ChoosePunchButton() ? kPunch : kKick; }
     // A low aim pulls the stick toward the camera.
     void Aim() {

@@ -329,6 +329,24 @@ void FighterAi::ModeVanishStrike() {
     }
 }
 
+// Step 1 of the dash modes: the dash is held until it runs near the
+// opponent (true: the caller strikes or grabs); a dash that ended, or never
+// started, sends the AI back to deciding.
+bool FighterAi::DashNear(int own) {
+    if (own == kWalk) {
+        Hold(kDash);
+        return false;
+    }
+    if (own != kDashing) {
+        SetMode(kModeDecide);
+        return false;
+    }
+    Hold(kDash);
+    const ActionDash* dash = fighter->action->dash;
+    return dash && (dash->dashBits & (ActionDash::kRunning | ActionDash::kStopping)) &&
+           OpponentDistance(fighter) < kNear;
+}
+
 void FighterAi::ModeDashStrike() {
     const int own = ActionOf(fighter);
     if (step == 0) {
@@ -336,18 +354,7 @@ void FighterAi::ModeDashStrike() {
         step = 1;
     }
     if (step == 1) {
-        if (own == kWalk) {
-            Hold(kDash);
-            return;
-        }
-        if (own != kDashing) {
-            SetMode(kModeDecide);
-            return;
-        }
-        Hold(kDash);
-        const ActionDash* dash = fighter->action->dash;
-        if (dash && (dash->dashBits & (ActionDash::kRunning | ActionDash::kStopping)) &&
-            OpponentDistance(fighter) < kNear) {
+        if (DashNear(own)) {
             Aim();
             Press(AttackButton());
             step = 2;
@@ -512,18 +519,7 @@ void FighterAi::ModeDashGrab() {
         step = 1;
     }
     if (step == 1) {
-        if (own == kWalk) {
-            Hold(kDash);
-            return;
-        }
-        if (own != kDashing) {
-            SetMode(kModeDecide);
-            return;
-        }
-        Hold(kDash);
-        const ActionDash* dash = fighter->action->dash;
-        if (dash && (dash->dashBits & (ActionDash::kRunning | ActionDash::kStopping)) &&
-            OpponentDistance(fighter) < kNear) {
+        if (DashNear(own)) {
             Press(kGrab);
             step = 2;
         }
