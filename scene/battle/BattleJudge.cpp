@@ -19,6 +19,7 @@
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/common/StaticInit.h"
 
@@ -514,14 +515,17 @@ void BattleJudge::ComputeRewards() {
     styleExperience = suppressed ? 0 : Scaled(experience, 0.5f);
 }
 
-// The body regions' damage is not written back yet: the damage record books
-// no region damage.
 void BattleJudge::WriteBack() {
     BattleManager* m = Manager();
     if (!m || !BattleSetupPtr) return;
     BattleSetupPtr->SetS32(BattleSetup::kModeWord, m->result);
     if (BattleSetupPtr->U8(BattleSetup::kByte10687)) return;
     GameRecord* player = PlayerDataPtr;
+    // The player's body regions carry their damage into the next fight.
+    if (Fighter* own = PlayerFighter())
+        if (own->damage && player)
+            for (int region = 1; region <= 4; ++region)
+                PlayerData_SetRegionDamage(player, region - 1, int(own->damage->GetValueA(region)));
     if (player && !NetState::IsNetworkMode(NetStatePtr)) {
         const int health = GetHealth(player);
         const int maximum = GetMaxHealth(player);

@@ -4,6 +4,7 @@
 #include "scene/battle/BattleStatistics.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHitChain.h"
 #include "test_judge_fixture.h"
 #include "tests/support/ParamName.h"
@@ -231,6 +232,25 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteBackCase{"PlayMode2NoHonours", 2, 100, false, false, 2, 100, true, false, false},
                       WriteBackCase{"DeathMatchOnlyTheResult", 1, 10, true, false, 0, 10, false, false, false}),
     [](const ::testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
+
+TEST_F(ResultsTest, WriteBackStoresThePlayersRegionDamage) {
+    Fighter* player = manager_->fighters->PlayerFighterGet();
+    ASSERT_TRUE(player && player->damage);
+    player->damage->Book(1, true, 30.0f);
+    player->damage->Book(3, true, 75.5f);
+    const float expected[4] = {player->damage->GetValueA(1), player->damage->GetValueA(2), player->damage->GetValueA(3),
+                               player->damage->GetValueA(4)};
+    ASSERT_GT(expected[0], 0.0f);
+    for (int i = 0; i < 4; ++i) PlayerData_SetRegionDamage(PlayerDataPtr, i, -1);
+    judge_->WriteBack();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(PlayerData_GetRegionDamage(PlayerDataPtr, i), int(expected[i])) << i;
+
+    // A death match writes only the result.
+    for (int i = 0; i < 4; ++i) PlayerData_SetRegionDamage(PlayerDataPtr, i, -1);
+    BattleSetupPtr->SetU8(BattleSetup::kByte10687, 1);
+    judge_->WriteBack();
+    EXPECT_EQ(PlayerData_GetRegionDamage(PlayerDataPtr, 0), -1);
+}
 
 TEST_F(ResultsTest, DefeatIsRecordedWithItsValue) {
     judge_->RecordDefeat(3);
