@@ -1,7 +1,8 @@
 # Two computer fighters (the sample disc's config/start_info_ai_duel.xml) fight
 # a street fight on a copy of the disc where that file is the start file: the
-# run ends with one result and the leave request, both fighters decided to
-# close in and strike, and a second run writes the same trace byte for byte.
+# run ends with one result, a knockout won by the boxer in slot 2P, and the
+# leave request; both fighters decided to close in and strike, and a second run
+# writes the same trace byte for byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
@@ -29,10 +30,18 @@ foreach(run 1 2)
   if(NOT console MATCHES "P1: id=  101 [^\n]*:com" OR NOT console MATCHES "P2: id= 2001 [^\n]*:com")
     message(FATAL_ERROR "the duel's start file did not make both fighters computer-controlled:\n${console}")
   endif()
+  # The sample strikes land: the boxer knocks the brawler out before time up.
+  if(NOT console MATCHES "battle: the enemy side won by knockout \\(slot 1, fighter 2001\\)")
+    message(FATAL_ERROR "the duel was not won by the boxer's knockout:\n${console}")
+  endif()
 endforeach()
 
 file(STRINGS ${OUT}/ai_duel_1.jsonl events REGEX "\"op\":\"(BattleFlow::Result|SceneManager::EndScene)")
 road_expect_in_order(events "the duel's" "\"op\":\"BattleFlow::Result\"" "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+file(STRINGS ${OUT}/ai_duel_1.jsonl judged REGEX "\"op\":\"BattleJudge::Result\"")
+if(NOT judged MATCHES "^[^\n]*\"args\":\\[1,\"knockout\",\"enemy\",1,2001\\]}$")
+  message(FATAL_ERROR "the judge did not record the boxer's knockout: ${judged}")
+endif()
 list(FILTER events INCLUDE REGEX "BattleFlow::Result")
 list(LENGTH events results)
 if(NOT results EQUAL 1)
