@@ -653,6 +653,13 @@ bool ActionAttack::GrabHit(Fighter* victim) {
     return false;
 }
 
+// Least form: the struggle's own check (the grapple struggle's CanStart) is
+// not built, so no struggle is possible yet and GrabHit does not ask.
+bool ActionAttack::CanStartStruggle(const Fighter* victim) const {
+    (void)victim;
+    return false;
+}
+
 bool ActionAttack::TakeConnectEvent() {
     const uint32_t all = kHitEntry | kHitActive | kHitTouched | kHitConnected;
     if ((hitFlags & all) != all || (hitFlags & kHitConnectTaken)) return false;

@@ -135,6 +135,8 @@ private:
     bool SweepPoints(Fighter* victim);
     bool StrikeHit(Fighter* victim);
     bool GrabHit(Fighter* victim);
+    // Grab meets grab: whether the two fighters may start the grapple struggle.
+    bool CanStartStruggle(const Fighter* victim) const;
     bool GuardHolds(Fighter* victim) const;
     void GuardedHit(Fighter* victim);
     bool TryCounterCatch(Fighter* victim);

@@ -74,11 +74,6 @@ void ActionK1::SetOwner(Fighter* f) {
         weaponHits = 0;
 }
 
-void ActionK1::Start() {
-    BattleActionBase::Start();
-    precharged = 0;
-}
-
 bool ActionK1::IsChargingVanish() const { return fighter && fighter->GetActionId() == 16 && step < 3; }
 
 int ActionK1::GetVanishKind() const {

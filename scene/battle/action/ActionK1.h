@@ -16,17 +16,14 @@ public:
 
     // Binds the attack state and clears the vanish, boss and hit counters.
     void SetOwner(Fighter* f);
-    void Start() override;
     void Update(float step) override;
     const char* GetName() override;
 
     bool IsChargedPastHalf() const { return chargeTime > chargeLimit * 0.5f; }
     bool IsChargingVanish() const;
     // The next vanish strike starts fully charged.
-    void SetPrecharged() {
-        options |= kFullyCharged;
-        precharged = 1;
-    }
+    void SetPrecharged() { options |= kFullyCharged; }
+    bool IsPrecharged() const { return (options & kFullyCharged) != 0; }
     int GetVanishKind() const;
     bool IsRushDone() const;
     bool IsBoss23Finisher() const;
@@ -48,7 +45,6 @@ public:
     // The buttons (with stick bits) the command input asked for the strike
     // with; the strikes it starts take them as the attack state's buttons.
     uint32_t commandButtons = 0;
-    uint8_t precharged = 0;  // SetPrecharged since this strike started
 
 private:
     void Weak(float step);

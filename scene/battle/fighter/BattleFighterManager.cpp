@@ -6,6 +6,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -20,7 +21,6 @@
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
-#include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -114,8 +114,7 @@ void BattleFighterManager::HandDepartedPeersToAi() {
 }
 
 // Not yet stepped here, as their parts are not built: opponent values,
-// the stamina warning, lock-on, the
-// stage's fighter step and contacts, the push-out and the damage display.
+// lock-on, the stage's fighter step and contacts, and the push-out.
 // The hit checks run inside the striking fighters' actions.
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
@@ -150,7 +149,10 @@ void BattleFighterManager::Update(float frameStep) {
             if (!(m->flags & kBattleDogeza) && f->pad) f->pad->Clear();
             continue;
         }
-        if (f->stamina) f->stamina->Refill(frameStep);
+        if (f->stamina) {
+            f->stamina->Refill(frameStep);
+            f->stamina->UpdateWarning(frameStep);
+        }
         if (f->heat) f->heat->Upkeep(false, frameStep);
     }
 

@@ -103,6 +103,17 @@ void FighterStamina::Refill(float frameStep) {
     Change(refill);
 }
 
+// Least form: the panting effect's kind is not named, so nothing is spawned
+// when the timer runs out; the boss script's own panting request is not built.
+void FighterStamina::UpdateWarning(float frameStep) {
+    if (!(veryLowMark && fighter && !fighter->IsVoiceless())) {
+        warningTimer = 0.0f;
+        return;
+    }
+    warningTimer -= frameStep;
+    if (warningTimer < 0.0f) warningTimer = 66.0f;
+}
+
 bool FighterStamina::IsAtFloor() const {
     return currentMaximum <= float(BattleParameterTable::GetInt(kSmallestMaximum));
 }

@@ -1,7 +1,8 @@
 // A fighter's stamina gauge: spent by attacks and dashes, refilled while
 // the fighter does not attack, its maximum shrinking with losses. Not
-// applied yet: the skill and item factors, the enemy side's difficulty factors, the region damage's loss factor, the
-// special start conditions and the panting effect.
+// applied yet: the skill and item factors, the enemy side's difficulty
+// factors, the region damage's loss factor, the special start conditions
+// and the panting effect itself.
 #pragma once
 #include <cstdint>
 
@@ -20,6 +21,9 @@ public:
     // The per-frame refill (none while the fighter attacks, steps, dashes,
     // grapples or exchanges blows).
     void Refill(float frameStep);
+    // The panting while the gauge is very low: a timer restarted at 66 each
+    // time it runs out.
+    void UpdateWarning(float frameStep);
     void MarkTired() {
         if (!lowMark) tiredMark = 1;
     }

@@ -115,7 +115,7 @@ TEST_F(CommandInputTest, AnAttackHeldOverSixteenFramesChargesWithoutWaitingForRe
     EXPECT_EQ(Hold(kPunch | kUp, 16), 0);
     EXPECT_EQ(Frame(kPunch | kUp), 16);
     EXPECT_EQ(fighter_->action->k1->commandButtons, kPunch | kUp);
-    EXPECT_EQ(fighter_->action->k1->precharged, 0);
+    EXPECT_FALSE(fighter_->action->k1->IsPrecharged());
 }
 
 TEST_F(CommandInputTest, WhileTheVanishIsAvailableHoldingDoesNotChargeAndReleaseStrikes) {
@@ -130,7 +130,7 @@ TEST_F(CommandInputTest, ARotationWithinSixtyFramesThenAReleaseGivesThePrecharge
     EXPECT_TRUE(Rotate(kPunch, 10));
     EXPECT_EQ(fighter_->commandInput->rotationDone, 1);
     EXPECT_EQ(Frame(0), 16);
-    EXPECT_EQ(fighter_->action->k1->precharged, 1);
+    EXPECT_TRUE(fighter_->action->k1->IsPrecharged());
     EXPECT_EQ(fighter_->action->k1->commandButtons, kPunch | kLeft);
     ExpectVanishAsked(false);
 }

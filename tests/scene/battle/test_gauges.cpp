@@ -180,4 +180,25 @@ TEST_F(GaugeTest, TheMarksFollowTheThresholds) {
     EXPECT_EQ(s->veryLowMark, 1);
 }
 
+TEST_F(GaugeTest, ThePantingTimerRunsOnlyWhileVeryLowAndRestartsAt66) {
+    Fighter* f = FighterAt(1);
+    FighterStamina* s = f->stamina;
+    s->warningTimer = 5.0f;
+    s->veryLowMark = 0;
+    s->UpdateWarning(2.0f);
+    EXPECT_EQ(s->warningTimer, 0.0f);
+
+    s->veryLowMark = 1;
+    s->UpdateWarning(2.0f);  // 0 - 2 runs out: restarts
+    EXPECT_EQ(s->warningTimer, 66.0f);
+    s->UpdateWarning(2.0f);
+    EXPECT_EQ(s->warningTimer, 64.0f);
+
+    const int32_t code = f->code;
+    f->code = 36101;  // a voiceless fighter does not pant
+    s->UpdateWarning(2.0f);
+    EXPECT_EQ(s->warningTimer, 0.0f);
+    f->code = code;
+}
+
 }  // namespace
