@@ -3,6 +3,9 @@
 // fight is recorded and saved with the player's own data.
 #include <gtest/gtest.h>
 
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/BattleSetup.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/SaveDataDialog.h"
 #include "host/SceneSwitch.h"
 #include "host/ItemStore.h"
