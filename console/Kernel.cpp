@@ -175,33 +175,111 @@ void DcacheWritebackRange(const void*, uint32_t) { ++detail::g_dcacheWritebacks;
 
 namespace {
 constexpr uint32_t kUserMemorySize = 24 * 1024 * 1024;
+struct UserBlock {
+    size_t chunk;
+    uint32_t size;
+};
+struct Pool {
+    void* block;
+    bool taken;
+};
 std::mutex g_userMutex;
-std::map<void*, uint32_t> g_userBlocks;
-uint32_t g_userTaken = 0;
+std::vector<uint32_t> g_chunkFree{kUserMemorySize};
+std::map<void*, UserBlock> g_userBlocks;
+std::map<int, Pool> g_pools;
+int g_nextPool = 1;
+
+void* AllocLocked(uint32_t size) {
+    size_t best = g_chunkFree.size();
+    for (size_t i = 0; i < g_chunkFree.size(); ++i)
+        if (g_chunkFree[i] >= size && (best == g_chunkFree.size() || g_chunkFree[i] < g_chunkFree[best])) best = i;
+    if (size == 0 || best == g_chunkFree.size()) return nullptr;
+    void* p = std::aligned_alloc(64, (size_t(size) + 63) & ~size_t(63));
+    if (!p) return nullptr;
+    g_userBlocks[p] = UserBlock{best, size};
+    g_chunkFree[best] -= size;
+    return p;
+}
+
+void FreeLocked(void* p) {
+    auto it = g_userBlocks.find(p);
+    if (it == g_userBlocks.end()) return;
+    g_chunkFree[it->second.chunk] += it->second.size;
+    g_userBlocks.erase(it);
+    std::free(p);
+}
 }  // namespace
 
 void* UserMemoryAlloc(uint32_t size) {
     std::lock_guard<std::mutex> lock(g_userMutex);
-    if (size == 0 || size > kUserMemorySize - g_userTaken) return nullptr;
-    void* p = std::aligned_alloc(64, (size_t(size) + 63) & ~size_t(63));
-    if (!p) return nullptr;
-    g_userBlocks[p] = size;
-    g_userTaken += size;
-    return p;
+    return AllocLocked(size);
 }
 
 void UserMemoryFree(void* p) {
     std::lock_guard<std::mutex> lock(g_userMutex);
-    auto it = g_userBlocks.find(p);
-    if (it == g_userBlocks.end()) return;
-    g_userTaken -= it->second;
-    g_userBlocks.erase(it);
-    std::free(p);
+    FreeLocked(p);
 }
 
 uint32_t UserMemoryFreeSize() {
     std::lock_guard<std::mutex> lock(g_userMutex);
-    return kUserMemorySize - g_userTaken;
+    uint32_t n = 0;
+    for (uint32_t c : g_chunkFree) n += c;
+    return n;
 }
+
+uint32_t UserMemoryMaxFreeBlock() {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    uint32_t n = 0;
+    for (uint32_t c : g_chunkFree) n = c > n ? c : n;
+    return n;
+}
+
+int UserPoolCreate(const char*, int, uint32_t blockSize) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    void* p = AllocLocked(blockSize);
+    if (!p) return kErrorNoMemory;
+    int id = g_nextPool++;
+    g_pools[id] = Pool{p, false};
+    return id;
+}
+
+int UserPoolAllocate(int pool, void** block) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    auto it = g_pools.find(pool);
+    if (it == g_pools.end()) return kErrorNoSuchId;
+    if (it->second.taken || !block) return kErrorNoMemory;
+    it->second.taken = true;
+    *block = it->second.block;
+    return 0;
+}
+
+int UserPoolFree(int pool, void* block) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    auto it = g_pools.find(pool);
+    if (it == g_pools.end()) return kErrorNoSuchId;
+    if (!it->second.taken || block != it->second.block) return kErrorBadArgument;
+    it->second.taken = false;
+    return 0;
+}
+
+int UserPoolDelete(int pool) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    auto it = g_pools.find(pool);
+    if (it == g_pools.end()) return kErrorNoSuchId;
+    FreeLocked(it->second.block);
+    g_pools.erase(it);
+    return 0;
+}
+
+namespace control {
+void SetUserMemoryChunks(const std::vector<uint32_t>& sizes) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    for (auto& p : g_pools) FreeLocked(p.second.block);
+    g_pools.clear();
+    for (auto& b : g_userBlocks) std::free(b.first);
+    g_userBlocks.clear();
+    g_chunkFree = sizes;
+}
+}  // namespace control
 
 }  // namespace console

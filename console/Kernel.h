@@ -42,10 +42,18 @@ int SemaDelete(int id);
 void DcacheWritebackAll();
 void DcacheWritebackRange(const void* p, uint32_t size);
 
-// The user partition: one block of the given size (16-byte aligned) or null.
+// The user partition: free chunks (24 MiB in one by default; tests set other
+// layouts). A block of the given size (16-byte aligned) comes from the
+// smallest chunk it fits, or null.
 void* UserMemoryAlloc(uint32_t size);
 void UserMemoryFree(void* p);
-// What a probe of free user memory would find.
+// Free bytes in all chunks, and the largest block one allocation can have.
 uint32_t UserMemoryFreeSize();
+uint32_t UserMemoryMaxFreeBlock();
+// Fixed-size pools of one block in the user partition.
+int UserPoolCreate(const char* name, int attribute, uint32_t blockSize);
+int UserPoolAllocate(int pool, void** block);
+int UserPoolFree(int pool, void* block);
+int UserPoolDelete(int pool);
 
 }  // namespace console
