@@ -1,13 +1,12 @@
 #include "console/Audio.h"
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "console/Control.h"
+#include "console/Display.h"
 
 namespace console {
 namespace {
@@ -53,7 +52,9 @@ int g_nextStream = 1;
 
 bool ValidChannel(int c) { return c >= 0 && c < kAudioChannels; }
 
-void WaitForPlayout() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+// One output plays for about one frame: the next waits for the frame
+// thread's vertical blank (or a millisecond when no frames run).
+void WaitForPlayout() { DisplayWaitVblank(); }
 
 uint32_t BlocksIn(const Stream& s) { return s.blockBytes ? (s.frames + kStreamBlockFrames - 1) / kStreamBlockFrames : 0; }
 

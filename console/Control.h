@@ -109,6 +109,9 @@ int LoadedModuleCount();
 void FailModuleLoads(const std::string& pathPart, int count, int error);
 void FailModuleStarts(const std::string& pathPart, int count, int error);
 
+// Times the user was reported active (PowerTick).
+uint32_t PowerTicks();
+
 // User memory: the free chunks from now on (pools and blocks are dropped).
 void SetUserMemoryChunks(const std::vector<uint32_t>& sizes);
 

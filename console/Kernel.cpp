@@ -157,11 +157,89 @@ int SemaDelete(int id) {
     return 0;
 }
 
+namespace {
+struct EventFlag {
+    std::mutex mutex;
+    std::condition_variable cv;
+    uint32_t bits = 0;
+    bool deleted = false;
+};
+std::map<int, std::shared_ptr<EventFlag>> g_flags;
+std::atomic<uint32_t> g_powerTicks{0};
+}  // namespace
+
+int EventFlagCreate(const char*, int, uint32_t bits) {
+    auto f = std::make_shared<EventFlag>();
+    f->bits = bits;
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    int id = ++g_nextId;
+    g_flags[id] = f;
+    return id;
+}
+
+int EventFlagSet(int id, uint32_t bits) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(f->mutex);
+    f->bits |= bits;
+    f->cv.notify_all();
+    return 0;
+}
+
+int EventFlagClear(int id, uint32_t bits) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(f->mutex);
+    f->bits &= bits;
+    return 0;
+}
+
+int EventFlagPoll(int id, uint32_t* bits) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(f->mutex);
+    if (bits) *bits = f->bits;
+    return 0;
+}
+
+int EventFlagWait(int id, uint32_t bits, int mode, uint32_t* result) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::unique_lock<std::mutex> lock(f->mutex);
+    auto met = [&] { return f->deleted || ((mode & kEventWaitOr) ? (f->bits & bits) != 0 : (f->bits & bits) == bits); };
+    f->cv.wait(lock, met);
+    if (f->deleted) return kErrorDeleted;
+    if (result) *result = f->bits;
+    if (mode & kEventWaitClear) f->bits &= ~bits;
+    return 0;
+}
+
+int EventFlagDelete(int id) {
+    std::shared_ptr<EventFlag> f;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        auto it = g_flags.find(id);
+        if (it == g_flags.end()) return kErrorNoSuchId;
+        f = it->second;
+        g_flags.erase(it);
+    }
+    std::lock_guard<std::mutex> lock(f->mutex);
+    f->deleted = true;
+    f->cv.notify_all();
+    return 0;
+}
+
+int PowerTick(int) {
+    ++g_powerTicks;
+    return 0;
+}
+
 namespace detail {
 std::atomic<uint32_t> g_dcacheWritebacks{0};
 }
 
 namespace control {
+uint32_t PowerTicks() { return g_powerTicks.load(); }
 int SemaWaiterCount(int id) {
     auto s = Find(g_semas, id);
     if (!s) return -1;

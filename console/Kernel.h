@@ -38,6 +38,19 @@ int SemaPoll(int id);
 int SemaSignal(int id, int count);
 int SemaDelete(int id);
 
+// Event flags: a word of bits that threads set, clear and wait on.
+enum : int { kEventWaitAnd = 0, kEventWaitOr = 1, kEventWaitClear = 0x20 };
+int EventFlagCreate(const char* name, int attribute, uint32_t bits);
+int EventFlagSet(int id, uint32_t bits);
+int EventFlagClear(int id, uint32_t bits);  // keeps the bits given
+int EventFlagPoll(int id, uint32_t* bits);
+// Waits until all (kEventWaitAnd) or any (kEventWaitOr) of the bits are set.
+int EventFlagWait(int id, uint32_t bits, int mode, uint32_t* result);
+int EventFlagDelete(int id);
+
+// The user is active (keeps the console from dimming); counted.
+int PowerTick(int type);
+
 // The data cache: a count of write-backs, nothing else.
 void DcacheWritebackAll();
 void DcacheWritebackRange(const void* p, uint32_t size);

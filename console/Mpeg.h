@@ -17,7 +17,7 @@ enum : int {
 };
 
 constexpr uint32_t kMpegPacket = 2048;
-constexpr uint32_t kMpegAudioFrames = 1024;
+constexpr uint32_t kMpegAudioFrames = 2048;
 
 // Reads `packets` packets into dest; answers the packets read or an error.
 using MpegReadCallback = int (*)(void* dest, int packets, void* arg);
