@@ -30,6 +30,7 @@ void Reset() {
     ResetAudio();
     ResetMpeg();
     ResetModules();
+    ClearThreadLog();
     SetUserMemoryChunks({24u * 1024 * 1024});
     detail::g_dcacheWritebacks = 0;
 }

@@ -16,6 +16,10 @@ namespace console::control {
 // threads and semaphores are left alone.
 void Reset();
 
+// "start <name>" and "end <name>" of every thread, in order (kept across Reset).
+std::vector<std::string> ThreadLog();
+void ClearThreadLog();
+
 // Threads waiting on a semaphore (-1 for an unknown one).
 int SemaWaiterCount(int id);
 

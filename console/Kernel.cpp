@@ -38,6 +38,13 @@ std::map<int, std::shared_ptr<Thread>> g_threads;
 std::map<int, std::shared_ptr<Sema>> g_semas;
 int g_nextId = 0x1000;
 std::atomic<uint64_t> g_virtualMicros{0};
+std::mutex g_logMutex;
+std::vector<std::string> g_threadLog;
+
+void Log(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_threadLog.push_back(line);
+}
 
 template <class T>
 std::shared_ptr<T> Find(std::map<int, std::shared_ptr<T>>& table, int id) {
@@ -66,8 +73,11 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
     if (arg && argSize) t->arg.assign(static_cast<const uint8_t*>(arg), static_cast<const uint8_t*>(arg) + argSize);
     t->started = true;
     Thread* raw = t.get();
-    t->thread = std::thread(
-        [raw, argSize] { raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data()); });
+    Log("start " + t->name);
+    t->thread = std::thread([raw, argSize] {
+        raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data());
+        Log("end " + raw->name);
+    });
     return 0;
 }
 
@@ -239,6 +249,14 @@ std::atomic<uint32_t> g_dcacheWritebacks{0};
 }
 
 namespace control {
+std::vector<std::string> ThreadLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_threadLog;
+}
+void ClearThreadLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_threadLog.clear();
+}
 uint32_t PowerTicks() { return g_powerTicks.load(); }
 int SemaWaiterCount(int id) {
     auto s = Find(g_semas, id);

@@ -55,7 +55,7 @@ TEST_F(MovieTest, ASkippedMovieTurnsBlackEndsItsThreadsAndStreamOneRunsAgain) {
         if (pressed || console::control::MpegConvertedPictures().size() < 3) return;
         pressed = true;
         std::vector<uint32_t> script;
-        for (int i = 0; i < 2000; ++i) script.push_back(i % 2 ? 0 : kPadCross);
+        for (int i = 0; i < 2000; ++i) script.push_back(i % 2 ? 0u : uint32_t(kPadCross));
         console::control::SetPadScript(script);
     });
     EXPECT_EQ(osMpgPlay("movie/test.mov", kPadCross), 0);
