@@ -5,15 +5,13 @@
 #include <mutex>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "console/Control.h"
 #include "console/Display.h"
 
 namespace console {
 namespace {
 
-// Little-endian word of a file this library reads (the stand-in shares no
-// code with the programs it serves).
-uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 struct Channel {
     bool reserved = false;
@@ -109,13 +107,13 @@ int VoiceInit(int voices, int grain) {
 int VoiceBankRegister(const void* header, uint32_t headerSize, const void*, uint32_t sampleSize) {
     const uint8_t* h = static_cast<const uint8_t*>(header);
     if (!h || headerSize < 8 || std::memcmp(h, "PHD0", 4) != 0) return kVoiceErrorBadBank;
-    uint32_t count = Word(h + 4);
+    uint32_t count = ReadU32LE(h + 4);
     if (count > (headerSize - 8) / 12) return kVoiceErrorBadBank;
     std::vector<Program> programs;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = h + 8 + i * 12;
-        if (Word(p) == 0 || Word(p + 8) > sampleSize) return kVoiceErrorBadBank;
-        programs.push_back({Word(p), Word(p + 4)});
+        if (ReadU32LE(p) == 0 || ReadU32LE(p + 8) > sampleSize) return kVoiceErrorBadBank;
+        programs.push_back({ReadU32LE(p), ReadU32LE(p + 4)});
     }
     std::lock_guard<std::mutex> lock(g_mutex);
     int id = g_nextBank++;
@@ -188,9 +186,9 @@ int StreamDecCreate(const void* first, uint32_t bytes, uint32_t fileSize) {
     const uint8_t* p = static_cast<const uint8_t*>(first);
     if (!p || bytes < kStreamHeaderSize || std::memcmp(p, "RSTM", 4) != 0) return kStreamErrorBadData;
     Stream s;
-    s.frames = Word(p + 4);
-    s.loopFlag = Word(p + 8);
-    s.blockBytes = Word(p + 12);
+    s.frames = ReadU32LE(p + 4);
+    s.loopFlag = ReadU32LE(p + 8);
+    s.blockBytes = ReadU32LE(p + 12);
     s.fileSize = fileSize;
     if (s.blockBytes == 0 || s.frames == 0 || fileSize < kStreamHeaderSize ||
         uint64_t(BlocksIn(s)) * s.blockBytes > fileSize - kStreamHeaderSize)

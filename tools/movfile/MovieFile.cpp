@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 namespace movfile {
 
