@@ -12,7 +12,6 @@
 namespace console {
 namespace {
 
-
 struct Channel {
     bool reserved = false;
     int samples = 0;
@@ -31,9 +30,9 @@ struct Voice {
 };
 struct Stream {
     uint32_t frames = 0, loopFlag = 0, blockBytes = 0, fileSize = 0;
-    uint32_t given = 0;      // data bytes after the header given so far (this pass)
-    uint32_t decoded = 0;    // blocks decoded (this pass)
-    uint32_t fileOffset = 0; // where the next data belongs
+    uint32_t given = 0;       // data bytes after the header given so far (this pass)
+    uint32_t decoded = 0;     // blocks decoded (this pass)
+    uint32_t fileOffset = 0;  // where the next data belongs
     int loop = 0;
     bool ended = false;
 };
@@ -54,7 +53,9 @@ bool ValidChannel(int c) { return c >= 0 && c < kAudioChannels; }
 // thread's vertical blank (or a millisecond when no frames run).
 void WaitForPlayout() { DisplayWaitVblank(); }
 
-uint32_t BlocksIn(const Stream& s) { return s.blockBytes ? (s.frames + kStreamBlockFrames - 1) / kStreamBlockFrames : 0; }
+uint32_t BlocksIn(const Stream& s) {
+    return s.blockBytes ? (s.frames + kStreamBlockFrames - 1) / kStreamBlockFrames : 0;
+}
 
 }  // namespace
 

@@ -123,10 +123,11 @@ void PlayMovie(const Options& o, Outcome& out) {
     osSndPlay(153);
     int after = WaitStreamOne();
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "reelsim: movie %s: %zu pictures shown (%d..%d), last sprite %08X; stream 1 file %d before, %d after\n",
-                  r == 0 ? "played" : "failed", shown.size(), shown.empty() ? -1 : int(shown.front()),
-                  shown.empty() ? -1 : int(shown.back()), unsigned(last), before, after);
+    std::snprintf(
+        line, sizeof line,
+        "reelsim: movie %s: %zu pictures shown (%d..%d), last sprite %08X; stream 1 file %d before, %d after\n",
+        r == 0 ? "played" : "failed", shown.size(), shown.empty() ? -1 : int(shown.front()),
+        shown.empty() ? -1 : int(shown.back()), unsigned(last), before, after);
     out.movie = line;
     out.movie += "reelsim: threads: " + threads + "\n";
     if (r != 0 || before < 0 || after < 0) ++out.errors;
@@ -236,7 +237,8 @@ bool LoadPad(const std::string& path) {
                 masks.push_back(uint32_t(m));
             }
         }
-        for (long i = 0; i < times && script.size() < 1000000; ++i) script.insert(script.end(), masks.begin(), masks.end());
+        for (long i = 0; i < times && script.size() < 1000000; ++i)
+            script.insert(script.end(), masks.begin(), masks.end());
     }
     console::control::SetPadScript(script);
     return true;

@@ -34,8 +34,8 @@ uint32_t mpgFlagGet(int flag) {
 void mpgFlagWaitDecode(int flag) { console::EventFlagWait(flag, kMpgFlagDecode, console::kEventWaitAnd, nullptr); }
 
 int mpgAudioInit(MpgAudio* a) {
-    a->buffers = static_cast<int16_t*>(
-        osMemAllocAlign(0, kMpgAudioFrames * kAudioBufferFrames * 4, 64, "mpg audio", __LINE__));
+    a->buffers =
+        static_cast<int16_t*>(osMemAllocAlign(0, kMpgAudioFrames * kAudioBufferFrames * 4, 64, "mpg audio", __LINE__));
     if (!a->buffers) return -1;
     a->sema = console::SemaCreate("sound_lockSema", 1, 1);
     mpgAudioReset(a);

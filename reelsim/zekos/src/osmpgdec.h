@@ -11,12 +11,12 @@ constexpr double kMpgDisplayRefresh = 59.94;
 
 // Control flag bits.
 enum : uint32_t {
-    kMpgFlagDecode = 0x2,      // the decoder may run (set by the main side every frame)
-    kMpgFlagAllFed = 0x4,      // the whole file has been fed
-    kMpgFlagLastPicture = 0x8, // the decoder has delivered its last picture
-    kMpgFlagReadError = 0xC00, // reading the file failed
-    kMpgFlagStop = 0xFF,       // all eight low bits
-    kMpgFlagSoundDone = 0x1000 // the sound thread has played out (ours: the hand-shake of the movie player)
+    kMpgFlagDecode = 0x2,       // the decoder may run (set by the main side every frame)
+    kMpgFlagAllFed = 0x4,       // the whole file has been fed
+    kMpgFlagLastPicture = 0x8,  // the decoder has delivered its last picture
+    kMpgFlagReadError = 0xC00,  // reading the file failed
+    kMpgFlagStop = 0xFF,        // all eight low bits
+    kMpgFlagSoundDone = 0x1000  // the sound thread has played out (ours: the hand-shake of the movie player)
 };
 
 // Two display frames: the time of one picture of a 30-pictures-per-second movie.
@@ -83,7 +83,7 @@ int mpgSyncDecision(MpgStampQueue* queue);
 
 struct MpgFeeder {
     uint32_t position, total;
-    int sema;  // "decode_sleep_sema"
+    int sema;                // "decode_sleep_sema"
     std::atomic<int> state;  // 1 reading, 2 read error, 3 all fed, 4 stopped
     int ring;
     int flag;

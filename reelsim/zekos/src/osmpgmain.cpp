@@ -127,8 +127,7 @@ int SoundThread(unsigned, void* arg) {
         uint32_t flags = mpgFlagGet(p->flag);
         if ((flags & kMpgFlagStop) == kMpgFlagStop) break;
         if (p->audio.count > 0) {
-            std::memcpy(out[half], p->audio.buffers + p->audio.read * console::kMpegAudioFrames * 2,
-                        sizeof out[half]);
+            std::memcpy(out[half], p->audio.buffers + p->audio.read * console::kMpegAudioFrames * 2, sizeof out[half]);
             p->audio.clock = p->audio.stamps[p->audio.read];
             p->audio.started = 1;
             osFileWaitDisc();

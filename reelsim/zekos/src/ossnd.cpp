@@ -1,3 +1,5 @@
+#include "zekos/src/ossnd.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,7 +9,6 @@
 #include "console/Kernel.h"
 #include "console/Module.h"
 #include "zekos/src/osfile.h"
-#include "zekos/src/ossnd.h"
 #include "zekos/src/ossndwork.h"
 #include "zekos/src/ossync.h"
 
@@ -38,23 +39,22 @@ bool BuildIds() {
         std::snprintf(name, sizeof name, "%03d", n);
         for (int r = 0; r < (SingleRow(n) ? 1 : 2); ++r, ++id) Row(id, 0, 2, uint32_t(id), name);
     }
-    const char* mach[] = {"SE Motor", "SE Hopper1", "SE Hopper2", "SE Hopper3",
+    const char* mach[] = {"SE Motor",    "SE Hopper1",  "SE Hopper2",  "SE Hopper3",
                           "SE Coinpay1", "SE Coinpay2", "SE Coinpay3", "SE Coinin"};
     for (int i = 0; i < 8; ++i) Row(133 + i, 0, 1, uint32_t(i), mach[i]);
-    const char* sys[] = {"SE Cancel", "SE Move",     "SE Move2",      "SE Ok L",       "SE OK R",    "SE Ok2 L",
+    const char* sys[] = {"SE Cancel", "SE Move",       "SE Move2",      "SE Ok L",       "SE OK R",    "SE Ok2 L",
                          "SE Ok2 R",  "SE MoneyGet L", "SE MoenyGet R", "SE PageMekuri", "SE PayLoop", "SE WndOpen"};
     for (int i = 0; i < 12; ++i) Row(141 + i, 0, 0, uint32_t(i), sys[i]);
     struct S {
         const char* name;
         uint32_t type, file;
     };
-    const S streams[] = {{"STRM LCD", 1, 0},      {"STRM config", 1, 9},    {"STRM hd", 1, 10},
-                         {"STRM hd input", 1, 11}, {"STRM hd list", 1, 12},  {"STRM mainmenu", 1, 13},
-                         {"STRM pd", 1, 14},       {"STRM pd input", 1, 15}, {"STRM save", 1, 16},
-                         {"STRM title", 1, 17},    {"STRM title-s", 2, 18},  {"STRM mini 01", 1, 1},
-                         {"STRM mini 02", 1, 2},   {"STRM mini 03", 1, 3},   {"STRM mini 04", 1, 4},
-                         {"STRM mini 05", 1, 5},   {"STRM mini 06", 1, 6},   {"STRM mini clear", 1, 7},
-                         {"STRM mini lost", 1, 8}};
+    const S streams[] = {
+        {"STRM LCD", 1, 0},      {"STRM config", 1, 9},     {"STRM hd", 1, 10},      {"STRM hd input", 1, 11},
+        {"STRM hd list", 1, 12}, {"STRM mainmenu", 1, 13},  {"STRM pd", 1, 14},      {"STRM pd input", 1, 15},
+        {"STRM save", 1, 16},    {"STRM title", 1, 17},     {"STRM title-s", 2, 18}, {"STRM mini 01", 1, 1},
+        {"STRM mini 02", 1, 2},  {"STRM mini 03", 1, 3},    {"STRM mini 04", 1, 4},  {"STRM mini 05", 1, 5},
+        {"STRM mini 06", 1, 6},  {"STRM mini clear", 1, 7}, {"STRM mini lost", 1, 8}};
     for (int i = 0; i < 19; ++i) Row(153 + i, streams[i].type, streams[i].file, 0, streams[i].name);
     const char* mini[] = {"mini line feed", "mini page turn", "mini shop sel", "mini shop grow", "mini shop fall",
                           "mini bell-L",    "mini bell-R",    "mini event-L",  "mini event-R"};
@@ -172,8 +172,7 @@ int LoadBank(int n, int heap) {
     int64_t ssize = osFileGetSize(pbd.c_str());
     if (hsize <= 0 || ssize <= 0 || hsize > 0x1000000 || ssize > 0x4000000) return -1;
     uint32_t hround = (uint32_t(hsize) + 15) & ~15u;
-    uint8_t* block =
-        static_cast<uint8_t*>(osMemAlloc(heap, 48 + hround + uint32_t(ssize), "bank", __LINE__));
+    uint8_t* block = static_cast<uint8_t*>(osMemAlloc(heap, 48 + hround + uint32_t(ssize), "bank", __LINE__));
     if (!block) return -1;
     uint8_t* header = block + 48;
     uint8_t* samples = header + hround;
@@ -381,7 +380,7 @@ int osSndReleaseBank(int n) {
 }
 
 void osSndPlaySysSe(int n) {
-    static const int kSys[9][2] = {{141, -1}, {142, -1}, {143, -1},  {144, 145}, {146, 147},
+    static const int kSys[9][2] = {{141, -1},  {142, -1}, {143, -1}, {144, 145}, {146, 147},
                                    {148, 149}, {150, -1}, {151, -1}, {152, -1}};
     if (n < 0 || n > 8) return;
     for (int id : kSys[n])

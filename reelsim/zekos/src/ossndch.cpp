@@ -108,7 +108,9 @@ void OnSub(SoundChannel& c, int n, const Play& p) {
             if (SlotBusy(s)) continue;
             s.id = p.id;
             s.stereo = uint8_t(p.parameter);
-            s.loop = int16_t(p.loop);
+            // 1 (the machine's one-shot) plays once like -1; n >= 2 then
+            // plays n + 1 times through the repeat rule.
+            s.loop = int16_t(p.loop == 1 ? -1 : p.loop);
             s.handle = SndNextHandle();
             s.playing = 1;
             SndQueue(11, 0, uint32_t(n), uint32_t(i), 0);

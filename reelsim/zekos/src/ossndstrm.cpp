@@ -20,9 +20,9 @@ constexpr uint32_t kOutputFrames = 1024;
 constexpr uint32_t kReadBuffer = 0x20000;
 
 const char* const kStreamFiles[kFileNone] = {
-    "lcd.at3", "610.at3",        "611.at3",          "612.at3",           "613.at3",  "614.at3", "615.at3",
-    "620.at3", "621.at3",        "sys_config.at3",   "sys_hd.at3",        "sys_hd_input.at3", "sys_hd_list.at3",
-    "601.at3", "sys_pd.at3",     "sys_pd_input.at3", "sys_save.at3",      "600.at3",  "602.at3"};
+    "lcd.at3",    "610.at3",          "611.at3",        "612.at3",    "613.at3",          "614.at3",         "615.at3",
+    "620.at3",    "621.at3",          "sys_config.at3", "sys_hd.at3", "sys_hd_input.at3", "sys_hd_list.at3", "601.at3",
+    "sys_pd.at3", "sys_pd_input.at3", "sys_save.at3",   "600.at3",    "602.at3"};
 
 struct StreamWork {
     int16_t pcm[kRingFrames * 2];

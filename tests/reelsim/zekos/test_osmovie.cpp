@@ -98,8 +98,7 @@ TEST_F(MovieTest, AMissingDecoderModuleEndsTheMovieWithItsMessage) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(osMpgPlay("movie/test.mov", kPadCross), -1);
     std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("osModule: cannot load disc0:/PSP_GAME/USRDIR/slot/module/mpeg.prx"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("osModule: cannot load disc0:/PSP_GAME/USRDIR/slot/module/mpeg.prx"), std::string::npos) << out;
     EXPECT_EQ(Unloads(), (std::vector<std::string>{"mpegbase.prx", "videocodec.prx"}));
     EXPECT_TRUE(console::control::MpegConvertedPictures().empty());
     EXPECT_GE(SndGroup(1).thread, 0);
@@ -158,8 +157,7 @@ TEST_F(ModuleTest, AModuleMissingForGoodFailsAfterBoundedTries) {
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("osModule: cannot load disc0:/PSP_GAME/USRDIR/slot/module/none.prx"), std::string::npos);
     auto events = ModuleEvents();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "load disc0:/PSP_GAME/USRDIR/slot/module/none.prx"),
-              kFileTries);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "load disc0:/PSP_GAME/USRDIR/slot/module/none.prx"), kFileTries);
     EXPECT_EQ(id, 0);
 }
 

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(AudioClock100000, SyncTest,
                          ::testing::Values(SyncCase{true, 1, 106100, 4},  // d = -6100: early, held
                                            SyncCase{true, 1, 93900, 2},   // d = 6100: late, dropped
                                            SyncCase{true, 1, 100000, 1}, SyncCase{true, 1, 106006, 1},
-                                           SyncCase{false, 1, 106100, 1},  // sound not started
+                                           SyncCase{false, 1, 106100, 1},   // sound not started
                                            SyncCase{true, 0, 106100, 1}));  // no picture waiting
 
 // The library's packet ring over a movie file in memory; reads are counted.
@@ -145,6 +145,12 @@ struct FeedTest : OsTest {
         console::MpegRegistStream(mpeg, 0, 0);
         flag = mpgFlagCreate();
     }
+    // A feeder over the whole movie, fed once.
+    void Feed(MpgFeeder& f) {
+        ASSERT_EQ(mpgFeederCreate(&f, ring, flag), 0);
+        mpgFeederStart(&f, uint32_t(movie.size()) - movfile::kPacket);
+        mpgFeed(&f);
+    }
     void TearDown() override {
         if (flag > 0) mpgFlagDelete(flag);
         OsTest::TearDown();
@@ -160,9 +166,7 @@ TEST_F(FeedTest, AsksForAtMost32PacketsAndTheFreeOnes) {
         offset = movfile::kPacket;
         Make("pictures 100\npayload 2000 0\n", c.packets);
         MpgFeeder f;
-        ASSERT_EQ(mpgFeederCreate(&f, ring, flag), 0);
-        mpgFeederStart(&f, uint32_t(movie.size()) - movfile::kPacket);
-        mpgFeed(&f);
+        Feed(f);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], c.asked);
         EXPECT_EQ(f.position, uint32_t(c.asked) * movfile::kPacket);
@@ -176,9 +180,7 @@ TEST_F(FeedTest, AsksForAtMost32PacketsAndTheFreeOnes) {
 TEST_F(FeedTest, StopSignalEndsTheFeedInTheMiddleOfTheFile) {
     Make("pictures 100\npayload 2000 0\n", 40);
     MpgFeeder f;
-    mpgFeederCreate(&f, ring, flag);
-    mpgFeederStart(&f, uint32_t(movie.size()) - movfile::kPacket);
-    mpgFeed(&f);
+    Feed(f);
     uint32_t fed = f.position;
     mpgFlagSet(flag, kMpgFlagStop);
     mpgFeed(&f);
@@ -193,9 +195,7 @@ TEST_F(FeedTest, AReadErrorStopsTheFeedAndSignalsIt) {
     Make("pictures 10\npayload 2000 0\n", 40);
     failReads = 1;
     MpgFeeder f;
-    mpgFeederCreate(&f, ring, flag);
-    mpgFeederStart(&f, uint32_t(movie.size()) - movfile::kPacket);
-    mpgFeed(&f);
+    Feed(f);
     EXPECT_EQ(f.state, 2);
     EXPECT_EQ(mpgFlagGet(flag) & kMpgFlagReadError, kMpgFlagReadError);
     EXPECT_EQ(f.position, 0u);
@@ -206,9 +206,7 @@ TEST_F(FeedTest, DecodingFillsThePictureRingInDisplayOrderWithStamps) {
     // Picture 3 is coded after 4, and picture 2's unit carries no stamp.
     Make("pictures 6\nswap 3\nunstamped 2\npayload 1000 0\n", 40);
     MpgFeeder f;
-    mpgFeederCreate(&f, ring, flag);
-    mpgFeederStart(&f, uint32_t(movie.size()) - movfile::kPacket);
-    mpgFeed(&f);
+    Feed(f);
     EXPECT_EQ(f.state, 3) << "the whole file fits the ring";
     EXPECT_TRUE(mpgFlagGet(flag) & kMpgFlagAllFed);
     EXPECT_EQ(mpgNothingToFeed(&f), 1);
@@ -250,9 +248,7 @@ TEST_F(FeedTest, DecodingFillsThePictureRingInDisplayOrderWithStamps) {
 TEST_F(FeedTest, DroppedPicturesLeaveTheRingUnshown) {
     Make("pictures 3\npayload 1000 0\n", 40);
     MpgFeeder f;
-    mpgFeederCreate(&f, ring, flag);
-    mpgFeederStart(&f, uint32_t(movie.size()) - movfile::kPacket);
-    mpgFeed(&f);
+    Feed(f);
     std::vector<uint16_t> frame(16 * 16, 0xEEEE);
     MpgPictureRing pictures;
     ASSERT_EQ(mpgPictureRingInit(&pictures, mpeg, 4, frame.data(), flag, 16, 16, 16), 0);

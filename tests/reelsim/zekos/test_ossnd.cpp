@@ -1,3 +1,6 @@
+#include <map>
+#include <set>
+
 #include "SoundFixture.h"
 #include "console/Audio.h"
 #include "zekos/src/ospara.h"
@@ -198,12 +201,18 @@ TEST_F(ChannelTest, UnmutingTakesTheSettingsVolumes) {
 }
 
 TEST_F(ChannelTest, LoopCountsRestartEffects) {
-    // Loop 2 plays three times; each play is one voice of eight grains.
-    osSndChPlayLoop(2, 2, 0, 2);
-    ASSERT_TRUE(WaitFor([] { return VoiceKeyOns().size() == 3 && osSndChInfo(2).bits == 0; }));
+    // Each play is one voice of eight grains on its own channel; a restart
+    // keeps the slot's handle. -1 and 1 play once, 2 three times.
+    osSndChPlayLoop(1, 2, 0, -1);
+    osSndChPlayLoop(2, 2, 0, 1);
+    osSndChPlayLoop(3, 2, 0, 2);
+    ASSERT_TRUE(WaitFor([] { return VoiceKeyOns().size() == 5 && osSndChInfo(3).bits == 0; }));
     for (int i = 0; i < 20; ++i) osSndChTick();
-    EXPECT_EQ(VoiceKeyOns().size(), 3u);
-    for (auto& on : VoiceKeyOns()) EXPECT_EQ(on.program, 2);
+    std::map<uint32_t, int> plays;
+    for (auto& on : VoiceKeyOns()) ++plays[on.handle];
+    std::multiset<int> counts;
+    for (auto& p : plays) counts.insert(p.second);
+    EXPECT_EQ(counts, (std::multiset<int>{1, 1, 3}));
 }
 
 TEST_F(ChannelTest, LevelFadesOverItsTicks) {
