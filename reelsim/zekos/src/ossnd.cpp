@@ -141,7 +141,7 @@ SndTakeResult EffectTake(SoundCommand* c, void*) {
             return kTakeDone;
         case 11:
             if (g.enabled)
-                SndChannelVoiceOn(int(c->a), int(c->b));
+                osSndFuncChSeOn(int(c->a), int(c->b));
             else if (SoundChannel* ch = SndChannel(int(c->a)))
                 ch->slots[c->b & 1].playing = 0;
             return kTakeDone;

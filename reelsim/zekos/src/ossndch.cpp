@@ -42,7 +42,7 @@ void ClearSlot(VoiceSlot& s) {
     s.handle = 0, s.loop = -1, s.stereo = 0, s.playing = 0;
 }
 
-void Open(SoundChannel& c, int n) {
+void osSndChOpen(SoundChannel& c, int n) {
     osListInit(&c.pending, osTag("SNDH"));
     c.fade = {0, 0, 127, 127};
     c.number = n;
@@ -71,14 +71,14 @@ void Queue(int channel, int code, int a, int b, int c) {
 bool SlotBusy(const VoiceSlot& s) { return s.voice[0] >= 0 || s.voice[1] >= 0 || s.playing; }
 
 // Stops the channel's effect voices by handle.
-void OffSe(SoundChannel& c) {
+void osSndChProcSubOffSe(SoundChannel& c) {
     for (auto& s : c.slots) {
         if (s.id != kSndIdNone || SlotBusy(s)) console::VoiceKeyOffHandle(s.handle);
         ClearSlot(s);
     }
 }
 
-void LoopSub(SoundChannel& c, int n) {
+void osSndChProcSubLoopSub(SoundChannel& c, int n) {
     for (int i = 0; i < 2; ++i) {
         VoiceSlot& s = c.slots[i];
         if (s.playing || (s.voice[0] < 0 && s.voice[1] < 0)) continue;
@@ -101,7 +101,7 @@ struct Play {
     int type = 0, parameter = 0, loop = -1;
 };
 
-void OnSub(SoundChannel& c, int n, const Play& p) {
+void osSndChProcSubOnSub(SoundChannel& c, int n, const Play& p) {
     if (p.type == 0) {
         for (int i = 0; i < 2; ++i) {
             VoiceSlot& s = c.slots[i];
@@ -173,7 +173,7 @@ void TickChannel(SoundChannel& c, int n) {
     if (play.id != kSndIdNone && play.type == 1 && play.id == c.currentId) play = Play{};
     // 4. Stop what plays.
     if (stop || play.id != kSndIdNone) {
-        OffSe(c);
+        osSndChProcSubOffSe(c);
         for (int t = 1; t <= 2; ++t)
             if ((g_ch.ownerMask[t - 1] >> n) & 1u) {
                 SndQueue(7, uint32_t(t), kSndIdNone, 0, 0);
@@ -191,8 +191,8 @@ void TickChannel(SoundChannel& c, int n) {
     }
     bool fading = c.level != c.fade.target;
     // 6. Repeats. 7. The new play.
-    LoopSub(c, n);
-    if (play.id != kSndIdNone) OnSub(c, n, play);
+    osSndChProcSubLoopSub(c, n);
+    if (play.id != kSndIdNone) osSndChProcSubOnSub(c, n, play);
     // 8. Level and volume to what plays.
     if (fading || c.volumeFlag) {
         if (c.bits & 1u) SndQueue(12, 0, uint32_t(n), 0, 0);
@@ -214,7 +214,7 @@ int ChannelThread(unsigned, void*) {
 
 SoundChannel* SndChannel(int n) { return n >= 0 && n < kSndChannels ? &g_ch.channels[n] : nullptr; }
 
-void SndChannelVoiceOn(int channel, int slot) {
+void osSndFuncChSeOn(int channel, int slot) {
     SoundChannel* c = SndChannel(channel);
     if (!c || slot < 0 || slot > 1) return;
     VoiceSlot& s = c->slots[slot];
@@ -247,7 +247,7 @@ void SndChannelApplyVolume(int channel) {
 void osSndChInit() {
     if (g_ch.up) return;
     g_ch.sema = console::SemaCreate("osSnd channel", 1, 1);
-    for (int i = 0; i < kSndChannels; ++i) Open(g_ch.channels[i], i);
+    for (int i = 0; i < kSndChannels; ++i) osSndChOpen(g_ch.channels[i], i);
     osListInit(&g_ch.freeList, osTag("SNDH"));
     for (auto& n : g_ch.nodes) {
         osListInitNode(&n.node, osTag("SNDH"), 1);

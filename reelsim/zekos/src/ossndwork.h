@@ -61,7 +61,7 @@ void SndStreamsInit();
 void SndStreamsStart();
 void SndStreamsResetForTests();
 // Effect side of channel commands 11 and 12.
-void SndChannelVoiceOn(int channel, int slot);
+void osSndFuncChSeOn(int channel, int slot);
 void SndChannelApplyVolume(int channel);
 void SndChannelsResetForTests();
 // Walks the pending commands of `target` under "osSnd": `take` answers
