@@ -2,7 +2,7 @@
 # engine: nothing under DIRS (relative to ROOT) includes host/ or hostcore/;
 # what both programs share lives in common/.
 # Run as: cmake -DROOT=<source dir> -DDIRS=reelsim,console -P check_program_includes.cmake
-# DIRS is comma-separated: a list would reach the script as one word.
+# (commas: a semicolon does not survive the test command line)
 string(REPLACE "," ";" DIRS "${DIRS}")
 set(files "")
 foreach(d ${DIRS})
