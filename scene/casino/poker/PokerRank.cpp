@@ -3,6 +3,9 @@
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/common/TrumpDeck.h"
 #include "scene/casino/common/TrumpPlayer.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace PokerRank {
 namespace {
