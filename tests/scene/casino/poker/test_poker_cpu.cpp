@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +60,21 @@ TEST_F(PokerCpu, LoadsTheCastByPosition) {
     EXPECT_EQ((*c.rows[7])[5]->value, -1);
     cpu.Release();
     EXPECT_TRUE(cpu.GetCharacters().empty());
+}
+
+// The sample disc's cast (the tests run in their source folder).
+TEST_F(PokerCpu, TheSampleCastLoads) {
+    std::ifstream in("../../../../data/casino/pack/config/poker_cpu.xml", std::ios::binary);
+    ASSERT_TRUE(in) << "sample cast not found";
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CasinoCpuPoker cpu;
+    ASSERT_TRUE(Load(cpu, xml));
+    EXPECT_EQ(cpu.GetCharacters().size(), 6u);
+    for (const auto& c : cpu.GetCharacters()) {
+        EXPECT_GT(c->chips, 0);
+        EXPECT_EQ(c->rows.size(), 8u);
+    }
+    cpu.Release();
 }
 
 // A damaged cast refuses the table with a message rather than seating
