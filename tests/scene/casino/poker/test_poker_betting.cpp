@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "host/Pad.h"
+#include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/poker/PokerBetRecord.h"
 #include "scene/casino/poker/PokerMenu.h"
 #include "tests/scene/casino/poker/poker_test_env.h"
@@ -78,6 +82,68 @@ TEST_F(PokerActions, HumanAllInSpendsEveryChipAndCapsAtThePot) {
     EXPECT_EQ(game.human->allInCap, 650);
     game.ApplyHumanAction(Fold);
     EXPECT_TRUE(game.human->IsFolded());
+}
+
+}  // namespace
+
+namespace {
+
+// The menu on the common objects of a bare table: it opens on the first
+// command, moves with the pad, has no cancel and reports the chosen command.
+class PokerMenuTest : public poker_test::PokerTable {
+protected:
+    void Run(uint32_t held = 0) {
+        casino_test::Frame(held);
+        menu.Update();
+    }
+    void Press(uint32_t button) {
+        Run(0);
+        Run(button);
+    }
+    bool RunTo(int step) {
+        for (int i = 0; i < 300 && menu.IsOpen() && menu.step != step; ++i) Run();
+        return menu.step == step;
+    }
+    std::string Caption(int object, int part) {
+        return resource.commonFactory.GetObject(object)->FindChild(part)->Text();
+    }
+    PokerMenu menu;
+};
+
+TEST_F(PokerMenuTest, ChoosesACommandWithoutACancel) {
+    menu.Init(&resource, resource.GetGameCseFactory());
+    PokerBetRecord record;
+    record.resource = &resource;
+    record.betLevel = 100;
+    record.bets = 1;
+    resource.betInfo.SetPlayerChips(150);
+    menu.SetCommands(&record);
+    ASSERT_EQ(menu.GetCommandCount(), 2);
+    EXPECT_FALSE(resource.commonFactory.GetObject(2)->visible);
+    EXPECT_FALSE(resource.commonFactory.GetObject(8)->visible);
+    EXPECT_EQ(Caption(6, 104), MessageTable::GetText(HashName("GZ5_0003")));
+    EXPECT_EQ(Caption(7, 284), MessageTable::GetText(HashName("GZ5_0005")));
+    menu.Open();
+    ASSERT_TRUE(RunTo(2));
+    EXPECT_EQ(menu.GetRow(), 0);
+    Press(kPadCross);
+    Press(kPadStart);
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_EQ(menu.GetResult(), 0);
+    Press(kPadDown);
+    EXPECT_EQ(menu.GetRow(), 1);
+    Press(kPadCircle);
+    for (int i = 0; i < 300 && menu.IsOpen(); ++i) Run();
+    EXPECT_FALSE(menu.IsOpen());
+    EXPECT_EQ(menu.GetResult(), CommandFold);
+    EXPECT_EQ(PokerMenu::ActionOf(menu.GetResult()), Fold);
+
+    resource.betInfo.SetPlayerChips(300);
+    menu.SetCommands(&record);
+    EXPECT_EQ(menu.GetCommandCount(), 3);
+    EXPECT_TRUE(resource.commonFactory.GetObject(8)->visible);
+    EXPECT_EQ(Caption(8, 291), MessageTable::GetText(HashName("GZ5_0005")));
+    menu.Release();
 }
 
 }  // namespace
