@@ -129,13 +129,7 @@ void PokerMenu::OnUpdate() {
             cursor_->Update();
             if (cursor_->rowChanged) {
                 CasinoSound::PlaySe(kCueMove, 0.0f);
-                for (int i = 0; i < kMaxCommands; ++i) {
-                    if (i == cursor_->row) continue;
-                    Object(kHighlight0 + i)->Stop();
-                    Object(kHighlight0 + i)->visible = false;
-                }
-                Object(kHighlight0 + cursor_->row)->Play(1, -1);
-                Object(kHighlight0 + cursor_->row)->visible = true;
+                ShowRowHighlight(kHighlight0, kMaxCommands, cursor_->row);
             }
             if (!CasinoButtonPressed(kPadCircle)) break;
             CasinoSound::PlaySe(kCueDecide, 0.0f);

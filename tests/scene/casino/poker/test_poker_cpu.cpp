@@ -12,6 +12,7 @@
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/poker/CasinoCpuPoker.h"
 #include "scene/casino/poker/PokerCpuSet.h"
+#include "tests/scene/casino/poker/poker_cards.h"
 #include "tests/scene/casino/poker/poker_test_env.h"
 
 namespace {
@@ -29,18 +30,7 @@ std::vector<Character> Cast(int n, int cell = 0) {
 
 bool Load(CasinoCpuPoker& cpu, const std::string& xml) { return cpu.LoadTable(xml.data(), uint32_t(xml.size())); }
 
-// Cards the test owns, held in hand order.
-struct Cards {
-    Cards(const std::vector<std::array<int, 2>>& numberSuit) : cards(numberSuit.size()) {
-        for (size_t i = 0; i < numberSuit.size(); ++i) {
-            cards[i].SetNumber(numberSuit[i][0]);
-            cards[i].SetSuit(numberSuit[i][1]);
-            hand.cards.push_back(&cards[i]);
-        }
-    }
-    std::vector<TrumpCard> cards;
-    TrumpPlayer hand;
-};
+using poker_test::Cards;
 
 class PokerCpu : public casino_test::CleanHost {};
 

@@ -8,24 +8,13 @@
 #include "scene/casino/common/TrumpDeck.h"
 #include "scene/casino/common/TrumpPlayer.h"
 #include "scene/casino/poker/PokerRank.h"
+#include "tests/scene/casino/poker/poker_cards.h"
 
 namespace {
 
 constexpr int A = 0, T = 9, J = 10, Q = 11, K = 12;
 
-// Five cards the test owns, held by a hand without sprites.
-struct Hand {
-    Hand(const std::vector<std::array<int, 2>>& numberSuit) {
-        cards.resize(numberSuit.size());
-        for (size_t i = 0; i < numberSuit.size(); ++i) {
-            cards[i].SetNumber(numberSuit[i][0]);
-            cards[i].SetSuit(numberSuit[i][1]);
-            hand.cards.push_back(&cards[i]);
-        }
-    }
-    std::vector<TrumpCard> cards;
-    TrumpPlayer hand;
-};
+using Hand = poker_test::Cards;
 
 int ScoreOf(TrumpPlayer& hand, unsigned char* marks = nullptr) {
     int score[2] = {-1, -1};
