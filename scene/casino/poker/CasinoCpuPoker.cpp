@@ -99,8 +99,8 @@ bool CasinoCpuPoker::LoadTable(const void* data, uint32_t size) {
         return false;
     }
     if (int(characters_.size()) < kMinCharacters) {
-        HostPrintf("CasinoCpuPoker: %s holds %d characters, the table needs %d\n", kFileName,
-                   int(characters_.size()), kMinCharacters);
+        HostPrintf("CasinoCpuPoker: %s holds %d characters, the table needs %d\n", kFileName, int(characters_.size()),
+                   kMinCharacters);
         Release();
         return false;
     }

@@ -123,8 +123,10 @@ void PokerGame::Payout() {
     const int n = CountWinners();
     const auto pay = [&](int seat, int amount) {
         Seat(seat).winnings[0] = amount;
-        if (seat == 0) PayHuman(amount, true);
-        else cpuSeats[seat - 1].AddChips(amount);
+        if (seat == 0)
+            PayHuman(amount, true);
+        else
+            cpuSeats[seat - 1].AddChips(amount);
     };
     if (n >= 2) {
         // A split pays pot / n each; the remainder stays unpaid.
@@ -164,8 +166,10 @@ void PokerGame::Payout() {
     }
     for (int s = 0; s < 4; ++s) {
         if (refund[s] <= 0) continue;
-        if (s == 0) PayHuman(refund[s], false);
-        else cpuSeats[s - 1].AddChips(refund[s]);
+        if (s == 0)
+            PayHuman(refund[s], false);
+        else
+            cpuSeats[s - 1].AddChips(refund[s]);
     }
 }
 

@@ -73,7 +73,9 @@ public:
     // Seats still in the hand that can still act (neither folded nor all-in).
     int CountCanAct() const;
 
-    AbstractPokerPlayerSet& Seat(int seat) { return seat == 0 ? static_cast<AbstractPokerPlayerSet&>(*human) : cpuSeats[seat - 1]; }
+    AbstractPokerPlayerSet& Seat(int seat) {
+        return seat == 0 ? static_cast<AbstractPokerPlayerSet&>(*human) : cpuSeats[seat - 1];
+    }
     const AbstractPokerPlayerSet& Seat(int seat) const {
         return seat == 0 ? static_cast<const AbstractPokerPlayerSet&>(*human) : cpuSeats[seat - 1];
     }

@@ -92,8 +92,8 @@ int PokerMenu::GetRow() const { return cursor_ ? cursor_->row : 0; }
 
 void PokerMenu::SetCommands(PokerBetRecord* bets) {
     for (PokerCommand& c : commands_) c = PokerCommandNone;
-    count_ = ChooseCommands(resource->betInfo.GetPlayerChips(), bets->betLevel, bets->RaiseAmount(), bets->bets,
-                            commands_);
+    count_ =
+        ChooseCommands(resource->betInfo.GetPlayerChips(), bets->betLevel, bets->RaiseAmount(), bets->bets, commands_);
     const bool three = count_ == 3;
     for (int i = 0; i < kObjectCount; ++i) Object(i)->visible = false;
     for (int i : {0, 1, 3, 6, 7}) {
@@ -106,7 +106,8 @@ void PokerMenu::SetCommands(PokerBetRecord* bets) {
             Object(i)->Play(0, -1);
         }
     }
-    for (int row = 0; row < count_; ++row) Object(kCaption0 + row)->SetPartText(kCaptionPart[row], Text(LabelOf(commands_[row])));
+    for (int row = 0; row < count_; ++row)
+        Object(kCaption0 + row)->SetPartText(kCaptionPart[row], Text(LabelOf(commands_[row])));
     cursor_->rows = count_;
     cursor_->row = 0;
     result = 0;

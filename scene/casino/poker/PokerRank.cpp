@@ -76,8 +76,10 @@ void ScoreHand(TrumpPlayer* hand, int score[2], unsigned char* marks) {
     }
     if (r[0] == r[3] || r[1] == r[4]) {
         set(FourOfAKind);
-        if (r[0] == r[3]) Mark(markOf, 0, 3);
-        else Mark(markOf, 1, 4);
+        if (r[0] == r[3])
+            Mark(markOf, 0, 3);
+        else
+            Mark(markOf, 1, 4);
         return;
     }
     if ((r[0] == r[2] && r[3] == r[4]) || (r[0] == r[1] && r[2] == r[4])) {
@@ -104,9 +106,12 @@ void ScoreHand(TrumpPlayer* hand, int score[2], unsigned char* marks) {
             Mark(markOf, j, j + 1);
         }
     }
-    if (pairs == 2) set(TwoPair);
-    else if (pairs == 1) set(OnePair);
-    else ClearMarks(markOf);
+    if (pairs == 2)
+        set(TwoPair);
+    else if (pairs == 1)
+        set(OnePair);
+    else
+        ClearMarks(markOf);
 }
 
 int Classify(TrumpCard* const cards[5]) {

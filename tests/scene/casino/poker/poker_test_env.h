@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/PlayerMoney.h"
 #include "host/GameData.h"
+#include "host/PlayerMoney.h"
 #include "host/Random.h"
 #include "scene/casino/poker/PokerGame.h"
 #include "tests/scene/casino/common/casino_test_env.h"

@@ -30,11 +30,12 @@ TEST_P(PokerOffer, CommandsFollowChipsLevelAndBets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Offers, PokerOffer,
-    ::testing::Values(OfferCase{"BetStandsAndChipsCoverARaise", 300, 100, 100, 1, {CommandCall, CommandRaise, CommandFold}},
-                      OfferCase{"BetStandsChipsCoverOnlyTheCall", 150, 100, 100, 1, {CommandCall, CommandFold}},
-                      OfferCase{"BetStandsChipsBelowTheLevel", 50, 100, 100, 2, {CommandAllIn, CommandFold}},
-                      OfferCase{"NoBetChipsBelowTheLevelMayCheck", 50, 100, 100, 0, {CommandCheck, CommandAllIn, CommandFold}},
-                      OfferCase{"NoBetYet", 300, 100, 100, 0, {CommandCheck, CommandBet, CommandFold}}),
+    ::testing::Values(
+        OfferCase{"BetStandsAndChipsCoverARaise", 300, 100, 100, 1, {CommandCall, CommandRaise, CommandFold}},
+        OfferCase{"BetStandsChipsCoverOnlyTheCall", 150, 100, 100, 1, {CommandCall, CommandFold}},
+        OfferCase{"BetStandsChipsBelowTheLevel", 50, 100, 100, 2, {CommandAllIn, CommandFold}},
+        OfferCase{"NoBetChipsBelowTheLevelMayCheck", 50, 100, 100, 0, {CommandCheck, CommandAllIn, CommandFold}},
+        OfferCase{"NoBetYet", 300, 100, 100, 0, {CommandCheck, CommandBet, CommandFold}}),
     [](const ::testing::TestParamInfo<OfferCase>& info) { return info.param.name; });
 
 class PokerActions : public poker_test::PokerTable {};

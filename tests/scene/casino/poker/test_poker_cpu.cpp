@@ -81,12 +81,8 @@ TEST_F(PokerCpu, RefusesADamagedOrShortCast) {
     badRoot.replace(1, 9, "poker_cpX");
     badRoot.replace(badRoot.rfind("poker_cpu"), 9, "poker_cpX");
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"two characters", CastXml(Cast(2))},
-        {"a cell not a number", badCell},
-        {"a cell missing", missingCell},
-        {"a cell too many", extraCell},
-        {"another root", badRoot},
-        {"not XML", "<poker_cpu><cpu>"},
+        {"two characters", CastXml(Cast(2))}, {"a cell not a number", badCell}, {"a cell missing", missingCell},
+        {"a cell too many", extraCell},       {"another root", badRoot},        {"not XML", "<poker_cpu><cpu>"},
     };
     for (const auto& c : cases) {
         Console::Clear();
@@ -186,15 +182,16 @@ TEST_F(PokerCpu, BettingTypesBecomeActionsWithinTheChips) {
         int type, bets, chips, action;
     };
     const Case cases[] = {
-        {0, 0, 0, Check},   {0, 1, 500, Call},  {1, 0, 500, Bet},   {1, 1, 500, Raise}, {1, 1, 150, AllIn},
-        {1, 0, 150, Bet},   {1, 1, 50, AllIn},  {2, 1, 50, Fold},   {0, 1, 50, AllIn},  {4, 0, 500, Check},
-        {-1, 2, 500, Call}, {0, 6, 500, Call},
+        {0, 0, 0, Check},   {0, 1, 500, Call},  {1, 0, 500, Bet},   {1, 1, 500, Raise},
+        {1, 1, 150, AllIn}, {1, 0, 150, Bet},   {1, 1, 50, AllIn},  {2, 1, 50, Fold},
+        {0, 1, 50, AllIn},  {4, 0, 500, Check}, {-1, 2, 500, Call}, {0, 6, 500, Call},
     };
     for (const Case& c : cases) {
         CpuPokerData character;
         character.chips = c.chips;
         auto* row = new CpuPokerData::Row;
-        for (int col = 0; col < 6; ++col) row->push_back(std::make_shared<CpuPokerBettingType>(CpuPokerBettingType{c.type}));
+        for (int col = 0; col < 6; ++col)
+            row->push_back(std::make_shared<CpuPokerBettingType>(CpuPokerBettingType{c.type}));
         character.rows.assign(8, row);
         bets.bets = c.bets;
         EXPECT_EQ(cpu.DecideAction(character, nothing.hand, 0, bets), c.action)

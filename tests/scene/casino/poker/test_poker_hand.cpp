@@ -16,9 +16,10 @@ using poker_test::Character;
 // Betting types: 0 check/call, 1 bet/raise, 2 fold.
 const std::vector<Character> kCallers = {{"GZ5_0100", 1000, 4, 0}, {"GZ5_0101", 1000, 4, 0}, {"GZ5_0102", 1000, 4, 0}};
 // Each round's first bettor bets, everyone after calls.
-const std::vector<Character> kBettors = {{"GZ5_0100", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})},
-                                         {"GZ5_0101", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})},
-                                         {"GZ5_0102", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})}};
+const std::vector<Character> kBettors = {
+    {"GZ5_0100", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})},
+    {"GZ5_0101", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})},
+    {"GZ5_0102", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})}};
 const std::vector<Character> kFolders = {{"GZ5_0100", 1000, 4, 2}, {"GZ5_0101", 1000, 4, 2}, {"GZ5_0102", 1000, 4, 2}};
 
 class PokerHandFlow : public poker_test::PokerTable {
@@ -143,7 +144,7 @@ TEST_F(PokerHandFlow, AllInWinnersCapLeavesTheRestWithThePayers) {
     game.cpuSeats[0].character->chips = 50;
     game.turn = 1;
     game.cpuSeats[0].betRecord->betLevel = 100;
-    game.ApplyHumanAction(Bet);                  // human 200 in, pot 500
+    game.ApplyHumanAction(Bet);  // human 200 in, pot 500
     game.cpuSeats[0].cpu = game.cpu;
     PokerBetRecord& record = *game.betRecord;
     record.Apply(AllIn, PokerSeatStake{&game.cpuSeats[0].action[0], &game.cpuSeats[0].character->chips,
