@@ -3,7 +3,9 @@
 // bounded before they index the tables.
 #include <gtest/gtest.h>
 
+#include "host/GameData.h"
 #include "host/Pad.h"
+#include "host/SystemData.h"
 #include "host/NetState.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/SoundControl.h"
