@@ -9,6 +9,7 @@
 #include "host/SystemData.h"
 #include "host/SaveDataDialog.h"
 #include "host/SceneSwitch.h"
+#include "host/SystemData.h"
 #include "host/ItemStore.h"
 #include "host/HonourRecord.h"
 #include "hostcore/control/SceneSwitchControl.h"
