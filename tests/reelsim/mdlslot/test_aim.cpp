@@ -53,6 +53,37 @@ TEST(Aim, BigFlagDrawsRedBlueOrBlackByRandomModHundred) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// The table of a held BIG flag at the limits of its thirds: the core's
+// generator is stepped until its next number gives the wanted value mod 100.
+struct ThirdCase {
+    int modHundred;
+    const char* table;
+};
+class BigFlagThirds : public ::testing::TestWithParam<ThirdCase> {};
+
+TEST_P(BigFlagThirds, TheLimitsOfRedBlueAndBlack) {
+    Machine m;
+    MachineCore& c = m.core();
+    c.SetB(0x7E19, 0x10);
+    c.SetB(0x7E7B, 0);
+    m.driver->SetAimMode(1);
+    m.driver->SetStopOrderChoice(0);
+    int steps = 0;
+    for (;; ++steps) {
+        SfmtRandom next = c.Random();
+        if (int(next.Next() % 100) == GetParam().modHundred) break;
+        ASSERT_LT(steps, 5000);
+        c.Random().Next();
+    }
+    m.driver->SelectStopTable();
+    EXPECT_STREQ(m.driver->LastAimTable(), GetParam().table);
+}
+INSTANTIATE_TEST_SUITE_P(Limits, BigFlagThirds,
+                         ::testing::Values(ThirdCase{0, "Perfect_BIG_Red"}, ThirdCase{32, "Perfect_BIG_Red"},
+                                           ThirdCase{33, "Perfect_BIG_Blue"}, ThirdCase{65, "Perfect_BIG_Blue"},
+                                           ThirdCase{66, "Perfect_BIG_Black"}, ThirdCase{99, "Perfect_BIG_Black"}),
+                         [](const auto& info) { return "ModHundred" + std::to_string(info.param.modHundred); });
+
 struct TableCase {
     const char* name;
     int state, role, jacInsLeft, bigLeft, longFlag;

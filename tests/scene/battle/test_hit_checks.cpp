@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "fighter_test_support.h"
 #include "host/Bytes.h"
@@ -298,8 +299,8 @@ TEST_P(DamageFactorTest, EachFactorScalesTheDamageOfItsOwnKindAndSide) {
     } else {
         WriteF32LE(t + c.offset, c.value);
     }
-    if (c.attackerEnemy) attacker_->flags |= kFighterEnemy;
-    if (c.victimEnemy) victim_->flags |= kFighterEnemy;
+    for (auto [f, enemy] : {std::pair<Fighter*, bool>{attacker_, c.attackerEnemy}, {victim_, c.victimEnemy}})
+        f->flags = enemy ? f->flags | kFighterEnemy : f->flags & ~uint32_t(kFighterEnemy);
     victim_->health->current = victim_->health->maximum = 1000.0f;
     AttackHit entry = {};
     entry.hitDamage = 10;
