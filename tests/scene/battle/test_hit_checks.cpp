@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "fighter_test_support.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionK1.h"
