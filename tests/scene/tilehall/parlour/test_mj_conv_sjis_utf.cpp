@@ -148,7 +148,9 @@ TEST_F(CodeTableTest, TheInitLogNamesTheFirstTablesKey) {
     std::vector<std::string> log;
     static std::vector<std::string>* s_log;
     s_log = &log;
-    mahjong_set_log_callback([](const char* line) { s_log->push_back(line); });
+    mahjong_set_log_callback([](const char* line) {
+        if (*line) s_log->push_back(line);  // the line ends come on their own
+    });
     mj_ConvSjisUtf_Init(&reader);
     mahjong_set_log_callback(nullptr);
     const std::string bid = "1 bid = " + std::to_string(static_cast<int>(HashName("jis2ucs.bin")));
