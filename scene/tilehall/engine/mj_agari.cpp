@@ -289,15 +289,14 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
 // number are three triplets, so no split needs more than two).
 bool SetsOnly(const uint16_t* nine) {
     int here = nine[0], next = nine[1];
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const int runs = here % 3;
-        if (runs && i > 6) return false;
-        const int after = i + 2 < 9 ? nine[i + 2] - runs : 0;
         here = next - runs;
-        next = after;
-        if (here < 0 || next < 0) return false;
+        next = nine[i + 2] - runs;
+        if ((here | next) < 0) return false;
     }
-    return true;
+    // Eight and nine start no runs.
+    return here % 3 == 0 && next % 3 == 0;
 }
 
 // The same with one pair taken out somewhere.

@@ -34,13 +34,18 @@ TEST(AimTables, SinglePositionTakesEveryByte) {
     for (int b = 0; b < 256; ++b) EXPECT_EQ(AimDraw(w, b), 8);
 }
 
+// A machine in normal play with a BIG flag held and no role, aiming perfectly.
+void HoldBigFlag(Machine& m) {
+    m.core().SetB(0x7E19, 0x10);
+    m.core().SetB(0x7E7B, 0);
+    m.driver->SetAimMode(1);
+    m.driver->SetStopOrderChoice(0);
+}
+
 TEST(Aim, BigFlagDrawsRedBlueOrBlackByRandomModHundred) {
     Machine m;
     MachineCore& c = m.core();
-    c.SetB(0x7E19, 0x10);
-    c.SetB(0x7E7B, 0);
-    m.driver->SetAimMode(1);
-    m.driver->SetStopOrderChoice(0);
+    HoldBigFlag(m);
     std::set<std::string> seen;
     for (int i = 0; i < 60; ++i) {
         SfmtRandom next = c.Random();
@@ -64,10 +69,7 @@ class BigFlagThirds : public ::testing::TestWithParam<ThirdCase> {};
 TEST_P(BigFlagThirds, TheLimitsOfRedBlueAndBlack) {
     Machine m;
     MachineCore& c = m.core();
-    c.SetB(0x7E19, 0x10);
-    c.SetB(0x7E7B, 0);
-    m.driver->SetAimMode(1);
-    m.driver->SetStopOrderChoice(0);
+    HoldBigFlag(m);
     int steps = 0;
     for (;; ++steps) {
         SfmtRandom next = c.Random();
