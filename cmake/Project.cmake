@@ -10,6 +10,20 @@ function(hs_add_subdirs)
   endforeach()
 endfunction()
 
+# hs_test_compile_options(<target>): the optimisation of test sources, which
+# are most of every build's compile time while the product code they call does
+# the work at run time. The plain Release build compiles them at -O1 (its
+# libraries stay at -O3: that build is there for optimiser-dependent faults in
+# the product code); the sanitizer Debug build, whose libraries are at -O1,
+# compiles them at -O0 (at -O1 with the sanitizers they take twice as long).
+function(hs_test_compile_options target)
+  if(HS_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endif()
+endfunction()
+
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS])
 # One test executable per library or overlay. CTest runs it as HS_TEST_SHARDS
 # shards (gtest's own sharding), so the number of processes does not grow with
@@ -19,6 +33,7 @@ set(HS_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 function(hs_add_gtest name)
   cmake_parse_arguments(T "EXPORTS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  hs_test_compile_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_EXPORTS)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
