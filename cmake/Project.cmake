@@ -10,18 +10,16 @@ function(hs_add_subdirs)
   endforeach()
 endfunction()
 
-# hs_test_compile_options(<target>): the optimisation of test sources, which
-# are most of every build's compile time while the product code they call does
+# hs_test_compile_options(<target>): how test sources are compiled; they are
+# most of every build's compile time, while the product code they call does
 # the work at run time. The plain Release build compiles them at -O1 (its
 # libraries stay at -O3: that build is there for optimiser-dependent faults in
-# the product code); the sanitizer Debug build, whose libraries are at -O1,
-# compiles them at -O0 (at -O1 with the sanitizers they take twice as long).
+# the product code). Debug builds compile them at -O0 (the sanitized libraries
+# are at -O1; sanitized test sources take twice as long at -O1) with line
+# tables only (-g1: sanitizer reports keep file and line, the compile a fifth
+# less time).
 function(hs_test_compile_options target)
-  if(HS_SANITIZE)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  else()
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
-  endif()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1> "$<$<CONFIG:Debug>:-O0;-g1>")
 endfunction()
 
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS])
