@@ -254,6 +254,9 @@ public:
     // Asks for the next round of records.
     void RequestNext();
     void ResetExchange();
+    // Ends this console's exchange: nothing is sent or handed over until the
+    // next StartExchange (the network mode's end stops it).
+    void StopExchange();
     // Members that left since the last clear, one bit each.
     uint32_t LeftMembers();
     void ClearLeftMembers();
