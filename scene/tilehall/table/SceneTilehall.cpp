@@ -23,7 +23,6 @@
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
-#include "scene/tilehall/parlour/mj_m1league.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -164,7 +163,6 @@ void SceneTilehall::Initialize() {
     mj_Tilehall_SetNameSlots(MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongNameSlots,
                                                        4 * MiniGameRecords::kMahjongNameSlotSize));
     mj_Tilehall_SetDisplaySeatSlot(MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongDisplaySeat, 4));
-    mj_M1League_CheckPlaces();
 
     eventMatch_ = MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongEventMatch) != 0;
     if (eventMatch_) {

@@ -31,7 +31,7 @@ public:
 
     // What the tests look at.
     int LoadingState() const { return loading_; }
-    const GameMain& Main() const { return main_; }
+    GameMain* Main() { return &main_; }
     int GameKindMode() const;
     bool IsEventMatch() const { return eventMatch_; }
     const uint8_t* WinTable(int n) const { return n == 0 ? winTable1_ : winTable2_; }
