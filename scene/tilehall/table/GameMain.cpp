@@ -8,6 +8,7 @@
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/GameRecords.h"
+#include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilMessageBox.h"
@@ -115,8 +116,13 @@ void SeatNetwork(GameMain* gm) {
     StoreDisplaySeat(gm);
 }
 
-void HandNamesToTable(const GameMain* gm) {
-    for (int s = 0; s < 4; ++s) mj_Tilehall_SetPlayerName(s, gm->names[s]);
+// The seated table: names to the table layer, and each seat's player for
+// a reader of the trace (seat, roster id, seat kind, class row).
+void FinishSeating(const GameMain* gm) {
+    for (int s = 0; s < 4; ++s) {
+        mj_Tilehall_SetPlayerName(s, gm->names[s]);
+        HostTrace::Event("GameMain::Seat", s, gm->opponentId[s], gm->table->player[s].m_kind, gm->classRow[s]);
+    }
 }
 
 void LoadTask(GameMain* gm) {
@@ -194,6 +200,7 @@ void GameMain_GoTo(GameMain* gm, int scene1, int scene2) {
 
 void GameMain_GoToTask(GameMain* gm, int task, int scene1, int scene2) {
     gm->task = task;
+    HostTrace::Event("GameMain::Task", task);
     GameMain_GoTo(gm, scene1, scene2);
 }
 
@@ -257,7 +264,7 @@ void InitGameMainTask(GameMain* gm) {
         if (IsNetwork(gm)) {
             GameMain_GoTo(gm, 2, 0);
         } else {
-            HandNamesToTable(gm);
+            FinishSeating(gm);
             GameMain_GoToTask(gm, GAMEMAIN_TASK_LOAD, 0, 0);
         }
         break;
@@ -284,7 +291,7 @@ void InitGameMainTask(GameMain* gm) {
         GameMain_GoTo(gm, 5, 0);
         break;
     case 5:
-        HandNamesToTable(gm);
+        FinishSeating(gm);
         GameMain_GoToTask(gm, GAMEMAIN_TASK_LOAD, 0, 0);
         break;
     default: break;

@@ -13,6 +13,7 @@
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "host/Types.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/common/StaticInit.h"
@@ -144,10 +145,12 @@ void SceneTilehall::Initialize() {
         if (binBuffer_) bin.Attach(binBuffer_);
         const bool ok = LoadWinTable(bin, "atbl1.bin", &winTable1_, kWinTable1Size) &&
                         LoadWinTable(bin, "atbl2.bin", &winTable2_, kWinTable2Size);
-        if (ok)
+        if (ok) {
             mahjong_set_atbl(winTable1_, winTable2_);
-        else
+            HostTrace::Event("SceneTilehall::WinTables", kWinTable1Size, kWinTable2Size);
+        } else {
             FreeWinTables();  // the computer players then value without the tables
+        }
     }
 
     Util_ResetFade();
