@@ -211,30 +211,36 @@ uint32_t ResourceUnpackedSize(const void* data, uint32_t size) {
     return CheckedUnpackedSize("ResourceUnpackedSize", static_cast<const uint8_t*>(data), size);
 }
 
-void* ResourceUnpackTemp(const void* data, uint32_t size) {
+namespace {
+// A new block holding the resource unpacked (null, reported by `caller`,
+// when it is absent or corrupt); its size in *unpacked.
+std::unique_ptr<uint8_t[]> UnpackToNewBlock(const char* caller, const void* data, uint32_t size, uint32_t* unpacked) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    uint32_t unpacked = CheckedUnpackedSize("ResourceUnpackTemp", p, size);
-    if (unpacked == 0) return nullptr;
-    std::unique_ptr<uint8_t[]> block(new uint8_t[unpacked]);
+    *unpacked = CheckedUnpackedSize(caller, p, size);
+    if (*unpacked == 0) return nullptr;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[*unpacked]);
     if (!IsPacked(p, size))
-        std::memcpy(block.get(), p, unpacked);
-    else if (!Inflate("ResourceUnpackTemp", block.get(), unpacked, p))
+        std::memcpy(block.get(), p, *unpacked);
+    else if (!Inflate(caller, block.get(), *unpacked, p))
         return nullptr;
-    TempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(p)});
+    return block;
+}
+}  // namespace
+
+void* ResourceUnpackTemp(const void* data, uint32_t size) {
+    uint32_t unpacked = 0;
+    std::unique_ptr<uint8_t[]> block = UnpackToNewBlock("ResourceUnpackTemp", data, size, &unpacked);
+    if (!block) return nullptr;
+    TempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(data)});
     return TempBlocks().back().bytes.get();
 }
 
 void ResourceFreeTemp() { TempBlocks().clear(); }
 
 void* ResourceUnpackAlloc(const void* data, uint32_t size) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    uint32_t unpacked = CheckedUnpackedSize("ResourceUnpackAlloc", p, size);
-    if (unpacked == 0) return nullptr;
-    std::unique_ptr<uint8_t[]> block(new uint8_t[unpacked]);
-    if (!IsPacked(p, size))
-        std::memcpy(block.get(), p, unpacked);
-    else if (!Inflate("ResourceUnpackAlloc", block.get(), unpacked, p))
-        return nullptr;
+    uint32_t unpacked = 0;
+    std::unique_ptr<uint8_t[]> block = UnpackToNewBlock("ResourceUnpackAlloc", data, size, &unpacked);
+    if (!block) return nullptr;
     void* out = block.get();
     AllocBlocks()[out] = std::move(block);
     HOST_CALL(unpacked);

@@ -450,6 +450,25 @@ TEST(MiniGameBlock, EachMahjongRecordLeavesItsNeighboursAlone) {
          MiniGameRecords::kMahjongRuleSet, MiniGameRecords::kMahjongRuleSetSize},
         {"league", [] { mj_M1League_SetMatchPlayers(); },
          MiniGameRecords::kMahjongLeague, MiniGameRecords::kMahjongLeagueSize},
+        {"name slots",
+         [] {
+             static mj_Tilehall table;
+             mj_Tilehall_SetNameSlots(MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongNameSlots, 128));
+             for (int s = 0; s < 4; ++s) mj_Tilehall_SetPlayerName(s, "0123456789012345678901234567890123");
+             mj_Tilehall_InitGame(&table);
+             mj_Tilehall_SetNameSlots(nullptr);
+             for (int s = 0; s < 4; ++s) mj_Tilehall_SetPlayerName(s, nullptr);
+         },
+         MiniGameRecords::kMahjongNameSlots, 4 * MiniGameRecords::kMahjongNameSlotSize},
+        {"display seat",
+         [] {
+             static GameMain gm;
+             static mj_Tilehall table;
+             static CseRef layouts[MJ_EFFECT_LAYOUTS];
+             GameMain_Create(&gm, GAMEMAIN_FREE, &table, layouts);
+             for (int i = 0; i < 4; ++i) GameMain_Step(&gm);
+         },
+         MiniGameRecords::kMahjongDisplaySeat, 4},
     };
     for (const Writer& w : writers) {
         std::memcpy(block->Data(), before.data(), before.size());
