@@ -10,6 +10,7 @@
 #include "host/Adhoc.h"
 #include "host/GameData.h"
 #include "host/NetExchange.h"
+#include "host/NetState.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
 #include "host/NetExchange.h"
+#include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/GameDataControl.h"

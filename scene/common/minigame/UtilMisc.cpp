@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/FrameClock.h"
-#include "host/JobKit.h"
+#include "host/CountUp.h"
 #include "host/NameHash.h"
 
 namespace {

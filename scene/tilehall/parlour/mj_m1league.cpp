@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilFade.h"
 #include "scene/common/minigame/UtilMisc.h"

@@ -6,7 +6,7 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/NameHash.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilFade.h"

@@ -8,7 +8,7 @@
 class GameRecord;
 
 // The statistics record (MiniGameRecords::kMahjongStats of the mini-game
-// block, host/GameRecords.h): 274 words, by word index.
+// block, host/PlayRecords.h): 274 words, by word index.
 namespace StatsRecord {
 constexpr int kWords = 274;
 constexpr int kLeaguePlaces = 155;  // 100 words: the league place of id 0..99

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/Pad.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"

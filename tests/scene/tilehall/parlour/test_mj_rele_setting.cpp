@@ -8,7 +8,7 @@
 
 #include "host/AdhocLobby.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/Pad.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"

@@ -10,7 +10,7 @@
 
 #include "host/Adhoc.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/NameHash.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/MemoryControl.h"
