@@ -20,6 +20,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/common/minigame/UtilDraw.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/parlour/mj_data_tables.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
@@ -65,6 +66,7 @@ protected:
     }
     void TearDown() override {
         scene_.reset();
+        Util_ReleaseTextureManager();  // a scene a test left without Finalize
         StandIn::Reset();
     }
     SceneTilehall* Open(int param1) {
@@ -436,6 +438,7 @@ TEST(MiniGameBlock, EachMahjongRecordLeavesItsNeighboursAlone) {
     StandIn::Reset();
     GameRecord* block = MiniGameRecordsPtr;
     std::memset(block->Data(), 0xA5, block->Size());
+    block->SetS32(MiniGameRecords::kMahjongEventMatch, 0);  // no story event: a free table seats
     const std::vector<uint8_t> before(block->Data(), block->Data() + block->Size());
     // Each writer, through its own code: the range of bytes it may change.
     struct Writer {
