@@ -6,12 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#include "host/CardKit.h"
 #include "host/CasinoSession.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
-#include "host/GameRecords.h"
+#include "host/EditData.h"
+#include "host/ItemStore.h"
+#include "host/NetState.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
+#include "host/SystemData.h"
+#include "host/VectorGameState.h"
 #include "hostcore/IntegerText.h"
 #include "hostcore/control/RecordFieldsControl.h"
 

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "host/CardKit.h"
 #include "host/FrameClock.h"
 #include "host/Random.h"
 #include "hostcore/control/RandomControl.h"

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "host/CardKit.h"
 #include "host/GameData.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/GameDataControl.h"
