@@ -8,6 +8,8 @@
 #include "host/SaveDataDialog.h"
 #include "host/ItemStore.h"
 #include "host/DeathMatch.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/state/TitleState_DeathMatch.h"
