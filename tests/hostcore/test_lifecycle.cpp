@@ -199,12 +199,6 @@ const ResetCase kResetCases[] = {
          GameDataInstance.records[kMailData] = &g_sceneRecord;
      },
      [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
-    {"HostTask",
-     [] {
-         HostTaskPtr->Reset();
-         HostEnvPtr->words[1] = 2;
-     },
-     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
     {"GuideOverlay",
      [] {
          GetGuideOverlay()->AddButton(0x2000, 0);
@@ -216,6 +210,12 @@ const ResetCase kResetCases[] = {
          return GuideOverlayControl::Buttons().empty() && GuideOverlayControl::PartText(6).empty() &&
                 !GuideOverlayControl::IsPartVisible(8) && GuideOverlayControl::TakeMarks().empty();
      }},
+    {"HostTask",
+     [] {
+         HostTaskPtr->Reset();
+         HostEnvPtr->words[1] = 2;
+     },
+     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
     {"JobKit", [] { SecondHeap::Alloc(8); }, [] { return JobKitControl::SecondHeapBlocks() == 0; }},
     {"CardKit",
      [] {
