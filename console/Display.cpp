@@ -35,6 +35,8 @@ int DisplayWaitVblankStart() {
 
 uint32_t DisplayGetVcount() { return g_vcount.load(); }
 
+// One display mode only: the frame buffer shown is the display. The mode
+// asked for is neither checked nor kept.
 int DisplaySetMode(int, int, int) { return 0; }
 
 int DisplaySetFrameBuf(const void* top, int, int, int) {

@@ -9,6 +9,7 @@ namespace console {
 // the scripted vertical-blank hook runs. Never sleeps unless real time is on.
 int DisplayWaitVblankStart();
 uint32_t DisplayGetVcount();
+// Accepted and not kept: the stand-in has one display mode.
 int DisplaySetMode(int mode, int width, int height);
 int DisplaySetFrameBuf(const void* top, int stride, int pixelFormat, int sync);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/GameMenu.h"
 #include "host/BattleSetup.h"
 #include "host/GameRecords.h"
 #include "host/Graphics.h"
@@ -230,9 +231,7 @@ void TitleState_DeathMatch::Update(float dt) {
                     RestoreAndLeaveForMenu();
                 }
             } else if ((pad->pressed & kPadStart) && currentList == kStyleList && lists[kStyleList]->cursorRow == 0) {
-                // The in-game menu is hostcore's; the stand-in has none yet, so
-                // the state only refreshes the preview as after it.
-                HostTrace::Event("DeathMatch::GameMenu", 4, 1, 99, 0);
+                GetGameMenu()->Open(4, 1, 99, 0);
                 step = kAfterGameMenu;
             }
             break;
