@@ -46,6 +46,8 @@ void SetRequestedCompanion(GameRecord* city, int id);
 // per run.
 void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label);
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label);
+constexpr size_t kUseStoredPosition = 20372;  // byte
+void ResetForTitle(GameRecord* city);
 }  // namespace CityState
 
 // The player's position and facing in the town, kept between visits (the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 
 namespace MessageFile {

@@ -9,6 +9,7 @@
 
 #include "host/Adhoc.h"
 #include "host/NetExchange.h"
+#include "host/NetState.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/StandIn.h"
