@@ -5,7 +5,9 @@
 
 #include "host/BattleSetup.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/SaveDataDialog.h"
+#include "host/SystemData.h"
 #include "host/ItemStore.h"
 #include "host/DeathMatch.h"
 #include "hostcore/control/GuideOverlayControl.h"

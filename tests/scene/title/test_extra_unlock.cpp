@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "host/PlayerData.h"
 #include "host/SaveDataDialog.h"
+#include "host/SystemData.h"
 #include "host/SceneSwitch.h"
 #include "host/ItemStore.h"
 #include "host/HonourRecord.h"

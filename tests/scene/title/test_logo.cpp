@@ -1,6 +1,7 @@
 // The logo timeline and the press-START title screen.
 #include <gtest/gtest.h>
 
+#include "host/SystemData.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
 #include "host/ScreenFader.h"

@@ -3,6 +3,7 @@
 // bounded before they index the tables.
 #include <gtest/gtest.h>
 
+#include "host/SystemData.h"
 #include "host/Pad.h"
 #include "host/NetState.h"
 #include "hostcore/control/GuideOverlayControl.h"

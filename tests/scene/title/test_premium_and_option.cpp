@@ -1,6 +1,7 @@
 // Premium mode's two entries and the options screen's way back.
 #include <gtest/gtest.h>
 
+#include "host/SystemData.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
 #include "hostcore/control/GuideOverlayControl.h"
