@@ -3,6 +3,8 @@
 # what both programs share lives in common/.
 # Run as: cmake -DROOT=<source dir> -DDIRS="reelsim;console" -P check_program_includes.cmake
 set(files "")
+# A list handed through add_test keeps its escaping backslash.
+string(REPLACE "\\" "" DIRS "${DIRS}")
 foreach(d ${DIRS})
   file(GLOB_RECURSE found "${ROOT}/${d}/*.h" "${ROOT}/${d}/*.hpp" "${ROOT}/${d}/*.cpp" "${ROOT}/${d}/*.c")
   list(APPEND files ${found})

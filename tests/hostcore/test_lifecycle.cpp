@@ -200,7 +200,7 @@ const ResetCase kResetCases[] = {
          GameDataInstance.records[kMailData] = &g_sceneRecord;
      },
      [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
-    {"GameRecords",
+    {"HostTask",
      [] {
          HostTaskPtr->Reset();
          HostEnvPtr->words[1] = 2;
