@@ -40,9 +40,12 @@ bool Parse(const std::string& source, std::vector<Text>* out, std::vector<std::s
                 continue;
             }
             const char next = k + 1 < row.size() ? row[k + 1] : '\0';
-            if (next == 'n') text += '\n';
-            else if (next == '\\') text += '\\';
-            else ok = false;
+            if (next == 'n')
+                text += '\n';
+            else if (next == '\\')
+                text += '\\';
+            else
+                ok = false;
             ++k;
         }
         if (!ok || text.empty()) {

@@ -158,7 +158,8 @@ struct CommandSet {
     const CommandInfo* begin;
     const CommandInfo* end;
 };
-#define HS_SET(x) CommandSet{x, x + sizeof(x) / sizeof(x[0])}
+#define HS_SET(x) \
+    CommandSet { x, x + sizeof(x) / sizeof(x[0]) }
 const CommandSet kAllSets[] = {HS_SET(kCommandsA), HS_SET(kCommandsB), HS_SET(kCommandsC), HS_SET(kCommandsD),
                                HS_SET(kCommandsE), HS_SET(kCommandsG), HS_SET(kCommandsH), HS_SET(kCommandsI),
                                HS_SET(kCommandsJ), HS_SET(kCommandsK), HS_SET(kCommandsL), HS_SET(kCommandsM),

@@ -56,7 +56,8 @@ TEST_F(MessageTableTest, TextsComeByLabelAndByKeyFromTheFileMsgcBuilt) {
     const struct {
         const char* label;
         const char* text;
-    } rows[] = {{"CE0_0001", "Good evening."}, {"CX0_0004", "Let's stay."}, {"TWO_LINES", "First line\nsecond \\ line"}};
+    } rows[] = {
+        {"CE0_0001", "Good evening."}, {"CX0_0004", "Let's stay."}, {"TWO_LINES", "First line\nsecond \\ line"}};
     for (const auto& r : rows) {
         EXPECT_STREQ(MessageTable::GetTextByLabel(r.label), r.text);
         EXPECT_STREQ(MessageTable::GetText(HashName(r.label)), r.text);

@@ -125,7 +125,8 @@ bool CuePlayed(uint32_t key) {
 INSTANTIATE_TEST_SUITE_P(
     EachModule, SeqModuleCommand,
     ::testing::Values(
-        CommandCase{"A_fade", "screen_fade 0xFF000000 0.2", [](Modules& m) { return m.a.CurrentColor() == 0xFF000000u; }},
+        CommandCase{"A_fade", "screen_fade 0xFF000000 0.2",
+                    [](Modules& m) { return m.a.CurrentColor() == 0xFF000000u; }},
         CommandCase{"B_layout", "layout_show BANNER 0\nlayout_show OTHER 0\nlayout_hide OTHER",
                     [](Modules& m) { return m.b.IsShown(HashName("BANNER")) && !m.b.IsShown(HashName("OTHER")); }},
         CommandCase{"C_camera", "camera_look 1 2.5 3 0 1 -4",
@@ -136,9 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"G_sound", "se_play as_walk_02\nse_play bell\nse_stop bell",
                     [](Modules& m) { return CuePlayed(HashName("as_walk_02")) && m.g.PlayingCount() == 1; }},
         CommandCase{"H_wait", "wait_time 0.25", [](Modules& m) { return *m.h.Clock() == 0.0f; }},
-        CommandCase{"I_button", "wait_button 0", [](Modules&) { return HostTrace::EventCount("SeqModuleI::WaitButton") == 1; }},
+        CommandCase{"I_button", "wait_button 0",
+                    [](Modules&) { return HostTrace::EventCount("SeqModuleI::WaitButton") == 1; }},
         CommandCase{"J_shake", "camera_shake 2 5", [](Modules& m) { return m.j.Strength() == 2.0f; }},
-        CommandCase{"K_music", "bgm_stop 60", [](Modules&) { return HostTrace::Last("StreamPlayer::Stop")->args[0].AsInt() == 60; }},
+        CommandCase{"K_music", "bgm_stop 60",
+                    [](Modules&) { return HostTrace::Last("StreamPlayer::Stop")->args[0].AsInt() == 60; }},
         CommandCase{"L_ambient", "light_ambient 0x00202020", [](Modules& m) { return m.l.ambient == 0x00202020u; }},
         CommandCase{"M_caption", "caption CO0_0001 5", [](Modules& m) { return m.m.Caption() != nullptr; }},
         CommandCase{"N_letterbox", "letterbox 1", [](Modules& m) { return m.n.shown; }},
@@ -209,8 +212,9 @@ TEST_F(SeqModuleTest, TurnsSpreadOverTheirTime) {
 // Script data is outside input: times, slots and counts out of range are
 // taken as none, never as a wait without end or a write out of bounds.
 TEST_F(SeqModuleTest, DamagedArgumentsStayInBounds) {
-    ASSERT_TRUE(Start("wait_time -3\nwait_time 1000000.0\nchara_motion 9 RUN 1\nchara_motion -1 RUN 1\n"
-                      "light_color 4 0xFFFFFFFF\nchara_turn 7 90 1\ndone\n"));
+    ASSERT_TRUE(
+        Start("wait_time -3\nwait_time 1000000.0\nchara_motion 9 RUN 1\nchara_motion -1 RUN 1\n"
+              "light_color 4 0xFFFFFFFF\nchara_turn 7 90 1\ndone\n"));
     EXPECT_EQ(FramesUntilDone(), 1);
     for (int slot = 0; slot < SeqModuleD::kSlots; ++slot) EXPECT_EQ(modules.d.Motion(slot), 0u);
     EXPECT_EQ(modules.e.LightColor(4), 0u);
