@@ -4,6 +4,7 @@
 
 #include "host/Console.h"
 #include "host/Memory.h"
+#include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/TextCodes.h"
 #include "scene/tilehall/engine/mj_random.h"
@@ -55,7 +56,7 @@ void mj_ConvSjisUtf_Init(const PackReader* pack) {
         FreeTables();
         return;
     }
-    mahjong_log("1 bid = %d\n", 0);
+    mahjong_log("1 bid = %d\n", static_cast<int>(HashName("jis2ucs.bin")));
     if (!LoadTable(pack, "jis2ucs.bin", s_table_jis2ucs)) {
         FreeTables();
         return;

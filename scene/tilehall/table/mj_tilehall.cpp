@@ -441,7 +441,9 @@ void mj_Tilehall_DumpTable() {
     for (int i = 0; i < mahjongDoraCount(); ++i)
         q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(mahjong_dora_next[E.dora_ind[i] & MJ_KIND_MASK]));
     mahjong_log("%s\n", line);
-    // The display seat is this console's; the layer shows from seat 0.
+    // Least form: the seats are listed from seat 0, not from the display seat
+    // (the record block this layer reads keeps no display seat), so the
+    // relative names are right only while this console sits at seat 0.
     for (int r = 0; r < 4; ++r) {
         const int pn = r;
         const MahjongPlayer& p = E.player[pn];
