@@ -103,6 +103,9 @@ public:
     void SetPosition(const Vector3* position);
     // How much larger than the standard model the figure was built.
     float GetBodyScale();
+    // Opacity 0..1 (clamped) and whether the figure draws see-through.
+    void SetAlpha(float alpha);
+    void SetTranslucent(bool translucent);
 
 private:
     friend class ObjectManager;
@@ -123,6 +126,8 @@ private:
     float blendWeight_;
     float bodyScale_;
     int draws_;
+    float alpha_;
+    bool translucent_;
     FigureDescription description_;
 };
 

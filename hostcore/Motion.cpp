@@ -143,6 +143,8 @@ struct FigureAccess {
     static float Frame(const Figure* f) { return f->frame_; }
     static float BlendWeight(const Figure* f) { return f->blendWeight_; }
     static int Draws(const Figure* f) { return f->draws_; }
+    static float Alpha(const Figure* f) { return f->alpha_; }
+    static bool Translucent(const Figure* f) { return f->translucent_; }
     static int NodeOf(const Figure* f, uint32_t key) {
         for (int i = 0; i < Figure::kNodeCount; ++i)
             if (f->nodes_[i].key == key) return i;
@@ -158,6 +160,8 @@ Figure::Figure()
       blendWeight_(0),
       bodyScale_(1),
       draws_(0),
+      alpha_(1.0f),
+      translucent_(false),
       description_{} {
     for (int i = 0; i < kNodeCount; ++i) {
         const SkeletonNode& n = kSkeleton[i];
@@ -204,6 +208,9 @@ void Figure::Draw() {
     ++draws_;
     HOST_CALL(static_cast<const void*>(this), position_.x, position_.y, position_.z, rotation_.y, frame_);
 }
+
+void Figure::SetAlpha(float alpha) { alpha_ = alpha >= 1.0f ? 1.0f : alpha > 0.0f ? alpha : 0.0f; }
+void Figure::SetTranslucent(bool translucent) { translucent_ = translucent; }
 
 bool Figure::GetNodeMatrix(uint32_t nodeKey, Matrix4* out) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
@@ -257,6 +264,8 @@ Vector3 Scale(const Figure* figure) { return FigureAccess::Scale(figure); }
 float Frame(const Figure* figure) { return FigureAccess::Frame(figure); }
 float BlendWeight(const Figure* figure) { return FigureAccess::BlendWeight(figure); }
 int Draws(const Figure* figure) { return FigureAccess::Draws(figure); }
+float Alpha(const Figure* figure) { return FigureAccess::Alpha(figure); }
+bool Translucent(const Figure* figure) { return FigureAccess::Translucent(figure); }
 }  // namespace FigureControl
 void Figure::SetMotion(const MotionRef& motion, int loop) {
     HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);

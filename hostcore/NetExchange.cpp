@@ -60,9 +60,17 @@ void NetGameState::SendRecord(const uint8_t* record, int size, int member, int f
     c.has_records = false;
 }
 
+// The stand-in's host hands the records over on every Deliver, asked for or
+// not: the request is recorded only.
 void NetGameState::RequestNext() { HOST_CALL(); }
 
-void NetGameState::ResetExchange() { HOST_CALL(); }
+// Forgets the records received so far; the exchange keeps running.
+void NetGameState::ResetExchange() {
+    HOST_CALL();
+    Console& c = Me();
+    c.has_records = false;
+    std::memset(c.received, 0, sizeof c.received);
+}
 
 void NetGameState::StopExchange() {
     HOST_CALL();

@@ -12,4 +12,6 @@ float Frame(const Figure* figure);  // of layer 0
 float BlendWeight(const Figure* figure);
 // How many times its draw entry ran.
 int Draws(const Figure* figure);
+float Alpha(const Figure* figure);
+bool Translucent(const Figure* figure);
 }  // namespace FigureControl

@@ -12,6 +12,7 @@
 #include "host/PackReader.h"
 #include "scene/common/SceneSingleton.h"
 
+class GameMenu;
 class CityArenas;
 class CityResourceNames;
 class CityStub;
@@ -75,6 +76,8 @@ public:
     bool IsBusy() const;
     bool IsFreeRoam() const { return !IsBusy(); }
     bool CanOpenMenu() const;
+    // START opens the game menu's top page, SELECT its map page (in place 0).
+    void OpenMenuByPad(::GameMenu* menu);
     void OnSequenceStart();
     void OnSequenceEnd(bool skipped);
     int EffectiveMode() const { return requestedMode != kNoMode ? requestedMode : currentMode; }

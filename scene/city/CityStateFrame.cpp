@@ -3,9 +3,11 @@
 // draw; and the check of what the town's 2D parts may show.
 #include "host/Adhoc.h"
 #include "host/CityState.h"
+#include "host/GameMenu.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
+#include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
@@ -26,7 +28,8 @@ namespace city {
 
 void CityState::Update(float dt) {
     if (loadFailed_) return;
-    // The game menu is not in hostcore yet: the town is never suspended by it.
+    GameMenu* menu = GetGameMenu();
+    if (menu->flags & GameMenu::kOpen) return;
     if (::CityState::GetAreaState(CityStatePtr) != 3 && sequenceManager->IsIdle() &&
         !sequenceManager->IsSkipRequested(true)) {
         ReloadArea();
@@ -34,7 +37,7 @@ void CityState::Update(float dt) {
         return;
     }
     drawSuppressed = 0;
-    // START and SELECT open nothing yet (no game menu).
+    if (CanOpenMenu()) OpenMenuByPad(menu);
     if (currentMode == kModeFreeRoam) {
         const int trigger = FreeRoamTrigger();
         if (trigger != kNoMode) RequestMode(trigger);
@@ -77,11 +80,23 @@ void CityState::Update(float dt) {
     CheckAutoSave();
 }
 
+// The citizens, the menu map and the place kinds are not built yet: the
+// menu opens without them, restricted only outside free roam.
+void CityState::OpenMenuByPad(GameMenu* menu) {
+    const uint32_t pressed = GetPad()->pressed;
+    if (pressed & kPadStart) {
+        if (currentMode != kModeFreeRoam) menu->flags |= GameMenu::kRestricted;
+        menu->Open(0, 0, 0, 0);
+    } else if ((pressed & kPadSelect) && ::CityState::GetPlace(CityStatePtr) == 0) {
+        menu->Open(1, 0, 0, 0);
+    }
+}
+
 void CityState::UpdateFrame(float dt) {
     // The place loader, chat balloons, background map and event hub are not built yet.
     RefreshArea(dt);
-    // The camera manager and camera adjust are not built yet; the game menu
-    // (which would end the frame here) is not in hostcore yet.
+    // The camera manager and camera adjust are not built yet.
+    if (GetGameMenu()->IsBusy()) return;
     UpdateWorld(dt);
     // Collision, shop, windows, mail triggers, mission panel, information
     // filter and timer window are not built yet.

@@ -13,6 +13,7 @@
 #include "host/NetState.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/StandIn.h"
 
 namespace {
 
@@ -177,4 +178,28 @@ TEST_F(AdhocExchangeTest, ResettingTheMahjongNetDataClearsOnlyItsArea) {
     EXPECT_EQ(7, block.U8(NetExchange::kMahjongAreaOffset + NetExchange::kMahjongAreaSize));
 }
 
+}  // namespace
+
+namespace {
+// The mahjong record exchange: a reset drops what was received, the
+// exchange itself goes on with the next hand-over.
+TEST(NetGameStateExchange, AResetForgetsTheRecordsReceivedSoFar) {
+    StandIn::Reset();
+    NetExchangeControl::Open(2);
+    const uint8_t record[4] = {1, 2, 3, 4};
+    NetGameState* state = GetNetGameState();
+    state->StartExchange(7, 4, 4, 0, 2, 0);
+    state->SendRecord(record, 4, 0, 1);
+    NetExchangeControl::Deliver();
+    ASSERT_TRUE(NetExchange::HasRecords());
+    ASSERT_NE(NetExchange::Record(0), nullptr);
+    state->ResetExchange();
+    EXPECT_FALSE(NetExchange::HasRecords());
+    EXPECT_EQ(NetExchange::Record(0), nullptr);
+    state->SendRecord(record, 4, 0, 2);
+    NetExchangeControl::Deliver();
+    ASSERT_NE(NetExchange::Record(0), nullptr);
+    EXPECT_EQ(NetExchange::Record(0)[3], 4);
+    StandIn::Reset();
+}
 }  // namespace

@@ -17,6 +17,7 @@
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
 #include "common/bytes/Bytes.h"
+#include "host/GameMenu.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/Draw2D.h"
@@ -78,6 +79,7 @@
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -370,6 +372,12 @@ const ResetCase kResetCases[] = {
          StyleTableControl::SetIds(0, 1, ids);
      },
      [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
+    {"GameMenu",
+     [] {
+         GetGameMenu()->flags |= GameMenu::kRestricted;
+         GetGameMenu()->Open(3, 0, 1);
+     },
+     [] { return GetGameMenu()->flags == 0 && GameMenuControl::Pages().empty(); }},
     {"NetExchange",
      [] {
          NetExchangeControl::Open(3);
@@ -454,6 +462,8 @@ const LendCase kLendCases[] = {
     {"ItemWindow",
      [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
      [](const void*) { return !GetItemWindow()->IsClosed(); }},
+    {"GameMenu", [](const void* p) { GetGameMenu()->Open(3, 0, 1, p); },
+     [](const void* p) { return GameMenuControl::Pages().back().extra == p; }},
     {"ScreenEffect", [](const void* p) { ScreenFilterLibrary::Register(0xF17, p); },
      [](const void* p) { return ScreenFilterLibrary::Find(0xF17) == p; }},
     {"Layout", [](const void* p) { g_leftTextures = Layout_CreateTextureManager(static_cast<const PackReader*>(p)); },

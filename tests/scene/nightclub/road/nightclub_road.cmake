@@ -50,6 +50,36 @@ if(DEFINED FIRST_PACK)
   run_visit(nightclub_first --disc-file res/nightclub.pack=${FIRST_PACK})
   file(STRINGS ${OUT}/nightclub_first.jsonl first_events REGEX
     "\"op\":\"(NightclubState::Play|PlayRecords_SetValue|NightclubLocalParam::VisitEnd|SceneManager::EndScene)\"")
+  # hostcore's script modules: registered in the club's order, each run by
+  # the script it serves (its timed commands end on the club's updates), ended.
+  file(STRINGS ${OUT}/nightclub_first.jsonl module_events REGEX
+    "\"op\":\"(NightclubState::Play|SeqModule[A-O]::[A-Za-z]+)\"")
+  set(module_expected
+    "\"op\":\"SeqModuleH::Init\""
+    "\"op\":\"SeqModuleA::Init\""
+    "\"op\":\"SeqModuleC::Init\""
+    "\"op\":\"SeqModuleD::Init\""
+    "\"op\":\"SeqModuleB::Init\""
+    "\"op\":\"SeqModuleG::Init\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"enter1\""
+    "\"op\":\"SeqModuleD::SetMotion\",\"args\":.1,"
+    "\"op\":\"NightclubState::Play\",\"args\":.\"greeting1\""
+    "\"op\":\"SeqModuleA::FadeOut\""
+    "\"op\":\"SeqModuleC::Look\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"order1A\""
+    "\"op\":\"SeqModuleG::PlaySe\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"terminating1\""
+    "\"op\":\"SeqModuleH::Wait\",\"args\":.0.5"
+    "\"op\":\"NightclubState::Play\",\"args\":.\"namecard1\""
+    "\"op\":\"SeqModuleB::Show\""
+    "\"op\":\"SeqModuleB::Hide\""
+    "\"op\":\"SeqModuleH::Term\""
+    "\"op\":\"SeqModuleA::Term\""
+    "\"op\":\"SeqModuleC::Term\""
+    "\"op\":\"SeqModuleD::Term\""
+    "\"op\":\"SeqModuleB::Term\""
+    "\"op\":\"SeqModuleG::Term\"")
+  road_expect_in_order(module_events "the club's script modules" ${module_expected})
   set(first_expected
     "\"op\":\"PlayRecords_SetValue\",\"args\":.544,0,1.}"
     "\"op\":\"NightclubState::Play\",\"args\":.\"enter1\""
