@@ -37,6 +37,9 @@ bool GameFlagTest(uint32_t key);
 void GameFlagSet(uint32_t key);
 void GameFlagClear(uint32_t key);
 
+// The story's chapter (the story-progress record's first word).
+int GetStoryChapter();
+
 // The vector game's record (VectorGameStatePtr): the last finished game,
 // its completion word and the rewards it left to hand out.
 namespace VectorGameState {

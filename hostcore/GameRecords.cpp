@@ -235,6 +235,7 @@ size_t FlagByte(uint32_t key) { return (key & 0x1FFFFu) >> 3; }
 uint8_t FlagMask(uint32_t key) { return uint8_t(1u << (key & 7u)); }
 }  // namespace
 
+int GetStoryChapter() { return HOST_RETURN(StoryProgressPtr ? int(StoryProgressPtr->S32(0)) : 0); }
 bool GameFlagTest(uint32_t key) { return HOST_RETURN((GameFlagsPtr->U8(FlagByte(key)) & FlagMask(key)) != 0, key); }
 void GameFlagSet(uint32_t key) {
     HOST_CALL(key);
