@@ -3,7 +3,9 @@
 // with per-group switches (enabled, setting mode A or B), and the material
 // table ("*.mtl") that says what each group is made of. The town and the
 // battle share it; the town asks it for the ground under a point, the push
-// out of walls and free distances in the ground plane.
+// out of walls and free distances in the ground plane. (The battle's face
+// queries, vertex access and contacts belong here too when the battle's
+// stage is built.)
 //
 // Collision file, little-endian, all counts bounded by the data's size:
 //   +0  magic "BGCL"

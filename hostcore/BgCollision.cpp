@@ -214,6 +214,7 @@ bool BgCollision::Query(const Vector3* point, BgCollisionResult* result, float r
         }
     }
     if (result) *result = r;
+    HOST_CALL(static_cast<const void*>(this), point->x, point->z, radius, r.hit, r.groundHeight);
     return r.hit > 0;
 }
 

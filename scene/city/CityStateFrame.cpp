@@ -63,6 +63,10 @@ void CityState::Update(float dt) {
     RebuildCollisionList(false);
     SetPlayerPosition(CityStatePtr, &player->Position());
     SetPlayerAngle(CityStatePtr, player->Yaw());
+    // A map pack requested by an earlier frame's area change is installed
+    // before this frame looks at the areas: the change and the load are a
+    // frame apart.
+    LoadPendingMap(dt);
     if (areaRefresh) {
         CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
         UpdateMap(0.0f);
@@ -114,9 +118,6 @@ void CityState::LoadPendingMap(float dt) {
 
 void CityState::UpdateFrame(float dt) {
     placeLoader->Update(dt);
-    // A map pack requested by last frame's area change is installed first:
-    // the change and the load are a frame apart.
-    LoadPendingMap(dt);
     // The chat balloons and the event hub are not built yet.
     if (!MessageBusy()) UpdateMap(dt);
     RefreshArea(dt);

@@ -16,6 +16,7 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/city/CityState.h"
 
@@ -27,6 +28,24 @@ inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<
 constexpr uint32_t kKeyInBoth = 0x00B07400u;
 constexpr uint32_t kKeyCommonOnly = 0x00C0FFEEu;
 inline uint32_t MainScriptKey() { return HashName("main_script"); }
+
+// A pack from manifest text (the sample disc's readable source form); the
+// test stops when the text does not parse.
+inline std::vector<uint8_t> PackFromManifest(const std::string& text) {
+    PackManifest::Manifest m;
+    std::string error;
+    EXPECT_TRUE(PackManifest::Parse(text, "fixture.manifest", ".", &m, &error)) << error;
+    std::vector<PackWriter::Entry> entries;
+    for (const auto& e : m.entries) entries.push_back({e.key, e.data, false, e.groupKey});
+    return PackWriter::Build(entries);
+}
+// The data of the first entry of manifest text.
+inline std::vector<uint8_t> EntryFromManifest(const std::string& text) {
+    PackManifest::Manifest m;
+    std::string error;
+    EXPECT_TRUE(PackManifest::Parse(text, "fixture.manifest", ".", &m, &error)) << error;
+    return m.entries.empty() ? std::vector<uint8_t>() : m.entries[0].data;
+}
 
 // Little-endian record building for the fixtures.
 struct Record {
