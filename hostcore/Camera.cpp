@@ -153,7 +153,11 @@ void Camera::Update(int /*flags*/) {
 namespace {
 Camera* g_viewCamera = nullptr;
 void ForgetViewCamera() { g_viewCamera = nullptr; }
-StandIn::Module g_viewCameraModule("ViewCamera", &ForgetViewCamera, &ForgetViewCamera);
+// The camera a scene set is the scene's (the town's camera manager holds it).
+void ListViewCamera(std::vector<const void*>* out) {
+    if (g_viewCamera) out->push_back(g_viewCamera);
+}
+StandIn::Module g_viewCameraModule("ViewCamera", &ForgetViewCamera, &ForgetViewCamera, &ListViewCamera);
 }  // namespace
 
 namespace ViewCamera {

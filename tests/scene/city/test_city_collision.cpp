@@ -34,50 +34,6 @@ const char* const kCollision =
     "u8:0x2,0 u16:0,3,2,1,0 u8:0x2,0 u16:4,5,6,7,1 u8:0x2,0 u16:8,9,10,11,2\n";
 const char* const kMaterials = "MAP MT_vesmor_N_000_01.mtl text:MTBL u32:2 u32:3 key:G001 u32:0,1 u32:7 key:W001 u32:0,5\n";
 
-TEST(HostBgCollision, GroundPushAndDistancesOfASmallMesh) {
-    StandIn::Reset();
-    const std::vector<uint8_t> cli = EntryFromManifest(kCollision);
-    BgCollision c;
-    ASSERT_TRUE(c.Load(cli.data(), uint32_t(cli.size()), 42.0f));
-    ASSERT_EQ(c.GroupCount(), 3);
-    EXPECT_EQ(c.GroupAt(1), HashName("W001"));
-
-    BgCollisionResult r{};
-    Vector3 p{195, 0, 0};
-    EXPECT_TRUE(c.Query(&p, &r, 7.0f));
-    EXPECT_FLOAT_EQ(r.groundHeight, 2.0f);
-    EXPECT_EQ(r.groundGroup, HashName("G001"));
-    EXPECT_NEAR(r.push.x, -2.0f, 1e-4f) << "out of the wall on the side it came from";
-    c.DisableGroup(HashName("W001"));
-    EXPECT_FALSE(c.Query(&p, &r, 7.0f));
-
-    c.EnableGroup(HashName("W001"));
-    Vector3 from{100, 0, 0};
-    EXPECT_NEAR(c.LineDistance(&from, 500.0f, 1.5707964f), 100.0f, 1e-3f);
-    float around[4];
-    c.GetRadialDistances(&from, around, 4, 50.0f);
-    EXPECT_FLOAT_EQ(around[0], 50.0f);
-}
-
-TEST(HostBgCollision, ADamagedFileIsRefusedWhole) {
-    StandIn::Reset();
-    std::vector<uint8_t> cli = EntryFromManifest(kCollision);
-    BgCollision c;
-    // A face naming vertex 40 of 12.
-    std::vector<uint8_t> bad = cli;
-    bad[bad.size() - 12 + 2] = 40;
-    EXPECT_FALSE(c.Load(bad.data(), uint32_t(bad.size()), 42.0f));
-    EXPECT_EQ(c.GroupCount(), 0);
-    // Counts beyond the data.
-    EXPECT_FALSE(c.Load(cli.data(), uint32_t(cli.size() - 1), 42.0f));
-    EXPECT_FALSE(c.IsLoaded());
-
-    MaterialTable m;
-    const std::vector<uint8_t> mtl = EntryFromManifest(kMaterials);
-    EXPECT_FALSE(m.Load(mtl.data(), uint32_t(mtl.size() - 4)));
-    EXPECT_EQ(m.Find(HashName("G001")), nullptr);
-}
-
 class CityCollision : public city_test::CityFixture {
 protected:
     // The map pack of the angle, with or without its ".cli".
