@@ -18,6 +18,8 @@
 
 #include "host/GameData.h"
 #include "host/SceneManager.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
 
 struct AdhocMessage {
     int32_t code;
@@ -280,51 +282,9 @@ public:
 };
 NetSession* GetNetSession();
 
-// The network state record (NetStatePtr): the fields the battle reads and
-// hostcore's scene request of a network battle.
-namespace NetState {
-constexpr size_t kModeWord = 3600;  // bit 0x100 network mode, 0x200 network-mode battle
-constexpr size_t kSubModeWord = 3604;
-constexpr size_t kOwnPlayerWord = 3608;  // own network player number 0..3
-constexpr size_t kPeerTable = 3612;      // 4 words: peer id of each slot
-constexpr size_t kTeamIndexWord = 3436;  // -1 no team
-constexpr size_t kPlayerEntries = 3640;  // 4 entries of kPlayerEntrySize bytes
-constexpr size_t kPlayerEntrySize = 16;  // slot word, health, maximum health, free skill 6
-constexpr size_t kEntrySlot = 0;
-constexpr size_t kEntryHealth = 4;
-constexpr size_t kEntryMaxHealth = 8;
-constexpr size_t kEntryFreeSkill6 = 12;
-constexpr size_t kPeerEventWord = 3704;  // bit per peer: something happened to it
-constexpr size_t kPeerGoneWord = 3708;   // bit per peer: it left the session
-
-uint32_t ModeWord(const GameRecord* state);
-int32_t SubMode(const GameRecord* state);
-int32_t TeamIndex(const GameRecord* state);
-// Player number 0..3 (clamped) and its entry's offset.
-int32_t OwnPlayer(const GameRecord* state);
-size_t PlayerEntry(int player);
-// Queue the scene of a finished network battle.
-void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
-// The game runs in network mode (mode word bit 0x100).
-bool IsNetworkMode(const GameRecord* state);
-// Sets the active word and the network-mode bit; leaving returns non-zero
-// when the network mode was on.
-int SetActive(GameRecord* state, int active);
-// Peer events: the mask, whether peer `peer` left, and clearing them.
-uint32_t PeerEvents(const GameRecord* state);
-bool IsPeerGone(const GameRecord* state, int peer);
-void ClearPeerEvent(GameRecord* state, int peer);
-void ClearPeerEvents(GameRecord* state);
-// The peer id of fighter slot `slot` (the peer table; -1 outside 0..3).
-int32_t SlotPeer(const GameRecord* state, int slot);
-}  // namespace NetState
 
 
-// The network mode object: closing (its byte 32) and the manager's view of
-// the connection.
-namespace NetMode {
-bool IsClosing();
-}
+// The network manager's view of the connection.
 namespace NetManager {
 bool IsDisconnected();
 }
@@ -344,3 +304,4 @@ int NetGame_GetKind(NetGame* game);
 void NetGame_ReportResult(NetGame* game, bool win);
 // Report the win flag on the game data when it holds a network game handle.
 void AdhocResult_Report(GameData* data, bool win);
+

@@ -13,6 +13,8 @@
 #include "host/Adhoc.h"
 #include "host/GameData.h"
 #include "host/SceneManager.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
 
 struct AdhocLobbyEntry {
     char name[32];
@@ -57,12 +59,6 @@ public:
 NetLink* GetNetLink();
 
 
-// The network set-up that runs after the lobby.
-namespace NetMode {
-void Begin();
-// Hand over to the network mode scene; `request` is where it returns to.
-void Launch(const void* from, const SceneRequest* request);
-}  // namespace NetMode
 
 // The set-up wait of a network-mode battle: done once the link has settled.
 class NetWaitTask {
@@ -94,12 +90,3 @@ struct NetIdleState {
 };
 NetIdleState* GetNetIdleState();
 
-namespace NetState {
-constexpr size_t kSelectionWord = 3632;
-constexpr size_t kActiveWord = 3636;
-void SetSelection(GameRecord* state, int selection);
-// Players of the current mode (2 for the one-on-one modes, 4 otherwise).
-int GetPlayerCount(GameRecord* state, int which);
-// The first two bytes of a group name of the current mode.
-void GetGroupPrefix(GameRecord* state, char* out);
-}  // namespace NetState

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "host/GameData.h"
+#include "host/HonourRecord.h"
+#include "host/PlayerData.h"
 
 namespace BattleRecords {
 // --- the play records' battle block (offset kBattleBlock) ---
@@ -52,19 +54,7 @@ void AdhocRecord_Mode3Win(GameRecord* records, size_t block);
 void AdhocRecord_Mode3Loss(GameRecord* records, size_t block);
 void AdhocRecord_Mode3Beaten(GameRecord* records, size_t block, bool beaten);
 
-// The honours earned from the records; the stand-in awards none (recorded only).
-void HonourRecord_Update(GameRecord* honours);
 
-namespace PlayerData {
-constexpr size_t kRegionDamage = 400;   // 4 words, body regions 1..4
-constexpr size_t kHealthBonus = 416;    // word
-constexpr size_t kStatusUpdates = 420;  // word: status updates asked
-}  // namespace PlayerData
-// Region 0..3 (another index is ignored).
-void PlayerData_SetRegionDamage(GameRecord* player, int index, int value);
-int PlayerData_GetRegionDamage(GameRecord* player, int index);
-void PlayerData_UpdateStatus(GameRecord* player);
-void PlayerData_SetHealthBonus(GameRecord* player, int bonus);
 
 // The balance table's share of the maximum health an ad hoc battle gives as
 // bonus (percent): its word kAdhocHealthPercent.
@@ -87,3 +77,4 @@ bool IsRewardSuppressed();
 // The game data's network game handle; -1 when there is none. The stand-in:
 // -1 unless a test sets the result.
 int GameData_NetGameHandle();
+

@@ -101,4 +101,7 @@ bool BlocksPause(GameRecord* setup);
 // fighters `enemyA` and, when above 0, `enemyB`, of enemy group `group` (the
 // battle id), met by approach kind 0..3 (kept in the first set-up word).
 void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB);
+// A death-match fight: the player as fighter `fighter` (101.. by style)
+// against battle `battleId`.
+void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags);
 }  // namespace BattleRequest

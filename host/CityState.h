@@ -46,6 +46,8 @@ void SetRequestedCompanion(GameRecord* city, int id);
 // per run.
 void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label);
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label);
+constexpr size_t kUseStoredPosition = 20372;  // byte
+void ResetForTitle(GameRecord* city);
 // The variant of the map set shown for map angle `angle` (the stand-in's
 // towns have one, 1).
 int GetMapVariant(GameRecord* city, int angle);

@@ -23,6 +23,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "host/HonourRecord.h"
 
 class GameRecord;
 
@@ -120,8 +121,3 @@ public:
 };
 TextVariables* GetTextVariables();
 
-// The honours a club visit may earn; the stand-in awards none yet, it records
-// the check.
-namespace HonourRecord {
-void CheckClub(GameRecord* honours, const uint8_t* hostess);
-}  // namespace HonourRecord

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 enum GameRecordId {
     kSystemData,
@@ -72,7 +72,7 @@ private:
 struct GameData {
     GameRecord* records[kGameRecordCount];
     // How the next game starts (1 new or loaded game, 2 and 3 the premium
-    // entries); kept in the system record (host/GameRecords.h).
+    // entries); kept in the system record (host/SystemData.h).
     void SetStartMode(const int* mode);
 };
 extern GameData GameDataInstance;
@@ -85,6 +85,8 @@ extern GameRecord* const& BattleSetupPtr;
 extern GameRecord* const& PlayerDataPtr;
 extern GameRecord* const& ItemStorePtr;
 extern GameRecord* const& StoryProgressPtr;
+// The story's chapter (the story-progress record's first word).
+int GetStoryChapter();
 extern GameRecord* const& CityStatePtr;
 extern GameRecord* const& CompanionDataPtr;
 extern GameRecord* const& NetStatePtr;

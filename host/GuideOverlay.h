@@ -34,3 +34,9 @@ public:
     void Draw(ColorArgb colour, int x, int y);
 };
 MarkIcon* GetMarkIcon();
+
+// The guide overlay takes what was set on it (the stand-in records it).
+void GuideOverlay_Commit(GuideOverlay* overlay);
+// One help text of the how-to-play window drawn at (x, y): the label and
+// the text it names (the stand-in records both).
+void GuideText_Draw(const char* label, const char* text, float x, float y);

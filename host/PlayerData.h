@@ -25,6 +25,19 @@ int GetVanish(GameRecord* player, int which);       // 0 punch, 1 kick
 int GetFreeSkillId(GameRecord* player, int index);  // 0..6
 void SetFreeSkill(GameRecord* player, int index, int value);
 bool IsSpecialPlayMode(GameRecord* player);
+constexpr size_t kRegionDamage = 400;   // 4 words, body regions 1..4
+constexpr size_t kHealthBonus = 416;    // word
+constexpr size_t kStatusUpdates = 420;  // word: status updates asked
+constexpr size_t kBasePlayMode = 149;  // byte
+constexpr size_t kSkillSlots = 152;    // 7 words
+constexpr int kSkillSlotCount = 7;
+constexpr size_t kStyleValues = 180;  // 43 words
+constexpr int kStyleValueCount = 43;
+constexpr size_t kSessionWord = 352;  // word: the running session's state
+void ResetSession(GameRecord* player);
+void PrepareSpecialMode(GameRecord* player);
+int GetSkillSlot(GameRecord* player, int index);
+int GetStyleValue(GameRecord* player, int index);
 }  // namespace PlayerData
 
 int GetHealth(GameRecord* player);
@@ -36,3 +49,19 @@ void SetStyle(GameRecord* player, int style);
 int GetStyleLevel(GameRecord* player, int style);
 int GetStylePart(GameRecord* player, int index);  // 0..4
 int GetFreeSkill(GameRecord* player, int index);  // 0..6
+
+// The player's play mode, skill slots and style values.
+void SetPlayMode(GameRecord* player, int mode);
+int GetPlayMode(GameRecord* player);
+int GetBasePlayMode(GameRecord* player);
+void SetSkillSlot(GameRecord* player, int index, int value);
+void SetStyleValue(GameRecord* player, int index, int value);
+// The name of the player's current style (a label of the message table).
+const char* GetStyleName(GameRecord* player);
+
+// Body-region damage and status (the battle writes them back); region 0..3
+// (another index is ignored).
+void PlayerData_SetRegionDamage(GameRecord* player, int index, int value);
+int PlayerData_GetRegionDamage(GameRecord* player, int index);
+void PlayerData_UpdateStatus(GameRecord* player);
+void PlayerData_SetHealthBonus(GameRecord* player, int bonus);

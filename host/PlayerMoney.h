@@ -12,3 +12,12 @@ constexpr size_t kMoney = 356;  // word in the player record
 
 int GetMoney(GameRecord* player);
 void SetMoney(GameRecord* player, int money);
+
+// The player's casino chips (a word of the player record).
+namespace CasinoChips {
+constexpr size_t kChips = 360;  // word in the player record, after the money
+constexpr int kMax = 99999999;
+}  // namespace CasinoChips
+int GetCasinoChips(GameRecord* player);
+// Stores chips within 0..cap (cap <= 0: 0).
+void SetCasinoChips(GameRecord* player, int chips, int cap);

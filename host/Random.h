@@ -26,3 +26,6 @@ private:
 RandomGenerator* GetRandomGenerator();
 // The general generator under the name the mini-games use.
 RandomGenerator* GetRandom();
+
+// 0..n-1, uniform, from the game's general generator; 0 when n <= 0.
+int RandomInt(int n);

@@ -9,4 +9,19 @@ namespace SystemData {
 constexpr size_t kDifficulty = 0;  // word: the difficulty chosen in the options
 
 int GetDifficulty(GameRecord* system);
+constexpr size_t kGamePhase = 4;    // word
+constexpr size_t kTitleFlags = 8;   // word, kTitle* bits
+constexpr size_t kStartMode = 12;   // word (GameData::SetStartMode)
+constexpr size_t kExtraValue = 16;  // word
+constexpr uint32_t kTitleSecondMusic = 0x01;
+constexpr uint32_t kTitleStartupTaskDone = 0x02;
+constexpr uint32_t kTitleContinueDefault = 0x04;
+
+void SetDifficulty(GameRecord* system, int difficulty);
+int GetGamePhase(GameRecord* system);
+int UseSecondTitleMusic(GameRecord* system);
+int IsStartupTaskDone(GameRecord* system);
+void SetStartupTaskDone(GameRecord* system, int done);
+int IsContinueDefault(GameRecord* system);
+void SetExtraValue(GameRecord* system, int value);
 }  // namespace SystemData

@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "host/AdhocLobby.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Trace.h"
+#include "host/NetState.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
 
@@ -403,63 +404,12 @@ void NetSession::SetMode(int mode) {
 }
 
 namespace NetState {
-uint32_t ModeWord(const GameRecord* state) { return state ? state->U32(kModeWord) : 0; }
-int32_t SubMode(const GameRecord* state) { return state ? state->S32(kSubModeWord) : 0; }
-int32_t TeamIndex(const GameRecord* state) { return state ? state->S32(kTeamIndexWord) : -1; }
-
-int32_t OwnPlayer(const GameRecord* state) {
-    int32_t p = state ? state->S32(kOwnPlayerWord) : 0;
-    return p < 0 ? 0 : (p > 3 ? 3 : p);
-}
-
-size_t PlayerEntry(int player) {
-    if (player < 0) player = 0;
-    if (player > 3) player = 3;
-    return kPlayerEntries + size_t(player) * kPlayerEntrySize;
-}
-
-bool IsNetworkMode(const GameRecord* state) { return (ModeWord(state) & 0x100u) != 0; }
-
-int SetActive(GameRecord* state, int active) {
-    HOST_CALL(active);
-    if (!state) return 0;
-    const uint32_t mode = state->U32(kModeWord);
-    state->SetS32(kActiveWord, active);
-    if (active) {
-        state->SetU32(kModeWord, mode | 0x100u);
-        return 0;
-    }
-    state->SetU32(kModeWord, mode & ~0x300u);
-    return (mode & 0x100u) ? 1 : 0;
-}
-
-uint32_t PeerEvents(const GameRecord* state) { return state ? state->U32(kPeerEventWord) & 0xFu : 0; }
-
-bool IsPeerGone(const GameRecord* state, int peer) {
-    return state && peer >= 0 && peer < 4 && (state->U32(kPeerGoneWord) & (1u << peer)) != 0;
-}
-
-void ClearPeerEvent(GameRecord* state, int peer) {
-    if (state && peer >= 0 && peer < 4) state->SetU32(kPeerEventWord, state->U32(kPeerEventWord) & ~(1u << peer));
-}
-
-void ClearPeerEvents(GameRecord* state) {
-    if (state) state->SetU32(kPeerEventWord, 0);
-}
-
-int32_t SlotPeer(const GameRecord* state, int slot) {
-    if (!state || slot < 0 || slot > 3) return -1;
-    const int32_t peer = state->S32(kPeerTable + 4 * size_t(slot));
-    return peer >= 0 && peer < 4 ? peer : -1;
-}
-
 void RequestScene(GameRecord* /*state*/, const SceneRequest* request, int a, int b) {
     if (!request) return;
     HOST_CALL(request->sceneId, request->arg[0], request->arg[1], request->arg[2], a, b);
     g_netRequest = *request;
     g_hasNetRequest = true;
 }
-
 }  // namespace NetState
 
 namespace NetMode {

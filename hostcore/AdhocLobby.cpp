@@ -228,14 +228,6 @@ void NetPlayerData::Reset() {
 }
 NetPlayerData* GetNetPlayerData() { return &g_playerData; }
 
-namespace NetState {
-void SetSelection(GameRecord* state, int selection) { state->SetS32(kSelectionWord, selection); }
-int GetPlayerCount(GameRecord* state, int) { return ModeWord(state) == 0x100 ? 2 : 4; }
-void GetGroupPrefix(GameRecord* state, char* out) {
-    out[0] = 'N';
-    out[1] = char('0' + (ModeWord(state) >> 8 & 7));
-}
-}  // namespace NetState
 
 namespace AdhocLobbyControl {
 void SetRooms(const std::vector<std::string>& names, bool full) {

@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "host/Adhoc.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
+#include "host/NetState.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"

@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "host/Trace.h"
+#include "host/PlayRecords.h"
+#include "host/HonourRecord.h"
 
 namespace {
 bool Fits(const GameRecord* r, size_t at, size_t len) { return r && at <= r->Size() && len <= r->Size() - at; }
@@ -85,8 +87,6 @@ void AdhocRecord_Mode3Beaten(GameRecord* records, size_t block, bool beaten) {
     HOST_CALL(block, beaten);
     if (beaten) AddOne(records, block + BattleRecords::kMode3Beaten);
 }
-
-void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }
 
 void PlayerData_SetRegionDamage(GameRecord* player, int index, int value) {
     HOST_CALL(index, value);

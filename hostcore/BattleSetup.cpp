@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 
 namespace BattleSetup {
@@ -79,5 +79,16 @@ void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB) {
         ++count;
     }
     setup->SetS32(kFighterCount, count);
+}
+}  // namespace BattleRequest
+
+namespace BattleRequest {
+void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags) {
+    HOST_CALL(fighter, battleId, flags);
+    setup->SetU8(BattleSetup::kRequestValid, 1);
+    setup->SetS32(BattleSetup::kBattleId, battleId);
+    setup->SetS32(BattleSetup::kCostumeFighter, fighter - 100);
+    setup->SetS32(BattleSetup::kRequestOrigin, 0);
+    setup->SetU32(BattleSetup::kRequestFlags, uint32_t(flags));
 }
 }  // namespace BattleRequest

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/Trace.h"

@@ -1,4 +1,13 @@
-#include "host/CardKit.h"
+#include "host/Archive.h"
+#include "host/Csv.h"
+#include "host/GuideOverlay.h"
+#include "host/InputState.h"
+#include "host/ItemStore.h"
+#include "host/Layout.h"
+#include "host/NodeClone.h"
+#include "host/PlayerMoney.h"
+#include "host/SharedObject.h"
+#include "host/Types.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,7 +18,6 @@
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
 #include "host/Random.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"

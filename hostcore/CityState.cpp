@@ -101,3 +101,10 @@ void QueueCityFiles() {
     GetResourceManager()->QueueFile("CITY_DATA");
     if (CityStatePtr && CityStatePtr->U8(CityState::kAreaMove)) CityState::SetAreaState(CityStatePtr, 3);
 }
+
+namespace CityState {
+void ResetForTitle(GameRecord* city) {
+    HOST_CALL();
+    city->SetU8(kReturnPending, 0);
+}
+}  // namespace CityState

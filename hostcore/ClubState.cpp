@@ -5,10 +5,11 @@
 #include <map>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/HonourRecord.h"
+#include "host/ItemStore.h"
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"
 #include "host/ResourceManager.h"
@@ -157,9 +158,3 @@ TextVariable* TextVariables::Get(TextVariables* table, int slot) {
 
 TextVariables* GetTextVariables() { return &g_textVariables; }
 
-namespace HonourRecord {
-void CheckClub(GameRecord*, const uint8_t* hostess) {
-    // No club honours are defined in the stand-in yet: the check is recorded only.
-    HOST_CALL(hostess ? ReadS32LE(hostess + ClubHostess::kVisits) : -1);
-}
-}  // namespace HonourRecord

@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 

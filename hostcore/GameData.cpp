@@ -6,6 +6,11 @@
 #include "host/Console.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/GameDataControl.h"
+#include "host/SystemData.h"
+#include "host/Trace.h"
+#include "host/VectorGameState.h"
+#include "host/PlayRecords.h"
+#include "host/HonourRecord.h"
 
 GameRecord::GameRecord(size_t size) : bytes_(size, 0) {}
 
@@ -62,6 +67,7 @@ GameRecord* const& BattleSetupPtr = GameDataInstance.records[kBattleSetup];
 GameRecord* const& PlayerDataPtr = GameDataInstance.records[kPlayerData];
 GameRecord* const& ItemStorePtr = GameDataInstance.records[kItemStore];
 GameRecord* const& StoryProgressPtr = GameDataInstance.records[kStoryProgress];
+int GetStoryChapter() { return HOST_RETURN(StoryProgressPtr ? int(StoryProgressPtr->S32(0)) : 0); }
 GameRecord* const& CityStatePtr = GameDataInstance.records[kCityState];
 GameRecord* const& CompanionDataPtr = GameDataInstance.records[kCompanionData];
 GameRecord* const& NetStatePtr = GameDataInstance.records[kNetState];
@@ -101,3 +107,8 @@ void Reset() {
 namespace {
 StandIn::Module g_module("GameData", &GameDataControl::Reset, &RestoreOwnRecords, &ListForeignRecords);
 }  // namespace
+
+void GameData::SetStartMode(const int* mode) {
+    HOST_CALL(mode ? *mode : 0);
+    if (mode) records[kSystemData]->SetS32(SystemData::kStartMode, *mode);
+}

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/ItemStore.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"

@@ -1,4 +1,17 @@
-#include "host/JobKit.h"
+#include "host/Archive.h"
+#include "host/CountUp.h"
+#include "host/Effects.h"
+#include "host/FadeQuad.h"
+#include "host/InputState.h"
+#include "host/JobWindow.h"
+#include "host/Layout.h"
+#include "host/LayoutSprite.h"
+#include "host/ModelObjects.h"
+#include "host/Motion.h"
+#include "host/OperationGuide.h"
+#include "host/Pad.h"
+#include "host/SecondHeap.h"
+#include "host/Types.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/Layout.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "host/Trace.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"

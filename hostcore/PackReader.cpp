@@ -28,7 +28,7 @@
 // a group (look-ups are binary searches), and group keys rise strictly too.
 #include "host/PackReader.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "hostcore/control/ResourceControl.h"

@@ -1,6 +1,6 @@
 #include "host/PlaceFile.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/Trace.h"
 

@@ -1,4 +1,5 @@
 #include "host/PlayerData.h"
+#include "host/Trace.h"
 
 namespace PlayerData {
 int GetGauge(GameRecord* player, int region) {
@@ -38,4 +39,39 @@ int GetStylePart(GameRecord* player, int index) {
 
 int GetFreeSkill(GameRecord* player, int index) {
     return index >= 0 && index < 7 ? player->S32(PlayerData::kFreeSkills + 4 * size_t(index)) : 0;
+}
+
+namespace PlayerData {
+void ResetSession(GameRecord* player) {
+    HOST_CALL();
+    player->SetS32(kSessionWord, 0);
+}
+void PrepareSpecialMode(GameRecord* player) {
+    HOST_CALL();
+    player->SetU8(kPlayMode, 1);
+}
+int GetSkillSlot(GameRecord* player, int index) {
+    return index >= 0 && index < kSkillSlotCount ? player->S32(kSkillSlots + 4 * size_t(index)) : 0;
+}
+int GetStyleValue(GameRecord* player, int index) {
+    return index >= 0 && index < kStyleValueCount ? player->S32(kStyleValues + 4 * size_t(index)) : 0;
+}
+}  // namespace PlayerData
+
+void SetPlayMode(GameRecord* player, int mode) { player->SetU8(PlayerData::kPlayMode, uint8_t(mode)); }
+int GetPlayMode(GameRecord* player) { return player->U8(PlayerData::kPlayMode); }
+int GetBasePlayMode(GameRecord* player) { return player->U8(PlayerData::kBasePlayMode); }
+void SetSkillSlot(GameRecord* player, int index, int value) {
+    if (index >= 0 && index < PlayerData::kSkillSlotCount)
+        player->SetS32(PlayerData::kSkillSlots + 4 * size_t(index), value);
+}
+void SetStyleValue(GameRecord* player, int index, int value) {
+    if (index >= 0 && index < PlayerData::kStyleValueCount)
+        player->SetS32(PlayerData::kStyleValues + 4 * size_t(index), value);
+}
+const char* GetStyleName(GameRecord* player) {
+    static const char* const kNames[] = {"STY_0000", "STY_0001", "STY_0002", "STY_0003",
+                                         "STY_0004", "STY_0005", "STY_0006", "STY_0007"};
+    const int style = GetStyle(player);
+    return kNames[style >= 0 && style < 8 ? style : 0];
 }

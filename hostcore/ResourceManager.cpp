@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/NameHash.h"

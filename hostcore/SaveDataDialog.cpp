@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Trace.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"

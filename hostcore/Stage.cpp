@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"

@@ -1,5 +1,19 @@
 #include "host/SystemData.h"
+#include "host/Trace.h"
 
 namespace SystemData {
 int GetDifficulty(GameRecord* system) { return system->S32(kDifficulty); }
+}  // namespace SystemData
+
+namespace SystemData {
+void SetDifficulty(GameRecord* system, int difficulty) { system->SetS32(kDifficulty, difficulty); }
+int GetGamePhase(GameRecord* system) { return system->S32(kGamePhase); }
+int UseSecondTitleMusic(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleSecondMusic) != 0; }
+int IsStartupTaskDone(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleStartupTaskDone) != 0; }
+void SetStartupTaskDone(GameRecord* system, int done) {
+    const uint32_t flags = system->U32(kTitleFlags);
+    system->SetU32(kTitleFlags, done ? flags | kTitleStartupTaskDone : flags & ~kTitleStartupTaskDone);
+}
+int IsContinueDefault(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleContinueDefault) != 0; }
+void SetExtraValue(GameRecord* system, int value) { system->SetS32(kExtraValue, value); }
 }  // namespace SystemData

@@ -1,6 +1,6 @@
 #include "host/TextCodes.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 

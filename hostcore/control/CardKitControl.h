@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/CardKit.h"
+#include "host/Layout.h"
+#include "host/NodeClone.h"
 
 namespace CardKitControl {
 struct CloneDraw {

@@ -7,7 +7,11 @@
 #include <map>
 #include <vector>
 
-#include "host/JobKit.h"
+#include "host/FadeQuad.h"
+#include "host/JobWindow.h"
+#include "host/LayoutSprite.h"
+#include "host/OperationGuide.h"
+#include "host/Types.h"
 
 namespace JobKitControl {
 // A sprite animation's length in the stand-in (it then holds its last frame).

@@ -14,6 +14,7 @@
 #include "host/ScreenEffect.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
+#include "host/NetState.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"

@@ -16,6 +16,7 @@
 #include "host/PackReader.h"
 #include "host/PlayerData.h"
 #include "host/ScreenEffect.h"
+#include "host/NetState.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleClock.h"

@@ -8,7 +8,7 @@
 
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/Console.h"

@@ -5,6 +5,7 @@
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
 #include "host/GameData.h"
+#include "host/PlayRecords.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionK1.h"

@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "host/Adhoc.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/DrawList.h"
 #include "host/Console.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/NetState.h"
+#include "host/PlayRecords.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"

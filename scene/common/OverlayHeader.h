@@ -39,7 +39,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 constexpr uint32_t kOverlayBaseAddress = 0x08BF12E0u;
 constexpr size_t kOverlayHeaderSize = 16;

@@ -1,6 +1,6 @@
 #include "scene/common/StaticInit.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -10,6 +10,7 @@
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
+#include "host/OperationGuide.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubCamera.h"

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/GameFlags.h"
+#include "host/HonourRecord.h"
+#include "host/PlayRecords.h"
 #include "host/Graphics.h"
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"

@@ -1,9 +1,9 @@
 #include "scene/nightclub/NightclubTables.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/ItemStore.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"

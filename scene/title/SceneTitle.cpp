@@ -1,7 +1,7 @@
 #include "scene/title/SceneTitle.h"
 
 #include "host/FrameClock.h"
-#include "host/GameRecords.h"
+#include "host/SystemData.h"
 #include "host/Graphics.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/CardKit.h"
+#include "host/Csv.h"
 #include "hostcore/control/ConsoleControl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/PackReader.h"
 #include "hostcore/control/ConsoleControl.h"
 

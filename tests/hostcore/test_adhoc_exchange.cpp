@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "hostcore/control/AdhocControl.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "host/BattleRecords.h"
+#include "host/PlayRecords.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/StandIn.h"
 

@@ -2,7 +2,10 @@
 
 #include <string>
 
-#include "host/CardKit.h"
+#include "host/Csv.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerMoney.h"
+#include "host/Random.h"
 #include "host/GameData.h"
 #include "hostcore/control/CardKitControl.h"
 #include "hostcore/control/ConsoleControl.h"

@@ -2,7 +2,7 @@
 
 #include "host/CasinoSession.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/GameDataControl.h"
 

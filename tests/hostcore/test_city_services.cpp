@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/BattleSetup.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/DossierPanel.h"
 #include "host/GameData.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/ClubState.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/ItemStore.h"
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/ClubStateControl.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Matrix.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"

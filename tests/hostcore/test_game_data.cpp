@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/GameDataControl.h"

@@ -3,7 +3,14 @@
 // unload takes with it.
 #include <gtest/gtest.h>
 
-#include "host/JobKit.h"
+#include "host/Archive.h"
+#include "host/CountUp.h"
+#include "host/Effects.h"
+#include "host/FadeQuad.h"
+#include "host/Layout.h"
+#include "host/LayoutSprite.h"
+#include "host/SecondHeap.h"
+#include "host/Types.h"
 #include "host/Memory.h"
 #include "hostcore/control/JobKitControl.h"
 #include "hostcore/control/MemoryControl.h"

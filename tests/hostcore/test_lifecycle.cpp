@@ -16,7 +16,7 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/Draw2D.h"
@@ -24,10 +24,16 @@
 #include "host/LoadingScreen.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/HostTask.h"
+#include "host/InputState.h"
+#include "host/ItemWindow.h"
+#include "host/JobWindow.h"
+#include "host/NetState.h"
+#include "host/NodeClone.h"
+#include "host/SecondHeap.h"
+#include "host/Types.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
-#include "host/JobKit.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "host/Memory.h"
@@ -194,7 +200,7 @@ const ResetCase kResetCases[] = {
          GameDataInstance.records[kMailData] = &g_sceneRecord;
      },
      [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
-    {"GameRecords",
+    {"HostTask",
      [] {
          HostTaskPtr->Reset();
          HostEnvPtr->words[1] = 2;

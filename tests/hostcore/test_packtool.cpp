@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/ParamName.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/SequenceEngine.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/BgCollision.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/DrawList.h"
 #include "host/Graphics.h"

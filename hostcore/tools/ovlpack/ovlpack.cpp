@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/common/OverlayHeader.h"
 
 namespace {

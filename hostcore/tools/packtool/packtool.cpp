@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "hostcore/tools/packtool/PackManifest.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 

@@ -5,7 +5,7 @@
 #include "MachineDriver.h"
 #include "MachineMessage.h"
 #include "MachinePresentation.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 using namespace mpres;
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "MachineTables.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 // ---- driver ----
 

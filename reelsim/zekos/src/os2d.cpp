@@ -4,7 +4,7 @@
 
 #include "console/Graphics.h"
 #include "console/Kernel.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "zekos/src/gimpicture.h"
 
 struct Os2dWork {

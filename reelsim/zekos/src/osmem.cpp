@@ -6,7 +6,7 @@
 
 #include "console/Graphics.h"
 #include "console/Kernel.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "zekos/src/oscontrol.h"
 
 namespace {

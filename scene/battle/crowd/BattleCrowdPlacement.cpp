@@ -1,6 +1,6 @@
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/common/StaticInit.h"

@@ -3,6 +3,7 @@
 #include "host/Adhoc.h"
 #include "host/Console.h"
 #include "host/Memory.h"
+#include "host/NetState.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"

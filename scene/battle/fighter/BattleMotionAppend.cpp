@@ -1,6 +1,6 @@
 #include "scene/battle/fighter/BattleMotionAppend.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/BattleSetup.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/GameData.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"

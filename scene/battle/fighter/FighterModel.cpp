@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/BattleSetup.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Matrix.h"

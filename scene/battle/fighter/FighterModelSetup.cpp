@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "host/Sound.h"
 #include "scene/battle/BattleManager.h"

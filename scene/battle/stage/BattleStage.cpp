@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "host/StageSetup.h"
 #include "scene/battle/BattleManager.h"

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "host/Memory.h"
+#include "host/SecondHeap.h"
+#include "host/Archive.h"
 #include "scene/casino/common/CasinoResource.h"
 
 AbstractCasinoCseObjFactory::~AbstractCasinoCseObjFactory() {}

@@ -1,6 +1,7 @@
 #include "scene/casino/common/AbstractCasinoCsv.h"
 
 #include "host/Console.h"
+#include "host/Csv.h"
 #include "scene/casino/common/CasinoConfigFile.h"
 
 AbstractCasinoCsv::AbstractCasinoCsv() {}

@@ -2,7 +2,7 @@
 // the configuration pack and reads numbers from it by row (column 1; column
 // 0 is free for a label).
 #pragma once
-#include "host/CardKit.h"
+#include "host/Csv.h"
 
 class CasinoConfigFile;
 

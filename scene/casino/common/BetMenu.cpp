@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/CardKit.h"
+#include "host/Layout.h"
+#include "host/NodeClone.h"
 #include "host/Pad.h"
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoCursor.h"

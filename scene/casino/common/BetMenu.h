@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "host/JobKit.h"
+#include "host/CountUp.h"
 #include "scene/casino/common/CasinoMenu.h"
 
 class CasinoCursor;

@@ -1,6 +1,6 @@
 #include "scene/casino/common/CasinoBetInfo.h"
 
-#include "host/CardKit.h"
+#include "host/PlayerMoney.h"
 #include "host/GameData.h"
 
 int CasinoBetInfo::GetPlayerChips() const { return GetCasinoChips(PlayerDataPtr); }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "host/CardKit.h"
+#include "host/Layout.h"
+#include "host/NodeClone.h"
 #include "host/FrameClock.h"
 
 CasinoCSEObj::CasinoCSEObj() {}

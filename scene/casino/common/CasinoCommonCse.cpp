@@ -1,6 +1,7 @@
 #include "scene/casino/common/CasinoCommonCse.h"
 
-#include "host/JobKit.h"
+#include "host/Layout.h"
+#include "host/SecondHeap.h"
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 #include "scene/casino/common/CasinoSound.h"
 

@@ -1,6 +1,7 @@
 #include "scene/casino/common/CasinoConfigFile.h"
 
-#include "host/JobKit.h"
+#include "host/Archive.h"
+#include "host/SecondHeap.h"
 #include "host/NameHash.h"
 #include "scene/casino/common/CasinoResource.h"
 

@@ -1,6 +1,6 @@
 #include "scene/casino/common/CasinoCursor.h"
 
-#include "host/CardKit.h"
+#include "host/InputState.h"
 #include "host/Pad.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the host item window asks of a table: which items it may not use,
 // and the item the player chose.
 #pragma once
-#include "host/CardKit.h"
+#include "host/ItemWindow.h"
 
 class CasinoResource;
 

@@ -1,6 +1,7 @@
 #include "scene/casino/common/CasinoItemWindow.h"
 
-#include "host/CardKit.h"
+#include "host/ItemWindow.h"
+#include "host/Layout.h"
 #include "host/FrameClock.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"

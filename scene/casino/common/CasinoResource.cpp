@@ -4,9 +4,15 @@
 #include <cstring>
 #include <new>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/Archive.h"
+#include "host/CasinoSession.h"
+#include "host/GuideOverlay.h"
+#include "host/ItemStore.h"
+#include "host/Layout.h"
+#include "host/OperationGuide.h"
+#include "host/SecondHeap.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/CardKit.h"
-#include "host/JobKit.h"
+#include "host/Archive.h"
+#include "host/ItemWindow.h"
+#include "host/Layout.h"
+#include "host/OperationGuide.h"
 #include "host/Memory.h"
 #include "scene/casino/common/CasinoBetInfo.h"
 #include "scene/casino/common/CasinoCommonCse.h"

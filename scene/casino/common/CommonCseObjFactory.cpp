@@ -1,6 +1,6 @@
 #include "scene/casino/common/CommonCseObjFactory.h"
 
-#include "host/JobKit.h"
+#include "host/Layout.h"
 
 namespace {
 struct CommonRow {

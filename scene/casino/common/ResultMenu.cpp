@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "host/CardKit.h"
-#include "host/GameRecords.h"
+#include "host/Layout.h"
+#include "host/PlayRecords.h"
+#include "host/SharedObject.h"
 #include "host/GameData.h"
 #include "host/Pad.h"
 #include "scene/casino/common/CasinoCSEObj.h"

@@ -1,6 +1,6 @@
 #include "scene/casino/common/RuleCommonCseObjFactory.h"
 
-#include "host/JobKit.h"
+#include "host/Layout.h"
 
 RuleCommonCseObjFactory::~RuleCommonCseObjFactory() { Release(); }
 

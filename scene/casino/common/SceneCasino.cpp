@@ -1,6 +1,6 @@
 #include "scene/casino/common/SceneCasino.h"
 
-#include "host/CardKit.h"
+#include "host/InputState.h"
 #include "host/FrameClock.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"

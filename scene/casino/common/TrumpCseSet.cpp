@@ -1,6 +1,7 @@
 #include "scene/casino/common/TrumpCseSet.h"
 
 #include "host/NameHash.h"
+#include "host/NodeClone.h"
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #pragma once
 #include <vector>
 
-#include "host/CardKit.h"
+#include "host/Layout.h"
+#include "host/NodeClone.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 
 class CasinoResource;

@@ -1,6 +1,7 @@
 #include "scene/casino/common/TrumpCursorObj.h"
 
 #include "host/FrameClock.h"
+#include "host/NodeClone.h"
 #include "scene/casino/common/TrumpCseSet.h"
 
 TrumpCursorObj::TrumpCursorObj() {}

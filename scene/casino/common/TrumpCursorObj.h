@@ -1,7 +1,8 @@
 // A selection cursor: one clone taken for good from a cursor pool of the
 // shared card-sprite set (the pool keeps owning it).
 #pragma once
-#include "host/CardKit.h"
+#include "host/Layout.h"
+#include "host/NodeClone.h"
 #include "scene/casino/common/AbstractTrumpObj.h"
 
 class TrumpCursorObj : public AbstractTrumpObj {

@@ -1,6 +1,8 @@
 #include "scene/casino/common/TrumpDeck.h"
 
-#include "host/CardKit.h"
+#include <cstddef>
+
+#include "host/Random.h"
 
 TrumpDeck::TrumpDeck() {}
 

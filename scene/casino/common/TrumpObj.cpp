@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/FrameClock.h"
+#include "host/NodeClone.h"
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/common/TrumpCseSet.h"
 

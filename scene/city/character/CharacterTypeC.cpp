@@ -1,6 +1,6 @@
 #include "scene/city/character/CharacterTypeC.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/ObjectManager.h"
 #include "host/Random.h"
 #include "scene/city/world/CityTables.h"

@@ -1,6 +1,6 @@
 #include "scene/city/ui/CXmlCreateScene.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/PlaceFile.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"

@@ -1,8 +1,8 @@
 #include "scene/city/ui/MapMarkManager.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/DrawList.h"
-#include "host/GameRecords.h"
+#include "host/GameFlags.h"
 #include "host/NameHash.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CCharacterItem.h"

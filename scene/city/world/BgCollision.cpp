@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/SceneOverlay.h"
 #include "host/Stage.h"
 #include "scene/city/CityState.h"

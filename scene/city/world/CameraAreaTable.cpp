@@ -1,6 +1,6 @@
 #include "scene/city/world/CameraAreaTable.h"
 
-#include "host/GameRecords.h"
+#include "host/GameFlags.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/common/StaticInit.h"
 

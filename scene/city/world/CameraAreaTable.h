@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/PlaceFile.h"
 #include "host/Types.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/world/CityAngles.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "host/FrameClock.h"
-#include "host/JobKit.h"
+#include "host/Archive.h"
+#include "host/SecondHeap.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/SceneManager.h"

@@ -1,6 +1,8 @@
 #include "scene/common/arbeit/ArbeitCabaCharacter.h"
 
-#include "host/JobKit.h"
+#include "host/Archive.h"
+#include "host/Motion.h"
+#include "host/Types.h"
 #include "host/ObjectManager.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 

@@ -1,6 +1,8 @@
 #include "scene/common/arbeit/ArbeitCharacter.h"
 
-#include "host/JobKit.h"
+#include "host/Archive.h"
+#include "host/Motion.h"
+#include "host/Types.h"
 #include "host/Memory.h"
 #include "host/ObjectManager.h"
 #include "scene/common/arbeit/ArbeitResource.h"

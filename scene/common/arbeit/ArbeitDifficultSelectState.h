@@ -3,6 +3,9 @@
 // next state.
 #pragma once
 #include "scene/common/arbeit/ArbeitState.h"
+#include "host/FadeQuad.h"
+#include "host/InputState.h"
+#include "host/JobWindow.h"
 
 class ArbeitDifficultSelectState : public ArbeitState {
 public:

@@ -6,6 +6,7 @@
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/ObjectManager.h"
+#include "host/Archive.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/JobKit.h"
+#include "host/Effects.h"
+#include "host/Types.h"
 
 class ArbeitResource;
 

@@ -5,6 +5,7 @@
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
 #include "scene/common/arbeit/SceneArbeit.h"
+#include "host/LayoutSprite.h"
 
 namespace {
 // The part ids of one digit place: one or two sets of ten (one per digit value).

@@ -8,7 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/JobKit.h"
+#include "host/CountUp.h"
+#include "host/Types.h"
 
 class ArbeitResource;
 class ArbeitSprite;

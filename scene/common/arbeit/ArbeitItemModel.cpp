@@ -2,6 +2,8 @@
 
 #include "host/Memory.h"
 #include "host/ObjectManager.h"
+#include "host/Archive.h"
+#include "host/ModelObjects.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 
 ArbeitItemModel::ArbeitItemModel() : model(nullptr) {}

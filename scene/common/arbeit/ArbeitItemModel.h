@@ -1,7 +1,8 @@
 // Props of the job games (burger parts, cones, scoops): a handle on one
 // model of the job's item-model pack, and the factory that loads the pack.
 #pragma once
-#include "host/JobKit.h"
+#include "host/ModelObjects.h"
+#include "host/Types.h"
 
 class ArbeitResource;
 

@@ -1,6 +1,8 @@
 #include "scene/common/arbeit/ArbeitRankResultState.h"
 
 #include "host/Graphics.h"
+#include "host/InputState.h"
+#include "host/JobWindow.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitWindowRecord.h"
 

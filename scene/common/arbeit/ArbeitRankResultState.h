@@ -2,6 +2,8 @@
 // closes all sound stops and the scene is left.
 #pragma once
 #include "scene/common/arbeit/ArbeitState.h"
+#include "host/InputState.h"
+#include "host/JobWindow.h"
 
 class ArbeitRankResultState : public ArbeitState {
 public:

@@ -9,6 +9,8 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
+#include "host/SecondHeap.h"
+#include "host/Archive.h"
 #include "scene/common/arbeit/SceneArbeit.h"
 
 namespace {

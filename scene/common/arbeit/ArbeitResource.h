@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/JobKit.h"
+#include "host/Archive.h"
 #include "host/Layout.h"
 #include "scene/common/arbeit/ArbeitAudio.h"
 #include "scene/common/arbeit/ArbeitScreenFader.h"

@@ -3,6 +3,8 @@
 // the scene, all sound stopped, or lets the job pick its next state.
 #pragma once
 #include "scene/common/arbeit/ArbeitState.h"
+#include "host/InputState.h"
+#include "host/JobWindow.h"
 
 class ArbeitResultState : public ArbeitState {
 public:

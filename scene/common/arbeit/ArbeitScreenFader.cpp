@@ -1,6 +1,7 @@
 #include "scene/common/arbeit/ArbeitScreenFader.h"
 
 #include "host/Graphics.h"
+#include "host/FadeQuad.h"
 
 ArbeitScreenFader::ArbeitScreenFader() : speed(1.0f), value(0.0f), min(0.0f), max(255.0f), state(3) {
     quad.colour = ColorFromArgb(0xFF000000u);

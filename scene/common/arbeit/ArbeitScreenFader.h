@@ -3,7 +3,7 @@
 // state, which fades in. States: 0 fading out (value rising), 1 covered,
 // 2 fading in (value falling), 3 clear.
 #pragma once
-#include "host/JobKit.h"
+#include "host/FadeQuad.h"
 
 class ArbeitScreenFader {
 public:

@@ -5,6 +5,8 @@
 #include "host/Matrix.h"
 #include "host/Memory.h"
 #include "host/ObjectManager.h"
+#include "host/Archive.h"
+#include "host/ModelObjects.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 
 ArbeitSkeletonModel::ArbeitSkeletonModel() : model(nullptr), visible(1), returnToBase(1) {}

@@ -2,7 +2,8 @@
 // on one model of the skeleton pack with the shared motion clock, and the
 // factory that loads the pack.
 #pragma once
-#include "host/JobKit.h"
+#include "host/ModelObjects.h"
+#include "host/Types.h"
 #include "host/Motion.h"
 #include "scene/common/arbeit/ArbeitMotion.h"
 

@@ -1,6 +1,7 @@
 #include "scene/common/arbeit/ArbeitSprite.h"
 
 #include "host/Memory.h"
+#include "host/LayoutSprite.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 
 void* ArbeitSprite::operator new(size_t bytes) noexcept { return OperatorNew(bytes); }

@@ -3,7 +3,7 @@
 // animation). Binding a row is all a sprite needs before hostcore's sprite
 // operations work on it.
 #pragma once
-#include "host/JobKit.h"
+#include "host/LayoutSprite.h"
 
 class ArbeitResource;
 

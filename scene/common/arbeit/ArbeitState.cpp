@@ -1,6 +1,7 @@
 #include "scene/common/arbeit/ArbeitState.h"
 
 #include "host/Memory.h"
+#include "host/InputState.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 
 void* ArbeitState::operator new(size_t bytes) noexcept { return OperatorNew(bytes); }

@@ -3,7 +3,10 @@
 // update, and the guide's input. The shared message window and the state's
 // operation guide stop the state's clock while they are shown.
 #pragma once
-#include "host/JobKit.h"
+#include <cstddef>
+
+#include "host/InputState.h"
+#include "host/OperationGuide.h"
 #include "host/MessageWindow.h"
 
 class ArbeitResource;

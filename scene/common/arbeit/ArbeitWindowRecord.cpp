@@ -3,6 +3,8 @@
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitState.h"
 #include "scene/common/arbeit/SceneArbeit.h"
+#include "host/FadeQuad.h"
+#include "host/JobWindow.h"
 
 void ArbeitStartWindowWhenClear(ArbeitResource* res, JobWindow* window, int* subState) {
     if (!res || res->fader.state != 3) return;

@@ -3,8 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "host/Bytes.h"
-#include "host/JobKit.h"
+#include "common/bytes/Bytes.h"
+#include "host/FadeQuad.h"
+#include "host/JobWindow.h"
 
 class ArbeitResource;
 class ArbeitState;

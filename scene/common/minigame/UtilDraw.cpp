@@ -7,6 +7,7 @@
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
+#include "host/LayoutSprite.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "host/Graphics.h"
 #include "host/Layout.h"
 #include "host/Types.h"
+#include "host/LayoutSprite.h"
 
 // The tables a linking game provides.
 struct UtilSpriteRecord {

@@ -2,6 +2,7 @@
 
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
+#include "host/OperationGuide.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -3,6 +3,7 @@
 // script commands call the widgets directly.
 #pragma once
 #include "scene/nightclub/hud/NightclubHudWidgets.h"
+#include "host/OperationGuide.h"
 
 class NightclubHud {
 public:

@@ -2,6 +2,7 @@
 
 #include "host/Pad.h"
 #include "host/Trace.h"
+#include "host/OperationGuide.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubLocalParam.h"

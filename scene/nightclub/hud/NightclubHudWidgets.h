@@ -5,6 +5,7 @@
 // records what it would show.
 #pragma once
 #include <cstdint>
+#include "host/OperationGuide.h"
 
 class NightclubGame;
 

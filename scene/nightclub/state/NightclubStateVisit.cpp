@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"

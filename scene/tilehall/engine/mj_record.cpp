@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_game.h"

@@ -4,12 +4,13 @@
 
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/NetExchange.h"
 #include "host/Pad.h"
+#include "host/PlayRecords.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/parlour/mj_conv_sjis_utf.h"
 

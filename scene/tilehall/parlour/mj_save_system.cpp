@@ -5,6 +5,7 @@
 #include "host/GameData.h"
 #include "host/PlayerMoney.h"
 #include "host/TextCodes.h"
+#include "host/PlayRecords.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/parlour/mj_conv_sjis_utf.h"

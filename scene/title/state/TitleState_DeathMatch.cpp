@@ -4,7 +4,11 @@
 #include <cstdio>
 
 #include "host/BattleSetup.h"
-#include "host/GameRecords.h"
+#include "host/DeathMatch.h"
+#include "host/ItemStore.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
+#include "host/Types.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/GameRecords.h"
+#include "host/DeathMatch.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "scene/title/manager/ITitleState.h"

@@ -1,6 +1,9 @@
 #include "scene/title/state/TitleState_ExtraUnlock.h"
 
-#include "host/GameRecords.h"
+#include "host/Effects.h"
+#include "host/HonourRecord.h"
+#include "host/ItemStore.h"
+#include "host/SystemData.h"
 #include "host/MessageWindow.h"
 #include "host/SaveDataDialog.h"
 #include "host/SceneSwitch.h"

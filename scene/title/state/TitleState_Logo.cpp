@@ -1,6 +1,6 @@
 #include "scene/title/state/TitleState_Logo.h"
 
-#include "host/GameRecords.h"
+#include "host/SystemData.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"

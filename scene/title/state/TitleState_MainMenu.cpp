@@ -1,6 +1,12 @@
 #include "scene/title/state/TitleState_MainMenu.h"
 
-#include "host/GameRecords.h"
+#include "host/CityState.h"
+#include "host/EditData.h"
+#include "host/HostTask.h"
+#include "host/Layout.h"
+#include "host/NetState.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"

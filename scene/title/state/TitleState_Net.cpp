@@ -5,7 +5,9 @@
 
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
-#include "host/GameRecords.h"
+#include "host/HostTask.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"

@@ -1,7 +1,8 @@
 #include "scene/title/state/TitleState_Title.h"
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/HostTask.h"
+#include "host/SystemData.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Motion.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"

@@ -2,7 +2,7 @@
 // build gives it must match the module's own lists.
 #include <gtest/gtest.h>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "overlay_test_util.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "overlay_test_util.h"

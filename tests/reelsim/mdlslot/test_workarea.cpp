@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "MachineFixture.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 namespace {
 using slot_test::Machine;

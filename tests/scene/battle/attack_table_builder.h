@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 namespace attack_table {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 
 struct CrowdSpotFields {
     int32_t kind = 0;

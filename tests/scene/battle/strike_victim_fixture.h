@@ -4,7 +4,7 @@
 // striker's hit check once with the fist swept into the victim's waist.
 #pragma once
 #include "fighter_test_support.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/battle/ai/FighterAiDecide.h"
 
 class RowTable {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fighter_test_support.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionK1.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/battle/fighter/AttackData.h"
 #include "scene/battle/fighter/BattleList.h"

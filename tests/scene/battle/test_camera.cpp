@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Motion.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePadInput.h"

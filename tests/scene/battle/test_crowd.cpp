@@ -9,7 +9,7 @@
 
 #include "crowd_placement_builder.h"
 #include "host/BattleSupport.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/TraceControl.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/battle/action/HeatSetupTable.h"
 #include "scene/battle/ai/FighterAi.h"

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/SceneManagerControl.h"

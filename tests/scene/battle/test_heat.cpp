@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fighter_test_support.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterHealth.h"

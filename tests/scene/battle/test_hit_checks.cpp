@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fighter_test_support.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"

@@ -5,6 +5,7 @@
 #include "scene/battle/BattlePendingModel.h"
 #include "test_scene_fixture.h"
 #include "tests/support/ParamName.h"
+#include "host/NetState.h"
 
 namespace {
 

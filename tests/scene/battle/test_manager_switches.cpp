@@ -1,6 +1,7 @@
 // The manager's time scale and pause requests.
 #include "host/Camera.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/battle/fighter/FighterModelSetup.h"
 #include "tests/support/ParamName.h"
 

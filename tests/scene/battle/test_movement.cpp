@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fighter_test_support.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"

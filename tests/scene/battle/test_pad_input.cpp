@@ -13,6 +13,7 @@
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "tests/support/ParamName.h"
+#include "host/NetState.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/battle/BattleDifficulty.h"

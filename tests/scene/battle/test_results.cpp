@@ -1,6 +1,9 @@
 // The judge's result steps: rewards, the defeated lists, what is written
 // back into the game state, the ad hoc records and the statistics.
-#include "host/GameRecords.h"
+#include "host/GameData.h"
+#include "host/HonourRecord.h"
+#include "host/NetState.h"
+#include "host/PlayerData.h"
 #include "scene/battle/BattleStatistics.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/fighter/FighterAction.h"

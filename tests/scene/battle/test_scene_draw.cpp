@@ -4,7 +4,7 @@
 
 #include "crowd_placement_builder.h"
 #include "host/BattleSupport.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/camera/BattleCameraManager.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fighter_test_support.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Pad.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "city_test_env.h"
-#include "host/GameRecords.h"
+#include "host/GameFlags.h"
 #include "host/SceneOverlay.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/character/PlayerTypeBMale.h"

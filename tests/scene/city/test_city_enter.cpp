@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "hostcore/control/MemoryControl.h"
 #include "scene/city/CDossierCommon.h"
 #include "scene/city/CityArenas.h"

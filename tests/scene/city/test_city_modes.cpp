@@ -5,6 +5,7 @@
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/SceneManager.h"
+#include "host/NetState.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CDossierCommon.h"
 #include "scene/city/sequence/CitySequenceManager.h"

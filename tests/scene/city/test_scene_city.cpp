@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "scene/city/CDossierBase.h"
 #include "scene/city/SceneCity.h"

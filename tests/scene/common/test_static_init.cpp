@@ -4,7 +4,7 @@
 #include <string>
 
 #include "hostcore/control/MemoryControl.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "scene/common/IScene.h"

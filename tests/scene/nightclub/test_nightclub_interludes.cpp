@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/SceneManager.h"
+#include "host/OperationGuide.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "nightclub_test_env.h"

@@ -2,7 +2,8 @@
 // the flow tests and the mail that follows a visit.
 #include <gtest/gtest.h>
 
-#include "host/GameRecords.h"
+#include "host/GameData.h"
+#include "host/GameFlags.h"
 #include "host/NameHash.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/TraceControl.h"

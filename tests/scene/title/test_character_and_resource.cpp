@@ -1,7 +1,7 @@
 // The title character's clock and motions, and the title resource's life.
 #include <gtest/gtest.h>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "scene/title/TitleCharacter.h"
 #include "scene/title/TitleResource.h"

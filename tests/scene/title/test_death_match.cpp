@@ -6,6 +6,8 @@
 #include "host/BattleSetup.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
+#include "host/ItemStore.h"
+#include "host/DeathMatch.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/state/TitleState_DeathMatch.h"

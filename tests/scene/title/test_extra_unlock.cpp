@@ -6,6 +6,8 @@
 
 #include "host/SaveDataDialog.h"
 #include "host/SceneSwitch.h"
+#include "host/ItemStore.h"
+#include "host/HonourRecord.h"
 #include "hostcore/control/SceneSwitchControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/state/TitleState_ExtraUnlock.h"

@@ -4,6 +4,7 @@
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
 #include "host/ScreenFader.h"
+#include "host/HostTask.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/title/TitleCommon.h"

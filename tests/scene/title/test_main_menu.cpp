@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/Pad.h"
+#include "host/NetState.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/title/TitleCommon.h"

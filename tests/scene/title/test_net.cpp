@@ -4,6 +4,7 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/Pad.h"
+#include "host/NetState.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "scene/title/TitleCommon.h"

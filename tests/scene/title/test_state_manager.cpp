@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/ScreenFader.h"
+#include "host/NetState.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/state/TitleState_ExtraUnlock.h"

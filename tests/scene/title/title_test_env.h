@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/FrameClock.h"
-#include "host/GameRecords.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/MessageWindowControl.h"

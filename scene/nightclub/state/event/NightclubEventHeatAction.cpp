@@ -1,6 +1,6 @@
 #include "scene/nightclub/state/event/NightclubEventHeatAction.h"
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"

@@ -6,7 +6,8 @@
 
 #include "host/CasinoSession.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/OperationGuide.h"
+#include "host/PlayRecords.h"
 #include "host/Pad.h"
 #include "host/Random.h"
 #include "hostcore/control/MessageWindowControl.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "host/Random.h"

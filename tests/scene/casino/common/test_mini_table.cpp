@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "casino_test_env.h"
-#include "host/CardKit.h"
+#include "host/CasinoSession.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerMoney.h"
 #include "host/GameData.h"
 #include "host/Pad.h"
 #include "hostcore/control/CardKitControl.h"

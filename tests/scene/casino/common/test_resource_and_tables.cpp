@@ -3,10 +3,14 @@
 #include <string>
 
 #include "casino_test_env.h"
-#include "host/Bytes.h"
-#include "host/CardKit.h"
+#include "common/bytes/Bytes.h"
+#include "host/CasinoSession.h"
+#include "host/GuideOverlay.h"
+#include "host/ItemStore.h"
+#include "host/ItemWindow.h"
+#include "host/Layout.h"
+#include "host/PlayerMoney.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "hostcore/control/CardKitControl.h"

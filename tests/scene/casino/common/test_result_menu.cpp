@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "casino_test_env.h"
-#include "host/CardKit.h"
+#include "host/PlayRecords.h"
+#include "host/SharedObject.h"
 #include "host/GameData.h"
 #include "host/Pad.h"
 #include "scene/casino/common/CasinoCSEObj.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "casino_test_env.h"
-#include "host/CardKit.h"
+#include "host/GuideOverlay.h"
 #include "host/Graphics.h"
 #include "hostcore/control/CardKitControl.h"
 #include "scene/casino/common/CasinoState.h"

@@ -4,6 +4,7 @@
 
 #include "casino_test_env.h"
 #include "host/NameHash.h"
+#include "host/NodeClone.h"
 #include "hostcore/control/CardKitControl.h"
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/common/TrumpCseSet.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/JobKit.h"
+#include "host/Archive.h"
 #include "scene/common/arbeit/ArbeitDifficultSelectState.h"
 #include "scene/common/arbeit/ArbeitRankResultState.h"
 #include "scene/common/arbeit/ArbeitResource.h"

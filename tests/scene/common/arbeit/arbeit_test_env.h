@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/FrameClock.h"
-#include "host/JobKit.h"
+#include "host/Archive.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"

@@ -9,6 +9,8 @@
 #include "scene/common/arbeit/SceneArbeit.h"
 #include "tests/scene/common/arbeit/arbeit_test_env.h"
 #include "tests/support/ParamName.h"
+#include "host/Archive.h"
+#include "host/LayoutSprite.h"
 
 using namespace arbeit_test;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/Motion.h"
+#include "host/ModelObjects.h"
 #include "hostcore/control/JobKitControl.h"
 #include "scene/common/arbeit/ArbeitBattleCharacter.h"
 #include "scene/common/arbeit/ArbeitCabaCharacter.h"

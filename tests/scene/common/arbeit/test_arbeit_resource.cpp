@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
+#include "host/SecondHeap.h"
+#include "host/Archive.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/JobKitControl.h"
 #include "scene/common/arbeit/ArbeitResource.h"

@@ -3,8 +3,13 @@
 // difficulty, run, pay, rank and leave.
 #include <gtest/gtest.h>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/SceneManager.h"
+#include "host/Archive.h"
+#include "host/FadeQuad.h"
+#include "host/InputState.h"
+#include "host/OperationGuide.h"
+#include "host/JobWindow.h"
 #include "hostcore/control/JobKitControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"

@@ -10,6 +10,7 @@
 #include "host/Matrix.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "host/LayoutSprite.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/MatrixStackControl.h"

@@ -5,7 +5,8 @@
 
 #include "host/ClubState.h"
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/ItemStore.h"
+#include "host/ItemWindow.h"
 #include "host/MenuPage.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/nightclub/state/event/NightclubEventPresent.h"

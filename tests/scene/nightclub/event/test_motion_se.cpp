@@ -2,7 +2,7 @@
 // order; a damaged MOTION_APPEND is refused whole.
 #include <gtest/gtest.h>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/nightclub/state/event/NightclubMotionSe.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "hostcore/SequenceScript.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/GameData.h"
-#include "host/GameRecords.h"
+#include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/nightclub/state/event/NightclubEventHeatAction.h"

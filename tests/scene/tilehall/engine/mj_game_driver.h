@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_engine.h"

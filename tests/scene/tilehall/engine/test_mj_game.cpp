@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "mj_flow_fixture.h"
 #include "scene/tilehall/engine/mj_record.h"
 #include "tests/support/ParamName.h"

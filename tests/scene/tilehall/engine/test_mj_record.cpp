@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "mj_game_driver.h"
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_wall.h"

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "host/AdhocLobby.h"
-#include "host/Bytes.h"
+#include "common/bytes/Bytes.h"
 #include "host/GameData.h"
+#include "host/PlayRecords.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/ConsoleControl.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/GameData.h"
+#include "host/PlayRecords.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/tools/mjtables/CompletePatterns.h"

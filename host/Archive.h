@@ -1,0 +1,51 @@
+// hostcore's archives: numbered entries of a pack in memory (JobArchive), and
+// the card-game package read from the disc (CardArchive).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "host/PackReader.h"
+
+struct JobEntry {
+    const void* data;
+    uint32_t size;
+};
+
+// A job's archive: numbered entries of a pack in memory (entry n is the
+// pack's entry of key n). The archive keeps the caller's pack.
+class JobArchive {
+public:
+    JobArchive();
+    ~JobArchive();
+    // Bind to a pack of `size` bytes; false (and unbound) for a damaged pack.
+    bool Attach(const void* pack, uint32_t size);
+    bool IsAttached() const;
+    // Entry `entry` into `out`: heap 0 gives a copy the caller keeps and frees
+    // with SecondHeap::Free, heap 1 a copy in the temporary heap. False, with
+    // out = {null, 0}, for a missing entry or no memory.
+    bool GetEntry(int entry, JobEntry* out, int heap);
+
+private:
+    PackReader reader_;
+};
+
+// The card-game package: res/casino.pack on the disc, entries by number.
+class CardArchive {
+public:
+    static constexpr const char* kDiscPath = "res/casino.pack";
+    CardArchive();
+    ~CardArchive();
+    CardArchive(const CardArchive&) = delete;
+    CardArchive& operator=(const CardArchive&) = delete;
+    // Reads the package; false (reported) when it is missing or damaged.
+    bool Open();
+    void Close();
+    bool IsOpen() const;
+    // As JobArchive::GetEntry: flag 0 a copy the caller frees with
+    // SecondHeap::Free, flag 1 a copy in the temporary heap.
+    bool GetEntry(int entry, JobEntry* out, int flag);
+
+private:
+    std::vector<uint8_t> bytes_;
+    JobArchive archive_;
+};

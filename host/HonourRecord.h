@@ -1,0 +1,17 @@
+// hostcore's honour record (HonourRecordPtr): the honours earned.
+#pragma once
+#include <cstdint>
+
+#include "host/GameData.h"
+
+// The honours earned from the records; the stand-in awards none (recorded only).
+void HonourRecord_Update(GameRecord* honours);
+
+namespace HonourRecord {
+// Honour 0..255 earned.
+void Award(GameRecord* honours, int honour);
+bool IsAwarded(GameRecord* honours, int honour);
+// The honours a club visit may earn; the stand-in awards none yet, it records
+// the check.
+void CheckClub(GameRecord* honours, const uint8_t* hostess);
+}  // namespace HonourRecord

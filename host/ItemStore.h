@@ -1,0 +1,41 @@
+// hostcore's item store (ItemStorePtr): item counts and the carried bags.
+// Offsets are the stand-in's layout.
+#pragma once
+#include <cstddef>
+
+#include "host/GameData.h"
+
+// Item counts by item id and the carried bags of 16 slots.
+namespace ItemStore {
+constexpr int kItemCount = 1024;
+constexpr size_t kCounts = 0;  // 16-bit count per item
+constexpr size_t kBags = 4096;
+constexpr int kBagCount = 4;
+constexpr int kBagSlots = 16;
+constexpr size_t kSlotSize = 4;  // item id, count (16 bits each)
+// An item outside 0..1023 is ignored (count 0).
+void SetCount(GameRecord* store, int item, int count);
+int GetCount(GameRecord* store, int item);
+}  // namespace ItemStore
+
+class ItemBag {
+public:
+    ItemBag(GameRecord* store, int bag) : store_(store), bag_(bag) {}
+    void ClearSlot(int slot);
+    void SetSlot(int slot, int item, int count);
+    int SlotItem(int slot) const;
+    int SlotCount(int slot) const;
+
+private:
+    size_t Offset(int slot) const;
+    GameRecord* store_;
+    int bag_;
+};
+// Bag 0..3 of the item store (another number is bag 0).
+ItemBag GetItemBag(GameRecord* store, int bag);
+
+// Items: the kind of an item id (hostcore's item definitions) and the bag's
+// slot state (-1 for an empty slot).
+int ItemBag_GetSlotCount(GameRecord* store, int bag);
+int ItemBag_GetSlotState(GameRecord* store, int bag, int slot);
+int ItemBag_GetItemId(GameRecord* store, int bag, int slot);

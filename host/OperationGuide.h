@@ -1,0 +1,26 @@
+// The paged how-to-play window of a mini-game state.
+#pragma once
+#include "host/InputState.h"
+
+// The paged how-to-play window of a job state.
+class OperationGuide {
+public:
+    OperationGuide();
+    ~OperationGuide();
+    void Reset();
+    void Finish();
+    void Update(float dt);
+    bool IsOpen();
+    // The guide takes the pad when it is open (it pages and closes).
+    bool HandleInput(const InputState* input);
+    void SetFlag(int flag);
+    // Open on the first page (the state shows its how-to-play).
+    void Open();
+    // The open page over the table (nothing while closed).
+    void Draw();
+
+private:
+    friend struct JobKitAccess;
+    bool open_ = false;
+    int flag_ = 1;
+};

@@ -1,0 +1,19 @@
+#include "host/GameFlags.h"
+
+#include "host/Trace.h"
+
+namespace {
+// The flag record's bit of `key` (byte, mask).
+size_t FlagByte(uint32_t key) { return (key & 0x1FFFFu) >> 3; }
+uint8_t FlagMask(uint32_t key) { return uint8_t(1u << (key & 7u)); }
+}  // namespace
+
+bool GameFlagTest(uint32_t key) { return HOST_RETURN((GameFlagsPtr->U8(FlagByte(key)) & FlagMask(key)) != 0, key); }
+void GameFlagSet(uint32_t key) {
+    HOST_CALL(key);
+    GameFlagsPtr->SetU8(FlagByte(key), uint8_t(GameFlagsPtr->U8(FlagByte(key)) | FlagMask(key)));
+}
+void GameFlagClear(uint32_t key) {
+    HOST_CALL(key);
+    GameFlagsPtr->SetU8(FlagByte(key), uint8_t(GameFlagsPtr->U8(FlagByte(key)) & ~FlagMask(key)));
+}

@@ -1,0 +1,23 @@
+#include "host/HonourRecord.h"
+
+#include "common/bytes/Bytes.h"
+#include "host/ClubState.h"
+#include "host/Trace.h"
+
+namespace HonourRecord {
+void Award(GameRecord* honours, int honour) {
+    HOST_CALL(honour);
+    if (honour < 0 || honour > 255) return;
+    honours->SetU8(size_t(honour) / 8, uint8_t(honours->U8(size_t(honour) / 8) | (1u << (honour % 8))));
+}
+bool IsAwarded(GameRecord* honours, int honour) {
+    return honour >= 0 && honour <= 255 && (honours->U8(size_t(honour) / 8) >> (honour % 8) & 1) != 0;
+}
+
+void CheckClub(GameRecord*, const uint8_t* hostess) {
+    // No club honours are defined in the stand-in yet: the check is recorded only.
+    HOST_CALL(hostess ? ReadS32LE(hostess + ClubHostess::kVisits) : -1);
+}
+}  // namespace HonourRecord
+
+void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }

@@ -1,0 +1,33 @@
+#include "host/ItemStore.h"
+
+#include "host/Trace.h"
+
+namespace ItemStore {
+void SetCount(GameRecord* store, int item, int count) {
+    if (item < 0 || item >= kItemCount) return;
+    store->SetU16(kCounts + 2 * size_t(item), uint16_t(count));
+}
+int GetCount(GameRecord* store, int item) {
+    if (item < 0 || item >= kItemCount) return 0;
+    return store->U16(kCounts + 2 * size_t(item));
+}
+}  // namespace ItemStore
+
+size_t ItemBag::Offset(int slot) const {
+    const int s = slot >= 0 && slot < ItemStore::kBagSlots ? slot : 0;
+    return ItemStore::kBags + (size_t(bag_) * ItemStore::kBagSlots + size_t(s)) * ItemStore::kSlotSize;
+}
+void ItemBag::ClearSlot(int slot) {
+    if (slot < 0 || slot >= ItemStore::kBagSlots) return;
+    store_->SetU32(Offset(slot), 0);
+}
+void ItemBag::SetSlot(int slot, int item, int count) {
+    if (slot < 0 || slot >= ItemStore::kBagSlots) return;
+    store_->SetU16(Offset(slot), uint16_t(item));
+    store_->SetU16(Offset(slot) + 2, uint16_t(count));
+}
+int ItemBag::SlotItem(int slot) const { return store_->U16(Offset(slot)); }
+int ItemBag::SlotCount(int slot) const { return store_->U16(Offset(slot) + 2); }
+ItemBag GetItemBag(GameRecord* store, int bag) {
+    return ItemBag(store, bag >= 0 && bag < ItemStore::kBagCount ? bag : 0);
+}

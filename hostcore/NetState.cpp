@@ -1,0 +1,79 @@
+#include "host/NetState.h"
+
+#include "host/Trace.h"
+
+namespace NetState {
+void SetMode(GameRecord* state, int mode) { state->SetS32(kModeWord, mode); }
+void SetTitleFlag(GameRecord* state, int flag) { state->SetS32(kTitleFlag, flag); }
+void SetReturnRequest(GameRecord* state, int slot, const SceneRequest* request) {
+    if (slot < 0 || slot > 2 || !request) return;
+    const size_t at = kReturnRequests + 16 * size_t(slot);
+    state->SetS32(at, request->sceneId);
+    for (int i = 0; i < 3; ++i) state->SetS32(at + 4 + 4 * size_t(i), request->arg[i]);
+}
+SceneRequest GetReturnRequest(const GameRecord* state, int slot) {
+    SceneRequest r = {0, {0, 0, 0}};
+    if (slot < 0 || slot > 2) return r;
+    const size_t at = kReturnRequests + 16 * size_t(slot);
+    r.sceneId = state->S32(at);
+    for (int i = 0; i < 3; ++i) r.arg[i] = state->S32(at + 4 + 4 * size_t(i));
+    return r;
+}
+
+uint32_t ModeWord(const GameRecord* state) { return state ? state->U32(kModeWord) : 0; }
+int32_t SubMode(const GameRecord* state) { return state ? state->S32(kSubModeWord) : 0; }
+int32_t TeamIndex(const GameRecord* state) { return state ? state->S32(kTeamIndexWord) : -1; }
+
+int32_t OwnPlayer(const GameRecord* state) {
+    int32_t p = state ? state->S32(kOwnPlayerWord) : 0;
+    return p < 0 ? 0 : (p > 3 ? 3 : p);
+}
+
+size_t PlayerEntry(int player) {
+    if (player < 0) player = 0;
+    if (player > 3) player = 3;
+    return kPlayerEntries + size_t(player) * kPlayerEntrySize;
+}
+
+bool IsNetworkMode(const GameRecord* state) { return (ModeWord(state) & 0x100u) != 0; }
+
+int SetActive(GameRecord* state, int active) {
+    HOST_CALL(active);
+    if (!state) return 0;
+    const uint32_t mode = state->U32(kModeWord);
+    state->SetS32(kActiveWord, active);
+    if (active) {
+        state->SetU32(kModeWord, mode | 0x100u);
+        return 0;
+    }
+    state->SetU32(kModeWord, mode & ~0x300u);
+    return (mode & 0x100u) ? 1 : 0;
+}
+
+uint32_t PeerEvents(const GameRecord* state) { return state ? state->U32(kPeerEventWord) & 0xFu : 0; }
+
+bool IsPeerGone(const GameRecord* state, int peer) {
+    return state && peer >= 0 && peer < 4 && (state->U32(kPeerGoneWord) & (1u << peer)) != 0;
+}
+
+void ClearPeerEvent(GameRecord* state, int peer) {
+    if (state && peer >= 0 && peer < 4) state->SetU32(kPeerEventWord, state->U32(kPeerEventWord) & ~(1u << peer));
+}
+
+void ClearPeerEvents(GameRecord* state) {
+    if (state) state->SetU32(kPeerEventWord, 0);
+}
+
+int32_t SlotPeer(const GameRecord* state, int slot) {
+    if (!state || slot < 0 || slot > 3) return -1;
+    const int32_t peer = state->S32(kPeerTable + 4 * size_t(slot));
+    return peer >= 0 && peer < 4 ? peer : -1;
+}
+
+void SetSelection(GameRecord* state, int selection) { state->SetS32(kSelectionWord, selection); }
+int GetPlayerCount(GameRecord* state, int) { return ModeWord(state) == 0x100 ? 2 : 4; }
+void GetGroupPrefix(GameRecord* state, char* out) {
+    out[0] = 'N';
+    out[1] = char('0' + (ModeWord(state) >> 8 & 7));
+}
+}  // namespace NetState

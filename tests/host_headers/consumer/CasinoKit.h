@@ -1,0 +1,3 @@
+#pragma once
+// Named after its first user and a grab-bag: both names are refused.
+class CardArchive {};
