@@ -19,6 +19,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
+#include "tests/support/TownCollisionFixture.h"
 
 namespace {
 std::vector<PackManifest::Entry> Parse(const std::string& text) {
@@ -32,16 +33,8 @@ std::vector<uint8_t> EntryFromManifest(const std::string& text) {
     return entries.empty() ? std::vector<uint8_t>() : entries[0].data;
 }
 
-// Ground at height 2 over x 0..500, a wall at x = 200 (z -100..100) in W001
-// and a kerb group K001.
-const char* const kCollision =
-    "MAP col_vesmor_013_01.cli text:BGCL u32:3,12,3 "
-    "text:G001 zero:12 text:W001 zero:12 text:K001 zero:12 "
-    "f32:0,2,-500 f32:500,2,-500 f32:500,2,500 f32:0,2,500 "
-    "f32:200,0,-100 f32:200,0,100 f32:200,30,100 f32:200,30,-100 "
-    "f32:60,0,-100 f32:60,0,100 f32:60,4,100 f32:60,4,-100 "
-    "u8:0x2,0 u16:0,3,2,1,0 u8:0x2,0 u16:4,5,6,7,1 u8:0x2,0 u16:8,9,10,11,2\n";
-const char* const kMaterials = "MAP MT_vesmor_N_000_01.mtl text:MTBL u32:2 u32:3 key:G001 u32:0,1 u32:7 key:W001 u32:0,5\n";
+using town_fixture::kCollision;
+using town_fixture::kMaterials;
 
 TEST(HostBgCollision, GroundPushAndDistancesOfASmallMesh) {
     StandIn::Reset();

@@ -176,23 +176,15 @@ void ObjectCollisionRegistry::CollectCandidates(float x, float z, float r) {
     }
 }
 
-int ObjectCollisionRegistry::QueryNeighbours(CharacterBase* self, CharacterBase** out, int max, uint32_t roleMask,
-                                             const int16_t* ids, int idCount, float radius) {
+template <class Filter>
+int ObjectCollisionRegistry::CollectNear(CharacterBase* self, CharacterBase** out, int max, float radius,
+                                         Filter keep) {
     CollectCandidates(self->Position().x, self->Position().z, radius);
     const Vector3 p0 = NodePosition(self);
     int stored = 0;
     for (int i = 0; i < candidateCount; ++i) {
         CharacterBase* c = candidates[i].node->character;
-        if (c == self) continue;
-        if (roleMask >= 1 && !(c->roleFlags & roleMask)) continue;
-        if (c->alpha <= 0.3f) continue;
-        if (ids) {
-            if (c->alpha <= 0.6f || !c->record) continue;
-            const int id = ReadS16LE(c->record);
-            bool listed = false;
-            for (int k = 0; k < idCount && !listed; ++k) listed = ids[k] == id;
-            if (!listed) continue;
-        }
+        if (c == self || !keep(c)) continue;
         const Vector3 pc = NodePosition(c);
         const float dx = pc.x - p0.x, dz = pc.z - p0.z;
         if (dx * dx + dz * dz > radius * radius) continue;
@@ -203,21 +195,24 @@ int ObjectCollisionRegistry::QueryNeighbours(CharacterBase* self, CharacterBase*
     return stored;
 }
 
+int ObjectCollisionRegistry::QueryNeighbours(CharacterBase* self, CharacterBase** out, int max, uint32_t roleMask,
+                                             const int16_t* ids, int idCount, float radius) {
+    return CollectNear(self, out, max, radius, [&](const CharacterBase* c) {
+        if (roleMask >= 1 && !(c->roleFlags & roleMask)) return false;
+        if (c->alpha <= 0.3f) return false;
+        if (!ids) return true;
+        if (c->alpha <= 0.6f || !c->record) return false;
+        const int id = ReadS16LE(c->record);
+        for (int k = 0; k < idCount; ++k)
+            if (ids[k] == id) return true;
+        return false;
+    });
+}
+
 int ObjectCollisionRegistry::QueryTalkable(CharacterBase* self, CharacterBase** out, int max, float radius) {
-    CollectCandidates(self->Position().x, self->Position().z, radius);
-    const Vector3 p0 = NodePosition(self);
-    int stored = 0;
-    for (int i = 0; i < candidateCount; ++i) {
-        CharacterBase* c = candidates[i].node->character;
-        if (c == self || !(c->roleFlags & 0x88u) || !c->record || ReadS16LE(c->record + kRecordKind) == 5) continue;
-        const Vector3 pc = NodePosition(c);
-        const float dx = pc.x - p0.x, dz = pc.z - p0.z;
-        if (dx * dx + dz * dz > radius * radius) continue;
-        if (stored >= max) break;
-        if (out) out[stored] = c;
-        ++stored;
-    }
-    return stored;
+    return CollectNear(self, out, max, radius, [](const CharacterBase* c) {
+        return (c->roleFlags & 0x88u) && c->record && ReadS16LE(c->record + kRecordKind) != 5;
+    });
 }
 
 bool ObjectCollisionRegistry::GetSeparation(CharacterBase* self, float out[2], float radius, float dt) {

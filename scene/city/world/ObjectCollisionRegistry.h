@@ -64,5 +64,9 @@ private:
     void CollectCandidates(float x, float z, float r);
     void CollectDown(int cell);
     void Push(Node* node);
+    // The candidates around self that `keep` accepts within radius of its
+    // node, at most max of them.
+    template <class Filter>
+    int CollectNear(CharacterBase* self, CharacterBase** out, int max, float radius, Filter keep);
 };
 }  // namespace city
