@@ -16,6 +16,9 @@ void ResetCtrl();
 void ResetClock();
 void ResetGraphics();
 void ResetUtility();
+void ResetAudio();
+void ResetMpeg();
+void ResetModules();
 
 void Reset() {
     ResetIo();
@@ -24,6 +27,11 @@ void Reset() {
     ResetClock();
     ResetGraphics();
     ResetUtility();
+    ResetAudio();
+    ResetMpeg();
+    ResetModules();
+    ClearThreadLog();
+    SetUserMemoryChunks({24u * 1024 * 1024});
     detail::g_dcacheWritebacks = 0;
 }
 

@@ -16,6 +16,10 @@ namespace console::control {
 // threads and semaphores are left alone.
 void Reset();
 
+// "start <name>" and "end <name>" of every thread, in order (kept across Reset).
+std::vector<std::string> ThreadLog();
+void ClearThreadLog();
+
 // Threads waiting on a semaphore (-1 for an unknown one).
 int SemaWaiterCount(int id);
 
@@ -81,5 +85,38 @@ uint32_t DepthBufferOffset();
 uint32_t DcacheWritebacks();
 // The frame buffer the display shows (DisplaySetFrameBuf).
 const void* ShownFrameBuffer();
+
+// Sound: what each output channel played, the voices keyed on, banks.
+struct AudioRecord {
+    uint32_t outputs = 0;
+    uint32_t frames = 0;
+    int volLeft = 0, volRight = 0;
+};
+AudioRecord AudioOutputs(int channel);
+struct KeyOnRecord {
+    int bank, program, key, pitch, volume, pan;
+    uint32_t handle;
+    int voice;
+};
+std::vector<KeyOnRecord> VoiceKeyOns();
+int VoiceBankCount();
+int SoundingVoices();
+
+// Video library: the picture numbers converted for display, in order.
+std::vector<uint32_t> MpegConvertedPictures();
+
+// Modules: "load <path>", "start <path>", "stop <path>", "unload <path>",
+// "av load <n>", "av unload <n>" in call order.
+std::vector<std::string> ModuleEvents();
+int LoadedModuleCount();
+// The next `count` loads (or starts) of paths containing pathPart fail with error.
+void FailModuleLoads(const std::string& pathPart, int count, int error);
+void FailModuleStarts(const std::string& pathPart, int count, int error);
+
+// Times the user was reported active (PowerTick).
+uint32_t PowerTicks();
+
+// User memory: the free chunks from now on (pools and blocks are dropped).
+void SetUserMemoryChunks(const std::vector<uint32_t>& sizes);
 
 }  // namespace console::control

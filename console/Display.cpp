@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -18,11 +19,14 @@ std::mutex g_hookMutex;
 std::function<void(uint32_t)> g_hook;
 std::atomic<bool> g_realTime{false};
 std::atomic<const void*> g_shown{nullptr};
+std::mutex g_blankMutex;
+std::condition_variable g_blank;
 }  // namespace
 
 int DisplayWaitVblankStart() {
     if (g_realTime) std::this_thread::sleep_for(std::chrono::microseconds(16683));
     uint32_t n = ++g_vcount;
+    g_blank.notify_all();
     detail::UtilitiesVblank();
     std::function<void(uint32_t)> hook;
     {
@@ -34,6 +38,13 @@ int DisplayWaitVblankStart() {
 }
 
 uint32_t DisplayGetVcount() { return g_vcount.load(); }
+
+int DisplayWaitVblank() {
+    uint32_t seen = g_vcount.load();
+    std::unique_lock<std::mutex> lock(g_blankMutex);
+    g_blank.wait_for(lock, std::chrono::milliseconds(1), [&] { return g_vcount.load() != seen; });
+    return 0;
+}
 
 int DisplaySetMode(int, int, int) { return 0; }
 

@@ -9,6 +9,9 @@ namespace console {
 // the scripted vertical-blank hook runs. Never sleeps unless real time is on.
 int DisplayWaitVblankStart();
 uint32_t DisplayGetVcount();
+// For threads other than the frame thread: waits until the frame thread's next
+// vertical blank, or about a millisecond of real time when no frames run.
+int DisplayWaitVblank();
 int DisplaySetMode(int mode, int width, int height);
 int DisplaySetFrameBuf(const void* top, int stride, int pixelFormat, int sync);
 

@@ -38,6 +38,13 @@ std::map<int, std::shared_ptr<Thread>> g_threads;
 std::map<int, std::shared_ptr<Sema>> g_semas;
 int g_nextId = 0x1000;
 std::atomic<uint64_t> g_virtualMicros{0};
+std::mutex g_logMutex;
+std::vector<std::string> g_threadLog;
+
+void Log(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_threadLog.push_back(line);
+}
 
 template <class T>
 std::shared_ptr<T> Find(std::map<int, std::shared_ptr<T>>& table, int id) {
@@ -66,8 +73,11 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
     if (arg && argSize) t->arg.assign(static_cast<const uint8_t*>(arg), static_cast<const uint8_t*>(arg) + argSize);
     t->started = true;
     Thread* raw = t.get();
-    t->thread = std::thread(
-        [raw, argSize] { raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data()); });
+    Log("start " + t->name);
+    t->thread = std::thread([raw, argSize] {
+        raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data());
+        Log("end " + raw->name);
+    });
     return 0;
 }
 
@@ -157,11 +167,97 @@ int SemaDelete(int id) {
     return 0;
 }
 
+namespace {
+struct EventFlag {
+    std::mutex mutex;
+    std::condition_variable cv;
+    uint32_t bits = 0;
+    bool deleted = false;
+};
+std::map<int, std::shared_ptr<EventFlag>> g_flags;
+std::atomic<uint32_t> g_powerTicks{0};
+}  // namespace
+
+int EventFlagCreate(const char*, int, uint32_t bits) {
+    auto f = std::make_shared<EventFlag>();
+    f->bits = bits;
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    int id = ++g_nextId;
+    g_flags[id] = f;
+    return id;
+}
+
+int EventFlagSet(int id, uint32_t bits) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(f->mutex);
+    f->bits |= bits;
+    f->cv.notify_all();
+    return 0;
+}
+
+int EventFlagClear(int id, uint32_t bits) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(f->mutex);
+    f->bits &= bits;
+    return 0;
+}
+
+int EventFlagPoll(int id, uint32_t* bits) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::lock_guard<std::mutex> lock(f->mutex);
+    if (bits) *bits = f->bits;
+    return 0;
+}
+
+int EventFlagWait(int id, uint32_t bits, int mode, uint32_t* result) {
+    auto f = Find(g_flags, id);
+    if (!f) return kErrorNoSuchId;
+    std::unique_lock<std::mutex> lock(f->mutex);
+    auto met = [&] { return f->deleted || ((mode & kEventWaitOr) ? (f->bits & bits) != 0 : (f->bits & bits) == bits); };
+    f->cv.wait(lock, met);
+    if (f->deleted) return kErrorDeleted;
+    if (result) *result = f->bits;
+    if (mode & kEventWaitClear) f->bits &= ~bits;
+    return 0;
+}
+
+int EventFlagDelete(int id) {
+    std::shared_ptr<EventFlag> f;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        auto it = g_flags.find(id);
+        if (it == g_flags.end()) return kErrorNoSuchId;
+        f = it->second;
+        g_flags.erase(it);
+    }
+    std::lock_guard<std::mutex> lock(f->mutex);
+    f->deleted = true;
+    f->cv.notify_all();
+    return 0;
+}
+
+int PowerTick(int) {
+    ++g_powerTicks;
+    return 0;
+}
+
 namespace detail {
 std::atomic<uint32_t> g_dcacheWritebacks{0};
 }
 
 namespace control {
+std::vector<std::string> ThreadLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_threadLog;
+}
+void ClearThreadLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_threadLog.clear();
+}
+uint32_t PowerTicks() { return g_powerTicks.load(); }
 int SemaWaiterCount(int id) {
     auto s = Find(g_semas, id);
     if (!s) return -1;
@@ -175,33 +271,111 @@ void DcacheWritebackRange(const void*, uint32_t) { ++detail::g_dcacheWritebacks;
 
 namespace {
 constexpr uint32_t kUserMemorySize = 24 * 1024 * 1024;
+struct UserBlock {
+    size_t chunk;
+    uint32_t size;
+};
+struct Pool {
+    void* block;
+    bool taken;
+};
 std::mutex g_userMutex;
-std::map<void*, uint32_t> g_userBlocks;
-uint32_t g_userTaken = 0;
+std::vector<uint32_t> g_chunkFree{kUserMemorySize};
+std::map<void*, UserBlock> g_userBlocks;
+std::map<int, Pool> g_pools;
+int g_nextPool = 1;
+
+void* AllocLocked(uint32_t size) {
+    size_t best = g_chunkFree.size();
+    for (size_t i = 0; i < g_chunkFree.size(); ++i)
+        if (g_chunkFree[i] >= size && (best == g_chunkFree.size() || g_chunkFree[i] < g_chunkFree[best])) best = i;
+    if (size == 0 || best == g_chunkFree.size()) return nullptr;
+    void* p = std::aligned_alloc(64, (size_t(size) + 63) & ~size_t(63));
+    if (!p) return nullptr;
+    g_userBlocks[p] = UserBlock{best, size};
+    g_chunkFree[best] -= size;
+    return p;
+}
+
+void FreeLocked(void* p) {
+    auto it = g_userBlocks.find(p);
+    if (it == g_userBlocks.end()) return;
+    g_chunkFree[it->second.chunk] += it->second.size;
+    g_userBlocks.erase(it);
+    std::free(p);
+}
 }  // namespace
 
 void* UserMemoryAlloc(uint32_t size) {
     std::lock_guard<std::mutex> lock(g_userMutex);
-    if (size == 0 || size > kUserMemorySize - g_userTaken) return nullptr;
-    void* p = std::aligned_alloc(64, (size_t(size) + 63) & ~size_t(63));
-    if (!p) return nullptr;
-    g_userBlocks[p] = size;
-    g_userTaken += size;
-    return p;
+    return AllocLocked(size);
 }
 
 void UserMemoryFree(void* p) {
     std::lock_guard<std::mutex> lock(g_userMutex);
-    auto it = g_userBlocks.find(p);
-    if (it == g_userBlocks.end()) return;
-    g_userTaken -= it->second;
-    g_userBlocks.erase(it);
-    std::free(p);
+    FreeLocked(p);
 }
 
 uint32_t UserMemoryFreeSize() {
     std::lock_guard<std::mutex> lock(g_userMutex);
-    return kUserMemorySize - g_userTaken;
+    uint32_t n = 0;
+    for (uint32_t c : g_chunkFree) n += c;
+    return n;
 }
+
+uint32_t UserMemoryMaxFreeBlock() {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    uint32_t n = 0;
+    for (uint32_t c : g_chunkFree) n = c > n ? c : n;
+    return n;
+}
+
+int UserPoolCreate(const char*, int, uint32_t blockSize) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    void* p = AllocLocked(blockSize);
+    if (!p) return kErrorNoMemory;
+    int id = g_nextPool++;
+    g_pools[id] = Pool{p, false};
+    return id;
+}
+
+int UserPoolAllocate(int pool, void** block) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    auto it = g_pools.find(pool);
+    if (it == g_pools.end()) return kErrorNoSuchId;
+    if (it->second.taken || !block) return kErrorNoMemory;
+    it->second.taken = true;
+    *block = it->second.block;
+    return 0;
+}
+
+int UserPoolFree(int pool, void* block) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    auto it = g_pools.find(pool);
+    if (it == g_pools.end()) return kErrorNoSuchId;
+    if (!it->second.taken || block != it->second.block) return kErrorBadArgument;
+    it->second.taken = false;
+    return 0;
+}
+
+int UserPoolDelete(int pool) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    auto it = g_pools.find(pool);
+    if (it == g_pools.end()) return kErrorNoSuchId;
+    FreeLocked(it->second.block);
+    g_pools.erase(it);
+    return 0;
+}
+
+namespace control {
+void SetUserMemoryChunks(const std::vector<uint32_t>& sizes) {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    for (auto& p : g_pools) FreeLocked(p.second.block);
+    g_pools.clear();
+    for (auto& b : g_userBlocks) std::free(b.first);
+    g_userBlocks.clear();
+    g_chunkFree = sizes;
+}
+}  // namespace control
 
 }  // namespace console

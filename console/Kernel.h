@@ -38,14 +38,35 @@ int SemaPoll(int id);
 int SemaSignal(int id, int count);
 int SemaDelete(int id);
 
+// Event flags: a word of bits that threads set, clear and wait on.
+enum : int { kEventWaitAnd = 0, kEventWaitOr = 1, kEventWaitClear = 0x20 };
+int EventFlagCreate(const char* name, int attribute, uint32_t bits);
+int EventFlagSet(int id, uint32_t bits);
+int EventFlagClear(int id, uint32_t bits);  // keeps the bits given
+int EventFlagPoll(int id, uint32_t* bits);
+// Waits until all (kEventWaitAnd) or any (kEventWaitOr) of the bits are set.
+int EventFlagWait(int id, uint32_t bits, int mode, uint32_t* result);
+int EventFlagDelete(int id);
+
+// The user is active (keeps the console from dimming); counted.
+int PowerTick(int type);
+
 // The data cache: a count of write-backs, nothing else.
 void DcacheWritebackAll();
 void DcacheWritebackRange(const void* p, uint32_t size);
 
-// The user partition: one block of the given size (16-byte aligned) or null.
+// The user partition: free chunks (24 MiB in one by default; tests set other
+// layouts). A block of the given size (16-byte aligned) comes from the
+// smallest chunk it fits, or null.
 void* UserMemoryAlloc(uint32_t size);
 void UserMemoryFree(void* p);
-// What a probe of free user memory would find.
+// Free bytes in all chunks, and the largest block one allocation can have.
 uint32_t UserMemoryFreeSize();
+uint32_t UserMemoryMaxFreeBlock();
+// Fixed-size pools of one block in the user partition.
+int UserPoolCreate(const char* name, int attribute, uint32_t blockSize);
+int UserPoolAllocate(int pool, void** block);
+int UserPoolFree(int pool, void* block);
+int UserPoolDelete(int pool);
 
 }  // namespace console

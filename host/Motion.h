@@ -103,6 +103,8 @@ public:
     void SetFaceMotion(uint32_t faceKey);
     void SetFaceBlend(float amount);
     void AdvanceTime(float seconds);
+    // A per-figure setting its builder's caller picks (passed through).
+    void SetOption(int option);
     // The figure's own position, for callers that move it in place.
     Vector3* GetPositionRef() { return &position_; }
     void SetRotation(const Vector3* radians);

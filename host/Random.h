@@ -27,5 +27,6 @@ RandomGenerator* GetRandomGenerator();
 // The general generator under the name the mini-games use.
 RandomGenerator* GetRandom();
 
-// 0..n-1, uniform, from the game's general generator; 0 when n <= 0.
+// 0..n-1, uniform, from the game's general generator; for n 0 the raw draw
+// (0..2^31-1, unreduced); 0 when n < 0.
 int RandomInt(int n);

@@ -18,6 +18,15 @@ public:
     bool Find(const char* path);
     // Step to the next sibling element; 0 when there is none (the cursor stays put).
     int Next();
+    // The cursor on the document's top element, before a walk in document order.
+    void Rewind();
+    // One step of a walk through the elements in document order: into the
+    // current element's first child, else to its next sibling, else to the
+    // next sibling of the nearest ancestor that has one. Past the last
+    // element the cursor is unset and IsEnd reports it; 0 then.
+    int NextInDocument();
+    // The document-order walk has passed the last element (or there is no document).
+    bool IsEnd() const;
     // The current element's name ("" when there is none).
     const char* GetName() const;
     // The current element's text ("" when there is none or it has no text).

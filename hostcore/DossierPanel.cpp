@@ -20,6 +20,9 @@ void DossierPanel::Release() {
     state = 0;
 }
 
+// The presentation is only its time: no enemy is shown. When it ends the town
+// is ended for whatever scene is pending; the request is not checked to be
+// the battle's.
 void DossierPanel::Update(float dt) {
     if (!(state & kBusyBit)) return;
     remaining_ -= dt;
@@ -30,6 +33,8 @@ void DossierPanel::Update(float dt) {
     if (scenes->GetPendingScene() && !scenes->IsChanging()) scenes->EndScene(3);
 }
 
+// The stand-in's panel has no layout or camera work to show: it draws nothing,
+// in either pass, while its presentation time runs.
 void DossierPanel::Draw3D() {}
 void DossierPanel::Draw2D() {}
 

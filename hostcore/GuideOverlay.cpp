@@ -66,6 +66,8 @@ void GuideOverlay::SetPartText(int part, const char* text) {
 }
 void GuideOverlay::StartCounter(int counter, int mode) { HOST_CALL(counter, mode); }
 bool GuideOverlay::IsCounterBusy(int counter) { return HOST_RETURN(false, counter); }
+// The stand-in's bar has no fades, press animations or rolling counters
+// (StartCounter rolls at once), so time moves nothing.
 void GuideOverlay::Update(float) {}
 void GuideOverlay::Draw() { HOST_CALL(); }
 GuideOverlay* GetGuideOverlay() {

@@ -297,6 +297,7 @@ void Figure::EndBlend() { HOST_CALL(static_cast<const void*>(this)); }
 void Figure::SetFaceMotion(uint32_t faceKey) { HOST_CALL(static_cast<const void*>(this), faceKey); }
 void Figure::SetFaceBlend(float amount) { HOST_CALL(static_cast<const void*>(this), amount); }
 void Figure::AdvanceTime(float seconds) { HOST_CALL(static_cast<const void*>(this), seconds); }
+void Figure::SetOption(int option) { HOST_CALL(static_cast<const void*>(this), option); }
 void ExpressionBlock::SetFaces(Figure* figure, uint32_t neutral, uint32_t happy, uint32_t unhappy) {
     HOST_CALL(static_cast<const void*>(figure), neutral, happy, unhappy);
 }

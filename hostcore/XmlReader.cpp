@@ -14,6 +14,7 @@ struct XmlReader::Impl {
     tinyxml2::XMLDocument doc;
     bool parsed = false;
     const tinyxml2::XMLElement* cursor = nullptr;
+    bool end = false;
 };
 
 namespace {
@@ -73,6 +74,7 @@ XmlReader::~XmlReader() {}
 
 bool XmlReader::Parse(const char* text, size_t size) {
     impl_->cursor = nullptr;
+    impl_->end = false;
     impl_->parsed = false;
     impl_->doc.Clear();
     if (!text) {
@@ -93,6 +95,7 @@ bool XmlReader::Parse(const char* text, size_t size) {
 
 bool XmlReader::Find(const char* path) {
     impl_->cursor = nullptr;
+    impl_->end = false;
     if (!impl_->parsed || !path) return false;
     const tinyxml2::XMLNode* node = &impl_->doc;
     const char* p = path;
@@ -117,6 +120,34 @@ int XmlReader::Next() {
     impl_->cursor = next;
     return 1;
 }
+
+void XmlReader::Rewind() {
+    impl_->cursor = impl_->parsed ? impl_->doc.RootElement() : nullptr;
+    impl_->end = !impl_->cursor;
+}
+
+int XmlReader::NextInDocument() {
+    const tinyxml2::XMLElement* at = impl_->cursor;
+    if (!at) {
+        impl_->end = true;
+        return 0;
+    }
+    if (const tinyxml2::XMLElement* child = at->FirstChildElement()) {
+        impl_->cursor = child;
+        return 1;
+    }
+    for (; at; at = at->Parent() ? at->Parent()->ToElement() : nullptr) {
+        if (const tinyxml2::XMLElement* next = at->NextSiblingElement()) {
+            impl_->cursor = next;
+            return 1;
+        }
+    }
+    impl_->cursor = nullptr;
+    impl_->end = true;
+    return 0;
+}
+
+bool XmlReader::IsEnd() const { return impl_->end || !impl_->parsed; }
 
 const char* XmlReader::GetName() const { return impl_->cursor ? impl_->cursor->Name() : ""; }
 

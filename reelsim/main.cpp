@@ -1,22 +1,33 @@
 // reelsim: the slot simulator's program. Until its modules arrive it brings
-// the operating layer up on the console stand-in, shows one screen of 2D
-// groups and a message dialog for a bounded number of frames, and ends.
+// the operating layer up on the console stand-in (with its sound system),
+// plays a full-screen movie when asked (the background music stops for it and
+// is played again after it), shows one screen of 2D groups and a message
+// dialog for a bounded number of frames, and ends.
 //
-//   reelsim [--disc DIR] [--frames N] [--realtime]
+//   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE]
+//
+// A pad file gives the buttons of each pad read: hexadecimal masks separated
+// by blanks; "*N" after a line repeats the line's masks N times.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/Control.h"
+#include "console/Display.h"
 #include "console/Kernel.h"
 #include "zekos/src/gimpicture.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/osmem.h"
+#include "zekos/src/osmpgmain.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ospara.h"
 #include "zekos/src/ossavedata.h"
+#include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
 
@@ -26,6 +37,7 @@ struct Options {
     int frames = 120;
     std::string disc;
     bool packed = false;
+    std::string movie;
 };
 
 struct Outcome {
@@ -33,6 +45,7 @@ struct Outcome {
     int framesRun = 0;
     int dialogButton = -1;
     int errors = 0;
+    std::string movie;  // the movie's report lines
 };
 
 struct MainArgs {
@@ -54,7 +67,9 @@ void BringUp(const Options& o) {
     osPadSetRepeat(1, 0x300, 15, 3);
     osPadSetRepeat(2, 0xF000, 15, 3);
     osPadSetRepeat(3, 0xF3F0, 15, 3);
+    osVramInit(512, 272, 16);
     osParaInit(nullptr);
+    osSndStartUp();
     osUtilityInit(nullptr);
     osDialogInit(nullptr);
     osKeyboardInit(nullptr);
@@ -83,13 +98,49 @@ GimPicture* MakeChecker() {
     return p;
 }
 
+// Waits (two seconds at most) until stream 1 plays; its file.
+int WaitStreamOne() {
+    for (int i = 0; i < 2000 && osSndStreamInfo(1).state != 3; ++i) console::DisplayWaitVblank();
+    return osSndStreamInfo(1).state == 3 ? osSndStreamInfo(1).file : -1;
+}
+
+// The background music, the movie (cross skips it), the music again; what
+// happened goes into the report.
+void PlayMovie(const Options& o, Outcome& out) {
+    osSndPlay(153);
+    int before = WaitStreamOne();
+    console::control::ClearThreadLog();
+    console::control::ClearGuCalls();
+    int r = osMpgPlay(o.movie.c_str(), kPadCross);
+    std::string threads;
+    for (const std::string& e : console::control::ThreadLog())
+        if (e.find("ossnd bgm") != std::string::npos || e.find("Thread") != std::string::npos)
+            threads += (threads.empty() ? "" : ", ") + e;
+    auto shown = console::control::MpegConvertedPictures();
+    uint32_t last = 0;
+    for (auto& c : console::control::GuCalls())
+        if (c.name == "GuColor") last = uint32_t(c.args[0]);
+    osSndPlay(153);
+    int after = WaitStreamOne();
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "reelsim: movie %s: %zu pictures shown (%d..%d), last sprite %08X; stream 1 file %d before, %d after\n",
+        r == 0 ? "played" : "failed", shown.size(), shown.empty() ? -1 : int(shown.front()),
+        shown.empty() ? -1 : int(shown.back()), unsigned(last), before, after);
+    out.movie = line;
+    out.movie += "reelsim: threads: " + threads + "\n";
+    if (r != 0 || before < 0 || after < 0) ++out.errors;
+}
+
 int MainApp(unsigned, void* arg) {
     auto* a = static_cast<MainArgs*>(arg);
     const Options& o = *a->options;
     Outcome& out = *a->outcome;
     BringUp(o);
-    osGraphInit(0x10000, 0xFF000000, 0);
     os2dInit(0, nullptr);
+    if (!o.movie.empty()) PlayMovie(o, out);
+    osGraphInit(0x10000, 0xFF000000, 0);
     osSyncSetInterval(1);
 
     Os2dGroup* back = os2dCreateGroup(10, 0);
@@ -159,7 +210,38 @@ int MainApp(unsigned, void* arg) {
     gimPictureRelease(checker);
     os2dTerm();
     osGraphTerm();
+    osSndShutDown();
     return 0;
+}
+
+// One mask per pad read; a line "m1 m2 ... *N" repeats its masks N times.
+bool LoadPad(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::vector<uint32_t> script;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::vector<uint32_t> masks;
+        long times = 1;
+        std::string w;
+        while (words >> w) {
+            char* end = nullptr;
+            if (w[0] == '*') {
+                times = std::strtol(w.c_str() + 1, &end, 10);
+                if (*end || times < 1 || times > 100000) return false;
+            } else {
+                unsigned long m = std::strtoul(w.c_str(), &end, 16);
+                if (*end || m > 0xFFFFFFFFul) return false;
+                masks.push_back(uint32_t(m));
+            }
+        }
+        for (long i = 0; i < times && script.size() < 1000000; ++i)
+            script.insert(script.end(), masks.begin(), masks.end());
+    }
+    console::control::SetPadScript(script);
+    return true;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -172,6 +254,10 @@ bool Parse(int argc, char** argv, Options& o) {
             o.frames = int(n);
         } else if (a == "--disc" && i + 1 < argc) {
             o.disc = argv[++i];
+        } else if (a == "--movie" && i + 1 < argc) {
+            o.movie = argv[++i];
+        } else if (a == "--pad" && i + 1 < argc) {
+            if (!LoadPad(argv[++i])) return false;
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else {
@@ -186,7 +272,7 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: reelsim [--disc DIR] [--frames N] [--realtime]\n");
+        std::fprintf(stderr, "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE]\n");
         return 2;
     }
     if (!o.disc.empty()) {
@@ -204,6 +290,7 @@ int main(int argc, char** argv) {
     int status = 1;
     console::ThreadWaitEnd(id, &status);
     console::ThreadDelete(id);
+    std::printf("%s", out.movie.c_str());
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, console::control::GuCallCount("GuDrawArray"),
                 out.errors);

@@ -1,7 +1,9 @@
 # The slot simulator and its console stand-in keep apart from the game's
 # engine: nothing under DIRS (relative to ROOT) includes host/ or hostcore/;
 # what both programs share lives in common/.
-# Run as: cmake -DROOT=<source dir> -DDIRS="reelsim;console" -P check_program_includes.cmake
+# Run as: cmake -DROOT=<source dir> -DDIRS=reelsim,console -P check_program_includes.cmake
+# (commas: a semicolon does not survive the test command line)
+string(REPLACE "," ";" DIRS "${DIRS}")
 set(files "")
 foreach(d ${DIRS})
   file(GLOB_RECURSE found "${ROOT}/${d}/*.h" "${ROOT}/${d}/*.hpp" "${ROOT}/${d}/*.cpp" "${ROOT}/${d}/*.c")

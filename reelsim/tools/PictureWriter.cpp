@@ -5,7 +5,6 @@
 #include <set>
 
 namespace reeltools {
-namespace {
 
 void Put16(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8)); }
 void Put32(std::vector<uint8_t>& o, uint32_t v) {
@@ -14,6 +13,8 @@ void Put32(std::vector<uint8_t>& o, uint32_t v) {
 void Set32(std::vector<uint8_t>& o, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) o[at + i] = uint8_t(v >> (8 * i));
 }
+
+namespace {
 
 // Runs of one value and literal stretches of one row, as RLE8 or RLE4 codes.
 void EncodeRow(std::vector<uint8_t>& o, const uint8_t* row, int width, int bits) {

@@ -34,6 +34,11 @@ struct PackedFile {
 // The index ("ptfs.pt") and body ("ptfs.pb") of a packed file system.
 void WritePtfs(const std::vector<PackedFile>& files, std::vector<uint8_t>& index, std::vector<uint8_t>& body);
 
+// Little-endian words appended to (or set in) a file being written.
+void Put16(std::vector<uint8_t>& o, uint32_t v);
+void Put32(std::vector<uint8_t>& o, uint32_t v);
+void Set32(std::vector<uint8_t>& o, size_t at, uint32_t v);
+
 // A test pattern: indexed with `colours` colours, or true colour with alpha.
 Picture Pattern(int width, int height, int colours, bool trueColour, uint32_t seed);
 

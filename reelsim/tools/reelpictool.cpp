@@ -3,6 +3,8 @@
 //                                              tga8 tga8rle tga24 tga24rle tga32rle gim
 //   reelpictool ptfs <index.pt> <body.pb> <path=file>...   packs host files under their paths
 //   reelpictool saveblock <out> <text>                    a checked save block holding the text
+//   reelpictool bank <base> <rate:frames>...              a sound bank: <base>.phd and <base>.pbd
+//   reelpictool stream <out> <frames> <loop 0|1> [block bytes]   a stream file of silent frames
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "PictureWriter.h"
+#include "SoundWriter.h"
 #include "zekos/src/ossavedata.h"
 
 namespace {
@@ -27,7 +30,9 @@ int Usage() {
                  "usage: reelpictool <bmp4|bmp4rle|bmp8|bmp8rle|bmp24|bmp32|tga8|tga8rle|tga24|tga24rle|tga32rle|gim> "
                  "<out> [width height]\n"
                  "       reelpictool ptfs <index> <body> <path=file>...\n"
-                 "       reelpictool saveblock <out> <text>\n");
+                 "       reelpictool saveblock <out> <text>\n"
+                 "       reelpictool bank <base> <rate:frames>...\n"
+                 "       reelpictool stream <out> <frames> <loop 0|1> [block bytes]\n");
     return 2;
 }
 
@@ -53,6 +58,24 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> index, body;
         reeltools::WritePtfs(files, index, body);
         return Write(argv[2], index) && Write(argv[3], body) ? 0 : 1;
+    }
+    if (kind == "bank") {
+        std::vector<reeltools::BankProgram> programs;
+        for (int i = 3; i < argc; ++i) {
+            unsigned rate = 0, frames = 0;
+            if (std::sscanf(argv[i], "%u:%u", &rate, &frames) != 2 || rate == 0) return Usage();
+            programs.push_back({rate, frames});
+        }
+        std::vector<uint8_t> header, samples;
+        reeltools::WriteSoundBank(programs, header, samples);
+        std::string base = argv[2];
+        return Write((base + ".phd").c_str(), header) && Write((base + ".pbd").c_str(), samples) ? 0 : 1;
+    }
+    if (kind == "stream") {
+        if (argc < 5) return Usage();
+        long frames = std::atol(argv[3]), block = argc >= 6 ? std::atol(argv[5]) : 256;
+        if (frames < 1 || frames > 10000000 || block < 1 || block > 65536) return Usage();
+        return Write(argv[2], reeltools::WriteStream(uint32_t(frames), std::atoi(argv[4]) != 0, uint32_t(block))) ? 0 : 1;
     }
     if (kind == "saveblock") {
         if (argc < 4) return Usage();

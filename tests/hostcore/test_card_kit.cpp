@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/Csv.h"
 #include "host/PlayRecords.h"
@@ -140,7 +141,25 @@ TEST_F(CardKitTest, RandomIntStaysBelowItsBound) {
         ASSERT_GE(r, 0);
         ASSERT_LT(r, 7);
     }
-    EXPECT_EQ(0, RandomInt(0));
+    EXPECT_EQ(0, RandomInt(-3));
     EXPECT_EQ(201u, HostTrace::Count("RandomInt"));
+}
+
+// A bound of 0 is the raw draw, never a reduction by 0: its parity varies,
+// as a caller that keeps a card on an even draw relies on.
+TEST_F(CardKitTest, RandomIntOfZeroIsTheRawDraw) {
+    GetRandomGenerator()->Seed(11);
+    std::vector<uint32_t> raw;
+    for (int i = 0; i < 16; ++i) raw.push_back(GetRandomGenerator()->Next());
+    GetRandomGenerator()->Seed(11);
+    int odd = 0;
+    for (int i = 0; i < 16; ++i) {
+        const int r = RandomInt(0);
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(uint32_t(r), raw[size_t(i)] & 0x7FFFFFFFu);
+        odd += r & 1;
+    }
+    EXPECT_GT(odd, 0);
+    EXPECT_LT(odd, 16);
 }
 }  // namespace

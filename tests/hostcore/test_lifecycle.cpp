@@ -188,11 +188,12 @@ const ResetCase kResetCases[] = {
          FrameClockControl::SetFrameTicks(3);
          FrameClockControl::Advance();
          FrameClockControl::SetSystemTick(99);
+         FrameClockControl::SetCalendarTime(5);
          FrameClockPtr = &g_sceneClock;
      },
      [] {
          return FrameClockPtr == g_ownClock && FrameClockPtr->frameCount == 0 && FrameClockPtr->frameTicks == 2 &&
-                GetSystemTick() == 0;
+                GetSystemTick() == 0 && GetCalendarTime(nullptr) == FrameClockControl::kDefaultCalendarTime;
      }},
     {"GameData",
      [] {

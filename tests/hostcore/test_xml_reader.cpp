@@ -186,3 +186,36 @@ TEST(XmlReader, ParsesOnlyTheGivenBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document-order walk enters children before siblings, climbs out of
+// finished elements, and reports the end once it passes the last element.
+TEST(XmlReader, WalksEveryElementInDocumentOrder) {
+    XmlReader x;
+    ASSERT_TRUE(ParseText(&x, "<r><a><b>1</b><c><d>2</d></c></a><e>3</e><f/></r>"));
+    x.Rewind();
+    EXPECT_FALSE(x.IsEnd());
+    std::string names = x.GetName();
+    while (x.NextInDocument()) names += x.GetName();
+    EXPECT_EQ(names, "rabcdef");
+    EXPECT_TRUE(x.IsEnd());
+    EXPECT_STREQ(x.GetName(), "");
+    EXPECT_EQ(x.NextInDocument(), 0);
+    // The walk also starts from where Find put the cursor; the sibling step still works.
+    ASSERT_TRUE(x.Find("r/a"));
+    EXPECT_STREQ(x.GetName(), "b");
+    EXPECT_FALSE(x.IsEnd());
+    ASSERT_EQ(x.Next(), 1);
+    EXPECT_STREQ(x.GetName(), "c");
+    ASSERT_EQ(x.NextInDocument(), 1);
+    EXPECT_EQ(x.GetInt(), 2);
+    ASSERT_EQ(x.NextInDocument(), 1);
+    EXPECT_STREQ(x.GetName(), "e");
+    // Without a document the walk is at its end at once.
+    XmlReader empty;
+    empty.Rewind();
+    EXPECT_TRUE(empty.IsEnd());
+}
+
+}  // namespace

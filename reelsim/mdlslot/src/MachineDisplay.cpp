@@ -524,14 +524,13 @@ void MachineDisplay::Tick1ms() {
 }
 
 void MachineDisplay::SampleLamps() {
-    if (history_.Channels() < 38) return;
-    uint16_t v[38];
+    if (history_.Channels() != 38) return;
+    uint16_t* v = history_.PushRow();
     for (int ch = 0; ch < 3; ++ch) {
         v[ch * 2] = uint16_t(lampCh_[ch].word);
         v[ch * 2 + 1] = uint16_t(lampCh_[ch].word >> 16);
     }
-    for (int k = 0; k < 32; ++k) v[6 + k] = layers_[0].cols[k] | layers_[1].cols[k];
-    history_.Push(v);
+    for (int k = 0; k < 32; ++k) v[6 + k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
 }
 
 void MachineDisplay::Tick60() {

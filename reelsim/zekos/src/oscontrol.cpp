@@ -1,8 +1,10 @@
 #include "zekos/src/oscontrol.h"
 
 #include "zekos/src/ossavedata.h"
+#include "zekos/src/ossnd.h"
 
 void osLayerResetForTests() {
+    osSndResetForTests();
     osUtilityResetForTests();
     osSavedataInit();
     os2dResetForTests();

@@ -1,5 +1,6 @@
 #include "zekos/src/osmem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@ int g_heapCount = 0;
 int g_sema = -1;
 bool g_tableMade = false;
 void* g_userBlock = nullptr;
+uint32_t g_heapSizes[3] = {0, 0, 0};
 MemErrorHook g_errorHook = nullptr;
 
 uint32_t DataSize(const uint8_t* b) { return ReadU32LE(b); }
@@ -173,29 +175,81 @@ int osMemCreateHeap(int heap, void* base, uint32_t size, uint32_t granule) {
     return 1;
 }
 
+int osMemProbeChunks(MemChunk* chunks, int max, uint32_t* keptAside) {
+    // Probe: take the largest free block again and again, holding each in a
+    // pool so that the next probe finds the next chunk.
+    int pools[32];
+    int n = 0;
+    while (n < max && n < 32) {
+        uint32_t largest = console::UserMemoryMaxFreeBlock();
+        if (largest < 1) break;
+        int pool = console::UserPoolCreate("profile test", 0x4000, largest);
+        void* block = nullptr;
+        if (pool < 0 || console::UserPoolAllocate(pool, &block) < 0) {
+            if (pool >= 0) console::UserPoolDelete(pool);
+            break;  // the probe's errors are not the program's
+        }
+        chunks[n] = MemChunk{1, largest, block};
+        console::UserPoolFree(pool, block);
+        pools[n++] = pool;
+    }
+    for (int i = 0; i < n; ++i) console::UserPoolDelete(pools[i]);
+    // Smallest first: small chunks go to the system until the reserve is met.
+    std::sort(chunks, chunks + n, [](const MemChunk& a, const MemChunk& b) { return a.size < b.size; });
+    uint32_t reserve = kSystemReserve;
+    *keptAside = 0;
+    for (int i = 0; i < n; ++i) {
+        if (chunks[i].size > 0x100000) {
+            *keptAside = reserve;
+            break;
+        }
+        chunks[i].state = 3;
+        if (chunks[i].size < reserve) {
+            reserve -= chunks[i].size;
+        } else {
+            break;
+        }
+    }
+    std::sort(chunks, chunks + n, [](const MemChunk& a, const MemChunk& b) { return a.size > b.size; });
+    return n;
+}
+
 void osMemInitHeaps() {
     if (g_userBlock) return;
-    // The probe of user memory is replaced by the stand-in's one free chunk.
-    uint32_t chunk = console::UserMemoryFreeSize();
+    for (auto& s : g_heapSizes) s = 0;
+    MemChunk chunks[32];
+    uint32_t keptAside = 0;
+    int n = osMemProbeChunks(chunks, 32, &keptAside);
+    int usable = 0;
+    for (int i = 0; i < n; ++i) usable += chunks[i].state != 3;
+    if (usable != 1) return;  // the heaps are made only from one chunk left to the program
     uint32_t fixed = 0;
     for (auto& c : kHeapConfig)
-        if (c.size > 0) fixed += uint32_t(c.size);
-    uint32_t sizes[3];
+        if (c.size >= 0) fixed += uint32_t(c.size);
+    bool rest = false;
     for (int i = 0; i < 3; ++i) {
-        int64_t s = kHeapConfig[i].size;
-        sizes[i] = s >= 0 ? uint32_t(s) : (chunk - fixed - kSystemReserve) / 0x10000 * 0x10000;
+        int64_t size = kHeapConfig[i].size;
+        if (size >= 0) {
+            g_heapSizes[i] = uint32_t(size);
+        } else if (!rest) {
+            int64_t left = int64_t(chunks[0].size) - fixed - keptAside;
+            g_heapSizes[i] = left > 0 ? uint32_t(left) / 0x10000 * 0x10000 : 0;
+            rest = true;
+        }
     }
-    uint32_t total = sizes[0] + sizes[1] + sizes[2];
+    uint32_t total = g_heapSizes[0] + g_heapSizes[1] + g_heapSizes[2];
     g_userBlock = console::UserMemoryAlloc(total);
     if (!g_userBlock) return;
     std::memset(g_userBlock, 0, total);
     uint8_t* base = static_cast<uint8_t*>(g_userBlock);
     for (int i = 0; i < 3; ++i) {
-        if (sizes[i] > 0) osMemCreateHeap(i, base, sizes[i], kHeapConfig[i].granule);
-        base += sizes[i];
+        if (g_heapSizes[i] > 0) osMemCreateHeap(i, base, g_heapSizes[i], kHeapConfig[i].granule);
+        base += g_heapSizes[i];
     }
     console::DcacheWritebackAll();
 }
+
+uint32_t osMemHeapSize(int heap) { return heap >= 0 && heap < 3 ? g_heapSizes[heap] : 0; }
 
 void* osMemAllocAlign(int heap, uint32_t size, uint32_t alignment, const char* tag, int line) {
     Lock();
@@ -570,6 +624,7 @@ void osMemResetForTests() {
     g_heapCount = 0;
     if (g_userBlock) console::UserMemoryFree(g_userBlock);
     g_userBlock = nullptr;
+    for (auto& h : g_heapSizes) h = 0;
     g_errorHook = nullptr;
     g_vramBase = nullptr;
     g_vramList = nullptr;

@@ -4,6 +4,17 @@
 
 // Heaps (0 main, 2 system; 1 is never created).
 void osMemInitHeaps();
+// The probe of user memory: its free chunks, largest first; state 3 marks a
+// chunk left to the system. keptAside is the reserve still owed to the system
+// when a chunk over 1 MiB ended the walk.
+struct MemChunk {
+    uint32_t state;
+    uint32_t size;
+    void* address;
+};
+int osMemProbeChunks(MemChunk* chunks, int max, uint32_t* keptAside);
+// The size osMemInitHeaps gave a heap (0 when not made).
+uint32_t osMemHeapSize(int heap);
 void* osMemAllocAlign(int heap, uint32_t size, uint32_t alignment, const char* tag, int line);
 void* osMemAlloc(int heap, uint32_t size, const char* tag, int line);
 void* osMemAllocTmpAlign(int heap, uint32_t size, uint32_t alignment, const char* tag, int line);

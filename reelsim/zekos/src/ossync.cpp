@@ -1,5 +1,6 @@
 #include "zekos/src/ossync.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "console/Display.h"
@@ -17,7 +18,7 @@ bool g_syncAllocated = false;
 struct DiscWatch {
     int sema;
     bool registered;
-    uint32_t state;  // bit 0 not yet reported, bit 1 ready
+    std::atomic<uint32_t> state;  // bit 0 not yet reported, bit 1 ready (the disc callback writes it)
 };
 DiscWatch* g_watch = nullptr;
 DiscWatch g_watchRecord;

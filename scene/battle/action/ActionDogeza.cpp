@@ -16,4 +16,7 @@ void ActionDogeza::Update(float step) { (void)step; }
 const char* ActionDogeza::GetName() { return LabelOf(kLabels, ""); }
 
 void ActionDogeza::StartSequence() {}
+// Least form: StartSequence sets up no kneel-and-beg scene, so there is no
+// winner whose options bit could mark its end; the sequence counts as done at
+// once and the flow goes on the same frame.
 bool ActionDogeza::IsSequenceDone() { return true; }

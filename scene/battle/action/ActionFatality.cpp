@@ -18,4 +18,7 @@ const char* ActionFatality::GetName() { return LabelOf(kLabels, ""); }
 bool ActionFatality::IsAvailable() { return false; }
 void ActionFatality::Prepare() {}
 void ActionFatality::OpenChoice() {}
+// Least form: no finishing move is ever offered (IsAvailable is false), so
+// the flow does not wait on this; were it asked, the move counts as over with
+// choice 1, so the flow goes on instead of waiting for a move that never runs.
 int ActionFatality::GetResult() { return 1; }

@@ -4,6 +4,7 @@
 #include "host/Console.h"
 #include "host/Memory.h"
 #include "host/NetState.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -14,6 +15,7 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -217,6 +219,19 @@ void BattleFighterManager::Update(float frameStep) {
         }
         f->UpdateModel();
         f->flags &= ~uint32_t(kFighterPlaced);
+    }
+
+    // Lockstep machines must agree on every fighter after every frame: the
+    // trace says where each stands, facing where, doing what, with what left.
+    if (AdhocConnectionOf(m)) {
+        for (int i = 0; i < kCount; ++i) {
+            const Fighter* f = AliveFighterGet(i);
+            if (!f || (f->flags & kFighterInactive)) continue;
+            const Vector3 at = f->body ? f->body->position : Vector3{0, 0, 0};
+            HostTrace::Event("BattleFighterManager::FighterState", f->slot, f->action ? f->action->currentId : -1,
+                             f->health ? f->health->current : 0.0f, f->stamina ? f->stamina->current : 0.0f, at.x,
+                             at.y, at.z, f->facing ? f->facing->angles.y : 0.0f);
+        }
     }
 }
 

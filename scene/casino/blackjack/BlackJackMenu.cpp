@@ -111,13 +111,7 @@ void BlackJackMenu::OnUpdate() {
             cursor_->Update();
             if (cursor_->rowChanged) {
                 CasinoSound::PlaySe(kCueMove, 0.0f);
-                for (int i = 0; i < kRowCount; ++i) {
-                    if (i == cursor_->row) continue;
-                    Object(kHighlight0 + i)->Stop();
-                    Object(kHighlight0 + i)->visible = false;
-                }
-                Object(kHighlight0 + cursor_->row)->Play(1, -1);
-                Object(kHighlight0 + cursor_->row)->visible = true;
+                ShowRowHighlight(kHighlight0, kRowCount, cursor_->row);
             }
             if (!CasinoButtonPressed(kPadCircle)) break;
             const BlackJackCommand command = commands_[cursor_->row];

@@ -4,6 +4,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
+#include "scene/casino/common/CasinoCSEObj.h"
 
 CasinoMenu::CasinoMenu() {}
 CasinoMenu::~CasinoMenu() {}
@@ -31,6 +32,16 @@ void CasinoMenu::Draw() {
 }
 
 CasinoCSEObj* CasinoMenu::Object(int index) const { return factory ? factory->GetObject(index) : nullptr; }
+
+void CasinoMenu::ShowRowHighlight(int first, int count, int row) {
+    for (int i = 0; i < count; ++i) {
+        if (i == row) continue;
+        Object(first + i)->Stop();
+        Object(first + i)->visible = false;
+    }
+    Object(first + row)->Play(1, -1);
+    Object(first + row)->visible = true;
+}
 
 const char* CasinoMenu::Text(const char* label) { return MessageTable::GetText(HashName(label)); }
 

@@ -43,6 +43,10 @@ public:
 protected:
     // Object `index` of the factory (null without one).
     CasinoCSEObj* Object(int index) const;
+    // A command list's highlight on `row`: the other rows' highlights
+    // (objects first .. first + count - 1) stopped and hidden, the row's shown
+    // looping (animation 1).
+    void ShowRowHighlight(int first, int count, int row);
     // The text of a message label.
     static const char* Text(const char* label);
     static float FrameSeconds();

@@ -78,6 +78,10 @@ void ArbeitCharacter::Create(ArbeitResource* res, int type) {
 
 void ArbeitCharacter::SetVisible(bool v) { visible = v ? 1 : 0; }
 
+void ArbeitCharacter::SetFigureOption(int value) {
+    if (figure) figure->SetOption(value);
+}
+
 void ArbeitCharacter::SetPosition(const Vector3* pos) {
     if (!figure || !pos) return;
     position_ = *pos;

@@ -19,6 +19,8 @@ public:
     void Create(ArbeitResource* res, int type);
     void ReleaseFigure();
     void SetVisible(bool visible);
+    // The figure's own setting, given right after Create; nothing without a figure.
+    void SetFigureOption(int value);
     bool IsVisible() const { return visible != 0; }
     void SetPosition(const Vector3* pos);
     Vector3* GetPosition(Vector3* out);

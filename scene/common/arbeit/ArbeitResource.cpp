@@ -47,6 +47,9 @@ void ArbeitResource::LoadCse(int index) {
     LoadCseEntries(&cse[index], layout, texture);
 }
 
+// Least form: each layout gets a texture manager of its own; the stand-in has
+// no shared manager to prepare with an empty name, and the layout load takes
+// no flags word.
 void ArbeitResource::LoadCseEntries(CseSlot* slot, int layoutEntry, int textureEntry) {
     if (!slot) return;
     // A slot loaded again gives back its old layout and data first.
@@ -87,6 +90,9 @@ void ArbeitResource::TakeEntryPair(int first, int second, JobEntry* a, JobEntry*
     archive->GetEntry(second, b, 1);
 }
 
+// Least form: the object manager's background builder is the stage builder,
+// and a stage's screen-filter setting is not handed to the screen effect (the
+// stand-in's stages carry none).
 StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
     JobEntry model, textures;
     TakeEntryPair(modelEntry, textureEntry, &model, &textures);

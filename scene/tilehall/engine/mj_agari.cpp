@@ -28,15 +28,30 @@ void StoreCandidate(const AgariInfo& a) {
     e.agari_cand[AGARI_CAND_MAX - 1] = a;
 }
 
-void ScoreReading(AgariInfo r, int wait_kind) {
+// Scores a reading of `d` in place in the candidate list while it has room;
+// a full list takes a copy that must beat its weakest entry.
+void ScoreReading(const AgariInfo& d, int wait_kind) {
+    MahjongEngine& e = g_mahjong;
+    if (e.agari_cand_count < 0) e.agari_cand_count = 0;
+    if (e.agari_cand_count < AGARI_CAND_MAX) {
+        AgariInfo& r = e.agari_cand[e.agari_cand_count++];
+        r = d;
+        r.wait_kind = wait_kind;
+        calc_agari(&r);
+        return;
+    }
+    AgariInfo r = d;
     r.wait_kind = wait_kind;
     calc_agari(&r);
     StoreCandidate(r);
 }
 
 // Every way the winning tile completes one decomposition is its own reading.
-void mahjongEvaluateWaits(const AgariInfo& decomposition) {
-    AgariInfo d = decomposition;
+// The groups are sorted in place for the readings and put back after, since
+// the search goes on from them.
+void mahjongEvaluateWaits(AgariInfo& d) {
+    AgariGroup taken[4];
+    for (int i = 0; i < 4; ++i) taken[i] = d.group[i];
     // Stable sort of the four groups by first tile.
     for (int i = 1; i < 4; ++i) {
         AgariGroup g = d.group[i];
@@ -53,10 +68,10 @@ void mahjongEvaluateWaits(const AgariInfo& decomposition) {
     for (int i = 0; i < 4; ++i) {
         const AgariGroup& g = d.group[i];
         if (g.kind == AGARI_GROUP_ANKO && g.tile == w) {
-            AgariInfo r = d;
             // Completed by another seat's discard: the triplet is not concealed.
-            if (ron) r.group[i].kind = AGARI_GROUP_MINKO;
-            ScoreReading(r, AGARI_WAIT_SHANPON);
+            if (ron) d.group[i].kind = AGARI_GROUP_MINKO;
+            ScoreReading(d, AGARI_WAIT_SHANPON);
+            d.group[i].kind = AGARI_GROUP_ANKO;
         } else if (g.kind == AGARI_GROUP_SHUNTSU) {
             const int h = g.tile;
             if (w == h + 1)
@@ -67,34 +82,45 @@ void mahjongEvaluateWaits(const AgariInfo& decomposition) {
                 ScoreReading(d, mjNumber(h) == 1 ? AGARI_WAIT_PENCHAN : AGARI_WAIT_RYANMEN);
         }
     }
+    for (int i = 0; i < 4; ++i) d.group[i] = taken[i];
 }
+
+// The concealed tiles left to take sets from: counts by kind (readable two
+// codes past every kind) and a bit for each kind held.
+struct TilesLeft {
+    uint16_t* count;
+    uint64_t held;
+    void Take(int k, int n) {
+        count[k] = static_cast<uint16_t>(count[k] - n);
+        if (count[k] == 0) held &= ~(uint64_t(1) << k);
+    }
+    void Give(int k, int n) {
+        if (count[k] == 0) held |= uint64_t(1) << k;
+        count[k] = static_cast<uint16_t>(count[k] + n);
+    }
+};
 
 // Takes sets from the lowest remaining tile, level by level. prev_run is the
 // first tile of a run taken on the previous level, so that each mix of
-// triplets and runs is found once.
-void ExtractSets(AgariInfo* d, int level, const int32_t* t, int n, int prev_run) {
+// triplets and runs is found once. The tiles are given back on the way out.
+void ExtractSets(AgariInfo* d, int level, TilesLeft& t, int n, int prev_run) {
     if (n == 0) {
         if (level == 4) mahjongEvaluateWaits(*d);
         return;
     }
     if (level >= 4 || n < 3) return;
-    const int32_t t0 = t[0];
-    int32_t rest[12];
-    if (t[1] == t0 && t[2] == t0 && prev_run != t0) {
+    const int t0 = __builtin_ctzll(t.held);
+    if (t.count[t0] >= 3 && prev_run != t0) {
+        t.Take(t0, 3);
         d->group[level] = AgariGroup{AGARI_GROUP_ANKO, t0, 0, 0, -1};
-        ExtractSets(d, level + 1, t + 3, n - 3, -1);
+        ExtractSets(d, level + 1, t, n - 3, -1);
+        t.Give(t0, 3);
     }
-    int i1 = -1, i2 = -1;
-    for (int i = 1; i < n && i1 < 0; ++i)
-        if (t[i] == t0 + 1) i1 = i;
-    for (int i = i1 + 1; i1 > 0 && i < n && i2 < 0; ++i)
-        if (t[i] == t0 + 2) i2 = i;
-    if (i2 > 0) {
-        int k = 0;
-        for (int i = 1; i < n; ++i)
-            if (i != i1 && i != i2) rest[k++] = t[i];
+    if (t.count[t0 + 1] > 0 && t.count[t0 + 2] > 0) {
+        for (int k = t0; k < t0 + 3; ++k) t.Take(k, 1);
         d->group[level] = AgariGroup{AGARI_GROUP_SHUNTSU, t0, 0, 0, -1};
-        ExtractSets(d, level + 1, rest, k, t0);
+        ExtractSets(d, level + 1, t, n - 3, t0);
+        for (int k = t0; k < t0 + 3; ++k) t.Give(k, 1);
     }
     d->group[level] = AgariGroup{AGARI_GROUP_NONE, 0, 0, 0, -1};
 }
@@ -133,46 +159,81 @@ bool IsShisanputa(int pair, const int32_t* rest, int n) {
     return true;
 }
 
-void Search(const AgariInfo& proto, int m, const int32_t* all, int n) {
-    // Seven pairs: seven different pairs.
-    if (n == 14) {
+struct HandCounts;
+bool PairLeavesSets(HandCounts& c, int pair);
+uint64_t SetsPairs(const HandCounts& c);
+TilesLeft Tiles(HandCounts& c);
+int KindCount(const HandCounts& c);
+
+// Sets and a pair of `pair` out of the concealed tiles t (n of them).
+void SearchPair(AgariInfo& d, int m, TilesLeft& t, int n, int pair) {
+    t.Take(pair, 2);
+    ExtractSets(&d, m, t, n - 2, -1);
+    t.Give(pair, 2);
+}
+
+// d: the hand's melds and flags, no pair and no concealed sets; every reading
+// found is scored, pairs in the order of their tiles. sets: the concealed
+// tiles may make sets and a pair (their counts are c); thirteen: no melds and
+// thirteen kinds, the shapes of the thirteen-kind hands (all: the tiles).
+void Search(AgariInfo& d, int m, int32_t* all, int n, HandCounts& c, bool sets, bool thirteen) {
+    const int32_t flags = d.flags;
+    TilesLeft t = Tiles(c);
+    // Seven pairs: seven different kinds held twice each.
+    if (n == 14 && KindCount(c) == 7) {
         bool ok = true;
-        for (int k = 0; k < 7 && ok; ++k) {
-            ok = all[2 * k] == all[2 * k + 1];
-            if (ok && k > 0) ok = all[2 * k] != all[2 * k - 1];
-        }
+        for (uint64_t h = t.held; h && ok; h &= h - 1) ok = t.count[__builtin_ctzll(h)] == 2;
         if (ok) {
-            AgariInfo d = proto;
-            d.pair_tile = all[0];
-            for (int k = 1; k < 7; ++k) d.group[k - 1] = AgariGroup{AGARI_GROUP_TOITSU, all[2 * k], 0, 0, -1};
-            d.flags |= AGARI_FLAG_CHITOI;
-            ScoreReading(d, AGARI_WAIT_TANKI);
+            AgariInfo pairs = d;
+            uint64_t h = t.held;
+            pairs.pair_tile = __builtin_ctzll(h);
+            h &= h - 1;
+            for (int k = 0; k < 6; ++k, h &= h - 1)
+                pairs.group[k] = AgariGroup{AGARI_GROUP_TOITSU, __builtin_ctzll(h), 0, 0, -1};
+            pairs.flags |= AGARI_FLAG_CHITOI;
+            ScoreReading(pairs, AGARI_WAIT_TANKI);
         }
+    }
+    if (!thirteen) {
+        // Only the pairs that leave sets are searched.
+        for (uint64_t p = sets ? SetsPairs(c) : 0; p; p &= p - 1) {
+            d.pair_tile = __builtin_ctzll(p);
+            SearchPair(d, m, t, n, d.pair_tile);
+        }
+        d.pair_tile = 0;
+        return;
+    }
+    // Thirteen kinds: one kind is held twice, the pair of every reading.
+    for (int i = 1; i < n; ++i) {
+        const int32_t v = all[i];
+        int j = i - 1;
+        while (j >= 0 && all[j] > v) {
+            all[j + 1] = all[j];
+            --j;
+        }
+        all[j + 1] = v;
     }
     int32_t rest[12];
     for (int i = 0; i + 1 < n; ++i) {
-        if (i > 0 && all[i] == all[i - 1]) continue;
         if (all[i + 1] != all[i]) continue;
         int k = 0;
-        for (int j = 0; j < n; ++j)
-            if (j != i && j != i + 1) rest[k++] = all[j];
-        AgariInfo d = proto;
+        for (int j = 0; j < i; ++j) rest[k++] = all[j];
+        for (int j = i + 2; j < n; ++j) rest[k++] = all[j];
         d.pair_tile = all[i];
-        if (m == 0) {
-            if (IsKokushi(all[i], rest, k)) {
-                d.flags |= AGARI_FLAG_KOKUSHI;
-                ScoreReading(d, AGARI_WAIT_TANKI);
-                continue;
-            }
-            if (kOptShisanputa && !(d.flags & MJ_FLAG_LON) && (d.flags & MJ_FLAG_FIRST) &&
-                IsShisanputa(all[i], rest, k)) {
-                d.flags |= AGARI_FLAG_SHISANPUTA;
-                ScoreReading(d, AGARI_WAIT_TANKI);
-                continue;
-            }
+        if (IsKokushi(all[i], rest, k)) {
+            d.flags |= AGARI_FLAG_KOKUSHI;
+            ScoreReading(d, AGARI_WAIT_TANKI);
+        } else if (kOptShisanputa && !(d.flags & MJ_FLAG_LON) && (d.flags & MJ_FLAG_FIRST) &&
+                   IsShisanputa(all[i], rest, k)) {
+            d.flags |= AGARI_FLAG_SHISANPUTA;
+            ScoreReading(d, AGARI_WAIT_TANKI);
+        } else if (sets && PairLeavesSets(c, all[i])) {
+            SearchPair(d, m, t, n, all[i]);
         }
-        ExtractSets(&d, m, rest, k, -1);
+        break;
     }
+    d.pair_tile = 0;
+    d.flags = flags;
 }
 
 // Per code: the count step of the code's suit (one byte per suit, suit s at
@@ -192,7 +253,12 @@ struct HandCounts {
     uint16_t* count = counts + 2;
     uint32_t suits = 0;
     int kinds = 0;
+    uint32_t pairs = 0;  // bit 9s + i: a pair of number i + 1 of suit s leaves only sets
+    uint64_t held = 0;   // bit k: kind k is held
 };
+
+TilesLeft Tiles(HandCounts& c) { return TilesLeft{c.count, c.held}; }
+int KindCount(const HandCounts& c) { return c.kinds; }
 
 // Copies the concealed tiles and the drawn one as kinds into all and counts
 // them; false when a slot holds no tile.
@@ -200,17 +266,20 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
     const int n = p.hand_count;
     uint32_t suits = 0;
     int kinds = 0;
+    uint64_t held = 0;
     uint16_t* count = c->count;
     auto add = [&](int i, int32_t tile) {
         const int k = tile & MJ_KIND_MASK;
         suits += kSuitStep.step[k];
         all[i] = k;
         kinds += count[k]++ == 0;
+        held |= uint64_t(1) << k;
     };
     for (int i = 0; i < n; ++i) add(i, p.hand[i]);
     add(n, p.drawn);
     c->suits = suits;
     c->kinds = kinds;
+    c->held = held;
     // A code that is no tile adds to no suit: the suit counts then fall short.
     return ((suits * 0x01010101u) >> 24) == static_cast<uint32_t>(n + 1);
 }
@@ -220,27 +289,33 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
 // number are three triplets, so no split needs more than two).
 bool SetsOnly(const uint16_t* nine) {
     int here = nine[0], next = nine[1];
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const int runs = here % 3;
-        if (runs && i > 6) return false;
-        const int after = i + 2 < 9 ? nine[i + 2] - runs : 0;
         here = next - runs;
-        next = after;
-        if (here < 0 || next < 0) return false;
+        next = nine[i + 2] - runs;
+        if ((here | next) < 0) return false;
     }
-    return true;
+    // Eight and nine start no runs.
+    return here % 3 == 0 && next % 3 == 0;
 }
 
 // The same with one pair taken out somewhere.
-bool SetsAndPair(const uint16_t* nine) {
+// The same with one pair taken out somewhere: a bit for each number whose
+// pair leaves only sets. Every run and triplet has a number sum divisible by
+// three, so the pair's number p has 2p congruent to the suit's number sum:
+// p = 2 x sum (mod 3).
+uint32_t SetsAndPair(const uint16_t* nine) {
     uint16_t w[9];
-    for (int p = 0; p < 9; ++p) {
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) sum += (i + 1) * nine[i];
+    uint32_t found = 0;
+    for (int p = (2 * sum + 2) % 3; p < 9; p += 3) {
         if (nine[p] < 2) continue;
         for (int i = 0; i < 9; ++i) w[i] = nine[i];
         w[p] = static_cast<uint16_t>(w[p] - 2);
-        if (SetsOnly(w)) return true;
+        if (SetsOnly(w)) found |= 1u << p;
     }
-    return false;
+    return found;
 }
 
 // Refuses most hands before the search, and lets through every hand the
@@ -252,7 +327,8 @@ bool SetsAndPair(const uint16_t* nine) {
 // terminals and honours (thirteen orphans), or any thirteen kinds while the
 // thirteen-unconnected hand may still be declared (a self-draw in the first
 // go-around).
-bool MayComplete(const HandCounts& c, const int32_t* all, int n, uint32_t flags) {
+enum { kMaySets = 1, kMayOther = 2 };
+int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
     static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
     int rest[4];
     int pair_suits = 0;
@@ -272,21 +348,46 @@ bool MayComplete(const HandCounts& c, const int32_t* all, int n, uint32_t flags)
         standard = standard && honour_pairs <= 1;
         for (int s = 0; s < 3 && standard; ++s) {
             const uint16_t* nine = c.count + 16 * s + 1;
-            standard = rest[s] == 2 ? SetsAndPair(nine) : SetsOnly(nine);
+            if (rest[s] == 2) {
+                const uint32_t pairs = SetsAndPair(nine);
+                c.pairs |= pairs << (9 * s);
+                standard = pairs != 0;
+            } else {
+                standard = SetsOnly(nine);
+            }
         }
-        if (standard) return true;
+        if (standard) return kMaySets;
     }
-    if (n != 14) return false;
+    if (n != 14) return 0;
     if (c.kinds == 13) {
-        if (kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON)) return true;
+        if (kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON)) return kMayOther;
         for (int i = 0; i < n; ++i)
-            if (!mjIsYaochu(all[i])) return false;
-        return true;
+            if (!mjIsYaochu(all[i])) return 0;
+        return kMayOther;
     }
-    if (c.kinds != 7) return false;
+    if (c.kinds != 7) return 0;
     for (int i = 0; i < n; ++i)
-        if (c.count[all[i]] != 2) return false;
-    return true;
+        if (c.count[all[i]] != 2) return 0;
+    return kMayOther;
+}
+
+// Of a hand that may make sets and a pair (MayComplete): whether a pair of
+// `pair` leaves only sets. The other suits and the honours already split, so
+// only the pair's own suit counts: an honour pair must be the honour held
+// twice, a suit pair one that MayComplete found.
+bool PairLeavesSets(HandCounts& c, int pair) {
+    const int s = mjSuit(pair);
+    if (s == 3) return c.count[pair] == 2;
+    return (c.pairs >> (9 * s + mjNumber(pair) - 1)) & 1;
+}
+
+// The same as a bit for each kind whose pair leaves sets.
+uint64_t SetsPairs(const HandCounts& c) {
+    uint64_t kinds = 0;
+    for (int s = 0; s < 3; ++s) kinds |= uint64_t((c.pairs >> (9 * s)) & 0x1FF) << (16 * s + 1);
+    for (int k = MJ_TON; k <= MJ_CHUN; k += 2)
+        if (c.count[k] == 2) kinds |= uint64_t(1) << k;
+    return kinds;
 }
 
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
@@ -408,12 +509,19 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     if (n < 2 || n > 14 || n % 3 != 2) return nullptr;
     int32_t all[14];
     HandCounts counts;
-    if (!GatherTiles(*p, all, &counts) || !MayComplete(counts, all, n, p->flags)) return nullptr;
-    std::memset(&e.agari, 0, sizeof e.agari);
+    if (!GatherTiles(*p, all, &counts)) return nullptr;
+    const int shapes = MayComplete(counts, all, n, p->flags);
+    if (!shapes) return nullptr;
+    // Past the counts a refused hand leaves an empty result; a winning one
+    // overwrites it whole.
+    auto refuse = [&e]() -> AgariInfo* {
+        std::memset(&e.agari, 0, sizeof e.agari);
+        return nullptr;
+    };
 
     // The melds and the concealed tiles must make exactly four sets and a pair.
     const int m = p->meld_count;
-    if (m < 0 || m > 4 || p->hand_count != 13 - 3 * m) return nullptr;
+    if (m < 0 || m > 4 || p->hand_count != 13 - 3 * m) return refuse();
 
     AgariInfo d = {};
     for (auto& g : d.group) g.meld_index = -1;
@@ -421,7 +529,7 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     for (int i = 0; i < m; ++i) {
         const int type = p->meld_type[i];
         const int t0 = p->meld[i][0] & MJ_KIND_MASK;
-        if (!mjIsKind(t0)) return nullptr;
+        if (!mjIsKind(t0)) return refuse();
         AgariGroup& g = d.group[i];
         g.meld_index = i;
         g.tile = t0;
@@ -443,24 +551,14 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
             g.kind = AGARI_GROUP_MINKAN;
             menzen = false;
         } else {
-            return nullptr;
+            return refuse();
         }
     }
     d.agari_pai = all[n - 1];
     d.flags = static_cast<int32_t>(p->flags & 0xFFF) | (menzen ? AGARI_FLAG_MENZEN : 0);
 
-    for (int i = 1; i < n; ++i) {
-        const int32_t v = all[i];
-        int j = i - 1;
-        while (j >= 0 && all[j] > v) {
-            all[j + 1] = all[j];
-            --j;
-        }
-        all[j + 1] = v;
-    }
-
-    Search(d, m, all, n);
-    if (e.agari_cand_count <= 0) return nullptr;
+    Search(d, m, all, n, counts, (shapes & kMaySets) != 0, m == 0 && counts.kinds == 13);
+    if (e.agari_cand_count <= 0) return refuse();
     int best = 0;
     for (int i = 1; i < e.agari_cand_count; ++i)
         if (Better(e.agari_cand[i], e.agari_cand[best])) best = i;

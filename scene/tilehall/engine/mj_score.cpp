@@ -68,6 +68,13 @@ void RemoveYaku(AgariInfo* ap, int id) {
 
 int RoundUp10(int fu) { return (fu + 9) / 10 * 10; }
 
+// Tiles a group of `kind` holds, as the hand's tile list counts them.
+int TileCount(int kind) {
+    if (IsRun(kind) || kind == AGARI_GROUP_ANKO || kind == AGARI_GROUP_MINKO) return 3;
+    if (IsKan(kind)) return 4;
+    return kind == AGARI_GROUP_TOITSU ? 2 : 0;
+}
+
 int GroupCount(const AgariInfo* ap) { return (ap->flags & AGARI_FLAG_CHITOI) ? 6 : 4; }
 
 // Concealed tiles with the winning tile, counted by number (index 1..9).
@@ -286,14 +293,37 @@ void mahjongShapeYaku(AgariInfo* ap) {
         if (triplets == 4) AddYaku(ap, YAKU_TOITOI, 2);
     }
 
-    // 8. Flushes.
+    // 8. Flushes. The suits and colours are read off the groups; only a
+    // record with more tiles than a hand holds is read from the capped list.
     int32_t tiles[MAHJONG_HAND_TILES_MAX];
-    const int ntiles = mahjongListHandTiles(ap, tiles);
+    int ntiles = 0;
+    bool listed = false;
     int suits = 0;
     bool all_green = true;
-    for (int i = 0; i < ntiles; ++i) {
-        suits |= 1 << mjSuit(tiles[i]);
-        all_green = all_green && IsGreen(tiles[i]);
+    auto note = [&](int32_t t) {
+        suits |= 1 << mjSuit(t);
+        all_green = all_green && IsGreen(t);
+    };
+    if (ap->pair_tile) {
+        note(ap->pair_tile);
+        ntiles += 2;
+    }
+    for (int i = 0; i < ngroups; ++i) {
+        const int reps = TileCount(g[i].kind);
+        if (reps == 0) continue;
+        note(g[i].tile);
+        if (IsRun(g[i].kind)) {
+            note(g[i].tile + 1);
+            note(g[i].tile + 2);
+        }
+        ntiles += reps;
+    }
+    if (ntiles > MAHJONG_HAND_TILES_MAX) {
+        ntiles = mahjongListHandTiles(ap, tiles);
+        listed = true;
+        suits = 0;
+        all_green = true;
+        for (int i = 0; i < ntiles; ++i) note(tiles[i]);
     }
     const bool honours = (suits & 8) != 0;
     const int number_suits = ((suits >> 0) & 1) + ((suits >> 1) & 1) + ((suits >> 2) & 1);
@@ -314,6 +344,7 @@ void mahjongShapeYaku(AgariInfo* ap) {
                 AddYakuman(ap, YAKU_CHUUREN, 1);
         }
         if (suits == 1 && kOptHyakumangoku) {
+            if (!listed) ntiles = mahjongListHandTiles(ap, tiles);
             int sum = 0;
             for (int i = 0; i < ntiles; ++i) sum += Number(tiles[i]);
             if (sum > 99) AddYakuman(ap, YAKU_HYAKUMANGOKU, 1);

@@ -234,8 +234,10 @@ void TitleState_DeathMatch::Update(float dt) {
                     RestoreAndLeaveForMenu();
                 }
             } else if ((pad->pressed & kPadStart) && currentList == kStyleList && lists[kStyleList]->cursorRow == 0) {
-                // The in-game menu is hostcore's; the stand-in has none yet, so
-                // the state only refreshes the preview as after it.
+                // Least form: the in-game menu (page 4) is hostcore's and the
+                // stand-in has none yet; the event names the menu that would
+                // open, nothing runs over the state, and the next frame goes on
+                // as after the menu closed (the preview is rebuilt).
                 HostTrace::Event("DeathMatch::GameMenu", 4, 1, 99, 0);
                 step = kAfterGameMenu;
             }

@@ -34,13 +34,18 @@ TEST(AimTables, SinglePositionTakesEveryByte) {
     for (int b = 0; b < 256; ++b) EXPECT_EQ(AimDraw(w, b), 8);
 }
 
+// A machine in normal play with a BIG flag held and no role, aiming perfectly.
+void HoldBigFlag(Machine& m) {
+    m.core().SetB(0x7E19, 0x10);
+    m.core().SetB(0x7E7B, 0);
+    m.driver->SetAimMode(1);
+    m.driver->SetStopOrderChoice(0);
+}
+
 TEST(Aim, BigFlagDrawsRedBlueOrBlackByRandomModHundred) {
     Machine m;
     MachineCore& c = m.core();
-    c.SetB(0x7E19, 0x10);
-    c.SetB(0x7E7B, 0);
-    m.driver->SetAimMode(1);
-    m.driver->SetStopOrderChoice(0);
+    HoldBigFlag(m);
     std::set<std::string> seen;
     for (int i = 0; i < 60; ++i) {
         SfmtRandom next = c.Random();
@@ -52,6 +57,34 @@ TEST(Aim, BigFlagDrawsRedBlueOrBlackByRandomModHundred) {
     }
     EXPECT_EQ(seen.size(), 3u);
 }
+
+// The table of a held BIG flag at the limits of its thirds: the core's
+// generator is stepped until its next number gives the wanted value mod 100.
+struct ThirdCase {
+    int modHundred;
+    const char* table;
+};
+class BigFlagThirds : public ::testing::TestWithParam<ThirdCase> {};
+
+TEST_P(BigFlagThirds, TheLimitsOfRedBlueAndBlack) {
+    Machine m;
+    MachineCore& c = m.core();
+    HoldBigFlag(m);
+    int steps = 0;
+    for (;; ++steps) {
+        SfmtRandom next = c.Random();
+        if (int(next.Next() % 100) == GetParam().modHundred) break;
+        ASSERT_LT(steps, 5000);
+        c.Random().Next();
+    }
+    m.driver->SelectStopTable();
+    EXPECT_STREQ(m.driver->LastAimTable(), GetParam().table);
+}
+INSTANTIATE_TEST_SUITE_P(Limits, BigFlagThirds,
+                         ::testing::Values(ThirdCase{0, "Perfect_BIG_Red"}, ThirdCase{32, "Perfect_BIG_Red"},
+                                           ThirdCase{33, "Perfect_BIG_Blue"}, ThirdCase{65, "Perfect_BIG_Blue"},
+                                           ThirdCase{66, "Perfect_BIG_Black"}, ThirdCase{99, "Perfect_BIG_Black"}),
+                         [](const auto& info) { return "ModHundred" + std::to_string(info.param.modHundred); });
 
 struct TableCase {
     const char* name;

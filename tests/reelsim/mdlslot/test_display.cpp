@@ -204,6 +204,37 @@ TEST(LampHistory, BitOnInHalfTheSamplesHasHalfBrightness) {
     EXPECT_FALSE(h.Create(0, 24));
 }
 
+// Brightness is of the samples as the last Compute found them: samples pushed
+// since change nothing until the next Compute, which counts every channel anew.
+TEST(LampHistory, ValuesAreThoseOfTheLastCompute) {
+    LampHistory h;
+    ASSERT_TRUE(h.Create(3, 4));
+    const uint16_t on[3] = {0x0001, 0x8000, 0x00F0};
+    const uint16_t off[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) h.Push(on);
+    h.Push(off);
+    EXPECT_FLOAT_EQ(h.Brightness(0, 0), 0.0f);  // nothing computed yet
+    h.Compute();
+    EXPECT_FLOAT_EQ(h.Brightness(1, 15), 0.75f);
+    for (int i = 0; i < 2; ++i) h.Push(off);
+    EXPECT_FLOAT_EQ(h.Brightness(0, 0), 0.75f);  // first asked after the pushes
+    EXPECT_FLOAT_EQ(h.Brightness(2, 4), 0.75f);
+    h.Compute();  // the ring wrapped: one sample of `on` is left
+    EXPECT_FLOAT_EQ(h.Brightness(0, 0), 0.25f);
+    // Channels first asked after the ring has turned once more still give
+    // the samples of the last Compute.
+    for (int i = 0; i < 5; ++i) h.Push(on);
+    EXPECT_FLOAT_EQ(h.Brightness(1, 15), 0.25f);
+    EXPECT_FLOAT_EQ(h.Brightness(2, 7), 0.25f);
+    EXPECT_FLOAT_EQ(h.Brightness(2, 8), 0.0f);
+    h.Compute();
+    EXPECT_FLOAT_EQ(h.Brightness(1, 15), 1.0f);
+    h.Clear();
+    EXPECT_FLOAT_EQ(h.Brightness(0, 0), 0.0f);
+    h.Compute();
+    EXPECT_FLOAT_EQ(h.Brightness(0, 0), 0.0f);
+}
+
 TEST(Sound, NoSoundOperationInFastSimulation) {
     Machine m;
     static int ops;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "MachineFixture.h"
 #include "reelsim/mdlslot/src/MachineTables.h"
@@ -70,6 +71,72 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"BigSmallGame_bet1", 0x04, 2, 1, 0, {0, 12, 30, 5500, 5500, 5500, 15000, 0, 0}},
         SweepCase{"JacGame_win", 0x02, 3, 1, 0, {0, 64887, 0, 0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every lottery number at every setting and bet of every machine state: the
+// counts are the weight tables themselves.
+enum class LotteryState { kNormal, kLongReplay, kBigFlag, kRegFlag, kBigSmallGame, kJacGame };
+
+// The weight of role k (1..8) in `state` at `setting` and `bet`.
+int TableWeight(LotteryState state, int setting, int bet, int k) {
+    const int b = bet - 1;
+    static const int kBig[6][3] = {{55, 124, 188}, {55, 130, 204}, {55, 135, 214},
+                                   {55, 140, 223}, {55, 145, 240}, {55, 150, 275}};
+    static const int kNormalSmall[6][3] = {{23, 36, 3000},     {40, 150, 771},     {1915, 2713, 3350},
+                                           {1915, 2713, 3350}, {1915, 2713, 3350}, {8978, 8978, 8978}};
+    static const int kLongReplay[3] = {18000, 18500, 42300};
+    static const int kReg[3] = {9, 23, 25};
+    static const int kBigGame[6][3] = {{12, 80, 136},      {30, 50, 136},      {5500, 8500, 13500},
+                                       {5500, 8500, 13500}, {5500, 8500, 13500}, {15000, 18000, 21845}};
+    switch (state) {
+        case LotteryState::kJacGame:
+            return k == 1 ? 64887 : 0;
+        case LotteryState::kBigSmallGame:
+            return k <= 6 ? kBigGame[k - 1][b] : 0;
+        case LotteryState::kBigFlag:
+        case LotteryState::kRegFlag:
+            return k <= 6 ? kNormalSmall[k - 1][b] : 0;
+        case LotteryState::kNormal:
+        case LotteryState::kLongReplay:
+            if (k == 6 && state == LotteryState::kLongReplay) return kLongReplay[b];
+            if (k <= 6) return kNormalSmall[k - 1][b];
+            return k == 7 ? kReg[b] : kBig[setting - 1][b];
+    }
+    return 0;
+}
+
+struct StateCase {
+    const char* name;
+    LotteryState state;
+    int stateBits, longFlag;
+};
+
+class LotteryEveryNumber : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(LotteryEveryNumber, EachSettingAndBetGivesEachRoleItsWeight) {
+    const StateCase& p = GetParam();
+    Machine m;
+    for (int setting = 1; setting <= 6; ++setting)
+        for (int bet = 1; bet <= 3; ++bet) {
+            int counts[9] = {};
+            for (int r = 0; r < 65536; ++r) ++counts[Draw(m, p.stateBits, setting, bet, r, p.longFlag)];
+            int rest = 65536;
+            for (int k = 1; k < 9; ++k) {
+                const int w = TableWeight(p.state, setting, bet, k);
+                EXPECT_EQ(counts[k], w) << "setting " << setting << ", bet " << bet << ", role " << k;
+                rest -= w;
+            }
+            EXPECT_EQ(counts[0], rest) << "setting " << setting << ", bet " << bet << ": losses";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LotteryEveryNumber,
+                         ::testing::Values(StateCase{"Normal", LotteryState::kNormal, 0x20, 0},
+                                           StateCase{"LongReplayTime", LotteryState::kLongReplay, 0x20, 1},
+                                           StateCase{"BigFlagHeld", LotteryState::kBigFlag, 0x10, 0},
+                                           StateCase{"RegFlagHeld", LotteryState::kRegFlag, 0x08, 0},
+                                           StateCase{"BigSmallGame", LotteryState::kBigSmallGame, 0x04, 0},
+                                           StateCase{"JacGame", LotteryState::kJacGame, 0x02, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lottery, HeldBigFlagKeepsItsBonusBits) {
     Machine m;

@@ -2,6 +2,7 @@
 
 #include "OsFixture.h"
 #include "console/Graphics.h"
+#include "console/Kernel.h"
 
 namespace {
 
@@ -151,5 +152,62 @@ TEST(ListTest, InsertOfAnotherTagOrALinkedNodeChangesNothing) {
     EXPECT_EQ(osLinkRemove(&n), 0);
     EXPECT_EQ(osLinkRemove(&n), -1);
 }
+
+}  // namespace
+
+namespace {
+
+// User memory in chunks: the probe leaves small chunks to the system until the
+// 0xF0000 reserve is met, keeps the rest of the reserve aside when a chunk
+// over 1 MiB ends the walk, and makes the heaps only from one chunk left over.
+struct ProbeCase {
+    std::vector<uint32_t> chunks;
+    int leftToSystem;
+    uint32_t mainHeap;  // 0: no heaps made
+};
+class HeapProbeTest : public OsTest, public ::testing::WithParamInterface<ProbeCase> {
+protected:
+    void SetUp() override {
+        OsTest::SetUp();
+        osLayerResetForTests();  // heaps again, over the chunks of the case
+        console::control::SetUserMemoryChunks(GetParam().chunks);
+    }
+};
+
+TEST_P(HeapProbeTest, LeavesChunksToTheSystemAndSizesTheMainHeap) {
+    const ProbeCase& c = GetParam();
+    MemChunk chunks[32];
+    uint32_t aside = 0;
+    int n = osMemProbeChunks(chunks, 32, &aside);
+    ASSERT_EQ(n, int(c.chunks.size()));
+    int left = 0;
+    for (int i = 0; i < n; ++i) left += chunks[i].state == 3;
+    EXPECT_EQ(left, c.leftToSystem);
+    for (int i = 1; i < n; ++i) EXPECT_GE(chunks[i - 1].size, chunks[i].size) << "largest first";
+    EXPECT_EQ(console::UserMemoryFreeSize(), [&] {
+        uint32_t s = 0;
+        for (uint32_t x : c.chunks) s += x;
+        return s;
+    }()) << "the probe gives every pool back";
+    osMemInitHeaps();
+    EXPECT_EQ(osMemHeapSize(0), c.mainHeap);
+    EXPECT_EQ(osMemHeapSize(2), c.mainHeap ? 0x50000u : 0u);
+    EXPECT_EQ(osMemAlloc(0, 16, "t", 1) != nullptr, c.mainHeap != 0);
+}
+
+constexpr uint32_t kMiB = 0x100000;
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, HeapProbeTest,
+    ::testing::Values(
+        // One big chunk: the whole reserve is kept aside.
+        ProbeCase{{24 * kMiB}, 0, (24 * kMiB - 0x50000 - 0xF0000) / 0x10000 * 0x10000},
+        // 0x40000 and 0x80000 go to the system; 0x30000 of the reserve stays owed.
+        ProbeCase{{0x80000, 20 * kMiB, 0x40000}, 2, (20 * kMiB - 0x50000 - 0x30000) / 0x10000 * 0x10000},
+        // A chunk as large as the remaining reserve ends the walk with nothing owed.
+        ProbeCase{{0xF0000, 8 * kMiB}, 1, (8 * kMiB - 0x50000) / 0x10000 * 0x10000},
+        // Two chunks over 1 MiB: the heaps are not made.
+        ProbeCase{{2 * kMiB, 20 * kMiB}, 0, 0},
+        // Rounded down to 0x10000.
+        ProbeCase{{0x50000 + 0xF0000 + 0x1FFFF}, 0, 0x10000}));
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "fighter_test_support.h"
 #include "common/bytes/Bytes.h"
+#include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
@@ -272,6 +274,62 @@ TEST_F(HitCheckTest, TheDealtDamageIsTheEntrysDamageTimesTheClampedMultiplier) {
     EXPECT_FLOAT_EQ(victim_->action->ouch->damageDealt, 1.0f);
     EXPECT_FLOAT_EQ(victim_->health->current, 849.0f);
 }
+
+// Every factor of the damage step away from 1, one at a time: an ability
+// curve (level 1 reads the curve's low value) or a difficulty factor (set in
+// every row), on the side the factor belongs to.
+struct DamageFactorCase {
+    const char* name;
+    uint32_t kindFlags;
+    size_t offset;  // the table float set to `value`
+    float value;
+    bool attackerEnemy;
+    bool victimEnemy;
+    float damage;  // of an entry worth 10
+};
+
+class DamageFactorTest : public HitCheckTest, public ::testing::WithParamInterface<DamageFactorCase> {};
+
+TEST_P(DamageFactorTest, EachFactorScalesTheDamageOfItsOwnKindAndSide) {
+    const DamageFactorCase& c = GetParam();
+    uint8_t* t = manager_->parameterTable;
+    if (c.offset >= BattleParameterTable::kDifficultyRows) {
+        for (size_t row = 0; row < 4; ++row)
+            WriteF32LE(t + c.offset + row * BattleParameterTable::kDifficultyRowSize, c.value);
+    } else {
+        WriteF32LE(t + c.offset, c.value);
+    }
+    for (auto [f, enemy] : {std::pair<Fighter*, bool>{attacker_, c.attackerEnemy}, {victim_, c.victimEnemy}})
+        f->flags = enemy ? f->flags | kFighterEnemy : f->flags & ~uint32_t(kFighterEnemy);
+    victim_->health->current = victim_->health->maximum = 1000.0f;
+    AttackHit entry = {};
+    entry.hitDamage = 10;
+    ApplyDamage(attacker_, victim_, &entry, c.kindFlags, 1.0f);
+    EXPECT_FLOAT_EQ(victim_->action->ouch->damageDealt, c.damage);
+    EXPECT_FLOAT_EQ(victim_->health->current, 1000.0f - c.damage);
+}
+
+constexpr size_t kDifficulty0 = BattleParameterTable::kDifficultyRows;
+constexpr uint32_t kSwing = 0x40000;  // a weapon swing kind
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, DamageFactorTest,
+    ::testing::Values(
+        DamageFactorCase{"VictimDefence", kAttackPunch, 64, 0.5f, false, false, 5.0f},
+        DamageFactorCase{"VictimDefenceOnAKick", kAttackKick, 64, 0.25f, false, false, 2.5f},
+        DamageFactorCase{"PunchPowerOnAPunch", kAttackPunch, 0, 2.0f, false, false, 20.0f},
+        DamageFactorCase{"PunchPowerNotOnAKick", kAttackKick, 0, 2.0f, false, false, 10.0f},
+        DamageFactorCase{"KickPowerOnAKick", kAttackKick, 16, 3.0f, false, false, 30.0f},
+        DamageFactorCase{"KickPowerNotOnAPunch", kAttackPunch, 16, 3.0f, false, false, 10.0f},
+        DamageFactorCase{"PunchPowerOnAWeaponSwing", kSwing | kAttackKick, 0, 2.0f, false, false, 20.0f},
+        DamageFactorCase{"EnemyVictimTakesFactorNine", kAttackPunch, kDifficulty0 + 36, 0.5f, false, true, 5.0f},
+        DamageFactorCase{"PlayerVictimIgnoresFactorNine", kAttackPunch, kDifficulty0 + 36, 0.5f, true, false,
+                         10.0f},
+        DamageFactorCase{"EnemyPunchTakesFactorZero", kAttackPunch, kDifficulty0 + 0, 1.5f, true, false, 15.0f},
+        DamageFactorCase{"EnemyKickTakesFactorTwo", kAttackKick, kDifficulty0 + 8, 1.5f, true, false, 15.0f},
+        DamageFactorCase{"EnemyKickIgnoresFactorZero", kAttackKick, kDifficulty0 + 0, 1.5f, true, false, 10.0f},
+        DamageFactorCase{"EnemySwingTakesNoDifficulty", kSwing, kDifficulty0 + 0, 1.5f, true, false, 10.0f}),
+    test_names::By<DamageFactorCase>([](const DamageFactorCase& c) { return std::string(c.name); }));
 
 // The weapon's hit box corners swept between two frames: whole sub-steps of
 // twice the frame step, so a step below 0.5 tests none.

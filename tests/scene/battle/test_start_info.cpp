@@ -753,9 +753,7 @@ TEST_F(StartInfoTest, ParseDebugFileSaysWhetherTheFileIsRight) {
 }
 
 TEST_F(StartInfoTest, TheSampleDiscStartFileIsAPlayerAgainstOneEnemy) {
-    std::string source = __FILE__;
-    source = source.substr(0, source.rfind("/tests/scene/battle/"));
-    DiskControl::SetRoot(source + "/data/battle");
+    DiskControl::SetRoot(std::string(HS_DATA_DIR) + "/battle");
     info->Build(false);
     EXPECT_EQ(info->fighterCount, 2);
     EXPECT_EQ(info->fighters[0].fighterId, 101);

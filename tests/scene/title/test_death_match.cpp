@@ -3,11 +3,16 @@
 // fight is recorded and saved with the player's own data.
 #include <gtest/gtest.h>
 
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/BattleSetup.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
 #include "host/ItemStore.h"
 #include "host/DeathMatch.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/state/TitleState_DeathMatch.h"

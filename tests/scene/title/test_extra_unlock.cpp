@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/SaveDataDialog.h"
 #include "host/SceneSwitch.h"
+#include "host/SystemData.h"
 #include "host/ItemStore.h"
 #include "host/HonourRecord.h"
 #include "hostcore/control/SceneSwitchControl.h"

@@ -1,6 +1,9 @@
 // The logo timeline and the press-START title screen.
 #include <gtest/gtest.h>
 
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
 #include "host/ScreenFader.h"

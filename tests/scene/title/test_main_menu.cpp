@@ -3,6 +3,9 @@
 // bounded before they index the tables.
 #include <gtest/gtest.h>
 
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/Pad.h"
 #include "host/NetState.h"
 #include "hostcore/control/GuideOverlayControl.h"

@@ -1,6 +1,9 @@
 // Premium mode's two entries and the options screen's way back.
 #include <gtest/gtest.h>
 
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/SystemData.h"
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
 #include "hostcore/control/GuideOverlayControl.h"

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/PlayerData.h"
 #include "host/SceneManager.h"
+#include "host/SystemData.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"

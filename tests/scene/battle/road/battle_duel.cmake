@@ -6,8 +6,9 @@
 # run by two hostcore processes, peer 0 and peer 1, each with its own pad
 # script. Both must leave the scene after the same frames, record the same
 # flow events in the same frames, exchange the same input every frame (each
-# side's buttons reaching both) for at least 600 frames, and agree on the
-# outcome: a draw at the time limit.
+# side's buttons reaching both) for at least 600 frames, hold the same
+# fighters (action, health, stamina, position, facing) after every frame, and
+# agree on the outcome: a draw at the time limit.
 foreach(v HOSTCORE DISC OUT SRC PORT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_duel.cmake: -D${v}= is required")
@@ -47,6 +48,7 @@ endif()
 foreach(peer 0 1)
   file(STRINGS ${OUT}/duel_${peer}.jsonl flow_${peer} REGEX "\"op\":\"(BattleFlow::|SceneManager::EndScene)")
   file(STRINGS ${OUT}/duel_${peer}.jsonl input_${peer} REGEX "\"op\":\"BattlePadInput::Exchanged\"")
+  file(STRINGS ${OUT}/duel_${peer}.jsonl fighters_${peer} REGEX "\"op\":\"BattleFighterManager::FighterState\"")
 endforeach()
 if(NOT flow_0 STREQUAL flow_1)
   string(REPLACE ";" "\n" a "${flow_0}")
@@ -56,7 +58,14 @@ endif()
 if(NOT input_0 STREQUAL input_1)
   message(FATAL_ERROR "the runners exchanged different input: ${OUT}/duel_0.jsonl, ${OUT}/duel_1.jsonl")
 endif()
+if(NOT fighters_0 STREQUAL fighters_1)
+  message(FATAL_ERROR "the runners' fighters drifted apart: ${OUT}/duel_0.jsonl, ${OUT}/duel_1.jsonl")
+endif()
+list(LENGTH fighters_0 states)
 list(LENGTH input_0 frames)
+if(states LESS frames)
+  message(FATAL_ERROR "only ${states} fighter states for ${frames} exchanged frames")
+endif()
 if(frames LESS 600)
   message(FATAL_ERROR "only ${frames} frames were exchanged")
 endif()

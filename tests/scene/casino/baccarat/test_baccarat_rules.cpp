@@ -76,4 +76,37 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"player five draws", {K, 4}, {K, 6}, true, false}),
     test_names::By<DrawCase>([](const DrawCase& c) { return std::string(c.name); }));
 
+// Every cell of the Banker's third-card table: one row per two-card Banker
+// value, the Player's third card of every point. The Banker draws when the
+// point lies in from..to and is not `except`.
+struct BankerRow {
+    int value;
+    int from, to;  // from above to: never
+    int except;
+};
+
+class BankerDrawTableTest : public ::testing::TestWithParam<BankerRow> {};
+
+TEST_P(BankerDrawTableTest, TheBankerDrawsOnThePointsOfItsRow) {
+    const BankerRow& r = GetParam();
+    const int bankerSecond = r.value == 0 ? K : r.value - 1;
+    for (int point = 0; point < 10; ++point) {
+        Hand player({K, K, point == 0 ? K : point - 1});
+        Hand banker({K, bankerSecond});
+        ASSERT_EQ(banker.get()->GetValue(), r.value);
+        ASSERT_EQ(player.get()->GetCardPoint(2), point);
+        const bool draws = point >= r.from && point <= r.to && point != r.except;
+        EXPECT_EQ(BaccaratPlayer::BankerDraws(banker.get(), player.get()), draws)
+            << "Banker " << r.value << ", Player's third card " << point;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BankerDrawTableTest,
+                         ::testing::Values(BankerRow{0, 0, 9, -1}, BankerRow{1, 0, 9, -1}, BankerRow{2, 0, 9, -1},
+                                           BankerRow{3, 0, 9, 8}, BankerRow{4, 2, 7, -1}, BankerRow{5, 4, 7, -1},
+                                           BankerRow{6, 6, 7, -1}, BankerRow{7, 1, 0, -1}),
+                         test_names::By<BankerRow>([](const BankerRow& r) {
+                             return "Banker" + std::to_string(r.value);
+                         }));
+
 }  // namespace

@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{
             "six cards beat a dealer blackjack", {A, 1, 2, 3, 1, 5}, false, {A, K}, BlackJackOutcome::PlayerWins},
         CompareCase{"dealer six cards beat twenty", {K, Q}, false, {A, 1, 2, 3, 1, 5}, BlackJackOutcome::DealerWins},
+        CompareCase{"both six cards: the player's rule comes first",
+                    {A, 1, 2, 3, 1, 5},
+                    false,
+                    {A, A, 1, 1, 2, 2},
+                    BlackJackOutcome::PlayerWins},
         CompareCase{"blackjack against blackjack", {A, J}, false, {A, K}, BlackJackOutcome::Push},
         CompareCase{"split twenty one loses to a blackjack", {A, K}, true, {A, Q}, BlackJackOutcome::DealerWins},
         CompareCase{

@@ -28,7 +28,7 @@ using table_test::Frame;
 using table_test::IdScene;
 
 // Card numbers: 0 ace .. 12 king.
-constexpr int A = 0, T = 9, Q = 11, K = 12;
+constexpr int A = 0, T = 9, J = 10, Q = 11, K = 12;
 constexpr int kBet = 15;
 
 const char kPositions[] =
@@ -147,6 +147,35 @@ TEST_F(BlackJackRound, TheDealersLowFifthAndSixthCardsAreExchanged) {
     EXPECT_EQ(BlackJackHandStatus::Bust, Dealer()->GetStatus());
     EXPECT_EQ(2 * kBet, resource->betInfo.payoutAmount);
 }
+
+// The limits of the exchange: a fifth card of eight gives way and a nine
+// stays; a sixth card of nine gives way and a ten stays. The dealer holds
+// 2, 2, A, A (a soft 16); the three and the jack lie further down.
+struct ExchangeCase {
+    const char* name;
+    int fifth, sixth;            // the cards on top of the shoe when they are drawn
+    int dealtFifth, dealtSixth;  // what the dealer receives
+};
+
+class BlackJackExchangeTest : public BlackJackRound, public ::testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(BlackJackExchangeTest, TheBoundaryCardsOfTheFifthAndSixthDraw) {
+    const ExchangeCase& c = GetParam();
+    Stack({K, 1, Q, 1, A, A, c.fifth, c.sixth, 2, J, K, K});
+    StandAtTheMenu();
+    ASSERT_TRUE(RunTo(BlackJackPhase::Done));
+    const std::vector<int> dealt = Numbers(Dealer());
+    ASSERT_EQ(6u, dealt.size());
+    EXPECT_EQ(c.dealtFifth, dealt[4]);
+    EXPECT_EQ(c.dealtSixth, dealt[5]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, BlackJackExchangeTest,
+                         ::testing::Values(ExchangeCase{"FifthEightGivesWay", 7, T, T, J},
+                                           ExchangeCase{"FifthNineStays", 8, T, 8, T},
+                                           ExchangeCase{"SixthNineGivesWay", T, 8, T, J},
+                                           ExchangeCase{"SixthTenStays", T, T, T, T}),
+                         [](const ::testing::TestParamInfo<ExchangeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BlackJackRound, InsuranceAgainstADealerBlackjackPaysOneAndAHalfBets) {
     Stack({T, A, 6, K});

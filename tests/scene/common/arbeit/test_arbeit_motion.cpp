@@ -145,6 +145,19 @@ INSTANTIATE_TEST_SUITE_P(Types, ArbeitCharacterTypeTest,
                                            TypeCase{31, nullptr, 0, 0, 0}, TypeCase{-1, nullptr, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<TypeCase>& i) { return TypeName(i.param); });
 
+TEST_F(ArbeitCharacterTest, TheFigureOptionGoesToTheFigureItWasGivenFor) {
+    ArbeitCharacter c;
+    c.SetFigureOption(2);  // no figure yet: nothing to set
+    EXPECT_EQ(HostTrace::Count("Figure::SetOption"), 0u);
+    c.Create(res.get(), 17);
+    ASSERT_NE(c.figure, nullptr);
+    c.SetFigureOption(4);
+    ASSERT_EQ(HostTrace::Count("Figure::SetOption"), 1u);
+    const TraceRecord* set = HostTrace::Last("Figure::SetOption");
+    EXPECT_EQ(set->args[0].AsInt(), HostTrace::Value(static_cast<const void*>(c.figure)).AsInt());
+    EXPECT_EQ(set->args[1].AsInt(), 4);
+}
+
 TEST_F(ArbeitCharacterTest, BoneMatrixWithoutAFigureIsIdentityAndFalse) {
     ArbeitCharacter c;
     Matrix4 m;

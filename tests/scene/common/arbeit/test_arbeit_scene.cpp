@@ -44,9 +44,8 @@ TEST(ArbeitScreenFaderTest, FadeInReachesClearAfterOneSecondOfFrames) {
         f.Update(1.0f / 60.0f);
         ++frames;
     }
-    // One second of frame time, give or take the rounding of 60 float steps.
-    EXPECT_GE(frames, 59);
-    EXPECT_LE(frames, 61);
+    // One second of frame time: the sixtieth step of 255/60 ends it.
+    EXPECT_EQ(frames, 60);
     EXPECT_EQ(f.value, 0.0f);
 }
 
@@ -292,8 +291,7 @@ TEST_F(SkeletonJobTest, EntersTheSelectStateFadingInOverItsWindow) {
 TEST_F(SkeletonJobTest, NoInputUntilTheFadeInHasEnded) {
     const size_t before = HostTrace::Count("OperationGuide::HandleInput");
     const int frames = RunUntil([&] { return scene->Resource()->fader.state == 3; });
-    EXPECT_GE(frames, 59);
-    EXPECT_LE(frames, 61);
+    EXPECT_EQ(frames, 60);
     // The guide's input is asked for only on the frame the fade ended.
     EXPECT_EQ(HostTrace::Count("OperationGuide::HandleInput") - before, 1u);
     // The window is started once, when the fade ends.

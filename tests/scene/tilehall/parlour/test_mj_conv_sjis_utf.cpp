@@ -142,6 +142,23 @@ TEST_F(CodeTableTest, InitTwiceInstallsOnceAndTermTurnsConversionOff) {
     EXPECT_EQ(std::string("\x82\xa0"), ToSjis(0x3042));
 }
 
+TEST_F(CodeTableTest, TheInitLogNamesTheFirstTablesKey) {
+    const std::vector<uint8_t> pack = Pack(Built().jis2ucs, Built().ucs2jis);
+    PackReader reader(pack.data(), static_cast<uint32_t>(pack.size()));
+    std::vector<std::string> log;
+    static std::vector<std::string>* s_log;
+    s_log = &log;
+    mahjong_set_log_callback([](const char* line) {
+        if (*line) s_log->push_back(line);  // the line ends come on their own
+    });
+    mj_ConvSjisUtf_Init(&reader);
+    mahjong_set_log_callback(nullptr);
+    const std::string bid = "1 bid = " + std::to_string(static_cast<int>(HashName("jis2ucs.bin")));
+    EXPECT_EQ((std::vector<std::string>{"mj_ConvSjisUtf_Init start", bid, "2", "3", "4", "5",
+                                        "mj_ConvSjisUtf_Init end"}),
+              log);
+}
+
 struct BadPackCase {
     const char* name;
     size_t jis2ucs_size;  // 0: entry missing

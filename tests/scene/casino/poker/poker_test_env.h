@@ -1,0 +1,78 @@
+// The poker tests' table: a clean stand-in, a bare resource for scene 114
+// with the table's amounts, the player's chips in the player record, and a
+// cast written as the "poker_cpu.xml" layout from a short description.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "host/GameData.h"
+#include "host/PlayerMoney.h"
+#include "host/Random.h"
+#include "scene/casino/poker/PokerGame.h"
+#include "tests/scene/casino/common/casino_test_env.h"
+
+namespace poker_test {
+
+struct Character {
+    std::string name;
+    int chips;
+    int leaveType;
+    // Every row's six cells alike unless rows is given.
+    int cell = 0;
+    std::vector<std::array<int, 6>> rows = {};
+};
+
+inline std::string CastXml(const std::vector<Character>& cast) {
+    std::string xml = "<poker_cpu>\n";
+    for (const Character& c : cast) {
+        xml += "<cpu><name>" + c.name + "</name><chips>" + std::to_string(c.chips) + "</chips><leave>" +
+               std::to_string(c.leaveType) + "</leave>";
+        for (int r = 0; r < 8; ++r) {
+            xml += "<row>";
+            for (int col = 0; col < 6; ++col) {
+                const int v = c.rows.empty() ? c.cell : c.rows[size_t(r)][size_t(col)];
+                xml += "<c>" + std::to_string(v) + "</c>";
+            }
+            xml += "</row>";
+        }
+        xml += "</cpu>\n";
+    }
+    return xml + "</poker_cpu>\n";
+}
+
+class PokerTable : public casino_test::CleanHost {
+protected:
+    void SetUp() override {
+        CleanHost::SetUp();
+        resource.Build();
+        resource.betInfo.ante = 100;
+        resource.betInfo.raise = 100;
+        resource.betInfo.raise2 = 200;
+        resource.betInfo.SetPlayerChips(5000);
+        GetRandomGenerator()->Seed(7);
+    }
+    void TearDown() override {
+        if (started) game.Term();
+        CleanHost::TearDown();
+    }
+    // The game on the table with `cast` seated (the bare resource has no
+    // configuration pack, so the cast is loaded from its text).
+    void Start(const std::vector<Character>& cast) {
+        game.Init(&resource);
+        started = true;
+        const std::string xml = CastXml(cast);
+        ASSERT_TRUE(game.cpu->LoadTable(xml.data(), uint32_t(xml.size())));
+        game.refused = false;
+        game.StartRound();
+        game.CheckLeavers();
+    }
+    int Chips() const { return resource.betInfo.GetPlayerChips(); }
+
+    casino_test::IdScene scene{114};
+    casino_test::BareResource resource{&scene};
+    PokerGame game;
+    bool started = false;
+};
+
+}  // namespace poker_test
