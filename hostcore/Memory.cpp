@@ -1,4 +1,5 @@
 #include "host/Memory.h"
+#include "host/Trace.h"
 
 #include <cstdlib>
 #include <unordered_map>
@@ -31,6 +32,9 @@ void* OperatorNew(size_t bytes) {
     if (p) ++g_liveObjects;
     return p;
 }
+
+void CompactHeaps() { HOST_CALL(); }
+void MemoryCleanupSecond() { HOST_CALL(); }
 
 void OperatorDelete(void* p) {
     if (!p) return;
@@ -101,6 +105,7 @@ void* MemoryArena::Alloc(size_t size, size_t alignment) {
     return base_ + offset;
 }
 
+void MemoryArena::SetOption(int option) { HOST_CALL(static_cast<const void*>(this), option); }
 void MemoryArena::Term() {
     base_ = nullptr;
     size_ = 0;

@@ -132,6 +132,7 @@ const SkeletonNode kSkeleton[Figure::kNodeCount] = {
     {"n_knee_r", -1.0f, 4.5f, 0.3f, 0.0f},     {"n_ankle_r", -1.0f, 0.8f, 0.0f, -10.0f},
     {"n_toe_r", -1.2f, 0.0f, 1.5f, -10.0f},    {"n_shoulder_r", -2.0f, 14.5f, 0.0f, 0.0f},
     {"n_elbow_r", -2.5f, 12.0f, 0.0f, 0.0f},   {"n_hand_r", -2.5f, 9.5f, 1.0f, 0.0f},
+    {nullptr, 0.0f, 0.0f, 0.0f, 0.0f},  // the root (Figure::kRootNodeKey)
 };
 }  // namespace
 
@@ -143,8 +144,10 @@ struct FigureAccess {
     static float Frame(const Figure* f) { return f->frame_; }
     static float BlendWeight(const Figure* f) { return f->blendWeight_; }
     static int Draws(const Figure* f) { return f->draws_; }
-    static float Alpha(const Figure* f) { return f->alpha_; }
-    static bool Translucent(const Figure* f) { return f->translucent_; }
+    static float Alpha(const Figure* f) { return f->opacity_; }
+    static bool Translucent(const Figure* f) { return f->translucent_ != 0; }
+    static float Opacity(const Figure* f) { return f->translucent_ ? f->opacity_ : 1.0f; }
+    static int Variant(const Figure* f) { return f->variant_; }
     static int NodeOf(const Figure* f, uint32_t key) {
         for (int i = 0; i < Figure::kNodeCount; ++i)
             if (f->nodes_[i].key == key) return i;
@@ -160,13 +163,11 @@ Figure::Figure()
       blendWeight_(0),
       bodyScale_(1),
       draws_(0),
-      alpha_(1.0f),
-      translucent_(false),
       description_{} {
     for (int i = 0; i < kNodeCount; ++i) {
         const SkeletonNode& n = kSkeleton[i];
         const Vector3 at{n.x, n.y, n.z};
-        nodes_[i].key = HashName(n.name);
+        nodes_[i].key = n.name ? HashName(n.name) : kRootNodeKey;
         Matrix::SetYawTranslation(&nodes_[i].placement, n.yaw * 3.14159265f / 180.0f, &at);
         Matrix::SetIdentity(&nodes_[i].local);
     }
@@ -209,8 +210,7 @@ void Figure::Draw() {
     HOST_CALL(static_cast<const void*>(this), position_.x, position_.y, position_.z, rotation_.y, frame_);
 }
 
-void Figure::SetAlpha(float alpha) { alpha_ = alpha >= 1.0f ? 1.0f : alpha > 0.0f ? alpha : 0.0f; }
-void Figure::SetTranslucent(bool translucent) { translucent_ = translucent; }
+void Figure::SetAlpha(float alpha) { opacity_ = alpha >= 1.0f ? 1.0f : alpha > 0.0f ? alpha : 0.0f; }
 
 bool Figure::GetNodeMatrix(uint32_t nodeKey, Matrix4* out) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
@@ -221,6 +221,34 @@ void Figure::SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
     HOST_CALL(static_cast<const void*>(this), nodeKey, i >= 0);
     if (i >= 0) nodes_[i].local = *matrix;
+}
+bool Figure::FindNode(uint32_t nodeKey, Vector3* out) {
+    Matrix4 m;
+    const bool found = GetNodeMatrix(nodeKey, &m);
+    if (found) *out = Vector3{m.m[12], m.m[13], m.m[14]};
+    return found;
+}
+void Figure::SetTranslucent(int enabled) {
+    HOST_CALL(static_cast<const void*>(this), enabled);
+    translucent_ = enabled;
+}
+void Figure::SetOpacity(float opacity) {
+    HOST_CALL(static_cast<const void*>(this), opacity);
+    opacity_ = opacity;
+}
+void Figure::SetVariant(int variant) {
+    HOST_CALL(static_cast<const void*>(this), variant);
+    variant_ = variant;
+}
+void CharacterMotion::Update(float seconds) {
+    position += seconds * 30.0f * speed;
+    if (length <= 0.0f || position < length) return;
+    if (loop == 1) {
+        while (position >= length) position -= length;
+    } else {
+        position = length;
+        ended = 1;
+    }
 }
 void Figure::SetFrame(int layer, float frame) {
     HOST_CALL(static_cast<const void*>(this), layer, frame);
@@ -266,6 +294,8 @@ float BlendWeight(const Figure* figure) { return FigureAccess::BlendWeight(figur
 int Draws(const Figure* figure) { return FigureAccess::Draws(figure); }
 float Alpha(const Figure* figure) { return FigureAccess::Alpha(figure); }
 bool Translucent(const Figure* figure) { return FigureAccess::Translucent(figure); }
+float Opacity(const Figure* figure) { return FigureAccess::Opacity(figure); }
+int Variant(const Figure* figure) { return FigureAccess::Variant(figure); }
 }  // namespace FigureControl
 void Figure::SetMotion(const MotionRef& motion, int loop) {
     HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);

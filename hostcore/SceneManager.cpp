@@ -57,6 +57,11 @@ void SceneManager::ClearScenes() {
     pending_.clear();
 }
 
+void SceneManager::ReleasePending() {
+    HOST_CALL(pending_.empty() ? -1 : pending_.front().sceneId);
+    if (!pending_.empty()) pending_.erase(pending_.begin());
+}
+
 const SceneRequest* SceneManager::GetPendingScene() const {
     const SceneRequest* first = pending_.empty() ? nullptr : &pending_.front();
     HOST_CALL(first ? first->sceneId : -1);

@@ -14,4 +14,7 @@ float BlendWeight(const Figure* figure);
 int Draws(const Figure* figure);
 float Alpha(const Figure* figure);
 bool Translucent(const Figure* figure);
+// The opacity it is drawn with (1 when not translucent) and its variant.
+float Opacity(const Figure* figure);
+int Variant(const Figure* figure);
 }  // namespace FigureControl

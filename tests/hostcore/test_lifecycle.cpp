@@ -21,6 +21,8 @@
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/Draw2D.h"
+#include "host/Effects.h"
+#include "host/LoadingScreen.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/HostTask.h"
@@ -401,6 +403,26 @@ const ResetCase kResetCases[] = {
          MatrixStack::Load(&m);
      },
      [] { return MatrixStackControl::Depth() == 0; }},
+    {"ViewCamera", [] { ViewCamera::Set(reinterpret_cast<Camera*>(&g_sceneRecord)); },
+     [] { return ViewCamera::Get() == nullptr; }},
+    {"CityModels",
+     [] {
+         static const char data[4] = "MDL";
+         GetObjectManager()->CreatePlayerModel(data, data, 0, 0);
+         GetObjectManager()->LoadNpcSetW(data, data);
+     },
+     [] {
+         Figure* f = GetObjectManager()->CreateTypeBFigure(0);
+         GetObjectManager()->Release(f);
+         return f == nullptr && ObjectManagerControl::NpcSetsLoaded() == 0;
+     }},
+    {"LoadingScreen", [] { LoadingScreen::Start(180); }, [] { return !LoadingScreen::IsRunning(); }},
+    {"Effects",
+     [] {
+         static const uint8_t list[12] = {'E', 'F', 'C', 'T', 1, 0, 0, 0, 7, 0, 0, 0};
+         EffectPack::Load(list, sizeof list);
+     },
+     [] { return GetEffectManager()->Play(7, 0) == nullptr; }},
     {"TextCodes",
      [] {
          static std::vector<uint8_t> table(kSjisUcsTableBytes);
@@ -458,6 +480,9 @@ struct LendCase {
 };
 
 const LendCase kLendCases[] = {
+    // The town's camera manager hands its camera to the characters' view.
+    {"ViewCamera", [](const void* p) { ViewCamera::Set(static_cast<Camera*>(const_cast<void*>(p))); },
+     [](const void* p) { return ViewCamera::Get() == p; }},
     // The item window keeps the overlay's checker while open (never called here).
     {"ItemWindow",
      [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
