@@ -49,7 +49,7 @@ void SetLightingMode(int mode);
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength);
 void EndPlanarShadow();
 // Depth writes on (1) or off (0), and the texture filters (1 linear); the
-// stand-in keeps them in the job services (hostcore/JobKit.cpp).
+// stand-in records the calls.
 void SetDepthWrite(int on);
 void SetTextureFilter(int min, int mag);
 

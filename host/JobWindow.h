@@ -40,7 +40,7 @@ public:
     void FormatDefaultText(uint16_t* out, int capacity, int line);
 
 private:
-    friend struct JobKitAccess;
+    friend struct JobWindowAccess;
     int kind_;
     bool open_ = false;
     std::vector<uint8_t> record_;

@@ -35,7 +35,7 @@ public:
     void Draw();
 
 private:
-    friend struct JobKitAccess;
+    friend struct LayoutSpriteAccess;
     bool bound_ = false;
     bool hidden_ = false;
     bool playing_ = false;

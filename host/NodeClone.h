@@ -26,7 +26,7 @@ public:
     void Draw();
 
 private:
-    friend struct CardKitAccess;
+    friend struct NodeCloneAccess;
     uint32_t anim_;
     float frame_ = 0.0f;
     bool visible_ = true;

@@ -20,7 +20,7 @@ public:
     void Draw();
 
 private:
-    friend struct JobKitAccess;
+    friend struct OperationGuideAccess;
     bool open_ = false;
     int flag_ = 1;
 };

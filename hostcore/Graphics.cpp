@@ -181,3 +181,6 @@ void ReleaseBlocks() {
 }
 StandIn::Module g_module("Graphics", &ResetGraphics, &ReleaseBlocks);
 }  // namespace
+
+void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }
+void Graphics::SetTextureFilter(int min, int mag) { HOST_CALL(min, mag); }

@@ -104,3 +104,6 @@ std::vector<Mark> TakeMarks() {
     return out;
 }
 }  // namespace GuideOverlayControl
+
+void GuideOverlay_Commit(GuideOverlay* overlay) { HOST_CALL(static_cast<const void*>(overlay)); }
+void GuideText_Draw(const char* label, const char* text, float x, float y) { HOST_CALL(label, text, x, y); }

@@ -31,3 +31,13 @@ int ItemBag::SlotCount(int slot) const { return store_->U16(Offset(slot) + 2); }
 ItemBag GetItemBag(GameRecord* store, int bag) {
     return ItemBag(store, bag >= 0 && bag < ItemStore::kBagCount ? bag : 0);
 }
+
+int ItemBag_GetSlotCount(GameRecord*, int) { return ItemStore::kBagSlots; }
+int ItemBag_GetSlotState(GameRecord* store, int bag, int slot) {
+    if (!store || slot < 0 || slot >= ItemStore::kBagSlots) return -1;
+    return GetItemBag(store, bag).SlotCount(slot) > 0 ? 0 : -1;
+}
+int ItemBag_GetItemId(GameRecord* store, int bag, int slot) {
+    if (!store || slot < 0 || slot >= ItemStore::kBagSlots) return 0;
+    return GetItemBag(store, bag).SlotItem(slot);
+}

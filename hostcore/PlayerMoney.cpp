@@ -9,3 +9,15 @@ void SetMoney(GameRecord* player, int money) {
     HOST_CALL(money);
     if (player) player->SetS32(PlayerMoney::kMoney, money);
 }
+
+int GetCasinoChips(GameRecord* player) {
+    HOST_CALL();
+    return player ? player->S32(CasinoChips::kChips) : 0;
+}
+
+void SetCasinoChips(GameRecord* player, int chips, int cap) {
+    HOST_CALL(chips, cap);
+    if (!player) return;
+    if (cap < 0) cap = 0;
+    player->SetS32(CasinoChips::kChips, chips < 0 ? 0 : chips > cap ? cap : chips);
+}

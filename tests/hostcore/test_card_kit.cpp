@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "host/Csv.h"
+#include "host/GameData.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
-#include "host/GameData.h"
-#include "hostcore/control/CardKitControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"

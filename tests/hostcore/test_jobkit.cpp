@@ -9,11 +9,12 @@
 #include "host/FadeQuad.h"
 #include "host/Layout.h"
 #include "host/LayoutSprite.h"
+#include "host/Memory.h"
 #include "host/SecondHeap.h"
 #include "host/Types.h"
-#include "host/Memory.h"
-#include "hostcore/control/JobKitControl.h"
+#include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 
@@ -41,11 +42,11 @@ TEST_F(JobKitTest, EntriesAreCopiedToTheHeapAsked) {
     EXPECT_EQ(kept.size, 3u);
     EXPECT_EQ(static_cast<const uint8_t*>(kept.data)[2], 3);
     EXPECT_NE(kept.data, temp.data);
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 1u);
     EXPECT_EQ(MemoryControl::TempHeapBlocks(), 1u);
     SecondHeap::Free(kept.data);
     SecondHeap::Free(nullptr);
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
 }
 
 TEST_F(JobKitTest, MissingEntryGivesNothing) {
@@ -84,20 +85,20 @@ TEST_F(JobKitTest, SpriteBindsOnlyToALayoutAndHoldsItsLastFrame) {
     ASSERT_EQ(s.Create(cse, 3, 0x99), 1);
     s.SetPartHidden(5, false);
     s.Play();
-    s.Update(JobKitControl::kSpriteAnimSeconds + 0.5f);
+    s.Update(LayoutSpriteControl::kSpriteAnimSeconds + 0.5f);
     EXPECT_FALSE(s.IsPlaying());
-    EXPECT_FLOAT_EQ(JobKitControl::View(&s).time, JobKitControl::kSpriteAnimSeconds);
+    EXPECT_FLOAT_EQ(LayoutSpriteControl::View(&s).time, LayoutSpriteControl::kSpriteAnimSeconds);
     // A new binding keeps the parts the layout shows.
     s.Create(cse, 4, 0x98);
-    EXPECT_EQ(JobKitControl::View(&s).shownParts, std::vector<int>{5});
-    EXPECT_EQ(JobKitControl::View(&s).node, 4);
+    EXPECT_EQ(LayoutSpriteControl::View(&s).shownParts, std::vector<int>{5});
+    EXPECT_EQ(LayoutSpriteControl::View(&s).node, 4);
 }
 
 TEST_F(JobKitTest, UnloadTakesTheOverlaysBlocksAndEffects) {
     SecondHeap::Alloc(16);
     EffectPack::Create(0x1);
     StandIn::OverlayUnloaded();
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
 }
 
 TEST_F(JobKitTest, ColourKeepsItsColourUnderANewAlpha) {

@@ -13,37 +13,38 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
-#include "common/bytes/Bytes.h"
-#include "host/GameMenu.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/Draw2D.h"
+#include "host/FadeQuad.h"
+#include "common/bytes/Bytes.h"
+#include "host/GameMenu.h"
 #include "host/Effects.h"
 #include "host/LoadingScreen.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/Graphics.h"
+#include "host/GuideOverlay.h"
 #include "host/HostTask.h"
 #include "host/InputState.h"
 #include "host/ItemWindow.h"
 #include "host/JobWindow.h"
-#include "host/NetState.h"
-#include "host/NodeClone.h"
-#include "host/SecondHeap.h"
-#include "host/Types.h"
-#include "host/Graphics.h"
-#include "host/GuideOverlay.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
-#include "host/Memory.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
+#include "host/Memory.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
+#include "host/ModelObjects.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
+#include "host/NetState.h"
+#include "host/NodeClone.h"
 #include "host/ObjectManager.h"
 #include "host/Random.h"
 #include "host/SaveDataDialog.h"
@@ -51,22 +52,25 @@
 #include "host/SceneSwitch.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
+#include "host/SecondHeap.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
 #include "host/TextCodes.h"
+#include "host/Types.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/FadeQuadControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
-#include "hostcore/control/ItemWindowControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
-#include "hostcore/control/JobKitControl.h"
-#include "hostcore/control/CardKitControl.h"
+#include "hostcore/control/InputStateControl.h"
+#include "hostcore/control/ItemWindowControl.h"
+#include "hostcore/control/JobWindowControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/ListBoxControl.h"
 #include "hostcore/control/MatrixStackControl.h"
@@ -74,12 +78,14 @@
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/NodeCloneControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SceneSwitchControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/ScreenFaderControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/StandIn.h"
@@ -220,16 +226,34 @@ const ResetCase kResetCases[] = {
          HostEnvPtr->words[1] = 2;
      },
      [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
-    {"JobKit", [] { SecondHeap::Alloc(8); }, [] { return JobKitControl::SecondHeapBlocks() == 0; }},
-    {"CardKit",
+    {"SecondHeap", [] { SecondHeap::Alloc(8); }, [] { return SecondHeapControl::Blocks() == 0; }},
+    {"FadeQuad",
      [] {
-         CSENode node;
-         CSENode_Clone(&node)->Draw();
-         CardInput::SwapMode(nullptr, 1);
+         FadeQuad quad;
+         quad.colour.argb = 0x80FF0000u;
+         quad.Draw();
      },
+     [] { return FadeQuadControl::Draws() == 0 && FadeQuadControl::LastColour() == 0; }},
+    {"JobWindow",
      [] {
-         return CardKitControl::Draws().empty() && CardKitControl::InputMode() == 0;
+         static std::unique_ptr<DifficultySelectWindow> window;
+         window.reset(new DifficultySelectWindow);
+         window->Open(nullptr, 0, nullptr);
+     },
+     [] { return JobWindowControl::OpenWindow(0) == nullptr; }},
+    {"ModelObjects", [] { ModelPackHolder::Load(&g_sceneClock, nullptr); },
+     [] {
+         std::unique_ptr<ItemModel> model(ModelPackHolder::Create(1));
+         return model == nullptr;
      }},
+    {"NodeClone",
+     [] {
+         static CSENode node;
+         CSENode_Clone(&node)->Draw();
+         CSENode_SetColor(&node, ColorFromArgb(0x80000000u));
+     },
+     [] { return NodeCloneControl::Draws().empty(); }},
+    {"InputState", [] { CardInput::SwapMode(nullptr, 1); }, [] { return InputStateControl::CardInputMode() == 0; }},
     {"ListBox", [] { g_leftList = new ListBox; }, [] { return ListBoxControl::Live().empty(); }},
     {"MessageWindow",
      [] {
@@ -252,8 +276,8 @@ const ResetCase kResetCases[] = {
          GetItemWindow()->Update(0);
      },
      [] {
-         return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting() && ItemWindowControl::Checker() == nullptr &&
-                GetItemDefinition(5).kind == 0;
+         return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting() &&
+                ItemWindowControl::Checker() == nullptr && GetItemDefinition(5).kind == 0;
      }},
     {"SaveDataDialog",
      [] {
@@ -395,7 +419,9 @@ const ResetCase kResetCases[] = {
          GetTextRenderer()->SetColor(0x80FFFFFFu);
          GetTextRenderer()->SetMode(2);
      },
-     [] { return !Draw2DControl::InTextBlock() && Draw2DControl::TextColour() == 0 && Draw2DControl::TextMode() == 0; }},
+     [] {
+         return !Draw2DControl::InTextBlock() && Draw2DControl::TextColour() == 0 && Draw2DControl::TextMode() == 0;
+     }},
     {"MatrixStack",
      [] {
          Matrix4 m;
@@ -484,8 +510,7 @@ const LendCase kLendCases[] = {
     {"ViewCamera", [](const void* p) { ViewCamera::Set(static_cast<Camera*>(const_cast<void*>(p))); },
      [](const void* p) { return ViewCamera::Get() == p; }},
     // The item window keeps the overlay's checker while open (never called here).
-    {"ItemWindow",
-     [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
+    {"ItemWindow", [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
      [](const void*) { return !GetItemWindow()->IsClosed(); }},
     {"GameMenu", [](const void* p) { GetGameMenu()->Open(3, 0, 1, p); },
      [](const void* p) { return GameMenuControl::Pages().back().extra == p; }},
@@ -501,7 +526,7 @@ const LendCase kLendCases[] = {
          GetMessageWindow()->SetListener([](void*, MessageWindow*, int, const int*) {}, const_cast<void*>(p));
      },
      [](const void* p) { return MessageWindowControl::HasListener() && p != nullptr; }},
-    {"JobKit",
+    {"JobWindow",
      [](const void* p) {
          static std::unique_ptr<DifficultySelectWindow> window;
          window.reset(new DifficultySelectWindow);
@@ -510,8 +535,8 @@ const LendCase kLendCases[] = {
          window->Open(nullptr, 0, &links);
      },
      [](const void* p) {
-         JobWindow* w = JobKitControl::OpenWindow(0);
-         return w && JobKitControl::Links(w).context == p;
+         JobWindow* w = JobWindowControl::OpenWindow(0);
+         return w && JobWindowControl::Links(w).context == p;
      }},
     {"FrameClock", [](const void* p) { FrameClockPtr = static_cast<FrameClock*>(const_cast<void*>(p)); },
      [](const void* p) { return FrameClockPtr == p; }},

@@ -5,7 +5,8 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
-#include "hostcore/control/CardKitControl.h"
+#include "hostcore/control/InputStateControl.h"
+#include "hostcore/control/NodeCloneControl.h"
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoCursor.h"
@@ -82,7 +83,7 @@ TEST_F(BetMenuTest, FirstBetOffersOneGreyedRowAndEntersTheAmount) {
     EXPECT_EQ(1, menu->choiceCursor->rows);
     EXPECT_FALSE(menu->rebetPossible);
     resource->menus.Draw();
-    EXPECT_EQ(0x88888888u, CardKitControl::NodeColour(resource->commonFactory.GetObject(7)->FindChild(135)));
+    EXPECT_EQ(0x88888888u, NodeCloneControl::NodeColour(resource->commonFactory.GetObject(7)->FindChild(135)));
     ASSERT_TRUE(RunTo(2));
     Press(kPadUp);
     EXPECT_EQ(0, menu->choiceCursor->row);
@@ -248,7 +249,7 @@ TEST_F(CursorTest, EdgesWrapOrStop) {
     Press(&cursor, kPadUp);
     EXPECT_EQ(1, cursor.row);
     EXPECT_TRUE(cursor.rowChanged);
-    EXPECT_EQ(0, CardKitControl::InputMode());  // the mode is put back
+    EXPECT_EQ(0, InputStateControl::CardInputMode());  // the mode is put back
 }
 
 class DigitCounterTest : public CursorTest {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "casino_test_env.h"
-#include "hostcore/control/CardKitControl.h"
+#include "hostcore/control/NodeCloneControl.h"
 #include "scene/casino/common/AbstractCasinoGame.h"
 #include "scene/casino/common/CasinoCpu.h"
 #include "scene/casino/common/CasinoResource.h"
@@ -107,13 +107,13 @@ TEST_F(HandTest, InactiveHandDoesNotMoveButStillDraws) {
     hand.Update();
     EXPECT_EQ(0.0f, hand.GetSprite(0)->position.x);
     hand.Draw();
-    EXPECT_EQ(1u, CardKitControl::Draws().size());
+    EXPECT_EQ(1u, NodeCloneControl::Draws().size());
     hand.StartFlipAll(0.1f);
     hand.Reset();
     hand.StartFlipAll(0.1f);  // sprites without a card turn, and stay invisible
-    CardKitControl::ClearDraws();
+    NodeCloneControl::ClearDraws();
     hand.Draw();
-    EXPECT_TRUE(CardKitControl::Draws().empty());
+    EXPECT_TRUE(NodeCloneControl::Draws().empty());
     EXPECT_TRUE(hand.IsMoving());
     hand.Release();
 }

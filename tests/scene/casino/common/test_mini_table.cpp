@@ -5,14 +5,14 @@
 
 #include "casino_test_env.h"
 #include "host/CasinoSession.h"
-#include "host/PlayRecords.h"
-#include "host/PlayerMoney.h"
 #include "host/GameData.h"
 #include "host/Pad.h"
-#include "hostcore/control/CardKitControl.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerMoney.h"
 #include "hostcore/control/DiskControl.h"
-#include "hostcore/control/JobKitControl.h"
+#include "hostcore/control/NodeCloneControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "scene/casino/common/AbstractCasinoCsv.h"
 #include "scene/casino/common/AbstractCasinoGame.h"
 #include "scene/casino/common/BetMenu.h"
@@ -205,14 +205,14 @@ TEST_F(MiniTableTest, BetsDealsShowsTheCardsAndPaysTheResult) {
     EXPECT_EQ(144.5f, second->position.x);
     EXPECT_EQ(136.0f, second->position.y);
     EXPECT_EQ(0, second->face);
-    CardKitControl::ClearDraws();
+    NodeCloneControl::ClearDraws();
     Run();
-    ASSERT_EQ(2u, CardKitControl::Draws().size());
+    ASSERT_EQ(2u, NodeCloneControl::Draws().size());
     for (int i = 0; i < 2; ++i) {
         const TrumpCard* card = res->game.deck->GetCard(unsigned(i));
-        EXPECT_EQ(float(card->GetSuit() * 13 + card->GetNumber()), CardKitControl::Draws()[size_t(i)].frame);
+        EXPECT_EQ(float(card->GetSuit() * 13 + card->GetNumber()), NodeCloneControl::Draws()[size_t(i)].frame);
     }
-    EXPECT_EQ(144, CardKitControl::Draws()[1].x);
+    EXPECT_EQ(144, NodeCloneControl::Draws()[1].x);
 
     ResultMenu* result = res->menus.GetResultMenu();
     ASSERT_TRUE(RunUntil([&] { return result->step == 4; }));
@@ -225,8 +225,8 @@ TEST_F(MiniTableTest, BetsDealsShowsTheCardsAndPaysTheResult) {
 
     scene->Finalize();
     DestroyScene(scene, 1);
-    EXPECT_EQ(0u, JobKitControl::SecondHeapBlocks());
-    EXPECT_EQ(0u, CardKitControl::LiveClones());
+    EXPECT_EQ(0u, SecondHeapControl::Blocks());
+    EXPECT_EQ(0u, NodeCloneControl::LiveClones());
     EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
 }
 }  // namespace

@@ -5,19 +5,18 @@
 #include "casino_test_env.h"
 #include "common/bytes/Bytes.h"
 #include "host/CasinoSession.h"
+#include "host/GameData.h"
 #include "host/GuideOverlay.h"
 #include "host/ItemStore.h"
 #include "host/ItemWindow.h"
 #include "host/Layout.h"
-#include "host/PlayerMoney.h"
-#include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
-#include "hostcore/control/CardKitControl.h"
-#include "hostcore/control/ItemWindowControl.h"
+#include "host/PlayerMoney.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
-#include "hostcore/control/JobKitControl.h"
+#include "hostcore/control/ItemWindowControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "scene/casino/common/AbstractCasinoCsv.h"
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoItemUseChecker.h"
@@ -84,7 +83,7 @@ TEST_F(ResourceTest, InitLoadsTheSharedPartsAndCopiesChipsAndLimits) {
     EXPECT_NE(nullptr, resource->commonCse.GetObject(47));
     EXPECT_EQ(&resource->cardSprites, TrumpCseSet::Current());
     resource->Release();
-    EXPECT_EQ(0u, JobKitControl::SecondHeapBlocks());
+    EXPECT_EQ(0u, SecondHeapControl::Blocks());
     EXPECT_FALSE(resource->archive.IsOpen());
     resource.reset();
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "casino_test_env.h"
-#include "host/GuideOverlay.h"
 #include "host/Graphics.h"
-#include "hostcore/control/CardKitControl.h"
+#include "host/GuideOverlay.h"
+#include "hostcore/control/InputStateControl.h"
 #include "scene/casino/common/CasinoState.h"
 
 namespace {
@@ -34,7 +34,7 @@ public:
     void Leave() override { g_log.push_back("leave" + std::to_string(id_)); }
     void Update(float dt) override {
         CasinoState::Update(dt);
-        g_log.push_back("update" + std::to_string(id_) + (CardKitControl::InputMode() == 1 ? "" : "?"));
+        g_log.push_back("update" + std::to_string(id_) + (InputStateControl::CardInputMode() == 1 ? "" : "?"));
         if (id_ == 0) resource->stateId = 1;  // asks for the next state
     }
     void Draw() override {
@@ -70,7 +70,7 @@ TEST_F(SceneOrderTest, StatesAreRebuiltAfterTheResourceUpdateAndRunInThatFrame) 
     Frame();
     scene->Update();
     EXPECT_EQ((std::vector<std::string>{"resource", "leave0", "enter1", "update1", "draw1"}), g_log);
-    EXPECT_EQ(0, CardKitControl::InputMode());  // the input mode is put back after the update
+    EXPECT_EQ(0, InputStateControl::CardInputMode());  // the input mode is put back after the update
     EXPECT_EQ(1u, HostTrace::Count("SceneManager::EndLoading"));
     g_log.clear();
     scene->Finalize();

@@ -5,7 +5,7 @@
 #include "casino_test_env.h"
 #include "host/NameHash.h"
 #include "host/NodeClone.h"
-#include "hostcore/control/CardKitControl.h"
+#include "hostcore/control/NodeCloneControl.h"
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/common/TrumpCseSet.h"
 #include "scene/casino/common/TrumpCursorObj.h"
@@ -119,20 +119,20 @@ TEST_F(SpriteTest, BigCardPoolBoundsTheCardsDrawnInAFrame) {
     TrumpObj sprites[7];
     for (TrumpObj& s : sprites) s.card = &card;
     for (int frame = 0; frame < 2; ++frame) {
-        CardKitControl::ClearDraws();
+        NodeCloneControl::ClearDraws();
         set.RewindCards();
         for (TrumpObj& s : sprites) s.Draw();
-        EXPECT_EQ(6u, CardKitControl::Draws().size()) << "frame " << frame;
+        EXPECT_EQ(6u, NodeCloneControl::Draws().size()) << "frame " << frame;
     }
     // The face frame is suit x 13 + number, the back frame 53.
-    CardKitControl::ClearDraws();
+    NodeCloneControl::ClearDraws();
     set.RewindCards();
     sprites[0].Draw();
     sprites[1].face = 1;
     sprites[1].Draw();
-    ASSERT_EQ(2u, CardKitControl::Draws().size());
-    EXPECT_EQ(35.0f, CardKitControl::Draws()[0].frame);
-    EXPECT_EQ(53.0f, CardKitControl::Draws()[1].frame);
+    ASSERT_EQ(2u, NodeCloneControl::Draws().size());
+    EXPECT_EQ(35.0f, NodeCloneControl::Draws()[0].frame);
+    EXPECT_EQ(53.0f, NodeCloneControl::Draws()[1].frame);
 }
 
 TEST_F(SpriteTest, AnUndrawableFaceStillUsesUpItsCloneAndOtherSizesDrawNothing) {
@@ -144,10 +144,10 @@ TEST_F(SpriteTest, AnUndrawableFaceStillUsesUpItsCloneAndOtherSizesDrawNothing) 
     big.Draw();
     small.size = 2;
     small.Draw();
-    EXPECT_TRUE(CardKitControl::Draws().empty());
+    EXPECT_TRUE(NodeCloneControl::Draws().empty());
     TrumpObj none;
     none.Draw();  // no card
-    EXPECT_TRUE(CardKitControl::Draws().empty());
+    EXPECT_TRUE(NodeCloneControl::Draws().empty());
 }
 
 struct PixelCase {
@@ -161,8 +161,8 @@ TEST_P(TrumpObjPixels, PositionsAreTruncatedTowardsZero) {
     sprite.card = &card;
     sprite.SetPosition(GetParam().x, 0.0f);
     sprite.Draw();
-    ASSERT_EQ(1u, CardKitControl::Draws().size());
-    EXPECT_EQ(GetParam().drawn, CardKitControl::Draws()[0].x);
+    ASSERT_EQ(1u, NodeCloneControl::Draws().size());
+    EXPECT_EQ(GetParam().drawn, NodeCloneControl::Draws()[0].x);
 }
 INSTANTIATE_TEST_SUITE_P(Xs, TrumpObjPixels,
                          ::testing::Values(PixelCase{99.9f, 99}, PixelCase{-0.5f, 0}, PixelCase{-1.5f, -1}),
@@ -186,18 +186,18 @@ TEST_F(SpriteTest, CursorsTakeTheirCloneForGood) {
     EXPECT_EQ(kept, a.sprite);
     a.SetPosition(10.7f, 20.2f);
     a.Draw();
-    ASSERT_EQ(1u, CardKitControl::Draws().size());
-    EXPECT_EQ(10, CardKitControl::Draws()[0].x);
-    EXPECT_EQ(HashName("cursor1_loop"), CardKitControl::Draws()[0].anim);
+    ASSERT_EQ(1u, NodeCloneControl::Draws().size());
+    EXPECT_EQ(10, NodeCloneControl::Draws()[0].x);
+    EXPECT_EQ(HashName("cursor1_loop"), NodeCloneControl::Draws()[0].anim);
     a.ClearSprite();
     EXPECT_EQ(nullptr, a.sprite);
 }
 
 TEST_F(SpriteTest, ReleaseEmptiesEveryPool) {
     set.Build(2, 3, 1, 1, 1);
-    EXPECT_EQ(8u, CardKitControl::LiveClones());
+    EXPECT_EQ(8u, NodeCloneControl::LiveClones());
     set.Release();
     for (int p = 0; p < TrumpCseSet::kPoolCount; ++p) EXPECT_EQ(0u, set.GetPoolSize(p));
-    EXPECT_EQ(0u, CardKitControl::LiveClones());
+    EXPECT_EQ(0u, NodeCloneControl::LiveClones());
 }
 }  // namespace

@@ -5,8 +5,8 @@
 #include "host/NameHash.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
-#include "hostcore/control/JobKitControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/common/arbeit/ArbeitAudio.h"
 #include "scene/common/arbeit/ArbeitResource.h"
@@ -57,7 +57,7 @@ TEST_P(ArbeitAudioJobTest, LoadsTheBanksAndStreamsOfItsJob) {
     ASSERT_EQ(banks.size(), 2u);
     EXPECT_EQ(banks[0], HashName(c.effectBank));
     res.Release();
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
 }
 INSTANTIATE_TEST_SUITE_P(Jobs, ArbeitAudioJobTest,
                          ::testing::Values(JobSoundCase{100, 228, 241, 0, 23, "sound/se_ming_poledance.sgd"},

@@ -2,15 +2,15 @@
 // stand, how they count, scale and sound.
 #include <gtest/gtest.h>
 
-#include "hostcore/control/JobKitControl.h"
+#include "host/Archive.h"
+#include "host/LayoutSprite.h"
+#include "hostcore/control/LayoutSpriteControl.h"
 #include "scene/common/arbeit/ArbeitHudSprites.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
 #include "scene/common/arbeit/SceneArbeit.h"
 #include "tests/scene/common/arbeit/arbeit_test_env.h"
 #include "tests/support/ParamName.h"
-#include "host/Archive.h"
-#include "host/LayoutSprite.h"
 
 using namespace arbeit_test;
 
@@ -29,8 +29,8 @@ public:
     JobArchive* GetArchive() override { return nullptr; }
 };
 
-std::vector<int> Shown(const LayoutSprite* s) { return JobKitControl::View(s).shownParts; }
-bool Hidden(const LayoutSprite* s) { return JobKitControl::View(s).hidden; }
+std::vector<int> Shown(const LayoutSprite* s) { return LayoutSpriteControl::View(s).shownParts; }
+bool Hidden(const LayoutSprite* s) { return LayoutSpriteControl::View(s).hidden; }
 
 // The cue indices played since the last reset, in order.
 std::vector<int> CuesPlayed() {
@@ -81,8 +81,8 @@ TEST_P(ComboTest, BindsItsRowShowsItsDigitsAndMovesByThePlacesShown) {
     EXPECT_EQ(combo.sprite->GetAnimation(), GetParam().row);
     EXPECT_FALSE(Hidden(combo.sprite));  // a fresh binding is visible
     EXPECT_EQ(Shown(combo.sprite), GetParam().parts);
-    EXPECT_FLOAT_EQ(JobKitControl::View(combo.sprite).position.x, 100.0f + GetParam().dx);
-    EXPECT_TRUE(JobKitControl::View(combo.sprite).playing);
+    EXPECT_FLOAT_EQ(LayoutSpriteControl::View(combo.sprite).position.x, 100.0f + GetParam().dx);
+    EXPECT_TRUE(LayoutSpriteControl::View(combo.sprite).playing);
     combo.Destroy();
     EXPECT_EQ(combo.sprite, nullptr);
 }
@@ -136,7 +136,7 @@ TEST_F(HudTest, MoneyCounterPlacesItsSpritesWithRoomAroundTheSeparator) {
     const Vector3 pos = {200.0f, 10.0f, 0.0f};
     money.SetPosition(&pos);
     const float x[7] = {0, -10, -20, -30, -43, -56, -66};
-    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(JobKitControl::View(money.digits[i]).position.x, 200.0f + x[i]);
+    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(LayoutSpriteControl::View(money.digits[i]).position.x, 200.0f + x[i]);
     money.Destroy();
 }
 
@@ -163,7 +163,7 @@ TEST_P(MoneyDelayTest, CountingStartsAfterTheDelayAndEndsWithItsCue) {
     EXPECT_EQ(money.counter.shown, 150);
     EXPECT_EQ(CuesPlayed(), std::vector<int>{2});
     EXPECT_EQ(Shown(money.digits[1]), std::vector<int>{928});
-    EXPECT_TRUE(JobKitControl::View(money.digits[0]).playing);
+    EXPECT_TRUE(LayoutSpriteControl::View(money.digits[0]).playing);
     money.Destroy();
 }
 INSTANTIATE_TEST_SUITE_P(Delays, MoneyDelayTest, ::testing::Values(DelayCase{0.0f, 0.1f}, DelayCase{0.2f, 0.2f}),
@@ -219,7 +219,7 @@ TEST_P(AmountTest, BindsTheRowOfItsPlacesAndScalesByItsSize) {
     const uint8_t rgba[4] = {0x10, 0x20, 0x30, 0x40};
     add.Show(c.amount, rgba, c.enlarge);
     EXPECT_EQ(add.sprite->GetAnimation(), c.row);
-    const JobKitControl::SpriteView v = JobKitControl::View(add.sprite);
+    const LayoutSpriteControl::SpriteView v = LayoutSpriteControl::View(add.sprite);
     const int scalePart = c.style ? 1120 : 879, colourPart = c.style ? 1121 : 207;
     if (c.scale == 0.0f) {
         EXPECT_EQ(v.partScale.count(scalePart), 0u);
@@ -289,10 +289,10 @@ TEST_P(LifeUpTest, ShowsTheJobsPartAndPlaysItsCue) {
     life.Create(&res);
     EXPECT_EQ(life.sprite->GetAnimation(), 131);
     EXPECT_EQ(Shown(life.sprite), std::vector<int>{GetParam().part});
-    EXPECT_EQ(JobKitControl::View(life.sprite).hiddenParts.size(), 3u);
+    EXPECT_EQ(LayoutSpriteControl::View(life.sprite).hiddenParts.size(), 3u);
     life.Play();
     EXPECT_EQ(CuesPlayed(), std::vector<int>{GetParam().cue});
-    EXPECT_TRUE(JobKitControl::View(life.sprite).playing);
+    EXPECT_TRUE(LayoutSpriteControl::View(life.sprite).playing);
     life.Destroy();
 }
 INSTANTIATE_TEST_SUITE_P(Jobs, LifeUpTest,
@@ -309,7 +309,7 @@ TEST_F(HudTest, GradeMarkPlaysTheRowOfItsGrade) {
     EXPECT_EQ(mark.sprite->GetAnimation(), 100);
     mark.Show(2);
     EXPECT_EQ(mark.sprite->GetAnimation(), 102);
-    EXPECT_TRUE(JobKitControl::View(mark.sprite).playing);
+    EXPECT_TRUE(LayoutSpriteControl::View(mark.sprite).playing);
     mark.Destroy();
 }
 
@@ -320,13 +320,13 @@ TEST_F(HudTest, RefusedOrUnknownRowsLeaveTheSpriteUnbound) {
     EXPECT_EQ(sprite.GetAnimation(), -1);
     sprite.SetAnimation(133);
     EXPECT_EQ(sprite.GetAnimation(), 133);
-    EXPECT_EQ(JobKitControl::View(&sprite).node, 1300);
-    EXPECT_EQ(JobKitControl::View(&sprite).animKey, 0x39472B87u);
+    EXPECT_EQ(LayoutSpriteControl::View(&sprite).node, 1300);
+    EXPECT_EQ(LayoutSpriteControl::View(&sprite).animKey, 0x39472B87u);
     sprite.SetAnimation(0);  // slot 13 has no layout: refused
     EXPECT_EQ(sprite.GetAnimation(), -1);
     sprite.SetAnimation(174);
     EXPECT_EQ(sprite.GetAnimation(), 174);
-    EXPECT_EQ(JobKitControl::View(&sprite).node, 664);
+    EXPECT_EQ(LayoutSpriteControl::View(&sprite).node, 664);
     for (int row : {-1, 200, 1 << 20}) {
         sprite.SetAnimation(row);
         EXPECT_EQ(sprite.GetAnimation(), -1) << row;

@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "host/Motion.h"
 #include "host/ModelObjects.h"
-#include "hostcore/control/JobKitControl.h"
+#include "host/Motion.h"
 #include "scene/common/arbeit/ArbeitBattleCharacter.h"
 #include "scene/common/arbeit/ArbeitCabaCharacter.h"
 #include "scene/common/arbeit/ArbeitEffectModel.h"

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "common/bytes/Bytes.h"
+#include "host/Archive.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/SecondHeap.h"
-#include "host/Archive.h"
 #include "hostcore/control/ConsoleControl.h"
-#include "hostcore/control/JobKitControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitWindowRecord.h"
 #include "tests/scene/common/arbeit/arbeit_test_env.h"
@@ -30,16 +30,16 @@ TEST_F(ArbeitResourceTest, LoadsTheLayoutOfTheSlotsPairAndKeepsItsData) {
     EXPECT_EQ(*static_cast<const uint8_t*>(res->cse[2].data), 4);  // slot 2: layout entry 4
     EXPECT_EQ(res->cse[2].cse->DataSize(), 16u);
     EXPECT_EQ(HostTrace::Last("JobArchive::GetEntry")->args[0].AsInt(), 3);  // then its textures
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 1u);
 }
 
 TEST_F(ArbeitResourceTest, ReloadingASlotFreesItsOldData) {
     res->LoadCse(3);
     res->LoadCse(3);
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 1u);  // the first load's data went back
+    EXPECT_EQ(SecondHeapControl::Blocks(), 1u);  // the first load's data went back
     EXPECT_EQ(HostTrace::Count("SecondHeap::Free"), 1u);
     res->Release();
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
     EXPECT_EQ(res->cse[3].cse, nullptr);
 }
 
@@ -48,12 +48,12 @@ TEST_F(ArbeitResourceTest, ReleasingASlotWithoutLayoutStillFreesItsData) {
     slot.data = SecondHeap::Alloc(8);
     res->ReleaseCse(&slot);
     EXPECT_EQ(slot.data, nullptr);
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
     res->ReleaseCse(nullptr);  // nothing for no slot
     res->LoadCseEntries(nullptr, 1, 2);
     res->LoadCse(29);  // outside the table
     res->LoadCse(-1);
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
 }
 
 TEST_F(ArbeitResourceTest, MissingEntryLeavesAnEmptyLayoutAndNoData) {

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes/Bytes.h"
-#include "host/SceneManager.h"
 #include "host/Archive.h"
 #include "host/FadeQuad.h"
 #include "host/InputState.h"
-#include "host/OperationGuide.h"
 #include "host/JobWindow.h"
-#include "hostcore/control/JobKitControl.h"
+#include "host/OperationGuide.h"
+#include "host/SceneManager.h"
+#include "hostcore/control/FadeQuadControl.h"
+#include "hostcore/control/JobWindowControl.h"
 #include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/OperationGuideControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/common/arbeit/ArbeitScreenFader.h"
 #include "tests/scene/common/arbeit/SkeletonJob.h"
@@ -67,7 +70,7 @@ TEST(ArbeitScreenFaderTest, DrawWritesTheTruncatedValueAsAlpha) {
     ArbeitScreenFader f;
     f.value = 200.9f;
     f.Draw();
-    EXPECT_EQ(JobKitControl::LastFadeQuadColour(), 0xC8000000u);
+    EXPECT_EQ(FadeQuadControl::LastColour(), 0xC8000000u);
 }
 
 // Base state ---------------------------------------------------------------
@@ -153,7 +156,7 @@ TEST_F(ArbeitTest, OpenGuideStopsTheClockAndTakesNoInputWhileAMessageIsBusy) {
     state.ShowMessage(1, false, "MR0_0002");
     PadControl::SetHeld(kPadCircle);
     EXPECT_FALSE(state.UpdateGuideInput(GetInputState(), 0.1f));
-    EXPECT_TRUE(JobKitControl::GuideOpen(&state.guide));  // the guide kept its page
+    EXPECT_TRUE(OperationGuideControl::IsOpen(&state.guide));  // the guide kept its page
 }
 
 // A result window that ends the job: sound stops at once, the scene is left
@@ -202,7 +205,7 @@ protected:
 
 TEST_F(ResultStateTest, LeavingStopsTheSoundFirstAndWaitsForTheMessageWindow) {
     state->ShowMessage(3, false, "MR0_0003");
-    ASSERT_TRUE(JobKitControl::Notify(1, 1));
+    ASSERT_TRUE(JobWindowControl::Notify(1, 1));
     EXPECT_EQ(HostTrace::Count("SoundSystem::StopAll"), 1u);
     EXPECT_EQ(state->subState, 2);
     for (int i = 0; i < 5; ++i) state->Update(1.0f / 60.0f);
@@ -217,7 +220,7 @@ TEST_F(ResultStateTest, LeavingStopsTheSoundFirstAndWaitsForTheMessageWindow) {
 
 TEST_F(ResultStateTest, StayingAsksTheJobForItsNextStateEveryFrameAndNeverLeaves) {
     state->leave = false;
-    ASSERT_TRUE(JobKitControl::Notify(1, 1));
+    ASSERT_TRUE(JobWindowControl::Notify(1, 1));
     EXPECT_EQ(HostTrace::Count("SoundSystem::StopAll"), 0u);
     for (int i = 0; i < 4; ++i) state->Update(1.0f / 60.0f);
     EXPECT_EQ(state->nextCalls, 4);
@@ -226,7 +229,7 @@ TEST_F(ResultStateTest, StayingAsksTheJobForItsNextStateEveryFrameAndNeverLeaves
 
 TEST_F(ResultStateTest, LineTextFallsBackToTheWindowsOwn) {
     uint16_t text[8] = {0};
-    ASSERT_TRUE(JobKitControl::AskText(1, text, 8, 2));
+    ASSERT_TRUE(JobWindowControl::AskText(1, text, 8, 2));
     EXPECT_EQ(text[0], 'L');
     EXPECT_EQ(text[5], '2');
     EXPECT_EQ(HostTrace::Count("JobWindow::FormatDefaultText"), 1u);
@@ -273,9 +276,9 @@ TEST_F(SkeletonJobTest, EntersTheSelectStateFadingInOverItsWindow) {
     EXPECT_EQ(scene->StateId(), kSelect);
     EXPECT_EQ(TheLog().calls, std::vector<int>{kEnter + kSelect});
     EXPECT_EQ(scene->Resource()->fader.state, 2);
-    JobWindow* w = JobKitControl::OpenWindow(0);
+    JobWindow* w = JobWindowControl::OpenWindow(0);
     ASSERT_NE(w, nullptr);
-    const std::vector<uint8_t>& r = JobKitControl::Record(w);
+    const std::vector<uint8_t>& r = JobWindowControl::Record(w);
     ASSERT_EQ(r.size(), 508u);
     EXPECT_EQ(r[0x008], 1);
     EXPECT_EQ(r[0x00B], 4);
@@ -285,7 +288,7 @@ TEST_F(SkeletonJobTest, EntersTheSelectStateFadingInOverItsWindow) {
     EXPECT_EQ(r[0x1D4], 5);
     EXPECT_EQ(ReadS32LE(&r[0x1E4 + 4 * 5]), -5);
     EXPECT_EQ(ReadU16LE(&r[0x014]), 'S');
-    EXPECT_EQ(JobKitControl::Links(w).layout[0], scene->Resource()->cse[3].cse);
+    EXPECT_EQ(JobWindowControl::Links(w).layout[0], scene->Resource()->cse[3].cse);
 }
 
 TEST_F(SkeletonJobTest, NoInputUntilTheFadeInHasEnded) {
@@ -302,7 +305,7 @@ TEST_F(SkeletonJobTest, NoInputUntilTheFadeInHasEnded) {
 
 TEST_F(SkeletonJobTest, StateSwapTakesEffectOnTheNextFrameWithLeaveBeforeEnter) {
     RunUntil([&] { return scene->Resource()->fader.state == 3; });
-    ASSERT_TRUE(JobKitControl::Decide(2, 1));
+    ASSERT_TRUE(JobWindowControl::Decide(2, 1));
     EXPECT_EQ(TheLog().difficulty, 2);
     RunUntil([&] { return TheLog().fadedOutCalls > 0; });
     // The job asked for the shift inside the state's update: the old state
@@ -320,7 +323,7 @@ TEST_F(SkeletonJobTest, StateSwapTakesEffectOnTheNextFrameWithLeaveBeforeEnter) 
 
 TEST_F(SkeletonJobTest, AWholeShiftPaysAndRanksAndLeavesTheScene) {
     RunUntil([&] { return scene->Resource()->fader.state == 3; });
-    ASSERT_TRUE(JobKitControl::Decide(1, 0));
+    ASSERT_TRUE(JobWindowControl::Decide(1, 0));
     RunUntil([&] { return scene->StateId() == kShift; });
     // The burger shop's music is stream 4, archive entry 27.
     const TraceRecord* play = HostTrace::Last("StreamPlayer::PlayFrom");
@@ -330,20 +333,20 @@ TEST_F(SkeletonJobTest, AWholeShiftPaysAndRanksAndLeavesTheScene) {
     RunUntil([&] { return scene->StateId() == kResult; });
     EXPECT_EQ(TheLog().shiftFrames, 90);
     RunUntil([&] { return scene->Resource()->fader.state == 3; });
-    ASSERT_NE(JobKitControl::OpenWindow(1), nullptr);
-    EXPECT_EQ(ReadS32LE(&JobKitControl::Record(JobKitControl::OpenWindow(1))[0x0C]), 1200);
-    ASSERT_TRUE(JobKitControl::Notify(1, 0));  // the window pays
+    ASSERT_NE(JobWindowControl::OpenWindow(1), nullptr);
+    EXPECT_EQ(ReadS32LE(&JobWindowControl::Record(JobWindowControl::OpenWindow(1))[0x0C]), 1200);
+    ASSERT_TRUE(JobWindowControl::Notify(1, 0));  // the window pays
     EXPECT_EQ(scene->Resource()->money, 1200);
-    ASSERT_TRUE(JobKitControl::Notify(1, 1));  // and closes: the job goes on to its rank
+    ASSERT_TRUE(JobWindowControl::Notify(1, 1));  // and closes: the job goes on to its rank
     Frame();
     Frame();
     EXPECT_EQ(scene->StateId(), kRank);
     EXPECT_FALSE(GetSceneManager()->IsChanging());
     RunUntil([&] { return scene->Resource()->fader.state == 3; });
-    ASSERT_TRUE(JobKitControl::Notify(2, 1));  // the window's event: the job's voice
+    ASSERT_TRUE(JobWindowControl::Notify(2, 1));  // the window's event: the job's voice
     EXPECT_EQ(HostTrace::Last("SePlayer::PlayCueFade")->args[1].AsInt(), int64_t(ArbeitAudio::GetCue(174)->cueKey));
     const size_t stops = HostTrace::Count("SoundSystem::StopAll");
-    ASSERT_TRUE(JobKitControl::Notify(2, 0));
+    ASSERT_TRUE(JobWindowControl::Notify(2, 0));
     EXPECT_EQ(HostTrace::Count("SoundSystem::StopAll"), stops + 1);
     EXPECT_EQ(scene->Resource()->audio.currentStream, -1);
     Frame();
@@ -356,12 +359,12 @@ TEST_F(SkeletonJobTest, AWholeShiftPaysAndRanksAndLeavesTheScene) {
 }
 
 TEST_F(SkeletonJobTest, FinalizeLeavesTheStateAndGivesBackEveryLayoutAndBank) {
-    EXPECT_GT(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_GT(SecondHeapControl::Blocks(), 0u);
     scene->Finalize();
     delete scene;
     scene = nullptr;
     EXPECT_EQ(TheLog().calls.back(), kLeave + kSelect);
-    EXPECT_EQ(JobKitControl::SecondHeapBlocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
     EXPECT_TRUE(SoundControl::LoadedBanks().empty());
 }
 

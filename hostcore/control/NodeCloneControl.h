@@ -1,5 +1,5 @@
-// The card-game services seen from tests: what node clones drew, the clones
-// alive and the input mode.
+// Layout node clones seen from tests: what they drew, the clones alive and
+// the colours set on nodes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "host/Layout.h"
 #include "host/NodeClone.h"
 
-namespace CardKitControl {
+namespace NodeCloneControl {
 struct CloneDraw {
     uint32_t anim;
     float frame;
@@ -22,7 +22,6 @@ const std::vector<CloneDraw>& Draws();
 void ClearDraws();
 size_t LiveClones();
 CloneDraw View(const CSENodeClone* clone);
-int InputMode();
 // The colour last set on a layout node (opaque white when none was).
 uint32_t NodeColour(const CSENode* node);
-}  // namespace CardKitControl
+}  // namespace NodeCloneControl

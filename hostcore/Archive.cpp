@@ -1,0 +1,68 @@
+#include "host/Archive.h"
+
+#include <cstring>
+
+#include "host/Console.h"
+#include "host/DiskFile.h"
+#include "host/Memory.h"
+#include "host/SecondHeap.h"
+#include "host/Trace.h"
+
+JobArchive::JobArchive() {}
+JobArchive::~JobArchive() {}
+bool JobArchive::Attach(const void* pack, uint32_t size) { return reader_.Attach(pack, size); }
+bool JobArchive::IsAttached() const { return reader_.IsAttached(); }
+bool JobArchive::GetEntry(int entry, JobEntry* out, int heap) {
+    HOST_CALL(entry, heap);
+    if (!out) return false;
+    out->data = nullptr;
+    out->size = 0;
+    if (entry < 0) return false;
+    const void* data = reader_.EntryData(uint32_t(entry));
+    const uint32_t size = reader_.EntrySize(uint32_t(entry));
+    if (!data) return false;
+    void* copy = heap == 0 ? SecondHeap::Alloc(size) : GetTempHeap()->Alloc(size ? size : 1, 16);
+    if (!copy) return false;
+    std::memcpy(copy, data, size);
+    out->data = copy;
+    out->size = size;
+    return true;
+}
+
+// --- the card-game package
+
+CardArchive::CardArchive() {}
+CardArchive::~CardArchive() {}
+
+bool CardArchive::Open() {
+    HOST_CALL();
+    Close();
+    DiskFile file;
+    if (!file.ReadAll(kDiscPath)) {
+        HostError("card-game package %s could not be read", kDiscPath);
+        return false;
+    }
+    bytes_.assign(file.Data(), file.Data() + file.Size());
+    if (bytes_.size() > UINT32_MAX || !archive_.Attach(bytes_.data(), uint32_t(bytes_.size()))) {
+        bytes_.clear();
+        return false;
+    }
+    return true;
+}
+
+void CardArchive::Close() {
+    HOST_CALL();
+    archive_.Attach(nullptr, 0);
+    bytes_.clear();
+}
+
+bool CardArchive::IsOpen() const { return archive_.IsAttached(); }
+
+bool CardArchive::GetEntry(int entry, JobEntry* out, int flag) {
+    HOST_CALL(entry, flag);
+    if (!archive_.IsAttached()) {
+        if (out) *out = JobEntry{nullptr, 0};
+        return false;
+    }
+    return archive_.GetEntry(entry, out, flag);
+}

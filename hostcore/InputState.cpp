@@ -1,0 +1,29 @@
+#include "host/InputState.h"
+
+#include "host/Pad.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/InputStateControl.h"
+
+namespace {
+int& Mode() {
+    static int mode = 0;
+    return mode;
+}
+void ResetInputState() { Mode() = 0; }
+StandIn::Module g_module("InputState", &ResetInputState);
+}  // namespace
+
+const InputState* GetInputState() { return GetPad(); }
+
+namespace CardInput {
+int SwapMode(const InputState*, int mode) {
+    const int previous = Mode();
+    Mode() = mode;
+    return previous;
+}
+uint32_t DirectionPressed(const InputState* input) { return input ? input->pressed & 0xF0u : 0; }
+uint32_t Pressed(const InputState* input) { return input ? input->pressed : 0; }
+uint32_t Enabled(const InputState*) { return 0xFFFFFFFFu; }
+}  // namespace CardInput
+
+int InputStateControl::CardInputMode() { return Mode(); }

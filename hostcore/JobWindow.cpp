@@ -1,0 +1,95 @@
+#include "host/JobWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/JobWindowControl.h"
+
+// What the control reads of a window.
+struct JobWindowAccess {
+    static int Kind(const JobWindow* w) { return w->kind_; }
+    static bool IsOpen(const JobWindow* w) { return w->open_; }
+    static std::vector<uint8_t>& Record(JobWindow* w) { return w->record_; }
+    static JobWindowLinks& Links(JobWindow* w) { return w->links_; }
+};
+
+namespace {
+std::vector<JobWindow*>& Windows() {
+    static std::vector<JobWindow*> windows;
+    return windows;
+}
+
+// The overlay's windows are its own members and are gone already.
+void ForgetWindows() { Windows().clear(); }
+
+// The open windows call back into the scene that opened them.
+void ListHeld(std::vector<const void*>* out) {
+    for (JobWindow* w : Windows())
+        if (JobWindowAccess::IsOpen(w) && JobWindowAccess::Links(w).context)
+            out->push_back(JobWindowAccess::Links(w).context);
+}
+
+StandIn::Module g_module("JobWindow", &ForgetWindows, &ForgetWindows, &ListHeld);
+
+JobWindow* OpenWindow(int kind) {
+    for (JobWindow* w : Windows())
+        if (JobWindowAccess::Kind(w) == kind && JobWindowAccess::IsOpen(w)) return w;
+    return nullptr;
+}
+}  // namespace
+
+JobWindow::JobWindow(int kind) : kind_(kind) { Windows().push_back(this); }
+JobWindow::~JobWindow() {
+    std::vector<JobWindow*>& w = Windows();
+    w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
+void JobWindow::Open(const uint8_t* record, uint32_t size, const JobWindowLinks* links) {
+    HOST_CALL(static_cast<const void*>(this), kind_, size);
+    record_.assign(record, record + (record ? size : 0));
+    links_ = links ? *links : JobWindowLinks();
+    open_ = true;
+}
+void JobWindow::Update(float dt) { HOST_CALL(static_cast<const void*>(this), dt); }
+void JobWindow::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+void JobWindow::Term() {
+    HOST_CALL(static_cast<const void*>(this));
+    open_ = false;
+    links_ = JobWindowLinks();
+}
+int JobWindow::GetState() { return HOST_RETURN(open_ ? 1 : 0, static_cast<const void*>(this)); }
+void JobWindow::FormatDefaultText(uint16_t* out, int capacity, int line) {
+    HOST_CALL(static_cast<const void*>(this), capacity, line);
+    if (!out || capacity <= 0) return;
+    // "Line n" as 16-bit characters, cut to the capacity.
+    char text[16];
+    std::snprintf(text, sizeof(text), "Line %d", line);
+    int i = 0;
+    for (; i < capacity - 1 && text[i]; ++i) out[i] = uint16_t(uint8_t(text[i]));
+    out[i] = 0;
+}
+bool RankResultWindow::IsPromoted() { return HOST_RETURN(false, static_cast<const void*>(this)); }
+
+JobWindow* JobWindowControl::OpenWindow(int kind) { return ::OpenWindow(kind); }
+const std::vector<uint8_t>& JobWindowControl::Record(JobWindow* window) { return JobWindowAccess::Record(window); }
+const JobWindowLinks& JobWindowControl::Links(JobWindow* window) { return JobWindowAccess::Links(window); }
+bool JobWindowControl::Decide(uint8_t a, uint8_t b) {
+    JobWindow* w = ::OpenWindow(0);
+    if (!w || !JobWindowAccess::Links(w).decide) return false;
+    JobWindowAccess::Links(w).decide(0, JobWindowAccess::Links(w).context, a, b);
+    return true;
+}
+bool JobWindowControl::Notify(int kind, int which) {
+    JobWindow* w = ::OpenWindow(kind);
+    if (!w || which < 0 || which > 2 || !JobWindowAccess::Links(w).notify[which]) return false;
+    JobWindowAccess::Links(w).notify[which](0, JobWindowAccess::Links(w).context);
+    return true;
+}
+bool JobWindowControl::AskText(int kind, uint16_t* out, int capacity, int line) {
+    JobWindow* w = ::OpenWindow(kind);
+    if (!w || !JobWindowAccess::Links(w).text) return false;
+    JobWindowAccess::Links(w).text(0, JobWindowAccess::Links(w).context, out, capacity, line);
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "host/ModelObjects.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/Motion.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+struct ModelObjectsState {
+    std::vector<JobObject*> objects;
+    bool itemPack = false;
+    bool skeletonPack = false;
+};
+ModelObjectsState& State() {
+    static ModelObjectsState state;
+    return state;
+}
+
+void ResetModelObjects() { State() = ModelObjectsState(); }
+
+// The overlay's models and effects go with it.
+void ForgetOverlay() {
+    while (!State().objects.empty()) {
+        JobObject* o = State().objects.back();
+        HostTrace::ObjectReleased(o);
+        delete o;  // leaves the list
+    }
+    State().itemPack = State().skeletonPack = false;
+}
+
+StandIn::Module g_module("ModelObjects", &ResetModelObjects, &ForgetOverlay);
+
+template <typename T>
+T* Made(T* object) {
+    HostTrace::ObjectCreated(object);
+    return object;
+}
+}  // namespace
+
+JobObject::JobObject() { State().objects.push_back(this); }
+JobObject::~JobObject() {
+    std::vector<JobObject*>& o = State().objects;
+    o.erase(std::remove(o.begin(), o.end(), this), o.end());
+}
+
+void ItemModel::Update(float dt) { HOST_CALL(static_cast<const void*>(this), dt); }
+void ItemModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }
+void ModelPackHolder::Load(const void* data, const void* textures) {
+    State().itemPack = data != nullptr;
+    HOST_CALL(data, textures);
+}
+void ModelPackHolder::Unload() {
+    State().itemPack = false;
+    HOST_CALL();
+}
+ItemModel* ModelPackHolder::Create(int id) {
+    ItemModel* m = State().itemPack ? Made(new ItemModel(id)) : nullptr;
+    HOST_CALL(id, static_cast<const void*>(m));
+    return m;
+}
+
+SkeletonModel::SkeletonModel(int id) : id_(id) {
+    for (int i = 0; i < 16; ++i) world.m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    for (int b = 0; b < kBoneCount; ++b) {
+        bones_[b] = world;
+        bones_[b].m[12] = float(b);  // each bone one unit further along x
+    }
+}
+void SkeletonModel::SetMotion(const MotionRef& motion, int loop) {
+    HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);
+}
+void SkeletonModel::SetFrame(float frame) { HOST_CALL(static_cast<const void*>(this), frame); }
+void SkeletonModel::SetBlendWeight(float weight) { HOST_CALL(static_cast<const void*>(this), weight); }
+void SkeletonModel::Update() { HOST_CALL(static_cast<const void*>(this)); }
+void SkeletonModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }
+const Matrix4* SkeletonModel::FindBone(int bone) { return bone >= 0 && bone < kBoneCount ? &bones_[bone] : nullptr; }
+void PackHolder32::Load(const void* data, const void* textures) {
+    State().skeletonPack = data != nullptr;
+    HOST_CALL(data, textures);
+}
+void PackHolder32::Unload() {
+    State().skeletonPack = false;
+    HOST_CALL();
+}
+SkeletonModel* PackHolder32::Create(int id) {
+    SkeletonModel* m = State().skeletonPack ? Made(new SkeletonModel(id)) : nullptr;
+    HOST_CALL(id, static_cast<const void*>(m));
+    return m;
+}

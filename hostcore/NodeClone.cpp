@@ -1,0 +1,93 @@
+#include "host/NodeClone.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "host/Layout.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/NodeCloneControl.h"
+
+// What the control reads of a clone.
+struct NodeCloneAccess {
+    static NodeCloneControl::CloneDraw View(const CSENodeClone* c) {
+        return NodeCloneControl::CloneDraw{c->anim_, c->frame_, c->visible_, c->sx_, c->sy_, c->x_, c->y_, c->colour_};
+    }
+};
+
+namespace {
+struct NodeCloneState {
+    std::vector<NodeCloneControl::CloneDraw> draws;
+    size_t liveClones = 0;
+    std::map<const CSENode*, uint32_t> nodeColours;
+};
+NodeCloneState& State() {
+    static NodeCloneState state;
+    return state;
+}
+void ResetNodeClone() {
+    const size_t live = State().liveClones;
+    State() = NodeCloneState();
+    State().liveClones = live;  // clones belong to their holders
+}
+// The nodes were the overlay's layouts'.
+void ForgetOverlay() { State().nodeColours.clear(); }
+StandIn::Module g_module("NodeClone", &ResetNodeClone, &ForgetOverlay);
+}  // namespace
+
+CSENodeClone::CSENodeClone(const CSENode* from)
+    : anim_(from ? from->Animation() : 0), frame_(from ? from->Frame() : 0.0f) {
+    ++State().liveClones;
+    HostTrace::ObjectCreated(this);
+}
+CSENodeClone::~CSENodeClone() {
+    --State().liveClones;
+    HostTrace::ObjectReleased(this);
+}
+void CSENodeClone::SetFrame(float frame) { frame_ = frame; }
+void CSENodeClone::SetVisible(int hide) { visible_ = hide == 0; }
+void CSENodeClone::SetScale(float sx, float sy) {
+    sx_ = sx;
+    sy_ = sy;
+}
+void CSENodeClone::SetPosition(int x, int y) {
+    x_ = x;
+    y_ = y;
+}
+void CSENodeClone::SetColor(ColorArgb colour) { colour_ = colour.argb; }
+void CSENodeClone::Update(float seconds) {
+    HOST_CALL(this, seconds);
+    frame_ += seconds * 30.0f;
+}
+void CSENodeClone::Draw() {
+    HOST_CALL(this, frame_, x_, y_);
+    State().draws.push_back(NodeCloneAccess::View(this));
+}
+
+CseNodeRef CSENode_Clone(const CSENode* node) {
+    HOST_CALL(node);
+    if (!node) return CseNodeRef();
+    return CseNodeRef(new CSENodeClone(node));
+}
+
+void CSENode_SetColor(CSENode* node, ColorArgb colour) {
+    HOST_CALL(static_cast<const void*>(node), colour.argb);
+    if (node) State().nodeColours[node] = colour.argb;
+}
+
+float TextRenderer_TextWidthF(const char* text) {
+    // The stand-in's font: 8 pixels a character.
+    return text ? 8.0f * float(std::strlen(text)) : 0.0f;
+}
+
+namespace NodeCloneControl {
+const std::vector<CloneDraw>& Draws() { return State().draws; }
+void ClearDraws() { State().draws.clear(); }
+size_t LiveClones() { return State().liveClones; }
+CloneDraw View(const CSENodeClone* clone) { return NodeCloneAccess::View(clone); }
+uint32_t NodeColour(const CSENode* node) {
+    auto it = State().nodeColours.find(node);
+    return it == State().nodeColours.end() ? 0xFFFFFFFFu : it->second;
+}
+}  // namespace NodeCloneControl
