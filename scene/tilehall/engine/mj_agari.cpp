@@ -290,7 +290,9 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
 bool SetsOnly(const uint16_t* nine) {
     int here = nine[0], next = nine[1];
     for (int i = 0; i < 7; ++i) {
-        const int runs = here % 3;
+        // here is never negative at this point (checked below), so the
+        // unsigned remainder is the same and cheaper.
+        const int runs = static_cast<int>(static_cast<unsigned>(here) % 3u);
         here = next - runs;
         next = nine[i + 2] - runs;
         if ((here | next) < 0) return false;

@@ -179,14 +179,30 @@ int mahjongListHandTiles(const AgariInfo* ap, int32_t* out) {
 }
 
 int mahjongCountDora(AgariInfo* ap) {
-    int32_t tiles[MAHJONG_HAND_TILES_MAX];
-    const int n = mahjongListHandTiles(ap, tiles);
+    // Summed off the groups as mahjongListHandTiles lists them (same order and
+    // cap), without building the list: this runs for every valued reading.
+    const int32_t* dora = g_mahjong.dora_value;
+    const int32_t* ura_value = g_mahjong.ura_value;
+    int n = 0;
     int total = 0;
     int ura = 0;
-    for (int i = 0; i < n; ++i) {
-        const int k = tiles[i] & 0x3F;
-        total += g_mahjong.dora_value[k];
-        ura += g_mahjong.ura_value[k];
+    auto add = [&](int32_t t, int reps) {
+        if (reps > MAHJONG_HAND_TILES_MAX - n) reps = MAHJONG_HAND_TILES_MAX - n;
+        const int k = t & 0x3F;
+        total += reps * dora[k];
+        ura += reps * ura_value[k];
+        n += reps;
+    };
+    if (ap->pair_tile) add(ap->pair_tile, 2);
+    for (int i = 0; i < GroupCount(ap); ++i) {
+        const AgariGroup& g = ap->group[i];
+        if (IsRun(g.kind)) {
+            add(g.tile, 1);
+            add(g.tile + 1, 1);
+            add(g.tile + 2, 1);
+        } else {
+            add(g.tile, TileCount(g.kind));
+        }
     }
     ap->dora = total - ura;
     ap->ura = ura;
@@ -507,7 +523,9 @@ void calc_agari(AgariInfo* ap) {
     mahjongShapeYaku(ap);
 
     // 6. The special hands carry none of these.
-    if (HasYaku(ap, YAKU_KOKUSHI) || HasYaku(ap, YAKU_KOKUSHI_13) || HasYaku(ap, YAKU_SHISANPUTA)) {
+    // Only the two flags add these yaku, so the list is read only under them.
+    if ((ap->flags & (AGARI_FLAG_KOKUSHI | AGARI_FLAG_SHISANPUTA)) &&
+        (HasYaku(ap, YAKU_KOKUSHI) || HasYaku(ap, YAKU_KOKUSHI_13) || HasYaku(ap, YAKU_SHISANPUTA))) {
         if (HasYaku(ap, YAKU_KOKUSHI)) mahjong_log("calc_agari:国士無双\n");
         if (HasYaku(ap, YAKU_KOKUSHI_13)) mahjong_log("calc_agari:純正国士無双\n");
         if (HasYaku(ap, YAKU_SHISANPUTA)) mahjong_log("calc_agari:十三不搭\n");
