@@ -271,7 +271,16 @@ void mahjongShapeYaku(AgariInfo* ap) {
         // yaku (123m 123m 123p 123s); each counts once per reading.
         static const int kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
         bool sanshoku = false, ittsu = false, doukou = false, sanrenkou = false;
+        int anko = 0, kans = 0, triplets = 0, runs = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (g[i].kind == AGARI_GROUP_ANKO || g[i].kind == AGARI_GROUP_ANKAN) ++anko;
+            if (IsKan(g[i].kind)) ++kans;
+            if (IsTriplet(g[i].kind)) ++triplets;
+            if (IsRun(g[i].kind)) ++runs;
+        }
+        // Each of these needs three runs or three triplets.
         for (const auto& tr : kTriples) {
+            if (runs < 3 && triplets < 3) break;
             const AgariGroup& x = g[tr[0]];
             const AgariGroup& y = g[tr[1]];
             const AgariGroup& z = g[tr[2]];
@@ -290,13 +299,7 @@ void mahjongShapeYaku(AgariInfo* ap) {
         if (doukou) AddYaku(ap, YAKU_SANSHOKU_DOUKOU, 2);
         if (sanrenkou && kOptSanrenkou) AddYaku(ap, YAKU_SANRENKOU, 2);
 
-        // 7. Concealed triplets, kans, triplets.
-        int anko = 0, kans = 0, triplets = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (g[i].kind == AGARI_GROUP_ANKO || g[i].kind == AGARI_GROUP_ANKAN) ++anko;
-            if (IsKan(g[i].kind)) ++kans;
-            if (IsTriplet(g[i].kind)) ++triplets;
-        }
+        // 7. Concealed triplets, kans, triplets (counted above).
         if (anko == 3) AddYaku(ap, YAKU_SANANKOU, 2);
         if (anko == 4) {
             if (ap->wait_kind == AGARI_WAIT_TANKI && kOptSuuankouTankiDouble)
