@@ -127,6 +127,39 @@ void AddRunElement(Props* p, int tile) {
     p->f |= !terminal_run;
 }
 
+// Dora and ura-dora values of the hand summed off the groups as
+// mahjongListHandTiles lists them (same order and cap), without building the
+// list: this runs for every valued reading. A pair and four groups hold at
+// most 18 tiles, so only a seven-pairs record (six groups) can reach the cap.
+template <bool kCapped>
+void SumDora(const AgariInfo* ap, int* total, int* ura) {
+    const int32_t* dora = g_mahjong.dora_value;
+    const int32_t* ura_value = g_mahjong.ura_value;
+    int n = 0, sum = 0, ura_sum = 0;
+    auto add = [&](int32_t t, int reps) {
+        if (kCapped) {
+            if (reps > MAHJONG_HAND_TILES_MAX - n) reps = MAHJONG_HAND_TILES_MAX - n;
+            n += reps;
+        }
+        const int k = t & 0x3F;
+        sum += reps * dora[k];
+        ura_sum += reps * ura_value[k];
+    };
+    if (ap->pair_tile) add(ap->pair_tile, 2);
+    for (int i = 0; i < (kCapped ? 6 : 4); ++i) {
+        const AgariGroup& g = ap->group[i];
+        if (IsRun(g.kind)) {
+            add(g.tile, 1);
+            add(g.tile + 1, 1);
+            add(g.tile + 2, 1);
+        } else {
+            add(g.tile, TileCount(g.kind));
+        }
+    }
+    *total = sum;
+    *ura = ura_sum;
+}
+
 }  // namespace
 
 const char* mahjongYakuName(int id) { return (id >= 0 && id < YAKU_ID_COUNT) ? kYakuNames[id] : ""; }
@@ -179,31 +212,12 @@ int mahjongListHandTiles(const AgariInfo* ap, int32_t* out) {
 }
 
 int mahjongCountDora(AgariInfo* ap) {
-    // Summed off the groups as mahjongListHandTiles lists them (same order and
-    // cap), without building the list: this runs for every valued reading.
-    const int32_t* dora = g_mahjong.dora_value;
-    const int32_t* ura_value = g_mahjong.ura_value;
-    int n = 0;
     int total = 0;
     int ura = 0;
-    auto add = [&](int32_t t, int reps) {
-        if (reps > MAHJONG_HAND_TILES_MAX - n) reps = MAHJONG_HAND_TILES_MAX - n;
-        const int k = t & 0x3F;
-        total += reps * dora[k];
-        ura += reps * ura_value[k];
-        n += reps;
-    };
-    if (ap->pair_tile) add(ap->pair_tile, 2);
-    for (int i = 0; i < GroupCount(ap); ++i) {
-        const AgariGroup& g = ap->group[i];
-        if (IsRun(g.kind)) {
-            add(g.tile, 1);
-            add(g.tile + 1, 1);
-            add(g.tile + 2, 1);
-        } else {
-            add(g.tile, TileCount(g.kind));
-        }
-    }
+    if (ap->flags & AGARI_FLAG_CHITOI)
+        SumDora<true>(ap, &total, &ura);
+    else
+        SumDora<false>(ap, &total, &ura);
     ap->dora = total - ura;
     ap->ura = ura;
     ap->aka = g_mahjong.aka_count;
