@@ -75,3 +75,45 @@ function(hs_add_sequence target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
+
+# hs_add_prepared_game(<target> SOURCE <file> DISC <path>)
+# A prepared game of the sample disc: savegame turns the readable SOURCE
+# (relative to the current source directory) into a save image at
+# <disc>/<path>, which the runner's --load starts from.
+function(hs_add_prepared_game target)
+  cmake_parse_arguments(G "" "SOURCE;DISC" "" ${ARGN})
+  if(NOT G_SOURCE OR NOT G_DISC)
+    message(FATAL_ERROR "hs_add_prepared_game(${target}): SOURCE and DISC are required")
+  endif()
+  get_filename_component(source ${G_SOURCE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  add_custom_command(OUTPUT ${HS_DISC_DIR}/${G_DISC}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HS_DISC_DIR}
+    COMMAND savegame ${source} ${HS_DISC_DIR}/${G_DISC}
+    DEPENDS savegame ${source}
+    COMMENT "disc: ${G_DISC}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${G_DISC})
+endfunction()
+
+# hs_add_messages(<target> SOURCES <files...> OUTPUT <path>)
+# Builds a message file with msgc from message sources (relative to the
+# current source directory) into <path> (relative to the current binary
+# directory; give ${HS_DISC_DIR}/... for a file of the sample disc).
+function(hs_add_messages target)
+  cmake_parse_arguments(M "" "OUTPUT" "SOURCES" ${ARGN})
+  if(NOT M_SOURCES OR NOT M_OUTPUT)
+    message(FATAL_ERROR "hs_add_messages(${target}): SOURCES and OUTPUT are required")
+  endif()
+  set(sources)
+  foreach(s ${M_SOURCES})
+    get_filename_component(a ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${a})
+  endforeach()
+  get_filename_component(output ${M_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  add_custom_command(OUTPUT ${output}
+    COMMAND msgc ${sources} -o ${output}
+    DEPENDS msgc ${sources}
+    COMMENT "Building messages ${output}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()

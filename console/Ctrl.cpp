@@ -25,6 +25,8 @@ CtrlData Sample(bool advance) {
 }
 }  // namespace
 
+// Every read takes the script's next sample, stick included, whatever the
+// cycle and mode: both are accepted and not kept.
 int CtrlSetSamplingCycle(int) { return 0; }
 int CtrlSetSamplingMode(int) { return 0; }
 

@@ -14,6 +14,7 @@ struct CtrlLatch {
     uint32_t make, brk, press, release;
 };
 
+// Accepted and not kept: a read always takes the next sample with the stick.
 int CtrlSetSamplingCycle(int cycle);
 int CtrlSetSamplingMode(int mode);
 // Blocking read of one sample (the script's next frame) and a peek that does not advance.

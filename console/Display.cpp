@@ -46,6 +46,8 @@ int DisplayWaitVblank() {
     return 0;
 }
 
+// One display mode only: the frame buffer shown is the display. The mode
+// asked for is neither checked nor kept.
 int DisplaySetMode(int, int, int) { return 0; }
 
 int DisplaySetFrameBuf(const void* top, int, int, int) {

@@ -204,6 +204,7 @@ int IoWaitAsync(int fd, int64_t* result) {
 
 int IoPollAsync(int fd, int64_t* result) { return IoWaitAsync(fd, result); }
 
+// The drive's state is the script's: activating it changes nothing.
 int UmdActivate(int, const char*) { return 0; }
 
 int UmdGetDriveState() {

@@ -59,6 +59,7 @@ enum : int {
     kUmdErrorTimeout = -0x7FFD0001,
 };
 
+// Accepted and not kept: the scripted drive needs no activation.
 int UmdActivate(int mode, const char* drive);
 int UmdGetDriveState();
 // Waits (vertical blank by vertical blank, running the scripted hooks) until

@@ -66,3 +66,11 @@ private:
     Vector3 placeAt_{0.0f, 0.0f, 0.0f};
     Vector3 placeTurn_{0.0f, 0.0f, 0.0f};
 };
+
+// The camera the characters are drawn against (their markers and icons face
+// it) and the depth range its pictures use.
+namespace ViewCamera {
+void Set(Camera* camera);
+void SetRange(float nearZ, float farZ);
+Camera* Get();
+}  // namespace ViewCamera

@@ -48,6 +48,9 @@ void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label);
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label);
 constexpr size_t kUseStoredPosition = 20372;  // byte
 void ResetForTitle(GameRecord* city);
+// The variant of the map set shown for map angle `angle` (the stand-in's
+// towns have one, 1).
+int GetMapVariant(GameRecord* city, int angle);
 }  // namespace CityState
 
 // The player's position and facing in the town, kept between visits (the
@@ -56,6 +59,15 @@ void SetPlayerPosition(GameRecord* record, const Vector3* position);
 void GetPlayerPosition(GameRecord* record, Vector3* out);
 void SetPlayerAngle(GameRecord* record, float angle);
 
+// The city record's sub-record: told when the town is entered and left.
+namespace CitySubRecord {
+void OnEnter(GameRecord* city);
+void OnLeave(GameRecord* city);
+}  // namespace CitySubRecord
+// The base name of a map file: kind 0 the map pack, 1 the stage, 2 the
+// collision, of `district`'s map angle `angle` in `variant` ("<kind>_<prefix>_
+// <angle>_<variant>"); `flag` 1 names the normal set. Valid until the next call.
+const char* GetMapFileName(int kind, int district, int variant, int angle, int flag);
 // The district's name prefix ("vesmor" or "trevask"; -1 = the current district).
 const char* GetDistrictPrefix(int district);
 // Queues the town's files for ResourceManager::StartLoad; an area move that

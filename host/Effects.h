@@ -5,8 +5,17 @@
 #include "host/ModelObjects.h"
 #include "host/Types.h"
 
+// One playing effect.
+struct EffectInstance {
+    uint32_t key;
+    Vector3 position;
+};
+
 class EffectManager {
 public:
+    // Starts the effect `key` of the loaded packs: null when no pack holds
+    // it (the stand-in's packs hold the keys of their "EFCT" list).
+    EffectInstance* Play(uint32_t key, int flags);
     void Update(float rate, float seconds);
     void Draw();
     void DrawLate();

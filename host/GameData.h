@@ -85,6 +85,8 @@ extern GameRecord* const& BattleSetupPtr;
 extern GameRecord* const& PlayerDataPtr;
 extern GameRecord* const& ItemStorePtr;
 extern GameRecord* const& StoryProgressPtr;
+// The story's chapter (the story-progress record's first word).
+int GetStoryChapter();
 extern GameRecord* const& CityStatePtr;
 extern GameRecord* const& CompanionDataPtr;
 extern GameRecord* const& NetStatePtr;

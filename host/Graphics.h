@@ -28,8 +28,22 @@ void SetTextureFunction(int function, int alpha);
 void SetTextureWrap(int u, int v);
 void SetAlphaFunc(int function, int reference, int mask);
 int GetAlphaReference();
+// The matrices are kept: GetViewProjection gives view x projection of the
+// last ones set (identity before any), for callers that place 2D over 3D.
 void SetProjectionMatrix(const Matrix4* m);
 void SetViewMatrix(const Matrix4* m);
+void GetViewProjection(Matrix4* out);
+// (X, Y, Z, W) of the point (v, 1) through `m` (row vector from the left).
+void TransformPoint(const Matrix4* m, const Vector3* v, float out[4]);
+// The 3D viewport: centre (2048, 2048 is the screen's middle) and size.
+void SetViewport(int centreX, int centreY, int width, int height);
+// Distance fog (render state 7 switches it): colour, near and far distance.
+void SetFog(ColorArgb colour, float nearZ, float farZ);
+// A frame drawn outside the scene's own (the loading screen's): end and show
+// the current picture, then begin the next.
+void EndFrame();
+void SwapBuffers();
+void BeginFrame();
 void SetAmbientColor(ColorArgb colour);
 void SetLightingMode(int mode);
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength);

@@ -29,3 +29,10 @@ public:
 private:
     ::Plane plane_ = {0.0f, 1.0f, 0.0f, 0.0f};
 };
+
+// The town stage's light that characters are lit by while they draw.
+namespace StageLight {
+void SetPosition(const Vector3* position);
+void Begin();
+void End();
+}  // namespace StageLight

@@ -8,6 +8,10 @@
 // only on success). OperatorDelete accepts null.
 void* OperatorNew(size_t bytes);
 void OperatorDelete(void* p);
+// Arrays of plain bytes or records: null on failure (callers check);
+// OperatorDeleteArray accepts null.
+void* OperatorNewArray(size_t bytes);
+void OperatorDeleteArray(void* p);
 
 // Aligned block from heap `heap` (0..7). Returns null on failure or a bad heap
 // number; FreeAligned accepts null.
@@ -18,6 +22,11 @@ namespace Memory {
 constexpr int kHeapCount = 8;
 }  // namespace Memory
 
+// Heap upkeep after large blocks were given back (a map change): merge the
+// free blocks, then the second pass over the object heap.
+void CompactHeaps();
+void MemoryCleanupSecond();
+
 // A bump arena over a block the caller owns. Alloc returns null when the
 // block is used up; Term forgets the block.
 class MemoryArena {
@@ -27,6 +36,8 @@ public:
     void Init(void* block, size_t size);
     void* Alloc(size_t size, size_t alignment);
     void Term();
+    // A setting of the arena's allocator (the town passes 0); kept only.
+    void SetOption(int option);
 
     size_t Used() const { return used_; }
     size_t Size() const { return size_; }

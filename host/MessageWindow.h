@@ -12,6 +12,10 @@
 // The texts of the running game by label ("TA1_0032") or by key. The
 // stand-in has no texts: a label's text is the label itself, a key's
 // "#XXXXXXXX".
+// The game's texts, from the disc's message file "message/common.msg"
+// (read at the first look-up). A label or key without a text is said once
+// on the console; the label itself (a key as "#" and eight hex digits)
+// stands in for its text.
 namespace MessageTable {
 const char* GetTextByLabel(const char* label);
 const char* GetText(uint32_t key);

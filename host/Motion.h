@@ -34,7 +34,8 @@ public:
     // Load a motion pack of `size` bytes: it starts with a 32-bit word, so a
     // shorter entry is refused (recorded). Null data (a missing resource) is
     // ignored. A pack in hostcore's pack format gives one motion per entry;
-    // any other pack holds every motion, of the default length.
+    // any other data holds no motion (its first word is kept). A figure built
+    // with this library loads its motion sets into it (Figure::Build).
     void LoadPack(const void* data, uint32_t size, int a, int b);
     // A motion entry: its second word, when there is one and it is not 0, is
     // the motion's frame count; otherwise the default length.
@@ -54,9 +55,10 @@ private:
     // temporary memory is gone) and the keys of the entries added.
     std::vector<uint32_t> packTags_;
     std::vector<uint32_t> entries_;
-    // The motions by key, and whether a pack of unknown contents was loaded.
+    // The motions by key, and whether a figure's motion sets were loaded
+    // (see Figure::Build).
     std::map<uint32_t, MotionRef> motions_;
-    bool holdsAny_ = false;
+    bool figureSets_ = false;
 };
 
 // An animated figure the object manager builds (ObjectManager::
@@ -65,7 +67,10 @@ private:
 // still be loading after it is made (IsDone).
 class Figure : public SceneObject {
 public:
-    static constexpr int kNodeCount = 20;
+    static constexpr int kNodeCount = 21;
+    // The node every figure is rooted at (its model-space origin moves with
+    // the motion); the town follows it.
+    static constexpr uint32_t kRootNodeKey = 0x4A6F7411u;
 
     Figure();
     bool IsDone();
@@ -81,6 +86,14 @@ public:
     // The matrix applied to the node before its placement; ignored for a
     // node the figure does not have.
     void SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix);
+    // The translation of the node named by `nodeKey` in model space into
+    // `out`; false (out untouched) when the figure has no such node.
+    bool FindNode(uint32_t nodeKey, Vector3* out);
+    // Drawn translucent (enabled) with the opacity 0..1.
+    void SetTranslucent(int enabled);
+    void SetOpacity(float opacity);
+    // The model's variant (its texture set), as the object it was made from offers.
+    void SetVariant(int variant);
     void SetFrame(int layer, float frame);
     void SetBlendWeight(float weight);
     // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
@@ -101,6 +114,9 @@ public:
     void SetPosition(const Vector3* position);
     // How much larger than the standard model the figure was built.
     float GetBodyScale();
+    // The opacity as the battle's fades give it: clamped to 0..1, drawn with
+    // once the figure is translucent (the same value SetOpacity sets).
+    void SetAlpha(float alpha);
 
 private:
     friend class ObjectManager;
@@ -121,7 +137,22 @@ private:
     float blendWeight_;
     float bodyScale_;
     int draws_;
+    int translucent_ = 0;
+    float opacity_ = 1.0f;
+    int variant_ = 0;
     FigureDescription description_;
+};
+
+// A character's motion controller: where the motion is (frames), its length,
+// speed and loop; Update advances it by seconds at 30 frames a second and
+// sets `ended` when a non-looping motion has played out.
+struct CharacterMotion {
+    float position = 0.0f;
+    float length = 0.0f;
+    float speed = 1.0f;
+    uint8_t ended = 0;
+    int32_t loop = 1;
+    void Update(float seconds);
 };
 
 // The expression block of a hostess figure: three faces and the one chosen.

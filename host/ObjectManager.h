@@ -100,6 +100,17 @@ public:
     // with the costume's number; released with ReleaseModelData.
     void CreatePlayerModel(const void* model, const void* texture, int costume, int index);
     void ReleaseModelData();
+    // The town's figures: a type-B figure of player model `variant` (0..3;
+    // null when that model was not made) and an object of model `modelId`
+    // from the non-player sets (null for an id below 1).
+    Figure* CreateTypeBFigure(int variant);
+    Figure* CreateObject(int modelId);
+    // The non-player model sets W, S and E from their model and texture data,
+    // given back together with ReleaseCityModels.
+    void LoadNpcSetW(const void* models, const void* textures);
+    void LoadNpcSetS(const void* models, const void* textures);
+    void LoadNpcSetE(const void* models, const void* textures);
+    void ReleaseCityModels();
     // The job games' figures from a model and a texture entry (three builders
     // and one that gives the figure an id), and a hostess model.
     Figure* CreateFigureFromPack(const void* model, const void* texture);

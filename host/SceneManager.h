@@ -21,6 +21,8 @@ public:
     void ClearScenes();
     // The first pending request, or null when none is pending.
     const SceneRequest* GetPendingScene() const;
+    // Drop the first pending request (nothing when none is pending).
+    void ReleasePending();
     // Ask to end the running scene with a transition kind. Only the first
     // call of a scene counts; later calls are counted and ignored.
     void EndScene(int transition);

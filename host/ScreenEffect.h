@@ -7,8 +7,77 @@
 #include "host/ScreenFader.h"
 #include "host/Types.h"
 
+// The screen transition of the screen-effects holder: a picture (the
+// capture surface when a source is set) shown over the scene with an effect.
+class ScreenTransition {
+public:
+    void SetTimes(int flags, float a, float b);
+    void SetDelay(float delay);
+    void SetSource(uintptr_t surface);
+    void SetFlags(int flags);
+    void Start();
+    void Update(int mode, float dt);
+    uint8_t effectNumber = 0;
+    // bit 0 running (capturing), bits 1..3 the start flags
+    uint8_t flags = 0;
+};
+
+// The screen shake of the holder; level 0 is still.
+class ScreenShake {
+public:
+    void Stop();
+    void Reset();
+    void Update(int level);
+    uint8_t level = 0;
+};
+
+// The camera side-offset of the holder.
+class CameraSide {
+public:
+    void Reset();
+    void Update(float dt);
+};
+
+// One rendering pass of a screen filter: drawing between Begin and End is
+// captured; Render draws the source again with the taps added.
+class ScreenPass {
+public:
+    void Begin();
+    void End();
+    void SetSource(uintptr_t surface);
+    void AddTap(float x, float y, float weight);
+    void Render();
+    int taps = 0;
+};
+
+// A screen filter a scene makes its own (set up from a record of floats).
+class ScreenFilter {
+public:
+    ScreenFilter();
+    virtual ~ScreenFilter();
+    void Setup(const float* record, int count);
+    ScreenPass* GetPass() { return &pass_; }
+
+private:
+    ScreenPass pass_;
+};
+
 class ScreenEffect {
 public:
+    // The surface the effect captures the 3D picture to.
+    uintptr_t captureSurface = 0x88000;
+    ScreenTransition transition;
+    ScreenShake shake;
+    CameraSide cameraSide;
+
+    void SetParamA(float value);
+    void SetParamB(float value);
+    void SetParamPair(float a, float b);
+    // Runs and applies the filter mix of the modes enabled.
+    void Update(float dt);
+    void Apply();
+    // Filters, mix and parameters back to none.
+    void Reset();
     // The display-buffer word (read once when the battle starts).
     int displayBuffer = 1;
     // Offset of the effect's render target from video memory.

@@ -168,14 +168,3 @@ private:
     // The engine's fade: what its wait watches.
     boost::shared_ptr<float> fadeLeft_;
 };
-
-// Script modules of the engine that scenes attach (figures and sound cues).
-// The stand-in keeps neither the figures nor the cues yet: they are recorded.
-class SeqModuleF {
-public:
-    void Attach(SequenceEngine* engine);
-    SequenceEngine* Engine() const { return engine_; }
-
-private:
-    SequenceEngine* engine_ = nullptr;
-};

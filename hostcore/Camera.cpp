@@ -1,4 +1,5 @@
 #include "host/Camera.h"
+#include "hostcore/StandInModule.h"
 
 #include <cmath>
 #include <cstring>
@@ -148,3 +149,22 @@ void Camera::Update(int /*flags*/) {
     Perspective(&projection, fieldOfView, aspect, nearZ, farZ);
     LookAt(&view, eye, target, roll);
 }
+
+namespace {
+Camera* g_viewCamera = nullptr;
+void ForgetViewCamera() { g_viewCamera = nullptr; }
+// The camera a scene set is the scene's (the town's camera manager holds it).
+void ListViewCamera(std::vector<const void*>* out) {
+    if (g_viewCamera) out->push_back(g_viewCamera);
+}
+StandIn::Module g_viewCameraModule("ViewCamera", &ForgetViewCamera, &ForgetViewCamera, &ListViewCamera);
+}  // namespace
+
+namespace ViewCamera {
+void Set(Camera* camera) {
+    g_viewCamera = camera;
+    HOST_CALL(static_cast<const void*>(camera));
+}
+void SetRange(float nearZ, float farZ) { HOST_CALL(nearZ, farZ); }
+Camera* Get() { return g_viewCamera; }
+}  // namespace ViewCamera

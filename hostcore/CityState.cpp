@@ -1,5 +1,7 @@
 #include "host/CityState.h"
 
+#include <cstdio>
+
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
@@ -71,6 +73,21 @@ void GetPlayerPosition(GameRecord* record, Vector3* out) {
 
 void SetPlayerAngle(GameRecord* record, float angle) {
     if (record) record->SetF32(CityState::kPlayerAngle, angle);
+}
+
+int CityState::GetMapVariant(GameRecord*, int angle) { return HOST_RETURN(1, angle); }
+
+namespace CitySubRecord {
+void OnEnter(GameRecord*) { HOST_CALL(); }
+void OnLeave(GameRecord*) { HOST_CALL(); }
+}  // namespace CitySubRecord
+
+const char* GetMapFileName(int kind, int district, int variant, int angle, int flag) {
+    static const char* const kKinds[3] = {"map", "stage", "col"};
+    static char name[64];
+    std::snprintf(name, sizeof name, "%s_%s_%03d_%02d%s", kind >= 0 && kind < 3 ? kKinds[kind] : "map",
+                  GetDistrictPrefix(district), angle, variant, flag == 1 ? "" : "_x");
+    return name;
 }
 
 const char* GetDistrictPrefix(int district) {

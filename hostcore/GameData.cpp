@@ -67,6 +67,7 @@ GameRecord* const& BattleSetupPtr = GameDataInstance.records[kBattleSetup];
 GameRecord* const& PlayerDataPtr = GameDataInstance.records[kPlayerData];
 GameRecord* const& ItemStorePtr = GameDataInstance.records[kItemStore];
 GameRecord* const& StoryProgressPtr = GameDataInstance.records[kStoryProgress];
+int GetStoryChapter() { return HOST_RETURN(StoryProgressPtr ? int(StoryProgressPtr->S32(0)) : 0); }
 GameRecord* const& CityStatePtr = GameDataInstance.records[kCityState];
 GameRecord* const& CompanionDataPtr = GameDataInstance.records[kCompanionData];
 GameRecord* const& NetStatePtr = GameDataInstance.records[kNetState];

@@ -17,6 +17,16 @@ struct GraphicsState {
     std::unique_ptr<uint8_t, void (*)(void*)> vram{nullptr, &std::free};
     uint32_t size = 0;
     uint32_t used = 0;
+    Matrix4 view = Identity4();
+    Matrix4 projection = Identity4();
+    int viewport[4] = {2048, 2048, 480, 272};
+    uint32_t fogColor = 0;
+    float fogNear = 0.0f, fogFar = 0.0f;
+    static Matrix4 Identity4() {
+        Matrix4 m{};
+        m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+        return m;
+    }
 };
 
 constexpr uint32_t kVramAlignment = 1u << 20;
@@ -66,8 +76,44 @@ void SetTextureFunction(int function, int alpha) { HOST_CALL(function, alpha); }
 void SetTextureWrap(int u, int v) { HOST_CALL(u, v); }
 void SetAlphaFunc(int function, int reference, int mask) { HOST_CALL(function, reference, mask); }
 int GetAlphaReference() { return HOST_RETURN(0x20); }
-void SetProjectionMatrix(const Matrix4* m) { HOST_CALL(m); }
-void SetViewMatrix(const Matrix4* m) { HOST_CALL(m); }
+void SetProjectionMatrix(const Matrix4* m) {
+    if (m) State().projection = *m;
+    HOST_CALL(m);
+}
+void SetViewMatrix(const Matrix4* m) {
+    if (m) State().view = *m;
+    HOST_CALL(m);
+}
+void GetViewProjection(Matrix4* out) {
+    const GraphicsState& s = State();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += s.view.m[r * 4 + k] * s.projection.m[k * 4 + c];
+            out->m[r * 4 + c] = sum;
+        }
+}
+void TransformPoint(const Matrix4* m, const Vector3* v, float out[4]) {
+    const float in[4] = {v->x, v->y, v->z, 1.0f};
+    for (int c = 0; c < 4; ++c) {
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k) sum += in[k] * m->m[k * 4 + c];
+        out[c] = sum;
+    }
+}
+void SetViewport(int centreX, int centreY, int width, int height) {
+    int* v = State().viewport;
+    v[0] = centreX, v[1] = centreY, v[2] = width, v[3] = height;
+    HOST_CALL(centreX, centreY, width, height);
+}
+void SetFog(ColorArgb colour, float nearZ, float farZ) {
+    GraphicsState& s = State();
+    s.fogColor = colour.argb, s.fogNear = nearZ, s.fogFar = farZ;
+    HOST_CALL(colour.argb, nearZ, farZ);
+}
+void EndFrame() { HOST_CALL(); }
+void SwapBuffers() { HOST_CALL(); }
+void BeginFrame() { HOST_CALL(); }
 void SetAmbientColor(ColorArgb colour) { HOST_CALL(colour.argb); }
 void SetLightingMode(int mode) { HOST_CALL(mode); }
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength) {
@@ -108,6 +154,12 @@ uint32_t MemorySize() { return State().size; }
 uint32_t MemoryUsed() { return State().used; }
 uint32_t ClearColor() { return State().clearColor; }
 bool IsStateEnabled(int state) { return state >= 0 && state < 32 && (State().enabled >> state) & 1u; }
+void GetViewport(int out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = State().viewport[i];
+}
+void GetFog(uint32_t* colour, float* nearZ, float* farZ) {
+    *colour = State().fogColor, *nearZ = State().fogNear, *farZ = State().fogFar;
+}
 }  // namespace GraphicsControl
 
 namespace {
@@ -116,6 +168,10 @@ void ResetGraphics() {
     Reserve(s, kDefaultVramSize);
     s.clearColor = 0;
     s.enabled = 0;
+    s.view = s.projection = GraphicsState::Identity4();
+    const int screen[4] = {2048, 2048, 480, 272};
+    for (int i = 0; i < 4; ++i) s.viewport[i] = screen[i];
+    s.fogColor = 0, s.fogNear = s.fogFar = 0.0f;
 }
 // Every block belonged to the scene: the budget stays, the blocks go.
 void ReleaseBlocks() {

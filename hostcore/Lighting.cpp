@@ -16,3 +16,9 @@ void GroundProbe::Query(const Vector3* position) {
 }
 bool GroundProbe::Found() { return HOST_RETURN(false); }
 float GroundProbe::Intensity() { return HOST_RETURN(0.5f); }
+
+namespace StageLight {
+void SetPosition(const Vector3* position) { HOST_CALL(position->x, position->y, position->z); }
+void Begin() { HOST_CALL(); }
+void End() { HOST_CALL(); }
+}  // namespace StageLight

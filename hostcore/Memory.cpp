@@ -1,4 +1,5 @@
 #include "host/Memory.h"
+#include "host/Trace.h"
 
 #include <cstdlib>
 #include <unordered_map>
@@ -32,11 +33,18 @@ void* OperatorNew(size_t bytes) {
     return p;
 }
 
+void CompactHeaps() { HOST_CALL(); }
+void MemoryCleanupSecond() { HOST_CALL(); }
+
 void OperatorDelete(void* p) {
     if (!p) return;
     --g_liveObjects;
     std::free(p);
 }
+
+void* OperatorNewArray(size_t bytes) { return OperatorNew(bytes); }
+
+void OperatorDeleteArray(void* p) { OperatorDelete(p); }
 
 void* AllocAligned(size_t bytes, size_t alignment, int heap) {
     if (heap < 0 || heap >= Memory::kHeapCount) {
@@ -97,6 +105,7 @@ void* MemoryArena::Alloc(size_t size, size_t alignment) {
     return base_ + offset;
 }
 
+void MemoryArena::SetOption(int option) { HOST_CALL(static_cast<const void*>(this), option); }
 void MemoryArena::Term() {
     base_ = nullptr;
     size_ = 0;

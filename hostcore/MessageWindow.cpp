@@ -4,8 +4,12 @@
 #include <map>
 #include <string>
 
+#include "host/Console.h"
+#include "host/DiskFile.h"
+#include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
+#include "hostcore/MessageFile.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
@@ -23,6 +27,10 @@ struct WindowState {
     void* context = nullptr;
     std::vector<MessageWindowControl::Shown> history;
     std::map<uint32_t, std::string> keyTexts;  // each key's text stays put
+    // The disc's message file, read at the first look-up.
+    bool textsRead = false;
+    std::map<uint32_t, std::string> texts;
+    std::map<uint32_t, bool> reported;  // missing labels and keys said once
 };
 
 WindowState& State() {
@@ -53,13 +61,54 @@ void Open(int id, int choices, int initialChoice, const char* text) {
 }  // namespace
 
 namespace MessageTable {
-const char* GetTextByLabel(const char* label) { return label ? label : ""; }
+namespace {
+const char* const kMessageFile = "message/common.msg";
+
+// The text of `key`, or null; the file is read once (a missing or damaged
+// file is said once and leaves the table empty).
+const char* Find(uint32_t key) {
+    WindowState& s = State();
+    if (!s.textsRead) {
+        s.textsRead = true;
+        DiskFile file;
+        std::vector<MessageFile::Text> texts;
+        std::string why;
+        if (file.ReadAll(kMessageFile)) {
+            if (MessageFile::Read(file.Data(), file.Size(), &texts, &why))
+                for (MessageFile::Text& t : texts) s.texts[t.key] = std::move(t.text);
+            else
+                HostPrintf("MessageTable: %s is damaged: %s\n", kMessageFile, why.c_str());
+        }
+    }
+    const auto it = s.texts.find(key);
+    return it == s.texts.end() ? nullptr : it->second.c_str();
+}
+
+// True the first time `key` is found missing.
+bool FirstMiss(uint32_t key) {
+    bool& said = State().reported[key];
+    const bool first = !said;
+    said = true;
+    return first;
+}
+}  // namespace
+
+// A missing label shows as itself, so the screen still says what is missing.
+const char* GetTextByLabel(const char* label) {
+    if (!label) return "";
+    const uint32_t key = HashName(label);
+    if (const char* text = Find(key)) return text;
+    if (FirstMiss(key)) HostPrintf("MessageTable: no text for label \"%s\"\n", label);
+    return label;
+}
 const char* GetText(uint32_t key) {
+    if (const char* text = Find(key)) return text;
     std::string& text = State().keyTexts[key];
     if (text.empty()) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "#%08X", unsigned(key));
         text = buffer;
+        if (FirstMiss(key)) HostPrintf("MessageTable: no text for key 0x%08X\n", unsigned(key));
     }
     return text.c_str();
 }

@@ -39,6 +39,7 @@ struct MotionAccess {
     static const std::vector<uint32_t>& PackTags(const MotionLibrary* l) { return l->packTags_; }
     static const std::vector<uint32_t>& EntryKeys(const MotionLibrary* l) { return l->entries_; }
     static void Put(MotionLibrary* l, uint32_t key, int frames) { l->Put(key, frames); }
+    static void LoadFigureSets(MotionLibrary* l) { l->figureSets_ = true; }
 };
 
 MotionData::MotionData(uint32_t key, int frameCount) : key_(key), frameCount_(frameCount) {
@@ -64,11 +65,9 @@ void MotionLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
     if (!data) return;
     const uint32_t tag = ReadU32LE(static_cast<const uint8_t*>(data));
     packTags_.push_back(tag);
-    if (tag != PackFormat::kMagic) {
-        // A placeholder of the sample disc: its motions are not listed.
-        holdsAny_ = true;
-        return;
-    }
+    // Only a pack lists motions: anything else answers no key, so a motion
+    // the disc lacks is seen as missing.
+    if (tag != PackFormat::kMagic) return;
     PackReader pack;
     if (!pack.Attach(data, size)) return;  // reported by the reader
     for (uint32_t i = 0; i < pack.EntryCount(); ++i)
@@ -85,7 +84,7 @@ void MotionLibrary::Clear() {
     packTags_.clear();
     entries_.clear();
     motions_.clear();
-    holdsAny_ = false;
+    figureSets_ = false;
 }
 
 const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount) {
@@ -105,7 +104,7 @@ bool MotionLibrary::Find(MotionLibrary* library, MotionRef* out, uint32_t key) {
             const auto given = Lengths().every.find(key);
             if (given != Lengths().every.end())
                 *out = library->Put(key, given->second);
-            else if (library->holdsAny_)
+            else if (library->figureSets_)
                 *out = library->Put(key, Lengths().defaultFrames);
         }
     }
@@ -133,6 +132,7 @@ const SkeletonNode kSkeleton[Figure::kNodeCount] = {
     {"n_knee_r", -1.0f, 4.5f, 0.3f, 0.0f},     {"n_ankle_r", -1.0f, 0.8f, 0.0f, -10.0f},
     {"n_toe_r", -1.2f, 0.0f, 1.5f, -10.0f},    {"n_shoulder_r", -2.0f, 14.5f, 0.0f, 0.0f},
     {"n_elbow_r", -2.5f, 12.0f, 0.0f, 0.0f},   {"n_hand_r", -2.5f, 9.5f, 1.0f, 0.0f},
+    {nullptr, 0.0f, 0.0f, 0.0f, 0.0f},  // the root (Figure::kRootNodeKey)
 };
 }  // namespace
 
@@ -144,6 +144,10 @@ struct FigureAccess {
     static float Frame(const Figure* f) { return f->frame_; }
     static float BlendWeight(const Figure* f) { return f->blendWeight_; }
     static int Draws(const Figure* f) { return f->draws_; }
+    static float Alpha(const Figure* f) { return f->opacity_; }
+    static bool Translucent(const Figure* f) { return f->translucent_ != 0; }
+    static float Opacity(const Figure* f) { return f->translucent_ ? f->opacity_ : 1.0f; }
+    static int Variant(const Figure* f) { return f->variant_; }
     static int NodeOf(const Figure* f, uint32_t key) {
         for (int i = 0; i < Figure::kNodeCount; ++i)
             if (f->nodes_[i].key == key) return i;
@@ -163,7 +167,7 @@ Figure::Figure()
     for (int i = 0; i < kNodeCount; ++i) {
         const SkeletonNode& n = kSkeleton[i];
         const Vector3 at{n.x, n.y, n.z};
-        nodes_[i].key = HashName(n.name);
+        nodes_[i].key = n.name ? HashName(n.name) : kRootNodeKey;
         Matrix::SetYawTranslation(&nodes_[i].placement, n.yaw * 3.14159265f / 180.0f, &at);
         Matrix::SetIdentity(&nodes_[i].local);
     }
@@ -180,9 +184,11 @@ void Figure::Build(const FigureDescription* description, bool edit) {
         const int percent = d.editParts[0][1];
         bodyScale_ = percent >= 50 && percent <= 200 ? float(percent) / 100.0f : 1.0f;
     }
-    // The motions of every set are found in the library from now on.
-    static const uint8_t kFigureMotions[4] = {'F', 'I', 'G', 'R'};
-    if (d.library) d.library->LoadPack(kFigureMotions, sizeof kFigureMotions, 0, -1);
+    // The figure's motion sets go into its library. The stand-in's models
+    // carry no motion data, so what the sets hold is unknown: the library
+    // finds every key from now on (of the default length). Packs, unlike
+    // them, answer only the keys they list.
+    if (d.library) MotionAccess::LoadFigureSets(d.library);
     if (!d.callback) return;
     // Block i: the keys of set i's motions, "<set>_00", "<set>_01", ...
     uint8_t block[kFigureBlockWords * 4];
@@ -204,6 +210,8 @@ void Figure::Draw() {
     HOST_CALL(static_cast<const void*>(this), position_.x, position_.y, position_.z, rotation_.y, frame_);
 }
 
+void Figure::SetAlpha(float alpha) { opacity_ = alpha >= 1.0f ? 1.0f : alpha > 0.0f ? alpha : 0.0f; }
+
 bool Figure::GetNodeMatrix(uint32_t nodeKey, Matrix4* out) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
     if (i >= 0) Matrix::Multiply(out, &nodes_[i].local, &nodes_[i].placement);
@@ -213,6 +221,34 @@ void Figure::SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
     HOST_CALL(static_cast<const void*>(this), nodeKey, i >= 0);
     if (i >= 0) nodes_[i].local = *matrix;
+}
+bool Figure::FindNode(uint32_t nodeKey, Vector3* out) {
+    Matrix4 m;
+    const bool found = GetNodeMatrix(nodeKey, &m);
+    if (found) *out = Vector3{m.m[12], m.m[13], m.m[14]};
+    return found;
+}
+void Figure::SetTranslucent(int enabled) {
+    HOST_CALL(static_cast<const void*>(this), enabled);
+    translucent_ = enabled;
+}
+void Figure::SetOpacity(float opacity) {
+    HOST_CALL(static_cast<const void*>(this), opacity);
+    opacity_ = opacity;
+}
+void Figure::SetVariant(int variant) {
+    HOST_CALL(static_cast<const void*>(this), variant);
+    variant_ = variant;
+}
+void CharacterMotion::Update(float seconds) {
+    position += seconds * 30.0f * speed;
+    if (length <= 0.0f || position < length) return;
+    if (loop == 1) {
+        while (position >= length) position -= length;
+    } else {
+        position = length;
+        ended = 1;
+    }
 }
 void Figure::SetFrame(int layer, float frame) {
     HOST_CALL(static_cast<const void*>(this), layer, frame);
@@ -256,6 +292,10 @@ Vector3 Scale(const Figure* figure) { return FigureAccess::Scale(figure); }
 float Frame(const Figure* figure) { return FigureAccess::Frame(figure); }
 float BlendWeight(const Figure* figure) { return FigureAccess::BlendWeight(figure); }
 int Draws(const Figure* figure) { return FigureAccess::Draws(figure); }
+float Alpha(const Figure* figure) { return FigureAccess::Alpha(figure); }
+bool Translucent(const Figure* figure) { return FigureAccess::Translucent(figure); }
+float Opacity(const Figure* figure) { return FigureAccess::Opacity(figure); }
+int Variant(const Figure* figure) { return FigureAccess::Variant(figure); }
 }  // namespace FigureControl
 void Figure::SetMotion(const MotionRef& motion, int loop) {
     HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);

@@ -60,9 +60,25 @@ void NetGameState::SendRecord(const uint8_t* record, int size, int member, int f
     c.has_records = false;
 }
 
+// The stand-in's host hands the records over on every Deliver, asked for or
+// not: the request is recorded only.
 void NetGameState::RequestNext() { HOST_CALL(); }
 
-void NetGameState::ResetExchange() { HOST_CALL(); }
+// Forgets the records received so far; the exchange keeps running.
+void NetGameState::ResetExchange() {
+    HOST_CALL();
+    Console& c = Me();
+    c.has_records = false;
+    std::memset(c.received, 0, sizeof c.received);
+}
+
+void NetGameState::StopExchange() {
+    HOST_CALL();
+    Console& c = Me();
+    c.running = false;
+    c.has_records = false;
+    c.sent = false;
+}
 
 uint32_t NetGameState::LeftMembers() { return HOST_RETURN(Me().left); }
 void NetGameState::ClearLeftMembers() {
@@ -91,6 +107,13 @@ const uint16_t* MemberName(int member) {
 
 void InitMahjongNetArea(GameRecord* miniGameBlock, int memberCount) {
     HOST_CALL(memberCount);
+    if (!miniGameBlock) return;
+    std::memset(miniGameBlock->Bytes(NetExchange::kMahjongAreaOffset, NetExchange::kMahjongAreaSize), 0,
+                NetExchange::kMahjongAreaSize);
+}
+
+void ResetMahjongNetData(GameRecord* miniGameBlock) {
+    HOST_CALL();
     if (!miniGameBlock) return;
     std::memset(miniGameBlock->Bytes(NetExchange::kMahjongAreaOffset, NetExchange::kMahjongAreaSize), 0,
                 NetExchange::kMahjongAreaSize);

@@ -111,11 +111,57 @@ void ObjectManager::Release(SceneObject* object) {
     HostTrace::ObjectReleased(object);
     delete object;
 }
+namespace {
+// The town's player models made (bit per index) and the non-player sets loaded.
+struct CityModels {
+    unsigned playerModels = 0;
+    int npcSets = 0;
+};
+CityModels& Models() {
+    static CityModels models;
+    return models;
+}
+void ResetCityModels() { Models() = CityModels(); }
+StandIn::Module g_cityModels("CityModels", &ResetCityModels, &ResetCityModels);
+}  // namespace
+
 void ObjectManager::CreatePlayerModel(const void* model, const void* texture, int costume, int index) {
+    if (index >= 0 && index < 8 && model && texture) Models().playerModels |= 1u << index;
     HOST_CALL(model, texture, costume, index);
 }
 
-void ObjectManager::ReleaseModelData() { HOST_CALL(); }
+void ObjectManager::ReleaseModelData() {
+    Models().playerModels = 0;
+    HOST_CALL();
+}
+
+Figure* ObjectManager::CreateTypeBFigure(int variant) {
+    Figure* figure = nullptr;
+    if (variant >= 0 && variant < 8 && (Models().playerModels >> variant) & 1u) figure = Made(new Figure);
+    HOST_CALL(variant, static_cast<const void*>(figure));
+    return figure;
+}
+Figure* ObjectManager::CreateObject(int modelId) {
+    Figure* figure = modelId >= 1 ? Made(new Figure) : nullptr;
+    HOST_CALL(modelId, static_cast<const void*>(figure));
+    return figure;
+}
+void ObjectManager::LoadNpcSetW(const void* models, const void* textures) {
+    if (models && textures) Models().npcSets |= 1;
+    HOST_CALL(models, textures);
+}
+void ObjectManager::LoadNpcSetS(const void* models, const void* textures) {
+    if (models && textures) Models().npcSets |= 2;
+    HOST_CALL(models, textures);
+}
+void ObjectManager::LoadNpcSetE(const void* models, const void* textures) {
+    if (models && textures) Models().npcSets |= 4;
+    HOST_CALL(models, textures);
+}
+void ObjectManager::ReleaseCityModels() {
+    Models().npcSets = 0;
+    HOST_CALL();
+}
 
 ObjectManager* GetObjectManager() {
     static ObjectManager manager;
@@ -124,6 +170,7 @@ ObjectManager* GetObjectManager() {
 
 namespace ObjectManagerControl {
 size_t LiveObjects() { return Live().size(); }
+int NpcSetsLoaded() { return Models().npcSets; }
 std::vector<Figure*> LiveFigures() {
     std::vector<Figure*> figures;
     for (SceneObject* object : Live())

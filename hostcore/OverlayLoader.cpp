@@ -19,6 +19,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
@@ -366,6 +367,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
             FrameClockControl::Advance();
             PadControl::ApplyScriptFrame(result.frames);
             MessageWindowControl::FrameUpdate();
+            GameMenuControl::FrameUpdate();
             SaveDataDialogControl::FrameUpdate();
             HostTrace::BeginFrame(result.frames);
             scene->Update();

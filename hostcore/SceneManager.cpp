@@ -17,6 +17,7 @@ struct SceneManagerAccess {
         pending.erase(pending.begin());
         return true;
     }
+    static void Append(const SceneRequest& request) { M().pending_.push_back(request); }
     static void OpenScene(const SceneRequest* request) {
         SceneManager& m = M();
         m.hasParameter_ = request != nullptr;
@@ -56,6 +57,11 @@ void SceneManager::ClearScenes() {
     pending_.clear();
 }
 
+void SceneManager::ReleasePending() {
+    HOST_CALL(pending_.empty() ? -1 : pending_.front().sceneId);
+    if (!pending_.empty()) pending_.erase(pending_.begin());
+}
+
 const SceneRequest* SceneManager::GetPendingScene() const {
     const SceneRequest* first = pending_.empty() ? nullptr : &pending_.front();
     HOST_CALL(first ? first->sceneId : -1);
@@ -88,6 +94,7 @@ SceneManager* GetSceneManager() {
 namespace SceneManagerControl {
 const std::vector<SceneRequest>& Pending() { return SceneManagerAccess::Pending(); }
 bool PopPending(SceneRequest* out) { return SceneManagerAccess::PopPending(out); }
+void Append(const SceneRequest& request) { SceneManagerAccess::Append(request); }
 void OpenScene(const SceneRequest* request) { SceneManagerAccess::OpenScene(request); }
 int EndRequests() { return SceneManagerAccess::EndRequests(); }
 int Transition() { return SceneManagerAccess::Transition(); }

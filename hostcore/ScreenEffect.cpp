@@ -45,6 +45,53 @@ void ScreenEffect::SetFilterA(uint32_t key, const void* filter) { HOST_CALL(key,
 void ScreenEffect::SetFilterB(uint32_t key, const void* filter) { HOST_CALL(key, filter); }
 void ScreenEffect::SetFilterMix(int flag, int unused, float c, float d) { HOST_CALL(flag, unused, c, d); }
 void ScreenEffect::SetHitEffect(int on) { HOST_CALL(on); }
+void ScreenEffect::SetParamA(float value) { HOST_CALL(value); }
+void ScreenEffect::SetParamB(float value) { HOST_CALL(value); }
+void ScreenEffect::SetParamPair(float a, float b) { HOST_CALL(a, b); }
+void ScreenEffect::Update(float dt) { HOST_CALL(dt, modes_); }
+void ScreenEffect::Apply() { HOST_CALL(modes_); }
+void ScreenEffect::Reset() { HOST_CALL(); }
+
+void ScreenTransition::SetTimes(int newFlags, float a, float b) { HOST_CALL(newFlags, a, b); }
+void ScreenTransition::SetDelay(float delay) { HOST_CALL(delay); }
+void ScreenTransition::SetSource(uintptr_t surface) { HOST_CALL(GraphicsControl::TraceAddress(surface)); }
+void ScreenTransition::SetFlags(int newFlags) {
+    flags = uint8_t(newFlags);
+    HOST_CALL(newFlags);
+}
+void ScreenTransition::Start() {
+    flags |= 1u;
+    HOST_CALL(effectNumber, flags);
+}
+void ScreenTransition::Update(int mode, float dt) { HOST_CALL(mode, dt); }
+
+void ScreenShake::Stop() { HOST_CALL(level); }
+void ScreenShake::Reset() {
+    level = 0;
+    HOST_CALL();
+}
+void ScreenShake::Update(int newLevel) { HOST_CALL(newLevel); }
+
+void CameraSide::Reset() { HOST_CALL(); }
+void CameraSide::Update(float dt) { HOST_CALL(dt); }
+
+void ScreenPass::Begin() { HOST_CALL(); }
+void ScreenPass::End() { HOST_CALL(); }
+void ScreenPass::SetSource(uintptr_t surface) { HOST_CALL(GraphicsControl::TraceAddress(surface)); }
+void ScreenPass::AddTap(float x, float y, float weight) {
+    ++taps;
+    HOST_CALL(x, y, weight);
+}
+void ScreenPass::Render() {
+    HOST_CALL(taps);
+    taps = 0;
+}
+
+ScreenFilter::ScreenFilter() { HostTrace::ObjectCreated(this); }
+ScreenFilter::~ScreenFilter() { HostTrace::ObjectReleased(this); }
+void ScreenFilter::Setup(const float* record, int count) {
+    HOST_CALL(static_cast<const void*>(this), count, count > 0 ? record[0] : 0.0f);
+}
 void ScreenEffect::Begin() { HOST_CALL(); }
 bool ScreenEffect::IsBusy() { return HOST_RETURN(false); }
 ScreenEffect* GetScreenEffect() {

@@ -351,8 +351,3 @@ void SequenceEngine::SetChoices(int a, int b, int c, int d) {
 
 int SequenceEngine::FigureStep(float dt) { return HOST_RETURN(0, dt); }
 int SequenceEngine::CameraStep(int a, int b, float dt) { return HOST_RETURN(0, a, b, dt); }
-
-void SeqModuleF::Attach(SequenceEngine* engine) {
-    HOST_CALL(engine);
-    engine_ = engine;
-}

@@ -367,6 +367,7 @@ bool Read(const void* data, uint32_t size, Program* out, std::string* why) {
 void DeclareEngineCommands(Declarations* decls) {
     (*decls)["fade"] = CommandDecl{{HashName("fade"), HashName("fade_time"), HashName("fade_delay")},
                                    {kSequenceInt, kSequenceFloat, kSequenceFloat}};
+    DeclareModuleCommands(decls);
 }
 
 bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>* out, std::vector<Error>* errors) {

@@ -90,6 +90,8 @@ struct Entry {
     std::vector<uint8_t> data;
 };
 bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>* out, std::vector<Error>* errors);
-// The commands the engine itself runs ("fade").
+// The commands the engine itself runs ("fade") and those of hostcore's
+// script modules (host/SeqModule.h).
 void DeclareEngineCommands(Declarations* decls);
+void DeclareModuleCommands(Declarations* decls);
 }  // namespace SequenceScript

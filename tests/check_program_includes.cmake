@@ -5,6 +5,8 @@
 # (commas: a semicolon does not survive the test command line)
 string(REPLACE "," ";" DIRS "${DIRS}")
 set(files "")
+# A list handed through add_test keeps its escaping backslash.
+string(REPLACE "\\" "" DIRS "${DIRS}")
 foreach(d ${DIRS})
   file(GLOB_RECURSE found "${ROOT}/${d}/*.h" "${ROOT}/${d}/*.hpp" "${ROOT}/${d}/*.cpp" "${ROOT}/${d}/*.c")
   list(APPEND files ${found})

@@ -12,4 +12,9 @@ float Frame(const Figure* figure);  // of layer 0
 float BlendWeight(const Figure* figure);
 // How many times its draw entry ran.
 int Draws(const Figure* figure);
+float Alpha(const Figure* figure);
+bool Translucent(const Figure* figure);
+// The opacity it is drawn with (1 when not translucent) and its variant.
+float Opacity(const Figure* figure);
+int Variant(const Figure* figure);
 }  // namespace FigureControl

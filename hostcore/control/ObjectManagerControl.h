@@ -11,4 +11,6 @@ namespace ObjectManagerControl {
 size_t LiveObjects();
 // The figures among them, oldest first.
 std::vector<Figure*> LiveFigures();
+// The town's non-player sets loaded: bit 0 W, 1 S, 2 E.
+int NpcSetsLoaded();
 }  // namespace ObjectManagerControl

@@ -1,5 +1,7 @@
 #include "scene/city/CityArenas.h"
 
+#include <initializer_list>
+
 #include "host/Console.h"
 #include "scene/common/StaticInit.h"
 
@@ -71,8 +73,9 @@ void CityArenas::Release() {
     }
 }
 
-// Does not pass the option yet: hostcore's arena has no option word.
-void CityArenas::SetOptions() {}
+void CityArenas::SetOptions() {
+    for (int arena : {0, 1, 2, 5}) arenas_[arena].SetOption(0);
+}
 
 void CityArenas::ClearAreaData() {
     Clear(kAreaData);

@@ -3,13 +3,16 @@
 #include <cstdio>
 
 #include "host/Adhoc.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
+#include "host/DrawList.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
+#include "host/Motion.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
 #include "host/ResourceManager.h"
@@ -21,8 +24,21 @@
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityStub.h"
 #include "scene/city/character/CDossierNet.h"
+#include "scene/city/character/CharacterShadow.h"
+#include "scene/city/character/CharacterTypeC.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/AreaTriggerTable.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/CCityPostEffect.h"
+#include "scene/city/ui/CXmlCreateScene.h"
+#include "scene/city/ui/FogSettings.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CCameraManager.h"
+#include "scene/city/world/CameraAdjust.h"
+#include "scene/city/world/CityTables.h"
+#include "scene/city/world/ObjectCollisionRegistry.h"
+#include "scene/city/world/ScreenViewport.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -59,29 +75,76 @@ CityState::CityState()
       minimapVisible(0),
       bannerVisible(0),
       chatVisible(0),
+      cameraManager(nullptr),
+      cameraAdjust(nullptr),
+      registry(nullptr),
+      placeSetup(nullptr),
+      areaTriggers(nullptr),
+      motionSpeed(nullptr),
+      placeLoader(nullptr),
+      bgMap(nullptr),
+      motionLibrary(nullptr),
+      frameEvents(nullptr),
+      postEffect(nullptr),
+      drawList(nullptr),
+      effects(nullptr),
+      citizenIds(nullptr),
+      shadow(nullptr),
+      neighbours{},
+      lastDt(0.0f),
       layoutReader_(nullptr),
       textureReader_(nullptr),
       loadFailed_(false) {
     stub = SceneNew<CityStub>();
+    cameraManager = SceneNew<CCameraManager>();
+    cameraAdjust = SceneNew<CameraAdjust>();
     player = SceneNew<PlayerTypeBMale>();
     sequenceManager = SceneNew<CitySequenceManager>();
+    registry = SceneNew<ObjectCollisionRegistry>();
+    placeSetup = SceneNew<CXmlCreateScene>();
     resourceNames = SceneNew<CityResourceNames>();
     arenas = SceneNew<CityArenas>();
     commonReader = SceneNew<PackReader>();
     areaReader = SceneNew<PackReader>();
+    areaTriggers = SceneNew<AreaTriggerTable>();
+    motionSpeed = SceneNew<MotionSpeed>();
+    placeLoader = SceneNew<PlaceLoader>();
+    bgMap = SceneNew<BgMapManager>();
+    motionLibrary = SceneNew<MotionLibrary>();
+    frameEvents = SceneNew<MotionFrameEventTable>();
+    postEffect = SceneNew<CCityPostEffect>();
+    drawList = SceneNew<DrawList>();
+    effects = SceneNew<CityEffects>();
+    citizenIds = SceneNew<CitizenIdList>();
+    shadow = SceneNew<CharacterShadow>();
     layoutReader_ = SceneNew<PackReader>();
     textureReader_ = SceneNew<PackReader>();
 }
 
 CityState::~CityState() {
+    SceneDelete(shadow);
+    SceneDelete(citizenIds);
+    SceneDelete(effects);
+    SceneDelete(drawList);
+    SceneDelete(postEffect);
+    SceneDelete(frameEvents);
+    SceneDelete(motionLibrary);
+    SceneDelete(bgMap);
+    SceneDelete(placeLoader);
+    SceneDelete(motionSpeed);
+    SceneDelete(areaTriggers);
     SceneDelete(dossier);
     SceneDelete(textureReader_);
     SceneDelete(layoutReader_);
     SceneDelete(areaReader);
     SceneDelete(commonReader);
     SceneDelete(resourceNames);
+    SceneDelete(placeSetup);
+    SceneDelete(registry);
     SceneDelete(sequenceManager);
     SceneDelete(player);
+    SceneDelete(cameraAdjust);
+    SceneDelete(cameraManager);
     SceneDelete(arenas);
     SceneDelete(stub);
     textureManager.reset();
@@ -91,11 +154,18 @@ bool CityState::IsNetworkMode() { return NetStatePtr && NetState::IsNetworkMode(
 
 bool CityState::IsNetworkHost() { return IsNetworkMode() && NetState::OwnPlayer(NetStatePtr) == 0; }
 
-const void* CityState::FindPackEntry(uint32_t key) const {
-    if (areaReader) {
-        if (const void* p = areaReader->EntryData(key)) return p;
+const void* CityState::FindPackEntry(uint32_t key) const { return FindPackEntry(key, nullptr); }
+
+const void* CityState::FindPackEntry(uint32_t key, uint32_t* size) const {
+    if (size) *size = 0;
+    for (const PackReader* reader : {areaReader, commonReader}) {
+        if (!reader) continue;
+        if (const void* p = reader->EntryData(key)) {
+            if (size) *size = reader->EntrySize(key);
+            return p;
+        }
     }
-    return commonReader ? commonReader->EntryData(key) : nullptr;
+    return nullptr;
 }
 
 const void* CityState::FindDistrictEntry(const char* name) const {
@@ -104,7 +174,17 @@ const void* CityState::FindDistrictEntry(const char* name) const {
     return FindPackEntry(HashName(full));
 }
 
-void CityState::RebuildCollisionList(bool) {}
+// The character icons' target is not built yet: clearTarget changes nothing.
+void CityState::RebuildCollisionList(bool) {
+    if (!registry) return;
+    registry->Clear();
+    registry->Register(player);
+}
+
+int CityState::QueryNeighbours(CharacterBase* character, float range) {
+    if (!registry || !character) return 0;
+    return registry->QueryNeighbours(character, neighbours, 10, 140, nullptr, 0, range);
+}
 
 bool CityState::Failed() {
     loadFailed_ = true;
@@ -121,11 +201,14 @@ void CityState::Enter(int kind) {
         HostTrace::Event("CityState::LoadFailed", kind);
         return;
     }
-    // The menu map, the city record's sub-record and the network position
-    // flags are not handed over yet (no game menu, no network data).
+    ::CitySubRecord::OnEnter(CityStatePtr);
+    // The menu map and the network position flags are not handed over yet
+    // (no game menu, no network data).
     RequestMode(kModeFreeRoam);
-    // Does not start the character icons or the draw list yet.
+    // Does not start the character icons yet.
     GetSceneSwitch()->Set(1);
+    drawList->Reserve(300);
+    drawList->SetRange(1000.0f, 10, 1000);
     PlayRecords_Refresh(PlayRecordsPtr);
     if (arenas) arenas->SetOptions();
     PlayRecords_SetValue(PlayRecordsPtr, kPlayRecordsGallery, 7,
@@ -134,7 +217,9 @@ void CityState::Enter(int kind) {
 
 bool CityState::Load() {
     if (!stub || !player || !sequenceManager || !resourceNames || !arenas || !commonReader || !areaReader ||
-        !layoutReader_ || !textureReader_) {
+        !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust || !registry || !placeSetup ||
+        !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary || !frameEvents || !postEffect ||
+        !drawList || !effects || !citizenIds || !shadow) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -148,23 +233,27 @@ bool CityState::Load() {
         HostError("city: no memory for the enemy information object");
         return Failed();
     }
-    // The post effect, the collision registry, the camera manager, the screen
-    // viewport and the area triggers are not built yet.
+    postEffect->Init();
+    postEffect->EnableAmbientEffect();
+    registry->Init(7, 150, -2500.0f, -2500.0f, 5000.0f);
     if (!arenas->Carve(sessionKind == 1 ? 4 : 1)) return Failed();
     resourceNames->SetArenas(arenas);
+    cameraManager->SetFollowTarget(player);
 
     uint32_t size = 0;
     const void* common = resourceNames->CommonData(&size);
     if (!common || !commonReader->Attach(common, size)) return Failed();
     const void* area = resourceNames->AreaData(&size);
     if (!area || !areaReader->Attach(area, size)) return Failed();
+    ScreenViewport::Instance();
+    areaTriggers->Allocate(100);
 
     // The minimap's files are loaded; the minimap itself is not built yet.
     void* minimapTexture = nullptr;
     if (!resourceNames->MinimapModels() || !resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size))
         return Failed();
 
-    // The tables of the citizens, motions, cameras, stray cats and mail are not read yet.
+    LoadTables();
     messageFile = resourceNames->StringTable();
     if (!messageFile) return Failed();
     MessageTable::AttachFile(1, messageFile);
@@ -184,9 +273,10 @@ bool CityState::Load() {
     rm->WaitLoad();
 
     if (!LoadScripts()) return Failed();
-    // The background map is not built yet; no citizens to reset.
+    bgMap->Init(this);
+    // No citizens to reset.
     RestoreSession();
-    // Distance fog is not built yet.
+    FogSettings::Instance()->SetEnabled(true);
     return true;
 }
 
@@ -208,13 +298,49 @@ bool CityState::LoadLayouts() {
     return true;
 }
 
+void CityState::LoadTables() {
+    // The citizen, stray-cat, mail and table-holder entries are read by their
+    // owners, which are not built yet.
+    uint32_t size = 0;
+    const void* entry = FindPackEntry(CitizenIdList::kEntryKey, &size);
+    citizenIds->Set(entry, size);
+    entry = FindPackEntry(MotionFrameEventTable::kEntryKey, &size);
+    frameEvents->Set(entry, size);
+    entry = FindPackEntry(MotionSpeed::kEntryKey, &size);
+    motionSpeed->Set(entry, size);
+    entry = FindPackEntry(CameraAdjust::kSpeedEntryKey, &size);
+    cameraAdjust->Setup(player, entry, size);
+    CharacterTypeC::ClearMotionTable();
+    entry = FindPackEntry(CharacterTypeC::kTableEntryKey, &size);
+    CharacterTypeC::SetMotionTable(entry, size);
+}
+
+bool CityState::LoadMotions() {
+    resourceNames->ResetTemp();
+    uint32_t size = 0;
+    const void* motions = resourceNames->Motions(&size);
+    if (!motions) return false;
+    // Every entry of the pack is one motion under its key.
+    PackReader reader;
+    if (size < 4 || ReadU32LE(static_cast<const uint8_t*>(motions)) != PackFormat::kMagic ||
+        !reader.Attach(motions, size)) {
+        HostError("city: \"city_motion.pack\" is not a pack of motions");
+        return false;
+    }
+    for (uint32_t i = 0; i < reader.EntryCount(); ++i)
+        motionLibrary->AddEntry(reader.EntryKeyAt(i), reader.EntryDataAt(i), reader.EntrySizeAt(i));
+    return true;
+}
+
 bool CityState::LoadCharacters() {
-    // Motions: the file is read; hostcore's motion library is not filled yet.
+    if (!LoadMotions()) return false;
     resourceNames->ResetTemp();
-    if (!resourceNames->Motions()) return false;
-    resourceNames->ResetTemp();
-    // The effect models are read; the character effects are not built yet.
+    // The effect models are read for the character items, which are not built yet.
     if (!resourceNames->EffectModels() || !resourceNames->EffectTextures()) return false;
+    uint32_t modelSize = 0, textureSize = 0;
+    const void* charModels = resourceNames->CharEffectModels(&modelSize);
+    const void* charTextures = resourceNames->CharEffectTextures(&textureSize);
+    effects->Load(charModels, modelSize, charTextures, textureSize);
 
     ObjectManager* objects = GetObjectManager();
     if (sessionKind != 1) {
@@ -240,21 +366,33 @@ bool CityState::LoadCharacters() {
         }
         player->SetModelIndex(own + 5);
     }
-    player->Setup(0);
-    // The non-player sets are read one after the other; hostcore's figure
-    // sets are not filled yet.
+    player->Initialize(nullptr);
+    if (!LoadNpcSets()) return false;
+    resourceNames->ResetTemp();
+    const void* shadowModel = resourceNames->ShadowModels();
+    const void* shadowTexture = resourceNames->ShadowTextures();
+    if (!shadowModel || !shadowTexture) return false;
+    shadow->Load(shadowModel, shadowTexture);
+    // No companions or citizens are built yet.
+    return true;
+}
+
+bool CityState::LoadNpcSets() {
     typedef const void* (CityResourceNames::*Accessor)(uint32_t*);
-    const Accessor sets[3][2] = {{&CityResourceNames::NpcModelsW, &CityResourceNames::NpcTexturesW},
-                                 {&CityResourceNames::NpcModelsS, &CityResourceNames::NpcTexturesS},
-                                 {&CityResourceNames::NpcModelsE, &CityResourceNames::NpcTexturesE}};
+    typedef void (ObjectManager::*Loader)(const void*, const void*);
+    const struct {
+        Accessor models, textures;
+        Loader load;
+    } sets[3] = {{&CityResourceNames::NpcModelsW, &CityResourceNames::NpcTexturesW, &ObjectManager::LoadNpcSetW},
+                 {&CityResourceNames::NpcModelsS, &CityResourceNames::NpcTexturesS, &ObjectManager::LoadNpcSetS},
+                 {&CityResourceNames::NpcModelsE, &CityResourceNames::NpcTexturesE, &ObjectManager::LoadNpcSetE}};
     for (const auto& set : sets) {
         resourceNames->ResetTemp();
-        if (!(resourceNames->*set[0])(nullptr) || !(resourceNames->*set[1])(nullptr)) return false;
+        const void* models = (resourceNames->*set.models)(nullptr);
+        const void* textures = (resourceNames->*set.textures)(nullptr);
+        if (!models || !textures) return false;
+        (GetObjectManager()->*set.load)(models, textures);
     }
-    resourceNames->ResetTemp();
-    // The drop shadow's files are read; the shadow model is not built yet.
-    if (!resourceNames->ShadowModels() || !resourceNames->ShadowTextures()) return false;
-    // No companions or citizens are built yet.
     return true;
 }
 
@@ -303,10 +441,12 @@ bool CityState::LoadScripts() {
 }
 
 void CityState::RestoreSession() {
-    // Placed sounds, the place loader, crimes and saved citizen scripts are not restored yet.
+    // Placed sounds, crimes and saved citizen scripts are not restored yet.
     GameRecord* city = CityStatePtr;
+    placeLoader->SetOwner(this);
+    placeLoader->LoadPlace(::CityState::GetPlace(city), 0);
     if (city->U8(::CityState::kReturnPosition)) {
-        GetPlayerPosition(city, &player->position);
+        GetPlayerPosition(city, &player->Position());
         // Companions are not restored yet (no companion manager).
         city->SetU8(::CityState::kReturnPosition, 0);
     }
@@ -325,7 +465,13 @@ void CityState::StartPendingScript() {
 
 void CityState::Leave() {
     HostTrace::Event("CityState::Leave", sessionKind);
-    // The character effects, the draw list, the icons and the menu map are not built yet.
+    if (effects) effects->Unload();
+    if (drawList) drawList->Clear();
+    // The icons and the menu map are not built yet.
+    if (postEffect) {
+        postEffect->DisableAmbientEffect();
+        postEffect->Term();
+    }
     if (stub) stub->Term();
     GameRecord* city = CityStatePtr;
     // Crimes are not saved or ended yet (no crime event manager).
@@ -335,13 +481,27 @@ void CityState::Leave() {
     textureManager.reset();
     city->SetS32(::CityState::kLeaveWord, 0);
     if (player) {
-        SetPlayerPosition(city, &player->position);
-        SetPlayerAngle(city, player->angle);
+        SetPlayerPosition(city, &player->Position());
+        SetPlayerAngle(city, player->Yaw());
     }
     if (dossier) dossier->Release();
+    if (bgMap) bgMap->Release();
+    ::CitySubRecord::OnLeave(city);
+    if (registry) registry->Clear();
+    if (motionSpeed) motionSpeed->Release();
     if (sequenceManager) sequenceManager->Stop();
+    if (cameraAdjust) cameraAdjust->Release();
+    if (areaTriggers) areaTriggers->Free();
     GetSoundSystem()->UnloadBanks();
+    if (cameraManager) cameraManager->Leave();
+    CharacterBase::SetCamera(nullptr);
+    if (shadow) shadow->Finalize();
+    if (player) player->Finalize();
     GetObjectManager()->ReleaseModelData();
+    GetObjectManager()->ReleaseCityModels();
+    ScreenViewport::Destroy();
+    if (registry) registry->Release();
+    if (motionLibrary) motionLibrary->Clear();
     if (resourceNames) resourceNames->Release();
     for (PackReader* r : {commonReader, areaReader, layoutReader_, textureReader_})
         if (r) r->Detach();

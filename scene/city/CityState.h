@@ -1,10 +1,9 @@
 // The town's root object: owns the town's sub-systems, enters and leaves the
 // town, runs its mode machine and its per-frame update and draw.
 //
-// Members of the Parts still to come (cameras, map, collision, minimap,
-// windows, events, citizens, companions, updaters, effects) are not built
-// yet; where the town calls one, the call is left out with a comment saying
-// what does not happen yet.
+// Members of the Parts still to come (minimap, windows, events, citizens,
+// companions, updaters) are not built yet; where the town calls one, the
+// call is left out with a comment saying what does not happen yet.
 #pragma once
 #include <cstdint>
 
@@ -12,13 +11,30 @@
 #include "host/PackReader.h"
 #include "scene/common/SceneSingleton.h"
 
+class GameMenu;
+class CCityPostEffect;
 class CityArenas;
 class CityResourceNames;
 class CityStub;
+class DrawList;
+class MotionLibrary;
 
 namespace city {
+class AreaTriggerTable;
+class BgMapManager;
+class CameraAdjust;
+class CCameraManager;
 class CDossierBase;
+class CharacterBase;
+class CharacterShadow;
+class CitizenIdList;
+class CityEffects;
 class CitySequenceManager;
+class CXmlCreateScene;
+class MotionFrameEventTable;
+class MotionSpeed;
+class ObjectCollisionRegistry;
+class PlaceLoader;
 class PlayerTypeBMale;
 
 class CityState : public SceneSingleton<CityState> {
@@ -59,9 +75,14 @@ public:
     bool LoadFailed() const { return loadFailed_; }
 
     const void* FindPackEntry(uint32_t key) const;
+    // The same with the entry's size (0 when absent).
+    const void* FindPackEntry(uint32_t key, uint32_t* size) const;
     const void* FindDistrictEntry(const char* name) const;
-    // Does not fill the collision registry yet (no registry, no citizens).
+    // Empties the collision registry and registers the player (the citizen
+    // manager, which would register its characters, is not built yet).
     void RebuildCollisionList(bool clearTarget);
+    // At most 10 characters around `character` (roles 0x8C) into neighbours.
+    int QueryNeighbours(CharacterBase* character, float range);
     // Does not reset citizens yet (no citizen manager).
     void RefreshCitizens() {}
     static bool IsNetworkMode();
@@ -75,6 +96,8 @@ public:
     bool IsBusy() const;
     bool IsFreeRoam() const { return !IsBusy(); }
     bool CanOpenMenu() const;
+    // START opens the game menu's top page, SELECT its map page (in place 0).
+    void OpenMenuByPad(::GameMenu* menu);
     void OnSequenceStart();
     void OnSequenceEnd(bool skipped);
     int EffectiveMode() const { return requestedMode != kNoMode ? requestedMode : currentMode; }
@@ -112,6 +135,23 @@ public:
     uint8_t minimapVisible;
     uint8_t bannerVisible;
     uint8_t chatVisible;
+    CCameraManager* cameraManager;
+    CameraAdjust* cameraAdjust;
+    ObjectCollisionRegistry* registry;
+    CXmlCreateScene* placeSetup;
+    AreaTriggerTable* areaTriggers;
+    MotionSpeed* motionSpeed;
+    PlaceLoader* placeLoader;
+    BgMapManager* bgMap;
+    MotionLibrary* motionLibrary;
+    MotionFrameEventTable* frameEvents;
+    CCityPostEffect* postEffect;
+    DrawList* drawList;
+    CityEffects* effects;
+    CitizenIdList* citizenIds;
+    CharacterShadow* shadow;
+    CharacterBase* neighbours[10];
+    float lastDt;
 
 private:
     friend struct ::SceneMemoryAccess;
@@ -121,6 +161,12 @@ private:
     bool Load();
     bool LoadLayouts();
     bool LoadCharacters();
+    void LoadTables();
+    bool LoadMotions();
+    bool LoadNpcSets();
+    // The map pack installed this frame puts its camera area into the cameras.
+    void LoadPendingMap(float dt);
+    void UpdateMap(float dt);
     bool LoadScripts();
     bool AddScripts(const void* pack, uint32_t size);
     void RestoreSession();

@@ -2,10 +2,16 @@
 // world update, the area refresh and reload, the background update and the
 // draw; and the check of what the town's 2D parts may show.
 #include "host/Adhoc.h"
+#include "host/Camera.h"
 #include "host/CityState.h"
+#include "host/GameMenu.h"
+#include "host/DrawList.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
+#include "host/MessageWindow.h"
+#include "host/ObjectManager.h"
 #include "host/NameHash.h"
+#include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
@@ -16,17 +22,35 @@
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
 #include "scene/city/CityStub.h"
+#include "scene/city/character/CharacterShadow.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/CCityPostEffect.h"
+#include "scene/city/ui/CXmlCreateScene.h"
+#include "scene/city/ui/FogSettings.h"
+#include "scene/city/ui/MapMarkManager.h"
+#include "scene/city/world/BgCollision.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CCameraManager.h"
+#include "scene/city/world/CameraAdjust.h"
+#include "scene/city/world/CameraAreaTable.h"
+#include "scene/city/world/ScreenViewport.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 
+namespace {
+bool MessageBusy() { return GetMessageWindow()->IsBusy(); }
+}  // namespace
+
 void CityState::Update(float dt) {
     if (loadFailed_) return;
-    // The game menu is not in hostcore yet: the town is never suspended by it.
+    lastDt = dt;
+    GameMenu* menu = GetGameMenu();
+    if (menu->flags & GameMenu::kOpen) return;
     if (::CityState::GetAreaState(CityStatePtr) != 3 && sequenceManager->IsIdle() &&
         !sequenceManager->IsSkipRequested(true)) {
         ReloadArea();
@@ -34,15 +58,23 @@ void CityState::Update(float dt) {
         return;
     }
     drawSuppressed = 0;
-    // START and SELECT open nothing yet (no game menu).
+    if (CanOpenMenu()) OpenMenuByPad(menu);
     if (currentMode == kModeFreeRoam) {
         const int trigger = FreeRoamTrigger();
         if (trigger != kNoMode) RequestMode(trigger);
     }
     RebuildCollisionList(false);
-    SetPlayerPosition(CityStatePtr, &player->position);
-    SetPlayerAngle(CityStatePtr, player->angle);
-    if (areaRefresh) RefreshArea(0.0f);
+    SetPlayerPosition(CityStatePtr, &player->Position());
+    SetPlayerAngle(CityStatePtr, player->Yaw());
+    // A map pack requested by an earlier frame's area change is installed
+    // before this frame looks at the areas: the change and the load are a
+    // frame apart.
+    LoadPendingMap(dt);
+    if (areaRefresh) {
+        CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
+        UpdateMap(0.0f);
+        RefreshArea(0.0f);
+    }
     sequenceManager->Update(dt);
     // The screen fader runs on the frame clock: it needs no update. The
     // companion record has no per-frame work in hostcore.
@@ -77,20 +109,50 @@ void CityState::Update(float dt) {
     CheckAutoSave();
 }
 
+// The citizens, the menu map and the place kinds are not built yet: the
+// menu opens without them, restricted only outside free roam.
+void CityState::OpenMenuByPad(GameMenu* menu) {
+    const uint32_t pressed = GetPad()->pressed;
+    if (pressed & kPadStart) {
+        if (currentMode != kModeFreeRoam) menu->flags |= GameMenu::kRestricted;
+        menu->Open(0, 0, 0, 0);
+    } else if ((pressed & kPadSelect) && ::CityState::GetPlace(CityStatePtr) == 0) {
+        menu->Open(1, 0, 0, 0);
+    }
+}
+
+void CityState::UpdateMap(float dt) {
+    const Vector3 eye = cameraManager->fixCamera.eye;
+    bgMap->Update(eye, dt, player->Position().x, player->Position().z, player->Yaw());
+}
+
+void CityState::LoadPendingMap(float dt) {
+    bgMap->LoadPending(dt);
+    if (bgMap->reloaded && bgMap->areas) cameraManager->ApplyArea(bgMap->areas->GetCurrentArea());
+}
+
 void CityState::UpdateFrame(float dt) {
-    // The place loader, chat balloons, background map and event hub are not built yet.
+    placeLoader->Update(dt);
+    // The chat balloons and the event hub are not built yet.
+    if (!MessageBusy()) UpdateMap(dt);
     RefreshArea(dt);
-    // The camera manager and camera adjust are not built yet; the game menu
-    // (which would end the frame here) is not in hostcore yet.
+    cameraManager->Update(dt);
+    cameraAdjust->Update(dt);
+    if (GetGameMenu()->IsBusy()) return;
+    // The updaters are not built yet.
     UpdateWorld(dt);
-    // Collision, shop, windows, mail triggers, mission panel, information
-    // filter and timer window are not built yet.
+    bgMap->collision->Update();
+    // The shop, windows, mail triggers, mission panel, information filter
+    // and timer window are not built yet.
     if (dossier) dossier->Update(dt);
     if (stub) stub->Update(dt);
+    effects->Update(dt);
 }
 
 void CityState::UpdateWorld(float dt) {
-    // Cameras, shadows, icons, citizens, companions and the area-name banner are not built yet.
+    CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
+    shadow->Update(dt);
+    // The icons, citizens, companions and the area-name banner are not built yet.
     if (player) player->Update(dt);
     if (sessionKind == 1) CheckNetworkLink();
 }
@@ -102,10 +164,22 @@ void CityState::CheckNetworkLink() {
 }
 
 void CityState::RefreshArea(float) {
-    // The background map's camera areas are not built yet: the area never
-    // changes after the first refresh.
-    if (!areaRefresh) return;
-    ::CityState::SetCameraArea(CityStatePtr, 0);
+    CameraAreaTable* areas = bgMap->areas;
+    // The change the map's last update reported is taken once.
+    if (!areas || !areas->changed) return;
+    areas->changed = false;
+    // The player record's zoom request, the citizens' area step, the event
+    // hub, the companions and the area-name banner are not built yet.
+    const int id = areas->GetCurrentAngle();
+    if (const uint8_t* record = areas->GetCurrentArea()) {
+        const CameraArea area(record);
+        const float placeZoom = placeSetup->SceneFloat(0);
+        cameraAdjust->baseZoom = placeZoom > 0.0f ? placeZoom : area.Zoom();
+        cameraManager->ApplyArea(record);
+        cameraAdjust->distanceZoom = !area.DistanceZoomOff();
+    }
+    ::CityState::SetCameraArea(CityStatePtr, id);
+    CharacterBase::SetDepthTestOff(id == 551 && ::CityState::GetDistrict(CityStatePtr) == 0);
     areaRefresh = 0;
 }
 
@@ -113,8 +187,15 @@ void CityState::BackgroundUpdate(float dt) {
     if (loadFailed_ || sessionKind != 1) return;
     RebuildCollisionList(true);
     sequenceManager->Update(dt);
+    LoadPendingMap(dt);
+    UpdateMap(dt);
     RefreshArea(dt);
+    cameraManager->Update(dt);
+    cameraAdjust->Update(dt);
+    bgMap->collision->Update();
     if (dossier) dossier->Update(dt);
+    effects->Update(dt);
+    CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
     CheckNetworkLink();
 }
 
@@ -128,7 +209,28 @@ void CityState::Draw() {
     if (drawSuppressed || loadFailed_) return;
     ScreenEffect* effect = GetScreenEffect();
     effect->DisableMode(2);
-    // The map, fog, characters, effects and draw list are not built yet.
+    ScreenViewport::Instance()->Apply();
+    drawList->Begin();
+    FogSettings* fog = FogSettings::Instance();
+    bgMap->PrepareDraw();
+    bgMap->Draw();
+    fog->Apply();
+    postEffect->BeginBlurPass();
+    drawList->Add(player);
+    // The citizens and the character icons are not built yet; nor is the event hub.
+    fog->Disable();
+    effects->Draw();
+    fog->Apply();
+    drawList->DrawPassA();
+    fog->Disable();
+    postEffect->EndBlurPass();
+    bgMap->DrawLate();
+    drawList->DrawPassB();
+    effects->DrawLate();
+    drawList->DrawPassC();
+    postEffect->RenderBlurPass();
+    postEffect->followTarget = cameraManager->GetCurrentCameraData();
+    postEffect->Update(lastDt);
     GetScreenFader()->Draw();
     if (dossier) {
         dossier->Draw3D();
@@ -144,8 +246,10 @@ void CityState::ReloadArea() {
     StreamPlayer* stream = GetStreamPlayer();
     stream->Stop(60);
     if (stream->IsPlaying() || TownSoundsPlaying()) return;
-    // Late clubs, companions, crimes, repayments, citizens and city models are not built yet.
+    // Late clubs, companions, crimes, repayments and citizens are not built yet.
     arenas->ClearAreaData();
+    GetObjectManager()->ReleaseCityModels();
+    CompactHeaps();
     ::CityState::SetAreaState(CityStatePtr, 0);
     GetTempHeap()->SetActive(1);
     ResourceManager* rm = GetResourceManager();
@@ -161,12 +265,16 @@ void CityState::ReloadArea() {
     ok = ok && LoadScripts();
     if (ok) area = resourceNames->AreaData(&size);
     ok = ok && area && areaReader->Attach(area, size);
+    ok = ok && LoadNpcSets();
+    if (ok) bgMap->marks->Reload();
     GetTempHeap()->SetActive(0);
     if (!ok) {
         Failed();
         return;
     }
-    // The place loader, event hub, place sounds and citizens are not built yet.
+    // The event hub, place sounds and citizens are not built yet.
+    placeLoader->LoadPlace(::CityState::GetPlace(CityStatePtr), 0);
+    RebuildCollisionList(true);
     StartPendingScript();
     areaRefresh = 1;
 }

@@ -1,5 +1,6 @@
 // The town's mode machine: requests, their application at the start of a
 // frame, the handlers of the special modes and the hand-over to other scenes.
+#include "host/GameMenu.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/GameData.h"
@@ -295,8 +296,8 @@ void CityState::NoticeMail(float dt) {
             modeStep = 2;
             break;
         case 2:
-            // The game menu's mail page and the mail trigger manager are not
-            // in hostcore yet: nothing opens and no notice flag is cleared.
+            // The mail trigger manager is not built yet: no notice flag is cleared.
+            GetGameMenu()->Open(5, 0, 3, 0);
             modeStep = 3;
             break;
         case 3:

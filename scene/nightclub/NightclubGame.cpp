@@ -57,12 +57,13 @@ NightclubGame::NightclubGame()
       items(nullptr),
       states(nullptr),
       motions(nullptr),
-      faces(nullptr) {}
+      faces(nullptr),
+      modulesReady_(false) {}
 
 NightclubGame::~NightclubGame() { Terminate(); }
 
-// The face library ("PLM"), hostcore's script modules H, A, C, D, B and the
-// camera, light, character and sound script commands are not built yet.
+// The face library ("PLM") and the camera, light and character script
+// commands are not built yet.
 void NightclubGame::Initialize() {
     GetTempHeap()->SetActive(1);
     motions = SceneNew<MotionLibrary>();
@@ -96,11 +97,24 @@ void NightclubGame::Initialize() {
     if (characters) characters->Initialize();
     GetTempHeap()->SetActive(0);
 
-    if (states && param) param->RegisterCommands(states->GetCommandTable());
+    SequenceCommandTable* table = states ? states->GetCommandTable() : nullptr;
+    if (table && param) param->RegisterCommands(table);
+    moduleH.Init();
+    moduleH.RegisterCommands(table);
+    moduleA.Init();
+    moduleA.RegisterCommands(table);
+    moduleC.Init();
+    moduleC.RegisterCommands(table);
+    moduleD.Init();
+    moduleD.RegisterCommands(table);
+    moduleB.Init();
+    moduleB.RegisterCommandSet(table);
+    modulesReady_ = true;
 
     sound = SceneNew<NightclubSound>(this);
     if (sound) {
         sound->Initialize();
+        sound->RegisterCommands(table);
         sound->StartMusic();
     }
 }
@@ -122,12 +136,17 @@ void NightclubGame::Update() {
             states->Skip();
             if (camera) camera->StopMotion();
             if (characters) characters->ReturnAllToBase();
+            moduleA.FadeOut(ColorFromArgb(0xFF000000), 0.0f);
         }
         if (param && param->changeClothes) {
             ReloadHostess();
             param->changeClothes = false;
         }
         if (states) states->Update(dt);
+        moduleH.Update(dt);
+        moduleA.Update(dt);
+        moduleD.Update(dt);
+        moduleB.Update(dt);
     }
     if (message) message->Update();
     if (camera) camera->Update(dt, GetClubVisitMode() == 1);
@@ -166,6 +185,7 @@ void NightclubGame::Draw() {
     }
     if (filter && states && states->IsGaugeVisible()) filter->DrawGauge();
     if (hud) hud->Draw();
+    moduleA.Draw();
     if (effects) effects->DrawFrontLayer();
     if (states) states->Draw();
     if (hud) hud->DrawOverlay();
@@ -190,6 +210,14 @@ void NightclubGame::ReloadHostess() {
 }
 
 void NightclubGame::Terminate() {
+    if (modulesReady_) {
+        moduleH.Term();
+        moduleA.Term();
+        moduleC.Term();
+        moduleD.Term();
+        moduleB.Term();
+        modulesReady_ = false;
+    }
     SceneDelete(sound, &NightclubSound::Terminate);
     if (motions) motions->Clear();
     SceneDelete(motions);

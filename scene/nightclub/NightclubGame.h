@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/SeqModule.h"
+
 class NightclubTables;
 class NightclubLocalParam;
 class NightclubMessage;
@@ -48,8 +50,15 @@ public:
     NightclubStateManager* states;
     MotionLibrary* motions;
     FaceLibrary* faces;
+    // hostcore's script modules the club's scripts use.
+    SeqModuleH moduleH;
+    SeqModuleA moduleA;
+    SeqModuleC moduleC;
+    SeqModuleD moduleD;
+    SeqModuleB moduleB;
 
 private:
+    bool modulesReady_;
     NightclubGame(const NightclubGame&) = delete;
     NightclubGame& operator=(const NightclubGame&) = delete;
 };

@@ -30,6 +30,8 @@ constexpr int kFadeFrames = 120;
 
 NightclubSound::NightclubSound(NightclubGame* owner)
     : owner_(owner),
+      module_(owner),
+      initialized_(false),
       musicState_(0),
       switchTimer_(0.0f),
       footsteps_(false),
@@ -42,6 +44,8 @@ NightclubSound::NightclubSound(NightclubGame* owner)
 NightclubSound::~NightclubSound() { Terminate(); }
 
 void NightclubSound::Initialize() {
+    module_.Init();
+    initialized_ = true;
     ResourceManager* rm = GetResourceManager();
     const void* bgm = rm->GetDataByName("BGM_00");
     bgmSize_ = bgm ? rm->GetSizeByName("BGM_00") : 0;
@@ -79,10 +83,14 @@ void NightclubSound::Initialize() {
 
 void NightclubSound::Terminate() {
     GetSoundSystem()->UnloadBanks();
+    if (initialized_) module_.Term();
+    initialized_ = false;
     if (bgm_) FreeAligned(bgm_);
     bgm_ = nullptr;
     bgmSize_ = 0;
 }
+
+void NightclubSound::RegisterCommands(SequenceCommandTable* table) { module_.RegisterCommands(table); }
 
 void NightclubSound::StartMusic() {
     if (first_) GetStreamPlayer()->Play(0, first_, kFadeFrames);
@@ -95,6 +103,7 @@ void NightclubSound::RequestSwitch() {
 // The stand-in's stream player keeps no per-slot position: the second track
 // starts from its beginning rather than at the first one's place.
 void NightclubSound::Update(float dt) {
+    module_.Update(dt);
     StreamPlayer* player = GetStreamPlayer();
     switch (musicState_) {
         case 1:
@@ -128,7 +137,5 @@ void NightclubSound::Update(float dt) {
     }
 }
 
-void NightclubSound::PlaySe(uint32_t key) { GetSePlayer()->PlayByKey(key); }
-
-// The stand-in's cue player cannot stop one cue by key; the stop is a no-op.
-void NightclubSound::StopSe(uint32_t) {}
+void NightclubSound::PlaySe(uint32_t key) { module_.PlaySe(key, 0); }
+void NightclubSound::StopSe(uint32_t key) { module_.StopSe(key, 0); }

@@ -3,7 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "host/SeqModule.h"
+
 class NightclubGame;
+class SequenceCommandTable;
 
 class NightclubSound {
 public:
@@ -12,6 +15,7 @@ public:
 
     void Initialize();
     void Terminate();
+    void RegisterCommands(SequenceCommandTable* table);
     void StartMusic();
     void RequestSwitch();
     void Update(float dt);
@@ -25,6 +29,8 @@ public:
 
 private:
     [[maybe_unused]] NightclubGame* owner_;
+    SeqModuleG module_;
+    bool initialized_;
     int musicState_;
     float switchTimer_;
     bool footsteps_;

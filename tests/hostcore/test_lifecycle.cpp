@@ -17,9 +17,12 @@
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
 #include "common/bytes/Bytes.h"
+#include "host/GameMenu.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/Draw2D.h"
+#include "host/Effects.h"
+#include "host/LoadingScreen.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/HostTask.h"
@@ -78,6 +81,7 @@
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -186,11 +190,12 @@ const ResetCase kResetCases[] = {
          FrameClockControl::SetFrameTicks(3);
          FrameClockControl::Advance();
          FrameClockControl::SetSystemTick(99);
+         FrameClockControl::SetCalendarTime(5);
          FrameClockPtr = &g_sceneClock;
      },
      [] {
          return FrameClockPtr == g_ownClock && FrameClockPtr->frameCount == 0 && FrameClockPtr->frameTicks == 2 &&
-                GetSystemTick() == 0;
+                GetSystemTick() == 0 && GetCalendarTime(nullptr) == FrameClockControl::kDefaultCalendarTime;
      }},
     {"GameData",
      [] {
@@ -198,12 +203,6 @@ const ResetCase kResetCases[] = {
          GameDataInstance.records[kMailData] = &g_sceneRecord;
      },
      [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
-    {"HostTask",
-     [] {
-         HostTaskPtr->Reset();
-         HostEnvPtr->words[1] = 2;
-     },
-     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
     {"GuideOverlay",
      [] {
          GetGuideOverlay()->AddButton(0x2000, 0);
@@ -215,6 +214,12 @@ const ResetCase kResetCases[] = {
          return GuideOverlayControl::Buttons().empty() && GuideOverlayControl::PartText(6).empty() &&
                 !GuideOverlayControl::IsPartVisible(8) && GuideOverlayControl::TakeMarks().empty();
      }},
+    {"HostTask",
+     [] {
+         HostTaskPtr->Reset();
+         HostEnvPtr->words[1] = 2;
+     },
+     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
     {"JobKit", [] { SecondHeap::Alloc(8); }, [] { return JobKitControl::SecondHeapBlocks() == 0; }},
     {"CardKit",
      [] {
@@ -369,6 +374,12 @@ const ResetCase kResetCases[] = {
          StyleTableControl::SetIds(0, 1, ids);
      },
      [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
+    {"GameMenu",
+     [] {
+         GetGameMenu()->flags |= GameMenu::kRestricted;
+         GetGameMenu()->Open(3, 0, 1);
+     },
+     [] { return GetGameMenu()->flags == 0 && GameMenuControl::Pages().empty(); }},
     {"NetExchange",
      [] {
          NetExchangeControl::Open(3);
@@ -392,6 +403,26 @@ const ResetCase kResetCases[] = {
          MatrixStack::Load(&m);
      },
      [] { return MatrixStackControl::Depth() == 0; }},
+    {"ViewCamera", [] { ViewCamera::Set(reinterpret_cast<Camera*>(&g_sceneRecord)); },
+     [] { return ViewCamera::Get() == nullptr; }},
+    {"CityModels",
+     [] {
+         static const char data[4] = "MDL";
+         GetObjectManager()->CreatePlayerModel(data, data, 0, 0);
+         GetObjectManager()->LoadNpcSetW(data, data);
+     },
+     [] {
+         Figure* f = GetObjectManager()->CreateTypeBFigure(0);
+         GetObjectManager()->Release(f);
+         return f == nullptr && ObjectManagerControl::NpcSetsLoaded() == 0;
+     }},
+    {"LoadingScreen", [] { LoadingScreen::Start(180); }, [] { return !LoadingScreen::IsRunning(); }},
+    {"Effects",
+     [] {
+         static const uint8_t list[12] = {'E', 'F', 'C', 'T', 1, 0, 0, 0, 7, 0, 0, 0};
+         EffectPack::Load(list, sizeof list);
+     },
+     [] { return GetEffectManager()->Play(7, 0) == nullptr; }},
     {"TextCodes",
      [] {
          static std::vector<uint8_t> table(kSjisUcsTableBytes);
@@ -449,10 +480,15 @@ struct LendCase {
 };
 
 const LendCase kLendCases[] = {
+    // The town's camera manager hands its camera to the characters' view.
+    {"ViewCamera", [](const void* p) { ViewCamera::Set(static_cast<Camera*>(const_cast<void*>(p))); },
+     [](const void* p) { return ViewCamera::Get() == p; }},
     // The item window keeps the overlay's checker while open (never called here).
     {"ItemWindow",
      [](const void* p) { GetItemWindow()->Open(static_cast<ItemUseChecker*>(const_cast<void*>(p))); },
      [](const void*) { return !GetItemWindow()->IsClosed(); }},
+    {"GameMenu", [](const void* p) { GetGameMenu()->Open(3, 0, 1, p); },
+     [](const void* p) { return GameMenuControl::Pages().back().extra == p; }},
     {"ScreenEffect", [](const void* p) { ScreenFilterLibrary::Register(0xF17, p); },
      [](const void* p) { return ScreenFilterLibrary::Find(0xF17) == p; }},
     {"Layout", [](const void* p) { g_leftTextures = Layout_CreateTextureManager(static_cast<const PackReader*>(p)); },

@@ -1,5 +1,7 @@
 #include "scene/battle/fighter/FighterFade.h"
 
+#include "host/Motion.h"
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -12,9 +14,14 @@ void FighterFade::SetUp(Fighter* f) {
     rate = 0.0f;
 }
 
+// A fighter without a model yet keeps the values here only.
 void FighterFade::Apply(float value, bool seeThrough) {
     alpha = value;
     translucent = seeThrough ? 1 : 0;
+    if (Figure* figure = fighter ? fighter->model : nullptr) {
+        figure->SetAlpha(value);
+        figure->SetTranslucent(seeThrough);
+    }
 }
 
 void FighterFade::Set(float value) {

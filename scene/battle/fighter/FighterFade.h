@@ -18,8 +18,7 @@ public:
     uint8_t fading = 0;
     float target = 0.0f;
     float rate = 0.0f;  // per tick
-    // What the figure is told; kept here until the fighter has a figure to
-    // take it.
+    // What the figure was told last.
     uint8_t translucent = 0;
 
 private:

@@ -5,10 +5,14 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
-PlayerTypeBMale::PlayerTypeBMale()
-    : position{0.0f, 0.0f, 0.0f}, angle(0.0f), scale(1.0f), modelIndex(0), controllerState(0), inputEnabled(1) {}
+PlayerTypeBMale::PlayerTypeBMale() : modelIndex(0), controllerState(0), inputEnabled(1) {}
 
-void PlayerTypeBMale::Update(float) {}
+void PlayerTypeBMale::Initialize(const uint8_t*) { CreateModel(modelIndex, 0); }
+
+void PlayerTypeBMale::Finalize() {
+    DetachItem();
+    ReleaseModel();
+}
 
 void PlayerTypeBMale::FreezeControl() {
     controllerState = 3;

@@ -1,22 +1,21 @@
-// The player character of the town, as the town core uses it: position,
-// facing, model index and the freezing and release of its control.
+// The player character of the town: a type-B male figure (model kind 0 in
+// a normal session, 5 + own slot in a network one) with the freezing and
+// release of its control. Its controller comes with the town's characters.
 #pragma once
 #include <cstdint>
 
-#include "host/Types.h"
+#include "scene/city/character/CharacterTypeB.h"
 
 namespace city {
-class PlayerTypeBMale {
+class PlayerTypeBMale : public CharacterTypeBMale {
 public:
     PlayerTypeBMale();
 
-    // Does not move the player yet: its controller and motions are not built.
-    void Update(float dt);
+    // Builds the figure of the model index set before (no record).
+    void Initialize(const uint8_t* record) override;
+    // Gives the figure back.
+    void Finalize() override;
     void SetModelIndex(int index) { modelIndex = index; }
-    // The second set-up slot; does not set anything up yet.
-    void Setup(int) {}
-    // Does not release the figure yet (no figure is built).
-    void Finalize() {}
     // The controller's state (0 when it has none).
     int GetState() const { return controllerState; }
     // Controller state 3, input off; does not play the stand motion yet.
@@ -24,9 +23,6 @@ public:
     // Controller state 0, input on; returns what the state change returns.
     int ReleaseControl();
 
-    Vector3 position;
-    float angle;
-    float scale;
     int modelIndex;
     int controllerState;
     uint8_t inputEnabled;

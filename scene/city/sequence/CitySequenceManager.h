@@ -78,6 +78,9 @@ public:
     uint32_t currentLabel;
     uint32_t flags;
     uint32_t scriptKey;
+    // Set while the script's own display covers the town (the map marks
+    // hide); nothing sets it until the second engine exists.
+    uint8_t displayFlag = 0;
 
 private:
     void RunCommand(const SequenceCommand& c);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/SeqModule.h"
 #include "host/SequenceEngine.h"
 
 class NightclubGame;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/GameMenu.h"
 #include "host/BattleSetup.h"
 #include "host/DeathMatch.h"
 #include "host/ItemStore.h"
@@ -234,11 +235,7 @@ void TitleState_DeathMatch::Update(float dt) {
                     RestoreAndLeaveForMenu();
                 }
             } else if ((pad->pressed & kPadStart) && currentList == kStyleList && lists[kStyleList]->cursorRow == 0) {
-                // Least form: the in-game menu (page 4) is hostcore's and the
-                // stand-in has none yet; the event names the menu that would
-                // open, nothing runs over the state, and the next frame goes on
-                // as after the menu closed (the preview is rebuilt).
-                HostTrace::Event("DeathMatch::GameMenu", 4, 1, 99, 0);
+                GetGameMenu()->Open(4, 1, 99, 0);
                 step = kAfterGameMenu;
             }
             break;

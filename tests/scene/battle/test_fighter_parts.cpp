@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "fighter_test_support.h"
+#include "host/Motion.h"
+#include "hostcore/control/FigureControl.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/fighter/FighterAbilities.h"
@@ -239,6 +241,24 @@ TEST_F(FighterPartsTest, SettingOpaqueEndsTranslucencyButAFadeEndingAtOneKeepsIt
     EXPECT_EQ(fade->translucent, 1);
     fade->Set(-2.0f);
     EXPECT_FLOAT_EQ(fade->GetAlpha(), 0.0f);
+}
+
+// The fighter's figure is told each value: it draws what the fade says.
+TEST_F(FighterPartsTest, TheFadeTellsTheFighterFigure) {
+    Figure figure;
+    a().model = &figure;
+    FighterFade* fade = a().fade;
+    fade->Set(0.25f);
+    EXPECT_FLOAT_EQ(FigureControl::Alpha(&figure), 0.25f);
+    EXPECT_TRUE(FigureControl::Translucent(&figure));
+    fade->Set(2.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Alpha(&figure), 1.0f);
+    EXPECT_FALSE(FigureControl::Translucent(&figure));
+    fade->FadeTo(0.5f, 0.1f);
+    fade->Update(3.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Alpha(&figure), fade->GetAlpha());
+    EXPECT_TRUE(FigureControl::Translucent(&figure));
+    a().model = nullptr;
 }
 
 struct LevelCase {

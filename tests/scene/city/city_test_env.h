@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
@@ -15,6 +16,7 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/city/CityState.h"
 
@@ -27,19 +29,106 @@ constexpr uint32_t kKeyInBoth = 0x00B07400u;
 constexpr uint32_t kKeyCommonOnly = 0x00C0FFEEu;
 inline uint32_t MainScriptKey() { return HashName("main_script"); }
 
+// A pack from manifest text (the sample disc's readable source form); the
+// test stops when the text does not parse.
+inline std::vector<uint8_t> PackFromManifest(const std::string& text) {
+    PackManifest::Manifest m;
+    std::string error;
+    EXPECT_TRUE(PackManifest::Parse(text, "fixture.manifest", ".", &m, &error)) << error;
+    std::vector<PackWriter::Entry> entries;
+    for (const auto& e : m.entries) entries.push_back({e.key, e.data, false, e.groupKey});
+    return PackWriter::Build(entries);
+}
+// The data of the first entry of manifest text.
+inline std::vector<uint8_t> EntryFromManifest(const std::string& text) {
+    PackManifest::Manifest m;
+    std::string error;
+    EXPECT_TRUE(PackManifest::Parse(text, "fixture.manifest", ".", &m, &error)) << error;
+    return m.entries.empty() ? std::vector<uint8_t>() : m.entries[0].data;
+}
+
+// Little-endian record building for the fixtures.
+struct Record {
+    std::vector<uint8_t> bytes;
+    explicit Record(size_t size) : bytes(size, 0) {}
+    Record& U8(size_t at, uint8_t v) { return bytes[at] = v, *this; }
+    Record& S16(size_t at, int v) { return WriteU16LE(&bytes[at], uint16_t(v)), *this; }
+    Record& U32(size_t at, uint32_t v) { return WriteU32LE(&bytes[at], v), *this; }
+    Record& F32(size_t at, float v) { return WriteF32LE(&bytes[at], v), *this; }
+    Record& Vec(size_t at, float x, float y, float z) { return F32(at, x).F32(at + 4, y).F32(at + 8, z); }
+};
+
+// A camera area: kind, priority, map-angle id, outer rectangle, eye,
+// look-at, zoom, field of view, facing direction, distance-zoom-off byte,
+// flag key.
+struct AreaSpec {
+    int kind = 2, priority = 1, angle = 10;
+    float xMin = -1000, zMin = -1000, xMax = 1000, zMax = 1000;
+    Vector3 eye{0, 300, -400}, look{0, 0, 0};
+    float zoom = 1.0f, fov = 40.0f;
+    int facing = -1, zoomOff = 0;
+    uint32_t flag = 0;
+    int walkers = -1;
+};
+inline std::vector<uint8_t> AreaRecord(const AreaSpec& a) {
+    Record r(184);
+    r.S16(0, a.kind).S16(2, a.priority).S16(4, a.angle).S16(110, a.walkers);
+    r.F32(112, a.xMin).F32(116, a.zMin).F32(120, a.xMax).F32(124, a.zMax);
+    r.Vec(128, a.eye.x, a.eye.y, a.eye.z).Vec(140, a.look.x, a.look.y, a.look.z);
+    r.F32(152, a.zoom).F32(156, a.fov).U8(176, uint8_t(int8_t(a.facing))).U8(177, uint8_t(a.zoomOff)).U32(180, a.flag);
+    return r.bytes;
+}
+
+// A placement file: the sections in the reader's order and the string pool.
+struct PlaceSpec {
+    std::vector<std::vector<uint8_t>> scenes, starts, setups, areas, triggers;
+    std::string pool;
+    std::vector<uint8_t> Build() const {
+        const std::vector<std::vector<uint8_t>>* sections[5] = {&scenes, &starts, &setups, &areas, &triggers};
+        std::vector<uint8_t> out(32, 0);
+        WriteU32LE(&out[0], 0x45434C50u);
+        WriteU32LE(&out[4], uint32_t(pool.size()));
+        for (int s = 0; s < 5; ++s) WriteU32LE(&out[8 + 4 * s], uint32_t(sections[s]->size()));
+        for (const auto* section : sections)
+            for (const auto& rec : *section) out.insert(out.end(), rec.begin(), rec.end());
+        out.insert(out.end(), pool.begin(), pool.end());
+        return out;
+    }
+};
+inline std::vector<uint8_t> StartRecord(float x, float y, float z, float scale = 1.0f) {
+    return Record(24).Vec(0, x, y, z).Vec(12, scale, scale, scale).bytes;
+}
+
+// The town's motions: the player's stand motions and both fallbacks, each
+// an entry whose second word is its frame count.
+inline std::vector<uint8_t> MotionEntry(uint32_t frames) {
+    return {'M', 'O', 'T', 'N', uint8_t(frames), uint8_t(frames >> 8), 0, 0};
+}
+inline std::vector<uint8_t> MotionPack() {
+    return PackWriter::Build({{0x3B736CA2u, MotionEntry(60)},
+                              {0x3B736CA0u, MotionEntry(60)},
+                              {0xD12C9A66u, MotionEntry(30)},
+                              {0xCD2032C9u, MotionEntry(40)},
+                              {0xA198C219u, MotionEntry(40)}});
+}
+
 struct CityFiles {
     std::map<std::string, std::vector<uint8_t>> files;
     std::vector<PackWriter::Entry> cityScripts;
 
     CityFiles() {
-        files["CITY_DATA"] = PackWriter::Build({{0xE100C88Au, Bytes("DOSSIER")}, {kKeyInBoth, Bytes("AREA")}});
+        // The street's placement: one area over the whole street, the player at the origin.
+        place.areas.push_back(AreaRecord(AreaSpec()));
+        place.starts.push_back(StartRecord(0, 0, 0));
+        areaEntries = {{0xE100C88Au, Bytes("DOSSIER")}, {kKeyInBoth, Bytes("AREA")}};
         files["CITY_DATA_COMMON"] = PackWriter::Build({{kKeyInBoth, Bytes("COMMON")}, {kKeyCommonOnly, Bytes("ONLY")}});
         files["SEQ_MAIN"] = PackWriter::Build({{MainScriptKey(), Bytes("label start\nwait 2\nend\n")}});
         files["SEQ_COMMON"] = PackWriter::Build({{HashName("common_script"), Bytes("end\n")}});
         files["CITY_COMMON_CSE"] = PackWriter::Build({{0x5CAE84DDu, Bytes("NETPAGE")}});
         files["CITY_COMMON_TEX"] = PackWriter::Build({{HashName("tex.gim"), Bytes("GIM")}});
-        for (const char* name : {"stringtable.st", "city_minimap_mdl.pack", "MINIMAP_TEXTURE", "city_motion.pack",
-                                 "city_effect_mdl.pack", "city_effect_tex.pack", "shadow_mdl.pack", "shadow_tex.pack",
+        files["city_motion.pack"] = MotionPack();
+        for (const char* name : {"stringtable.st", "city_minimap_mdl.pack", "MINIMAP_TEXTURE", "CHAR_EFFECT_MDL.bin",
+                                 "CHAR_EFFECT_TEX.bin", "city_effect_mdl.pack", "city_effect_tex.pack", "shadow_mdl.pack", "shadow_tex.pack",
                                  "NPC_MDL_W", "NPC_TEX_W", "NPC_MDL_S", "NPC_TEX_S", "NPC_MDL_E", "NPC_TEX_E"})
             files[name] = Bytes(std::string(name) + " placeholder");
         for (int costume : {0, 3, 7, 51, 52, 53, 54}) {
@@ -60,6 +149,12 @@ struct CityFiles {
     }
     // Puts every file into the resource manager.
     void Install() {
+        // A test that set its own area data keeps it.
+        if (!files.count("CITY_DATA")) {
+            std::vector<PackWriter::Entry> area = areaEntries;
+            area.push_back({HashName("Place_vesmor_000.plce"), place.Build()});
+            files["CITY_DATA"] = PackWriter::Build(area);
+        }
         std::vector<PackWriter::Entry> scripts = cityScripts;
         scripts.push_back({HashName("city_idle"), Bytes("end\n")});
         files["SEQ_CITY"] = PackWriter::Build(scripts);
@@ -68,6 +163,8 @@ struct CityFiles {
             ResourceControl::Add(HashName(f.first.c_str()), f.second.data(), uint32_t(f.second.size()));
     }
     std::vector<std::string> dropped;
+    PlaceSpec place;
+    std::vector<PackWriter::Entry> areaEntries;
 };
 
 class CityFixture : public ::testing::Test {

@@ -121,12 +121,12 @@ TEST_P(CityLeave, SetsTheReturnPositionOnlyWithTheAreaSettled) {
 
 TEST_F(CityPacks, TheNextVisitPutsThePlayerAtThePositionTheTownWasLeftAt) {
     city::CityState* city = Enter();
-    city->player->position = Vector3{120.0f, 2.0f, -40.0f};
+    city->player->Position() = Vector3{120.0f, 2.0f, -40.0f};
     city->Leave();
     city::CityState::Destroy();
     city = Enter();
-    EXPECT_EQ(city->player->position.x, 120.0f);
-    EXPECT_EQ(city->player->position.z, -40.0f);
+    EXPECT_EQ(city->player->Position().x, 120.0f);
+    EXPECT_EQ(city->player->Position().z, -40.0f);
     EXPECT_EQ(CityStatePtr->U8(CityState::kReturnPosition), 0);
 }
 

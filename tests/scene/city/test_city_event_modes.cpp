@@ -17,7 +17,11 @@
 #include "host/VectorGameState.h"
 #include "host/SceneSwitch.h"
 #include "host/ScreenFader.h"
+#include "host/GameMenu.h"
+#include "host/Pad.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/GameMenuControl.h"
+#include "hostcore/control/PadControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
@@ -174,9 +178,66 @@ TEST_F(CityEventModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) 
     EXPECT_EQ(cues.back().cue, CityState::kMailCue);
     const int handle = city->noticeSound;
     EXPECT_GT(handle, 0);
+    // The mail page opens over the town, which holds still until it closes.
+    EXPECT_EQ(TickUntilFreeRoam(city, 10), -1);
+    ASSERT_EQ(GetGameMenu()->Page(), 5);
+    EXPECT_EQ(city->player->controllerState, 3);
+    PadControl::SetHeld(kPadCross);
+    GameMenuControl::FrameUpdate();
+    PadControl::SetHeld(0);
     EXPECT_GT(TickUntilFreeRoam(city), 0);
     EXPECT_EQ(SoundControl::StoppedHandles(), std::vector<int>{handle});
     EXPECT_EQ(city->player->controllerState, 0);
+}
+
+// START and SELECT open the game menu only when the town allows it; while
+// the menu is open the town's update does nothing.
+struct MenuPressCase {
+    const char* name;
+    uint32_t button;
+    int mode;         // the town's mode when the button is pressed
+    int place;        // the city record's place
+    int page;         // the page opened, -1 none
+    bool restricted;  // the menu's restricted flag
+};
+
+class CityMenuPress : public CityEventModes, public ::testing::WithParamInterface<MenuPressCase> {};
+
+TEST_P(CityMenuPress, OpensThePageTheButtonAndTheTownAllow) {
+    const MenuPressCase& c = GetParam();
+    CityState* city = EnterIdle();
+    CityStatePtr->SetS32(::CityState::kPlace, c.place);
+    city->currentMode = c.mode;
+    PadControl::SetHeld(c.button);
+    city->Update(1.0f / 30.0f);
+    PadControl::SetHeld(0);
+    EXPECT_EQ(GetGameMenu()->Page(), c.page);
+    EXPECT_EQ((GetGameMenu()->flags & GameMenu::kRestricted) != 0, c.restricted);
+}
+
+const MenuPressCase kMenuPresses[] = {
+    {"start in free roam", kPadStart, CityState::kModeFreeRoam, 0, 0, false},
+    {"start in an event is restricted", kPadStart, CityState::kModeEvent, 0, 0, true},
+    {"select in place 0", kPadSelect, CityState::kModeFreeRoam, 0, 1, false},
+    {"select elsewhere", kPadSelect, CityState::kModeFreeRoam, 3, -1, false},
+    {"start in a script", kPadStart, CityState::kModeScript, 0, -1, false},
+    {"circle", kPadCircle, CityState::kModeFreeRoam, 0, -1, false},
+};
+INSTANTIATE_TEST_SUITE_P(Buttons, CityMenuPress, ::testing::ValuesIn(kMenuPresses),
+                         test_names::By<MenuPressCase>([](const MenuPressCase& c) { return c.name; }));
+
+TEST_F(CityEventModes, AnOpenMenuHoldsTheTownUntilItCloses) {
+    CityState* city = EnterIdle();
+    GetGameMenu()->Open(0);
+    CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
+    for (int i = 0; i < 3; ++i) Tick(city);
+    EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+    PadControl::SetHeld(kPadStart);
+    GameMenuControl::FrameUpdate();  // the runner's menu frame closes it; the town does not see START
+    Tick(city);
+    PadControl::SetHeld(0);
+    EXPECT_FALSE(GetGameMenu()->IsOpen());
+    EXPECT_EQ(city->requestedMode, CityState::kModeCompanionEvent);
 }
 
 // Modes no trigger of the town reaches yet, entered by request.

@@ -84,6 +84,7 @@ TEST_F(CityResources, CopiesIntoTheirArenasWithTheirAlignment) {
 }
 
 TEST_F(CityResources, ANameTheResourceManagerDoesNotHoldGivesNullWithAMessage) {
+    files.Drop("CHAR_EFFECT_TEX.bin");
     files.Install();
     CityArenas arenas;
     ASSERT_TRUE(arenas.Carve(1));

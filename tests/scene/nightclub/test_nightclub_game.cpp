@@ -7,8 +7,11 @@
 #include "host/NameHash.h"
 #include "host/SequenceEngine.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "nightclub_test_env.h"
 #include "scene/nightclub/state/NightclubStateManager.h"
 
@@ -61,7 +64,46 @@ TEST_F(ClubGameObjectTest, CircleSkipsTheEntranceButNotClosingTime) {
         game.Update();
         PadControl::SetHeld(0);
         EXPECT_EQ(HostTrace::EventCount("SequenceEngine::Skip"), r.skips) << "state " << r.state;
+        // A skip hides the cut under black at once.
+        EXPECT_EQ(game.moduleA.CurrentColor(), r.skips ? 0xFF000000u : 0u) << "state " << r.state;
     }
+}
+
+// The club registers hostcore's script modules H, A, C, D, B and the sound's
+// G in its engine and steps them each frame: a script using each of them
+// plays to its end on the club's own updates, and the modules end once.
+TEST_F(ClubGameObjectTest, TheScriptModulesRunTheClubsScriptOnItsFrames) {
+    const std::string enter =
+        "wait_time 0.2\nscreen_fade 0xFF102030 0.1\nchara_motion 1 WALK 0.1\ncamera_look 1 2 3 4 5 6\n"
+        "layout_show BANNER 0.1\nse_play bell\nwait 200\n";
+    const std::vector<uint8_t> script =
+        PackWriter::Build({{HashName("enter1"), std::vector<uint8_t>(enter.begin(), enter.end())}});
+    ResourceControl::Add(HashName("SEQUENCE"), script.data(), uint32_t(script.size()));
+    Begin(0);
+    game.states->ChangeState(1);
+    int frames = 0;
+    while (!game.moduleB.IsShown(HashName("BANNER")) && frames < 60) {
+        FrameClockControl::Advance();
+        game.Update();
+        ++frames;
+    }
+    // 0.2 s of wait, the fade's and the motion's 0.1 s each: at 1/30 s a frame.
+    EXPECT_GE(frames, 12);
+    EXPECT_LE(frames, 14);
+    EXPECT_EQ(game.moduleA.CurrentColor(), 0xFF102030u);
+    EXPECT_EQ(game.moduleD.Motion(1), HashName("WALK"));
+    EXPECT_EQ(game.moduleC.target.y, 5.0f);
+    EXPECT_EQ(HostTrace::Last("SeqModuleG::PlaySe")->args[0].AsInt(), int64_t(HashName("bell")));
+    game.Draw();
+    EXPECT_EQ(HostTrace::Last("SeqModuleA::Draw")->args[0].AsInt(), int64_t(0xFF102030u));
+    for (int n = 0; n < 5; ++n) FrameClockControl::Advance(), game.Update();
+    EXPECT_FALSE(game.moduleB.IsShown(HashName("BANNER")));  // its 0.1 s ran out on the club's updates
+
+    game.Terminate();
+    game.Terminate();
+    for (const char* term : {"SeqModuleH::Term", "SeqModuleA::Term", "SeqModuleC::Term", "SeqModuleD::Term",
+                             "SeqModuleB::Term", "SeqModuleG::Term"})
+        EXPECT_EQ(HostTrace::Count(term), 1u) << term;
 }
 
 TEST_F(ClubGameObjectTest, ScriptCommandsWithBadArgumentsReportTheirLineAndStillApply) {

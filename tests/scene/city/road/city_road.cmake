@@ -85,3 +85,40 @@ endif()
 if(NOT modes STREQUAL "0;5;0")
   message(FATAL_ERROR "the town passed the modes ${modes}, not 0, 5 and (after the battle) 0")
 endif()
+
+# The town's world on the first visit: entering applies the street's place
+# ("Place_vesmor_000.plce": the player at its last start record, (40, 20,
+# 30)), the player's camera area (map angle 13, a fixed camera) goes into the
+# city record, its map pack is queued from the district's archive and
+# installed a frame later, the camera's eye is the area's, and the collision
+# of the pack puts the player on the ground at height 2.
+file(STRINGS ${OUT}/city_road.jsonl world REGEX
+  "\"op\":\"(CityState::(Enter|Leave)|CityState::SetCameraArea|ResourceManager::(SetArchive|QueueFile)|Stage::(Load|Update)|Figure::SetPosition|BgCollision::Query)\"")
+set(first_visit "")
+foreach(line ${world})
+  if(line MATCHES "CityState::Leave")
+    break()
+  endif()
+  list(APPEND first_visit "${line}")
+endforeach()
+road_expect_in_order(first_visit "the town world's"
+  "\"op\":\"CityState::Enter\""
+  "\"op\":\"CityState::SetCameraArea\",\"args\":\\[13\\]"
+  "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",40,20,30\\]"
+  "\"op\":\"ResourceManager::SetArchive\",\"args\":\\[\"vesmor_prerender_pack.cpk\"\\]"
+  "\"op\":\"ResourceManager::QueueFile\",\"args\":\\[\"map_vesmor_013_01.pack\"\\]"
+  "\"op\":\"Stage::Load\",\"args\":\\[\"#[0-9]+\",0,1,13,.*\\]"
+  "\"op\":\"Stage::Update\",\"args\":\\[\"#[0-9]+\",100,150,-300,.*\\]"
+  "\"op\":\"BgCollision::Query\",\"args\":\\[\"#[0-9]+\",40,30,7,0,2\\]"
+  "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",40,2,30\\]")
+# The area is entered once: the pack is not queued again while the player
+# stays in it.
+set(queued 0)
+foreach(line ${first_visit})
+  if(line MATCHES "map_vesmor_013_01.pack")
+    math(EXPR queued "${queued} + 1")
+  endif()
+endforeach()
+if(NOT queued EQUAL 1)
+  message(FATAL_ERROR "the map pack of angle 13 was queued ${queued} times on the first visit")
+endif()

@@ -29,9 +29,10 @@ foreach(f RANGE 0 ${frames} 2)
 endforeach()
 file(WRITE ${OUT}/nightclub_road.pad "${pad}")
 
-# One visit on `disc`; the trace goes to OUT/<name>.jsonl.
-function(run_visit disc name)
-  execute_process(COMMAND ${HOSTCORE} --disc ${disc} --scene 3 --frames ${frames} --pad ${OUT}/nightclub_road.pad
+# One visit on the disc (ARGN: more runner options); the trace goes to
+# OUT/<name>.jsonl.
+function(run_visit name)
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} ${ARGN} --scene 3 --frames ${frames} --pad ${OUT}/nightclub_road.pad
                           --trace ${OUT}/${name}.jsonl
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   if(NOT rc EQUAL 0)
@@ -46,12 +47,39 @@ function(run_visit disc name)
 endfunction()
 
 if(DEFINED FIRST_PACK)
-  file(REMOVE_RECURSE ${OUT}/first_disc)
-  file(COPY ${DISC}/ DESTINATION ${OUT}/first_disc)
-  file(COPY_FILE ${FIRST_PACK} ${OUT}/first_disc/res/nightclub.pack)
-  run_visit(${OUT}/first_disc nightclub_first)
+  run_visit(nightclub_first --disc-file res/nightclub.pack=${FIRST_PACK})
   file(STRINGS ${OUT}/nightclub_first.jsonl first_events REGEX
     "\"op\":\"(NightclubState::Play|PlayRecords_SetValue|NightclubLocalParam::VisitEnd|SceneManager::EndScene)\"")
+  # hostcore's script modules: registered in the club's order, each run by
+  # the script it serves (its timed commands end on the club's updates), ended.
+  file(STRINGS ${OUT}/nightclub_first.jsonl module_events REGEX
+    "\"op\":\"(NightclubState::Play|SeqModule[A-O]::[A-Za-z]+)\"")
+  set(module_expected
+    "\"op\":\"SeqModuleH::Init\""
+    "\"op\":\"SeqModuleA::Init\""
+    "\"op\":\"SeqModuleC::Init\""
+    "\"op\":\"SeqModuleD::Init\""
+    "\"op\":\"SeqModuleB::Init\""
+    "\"op\":\"SeqModuleG::Init\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"enter1\""
+    "\"op\":\"SeqModuleD::SetMotion\",\"args\":.1,"
+    "\"op\":\"NightclubState::Play\",\"args\":.\"greeting1\""
+    "\"op\":\"SeqModuleA::FadeOut\""
+    "\"op\":\"SeqModuleC::Look\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"order1A\""
+    "\"op\":\"SeqModuleG::PlaySe\""
+    "\"op\":\"NightclubState::Play\",\"args\":.\"terminating1\""
+    "\"op\":\"SeqModuleH::Wait\",\"args\":.0.5"
+    "\"op\":\"NightclubState::Play\",\"args\":.\"namecard1\""
+    "\"op\":\"SeqModuleB::Show\""
+    "\"op\":\"SeqModuleB::Hide\""
+    "\"op\":\"SeqModuleH::Term\""
+    "\"op\":\"SeqModuleA::Term\""
+    "\"op\":\"SeqModuleC::Term\""
+    "\"op\":\"SeqModuleD::Term\""
+    "\"op\":\"SeqModuleB::Term\""
+    "\"op\":\"SeqModuleG::Term\"")
+  road_expect_in_order(module_events "the club's script modules" ${module_expected})
   set(first_expected
     "\"op\":\"PlayRecords_SetValue\",\"args\":.544,0,1.}"
     "\"op\":\"NightclubState::Play\",\"args\":.\"enter1\""
@@ -73,7 +101,7 @@ if(DEFINED FIRST_PACK)
   endforeach()
 endif()
 
-run_visit(${DISC} nightclub_road)
+run_visit(nightclub_road)
 
 # The labels the states played, the events, and what was written back.
 file(STRINGS ${OUT}/nightclub_road.jsonl events REGEX

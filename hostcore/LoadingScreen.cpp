@@ -1,0 +1,23 @@
+#include "host/LoadingScreen.h"
+
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+bool g_running = false;
+void ResetLoadingScreen() { g_running = false; }
+StandIn::Module g_module("LoadingScreen", &ResetLoadingScreen, &ResetLoadingScreen);
+}  // namespace
+
+namespace LoadingScreen {
+void Prepare() { HOST_CALL(); }
+void Start(int delayFrames) {
+    g_running = true;
+    HOST_CALL(delayFrames);
+}
+void Stop() {
+    g_running = false;
+    HOST_CALL();
+}
+bool IsRunning() { return g_running; }
+}  // namespace LoadingScreen

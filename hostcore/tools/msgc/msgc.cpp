@@ -1,0 +1,69 @@
+// msgc: builds a message file of the disc from readable text sources (the
+// format of hostcore/MessageFile.h, read by hostcore's MessageTable).
+//
+//   msgc SOURCE... -o OUTPUT
+//
+// Errors are printed as "FILE:LINE: what". Exit status: 0 done, 1 a source
+// error or a file that cannot be read or written, 2 bad arguments.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hostcore/MessageFile.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    std::vector<std::string> sources;
+    std::string output;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-o" && i + 1 < argc)
+            output = argv[++i];
+        else if (!a.empty() && a[0] == '-')
+            sources.clear(), output.clear(), i = argc;
+        else
+            sources.push_back(a);
+    }
+    if (sources.empty() || output.empty()) {
+        std::fprintf(stderr, "usage: msgc SOURCE... -o OUTPUT\n");
+        return 2;
+    }
+    std::vector<MessageFile::Text> texts;
+    bool ok = true;
+    for (const std::string& path : sources) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        if (!in && !in.eof()) {
+            std::fprintf(stderr, "msgc: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        std::vector<std::string> errors;
+        if (!MessageFile::Parse(s.str(), &texts, &errors)) ok = false;
+        for (const std::string& e : errors) std::fprintf(stderr, "%s:%s\n", path.c_str(), e.c_str());
+    }
+    if (!ok) return 1;
+    const std::vector<uint8_t> bytes = MessageFile::Write(texts);
+    std::error_code ec;
+    const fs::path parent = fs::path(output).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    const std::string tmp = output + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "msgc: cannot write %s\n", output.c_str());
+            return 1;
+        }
+    }
+    fs::rename(tmp, output, ec);
+    if (ec) {
+        std::fprintf(stderr, "msgc: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+// A character item: an icon model instance (overhead icons, map marks). The
+// least form the town's map marks need: made by icon model number, placed,
+// scaled, shown or hidden, updated and drawn through the draw list; the icon
+// models themselves come with the town's characters.
+#pragma once
+#include "host/DrawList.h"
+#include "host/Types.h"
+
+class Figure;
+struct SceneMemoryAccess;
+
+namespace city {
+class CCharacterItem : public DrawObject {
+public:
+    // An instance of icon model `model` (null when there is no memory).
+    static CCharacterItem* CreateIcon(int model);
+    static void Release(CCharacterItem*& item);
+
+    void Draw() override;
+    void Update(float dt);
+
+    int model;
+    Vector3 position;
+    Vector3 scale;
+    bool visible;
+    bool mapMark;
+    Figure* follow;  // the figure the icon is bound to (not owned), or null
+    float time;
+
+private:
+    friend struct ::SceneMemoryAccess;
+    explicit CCharacterItem(int iconModel);
+};
+}  // namespace city

@@ -1,0 +1,44 @@
+#include "scene/city/character/CharacterTypeB.h"
+
+#include "host/ObjectManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace city {
+constexpr uint32_t CharacterTypeBBase::kMotions[6];
+
+CharacterTypeBBase::CharacterTypeBBase() : word(0), marker(nullptr) {
+    scriptId = 1;
+    motionKey = 0;
+}
+
+bool CharacterTypeBBase::PlayMotionIndex(int index) {
+    if (index < 0 || index > 5) return false;
+    return ChangeMotion(kMotions[index], true);
+}
+
+bool CharacterTypeBBase::IsNodeTracked() {
+    return motionKey != 0x3B736CA2u && motionKey != 0x3B736CA0u && motionKey != kFallbackPlayer;
+}
+
+void CharacterTypeBBase::CreateModel(int kind, int) {
+    int variant = -1;
+    if (kind == 0) variant = 0;
+    if (kind >= 5 && kind <= 8) variant = kind - 5;
+    if (variant >= 0) {
+        // A model made before is given back rather than lost.
+        ReleaseModel();
+        model = GetObjectManager()->CreateTypeBFigure(variant);
+    }
+    PlayMotion(kStand, true);
+    GetNodeWorld(kRootNode, &Position());
+    blend.figure = model;
+}
+
+void CharacterTypeBBase::ReleaseModel() {
+    if (model) GetObjectManager()->Release(model);
+    model = nullptr;
+    blend.figure = nullptr;
+}
+}  // namespace city

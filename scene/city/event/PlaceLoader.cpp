@@ -1,0 +1,25 @@
+#include "scene/city/event/PlaceLoader.h"
+
+#include <cstdio>
+
+#include "host/CityState.h"
+#include "host/NameHash.h"
+#include "scene/city/CityState.h"
+#include "scene/city/ui/CXmlCreateScene.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace city {
+bool PlaceLoader::LoadPlace(int placeId, int) {
+    if (!owner || !owner->placeSetup) return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "Place_%s_%03d.plce", GetDistrictPrefix(-1), placeId);
+    uint32_t size = 0;
+    const void* data = owner->FindPackEntry(HashName(name), &size);
+    if (!data) return false;
+    place = placeId;
+    owner->placeSetup->Apply(data, size, owner);
+    return true;
+}
+}  // namespace city

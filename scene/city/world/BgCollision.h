@@ -1,0 +1,87 @@
+// The town's static collision: hostcore's collision mesh and material
+// table of the current map angle, the checks that ground and push the
+// characters every frame, and the queries the AIs use.
+#pragma once
+#include <cstdint>
+
+#include "host/BgCollision.h"
+#include "host/Types.h"
+
+class PackReader;
+
+namespace city {
+class BgCollision;
+class CharacterBase;
+class CitizenManager;
+
+class BgCollisionCheck {
+public:
+    virtual ~BgCollisionCheck() {}
+    virtual bool Check(BgCollision* collision, MaterialTable* materials) = 0;
+};
+
+// Sweeps the player from its previous position to its new one in steps of
+// at most 7 units.
+class BgCollisionCheckPlayer : public BgCollisionCheck {
+public:
+    explicit BgCollisionCheckPlayer(CharacterBase* player) : player(player) {}
+    bool Check(BgCollision* collision, MaterialTable* materials) override;
+    CharacterBase* player;
+};
+
+// Settles every citizen of the citizen manager's containers.
+class BgCollisionCheckCitizen : public BgCollisionCheck {
+public:
+    explicit BgCollisionCheckCitizen(CitizenManager* citizens) : citizens(citizens) {}
+    // The citizen manager is not built yet: there are no citizens to settle.
+    bool Check(BgCollision* collision, MaterialTable* materials) override;
+    CitizenManager* citizens;
+};
+
+class BgCollision : public ::BgCollision {
+public:
+    static constexpr uint32_t kWorkBufferSize = 168960;
+    static constexpr float kCellSize = 42.0f;
+    static constexpr float kProbeRadius = 7.0f;
+
+    BgCollision();
+    ~BgCollision() override;
+
+    bool Init(int nodes, int lists);
+    void ResetLists();
+    bool AddCheck(BgCollisionCheck* check, int list, bool owned);
+    void Update();
+    // The angle's ".cli" and the district's ".mtl" from the map pack; a
+    // pack without the ".cli" leaves the angle without collision.
+    void LoadForAngle(int district, int variant, int angle, PackReader* pack);
+    void ApplyMaterialFlags();
+    void Clear();
+    void Release();
+    void SnapToGround(Vector3* position, float radius);
+    void GetFreeDistances(const Vector3* centre, float* out, int count, float maxDistance);
+    float CastLine(const Vector3* from, float length, float angleRadians);
+    bool HasData() const { return collisionData != nullptr; }
+
+    // The wall angle of a character facing `yaw` pushed by `push`.
+    static float WallAngle(float yaw, const Vector3& push);
+    // Ground material and height of a query's result onto the character.
+    void ApplyGround(CharacterBase* character, const BgCollisionResult& result);
+
+    MaterialTable materials;
+    struct List {
+        int first, last;
+    };
+    struct Node {
+        BgCollisionCheck* check;
+        int next, previous;
+        int owned;
+    };
+    List* lists;
+    int freeList;
+    Node* nodes;
+    int nodeCount, listCount;
+    bool enabled;
+    const void* collisionData;
+    uint8_t* workBuffer;
+};
+}  // namespace city

@@ -1,0 +1,150 @@
+// The message table: texts by label and by key from the disc's message file
+// (built by msgc from a readable source), a missing label said once by its
+// name, and a damaged file or source refused whole.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "hostcore/MessageFile.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/StandIn.h"
+#include "tests/support/TestFiles.h"
+
+using namespace test_files;
+
+namespace {
+const char* const kSource =
+    "# the club's first words\n"
+    "CE0_0001 Good evening.\n"
+    "\n"
+    "CX0_0004\tLet's stay.\r\n"
+    "TWO_LINES First line\\nsecond \\\\ line\n";
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class MessageTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoot_ = DiskControl::Root();
+        DiskControl::SetRoot(disc_.Path());
+        StandIn::Reset();
+        Console::Clear();
+    }
+    void TearDown() override {
+        DiskControl::SetRoot(savedRoot_);
+        StandIn::Reset();
+    }
+    TempDir disc_;
+    std::string savedRoot_;
+};
+
+TEST_F(MessageTableTest, TextsComeByLabelAndByKeyFromTheFileMsgcBuilt) {
+    ASSERT_TRUE(WriteText(disc_ / "src/club.txt", kSource));
+    const std::string cmd =
+        std::string(HS_MSGC) + " " + (disc_ / "src/club.txt") + " -o " + (disc_ / "message/common.msg");
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const struct {
+        const char* label;
+        const char* text;
+    } rows[] = {
+        {"CE0_0001", "Good evening."}, {"CX0_0004", "Let's stay."}, {"TWO_LINES", "First line\nsecond \\ line"}};
+    for (const auto& r : rows) {
+        EXPECT_STREQ(MessageTable::GetTextByLabel(r.label), r.text);
+        EXPECT_STREQ(MessageTable::GetText(HashName(r.label)), r.text);
+    }
+    EXPECT_EQ(Console::Text(), "");
+}
+
+TEST_F(MessageTableTest, AMissingLabelIsSaidOnceByNameAndShowsAsItself) {
+    std::vector<MessageFile::Text> texts;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(MessageFile::Parse(kSource, &texts, &errors));
+    ASSERT_TRUE(WriteBytes(disc_ / "message/common.msg", MessageFile::Write(texts)));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(MessageTable::GetTextByLabel("CZ9_0001"), "CZ9_0001");
+        EXPECT_STREQ(MessageTable::GetText(0x12345678), "#12345678");
+    }
+    EXPECT_EQ(Occurrences(Console::Text(), "no text for label \"CZ9_0001\""), 1u) << Console::Text();
+    EXPECT_EQ(Occurrences(Console::Text(), "no text for key 0x12345678"), 1u) << Console::Text();
+    EXPECT_STREQ(MessageTable::GetTextByLabel(nullptr), "");
+    // A reset (a new run) says it again.
+    StandIn::Reset();
+    Console::Clear();
+    MessageTable::GetTextByLabel("CZ9_0001");
+    EXPECT_EQ(Occurrences(Console::Text(), "no text for label \"CZ9_0001\""), 1u);
+}
+
+TEST_F(MessageTableTest, ADamagedFileLeavesNoTextsAndIsSaidOnce) {
+    std::vector<MessageFile::Text> texts;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(MessageFile::Parse(kSource, &texts, &errors));
+    const std::vector<uint8_t> good = MessageFile::Write(texts);
+    struct Damage {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Damage> cases;
+    cases.push_back({"cut", std::vector<uint8_t>(good.begin(), good.end() - 3)});
+    cases.push_back({"empty", {}});
+    std::vector<uint8_t> b = good;
+    WriteU32LE(b.data() + 8, 0xFFFFFFFFu);  // a count far past the file
+    cases.push_back({"count", b});
+    b = good;
+    WriteU32LE(b.data() + 16 + 4, 0x7FFFFFFFu);  // a text offset outside
+    cases.push_back({"offset", b});
+    b = good;
+    WriteU32LE(b.data() + 16, 0xFFFFFFFFu);  // keys no longer rising
+    cases.push_back({"order", b});
+    b = good;
+    b.back() = 'x';  // the last text not ended
+    cases.push_back({"unended", b});
+    b = good;
+    b[0] = 'X';
+    cases.push_back({"magic", b});
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        std::vector<MessageFile::Text> read;
+        std::string why;
+        EXPECT_FALSE(MessageFile::Read(d.bytes.data(), d.bytes.size(), &read, &why));
+        EXPECT_FALSE(why.empty());
+        ASSERT_TRUE(WriteBytes(disc_ / "message/common.msg", d.bytes));
+        StandIn::Reset();
+        Console::Clear();
+        EXPECT_STREQ(MessageTable::GetTextByLabel("CE0_0001"), "CE0_0001");
+        MessageTable::GetTextByLabel("CX0_0004");
+        if (!d.bytes.empty()) {
+            EXPECT_EQ(Occurrences(Console::Text(), "is damaged"), 1u) << Console::Text();
+        }
+    }
+}
+
+TEST(MessageSource, MalformedLinesAreNamedByLine) {
+    const struct {
+        const char* source;
+        const char* error;
+    } rows[] = {
+        {"A_1 one\nA_1 again\n", "2: label A_1 is given twice"},
+        {"ONLY_LABEL\n", "1: label ONLY_LABEL has no text"},
+        {"BAD_ESC text\\t\n", "1: label BAD_ESC has no text, a zero byte or an unknown escape"},
+        {"\nbad-label text\n", "2: \"bad-label\" is not a label"},
+        {"TOO_LONG_A_LABEL_FOR_THE_TABLE_XYZ text\n", "1: \"TOO_LONG_A_LABEL_FOR_THE_TABLE_XYZ\" is not a label"},
+    };
+    for (const auto& r : rows) {
+        std::vector<MessageFile::Text> texts;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(MessageFile::Parse(r.source, &texts, &errors)) << r.source;
+        ASSERT_FALSE(errors.empty()) << r.source;
+        EXPECT_EQ(errors[0].rfind(r.error, 0), 0u) << errors[0];
+    }
+}
+}  // namespace
