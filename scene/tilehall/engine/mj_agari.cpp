@@ -265,20 +265,19 @@ int KindCount(const HandCounts& c) { return c.kinds; }
 bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
     const int n = p.hand_count;
     uint32_t suits = 0;
-    int kinds = 0;
     uint64_t held = 0;
     uint16_t* count = c->count;
     auto add = [&](int i, int32_t tile) {
         const int k = tile & MJ_KIND_MASK;
         suits += kSuitStep.step[k];
         all[i] = k;
-        kinds += count[k]++ == 0;
+        ++count[k];
         held |= uint64_t(1) << k;
     };
     for (int i = 0; i < n; ++i) add(i, p.hand[i]);
     add(n, p.drawn);
     c->suits = suits;
-    c->kinds = kinds;
+    c->kinds = __builtin_popcountll(held);
     c->held = held;
     // A code that is no tile adds to no suit: the suit counts then fall short.
     return ((suits * 0x01010101u) >> 24) == static_cast<uint32_t>(n + 1);
@@ -290,7 +289,9 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
 bool SetsOnly(const uint16_t* nine) {
     int here = nine[0], next = nine[1];
     for (int i = 0; i < 7; ++i) {
-        const int runs = here % 3;
+        // here is never negative at this point (checked below), so the
+        // unsigned remainder is the same and cheaper.
+        const int runs = static_cast<int>(static_cast<unsigned>(here) % 3u);
         here = next - runs;
         next = nine[i + 2] - runs;
         if ((here | next) < 0) return false;
@@ -304,16 +305,16 @@ bool SetsOnly(const uint16_t* nine) {
 // pair leaves only sets. Every run and triplet has a number sum divisible by
 // three, so the pair's number p has 2p congruent to the suit's number sum:
 // p = 2 x sum (mod 3).
-uint32_t SetsAndPair(const uint16_t* nine) {
-    uint16_t w[9];
+// The pair is taken out of the counts in place and put back.
+uint32_t SetsAndPair(uint16_t* nine) {
     int sum = 0;
     for (int i = 0; i < 9; ++i) sum += (i + 1) * nine[i];
     uint32_t found = 0;
     for (int p = (2 * sum + 2) % 3; p < 9; p += 3) {
         if (nine[p] < 2) continue;
-        for (int i = 0; i < 9; ++i) w[i] = nine[i];
-        w[p] = static_cast<uint16_t>(w[p] - 2);
-        if (SetsOnly(w)) found |= 1u << p;
+        nine[p] = static_cast<uint16_t>(nine[p] - 2);
+        if (SetsOnly(nine)) found |= 1u << p;
+        nine[p] = static_cast<uint16_t>(nine[p] + 2);
     }
     return found;
 }
@@ -347,7 +348,7 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
         }
         standard = standard && honour_pairs <= 1;
         for (int s = 0; s < 3 && standard; ++s) {
-            const uint16_t* nine = c.count + 16 * s + 1;
+            uint16_t* nine = c.count + 16 * s + 1;
             if (rest[s] == 2) {
                 const uint32_t pairs = SetsAndPair(nine);
                 c.pairs |= pairs << (9 * s);

@@ -127,6 +127,39 @@ void AddRunElement(Props* p, int tile) {
     p->f |= !terminal_run;
 }
 
+// Dora and ura-dora values of the hand summed off the groups as
+// mahjongListHandTiles lists them (same order and cap), without building the
+// list: this runs for every valued reading. A pair and four groups hold at
+// most 18 tiles, so only a seven-pairs record (six groups) can reach the cap.
+template <bool kCapped>
+void SumDora(const AgariInfo* ap, int* total, int* ura) {
+    const int32_t* dora = g_mahjong.dora_value;
+    const int32_t* ura_value = g_mahjong.ura_value;
+    int n = 0, sum = 0, ura_sum = 0;
+    auto add = [&](int32_t t, int reps) {
+        if (kCapped) {
+            if (reps > MAHJONG_HAND_TILES_MAX - n) reps = MAHJONG_HAND_TILES_MAX - n;
+            n += reps;
+        }
+        const int k = t & 0x3F;
+        sum += reps * dora[k];
+        ura_sum += reps * ura_value[k];
+    };
+    if (ap->pair_tile) add(ap->pair_tile, 2);
+    for (int i = 0; i < (kCapped ? 6 : 4); ++i) {
+        const AgariGroup& g = ap->group[i];
+        if (IsRun(g.kind)) {
+            add(g.tile, 1);
+            add(g.tile + 1, 1);
+            add(g.tile + 2, 1);
+        } else {
+            add(g.tile, TileCount(g.kind));
+        }
+    }
+    *total = sum;
+    *ura = ura_sum;
+}
+
 }  // namespace
 
 const char* mahjongYakuName(int id) { return (id >= 0 && id < YAKU_ID_COUNT) ? kYakuNames[id] : ""; }
@@ -179,15 +212,12 @@ int mahjongListHandTiles(const AgariInfo* ap, int32_t* out) {
 }
 
 int mahjongCountDora(AgariInfo* ap) {
-    int32_t tiles[MAHJONG_HAND_TILES_MAX];
-    const int n = mahjongListHandTiles(ap, tiles);
     int total = 0;
     int ura = 0;
-    for (int i = 0; i < n; ++i) {
-        const int k = tiles[i] & 0x3F;
-        total += g_mahjong.dora_value[k];
-        ura += g_mahjong.ura_value[k];
-    }
+    if (ap->flags & AGARI_FLAG_CHITOI)
+        SumDora<true>(ap, &total, &ura);
+    else
+        SumDora<false>(ap, &total, &ura);
     ap->dora = total - ura;
     ap->ura = ura;
     ap->aka = g_mahjong.aka_count;
@@ -255,7 +285,16 @@ void mahjongShapeYaku(AgariInfo* ap) {
         // yaku (123m 123m 123p 123s); each counts once per reading.
         static const int kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
         bool sanshoku = false, ittsu = false, doukou = false, sanrenkou = false;
+        int anko = 0, kans = 0, triplets = 0, runs = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (g[i].kind == AGARI_GROUP_ANKO || g[i].kind == AGARI_GROUP_ANKAN) ++anko;
+            if (IsKan(g[i].kind)) ++kans;
+            if (IsTriplet(g[i].kind)) ++triplets;
+            if (IsRun(g[i].kind)) ++runs;
+        }
+        // Each of these needs three runs or three triplets.
         for (const auto& tr : kTriples) {
+            if (runs < 3 && triplets < 3) break;
             const AgariGroup& x = g[tr[0]];
             const AgariGroup& y = g[tr[1]];
             const AgariGroup& z = g[tr[2]];
@@ -274,13 +313,7 @@ void mahjongShapeYaku(AgariInfo* ap) {
         if (doukou) AddYaku(ap, YAKU_SANSHOKU_DOUKOU, 2);
         if (sanrenkou && kOptSanrenkou) AddYaku(ap, YAKU_SANRENKOU, 2);
 
-        // 7. Concealed triplets, kans, triplets.
-        int anko = 0, kans = 0, triplets = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (g[i].kind == AGARI_GROUP_ANKO || g[i].kind == AGARI_GROUP_ANKAN) ++anko;
-            if (IsKan(g[i].kind)) ++kans;
-            if (IsTriplet(g[i].kind)) ++triplets;
-        }
+        // 7. Concealed triplets, kans, triplets (counted above).
         if (anko == 3) AddYaku(ap, YAKU_SANANKOU, 2);
         if (anko == 4) {
             if (ap->wait_kind == AGARI_WAIT_TANKI && kOptSuuankouTankiDouble)
@@ -507,7 +540,9 @@ void calc_agari(AgariInfo* ap) {
     mahjongShapeYaku(ap);
 
     // 6. The special hands carry none of these.
-    if (HasYaku(ap, YAKU_KOKUSHI) || HasYaku(ap, YAKU_KOKUSHI_13) || HasYaku(ap, YAKU_SHISANPUTA)) {
+    // Only the two flags add these yaku, so the list is read only under them.
+    if ((ap->flags & (AGARI_FLAG_KOKUSHI | AGARI_FLAG_SHISANPUTA)) &&
+        (HasYaku(ap, YAKU_KOKUSHI) || HasYaku(ap, YAKU_KOKUSHI_13) || HasYaku(ap, YAKU_SHISANPUTA))) {
         if (HasYaku(ap, YAKU_KOKUSHI)) mahjong_log("calc_agari:国士無双\n");
         if (HasYaku(ap, YAKU_KOKUSHI_13)) mahjong_log("calc_agari:純正国士無双\n");
         if (HasYaku(ap, YAKU_SHISANPUTA)) mahjong_log("calc_agari:十三不搭\n");
