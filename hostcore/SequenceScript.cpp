@@ -1,5 +1,6 @@
 #include "hostcore/SequenceScript.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ constexpr uint32_t kMaxCount = 1u << 20;  // statements, labels, arguments of on
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Splits a line into words; false (with `why`) for a zero byte, an
-// overlong word or too many words.
+// unterminated quote, an overlong word or too many words.
 bool SplitLine(const char* b, const char* e, std::vector<std::string>* words, std::string* why) {
     words->clear();
     const char* i = b;
@@ -27,6 +28,8 @@ bool SplitLine(const char* b, const char* e, std::vector<std::string>* words, st
         const char* w = i;
         while (i < e && !IsSpace(*i)) ++i;
         if (std::memchr(w, '\0', size_t(i - w))) return *why = "a zero byte", false;
+        // Words are never quoted: a lone quote is a text cut short, not a word.
+        if (std::count(w, i, '"') % 2) return *why = "an unterminated quote", false;
         if (size_t(i - w) > kMaxWordLength || words->size() == kMaxWords)
             return *why = "a word too long or too many words", false;
         words->emplace_back(w, size_t(i - w));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/SequenceScript.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 
@@ -26,6 +27,8 @@ int Usage() {
 }
 
 bool ReadFile(const std::string& path, std::string* out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream s;
@@ -34,19 +37,13 @@ bool ReadFile(const std::string& path, std::string* out) {
     return bool(in) || in.eof();
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return false;
+bool WriteOutput(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputs) {
+    std::string why;
+    if (!OutputFile::Allowed(path, inputs, &why) || !OutputFile::Write(path, bytes, &why)) {
+        std::fprintf(stderr, "seqc: %s\n", why.c_str());
+        return false;
     }
-    fs::rename(tmp, path, ec);
-    return !ec;
+    return true;
 }
 }  // namespace
 
@@ -98,17 +95,13 @@ int main(int argc, char** argv) {
     std::vector<PackWriter::Entry> pack;
     for (auto& e : entries) pack.push_back({e.key, std::move(e.data)});
     const std::vector<uint8_t> bytes = PackWriter::Build(std::move(pack));
-    if (!WriteFile(output, std::string(bytes.begin(), bytes.end()))) {
-        std::fprintf(stderr, "seqc: cannot write %s\n", output.c_str());
-        return 1;
-    }
+    if (!WriteOutput(output, std::string(bytes.begin(), bytes.end()), sources)) return 1;
     if (!depfile.empty()) {
         std::string deps = fs::absolute(output).lexically_normal().string() + ":";
         for (const std::string& s : sources) deps += " " + fs::absolute(s).lexically_normal().string();
-        if (!WriteFile(depfile, deps + "\n")) {
-            std::fprintf(stderr, "seqc: cannot write %s\n", depfile.c_str());
-            return 1;
-        }
+        std::vector<std::string> inputs = sources;
+        inputs.push_back(output);
+        if (!WriteOutput(depfile, deps + "\n", inputs)) return 1;
     }
     return 0;
 }
