@@ -75,3 +75,22 @@ function(hs_add_sequence target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
+
+# hs_add_prepared_game(<target> SOURCE <file> DISC <path>)
+# A prepared game of the sample disc: savegame turns the readable SOURCE
+# (relative to the current source directory) into a save image at
+# <disc>/<path>, which the runner's --load starts from.
+function(hs_add_prepared_game target)
+  cmake_parse_arguments(G "" "SOURCE;DISC" "" ${ARGN})
+  if(NOT G_SOURCE OR NOT G_DISC)
+    message(FATAL_ERROR "hs_add_prepared_game(${target}): SOURCE and DISC are required")
+  endif()
+  get_filename_component(source ${G_SOURCE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  add_custom_command(OUTPUT ${HS_DISC_DIR}/${G_DISC}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HS_DISC_DIR}
+    COMMAND savegame ${source} ${HS_DISC_DIR}/${G_DISC}
+    DEPENDS savegame ${source}
+    COMMENT "disc: ${G_DISC}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${G_DISC})
+endfunction()

@@ -10,6 +10,18 @@ function(hs_add_subdirs)
   endforeach()
 endfunction()
 
+# hs_test_compile_options(<target>): how test sources are compiled; they are
+# most of every build's compile time, while the product code they call does
+# the work at run time. The plain Release build compiles them at -O1 (its
+# libraries stay at -O3: that build is there for optimiser-dependent faults in
+# the product code). Debug builds compile them at -O0 (the sanitized libraries
+# are at -O1; sanitized test sources take twice as long at -O1) with line
+# tables only (-g1: sanitizer reports keep file and line, the compile a fifth
+# less time).
+function(hs_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1> "$<$<CONFIG:Debug>:-O0;-g1>")
+endfunction()
+
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS])
 # One test executable per library or overlay. CTest runs it as HS_TEST_SHARDS
 # shards (gtest's own sharding), so the number of processes does not grow with
@@ -19,6 +31,7 @@ set(HS_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 function(hs_add_gtest name)
   cmake_parse_arguments(T "EXPORTS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  hs_test_compile_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_EXPORTS)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)

@@ -256,6 +256,9 @@ public:
     // Asks for the next round of records.
     void RequestNext();
     void ResetExchange();
+    // Ends this console's exchange: nothing is sent or handed over until the
+    // next StartExchange (the network mode's end stops it).
+    void StopExchange();
     // Members that left since the last clear, one bit each.
     uint32_t LeftMembers();
     void ClearLeftMembers();
@@ -287,6 +290,9 @@ NetSession* GetNetSession();
 // The network manager's view of the connection.
 namespace NetManager {
 bool IsDisconnected();
+// Marks the connection as failed (a scene that gave up on silent peers): the
+// link reports the error from then on (NetLink::HasError) until it is reset.
+void SetError(int code);
 }
 
 // The network game object.

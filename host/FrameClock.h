@@ -15,3 +15,8 @@ extern FrameClock* FrameClockPtr;
 // Microseconds since start-up. Deterministic in the stand-in: it advances with
 // the frames, so runs repeat.
 uint64_t GetSystemTick();
+
+// The calendar time in seconds (the C library's time()), also written to
+// `out` when it is not null. The stand-in's clock stands still at a time the
+// runner fixes and tests set, so runs that seed from it repeat.
+int64_t GetCalendarTime(int64_t* out);

@@ -8,6 +8,10 @@
 // only on success). OperatorDelete accepts null.
 void* OperatorNew(size_t bytes);
 void OperatorDelete(void* p);
+// Arrays of plain bytes or records: null on failure (callers check);
+// OperatorDeleteArray accepts null.
+void* OperatorNewArray(size_t bytes);
+void OperatorDeleteArray(void* p);
 
 // Aligned block from heap `heap` (0..7). Returns null on failure or a bad heap
 // number; FreeAligned accepts null.

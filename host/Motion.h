@@ -34,7 +34,8 @@ public:
     // Load a motion pack of `size` bytes: it starts with a 32-bit word, so a
     // shorter entry is refused (recorded). Null data (a missing resource) is
     // ignored. A pack in hostcore's pack format gives one motion per entry;
-    // any other pack holds every motion, of the default length.
+    // any other data holds no motion (its first word is kept). A figure built
+    // with this library loads its motion sets into it (Figure::Build).
     void LoadPack(const void* data, uint32_t size, int a, int b);
     // A motion entry: its second word, when there is one and it is not 0, is
     // the motion's frame count; otherwise the default length.
@@ -54,9 +55,10 @@ private:
     // temporary memory is gone) and the keys of the entries added.
     std::vector<uint32_t> packTags_;
     std::vector<uint32_t> entries_;
-    // The motions by key, and whether a pack of unknown contents was loaded.
+    // The motions by key, and whether a figure's motion sets were loaded
+    // (see Figure::Build).
     std::map<uint32_t, MotionRef> motions_;
-    bool holdsAny_ = false;
+    bool figureSets_ = false;
 };
 
 // An animated figure the object manager builds (ObjectManager::

@@ -34,3 +34,5 @@ const uint16_t* MemberName(int member);
 // Clears the mahjong network area of the mini-game block for a session of
 // `memberCount` members.
 void InitMahjongNetArea(GameRecord* miniGameBlock, int memberCount);
+// Clears the mahjong network area after the network mode has ended or failed.
+void ResetMahjongNetData(GameRecord* miniGameBlock);

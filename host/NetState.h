@@ -23,6 +23,7 @@ constexpr size_t kEntryMaxHealth = 8;
 constexpr size_t kEntryFreeSkill6 = 12;
 constexpr size_t kPeerEventWord = 3704;  // bit per peer: something happened to it
 constexpr size_t kPeerGoneWord = 3708;   // bit per peer: it left the session
+constexpr size_t kVoiceSettings = 3712;  // 4 bytes: each member's voice setting (0 none, 1..5)
 
 uint32_t ModeWord(const GameRecord* state);
 int32_t SubMode(const GameRecord* state);

@@ -27,3 +27,23 @@ struct PadState {
 };
 
 const PadState* GetPad();
+
+// Tests on a button mask (true when any button of the mask passes), read from
+// the frame's state. A repeat pulse comes on the press and then, while the
+// button stays down, kRepeatDelay frames after the press and every
+// kRepeatRate frames after that. The WithStick forms count the analogue stick, pushed past
+// kStickThreshold, as the direction buttons (UP for a negative y).
+namespace Pad {
+constexpr int kRepeatDelay = 20;
+constexpr int kRepeatRate = 6;
+constexpr int kStickThreshold = 64;
+
+bool IsPressed(uint32_t mask);
+bool IsRepeated(uint32_t mask);
+bool IsHeld(uint32_t mask);
+bool IsReleased(uint32_t mask);
+bool IsPressedWithStick(uint32_t mask);
+bool IsRepeatedWithStick(uint32_t mask);
+bool IsHeldWithStick(uint32_t mask);
+bool IsReleasedWithStick(uint32_t mask);
+}  // namespace Pad

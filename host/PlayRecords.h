@@ -32,6 +32,22 @@ int PlayRecords_GetCount(GameRecord* records, int id);
 // added, the total held at INT32_MAX.
 constexpr size_t kClubBillTotal = 28;
 void PlayRecords_AddClubBill(GameRecord* records, size_t block, uint32_t bill);
+// The mini-game record block, one table for everything in it (byte
+// offsets; no record overlaps another). The mahjong network area is
+// NetExchange::kMahjongAreaOffset (host/NetExchange.h), after these.
 namespace MiniGameRecords {
-constexpr size_t kShootingGallery = 0;  // word
+constexpr size_t kShootingGallery = 0;        // word
+constexpr size_t kMahjongStats = 64;          // the mahjong statistics record
+constexpr size_t kMahjongStatsSize = 1096;    //   274 words
+constexpr size_t kMahjongRuleSet = 1160;      // the active mahjong rule set
+constexpr size_t kMahjongRuleSetSize = 72;    //   18 words
+constexpr size_t kMahjongLeague = 1232;       // the ranking league's next match
+constexpr size_t kMahjongLeagueSize = 16;     //   3 opponent ids and the rule pattern
+constexpr size_t kMahjongEventMatch = 1248;   // word: a story event asks for a game
+constexpr size_t kMahjongEventPlace = 1252;   // word: that game's final placing 1..4
+constexpr size_t kMahjongNameSlots = 1256;    // 4 x 32 bytes: the seats' names
+constexpr size_t kMahjongNameSlotSize = 32;
+constexpr size_t kMahjongDisplaySeat = 1384;  // word: the seat drawn at the bottom
+constexpr size_t kMahjongMenuCursor = 1388;   // word: the parlour menu's cursor
+constexpr size_t kMahjongEnd = 1392;
 }  // namespace MiniGameRecords

@@ -62,6 +62,10 @@ uint32_t ResourceUnpackedSize(const void* data, uint32_t size);
 // (several resources may be held there at once). Null on a corrupt resource.
 void* ResourceUnpackTemp(const void* data, uint32_t size);
 void ResourceFreeTemp();
+// Unpack into a block of its own that the caller keeps until ResourceFree;
+// null on a corrupt or absent resource. ResourceFree accepts null.
+void* ResourceUnpackAlloc(const void* data, uint32_t size);
+void ResourceFree(void* block);
 // Unpack into the caller's buffer of `unpackedSize` bytes; false on a corrupt
 // resource or a size that does not match.
 bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t size);

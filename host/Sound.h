@@ -15,6 +15,8 @@ public:
     void SetPaused(int paused);
     // Play a menu cue by its key (open, back, decide, cursor...).
     void PlayByKey(uint32_t key);
+    // Play a cue of the loaded banks by its name.
+    void PlayByName(const char* name);
     // Cues by bank and cue key with a fade-in; the handle (> 0) names the sound.
     int PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade);
     void FadeHandle(int handle, int volume, float seconds);

@@ -325,6 +325,7 @@ AdhocSession* GetAdhocSession() {
 void EndNetworkMode(int how) {
     HOST_CALL(how);
     g_endNetworkMode = how;
+    GetNetGameState()->StopExchange();
     // The mode number means nothing outside the network mode: the whole word goes.
     if (NetStatePtr) NetStatePtr->SetU32(NetState::kModeWord, 0);
     NetLink::Close();

@@ -195,6 +195,10 @@ void NetLink::Reset() {
     HOST_CALL();
     State().linkError = false;
 }
+void NetManager::SetError(int code) {
+    HOST_CALL(code);
+    State().linkError = true;
+}
 NetLink* GetNetLink() {
     static NetLink link;
     return &link;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "host/Console.h"
 #include "hostcore/control/DiskControl.h"
@@ -32,6 +33,30 @@ bool IsSafeDiscPath(const char* path) {
         p = *end ? end + 1 : end;
     }
     return true;
+}
+
+// Disc paths the runner maps to host files, by the path as asked.
+std::map<std::string, std::string>& Mappings() {
+    static std::map<std::string, std::string> mappings;
+    return mappings;
+}
+
+// The path with empty and "." names dropped ("config//./a.xml" is "config/a.xml"),
+// so that a mapping answers however a scene spells the path.
+std::string Canonical(const char* path) {
+    std::string out;
+    const char* p = path;
+    while (*p) {
+        const char* end = std::strchr(p, '/');
+        if (!end) end = p + std::strlen(p);
+        const size_t n = size_t(end - p);
+        if (n && !(n == 1 && p[0] == '.')) {
+            if (!out.empty()) out += '/';
+            out.append(p, n);
+        }
+        p = *end ? end + 1 : end;
+    }
+    return out;
 }
 
 std::string RealPath(const std::string& path) {
@@ -65,9 +90,42 @@ const std::string& Root() { return RootPath(); }
 
 std::string Resolve(const char* path) {
     if (!IsSafeDiscPath(path)) return std::string();
+    if (!Mappings().empty()) {
+        const auto mapped = Mappings().find(Canonical(path));
+        if (mapped != Mappings().end()) return mapped->second;
+    }
     if (RootPath().empty()) return std::string(path);
     return RootPath() + "/" + path;
 }
+bool MapFile(const std::string& name, const std::string& hostPath, std::string* error) {
+    if (!IsSafeDiscPath(name.c_str()) || Canonical(name.c_str()).empty()) {
+        *error = "'" + name + "' is not a path on the disc";
+        return false;
+    }
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0) {
+        *error = "cannot read '" + hostPath + "'";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = "'" + hostPath + "' is " + (S_ISDIR(st.st_mode) ? "a directory" : "not a regular file");
+        return false;
+    }
+    FILE* f = std::fopen(hostPath.c_str(), "rb");
+    if (!f) {
+        *error = "cannot read '" + hostPath + "'";
+        return false;
+    }
+    std::fclose(f);
+    Mappings()[Canonical(name.c_str())] = hostPath;
+    return true;
+}
+
+bool IsMapped(const char* path) {
+    return IsSafeDiscPath(path) && Mappings().count(Canonical(path)) != 0;
+}
+
+void ClearMappings() { Mappings().clear(); }
 }  // namespace DiskControl
 
 bool DiskFile::ReadAll(const char* path) {
@@ -82,7 +140,8 @@ bool DiskFile::ReadAll(const char* path) {
         HostPrintf("DiskFile: cannot open \"%s\"\n", path);
         return false;
     }
-    if (!StaysInsideRoot(full)) {
+    // A mapped file is the runner's choice, wherever it lies.
+    if (!DiskControl::IsMapped(path) && !StaysInsideRoot(full)) {
         HostPrintf("DiskFile: refused path \"%s\" (leaves the disc)\n", path);
         return false;
     }

@@ -7,11 +7,17 @@ namespace {
 FrameClock g_clock = {0, 0, 2.0f / 60.0f, 2};
 int g_ticks = 2;
 uint64_t g_systemTick = 0;
+int64_t g_calendarTime = FrameClockControl::kDefaultCalendarTime;
 }  // namespace
 
 FrameClock* FrameClockPtr = &g_clock;
 
 uint64_t GetSystemTick() { return g_systemTick; }
+
+int64_t GetCalendarTime(int64_t* out) {
+    if (out) *out = g_calendarTime;
+    return g_calendarTime;
+}
 
 namespace FrameClockControl {
 void SetFrameTicks(int ticks) {
@@ -26,11 +32,13 @@ void Advance() {
     g_systemTick += uint64_t(g_ticks) * 1000000u / 60u;
 }
 void SetSystemTick(uint64_t tick) { g_systemTick = tick; }
+void SetCalendarTime(int64_t seconds) { g_calendarTime = seconds; }
 void Reset() {
     FrameClockPtr = &g_clock;
     g_clock = FrameClock{0, 0, 2.0f / 60.0f, 2};
     g_ticks = 2;
     g_systemTick = 0;
+    g_calendarTime = kDefaultCalendarTime;
 }
 }  // namespace FrameClockControl
 

@@ -38,6 +38,10 @@ void OperatorDelete(void* p) {
     std::free(p);
 }
 
+void* OperatorNewArray(size_t bytes) { return OperatorNew(bytes); }
+
+void OperatorDeleteArray(void* p) { OperatorDelete(p); }
+
 void* AllocAligned(size_t bytes, size_t alignment, int heap) {
     if (heap < 0 || heap >= Memory::kHeapCount) {
         HostPrintf("AllocAligned: bad heap %d\n", heap);

@@ -39,6 +39,7 @@ struct MotionAccess {
     static const std::vector<uint32_t>& PackTags(const MotionLibrary* l) { return l->packTags_; }
     static const std::vector<uint32_t>& EntryKeys(const MotionLibrary* l) { return l->entries_; }
     static void Put(MotionLibrary* l, uint32_t key, int frames) { l->Put(key, frames); }
+    static void LoadFigureSets(MotionLibrary* l) { l->figureSets_ = true; }
 };
 
 MotionData::MotionData(uint32_t key, int frameCount) : key_(key), frameCount_(frameCount) {
@@ -64,11 +65,9 @@ void MotionLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
     if (!data) return;
     const uint32_t tag = ReadU32LE(static_cast<const uint8_t*>(data));
     packTags_.push_back(tag);
-    if (tag != PackFormat::kMagic) {
-        // A placeholder of the sample disc: its motions are not listed.
-        holdsAny_ = true;
-        return;
-    }
+    // Only a pack lists motions: anything else answers no key, so a motion
+    // the disc lacks is seen as missing.
+    if (tag != PackFormat::kMagic) return;
     PackReader pack;
     if (!pack.Attach(data, size)) return;  // reported by the reader
     for (uint32_t i = 0; i < pack.EntryCount(); ++i)
@@ -85,7 +84,7 @@ void MotionLibrary::Clear() {
     packTags_.clear();
     entries_.clear();
     motions_.clear();
-    holdsAny_ = false;
+    figureSets_ = false;
 }
 
 const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount) {
@@ -105,7 +104,7 @@ bool MotionLibrary::Find(MotionLibrary* library, MotionRef* out, uint32_t key) {
             const auto given = Lengths().every.find(key);
             if (given != Lengths().every.end())
                 *out = library->Put(key, given->second);
-            else if (library->holdsAny_)
+            else if (library->figureSets_)
                 *out = library->Put(key, Lengths().defaultFrames);
         }
     }
@@ -180,9 +179,11 @@ void Figure::Build(const FigureDescription* description, bool edit) {
         const int percent = d.editParts[0][1];
         bodyScale_ = percent >= 50 && percent <= 200 ? float(percent) / 100.0f : 1.0f;
     }
-    // The motions of every set are found in the library from now on.
-    static const uint8_t kFigureMotions[4] = {'F', 'I', 'G', 'R'};
-    if (d.library) d.library->LoadPack(kFigureMotions, sizeof kFigureMotions, 0, -1);
+    // The figure's motion sets go into its library. The stand-in's models
+    // carry no motion data, so what the sets hold is unknown: the library
+    // finds every key from now on (of the default length). Packs, unlike
+    // them, answer only the keys they list.
+    if (d.library) MotionAccess::LoadFigureSets(d.library);
     if (!d.callback) return;
     // Block i: the keys of set i's motions, "<set>_00", "<set>_01", ...
     uint8_t block[kFigureBlockWords * 4];

@@ -64,6 +64,14 @@ void NetGameState::RequestNext() { HOST_CALL(); }
 
 void NetGameState::ResetExchange() { HOST_CALL(); }
 
+void NetGameState::StopExchange() {
+    HOST_CALL();
+    Console& c = Me();
+    c.running = false;
+    c.has_records = false;
+    c.sent = false;
+}
+
 uint32_t NetGameState::LeftMembers() { return HOST_RETURN(Me().left); }
 void NetGameState::ClearLeftMembers() {
     HOST_CALL();
@@ -91,6 +99,13 @@ const uint16_t* MemberName(int member) {
 
 void InitMahjongNetArea(GameRecord* miniGameBlock, int memberCount) {
     HOST_CALL(memberCount);
+    if (!miniGameBlock) return;
+    std::memset(miniGameBlock->Bytes(NetExchange::kMahjongAreaOffset, NetExchange::kMahjongAreaSize), 0,
+                NetExchange::kMahjongAreaSize);
+}
+
+void ResetMahjongNetData(GameRecord* miniGameBlock) {
+    HOST_CALL();
     if (!miniGameBlock) return;
     std::memset(miniGameBlock->Bytes(NetExchange::kMahjongAreaOffset, NetExchange::kMahjongAreaSize), 0,
                 NetExchange::kMahjongAreaSize);

@@ -15,6 +15,41 @@ struct ScriptLine {
 };
 
 PadState g_pad = {};
+
+// Per-frame tests of one source of buttons (the buttons alone, or with the
+// stick counted as the directions): what is down, what changed, and how
+// long each bit has been held, for the repeat pulses.
+struct Tracked {
+    uint32_t held = 0, pressed = 0, released = 0, repeated = 0;
+    uint32_t holdFrames[32] = {};
+
+    void Step(uint32_t now) {
+        pressed = now & ~held;
+        released = held & ~now;
+        held = now;
+        repeated = 0;
+        for (int bit = 0; bit < 32; ++bit) {
+            const uint32_t m = 1u << bit;
+            if (!(now & m)) {
+                holdFrames[bit] = 0;
+                continue;
+            }
+            const uint32_t n = ++holdFrames[bit];  // 1 on the press frame
+            if (n == 1 || (n > uint32_t(Pad::kRepeatDelay) && (n - 1 - Pad::kRepeatDelay) % Pad::kRepeatRate == 0))
+                repeated |= m;
+        }
+    }
+};
+Tracked g_plain, g_stick;
+
+uint32_t StickDirections(int x, int y) {
+    uint32_t dirs = 0;
+    if (x <= -Pad::kStickThreshold) dirs |= kPadLeft;
+    if (x >= Pad::kStickThreshold) dirs |= kPadRight;
+    if (y <= -Pad::kStickThreshold) dirs |= kPadUp;
+    if (y >= Pad::kStickThreshold) dirs |= kPadDown;
+    return dirs;
+}
 // The script's states by rising frame, at most one per frame (the last line
 // of a frame), so a frame's state is one binary search away.
 std::vector<ScriptLine> g_script;
@@ -31,6 +66,17 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 const PadState* GetPad() { return &g_pad; }
 
+namespace Pad {
+bool IsPressed(uint32_t mask) { return (g_plain.pressed & mask) != 0; }
+bool IsRepeated(uint32_t mask) { return (g_plain.repeated & mask) != 0; }
+bool IsHeld(uint32_t mask) { return (g_plain.held & mask) != 0; }
+bool IsReleased(uint32_t mask) { return (g_plain.released & mask) != 0; }
+bool IsPressedWithStick(uint32_t mask) { return (g_stick.pressed & mask) != 0; }
+bool IsRepeatedWithStick(uint32_t mask) { return (g_stick.repeated & mask) != 0; }
+bool IsHeldWithStick(uint32_t mask) { return (g_stick.held & mask) != 0; }
+bool IsReleasedWithStick(uint32_t mask) { return (g_stick.released & mask) != 0; }
+}  // namespace Pad
+
 namespace PadControl {
 void SetHeld(uint32_t held, int stickX, int stickY) {
     uint32_t before = g_pad.held;
@@ -39,9 +85,17 @@ void SetHeld(uint32_t held, int stickX, int stickY) {
     g_pad.released = before & ~held;
     g_pad.stickX = stickX;
     g_pad.stickY = stickY;
+    g_plain.Step(held);
+    g_stick.Step(held | StickDirections(stickX, stickY));
 }
 
-void ConsumePressed(uint32_t bits) { g_pad.pressed &= ~bits; }
+void ConsumePressed(uint32_t bits) {
+    g_pad.pressed &= ~bits;
+    g_plain.pressed &= ~bits;
+    g_plain.repeated &= ~bits;
+    g_stick.pressed &= ~bits;
+    g_stick.repeated &= ~bits;
+}
 
 bool LoadScript(const std::string& text, std::string* error) {
     auto fail = [error](const std::string& why) {
@@ -106,6 +160,8 @@ void ApplyScriptFrame(uint32_t frame) {
 
 void Reset() {
     g_pad = PadState{};
+    g_plain = Tracked{};
+    g_stick = Tracked{};
     g_script.clear();
     g_script.shrink_to_fit();
 }

@@ -2,6 +2,8 @@
 
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/RandomControl.h"
 
 RandomSource BattleRandomSource = {1};
 
@@ -37,6 +39,21 @@ RandomGenerator* GetRandomGenerator() {
     static RandomGenerator generator;
     return &generator;
 }
+
+namespace RandomControl {
+void Seed(uint32_t seed) {
+    // Spread the seed over each source's whole state, so that neighbouring
+    // seeds do not start neighbouring sequences.
+    uint64_t mixed = (uint64_t(seed) + 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    mixed ^= mixed >> 31;
+    mixed *= 0x94D049BB133111EBull;
+    mixed ^= mixed >> 29;
+    GetRandomGenerator()->Seed(mixed);
+    BattleRandomSource.state = uint32_t(mixed >> 32);
+    // The battle locks its random source on the system tick at its start.
+    FrameClockControl::SetSystemTick((mixed & 0xFFFFFFu) * 1000u);
+}
+}  // namespace RandomControl
 
 namespace {
 void ResetRandom() {

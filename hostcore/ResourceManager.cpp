@@ -109,6 +109,12 @@ bool Inflate(const char* caller, uint8_t* out, uint32_t unpacked, const uint8_t*
     return ok;
 }
 
+// Blocks of ResourceUnpackAlloc not yet given back (a scene frees what it took).
+std::map<const void*, std::unique_ptr<uint8_t[]>>& AllocBlocks() {
+    static std::map<const void*, std::unique_ptr<uint8_t[]>> blocks;
+    return blocks;
+}
+
 std::vector<std::string>& LoadQueue() {
     static std::vector<std::string> queue;
     return queue;
@@ -116,6 +122,7 @@ std::vector<std::string>& LoadQueue() {
 
 void ResetResources() {
     ResourceFreeTemp();
+    AllocBlocks().clear();
     ResourceControl::Clear();
     LoadQueue().clear();
 }
@@ -204,20 +211,49 @@ uint32_t ResourceUnpackedSize(const void* data, uint32_t size) {
     return CheckedUnpackedSize("ResourceUnpackedSize", static_cast<const uint8_t*>(data), size);
 }
 
-void* ResourceUnpackTemp(const void* data, uint32_t size) {
+namespace {
+// A new block holding the resource unpacked (null, reported by `caller`,
+// when it is absent or corrupt); its size in *unpacked.
+std::unique_ptr<uint8_t[]> UnpackToNewBlock(const char* caller, const void* data, uint32_t size, uint32_t* unpacked) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    uint32_t unpacked = CheckedUnpackedSize("ResourceUnpackTemp", p, size);
-    if (unpacked == 0) return nullptr;
-    std::unique_ptr<uint8_t[]> block(new uint8_t[unpacked]);
+    *unpacked = CheckedUnpackedSize(caller, p, size);
+    if (*unpacked == 0) return nullptr;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[*unpacked]);
     if (!IsPacked(p, size))
-        std::memcpy(block.get(), p, unpacked);
-    else if (!Inflate("ResourceUnpackTemp", block.get(), unpacked, p))
+        std::memcpy(block.get(), p, *unpacked);
+    else if (!Inflate(caller, block.get(), *unpacked, p))
         return nullptr;
-    TempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(p)});
+    return block;
+}
+}  // namespace
+
+void* ResourceUnpackTemp(const void* data, uint32_t size) {
+    uint32_t unpacked = 0;
+    std::unique_ptr<uint8_t[]> block = UnpackToNewBlock("ResourceUnpackTemp", data, size, &unpacked);
+    if (!block) return nullptr;
+    TempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(data)});
     return TempBlocks().back().bytes.get();
 }
 
 void ResourceFreeTemp() { TempBlocks().clear(); }
+
+void* ResourceUnpackAlloc(const void* data, uint32_t size) {
+    uint32_t unpacked = 0;
+    std::unique_ptr<uint8_t[]> block = UnpackToNewBlock("ResourceUnpackAlloc", data, size, &unpacked);
+    if (!block) return nullptr;
+    void* out = block.get();
+    AllocBlocks()[out] = std::move(block);
+    HOST_CALL(unpacked);
+    return out;
+}
+
+void ResourceFree(void* block) {
+    HOST_CALL(block);
+    if (!block) return;
+    if (AllocBlocks().erase(block) == 0) HostError("ResourceFree: %p is not a block of ResourceUnpackAlloc", block);
+}
+
+size_t ResourceControl::LiveAllocBlocks() { return AllocBlocks().size(); }
 
 bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);

@@ -1,5 +1,7 @@
 #include "host/SaveDataDialog.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -70,14 +72,16 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& image) {
     return std::fclose(f) == 0 && ok;
 }
 
-// False when there is no file; `image` holds at most kMaxImage + 1 bytes.
+// False when there is no file or it cannot be read; `image` holds at most
+// kMaxImage + 1 bytes.
 bool ReadFile(const std::string& path, std::vector<uint8_t>* image) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     image->resize(kMaxImage + 1);
     image->resize(std::fread(image->data(), 1, image->size(), f));
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    return true;
+    return !failed;
 }
 
 void Save() {
@@ -106,15 +110,10 @@ void Load() {
         return;  // no saved game: the dialog says so, the load fails
     }
     std::string why;
-    if (!SaveDataDialogControl::CheckImage(image, &why)) {
+    if (!SaveDataDialogControl::ApplyImage(image, &why)) {
         HostError("save data %s is damaged: %s", s.dir.empty() ? "(memory)" : SaveDataDialogControl::SavePath().c_str(),
                   why.c_str());
         return;
-    }
-    size_t at = kHeader;
-    for (GameRecord* r : GameDataInstance.records) {
-        std::memcpy(r->Data(), image.data() + at + 4, r->Size());
-        at += 4 + r->Size();
     }
     s.loadSucceeded = 1;
 }
@@ -198,6 +197,25 @@ bool CheckImage(const std::vector<uint8_t>& image, std::string* why) {
         at += 4 + size;
     }
     if (at != image.size()) return *why = "bytes after the last record", false;
+    return true;
+}
+
+std::vector<uint8_t> Image() { return MakeImage(); }
+
+bool ApplyImage(const std::vector<uint8_t>& image, std::string* why) {
+    if (!CheckImage(image, why)) return false;
+    size_t at = kHeader;
+    for (GameRecord* r : GameDataInstance.records) {
+        std::memcpy(r->Data(), image.data() + at + 4, r->Size());
+        at += 4 + r->Size();
+    }
+    return true;
+}
+
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>* image, std::string* why) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *why = "is a directory", false;
+    if (!ReadFile(path, image)) return *why = "cannot be read", false;
     return true;
 }
 

@@ -17,6 +17,7 @@ struct SceneManagerAccess {
         pending.erase(pending.begin());
         return true;
     }
+    static void Append(const SceneRequest& request) { M().pending_.push_back(request); }
     static void OpenScene(const SceneRequest* request) {
         SceneManager& m = M();
         m.hasParameter_ = request != nullptr;
@@ -88,6 +89,7 @@ SceneManager* GetSceneManager() {
 namespace SceneManagerControl {
 const std::vector<SceneRequest>& Pending() { return SceneManagerAccess::Pending(); }
 bool PopPending(SceneRequest* out) { return SceneManagerAccess::PopPending(out); }
+void Append(const SceneRequest& request) { SceneManagerAccess::Append(request); }
 void OpenScene(const SceneRequest* request) { SceneManagerAccess::OpenScene(request); }
 int EndRequests() { return SceneManagerAccess::EndRequests(); }
 int Transition() { return SceneManagerAccess::Transition(); }

@@ -62,7 +62,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kDossier, "dossier"},
     {kVectorplay, "vectorplay"},
     {kTargetrange, "targetrange"},
-    {kTilehall, "tilehall"},
+    {kTilehall, "tilehall", true},
     {kMovie, "movie"},
     {kCatlounge, "catlounge"},
     {kNet, "net"},

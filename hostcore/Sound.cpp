@@ -16,6 +16,7 @@ struct SoundState {
     int streamVolume = 128;
     std::vector<uint32_t> banks;
     std::vector<uint32_t> menuCues;
+    std::vector<std::string> namedCues;
     std::vector<std::string> streams;
     int nextHandle = 1;
     float streamPosition = 0.0f;
@@ -47,6 +48,10 @@ bool SePlayer::IsPlayingKey(uint32_t bankKey) { return HOST_RETURN(false, bankKe
 void SePlayer::SetPaused(int paused) {
     State().paused = paused;
     HOST_CALL(paused);
+}
+void SePlayer::PlayByName(const char* name) {
+    State().namedCues.push_back(name ? name : "");
+    HOST_CALL(name);
 }
 void SePlayer::PlayByKey(uint32_t key) {
     State().menuCues.push_back(key);
@@ -148,6 +153,7 @@ bool IsStreamPlaying() { return State().streamPlaying; }
 int StreamVolume() { return State().streamVolume; }
 const std::vector<uint32_t>& LoadedBanks() { return State().banks; }
 const std::vector<uint32_t>& MenuCues() { return State().menuCues; }
+const std::vector<std::string>& NamedCues() { return State().namedCues; }
 const std::vector<std::string>& StreamsStarted() { return State().streams; }
 const std::vector<int>& StoppedHandles() { return State().stoppedHandles; }
 }  // namespace SoundControl

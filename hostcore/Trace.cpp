@@ -49,6 +49,9 @@ struct TraceState {
 
     FILE* file = nullptr;
     bool fileFailed = false;
+    bool fileFull = false;       // the file reached fileLimit (fileFailed is set too)
+    uint64_t fileBytes = 0;      // written to the file so far
+    uint64_t fileLimit = HostTrace::kDefaultFileLimit;
     std::vector<TraceRecord> snapshot;  // what Calls() last returned
     std::string buffer;                 // a flush's formatted records
 };
@@ -209,9 +212,18 @@ void FlushToFile() {
         std::string& out = s.buffer;
         out.clear();
         for (uint64_t seq = std::max(g_ring.written, Oldest()); seq < g_ring.next; ++seq) AppendRecord(&out, At(seq));
-        if (std::fwrite(out.data(), 1, out.size(), s.file) != out.size() || std::fflush(s.file) != 0 ||
-            std::ferror(s.file))
+        // At the limit the file keeps the whole lines that fit and takes no more.
+        size_t take = out.size();
+        const uint64_t room = s.fileBytes < s.fileLimit ? s.fileLimit - s.fileBytes : 0;
+        if (out.size() > room) {
+            const size_t lastLine = room ? out.rfind('\n', size_t(room) - 1) : std::string::npos;
+            take = lastLine == std::string::npos ? 0 : lastLine + 1;
+            s.fileFull = true;
+        }
+        if (std::fwrite(out.data(), 1, take, s.file) != take || std::fflush(s.file) != 0 || std::ferror(s.file) ||
+            s.fileFull)
             s.fileFailed = true;
+        s.fileBytes += take;
     }
     g_ring.written = g_ring.next;
 }
@@ -352,6 +364,8 @@ bool OpenFile(const std::string& path) {
     TraceState& s = State();
     s.file = f;
     s.fileFailed = false;
+    s.fileFull = false;
+    s.fileBytes = 0;
     g_ring.written = g_ring.next;
     return true;
 }
@@ -369,6 +383,12 @@ bool CloseFile() {
     s.file = nullptr;
     return !s.fileFailed;
 }
+
+void SetFileLimit(uint64_t bytes) { State().fileLimit = bytes ? bytes : kDefaultFileLimit; }
+
+uint64_t FileLimit() { return State().fileLimit; }
+
+bool FileFull() { return State().fileFull; }
 
 void SetMemoryLimit(size_t records) {
     FlushToFile();

@@ -1,14 +1,16 @@
 // The hostcore runner:
 //
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
-//            [--verbose] [--adhoc OWN:PEER:PORT]
+//            [--verbose] [--adhoc OWN:PEER:PORT] [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]...
+//            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
 // connects); both runners then run the battle in lockstep.
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
-// scenes' requests until none is left or N frames have run. Prints one line
+// scenes' requests until none is left or N frames have run (without
+// --frames, kDefaultFrames: a run always ends). Prints one line
 // per scene opened, an "error: ..." line for each fault of the run, and a
 // summary:
 //
@@ -17,7 +19,8 @@
 //   pending: none | <id> (<a1> <a2> <a3>), ...
 //
 // where the run ends with "no scene left", "stopped at the frame limit (the
-// scene had not ended)", "stopped at the frame limit (before the next scene)",
+// scene had not ended)", "stopped at the frame limit (before the next scene)"
+// (with --frames; without it "the default frame limit of <n> frames"),
 // "stopped at the request for scene <id> (not on the disc yet)" (a scene the
 // table knows whose overlay is not built yet; the run ends cleanly there),
 // "stopped after an error: <the first error reported>" or "stopped by an
@@ -33,11 +36,18 @@
 //
 // --save DIR: the save-data dialog saves to and loads from DIR/GAMEDATA.SAV
 // (without it saves stay in memory for the run).
+//
+// The road controls (hostcore/RoadControls.cpp): --seed picks the luck of
+// every random source hostcore owns; --load starts from a save image;
+// --then queues a request behind the first scene (repeatable, in order);
+// --records-out writes the game records as JSON at the end of the run;
+// --disc-file makes the disc path NAME read the host file PATH (repeatable);
+// --trace-limit caps the trace file (megabytes; at the cap the run fails).
 //   1  the run failed: a scene could not be loaded or unloaded, an error was
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), or the trace file could not be written
-//   2  a bad command line, or a --pad or --trace file that cannot be used, or
-//      no ad hoc peer connected
+//   2  a bad command line, or a --pad, --trace, --load, --records-out or
+//      --disc-file file that cannot be used, or no ad hoc peer connected
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -52,6 +62,7 @@
 #include "host/SceneManager.h"
 #include "host/Trace.h"
 #include "hostcore/IntegerText.h"
+#include "hostcore/control/RoadControls.h"
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
@@ -63,6 +74,11 @@
 
 namespace {
 constexpr uint32_t kMaxFrames = 100000000u;
+// A run without --frames stops here: about twenty minutes of play at 30
+// frames a second, so a scene waiting for a pad that never comes still ends.
+constexpr uint32_t kDefaultFrames = 36000u;
+// --trace-limit in megabytes, at most 1 TB.
+constexpr int32_t kMaxTraceLimitMb = 1 << 20;
 
 struct Options {
     std::string disc;
@@ -72,14 +88,18 @@ struct Options {
     std::string pad;
     std::string trace;
     std::string save;
+    uint64_t traceLimit = 0;  // 0: the trace's default
     bool verbose = false;
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
+    RoadControls::Options road;
 };
 
 void Usage(FILE* f) {
     std::fprintf(f,
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
-                 "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n");
+                 "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n"
+                 "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
+                 "                [--disc-file NAME=PATH]... [--trace-limit MB]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -98,9 +118,31 @@ bool ParseInt32(const char* text, int32_t* out) {
 
 bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
 
+// `value` is the scene id after option `opt`; its up to three arguments
+// follow. Returns 0 or the exit status.
+int ParseRequest(const std::string& opt, const char* value, int argc, char** argv, int* i, SceneRequest* out) {
+    *out = SceneRequest{0, {0, 0, 0}};
+    if (!ParseInt32(value, &out->sceneId))
+        return CommandLineError(opt + ": '" + std::string(value) + "' is not a scene id");
+    if (!FindSceneEntry(out->sceneId))
+        return CommandLineError(opt + ": " + std::string(value) + " is not in hostcore's scene table");
+    int count = 0;
+    while (*i + 1 < argc && !IsOption(argv[*i + 1])) {
+        const char* arg = argv[++*i];
+        if (count == 3)
+            return CommandLineError(opt + " takes at most 3 arguments, '" + std::string(arg) + "' is one too many");
+        if (!ParseInt32(arg, &out->arg[count]))
+            return CommandLineError((opt == "--scene" ? "scene" : opt) + " argument " + std::to_string(count + 1) +
+                                    ": '" + arg + "' is not a 32-bit number");
+        ++count;
+    }
+    return 0;
+}
+
 // Returns 0 to run, or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
     bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
+    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -127,17 +169,37 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->adhocPort = port;
             continue;
         }
+        if (opt == "--then" || opt == "--disc-file") {
+            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
+            const char* value = argv[++i];
+            if (opt == "--then") {
+                SceneRequest request;
+                if (int status = ParseRequest(opt, value, argc, argv, &i, &request)) return status;
+                o->road.then.push_back(request);
+            } else {
+                const std::string mapping = value;
+                const size_t eq = mapping.find('=');
+                if (eq == std::string::npos || eq == 0 || eq + 1 == mapping.size())
+                    return CommandLineError("--disc-file: '" + mapping + "' is not NAME=PATH");
+                o->road.discFiles.push_back({mapping.substr(0, eq), mapping.substr(eq + 1)});
+            }
+            continue;
+        }
         if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
-            opt != "--save")
+            opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit")
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
-        bool* seen = opt == "--disc"     ? &haveDisc
-                     : opt == "--scene"  ? &o->haveScene
-                     : opt == "--frames" ? &haveFrames
-                     : opt == "--pad"    ? &havePad
-                     : opt == "--save"   ? &haveSave
-                                         : &haveTrace;
+        bool* seen = opt == "--disc"          ? &haveDisc
+                     : opt == "--scene"       ? &o->haveScene
+                     : opt == "--frames"      ? &haveFrames
+                     : opt == "--pad"         ? &havePad
+                     : opt == "--save"        ? &haveSave
+                     : opt == "--seed"        ? &o->road.haveSeed
+                     : opt == "--load"        ? &haveLoad
+                     : opt == "--records-out" ? &haveRecordsOut
+                     : opt == "--trace-limit" ? &haveTraceLimit
+                                              : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
         if (opt == "--disc") {
@@ -148,6 +210,22 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->trace = value;
         } else if (opt == "--save") {
             o->save = value;
+        } else if (opt == "--load") {
+            o->road.load = value;
+        } else if (opt == "--records-out") {
+            o->road.recordsOut = value;
+        } else if (opt == "--seed") {
+            long long n;
+            if (!ParseIntegerIn(value, value + std::strlen(value), 0, UINT32_MAX, &n))
+                return CommandLineError("--seed: '" + std::string(value) + "' is not a seed (0 to " +
+                                        std::to_string(UINT32_MAX) + ")");
+            o->road.seed = uint32_t(n);
+        } else if (opt == "--trace-limit") {
+            int32_t n;
+            if (!ParseInt32(value, &n) || n < 1 || n > kMaxTraceLimitMb)
+                return CommandLineError("--trace-limit: '" + std::string(value) + "' is not a size in megabytes (1 to " +
+                                        std::to_string(kMaxTraceLimitMb) + ")");
+            o->traceLimit = uint64_t(n) << 20;
         } else if (opt == "--frames") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
@@ -155,21 +233,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                                         std::to_string(kMaxFrames) + ")");
             o->frames = uint32_t(n);
         } else {  // --scene ID [ARG...]
-            if (!ParseInt32(value, &o->request.sceneId))
-                return CommandLineError("--scene: '" + std::string(value) + "' is not a scene id");
-            if (!FindSceneEntry(o->request.sceneId))
-                return CommandLineError("--scene: " + std::string(value) + " is not in hostcore's scene table");
-            int count = 0;
-            while (i + 1 < argc && !IsOption(argv[i + 1])) {
-                const char* arg = argv[++i];
-                if (count == 3)
-                    return CommandLineError("--scene takes at most 3 arguments, '" + std::string(arg) +
-                                            "' is one too many");
-                if (!ParseInt32(arg, &o->request.arg[count]))
-                    return CommandLineError("scene argument " + std::to_string(count + 1) + ": '" + arg +
-                                            "' is not a 32-bit number");
-                ++count;
-            }
+            if (int status = ParseRequest(opt, value, argc, argv, &i, &o->request)) return status;
         }
     }
     if (!haveDisc) return CommandLineError("--disc is required");
@@ -224,14 +288,17 @@ bool LoadPadScript(const std::string& path, std::string* error) {
     return true;
 }
 
-std::string HowItEnded(const SceneRunResult& r) {
+// `defaultLimit`: the run had no --frames.
+std::string HowItEnded(const SceneRunResult& r, bool defaultLimit) {
+    const std::string limit =
+        defaultLimit ? "the default frame limit of " + std::to_string(kDefaultFrames) + " frames" : "the frame limit";
     switch (r.stop) {
         case SceneRunResult::kNoSceneLeft:
             return "no scene left";
         case SceneRunResult::kFrameLimit:
-            return "stopped at the frame limit (the scene had not ended)";
+            return "stopped at " + limit + " (the scene had not ended)";
         case SceneRunResult::kFrameLimitAtEnd:
-            return "stopped at the frame limit (before the next scene)";
+            return "stopped at " + limit + " (before the next scene)";
         case SceneRunResult::kSceneNotOnDisc:
             return "stopped at the request for scene " + std::to_string(r.stoppedAt.sceneId) + " (not on the disc yet)";
         case SceneRunResult::kErrorReported:
@@ -241,8 +308,8 @@ std::string HowItEnded(const SceneRunResult& r) {
     }
 }
 
-void PrintSummary(const SceneRunResult& r) {
-    std::printf("end: %u frames, %u scenes, %s\n", r.frames, r.scenes, HowItEnded(r).c_str());
+void PrintSummary(const SceneRunResult& r, bool defaultLimit) {
+    std::printf("end: %u frames, %u scenes, %s\n", r.frames, r.scenes, HowItEnded(r, defaultLimit).c_str());
     const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
     std::printf("pending:");
     if (pending.empty()) std::printf(" none");
@@ -264,25 +331,35 @@ int main(int argc, char** argv) {
     DiskControl::SetRoot(options.disc);
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
+    if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
+    HostTrace::SetFileLimit(options.traceLimit);
     if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))
         return CommandLineError("--trace: cannot write '" + options.trace + "'");
     // The trace's memory keeps its default bound (nothing reads it back in a
-    // run); the file keeps every record.
+    // run); the file keeps every record up to its size limit.
     if (options.adhocPort != 0 &&
         !AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error))
         return CommandLineError("--adhoc: " + error);
 
-    SceneRunResult result = RunScenes(options.request, options.frames, stdout);
+    const bool defaultLimit = options.frames == 0;
+    SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);
     if (!HostTrace::CloseFile() && !result.failed) {
         result.stop = SceneRunResult::kTraceNotWritten;
         result.failed = true;
         result.error = "a write to the trace file failed";
     }
     if (result.stop == SceneRunResult::kTraceNotWritten)
-        result.error = "a write to the trace file '" + options.trace + "' failed";
-    if (result.failed) std::fprintf(stderr, "hostcore: %s\n", HowItEnded(result).c_str());
-    PrintSummary(result);
+        result.error = HostTrace::FileFull() ? "the trace file '" + options.trace + "' reached its size limit of " +
+                                                   std::to_string(HostTrace::FileLimit()) + " bytes (--trace-limit)"
+                                             : "a write to the trace file '" + options.trace + "' failed";
+    if (result.failed) std::fprintf(stderr, "hostcore: %s\n", HowItEnded(result, defaultLimit).c_str());
+    PrintSummary(result, defaultLimit);
     std::fflush(stdout);
+    // The records as the run left them, also after a failed run.
+    if (!RoadControls::WriteRecords(options.road, &error)) {
+        std::fprintf(stderr, "hostcore: %s\n", error.c_str());
+        return 2;
+    }
     return result.failed ? 1 : 0;
 }

@@ -3,12 +3,14 @@
 // every frame's Update to `RunBattleFrame` and the trace file's writing to
 // `BeginTraceFrame` (bench/frame-cost runs it).
 //
-//   battle_frame_cost DISC [FRAMES [TRACE_FILE]]
+//   battle_frame_cost [--start-info FILE] DISC [FRAMES [TRACE_FILE]]
 //
+// --start-info reads FILE as the disc's config/start_info.xml.
 // Prints the frames run; the battle ends (and the program stops) when the
 // scene asks to leave, or after FRAMES frames (default 100000).
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "host/DiskFile.h"
 #include "host/FrameClock.h"
@@ -28,14 +30,25 @@ __attribute__((noinline)) void RunBattleFrame(IScene* scene) { scene->Update(); 
 __attribute__((noinline)) void BeginTraceFrame(uint32_t frame) { HostTrace::BeginFrame(frame); }
 
 int main(int argc, char** argv) {
+    const char* startInfo = nullptr;
+    if (argc > 2 && std::string(argv[1]) == "--start-info") {
+        startInfo = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: battle_frame_cost DISC [FRAMES [TRACE_FILE]]\n");
+        std::fprintf(stderr, "usage: battle_frame_cost [--start-info FILE] DISC [FRAMES [TRACE_FILE]]\n");
         return 2;
     }
     const long limit = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100000;
     RunStaticInitialisers();
     StandIn::Reset();
     DiskControl::SetRoot(argv[1]);
+    std::string error;
+    if (startInfo && !DiskControl::MapFile("config/start_info.xml", startInfo, &error)) {
+        std::fprintf(stderr, "battle_frame_cost: --start-info: %s\n", error.c_str());
+        return 2;
+    }
     if (argc > 3 && !HostTrace::OpenFile(argv[3])) {
         std::fprintf(stderr, "battle_frame_cost: cannot write %s\n", argv[3]);
         return 1;

@@ -11,4 +11,12 @@ void SetRoot(const std::string& root);
 const std::string& Root();
 // The full host path of a disc path, or "" when the path is refused.
 std::string Resolve(const char* path);
+// From now on the disc path `name` reads the host file `hostPath` (the
+// runner's --disc-file). Refused, with `error`, when `name` is not a path on
+// the disc or `hostPath` is not a readable regular file.
+bool MapFile(const std::string& name, const std::string& hostPath, std::string* error);
+// Whether `path` (as a scene asks it) is mapped to a host file.
+bool IsMapped(const char* path);
+// Forget every mapping.
+void ClearMappings();
 }  // namespace DiskControl

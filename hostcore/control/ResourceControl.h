@@ -16,6 +16,8 @@ void Add(uint32_t key, const void* data, uint32_t size);
 // reason); nothing is added then.
 bool LoadPack(const char* discPath);
 void Clear();
+// Blocks of ResourceUnpackAlloc not yet freed.
+size_t LiveAllocBlocks();
 size_t Count();
 // Where `data` lies, for messages: "resource 0x1234ABCD of res/x.pack",
 // "resource 0x1234ABCD of res/x.pack at +64", "unpacked resource ...";

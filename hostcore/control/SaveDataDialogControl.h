@@ -26,4 +26,13 @@ int SaveCount();
 std::vector<uint8_t> RecordOf(const std::vector<uint8_t>& image, int record);
 // Check a save image; false with `why` when it is damaged.
 bool CheckImage(const std::vector<uint8_t>& image, std::string* why);
+// The save image of the game records as they stand (what a save writes).
+std::vector<uint8_t> Image();
+// Load a checked image into the game records; a damaged one (false, `why`)
+// changes nothing.
+bool ApplyImage(const std::vector<uint8_t>& image, std::string* why);
+// Read a save file (at most one byte past the largest image, so that an
+// oversized one is refused by CheckImage); false with `why` when it cannot
+// be read.
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>* image, std::string* why);
 }  // namespace SaveDataDialogControl

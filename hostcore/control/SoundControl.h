@@ -23,6 +23,8 @@ int StreamVolume();
 const std::vector<uint32_t>& LoadedBanks();
 // Menu cues played by key, oldest first.
 const std::vector<uint32_t>& MenuCues();
+// Cues played by name, oldest first.
+const std::vector<std::string>& NamedCues();
 // Paths of the music streams started by path, oldest first.
 const std::vector<std::string>& StreamsStarted();
 // Handles given to SePlayer::StopHandle, oldest first.

@@ -48,6 +48,13 @@ void BeginFrame(uint32_t frame);
 uint32_t CurrentFrame();
 // Write every recorded call to `path` as JSON lines; false if it cannot be opened.
 bool OpenFile(const std::string& path);
+// A trace file takes at most this many bytes (0: the default); at the limit
+// it keeps the whole lines that fit, and counts as failed (Flush is false,
+// FileFull true), so a run that never ends cannot fill the disk.
+constexpr uint64_t kDefaultFileLimit = uint64_t(1) << 30;
+void SetFileLimit(uint64_t bytes);
+uint64_t FileLimit();
+bool FileFull();
 // Write out what is pending; false once any write to the file has failed.
 bool Flush();
 // Close the file; false if any write failed (the file is incomplete).

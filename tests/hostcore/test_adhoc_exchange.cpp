@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "host/Adhoc.h"
+#include "host/GameData.h"
+#include "host/NetExchange.h"
 #include "host/NetState.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/NetExchangeControl.h"
 
 namespace {
 
@@ -135,6 +138,43 @@ TEST_F(AdhocExchangeTest, EndingTheNetworkModeTakesTheSessionOffline) {
     EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
     EXPECT_TRUE(GetAdhocSession()->IsClosed());
     EXPECT_EQ(NetState::ModeWord(NetStatePtr) & 0x300u, 0u);
+}
+
+TEST_F(AdhocExchangeTest, EndingTheNetworkModeStopsTheRecordExchange) {
+    NetExchangeControl::Open(2);
+    const uint8_t record[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int m = 0; m < 2; ++m) {
+        NetExchangeControl::Select(m);
+        GetNetGameState()->StartExchange(7, 8, 4, 0, 2, 0);
+        GetNetGameState()->SendRecord(record, 8, m, 1);
+    }
+    NetExchangeControl::Deliver();
+    NetExchangeControl::Select(0);
+    ASSERT_TRUE(NetExchange::HasRecords());
+    EndNetworkMode(1);
+    EXPECT_FALSE(NetExchange::HasRecords());
+    // The ended console neither sends nor receives; the other goes on alone.
+    GetNetGameState()->SendRecord(record, 8, 0, 0);
+    NetExchangeControl::Select(1);
+    GetNetGameState()->SendRecord(record, 8, 1, 0);
+    NetExchangeControl::Deliver();
+    EXPECT_TRUE(NetExchange::HasRecords());
+    NetExchangeControl::Select(0);
+    EXPECT_FALSE(NetExchange::HasRecords());
+}
+
+TEST_F(AdhocExchangeTest, ResettingTheMahjongNetDataClearsOnlyItsArea) {
+    GameRecord block(NetExchange::kMahjongAreaOffset + NetExchange::kMahjongAreaSize + 4);
+    block.SetU8(NetExchange::kMahjongAreaOffset - 1, 7);
+    block.SetU8(NetExchange::kMahjongAreaOffset, 9);
+    block.SetU8(NetExchange::kMahjongAreaOffset + NetExchange::kMahjongAreaSize - 1, 9);
+    block.SetU8(NetExchange::kMahjongAreaOffset + NetExchange::kMahjongAreaSize, 7);
+    ResetMahjongNetData(&block);
+    ResetMahjongNetData(nullptr);
+    EXPECT_EQ(7, block.U8(NetExchange::kMahjongAreaOffset - 1));
+    EXPECT_EQ(0, block.U8(NetExchange::kMahjongAreaOffset));
+    EXPECT_EQ(0, block.U8(NetExchange::kMahjongAreaOffset + NetExchange::kMahjongAreaSize - 1));
+    EXPECT_EQ(7, block.U8(NetExchange::kMahjongAreaOffset + NetExchange::kMahjongAreaSize));
 }
 
 }  // namespace

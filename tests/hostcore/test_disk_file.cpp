@@ -25,7 +25,10 @@ protected:
         DiskControl::SetRoot(disc_.Path());
         Console::Clear();
     }
-    void TearDown() override { DiskControl::SetRoot(savedRoot_); }
+    void TearDown() override {
+        DiskControl::SetRoot(savedRoot_);
+        DiskControl::ClearMappings();
+    }
 
     TempDir disc_;
     TempDir outside_;
@@ -108,6 +111,29 @@ TEST_F(DiskFileTest, WithoutARootPathsAreTakenFromTheCurrentDirectory) {
     ASSERT_EQ(chdir(cwd), 0);
     free(cwd);
     EXPECT_TRUE(read);
+}
+
+// A mapped name reads its host file however the scene spells the path, even
+// off the disc; every other path still comes from the disc.
+TEST_F(DiskFileTest, AMappedNameReadsItsHostFile) {
+    std::string error;
+    ASSERT_TRUE(DiskControl::MapFile("config/start_info.xml", outside_ / "secret.txt", &error)) << error;
+    DiskFile f;
+    for (const char* spelling : {"config/start_info.xml", "./config//start_info.xml"}) {
+        ASSERT_TRUE(f.ReadAll(spelling)) << spelling;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.Data()), f.Size()), "secret");
+    }
+    ASSERT_TRUE(WriteText(disc_ / "config/other.xml", "<other/>"));
+    ASSERT_TRUE(f.ReadAll("config/other.xml"));
+    EXPECT_EQ(f.Size(), 8u);
+    // A refused mapping leaves the earlier one in place.
+    EXPECT_FALSE(DiskControl::MapFile("config/start_info.xml", outside_.Path(), &error));
+    EXPECT_EQ(error, "'" + outside_.Path() + "' is a directory");
+    EXPECT_FALSE(DiskControl::MapFile("config/../../x", outside_ / "secret.txt", &error));
+    EXPECT_FALSE(DiskControl::MapFile(".", outside_ / "secret.txt", &error));
+    EXPECT_EQ(error, "'.' is not a path on the disc");
+    ASSERT_TRUE(f.ReadAll("config/start_info.xml"));
+    EXPECT_EQ(f.Size(), 6u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/GameData.h"
+#include "host/NetExchange.h"
+#include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/GameDataControl.h"
@@ -78,6 +80,38 @@ TEST(GameData, MoneyKeepsOffThePlayersOtherFields) {
     for (int i = 0; i < PlayerData::kStyleValueCount; ++i) EXPECT_EQ(PlayerData::GetStyleValue(player, i), 200 + i);
     EXPECT_EQ(player->S32(PlayerData::kSessionWord), 7);
     EXPECT_EQ(player->S32(PlayerData::kFreeSkillIds), 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Every record of the mini-game block has its own bytes: the table, in
+// order, never runs one record into the next, and all fit the block.
+TEST(MiniGameRecords, RecordsOfTheBlockOverlapNothing) {
+    namespace M = MiniGameRecords;
+    struct Span {
+        const char* name;
+        size_t offset, size;
+    };
+    const Span spans[] = {
+        {"shooting gallery", M::kShootingGallery, 4},
+        {"mahjong statistics", M::kMahjongStats, M::kMahjongStatsSize},
+        {"mahjong rule set", M::kMahjongRuleSet, M::kMahjongRuleSetSize},
+        {"mahjong league", M::kMahjongLeague, M::kMahjongLeagueSize},
+        {"event match", M::kMahjongEventMatch, 4},
+        {"event placing", M::kMahjongEventPlace, 4},
+        {"name slots", M::kMahjongNameSlots, 4 * M::kMahjongNameSlotSize},
+        {"display seat", M::kMahjongDisplaySeat, 4},
+        {"menu cursor", M::kMahjongMenuCursor, 4},
+        {"mahjong network area", NetExchange::kMahjongAreaOffset, NetExchange::kMahjongAreaSize},
+    };
+    for (size_t i = 1; i < sizeof spans / sizeof spans[0]; ++i)
+        EXPECT_LE(spans[i - 1].offset + spans[i - 1].size, spans[i].offset)
+            << spans[i - 1].name << " runs into " << spans[i].name;
+    EXPECT_EQ(M::kMahjongEnd, M::kMahjongMenuCursor + 4);
+    const Span& last = spans[sizeof spans / sizeof spans[0] - 1];
+    EXPECT_LE(last.offset + last.size, GameDataControl::RecordSize(kMiniGameRecords));
 }
 
 }  // namespace

@@ -178,11 +178,12 @@ const ResetCase kResetCases[] = {
          FrameClockControl::SetFrameTicks(3);
          FrameClockControl::Advance();
          FrameClockControl::SetSystemTick(99);
+         FrameClockControl::SetCalendarTime(5);
          FrameClockPtr = &g_sceneClock;
      },
      [] {
          return FrameClockPtr == g_ownClock && FrameClockPtr->frameCount == 0 && FrameClockPtr->frameTicks == 2 &&
-                GetSystemTick() == 0;
+                GetSystemTick() == 0 && GetCalendarTime(nullptr) == FrameClockControl::kDefaultCalendarTime;
      }},
     {"GameData",
      [] {
@@ -190,12 +191,6 @@ const ResetCase kResetCases[] = {
          GameDataInstance.records[kMailData] = &g_sceneRecord;
      },
      [] { return MailDataPtr != &g_sceneRecord && BattleSetupPtr->U32(0) == 0; }},
-    {"HostTask",
-     [] {
-         HostTaskPtr->Reset();
-         HostEnvPtr->words[1] = 2;
-     },
-     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
     {"GuideOverlay",
      [] {
          GetGuideOverlay()->AddButton(0x2000, 0);
@@ -207,6 +202,12 @@ const ResetCase kResetCases[] = {
          return GuideOverlayControl::Buttons().empty() && GuideOverlayControl::PartText(6).empty() &&
                 !GuideOverlayControl::IsPartVisible(8) && GuideOverlayControl::TakeMarks().empty();
      }},
+    {"HostTask",
+     [] {
+         HostTaskPtr->Reset();
+         HostEnvPtr->words[1] = 2;
+     },
+     [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
     {"JobKit", [] { SecondHeap::Alloc(8); }, [] { return JobKitControl::SecondHeapBlocks() == 0; }},
     {"CardKit",
      [] {

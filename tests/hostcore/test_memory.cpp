@@ -77,3 +77,16 @@ TEST(Memory, LiveCountsFollowRealBlocksAcrossAReset) {
 }
 
 }  // namespace
+
+TEST(Memory, ArraysAreObjectsAndGiveNullOnFailure) {
+    StandIn::Reset();
+    const size_t before = MemoryControl::LiveObjects();
+    void* a = OperatorNewArray(248000);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(before + 1, MemoryControl::LiveObjects());
+    MemoryControl::FailNextAllocations(1);
+    EXPECT_EQ(nullptr, OperatorNewArray(16));
+    OperatorDeleteArray(a);
+    OperatorDeleteArray(nullptr);
+    EXPECT_EQ(before, MemoryControl::LiveObjects());
+}

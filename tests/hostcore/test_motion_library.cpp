@@ -1,5 +1,5 @@
 // The motion library's stand-in: motions found by key with their lengths,
-// from entries, packs in hostcore's format, placeholder packs and the lengths
+// from entries, packs in hostcore's format (other data holds none) and the lengths
 // a test gives; Clear, the reset, and what the trace shows.
 #include <gtest/gtest.h>
 
@@ -90,9 +90,16 @@ TEST_F(MotionLibraryTest, PackInHostFormatGivesOneMotionPerEntry) {
     EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
 }
 
-TEST_F(MotionLibraryTest, PlaceholderPackHoldsEveryMotionOnce) {
-    const std::vector<uint8_t> pack = {'M', 'P', 'A', 'K', 0, 0, 0, 0};
+// Only a pack lists motions: data in no pack format answers no key, so a
+// motion missing from the disc is seen as missing.
+TEST_F(MotionLibraryTest, DataThatIsNoPackHoldsNoMotion) {
+    const std::vector<uint8_t> placeholder = {'M', 'P', 'A', 'K', 0, 0, 0, 0};
     MotionLibrary library;
+    library.LoadPack(placeholder.data(), uint32_t(placeholder.size()), 0, -1);
+    EXPECT_EQ(MotionControl::PackTags(&library), (std::vector<uint32_t>{0x4B41504Du}));
+    EXPECT_EQ(FramesOf(&library, 0x1234), -1);
+
+    const std::vector<uint8_t> pack = PackWriter::Build({{0x1234, MotionEntry(0)}});
     library.LoadPack(pack.data(), uint32_t(pack.size()), 0, -1);
     MotionRef a, b;
     ASSERT_TRUE(MotionLibrary::Find(&library, &a, 0x1234));
@@ -100,8 +107,7 @@ TEST_F(MotionLibraryTest, PlaceholderPackHoldsEveryMotionOnce) {
     EXPECT_EQ(a, b);  // one motion data per key
     EXPECT_EQ(a->GetKey(), 0x1234u);
     EXPECT_EQ(a->GetFrameCount(), MotionControl::kDefaultFrames);
-    MotionControl::SetDefaultLength(7);
-    EXPECT_EQ(FramesOf(&library, 0x9999), 7);
+    EXPECT_EQ(FramesOf(&library, 0x9999), -1);
 }
 
 TEST_F(MotionLibraryTest, LengthsGivenForOneLibraryOrForEvery) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "host/Pad.h"
 #include "hostcore/control/PadControl.h"
@@ -122,5 +123,81 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"NulByte", std::string("3 1\0", 4)}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 // clang-format on
+
+}  // namespace
+
+namespace {
+
+// What the four tests on one button say over a run of frames, as letters:
+// P pressed, R repeat pulse, H held, U released, '.' none of them.
+std::string Trail(uint32_t mask, bool withStick, const std::vector<PadState>& frames) {
+    std::string out;
+    for (const PadState& f : frames) {
+        PadControl::SetHeld(f.held, f.stickX, f.stickY);
+        const bool p = withStick ? Pad::IsPressedWithStick(mask) : Pad::IsPressed(mask);
+        const bool r = withStick ? Pad::IsRepeatedWithStick(mask) : Pad::IsRepeated(mask);
+        const bool h = withStick ? Pad::IsHeldWithStick(mask) : Pad::IsHeld(mask);
+        const bool u = withStick ? Pad::IsReleasedWithStick(mask) : Pad::IsReleased(mask);
+        out += p ? 'P' : r ? 'R' : h ? 'H' : u ? 'U' : '.';
+        if (p && !r) out += '!';  // a press is always a repeat pulse too
+    }
+    return out;
+}
+
+std::vector<PadState> Hold(uint32_t held, int frames, int x = 0, int y = 0) {
+    return std::vector<PadState>(size_t(frames), PadState{held, 0, 0, x, y});
+}
+
+TEST(PadRepeat, PulsesOnThePressThenAfterTheDelayAtTheRate) {
+    PadControl::Reset();
+    std::vector<PadState> frames = Hold(kPadUp, Pad::kRepeatDelay + 2 * Pad::kRepeatRate + 1);
+    frames.push_back(PadState{0, 0, 0, 0, 0});
+    const std::string trail = Trail(kPadUp, false, frames);
+    std::string expect = "P";
+    for (int n = 2; n <= Pad::kRepeatDelay + 2 * Pad::kRepeatRate + 1; ++n)
+        expect += (n == Pad::kRepeatDelay + 1 || n == Pad::kRepeatDelay + 1 + Pad::kRepeatRate ||
+                   n == Pad::kRepeatDelay + 1 + 2 * Pad::kRepeatRate)
+                      ? 'R'
+                      : 'H';
+    expect += 'U';
+    EXPECT_EQ(expect, trail);
+    // A new press starts the delay again.
+    EXPECT_EQ("PHH", Trail(kPadUp, false, Hold(kPadUp, 3)));
+}
+
+TEST(PadRepeat, TheStickCountsAsTheDirectionsOnlyInTheWithStickTests) {
+    struct Case {
+        int x, y;
+        uint32_t dir;
+    };
+    const Case cases[] = {{0, -Pad::kStickThreshold, kPadUp},
+                          {0, Pad::kStickThreshold, kPadDown},
+                          {-Pad::kStickThreshold, 0, kPadLeft},
+                          {127, 0, kPadRight}};
+    for (const Case& c : cases) {
+        PadControl::Reset();
+        EXPECT_EQ("PHU", Trail(c.dir, true, {{0, 0, 0, c.x, c.y}, {0, 0, 0, c.x, c.y}, {0, 0, 0, 0, 0}})) << c.dir;
+        PadControl::Reset();
+        EXPECT_EQ("...", Trail(c.dir, false, {{0, 0, 0, c.x, c.y}, {0, 0, 0, c.x, c.y}, {0, 0, 0, 0, 0}})) << c.dir;
+    }
+    // Short of the threshold the stick is no direction; a button held while
+    // the stick joins in is no new press.
+    PadControl::Reset();
+    EXPECT_EQ("..", Trail(kPadUp, true, Hold(0, 2, 0, -Pad::kStickThreshold + 1)));
+    PadControl::Reset();
+    EXPECT_EQ("PH", Trail(kPadUp, true, {{kPadUp, 0, 0, 0, 0}, {kPadUp, 0, 0, 0, -127}}));
+}
+
+TEST(PadRepeat, AConsumedPressIsNoPulseAndAResetForgetsTheHold) {
+    PadControl::Reset();
+    PadControl::SetHeld(kPadCircle);
+    PadControl::ConsumePressed(kPadCircle);
+    EXPECT_FALSE(Pad::IsPressed(kPadCircle));
+    EXPECT_FALSE(Pad::IsRepeatedWithStick(kPadCircle));
+    EXPECT_TRUE(Pad::IsHeld(kPadCircle));
+    PadControl::Reset();
+    EXPECT_FALSE(Pad::IsHeld(kPadCircle));
+    EXPECT_EQ("P", Trail(kPadCircle, false, Hold(kPadCircle, 1)));
+}
 
 }  // namespace

@@ -327,3 +327,33 @@ TEST_F(ResourceErrorTest, AnAbsentResourceIsNotAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResourceTest, UnpackAllocGivesABlockOfItsOwnUntilFreed) {
+    void* packed = ResourceUnpackAlloc(reader_.EntryDataByName("lorem.txt"), PackedSize());
+    const std::vector<uint8_t> plain = {1, 2, 3};
+    void* copy = ResourceUnpackAlloc(plain.data(), uint32_t(plain.size()));
+    ASSERT_NE(packed, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(0, std::memcmp(packed, lorem_.data(), lorem_.size()));
+    EXPECT_EQ(0, std::memcmp(copy, plain.data(), plain.size()));
+    ResourceFreeTemp();  // the temporary area is another matter
+    EXPECT_EQ(2u, ResourceControl::LiveAllocBlocks());
+    EXPECT_EQ(0, std::memcmp(packed, lorem_.data(), lorem_.size()));
+    ResourceFree(packed);
+    ResourceFree(copy);
+    ResourceFree(nullptr);
+    EXPECT_EQ(0u, ResourceControl::LiveAllocBlocks());
+}
+
+TEST_F(ResourceTest, UnpackAllocOfNothingOrACorruptResourceGivesNull) {
+    EXPECT_EQ(nullptr, ResourceUnpackAlloc(nullptr, 0));
+    std::unique_ptr<uint8_t[]> cut = PackedCopy(PackedSize() - 1);
+    WriteU32LE(cut.get() + 8, PackedSize());  // claims more than is there
+    EXPECT_EQ(nullptr, ResourceUnpackAlloc(cut.get(), PackedSize() - 1));
+    EXPECT_EQ(0u, ResourceControl::LiveAllocBlocks());
+    Console::Clear();
+}
+
+}  // namespace

@@ -16,8 +16,8 @@ uint8_t* s_table_ucs2jis = nullptr;
 uint8_t s_initialized = 0;
 
 void FreeTables() {
-    OperatorDelete(s_table_jis2ucs);
-    OperatorDelete(s_table_ucs2jis);
+    OperatorDeleteArray(s_table_jis2ucs);
+    OperatorDeleteArray(s_table_ucs2jis);
     s_table_jis2ucs = nullptr;
     s_table_ucs2jis = nullptr;
 }
@@ -45,12 +45,12 @@ bool LoadTable(const PackReader* pack, const char* name, uint8_t* table) {
 void mj_ConvSjisUtf_Init(const PackReader* pack) {
     if (s_initialized) return;
     mahjong_log("mj_ConvSjisUtf_Init start\n");
-    s_table_jis2ucs = static_cast<uint8_t*>(OperatorNew(kSjisUcsTableBytes));
+    s_table_jis2ucs = static_cast<uint8_t*>(OperatorNewArray(kSjisUcsTableBytes));
     if (!s_table_jis2ucs) {
         mahjong_log("s_table_jis2ucs new failed\n");
         return;
     }
-    s_table_ucs2jis = static_cast<uint8_t*>(OperatorNew(kSjisUcsTableBytes));
+    s_table_ucs2jis = static_cast<uint8_t*>(OperatorNewArray(kSjisUcsTableBytes));
     if (!s_table_ucs2jis) {
         mahjong_log("s_table_ucs2jis new failed\n");
         FreeTables();

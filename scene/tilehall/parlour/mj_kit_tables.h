@@ -1,10 +1,17 @@
-// The mahjong game's tables for the mini-game kit: its screen-layout table
-// (584 rows and a closing all-zero row). Only the rows the parlour's drawing
-// uses so far hold their places; the others are zero.
+// The mahjong game's tables for the mini-game kit: its sprites, sheet names
+// and screen-layout rows (compiled from data/tilehall/tables), and its music,
+// sound-effect, voice and system-sound tables.
 #pragma once
 #include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilSound.h"
 
+constexpr int kMjSpriteCount = 610;
+constexpr int kMjSheetCount = 13;
 constexpr int kMjLayoutRows = 585;
+
+extern const UtilSpriteRecord mj_KitSprites[kMjSpriteCount];
+extern const UtilSheetName mj_KitSheets[kMjSheetCount];
+extern const UtilLayoutRow mj_KitLayout[kMjLayoutRows];
 
 // Rows of the status panel.
 enum MjPanelRow {
@@ -15,5 +22,10 @@ enum MjPanelRow {
     MJ_ROW_PANEL_POINTS = 178,
 };
 
-// The tables as the kit takes them (no sprites or sheets yet).
+// Music tracks.
+enum { MJ_BGM_MENU = 0, MJ_BGM_FREE = 1, MJ_BGM_RANKING = 2 };
+
 const UtilTables* mj_KitTables();
+const UtilSoundTables* mj_KitSoundTables();
+// Makes both the kit's tables (a mahjong scene's Initialize).
+void mj_UseKitTables();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/GameData.h"
+#include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "host/TextCodes.h"
 #include "host/PlayRecords.h"
@@ -28,11 +29,21 @@ constexpr int kPointsR = 216, kPointsG = 184, kPointsB = 0;
 
 GameRecord* mj_SaveSystem_GetRecord() { return MiniGameRecordsPtr; }
 
-int mj_SaveSystem_GetMahjongTip() { return MiniGameRecordsPtr->S32(StatsRecord::kTip); }
+int mj_Stats_Get(int word) {
+    if (word < 0 || word >= StatsRecord::kWords) return 0;
+    return MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongStats + 4 * static_cast<size_t>(word));
+}
+
+void mj_Stats_Set(int word, int value) {
+    if (word < 0 || word >= StatsRecord::kWords) return;
+    MiniGameRecordsPtr->SetS32(MiniGameRecords::kMahjongStats + 4 * static_cast<size_t>(word), value);
+}
+
+int mj_SaveSystem_GetMahjongTip() { return mj_Stats_Get(StatsRecord::kTip); }
 
 void mj_SaveSystem_SetMahjongTip(int tip) {
     tip = tip < 0 ? 0 : (tip > kMahjongTipMax ? kMahjongTipMax : tip);
-    MiniGameRecordsPtr->SetS32(StatsRecord::kTip, tip);
+    mj_Stats_Set(StatsRecord::kTip, tip);
     mahjong_log("\n\nmj_SaveSystem_SetMahjongTip() tip = %d\n", tip);
 }
 
@@ -43,7 +54,7 @@ void mj_SaveSystem_StartSave() {}
 int mj_SaveSystem_IsSaveDone() { return 1; }
 
 int mj_SaveSystem_GetProfile(int axis) {
-    return axis >= 0 && axis < 4 ? MiniGameRecordsPtr->S32(StatsRecord::kProfile + 4 * static_cast<size_t>(axis)) : 0;
+    return axis >= 0 && axis < 4 ? mj_Stats_Get(StatsRecord::kProfile + axis) : 0;
 }
 
 int mj_TipSystem_CanBuyTip(int pack) {

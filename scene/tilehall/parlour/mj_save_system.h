@@ -7,16 +7,23 @@
 
 class GameRecord;
 
-// The statistics record: words at the start of the mini-game block.
+// The statistics record (MiniGameRecords::kMahjongStats of the mini-game
+// block, host/PlayRecords.h): 274 words, by word index.
 namespace StatsRecord {
-constexpr size_t kProfile = 255 * 4;  // 4 words: the profile percentages
-constexpr size_t kTip = 273 * 4;      // the points balance
+constexpr int kWords = 274;
+constexpr int kLeaguePlaces = 155;  // 100 words: the league place of id 0..99
+constexpr int kProfile = 255;       // 4 words: the style values
+constexpr int kTip = 273;           // the points balance
 }  // namespace StatsRecord
 
 constexpr int kMahjongTipMax = 99999999;
 
-// The mini-game block holding the statistics record at byte 0.
+// The mini-game block (records by MiniGameRecords offsets).
 GameRecord* mj_SaveSystem_GetRecord();
+// Word `word` (0..273) of the statistics record; another word reads 0 and
+// is not written.
+int mj_Stats_Get(int word);
+void mj_Stats_Set(int word, int value);
 int mj_SaveSystem_GetMahjongTip();
 void mj_SaveSystem_SetMahjongTip(int tip);  // clamped to 0..99,999,999
 int mj_SaveSystem_GetMoney();

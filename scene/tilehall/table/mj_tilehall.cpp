@@ -16,6 +16,10 @@ MahjongEngine& E = g_mahjong;
 
 uint8_t s_own_names[4 * 32];
 uint8_t* s_name_slots = s_own_names;
+// The seats' names for the next game (empty: "PN<seat>").
+char s_given_names[4][32];
+// The little-endian word holding the seat drawn at the bottom (null: seat 0).
+const uint8_t* s_display_seat = nullptr;
 
 void ClearSeatActions(mj_Tilehall* obj) {
     for (mj_TilehallPlayer& p : obj->player) {
@@ -104,6 +108,27 @@ void mj_Tilehall_SetRules(mj_Tilehall*, const int32_t rules[32]) {
 
 void mj_Tilehall_SetNameSlots(uint8_t* slots) { s_name_slots = slots ? slots : s_own_names; }
 
+void mj_Tilehall_SetPlayerName(int seat, const char* name) {
+    char* out = s_given_names[seat & 3];
+    std::memset(out, 0, sizeof s_given_names[0]);
+    if (!name) return;
+    size_t n = std::strlen(name);
+    if (n > sizeof s_given_names[0] - 1) {
+        n = sizeof s_given_names[0] - 1;
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;  // whole characters
+    }
+    std::memcpy(out, name, n);
+}
+
+void mj_Tilehall_SetDisplaySeatSlot(const uint8_t* word) { s_display_seat = word; }
+
+int mj_Tilehall_DisplaySeat() {
+    if (!s_display_seat) return 0;
+    const uint32_t v = uint32_t(s_display_seat[0]) | uint32_t(s_display_seat[1]) << 8 |
+                       uint32_t(s_display_seat[2]) << 16 | uint32_t(s_display_seat[3]) << 24;
+    return int(v & 3);
+}
+
 const char* mj_Tilehall_PlayerName(int seat) { return reinterpret_cast<const char*>(s_name_slots + 32 * (seat & 3)); }
 
 void mj_Tilehall_InitGame(mj_Tilehall* obj) {
@@ -113,7 +138,10 @@ void mj_Tilehall_InitGame(mj_Tilehall* obj) {
     for (int i = 0; i < 4; ++i) {
         uint8_t* slot = s_name_slots + 32 * i;
         std::memset(slot, 0, 32);
-        std::snprintf(reinterpret_cast<char*>(slot), 32, "PN%d", i);
+        if (s_given_names[i][0])
+            std::memcpy(slot, s_given_names[i], sizeof s_given_names[i]);
+        else
+            std::snprintf(reinterpret_cast<char*>(slot), 32, "PN%d", i);
     }
     for (int i = 0; i < 4; ++i) {
         if (!obj->kinds_given) obj->player[i].m_kind = MJ_SEAT_CPU;
@@ -441,11 +469,10 @@ void mj_Tilehall_DumpTable() {
     for (int i = 0; i < mahjongDoraCount(); ++i)
         q = mahjong_sprintf_append(q, end, "%s", mahjongTileName(mahjong_dora_next[E.dora_ind[i] & MJ_KIND_MASK]));
     mahjong_log("%s\n", line);
-    // Least form: the seats are listed from seat 0, not from the display seat
-    // (the record block this layer reads keeps no display seat), so the
-    // relative names are right only while this console sits at seat 0.
+    // From the display seat (this console's player), in turn order.
+    const int first = mj_Tilehall_DisplaySeat();
     for (int r = 0; r < 4; ++r) {
-        const int pn = r;
+        const int pn = (first + r) & 3;
         const MahjongPlayer& p = E.player[pn];
         char hand[256];
         const char* hend = hand + sizeof hand;

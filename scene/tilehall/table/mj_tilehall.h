@@ -80,6 +80,13 @@ void mj_Tilehall_SetRules(mj_Tilehall* obj, const int32_t rules[32]);
 // the mini-game record block. Without slots the names stay in the layer.
 void mj_Tilehall_SetNameSlots(uint8_t* slots);
 const char* mj_Tilehall_PlayerName(int seat);
+// The seats' names for the next mj_Tilehall_InitGame (null clears one; a
+// longer name is cut on a character boundary to fit 31 bytes).
+void mj_Tilehall_SetPlayerName(int seat, const char* name);
+// Where seating keeps the display seat (a little-endian word); the table
+// dump starts from that seat. Null: seat 0.
+void mj_Tilehall_SetDisplaySeatSlot(const uint8_t* word);
+int mj_Tilehall_DisplaySeat();
 void mj_Tilehall_InitGame(mj_Tilehall* obj);
 void mj_Tilehall_InitKyoku(mj_Tilehall* obj);
 void mj_Tilehall_InitKyokuCustom(mj_Tilehall* obj);

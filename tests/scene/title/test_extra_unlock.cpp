@@ -12,6 +12,7 @@
 #include "host/SystemData.h"
 #include "host/ItemStore.h"
 #include "host/HonourRecord.h"
+#include "host/SystemData.h"
 #include "hostcore/control/SceneSwitchControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/state/TitleState_ExtraUnlock.h"

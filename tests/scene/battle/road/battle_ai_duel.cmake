@@ -1,5 +1,5 @@
-# Two computer fighters (the sample disc's config/start_info_ai_duel.xml) fight
-# a street fight on a copy of the disc where that file is the start file: the
+# Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
+# as the start file through --disc-file) fight a street fight: the
 # run ends with one result, a knockout won by the boxer in slot 2P, and the
 # leave request; both fighters decided to close in and strike, and a second run
 # writes the same trace byte for byte.
@@ -9,13 +9,11 @@ foreach(v HOSTCORE DISC OUT)
     message(FATAL_ERROR "battle_ai_duel.cmake: -D${v}= is required")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${OUT}/disc)
 file(MAKE_DIRECTORY ${OUT})
-file(COPY ${DISC}/ DESTINATION ${OUT}/disc)
-file(COPY_FILE ${DISC}/config/start_info_ai_duel.xml ${OUT}/disc/config/start_info.xml)
 
 foreach(run 1 2)
-  execute_process(COMMAND ${HOSTCORE} --disc ${OUT}/disc --scene 2 --frames 7000 --verbose
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose
+                          --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
                           --trace ${OUT}/ai_duel_${run}.jsonl
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   if(NOT rc EQUAL 0)

@@ -2,8 +2,8 @@
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DPORT=<n> -P battle_duel.cmake
 #
-# The sample disc with the duel's start file (SRC/duel_start_info.xml) is
-# run by two hostcore processes, peer 0 and peer 1, each with its own pad
+# The sample disc, with the duel's start file (SRC/duel_start_info.xml) read
+# as config/start_info.xml through --disc-file, is run by two hostcore processes, peer 0 and peer 1, each with its own pad
 # script. Both must leave the scene after the same frames, record the same
 # flow events in the same frames, exchange the same input every frame (each
 # side's buttons reaching both) for at least 600 frames, hold the same
@@ -14,14 +14,12 @@ foreach(v HOSTCORE DISC OUT SRC PORT)
     message(FATAL_ERROR "battle_duel.cmake: -D${v}= is required")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${OUT}/duel_disc)
 file(MAKE_DIRECTORY ${OUT})
-file(COPY ${DISC}/ DESTINATION ${OUT}/duel_disc)
-file(COPY_FILE ${SRC}/duel_start_info.xml ${OUT}/duel_disc/config/start_info.xml)
 
 # Both at once: a pipeline runs its commands together. The first runner
 # writes its output to a file, so the pipe between them stays empty.
-set(common --disc ${OUT}/duel_disc --scene 2 --frames 3000 --verbose)
+set(common --disc ${DISC} --disc-file config/start_info.xml=${SRC}/duel_start_info.xml --scene 2 --frames 3000
+           --verbose)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/duel_0.out'" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad
           --trace ${OUT}/duel_0.jsonl --adhoc 0:1:${PORT}

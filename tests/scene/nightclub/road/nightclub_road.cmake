@@ -29,9 +29,10 @@ foreach(f RANGE 0 ${frames} 2)
 endforeach()
 file(WRITE ${OUT}/nightclub_road.pad "${pad}")
 
-# One visit on `disc`; the trace goes to OUT/<name>.jsonl.
-function(run_visit disc name)
-  execute_process(COMMAND ${HOSTCORE} --disc ${disc} --scene 3 --frames ${frames} --pad ${OUT}/nightclub_road.pad
+# One visit on the disc (ARGN: more runner options); the trace goes to
+# OUT/<name>.jsonl.
+function(run_visit name)
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} ${ARGN} --scene 3 --frames ${frames} --pad ${OUT}/nightclub_road.pad
                           --trace ${OUT}/${name}.jsonl
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   if(NOT rc EQUAL 0)
@@ -46,10 +47,7 @@ function(run_visit disc name)
 endfunction()
 
 if(DEFINED FIRST_PACK)
-  file(REMOVE_RECURSE ${OUT}/first_disc)
-  file(COPY ${DISC}/ DESTINATION ${OUT}/first_disc)
-  file(COPY_FILE ${FIRST_PACK} ${OUT}/first_disc/res/nightclub.pack)
-  run_visit(${OUT}/first_disc nightclub_first)
+  run_visit(nightclub_first --disc-file res/nightclub.pack=${FIRST_PACK})
   file(STRINGS ${OUT}/nightclub_first.jsonl first_events REGEX
     "\"op\":\"(NightclubState::Play|PlayRecords_SetValue|NightclubLocalParam::VisitEnd|SceneManager::EndScene)\"")
   set(first_expected
@@ -73,7 +71,7 @@ if(DEFINED FIRST_PACK)
   endforeach()
 endif()
 
-run_visit(${DISC} nightclub_road)
+run_visit(nightclub_road)
 
 # The labels the states played, the events, and what was written back.
 file(STRINGS ${OUT}/nightclub_road.jsonl events REGEX

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "mj_cpu_table.h"
 
@@ -10,9 +11,14 @@ namespace {
 using mjtable::GameResult;
 using mjtable::PlayCpuGame;
 
-TEST(CpuGames, TwoHundredSeededGamesEndAndKeepThePointTotal) {
+// Two hundred seeded games, in four groups of fifty so that test shards play
+// them side by side.
+class SeededGames : public ::testing::TestWithParam<int> {};
+
+TEST_P(SeededGames, EndAndKeepThePointTotal) {
+    const int first = GetParam() * 50 + 1;
     int hands = 0, wins = 0, calls = 0, riichi = 0;
-    for (int seed = 1; seed <= 200; ++seed) {
+    for (int seed = first; seed < first + 50; ++seed) {
         const GameResult g = PlayCpuGame(seed * 7919, mjtable::EastOnly());
         ASSERT_TRUE(g.ended) << "seed " << seed << " stopped after " << g.frames << " frames, " << g.hands << " hands";
         ASSERT_TRUE(g.total_kept) << "seed " << seed;
@@ -26,6 +32,10 @@ TEST(CpuGames, TwoHundredSeededGamesEndAndKeepThePointTotal) {
     EXPECT_GT(calls, 0);
     EXPECT_GT(riichi, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(CpuGames, SeededGames, ::testing::Range(0, 4), [](const ::testing::TestParamInfo<int>& info) {
+    return "Seeds" + std::to_string(info.param * 50 + 1) + "To" + std::to_string(info.param * 50 + 50);
+});
 
 TEST(CpuGames, AGameIsReproducibleFromItsSeed) {
     for (int seed : {3, 41, 977}) {

@@ -1,0 +1,280 @@
+// The runner's view of the game records by name. The names are the records'
+// and fields' names in hostcore's headers (lower case with underscores).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/CasinoSession.h"
+#include "host/CityState.h"
+#include "host/CompanionData.h"
+#include "host/EditData.h"
+#include "host/ItemStore.h"
+#include "host/NetState.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerData.h"
+#include "host/PlayerMoney.h"
+#include "host/SystemData.h"
+#include "host/VectorGameState.h"
+#include "hostcore/IntegerText.h"
+#include "hostcore/control/RecordFieldsControl.h"
+
+namespace RecordFields {
+namespace {
+const char* const kRecordNames[kGameRecordCount] = {
+    "SystemData",    "GameFlags",       "HonourRecord",   "BattleSetup",   "PlayerData",      "ItemStore",
+    "StoryProgress", "CityState",       "CompanionData",  "NetState",      "MailData",        "JobRecords",
+    "CasinoSession", "CatLounge",       "PlayRecords",    "MiniGameRecords", "BookRecords",   "ClubState",
+    "VectorGameState", "NetTeam",       "EditData",       "ExecLink",      "BalanceTable",    "ExtrasData",
+};
+
+const Field kFields[] = {
+    {kSystemData, "difficulty", SystemData::kDifficulty, kS32, 1, 4},
+    {kSystemData, "game_phase", SystemData::kGamePhase, kS32, 1, 4},
+    {kSystemData, "title_flags", SystemData::kTitleFlags, kU32, 1, 4},
+    {kSystemData, "start_mode", SystemData::kStartMode, kS32, 1, 4},
+    {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
+
+    {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
+    {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
+    {kPlayerData, "style", PlayerData::kStyle, kS32, 1, 4},
+    {kPlayerData, "style_levels", PlayerData::kStyleLevels, kS32, PlayerData::kStyleCount, 4},
+    {kPlayerData, "play_mode", PlayerData::kPlayMode, kU8, 1, 1},
+    {kPlayerData, "base_play_mode", PlayerData::kBasePlayMode, kU8, 1, 1},
+    {kPlayerData, "skill_slots", PlayerData::kSkillSlots, kS32, PlayerData::kSkillSlotCount, 4},
+    {kPlayerData, "style_values", PlayerData::kStyleValues, kS32, PlayerData::kStyleValueCount, 4},
+    {kPlayerData, "session_word", PlayerData::kSessionWord, kU32, 1, 4},
+    {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
+    {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
+
+    {kItemStore, "counts", ItemStore::kCounts, kU16, ItemStore::kItemCount, 2},
+    {kItemStore, "bag_items", ItemStore::kBags, kU16, ItemStore::kBagCount * ItemStore::kBagSlots,
+     ItemStore::kSlotSize},
+    {kItemStore, "bag_counts", ItemStore::kBags + 2, kU16, ItemStore::kBagCount * ItemStore::kBagSlots,
+     ItemStore::kSlotSize},
+
+    {kCityState, "costume", CityState::kCostume, kS32, 1, 4},
+    {kCityState, "return_pending", CityState::kReturnPending, kU8, 1, 1},
+    {kCityState, "place", CityState::kPlace, kS32, 1, 4},
+    {kCityState, "district", CityState::kDistrict, kS32, 1, 4},
+    {kCityState, "area_state", CityState::kAreaState, kS32, 1, 4},
+    {kCityState, "area_move", CityState::kAreaMove, kU8, 1, 1},
+    {kCityState, "camera_area", CityState::kCameraArea, kS32, 1, 4},
+    {kCityState, "pending_script", CityState::kPendingScript, kU32, 1, 4},
+    {kCityState, "pending_label", CityState::kPendingLabel, kU32, 1, 4},
+    {kCityState, "return_position", CityState::kReturnPosition, kU8, 1, 1},
+    {kCityState, "network_start", CityState::kNetworkStart, kU8, 1, 1},
+    {kCityState, "leave_word", CityState::kLeaveWord, kU32, 1, 4},
+    {kCityState, "requested_companion", CityState::kRequestedCompanion, kS32, 1, 4},
+    {kCityState, "opening_script_taken", CityState::kOpeningScriptTaken, kU8, 1, 1},
+    {kCityState, "player_position", CityState::kPlayerPosition, kF32, 3, 4},
+    {kCityState, "player_angle", CityState::kPlayerAngle, kF32, 1, 4},
+    {kCityState, "use_stored_position", CityState::kUseStoredPosition, kU8, 1, 1},
+
+    {kCompanionData, "id", CompanionData::kId, kS32, 1, 4},
+    {kCompanionData, "state", CompanionData::kState, kS32, 1, 4},
+    {kCompanionData, "flags", CompanionData::kFlags, kU32, 1, 4},
+    {kCompanionData, "pending_event", CompanionData::kPendingEvent, kU8, 1, 1},
+    {kCompanionData, "changes", CompanionData::kChanges, kS32, 1, 4},
+
+    {kCasinoSession, "flags_a", CasinoSession::kFlagsA, kU8, 1, 1},
+    {kCasinoSession, "flags_b", CasinoSession::kFlagsB, kU8, 1, 1},
+    {kCasinoSession, "min_bet", CasinoSession::kMinBet, kS32, 1, 4},
+    {kCasinoSession, "max_bet", CasinoSession::kMaxBet, kS32, 1, 4},
+    {kCasinoSession, "ante", CasinoSession::kAnte, kS32, 1, 4},
+    {kCasinoSession, "raise", CasinoSession::kRaise, kS32, 1, 4},
+    {kCasinoSession, "raise2", CasinoSession::kRaise2, kS32, 1, 4},
+    {kCasinoSession, "table_flag", CasinoSession::kTableFlag, kS32, 1, 4},
+
+    {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
+    {kPlayRecords, "totals", PlayRecordTotals::kTotals, kS32, PlayRecordTotals::kCount, 4},
+    {kPlayRecords, "counters", PlayRecordCounters::kCounters, kS32, PlayRecordCounters::kCount, 4},
+    {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
+    {kEditData, "needs_edit", EditData::kNeedsEdit, kS32, 1, 4},
+    {kVectorGameState, "game_number", VectorGameState::kGameNumber, kS32, 1, 4},
+    {kVectorGameState, "completion", VectorGameState::kCompletion, kS32, 1, 4},
+    {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},
+};
+
+size_t KindSize(Kind kind) { return kind == kU8 ? 1 : kind == kU16 ? 2 : 4; }
+
+const char* KindName(Kind kind) {
+    static const char* const kNames[] = {"u8", "u16", "s32", "u32", "f32"};
+    return kNames[kind];
+}
+
+bool FindKind(std::string_view name, Kind* out) {
+    for (int k = kU8; k <= kF32; ++k)
+        if (name == KindName(Kind(k))) return *out = Kind(k), true;
+    return false;
+}
+
+std::string ValueJson(const GameRecord* r, size_t at, Kind kind) {
+    char text[40];
+    switch (kind) {
+        case kU8:
+            return std::to_string(r->U8(at));
+        case kU16:
+            return std::to_string(r->U16(at));
+        case kS32:
+            return std::to_string(r->S32(at));
+        case kU32:
+            return std::to_string(r->U32(at));
+        default: {
+            const float f = r->F32(at);
+            if (!std::isfinite(f)) return "null";  // JSON has no NaN or infinity
+            std::snprintf(text, sizeof text, "%.9g", double(f));
+            return text;
+        }
+    }
+}
+
+bool IsZero(const GameRecord* r, size_t at, Kind kind) {
+    for (size_t i = 0; i < KindSize(kind); ++i)
+        if (r->U8(at + i)) return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool ParseInteger(std::string_view text, long long lo, long long hi, long long* out) {
+    return ParseIntegerIn(text.data(), text.data() + text.size(), lo, hi, out);
+}
+
+// Writes `text` as a value of `kind` at `at`; false when it does not fit.
+bool WriteValue(GameRecord* r, size_t at, Kind kind, std::string_view text) {
+    if (kind == kF32) {
+        const std::string s(text);
+        char* end = nullptr;
+        const float f = std::strtof(s.c_str(), &end);
+        if (s.empty() || *end || !std::isfinite(f)) return false;
+        r->SetF32(at, f);
+        return true;
+    }
+    long long v;
+    const long long lo = kind == kS32 ? INT32_MIN : 0;
+    const long long hi = kind == kU8 ? 0xFF : kind == kU16 ? 0xFFFF : kind == kS32 ? INT32_MAX : 0xFFFFFFFFll;
+    if (!ParseInteger(text, lo, hi, &v)) return false;
+    if (kind == kU8) r->SetU8(at, uint8_t(v));
+    if (kind == kU16) r->SetU16(at, uint16_t(v));
+    if (kind == kS32) r->SetS32(at, int32_t(v));
+    if (kind == kU32) r->SetU32(at, uint32_t(v));
+    return true;
+}
+}  // namespace
+
+const char* RecordName(int record) { return record >= 0 && record < kGameRecordCount ? kRecordNames[record] : nullptr; }
+
+bool FindRecord(std::string_view name, GameRecordId* out) {
+    for (int i = 0; i < kGameRecordCount; ++i)
+        if (name == kRecordNames[i]) return *out = GameRecordId(i), true;
+    return false;
+}
+
+const Field* FindField(GameRecordId record, std::string_view name) {
+    for (const Field& f : kFields)
+        if (f.record == record && name == f.name) return &f;
+    return nullptr;
+}
+
+std::string RecordsJson() {
+    std::string out = "{\n";
+    for (int id = 0; id < kGameRecordCount; ++id) {
+        const GameRecord* r = GameDataInstance.records[id];
+        std::vector<bool> named(r->Size(), false);
+        out += std::string("  \"") + kRecordNames[id] + "\": {";
+        const char* sep = "";
+        for (const Field& f : kFields) {
+            if (f.record != id) continue;
+            out += std::string(sep) + "\"" + f.name + "\": ";
+            sep = ", ";
+            for (int i = 0; i < f.count; ++i)
+                for (size_t b = 0; b < KindSize(f.kind); ++b) named[f.offset + size_t(i) * f.stride + b] = true;
+            if (f.count == 1) {
+                out += ValueJson(r, f.offset, f.kind);
+                continue;
+            }
+            out += "{";
+            const char* inner = "";
+            for (int i = 0; i < f.count; ++i) {
+                const size_t at = f.offset + size_t(i) * f.stride;
+                if (IsZero(r, at, f.kind)) continue;
+                out += std::string(inner) + "\"" + std::to_string(i) + "\": " + ValueJson(r, at, f.kind);
+                inner = ", ";
+            }
+            out += "}";
+        }
+        out += std::string(sep) + "\"words\": {";
+        const char* inner = "";
+        for (size_t at = 0; at + 4 <= r->Size(); at += 4) {
+            uint32_t word = 0;
+            for (size_t b = 0; b < 4; ++b)
+                if (!named[at + b]) word |= uint32_t(r->U8(at + b)) << (8 * b);
+            if (!word) continue;
+            out += std::string(inner) + "\"" + std::to_string(at) + "\": " + std::to_string(word);
+            inner = ", ";
+        }
+        out += std::string("}}") + (id + 1 < kGameRecordCount ? "," : "") + "\n";
+    }
+    return out + "}\n";
+}
+
+bool ApplyLine(std::string_view line, std::string* why) {
+    const size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    line = Trim(line);
+    if (line.empty()) return true;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return *why = "no '=' in the line", false;
+    const std::string_view target = Trim(line.substr(0, eq));
+    const std::string_view value = Trim(line.substr(eq + 1));
+    const size_t cut = target.find_first_of(".@");
+    GameRecordId id;
+    if (cut == std::string_view::npos || !FindRecord(target.substr(0, cut), &id))
+        return *why = "no record named '" + std::string(target.substr(0, cut)) + "'", false;
+    GameRecord* r = GameDataInstance.records[id];
+    size_t at;
+    Kind kind;
+    if (target[cut] == '@') {  // Record@offset:kind
+        const std::string_view rest = target.substr(cut + 1);
+        const size_t colon = rest.find(':');
+        long long offset;
+        if (colon == std::string_view::npos || !FindKind(rest.substr(colon + 1), &kind))
+            return *why = "'" + std::string(target) + "' does not end in :u8, :u16, :s32, :u32 or :f32", false;
+        if (!ParseInteger(rest.substr(0, colon), 0, (long long)r->Size(), &offset) ||
+            size_t(offset) + KindSize(kind) > r->Size())
+            return *why = "offset '" + std::string(rest.substr(0, colon)) + "' is outside the " + std::to_string(r->Size()) +
+                          "-byte record",
+                   false;
+        at = size_t(offset);
+    } else {  // Record.field or Record.field[index]
+        std::string_view name = target.substr(cut + 1);
+        long long index = 0;
+        const size_t open = name.find('[');
+        if (open != std::string_view::npos) {
+            if (name.back() != ']') return *why = "'" + std::string(target) + "' has no closing ']'", false;
+            const std::string_view text = name.substr(open + 1, name.size() - open - 2);
+            name = name.substr(0, open);
+            const Field* f = FindField(id, name);
+            if (f && !ParseInteger(text, 0, f->count - 1, &index))
+                return *why = "index '" + std::string(text) + "' is outside " + f->name + "[0.." +
+                              std::to_string(f->count - 1) + "]",
+                       false;
+        }
+        const Field* f = FindField(id, name);
+        if (!f) return *why = std::string(kRecordNames[id]) + " has no field named '" + std::string(name) + "'", false;
+        if (f->count > 1 && open == std::string_view::npos)
+            return *why = std::string(f->name) + " is a list: give an index", false;
+        at = f->offset + size_t(index) * f->stride;
+        kind = f->kind;
+    }
+    if (!WriteValue(r, at, kind, value))
+        return *why = "'" + std::string(value) + "' is not a " + KindName(kind) + " value", false;
+    return true;
+}
+}  // namespace RecordFields

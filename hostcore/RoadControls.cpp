@@ -1,0 +1,60 @@
+#include "hostcore/control/RoadControls.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "hostcore/control/DiskControl.h"
+#include "hostcore/control/RandomControl.h"
+#include "hostcore/control/RecordFieldsControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+
+namespace RoadControls {
+namespace {
+// Whether `path` can be written: an existing regular file we may write, or a
+// new name in a directory we may write.
+bool CanWrite(const std::string& path, std::string* why) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return *why = "is a directory", false;
+        if (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0) return *why = "cannot be written", false;
+        return true;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(dir.c_str(), W_OK) != 0)
+        return *why = "cannot be written", false;
+    return true;
+}
+}  // namespace
+
+bool Prepare(const Options& o, std::string* error) {
+    std::string why;
+    for (const DiscFile& f : o.discFiles)
+        if (!DiskControl::MapFile(f.name, f.path, &why)) return *error = "--disc-file: " + why, false;
+    if (!o.load.empty()) {
+        std::vector<uint8_t> image;
+        if (!SaveDataDialogControl::ReadImageFile(o.load, &image, &why))
+            return *error = "--load: '" + o.load + "' " + why, false;
+        if (!SaveDataDialogControl::ApplyImage(image, &why))
+            return *error = "--load: '" + o.load + "' is not a usable save image: " + why, false;
+    }
+    if (!o.recordsOut.empty() && !CanWrite(o.recordsOut, &why))
+        return *error = "--records-out: '" + o.recordsOut + "' " + why, false;
+    if (o.haveSeed) RandomControl::Seed(o.seed);
+    for (const SceneRequest& r : o.then) SceneManagerControl::Append(r);
+    return true;
+}
+
+bool WriteRecords(const Options& o, std::string* error) {
+    if (o.recordsOut.empty()) return true;
+    const std::string json = RecordFields::RecordsJson();
+    FILE* f = std::fopen(o.recordsOut.c_str(), "w");
+    bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) *error = "--records-out: cannot write '" + o.recordsOut + "'";
+    return ok;
+}
+}  // namespace RoadControls

@@ -1,0 +1,35 @@
+// The runner's road controls: what a road picks before its first scene (the
+// luck, a prepared game, the requests queued behind the first scene, disc
+// files read from elsewhere) and what it reads back after the last (the game
+// records as JSON).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/SceneManager.h"
+
+namespace RoadControls {
+struct DiscFile {
+    std::string name;  // the disc path a scene asks for
+    std::string path;  // the host file it reads instead
+};
+
+struct Options {
+    bool haveSeed = false;
+    uint32_t seed = 0;
+    std::string load;                // a save image to start from ("": a new game)
+    std::vector<SceneRequest> then;  // queued behind the first scene, in order
+    std::string recordsOut;          // where the records go at the end ("": nowhere)
+    std::vector<DiscFile> discFiles;
+};
+
+// Everything before the first scene: the disc files are mapped, the prepared
+// game is loaded into the records, the random sources are seeded and the
+// requests queued; a records-out path is checked to be writable. False, with
+// `error` naming the option and the path, when any of it cannot be done; a
+// prepared game is then never half loaded.
+bool Prepare(const Options& options, std::string* error);
+// The game records as JSON into options.recordsOut (nothing without one).
+bool WriteRecords(const Options& options, std::string* error);
+}  // namespace RoadControls

@@ -1,0 +1,210 @@
+#include "scene/tilehall/table/TableHelpers.h"
+
+#include "host/FrameClock.h"
+#include "host/NameHash.h"
+#include "scene/common/StaticInit.h"
+#include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilMisc.h"
+#include "scene/common/minigame/UtilSound.h"
+#include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_wall.h"
+#include "scene/tilehall/table/GameMain.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+
+// The parts of each layout the helpers watch.
+struct NodeList {
+    int count;
+    int ids[12];
+};
+const NodeList kNodes[MJ_EFFECT_LAYOUTS] = {
+    {1, {1}},
+    {3, {1, 5, 19}},
+    {1, {0}},
+    {7, {0, 54, 61, 55, 57, 56, 68}},
+    {3, {0, 4, 8}},
+    {9, {0, 9, 15, 18, 21, 12, 24, 27, 30}},
+    {6, {0, 19, 24, 25, 30, 35}},
+    {1, {0}},
+    {2, {0, 5}},
+    {3, {0, 3, 7}},
+    {4, {0, 3, 6, 9}},
+    {2, {0, 9}},
+    {12, {35, 6, 13, 32, 29, 3, 10, 26, 23, 17, 0, 20}},
+    {4, {0, 15, 5, 10}},
+    {1, {0}},
+    {1, {0}},
+    {12, {176, 0, 10, 30, 49, 67, 85, 103, 121, 139, 157, 204}},
+};
+
+// The turn-mark layouts keep time while a part is shown, and are never hidden by settling.
+bool IsTurnMark(int layout) { return layout == 10 || layout == 12 || layout == 14; }
+
+CSE* Layout(GameMain* gm, int layout) {
+    if (!gm->layouts || layout < 0 || layout >= MJ_EFFECT_LAYOUTS) return nullptr;
+    return gm->layouts[layout].get();
+}
+
+CSENode* Node(GameMain* gm, int layout, int node) {
+    CSE* l = Layout(gm, layout);
+    return l ? l->GetNodeById(node) : nullptr;
+}
+
+bool PartShown(CSENode* n) { return n && !n->IsVisible(); }
+
+void PlayVoice(int voiceType, int line) {
+    if (voiceType >= 1 && voiceType <= 11) Util_PlayVoice(6 * (voiceType - 1) + line);
+}
+
+constexpr int kSlideRow = 332;
+
+}  // namespace
+
+void PlayEffect(GameMain* gm, int layout, int node, int x, int y, const char* anim) {
+    CSENode* n = Node(gm, layout, node);
+    if (!n) return;
+    n->SetVisible(0);
+    Layout(gm, layout)->PlayAnimationById(node, HashName(anim));
+    n->SetPosition(float(x), float(y));
+}
+
+bool IsEffectDone(GameMain* gm, int layout, int node) {
+    CSENode* n = Node(gm, layout, node);
+    return n && n->IsAnimationFinished();
+}
+
+void SetEffectHidden(GameMain* gm, int layout, int node, int hidden) {
+    if (CSENode* n = Node(gm, layout, node)) n->SetVisible(hidden);
+}
+
+// The host's flag reads non-zero for a hidden part.
+bool IsEffectHidden(GameMain* gm, int layout, int node) {
+    CSENode* n = Node(gm, layout, node);
+    return !n || !PartShown(n);
+}
+
+bool AreEffectsIdle(GameMain* gm) {
+    for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l) {
+        if (IsTurnMark(l) || l == 16) continue;
+        for (int i = 0; i < kNodes[l].count; ++i)
+            if (!IsEffectDone(gm, l, kNodes[l].ids[i])) return false;
+    }
+    return true;
+}
+
+void HideFinishedEffects(GameMain* gm, int layout) {
+    if (layout < 0 || layout >= MJ_EFFECT_LAYOUTS) return;
+    for (int i = 0; i < kNodes[layout].count; ++i)
+        if (IsEffectDone(gm, layout, kNodes[layout].ids[i])) SetEffectHidden(gm, layout, kNodes[layout].ids[i], 1);
+}
+
+void SettleEffects(GameMain* gm) {
+    for (int l = 0; l < 16; ++l) {
+        bool needsTime = false;
+        for (int i = 0; i < kNodes[l].count && !needsTime; ++i) {
+            CSENode* n = Node(gm, l, kNodes[l].ids[i]);
+            needsTime = IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished());
+        }
+        if (needsTime) Layout(gm, l)->Update(FrameClockPtr->frameSeconds);
+    }
+    for (int l = 0; l < 16; ++l)
+        if (!IsTurnMark(l)) HideFinishedEffects(gm, l);
+}
+
+void DrawEffects(GameMain* gm) {
+    for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
+        if (CSE* c = Layout(gm, l)) c->Draw();
+}
+
+void FinishAllEffects(GameMain* gm) {
+    for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
+        if (CSE* c = Layout(gm, l)) c->Update(1e8f);
+}
+
+void HideAllEffects(GameMain* gm) {
+    for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
+        for (int i = 0; i < kNodes[l].count; ++i) SetEffectHidden(gm, l, kNodes[l].ids[i], 1);
+}
+
+void RoundAnnouncement(GameMain* gm) {
+    static const char* const kDigit[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    PlayEffect(gm, 3, 73, 0, 0, "DefaultAnim");
+    const int r = g_mahjong.honba;
+    if (r < 10) {
+        PlayEffect(gm, 3, 55, 0, 0, kDigit[r < 0 ? 0 : r]);
+    } else {
+        int digits[2];
+        Util_SplitDigits(digits, 2, r);
+        PlayEffect(gm, 3, 61, 0, 0, kDigit[digits[0]]);
+        PlayEffect(gm, 3, 54, 0, 0, kDigit[digits[1]]);
+    }
+    PlayEffect(gm, 3, 57, 0, 0, "0");
+    PlayEffect(gm, 3, 56, 0, 0, kDigit[1 + (g_mahjong.kyoku & 3)]);
+    PlayEffect(gm, 3, 68, 0, 0, g_mahjong.bakaze == 0 ? "ton" : "nan");
+}
+
+int PanelSlideTravel() {
+    const UtilLayoutRow* row = Util_GetLayoutRow(kSlideRow);
+    return Util_ScreenWidth() - (row ? row->x : 0);
+}
+
+void PanelSlideIn(GameMain* gm) {
+    gm->slideActive = 1;
+    gm->slideStep = 0;
+    gm->slideDirection = 0;
+    gm->slideX = PanelSlideTravel();
+}
+
+void PanelSlideOut(GameMain* gm) {
+    gm->slideActive = 1;
+    gm->slideStep = 0;
+    gm->slideDirection = 1;
+    gm->slideX = 0;
+}
+
+void PanelSlideStep(GameMain* gm) {
+    if (!gm->slideActive) return;
+    const int travel = PanelSlideTravel();
+    if (gm->slideStep > 9) {
+        gm->slideX = gm->slideDirection == 0 ? 0 : travel;
+        gm->slideActive = 0;
+        return;
+    }
+    const int eased = Util_EaseSine(travel, gm->slideStep, 10);
+    gm->slideX = gm->slideDirection == 0 ? travel - eased : eased;
+    ++gm->slideStep;
+}
+
+void InputBlinkStep(GameMain* gm) {
+    if (gm->inputActive && ++gm->inputBlink >= 120) gm->inputBlink = 0;
+}
+
+void PlayVoiceLon(int voiceType) { PlayVoice(voiceType, 0); }
+void PlayVoiceTumo(int voiceType) { PlayVoice(voiceType, 1); }
+void PlayVoiceChi(int voiceType) { PlayVoice(voiceType, 2); }
+void PlayVoicePon(int voiceType) { PlayVoice(voiceType, 3); }
+void PlayVoiceKan(int voiceType) { PlayVoice(voiceType, 4); }
+void PlayVoiceRichi(int voiceType) { PlayVoice(voiceType, 5); }
+
+bool IsSafeAgainst(int seat, int tile) {
+    const int s = seat & 3, k = tile & MJ_KIND_MASK;
+    return g_mahjong.own_discard[s][k] || g_mahjong.passed[s][k];
+}
+
+bool IsSafeForMarkedSeats(int seat, int seatMask, int tile) {
+    for (int b = 0; b < 3; ++b)
+        if ((seatMask >> b) & 1)
+            if (IsSafeAgainst((seat + 1 + b) & 3, tile)) return true;
+    return false;
+}
+
+int TileDoraValue(int tile) { return mahjongDoraValue(tile); }
+
+int Util_IncCapped(int value, int cap) { return value >= cap ? cap : value + 1; }
+int Util_AddCapped(int value, int amount, int cap) {
+    const long long v = static_cast<long long>(value) + amount;
+    return v > cap ? cap : int(v);
+}
+int Util_KeepMax(int value, int candidate) { return candidate > value ? candidate : value; }

@@ -1,0 +1,43 @@
+// Services of the game main task that the hand loop, the end of the game,
+// the turn procedures, the effects and the table drawing share: the parts of
+// the seventeen effect layouts, letting the effects run while the game
+// waits, the round announcement, the sliding call panel, the voiced call
+// lines, the safe-tile tests and the statistics' capped counters.
+#pragma once
+#include <cstdint>
+
+struct GameMain;
+
+void PlayEffect(GameMain* gm, int layout, int node, int x, int y, const char* anim);
+bool IsEffectDone(GameMain* gm, int layout, int node);
+void SetEffectHidden(GameMain* gm, int layout, int node, int hidden);
+bool IsEffectHidden(GameMain* gm, int layout, int node);
+bool AreEffectsIdle(GameMain* gm);
+void SettleEffects(GameMain* gm);
+void HideFinishedEffects(GameMain* gm, int layout);
+void DrawEffects(GameMain* gm);
+void FinishAllEffects(GameMain* gm);
+// Hides every part of the effect node list.
+void HideAllEffects(GameMain* gm);
+void RoundAnnouncement(GameMain* gm);
+
+void PanelSlideIn(GameMain* gm);
+void PanelSlideOut(GameMain* gm);
+void PanelSlideStep(GameMain* gm);
+int PanelSlideTravel();
+void InputBlinkStep(GameMain* gm);
+
+void PlayVoiceLon(int voiceType);
+void PlayVoiceTumo(int voiceType);
+void PlayVoiceChi(int voiceType);
+void PlayVoicePon(int voiceType);
+void PlayVoiceKan(int voiceType);
+void PlayVoiceRichi(int voiceType);
+
+bool IsSafeAgainst(int seat, int tile);
+bool IsSafeForMarkedSeats(int seat, int seatMask, int tile);
+int TileDoraValue(int tile);
+
+int Util_IncCapped(int value, int cap);
+int Util_AddCapped(int value, int amount, int cap);
+int Util_KeepMax(int value, int candidate);

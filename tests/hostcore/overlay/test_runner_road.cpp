@@ -1,0 +1,196 @@
+// The runner's road controls as a program: a prepared game in, the records
+// out, requests queued behind the first scene, disc files read from
+// elsewhere, and the limits that make every run end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "hostcore/control/GameDataControl.h"
+#include "hostcore/control/RecordFieldsControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
+#include "overlay_test_util.h"
+
+namespace {
+using overlay_test::Lines;
+using overlay_test::ReadText;
+using overlay_test::RunOutput;
+using overlay_test::TempDir;
+
+RunOutput RunHostcore(const std::vector<std::string>& args) {
+    return overlay_test::RunProgram(overlay_test::BuildDir() + "/hostcore/hostcore", args);
+}
+
+// A save image of a new game changed by `lines` (as a prepared game's source).
+std::vector<uint8_t> PreparedGame(const std::vector<std::string>& lines) {
+    GameDataControl::Reset();
+    std::string why;
+    for (const std::string& line : lines) EXPECT_TRUE(RecordFields::ApplyLine(line, &why)) << line << ": " << why;
+    std::vector<uint8_t> image = SaveDataDialogControl::Image();
+    GameDataControl::Reset();
+    return image;
+}
+
+TEST(RunnerRoad, ThePreparedGameIsWhatTheRecordsReadBack) {
+    TempDir tmp;
+    ASSERT_TRUE(overlay_test::WriteBytes(
+        tmp / "game.sav", PreparedGame({"PlayerData.money = 123456", "PlayerData.chips = 789",
+                                        "CasinoSession.min_bet = 50", "MiniGameRecords@1092:s32 = 30000"})));
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--load", tmp / "game.sav",
+                               "--records-out", tmp / "records.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string json = ReadText(tmp / "records.json");
+    for (const char* field : {"\"money\": 123456", "\"chips\": 789", "\"min_bet\": 50", "\"1092\": 30000"})
+        EXPECT_NE(json.find(field), std::string::npos) << field << " in\n" << json.substr(0, 2000);
+
+    // Without --load the run starts from a new game.
+    r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--records-out", tmp / "records.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadText(tmp / "records.json").find("\"money\": 0, \"chips\": 0"), std::string::npos);
+}
+
+struct BadSave {
+    const char* name;
+    std::function<void(std::vector<uint8_t>*)> damage;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadSave& c) { return os << c.name; }
+
+const BadSave kBadSaves[] = {
+    {"CutShort", [](std::vector<uint8_t>* image) { image->pop_back(); }, "is cut short"},
+    {"ByteAfterTheEnd", [](std::vector<uint8_t>* image) { image->push_back(0); }, "bytes after the last record"},
+    {"Empty", [](std::vector<uint8_t>* image) { image->clear(); }, "shorter than its header"},
+    {"NotASave", [](std::vector<uint8_t>* image) { (*image)[0] ^= 0xFF; }, "not a save image"},
+    {"RecordResized", [](std::vector<uint8_t>* image) { (*image)[12] ^= 0x01; }, "record 0 has"},
+};
+
+class RunnerBadSave : public ::testing::TestWithParam<BadSave> {};
+
+// Refused before anything runs: no scene, no records written.
+TEST_P(RunnerBadSave, IsRefusedWithItsPathAndNothingWritten) {
+    TempDir tmp;
+    std::vector<uint8_t> image = PreparedGame({"PlayerData.money = 1"});
+    GetParam().damage(&image);
+    ASSERT_TRUE(overlay_test::WriteBytes(tmp / "game.sav", image));
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--load", tmp / "game.sav",
+                               "--records-out", tmp / "records.json"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--load: '" + (tmp / "game.sav") + "' is not a usable save image: "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "records.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerBadSave, ::testing::ValuesIn(kBadSaves),
+                         [](const ::testing::TestParamInfo<BadSave>& info) { return info.param.name; });
+
+TEST(RunnerRoad, ThenQueuesRequestsBehindTheFirstSceneInOrder) {
+    // Scene 9000 {1, 4} queues 9001 in front and 9000 {1} behind; the --then
+    // requests come after what the scenes queued.
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "1", "4", "--then", "9001",
+                               "2", "--then", "9000", "3", "0", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (std::vector<std::string>{"scene 9000 (testalpha) args 1 4 0", "scene 9001 (testbeta) args 4 0 0",
+                                               "scene 9001 (testbeta) args 2 0 0", "scene 9000 (testalpha) args 3 0 0",
+                                               "scene 9000 (testalpha) args 1 0 0",
+                                               "end: 11 frames, 5 scenes, no scene left", "pending: none"}));
+}
+
+// The scene's pack is read from the mapped file: a damaged one outside the
+// disc fails the run by its disc name, a good copy runs it.
+TEST(RunnerRoad, DiscFileReadsTheMappedHostFile) {
+    TempDir tmp;
+    ASSERT_TRUE(overlay_test::WriteText(tmp / "damaged.pack", std::string(40, 'x')));
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--disc-file",
+                               "res/testalpha.pack=" + (tmp / "damaged.pack")});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_GE(r.out.size(), 2u);
+    EXPECT_EQ(r.out[1], "error: ResourceManager: cannot load pack \"res/testalpha.pack\": it is not a valid pack (bad magic)")
+        << r.out[1];
+
+    std::filesystem::copy_file(overlay_test::TestDisc() + "/res/testalpha.pack", tmp / "good.pack");
+    r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--disc-file",
+                     "./res//testalpha.pack=" + (tmp / "good.pack")});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(RunnerRoad, WithoutFramesTheRunStopsAtTheDefaultLimit) {
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "100000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (std::vector<std::string>{
+                         "scene 9000 (testalpha) args 100000 0 0",
+                         "end: 36000 frames, 1 scenes, stopped at the default frame limit of 36000 frames (the scene "
+                         "had not ended)",
+                         "pending: none"}));
+}
+
+// The file keeps whole lines up to the limit, and the run fails saying so.
+TEST(RunnerRoad, ATraceFileAtItsSizeLimitEndsTheRun) {
+    TempDir tmp;
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "100000", "--trace",
+                               tmp / "trace.jsonl", "--trace-limit", "1"});
+    EXPECT_EQ(r.status, 1);
+    const std::string message =
+        "the trace file '" + (tmp / "trace.jsonl") + "' reached its size limit of 1048576 bytes (--trace-limit)";
+    EXPECT_NE(r.err.find("hostcore: stopped by an error: " + message), std::string::npos) << r.err;
+    const std::string trace = ReadText(tmp / "trace.jsonl");
+    EXPECT_LE(trace.size(), 1048576u);
+    EXPECT_GT(trace.size(), 1048576u - 200u);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), '\n');
+    for (const std::string& line : Lines(trace)) ASSERT_EQ(line.rfind("{\"frame\":", 0), 0u) << line;
+    ASSERT_GE(r.out.size(), 2u);
+    EXPECT_LT(r.out[r.out.size() - 2].find(" frames"), r.out[r.out.size() - 2].find(message));
+}
+
+struct BadRoadOption {
+    const char* name;
+    std::vector<std::string> args;  // "DISC" the test disc, "TMP" a scratch directory
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadRoadOption& c) { return os << c.name; }
+
+const BadRoadOption kBadRoadOptions[] = {
+    {"SeedNotANumber", {"--seed", "seven"}, "--seed: 'seven' is not a seed"},
+    {"SeedNegative", {"--seed", "-1"}, "--seed: '-1' is not a seed"},
+    {"SeedTwice", {"--seed", "1", "--seed", "2"}, "--seed given twice"},
+    {"LoadMissing", {"--load", "/nonexistent/game.sav"}, "--load: '/nonexistent/game.sav' cannot be read"},
+    {"LoadDirectory", {"--load", "TMP"}, "' is a directory"},
+    {"ThenUnknownScene", {"--then", "4242"}, "--then: 4242 is not in hostcore's scene table"},
+    {"ThenFourArguments", {"--then", "9001", "1", "2", "3", "4"}, "--then takes at most 3 arguments"},
+    {"ThenBadArgument", {"--then", "9001", "x"}, "--then argument 1: 'x' is not a 32-bit number"},
+    {"RecordsOutDirectory", {"--records-out", "TMP"}, "' is a directory"},
+    {"RecordsOutNoDirectory",
+     {"--records-out", "/nonexistent/dir/records.json"},
+     "--records-out: '/nonexistent/dir/records.json' cannot be written"},
+    {"DiscFileNoEquals", {"--disc-file", "config/start_info.xml"}, "is not NAME=PATH"},
+    {"DiscFileLeavesTheDisc", {"--disc-file", "../start_info.xml=TMP/f"}, "'../start_info.xml' is not a path on the disc"},
+    {"DiscFileAbsoluteName", {"--disc-file", "/etc/hosts=TMP/f"}, "'/etc/hosts' is not a path on the disc"},
+    {"DiscFileDirectory", {"--disc-file", "res/testalpha.pack=TMP"}, "' is a directory"},
+    {"DiscFileMissing", {"--disc-file", "res/testalpha.pack=TMP/none"}, "--disc-file: cannot read '"},
+    {"TraceLimitZero", {"--trace-limit", "0"}, "--trace-limit: '0' is not a size in megabytes"},
+};
+
+class RunnerRoadOptions : public ::testing::TestWithParam<BadRoadOption> {};
+
+TEST_P(RunnerRoadOptions, AreRefusedWithStatus2BeforeAnySceneRuns) {
+    TempDir tmp;
+    ASSERT_TRUE(overlay_test::WriteText(tmp / "f", "file"));
+    std::vector<std::string> args = {"--disc", overlay_test::TestDisc(), "--scene", "9000"};
+    for (std::string a : GetParam().args) {
+        if (a.find("TMP") != std::string::npos) a.replace(a.find("TMP"), 3, tmp.Path());
+        args.push_back(a);
+    }
+    RunOutput r = RunHostcore(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("hostcore: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRoadOptions, ::testing::ValuesIn(kBadRoadOptions),
+                         [](const ::testing::TestParamInfo<BadRoadOption>& info) { return info.param.name; });
+}  // namespace
