@@ -45,6 +45,13 @@ const Tool kTools[] = {
      [](const TempDir& d, const std::string& out) {
          return Quoted(HS_SEQC) + " " + Quoted(d / "s.seq") + " -o " + Quoted(out);
      }},
+#ifdef HS_REELPICTOOL
+    {"reelpictool", "r.bin", "RAW",
+     [](const TempDir& d, const std::string& out) {
+         return Quoted(HS_REELPICTOOL) + " ptfs " + Quoted(out) + " " + Quoted(d / "body.pb") + " " +
+                Quoted("gfx/r.bin=" + d / "r.bin");
+     }},
+#endif
 };
 
 TEST(ToolOutputs, OnlyANewPathOrARegularFileThatIsNoInputIsWritten) {
