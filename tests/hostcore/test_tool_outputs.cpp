@@ -104,7 +104,15 @@ TEST(ToolOutputs, MissingOrFolderInputsFail) {
         SCOPED_TRACE(input);
         EXPECT_EQ(RunTool(dir, Quoted(HS_PACKTOOL) + " " + Quoted(input) + " " + Quoted(dir / "p.out"), &errors), 1);
         EXPECT_EQ(RunTool(dir, Quoted(HS_SEQC) + " " + Quoted(input) + " -o " + Quoted(dir / "s.out"), &errors), 1);
-        EXPECT_FALSE(std::filesystem::exists(dir / "p.out") || std::filesystem::exists(dir / "s.out"));
+#ifdef HS_REELPICTOOL
+        EXPECT_EQ(RunTool(dir,
+                          Quoted(HS_REELPICTOOL) + " ptfs " + Quoted(dir / "r.out") + " " + Quoted(dir / "r.pb") +
+                              " " + Quoted("x=" + input),
+                          &errors),
+                  1);
+#endif
+        EXPECT_FALSE(std::filesystem::exists(dir / "p.out") || std::filesystem::exists(dir / "s.out") ||
+                     std::filesystem::exists(dir / "r.out"));
     }
 }
 
