@@ -79,4 +79,14 @@ inline bool Write(const std::string& path, const std::vector<uint8_t>& bytes, st
     return Write(path, bytes.data(), bytes.size(), why);
 }
 
+// A tool's whole output step: `inputs` checked, the bytes written, and on
+// failure "<tool>: <why>" on the error output.
+inline bool WriteForTool(const char* tool, const std::string& path, const void* data, size_t size,
+                         const std::vector<std::string>& inputs) {
+    std::string why;
+    if (Allowed(path, inputs, &why) && Write(path, data, size, &why)) return true;
+    std::fprintf(stderr, "%s: %s\n", tool, why.c_str());
+    return false;
+}
+
 }  // namespace OutputFile

@@ -25,12 +25,7 @@ namespace {
 std::vector<std::string> g_inputs;
 
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string why;
-    if (!OutputFile::Allowed(path, g_inputs, &why) || !OutputFile::Write(path, bytes, &why)) {
-        std::fprintf(stderr, "reelpictool: %s\n", why.c_str());
-        return false;
-    }
-    return true;
+    return OutputFile::WriteForTool("reelpictool", path, bytes.data(), bytes.size(), g_inputs);
 }
 
 int Usage() {

@@ -177,10 +177,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ovlpack: built image does not check: %s\n", error.c_str());
         return 1;
     }
-    std::string why;
-    if (!OutputFile::Allowed(outPath, {modulePath}, &why) || !OutputFile::Write(outPath, image, &why)) {
-        std::fprintf(stderr, "ovlpack: %s\n", why.c_str());
-        return 1;
-    }
+    if (!OutputFile::WriteForTool("ovlpack", outPath, image.data(), image.size(), {modulePath})) return 1;
     return 0;
 }

@@ -33,12 +33,7 @@ std::string DepfileEscape(const std::string& path) {
 }
 
 bool WriteOutput(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputs) {
-    std::string why;
-    if (!OutputFile::Allowed(path, inputs, &why) || !OutputFile::Write(path, bytes, &why)) {
-        std::fprintf(stderr, "packtool: %s\n", why.c_str());
-        return false;
-    }
-    return true;
+    return OutputFile::WriteForTool("packtool", path, bytes.data(), bytes.size(), inputs);
 }
 
 int Build(const std::string& manifestPath, const std::string& outputPath, const std::string& depfile) {

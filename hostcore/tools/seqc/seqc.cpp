@@ -38,12 +38,7 @@ bool ReadFile(const std::string& path, std::string* out) {
 }
 
 bool WriteOutput(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputs) {
-    std::string why;
-    if (!OutputFile::Allowed(path, inputs, &why) || !OutputFile::Write(path, bytes, &why)) {
-        std::fprintf(stderr, "seqc: %s\n", why.c_str());
-        return false;
-    }
-    return true;
+    return OutputFile::WriteForTool("seqc", path, bytes.data(), bytes.size(), inputs);
 }
 }  // namespace
 
