@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
@@ -381,6 +382,9 @@ bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>*
     std::string name;
     int bodyLine = 0;
     size_t bodyAt = 0;
+    // The keys so far, for the "given twice" check in one step each.
+    std::unordered_set<uint32_t> keys;
+    for (const Entry& x : *out) keys.insert(x.key);
     auto close = [&](size_t end) {
         if (name.empty()) return;
         Program p;
@@ -389,8 +393,8 @@ bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>*
             errors->push_back(e);
         } else {
             const uint32_t key = HashName(name.c_str());
-            for (const Entry& x : *out)
-                if (x.key == key) errors->push_back(Error{bodyLine - 1, "sequence \"" + name + "\" is given twice"});
+            if (!keys.insert(key).second)
+                errors->push_back(Error{bodyLine - 1, "sequence \"" + name + "\" is given twice"});
             out->push_back(Entry{name, key, Write(p)});
         }
         name.clear();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/files/OutputFile.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     SequenceScript::Declarations decls;
     SequenceScript::DeclareEngineCommands(&decls);
     std::vector<SequenceScript::Entry> entries;
+    std::unordered_set<uint32_t> seen;
     bool ok = true;
     for (const std::string& path : sources) {
         std::string text;
@@ -75,14 +77,14 @@ int main(int argc, char** argv) {
         const size_t before = entries.size();
         if (!SequenceScript::Compile(text, &decls, &entries, &errors)) ok = false;
         for (const auto& e : errors) std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.what.c_str());
-        // A sequence name is one entry of the whole pack.
+        // A sequence name is one entry of the whole pack (a set: many sources stay linear).
         for (size_t i = before; i < entries.size(); ++i)
-            for (size_t k = 0; k < before; ++k)
-                if (entries[k].key == entries[i].key) {
-                    std::fprintf(stderr, "%s: sequence \"%s\" is given in an earlier source too\n", path.c_str(),
-                                 entries[i].name.c_str());
-                    ok = false;
-                }
+            if (seen.count(entries[i].key)) {
+                std::fprintf(stderr, "%s: sequence \"%s\" is given in an earlier source too\n", path.c_str(),
+                             entries[i].name.c_str());
+                ok = false;
+            }
+        for (size_t i = before; i < entries.size(); ++i) seen.insert(entries[i].key);
     }
     if (!ok) return 1;
     if (check) return 0;
