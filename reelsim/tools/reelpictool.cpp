@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
             std::ifstream in;
             if (std::filesystem::is_regular_file(from, ec)) in.open(from, std::ios::binary);
             g_inputs.push_back(from);
-            if (!in) {
+            if (!in.is_open() || !in) {
                 std::fprintf(stderr, "reelpictool: cannot read %s\n", arg.substr(eq + 1).c_str());
                 return 1;
             }
