@@ -1,8 +1,14 @@
 // The ad hoc transport over a TCP stream on 127.0.0.1.
 //
+// Each side first sends a greeting: "ADH1", its own peer id and the peer id
+// it expects at the other end, two zero bytes. A connection whose greeting is
+// not the expected peer's within a moment is refused and closed, so a stray
+// client cannot hold the listener.
+//
 // Stream items: a message is type 1 and code, a, b (3 x 32 bits); a record
 // is type 2, the frame (32 bits), the sender's peer id (8 bits) and the 12
-// record bytes. Everything is little-endian.
+// record bytes; type 3 (alone) is the peer leaving on purpose. A stream that
+// ends without it is a lost peer: the link error. Everything is little-endian.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,8 +17,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -29,6 +37,10 @@
 namespace {
 constexpr uint8_t kItemMessage = 1;
 constexpr uint8_t kItemInput = 2;
+constexpr uint8_t kItemLeave = 3;
+constexpr size_t kHelloSize = 8;
+// How long an accepted connection has to greet before it is refused.
+constexpr double kHelloSeconds = 2.0;
 constexpr size_t kMessageSize = 1 + 12;
 constexpr size_t kInputSize = 1 + 4 + 1 + AdhocInput::kRecordSize;
 // More than this unread is no peer of ours: the link is given up.
@@ -79,13 +91,23 @@ public:
             if (error == EINTR) continue;
             // What came before the peer left still counts: it is taken in first.
             Parse(session);
-            if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) Left();
+            if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) {
+                if (!gone_ && fd_ >= 0) Lost(n == 0 ? "the connection closed" : std::strerror(error));
+                Left();
+            }
             return;
         }
     }
 
+    // Leaving on purpose tells the peer so, which then goes on without us.
     void Close() override {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ < 0) return;
+        if (!gone_ && !failed_) {
+            const uint8_t leave = kItemLeave;
+            (void)::send(fd_, &leave, 1, MSG_NOSIGNAL);
+            ::shutdown(fd_, SHUT_WR);
+        }
+        ::close(fd_);
         fd_ = -1;
     }
 
@@ -100,6 +122,8 @@ private:
                 pollfd q{fd_, POLLOUT, 0};
                 ::poll(&q, 1, 100);
             } else {
+                const int error = errno;
+                if (!gone_) Lost(std::strerror(error));
                 return Left();
             }
         }
@@ -112,6 +136,10 @@ private:
         size_t at = 0;
         while (at < buffer_.size()) {
             const uint8_t type = buffer_[at];
+            if (type == kItemLeave) {
+                buffer_.clear();
+                return Left();
+            }
             const size_t need = type == kItemMessage ? kMessageSize : type == kItemInput ? kInputSize : 0;
             if (need == 0) {
                 buffer_.clear();
@@ -140,21 +168,31 @@ private:
     }
 
     void Left() {
-        Close();
-        if (gone_) return;
+        const bool first = !gone_;
         gone_ = true;
-        AdhocControl::PeerLeft(peerId_);
+        Close();
+        if (first) AdhocControl::PeerLeft(peerId_);
     }
 
     void Fail(const char* why) {
         HostPrintf("AdhocSocket: %s\n", why);
         AdhocLobbyControl::SetLinkError(true);
+        failed_ = true;  // no leave item on a stream given up
         Close();
+    }
+
+    // The peer went without leaving: the link error the scenes handle, and
+    // the run ends with a failure at the end of this frame.
+    void Lost(const char* why) {
+        failed_ = true;
+        AdhocLobbyControl::SetLinkError(true);
+        HostError("AdhocSocket: the link to peer %d was lost (%s)", peerId_, why);
     }
 
     int fd_;
     int peerId_;
     bool gone_ = false;
+    bool failed_ = false;
     std::vector<uint8_t> buffer_;
     std::vector<AdhocMessage> carried_;
     std::vector<AdhocMessage> outgoing_;
@@ -171,31 +209,92 @@ sockaddr_in Loopback(int port) {
     return a;
 }
 
-int Listen(int port, double waitSeconds, std::string* error) {
+std::chrono::steady_clock::time_point Deadline(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+double SecondsLeft(std::chrono::steady_clock::time_point until) {
+    return std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+}
+
+// Sends our greeting and takes the other end's within `waitSeconds`: true
+// when it is peer `peerId` expecting `ownId`; otherwise `why` says what came.
+bool Greet(int fd, int ownId, int peerId, double waitSeconds, std::string* why) {
+    uint8_t hello[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(ownId), uint8_t(peerId), 0, 0};
+    if (::send(fd, hello, sizeof hello, MSG_NOSIGNAL) != ssize_t(sizeof hello)) return *why = "it cannot be written to", false;
+    const auto until = Deadline(waitSeconds);
+    uint8_t got[kHelloSize];
+    size_t have = 0;
+    while (have < kHelloSize) {
+        const double left = SecondsLeft(until);
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, int(left * 1000) + 1) <= 0) return *why = "no greeting in time", false;
+        const ssize_t n = ::recv(fd, got + have, kHelloSize - have, MSG_DONTWAIT);
+        if (n == 0) return *why = "it closed", false;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            return *why = std::strerror(errno), false;
+        }
+        // Refused on the first wrong byte: a trickle of noise is not waited out.
+        const uint8_t want[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(peerId), uint8_t(ownId), 0, 0};
+        for (size_t i = have; i < have + size_t(n); ++i)
+            if (got[i] != want[i]) return *why = "its bytes are not the peer's greeting", false;
+        have += size_t(n);
+    }
+    return true;
+}
+
+void Refused(const std::string& who, int peerId, const std::string& why) {
+    HostPrintf("AdhocSocket: %s is not peer %d (%s): refused\n", who.c_str(), peerId, why.c_str());
+}
+
+// Waits up to `waitSeconds` for peer `peerId`; connections that do not greet
+// as that peer are refused one by one.
+int Listen(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) return *error = "no socket", -1;
     const int on = 1;
     ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in a = Loopback(port);
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 1) != 0) {
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 4) != 0) {
         ::close(s);
         return *error = "cannot listen on 127.0.0.1:" + std::to_string(port), -1;
     }
-    pollfd p{s, POLLIN, 0};
-    const int ready = ::poll(&p, 1, int(waitSeconds * 1000));
-    const int fd = ready > 0 ? ::accept(s, nullptr, nullptr) : -1;
+    const auto until = Deadline(waitSeconds);
+    int fd = -1;
+    while (fd < 0) {
+        const double left = SecondsLeft(until);
+        if (left <= 0) break;
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, int(left * 1000) + 1) <= 0) continue;
+        const int c = ::accept(s, nullptr, nullptr);
+        if (c < 0) continue;
+        std::string why;
+        if (Greet(c, ownId, peerId, std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0)), &why)) {
+            fd = c;
+        } else {
+            Refused("a connection", peerId, why);
+            ::close(c);
+        }
+    }
     ::close(s);
     if (fd < 0) *error = "no peer connected to 127.0.0.1:" + std::to_string(port);
     return fd;
 }
 
-int Dial(int port, double waitSeconds, std::string* error) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
-    while (std::chrono::steady_clock::now() < until) {
+int Dial(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
+    const auto until = Deadline(waitSeconds);
+    while (SecondsLeft(until) > 0) {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         if (s < 0) break;
         sockaddr_in a = Loopback(port);
-        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            // The listener may be busy refusing a stray: the greeting is waited for as long as we wait.
+            std::string why;
+            if (Greet(s, ownId, peerId, SecondsLeft(until), &why)) return s;
+            Refused("127.0.0.1:" + std::to_string(port), peerId, why);
+        }
         ::close(s);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -214,8 +313,21 @@ bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* e
         *error = "a duel takes peer ids 0 and 1 and a port 1..65535";
         return false;
     }
-    const int fd = ownId < peerId ? Listen(port, waitSeconds, error) : Dial(port, waitSeconds, error);
+    const int fd =
+        ownId < peerId ? Listen(ownId, peerId, port, waitSeconds, error) : Dial(ownId, peerId, port, waitSeconds, error);
     if (fd < 0) return false;
+    Attach(fd, ownId, peerId);
+    return true;
+}
+
+void Attach(int fd, int ownId, int peerId) {
+    Disconnect();
+    // A run that ends normally leaves on purpose, so its peer does not take
+    // the closed stream for a lost link.
+    static const bool leavesAtExit = std::atexit([] {
+        if (g_transport) g_transport->Close();
+    }) == 0;
+    (void)leavesAtExit;
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
@@ -234,7 +346,6 @@ bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* e
     }
     GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
     GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
-    return true;
 }
 
 bool IsConnected() { return g_transport != nullptr; }

@@ -1,8 +1,10 @@
 #include "hostcore/SequenceScript.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
@@ -17,7 +19,7 @@ constexpr uint32_t kMaxCount = 1u << 20;  // statements, labels, arguments of on
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Splits a line into words; false (with `why`) for a zero byte, an
-// overlong word or too many words.
+// unterminated quote, an overlong word or too many words.
 bool SplitLine(const char* b, const char* e, std::vector<std::string>* words, std::string* why) {
     words->clear();
     const char* i = b;
@@ -27,6 +29,8 @@ bool SplitLine(const char* b, const char* e, std::vector<std::string>* words, st
         const char* w = i;
         while (i < e && !IsSpace(*i)) ++i;
         if (std::memchr(w, '\0', size_t(i - w))) return *why = "a zero byte", false;
+        // Words are never quoted: a lone quote is a text cut short, not a word.
+        if (std::count(w, i, '"') % 2) return *why = "an unterminated quote", false;
         if (size_t(i - w) > kMaxWordLength || words->size() == kMaxWords)
             return *why = "a word too long or too many words", false;
         words->emplace_back(w, size_t(i - w));
@@ -379,6 +383,9 @@ bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>*
     std::string name;
     int bodyLine = 0;
     size_t bodyAt = 0;
+    // The keys so far, for the "given twice" check in one step each.
+    std::unordered_set<uint32_t> keys;
+    for (const Entry& x : *out) keys.insert(x.key);
     auto close = [&](size_t end) {
         if (name.empty()) return;
         Program p;
@@ -387,8 +394,8 @@ bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>*
             errors->push_back(e);
         } else {
             const uint32_t key = HashName(name.c_str());
-            for (const Entry& x : *out)
-                if (x.key == key) errors->push_back(Error{bodyLine - 1, "sequence \"" + name + "\" is given twice"});
+            if (!keys.insert(key).second)
+                errors->push_back(Error{bodyLine - 1, "sequence \"" + name + "\" is given twice"});
             out->push_back(Entry{name, key, Write(p)});
         }
         name.clear();

@@ -10,8 +10,15 @@ namespace AdhocSocketControl {
 // connects; each waits up to `waitSeconds`), makes the game's session peer
 // `ownId` of a two-member exchange and fills the network records of a
 // network-mode duel: player n fights in slot n. False with `error` set when
-// no connection was made.
+// no connection was made. A connection that does not greet as that peer is
+// refused (printed) and the wait goes on. Once connected, a peer that goes
+// without leaving raises the link error (AdhocLobbyControl::SetLinkError) and
+// a HostError.
 bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error);
+// Takes `fd`, an open stream already greeted, as the link to peer `peerId`:
+// what Connect does once connected (tests and the fuzzer hand it one end of
+// a socket pair).
+void Attach(int fd, int ownId, int peerId);
 // The connection is open.
 bool IsConnected();
 void Disconnect();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,14 +16,16 @@
 
 #include "PictureWriter.h"
 #include "SoundWriter.h"
+#include "common/files/OutputFile.h"
 #include "zekos/src/ossavedata.h"
 
 namespace {
 
-bool Write(const char* path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
+// The files a ptfs run reads: no output may be one of them.
+std::vector<std::string> g_inputs;
+
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return OutputFile::WriteForTool("reelpictool", path, bytes.data(), bytes.size(), g_inputs);
 }
 
 int Usage() {
@@ -48,8 +51,12 @@ int main(int argc, char** argv) {
             std::string arg = argv[i];
             size_t eq = arg.find('=');
             if (eq == std::string::npos) return Usage();
-            std::ifstream in(arg.substr(eq + 1), std::ios::binary);
-            if (!in) {
+            const std::string from = arg.substr(eq + 1);
+            std::error_code ec;
+            std::ifstream in;
+            if (std::filesystem::is_regular_file(from, ec)) in.open(from, std::ios::binary);
+            g_inputs.push_back(from);
+            if (!in.is_open() || !in) {
                 std::fprintf(stderr, "reelpictool: cannot read %s\n", arg.substr(eq + 1).c_str());
                 return 1;
             }
@@ -57,6 +64,7 @@ int main(int argc, char** argv) {
         }
         std::vector<uint8_t> index, body;
         reeltools::WritePtfs(files, index, body);
+        if (std::string(argv[2]) == argv[3]) return Usage();
         return Write(argv[2], index) && Write(argv[3], body) ? 0 : 1;
     }
     if (kind == "bank") {
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> header, samples;
         reeltools::WriteSoundBank(programs, header, samples);
         std::string base = argv[2];
-        return Write((base + ".phd").c_str(), header) && Write((base + ".pbd").c_str(), samples) ? 0 : 1;
+        return Write(base + ".phd", header) && Write(base + ".pbd", samples) ? 0 : 1;
     }
     if (kind == "stream") {
         if (argc < 5) return Usage();

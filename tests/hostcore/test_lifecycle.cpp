@@ -1,9 +1,7 @@
 // The stand-in's lifecycle: StandIn::Reset brings every module back to its
 // start state, and whatever an overlay lends the host is reported while held
 // and forgotten when the overlay goes.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -161,18 +159,12 @@ const ResetCase kResetCases[] = {
      }},
     {"AdhocSocket",
      [] {
-         // A listener of the test's own: the stand-in dials it as peer 1.
-         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-         sockaddr_in a{};
-         a.sin_family = AF_INET;
-         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-         socklen_t len = sizeof a;
-         ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-         ::listen(s, 1);
-         ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-         std::string error;
-         EXPECT_TRUE(AdhocSocketControl::Connect(1, 0, ntohs(a.sin_port), 2.0, &error)) << error;
-         ::close(s);
+         // One end of a socket pair stands for the greeted connection to peer 0.
+         int pair[2];
+         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+         AdhocSocketControl::Attach(pair[0], 1, 0);
+         EXPECT_TRUE(AdhocSocketControl::IsConnected());
+         ::close(pair[1]);
      },
      [] { return !AdhocSocketControl::IsConnected(); }},
     {"ClubState",

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "common/files/OutputFile.h"
 #include "scene/common/OverlayHeader.h"
 
 namespace {
@@ -129,6 +131,12 @@ int main(int argc, char** argv) {
     }
     if (modulePath.empty() || outPath.empty() || !haveId || !haveInits || !haveDestructors) return Usage();
 
+    // A folder opens as a stream whose first read throws: only a regular file is read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(modulePath, ec)) {
+        std::fprintf(stderr, "ovlpack: %s is not a file that can be read\n", modulePath.c_str());
+        return 1;
+    }
     std::ifstream in(modulePath, std::ios::binary);
     std::vector<uint8_t> module((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
@@ -169,17 +177,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ovlpack: built image does not check: %s\n", error.c_str());
         return 1;
     }
-    const std::string tmp = outPath + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "ovlpack: cannot write %s\n", tmp.c_str());
-        return 1;
-    }
-    const bool ok = std::fwrite(image.data(), 1, image.size(), f) == image.size();
-    if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), outPath.c_str()) != 0) {
-        std::fprintf(stderr, "ovlpack: cannot write %s\n", outPath.c_str());
-        std::remove(tmp.c_str());
-        return 1;
-    }
+    if (!OutputFile::WriteForTool("ovlpack", outPath, image.data(), image.size(), {modulePath})) return 1;
     return 0;
 }

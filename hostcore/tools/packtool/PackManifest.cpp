@@ -234,6 +234,13 @@ bool AppendItem(Context* c, const std::string& item, std::vector<uint8_t>* out, 
             *error = "empty file name";
             return false;
         }
+        // A manifest names files of its own folder: "../x" or "/x" would let
+        // a manifest pull any file of the machine into a pack.
+        const fs::path rel = fs::path(value).lexically_normal();
+        if (rel.is_absolute() || rel.has_root_name() || rel.begin() == rel.end() || *rel.begin() == "..") {
+            *error = "file \"" + value + "\" is outside the manifest's folder";
+            return false;
+        }
         fs::path path = fs::path(c->dir) / value;
         std::error_code ec;
         fs::path abs = fs::absolute(path, ec).lexically_normal();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "common/files/OutputFile.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "hostcore/tools/packtool/PackManifest.h"
@@ -31,23 +32,8 @@ std::string DepfileEscape(const std::string& path) {
     return out;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, path, ec);
-    return !ec;
+bool WriteOutput(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputs) {
+    return OutputFile::WriteForTool("packtool", path, bytes.data(), bytes.size(), inputs);
 }
 
 int Build(const std::string& manifestPath, const std::string& outputPath, const std::string& depfile) {
@@ -57,23 +43,20 @@ int Build(const std::string& manifestPath, const std::string& outputPath, const 
         std::fprintf(stderr, "packtool: %s\n", error.c_str());
         return 1;
     }
+    std::vector<std::string> inputs = m.sources;
+    inputs.push_back(manifestPath);
     std::vector<PackWriter::Entry> entries;
     entries.reserve(m.entries.size());
     for (PackManifest::Entry& e : m.entries) entries.push_back({e.key, std::move(e.data), e.packed, e.groupKey});
     std::vector<uint8_t> pack = PackWriter::Build(std::move(entries));
-    if (!WriteFileAtomically(outputPath, std::string(pack.begin(), pack.end()))) {
-        std::fprintf(stderr, "packtool: cannot write %s\n", outputPath.c_str());
-        return 1;
-    }
+    if (!WriteOutput(outputPath, std::string(pack.begin(), pack.end()), inputs)) return 1;
     if (!depfile.empty()) {
         std::string deps = DepfileEscape(fs::absolute(outputPath).lexically_normal().string()) + ":";
         deps += " " + DepfileEscape(fs::absolute(manifestPath).lexically_normal().string());
         for (const std::string& s : m.sources) deps += " \\\n  " + DepfileEscape(s);
         deps += "\n";
-        if (!WriteFileAtomically(depfile, deps)) {
-            std::fprintf(stderr, "packtool: cannot write %s\n", depfile.c_str());
-            return 1;
-        }
+        inputs.push_back(outputPath);
+        if (!WriteOutput(depfile, deps, inputs)) return 1;
     }
     return 0;
 }

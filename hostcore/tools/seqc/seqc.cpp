@@ -12,8 +12,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/SequenceScript.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 
@@ -26,6 +28,8 @@ int Usage() {
 }
 
 bool ReadFile(const std::string& path, std::string* out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream s;
@@ -34,19 +38,8 @@ bool ReadFile(const std::string& path, std::string* out) {
     return bool(in) || in.eof();
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return false;
-    }
-    fs::rename(tmp, path, ec);
-    return !ec;
+bool WriteOutput(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputs) {
+    return OutputFile::WriteForTool("seqc", path, bytes.data(), bytes.size(), inputs);
 }
 }  // namespace
 
@@ -72,6 +65,7 @@ int main(int argc, char** argv) {
     SequenceScript::Declarations decls;
     SequenceScript::DeclareEngineCommands(&decls);
     std::vector<SequenceScript::Entry> entries;
+    std::unordered_set<uint32_t> seen;
     bool ok = true;
     for (const std::string& path : sources) {
         std::string text;
@@ -83,14 +77,14 @@ int main(int argc, char** argv) {
         const size_t before = entries.size();
         if (!SequenceScript::Compile(text, &decls, &entries, &errors)) ok = false;
         for (const auto& e : errors) std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.what.c_str());
-        // A sequence name is one entry of the whole pack.
+        // A sequence name is one entry of the whole pack (a set: many sources stay linear).
         for (size_t i = before; i < entries.size(); ++i)
-            for (size_t k = 0; k < before; ++k)
-                if (entries[k].key == entries[i].key) {
-                    std::fprintf(stderr, "%s: sequence \"%s\" is given in an earlier source too\n", path.c_str(),
-                                 entries[i].name.c_str());
-                    ok = false;
-                }
+            if (seen.count(entries[i].key)) {
+                std::fprintf(stderr, "%s: sequence \"%s\" is given in an earlier source too\n", path.c_str(),
+                             entries[i].name.c_str());
+                ok = false;
+            }
+        for (size_t i = before; i < entries.size(); ++i) seen.insert(entries[i].key);
     }
     if (!ok) return 1;
     if (check) return 0;
@@ -98,17 +92,13 @@ int main(int argc, char** argv) {
     std::vector<PackWriter::Entry> pack;
     for (auto& e : entries) pack.push_back({e.key, std::move(e.data)});
     const std::vector<uint8_t> bytes = PackWriter::Build(std::move(pack));
-    if (!WriteFile(output, std::string(bytes.begin(), bytes.end()))) {
-        std::fprintf(stderr, "seqc: cannot write %s\n", output.c_str());
-        return 1;
-    }
+    if (!WriteOutput(output, std::string(bytes.begin(), bytes.end()), sources)) return 1;
     if (!depfile.empty()) {
         std::string deps = fs::absolute(output).lexically_normal().string() + ":";
         for (const std::string& s : sources) deps += " " + fs::absolute(s).lexically_normal().string();
-        if (!WriteFile(depfile, deps + "\n")) {
-            std::fprintf(stderr, "seqc: cannot write %s\n", depfile.c_str());
-            return 1;
-        }
+        std::vector<std::string> inputs = sources;
+        inputs.push_back(output);
+        if (!WriteOutput(depfile, deps + "\n", inputs)) return 1;
     }
     return 0;
 }

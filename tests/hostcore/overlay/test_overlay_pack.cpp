@@ -1,6 +1,9 @@
 // ovlpack, the build step that packs a module into its image: the counts the
 // build gives it must match the module's own lists.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "common/bytes/Bytes.h"
 #include "overlay_test_util.h"
@@ -70,6 +73,40 @@ TEST_P(OvlpackRefuses, AndWritesNoImage) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(counted(c.message)), std::string::npos) << r.err;
     EXPECT_TRUE(overlay_test::ReadBytes(tmp / "a.ovl").empty());
+}
+
+// The image goes only to a new path or over a regular file that is not the
+// module; a folder as the module is refused, not a crash.
+TEST(Ovlpack, WritesOnlyOverARegularFileThatIsNotTheModule) {
+    TempDir tmp;
+    const std::string inits = std::to_string(ModuleInits());
+    ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(tmp / "folder");
+    std::filesystem::copy_file(HS_TESTALPHA_MODULE, tmp / "module.so");
+    const std::vector<uint8_t> module = overlay_test::ReadBytes(tmp / "module.so");
+    struct Case {
+        const char* name;
+        std::string module, out;
+        const char* message;
+    } cases[] = {
+        {"the module as the output", tmp / "module.so", tmp / "module.so", "is one of the inputs"},
+        {"a fifo as the output", tmp / "module.so", tmp / "fifo", "is not a regular file"},
+        {"a folder as the output", tmp / "module.so", tmp / "folder", "is not a regular file"},
+        {"a folder as the module", tmp / "folder", tmp / "a.ovl", "is not a file that can be read"},
+        {"no module", tmp / "missing.so", tmp / "a.ovl", "is not a file that can be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOutput r = RunOvlpack(c.module, inits, "2", c.out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(overlay_test::ReadBytes(tmp / "module.so"), module);
+    EXPECT_TRUE(std::filesystem::is_fifo(tmp / "fifo"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "a.ovl"));
+    overlay_test::WriteText(tmp / "a.ovl", "old");
+    EXPECT_EQ(RunOvlpack(tmp / "module.so", inits, "2", tmp / "a.ovl").status, 0);
+    EXPECT_EQ(overlay_test::ReadBytes(tmp / "a.ovl"), overlay_test::TestImage("testalpha"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OvlpackRefuses, ::testing::ValuesIn(kPackCases),

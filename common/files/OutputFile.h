@@ -1,0 +1,92 @@
+// How the data tools write what they make: never over one of their inputs,
+// never over a device or other special file, never half a file.
+//
+// The bytes go to a new file beside the output, which is then renamed over
+// it: an existing output is replaced only when it is a regular file (a
+// device such as /dev/null would otherwise be swapped for a regular file).
+#pragma once
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace OutputFile {
+
+// Whether `output` may be written by a run that reads `inputs`; `why` says
+// why not. An input that does not exist yet cannot be the output.
+inline bool Allowed(const std::string& output, const std::vector<std::string>& inputs, std::string* why) {
+    if (output.empty()) return *why = "an empty output path", false;
+    struct stat out;
+    if (::stat(output.c_str(), &out) != 0) return true;
+    if (!S_ISREG(out.st_mode)) return *why = output + " exists and is not a regular file", false;
+    for (const std::string& in : inputs) {
+        struct stat st;
+        if (::stat(in.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+            return *why = output + " is one of the inputs (" + in + ")", false;
+    }
+    return true;
+}
+
+// Writes `size` bytes to `path` through a new file renamed over it (the
+// folder made if missing); false with `why` set when nothing was replaced.
+inline bool Write(const std::string& path, const void* data, size_t size, std::string* why) {
+    if (!Allowed(path, {}, why)) return false;
+    // The output's folder is made when missing (build trees start empty).
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return *why = "cannot create a file beside " + path + ": " + std::strerror(errno), false;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else p += n, left -= size_t(n);
+    }
+    const int error = ok ? 0 : errno;
+    // mkstemp makes the file private; the output gets the mode a new file would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    if (::close(fd) != 0 && ok) ok = false;
+    // Checked again just before the rename: the path may have changed meanwhile.
+    if (ok && !Allowed(path, {}, why)) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int e = ok ? errno : error;
+        ::unlink(tmp.c_str());
+        return *why = "cannot write " + path + ": " + std::strerror(e ? e : EIO), false;
+    }
+    return true;
+}
+
+inline bool Write(const std::string& path, const std::string& bytes, std::string* why) {
+    return Write(path, bytes.data(), bytes.size(), why);
+}
+inline bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+    return Write(path, bytes.data(), bytes.size(), why);
+}
+
+// A tool's whole output step: `inputs` checked, the bytes written, and on
+// failure "<tool>: <why>" on the error output.
+inline bool WriteForTool(const char* tool, const std::string& path, const void* data, size_t size,
+                         const std::vector<std::string>& inputs) {
+    std::string why;
+    if (Allowed(path, inputs, &why) && Write(path, data, size, &why)) return true;
+    std::fprintf(stderr, "%s: %s\n", tool, why.c_str());
+    return false;
+}
+
+}  // namespace OutputFile

@@ -1,0 +1,246 @@
+// The ad hoc link over 127.0.0.1: the listener refuses whatever does not
+// greet as its peer and still meets the peer (or times out); once linked, a
+// peer that goes without leaving raises the link error and fails the run,
+// while one that leaves on purpose does not.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/NetState.h"
+#include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/StandIn.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+int FreePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// Dials the listener (retrying while it is not up yet): the connected socket or -1.
+int DialRaw(int port) {
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < until) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
+        ::close(s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+// Reads exactly `n` bytes within two seconds.
+std::string ReadSome(int fd, size_t n) {
+    std::string got;
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (got.size() < n && Clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c[64];
+        const ssize_t r = ::recv(fd, c, std::min(sizeof c, n - got.size()), 0);
+        if (r <= 0) break;
+        got.append(c, size_t(r));
+    }
+    return got;
+}
+
+const std::string kPeer1Hello("ADH1\x01\x00\x00\x00", 8);
+const std::string kPeer0Hello("ADH1\x00\x01\x00\x00", 8);
+
+class AdhocSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        Console::Clear();
+    }
+    void TearDown() override { StandIn::Reset(); }
+};
+
+struct Stray {
+    const char* name;
+    std::function<void(int fd)> act;  // what the stray does once connected (then it closes)
+};
+
+TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
+    const Stray strays[] = {
+        {"connect and close", [](int) {}},
+        {"random bytes",
+         [](int fd) {
+             const char noise[] = "\x02\x07garbage that frames as nothing \xff\xfe";
+             (void)::send(fd, noise, sizeof noise, MSG_NOSIGNAL);
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+         }},
+        {"slow trickle of the greeting",
+         [](int fd) {
+             for (char c : std::string("ADH")) {
+                 (void)::send(fd, &c, 1, MSG_NOSIGNAL);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             }
+             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+         }},
+        {"idle client", [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2300)); }},
+        {"a greeting from the wrong peer",
+         [](int fd) {
+             (void)::send(fd, kPeer0Hello.data(), kPeer0Hello.size(), MSG_NOSIGNAL);
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+         }},
+    };
+    for (const Stray& stray : strays) {
+        SCOPED_TRACE(stray.name);
+        StandIn::Reset();
+        Console::Clear();
+        const int port = FreePort();
+        std::string peerGot;
+        int peerFd = -1;
+        std::thread outside([&] {
+            const int s = DialRaw(port);
+            // The peer dials only once the stray is queued first.
+            std::thread peer([&] {
+                peerFd = DialRaw(port);
+                if (peerFd < 0) return;
+                (void)::send(peerFd, kPeer1Hello.data(), kPeer1Hello.size(), MSG_NOSIGNAL);
+                peerGot = ReadSome(peerFd, 8);
+            });
+            if (s >= 0) stray.act(s);
+            if (s >= 0) ::close(s);
+            peer.join();
+        });
+        const auto start = Clock::now();
+        std::string error;
+        const bool connected = AdhocSocketControl::Connect(0, 1, port, 8.0, &error);
+        const double took = SecondsSince(start);
+        outside.join();
+        EXPECT_TRUE(connected) << error;
+        EXPECT_LT(took, 4.0);
+        EXPECT_EQ(peerGot, kPeer0Hello);
+        EXPECT_NE(Console::Text().find("is not peer 1"), std::string::npos) << Console::Text();
+        AdhocSocketControl::Disconnect();
+        if (peerFd >= 0) ::close(peerFd);
+    }
+}
+
+TEST_F(AdhocSocketTest, AStrayAloneEndsInTheNoPeerTimeout) {
+    const int port = FreePort();
+    std::thread idle([&] {
+        const int s = DialRaw(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (s >= 0) ::close(s);
+    });
+    const auto start = Clock::now();
+    std::string error;
+    EXPECT_FALSE(AdhocSocketControl::Connect(0, 1, port, 1.0, &error));
+    EXPECT_LT(SecondsSince(start), 2.0);
+    idle.join();
+    EXPECT_NE(error.find("no peer connected"), std::string::npos) << error;
+    EXPECT_FALSE(AdhocSocketControl::IsConnected());
+}
+
+TEST_F(AdhocSocketTest, ThePeerIsMetAfterAGreetingMismatchFromTheListener) {
+    // The dialer side: something else answers first with the wrong greeting,
+    // then the right listener comes up on the same port.
+    const int port = FreePort();
+    std::thread listener([&] {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ::listen(s, 4);
+        const int wrong = ::accept(s, nullptr, nullptr);
+        (void)::send(wrong, "HTTP/1.0", 8, MSG_NOSIGNAL);
+        ::close(wrong);
+        const int right = ::accept(s, nullptr, nullptr);
+        EXPECT_EQ(ReadSome(right, 8), kPeer1Hello);
+        (void)::send(right, kPeer0Hello.data(), kPeer0Hello.size(), MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::close(right);
+        ::close(s);
+    });
+    std::string error;
+    EXPECT_TRUE(AdhocSocketControl::Connect(1, 0, port, 4.0, &error)) << error;
+    listener.join();
+    EXPECT_NE(Console::Text().find("is not peer 0"), std::string::npos) << Console::Text();
+}
+
+// A linked session whose peer's end is `other`.
+struct Linked {
+    int other = -1;
+    Linked() {
+        int pair[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        AdhocSocketControl::Attach(pair[0], 0, 1);
+        other = pair[1];
+    }
+    ~Linked() {
+        if (other >= 0) ::close(other);
+    }
+};
+
+TEST_F(AdhocSocketTest, APeerLostMidSessionRaisesTheLinkErrorOneThatLeavesDoesNot) {
+    struct Case {
+        const char* name;
+        std::string sent;  // what the peer sends before its end closes
+        bool error;
+    } cases[] = {
+        {"closed without leaving", "", true},
+        {"closed after half a record", std::string("\x02\x01\x00", 3), true},
+        {"left on purpose", std::string("\x03", 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        Linked link;
+        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 0u);
+        if (!c.sent.empty()) {
+            ASSERT_EQ(::send(link.other, c.sent.data(), c.sent.size(), 0), ssize_t(c.sent.size()));
+        }
+        ::close(link.other);
+        link.other = -1;
+        GetAdhocSession()->Poll();
+        EXPECT_EQ(NetLink::HasError(), c.error);
+        EXPECT_EQ(Console::Errors().size(), c.error ? 1u : 0u) << Console::Text();
+        if (c.error && !Console::Errors().empty()) {
+            EXPECT_NE(Console::Errors()[0].find("link to peer 1 was lost"), std::string::npos);
+        }
+        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 2u);  // the peer is gone either way
+    }
+}
+
+TEST_F(AdhocSocketTest, LeavingTellsThePeer) {
+    Linked link;
+    AdhocSocketControl::Disconnect();
+    EXPECT_EQ(ReadSome(link.other, 2), std::string("\x03", 1));  // the leave item, then the end
+}
+
+}  // namespace

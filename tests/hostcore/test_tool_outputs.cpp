@@ -1,0 +1,155 @@
+// The data tools' outputs: never one of the run's inputs, never an empty
+// path, never a device or other special file (checked on a fifo and a
+// folder of a temporary directory), and a regular file is replaced whole.
+// Missing or folder inputs and entries outside the manifest's folder fail.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hostcore_test_util.h"
+
+using hostcore_test::ReadBytes;
+using hostcore_test::TempDir;
+using hostcore_test::WriteText;
+
+namespace {
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs `command` with its error output in `errors`; the exit status.
+int RunTool(const TempDir& dir, const std::string& command, std::string* errors) {
+    const int rc = std::system((command + " 2>" + Quoted(dir / "err.txt")).c_str());
+    const std::vector<uint8_t> err = ReadBytes(dir / "err.txt");
+    errors->assign(err.begin(), err.end());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+struct Tool {
+    const char* name;
+    std::string source;                                       // the input's file name in the temp dir
+    std::string text;                                         // its contents
+    std::string (*command)(const TempDir&, const std::string&);  // the run writing to an output
+};
+
+const Tool kTools[] = {
+    {"packtool", "m.txt", "G a data.bin\n",
+     [](const TempDir& d, const std::string& out) {
+         return Quoted(HS_PACKTOOL) + " " + Quoted(d / "m.txt") + " " + Quoted(out);
+     }},
+    {"seqc", "s.seq", "sequence a\nwait 1\nend\n",
+     [](const TempDir& d, const std::string& out) {
+         return Quoted(HS_SEQC) + " " + Quoted(d / "s.seq") + " -o " + Quoted(out);
+     }},
+#ifdef HS_REELPICTOOL
+    {"reelpictool", "r.bin", "RAW",
+     [](const TempDir& d, const std::string& out) {
+         return Quoted(HS_REELPICTOOL) + " ptfs " + Quoted(out) + " " + Quoted(d / "body.pb") + " " +
+                Quoted("gfx/r.bin=" + d / "r.bin");
+     }},
+#endif
+};
+
+TEST(ToolOutputs, OnlyANewPathOrARegularFileThatIsNoInputIsWritten) {
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.name);
+        TempDir dir;
+        WriteText(dir / "data.bin", "DATA");
+        WriteText(dir / tool.source, tool.text);
+        std::string errors;
+
+        // The source named as the output is refused and left as it was.
+        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / tool.source), &errors), 1);
+        EXPECT_NE(errors.find("is one of the inputs"), std::string::npos) << errors;
+        const std::vector<uint8_t> source = ReadBytes(dir / tool.source);
+        EXPECT_EQ(std::string(source.begin(), source.end()), tool.text);
+        // Also through another name of the same file.
+        std::filesystem::create_hard_link(dir / tool.source, dir / "alias");
+        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "alias"), &errors), 1);
+
+        // Special files stay what they are.
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "fifo"), &errors), 1);
+        EXPECT_NE(errors.find("is not a regular file"), std::string::npos) << errors;
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+        std::filesystem::create_directory(dir / "folder");
+        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "folder"), &errors), 1);
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+
+        // An empty path is no output.
+        EXPECT_NE(RunTool(dir, tool.command(dir, ""), &errors), 0);
+
+        // A regular file is replaced, a new path written, nothing left beside them.
+        WriteText(dir / "old.out", "old");
+        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "old.out"), &errors), 0) << errors;
+        EXPECT_GT(ReadBytes(dir / "old.out").size(), 3u);
+        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "sub/new.out"), &errors), 0) << errors;
+        EXPECT_EQ(ReadBytes(dir / "sub/new.out"), ReadBytes(dir / "old.out"));
+        size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            files += e.path().string().find(".out.") != std::string::npos;
+        EXPECT_EQ(files, 0u) << "a temporary file was left";
+    }
+}
+
+TEST(ToolOutputs, MissingOrFolderInputsFail) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    std::string errors;
+    for (const std::string& input : {dir / "missing", dir / "folder"}) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(RunTool(dir, Quoted(HS_PACKTOOL) + " " + Quoted(input) + " " + Quoted(dir / "p.out"), &errors), 1);
+        EXPECT_EQ(RunTool(dir, Quoted(HS_SEQC) + " " + Quoted(input) + " -o " + Quoted(dir / "s.out"), &errors), 1);
+#ifdef HS_REELPICTOOL
+        EXPECT_EQ(RunTool(dir,
+                          Quoted(HS_REELPICTOOL) + " ptfs " + Quoted(dir / "r.out") + " " + Quoted(dir / "r.pb") +
+                              " " + Quoted("x=" + input),
+                          &errors),
+                  1);
+#endif
+        EXPECT_FALSE(std::filesystem::exists(dir / "p.out") || std::filesystem::exists(dir / "s.out") ||
+                     std::filesystem::exists(dir / "r.out"));
+    }
+}
+
+TEST(ToolOutputs, PacktoolEntriesStayInsideTheManifestsFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "m/sub");
+    WriteText(dir / "outside.bin", "SECRET");
+    WriteText(dir / "m/sub/in.bin", "IN");
+    struct Case {
+        const char* entry;
+        bool ok;
+    } cases[] = {
+        {"../outside.bin", false},
+        {"sub/../../outside.bin", false},
+        {"file:/etc/hostname", false},
+        {"sub/in.bin", true},
+        {"sub/../sub/in.bin", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        WriteText(dir / "m/m.txt", std::string("G a ") + c.entry + "\n");
+        std::string errors;
+        const int rc =
+            RunTool(dir, Quoted(HS_PACKTOOL) + " " + Quoted(dir / "m/m.txt") + " " + Quoted(dir / "out.pack"), &errors);
+        EXPECT_EQ(rc, c.ok ? 0 : 1) << errors;
+        if (!c.ok) {
+            EXPECT_NE(errors.find("outside the manifest's folder"), std::string::npos) << errors;
+        }
+    }
+}
+
+TEST(ToolOutputs, SeqcRefusesAnUnterminatedQuote) {
+    TempDir dir;
+    WriteText(dir / "q.seq", "sequence a\nmessage 1 \"CH0_0001\nend\n");
+    std::string errors;
+    EXPECT_EQ(RunTool(dir, Quoted(HS_SEQC) + " --check " + Quoted(dir / "q.seq"), &errors), 1);
+    EXPECT_NE(errors.find("q.seq:2: an unterminated quote"), std::string::npos) << errors;
+}
+
+}  // namespace
