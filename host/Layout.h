@@ -15,7 +15,8 @@
 #include <vector>
 
 class PackReader;
-class QwTexture;  // host/Draw2D.h
+// Declared in host/Draw2D.h.
+class QwTexture;
 
 class LayoutObject {
 public:
