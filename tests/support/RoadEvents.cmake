@@ -1,5 +1,8 @@
 # Checks shared by the road scripts (run with cmake -P).
 #
+# road_run(<command>...): runs the runner; fails unless it exits 0 without
+# reporting a fault, and leaves its printed lines in `out`.
+#
 # road_expect_in_order(<events variable> <whose> <pattern>...): each pattern
 # matches one of the events, in this order; other events may come between.
 # On a miss the script fails with every event of the list.
@@ -22,4 +25,15 @@ function(road_expect_in_order events_var whose)
       message(FATAL_ERROR "the road did not lead to ${want} (in this order); ${whose} events:\n${all}")
     endif()
   endforeach()
+endfunction()
+
+function(road_run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
+  endif()
+  if(out MATCHES "error:")
+    message(FATAL_ERROR "the run reported a fault:\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
 endfunction()

@@ -11,15 +11,8 @@ foreach(v HOSTCORE DISC OUT)
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --then 1 0 0 0 --frames 3300
-                        --trace ${OUT}/battle_then_town.jsonl
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
-endif()
-if(out MATCHES "error:")
-  message(FATAL_ERROR "the run reported a fault:\n${out}")
-endif()
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --then 1 0 0 0 --frames 3300
+                        --trace ${OUT}/battle_then_town.jsonl)
 if(NOT out MATCHES "^scene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 3300 frames, 2 scenes, ")
   message(FATAL_ERROR "the summary does not list the battle and then the town:\n${out}")
 endif()

@@ -16,15 +16,8 @@ foreach(v HOSTCORE DISC OUT)
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 130 0 0 0 --frames 30
-                        --trace ${OUT}/tilehall_road.jsonl
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
-endif()
-if(out MATCHES "error:")
-  message(FATAL_ERROR "the run reported a fault:\n${out}")
-endif()
+road_run(${HOSTCORE} --disc ${DISC} --scene 130 0 0 0 --frames 30
+                        --trace ${OUT}/tilehall_road.jsonl)
 if(NOT out MATCHES "scene 130 \\(tilehall\\) args 0 0 0\nend: 30 frames, 1 scenes, stopped at the frame limit")
   message(FATAL_ERROR "the table did not stay at its scene:\n${out}")
 endif()

@@ -14,15 +14,8 @@ foreach(v HOSTCORE DISC OUT PAD)
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 110 --frames 600 --pad ${PAD}
-                        --trace ${OUT}/blackjack_road.jsonl
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
-endif()
-if(out MATCHES "error:")
-  message(FATAL_ERROR "the run reported a fault:\n${out}")
-endif()
+road_run(${HOSTCORE} --disc ${DISC} --scene 110 --frames 600 --pad ${PAD}
+                        --trace ${OUT}/blackjack_road.jsonl)
 if(NOT out MATCHES "scene 110 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the table did not end its scene:\n${out}")
 endif()

@@ -18,16 +18,9 @@ file(MAKE_DIRECTORY ${OUT})
 
 # One run with `seed` into OUT/round_<name>.jsonl and .json.
 function(play_round name seed)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 110 --frames 1500 --pad ${PAD} --seed ${seed}
+  road_run(${HOSTCORE} --disc ${DISC} --scene 110 --frames 1500 --pad ${PAD} --seed ${seed}
                           --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/round_${name}.jsonl
-                          --records-out ${OUT}/round_${name}.json
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
-  endif()
-  if(out MATCHES "error:")
-    message(FATAL_ERROR "the run reported a fault:\n${out}")
-  endif()
+                          --records-out ${OUT}/round_${name}.json)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
