@@ -47,15 +47,20 @@ struct MovieTest : SoundTest {
 };
 
 TEST_F(MovieTest, ASkippedMovieTurnsBlackEndsItsThreadsAndStreamOneRunsAgain) {
-    // Once three pictures were shown, cross goes down and up at every pad
-    // read: the first press that meets a picture skips.
+    // Once three pictures were shown, cross goes down and up in a scrambled
+    // pattern: the first new press that meets a picture skips. (A strict
+    // alternation can fall in step with the pictures and never meet one.)
     static bool pressed;
     pressed = false;
     console::control::SetVblankHook([](uint32_t) {
         if (pressed || console::control::MpegConvertedPictures().size() < 3) return;
         pressed = true;
         std::vector<uint32_t> script;
-        for (int i = 0; i < 2000; ++i) script.push_back(i % 2 ? 0u : uint32_t(kPadCross));
+        uint32_t bits = 12345;
+        for (int i = 0; i < 2000; ++i) {
+            bits = bits * 1103515245u + 12345u;
+            script.push_back((bits >> 16) & 1 ? uint32_t(kPadCross) : 0u);
+        }
         console::control::SetPadScript(script);
     });
     EXPECT_EQ(osMpgPlay("movie/test.mov", kPadCross), 0);
