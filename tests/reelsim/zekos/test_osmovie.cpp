@@ -47,24 +47,18 @@ struct MovieTest : SoundTest {
 };
 
 TEST_F(MovieTest, ASkippedMovieTurnsBlackEndsItsThreadsAndStreamOneRunsAgain) {
-    // Once three pictures were shown, cross goes down and up in a scrambled
-    // pattern: the first new press that meets a picture skips. (A strict
-    // alternation can fall in step with the pictures and never meet one.)
-    static bool pressed;
-    pressed = false;
-    console::control::SetVblankHook([](uint32_t) {
-        if (pressed || console::control::MpegConvertedPictures().size() < 3) return;
-        pressed = true;
-        std::vector<uint32_t> script;
-        uint32_t bits = 12345;
-        for (int i = 0; i < 2000; ++i) {
-            bits = bits * 1103515245u + 12345u;
-            script.push_back((bits >> 16) & 1 ? uint32_t(kPadCross) : 0u);
-        }
-        console::control::SetPadScript(script);
-    });
+    // Cross goes down and up in a scrambled pattern from the start (a strict
+    // alternation can fall in step with the pictures): the first new press
+    // that meets a picture skips. Pressing from the first read keeps the
+    // decoder, which may run ahead of the display, from finishing first.
+    std::vector<uint32_t> script;
+    uint32_t bits = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        bits = bits * 1103515245u + 12345u;
+        script.push_back((bits >> 16) & 1 ? uint32_t(kPadCross) : 0u);
+    }
+    console::control::SetPadScript(script);
     EXPECT_EQ(osMpgPlay("movie/test.mov", kPadCross), 0);
-    console::control::SetVblankHook(nullptr);
     auto shown = console::control::MpegConvertedPictures();
     ASSERT_FALSE(shown.empty());
     EXPECT_LT(shown.size(), 60u) << "skipped, not played out";
@@ -90,7 +84,6 @@ TEST_F(MovieTest, AMoviePlaysToItsEndThroughAPulledDisc) {
         if (n == 40) console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
     });
     EXPECT_EQ(osMpgPlay("movie/test.mov", kPadCross), 0);
-    console::control::SetVblankHook(nullptr);
     auto shown = console::control::MpegConvertedPictures();
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(Increasing(shown));
