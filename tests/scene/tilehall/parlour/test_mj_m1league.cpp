@@ -20,6 +20,7 @@
 #include "scene/tilehall/parlour/mj_m1league.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
+#include "tests/scene/tilehall/parlour/ParlourKitTest.h"
 
 namespace {
 
@@ -36,17 +37,7 @@ void PutPlayerAt(int place) {
     SetPlace(0, place);
 }
 
-class LeagueTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        StandIn::Reset();
-        mj_UseKitTables();
-        Util_ResetFade();
-        Util_ResetPad();
-        Util_CloseMessageBox();
-    }
-    void TearDown() override { StandIn::Reset(); }
-};
+class LeagueTest : public ParlourKitTest {};
 
 TEST_F(LeagueTest, OpponentsAreThePlayersNextToThePlayersPlace) {
     struct Case {

@@ -21,22 +21,14 @@
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
+#include "tests/scene/tilehall/parlour/ParlourKitTest.h"
 
 namespace {
 
 namespace A = MahjongNetArea;
 
-class RuleTest : public ::testing::Test {
+class RuleTest : public ParlourKitTest {
 protected:
-    void SetUp() override {
-        StandIn::Reset();
-        mj_UseKitTables();
-        Util_ResetFade();
-        Util_ResetPad();
-        Util_CloseMessageBox();
-    }
-    void TearDown() override { StandIn::Reset(); }
-
     std::vector<uint8_t> RuleSetBytes() {
         const uint8_t* p = MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongRuleSet, MiniGameRecords::kMahjongRuleSetSize);
         return std::vector<uint8_t>(p, p + MiniGameRecords::kMahjongRuleSetSize);

@@ -1,0 +1,22 @@
+// The parlour tests' common start: the stand-in and the kit's fader, pad and
+// message box back at rest, and the kit's layout tables in use.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "hostcore/control/StandIn.h"
+#include "scene/common/minigame/UtilFade.h"
+#include "scene/common/minigame/UtilMessageBox.h"
+#include "scene/common/minigame/UtilPad.h"
+#include "scene/tilehall/parlour/mj_kit_tables.h"
+
+class ParlourKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        mj_UseKitTables();
+        Util_ResetFade();
+        Util_ResetPad();
+        Util_CloseMessageBox();
+    }
+    void TearDown() override { StandIn::Reset(); }
+};
