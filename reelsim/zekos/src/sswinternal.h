@@ -238,6 +238,9 @@ int sswStepObject(SswMovie* m, SswObject* o);
 void sswRemoveObject(SswMovie* m, SswObject* o);
 int sswGotoFrame1(SswMovie* m, SswObject* o, int target);
 uint32_t sswFirstTag(const SswMovie* m, const SswObject* o);
+// The last indexed frame not after target and where its tags begin (frame 1 and
+// the first tag without an index).
+int sswIndexedFrame(const SswMovie* m, const SswObject* o, int target, uint32_t* position);
 
 // Actions.
 void sswActionMemoryInit(SswMovie* m);

@@ -57,10 +57,11 @@ bool ReadHeader(const uint8_t* d, uint32_t size, Header* h) {
     return true;
 }
 
-uint32_t Round4(uint64_t v) { return uint32_t((v + 3) & ~uint64_t(3)); }
+// Arena blocks keep the alignment of the host's widest field (pointers in the action memory).
+uint64_t Round16(uint64_t v) { return (v + 15) & ~uint64_t(15); }
 
 void* Take(SswMovie* m, uint64_t bytes) {
-    uint64_t n = (bytes + 3) & ~uint64_t(3);
+    uint64_t n = Round16(bytes);
     if (n >= uint64_t(m->arenaEnd - m->arenaNext)) return nullptr;
     void* p = m->arenaNext;
     m->arenaNext += n;
@@ -508,8 +509,9 @@ int sswStepObject(SswMovie* m, SswObject* o) {
 int32_t sswMovieSize(const void* data, uint32_t dataSize) {
     Header h;
     if (!ReadHeader(static_cast<const uint8_t*>(data), dataSize, &h)) return -1;
-    uint64_t n = Round4(sizeof(SswMovie)) + 16ull * h.dictionary + Round4(sizeof(SswObject)) * uint64_t(h.objects) +
-                 16ull * (h.pool + 1) + Round4(sizeof(SswActionMemory)) + 32;
+    uint64_t n = Round16(sizeof(SswMovie)) + Round16(16ull * h.dictionary) +
+                 Round16(uint64_t(sizeof(SswObject)) * h.objects) + Round16(16ull * (h.pool + 1)) +
+                 Round16(sizeof(SswActionMemory)) + 32;
     return n > 0x7FFFFFFF ? -1 : int32_t(n);
 }
 
@@ -520,7 +522,7 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
     if (!ReadHeader(d, dataSize, &h)) return Fail("not an ssw movie"), nullptr;
     auto* m = static_cast<SswMovie*>(memory);
     std::memset(memory, 0, size);
-    m->arenaBase = m->arenaNext = static_cast<uint8_t*>(memory) + Round4(sizeof(SswMovie));
+    m->arenaBase = m->arenaNext = static_cast<uint8_t*>(memory) + Round16(sizeof(SswMovie));
     m->arenaEnd = static_cast<uint8_t*>(memory) + size;
     m->data = d;
     m->dataSize = dataSize;
@@ -533,7 +535,7 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
     m->frameRate = h.rate;
     m->frameCount = h.frames;
     m->textureCount = h.textures;
-    m->textureArea = Round4(h.fileLength);
+    m->textureArea = uint32_t((uint64_t(h.fileLength) + 3) & ~uint64_t(3));
     m->dictionarySize = h.dictionary;
     m->objectCount = h.objects;
     m->recordPoolSize = h.pool + 1;  // entry 0 is the list's end
@@ -612,14 +614,9 @@ SswObject* sswFindObject(SswMovie* m, SswObject* start, const char* path) {
     }
 }
 
-int sswGotoFrame1(SswMovie* m, SswObject* o, int target) {
-    if (!m || !o || m->dict[o->character].kind != kDictSprite || target < 1 || target > 0xFFFF) return -1;
-    if (o->frame == target) {
-        o->flags |= kObjStopped;
-        return 0;
-    }
-    int fi = 1;
-    uint32_t at = sswFirstTag(m, o);
+int sswIndexedFrame(const SswMovie* m, const SswObject* o, int target, uint32_t* position) {
+    int frame = 1;
+    *position = sswFirstTag(m, o);
     if (uint32_t table = m->dict[o->character].index) {
         SswReader r = SswReaderAt(m, table);
         for (;;) {
@@ -628,9 +625,20 @@ int sswGotoFrame1(SswMovie* m, SswObject* o, int target) {
             if (r.bad || f == 0 || f > target) break;
             uint64_t pos = uint64_t(sswFirstTag(m, o)) + off;
             if (pos >= m->dataSize) break;
-            fi = f, at = uint32_t(pos);
+            frame = f, *position = uint32_t(pos);
         }
     }
+    return frame;
+}
+
+int sswGotoFrame1(SswMovie* m, SswObject* o, int target) {
+    if (!m || !o || m->dict[o->character].kind != kDictSprite || target < 1 || target > 0xFFFF) return -1;
+    if (o->frame == target) {
+        o->flags |= kObjStopped;
+        return 0;
+    }
+    uint32_t at;
+    int fi = sswIndexedFrame(m, o, target, &at);
     if (o->frame < fi || o->frame > target) {
         o->reader = at;
         o->frame = uint16_t(fi - 1);
