@@ -1,5 +1,7 @@
 #include "zekutl/src/utlsavedata.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "zekos/src/osmem.h"
