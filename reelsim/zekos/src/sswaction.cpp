@@ -14,6 +14,9 @@ constexpr int kStack = 16;
 constexpr int kRegisters = 64;
 constexpr int kMaxCallDepth = 16;
 constexpr int kLocalCells = 48;
+// Records one block may run (its calls included): a movie that loops for ever
+// fails its block instead of holding the program.
+constexpr uint32_t kMaxRecords = 100000;
 
 // Shared by every movie: the interpreter is single-threaded for the whole program.
 struct Shared {
@@ -86,6 +89,7 @@ struct Ctx {
     SswVarTable* locals;
     uint32_t blockStart, blockEnd;
     int depth;
+    uint32_t* budget;  // records left for the whole block
     ActionValue stack[kStack];
     int sp;
 
@@ -329,6 +333,7 @@ int CallFunction(Ctx& c, SswObject* target, ActionValue* entry, int argc) {
     call.target = target;
     call.pool = entry[4].type == kValString ? entry[4].u : 0;
     call.depth = c.depth + 1;
+    call.budget = c.budget;
     call.blockStart = d.bodyStart;
     call.blockEnd = d.bodyStart + d.bodySize;
     ActionValue localCells[kLocalCells];
@@ -527,6 +532,7 @@ int Run(Ctx& c, uint32_t pos) {
     SswMovie* m = c.m;
     for (;;) {
         if (pos >= c.blockEnd) return 0;  // a function body (or block) ends at its size
+        if ((*c.budget)-- == 0) return Fail("block runs too long");
         SswReader r{m->data, pos, c.blockEnd, 0, 0, false};
         uint8_t code = r.U8();
         uint32_t start = r.pos, end = r.pos;
@@ -770,6 +776,8 @@ int RunBlock(SswMovie* m, SswObject* o, uint32_t start, uint32_t end) {
     c.self = c.target = o;
     c.blockStart = start;
     c.blockEnd = end;
+    uint32_t budget = kMaxRecords;
+    c.budget = &budget;
     return Run(c, start);
 }
 

@@ -302,6 +302,15 @@ const SswScreenRowBind* NoBind(const SswScreenRow&) { return nullptr; }
 const SswScreenRow& BindRow(const SswScreenRowBind& r) { return r.row; }
 const SswScreenRowBind* WithBind(const SswScreenRowBind& r) { return &r; }
 
+// The caller's work, or one from the system heap that the module frees itself.
+template <class Work>
+Work* TakeWork(Work* given, const char* tag, bool* owned) {
+    *owned = !given;
+    if (!given) given = static_cast<Work*>(osMemAlloc(2, sizeof(Work), tag, __LINE__));
+    if (given) std::memset(static_cast<void*>(given), 0, sizeof *given);
+    return given;
+}
+
 void CopyText(char (&field)[16], const char* text) {
     if (!text) return;
     size_t n = std::strlen(text);
@@ -312,13 +321,9 @@ void CopyText(char (&field)[16], const char* text) {
 }  // namespace
 
 void utlSswInit(UtlSswWork* work) {
-    bool owned = false;
-    if (!work) {
-        work = static_cast<UtlSswWork*>(osMemAlloc(2, sizeof(UtlSswWork), "sswc", __LINE__));
-        if (!work) return;
-        owned = true;
-    }
-    std::memset(static_cast<void*>(work), 0, sizeof *work);
+    bool owned;
+    work = TakeWork(work, "sswc", &owned);
+    if (!work) return;
     osListInit(&work->screens, kScreenTag);
     work->owned = owned;
     g_work = work;
@@ -576,13 +581,9 @@ bool utlSswClearFocus() {
 
 void utlSswEventInit(UtlSswEventWork* work) {
     if (g_events && g_events->up) return;
-    bool owned = false;
-    if (!work) {
-        work = static_cast<UtlSswEventWork*>(osMemAlloc(2, sizeof(UtlSswEventWork), "ssev", __LINE__));
-        if (!work) return;
-        owned = true;
-    }
-    std::memset(static_cast<void*>(work), 0, sizeof *work);
+    bool owned;
+    work = TakeWork(work, "ssev", &owned);
+    if (!work) return;
     osListInit(&work->pending, kEventTag);
     osListInit(&work->free, kEventTag);
     for (SswEvent& e : work->slots) {

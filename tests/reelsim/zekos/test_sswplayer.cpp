@@ -200,6 +200,10 @@ TEST_F(SswTest, BranchesMoveByTheirOffsetAndStayInsideTheirBlock) {
     Movie out;
     ASSERT_NE(Load(out, std::string(kHead) + Store("r", "push 1\njump -100") + "frame\n"), nullptr);
     EXPECT_EQ(sswMovieUpdate(out.m), -1);
+
+    Movie endless;
+    ASSERT_NE(Load(endless, std::string(kHead) + "actions\n top:\n push 1\n if top\nend\nframe\n"), nullptr);
+    EXPECT_EQ(sswMovieUpdate(endless.m), -1);  // fails its block instead of holding the program
 }
 
 TEST_F(SswTest, FunctionsAreSharedByTheCharacterAndCallsNestOnlySoDeep) {
