@@ -88,9 +88,10 @@ void utlLoadingEnd() {
         return;
     }
     // A thread that has not entered its loop yet would overwrite the stop with "running".
-    while (g_state == kLoadingStarted) osSyncWaitFrame();
+    // The caller waits by vertical blanks: the frame timing is the drawing thread's own.
+    while (g_state == kLoadingStarted) osSyncWaitVblank();
     g_state = kLoadingStopping;
-    while (g_state != kLoadingStopped) osSyncWaitFrame();
+    while (g_state != kLoadingStopped) osSyncWaitVblank();
     console::ThreadWaitEnd(g_thread, nullptr);
     console::ThreadDelete(g_thread);
     g_thread = -1;

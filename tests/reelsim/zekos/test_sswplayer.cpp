@@ -136,6 +136,10 @@ TEST_F(SswTest, ArithmeticConcatenationAndComparisonsGiveTheirValues) {
         {"push 9.75\ntointeger", 9.0f, nullptr},
         {"push 2 3\nless2\npush 0\nadd2", 0.0f, nullptr},  // a comparison is no number: Add2 keeps the top
         {"push 1 4\nbitlshift\npush -32\npush 2\nbitrshift\nadd2", 8.0f, nullptr},
+        // Two values wait below (the target and the name): the 17th push (100) is lost.
+        {"push 1 1 1 1 1 1 1 1 1 1 1 1 1 7 100\nadd2\nstoreregister 3\n"
+         "pop\npop\npop\npop\npop\npop\npop\npop\npop\npop\npop\npop\npop\npush r:3",
+         8.0f, nullptr},
     };
     for (auto& c : cases) {
         Movie mv;
