@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kHeaderMin = 21;
 constexpr uint16_t kMarker = 275;
+constexpr int kMaxNesting = 64;
 
 bool Fail(const char* what) {
     std::printf("ssw: %s\n", what);
@@ -183,6 +184,10 @@ SswObject* Create(SswMovie* m, SswObject* p, uint16_t c, uint16_t d, uint16_t f,
         sswRemoveObject(m, old);
     }
     if (c >= m->dictionarySize) return Fail("placed character beyond the dictionary"), nullptr;
+    // A sprite that places itself would nest without end: the tree stops at 64 levels.
+    int levels = 0;
+    for (SswObject* a = p; a && levels <= kMaxNesting; a = SswObj(m, a->parent)) ++levels;
+    if (levels > kMaxNesting) return Fail("objects nested too deeply"), nullptr;
     SswObject* o = TakeObject(m);
     if (!o) return nullptr;
     o->character = c;
@@ -328,7 +333,8 @@ ReadResult ReadTags(SswMovie* m, SswObject* o, uint32_t& pos, bool seek) {
             break;
         }
         case 81:
-            if (o->flags & kObjGotoSeek) {
+            // Blocks nested in a running block are passed over.
+            if ((o->flags & kObjGotoSeek) && !(o->flags & kObjInSeek)) {
                 uint32_t inner = start;
                 o->flags |= kObjInSeek;
                 ReadResult rr = ReadTags(m, o, inner, true);

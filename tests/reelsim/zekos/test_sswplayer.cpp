@@ -271,6 +271,14 @@ TEST_F(SswTest, RootTimelinesLoopOrStopAtTheirEnd) {
     EXPECT_TRUE(sswObjectFlags(sswGetRoot(one.m)) & kObjStopped);
 }
 
+TEST_F(SswTest, ASpriteThatPlacesItselfFailsTheStepInsteadOfNestingWithoutEnd) {
+    Movie mv;
+    ASSERT_NE(Load(mv, "movie version 6 rate 60 objects 2000\nsprite 1\nplace 1 1\nframe\nend\nplace 1 1\nframe\n"),
+              nullptr);
+    EXPECT_EQ(sswMovieUpdate(mv.m), -1);
+    EXPECT_LE(mv.m->objectsUsed, 66u);
+}
+
 TEST_F(SswTest, TheFrameRateSetsHowOftenTheTimelineSteps) {
     struct Case {
         int rate, steps;
