@@ -150,6 +150,10 @@ TEST_F(ScreenTest, BoundValuesPassBothWaysAndUnmatchedBindingsAreLeftAlone) {
     ASSERT_EQ(sswGetVariable(s.player.movie, &v), 0);
     EXPECT_EQ(v.value.f, 12.0f);
     EXPECT_EQ(other, 77);
+    // Closing reads the values back one last time: the table and its variables must still be there.
+    count = 0;
+    utlSswClose(&s);
+    EXPECT_EQ(seen, 2);
 }
 
 TEST_F(ScreenTest, EventsDispatchInOrderAndTheQueueHoldsEight) {
