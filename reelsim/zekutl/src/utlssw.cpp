@@ -462,37 +462,39 @@ void utlSswUpdate() {
         }
 }
 
-void utlSswPutValues(SswScreen* s) {
+namespace {
+// One pass over the movie's top-level variables: each binding serves the first
+// variable of its name; `exchange` moves the value one way or the other.
+template <class Exchange>
+void ValuePass(SswScreen* s, Exchange exchange) {
     if (!s || !s->player.movie) return;
     SswTypedValue v{nullptr, 0, {}};
     for (int n = 0; sswGetVariableAt(s->player.movie, n, &v) == 0; ++n) {
         for (uint16_t i = 0; i < s->bindingCount; ++i) {
             SswBinding& b = s->bindings[i];
             if ((b.flags & 2) || !b.value || std::strncmp(b.name, v.name, sizeof b.name) != 0) continue;
-            if (v.type == 1) v.value.i = *b.value;
-            else if (v.type == 2) v.value.f = float(*b.value);
-            sswSetVariable(s->player.movie, &v);
+            exchange(b, v);
             b.flags |= 2;
             break;
         }
     }
     for (uint16_t i = 0; i < s->bindingCount; ++i) s->bindings[i].flags &= ~2u;
 }
+}  // namespace
+
+void utlSswPutValues(SswScreen* s) {
+    ValuePass(s, [s](SswBinding& b, SswTypedValue& v) {
+        if (v.type == 1) v.value.i = *b.value;
+        else if (v.type == 2) v.value.f = float(*b.value);
+        sswSetVariable(s->player.movie, &v);
+    });
+}
 
 void utlSswGetValues(SswScreen* s) {
-    if (!s || !s->player.movie) return;
-    SswTypedValue v{nullptr, 0, {}};
-    for (int n = 0; sswGetVariableAt(s->player.movie, n, &v) == 0; ++n) {
-        for (uint16_t i = 0; i < s->bindingCount; ++i) {
-            SswBinding& b = s->bindings[i];
-            if ((b.flags & 2) || !b.value || std::strncmp(b.name, v.name, sizeof b.name) != 0) continue;
-            if (v.type == 1) *b.value = v.value.i;
-            else if (v.type == 2) *b.value = Truncate(v.value.f);
-            b.flags |= 2;
-            break;
-        }
-    }
-    for (uint16_t i = 0; i < s->bindingCount; ++i) s->bindings[i].flags &= ~2u;
+    ValuePass(s, [](SswBinding& b, SswTypedValue& v) {
+        if (v.type == 1) *b.value = v.value.i;
+        else if (v.type == 2) *b.value = Truncate(v.value.f);
+    });
 }
 
 const SswSoundHandlers* utlSswSetSoundHandlers(SswScreen* s, const SswSoundHandlers* table) {
