@@ -511,15 +511,18 @@ void CpuPlayerProc(GameMain* gm, int seat) {
             break;
         case 5:
             ThinkCpuTe(t);
-            if (!t->thinking) p.m_mode2 = 10;
-            break;
+            if (t->thinking) break;
+            p.m_mode2 = 10;
+            [[fallthrough]];
         case 10:
+            // The move is entered seven frames after the decision.
             gm->actionDelay = 7;
             p.m_mode2 = 11;
             break;
         case 11:
-            if (--gm->actionDelay <= 0) p.m_mode2 = 12;
-            break;
+            if (--gm->actionDelay > 0) break;
+            p.m_mode2 = 12;
+            [[fallthrough]];
         case 12: {
             const int te = p.m_te;
             mj_Tilehall_SetTe(t, seat, te);
