@@ -7,6 +7,7 @@
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_score.h"
 #include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
@@ -49,6 +50,17 @@ const int kHandPointDigits[10] = {559, 560, 561, 562, 563, 564, 565, 566, 567, 5
 const int kWaitCountDigits[10] = {70, 71, 72, 73, 74, 75, 76, 77, 78, 79};
 const int kWaitTotalDigits[10] = {60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
 const int kScoreBase[4] = {443, 453, 463, 473};
+const int kPlusDigits[10] = {526, 527, 528, 529, 530, 531, 532, 533, 534, 535};
+const int kMinusDigits[10] = {537, 538, 539, 540, 541, 542, 543, 544, 545, 546};
+const int kGapDigits[10] = {548, 549, 550, 551, 552, 553, 554, 555, 556, 557};
+
+// A point-move number: the plus set for 0 and above, the minus set with its
+// sign below 0; a change (signed) shows the plus sign for a gain, none for 0.
+void SignedNumber(int value, int x, int y, bool change) {
+    Util_DrawNumber(value < 0 ? kMinusDigits : kPlusDigits, value, x, y, 0, 11);
+    const int sign = value < 0 ? 547 : (change && value > 0 ? 536 : 0);
+    if (sign) Util_DrawSpriteXY(sign, x - 11 * Util_CountDigits(value), y);
+}
 
 // Digits of |value| from the units place, each further one (dx, dy) on.
 void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
@@ -478,6 +490,27 @@ void mj_TableDraw_ResultScore(GameMain* gm, const AgariInfo* r, int seat) {
     Util_DrawSpriteXY(591, 445, 239);
 }
 
+void mj_TableDraw_ResultYaku(const AgariInfo* r) {
+    const int n = r->yaku_count < AGARI_YAKU_MAX ? r->yaku_count : AGARI_YAKU_MAX;
+    char value[16];
+    for (int i = 0; i < n; ++i) {
+        const YakuEntry& y = r->yaku[i];
+        const int dx = i < 6 ? 0 : 213, ry = 86 + 17 * (i % 6);
+        const char* name = mahjongYakuName(y.id);
+        Util_DrawTextCentered(88 + dx, ry, name ? name : "");
+        if (y.yakuman >= 2)
+            std::snprintf(value, sizeof value, "W役満");
+        else if (y.yakuman == 1)
+            std::snprintf(value, sizeof value, "役満");
+        else if (y.id == 38)
+            std::snprintf(value, sizeof value, "満貫");
+        else
+            std::snprintf(value, sizeof value, "%d飜", y.fan);
+        Util_DrawTextCentered(195 + dx, ry, value);
+        Util_DrawSpriteXY(102, 35 + dx, ry + 15);
+    }
+}
+
 void mj_TableDraw_WinResult(GameMain* gm, int which) {
     const int w = E.agari_list[which & 1] & 3;
     const AgariInfo* r = which ? &gm->table->result1 : &gm->table->result0;
@@ -495,8 +528,17 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     if (p.drawn)
         mj_TableDraw_HandTile(61 + 25 * p.hand_count + 4, 40, p.drawn,
                               mahjongDoraValue(p.drawn) ? MJ_TINT_DORA : MJ_TINT_WHITE, 0);
+    mj_TableDraw_ResultYaku(r);
     mj_TableDraw_ResultScore(gm, r, w);
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", gm->endHonba);
+    Util_DrawTextCentered(89, 194, count);
+    Util_DrawSpriteXY(589, 9, 198);
+    std::snprintf(count, sizeof count, "%d", gm->endKyotaku);
+    Util_DrawTextCentered(89, 210, count);
+    Util_DrawSpriteXY(590, 9, 213);
     mj_TableDraw_Countdown(gm, gm->waitCounter, 21, 240);
+    Util_DrawSpriteXY(373, 41, 234);
     Util_DrawText(73, 244, "OK");
 }
 
@@ -512,8 +554,11 @@ void mj_TableDraw_PointMove(GameMain* gm) {
         Util_DrawSpriteXY(521, x, y);
         Util_DrawSpriteXY(559 + rank, x + 8, y - 14);
         Util_DrawTextCentered(x + 107, y + 4, gm->names[s]);
-        const int shown = gm->shownPoints[s];
-        Util_DrawNumber(shown < 0 ? kCounterDigits : kCounterDigits, shown, x + 135, y + 23, 0, 11);
+        SignedNumber(gm->shownPoints[s], x + 135, y + 23, false);
+        SignedNumber(E.tensu[s] - E.start_tensu[s], x + 135, y + 43, true);
+        int top = E.tensu[0];
+        for (int o = 1; o < 4; ++o) top = E.tensu[o] > top ? E.tensu[o] : top;
+        Util_DrawNumber(kGapDigits, top - E.tensu[s], x + 135, y + 63, 0, 11);
     }
     mj_TableDraw_Countdown(gm, gm->waitCounter, 21, 240);
     Util_DrawText(75, 244, "OK");

@@ -56,6 +56,7 @@ void mj_TableDraw_RatePanel(GameMain* gm);
 // Result screens.
 void mj_TableDraw_WinResult(GameMain* gm, int which);
 void mj_TableDraw_ResultScore(GameMain* gm, const AgariInfo* r, int seat);
+void mj_TableDraw_ResultYaku(const AgariInfo* r);
 void mj_TableDraw_PointMove(GameMain* gm);
 void mj_TableDraw_FinalStandings(GameMain* gm);
 void mj_TableDraw_SpeechPanels(GameMain* gm);

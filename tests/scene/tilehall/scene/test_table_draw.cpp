@@ -211,4 +211,31 @@ TEST_F(TableDraw, TheAnsweredDiscardStandsOutAndTheRiverTurnsItsRiichiTile) {
     EXPECT_TRUE(Drawn({286, 77, 60}));
 }
 
+TEST_F(TableDraw, SevenYakuPutTheSeventhInTheSecondColumnsFirstRow) {
+    AgariInfo r{};
+    r.yaku_count = 7;
+    for (int i = 0; i < 7; ++i) r.yaku[i] = YakuEntry{uint8_t(1 + i), 1, 0, 0};
+    mj_TableDraw_ResultYaku(&r);
+    EXPECT_TRUE(Drawn({102, 35, 86 + 15}));
+    EXPECT_TRUE(Drawn({102, 35, 86 + 5 * 17 + 15}));
+    EXPECT_TRUE(Drawn({102, 35 + 213, 86 + 15}));
+    EXPECT_FALSE(Drawn({102, 35 + 213, 86 + 17 + 15}));
+}
+
+TEST_F(TableDraw, APointPanelShowsALossWithTheMinusSetAndSign) {
+    for (int s = 0; s < 4; ++s) g_mahjong.start_tensu[s] = g_mahjong.tensu[s] = 25000;
+    g_mahjong.tensu[0] = 17000;
+    g_mahjong.tensu[1] = 33000;
+    for (int s = 0; s < 4; ++s) gm_.shownPoints[s] = g_mahjong.tensu[s];
+    gm_.m_scene2 = 1000;
+    mj_TableDraw_PointMove(&gm_);
+    // Own panel at (163, 166): the change -8000, units at x 298, then the sign.
+    for (const Quad& q : {Quad{537, 298, 209}, Quad{545, 265, 209}, Quad{547, 254, 209}}) EXPECT_TRUE(Drawn(q)) << q;
+    // The right seat's gain of 8000 carries the plus sign; its rank is 1.
+    EXPECT_TRUE(Drawn({536, 322 + 135 - 44, 94 + 43}));
+    EXPECT_TRUE(Drawn({560, 322 + 8, 94 - 14}));
+    // The gap of the own seat to the leader: 16000.
+    EXPECT_TRUE(Drawn({548 + 6, 298 - 33, 166 + 63}));
+}
+
 }  // namespace
