@@ -105,6 +105,9 @@ struct GameMain {
     int32_t openingCounter;
     int32_t slideCounter;
     double slideOffset;
+
+    // The drawing's own blink counters: the option column, the continue prompt.
+    int32_t optionBlink, promptBlink;
 };
 
 void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts);

@@ -402,6 +402,103 @@ void mj_TableDraw_WaitInfo(GameMain* gm, int seat) {
     }
 }
 
+namespace {
+
+struct OptionSlot {
+    int icon, mark;
+};
+
+// The option column's slots from the bottom, by the own seat's choice.
+int OptionSlots(const GameMain* gm, OptionSlot out[5]) {
+    const mj_Tilehall* t = gm->table;
+    const int mode = t->player[gm->dispSeat & 3].m_mode;
+    int n = 0;
+    auto add = [&](bool shown, int icon, int mark) {
+        if (shown && n < 5) out[n++] = OptionSlot{icon, mark};
+    };
+    const bool confirming = gm->m_nakiCheck != 0;
+    if (mode == 1 && !confirming && !t->richi_request) {
+        add(t->option[MJ_OPT_KYUSHU], 21, 30);
+        add(true, 20, 29);
+        add(t->option[MJ_OPT_RICHI], 19, 27);
+        add(t->option[MJ_OPT_KAN], 16, 28);
+        add(t->option[MJ_OPT_TUMO], 14, 26);
+    } else if (mode == 3 && !confirming) {
+        add(true, 18, 30);
+        add(t->option[MJ_OPT_CHI], 17, 29);
+        add(t->option[MJ_OPT_PON], 15, 27);
+        add(t->option[MJ_OPT_KAN], 16, 28);
+        add(t->option[MJ_OPT_LON], 14, 26);
+    } else {
+        add(true, 18, 30);
+        add(true, 25, 29);
+    }
+    return n;
+}
+
+}  // namespace
+
+void mj_TableDraw_CallOptions(GameMain* gm, int x, int y) {
+    if (gm->m_scene1 == GMP_KYOKU_END || gm->holdLOpen || !gm->turnActive) return;
+    if (gm->menuOpen == 0 && ++gm->optionBlink > 40) gm->optionBlink = 0;
+    const int c = gm->optionBlink;
+    const int alpha = c <= 20 ? c * 255 / 20 : (10200 - 255 * c) / 20;
+    static const int kFrameY[5] = {190, 170, 150, 130, 110};
+    static const int kIconX[5] = {455, 455, 456, 456, 456}, kIconY[5] = {193, 173, 153, 133, 113};
+    static const int kMarkY[5] = {195, 174, 154, 135, 114};
+    OptionSlot slots[5];
+    const int n = OptionSlots(gm, slots);
+    const int dx = x - Util_GetDrawOffsetX(), dy = y - Util_GetDrawOffsetY();
+    for (int k = n - 1; k >= 0; --k) {
+        Util_DrawSprite(8, 448 + dx, kFrameY[k] + dy, 0, 255, 255, 255, 255);
+        Util_DrawSprite(10, 448 + dx, kFrameY[k] + dy, 0, alpha, 255, 255, 255);
+        Util_DrawSprite(slots[k].icon, kIconX[k] + dx, kIconY[k] + dy, 0, 255, 255, 255, 255);
+        Util_DrawSprite(slots[k].mark, 443 + dx, kMarkY[k] + dy, 0, 255, 255, 255, 255);
+    }
+}
+
+void mj_TableDraw_ToggleStrip(GameMain* gm) {
+    const int dx = -Util_GetDrawOffsetX(), dy = -Util_GetDrawOffsetY();
+    auto at = [&](int sprite, int x, int y, int alpha) { Util_DrawSprite(sprite, x + dx, y + dy, 0, alpha, 255, 255, 255); };
+    at(gm->autoDiscard ? 12 : 11, 448, 210, 255);
+    at(23, 448, 213, 127);
+    at(31, 443, 211, 255);
+    at(gm->noCalls ? 12 : 11, 448, 227, 255);
+    at(22, 448, 230, 127);
+    at(32, 443, 228, 255);
+    if (gm->mode == GAMEMAIN_FREE || gm->mode == GAMEMAIN_LEAGUE) {
+        at(13, 448, 244, 255);
+        at(33, 446, 246, 255);
+        at(24, 447, 255, 255);
+    }
+}
+
+void mj_TableDraw_ContinuePrompt(GameMain* gm) {
+    if (++gm->promptBlink > 40) gm->promptBlink = 0;
+    const int c = gm->promptBlink;
+    Util_DrawSpriteXY(121, 448, 244);
+    Util_DrawSpriteAlpha(10, 448, 244, 0, c <= 20 ? c * 255 / 20 : (40 - c) * 255 / 20);
+    Util_DrawSpriteXY(120, 456, 247);
+    Util_DrawSpriteXY(29, 443, 248);
+}
+
+void mj_TableDraw_RankChangeLine(GameMain* gm) {
+    char text[32];
+    int x = 124;
+    auto piece = [&](const char* t, int r, int g, int b) {
+        Util_DrawTextEx(x, 122, 0, 255, r, g, b, t);
+        x += Util_TextWidth(t);
+    };
+    std::snprintf(text, sizeof text, "%d位", gm->leaguePlaceBefore);
+    piece(text, 255, 255, 0);
+    piece("から", 255, 255, 255);
+    std::snprintf(text, sizeof text, "%d位", gm->leaguePlaceAfter);
+    piece(text, 255, 255, 0);
+    piece("に", 255, 255, 255);
+    piece(gm->leaguePlaceAfter < gm->leaguePlaceBefore ? "昇格" : "降格", 255, 255, 255);
+    piece("しました", 255, 255, 255);
+}
+
 void mj_TableDraw_TurnTimer(GameMain* gm) {
     const int seconds = gm->timeLeft / 60;
     Util_DrawNumber(kTimerDigits, seconds, seconds < 10 ? 388 : 395, 202, 0, 15);
@@ -453,8 +550,12 @@ void mj_TableDraw_Table(GameMain* gm) {
     mj_TableDraw_OppositeSeat(gm, (own + 2) & 3);
     mj_TableDraw_LeftSeat(gm, (own + 3) & 3);
     mj_TableDraw_OwnSeat(gm, own);
-    if ((gm->m_scene1 == GMP_KYOKU_END && gm->m_scene2 == 500) || gm->greetingShown)
+    mj_TableDraw_CallOptions(gm, gm->slideX, 0);
+    if (gm->m_scene1 == GMP_KYOKU) mj_TableDraw_ToggleStrip(gm);
+    if ((gm->m_scene1 == GMP_KYOKU_END && gm->m_scene2 == 500) || gm->greetingShown) {
+        mj_TableDraw_ContinuePrompt(gm);
         mj_TableDraw_Countdown(gm, gm->waitCounter, 463, 224);
+    }
     mj_TableDraw_RoundBar();
     if (gm->limitOn && gm->countdownRunning) mj_TableDraw_TurnTimer(gm);
     if (gm->table->player[own].m_mode2 == 5 && !gm->holdLShown) mj_TableDraw_WaitInfo(gm, own);
@@ -614,6 +715,7 @@ void mj_TableDraw_Frame(GameMain* gm) {
     default:
         mj_TableDraw_FinalStandings(gm);
         if (gm->m_scene1 == GMP_TIP && gm->m_scene2 >= 10 && gm->m_scene2 <= 20) mj_TableDraw_RatePanel(gm);
+        if (gm->m_scene1 == GMP_TIP && gm->m_scene2 == 150) mj_TableDraw_RankChangeLine(gm);
         break;
     }
     DrawWinDarkening(gm);

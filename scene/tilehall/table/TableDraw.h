@@ -48,6 +48,10 @@ void mj_TableDraw_RoundBar();
 void mj_TableDraw_WaitInfo(GameMain* gm, int seat);
 // The first wait's x for n waits (centred on x 224).
 int mj_TableDraw_WaitStartX(int n);
+void mj_TableDraw_CallOptions(GameMain* gm, int x, int y);
+void mj_TableDraw_ToggleStrip(GameMain* gm);
+void mj_TableDraw_ContinuePrompt(GameMain* gm);
+void mj_TableDraw_RankChangeLine(GameMain* gm);
 void mj_TableDraw_TurnTimer(GameMain* gm);
 void mj_TableDraw_Countdown(GameMain* gm, int frames, int x, int y);
 void mj_TableDraw_RetireMenu(GameMain* gm);

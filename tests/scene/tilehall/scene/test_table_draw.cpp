@@ -238,4 +238,36 @@ TEST_F(TableDraw, APointPanelShowsALossWithTheMinusSetAndSign) {
     EXPECT_TRUE(Drawn({548 + 6, 298 - 33, 166 + 63}));
 }
 
+TEST_F(TableDraw, TheOptionColumnOffersWhatTheEngineAllowsFromTheBottom) {
+    struct Case {
+        const char* name;
+        int mode, riichiRequest;
+        std::vector<int> options;  // MJ_OPT_*
+        std::vector<int> icons;    // slot 0 first
+    };
+    const std::vector<Case> cases = {
+        {"OwnTurn", 1, 0, {MJ_OPT_RICHI, MJ_OPT_TUMO}, {20, 19, 14}},
+        {"NineTerminals", 1, 0, {MJ_OPT_KYUSHU, MJ_OPT_KAN}, {21, 20, 16}},
+        {"Answer", 3, 0, {MJ_OPT_PON, MJ_OPT_LON}, {18, 15, 14}},
+        {"RiichiRequested", 1, 1, {MJ_OPT_RICHI}, {18, 25}},
+    };
+    static const int kIconX[5] = {455, 455, 456, 456, 456}, kIconY[5] = {193, 173, 153, 133, 113};
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        std::memset(table_.option, 0, sizeof table_.option);
+        for (int o : c.options) table_.option[o] = 1;
+        table_.player[0].m_mode = c.mode;
+        table_.richi_request = c.riichiRequest;
+        gm_.turnActive = 1;
+        mj_TableDraw_CallOptions(&gm_, 0, 0);
+        for (size_t k = 0; k < c.icons.size(); ++k)
+            EXPECT_TRUE(Drawn({c.icons[k], kIconX[k], kIconY[k]})) << c.name << " slot " << k;
+        EXPECT_FALSE(Drawn({8, 448, kIconY[c.icons.size()] - 3})) << c.name << ": one slot too many";
+    }
+    HostTrace::Reset();
+    gm_.holdLOpen = 1;
+    mj_TableDraw_CallOptions(&gm_, 0, 0);
+    EXPECT_TRUE(Quads().empty());
+}
+
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(TablePlay, ASeatBelowZeroEndsTheGameWithHandsLeft) {
     EXPECT_EQ(0, E().kyoku);  // no next hand was dealt
     bool settled = false;
     for (int i = 0; i < 300 && !settled; ++i) {
-        Frame(i % 2 ? 0 : kPadCircle);
+        Frame(i % 2 ? 0u : uint32_t(kPadCircle));
         settled = gm_.m_scene1 == GMP_SETTLE;
     }
     EXPECT_TRUE(settled);
@@ -399,7 +399,9 @@ TEST_F(NetSeat, ARetirePacketAtTheHeadIsSeenByEveryNetworkSeatAndConsumedByNone)
         for (int s = 1; s <= 2; ++s) NetPlayerProc(&gm_, s);
         EXPECT_EQ(1, ring.Count()) << c.name;
         EXPECT_EQ(c.counts ? 1 : 0, gm_.m_retire) << c.name;
-        if (c.counts) EXPECT_EQ(c.pos, gm_.toryoPn) << c.name;
+        if (c.counts) {
+            EXPECT_EQ(c.pos, gm_.toryoPn) << c.name;
+        }
     }
 }
 
