@@ -3,6 +3,7 @@
 // the end of the game, driven frame by frame on hands set up by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -620,6 +621,43 @@ TEST_F(TableStats, TheGameCountsByKindAndOnlyLocalNonEventGamesMoveParlourPoints
         EXPECT_EQ(20000, mj_Stats_Get(70)) << c.name;
     }
     EXPECT_EQ(4, MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongEventPlace));
+}
+
+TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChangesNothing) {
+    struct Case {
+        const char* name;
+        int finalOfSeat1;  // the others' final values equal their placement values
+        bool adjusts;
+    };
+    const Case cases[] = {{"Adjusts", 60000, true}, {"NothingToAdjust", 37000, false}};
+    for (const Case& c : cases) {
+        const int tensu[4] = {20000, 30000, 26000, 22000};
+        std::memcpy(E().tensu, tensu, sizeof tensu);
+        E().kyotaku = 2;
+        const int order[4] = {1, 2, 3, 0};
+        std::memcpy(E().rank_order, order, sizeof order);
+        E().oka = 0;  // a step whose values do not change
+        const int uma[4] = {-10000, 5000, 10000, -5000};
+        std::memcpy(E().uma, uma, sizeof uma);
+        const int finals[4] = {10000, c.finalOfSeat1, 36000, 17000};
+        std::memcpy(E().final_tensu, finals, sizeof finals);
+        GoTo(GMP_SETTLE, 0);
+        Frame();
+        EXPECT_EQ(32000, gm_.settleShown[1]) << c.name;  // the two sticks go to the first
+        std::vector<int> subs;
+        int counting = 0;
+        for (int i = 0; i < 2000 && gm_.nextScene1 != GMP_STATS; ++i) {
+            const int sub = gm_.m_scene2;
+            if (subs.empty() || subs.back() != sub) subs.push_back(sub);
+            counting += sub == 2;
+            const bool confirm = sub == 0 || sub == 3 || sub == 9 || sub == 13;
+            Frame(confirm && i % 2 ? uint32_t(kPadCircle) : 0u);
+        }
+        ASSERT_EQ(GMP_STATS, gm_.nextScene1) << c.name;
+        EXPECT_EQ(30, counting) << c.name;
+        EXPECT_EQ(c.adjusts, std::find(subs.begin(), subs.end(), 11) != subs.end()) << c.name;
+        EXPECT_EQ(c.finalOfSeat1, gm_.settleShown[1]) << c.name;
+    }
 }
 
 }  // namespace
