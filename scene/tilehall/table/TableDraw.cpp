@@ -199,14 +199,84 @@ void mj_TableDraw_Melds(GameMain* gm, int seat) {
     }
 }
 
+int mj_TableDraw_FindCallTiles(GameMain* gm, int seat, int out[2]) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    const int k = gm->nakiCur & 7;
+    int n = 0;
+    for (int want = 0; want < 2; ++want) {
+        for (int i = 0; i < p.hand_count && i < 16; ++i) {
+            if (p.hand[i] != E.naki_cand[k][want] || (n == 1 && out[0] == i)) continue;
+            out[n++] = i;
+            break;
+        }
+    }
+    return n;
+}
+
+int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandidate) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    int tile;
+    if (fromCandidate) {
+        tile = E.kan_cand[gm->nakiCur & 3];
+    } else {
+        const MahjongPlayer& t = E.player[E.teban & 3];
+        tile = t.river_count > 0 ? t.river[t.river_count - 1] : 0;
+        if (tile > 999) tile -= 1024;
+    }
+    const int kind = tile & MJ_KIND_MASK;
+    int n = 0;
+    for (int i = 0; i < p.hand_count && i < 16 && n < 4; ++i)
+        if ((p.hand[i] & MJ_KIND_MASK) == kind) out[n++] = i;
+    // The drawn tile stands at slot hand_count.
+    if (n < 4 && p.drawn && (p.drawn & MJ_KIND_MASK) == kind) out[n++] = p.hand_count;
+    return n;
+}
+
 void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_Melds(gm, seat);
     const MahjongPlayer& p = E.player[seat & 3];
     const mj_TilehallPlayer& tp = gm->table->player[seat & 3];
-    const int mode = gm->resultKind[seat & 3];
+    int mode = gm->resultKind[seat & 3];
     const int dy = SlidePixels(gm);
     const bool turn = tp.m_mode == 1 && tp.m_mode2 == 5 && E.teban == seat;
+    // A call or a kan being chosen or confirmed: its tiles lifted and marked,
+    // the others of a call dimmed.
+    int marked[5];
+    int marks = 0;
+    bool callLayout = false;
+    if (gm->m_nakiCheck) {
+        if (tp.m_mode == 1) {
+            marks = mj_TableDraw_FindKanTiles(gm, seat, marked, true);
+        } else if (gm->confirmKind == 3) {
+            marks = mj_TableDraw_FindKanTiles(gm, seat, marked, false);
+        } else {
+            marks = mj_TableDraw_FindCallTiles(gm, seat, marked);
+            callLayout = true;
+        }
+    } else if (tp.m_mode == 2) {
+        marks = mj_TableDraw_FindKanTiles(gm, seat, marked, true);
+    } else if (tp.m_mode == 4 || tp.m_mode == 5) {
+        marks = mj_TableDraw_FindCallTiles(gm, seat, marked);
+        callLayout = true;
+    }
+    auto isMarked = [&](int slot) {
+        for (int m = 0; m < marks; ++m)
+            if (marked[m] == slot) return true;
+        return false;
+    };
+    if (marks || callLayout) {
+        for (int i = 0; i <= p.hand_count && i < 16; ++i) {
+            const bool drawn = i == p.hand_count;
+            if (drawn && !(p.drawn && E.teban == seat)) break;
+            const int x = drawn ? mj_TableDraw_OwnDrawnX(i) : mj_TableDraw_OwnTileX(i);
+            const bool lift = isMarked(i);
+            const uint32_t colour = callLayout && !lift ? MJ_TINT_GREY : MJ_TINT_WHITE;
+            mj_TableDraw_HandTile(x, 222 + dy - (lift ? 4 : 0), drawn ? p.drawn : p.hand[i], colour, 0);
+            if (lift) Util_DrawSprite(80, x, 222 - 4, 0, 255, 255, 255, 255);
+        }
+        return;
+    }
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
         uint32_t colour = MJ_TINT_WHITE;
         if (gm->table->richi_request && !E.selectable[i]) colour = MJ_TINT_GREY;

@@ -37,6 +37,10 @@ void mj_TableDraw_RightSeat(GameMain* gm, int seat);
 void mj_TableDraw_OppositeSeat(GameMain* gm, int seat);
 void mj_TableDraw_LeftSeat(GameMain* gm, int seat);
 void mj_TableDraw_Discards(GameMain* gm, int seat);
+// The hand slots a call candidate (`nakiCur`) takes; the slots of the kan
+// tile (from the kan candidate, or the last discard of the turn seat).
+int mj_TableDraw_FindCallTiles(GameMain* gm, int seat, int out[2]);
+int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandidate);
 void mj_TableDraw_Melds(GameMain* gm, int seat);
 
 // Table frame and panels.

@@ -270,4 +270,21 @@ TEST_F(TableDraw, TheOptionColumnOffersWhatTheEngineAllowsFromTheBottom) {
     EXPECT_TRUE(Quads().empty());
 }
 
+TEST_F(TableDraw, AChosenCallLiftsAndMarksItsTilesAndDimsTheRest) {
+    mjtest::SetSeat(0, "234m11s12z");
+    g_mahjong.naki_cand[1][0] = 0x21;
+    g_mahjong.naki_cand[1][1] = 0x21;
+    gm_.nakiCur = 1;
+    table_.player[0].m_mode = 5;  // choosing among pon candidates
+    mj_TableDraw_OwnSeat(&gm_, 0);
+    for (int i : {3, 4}) {
+        EXPECT_TRUE(Drawn({350, 54 + 25 * i, 218})) << i;
+        EXPECT_TRUE(Drawn({80, 54 + 25 * i, 218})) << i;
+    }
+    int grey = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TexturedPrimitive::Draw" && uint32_t(r.args[7].AsInt()) == MJ_TINT_GREY) ++grey;
+    EXPECT_EQ(2 * 5, grey);  // body and face of the five other tiles
+}
+
 }  // namespace
