@@ -171,31 +171,102 @@ void mj_TableDraw_Discards(GameMain* gm, int seat) {
     }
 }
 
+namespace {
+
+// A meld's places in the seat's reading order: 'U' upright, 'T' turned,
+// 'D' face-down, 'P' a pair of turned tiles (a towards the table's centre,
+// b towards the seat's edge); the tile slots t0..t3.
+struct MeldPlace {
+    char kind;
+    int a, b;
+};
+struct MeldShape {
+    int count;
+    MeldPlace places[4];
+};
+
+const MeldShape& ShapeOf(int place, int type) {
+    // By seat place, then kind 1..7 (8, 9, 10 as 4, 5, 6).
+    static const MeldShape kShapes[4][7] = {
+        {{3, {{'T', 0, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 2, 0}, {'T', 1, 0}, {'U', 0, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'T', 2, 0}}},
+         {3, {{'P', 3, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'P', 3, 1}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'P', 3, 2}}},
+         {4, {{'U', 0, 0}, {'D', 3, 0}, {'D', 1, 0}, {'U', 2, 0}}}},
+        {{3, {{'U', 2, 0}, {'U', 1, 0}, {'T', 0, 0}}},
+         {3, {{'U', 2, 0}, {'T', 1, 0}, {'U', 0, 0}}},
+         {3, {{'T', 2, 0}, {'U', 1, 0}, {'U', 0, 0}}},
+         {3, {{'U', 2, 0}, {'U', 1, 0}, {'P', 3, 0}}},
+         {3, {{'U', 2, 0}, {'P', 3, 1}, {'U', 0, 0}}},
+         {3, {{'P', 2, 3}, {'U', 1, 0}, {'U', 0, 0}}},
+         {4, {{'U', 3, 0}, {'D', 2, 0}, {'D', 0, 0}, {'U', 1, 0}}}},
+        {{3, {{'U', 2, 0}, {'U', 1, 0}, {'T', 0, 0}}},
+         {3, {{'U', 2, 0}, {'T', 1, 0}, {'U', 0, 0}}},
+         {3, {{'T', 2, 0}, {'U', 1, 0}, {'U', 0, 0}}},
+         {3, {{'U', 2, 0}, {'P', 0, 1}, {'U', 3, 0}}},
+         {3, {{'U', 2, 0}, {'P', 1, 0}, {'U', 3, 0}}},
+         {3, {{'P', 2, 3}, {'U', 1, 0}, {'U', 0, 0}}},
+         {4, {{'U', 3, 0}, {'D', 2, 0}, {'D', 1, 0}, {'U', 0, 0}}}},
+        {{3, {{'T', 0, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'T', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'T', 2, 0}}},
+         {3, {{'P', 3, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'P', 3, 1}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'P', 3, 2}}},
+         {4, {{'U', 3, 0}, {'D', 1, 0}, {'D', 2, 0}, {'U', 0, 0}}}},
+    };
+    const int k = type >= 8 ? type - 4 : type;
+    return kShapes[place & 3][k - 1];
+}
+
+}  // namespace
+
 void mj_TableDraw_Melds(GameMain* gm, int seat) {
-    // The melds stand in a row from the seat's right-hand end; every tile
-    // is drawn upright for the seat (which tile lies turned is not drawn
-    // yet), concealed kans with their middle tiles face-down.
-    static const int kStyle[4] = {0, 2, 1, 3};
     const MahjongPlayer& p = E.player[seat & 3];
     const int place = Place(gm, seat);
+    const bool wide = place == 0 || place == 2;  // own and opposite run along x
+    const int upLen = wide ? 17 : 15, turnLen = wide ? 24 : 22, gap = place == 3 ? 6 : 2;
+    // Styles: upright, face-down, turned (the other turn for kinds 3, 6, 10).
+    static const int kUp[4] = {0, 2, 1, 3}, kDown[4] = {8, 10, 9, 11};
+    static const int kTurn[4][2] = {{2, 3}, {1, 0}, {3, 2}, {0, 1}};
+    // Across the seat: upright, single turned, pair (centre side, edge side).
+    static const int kAcross[4][4] = {{240, 246, 230, 246}, {435, 443, 426, 443}, {3, 3, 18, 3}, {18, 18, 35, 18}};
     int at = place == 0 ? 415 : (place == 1 ? 2 : (place == 2 ? 69 : 260));
     for (int m = 0; m < p.meld_count && m < 4; ++m) {
         const int type = p.meld_type[m];
         if (type < 1 || type > 10) continue;
-        const int n = type >= MJ_MELD_MINKAN ? 4 : 3;
-        for (int k = 0; k < n; ++k) {
-            const bool down = type == MJ_MELD_ANKAN && (k == 1 || k == 2);
-            const int style = kStyle[place] | (down ? 8 : 0);
-            const int step = place == 0 || place == 2 ? 17 : 15;
-            switch (place) {
-            case 0: mj_TableDraw_Tile(at - step * (n - k), 240, p.meld[m][k], MJ_TINT_WHITE, style); break;
-            case 1: mj_TableDraw_Tile(435, at + step * k, p.meld[m][k], MJ_TINT_WHITE, style); break;
-            case 2: mj_TableDraw_Tile(at + step * k, 3, p.meld[m][k], MJ_TINT_WHITE, style); break;
-            default: mj_TableDraw_Tile(18, at - step * (k + 1), p.meld[m][k], MJ_TINT_WHITE, style); break;
+        const MeldShape& shape = ShapeOf(place, type);
+        const bool otherTurn = type == 3 || type == 6 || type == 10;
+        int room = 0;
+        for (int i = 0; i < shape.count; ++i) room += shape.places[i].kind == 'U' || shape.places[i].kind == 'D' ? upLen : turnLen;
+        // The first place's offset along the seat's reading direction.
+        const int first = place == 0 || place == 3 ? at - room : at;
+        int along = first;
+        for (int i = 0; i < shape.count; ++i) {
+            const MeldPlace& mp = shape.places[i];
+            const bool upright = mp.kind == 'U' || mp.kind == 'D';
+            const int style = mp.kind == 'U' ? kUp[place] : (mp.kind == 'D' ? kDown[place] : kTurn[place][otherTurn]);
+            auto put = [&](int slot, int across) {
+                const int tile = p.meld[m][slot & 3];
+                if (wide)
+                    mj_TableDraw_Tile(along, across, tile, MJ_TINT_WHITE, style);
+                else
+                    mj_TableDraw_Tile(across, along, tile, MJ_TINT_WHITE, style);
+            };
+            if (mp.kind == 'P') {
+                put(mp.a, kAcross[place][2]);
+                put(mp.b, kAcross[place][3]);
+            } else {
+                put(mp.a, upright ? kAcross[place][0] : kAcross[place][1]);
             }
+            along += upright ? upLen : turnLen;
         }
-        const int room = (place == 0 || place == 2 ? 17 : 15) * n + (place == 3 ? 6 : 2);
-        at += place == 0 || place == 3 ? -room : room;
+        int advance = room;
+        if (place == 1 && (type == 5 || type == 6 || type == 9 || type == 10)) advance = 59;
+        if (place == 2 && (type == 6 || type == 10)) advance = 68;
+        at += place == 0 || place == 3 ? -(advance + gap) : advance + gap;
     }
 }
 

@@ -287,4 +287,20 @@ TEST_F(TableDraw, AChosenCallLiftsAndMarksItsTilesAndDimsTheRest) {
     EXPECT_EQ(2 * 5, grey);  // body and face of the five other tiles
 }
 
+TEST_F(TableDraw, OwnMeldsRunLeftwardsFrom415WithTheirTurnedAndHiddenTiles) {
+    mjtest::SetSeat(0, "1234p", {{MJ_MELD_PON, "333m"}, {MJ_MELD_ANKAN, "7777s"}});
+    mj_TableDraw_Melds(&gm_, 0);
+    // The pon: the called tile turned leftmost at 357 (bottom-aligned), then
+    // two upright tiles ending at 415.
+    EXPECT_TRUE(Drawn({353, 357, 246}));
+    EXPECT_TRUE(Drawn({359, 381, 240}));
+    EXPECT_TRUE(Drawn({359, 398, 240}));
+    // The concealed kan 2 pixels further left: 287 .. 355, the middle two face-down.
+    EXPECT_TRUE(Drawn({359, 287, 240}));
+    EXPECT_TRUE(Drawn({357, 304, 240}));
+    EXPECT_TRUE(Drawn({357, 321, 240}));
+    EXPECT_TRUE(Drawn({359, 338, 240}));
+    EXPECT_FALSE(Drawn({222 + 6, 304, 240}));  // no face on a hidden tile
+}
+
 }  // namespace
