@@ -64,42 +64,43 @@ void KeepLeaguePlaces(GameMain* gm) {
 
 void GameInit(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0:
-        InitGameMainData(gm);
-        mj_Tilehall_InitGame(gm->table);
-        if (gm->eventMatch) {
-            // The story's four starting values are not kept in the record
-            // block: an event match starts its last hand with the engine's
-            // starting points.
-            mj_Tilehall_InitKyokuCustom(gm->table);
-        } else {
-            mj_Tilehall_InitKyoku(gm->table);
-        }
-        if (!GameMain_IsNetwork(gm)) randomize_pos(gm, 4, 0);
-        PrepareHandOpening(gm);
-        Sub(gm, 1);
-        break;
-    case 1:
-        Util_FadeIn();
-        Sub(gm, 2);
-        break;
-    case 2:
-        if (Util_IsFadeInDone()) Sub(gm, 3);
-        break;
-    case 3:
-        gm->greetingShown = 1;
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        FillGreetingLines(gm);
-        Sub(gm, 4);
-        break;
-    case 4:
-        if (WaitConfirm(gm)) {
-            gm->waitCounter = 0;
-            gm->greetingShown = 0;
-            Go(gm, GMP_KYOKU, 0);
-        }
-        break;
-    default: break;
+        case 0:
+            InitGameMainData(gm);
+            mj_Tilehall_InitGame(gm->table);
+            if (gm->eventMatch) {
+                // The story's four starting values are not kept in the record
+                // block: an event match starts its last hand with the engine's
+                // starting points.
+                mj_Tilehall_InitKyokuCustom(gm->table);
+            } else {
+                mj_Tilehall_InitKyoku(gm->table);
+            }
+            if (!GameMain_IsNetwork(gm)) randomize_pos(gm, 4, 0);
+            PrepareHandOpening(gm);
+            Sub(gm, 1);
+            break;
+        case 1:
+            Util_FadeIn();
+            Sub(gm, 2);
+            break;
+        case 2:
+            if (Util_IsFadeInDone()) Sub(gm, 3);
+            break;
+        case 3:
+            gm->greetingShown = 1;
+            gm->waitCounter = GMP_WAIT_FRAMES;
+            FillGreetingLines(gm);
+            Sub(gm, 4);
+            break;
+        case 4:
+            if (WaitConfirm(gm)) {
+                gm->waitCounter = 0;
+                gm->greetingShown = 0;
+                Go(gm, GMP_KYOKU, 0);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -136,25 +137,30 @@ void UpdateNetworkSeats(GameMain* gm) {
 
 void RunSeat(GameMain* gm, int seat) {
     switch (gm->table->player[seat].m_kind) {
-    case MJ_SEAT_HUMAN: ManPlayerProc(gm, seat); break;
-    case MJ_SEAT_CPU: {
-        if (!GameMain_IsNetwork(gm)) {
-            CpuPlayerProc(gm, seat);
+        case MJ_SEAT_HUMAN:
+            ManPlayerProc(gm, seat);
+            break;
+        case MJ_SEAT_CPU: {
+            if (!GameMain_IsNetwork(gm)) {
+                CpuPlayerProc(gm, seat);
+                break;
+            }
+            // A move the departed player still sent is taken first; the host
+            // decides the other computer moves, a guest receives them.
+            const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
+            if (head && head->type == MJ_PACKET_MOVE && head->pos == seat)
+                NetPlayerProc(gm, seat);
+            else if (gm->mode == GAMEMAIN_NET_HOST)
+                CpuPlayerProc(gm, seat);
+            else
+                NetPlayerProc(gm, seat);
             break;
         }
-        // A move the departed player still sent is taken first; the host
-        // decides the other computer moves, a guest receives them.
-        const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
-        if (head && head->type == MJ_PACKET_MOVE && head->pos == seat)
+        case MJ_SEAT_REMOTE:
             NetPlayerProc(gm, seat);
-        else if (gm->mode == GAMEMAIN_NET_HOST)
-            CpuPlayerProc(gm, seat);
-        else
-            NetPlayerProc(gm, seat);
-        break;
-    }
-    case MJ_SEAT_REMOTE: NetPlayerProc(gm, seat); break;
-    default: break;
+            break;
+        default:
+            break;
     }
 }
 
@@ -261,31 +267,38 @@ void PlayFrame(GameMain* gm) {
 
 void FatalError(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 5000:
-        Util_OpenMessageBox(1);
-        Util_SetMessageBoxText("致命的なエラーが発生しました", "");
-        Sub(gm, 5010);
-        break;
-    case 5010:
-        WinEffectStep(gm);
-        RichiEffectUpdate(gm);
-        Util_UpdateMessageBox();
-        if (Util_IsMessageBoxClosed()) Sub(gm, 5011);
-        break;
-    case 5011:
-        NetManager::SetError(1);
-        WinEffectStep(gm);
-        RichiEffectUpdate(gm);
-        Util_FadeOut();
-        Sub(gm, 5012);
-        break;
-    case 5012:
-        if (Util_IsFadeOutDone()) Sub(gm, 5013);
-        break;
-    case 5013: Sub(gm, 5014); break;
-    case 5014: Sub(gm, 5020); break;
-    case 5020: GameMain_GoToTask(gm, GAMEMAIN_TASK_END, 0, 0); break;
-    default: break;
+        case 5000:
+            Util_OpenMessageBox(1);
+            Util_SetMessageBoxText("致命的なエラーが発生しました", "");
+            Sub(gm, 5010);
+            break;
+        case 5010:
+            WinEffectStep(gm);
+            RichiEffectUpdate(gm);
+            Util_UpdateMessageBox();
+            if (Util_IsMessageBoxClosed()) Sub(gm, 5011);
+            break;
+        case 5011:
+            NetManager::SetError(1);
+            WinEffectStep(gm);
+            RichiEffectUpdate(gm);
+            Util_FadeOut();
+            Sub(gm, 5012);
+            break;
+        case 5012:
+            if (Util_IsFadeOutDone()) Sub(gm, 5013);
+            break;
+        case 5013:
+            Sub(gm, 5014);
+            break;
+        case 5014:
+            Sub(gm, 5020);
+            break;
+        case 5020:
+            GameMain_GoToTask(gm, GAMEMAIN_TASK_END, 0, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -296,89 +309,94 @@ void Kyoku(GameMain* gm) {
         return;
     }
     switch (s2) {
-    case 0:
-        if (E.oya != gm->ownSeat) TenpaiStatistics(gm);
-        Sub(gm, 510);
-        break;
-    case 510: Sub(gm, 511); break;
-    case 511:
-        gm->animCounter = 15;
-        Sub(gm, 512);
-        break;
-    case 512:
-        if (--gm->animCounter <= 0) Sub(gm, 520);
-        break;
-    case 520:
-        WallBreakMarker(gm, 0);
-        Sub(gm, 521);
-        break;
-    case 521: {
-        const int kind = mj_ReleSetting_GetRule(6);
-        Sub(gm, kind == 3 || kind == 4 ? 540 : 560);
-        break;
-    }
-    case 540:
-        WallBreakMarker(gm, mj_ReleSetting_GetRule(6) == 3 && E.warene_x4 ? 2 : 1);
-        Sub(gm, 541);
-        break;
-    case 541:
-        if (AreEffectsIdle(gm)) Sub(gm, 580);
-        break;
-    case 560:
-        OpeningPauseStart(gm);
-        Sub(gm, 561);
-        break;
-    case 561:
-        if (OpeningPauseStep(gm)) Sub(gm, 580);
-        break;
-    case 580:
-        gm->deadWallMode = 1;
-        gm->animCounter = 15;
-        Sub(gm, 581);
-        break;
-    case 581:
-        if (--gm->animCounter <= 0) Sub(gm, 600);
-        break;
-    case 600:
-        HandSlideStart(gm);
-        Sub(gm, 601);
-        break;
-    case 601:
-        if (HandSlideStep(gm)) {
-            gm->animCounter = 30;
-            Sub(gm, 602);
+        case 0:
+            if (E.oya != gm->ownSeat) TenpaiStatistics(gm);
+            Sub(gm, 510);
+            break;
+        case 510:
+            Sub(gm, 511);
+            break;
+        case 511:
+            gm->animCounter = 15;
+            Sub(gm, 512);
+            break;
+        case 512:
+            if (--gm->animCounter <= 0) Sub(gm, 520);
+            break;
+        case 520:
+            WallBreakMarker(gm, 0);
+            Sub(gm, 521);
+            break;
+        case 521: {
+            const int kind = mj_ReleSetting_GetRule(6);
+            Sub(gm, kind == 3 || kind == 4 ? 540 : 560);
+            break;
         }
-        break;
-    case 602:
-        if (--gm->animCounter <= 0) Sub(gm, 620);
-        break;
-    case 620:
-        for (int& k : gm->resultKind) k = 0;
-        gm->animCounter = 30;
-        Sub(gm, 621);
-        break;
-    case 621:
-        if (--gm->animCounter <= 0) Sub(gm, 640);
-        break;
-    case 640:
-        gm->deadWallMode = 2;
-        gm->animCounter = 30;
-        Util_PlaySeByName(MJ_SE_DORA);
-        Sub(gm, 641);
-        break;
-    case 641:
-        if (--gm->animCounter <= 0) Sub(gm, 660);
-        break;
-    case 660:
-        RoundAnnouncement(gm);
-        Util_PlaySeByName(MJ_SE_START);
-        Sub(gm, 661);
-        break;
-    case 661:
-        if (AreEffectsIdle(gm)) Sub(gm, 1000);
-        break;
-    case 1000: PlayFrame(gm); break;
-    default: break;
+        case 540:
+            WallBreakMarker(gm, mj_ReleSetting_GetRule(6) == 3 && E.warene_x4 ? 2 : 1);
+            Sub(gm, 541);
+            break;
+        case 541:
+            if (AreEffectsIdle(gm)) Sub(gm, 580);
+            break;
+        case 560:
+            OpeningPauseStart(gm);
+            Sub(gm, 561);
+            break;
+        case 561:
+            if (OpeningPauseStep(gm)) Sub(gm, 580);
+            break;
+        case 580:
+            gm->deadWallMode = 1;
+            gm->animCounter = 15;
+            Sub(gm, 581);
+            break;
+        case 581:
+            if (--gm->animCounter <= 0) Sub(gm, 600);
+            break;
+        case 600:
+            HandSlideStart(gm);
+            Sub(gm, 601);
+            break;
+        case 601:
+            if (HandSlideStep(gm)) {
+                gm->animCounter = 30;
+                Sub(gm, 602);
+            }
+            break;
+        case 602:
+            if (--gm->animCounter <= 0) Sub(gm, 620);
+            break;
+        case 620:
+            for (int& k : gm->resultKind) k = 0;
+            gm->animCounter = 30;
+            Sub(gm, 621);
+            break;
+        case 621:
+            if (--gm->animCounter <= 0) Sub(gm, 640);
+            break;
+        case 640:
+            gm->deadWallMode = 2;
+            gm->animCounter = 30;
+            Util_PlaySeByName(MJ_SE_DORA);
+            Sub(gm, 641);
+            break;
+        case 641:
+            if (--gm->animCounter <= 0) Sub(gm, 660);
+            break;
+        case 660:
+            RoundAnnouncement(gm);
+            Util_PlaySeByName(MJ_SE_START);
+            Sub(gm, 661);
+            break;
+        case 661:
+            if (AreEffectsIdle(gm)) Sub(gm, 1000);
+            break;
+        case 1000:
+            PlayFrame(gm);
+            break;
+        default:
+            break;
     }
 }
 
@@ -388,63 +406,73 @@ void Kyoku(GameMain* gm) {
 
 void KyokuEnd(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0:
-        HideTurnMarks(gm);
-        std::memcpy(gm->handStartPoints, E.start_tensu, sizeof gm->handStartPoints);
-        gm->endKyotaku = E.kyotaku;
-        gm->endHonba = E.honba;
-        mj_Tilehall_AgariProc(gm->table);
-        std::memcpy(gm->handEndPoints, E.tensu, sizeof gm->handEndPoints);
-        HostTrace::Event("GameMain::HandEnd", E.shukyoku_mode, E.ryukyoku_reason, E.tensu[0], E.tensu[1], E.tensu[2],
-                         E.tensu[3]);
-        Sub(gm, DrawnHandEnd() ? 10 : 200);
-        break;
-    case 10:
-        Util_PlaySeByName(MJ_SE_RYUKYOKU);
-        switch (E.ryukyoku_reason) {
-        case RYUKYOKU_HOWANPAI:
-            PlayEffect(gm, 5, 0, 0, 0, "DefaultAnim");
-            Sub(gm, 11);
+        case 0:
+            HideTurnMarks(gm);
+            std::memcpy(gm->handStartPoints, E.start_tensu, sizeof gm->handStartPoints);
+            gm->endKyotaku = E.kyotaku;
+            gm->endHonba = E.honba;
+            mj_Tilehall_AgariProc(gm->table);
+            std::memcpy(gm->handEndPoints, E.tensu, sizeof gm->handEndPoints);
+            HostTrace::Event("GameMain::HandEnd", E.shukyoku_mode, E.ryukyoku_reason, E.tensu[0], E.tensu[1],
+                             E.tensu[2], E.tensu[3]);
+            Sub(gm, DrawnHandEnd() ? 10 : 200);
             break;
-        case RYUKYOKU_4FU: PlayEffect(gm, 7, 0, 0, 0, "4huu"); Sub(gm, 180); break;
-        case RYUKYOKU_4KAN: PlayEffect(gm, 7, 0, 0, 0, "4kan"); Sub(gm, 180); break;
-        case RYUKYOKU_4RICHI: PlayEffect(gm, 7, 0, 0, 0, "4cha"); Sub(gm, 180); break;
+        case 10:
+            Util_PlaySeByName(MJ_SE_RYUKYOKU);
+            switch (E.ryukyoku_reason) {
+                case RYUKYOKU_HOWANPAI:
+                    PlayEffect(gm, 5, 0, 0, 0, "DefaultAnim");
+                    Sub(gm, 11);
+                    break;
+                case RYUKYOKU_4FU:
+                    PlayEffect(gm, 7, 0, 0, 0, "4huu");
+                    Sub(gm, 180);
+                    break;
+                case RYUKYOKU_4KAN:
+                    PlayEffect(gm, 7, 0, 0, 0, "4kan");
+                    Sub(gm, 180);
+                    break;
+                case RYUKYOKU_4RICHI:
+                    PlayEffect(gm, 7, 0, 0, 0, "4cha");
+                    Sub(gm, 180);
+                    break;
+                default:
+                    PlayEffect(gm, 5, 0, 0, 0, "DefaultAnim");
+                    Sub(gm, 180);
+                    break;
+            }
+            break;
+        case 11:
+            if (IsEffectDone(gm, 5, 0)) {
+                gm->waitCounter = 10;
+                Sub(gm, 12);
+            }
+            break;
+        case 12:
+            if (--gm->waitCounter <= 0) {
+                TenpaiLabels(gm);
+                gm->waitCounter = 1;
+                Sub(gm, 180);
+            }
+            break;
+        case 180:
+            if (AreEffectsIdle(gm)) Sub(gm, 200);
+            break;
+        case 200:
+            SetResultKinds(gm);
+            gm->waitCounter = GMP_WAIT_FRAMES;
+            Sub(gm, 500);
+            if (E.tenpai[gm->dispSeat & 3]) Util_PlaySeByName(MJ_SE_TENPAI);
+            break;
+        case 500:
+            if (WaitConfirm(gm)) {
+                static const int kNodes[] = {0, 9, 15, 18, 21, 12, 24, 27, 30};
+                for (int n : kNodes) SetEffectHidden(gm, 5, n, 1);
+                Go(gm, DrawnHandEnd() ? GMP_POINT_MOVE : GMP_RESULT1, 0);
+            }
+            break;
         default:
-            PlayEffect(gm, 5, 0, 0, 0, "DefaultAnim");
-            Sub(gm, 180);
             break;
-        }
-        break;
-    case 11:
-        if (IsEffectDone(gm, 5, 0)) {
-            gm->waitCounter = 10;
-            Sub(gm, 12);
-        }
-        break;
-    case 12:
-        if (--gm->waitCounter <= 0) {
-            TenpaiLabels(gm);
-            gm->waitCounter = 1;
-            Sub(gm, 180);
-        }
-        break;
-    case 180:
-        if (AreEffectsIdle(gm)) Sub(gm, 200);
-        break;
-    case 200:
-        SetResultKinds(gm);
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        Sub(gm, 500);
-        if (E.tenpai[gm->dispSeat & 3]) Util_PlaySeByName(MJ_SE_TENPAI);
-        break;
-    case 500:
-        if (WaitConfirm(gm)) {
-            static const int kNodes[] = {0, 9, 15, 18, 21, 12, 24, 27, 30};
-            for (int n : kNodes) SetEffectHidden(gm, 5, n, 1);
-            Go(gm, DrawnHandEnd() ? GMP_POINT_MOVE : GMP_RESULT1, 0);
-        }
-        break;
-    default: break;
     }
 }
 
@@ -480,110 +508,113 @@ void StepBlink(GameMain* gm) {
 // Ends the game after a seat went below zero (as states 11 sub 1 and 2).
 void BelowZeroEnd(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 1002:
-        BelowZeroMarks(gm);
-        Sub(gm, 1003);
-        break;
-    case 1003:
-        if (!AreEffectsIdle(gm)) break;
-        if (mahjong_is_game_end()) mahjongNextKyoku();
-        mj_Tilehall_GameEndSettle();
-        KeepLeaguePlaces(gm);
-        Sub(gm, 1004);
-        break;
-    case 1004:
-        gm->greetingShown = 1;
-        FillEndLines(gm);
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        Sub(gm, 1005);
-        break;
-    case 1005:
-        if (WaitConfirm(gm)) {
-            gm->greetingShown = 0;
+        case 1002:
+            BelowZeroMarks(gm);
+            Sub(gm, 1003);
+            break;
+        case 1003:
+            if (!AreEffectsIdle(gm)) break;
+            if (mahjong_is_game_end()) mahjongNextKyoku();
+            mj_Tilehall_GameEndSettle();
+            KeepLeaguePlaces(gm);
+            Sub(gm, 1004);
+            break;
+        case 1004:
+            gm->greetingShown = 1;
+            FillEndLines(gm);
             gm->waitCounter = GMP_WAIT_FRAMES;
-            Go(gm, GMP_SETTLE, 0);
-        }
-        break;
-    default: break;
+            Sub(gm, 1005);
+            break;
+        case 1005:
+            if (WaitConfirm(gm)) {
+                gm->greetingShown = 0;
+                gm->waitCounter = GMP_WAIT_FRAMES;
+                Go(gm, GMP_SETTLE, 0);
+            }
+            break;
+        default:
+            break;
     }
 }
 
 void PointMove(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0: {
-        HideTurnMarks(gm);
-        std::memcpy(gm->handEndPoints, E.tensu, sizeof gm->handEndPoints);
-        gm->handStatsDone = 1;
-        AgariSeisekiProc(gm);
-        std::memcpy(gm->shownPoints, gm->handStartPoints, sizeof gm->shownPoints);
-        gm->countLength = 60;
-        const bool changed = std::memcmp(gm->handStartPoints, gm->handEndPoints, sizeof gm->handEndPoints) != 0;
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        gm->countCounter = changed ? 60 : 0;
-        Sub(gm, changed ? 1 : 1000);
-        break;
-    }
-    case 1: {
-        if (!WaitConfirm(gm)) break;
-        bool huge = false;
-        for (int v : gm->handEndPoints) huge = huge || v >= 10000000;
-        if (huge || std::memcmp(gm->shownPoints, gm->handEndPoints, sizeof gm->shownPoints) == 0) {
-            ShowPointsAfter(gm);
-            Sub(gm, 3);
-        } else {
-            SyujuEffectStart(gm);
-            Sub(gm, 2);
-        }
-        break;
-    }
-    case 2:
-        if (Util_IsPressedCircle()) {
-            gm->countCounter = 0;
-            gm->blinkCounter = 0;
-            ShowPointsAfter(gm);
-            Sub(gm, 3);
+        case 0: {
+            HideTurnMarks(gm);
+            std::memcpy(gm->handEndPoints, E.tensu, sizeof gm->handEndPoints);
+            gm->handStatsDone = 1;
+            AgariSeisekiProc(gm);
+            std::memcpy(gm->shownPoints, gm->handStartPoints, sizeof gm->shownPoints);
+            gm->countLength = 60;
+            const bool changed = std::memcmp(gm->handStartPoints, gm->handEndPoints, sizeof gm->handEndPoints) != 0;
+            gm->waitCounter = GMP_WAIT_FRAMES;
+            gm->countCounter = changed ? 60 : 0;
+            Sub(gm, changed ? 1 : 1000);
             break;
         }
-        if (gm->countCounter > 0)
-            --gm->countCounter;
-        else
-            Sub(gm, 3);
-        if (gm->countCounter > 0) {
-            const int c = gm->countCounter;
-            for (int s = 0; s < 4; ++s) {
-                const int before = gm->handStartPoints[s], after = gm->handEndPoints[s];
-                gm->shownPoints[s] = before + int(int64_t(60 - c) * (after - before) / 60);
+        case 1: {
+            if (!WaitConfirm(gm)) break;
+            bool huge = false;
+            for (int v : gm->handEndPoints) huge = huge || v >= 10000000;
+            if (huge || std::memcmp(gm->shownPoints, gm->handEndPoints, sizeof gm->shownPoints) == 0) {
+                ShowPointsAfter(gm);
+                Sub(gm, 3);
+            } else {
+                SyujuEffectStart(gm);
+                Sub(gm, 2);
             }
-            Util_PlaySeByName(MJ_SE_COUNT);
-        } else {
-            ShowPointsAfter(gm);
-        }
-        StepBlink(gm);
-        break;
-    case 3:
-        SyujuEffectClose(gm);
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        Sub(gm, 1000);
-        break;
-    case 1000:
-        if (WaitConfirm(gm)) Sub(gm, 1001);
-        break;
-    case 1001:
-        if (AnySeatBelowZero()) {
-            Sub(gm, 1002);
             break;
         }
-        if (!mj_Tilehall_NextKyoku(gm->table)) {
-            Go(gm, GMP_GAME_END, 0);
+        case 2:
+            if (Util_IsPressedCircle()) {
+                gm->countCounter = 0;
+                gm->blinkCounter = 0;
+                ShowPointsAfter(gm);
+                Sub(gm, 3);
+                break;
+            }
+            if (gm->countCounter > 0)
+                --gm->countCounter;
+            else
+                Sub(gm, 3);
+            if (gm->countCounter > 0) {
+                const int c = gm->countCounter;
+                for (int s = 0; s < 4; ++s) {
+                    const int before = gm->handStartPoints[s], after = gm->handEndPoints[s];
+                    gm->shownPoints[s] = before + int(int64_t(60 - c) * (after - before) / 60);
+                }
+                Util_PlaySeByName(MJ_SE_COUNT);
+            } else {
+                ShowPointsAfter(gm);
+            }
+            StepBlink(gm);
             break;
-        }
-        InitKyokuData(gm);
-        mj_Tilehall_InitKyoku(gm->table);
-        gm->handStatsDone = 0;
-        PrepareHandOpening(gm);
-        Go(gm, GMP_KYOKU, 0);
-        break;
-    default: BelowZeroEnd(gm); break;
+        case 3:
+            SyujuEffectClose(gm);
+            gm->waitCounter = GMP_WAIT_FRAMES;
+            Sub(gm, 1000);
+            break;
+        case 1000:
+            if (WaitConfirm(gm)) Sub(gm, 1001);
+            break;
+        case 1001:
+            if (AnySeatBelowZero()) {
+                Sub(gm, 1002);
+                break;
+            }
+            if (!mj_Tilehall_NextKyoku(gm->table)) {
+                Go(gm, GMP_GAME_END, 0);
+                break;
+            }
+            InitKyokuData(gm);
+            mj_Tilehall_InitKyoku(gm->table);
+            gm->handStatsDone = 0;
+            PrepareHandOpening(gm);
+            Go(gm, GMP_KYOKU, 0);
+            break;
+        default:
+            BelowZeroEnd(gm);
+            break;
     }
 }
 
@@ -593,33 +624,34 @@ void PointMove(GameMain* gm) {
 
 void GameEnd(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0:
-        HideTurnMarks(gm);
-        if (gm->m_retire && gm->toryoPn >= 0) {
-            E.tensu[gm->toryoPn & 3] = -20000;
-            for (int s = 0; s < 4; ++s) {
-                E.yakitori[s] = 1;
-                E.yakitori_chip[s] = 0;
+        case 0:
+            HideTurnMarks(gm);
+            if (gm->m_retire && gm->toryoPn >= 0) {
+                E.tensu[gm->toryoPn & 3] = -20000;
+                for (int s = 0; s < 4; ++s) {
+                    E.yakitori[s] = 1;
+                    E.yakitori_chip[s] = 0;
+                }
             }
-        }
-        mj_Tilehall_GameEndSettle();
-        KeepLeaguePlaces(gm);
-        Sub(gm, 1);
-        break;
-    case 1:
-        gm->greetingShown = 1;
-        FillEndLines(gm);
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        Sub(gm, 2);
-        break;
-    case 2:
-        if (WaitConfirm(gm)) {
-            gm->greetingShown = 0;
+            mj_Tilehall_GameEndSettle();
+            KeepLeaguePlaces(gm);
+            Sub(gm, 1);
+            break;
+        case 1:
+            gm->greetingShown = 1;
+            FillEndLines(gm);
             gm->waitCounter = GMP_WAIT_FRAMES;
-            Go(gm, GMP_SETTLE, 0);
-        }
-        break;
-    default: break;
+            Sub(gm, 2);
+            break;
+        case 2:
+            if (WaitConfirm(gm)) {
+                gm->greetingShown = 0;
+                gm->waitCounter = GMP_WAIT_FRAMES;
+                Go(gm, GMP_SETTLE, 0);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -651,72 +683,75 @@ bool SettleCount(GameMain* gm, int from, int node) {
 
 void Settle(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0:
-        HideTurnMarks(gm);
-        ComputeSettlement(gm);
-        ShowSettle(gm, 0);
-        if (WaitConfirm(gm)) {
-            PlayEffect(gm, 9, 0, 0, 0, "in");
-            Sub(gm, 1);
-        }
-        break;
-    case 1:
-        ShowSettle(gm, 0);
-        if (IsEffectDone(gm, 9, 0)) {
-            PlayEffect(gm, 9, 0, 0, 0, "stand");
-            gm->animCounter = 30;
-            Sub(gm, 2);
-        }
-        break;
-    case 2:
-        if (SettleCount(gm, 0, 0)) Sub(gm, 3);
-        break;
-    case 3:
-        if (IsEffectDone(gm, 9, 0) && WaitConfirm(gm)) {
-            PlayEffect(gm, 9, 3, 0, 0, "in");
-            gm->animCounter = 30;
-            Sub(gm, 7);
-        }
-        break;
-    case 7:
-        if (IsEffectDone(gm, 9, 3)) {
-            PlayEffect(gm, 9, 3, 0, 0, "stand");
-            Sub(gm, 8);
-        }
-        break;
-    case 8:
-        if (SettleCount(gm, 1, 3)) Sub(gm, 9);
-        break;
-    case 9:
-        if (IsEffectDone(gm, 9, 3) && WaitConfirm(gm)) {
-            bool differs = false;
-            for (int s = 0; s < 4; ++s) differs = differs || gm->settleShown[s] != gm->settle[3][s];
-            if (differs) {
-                PlayEffect(gm, 9, 7, 0, 0, "in");
+        case 0:
+            HideTurnMarks(gm);
+            ComputeSettlement(gm);
+            ShowSettle(gm, 0);
+            if (WaitConfirm(gm)) {
+                PlayEffect(gm, 9, 0, 0, 0, "in");
+                Sub(gm, 1);
+            }
+            break;
+        case 1:
+            ShowSettle(gm, 0);
+            if (IsEffectDone(gm, 9, 0)) {
+                PlayEffect(gm, 9, 0, 0, 0, "stand");
                 gm->animCounter = 30;
-                Sub(gm, 11);
-            } else {
+                Sub(gm, 2);
+            }
+            break;
+        case 2:
+            if (SettleCount(gm, 0, 0)) Sub(gm, 3);
+            break;
+        case 3:
+            if (IsEffectDone(gm, 9, 0) && WaitConfirm(gm)) {
+                PlayEffect(gm, 9, 3, 0, 0, "in");
+                gm->animCounter = 30;
+                Sub(gm, 7);
+            }
+            break;
+        case 7:
+            if (IsEffectDone(gm, 9, 3)) {
+                PlayEffect(gm, 9, 3, 0, 0, "stand");
+                Sub(gm, 8);
+            }
+            break;
+        case 8:
+            if (SettleCount(gm, 1, 3)) Sub(gm, 9);
+            break;
+        case 9:
+            if (IsEffectDone(gm, 9, 3) && WaitConfirm(gm)) {
+                bool differs = false;
+                for (int s = 0; s < 4; ++s) differs = differs || gm->settleShown[s] != gm->settle[3][s];
+                if (differs) {
+                    PlayEffect(gm, 9, 7, 0, 0, "in");
+                    gm->animCounter = 30;
+                    Sub(gm, 11);
+                } else {
+                    Sub(gm, 20);
+                }
+            }
+            break;
+        case 11:
+            if (IsEffectDone(gm, 9, 7)) {
+                PlayEffect(gm, 9, 7, 0, 0, "stand");
+                Sub(gm, 12);
+            }
+            break;
+        case 12:
+            if (SettleCount(gm, 2, 7)) Sub(gm, 13);
+            break;
+        case 13:
+            if (IsEffectDone(gm, 9, 7) && WaitConfirm(gm)) {
+                gm->waitCounter = GMP_WAIT_FRAMES;
                 Sub(gm, 20);
             }
-        }
-        break;
-    case 11:
-        if (IsEffectDone(gm, 9, 7)) {
-            PlayEffect(gm, 9, 7, 0, 0, "stand");
-            Sub(gm, 12);
-        }
-        break;
-    case 12:
-        if (SettleCount(gm, 2, 7)) Sub(gm, 13);
-        break;
-    case 13:
-        if (IsEffectDone(gm, 9, 7) && WaitConfirm(gm)) {
-            gm->waitCounter = GMP_WAIT_FRAMES;
-            Sub(gm, 20);
-        }
-        break;
-    case 20: Go(gm, GMP_STATS, 0); break;
-    default: break;
+            break;
+        case 20:
+            Go(gm, GMP_STATS, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -733,119 +768,130 @@ void Stats(GameMain* gm) {
 
 void Tip(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0:
-        InitTipCalc(gm);
-        gm->animCounter = 30;
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        Sub(gm, 10);
-        break;
-    case 10:
-        if (!WaitConfirm(gm)) break;
-        gm->waitCounter = 0;
-        if (gm->tipChange != 0) {
-            Sub(gm, 15);
-        } else {
-            gm->animCounter = 0;
-            Sub(gm, 50);
-        }
-        break;
-    case 15:
-        if (Util_IsPressedCircle() || gm->animCounter <= 0) {
-            gm->animCounter = 0;
+        case 0:
+            InitTipCalc(gm);
+            gm->animCounter = 30;
             gm->waitCounter = GMP_WAIT_FRAMES;
-            Sub(gm, 20);
-        } else {
-            --gm->animCounter;
-            Util_PlaySeByName(MJ_SE_COUNT);
-        }
-        break;
-    case 20:
-        if (WaitConfirm(gm)) {
+            Sub(gm, 10);
+            break;
+        case 10:
+            if (!WaitConfirm(gm)) break;
             gm->waitCounter = 0;
-            Sub(gm, 50);
-        }
-        break;
-    case 50:
-        if (gm->leaguePlaceAfter < gm->leaguePlaceBefore) {
-            PlayEffect(gm, 8, 0, 0, 0, "in");
-            gm->animCounter = 0;
-            Sub(gm, 100);
-        } else if (gm->leaguePlaceAfter > gm->leaguePlaceBefore) {
-            PlayEffect(gm, 8, 5, 0, 0, "in");
-            gm->animCounter = 5;
-            Sub(gm, 100);
-        } else {
-            Sub(gm, 5000);
-        }
-        break;
-    case 100:
-        if (AreEffectsIdle(gm)) {
-            PlayEffect(gm, 8, gm->animCounter, 0, 0, "stand");
-            gm->waitCounter = GMP_WAIT_FRAMES;
-            Sub(gm, 150);
-        }
-        break;
-    case 150:
-        if (WaitConfirm(gm)) {
-            SetEffectHidden(gm, 8, 0, 1);
-            SetEffectHidden(gm, 8, 5, 1);
-            Sub(gm, 5000);
-        }
-        break;
-    case 5000: Go(gm, GMP_AGAIN, 0); break;
-    default: break;
+            if (gm->tipChange != 0) {
+                Sub(gm, 15);
+            } else {
+                gm->animCounter = 0;
+                Sub(gm, 50);
+            }
+            break;
+        case 15:
+            if (Util_IsPressedCircle() || gm->animCounter <= 0) {
+                gm->animCounter = 0;
+                gm->waitCounter = GMP_WAIT_FRAMES;
+                Sub(gm, 20);
+            } else {
+                --gm->animCounter;
+                Util_PlaySeByName(MJ_SE_COUNT);
+            }
+            break;
+        case 20:
+            if (WaitConfirm(gm)) {
+                gm->waitCounter = 0;
+                Sub(gm, 50);
+            }
+            break;
+        case 50:
+            if (gm->leaguePlaceAfter < gm->leaguePlaceBefore) {
+                PlayEffect(gm, 8, 0, 0, 0, "in");
+                gm->animCounter = 0;
+                Sub(gm, 100);
+            } else if (gm->leaguePlaceAfter > gm->leaguePlaceBefore) {
+                PlayEffect(gm, 8, 5, 0, 0, "in");
+                gm->animCounter = 5;
+                Sub(gm, 100);
+            } else {
+                Sub(gm, 5000);
+            }
+            break;
+        case 100:
+            if (AreEffectsIdle(gm)) {
+                PlayEffect(gm, 8, gm->animCounter, 0, 0, "stand");
+                gm->waitCounter = GMP_WAIT_FRAMES;
+                Sub(gm, 150);
+            }
+            break;
+        case 150:
+            if (WaitConfirm(gm)) {
+                SetEffectHidden(gm, 8, 0, 1);
+                SetEffectHidden(gm, 8, 5, 1);
+                Sub(gm, 5000);
+            }
+            break;
+        case 5000:
+            Go(gm, GMP_AGAIN, 0);
+            break;
+        default:
+            break;
     }
 }
 
 void Again(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0:
-        if (gm->mode != GAMEMAIN_FREE || !mj_TipSystem_CanPlay(mj_ReleSetting_GetPatternIndex())) {
-            Go(gm, GMP_FADEOUT, 0);
+        case 0:
+            if (gm->mode != GAMEMAIN_FREE || !mj_TipSystem_CanPlay(mj_ReleSetting_GetPatternIndex())) {
+                Go(gm, GMP_FADEOUT, 0);
+                break;
+            }
+            Util_OpenMessageBox(0);
+            Util_SetMessageBoxText("もう一度プレイしますか？", "");
+            Sub(gm, 1);
             break;
-        }
-        Util_OpenMessageBox(0);
-        Util_SetMessageBoxText("もう一度プレイしますか？", "");
-        Sub(gm, 1);
-        break;
-    case 1:
-        Util_UpdateMessageBox();
-        if (!Util_IsMessageBoxClosed()) break;
-        if (Util_GetMessageBoxResult() != 0) {
-            Go(gm, GMP_FADEOUT, 0);
-        } else {
-            mj_TipSystem_PayFee(mj_ReleSetting_GetPatternIndex());
-            Sub(gm, 2);
-        }
-        break;
-    case 2:
-        Util_FadeOut();
-        Sub(gm, 3);
-        break;
-    case 3:
-        if (Util_IsFadeOutDone()) Sub(gm, 4);
-        break;
-    case 4: GameMain_GoToTask(gm, GAMEMAIN_TASK_INIT, 0, 0); break;
-    default: break;
+        case 1:
+            Util_UpdateMessageBox();
+            if (!Util_IsMessageBoxClosed()) break;
+            if (Util_GetMessageBoxResult() != 0) {
+                Go(gm, GMP_FADEOUT, 0);
+            } else {
+                mj_TipSystem_PayFee(mj_ReleSetting_GetPatternIndex());
+                Sub(gm, 2);
+            }
+            break;
+        case 2:
+            Util_FadeOut();
+            Sub(gm, 3);
+            break;
+        case 3:
+            if (Util_IsFadeOutDone()) Sub(gm, 4);
+            break;
+        case 4:
+            GameMain_GoToTask(gm, GAMEMAIN_TASK_INIT, 0, 0);
+            break;
+        default:
+            break;
     }
 }
 
 void Save(GameMain* gm) {
     switch (gm->m_scene2) {
-    case 0: Sub(gm, 100); break;
-    case 100:
-        if (!GameMain_IsNetwork(gm)) GetSaveDataDialog()->StartAutoSave();
-        Sub(gm, 500);
-        break;
-    case 500:
-        gm->animCounter = 30;
-        Sub(gm, 550);
-        break;
-    case 550:
-        if (--gm->animCounter <= 0) Sub(gm, 600);
-        break;
-    case 600: Go(gm, GMP_SAVEWAIT, 0); break;
-    default: break;
+        case 0:
+            Sub(gm, 100);
+            break;
+        case 100:
+            if (!GameMain_IsNetwork(gm)) GetSaveDataDialog()->StartAutoSave();
+            Sub(gm, 500);
+            break;
+        case 500:
+            gm->animCounter = 30;
+            Sub(gm, 550);
+            break;
+        case 550:
+            if (--gm->animCounter <= 0) Sub(gm, 600);
+            break;
+        case 600:
+            Go(gm, GMP_SAVEWAIT, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -859,28 +905,53 @@ bool WaitConfirm(GameMain* gm) {
 
 void GameMainProc(GameMain* gm) {
     switch (gm->m_scene1) {
-    case GMP_GAMEINIT: GameInit(gm); break;
-    case GMP_KYOKU: Kyoku(gm); break;
-    case GMP_KYOKU_END: KyokuEnd(gm); break;
-    case GMP_RESULT1: Result1(gm); break;
-    case GMP_RESULT2: Result2(gm); break;
-    case GMP_POINT_MOVE: PointMove(gm); break;
-    case GMP_GAME_END: GameEnd(gm); break;
-    case GMP_SETTLE: Settle(gm); break;
-    case GMP_STATS: Stats(gm); break;
-    case GMP_TIP: Tip(gm); break;
-    case GMP_AGAIN: Again(gm); break;
-    case GMP_FADEOUT:
-        Util_FadeOut();
-        Go(gm, GMP_FADEWAIT, 0);
-        break;
-    case GMP_FADEWAIT:
-        if (Util_IsFadeOutDone()) Go(gm, GMP_SAVE, 0);
-        break;
-    case GMP_SAVE: Save(gm); break;
-    case GMP_SAVEWAIT:
-        if (mj_SaveSystem_IsSaveDone()) GameMain_GoToTask(gm, GAMEMAIN_TASK_END, 0, 0);
-        break;
-    default: break;
+        case GMP_GAMEINIT:
+            GameInit(gm);
+            break;
+        case GMP_KYOKU:
+            Kyoku(gm);
+            break;
+        case GMP_KYOKU_END:
+            KyokuEnd(gm);
+            break;
+        case GMP_RESULT1:
+            Result1(gm);
+            break;
+        case GMP_RESULT2:
+            Result2(gm);
+            break;
+        case GMP_POINT_MOVE:
+            PointMove(gm);
+            break;
+        case GMP_GAME_END:
+            GameEnd(gm);
+            break;
+        case GMP_SETTLE:
+            Settle(gm);
+            break;
+        case GMP_STATS:
+            Stats(gm);
+            break;
+        case GMP_TIP:
+            Tip(gm);
+            break;
+        case GMP_AGAIN:
+            Again(gm);
+            break;
+        case GMP_FADEOUT:
+            Util_FadeOut();
+            Go(gm, GMP_FADEWAIT, 0);
+            break;
+        case GMP_FADEWAIT:
+            if (Util_IsFadeOutDone()) Go(gm, GMP_SAVE, 0);
+            break;
+        case GMP_SAVE:
+            Save(gm);
+            break;
+        case GMP_SAVEWAIT:
+            if (mj_SaveSystem_IsSaveDone()) GameMain_GoToTask(gm, GAMEMAIN_TASK_END, 0, 0);
+            break;
+        default:
+            break;
     }
 }

@@ -99,15 +99,17 @@ void mj_TableDraw_HandTile(int x, int y, int tile, uint32_t colour, int mode) {
     static const int kStanding[4] = {128, 138, 148, 158};
     static const int kLaid[4] = {165, 175, 185, 195};
     switch (mode & 3) {
-    case 0:
-        Sprite(350, x, y, colour);
-        Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
-        break;
-    case 1:
-        Sprite(351, x, y, colour);
-        Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
-        break;
-    default: Sprite(352, x, y, colour); break;
+        case 0:
+            Sprite(350, x, y, colour);
+            Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
+            break;
+        case 1:
+            Sprite(351, x, y, colour);
+            Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+            break;
+        default:
+            Sprite(352, x, y, colour);
+            break;
     }
 }
 
@@ -124,28 +126,60 @@ void mj_TableDraw_RiverPlace(int place, int i, int ri, int* x, int* y, int* turn
     int along = 0;
     for (int k = rowStart + 1; k <= i; ++k) {
         switch (place & 3) {
-        case 0: along += k - 1 == ri ? 24 : 17; break;
-        case 1: along += k == ri ? 22 : 15; break;
-        case 2: along += k == ri ? 24 : 17; break;
-        default: along += k - 1 == ri ? 22 : 15; break;
+            case 0:
+                along += k - 1 == ri ? 24 : 17;
+                break;
+            case 1:
+                along += k == ri ? 22 : 15;
+                break;
+            case 2:
+                along += k == ri ? 24 : 17;
+                break;
+            default:
+                along += k - 1 == ri ? 22 : 15;
+                break;
         }
     }
     *turned = i == ri;
     switch (place & 3) {
-    case 0: *x = 154 + along; *y = 152 + 22 * row; break;
-    case 1: *x = 351 + 24 * row + (i == ri ? 8 : 0); *y = 180 - along; break;
-    case 2: *x = 307 - along; *y = 68 - 22 * row; break;
-    default: *x = 102 - 25 * row; *y = 45 + along; break;
+        case 0:
+            *x = 154 + along;
+            *y = 152 + 22 * row;
+            break;
+        case 1:
+            *x = 351 + 24 * row + (i == ri ? 8 : 0);
+            *y = 180 - along;
+            break;
+        case 2:
+            *x = 307 - along;
+            *y = 68 - 22 * row;
+            break;
+        default:
+            *x = 102 - 25 * row;
+            *y = 45 + along;
+            break;
     }
 }
 
 void mj_TableDraw_DrawnPlace(int place, int n, int* x, int* y) {
     const int last = n > 0 ? n - 1 : 0;
     switch (place & 3) {
-    case 1: *x = 444; *y = 220 - 15 * last - 18; break;
-    case 2: *x = 345 - 16 * last - 20; *y = 4; break;
-    case 3: *x = 24; *y = 10 + 15 * last + 19; break;
-    default: *x = mj_TableDraw_OwnDrawnX(n); *y = 222; break;
+        case 1:
+            *x = 444;
+            *y = 220 - 15 * last - 18;
+            break;
+        case 2:
+            *x = 345 - 16 * last - 20;
+            *y = 4;
+            break;
+        case 3:
+            *x = 24;
+            *y = 10 + 15 * last + 19;
+            break;
+        default:
+            *x = mj_TableDraw_OwnDrawnX(n);
+            *y = 222;
+            break;
     }
 }
 
@@ -240,7 +274,8 @@ void mj_TableDraw_Melds(GameMain* gm, int seat) {
         const MeldShape& shape = ShapeOf(place, type);
         const bool otherTurn = type == 3 || type == 6 || type == 10;
         int room = 0;
-        for (int i = 0; i < shape.count; ++i) room += shape.places[i].kind == 'U' || shape.places[i].kind == 'D' ? upLen : turnLen;
+        for (int i = 0; i < shape.count; ++i)
+            room += shape.places[i].kind == 'U' || shape.places[i].kind == 'D' ? upLen : turnLen;
         // The first place's offset along the seat's reading direction.
         const int first = place == 0 || place == 3 ? at - room : at;
         int along = first;
@@ -382,14 +417,24 @@ void OtherHand(GameMain* gm, int seat, int place) {
     for (int i = 0; i < n && i < 16; ++i) {
         int x = 0, y = 0;
         switch (place) {
-        case 1: x = (mode ? 431 : 444) + slide; y = 220 - 15 * i; break;
-        case 2: x = 345 - (mode ? 17 : 16) * i; y = 4 - slide; break;
-        default: x = 24 - slide; y = 10 + 15 * i; break;
+            case 1:
+                x = (mode ? 431 : 444) + slide;
+                y = 220 - 15 * i;
+                break;
+            case 2:
+                x = 345 - (mode ? 17 : 16) * i;
+                y = 4 - slide;
+                break;
+            default:
+                x = 24 - slide;
+                y = 10 + 15 * i;
+                break;
         }
         if (mode == 0)
             mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
         else
-            mj_TableDraw_Tile(x, y, p.hand[i], MJ_TINT_WHITE, (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
+            mj_TableDraw_Tile(x, y, p.hand[i], MJ_TINT_WHITE,
+                              (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
     }
     if (!drawnShown) return;
     int x, y;
@@ -435,10 +480,18 @@ void mj_TableDraw_Scores(GameMain* gm) {
         const int value = E.start_tensu[s] - (InRiichi(s) ? 1000 : 0);
         const int place = Place(gm, s);
         switch (place) {
-        case 0: DrawDigitsAlong(kScoreBase[0], value, 311, 205, -7, 0); break;
-        case 1: DrawDigitsAlong(kScoreBase[1], value, 416, 49, 0, 7); break;
-        case 2: DrawDigitsAlong(kScoreBase[2], value, 162, 31, 7, 0); break;
-        default: DrawDigitsAlong(kScoreBase[3], value, 52, 191, 0, -7); break;
+            case 0:
+                DrawDigitsAlong(kScoreBase[0], value, 311, 205, -7, 0);
+                break;
+            case 1:
+                DrawDigitsAlong(kScoreBase[1], value, 416, 49, 0, 7);
+                break;
+            case 2:
+                DrawDigitsAlong(kScoreBase[2], value, 162, 31, 7, 0);
+                break;
+            default:
+                DrawDigitsAlong(kScoreBase[3], value, 52, 191, 0, -7);
+                break;
         }
     }
 }
@@ -460,10 +513,18 @@ void mj_TableDraw_CentrePanel(GameMain* gm) {
         const char* name = gm->names[s];
         const int w = Util_TextWidth(name);
         switch (Place(gm, s)) {
-        case 0: Util_DrawTextEx(172, 205, 0, 255, 255, 255, 255, name); break;
-        case 1: Util_DrawTextEx(414, 190 - w, 270, 255, 255, 255, 255, name); break;
-        case 2: Util_DrawTextEx(302 - w, 30, 180, 255, 255, 255, 255, name); break;
-        default: Util_DrawTextEx(50, 50, 90, 255, 255, 255, 255, name); break;
+            case 0:
+                Util_DrawTextEx(172, 205, 0, 255, 255, 255, 255, name);
+                break;
+            case 1:
+                Util_DrawTextEx(414, 190 - w, 270, 255, 255, 255, 255, name);
+                break;
+            case 2:
+                Util_DrawTextEx(302 - w, 30, 180, 255, 255, 255, 255, name);
+                break;
+            default:
+                Util_DrawTextEx(50, 50, 90, 255, 255, 255, 255, name);
+                break;
         }
     }
     mj_TableDraw_Scores(gm);
@@ -528,8 +589,8 @@ void mj_TableDraw_WaitInfo(GameMain* gm, int seat) {
         const char* text;
         int r, g, b;
     };
-    static const Label kLabels[] = {{8000, " 役満チャンス", 255, 255, 0},   {6000, "三倍満チャンス", 242, 101, 34},
-                                    {4000, " 倍満チャンス", 176, 242, 34},  {3000, " 跳満チャンス", 23, 233, 241},
+    static const Label kLabels[] = {{8000, " 役満チャンス", 255, 255, 0},  {6000, "三倍満チャンス", 242, 101, 34},
+                                    {4000, " 倍満チャンス", 176, 242, 34}, {3000, " 跳満チャンス", 23, 233, 241},
                                     {2000, " 満貫チャンス", 180, 74, 255}, {-2147483647, "   満貫以下", 255, 255, 255}};
     if (furiten) {
         Util_DrawTextEx(244, 155, 0, 255, 255, 0, 0, "   フリテン");
@@ -600,7 +661,9 @@ void mj_TableDraw_CallOptions(GameMain* gm, int x, int y) {
 
 void mj_TableDraw_ToggleStrip(GameMain* gm) {
     const int dx = -Util_GetDrawOffsetX(), dy = -Util_GetDrawOffsetY();
-    auto at = [&](int sprite, int x, int y, int alpha) { Util_DrawSprite(sprite, x + dx, y + dy, 0, alpha, 255, 255, 255); };
+    auto at = [&](int sprite, int x, int y, int alpha) {
+        Util_DrawSprite(sprite, x + dx, y + dy, 0, alpha, 255, 255, 255);
+    };
     at(gm->autoDiscard ? 12 : 11, 448, 210, 255);
     at(23, 448, 213, 127);
     at(31, 443, 211, 255);
@@ -662,22 +725,29 @@ void mj_TableDraw_RetireMenu(GameMain* gm) {
 }
 
 void mj_TableDraw_RatePanel(GameMain* gm) {
-    static const char* const kRates[25] = {"0.1", "0.5", "2", "5", "0.1", "0.5", "2", "5", "0.1", "0.5", "2", "5", "0.1",
-                                           "0.5", "2", "5", "2", "5", "2", "5", "0.1", "0.5", "2", "5", "10"};
+    static const char* const kRates[25] = {"0.1", "0.5", "2",   "5",   "0.1", "0.5", "2", "5", "0.1",
+                                           "0.5", "2",   "5",   "0.1", "0.5", "2",   "5", "2", "5",
+                                           "2",   "5",   "0.1", "0.5", "2",   "5",   "10"};
     static const char* const kLabels[4] = {"点棒", "最終点", "レート", "獲得点棒"};
     char text[32];
     const int t = gm->animCounter;
     for (int k = 0; k < 4; ++k) {
         Util_DrawText(136, 93 + 24 * k, kLabels[k]);
         switch (k) {
-        case 0: std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipBefore, gm->tipAfter, 30, t)); break;
-        case 1: std::snprintf(text, sizeof text, "%d", E.final_tensu[gm->ownSeat & 3]); break;
-        case 2: {
-            const int pattern = mj_ReleSetting_GetPatternIndex();
-            std::snprintf(text, sizeof text, "×%s", kRates[pattern >= 0 && pattern < 25 ? pattern : 0]);
-            break;
-        }
-        default: std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipChange, 0, 30, t)); break;
+            case 0:
+                std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipBefore, gm->tipAfter, 30, t));
+                break;
+            case 1:
+                std::snprintf(text, sizeof text, "%d", E.final_tensu[gm->ownSeat & 3]);
+                break;
+            case 2: {
+                const int pattern = mj_ReleSetting_GetPatternIndex();
+                std::snprintf(text, sizeof text, "×%s", kRates[pattern >= 0 && pattern < 25 ? pattern : 0]);
+                break;
+            }
+            default:
+                std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipChange, 0, 30, t));
+                break;
         }
         Util_DrawTextRight(339, 93 + 24 * k, text);
     }
@@ -719,9 +789,15 @@ void mj_TableDraw_ResultScore(GameMain* gm, const AgariInfo* r, int seat) {
     } else {
         fu = r->hu == 25 ? 25 : (r->hu + 9) / 10 * 10;
         const int base = r->tensu;
-        limit = base >= 8000 ? 601 : base >= 6000 ? 600 : base >= 4000 ? 599 : base >= 3000 ? 598 : base >= 2000 ? 597 : 0;
+        limit = base >= 8000   ? 601
+                : base >= 6000 ? 600
+                : base >= 4000 ? 599
+                : base >= 3000 ? 598
+                : base >= 2000 ? 597
+                               : 0;
     }
-    if (limit && !noLimit) Util_DrawSpriteXY(limit, limit == 602 ? 289 : (limit >= 603 && limit <= 606 ? 298 : 312), 191);
+    if (limit && !noLimit)
+        Util_DrawSpriteXY(limit, limit == 602 ? 289 : (limit >= 603 && limit <= 606 ? 298 : 312), 191);
     if (r->yakuman == 0) {
         Util_DrawNumber(kFuFanDigits, fu, 156, 207, 0, 18);
         Util_DrawText(172, 211, "符");
@@ -761,7 +837,8 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
     Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
     Util_DrawTextCentered(152, 14, gm->names[w]);
-    for (int i = 0; i < E.kan_cnt + 1 && i < 5; ++i) mj_TableDraw_Tile(261 + 17 * i, 6, E.dora_ind[i], MJ_TINT_WHITE, 0);
+    for (int i = 0; i < E.kan_cnt + 1 && i < 5; ++i)
+        mj_TableDraw_Tile(261 + 17 * i, 6, E.dora_ind[i], MJ_TINT_WHITE, 0);
     const MahjongPlayer& p = E.player[w];
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
         const uint32_t tint = mahjongDoraValue(p.hand[i]) ? MJ_TINT_DORA : MJ_TINT_WHITE;
@@ -846,18 +923,26 @@ void mj_TableDraw_SpeechPanels(GameMain* gm) {
 void mj_TableDraw_Frame(GameMain* gm) {
     if (gm->task != GAMEMAIN_TASK_PLAY) return;
     switch (gm->m_scene1) {
-    case GMP_GAMEINIT:
-    case GMP_KYOKU:
-    case GMP_KYOKU_END:
-    case GMP_GAME_END: mj_TableDraw_Table(gm); break;
-    case GMP_RESULT1: mj_TableDraw_WinResult(gm, 0); break;
-    case GMP_RESULT2: mj_TableDraw_WinResult(gm, 1); break;
-    case GMP_POINT_MOVE: mj_TableDraw_PointMove(gm); break;
-    default:
-        mj_TableDraw_FinalStandings(gm);
-        if (gm->m_scene1 == GMP_TIP && gm->m_scene2 >= 10 && gm->m_scene2 <= 20) mj_TableDraw_RatePanel(gm);
-        if (gm->m_scene1 == GMP_TIP && gm->m_scene2 == 150) mj_TableDraw_RankChangeLine(gm);
-        break;
+        case GMP_GAMEINIT:
+        case GMP_KYOKU:
+        case GMP_KYOKU_END:
+        case GMP_GAME_END:
+            mj_TableDraw_Table(gm);
+            break;
+        case GMP_RESULT1:
+            mj_TableDraw_WinResult(gm, 0);
+            break;
+        case GMP_RESULT2:
+            mj_TableDraw_WinResult(gm, 1);
+            break;
+        case GMP_POINT_MOVE:
+            mj_TableDraw_PointMove(gm);
+            break;
+        default:
+            mj_TableDraw_FinalStandings(gm);
+            if (gm->m_scene1 == GMP_TIP && gm->m_scene2 >= 10 && gm->m_scene2 <= 20) mj_TableDraw_RatePanel(gm);
+            if (gm->m_scene1 == GMP_TIP && gm->m_scene2 == 150) mj_TableDraw_RankChangeLine(gm);
+            break;
     }
     DrawWinDarkening(gm);
     DrawEffects(gm);

@@ -229,12 +229,27 @@ void DrawWinDarkening(GameMain* gm) {
     const int alpha = c > 30 ? 127 : Util_Lerp(0, 127, 30, 30 - c);
     Util_FillRect(0, 0, 480, 272, alpha, 0, 0, 0);
     switch (c) {
-    case 32: case 33: SetShake(-4); break;
-    case 34: case 35: SetShake(3); break;
-    case 36: case 37: SetShake(-2); break;
-    case 38: case 39: SetShake(1); break;
-    case 40: SetShake(0); break;
-    default: break;
+        case 32:
+        case 33:
+            SetShake(-4);
+            break;
+        case 34:
+        case 35:
+            SetShake(3);
+            break;
+        case 36:
+        case 37:
+            SetShake(-2);
+            break;
+        case 38:
+        case 39:
+            SetShake(1);
+            break;
+        case 40:
+            SetShake(0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -250,10 +265,22 @@ void RichiEffectUpdate(GameMain* gm) {
         const int rel = Rel(gm, seat);
         int x = 0, y = 0;
         switch (rel) {
-        case 0: x = RowX(418) + RowW(418) / 2; y = RowY(418); break;
-        case 1: x = RowX(419); y = RowY(419) - RowH(419) / 2; break;
-        case 2: x = RowX(420) + RowW(420) / 2; y = RowY(420); break;
-        default: x = RowX(421); y = RowY(421) + RowH(421) / 2; break;
+            case 0:
+                x = RowX(418) + RowW(418) / 2;
+                y = RowY(418);
+                break;
+            case 1:
+                x = RowX(419);
+                y = RowY(419) - RowH(419) / 2;
+                break;
+            case 2:
+                x = RowX(420) + RowW(420) / 2;
+                y = RowY(420);
+                break;
+            default:
+                x = RowX(421);
+                y = RowY(421) + RowH(421) / 2;
+                break;
         }
         PlayEffect(gm, 6, 0, x + RowW(65) / 2, y + RowH(65) / 2, kAnim[rel]);
         PlayEffect(gm, 6, 19, 0, 0, "DefaultAnim");
@@ -278,12 +305,27 @@ void RichiEffectUpdate(GameMain* gm) {
     if (gm->richiSoundPlayed) {
         if (gm->richiShake < 10) ++gm->richiShake;
         switch (gm->richiShake) {
-        case 1: case 2: SetShake(-4); break;
-        case 3: case 4: SetShake(3); break;
-        case 5: case 6: SetShake(-2); break;
-        case 7: case 8: SetShake(1); break;
-        case 9: SetShake(0); break;
-        default: break;
+            case 1:
+            case 2:
+                SetShake(-4);
+                break;
+            case 3:
+            case 4:
+                SetShake(3);
+                break;
+            case 5:
+            case 6:
+                SetShake(-2);
+                break;
+            case 7:
+            case 8:
+                SetShake(1);
+                break;
+            case 9:
+                SetShake(0);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -292,10 +334,18 @@ void ShakeStep(GameMain* gm) {
     if (gm->shakeCounter <= 0) return;
     --gm->shakeCounter;
     switch (gm->shakeCounter) {
-    case 3: SetShake(4); break;
-    case 2: SetShake(-2); break;
-    case 1: SetShake(1); break;
-    default: SetShake(0); break;
+        case 3:
+            SetShake(4);
+            break;
+        case 2:
+            SetShake(-2);
+            break;
+        case 1:
+            SetShake(1);
+            break;
+        default:
+            SetShake(0);
+            break;
     }
 }
 
@@ -350,42 +400,45 @@ void SetResultKinds(GameMain* gm) {
     for (int& k : gm->resultKind) k = 0;
     if (E.mahjong_mode != MAHJONG_MODE_SHUKYOKU) return;
     switch (E.shukyoku_mode) {
-    case SHUKYOKU_MODE_TUMO: gm->resultKind[E.teban & 3] = 1; break;
-    case SHUKYOKU_MODE_LON:
-    case SHUKYOKU_MODE_NAGASI:
-        for (int i = 0; i < E.agari_cnt && i < 4; ++i) gm->resultKind[E.agari_list[i] & 3] = 1;
-        break;
-    case SHUKYOKU_MODE_RYUKYOKU:
-        for (int s = 0; s < 4; ++s) {
-            if (E.ryukyoku_reason == RYUKYOKU_9HAI)
-                gm->resultKind[s] = gm->table->player[s].m_te == MJ_TE_KYUSHU ? 1 : 2;
-            else if (E.ryukyoku_reason == RYUKYOKU_HOWANPAI)
-                gm->resultKind[s] = E.tenpai[s] ? 1 : 2;
-            else
-                gm->resultKind[s] = 2;
-        }
-        break;
-    default: break;
+        case SHUKYOKU_MODE_TUMO:
+            gm->resultKind[E.teban & 3] = 1;
+            break;
+        case SHUKYOKU_MODE_LON:
+        case SHUKYOKU_MODE_NAGASI:
+            for (int i = 0; i < E.agari_cnt && i < 4; ++i) gm->resultKind[E.agari_list[i] & 3] = 1;
+            break;
+        case SHUKYOKU_MODE_RYUKYOKU:
+            for (int s = 0; s < 4; ++s) {
+                if (E.ryukyoku_reason == RYUKYOKU_9HAI)
+                    gm->resultKind[s] = gm->table->player[s].m_te == MJ_TE_KYUSHU ? 1 : 2;
+                else if (E.ryukyoku_reason == RYUKYOKU_HOWANPAI)
+                    gm->resultKind[s] = E.tenpai[s] ? 1 : 2;
+                else
+                    gm->resultKind[s] = 2;
+            }
+            break;
+        default:
+            break;
     }
 }
 
 void SyujuEffectStart(GameMain* gm) {
     switch (mj_Tilehall_EndKind()) {
-    case MJ_END_DRAW:
-        for (int p = 0; p < 4; ++p)
-            for (int r = 0; r < 4; ++r)
-                if (!E.tenpai[p] && E.tenpai[r]) Arrow(gm, p, r);
-        break;
-    case MJ_END_LON:
-        for (int i = 0; i < E.agari_cnt && i < 4; ++i) Arrow(gm, E.teban, E.agari_list[i]);
-        break;
-    default: {
-        // Responsibility (yaku 57) turns the arrows to the turn seat.
-        const int to = ResultHasYaku(gm->table->result0, 57) ? E.teban : E.agari_list[0];
-        for (int p = 0; p < 4; ++p)
-            if (p != (to & 3)) Arrow(gm, p, to);
-        break;
-    }
+        case MJ_END_DRAW:
+            for (int p = 0; p < 4; ++p)
+                for (int r = 0; r < 4; ++r)
+                    if (!E.tenpai[p] && E.tenpai[r]) Arrow(gm, p, r);
+            break;
+        case MJ_END_LON:
+            for (int i = 0; i < E.agari_cnt && i < 4; ++i) Arrow(gm, E.teban, E.agari_list[i]);
+            break;
+        default: {
+            // Responsibility (yaku 57) turns the arrows to the turn seat.
+            const int to = ResultHasYaku(gm->table->result0, 57) ? E.teban : E.agari_list[0];
+            for (int p = 0; p < 4; ++p)
+                if (p != (to & 3)) Arrow(gm, p, to);
+            break;
+        }
     }
 }
 

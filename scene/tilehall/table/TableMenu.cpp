@@ -113,7 +113,8 @@ void ManualProc(GameMain* gm) {
         gm->manualPage = gm->manualPage == 10 ? 0 : gm->manualPage + 1;
         Util_PlaySystemSe(14);
     }
-    if (gm->manualShown >= 0 && gm->manualShown <= 10) SetEffectHidden(gm, kManualLayout, kManualPages[gm->manualShown], 1);
+    if (gm->manualShown >= 0 && gm->manualShown <= 10)
+        SetEffectHidden(gm, kManualLayout, kManualPages[gm->manualShown], 1);
     PlayEffect(gm, kManualLayout, kManualFrame, 0, 0, "DefaultAnim");
     PlayEffect(gm, kManualLayout, kManualPages[gm->manualPage], 0, 0, "DefaultAnim");
     gm->manualShown = gm->manualPage;

@@ -119,68 +119,69 @@ void ManTebanProc(GameMain* gm, int seat) {
     mj_TilehallPlayer& p = t->player[seat];
     if (p.m_mode == 1) {
         switch (p.m_mode2) {
-        case 0:
-            mj_Tilehall_OfferTurn(t);
-            if (Opt(gm, MJ_OPT_KYUSHU))
-                mj_Stats_Set(kNineTerminalsWord, Util_IncCapped(mj_Stats_Get(kNineTerminalsWord), 99999));
-            gm->thinkDelay = 10;
-            gm->thinkSeat = seat;
-            InitMatihaiData(gm);
-            ++gm->drawsThisHand;
-            p.m_mode2 = 1;
-            break;
-        case 1:
-            if (gm->thinkDelay > 0) {
-                --gm->thinkDelay;
+            case 0:
+                mj_Tilehall_OfferTurn(t);
+                if (Opt(gm, MJ_OPT_KYUSHU))
+                    mj_Stats_Set(kNineTerminalsWord, Util_IncCapped(mj_Stats_Get(kNineTerminalsWord), 99999));
+                gm->thinkDelay = 10;
+                gm->thinkSeat = seat;
+                InitMatihaiData(gm);
+                ++gm->drawsThisHand;
+                p.m_mode2 = 1;
+                break;
+            case 1:
+                if (gm->thinkDelay > 0) {
+                    --gm->thinkDelay;
+                    break;
+                }
+                gm->thinkSeat = -1;
+                p.m_mode2 = 2;
+                break;
+            case 2:
+                if (Opt(gm, MJ_OPT_TUMO)) {
+                    WinTileMarkerStart(gm);
+                    p.m_mode2 = 3;
+                } else {
+                    p.m_mode2 = 4;
+                }
+                break;
+            case 3:
+                if (IsEffectDone(gm, 0, 1)) {
+                    Util_PlaySeByName(MJ_SE_SP_TSUMO);
+                    p.m_mode2 = 4;
+                }
+                break;
+            case 4:
+                Util_PlaySeByName(MJ_SE_TSUMO);
+                gm->handCursor = FirstSelectable(mj_Tilehall_HandCount(seat));
+                gm->inputActive = 1;
+                gm->inputBlink = 0;
+                StartCountdown(gm);
+                gm->turnActive = 1;
+                PanelSlideIn(gm);
+                p.m_mode2 = 5;
+                break;
+            case 5: {
+                mj_Tilehall_RestrictForRichi(t);
+                ManTebanSelect(gm, seat);
+                SetMatihaiData(gm, seat);
+                if (!p.m_done) break;
+                gm->inputActive = 0;
+                PanelSlideOut(gm);
+                gm->turnActive = 0;
+                gm->m_nakiCheck = 0;
+                gm->countdownRunning = 0;
+                const int te = p.m_te & ~kSlamBit;
+                if (StartsEffect(te)) {
+                    ActionEffect(gm, seat, te);
+                    if (te < MJ_TE_TUMO && (te & MJ_TE_RICHI)) gm->autoDiscard = 1;
+                    t->active = 0;
+                }
+                p.m_mode2 = 6;
                 break;
             }
-            gm->thinkSeat = -1;
-            p.m_mode2 = 2;
-            break;
-        case 2:
-            if (Opt(gm, MJ_OPT_TUMO)) {
-                WinTileMarkerStart(gm);
-                p.m_mode2 = 3;
-            } else {
-                p.m_mode2 = 4;
-            }
-            break;
-        case 3:
-            if (IsEffectDone(gm, 0, 1)) {
-                Util_PlaySeByName(MJ_SE_SP_TSUMO);
-                p.m_mode2 = 4;
-            }
-            break;
-        case 4:
-            Util_PlaySeByName(MJ_SE_TSUMO);
-            gm->handCursor = FirstSelectable(mj_Tilehall_HandCount(seat));
-            gm->inputActive = 1;
-            gm->inputBlink = 0;
-            StartCountdown(gm);
-            gm->turnActive = 1;
-            PanelSlideIn(gm);
-            p.m_mode2 = 5;
-            break;
-        case 5: {
-            mj_Tilehall_RestrictForRichi(t);
-            ManTebanSelect(gm, seat);
-            SetMatihaiData(gm, seat);
-            if (!p.m_done) break;
-            gm->inputActive = 0;
-            PanelSlideOut(gm);
-            gm->turnActive = 0;
-            gm->m_nakiCheck = 0;
-            gm->countdownRunning = 0;
-            const int te = p.m_te & ~kSlamBit;
-            if (StartsEffect(te)) {
-                ActionEffect(gm, seat, te);
-                if (te < MJ_TE_TUMO && (te & MJ_TE_RICHI)) gm->autoDiscard = 1;
-                t->active = 0;
-            }
-            p.m_mode2 = 6;
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
         return;
     }
@@ -343,10 +344,17 @@ void ManCpkActProc(GameMain* gm, int seat) {
         return;
     }
     switch (p.m_mode) {
-    case 3: SelectCpk(gm, seat); break;
-    case 4: SelectChi(gm, seat); break;
-    case 5: SelectPon(gm, seat); break;
-    default: break;
+        case 3:
+            SelectCpk(gm, seat);
+            break;
+        case 4:
+            SelectChi(gm, seat);
+            break;
+        case 5:
+            SelectPon(gm, seat);
+            break;
+        default:
+            break;
     }
 }
 
@@ -495,43 +503,44 @@ void CpuPlayerProc(GameMain* gm, int seat) {
     mj_TilehallPlayer& p = t->player[seat];
     if (OnTurn(seat)) {
         switch (p.m_mode2) {
-        case 0:
-            gm->thinkDelay = 10;
-            gm->thinkSeat = seat;
-            p.m_mode2 = 1;
-            break;
-        case 1:
-            if (gm->thinkDelay > 0 && --gm->thinkDelay > 0) break;
-            gm->thinkSeat = -1;
-            p.m_mode2 = 2;
-            break;
-        case 2:
-            PrepareThinking(gm, seat);
-            p.m_mode2 = 5;
-            break;
-        case 5:
-            ThinkCpuTe(t);
-            if (t->thinking) break;
-            p.m_mode2 = 10;
-            [[fallthrough]];
-        case 10:
-            // The move is entered seven frames after the decision.
-            gm->actionDelay = 7;
-            p.m_mode2 = 11;
-            break;
-        case 11:
-            if (--gm->actionDelay > 0) break;
-            p.m_mode2 = 12;
-            [[fallthrough]];
-        case 12: {
-            const int te = p.m_te;
-            mj_Tilehall_SetTe(t, seat, te);
-            SendTe(gm, seat, te);
-            EffectOfTe(gm, seat, te);
-            p.m_mode2 = 13;
-            break;
-        }
-        default: break;
+            case 0:
+                gm->thinkDelay = 10;
+                gm->thinkSeat = seat;
+                p.m_mode2 = 1;
+                break;
+            case 1:
+                if (gm->thinkDelay > 0 && --gm->thinkDelay > 0) break;
+                gm->thinkSeat = -1;
+                p.m_mode2 = 2;
+                break;
+            case 2:
+                PrepareThinking(gm, seat);
+                p.m_mode2 = 5;
+                break;
+            case 5:
+                ThinkCpuTe(t);
+                if (t->thinking) break;
+                p.m_mode2 = 10;
+                [[fallthrough]];
+            case 10:
+                // The move is entered seven frames after the decision.
+                gm->actionDelay = 7;
+                p.m_mode2 = 11;
+                break;
+            case 11:
+                if (--gm->actionDelay > 0) break;
+                p.m_mode2 = 12;
+                [[fallthrough]];
+            case 12: {
+                const int te = p.m_te;
+                mj_Tilehall_SetTe(t, seat, te);
+                SendTe(gm, seat, te);
+                EffectOfTe(gm, seat, te);
+                p.m_mode2 = 13;
+                break;
+            }
+            default:
+                break;
         }
         return;
     }
@@ -572,31 +581,34 @@ void NetPlayerTebanProc(GameMain* gm, int seat) {
     mj_TilehallPlayer& p = gm->table->player[seat];
     if (p.m_mode != 1) return;
     switch (p.m_mode2) {
-    case 0:
-        gm->thinkDelay = 10;
-        gm->thinkSeat = seat;
-        p.m_mode2 = 5;
-        break;
-    case 5: p.m_mode2 = 6; break;
-    case 6:
-        if (gm->thinkDelay > 0 && --gm->thinkDelay > 0) break;
-        gm->thinkSeat = -1;
-        p.m_mode2 = 10;
-        break;
-    case 10: {
-        const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
-        if (head && head->type == MJ_PACKET_MOVE && head->pos == seat) {
-            const int te = mj_MahjongNetGame_RecvGet()->data;
-            EnterPeerTe(gm, seat, te);
-            gm->netWait = 0;
-            p.m_mode2 = 11;
-            return;
+        case 0:
+            gm->thinkDelay = 10;
+            gm->thinkSeat = seat;
+            p.m_mode2 = 5;
+            break;
+        case 5:
+            p.m_mode2 = 6;
+            break;
+        case 6:
+            if (gm->thinkDelay > 0 && --gm->thinkDelay > 0) break;
+            gm->thinkSeat = -1;
+            p.m_mode2 = 10;
+            break;
+        case 10: {
+            const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
+            if (head && head->type == MJ_PACKET_MOVE && head->pos == seat) {
+                const int te = mj_MahjongNetGame_RecvGet()->data;
+                EnterPeerTe(gm, seat, te);
+                gm->netWait = 0;
+                p.m_mode2 = 11;
+                return;
+            }
+            if (head && head->type != MJ_PACKET_MOVE) mj_MahjongNetGame_RecvGet();
+            CountNetWait(gm);
+            break;
         }
-        if (head && head->type != MJ_PACKET_MOVE) mj_MahjongNetGame_RecvGet();
-        CountNetWait(gm);
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
 }
 

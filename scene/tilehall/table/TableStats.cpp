@@ -42,10 +42,18 @@ void BuildRuleBlock(const int r[12], int32_t block[32], int* timeLimit) {
     block[MJ_RULE_GAME_LENGTH] = r[0] == 0 ? 1 : 0;
     block[MJ_RULE_GENTEN] = 1;
     switch (r[9]) {
-    case 0: block[MJ_RULE_UMA] = 3; break;
-    case 1: block[MJ_RULE_UMA] = 2; break;
-    case 3: block[MJ_RULE_UMA] = 1; break;
-    default: block[MJ_RULE_UMA] = 4; break;
+        case 0:
+            block[MJ_RULE_UMA] = 3;
+            break;
+        case 1:
+            block[MJ_RULE_UMA] = 2;
+            break;
+        case 3:
+            block[MJ_RULE_UMA] = 1;
+            break;
+        default:
+            block[MJ_RULE_UMA] = 4;
+            break;
     }
     block[MJ_RULE_RENCHAN] = r[3] != 0 ? 1 : 0;
     block[MJ_RULE_ABORTIVE] = 1;
@@ -264,11 +272,24 @@ void AgariSeisekiProc(GameMain* gm) {
     }
     if (r.hu == 0) {
         switch (r.fan) {
-        case 11: Inc(88); StyleAdd(0, 3); return;
-        case 8: Inc(87); StyleAdd(0, 3); return;
-        case 6: Inc(86); StyleAdd(0, 2); return;
-        case 4: Inc(85); StyleAdd(0, 1); return;
-        default: break;
+            case 11:
+                Inc(88);
+                StyleAdd(0, 3);
+                return;
+            case 8:
+                Inc(87);
+                StyleAdd(0, 3);
+                return;
+            case 6:
+                Inc(86);
+                StyleAdd(0, 2);
+                return;
+            case 4:
+                Inc(85);
+                StyleAdd(0, 1);
+                return;
+            default:
+                break;
         }
     }
     if (base >= 6000) {

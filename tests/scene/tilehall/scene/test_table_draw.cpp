@@ -125,8 +125,8 @@ TEST_F(TableDraw, ARiichiSeatThatStartedWith25000Shows24000) {
     for (int s = 0; s < 4; ++s) g_mahjong.start_tensu[s] = 25000;
     g_mahjong.player[0].flags = MJ_FLAG_RICHI;
     mj_TableDraw_Scores(&gm_);
-    for (const Quad& q : {Quad{443, 311, 205}, Quad{443, 304, 205}, Quad{443, 297, 205}, Quad{447, 290, 205},
-                          Quad{445, 283, 205}})
+    for (const Quad& q :
+         {Quad{443, 311, 205}, Quad{443, 304, 205}, Quad{443, 297, 205}, Quad{447, 290, 205}, Quad{445, 283, 205}})
         EXPECT_TRUE(Drawn(q)) << q;
     // The right seat, not in riichi, shows 25000 reading upwards.
     EXPECT_TRUE(Drawn({453 + 5, 416, 49 + 21}));

@@ -264,9 +264,9 @@ TEST_F(TablePlay, TheTimerStartsAtTenAndItsLastTicksUseTheSecondSound) {
     EXPECT_EQ(10, gm_.timeLeft / 60);
     HostTrace::Reset();
     for (int i = 0; i < 659; ++i) TebanTimerProc(&gm_);
-    const std::vector<std::string> want = {"mj_timer1", "mj_timer1", "mj_timer1", "mj_timer1",
-                                           "mj_timer1", "mj_timer2", "mj_timer2", "mj_timer2",
-                                           "mj_timer2", "mj_timer2", "mj_timer2"};  // 10 .. 1, then 0
+    const std::vector<std::string> want = {
+        "mj_timer1", "mj_timer1", "mj_timer1", "mj_timer1", "mj_timer1", "mj_timer2",
+        "mj_timer2", "mj_timer2", "mj_timer2", "mj_timer2", "mj_timer2"};  // 10 .. 1, then 0
     EXPECT_EQ(want, Sounds());
 }
 
@@ -586,7 +586,8 @@ TEST_F(TableStats, TheFinalScoreMovesTheParlourPointsNeverBelowZero) {
     struct Case {
         int before, final, after;
     };
-    const Case cases[] = {{30000, 45000, 34500}, {1000, -50000, 0}, {30000, -14000, 28600}, {99999000, 90000, 99999999}};
+    const Case cases[] = {
+        {30000, 45000, 34500}, {1000, -50000, 0}, {30000, -14000, 28600}, {99999000, 90000, 99999999}};
     for (const Case& c : cases) {
         mj_SaveSystem_SetMahjongTip(c.before);
         E().final_tensu[0] = c.final;
