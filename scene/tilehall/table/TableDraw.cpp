@@ -338,8 +338,37 @@ int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandi
     return n;
 }
 
+namespace {
+
+// The hand slot of the tile a seat is declaring riichi with while the
+// riichi effect runs, -1 otherwise.
+int PendingRiichiSlot(const GameMain* gm, int seat) {
+    if (!gm->richiActive || E.teban != seat) return -1;
+    const int te = gm->table->player[seat & 3].m_te;
+    if (te >= MJ_TE_TUMO || !(te & MJ_TE_RICHI)) return -1;
+    return te & ~MJ_TE_RICHI;
+}
+
+}  // namespace
+
+void mj_TableDraw_PendingRiichiTile(GameMain* gm, int seat) {
+    const int slot = PendingRiichiSlot(gm, seat);
+    if (slot < 0) return;
+    const MahjongPlayer& p = E.player[seat & 3];
+    const int tile = slot == p.hand_count ? p.drawn : p.hand[slot & 15];
+    static const int kRiichiStyle[4] = {2, 1, 3, 0};
+    const int place = Place(gm, seat);
+    int x, y, turned;
+    // Placed as the seat's riichi tile at its next discard place.
+    mj_TableDraw_RiverPlace(place, p.river_count, p.river_count, &x, &y, &turned);
+    mj_TableDraw_Tile(x, y, tile, MJ_TINT_WHITE, kRiichiStyle[place]);
+    static const int kStickRows[4] = {418, 419, 420, 421};
+    if (gm->richiPhase == 2) Util_DrawLayoutSprite(kStickRows[place]);
+}
+
 void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
     mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
     const MahjongPlayer& p = E.player[seat & 3];
     const mj_TilehallPlayer& tp = gm->table->player[seat & 3];
@@ -383,14 +412,17 @@ void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
         }
         return;
     }
+    // The tile being declared for riichi stands at its discard place instead.
+    const int pending = PendingRiichiSlot(gm, seat);
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
+        if (i == pending) continue;
         uint32_t colour = MJ_TINT_WHITE;
         if (gm->table->richi_request && !E.selectable[i]) colour = MJ_TINT_GREY;
         const int lift = turn && gm->handCursor == i ? 4 : 0;
         mj_TableDraw_HandTile(mj_TableDraw_OwnTileX(i), 222 + dy - lift, p.hand[i], TileTint(gm, p.hand[i], colour),
                               mode);
     }
-    if (p.drawn && E.teban == seat && tp.m_mode2 != 0) {
+    if (p.drawn && E.teban == seat && tp.m_mode2 != 0 && pending != p.hand_count) {
         const int n = p.hand_count;
         const int lift = turn && gm->handCursor == n ? 4 : 0;
         mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + dy - lift, p.drawn, TileTint(gm, p.drawn, MJ_TINT_WHITE),
@@ -449,6 +481,7 @@ void OtherHand(GameMain* gm, int seat, int place) {
 
 void mj_TableDraw_RightSeat(GameMain* gm, int seat) {
     mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
     OtherHand(gm, seat, 1);
 }
@@ -457,11 +490,13 @@ void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 2);
     mj_TableDraw_Melds(gm, seat);
     mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
 }
 
 void mj_TableDraw_LeftSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 3);
     mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
 }
 

@@ -42,6 +42,9 @@ void mj_TableDraw_Discards(GameMain* gm, int seat);
 int mj_TableDraw_FindCallTiles(GameMain* gm, int seat, int out[2]);
 int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandidate);
 void mj_TableDraw_Melds(GameMain* gm, int seat);
+// While the riichi effect runs: the declared tile at the seat's next discard
+// place, turned, and from the stick stage on the seat's stick.
+void mj_TableDraw_PendingRiichiTile(GameMain* gm, int seat);
 
 // Table frame and panels.
 void mj_TableDraw_Table(GameMain* gm);

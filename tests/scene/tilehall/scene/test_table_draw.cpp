@@ -303,4 +303,21 @@ TEST_F(TableDraw, OwnMeldsRunLeftwardsFrom415WithTheirTurnedAndHiddenTiles) {
     EXPECT_FALSE(Drawn({222 + 6, 304, 240}));  // no face on a hidden tile
 }
 
+TEST_F(TableDraw, ATileDeclaredForRiichiStandsTurnedAtTheNextDiscardPlace) {
+    mjtest::SetSeat(0, "123m456p789s1234z");
+    g_mahjong.player[0].drawn = 0x3B;
+    g_mahjong.player[0].river[0] = 0x11;
+    g_mahjong.player[0].river_count = 1;
+    g_mahjong.teban = 0;
+    table_.player[0].m_mode = 1;
+    table_.player[0].m_mode2 = 6;
+    table_.player[0].m_te = 13 + MJ_TE_RICHI;  // the drawn tile
+    gm_.richiActive = 1;
+    gm_.richiPhase = 1;
+    mj_TableDraw_OwnSeat(&gm_, 0);
+    EXPECT_TRUE(Drawn({353, 154 + 17, 152}));  // turned, after the first discard
+    EXPECT_FALSE(Drawn({350, 383, 222}));      // not in the hand meanwhile
+    EXPECT_TRUE(Drawn({350, 354, 222}));
+}
+
 }  // namespace
