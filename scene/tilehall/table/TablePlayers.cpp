@@ -26,7 +26,6 @@ MahjongEngine& E = g_mahjong;
 
 constexpr int kSlamBit = 0x4000;
 constexpr int kNetSilenceLimit = 25200;
-constexpr int kNineTerminalsWord = 271;
 
 bool OnTurn(int seat) { return E.kyoku_mode == KYOKU_MODE_SELECT_TE && E.teban == seat; }
 
@@ -122,7 +121,8 @@ void ManTebanProc(GameMain* gm, int seat) {
             case 0:
                 mj_Tilehall_OfferTurn(t);
                 if (Opt(gm, MJ_OPT_KYUSHU))
-                    mj_Stats_Set(kNineTerminalsWord, Util_IncCapped(mj_Stats_Get(kNineTerminalsWord), 99999));
+                    mj_Stats_Set(StatsRecord::kHaipai9shu,
+                                 Util_IncCapped(mj_Stats_Get(StatsRecord::kHaipai9shu), 99999));
                 gm->thinkDelay = 10;
                 gm->thinkSeat = seat;
                 InitMatihaiData(gm);

@@ -19,6 +19,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 
 MahjongEngine& E = g_mahjong;
+namespace SR = StatsRecord;
 
 constexpr int kCountCap = 99999;
 constexpr int kSumCap = 1000000000;
@@ -141,8 +142,8 @@ void InitKyokuData(GameMain* gm) {
     ResetHandFields(gm);
     HideTurnMarks(gm);
     if (E.oya == gm->dispSeat) {
-        const int run = mj_Stats_Get(90);
-        if (E.renchan > run) mj_Stats_Set(90, E.renchan);
+        const int run = mj_Stats_Get(SR::kMaxRentyanNum);
+        if (E.renchan > run) mj_Stats_Set(SR::kMaxRentyanNum, E.renchan);
     }
 }
 
@@ -163,17 +164,17 @@ void TenpaiStatistics(GameMain* gm) {
     if (gm->tenpaiCounted || turns >= 14) return;
     if (mahjongTenpaiCheck(gm->ownSeat & 3)) {
         if (turns < 6) {
-            Inc(266);
+            Inc(SR::kTenpaiEarly);
             StyleAdd(2, 2);
         } else if (turns <= 10) {
-            Inc(267);
+            Inc(SR::kTenpaiMiddle);
             StyleAdd(2, 1);
         } else if (turns == 13) {
             return;
         }
         gm->tenpaiCounted = 1;
     } else if (turns == 13) {
-        Inc(269);
+        Inc(SR::kNotTenpaiLate);
         StyleAdd(2, -1);
     }
 }
@@ -195,26 +196,26 @@ void AgariSeisekiProc(GameMain* gm) {
     const int p = gm->ownSeat & 3;
     const int end = mj_Tilehall_EndKind();
     if (end == MJ_END_DRAW) {
-        Inc(80);
+        Inc(SR::kDrawnHands);
         bool otherRiichi = false;
         for (int k = 1; k < 4; ++k) otherRiichi = otherRiichi || Riichi((p + k) & 3);
         if (otherRiichi) {
-            Inc(264);
+            Inc(SR::kDrawsOthersRiichi);
             StyleAdd(1, 2);
         }
         if (Riichi(p)) {
-            Inc(272);
+            Inc(SR::kDrawsInRiichi);
             StyleAdd(3, -2);
         }
         if (!E.tenpai[p]) {
-            Inc(268);
+            Inc(SR::kDrawsNotTenpai);
             StyleAdd(2, -1);
             StyleAdd(3, -1);
         }
         if (HeldTileTest(gm)) StyleAdd(1, 3);
     }
     if (E.pao_daisangen == p || E.pao_daisuushii == p || E.pao_suukantsu == p) {
-        Inc(265);
+        Inc(SR::kPao);
         StyleAdd(1, -3);
     }
     const bool first = E.agari_cnt > 0 && E.agari_list[0] == p;
@@ -222,21 +223,21 @@ void AgariSeisekiProc(GameMain* gm) {
     if (!first && !second) {
         if (end == MJ_END_LON) {
             if (E.teban == p) {
-                Inc(78);
+                Inc(SR::kDealtIn);
                 StyleAdd(1, -2);
             } else {
-                Inc(263);
+                Inc(SR::kOthersDealtIn);
                 StyleAdd(1, 1);
             }
         } else if (end == MJ_END_TUMO && E.teban != p) {
-            Inc(79);
+            Inc(SR::kOthersTsumo);
         }
         return;
     }
     if (end == MJ_END_LON)
-        Inc(76);
+        Inc(SR::kRonWins);
     else if (end == MJ_END_TUMO)
-        Inc(77);
+        Inc(SR::kTsumoWins);
     else
         return;
     const AgariInfo& r = second && !first ? gm->table->result1 : gm->table->result0;
@@ -245,27 +246,27 @@ void AgariSeisekiProc(GameMain* gm) {
     else if (gm->drawsThisHand <= 10)
         StyleAdd(2, 1);
     for (int i = 0; i < AGARI_YAKU_MAX; ++i) {
-        if (r.yaku[i].id == 37) Inc(83);
+        if (r.yaku[i].id == 37) Inc(SR::kDoraWins);
         if (r.yaku[i].id == 3) StyleAdd(3, 2);
     }
     if (r.dora > 0 || r.aka > 0) {
-        Inc(260);
+        Inc(SR::kOpenDoraWins);
         StyleAdd(0, 1);
     }
     if (r.ura > 0) {
-        Inc(270);
+        Inc(SR::kUraWins);
         StyleAdd(3, 1);
     }
-    Inc(82);
+    Inc(SR::kWins);
     for (int i = 0; i < r.yaku_count && i < AGARI_YAKU_MAX; ++i)
-        if (r.yaku[i].id < 59) Inc(r.yaku[i].id);
+        if (r.yaku[i].id < SR::kGames) Inc(SR::kYakuWins + r.yaku[i].id);
     const int w = E.kyoku_total[p] + E.honba_pay[p];
-    mj_Stats_Set(64, Util_KeepMax(mj_Stats_Get(64), w));
-    mj_Stats_Set(66, Util_AddCapped(mj_Stats_Get(66), w, kSumCap));
-    mj_Stats_Set(68, Util_IncCapped(mj_Stats_Get(68), kSumCap));
+    mj_Stats_Set(SR::kBestHand, Util_KeepMax(mj_Stats_Get(SR::kBestHand), w));
+    mj_Stats_Set(SR::kHandPointsSum, Util_AddCapped(mj_Stats_Get(SR::kHandPointsSum), w, kSumCap));
+    mj_Stats_Set(SR::kHandPointsCount, Util_IncCapped(mj_Stats_Get(SR::kHandPointsCount), kSumCap));
     const int base = r.tensu;
     if (r.yakuman > 0 || base >= 8000) {
-        Inc(89);
+        Inc(SR::kValueWins + 5);
         StyleAdd(0, 3);
         StyleAdd(3, 5);
         return;
@@ -273,19 +274,19 @@ void AgariSeisekiProc(GameMain* gm) {
     if (r.hu == 0) {
         switch (r.fan) {
             case 11:
-                Inc(88);
+                Inc(SR::kValueWins + 4);
                 StyleAdd(0, 3);
                 return;
             case 8:
-                Inc(87);
+                Inc(SR::kValueWins + 3);
                 StyleAdd(0, 3);
                 return;
             case 6:
-                Inc(86);
+                Inc(SR::kValueWins + 2);
                 StyleAdd(0, 2);
                 return;
             case 4:
-                Inc(85);
+                Inc(SR::kValueWins + 1);
                 StyleAdd(0, 1);
                 return;
             default:
@@ -293,24 +294,24 @@ void AgariSeisekiProc(GameMain* gm) {
         }
     }
     if (base >= 6000) {
-        Inc(88);
+        Inc(SR::kValueWins + 4);
         StyleAdd(0, 3);
     } else if (base >= 4000) {
-        Inc(87);
+        Inc(SR::kValueWins + 3);
         StyleAdd(0, 3);
     } else if (base >= 3000) {
-        Inc(86);
+        Inc(SR::kValueWins + 2);
         StyleAdd(0, 2);
     } else if (base >= 2000) {
-        Inc(85);
+        Inc(SR::kValueWins + 1);
         StyleAdd(0, 1);
     } else {
-        Inc(84);
+        Inc(SR::kValueWins);
         StyleAdd(0, -1);
         if (r.fan == 1)
-            Inc(262);
+            Inc(SR::kOneFanWins);
         else if (r.fan == 2 || r.fan == 0)
-            Inc(261);
+            Inc(SR::kTwoFanWins);
     }
 }
 
@@ -331,12 +332,12 @@ void SetSeisekiProc(GameMain* gm) {
     for (int k = 0; k < 4; ++k)
         if (order[k] == gm->ownSeat) place = k + 1;
     if (gm->mode == GAMEMAIN_LEAGUE) {
-        Inc(150 + place);
-        Inc(150);
+        Inc(SR::kLeaguePlaceCounts + place - 1);
+        Inc(SR::kLeagueGames);
     } else {
-        Inc(59 + place);
-        Inc(59);
-        if (GameMain_IsNetwork(gm)) Inc(259);
+        Inc(SR::kGamePlaces + place - 1);
+        Inc(SR::kGames);
+        if (GameMain_IsNetwork(gm)) Inc(SR::kNetGames);
     }
     if (gm->eventMatch) MiniGameRecordsPtr->SetS32(MiniGameRecords::kMahjongEventPlace, place);
 }
@@ -345,9 +346,9 @@ void SetSeisekiDataProc(GameMain* gm) {
     const int own = gm->ownSeat & 3;
     if (gm->m_retire && gm->toryoPn == own) return;
     const int score = E.final_tensu[own];
-    mj_Stats_Set(70, Util_KeepMax(mj_Stats_Get(70), score));
-    mj_Stats_Set(72, Util_AddCapped(mj_Stats_Get(72), score, kSumCap));
-    mj_Stats_Set(74, Util_IncCapped(mj_Stats_Get(74), kGamesCap));
+    mj_Stats_Set(SR::kBestScore, Util_KeepMax(mj_Stats_Get(SR::kBestScore), score));
+    mj_Stats_Set(SR::kScoreSum, Util_AddCapped(mj_Stats_Get(SR::kScoreSum), score, kSumCap));
+    mj_Stats_Set(SR::kScoreCount, Util_IncCapped(mj_Stats_Get(SR::kScoreCount), kGamesCap));
 }
 
 void CommitStatistics(GameMain* gm) {
