@@ -17,6 +17,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "mj_flow_fixture.h"
+#include "tests/scene/tilehall/parlour/ParlourKitTest.h"
 #include "scene/common/minigame/UtilFade.h"
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilPad.h"
@@ -34,11 +35,7 @@ using mjflow::E;
 class TablePlay : public mjflow::HandFixture {
 protected:
     void SetUp() override {
-        StandIn::Reset();
-        mj_UseKitTables();
-        Util_ResetFade();
-        Util_ResetPad();
-        Util_CloseMessageBox();
+        ResetParlourKit();
         mjflow::HandFixture::SetUp();
         E().mahjong_mode = MAHJONG_MODE_KYOKU;
         for (CseRef& l : layouts_) l.reset(new CSE());
