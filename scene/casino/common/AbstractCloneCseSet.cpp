@@ -72,3 +72,15 @@ void AbstractCloneCseSet::SetPosition(int element, float x, float y) {
 void AbstractCloneCseSet::SetAllPosition(float x, float y) {
     for (int i = 0; i < GetCount(); ++i) SetPosition(i, x, y);
 }
+
+void AbstractCloneCseSet::AddCopy(const CseRef& layout, int node, std::initializer_list<uint32_t> keys) {
+    // The stand-in's layouts build their nodes when asked: the copy is a
+    // layout of its own holding the node where the original stands.
+    CseRef copy(new CSE);
+    CSENode* part = copy->GetNodeById(node);
+    if (CSENode* from = layout ? layout->GetNodeById(node) : nullptr) part->SetPosition(from->X(), from->Y());
+    CasinoCSEObj* object = CasinoCSEObj::Create(copy, part);
+    for (uint32_t key : keys) object->AddAnimation(key);
+    object->visible = false;
+    elements.push_back(CloneCseElement{object, copy});
+}

@@ -1,4 +1,4 @@
-// What the blackjack and the baccarat table states share: the leave question
+// What the card table states share (blackjack, baccarat, poker): the leave question
 // (START, then a confirmation), the notice that ends the visit when the chips
 // fall below the minimum bet, the continue question after a result, the
 // per-frame order of the common windows and the final drawing.

@@ -1,4 +1,4 @@
-#include "scene/casino/blackjack/CardTableState.h"
+#include "scene/casino/common/CardTableState.h"
 
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
