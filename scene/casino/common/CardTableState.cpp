@@ -11,9 +11,6 @@
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/ContinueMenu.h"
 #include "scene/casino/common/ResultMenu.h"
-#include "scene/common/StaticInit.h"
-
-OVERLAY_STATIC_INIT_PLAIN()
 
 CardTableState::CardTableState(CasinoResource* res, int fadeOutState, int nextMessageState)
     : CasinoState(res),
