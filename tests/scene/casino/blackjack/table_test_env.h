@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/NameHash.h"
@@ -52,11 +53,19 @@ private:
 template <class TableResource>
 class BareTable : public TableResource {
 public:
-    BareTable(SceneCasino* scene, const char* posFile, const std::string& posCsv) : TableResource(scene) {
-        PackWriter::Entry entry;
-        entry.key = HashName(posFile);
-        entry.data.assign(posCsv.begin(), posCsv.end());
-        config_ = PackWriter::Build({entry});
+    BareTable(SceneCasino* scene, const char* posFile, const std::string& posCsv)
+        : BareTable(scene, {{posFile, posCsv}}) {}
+    // A configuration pack of several files, by name and contents.
+    BareTable(SceneCasino* scene, const std::vector<std::pair<std::string, std::string>>& files)
+        : TableResource(scene) {
+        std::vector<PackWriter::Entry> entries;
+        for (const auto& file : files) {
+            PackWriter::Entry entry;
+            entry.key = HashName(file.first.c_str());
+            entry.data.assign(file.second.begin(), file.second.end());
+            entries.push_back(entry);
+        }
+        config_ = PackWriter::Build(entries);
         this->configFile.reader.Attach(config_.data(), uint32_t(config_.size()));
         this->commonFactory.Init(this);
         this->cardSprites.Init(this);
