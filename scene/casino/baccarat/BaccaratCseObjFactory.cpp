@@ -56,15 +56,7 @@ void BaccaratCseObjFactory::Init(CasinoResource* res) {
     }
 }
 
-void BaccaratCseObjFactory::Release() {
-    for (CasinoCSEObj*& o : objects_) {
-        if (!o) continue;
-        o->Term();
-        delete o;
-        o = nullptr;
-    }
-    ReleaseLayout(&holder_);
-}
+void BaccaratCseObjFactory::Release() { ReleaseObjects(objects_, kObjectCount, &holder_); }
 
 void BaccaratCseObjFactory::GetLayout(CseRef* out) { *out = holder_.cse; }
 

@@ -1,5 +1,7 @@
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 
+#include "scene/casino/common/CasinoCSEObj.h"
+
 #include <new>
 
 #include "host/Memory.h"
@@ -31,4 +33,14 @@ void AbstractCasinoCseObjFactory::ReleaseLayout(CseSlot* slot) {
     slot->cse.reset();
     SecondHeap::Free(slot->data);
     slot->data = nullptr;
+}
+
+void AbstractCasinoCseObjFactory::ReleaseObjects(CasinoCSEObj** objects, int count, CseSlot* slot) {
+    for (int i = 0; i < count; ++i) {
+        if (!objects[i]) continue;
+        objects[i]->Term();
+        delete objects[i];
+        objects[i] = nullptr;
+    }
+    ReleaseLayout(slot);
 }

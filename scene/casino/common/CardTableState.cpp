@@ -64,6 +64,13 @@ void CardTableState::AnswerMessage(int messageId, const int* answer) {
     window->ClearListener();
 }
 
+bool CardTableState::UpdateCommon(float dt) {
+    CasinoState::Update(dt);
+    resource->guide.Update(dt);
+    resource->commonCse.Update();
+    return state == fadeOutState_ || CommonInput();
+}
+
 bool CardTableState::CommonInput() {
     if (GetMessageWindow()->IsBusy()) return false;
     // The rules guide takes the pad while it is open.

@@ -3,8 +3,13 @@
 // fall below the minimum bet, the continue question after a result, the
 // per-frame order of the common windows and the final drawing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "host/CasinoSession.h"
+#include "host/GameData.h"
+#include "scene/casino/common/CasinoResource.h"
+#include "scene/casino/common/CasinoSound.h"
 #include "scene/casino/common/CasinoState.h"
 
 class MessageWindow;
@@ -28,6 +33,26 @@ public:
     int32_t nextMessage;
 
 protected:
+    // On entry: the ambience, the table's game made and set up, and the
+    // rules guide on the first visit (marked by `guideBit` of `flagByte` of
+    // the casino session record).
+    template <class Game>
+    void StartGame(Game*& game, size_t flagByte, uint8_t guideBit) {
+        CasinoSound::PlayBgm();
+        game = new Game();
+        game->Init(resource);
+        if (CasinoSession::TakeFirstVisit(CasinoSessionPtr, flagByte, guideBit)) resource->guide.Open();
+    }
+    template <class Game>
+    static void EndGame(Game*& game) {
+        if (!game) return;
+        game->Term();
+        delete game;
+        game = nullptr;
+    }
+    // The fader, the guide and the common effects; then, unless fading out,
+    // the common input. False when the table's own step must wait.
+    bool UpdateCommon(float dt);
     void OpenMessage(int messageId);
     // The answers every table gives: two first choices, or the notice, leave.
     void AnswerMessage(int messageId, const int* answer);

@@ -134,3 +134,12 @@ void AbstractPokerPlayerSet::KeepHeldCards(int faceState) {
         hand.GetSprite(i)->SetPosition(hand.baseX + hand.stepX * float(i), hand.baseY);
     }
 }
+
+bool AbstractPokerPlayerSet::FinishDraw(int faceState) {
+    if (IsHandMoving()) return false;
+    KeepHeldCards(faceState);
+    done = true;
+    for (uint8_t& h : holds) h = 0;
+    drawStep = 0;
+    return true;
+}

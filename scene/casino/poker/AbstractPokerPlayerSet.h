@@ -68,6 +68,10 @@ public:
     // The hand keeps exactly its held cards, in their order, at places
     // 0..h-1, dealt again with `faceState`.
     void KeepHeldCards(int faceState);
+    // The draw's last step once the hand has stopped: the held cards kept
+    // with `faceState`, the holds cleared, the seat done; false while the
+    // hand still moves.
+    bool FinishDraw(int faceState);
 
     PokerHand hand;
     CasinoResource* resource = nullptr;

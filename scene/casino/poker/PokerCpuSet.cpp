@@ -171,11 +171,7 @@ void PokerCpuSet::OnUpdate() {
             FadeDiscards();
             break;
         case kFinishDraw:
-            if (IsHandMoving()) break;
-            KeepHeldCards(1);
-            done = true;
-            for (uint8_t& h : holds) h = 0;
-            drawStep = kIdle;
+            FinishDraw(1);
             break;
         default:
             break;

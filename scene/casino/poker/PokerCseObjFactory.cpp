@@ -51,15 +51,7 @@ void PokerCseObjFactory::Init(CasinoResource* res) {
     }
 }
 
-void PokerCseObjFactory::Release() {
-    for (CasinoCSEObj*& o : objects_) {
-        if (!o) continue;
-        o->Term();
-        delete o;
-        o = nullptr;
-    }
-    ReleaseLayout(&holder_);
-}
+void PokerCseObjFactory::Release() { ReleaseObjects(objects_, kObjectCount, &holder_); }
 
 void PokerCseObjFactory::GetLayout(CseRef* out) { *out = holder_.cse; }
 

@@ -149,11 +149,7 @@ void PokerPlayerSet::OnUpdate() {
             drawStep = kFinishDraw;
             break;
         case kFinishDraw:
-            if (IsHandMoving()) break;
-            KeepHeldCards(0);
-            done = true;
-            for (uint8_t& h : holds) h = 0;
-            drawStep = kIdle;
+            FinishDraw(0);
             break;
         default:
             break;

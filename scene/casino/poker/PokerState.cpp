@@ -22,28 +22,14 @@ PokerGameState::PokerGameState(PokerResource* res) : PokerState(res), table(res)
 
 PokerGameState::~PokerGameState() { delete game; }
 
-void PokerGameState::Enter() {
-    CasinoSound::PlayBgm();
-    game = new PokerGame();
-    game->Init(resource);
-    if (CasinoSession::TakeFirstVisit(CasinoSessionPtr, CasinoSession::kFlagsB, CasinoSession::kPokerGuideShown))
-        resource->guide.Open();
-}
+void PokerGameState::Enter() { StartGame(game, CasinoSession::kFlagsB, CasinoSession::kPokerGuideShown); }
 
-void PokerGameState::Leave() {
-    if (!game) return;
-    game->Term();
-    delete game;
-    game = nullptr;
-}
+void PokerGameState::Leave() { EndGame(game); }
 
 void PokerGameState::OnMessage(MessageWindow*, int messageId, const int* answer) { AnswerMessage(messageId, answer); }
 
 void PokerGameState::Update(float dt) {
-    CasinoState::Update(dt);
-    resource->guide.Update(dt);
-    resource->commonCse.Update();
-    if (GetTableState() != PokerTableState::LeaveTable && !CommonInput()) return;
+    if (!UpdateCommon(dt)) return;
     Step();
 }
 
