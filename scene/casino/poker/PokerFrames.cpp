@@ -162,20 +162,30 @@ void PokerResultFrame::SetPot(int pot) {
     counters[8].shown = pot;
 }
 
-void PokerResultFrame::WriteTexts() {
+void PokerResultFrame::WriteNames() {
     CasinoCSEObj* frame = Object(kResult);
     if (!frame) return;
     frame->SetPartText(458, MessageTable::GetText(HashName("GZ5_0099")));
-    WriteNumber(frame, 459, counters[1].shown);
-    WriteNumber(frame, 460, counters[0].shown);
     for (int k = 0; k < 3; ++k) {
         const PokerCpuSet* seat = cpuSeats ? &cpuSeats[k] : nullptr;
         frame->SetPartText(462 + 4 * k,
                            seat && seat->character ? MessageTable::GetText(seat->character->nameKey) : "");
-        WriteNumber(frame, 463 + 4 * k, counters[5 + k].shown);
-        WriteNumber(frame, 464 + 4 * k, counters[2 + k].shown);
     }
-    WriteNumber(frame, 481, counters[8].shown);
+    anyWritten_ = false;
+}
+
+void PokerResultFrame::WriteTexts() {
+    // Counter i's part: the player's total and winnings, the computer seats'
+    // totals and winnings, the pot.
+    static const int kParts[kCounters] = {460, 459, 464, 468, 472, 463, 467, 471, 481};
+    CasinoCSEObj* frame = Object(kResult);
+    if (!frame) return;
+    for (int i = 0; i < kCounters; ++i) {
+        if (anyWritten_ && written_[i] == counters[i].shown) continue;
+        WriteNumber(frame, kParts[i], counters[i].shown);
+        written_[i] = counters[i].shown;
+    }
+    anyWritten_ = true;
 }
 
 // Every seat's winnings go into its running total (held at 99,999,999);
@@ -216,6 +226,7 @@ void PokerResultFrame::OnUpdate() {
                 totalCounter.shown = seat ? seat->winnings[1] : 0;
                 wonCounter.shown = seat ? seat->winnings[0] : 0;
             }
+            WriteNames();
             WriteTexts();
             result = 0;
             step = 1;

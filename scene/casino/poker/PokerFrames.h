@@ -66,7 +66,12 @@ public:
     PokerCpuSet* cpuSeats = nullptr;
 
 private:
+    int written_[kCounters] = {};
+    bool anyWritten_ = false;
     AbstractPokerPlayerSet* SeatOf(int s);
+    void WriteNames();
+    // The counters' texts; only those whose value changed are written again
+    // (the frame is rewritten every frame while it counts).
     void WriteTexts();
     void Transfer();
 };
