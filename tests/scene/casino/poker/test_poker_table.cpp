@@ -150,6 +150,17 @@ TEST_F(PokerTableScene, PlayingOnDealsTheNextHand) {
     EXPECT_EQ(Chips(), 5200);  // the second ante paid
 }
 
+// A cast too small to fill the table refuses it: no ante is taken and the
+// player is led out.
+TEST_F(PokerTableScene, ACastOfTwoRefusesTheTable) {
+    Open(5000, {kCallers[0], kCallers[1]});
+    EXPECT_TRUE(Game().refused);
+    ASSERT_TRUE(TapUntil([&] { return state->GetTableState() == PokerTableState::LeaveTable; }));
+    EXPECT_TRUE(state->leave);
+    EXPECT_EQ(Chips(), 5000);
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(Game().cpuSeats[k].seated);
+}
+
 TEST_F(PokerTableScene, TheFirstVisitOpensTheRulesAndMarksTheSession) {
     Open(5000, kCallers, true);
     EXPECT_EQ(CasinoSession::kPokerGuideShown, CasinoSessionPtr->U8(CasinoSession::kFlagsB));
