@@ -1,12 +1,11 @@
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 
-#include "scene/casino/common/CasinoCSEObj.h"
-
 #include <new>
 
+#include "host/Archive.h"
 #include "host/Memory.h"
 #include "host/SecondHeap.h"
-#include "host/Archive.h"
+#include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoResource.h"
 
 AbstractCasinoCseObjFactory::~AbstractCasinoCseObjFactory() {}

@@ -1,9 +1,9 @@
 #include "scene/casino/common/CardTableState.h"
 
+#include "host/InputState.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
-#include "host/InputState.h"
 #include "scene/casino/common/CasinoCommonCse.h"
 #include "scene/casino/common/CasinoCursor.h"
 #include "scene/casino/common/CasinoItemWindow.h"

@@ -17,14 +17,14 @@ struct PokerObjectRow {
 const PokerObjectRow kObjects[PokerCseObjFactory::kObjectCount] = {
     {80, {"menu_in", "menu_loop", "menu_out", nullptr}},  // command menu frame
     {84, {"menu_in", "menu_loop", "menu_out", nullptr}},
-    {88, {"menu_in", "menu_loop", "menu_out", nullptr}},  // third row's backing
+    {88, {"menu_in", "menu_loop", "menu_out", nullptr}},   // third row's backing
     {100, {"row0_in", "row0_loop", "row0_out", nullptr}},  // row highlights
     {100, {"row1_in", "row1_loop", "row1_out", nullptr}},
     {100, {"row2_in", "row2_loop", "row2_out", nullptr}},
     {109, {"caption_in", "caption_loop", "caption_out", nullptr}},  // row captions
     {282, {"caption_in", "caption_loop", "caption_out", nullptr}},
     {288, {"caption_in", "caption_loop", "caption_out", nullptr}},
-    {24, {"chips_in", "chips_loop", "chips_out", nullptr}},  // the player's chips
+    {24, {"chips_in", "chips_loop", "chips_out", nullptr}},   // the player's chips
     {319, {"stake_in", "stake_loop", "stake_out", nullptr}},  // his stake this hand
     {341, {"pot_in", "pot_loop", "pot_out", nullptr}},
     {349, {"state_round1", "state_round2", "state_draw", "state_showdown"}},
@@ -60,9 +60,7 @@ CasinoCSEObj* PokerCseObjFactory::GetObject(int index) {
     return objects_[index];
 }
 
-int PokerCseObjFactory::NodeOf(int index) {
-    return index >= 0 && index < kObjectCount ? kObjects[index].node : -1;
-}
+int PokerCseObjFactory::NodeOf(int index) { return index >= 0 && index < kObjectCount ? kObjects[index].node : -1; }
 
 PokerEffectCseObjFactory::~PokerEffectCseObjFactory() {}
 

@@ -17,9 +17,8 @@ struct EffectRow {
     const char* loop;  // null: the second key is 0
 };
 const EffectRow kActionRows[8] = {
-    {194, "call", "call_loop"}, {196, "raise", "raise_loop"}, {198, "check", "check_loop"},
-    {200, "bet", "bet_loop"},   {202, "fold", "fold_loop"},   {204, "allin", "allin_loop"},
-    {208, "ante", nullptr},     {210, "enter", nullptr},
+    {194, "call", "call_loop"}, {196, "raise", "raise_loop"}, {198, "check", "check_loop"}, {200, "bet", "bet_loop"},
+    {202, "fold", "fold_loop"}, {204, "allin", "allin_loop"}, {208, "ante", nullptr},       {210, "enter", nullptr},
 };
 const EffectRow kHandRows[10] = {
     {174, "royal_flush", "royal_flush_loop"},

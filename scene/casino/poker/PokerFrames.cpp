@@ -168,8 +168,7 @@ void PokerResultFrame::WriteNames() {
     frame->SetPartText(458, MessageTable::GetText(HashName("GZ5_0099")));
     for (int k = 0; k < 3; ++k) {
         const PokerCpuSet* seat = cpuSeats ? &cpuSeats[k] : nullptr;
-        frame->SetPartText(462 + 4 * k,
-                           seat && seat->character ? MessageTable::GetText(seat->character->nameKey) : "");
+        frame->SetPartText(462 + 4 * k, seat && seat->character ? MessageTable::GetText(seat->character->nameKey) : "");
     }
     anyWritten_ = false;
 }

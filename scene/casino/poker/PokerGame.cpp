@@ -26,10 +26,10 @@ enum Effect {
     kEffectWon = 1,
     kEffectLost = 2,
     kEffectDraw = 3,
+    kEffectFirstRound = 44,
     kEffectSecondRound = 45,
     kEffectDrawStage = 46,
     kEffectShowdown = 47,
-    kEffectFirstRound = 44,
 };
 enum Cue { kCueLucky = 3, kCueDeal = 8, kCueFold = 11, kCueChips = 12, kCueStage = 14 };
 enum StateMessage { kStateFirstRound = 0, kStateSecondRound = 1, kStateDraw = 2, kStateShowdown = 3 };
@@ -608,10 +608,10 @@ void PokerGame::Step() {
             if (AnyHandMoving()) break;
             if (cpuSeats[2].GetCardCount() >= 5) {
                 FinishDeal();
-                const char* name = turn == 0 ? Text("GZ5_0099")
-                                             : MessageTable::GetText(cpuSeats[turn - 1].character
-                                                                         ? cpuSeats[turn - 1].character->nameKey
-                                                                         : 0);
+                const char* name = turn == 0
+                                       ? Text("GZ5_0099")
+                                       : MessageTable::GetText(
+                                             cpuSeats[turn - 1].character ? cpuSeats[turn - 1].character->nameKey : 0);
                 Notice(CasinoMenu::FormatText(Text("GM5_0003"), 0, name, kNoticeChars).c_str());
                 phase = PokerPhase::BettingStart;
                 break;

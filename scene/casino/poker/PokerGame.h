@@ -1,7 +1,7 @@
 // Five-card draw against three computer players, under the house rules: a
 // showdown by hand class alone, a split paying pot / n to each winner. The
 // phase machine plays one hand a frame at a time with the seats' effects
-// and the table's frames; the rule steps it calls are public for the tests.
+// and the table's frames, through the rule steps below.
 #pragma once
 #include "scene/casino/common/AbstractCasinoGame.h"
 #include "scene/casino/common/InOutCse.h"

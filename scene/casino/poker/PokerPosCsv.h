@@ -22,7 +22,7 @@ public:
         kLineUpY = 12,
         kActionX = 13,
         kActionY = 14,
-        kSeat1X = 15,  // seat k at rows 13 + 2k, 14 + 2k
+        kSeat1X = 15,      // seat k at rows 13 + 2k, 14 + 2k
         kSeat1Style = 21,  // seat k at row 20 + k
         kCpuHandX = 24,
         kCpuHandY = 25,
