@@ -108,11 +108,7 @@ void BaccaratGameState::Step() {
 }
 
 void BaccaratGameState::Draw() {
-    CseRef layout;
-    table->GetCseFactory()->GetLayout(&layout);
-    if (layout) {
-        if (CSENode* node = layout->GetNodeById(0)) node->Draw();
-    }
+    DrawTableLayout(table->GetCseFactory());
     for (int i = 0; i < 3; ++i) table->GetCseFactory()->GetObject(kFirstChipStack + i)->Draw();
     game->Draw();
     table->GetBetMenu()->Draw();

@@ -84,11 +84,7 @@ void BlackjackGameState::Step() {
 }
 
 void BlackjackGameState::Draw() {
-    CseRef layout;
-    table->GetCseFactory()->GetLayout(&layout);
-    if (layout) {
-        if (CSENode* node = layout->GetNodeById(0)) node->Draw();
-    }
+    DrawTableLayout(table->GetCseFactory());
     game->Draw();
     DrawCommon();
 }

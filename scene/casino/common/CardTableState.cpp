@@ -4,6 +4,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 #include "scene/casino/common/CasinoCommonCse.h"
 #include "scene/casino/common/CasinoCursor.h"
 #include "scene/casino/common/CasinoItemWindow.h"
@@ -117,4 +118,11 @@ void CardTableState::DrawCommon() {
     resource->itemWindow.Draw();
     resource->guide.Draw();
     resource->fader.Draw();
+}
+
+void CardTableState::DrawTableLayout(AbstractCasinoCseObjFactory* factory) {
+    CseRef layout;
+    if (factory) factory->GetLayout(&layout);
+    if (!layout) return;
+    if (CSENode* node = layout->GetNodeById(0)) node->Draw();
 }

@@ -12,6 +12,7 @@
 #include "scene/casino/common/CasinoSound.h"
 #include "scene/casino/common/CasinoState.h"
 
+class AbstractCasinoCseObjFactory;
 class MessageWindow;
 
 class CardTableState : public CasinoState {
@@ -68,6 +69,8 @@ protected:
     void StartFadeOut(bool leaving);
     // The common windows, effects, item window, guide and the fade.
     void DrawCommon();
+    // Node 0 of the table's layout (the table itself), under everything.
+    static void DrawTableLayout(AbstractCasinoCseObjFactory* factory);
 
 private:
     int fadeOutState_;

@@ -12,15 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/casino/common/CasinoResource.h"
+#include "scene/casino/common/CasinoState.h"
 #include "scene/casino/common/SceneCasino.h"
 
 namespace table_test {
@@ -85,6 +88,16 @@ private:
 inline void Frame(uint32_t held = 0) {
     PadControl::SetHeld(held);
     FrameClockControl::Advance();
+}
+
+// One frame of a table as its scene runs it: the message window, the
+// resource, then the state's update and drawing.
+inline void RunTable(CasinoResource& resource, CasinoState& state, uint32_t held = 0) {
+    Frame(held);
+    MessageWindowControl::FrameUpdate();
+    resource.Update();
+    state.Update(FrameClockPtr->frameSeconds);
+    state.Draw();
 }
 
 }  // namespace table_test

@@ -64,11 +64,7 @@ protected:
         CleanHost::TearDown();
     }
     void Run(uint32_t held = 0) {
-        Frame(held);
-        MessageWindowControl::FrameUpdate();
-        resource->Update();
-        state->Update(FrameClockPtr->frameSeconds);
-        state->Draw();
+        table_test::RunTable(*resource, *state, held);
     }
     // CIRCLE, then LEFT, every other frame: every notice answered, the first
     // command chosen, in the draw LEFT reaches the draw button.
