@@ -146,6 +146,25 @@ TEST_F(PokerTableScene, PlayingOnDealsTheNextHand) {
     EXPECT_EQ(Chips(), 5200);  // the second ante paid
 }
 
+// The item chosen at the bet menu stacks the deal: the player is dealt the
+// ace-to-five straight flush of suit 1, and no lucky draw follows.
+TEST_F(PokerTableScene, TheItemStacksTheDealAndKeepsTheLuckyDrawAway) {
+    Open(5000, kCallers);
+    Run();
+    ASSERT_EQ(state->GetTableState(), PokerTableState::TableInfo);
+    resource->usedItemKind = PokerGame::kStraightFlushItem;  // what the item window sets
+    PokerGame& game = Game();
+    ASSERT_TRUE(TapUntil([&] { return game.GetPhase() == PokerPhase::BettingTurn; }));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(game.human->GetCard(i)->GetNumber(), i);
+        EXPECT_EQ(game.human->GetCard(i)->GetSuit(), TrumpCard::kSpades);
+    }
+    EXPECT_EQ(game.human->score[0], 800);
+    ASSERT_TRUE(TapUntil([&] { return game.GetPhase() == PokerPhase::HumanDrawReveal; }));
+    EXPECT_FALSE(game.lucky);
+    EXPECT_EQ(HostTrace::Count("RandomGenerator::Next"), 0u);
+}
+
 // A cast too small to fill the table refuses it: no ante is taken and the
 // player is led out.
 TEST_F(PokerTableScene, ACastOfTwoRefusesTheTable) {
