@@ -79,7 +79,7 @@ uint32_t StageGroupSettings::PropType(int i) const {
     return i >= 0 && i < kPropCount ? ReadU32LE(row + kProps + uint32_t(i) * kPropSize) : 0;
 }
 
-BattleStage::BattleStage() : groups(nullptr), groupCount(0), background(nullptr) { ClearPending(); }
+BattleStage::BattleStage() : groups(nullptr), groupCount(0), tableRows(0), background(nullptr) { ClearPending(); }
 
 BattleStage::~BattleStage() { Unload(); }
 
@@ -132,8 +132,15 @@ void BattleStage::Load(const void* coll, uint32_t cSize, const void* groupTable,
 // table is outside input: its row count is held to the rows it holds.
 void BattleStage::LoadGroupSettings(const void* table, uint32_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(table);
-    if (!p || size < 4 || !groups) return;
+    tableRows = 0;
+    if (!p || size == 0) return;
+    if (size < 4) {
+        ReportDamagedEntry(kGroupTable, size, "is too short");
+        return;
+    }
     const uint32_t rows = RecordsThatFit(kGroupTable, size, 4, ReadU32LE(p), kGroupRowSize);
+    tableRows = rows;
+    if (!groups) return;
     for (uint32_t i = 0; i < groupCount; ++i) {
         const char* name = collision.GroupNameAt(int(i));
         for (uint32_t r = 0; r < rows; ++r) {
@@ -180,6 +187,7 @@ void BattleStage::Unload() {
     if (groups) SceneDeleteArray(groups, groupCount);
     groups = nullptr;
     groupCount = 0;
+    tableRows = 0;
     ClearPending();
 }
 

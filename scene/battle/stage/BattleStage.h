@@ -113,8 +113,9 @@ public:
     PendingBreak pendingBreaks[kPendingSlots];
     BgCollision collision;
     EntryCopy collisionData;
-    StageGroupSettings* groups;
+    StageGroupSettings* groups;  // one per collision group
     uint32_t groupCount;
+    uint32_t tableRows;  // rows the group table holds (its count held to its size)
     StageObject* background;
     LightSet lightSet;
     HeatLight heatLight;
