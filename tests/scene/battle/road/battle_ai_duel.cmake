@@ -1,8 +1,10 @@
 # Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
-# as the start file through --disc-file) fight a street fight: the
-# run ends with one result, a knockout won by the boxer in slot 2P, and the
-# leave request; both fighters decided to close in and strike, and a second run
-# writes the same trace byte for byte.
+# as the start file through --disc-file, a fixed seed) fight a street fight in
+# the walled sample stage: the run ends with one result, a knockout won by the
+# boxer in slot 2P, and the leave request; both fighters decided to close in
+# and strike, neither was ever drawn outside the walls, the knocked-out one
+# (the fight's last knockout) keeps lying to the end, no render-holder object
+# is made, and a second run writes the same trace byte for byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
@@ -12,7 +14,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 foreach(run 1 2)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 7
                           --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
                           --trace ${OUT}/ai_duel_${run}.jsonl
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
@@ -55,6 +57,31 @@ foreach(slot 0 1)
     endif()
   endforeach()
 endforeach()
+# Both fighters stay inside the walls (|x|, |z| < 24) and are drawn to the end.
+file(STRINGS ${OUT}/ai_duel_1.jsonl built REGEX "\"op\":\"ObjectManager::CreateCharacter\"")
+file(STRINGS ${OUT}/ai_duel_1.jsonl ended REGEX "\"op\":\"BattleFlow::State\",\"args\":\\[999\\]")
+string(JSON end_frame GET "${ended}" frame)
+foreach(line ${built})
+  string(REGEX MATCH "\"(#[0-9]+)\"\\]}$" id "${line}")
+  set(id ${CMAKE_MATCH_1})
+  file(STRINGS ${OUT}/ai_duel_1.jsonl draws REGEX "\"op\":\"Figure::Draw\",\"args\":\\[\"${id}\"")
+  foreach(draw ${draws})
+    string(JSON x GET "${draw}" args 1)
+    string(JSON z GET "${draw}" args 3)
+    if(x GREATER_EQUAL 24 OR x LESS_EQUAL -24 OR z GREATER_EQUAL 24 OR z LESS_EQUAL -24)
+      message(FATAL_ERROR "a fighter was drawn outside the walls: ${draw}")
+    endif()
+  endforeach()
+  list(GET draws -1 last)
+  string(JSON frame GET "${last}" frame)
+  if(frame LESS end_frame)
+    message(FATAL_ERROR "the fighter ${id} was last drawn in frame ${frame}, before the flow's end (${end_frame})")
+  endif()
+endforeach()
+file(STRINGS ${OUT}/ai_duel_1.jsonl holders REGEX "\"op\":\"ObjectManager::CreateRenderObject\"")
+if(holders)
+  message(FATAL_ERROR "the render holder was filled outside an ad hoc battle:\n${holders}")
+endif()
 file(SHA256 ${OUT}/ai_duel_1.jsonl first)
 file(SHA256 ${OUT}/ai_duel_2.jsonl second)
 if(NOT first STREQUAL second)
