@@ -122,7 +122,8 @@ public:
     Vector3 VertexAt(int index) const;
     // The faces that may lie within `radius` of `centre` (enabled groups,
     // faces not disabled), in face order, into out[0 .. max-1] with a null
-    // after the last; the count.
+    // after the last; the count. The search is by grid cell: faces up to a
+    // cell beyond the radius are listed too.
     int FacesNear(const Vector3* centre, float radius, const BgFace** out, int max) const;
     // Sphere against a face: a sphere whose centre lies in front of the
     // face's plane, or behind it by less than `thickness`, and within
@@ -155,6 +156,7 @@ private:
     bool Usable(const Face& face) const;
 
     uint32_t groupMask_;
+    float cellSize_ = 0.0f;
     std::vector<Group> groups_;
     std::vector<Face> faces_;
     std::vector<BgFace> records_;  // one per face, for the battle

@@ -61,6 +61,7 @@ void BgCollision::SetWorkBuffer(void* buffer, uint32_t size) {
 }
 
 bool BgCollision::Load(const void* data, uint32_t size, float cellSize) {
+    cellSize_ = cellSize > 0.0f ? cellSize : 0.0f;
     groups_.clear();
     faces_.clear();
     records_.clear();
@@ -330,6 +331,7 @@ Vector3 BgCollision::VertexAt(int index) const {
 int BgCollision::FacesNear(const Vector3* centre, float radius, const BgFace** out, int max) const {
     int n = 0;
     if (!centre || !out || max < 1) return 0;
+    radius += cellSize_;
     for (size_t i = 0; i < faces_.size() && n < max - 1; ++i) {
         const Face& f = faces_[i];
         if (!Usable(f)) continue;
