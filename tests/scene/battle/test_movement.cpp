@@ -96,7 +96,7 @@ protected:
         // The others stand still and apart (the scene's disc has no start
         // points, so all four begin on one spot; the fallback AI would close
         // in and the push-out would move the player).
-        const Vector3 apart[3] = {{0, 0, 30}, {-30, 0, 0}, {30, 0, 0}};
+        const Vector3 apart[3] = {{0, 0, 400}, {-400, 0, 0}, {400, 0, -400}};
         for (int i = 0, n = 0; i < 4; ++i) {
             Fighter* other = FighterAt(i);
             if (other == player_) continue;
