@@ -31,6 +31,8 @@
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
 #include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/stage/BattleStageLayout.h"
+#include "tests/scene/battle/battle_test_env.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/support/ParamName.h"
 
@@ -496,6 +498,60 @@ TEST_F(DownTest, WithoutTheStickTheFighterRisesAndWalksAgain) {
     ASSERT_GE(TicksUntil([f] { return f->GetActionId() == 38; }, 10), 0.0f);
     EXPECT_FALSE(f->action->getup->IsRolling());
     EXPECT_GE(TicksUntil([f] { return f->GetActionId() == 0; }, 300), 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// The layout record's index queries
+
+// A record with three player-side base points (x = 1, 2, 3), one enemy-side
+// point, the entry block, two entry points and one stage weapon each.
+Bytes LayoutRecord() {
+    Bytes b;
+    auto u32 = [&b](uint32_t v) {
+        b.resize(b.size() + 4);
+        WriteU32LE(&b[b.size() - 4], v);
+    };
+    auto f32 = [&b](float v) {
+        b.resize(b.size() + 4);
+        WriteF32LE(&b[b.size() - 4], v);
+    };
+    for (float v : {1.0f, 0.0f, 0.5f, 0.5f, 0.3f, 1.0f, 90.0f}) f32(v);
+    u32(3);
+    for (int i = 1; i <= 3; ++i) {
+        f32(float(i)), f32(0), f32(-3), f32(0);
+    }
+    u32(1);
+    f32(0), f32(0), f32(3), f32(180);
+    u32(1), f32(0), f32(0), f32(10), f32(180), u32(0), f32(0), f32(0), f32(12), f32(180);
+    u32(2), f32(0), f32(0), f32(10), f32(0), f32(0), f32(12);
+    u32(1), u32(2), u32(3);
+    u32(1), u32(7), f32(3), f32(0), f32(3), f32(0), f32(0), f32(0), u32(1);
+    u32(4), u32(5), u32(6);
+    u32(1), u32(8), f32(-3), f32(0), f32(-3), f32(0), f32(90), f32(0), u32(0);
+    return b;
+}
+
+TEST(StageLayoutTest, IndexQueriesAnswerWithinTheirListsAndANeutralValueBeyond) {
+    ResetBattleTestEnv();
+    const Bytes record = LayoutRecord();
+    BattleStageLayout layout;
+    ASSERT_TRUE(layout.Load(record.data(), uint32_t(record.size())));
+    // Three player-side entries serve sides of one, two and three.
+    for (int n = 0; n < 3; ++n) EXPECT_FLOAT_EQ(layout.GetPlayerBase(n).point.x, float(n + 1));
+    EXPECT_FLOAT_EQ(layout.GetEnemyBase(0).yaw, 180.0f);
+    for (int n : {-1, 3, 1000}) EXPECT_FLOAT_EQ(layout.GetPlayerBase(n).point.x, 0.0f) << n;
+    for (int n : {-1, 2}) EXPECT_FLOAT_EQ(layout.GetEntryPoint(n).z, 0.0f) << n;
+    EXPECT_FLOAT_EQ(layout.GetEnemyBase(1).point.z, 0.0f);
+    EXPECT_EQ(layout.GetEntry(1).kind, 0);
+    EXPECT_FLOAT_EQ(layout.GetEntry(1).point.z, 12.0f);
+    EXPECT_FLOAT_EQ(layout.GetEntryPoint(1).z, 12.0f);
+    // The ad hoc variant answers all three weapon queries together.
+    EXPECT_EQ(layout.GetWeaponKinds(false).fallbackType, 3);
+    EXPECT_EQ(layout.GetWeaponKinds(true).fallbackType, 6);
+    EXPECT_EQ(layout.GetWeapon(false, 0).type, 7u);
+    EXPECT_EQ(layout.GetWeapon(true, 0).type, 8u);
+    EXPECT_FLOAT_EQ(layout.GetWeapon(true, 0).rotation.y, 90.0f);
+    EXPECT_EQ(layout.GetWeapon(true, 1).type, 0u);
 }
 
 }  // namespace
