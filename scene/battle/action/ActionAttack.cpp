@@ -8,6 +8,7 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
@@ -543,6 +544,7 @@ bool ActionAttack::GuardHolds(Fighter* victim) const {
 // kept yet, so no limb stops the combo.
 void ActionAttack::GuardedHit(Fighter* victim) {
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
+    if (victim->action && victim->action->guard) victim->action->guard->SetGuardedStrike(kindFlags, hitFlags, entry);
     if (victim->action) victim->action->ChangeActionLocked(4);
     if (kindFlags & (kAttackBossRush | kAttackBossStyle1 | kAttackBossStyle2 | kAttackBossStyle3)) return;
     if (!(owner->flags & kFighterHoldsWeapon) && owner->heat) owner->heat->AddForHit(float(entry.heat), 3);

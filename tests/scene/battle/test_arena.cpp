@@ -19,9 +19,11 @@
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/action/ActionGetup.h"
+#include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
 #include "scene/battle/fighter/FighterLockOn.h"
@@ -499,6 +501,55 @@ TEST_F(DownTest, WithoutTheStickTheFighterRisesAndWalksAgain) {
     EXPECT_FALSE(f->action->getup->IsRolling());
     EXPECT_GE(TicksUntil([f] { return f->GetActionId() == 0; }, 300), 0.0f);
 }
+
+// ---------------------------------------------------------------------------
+// The guard
+
+class GuardTest : public DownTest {};
+
+TEST_F(GuardTest, AGuardReleasedAtOnceStillLastsItsTwentyFourTicks) {
+    Fighter* f = FighterAt(0);  // the player: the pad is its
+    PadControl::SetHeld(0x100);
+    ASSERT_GE(TicksUntil([f] { return f->GetActionId() == 3; }, 5), 0.0f);
+    PadControl::SetHeld(0);
+    const float held = TicksUntil([f] { return f->GetActionId() != 3; }, 60);
+    EXPECT_GE(held, ActionGuard::kMinimumTicks - manager_->frameTicks);
+    EXPECT_LE(held, ActionGuard::kMinimumTicks + 2.0f * manager_->frameTicks);
+    EXPECT_EQ(f->GetActionId(), 0);
+    EXPECT_TRUE(f->action->guard->guardUsed);
+}
+
+struct GuardCase {
+    const char* name;
+    uint32_t kinds;
+    bool armed;
+    int after;  // the action after the guarded hit's first update
+};
+
+class GuardResultTest : public GuardTest, public ::testing::WithParamInterface<GuardCase> {};
+
+// Least form noted: an armed guard against a heavy strike should also lose
+// its weapon, which the weapons' wear does not do yet.
+TEST_P(GuardResultTest, HeavyStrikesBreakAnUnarmedGuardAndAnArmedOneHolds) {
+    const GuardCase& c = GetParam();
+    Fighter* f = FighterAt(1);
+    f->lastAttacker = FighterAt(0);
+    if (c.armed) f->flags |= kFighterHoldsWeapon;
+    f->damage->SetUp(f);  // a fresh damage record: no chance break
+    f->action->guard->SetGuardedStrike(c.kinds, 0, AttackHit{});
+    f->action->ChangeActionLocked(4);
+    for (int i = 0; i < 3 && f->GetActionId() == 4 && f->action->guard->step == 0; ++i) Frame();
+    EXPECT_EQ(f->GetActionId(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strikes, GuardResultTest,
+                         ::testing::Values(GuardCase{"StrongUnarmed", 0x10, false, 24},
+                                           GuardCase{"DashUnarmed", 0x200, false, 24},
+                                           GuardCase{"VanishUnarmed", 0x1000, false, 24},
+                                           GuardCase{"WeaponStrikeUnarmed", 0x80000, false, 24},
+                                           GuardCase{"StrongArmed", 0x10, true, 4},
+                                           GuardCase{"WeakUnarmed", 0x1, false, 4}),
+                         test_names::By<GuardCase>([](const GuardCase& c) { return std::string(c.name); }));
 
 // ---------------------------------------------------------------------------
 // The layout record's index queries
