@@ -31,14 +31,28 @@ constexpr uint32_t kLyingLong = 0x01644947;
 // The lying key by the kind of the motion that put the fighter down.
 uint32_t LyingByKind(int kind) {
     switch (kind) {
-        case 9: return 0x01644944;
-        case 10: return 0x01644945;
-        case 11: return 0x01644942;
-        case 12: case 14: case 18: case 20: return 0x01644943;
-        case 13: case 15: case 19: case 21: return 0x01644940;
-        case 16: return 0x0164494F;
-        case 17: return 0x8280E70B;
-        default: return kLyingLong;
+        case 9:
+            return 0x01644944;
+        case 10:
+            return 0x01644945;
+        case 11:
+            return 0x01644942;
+        case 12:
+        case 14:
+        case 18:
+        case 20:
+            return 0x01644943;
+        case 13:
+        case 15:
+        case 19:
+        case 21:
+            return 0x01644940;
+        case 16:
+            return 0x0164494F;
+        case 17:
+            return 0x8280E70B;
+        default:
+            return kLyingLong;
     }
 }
 

@@ -24,7 +24,7 @@ constexpr uint32_t kPlayFlags = 7;
 constexpr uint32_t kGuardButton = 0x100;
 constexpr uint32_t kTurnGuard = 290;
 constexpr uint32_t kProbe = 1;
-constexpr uint32_t kHeavyKinds = 0x3210;     // vanish, dash, strong strikes
+constexpr uint32_t kHeavyKinds = 0x3210;      // vanish, dash, strong strikes
 constexpr uint32_t kWeaponKinds = 0x17C0000;  // weapon strikes, second-style boss combos
 constexpr uint32_t kGuardBroken = 0x200;
 constexpr size_t kGuardChance = 188;  // float by reaction level
@@ -66,10 +66,17 @@ void ActionGuard::SetGuardedStrike(uint32_t kinds, uint32_t hits, const AttackHi
 void ActionGuard::Update(float tick) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     switch (fighter->GetActionId()) {
-        case 3: UpdateGuard(tick); break;
-        case 4: UpdateGuardHit(); break;
-        case 5: UpdateAtemi(); break;
-        default: break;
+        case 3:
+            UpdateGuard(tick);
+            break;
+        case 4:
+            UpdateGuardHit();
+            break;
+        case 5:
+            UpdateAtemi();
+            break;
+        default:
+            break;
     }
 }
 

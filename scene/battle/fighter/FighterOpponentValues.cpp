@@ -31,7 +31,9 @@ void FighterOpponentValues::Update() {
     }
 }
 
-float FighterOpponentValues::GetOpponentDistance() const { return GetDistanceTo(fighter ? fighter->opponent : nullptr); }
+float FighterOpponentValues::GetOpponentDistance() const {
+    return GetDistanceTo(fighter ? fighter->opponent : nullptr);
+}
 
 float FighterOpponentValues::GetOpponentYaw() const { return GetYawTo(fighter ? fighter->opponent : nullptr); }
 

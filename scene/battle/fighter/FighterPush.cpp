@@ -4,11 +4,11 @@
 
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
-#include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
-#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"

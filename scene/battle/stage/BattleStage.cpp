@@ -48,9 +48,7 @@ Vector3 Scale(const Vector3& a, float k) { return Vector3{a.x * k, a.y * k, a.z 
 float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Within its limit: the motion has not passed its attack record's frameF.
-bool WithinLimit(const Fighter* f) {
-    return f && f->motion && f->motion->frame <= float(f->motion->attack.frameF);
-}
+bool WithinLimit(const Fighter* f) { return f && f->motion && f->motion->frame <= float(f->motion->attack.frameF); }
 
 struct Contact {
     const BgFace* face;
@@ -60,9 +58,7 @@ struct Contact {
     int kind;
 };
 
-Vector3 Correction(const Contact& c) {
-    return c.kind == 1 ? Scale(c.face->normal, c.t) : Scale(c.direction, c.u);
-}
+Vector3 Correction(const Contact& c) { return c.kind == 1 ? Scale(c.face->normal, c.t) : Scale(c.direction, c.u); }
 }  // namespace
 
 int32_t StageGroupSettings::Durability() const { return ReadS32LE(row + kDurability); }
@@ -308,8 +304,8 @@ void BattleStage::UpdatePendingBreaks() {
         if (!p.group) continue;
         SceneAnimation* a = background->FindAnimation(HashName(p.group->NameAt(p.hit, 0)));
         if (!a || a->GetState() != SceneAnimation::kFinished) continue;
-        if (m && m->weapons) m->weapons->ReleaseGroupProps(p.group->row + StageGroupSettings::kProps,
-                                                           StageGroupSettings::kPropCount);
+        if (m && m->weapons)
+            m->weapons->ReleaseGroupProps(p.group->row + StageGroupSettings::kProps, StageGroupSettings::kPropCount);
         a->SetPlaying(0);
         p = PendingBreak{nullptr, 0};
     }
@@ -386,9 +382,7 @@ int BattleStage::FindFace(int start, Vector3* centroid, Accept accept) const {
 }
 
 namespace {
-bool Spent(const StageGroupSettings& g) {
-    return g.Remaining() == 0 && (g.Flags() & StageGroupSettings::kStaysTarget);
-}
+bool Spent(const StageGroupSettings& g) { return g.Remaining() == 0 && (g.Flags() & StageGroupSettings::kStaysTarget); }
 }  // namespace
 
 int BattleStage::FindHittableFace(int start, Vector3* centroid) const {
@@ -443,8 +437,7 @@ void BattleStage::SetContactWithOpponent(Fighter* f, uint32_t mask, float share)
     f->stageContact.partnerAction = uint32_t(f->partnerAction);
 }
 
-void BattleStage::SetContactWithTarget(Fighter* f, uint32_t mask, const Vector3* ignored, int moveCamera,
-                                       float share) {
+void BattleStage::SetContactWithTarget(Fighter* f, uint32_t mask, const Vector3* ignored, int moveCamera, float share) {
     SetContactWithOpponent(f, mask, share);
     if (!f) return;
     f->stageContact.ignoredDirection = ignored;
@@ -479,9 +472,7 @@ void BattleStage::SolveContact(Fighter* f, float frames) {
     const uint32_t mask = req.probeMask;
     const Vector3 base = (mask & kMaskAtPosition) ? f->body->position : f->body->points[FighterBody::kChestPoint];
     float lo[2] = {base.x, base.z}, hi[2] = {base.x, base.z};
-    auto grow = [&lo, &hi](float by) {
-        lo[0] -= by, lo[1] -= by, hi[0] += by, hi[1] += by;
-    };
+    auto grow = [&lo, &hi](float by) { lo[0] -= by, lo[1] -= by, hi[0] += by, hi[1] += by; };
     if (mask & (kMaskBase | kMaskAtPosition)) grow(4.0f);
     for (int b = 0; b < 9; ++b) {
         if (!(mask & (0x2u << b))) continue;
@@ -560,14 +551,13 @@ void BattleStage::SolveContact(Fighter* f, float frames) {
         f->body->Move(move);
         Fighter* partner = req.partner;
         if (partner && partner->body) {
-            const bool follow = !req.checkPartner || (WithinLimit(f) && uint32_t(partner->GetActionId()) ==
-                                                                             req.partnerAction &&
-                                                      WithinLimit(partner));
+            const bool follow =
+                !req.checkPartner ||
+                (WithinLimit(f) && uint32_t(partner->GetActionId()) == req.partnerAction && WithinLimit(partner));
             if (follow) partner->body->Move(move);
         }
         BattleManager* m = BattleManager::Current();
-        if (req.moveCamera && (WithinLimit(f) || f->GetActionId() == 50) && m && m->cameras &&
-            m->cameras->Current()) {
+        if (req.moveCamera && (WithinLimit(f) || f->GetActionId() == 50) && m && m->cameras && m->cameras->Current()) {
             Vector3& anchor = m->cameras->Current()->anchor;
             anchor = Add(anchor, move);
         }

@@ -26,7 +26,7 @@ struct StageGroupSettings {
     static constexpr uint32_t kBrokenColour = 64;
     static constexpr uint32_t kInitialFlags = 76;
     static constexpr uint32_t kFlags = 80;
-    static constexpr uint32_t kNames = 84;  // [3 rows][4 names][16 chars]
+    static constexpr uint32_t kNames = 84;   // [3 rows][4 names][16 chars]
     static constexpr uint32_t kProps = 276;  // 4 x {type, position, rotation}
     static constexpr uint32_t kPropSize = 28;
     static constexpr int kPropCount = 4;

@@ -17,9 +17,9 @@
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionDown.h"
-#include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/action/ActionGetup.h"
 #include "scene/battle/action/ActionGuard.h"
+#include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -34,8 +34,8 @@
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/stage/BattleStageLayout.h"
-#include "tests/scene/battle/battle_test_env.h"
 #include "tests/scene/battle/attack_table_builder.h"
+#include "tests/scene/battle/battle_test_env.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -295,7 +295,7 @@ TEST_F(PushTest, TwoCirclesEightApartWithRadiusFiveGiveWayInSlotOrder) {
     EXPECT_NEAR(a->body->position.x, -1.0f, 1e-4f);  // overlap 2 x rate 0.5
     EXPECT_EQ(a->push->contactFighter, b);
     b->push->PushApart(1.0f);
-    EXPECT_NEAR(b->body->position.x, 8.5f, 1e-4f);  // the overlap left, 1, x 0.5
+    EXPECT_NEAR(b->body->position.x, 8.5f, 1e-4f);   // the overlap left, 1, x 0.5
     EXPECT_NEAR(a->push->Centre().x, -1.0f, 1e-4f);  // the footprint moved with the body
 }
 
