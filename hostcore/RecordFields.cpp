@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/BattleSetup.h"
 #include "host/CasinoSession.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
@@ -35,6 +36,8 @@ const Field kFields[] = {
     {kSystemData, "title_flags", SystemData::kTitleFlags, kU32, 1, 4},
     {kSystemData, "start_mode", SystemData::kStartMode, kS32, 1, 4},
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
+
+    {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
