@@ -28,7 +28,7 @@ private:
 
 // "fade LEVEL TIME DELAY": the screen fades to LEVEL over TIME seconds after
 // DELAY seconds. The stand-in draws no fade: it records it and waits its length.
-void FadeCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void FadeCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     boost::shared_ptr<float>* left = static_cast<boost::shared_ptr<float>*>(owner);
     int level = 0;
     float seconds = 0.0f;
@@ -95,6 +95,8 @@ SequenceEngine::SequenceEngine()
       scriptKey_(0),
       choice_(-1),
       speaker_(-1),
+      skip_(false),
+      softSkip_(false),
       fadeLeft_(new float(0.0f)) {
     SetChoices(-1, -1, -1, -1);
 }
@@ -152,8 +154,12 @@ bool SequenceEngine::Start(uint32_t scriptKey, const void* data, uint32_t size, 
     labels_.swap(program.labels);
     args_.swap(program.args);
     text_.swap(program.text);
+    // String arguments point into this engine's copy of the texts (the
+    // reader checked every offset).
+    for (SequenceArgument& a : args_) a.text = a.type == kSequenceString ? text_.c_str() + a.value : nullptr;
     next_ = start;
     running_ = true;
+    skip_ = softSkip_ = false;
     scriptKey_ = scriptKey;
     return true;
 }
@@ -168,7 +174,34 @@ void SequenceEngine::Stop() {
 
 void SequenceEngine::Skip() {
     if (running_) HostTrace::Event("SequenceEngine::Skip", scriptKey_);
+    skip_ = true;
     Halt();
+}
+
+void SequenceEngine::FinishSkip() { skip_ = softSkip_ = false; }
+
+void SequenceEngine::Step() {
+    if (!running_) return;
+    if (next_ < ops_.size()) {
+        const Op& op = ops_[next_++];
+        RunOne(op);
+        // Nothing holds a step: a wait, a command's wait or a command handed
+        // to the scene is dropped.
+        waitFrames_ = 0;
+        wait_.reset();
+        commandPending_ = false;
+    }
+    if (running_ && next_ >= ops_.size()) {
+        Halt();
+        HostTrace::Event("SequenceEngine::End", scriptKey_);
+    }
+}
+
+bool SequenceEngine::JumpTo(uint32_t label) {
+    for (const auto& l : labels_)
+        if (l.first == label) return next_ = l.second, true;
+    HostPrintf("SequenceEngine: script 0x%08X has no label 0x%08X\n", scriptKey_, label);
+    return false;
 }
 
 void SequenceEngine::Halt() {
@@ -283,9 +316,12 @@ bool SequenceEngine::RunOne(const Op& op) {
             const SequenceArgument* args = op.c ? &args_[op.b] : nullptr;
             if (const SequenceCommandTable::Entry* e = commands_.Find(op.a)) {
                 SequenceWaitRef wait;
-                e->fn(&wait, int(op.c), args, e->owner);
+                int resultSlot = 0;
+                const size_t at = next_;
+                e->fn(&wait, int(op.c), args, &resultSlot, e->owner);
                 // The handler may have ended or replaced the script.
-                if (!running_) return false;
+                if (!running_ || next_ != at) return false;
+                if (resultSlot != 0) JumpTo(uint32_t(resultSlot));
                 if (wait && wait->IsWaiting()) {
                     wait_ = wait;
                     return false;
@@ -313,7 +349,7 @@ bool SequenceEngine::TakeCommand(SequenceCommand* out) {
     return true;
 }
 
-bool SequenceEngine::IsSkipRequested(bool) const { return false; }
+bool SequenceEngine::IsSkipRequested(bool alsoSoft) const { return skip_ || (alsoSoft && softSkip_); }
 
 SequenceWaitRef SequenceEngine::InvokeCommand(SequenceCommandTable* table, uint32_t key, int count,
                                               const SequenceArgument* args) {
@@ -323,7 +359,8 @@ SequenceWaitRef SequenceEngine::InvokeCommand(SequenceCommandTable* table, uint3
         HostPrintf("SequenceEngine: no command 0x%08X to run\n", key);
         return wait;
     }
-    e->fn(&wait, count, args, e->owner);
+    int resultSlot = 0;
+    e->fn(&wait, count, args, &resultSlot, e->owner);
     return wait;
 }
 

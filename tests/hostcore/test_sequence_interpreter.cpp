@@ -180,7 +180,7 @@ struct Calls {
     std::vector<std::vector<SequenceArgument>> args;
     boost::shared_ptr<Gate> gate;
 };
-void GateCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void GateCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     Calls* calls = static_cast<Calls*>(owner);
     calls->args.emplace_back(args, args + count);
     if (calls->gate) *result = calls->gate;
