@@ -306,7 +306,7 @@ const DamagedData kDamagedData[] = {
     {"a choice text that is no text", kArgs + 4, 0},
     {"a command past the arguments", kOps + 80 + 8, 3},
     {"more than eight arguments", kOps + 80 + 12, 9},
-    {"an unknown argument type", kArgs + 24 + 4, 3},
+    {"an unknown argument type", kArgs + 24 + 4, 4},
     {"a wait past 31 bits", kOps + 100 + 4, 0x80000000u},
 };
 INSTANTIATE_TEST_SUITE_P(Data, DamagedDataTest, ::testing::ValuesIn(kDamagedData),
