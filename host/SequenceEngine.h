@@ -110,6 +110,11 @@ public:
     // the trace. False, with nothing running, for no data, a label the script
     // lacks, or damaged data (reported with HostError).
     bool Start(uint32_t scriptKey, const void* data, uint32_t size, uint32_t label);
+    // The same for compiled data whose header gives its size (checked with
+    // CheckScript when the data was taken in).
+    bool Start(uint32_t scriptKey, const void* compiled, uint32_t label);
+    // `size` bytes hold undamaged compiled data (nothing is reported).
+    static bool CheckScript(const void* data, uint32_t size);
     void Stop();
     // Ends the running entry where it stands (its message, choice and wait
     // dropped) and raises the skip flag until FinishSkip.

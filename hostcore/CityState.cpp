@@ -49,6 +49,18 @@ void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label) {
     HOST_CALL(s, l);
 }
 
+void SetTalkResult(GameRecord* city, int result) {
+    HOST_CALL(result);
+    city->SetS32(kTalkResult, result);
+}
+
+int GetPlaceVariant(GameRecord* city, int which) { return HOST_RETURN(which == 0 ? city->U8(kPlaceVariant) : 0, which); }
+
+void SetTalkFlag(GameRecord* city, int flag) {
+    HOST_CALL(flag);
+    city->SetU8(kTalkFlag, uint8_t(flag));
+}
+
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label) {
     HOST_CALL(id, label);
     city->SetU32(kPendingScript, id);

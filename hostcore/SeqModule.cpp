@@ -5,6 +5,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "hostcore/SequenceScript.h"
@@ -106,6 +107,12 @@ void WaitTime(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void* 
     m->Wait(Number(n, a, 0));
     WaitOn(r, m->Clock());
 }
+// "scene ID A B C": queues a scene request behind the running scene; the
+// scene that runs the script sorts out what the request means for it.
+void SceneRequestCommand(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void*) {
+    const SceneRequest r = {Int(n, a, 0), {Int(n, a, 1), Int(n, a, 2), Int(n, a, 3)}};
+    GetSceneManager()->AppendScene(&r);
+}
 void WaitButton(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void*) {
     const uint32_t buttons = Bits(n, a, 0) & 0xFFFFu;
     HostTrace::Event("SeqModuleI::WaitButton", buttons);
@@ -145,7 +152,8 @@ const CommandInfo kCommandsC[] = {{"camera_look", "ex:any ey:any ez:any tx:any t
 const CommandInfo kCommandsD[] = {{"chara_motion", "slot:int motion:name seconds:any", &CharaMotion}};
 const CommandInfo kCommandsE[] = {{"light_color", "light:int color:any", &LightColor}};
 const CommandInfo kCommandsG[] = {{"se_play", "cue:name", &SePlay}, {"se_stop", "cue:name", &SeStop}};
-const CommandInfo kCommandsH[] = {{"wait_time", "seconds:any", &WaitTime}};
+const CommandInfo kCommandsH[] = {{"wait_time", "seconds:any", &WaitTime},
+                                  {"scene", "scene:int a:int b:int c:int", &SceneRequestCommand}};
 const CommandInfo kCommandsI[] = {{"wait_button", "buttons:any", &WaitButton}};
 const CommandInfo kCommandsJ[] = {{"camera_shake", "strength:any seconds:any", &CameraShake}};
 const CommandInfo kCommandsK[] = {{"bgm_stop", "frames:int", &BgmStop}};

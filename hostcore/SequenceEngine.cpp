@@ -164,6 +164,19 @@ bool SequenceEngine::Start(uint32_t scriptKey, const void* data, uint32_t size, 
     return true;
 }
 
+bool SequenceEngine::Start(uint32_t scriptKey, const void* compiled, uint32_t label) {
+    const uint32_t size = SequenceScript::IsCompiled(compiled, SequenceScript::kHeaderSize)
+                              ? ReadU32LE(static_cast<const uint8_t*>(compiled) + 8)
+                              : 0;
+    return Start(scriptKey, size ? compiled : nullptr, size, label);
+}
+
+bool SequenceEngine::CheckScript(const void* data, uint32_t size) {
+    SequenceScript::Program program;
+    std::string why;
+    return SequenceScript::IsCompiled(data, size) && SequenceScript::Read(data, size, &program, &why);
+}
+
 void SequenceEngine::Stop() {
     Halt();
     ops_.clear();

@@ -1,0 +1,8 @@
+#include "scene/city/sequence/city_sequence_call_net_battle.h"
+
+namespace city {
+const uint32_t CitySequenceCallNetBattle::kKeys[1] = {
+    0xF4A5997B};
+
+CitySequenceCallNetBattle::CitySequenceCallNetBattle() : CitySequencePendingTask("scene/city/sequence/city_sequence_call_net_battle", kKeys, 1) {}
+}  // namespace city

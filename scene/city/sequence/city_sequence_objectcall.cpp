@@ -1,0 +1,8 @@
+#include "scene/city/sequence/city_sequence_objectcall.h"
+
+namespace city {
+const uint32_t CCitySequenceObjectCall::kKeys[2] = {
+    0xF0410440, 0x08ABEBBC};
+
+CCitySequenceObjectCall::CCitySequenceObjectCall() : CitySequencePendingTask("scene/city/sequence/city_sequence_objectcall", kKeys, 2) {}
+}  // namespace city

@@ -1,0 +1,8 @@
+#include "scene/city/sequence/city_sequence_shop.h"
+
+namespace city {
+const uint32_t CCitySequenceShop::kKeys[1] = {
+    0x1D0791F7};
+
+CCitySequenceShop::CCitySequenceShop() : CitySequencePendingTask("scene/city/sequence/city_sequence_shop", kKeys, 1) {}
+}  // namespace city
