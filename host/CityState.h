@@ -43,7 +43,7 @@ void SetRequestedCompanion(GameRecord* city, int id);
 // The script hostcore left pending for the town (*id 0: none). While the
 // record holds none, the request that opened the town stands in for the
 // scenes that would leave one: {1, script key, label} gives its script once
-// per run.
+// per visit (CitySubRecord::OnLeave makes the next visit's request new).
 void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label);
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label);
 constexpr size_t kUseStoredPosition = 20372;  // byte

@@ -91,7 +91,12 @@ int CityState::GetMapVariant(GameRecord*, int angle) { return HOST_RETURN(1, ang
 
 namespace CitySubRecord {
 void OnEnter(GameRecord*) { HOST_CALL(); }
-void OnLeave(GameRecord*) { HOST_CALL(); }
+// Each visit's opening request gives its script once: the next visit's
+// request (a script's "scene 1 KEY LABEL") is a new one.
+void OnLeave(GameRecord* city) {
+    HOST_CALL();
+    if (city) city->SetU8(CityState::kOpeningScriptTaken, 0);
+}
 }  // namespace CitySubRecord
 
 const char* GetMapFileName(int kind, int district, int variant, int angle, int flag) {

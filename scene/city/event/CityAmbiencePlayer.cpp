@@ -11,6 +11,9 @@
 #include "host/Sound.h"
 #include "scene/city/CityState.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 const uint32_t kSlotBytes[CityAmbiencePlayer::kSlots] = {204800, 102400, 614400, 614400};

@@ -260,7 +260,7 @@ void CitySequenceManager::Update(float dt) {
     if (!(flags & kFlagReady)) return;
     if ((flags & kFlagMonologue) && state == 2 && (Pad::AnyButton() || Pad::AnyInput())) SkipMonologue();
     if (state == 1) {
-        HostTrace::Event("CitySequenceManager::NotifyStart", currentScriptId);
+        HostTrace::Event("CitySequenceManager::NotifyStart", uint32_t(currentScriptId));
         startListeners.Notify(this, false);
         if (ambience && uint32_t(currentScriptId) != HashName("csv_monologue"))
             ambience->OnPlaceChanged(::CityState::GetPlace(CityStatePtr));
@@ -311,7 +311,7 @@ void CitySequenceManager::StepState() {
     // A monologue that ran to its end leaves the next script unskippable too.
     flags &= ~uint32_t(kFlagEventKind3 | kFlagPoseSwap | kFlagMonologue);
     const bool pending = IsSceneChangePending(true);
-    HostTrace::Event("CitySequenceManager::End", currentScriptId, pending);
+    HostTrace::Event("CitySequenceManager::End", uint32_t(currentScriptId), pending);
     endListeners.Notify(this, pending);
     for (int i = 0; i < hookCount_; ++i) hooks_[i].fn(hooks_[i].object);
 }

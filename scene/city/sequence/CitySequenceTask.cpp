@@ -2,6 +2,9 @@
 
 #include "host/Console.h"
 #include "host/Trace.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace SequenceArgs {

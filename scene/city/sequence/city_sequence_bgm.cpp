@@ -5,6 +5,9 @@
 
 #include "host/Console.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {

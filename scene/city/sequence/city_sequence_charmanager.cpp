@@ -5,6 +5,9 @@
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceTask.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 const char kUnit[] = "scene/city/sequence/city_sequence_charmanager";

@@ -4,6 +4,9 @@
 
 #include "host/Console.h"
 #include "host/GameFlags.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 

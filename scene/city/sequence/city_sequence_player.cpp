@@ -1,4 +1,7 @@
 #include "scene/city/sequence/city_sequence_player.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 const uint32_t CCitySequencePlayer::kKeys[2] = {

@@ -7,6 +7,9 @@
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
