@@ -54,7 +54,9 @@ void SetTalkResult(GameRecord* city, int result) {
     city->SetS32(kTalkResult, result);
 }
 
-int GetPlaceVariant(GameRecord* city, int which) { return HOST_RETURN(which == 0 ? city->U8(kPlaceVariant) : 0, which); }
+int GetPlaceVariant(GameRecord* city, int which) {
+    return HOST_RETURN(which == 0 ? city->U8(kPlaceVariant) : 0, which);
+}
 
 void SetTalkFlag(GameRecord* city, int flag) {
     HOST_CALL(flag);

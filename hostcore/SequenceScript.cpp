@@ -214,8 +214,7 @@ bool ParseStatement(const std::vector<std::string>& words, int line, const Decla
         op.c = uint32_t(n);
         for (size_t i = 0; i < n; ++i) {
             SequenceArgument arg;
-            if (!ParseArgument(words[i + 1], p, &arg))
-                return *why = "\"" + words[i + 1] + "\" is not a number", false;
+            if (!ParseArgument(words[i + 1], p, &arg)) return *why = "\"" + words[i + 1] + "\" is not a number", false;
             if (decl) {
                 const int want = decl->argTypes[i];
                 // An integer where a float is wanted is taken as that float.
@@ -437,16 +436,17 @@ bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>*
                 const size_t colon = words[i].find(':');
                 const std::string type = colon == std::string::npos ? words[i] : words[i].substr(colon + 1);
                 d.argNames.push_back(colon == std::string::npos ? 0 : LabelKey(words[i].substr(0, colon)));
-                d.argTypes.push_back(type == "int"     ? int(kSequenceInt)
-                                     : type == "float" ? int(kSequenceFloat)
-                                     : type == "name"  ? int(kSequenceName)
+                d.argTypes.push_back(type == "int"      ? int(kSequenceInt)
+                                     : type == "float"  ? int(kSequenceFloat)
+                                     : type == "name"   ? int(kSequenceName)
                                      : type == "string" ? int(kSequenceString)
-                                     : type == "any"   ? -1
-                                                       : -2);
+                                     : type == "any"    ? -1
+                                                        : -2);
                 ok = d.argTypes.back() != -2;
             }
             if (!ok)
-                errors->push_back(Error{line, "command takes a name and up to 8 types (int, float, name, string, any)"});
+                errors->push_back(
+                    Error{line, "command takes a name and up to 8 types (int, float, name, string, any)"});
             else
                 (*decls)[words[1]] = d;
         } else if (!words.empty() && name.empty()) {

@@ -18,6 +18,7 @@
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_talk.h"
 #include "scene/common/StaticInit.h"
 
@@ -263,6 +264,10 @@ void CityState::RunCompanionEvent(float dt) {
                 break;
             }
             sequenceManager->StartScript(kCompanionEventScript, kCompanionEventLabel);
+            // The companion's number goes into the script's characters; with no
+            // companion manager there is no character object to go with it.
+            if (CCitySequenceCharManager* scriptCharacters = sequenceManager->Registry())
+                scriptCharacters->Regist(id, nullptr);
             player->FreezeControl();
             modeStep = 1;
             break;

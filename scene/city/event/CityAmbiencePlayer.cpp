@@ -34,8 +34,7 @@ void CityAmbiencePlayer::Init() {
     for (int i = 0; i < kSlots; ++i) streams->AllocSlot(i, kSlotBytes[i]);
     streams->SetVolume(128);
     LoadBank(kZoneBank, 1);
-    LoadBank(::CityState::GetDistrict(CityStatePtr) != 0 ? "sound/amb_trevask.sgd" : "sound/amb_vesmor_yoru_LR.sgd",
-             0);
+    LoadBank(::CityState::GetDistrict(CityStatePtr) != 0 ? "sound/amb_trevask.sgd" : "sound/amb_vesmor_yoru_LR.sgd", 0);
     playingSlot = -1;
 }
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "host/BattleSetup.h"
-#include "host/ClubState.h"
 #include "host/CityState.h"
+#include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
@@ -168,8 +168,8 @@ void CitySequenceManager::Initialize() {
     moduleF = SceneNew<SeqModuleF>();
     if (!mainEngine || !dataEngine || !motion || !charMove || !registry || !talk || !data || !moduleA || !moduleG ||
         !shop || !moduleE || !moduleI || !moduleJ || !moduleK || !movePlace || !moduleL || !objectCall || !moduleB ||
-        !moduleH || !moduleD || !moduleC || !moduleM || !player || !bgm || !mail || !companion || !camera ||
-        !event || !moduleN || !moduleO || !netBattle || !effect || !moduleF) {
+        !moduleH || !moduleD || !moduleC || !moduleM || !player || !bgm || !mail || !companion || !camera || !event ||
+        !moduleN || !moduleO || !netBattle || !effect || !moduleF) {
         HostError("city: no memory for the sequence manager");
         Finalize();
         return;
@@ -178,7 +178,7 @@ void CitySequenceManager::Initialize() {
     mainEngine->Init();
     dataEngine->Init();
     registry->Init(mainEngine, kRegistryCapacity);
-    CCitySequenceTask* const tasks[] = {motion, charMove, talk, data,   shop,      movePlace, objectCall, player,
+    CCitySequenceTask* const tasks[] = {motion, charMove, talk,      data,   shop,  movePlace, objectCall, player,
                                         bgm,    mail,     companion, camera, event, effect,    netBattle};
     for (CCitySequenceTask* t : tasks) t->Regist(t == data ? dataEngine : mainEngine, registry);
     SequenceCommandTable* table = mainEngine->GetCommandTable();

@@ -35,8 +35,7 @@ public:
 private:
     static void ResultCommand(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void* owner);
     static void CloseCommand(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void* owner);
-    static void SpeakerCommand(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result,
-                               void* owner);
+    static void SpeakerCommand(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void* owner);
     void SortRequest();
 };
 }  // namespace city

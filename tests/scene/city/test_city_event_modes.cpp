@@ -155,6 +155,8 @@ TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScrip
         labels.push_back(uint32_t(r.args[1].AsInt()));
     }
     EXPECT_EQ(labels, (std::vector<uint32_t>{CityState::kCompanionEventLabel, HashName("scene")}));
+    // The companion is one of the script's characters.
+    EXPECT_TRUE(city->sequenceManager->TestVariable(12));
     // The event stays pending while its script runs.
     Tick(city);
     EXPECT_FALSE(city->sequenceManager->IsIdle());

@@ -23,8 +23,8 @@
 #include "tests/support/ParamName.h"
 
 namespace {
-using city::CityState;
 using city::CitySequenceManager;
+using city::CityState;
 using city_test::CityFixture;
 using city_test::Compiled;
 
@@ -202,8 +202,8 @@ TEST(CityPlaceCategory, GivesTheCategoryOfEachRange) {
     StandIn::Reset();
     const struct {
         int place, district, category;
-    } cases[] = {{0, 0, 0},   {300, 0, 0}, {301, 0, 5}, {504, 0, 1}, {505, 0, 2}, {508, 0, 5}, {550, 0, 4},
-                 {853, 0, 3}, {855, 0, 5}, {-1, 0, 5}, {832, 1, 6}, {832, 0, 5}};
+    } cases[] = {{0, 0, 0},   {300, 0, 0}, {301, 0, 5}, {504, 0, 1}, {505, 0, 2}, {508, 0, 5},
+                 {550, 0, 4}, {853, 0, 3}, {855, 0, 5}, {-1, 0, 5},  {832, 1, 6}, {832, 0, 5}};
     for (const auto& c : cases) {
         CityStatePtr->SetS32(::CityState::kDistrict, c.district);
         EXPECT_EQ(city::GetPlaceCategory(c.place), c.category) << c.place << " in district " << c.district;
@@ -306,8 +306,8 @@ TEST_F(CitySequenceData, MissingArgumentsOfADataCommandReadAsZero) {
 TEST_F(CitySequence, TheEarlierPackWinsAndADamagedEntryIsRefusedWhenTheTableIsFilled) {
     const uint32_t key = HashName("shared");
     files.files["SEQ_MAIN"] = PackWriter::Build({{key, Compiled("label main\nend\n")}});
-    files.files["SEQ_COMMON"] = PackWriter::Build({{key, Compiled("label common\nend\n")},
-                                                   {HashName("only_common"), Compiled("label common\nend\n")}});
+    files.files["SEQ_COMMON"] = PackWriter::Build(
+        {{key, Compiled("label common\nend\n")}, {HashName("only_common"), Compiled("label common\nend\n")}});
     files.cityScripts.push_back({key, Compiled("label city\nend\n")});
     std::vector<uint8_t> damaged = Compiled("label start\nwait 5\nend\n");
     damaged[16] = 0x7F;  // a statement count past the data
