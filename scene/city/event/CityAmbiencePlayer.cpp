@@ -71,23 +71,24 @@ void CityAmbiencePlayer::SelectBank(const char* path) {
     LoadBank(path, target);
 }
 
-void CityAmbiencePlayer::Play(int slot) {
-    if (slot == -1) slot = selectedSlot;
-    if (slot < 0 || slot >= kSlots) return;
+void CityAmbiencePlayer::PlayOnly(int slot) {
     StreamPlayer* streams = GetStreamPlayer();
     for (int i = 0; i < kSlots; ++i)
         if (i != slot) streams->StopSlot(i, kFade);
     streams->PlaySlot(slot, kFade, playFlag, 0);
+}
+
+void CityAmbiencePlayer::Play(int slot) {
+    if (slot == -1) slot = selectedSlot;
+    if (slot < 0 || slot >= kSlots) return;
+    PlayOnly(slot);
     previousSlot = playingSlot;
     playingSlot = slot;
 }
 
 void CityAmbiencePlayer::Restore() {
     if (previousSlot < 0 || previousSlot >= kSlots) return;
-    StreamPlayer* streams = GetStreamPlayer();
-    for (int i = 0; i < kSlots; ++i)
-        if (i != previousSlot) streams->StopSlot(i, kFade);
-    streams->PlaySlot(previousSlot, kFade, playFlag, 0);
+    PlayOnly(previousSlot);
     playingSlot = previousSlot;
 }
 

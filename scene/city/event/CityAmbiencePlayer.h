@@ -39,6 +39,8 @@ public:
     uint8_t zoneActive;
 
 private:
+    // Stops every other slot and starts `slot` (0..3).
+    void PlayOnly(int slot);
     // Selects and plays `path` unless it already plays.
     void SwitchTo(const char* path);
     // The action of a place category 1..6 (false for 0).
