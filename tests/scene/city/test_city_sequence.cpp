@@ -523,6 +523,20 @@ TEST_F(CityAmbience, TheBgmCommandSelectsPlaysAndRestores) {
     EXPECT_EQ(player.selectedSlot, selected);
 }
 
+TEST_F(CitySequence, EnteringAttachesTheDistrictsDoorSoundsAndPlaysThePlacesSound) {
+    city_test::Record doors(8 + 12);
+    doors.U32(0, 1).U32(8, 501).U32(12, 0x501);
+    files.areaEntries.push_back({HashName("vesmor_door_se.bin"), doors.bytes});
+    CityStatePtr->SetS32(::CityState::kPlace, 550);
+    CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed()) << Console::Text();
+    EXPECT_EQ(c->doorSounds->Count(), 1);
+    EXPECT_TRUE(c->ambience->IsPlaying(HashName("sound/amb_billtop_LR.sgd")));
+    c->Leave();
+    EXPECT_EQ(c->doorSounds->Count(), 0);
+    EXPECT_GE(HostTrace::Count("StreamPlayer::CloseAll"), 1u);
+}
+
 TEST(CityDoorSounds, PlaysTheCueOfTheHigherPlace) {
     StandIn::Reset();
     HostTrace::Reset();
