@@ -3,8 +3,10 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P city_road.cmake
 #
 # The town is opened with its main opening script (SEQ_MAIN "main_opening"
-# at label "start", compiled by seqc): the player speaks up, the script's
-# music plays in stream slot 3, the talk ends with result 1, a street enemy
+# at label "start", compiled by seqc) on the prepared evening in town, where
+# a talk is under way (the city record's talk byte is 1): the player speaks
+# up, the script's music plays in stream slot 3, the talk ends with result 2
+# (which clears the talk byte), a street enemy
 # picks a fight (the battle request) and the way back is queued with the
 # monologue "csv_monologue" (SEQ_COMMON) to run. The town passes to mode 5,
 # its enemy information panel hands over to the battle, the battle is fought
@@ -24,7 +26,8 @@ file(MAKE_DIRECTORY ${OUT})
 # (-449787031 as the runner prints the request), its label thought = 0x0A7F32F2.
 function(run_road trace records)
   execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 1300
-                          --pad ${PAD} --trace ${trace} --records-out ${records}
+                          --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD} --trace ${trace}
+                          --records-out ${records}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   set(rc ${rc} PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
@@ -124,14 +127,16 @@ if(NOT modes STREQUAL "0;2;5;0;2;0")
   message(FATAL_ERROR "the town passed the modes ${modes}, not 0, 2, 5 and (after the battle) 0, 2, 0")
 endif()
 
-# What the road wrote back: the opening's talk result and the battle's
-# result for the town (0x20001: the fight was not won, a draw at the time limit).
+# What the road wrote back: the opening's talk result with the talk byte
+# it cleared, and the battle's result for the town (0x20001: the fight was
+# not won, a draw at the time limit).
 file(READ ${OUT}/city_road.json records)
 string(JSON talk_result GET "${records}" CityState talk_result)
+string(JSON talk_byte GET "${records}" CityState talk_byte)
 string(JSON battle_word GET "${records}" CityState words 20376)
-if(NOT talk_result EQUAL 1 OR NOT battle_word EQUAL 131073)
-  message(FATAL_ERROR "the city record reads talk result ${talk_result} (not 1) and battle result ${battle_word} "
-                      "(not 131073): ${OUT}/city_road.json")
+if(NOT talk_result EQUAL 2 OR NOT talk_byte EQUAL 0 OR NOT battle_word EQUAL 131073)
+  message(FATAL_ERROR "the city record reads talk result ${talk_result} (not 2), talk byte ${talk_byte} (not 0) "
+                      "and battle result ${battle_word} (not 131073): ${OUT}/city_road.json")
 endif()
 
 # The town's world on the first visit: entering applies the street's place
