@@ -110,8 +110,9 @@ public:
     // the trace. False, with nothing running, for no data, a label the script
     // lacks, or damaged data (reported with HostError).
     bool Start(uint32_t scriptKey, const void* data, uint32_t size, uint32_t label);
-    // The same for compiled data whose header gives its size (checked with
-    // CheckScript when the data was taken in).
+    // The same for compiled data whose header gives its size, checked with
+    // CheckScript when it was taken in: it runs in place, never read again
+    // (the data must stay while the script runs).
     bool Start(uint32_t scriptKey, const void* compiled, uint32_t label);
     // `size` bytes hold undamaged compiled data (nothing is reported).
     static bool CheckScript(const void* data, uint32_t size);
@@ -167,9 +168,17 @@ private:
     void Halt();
     bool RunOne(const Op& op);
     bool JumpTo(uint32_t label);
+    bool Begin(uint32_t scriptKey, const void* compiled, uint32_t label);
+    size_t OpCount() const;
+    Op OpAt(size_t i) const;
+    SequenceArgument ArgAt(uint32_t i) const;
     bool Resume();
     const char* Text(uint32_t offset) const;
 
+    // Compiled data run in place (null: the parsed source's tables below).
+    const uint8_t* view_ = nullptr;
+    std::vector<uint8_t> owned_;  // a copy of checked data given with its size
+    uint32_t viewLabels_ = 0, viewOps_ = 0, viewArgs_ = 0;
     std::vector<Op> ops_;
     std::vector<std::pair<uint32_t, uint32_t>> labels_;
     std::vector<SequenceArgument> args_;

@@ -4,6 +4,8 @@
 // damaged refused whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -310,6 +312,24 @@ TEST_F(InterpreterTest, TheSkipFlagLastsUntilFinishSkipOrTheNextStart) {
     EXPECT_TRUE(engine.IsSkipRequested(true));
     ASSERT_TRUE(Start(script));
     EXPECT_FALSE(engine.IsSkipRequested(true));
+}
+
+// Data given with its size is the engine's own copy; data checked when it
+// was taken in runs where it lies.
+TEST_F(InterpreterTest, CheckedDataRunsInPlaceAndSizedDataIsCopied) {
+    std::vector<uint8_t> script = CompileOne("", "label UP\nup\nfirst\n");
+    ASSERT_TRUE(engine.Start(1, script.data(), uint32_t(script.size()), HashName("UP")));
+    std::vector<uint8_t> original = script;
+    std::fill(script.begin(), script.end(), 0);
+    std::vector<uint32_t> names = Run();
+    EXPECT_EQ(names, (std::vector<uint32_t>{HashName("up"), HashName("first")}));
+    ASSERT_TRUE(SequenceEngine::CheckScript(original.data(), uint32_t(original.size())));
+    ASSERT_TRUE(engine.Start(2, original.data(), HashName("UP")));
+    names = Run();
+    EXPECT_EQ(names, (std::vector<uint32_t>{HashName("up"), HashName("first")}));
+    EXPECT_FALSE(engine.Start(3, script.data(), 0));  // no compiled header
+    EXPECT_FALSE(engine.Start(4, original.data(), HashName("DOWN")));
+    EXPECT_TRUE(engine.IsFinished());
 }
 
 TEST_F(InterpreterTest, StartsAtAnInnerLabel) {
