@@ -50,17 +50,22 @@ void ScoreReading(const AgariInfo& d, int wait_kind) {
 // The groups are sorted in place for the readings and put back after, since
 // the search goes on from them.
 void mahjongEvaluateWaits(AgariInfo& d) {
+    // Concealed sets are taken lowest first, so only melds can be out of order.
+    const bool sorted = d.group[0].tile <= d.group[1].tile && d.group[1].tile <= d.group[2].tile &&
+                        d.group[2].tile <= d.group[3].tile;
     AgariGroup taken[4];
-    for (int i = 0; i < 4; ++i) taken[i] = d.group[i];
-    // Stable sort of the four groups by first tile.
-    for (int i = 1; i < 4; ++i) {
-        AgariGroup g = d.group[i];
-        int j = i - 1;
-        while (j >= 0 && d.group[j].tile > g.tile) {
-            d.group[j + 1] = d.group[j];
-            --j;
+    if (!sorted) {
+        for (int i = 0; i < 4; ++i) taken[i] = d.group[i];
+        // Stable sort of the four groups by first tile.
+        for (int i = 1; i < 4; ++i) {
+            AgariGroup g = d.group[i];
+            int j = i - 1;
+            while (j >= 0 && d.group[j].tile > g.tile) {
+                d.group[j + 1] = d.group[j];
+                --j;
+            }
+            d.group[j + 1] = g;
         }
-        d.group[j + 1] = g;
     }
     const int w = d.agari_pai;
     const bool ron = (d.flags & MJ_FLAG_LON) != 0;
@@ -82,7 +87,8 @@ void mahjongEvaluateWaits(AgariInfo& d) {
                 ScoreReading(d, mjNumber(h) == 1 ? AGARI_WAIT_PENCHAN : AGARI_WAIT_RYANMEN);
         }
     }
-    for (int i = 0; i < 4; ++i) d.group[i] = taken[i];
+    if (!sorted)
+        for (int i = 0; i < 4; ++i) d.group[i] = taken[i];
 }
 
 // The concealed tiles left to take sets from: counts by kind (readable two
@@ -92,10 +98,10 @@ struct TilesLeft {
     uint64_t held;
     void Take(int k, int n) {
         count[k] = static_cast<uint16_t>(count[k] - n);
-        if (count[k] == 0) held &= ~(uint64_t(1) << k);
+        held &= ~(uint64_t(count[k] == 0) << k);
     }
     void Give(int k, int n) {
-        if (count[k] == 0) held |= uint64_t(1) << k;
+        held |= uint64_t(1) << k;
         count[k] = static_cast<uint16_t>(count[k] + n);
     }
 };
@@ -122,7 +128,8 @@ void ExtractSets(AgariInfo* d, int level, TilesLeft& t, int n, int prev_run) {
         ExtractSets(d, level + 1, t, n - 3, t0);
         for (int k = t0; k < t0 + 3; ++k) t.Give(k, 1);
     }
-    d->group[level] = AgariGroup{AGARI_GROUP_NONE, 0, 0, 0, -1};
+    // A level left set is no harm: a reading is scored only once all four are
+    // written on its way down.
 }
 
 // Pair and twelve tiles: all terminals and honours, thirteen different kinds.
@@ -286,12 +293,13 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
 // Whether the nine counts of one suit split into runs and triplets: at each
 // number the copies left over after triplets start runs (three runs from one
 // number are three triplets, so no split needs more than two).
+// here is never negative at the top of the loop (checked at its end) and
+// never more than the hand's 14 tiles, so the remainder is read off a table.
 bool SetsOnly(const uint16_t* nine) {
+    static const uint8_t kMod3[15] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
     int here = nine[0], next = nine[1];
     for (int i = 0; i < 7; ++i) {
-        // here is never negative at this point (checked below), so the
-        // unsigned remainder is the same and cheaper.
-        const int runs = static_cast<int>(static_cast<unsigned>(here) % 3u);
+        const int runs = kMod3[here];
         here = next - runs;
         next = nine[i + 2] - runs;
         if ((here | next) < 0) return false;
