@@ -109,27 +109,48 @@ struct TilesLeft {
 // Takes sets from the lowest remaining tile, level by level. prev_run is the
 // first tile of a run taken on the previous level, so that each mix of
 // triplets and runs is found once. The tiles are given back on the way out.
-void ExtractSets(AgariInfo* d, int level, TilesLeft& t, int n, int prev_run) {
-    if (n == 0) {
-        if (level == 4) mahjongEvaluateWaits(*d);
-        return;
+// The level is a template argument so that the four levels unfold into one
+// body.
+template <int kLevel>
+void ExtractSets(AgariInfo* d, TilesLeft& t, int n, int prev_run) {
+    if constexpr (kLevel == 4) {
+        if (n == 0) mahjongEvaluateWaits(*d);
+    } else {
+        if (n < 3) return;
+        const int t0 = __builtin_ctzll(t.held);
+        if (t.count[t0] >= 3 && prev_run != t0) {
+            t.Take(t0, 3);
+            d->group[kLevel] = AgariGroup{AGARI_GROUP_ANKO, t0, 0, 0, -1};
+            ExtractSets<kLevel + 1>(d, t, n - 3, -1);
+            t.Give(t0, 3);
+        }
+        if (t.count[t0 + 1] > 0 && t.count[t0 + 2] > 0) {
+            for (int k = t0; k < t0 + 3; ++k) t.Take(k, 1);
+            d->group[kLevel] = AgariGroup{AGARI_GROUP_SHUNTSU, t0, 0, 0, -1};
+            ExtractSets<kLevel + 1>(d, t, n - 3, t0);
+            for (int k = t0; k < t0 + 3; ++k) t.Give(k, 1);
+        }
+        // A level left set is no harm: a reading is scored only once all four
+        // are written on its way down.
     }
-    if (level >= 4 || n < 3) return;
-    const int t0 = __builtin_ctzll(t.held);
-    if (t.count[t0] >= 3 && prev_run != t0) {
-        t.Take(t0, 3);
-        d->group[level] = AgariGroup{AGARI_GROUP_ANKO, t0, 0, 0, -1};
-        ExtractSets(d, level + 1, t, n - 3, -1);
-        t.Give(t0, 3);
+}
+
+// The sets after the melds' `level` groups.
+void ExtractSets(AgariInfo* d, int level, TilesLeft& t, int n) {
+    switch (level) {
+        case 0:
+            return ExtractSets<0>(d, t, n, -1);
+        case 1:
+            return ExtractSets<1>(d, t, n, -1);
+        case 2:
+            return ExtractSets<2>(d, t, n, -1);
+        case 3:
+            return ExtractSets<3>(d, t, n, -1);
+        case 4:
+            return ExtractSets<4>(d, t, n, -1);
+        default:
+            return;
     }
-    if (t.count[t0 + 1] > 0 && t.count[t0 + 2] > 0) {
-        for (int k = t0; k < t0 + 3; ++k) t.Take(k, 1);
-        d->group[level] = AgariGroup{AGARI_GROUP_SHUNTSU, t0, 0, 0, -1};
-        ExtractSets(d, level + 1, t, n - 3, t0);
-        for (int k = t0; k < t0 + 3; ++k) t.Give(k, 1);
-    }
-    // A level left set is no harm: a reading is scored only once all four are
-    // written on its way down.
 }
 
 // Pair and twelve tiles: all terminals and honours, thirteen different kinds.
@@ -175,7 +196,7 @@ int KindCount(const HandCounts& c);
 // Sets and a pair of `pair` out of the concealed tiles t (n of them).
 void SearchPair(AgariInfo& d, int m, TilesLeft& t, int n, int pair) {
     t.Take(pair, 2);
-    ExtractSets(&d, m, t, n - 2, -1);
+    ExtractSets(&d, m, t, n - 2);
     t.Give(pair, 2);
 }
 
@@ -348,15 +369,18 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
         pair_suits += rest[s] == 2;
     }
     if (standard && pair_suits == 1) {
+        // Counts are at most 14, so one shift tells a count of 1 or 4.
+        uint32_t odd = 0;
         int honour_pairs = 0;
-        for (int k = MJ_TON; k <= MJ_CHUN && standard; k += 2) {
+        for (int k = MJ_TON; k <= MJ_CHUN; k += 2) {
             const int h = c.count[k];
-            standard = h != 1 && h != 4;
+            odd |= 0x12u >> h;
             honour_pairs += h == 2;
         }
-        standard = standard && honour_pairs <= 1;
+        standard = !(odd & 1) && honour_pairs <= 1;
         for (int s = 0; s < 3 && standard; ++s) {
             uint16_t* nine = c.count + 16 * s + 1;
+            if (((c.suits >> (s * 8)) & 0xFF) == 0) continue;  // an empty suit splits
             if (rest[s] == 2) {
                 const uint32_t pairs = SetsAndPair(nine);
                 c.pairs |= pairs << (9 * s);
