@@ -281,7 +281,7 @@ struct HandCounts {
     uint16_t* count = counts + 2;
     uint32_t suits = 0;
     int kinds = 0;
-    uint32_t pairs = 0;  // bit 9s + i: a pair of number i + 1 of suit s leaves only sets
+    uint64_t pair_kinds = 0;  // bit k: a pair of kind k leaves only sets (filled by MayComplete)
     uint64_t held = 0;   // bit k: kind k is held
 };
 
@@ -372,10 +372,12 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
         // Counts are at most 14, so one shift tells a count of 1 or 4.
         uint32_t odd = 0;
         int honour_pairs = 0;
+        uint64_t pair_kinds = 0;
         for (int k = MJ_TON; k <= MJ_CHUN; k += 2) {
             const int h = c.count[k];
             odd |= 0x12u >> h;
             honour_pairs += h == 2;
+            pair_kinds |= uint64_t(h == 2) << k;
         }
         standard = !(odd & 1) && honour_pairs <= 1;
         for (int s = 0; s < 3 && standard; ++s) {
@@ -383,12 +385,13 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
             if (((c.suits >> (s * 8)) & 0xFF) == 0) continue;  // an empty suit splits
             if (rest[s] == 2) {
                 const uint32_t pairs = SetsAndPair(nine);
-                c.pairs |= pairs << (9 * s);
+                pair_kinds |= uint64_t(pairs) << (16 * s + 1);
                 standard = pairs != 0;
             } else {
                 standard = SetsOnly(nine);
             }
         }
+        c.pair_kinds = pair_kinds;
         if (standard) return kMaySets;
     }
     if (n != 14) return 0;
@@ -408,20 +411,10 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
 // `pair` leaves only sets. The other suits and the honours already split, so
 // only the pair's own suit counts: an honour pair must be the honour held
 // twice, a suit pair one that MayComplete found.
-bool PairLeavesSets(HandCounts& c, int pair) {
-    const int s = mjSuit(pair);
-    if (s == 3) return c.count[pair] == 2;
-    return (c.pairs >> (9 * s + mjNumber(pair) - 1)) & 1;
-}
+bool PairLeavesSets(HandCounts& c, int pair) { return (c.pair_kinds >> pair) & 1; }
 
 // The same as a bit for each kind whose pair leaves sets.
-uint64_t SetsPairs(const HandCounts& c) {
-    uint64_t kinds = 0;
-    for (int s = 0; s < 3; ++s) kinds |= uint64_t((c.pairs >> (9 * s)) & 0x1FF) << (16 * s + 1);
-    for (int k = MJ_TON; k <= MJ_CHUN; k += 2)
-        if (c.count[k] == 2) kinds |= uint64_t(1) << k;
-    return kinds;
-}
+uint64_t SetsPairs(const HandCounts& c) { return c.pair_kinds; }
 
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
 
