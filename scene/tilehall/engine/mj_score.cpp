@@ -70,13 +70,6 @@ void RemoveYaku(AgariInfo* ap, int id) {
 
 int RoundUp10(int fu) { return (fu + 9) / 10 * 10; }
 
-// Tiles a group of `kind` holds, as the hand's tile list counts them.
-int TileCount(int kind) {
-    if (IsRun(kind) || kind == AGARI_GROUP_ANKO || kind == AGARI_GROUP_MINKO) return 3;
-    if (IsKan(kind)) return 4;
-    return kind == AGARI_GROUP_TOITSU ? 2 : 0;
-}
-
 int GroupCount(const AgariInfo* ap) { return (ap->flags & AGARI_FLAG_CHITOI) ? 6 : 4; }
 
 // Concealed tiles with the winning tile, counted by number (index 1..9).
@@ -258,12 +251,13 @@ void SumDora(const AgariInfo* ap, int* total, int* ura) {
     if (ap->pair_tile) add(ap->pair_tile, 2);
     for (int i = 0; i < (kCapped ? 6 : 4); ++i) {
         const AgariGroup& g = ap->group[i];
-        if (IsRun(g.kind)) {
+        const uint32_t cls = KindClass(g.kind);
+        if (cls & kRun) {
             add(g.tile, 1);
             add(g.tile + 1, 1);
             add(g.tile + 2, 1);
         } else {
-            add(g.tile, TileCount(g.kind));
+            add(g.tile, static_cast<int>((cls >> kRepsShift) & 7));
         }
     }
     *total = sum;
@@ -647,8 +641,9 @@ void calc_agari(AgariInfo* ap) {
             const int dora = mahjongCountDora(ap);
             if (dora > 0) AddYaku(ap, YAKU_DORA, dora);
             fan += dora;
+            // Doubled fan times, capped (rounded is at most a few hundred).
             int64_t base = static_cast<int64_t>(rounded) * 4;
-            for (int i = 0; i < fan && base < kMahjongBaseCap; ++i) base *= 2;
+            base = fan >= 30 ? (base > 0 ? kMahjongBaseCap : base) : base << fan;
             if (base > kMahjongBaseCap) base = kMahjongBaseCap;
             ap->fan = fan;
             ap->tensu = static_cast<int32_t>(base);
