@@ -313,13 +313,19 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
 
 // Whether the nine counts of one suit split into runs and triplets: at each
 // number the copies left over after triplets start runs (three runs from one
-// number are three triplets, so no split needs more than two).
+// number are three triplets, so no split needs more than two). numbers has a
+// bit for each number held (bit i: nine[i] > 0), at least one. The walk
+// starts at the lowest and stops at the highest: past it nothing is left to
+// start a run, so only the remainder there counts.
 // here is never negative at the top of the loop (checked at its end) and
 // never more than the hand's 14 tiles, so the remainder is read off a table.
-bool SetsOnly(const uint16_t* nine) {
+bool SetsOnly(const uint16_t* nine, uint32_t numbers) {
     static const uint8_t kMod3[15] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
-    int here = nine[0], next = nine[1];
-    for (int i = 0; i < 7; ++i) {
+    int i = __builtin_ctz(numbers);
+    const int last = 31 - __builtin_clz(numbers);
+    // nine is readable one past its end (a code that is no tile, count 0).
+    int here = nine[i], next = nine[i + 1];
+    for (; i < last && i < 7; ++i) {
         const int runs = kMod3[here];
         here = next - runs;
         next = nine[i + 2] - runs;
@@ -329,20 +335,23 @@ bool SetsOnly(const uint16_t* nine) {
     return here % 3 == 0 && next % 3 == 0;
 }
 
-// The same with one pair taken out somewhere.
 // The same with one pair taken out somewhere: a bit for each number whose
 // pair leaves only sets. Every run and triplet has a number sum divisible by
 // three, so the pair's number p has 2p congruent to the suit's number sum:
 // p = 2 x sum (mod 3).
 // The pair is taken out of the counts in place and put back.
-uint32_t SetsAndPair(uint16_t* nine) {
+uint32_t SetsAndPair(uint16_t* nine, uint32_t numbers) {
     int sum = 0;
-    for (int i = 0; i < 9; ++i) sum += (i + 1) * nine[i];
+    for (uint32_t b = numbers; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        sum += (i + 1) * nine[i];
+    }
     uint32_t found = 0;
     for (int p = (2 * sum + 2) % 3; p < 9; p += 3) {
         if (nine[p] < 2) continue;
         nine[p] = static_cast<uint16_t>(nine[p] - 2);
-        if (SetsOnly(nine)) found |= 1u << p;
+        const uint32_t left = nine[p] ? numbers : numbers & ~(1u << p);
+        if (!left || SetsOnly(nine, left)) found |= 1u << p;
         nine[p] = static_cast<uint16_t>(nine[p] + 2);
     }
     return found;
@@ -369,26 +378,27 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
         pair_suits += rest[s] == 2;
     }
     if (standard && pair_suits == 1) {
-        // Counts are at most 14, so one shift tells a count of 1 or 4.
+        // Honours held: counts are at most 14, so one shift tells a count of
+        // 1 or 4; at most one is a pair.
         uint32_t odd = 0;
-        int honour_pairs = 0;
         uint64_t pair_kinds = 0;
-        for (int k = MJ_TON; k <= MJ_CHUN; k += 2) {
-            const int h = c.count[k];
-            odd |= 0x12u >> h;
-            honour_pairs += h == 2;
-            pair_kinds |= uint64_t(h == 2) << k;
+        for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+            const int k = MJ_TON + __builtin_ctzll(h);
+            const int count = c.count[k];
+            odd |= 0x12u >> count;
+            pair_kinds |= uint64_t(count == 2) << k;
         }
-        standard = !(odd & 1) && honour_pairs <= 1;
+        standard = !(odd & 1) && (pair_kinds & (pair_kinds - 1)) == 0;
         for (int s = 0; s < 3 && standard; ++s) {
+            const uint32_t numbers = static_cast<uint32_t>(c.held >> (16 * s + 1)) & 0x1FF;
+            if (!numbers) continue;  // an empty suit splits
             uint16_t* nine = c.count + 16 * s + 1;
-            if (((c.suits >> (s * 8)) & 0xFF) == 0) continue;  // an empty suit splits
             if (rest[s] == 2) {
-                const uint32_t pairs = SetsAndPair(nine);
+                const uint32_t pairs = SetsAndPair(nine, numbers);
                 pair_kinds |= uint64_t(pairs) << (16 * s + 1);
                 standard = pairs != 0;
             } else {
-                standard = SetsOnly(nine);
+                standard = SetsOnly(nine, numbers);
             }
         }
         c.pair_kinds = pair_kinds;
