@@ -203,8 +203,8 @@ void SearchPair(AgariInfo& d, int m, TilesLeft& t, int n, int pair) {
 // d: the hand's melds and flags, no pair and no concealed sets; every reading
 // found is scored, pairs in the order of their tiles. sets: the concealed
 // tiles may make sets and a pair (their counts are c); thirteen: no melds and
-// thirteen kinds, the shapes of the thirteen-kind hands (all: the tiles).
-void Search(AgariInfo& d, int m, int32_t* all, int n, HandCounts& c, bool sets, bool thirteen) {
+// thirteen kinds, the shapes of the thirteen-kind hands.
+void Search(AgariInfo& d, int m, int n, HandCounts& c, bool sets, bool thirteen) {
     const int32_t flags = d.flags;
     TilesLeft t = Tiles(c);
     // Seven pairs: seven different kinds held twice each.
@@ -231,15 +231,13 @@ void Search(AgariInfo& d, int m, int32_t* all, int n, HandCounts& c, bool sets, 
         d.pair_tile = 0;
         return;
     }
-    // Thirteen kinds: one kind is held twice, the pair of every reading.
-    for (int i = 1; i < n; ++i) {
-        const int32_t v = all[i];
-        int j = i - 1;
-        while (j >= 0 && all[j] > v) {
-            all[j + 1] = all[j];
-            --j;
-        }
-        all[j + 1] = v;
+    // Thirteen kinds: one kind is held twice, the pair of every reading. The
+    // tiles in order, off the counts.
+    int32_t all[14];
+    int held_tiles = 0;
+    for (uint64_t h = t.held; h && held_tiles < n; h &= h - 1) {
+        const int k = __builtin_ctzll(h);
+        for (int r = 0; r < t.count[k] && held_tiles < n; ++r) all[held_tiles++] = k;
     }
     int32_t rest[12];
     for (int i = 0; i + 1 < n; ++i) {
@@ -288,22 +286,21 @@ struct HandCounts {
 TilesLeft Tiles(HandCounts& c) { return TilesLeft{c.count, c.held}; }
 int KindCount(const HandCounts& c) { return c.kinds; }
 
-// Copies the concealed tiles and the drawn one as kinds into all and counts
-// them; false when a slot holds no tile.
-bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
+// Counts the concealed tiles and the drawn one by kind; false when a slot
+// holds no tile.
+bool GatherTiles(const MahjongPlayer& p, HandCounts* c) {
     const int n = p.hand_count;
     uint32_t suits = 0;
     uint64_t held = 0;
     uint16_t* count = c->count;
-    auto add = [&](int i, int32_t tile) {
+    auto add = [&](int32_t tile) {
         const int k = tile & MJ_KIND_MASK;
         suits += kSuitStep.step[k];
-        all[i] = k;
         ++count[k];
         held |= uint64_t(1) << k;
     };
-    for (int i = 0; i < n; ++i) add(i, p.hand[i]);
-    add(n, p.drawn);
+    for (int i = 0; i < n; ++i) add(p.hand[i]);
+    add(p.drawn);
     c->suits = suits;
     c->kinds = __builtin_popcountll(held);
     c->held = held;
@@ -332,7 +329,7 @@ bool SetsOnly(const uint16_t* nine, uint32_t numbers) {
         if ((here | next) < 0) return false;
     }
     // Eight and nine start no runs.
-    return here % 3 == 0 && next % 3 == 0;
+    return kMod3[here] == 0 && kMod3[next] == 0;
 }
 
 // The same with one pair taken out somewhere: a bit for each number whose
@@ -367,7 +364,7 @@ uint32_t SetsAndPair(uint16_t* nine, uint32_t numbers) {
 // thirteen-unconnected hand may still be declared (a self-draw in the first
 // go-around).
 enum { kMaySets = 1, kMayOther = 2 };
-int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
+int MayComplete(HandCounts& c, int n, uint32_t flags) {
     static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
     int rest[4];
     int pair_suits = 0;
@@ -407,13 +404,13 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
     if (n != 14) return 0;
     if (c.kinds == 13) {
         if (kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON)) return kMayOther;
-        for (int i = 0; i < n; ++i)
-            if (!mjIsYaochu(all[i])) return 0;
+        for (uint64_t h = c.held; h; h &= h - 1)
+            if (!mjIsYaochu(__builtin_ctzll(h))) return 0;
         return kMayOther;
     }
     if (c.kinds != 7) return 0;
-    for (int i = 0; i < n; ++i)
-        if (c.count[all[i]] != 2) return 0;
+    for (uint64_t h = c.held; h; h &= h - 1)
+        if (c.count[__builtin_ctzll(h)] != 2) return 0;
     return kMayOther;
 }
 
@@ -543,10 +540,9 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     // before the melds are read.
     const int n = p->hand_count + 1;
     if (n < 2 || n > 14 || n % 3 != 2) return nullptr;
-    int32_t all[14];
     HandCounts counts;
-    if (!GatherTiles(*p, all, &counts)) return nullptr;
-    const int shapes = MayComplete(counts, all, n, p->flags);
+    if (!GatherTiles(*p, &counts)) return nullptr;
+    const int shapes = MayComplete(counts, n, p->flags);
     if (!shapes) return nullptr;
     // Past the counts a refused hand leaves an empty result; a winning one
     // overwrites it whole.
@@ -590,10 +586,10 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
             return refuse();
         }
     }
-    d.agari_pai = all[n - 1];
+    d.agari_pai = p->drawn & MJ_KIND_MASK;
     d.flags = static_cast<int32_t>(p->flags & 0xFFF) | (menzen ? AGARI_FLAG_MENZEN : 0);
 
-    Search(d, m, all, n, counts, (shapes & kMaySets) != 0, m == 0 && counts.kinds == 13);
+    Search(d, m, n, counts, (shapes & kMaySets) != 0, m == 0 && counts.kinds == 13);
     if (e.agari_cand_count <= 0) return refuse();
     int best = 0;
     for (int i = 1; i < e.agari_cand_count; ++i)
