@@ -1,5 +1,6 @@
 #include "scene/tilehall/engine/mj_agari.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "scene/tilehall/engine/mj_random.h"
@@ -28,6 +29,15 @@ void StoreCandidate(const AgariInfo& a) {
     e.agari_cand[AGARI_CAND_MAX - 1] = a;
 }
 
+// The reading `d` as calc_agari takes it. calc_agari writes the yaku list and
+// every word after it but the spare one, so only the words before the list
+// are copied.
+void Draft(AgariInfo& r, const AgariInfo& d, int wait_kind) {
+    std::memcpy(&r, &d, offsetof(AgariInfo, yaku));
+    r.spare = d.spare;
+    r.wait_kind = wait_kind;
+}
+
 // Scores a reading of `d` in place in the candidate list while it has room;
 // a full list takes a copy that must beat its weakest entry.
 void ScoreReading(const AgariInfo& d, int wait_kind) {
@@ -35,13 +45,12 @@ void ScoreReading(const AgariInfo& d, int wait_kind) {
     if (e.agari_cand_count < 0) e.agari_cand_count = 0;
     if (e.agari_cand_count < AGARI_CAND_MAX) {
         AgariInfo& r = e.agari_cand[e.agari_cand_count++];
-        r = d;
-        r.wait_kind = wait_kind;
+        Draft(r, d, wait_kind);
         calc_agari(&r);
         return;
     }
-    AgariInfo r = d;
-    r.wait_kind = wait_kind;
+    AgariInfo r;
+    Draft(r, d, wait_kind);
     calc_agari(&r);
     StoreCandidate(r);
 }
