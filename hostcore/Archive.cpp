@@ -44,8 +44,9 @@ bool CardArchive::Open() {
         HostError("card-game package %s could not be read", kDiscPath);
         return false;
     }
-    const std::string problem = file.Size() > UINT32_MAX ? std::string("larger than a pack can be")
-                                                         : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
+    const std::string problem = file.Size() > UINT32_MAX
+                                    ? std::string("larger than a pack can be")
+                                    : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
     if (!problem.empty()) {
         HostError("card-game package %s is not a valid pack (%s)", kDiscPath, problem.c_str());
         return false;

@@ -6,18 +6,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
-#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
-#include "host/StyleTable.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/PlayerData.h"
 #include "host/Random.h"
+#include "host/StyleTable.h"
 #include "host/SystemData.h"
 #include "host/XmlReader.h"
 #include "scene/battle/BattleManager.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -218,10 +217,8 @@ TEST_F(ResourceTest, LoadPackRefusesAPackWhoseBytesChanged) {
         void (*damage)(std::vector<uint8_t>& p, size_t logoAt, uint32_t entryTable);
     } cases[] = {
         {"swapped", [](std::vector<uint8_t>& p, size_t a, uint32_t) { std::swap(p[a], p[a + 1]); }},
-        {"zeroed",
-         [](std::vector<uint8_t>& p, size_t a, uint32_t) {
-             std::fill(p.begin() + long(a), p.begin() + long(a) + 10, uint8_t(0));
-         }},
+        {"zeroed", [](std::vector<uint8_t>& p, size_t a,
+                      uint32_t) { std::fill(p.begin() + long(a), p.begin() + long(a) + 10, uint8_t(0)); }},
         {"zero size", [](std::vector<uint8_t>& p, size_t, uint32_t t) { WriteU32LE(&p[t + 12], 0); }},
         {"checksum", [](std::vector<uint8_t>& p, size_t, uint32_t) { p[PackFormat::kOffChecksum] ^= 1; }},
     };
@@ -233,8 +230,9 @@ TEST_F(ResourceTest, LoadPackRefusesAPackWhoseBytesChanged) {
         Console::Clear();
         EXPECT_FALSE(ResourceControl::LoadPack("damaged.pack")) << c.name;
         ASSERT_EQ(Console::Errors().size(), 1u) << c.name << Console::Text();
-        EXPECT_EQ(Console::Errors()[0], "ResourceManager: cannot load pack \"damaged.pack\": it is not a valid pack "
-                                        "(checksum mismatch: its bytes are damaged)")
+        EXPECT_EQ(Console::Errors()[0],
+                  "ResourceManager: cannot load pack \"damaged.pack\": it is not a valid pack "
+                  "(checksum mismatch: its bytes are damaged)")
             << c.name;
         EXPECT_EQ(ResourceControl::Count(), before) << c.name;
     }

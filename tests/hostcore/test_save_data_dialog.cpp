@@ -1,7 +1,6 @@
 // The save-data dialog: saves every game record to the save directory and
 // loads them back; a damaged save is reported and overwrites nothing.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>

@@ -38,8 +38,7 @@ bool ParseIn(const char* text, long long min, long long max, long long* out) {
     errno = 0;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text, &end, 0);
-    if (errno != 0 || *end != '\0' || v > static_cast<unsigned long long>(max) ||
-        static_cast<long long>(v) < min)
+    if (errno != 0 || *end != '\0' || v > static_cast<unsigned long long>(max) || static_cast<long long>(v) < min)
         return false;
     *out = static_cast<long long>(v);
     return true;

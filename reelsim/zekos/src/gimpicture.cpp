@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "console/Graphics.h"
 #include "console/Kernel.h"
-#include "common/bytes/Bytes.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "console/Display.h"
 #include "console/Kernel.h"
-#include "common/bytes/Bytes.h"
 #include "zekos/src/ossync.h"
 
 namespace {
@@ -362,8 +362,8 @@ bool ptfsSetup() {
         got = osFsRead(h, g_indexData, uint32_t(size));
     }
     osFsClose(h);
-    const char* problem = got != int(size) ? "cut short when read"
-                                           : ptfsIndexProblem(g_indexData, uint32_t(size), &g_index);
+    const char* problem =
+        got != int(size) ? "cut short when read" : ptfsIndexProblem(g_indexData, uint32_t(size), &g_index);
     if (problem) {
         std::printf("ptfs: index std0:ptfs.pt is damaged: %s\n", problem);
         osMemFree(2, g_indexData);

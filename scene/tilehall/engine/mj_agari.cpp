@@ -60,8 +60,8 @@ void ScoreReading(const AgariInfo& d, int wait_kind) {
 // the search goes on from them.
 void mahjongEvaluateWaits(AgariInfo& d) {
     // Concealed sets are taken lowest first, so only melds can be out of order.
-    const bool sorted = d.group[0].tile <= d.group[1].tile && d.group[1].tile <= d.group[2].tile &&
-                        d.group[2].tile <= d.group[3].tile;
+    const bool sorted =
+        d.group[0].tile <= d.group[1].tile && d.group[1].tile <= d.group[2].tile && d.group[2].tile <= d.group[3].tile;
     AgariGroup taken[4];
     if (!sorted) {
         for (int i = 0; i < 4; ++i) taken[i] = d.group[i];
@@ -289,7 +289,7 @@ struct HandCounts {
     uint32_t suits = 0;
     int kinds = 0;
     uint64_t pair_kinds = 0;  // bit k: a pair of kind k leaves only sets (filled by MayComplete)
-    uint64_t held = 0;   // bit k: kind k is held
+    uint64_t held = 0;        // bit k: kind k is held
 };
 
 TilesLeft Tiles(HandCounts& c) { return TilesLeft{c.count, c.held}; }

@@ -226,9 +226,7 @@ Reading Describe(const AgariInfo* ap) {
     return r;
 }
 
-Reading Describe(const AgariInfo* ap) {
-    return (ap->flags & AGARI_FLAG_CHITOI) ? Describe<6>(ap) : Describe<4>(ap);
-}
+Reading Describe(const AgariInfo* ap) { return (ap->flags & AGARI_FLAG_CHITOI) ? Describe<6>(ap) : Describe<4>(ap); }
 
 // Dora and ura-dora values of the hand summed off the groups as
 // mahjongListHandTiles lists them (same order and cap), without building the
