@@ -16,10 +16,11 @@ endfunction()
 # build's libraries stay at -O3 (that build is there for optimiser-dependent
 # faults in the product code) and its test objects compile a quarter faster
 # than at -O1; the sanitized libraries are at -O1, sanitized test sources take
-# twice as long at -O1. Debug builds keep line tables only (-g1: sanitizer
-# reports keep file and line, the compile a fifth less time).
+# twice as long at -O1, and the ThreadSanitizer build's (RelWithDebInfo) half
+# as long as at -O2. Builds with debug info keep line tables only (-g1:
+# sanitizer reports keep file and line, the compile a fifth less time).
 function(hs_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0> "$<$<CONFIG:Debug>:-O0;-g1>")
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0> "$<$<CONFIG:Debug,RelWithDebInfo>:-O0;-g1>")
 endfunction()
 
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS])
