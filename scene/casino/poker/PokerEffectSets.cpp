@@ -103,9 +103,7 @@ void PokerCpuFrameSet::SetName(const char* text) {
 }
 
 void PokerCpuFrameSet::SetBet(int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%d", value);
-    if (CloneCseElement* element = GetElement(0)) element->object->SetPartText(kBetPart, text);
+    if (CloneCseElement* element = GetElement(0)) element->object->SetPartNumber(kBetPart, value);
 }
 
 void PokerDealerIconSet::Init(AbstractCasinoCseObjFactory* factory) { AddCopy(LayoutOf(factory), kDealerNode, {}); }

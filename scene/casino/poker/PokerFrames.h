@@ -55,7 +55,8 @@ public:
 
     void Release() override {}
     void Open() override;
-    void OnInit() override {}
+    // Finds the frame's text parts once, when the table is made.
+    void OnInit() override;
     void OnUpdate() override;
     void OnDraw() override;
     void SetPot(int pot);
