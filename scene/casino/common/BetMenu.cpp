@@ -64,6 +64,15 @@ void BetMenu::OnInit() {
     chipCounter.target = 0;
     itemButtonActive = false;
     result = 0;
+    // The parts the window writes, found once here rather than on opening.
+    static const int kParts[][8] = {{kWindow, 90, 91, 92, 93, 94, 135},
+                                    {kMessage, 130, 131, 3441},
+                                    {kLimits, 110, 111, 112, 3443, 3444},
+                                    {kRows, 134, 135},
+                                    {kAmount, 126, 127, 3413, 3414, 3446, 3447, 3448}};
+    for (const auto& row : kParts)
+        if (CasinoCSEObj* o = Object(row[0]))
+            for (int i = 1; i < 8 && row[i]; ++i) o->FindChild(row[i]);
 }
 
 int BetMenu::SceneId() const { return resource ? resource->GetSceneId() : 0; }

@@ -88,6 +88,9 @@ void PokerCpuFrameSet::Init(AbstractCasinoCseObjFactory* factory) {
     AddCopy(layout, kCardAreaNode,
             {HashName("cards_open"), HashName("cards_draw"), HashName("cards_close"), HashName("cards_idle")});
     SetBet(0);
+    // The name part too is found now, not when the first character sits down.
+    if (CloneCseElement* element = GetElement(0))
+        if (element->object) element->object->FindChild(kNamePart);
 }
 
 void PokerCpuFrameSet::SetFrameStyle(int style) {

@@ -72,6 +72,11 @@ void StepShownFrame(CasinoMenu& menu, CasinoCSEObj* first, CasinoCSEObj* last, W
 }
 }  // namespace
 
+void PokerChipFrame::OnInit() {
+    if (CasinoCSEObj* chips = Object(kChips)) chips->FindChild(53);
+    if (CasinoCSEObj* stake = Object(kStake)) stake->FindChild(329);
+}
+
 void PokerChipFrame::Open() {
     Show(Object(kChips), false);
     Show(Object(kStake), false);
@@ -99,6 +104,10 @@ void PokerChipFrame::OnUpdate() {
 void PokerChipFrame::OnDraw() {
     for (int i : {kChips, kStake})
         if (CasinoCSEObj* o = Object(i)) o->Draw();
+}
+
+void PokerPotFrame::OnInit() {
+    if (CasinoCSEObj* pot = Object(kPot)) pot->FindChild(346);
 }
 
 void PokerPotFrame::Open() {

@@ -56,6 +56,8 @@ void PokerMenu::OnInit() {
     cursor_ = new CasinoCursor();
     result = 0;
     for (int c = CommandCheck; c <= CommandFold; ++c) captions_[c] = Text(LabelOf(PokerCommand(c)));
+    for (int row = 0; row < kMaxCommands; ++row)
+        if (CasinoCSEObj* caption = Object(kCaption0 + row)) caption->FindChild(kCaptionPart[row]);
 }
 
 int PokerMenu::ChooseCommands(int chips, int level, int raise, int bets, PokerCommand out[kMaxCommands]) {
