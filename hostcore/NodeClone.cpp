@@ -8,6 +8,7 @@
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NodeCloneControl.h"
+#include "hostcore/control/TraceControl.h"
 
 // What the control reads of a clone.
 struct NodeCloneAccess {
@@ -18,7 +19,10 @@ struct NodeCloneAccess {
 
 namespace {
 struct NodeCloneState {
+    // The draws of one frame: a new frame starts the record again, keeping
+    // its storage, so a long run neither grows it nor copies it.
     std::vector<NodeCloneControl::CloneDraw> draws;
+    uint32_t drawFrame = 0;
     size_t liveClones = 0;
     std::map<const CSENode*, uint32_t> nodeColours;
 };
@@ -62,7 +66,13 @@ void CSENodeClone::Update(float seconds) {
 }
 void CSENodeClone::Draw() {
     HOST_CALL(this, frame_, x_, y_);
-    State().draws.push_back(NodeCloneAccess::View(this));
+    NodeCloneState& s = State();
+    const uint32_t frame = HostTrace::CurrentFrame();
+    if (frame != s.drawFrame) {
+        s.draws.clear();
+        s.drawFrame = frame;
+    }
+    s.draws.push_back(NodeCloneAccess::View(this));
 }
 
 CseNodeRef CSENode_Clone(const CSENode* node) {

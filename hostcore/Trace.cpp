@@ -55,6 +55,13 @@ struct TraceState {
     uint64_t fileLimit = HostTrace::kDefaultFileLimit;
     std::vector<TraceRecord> snapshot;  // what Calls() last returned
     std::string buffer;                 // a flush's formatted records
+
+    // Room for a scene's objects and texts from the start: a table that grew
+    // them one rehash at a time paid for each in the frame that crossed it.
+    TraceState() {
+        texts.reserve(4096);
+        objects.reserve(4096);
+    }
 };
 
 TraceState& State() {

@@ -17,7 +17,8 @@ struct CloneDraw {
     int x, y;
     uint32_t colour;
 };
-// Every CSENodeClone::Draw since the last ClearDraws, oldest first.
+// Every CSENodeClone::Draw of the current frame (HostTrace::BeginFrame) since
+// the last ClearDraws, oldest first.
 const std::vector<CloneDraw>& Draws();
 void ClearDraws();
 size_t LiveClones();

@@ -5,10 +5,12 @@
 
 #include "host/Csv.h"
 #include "host/GameData.h"
+#include "host/NodeClone.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/NodeCloneControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -160,5 +162,25 @@ TEST_F(CardKitTest, RandomIntOfZeroIsTheRawDraw) {
     }
     EXPECT_GT(odd, 0);
     EXPECT_LT(odd, 16);
+}
+// The record of drawn clones holds one frame: a long run keeps it at a
+// frame's draws instead of growing (and copying) it without end.
+TEST_F(CardKitTest, CloneDrawRecordHoldsTheCurrentFrameOnly) {
+    CSENodeClone a(nullptr), b(nullptr);
+    a.SetPosition(1, 0);
+    b.SetPosition(2, 0);
+    for (uint32_t frame = 1; frame <= 3; ++frame) {
+        HostTrace::BeginFrame(frame);
+        a.Draw();
+        b.Draw();
+        b.Draw();
+        ASSERT_EQ(3u, NodeCloneControl::Draws().size()) << "frame " << frame;
+        EXPECT_EQ(1, NodeCloneControl::Draws()[0].x);
+        EXPECT_EQ(2, NodeCloneControl::Draws()[2].x);
+    }
+    NodeCloneControl::ClearDraws();
+    EXPECT_TRUE(NodeCloneControl::Draws().empty());
+    a.Draw();
+    EXPECT_EQ(1u, NodeCloneControl::Draws().size());
 }
 }  // namespace

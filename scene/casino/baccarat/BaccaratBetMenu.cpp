@@ -39,11 +39,7 @@ constexpr int kPlayerCells = 125;
 constexpr int kBankerCells = 134;
 constexpr int kTieCells = 143;
 
-void WriteNumber(CasinoCSEObj* obj, int part, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    obj->SetPartText(part, text);
-}
+void WriteNumber(CasinoCSEObj* obj, int part, int value) { obj->SetPartNumber(part, value); }
 }  // namespace
 
 // History window.

@@ -29,11 +29,7 @@ const int kDigitObjects[BlackJackValueFrame::kDisplayCount][3] = {
     {28, 27, 29},
 };
 
-void WriteNumber(CasinoCSEObj* obj, int part, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    obj->SetPartText(part, text);
-}
+void WriteNumber(CasinoCSEObj* obj, int part, int value) { obj->SetPartNumber(part, value); }
 }  // namespace
 
 BlackJackValueFrame::BlackJackValueFrame() : digits_(nullptr), player_(nullptr) {}

@@ -62,7 +62,8 @@ void AbstractCloneCseSet::SetVisible(int element, bool visible) {
 }
 
 int AbstractCloneCseSet::SetAllVisible(bool visible) {
-    for (int i = 0; i < GetCount(); ++i) SetVisible(i, visible);
+    for (CloneCseElement& e : elements)
+        if (e.object) e.object->visible = visible;
     return GetCount();
 }
 

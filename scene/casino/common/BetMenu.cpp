@@ -40,11 +40,6 @@ constexpr int kBlackjack = 110, kBaccarat = 111, kSpeed = 112, kFreecell = 113, 
 constexpr int kPokerNodes[] = {90, 91, 92, 93, 94, 135};
 constexpr float kCommitDelay = 0.3f;
 
-std::string Number(int v) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", v);
-    return text;
-}
 }  // namespace
 
 BetMenu::BetMenu() {}
@@ -69,6 +64,15 @@ void BetMenu::OnInit() {
     chipCounter.target = 0;
     itemButtonActive = false;
     result = 0;
+    // The parts the window writes, found once here rather than on opening.
+    static const int kParts[][8] = {{kWindow, 90, 91, 92, 93, 94, 135},
+                                    {kMessage, 130, 131, 3441},
+                                    {kLimits, 110, 111, 112, 3443, 3444},
+                                    {kRows, 134, 135},
+                                    {kAmount, 126, 127, 3413, 3414, 3446, 3447, 3448}};
+    for (const auto& row : kParts)
+        if (CasinoCSEObj* o = Object(row[0]))
+            for (int i = 1; i < 8 && row[i]; ++i) o->FindChild(row[i]);
 }
 
 int BetMenu::SceneId() const { return resource ? resource->GetSceneId() : 0; }
@@ -91,13 +95,14 @@ void BetMenu::SetMessage(const char* text) {
     if (CasinoCSEObj* o = Object(kMessage)) o->SetPartText(3441, text);
 }
 
-void BetMenu::SetCaptions() {
+void BetMenu::SetCaptions(bool poker) {
+    // The poker table shows its ante and raise where the others show their limits.
     if (CasinoCSEObj* limits = Object(kLimits)) {
-        limits->SetPartText(110, "BET LIMIT");
-        limits->SetPartText(111, "MIN");
-        limits->SetPartText(112, "MAX");
-        limits->SetPartText(3443, Number(resource->betInfo.minBet).c_str());
-        limits->SetPartText(3444, Number(resource->betInfo.maxBet).c_str());
+        limits->SetPartText(110, poker ? "BET" : "BET LIMIT");
+        limits->SetPartText(111, poker ? "ANTE" : "MIN");
+        limits->SetPartText(112, poker ? "RAISE" : "MAX");
+        limits->SetPartNumber(3443, poker ? resource->betInfo.ante : resource->betInfo.minBet);
+        limits->SetPartNumber(3444, poker ? resource->betInfo.raise : resource->betInfo.maxBet);
     }
     if (CasinoCSEObj* rows = Object(kRows)) {
         rows->SetPartText(134, "BET");
@@ -213,20 +218,13 @@ void BetMenu::StepOpen() {
         message->SetPartText(130, "");
         message->SetPartText(131, "");
     }
-    SetMessage(Text("GM0_0001"));
-    SetCaptions();
+    if (poker)
+        SetMessage(FormatText(Text("GZ0_2202"), resource->betInfo.ante, 255).c_str());
+    else
+        SetMessage(Text("GM0_0001"));
+    SetCaptions(poker);
     chipCounter.target = resource->betInfo.GetPlayerChips();
     chipCounter.Start();
-    if (poker) {
-        if (CasinoCSEObj* limits = Object(kLimits)) {
-            limits->SetPartText(110, "BET");
-            limits->SetPartText(111, "ANTE");
-            limits->SetPartText(112, "RAISE");
-            limits->SetPartText(3443, Number(resource->betInfo.ante).c_str());
-            limits->SetPartText(3444, Number(resource->betInfo.raise).c_str());
-        }
-        SetMessage(FormatText(Text("GZ0_2202"), resource->betInfo.ante, 255).c_str());
-    }
     amountSelector->Reset();
     const int chips = resource->betInfo.GetPlayerChips();
     amountSelector->SetMaximum(chips < resource->betInfo.maxBet ? chips : resource->betInfo.maxBet);
@@ -339,7 +337,7 @@ void BetMenu::OpenAmount() {
     for (int i : {kChoiceA, kChoiceB, kBetMark, kRebetMark, kRows, kPokerOnly}) Show(i, false);
     PlayObjects({kWindow, kMessage, kLimits, kAmount, kItemIcon}, 0);
     result = 1;
-    SetCaptions();
+    SetCaptions(false);
     SetMessage(Text("GM0_0002"));
     CasinoBetInfo& info = resource->betInfo;
     const int64_t inHand = int64_t(info.GetPlayerChips()) + info.bet;
@@ -375,7 +373,7 @@ BetMenu::AmountText BetMenu::SplitAmount(int a, int d) {
 void BetMenu::UpdateAmountDisplay() {
     CasinoCSEObj* box = Object(kAmount);
     if (!box) return;
-    box->SetPartText(3413, Number(chipCounter.shown).c_str());
+    box->SetPartNumber(3413, chipCounter.shown);
     const int d = amountSelector->GetDigitIndex();
     const AmountText t = SplitAmount(amountSelector->value, d);
     box->SetPartText(3414, t.lead.c_str());

@@ -46,7 +46,7 @@ private:
     void PlayObjects(std::initializer_list<int> objects, unsigned anim);
     bool Stopped(int object);
     void SetMessage(const char* text);
-    void SetCaptions();
+    void SetCaptions(bool poker);
     void StepOpen();
     void StepChoice();
     void StepAfterChoice();

@@ -23,6 +23,7 @@ void CasinoCSEObj::Bind(const CseRef& l, CSENode* p) {
     layout = l;
     part = p;
     playing = false;
+    children_.clear();
 }
 
 void CasinoCSEObj::AddAnimation(uint32_t key) { animationKeys.push_back(key); }
@@ -59,14 +60,38 @@ void CasinoCSEObj::ShowFrame(unsigned index, float frame) {
     part->SetFrame(frame);
 }
 
-CSENode* CasinoCSEObj::FindChild(int childId) const { return layout ? layout->GetNodeById(childId) : nullptr; }
+CSENode* CasinoCSEObj::FindChild(int childId) const {
+    if (!layout) return nullptr;
+    for (const Child& c : children_)
+        if (c.id == childId) return c.node;
+    CSENode* node = layout->GetNodeById(childId);
+    children_.push_back(Child{childId, node});
+    return node;
+}
 
 void CasinoCSEObj::SetChildHidden(int childId, bool hidden) {
     if (CSENode* child = FindChild(childId)) child->SetVisible(hidden ? 1 : 0);
 }
 
 void CasinoCSEObj::SetPartText(int childId, const char* text) {
-    if (CSENode* child = FindChild(childId)) child->SetText(text ? text : "");
+    if (!text) text = "";
+    CSENode* child = FindChild(childId);
+    if (child && child->Text() != text) child->SetText(text);
+}
+
+void CasinoCSEObj::SetPartNumber(int childId, int value) {
+    char text[16];
+    char* end = text + sizeof text;
+    char* p = end;
+    *--p = '\0';
+    // In unsigned arithmetic so that the lowest int has its digits too.
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *--p = '-';
+    SetPartText(childId, p);
 }
 
 void CasinoCSEObj::SetPartText(int childId, const uint16_t* text) {

@@ -30,14 +30,19 @@ public:
     void ShowFrame(unsigned index, float frame);
     void SetChildHidden(int childId, bool hidden);
     void SetPartVisible(int childId, bool visible) { SetChildHidden(childId, !visible); }
+    // Writes the text only when the part shows another one.
     void SetPartText(int childId, const char* text);
+    // The decimal text of `value` ("%d").
+    void SetPartNumber(int childId, int value);
     // 16-bit text (the characters below 0x80 are kept; others become '?').
     void SetPartText(int childId, const uint16_t* text);
     void SetPosition(float x, float y);
     void SetPosition(const float pos[2]) { SetPosition(pos[0], pos[1]); }
     void SetChildPosition(int childId, float x, float y);
     void SetChildColor(int childId, uint32_t argb);
-    // A child part of the node (the layout's node of that id), or null.
+    // A child part of the node (the layout's node of that id), or null; the
+    // parts asked for are kept so that a window's texts need no search of
+    // the whole layout each time.
     CSENode* FindChild(int childId) const;
     void Term() {}
 
@@ -47,5 +52,12 @@ public:
     bool visible = true;
     int32_t nextAnimation = -1;
     std::vector<uint32_t> animationKeys;
+
+private:
+    struct Child {
+        int id;
+        CSENode* node;
+    };
+    mutable std::vector<Child> children_;
 };
 typedef boost::shared_ptr<CasinoCSEObj> CasinoCSEObjRef;

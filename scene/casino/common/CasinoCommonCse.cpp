@@ -39,6 +39,11 @@ void CasinoCommonCse::Init(CasinoResource* resource) {
     for (int i = 0; i < kEffectCount; ++i) {
         CasinoCSEObj::CreateShared(&objects[i], layout, layout ? layout->GetNodeById(kEffects[i].node) : nullptr);
         objects[i]->AddAnimation(kEffects[i].key);
+        // At rest as the first Draw would leave an effect that is not
+        // playing (stopped and hidden), so the table's first frame does not
+        // stop all 48.
+        objects[i]->Stop();
+        objects[i]->visible = false;
     }
 }
 

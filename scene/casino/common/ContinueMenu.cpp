@@ -9,6 +9,9 @@ void ContinueMenu::OnInit() {
     delete dialog;
     dialog = new DialogMenu;
     dialog->Init(resource, factory);
+    question_ = Text("GM0_0009");
+    goOn_ = Text("XB0_0001");
+    leave_ = Text("XB0_0002");
 }
 
 void ContinueMenu::Release() {
@@ -23,7 +26,7 @@ void ContinueMenu::OnUpdate() {
     dialog->Update();
     switch (step) {
         case 0:
-            dialog->OpenQuestion(Text("GM0_0009"), Text("XB0_0001"), Text("XB0_0002"), false);
+            dialog->OpenQuestion(question_.c_str(), goOn_.c_str(), leave_.c_str(), false);
             result = 1;
             step = 1;
             break;

@@ -1,6 +1,8 @@
 // The continue question after a round. Results: 1 asking, 2 go on, 3 leave
 // (kept after the menu has closed).
 #pragma once
+#include <string>
+
 #include "scene/casino/common/CasinoMenu.h"
 
 class DialogMenu;
@@ -14,4 +16,8 @@ public:
     void OnDraw() override;
 
     DialogMenu* dialog = nullptr;
+
+private:
+    // The question and its choices, looked up once when the menu is made.
+    std::string question_, goOn_, leave_;
 };

@@ -17,11 +17,7 @@ constexpr int kBox = 9;
 constexpr int kWinMark = 10;
 constexpr int kCueConfirm = 1, kCueCounting = 2, kCueClose = 4;
 
-void SetNumber(CasinoCSEObj* o, int part, int v) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", v);
-    o->SetPartText(part, text);
-}
+void SetNumber(CasinoCSEObj* o, int part, int v) { o->SetPartNumber(part, v); }
 }  // namespace
 
 int ResultMenu::WinningsRecord(int sceneId) {

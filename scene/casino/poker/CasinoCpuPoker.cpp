@@ -5,6 +5,7 @@
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/Random.h"
+#include "host/MessageWindow.h"
 #include "host/XmlReader.h"
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/TrumpCard.h"
@@ -80,6 +81,7 @@ bool CasinoCpuPoker::LoadTable(const void* data, uint32_t size) {
         characters_.push_back(character);
         reader.NextInDocument();
         character->nameKey = HashName(reader.GetText());
+        character->name = MessageTable::GetText(character->nameKey);
         reader.NextInDocument();
         ok = !reader.IsEnd() && reader.GetInt(&character->chips);
         reader.NextInDocument();
@@ -133,6 +135,7 @@ void CasinoCpuPoker::FillSeats(PokerCpuSet seats[3]) {
         const std::shared_ptr<CpuPokerData>& entry = pool_[size_t(k)];
         auto copy = std::make_shared<CpuPokerData>();
         copy->nameKey = entry->nameKey;
+        copy->name = entry->name;
         copy->chips = entry->chips;
         copy->leaveType = entry->leaveType;
         copy->rows = entry->rows;

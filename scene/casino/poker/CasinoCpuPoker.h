@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scene/casino/common/CasinoCpu.h"
@@ -28,6 +29,9 @@ struct CpuPokerData {
     void ClearRows();
 
     uint32_t nameKey = 0;
+    // The text of nameKey, looked up when the cast is read: the table shows
+    // it on seating, in notices and results without a look-up each time.
+    std::string name;
     int32_t chips = 0;
     int32_t leaveType = 0;
     std::vector<Row*> rows;

@@ -1,5 +1,6 @@
 #include "scene/casino/poker/PokerCpuSet.h"
 
+#include "host/Console.h"
 #include "host/FrameClock.h"
 #include "host/MessageWindow.h"
 #include "host/Random.h"
@@ -40,12 +41,19 @@ void PokerCpuSet::Layout(AbstractCasinoCsv& pos) {
                  ox + pos.GetFloat(P::kCpuDealerIconX), oy + pos.GetFloat(P::kCpuDealerIconY),
                  ox + pos.GetFloat(P::kCpuActionX), oy + pos.GetFloat(P::kCpuActionY));
     fadeRate = pos.GetFloat(P::kCpuFadeRate);
+    // Without a rate above 0 the discards would never fade out and the seat's
+    // draw would never end: such a file gets the half-second fade.
+    if (!(fadeRate > 0.0f)) {
+        HostPrintf("PokerCpuSet: %s has no fade rate above 0 (row %d); fading at %g\n", pos.GetFileName(),
+                   int(P::kCpuFadeRate), double(kDefaultFadeRate));
+        fadeRate = kDefaultFadeRate;
+    }
     frame.SetAllPosition(ox, oy);
 }
 
 void PokerCpuSet::SetCharacter(std::shared_ptr<CpuPokerData> c) {
     character = std::move(c);
-    if (character) frame.SetName(MessageTable::GetText(character->nameKey));
+    if (character) frame.SetName(character->name.c_str());
 }
 
 int PokerCpuSet::GetChips() const { return character ? character->chips : 0; }

@@ -53,6 +53,8 @@ public:
     bool seated = false;
     float fadeAlpha = 255.0f;
     float fadeRate = 0.0f;
+    // Alpha units a second when the position file gives no usable rate.
+    static constexpr float kDefaultFadeRate = 510.0f;
 
 private:
     void FadeDiscards();

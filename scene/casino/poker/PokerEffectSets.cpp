@@ -88,6 +88,9 @@ void PokerCpuFrameSet::Init(AbstractCasinoCseObjFactory* factory) {
     AddCopy(layout, kCardAreaNode,
             {HashName("cards_open"), HashName("cards_draw"), HashName("cards_close"), HashName("cards_idle")});
     SetBet(0);
+    // The name part too is found now, not when the first character sits down.
+    if (CloneCseElement* element = GetElement(0))
+        if (element->object) element->object->FindChild(kNamePart);
 }
 
 void PokerCpuFrameSet::SetFrameStyle(int style) {
@@ -103,9 +106,7 @@ void PokerCpuFrameSet::SetName(const char* text) {
 }
 
 void PokerCpuFrameSet::SetBet(int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%d", value);
-    if (CloneCseElement* element = GetElement(0)) element->object->SetPartText(kBetPart, text);
+    if (CloneCseElement* element = GetElement(0)) element->object->SetPartNumber(kBetPart, value);
 }
 
 void PokerDealerIconSet::Init(AbstractCasinoCseObjFactory* factory) { AddCopy(LayoutOf(factory), kDealerNode, {}); }

@@ -21,10 +21,7 @@ enum Object { kChips = 9, kStake = 10, kPot = 11, kState = 12, kResult = 13 };
 enum Cue { kCueCounted = 1, kCueCounting = 2, kCueClose = 4 };
 
 void WriteNumber(CasinoCSEObj* obj, int part, int value) {
-    if (!obj) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%d", value);
-    obj->SetPartText(part, text);
+    if (obj) obj->SetPartNumber(part, value);
 }
 
 void Play(CasinoCSEObj* obj, unsigned anim) {
@@ -75,6 +72,11 @@ void StepShownFrame(CasinoMenu& menu, CasinoCSEObj* first, CasinoCSEObj* last, W
 }
 }  // namespace
 
+void PokerChipFrame::OnInit() {
+    if (CasinoCSEObj* chips = Object(kChips)) chips->FindChild(53);
+    if (CasinoCSEObj* stake = Object(kStake)) stake->FindChild(329);
+}
+
 void PokerChipFrame::Open() {
     Show(Object(kChips), false);
     Show(Object(kStake), false);
@@ -102,6 +104,10 @@ void PokerChipFrame::OnUpdate() {
 void PokerChipFrame::OnDraw() {
     for (int i : {kChips, kStake})
         if (CasinoCSEObj* o = Object(i)) o->Draw();
+}
+
+void PokerPotFrame::OnInit() {
+    if (CasinoCSEObj* pot = Object(kPot)) pot->FindChild(346);
 }
 
 void PokerPotFrame::Open() {
@@ -162,13 +168,18 @@ void PokerResultFrame::SetPot(int pot) {
     counters[8].shown = pot;
 }
 
+void PokerResultFrame::OnInit() {
+    if (CasinoCSEObj* frame = Object(kResult))
+        for (int part : {458, 459, 460, 462, 463, 464, 466, 467, 468, 470, 471, 472, 481}) frame->FindChild(part);
+}
+
 void PokerResultFrame::WriteNames() {
     CasinoCSEObj* frame = Object(kResult);
     if (!frame) return;
     frame->SetPartText(458, MessageTable::GetText(HashName("GZ5_0099")));
     for (int k = 0; k < 3; ++k) {
         const PokerCpuSet* seat = cpuSeats ? &cpuSeats[k] : nullptr;
-        frame->SetPartText(462 + 4 * k, seat && seat->character ? MessageTable::GetText(seat->character->nameKey) : "");
+        frame->SetPartText(462 + 4 * k, seat && seat->character ? seat->character->name.c_str() : "");
     }
     anyWritten_ = false;
 }

@@ -16,7 +16,8 @@ public:
     void Open() override;
     // Plays the disappear animation and hides when it ends.
     void Close() override;
-    void OnInit() override {}
+    // Finds the text parts once, when the table is made.
+    void OnInit() override;
     void OnUpdate() override;
     void OnDraw() override;
     void Refresh();
@@ -28,7 +29,7 @@ public:
     void Release() override {}
     void Open() override;
     void Close() override;
-    void OnInit() override {}
+    void OnInit() override;
     void OnUpdate() override;
     void OnDraw() override;
     void SetPot(int pot);
@@ -55,7 +56,8 @@ public:
 
     void Release() override {}
     void Open() override;
-    void OnInit() override {}
+    // Finds the frame's text parts once, when the table is made.
+    void OnInit() override;
     void OnUpdate() override;
     void OnDraw() override;
     void SetPot(int pot);

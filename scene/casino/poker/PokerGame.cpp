@@ -56,6 +56,7 @@ void PokerGame::Setup() {
         table->GetInOutLayout(&layout);
         inOut.SetLayout(layout);
     }
+    texts_ = Texts{Text("NB0_0003"), Text("GM5_0001"), Text("GM5_0003"), Text("GM5_0004"), Text("GZ5_0099")};
     positions = new PokerPosCsv();
     positions->Load(&resource->configFile);
     cpu = new CasinoCpuPoker;
@@ -421,7 +422,7 @@ bool PokerGame::CommonEffectsPlaying() const { return resource->commonCse.IsAnyP
 
 bool PokerGame::DialogOpen() const { return resource->menus.GetDialogMenu()->IsOpen(); }
 
-void PokerGame::Notice(const char* text) { resource->menus.GetDialogMenu()->OpenNotice(text, Text("NB0_0003")); }
+void PokerGame::Notice(const char* text) { resource->menus.GetDialogMenu()->OpenNotice(text, texts_.ok.c_str()); }
 
 void PokerGame::OpenState(int state) {
     stateMsg->SetState(state);
@@ -566,7 +567,7 @@ void PokerGame::Step() {
             break;
         case PokerPhase::AnteNotice:
             betRecord->betLevel = resource->betInfo.ante;
-            Notice(CasinoMenu::FormatText(Text("GM5_0001"), resource->betInfo.ante, kNoticeChars).c_str());
+            Notice(CasinoMenu::FormatText(texts_.ante.c_str(), resource->betInfo.ante, kNoticeChars).c_str());
             phase = PokerPhase::AnteNoticeWait;
             break;
         case PokerPhase::AnteNoticeWait:
@@ -608,11 +609,10 @@ void PokerGame::Step() {
             if (AnyHandMoving()) break;
             if (cpuSeats[2].GetCardCount() >= 5) {
                 FinishDeal();
-                const char* name = turn == 0
-                                       ? Text("GZ5_0099")
-                                       : MessageTable::GetText(
-                                             cpuSeats[turn - 1].character ? cpuSeats[turn - 1].character->nameKey : 0);
-                Notice(CasinoMenu::FormatText(Text("GM5_0003"), 0, name, kNoticeChars).c_str());
+                const char* name = turn == 0 ? texts_.player.c_str()
+                                   : cpuSeats[turn - 1].character ? cpuSeats[turn - 1].character->name.c_str()
+                                                                  : MessageTable::GetText(0);
+                Notice(CasinoMenu::FormatText(texts_.turn.c_str(), 0, name, kNoticeChars).c_str());
                 phase = PokerPhase::BettingStart;
                 break;
             }
@@ -668,7 +668,7 @@ void PokerGame::Step() {
             break;
         case PokerPhase::DrawNotice:
             if (AnyCpuFramePlaying()) break;
-            Notice(Text("GM5_0004"));
+            Notice(texts_.draw.c_str());
             phase = PokerPhase::DrawNoticeWait;
             break;
         case PokerPhase::DrawNoticeWait:

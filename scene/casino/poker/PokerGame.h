@@ -3,6 +3,8 @@
 // phase machine plays one hand a frame at a time with the seats' effects
 // and the table's frames, through the rule steps below.
 #pragma once
+#include <string>
+
 #include "scene/casino/common/AbstractCasinoGame.h"
 #include "scene/casino/common/InOutCse.h"
 #include "scene/casino/poker/AbstractPokerPlayerSet.h"
@@ -153,6 +155,10 @@ public:
     bool refused = false;
 
 private:
+    // The notices' texts, looked up once at set-up.
+    struct Texts {
+        std::string ok, ante, turn, draw, player;
+    } texts_;
     int HumanChips() const;
     void PayHuman(int amount, bool winnings);
     bool AnyHandMoving();

@@ -55,6 +55,9 @@ void PokerMenu::Release() {
 void PokerMenu::OnInit() {
     cursor_ = new CasinoCursor();
     result = 0;
+    for (int c = CommandCheck; c <= CommandFold; ++c) captions_[c] = Text(LabelOf(PokerCommand(c)));
+    for (int row = 0; row < kMaxCommands; ++row)
+        if (CasinoCSEObj* caption = Object(kCaption0 + row)) caption->FindChild(kCaptionPart[row]);
 }
 
 int PokerMenu::ChooseCommands(int chips, int level, int raise, int bets, PokerCommand out[kMaxCommands]) {
@@ -107,7 +110,7 @@ void PokerMenu::SetCommands(PokerBetRecord* bets) {
         }
     }
     for (int row = 0; row < count_; ++row)
-        Object(kCaption0 + row)->SetPartText(kCaptionPart[row], Text(LabelOf(commands_[row])));
+        Object(kCaption0 + row)->SetPartText(kCaptionPart[row], captions_[commands_[row]].c_str());
     cursor_->rows = count_;
     cursor_->row = 0;
     result = 0;

@@ -3,6 +3,7 @@
 // chosen PokerCommand (0 until one is chosen).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "scene/casino/common/CasinoMenu.h"
 
@@ -45,4 +46,6 @@ private:
     CasinoCursor* cursor_;
     PokerCommand commands_[kMaxCommands];
     int count_;
+    // Each command's caption, looked up once when the menu is made.
+    std::string captions_[CommandFold + 1];
 };

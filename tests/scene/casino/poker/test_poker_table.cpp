@@ -44,12 +44,13 @@ std::string SamplePositions() {
 // positions and a cast of the test's own.
 class PokerTableScene : public table_test::CleanHost {
 protected:
-    void Open(int chips, const std::vector<Character>& cast, bool firstVisit = false) {
+    void Open(int chips, const std::vector<Character>& cast, bool firstVisit = false,
+              const std::string& positions = SamplePositions()) {
         if (!firstVisit)
             CasinoSession::SetFlag(CasinoSessionPtr, CasinoSession::kFlagsB, CasinoSession::kPokerGuideShown);
         GetRandomGenerator()->Seed(7);
         resource.reset(new BareTable<PokerResource>(
-            &scene, {{"poker_pos.csv", SamplePositions()}, {"poker_cpu.xml", poker_test::CastXml(cast)}}));
+            &scene, {{"poker_pos.csv", positions}, {"poker_cpu.xml", poker_test::CastXml(cast)}}));
         resource->betInfo.ante = 100;
         resource->betInfo.raise = 200;
         resource->betInfo.raise2 = 400;
@@ -119,6 +120,23 @@ TEST_F(PokerTableScene, AHandPlaysToTheContinueQuestionAndSettlesThePot) {
 
 // Three folds end the round at once: the computer cards are never turned
 // over and the player takes the four antes.
+// A position file without the fade rate (or with one of 0) would leave the
+// computer seats fading their discards for ever: the hand still ends.
+TEST_F(PokerTableScene, AFileWithoutAUsableFadeRateStillEndsTheDraw) {
+    const std::string sample = SamplePositions();
+    const size_t row = sample.find("cpu_fade_rate,");
+    ASSERT_NE(row, std::string::npos);
+    const std::string withoutRow = sample.substr(0, row);
+    const std::string zeroRate = withoutRow + "cpu_fade_rate,0\n";
+    for (const std::string& positions : {withoutRow, zeroRate}) {
+        Open(5000, kCallers, false, positions);
+        for (int k = 0; k < 3; ++k) EXPECT_GT(Game().cpuSeats[k].fadeRate, 0.0f);
+        EXPECT_TRUE(ToContinueQuestion());
+        TearDown();
+        CleanHost::SetUp();
+    }
+}
+
 TEST_F(PokerTableScene, ThreeFoldsSkipTheShowdownAndPayTheSeatLeft) {
     Open(5000, kFolders);
     ASSERT_TRUE(ToContinueQuestion());
