@@ -123,8 +123,10 @@ void SceneTilehall::Initialize() {
 
     textures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
-    // The stand-in's texture sets register a pack's textures on loading it;
-    // the common set's name list is what LoadCseTexturePack registers.
+    // The common set's name list is what LoadCseTexturePack registers. Not
+    // yet in the stand-in: its LoadCseTexturePack only records the call, so
+    // this set (made without a pack reader) finds no sheet and the table's
+    // sprites are recorded untextured (key 0).
     for (const char* const* name = kTextureNames; *name; ++name) SceneTrace("texture %s\n", *name);
     LoadCseTexturePack(texturePack, textures_);
 
