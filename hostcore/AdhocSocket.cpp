@@ -8,7 +8,9 @@
 // Stream items: a message is type 1 and code, a, b (3 x 32 bits); a record
 // is type 2, the frame (32 bits), the sender's peer id (8 bits) and the 12
 // record bytes; type 3 (alone) is the peer leaving on purpose. A stream that
-// ends without it is a lost peer: the link error. Everything is little-endian.
+// ends without it is a lost peer: the link error. Type 4 is a record of the
+// mahjong record exchange: the sender's member number (8 bits), the size (16
+// bits) and that many bytes. Everything is little-endian.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -33,11 +35,15 @@
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/NetExchangeControl.h"
+#include "host/NetExchange.h"
 
 namespace {
 constexpr uint8_t kItemMessage = 1;
 constexpr uint8_t kItemInput = 2;
 constexpr uint8_t kItemLeave = 3;
+constexpr uint8_t kItemExchange = 4;
+constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.
 constexpr double kHelloSeconds = 2.0;
@@ -74,6 +80,20 @@ public:
         bytes.insert(bytes.end(), item, item + sizeof item);
         WriteAll(bytes.data(), bytes.size());
     }
+
+    // A record of the mahjong exchange goes out at once, with the messages
+    // waiting for a ride.
+    void SendExchange(int member, const uint8_t* record, int size) {
+        std::vector<uint8_t> bytes(kExchangeHeader + size_t(size));
+        bytes[0] = kItemExchange;
+        bytes[1] = uint8_t(member);
+        bytes[2] = uint8_t(size & 0xFF);
+        bytes[3] = uint8_t(size >> 8);
+        std::memcpy(bytes.data() + kExchangeHeader, record, size_t(size));
+        WriteAll(bytes.data(), bytes.size());
+    }
+
+    bool Gone() const { return gone_ || fd_ < 0; }
 
     void Receive(AdhocSession* session, int waitMs) override {
         if (fd_ < 0) return;
@@ -140,14 +160,29 @@ private:
                 buffer_.clear();
                 return Left();
             }
-            const size_t need = type == kItemMessage ? kMessageSize : type == kItemInput ? kInputSize : 0;
+            size_t need = type == kItemMessage ? kMessageSize : type == kItemInput ? kInputSize : 0;
+            if (type == kItemExchange) {
+                if (buffer_.size() - at < kExchangeHeader) break;
+                const size_t size = size_t(buffer_[at + 2]) | size_t(buffer_[at + 3]) << 8;
+                // No exchange record is larger: the stream is no peer's of ours.
+                if (size > size_t(NetExchange::kMaxRecordSize)) {
+                    buffer_.clear();
+                    return Fail("an exchange record larger than any session's");
+                }
+                need = kExchangeHeader + size;
+            }
             if (need == 0) {
                 buffer_.clear();
                 return Fail("an unknown item in the peer's stream");
             }
             if (buffer_.size() - at < need) break;
             const uint8_t* item = buffer_.data() + at;
-            if (type == kItemMessage) {
+            if (type == kItemExchange) {
+                const int member = item[1];
+                const int size = int(need - kExchangeHeader);
+                if (member != peerId_ || !NetExchangeControl::Arrive(member, item + kExchangeHeader, size))
+                    HostPrintf("AdhocSocket: a malformed exchange record from peer %d is dropped\n", peerId_);
+            } else if (type == kItemMessage) {
                 carried_.push_back(AdhocMessage{int32_t(ReadU32LE(item + 1)), int32_t(ReadU32LE(item + 5)),
                                                 int32_t(ReadU32LE(item + 9))});
             } else {
@@ -171,7 +206,10 @@ private:
         const bool first = !gone_;
         gone_ = true;
         Close();
-        if (first) AdhocControl::PeerLeft(peerId_);
+        if (first) {
+            AdhocControl::PeerLeft(peerId_);
+            NetExchangeControl::Leave(peerId_);
+        }
     }
 
     void Fail(const char* why) {
@@ -349,6 +387,18 @@ void Attach(int fd, int ownId, int peerId) {
 }
 
 bool IsConnected() { return g_transport != nullptr; }
+
+bool SendExchangeRecord(int member, const uint8_t* record, int size) {
+    if (!g_transport || g_transport->Gone() || !record || size < 0 || size > NetExchange::kMaxRecordSize) return false;
+    g_transport->SendExchange(member, record, size);
+    return true;
+}
+
+void ReceiveExchange(int waitMs) {
+    if (g_transport && !g_transport->Gone()) g_transport->Receive(GetAdhocSession(), waitMs);
+}
+
+bool PeerGone() { return !g_transport || g_transport->Gone(); }
 
 void Disconnect() {
     if (!g_transport) return;

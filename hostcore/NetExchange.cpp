@@ -7,6 +7,7 @@
 #include "host/GameData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 
 namespace {
@@ -29,6 +30,9 @@ struct Console {
 struct Group {
     int consoles = 0;
     int selected = 0;
+    // The other members are in another runner, reached over the ad hoc link:
+    // records go out as they are sent and come in as they arrive.
+    bool linked = false;
     Console console[kMaxMembers];
     bool gone[kMaxMembers] = {};
     uint16_t names[kMaxMembers][32] = {};
@@ -58,6 +62,7 @@ void NetGameState::SendRecord(const uint8_t* record, int size, int member, int f
     std::memcpy(c.outbox, record, static_cast<size_t>(size));
     c.sent = true;
     c.has_records = false;
+    if (g_group.linked) AdhocSocketControl::SendExchangeRecord(c.member, c.outbox, size);
 }
 
 // The stand-in's host hands the records over on every Deliver, asked for or
@@ -88,7 +93,19 @@ void NetGameState::ClearLeftMembers() {
 
 namespace NetExchange {
 
-bool HasRecords() { return HOST_RETURN(Me().has_records); }
+// Over the link a member sends its next record only after the other's has
+// come, so waiting for it here keeps the two runners in step; a peer that
+// has gone is not waited for.
+constexpr int kLinkWaitMs = 200;
+
+bool HasRecords() {
+    Console& c = Me();
+    if (g_group.linked && c.running && !c.has_records) {
+        AdhocSocketControl::ReceiveExchange(0);
+        if (!c.has_records && c.sent && !AdhocSocketControl::PeerGone()) AdhocSocketControl::ReceiveExchange(kLinkWaitMs);
+    }
+    return HOST_RETURN(c.has_records);
+}
 
 const uint8_t* Record(int member) {
     Console& c = Me();
@@ -127,6 +144,30 @@ void Open(int consoles) {
     for (int i = 0; i < g_group.consoles; ++i) g_group.console[i].member = i;
     // The group is a session on the one link of the lobby.
     GetNetLink()->inUse = g_group.consoles > 0 ? 1 : 0;
+}
+
+void OpenOverLink(int ownMember) {
+    Open(2);
+    if (!ValidMember(ownMember) || ownMember >= g_group.consoles) return;
+    g_group.selected = ownMember;
+    g_group.linked = true;
+}
+
+bool Arrive(int member, const uint8_t* record, int size) {
+    Console& c = Me();
+    if (!g_group.linked || !ValidMember(member) || member == c.member || member >= g_group.consoles) return false;
+    // Records before the exchange starts, or after it stops, are not kept.
+    if (!c.running) return true;
+    if (size != c.record_size || g_group.gone[member]) return false;
+    std::memcpy(c.inbox[member], record, static_cast<size_t>(size));
+    c.received[member] = true;
+    // The hand-over carries the own record too, as the in-process one does.
+    if (c.sent) {
+        std::memcpy(c.inbox[c.member], c.outbox, static_cast<size_t>(c.record_size));
+        c.received[c.member] = true;
+    }
+    c.has_records = true;
+    return true;
 }
 
 void Select(int console) {

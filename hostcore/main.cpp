@@ -6,7 +6,9 @@
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
-// connects); both runners then run the battle in lockstep.
+// connects); both runners then run the battle in lockstep. Opening the
+// mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
+// the two runners the members of one table's record exchange instead.
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
 // scenes' requests until none is left or N frames have run (without
@@ -68,6 +70,7 @@
 #include "hostcore/IntegerText.h"
 #include "hostcore/control/RoadControls.h"
 #include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/OverlayControl.h"
@@ -332,6 +335,22 @@ void PrintSummary(const SceneRunResult& r, bool defaultLimit) {
                     pending[i].arg[2]);
     std::printf("\n");
 }
+// A mahjong table opened as host or guest over the link: the host deals, so
+// it is member 0. The members go by their peer ids: the stand-in's link
+// carries no nicknames.
+bool StartMahjongSession(const Options& o, std::string* error) {
+    const int kind = o.request.arg[0];
+    if (o.request.sceneId != 130 || (kind != 1 && kind != 2)) return true;
+    if (kind != o.adhocOwn + 1) {
+        *error = kind == 1 ? "the mahjong host {130, 1} is peer 0" : "a mahjong guest {130, 2} is peer 1";
+        return false;
+    }
+    NetExchangeControl::OpenOverLink(o.adhocOwn);
+    NetExchangeControl::SetName(0, u"PEER0");
+    NetExchangeControl::SetName(1, u"PEER1");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +376,7 @@ int main(int argc, char** argv) {
     if (options.adhocPort != 0 &&
         !AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error))
         return CommandLineError("--adhoc: " + error);
+    if (options.adhocPort != 0 && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
 
     const bool defaultLimit = options.frames == 0;
     SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);

@@ -21,5 +21,12 @@ bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* e
 void Attach(int fd, int ownId, int peerId);
 // The connection is open.
 bool IsConnected();
+// The mahjong record exchange over the link (hostcore/NetExchange.cpp):
+// sends one record of the own member (false when there is no link to send
+// on); takes in what arrived, waiting up to `waitMs` for something; the
+// peer has left or the link is gone.
+bool SendExchangeRecord(int member, const uint8_t* record, int size);
+void ReceiveExchange(int waitMs);
+bool PeerGone();
 void Disconnect();
 }  // namespace AdhocSocketControl

@@ -10,6 +10,14 @@ namespace NetExchangeControl {
 // i. The group shares the lobby's one link, which Open puts in use (a link
 // error is AdhocLobbyControl::SetLinkError; EndNetworkMode closes the link).
 void Open(int consoles);
+// A session of two members in two runners over the ad hoc link
+// (AdhocSocketControl): this runner is member `ownMember`; the other's
+// records come through Arrive, not Deliver.
+void OpenOverLink(int ownMember);
+// A record of `member` came over the link: true when it was taken in (or
+// the exchange is not running), false for one that cannot be this
+// session's (its own member, another size).
+bool Arrive(int member, const uint8_t* record, int size);
 // Makes console i the one whose NetExchange calls follow.
 void Select(int console);
 int Selected();

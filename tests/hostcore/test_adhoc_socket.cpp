@@ -17,9 +17,11 @@
 
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "host/NetExchange.h"
 #include "host/NetState.h"
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/StandIn.h"
 
 namespace {
@@ -241,6 +243,82 @@ TEST_F(AdhocSocketTest, LeavingTellsThePeer) {
     Linked link;
     AdhocSocketControl::Disconnect();
     EXPECT_EQ(ReadSome(link.other, 2), std::string("\x03", 1));  // the leave item, then the end
+}
+
+// The mahjong record exchange over the link: member 0 here, member 1 at the
+// other end of the stream.
+struct LinkedExchange : Linked {
+    static constexpr int kSize = 8;
+    LinkedExchange() {
+        NetExchangeControl::OpenOverLink(0);
+        GetNetGameState()->StartExchange(7, kSize, 4, 0, 2, 0);
+    }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(::send(other, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    }
+};
+
+std::string ExchangeItem(int member, const std::string& record) {
+    std::string item("\x04", 1);
+    item += char(member);
+    item += char(record.size() & 0xFF);
+    item += char(record.size() >> 8);
+    return item + record;
+}
+
+TEST_F(AdhocSocketTest, ExchangeRecordsCrossTheLinkBothWays) {
+    LinkedExchange link;
+    const uint8_t own[LinkedExchange::kSize] = {1, 2, 3, 4, 5, 6, 7, 8};
+    GetNetGameState()->SendRecord(own, LinkedExchange::kSize, 0, 1);
+    EXPECT_EQ(ReadSome(link.other, 12), ExchangeItem(0, std::string(own, own + 8)));
+    EXPECT_FALSE(NetExchange::HasRecords());  // nothing came within the wait
+
+    const std::string peer("ABCDEFGH");
+    link.Send(ExchangeItem(1, peer));
+    ASSERT_TRUE(NetExchange::HasRecords());
+    ASSERT_NE(NetExchange::Record(1), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(NetExchange::Record(1)), 8), peer);
+    // The own record is handed over with it.
+    ASSERT_NE(NetExchange::Record(0), nullptr);
+    EXPECT_EQ(NetExchange::Record(0)[7], 8);
+    EXPECT_FALSE(NetLink::HasError());
+}
+
+TEST_F(AdhocSocketTest, AnExchangeRecordThatCannotBeThePeersIsDroppedAndAnOversizedOneEndsTheLink) {
+    struct Case {
+        const char* name;
+        std::string item;
+        bool linkFails;
+    } cases[] = {
+        {"the own member's number", ExchangeItem(0, "ABCDEFGH"), false},
+        {"a member beyond the session", ExchangeItem(3, "ABCDEFGH"), false},
+        {"another size", ExchangeItem(1, "ABCD"), false},
+        {"larger than any record", std::string("\x04\x01\x01\x01", 4) + std::string(257, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        LinkedExchange link;
+        const uint8_t own[LinkedExchange::kSize] = {};
+        GetNetGameState()->SendRecord(own, LinkedExchange::kSize, 0, 1);
+        link.Send(c.item);
+        EXPECT_FALSE(NetExchange::HasRecords());
+        EXPECT_EQ(NetExchange::Record(1), nullptr);
+        EXPECT_EQ(NetLink::HasError(), c.linkFails);
+        EXPECT_NE(Console::Text().find(c.linkFails ? "larger than any" : "malformed exchange record"), std::string::npos)
+            << Console::Text();
+    }
+}
+
+TEST_F(AdhocSocketTest, APeerLeavingTheExchangeIsSeenAsALeftMember) {
+    LinkedExchange link;
+    const uint8_t own[LinkedExchange::kSize] = {};
+    GetNetGameState()->SendRecord(own, LinkedExchange::kSize, 0, 1);
+    link.Send(std::string("\x03", 1));
+    NetExchange::HasRecords();  // takes in what came
+    EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
+    EXPECT_FALSE(NetLink::HasError());
 }
 
 }  // namespace

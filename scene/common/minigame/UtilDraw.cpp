@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "host/Console.h"
 #include "host/Matrix.h"
@@ -18,6 +19,28 @@ TextureManagerRef s_textures;
 int s_offsetX = 0;
 int s_offsetY = 0;
 const UtilTables* s_tables = nullptr;
+// Each sheet's texture, looked up on its first draw under the current
+// texture set and tables: a set is complete when it is made current, so a
+// sheet it lacks is not looked for again either.
+struct SheetTextureSlot {
+    QwTextureRef texture;
+    bool looked = false;
+};
+std::vector<SheetTextureSlot> s_sheetTextures;
+
+void ForgetSheetTextures() { std::vector<SheetTextureSlot>().swap(s_sheetTextures); }
+
+const QwTextureRef& SheetTexture(int sheet) {
+    if (s_sheetTextures.size() != size_t(s_tables->sheetCount)) s_sheetTextures.assign(size_t(s_tables->sheetCount), {});
+    SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
+    if (!slot.looked) {
+        char gim[64];
+        Util_MakeGimName(gim, sizeof gim, s_tables->sheets[sheet].name);
+        slot.texture = s_textures->FindByKey(HashName(gim));
+        slot.looked = true;
+    }
+    return slot.texture;
+}
 
 const UtilSpriteRecord* SpriteRecord(int sprite) {
     if (!s_tables || sprite < 0 || sprite >= s_tables->spriteCount) {
@@ -27,7 +50,7 @@ const UtilSpriteRecord* SpriteRecord(int sprite) {
     return &s_tables->sprites[sprite];
 }
 
-// One piece of a sprite's sheet, found again by name key for every draw.
+// One piece of a sprite's sheet.
 void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, int h, int alpha, int r, int g, int b) {
     if (s.sheet >= s_tables->sheetCount) {
         HostError("sprite sheet %d is not in the sheet names", s.sheet);
@@ -37,10 +60,7 @@ void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, i
         HostError("a sprite is drawn with no texture set");
         return;
     }
-    char gim[64];
-    Util_MakeGimName(gim, sizeof gim, s_tables->sheets[s.sheet].name);
-    const QwTextureRef texture = s_textures->FindByKey(HashName(gim));
-    Util_DrawTexturedRect(alpha, r, g, b, texture, float(x), float(y), float(s.u + du), float(s.v + dv), float(w),
+    Util_DrawTexturedRect(alpha, r, g, b, SheetTexture(s.sheet), float(x), float(y), float(s.u + du), float(s.v + dv), float(w),
                           float(h));
 }
 
@@ -53,7 +73,10 @@ int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 }  // namespace
 
-void Util_SetTables(const UtilTables* tables) { s_tables = tables; }
+void Util_SetTables(const UtilTables* tables) {
+    if (tables != s_tables) ForgetSheetTextures();
+    s_tables = tables;
+}
 
 const UtilLayoutRow* Util_GetLayoutRow(int row) {
     if (!s_tables || row < 0 || row >= s_tables->layoutCount) {
@@ -65,8 +88,14 @@ const UtilLayoutRow* Util_GetLayoutRow(int row) {
 
 // --- texture set and offset ---
 
-void Util_SetTextureManager(const TextureManagerRef& textures) { s_textures = textures; }
-void Util_ReleaseTextureManager() { s_textures.reset(); }
+void Util_SetTextureManager(const TextureManagerRef& textures) {
+    if (textures != s_textures) ForgetSheetTextures();
+    s_textures = textures;
+}
+void Util_ReleaseTextureManager() {
+    ForgetSheetTextures();
+    s_textures.reset();
+}
 void Util_SetDrawOffsetX(int dx) { s_offsetX = dx; }
 void Util_SetDrawOffsetY(int dy) { s_offsetY = dy; }
 int Util_GetDrawOffsetX() { return s_offsetX; }

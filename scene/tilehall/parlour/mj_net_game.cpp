@@ -91,6 +91,16 @@ void Reject(int member, const MahjongPacket& p, const char* why) {
 // kans and the nine-terminals draw, or an answer code.
 bool MoveCodeInRange(int32_t data) { return (data >= 0 && data < 32) || (data >= 256 && data <= 260); }
 
+// Member j may move `seat` when it plays it; the dealer (the host) also
+// moves the computer seats, those no member present plays.
+bool MaySendFor(int j, int seat) {
+    if (seat == mj_MahjongNetGame_GetMemberSeat(j)) return true;
+    if (j != 0) return false;
+    for (int m = 0; m < 4; ++m)
+        if (!Absent(m) && mj_MahjongNetGame_GetMemberSeat(m) == seat) return false;
+    return true;
+}
+
 // A packet member j's record carried: checked, then handled or queued.
 void Receive(int j, MahjongPacket p) {
     const int own = OwnMember();
@@ -108,7 +118,7 @@ void Receive(int j, MahjongPacket p) {
         case MJ_PACKET_NONE:
             return;
         case MJ_PACKET_MOVE:
-            if (p.pos >= 4 || p.pos != mj_MahjongNetGame_GetMemberSeat(j)) {
+            if (p.pos >= 4 || !MaySendFor(j, p.pos)) {
                 Reject(j, p, "move for a seat the member does not play");
                 return;
             }

@@ -7,7 +7,8 @@
 // scene changes of a session.
 //
 // Packets from peers are outside input: unknown types, a seed from anyone but
-// member 0, moves for another member's seat, out-of-range seat or code bytes
+// member 0, moves for another member's seat (member 0, the host, also moves
+// the computer seats), out-of-range seat or code bytes
 // and skipped counters are rejected and counted; a full receive ring reports
 // the lost packet.
 #pragma once

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/NetState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
@@ -25,6 +26,7 @@
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
+#include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -121,8 +123,10 @@ void SceneTilehall::Initialize() {
 
     textures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
-    // The stand-in's texture sets register a pack's textures on loading it;
-    // the common set's name list is what LoadCseTexturePack registers.
+    // The common set's name list is what LoadCseTexturePack registers. Not
+    // yet in the stand-in: its LoadCseTexturePack only records the call, so
+    // this set (made without a pack reader) finds no sheet and the table's
+    // sprites are recorded untextured (key 0).
     for (const char* const* name = kTextureNames; *name; ++name) SceneTrace("texture %s\n", *name);
     LoadCseTexturePack(texturePack, textures_);
 
@@ -175,6 +179,14 @@ void SceneTilehall::Initialize() {
         GameMain_Create(&main_, GAMEMAIN_FREE, &table_, layouts_);
     } else {
         const KindRow kind = KindOf(request_.arg[0]);
+        // The network menu opens the session before the table; a table
+        // opened as host or guest without it (the runner's start over the
+        // link) opens it here. A session already open is left as it is.
+        if ((kind.mode == GAMEMAIN_NET_HOST || kind.mode == GAMEMAIN_NET_GUEST) && GetNetLink()->inUse &&
+            !mj_MahjongNetGame_IsInitialized()) {
+            MahjongNetGame::Initialize();
+            MahjongNetGame::SetNickname();
+        }
         Util_PlayBgm(kind.track);
         GameMain_Create(&main_, kind.mode, &table_, layouts_);
     }

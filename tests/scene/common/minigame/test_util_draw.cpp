@@ -158,7 +158,7 @@ TEST_F(UtilDrawTest, VariantsPlaceTheSpriteWithOrWithoutTheOffset) {
     }
 }
 
-TEST_F(UtilDrawTest, QuarteredSpriteIsFourHalfSizedPiecesEachLookedUpAgain) {
+TEST_F(UtilDrawTest, QuarteredSpriteIsFourHalfSizedPiecesOfItsSheet) {
     Util_SetDrawOffsetX(1);
     Util_DrawSpriteQuartered(1, 0, 0);
     const std::vector<Quad> q = Quads();
@@ -174,7 +174,43 @@ TEST_F(UtilDrawTest, QuarteredSpriteIsFourHalfSizedPiecesEachLookedUpAgain) {
         EXPECT_EQ(Key("mj_tai_bg.gim"), q[i].texture) << i;
         EXPECT_EQ(0xFFFFFFFFu, q[i].colour) << i;
     }
-    EXPECT_EQ(4u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+}
+
+// A sheet's texture is looked up once per texture set: a set made current
+// later (another pack, the same sheet names) is looked in afresh, and so are
+// new tables.
+TEST_F(UtilDrawTest, ASheetIsLookedUpOncePerTextureSetAndTables) {
+    Util_DrawSpriteXY(0, 0, 0);
+    Util_DrawSpriteXY(0, 5, 5);
+    Util_DrawSpriteQuartered(1, 0, 0);
+    EXPECT_EQ(2u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+
+    std::vector<PackWriter::Entry> entries(1);
+    entries[0].key = Key("mj_tai_bg.gim");
+    entries[0].data.assign(16, 3);
+    const std::vector<uint8_t> other = PackWriter::Build(entries);
+    PackReader otherReader(other.data(), static_cast<uint32_t>(other.size()));
+    Util_SetTextureManager(Layout_CreateTextureManager(&otherReader));
+    HostTrace::Reset();
+    Util_DrawSpriteXY(0, 0, 0);  // not in the new set: drawn untextured
+    Util_DrawSpriteXY(1, 0, 0);
+    std::vector<Quad> q = Quads();
+    ASSERT_EQ(2u, q.size());
+    EXPECT_EQ(0u, q[0].texture);
+    EXPECT_EQ(Key("mj_tai_bg.gim"), q[1].texture);
+    EXPECT_EQ(2u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+
+    // Other tables whose sheet 0 is the background's.
+    const UtilSpriteRecord sprites[1] = {{0, 0, 8, 8, 0}};
+    const UtilSheetName sheets[1] = {{"mj_tai_bg.bmp"}};
+    const UtilTables tables = {sprites, 1, sheets, 1, rows_, 4};
+    Util_SetTables(&tables);
+    HostTrace::Reset();
+    Util_DrawSpriteXY(0, 0, 0);
+    q = Quads();
+    ASSERT_EQ(1u, q.size());
+    EXPECT_EQ(Key("mj_tai_bg.gim"), q[0].texture);
+    Util_ReleaseTextureManager();  // before the reader goes
 }
 
 // Ids, sheets and rows the tables do not have are reported; nothing reaches

@@ -196,6 +196,32 @@ TEST_F(NetGameTest, MovesFollowTheSeatTheMemberPlays) {
     EXPECT_EQ(1, mj_MahjongNetGame_RejectedCount());
 }
 
+// The host relays the computer seats' moves; a guest may not, and nobody
+// moves a seat a member present plays.
+TEST_F(NetGameTest, OnlyTheHostMovesTheSeatsNoMemberPlays) {
+    Loopback net(3);
+    for (int i = 0; i < 3; ++i) {
+        net.Use(i);
+        for (int m = 0; m < 4; ++m) mj_MahjongNetGame_SetMemberSeat(m, m);
+    }
+    NetExchangeControl::Leave(2);  // seat 2 is now a computer seat too
+    net.Frames(2);
+    net.Use(0);
+    _quePut(MJ_PACKET_MOVE, 0, 3, 4);  // computer seat: taken
+    _quePut(MJ_PACKET_MOVE, 0, 2, 5);  // the departed member's seat: taken
+    _quePut(MJ_PACKET_MOVE, 0, 1, 6);  // member 1's seat: refused
+    net.Use(1);
+    _quePut(MJ_PACKET_MOVE, 1, 3, 7);  // a guest moving a computer seat: refused
+    net.Frames(12);
+    std::vector<int> seen;
+    for (const MahjongPacket& p : net.Drain(1)) seen.push_back(p.pos * 100 + p.data);
+    EXPECT_EQ((std::vector<int>{304, 205}), seen);
+    net.Use(1);
+    EXPECT_EQ(1, mj_MahjongNetGame_RejectedCount());
+    net.Use(0);
+    EXPECT_EQ(1, mj_MahjongNetGame_RejectedCount());
+}
+
 TEST_F(NetGameTest, CounterThatSkipsAheadIsRejectedAndNotRepeated) {
     Loopback net(2);
     net.Use(1);

@@ -14,6 +14,7 @@
 # record counts the game and each of its hands once, and the parlour points
 # moved by the settlement (final score x rate), never below 0.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "tilehall_game.cmake: -D${v}= is required")
@@ -21,13 +22,7 @@ foreach(v HOSTCORE DISC OUT)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-# Every ten frames from frame 10 (frame = tens and units written side by
-# side): CIRCLE, CIRCLE, CROSS, each released the next frame.
-set(pad "0 0\n")
-foreach(t RANGE 1 2999)
-  string(APPEND pad "${t}0 0x2000\n${t}1 0\n${t}2 0x2000\n${t}3 0\n${t}4 0x4000\n${t}5 0\n")
-endforeach()
-file(WRITE ${OUT}/table.pad "${pad}")
+table_road_write_pad(${OUT}/table.pad)
 
 # A word of the statistics record (byte 64 + 4 x word of the mini-game
 # records) as read back; 0 when the records leave it out.
@@ -60,21 +55,11 @@ function(play_game name args save next)
     "\"op\":\"GameMain::GameEnd\""
     "\"op\":\"GameMain::Points\""
     "\"op\":\"SceneManager::PushScene\",\"args\":\\[${next},0,0,0\\]")
+  table_road_check_settlement(${name} "${events}")
   set(hands 0)
   foreach(e ${events})
     if(e MATCHES "GameMain::HandEnd")
       math(EXPR hands "${hands} + 1")
-    elseif(e MATCHES "GameMain::GameEnd\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\]")
-      math(EXPR sum "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} + ${CMAKE_MATCH_4}")
-      if(NOT sum EQUAL 0)
-        message(FATAL_ERROR "${name}: the final scores do not sum to 0: ${e}")
-      endif()
-    elseif(e MATCHES "GameMain::Points\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+)\\]")
-      math(EXPR total "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} + ${CMAKE_MATCH_4} + 1000 * ${CMAKE_MATCH_5}")
-      math(EXPR want "4 * ${CMAKE_MATCH_6}")
-      if(NOT total EQUAL want)
-        message(FATAL_ERROR "${name}: points and sticks make ${total}, not ${want}: ${e}")
-      endif()
     endif()
   endforeach()
   file(READ ${OUT}/${name}.json records)

@@ -1,0 +1,31 @@
+# What the mahjong table's roads share: the player's pad and the checks of a
+# settled game's trace events.
+
+# Every ten frames from frame 10 (frame = tens and units written side by
+# side): CIRCLE, CIRCLE, CROSS, each released the next frame.
+function(table_road_write_pad path)
+  set(pad "0 0\n")
+  foreach(t RANGE 1 2999)
+    string(APPEND pad "${t}0 0x2000\n${t}1 0\n${t}2 0x2000\n${t}3 0\n${t}4 0x4000\n${t}5 0\n")
+  endforeach()
+  file(WRITE ${path} "${pad}")
+endfunction()
+
+# The final scores (GameMain::GameEnd) sum to 0; the seats' points and the
+# sticks left (GameMain::Points) make four times the starting points.
+function(table_road_check_settlement name events)
+  foreach(e ${events})
+    if(e MATCHES "GameMain::GameEnd\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\]")
+      math(EXPR sum "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} + ${CMAKE_MATCH_4}")
+      if(NOT sum EQUAL 0)
+        message(FATAL_ERROR "${name}: the final scores do not sum to 0: ${e}")
+      endif()
+    elseif(e MATCHES "GameMain::Points\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+)\\]")
+      math(EXPR total "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} + ${CMAKE_MATCH_4} + 1000 * ${CMAKE_MATCH_5}")
+      math(EXPR want "4 * ${CMAKE_MATCH_6}")
+      if(NOT total EQUAL want)
+        message(FATAL_ERROR "${name}: points and sticks make ${total}, not ${want}: ${e}")
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+# Two runners play one network game at the mahjong table over 127.0.0.1.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPORT=<n> -P tilehall_net_game.cmake
+#
+# Peer 0 opens the table as host {130, 1, 0, 0}, peer 1 as guest
+# {130, 2, 0, 0}, both from the prepared evening and each with its own
+# scripted pad (CIRCLE, CIRCLE, CROSS every ten frames); the host plays the
+# two computer seats and relays their moves. Checked: both runners settle
+# the game and ask for the parlour {131, kind}, every hand ends with the same
+# scores on both, the final scores are the same on both and sum to 0, the
+# points and the sticks left add up to four times the starting points, and
+# neither runner's parlour points moved (a network game pays none).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
+foreach(v HOSTCORE DISC OUT PORT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "tilehall_net_game.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+
+table_road_write_pad(${OUT}/net.pad)
+
+# Both at once: a pipeline runs its commands together. The first runner
+# writes its output to a file, so the pipe between them stays empty.
+set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav)
+execute_process(
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
+          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:${PORT}
+  COMMAND ${HOSTCORE} --scene 130 2 0 0 ${common} --trace ${OUT}/net_1.jsonl --records-out ${OUT}/net_1.json
+          --adhoc 1:0:${PORT}
+  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
+file(READ ${OUT}/net_0.out out0)
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
+endif()
+foreach(peer 0 1)
+  math(EXPR kind "${peer} + 1")
+  if(NOT out${peer} MATCHES "scene 131 args ${kind} 0 0: not built yet\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 131")
+    message(FATAL_ERROR "peer ${peer}: the game did not end with the request for scene 131:\n${out${peer}}")
+  endif()
+  file(STRINGS ${OUT}/net_${peer}.jsonl events_${peer}
+       REGEX "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"")
+  file(REMOVE ${OUT}/net_${peer}.jsonl)  # large: every sprite drawn
+  road_expect_in_order(events_${peer} "peer ${peer}'s"
+    "\"op\":\"GameMain::HandEnd\""
+    "\"op\":\"GameMain::GameEnd\""
+    "\"op\":\"GameMain::Points\""
+    "\"op\":\"SceneManager::PushScene\",\"args\":\\[131,${kind},0,0\\]")
+  # The results without their frames: the runners may reach them a frame apart.
+  set(results_${peer})
+  foreach(e ${events_${peer}})
+    if(e MATCHES "\"op\":\"(GameMain::[A-Za-z]+)\",\"args\":(\\[[-0-9,]*\\])")
+      list(APPEND results_${peer} "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endforeach()
+if(NOT results_0 STREQUAL results_1)
+  string(REPLACE ";" "\n" a "${results_0}")
+  string(REPLACE ";" "\n" b "${results_1}")
+  message(FATAL_ERROR "the runners' games differ:\nhost:\n${a}\nguest:\n${b}")
+endif()
+table_road_check_settlement("the network game" "${events_0}")
+# A real settlement: the final scores are not all 0.
+string(REGEX MATCH "GameMain::GameEnd \\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\]" end "${results_0}")
+if(NOT end OR (CMAKE_MATCH_1 EQUAL 0 AND CMAKE_MATCH_2 EQUAL 0 AND CMAKE_MATCH_3 EQUAL 0))
+  message(FATAL_ERROR "the game settled no scores: ${results_0}")
+endif()
+# The parlour points (statistics word 273) stay as the prepared game left them.
+foreach(peer 0 1)
+  file(READ ${OUT}/net_${peer}.json records)
+  if(NOT records MATCHES "\"1156\": 30000[,\n}]")
+    message(FATAL_ERROR "peer ${peer}: a network game moved the parlour points")
+  endif()
+endforeach()
+if(console MATCHES "err!!|error:|malformed")
+  message(FATAL_ERROR "a runner reported a fault:\n${console}")
+endif()
