@@ -46,48 +46,51 @@ uint32_t gfxResetEngine() {
     console::GeRunWords(clear, sizeof kInitRegisters);
     console::GeDrawSync(0);
 
+    using namespace console::ge;
     const int dither[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
-    uint32_t list[64];
+    uint32_t list[128];
     int n = 0;
     for (int row = 0; row < 4; ++row) {
         uint32_t v = 0;
         for (int col = 0; col < 4; ++col) v |= uint32_t(dither[row * 4 + col] & 0xF) << (col * 4);
-        list[n++] = Cmd(console::ge::kDither0 + uint32_t(row), v);  // dither matrix
+        list[n++] = Cmd(kDither0 + uint32_t(row), v);
     }
-    list[n++] = Cmd(0x36, 16 << 8 | 16);  // patch division
-    list[n++] = Cmd(0x53, 7);             // material colour components
-    list[n++] = Cmd(0x5B, F24(1.0f));     // specular power
-    list[n++] = Cmd(0x48, F24(1.0f));     // texture scale u
-    list[n++] = Cmd(0x49, F24(1.0f));     // texture scale v
-    list[n++] = Cmd(0x9C, 0);             // frame buffer
-    list[n++] = Cmd(0x9D, 512);
-    list[n++] = Cmd(0xD2, 1);        // pixel format
-    list[n++] = Cmd(0x9E, 0x88000);  // depth buffer
-    list[n++] = Cmd(0x9F, 512);
-    list[n++] = Cmd(0x15, 0);  // drawing region
-    list[n++] = Cmd(0x16, 271 << 10 | 479);
-    list[n++] = Cmd(0x4C, 1808 << 4);  // drawing offset
-    list[n++] = Cmd(0x4D, 1912 << 4);
-    list[n++] = Cmd(0x42, F24(240.0f));  // viewport scale
-    list[n++] = Cmd(0x43, F24(-136.0f));
-    list[n++] = Cmd(0x44, F24(20000.0f));
-    list[n++] = Cmd(0x45, F24(2048.0f));  // viewport centre
-    list[n++] = Cmd(0x46, F24(2048.0f));
-    list[n++] = Cmd(0x47, F24(30000.0f));
-    list[n++] = Cmd(console::ge::kDepthNear, 10000);  // depth range
-    list[n++] = Cmd(console::ge::kDepthFar, 50000);
-    list[n++] = Cmd(console::ge::kScissorStart, 0);  // scissor
-    list[n++] = Cmd(console::ge::kScissorEnd, 271 << 10 | 479);
-    list[n++] = Cmd(0x55, 0xFFFFFF);    // material ambient
-    list[n++] = Cmd(0x56, 0xFFFFFF);    // material diffuse
-    list[n++] = Cmd(0x57, 0xFFFFFF);    // material specular
-    list[n++] = Cmd(0x58, 255);         // ambient alpha
-    list[n++] = Cmd(console::ge::kTexFunc, 0 | 1 << 8);  // texture function: modulate, alpha
-    list[n++] = Cmd(0xC6, 1 << 8 | 1);  // filter: linear, linear
-    list[n++] = Cmd(console::ge::kTexWrap, 0);  // wrap: repeat, repeat
-    list[n++] = Cmd(0x3E, 0);           // projection matrix: identity follows
-    list[n++] = Cmd(0x3C, 0);           // view matrix
-    list[n++] = Cmd(0x3A, 0);           // world matrix
+    list[n++] = Cmd(kPatchDivision, 16 << 8 | 16);
+    list[n++] = Cmd(kMaterialComponents, 7);  // ambient, diffuse, specular
+    list[n++] = Cmd(kSpecularPower, F24(1.0f));
+    list[n++] = Cmd(kTexScaleU, F24(1.0f));
+    list[n++] = Cmd(kTexScaleV, F24(1.0f));
+    list[n++] = Cmd(kFrameBuffer, 0);
+    list[n++] = Cmd(kFrameBufferWidth, 512);
+    list[n++] = Cmd(kPixelFormat, 1);
+    list[n++] = Cmd(kDepthBuffer, 0x88000);
+    list[n++] = Cmd(kDepthBufferWidth, 512);
+    list[n++] = Cmd(kRegionStart, 0);
+    list[n++] = Cmd(kRegionEnd, 271 << 10 | 479);
+    list[n++] = Cmd(kOffsetX, 1808 << 4);  // 2048 - 480 / 2, 12.4 fixed point
+    list[n++] = Cmd(kOffsetY, 1912 << 4);  // 2048 - 272 / 2
+    const float viewport[6] = {240.0f, -136.0f, 20000.0f, 2048.0f, 2048.0f, 30000.0f};  // scale, then centre
+    for (uint32_t i = 0; i < 6; ++i) list[n++] = Cmd(kViewportScaleX + i, F24(viewport[i]));
+    list[n++] = Cmd(kDepthNear, 10000);
+    list[n++] = Cmd(kDepthFar, 50000);
+    list[n++] = Cmd(kScissorStart, 0);
+    list[n++] = Cmd(kScissorEnd, 271 << 10 | 479);
+    list[n++] = Cmd(kAmbientColour, 0xFFFFFF);
+    list[n++] = Cmd(kDiffuseColour, 0xFFFFFF);
+    list[n++] = Cmd(kSpecularColour, 0xFFFFFF);
+    list[n++] = Cmd(kAmbientAlpha, 255);
+    list[n++] = Cmd(kTexFunc, 0 /* modulate */ | 1 /* with alpha */ << 8);
+    list[n++] = Cmd(kTexFilter, kFilterLinear | kFilterLinear << 8);
+    list[n++] = Cmd(kTexWrap, 0);  // repeat, repeat
+    // Identity matrices: projection 4 x 4, view and world 4 x 3 (column by column).
+    const struct {
+        uint32_t select, data, rows;
+    } matrices[3] = {{kProjectionSelect, kProjectionData, 4}, {kViewSelect, kViewData, 3}, {kWorldSelect, kWorldData, 3}};
+    for (auto& m : matrices) {
+        list[n++] = Cmd(m.select, 0);
+        for (uint32_t col = 0; col < 4; ++col)
+            for (uint32_t row = 0; row < m.rows; ++row) list[n++] = Cmd(m.data, F24(row == col ? 1.0f : 0.0f));
+    }
     console::DcacheWritebackRange(list, uint32_t(n * 4));
     console::GeRunWords(list, uint32_t(n));
     console::GeDrawSync(0);
