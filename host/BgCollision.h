@@ -25,6 +25,29 @@
 
 #include "host/Types.h"
 
+// A face as the battle reads it: flags (0x1 triangle, else quadrilateral;
+// 0x2 solid face of a group; 0x4 disabled), the vertex indices (the fourth
+// only for quadrilaterals), the group index and the unit normal.
+struct BgFace {
+    uint8_t flags;
+    uint16_t vertex[4];
+    uint16_t group;
+    Vector3 normal;
+};
+
+// What a sphere-face contact found: kind 0 none, 1 the sphere meets the face
+// inside its outline (correction normal x depth), 2 an edge and 3 a corner
+// (correction direction x depth).
+struct BgContact {
+    int kind;
+    float depth;
+    Vector3 direction;
+};
+
+// Whether the segment a-b crosses the polygon of `count` (3 or 4) points;
+// the crossing point into `hit` (may be null).
+bool CollisionIntersectSegment(const Vector3* a, const Vector3* b, const Vector3* points, int count, Vector3* hit);
+
 // What a point query found (13 words, in this order).
 struct BgCollisionResult {
     int32_t hit;            // walls within the radius (0: none)
@@ -90,6 +113,30 @@ public:
     // i x 360 / count degrees) into out[0 .. count-1].
     void GetRadialDistances(const Vector3* centre, float* out, int count, float maxDistance);
 
+    // The battle's face access. Faces and vertices in file order; null or
+    // the origin outside the lists.
+    int FaceCount() const { return int(faces_.size()); }
+    const BgFace* FaceAt(int index) const;
+    int FaceIndex(const BgFace* face) const;
+    int VertexCount() const { return int(vertices_.size()); }
+    Vector3 VertexAt(int index) const;
+    // The faces that may lie within `radius` of `centre` (enabled groups,
+    // faces not disabled), in face order, into out[0 .. max-1] with a null
+    // after the last; the count. The search is by grid cell: faces up to a
+    // cell beyond the radius are listed too.
+    int FacesNear(const Vector3* centre, float radius, const BgFace** out, int max) const;
+    // Sphere against a face: a sphere whose centre lies in front of the
+    // face's plane, or behind it by less than `thickness`, and within
+    // `radius` of the face.
+    BgContact SphereFaceContact(const BgFace* face, const Vector3* centre, float radius, float thickness) const;
+    // Whether a point moving from `from` to `to` passed through the face from
+    // its front; the crossing point into `crossing` (may be null).
+    bool SweepHitsFace(const BgFace* face, const Vector3* from, const Vector3* to, Vector3* crossing) const;
+    // Whether the segment crosses the face (either side).
+    bool SegmentHitsFace(const BgFace* face, const Vector3* from, const Vector3* to) const;
+    // Signed distance of `point` from the face's plane (positive in front).
+    float FaceTowardFace(const BgFace* face, const Vector3* point) const;
+
 private:
     struct Group {
         uint32_t key;
@@ -109,8 +156,11 @@ private:
     bool Usable(const Face& face) const;
 
     uint32_t groupMask_;
+    float cellSize_ = 0.0f;
     std::vector<Group> groups_;
     std::vector<Face> faces_;
+    std::vector<BgFace> records_;  // one per face, for the battle
+    std::vector<Vector3> vertices_;
     void* work_ = nullptr;
     uint32_t workSize_ = 0;
 };

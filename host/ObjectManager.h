@@ -5,15 +5,75 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "host/Types.h"
+
+// One named animation of a scene object. The stand-in's animations run
+// kLength seconds; one that plays without looping reports finished (3)
+// once it has run its length.
+class SceneAnimation {
+public:
+    static constexpr float kLength = 1.0f;
+    static constexpr int kStopped = 0;
+    static constexpr int kPlaying = 1;
+    static constexpr int kFinished = 3;
+
+    explicit SceneAnimation(uint32_t key) : key_(key) {}
+    void Rewind();
+    void SetPlaying(int playing);
+    void SetLoop(int loop);
+    void SetHold(int hold);
+    void SetTime(float seconds);
+    int GetState() const;
+    void Advance(float seconds);
+    uint32_t Key() const { return key_; }
+    bool IsPlaying() const { return playing_ != 0; }
+    bool IsLooping() const { return loop_ != 0; }
+
+private:
+    uint32_t key_;
+    float time_ = 0.0f;
+    int playing_ = 0;
+    int loop_ = 0;
+    int hold_ = 0;
+};
 
 class SceneObject {
 public:
     virtual ~SceneObject();
     virtual void Draw();
-    // Advance the object's animation by `seconds` at `rate` frames per second.
+    // Advance the object's animation by `seconds` at `rate` frames per second
+    // (its named animations that play advance by `seconds`).
     void Advance(float rate, float seconds);
+
+    // The model's named animations, parts and materials by name key. The
+    // stand-in's models hold every key asked for; parts start visible and
+    // materials shown with colour 0.
+    SceneAnimation* FindAnimation(uint32_t key);
+    void SetPartVisible(uint32_t key, int visible);
+    int IsPartVisible(uint32_t key) const;
+    // The first material of the key: its hidden bit and its colour.
+    void SetMaterialHidden(uint32_t key, int hidden);
+    int IsMaterialHidden(uint32_t key) const;
+    void SetMaterialColor(uint32_t key, ColorArgb color);
+    ColorArgb GetMaterialColor(uint32_t key) const;
+
+private:
+    struct Part {
+        uint32_t key;
+        int visible;
+    };
+    struct Material {
+        uint32_t key;
+        int hidden;
+        ColorArgb color;
+    };
+    Material* FindMaterial(uint32_t key);
+    std::deque<SceneAnimation> animations_;
+    std::vector<Part> parts_;
+    std::vector<Material> materials_;
 };
 
 // The stage background object.

@@ -38,6 +38,7 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     WriteS32LE(r + 0, fighterId);
     WriteS32LE(r + 4, 1);
     WriteF32LE(r + 8, 600.0f);
+    WriteS32LE(r + 16, 0);  // AI file AI_000: the street enemy's
     r[12] = 1;  // enemy
     r[13] = 1;  // team mark
     r[15] = 1;  // computer-controlled

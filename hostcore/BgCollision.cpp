@@ -61,8 +61,11 @@ void BgCollision::SetWorkBuffer(void* buffer, uint32_t size) {
 }
 
 bool BgCollision::Load(const void* data, uint32_t size, float cellSize) {
+    cellSize_ = cellSize > 0.0f ? cellSize : 0.0f;
     groups_.clear();
     faces_.clear();
+    records_.clear();
+    vertices_.clear();
     const uint8_t* p = static_cast<const uint8_t*>(data);
     bool ok = p && size >= kHeaderSize && ReadU32LE(p) == kMagic;
     uint64_t groupCount = 0, vertexCount = 0, faceCount = 0;
@@ -84,15 +87,22 @@ bool BgCollision::Load(const void* data, uint32_t size, float cellSize) {
         }
         const uint8_t* vertices = names + groupCount * kGroupNameSize;
         const uint8_t* faces = vertices + vertexCount * 12;
+        for (uint64_t i = 0; i < vertexCount; ++i) {
+            const uint8_t* v = vertices + i * 12;
+            vertices_.push_back(Vector3{ReadF32LE(v), ReadF32LE(v + 4), ReadF32LE(v + 8)});
+        }
         for (uint64_t i = 0; ok && i < faceCount; ++i) {
             const uint8_t* f = faces + i * kFaceSize;
             Face face{};
+            BgFace record{};
             face.flags = f[0];
+            record.flags = f[0];
             face.vertexCount = (face.flags & 0x1) ? 3 : 4;
             face.group = ReadU16LE(f + 10);
             ok = uint64_t(face.group) < groupCount;
             for (int k = 0; ok && k < face.vertexCount; ++k) {
                 const uint32_t index = ReadU16LE(f + 2 + 2 * k);
+                record.vertex[k] = uint16_t(index);
                 ok = index < vertexCount;
                 if (ok) {
                     const uint8_t* v = vertices + index * 12;
@@ -105,12 +115,17 @@ bool BgCollision::Load(const void* data, uint32_t size, float cellSize) {
             const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             if (len > 0.0f) n = Vector3{n.x / len, n.y / len, n.z / len};
             face.normal = n;
+            record.group = uint16_t(face.group);
+            record.normal = n;
             faces_.push_back(face);
+            records_.push_back(record);
         }
     }
     if (!ok) {
         groups_.clear();
         faces_.clear();
+        records_.clear();
+        vertices_.clear();
         HostPrintf("BgCollision: a damaged collision file (%u bytes) is refused\n", size);
     }
     HOST_CALL(static_cast<const void*>(this), data, size, cellSize, ok, GroupCount(), int(faces_.size()));
@@ -120,6 +135,8 @@ bool BgCollision::Load(const void* data, uint32_t size, float cellSize) {
 void BgCollision::Clear() {
     groups_.clear();
     faces_.clear();
+    records_.clear();
+    vertices_.clear();
     HOST_CALL(static_cast<const void*>(this));
 }
 
@@ -240,6 +257,154 @@ float BgCollision::LineDistance(const Vector3* from, float length, float angleRa
 void BgCollision::GetRadialDistances(const Vector3* centre, float* out, int count, float maxDistance) {
     for (int i = 0; i < count; ++i)
         out[i] = LineDistance(centre, maxDistance, float(i) * 6.2831853f / float(count));
+}
+
+// ---------------------------------------------------------------------------
+// The battle's face queries
+
+namespace {
+float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3 Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3 Scale(const Vector3& a, float k) { return Vector3{a.x * k, a.y * k, a.z * k}; }
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Whether p (on the polygon's plane) lies inside the convex polygon.
+bool InsidePolygon(const Vector3& p, const Vector3* v, int n, const Vector3& normal) {
+    for (int i = 0; i < n; ++i) {
+        const Vector3& a = v[i];
+        const Vector3& b = v[(i + 1) % n];
+        if (Dot(Cross(Sub(b, a), Sub(p, a)), normal) < 0.0f) return false;
+    }
+    return true;
+}
+
+Vector3 PolygonNormal(const Vector3* v) {
+    Vector3 n = Cross(Sub(v[1], v[0]), Sub(v[2], v[0]));
+    const float len = std::sqrt(Dot(n, n));
+    return len > 0.0f ? Scale(n, 1.0f / len) : n;
+}
+
+// The point of segment a-b nearest to p, and whether it is an end point.
+Vector3 NearestOnSegment(const Vector3& p, const Vector3& a, const Vector3& b, bool* atEnd) {
+    const Vector3 e = Sub(b, a);
+    const float len2 = Dot(e, e);
+    float t = len2 > 0.0f ? Dot(Sub(p, a), e) / len2 : 0.0f;
+    *atEnd = t <= 0.0f || t >= 1.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return Add(a, Scale(e, t));
+}
+
+// The segment's crossing of the plane through v0 with normal n, when it
+// crosses (the end points on opposite sides or on the plane).
+bool CrossPlane(const Vector3& a, const Vector3& b, const Vector3& v0, const Vector3& n, Vector3* at) {
+    const float da = Dot(Sub(a, v0), n), db = Dot(Sub(b, v0), n);
+    if ((da > 0.0f && db > 0.0f) || (da < 0.0f && db < 0.0f) || da == db) return false;
+    *at = Add(a, Scale(Sub(b, a), da / (da - db)));
+    return true;
+}
+}  // namespace
+
+bool CollisionIntersectSegment(const Vector3* a, const Vector3* b, const Vector3* points, int count, Vector3* hit) {
+    if (!a || !b || !points || count < 3 || count > 4) return false;
+    const Vector3 n = PolygonNormal(points);
+    Vector3 at{};
+    if (!CrossPlane(*a, *b, points[0], n, &at) || !InsidePolygon(at, points, count, n)) return false;
+    if (hit) *hit = at;
+    return true;
+}
+
+const BgFace* BgCollision::FaceAt(int index) const {
+    return index >= 0 && index < FaceCount() ? &records_[size_t(index)] : nullptr;
+}
+
+int BgCollision::FaceIndex(const BgFace* face) const {
+    if (!face || records_.empty() || face < records_.data() || face >= records_.data() + records_.size()) return -1;
+    return int(face - records_.data());
+}
+
+Vector3 BgCollision::VertexAt(int index) const {
+    return index >= 0 && index < VertexCount() ? vertices_[size_t(index)] : Vector3{0, 0, 0};
+}
+
+int BgCollision::FacesNear(const Vector3* centre, float radius, const BgFace** out, int max) const {
+    int n = 0;
+    if (!centre || !out || max < 1) return 0;
+    radius += cellSize_;
+    for (size_t i = 0; i < faces_.size() && n < max - 1; ++i) {
+        const Face& f = faces_[i];
+        if (!Usable(f)) continue;
+        float low = f.v[0].x, high = f.v[0].x, lowZ = f.v[0].z, highZ = f.v[0].z, lowY = f.v[0].y, highY = f.v[0].y;
+        for (int k = 1; k < f.vertexCount; ++k) {
+            low = std::fmin(low, f.v[k].x), high = std::fmax(high, f.v[k].x);
+            lowZ = std::fmin(lowZ, f.v[k].z), highZ = std::fmax(highZ, f.v[k].z);
+            lowY = std::fmin(lowY, f.v[k].y), highY = std::fmax(highY, f.v[k].y);
+        }
+        if (centre->x + radius < low || centre->x - radius > high || centre->z + radius < lowZ ||
+            centre->z - radius > highZ || centre->y + radius < lowY || centre->y - radius > highY)
+            continue;
+        out[n++] = &records_[i];
+    }
+    out[n] = nullptr;
+    return n;
+}
+
+BgContact BgCollision::SphereFaceContact(const BgFace* face, const Vector3* centre, float radius,
+                                         float thickness) const {
+    BgContact c{0, 0.0f, Vector3{0, 0, 0}};
+    const int i = FaceIndex(face);
+    if (i < 0 || !centre) return c;
+    const Face& f = faces_[size_t(i)];
+    const float d = Dot(Sub(*centre, f.v[0]), f.normal);
+    if (d >= radius || d < -thickness) return c;
+    const Vector3 onPlane = Sub(*centre, Scale(f.normal, d));
+    if (InsidePolygon(onPlane, f.v, f.vertexCount, f.normal)) {
+        c.kind = 1;
+        c.depth = radius - d;
+        c.direction = f.normal;
+        return c;
+    }
+    if (d < 0.0f) return c;  // behind the plane beyond the outline: not touching
+    float best = radius;
+    for (int k = 0; k < f.vertexCount; ++k) {
+        bool atEnd = false;
+        const Vector3 q = NearestOnSegment(*centre, f.v[k], f.v[(k + 1) % f.vertexCount], &atEnd);
+        const Vector3 away = Sub(*centre, q);
+        const float dist = std::sqrt(Dot(away, away));
+        if (dist >= best) continue;
+        best = dist;
+        c.kind = atEnd ? 3 : 2;
+        c.depth = radius - dist;
+        c.direction = dist > 0.0001f ? Scale(away, 1.0f / dist) : f.normal;
+    }
+    return c;
+}
+
+bool BgCollision::SweepHitsFace(const BgFace* face, const Vector3* from, const Vector3* to, Vector3* crossing) const {
+    const int i = FaceIndex(face);
+    if (i < 0 || !from || !to) return false;
+    const Face& f = faces_[size_t(i)];
+    if (Dot(Sub(*from, f.v[0]), f.normal) < 0.0f || Dot(Sub(*to, f.v[0]), f.normal) >= 0.0f) return false;
+    Vector3 at{};
+    if (!CrossPlane(*from, *to, f.v[0], f.normal, &at) || !InsidePolygon(at, f.v, f.vertexCount, f.normal))
+        return false;
+    if (crossing) *crossing = at;
+    return true;
+}
+
+bool BgCollision::SegmentHitsFace(const BgFace* face, const Vector3* from, const Vector3* to) const {
+    const int i = FaceIndex(face);
+    if (i < 0 || !from || !to) return false;
+    const Face& f = faces_[size_t(i)];
+    return CollisionIntersectSegment(from, to, f.v, f.vertexCount, nullptr);
+}
+
+float BgCollision::FaceTowardFace(const BgFace* face, const Vector3* point) const {
+    const int i = FaceIndex(face);
+    if (i < 0 || !point) return 0.0f;
+    const Face& f = faces_[size_t(i)];
+    return Dot(Sub(*point, f.v[0]), f.normal);
 }
 
 MaterialTable::MaterialTable() {}

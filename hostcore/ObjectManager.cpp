@@ -44,7 +44,80 @@ StandIn::Module g_module("ObjectManager", &ResetObjects, &ReleaseLeftovers);
 
 SceneObject::~SceneObject() {}
 void SceneObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
-void SceneObject::Advance(float rate, float seconds) { HOST_CALL(static_cast<const void*>(this), rate, seconds); }
+void SceneObject::Advance(float rate, float seconds) {
+    for (SceneAnimation& a : animations_) a.Advance(seconds);
+    HOST_CALL(static_cast<const void*>(this), rate, seconds);
+}
+
+SceneAnimation* SceneObject::FindAnimation(uint32_t key) {
+    for (SceneAnimation& a : animations_)
+        if (a.Key() == key) return &a;
+    animations_.emplace_back(key);  // a deque: earlier pointers stay valid
+    return &animations_.back();
+}
+
+void SceneObject::SetPartVisible(uint32_t key, int visible) {
+    HOST_CALL(static_cast<const void*>(this), key, visible);
+    for (Part& p : parts_)
+        if (p.key == key) {
+            p.visible = visible;
+            return;
+        }
+    parts_.push_back(Part{key, visible});
+}
+
+int SceneObject::IsPartVisible(uint32_t key) const {
+    for (const Part& p : parts_)
+        if (p.key == key) return p.visible;
+    return 1;
+}
+
+SceneObject::Material* SceneObject::FindMaterial(uint32_t key) {
+    for (Material& m : materials_)
+        if (m.key == key) return &m;
+    materials_.push_back(Material{key, 0, ColorArgb{0}});
+    return &materials_.back();
+}
+
+void SceneObject::SetMaterialHidden(uint32_t key, int hidden) {
+    FindMaterial(key)->hidden = hidden;
+    HOST_CALL(static_cast<const void*>(this), key, hidden);
+}
+
+int SceneObject::IsMaterialHidden(uint32_t key) const {
+    for (const Material& m : materials_)
+        if (m.key == key) return m.hidden;
+    return 0;
+}
+
+void SceneObject::SetMaterialColor(uint32_t key, ColorArgb color) {
+    FindMaterial(key)->color = color;
+    HOST_CALL(static_cast<const void*>(this), key, color.argb);
+}
+
+ColorArgb SceneObject::GetMaterialColor(uint32_t key) const {
+    for (const Material& m : materials_)
+        if (m.key == key) return m.color;
+    return ColorArgb{0};
+}
+
+void SceneAnimation::Rewind() { time_ = 0.0f; }
+void SceneAnimation::SetPlaying(int playing) {
+    playing_ = playing;
+    HOST_CALL(key_, playing);
+}
+void SceneAnimation::SetLoop(int loop) { loop_ = loop; }
+void SceneAnimation::SetHold(int hold) { hold_ = hold; }
+void SceneAnimation::SetTime(float seconds) { time_ = seconds; }
+int SceneAnimation::GetState() const {
+    if (!playing_) return kStopped;
+    return !loop_ && time_ >= kLength ? kFinished : kPlaying;
+}
+void SceneAnimation::Advance(float seconds) {
+    if (!playing_) return;
+    time_ += seconds;
+    if (loop_ && time_ >= kLength) time_ -= kLength * float(int(time_ / kLength));
+}
 
 void StageObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 void StageObject::SetActive(int active) {

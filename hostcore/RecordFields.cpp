@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/BattleSetup.h"
 #include "host/CasinoSession.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
@@ -35,6 +36,8 @@ const Field kFields[] = {
     {kSystemData, "title_flags", SystemData::kTitleFlags, kU32, 1, 4},
     {kSystemData, "start_mode", SystemData::kStartMode, kS32, 1, 4},
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
+
+    {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
@@ -71,6 +74,9 @@ const Field kFields[] = {
     {kCityState, "player_position", CityState::kPlayerPosition, kF32, 3, 4},
     {kCityState, "player_angle", CityState::kPlayerAngle, kF32, 1, 4},
     {kCityState, "use_stored_position", CityState::kUseStoredPosition, kU8, 1, 1},
+    {kCityState, "talk_byte", CityState::kTalkByte, kU8, 1, 1},
+    {kCityState, "talk_result", CityState::kTalkResult, kS32, 1, 4},
+    {kCityState, "talk_flag", CityState::kTalkFlag, kU8, 1, 1},
 
     {kCompanionData, "id", CompanionData::kId, kS32, 1, 4},
     {kCompanionData, "state", CompanionData::kState, kS32, 1, 4},

@@ -385,6 +385,7 @@ void BattleJudge::LogEvent(int kind, Fighter* attacker, Fighter* victim) {
     ev.victimRecord = victim ? victim->recordIndex : -1;
     CopyClock(ev.clock);
     ++eventCount;
+    HostTrace::Event("BattleJudge::LogEvent", ev.kind, ev.attackerSlot, ev.victimSlot);
 }
 
 void BattleJudge::CountEndlessKnockout(Fighter* victim) {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "host/Trace.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
@@ -24,6 +26,7 @@
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/weapon/BattleWeapon.h"
@@ -455,9 +458,24 @@ bool ActionAttack::Touches(Fighter* victim) {
         // Least form: the held weapon keeps no hit box yet, so its sweep has no corners to test.
         return false;
     }
-    // Least form: the push-out keeps no body contacts yet, so a strike that
-    // swept past touches nothing through them.
-    return SweepPoints(victim);
+    if (SweepPoints(victim)) {
+        if (owner->push) owner->push->MarkContact(victim);
+        return true;
+    }
+    // A strike that swept past still touches a victim the owner's body was
+    // in contact with in one of the last three fighter loops.
+    if ((kindFlags & kAttackGrab) || !owner->push || !(owner->push->GetContactHistory(victim) & 0x7u)) return false;
+    const int* parts = GetAttackPointList(NormalizeHitPart(entry.part));
+    const int* victimPoints = IsGuarding(victim) ? kVictimGuarding
+                              : (kindFlags & kAttackAimHigh) ? kVictimStanding
+                                                             : kVictimOther;
+    if (!parts || parts[0] < 0) return false;
+    const Vector3& from = owner->body->points[parts[0]];
+    const Vector3& point = BodyPoint(victim, victimPoints[0]);
+    float height = from.y;
+    if (entry.mode == 6) height += BattleRandom01() - 0.5f;
+    hitPoint = SurfacePoint(point, from, Radius(victim, victimPoints[0]), height);
+    return true;
 }
 
 bool ActionAttack::SweepPoints(Fighter* victim) {
@@ -526,6 +544,7 @@ bool ActionAttack::GuardHolds(Fighter* victim) const {
 // kept yet, so no limb stops the combo.
 void ActionAttack::GuardedHit(Fighter* victim) {
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
+    if (victim->action && victim->action->guard) victim->action->guard->SetGuardedStrike(kindFlags, hitFlags, entry);
     if (victim->action) victim->action->ChangeActionLocked(4);
     if (kindFlags & (kAttackBossRush | kAttackBossStyle1 | kAttackBossStyle2 | kAttackBossStyle3)) return;
     if (!(owner->flags & kFighterHoldsWeapon) && owner->heat) owner->heat->AddForHit(float(entry.heat), 3);
@@ -616,6 +635,13 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
         owner->stamina->Change((kindFlags & (kAttackDash | kAttackDashDown | kAttackWeaponDash)) ? cost : cost * 0.1f);
     }
     ApplyDamage(owner, victim, &entry, kindFlags, 1.0f);
+    // Who landed what on whom, for the roads: attacker slot, victim slot,
+    // damage dealt, the victim's health left.
+    {
+        const ActionOuch* ouch = ReactionRecord(victim);
+        HostTrace::Event("ActionAttack::StrikeHit", owner->slot, victim->slot, ouch ? ouch->damageDealt : 0.0f,
+                         victim->health ? victim->health->current : 0.0f);
+    }
     // The armed boss 31 is never knocked out by a strike.
     if (victim->IsBossId(31) && (victim->flags & kFighterHoldsWeapon)) victim->flags &= ~uint32_t(kFighterKoNow);
     WeaponClank();

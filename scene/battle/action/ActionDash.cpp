@@ -12,7 +12,9 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -30,15 +32,18 @@ constexpr uint32_t kDashMotion = 0x394DB816;
 // By weapon kind 1..6.
 constexpr uint32_t kWeaponDash[6] = {0x042EC9A6, 0x042EC9A6, 0x0668052C, 0x042EC9A6, 0x83122BFD, 0x042EC9A6};
 
+constexpr uint32_t kDashProbe = 683;
+
 float CameraYaw(const Fighter* f) { return ActionWalk::CameraYaw(f); }
 }  // namespace
 
-// Least form: the boss dash (its motions, runs and finisher), the clash with
-// another dasher and the stage contact request are not built, and Advance
-// finds no contact (the push state keeps no contact fighter or prop and the
-// stage reports no walls yet), so a dash ends only by ShouldStop.
+// Least form: the boss dash (its motions, runs and finisher) and the clash
+// with another dasher are not built.
 void ActionDash::Update(float dt) {
     if (!fighter || !fighter->action) return;
+    if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+    if (BattleManager* m = BattleManager::Current())
+        if (m->stage) m->stage->SetContact(fighter, kDashProbe, nullptr, 1.0f);
     if (fighter->stamina) fighter->stamina->DrainForDash(dt);
     switch (step) {
         case 0:
@@ -120,6 +125,17 @@ int ActionDash::Advance(float dt) {
     Vector3 by;
     DirectionFromAngle(&by, dashYaw, dt * speed);
     fighter->body->Move(by);
+    // What the push-out and the stage found in the last fighter loop: a
+    // fighter, a prop, or a wall across the run (within 75 degrees).
+    if (fighter->push && fighter->push->contactFighter) return 1;
+    if (fighter->push && fighter->push->contactProp) return 2;
+    const StageContactResult& wall = fighter->stageResult;
+    if (wall.hit && wall.face) {
+        Vector3 ahead;
+        DirectionFromAngle(&ahead, fighter->GetYaw(), 1.0f);
+        const float d = wall.face->normal.x * ahead.x + wall.face->normal.y * ahead.y + wall.face->normal.z * ahead.z;
+        if (d > 0.25881904f || d < -0.25881904f) return 3;
+    }
     return 0;
 }
 

@@ -1,11 +1,169 @@
 #include "scene/battle/action/ActionDown.h"
 
+#include "host/Adhoc.h"
+#include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraNormal.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/screen/BattleButtonPrompt.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionDown::Update(float step) { (void)step; }
+namespace {
+constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kPlayFresh = 6;
+constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kLyingFlags = kFighterEvading;  // 0x18000
+constexpr int kGetupDown = 38;
+constexpr int kReEntry = 81;
+constexpr uint32_t kLyingLong = 0x01644947;
+
+// The lying key by the kind of the motion that put the fighter down.
+uint32_t LyingByKind(int kind) {
+    switch (kind) {
+        case 9:
+            return 0x01644944;
+        case 10:
+            return 0x01644945;
+        case 11:
+            return 0x01644942;
+        case 12:
+        case 14:
+        case 18:
+        case 20:
+            return 0x01644943;
+        case 13:
+        case 15:
+        case 19:
+        case 21:
+            return 0x01644940;
+        case 16:
+            return 0x0164494F;
+        case 17:
+            return 0x8280E70B;
+        default:
+            return kLyingLong;
+    }
+}
+
+bool Decided(const BattleManager* m) { return m && (m->flags & (kBattleDecided | kBattleResultShown)); }
+}  // namespace
+
+// Least form: the dizzy and lean actions keep no counts in a row yet, so
+// there are none of theirs to clear here.
+void ActionDown::Start() {
+    FighterActionBase::Start();
+    longDown = 0;
+}
 
 const char* ActionDown::GetName() { return "DOWN"; }
+
+void ActionDown::ShortenDownTime() {
+    if (fighter && fighter->recoveryTimer) fighter->recoveryTimer->Add(0, -20.0f);
+}
+
+bool ActionDown::IsAboutToRise() const {
+    const BattleManager* m = BattleManager::Current();
+    return fighter && step == 2 && !(fighter->flags & kFighterOut) && !Decided(m) && fighter->recoveryTimer &&
+           fighter->recoveryTimer->time < 8.0f;
+}
+
+uint32_t ActionDown::LyingKey() const {
+    const bool class1 = (fighter->flags & kFighterLying1) != 0;
+    if (!injuryMark) return class1 ? kLyingLong : 0x01644944;
+    if (injurySlot == 1) return class1 ? 0x01644945 : 0x01644942;
+    return class1 ? 0x01644943 : 0x01644940;
+}
+
+void ActionDown::MashPrompt() {
+    BattleManager* m = BattleManager::Current();
+    if (fighter->IsPlayer() && m && m->buttonPrompt) m->buttonPrompt->Open(1);
+}
+
+// Least form: the last attacker's statistics keep no combo to end yet.
+void ActionDown::Update(float tick) {
+    if (!fighter) return;
+    BattleManager* m = BattleManager::Current();
+    fighter->flags |= kFighterFeetFootprint;
+    if (!(fighter->flags & kFighterReactionMark) && m && m->stage)
+        m->stage->SetContact(fighter, kProbeBody, nullptr, 0.25f);
+    FighterMotion* motion = fighter->motion;
+    FighterRecoveryTimer* timer = fighter->recoveryTimer;
+    switch (step) {
+        case 0:
+            if (pendingFollowUp) {
+                if (motion) motion->Change(LyingKey(), kPlayFlags, true, nullptr);
+            } else {
+                ++downCount;
+                if (fighter->lastAttacker && fighter->IsOpponent(fighter->lastAttacker)) ++downsByOpponent;
+                if (timer) {
+                    timer->SetByHealth(0);
+                    if (longDown) timer->Set(0, kLongDownTicks);
+                }
+                if (ActionOuch* ouch = fighter->action ? fighter->action->ouch : nullptr) ouch->hitsTaken = 0;
+                if (motion) motion->Play(LyingByKind(motion->attack.kind), kPlayFresh, true, nullptr);
+            }
+            MashPrompt();
+            fighter->flags |= kLyingFlags;
+            if (fighter->push) fighter->push->Disable();
+            step = 1;
+            return;
+        case 1:
+            step = 2;
+            return;
+        case 2:
+            if (fighter->flags & kFighterOut) {
+                fighter->flags |= kFighterOutSeen;
+                fadeTimer = 0.0f;
+                if (m && m->effects) m->effects->ClearFighterEffects(fighter);
+                step = 3;
+                return;
+            }
+            if (fighter->flags & kFighterWon) fighter->flags |= kFighterWonSeen;
+            if (timer && timer->Update() && fighter->action) fighter->action->ChangeActionLocked(kGetupDown);
+            return;
+        case 3: {
+            fadeTimer += m ? m->frameTicks : tick;
+            if (fadeTimer <= kOutLieTicks) return;
+            fadeTimer = 6000.0f;
+            // The last knockout of a decided fight keeps lying.
+            if (Decided(m) && m->judge && m->judge->eventCount > 0 &&
+                m->judge->events[m->judge->eventCount - 1].victimSlot == fighter->slot)
+                return;
+            fighter->flags |= kLyingFlags | kFighterFadingOut;
+            if (fighter->fade) {
+                if (IsAdhocActive()) fighter->fade->Set(1.0f);
+                fighter->fade->FadeTo(0.001f, 1.0f);
+            }
+            if (fighter->IsPlayer() && fighter->lastAttacker && m && m->cameras && m->cameras->Follow())
+                m->cameras->Follow()->SetFocus(fighter->lastAttacker, 0);
+            step = 4;
+            return;
+        }
+        case 4:
+            fighter->flags |= kLyingFlags;
+            if (!fighter->fade || fighter->fade->IsDone()) {
+                fighter->flags |= kFighterOffStage;
+                if (motion) motion->SetPaused(true);
+                if (m && m->endless && !Decided(m) && fighter->action) {
+                    fighter->action->ChangeAction(kReEntry);
+                    return;
+                }
+                step = 5;
+            }
+            return;
+        default:
+            fighter->flags |= kLyingFlags;
+            return;
+    }
+}

@@ -1,18 +1,194 @@
 #include "scene/battle/action/ActionGuard.h"
 
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterLockOn.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/fighter/FighterTurnRequest.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Least form: its moves are not built; it plays no motion, holds for one
-// step and then hands the fighter back to the walk.
-void ActionGuard::Update(float dt) {
-    (void)dt;
-    HoldOneStepThenWalk();
+namespace {
+constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kGuardButton = 0x100;
+constexpr uint32_t kTurnGuard = 290;
+constexpr uint32_t kProbe = 1;
+constexpr uint32_t kHeavyKinds = 0x3210;      // vanish, dash, strong strikes
+constexpr uint32_t kWeaponKinds = 0x17C0000;  // weapon strikes, second-style boss combos
+constexpr uint32_t kGuardBroken = 0x200;
+constexpr size_t kGuardChance = 188;  // float by reaction level
+constexpr int kGuardBreak = 24;
+constexpr int kGuardedFlag = 15;
+constexpr uint32_t kUnarmedGuardHit = 0x70F621AA;
+constexpr uint32_t kAtemi = 0x91C69B48;
+// By weapon kind 1..6.
+constexpr uint32_t kWeaponGuard[6] = {0xB4FCD1B5, 0xB4FCD1B2, 0xB4FCD1BF, 0xB4FCD1B5, 0xB2C395CE, 0xB4FCD1B5};
+constexpr uint32_t kWeaponGuardHit[6] = {0xDCC8D558, 0xDCC8D55B, 0xDCC8D55A, 0xDCC8D558, 0xDCC8D551, 0xDCC8D558};
+
+const ActionLabel kLabels[] = {{3, "GUARD"}, {4, "GUARD HIT"}, {5, "ATEMI"}};
+
+bool Decided() {
+    const BattleManager* m = BattleManager::Current();
+    return m && (m->flags & (kBattleDecided | kBattleResultShown));
 }
 
-namespace {
-const ActionLabel kLabels[] = {{3, "GUARD"}, {4, "GUARD HIT"}, {5, "ATEMI"}};
+float ActionFactor(const Fighter* f) { return f->stamina ? f->stamina->GetActionFactor() : 1.0f; }
 }  // namespace
 
 const char* ActionGuard::GetName() { return LabelOf(kLabels, ""); }
+
+void ActionGuard::SetOwner(Fighter* f) {
+    Bind(f);
+    guardTime = 0.0f;
+    counterOpen = guardUsed = false;
+    guardedHits = guardBreaksDealt = 0;
+    kindFlags = hitFlags = 0;
+    entry = AttackHit{};
+}
+
+void ActionGuard::SetGuardedStrike(uint32_t kinds, uint32_t hits, const AttackHit& struck) {
+    kindFlags = kinds;
+    hitFlags = hits;
+    entry = struck;
+}
+
+void ActionGuard::Update(float tick) {
+    if (!fighter || !fighter->action || !fighter->motion) return;
+    switch (fighter->GetActionId()) {
+        case 3:
+            UpdateGuard(tick);
+            break;
+        case 4:
+            UpdateGuardHit();
+            break;
+        case 5:
+            UpdateAtemi();
+            break;
+        default:
+            break;
+    }
+}
+
+void ActionGuard::PlayGuard() {
+    const int weapon = ActionWalk::HeldWeaponKind(fighter);
+    if (weapon)
+        fighter->motion->Play(kWeaponGuard[weapon - 1], kPlayFlags, true, nullptr);
+    else
+        fighter->motion->Play(fighter->motion->GetKey(1), kPlayFlags, false, nullptr);
+}
+
+// Least form: the weapon switch inside the guard (drop or pick up with the
+// grab button) is not built.
+void ActionGuard::UpdateGuard(float tick) {
+    BattleManager* m = BattleManager::Current();
+    if (fighter->push) {
+        fighter->push->SetPushable();
+        fighter->push->Enable(5, 0.25f);
+    }
+    if (!(fighter->flags & kFighterLockHeld) && fighter->turnRequest) fighter->turnRequest->Request(kTurnGuard);
+    if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+    if (step == 0) {
+        guardTime = 0.0f;
+        PlayGuard();
+        step = 1;
+        return;
+    }
+    guardUsed = true;
+    guardTime += tick;
+    if (fighter->lockOn) fighter->lockOn->SwitchTarget();
+    fighter->motion->speedScale = ActionFactor(fighter);
+    if (guardTime < kMinimumTicks) return;
+    guardTime = kMinimumTicks;
+    const bool held = fighter->pad && (fighter->pad->held & kGuardButton);
+    if (!held || Decided()) fighter->action->ChangeActionLocked(0);
+}
+
+// An unarmed guard breaks against heavy and weapon strikes, and otherwise by
+// the guard chance of the strike's reaction level.
+bool ActionGuard::GuardBreaks() {
+    if (fighter->flags & kFighterHoldsWeapon) return false;
+    if (kindFlags & (kHeavyKinds | kWeaponKinds)) return true;
+    ActionOuch* ouch = fighter->action->ouch;
+    const int level = ouch ? ouch->RollReactionLevel(entry.hitLevel) : 0;
+    const float chance = BattleParameterTable::GetFloat(kGuardChance + 4 * size_t(level < 0 ? 0 : level)) *
+                         (fighter->damage ? fighter->damage->GetValueB(3) : 0.0f);
+    return BattleRandomChance(chance);
+}
+
+// Least form: the attacker's statistics part is not updated.
+void ActionGuard::UpdateGuardHit() {
+    BattleManager* m = BattleManager::Current();
+    if (fighter->push) {
+        fighter->push->SetPushable();
+        fighter->push->Enable(FighterPush::kModeApart, 0.25f);
+    }
+    if (fighter->turnRequest) fighter->turnRequest->Request(kTurnGuard);
+    if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+    Fighter* attacker = fighter->lastAttacker;
+    if (step == 0) {
+        if (m) m->SetPlayerFlag(m->eventFlags, fighter, kGuardedFlag);
+        if (GuardBreaks()) {
+            fighter->action->ChangeActionLocked(kGuardBreak);
+            if (fighter->turnRequest) fighter->turnRequest->ClearRequest();
+            if (ActionOuch* ouch = fighter->action->ouch) ouch->TakeHit(kindFlags, hitFlags | kGuardBroken, entry);
+            if (attacker && fighter->IsOpponent(attacker) && attacker->action && attacker->action->guard)
+                ++attacker->action->guard->guardBreaksDealt;
+            return;
+        }
+        const int weapon = ActionWalk::HeldWeaponKind(fighter);
+        uint32_t key = kUnarmedGuardHit;
+        if (weapon && (kindFlags & kHeavyKinds) && !fighter->IsBossId(31))
+            fighter->CheckWeaponBroken();
+        else if (weapon)
+            key = kWeaponGuardHit[weapon - 1];
+        fighter->motion->Play(key, kPlayFlags, true, nullptr);
+        if (attacker && fighter->IsOpponent(attacker)) ++guardedHits;
+        step = 1;
+        return;
+    }
+    if (!fighter->motion->IsEnd()) return;
+    if (fighter->pad && (fighter->pad->held & kGuardButton)) {
+        fighter->action->ChangeActionLocked(3);
+        guardTime = kMinimumTicks;  // the renewed guard may end at once
+        PlayGuard();
+        fighter->motion->speedScale *= ActionFactor(fighter);
+        step = 1;
+    } else {
+        fighter->action->ChangeActionLocked(0);
+    }
+}
+
+// Least form: the skills' counter window is not read (0), and the boss's
+// special-phase row is not chosen.
+void ActionGuard::UpdateAtemi() {
+    BattleManager* m = BattleManager::Current();
+    if (fighter->push) {
+        fighter->push->SetPushable();
+        fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+    }
+    if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+    FighterMotion* motion = fighter->motion;
+    if (step == 0) {
+        counterOpen = false;
+        motion->Play(kAtemi, kPlayFlags, true, nullptr);
+        motion->speedScale *= ActionFactor(fighter);
+        step = 1;
+        return;
+    }
+    const AttackHit& first = motion->attack.hits[0];
+    const float a = 0.0f;
+    const float from = float(first.start) - a < 0.0f ? 0.0f : float(first.start) - a;
+    counterOpen = motion->frame >= from && motion->frame <= float(first.end) + a;
+    motion->EndMotion(false);
+}

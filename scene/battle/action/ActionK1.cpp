@@ -13,8 +13,10 @@
 #include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -104,9 +106,15 @@ void ActionK1::PayCost() {
     if (fighter->stamina) fighter->stamina->DrainForAction(float(fighter->motion->attack.hits[0].staminaCost));
 }
 
+// The strikes arm the contact at their full share and make way to the
+// others (the attack push).
 void ActionK1::ArmContact(uint32_t probeMask) {
-    fighter->stageContact.active = 1;
-    fighter->stageContact.probeMask = probeMask;
+    BattleManager* m = BattleManager::Current();
+    if (m && m->stage) m->stage->SetContact(fighter, probeMask, nullptr, 1.0f);
+    if (fighter->push) {
+        fighter->push->SetAttackPush();
+        fighter->push->EnableForAttack();
+    }
 }
 
 // Least form: the fighter's hit statistics are not kept yet; the counter and

@@ -16,7 +16,9 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -29,6 +31,7 @@ constexpr uint32_t kStepMotion[4] = {0xCCF96712, 0xCCF96711, 0xCCF96710, 0xCCF96
 constexpr size_t kCounterSlowOffset = 220;
 constexpr size_t kCounterStaminaOffset = 224;
 constexpr int kCounterCue = 28;
+constexpr uint32_t kStepProbe = 683;
 // The target's actions whose strike a step can counter.
 constexpr int kCounterable[] = {8, 9, 10, 12, 14, 16, 63, 64, 66, 73};
 }  // namespace
@@ -41,6 +44,9 @@ void ActionStep::Update(float dt) {
     (void)dt;
     if (!fighter || !fighter->action) return;
     fighter->flags |= kFighterFeetFootprint;
+    if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+    if (BattleManager* m = BattleManager::Current())
+        if (m->stage) m->stage->SetContact(fighter, kStepProbe, nullptr, 1.0f);
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         latchedButtons = 0;

@@ -13,12 +13,15 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/battle/stage/BattleIntro.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/common/StaticInit.h"
 
@@ -33,6 +36,7 @@ constexpr uint32_t kPadClearFlags = 0x10012 | kBattleDecided | kBattleResultShow
 constexpr uint32_t kStandStillFlags = 0x16002;
 constexpr size_t kLowHealthRatioOffset = 96;
 constexpr int kDropWeaponAction = 60;
+constexpr uint32_t kWalkProbe = 0x400;  // the probe stands at the position
 constexpr uint32_t kTurnWalking = 266;
 constexpr uint32_t kTurnStanding = 274;
 constexpr uint32_t kTurnStandingOverDowned = 278;
@@ -93,11 +97,12 @@ void ActionWalk::ClearPad() {
     if (fighter->pad) fighter->pad->ClearInput();
 }
 
-// Least form: the push state is not marked pushable, no effects are released
-// when the battle is decided and the boss commands are not tried (the push,
-// effect and boss-action parts do not exist yet).
+// Least form: no effects are released when the battle is decided and the
+// boss commands are not tried (the effect and boss-action parts do not exist
+// yet).
 void ActionWalk::Update(float dt) {
     if (!fighter || !fighter->action) return;
+    if (fighter->push) fighter->push->SetPushable();
     const uint32_t battle = ManagerFlags();
     if (fighter->flags & kFighterWon) fighter->flags |= kFighterWonSeen;
     if (fighter->flags & kFighterOut) fighter->flags |= kFighterOutSeen;
@@ -117,8 +122,8 @@ void ActionWalk::Update(float dt) {
 }
 
 // Least form: entering the walk does not replay the weapon's hold motion,
-// the free step does not re-pick the target, and catching breath keeps no
-// recovery time of its own (the tired mark is cleared at once).
+// and catching breath keeps no recovery time of its own (the tired mark is
+// cleared at once).
 void ActionWalk::RunSteps(float dt) {
     FighterCommandInput* input = fighter->commandInput;
     FighterStamina* stamina = fighter->stamina;
@@ -140,6 +145,7 @@ void ActionWalk::RunSteps(float dt) {
                     step = 2;
                     continue;
                 }
+                if (fighter->lockOn) fighter->lockOn->SwitchTarget();
                 if (input) {
                     input->TrackRotation(dt);
                     if (input->TryGrab(dt) || input->TryAttack(dt) || input->TryGuard() || input->TryStep(dt)) return;
@@ -186,9 +192,8 @@ void ActionWalk::RunSteps(float dt) {
     }
 }
 
-// Least form: the push mode and rate are not set, the stage is not asked for
-// contact, the boss speed scale is 1 and the ouch action keeps no hit count
-// to clear when the idle time wraps.
+// Least form: the boss speed scale is 1 and the ouch action keeps no hit
+// count to clear when the idle time wraps.
 void ActionWalk::Move(float dt) {
     BattleManager* m = BattleManager::Current();
     FighterPad* pad = fighter->pad;
@@ -218,6 +223,7 @@ void ActionWalk::Move(float dt) {
         } else if (fighter->turnRequest) {
             fighter->turnRequest->Request(kTurnWalking);
         }
+        if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     } else {
         walkBits = kStanding;
         const bool introRunning = m && m->intro && m->intro->running;
@@ -238,8 +244,10 @@ void ActionWalk::Move(float dt) {
                                     (target->flags & kFighterLying);
             fighter->turnRequest->Request(overDowned ? kTurnStandingOverDowned : kTurnStanding);
         }
+        if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.25f);
     }
     if (fighter->body) fighter->body->ApproachStartHeight(0.01f, dt);
+    if (m && m->stage) m->stage->SetContact(fighter, kWalkProbe, nullptr, 1.0f);
 }
 
 int ActionWalk::GetDirectionIndex(float yaw) const {

@@ -18,13 +18,16 @@
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterHitChain.h"
+#include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/battle/stage/BattleIntro.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -116,8 +119,6 @@ void BattleFighterManager::HandDepartedPeersToAi() {
     NetState::ClearPeerEvents(net);
 }
 
-// Not yet stepped here, as their parts are not built: opponent values,
-// lock-on, the stage's fighter step and contacts, and the push-out.
 // The hit checks run inside the striking fighters' actions.
 void BattleFighterManager::Update(float frameStep) {
     BattleManager* m = BattleManager::Current();
@@ -136,7 +137,14 @@ void BattleFighterManager::Update(float frameStep) {
     for (int i = 0; i < kCount; ++i) {
         Fighter* f = AliveFighterGet(i);
         if (!f || (f->flags & kFighterInactive)) continue;
-        if (f->push) f->push->Reset(false);
+        if (f->push) {
+            f->push->Reset(false);
+            f->push->AgeContacts();
+        }
+    }
+    for (int i = 0; i < kCount; ++i) {
+        Fighter* f = AliveFighterGet(i);
+        if (f && !(f->flags & kFighterInactive) && f->opponentValues) f->opponentValues->Update();
     }
 
     const bool noInput = (m->flags & kNoInputFlags) || IntroRunning(m);
@@ -184,13 +192,31 @@ void BattleFighterManager::Update(float frameStep) {
         if (!f) continue;
         if (f->optionWord && (f->optionWord->bits & kOptionNoInput) && f->pad) f->pad->Clear();
         if (f->flags & kFighterInactive) continue;
+        if (f->push) f->push->Disable();
+        if (f->lockOn) f->lockOn->Update(frameStep);
         if (f->heat) f->heat->UpdateAura();
         if (f->hitChain) f->hitChain->Tick(frameStep);
+        if (m->stage) m->stage->ClearContact(f);
     }
 
     StepActions(frameStep);
 
     const bool introEnded = IntroEnded(m);
+    if (!introEnded) {
+        constexpr uint32_t kNoPush = kFighterAway;
+        for (int i = 0; i < kCount; ++i) {
+            Fighter* f = AliveFighterGet(i);
+            if (f && !(f->flags & kNoPush) && f->push) f->push->AttackShove(frameStep);
+        }
+        for (int i = 0; i < kCount; ++i) {
+            Fighter* f = AliveFighterGet(i);
+            if (f && !(f->flags & kNoPush) && f->push) f->push->PushApart(frameStep);
+        }
+        for (int i = 0; i < kCount; ++i) {
+            Fighter* f = AliveFighterGet(i);
+            if (f && !(f->flags & kNoPush) && m->stage) m->stage->UpdateContact(f, frameStep);
+        }
+    }
     for (int i = 0; i < kCount; ++i) {
         Fighter* f = AliveFighterGet(i);
         if (!f || (f->flags & kFighterInactive)) continue;

@@ -126,7 +126,9 @@ Fighter::Fighter()
       attackFlags(0),
       action(nullptr),
       heldWeapon(nullptr),
+      contactRequested(0),
       stageContact{},
+      stageResult{},
       partnerAction(0),
       killCount(0),
       flags(0) {}
@@ -266,8 +268,10 @@ void Fighter::SetUp(int startSlot, int fighterCode, int record, bool keepModel) 
     if (optionWord) optionWord->SetUp(this);
     if (action) action->Bind(this);
 
-    std::memset(&stageContact, 0, sizeof(stageContact));
-    stageContact.contact[0] = stageContact.contact[1] = GetPosition();
+    contactRequested = 0;
+    stageContact = StageContactRequest{};
+    stageResult = StageContactResult{};
+    stageResult.contact[0] = stageResult.contact[1] = GetPosition();
     heldWeapon = nullptr;
     killCount = 0;
     SetUpLinks();
@@ -365,7 +369,7 @@ void Fighter::PlaceForEntry(bool atEntryPoint) {
         body->centre = body->position;
     }
     if (push) push->Reset(true);
-    stageContact.contact[0] = stageContact.contact[1] = body->position;
+    stageResult.contact[0] = stageResult.contact[1] = body->position;
 }
 
 void Fighter::FaceOpponent() {

@@ -210,7 +210,9 @@ public:
     uint32_t attackFlags;
     FighterAction* action;
     BattleWeapon* heldWeapon;
+    uint32_t contactRequested;
     StageContactRequest stageContact;
+    StageContactResult stageResult;
     int32_t partnerAction;
     int32_t killCount;
     uint32_t flags;

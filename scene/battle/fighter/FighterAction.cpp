@@ -207,7 +207,7 @@ void FighterAction::Bind(Fighter* f) {
     if (grappleWaza) grappleWaza->Bind(f);
     if (ouch) ouch->Bind(f);
     if (catchAction) catchAction->Bind(f);
-    if (guard) guard->Bind(f);
+    if (guard) guard->SetOwner(f);
     if (intro) intro->Bind(f);
     if (kneel) kneel->Bind(f);
     if (down) down->Bind(f);

@@ -105,3 +105,42 @@ uint32_t BattleStageLayout::GetEntryPointCount() const { return IsLoaded() ? uin
 uint32_t BattleStageLayout::GetWeaponCount(bool adhoc) const {
     return IsLoaded() ? uint32_t(S32(adhoc ? adhocWeapons_ : weapons_)) : 0;
 }
+
+Vector3 BattleStageLayout::Vec3(uint32_t off) const { return Vector3{F32(off), F32(off + 4), F32(off + 8)}; }
+
+uint32_t BattleStageLayout::ListEntry(uint32_t list, int n, uint32_t entryBytes) const {
+    if (!IsLoaded() || n < 0 || uint32_t(n) >= uint32_t(S32(list))) return 0;
+    return list + 4 + uint32_t(n) * entryBytes;
+}
+
+StageBasePoint BattleStageLayout::BaseAt(uint32_t list, int n) const {
+    const uint32_t at = ListEntry(list, n, kBasePointBytes);
+    if (!at) return StageBasePoint{Vector3{0, 0, 0}, 0.0f};
+    return StageBasePoint{Vec3(at), F32(at + 12)};
+}
+
+StageBasePoint BattleStageLayout::GetPlayerBase(int n) const { return BaseAt(playerBase_, n); }
+StageBasePoint BattleStageLayout::GetEnemyBase(int n) const { return BaseAt(enemyBase_, n); }
+
+StageEntry BattleStageLayout::GetEntry(int which) const {
+    if (!IsLoaded() || which < 0 || which > 1) return StageEntry{0, Vector3{0, 0, 0}, 0.0f};
+    const uint32_t at = entryBlock_ + uint32_t(which) * (kEntryBlockBytes / 2);
+    return StageEntry{S32(at), Vec3(at + 4), F32(at + 16)};
+}
+
+Vector3 BattleStageLayout::GetEntryPoint(int n) const {
+    const uint32_t at = ListEntry(entryPoints_, n, kEntryPointBytes);
+    return at ? Vec3(at) : Vector3{0, 0, 0};
+}
+
+StageWeaponKinds BattleStageLayout::GetWeaponKinds(bool adhoc) const {
+    if (!IsLoaded()) return StageWeaponKinds{0, 0, 0};
+    const uint32_t at = adhoc ? adhocWeaponKinds_ : weaponKinds_;
+    return StageWeaponKinds{S32(at), S32(at + 4), S32(at + 8)};
+}
+
+StageWeapon BattleStageLayout::GetWeapon(bool adhoc, int n) const {
+    const uint32_t at = ListEntry(adhoc ? adhocWeapons_ : weapons_, n, kWeaponBytes);
+    if (!at) return StageWeapon{0, Vector3{0, 0, 0}, Vector3{0, 0, 0}, 0};
+    return StageWeapon{uint32_t(S32(at)), Vec3(at + 4), Vec3(at + 16), S32(at + 28)};
+}

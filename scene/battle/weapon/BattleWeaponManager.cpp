@@ -1,5 +1,6 @@
 #include "scene/battle/weapon/BattleWeaponManager.h"
 
+#include "common/bytes/Bytes.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -52,4 +53,24 @@ void BattleWeaponManager::Draw(int i, LightSet* lights) {
 
 BattleWeapon* BattleWeaponManager::GetWeapon(int i) {
     return (weapons && i >= 0 && i < kCount) ? &weapons[i] : nullptr;
+}
+
+// Least form: the props are not claimed when the battle is built, so each
+// takes the first weapon not in use at its release; with none free the prop
+// stays in the group.
+void BattleWeaponManager::ReleaseGroupProps(const uint8_t* props, int count) {
+    if (!weapons || !props) return;
+    constexpr uint32_t kPropSize = 28;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* p = props + uint32_t(i) * kPropSize;
+        const int32_t type = ReadS32LE(p);
+        if (type == 0) continue;
+        for (int w = 0; w < kCount; ++w) {
+            if (weapons[w].IsInUse()) continue;
+            weapons[w].Init(type);
+            weapons[w].ResetFlags(true);
+            weapons[w].position = Vector3{ReadF32LE(p + 4), ReadF32LE(p + 8), ReadF32LE(p + 12)};
+            break;
+        }
+    }
 }

@@ -24,6 +24,9 @@ public:
     void Draw(int index, LightSet* lights);
     void UpdateFade() {}
     BattleWeapon* GetWeapon(int index);
+    // Brings a broken stage group's props into play: `count` records of
+    // {u32 weapon type (0 none), f32[3] position, f32[3] rotation}.
+    void ReleaseGroupProps(const uint8_t* props, int count);
 
     BattleWeapon* weapons;  // kCount
     BattleWeapon* nearest;

@@ -264,8 +264,8 @@ constexpr int kStrikeFrames = 20;
 // A weak strike's attack record: combo input from motion frame 2, one hit
 // entry of part 1 over frames 2..8 dealing 6.
 attack_table::Bytes WeakStrike() {
-    attack_table::Record r(0x4 | 0x8, 0);  // frame set A, one hit
-    r.Put(24, 0).Put(8, 100).Put(5, 0).Put(4, 0);
+    attack_table::Record r(0x80 | 0x4 | 0x8, 0);  // reach, frame set A, one hit
+    r.Put(24, 0).Put(8, 100).Put(5, 0).Put(10, 70).Put(4, 0);  // reach 7.0: the shove's contact lands it
     r.Put(10, 0);                        // recoverFrame
     r.Put(10, 2).Put(10, 0).Put(10, 6);  // comboInputFrame, skipInFrame, chainFrame
     r.Put(10, 0);                        // frameF

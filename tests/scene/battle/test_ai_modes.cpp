@@ -177,12 +177,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, AiWalkTest, ::testing::Values(WalkCase{"Toward",
                          [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
 
 // An AI-driven street fight: the enemy closes in and strikes through the
-// same command input a pad drives; its strikes reach the player.
+// same command input a pad drives; its strikes reach the player. A press of
+// the strike while the walk still holds the stick toward the player makes
+// the charge strike (9), else the weak one (8).
 TEST_F(AiModesTest, ComputerFighterClosesInAndStrikes) {
     EnterFight({3, 13});  // the strike once the opening phase is over
     std::set<int> modes, actions;
     uint32_t pressed = 0;
-    for (int i = 0; i < 1500 && !actions.count(8); ++i) {
+    for (int i = 0; i < 1500 && !actions.count(8) && !actions.count(9); ++i) {
         Frame();
         modes.insert(ai_->history[0]);
         actions.insert(enemy_->action->currentId);
@@ -192,7 +194,7 @@ TEST_F(AiModesTest, ComputerFighterClosesInAndStrikes) {
     EXPECT_TRUE(modes.count(3));
     EXPECT_TRUE(modes.count(13));
     EXPECT_NE(pressed & kAttackButtons, 0u);
-    EXPECT_TRUE(actions.count(8)) << "the weak strike never started";
+    EXPECT_TRUE(actions.count(8) || actions.count(9)) << "no strike started";
     // The player's pad had nothing to do with it.
     EXPECT_FALSE(FighterAt(0)->IsCpuControlled());
 }

@@ -86,7 +86,7 @@ const Reader kStartPoints = {"start points", [](const uint8_t* p, uint32_t n) {
 const Reader kGroups = {"stage group table", [](const uint8_t* p, uint32_t n) {
                             BattleStage stage;
                             stage.Load(nullptr, 0, p, n);
-                            return stage.groupCount;
+                            return stage.tableRows;
                         }};
 const Reader kCollision = {"stage collision", [](const uint8_t* p, uint32_t n) {
                                BattleStage stage;

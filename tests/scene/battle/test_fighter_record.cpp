@@ -227,7 +227,7 @@ TEST_F(FighterRecordTest, PlacementTakesTheStartPointOfTheModesRowAndFacesTheOpp
     enemy->PlaceForEntry(false);
     EXPECT_FLOAT_EQ(enemy->body->position.x, 10.0f);
     EXPECT_FLOAT_EQ(enemy->body->centre.z, 10.0f);
-    EXPECT_FLOAT_EQ(enemy->stageContact.contact[1].y, 1.0f);
+    EXPECT_FLOAT_EQ(enemy->stageResult.contact[1].y, 1.0f);
     player->FaceOpponent();
     // From (0, -10) towards (10, 10): 26.57 degrees from +z toward +x.
     EXPECT_NEAR(player->facing->angles.y, 26.565f, 0.01f);

@@ -93,6 +93,17 @@ protected:
         dummy_ = player_->opponent;
         ASSERT_NE(dummy_, nullptr);
         walk_ = player_->action->walk;
+        // The others stand still and apart (the scene's disc has no start
+        // points, so all four begin on one spot; the fallback AI would close
+        // in and the push-out would move the player).
+        const Vector3 apart[3] = {{0, 0, 400}, {-400, 0, 0}, {400, 0, -400}};
+        for (int i = 0, n = 0; i < 4; ++i) {
+            Fighter* other = FighterAt(i);
+            if (other == player_) continue;
+            other->flags &= ~uint32_t(kFighterCpu);
+            other->body->Move(Vector3{apart[n].x - other->body->position.x, 0.0f, apart[n].z - other->body->position.z});
+            ++n;
+        }
     }
 
     // One frame of the scene with `held` on the pad.

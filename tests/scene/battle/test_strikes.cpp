@@ -37,8 +37,8 @@ constexpr int kMotionFrames = 20;  // 40 ticks each
 // frame 6, one hit entry of part 1 over frames 2..8 dealing `damage`; a
 // vanish strike's record also starts its release at frame 3.
 attack_table::Bytes StrikeRecord(uint32_t damage, bool vanish = false) {
-    attack_table::Record r(0x4 | 0x8 | (vanish ? 0x20 : 0), 0);  // frame set A, one hit, vanish frames
-    r.Put(24, 0).Put(8, 100).Put(5, 0).Put(4, 0);
+    attack_table::Record r(0x80 | 0x4 | 0x8 | (vanish ? 0x20 : 0), 0);  // reach, frame set A, one hit, vanish frames
+    r.Put(24, 0).Put(8, 100).Put(5, 0).Put(10, 70).Put(4, 0);  // reach 7.0: the shove's contact lands it
     r.Put(10, 0);                          // recoverFrame
     r.Put(10, 2).Put(10, 0).Put(10, 6);    // comboInputFrame, skipInFrame, chainFrame
     if (vanish) r.Put(10, 3).Put(6, 2);    // vanishStartFrame, vanishIndex

@@ -1,9 +1,12 @@
 # Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
-# as the start file through --disc-file) fight a street fight: the
-# run ends with one result, a knockout won by the boxer in slot 2P, and the
-# leave request; both fighters decided to close in and strike, and a second run
-# writes the same trace byte for byte.
+# as the start file through --disc-file, a fixed seed) fight a street fight in
+# the walled sample stage: the run ends with one result, a knockout won by the
+# boxer in slot 2P, and the leave request; both fighters decided to close in
+# and strike, neither was ever drawn outside the walls, the knocked-out one
+# (the fight's last knockout) keeps lying to the end, no render-holder object
+# is made, and a second run writes the same trace byte for byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_ai_duel.cmake: -D${v}= is required")
@@ -12,7 +15,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 foreach(run 1 2)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 7
                           --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
                           --trace ${OUT}/ai_duel_${run}.jsonl
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
@@ -55,6 +58,22 @@ foreach(slot 0 1)
     endif()
   endforeach()
 endforeach()
+# Both fighters stay inside the walls (|x|, |z| < 24) and are drawn to the end.
+fighter_figures(${OUT}/ai_duel_1.jsonl figures)
+file(STRINGS ${OUT}/ai_duel_1.jsonl ended REGEX "\"op\":\"BattleFlow::State\",\"args\":\\[999\\]")
+string(JSON end_frame GET "${ended}" frame)
+foreach(id ${figures})
+  fighter_draws_inside(${OUT}/ai_duel_1.jsonl ${id} 24 draws)
+  list(GET draws -1 last)
+  string(JSON frame GET "${last}" frame)
+  if(frame LESS end_frame)
+    message(FATAL_ERROR "the fighter ${id} was last drawn in frame ${frame}, before the flow's end (${end_frame})")
+  endif()
+endforeach()
+file(STRINGS ${OUT}/ai_duel_1.jsonl holders REGEX "\"op\":\"ObjectManager::CreateRenderObject\"")
+if(holders)
+  message(FATAL_ERROR "the render holder was filled outside an ad hoc battle:\n${holders}")
+endif()
 file(SHA256 ${OUT}/ai_duel_1.jsonl first)
 file(SHA256 ${OUT}/ai_duel_2.jsonl second)
 if(NOT first STREQUAL second)

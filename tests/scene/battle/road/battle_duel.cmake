@@ -8,7 +8,8 @@
 # flow events in the same frames, exchange the same input every frame (each
 # side's buttons reaching both) for at least 600 frames, hold the same
 # fighters (action, health, stamina, position, facing) after every frame, and
-# agree on the outcome: a draw at the time limit.
+# agree on the outcome of a fight: both land blows, and peer 0's fighter wins
+# by knockout.
 foreach(v HOSTCORE DISC OUT SRC PORT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_duel.cmake: -D${v}= is required")
@@ -72,9 +73,19 @@ endif()
 if(NOT input_0 MATCHES "\"args\":\\[32768,0,0,0,0,0\\]" OR NOT input_0 MATCHES "\"args\":\\[0,16384,0,0,0,-127\\]")
   message(FATAL_ERROR "each side's buttons did not reach both runners")
 endif()
-foreach(want "\"BattleFlow::Result\",\"args\":\\[\"draw\",\"time up\"\\]" "\"BattleFlow::State\",\"args\":\\[999\\]"
+foreach(want "\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]" "\"BattleFlow::State\",\"args\":\\[999\\]"
              "\"SceneManager::EndScene\"")
   if(NOT flow_0 MATCHES "${want}")
     message(FATAL_ERROR "the duel did not lead to ${want}")
   endif()
 endforeach()
+# Both fighters landed blows, and the same ones on both machines.
+foreach(peer 0 1)
+  file(STRINGS ${OUT}/duel_${peer}.jsonl hits_${peer} REGEX "\"op\":\"ActionAttack::StrikeHit\"")
+endforeach()
+if(NOT hits_0 STREQUAL hits_1)
+  message(FATAL_ERROR "the runners saw different blows: ${OUT}/duel_0.jsonl, ${OUT}/duel_1.jsonl")
+endif()
+if(NOT hits_0 MATCHES "\"args\":\\[0,1," OR NOT hits_0 MATCHES "\"args\":\\[1,0,")
+  message(FATAL_ERROR "the fighters did not both land blows:\n${hits_0}")
+endif()

@@ -2,11 +2,12 @@
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DCHECK=outcome|repeat [-DPAD=<file>] -P battle_road.cmake
 #
-# outcome: the sample start file's fight (the player against one enemy, 90
-#   seconds, nobody hurt) runs to its time limit, is judged a draw, shows the
-#   draw caption, reaches the flow's end state and asks to leave the scene;
-#   the run ends with no scene left and no error. The intro's loading built
-#   both fighters' models, and both are drawn.
+# outcome: the sample start file's fight (the player, by the pad script PAD,
+#   against one computer enemy, 90 seconds, a fixed seed) is a fight: both
+#   land blows, the player wins by knockout, the win caption shows, the flow
+#   reaches its end state and asks to leave the scene; the run ends with no
+#   scene left and no error. The intro's loading built both fighters'
+#   models, and both are drawn.
 # repeat: the same arguments and pad script give a byte-identical trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT CHECK)
@@ -18,7 +19,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 # Runs the road into ${OUT}/<name>.jsonl; fails unless it ends well.
 function(run_road name)
-  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --trace ${OUT}/${name}.jsonl)
+  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 7 --trace ${OUT}/${name}.jsonl)
   if(DEFINED PAD)
     list(APPEND args --pad ${PAD})
   endif()
@@ -33,7 +34,7 @@ function(run_road name)
     message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
   endif()
   # The runner says who won and how (--verbose).
-  if(NOT console MATCHES "\nbattle: [^\n]+ by [a-z ]+\n")
+  if(NOT console MATCHES "\nbattle: [^\n]+ by [a-z ]+[ (\n]")
     message(FATAL_ERROR "the runner did not report the battle's result:\n${console}")
   endif()
   if(NOT console MATCHES "vs_mode=1_vs_1")
@@ -46,11 +47,16 @@ if(CHECK STREQUAL "outcome")
   # Only the battle's own events and the leave request, in the order they came.
   file(STRINGS ${OUT}/battle_road.jsonl events REGEX "\"op\":\"(BattleFlow::|SceneManager::EndScene)")
   set(expected
-    "\"op\":\"BattleFlow::Result\",\"args\":\\[\"draw\",\"time up\"\\]"
-    "\"op\":\"BattleFlow::Caption\",\"args\":\\[3,\"draw\"\\]"
+    "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
+    "\"op\":\"BattleFlow::Caption\",\"args\":\\[1,\"won\"\\]"
     "\"op\":\"BattleFlow::State\",\"args\":\\[999\\]"
     "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
   road_expect_in_order(events "the battle's" ${expected})
+  # A fight: both fighters landed blows.
+  file(STRINGS ${OUT}/battle_road.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\"")
+  if(NOT hits MATCHES "\"args\":\\[0,1," OR NOT hits MATCHES "\"args\":\\[1,0,")
+    message(FATAL_ERROR "the fighters did not both land blows:\n${hits}")
+  endif()
   # One result and one caption: the fight is decided once.
   foreach(what Result Caption)
     set(n 0)

@@ -1,5 +1,6 @@
 # The battle road with the town queued behind it (--then 1 0 0 0): the
-# sample start file's fight is decided and leaves its scene, the runner
+# sample start file's fight (the player by the fight pad script, a fixed
+# seed) is won by a knockout and leaves its scene, the runner
 # opens the queued town, and the summary lists both scenes; the town was
 # entered after the battle's result and leave request.
 #
@@ -11,8 +12,8 @@ foreach(v HOSTCORE DISC OUT)
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
-road_run(${HOSTCORE} --disc ${DISC} --scene 2 --then 1 0 0 0 --frames 3300
-                        --trace ${OUT}/battle_then_town.jsonl)
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --then 1 0 0 0 --frames 3300 --seed 7
+         --pad ${CMAKE_CURRENT_LIST_DIR}/battle_fight.pad --trace ${OUT}/battle_then_town.jsonl)
 if(NOT out MATCHES "^scene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 3300 frames, 2 scenes, ")
   message(FATAL_ERROR "the summary does not list the battle and then the town:\n${out}")
 endif()
@@ -20,6 +21,6 @@ file(STRINGS ${OUT}/battle_then_town.jsonl events
      REGEX "\"op\":\"(BattleFlow::Result|SceneManager::EndScene|OverlayLoader::ConstructScene)\"")
 road_expect_in_order(events "the run's"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":\\[\"SceneBattle\"\\]"
-  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"draw\",\"time up\"\\]"
+  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":\\[\"SceneCity\"\\]")

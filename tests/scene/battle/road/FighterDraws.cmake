@@ -1,0 +1,31 @@
+# Shared by the battle roads that read where the fighters were drawn.
+#
+# fighter_figures(<trace> <out var>): the ids of the fighters' figures, in
+# the order the battle built them (slot order).
+function(fighter_figures trace out_var)
+  file(STRINGS ${trace} built REGEX "\"op\":\"ObjectManager::CreateCharacter\"")
+  set(ids)
+  foreach(line ${built})
+    string(REGEX MATCH "\"(#[0-9]+)\"\\]}$" id "${line}")
+    list(APPEND ids ${CMAKE_MATCH_1})
+  endforeach()
+  set(${out_var} ${ids} PARENT_SCOPE)
+endfunction()
+
+# fighter_draws_inside(<trace> <id> <half size> <out var>): fails when the
+# figure was never drawn or was drawn with |x| or |z| at or beyond the half
+# size (the walls); leaves the figure's draw lines in <out var>.
+function(fighter_draws_inside trace id half out_var)
+  file(STRINGS ${trace} draws REGEX "\"op\":\"Figure::Draw\",\"args\":\\[\"${id}\"")
+  if(NOT draws)
+    message(FATAL_ERROR "the fighter figure ${id} was never drawn")
+  endif()
+  foreach(line ${draws})
+    string(JSON x GET "${line}" args 1)
+    string(JSON z GET "${line}" args 3)
+    if(x GREATER_EQUAL ${half} OR x LESS_EQUAL -${half} OR z GREATER_EQUAL ${half} OR z LESS_EQUAL -${half})
+      message(FATAL_ERROR "the fighter figure ${id} was drawn outside the walls: ${line}")
+    endif()
+  endforeach()
+  set(${out_var} ${draws} PARENT_SCOPE)
+endfunction()

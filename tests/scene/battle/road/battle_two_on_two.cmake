@@ -1,0 +1,119 @@
+# The sample two-against-two fight (config/start_info_2v2.xml read as the
+# start file through --disc-file; the player in slot 1P by the fight pad
+# script, the others computer fighters; a fixed seed) is decided by
+# knockouts before time up, in the walled sample stage:
+# - the four fighters start at the side mode's start points (row 4: the
+#   player's side at (-5, -10) and (5, -10), the enemies at (-5, 10), (5, 10));
+# - both sides land blows; the judge logs a knockout of each enemy and rules
+#   the player's side the winner by knockout; the written-back records hold
+#   that result (BattleSetup's mode word 0);
+# - no fighter is ever drawn outside the walls (|x|, |z| < 24);
+# - the enemy knocked out first fades and leaves (is no longer drawn), the
+#   last one keeps lying to the end; no render-holder object is made.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
+foreach(v HOSTCORE DISC OUT SRC)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_two_on_two.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+set(trace ${OUT}/two_on_two.jsonl)
+set(records ${OUT}/two_on_two_records.json)
+
+execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 7
+                        --pad ${SRC}/battle_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
+                        --trace ${trace} --records-out ${records}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+if(NOT rc EQUAL 0 OR out MATCHES "error:" OR console MATCHES "err!!|error:")
+  message(FATAL_ERROR "the run failed or reported a fault (${rc}):\n${out}\n${console}")
+endif()
+if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
+endif()
+if(NOT console MATCHES "vs_mode=2_vs_2" OR NOT console MATCHES "P3: id= 2002 [^\n]*enemy=yes"
+   OR NOT console MATCHES "P4: id= 2003 [^\n]*enemy=yes" OR NOT console MATCHES "P2: id= 2001 [^\n]*enemy=no")
+  message(FATAL_ERROR "the start file did not set up two against two with the enemies in 3P and 4P:\n${console}")
+endif()
+
+# The fighters' figures, in slot order.
+fighter_figures(${trace} figures)
+list(LENGTH figures n)
+if(NOT n EQUAL 4)
+  message(FATAL_ERROR "the battle built ${n} fighter figures, not 4: ${figures}")
+endif()
+
+# Start points and the walls, from every draw of each figure.
+set(starts "-5,-10" "5,-10" "-5,10" "5,10")
+set(last_drawn)
+foreach(slot 0 1 2 3)
+  list(GET figures ${slot} id)
+  list(GET starts ${slot} start)
+  fighter_draws_inside(${trace} ${id} 24 draws)
+  list(GET draws 0 first)
+  string(JSON x GET "${first}" args 1)
+  string(JSON z GET "${first}" args 3)
+  string(REPLACE "," ";" want "${start}")
+  list(GET want 0 wx)
+  list(GET want 1 wz)
+  if(NOT x EQUAL wx OR NOT z EQUAL wz)
+    message(FATAL_ERROR "slot ${slot} first stood at (${x}, ${z}), not at its start point (${wx}, ${wz})")
+  endif()
+  list(GET draws -1 lastDraw)
+  string(JSON frame GET "${lastDraw}" frame)
+  list(APPEND last_drawn ${frame})
+endforeach()
+
+# Blows on both sides.
+file(STRINGS ${trace} hits REGEX "\"op\":\"ActionAttack::StrikeHit\"")
+set(player_side 0)
+set(enemy_side 0)
+foreach(line ${hits})
+  string(JSON attacker GET "${line}" args 0)
+  if(attacker LESS 2)
+    math(EXPR player_side "${player_side} + 1")
+  else()
+    math(EXPR enemy_side "${enemy_side} + 1")
+  endif()
+endforeach()
+if(player_side EQUAL 0 OR enemy_side EQUAL 0)
+  message(FATAL_ERROR "blows landed by the player's side: ${player_side}, by the enemies: ${enemy_side}")
+endif()
+
+# Each enemy's knockout is logged; the judge decides by knockout before time up.
+file(STRINGS ${trace} logged REGEX "\"op\":\"BattleJudge::LogEvent\"")
+set(out_order)
+foreach(line ${logged})
+  string(JSON victim GET "${line}" args 2)
+  list(APPEND out_order ${victim})
+endforeach()
+foreach(slot 2 3)
+  list(FIND out_order ${slot} at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no knockout of slot ${slot} was logged:\n${logged}")
+  endif()
+endforeach()
+file(STRINGS ${trace} judged REGEX "\"op\":\"BattleJudge::Result\"")
+if(NOT judged MATCHES "\"args\":\\[0,\"knockout\",\"player\",0,101\\]}$")
+  message(FATAL_ERROR "the judge did not rule the player's side the winner by knockout: ${judged}")
+endif()
+
+# The first enemy out faded and left the stage; the last one lies to the end.
+list(GET out_order 0 first_out)
+list(GET out_order -1 last_out)
+list(GET last_drawn ${first_out} gone_at)
+list(GET last_drawn ${last_out} lying_at)
+if(NOT gone_at LESS lying_at)
+  message(FATAL_ERROR "slot ${first_out}, out first, was drawn to frame ${gone_at}, as long as slot ${last_out}")
+endif()
+file(STRINGS ${trace} holders REGEX "\"op\":\"ObjectManager::CreateRenderObject\"")
+if(holders)
+  message(FATAL_ERROR "the render holder was filled outside an ad hoc battle:\n${holders}")
+endif()
+
+# The written-back records: the player's side won.
+file(READ ${records} json)
+string(JSON result GET "${json}" BattleSetup mode_word)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "BattleSetup's written-back mode word is ${result}, not 0 (the player's side won)")
+endif()

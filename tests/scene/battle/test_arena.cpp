@@ -1,0 +1,608 @@
+// The arena: the stage's walls and breakable groups, the push-out between
+// fighters, the lock button and the target re-pick, and the down action's
+// stay, fade and roll. Each test runs the battle scene with four fighters
+// and drives the parts directly.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "fighter_test_support.h"
+#include "host/NameHash.h"
+#include "host/Pad.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionGetup.h"
+#include "scene/battle/action/ActionGuard.h"
+#include "scene/battle/camera/BattleCameraBase.h"
+#include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterLockOn.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/stage/BattleStageLayout.h"
+#include "tests/scene/battle/attack_table_builder.h"
+#include "tests/scene/battle/battle_test_env.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A collision file of quadrilateral solid faces (the host format).
+struct Quad {
+    Vector3 v[4];
+    uint16_t group;
+};
+
+Bytes Collision(const std::vector<std::string>& groups, const std::vector<Quad>& quads) {
+    Bytes b(16 + groups.size() * 16 + quads.size() * 4 * 12 + quads.size() * 12, 0);
+    WriteU32LE(&b[0], BgCollision::kMagic);
+    WriteU32LE(&b[4], uint32_t(groups.size()));
+    WriteU32LE(&b[8], uint32_t(quads.size() * 4));
+    WriteU32LE(&b[12], uint32_t(quads.size()));
+    size_t at = 16;
+    for (const std::string& g : groups) {
+        std::memcpy(&b[at], g.data(), g.size());
+        at += 16;
+    }
+    for (const Quad& q : quads)
+        for (const Vector3& v : q.v) {
+            WriteF32LE(&b[at], v.x);
+            WriteF32LE(&b[at + 4], v.y);
+            WriteF32LE(&b[at + 8], v.z);
+            at += 12;
+        }
+    for (size_t i = 0; i < quads.size(); ++i) {
+        b[at] = 0x2;  // solid quadrilateral
+        for (int k = 0; k < 4; ++k) WriteU16LE(&b[at + 2 + 2 * k], uint16_t(i * 4 + k));
+        WriteU16LE(&b[at + 10], quads[i].group);
+        at += 12;
+    }
+    return b;
+}
+
+// A group-table row: name, durability, flags, the element names of rows 0..2
+// at position [2], and one prop.
+struct GroupRow {
+    std::string name;
+    int32_t durability;
+    uint32_t flags;
+    std::string elements[3];
+    uint32_t propType;
+};
+
+Bytes GroupTable(const std::vector<GroupRow>& rows) {
+    Bytes b(4 + rows.size() * BattleStage::kGroupRowSize, 0);
+    WriteU32LE(&b[0], uint32_t(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint8_t* r = &b[4 + i * BattleStage::kGroupRowSize];
+        std::memcpy(r, rows[i].name.data(), rows[i].name.size());
+        WriteS32LE(r + StageGroupSettings::kDurability, rows[i].durability);
+        WriteU32LE(r + StageGroupSettings::kInitialFlags, rows[i].flags);
+        for (int k = 0; k < 3; ++k) {
+            const std::string& e = rows[i].elements[k];
+            std::memcpy(r + StageGroupSettings::kNames + (k * 4 + 2) * 16, e.data(), e.size());
+        }
+        WriteU32LE(r + StageGroupSettings::kProps, rows[i].propType);
+    }
+    return b;
+}
+
+// A wall standing on the ground from a to b (30 high), turned to the side
+// from which a runs to b counter-clockwise seen from above.
+Quad Wall(float ax, float az, float bx, float bz, uint16_t group) {
+    return Quad{{{ax, 0, az}, {bx, 0, bz}, {bx, 30, bz}, {ax, 30, az}}, group};
+}
+
+class ArenaTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        ASSERT_TRUE(RunUntil([this] { return !(manager_->flags & kBattleNotStarted); }, 2000)) << "no fight";
+        stage_ = manager_->stage;
+        ASSERT_NE(stage_, nullptr);
+        // Everybody still and apart, unless a test moves them.
+        for (int i = 0; i < 4; ++i) {
+            FighterAt(i)->flags &= ~uint32_t(kFighterCpu);
+            PlaceAt(FighterAt(i), Vector3{float(i) * 15.0f - 22.5f, 0, 40});
+        }
+        // The scene's disc has no start points: the four began on one spot,
+        // where the follow camera's framing has no direction. Put it back
+        // behind the fighters.
+        BattleCameraState& camera = SharedCameraState();
+        camera.eye = Vector3{0, 20, -20};
+        camera.target = Vector3{0, 10, 40};
+        camera.pitch = camera.heading = camera.yaw = 0.0f;
+        camera.distance = 60.0f;
+    }
+
+    void LoadStage(const Bytes& collision, const Bytes& table) {
+        collision_ = collision;
+        table_ = table;
+        stage_->Load(collision_.data(), uint32_t(collision_.size()), table_.data(), uint32_t(table_.size()));
+    }
+
+    static void PlaceAt(Fighter* f, const Vector3& at) {
+        f->body->Move(Vector3{at.x - f->body->position.x, at.y - f->body->position.y, at.z - f->body->position.z});
+        f->push->Reset(true);
+    }
+
+    BattleStage* stage_ = nullptr;
+    Bytes collision_, table_;
+};
+
+// ---------------------------------------------------------------------------
+// The stage
+
+TEST_F(ArenaTest, AProbeThatCrossedAWallInOneStepIsPushedBackTwiceItsRadiusBeyondTheCrossing) {
+    LoadStage(Collision({"W001"}, {Wall(30, 20, -30, 20, 0)}), GroupTable({{"W001", 0, 0x1, {}, 0}}));
+    Fighter* f = FighterAt(0);
+    PlaceAt(f, Vector3{0, 0, 10});
+    f->stageResult.contact[0] = Vector3{0, 1, 10};  // last frame's probe, in front of the wall
+    f->body->Move(Vector3{0, 0, 20});               // now 10 behind it, out of touch
+    stage_->SetContact(f, 0x400, nullptr, 1.0f);    // the walk's probe: radius 4 + 3
+    stage_->UpdateContact(f, 1.0f);
+    // Crossing at z = 20; the probe goes to 20 - 2 x 7 and the body with it.
+    EXPECT_NEAR(f->body->position.z, 6.0f, 1e-3f);
+    EXPECT_NEAR(f->stageResult.contact[0].z, 6.0f, 1e-3f);
+    EXPECT_EQ(f->stageResult.hit, 1);
+    EXPECT_EQ(f->stageResult.wall, 1);
+    EXPECT_EQ(f->stageResult.group, stage_->GroupAt(0));
+}
+
+TEST_F(ArenaTest, ACornerResolvesBothWallsInOneFrameAndNoRequestTouchesNothing) {
+    LoadStage(Collision({"W001"}, {Wall(20, 20, -30, 20, 0), Wall(20, -30, 20, 20, 0)}),
+              GroupTable({{"W001", 0, 0x1, {}, 0}}));
+    Fighter* f = FighterAt(0);
+    PlaceAt(f, Vector3{17, 0, 17});
+    f->stageResult.contact[0] = Vector3{17, 1, 17};
+    stage_->ClearContact(f);
+    stage_->UpdateContact(f, 1.0f);
+    EXPECT_FLOAT_EQ(f->body->position.x, 17.0f);  // nothing asked, nothing moved
+    EXPECT_EQ(f->stageResult.hit, 0);
+
+    stage_->SetContact(f, 0x400, nullptr, 1.0f);
+    stage_->UpdateContact(f, 1.0f);
+    EXPECT_NEAR(f->body->position.x, 13.0f, 1e-3f);  // 7 from each wall
+    EXPECT_NEAR(f->body->position.z, 13.0f, 1e-3f);
+    EXPECT_EQ(f->stageResult.wall, 1);
+}
+
+TEST_F(ArenaTest, AnIgnoredDirectionOrAnIgnoredGroupLetsTheProbeThrough) {
+    LoadStage(Collision({"W001", "W002"}, {Wall(30, 20, -30, 20, 0), Wall(-30, -20, 30, -20, 1)}),
+              GroupTable({{"W001", 0, 0x1, {}, 0}, {"W002", 0, 0x5, {}, 0}}));
+    Fighter* f = FighterAt(0);
+    const Vector3 away{0, 0, -1};  // the wall at z = 20 turns toward -z
+    PlaceAt(f, Vector3{0, 0, 17});
+    f->stageResult.contact[0] = Vector3{0, 1, 17};
+    stage_->SetContact(f, 0x400, &away, 1.0f);
+    stage_->UpdateContact(f, 1.0f);
+    EXPECT_FLOAT_EQ(f->body->position.z, 17.0f);
+    PlaceAt(f, Vector3{0, 0, -17});  // against W002, whose group is ignored (0x4)
+    f->stageResult.contact[0] = Vector3{0, 1, -17};
+    stage_->SetContact(f, 0x400, nullptr, 1.0f);
+    stage_->UpdateContact(f, 1.0f);
+    EXPECT_FLOAT_EQ(f->body->position.z, -17.0f);
+}
+
+TEST_F(ArenaTest, ADurabilityTwoGroupShowsRowOneThenRowTwoAndAThirdHitReturnsZero) {
+    LoadStage(Collision({"W001", "P001"}, {Wall(30, 20, -30, 20, 0), Wall(22, -6, 22, 6, 1)}),
+              GroupTable({{"W001", 0, 0x1, {}, 0}, {"P001", 2, 0x109, {"pane_0", "pane_1", "pane_2"}, 1}}));
+    StageObject* bg = stage_->GetStageObject();
+    ASSERT_NE(bg, nullptr);
+    stage_->ApplyGroupVisuals();
+    auto shown = [bg](const char* part) { return bg->IsPartVisible(HashName(part)) != 0; };
+    EXPECT_TRUE(shown("pane_0"));
+    EXPECT_FALSE(shown("pane_1"));
+    EXPECT_FALSE(shown("pane_2"));
+
+    StageGroupSettings* pane = stage_->GroupAt(1);
+    EXPECT_TRUE(stage_->HitGroup(pane));
+    EXPECT_FALSE(shown("pane_0"));
+    EXPECT_TRUE(shown("pane_1"));
+    EXPECT_TRUE(stage_->HitGroup(pane));
+    EXPECT_FALSE(shown("pane_1"));
+    EXPECT_TRUE(shown("pane_2"));
+    EXPECT_FALSE(stage_->HitGroup(pane));
+    EXPECT_EQ(pane->Remaining(), 0);
+    stage_->Reset();
+    EXPECT_EQ(pane->Remaining(), 2);
+}
+
+TEST_F(ArenaTest, TheHittableSearchReturnsTheIndexAfterTheFaceTheOthersTheFaceItself) {
+    LoadStage(Collision({"W001", "P001"}, {Wall(30, 20, -30, 20, 0), Wall(22, -6, 22, 6, 1)}),
+              GroupTable({{"W001", 0, 0x1, {}, 0}, {"P001", 1, 0x109, {"", "pane_1", ""}, 0}}));
+    Vector3 c{};
+    EXPECT_EQ(stage_->FindHittableFace(0, &c), 2);
+    EXPECT_NEAR(c.x, 22.0f, 1e-4f);  // the centroid of the pane's four corners
+    EXPECT_NEAR(c.y, 15.0f, 1e-4f);
+    EXPECT_EQ(stage_->FindHittableFace(2, nullptr), -1);
+    EXPECT_EQ(stage_->FindUnspentFace(0, nullptr), 1);
+    EXPECT_EQ(stage_->FindSpentFace(0, nullptr), -1);
+    EXPECT_FALSE(stage_->HasNoBreakableLeft());
+    ASSERT_TRUE(stage_->HitGroup(stage_->GroupAt(1)));
+    // Spent but kept a target by 0x100.
+    EXPECT_EQ(stage_->FindSpentFace(0, nullptr), 1);
+    EXPECT_EQ(stage_->FindUnspentFace(0, nullptr), -1);
+    EXPECT_EQ(stage_->FindHittableFace(0, nullptr), 2);
+    EXPECT_TRUE(stage_->HasNoBreakableLeft());
+}
+
+TEST_F(ArenaTest, AGroupTableCountPastItsRowsIsReportedAndCut) {
+    Bytes table = GroupTable({{"W001", 0, 0x1, {}, 0}});
+    WriteU32LE(&table[0], 1000);  // claims far more rows than it holds
+    LoadStage(Collision({"W001"}, {Wall(30, 20, -30, 20, 0)}), table);
+    EXPECT_EQ(stage_->tableRows, 1u);
+    EXPECT_EQ(stage_->GroupAt(0)->Flags(), 0x1u);
+    ASSERT_FALSE(Console::Errors().empty());
+    EXPECT_NE(Console::Errors()[0].find("stage group table"), std::string::npos);
+}
+
+struct VariantCase {
+    const char* name;
+    int boss;
+    uint32_t shown;
+};
+
+class Stage29Test : public ArenaTest, public ::testing::WithParamInterface<VariantCase> {};
+
+TEST_P(Stage29Test, TheBossChoosesTheOnePartShown) {
+    StageObject* bg = stage_->GetStageObject();
+    ASSERT_NE(bg, nullptr);
+    stage_->ApplyStage29Variant(29, GetParam().boss);
+    for (uint32_t part : {0x4C706930u, 0x4C706932u, 0x4C706933u})
+        EXPECT_EQ(bg->IsPartVisible(part), part == GetParam().shown ? 1 : 0) << std::hex << part;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, Stage29Test,
+                         ::testing::Values(VariantCase{"NoBoss", 0, 0x4C706930}, VariantCase{"Boss25", 25, 0x4C706933},
+                                           VariantCase{"Boss27", 27, 0x4C706932}),
+                         test_names::By<VariantCase>([](const VariantCase& c) { return std::string(c.name); }));
+
+// ---------------------------------------------------------------------------
+// The push-out
+
+class PushTest : public ArenaTest {
+protected:
+    void Circle(Fighter* f, float x, float radius) {
+        PlaceAt(f, Vector3{x, 0, 0});
+        f->facing->angles.y = 0.0f;  // facing +z: the push runs along x
+        f->push->footprint.radii[0] = f->push->footprint.radii[2] = radius;
+        f->push->Enable(FighterPush::kModeApart, 0.5f);
+    }
+};
+
+TEST_F(PushTest, TwoCirclesEightApartWithRadiusFiveGiveWayInSlotOrder) {
+    Fighter* a = FighterAt(0);
+    Fighter* b = FighterAt(1);
+    Circle(a, 0, 5);
+    Circle(b, 8, 5);
+    a->push->PushApart(1.0f);
+    EXPECT_NEAR(a->body->position.x, -1.0f, 1e-4f);  // overlap 2 x rate 0.5
+    EXPECT_EQ(a->push->contactFighter, b);
+    b->push->PushApart(1.0f);
+    EXPECT_NEAR(b->body->position.x, 8.5f, 1e-4f);   // the overlap left, 1, x 0.5
+    EXPECT_NEAR(a->push->Centre().x, -1.0f, 1e-4f);  // the footprint moved with the body
+}
+
+TEST_F(PushTest, APushLongerThanHalfTheBodyRadiusIsCutToIt) {
+    Fighter* a = FighterAt(0);
+    Fighter* b = FighterAt(1);
+    Circle(a, 0, 5);
+    Circle(b, 1, 5);
+    a->push->PushApart(1.0f);
+    EXPECT_NEAR(a->body->position.x, -a->push->BodyRadius() / 2.0f, 1e-4f);
+}
+
+TEST_F(PushTest, AFighterThatDidNotEnableIsNotPushedButStillPushesOthers) {
+    Fighter* a = FighterAt(0);
+    Fighter* b = FighterAt(1);
+    Circle(a, 0, 5);
+    Circle(b, 8, 5);
+    a->push->Disable();
+    a->push->PushApart(1.0f);
+    EXPECT_FLOAT_EQ(a->body->position.x, 0.0f);
+    EXPECT_EQ(a->push->contactFighter, nullptr);
+    b->push->PushApart(1.0f);
+    EXPECT_NEAR(b->body->position.x, 9.0f, 1e-4f);
+}
+
+struct ShoveCase {
+    const char* name;
+    uint32_t targetFlags;
+    bool targetMoves;
+};
+
+class ShoveTest : public PushTest, public ::testing::WithParamInterface<ShoveCase> {};
+
+TEST_P(ShoveTest, AnAttackShovesAPushableTargetAndNotAFirmOne) {
+    Fighter* a = FighterAt(0);
+    Fighter* b = FighterAt(1);
+    a->opponent = b;
+    Circle(a, 0, 4);
+    Circle(b, 6, 4);
+    a->facing->angles.y = 90.0f;  // toward b
+    AttackData& rec = a->motion->attack;
+    rec = AttackData{};
+    rec.scaleA = 7.0f;
+    rec.hits[0].part = 1;
+    rec.hits[0].start = 0;
+    rec.hits[0].end = 100;
+    a->motion->frame = 10.0f;
+    uint8_t* t = manager_->parameterTable;
+    WriteS32LE(t + 484, 4);     // lead-in
+    WriteS32LE(t + 488, 8);     // lead-out
+    WriteF32LE(t + 492, 0.5f);  // shove rate
+    WriteF32LE(t + 496, 0.5f);  // the attacker's share
+    a->push->SetAttackPush();
+    b->push->stepFlags = GetParam().targetFlags;
+    a->push->AttackShove(1.0f);
+    EXPECT_EQ(b->body->position.x != 6.0f, GetParam().targetMoves) << b->body->position.x;
+    EXPECT_LE(a->body->position.x, 0.0f);  // the attacker never moves toward the target
+    EXPECT_EQ(a->push->GetContactHistory(b) & 1u, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ShoveTest,
+                         ::testing::Values(ShoveCase{"Pushable", FighterPush::kStepPushable, true},
+                                           ShoveCase{"Firm", FighterPush::kStepFirm, false}),
+                         test_names::By<ShoveCase>([](const ShoveCase& c) { return std::string(c.name); }));
+
+TEST_F(PushTest, FightersPlacedOnOnePointAreApartAfterAFewFrames) {
+    for (int i = 0; i < 4; ++i) PlaceAt(FighterAt(i), Vector3{0, 0, 0});
+    for (int frame = 0; frame < 20; ++frame) Frame();
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_GT(DistanceXZ(&FighterAt(i)->body->position, &FighterAt(j)->body->position), 2.0f) << i << j;
+}
+
+// ---------------------------------------------------------------------------
+// The lock button and the target re-pick
+
+TEST_F(ArenaTest, TheLockHeldElevenTicksSetsLockHeldAndItsReleaseIsATap) {
+    Fighter* f = FighterAt(0);
+    FighterLockOn* lock = f->lockOn;
+    lock->SetUp(f);
+    f->pad->held = FighterLockOn::kLockButton;
+    for (int i = 0; i < 10; ++i) lock->Update(1.0f);
+    EXPECT_EQ(f->flags & kFighterLockHeld, 0u);
+    lock->Update(1.0f);
+    EXPECT_NE(f->flags & kFighterLockHeld, 0u);
+    EXPECT_EQ(lock->tap, 0);
+    f->pad->held = 0;
+    lock->Update(1.0f);
+    EXPECT_EQ(f->flags & kFighterLockHeld, 0u);
+    EXPECT_EQ(lock->tap, 1);
+    lock->Update(1.0f);
+    EXPECT_EQ(lock->tap, 0);
+}
+
+class TargetTest : public ArenaTest {
+protected:
+    // The player with its opponent (slot 1) at 10, slot 2 at 30 and slot 3
+    // at 50, all opponents of the player.
+    void Line() {
+        player_ = FighterAt(0);
+        player_->opponent = FighterAt(1);
+        for (int i = 0; i < 4; ++i) PlaceAt(FighterAt(i), Vector3{0, 0, i == 0 ? 0.0f : 10.0f + 20.0f * (i - 1)});
+        for (int i = 1; i < 4; ++i) ASSERT_TRUE(player_->IsOpponent(FighterAt(i)));
+        player_->opponentValues->Update();
+    }
+    Fighter* player_ = nullptr;
+};
+
+TEST_F(TargetTest, ATapSwitchesToTheNearestOtherOpponentEvenWhenItIsFarther) {
+    Line();
+    player_->lockOn->SwitchTarget();  // no tap: the target stays
+    EXPECT_EQ(player_->opponent, FighterAt(1));
+    player_->lockOn->tap = 1;
+    player_->lockOn->SwitchTarget();
+    EXPECT_EQ(player_->opponent, FighterAt(2));
+}
+
+TEST_F(TargetTest, AnOpponentThatIsOutIsReplacedByTheNextWalkStepWithoutATap) {
+    Line();
+    ASSERT_EQ(player_->GetActionId(), 0);
+    FighterAt(1)->flags |= kFighterOut;
+    FighterAt(2)->flags |= kFighterWithdrawn;  // waiting outside: never a target
+    Frame();
+    EXPECT_EQ(player_->opponent, FighterAt(3));
+}
+
+// ---------------------------------------------------------------------------
+// Lying down
+
+class DownTest : public ArenaTest {
+protected:
+    void SetUp() override {
+        ArenaTest::SetUp();
+        // The get-ups and rolls run 10 motion frames at normal speed.
+        std::vector<attack_table::Row> rows;
+        for (uint32_t key : {0x2D4103F4u, 0xAC246631u, 0x2F7A3F7Eu, 0x31B37AEAu, 0xB096DD25u}) {
+            rows.push_back({key, attack_table::Plain(0, 100)});
+            MotionControl::SetLength(nullptr, key, 10);
+        }
+        std::sort(rows.begin(), rows.end(), [](const attack_table::Row& a, const attack_table::Row& b) {
+            return int32_t(a.key) < int32_t(b.key);
+        });
+        table_ = attack_table::Table(rows);
+        manager_->motionAppend->Load(table_.data(), uint32_t(table_.size()));
+    }
+    Fighter* Down(int slot) {
+        Fighter* f = FighterAt(slot);
+        f->action->ChangeActionLocked(33);
+        return f;
+    }
+    // Ticks until `done` holds (at most `limit` frames).
+    template <class Pred>
+    float TicksUntil(Pred done, int limit = 400) {
+        float ticks = 0.0f;
+        for (int i = 0; i < limit && !done(); ++i) {
+            Frame();
+            ticks += manager_->frameTicks;
+        }
+        return done() ? ticks : -1.0f;
+    }
+};
+
+TEST_F(DownTest, AKnockedOutFighterLiesNinetyTicksFadesOverSixtyAndLeavesTheStage) {
+    Fighter* f = Down(1);
+    f->flags |= kFighterOut;
+    ASSERT_GE(TicksUntil([f] { return f->action->down->step == 3; }), 0.0f);
+    const float lying = TicksUntil([f] { return (f->flags & kFighterFadingOut) != 0; });
+    EXPECT_NEAR(lying, ActionDown::kOutLieTicks, manager_->frameTicks);
+    EXPECT_NE(f->flags & kFighterOutSeen, 0u);
+    const float fading = TicksUntil([f] { return (f->flags & kFighterOffStage) != 0; });
+    EXPECT_NEAR(fading, 60.0f, manager_->frameTicks);
+    EXPECT_EQ(f->action->down->step, 5);
+}
+
+TEST_F(DownTest, TheLastLoggedKnockoutOfADecidedFightKeepsLying) {
+    Fighter* f = Down(1);
+    f->flags |= kFighterOut;
+    manager_->judge->LogEvent(1, FighterAt(0), f);
+    manager_->flags |= kBattleDecided;
+    for (int i = 0; i < 150; ++i) Frame();
+    EXPECT_EQ(f->flags & (kFighterFadingOut | kFighterOffStage), 0u);
+    EXPECT_EQ(f->GetActionId(), 33);
+    EXPECT_EQ(f->action->down->step, 3);
+}
+
+TEST_F(DownTest, TheStickHeldAsTheDownTimeRunsOutRollsInsteadOfRising) {
+    Fighter* f = Down(0);  // the player: the pad is its
+    ASSERT_GE(TicksUntil([f] { return f->action->down->step == 2; }, 5), 0.0f);
+    EXPECT_EQ(f->action->down->downCount, 1);
+    f->recoveryTimer->Set(0, 1.0f);
+    PadControl::SetHeld(kPadRight);
+    ASSERT_GE(TicksUntil([f] { return f->GetActionId() != 33; }, 10), 0.0f);
+    EXPECT_EQ(f->GetActionId(), 38);
+    EXPECT_TRUE(f->action->getup->IsRolling());
+    PadControl::SetHeld(0);
+}
+
+TEST_F(DownTest, WithoutTheStickTheFighterRisesAndWalksAgain) {
+    Fighter* f = Down(0);
+    ASSERT_GE(TicksUntil([f] { return f->action->down->step == 2; }, 5), 0.0f);
+    f->recoveryTimer->Set(0, 1.0f);
+    ASSERT_GE(TicksUntil([f] { return f->GetActionId() == 38; }, 10), 0.0f);
+    EXPECT_FALSE(f->action->getup->IsRolling());
+    EXPECT_GE(TicksUntil([f] { return f->GetActionId() == 0; }, 300), 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// The guard
+
+class GuardTest : public DownTest {};
+
+TEST_F(GuardTest, AGuardReleasedAtOnceStillLastsItsTwentyFourTicks) {
+    Fighter* f = FighterAt(0);  // the player: the pad is its
+    PadControl::SetHeld(0x100);
+    ASSERT_GE(TicksUntil([f] { return f->GetActionId() == 3; }, 5), 0.0f);
+    PadControl::SetHeld(0);
+    const float held = TicksUntil([f] { return f->GetActionId() != 3; }, 60);
+    EXPECT_GE(held, ActionGuard::kMinimumTicks - manager_->frameTicks);
+    EXPECT_LE(held, ActionGuard::kMinimumTicks + 2.0f * manager_->frameTicks);
+    EXPECT_EQ(f->GetActionId(), 0);
+    EXPECT_TRUE(f->action->guard->guardUsed);
+}
+
+struct GuardCase {
+    const char* name;
+    uint32_t kinds;
+    bool armed;
+    int after;  // the action after the guarded hit's first update
+};
+
+class GuardResultTest : public GuardTest, public ::testing::WithParamInterface<GuardCase> {};
+
+// Least form noted: an armed guard against a heavy strike should also lose
+// its weapon, which the weapons' wear does not do yet.
+TEST_P(GuardResultTest, HeavyStrikesBreakAnUnarmedGuardAndAnArmedOneHolds) {
+    const GuardCase& c = GetParam();
+    Fighter* f = FighterAt(1);
+    f->lastAttacker = FighterAt(0);
+    if (c.armed) f->flags |= kFighterHoldsWeapon;
+    f->damage->SetUp(f);  // a fresh damage record: no chance break
+    f->action->guard->SetGuardedStrike(c.kinds, 0, AttackHit{});
+    f->action->ChangeActionLocked(4);
+    for (int i = 0; i < 3 && f->GetActionId() == 4 && f->action->guard->step == 0; ++i) Frame();
+    EXPECT_EQ(f->GetActionId(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strikes, GuardResultTest,
+                         ::testing::Values(GuardCase{"StrongUnarmed", 0x10, false, 24},
+                                           GuardCase{"DashUnarmed", 0x200, false, 24},
+                                           GuardCase{"VanishUnarmed", 0x1000, false, 24},
+                                           GuardCase{"WeaponStrikeUnarmed", 0x80000, false, 24},
+                                           GuardCase{"StrongArmed", 0x10, true, 4},
+                                           GuardCase{"WeakUnarmed", 0x1, false, 4}),
+                         test_names::By<GuardCase>([](const GuardCase& c) { return std::string(c.name); }));
+
+// ---------------------------------------------------------------------------
+// The layout record's index queries
+
+// A record with three player-side base points (x = 1, 2, 3), one enemy-side
+// point, the entry block, two entry points and one stage weapon each.
+Bytes LayoutRecord() {
+    Bytes b;
+    auto u32 = [&b](uint32_t v) {
+        b.resize(b.size() + 4);
+        WriteU32LE(&b[b.size() - 4], v);
+    };
+    auto f32 = [&b](float v) {
+        b.resize(b.size() + 4);
+        WriteF32LE(&b[b.size() - 4], v);
+    };
+    for (float v : {1.0f, 0.0f, 0.5f, 0.5f, 0.3f, 1.0f, 90.0f}) f32(v);
+    u32(3);
+    for (int i = 1; i <= 3; ++i) {
+        f32(float(i)), f32(0), f32(-3), f32(0);
+    }
+    u32(1);
+    f32(0), f32(0), f32(3), f32(180);
+    u32(1), f32(0), f32(0), f32(10), f32(180), u32(0), f32(0), f32(0), f32(12), f32(180);
+    u32(2), f32(0), f32(0), f32(10), f32(0), f32(0), f32(12);
+    u32(1), u32(2), u32(3);
+    u32(1), u32(7), f32(3), f32(0), f32(3), f32(0), f32(0), f32(0), u32(1);
+    u32(4), u32(5), u32(6);
+    u32(1), u32(8), f32(-3), f32(0), f32(-3), f32(0), f32(90), f32(0), u32(0);
+    return b;
+}
+
+TEST(StageLayoutTest, IndexQueriesAnswerWithinTheirListsAndANeutralValueBeyond) {
+    ResetBattleTestEnv();
+    const Bytes record = LayoutRecord();
+    BattleStageLayout layout;
+    ASSERT_TRUE(layout.Load(record.data(), uint32_t(record.size())));
+    // Three player-side entries serve sides of one, two and three.
+    for (int n = 0; n < 3; ++n) EXPECT_FLOAT_EQ(layout.GetPlayerBase(n).point.x, float(n + 1));
+    EXPECT_FLOAT_EQ(layout.GetEnemyBase(0).yaw, 180.0f);
+    for (int n : {-1, 3, 1000}) EXPECT_FLOAT_EQ(layout.GetPlayerBase(n).point.x, 0.0f) << n;
+    for (int n : {-1, 2}) EXPECT_FLOAT_EQ(layout.GetEntryPoint(n).z, 0.0f) << n;
+    EXPECT_FLOAT_EQ(layout.GetEnemyBase(1).point.z, 0.0f);
+    EXPECT_EQ(layout.GetEntry(1).kind, 0);
+    EXPECT_FLOAT_EQ(layout.GetEntry(1).point.z, 12.0f);
+    EXPECT_FLOAT_EQ(layout.GetEntryPoint(1).z, 12.0f);
+    // The ad hoc variant answers all three weapon queries together.
+    EXPECT_EQ(layout.GetWeaponKinds(false).fallbackType, 3);
+    EXPECT_EQ(layout.GetWeaponKinds(true).fallbackType, 6);
+    EXPECT_EQ(layout.GetWeapon(false, 0).type, 7u);
+    EXPECT_EQ(layout.GetWeapon(true, 0).type, 8u);
+    EXPECT_FLOAT_EQ(layout.GetWeapon(true, 0).rotation.y, 90.0f);
+    EXPECT_EQ(layout.GetWeapon(true, 1).type, 0u);
+}
+
+}  // namespace
