@@ -94,8 +94,8 @@ enum : uint32_t {
     kTexSize0 = 0xB8,         // + level: log2 width | log2 height << 8
     kTexMode = 0xC2,          // swizzle | mode value << 8 | mipmaps << 16
     kTexFormat = 0xC3,
-    kClutLoad = 0xC4,  // blocks of 32 bytes
-    kClutMode = 0xC5,  // format | shift << 2 | mask << 8 | start << 16
+    kClutLoad = 0xC4,   // blocks of 32 bytes
+    kClutMode = 0xC5,   // format | shift << 2 | mask << 8 | start << 16
     kTexFilter = 0xC6,  // minification | magnification << 8
     kTexWrap = 0xC7,    // u | v << 8
     kTexFunc = 0xC9,    // function | alpha << 8
@@ -107,15 +107,23 @@ enum : uint32_t {
     kDepthFar = 0xD7,
     kAlphaFunc = 0xDB,  // function | reference << 8 | mask << 16
     kDepthFunc = 0xDE,
-    kBlendFunc = 0xDF,     // source | destination << 4 | operation << 8
+    kBlendFunc = 0xDF,  // source | destination << 4 | operation << 8
     kBlendFixSource = 0xE0,
     kBlendFixDest = 0xE1,
-    kDither0 = 0xE2,  // four rows, 4 bits a value
+    kDither0 = 0xE2,    // four rows, 4 bits a value
     kDepthMask = 0xE7,  // 1: writes off
 };
 // Draw kinds (kPrim) and vertex type bits (kVertexType). Vertices are packed in
 // the order u, v, colour, x, y, z.
-enum : uint32_t { kPoints = 0, kLines = 1, kLineStrip = 2, kTriangles = 3, kTriangleStrip = 4, kTriangleFan = 5, kSprites = 6 };
+enum : uint32_t {
+    kPoints = 0,
+    kLines = 1,
+    kLineStrip = 2,
+    kTriangles = 3,
+    kTriangleStrip = 4,
+    kTriangleFan = 5,
+    kSprites = 6
+};
 enum : uint32_t { kVtxTex16 = 2, kVtxColour8888 = 7 << 2, kVtxPos16 = 2 << 7, kVtxThrough = 1 << 23 };
 enum : uint32_t { kFilterNearest = 0, kFilterLinear = 1, kFilterLinearMipNearest = 5, kFilterLinearMipLinear = 7 };
 inline uint32_t Word(uint32_t command, uint32_t argument) { return command << 24 | (argument & 0xFFFFFF); }

@@ -82,7 +82,8 @@ uint32_t gfxResetEngine() {
     // Identity matrices: projection 4 x 4, view and world 4 x 3 (column by column).
     const struct {
         uint32_t select, data, rows;
-    } matrices[3] = {{kProjectionSelect, kProjectionData, 4}, {kViewSelect, kViewData, 3}, {kWorldSelect, kWorldData, 3}};
+    } matrices[3] = {
+        {kProjectionSelect, kProjectionData, 4}, {kViewSelect, kViewData, 3}, {kWorldSelect, kWorldData, 3}};
     for (auto& m : matrices) {
         list[n++] = Word(m.select, 0);
         for (uint32_t col = 0; col < 4; ++col)

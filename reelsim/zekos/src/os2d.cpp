@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "console/Graphics.h"
 #include "console/Kernel.h"
-#include "common/bytes/Bytes.h"
 #include "zekos/src/gimpicture.h"
 
 struct Os2dWork {

@@ -61,7 +61,7 @@ TEST_F(OsTest, TheDrawStateReachesTheEngineAsWords) {
         {kDither0 + 1, DitherRow(2, -2, 3, -1)},
         {kDither0 + 2, DitherRow(-3, 1, -4, 0)},
         {kDither0 + 3, DitherRow(3, -1, 2, -2)},
-        {kDitherEnable, 0},  // turned off before the draw
+        {kDitherEnable, 0},      // turned off before the draw
         {kTexFunc, 0 | 1 << 8},  // modulate with alpha
         {kTexWrap, 1 | 1 << 8},  // clamp, clamp
         {kAlphaTestEnable, 1},
@@ -136,16 +136,15 @@ TEST_F(OsTest, ASpritesWordsDecodeToItsPrimitiveAndTexture) {
     // The sprite's words in order: texture, filter, colour, vertices, draw. The
     // second sprite has the same texture and sends none of it again.
     const uint32_t* first = reinterpret_cast<const uint32_t*>(v) + 5;
-    const std::vector<uint32_t> sprite = {kTexMode,     kTexFormat,    kTexAddress0,  kTexBufferWidth0, kTexSize0,
-                                          kTexFlush,    kClutMode,     kClutAddress,  kClutAddressHigh, kClutLoad,
-                                          kTextureEnable, kTexFilter,  kAmbientColour, kAmbientAlpha,   kVertexType,
-                                          kBase,        kVertexAddress, kPrim};
+    const std::vector<uint32_t> sprite = {kTexMode,       kTexFormat,     kTexAddress0,   kTexBufferWidth0, kTexSize0,
+                                          kTexFlush,      kClutMode,      kClutAddress,   kClutAddressHigh, kClutLoad,
+                                          kTextureEnable, kTexFilter,     kAmbientColour, kAmbientAlpha,    kVertexType,
+                                          kBase,          kVertexAddress, kPrim};
     ASSERT_GE(end - first, ptrdiff_t(sprite.size()));
     EXPECT_EQ(Commands(first, first + sprite.size()), sprite);
     const uint32_t* second = first + sprite.size() + 5;  // past the second sprite's vertices
-    EXPECT_EQ(Commands(second, end),
-              (std::vector<uint32_t>{kTexFilter, kAmbientColour, kAmbientAlpha, kVertexType, kBase, kVertexAddress,
-                                     kPrim}));
+    EXPECT_EQ(Commands(second, end), (std::vector<uint32_t>{kTexFilter, kAmbientColour, kAmbientAlpha, kVertexType,
+                                                            kBase, kVertexAddress, kPrim}));
     EXPECT_TRUE(draws[1].texturing);
     EXPECT_EQ(draws[1].texAddress, Address(pixels));
     os2dDeleteGroup(g);
