@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/Clock.h"
+#include "console/Graphics.h"
 
 namespace console::control {
 
@@ -80,6 +81,9 @@ struct GuRecord {
 const std::vector<GuRecord>& GuCalls();
 void ClearGuCalls();
 int GuCallCount(const std::string& name);
+// The draws the engine decoded from its words since the last Reset or ClearGeDraws.
+const std::vector<GeDraw>& GeDraws();
+void ClearGeDraws();
 uint32_t DrawBufferOffset();
 uint32_t DisplayBufferOffset();
 uint32_t DepthBufferOffset();

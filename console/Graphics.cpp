@@ -16,6 +16,8 @@ uint32_t g_listSize = 0;
 uint32_t* g_cursor = nullptr;
 uint32_t g_draw = 0, g_disp = 0, g_depth = 0;
 GeRegisters g_regs{};
+std::vector<GeDraw> g_draws;
+uint32_t g_matrixIndex[3] = {};  // world, view, projection
 
 void Record(const char* name, std::vector<int64_t> args) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
@@ -23,6 +25,75 @@ void Record(const char* name, std::vector<int64_t> args) {
 }
 
 uint32_t UsedBytes() { return uint32_t(reinterpret_cast<uint8_t*>(g_cursor) - g_listStart); }
+
+float Float24(uint32_t arg) {
+    uint32_t u = arg << 8;
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+uint32_t VertexSize(uint32_t type) {
+    using namespace ge;
+    return ((type & 3) == kVtxTex16 ? 4 : 0) + ((type >> 2 & 7) == 7 ? 4 : 0) + ((type >> 7 & 3) == 2 ? 6 : 0);
+}
+
+uint32_t Reg(uint32_t cmd) { return g_regs.value[cmd]; }
+uint32_t High(uint32_t arg) { return (arg >> 16 & 0xF) << 24; }
+
+void Draw(uint32_t arg) {
+    using namespace ge;
+    GeDraw d{};
+    d.kind = arg >> 16 & 7;
+    d.count = arg & 0xFFFF;
+    d.vertexType = Reg(kVertexType);
+    d.vertexAddress = High(Reg(kBase)) | Reg(kVertexAddress);
+    d.colour = (Reg(kAmbientAlpha) & 0xFF) << 24 | Reg(kAmbientColour);
+    d.texturing = Reg(kTextureEnable) & 1;
+    d.texMode = Reg(kTexMode);
+    d.texFormat = Reg(kTexFormat);
+    d.texAddress = High(Reg(kTexBufferWidth0)) | Reg(kTexAddress0);
+    d.texBufferWidth = Reg(kTexBufferWidth0) & 0xFFFF;
+    d.texSize = Reg(kTexSize0);
+    d.texFilter = Reg(kTexFilter);
+    d.blend = Reg(kBlendFunc);
+    d.blendFixDest = Reg(kBlendFixDest);
+    g_draws.push_back(d);
+    // The next draw takes the vertices that follow.
+    uint32_t next = (d.vertexAddress + d.count * VertexSize(d.vertexType)) & 0x0FFFFFFF;
+    g_regs.value[kBase] = (next >> 24) << 16;
+    g_regs.value[kVertexAddress] = next & 0xFFFFFF;
+}
+
+void RunWord(uint32_t word) {
+    using namespace ge;
+    const uint32_t cmd = word >> 24, arg = word & 0xFFFFFF;
+    float* matrix[3] = {g_regs.world, g_regs.view, g_regs.projection};
+    const uint32_t size[3] = {12, 12, 16};
+    switch (cmd) {
+        case kWorldSelect:
+        case kViewSelect:
+        case kProjectionSelect:
+            g_matrixIndex[(cmd - kWorldSelect) / 2] = arg;
+            break;
+        case kWorldData:
+        case kViewData:
+        case kProjectionData: {
+            const uint32_t m = (cmd - kWorldData) / 2;
+            uint32_t& i = g_matrixIndex[m];
+            if (i < size[m]) matrix[m][i] = Float24(arg);
+            ++i;
+            break;
+        }
+        case kPrim:
+            Draw(arg);
+            return;
+        default:
+            break;
+    }
+    g_regs.value[cmd] = arg;
+    g_regs.written[cmd] = true;
+}
 }  // namespace
 
 void* GeEdramGetAddr() { return g_vram; }
@@ -75,7 +146,9 @@ uint32_t GuListRoom() {
 void GuListSetCursor(uint32_t* cursor) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     uint8_t* c = reinterpret_cast<uint8_t*>(cursor);
-    if (g_listStart && c >= g_listStart && c <= g_listStart + g_listSize) g_cursor = cursor;
+    if (!g_listStart || c < g_listStart || c > g_listStart + g_listSize) return;
+    for (uint32_t* w = g_cursor; w < cursor; ++w) RunWord(*w);
+    g_cursor = cursor;
 }
 
 void* GuGetMemory(uint32_t size) {
@@ -123,11 +196,7 @@ const GeRegisters& GeRegisterState() { return g_regs; }
 
 int GeRunWords(const uint32_t* words, uint32_t count) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t cmd = words[i] >> 24;
-        g_regs.value[cmd] = words[i] & 0xFFFFFF;
-        g_regs.written[cmd] = true;
-    }
+    for (uint32_t i = 0; i < count; ++i) RunWord(words[i]);
     Record("GeRunWords", {count});
     return 0;
 }
@@ -147,6 +216,13 @@ int GuCallCount(const std::string& name) {
     return n;
 }
 
+const std::vector<GeDraw>& GeDraws() { return g_draws; }
+
+void ClearGeDraws() {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    g_draws.clear();
+}
+
 uint32_t DrawBufferOffset() { return g_draw; }
 uint32_t DisplayBufferOffset() { return g_disp; }
 uint32_t DepthBufferOffset() { return g_depth; }
@@ -159,6 +235,8 @@ void ResetGraphics() {
     g_cursor = nullptr;
     g_draw = g_disp = g_depth = 0;
     g_regs = GeRegisters{};
+    g_draws.clear();
+    for (auto& i : g_matrixIndex) i = 0;
     std::memset(g_vram, 0, sizeof g_vram);
 }
 }  // namespace control

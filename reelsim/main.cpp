@@ -179,6 +179,7 @@ void PlayMovie(const Options& o, Outcome& out) {
     int before = WaitStreamOne();
     console::control::ClearThreadLog();
     console::control::ClearGuCalls();
+    console::control::ClearGeDraws();
     int r = osMpgPlay(o.movie.c_str(), kPadCross);
     std::string threads;
     for (const std::string& e : console::control::ThreadLog())
@@ -186,8 +187,7 @@ void PlayMovie(const Options& o, Outcome& out) {
             threads += (threads.empty() ? "" : ", ") + e;
     auto shown = console::control::MpegConvertedPictures();
     uint32_t last = 0;
-    for (auto& c : console::control::GuCalls())
-        if (c.name == "GuColor") last = uint32_t(c.args[0]);
+    for (auto& d : console::control::GeDraws()) last = d.colour;
     osSndPlay(153);
     int after = WaitStreamOne();
     char line[256];
@@ -373,7 +373,7 @@ int main(int argc, char** argv) {
     std::printf("%s", out.movie.c_str());
     std::printf("%s", out.screens.c_str());
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
-                out.pictureHeight, out.framesRun, out.dialogButton, console::control::GuCallCount("GuDrawArray"),
+                out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDraws().size()),
                 out.errors);
     return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
 }

@@ -11,9 +11,6 @@ int g_sema = -1;
 uint32_t g_draw = 0xDEADBEEF, g_display = 0xDEADBEEF, g_depth = 0xDEADBEEF;
 bool g_resetDone = false;
 
-// Engine words: the command in the top byte, the argument in the low 24 bits.
-uint32_t Cmd(uint32_t code, uint32_t arg) { return code << 24 | (arg & 0xFFFFFF); }
-
 // 24-bit float: the top 24 bits of an IEEE single.
 uint32_t F24(float f) {
     uint32_t u;
@@ -42,52 +39,56 @@ constexpr uint8_t kInitRegisters[] = {
 uint32_t gfxResetEngine() {
     if (g_resetDone) return kGfxAlreadyReset;
     uint32_t clear[sizeof kInitRegisters];
-    for (size_t i = 0; i < sizeof kInitRegisters; ++i) clear[i] = Cmd(kInitRegisters[i], 0);
+    for (size_t i = 0; i < sizeof kInitRegisters; ++i) clear[i] = console::ge::Word(kInitRegisters[i], 0);
     console::GeRunWords(clear, sizeof kInitRegisters);
     console::GeDrawSync(0);
 
+    using namespace console::ge;
     const int dither[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
-    uint32_t list[64];
+    uint32_t list[128];
     int n = 0;
     for (int row = 0; row < 4; ++row) {
         uint32_t v = 0;
         for (int col = 0; col < 4; ++col) v |= uint32_t(dither[row * 4 + col] & 0xF) << (col * 4);
-        list[n++] = Cmd(console::ge::kDither0 + uint32_t(row), v);  // dither matrix
+        list[n++] = Word(kDither0 + uint32_t(row), v);
     }
-    list[n++] = Cmd(0x36, 16 << 8 | 16);  // patch division
-    list[n++] = Cmd(0x53, 7);             // material colour components
-    list[n++] = Cmd(0x5B, F24(1.0f));     // specular power
-    list[n++] = Cmd(0x48, F24(1.0f));     // texture scale u
-    list[n++] = Cmd(0x49, F24(1.0f));     // texture scale v
-    list[n++] = Cmd(0x9C, 0);             // frame buffer
-    list[n++] = Cmd(0x9D, 512);
-    list[n++] = Cmd(0xD2, 1);        // pixel format
-    list[n++] = Cmd(0x9E, 0x88000);  // depth buffer
-    list[n++] = Cmd(0x9F, 512);
-    list[n++] = Cmd(0x15, 0);  // drawing region
-    list[n++] = Cmd(0x16, 271 << 10 | 479);
-    list[n++] = Cmd(0x4C, 1808 << 4);  // drawing offset
-    list[n++] = Cmd(0x4D, 1912 << 4);
-    list[n++] = Cmd(0x42, F24(240.0f));  // viewport scale
-    list[n++] = Cmd(0x43, F24(-136.0f));
-    list[n++] = Cmd(0x44, F24(20000.0f));
-    list[n++] = Cmd(0x45, F24(2048.0f));  // viewport centre
-    list[n++] = Cmd(0x46, F24(2048.0f));
-    list[n++] = Cmd(0x47, F24(30000.0f));
-    list[n++] = Cmd(console::ge::kDepthNear, 10000);  // depth range
-    list[n++] = Cmd(console::ge::kDepthFar, 50000);
-    list[n++] = Cmd(console::ge::kScissorStart, 0);  // scissor
-    list[n++] = Cmd(console::ge::kScissorEnd, 271 << 10 | 479);
-    list[n++] = Cmd(0x55, 0xFFFFFF);    // material ambient
-    list[n++] = Cmd(0x56, 0xFFFFFF);    // material diffuse
-    list[n++] = Cmd(0x57, 0xFFFFFF);    // material specular
-    list[n++] = Cmd(0x58, 255);         // ambient alpha
-    list[n++] = Cmd(console::ge::kTexFunc, 0 | 1 << 8);  // texture function: modulate, alpha
-    list[n++] = Cmd(0xC6, 1 << 8 | 1);  // filter: linear, linear
-    list[n++] = Cmd(console::ge::kTexWrap, 0);  // wrap: repeat, repeat
-    list[n++] = Cmd(0x3E, 0);           // projection matrix: identity follows
-    list[n++] = Cmd(0x3C, 0);           // view matrix
-    list[n++] = Cmd(0x3A, 0);           // world matrix
+    list[n++] = Word(kPatchDivision, 16 << 8 | 16);
+    list[n++] = Word(kMaterialComponents, 7);  // ambient, diffuse, specular
+    list[n++] = Word(kSpecularPower, F24(1.0f));
+    list[n++] = Word(kTexScaleU, F24(1.0f));
+    list[n++] = Word(kTexScaleV, F24(1.0f));
+    list[n++] = Word(kFrameBuffer, 0);
+    list[n++] = Word(kFrameBufferWidth, 512);
+    list[n++] = Word(kPixelFormat, 1);
+    list[n++] = Word(kDepthBuffer, 0x88000);
+    list[n++] = Word(kDepthBufferWidth, 512);
+    list[n++] = Word(kRegionStart, 0);
+    list[n++] = Word(kRegionEnd, 271 << 10 | 479);
+    list[n++] = Word(kOffsetX, 1808 << 4);  // 2048 - 480 / 2, 12.4 fixed point
+    list[n++] = Word(kOffsetY, 1912 << 4);  // 2048 - 272 / 2
+    const float viewport[6] = {240.0f, -136.0f, 20000.0f, 2048.0f, 2048.0f, 30000.0f};  // scale, then centre
+    for (uint32_t i = 0; i < 6; ++i) list[n++] = Word(kViewportScaleX + i, F24(viewport[i]));
+    list[n++] = Word(kDepthNear, 10000);
+    list[n++] = Word(kDepthFar, 50000);
+    list[n++] = Word(kScissorStart, 0);
+    list[n++] = Word(kScissorEnd, 271 << 10 | 479);
+    list[n++] = Word(kAmbientColour, 0xFFFFFF);
+    list[n++] = Word(kDiffuseColour, 0xFFFFFF);
+    list[n++] = Word(kSpecularColour, 0xFFFFFF);
+    list[n++] = Word(kAmbientAlpha, 255);
+    list[n++] = Word(kTexFunc, 0 /* modulate */ | 1 /* with alpha */ << 8);
+    list[n++] = Word(kTexFilter, kFilterLinear | kFilterLinear << 8);
+    list[n++] = Word(kTexWrap, 0);  // repeat, repeat
+    // Identity matrices: projection 4 x 4, view and world 4 x 3 (column by column).
+    const struct {
+        uint32_t select, data, rows;
+    } matrices[3] = {
+        {kProjectionSelect, kProjectionData, 4}, {kViewSelect, kViewData, 3}, {kWorldSelect, kWorldData, 3}};
+    for (auto& m : matrices) {
+        list[n++] = Word(m.select, 0);
+        for (uint32_t col = 0; col < 4; ++col)
+            for (uint32_t row = 0; row < m.rows; ++row) list[n++] = Word(m.data, F24(row == col ? 1.0f : 0.0f));
+    }
     console::DcacheWritebackRange(list, uint32_t(n * 4));
     console::GeRunWords(list, uint32_t(n));
     console::GeDrawSync(0);

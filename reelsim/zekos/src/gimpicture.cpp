@@ -804,8 +804,8 @@ namespace {
 alignas(16) const uint8_t kWhiteTexture[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-uint32_t Word(uint32_t code, uint32_t arg) { return code << 24 | (arg & 0xFFFFFF); }
-uint32_t Addr(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)) & 0x0FFFFFFF; }
+using console::ge::Word;
+using console::ge::Address;
 }  // namespace
 
 bool gimPictureWriteState(GimPicture* p, uint32_t** cursor, uint32_t* room, uint32_t parts) {
@@ -817,8 +817,8 @@ bool gimPictureWriteState(GimPicture* p, uint32_t** cursor, uint32_t* room, uint
         if (limit < 24) return false;
         *w++ = Word(0xC2, 0);
         *w++ = Word(0xC3, 0);
-        *w++ = Word(0xA0, Addr(kWhiteTexture));
-        *w++ = Word(0xA8, 8 | (Addr(kWhiteTexture) >> 24) << 16);
+        *w++ = Word(0xA0, Address(kWhiteTexture));
+        *w++ = Word(0xA8, 8 | (Address(kWhiteTexture) >> 24) << 16);
         *w++ = Word(0xB8, 0);
         *w++ = Word(0xCB, 0);
     } else {
@@ -829,8 +829,8 @@ bool gimPictureWriteState(GimPicture* p, uint32_t** cursor, uint32_t* room, uint
             const uint8_t* data = gimGetImageData(p, 0, 0);
             *w++ = Word(0xC2, H16(im, 6));
             *w++ = Word(0xC3, H16(im, 4));
-            *w++ = Word(0xA0, Addr(data));
-            *w++ = Word(0xA8, p->bufferWidth | (Addr(data) >> 24) << 16);
+            *w++ = Word(0xA0, Address(data));
+            *w++ = Word(0xA8, p->bufferWidth | (Address(data) >> 24) << 16);
             *w++ = Word(0xB8, uint32_t(Log2(H16(im, 10))) << 8 | uint32_t(Log2(H16(im, 8))));
         } else if (im) {
             int levels = H16(im, 42), frames = H16(im, 46);
@@ -844,8 +844,8 @@ bool gimPictureWriteState(GimPicture* p, uint32_t** cursor, uint32_t* room, uint
             uint32_t unit = H16(im, 14) * 8 / (H16(im, 12) ? H16(im, 12) : 8);
             for (int l = 0; l < levels && l < 8; ++l) {
                 const uint8_t* data = LevelData(im, l, f);
-                *w++ = Word(0xA0 + uint32_t(l), Addr(data));
-                *w++ = Word(0xA8 + uint32_t(l), Align(width, unit ? unit : 1) | (Addr(data) >> 24) << 16);
+                *w++ = Word(0xA0 + uint32_t(l), Address(data));
+                *w++ = Word(0xA8 + uint32_t(l), Align(width, unit ? unit : 1) | (Address(data) >> 24) << 16);
                 *w++ = Word(0xB8 + uint32_t(l), uint32_t(Log2(ph)) << 8 | uint32_t(Log2(pw)));
                 if (H16(im, 40) == 1) width = (width + 1) / 2, pw = (pw + 1) / 2, ph = (ph + 1) / 2;
             }
@@ -858,8 +858,8 @@ bool gimPictureWriteState(GimPicture* p, uint32_t** cursor, uint32_t* room, uint
             const uint8_t* data = LevelData(pal, 0, f);
             *w++ =
                 Word(0xC5, p->paletteStart << 16 | (p->paletteMask & 0xFF) << 8 | p->paletteShift << 2 | H16(pal, 4));
-            *w++ = Word(0xB0, Addr(data));
-            *w++ = Word(0xB1, (Addr(data) >> 24) << 16);
+            *w++ = Word(0xB0, Address(data));
+            *w++ = Word(0xB1, (Address(data) >> 24) << 16);
             *w++ = Word(0xC4, p->paletteLoad);
         }
     }

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "console/Graphics.h"
 #include "console/Kernel.h"
-#include "common/bytes/Bytes.h"
 #include "zekos/src/gimpicture.h"
 
 struct Os2dWork {
@@ -22,98 +22,155 @@ struct Os2dWork {
 namespace {
 
 constexpr uint32_t kTextureTag = 0x32445458;
-enum : int { kPrimLines = 1, kPrimLineStrip = 2, kPrimTriangleStrip = 4, kPrimTriangleFan = 5, kPrimSprites = 6 };
-// Vertex types: texture coordinates, colour, position (all 16-bit).
-enum : int { kVtxPos = 1, kVtxTex = 2, kVtxColour = 4 };
+using namespace console::ge;
+// Vertex types of the 2D layer: screen coordinates, all 16-bit.
+constexpr uint32_t kPos = kVtxPos16 | kVtxThrough, kTexPos = kPos | kVtxTex16, kTexColourPos = kTexPos | kVtxColour8888;
 
 Os2dWork* g_work = nullptr;
 bool g_workAllocated = false;
 
-void SelectTexture(const Os2dPrim* prim, void* texture) {
+// Engine words on their way into the display list. When the list has no room
+// they are run at once, so the engine still holds what the layer set.
+class Words {
+public:
+    void operator()(uint32_t command, uint32_t argument) {
+        if (n_ == kMax) Emit();
+        w_[n_++] = Word(command, argument);
+    }
+    void Emit() {
+        uint32_t* at = console::GuListCursor();
+        if (at && console::GuListRoom() >= n_ * 4) {
+            std::memcpy(at, w_, n_ * 4);
+            console::GuListSetCursor(at + n_);
+        } else if (n_) {
+            console::GeRunWords(w_, n_);
+        }
+        n_ = 0;
+    }
+    ~Words() { Emit(); }
+
+private:
+    static constexpr uint32_t kMax = 32;
+    uint32_t w_[kMax];
+    uint32_t n_ = 0;
+};
+
+uint32_t Log2Up(uint32_t v) {
+    uint32_t n = 0;
+    while (n < 31 && (1u << n) < v) ++n;
+    return n;
+}
+
+void Texturing(Words& w, bool on) {
+    w(kTextureEnable, on ? 1 : 0);
+    g_work->texturing = on;
+}
+
+void NoTexture(Words& w) {
+    Texturing(w, false);
+    g_work->lastTexture = nullptr;
+}
+
+void SelectTexture(Words& w, const Os2dPrim* prim, void* texture) {
     if (texture == g_work->lastTexture) return;
     g_work->lastTexture = texture;
     bool on = false;
     if (prim->flags & kPrimOsTexture) {
         auto* t = static_cast<const Os2dTexture*>(texture);
         if (t && t->tag == kTextureTag && t->image) {
-            console::GuCall("GuTexMode", {t->pixelFormat, t->mipmaps, t->modeValue, t->swizzle});
-            console::GuCall("GuTexImage", {t->level, t->width, t->height, t->bufferWidth});
+            const uint32_t level = t->level & 7, image = Address(t->image);
+            w(kTexMode, t->mipmaps << 16 | (t->modeValue & 0xFF) << 8 | (t->swizzle & 1));
+            w(kTexFormat, t->pixelFormat);
+            w(kTexAddress0 + level, image);
+            w(kTexBufferWidth0 + level, (t->bufferWidth & 0xFFFF) | (image >> 24) << 16);
+            w(kTexSize0 + level, Log2Up(t->height) << 8 | Log2Up(t->width));
+            w(kTexFlush, 0);
             if (t->palette && t->paletteBlocks > 0) {
-                console::GuCall("GuClutMode", {t->paletteFormat, t->paletteShift, t->paletteMask, t->paletteStart});
-                console::GuCall("GuClutLoad", {t->paletteBlocks});
+                const uint32_t clut = Address(t->palette);
+                w(kClutMode, t->paletteStart << 16 | (t->paletteMask & 0xFF) << 8 | (t->paletteShift & 0x1F) << 2 |
+                                 (t->paletteFormat & 3));
+                w(kClutAddress, clut);
+                w(kClutAddressHigh, (clut >> 24) << 16);
+                w(kClutLoad, t->paletteBlocks);
             }
             on = true;
         }
     } else {
+        w.Emit();  // the picture library writes its words after these
         gimPictureBind(static_cast<GimPicture*>(texture));
         on = true;
     }
-    console::GuCall(on ? "GuEnable" : "GuDisable", {1 /* texture */});
-    g_work->texturing = on;
+    Texturing(w, on);
 }
 
-void Filter(uint32_t flags) {
+void Filter(Words& w, uint32_t flags) {
     if (flags & kPrimTrilinear)
-        console::GuCall("GuTexFilter", {2 /* linear mipmap linear */, 1});
+        w(kTexFilter, kFilterLinearMipLinear | kFilterLinear << 8);
     else if (flags & kPrimBilinear)
-        console::GuCall("GuTexFilter", {1 /* linear mipmap nearest */, 1});
+        w(kTexFilter, kFilterLinearMipNearest | kFilterLinear << 8);
     else
-        console::GuCall("GuTexFilter", {0, 0});
+        w(kTexFilter, kFilterNearest | kFilterNearest << 8);
 }
 
-void Colour(const Os2dPrim* p) { console::GuCall("GuColor", {p->colour.word}); }
+void Colour(Words& w, const Os2dPrim* p) {
+    w(kAmbientColour, p->colour.word & 0xFFFFFF);
+    w(kAmbientAlpha, p->colour.word >> 24);
+}
 
 const int kDither[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
 
-// The fixed 2D state as engine words, written into the display list (into a
-// local buffer when the list has no room) and run, so that the engine's
-// registers hold the state the calls above record.
 void StateWords(bool dither) {
-    using namespace console::ge;
-    uint32_t local[32];
-    uint32_t* at = console::GuListCursor();
-    const bool inList = at && console::GuListRoom() >= sizeof local;
-    uint32_t* w = inList ? at : local;
-    int n = 0;
-    w[n++] = Word(kAlphaFunc, 4 | 0 << 8 | 255 << 16);
-    w[n++] = Word(kAlphaTestEnable, 1);
-    w[n++] = Word(kBlendFunc, 2 | 3 << 4 | 0 << 8);
-    w[n++] = Word(kBlendEnable, 1);
-    w[n++] = Word(kDepthNear, 65535);
-    w[n++] = Word(kDepthFar, 0);
-    w[n++] = Word(kDepthMask, 0);
-    w[n++] = Word(kDepthFunc, 6);
-    w[n++] = Word(kDepthTestEnable, 1);
-    w[n++] = Word(kScissorStart, 0);
-    w[n++] = Word(kScissorEnd, (272 - 1) << 10 | (480 - 1));
-    w[n++] = Word(kScissorEnable, 1);
+    Words w;
+    w(kAlphaFunc, 4 /* greater */ | 0 << 8 | 255 << 16);
+    w(kAlphaTestEnable, 1);
+    w(kBlendFunc, 2 /* source alpha */ | 3 /* one minus source alpha */ << 4 | 0 /* add */ << 8);
+    w(kBlendEnable, 1);
+    w(kDepthNear, 65535);
+    w(kDepthFar, 0);
+    w(kDepthMask, 0);
+    w(kDepthFunc, 6 /* greater or equal */);
+    w(kDepthTestEnable, 1);
+    w(kScissorStart, 0);
+    w(kScissorEnd, (272 - 1) << 10 | (480 - 1));
+    w(kScissorEnable, 1);
     for (int row = 0; row < 4; ++row) {
         uint32_t v = 0;
         for (int col = 0; col < 4; ++col) v |= uint32_t(kDither[row * 4 + col] & 0xF) << (col * 4);
-        w[n++] = Word(kDither0 + uint32_t(row), v);
+        w(kDither0 + uint32_t(row), v);
     }
-    w[n++] = Word(kDitherEnable, dither ? 1 : 0);
-    w[n++] = Word(kLightingEnable, 0);
-    w[n++] = Word(kCullEnable, 0);
-    w[n++] = Word(kFogEnable, 0);
-    w[n++] = Word(kTexFunc, 0 | 1 << 8);
-    w[n++] = Word(kTexWrap, 1 | 1 << 8);
-    if (inList) console::GuListSetCursor(at + n);
-    console::GeRunWords(w, uint32_t(n));
+    w(kDitherEnable, dither ? 1 : 0);
+    w(kLightingEnable, 0);
+    w(kCullEnable, 0);
+    w(kFogEnable, 0);
+    w(kTexFunc, 0 /* modulate */ | 1 /* with alpha */ << 8);
+    w(kTexWrap, 1 /* clamp */ | 1 << 8);
 }
 
-void DrawArray(int prim, int vtype, uint32_t count, const void* vertices) {
+void Vertices(Words& w, uint32_t vtype, const void* vertices) {
+    const uint32_t a = Address(vertices);
+    w(kVertexType, vtype);
+    w(kBase, (a >> 24) << 16);
+    w(kVertexAddress, a);
+}
+
+void DrawArray(Words& w, uint32_t kind, uint32_t vtype, uint32_t count, const void* vertices) {
     console::DcacheWritebackAll();
-    console::GuCall("GuDrawArray", {prim, vtype, count, vertices ? 1 : 0});
+    Vertices(w, vtype, vertices);
+    w(kPrim, kind << 16 | (count & 0xFFFF));
 }
 
-void DrawStrips(const Os2dStrips* p, int prim, int vtype, uint32_t perStrip) {
-    const uint8_t* v = static_cast<const uint8_t*>(p->vertices);
-    int size = ((vtype & kVtxTex) ? 4 : 0) + ((vtype & kVtxColour) ? 4 : 0) + 6;
-    for (uint32_t i = 0; i < p->strips && v; ++i) DrawArray(prim, vtype, perStrip, v + size_t(i) * perStrip * size);
+// One vertex address; each strip's draw goes on where the last one ended.
+void DrawStrips(Words& w, const Os2dStrips* p, uint32_t kind, uint32_t vtype, uint32_t perStrip) {
+    if (!p->vertices || !p->strips) return;
+    console::DcacheWritebackAll();
+    Vertices(w, vtype, p->vertices);
+    for (uint32_t i = 0; i < p->strips; ++i) w(kPrim, kind << 16 | (perStrip & 0xFFFF));
 }
+
+uint32_t ScissorField(int v) { return uint32_t(v) & 0x3FF; }
 
 void DrawPrim(Os2dPrim* p) {
+    Words w;
     switch (p->type) {
         case 0: {
             auto* r = static_cast<Os2dRect*>(p);
@@ -122,45 +179,41 @@ void DrawPrim(Os2dPrim* p) {
             WriteS16LE(v, r->x), WriteS16LE(v + 2, r->y), WriteU16LE(v + 4, r->z);
             WriteS16LE(v + 6, int16_t(r->x + r->width)), WriteS16LE(v + 8, int16_t(r->y + r->height));
             WriteU16LE(v + 10, r->z);
-            console::GuCall("GuDisable", {1});
-            g_work->texturing = false;
-            g_work->lastTexture = nullptr;
-            Colour(p);
-            DrawArray(kPrimSprites, kVtxPos, 2, v);
+            NoTexture(w);
+            Colour(w, p);
+            DrawArray(w, kSprites, kPos, 2, v);
             break;
         }
         case 1: {
             auto* l = static_cast<Os2dList*>(p);
-            console::GuCall("GuDisable", {1});
-            g_work->texturing = false;
-            g_work->lastTexture = nullptr;
-            Colour(p);
-            DrawArray(kPrimSprites, kVtxPos, l->count * 2, l->vertices);
+            NoTexture(w);
+            Colour(w, p);
+            DrawArray(w, kSprites, kPos, l->count * 2, l->vertices);
             break;
         }
         case 2: {
             auto* s = static_cast<Os2dSprite*>(p);
-            SelectTexture(p, s->texture);
-            Filter(p->flags);
+            SelectTexture(w, p, s->texture);
+            Filter(w, p->flags);
             auto* v = static_cast<uint8_t*>(console::GuGetMemory(20));
             if (!v) return;
             os2dMakeSpriteVertex(s, v);
-            Colour(p);
-            DrawArray(kPrimSprites, kVtxTex | kVtxPos, 2, v);
+            Colour(w, p);
+            DrawArray(w, kSprites, kTexPos, 2, v);
             break;
         }
         case 3: {
             auto* l = static_cast<Os2dList*>(p);
-            SelectTexture(p, l->texture);
-            Filter(p->flags);
-            Colour(p);
-            DrawArray(kPrimSprites, kVtxTex | kVtxPos, l->count * 2, l->vertices);
+            SelectTexture(w, p, l->texture);
+            Filter(w, p->flags);
+            Colour(w, p);
+            DrawArray(w, kSprites, kTexPos, l->count * 2, l->vertices);
             break;
         }
         case 4: {
             auto* q = static_cast<Os2dQuad*>(p);
-            SelectTexture(p, q->texture);
-            Filter(p->flags);
+            SelectTexture(w, p, q->texture);
+            Filter(w, p->flags);
             auto* v = static_cast<uint8_t*>(console::GuGetMemory(40));
             if (!v) return;
             for (int i = 0; i < 4; ++i) {
@@ -169,8 +222,8 @@ void DrawPrim(Os2dPrim* p) {
                 WriteS16LE(o + 4, q->xyz[i][0]), WriteS16LE(o + 6, q->xyz[i][1]),
                     WriteU16LE(o + 8, uint16_t(q->xyz[i][2]));
             }
-            Colour(p);
-            DrawArray(kPrimTriangleStrip, kVtxTex | kVtxPos, 4, v);
+            Colour(w, p);
+            DrawArray(w, kTriangleStrip, kTexPos, 4, v);
             break;
         }
         case 5:
@@ -178,35 +231,38 @@ void DrawPrim(Os2dPrim* p) {
         case 9:
         case 10: {
             auto* s = static_cast<Os2dStrips*>(p);
-            SelectTexture(p, s->texture);
-            Filter(p->flags);
+            SelectTexture(w, p, s->texture);
+            Filter(w, p->flags);
             bool coloured = p->type == 6 || p->type == 9;
-            if (!coloured) Colour(p);
-            int prim = p->type <= 6 ? kPrimTriangleStrip : kPrimTriangleFan;
+            if (!coloured) Colour(w, p);
+            uint32_t kind = p->type <= 6 ? kTriangleStrip : kTriangleFan;
             uint32_t per = p->type == 9 ? p->colour.word : s->perStrip;
-            DrawStrips(s, prim, kVtxTex | kVtxPos | (coloured ? kVtxColour : 0), per);
+            DrawStrips(w, s, kind, coloured ? kTexColourPos : kTexPos, per);
             break;
         }
         case 7:
         case 8: {
             auto* s = static_cast<Os2dStrips*>(p);
-            console::GuCall("GuDisable", {1});
-            g_work->texturing = false;
-            g_work->lastTexture = nullptr;
-            if (p->type == 7) Colour(p);
-            DrawStrips(s, kPrimLineStrip, kVtxPos | (p->type == 8 ? kVtxColour : 0), s->perStrip);
+            NoTexture(w);
+            if (p->type == 7) Colour(w, p);
+            DrawStrips(w, s, kLineStrip, kPos | (p->type == 8 ? kVtxColour8888 : 0u), s->perStrip);
             break;
         }
         case 11: {
             auto* s = static_cast<Os2dScissor*>(p);
-            console::GuCall("GuScissor", {p->colour.xy[0], p->colour.xy[1], s->width, s->height});
+            const int x = p->colour.xy[0], y = p->colour.xy[1];
+            w(kScissorStart, ScissorField(x) | ScissorField(y) << 10);
+            w(kScissorEnd, ScissorField(x + s->width - 1) | ScissorField(y + s->height - 1) << 10);
             break;
         }
         case 12:
-            if (p->colour.word)
-                console::GuCall("GuBlendFunc", {0 /* add */, 2 /* source alpha */, 10 /* fix */, 0, 0xFFFFFFFF});
-            else
-                console::GuCall("GuBlendFunc", {0, 2, 3 /* one minus source alpha */, 0, 0});
+            if (p->colour.word) {
+                w(kBlendFunc, 2 /* source alpha */ | 10 /* fixed */ << 4 | 0 /* add */ << 8);
+                w(kBlendFixSource, 0);
+                w(kBlendFixDest, 0xFFFFFF);
+            } else {
+                w(kBlendFunc, 2 | 3 /* one minus source alpha */ << 4);
+            }
             break;
         default:
             break;
@@ -346,23 +402,6 @@ void os2dDraw() {
     console::GuCall("GuGetAllStatus");
     g_work->lastTexture = nullptr;
     g_work->texturing = false;
-    console::GuCall("GuAlphaFunc", {4 /* greater */, 0, 255});
-    console::GuCall("GuEnable", {2 /* alpha test */});
-    console::GuCall("GuBlendFunc", {0, 2, 3, 0, 0});
-    console::GuCall("GuEnable", {3 /* blend */});
-    console::GuCall("GuDepthRange", {65535, 0});
-    console::GuCall("GuDepthMask", {0 /* writes on */});
-    console::GuCall("GuDepthFunc", {6 /* greater or equal */});
-    console::GuCall("GuEnable", {4 /* depth test */});
-    console::GuCall("GuScissor", {0, 0, 480, 272});
-    console::GuCall("GuEnable", {0 /* scissor */});
-    console::GuCall("GuSetDither", {-4, 0, -3, 1, 2, -2, 3, -1});
-    console::GuCall(g_work->dither ? "GuEnable" : "GuDisable", {5 /* dither */});
-    console::GuCall("GuDisable", {6 /* lighting */});
-    console::GuCall("GuDisable", {7 /* face culling */});
-    console::GuCall("GuDisable", {8 /* fog */});
-    console::GuCall("GuTexFunc", {0 /* modulate */, 1 /* with alpha */});
-    console::GuCall("GuTexWrap", {1 /* clamp */, 1});
     StateWords(g_work->dither);
     for (ListNode* gn = g_work->groups.head.next; osListIsData(gn); gn = gn->next) {
         auto* g = reinterpret_cast<Os2dGroup*>(gn);

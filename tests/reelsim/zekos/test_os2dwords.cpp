@@ -1,72 +1,205 @@
-// The 2D layer's fixed state goes to the engine as words: the stand-in's
-// registers then hold what the recorded calls show.
+// The 2D layer and the engine reset talk to the engine in words: the
+// stand-in's decoded registers and draws show the state they asked for.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cstring>
 
 #include "OsFixture.h"
+#include "common/bytes/Bytes.h"
 #include "console/Graphics.h"
 #include "zekos/src/gfxkernel.h"
 #include "zekos/src/os2d.h"
 
 namespace {
 
-TEST_F(OsTest, TheDrawStateWordsMatchTheRecordedCalls) {
-    using namespace console::ge;
+using namespace console::ge;
+
+struct RegCase {
+    uint32_t command;
+    int64_t value;
+};
+
+int64_t Reg(uint32_t cmd) {
+    const auto& r = console::GeRegisterState();
+    return r.written[cmd] ? int64_t(r.value[cmd]) : -1;
+}
+
+uint32_t DitherRow(int a, int b, int c, int d) {
+    return uint32_t(a & 0xF) | uint32_t(b & 0xF) << 4 | uint32_t(c & 0xF) << 8 | uint32_t(d & 0xF) << 12;
+}
+
+// The command bytes of the list words from `from` up to `to`.
+std::vector<uint32_t> Commands(const uint32_t* from, const uint32_t* to) {
+    std::vector<uint32_t> out;
+    for (const uint32_t* w = from; w < to; ++w) out.push_back(*w >> 24);
+    return out;
+}
+
+TEST_F(OsTest, TheDrawStateReachesTheEngineAsWords) {
     ASSERT_EQ(os2dInit(0, nullptr), 1);
     Os2dGroup* g = os2dCreateGroup(1, 0);
     os2dAddGroup(g);
-    static const uint8_t pixels[64] = {};
-    Os2dTexture tex{};
-    os2dInitTexture(&tex);
-    tex.image = pixels;
-    tex.width = tex.height = tex.bufferWidth = 4;
-    Os2dSprite sprite{};
-    os2dInitPrim(&sprite, 2);
-    os2dSetPrimFlags(&sprite, kPrimOsTexture);
-    sprite.texture = &tex;
-    sprite.width = sprite.height = sprite.texWidth = sprite.texHeight = 4;
-    os2dEntryPrim(g, &sprite);
+    Os2dRect r{};
+    os2dInitPrim(&r, 0);
+    r.width = r.height = 4;
+    os2dEntryPrim(g, &r);
     static uint32_t list[1024];
     console::GuStart(0, list, sizeof list);
-    console::control::ClearGuCalls();
     os2dDitherOff();
     os2dDraw();
     const int used = console::GuFinish();
-    std::map<std::string, std::vector<int64_t>> call;
-    for (auto& c : console::control::GuCalls()) call[c.name] = c.args;
-    const auto& r = console::GeRegisterState();
-    auto reg = [&](uint32_t cmd) { return r.written[cmd] ? int64_t(r.value[cmd]) : -1; };
-    const auto& alpha = call["GuAlphaFunc"];
-    EXPECT_EQ(reg(kAlphaFunc), alpha[0] | alpha[1] << 8 | alpha[2] << 16);
-    const auto& blend = call["GuBlendFunc"];
-    EXPECT_EQ(reg(kBlendFunc), blend[1] | blend[2] << 4 | blend[0] << 8);
-    EXPECT_EQ(reg(kDepthNear), call["GuDepthRange"][0]);
-    EXPECT_EQ(reg(kDepthFar), call["GuDepthRange"][1]);
-    EXPECT_EQ(reg(kDepthFunc), call["GuDepthFunc"][0]);
-    EXPECT_EQ(reg(kDepthMask), call["GuDepthMask"][0]);
-    const auto& sc = call["GuScissor"];
-    EXPECT_EQ(reg(kScissorStart), sc[0] | sc[1] << 10);
-    EXPECT_EQ(reg(kScissorEnd), (sc[0] + sc[2] - 1) | (sc[1] + sc[3] - 1) << 10);
-    const auto& d = call["GuSetDither"];
-    for (int row = 0; row < 2; ++row) {
-        int64_t v = 0;
-        for (int col = 0; col < 4; ++col) v |= (d[size_t(row * 4 + col)] & 0xF) << (col * 4);
-        EXPECT_EQ(reg(kDither0 + uint32_t(row)), v) << row;
-    }
-    EXPECT_EQ(reg(kDitherEnable), 0) << "dithering was turned off";
-    EXPECT_EQ(reg(kTexFunc), call["GuTexFunc"][0] | call["GuTexFunc"][1] << 8);
-    EXPECT_EQ(reg(kTexWrap), call["GuTexWrap"][0] | call["GuTexWrap"][1] << 8);
-    for (uint32_t on : {kAlphaTestEnable, kBlendEnable, kDepthTestEnable, kScissorEnable}) EXPECT_EQ(reg(on), 1) << on;
-    for (uint32_t off : {kLightingEnable, kCullEnable, kFogEnable}) EXPECT_EQ(reg(off), 0) << off;
-    // The words went into the display list ahead of the sprite's vertices.
+    const RegCase expected[] = {
+        {kAlphaFunc, 4 | 0 << 8 | 255 << 16},  // greater than 0, mask 255
+        {kBlendFunc, 2 | 3 << 4 | 0 << 8},     // source alpha, one minus source alpha, add
+        {kDepthNear, 65535},
+        {kDepthFar, 0},
+        {kDepthFunc, 6},  // greater or equal
+        {kDepthMask, 0},  // writes on
+        {kScissorStart, 0},
+        {kScissorEnd, 271 << 10 | 479},
+        {kDither0, DitherRow(-4, 0, -3, 1)},
+        {kDither0 + 1, DitherRow(2, -2, 3, -1)},
+        {kDither0 + 2, DitherRow(-3, 1, -4, 0)},
+        {kDither0 + 3, DitherRow(3, -1, 2, -2)},
+        {kDitherEnable, 0},      // turned off before the draw
+        {kTexFunc, 0 | 1 << 8},  // modulate with alpha
+        {kTexWrap, 1 | 1 << 8},  // clamp, clamp
+        {kAlphaTestEnable, 1},
+        {kBlendEnable, 1},
+        {kDepthTestEnable, 1},
+        {kScissorEnable, 1},
+        {kLightingEnable, 0},
+        {kCullEnable, 0},
+        {kFogEnable, 0},
+    };
+    for (const auto& c : expected) EXPECT_EQ(Reg(c.command), c.value) << std::hex << c.command;
+    // The words went into the display list ahead of the rectangle's.
     EXPECT_EQ(list[0], Word(kAlphaFunc, 4 | 255 << 16));
     EXPECT_GT(used, 4 * 20);
-    // The engine reset sets the same dither rows the 2D state uses.
-    EXPECT_EQ(gfxKernelInit(), 0u);
-    EXPECT_EQ(reg(kDither0 + 3), int64_t(3 & 0xF) | int64_t(-1 & 0xF) << 4 | int64_t(2) << 8 | int64_t(-2 & 0xF) << 12);
     os2dDeleteGroup(g);
     os2dTerm();
+}
+
+// A paletted texture record of 16 x 8 texels drawn by two bilinear sprites.
+TEST_F(OsTest, ASpritesWordsDecodeToItsPrimitiveAndTexture) {
+    ASSERT_EQ(os2dInit(0, nullptr), 1);
+    Os2dGroup* g = os2dCreateGroup(1, 0);
+    os2dAddGroup(g);
+    static const uint8_t pixels[16 * 8] = {};
+    static const uint32_t palette[256] = {};
+    Os2dTexture tex{};
+    os2dInitTexture(&tex);
+    tex.pixelFormat = 5;
+    tex.image = pixels;
+    tex.width = tex.bufferWidth = 16;
+    tex.height = 8;
+    tex.paletteFormat = 3, tex.paletteMask = 255, tex.paletteBlocks = 32, tex.palette = palette;
+    Os2dSprite a{}, b{};
+    for (Os2dSprite* s : {&a, &b}) {
+        os2dInitPrim(s, 2);
+        os2dSetPrimFlags(s, kPrimOsTexture | kPrimBilinear);
+        s->texture = &tex;
+        s->x = 10, s->y = 20, s->z = 3, s->width = 16, s->height = 8, s->texWidth = 16, s->texHeight = 8;
+        s->colour.word = 0x80FF8040;
+        os2dEntryPrim(g, s);
+    }
+    static uint32_t list[1024];
+    console::GuStart(0, list, sizeof list);
+    os2dDraw();
+    uint32_t* end = console::GuListCursor();
+
+    const auto& draws = console::control::GeDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    const console::GeDraw& d = draws[0];
+    EXPECT_EQ(d.kind, kSprites);
+    EXPECT_EQ(d.count, 2u);
+    EXPECT_EQ(d.vertexType, kVtxTex16 | kVtxPos16 | kVtxThrough);
+    EXPECT_EQ(d.colour, 0x80FF8040u);
+    EXPECT_TRUE(d.texturing);
+    EXPECT_EQ(d.texFormat, 5u);
+    EXPECT_EQ(d.texAddress, Address(pixels));
+    EXPECT_EQ(d.texBufferWidth, 16u);
+    EXPECT_EQ(d.texSize, 3u << 8 | 4u) << "log2 of height and width";
+    EXPECT_EQ(d.texFilter, kFilterLinearMipNearest | kFilterLinear << 8);
+    EXPECT_EQ(Reg(kClutAddress), int64_t(Address(palette) & 0xFFFFFF));
+    EXPECT_EQ(Reg(kClutLoad), 32);
+    EXPECT_EQ(Reg(kClutMode), 3 | 255 << 8);
+
+    // The vertices the draw points at are the sprite's two corners, in the list.
+    const uint8_t* v = nullptr;
+    for (uint32_t* w = list; w < end; ++w)
+        if (Address(w) == d.vertexAddress) v = reinterpret_cast<const uint8_t*>(w);
+    ASSERT_NE(v, nullptr);
+    const int corners[10] = {0, 0, 10, 20, 3, 16, 8, 26, 28, 3};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(ReadS16LE(v + 2 * i), corners[i]) << i;
+
+    // The sprite's words in order: texture, filter, colour, vertices, draw. The
+    // second sprite has the same texture and sends none of it again.
+    const uint32_t* first = reinterpret_cast<const uint32_t*>(v) + 5;
+    const std::vector<uint32_t> sprite = {kTexMode,       kTexFormat,     kTexAddress0,   kTexBufferWidth0, kTexSize0,
+                                          kTexFlush,      kClutMode,      kClutAddress,   kClutAddressHigh, kClutLoad,
+                                          kTextureEnable, kTexFilter,     kAmbientColour, kAmbientAlpha,    kVertexType,
+                                          kBase,          kVertexAddress, kPrim};
+    ASSERT_GE(end - first, ptrdiff_t(sprite.size()));
+    EXPECT_EQ(Commands(first, first + sprite.size()), sprite);
+    const uint32_t* second = first + sprite.size() + 5;  // past the second sprite's vertices
+    EXPECT_EQ(Commands(second, end), (std::vector<uint32_t>{kTexFilter, kAmbientColour, kAmbientAlpha, kVertexType,
+                                                            kBase, kVertexAddress, kPrim}));
+    EXPECT_TRUE(draws[1].texturing);
+    EXPECT_EQ(draws[1].texAddress, Address(pixels));
+    os2dDeleteGroup(g);
+    os2dTerm();
+}
+
+TEST_F(OsTest, TheEngineResetRunsTheDefaultStateAsWords) {
+    EXPECT_EQ(gfxKernelInit(), 0u);
+    const RegCase expected[] = {
+        {kDither0, DitherRow(-4, 0, -3, 1)},
+        {kDither0 + 3, DitherRow(3, -1, 2, -2)},
+        {kPatchDivision, 16 << 8 | 16},
+        {kMaterialComponents, 7},
+        {kFrameBuffer, 0},
+        {kFrameBufferWidth, 512},
+        {kPixelFormat, 1},
+        {kDepthBuffer, 0x88000},
+        {kDepthBufferWidth, 512},
+        {kRegionStart, 0},
+        {kRegionEnd, 271 << 10 | 479},
+        {kOffsetX, 1808 << 4},
+        {kOffsetY, 1912 << 4},
+        {kDepthNear, 10000},
+        {kDepthFar, 50000},
+        {kScissorStart, 0},
+        {kScissorEnd, 271 << 10 | 479},
+        {kAmbientColour, 0xFFFFFF},
+        {kDiffuseColour, 0xFFFFFF},
+        {kSpecularColour, 0xFFFFFF},
+        {kAmbientAlpha, 255},
+        {kTexFunc, 0 | 1 << 8},
+        {kTexFilter, kFilterLinear | kFilterLinear << 8},
+        {kTexWrap, 0},
+        {kTextureEnable, 0},  // cleared by the initialisation list only
+        {kBlendEnable, 0},
+    };
+    for (const auto& c : expected) EXPECT_EQ(Reg(c.command), c.value) << std::hex << c.command;
+    auto f24 = [](uint32_t cmd) {
+        uint32_t u = uint32_t(Reg(cmd)) << 8;
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    const float viewport[6] = {240, -136, 20000, 2048, 2048, 30000};
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(f24(kViewportScaleX + i), viewport[i]) << i;
+    EXPECT_EQ(f24(kSpecularPower), 1.0f);
+    EXPECT_EQ(f24(kTexScaleU), 1.0f);
+    EXPECT_EQ(f24(kTexScaleV), 1.0f);
+    const auto& r = console::GeRegisterState();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(r.projection[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    for (int i = 0; i < 12; ++i) {
+        const float one = i % 4 == 0 ? 1.0f : 0.0f;  // 4 columns of 3
+        EXPECT_EQ(r.view[i], one) << i;
+        EXPECT_EQ(r.world[i], one) << i;
+    }
 }
 
 }  // namespace

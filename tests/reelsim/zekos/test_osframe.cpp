@@ -10,8 +10,6 @@
 
 namespace {
 
-using console::control::GuCalls;
-
 struct SyncTest : OsTest {
     void SetUp() override {
         OsTest::SetUp();
@@ -122,9 +120,8 @@ struct DrawTest : OsTest {
     // Colours of the primitives drawn, in order.
     std::vector<int64_t> Drawn() {
         std::vector<int64_t> out;
-        for (auto& c : GuCalls())
-            if (c.name == "GuColor") out.push_back(c.args[0]);
-        console::control::ClearGuCalls();
+        for (auto& d : console::control::GeDraws()) out.push_back(d.colour);
+        console::control::ClearGeDraws();
         return out;
     }
 };
@@ -236,14 +233,14 @@ TEST_F(DrawTest, AnOsTextureWithoutItsTagOrImageLeavesTexturingOff) {
     os2dSetPrimFlags(&a, kPrimOsTexture), os2dSetPrimFlags(&b, kPrimOsTexture);
     a.texture = &untagged, b.texture = &tagged;
     os2dEntryPrim(g, &a), os2dEntryPrim(g, &b);
-    console::control::ClearGuCalls();
     os2dDraw();
-    std::vector<std::string> texturing;
-    for (auto& c : GuCalls())
-        if ((c.name == "GuEnable" || c.name == "GuDisable") && c.args[0] == 1) texturing.push_back(c.name);
-    EXPECT_EQ(texturing, (std::vector<std::string>{"GuDisable", "GuEnable"}));
-    EXPECT_EQ(console::control::GuCallCount("GuTexMode"), 1);
-    EXPECT_EQ(console::control::GuCallCount("GuClutLoad"), 0) << "no palette data";
+    const auto& draws = console::control::GeDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_FALSE(draws[0].texturing);
+    EXPECT_EQ(draws[0].texAddress, 0u) << "the untagged record sends no texture";
+    EXPECT_TRUE(draws[1].texturing);
+    EXPECT_EQ(draws[1].texAddress, console::ge::Address(pixels)) << "the tagged record's image";
+    EXPECT_FALSE(console::GeRegisterState().written[console::ge::kClutLoad]) << "no palette data";
     os2dDeleteGroup(g);
 }
 

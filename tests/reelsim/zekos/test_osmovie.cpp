@@ -67,8 +67,7 @@ TEST_F(MovieTest, ASkippedMovieTurnsBlackEndsItsThreadsAndStreamOneRunsAgain) {
     EXPECT_TRUE(Increasing(shown));
     // The last sprite drawn is black.
     uint32_t lastColour = 0;
-    for (auto& c : console::control::GuCalls())
-        if (c.name == "GuColor") lastColour = uint32_t(c.args[0]);
+    for (auto& d : console::control::GeDraws()) lastColour = d.colour;
     EXPECT_EQ(lastColour, 0xFF000000u);
     EXPECT_EQ(Unloads(), (std::vector<std::string>{"mpeg.prx", "mpegbase.prx", "videocodec.prx"}));
     EXPECT_EQ(console::control::LoadedModuleCount(), 0);
