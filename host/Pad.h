@@ -46,4 +46,7 @@ bool IsPressedWithStick(uint32_t mask);
 bool IsRepeatedWithStick(uint32_t mask);
 bool IsHeldWithStick(uint32_t mask);
 bool IsReleasedWithStick(uint32_t mask);
+// The stick's tilt, -1..1 (right and down positive).
+float StickX();
+float StickY();
 }  // namespace Pad

@@ -21,7 +21,7 @@
 //   select VAR TEXT PREFIX      ask over the choice block the scene set (SetChoices),
 //                               entry n shown as the text of PREFIX followed by its
 //                               value; the value picked goes to VAR
-//   NAME [ARG...]               a command: up to 8 arguments, each an integer,
+//   NAME [ARG...]               a command: up to 24 arguments, each an integer,
 //                               a float (written with a '.') or a name (its key)
 #pragma once
 #include <boost/shared_ptr.hpp>
@@ -56,7 +56,7 @@ typedef void (*SequenceCommandFn)(SequenceWaitRef* result, int count, const Sequ
 // registration replaces the first).
 class SequenceCommandTable {
 public:
-    static constexpr int kMaxCommands = 64;
+    static constexpr int kMaxCommands = 128;
     struct Entry {
         uint32_t key;
         SequenceCommandFn fn;
@@ -75,7 +75,7 @@ bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, Sequence
 
 // A command handed to the scene (no handler registered for it).
 struct SequenceCommand {
-    static constexpr int kMaxArgs = 8;
+    static constexpr int kMaxArgs = 24;  // a light set-up takes 24
     uint32_t name;
     int32_t args[kMaxArgs];  // the arguments' value bits
     int argCount;

@@ -75,6 +75,11 @@ bool IsPressedWithStick(uint32_t mask) { return (g_stick.pressed & mask) != 0; }
 bool IsRepeatedWithStick(uint32_t mask) { return (g_stick.repeated & mask) != 0; }
 bool IsHeldWithStick(uint32_t mask) { return (g_stick.held & mask) != 0; }
 bool IsReleasedWithStick(uint32_t mask) { return (g_stick.released & mask) != 0; }
+namespace {
+float Tilt(int32_t v) { return v >= 128 ? 1.0f : v <= -128 ? -1.0f : float(v) / 128.0f; }
+}  // namespace
+float StickX() { return Tilt(g_pad.stickX); }
+float StickY() { return Tilt(g_pad.stickY); }
 }  // namespace Pad
 
 namespace PadControl {

@@ -186,7 +186,7 @@ bool ParseStatement(const std::vector<std::string>& words, int line, const Decla
         return *why = verb + " belongs to a compiler source, outside a sequence", false;
     } else {
         if (!IsNameWord(verb)) return *why = "\"" + verb + "\" is no statement", false;
-        if (n > size_t(SequenceCommand::kMaxArgs)) return *why = "more than eight arguments", false;
+        if (n > size_t(SequenceCommand::kMaxArgs)) return *why = "more than 24 arguments", false;
         const CommandDecl* decl = nullptr;
         if (decls) {
             auto it = decls->find(verb);

@@ -57,7 +57,7 @@ inline std::vector<uint8_t> Item(int32_t id, std::vector<int8_t> preferences) {
 
 struct ClubFiles {
     std::map<int, int32_t> consts;
-    TableSource foods{12, {}}, drink{12, {}}, present{12, {}}, story{8, {}}, praise{28, {}}, background{12, {}};
+    TableSource foods{12, {}}, drink{12, {}}, present{12, {}}, story{8, {}}, praise{28, {}}, background{16, {}};
 
     ClubFiles() {
         consts = {{0, 2000}, {1, 3000},  {3, 2500}, {4, 3500}, {6, 0},    {7, 0},    {8, 0},
