@@ -115,8 +115,12 @@ void NightclubCharacter::SetRotation(const Vector3& radians) {
 }
 
 bool NightclubCharacter::GetNodeWorldPosition(Vector3* out, uint32_t nodeKey) {
+    return posed_ && FindNodeInWorld(out, nodeKey);
+}
+
+bool NightclubCharacter::FindNodeInWorld(Vector3* out, uint32_t nodeKey) {
     Vector3 local;
-    if (!posed_ || !figure_ || !figure_->FindNode(nodeKey, &local)) return false;
+    if (!figure_ || !figure_->FindNode(nodeKey, &local)) return false;
     // The figure stands at its position turned by its yaw (rows: x' = x·m0 + z·m8).
     Matrix4 world;
     Matrix::SetYawTranslation(&world, yaw_, &position_);
@@ -209,7 +213,11 @@ void NightclubCharacterMain::Reload(const void* model, const void* texture, void
     easeTarget_ = 0.0f;
 }
 
-bool NightclubCharacterMain::GetSkeletonNodePosition(Vector3*, uint32_t) const { return false; }
+void NightclubCharacterMain::LoadSkeleton(const void* data, uint32_t size) { skeleton_ = data && size > 0; }
+
+bool NightclubCharacterMain::GetSkeletonNodePosition(Vector3* out, uint32_t key) {
+    return skeleton_ && FindNodeInWorld(out, key);
+}
 
 void NightclubCharacterMain::SetExtraModelVisible(bool visible) {
     if (figure_) figure_->SetExtraModelVisible(visible ? 1 : 0);

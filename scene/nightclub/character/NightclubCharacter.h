@@ -44,6 +44,8 @@ public:
     void SetPosition(const Vector3& position);
     void SetRotation(const Vector3& radians);
     bool GetNodeWorldPosition(Vector3* out, uint32_t nodeKey);
+    // The node's place in the world, posed or not.
+    bool FindNodeInWorld(Vector3* out, uint32_t nodeKey);
     bool GetNodeMatrix(Matrix4* out, uint32_t nodeKey);
     // The manager's per-frame call: the character's own clock advances.
     void AdvanceOwnClock(float dt);
@@ -90,13 +92,16 @@ public:
                   void* buffer, uint32_t size);
     // After the change of clothes: a new figure, no accessory, same faces.
     void Reload(const void* model, const void* texture, void* buffer, uint32_t size);
-    // The hostess's second skeleton ("CD_SKELETON") is not built yet: there
-    // is none, so its node queries answer false.
-    bool GetSkeletonNodePosition(Vector3* out, uint32_t key) const;
+    // The hostess's second skeleton ("CD_SKELETON"; none when the data is
+    // absent). The stand-in builds no skeleton of its own from the data: its
+    // nodes are the figure's, placed with the figure.
+    void LoadSkeleton(const void* data, uint32_t size);
+    bool GetSkeletonNodePosition(Vector3* out, uint32_t key);
     void SetExtraModelVisible(bool visible);
 
 private:
     float easeTarget_ = 0.0f;
+    bool skeleton_ = false;
     const FaceExpression* natural_ = nullptr;
     const FaceExpression* happy_ = nullptr;
     const FaceExpression* unhappy_ = nullptr;

@@ -114,6 +114,11 @@ void NightclubCharacterManager::Create() {
         const void* extraModel = Unpacked("C1_EX_MDL");
         const void* extraTexture = Unpacked("C1_EX_TEX");
         main->LoadMain(model, texture, extraModel, extraTexture, buffer(0), bufferSize(0));
+        ResourceManager* rm = GetResourceManager();
+        const void* skeleton = rm->GetDataByName("CD_SKELETON");
+        const uint32_t size = rm->GetSizeByName("CD_SKELETON");
+        main->LoadSkeleton(skeleton ? ResourceUnpackTemp(skeleton, size) : nullptr,
+                           skeleton ? ResourceUnpackedSize(skeleton, size) : 0);
     }
     ResourceFreeTemp();
     const char* const files[4][2] = {{nullptr, nullptr}, {"C2_MDL", "C2_TEX"}, {"C3_MDL", "C3_TEX"}, {"C4_MDL", "C4_TEX"}};
