@@ -19,6 +19,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubLocalParam.h"
 #include "scene/nightclub/NightclubTables.h"
@@ -115,6 +116,9 @@ inline int32_t HostessField(int index, size_t offset) { return ReadS32LE(Hostess
 class ClubFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The overlay's file initialisers, as hostcore runs them before the scene.
+        static const bool initialised = (RunStaticInitialisers(), true);
+        (void)initialised;
         StandIn::Reset();
         GameDataControl::Reset();
         Console::Clear();
