@@ -12,7 +12,8 @@
 
 namespace SequenceScript {
 namespace {
-constexpr size_t kMaxWords = 10;
+// A command declaration: "command", the name and its arguments.
+constexpr size_t kMaxWords = 2 + SequenceCommand::kMaxArgs;
 constexpr size_t kMaxWordLength = 63;
 constexpr uint32_t kMaxCount = 1u << 20;  // statements, labels, arguments of one entry
 
