@@ -13,6 +13,10 @@ struct EffectInstance {
     int kind;
     // Set by hostcore once the effect has played out.
     uint8_t finished;
+    // Seconds left to play (the stand-in's effects play for a fixed time;
+    // held ones until stopped).
+    float life;
+    bool held;
 };
 
 class EffectManager {
@@ -20,8 +24,9 @@ public:
     // Starts the effect `key` of the loaded packs: null when no pack holds
     // it (the stand-in's packs hold the keys of their "EFCT" list).
     EffectInstance* Play(uint32_t key, int flags);
-    // An effect the caller holds on to and stops itself (or that it spawns
-    // to play out on its own); null like Play.
+    // An effect the caller holds on to and stops itself (Create), or one
+    // that plays out on its own but stays known until stopped (Spawn); null
+    // like Play. A played effect is forgotten once it has played out.
     EffectInstance* Create(uint32_t key, int kind);
     EffectInstance* Spawn(uint32_t key, int kind);
     // Ends an effect at once; the pointer is not valid afterwards. Accepts null.

@@ -15,6 +15,7 @@ namespace {
 struct EffectState {
     std::vector<uint32_t> keys;
     std::list<EffectInstance> playing;  // stable addresses
+    float life = 2.0f;                  // how long an effect plays (0: until ended)
 };
 EffectState& State() {
     static EffectState state;
@@ -24,10 +25,10 @@ void ResetEffects() { State() = EffectState(); }
 StandIn::Module g_module("Effects", &ResetEffects, &ResetEffects);
 constexpr uint32_t kEffectListMagic = 0x54434645u;  // "EFCT"
 
-EffectInstance* Start(uint32_t key, int kind) {
+EffectInstance* Start(uint32_t key, int kind, bool held) {
     const std::vector<uint32_t>& keys = State().keys;
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) return nullptr;
-    State().playing.push_back(EffectInstance{key, Vector3{0, 0, 0}, kind, 0});
+    State().playing.push_back(EffectInstance{key, Vector3{0, 0, 0}, kind, 0, State().life, held});
     return &State().playing.back();
 }
 std::list<EffectInstance>::iterator FindPlaying(const EffectInstance* instance) {
@@ -39,17 +40,18 @@ std::list<EffectInstance>::iterator FindPlaying(const EffectInstance* instance) 
 }  // namespace
 
 EffectInstance* EffectManager::Play(uint32_t key, int flags) {
-    EffectInstance* instance = Start(key, flags);
+    EffectInstance* instance = Start(key, flags, false);
     HOST_CALL(key, flags, instance != nullptr);
     return instance;
 }
 EffectInstance* EffectManager::Create(uint32_t key, int kind) {
-    EffectInstance* instance = Start(key, kind);
+    EffectInstance* instance = Start(key, kind, true);
+    if (instance) instance->life = 0.0f;
     HOST_CALL(key, kind, instance != nullptr);
     return instance;
 }
 EffectInstance* EffectManager::Spawn(uint32_t key, int kind) {
-    EffectInstance* instance = Start(key, kind);
+    EffectInstance* instance = Start(key, kind, true);
     HOST_CALL(key, kind, instance != nullptr);
     return instance;
 }
@@ -67,7 +69,21 @@ void EffectManager::Follow(EffectInstance* instance, const Matrix4* matrix) {
         instance->position = Vector3{matrix->m[12], matrix->m[13], matrix->m[14]};
 }
 void EffectManager::DrawLayer(int layer) { HOST_CALL(layer); }
-void EffectManager::Update(float rate, float seconds) { HOST_CALL(rate, seconds); }
+void EffectManager::Update(float rate, float seconds) {
+    HOST_CALL(rate, seconds);
+    std::list<EffectInstance>& playing = State().playing;
+    for (auto it = playing.begin(); it != playing.end();) {
+        if (it->life > 0.0f && !it->finished) {
+            it->life -= seconds;
+            if (it->life <= 0.0f) it->finished = 1;
+        }
+        // A played effect nobody holds is forgotten once over.
+        if (it->finished && !it->held)
+            it = playing.erase(it);
+        else
+            ++it;
+    }
+}
 void EffectManager::Draw() { HOST_CALL(); }
 void EffectManager::DrawLate() { HOST_CALL(); }
 void EffectManager::Clear() {
@@ -134,4 +150,5 @@ int Playing(uint32_t key) {
     return n;
 }
 void SetKeys(const std::vector<uint32_t>& keys) { State().keys = keys; }
+void SetLife(float seconds) { State().life = seconds; }
 }  // namespace EffectsControl
