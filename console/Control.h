@@ -45,9 +45,10 @@ void AdvanceVblanks(uint32_t count);
 void SetRealTimeVblank(bool on);
 
 // Pad: the sample each read returns from now on; a script of samples, one per
-// read, overrides it until used up.
+// read, overrides it until used up, or for good when it repeats (a loop that
+// polls while its threads are starved can use up any finite script).
 void SetPad(uint32_t buttons, uint8_t lx = 128, uint8_t ly = 128);
-void SetPadScript(std::vector<uint32_t> buttonsPerRead);
+void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat = false);
 
 // Utilities. The save store lives under a host directory: <dir>/<game><save>/<file>.
 void SetSaveDirectory(const std::string& hostDirectory);

@@ -12,6 +12,7 @@ std::mutex g_mutex;
 uint32_t g_buttons = 0;
 uint8_t g_lx = 128, g_ly = 128;
 std::deque<uint32_t> g_script;
+bool g_repeat = false;
 uint32_t g_lastRead = 0;
 
 CtrlData Sample(bool advance) {
@@ -19,7 +20,10 @@ CtrlData Sample(bool advance) {
     uint32_t b = g_buttons;
     if (!g_script.empty()) {
         b = g_script.front();
-        if (advance) g_script.pop_front();
+        if (advance) {
+            g_script.pop_front();
+            if (g_repeat) g_script.push_back(b);
+        }
     }
     return CtrlData{DisplayGetVcount(), b, g_lx, g_ly};
 }
@@ -56,9 +60,10 @@ void SetPad(uint32_t buttons, uint8_t lx, uint8_t ly) {
     g_ly = ly;
 }
 
-void SetPadScript(std::vector<uint32_t> buttonsPerRead) {
+void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_script.assign(buttonsPerRead.begin(), buttonsPerRead.end());
+    g_repeat = repeat;
 }
 
 void ResetCtrl() {

@@ -43,6 +43,34 @@ int GuDisplay(int on);
 // Every other call of the library: recorded by name.
 void GuCall(const char* name, std::vector<int64_t> args = {});
 
+// Commands of the stand-in engine that the 2D layer's state words use (a word
+// is the command in its top byte and a 24-bit argument). The reset lists of
+// the graphics kernel use the same registers for the states they share.
+namespace ge {
+enum : uint32_t {
+    kAlphaTestEnable = 0x22,
+    kDepthTestEnable = 0x23,
+    kBlendEnable = 0x21,
+    kDitherEnable = 0x20,
+    kLightingEnable = 0x17,
+    kCullEnable = 0x1D,
+    kFogEnable = 0x1F,
+    kScissorEnable = 0x1C,  // the stand-in's own switch for the scissor rectangle
+    kAlphaFunc = 0xDB,      // function | reference << 8 | mask << 16
+    kBlendFunc = 0xDF,      // source | destination << 4 | operation << 8
+    kDepthFunc = 0xDE,
+    kDepthMask = 0xE7,      // 1: writes off
+    kScissorStart = 0xD4,   // x | y << 10
+    kScissorEnd = 0xD5,     // (x + width - 1) | (y + height - 1) << 10
+    kDepthNear = 0xD6,
+    kDepthFar = 0xD7,
+    kDither0 = 0xE2,        // four rows, 4 bits a value
+    kTexFunc = 0xC9,        // function | alpha << 8
+    kTexWrap = 0xC7,        // u | v << 8
+};
+inline uint32_t Word(uint32_t command, uint32_t argument) { return command << 24 | (argument & 0xFFFFFF); }
+}  // namespace ge
+
 // The words a state-list run left in the engine's registers (command byte -> argument).
 struct GeRegisters {
     uint32_t value[256];

@@ -47,6 +47,7 @@ struct Resident {
     std::vector<GlobalObjectRecord> globals;  // in record order
 };
 Resident g_resident;
+bool g_classMissing = false;
 
 bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -167,6 +168,7 @@ bool CheckImage(const uint8_t* data, size_t size, OverlayImage* out, std::string
 }
 
 IScene* Load(int32_t sceneId, std::string* error) {
+    g_classMissing = false;
     if (g_resident.handle) {
         Fail(error, "overlay " + g_resident.name + " is still loaded");
         return nullptr;
@@ -250,7 +252,10 @@ IScene* Load(int32_t sceneId, std::string* error) {
 
     const std::string symbol = std::string(HS_OVERLAY_CONSTRUCTOR_PREFIX) + entry->className;
     auto construct = reinterpret_cast<ConstructFn>(dlsym(g_resident.handle, symbol.c_str()));
-    if (!construct) return abandon("overlay " + std::string(name) + " has no constructor " + symbol);
+    if (!construct) {
+        g_classMissing = true;
+        return abandon("overlay " + std::string(name) + " has no constructor " + symbol);
+    }
     HostTrace::Event("OverlayLoader::ConstructScene", entry->className);
     g_resident.scene = construct();
     if (!g_resident.scene) return abandon("the constructor of " + std::string(entry->className) + " returned no scene");
@@ -267,6 +272,8 @@ bool Unload(std::string* error) {
 }
 
 bool IsLoaded() { return g_resident.handle != nullptr; }
+
+bool SceneClassMissing() { return g_classMissing; }
 
 uint32_t LoadedOverlayId() { return g_resident.handle ? g_resident.overlayId : 0; }
 }  // namespace OverlayLoader
@@ -355,6 +362,18 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         SceneManagerControl::OpenScene(&request);
         std::string error;
         IScene* scene = OverlayLoader::Load(request.sceneId, &error);
+        // A requested scene whose overlay is built without it ends the run
+        // as an overlay not on the disc does.
+        if (!scene && result.visited.size() > 1 && OverlayLoader::SceneClassMissing()) {
+            if (out)
+                std::fprintf(out, "scene %d args %d %d %d: not built yet\n", request.sceneId, request.arg[0],
+                             request.arg[1], request.arg[2]);
+            --result.scenes;
+            result.visited.pop_back();
+            result.stop = SceneRunResult::kSceneNotOnDisc;
+            result.stoppedAt = request;
+            return result;
+        }
         if (!scene) return Stopped(result, SceneRunResult::kSceneNotOpened, error);
         scene->Initialize();
         bool stopped = errorReported();

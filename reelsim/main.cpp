@@ -2,9 +2,11 @@
 // the operating layer up on the console stand-in (with its sound system),
 // plays a full-screen movie when asked (the background music stops for it and
 // is played again after it), shows one screen of 2D groups and a message
-// dialog for a bounded number of frames, and ends.
+// dialog for a bounded number of frames, and ends. With a screen pack, its
+// first screen plays through the screen controller (the loading screen shows
+// while the pack loads) and takes the pad; its events and focus are reported.
 //
-//   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE]
+//   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK]
 //
 // A pad file gives the buttons of each pad read: hexadecimal masks separated
 // by blanks; "*N" after a line repeats the line's masks N times.
@@ -30,6 +32,9 @@
 #include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
+#include "zekos/src/pspsswplayer.h"
+#include "zekutl/src/utlloading.h"
+#include "zekutl/src/utlssw.h"
 
 namespace {
 
@@ -38,6 +43,7 @@ struct Options {
     std::string disc;
     bool packed = false;
     std::string movie;
+    std::string screens;
 };
 
 struct Outcome {
@@ -46,7 +52,69 @@ struct Outcome {
     int dialogButton = -1;
     int errors = 0;
     std::string movie;  // the movie's report lines
+    std::string screens;  // the screen's report line
 };
+
+// The screen pack's first screen, played with the focus and bound to "focus".
+struct Screens {
+    void* pack = nullptr;
+    int packSize = 0;
+    Os2dGroup* group = nullptr;
+    SswScreen screen{};
+    int32_t focus = 0;
+    SswBinding binding[1] = {{"focus", 0, nullptr}};
+    int framesDrawn = 0;
+    std::string event;
+};
+Screens* g_screens = nullptr;
+
+void OnEvent() {
+    if (SswEvent* e = utlSswEventFirst())
+        g_screens->event = std::string(e->screen) + " " + e->command + " " + e->argument;
+}
+
+bool OpenScreens(const Options& o, Screens& s) {
+    utlSswInit(nullptr);
+    utlLoadingStart();
+    int r = osFileLoadAllocDefault(o.screens.c_str(), &s.pack, &s.packSize);
+    utlLoadingEnd();
+    if (r <= 0) return false;
+    s.group = os2dCreateGroup(30, 0);
+    os2dAddGroup(s.group);
+    const SswScreenRow rows[1] = {{1, 0, kSswReqFocus, 1, 0, 0, 100}};
+    Os2dGroup* groups[1] = {s.group};
+    if (utlSswOpenScreens(s.pack, uint32_t(s.packSize), &s.screen, 1, rows, 1, groups, 0) != 1) return false;
+    s.binding[0].value = &s.focus;
+    utlSswSetValueTable(&s.screen, s.binding, 1);
+    g_screens = &s;
+    return true;
+}
+
+void ScreenFrame(Screens& s) {
+    utlSswSetInput(osPadGetTrigger());
+    utlSswUpdate();
+    static const SswEventRow kAll[1] = {{nullptr, nullptr, nullptr, OnEvent}};
+    utlSswEventDispatch(kAll, 1, 1);
+    if (osListIsData(s.group->prims.head.next)) ++s.framesDrawn;
+}
+
+void CloseScreens(Screens& s, Outcome& out) {
+    utlSswGetValues(&s.screen);
+    std::string focused = "none";
+    if (SswMovie* m = s.screen.player.movie) {
+        std::string item = "item" + std::to_string(s.focus);
+        if (const char* name = sswObjectName(m, sswFindChild(m, nullptr, item.c_str()))) focused = name;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "reelsim: screen %s: focus %s, event %s, %d frames drawn\n", s.screen.name,
+                  focused.c_str(), s.event.empty() ? "none" : s.event.c_str(), s.framesDrawn);
+    out.screens = line;
+    utlSswClose(&s.screen);
+    utlSswTerm();
+    os2dDeleteGroup(s.group);
+    osFileFree(s.pack, 0);
+    g_screens = nullptr;
+}
 
 struct MainArgs {
     Options* options;
@@ -182,6 +250,9 @@ int MainApp(unsigned, void* arg) {
     reel.texture = checker;
     reel.colour.word = 0xFFFFFFFF;
 
+    Screens screens;
+    if (!o.screens.empty() && !OpenScreens(o, screens)) ++out.errors;
+
     DialogRequest request{"リールシミュレーターへようこそ", 0, 1, 0};
     int dialogDone = 0;
     bool dialogOpened = false;
@@ -190,6 +261,7 @@ int MainApp(unsigned, void* arg) {
         osClockUpdate();
         osGraphBeginFrame();
         if (checker) os2dEntryPrim(front, &reel);
+        if (g_screens) ScreenFrame(screens);
         if (frame == o.frames / 4 && !dialogOpened) {
             dialogOpened = osDialogOpen(&request, &dialogDone) >= 0;
             if (!dialogOpened) ++out.errors;
@@ -205,6 +277,7 @@ int MainApp(unsigned, void* arg) {
         osSyncWaitVblank();
     }
     out.dialogButton = dialogDone ? int(request.button) : -1;
+    if (g_screens) CloseScreens(screens, out);
     os2dDeleteGroup(front);
     os2dDeleteGroup(back);
     gimPictureRelease(checker);
@@ -256,6 +329,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.disc = argv[++i];
         } else if (a == "--movie" && i + 1 < argc) {
             o.movie = argv[++i];
+        } else if (a == "--screens" && i + 1 < argc) {
+            o.screens = argv[++i];
         } else if (a == "--pad" && i + 1 < argc) {
             if (!LoadPad(argv[++i])) return false;
         } else if (a == "--realtime") {
@@ -272,7 +347,8 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE]\n");
+        std::fprintf(stderr,
+                     "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK]\n");
         return 2;
     }
     if (!o.disc.empty()) {
@@ -291,6 +367,7 @@ int main(int argc, char** argv) {
     console::ThreadWaitEnd(id, &status);
     console::ThreadDelete(id);
     std::printf("%s", out.movie.c_str());
+    std::printf("%s", out.screens.c_str());
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, console::control::GuCallCount("GuDrawArray"),
                 out.errors);

@@ -54,6 +54,9 @@ IScene* Load(int32_t sceneId, std::string* error);
 // `error`) when the module stayed mapped.
 bool Unload(std::string* error);
 bool IsLoaded();
+// The last Load failed only because the overlay, loaded and checked, has no
+// constructor for the scene's class: the scene is not built yet.
+bool SceneClassMissing();
 // The resident overlay's id, or 0.
 uint32_t LoadedOverlayId();
 }  // namespace OverlayLoader

@@ -6,6 +6,7 @@
 
 #include "console/Clock.h"
 #include "console/Control.h"
+#include "console/Ctrl.h"
 #include "console/Display.h"
 #include "console/Io.h"
 #include "console/Kernel.h"
@@ -166,6 +167,28 @@ TEST_F(ConsoleTest, TheClockKeepsASetDateAndMovesAcrossAYear) {
     console::RtcGetCurrentClockLocalTime(&t);
     EXPECT_EQ(t.month, 2);
     EXPECT_EQ(t.day, 29) << "2008 is a leap year";
+}
+
+TEST_F(ConsoleTest, APadScriptIsUsedUpOrRepeatsAndReset) {
+    auto reads = [](int n) {
+        std::vector<uint32_t> got;
+        console::CtrlData d{};
+        for (int i = 0; i < n; ++i) {
+            console::CtrlReadBufferPositive(&d, 1);
+            got.push_back(d.buttons);
+        }
+        return got;
+    };
+    console::control::SetPad(0x8);
+    console::control::SetPadScript({1, 2, 3});
+    console::CtrlData peek{};
+    console::CtrlPeekBufferPositive(&peek, 1);
+    EXPECT_EQ(peek.buttons, 1u) << "a peek takes no sample";
+    EXPECT_EQ(reads(5), (std::vector<uint32_t>{1, 2, 3, 8, 8}));
+    console::control::SetPadScript({1, 2, 3}, true);
+    EXPECT_EQ(reads(7), (std::vector<uint32_t>{1, 2, 3, 1, 2, 3, 1}));
+    console::control::SetPadScript({4});
+    EXPECT_EQ(reads(2), (std::vector<uint32_t>{4, 8})) << "a new script does not repeat unless asked";
 }
 
 }  // namespace

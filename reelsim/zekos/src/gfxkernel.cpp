@@ -52,7 +52,7 @@ uint32_t gfxResetEngine() {
     for (int row = 0; row < 4; ++row) {
         uint32_t v = 0;
         for (int col = 0; col < 4; ++col) v |= uint32_t(dither[row * 4 + col] & 0xF) << (col * 4);
-        list[n++] = Cmd(0xE2 + row, v);  // dither matrix
+        list[n++] = Cmd(console::ge::kDither0 + uint32_t(row), v);  // dither matrix
     }
     list[n++] = Cmd(0x36, 16 << 8 | 16);  // patch division
     list[n++] = Cmd(0x53, 7);             // material colour components
@@ -74,17 +74,17 @@ uint32_t gfxResetEngine() {
     list[n++] = Cmd(0x45, F24(2048.0f));  // viewport centre
     list[n++] = Cmd(0x46, F24(2048.0f));
     list[n++] = Cmd(0x47, F24(30000.0f));
-    list[n++] = Cmd(0xD6, 10000);  // depth range
-    list[n++] = Cmd(0xD7, 50000);
-    list[n++] = Cmd(0xD4, 0);  // scissor
-    list[n++] = Cmd(0xD5, 271 << 10 | 479);
+    list[n++] = Cmd(console::ge::kDepthNear, 10000);  // depth range
+    list[n++] = Cmd(console::ge::kDepthFar, 50000);
+    list[n++] = Cmd(console::ge::kScissorStart, 0);  // scissor
+    list[n++] = Cmd(console::ge::kScissorEnd, 271 << 10 | 479);
     list[n++] = Cmd(0x55, 0xFFFFFF);    // material ambient
     list[n++] = Cmd(0x56, 0xFFFFFF);    // material diffuse
     list[n++] = Cmd(0x57, 0xFFFFFF);    // material specular
     list[n++] = Cmd(0x58, 255);         // ambient alpha
-    list[n++] = Cmd(0xC9, 0 | 1 << 8);  // texture function: modulate, alpha
+    list[n++] = Cmd(console::ge::kTexFunc, 0 | 1 << 8);  // texture function: modulate, alpha
     list[n++] = Cmd(0xC6, 1 << 8 | 1);  // filter: linear, linear
-    list[n++] = Cmd(0xC7, 0);           // wrap: repeat, repeat
+    list[n++] = Cmd(console::ge::kTexWrap, 0);  // wrap: repeat, repeat
     list[n++] = Cmd(0x3E, 0);           // projection matrix: identity follows
     list[n++] = Cmd(0x3C, 0);           // view matrix
     list[n++] = Cmd(0x3A, 0);           // world matrix

@@ -560,6 +560,24 @@ const uint8_t* gimFindPicture(const void* data, uint32_t size, int n) {
     return found;
 }
 
+const uint8_t* gimFindBlockHeader(const uint8_t* pictureBlock, uint32_t limit, int type, uint32_t* size) {
+    if (!pictureBlock || (type != 4 && type != 5) || limit < 16) return nullptr;
+    GimBlock picture{pictureBlock, ReadU32LE(pictureBlock + 4)};
+    if (picture.size < 16 || picture.size > limit) return nullptr;
+    const uint8_t* found = nullptr;
+    EachChild(picture, [&](const GimBlock& c) {
+        if (ReadU16LE(c.p) != type) return true;
+        uint32_t dataOff = ReadU32LE(c.p + 12), end = ReadU32LE(c.p + 8);
+        if (end > c.size) end = c.size;
+        if (dataOff < end && BlockFits(c.p + dataOff, end - dataOff, type == 5)) {
+            found = c.p + dataOff;
+            if (size) *size = end - dataOff;
+        }
+        return false;
+    });
+    return found;
+}
+
 GimPicture* gimPictureCreate(const uint8_t* pictureBlock) {
     auto* p = static_cast<GimPicture*>(gimAlloc(sizeof(GimPicture)));
     if (!p) return nullptr;

@@ -44,6 +44,9 @@ void gimFreeVram(void* p);
 bool gimIsGim(const void* data, uint32_t size);
 int gimCountPictures(const void* data, uint32_t size = 0);
 const uint8_t* gimFindPicture(const void* data, uint32_t size, int n);
+// The checked header of a picture block's first image (type 4) or palette
+// (type 5) block, in place; limit bounds the picture block.
+const uint8_t* gimFindBlockHeader(const uint8_t* pictureBlock, uint32_t limit, int type, uint32_t* size);
 
 GimPicture* gimPictureCreate(const uint8_t* pictureBlock);
 void gimPictureRelease(GimPicture* picture);

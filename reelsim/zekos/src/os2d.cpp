@@ -63,6 +63,45 @@ void Filter(uint32_t flags) {
 
 void Colour(const Os2dPrim* p) { console::GuCall("GuColor", {p->colour.word}); }
 
+const int kDither[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
+
+// The fixed 2D state as engine words, written into the display list (into a
+// local buffer when the list has no room) and run, so that the engine's
+// registers hold the state the calls above record.
+void StateWords(bool dither) {
+    using namespace console::ge;
+    uint32_t local[32];
+    uint32_t* at = console::GuListCursor();
+    const bool inList = at && console::GuListRoom() >= sizeof local;
+    uint32_t* w = inList ? at : local;
+    int n = 0;
+    w[n++] = Word(kAlphaFunc, 4 | 0 << 8 | 255 << 16);
+    w[n++] = Word(kAlphaTestEnable, 1);
+    w[n++] = Word(kBlendFunc, 2 | 3 << 4 | 0 << 8);
+    w[n++] = Word(kBlendEnable, 1);
+    w[n++] = Word(kDepthNear, 65535);
+    w[n++] = Word(kDepthFar, 0);
+    w[n++] = Word(kDepthMask, 0);
+    w[n++] = Word(kDepthFunc, 6);
+    w[n++] = Word(kDepthTestEnable, 1);
+    w[n++] = Word(kScissorStart, 0);
+    w[n++] = Word(kScissorEnd, (272 - 1) << 10 | (480 - 1));
+    w[n++] = Word(kScissorEnable, 1);
+    for (int row = 0; row < 4; ++row) {
+        uint32_t v = 0;
+        for (int col = 0; col < 4; ++col) v |= uint32_t(kDither[row * 4 + col] & 0xF) << (col * 4);
+        w[n++] = Word(kDither0 + uint32_t(row), v);
+    }
+    w[n++] = Word(kDitherEnable, dither ? 1 : 0);
+    w[n++] = Word(kLightingEnable, 0);
+    w[n++] = Word(kCullEnable, 0);
+    w[n++] = Word(kFogEnable, 0);
+    w[n++] = Word(kTexFunc, 0 | 1 << 8);
+    w[n++] = Word(kTexWrap, 1 | 1 << 8);
+    if (inList) console::GuListSetCursor(at + n);
+    console::GeRunWords(w, uint32_t(n));
+}
+
 void DrawArray(int prim, int vtype, uint32_t count, const void* vertices) {
     console::DcacheWritebackAll();
     console::GuCall("GuDrawArray", {prim, vtype, count, vertices ? 1 : 0});
@@ -324,6 +363,7 @@ void os2dDraw() {
     console::GuCall("GuDisable", {8 /* fog */});
     console::GuCall("GuTexFunc", {0 /* modulate */, 1 /* with alpha */});
     console::GuCall("GuTexWrap", {1 /* clamp */, 1});
+    StateWords(g_work->dither);
     for (ListNode* gn = g_work->groups.head.next; osListIsData(gn); gn = gn->next) {
         auto* g = reinterpret_cast<Os2dGroup*>(gn);
         if (g->flags & kGroupSkipOnce) {

@@ -2,6 +2,7 @@
 
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/ossnd.h"
+#include "zekos/src/pspsswplayer.h"
 
 void osLayerResetForTests() {
     osSndResetForTests();
@@ -13,5 +14,6 @@ void osLayerResetForTests() {
     osSyncResetForTests();
     osFileResetForTests();
     gfxResetForTests();
+    sswResetShared();
     osMemResetForTests();
 }

@@ -1,7 +1,6 @@
 #include "scene/casino/baccarat/BaccaratCseObjFactory.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "host/NameHash.h"
 #include "scene/casino/common/CasinoCSEObj.h"
@@ -10,38 +9,36 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-// How an object animates: one key three times, the layout's appear, shown
-// and disappear animations, or no animation (only shown or hidden).
-enum Animations { kOne, kThree, kNone };
+// Each object's node and its appear, shown and disappear animations by name
+// (data/casino/pack/layout/baccarat_board.layout); a one-animation part
+// plays its one name three times; the chip stacks have none (key 0) and are
+// only shown or hidden.
 struct BaccaratObjectRow {
     int part;
-    Animations animations;
+    const char* names[3];
 };
 const BaccaratObjectRow kObjects[BaccaratCseObjFactory::kObjectCount] = {
-    {244, kOne},                                 // bet board panel
-    {10, kThree},                                // chip panel
-    {58, kThree},                                // bet board frame
-    {78, kThree},                                // START selection mark
-    {82, kThree},                                // START button
-    {89, kThree},                                // Tie row selected
-    {92, kThree},                                // Banker row selected
-    {97, kThree},                                // Player row selected
-    {152, kThree},                               // Player value frame
-    {171, kOne},                                 // Player value digits: tens, single, units
-    {158, kOne},   {184, kOne},  {195, kThree},  // Banker value frame
-    {201, kOne},                                 // Banker value digits
-    {224, kOne},   {212, kOne},  {123, kThree},  // history window
-    {264, kNone},                                // chip stacks: Tie, Banker, Player
-    {266, kNone},  {268, kNone},
+    {244, {"board", "board", "board"}},                                   // bet board panel
+    {10, {"chips_in", "chips_loop", "chips_out"}},                        // chip panel
+    {58, {"frame_in", "frame_loop", "frame_out"}},                        // bet board frame
+    {78, {"start_mark_in", "start_mark_loop", "start_mark_out"}},         // START selection mark
+    {82, {"start_in", "start_loop", "start_out"}},                        // START button
+    {89, {"tie_in", "tie_loop", "tie_out"}},                              // Tie row selected
+    {92, {"banker_in", "banker_loop", "banker_out"}},                     // Banker row selected
+    {97, {"player_in", "player_loop", "player_out"}},                     // Player row selected
+    {152, {"player_value_in", "player_value_loop", "player_value_out"}},  // Player value frame
+    {171, {"digits", "digits", "digits"}},                                // Player value digits: tens, single, units
+    {158, {"digits", "digits", "digits"}},
+    {184, {"digits", "digits", "digits"}},
+    {195, {"banker_value_in", "banker_value_loop", "banker_value_out"}},  // Banker value frame
+    {201, {"digits", "digits", "digits"}},                                // Banker value digits
+    {224, {"digits", "digits", "digits"}},
+    {212, {"digits", "digits", "digits"}},
+    {123, {"history_in", "history_loop", "history_out"}},  // history window
+    {264, {nullptr, nullptr, nullptr}},                    // chip stacks: Tie, Banker, Player
+    {266, {nullptr, nullptr, nullptr}},
+    {268, {nullptr, nullptr, nullptr}},
 };
-
-// The layout names its animations after the part: "<part>_in", "<part>_loop"
-// and "<part>_out"; a one-animation part plays "<part>".
-uint32_t AnimationKey(int part, const char* suffix) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%d%s", part, suffix);
-    return HashName(name);
-}
 }  // namespace
 
 BaccaratCseObjFactory::BaccaratCseObjFactory() {
@@ -55,31 +52,11 @@ void BaccaratCseObjFactory::Init(CasinoResource* res) {
     for (int i = 0; i < kObjectCount; ++i) {
         const BaccaratObjectRow& row = kObjects[i];
         objects_[i] = CasinoCSEObj::Create(holder_.cse, holder_.cse ? holder_.cse->GetNodeById(row.part) : nullptr);
-        switch (row.animations) {
-            case kOne:
-                for (int k = 0; k < 3; ++k) objects_[i]->AddAnimation(AnimationKey(row.part, ""));
-                break;
-            case kThree:
-                objects_[i]->AddAnimation(AnimationKey(row.part, "_in"));
-                objects_[i]->AddAnimation(AnimationKey(row.part, "_loop"));
-                objects_[i]->AddAnimation(AnimationKey(row.part, "_out"));
-                break;
-            case kNone:
-                for (int k = 0; k < 3; ++k) objects_[i]->AddAnimation(0);
-                break;
-        }
+        for (const char* name : row.names) objects_[i]->AddAnimation(name ? HashName(name) : 0);
     }
 }
 
-void BaccaratCseObjFactory::Release() {
-    for (CasinoCSEObj*& o : objects_) {
-        if (!o) continue;
-        o->Term();
-        delete o;
-        o = nullptr;
-    }
-    ReleaseLayout(&holder_);
-}
+void BaccaratCseObjFactory::Release() { ReleaseObjects(objects_, kObjectCount, &holder_); }
 
 void BaccaratCseObjFactory::GetLayout(CseRef* out) { *out = holder_.cse; }
 

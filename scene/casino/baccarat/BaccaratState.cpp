@@ -31,31 +31,16 @@ BaccaratGameState::BaccaratGameState(BaccaratResource* res) : BaccaratState(res)
 
 BaccaratGameState::~BaccaratGameState() { delete game; }
 
-void BaccaratGameState::Enter() {
-    CasinoSound::PlayBgm();
-    game = new BaccaratGame();
-    game->Init(resource);
-    if (CasinoSession::TakeFirstVisit(CasinoSessionPtr, CasinoSession::kFlagsA, CasinoSession::kBaccaratGuideShown))
-        resource->guide.Open();
-}
+void BaccaratGameState::Enter() { StartGame(game, CasinoSession::kFlagsA, CasinoSession::kBaccaratGuideShown); }
 
-void BaccaratGameState::Leave() {
-    if (!game) return;
-    game->Term();
-    delete game;
-    game = nullptr;
-}
+void BaccaratGameState::Leave() { EndGame(game); }
 
 void BaccaratGameState::OnMessage(MessageWindow*, int messageId, const int* answer) {
     AnswerMessage(messageId, answer);
 }
 
 void BaccaratGameState::Update(float dt) {
-    CasinoState::Update(dt);
-    resource->guide.Update(dt);
-    resource->commonCse.Update();
-    if (GetMessageWindow()->IsBusy()) return;
-    if (GetTableState() != BaccaratTableState::FadeOut && !CommonInput()) return;
+    if (!UpdateCommon(dt) || GetMessageWindow()->IsBusy()) return;
     Step();
 }
 
@@ -123,11 +108,7 @@ void BaccaratGameState::Step() {
 }
 
 void BaccaratGameState::Draw() {
-    CseRef layout;
-    table->GetCseFactory()->GetLayout(&layout);
-    if (layout) {
-        if (CSENode* node = layout->GetNodeById(0)) node->Draw();
-    }
+    DrawTableLayout(table->GetCseFactory());
     for (int i = 0; i < 3; ++i) table->GetCseFactory()->GetObject(kFirstChipStack + i)->Draw();
     game->Draw();
     table->GetBetMenu()->Draw();

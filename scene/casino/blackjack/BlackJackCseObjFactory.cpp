@@ -64,15 +64,7 @@ void BlackJackCseObjFactory::Init(CasinoResource* res) {
     }
 }
 
-void BlackJackCseObjFactory::Release() {
-    for (CasinoCSEObj*& o : objects_) {
-        if (!o) continue;
-        o->Term();
-        delete o;
-        o = nullptr;
-    }
-    ReleaseLayout(&holder_);
-}
+void BlackJackCseObjFactory::Release() { ReleaseObjects(objects_, kObjectCount, &holder_); }
 
 void BlackJackCseObjFactory::GetLayout(CseRef* out) { *out = holder_.cse; }
 

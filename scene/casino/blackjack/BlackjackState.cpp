@@ -24,31 +24,16 @@ BlackjackGameState::BlackjackGameState(BlackjackResource* res) : BlackjackState(
 
 BlackjackGameState::~BlackjackGameState() { delete game; }
 
-void BlackjackGameState::Enter() {
-    CasinoSound::PlayBgm();
-    game = new BlackJackGame();
-    game->Init(resource);
-    if (CasinoSession::TakeFirstVisit(CasinoSessionPtr, CasinoSession::kFlagsA, CasinoSession::kBlackjackGuideShown))
-        resource->guide.Open();
-}
+void BlackjackGameState::Enter() { StartGame(game, CasinoSession::kFlagsA, CasinoSession::kBlackjackGuideShown); }
 
-void BlackjackGameState::Leave() {
-    if (!game) return;
-    game->Term();
-    delete game;
-    game = nullptr;
-}
+void BlackjackGameState::Leave() { EndGame(game); }
 
 void BlackjackGameState::OnMessage(MessageWindow*, int messageId, const int* answer) {
     AnswerMessage(messageId, answer);
 }
 
 void BlackjackGameState::Update(float dt) {
-    CasinoState::Update(dt);
-    resource->guide.Update(dt);
-    resource->commonCse.Update();
-    // Between rounds the table only fades: nothing else answers.
-    if (GetTableState() != BlackjackTableState::FadeOut && !CommonInput()) return;
+    if (!UpdateCommon(dt)) return;
     Step();
 }
 
@@ -99,11 +84,7 @@ void BlackjackGameState::Step() {
 }
 
 void BlackjackGameState::Draw() {
-    CseRef layout;
-    table->GetCseFactory()->GetLayout(&layout);
-    if (layout) {
-        if (CSENode* node = layout->GetNodeById(0)) node->Draw();
-    }
+    DrawTableLayout(table->GetCseFactory());
     game->Draw();
     DrawCommon();
 }

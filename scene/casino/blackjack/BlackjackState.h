@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/casino/blackjack/CardTableState.h"
+#include "scene/casino/common/CardTableState.h"
 
 class BlackJackGame;
 class BlackjackResource;

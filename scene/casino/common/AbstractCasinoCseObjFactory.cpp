@@ -2,9 +2,10 @@
 
 #include <new>
 
+#include "host/Archive.h"
 #include "host/Memory.h"
 #include "host/SecondHeap.h"
-#include "host/Archive.h"
+#include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoResource.h"
 
 AbstractCasinoCseObjFactory::~AbstractCasinoCseObjFactory() {}
@@ -31,4 +32,14 @@ void AbstractCasinoCseObjFactory::ReleaseLayout(CseSlot* slot) {
     slot->cse.reset();
     SecondHeap::Free(slot->data);
     slot->data = nullptr;
+}
+
+void AbstractCasinoCseObjFactory::ReleaseObjects(CasinoCSEObj** objects, int count, CseSlot* slot) {
+    for (int i = 0; i < count; ++i) {
+        if (!objects[i]) continue;
+        objects[i]->Term();
+        delete objects[i];
+        objects[i] = nullptr;
+    }
+    ReleaseLayout(slot);
 }

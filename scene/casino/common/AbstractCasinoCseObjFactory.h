@@ -22,4 +22,7 @@ public:
     static void LoadLayout(CseSlot* slot, CasinoResource* resource, int layoutEntry, int textureEntry);
     // Drops the layout and frees its entry data; an empty slot is left alone.
     static void ReleaseLayout(CseSlot* slot);
+    // Every object of `objects` ended and deleted, its pointer cleared; then
+    // the layout released.
+    static void ReleaseObjects(CasinoCSEObj** objects, int count, CseSlot* slot);
 };

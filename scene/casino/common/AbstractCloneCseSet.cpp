@@ -26,13 +26,16 @@ CasinoCSEObj* AbstractCloneCseSet::ObjectAt(int element) {
     return e ? e->object : nullptr;
 }
 
+// The per-frame loops walk the elements directly: a table updates and draws
+// some hundred copies a frame, mostly idle or hidden.
 void AbstractCloneCseSet::UpdateAll() {
-    for (int i = 0; i < GetCount(); ++i)
-        if (CasinoCSEObj* o = ObjectAt(i)) o->Update();
+    for (CloneCseElement& e : elements)
+        if (e.object && e.object->playing) e.object->Update();
 }
 
 void AbstractCloneCseSet::DrawAll() {
-    for (int i = 0; i < GetCount(); ++i) DrawOne(i);
+    for (CloneCseElement& e : elements)
+        if (e.object && e.object->visible) e.object->Draw();
 }
 
 void AbstractCloneCseSet::DrawOne(int element) {
@@ -49,10 +52,8 @@ int AbstractCloneCseSet::PlayAll(int anim, int next) {
 }
 
 bool AbstractCloneCseSet::IsAnyPlaying() {
-    for (int i = 0; i < GetCount(); ++i) {
-        CasinoCSEObj* o = ObjectAt(i);
-        if (o && o->IsPlaying()) return true;
-    }
+    for (CloneCseElement& e : elements)
+        if (e.object && e.object->IsPlaying()) return true;
     return false;
 }
 
@@ -71,4 +72,16 @@ void AbstractCloneCseSet::SetPosition(int element, float x, float y) {
 
 void AbstractCloneCseSet::SetAllPosition(float x, float y) {
     for (int i = 0; i < GetCount(); ++i) SetPosition(i, x, y);
+}
+
+void AbstractCloneCseSet::AddCopy(const CseRef& layout, int node, std::initializer_list<uint32_t> keys) {
+    // The stand-in's layouts build their nodes when asked: the copy is a
+    // layout of its own holding the node where the original stands.
+    CseRef copy(new CSE);
+    CSENode* part = copy->GetNodeById(node);
+    if (CSENode* from = layout ? layout->GetNodeById(node) : nullptr) part->SetPosition(from->X(), from->Y());
+    CasinoCSEObj* object = CasinoCSEObj::Create(copy, part);
+    for (uint32_t key : keys) object->AddAnimation(key);
+    object->visible = false;
+    elements.push_back(CloneCseElement{object, copy});
 }

@@ -2,6 +2,8 @@
 // own object. The derived set fills the elements in Init from the layout of
 // the factory it is given.
 #pragma once
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "scene/casino/common/CasinoCSEObj.h"
@@ -42,6 +44,11 @@ public:
     void SetAllPosition(const float pos[2]) { SetAllPosition(pos[0], pos[1]); }
 
     std::vector<CloneCseElement> elements;
+
+protected:
+    // Appends a hidden copy of node `node` of `layout` with its own object
+    // and animation keys: each copy animates apart from the others.
+    void AddCopy(const CseRef& layout, int node, std::initializer_list<uint32_t> keys);
 
 private:
     CasinoCSEObj* ObjectAt(int element);

@@ -45,23 +45,6 @@ std::string Number(int v) {
     std::snprintf(text, sizeof(text), "%d", v);
     return text;
 }
-// A message-table text used as a format with one integer.
-std::string Formatted(const char* format, int v, size_t limit) {
-    std::string out;
-    const char* f = format ? format : "";
-    for (const char* c = f; *c && out.size() < limit; ++c) {
-        if (c[0] == '%' && c[1] == 'd') {
-            out += Number(v);
-            ++c;
-        } else if (c[0] == '%' && c[1] == '%') {
-            out += '%';
-            ++c;
-        } else {
-            out += *c;
-        }
-    }
-    return out.substr(0, limit);
-}
 }  // namespace
 
 BetMenu::BetMenu() {}
@@ -242,7 +225,7 @@ void BetMenu::StepOpen() {
             limits->SetPartText(3443, Number(resource->betInfo.ante).c_str());
             limits->SetPartText(3444, Number(resource->betInfo.raise).c_str());
         }
-        SetMessage(Formatted(Text("GZ0_2202"), resource->betInfo.ante, 255).c_str());
+        SetMessage(FormatText(Text("GZ0_2202"), resource->betInfo.ante, 255).c_str());
     }
     amountSelector->Reset();
     const int chips = resource->betInfo.GetPlayerChips();
@@ -259,7 +242,7 @@ void BetMenu::StepChoice() {
         Show(kBetMark, !rebet);
         Show(kRebetMark, rebet);
         if (rebet)
-            SetMessage(Formatted(Text("GM0_0016"), resource->betInfo.bet, 64).c_str());
+            SetMessage(FormatText(Text("GM0_0016"), resource->betInfo.bet, 64).c_str());
         else
             SetMessage(Text("GM0_0001"));
     }

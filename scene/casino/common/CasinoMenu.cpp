@@ -46,3 +46,22 @@ void CasinoMenu::ShowRowHighlight(int first, int count, int row) {
 const char* CasinoMenu::Text(const char* label) { return MessageTable::GetText(HashName(label)); }
 
 float CasinoMenu::FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f; }
+
+std::string CasinoMenu::FormatText(const char* format, int value, const char* word, size_t limit) {
+    std::string out;
+    for (const char* c = format ? format : ""; *c && out.size() < limit; ++c) {
+        if (c[0] == '%' && c[1] == 'd') {
+            out += std::to_string(value);
+            ++c;
+        } else if (c[0] == '%' && c[1] == 's') {
+            out += word ? word : "";
+            ++c;
+        } else if (c[0] == '%' && c[1] == '%') {
+            out += '%';
+            ++c;
+        } else {
+            out += *c;
+        }
+    }
+    return out.substr(0, limit);
+}

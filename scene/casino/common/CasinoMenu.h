@@ -3,7 +3,9 @@
 // menus draw with the objects of the resource's common factory; their
 // animations are 0 opening, 1 shown, 2 closing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class AbstractCasinoCseObjFactory;
 class CasinoCSEObj;
@@ -33,6 +35,13 @@ public:
     void Draw();
     bool IsOpen() const { return open; }
     int GetResult() const { return result; }
+    // A message text used as a format: "%d" takes `value`, "%s" `word`,
+    // "%%" is a percent sign; anything else is copied as it stands (the
+    // text is data, never handed to printf). At most `limit` characters.
+    static std::string FormatText(const char* format, int value, const char* word, size_t limit);
+    static std::string FormatText(const char* format, int value, size_t limit) {
+        return FormatText(format, value, "", limit);
+    }
 
     CasinoResource* resource = nullptr;
     AbstractCasinoCseObjFactory* factory = nullptr;

@@ -34,15 +34,7 @@ void CommonCseObjFactory::Init(CasinoResource* resource) {
     objects[kItemIcon]->AddAnimation(kItemIconPressed);
 }
 
-void CommonCseObjFactory::Release() {
-    for (CasinoCSEObj*& obj : objects) {
-        if (!obj) continue;
-        obj->Term();
-        delete obj;
-        obj = nullptr;
-    }
-    ReleaseLayout(&slot);
-}
+void CommonCseObjFactory::Release() { ReleaseObjects(objects, kObjectCount, &slot); }
 
 void CommonCseObjFactory::GetLayout(CseRef* out) {
     if (out) *out = slot.cse;

@@ -1,42 +1,132 @@
 #include "scene/casino/poker/PokerGame.h"
 
+#include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
 #include "host/PlayRecords.h"
 #include "host/Random.h"
+#include "scene/casino/common/CasinoMenuSet.h"
 #include "scene/casino/common/CasinoResource.h"
+#include "scene/casino/common/DialogMenu.h"
+#include "scene/casino/common/TrumpCard.h"
+#include "scene/casino/poker/PokerCseObjFactory.h"
+#include "scene/casino/poker/PokerFrames.h"
+#include "scene/casino/poker/PokerMenu.h"
+#include "scene/casino/poker/PokerPosCsv.h"
 #include "scene/casino/poker/PokerRank.h"
+#include "scene/casino/poker/PokerResource.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+enum Effect {
+    kEffectDeal = 0,
+    kEffectWon = 1,
+    kEffectLost = 2,
+    kEffectDraw = 3,
+    kEffectFirstRound = 44,
+    kEffectSecondRound = 45,
+    kEffectDrawStage = 46,
+    kEffectShowdown = 47,
+};
+enum Cue { kCueLucky = 3, kCueDeal = 8, kCueFold = 11, kCueChips = 12, kCueStage = 14 };
+enum StateMessage { kStateFirstRound = 0, kStateSecondRound = 1, kStateDraw = 2, kStateShowdown = 3 };
+constexpr int kNoticeChars = 64;
+
+const char* Text(const char* label) { return MessageTable::GetText(HashName(label)); }
+
+template <typename T>
+void ReleaseMenu(T*& menu) {
+    if (!menu) return;
+    menu->Release();
+    delete menu;
+    menu = nullptr;
+}
+}  // namespace
 
 PokerGame::PokerGame() {}
 
 PokerGame::~PokerGame() {}
 
 void PokerGame::Setup() {
+    if (PokerResource* table = dynamic_cast<PokerResource*>(resource)) {
+        CseRef layout;
+        table->GetInOutLayout(&layout);
+        inOut.SetLayout(layout);
+    }
+    positions = new PokerPosCsv();
+    positions->Load(&resource->configFile);
     cpu = new CasinoCpuPoker;
     refused = !cpu->Init(resource);
+    effects = new PokerEffectCseObjFactory();
+    effects->Init(resource);
     betRecord = new PokerBetRecord;
     betRecord->resource = resource;
     human = new PokerPlayerSet;
+    human->Init(resource, factory, effects);
+    human->Layout(*positions);
     cpuSeats = new PokerCpuSet[3];
     for (int k = 0; k < 3; ++k) {
+        cpuSeats[k].Init(resource, factory, effects);
         cpuSeats[k].betRecord = betRecord;
         cpuSeats[k].cpu = cpu;
     }
+    PlaceCpuSeats();
+    chipFrame = new PokerChipFrame;
+    potFrame = new PokerPotFrame;
+    menu = new PokerMenu;
+    stateMsg = new PokerStateMsg;
+    resultFrame = new PokerResultFrame;
+    for (CasinoMenu* m : std::initializer_list<CasinoMenu*>{chipFrame, potFrame, menu, stateMsg, resultFrame})
+        m->Init(resource, factory);
+    resultFrame->SetSeats(human, cpuSeats);
     dealer = ChooseDealer();
 }
 
+void PokerGame::PlaceCpuSeats() {
+    for (int k = 1; k <= 3; ++k) {
+        PokerCpuSet& seat = cpuSeats[k - 1];
+        seat.origin[0] = positions->GetFloat(13 + 2 * k);
+        seat.origin[1] = positions->GetFloat(14 + 2 * k);
+        seat.Layout(*positions);
+        seat.SetFrameStyle(int(positions->GetFloat(20 + k)));
+    }
+}
+
 void PokerGame::Shutdown() {
-    delete[] cpuSeats;
-    cpuSeats = nullptr;
-    delete human;
-    human = nullptr;
+    inOut.Release();
+    ReleaseMenu(resultFrame);
+    ReleaseMenu(stateMsg);
+    ReleaseMenu(menu);
+    ReleaseMenu(chipFrame);
+    ReleaseMenu(potFrame);
+    if (cpuSeats) {
+        for (int k = 0; k < 3; ++k) cpuSeats[k].Release();
+        delete[] cpuSeats;
+        cpuSeats = nullptr;
+    }
+    if (human) {
+        human->Release();
+        delete human;
+        human = nullptr;
+    }
     delete betRecord;
     betRecord = nullptr;
+    if (effects) {
+        effects->Release();
+        delete effects;
+        effects = nullptr;
+    }
     if (cpu) cpu->Release();
     delete cpu;
     cpu = nullptr;
+    if (positions) {
+        positions->Release();
+        delete positions;
+        positions = nullptr;
+    }
 }
 
 void PokerGame::NewRound() {
@@ -47,9 +137,11 @@ void PokerGame::NewRound() {
     betRecord->actions = 0;
     betRecord->bets = 0;
     resource->betInfo.bet = 0;
+    potFrame->SetPot(0);
     deck->Shuffle();
     deck->ClearFlags();
     lucky = false;
+    phase = PokerPhase::CheckLeavers;
 }
 
 TrumpCard* PokerGame::DrawNextCard() {
@@ -57,7 +149,7 @@ TrumpCard* PokerGame::DrawNextCard() {
         TrumpCard* card = deck->GetCard(i);
         if (card->GetFlags() != 0) continue;
         card->SetFlags(1);
-        CasinoSound::PlaySe(8, 0.0f);
+        CasinoSound::PlaySe(kCueDeal, 0.0f);
         return card;
     }
     return nullptr;
@@ -173,7 +265,7 @@ void PokerGame::Payout() {
     }
 }
 
-bool PokerGame::CheckLeavers() {
+bool PokerGame::MarkLeavers() {
     bool left = false;
     for (int k = 0; k < 3; ++k) {
         PokerCpuSet& seat = cpuSeats[k];
@@ -183,38 +275,31 @@ bool PokerGame::CheckLeavers() {
             left = true;
         }
     }
-    bool empty = false;
-    for (int k = 0; k < 3; ++k) empty = empty || !cpuSeats[k].seated;
-    if (empty) {
-        cpu->FillSeats(cpuSeats);
-        for (int k = 0; k < 3; ++k)
-            if (cpuSeats[k].character) cpuSeats[k].seated = true;
-    }
     return left;
 }
 
-void PokerGame::CollectAnte() {
-    betRecord->betLevel = resource->betInfo.ante;
-    const int level = betRecord->betLevel;
-    betRecord->pot += level;
-    resource->betInfo.SetPlayerChips(HumanChips() - level);
-    resource->betInfo.bet = level;
-    CasinoSound::PlaySe(12, 0.0f);
-    for (int k = 0; k < 3; ++k) {
-        cpuSeats[k].PayLevel();
-        CasinoSound::PlaySe(12, 0.0f);
+void PokerGame::PayAnte(int seat) {
+    if (seat == 0) {
+        const int level = betRecord->betLevel;
+        betRecord->pot += level;
+        resource->betInfo.SetPlayerChips(HumanChips() - level);
+        resource->betInfo.bet = level;
+        chipFrame->Refresh();
+        potFrame->SetPot(betRecord->pot);
+        human->PlayAnte();
+    } else {
+        cpuSeats[seat - 1].PayLevel();
+        potFrame->SetPot(betRecord->pot);
     }
+    CasinoSound::PlaySe(kCueChips, 0.0f);
 }
 
-void PokerGame::Deal() {
-    ApplyItem();
-    for (int round = 0; round < 5; ++round)
-        for (int s = 0; s < 4; ++s) Seat(s).DealCard(DrawNextCard());
+void PokerGame::FinishDeal() {
     NextSeat(dealer);
     turn = dealer;
     NextSeat(turn);
     roundEnd = turn;
-    for (int s = 0; s < 4; ++s) Seat(s).Evaluate();
+    for (int s = 0; s < 4; ++s) Seat(s).SetDealerIcon(s == dealer);
 }
 
 void PokerGame::ApplyHumanAction(int action) {
@@ -222,12 +307,14 @@ void PokerGame::ApplyHumanAction(int action) {
     betRecord->Apply(action, PokerSeatStake{&human->action[0], &chips, &resource->betInfo.bet});
     resource->betInfo.SetPlayerChips(chips);
     if (action == AllIn) human->allInCap = betRecord->pot;
+    human->PlayAction(0);
     if (action == Bet || action == Raise) roundEnd = 0;
-    if (action != Check) CasinoSound::PlaySe(action == Fold ? 11 : 12, 0.0f);
+    chipFrame->Refresh();
+    potFrame->SetPot(betRecord->pot);
+    if (action != Check) CasinoSound::PlaySe(action == Fold ? kCueFold : kCueChips, 0.0f);
 }
 
 void PokerGame::DealHumanDraw(bool luckyDraw) {
-    human->KeepHeldCards();
     const int held = human->GetCardCount();
     if (luckyDraw && held < 5) {
         TrumpCard* slots[5] = {};
@@ -242,17 +329,20 @@ void PokerGame::DealHumanDraw(bool luckyDraw) {
             human->DealCard(card);
         }
     }
-    while (human->GetCardCount() < 5) human->DealCard(DrawNextCard());
-    human->Evaluate();
+    while (human->GetCardCount() < 5) {
+        TrumpCard* card = DrawNextCard();
+        if (!card) break;
+        human->DealCard(card);
+    }
 }
 
-void PokerGame::DealCpuDraw(int seat) {
+void PokerGame::FillHand(int seat) {
     PokerCpuSet& s = cpuSeats[seat - 1];
-    s.ChooseHolds();
-    s.KeepHeldCards();
-    for (uint8_t& h : s.holds) h = 0;
-    while (s.GetCardCount() < 5) s.DealCard(DrawNextCard());
-    s.Evaluate();
+    while (s.GetCardCount() < 5) {
+        TrumpCard* card = DrawNextCard();
+        if (!card) break;
+        s.DealCard(card);
+    }
 }
 
 int PokerGame::CountCanAct() const {
@@ -276,11 +366,15 @@ int PokerGame::BettingTurn() {
         return kTurnGoesOn;
     }
     if (turn == 0) return kHumanTurn;
-    PokerCpuSet& cpuSeat = cpuSeats[turn - 1];
-    cpuSeat.Act();
-    if (cpuSeat.action[0] == Bet || cpuSeat.action[0] == Raise) roundEnd = turn;
+    cpuSeats[turn - 1].Act();
+    return kCpuTurn;
+}
+
+void PokerGame::EndCpuAction() {
+    const int action = cpuSeats[turn - 1].action[0];
+    if (action == Bet || action == Raise) roundEnd = turn;
+    potFrame->SetPot(betRecord->pot);
     NextSeat(turn);
-    return kTurnGoesOn;
 }
 
 int PokerGame::DrawTurn() {
@@ -295,10 +389,7 @@ int PokerGame::DrawTurn() {
         NextSeat(turn);
         return kTurnGoesOn;
     }
-    if (turn == 0) return kHumanTurn;
-    DealCpuDraw(turn);
-    NextSeat(turn);
-    return kTurnGoesOn;
+    return turn == 0 ? kHumanTurn : kCpuTurn;
 }
 
 bool PokerGame::RollLucky() {
@@ -306,4 +397,392 @@ bool PokerGame::RollLucky() {
     if (resource->usedItemKind != 0) return false;
     lucky = GetRandom()->Next(100) < 8;
     return lucky;
+}
+
+bool PokerGame::AnyHandMoving() {
+    for (int s = 0; s < 4; ++s)
+        if (Seat(s).IsHandMoving()) return true;
+    return false;
+}
+
+bool PokerGame::AnyCpuFramePlaying() {
+    for (int k = 0; k < 3; ++k)
+        if (cpuSeats[k].IsFramePlaying()) return true;
+    return false;
+}
+
+bool PokerGame::AnyActionPlaying() {
+    for (int s = 0; s < 4; ++s)
+        if (Seat(s).IsActionPlaying()) return true;
+    return false;
+}
+
+bool PokerGame::CommonEffectsPlaying() const { return resource->commonCse.IsAnyPlaying(); }
+
+bool PokerGame::DialogOpen() const { return resource->menus.GetDialogMenu()->IsOpen(); }
+
+void PokerGame::Notice(const char* text) { resource->menus.GetDialogMenu()->OpenNotice(text, Text("NB0_0003")); }
+
+void PokerGame::OpenState(int state) {
+    stateMsg->SetState(state);
+    stateMsg->Open();
+}
+
+void PokerGame::Update() {
+    inOut.Update(FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f);
+    for (CasinoMenu* m : std::initializer_list<CasinoMenu*>{menu, chipFrame, potFrame, stateMsg, resultFrame})
+        m->Update();
+    for (int s = 0; s < 4; ++s) Seat(s).Update();
+    Step();
+}
+
+void PokerGame::Draw() {
+    for (int s = 0; s < 4; ++s) Seat(s).Draw();
+    for (CasinoMenu* m : std::initializer_list<CasinoMenu*>{menu, chipFrame, potFrame, stateMsg, resultFrame})
+        m->Draw();
+    inOut.Draw();
+}
+
+// One step of a betting round, once the common effects are over.
+void PokerGame::StepBetting() {
+    human->ShowHandClass();
+    switch (BettingTurn()) {
+        case kRoundOver: {
+            for (int s = 0; s < 4; ++s)
+                if (!Seat(s).IsFolded() && !Seat(s).IsAllIn()) Seat(s).HideAction();
+            const bool oneLeft = IsOneLeft();
+            if (betRecord->secondRound || oneLeft) {
+                for (int k = 0; k < 3; ++k)
+                    if (!cpuSeats[k].IsFolded()) cpuSeats[k].HideAction();
+                if (oneLeft) {
+                    phase = PokerPhase::ShowdownResult;
+                    break;
+                }
+                resource->commonCse.Play(kEffectShowdown);
+                OpenState(kStateShowdown);
+                human->HideHandClass();
+                phase = PokerPhase::ShowdownOpen;
+            } else {
+                resource->commonCse.Play(kEffectDrawStage);
+                OpenState(kStateDraw);
+                human->HideHandClass();
+                phase = PokerPhase::DrawTurn;
+            }
+            break;
+        }
+        case kHumanTurn:
+            menu->SetCommands(betRecord);
+            menu->Open();
+            phase = PokerPhase::HumanCommand;
+            break;
+        case kCpuTurn:
+            phase = PokerPhase::CpuActionWait;
+            break;
+        default:
+            break;
+    }
+}
+
+// One step of the draw, once the common effects are over.
+void PokerGame::StepDraw() {
+    human->ShowHandClass();
+    if (IsOneLeft()) {
+        phase = PokerPhase::BettingTurn;
+        return;
+    }
+    switch (DrawTurn()) {
+        case kRoundOver:
+            resource->commonCse.Play(kEffectSecondRound);
+            OpenState(kStateSecondRound);
+            CasinoSound::PlaySe(kCueStage, 0.0f);
+            human->HideHandClass();
+            phase = PokerPhase::BettingTurn;
+            break;
+        case kCpuTurn:
+            cpuSeats[turn - 1].StartDraw();
+            phase = PokerPhase::CpuDrawDeal;
+            break;
+        case kHumanTurn:
+            phase = PokerPhase::DrawNotice;
+            break;
+        default:
+            break;
+    }
+}
+
+void PokerGame::Step() {
+    switch (phase) {
+        case PokerPhase::CheckLeavers: {
+            chipFrame->Open();
+            potFrame->Open();
+            bool anySeated = false;
+            for (int k = 0; k < 3; ++k) anySeated = anySeated || cpuSeats[k].seated;
+            if (MarkLeavers()) {
+                turn = 1;
+                phase = PokerPhase::SeatLeave;
+            } else if (!anySeated) {
+                phase = PokerPhase::FillSeats;
+            } else {
+                phase = PokerPhase::AnteNotice;
+            }
+            break;
+        }
+        case PokerPhase::SeatLeave:
+            if (AnyCpuFramePlaying()) break;
+            if (turn != 0 && !cpuSeats[turn - 1].seated) cpuSeats[turn - 1].PlayLeave();
+            NextSeat(turn);
+            if (turn == 0) phase = PokerPhase::FillSeats;
+            break;
+        case PokerPhase::FillSeats:
+            // Without a cast there is nobody to seat: the hand ends here and
+            // the table state leaves.
+            if (refused) {
+                roundActive = 0;
+                phase = PokerPhase::HandIdle;
+                break;
+            }
+            cpu->FillSeats(cpuSeats);
+            phase = PokerPhase::SeatEnter;
+            break;
+        case PokerPhase::SeatEnter: {
+            bool playing = false;
+            for (int k = 0; k < 3; ++k) playing = playing || cpuSeats[k].IsActionPlaying();
+            if (playing) break;
+            phase = PokerPhase::AnteNotice;
+            for (int k = 1; k <= 3; ++k) {
+                PokerCpuSet& seat = cpuSeats[k - 1];
+                if (seat.seated) continue;
+                turn = k;
+                seat.seated = true;
+                seat.PlayEnter();
+                seat.PlayEnterEffect();
+                phase = PokerPhase::SeatEnterWait;
+                break;
+            }
+            break;
+        }
+        case PokerPhase::SeatEnterWait:
+            if (!AnyCpuFramePlaying()) phase = PokerPhase::SeatEnter;
+            break;
+        case PokerPhase::AnteNotice:
+            betRecord->betLevel = resource->betInfo.ante;
+            Notice(CasinoMenu::FormatText(Text("GM5_0001"), resource->betInfo.ante, kNoticeChars).c_str());
+            phase = PokerPhase::AnteNoticeWait;
+            break;
+        case PokerPhase::AnteNoticeWait:
+            if (DialogOpen()) break;
+            resource->menus.GetDialogMenu()->Close();
+            turn = 0;
+            phase = PokerPhase::CollectAnte;
+            break;
+        case PokerPhase::CollectAnte:
+            if (AnyActionPlaying()) break;
+            if (turn == 4) {
+                phase = PokerPhase::DealStart;
+                break;
+            }
+            PayAnte(turn);
+            ++turn;
+            break;
+        case PokerPhase::DealStart:
+            resource->commonCse.Play(kEffectDeal);
+            phase = PokerPhase::DealStartWait;
+            break;
+        case PokerPhase::DealStartWait:
+            if (CommonEffectsPlaying()) break;
+            for (int k = 0; k < 3; ++k) cpuSeats[k].OpenCards();
+            phase = PokerPhase::PrepareDeck;
+            break;
+        case PokerPhase::PrepareDeck:
+            if (cpuSeats[0].IsFramePlaying()) break;
+            phase = PokerPhase::DealHuman;
+            ApplyItem();
+            break;
+        case PokerPhase::DealHuman:
+            if (AnyHandMoving()) break;
+            if (human->GetCardCount() < 5) human->DealCard(DrawNextCard());
+            turn = 1;
+            phase = PokerPhase::DealCpu;
+            break;
+        case PokerPhase::DealCpu:
+            if (AnyHandMoving()) break;
+            if (cpuSeats[2].GetCardCount() >= 5) {
+                FinishDeal();
+                const char* name = turn == 0
+                                       ? Text("GZ5_0099")
+                                       : MessageTable::GetText(
+                                             cpuSeats[turn - 1].character ? cpuSeats[turn - 1].character->nameKey : 0);
+                Notice(CasinoMenu::FormatText(Text("GM5_0003"), 0, name, kNoticeChars).c_str());
+                phase = PokerPhase::BettingStart;
+                break;
+            }
+            cpuSeats[turn - 1].DealCard(DrawNextCard());
+            ++turn;
+            if (turn > 3) phase = PokerPhase::DealHuman;
+            break;
+        case PokerPhase::BettingStart:
+            if (DialogOpen()) break;
+            for (int k = 0; k < 3; ++k) cpuSeats[k].CloseCards();
+            resource->commonCse.Play(kEffectFirstRound);
+            OpenState(kStateFirstRound);
+            CasinoSound::PlaySe(kCueStage, 0.0f);
+            phase = PokerPhase::RevealHuman;
+            break;
+        case PokerPhase::RevealHuman:
+            if (CommonEffectsPlaying()) break;
+            human->TurnCards();
+            human->Evaluate();
+            human->PlayHandClass(0);
+            phase = PokerPhase::RevealHumanWait;
+            break;
+        case PokerPhase::RevealHumanWait:
+            if (human->IsHandClassPlaying()) break;
+            human->PlayHandClass(1);
+            for (int k = 0; k < 3; ++k) cpuSeats[k].Evaluate();
+            phase = PokerPhase::BettingTurn;
+            break;
+        case PokerPhase::BettingTurn:
+            if (!CommonEffectsPlaying()) StepBetting();
+            break;
+        case PokerPhase::HumanCommand: {
+            const int command = menu->GetResult();
+            if (command == 0) break;
+            menu->Close();
+            ApplyHumanAction(PokerMenu::ActionOf(command));
+            phase = PokerPhase::HumanActionWait;
+            break;
+        }
+        case PokerPhase::HumanActionWait:
+            if (human->IsActionPlaying()) break;
+            human->PlayAction(1);
+            NextSeat(turn);
+            phase = PokerPhase::BettingTurn;
+            break;
+        case PokerPhase::CpuActionWait:
+            if (!cpuSeats[turn - 1].done) break;
+            EndCpuAction();
+            phase = PokerPhase::BettingTurn;
+            break;
+        case PokerPhase::DrawTurn:
+            if (!CommonEffectsPlaying()) StepDraw();
+            break;
+        case PokerPhase::DrawNotice:
+            if (AnyCpuFramePlaying()) break;
+            Notice(Text("GM5_0004"));
+            phase = PokerPhase::DrawNoticeWait;
+            break;
+        case PokerPhase::DrawNoticeWait:
+            if (DialogOpen()) break;
+            resource->menus.GetDialogMenu()->Close();
+            human->StartDraw();
+            phase = PokerPhase::HumanDrawSelect;
+            break;
+        case PokerPhase::HumanDrawSelect:
+            if (!human->done) break;
+            if (RollLucky()) {
+                inOut.Play();
+                CasinoSound::PlaySe(kCueLucky, 0.0f);
+            }
+            phase = PokerPhase::HumanDrawDeal;
+            break;
+        case PokerPhase::HumanDrawDeal:
+            if (inOut.IsPlaying()) break;
+            DealHumanDraw(lucky);
+            phase = PokerPhase::HumanDrawReveal;
+            break;
+        case PokerPhase::HumanDrawReveal:
+            if (human->IsHandMoving()) break;
+            human->TurnCards();
+            human->Evaluate();
+            human->PlayHandClass(0);
+            phase = PokerPhase::HumanDrawWait;
+            break;
+        case PokerPhase::HumanDrawWait:
+            if (human->IsHandClassPlaying()) break;
+            human->PlayHandClass(1);
+            NextSeat(turn);
+            phase = PokerPhase::DrawTurn;
+            break;
+        case PokerPhase::CpuDrawDeal:
+            if (!cpuSeats[turn - 1].done) break;
+            FillHand(turn);
+            phase = PokerPhase::CpuDrawWait;
+            break;
+        case PokerPhase::CpuDrawWait:
+            if (cpuSeats[turn - 1].IsHandMoving()) break;
+            cpuSeats[turn - 1].CloseCards();
+            NextSeat(turn);
+            phase = PokerPhase::DrawTurn;
+            break;
+        case PokerPhase::ShowdownOpen:
+            if (CommonEffectsPlaying()) break;
+            human->ShowHandClass();
+            for (int k = 0; k < 3; ++k)
+                if (!cpuSeats[k].IsFolded()) cpuSeats[k].OpenCards();
+            phase = PokerPhase::ShowdownTurn;
+            break;
+        case PokerPhase::ShowdownTurn: {
+            bool busy = AnyCpuFramePlaying();
+            for (int k = 0; k < 3; ++k) busy = busy || cpuSeats[k].IsHandMoving();
+            if (busy) break;
+            for (int k = 0; k < 3; ++k)
+                if (!cpuSeats[k].IsFolded()) cpuSeats[k].TurnCards();
+            phase = PokerPhase::ShowdownClasses;
+            break;
+        }
+        case PokerPhase::ShowdownClasses: {
+            bool moving = false;
+            for (int k = 0; k < 3; ++k) moving = moving || cpuSeats[k].IsHandMoving();
+            if (moving) break;
+            for (int k = 0; k < 3; ++k)
+                if (!cpuSeats[k].IsFolded()) cpuSeats[k].PlayHandClass(0);
+            phase = PokerPhase::ShowdownResult;
+            break;
+        }
+        case PokerPhase::ShowdownResult: {
+            for (int k = 0; k < 3; ++k)
+                if (cpuSeats[k].IsHandClassPlaying()) return;
+            const bool oneLeft = IsOneLeft();
+            bool higher = false, same = false;
+            for (int k = 0; k < 3; ++k) {
+                if (cpuSeats[k].IsFolded()) continue;
+                if (!oneLeft) cpuSeats[k].PlayHandClass(1);
+                higher = higher || cpuSeats[k].GetScore() > human->GetScore();
+                same = same || cpuSeats[k].GetScore() == human->GetScore();
+            }
+            resource->commonCse.Play(human->IsFolded() || higher ? kEffectLost : same ? kEffectDraw : kEffectWon);
+            phase = PokerPhase::ShowdownClose;
+            break;
+        }
+        case PokerPhase::ShowdownClose:
+            if (CommonEffectsPlaying()) break;
+            stateMsg->Close();
+            human->LineUpCards();
+            human->HideAction();
+            human->HideHandClass();
+            for (int k = 0; k < 3; ++k) {
+                if (!IsOneLeft() && !cpuSeats[k].IsFolded()) cpuSeats[k].CloseCards();
+                cpuSeats[k].HideAction();
+                cpuSeats[k].HideHandClass();
+            }
+            chipFrame->Close();
+            potFrame->Close();
+            phase = PokerPhase::PayoutPot;
+            break;
+        case PokerPhase::PayoutPot:
+            if (AnyHandMoving() || AnyCpuFramePlaying()) break;
+            Payout();
+            resultFrame->SetPot(betRecord->pot);
+            resultFrame->Open();
+            phase = PokerPhase::ResultWait;
+            break;
+        case PokerPhase::ResultWait:
+            if (resultFrame->GetResult() != 1) break;
+            resultFrame->Close();
+            roundActive = 0;
+            phase = PokerPhase::HandIdle;
+            break;
+        case PokerPhase::HandIdle:
+            break;
+    }
 }

@@ -11,8 +11,42 @@ class GameRecord;
 // block, host/PlayRecords.h): 274 words, by word index.
 namespace StatsRecord {
 constexpr int kWords = 274;
+constexpr int kYakuWins = 0;          // 59 words: wins that scored yaku k
+constexpr int kGames = 59;            // free and network games played
+constexpr int kGamePlaces = 60;       // 4 words: finished in place 1..4
+constexpr int kBestHand = 64;         // most points won in one hand
+constexpr int kHandPointsSum = 66;    // capped at 1,000,000,000
+constexpr int kHandPointsCount = 68;  // hands counted in the sum
+constexpr int kBestScore = 70;        // best final score
+constexpr int kScoreSum = 72;         // sum of final scores (capped at 1,000,000,000)
+constexpr int kScoreCount = 74;       // games counted in the sum (capped at 99,999,999)
+constexpr int kRonWins = 76;
+constexpr int kTsumoWins = 77;
+constexpr int kDealtIn = 78;
+constexpr int kOthersTsumo = 79;
+constexpr int kDrawnHands = 80;
+constexpr int kWins = 82;
+constexpr int kDoraWins = 83;        // wins holding yaku 37
+constexpr int kValueWins = 84;       // 6 words: below mangan .. yakuman
+constexpr int kMaxRentyanNum = 90;   // the longest run of repeated dealerships
+constexpr int kLeagueGames = 150;
+constexpr int kLeaguePlaceCounts = 151;  // 4 words: league games in place 1..4
 constexpr int kLeaguePlaces = 155;  // 100 words: the league place of id 0..99
 constexpr int kProfile = 255;       // 4 words: the style values
+constexpr int kNetGames = 259;
+constexpr int kOpenDoraWins = 260;   // wins with open dora or red fives
+constexpr int kTwoFanWins = 261;     // below mangan with 2 fan (or 0)
+constexpr int kOneFanWins = 262;     // below mangan with 1 fan
+constexpr int kOthersDealtIn = 263;
+constexpr int kDrawsOthersRiichi = 264;
+constexpr int kPao = 265;
+constexpr int kTenpaiEarly = 266;    // tenpai within the first 5 own turns
+constexpr int kTenpaiMiddle = 267;   // tenpai within own turns 6..10
+constexpr int kNotTenpaiLate = 269;  // not tenpai at the 13th own turn
+constexpr int kDrawsNotTenpai = 268;
+constexpr int kUraWins = 270;
+constexpr int kHaipai9shu = 271;     // hands in which nine terminals was offered
+constexpr int kDrawsInRiichi = 272;
 constexpr int kTip = 273;           // the points balance
 }  // namespace StatsRecord
 

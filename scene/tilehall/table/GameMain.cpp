@@ -22,13 +22,14 @@
 #include "scene/tilehall/parlour/mj_net_lobby.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
+#include "scene/tilehall/table/TableDraw.h"
 #include "scene/tilehall/table/TableHelpers.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 
-bool IsNetwork(const GameMain* gm) { return gm->mode == GAMEMAIN_NET_HOST || gm->mode == GAMEMAIN_NET_GUEST; }
+bool IsNetwork(const GameMain* gm) { return GameMain_IsNetwork(gm); }
 
 void SetName(GameMain* gm, int seat, const char* name) {
     char* out = gm->names[seat & 3];
@@ -138,6 +139,8 @@ const TaskFn kTasks[4] = {InitGameMainTask, LoadTask, GameMainProc, EndGameMainT
 
 }  // namespace
 
+bool GameMain_IsNetwork(const GameMain* gm) { return gm->mode == GAMEMAIN_NET_HOST || gm->mode == GAMEMAIN_NET_GUEST; }
+
 int GameMain_TierOfPattern(int pattern) {
     switch (pattern) {
     case 1: case 5: case 9: case 13: return 1;
@@ -192,6 +195,10 @@ void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts
     gm->mode = mode;
     gm->eventMatch = MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongEventMatch) != 0 ? 1 : 0;
     for (int& m : gm->memberToPos) m = -1;
+    gm->toryoPn = -1;
+    gm->callSource = -1;
+    gm->thinkSeat = -1;
+    gm->turnMarkSeat = -1;
 }
 
 void GameMain_GoTo(GameMain* gm, int scene1, int scene2) {
@@ -211,9 +218,11 @@ void GameMain_Step(GameMain* gm) {
         if (MahjongNetGame::Update() == 1) gm->netError = 1;
         mj_NetLobbySystem_DropRuleAnswer();
         mj_NetLobbySystem_ResponseCheckRule();
-        // The statistics commit of a broken-off game belongs to the end of
-        // the game, which is not built yet: the drop only raises the flag.
-        if (gm->mode == GAMEMAIN_NET_GUEST && mj_NetLobbySystem_AnswerLeaveRequest()) gm->netDrop = 1;
+        // A guest whose host ends the game keeps what was played of it.
+        if (gm->mode == GAMEMAIN_NET_GUEST && mj_NetLobbySystem_AnswerLeaveRequest()) {
+            if (gm->task == GAMEMAIN_TASK_PLAY) CommitStatistics(gm);
+            gm->netDrop = 1;
+        }
     }
     if (gm->m_scene1 != gm->nextScene1) gm->m_scene1 = gm->nextScene1;
     if (gm->m_scene2 != gm->nextScene2) gm->m_scene2 = gm->nextScene2;
@@ -224,11 +233,7 @@ void GameMain_Step(GameMain* gm) {
         if (gm->layouts[l]) gm->layouts[l]->Update(0.0f);
 }
 
-void GameMain_Draw(GameMain* gm) {
-    // Only the play task draws (the table and the result screens), and
-    // neither is built yet.
-    (void)gm;
-}
+void GameMain_Draw(GameMain* gm) { mj_TableDraw_Frame(gm); }
 
 int GameMain_IsFinished(const GameMain* gm) { return gm->finished; }
 int GameMain_HasNetError(const GameMain* gm) { return gm->netError; }
@@ -240,7 +245,8 @@ void InitGameMainTask(GameMain* gm) {
         mj_Tilehall_Init(gm->table);
         gm->bgKind = gm->tileKind = 0;
         std::memset(gm->names, 0, sizeof gm->names);
-        // The in-game menu and the manual are reset here once they exist.
+        ResetMenusForGame(gm);
+        ResetManual(gm);
         if (!IsNetwork(gm)) {
             const int seed = int(Util_GetTime(nullptr));
             std::srand(unsigned(seed));
@@ -297,12 +303,6 @@ void InitGameMainTask(GameMain* gm) {
         break;
     default: break;
     }
-}
-
-void GameMainProc(GameMain* gm) {
-    // The hand loop and the end of the game (the table play) are not built
-    // yet: the play task holds the seated table and does nothing.
-    (void)gm;
 }
 
 void EndGameMainTask(GameMain* gm) {

@@ -7,9 +7,19 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "scene/tilehall/engine/mj_agari_info.h"
 #include "scene/tilehall/table/mj_tilehall.h"
 
 enum { MJ_EFFECT_LAYOUTS = 17 };
+
+// The waits of discarding one hand slot, computed once per turn for the
+// slot under the cursor (count -1: not computed yet).
+struct MjWaitCache {
+    WaitEntry waits[16];
+    int32_t count;
+    int32_t unseen[64];
+    int32_t spare;
+};
 
 enum GameMainMode { GAMEMAIN_FREE = 0, GAMEMAIN_LEAGUE = 1, GAMEMAIN_NET_HOST = 6, GAMEMAIN_NET_GUEST = 7 };
 enum GameMainTask { GAMEMAIN_TASK_INIT, GAMEMAIN_TASK_LOAD, GAMEMAIN_TASK_PLAY, GAMEMAIN_TASK_END };
@@ -43,6 +53,61 @@ struct GameMain {
     // The effects' panel slide and the human input's blink.
     int32_t slideActive, slideX, slideStep, slideDirection;
     int32_t inputActive, inputBlink;
+
+    // The hand loop and the end of the game.
+    int32_t waitCounter, animCounter, blinkCounter;
+    int32_t greetingShown;
+    const char* speech[4][3];
+    int32_t handStartPoints[4], handEndPoints[4], shownPoints[4];
+    int32_t countLength, countCounter;
+    int32_t endKyotaku, endHonba;
+    int32_t handStatsDone;
+    int32_t fatalNetError, fatalErrorShown;
+    int32_t actionEffect;
+    int32_t frameTick;
+    int32_t resultKind[4];
+    int32_t deadWallMode;
+    // Settlement values: with sticks, with first-place bonus, with the
+    // placement bonus, final; and what the settlement screen shows.
+    int32_t settle[4][4];
+    int32_t settleShown[4];
+    int32_t tipBefore, tipAfter, tipChange;
+    int32_t leaguePlaceBefore, leaguePlaceAfter;
+    int32_t m_retire, toryoPn;
+    int32_t statsCommitted;
+    int32_t tenpaiCounted;
+
+    // The in-game menu and the manual.
+    int32_t menuOpen, menuCursor, menuBlink, menuConfirm;
+    int32_t manualOpen, manualPage, manualShown;
+    int32_t inputBlocked;
+
+    // The human seat's input.
+    int32_t handCursor;
+    int32_t nakiCur, m_nakiCheck, confirmKind;
+    int32_t noCalls, autoDiscard;
+    int32_t timeLeft, timeLimit, limitOn, countdownRunning;
+    int32_t thinkDelay, thinkSeat;
+    int32_t turnActive, callSource;
+    int32_t drawsThisHand;
+    int32_t holdLOpen, holdLShown, displayOptions;
+    MjWaitCache waitCache[14];
+
+    // The computer and network seats.
+    int32_t actionDelay;
+    int32_t netWait;
+
+    // The effects.
+    int32_t winActive, winCounter, winTumo;
+    int32_t richiActive, richiPhase, richiSoundPlayed, richiShake;
+    int32_t shakeCounter;
+    int32_t turnMarkSeat;
+    int32_t openingCounter;
+    int32_t slideCounter;
+    double slideOffset;
+
+    // The drawing's own blink counters: the option column, the continue prompt.
+    int32_t optionBlink, promptBlink;
 };
 
 void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts);
@@ -69,3 +134,119 @@ int GameMain_TierOfPattern(int pattern);
 int GameMain_SpeechType(int kind, const int32_t p[4]);
 // A seat's three greeting lines.
 const char* GameMain_Greeting(const GameMain* gm, int seat, int line);
+
+// The hand loop's states.
+enum {
+    GMP_GAMEINIT = 0,
+    GMP_KYOKU = 1,
+    GMP_KYOKU_END = 2,
+    GMP_RESULT1 = 3,
+    GMP_RESULT2 = 4,
+    GMP_POINT_MOVE = 9,
+    GMP_GAME_END = 11,
+    GMP_SETTLE = 12,
+    GMP_TIP = 15,
+    GMP_AGAIN = 16,
+    GMP_FADEOUT = 17,
+    GMP_FADEWAIT = 18,
+    GMP_STATS = 19,
+    GMP_SAVE = 20,
+    GMP_SAVEWAIT = 21,
+};
+enum { GMP_WAIT_FRAMES = 1259 };
+
+// Sound cues of the table by index (Util_PlaySeByName).
+enum {
+    MJ_SE_START = 0, MJ_SE_END, MJ_SE_AGARI, MJ_SE_COUNT, MJ_SE_CURSOR, MJ_SE_TIMER1, MJ_SE_TIMER2, MJ_SE_SAI,
+    MJ_SE_DORA, MJ_SE_TSUMO, MJ_SE_SP_TSUMO, MJ_SE_SUTE, MJ_SE_SP_SUTE, MJ_SE_TOUCH, MJ_SE_REACH, MJ_SE_TENPAI,
+    MJ_SE_AGARI2, MJ_SE_NAKI, MJ_SE_AGARI_FX, MJ_SE_RYUKYOKU, MJ_SE_NAKI_OK, MJ_SE_WAREME,
+};
+
+bool GameMain_IsNetwork(const GameMain* gm);
+// Waits for confirm: true on CIRCLE or once the wait counter has run out
+// (counting it down otherwise).
+bool WaitConfirm(GameMain* gm);
+
+// In-game menu, retire and manual.
+enum { MJ_RETIRE_BASE = 0x0FFFFFE0 };
+void OpenTaikyokuMenu(GameMain* gm);
+void CloseTaikyokuMenu(GameMain* gm);
+bool IsTaikyokuMenuClosed(const GameMain* gm);
+void TaikyokuMenuProc(GameMain* gm);
+void OpenManual(GameMain* gm);
+void CloseManual(GameMain* gm);
+bool IsManualClosed(const GameMain* gm);
+void ResetManual(GameMain* gm);
+void ManualProc(GameMain* gm);
+bool IsRetireCode(int value);
+int RetireCode(int seat);
+bool FindRetiredSeat(GameMain* gm);
+void ResetMenusForGame(GameMain* gm);
+
+// The seats' turn procedures.
+void ManPlayerProc(GameMain* gm, int seat);
+void ManTebanProc(GameMain* gm, int seat);
+void ManTebanSelect(GameMain* gm, int seat);
+void SelectKan(GameMain* gm, int seat);
+void ManCpkProc(GameMain* gm, int seat);
+void ManCpkActProc(GameMain* gm, int seat);
+void SelectCpk(GameMain* gm, int seat);
+void SelectChi(GameMain* gm, int seat);
+void SelectPon(GameMain* gm, int seat);
+void TebanTimerProc(GameMain* gm);
+void InitMatihaiData(GameMain* gm);
+void SetMatihaiData(GameMain* gm, int seat);
+void LButtonProc(GameMain* gm);
+void CpuPlayerProc(GameMain* gm, int seat);
+void NetPlayerProc(GameMain* gm, int seat);
+void NetPlayerTebanProc(GameMain* gm, int seat);
+void NetPlayerCpkProc(GameMain* gm, int seat);
+void SendTe(GameMain* gm, int seat, int te);
+void SendCpk(GameMain* gm, int seat, int cpk);
+
+// Effects and voices.
+int SeatAnchorX(const GameMain* gm, int seat);
+int SeatAnchorY(const GameMain* gm, int seat);
+void WinTileMarkerStart(GameMain* gm);
+void CallSourceMarkerStart(GameMain* gm);
+void KanEffectStart(GameMain* gm, int seat);
+void TumoEffectStartWin(GameMain* gm);
+void LonEffectStart(GameMain* gm);
+void RichiEffectStart(GameMain* gm);
+void SlamEffectStart(GameMain* gm, int seat, int next);
+void CallEffects(GameMain* gm);
+void ActionEffect(GameMain* gm, int seat, int te);
+void WinEffectStep(GameMain* gm);
+void RichiEffectUpdate(GameMain* gm);
+void ShakeStep(GameMain* gm);
+void TurnMarkerStep(GameMain* gm);
+void HideTurnMarks(GameMain* gm);
+void WallBreakMarker(GameMain* gm, int variant);
+void OpeningPauseStart(GameMain* gm);
+bool OpeningPauseStep(GameMain* gm);
+void HandSlideStart(GameMain* gm);
+bool HandSlideStep(GameMain* gm);
+void TenpaiLabels(GameMain* gm);
+void SetResultKinds(GameMain* gm);
+void SyujuEffectStart(GameMain* gm);
+void SyujuEffectClose(GameMain* gm);
+void BelowZeroMarks(GameMain* gm);
+void FillEndLines(GameMain* gm);
+void FillGreetingLines(GameMain* gm);
+void DrawWinDarkening(GameMain* gm);
+
+// Rules, resets and statistics.
+void InitGameMainData(GameMain* gm);
+void SetRuleFromSaveData(GameMain* gm);
+// The engine rule block and the time limit a saved rule set gives.
+void BuildRuleBlock(const int savedRules[12], int32_t block[32], int* timeLimit);
+void InitKyokuData(GameMain* gm);
+void TenpaiStatistics(GameMain* gm);
+void AgariSeisekiProc(GameMain* gm);
+bool HeldTileTest(GameMain* gm);
+void StyleAdd(int axis, int amount);
+void SetSeisekiProc(GameMain* gm);
+void SetSeisekiDataProc(GameMain* gm);
+void CommitStatistics(GameMain* gm);
+void InitTipCalc(GameMain* gm);
+void ComputeSettlement(GameMain* gm);

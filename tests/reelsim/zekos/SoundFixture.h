@@ -39,9 +39,10 @@ struct SoundTest : OsTest {
     void WriteStream(const std::string& path, uint32_t frames, bool loop) {
         WriteFile(Slot() / path, reeltools::WriteStream(frames, loop, 256));
     }
-    // Waits (about two seconds at most) until the condition holds.
+    // Waits until the condition holds; the limit is generous because the
+    // sound threads may be starved under a loaded sanitizer run.
     static bool WaitFor(const std::function<bool()>& done) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));

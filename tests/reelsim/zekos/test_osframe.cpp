@@ -213,9 +213,11 @@ TEST_F(DrawTest, APictureSpriteBindsItsTextureStateIntoTheList) {
     os2dEntryPrim(g, &s);
     os2dDraw();
     uint32_t* after = console::GuListCursor();
-    ASSERT_GE(after - before, 6);
-    EXPECT_EQ(before[0] >> 24, 0xC2u);
-    EXPECT_EQ(before[1], 0xC3000003u);
+    // The texture state follows the 2D state words.
+    uint32_t* at = before;
+    while (at < after && (*at >> 24) != 0xC2u) ++at;
+    ASSERT_GE(after - at, 6);
+    EXPECT_EQ(at[1], 0xC3000003u);
     os2dDeleteGroup(g);
     gimPictureRelease(p);
 }

@@ -50,14 +50,16 @@ TEST_F(MovieTest, ASkippedMovieTurnsBlackEndsItsThreadsAndStreamOneRunsAgain) {
     // Cross goes down and up in a scrambled pattern from the start (a strict
     // alternation can fall in step with the pictures): the first new press
     // that meets a picture skips. Pressing from the first read keeps the
-    // decoder, which may run ahead of the display, from finishing first.
+    // decoder, which may run ahead of the display, from finishing first. The
+    // pattern repeats: while the decoder is starved the display loop polls
+    // without pictures and would use up any finite script.
     std::vector<uint32_t> script;
     uint32_t bits = 12345;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 4001; ++i) {
         bits = bits * 1103515245u + 12345u;
         script.push_back((bits >> 16) & 1 ? uint32_t(kPadCross) : 0u);
     }
-    console::control::SetPadScript(script);
+    console::control::SetPadScript(script, true);
     EXPECT_EQ(osMpgPlay("movie/test.mov", kPadCross), 0);
     auto shown = console::control::MpegConvertedPictures();
     ASSERT_FALSE(shown.empty());

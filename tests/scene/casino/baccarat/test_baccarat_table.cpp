@@ -58,11 +58,7 @@ protected:
         for (size_t i = 0; i < numbers.size(); ++i) state->game->deck->GetCard(unsigned(i))->SetNumber(numbers[i]);
     }
     void Run(uint32_t held = 0) {
-        Frame(held);
-        MessageWindowControl::FrameUpdate();
-        resource->Update();
-        state->Update(FrameClockPtr->frameSeconds);
-        state->Draw();
+        table_test::RunTable(*resource, *state, held);
     }
     void Press(uint32_t button) {
         Run(0);

@@ -9,17 +9,21 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/casino/common/CasinoResource.h"
+#include "scene/casino/common/CasinoState.h"
 #include "scene/casino/common/SceneCasino.h"
 
 namespace table_test {
@@ -52,11 +56,19 @@ private:
 template <class TableResource>
 class BareTable : public TableResource {
 public:
-    BareTable(SceneCasino* scene, const char* posFile, const std::string& posCsv) : TableResource(scene) {
-        PackWriter::Entry entry;
-        entry.key = HashName(posFile);
-        entry.data.assign(posCsv.begin(), posCsv.end());
-        config_ = PackWriter::Build({entry});
+    BareTable(SceneCasino* scene, const char* posFile, const std::string& posCsv)
+        : BareTable(scene, {{posFile, posCsv}}) {}
+    // A configuration pack of several files, by name and contents.
+    BareTable(SceneCasino* scene, const std::vector<std::pair<std::string, std::string>>& files)
+        : TableResource(scene) {
+        std::vector<PackWriter::Entry> entries;
+        for (const auto& file : files) {
+            PackWriter::Entry entry;
+            entry.key = HashName(file.first.c_str());
+            entry.data.assign(file.second.begin(), file.second.end());
+            entries.push_back(entry);
+        }
+        config_ = PackWriter::Build(entries);
         this->configFile.reader.Attach(config_.data(), uint32_t(config_.size()));
         this->commonFactory.Init(this);
         this->cardSprites.Init(this);
@@ -76,6 +88,16 @@ private:
 inline void Frame(uint32_t held = 0) {
     PadControl::SetHeld(held);
     FrameClockControl::Advance();
+}
+
+// One frame of a table as its scene runs it: the message window, the
+// resource, then the state's update and drawing.
+inline void RunTable(CasinoResource& resource, CasinoState& state, uint32_t held = 0) {
+    Frame(held);
+    MessageWindowControl::FrameUpdate();
+    resource.Update();
+    state.Update(FrameClockPtr->frameSeconds);
+    state.Draw();
 }
 
 }  // namespace table_test

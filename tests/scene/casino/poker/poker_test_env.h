@@ -64,8 +64,38 @@ protected:
         const std::string xml = CastXml(cast);
         ASSERT_TRUE(game.cpu->LoadTable(xml.data(), uint32_t(xml.size())));
         game.refused = false;
+        // Nor a position table: the discards fade at the sample table's rate.
+        for (int k = 0; k < 3; ++k) game.cpuSeats[k].fadeRate = 510.0f;
         game.StartRound();
-        game.CheckLeavers();
+        SeatCast();
+    }
+    // Empty seats filled from the cast, as the hand's first phases do.
+    void SeatCast() {
+        game.cpu->FillSeats(game.cpuSeats);
+        for (int k = 0; k < 3; ++k)
+            if (game.cpuSeats[k].character) game.cpuSeats[k].seated = true;
+    }
+    // Every seat's ante at the table's level.
+    void CollectAnte() {
+        game.betRecord->betLevel = resource.betInfo.ante;
+        for (int s = 0; s < 4; ++s) game.PayAnte(s);
+    }
+    // Five cards to each seat, the human seat first, the item's deck first;
+    // every hand scored.
+    void Deal() {
+        game.ApplyItem();
+        for (int round = 0; round < 5; ++round)
+            for (int s = 0; s < 4; ++s) game.Seat(s).DealCard(game.DrawNextCard());
+        game.FinishDeal();
+        for (int s = 0; s < 4; ++s) game.Seat(s).Evaluate();
+    }
+    // Seat `seat`'s own draw played frame by frame until it is done.
+    void RunSeatDraw(AbstractPokerPlayerSet& seat) {
+        for (int guard = 0; guard < 600 && !seat.done; ++guard) {
+            casino_test::Frame();
+            seat.Update();
+        }
+        ASSERT_TRUE(seat.done);
     }
     int Chips() const { return resource.betInfo.GetPlayerChips(); }
 

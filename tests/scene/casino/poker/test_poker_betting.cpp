@@ -74,7 +74,7 @@ TEST_F(PokerActions, PaymentsAreTheWholeLevelAndRaisesFollowTheRound) {
 // The human seat's all-in cap is the pot right after its payment.
 TEST_F(PokerActions, HumanAllInSpendsEveryChipAndCapsAtThePot) {
     Start({{"GZ5_0100", 1000, 4}, {"GZ5_0101", 1000, 4}, {"GZ5_0102", 1000, 4}});
-    game.CollectAnte();
+    CollectAnte();
     resource.betInfo.SetPlayerChips(250);
     game.ApplyHumanAction(AllIn);
     EXPECT_EQ(Chips(), 0);

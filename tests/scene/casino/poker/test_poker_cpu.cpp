@@ -124,8 +124,11 @@ TEST_F(PokerCpu, DealsCharactersLikeCardsFromABag) {
     EXPECT_GE(seats[1].character->chips, 1000);
     EXPECT_EQ(seats[1].winnings[1], 0);
     // The copy shares its list entry's rows (which only the entry frees).
-    for (const auto& entry : cpu.GetCharacters())
-        if (entry->nameKey == seats[1].character->nameKey) EXPECT_EQ(seats[1].character->rows, entry->rows);
+    for (const auto& entry : cpu.GetCharacters()) {
+        if (entry->nameKey == seats[1].character->nameKey) {
+            EXPECT_EQ(seats[1].character->rows, entry->rows);
+        }
+    }
     cpu.Release();
 }
 
@@ -233,6 +236,7 @@ TEST_F(PokerCpu, LeaveTypesRollAsTheirOdds) {
 // card on its own even draw (so not always all or none).
 TEST_F(PokerCpu, HoldsTheCombinationsCards) {
     PokerCpuSet seat;
+    seat.Init(nullptr, nullptr, nullptr);
     std::vector<TrumpCard> cards(5);
     const int pair[5][2] = {{4, 0}, {9, 1}, {12, 2}, {9, 3}, {1, 0}};
     for (int i = 0; i < 5; ++i) {
@@ -242,7 +246,7 @@ TEST_F(PokerCpu, HoldsTheCombinationsCards) {
     }
     seat.ChooseHolds();
     EXPECT_EQ(std::vector<int>(seat.holds, seat.holds + 5), (std::vector<int>{0, 1, 0, 1, 0}));
-    seat.KeepHeldCards();
+    seat.KeepHeldCards(1);
     ASSERT_EQ(seat.GetCardCount(), 2);
     EXPECT_EQ(seat.GetCard(0), &cards[1]);
     EXPECT_EQ(seat.GetCard(1), &cards[3]);
@@ -258,6 +262,7 @@ TEST_F(PokerCpu, HoldsTheCombinationsCards) {
         heldCounts.insert(held);
     }
     EXPECT_GT(heldCounts.size(), 2u);
+    seat.Release();
 }
 
 }  // namespace

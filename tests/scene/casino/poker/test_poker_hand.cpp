@@ -30,6 +30,7 @@ protected:
         for (int guard = 0; guard < 100; ++guard) {
             const int r = game.BettingTurn();
             if (r == PokerGame::kRoundOver) return;
+            if (r == PokerGame::kCpuTurn) game.EndCpuAction();
             if (r == PokerGame::kHumanTurn) {
                 PokerCommand offered[PokerMenu::kMaxCommands];
                 PokerMenu::ChooseCommands(Chips(), game.betRecord->betLevel, game.betRecord->RaiseAmount(),
@@ -44,9 +45,17 @@ protected:
         for (int guard = 0; guard < 100; ++guard) {
             const int r = game.DrawTurn();
             if (r == PokerGame::kRoundOver) return;
+            if (r == PokerGame::kCpuTurn) {
+                game.cpuSeats[game.turn - 1].StartDraw();
+                RunSeatDraw(game.cpuSeats[game.turn - 1]);
+                game.FillHand(game.turn);
+                game.NextSeat(game.turn);
+            }
             if (r == PokerGame::kHumanTurn) {
                 for (int i = 0; i < 5; ++i) game.human->holds[i] = uint8_t(holds[size_t(i)]);
+                game.human->KeepHeldCards(0);
                 game.DealHumanDraw(game.RollLucky());
+                game.human->Evaluate();
                 game.NextSeat(game.turn);
             }
         }
@@ -67,9 +76,9 @@ protected:
 // best class takes the pot, and the chips land in the player record.
 TEST_F(PokerHandFlow, PlaysASeededHandAndWritesTheChipsBack) {
     Start(kBettors);
-    game.CollectAnte();
+    CollectAnte();
     EXPECT_EQ(Chips(), 4900);
-    game.Deal();
+    Deal();
     for (int s = 0; s < 4; ++s) EXPECT_EQ(game.Seat(s).GetCardCount(), 5);
     BetRound(0);
     EXPECT_EQ(game.betRecord->secondRound, 0);
@@ -100,8 +109,8 @@ TEST_F(PokerHandFlow, PlaysASeededHandAndWritesTheChipsBack) {
 
 TEST_F(PokerHandFlow, ThreeFoldsEndTheRoundAndPayTheSeatLeft) {
     Start(kFolders);
-    game.CollectAnte();
-    game.Deal();
+    CollectAnte();
+    Deal();
     BetRound(Check);
     EXPECT_TRUE(game.IsOneLeft());
     EXPECT_EQ(game.DrawTurn(), PokerGame::kRoundOver);
@@ -115,8 +124,8 @@ TEST_F(PokerHandFlow, ThreeFoldsEndTheRoundAndPayTheSeatLeft) {
 // remainder of pot / n stays unpaid.
 TEST_F(PokerHandFlow, EqualBestClassesSplitThePot) {
     Start(kCallers);
-    game.CollectAnte();
-    game.Deal();
+    CollectAnte();
+    Deal();
     SetHand(0, {{1, 0}, {1, 1}, {5, 2}, {7, 3}, {9, 0}});
     SetHand(1, {{12, 0}, {12, 1}, {3, 2}, {6, 3}, {10, 0}});
     SetHand(2, {{2, 0}, {4, 1}, {6, 2}, {8, 3}, {11, 1}});
@@ -135,8 +144,8 @@ TEST_F(PokerHandFlow, EqualBestClassesSplitThePot) {
 // it instead of leaving the table.
 TEST_F(PokerHandFlow, AllInWinnersCapLeavesTheRestWithThePayers) {
     Start(kCallers);
-    game.CollectAnte();  // pot 400, everyone staked 100
-    game.Deal();
+    CollectAnte();  // pot 400, everyone staked 100
+    Deal();
     SetHand(1, {{4, 0}, {4, 1}, {4, 2}, {9, 3}, {0, 0}});
     SetHand(0, {{1, 0}, {1, 1}, {5, 2}, {7, 3}, {9, 0}});
     SetHand(2, {{2, 0}, {4, 1}, {6, 2}, {8, 3}, {11, 1}});
@@ -164,8 +173,8 @@ TEST_F(PokerHandFlow, AllInWinnersCapLeavesTheRestWithThePayers) {
 TEST_F(PokerHandFlow, TheItemDealsThePlayerTheLowStraightFlush) {
     Start(kCallers);
     resource.usedItemKind = PokerGame::kStraightFlushItem;
-    game.CollectAnte();
-    game.Deal();
+    CollectAnte();
+    Deal();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(game.human->GetCard(i)->GetNumber(), i);
         EXPECT_EQ(game.human->GetCard(i)->GetSuit(), TrumpCard::kSpades);
@@ -183,14 +192,16 @@ TEST_F(PokerHandFlow, TheItemDealsThePlayerTheLowStraightFlush) {
 // and deals nothing when all five are kept.
 TEST_F(PokerHandFlow, LuckyDrawDealsTheBestCompletion) {
     Start(kCallers);
-    game.CollectAnte();
-    game.Deal();
+    CollectAnte();
+    Deal();
     for (uint8_t& h : game.human->holds) h = 0;
+    game.human->KeepHeldCards(0);
     // The best five of the 32 cards not dealt (the discards stay out).
     TrumpCard* slots[5];
     int index[5], bestIndex[5], best = -1;
     PokerRank::FindBestCompletion(game.deck, best, bestIndex, slots, index, 0, 0);
     game.DealHumanDraw(true);
+    game.human->Evaluate();
     EXPECT_EQ(game.human->score[0], best * 100);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(game.human->GetCard(i), game.deck->GetCard(unsigned(bestIndex[i])));
     int flagged = 0;
@@ -200,6 +211,7 @@ TEST_F(PokerHandFlow, LuckyDrawDealsTheBestCompletion) {
     TrumpCard* kept[5];
     for (int i = 0; i < 5; ++i) kept[i] = game.human->GetCard(i);
     for (uint8_t& h : game.human->holds) h = 1;
+    game.human->KeepHeldCards(0);
     game.DealHumanDraw(true);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(game.human->GetCard(i), kept[i]);
 }
@@ -213,20 +225,22 @@ TEST_F(PokerHandFlow, ShortSeatsAreReplacedBetweenHands) {
     game.cpuSeats[1].winnings[1] = 300;
     game.cpuSeats[1].character->chips = 99;
     const uint32_t before = game.cpuSeats[1].character->nameKey;
-    EXPECT_TRUE(game.CheckLeavers());
+    EXPECT_TRUE(game.MarkLeavers());
+    EXPECT_FALSE(game.cpuSeats[1].seated);
+    SeatCast();
     EXPECT_TRUE(game.cpuSeats[1].seated);
     EXPECT_NE(game.cpuSeats[1].character->nameKey, before);
     EXPECT_EQ(game.cpuSeats[1].winnings[1], 0);
     EXPECT_EQ(game.cpuSeats[1].GetChips(), 1000);
-    EXPECT_FALSE(game.CheckLeavers());
+    EXPECT_FALSE(game.MarkLeavers());
 }
 
 // With everyone but one seat all-in, nobody can take another turn: the
 // round ends instead of passing the turn round for ever.
 TEST_F(PokerHandFlow, RoundEndsWhenFewerThanTwoCanAct) {
     Start(kCallers);
-    game.CollectAnte();
-    game.Deal();
+    CollectAnte();
+    Deal();
     for (int s = 1; s < 4; ++s) game.Seat(s).action[0] = AllIn;
     game.betRecord->actions = 0;
     EXPECT_EQ(game.BettingTurn(), PokerGame::kRoundOver);

@@ -9,14 +9,18 @@
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 
+// The stand-in reset, the kit's tables in use and its fader, pad and message
+// box at rest (also for fixtures that derive from another base).
+inline void ResetParlourKit() {
+    StandIn::Reset();
+    mj_UseKitTables();
+    Util_ResetFade();
+    Util_ResetPad();
+    Util_CloseMessageBox();
+}
+
 class ParlourKitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StandIn::Reset();
-        mj_UseKitTables();
-        Util_ResetFade();
-        Util_ResetPad();
-        Util_CloseMessageBox();
-    }
+    void SetUp() override { ResetParlourKit(); }
     void TearDown() override { StandIn::Reset(); }
 };

@@ -7,8 +7,9 @@
 # bytes), settles three frames, and the game main task seats the player and
 # three opponents of the free table's first tier (roster ids 10 to 24, the
 # clock the runner fixes choosing them) before it reaches the play task. The
-# play itself is not built yet, so the run stops at its frame limit with the
-# scene still at the table and nothing requested.
+# run stops at its frame limit long before the game's end, with the scene
+# still at the table and nothing requested (tilehall_game.cmake plays whole
+# games).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})

@@ -1,9 +1,10 @@
-#include "scene/casino/blackjack/CardTableState.h"
+#include "scene/casino/common/CardTableState.h"
 
+#include "host/InputState.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
-#include "host/InputState.h"
+#include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 #include "scene/casino/common/CasinoCommonCse.h"
 #include "scene/casino/common/CasinoCursor.h"
 #include "scene/casino/common/CasinoItemWindow.h"
@@ -11,9 +12,6 @@
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/ContinueMenu.h"
 #include "scene/casino/common/ResultMenu.h"
-#include "scene/common/StaticInit.h"
-
-OVERLAY_STATIC_INIT_PLAIN()
 
 CardTableState::CardTableState(CasinoResource* res, int fadeOutState, int nextMessageState)
     : CasinoState(res),
@@ -67,6 +65,13 @@ void CardTableState::AnswerMessage(int messageId, const int* answer) {
     window->ClearListener();
 }
 
+bool CardTableState::UpdateCommon(float dt) {
+    CasinoState::Update(dt);
+    resource->guide.Update(dt);
+    resource->commonCse.Update();
+    return state == fadeOutState_ || CommonInput();
+}
+
 bool CardTableState::CommonInput() {
     if (GetMessageWindow()->IsBusy()) return false;
     // The rules guide takes the pad while it is open.
@@ -113,4 +118,11 @@ void CardTableState::DrawCommon() {
     resource->itemWindow.Draw();
     resource->guide.Draw();
     resource->fader.Draw();
+}
+
+void CardTableState::DrawTableLayout(AbstractCasinoCseObjFactory* factory) {
+    CseRef layout;
+    if (factory) factory->GetLayout(&layout);
+    if (!layout) return;
+    if (CSENode* node = layout->GetNodeById(0)) node->Draw();
 }

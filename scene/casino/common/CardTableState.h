@@ -1,12 +1,18 @@
-// What the blackjack and the baccarat table states share: the leave question
+// What the card table states share (blackjack, baccarat, poker): the leave question
 // (START, then a confirmation), the notice that ends the visit when the chips
 // fall below the minimum bet, the continue question after a result, the
 // per-frame order of the common windows and the final drawing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "host/CasinoSession.h"
+#include "host/GameData.h"
+#include "scene/casino/common/CasinoResource.h"
+#include "scene/casino/common/CasinoSound.h"
 #include "scene/casino/common/CasinoState.h"
 
+class AbstractCasinoCseObjFactory;
 class MessageWindow;
 
 class CardTableState : public CasinoState {
@@ -28,6 +34,26 @@ public:
     int32_t nextMessage;
 
 protected:
+    // On entry: the ambience, the table's game made and set up, and the
+    // rules guide on the first visit (marked by `guideBit` of `flagByte` of
+    // the casino session record).
+    template <class Game>
+    void StartGame(Game*& game, size_t flagByte, uint8_t guideBit) {
+        CasinoSound::PlayBgm();
+        game = new Game();
+        game->Init(resource);
+        if (CasinoSession::TakeFirstVisit(CasinoSessionPtr, flagByte, guideBit)) resource->guide.Open();
+    }
+    template <class Game>
+    static void EndGame(Game*& game) {
+        if (!game) return;
+        game->Term();
+        delete game;
+        game = nullptr;
+    }
+    // The fader, the guide and the common effects; then, unless fading out,
+    // the common input. False when the table's own step must wait.
+    bool UpdateCommon(float dt);
     void OpenMessage(int messageId);
     // The answers every table gives: two first choices, or the notice, leave.
     void AnswerMessage(int messageId, const int* answer);
@@ -43,6 +69,8 @@ protected:
     void StartFadeOut(bool leaving);
     // The common windows, effects, item window, guide and the fade.
     void DrawCommon();
+    // Node 0 of the table's layout (the table itself), under everything.
+    static void DrawTableLayout(AbstractCasinoCseObjFactory* factory);
 
 private:
     int fadeOutState_;

@@ -1,0 +1,988 @@
+#include "scene/tilehall/table/TableDraw.h"
+
+#include <cstdio>
+
+#include "scene/common/StaticInit.h"
+#include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilMessageBox.h"
+#include "scene/common/minigame/UtilMisc.h"
+#include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_score.h"
+#include "scene/tilehall/engine/mj_wall.h"
+#include "scene/tilehall/parlour/mj_rele_setting.h"
+#include "scene/tilehall/parlour/mj_save_system.h"
+#include "scene/tilehall/table/GameMain.h"
+#include "scene/tilehall/table/TableHelpers.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+
+MahjongEngine& E = g_mahjong;
+
+void Sprite(int sprite, int x, int y, uint32_t colour) {
+    int a, r, g, b;
+    Util_SplitColor(colour, &a, &r, &g, &b);
+    Util_DrawSprite(sprite, x, y, 0, a, r, g, b);
+}
+
+int Place(const GameMain* gm, int seat) { return (seat - gm->dispSeat) & 3; }
+
+bool InRiichi(int seat) { return (E.player[seat & 3].flags & MJ_FLAG_ANY_RICHI) != 0; }
+
+// The dora tint applies while a hand is in play.
+uint32_t TileTint(const GameMain* gm, int tile, uint32_t base) {
+    return gm->m_scene1 == GMP_KYOKU && mahjongDoraValue(tile) != 0 ? MJ_TINT_DORA : base;
+}
+
+// The hand slide moves every hand outwards during a hand's opening.
+int SlidePixels(const GameMain* gm) {
+    if ((gm->m_scene1 == 0 || gm->m_scene1 == 1) && gm->m_scene2 < 1000) return int(gm->slideOffset);
+    return 0;
+}
+
+const int kCounterDigits[10] = {483, 484, 485, 486, 487, 488, 489, 490, 491, 492};
+const int kWallDigits[10] = {493, 494, 495, 496, 497, 498, 499, 500, 501, 502};
+const int kTimerDigits[10] = {103, 104, 105, 106, 107, 108, 109, 110, 111, 112};
+const int kBarDigits[10] = {511, 512, 513, 514, 515, 516, 517, 518, 519, 520};
+const int kFuFanDigits[10] = {92, 93, 94, 95, 96, 97, 98, 99, 100, 101};
+const int kHandPointDigits[10] = {559, 560, 561, 562, 563, 564, 565, 566, 567, 568};
+const int kWaitCountDigits[10] = {70, 71, 72, 73, 74, 75, 76, 77, 78, 79};
+const int kWaitTotalDigits[10] = {60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
+const int kScoreBase[4] = {443, 453, 463, 473};
+const int kPlusDigits[10] = {526, 527, 528, 529, 530, 531, 532, 533, 534, 535};
+const int kMinusDigits[10] = {537, 538, 539, 540, 541, 542, 543, 544, 545, 546};
+const int kGapDigits[10] = {548, 549, 550, 551, 552, 553, 554, 555, 556, 557};
+
+// A point-move number: the plus set for 0 and above, the minus set with its
+// sign below 0; a change (signed) shows the plus sign for a gain, none for 0.
+void SignedNumber(int value, int x, int y, bool change) {
+    Util_DrawNumber(value < 0 ? kMinusDigits : kPlusDigits, value, x, y, 0, 11);
+    const int sign = value < 0 ? 547 : (change && value > 0 ? 536 : 0);
+    if (sign) Util_DrawSpriteXY(sign, x - 11 * Util_CountDigits(value), y);
+}
+
+// Digits of |value| from the units place, each further one (dx, dy) on.
+void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
+    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        Util_DrawSprite(base + int(v % 10), x, y, 0, 255, 255, 255, 255);
+        v /= 10;
+        x += dx;
+        y += dy;
+    } while (v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tile primitives
+// ---------------------------------------------------------------------------
+
+int mj_TableDraw_FaceIndex(int tile) {
+    if (tile & MJ_TILE_RED) return 9;
+    const int n = tile & 0xF;
+    return mjSuit(tile) == 3 ? (n - 1) / 2 : n - 1;
+}
+
+void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
+    static const int kFaceBase[4][4] = {
+        {202, 212, 222, 232}, {239, 249, 259, 269}, {313, 323, 333, 343}, {276, 286, 296, 306}};
+    const int o = style & 3;
+    const bool down = (style & 8) != 0;
+    Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
+    if (down) return;
+    Sprite(kFaceBase[o][mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+}
+
+void mj_TableDraw_HandTile(int x, int y, int tile, uint32_t colour, int mode) {
+    static const int kStanding[4] = {128, 138, 148, 158};
+    static const int kLaid[4] = {165, 175, 185, 195};
+    switch (mode & 3) {
+        case 0:
+            Sprite(350, x, y, colour);
+            Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
+            break;
+        case 1:
+            Sprite(351, x, y, colour);
+            Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+            break;
+        default:
+            Sprite(352, x, y, colour);
+            break;
+    }
+}
+
+void mj_TableDraw_TileBack(int x, int y, uint32_t colour, int side) {
+    Sprite(side == 0 ? 355 : (side == 1 ? 356 : 358), x, y, colour);
+}
+
+// ---------------------------------------------------------------------------
+// Places
+// ---------------------------------------------------------------------------
+
+void mj_TableDraw_RiverPlace(int place, int i, int ri, int* x, int* y, int* turned) {
+    const int row = i / 10, rowStart = row * 10;
+    int along = 0;
+    for (int k = rowStart + 1; k <= i; ++k) {
+        switch (place & 3) {
+            case 0:
+                along += k - 1 == ri ? 24 : 17;
+                break;
+            case 1:
+                along += k == ri ? 22 : 15;
+                break;
+            case 2:
+                along += k == ri ? 24 : 17;
+                break;
+            default:
+                along += k - 1 == ri ? 22 : 15;
+                break;
+        }
+    }
+    *turned = i == ri;
+    switch (place & 3) {
+        case 0:
+            *x = 154 + along;
+            *y = 152 + 22 * row;
+            break;
+        case 1:
+            *x = 351 + 24 * row + (i == ri ? 8 : 0);
+            *y = 180 - along;
+            break;
+        case 2:
+            *x = 307 - along;
+            *y = 68 - 22 * row;
+            break;
+        default:
+            *x = 102 - 25 * row;
+            *y = 45 + along;
+            break;
+    }
+}
+
+void mj_TableDraw_DrawnPlace(int place, int n, int* x, int* y) {
+    const int last = n > 0 ? n - 1 : 0;
+    switch (place & 3) {
+        case 1:
+            *x = 444;
+            *y = 220 - 15 * last - 18;
+            break;
+        case 2:
+            *x = 345 - 16 * last - 20;
+            *y = 4;
+            break;
+        case 3:
+            *x = 24;
+            *y = 10 + 15 * last + 19;
+            break;
+        default:
+            *x = mj_TableDraw_OwnDrawnX(n);
+            *y = 222;
+            break;
+    }
+}
+
+int mj_TableDraw_OwnTileX(int i) { return 54 + 25 * i; }
+int mj_TableDraw_OwnDrawnX(int n) { return 54 + 4 + 25 * n; }
+
+// ---------------------------------------------------------------------------
+// Seats
+// ---------------------------------------------------------------------------
+
+void mj_TableDraw_Discards(GameMain* gm, int seat) {
+    static const int kStyle[4] = {0, 2, 1, 3};
+    static const int kRiichiStyle[4] = {2, 1, 3, 0};
+    const MahjongPlayer& p = E.player[seat & 3];
+    const int place = Place(gm, seat);
+    for (int i = 0; i < p.river_count && i < 40; ++i) {
+        int x, y, turned;
+        mj_TableDraw_RiverPlace(place, i, p.richi_index, &x, &y, &turned);
+        uint32_t colour = MJ_TINT_WHITE;
+        if (gm->callSource >= 0 && !(seat == gm->callSource && i == p.river_count - 1)) colour = MJ_TINT_GREY;
+        const int tile = p.river[i] & 0xFF;
+        mj_TableDraw_Tile(x, y, tile, TileTint(gm, tile, colour), turned ? kRiichiStyle[place] : kStyle[place]);
+    }
+}
+
+namespace {
+
+// A meld's places in the seat's reading order: 'U' upright, 'T' turned,
+// 'D' face-down, 'P' a pair of turned tiles (a towards the table's centre,
+// b towards the seat's edge); the tile slots t0..t3.
+struct MeldPlace {
+    char kind;
+    int a, b;
+};
+struct MeldShape {
+    int count;
+    MeldPlace places[4];
+};
+
+const MeldShape& ShapeOf(int place, int type) {
+    // By seat place, then kind 1..7 (8, 9, 10 as 4, 5, 6).
+    static const MeldShape kShapes[4][7] = {
+        {{3, {{'T', 0, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 2, 0}, {'T', 1, 0}, {'U', 0, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'T', 2, 0}}},
+         {3, {{'P', 3, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'P', 3, 1}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'P', 3, 2}}},
+         {4, {{'U', 0, 0}, {'D', 3, 0}, {'D', 1, 0}, {'U', 2, 0}}}},
+        {{3, {{'U', 2, 0}, {'U', 1, 0}, {'T', 0, 0}}},
+         {3, {{'U', 2, 0}, {'T', 1, 0}, {'U', 0, 0}}},
+         {3, {{'T', 2, 0}, {'U', 1, 0}, {'U', 0, 0}}},
+         {3, {{'U', 2, 0}, {'U', 1, 0}, {'P', 3, 0}}},
+         {3, {{'U', 2, 0}, {'P', 3, 1}, {'U', 0, 0}}},
+         {3, {{'P', 2, 3}, {'U', 1, 0}, {'U', 0, 0}}},
+         {4, {{'U', 3, 0}, {'D', 2, 0}, {'D', 0, 0}, {'U', 1, 0}}}},
+        {{3, {{'U', 2, 0}, {'U', 1, 0}, {'T', 0, 0}}},
+         {3, {{'U', 2, 0}, {'T', 1, 0}, {'U', 0, 0}}},
+         {3, {{'T', 2, 0}, {'U', 1, 0}, {'U', 0, 0}}},
+         {3, {{'U', 2, 0}, {'P', 0, 1}, {'U', 3, 0}}},
+         {3, {{'U', 2, 0}, {'P', 1, 0}, {'U', 3, 0}}},
+         {3, {{'P', 2, 3}, {'U', 1, 0}, {'U', 0, 0}}},
+         {4, {{'U', 3, 0}, {'D', 2, 0}, {'D', 1, 0}, {'U', 0, 0}}}},
+        {{3, {{'T', 0, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'T', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'T', 2, 0}}},
+         {3, {{'P', 3, 0}, {'U', 1, 0}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'P', 3, 1}, {'U', 2, 0}}},
+         {3, {{'U', 0, 0}, {'U', 1, 0}, {'P', 3, 2}}},
+         {4, {{'U', 3, 0}, {'D', 1, 0}, {'D', 2, 0}, {'U', 0, 0}}}},
+    };
+    const int k = type >= 8 ? type - 4 : type;
+    return kShapes[place & 3][k - 1];
+}
+
+}  // namespace
+
+void mj_TableDraw_Melds(GameMain* gm, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    const int place = Place(gm, seat);
+    const bool wide = place == 0 || place == 2;  // own and opposite run along x
+    const int upLen = wide ? 17 : 15, turnLen = wide ? 24 : 22, gap = place == 3 ? 6 : 2;
+    // Styles: upright, face-down, turned (the other turn for kinds 3, 6, 10).
+    static const int kUp[4] = {0, 2, 1, 3}, kDown[4] = {8, 10, 9, 11};
+    static const int kTurn[4][2] = {{2, 3}, {1, 0}, {3, 2}, {0, 1}};
+    // Across the seat: upright, single turned, pair (centre side, edge side).
+    static const int kAcross[4][4] = {{240, 246, 230, 246}, {435, 443, 426, 443}, {3, 3, 18, 3}, {18, 18, 35, 18}};
+    int at = place == 0 ? 415 : (place == 1 ? 2 : (place == 2 ? 69 : 260));
+    for (int m = 0; m < p.meld_count && m < 4; ++m) {
+        const int type = p.meld_type[m];
+        if (type < 1 || type > 10) continue;
+        const MeldShape& shape = ShapeOf(place, type);
+        const bool otherTurn = type == 3 || type == 6 || type == 10;
+        int room = 0;
+        for (int i = 0; i < shape.count; ++i)
+            room += shape.places[i].kind == 'U' || shape.places[i].kind == 'D' ? upLen : turnLen;
+        // The first place's offset along the seat's reading direction.
+        const int first = place == 0 || place == 3 ? at - room : at;
+        int along = first;
+        for (int i = 0; i < shape.count; ++i) {
+            const MeldPlace& mp = shape.places[i];
+            const bool upright = mp.kind == 'U' || mp.kind == 'D';
+            const int style = mp.kind == 'U' ? kUp[place] : (mp.kind == 'D' ? kDown[place] : kTurn[place][otherTurn]);
+            auto put = [&](int slot, int across) {
+                const int tile = p.meld[m][slot & 3];
+                if (wide)
+                    mj_TableDraw_Tile(along, across, tile, MJ_TINT_WHITE, style);
+                else
+                    mj_TableDraw_Tile(across, along, tile, MJ_TINT_WHITE, style);
+            };
+            if (mp.kind == 'P') {
+                put(mp.a, kAcross[place][2]);
+                put(mp.b, kAcross[place][3]);
+            } else {
+                put(mp.a, upright ? kAcross[place][0] : kAcross[place][1]);
+            }
+            along += upright ? upLen : turnLen;
+        }
+        int advance = room;
+        if (place == 1 && (type == 5 || type == 6 || type == 9 || type == 10)) advance = 59;
+        if (place == 2 && (type == 6 || type == 10)) advance = 68;
+        at += place == 0 || place == 3 ? -(advance + gap) : advance + gap;
+    }
+}
+
+int mj_TableDraw_FindCallTiles(GameMain* gm, int seat, int out[2]) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    const int k = gm->nakiCur & 7;
+    int n = 0;
+    for (int want = 0; want < 2; ++want) {
+        for (int i = 0; i < p.hand_count && i < 16; ++i) {
+            if (p.hand[i] != E.naki_cand[k][want] || (n == 1 && out[0] == i)) continue;
+            out[n++] = i;
+            break;
+        }
+    }
+    return n;
+}
+
+int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandidate) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    int tile;
+    if (fromCandidate) {
+        tile = E.kan_cand[gm->nakiCur & 3];
+    } else {
+        const MahjongPlayer& t = E.player[E.teban & 3];
+        tile = t.river_count > 0 ? t.river[t.river_count - 1] : 0;
+        if (tile > 999) tile -= 1024;
+    }
+    const int kind = tile & MJ_KIND_MASK;
+    int n = 0;
+    for (int i = 0; i < p.hand_count && i < 16 && n < 4; ++i)
+        if ((p.hand[i] & MJ_KIND_MASK) == kind) out[n++] = i;
+    // The drawn tile stands at slot hand_count.
+    if (n < 4 && p.drawn && (p.drawn & MJ_KIND_MASK) == kind) out[n++] = p.hand_count;
+    return n;
+}
+
+namespace {
+
+// The hand slot of the tile a seat is declaring riichi with while the
+// riichi effect runs, -1 otherwise.
+int PendingRiichiSlot(const GameMain* gm, int seat) {
+    if (!gm->richiActive || E.teban != seat) return -1;
+    const int te = gm->table->player[seat & 3].m_te;
+    if (te >= MJ_TE_TUMO || !(te & MJ_TE_RICHI)) return -1;
+    return te & ~MJ_TE_RICHI;
+}
+
+}  // namespace
+
+void mj_TableDraw_PendingRiichiTile(GameMain* gm, int seat) {
+    const int slot = PendingRiichiSlot(gm, seat);
+    if (slot < 0) return;
+    const MahjongPlayer& p = E.player[seat & 3];
+    const int tile = slot == p.hand_count ? p.drawn : p.hand[slot & 15];
+    static const int kRiichiStyle[4] = {2, 1, 3, 0};
+    const int place = Place(gm, seat);
+    int x, y, turned;
+    // Placed as the seat's riichi tile at its next discard place.
+    mj_TableDraw_RiverPlace(place, p.river_count, p.river_count, &x, &y, &turned);
+    mj_TableDraw_Tile(x, y, tile, MJ_TINT_WHITE, kRiichiStyle[place]);
+    static const int kStickRows[4] = {418, 419, 420, 421};
+    if (gm->richiPhase == 2) Util_DrawLayoutSprite(kStickRows[place]);
+}
+
+void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
+    mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+    mj_TableDraw_Melds(gm, seat);
+    const MahjongPlayer& p = E.player[seat & 3];
+    const mj_TilehallPlayer& tp = gm->table->player[seat & 3];
+    int mode = gm->resultKind[seat & 3];
+    const int dy = SlidePixels(gm);
+    const bool turn = tp.m_mode == 1 && tp.m_mode2 == 5 && E.teban == seat;
+    // A call or a kan being chosen or confirmed: its tiles lifted and marked,
+    // the others of a call dimmed.
+    int marked[5];
+    int marks = 0;
+    bool callLayout = false;
+    if (gm->m_nakiCheck) {
+        if (tp.m_mode == 1) {
+            marks = mj_TableDraw_FindKanTiles(gm, seat, marked, true);
+        } else if (gm->confirmKind == 3) {
+            marks = mj_TableDraw_FindKanTiles(gm, seat, marked, false);
+        } else {
+            marks = mj_TableDraw_FindCallTiles(gm, seat, marked);
+            callLayout = true;
+        }
+    } else if (tp.m_mode == 2) {
+        marks = mj_TableDraw_FindKanTiles(gm, seat, marked, true);
+    } else if (tp.m_mode == 4 || tp.m_mode == 5) {
+        marks = mj_TableDraw_FindCallTiles(gm, seat, marked);
+        callLayout = true;
+    }
+    auto isMarked = [&](int slot) {
+        for (int m = 0; m < marks; ++m)
+            if (marked[m] == slot) return true;
+        return false;
+    };
+    if (marks || callLayout) {
+        for (int i = 0; i <= p.hand_count && i < 16; ++i) {
+            const bool drawn = i == p.hand_count;
+            if (drawn && !(p.drawn && E.teban == seat)) break;
+            const int x = drawn ? mj_TableDraw_OwnDrawnX(i) : mj_TableDraw_OwnTileX(i);
+            const bool lift = isMarked(i);
+            const uint32_t colour = callLayout && !lift ? MJ_TINT_GREY : MJ_TINT_WHITE;
+            mj_TableDraw_HandTile(x, 222 + dy - (lift ? 4 : 0), drawn ? p.drawn : p.hand[i], colour, 0);
+            if (lift) Util_DrawSprite(80, x, 222 - 4, 0, 255, 255, 255, 255);
+        }
+        return;
+    }
+    // The tile being declared for riichi stands at its discard place instead.
+    const int pending = PendingRiichiSlot(gm, seat);
+    for (int i = 0; i < p.hand_count && i < 16; ++i) {
+        if (i == pending) continue;
+        uint32_t colour = MJ_TINT_WHITE;
+        if (gm->table->richi_request && !E.selectable[i]) colour = MJ_TINT_GREY;
+        const int lift = turn && gm->handCursor == i ? 4 : 0;
+        mj_TableDraw_HandTile(mj_TableDraw_OwnTileX(i), 222 + dy - lift, p.hand[i], TileTint(gm, p.hand[i], colour),
+                              mode);
+    }
+    if (p.drawn && E.teban == seat && tp.m_mode2 != 0 && pending != p.hand_count) {
+        const int n = p.hand_count;
+        const int lift = turn && gm->handCursor == n ? 4 : 0;
+        mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + dy - lift, p.drawn, TileTint(gm, p.drawn, MJ_TINT_WHITE),
+                              mode);
+    }
+    // The blinking cursor over the tile under the hand cursor.
+    if (E.teban == seat && gm->inputActive && !gm->m_nakiCheck && tp.m_mode != 2) {
+        const int t = gm->inputBlink;
+        const int alpha = (t <= 60 ? t : 120 - t) * 255 / 60;
+        const int k = gm->handCursor;
+        const int x = k == p.hand_count && p.drawn ? mj_TableDraw_OwnDrawnX(k) : mj_TableDraw_OwnTileX(k);
+        Util_DrawSprite(80, x, 218, 0, alpha, 255, 255, 255);
+    }
+}
+
+namespace {
+
+void OtherHand(GameMain* gm, int seat, int place) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    const int mode = gm->resultKind[seat & 3];
+    const int slide = SlidePixels(gm);
+    const bool drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
+    const int n = p.hand_count;
+    for (int i = 0; i < n && i < 16; ++i) {
+        int x = 0, y = 0;
+        switch (place) {
+            case 1:
+                x = (mode ? 431 : 444) + slide;
+                y = 220 - 15 * i;
+                break;
+            case 2:
+                x = 345 - (mode ? 17 : 16) * i;
+                y = 4 - slide;
+                break;
+            default:
+                x = 24 - slide;
+                y = 10 + 15 * i;
+                break;
+        }
+        if (mode == 0)
+            mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+        else
+            mj_TableDraw_Tile(x, y, p.hand[i], MJ_TINT_WHITE,
+                              (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
+    }
+    if (!drawnShown) return;
+    int x, y;
+    mj_TableDraw_DrawnPlace(place, n, &x, &y);
+    if (mode == 0)
+        mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+    else
+        mj_TableDraw_Tile(x, y, p.drawn, MJ_TINT_WHITE, (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
+}
+
+}  // namespace
+
+void mj_TableDraw_RightSeat(GameMain* gm, int seat) {
+    mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+    mj_TableDraw_Melds(gm, seat);
+    OtherHand(gm, seat, 1);
+}
+
+void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
+    OtherHand(gm, seat, 2);
+    mj_TableDraw_Melds(gm, seat);
+    mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+}
+
+void mj_TableDraw_LeftSeat(GameMain* gm, int seat) {
+    OtherHand(gm, seat, 3);
+    mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+    mj_TableDraw_Melds(gm, seat);
+}
+
+// ---------------------------------------------------------------------------
+// Table frame and panels
+// ---------------------------------------------------------------------------
+
+void mj_TableDraw_Counters() {
+    Util_DrawNumber(kCounterDigits, E.honba, 304, 111, 0, 9);
+    Util_DrawNumber(kCounterDigits, E.kyotaku, 304, 127, 0, 9);
+    Util_DrawNumber(kWallDigits, 122 - E.yama_cnt - E.kan_cnt, 268, 124, 0, 11);
+}
+
+void mj_TableDraw_Scores(GameMain* gm) {
+    for (int s = 0; s < 4; ++s) {
+        const int value = E.start_tensu[s] - (InRiichi(s) ? 1000 : 0);
+        const int place = Place(gm, s);
+        switch (place) {
+            case 0:
+                DrawDigitsAlong(kScoreBase[0], value, 311, 205, -7, 0);
+                break;
+            case 1:
+                DrawDigitsAlong(kScoreBase[1], value, 416, 49, 0, 7);
+                break;
+            case 2:
+                DrawDigitsAlong(kScoreBase[2], value, 162, 31, 7, 0);
+                break;
+            default:
+                DrawDigitsAlong(kScoreBase[3], value, 52, 191, 0, -7);
+                break;
+        }
+    }
+}
+
+void mj_TableDraw_CentrePanel(GameMain* gm) {
+    if (gm->deadWallMode != 0) {
+        for (int c = 4; c >= 0; --c) {
+            const int x = 165 + 17 * c;
+            mj_TableDraw_Tile(x, 110, E.yama[129 - 2 * c], MJ_TINT_WHITE, 8);
+            const bool up = gm->deadWallMode == 2 && c < E.kan_cnt + 1;
+            mj_TableDraw_Tile(x, 110, E.yama[130 - 2 * c], MJ_TINT_WHITE, up ? 0 : 8);
+        }
+    }
+    mj_TableDraw_Counters();
+    static const int kStickRows[4] = {418, 419, 420, 421};
+    for (int s = 0; s < 4; ++s)
+        if (InRiichi(s)) Util_DrawLayoutSprite(kStickRows[Place(gm, s)]);
+    for (int s = 0; s < 4; ++s) {
+        const char* name = gm->names[s];
+        const int w = Util_TextWidth(name);
+        switch (Place(gm, s)) {
+            case 0:
+                Util_DrawTextEx(172, 205, 0, 255, 255, 255, 255, name);
+                break;
+            case 1:
+                Util_DrawTextEx(414, 190 - w, 270, 255, 255, 255, 255, name);
+                break;
+            case 2:
+                Util_DrawTextEx(302 - w, 30, 180, 255, 255, 255, 255, name);
+                break;
+            default:
+                Util_DrawTextEx(50, 50, 90, 255, 255, 255, 255, name);
+                break;
+        }
+    }
+    mj_TableDraw_Scores(gm);
+    static const int kWindRows[4] = {395, 396, 397, 398};
+    for (int s = 0; s < 4; ++s) {
+        const int place = Place(gm, s);
+        Util_DrawLayoutSpriteAs(kWindRows[place], 427 + ((s - E.oya) & 3) + 4 * place);
+    }
+    Util_DrawLayoutSprite(424);
+    Util_DrawLayoutSpriteAs(422, 366 + E.dice[0] - 1);
+    Util_DrawLayoutSpriteAs(423, 366 + E.dice[1] - 1);
+    const int start = Place(gm, 0);
+    Util_DrawLayoutSpriteAs(577 + start, (E.bakaze == 0 ? 113 : 124) + start);
+}
+
+void mj_TableDraw_RoundBar() {
+    Util_DrawLayoutSpriteNoOffset(425);
+    Util_DrawSpriteXYNoOffset(E.bakaze == 0 ? 503 : 504, 359, 2);
+    Util_DrawSpriteXYNoOffset(506 + (E.kyoku & 3), 377, 2);
+    Util_DrawLayoutSpriteNoOffset(428);
+    Util_DrawNumberNoOffset(kBarDigits, E.honba, E.honba > 9 ? 435 : 431, 2, 0, 10);
+    Util_DrawLayoutSpriteNoOffset(429);
+}
+
+int mj_TableDraw_WaitStartX(int n) { return 224 - 8 * n - (n % 2 ? 8 : 0); }
+
+void mj_TableDraw_WaitInfo(GameMain* gm, int seat) {
+    const int slot = gm->handCursor;
+    if (slot < 0 || slot >= 14) return;
+    const MjWaitCache& c = gm->waitCache[slot];
+    const int n = c.count;
+    if (n <= 0) return;
+    const mj_TilehallPlayer& tp = gm->table->player[seat & 3];
+    if (tp.m_mode == 1 && mj_Tilehall_IsOption(gm->table, MJ_OPT_TUMO)) return;
+    if (tp.m_mode == 3 && mj_Tilehall_IsOption(gm->table, MJ_OPT_LON)) return;
+    for (int k = 0; k < 15; ++k)
+        Util_DrawSprite(k == 0 ? 56 : (k == 14 ? 59 : 57), k == 0 ? 99 : 99 + 15 + 17 * (k - 1), 152, 0, 216, 255, 255,
+                        255);
+    int total = 0, best = -1, bestValue = 0;
+    bool furiten = false;
+    const int x0 = mj_TableDraw_WaitStartX(n);
+    for (int w = 0; w < n && w < 16; ++w) {
+        const WaitEntry& e = c.waits[w];
+        const int left = c.unseen[e.tile & MJ_KIND_MASK];
+        mj_TableDraw_Tile(x0 + 17 * w, 173, e.tile, MJ_TINT_WHITE, 0);
+        Util_DrawNumber(kWaitCountDigits, left, x0 + 17 * w + 10, 173 + 18, 0, 7);
+        total += left;
+        if (best < 0 || e.tensu > bestValue) {
+            best = w;
+            bestValue = e.tensu;
+        }
+        furiten = furiten || e.furiten;
+    }
+    if (furiten && (c.waits[0].yaku_mask_hi >> (54 - 32)) & 1) furiten = false;
+    Util_DrawSprite(58, 114, 153, 0, 255, 255, 255, 255);
+    Util_DrawNumber(kWaitTotalDigits, total, 207, 154, 0, 14);
+    Util_DrawSprite(117, 236, 153, 0, 255, 255, 255, 255);
+    Util_DrawSprite(118, 326, 153, 0, 255, 255, 255, 255);
+    for (int k = 0; k < 4; ++k) Util_DrawSprite(119, 246 + 20 * k, 153, 0, 255, 255, 255, 255);
+    struct Label {
+        int min;
+        const char* text;
+        int r, g, b;
+    };
+    static const Label kLabels[] = {{8000, " 役満チャンス", 255, 255, 0},  {6000, "三倍満チャンス", 242, 101, 34},
+                                    {4000, " 倍満チャンス", 176, 242, 34}, {3000, " 跳満チャンス", 23, 233, 241},
+                                    {2000, " 満貫チャンス", 180, 74, 255}, {-2147483647, "   満貫以下", 255, 255, 255}};
+    if (furiten) {
+        Util_DrawTextEx(244, 155, 0, 255, 255, 0, 0, "   フリテン");
+        return;
+    }
+    for (const Label& l : kLabels) {
+        if (bestValue >= l.min) {
+            Util_DrawTextEx(244, 155, 0, 255, l.r, l.g, l.b, l.text);
+            break;
+        }
+    }
+}
+
+namespace {
+
+struct OptionSlot {
+    int icon, mark;
+};
+
+// The option column's slots from the bottom, by the own seat's choice.
+int OptionSlots(const GameMain* gm, OptionSlot out[5]) {
+    const mj_Tilehall* t = gm->table;
+    const int mode = t->player[gm->dispSeat & 3].m_mode;
+    int n = 0;
+    auto add = [&](bool shown, int icon, int mark) {
+        if (shown && n < 5) out[n++] = OptionSlot{icon, mark};
+    };
+    const bool confirming = gm->m_nakiCheck != 0;
+    if (mode == 1 && !confirming && !t->richi_request) {
+        add(t->option[MJ_OPT_KYUSHU], 21, 30);
+        add(true, 20, 29);
+        add(t->option[MJ_OPT_RICHI], 19, 27);
+        add(t->option[MJ_OPT_KAN], 16, 28);
+        add(t->option[MJ_OPT_TUMO], 14, 26);
+    } else if (mode == 3 && !confirming) {
+        add(true, 18, 30);
+        add(t->option[MJ_OPT_CHI], 17, 29);
+        add(t->option[MJ_OPT_PON], 15, 27);
+        add(t->option[MJ_OPT_KAN], 16, 28);
+        add(t->option[MJ_OPT_LON], 14, 26);
+    } else {
+        add(true, 18, 30);
+        add(true, 25, 29);
+    }
+    return n;
+}
+
+}  // namespace
+
+void mj_TableDraw_CallOptions(GameMain* gm, int x, int y) {
+    if (gm->m_scene1 == GMP_KYOKU_END || gm->holdLOpen || !gm->turnActive) return;
+    if (gm->menuOpen == 0 && ++gm->optionBlink > 40) gm->optionBlink = 0;
+    const int c = gm->optionBlink;
+    const int alpha = c <= 20 ? c * 255 / 20 : (10200 - 255 * c) / 20;
+    static const int kFrameY[5] = {190, 170, 150, 130, 110};
+    static const int kIconX[5] = {455, 455, 456, 456, 456}, kIconY[5] = {193, 173, 153, 133, 113};
+    static const int kMarkY[5] = {195, 174, 154, 135, 114};
+    OptionSlot slots[5];
+    const int n = OptionSlots(gm, slots);
+    const int dx = x - Util_GetDrawOffsetX(), dy = y - Util_GetDrawOffsetY();
+    for (int k = n - 1; k >= 0; --k) {
+        Util_DrawSprite(8, 448 + dx, kFrameY[k] + dy, 0, 255, 255, 255, 255);
+        Util_DrawSprite(10, 448 + dx, kFrameY[k] + dy, 0, alpha, 255, 255, 255);
+        Util_DrawSprite(slots[k].icon, kIconX[k] + dx, kIconY[k] + dy, 0, 255, 255, 255, 255);
+        Util_DrawSprite(slots[k].mark, 443 + dx, kMarkY[k] + dy, 0, 255, 255, 255, 255);
+    }
+}
+
+void mj_TableDraw_ToggleStrip(GameMain* gm) {
+    const int dx = -Util_GetDrawOffsetX(), dy = -Util_GetDrawOffsetY();
+    auto at = [&](int sprite, int x, int y, int alpha) {
+        Util_DrawSprite(sprite, x + dx, y + dy, 0, alpha, 255, 255, 255);
+    };
+    at(gm->autoDiscard ? 12 : 11, 448, 210, 255);
+    at(23, 448, 213, 127);
+    at(31, 443, 211, 255);
+    at(gm->noCalls ? 12 : 11, 448, 227, 255);
+    at(22, 448, 230, 127);
+    at(32, 443, 228, 255);
+    if (gm->mode == GAMEMAIN_FREE || gm->mode == GAMEMAIN_LEAGUE) {
+        at(13, 448, 244, 255);
+        at(33, 446, 246, 255);
+        at(24, 447, 255, 255);
+    }
+}
+
+void mj_TableDraw_ContinuePrompt(GameMain* gm) {
+    if (++gm->promptBlink > 40) gm->promptBlink = 0;
+    const int c = gm->promptBlink;
+    Util_DrawSpriteXY(121, 448, 244);
+    Util_DrawSpriteAlpha(10, 448, 244, 0, c <= 20 ? c * 255 / 20 : (40 - c) * 255 / 20);
+    Util_DrawSpriteXY(120, 456, 247);
+    Util_DrawSpriteXY(29, 443, 248);
+}
+
+void mj_TableDraw_RankChangeLine(GameMain* gm) {
+    char text[32];
+    int x = 124;
+    auto piece = [&](const char* t, int r, int g, int b) {
+        Util_DrawTextEx(x, 122, 0, 255, r, g, b, t);
+        x += Util_TextWidth(t);
+    };
+    std::snprintf(text, sizeof text, "%d位", gm->leaguePlaceBefore);
+    piece(text, 255, 255, 0);
+    piece("から", 255, 255, 255);
+    std::snprintf(text, sizeof text, "%d位", gm->leaguePlaceAfter);
+    piece(text, 255, 255, 0);
+    piece("に", 255, 255, 255);
+    piece(gm->leaguePlaceAfter < gm->leaguePlaceBefore ? "昇格" : "降格", 255, 255, 255);
+    piece("しました", 255, 255, 255);
+}
+
+void mj_TableDraw_TurnTimer(GameMain* gm) {
+    const int seconds = gm->timeLeft / 60;
+    Util_DrawNumber(kTimerDigits, seconds, seconds < 10 ? 388 : 395, 202, 0, 15);
+}
+
+void mj_TableDraw_Countdown(GameMain*, int frames, int x, int y) {
+    if (frames == 0) return;
+    Util_DrawNumber(kTimerDigits, frames / 60, x, y, 0, 15);
+}
+
+void mj_TableDraw_RetireMenu(GameMain* gm) {
+    if (!gm->menuOpen) return;
+    Util_FillRect(0, 0, 480, 272, 175, 0, 0, 0);
+    const int t = gm->menuBlink;
+    const int d = (t <= 60 ? t : 120 - t) * 255 / 60;
+    Util_FillRect(157 + 13, 114 + 25 * gm->menuCursor, 140, 18, d, 255, 0, 0);
+    Util_DrawTextCentered(240, 116, "リタイア");
+    Util_DrawTextCentered(240, 141, "閉じる");
+    if (gm->menuConfirm) Util_DrawMessageBox();
+}
+
+void mj_TableDraw_RatePanel(GameMain* gm) {
+    static const char* const kRates[25] = {"0.1", "0.5", "2",   "5",   "0.1", "0.5", "2", "5", "0.1",
+                                           "0.5", "2",   "5",   "0.1", "0.5", "2",   "5", "2", "5",
+                                           "2",   "5",   "0.1", "0.5", "2",   "5",   "10"};
+    static const char* const kLabels[4] = {"点棒", "最終点", "レート", "獲得点棒"};
+    char text[32];
+    const int t = gm->animCounter;
+    for (int k = 0; k < 4; ++k) {
+        Util_DrawText(136, 93 + 24 * k, kLabels[k]);
+        switch (k) {
+            case 0:
+                std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipBefore, gm->tipAfter, 30, t));
+                break;
+            case 1:
+                std::snprintf(text, sizeof text, "%d", E.final_tensu[gm->ownSeat & 3]);
+                break;
+            case 2: {
+                const int pattern = mj_ReleSetting_GetPatternIndex();
+                std::snprintf(text, sizeof text, "×%s", kRates[pattern >= 0 && pattern < 25 ? pattern : 0]);
+                break;
+            }
+            default:
+                std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipChange, 0, 30, t));
+                break;
+        }
+        Util_DrawTextRight(339, 93 + 24 * k, text);
+    }
+}
+
+void mj_TableDraw_Table(GameMain* gm) {
+    Util_DrawSpriteQuartered(426, 0, 0);
+    mj_TableDraw_CentrePanel(gm);
+    const int own = gm->dispSeat & 3;
+    mj_TableDraw_RightSeat(gm, (own + 1) & 3);
+    mj_TableDraw_OppositeSeat(gm, (own + 2) & 3);
+    mj_TableDraw_LeftSeat(gm, (own + 3) & 3);
+    mj_TableDraw_OwnSeat(gm, own);
+    mj_TableDraw_CallOptions(gm, gm->slideX, 0);
+    if (gm->m_scene1 == GMP_KYOKU) mj_TableDraw_ToggleStrip(gm);
+    if ((gm->m_scene1 == GMP_KYOKU_END && gm->m_scene2 == 500) || gm->greetingShown) {
+        mj_TableDraw_ContinuePrompt(gm);
+        mj_TableDraw_Countdown(gm, gm->waitCounter, 463, 224);
+    }
+    mj_TableDraw_RoundBar();
+    if (gm->limitOn && gm->countdownRunning) mj_TableDraw_TurnTimer(gm);
+    if (gm->table->player[own].m_mode2 == 5 && !gm->holdLShown) mj_TableDraw_WaitInfo(gm, own);
+    if (gm->greetingShown) mj_TableDraw_SpeechPanels(gm);
+}
+
+// ---------------------------------------------------------------------------
+// Result screens
+// ---------------------------------------------------------------------------
+
+void mj_TableDraw_ResultScore(GameMain* gm, const AgariInfo* r, int seat) {
+    const bool noLimit = gm->gameKindRule == 2;
+    int fu = 0;
+    int limit = 0;
+    if (r->yakuman > 0) {
+        static const int kYakuman[6] = {0, 601, 602, 603, 604, 605};
+        limit = r->yakuman <= 5 ? kYakuman[r->yakuman] : 606;
+    } else if (r->hu == 0 && (r->fan == 11 || r->fan == 8 || r->fan == 6 || r->fan == 4)) {
+        limit = r->fan == 11 ? 600 : (r->fan == 8 ? 599 : (r->fan == 6 ? 598 : 597));
+    } else {
+        fu = r->hu == 25 ? 25 : (r->hu + 9) / 10 * 10;
+        const int base = r->tensu;
+        limit = base >= 8000   ? 601
+                : base >= 6000 ? 600
+                : base >= 4000 ? 599
+                : base >= 3000 ? 598
+                : base >= 2000 ? 597
+                               : 0;
+    }
+    if (limit && !noLimit)
+        Util_DrawSpriteXY(limit, limit == 602 ? 289 : (limit >= 603 && limit <= 606 ? 298 : 312), 191);
+    if (r->yakuman == 0) {
+        Util_DrawNumber(kFuFanDigits, fu, 156, 207, 0, 18);
+        Util_DrawText(172, 211, "符");
+        Util_DrawNumber(kFuFanDigits, fu == 0 ? 0 : r->fan, 232, 207, 0, 18);
+        Util_DrawText(249, 211, "飜");
+    }
+    Util_DrawNumber(kHandPointDigits, E.kyoku_total[seat & 3] + E.honba_pay[seat & 3], 415, 229, 0, 25);
+    Util_DrawSpriteXY(591, 445, 239);
+}
+
+void mj_TableDraw_ResultYaku(const AgariInfo* r) {
+    const int n = r->yaku_count < AGARI_YAKU_MAX ? r->yaku_count : AGARI_YAKU_MAX;
+    char value[16];
+    for (int i = 0; i < n; ++i) {
+        const YakuEntry& y = r->yaku[i];
+        const int dx = i < 6 ? 0 : 213, ry = 86 + 17 * (i % 6);
+        const char* name = mahjongYakuName(y.id);
+        Util_DrawTextCentered(88 + dx, ry, name ? name : "");
+        if (y.yakuman >= 2)
+            std::snprintf(value, sizeof value, "W役満");
+        else if (y.yakuman == 1)
+            std::snprintf(value, sizeof value, "役満");
+        else if (y.id == 38)
+            std::snprintf(value, sizeof value, "満貫");
+        else
+            std::snprintf(value, sizeof value, "%d飜", y.fan);
+        Util_DrawTextCentered(195 + dx, ry, value);
+        Util_DrawSpriteXY(102, 35 + dx, ry + 15);
+    }
+}
+
+void mj_TableDraw_WinResult(GameMain* gm, int which) {
+    const int w = E.agari_list[which & 1] & 3;
+    const AgariInfo* r = which ? &gm->table->result1 : &gm->table->result0;
+    Util_DrawSpriteQuartered(426, 0, 0);
+    Util_FillRect(0, 0, 480, 272, 165, 0, 0, 0);
+    Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
+    Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
+    Util_DrawTextCentered(152, 14, gm->names[w]);
+    for (int i = 0; i < E.kan_cnt + 1 && i < 5; ++i)
+        mj_TableDraw_Tile(261 + 17 * i, 6, E.dora_ind[i], MJ_TINT_WHITE, 0);
+    const MahjongPlayer& p = E.player[w];
+    for (int i = 0; i < p.hand_count && i < 16; ++i) {
+        const uint32_t tint = mahjongDoraValue(p.hand[i]) ? MJ_TINT_DORA : MJ_TINT_WHITE;
+        mj_TableDraw_HandTile(61 + 25 * i, 40, p.hand[i], tint, 0);
+    }
+    if (p.drawn)
+        mj_TableDraw_HandTile(61 + 25 * p.hand_count + 4, 40, p.drawn,
+                              mahjongDoraValue(p.drawn) ? MJ_TINT_DORA : MJ_TINT_WHITE, 0);
+    mj_TableDraw_ResultYaku(r);
+    mj_TableDraw_ResultScore(gm, r, w);
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", gm->endHonba);
+    Util_DrawTextCentered(89, 194, count);
+    Util_DrawSpriteXY(589, 9, 198);
+    std::snprintf(count, sizeof count, "%d", gm->endKyotaku);
+    Util_DrawTextCentered(89, 210, count);
+    Util_DrawSpriteXY(590, 9, 213);
+    mj_TableDraw_Countdown(gm, gm->waitCounter, 21, 240);
+    Util_DrawSpriteXY(373, 41, 234);
+    Util_DrawText(73, 244, "OK");
+}
+
+void mj_TableDraw_PointMove(GameMain* gm) {
+    Util_DrawSpriteQuartered(426, 0, 0);
+    Util_FillRect(0, 0, 480, 272, 165, 0, 0, 0);
+    const int32_t* basis = gm->m_scene2 >= 1000 ? E.tensu : E.start_tensu;
+    static const int kX[4] = {163, 322, 163, 4}, kY[4] = {166, 94, 22, 94};
+    for (int s = 0; s < 4; ++s) {
+        const int place = Place(gm, s);
+        const int rank = mj_Tilehall_RankOf(basis, s);
+        const int x = kX[place], y = kY[place];
+        Util_DrawSpriteXY(521, x, y);
+        Util_DrawSpriteXY(559 + rank, x + 8, y - 14);
+        Util_DrawTextCentered(x + 107, y + 4, gm->names[s]);
+        SignedNumber(gm->shownPoints[s], x + 135, y + 23, false);
+        SignedNumber(E.tensu[s] - E.start_tensu[s], x + 135, y + 43, true);
+        int top = E.tensu[0];
+        for (int o = 1; o < 4; ++o) top = E.tensu[o] > top ? E.tensu[o] : top;
+        Util_DrawNumber(kGapDigits, top - E.tensu[s], x + 135, y + 63, 0, 11);
+    }
+    mj_TableDraw_Countdown(gm, gm->waitCounter, 21, 240);
+    Util_DrawText(75, 244, "OK");
+}
+
+void mj_TableDraw_FinalStandings(GameMain* gm) {
+    Util_DrawSpriteQuartered(426, 0, 0);
+    Util_DrawSpriteXY(374, 0, 0);
+    Util_DrawSpriteXY(375, 254, 0);
+    int32_t order[4];
+    mj_Tilehall_FinalOrder(order);
+    for (int k = 0; k < 4; ++k) {
+        const int s = order[k] & 3, y = 35 + 53 * k;
+        Util_DrawSpriteXY(376, 0, y);
+        Util_DrawSpriteXY(383 + k, 10, y + 8);
+        Util_DrawTextCentered(163, y + 19, gm->names[s]);
+        Util_DrawSpriteXY(398, 447, y + 20);
+        static const int kFinal[10] = {387, 388, 389, 390, 391, 392, 393, 394, 395, 396};
+        Util_DrawNumber(kFinal, gm->settleShown[s], 424, y + 12, 0, 21);
+        if (gm->settleShown[s] < 0) Util_DrawSpriteXY(397, 424 - 21 * Util_CountDigits(gm->settleShown[s]), y + 12);
+    }
+    if (gm->m_scene1 == GMP_SETTLE || gm->m_scene1 == GMP_TIP) {
+        mj_TableDraw_Countdown(gm, gm->waitCounter, 17, 250);
+        Util_DrawText(243, 253, "OK");
+    }
+}
+
+void mj_TableDraw_SpeechPanels(GameMain* gm) {
+    static const int kX[4] = {113, 222, 113, 6}, kY[4] = {141, 73, 2, 73};
+    static const int kBarX[4] = {240, 367, 137, 12}, kBarY[4] = {235, 75, 4, 168};
+    for (int s = 0; s < 4; ++s) {
+        const int place = Place(gm, s);
+        for (int l = 0; l < 3; ++l)
+            if (gm->speech[s][l]) Util_DrawText(kX[place] + 49, kY[place] + 41 + 16 * l, gm->speech[s][l]);
+        Util_DrawSpriteXY(558, kBarX[place], kBarY[place]);
+        for (int i = 0; i < 4; ++i) {
+            const int h = 16 * gm->style[s][i] / 100;
+            Util_FillRect(kBarX[place] + 16 + 20 * i, kBarY[place] + 18 - h, 8, h, 178, 255, 0, 0);
+        }
+    }
+}
+
+void mj_TableDraw_Frame(GameMain* gm) {
+    if (gm->task != GAMEMAIN_TASK_PLAY) return;
+    switch (gm->m_scene1) {
+        case GMP_GAMEINIT:
+        case GMP_KYOKU:
+        case GMP_KYOKU_END:
+        case GMP_GAME_END:
+            mj_TableDraw_Table(gm);
+            break;
+        case GMP_RESULT1:
+            mj_TableDraw_WinResult(gm, 0);
+            break;
+        case GMP_RESULT2:
+            mj_TableDraw_WinResult(gm, 1);
+            break;
+        case GMP_POINT_MOVE:
+            mj_TableDraw_PointMove(gm);
+            break;
+        default:
+            mj_TableDraw_FinalStandings(gm);
+            if (gm->m_scene1 == GMP_TIP && gm->m_scene2 >= 10 && gm->m_scene2 <= 20) mj_TableDraw_RatePanel(gm);
+            if (gm->m_scene1 == GMP_TIP && gm->m_scene2 == 150) mj_TableDraw_RankChangeLine(gm);
+            break;
+    }
+    DrawWinDarkening(gm);
+    DrawEffects(gm);
+    if (gm->m_scene1 == GMP_KYOKU) {
+        mj_TableDraw_RetireMenu(gm);
+        if (gm->m_scene2 == 5010) Util_DrawMessageBox();
+    }
+}

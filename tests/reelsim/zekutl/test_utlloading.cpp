@@ -1,0 +1,49 @@
+// The loading screen's thread.
+#include "SswFixture.h"
+#include "console/Control.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/ossync.h"
+#include "zekutl/src/utlloading.h"
+
+namespace {
+
+class LoadingTest : public SswTest {
+protected:
+    void SetUp() override {
+        SswTest::SetUp();
+        osUmdInit(true);
+        osFsInit(1);
+        osFileInit(nullptr);
+        osSyncInit(nullptr);
+        WriteFile(Slot() / "sys" / "loading.ssw",
+                  Compile("movie version 6 rate 30\nshape 1\n prim 0x50 colour 255 0 0 255\n  vertex 0 0\n"
+                          "  vertex 10 0\n  vertex 0 10\nend\nplace 1 1\nframe\n"));
+    }
+};
+
+TEST_F(LoadingTest, EndReturnsAfterTheThreadLeftItsLoopAndAStartLoadsTheMovieAgain) {
+    console::control::ClearThreadLog();
+    std::vector<int> opens;
+    for (int round = 0; round < 2; ++round) {
+        utlLoadingStart();
+        ASSERT_NE(utlLoadingState(), kLoadingOff);
+        utlLoadingEnd();
+        EXPECT_EQ(utlLoadingState(), kLoadingOff);
+        opens.push_back(console::control::OpenCount("loading.ssw"));
+    }
+    EXPECT_EQ(console::control::ThreadLog(),
+              (std::vector<std::string>{"start NowLoading", "end NowLoading", "start NowLoading", "end NowLoading"}));
+    EXPECT_GT(opens[0], 0);
+    EXPECT_EQ(opens[1], 2 * opens[0]);
+}
+
+TEST_F(LoadingTest, AMissingMovieStartsNoThread) {
+    std::filesystem::remove(Slot() / "sys" / "loading.ssw");
+    console::control::ClearThreadLog();
+    utlLoadingStart();
+    EXPECT_EQ(utlLoadingState(), kLoadingOff);
+    utlLoadingEnd();
+    EXPECT_TRUE(console::control::ThreadLog().empty());
+}
+
+}  // namespace

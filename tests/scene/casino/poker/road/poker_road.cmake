@@ -1,0 +1,75 @@
+# Poker hands from a prepared game, with the deal fixed.
+#
+#   cmake -DHOSTCORE=<exe> -DSAVEGAME=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P poker_road.cmake
+#
+# hostcore --scene 114 starts from the sample disc's evening in town (5000
+# chips, ante 100, raises 200 and 400) with --seed 7 and plays two hands
+# with road/poker_two_hands.pad: the first lost after a raised first round
+# (5000 - 700 = 4300), the second won at the showdown with a pot of 1200
+# after the ante and three calls of 100 (4300 - 400 + 1200 = 5200); the
+# player leaves at the second continue question. The records read back:
+# 5200 chips, two poker hands, 1200 won.
+#
+# A second run starts with only the ante in chips (road/short_of_chips.txt,
+# made here with savegame) and --seed 8: the hand is lost, "GM0_0008" says
+# the chips are short and the scene ends without the continue question.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE SAVEGAME DISC OUT SRC)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "poker_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+
+function(expect_records file)
+  file(READ ${file} records)
+  foreach(want ${ARGN})
+    string(FIND "${records}" "${want}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the records do not read back ${want}: ${file}")
+    endif()
+  endforeach()
+endfunction()
+
+road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_two_hands.pad --seed 7
+         --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/two_hands.jsonl
+         --records-out ${OUT}/two_hands.json)
+if(NOT out MATCHES "scene 114 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the player did not leave the table:\n${out}")
+endif()
+file(STRINGS ${OUT}/two_hands.jsonl events
+     REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddCount|PlayRecords_AddValue|SceneManager::EndScene)\"")
+road_expect_in_order(events "the poker table's"
+  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[21,1\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[4300,[0-9]+\\]"
+  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[21,1\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[4200,[0-9]+\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5200,[0-9]+\\]"
+  "\"op\":\"PlayRecords_AddValue\",\"args\":\\[21,1200\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+expect_records(${OUT}/two_hands.json "\"money\": 250000, \"chips\": 5200," "\"totals\": {\"21\": 1200}, \"counters\": {\"21\": 2}")
+
+execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "savegame could not make the short run's game")
+endif()
+road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_short.pad --seed 8
+         --load ${OUT}/short_of_chips.sav --trace ${OUT}/short.jsonl --records-out ${OUT}/short.json)
+if(NOT out MATCHES "no scene left")
+  message(FATAL_ERROR "the table did not end when the chips ran short:\n${out}")
+endif()
+file(STRINGS ${OUT}/short.jsonl events
+     REGEX "\"op\":\"(SetCasinoChips|MessageWindow::OpenMessage|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
+# "GM0_0008" is shown by its name key: the sample disc carries no texts.
+road_expect_in_order(events "the short run's"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[0,[0-9]+\\]"
+  "\"op\":\"MessageWindow::OpenMessage\",\"args\":\\[1,0,0,\"#F7B6A7CC\",0\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+foreach(line ${events})
+  # The continue question is "GM0_0009" ("#F8B6A95F").
+  if(line MATCHES "#F8B6A95F")
+    message(FATAL_ERROR "the continue question was offered with the chips short: ${line}")
+  endif()
+endforeach()
+expect_records(${OUT}/short.json "\"chips\": 0," "\"counters\": {\"21\": 1}")

@@ -1,0 +1,323 @@
+// The table's picture read back from the recording renderer: with a sprite
+// table in which sprite k is cut at u = k, every textured quad names its
+// sprite, place and tint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "mj_hand_builder.h"
+#include "scene/common/minigame/UtilDraw.h"
+#include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/parlour/mj_kit_tables.h"
+#include "scene/tilehall/table/GameMain.h"
+#include "scene/tilehall/table/TableDraw.h"
+
+namespace {
+
+struct Quad {
+    int sprite, x, y;
+    bool operator==(const Quad& o) const { return sprite == o.sprite && x == o.x && y == o.y; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Quad& q) {
+    return os << "sprite " << q.sprite << " at " << q.x << ',' << q.y;
+}
+
+class TableDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        for (int k = 0; k < kMjSpriteCount; ++k) sprites_[k] = UtilSpriteRecord{uint16_t(k), 0, 1, 1, 0};
+        tables_ = *mj_KitTables();
+        tables_.sprites = sprites_;
+        Util_SetTables(&tables_);
+        Util_SetTextureManager(Layout_CreateTextureManager(nullptr));
+        mjtest::ResetEngine();
+        std::memset(static_cast<void*>(&gm_), 0, sizeof gm_);
+        std::memset(static_cast<void*>(&table_), 0, sizeof table_);
+        gm_.table = &table_;
+        gm_.task = GAMEMAIN_TASK_PLAY;
+        HostTrace::Reset();
+    }
+    void TearDown() override {
+        Util_ReleaseTextureManager();
+        Util_SetTables(nullptr);
+        StandIn::Reset();
+    }
+    std::vector<Quad> Quads() const {
+        std::vector<Quad> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "TexturedPrimitive::Draw")
+                out.push_back({int(r.args[5].AsInt()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat())});
+        return out;
+    }
+    bool Drawn(const Quad& q) const {
+        const std::vector<Quad> all = Quads();
+        return std::find(all.begin(), all.end(), q) != all.end();
+    }
+    bool AnySprite(int first, int last) const {
+        for (const Quad& q : Quads())
+            if (q.sprite >= first && q.sprite <= last) return true;
+        return false;
+    }
+
+    UtilSpriteRecord sprites_[kMjSpriteCount];
+    UtilTables tables_;
+    GameMain gm_;
+    mj_Tilehall table_;
+};
+
+TEST_F(TableDraw, ATileDrawsItsBodyThenItsFaceByOrientationAndSuit) {
+    struct Case {
+        const char* name;
+        int tile, style;
+        std::vector<Quad> want;
+    };
+    const std::vector<Case> cases = {
+        {"RedFive", 0x05 | MJ_TILE_RED, 0, {{359, 10, 20}, {202 + 9, 10, 20}}},
+        {"RedDragon", 0x3D, 0, {{359, 10, 20}, {232 + 6, 10, 20}}},
+        {"OppositeCircle", 0x13, 1, {{359, 10, 20}, {249 + 2, 10, 20}}},
+        {"TurnedBamboo", 0x27, 2, {{353, 10, 20}, {333 + 6, 10, 20}}},
+        {"FaceDownUpright", 0x27, 8, {{357, 10, 20}}},
+        {"FaceDownTurned", 0x27, 11, {{354, 10, 20}}},
+    };
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        mj_TableDraw_Tile(10, 20, c.tile, MJ_TINT_WHITE, c.style);
+        EXPECT_EQ(c.want, Quads()) << c.name;
+    }
+}
+
+TEST_F(TableDraw, TheOwnHandPutsTileTwelveAt354AndTheDrawnTileAt383) {
+    mjtest::SetSeat(0, "123m456p789s1234z");
+    g_mahjong.player[0].drawn = 0x3B;
+    g_mahjong.teban = 0;
+    table_.player[0].m_mode = 1;
+    table_.player[0].m_mode2 = 6;
+    mj_TableDraw_OwnSeat(&gm_, 0);
+    EXPECT_TRUE(Drawn({350, 54, 222}));
+    EXPECT_TRUE(Drawn({350, 354, 222}));
+    EXPECT_TRUE(Drawn({350, 383, 222}));
+    EXPECT_TRUE(Drawn({158 + 5, 383, 230}));  // the green dragon's face, 8 lower
+}
+
+TEST_F(TableDraw, ThreeWaitsStartAtX192AndTwoAt208) {
+    gm_.handCursor = 4;
+    table_.player[0].m_mode = 1;
+    for (int n : {3, 2}) {
+        HostTrace::Reset();
+        MjWaitCache& c = gm_.waitCache[4];
+        c.count = n;
+        for (int w = 0; w < n; ++w) c.waits[w].tile = 0x21 + w;
+        mj_TableDraw_WaitInfo(&gm_, 0);
+        const int first = n == 3 ? 192 : 208;
+        EXPECT_TRUE(Drawn({359, first, 173})) << n;
+        EXPECT_TRUE(Drawn({359, first + 17, 173})) << n;
+        EXPECT_FALSE(Drawn({359, first - 17, 173})) << n;
+    }
+}
+
+TEST_F(TableDraw, ARiichiSeatThatStartedWith25000Shows24000) {
+    for (int s = 0; s < 4; ++s) g_mahjong.start_tensu[s] = 25000;
+    g_mahjong.player[0].flags = MJ_FLAG_RICHI;
+    mj_TableDraw_Scores(&gm_);
+    for (const Quad& q :
+         {Quad{443, 311, 205}, Quad{443, 304, 205}, Quad{443, 297, 205}, Quad{447, 290, 205}, Quad{445, 283, 205}})
+        EXPECT_TRUE(Drawn(q)) << q;
+    // The right seat, not in riichi, shows 25000 reading upwards.
+    EXPECT_TRUE(Drawn({453 + 5, 416, 49 + 21}));
+}
+
+TEST_F(TableDraw, TheRoundBarPutsTheRepeatUnitsAt435FromTenOn) {
+    struct Case {
+        int honba;
+        std::vector<Quad> digits;
+    };
+    const Case cases[] = {{12, {{513, 435, 2}, {512, 425, 2}}}, {3, {{514, 431, 2}}}};
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        g_mahjong.honba = c.honba;
+        mj_TableDraw_RoundBar();
+        std::vector<Quad> digits;
+        for (const Quad& q : Quads())
+            if (q.sprite >= 511 && q.sprite <= 520) digits.push_back(q);
+        EXPECT_EQ(c.digits, digits) << c.honba;
+    }
+}
+
+TEST_F(TableDraw, TheResultScoreShowsFuFanAndTheLimitSprite) {
+    AgariInfo r{};
+    r.hu = 40;
+    r.fan = 3;
+    r.tensu = 1280;
+    mj_TableDraw_ResultScore(&gm_, &r, 0);
+    EXPECT_TRUE(Drawn({92 + 0, 156, 207}));
+    EXPECT_TRUE(Drawn({92 + 4, 138, 207}));
+    EXPECT_TRUE(Drawn({92 + 3, 232, 207}));
+    EXPECT_FALSE(AnySprite(597, 606));
+
+    HostTrace::Reset();
+    r = AgariInfo{};
+    r.hu = 25;
+    r.fan = 2;
+    r.tensu = 400;
+    mj_TableDraw_ResultScore(&gm_, &r, 0);
+    EXPECT_TRUE(Drawn({92 + 5, 156, 207}));  // seven pairs keep 25
+    EXPECT_TRUE(Drawn({92 + 2, 138, 207}));
+
+    HostTrace::Reset();
+    r = AgariInfo{};
+    r.yakuman = 2;
+    r.tensu = 16000;
+    mj_TableDraw_ResultScore(&gm_, &r, 0);
+    EXPECT_TRUE(Drawn({602, 289, 191}));
+    EXPECT_FALSE(AnySprite(92, 101));
+
+    HostTrace::Reset();
+    gm_.gameKindRule = 2;  // no-limit scoring shows no limit at all
+    mj_TableDraw_ResultScore(&gm_, &r, 0);
+    EXPECT_FALSE(AnySprite(597, 606));
+}
+
+TEST_F(TableDraw, TheAnsweredDiscardStandsOutAndTheRiverTurnsItsRiichiTile) {
+    mjtest::SetSeat(3, "");
+    MahjongPlayer& left = g_mahjong.player[3];
+    for (int i = 0; i < 12; ++i) left.river[i] = 0x11;
+    left.river_count = 12;
+    left.richi_index = 9;
+    mjtest::SetSeat(1, "");
+    g_mahjong.player[1].river[0] = 0x11;
+    g_mahjong.player[1].river_count = 1;
+    gm_.callSource = 3;
+    mj_TableDraw_Discards(&gm_, 3);
+    mj_TableDraw_Discards(&gm_, 1);
+    int white = 0, grey = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "TexturedPrimitive::Draw") continue;
+        const uint32_t colour = uint32_t(r.args[7].AsInt());
+        white += colour == MJ_TINT_WHITE;
+        grey += colour == MJ_TINT_GREY;
+    }
+    EXPECT_EQ(2, white);  // body and face of the left seat's last discard
+    EXPECT_EQ(2 * 12, grey);
+    // Left seat: the riichi tile (index 9) upright, index 10 starts the next
+    // row at its origin, index 11 one step on.
+    EXPECT_TRUE(Drawn({359, 102, 45 + 9 * 15}));
+    EXPECT_TRUE(Drawn({286, 77, 45}));
+    EXPECT_TRUE(Drawn({286, 77, 60}));
+}
+
+TEST_F(TableDraw, SevenYakuPutTheSeventhInTheSecondColumnsFirstRow) {
+    AgariInfo r{};
+    r.yaku_count = 7;
+    for (int i = 0; i < 7; ++i) r.yaku[i] = YakuEntry{uint8_t(1 + i), 1, 0, 0};
+    mj_TableDraw_ResultYaku(&r);
+    EXPECT_TRUE(Drawn({102, 35, 86 + 15}));
+    EXPECT_TRUE(Drawn({102, 35, 86 + 5 * 17 + 15}));
+    EXPECT_TRUE(Drawn({102, 35 + 213, 86 + 15}));
+    EXPECT_FALSE(Drawn({102, 35 + 213, 86 + 17 + 15}));
+}
+
+TEST_F(TableDraw, APointPanelShowsALossWithTheMinusSetAndSign) {
+    for (int s = 0; s < 4; ++s) g_mahjong.start_tensu[s] = g_mahjong.tensu[s] = 25000;
+    g_mahjong.tensu[0] = 17000;
+    g_mahjong.tensu[1] = 33000;
+    for (int s = 0; s < 4; ++s) gm_.shownPoints[s] = g_mahjong.tensu[s];
+    gm_.m_scene2 = 1000;
+    mj_TableDraw_PointMove(&gm_);
+    // Own panel at (163, 166): the change -8000, units at x 298, then the sign.
+    for (const Quad& q : {Quad{537, 298, 209}, Quad{545, 265, 209}, Quad{547, 254, 209}}) EXPECT_TRUE(Drawn(q)) << q;
+    // The right seat's gain of 8000 carries the plus sign; its rank is 1.
+    EXPECT_TRUE(Drawn({536, 322 + 135 - 44, 94 + 43}));
+    EXPECT_TRUE(Drawn({560, 322 + 8, 94 - 14}));
+    // The gap of the own seat to the leader: 16000.
+    EXPECT_TRUE(Drawn({548 + 6, 298 - 33, 166 + 63}));
+}
+
+TEST_F(TableDraw, TheOptionColumnOffersWhatTheEngineAllowsFromTheBottom) {
+    struct Case {
+        const char* name;
+        int mode, riichiRequest;
+        std::vector<int> options;  // MJ_OPT_*
+        std::vector<int> icons;    // slot 0 first
+    };
+    const std::vector<Case> cases = {
+        {"OwnTurn", 1, 0, {MJ_OPT_RICHI, MJ_OPT_TUMO}, {20, 19, 14}},
+        {"NineTerminals", 1, 0, {MJ_OPT_KYUSHU, MJ_OPT_KAN}, {21, 20, 16}},
+        {"Answer", 3, 0, {MJ_OPT_PON, MJ_OPT_LON}, {18, 15, 14}},
+        {"RiichiRequested", 1, 1, {MJ_OPT_RICHI}, {18, 25}},
+    };
+    static const int kIconX[5] = {455, 455, 456, 456, 456}, kIconY[5] = {193, 173, 153, 133, 113};
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        std::memset(table_.option, 0, sizeof table_.option);
+        for (int o : c.options) table_.option[o] = 1;
+        table_.player[0].m_mode = c.mode;
+        table_.richi_request = c.riichiRequest;
+        gm_.turnActive = 1;
+        mj_TableDraw_CallOptions(&gm_, 0, 0);
+        for (size_t k = 0; k < c.icons.size(); ++k)
+            EXPECT_TRUE(Drawn({c.icons[k], kIconX[k], kIconY[k]})) << c.name << " slot " << k;
+        EXPECT_FALSE(Drawn({8, 448, kIconY[c.icons.size()] - 3})) << c.name << ": one slot too many";
+    }
+    HostTrace::Reset();
+    gm_.holdLOpen = 1;
+    mj_TableDraw_CallOptions(&gm_, 0, 0);
+    EXPECT_TRUE(Quads().empty());
+}
+
+TEST_F(TableDraw, AChosenCallLiftsAndMarksItsTilesAndDimsTheRest) {
+    mjtest::SetSeat(0, "234m11s12z");
+    g_mahjong.naki_cand[1][0] = 0x21;
+    g_mahjong.naki_cand[1][1] = 0x21;
+    gm_.nakiCur = 1;
+    table_.player[0].m_mode = 5;  // choosing among pon candidates
+    mj_TableDraw_OwnSeat(&gm_, 0);
+    for (int i : {3, 4}) {
+        EXPECT_TRUE(Drawn({350, 54 + 25 * i, 218})) << i;
+        EXPECT_TRUE(Drawn({80, 54 + 25 * i, 218})) << i;
+    }
+    int grey = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TexturedPrimitive::Draw" && uint32_t(r.args[7].AsInt()) == MJ_TINT_GREY) ++grey;
+    EXPECT_EQ(2 * 5, grey);  // body and face of the five other tiles
+}
+
+TEST_F(TableDraw, OwnMeldsRunLeftwardsFrom415WithTheirTurnedAndHiddenTiles) {
+    mjtest::SetSeat(0, "1234p", {{MJ_MELD_PON, "333m"}, {MJ_MELD_ANKAN, "7777s"}});
+    mj_TableDraw_Melds(&gm_, 0);
+    // The pon: the called tile turned leftmost at 357 (bottom-aligned), then
+    // two upright tiles ending at 415.
+    EXPECT_TRUE(Drawn({353, 357, 246}));
+    EXPECT_TRUE(Drawn({359, 381, 240}));
+    EXPECT_TRUE(Drawn({359, 398, 240}));
+    // The concealed kan 2 pixels further left: 287 .. 355, the middle two face-down.
+    EXPECT_TRUE(Drawn({359, 287, 240}));
+    EXPECT_TRUE(Drawn({357, 304, 240}));
+    EXPECT_TRUE(Drawn({357, 321, 240}));
+    EXPECT_TRUE(Drawn({359, 338, 240}));
+    EXPECT_FALSE(Drawn({222 + 6, 304, 240}));  // no face on a hidden tile
+}
+
+TEST_F(TableDraw, ATileDeclaredForRiichiStandsTurnedAtTheNextDiscardPlace) {
+    mjtest::SetSeat(0, "123m456p789s1234z");
+    g_mahjong.player[0].drawn = 0x3B;
+    g_mahjong.player[0].river[0] = 0x11;
+    g_mahjong.player[0].river_count = 1;
+    g_mahjong.teban = 0;
+    table_.player[0].m_mode = 1;
+    table_.player[0].m_mode2 = 6;
+    table_.player[0].m_te = 13 + MJ_TE_RICHI;  // the drawn tile
+    gm_.richiActive = 1;
+    gm_.richiPhase = 1;
+    mj_TableDraw_OwnSeat(&gm_, 0);
+    EXPECT_TRUE(Drawn({353, 154 + 17, 152}));  // turned, after the first discard
+    EXPECT_FALSE(Drawn({350, 383, 222}));      // not in the hand meanwhile
+    EXPECT_TRUE(Drawn({350, 354, 222}));
+}
+
+}  // namespace
