@@ -43,6 +43,8 @@ void Draw(const QwTexture* texture, const TexturedVertex* vertices, int blend);
 }
 namespace ColorPrimitive {
 void Draw(const ColoredVertex* vertices, int blend);
+// A one-pixel line in screen pixels (colour 0xAARRGGBB).
+void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb);
 }
 
 // The shared text renderer: text is drawn between Begin and End, in the

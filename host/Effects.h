@@ -2,13 +2,21 @@
 // and the effect pack it loads them from.
 #pragma once
 #include <cstdint>
+#include "host/Graphics.h"
 #include "host/ModelObjects.h"
 #include "host/Types.h"
 
-// One playing effect.
+// One playing effect (hostcore's: a scene keeps the pointer, never frees it).
 struct EffectInstance {
     uint32_t key;
     Vector3 position;
+    int kind;
+    // Set by hostcore once the effect has played out.
+    uint8_t finished;
+    // Seconds left to play (the stand-in's effects play for a fixed time;
+    // held ones until stopped).
+    float life;
+    bool held;
 };
 
 class EffectManager {
@@ -16,9 +24,22 @@ public:
     // Starts the effect `key` of the loaded packs: null when no pack holds
     // it (the stand-in's packs hold the keys of their "EFCT" list).
     EffectInstance* Play(uint32_t key, int flags);
+    // An effect the caller holds on to and stops itself (Create), or one
+    // that plays out on its own but stays known until stopped (Spawn); null
+    // like Play. A played effect is forgotten once it has played out.
+    EffectInstance* Create(uint32_t key, int kind);
+    EffectInstance* Spawn(uint32_t key, int kind);
+    // Ends an effect at once; the pointer is not valid afterwards. Accepts null.
+    void Stop(EffectInstance* instance);
+    // The effect is still playing (not finished, stopped or cleared).
+    bool IsRunning(const EffectInstance* instance) const;
+    // Places an effect at the translation of `matrix` (an effect held on a bone).
+    void Follow(EffectInstance* instance, const Matrix4* matrix);
     void Update(float rate, float seconds);
     void Draw();
     void DrawLate();
+    // The effects of one screen layer (drawn under the scene's own view).
+    void DrawLayer(int layer);
     void Clear();
 };
 EffectManager* GetEffectManager();

@@ -26,6 +26,10 @@ public:
     void SetPartText(int part, const char* text);
     void Update(float dt);
     void Draw();
+    // Set while hostcore hides the scene's 2D (its hide flag); the scene
+    // keeps its own gauges off meanwhile.
+    void SetHidden(int hidden);
+    bool IsHidden() const;
 };
 GuideOverlay* GetGuideOverlay();
 

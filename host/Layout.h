@@ -129,6 +129,13 @@ public:
     bool IsVisible() const { return visible_; }
     void SetText(const char* text);
     const std::string& Text() const { return text_; }
+    void SetScale(float x, float y);
+    float ScaleX() const { return scaleX_; }
+    float ScaleY() const { return scaleY_; }
+    // The node's colour (0xAARRGGBB) as its animation leaves it (opaque
+    // white in the stand-in unless set).
+    void SetColor(uint32_t argb);
+    uint32_t Color() const { return colour_; }
     // Advance the animation by `seconds` (nothing while paused).
     void Update(float seconds);
     void Draw();
@@ -141,6 +148,8 @@ private:
     bool paused_ = false;
     bool visible_ = true;
     float x_ = 0.0f, y_ = 0.0f;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    uint32_t colour_ = 0xFFFFFFFFu;
     std::string text_;
 };
 
@@ -177,3 +186,14 @@ typedef boost::shared_ptr<CSE> CseRef;
 typedef LayoutTextureManager QwTextureManager;
 typedef LayoutTexturesPtr TextureManagerRef;
 void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager);
+
+// The layout manager: layouts hostcore itself runs over a scene (its
+// banners and pop-ups); the scene steps and draws them and clears them
+// when it ends.
+class LayoutManager {
+public:
+    void Update(float seconds);
+    void Draw();
+    void Clear();
+};
+LayoutManager* GetLayoutManager();

@@ -11,6 +11,23 @@ public:
     void End();
 };
 
+// One directional light of the renderer's four: its number (0..3) and
+// hostcore's light value, where it points and its three colours; Apply
+// hands it to the renderer (the caller enables its state).
+class DirectionalLight {
+public:
+    void SetNumber(int number, int value);
+    void SetDirection(const Vector3* direction);
+    void SetColours(ColorArgb colour1, ColorArgb colour2, ColorArgb colour3);
+    void Apply();
+    int number() const { return number_; }
+    const Vector3& direction() const { return direction_; }
+
+private:
+    int number_ = 0;
+    Vector3 direction_{0.0f, 0.0f, 1.0f};
+};
+
 class HeatLight {
 public:
     void Begin(int level, LightSet* lights, const Vector3* facing);

@@ -27,6 +27,39 @@ private:
 };
 typedef boost::shared_ptr<MotionData> MotionRef;
 
+// A face expression of a face library: what a figure's face shows while the
+// motion of the same name plays.
+class FaceExpression {
+public:
+    explicit FaceExpression(uint32_t key) : key_(key) {}
+    uint32_t GetKey() const { return key_; }
+
+private:
+    uint32_t key_;
+};
+
+// The faces of a scene by key ("PLM"). A face found stays valid until Clear.
+class FaceLibrary {
+public:
+    FaceLibrary();
+    ~FaceLibrary();
+    FaceLibrary(const FaceLibrary&) = delete;
+    FaceLibrary& operator=(const FaceLibrary&) = delete;
+    // A face pack of `size` bytes: in hostcore's pack format one face per
+    // entry; shorter than a word is refused, other data holds no face. Null
+    // data (a missing resource) is ignored.
+    void LoadPack(const void* data, uint32_t size, int a, int b);
+    // One face entry by key (empty data adds none).
+    void AddEntry(uint32_t key, const void* data, uint32_t size);
+    void Clear();
+    // The face `key` of `library`, null when it has none (or no library).
+    static const FaceExpression* Find(FaceLibrary* library, uint32_t key);
+    static const FaceExpression* FindByName(FaceLibrary* library, const char* name);
+
+private:
+    std::map<uint32_t, boost::shared_ptr<FaceExpression>> faces_;
+};
+
 class MotionLibrary {
 public:
     MotionLibrary();
@@ -107,6 +140,21 @@ public:
     void AdvanceTime(float seconds);
     // A per-figure setting its builder's caller picks (passed through).
     void SetOption(int option);
+    // The face shown over the motion (null: the model's own face).
+    void SetFace(const FaceExpression* face);
+    uint32_t GetFaceKey() const { return faceKey_; }
+    // The motion its mouth plays while the figure speaks.
+    void SetTalkMotion(const MotionRef& motion);
+    void SetTalking(int talking);
+    // A value the figure eases toward by its owner's steps (hostcore's use).
+    float GetEasedValue() const { return eased_; }
+    void SetEasedValue(float value);
+    // A second model carried with the figure (a hostess's accessory) and
+    // whether it is drawn.
+    void AttachExtraModel(const void* model, const void* texture);
+    void SetExtraModelVisible(int visible);
+    // The graphics work area the figure is built in.
+    void SetWorkBuffer(void* buffer, uint32_t size);
     // The figure's own position, for callers that move it in place.
     Vector3* GetPositionRef() { return &position_; }
     void SetRotation(const Vector3* radians);
@@ -140,6 +188,8 @@ private:
     int translucent_ = 0;
     float opacity_ = 1.0f;
     int variant_ = 0;
+    uint32_t faceKey_ = 0;
+    float eased_ = 0.0f;
     FigureDescription description_;
 };
 
@@ -159,4 +209,6 @@ struct CharacterMotion {
 namespace ExpressionBlock {
 void SetFaces(Figure* figure, uint32_t neutral, uint32_t happy, uint32_t unhappy);
 void Select(Figure* figure, int expression);
+// Whether the face talks (the speaker of the script's line).
+void SetTalking(Figure* figure, int talking);
 }  // namespace ExpressionBlock

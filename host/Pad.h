@@ -50,4 +50,7 @@ bool IsReleasedWithStick(uint32_t mask);
 // the stick pushed past the threshold).
 bool AnyButton();
 bool AnyInput();
+// The stick's tilt, -1..1 (right and down positive).
+float StickX();
+float StickY();
 }  // namespace Pad

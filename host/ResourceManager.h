@@ -19,7 +19,9 @@ public:
     // name that the manager does not hold never resolves: WaitLoad reports
     // it, takes it off the pending list and returns how many did not resolve.
     void SetArchive(const char* archive);
-    void QueueFile(const char* name);
+    // `key`, when not 0, is the alias the loaded file is found under
+    // (GetDataByName of the alias's name) besides its own name.
+    void QueueFile(const char* name, uint32_t key = 0);
     void StartLoad();
     int WaitLoad();
     // The names queued and not yet waited for.

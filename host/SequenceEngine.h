@@ -21,7 +21,7 @@
 //   select VAR TEXT PREFIX      ask over the choice block the scene set (SetChoices),
 //                               entry n shown as the text of PREFIX followed by its
 //                               value; the value picked goes to VAR
-//   NAME [ARG...]               a command: up to 8 arguments, each an integer,
+//   NAME [ARG...]               a command: up to 24 arguments, each an integer,
 //                               a float (written with a '.'), a name (its key)
 //                               or a string ("text", no spaces); NAME may be
 //                               the command's key itself (0x and 8 hex digits)
@@ -86,7 +86,7 @@ bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, Sequence
 
 // A command handed to the scene (no handler registered for it).
 struct SequenceCommand {
-    static constexpr int kMaxArgs = 8;
+    static constexpr int kMaxArgs = 24;  // a light set-up takes 24
     uint32_t name;
     int32_t args[kMaxArgs];  // the arguments' value bits
     int argCount;

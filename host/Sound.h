@@ -43,6 +43,15 @@ public:
     void Play(const char* path, int fadeInFrames, int flags);
     // Start a stream entry in memory at `seconds` with a fade-in.
     void PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds);
+    // The two music slots: a file loaded into a slot (at once in the
+    // stand-in), played with a fade-in; its position and length in seconds.
+    // PlayFrom plays on slot 1.
+    void LoadSlot(int slot, const char* path, int flags);
+    bool IsSlotLoaded(int slot);
+    void PlaySlot(int slot, int fadeFrames, int a, int b);
+    float GetSlotPosition(int slot);
+    float GetSlotLength(int slot);
+    void SetSlotPosition(int slot, float seconds);
     // A stream still plays (Stop ends it at once in the stand-in).
     bool IsPlaying();
     // The play position in seconds (0 when nothing plays).

@@ -91,6 +91,7 @@ void Draw(const ColoredVertex* v, int blend) {
     std::memcpy(g_state.coloured, v, sizeof g_state.coloured);
     g_state.colouredBlend = blend;
 }
+void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb) { HOST_CALL(x0, y0, x1, y1, argb); }
 }  // namespace ColorPrimitive
 
 void TextRenderer::Begin(int width, int height) {

@@ -1,18 +1,21 @@
 #include "host/Effects.h"
 
-#include <deque>
+#include <algorithm>
+#include <list>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/EffectsControl.h"
 
 namespace {
 // The effect keys of the packs loaded (a pack that starts "EFCT", u32 count,
 // then the keys; anything else holds none) and the effects playing.
 struct EffectState {
     std::vector<uint32_t> keys;
-    std::deque<EffectInstance> playing;
+    std::list<EffectInstance> playing;  // stable addresses
+    float life = 2.0f;                  // how long an effect plays (0: until ended)
 };
 EffectState& State() {
     static EffectState state;
@@ -21,20 +24,66 @@ EffectState& State() {
 void ResetEffects() { State() = EffectState(); }
 StandIn::Module g_module("Effects", &ResetEffects, &ResetEffects);
 constexpr uint32_t kEffectListMagic = 0x54434645u;  // "EFCT"
+
+EffectInstance* Start(uint32_t key, int kind, bool held) {
+    const std::vector<uint32_t>& keys = State().keys;
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) return nullptr;
+    State().playing.push_back(EffectInstance{key, Vector3{0, 0, 0}, kind, 0, State().life, held});
+    return &State().playing.back();
+}
+std::list<EffectInstance>::iterator FindPlaying(const EffectInstance* instance) {
+    std::list<EffectInstance>& playing = State().playing;
+    for (auto it = playing.begin(); it != playing.end(); ++it)
+        if (&*it == instance) return it;
+    return playing.end();
+}
 }  // namespace
 
 EffectInstance* EffectManager::Play(uint32_t key, int flags) {
-    EffectInstance* instance = nullptr;
-    for (uint32_t k : State().keys)
-        if (k == key) {
-            State().playing.push_back(EffectInstance{key, Vector3{0, 0, 0}});
-            instance = &State().playing.back();
-            break;
-        }
+    EffectInstance* instance = Start(key, flags, false);
     HOST_CALL(key, flags, instance != nullptr);
     return instance;
 }
-void EffectManager::Update(float rate, float seconds) { HOST_CALL(rate, seconds); }
+EffectInstance* EffectManager::Create(uint32_t key, int kind) {
+    EffectInstance* instance = Start(key, kind, true);
+    if (instance) instance->life = 0.0f;
+    HOST_CALL(key, kind, instance != nullptr);
+    return instance;
+}
+EffectInstance* EffectManager::Spawn(uint32_t key, int kind) {
+    EffectInstance* instance = Start(key, kind, true);
+    HOST_CALL(key, kind, instance != nullptr);
+    return instance;
+}
+void EffectManager::Stop(EffectInstance* instance) {
+    const auto it = FindPlaying(instance);
+    HOST_CALL(it != State().playing.end() ? it->key : 0u);
+    if (it != State().playing.end()) State().playing.erase(it);
+}
+bool EffectManager::IsRunning(const EffectInstance* instance) const {
+    const auto it = FindPlaying(instance);
+    return it != State().playing.end() && !it->finished;
+}
+void EffectManager::Follow(EffectInstance* instance, const Matrix4* matrix) {
+    if (FindPlaying(instance) != State().playing.end())
+        instance->position = Vector3{matrix->m[12], matrix->m[13], matrix->m[14]};
+}
+void EffectManager::DrawLayer(int layer) { HOST_CALL(layer); }
+void EffectManager::Update(float rate, float seconds) {
+    HOST_CALL(rate, seconds);
+    std::list<EffectInstance>& playing = State().playing;
+    for (auto it = playing.begin(); it != playing.end();) {
+        if (it->life > 0.0f && !it->finished) {
+            it->life -= seconds;
+            if (it->life <= 0.0f) it->finished = 1;
+        }
+        // A played effect nobody holds is forgotten once over.
+        if (it->finished && !it->held)
+            it = playing.erase(it);
+        else
+            ++it;
+    }
+}
 void EffectManager::Draw() { HOST_CALL(); }
 void EffectManager::DrawLate() { HOST_CALL(); }
 void EffectManager::Clear() {
@@ -87,3 +136,19 @@ Effect* EffectPack::CreateVariant(uint32_t key) {
     HOST_CALL(key, static_cast<const void*>(e));
     return e;
 }
+
+namespace EffectsControl {
+int End(uint32_t key) {
+    int n = 0;
+    for (EffectInstance& e : State().playing)
+        if (e.key == key && !e.finished) e.finished = 1, ++n;
+    return n;
+}
+int Playing(uint32_t key) {
+    int n = 0;
+    for (const EffectInstance& e : State().playing) n += e.key == key && !e.finished;
+    return n;
+}
+void SetKeys(const std::vector<uint32_t>& keys) { State().keys = keys; }
+void SetLife(float seconds) { State().life = seconds; }
+}  // namespace EffectsControl

@@ -14,6 +14,7 @@ struct GuideState {
     std::vector<int> visible;
     std::vector<GuideOverlayControl::Button> buttons;
     std::vector<GuideOverlayControl::Mark> marks;
+    int hidden = 0;
 };
 GuideState& State() {
     static GuideState state;
@@ -70,6 +71,12 @@ bool GuideOverlay::IsCounterBusy(int counter) { return HOST_RETURN(false, counte
 // (StartCounter rolls at once), so time moves nothing.
 void GuideOverlay::Update(float) {}
 void GuideOverlay::Draw() { HOST_CALL(); }
+void GuideOverlay::SetHidden(int hidden) {
+    State().hidden = hidden;
+    HOST_CALL(hidden);
+}
+bool GuideOverlay::IsHidden() const { return State().hidden != 0; }
+
 GuideOverlay* GetGuideOverlay() {
     static GuideOverlay guide;
     return &guide;

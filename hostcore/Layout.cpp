@@ -281,6 +281,11 @@ void CSENode::SetText(const char* text) {
     HOST_CALL(static_cast<const void*>(this), text);
     text_ = text ? text : "";
 }
+void CSENode::SetScale(float x, float y) {
+    scaleX_ = x;
+    scaleY_ = y;
+}
+void CSENode::SetColor(uint32_t argb) { colour_ = argb; }
 void CSENode::Update(float seconds) {
     if (paused_) return;
     frame_ = std::min(frame_ + seconds * 30.0f, std::max(frame_, Length()));
@@ -318,4 +323,12 @@ void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 
 void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
     HOST_CALL(pack, static_cast<const void*>(manager.get()));
+}
+
+void LayoutManager::Update(float seconds) { HOST_CALL(seconds); }
+void LayoutManager::Draw() { HOST_CALL(); }
+void LayoutManager::Clear() { HOST_CALL(); }
+LayoutManager* GetLayoutManager() {
+    static LayoutManager manager;
+    return &manager;
 }

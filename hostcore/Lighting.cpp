@@ -6,6 +6,18 @@ void LightSet::Prepare(int count) { HOST_CALL(count); }
 void LightSet::Begin(int lightReference) { HOST_CALL(lightReference); }
 void LightSet::End() { HOST_CALL(); }
 
+void DirectionalLight::SetNumber(int number, int value) {
+    number_ = number;
+    HOST_CALL(static_cast<const void*>(this), number, value);
+}
+void DirectionalLight::SetDirection(const Vector3* direction) { direction_ = *direction; }
+void DirectionalLight::SetColours(ColorArgb colour1, ColorArgb colour2, ColorArgb colour3) {
+    HOST_CALL(static_cast<const void*>(this), colour1.argb, colour2.argb, colour3.argb);
+}
+void DirectionalLight::Apply() {
+    HOST_CALL(number_, direction_.x, direction_.y, direction_.z);
+}
+
 void HeatLight::Begin(int level, LightSet* lights, const Vector3* facing) {
     HOST_CALL(level, static_cast<const void*>(lights), static_cast<const void*>(facing));
 }

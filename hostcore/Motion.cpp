@@ -308,6 +308,62 @@ void Figure::SetOption(int option) { HOST_CALL(static_cast<const void*>(this), o
 void ExpressionBlock::SetFaces(Figure* figure, uint32_t neutral, uint32_t happy, uint32_t unhappy) {
     HOST_CALL(static_cast<const void*>(figure), neutral, happy, unhappy);
 }
+void ExpressionBlock::SetTalking(Figure* figure, int talking) {
+    HOST_CALL(static_cast<const void*>(figure), talking);
+}
 void ExpressionBlock::Select(Figure* figure, int expression) {
     HOST_CALL(static_cast<const void*>(figure), expression);
+}
+
+void Figure::SetFace(const FaceExpression* face) {
+    faceKey_ = face ? face->GetKey() : 0;
+    HOST_CALL(static_cast<const void*>(this), faceKey_);
+}
+void Figure::SetTalkMotion(const MotionRef& motion) {
+    HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u);
+}
+void Figure::SetTalking(int talking) { HOST_CALL(static_cast<const void*>(this), talking); }
+void Figure::SetEasedValue(float value) { eased_ = value; }
+void Figure::AttachExtraModel(const void* model, const void* texture) {
+    HOST_CALL(static_cast<const void*>(this), model, texture);
+}
+void Figure::SetExtraModelVisible(int visible) { HOST_CALL(static_cast<const void*>(this), visible); }
+void Figure::SetWorkBuffer(void* buffer, uint32_t size) {
+    HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(buffer), size);
+}
+
+FaceLibrary::FaceLibrary() { HostTrace::ObjectCreated(this); }
+FaceLibrary::~FaceLibrary() { HostTrace::ObjectReleased(this); }
+void FaceLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
+    if (data && size < 4) {
+        HOST_CALL(data, size, a, b, false);
+        return;
+    }
+    HOST_CALL(data, size, a, b, data != nullptr);
+    if (!data || ReadU32LE(static_cast<const uint8_t*>(data)) != PackFormat::kMagic) return;
+    PackReader pack;
+    if (!pack.Attach(data, size)) return;  // reported by the reader
+    for (uint32_t i = 0; i < pack.EntryCount(); ++i)
+        AddEntry(pack.EntryKeyAt(i), pack.EntryDataAt(i), pack.EntrySizeAt(i));
+}
+void FaceLibrary::AddEntry(uint32_t key, const void* data, uint32_t size) {
+    HOST_CALL(key, data, size);
+    if (!data || !size) return;
+    faces_[key].reset(new FaceExpression(key));
+}
+void FaceLibrary::Clear() {
+    HOST_CALL(static_cast<const void*>(this));
+    faces_.clear();
+}
+const FaceExpression* FaceLibrary::Find(FaceLibrary* library, uint32_t key) {
+    const FaceExpression* face = nullptr;
+    if (library) {
+        const auto it = library->faces_.find(key);
+        if (it != library->faces_.end()) face = it->second.get();
+    }
+    HOST_CALL(static_cast<const void*>(library), key, face != nullptr);
+    return face;
+}
+const FaceExpression* FaceLibrary::FindByName(FaceLibrary* library, const char* name) {
+    return Find(library, HashName(name));
 }

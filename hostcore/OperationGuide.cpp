@@ -18,6 +18,7 @@ void OperationGuide::Reset() {
 }
 void OperationGuide::Finish() {
     open_ = false;
+    layout_.reset();
     HOST_CALL(static_cast<const void*>(this));
 }
 void OperationGuide::Update(float dt) { (void)dt; }
@@ -32,6 +33,10 @@ bool OperationGuide::HandleInput(const InputState* input) {
 void OperationGuide::SetFlag(int flag) {
     flag_ = flag;
     HOST_CALL(static_cast<const void*>(this), flag);
+}
+void OperationGuide::SetLayout(const CseRef& layout, int hasPages) {
+    layout_ = layout;
+    HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(layout.get()), hasPages);
 }
 void OperationGuide::Open() {
     open_ = true;

@@ -77,6 +77,11 @@ bool IsHeldWithStick(uint32_t mask) { return (g_stick.held & mask) != 0; }
 bool IsReleasedWithStick(uint32_t mask) { return (g_stick.released & mask) != 0; }
 bool AnyButton() { return g_plain.pressed != 0; }
 bool AnyInput() { return g_stick.held != 0 || g_plain.held != 0; }
+namespace {
+float Tilt(int32_t v) { return v >= 128 ? 1.0f : v <= -128 ? -1.0f : float(v) / 128.0f; }
+}  // namespace
+float StickX() { return Tilt(g_pad.stickX); }
+float StickY() { return Tilt(g_pad.stickY); }
 }  // namespace Pad
 
 namespace PadControl {

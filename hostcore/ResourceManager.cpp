@@ -127,8 +127,9 @@ std::string Unpacked(const std::string& origin, const uint8_t* block, const void
     return out;
 }
 
-std::vector<std::string>& LoadQueue() {
-    static std::vector<std::string> queue;
+// Queued names with the alias each is to be found under (0: none).
+std::vector<std::pair<std::string, uint32_t>>& LoadQueue() {
+    static std::vector<std::pair<std::string, uint32_t>> queue;
     return queue;
 }
 
@@ -297,17 +298,21 @@ bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t
 
 void ResourceManager::SetArchive(const char* archive) { HOST_CALL(archive); }
 
-void ResourceManager::QueueFile(const char* name) {
+void ResourceManager::QueueFile(const char* name, uint32_t key) {
     HOST_CALL(name);
-    if (name) LoadQueue().push_back(name);
+    if (name) LoadQueue().emplace_back(name, key);
 }
 
 void ResourceManager::StartLoad() { HOST_CALL(uint32_t(LoadQueue().size())); }
 
 int ResourceManager::WaitLoad() {
     int unresolved = 0;
-    for (const std::string& name : LoadQueue()) {
-        if (GetDataByName(name.c_str())) continue;
+    for (const auto& queued : LoadQueue()) {
+        const std::string& name = queued.first;
+        if (GetDataByName(name.c_str())) {
+            if (queued.second != 0) Files()[queued.second] = Files()[HashName(name.c_str())];
+            continue;
+        }
         HostPrintf("ResourceManager: \"%s\" is not in the archive; it is taken off the load\n", name.c_str());
         ++unresolved;
     }

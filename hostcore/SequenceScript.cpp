@@ -12,7 +12,8 @@
 
 namespace SequenceScript {
 namespace {
-constexpr size_t kMaxWords = 10;
+// A command declaration: "command", the name and its arguments.
+constexpr size_t kMaxWords = 2 + SequenceCommand::kMaxArgs;
 constexpr size_t kMaxWordLength = 63;
 constexpr uint32_t kMaxCount = 1u << 20;  // statements, labels, arguments of one entry
 
@@ -197,7 +198,7 @@ bool ParseStatement(const std::vector<std::string>& words, int line, const Decla
         return *why = verb + " belongs to a compiler source, outside a sequence", false;
     } else {
         if (!IsNameWord(verb) && !IsKeyWord(verb)) return *why = "\"" + verb + "\" is no statement", false;
-        if (n > size_t(SequenceCommand::kMaxArgs)) return *why = "more than eight arguments", false;
+        if (n > size_t(SequenceCommand::kMaxArgs)) return *why = "more than 24 arguments", false;
         const CommandDecl* decl = nullptr;
         if (decls) {
             auto it = decls->find(verb);

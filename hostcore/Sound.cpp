@@ -21,13 +21,17 @@ struct SoundState {
     int nextHandle = 1;
     float streamPosition = 0.0f;
     std::vector<int> stoppedHandles;
+    struct Slot {
+        bool loaded = false, playing = false;
+        float position = 0.0f, length = 0.0f;
+    } slots[2];
 };
 
 SoundState& State() {
     static SoundState state;
     return state;
 }
-
+SoundState::Slot* SlotOf(int slot) { return slot == 0 || slot == 1 ? &State().slots[slot] : nullptr; }
 void ResetSound() { State() = SoundState(); }
 // Banks belong to the scene that loaded them.
 void ForgetBanks() { State().banks.clear(); }
@@ -72,6 +76,7 @@ void StreamPlayer::Stop(int fadeFrames) {
 }
 void StreamPlayer::StopSlot(int slot, int fadeFrames) {
     State().streamPlaying = false;
+    if (SoundState::Slot* s = SlotOf(slot)) s->playing = false;
     HOST_CALL(slot, fadeFrames);
 }
 bool StreamPlayer::AllocSlot(int slot, uint32_t bytes) { return HOST_RETURN(true, slot, bytes); }
@@ -131,6 +136,8 @@ void SePlayer::StopCue(uint32_t bankKey, uint32_t cueKey) { HOST_CALL(bankKey, c
 void SePlayer::SetHandleParam(int handle, float value) { HOST_CALL(handle, value); }
 void StreamPlayer::PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds) {
     State().streamPlaying = entry != nullptr;
+    State().slots[1].loaded = State().slots[1].playing = entry != nullptr;
+    State().slots[1].position = seconds;
     State().streamPosition = seconds;
     HOST_CALL(entry, fadeFrames, a, b, seconds);
 }
@@ -155,7 +162,41 @@ void SoundSystem::AddBankFromMemory(uint32_t key, const void* data, int flags) {
 }
 void SoundSystem::StopAll() { HOST_CALL(); }
 
+void StreamPlayer::LoadSlot(int slot, const char* path, int flags) {
+    HOST_CALL(slot, path, flags);
+    if (SoundState::Slot* s = SlotOf(slot)) s->loaded = path != nullptr, s->playing = false;
+    if (path) State().streams.push_back(path);
+}
+bool StreamPlayer::IsSlotLoaded(int slot) {
+    const SoundState::Slot* s = SlotOf(slot);
+    return s && s->loaded;
+}
+void StreamPlayer::PlaySlot(int slot, int fadeFrames, int a, int b) {
+    HOST_CALL(slot, fadeFrames, a, b);
+    SoundState::Slot* s = SlotOf(slot);
+    if (s && s->loaded) s->playing = State().streamPlaying = true;
+}
+float StreamPlayer::GetSlotPosition(int slot) {
+    const SoundState::Slot* s = SlotOf(slot);
+    return s && s->playing ? s->position : 0.0f;
+}
+float StreamPlayer::GetSlotLength(int slot) {
+    const SoundState::Slot* s = SlotOf(slot);
+    return s && s->loaded ? s->length : 0.0f;
+}
+void StreamPlayer::SetSlotPosition(int slot, float seconds) {
+    HOST_CALL(slot, seconds);
+    if (SoundState::Slot* s = SlotOf(slot)) s->position = seconds;
+}
+
 namespace SoundControl {
+void SetSlotTimes(int slot, float position, float length) {
+    if (SoundState::Slot* s = SlotOf(slot)) s->position = position, s->length = length;
+}
+bool IsSlotPlaying(int slot) {
+    const SoundState::Slot* s = SlotOf(slot);
+    return s && s->playing;
+}
 const std::vector<PlayedCue>& PlayedCues() { return State().played; }
 bool IsPaused() { return State().paused != 0; }
 bool IsStreamPlaying() { return State().streamPlaying; }

@@ -29,4 +29,7 @@ const std::vector<std::string>& NamedCues();
 const std::vector<std::string>& StreamsStarted();
 // Handles given to SePlayer::StopHandle, oldest first.
 const std::vector<int>& StoppedHandles();
+// A music slot (0 or 1) as a test places it: where it plays and its length.
+void SetSlotTimes(int slot, float position, float length);
+bool IsSlotPlaying(int slot);
 }  // namespace SoundControl

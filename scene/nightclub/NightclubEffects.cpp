@@ -1,66 +1,246 @@
 #include "scene/nightclub/NightclubEffects.h"
 
-#include "host/NameHash.h"
-#include "host/Trace.h"
-#include "scene/common/StaticInit.h"
+#include <cstdio>
 
-OVERLAY_STATIC_INIT_PLAIN()
+#include "host/Camera.h"
+#include "host/Effects.h"
+#include "host/Matrix.h"
+#include "host/NameHash.h"
+#include "host/ResourceManager.h"
+#include "host/ScreenEffect.h"
+#include "scene/common/StaticInit.h"
+#include "scene/nightclub/NightclubCamera.h"
+#include "scene/nightclub/NightclubGame.h"
+#include "scene/nightclub/NightclubSound.h"
+#include "scene/nightclub/character/NightclubCharacterManager.h"
+
+namespace {
+// The club's cue names, by row.
+const char* const kCueNames[NightclubCue::kCount] = {
+    "heart_up",          "unhappy_up",   "caba_reunion_heart_up", "caba_vs_halbrek01", "caba_vs_halbrek02",
+    "caba_vs_halbrek03", "caba_reunion_heart_up", "caba_vs_halbrek03", "tenkei_blog", "tenkei_timer",
+    "cab_decide",        "button_miss",  "button_miss",           "SE_22",             "as_walk_02",
+    "as_walk_03",        "tenkei_timer", "button_miss",           "cab_decide",        "SE_24",
+    "fold"};
+uint32_t g_cueKeys[NightclubCue::kCount];
+
+void FillCueKeys() {
+    for (int i = 0; i < NightclubCue::kCount; ++i) g_cueKeys[i] = HashName(kCueNames[i]);
+}
+}  // namespace
+
+OVERLAY_STATIC_INIT_SOUND_EX(FillCueKeys)
+
+uint32_t NightclubCue::Key(int row) { return row >= 0 && row < kCount ? g_cueKeys[row] : 0; }
+
+namespace {
+constexpr float kPi = 3.14159265f;
+constexpr int kLighting = 10;
+
+// "<pattern>" with the hostess number (index + 1).
+struct HostessName {
+    char text[32];
+    explicit HostessName(const char* pattern) { std::snprintf(text, sizeof text, pattern, GetClubHostess() + 1); }
+};
+
+EffectManager* Manager() { return GetEffectManager(); }
+EffectInstance* Play(const char* name, int kind) { return Manager()->Play(HashName(name), kind); }
+EffectInstance* Create(const char* name, int kind) { return Manager()->Create(HashName(name), kind); }
+}  // namespace
 
 NightclubEffects::NightclubEffects(NightclubGame* owner)
-    : owner_(owner), battleReaction_(0), battleOn_(false), lasting_() {}
+    : owner_(owner),
+      nameCard_(nullptr),
+      heat_(nullptr),
+      battle_(nullptr),
+      cream_(nullptr),
+      oshibori_(nullptr),
+      spawned_(nullptr),
+      overlay_(false) {
+    Matrix::SetIdentity(&nameCardBone_);
+    Matrix::SetIdentity(&creamBone_);
+    Matrix::SetIdentity(&oshiboriBone_);
+}
 
 NightclubEffects::~NightclubEffects() {}
 
-// No effect data ("cce_*" models and textures) is loaded yet.
-void NightclubEffects::Initialize() {}
+void NightclubEffects::Initialize() {
+    ResourceManager* rm = GetResourceManager();
+    const void* model = rm->GetDataByName("EFFECT_MDL");
+    const uint32_t size = rm->GetSizeByName("EFFECT_MDL");
+    const void* data = model ? ResourceUnpackTemp(model, size) : nullptr;
+    if (data) EffectPack::Load(data, ResourceUnpackedSize(model, size));
+    ResourceFreeTemp();
+    nameCard_ = heat_ = battle_ = cream_ = oshibori_ = spawned_ = nullptr;
+    Matrix::SetIdentity(&nameCardBone_);
+    Matrix::SetIdentity(&creamBone_);
+    Matrix::SetIdentity(&oshiboriBone_);
+    overlay_ = false;  // the screen overlay captures the 3D picture, shown by the heat action
+}
+
 void NightclubEffects::Terminate() {
-    for (uint32_t& key : lasting_) key = 0;
-    battleOn_ = false;
+    Manager()->Clear();
+    EffectPack::Unload();
+    nameCard_ = heat_ = battle_ = cream_ = oshibori_ = spawned_ = nullptr;
+    overlay_ = false;
+    GetScreenEffect()->Reset();
 }
-// Nothing animates yet: effects are recorded when started, not played out.
-void NightclubEffects::Update(float) {}
-void NightclubEffects::Refresh() { Terminate(); }
 
-void NightclubEffects::PlayLikabilityEffect(int change) { HostTrace::Event("NightclubEffects::Likability", change); }
-void NightclubEffects::PlayReunionEffect(int change) { HostTrace::Event("NightclubEffects::Reunion", change); }
-void NightclubEffects::PlayVacillateEffect(int change) { HostTrace::Event("NightclubEffects::Vacillate", change); }
-
-void NightclubEffects::StartBattleEffect(int reaction) {
-    battleReaction_ = reaction;
-    battleOn_ = true;
-    HostTrace::Event("NightclubEffects::Battle", reaction);
+void NightclubEffects::Refresh() {
+    Manager()->Clear();
+    nameCard_ = heat_ = battle_ = cream_ = oshibori_ = spawned_ = nullptr;
+    overlay_ = false;
 }
-void NightclubEffects::StopBattleEffect() { battleOn_ = false; }
 
-void NightclubEffects::PlayOnce(const char* name) { HostTrace::Event("NightclubEffects::Once", name); }
+void NightclubEffects::SetOverlayEnabled(bool enabled) { overlay_ = enabled; }
 
-void NightclubEffects::StartLasting(const char* name) {
-    const uint32_t key = HashName(name);
-    if (IsLastingRunning(name)) return;
-    for (uint32_t& slot : lasting_) {
-        if (slot != 0) continue;
-        slot = key;
-        HostTrace::Event("NightclubEffects::Start", name);
-        return;
+void NightclubEffects::FollowBone(EffectInstance* held, Matrix4* bone, int slot, const char* node) {
+    if (!held) return;
+    if (owner_->characters) owner_->characters->GetNodeMatrix(slot, bone, HashName(node));
+    Manager()->Follow(held, bone);
+}
+
+void NightclubEffects::Update(float dt) {
+    Manager()->Update(60.0f, dt);
+    if (nameCard_) {
+        if (Manager()->IsRunning(nameCard_))
+            FollowBone(nameCard_, &nameCardBone_, 0, "R_hand");
+        else
+            nameCard_ = nullptr;  // played out: a later start begins a new one
     }
+    FollowBone(cream_, &creamBone_, 0, "chest");
+    FollowBone(oshibori_, &oshiboriBone_, 1, "R_hand");
+    if (spawned_ && !Manager()->IsRunning(spawned_)) {
+        Manager()->Stop(spawned_);
+        spawned_ = nullptr;
+    }
+    GetScreenEffect()->Update(dt);
 }
 
-void NightclubEffects::StopLasting(const char* name) {
-    const uint32_t key = HashName(name);
-    for (uint32_t& slot : lasting_)
-        if (slot == key) slot = 0;
+void NightclubEffects::PlaySe(int row) {
+    if (owner_->sound) owner_->sound->PlaySe(NightclubCue::Key(row));
 }
 
-bool NightclubEffects::IsLastingRunning(const char* name) const {
-    const uint32_t key = HashName(name);
-    for (uint32_t slot : lasting_)
-        if (slot == key) return true;
-    return false;
+void NightclubEffects::Stop(EffectInstance** held) {
+    if (!*held) return;
+    Manager()->Stop(*held);
+    *held = nullptr;
 }
 
-// Drawing: no effect has a picture yet.
-void NightclubEffects::DrawWorld() {}
-void NightclubEffects::DrawWorldLate() {}
-void NightclubEffects::DrawScreenLayers() {}
-void NightclubEffects::DrawScreenEffect() {}
-void NightclubEffects::DrawFrontLayer() {}
+void NightclubEffects::PlayLikabilityEffect(int change) {
+    if (change == 0) return;
+    Vector3 at{0.0f, 10.0f, 0.2f};
+    Matrix4 neck;
+    if (GetClubVisitMode() != 0) {
+        at = Vector3{0.0f, 0.0f, 0.0f};
+        if (owner_->characters && owner_->characters->GetNodeMatrix(0, &neck, HashName("neck")))
+            at = Vector3{neck.m[12], neck.m[13], neck.m[14]};
+    }
+    const char* names[2] = {nullptr, nullptr};
+    if (change >= 3) names[0] = "cce_021_b";
+    else if (change == 2) names[0] = "cce_022_b";
+    else if (change == 1) names[0] = "cce_023_b";
+    else if (change == -1) names[0] = "cce_013_a", names[1] = "cce_013_b";
+    else if (change == -2) names[0] = "cce_012_a", names[1] = "cce_012_b";
+    else names[0] = "cce_011_a", names[1] = "cce_011_b";
+    for (const char* name : names)
+        if (name)
+            if (EffectInstance* e = Play(name, 0)) e->position = at;
+    PlaySe(change > 0 ? NightclubCue::kHeartUp : NightclubCue::kUnhappyUp);
+}
+
+void NightclubEffects::PlayReunionEffect(int change) {
+    if (change == 0) return;
+    Play("cce_061_a", 5);
+    PlaySe(NightclubCue::kReunionHeartUp);
+}
+
+void NightclubEffects::PlayVacillateEffect(int change) {
+    if (change == 0) return;
+    if (EffectInstance* e = Play(change > 0 ? "cce_031_b" : "cce_041_b", 0)) e->position = Vector3{0.0f, 10.0f, 0.2f};
+    PlaySe(change > 0 ? NightclubCue::kReunionHeartUp : NightclubCue::kBattle3);
+}
+
+void NightclubEffects::PlayGaugeEffect() { Play("cce_071_a", 5); }
+
+void NightclubEffects::StartNameCardEffect() {
+    if (!nameCard_) nameCard_ = Play(HostessName("cce_30%d_a").text, 0);
+}
+
+void NightclubEffects::PlayKissMarkEffect() {
+    Play("cce_108_a", 3);
+    Play(HostessName("cce_10%d_a").text, 3);
+}
+
+void NightclubEffects::PlayFadeEffect() { Play("cce_109_a", 3); }
+
+void NightclubEffects::StartHeatEffect() {
+    if (!heat_) heat_ = Create("cce_100_a", 5);
+}
+void NightclubEffects::StopHeatEffect() { Stop(&heat_); }
+
+void NightclubEffects::StartBattleEffect(int kind) {
+    static const char* const kNames[3] = {"cce_200_a", "cce_201_a", "cce_202_a"};
+    if (battle_ || kind < 0 || kind > 2) return;
+    battle_ = Create(kNames[kind], 3);
+    PlaySe(NightclubCue::kBattle1 + kind);
+}
+
+void NightclubEffects::StopBattleEffect() {
+    Stop(&battle_);
+    if (owner_->sound)
+        for (int row = NightclubCue::kBattle1; row <= NightclubCue::kBattle3; ++row)
+            owner_->sound->StopSe(NightclubCue::Key(row));
+}
+
+void NightclubEffects::StartCreamEffect() {
+    if (!cream_) cream_ = Create(HostessName("cce_40%d_b").text, 0);
+}
+void NightclubEffects::StopCreamEffect() { Stop(&cream_); }
+
+void NightclubEffects::StartOshiboriEffect() {
+    if (!oshibori_) oshibori_ = Create("cce_051_a", 0);
+}
+void NightclubEffects::StopOshiboriEffect() { Stop(&oshibori_); }
+
+void NightclubEffects::PlayCutInEffect() { Play("cce_110_a", 3); }
+
+void NightclubEffects::SpawnHeatEffect() {
+    spawned_ = Manager()->Spawn(HashName("cce_112_a"), 4);
+    PlaySe(NightclubCue::kSe22);
+}
+
+void NightclubEffects::DrawWorld() {
+    Graphics::DisableState(kLighting);
+    Manager()->Draw();
+}
+
+void NightclubEffects::DrawWorldLate() {
+    Graphics::DisableState(kLighting);
+    Manager()->DrawLate();
+}
+
+void NightclubEffects::DrawScreenLayers() {
+    Graphics::DisableState(kLighting);
+    Matrix4 m;
+    Matrix::SetIdentity(&m);
+    Graphics::SetViewMatrix(&m);
+    Manager()->DrawLayer(3);
+    Camera screen;  // the layers' own projection: 27 degrees
+    screen.SetPerspective(27.0f * kPi / 180.0f, 480.0f / 272.0f, 1.0f, 10000.0f);
+    screen.Update(0);
+    Graphics::SetProjectionMatrix(&screen.projection);
+    Manager()->DrawLayer(5);
+    if (owner_->camera) owner_->camera->Apply();
+}
+
+void NightclubEffects::DrawFrontLayer() {
+    Graphics::DisableState(kLighting);
+    Matrix4 m;
+    Matrix::SetIdentity(&m);
+    Graphics::SetViewMatrix(&m);
+    Manager()->DrawLayer(4);
+    if (owner_->camera) owner_->camera->Apply();
+}
+
+void NightclubEffects::DrawScreenEffect() { GetScreenEffect()->Apply(); }

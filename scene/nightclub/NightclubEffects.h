@@ -1,10 +1,35 @@
-// The club's effects: likability, reunion and vacillate effects, the
-// name-card and heat-action effects the script starts, the battle effect and
-// the screen layers.
+// The club's particle effects (hearts on a likability change, effects on
+// the hostess's hand and chest, the battle's and the heat action's), some
+// held on character bones, and the screen overlay; and the club's sound-cue
+// keys.
 #pragma once
 #include <cstdint>
 
+#include "host/Graphics.h"
+
 class NightclubGame;
+struct EffectInstance;
+
+// The club's cue names by row, as every club source plays them.
+namespace NightclubCue {
+enum Row {
+    kHeartUp = 0,
+    kUnhappyUp = 1,
+    kReunionHeartUp = 2,
+    kBattle1 = 3,
+    kBattle2 = 4,
+    kBattle3 = 5,
+    kBlog = 8,
+    kTimer = 9,
+    kButtonMiss = 11,
+    kSe22 = 13,
+    kDecide = 18,
+    kSe24 = 19,
+    kFold = 20,
+};
+constexpr int kCount = 21;
+uint32_t Key(int row);
+}  // namespace NightclubCue
 
 class NightclubEffects {
 public:
@@ -15,18 +40,26 @@ public:
     void Terminate();
     void Update(float dt);
     void Refresh();
+    void SetOverlayEnabled(bool enabled);
 
-    // Each records what it shows; no effect model is loaded or drawn yet.
     void PlayLikabilityEffect(int change);
     void PlayReunionEffect(int change);
     void PlayVacillateEffect(int change);
-    void StartBattleEffect(int reaction);
+    void PlayGaugeEffect();
+    void StartNameCardEffect();
+    void PlayKissMarkEffect();
+    void PlayFadeEffect();
+    void StartHeatEffect();
+    void StopHeatEffect();
+    void StartBattleEffect(int kind);
     void StopBattleEffect();
-    // A named effect once, or a lasting one started / stopped by name.
-    void PlayOnce(const char* name);
-    void StartLasting(const char* name);
-    void StopLasting(const char* name);
-    bool IsLastingRunning(const char* name) const;
+    void StartCreamEffect();
+    void StopCreamEffect();
+    void StartOshiboriEffect();
+    void StopOshiboriEffect();
+    void PlayCutInEffect();
+    void SpawnHeatEffect();
+    bool IsHeatEffectSpawned() const { return spawned_ != nullptr; }
 
     void DrawWorld();
     void DrawWorldLate();
@@ -34,12 +67,28 @@ public:
     void DrawScreenEffect();
     void DrawFrontLayer();
 
-    int battleReaction() const { return battleReaction_; }
-    bool battleEffectOn() const { return battleOn_; }
+    bool battleEffectOn() const { return battle_ != nullptr; }
+    bool nameCardEffectOn() const { return nameCard_ != nullptr; }
+    bool heatEffectOn() const { return heat_ != nullptr; }
+    bool creamEffectOn() const { return cream_ != nullptr; }
+    bool oshiboriEffectOn() const { return oshibori_ != nullptr; }
+    bool overlayEnabled() const { return overlay_; }
 
 private:
-    [[maybe_unused]] NightclubGame* owner_;
-    int battleReaction_;
-    bool battleOn_;
-    uint32_t lasting_[4];  // keys of the lasting effects running
+    void PlaySe(int row);
+    void Stop(EffectInstance** held);
+    // Keeps a held effect on its character's bone.
+    void FollowBone(EffectInstance* held, Matrix4* bone, int slot, const char* node);
+
+    NightclubGame* owner_;
+    EffectInstance* nameCard_;
+    Matrix4 nameCardBone_;
+    EffectInstance* heat_;
+    EffectInstance* battle_;
+    EffectInstance* cream_;
+    Matrix4 creamBone_;
+    EffectInstance* oshibori_;
+    Matrix4 oshiboriBone_;
+    EffectInstance* spawned_;
+    bool overlay_;
 };

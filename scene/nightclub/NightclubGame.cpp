@@ -5,6 +5,10 @@
 #include "host/FrameClock.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
+#include "host/Layout.h"
+#include "host/LoadingScreen.h"
+#include "host/NameHash.h"
+#include "host/PauseMenu.h"
 #include "host/Memory.h"
 #include "host/Motion.h"
 #include "host/Pad.h"
@@ -30,10 +34,12 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 float FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f; }
 
-void LoadMotions(MotionLibrary* library) {
+// A library filled from the loaded entry `alias` (motions "MOT", faces "PLM").
+template <class Library>
+void LoadLibrary(Library* library, const char* alias) {
     ResourceManager* rm = GetResourceManager();
-    const void* data = rm->GetDataByName("MOT");
-    const uint32_t size = rm->GetSizeByName("MOT");
+    const void* data = rm->GetDataByName(alias);
+    const uint32_t size = rm->GetSizeByName(alias);
     if (!data) return;
     const uint32_t n = ResourceUnpackedSize(data, size);
     const void* unpacked = ResourceUnpackTemp(data, size);
@@ -62,12 +68,12 @@ NightclubGame::NightclubGame()
 
 NightclubGame::~NightclubGame() { Terminate(); }
 
-// The face library ("PLM") and the camera, light and character script
-// commands are not built yet.
 void NightclubGame::Initialize() {
     GetTempHeap()->SetActive(1);
     motions = SceneNew<MotionLibrary>();
-    if (motions) LoadMotions(motions);
+    if (motions) LoadLibrary(motions, "MOT");
+    faces = SceneNew<FaceLibrary>();
+    if (faces) LoadLibrary(faces, "PLM");
 
     tables = SceneNew<NightclubTables>(this);
     if (tables) tables->Load();
@@ -94,11 +100,14 @@ void NightclubGame::Initialize() {
     if (items) items->Load();
 
     characters = SceneNew<NightclubCharacterManager>(this);
-    if (characters) characters->Initialize();
+    if (characters) characters->Create();
     GetTempHeap()->SetActive(0);
 
     SequenceCommandTable* table = states ? states->GetCommandTable() : nullptr;
     if (table && param) param->RegisterCommands(table);
+    if (table && camera) camera->RegisterCommands(table);
+    if (table && light) light->RegisterCommands(table);
+    if (table && characters) characters->RegisterCommands(table);
     moduleH.Init();
     moduleH.RegisterCommands(table);
     moduleA.Init();
@@ -143,20 +152,21 @@ void NightclubGame::Update() {
             param->changeClothes = false;
         }
         if (states) states->Update(dt);
+        GetLayoutManager()->Update(dt);
         moduleH.Update(dt);
         moduleA.Update(dt);
         moduleD.Update(dt);
         moduleB.Update(dt);
     }
     if (message) message->Update();
-    if (camera) camera->Update(dt, GetClubVisitMode() == 1);
+    if (camera) camera->Update(GetClubVisitMode() == 1, dt);
     if (light) light->Update(dt);
     if (sound) sound->Update(dt);
     if (stage) stage->Update(dt);
     if (characters) {
         float t = 0.0f;
         if (GetClubVisitMode() == 1 && camera && camera->GetMotionTime(&t))
-            characters->UpdateSynced(t);
+            characters->UpdateSynced(t, dt);
         else
             characters->Update(dt);
     }
@@ -169,7 +179,6 @@ void NightclubGame::Update() {
     GetGuideOverlay()->Update(FrameSeconds());
 }
 
-// hostcore has no pause menu yet: the club draws as if it were closed.
 void NightclubGame::Draw() {
     Graphics::SetClearColor(ColorFromArgb(0xFF000000));
     Graphics::ClearScreen(23);
@@ -179,14 +188,19 @@ void NightclubGame::Draw() {
     if (characters) characters->Draw();
     if (items) items->Draw();
     if (effects) effects->DrawWorldLate();
-    if (effects) {
-        effects->DrawScreenLayers();
-        effects->DrawScreenEffect();
+    const bool paused = PauseMenu::Get()->IsOpen();
+    if (!paused) {
+        if (effects) {
+            effects->DrawScreenLayers();
+            effects->DrawScreenEffect();
+        }
+        if (filter && states && states->IsGaugeVisible()) filter->DrawGauge();
+        if (hud) hud->Draw();
     }
-    if (filter && states && states->IsGaugeVisible()) filter->DrawGauge();
-    if (hud) hud->Draw();
     moduleA.Draw();
+    if (paused) return;
     if (effects) effects->DrawFrontLayer();
+    GetLayoutManager()->Draw();
     if (states) states->Draw();
     if (hud) hud->DrawOverlay();
     if (message) message->Draw();
@@ -194,19 +208,29 @@ void NightclubGame::Draw() {
     if (hud && hud->operationGuide) hud->operationGuide->Draw();
 }
 
-// The hostess's figure is not rebuilt yet: the files are queued and waited
-// for, and the character is marked reloaded.
+// The new clothes are loaded behind two black frames and the loading
+// screen, under the aliases the hostess's figure is rebuilt from.
 void NightclubGame::ReloadHostess() {
+    Graphics::SetClearColor(ColorFromArgb(0xFF000000));
+    for (int i = 0; i < 2; ++i) {
+        if (i) Graphics::BeginFrame();
+        Graphics::ClearScreen(23);
+        Graphics::EndFrame();
+        Graphics::SwapBuffers();
+    }
+    LoadingScreen::Start(0);
     ResourceManager* rm = GetResourceManager();
     rm->SetArchive("nightclub.cpk");
     char name[32];
     std::snprintf(name, sizeof name, "QZIW11%d_02_MDL", GetClubHostess() + 1);
-    rm->QueueFile(name);
+    rm->QueueFile(name, HashName("C1_MDL"));
     std::snprintf(name, sizeof name, "QZIW11%d_02_TEX", GetClubHostess() + 1);
-    rm->QueueFile(name);
+    rm->QueueFile(name, HashName("C1_TEX"));
     rm->StartLoad();
     rm->WaitLoad();
     if (characters) characters->ReloadMain();
+    LoadingScreen::Stop();
+    Graphics::BeginFrame();
 }
 
 void NightclubGame::Terminate() {
@@ -219,11 +243,13 @@ void NightclubGame::Terminate() {
         modulesReady_ = false;
     }
     SceneDelete(sound, &NightclubSound::Terminate);
+    if (faces) faces->Clear();
+    SceneDelete(faces);
     if (motions) motions->Clear();
     SceneDelete(motions);
     SceneDelete(states, &NightclubStateManager::Terminate);
     SceneDelete(items, &NightclubItems::Terminate);
-    SceneDelete(characters, &NightclubCharacterManager::Terminate);
+    SceneDelete(characters, &NightclubCharacterManager::Destroy);
     SceneDelete(hud, &NightclubHud::Terminate);
     SceneDelete(filter, &NightclubScreenFilter::Terminate);
     SceneDelete(effects, &NightclubEffects::Terminate);
@@ -233,4 +259,5 @@ void NightclubGame::Terminate() {
     SceneDelete(message, &NightclubMessage::Terminate);
     SceneDelete(param, &NightclubLocalParam::Terminate);
     SceneDelete(tables, &NightclubTables::Unload);
+    GetLayoutManager()->Clear();
 }

@@ -83,3 +83,12 @@ uint32_t GetItemNameKey(int item);
 uint32_t GetItemWord1(int item);
 
 void SetTextVariable(int slot, const char* text);
+
+struct SequenceArgument;
+// Checks a club script command's arguments against `types` (one per
+// argument the command reads): a wrong count prints "%s(%d)" with the unit
+// path and `countLine`, each argument of the wrong type that of
+// `firstTypeLine` + its index. False when fewer arguments came than the
+// command reads: it is then ignored (nothing past the count is read).
+bool CheckClubCommand(const char* unit, int count, const SequenceArgument* args, const uint32_t* types, int need,
+                      int countLine, int firstTypeLine);

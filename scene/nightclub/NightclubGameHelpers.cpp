@@ -7,6 +7,7 @@
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Random.h"
+#include "host/SequenceEngine.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubGame.h"
 
@@ -61,4 +62,13 @@ uint32_t GetItemWord1(int item) {
 
 void SetTextVariable(int slot, const char* text) {
     if (TextVariable* v = TextVariables::Get(GetTextVariables(), slot)) v->SetText(text);
+}
+
+bool CheckClubCommand(const char* unit, int count, const SequenceArgument* args, const uint32_t* types, int need,
+                      int countLine, int firstTypeLine) {
+    if (count != need) HostPrintf("%s(%d)\n", unit, countLine);
+    if (count < need || (need > 0 && !args)) return false;
+    for (int i = 0; i < need; ++i)
+        if (args[i].type != types[i]) HostPrintf("%s(%d)\n", unit, firstTypeLine + i);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "scene/nightclub/NightclubSound.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "host/Memory.h"
@@ -93,37 +94,51 @@ void NightclubSound::Terminate() {
 void NightclubSound::RegisterCommands(SequenceCommandTable* table) { module_.RegisterCommands(table); }
 
 void NightclubSound::StartMusic() {
-    if (first_) GetStreamPlayer()->Play(0, first_, kFadeFrames);
+    StreamPlayer* player = GetStreamPlayer();
+    player->LoadSlot(0, first_, 0);
+    player->PlaySlot(0, kFadeFrames, 0, 0);
 }
 
 void NightclubSound::RequestSwitch() {
     if (musicState_ == 0 && second_) musicState_ = 1;
 }
 
-// The stand-in's stream player keeps no per-slot position: the second track
-// starts from its beginning rather than at the first one's place.
+namespace {
+// A position carried over to a slot of `length` seconds (a slot of no
+// length starts at its beginning).
+float Wrap(float position, float length) { return length > 0.0f ? std::fmod(position, length) : 0.0f; }
+}  // namespace
+
 void NightclubSound::Update(float dt) {
     module_.Update(dt);
     StreamPlayer* player = GetStreamPlayer();
     switch (musicState_) {
-        case 1:
+        case 1: {
+            const float p = player->GetSlotPosition(0);
             player->StopSlot(0, kFadeFrames);
             if (bgm_) player->PlayFrom(bgm_, kFadeFrames, 0, 0, 0.0f);
+            player->SetSlotPosition(1, Wrap(p, player->GetSlotLength(1)));
             musicState_ = 2;
             switchTimer_ = kSwitchSeconds;
             break;
+        }
         case 2:
             switchTimer_ -= dt;
             if (switchTimer_ <= 0.0f) musicState_ = 3;
             break;
         case 3:
+            player->LoadSlot(0, second_, 0);
             musicState_ = 4;
             break;
-        case 4:
+        case 4: {
+            if (!player->IsSlotLoaded(0)) break;
+            const float p = player->GetSlotPosition(1);
             player->StopSlot(1, kFadeFrames);
-            player->Play(0, second_, kFadeFrames);
+            player->PlaySlot(0, kFadeFrames, 0, 0);
+            player->SetSlotPosition(0, Wrap(p, player->GetSlotLength(0)));
             musicState_ = 5;
             break;
+        }
         default:
             break;
     }

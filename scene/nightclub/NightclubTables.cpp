@@ -112,7 +112,7 @@ void NightclubTables::Load() {
     present_ = FindTable(reader, "PRESENT", 4 + kHostessBytes);
     story_ = FindTable(reader, "STORY", kHostessBytes);
     praise_ = FindTable(reader, "PRAISE", 4 * kHostessBytes);
-    background_ = FindTable(reader, "BACKGROUND", 12);
+    background_ = FindTable(reader, "BACKGROUND", 16);  // the stage reads 16 bytes
 }
 
 void NightclubTables::Unload() {

@@ -23,6 +23,7 @@
 #include "host/GameMenu.h"
 #include "host/Effects.h"
 #include "host/LoadingScreen.h"
+#include "host/PauseMenu.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
@@ -452,6 +453,7 @@ const ResetCase kResetCases[] = {
          char out[4];
          return Utf16ToSjis(out, sizeof out, text) == 0;
      }},
+    {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
 };
 
 // Modules whose reset their owners' tests prove.

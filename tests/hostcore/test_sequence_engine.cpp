@@ -125,7 +125,8 @@ TEST_P(SequenceEngineDamaged, IsRefusedWholeNamingTheLine) {
 }
 
 const DamagedCase kDamaged[] = {
-    {"too many arguments", "ok\nscene 1 2 3 4 5 6 7 8 9\n", 2},
+    {"too many arguments",
+     "ok\nscene 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25\n", 2},
     {"a word that is no number", "scene 2 2x\n", 1},
     {"a number past 32 bits", "scene 0x100000000\n", 1},
     {"a negative wait", "\n\nwait -1\n", 3},

@@ -388,7 +388,7 @@ const DamagedData kDamagedData[] = {
     {"a choice past the arguments", kOps + 60 + 12, 3},
     {"a choice text that is no text", kArgs + 4, 0},
     {"a command past the arguments", kOps + 80 + 8, 3},
-    {"more than eight arguments", kOps + 80 + 12, 9},
+    {"more than 24 arguments", kOps + 80 + 12, 25},
     {"an unknown argument type", kArgs + 24 + 4, 4},
     {"a wait past 31 bits", kOps + 100 + 4, 0x80000000u},
 };

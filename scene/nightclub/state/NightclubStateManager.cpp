@@ -178,6 +178,7 @@ int NightclubStateManager::GetChoice() const { return engine_.GetChoice(); }
 void NightclubStateManager::SetChoices(int a, int b, int c, int d) { engine_.SetChoices(a, b, c, d); }
 
 bool NightclubStateManager::IsGaugeVisible() const {
+    if (GetGuideOverlay()->IsHidden()) return false;
     switch (GetClubVisitMode()) {
         case 0:
             return current_ && current_->IsGaugeVisible();

@@ -19,6 +19,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubLocalParam.h"
 #include "scene/nightclub/NightclubTables.h"
@@ -57,7 +58,7 @@ inline std::vector<uint8_t> Item(int32_t id, std::vector<int8_t> preferences) {
 
 struct ClubFiles {
     std::map<int, int32_t> consts;
-    TableSource foods{12, {}}, drink{12, {}}, present{12, {}}, story{8, {}}, praise{28, {}}, background{12, {}};
+    TableSource foods{12, {}}, drink{12, {}}, present{12, {}}, story{8, {}}, praise{28, {}}, background{16, {}};
 
     ClubFiles() {
         consts = {{0, 2000}, {1, 3000},  {3, 2500}, {4, 3500}, {6, 0},    {7, 0},    {8, 0},
@@ -115,6 +116,9 @@ inline int32_t HostessField(int index, size_t offset) { return ReadS32LE(Hostess
 class ClubFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The overlay's file initialisers, as hostcore runs them before the scene.
+        static const bool initialised = (RunStaticInitialisers(), true);
+        (void)initialised;
         StandIn::Reset();
         GameDataControl::Reset();
         Console::Clear();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/GuideOverlay.h"
 #include "host/NameHash.h"
 #include "host/SequenceEngine.h"
 #include "hostcore/control/ConsoleControl.h"
@@ -41,6 +42,10 @@ TEST_F(ClubGameObjectTest, TheGaugeShowsByVisitMode) {
         GameDataControl::Reset();
         Begin(r.mode);
         EXPECT_EQ(game.states->IsGaugeVisible(), r.shown) << "mode " << r.mode;
+        // hostcore's hide flag hides it in every mode.
+        GetGuideOverlay()->SetHidden(1);
+        EXPECT_FALSE(game.states->IsGaugeVisible()) << "mode " << r.mode;
+        GetGuideOverlay()->SetHidden(0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/SceneManager.h"
+#include "host/SequenceEngine.h"
 #include "host/OperationGuide.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -62,7 +63,10 @@ protected:
 
 TEST_F(ClubGameTest, AnOpenOperationGuideFreezesTheVisitUntilClosed) {
     Begin();
-    game.hud->operationGuide->Open(1);
+    // The conversation guide, first met: opened with its guide mode.
+    const SequenceArgument name{0, kSequenceName, HashName("GUIDE_NORMAL_START")};
+    SequenceEngine::InvokeCommand(game.states->GetCommandTable(), HashName("nightclubevent"), 1, &name);
+    ASSERT_TRUE(game.hud->operationGuide->IsOpen());
     game.Update();
     EXPECT_EQ(game.states->GetCurrentId(), 0);
     EXPECT_TRUE(Played().empty());
@@ -107,7 +111,10 @@ TEST_P(ClubBattleTest, TheResultSetsTheHelperTalksAndTheRivalsReaction) {
     EXPECT_EQ(std::count(played.begin(), played.end(), outcome), c.entry ? 1 : 0);
     EXPECT_EQ(CountPrefix(played, "helptalk"), c.helpTalks);
     EXPECT_EQ(CountPrefix(played, "helpend"), 1u);
-    EXPECT_EQ(game.effects->battleReaction(), c.reaction);
+    // The rival's reaction picks the battle effect: "cce_20<reaction>_a".
+    const TraceRecord* effect = HostTrace::Last("EffectManager::Create");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(uint32_t(effect->args[0].AsInt()), HashName(("cce_20" + std::to_string(c.reaction) + "_a").c_str()));
     EXPECT_FALSE(game.effects->battleEffectOn());
     EXPECT_TRUE(game.hud->battleGauge->IsActive());
     game.states->ChangeState(100);

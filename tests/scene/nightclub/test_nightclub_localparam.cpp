@@ -146,26 +146,28 @@ TEST_P(ClubLikabilityTest, FollowsTheRule) {
     EXPECT_EQ(p->ChangeLikability(c.change), c.expected);
     EXPECT_EQ(HostessField(0, ClubHostess::kLikability), c.expected);
     EXPECT_EQ(HostessField(0, ClubHostess::kHighest), c.expectedHighest);
-    EXPECT_EQ(
-        HostTrace::EventCount("NightclubEffects::Likability") + HostTrace::EventCount("NightclubEffects::Reunion"),
-        c.effect ? 1 : 0);
-    if (c.effect) {
-        EXPECT_EQ(HostTrace::EventCount(c.effect), 1);
-    }
+    // The effect shown first (none: no effect started at all).
+    const TraceRecord* first = nullptr;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "EffectManager::Play") {
+            first = &r;
+            break;
+        }
+    ASSERT_EQ(first != nullptr, c.effect != nullptr);
+    if (c.effect) EXPECT_EQ(uint32_t(first->args[0].AsInt()), HashName(c.effect));
 }
 
 const LikabilityCase kLikabilityCases[] = {
-    {"rival beaten cap closed falls to the floor", 0, 0x20000, false, 67, 62, -30, 60, 67,
-     "NightclubEffects::Likability"},
-    {"rival beaten cap closed rises to 79", 0, 0x20000, false, 67, 62, 30, 79, 79, "NightclubEffects::Likability"},
-    {"rival beaten cap open rises to 80", 0, 0x20000, true, 67, 62, 30, 80, 80, "NightclubEffects::Likability"},
-    {"rival not beaten caps at 55", 0, 0, false, 50, 50, 10, 55, 55, "NightclubEffects::Likability"},
-    {"rival not beaten falls to 40", 0, 0, false, 50, 50, -20, 40, 50, "NightclubEffects::Likability"},
-    {"80 stays 80", 0, 0x20000, true, 80, 80, -30, 80, 80, "NightclubEffects::Likability"},
+    {"rival beaten cap closed falls to the floor", 0, 0x20000, false, 67, 62, -30, 60, 67, "cce_011_a"},
+    {"rival beaten cap closed rises to 79", 0, 0x20000, false, 67, 62, 30, 79, 79, "cce_021_b"},
+    {"rival beaten cap open rises to 80", 0, 0x20000, true, 67, 62, 30, 80, 80, "cce_021_b"},
+    {"rival not beaten caps at 55", 0, 0, false, 50, 50, 10, 55, 55, "cce_021_b"},
+    {"rival not beaten falls to 40", 0, 0, false, 50, 50, -20, 40, 50, "cce_011_a"},
+    {"80 stays 80", 0, 0x20000, true, 80, 80, -30, 80, 80, "cce_011_a"},
     {"change 100 does nothing", 0, 0, false, 50, 50, 100, 50, 50, nullptr},
     {"change 0 does nothing", 0, 0, false, 50, 50, 0, 50, 50, nullptr},
-    {"reunion change above 100", 0, 0, false, 30, 30, 105, 35, 35, "NightclubEffects::Reunion"},
-    {"after-visit scene E follows the rule", 4, 0, false, 20, 20, 10, 30, 30, "NightclubEffects::Likability"},
+    {"reunion change above 100", 0, 0, false, 30, 30, 105, 35, 35, "cce_061_a"},
+    {"after-visit scene E follows the rule", 4, 0, false, 20, 20, 10, 30, 30, "cce_021_b"},
     {"ending leaves it alone", 1, 0, false, 20, 20, 10, 20, 20, nullptr},
 };
 

@@ -6,6 +6,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Random.h"
+#include "host/Sound.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "nightclub_test_env.h"
@@ -101,6 +102,32 @@ TEST_F(ClubSoundTest, TheSwitchPlaysTheInterludeForTwoSecondsThenTheSecondTrack)
     EXPECT_EQ(sound->musicState(), 5);
     sound->RequestSwitch();  // one switch a scene
     EXPECT_EQ(sound->musicState(), 5);
+}
+
+// Each track takes over at the other's place, wrapped to its own length.
+TEST_F(ClubSoundTest, TheSwitchCarriesThePlayPositionAcrossTheSlots) {
+    const uint8_t bgm[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ResourceControl::Add(HashName("BGM_00"), bgm, sizeof bgm);
+    SceneDelete(sound, &NightclubSound::Terminate);
+    StartSound(0);
+    sound->StartMusic();
+    ASSERT_TRUE(SoundControl::IsSlotPlaying(0));
+    SoundControl::SetSlotTimes(0, 75.0f, 120.0f);
+    SoundControl::SetSlotTimes(1, 0.0f, 30.0f);
+    sound->RequestSwitch();
+    sound->Update(0.1f);
+    EXPECT_FALSE(SoundControl::IsSlotPlaying(0));
+    EXPECT_TRUE(SoundControl::IsSlotPlaying(1));
+    EXPECT_FLOAT_EQ(GetStreamPlayer()->GetSlotPosition(1), 15.0f) << "75 modulo 30";
+    SoundControl::SetSlotTimes(1, 47.0f, 30.0f);
+    sound->Update(2.0f);
+    sound->Update(0.0f);  // the second track loads
+    SoundControl::SetSlotTimes(0, 0.0f, 40.0f);
+    sound->Update(0.0f);
+    EXPECT_EQ(sound->musicState(), 5);
+    EXPECT_TRUE(SoundControl::IsSlotPlaying(0));
+    EXPECT_FALSE(SoundControl::IsSlotPlaying(1));
+    EXPECT_FLOAT_EQ(GetStreamPlayer()->GetSlotPosition(0), 7.0f) << "47 modulo 40";
 }
 
 TEST_F(ClubSoundTest, ALongFramePlaysEachFootstepOnce) {

@@ -139,6 +139,15 @@ TEST_F(ClubTablesTest, ATableMissingFromAGoodPackIsAnError) {
     EXPECT_EQ(game.tables->GetSeatCharge(), 0);
 }
 
+// The stage reads 16 bytes of a venue's record: shorter records are refused.
+TEST_F(ClubTablesTest, ABackgroundRecordShorterThanTheStageReadsCountsAsNone) {
+    ClubFiles files;
+    files.background.recordSize = 12;
+    Start(Visit(), 0, files);
+    EXPECT_FALSE(Console::Errors().empty());
+    EXPECT_EQ(game.tables->FindBackground(), nullptr);
+}
+
 TEST_F(ClubTablesTest, MissingPacksLeaveEveryAnswerAtItsDefault) {
     Visit().Write();
     game.tables = SceneNew<NightclubTables>(&game);

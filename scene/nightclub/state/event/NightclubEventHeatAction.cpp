@@ -23,24 +23,23 @@ SequenceWaitRef NightclubEventHeatAction::RunFade(int level) {
     return SequenceEngine::InvokeCommand(owner_->states->GetEngine()->GetCommandTable(), HashName("fade"), 3, args);
 }
 
-// Does not switch the screen effect or mark the characters' one-shot motions
-// reported yet (the club effects and characters keep neither).
 void NightclubEventHeatAction::Update(float) {
     NightclubEffects* effects = owner_->effects;
     NightclubHudHeatButton* prompt = owner_->hud ? owner_->hud->heatButton : nullptr;
     NightclubLocalParam* param = owner_->param;
     switch (state_) {
         case kPrompt:
-            if (effects) effects->StartLasting("cce_100_a");
+            if (effects) effects->StartHeatEffect(), effects->SetOverlayEnabled(true);
             button_ = kButtons[NightclubRandom(4) & 3];
             HostTrace::Event("NightclubEventHeatAction::Prompt", button_, kTimeLimit);
-            if (prompt) prompt->Start();
+            if (prompt) prompt->Start(button_, kTimeLimit);
             state_ = kWaitPrompt;
             break;
         case kWaitPrompt: {
             if (prompt && prompt->IsActive()) break;
             const bool hit = prompt && prompt->IsSuccess();
             if (hit && !last_) {
+                if (owner_->characters) owner_->characters->MarkAllOneShotsReported();
                 state_ = kFinished;
                 break;
             }
@@ -51,7 +50,7 @@ void NightclubEventHeatAction::Update(float) {
         case kWaitFade: {
             if (fadeWait_ && fadeWait_->IsWaiting()) break;
             fadeWait_.reset();
-            if (effects) effects->StopLasting("cce_100_a");
+            if (effects) effects->StopHeatEffect(), effects->SetOverlayEnabled(false);
             if (owner_->camera) owner_->camera->StopMotion();
             if (owner_->characters) owner_->characters->ReturnAllToBase();
             const bool hit = prompt && prompt->IsSuccess();
@@ -66,10 +65,10 @@ void NightclubEventHeatAction::Update(float) {
                 static const char* const kRewards[4] = {"CA0_0010", "CA0_0011", "CA0_0012", "CA0_0013"};
                 const uint32_t b = param->DrawRandomDiscount();
                 const int index = b == 16 ? 0 : b == 32 ? 1 : b == 64 ? 2 : b == 128 ? 3 : -1;
-                if (index >= 0) SetTextVariable(1, MessageTable::GetTextByLabel(kRewards[index]));
+                if (index >= 0) SetTextVariable(1, MessageTable::GetText(HashName(kRewards[index])));
             }
             if (param && param->heatActionKind == 2) {
-                if (effects) effects->PlayOnce("cce_112_a");
+                if (effects) effects->SpawnHeatEffect();
                 state_ = kWaitFinish;
             } else {
                 state_ = kFinished;
@@ -77,8 +76,7 @@ void NightclubEventHeatAction::Update(float) {
             break;
         }
         case kWaitFinish:
-            // The club effects keep no playing time yet: "cce_112_a" reports its end at once.
-            if (!effects || !effects->IsLastingRunning("cce_112_a")) state_ = kFinished;
+            if (!effects || !effects->IsHeatEffectSpawned()) state_ = kFinished;
             break;
         case kFinished:
             break;

@@ -22,12 +22,6 @@
 
 namespace {
 const char kUnit[] = "scene/nightclub/state/event/nightclub_eventmanager";
-
-// An effect name with the hostess number (hostess index + 1) in it.
-struct HostessName {
-    explicit HostessName(const char* format) { std::snprintf(text, sizeof text, format, GetClubHostess() + 1); }
-    char text[32];
-};
 }  // namespace
 
 NightclubEventManager::NightclubEventManager(NightclubGame* owner)
@@ -101,18 +95,17 @@ bool NightclubEventManager::RunImmediate(uint32_t key) {
     if (key == HashName("FLUSH")) {
         if (owner_->states) owner_->states->RequestFlush();
     } else if (key == HashName("ITEM_NAMECARD")) {
-        const HostessName name("cce_30%d_a");
-        if (effects && !effects->IsLastingRunning(name.text)) effects->StartLasting(name.text);
+        if (effects) effects->StartNameCardEffect();
     } else if (key == HashName("HA3_CREAM_ON")) {
-        if (effects) effects->StartLasting(HostessName("cce_40%d_b").text);
+        if (effects) effects->StartCreamEffect();
     } else if (key == HashName("HA3_CREAM_OFF")) {
-        if (effects) effects->StopLasting(HostessName("cce_40%d_b").text);
+        if (effects) effects->StopCreamEffect();
     } else if (key == HashName("HA3_OSHIBORI_ON")) {
-        if (effects) effects->StartLasting("cce_051_a");
+        if (effects) effects->StartOshiboriEffect();
     } else if (key == HashName("HA3_OSHIBORI_OFF")) {
-        if (effects) effects->StopLasting("cce_051_a");
+        if (effects) effects->StopOshiboriEffect();
     } else if (key == HashName("HA3_CUTIN")) {
-        if (effects) effects->PlayOnce("cce_110_a");
+        if (effects) effects->PlayCutInEffect();
     } else if (key == HashName("SCROUNGE")) {
         if (param) SetTextVariable(0, MessageTable::GetText(GetItemNameKey(param->scroungeItem)));
     } else if (key == HashName("AFTER_LIKABILITY")) {
@@ -122,9 +115,9 @@ bool NightclubEventManager::RunImmediate(uint32_t key) {
         }
         if (ClubStatePtr) ClubState::OnAfterLikability(ClubStatePtr);
     } else if (key == HashName("KISSMARK")) {
-        if (effects) effects->PlayOnce("cce_108_a"), effects->PlayOnce(HostessName("cce_10%d_a").text);
+        if (effects) effects->PlayKissMarkEffect();
     } else if (key == HashName("FADEEFFECT")) {
-        if (effects) effects->PlayOnce("cce_109_a");
+        if (effects) effects->PlayFadeEffect();
     } else if (key == HashName("BATTLESTART")) {
         if (hud && hud->battleInfo) hud->battleInfo->Start();
     } else if (key == HashName("GUIDE_NORMAL_START")) {

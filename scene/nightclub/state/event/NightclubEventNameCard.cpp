@@ -55,7 +55,7 @@ void NightclubEventPicture::Update(float dt) {
         case kFinished:
             break;
     }
-    if (widget) widget->SetPosition(x_, y_, z_);
+    if (widget) widget->SetPosition(x_, y_);
 }
 
 NightclubHudNameCard* NightclubEventNameCard::Widget() { return owner_->hud ? owner_->hud->nameCard : nullptr; }

@@ -36,8 +36,9 @@ private:
     const uint8_t* records_ = nullptr;
 };
 
-// Follows one motion of one character. The character manager does not own a
-// table or start tracks yet: the track's user attaches the table.
+// Follows one motion of one character: the character starts it with each
+// motion and feeds it the motion time; the character manager attaches its
+// table.
 class NightclubMotionSeTrack {
 public:
     explicit NightclubMotionSeTrack(NightclubGame* owner) : owner_(owner) {}

@@ -47,7 +47,7 @@ protected:
         game.hud->Initialize();
         game.camera = SceneNew<NightclubCamera>(&game);
         game.characters = SceneNew<NightclubCharacterManager>(&game);
-        game.characters->Initialize();
+        game.characters->Create();
         game.states = SceneNew<NightclubStateManager>(&game);
         engine()->Init();
         events = SceneNew<NightclubEventManager>(&game);
@@ -78,6 +78,7 @@ protected:
         const bool after = engine()->TakeCommand(&c) && c.name == HashName("after");
         events->Update(dt);
         game.message->Update();
+        game.effects->Update(dt);
         game.hud->Update(dt);
         events->Draw();
         return after;

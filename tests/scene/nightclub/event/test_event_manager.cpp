@@ -9,6 +9,7 @@
 #include "host/ItemWindow.h"
 #include "host/MenuPage.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/EffectsControl.h"
 #include "scene/nightclub/state/event/NightclubEventPresent.h"
 #include "tests/scene/nightclub/event/club_event_env.h"
 #include "tests/support/ParamName.h"
@@ -66,16 +67,16 @@ TEST_P(HeatGuideTest, OpensTheGuideOnlyWhilePendingAndAlwaysSetsTheMode) {
     Play("nightclubevent GUIDE_HEAT_START\nafter\n");
     EXPECT_TRUE(Frame()) << "an immediate name does not wait";
     EXPECT_EQ(events->GetGuideMode(), NightclubEventManager::kGuideHeat);
-    EXPECT_EQ(game.hud->operationGuide->openKind(), GetParam().pending ? 2 : 0);
+    EXPECT_EQ(game.hud->operationGuide->IsKindOpen(2), GetParam().pending);
     EXPECT_EQ(ClubState::IsHeatGuidePending(ClubStatePtr), 0) << "shown from now on";
     // Once shown it stays closed on the next start.
-    game.hud->operationGuide->Update(0, 0.0f);
+    game.hud->operationGuide->Update(2, 0.0f);
     PadControl::SetHeld(kPadCircle);
-    game.hud->operationGuide->Update(0, 0.0f);
+    game.hud->operationGuide->Update(2, 0.0f);
     Play("nightclubevent GUIDE_HEAT_END\nnightclubevent GUIDE_HEAT_START\nafter\n");
     EXPECT_TRUE(Frame());
     EXPECT_EQ(events->GetGuideMode(), NightclubEventManager::kGuideHeat);
-    EXPECT_EQ(game.hud->operationGuide->openKind(), 0);
+    EXPECT_FALSE(game.hud->operationGuide->IsOpen());
 }
 
 const GuideCase kGuides[] = {{"pending", true}, {"already shown", false}};
@@ -114,6 +115,7 @@ TEST_F(EventManagerTest, TheTwoHeatActionsAreSeparateObjectsOfOneClass) {
 }
 
 TEST_F(EventManagerTest, ImmediateNamesReachTheVisit) {
+    EffectsControl::SetKeys({HashName("cce_301_a")});
     game.param->pendingLikability = 10;
     const int before = game.param->Field(ClubHostess::kLikability);
     Play(
@@ -123,7 +125,8 @@ TEST_F(EventManagerTest, ImmediateNamesReachTheVisit) {
     EXPECT_TRUE(game.param->changeClothes);
     EXPECT_EQ(game.param->pendingLikability, 0);
     EXPECT_GT(game.param->Field(ClubHostess::kLikability), before);
-    EXPECT_TRUE(game.effects->IsLastingRunning("cce_301_a"));
+    EXPECT_TRUE(game.effects->nameCardEffectOn());
+    EXPECT_EQ(EffectsControl::Playing(HashName("cce_301_a")), 1);
     EXPECT_STRNE(TextVariables::Get(GetTextVariables(), 0)->Text(), "");
 }
 }  // namespace

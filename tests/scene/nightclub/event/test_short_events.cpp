@@ -5,6 +5,7 @@
 #include "host/GameData.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
+#include "hostcore/control/EffectsControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/nightclub/state/event/NightclubEventHeatAction.h"
 #include "scene/nightclub/state/event/NightclubEventNameCard.h"
@@ -27,19 +28,21 @@ TEST_F(EventFixture, TheNameCardSlidesInWaitsForCircleOnlyOnceInPlaceAndSlidesOu
     auto* card = static_cast<NightclubEventPicture*>(events->Running());
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(game.hud->nameCard->IsShown());
-    EXPECT_FLOAT_EQ(game.hud->nameCard->y(), -272.0f + 272.0f / 30);
+    // Node 0 of the card at the whole pixel (truncated toward zero).
+    CSENode* node = game.hud->nameCard->layout()->GetNodeById(0);
+    EXPECT_FLOAT_EQ(node->Y(), float(int(-272.0f + 272.0f / 30)));
     Press(kPadCircle);
     EXPECT_EQ(card->state(), NightclubEventPicture::kSlideIn) << "a press while sliding in does nothing";
     int frames = 0;
     while (card->state() == NightclubEventPicture::kSlideIn && frames++ < 60) Frame();
-    EXPECT_FLOAT_EQ(game.hud->nameCard->y(), 0.0f);
+    EXPECT_FLOAT_EQ(node->Y(), 0.0f);
     Press(kPadCircle);
     EXPECT_EQ(card->state(), NightclubEventPicture::kSlideOut);
     EXPECT_TRUE(CuePlayed(0x97338E1Cu));
     frames = 0;
     while (card->IsRunning() && frames++ < 60) Frame();
     EXPECT_FALSE(game.hud->nameCard->IsShown());
-    EXPECT_FLOAT_EQ(game.hud->nameCard->y(), 272.0f);
+    EXPECT_FLOAT_EQ(node->Y(), 272.0f);
 }
 
 struct BillCase {
@@ -98,6 +101,13 @@ protected:
             if (Frame(held)) return true;
         return false;
     }
+    // Frames until the running prompt waits for its button; the button.
+    uint32_t WaitForPrompt() {
+        NightclubHudHeatButton* prompt = game.hud->heatButton;
+        for (int i = 0; i < 60 && prompt->state() != NightclubHudHeatButton::kWaiting; ++i) Frame();
+        auto* heat = static_cast<NightclubEventHeatAction*>(events->Running());
+        return heat ? heat->button() : 0;
+    }
 };
 
 TEST_F(HeatActionTest, AMissFadesMarksFailureAndSkipsTheRestOfTheScript) {
@@ -105,27 +115,33 @@ TEST_F(HeatActionTest, AMissFadesMarksFailureAndSkipsTheRestOfTheScript) {
     EXPECT_FALSE(RunScript(0));
     EXPECT_TRUE(engine()->IsFinished());
     EXPECT_EQ(game.param->heatActionResult, 2);
-    EXPECT_FALSE(game.effects->IsLastingRunning("cce_100_a"));
+    EXPECT_FALSE(game.effects->heatEffectOn());
 }
 
 TEST_F(HeatActionTest, AHitOnTheLastPromptRewardsAndMarksSuccess) {
     game.param->heatActionKind = 2;
+    EffectsControl::SetKeys({HashName("cce_112_a")});
     Play("nightclubevent HEATACTION_LAST\nafter\n");
-    Frame();
-    Frame();
-    EXPECT_TRUE(Press(kPadCircle) || RunScript(0));
+    const uint32_t button = WaitForPrompt();
+    ASSERT_NE(button, 0u);
+    Press(button);
+    for (int i = 0; i < 60 && EffectsControl::Playing(HashName("cce_112_a")) == 0; ++i) Frame();
     EXPECT_EQ(game.param->heatActionResult, 1);
     EXPECT_NE(game.param->randomDiscount, 0u);
+    // Kind 2 ends only once the spawned effect has played out.
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(Frame()) << i;
+    EXPECT_TRUE(events->IsEventRunning());
+    EffectsControl::End(HashName("cce_112_a"));
+    EXPECT_TRUE(RunScript(0));
 }
 
 TEST_F(HeatActionTest, AHitOnAPromptOfTheSeriesGoesOnWithoutAResult) {
     Play("nightclubevent HEATACTION\nafter\n");
-    Frame();
-    Frame();
-    Press(kPadCircle);
+    Press(WaitForPrompt());
     int frames = 0;
     bool after = false;
-    while (!after && frames++ < 5) after = Frame();
+    // The prompt's result plays out (half a second), then the script goes on.
+    while (!after && frames++ < 20) after = Frame();
     EXPECT_TRUE(after) << "no fade to wait for";
     EXPECT_EQ(game.param->heatActionResult, 0);
 }

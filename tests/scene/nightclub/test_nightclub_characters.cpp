@@ -1,0 +1,234 @@
+// The club's characters: base and one-shot motions with their hand-back and
+// blends, the script's character commands and their argument checks, and
+// the motion cues a character's track fires.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/bytes/Bytes.h"
+#include "host/Motion.h"
+#include "host/SequenceEngine.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/FigureControl.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "nightclub_test_env.h"
+#include "scene/nightclub/NightclubSound.h"
+#include "scene/nightclub/character/NightclubCharacterManager.h"
+#include "tests/support/ParamName.h"
+
+using namespace club_test;
+
+namespace {
+
+constexpr float kDt = 1.0f / 30;  // one frame, in seconds
+const uint32_t kBase = HashName("MA_BASE");
+const uint32_t kShot = HashName("MA_SHOT");
+const uint32_t kStill = HashName("MA_STILL");
+
+class ClubCharacterTest : public ClubFixture {
+protected:
+    void SetUp() override {
+        ClubFixture::SetUp();
+        Start(Visit(), 1000);
+        game.motions = SceneNew<MotionLibrary>();
+        game.faces = SceneNew<FaceLibrary>();
+        MotionControl::SetLength(game.motions, kBase, 90);
+        MotionControl::SetLength(game.motions, kShot, 60);
+        MotionControl::SetLength(game.motions, kStill, 0);
+        const uint8_t face[4] = {1, 2, 3, 4};
+        game.faces->AddEntry(kShot, face, sizeof face);
+        game.characters = SceneNew<NightclubCharacterManager>(&game);
+        game.characters->Create();
+        game.characters->RegisterCommands(&table);
+    }
+    void TearDown() override {
+        SceneDelete(game.faces);
+        SceneDelete(game.motions);
+        ClubFixture::TearDown();
+    }
+    MotionRef Motion(uint32_t key) {
+        MotionRef m;
+        MotionLibrary::Find(game.motions, &m, key);
+        return m;
+    }
+    SequenceWaitRef Command(const char* name, std::vector<SequenceArgument> args) {
+        return SequenceEngine::InvokeCommand(&table, HashName(name), int(args.size()), args.data());
+    }
+    static SequenceArgument Int(int v) { return SequenceArgument{0, kSequenceInt, uint32_t(v)}; }
+    static SequenceArgument Name(uint32_t key) { return SequenceArgument{0, kSequenceName, key}; }
+    static SequenceArgument Float(float v) {
+        SequenceArgument a{0, kSequenceFloat, 0};
+        std::memcpy(&a.value, &v, 4);
+        return a;
+    }
+    NightclubCharacter* Hostess() { return game.characters->GetCharacter(0); }
+
+    SequenceCommandTable table;
+};
+
+// How a one-shot is started or ended, and whether the base then blends in.
+struct HandBackCase {
+    const char* name;
+    bool cut;            // PlayOneShotCut
+    bool returnToBase;   // ended by RequestReturnToBase (the skip)
+    bool blends;
+};
+
+class ClubHandBackTest : public ClubCharacterTest, public ::testing::WithParamInterface<HandBackCase> {};
+
+TEST_P(ClubHandBackTest, AnEndedOneShotIsClampedOneUpdateThenTheBaseRestarts) {
+    const HandBackCase& c = GetParam();
+    NightclubCharacter* h = Hostess();
+    h->SetBaseMotion(kBase, Motion(kBase), nullptr);
+    h->Update(10.0f, kDt);
+    if (c.cut)
+        h->PlayOneShotCut(kShot, Motion(kShot), nullptr);
+    else
+        h->PlayOneShot(kShot, Motion(kShot), nullptr);
+    // A whole second: the one-shot's own blend is over.
+    if (c.returnToBase) {
+        h->Update(20.0f, 1.0f);
+        h->RequestReturnToBase();
+    } else {
+        h->Update(61.0f, 1.0f);  // past the end: clamped, held one update
+        EXPECT_FLOAT_EQ(h->GetMotionTime(), 60.0f);
+        EXPECT_EQ(h->GetCurrentMotionKey(), kShot);
+        EXPECT_FALSE(h->IsOneShotRunning());
+    }
+    h->Update(99.0f, kDt);
+    EXPECT_EQ(h->GetCurrentMotionKey(), kBase);
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), 0.0f) << "the base starts from its beginning";
+    EXPECT_EQ(h->blending(), c.blends);
+    // The blend weight falls from 1 over half a second.
+    EXPECT_NEAR(FigureControl::BlendWeight(h->figure()), c.blends ? (0.5f - kDt) * 2 : 0.0f, 1e-5f);
+}
+
+const HandBackCase kHandBacks[] = {
+    {"one-shot blends back", false, false, true},
+    {"cut one-shot does not", true, false, false},
+    {"return to base does not", false, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Character, ClubHandBackTest, ::testing::ValuesIn(kHandBacks),
+                         test_names::By<HandBackCase>([](const HandBackCase& c) { return c.name; }));
+
+TEST_F(ClubCharacterTest, TheBaseLoopsByWholeLengthsAndAStillBaseHolds) {
+    NightclubCharacter* h = Hostess();
+    h->SetBaseMotion(kBase, Motion(kBase), nullptr);
+    h->Update(2.5f * 90, kDt);
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), 0.5f * 90);
+    h->Update(90.0f, kDt);
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), 90.0f) << "exactly one length is the end frame";
+    h->Update(180.0f, kDt);
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), 90.0f);
+    // A base of no length would loop forever: it is a still pose.
+    h->SetBaseMotion(kStill, Motion(kStill), nullptr);
+    h->Update(500.0f, kDt);
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), 0.0f);
+    EXPECT_TRUE(h->IsActive());
+}
+
+TEST_F(ClubCharacterTest, TheSameBaseAgainNeitherRestartsNorBlends) {
+    NightclubCharacter* h = Hostess();
+    h->SetBaseMotion(kBase, Motion(kBase), nullptr);
+    h->Update(40.0f, 1.0f);  // the first blend is over
+    ASSERT_FALSE(h->blending());
+    h->SetBaseMotion(kBase, Motion(kBase), nullptr);
+    EXPECT_FALSE(h->blending());
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), 40.0f);
+}
+
+TEST_F(ClubCharacterTest, CharApperShowsOnZeroAndAHiddenCharacterStandsStill) {
+    NightclubCharacter* h = Hostess();
+    h->SetBaseMotion(kBase, Motion(kBase), nullptr);
+    game.characters->Update(kDt);
+    const float t = h->GetMotionTime();
+    const int drawn = FigureControl::Draws(h->figure());
+    Command("char_apper_1", {Int(1)});
+    EXPECT_FALSE(h->IsVisible());
+    game.characters->Update(kDt);
+    game.characters->Draw();
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), t);
+    EXPECT_EQ(FigureControl::Draws(h->figure()), drawn);
+    Command("char_apper_1", {Int(0)});
+    game.characters->Update(kDt);
+    game.characters->Draw();
+    EXPECT_TRUE(h->IsVisible());
+    EXPECT_FLOAT_EQ(h->GetMotionTime(), t + kDt * 1000 / 30);
+    EXPECT_EQ(FigureControl::Draws(h->figure()), drawn + 1);
+}
+
+TEST_F(ClubCharacterTest, OneMotWaitsForTheEndAndALengthZeroMotionFreesAtOnce) {
+    NightclubCharacter* player = game.characters->GetCharacter(1);
+    player->SetBaseMotion(kBase, Motion(kBase), nullptr);
+    SequenceWaitRef wait = Command("one_mot_2", {Name(kStill), Int(0)});
+    ASSERT_TRUE(wait);
+    EXPECT_STREQ(wait->GetTypeName(), "QSEQSequenceWait_OneShotMotion");
+    EXPECT_FALSE(wait->IsWaiting());
+    wait = Command("one_mot_2", {Name(kShot), Int(0)});
+    EXPECT_TRUE(wait->IsWaiting());
+    game.characters->Update(1.0f);  // 33.3 of 60
+    EXPECT_TRUE(wait->IsWaiting());
+    game.characters->Update(1.0f);  // past the end
+    EXPECT_FALSE(wait->IsWaiting());
+}
+
+TEST_F(ClubCharacterTest, BaseMotTakesTheMotionAndTheFaceOfOneName) {
+    Command("base_mot_1", {Name(kShot)});
+    NightclubCharacter* h = Hostess();
+    EXPECT_EQ(h->GetCurrentMotionKey(), kShot);
+    EXPECT_EQ(h->figure()->GetFaceKey(), kShot) << "the hostess shows the motion's face";
+    Command("char_pos_3", {Int(0), Float(1.0f), Float(2.0f), Float(3.0f), Float(90.0f)});
+    const Vector3 at = FigureControl::Position(game.characters->GetCharacter(2)->figure());
+    EXPECT_FLOAT_EQ(at.z, 3.0f);
+    EXPECT_NEAR(FigureControl::Rotation(game.characters->GetCharacter(2)->figure()).y, 3.14159265f / 2, 1e-6f);
+}
+
+// A short command is reported and ignored (nothing past the count is read);
+// a long one is reported and does its work with what it reads.
+TEST_F(ClubCharacterTest, AWrongArgumentCountIsReportedAndAShortOneIgnored) {
+    Command("base_mot_1", {Name(kBase)});
+    Console::Clear();
+    SequenceWaitRef wait = Command("one_mot_1", {Name(kShot)});
+    EXPECT_FALSE(wait);
+    EXPECT_EQ(Hostess()->GetCurrentMotionKey(), kBase);
+    EXPECT_NE(Console::Text().find("nightclub_charactermanager(461)"), std::string::npos);
+    Command("char_pos_1", {Int(0), Float(5.0f), Float(6.0f), Float(7.0f)});
+    EXPECT_FLOAT_EQ(FigureControl::Position(Hostess()->figure()).x, 0.0f);
+    EXPECT_NE(Console::Text().find("nightclub_charactermanager(499)"), std::string::npos);
+    Command("char_apper_1", {Int(1), Int(7)});
+    EXPECT_FALSE(Hostess()->IsVisible());
+    EXPECT_NE(Console::Text().find("nightclub_charactermanager(485)"), std::string::npos);
+    Command("base_mot_1", {Int(3)});
+    EXPECT_NE(Console::Text().find("nightclub_charactermanager(445)"), std::string::npos);
+    Command("target_num_3", {Int(2)});
+    EXPECT_TRUE(Console::Errors().empty());
+}
+
+TEST_F(ClubCharacterTest, AOneShotsMotionCueFiresThroughItsCharactersTrack) {
+    // MOTION_APPEND: the one-shot plays cue 77 at time 40.
+    std::vector<uint8_t> append(4 + 12 + 12);
+    WriteU32LE(append.data(), 1);
+    WriteU32LE(append.data() + 4, kShot);
+    WriteU32LE(append.data() + 8, 1);
+    WriteU32LE(append.data() + 12, 0);
+    WriteF32LE(append.data() + 16, 40.0f);
+    WriteU32LE(append.data() + 20, HashName("PLAY_SE"));
+    WriteU32LE(append.data() + 24, 77);
+    ResourceControl::Add(HashName("MOTION_APPEND"), append.data(), uint32_t(append.size()));
+    game.characters->Destroy();
+    game.characters->Create();
+    game.sound = SceneNew<NightclubSound>(&game);
+    game.sound->Initialize();
+    NightclubCharacter* helper = game.characters->GetCharacter(2);
+    helper->SetBaseMotion(kBase, Motion(kBase), nullptr);
+    helper->PlayOneShot(kShot, Motion(kShot), nullptr);
+    game.characters->Update(1.0f);  // 33.3
+    EXPECT_TRUE(SoundControl::MenuCues().empty());
+    game.characters->Update(0.3f);  // 43.3
+    EXPECT_EQ(SoundControl::MenuCues(), (std::vector<uint32_t>{77}));
+    SceneDelete(game.sound, &NightclubSound::Terminate);
+}
+
+}  // namespace
