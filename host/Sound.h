@@ -43,9 +43,10 @@ public:
     void Play(const char* path, int fadeInFrames, int flags);
     // Start a stream entry in memory at `seconds` with a fade-in.
     void PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds);
-    // The two music slots: a file loaded into a slot (at once in the
-    // stand-in), played with a fade-in; its position and length in seconds.
-    // PlayFrom plays on slot 1.
+    // The music slots 0..3 (the club switches between 0 and 1, the town's
+    // ambience uses all four): a file loaded into a slot (at once in the
+    // stand-in) without playing, played with a fade-in; its position and
+    // length in seconds. PlayFrom plays on slot 1.
     void LoadSlot(int slot, const char* path, int flags);
     bool IsSlotLoaded(int slot);
     void PlaySlot(int slot, int fadeFrames, int a, int b);
@@ -57,10 +58,7 @@ public:
     // The play position in seconds (0 when nothing plays).
     float GetPosition(int which);
     void SetPause(bool paused);
-    // Four-slot use (the town's ambience): a load that does not play, a
-    // start of what a slot holds, and closing every slot.
-    void LoadSlot(const char* path, int slot);
-    void PlaySlot(int slot, int fadeFrames, int flag, int b);
+    // Closes every slot.
     void CloseAll();
 };
 StreamPlayer* GetStreamPlayer();

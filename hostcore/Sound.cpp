@@ -24,14 +24,14 @@ struct SoundState {
     struct Slot {
         bool loaded = false, playing = false;
         float position = 0.0f, length = 0.0f;
-    } slots[2];
+    } slots[4];
 };
 
 SoundState& State() {
     static SoundState state;
     return state;
 }
-SoundState::Slot* SlotOf(int slot) { return slot == 0 || slot == 1 ? &State().slots[slot] : nullptr; }
+SoundState::Slot* SlotOf(int slot) { return slot >= 0 && slot < 4 ? &State().slots[slot] : nullptr; }
 void ResetSound() { State() = SoundState(); }
 // Banks belong to the scene that loaded them.
 void ForgetBanks() { State().banks.clear(); }
@@ -145,13 +145,9 @@ float StreamPlayer::GetPosition(int which) {
     return HOST_RETURN(State().streamPlaying ? State().streamPosition : 0.0f, which);
 }
 void StreamPlayer::SetPause(bool paused) { HOST_CALL(paused); }
-void StreamPlayer::LoadSlot(const char* path, int slot) { HOST_CALL(path, slot); }
-void StreamPlayer::PlaySlot(int slot, int fadeFrames, int flag, int b) {
-    State().streamPlaying = true;
-    HOST_CALL(slot, fadeFrames, flag, b);
-}
 void StreamPlayer::CloseAll() {
     State().streamPlaying = false;
+    for (SoundState::Slot& s : State().slots) s.loaded = s.playing = false;
     HOST_CALL();
 }
 void SoundSystem::AddBankFromMemory(uint32_t key, const void* data, int flags) {

@@ -22,7 +22,7 @@ constexpr float kDegree = kPi / 180.0f;
 constexpr float kAspect = 480.0f / 272.0f;
 constexpr uint32_t kDirections = kPadUp | kPadRight | kPadDown | kPadLeft;
 
-void OnFixedCamType(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnFixedCamType(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceInt,   kSequenceFloat, kSequenceFloat, kSequenceFloat, kSequenceFloat,
                                      kSequenceFloat, kSequenceFloat, kSequenceFloat, kSequenceFloat};
     result->reset();
@@ -33,7 +33,7 @@ void OnFixedCamType(SequenceWaitRef* result, int count, const SequenceArgument* 
                                                   args[7].Float() * kDegree, args[8].Float() * kDegree);
 }
 
-void OnMotCam(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnMotCam(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceName, kSequenceInt};
     result->reset();
     if (!CheckClubCommand(kUnit, count, args, types, 2, 413, 414)) return;

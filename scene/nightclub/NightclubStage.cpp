@@ -48,7 +48,7 @@ void CheckTypes(const SequenceArgument* args, int first, int count, uint32_t typ
         if (args[first + i].type != type) HostPrintf("%s(%d)\n", kLightUnit, line + i);
 }
 
-void OnLightType(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnLightType(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     result->reset();
     auto* l = static_cast<NightclubLight*>(owner);
     if ((count != 12 && count != 24) || !args) {

@@ -49,7 +49,7 @@ void CityAmbiencePlayer::OpenPlaceFile(const void* data, uint32_t size) { placeF
 void CityAmbiencePlayer::LoadBank(const char* path, int slot) {
     if (slot < 0 || slot >= kSlots) return;
     slotKeys[slot] = HashName(path);
-    GetStreamPlayer()->LoadSlot(path, slot);
+    GetStreamPlayer()->LoadSlot(slot, path, 0);
     selectedSlot = slot;
 }
 

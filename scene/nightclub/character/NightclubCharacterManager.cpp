@@ -37,13 +37,13 @@ NightclubCharacter* Character(void* owner) {
 
 NightclubGame* Game(void* owner) { return static_cast<const SlotCommand*>(owner)->manager->owner(); }
 
-void OnTargetNum(SequenceWaitRef* result, int count, const SequenceArgument* args, void*) {
+void OnTargetNum(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void*) {
     static const uint32_t types[] = {kSequenceInt};
     CheckClubCommand(kUnit, count, args, types, 1, 435, 436);  // the number changes nothing
     result->reset();
 }
 
-void OnBaseMot(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnBaseMot(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceName};
     result->reset();
     if (!CheckClubCommand(kUnit, count, args, types, 1, 444, 445)) return;
@@ -55,7 +55,7 @@ void OnBaseMot(SequenceWaitRef* result, int count, const SequenceArgument* args,
     c->SetBaseMotion(args[0].value, motion, FaceLibrary::Find(game->faces, args[0].value));
 }
 
-void OnOneMot(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnOneMot(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceName, kSequenceInt};
     result->reset();
     if (!CheckClubCommand(kUnit, count, args, types, 2, 461, 462)) return;
@@ -72,14 +72,14 @@ void OnOneMot(SequenceWaitRef* result, int count, const SequenceArgument* args, 
     result->reset(new QSEQSequenceWait_OneShotMotion(c, 0.0f));
 }
 
-void OnCharApper(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnCharApper(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceInt};
     result->reset();
     if (!CheckClubCommand(kUnit, count, args, types, 1, 485, 486)) return;
     if (NightclubCharacter* c = Character(owner)) c->SetVisible(args[0].Int() == 0);
 }
 
-void OnCharPos(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnCharPos(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceInt, kSequenceFloat, kSequenceFloat, kSequenceFloat, kSequenceFloat};
     result->reset();
     if (!CheckClubCommand(kUnit, count, args, types, 5, 499, 500)) return;

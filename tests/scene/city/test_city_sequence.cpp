@@ -457,7 +457,7 @@ protected:
     std::vector<int> Loaded() {
         std::vector<int> slots;
         for (const TraceRecord& r : HostTrace::Calls())
-            if (r.op == "StreamPlayer::LoadSlot") slots.push_back(int(r.args[1].AsInt()));
+            if (r.op == "StreamPlayer::LoadSlot") slots.push_back(int(r.args[0].AsInt()));
         return slots;
     }
     CityAmbiencePlayer player;
