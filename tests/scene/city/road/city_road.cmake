@@ -9,11 +9,13 @@
 # (which clears the talk byte), a street enemy
 # picks a fight (the battle request) and the way back is queued with the
 # monologue "csv_monologue" (SEQ_COMMON) to run. The town passes to mode 5,
-# its enemy information panel hands over to the battle, the battle is fought
-# to its time limit (a draw, written to the city record) and the town is
-# entered again, where the monologue starts from its data section's label
-# and the pad's one press skips it (cue 13); the town then runs free roam
-# (mode 0). Two runs write the same trace.
+# its enemy information panel hands over to the battle, the player's pad
+# punches the street enemy out (seed 7: a knockout by the player's
+# blows; the win is written to the city record) and the town is entered
+# again, where the monologue starts from its data section's label and the
+# pad's one press skips it (cue 13); the town then runs free roam (mode 0).
+# (A lost fight clears the queued scenes and returns without the monologue.)
+# Two runs write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -25,7 +27,7 @@ file(MAKE_DIRECTORY ${OUT})
 # main_opening = 0x33952E87, start = 0x652B04DF; csv_monologue = 0xE530CB69
 # (-449787031 as the runner prints the request), its label thought = 0x0A7F32F2.
 function(run_road trace records)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 1300
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 1300 --seed 7
                           --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD} --trace ${trace}
                           --records-out ${records}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
@@ -80,20 +82,27 @@ set(expected
   "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"CityState::Leave\",\"args\":\\[0\\]"
-  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"draw\",\"time up\"\\]"
+  "\"frame\":876,\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
-  "\"frame\":1073,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
+  "\"frame\":987,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
   # the monologue starts at the label its data section names
-  "\"frame\":1073,\"op\":\"CitySequenceManager::Start\",\"args\":\\[3845180265,176108274\\]"
-  "\"frame\":1074,\"op\":\"CitySequenceManager::NotifyStart\",\"args\":\\[3845180265\\]"
+  "\"frame\":987,\"op\":\"CitySequenceManager::Start\",\"args\":\\[3845180265,176108274\\]"
+  "\"frame\":988,\"op\":\"CitySequenceManager::NotifyStart\",\"args\":\\[3845180265\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[2\\]"
   # the pad's press skips it, with cue 13 of the common sounds, once
-  "\"frame\":1200,\"op\":\"SequenceEngine::Skip\",\"args\":\\[3845180265\\]"
-  "\"frame\":1200,\"op\":\"SePlayer::PlayCue\",\"args\":\\[2932427639,13,0\\]"
-  "\"frame\":1201,\"op\":\"CitySequenceManager::End\",\"args\":\\[3845180265,0\\]"
-  "\"frame\":1201,\"op\":\"CityState::RequestMode\",\"args\":\\[0\\]"
+  "\"frame\":1114,\"op\":\"SequenceEngine::Skip\",\"args\":\\[3845180265\\]"
+  "\"frame\":1114,\"op\":\"SePlayer::PlayCue\",\"args\":\\[2932427639,13,0\\]"
+  "\"frame\":1115,\"op\":\"CitySequenceManager::End\",\"args\":\\[3845180265,0\\]"
+  "\"frame\":1115,\"op\":\"CityState::RequestMode\",\"args\":\\[0\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[0\\]")
 road_expect_in_order(events "the town's" ${expected})
+
+# The fight was decided by blows: the player's punches took the street
+# enemy's health (the hit's last argument) down to 0.
+file(STRINGS ${OUT}/city_road.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
+if(NOT hits MATCHES "\"args\":\\[0,1,[0-9]+,0\\]")
+  message(FATAL_ERROR "the player's blows did not knock the street enemy out:\n${hits}")
+endif()
 
 # Each visit starts its script once; the skip cue plays once; the monologue
 # ("csv_monologue") starts without a change of the ambience: no stream slot
@@ -128,15 +137,15 @@ if(NOT modes STREQUAL "0;2;5;0;2;0")
 endif()
 
 # What the road wrote back: the opening's talk result with the talk byte
-# it cleared, and the battle's result for the town (0x20001: the fight was
-# not won, a draw at the time limit).
+# it cleared, and the battle's result for the town (0x20000: the fight was
+# won; a draw or a loss sets the low bit).
 file(READ ${OUT}/city_road.json records)
 string(JSON talk_result GET "${records}" CityState talk_result)
 string(JSON talk_byte GET "${records}" CityState talk_byte)
 string(JSON battle_word GET "${records}" CityState words 20376)
-if(NOT talk_result EQUAL 2 OR NOT talk_byte EQUAL 0 OR NOT battle_word EQUAL 131073)
+if(NOT talk_result EQUAL 2 OR NOT talk_byte EQUAL 0 OR NOT battle_word EQUAL 131072)
   message(FATAL_ERROR "the city record reads talk result ${talk_result} (not 2), talk byte ${talk_byte} (not 0) "
-                      "and battle result ${battle_word} (not 131073): ${OUT}/city_road.json")
+                      "and battle result ${battle_word} (not 131072): ${OUT}/city_road.json")
 endif()
 
 # The town's world on the first visit: entering applies the street's place
