@@ -205,6 +205,27 @@ TEST_F(CameraTest, PairBeyondTheFarRangeGoesIntoFarMode) {
     EXPECT_NEAR(State().target.x, -200.0f + 60.0f * std::tan(20.0f * 3.14159265f / 180.0f), 1e-3);
 }
 
+TEST_F(CameraTest, FightersOnOneSpotKeepTheEyeSound) {
+    // Four fighters on one point (a disc without start points) give the
+    // framing no spread; the eye must stay a real point, with the tuned
+    // table and with an empty one (field of view 0).
+    for (int slot = 0; slot < 4; ++slot)
+        if (Fighter* f = manager_->fighters->AliveFighterGet(slot)) Stand(f, 5.0f, 5.0f);
+    for (bool empty : {false, true}) {
+        if (empty)
+            for (size_t at = 440; at <= 480; at += 4) SetInt(at, 0);
+        cameras_->Start(0, 0, true, nullptr);
+        for (int frame = 0; frame < 30; ++frame) {
+            cameras_->Update(1.0f);
+            const BattleCameraState& s = State();
+            for (float v : {s.eye.x, s.eye.y, s.eye.z, s.target.x, s.target.y, s.target.z, s.yaw, s.pitch,
+                            s.heading, s.distance})
+                ASSERT_TRUE(std::isfinite(v)) << (empty ? "empty table" : "tuned table") << ", frame " << frame;
+        }
+        if (!empty) EXPECT_GE(State().distance, 10.0f);
+    }
+}
+
 TEST_F(CameraTest, GrabExchangeFramesFromSixWithALevelPitch) {
     Stand(enemy_, 50.0f, 0.0f);  // whatever the spread
     cameras_->Start(0, 1, true, nullptr);
