@@ -96,6 +96,9 @@ private:
     bool PastCancelFrame() const;
     void Spotlight();
     void DropWeapon();
+    void KnockIntoReset(bool wide);
+    void KnockInto();
+    void CrowdReacts();
     ActionOuch* AttackerRecord() const;
     void UpdateOuch();
     void UpdateStagger();

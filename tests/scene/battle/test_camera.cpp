@@ -20,6 +20,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "test_scene_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -212,8 +213,9 @@ TEST_F(CameraTest, FightersOnOneSpotKeepTheEyeSound) {
     for (int slot = 0; slot < 4; ++slot)
         if (Fighter* f = manager_->fighters->AliveFighterGet(slot)) Stand(f, 5.0f, 5.0f);
     for (bool empty : {false, true}) {
-        if (empty)
+        if (empty) {
             for (size_t at = 440; at <= 480; at += 4) SetInt(at, 0);
+        }
         cameras_->Start(0, 0, true, nullptr);
         for (int frame = 0; frame < 30; ++frame) {
             cameras_->Update(1.0f);
@@ -222,8 +224,31 @@ TEST_F(CameraTest, FightersOnOneSpotKeepTheEyeSound) {
                             s.heading, s.distance})
                 ASSERT_TRUE(std::isfinite(v)) << (empty ? "empty table" : "tuned table") << ", frame " << frame;
         }
-        if (!empty) EXPECT_GE(State().distance, 10.0f);
+        if (!empty) {
+            EXPECT_GE(State().distance, 10.0f);
+        }
     }
+}
+
+TEST_F(CameraTest, ALooseWeaponFadesByItsDistanceFromTheEye) {
+    // Alpha 0.3 nearer than 10, 1 beyond 20, linear between.
+    SetFloat(708, 0.3f), SetFloat(712, 10.0f), SetFloat(716, 20.0f);
+    BattleWeapon* w = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(w, nullptr);
+    w->Init(1);
+    w->ResetFlags(true);
+    struct Case {
+        float distance, alpha;
+    } cases[] = {{5.0f, 0.3f}, {15.0f, 0.65f}, {30.0f, 1.0f}};
+    for (const Case& c : cases) {
+        cameras_->Start(0, 0, true, nullptr);
+        cameras_->Update(1.0f);
+        const Vector3 eye = State().eye;
+        w->position = Vector3{eye.x + c.distance, 0.0f, eye.z};
+        manager_->weapons->UpdateFade();
+        EXPECT_NEAR(w->alpha, c.alpha, 1e-4) << c.distance;
+    }
+    w->ResetFlags(false);
 }
 
 TEST_F(CameraTest, GrabExchangeFramesFromSixWithALevelPitch) {
