@@ -15,7 +15,6 @@
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
-#include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
@@ -373,14 +372,13 @@ void ActionOuch::KnockInto() {
     if (fighter->targeting) fighter->targeting->Update();
 }
 
-void ActionOuch::CrowdReacts() {
-    BattleManager* m = Manager();
-    if (m && m->crowd) m->crowd->ReactToFighter(fighter);
-}
-
 // Least form (every reaction): the push-out, the stage contact requests and
 // the dizzy chance after a reaction are not made (those parts keep no state
-// for them yet).
+// for them yet). The bystanders do not yet react to a flung fighter
+// (BattleCrowdManager::ReactToFighter is not called from the stagger,
+// thrown, down and blow-away steps): their retreats draw from the battle's
+// random stream, and with them the sample fights stall to time up; that
+// interplay is not understood yet.
 void ActionOuch::Update(float step) {
     if (!fighter || !fighter->motion) return;
     switch (fighter->GetActionId()) {
@@ -482,7 +480,6 @@ void ActionOuch::UpdateStagger() {
         }
     }
     if (TryWallHit(fighter)) return;
-    CrowdReacts();
     if (EndHandOver()) InjuryCheck();
 }
 
@@ -500,7 +497,6 @@ void ActionOuch::UpdateThrowStagger() {
             if (ActionOuch* theirs = AttackerRecord()) ++theirs->throwWallSlams;
         return;
     }
-    CrowdReacts();
     EndHandOver();
 }
 
@@ -546,8 +542,7 @@ void ActionOuch::UpdateDown() {
         KnockInto();
         if (PastCancelFrame() && InjuryCheck()) return;
         if (TryWallHit(fighter)) return;
-        CrowdReacts();
-        if (EndHandOver()) {
+            if (EndHandOver()) {
             InjuryCheck();
             return;
         }
@@ -686,7 +681,6 @@ void ActionOuch::UpdateVanish(float tick) {
     }
     KnockInto();
     if (TryWallHit(fighter)) return;
-    CrowdReacts();
     const float turn = float(motion->attack.frameSetB[2]);
     if (options & 0x1) {
         if (motion->frame >= turn) ChangeLocked(fighter, 35);

@@ -98,7 +98,6 @@ private:
     void DropWeapon();
     void KnockIntoReset(bool wide);
     void KnockInto();
-    void CrowdReacts();
     ActionOuch* AttackerRecord() const;
     void UpdateOuch();
     void UpdateStagger();
