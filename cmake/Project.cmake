@@ -12,14 +12,15 @@ endfunction()
 
 # hs_test_compile_options(<target>): how test sources are compiled; they are
 # most of every build's compile time, while the product code they call does
-# the work at run time. The plain Release build compiles them at -O1 (its
-# libraries stay at -O3: that build is there for optimiser-dependent faults in
-# the product code). Debug builds compile them at -O0 (the sanitized libraries
-# are at -O1; sanitized test sources take twice as long at -O1) with line
-# tables only (-g1: sanitizer reports keep file and line, the compile a fifth
-# less time).
+# the work at run time. Every build compiles them at -O0: the plain Release
+# build's libraries stay at -O3 (that build is there for optimiser-dependent
+# faults in the product code) and its test objects compile a quarter faster
+# than at -O1; the sanitized libraries are at -O1, sanitized test sources take
+# twice as long at -O1, and the ThreadSanitizer build's (RelWithDebInfo) half
+# as long as at -O2. Builds with debug info keep line tables only (-g1:
+# sanitizer reports keep file and line, the compile a fifth less time).
 function(hs_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1> "$<$<CONFIG:Debug>:-O0;-g1>")
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0> "$<$<CONFIG:Debug,RelWithDebInfo>:-O0;-g1>")
 endfunction()
 
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS])

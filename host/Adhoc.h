@@ -282,6 +282,8 @@ public:
     // The session's state (6: its menu covers the scene). The stand-in's
     // session has no states of its own: 0 unless a test sets the result.
     int GetState();
+    // A value of `kind` told to the session's partners (the stand-in records it).
+    void SendValue(int kind, int value);
 };
 NetSession* GetNetSession();
 

@@ -43,10 +43,18 @@ void SetRequestedCompanion(GameRecord* city, int id);
 // The script hostcore left pending for the town (*id 0: none). While the
 // record holds none, the request that opened the town stands in for the
 // scenes that would leave one: {1, script key, label} gives its script once
-// per run.
+// per visit (CitySubRecord::OnLeave makes the next visit's request new).
 void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label);
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label);
 constexpr size_t kUseStoredPosition = 20372;  // byte
+constexpr size_t kTalkByte = 20374;           // byte: cleared by talk results 2 and 3
+constexpr size_t kTalkResult = 20384;         // word: the last talk result a script gave (20376 is the battle's)
+constexpr size_t kTalkFlag = 20388;           // byte
+void SetTalkResult(GameRecord* city, int result);
+void SetTalkFlag(GameRecord* city, int flag);
+constexpr size_t kPlaceVariant = 20392;  // byte: the street's variant (1: the ambience of the drug streets)
+// The variant of the current place (`which` 0: the street); 0 unless set.
+int GetPlaceVariant(GameRecord* city, int which);
 void ResetForTitle(GameRecord* city);
 // The variant of the map set shown for map angle `angle` (the stand-in's
 // towns have one, 1).

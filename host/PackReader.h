@@ -8,7 +8,7 @@
 
 namespace PackFormat {
 constexpr uint32_t kMagic = 0x4B415048u;  // "HPAK" as stored
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr uint32_t kHeaderSize = 32;
 constexpr uint32_t kGroupRecordSize = 12;
 constexpr uint32_t kEntryRecordSize = 16;
@@ -21,6 +21,7 @@ constexpr uint32_t kOffGroupCount = 12;
 constexpr uint32_t kOffGroupTable = 16;
 constexpr uint32_t kOffEntryCount = 20;
 constexpr uint32_t kOffEntryTable = 24;
+constexpr uint32_t kOffChecksum = 28;  // CRC-32 of the other bytes (hostcore/PackReader.cpp)
 }  // namespace PackFormat
 
 class PackReader {

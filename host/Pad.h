@@ -46,4 +46,8 @@ bool IsPressedWithStick(uint32_t mask);
 bool IsRepeatedWithStick(uint32_t mask);
 bool IsHeldWithStick(uint32_t mask);
 bool IsReleasedWithStick(uint32_t mask);
+// Any button newly pressed this frame; any input at all (a button held or
+// the stick pushed past the threshold).
+bool AnyButton();
+bool AnyInput();
 }  // namespace Pad

@@ -139,7 +139,8 @@ private:
     int playing_;
 };
 
-// H: a wait in seconds of the frame time ("wait_time").
+// H: a wait in seconds of the frame time ("wait_time"), and the scene
+// request a script leaves ("scene").
 class SeqModuleH {
 public:
     SeqModuleH();

@@ -22,7 +22,9 @@
 //                               entry n shown as the text of PREFIX followed by its
 //                               value; the value picked goes to VAR
 //   NAME [ARG...]               a command: up to 8 arguments, each an integer,
-//                               a float (written with a '.') or a name (its key)
+//                               a float (written with a '.'), a name (its key)
+//                               or a string ("text", no spaces); NAME may be
+//                               the command's key itself (0x and 8 hex digits)
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -30,13 +32,18 @@
 #include <vector>
 
 // One argument as a command handler receives it (12 bytes in compiled data).
-enum SequenceArgumentType : uint32_t { kSequenceInt = 0, kSequenceFloat = 1, kSequenceName = 2 };
+enum SequenceArgumentType : uint32_t { kSequenceInt = 0, kSequenceFloat = 1, kSequenceName = 2, kSequenceString = 3 };
 struct SequenceArgument {
     uint32_t name;   // the argument's name key (0 when the script gave none)
     uint32_t type;   // SequenceArgumentType
-    uint32_t value;  // integer bits, float bits or a name key
+    uint32_t value;  // integer bits, float bits, a name key or a string's offset in the script's texts
+    // A string argument's text, set by the engine for the handler (null for
+    // the other types); the script's texts keep it while the script runs.
+    const char* text = nullptr;
     int32_t Int() const { return int32_t(value); }
     float Float() const;
+    // The string of a string argument, "" for any other type.
+    const char* Text() const { return type == kSequenceString && text ? text : ""; }
 };
 
 // What keeps a script waiting after a command: the engine polls IsWaiting
@@ -50,13 +57,17 @@ public:
 };
 typedef boost::shared_ptr<QSEQSequenceWait> SequenceWaitRef;
 
-typedef void (*SequenceCommandFn)(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner);
+// `resultSlot`: an int the engine clears before the call; a label key the
+// handler stores there is where the script goes on (a key the script lacks
+// is reported and ignored). Never null when the engine calls.
+typedef void (*SequenceCommandFn)(SequenceWaitRef* result, int count, const SequenceArgument* args, int* resultSlot,
+                                  void* owner);
 
 // The commands a scene registers by name key; one handler a key (a second
 // registration replaces the first).
 class SequenceCommandTable {
 public:
-    static constexpr int kMaxCommands = 64;
+    static constexpr int kMaxCommands = 128;
     struct Entry {
         uint32_t key;
         SequenceCommandFn fn;
@@ -99,11 +110,22 @@ public:
     // the trace. False, with nothing running, for no data, a label the script
     // lacks, or damaged data (reported with HostError).
     bool Start(uint32_t scriptKey, const void* data, uint32_t size, uint32_t label);
+    // The same for compiled data whose header gives its size, checked with
+    // CheckScript when it was taken in: it runs in place, never read again
+    // (the data must stay while the script runs).
+    bool Start(uint32_t scriptKey, const void* compiled, uint32_t label);
+    // `size` bytes hold undamaged compiled data (nothing is reported).
+    static bool CheckScript(const void* data, uint32_t size);
     void Stop();
-    // Ends the running entry where it stands (its message, choice and wait dropped).
+    // Ends the running entry where it stands (its message, choice and wait
+    // dropped) and raises the skip flag until FinishSkip.
     void Skip();
+    void FinishSkip();
     // Runs statements until the script waits, hands out a command or ends.
     void Update(float dt = 0.0f);
+    // Runs exactly one statement, at once: a wait, a message or a command's
+    // wait does not hold it (a data section run to its end command by command).
+    void Step();
     // Does not draw anything yet (the stand-in's messages are recorded by the window).
     void Draw();
     // No script runs (never started, stopped, skipped or ended).
@@ -113,6 +135,7 @@ public:
     bool TakeCommand(SequenceCommand* out);
     // The running script is to be skipped (soft: the player asked to hurry).
     bool IsSkipRequested(bool alsoSoft) const;
+    void RequestSoftSkip() { softSkip_ = true; }
     uint32_t ScriptKey() const { return scriptKey_; }
 
     SequenceCommandTable* GetCommandTable() { return &commands_; }
@@ -144,9 +167,18 @@ public:
 private:
     void Halt();
     bool RunOne(const Op& op);
+    bool JumpTo(uint32_t label);
+    bool Begin(uint32_t scriptKey, const void* compiled, uint32_t label);
+    size_t OpCount() const;
+    Op OpAt(size_t i) const;
+    SequenceArgument ArgAt(uint32_t i) const;
     bool Resume();
     const char* Text(uint32_t offset) const;
 
+    // Compiled data run in place (null: the parsed source's tables below).
+    const uint8_t* view_ = nullptr;
+    std::vector<uint8_t> owned_;  // a copy of checked data given with its size
+    uint32_t viewLabels_ = 0, viewOps_ = 0, viewArgs_ = 0;
     std::vector<Op> ops_;
     std::vector<std::pair<uint32_t, uint32_t>> labels_;
     std::vector<SequenceArgument> args_;
@@ -165,6 +197,8 @@ private:
     int choiceBlock_[kChoiceBlockSize];
     int choice_;
     int speaker_;
+    bool skip_;
+    bool softSkip_;
     // The engine's fade: what its wait watches.
     boost::shared_ptr<float> fadeLeft_;
 };

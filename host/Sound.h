@@ -48,6 +48,11 @@ public:
     // The play position in seconds (0 when nothing plays).
     float GetPosition(int which);
     void SetPause(bool paused);
+    // Four-slot use (the town's ambience): a load that does not play, a
+    // start of what a slot holds, and closing every slot.
+    void LoadSlot(const char* path, int slot);
+    void PlaySlot(int slot, int fadeFrames, int flag, int b);
+    void CloseAll();
 };
 StreamPlayer* GetStreamPlayer();
 

@@ -394,6 +394,7 @@ void NetSession::SceneLeft() { HOST_CALL(); }
 void NetSession::FrameUpdate() { HOST_CALL(); }
 void NetSession::Draw() { HOST_CALL(); }
 int NetSession::GetState() { return HOST_RETURN(0); }
+void NetSession::SendValue(int kind, int value) { HOST_CALL(kind, value); }
 NetSession* GetNetSession() {
     static NetSession session;
     return &session;

@@ -1,12 +1,14 @@
 #include "host/Archive.h"
 
 #include <cstring>
+#include <string>
 
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/Memory.h"
 #include "host/SecondHeap.h"
 #include "host/Trace.h"
+#include "hostcore/control/ResourceControl.h"
 
 JobArchive::JobArchive() {}
 JobArchive::~JobArchive() {}
@@ -42,8 +44,15 @@ bool CardArchive::Open() {
         HostError("card-game package %s could not be read", kDiscPath);
         return false;
     }
+    const std::string problem = file.Size() > UINT32_MAX
+                                    ? std::string("larger than a pack can be")
+                                    : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
+    if (!problem.empty()) {
+        HostError("card-game package %s is not a valid pack (%s)", kDiscPath, problem.c_str());
+        return false;
+    }
     bytes_.assign(file.Data(), file.Data() + file.Size());
-    if (bytes_.size() > UINT32_MAX || !archive_.Attach(bytes_.data(), uint32_t(bytes_.size()))) {
+    if (!archive_.Attach(bytes_.data(), uint32_t(bytes_.size()))) {
         bytes_.clear();
         return false;
     }

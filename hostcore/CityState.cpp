@@ -49,6 +49,20 @@ void GetPendingScript(GameRecord* city, uint32_t* id, uint32_t* label) {
     HOST_CALL(s, l);
 }
 
+void SetTalkResult(GameRecord* city, int result) {
+    HOST_CALL(result);
+    city->SetS32(kTalkResult, result);
+}
+
+int GetPlaceVariant(GameRecord* city, int which) {
+    return HOST_RETURN(which == 0 ? city->U8(kPlaceVariant) : 0, which);
+}
+
+void SetTalkFlag(GameRecord* city, int flag) {
+    HOST_CALL(flag);
+    city->SetU8(kTalkFlag, uint8_t(flag));
+}
+
 void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label) {
     HOST_CALL(id, label);
     city->SetU32(kPendingScript, id);
@@ -79,7 +93,12 @@ int CityState::GetMapVariant(GameRecord*, int angle) { return HOST_RETURN(1, ang
 
 namespace CitySubRecord {
 void OnEnter(GameRecord*) { HOST_CALL(); }
-void OnLeave(GameRecord*) { HOST_CALL(); }
+// Each visit's opening request gives its script once: the next visit's
+// request (a script's "scene 1 KEY LABEL") is a new one.
+void OnLeave(GameRecord* city) {
+    HOST_CALL();
+    if (city) city->SetU8(CityState::kOpeningScriptTaken, 0);
+}
 }  // namespace CitySubRecord
 
 const char* GetMapFileName(int kind, int district, int variant, int angle, int flag) {

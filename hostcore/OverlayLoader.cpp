@@ -278,9 +278,6 @@ bool SceneClassMissing() { return g_classMissing; }
 uint32_t LoadedOverlayId() { return g_resident.handle ? g_resident.overlayId : 0; }
 }  // namespace OverlayLoader
 
-namespace {
-// A scene of the table whose overlay is not built yet (not one every disc
-// holds, and its image absent).
 bool SceneNotBuiltYet(int32_t sceneId) {
     const SceneTableEntry* entry = FindSceneEntry(sceneId);
     const char* name = entry ? OverlayName(entry->overlayId) : nullptr;
@@ -289,6 +286,7 @@ bool SceneNotBuiltYet(int32_t sceneId) {
     return host.empty() || access(host.c_str(), F_OK) != 0;
 }
 
+namespace {
 FILE* g_resultReport = nullptr;
 
 // Reports the battle results recorded since `*seen` (one a frame at most in

@@ -2,13 +2,14 @@
 //
 //   header, 32 bytes
 //     +0   magic "HPAK"
-//     +4   version, 1
+//     +4   version, 2
 //     +8   total size: the pack ends here (bytes after it are not the pack's)
 //     +12  group count
 //     +16  offset of the group table
 //     +20  entry count
 //     +24  offset of the entry table
-//     +28  0
+//     +28  CRC-32 of the pack's bytes but this word (+0..+27, then +32 up
+//          to the total size)
 //   group table, 12 bytes per group, by rising key
 //     +0   key (HashName of the group name, e.g. "TEXTURE")
 //     +4   index of the group's first entry
@@ -29,6 +30,7 @@
 #include "host/PackReader.h"
 
 #include "common/bytes/Bytes.h"
+#include "common/bytes/Crc32.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "hostcore/control/ResourceControl.h"
@@ -114,10 +116,23 @@ const char* Problem(const uint8_t* p, uint32_t size) {
 }
 }  // namespace
 
+namespace {
+// What a pack of `total` bytes records at kOffChecksum (packwriter sums the same).
+uint32_t Checksum(const uint8_t* pack, uint32_t total) {
+    return Crc32(pack + kHeaderSize, total - kHeaderSize, Crc32(pack, kOffChecksum));
+}
+}  // namespace
+
+// The checksum is checked here, where a pack comes off the disc, and not by
+// every Attach: scenes attach packs they hold (and packs nested in them,
+// which the outer checksum covers) as often as every frame.
 std::string ResourceControl::CheckPack(const void* data, uint32_t size) {
     if (!data) return "no data";
-    const char* problem = Problem(static_cast<const uint8_t*>(data), size);
-    return problem ? problem : "";
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (const char* problem = Problem(p, size)) return problem;
+    const uint32_t total = ReadU32LE(p + kOffTotalSize);
+    if (ReadU32LE(p + kOffChecksum) != Checksum(p, total)) return "checksum mismatch: its bytes are damaged";
+    return "";
 }
 
 bool PackReader::Attach(const void* data, uint32_t size) {

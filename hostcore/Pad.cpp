@@ -75,6 +75,8 @@ bool IsPressedWithStick(uint32_t mask) { return (g_stick.pressed & mask) != 0; }
 bool IsRepeatedWithStick(uint32_t mask) { return (g_stick.repeated & mask) != 0; }
 bool IsHeldWithStick(uint32_t mask) { return (g_stick.held & mask) != 0; }
 bool IsReleasedWithStick(uint32_t mask) { return (g_stick.released & mask) != 0; }
+bool AnyButton() { return g_plain.pressed != 0; }
+bool AnyInput() { return g_stick.held != 0 || g_plain.held != 0; }
 }  // namespace Pad
 
 namespace PadControl {

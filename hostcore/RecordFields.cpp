@@ -74,6 +74,9 @@ const Field kFields[] = {
     {kCityState, "player_position", CityState::kPlayerPosition, kF32, 3, 4},
     {kCityState, "player_angle", CityState::kPlayerAngle, kF32, 1, 4},
     {kCityState, "use_stored_position", CityState::kUseStoredPosition, kU8, 1, 1},
+    {kCityState, "talk_byte", CityState::kTalkByte, kU8, 1, 1},
+    {kCityState, "talk_result", CityState::kTalkResult, kS32, 1, 4},
+    {kCityState, "talk_flag", CityState::kTalkFlag, kU8, 1, 1},
 
     {kCompanionData, "id", CompanionData::kId, kS32, 1, 4},
     {kCompanionData, "state", CompanionData::kState, kS32, 1, 4},

@@ -110,9 +110,21 @@ bool Inflate(const char* caller, uint8_t* out, uint32_t unpacked, const uint8_t*
 }
 
 // Blocks of ResourceUnpackAlloc not yet given back (a scene frees what it took).
-std::map<const void*, std::unique_ptr<uint8_t[]>>& AllocBlocks() {
-    static std::map<const void*, std::unique_ptr<uint8_t[]>> blocks;
+struct AllocBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t size;
+    std::string origin;  // Describe() of the resource it was unpacked from
+};
+std::map<const void*, AllocBlock>& AllocBlocks() {
+    static std::map<const void*, AllocBlock> blocks;
     return blocks;
+}
+
+std::string Unpacked(const std::string& origin, const uint8_t* block, const void* data) {
+    std::string out = "unpacked " + (origin.empty() ? std::string("resource") : origin);
+    const size_t offset = static_cast<const uint8_t*>(data) - block;
+    if (offset) out += " at +" + std::to_string(offset);
+    return out;
 }
 
 std::vector<std::string>& LoadQueue() {
@@ -192,17 +204,26 @@ std::string Describe(const void* data) {
         if (!Inside(data, b.data(), b.size())) continue;
         std::string out = "resource " + Hex(f.first);
         if (!f.second.origin.empty()) out += " of " + f.second.origin;
-        const size_t offset = static_cast<const uint8_t*>(data) - b.data();
+        size_t offset = static_cast<const uint8_t*>(data) - b.data();
+        // Inside a pack held as a resource: name the entry as well.
+        if (offset && b.size() <= UINT32_MAX && CheckPack(b.data(), uint32_t(b.size())).empty()) {
+            const PackReader pack(b.data(), uint32_t(b.size()));
+            for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
+                const uint8_t* e = static_cast<const uint8_t*>(pack.EntryDataAt(i));
+                if (!Inside(data, e, pack.EntrySizeAt(i))) continue;
+                out = "entry " + Hex(pack.EntryKeyAt(i)) + " of " + out;
+                offset = static_cast<const uint8_t*>(data) - e;
+                break;
+            }
+        }
         if (offset) out += " at +" + std::to_string(offset);
         return out;
     }
-    for (const TempBlock& t : TempBlocks()) {
-        if (!Inside(data, t.bytes.get(), t.size)) continue;
-        std::string out = "unpacked " + (t.origin.empty() ? std::string("resource") : t.origin);
-        const size_t offset = static_cast<const uint8_t*>(data) - t.bytes.get();
-        if (offset) out += " at +" + std::to_string(offset);
-        return out;
-    }
+    for (const TempBlock& t : TempBlocks())
+        if (Inside(data, t.bytes.get(), t.size)) return Unpacked(t.origin, t.bytes.get(), data);
+    for (const auto& a : AllocBlocks())
+        if (Inside(data, a.second.bytes.get(), a.second.size))
+            return Unpacked(a.second.origin, a.second.bytes.get(), data);
     return std::string();
 }
 }  // namespace ResourceControl
@@ -242,7 +263,7 @@ void* ResourceUnpackAlloc(const void* data, uint32_t size) {
     std::unique_ptr<uint8_t[]> block = UnpackToNewBlock("ResourceUnpackAlloc", data, size, &unpacked);
     if (!block) return nullptr;
     void* out = block.get();
-    AllocBlocks()[out] = std::move(block);
+    AllocBlocks()[out] = AllocBlock{std::move(block), unpacked, ResourceControl::Describe(data)};
     HOST_CALL(unpacked);
     return out;
 }

@@ -1,11 +1,15 @@
 #include "host/SaveDataDialog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "common/bytes/Crc32.h"
+#include "common/files/OutputFile.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Trace.h"
@@ -13,10 +17,11 @@
 #include "hostcore/control/SaveDataDialogControl.h"
 
 namespace {
-// Save image: "HSSV", version, record count, then per record its size and bytes.
+// Save image: "HSSV", version, record count, the CRC-32 of every byte after
+// the header, then per record its size and bytes.
 constexpr uint32_t kMagic = 0x56535348u;  // "HSSV" as stored
-constexpr uint32_t kVersion = 1;
-constexpr size_t kHeader = 12;
+constexpr uint32_t kVersion = 2;
+constexpr size_t kHeader = 16;
 constexpr size_t kMaxImage = 4u * 1024u * 1024u;
 
 enum Task { kNone, kStartup, kSave, kLoad, kDataTask, kDataSetup };
@@ -62,26 +67,44 @@ std::vector<uint8_t> MakeImage() {
         WriteU32LE(image.data() + at, uint32_t(r->Size()));
         std::memcpy(image.data() + at + 4, r->Data(), r->Size());
     }
+    WriteU32LE(image.data() + 12, Crc32(image.data() + kHeader, image.size() - kHeader));
     return image;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& image) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(image.data(), 1, image.size(), f) == image.size();
-    return std::fclose(f) == 0 && ok;
-}
+enum class Read { kOk, kMissing, kFailed };
 
-// False when there is no file or it cannot be read; `image` holds at most
-// kMaxImage + 1 bytes.
-bool ReadFile(const std::string& path, std::vector<uint8_t>* image) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// Reads at most kMaxImage + 1 bytes of a regular file. Anything else (a
+// folder, a pipe, a device) is refused before a byte is read: a pipe would
+// block the run. `why` says why a read failed.
+Read ReadFile(const std::string& path, std::vector<uint8_t>* image, std::string* why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Read::kMissing;
+        *why = std::string("cannot be read: ") + std::strerror(errno);
+        return Read::kFailed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+        return Read::kFailed;
+    }
     image->resize(kMaxImage + 1);
-    image->resize(std::fread(image->data(), 1, image->size(), f));
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return !failed;
+    size_t got = 0;
+    while (got < image->size()) {
+        const ssize_t n = ::read(fd, image->data() + got, image->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return Read::kFailed;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    image->resize(got);
+    return Read::kOk;
 }
 
 void Save() {
@@ -95,21 +118,29 @@ void Save() {
     s.lastSaved = MakeImage();
     ++s.saves;
     HostTrace::Event("SaveDataDialog::Saved", s.saves);
-    if (!s.dir.empty() && !WriteFile(SaveDataDialogControl::SavePath(), s.lastSaved))
-        HostError("save data %s cannot be written", SaveDataDialogControl::SavePath().c_str());
+    // A new file renamed over the old save: an interrupted write leaves the
+    // old one whole, and an existing path that is not a regular file is kept.
+    std::string why;
+    if (!s.dir.empty() && !OutputFile::Write(SaveDataDialogControl::SavePath(), s.lastSaved, &why))
+        HostError("save data %s cannot be written: %s", SaveDataDialogControl::SavePath().c_str(), why.c_str());
 }
 
 void Load() {
     DialogState& s = State();
     s.loadSucceeded = 0;
     std::vector<uint8_t> image;
+    std::string why;
     if (s.dir.empty()) {
         image = s.lastSaved;
         if (image.empty()) return;  // nothing saved in this run
-    } else if (!ReadFile(SaveDataDialogControl::SavePath(), &image)) {
-        return;  // no saved game: the dialog says so, the load fails
+    } else {
+        const Read read = ReadFile(SaveDataDialogControl::SavePath(), &image, &why);
+        if (read == Read::kMissing) return;  // no saved game: the dialog says so, the load fails
+        if (read == Read::kFailed) {
+            HostError("save data %s %s", SaveDataDialogControl::SavePath().c_str(), why.c_str());
+            return;
+        }
     }
-    std::string why;
     if (!SaveDataDialogControl::ApplyImage(image, &why)) {
         HostError("save data %s is damaged: %s", s.dir.empty() ? "(memory)" : SaveDataDialogControl::SavePath().c_str(),
                   why.c_str());
@@ -197,6 +228,8 @@ bool CheckImage(const std::vector<uint8_t>& image, std::string* why) {
         at += 4 + size;
     }
     if (at != image.size()) return *why = "bytes after the last record", false;
+    if (ReadU32LE(image.data() + 12) != Crc32(image.data() + kHeader, image.size() - kHeader))
+        return *why = "its checksum does not match its records", false;
     return true;
 }
 
@@ -213,10 +246,9 @@ bool ApplyImage(const std::vector<uint8_t>& image, std::string* why) {
 }
 
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>* image, std::string* why) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *why = "is a directory", false;
-    if (!ReadFile(path, image)) return *why = "cannot be read", false;
-    return true;
+    const Read read = ReadFile(path, image, why);
+    if (read == Read::kMissing) *why = "cannot be read: no such file";
+    return read == Read::kOk;
 }
 
 std::vector<uint8_t> RecordOf(const std::vector<uint8_t>& image, int record) {

@@ -5,6 +5,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "hostcore/SequenceScript.h"
@@ -71,68 +72,74 @@ private:
 uint8_t Channel(uint32_t argb, int shift) { return uint8_t(argb >> shift); }
 
 // The handlers: `owner` is the module that registered them.
-void ScreenFade(SequenceWaitRef* r, int n, const SequenceArgument* a, void* owner) {
+void ScreenFade(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void* owner) {
     SeqModuleA* m = static_cast<SeqModuleA*>(owner);
     m->FadeOut(ColorFromArgb(Bits(n, a, 0)), Number(n, a, 1));
     WaitOn(r, m->Clock());
 }
-void LayoutShow(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void LayoutShow(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleB*>(owner)->Show(Bits(n, a, 0), Number(n, a, 1));
 }
-void LayoutHide(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void LayoutHide(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleB*>(owner)->Hide(Bits(n, a, 0));
 }
-void CameraLook(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void CameraLook(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     const Vector3 eye{Number(n, a, 0), Number(n, a, 1), Number(n, a, 2)};
     const Vector3 target{Number(n, a, 3), Number(n, a, 4), Number(n, a, 5)};
     static_cast<SeqModuleC*>(owner)->Look(eye, target);
 }
-void CharaMotion(SequenceWaitRef* r, int n, const SequenceArgument* a, void* owner) {
+void CharaMotion(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void* owner) {
     SeqModuleD* m = static_cast<SeqModuleD*>(owner);
     m->SetMotion(Int(n, a, 0), Bits(n, a, 1), Number(n, a, 2));
     WaitOn(r, m->Clock());
 }
-void LightColor(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void LightColor(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleE*>(owner)->SetLightColor(Int(n, a, 0), Bits(n, a, 1));
 }
-void SePlay(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void SePlay(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleG*>(owner)->PlaySe(Bits(n, a, 0), 0);
 }
-void SeStop(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void SeStop(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleG*>(owner)->StopSe(Bits(n, a, 0), 0);
 }
-void WaitTime(SequenceWaitRef* r, int n, const SequenceArgument* a, void* owner) {
+void WaitTime(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void* owner) {
     SeqModuleH* m = static_cast<SeqModuleH*>(owner);
     m->Wait(Number(n, a, 0));
     WaitOn(r, m->Clock());
 }
-void WaitButton(SequenceWaitRef* r, int n, const SequenceArgument* a, void*) {
+// "scene ID A B C": queues a scene request behind the running scene; the
+// scene that runs the script sorts out what the request means for it.
+void SceneRequestCommand(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void*) {
+    const SceneRequest r = {Int(n, a, 0), {Int(n, a, 1), Int(n, a, 2), Int(n, a, 3)}};
+    GetSceneManager()->AppendScene(&r);
+}
+void WaitButton(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void*) {
     const uint32_t buttons = Bits(n, a, 0) & 0xFFFFu;
     HostTrace::Event("SeqModuleI::WaitButton", buttons);
     // No button to wait for would hold the script for ever.
     if (buttons) r->reset(new ButtonWait(buttons));
 }
-void CameraShake(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void CameraShake(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleJ*>(owner)->Shake(Number(n, a, 0), Number(n, a, 1));
 }
-void BgmStop(SequenceWaitRef*, int n, const SequenceArgument* a, void*) {
+void BgmStop(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void*) {
     const int32_t frames = Int(n, a, 0);
     GetStreamPlayer()->Stop(frames > 0 && frames < 36000 ? frames : 0);
 }
-void LightAmbient(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void LightAmbient(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleL*>(owner)->ambient = Bits(n, a, 0);
     HostTrace::Event("SeqModuleL::Ambient", Bits(n, a, 0));
 }
-void Caption(SequenceWaitRef* r, int n, const SequenceArgument* a, void* owner) {
+void Caption(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void* owner) {
     SeqModuleM* m = static_cast<SeqModuleM*>(owner);
     m->Show(Bits(n, a, 0), Number(n, a, 1));
     (void)r;  // the caption stays over the script; the script goes on
 }
-void Letterbox(SequenceWaitRef*, int n, const SequenceArgument* a, void* owner) {
+void Letterbox(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void* owner) {
     static_cast<SeqModuleN*>(owner)->shown = Int(n, a, 0) != 0;
     HostTrace::Event("SeqModuleN::Letterbox", Int(n, a, 0) != 0);
 }
-void CharaTurn(SequenceWaitRef* r, int n, const SequenceArgument* a, void* owner) {
+void CharaTurn(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void* owner) {
     SeqModuleO* m = static_cast<SeqModuleO*>(owner);
     m->Turn(Int(n, a, 0), Number(n, a, 1), Number(n, a, 2));
     (void)r;  // a turn runs beside the script
@@ -145,7 +152,8 @@ const CommandInfo kCommandsC[] = {{"camera_look", "ex:any ey:any ez:any tx:any t
 const CommandInfo kCommandsD[] = {{"chara_motion", "slot:int motion:name seconds:any", &CharaMotion}};
 const CommandInfo kCommandsE[] = {{"light_color", "light:int color:any", &LightColor}};
 const CommandInfo kCommandsG[] = {{"se_play", "cue:name", &SePlay}, {"se_stop", "cue:name", &SeStop}};
-const CommandInfo kCommandsH[] = {{"wait_time", "seconds:any", &WaitTime}};
+const CommandInfo kCommandsH[] = {{"wait_time", "seconds:any", &WaitTime},
+                                  {"scene", "scene:int a:int b:int c:int", &SceneRequestCommand}};
 const CommandInfo kCommandsI[] = {{"wait_button", "buttons:any", &WaitButton}};
 const CommandInfo kCommandsJ[] = {{"camera_shake", "strength:any seconds:any", &CameraShake}};
 const CommandInfo kCommandsK[] = {{"bgm_stop", "frames:int", &BgmStop}};

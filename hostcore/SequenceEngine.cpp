@@ -28,7 +28,7 @@ private:
 
 // "fade LEVEL TIME DELAY": the screen fades to LEVEL over TIME seconds after
 // DELAY seconds. The stand-in draws no fade: it records it and waits its length.
-void FadeCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void FadeCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     boost::shared_ptr<float>* left = static_cast<boost::shared_ptr<float>*>(owner);
     int level = 0;
     float seconds = 0.0f;
@@ -95,6 +95,8 @@ SequenceEngine::SequenceEngine()
       scriptKey_(0),
       choice_(-1),
       speaker_(-1),
+      skip_(false),
+      softSkip_(false),
       fadeLeft_(new float(0.0f)) {
     SetChoices(-1, -1, -1, -1);
 }
@@ -124,38 +126,90 @@ bool SequenceEngine::Start(uint32_t scriptKey, const void* data, uint32_t size, 
         HostPrintf("SequenceEngine: script 0x%08X has no data\n", scriptKey);
         return false;
     }
-    SequenceScript::Program program;
     if (SequenceScript::IsCompiled(data, size)) {
-        std::string why;
-        if (!SequenceScript::Read(data, size, &program, &why)) {
+        if (!CheckScript(data, size)) {
+            SequenceScript::Program program;
+            std::string why;
+            SequenceScript::Read(data, size, &program, &why);
             HostError("SequenceEngine: script 0x%08X is damaged: %s", scriptKey, why.c_str());
             return false;
         }
-    } else {
-        SequenceScript::Error e;
-        if (!SequenceScript::Parse(static_cast<const char*>(data), size, 1, nullptr, &program, &e)) {
-            HostError("SequenceEngine: script 0x%08X is damaged at line %d: %s", scriptKey, e.line, e.what.c_str());
-            return false;
-        }
+        // The engine keeps its own copy: the caller's data may go.
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        owned_.assign(bytes, bytes + ReadU32LE(bytes + 8));
+        return Begin(scriptKey, owned_.data(), label);
     }
-    size_t start = 0;
-    if (label != 0) {
-        bool found = false;
-        for (const auto& l : program.labels)
-            if (!found && l.first == label) start = l.second, found = true;
-        if (!found) {
-            HostPrintf("SequenceEngine: script 0x%08X has no label 0x%08X\n", scriptKey, label);
-            return false;
-        }
+    SequenceScript::Program program;
+    SequenceScript::Error e;
+    if (!SequenceScript::Parse(static_cast<const char*>(data), size, 1, nullptr, &program, &e)) {
+        HostError("SequenceEngine: script 0x%08X is damaged at line %d: %s", scriptKey, e.line, e.what.c_str());
+        return false;
     }
     ops_.swap(program.ops);
     labels_.swap(program.labels);
     args_.swap(program.args);
     text_.swap(program.text);
-    next_ = start;
-    running_ = true;
+    return Begin(scriptKey, nullptr, label);
+}
+
+bool SequenceEngine::Start(uint32_t scriptKey, const void* compiled, uint32_t label) {
+    HOST_CALL(scriptKey, label);
+    Stop();
+    if (!SequenceScript::IsCompiled(compiled, SequenceScript::kHeaderSize)) {
+        HostPrintf("SequenceEngine: script 0x%08X has no data\n", scriptKey);
+        return false;
+    }
+    return Begin(scriptKey, compiled, label);
+}
+
+// Runs from `compiled` in place (checked when it was taken in), or from the
+// statements parsed into the engine's own tables when it is null.
+bool SequenceEngine::Begin(uint32_t scriptKey, const void* compiled, uint32_t label) {
+    view_ = static_cast<const uint8_t*>(compiled);
+    if (view_) {
+        viewLabels_ = ReadU32LE(view_ + 12);
+        viewOps_ = ReadU32LE(view_ + 16);
+        viewArgs_ = ReadU32LE(view_ + 20);
+    }
     scriptKey_ = scriptKey;
+    next_ = 0;
+    if (label != 0 && !JumpTo(label)) {
+        Stop();
+        return false;
+    }
+    running_ = true;
+    skip_ = softSkip_ = false;
     return true;
+}
+
+size_t SequenceEngine::OpCount() const { return view_ ? viewOps_ : ops_.size(); }
+
+SequenceEngine::Op SequenceEngine::OpAt(size_t i) const {
+    if (!view_) return ops_[i];
+    const uint8_t* at = view_ + SequenceScript::kHeaderSize + size_t(viewLabels_) * SequenceScript::kLabelSize +
+                        i * SequenceScript::kOpSize;
+    return Op{ReadU32LE(at), ReadU32LE(at + 4), ReadU32LE(at + 8), ReadU32LE(at + 12), ReadU32LE(at + 16)};
+}
+
+SequenceArgument SequenceEngine::ArgAt(uint32_t i) const {
+    SequenceArgument a;
+    if (view_) {
+        const uint8_t* at = view_ + SequenceScript::kHeaderSize + size_t(viewLabels_) * SequenceScript::kLabelSize +
+                            size_t(viewOps_) * SequenceScript::kOpSize + size_t(i) * SequenceScript::kArgSize;
+        a.name = ReadU32LE(at);
+        a.type = ReadU32LE(at + 4);
+        a.value = ReadU32LE(at + 8);
+    } else {
+        a = args_[i];
+    }
+    a.text = a.type == kSequenceString ? Text(a.value) : nullptr;
+    return a;
+}
+
+bool SequenceEngine::CheckScript(const void* data, uint32_t size) {
+    SequenceScript::Program program;
+    std::string why;
+    return SequenceScript::IsCompiled(data, size) && SequenceScript::Read(data, size, &program, &why);
 }
 
 void SequenceEngine::Stop() {
@@ -164,11 +218,47 @@ void SequenceEngine::Stop() {
     labels_.clear();
     args_.clear();
     text_.clear();
+    owned_.clear();
+    view_ = nullptr;
+    viewLabels_ = viewOps_ = viewArgs_ = 0;
 }
 
 void SequenceEngine::Skip() {
     if (running_) HostTrace::Event("SequenceEngine::Skip", scriptKey_);
+    skip_ = true;
     Halt();
+}
+
+void SequenceEngine::FinishSkip() { skip_ = softSkip_ = false; }
+
+void SequenceEngine::Step() {
+    if (!running_) return;
+    if (next_ < OpCount()) {
+        const Op op = OpAt(next_++);
+        RunOne(op);
+        // Nothing holds a step: a wait, a command's wait or a command handed
+        // to the scene is dropped.
+        waitFrames_ = 0;
+        wait_.reset();
+        commandPending_ = false;
+    }
+    if (running_ && next_ >= OpCount()) {
+        Halt();
+        HostTrace::Event("SequenceEngine::End", scriptKey_);
+    }
+}
+
+bool SequenceEngine::JumpTo(uint32_t label) {
+    if (view_) {
+        for (uint32_t i = 0; i < viewLabels_; ++i) {
+            const uint8_t* at = view_ + SequenceScript::kHeaderSize + size_t(i) * SequenceScript::kLabelSize;
+            if (ReadU32LE(at) == label) return next_ = ReadU32LE(at + 4), true;
+        }
+    }
+    for (const auto& l : labels_)
+        if (l.first == label) return next_ = l.second, true;
+    HostPrintf("SequenceEngine: script 0x%08X has no label 0x%08X\n", scriptKey_, label);
+    return false;
 }
 
 void SequenceEngine::Halt() {
@@ -178,10 +268,15 @@ void SequenceEngine::Halt() {
     commandPending_ = false;
     waitFrames_ = 0;
     wait_.reset();
-    next_ = ops_.size();
+    next_ = OpCount();
 }
 
-const char* SequenceEngine::Text(uint32_t offset) const { return text_.c_str() + offset; }
+const char* SequenceEngine::Text(uint32_t offset) const {
+    if (!view_) return text_.c_str() + offset;
+    return reinterpret_cast<const char*>(view_) + SequenceScript::kHeaderSize +
+           size_t(viewLabels_) * SequenceScript::kLabelSize + size_t(viewOps_) * SequenceScript::kOpSize +
+           size_t(viewArgs_) * SequenceScript::kArgSize + offset;
+}
 
 // Whether the script may go on after what it waits for (a message, a command's wait).
 bool SequenceEngine::Resume() {
@@ -192,7 +287,7 @@ bool SequenceEngine::Resume() {
     if (asking_ >= 0) {
         MessageWindow* window = GetMessageWindow();
         if (window->GetId() == kMessageWindowId && window->IsBusy()) return false;
-        const Op& op = ops_[size_t(asking_)];
+        const Op op = OpAt(size_t(asking_));
         asking_ = -1;
         if (op.kind != SequenceScript::kMessage) {
             int position = window->GetChoice();
@@ -211,13 +306,13 @@ void SequenceEngine::Update(float dt) {
     if (*fadeLeft_ > 0.0f) *fadeLeft_ -= dt;
     if (!running_ || commandPending_ || !Resume()) return;
     if (waitFrames_ > 0 && --waitFrames_ > 0) return;
-    for (int steps = 0; next_ < ops_.size(); ++steps) {
+    for (int steps = 0; next_ < OpCount(); ++steps) {
         if (steps == kStepsPerUpdate) {
             HostError("SequenceEngine: script 0x%08X runs %d statements without waiting", scriptKey_, steps);
             Stop();
             return;
         }
-        const Op& op = ops_[next_++];
+        const Op op = OpAt(next_++);
         if (!RunOne(op)) return;
     }
     running_ = false;
@@ -231,7 +326,7 @@ bool SequenceEngine::RunOne(const Op& op) {
             waitFrames_ = int(op.a);
             return waitFrames_ == 0;
         case SequenceScript::kEnd:
-            next_ = ops_.size();
+            next_ = OpCount();
             return true;
         case SequenceScript::kGoto:
             next_ = op.a;
@@ -252,7 +347,7 @@ bool SequenceEngine::RunOne(const Op& op) {
             return false;
         case SequenceScript::kChoice: {
             const char* choices[SequenceScript::kMaxChoices];
-            for (uint32_t i = 0; i < op.d; ++i) choices[i] = MessageTable::GetTextByLabel(Text(args_[op.c + i].value));
+            for (uint32_t i = 0; i < op.d; ++i) choices[i] = MessageTable::GetTextByLabel(Text(ArgAt(op.c + i).value));
             asking_ = int(next_ - 1);
             GetMessageWindow()->OpenSelect(kMessageWindowId, 0, MessageTable::GetTextByLabel(Text(op.b)), choices,
                                            int(op.d), 0, 0);
@@ -280,12 +375,17 @@ bool SequenceEngine::RunOne(const Op& op) {
         }
         default: {  // SequenceScript::kCommand
             HostTrace::Event("SequenceEngine::Command", scriptKey_, op.a);
-            const SequenceArgument* args = op.c ? &args_[op.b] : nullptr;
+            SequenceArgument local[SequenceCommand::kMaxArgs];
+            for (uint32_t i = 0; i < op.c; ++i) local[i] = ArgAt(op.b + i);
+            const SequenceArgument* args = op.c ? local : nullptr;
             if (const SequenceCommandTable::Entry* e = commands_.Find(op.a)) {
                 SequenceWaitRef wait;
-                e->fn(&wait, int(op.c), args, e->owner);
+                int resultSlot = 0;
+                const size_t at = next_;
+                e->fn(&wait, int(op.c), args, &resultSlot, e->owner);
                 // The handler may have ended or replaced the script.
-                if (!running_) return false;
+                if (!running_ || next_ != at) return false;
+                if (resultSlot != 0) JumpTo(uint32_t(resultSlot));
                 if (wait && wait->IsWaiting()) {
                     wait_ = wait;
                     return false;
@@ -313,7 +413,7 @@ bool SequenceEngine::TakeCommand(SequenceCommand* out) {
     return true;
 }
 
-bool SequenceEngine::IsSkipRequested(bool) const { return false; }
+bool SequenceEngine::IsSkipRequested(bool alsoSoft) const { return skip_ || (alsoSoft && softSkip_); }
 
 SequenceWaitRef SequenceEngine::InvokeCommand(SequenceCommandTable* table, uint32_t key, int count,
                                               const SequenceArgument* args) {
@@ -323,7 +423,8 @@ SequenceWaitRef SequenceEngine::InvokeCommand(SequenceCommandTable* table, uint3
         HostPrintf("SequenceEngine: no command 0x%08X to run\n", key);
         return wait;
     }
-    e->fn(&wait, count, args, e->owner);
+    int resultSlot = 0;
+    e->fn(&wait, count, args, &resultSlot, e->owner);
     return wait;
 }
 

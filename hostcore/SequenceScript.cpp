@@ -38,6 +38,13 @@ bool SplitLine(const char* b, const char* e, std::vector<std::string>* words, st
     return true;
 }
 
+uint32_t AddText(Program* p, const std::string& s) {
+    const uint32_t at = uint32_t(p->text.size());
+    p->text += s;
+    p->text += '\0';
+    return at;
+}
+
 bool IsNameWord(const std::string& w) {
     const char c = w[0];
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -59,9 +66,18 @@ bool ParseFloat(const std::string& w, float* out) {
     return true;
 }
 
-// A command argument word: a name, a float (with a '.') or an integer.
-bool ParseArgument(const std::string& w, SequenceArgument* out) {
+// A key written as itself: 0x and exactly eight hex digits.
+bool IsKeyWord(const std::string& w) { return w.size() == 10 && w[0] == '0' && w[1] == 'x' && LabelKey(w) != 0; }
+
+// A command argument word: a string ("text"), a name, a float (with a '.')
+// or an integer.
+bool ParseArgument(const std::string& w, Program* p, SequenceArgument* out) {
     out->name = 0;
+    if (w.size() >= 2 && w.front() == '"' && w.back() == '"' && std::count(w.begin(), w.end(), '"') == 2) {
+        out->type = kSequenceString;
+        out->value = AddText(p, w.substr(1, w.size() - 2));
+        return true;
+    }
     if (IsNameWord(w)) {
         out->type = kSequenceName;
         out->value = HashName(w.c_str());
@@ -89,13 +105,6 @@ bool ParseCompare(const std::string& w, uint32_t* out) {
     return false;
 }
 
-uint32_t AddText(Program* p, const std::string& s) {
-    const uint32_t at = uint32_t(p->text.size());
-    p->text += s;
-    p->text += '\0';
-    return at;
-}
-
 const char* TypeName(int type) {
     switch (type) {
         case kSequenceInt:
@@ -104,6 +113,8 @@ const char* TypeName(int type) {
             return "a float";
         case kSequenceName:
             return "a name";
+        case kSequenceString:
+            return "a string";
     }
     return "anything";
 }
@@ -185,7 +196,7 @@ bool ParseStatement(const std::vector<std::string>& words, int line, const Decla
     } else if (verb == "sequence" || verb == "command") {
         return *why = verb + " belongs to a compiler source, outside a sequence", false;
     } else {
-        if (!IsNameWord(verb)) return *why = "\"" + verb + "\" is no statement", false;
+        if (!IsNameWord(verb) && !IsKeyWord(verb)) return *why = "\"" + verb + "\" is no statement", false;
         if (n > size_t(SequenceCommand::kMaxArgs)) return *why = "more than eight arguments", false;
         const CommandDecl* decl = nullptr;
         if (decls) {
@@ -198,12 +209,12 @@ bool ParseStatement(const std::vector<std::string>& words, int line, const Decla
                        false;
         }
         op.kind = kCommand;
-        op.a = HashName(verb.c_str());
+        op.a = LabelKey(verb);
         op.b = uint32_t(p->args.size());
         op.c = uint32_t(n);
         for (size_t i = 0; i < n; ++i) {
             SequenceArgument arg;
-            if (!ParseArgument(words[i + 1], &arg)) return *why = "\"" + words[i + 1] + "\" is not a number", false;
+            if (!ParseArgument(words[i + 1], p, &arg)) return *why = "\"" + words[i + 1] + "\" is not a number", false;
             if (decl) {
                 const int want = decl->argTypes[i];
                 // An integer where a float is wanted is taken as that float.
@@ -357,7 +368,10 @@ bool Read(const void* data, uint32_t size, Program* out, std::string* why) {
                 break;
             case kCommand:
                 ok = o.c <= uint32_t(SequenceCommand::kMaxArgs) && o.b <= args && o.c <= args - o.b;
-                for (uint32_t k = 0; ok && k < o.c; ++k) ok = p.args[o.b + k].type <= kSequenceName;
+                for (uint32_t k = 0; ok && k < o.c; ++k) {
+                    const SequenceArgument& a = p.args[o.b + k];
+                    ok = a.type <= kSequenceName || (a.type == kSequenceString && TextOk(p.text, a.value));
+                }
                 break;
             default:
                 ok = false;
@@ -393,7 +407,7 @@ bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>*
         if (!Parse(source.data() + bodyAt, end - bodyAt, bodyLine, decls, &p, &e)) {
             errors->push_back(e);
         } else {
-            const uint32_t key = HashName(name.c_str());
+            const uint32_t key = LabelKey(name);
             if (!keys.insert(key).second)
                 errors->push_back(Error{bodyLine - 1, "sequence \"" + name + "\" is given twice"});
             out->push_back(Entry{name, key, Write(p)});
@@ -409,27 +423,30 @@ bool Compile(const std::string& source, Declarations* decls, std::vector<Entry>*
             if (name.empty()) errors->push_back(Error{line, why});  // a sequence's own parse reports it
         } else if (!words.empty() && words[0] == "sequence") {
             close(at);
-            if (words.size() != 2 || !IsNameWord(words[1]))
+            if (words.size() != 2 || !(IsNameWord(words[1]) || IsKeyWord(words[1])))
                 errors->push_back(Error{line, "sequence takes one name"});
             else
                 name = words[1], bodyLine = line + 1, bodyAt = end + 1 > source.size() ? source.size() : end + 1;
         } else if (!words.empty() && words[0] == "command") {
             close(at);
             CommandDecl d;
-            bool ok = words.size() >= 2 && IsNameWord(words[1]) && words.size() - 2 <= SequenceCommand::kMaxArgs;
+            bool ok = words.size() >= 2 && (IsNameWord(words[1]) || IsKeyWord(words[1])) &&
+                      words.size() - 2 <= SequenceCommand::kMaxArgs;
             for (size_t i = 2; ok && i < words.size(); ++i) {
                 const size_t colon = words[i].find(':');
                 const std::string type = colon == std::string::npos ? words[i] : words[i].substr(colon + 1);
-                d.argNames.push_back(colon == std::string::npos ? 0 : HashName(words[i].substr(0, colon).c_str()));
-                d.argTypes.push_back(type == "int"     ? int(kSequenceInt)
-                                     : type == "float" ? int(kSequenceFloat)
-                                     : type == "name"  ? int(kSequenceName)
-                                     : type == "any"   ? -1
-                                                       : -2);
+                d.argNames.push_back(colon == std::string::npos ? 0 : LabelKey(words[i].substr(0, colon)));
+                d.argTypes.push_back(type == "int"      ? int(kSequenceInt)
+                                     : type == "float"  ? int(kSequenceFloat)
+                                     : type == "name"   ? int(kSequenceName)
+                                     : type == "string" ? int(kSequenceString)
+                                     : type == "any"    ? -1
+                                                        : -2);
                 ok = d.argTypes.back() != -2;
             }
             if (!ok)
-                errors->push_back(Error{line, "command takes a name and up to 8 types (int, float, name, any)"});
+                errors->push_back(
+                    Error{line, "command takes a name and up to 8 types (int, float, name, string, any)"});
             else
                 (*decls)[words[1]] = d;
         } else if (!words.empty() && name.empty()) {

@@ -9,7 +9,7 @@
 //   L labels of 8 bytes: key, statement index (S: the end)
 //   S statements of 20 bytes: kind, a, b, c, d (SequenceScript::Kind)
 //   A arguments of 12 bytes: name key, type, value (SequenceArgument; type 3
-//     is a choice's text, its value an offset into the texts)
+//     is a choice's text or a string argument, its value an offset into the texts)
 //   T bytes of texts, each ended by a zero byte
 #pragma once
 #include <cstdint>
@@ -81,8 +81,9 @@ bool IsCompiled(const void* data, uint32_t size);
 bool Read(const void* data, uint32_t size, Program* out, std::string* why);
 
 // A compiler source file: `command NAME [ARGNAME:]TYPE...` declarations
-// (types int, float, name, any) and `sequence NAME` blocks, each one entry
-// of the SEQUENCE pack under HashName(NAME). Declarations hold for the
+// (types int, float, name, string, any) and `sequence NAME` blocks, each one
+// entry of the pack under HashName(NAME). A command, argument or sequence
+// name written as 0x and 8 hex digits is its key itself, as labels are. Declarations hold for the
 // blocks after them and for later files given the same `decls`.
 struct Entry {
     std::string name;

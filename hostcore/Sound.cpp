@@ -138,6 +138,15 @@ float StreamPlayer::GetPosition(int which) {
     return HOST_RETURN(State().streamPlaying ? State().streamPosition : 0.0f, which);
 }
 void StreamPlayer::SetPause(bool paused) { HOST_CALL(paused); }
+void StreamPlayer::LoadSlot(const char* path, int slot) { HOST_CALL(path, slot); }
+void StreamPlayer::PlaySlot(int slot, int fadeFrames, int flag, int b) {
+    State().streamPlaying = true;
+    HOST_CALL(slot, fadeFrames, flag, b);
+}
+void StreamPlayer::CloseAll() {
+    State().streamPlaying = false;
+    HOST_CALL();
+}
 void SoundSystem::AddBankFromMemory(uint32_t key, const void* data, int flags) {
     HOST_CALL(key, data, flags);
     if (!data) return;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "hostcore/StandInModule.h"
@@ -66,7 +67,8 @@ TraceState& State() {
 // running sequence so that the file can be written behind it.
 struct Ring {
     TraceRecord* records = nullptr;
-    size_t capacity = 0;
+    size_t capacity = 0;   // slots in use
+    size_t allocated = 0;  // slots of storage
     uint64_t next = 0;     // sequence number of the next record
     uint64_t written = 0;  // records before this one are in the file (or need not be)
     uint32_t frame = 0;
@@ -85,9 +87,17 @@ void ClearIdCache() {
 uint64_t Oldest() { return g_ring.next > g_ring.capacity ? g_ring.next - g_ring.capacity : 0; }
 const TraceRecord& At(uint64_t seq) { return g_ring.records[seq % g_ring.capacity]; }
 
+// The slots are left unconstructed (a slot is read only after Append wrote it)
+// and a smaller ring keeps the storage it has: tests that keep a million
+// records set the limit and reset it once each, and must not pay for building
+// and freeing them every time.
 void SetCapacity(size_t capacity) {
-    delete[] g_ring.records;
-    g_ring.records = new TraceRecord[capacity];
+    static_assert(std::is_trivially_destructible_v<TraceRecord>, "slots are never destroyed");
+    if (capacity > g_ring.allocated) {
+        ::operator delete[](g_ring.records);
+        g_ring.records = static_cast<TraceRecord*>(::operator new[](capacity * sizeof(TraceRecord)));
+        g_ring.allocated = capacity;
+    }
     g_ring.capacity = capacity;
     g_ring.next = 0;
     g_ring.written = 0;

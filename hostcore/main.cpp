@@ -47,7 +47,9 @@
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), or the trace file could not be written
 //   2  a bad command line, or a --pad, --trace, --load, --records-out or
-//      --disc-file file that cannot be used, or no ad hoc peer connected
+//      --disc-file file that cannot be used (an output that is empty or one
+//      of the run's inputs), a first scene not on the disc yet, or no ad hoc
+//      peer connected
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -57,7 +59,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/files/OutputFile.h"
 #include "host/Console.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
@@ -236,6 +240,16 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             if (int status = ParseRequest(opt, value, argc, argv, &i, &o->request)) return status;
         }
     }
+    // Outputs are never empty and never one of the run's inputs (a trace
+    // over the pad script would destroy it).
+    std::vector<std::string> inputs;
+    if (havePad) inputs.push_back(o->pad);
+    if (haveLoad) inputs.push_back(o->road.load);
+    for (const auto& f : o->road.discFiles) inputs.push_back(f.path);
+    std::string why;
+    if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why)) return CommandLineError("--trace: " + why);
+    if (haveRecordsOut && !OutputFile::AllowedInPlace(o->road.recordsOut, inputs, &why))
+        return CommandLineError("--records-out: " + why);
     if (!haveDisc) return CommandLineError("--disc is required");
     if (!o->haveScene) return CommandLineError("--scene is required");
     struct stat st;
@@ -329,6 +343,8 @@ int main(int argc, char** argv) {
     // Who won a battle and how, beside the scenes' own messages.
     if (options.verbose) SetResultReport(stderr);
     DiskControl::SetRoot(options.disc);
+    if (SceneNotBuiltYet(options.request.sceneId))
+        return CommandLineError("--scene " + std::to_string(options.request.sceneId) + ": not on the disc yet");
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);

@@ -227,13 +227,17 @@ int MainApp(unsigned, void* arg) {
     if (!o.disc.empty()) {
         void* bytes = nullptr;
         int size = 0;
-        if (osFileLoadAllocDefault("gfx/reel.bmp", &bytes, &size) > 0) {
+        static const char kPicture[] = "gfx/reel.bmp";
+        if (osFileLoadAllocDefault(kPicture, &bytes, &size) > 0) {
             checker = gimPictureCreate(nullptr);
             if (!gimPictureLoad(checker, bytes, uint32_t(size), 0)) {
+                std::printf("reelsim: picture %s refused: %s\n", kPicture, gimLastError());
                 gimPictureRelease(checker);
                 checker = nullptr;
             }
             osFileFree(bytes, 0);
+        } else {
+            std::printf("reelsim: picture %s cannot be read\n", kPicture);
         }
         if (!checker) ++out.errors;
     } else {

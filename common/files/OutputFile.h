@@ -18,6 +18,18 @@
 
 namespace OutputFile {
 
+// Whether the existing file `output` is one of `inputs` (the same file under
+// any name); `why` says which.
+inline bool IsAnInput(const std::string& output, const struct stat& out, const std::vector<std::string>& inputs,
+                      std::string* why) {
+    for (const std::string& in : inputs) {
+        struct stat st;
+        if (::stat(in.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+            return *why = output + " is one of the inputs (" + in + ")", true;
+    }
+    return false;
+}
+
 // Whether `output` may be written by a run that reads `inputs`; `why` says
 // why not. An input that does not exist yet cannot be the output.
 inline bool Allowed(const std::string& output, const std::vector<std::string>& inputs, std::string* why) {
@@ -25,12 +37,16 @@ inline bool Allowed(const std::string& output, const std::vector<std::string>& i
     struct stat out;
     if (::stat(output.c_str(), &out) != 0) return true;
     if (!S_ISREG(out.st_mode)) return *why = output + " exists and is not a regular file", false;
-    for (const std::string& in : inputs) {
-        struct stat st;
-        if (::stat(in.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
-            return *why = output + " is one of the inputs (" + in + ")", false;
-    }
-    return true;
+    return !IsAnInput(output, out, inputs, why);
+}
+
+// The same for an output written in place (a log or trace, which may be a
+// device): only an empty path or one of the inputs is refused.
+inline bool AllowedInPlace(const std::string& output, const std::vector<std::string>& inputs, std::string* why) {
+    if (output.empty()) return *why = "an empty output path", false;
+    struct stat out;
+    if (::stat(output.c_str(), &out) != 0) return true;
+    return !IsAnInput(output, out, inputs, why);
 }
 
 // Writes `size` bytes to `path` through a new file renamed over it (the

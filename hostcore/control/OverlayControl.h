@@ -90,6 +90,11 @@ struct SceneRunResult {
 //     scene <id> (<overlay>) args <a1> <a2> <a3>
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out);
 
+// A scene of hostcore's table whose overlay is not built yet: not one every
+// disc holds, and its image absent from the disc. A run requesting one stops
+// there ("not on the disc yet"); a run cannot start at one.
+bool SceneNotBuiltYet(int32_t sceneId);
+
 // Battle results as they come: once set, RunScenes writes one line to `out`
 // at the end of each frame in which a battle was decided (the judge's
 // "BattleJudge::Result" event: result, how, winner's side, slot, fighter id):

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
-#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/Console.h"
@@ -17,6 +17,7 @@
 #include "host/GameData.h"
 #include "host/PlayerData.h"
 #include "host/Random.h"
+#include "host/StyleTable.h"
 #include "host/SystemData.h"
 #include "host/XmlReader.h"
 #include "scene/battle/BattleManager.h"
@@ -475,16 +476,18 @@ const DebugElement kDebugElements[] = {
     HS_DEBUG_INTS("ai_type", aiType, 4, 0, 999),  // "AI_%03d"
     HS_DEBUG_INTS("enemy", enemy, 4, kAny, kMax),
     {"scale_body", offsetof(BattleDebugValues, scaleBody), 4, true, 0, 0},
-    HS_DEBUG_INTS("style_id", styleId, 4, kAny, kMax),
-    HS_DEBUG_INTS("style_lv", styleLevel, 4, kAny, kMax),
+    // Style and level index the style table (out of it, a fighter fills no parts).
+    HS_DEBUG_INTS("style_id", styleId, 4, 0, StyleTable::kStyleCount - 1),
+    HS_DEBUG_INTS("style_lv", styleLevel, 4, 0, StyleTable::kLevelCount - 1),
     HS_DEBUG_INTS("style_parts_1P", styleParts[0], 5, kAny, kMax),
     HS_DEBUG_INTS("style_parts_2P", styleParts[1], 5, kAny, kMax),
     HS_DEBUG_INTS("style_parts_3P", styleParts[2], 5, kAny, kMax),
     HS_DEBUG_INTS("style_parts_4P", styleParts[3], 5, kAny, kMax),
-    HS_DEBUG_INTS("vanish_1P", vanish[0], 2, kAny, kMax),
-    HS_DEBUG_INTS("vanish_2P", vanish[1], 2, kAny, kMax),
-    HS_DEBUG_INTS("vanish_3P", vanish[2], 2, kAny, kMax),
-    HS_DEBUG_INTS("vanish_4P", vanish[3], 2, kAny, kMax),
+    // Evasion sets are named by three digits ("vanish_p_%03d").
+    HS_DEBUG_INTS("vanish_1P", vanish[0], 2, 0, 999),
+    HS_DEBUG_INTS("vanish_2P", vanish[1], 2, 0, 999),
+    HS_DEBUG_INTS("vanish_3P", vanish[2], 2, 0, 999),
+    HS_DEBUG_INTS("vanish_4P", vanish[3], 2, 0, 999),
     HS_DEBUG_INTS("free_skill", freeSkill, 7, kAny, kMax),
     HS_DEBUG_INTS("boss_battle", bossBattle, 1, kAny, kMax),
     HS_DEBUG_INTS("time", time, 1, 0, kMax),  // seconds; 0 is no limit

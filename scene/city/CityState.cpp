@@ -28,8 +28,10 @@
 #include "scene/city/character/CharacterTypeC.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
+#include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_data.h"
 #include "scene/city/ui/CCityPostEffect.h"
 #include "scene/city/ui/CXmlCreateScene.h"
 #include "scene/city/ui/FogSettings.h"
@@ -49,9 +51,13 @@ constexpr uint32_t kDossierNetLayout = 0x5CAE84DDu;
 constexpr uint32_t kDossierData = 0xE100C88Au;
 constexpr int kNetworkCostumes[4] = {52, 51, 54, 53};
 
-void StartHandler(void* owner, int) { static_cast<CityState*>(owner)->OnSequenceStart(); }
-void EndHandler(void* owner, bool skipped) { static_cast<CityState*>(owner)->OnSequenceEnd(skipped); }
-void UiVisibilityHandler(void* owner, bool) { static_cast<CityState*>(owner)->UpdateUiVisibility(); }
+void StartHandler(void* owner, CitySequenceManager*, bool) { static_cast<CityState*>(owner)->OnSequenceStart(); }
+void EndHandler(void* owner, CitySequenceManager*, bool pending) {
+    static_cast<CityState*>(owner)->OnSequenceEnd(pending);
+}
+void UiVisibilityHandler(void* owner, CitySequenceManager*, bool) {
+    static_cast<CityState*>(owner)->UpdateUiVisibility();
+}
 }  // namespace
 
 CityState::CityState()
@@ -62,6 +68,8 @@ CityState::CityState()
       arenas(nullptr),
       player(nullptr),
       sequenceManager(nullptr),
+      ambience(nullptr),
+      doorSounds(nullptr),
       dossier(nullptr),
       commonReader(nullptr),
       areaReader(nullptr),
@@ -100,6 +108,8 @@ CityState::CityState()
     cameraAdjust = SceneNew<CameraAdjust>();
     player = SceneNew<PlayerTypeBMale>();
     sequenceManager = SceneNew<CitySequenceManager>();
+    ambience = SceneNew<CityAmbiencePlayer>();
+    doorSounds = SceneNew<DoorSoundTable>();
     registry = SceneNew<ObjectCollisionRegistry>();
     placeSetup = SceneNew<CXmlCreateScene>();
     resourceNames = SceneNew<CityResourceNames>();
@@ -142,6 +152,8 @@ CityState::~CityState() {
     SceneDelete(placeSetup);
     SceneDelete(registry);
     SceneDelete(sequenceManager);
+    SceneDelete(doorSounds);
+    SceneDelete(ambience);
     SceneDelete(player);
     SceneDelete(cameraAdjust);
     SceneDelete(cameraManager);
@@ -216,7 +228,7 @@ void CityState::Enter(int kind) {
 }
 
 bool CityState::Load() {
-    if (!stub || !player || !sequenceManager || !resourceNames || !arenas || !commonReader || !areaReader ||
+    if (!stub || !player || !sequenceManager || !ambience || !doorSounds || !resourceNames || !arenas || !commonReader || !areaReader ||
         !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust || !registry || !placeSetup ||
         !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary || !frameEvents || !postEffect ||
         !drawList || !effects || !citizenIds || !shadow) {
@@ -397,7 +409,17 @@ bool CityState::LoadNpcSets() {
 }
 
 void CityState::LoadPlaceAndSounds() {
-    // The place file and the door sounds are not opened yet (no call-object manager).
+    char name[64];
+    uint32_t size = 0;
+    std::snprintf(name, sizeof name, "Place_%s_000.plce", GetDistrictPrefix(-1));
+    const void* place = FindPackEntry(HashName(name), &size);
+    ambience->Init();
+    ambience->OpenPlaceFile(place, size);
+    // A district without a door-sound file has no door sounds.
+    std::snprintf(name, sizeof name, "%s_door_se.bin", GetDistrictPrefix(-1));
+    const void* doors = FindPackEntry(HashName(name), &size);
+    doorSounds->Attach(doors, doors ? size : 0);
+    ambience->OnPlaceEntered(::CityState::GetPlace(CityStatePtr));
     SoundSystem* sound = GetSoundSystem();
     sound->LoadBank("sound/se_city.sgd");
     // Both voice files answer to one key, the one the leave and reload checks ask.
@@ -409,19 +431,25 @@ void CityState::LoadPlaceAndSounds() {
 bool CityState::AddScripts(const void* pack, uint32_t size) {
     PackReader reader;
     if (!pack || !reader.Attach(pack, size)) return false;
+    CCitySequenceData* data = sequenceManager->Data();
     for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
-        if (!sequenceManager->data.AddScript(reader.EntryKeyAt(i), reader.EntryDataAt(i), reader.EntrySizeAt(i))) {
-            HostError("city: the sequence data is full (%d scripts)", CCitySequenceData::kMaxScripts);
-            return false;
+        const void* script = reader.EntryDataAt(i);
+        // A damaged entry is refused here, never started.
+        if (!SequenceEngine::CheckScript(script, reader.EntrySizeAt(i))) {
+            HostError("city: script 0x%08X of the sequence data is damaged", reader.EntryKeyAt(i));
+            continue;
         }
+        data->AddScript(int32_t(reader.EntryKeyAt(i)), script);
     }
     return true;
 }
 
 bool CityState::LoadScripts() {
-    sequenceManager->Start();
+    sequenceManager->SetAmbiencePlayer(ambience);
+    sequenceManager->Initialize();
+    if (!sequenceManager->Data()) return false;
     // The shop call object is not built yet.
-    sequenceManager->data.Clear();
+    sequenceManager->Data()->Clear();
     uint32_t size = 0;
     if (sessionKind != 1) {
         const void* main = resourceNames->MainSequences(&size);
@@ -431,12 +459,12 @@ bool CityState::LoadScripts() {
     if (!AddScripts(town, size)) return false;
     const void* common = resourceNames->CommonSequences(&size);
     if (!AddScripts(common, size)) return false;
-    sequenceManager->ClearCallbacks();
+    sequenceManager->ClearListeners();
     // Of the listeners only the town's own are registered: the player,
     // crime, chat, mail, companion, repayment and stray-cat ones are not built yet.
-    sequenceManager->AddStartCallback(&StartHandler, this);
-    sequenceManager->AddEndCallback(&UiVisibilityHandler, this);
-    sequenceManager->AddEndCallback(&EndHandler, this);
+    sequenceManager->AddStartListener(&StartHandler, this);
+    sequenceManager->AddEndListener(&UiVisibilityHandler, this);
+    sequenceManager->AddEndListener(&EndHandler, this);
     return true;
 }
 
@@ -458,7 +486,12 @@ void CityState::StartPendingScript() {
     uint32_t script = 0, label = 0;
     ::CityState::GetPendingScript(city, &script, &label);
     if (script != 0) {
-        sequenceManager->StartScriptById(script, label);
+        // A script left without a label is a monologue: its data section
+        // picks where it starts, and any button skips it.
+        if (label == 0)
+            sequenceManager->StartMonologue(int32_t(script));
+        else
+            sequenceManager->StartScriptById(int32_t(script), int32_t(label));
         ::CityState::SetPendingScript(city, 0, 0);
     }
 }
@@ -489,7 +522,9 @@ void CityState::Leave() {
     ::CitySubRecord::OnLeave(city);
     if (registry) registry->Clear();
     if (motionSpeed) motionSpeed->Release();
-    if (sequenceManager) sequenceManager->Stop();
+    if (sequenceManager) sequenceManager->Finalize();
+    if (ambience) ambience->Term();
+    if (doorSounds) doorSounds->Reset();
     if (cameraAdjust) cameraAdjust->Release();
     if (areaTriggers) areaTriggers->Free();
     GetSoundSystem()->UnloadBanks();

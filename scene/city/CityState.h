@@ -13,7 +13,9 @@
 
 class GameMenu;
 class CCityPostEffect;
+class CityAmbiencePlayer;
 class CityArenas;
+class DoorSoundTable;
 class CityResourceNames;
 class CityStub;
 class DrawList;
@@ -99,7 +101,8 @@ public:
     // START opens the game menu's top page, SELECT its map page (in place 0).
     void OpenMenuByPad(::GameMenu* menu);
     void OnSequenceStart();
-    void OnSequenceEnd(bool skipped);
+    // `pending`: the script left a scene change (or a battle) pending.
+    void OnSequenceEnd(bool pending);
     int EffectiveMode() const { return requestedMode != kNoMode ? requestedMode : currentMode; }
 
     // The frame.
@@ -119,6 +122,8 @@ public:
     CityArenas* arenas;
     PlayerTypeBMale* player;
     CitySequenceManager* sequenceManager;
+    CityAmbiencePlayer* ambience;
+    DoorSoundTable* doorSounds;
     CDossierBase* dossier;
     PackReader* commonReader;
     PackReader* areaReader;

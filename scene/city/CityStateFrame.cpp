@@ -234,9 +234,10 @@ void CityState::Draw() {
     GetScreenFader()->Draw();
     if (dossier) {
         dossier->Draw3D();
-        // Does not draw the sequence text or the balloons yet.
+        // Does not draw the balloons yet.
         dossier->Draw2D();
     }
+    sequenceManager->Draw();
     if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);

@@ -18,6 +18,8 @@
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/sequence/city_sequence_talk.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -72,18 +74,19 @@ void CityState::OnSequenceStart() {
     if (currentMode != kModeCompanionParting && currentMode != kModeCompanionEvent) RequestMode(kModeScript);
 }
 
-void CityState::OnSequenceEnd(bool skipped) {
+void CityState::OnSequenceEnd(bool pending) {
     // The network data's position flags are not built yet.
-    const SequenceCallRecord& call = sequenceManager->callRecord;
-    if (call.battleQueued) {
+    const CCitySequenceTalk* talk = sequenceManager->Talk();
+    if (talk && talk->battlePending) {
         RequestMode(kModeEncounter);
         return;
     }
-    if (call.sceneChangeQueued) {
+    if (talk && talk->leavePending) {
         RequestMode(kModeLeave);
         return;
     }
-    if (skipped) return;
+    // Ended at once, or told to the network partners: nothing for the town to do.
+    if (pending) return;
     // The event hub is not built yet: no town event of kind 3 or 4 runs.
     if (IsModeInterruptible()) RequestMode(kModeFreeRoam);
 }
@@ -261,6 +264,10 @@ void CityState::RunCompanionEvent(float dt) {
                 break;
             }
             sequenceManager->StartScript(kCompanionEventScript, kCompanionEventLabel);
+            // The companion's number goes into the script's characters; with no
+            // companion manager there is no character object to go with it.
+            if (CCitySequenceCharManager* scriptCharacters = sequenceManager->Registry())
+                scriptCharacters->Regist(id, nullptr);
             player->FreezeControl();
             modeStep = 1;
             break;

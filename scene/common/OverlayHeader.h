@@ -29,7 +29,6 @@
 // the module's ELF headers, and a damaged one would fault inside it, so a
 // module whose bytes changed is refused before anything of it is mapped.
 #pragma once
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -40,6 +39,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "common/bytes/Crc32.h"
 
 constexpr uint32_t kOverlayBaseAddress = 0x08BF12E0u;
 constexpr size_t kOverlayHeaderSize = 16;
@@ -98,16 +98,7 @@ inline bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
 }
-inline uint32_t Crc32(const uint8_t* data, size_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes at most a uInt at a time; images stay far below that, but say so.
-    for (size_t done = 0; done < size;) {
-        const uInt n = uInt(std::min<size_t>(size - done, 1u << 30));
-        crc = crc32(crc, data + done, n);
-        done += n;
-    }
-    return uint32_t(crc);
-}
+inline uint32_t Crc32(const uint8_t* data, size_t size) { return ::Crc32(data, size); }
 inline std::string Hex(uint32_t v) {
     char buf[16];
     static const char digits[] = "0123456789ABCDEF";

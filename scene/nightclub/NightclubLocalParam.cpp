@@ -67,12 +67,12 @@ int CommandValue(int count, const SequenceArgument* args, int countLine) {
     return args[0].Int();
 }
 
-void OnLikability(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnLikability(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static_cast<NightclubLocalParam*>(owner)->OnLikabilityCommand(CommandValue(count, args, 1318));
     if (result) result->reset();
 }
 
-void OnVacillate(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void OnVacillate(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static_cast<NightclubLocalParam*>(owner)->OnVacillateCommand(CommandValue(count, args, 1332));
     if (result) result->reset();
 }

@@ -65,7 +65,7 @@ NightclubTables::Table FindTable(const PackReader& reader, const char* name, uin
     const uint8_t* p = static_cast<const uint8_t*>(reader.EntryDataByName(name));
     const uint32_t size = reader.EntrySizeByName(name);
     if (!p) {
-        HostPrintf("nightclub: INFO has no table %s\n", name);
+        HostError("nightclub: INFO has no table %s", name);
         return t;
     }
     if (size < kHeaderSize) {
@@ -101,7 +101,11 @@ void NightclubTables::Load() {
     order_ = CopyAlias("ORDER", &orderSize_);
     if (!info_) return;
     PackReader reader;
-    if (!reader.Attach(info_, infoSize_)) return;
+    // The pack is our copy, which hostcore cannot name: say which it is.
+    if (!reader.Attach(info_, infoSize_)) {
+        HostError("nightclub: INFO is not a valid pack");
+        return;
+    }
     const_ = FindTable(reader, "CONST", 4);
     foods_ = FindTable(reader, "FOODS", 4 + kHostessBytes);
     drink_ = FindTable(reader, "DRINK", 4 + kHostessBytes);

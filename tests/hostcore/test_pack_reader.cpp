@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PackReaderCorrupt,
     ::testing::Values(
         Corruption{"BadMagic", [](std::vector<uint8_t>& p) { p[1] = 'Q'; }, "bad magic"},
-        Corruption{"UnknownVersion", [](std::vector<uint8_t>& p) { WriteU32LE(&p[kOffVersion], 2); },
+        Corruption{"UnknownVersion", [](std::vector<uint8_t>& p) { WriteU32LE(&p[kOffVersion], 99); },
                    "unknown version"},
         Corruption{"TotalSizePastTheData",
                    [](std::vector<uint8_t>& p) { WriteU32LE(&p[kOffTotalSize], uint32_t(p.size() + 1)); },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -203,6 +204,40 @@ TEST_F(ResourceTest, LoadPackOfABadFileIsAnErrorAndAddsNothing) {
     EXPECT_EQ(ResourceControl::Count(), 1u);
 }
 
+// Damage that keeps the pack's structure: only the checksum tells.
+TEST_F(ResourceTest, LoadPackRefusesAPackWhoseBytesChanged) {
+    TempDir disc;
+    DiskControl::SetRoot(disc.Path());
+    const std::string logo = "LOGO-IMAGE";
+    const size_t at = std::search(pack_.begin(), pack_.end(), logo.begin(), logo.end()) - pack_.begin();
+    ASSERT_LT(at, pack_.size());
+    const uint32_t entryTable = ReadU32LE(&pack_[PackFormat::kOffEntryTable]);
+    const struct {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>& p, size_t logoAt, uint32_t entryTable);
+    } cases[] = {
+        {"swapped", [](std::vector<uint8_t>& p, size_t a, uint32_t) { std::swap(p[a], p[a + 1]); }},
+        {"zeroed", [](std::vector<uint8_t>& p, size_t a,
+                      uint32_t) { std::fill(p.begin() + long(a), p.begin() + long(a) + 10, uint8_t(0)); }},
+        {"zero size", [](std::vector<uint8_t>& p, size_t, uint32_t t) { WriteU32LE(&p[t + 12], 0); }},
+        {"checksum", [](std::vector<uint8_t>& p, size_t, uint32_t) { p[PackFormat::kOffChecksum] ^= 1; }},
+    };
+    const size_t before = ResourceControl::Count();
+    for (const auto& c : cases) {
+        std::vector<uint8_t> damaged = pack_;
+        c.damage(damaged, at, entryTable);
+        ASSERT_TRUE(hostcore_test::WriteBytes(disc / "damaged.pack", damaged));
+        Console::Clear();
+        EXPECT_FALSE(ResourceControl::LoadPack("damaged.pack")) << c.name;
+        ASSERT_EQ(Console::Errors().size(), 1u) << c.name << Console::Text();
+        EXPECT_EQ(Console::Errors()[0],
+                  "ResourceManager: cannot load pack \"damaged.pack\": it is not a valid pack "
+                  "(checksum mismatch: its bytes are damaged)")
+            << c.name;
+        EXPECT_EQ(ResourceControl::Count(), before) << c.name;
+    }
+}
+
 TEST_F(ResourceTest, AddReplacesAndCopies) {
     ResourceManager* rm = GetResourceManager();
     std::string text = "first";
@@ -296,7 +331,9 @@ TEST_F(ResourceErrorTest, ACorruptPackedEntryIsAnErrorForEveryUnpackCall) {
               "ResourceUnpackedSize: packed resource of 6 bytes is shorter than its header (resource 0x0000A003)");
 }
 
-TEST_F(ResourceErrorTest, AnEntryInsideAResourceIsNamedByItsOffset) {
+// A damaged pack nested in a resource of a disc pack: the report names the
+// disc file, the resource and the entry's key.
+TEST_F(ResourceErrorTest, AnEntryInsideAResourceIsNamedByItsKey) {
     LoadDisc({{kNested, PackWriter::Build({{1, Text("an entry that is not a pack either")}})}});
     ResourceManager* rm = GetResourceManager();
     PackReader outer;
@@ -304,11 +341,15 @@ TEST_F(ResourceErrorTest, AnEntryInsideAResourceIsNamedByItsOffset) {
     PackReader inner;
     EXPECT_FALSE(inner.Attach(outer.EntryData(1), outer.EntrySize(1)));
     ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
-    const size_t offset =
-        static_cast<const uint8_t*>(outer.EntryData(1)) - static_cast<const uint8_t*>(rm->GetData(kNested));
-    EXPECT_EQ(
-        Console::Errors()[0],
-        "PackReader: corrupt pack (bad magic) in resource 0x0000A001 of res/test.pack at +" + std::to_string(offset));
+    EXPECT_EQ(Console::Errors()[0],
+              "PackReader: corrupt pack (bad magic) in entry 0x00000001 of resource 0x0000A001 of res/test.pack");
+    // Inside the entry, the offset is the entry's own.
+    Console::Clear();
+    EXPECT_FALSE(inner.Attach(static_cast<const uint8_t*>(outer.EntryData(1)) + 3, outer.EntrySize(1) - 3));
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    EXPECT_EQ(Console::Errors()[0],
+              "PackReader: corrupt pack (shorter than its header) in entry 0x00000001 of resource 0x0000A001 of "
+              "res/test.pack at +3");
 }
 
 TEST_F(ResourceErrorTest, AnAbsentResourceIsNotAnError) {

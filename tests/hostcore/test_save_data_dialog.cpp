@@ -1,6 +1,7 @@
 // The save-data dialog: saves every game record to the save directory and
 // loads them back; a damaged save is reported and overwrites nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -90,6 +91,15 @@ TEST_F(SaveDataDialogTest, ATurnedDownNewGameSaveIsReportedAndWritesNothing) {
     EXPECT_EQ(GetSaveDataDialog()->NewGameAborted(), 0) << "the next save is asked again";
 }
 
+// Changes every 13th byte of every record's contents, leaving the sizes.
+void ScrambleRecords(std::vector<uint8_t>* image) {
+    for (size_t at = 16; at + 4 <= image->size();) {
+        const uint32_t size = ReadU32LE(image->data() + at);
+        for (size_t k = 0; k < size && at + 4 + k < image->size(); k += 13) (*image)[at + 4 + k] ^= 0xA5;
+        at += 4 + size;
+    }
+}
+
 struct DamageCase {
     const char* name;
     void (*damage)(std::vector<uint8_t>* image);
@@ -103,7 +113,11 @@ const DamageCase kDamages[] = {
     {"bad magic", [](std::vector<uint8_t>* i) { (*i)[0] ^= 0xFF; }, "not a save image"},
     {"bad version", [](std::vector<uint8_t>* i) { WriteU32LE(i->data() + 4, 7); }, "version"},
     {"record count", [](std::vector<uint8_t>* i) { WriteU32LE(i->data() + 8, 25); }, "record count"},
-    {"record size", [](std::vector<uint8_t>* i) { WriteU32LE(i->data() + 12, 0x7FFFFFF0); }, "has"},
+    {"record size", [](std::vector<uint8_t>* i) { WriteU32LE(i->data() + 16, 0x7FFFFFF0); }, "has"},
+    // Sizes intact, contents changed.
+    {"record bit flip", [](std::vector<uint8_t>* i) { i->back() ^= 0x10; }, "checksum"},
+    {"record bytes", [](std::vector<uint8_t>* i) { ScrambleRecords(i); }, "checksum"},
+    {"checksum field", [](std::vector<uint8_t>* i) { (*i)[12] ^= 1; }, "checksum"},
     {"trailing bytes", [](std::vector<uint8_t>* i) { i->push_back(0); }, "after the last record"},
     {"oversized", [](std::vector<uint8_t>* i) { i->resize(5u * 1024u * 1024u); }, "larger than"},
 };
@@ -128,5 +142,61 @@ TEST_P(DamagedSaveTest, IsReportedAndOverwritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedSaveTest, ::testing::ValuesIn(kDamages),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
+
+// The save replaces the old file with a new one: a second name of the old
+// file (what an interrupted write in place would have damaged) keeps the old
+// bytes.
+TEST_F(SaveDataDialogTest, ASaveReplacesTheOldFileInsteadOfWritingIntoIt) {
+    GetSaveDataDialog()->StartSave(0);
+    RunTask();
+    const std::vector<uint8_t> first = SavedFile();
+    std::filesystem::create_hard_link(dir_ / "GAMEDATA.SAV", dir_ / "old.SAV");
+    ExtrasDataPtr->SetU8(5, 0x5A);
+    GetSaveDataDialog()->StartSave(0);
+    RunTask();
+    EXPECT_TRUE(Console::Errors().empty());
+    EXPECT_EQ(SavedFile(), SaveDataDialogControl::LastSaved());
+    EXPECT_NE(SavedFile(), first);
+    std::ifstream old(dir_ / "old.SAV", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(old), {}), first);
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_TRUE(e.path().filename() == "GAMEDATA.SAV" || e.path().filename() == "old.SAV") << e.path();
+}
+
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+    const char* why;
+};
+
+const NotAFileCase kNotAFile[] = {
+    {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "is a directory"},
+    {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+};
+
+class NotAFileTest : public SaveDataDialogTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+// Neither read (a pipe would block the run) nor replaced by a save.
+TEST_P(NotAFileTest, IsRefusedByALoadAndKeptByASave) {
+    const std::filesystem::path path = dir_ / "GAMEDATA.SAV";
+    GetParam().make(path);
+    ExtrasDataPtr->SetU8(5, 0x22);
+    GetSaveDataDialog()->StartLoad();
+    RunTask();
+    EXPECT_EQ(GetSaveDataDialog()->LoadSucceeded(), 0);
+    EXPECT_EQ(ExtrasDataPtr->U8(5), 0x22);
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_NE(Console::Errors()[0].find(GetParam().why), std::string::npos) << Console::Errors()[0];
+    Console::Clear();
+    const auto type = std::filesystem::status(path).type();
+    GetSaveDataDialog()->StartSave(0);
+    RunTask();
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_NE(Console::Errors()[0].find("cannot be written"), std::string::npos) << Console::Errors()[0];
+    EXPECT_EQ(std::filesystem::status(path).type(), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, ::testing::ValuesIn(kNotAFile),
+                         test_names::By<NotAFileCase>([](const NotAFileCase& c) { return std::string(c.name); }));
 
 }  // namespace

@@ -56,6 +56,9 @@ const CompileCase kErrors[] = {
     {"a choice of one", "sequence a\nchoice v TEXT ONLY\n", 2, "2 to 4 choices"},
     {"a message without a speaker", "sequence a\nmessage CA0_0001\n", 2, "speaker"},
     {"a sequence without a name", "sequence\n", 1, "one name"},
+    {"a string where an integer is wanted", kDecl + "command 0x00000010 int\nsequence a\n0x00000010 \"7\"\n", 5,
+     "must be an integer"},
+    {"a key with a ninth digit", "sequence a\n0x000000100\n", 2, "no statement"},
 };
 INSTANTIATE_TEST_SUITE_P(Sources, CompilerErrorTest, ::testing::ValuesIn(kErrors),
                          test_names::By<CompileCase>([](const CompileCase& c) { return c.name; }));
@@ -71,6 +74,33 @@ TEST(SequenceCompiler, DeclarationsHoldForLaterSourcesAndEachSequenceIsOneEntry)
     EXPECT_EQ(entries[0].key, HashName("greeting1"));
     EXPECT_EQ(entries[1].key, HashName("order1R"));
     EXPECT_TRUE(SequenceScript::IsCompiled(entries[1].data.data(), uint32_t(entries[1].data.size())));
+}
+
+TEST(SequenceCompiler, KeysWrittenAsThemselvesNameSequencesCommandsAndArguments) {
+    SequenceScript::Declarations decls;
+    std::vector<SequenceScript::Entry> entries;
+    std::vector<SequenceScript::Error> errors;
+    ASSERT_TRUE(SequenceScript::Compile("command 0xEDE478FD 0xEDE478FD:int\ncommand bgm string\n"
+                                        "sequence 0x00C0FFEE\n0xEDE478FD 2\nbgm \"amb_x\"\n",
+                                        &decls, &entries, &errors))
+        << errors[0].what;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, 0x00C0FFEEu);
+    SequenceScript::Program p;
+    std::string why;
+    ASSERT_TRUE(SequenceScript::Read(entries[0].data.data(), uint32_t(entries[0].data.size()), &p, &why)) << why;
+    ASSERT_EQ(p.ops.size(), 2u);
+    EXPECT_EQ(p.ops[0].a, 0xEDE478FDu);
+    EXPECT_EQ(p.args[0].name, 0xEDE478FDu);
+    EXPECT_EQ(p.args[1].type, uint32_t(kSequenceString));
+    EXPECT_STREQ(p.text.c_str() + p.args[1].value, "amb_x");
+    // A string whose offset leaves the texts is damaged data.
+    std::vector<uint8_t> bad = entries[0].data;
+    const size_t arg1Value = SequenceScript::kHeaderSize + 2 * SequenceScript::kOpSize + SequenceScript::kArgSize + 8;
+    bad[arg1Value] = 0xFF;
+    EXPECT_FALSE(SequenceScript::Read(bad.data(), uint32_t(bad.size()), &p, &why));
+    EXPECT_FALSE(SequenceEngine::CheckScript(bad.data(), uint32_t(bad.size())));
+    EXPECT_TRUE(SequenceEngine::CheckScript(entries[0].data.data(), uint32_t(entries[0].data.size())));
 }
 
 #ifdef HS_SEQC

@@ -4,6 +4,7 @@
 // damaged refused whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ struct Calls {
     std::vector<std::vector<SequenceArgument>> args;
     boost::shared_ptr<Gate> gate;
 };
-void GateCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void GateCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     Calls* calls = static_cast<Calls*>(owner);
     calls->args.emplace_back(args, args + count);
     if (calls->gate) *result = calls->gate;
@@ -248,6 +249,88 @@ TEST_F(InterpreterTest, SkipEndsTheEntryAndClosesItsMessage) {
     EXPECT_FALSE(MessageWindowControl::IsOpen());
 }
 
+// A command named by its key, with an argument named by a key and a string
+// from the script's texts; a label stored in the result slot is where the
+// script goes on.
+struct Seen {
+    uint32_t name = 0;
+    std::string text;
+    int32_t jump = 0;
+};
+void KeyedCommand(SequenceWaitRef*, int count, const SequenceArgument* args, int* resultSlot, void* owner) {
+    Seen* seen = static_cast<Seen*>(owner);
+    ASSERT_EQ(count, 2);
+    seen->name = args[0].name;
+    seen->text = args[1].Text();
+    EXPECT_STREQ(args[0].Text(), "");  // no text for an integer
+    *resultSlot = seen->jump;
+}
+
+TEST_F(InterpreterTest, KeyNamedCommandsTakeStringsAndJumpToTheLabelTheyStore) {
+    for (int32_t jump : {0, int32_t(HashName("there")), 0x1234}) {
+        Seen seen;
+        seen.jump = jump;
+        ASSERT_TRUE(SequenceRegisterCommand(engine.GetCommandTable(), 0xEDE478FDu, &KeyedCommand, &seen));
+        ASSERT_TRUE(Start(CompileOne("command 0xEDE478FD 0xEDE478FD:int string\ncommand here\ncommand there\n",
+                                     "0xEDE478FD 2 \"amb_street\"\nhere\nend\nlabel there\nthere\n")));
+        const std::vector<uint32_t> names = Run();
+        EXPECT_EQ(seen.name, 0xEDE478FDu);
+        EXPECT_EQ(seen.text, "amb_street");
+        // A key the script lacks is reported and the script goes on.
+        ASSERT_EQ(names.size(), 1u) << jump;
+        EXPECT_EQ(names[0], HashName(jump == int32_t(HashName("there")) ? "there" : "here")) << jump;
+    }
+}
+
+TEST_F(InterpreterTest, StepRunsOneStatementAndWaitsHoldNothing) {
+    Calls calls;
+    calls.gate.reset(new Gate);
+    SequenceRegisterCommand(engine.GetCommandTable(), HashName("gate"), &GateCommand, &calls);
+    ASSERT_TRUE(Start(CompileOne("command gate\ncommand loose\n", "gate\nwait 100\ngate\nloose\n")));
+    engine.Step();
+    EXPECT_EQ(calls.args.size(), 1u);
+    engine.Step();  // the wait
+    engine.Step();
+    EXPECT_EQ(calls.args.size(), 2u);
+    EXPECT_FALSE(engine.IsFinished());
+    engine.Step();  // a command no one registered is dropped
+    EXPECT_TRUE(engine.IsFinished());
+    EXPECT_FALSE(engine.TakeCommand(nullptr));
+}
+
+TEST_F(InterpreterTest, TheSkipFlagLastsUntilFinishSkipOrTheNextStart) {
+    const std::vector<uint8_t> script = CompileOne("", "wait 10\nend\n");
+    ASSERT_TRUE(Start(script));
+    EXPECT_FALSE(engine.IsSkipRequested(true));
+    engine.Skip();
+    EXPECT_TRUE(engine.IsSkipRequested(false));
+    engine.FinishSkip();
+    EXPECT_FALSE(engine.IsSkipRequested(true));
+    engine.RequestSoftSkip();
+    EXPECT_FALSE(engine.IsSkipRequested(false));
+    EXPECT_TRUE(engine.IsSkipRequested(true));
+    ASSERT_TRUE(Start(script));
+    EXPECT_FALSE(engine.IsSkipRequested(true));
+}
+
+// Data given with its size is the engine's own copy; data checked when it
+// was taken in runs where it lies.
+TEST_F(InterpreterTest, CheckedDataRunsInPlaceAndSizedDataIsCopied) {
+    std::vector<uint8_t> script = CompileOne("", "label UP\nup\nfirst\n");
+    ASSERT_TRUE(engine.Start(1, script.data(), uint32_t(script.size()), HashName("UP")));
+    std::vector<uint8_t> original = script;
+    std::fill(script.begin(), script.end(), 0);
+    std::vector<uint32_t> names = Run();
+    EXPECT_EQ(names, (std::vector<uint32_t>{HashName("up"), HashName("first")}));
+    ASSERT_TRUE(SequenceEngine::CheckScript(original.data(), uint32_t(original.size())));
+    ASSERT_TRUE(engine.Start(2, original.data(), HashName("UP")));
+    names = Run();
+    EXPECT_EQ(names, (std::vector<uint32_t>{HashName("up"), HashName("first")}));
+    EXPECT_FALSE(engine.Start(3, script.data(), 0));  // no compiled header
+    EXPECT_FALSE(engine.Start(4, original.data(), HashName("DOWN")));
+    EXPECT_TRUE(engine.IsFinished());
+}
+
 TEST_F(InterpreterTest, StartsAtAnInnerLabel) {
     ASSERT_TRUE(Start(CompileOne("", "first\nend\nlabel UP\nup\n"), "UP"));
     const std::vector<uint32_t> names = Run();
@@ -306,7 +389,7 @@ const DamagedData kDamagedData[] = {
     {"a choice text that is no text", kArgs + 4, 0},
     {"a command past the arguments", kOps + 80 + 8, 3},
     {"more than eight arguments", kOps + 80 + 12, 9},
-    {"an unknown argument type", kArgs + 24 + 4, 3},
+    {"an unknown argument type", kArgs + 24 + 4, 4},
     {"a wait past 31 bits", kOps + 100 + 4, 0x80000000u},
 };
 INSTANTIATE_TEST_SUITE_P(Data, DamagedDataTest, ::testing::ValuesIn(kDamagedData),

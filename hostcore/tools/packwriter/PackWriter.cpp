@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/bytes/Bytes.h"
+#include "common/bytes/Crc32.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 
@@ -69,6 +70,9 @@ std::vector<uint8_t> Build(std::vector<Entry> entries) {
     WriteU32LE(&out[kOffGroupTable], groupTable);
     WriteU32LE(&out[kOffEntryCount], uint32_t(entries.size()));
     WriteU32LE(&out[kOffEntryTable], entryTable);
+    // Every byte but the checksum word, as hostcore/PackReader.cpp checks it.
+    WriteU32LE(&out[kOffChecksum],
+               Crc32(out.data() + kHeaderSize, out.size() - kHeaderSize, Crc32(out.data(), kOffChecksum)));
     return out;
 }
 }  // namespace PackWriter

@@ -2,6 +2,11 @@
 // was drawn, the bonuses won and the payout rate, so the machine can be
 // inspected without the visit.
 //   slotstat [games=1000000] [setting=1] [seed=1] [aim mode=1]
+// Each argument must be a whole number in its range; anything else (a count
+// past its range, a setting that would wrap, an extra argument) prints the
+// usage and exits 2.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,17 +32,33 @@ int32_t OnPrize(int32_t kind, int32_t, int32_t) {
     if (kind == 12) ++g_reg;
     return 0;
 }
+// A decimal (or 0x-hexadecimal) whole number in min..max, nothing else.
+bool ParseIn(const char* text, long long min, long long max, long long* out) {
+    if (!text || !*text || *text == '-' || *text == '+' || *text == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 0);
+    if (errno != 0 || *end != '\0' || v > static_cast<unsigned long long>(max) || static_cast<long long>(v) < min)
+        return false;
+    *out = static_cast<long long>(v);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: slotstat [games 1..%lld] [setting 1..6] [seed 0..%u] [aim mode: 1 perfect play, 0 uniform]\n",
+                 static_cast<long long>(INT64_MAX), UINT32_MAX);
+    return 2;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    long long games = argc > 1 ? std::atoll(argv[1]) : 1000000;
-    int setting = argc > 2 ? std::atoi(argv[2]) : 1;
-    unsigned seed = argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 0)) : 1u;
-    int aim = argc > 4 ? std::atoi(argv[4]) : 1;
-    if (games <= 0 || setting < 1 || setting > 6) {
-        std::fprintf(stderr, "usage: slotstat [games] [setting 1..6] [seed] [aim mode]\n");
-        return 2;
-    }
+    long long games = 1000000, setting = 1, seed = 1, aim = 1;
+    if (argc > 5) return Usage();
+    if (argc > 1 && !ParseIn(argv[1], 1, INT64_MAX, &games)) return Usage();
+    if (argc > 2 && !ParseIn(argv[2], 1, 6, &setting)) return Usage();
+    if (argc > 3 && !ParseIn(argv[3], 0, UINT32_MAX, &seed)) return Usage();
+    if (argc > 4 && !ParseIn(argv[4], 0, 1, &aim)) return Usage();
     g_driver = CreateMachineDriver(0);
     if (!g_driver || !g_driver->Core()) return 1;
     MachineCallbacks cb;
@@ -48,16 +69,16 @@ int main(int argc, char** argv) {
     cb.fn[14] = cb.fn[15] = &OnPaid;
     cb.fn[16] = &OnGameEnd;
     g_driver->SetCallbacks(&cb);
-    g_driver->SetParam(0, setting);
-    g_driver->Reset(seed);
-    g_driver->SetAimMode(aim);
+    g_driver->SetParam(0, int(setting));
+    g_driver->Reset(unsigned(seed));
+    g_driver->SetAimMode(int(aim));
     g_driver->Core()->Regs().playMode = 4;
     // One game per Run, so the display board advances 1/60 s a game.
     for (long long done = 0; done < games; ++done) g_driver->Run(1);
     static const char* kRoles[9] = {"loss", "Cherry", "Suika", "Bell_A", "Bell_B", "Bell_C", "Replay", "REG", "BIG"};
     static const char* kJacRoles[2] = {"loss", "JAC win"};
     static const char* kStates[5] = {"normal", "BIG flag held", "REG flag held", "BIG small game", "JAC game"};
-    std::printf("games %lld, setting %d, seed %u, aim mode %d\n", g_games, setting, seed, aim);
+    std::printf("games %lld, setting %lld, seed %lld, aim mode %lld\n", g_games, setting, seed, aim);
     for (int s = 0; s < 5; ++s) {
         long long total = 0;
         for (long long n : g_roles[s]) total += n;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "console/Graphics.h"
 #include "console/Kernel.h"
-#include "common/bytes/Bytes.h"
 
 namespace {
 
@@ -171,15 +171,19 @@ bool Root(const void* data, uint32_t size, GimBlock* root) {
     return true;
 }
 
+// Calls fn for each child until it returns false; false when a child's
+// offsets or size leave the parent (the walk stops there).
 template <class Fn>
-void EachChild(const GimBlock& parent, Fn fn) {
+bool EachChild(const GimBlock& parent, Fn fn) {
     uint32_t off = ReadU32LE(parent.p + 8);
+    if (off < 16 || off > parent.size) return false;
     while (off < parent.size) {
         GimBlock child;
-        if (!BlockAt(parent.p, off, parent.size, &child)) return;
-        if (!fn(child)) return;
+        if (!BlockAt(parent.p, off, parent.size, &child)) return false;
+        if (!fn(child)) return true;
         off += child.size;
     }
+    return true;
 }
 
 // Copies the data of a type 4 or 5 child into a new block of its own.
@@ -196,7 +200,10 @@ uint8_t* CopyChild(const GimBlock& child, bool palette) {
     return b;
 }
 
+const char* g_lastError = "";
+
 bool Report(const char* what) {
+    g_lastError = what;
     std::printf("gim: %s\n", what);
     return false;
 }
@@ -613,12 +620,15 @@ bool gimPictureLoadBlock(GimPicture* p, const uint8_t* block) {
     if (!p || !block) return false;
     gimPictureClear(p);
     GimBlock picture{block, ReadU32LE(block + 4)};
-    if (picture.size < 16) return false;
+    if (picture.size < 16) return Report("damaged picture block");
     uint32_t sequences = 0;
-    EachChild(picture, [&](const GimBlock& c) {
+    const bool walked = EachChild(picture, [&](const GimBlock& c) {
         sequences += ReadU16LE(c.p) == 6;
         return true;
     });
+    // A child that leaves the picture would otherwise end the walk quietly,
+    // leaving a picture without its image.
+    if (!walked) return Report("picture block offsets outside the picture");
     if (sequences) {
         p->sequences = static_cast<uint8_t**>(gimAlloc(sequences * sizeof(uint8_t*)));
         if (!p->sequences) return false;
@@ -644,17 +654,22 @@ bool gimPictureLoadBlock(GimPicture* p, const uint8_t* block) {
     });
     console::DcacheWritebackAll();
     Derive(p);
+    if (ok && !p->image) ok = Report("picture without an image block");
     return ok;
 }
 
+const char* gimLastError() { return g_lastError; }
+
 bool gimPictureLoad(GimPicture* p, const void* data, uint32_t size, int index) {
-    if (!p || !data || (size >= 1 && size <= 3)) return false;
+    g_lastError = "";
+    if (!p || !data || (size >= 1 && size <= 3)) return Report("no picture data");
     const uint8_t* d = static_cast<const uint8_t*>(data);
     bool ok;
     if (size >= 4 && ReadU32LE(d) == 0x2E47494D) {
-        if (!gimIsGim(data, size)) return false;
+        if (!gimIsGim(data, size)) return Report("not a GIM file of this platform");
         const uint8_t* block = gimFindPicture(data, size, index);
-        ok = block && gimPictureLoadBlock(p, block);
+        if (!block) return Report("no such picture in the file (or its blocks leave the file)");
+        ok = gimPictureLoadBlock(p, block);
     } else if (size >= 4 && std::memcmp(d, "TIM2", 4) == 0) {
         ok = LoadTim2(p, d, size, index);
     } else if (size >= 2 && d[0] == 'B' && d[1] == 'M') {
@@ -663,6 +678,7 @@ bool gimPictureLoad(GimPicture* p, const void* data, uint32_t size, int index) {
         ok = LoadTga(p, d, size);
     }
     console::DcacheWritebackAll();
+    if (!ok && !*g_lastError) g_lastError = "damaged picture";
     return ok;
 }
 

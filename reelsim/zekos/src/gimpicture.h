@@ -52,6 +52,8 @@ GimPicture* gimPictureCreate(const uint8_t* pictureBlock);
 void gimPictureRelease(GimPicture* picture);
 void gimPictureClear(GimPicture* picture);
 bool gimPictureLoad(GimPicture* picture, const void* data, uint32_t size, int index);
+// Why the last gimPictureLoad failed ("" after one that succeeded).
+const char* gimLastError();
 bool gimPictureLoadBlock(GimPicture* picture, const uint8_t* pictureBlock);
 GimPicture* gimPictureClone(GimPicture* picture, uint32_t mode);
 bool gimImageCreate(GimPicture* picture, int format, int order, int width, int height, int levels, int frames,

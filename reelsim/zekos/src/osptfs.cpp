@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "console/Display.h"
 #include "console/Kernel.h"
-#include "common/bytes/Bytes.h"
 #include "zekos/src/ossync.h"
 
 namespace {
@@ -277,18 +277,23 @@ int PtPoll(FsDevice* fd, int slot, int64_t* result) {
 
 }  // namespace
 
-bool ptfsParseIndex(const uint8_t* data, uint32_t size, PtfsIndex* index) {
-    if (!data || !index || size < 12 || ReadU32LE(data) != kRiff) return false;
+const char* ptfsIndexProblem(const uint8_t* data, uint32_t size, PtfsIndex* index) {
+    if (!data || !index) return "no index data";
+    if (size < 12 || ReadU32LE(data) != kRiff) return "not a RIFF file";
     uint64_t end = uint64_t(ReadU32LE(data + 4));
     if (end > size) end = size;
     const uint8_t* path;
     const uint8_t* names;
     uint32_t pathSize, namesSize;
-    if (!FindChunk(data, size, uint32_t(end), kPath, &path, &pathSize)) return false;
-    if (!FindChunk(data, size, uint32_t(end), kName, &names, &namesSize)) return false;
-    if (pathSize < kPtfsEntrySize) return false;
+    if (!FindChunk(data, size, uint32_t(end), kPath, &path, &pathSize)) return "no path chunk inside the file";
+    if (!FindChunk(data, size, uint32_t(end), kName, &names, &namesSize)) return "no name chunk inside the file";
+    if (pathSize < kPtfsEntrySize) return "a path chunk shorter than one entry";
     *index = PtfsIndex{path, pathSize / kPtfsEntrySize, names, namesSize};
-    return true;
+    return nullptr;
+}
+
+bool ptfsParseIndex(const uint8_t* data, uint32_t size, PtfsIndex* index) {
+    return ptfsIndexProblem(data, size, index) == nullptr;
 }
 
 int ptfsLookup(const PtfsIndex& index, const char* path) {
@@ -336,13 +341,13 @@ bool ptfsSetup() {
         if (h < 0) osUmdDelay();
     }
     if (h < 0) {
-        std::printf("ptfs: no index\n");
+        std::printf("ptfs: index std0:ptfs.pt cannot be opened\n");
         return false;
     }
     int64_t size = osFsSeek(h, 0, 2);
     osFsSeek(h, 0, 0);
     if (size <= 0 || size > 0x1000000) {
-        std::printf("ptfs: index size %lld refused\n", static_cast<long long>(size));
+        std::printf("ptfs: index std0:ptfs.pt refused: a size of %lld bytes\n", static_cast<long long>(size));
         osFsClose(h);
         return false;
     }
@@ -357,8 +362,10 @@ bool ptfsSetup() {
         got = osFsRead(h, g_indexData, uint32_t(size));
     }
     osFsClose(h);
-    if (got != int(size) || !ptfsParseIndex(g_indexData, uint32_t(size), &g_index)) {
-        std::printf("ptfs: damaged index\n");
+    const char* problem =
+        got != int(size) ? "cut short when read" : ptfsIndexProblem(g_indexData, uint32_t(size), &g_index);
+    if (problem) {
+        std::printf("ptfs: index std0:ptfs.pt is damaged: %s\n", problem);
         osMemFree(2, g_indexData);
         g_indexData = nullptr;
         return false;
@@ -371,7 +378,7 @@ bool ptfsSetup() {
         d->index = g_index;
         d->body = OpenBody();
         if (d->body < 0) {
-            std::printf("ptfs: no body\n");
+            std::printf("ptfs: body std0:ptfs.pb cannot be opened\n");
             osMemFree(2, d);
             return false;
         }

@@ -17,8 +17,10 @@ struct PtfsIndex {
 constexpr uint32_t kPtfsEntrySize = 24;
 constexpr uint32_t kPtfsSector = 2048;
 
-// False when the data is not a RIFF index with a "path" and a "name" chunk
-// inside its bounds, or when it has no root entry.
+// Why `size` bytes are not a packed file-system index (a RIFF index with a
+// "path" and a "name" chunk inside its bounds and a root entry), or null when
+// they are one (then *index is filled); ptfsParseIndex says only whether.
+const char* ptfsIndexProblem(const uint8_t* data, uint32_t size, PtfsIndex* index);
 bool ptfsParseIndex(const uint8_t* data, uint32_t size, PtfsIndex* index);
 // The entry a path (after the device's ':') names, or -1. Case-free; empty
 // components are skipped.

@@ -1,143 +1,445 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 
+#include <cstdio>
+
 #include "host/BattleSetup.h"
+#include "host/CityState.h"
+#include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
-#include "host/SceneManager.h"
+#include "host/Pad.h"
+#include "host/PlayerMoney.h"
+#include "host/SeqModule.h"
+#include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/city/sequence/city_sequence_bgm.h"
+#include "scene/city/sequence/city_sequence_call_net_battle.h"
+#include "scene/city/sequence/city_sequence_camera.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/sequence/city_sequence_charmove.h"
+#include "scene/city/sequence/city_sequence_companion.h"
+#include "scene/city/sequence/city_sequence_data.h"
+#include "scene/city/sequence/city_sequence_effect.h"
+#include "scene/city/sequence/city_sequence_event.h"
+#include "scene/city/sequence/city_sequence_mail.h"
+#include "scene/city/sequence/city_sequence_motion.h"
+#include "scene/city/sequence/city_sequence_moveplace.h"
+#include "scene/city/sequence/city_sequence_objectcall.h"
+#include "scene/city/sequence/city_sequence_player.h"
+#include "scene/city/sequence/city_sequence_shop.h"
+#include "scene/city/sequence/city_sequence_talk.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
+namespace {
+const char kUnit[] = "scene/city/sequence/CitySequenceManager";
 
-const uint32_t CitySequenceManager::kCommandScene = 0x2063CB13u;
-const uint32_t CitySequenceManager::kCommandEncounter = 0x591AEB7Au;
-
-bool CCitySequenceData::AddScript(uint32_t key, const void* data, uint32_t size) {
-    if (count_ >= kMaxScripts) return false;
-    scripts_[count_++] = Script{key, data, size};
-    return true;
+// "encounter GROUP APPROACH ENEMY_A ENEMY_B": the sample disc's stand-in for
+// a roaming enemy's contact (the town's enemies are not built yet): fills
+// the battle request as that contact would.
+void EncounterCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
+    using namespace SequenceArgs;
+    Count(argc, 4, kUnit, __LINE__);
+    BattleRequest::Setup(BattleSetupPtr, Int(argc, args, 0, kUnit, __LINE__), Int(argc, args, 1, kUnit, __LINE__),
+                         Int(argc, args, 2, kUnit, __LINE__), Int(argc, args, 3, kUnit, __LINE__));
 }
 
-bool CCitySequenceData::Find(uint32_t key, const void** data, uint32_t* size) const {
-    for (int i = 0; i < count_; ++i) {
-        if (scripts_[i].key != key) continue;
-        *data = scripts_[i].data;
-        *size = scripts_[i].size;
-        return true;
-    }
-    return false;
+template <class T>
+void Drop(T*& p) {
+    SceneDelete(p);
+    p = nullptr;
+}
+}  // namespace
+
+void SequenceListenerList::Add(SequenceListenerFn fn, void* argument) {
+    if (count >= kMax) return;
+    entries[count++] = Entry{fn, argument};
+}
+
+void SequenceListenerList::Notify(CitySequenceManager* manager, bool flag) {
+    for (int i = 0; i < count; ++i)
+        if (entries[i].fn) entries[i].fn(entries[i].argument, manager, flag);
+}
+
+int GetPlaceCategory(int id) {
+    if (id >= 0 && id <= 300) return 0;
+    if (id >= 501 && id <= 504) return 1;
+    if (id >= 505 && id <= 507) return 2;
+    if (id >= 852 && id <= 854) return 3;
+    if (id >= 550 && id <= 554) return 4;
+    if (id == 832 && ::CityState::GetDistrict(CityStatePtr) != 0) return 6;
+    return 5;
+}
+
+bool IsSpecialPlace(int id) {
+    const int c = GetPlaceCategory(id);
+    return c >= 1 && c <= 4;
 }
 
 CitySequenceManager::CitySequenceManager()
-    : state(0), currentLabel(0), flags(0), scriptKey(0), engine_(nullptr), startCount_(0), endCount_(0) {}
+    : state(0),
+      mainEngine(nullptr),
+      dataEngine(nullptr),
+      motion(nullptr),
+      charMove(nullptr),
+      registry(nullptr),
+      talk(nullptr),
+      data(nullptr),
+      moduleA(nullptr),
+      moduleG(nullptr),
+      shop(nullptr),
+      moduleE(nullptr),
+      moduleI(nullptr),
+      moduleJ(nullptr),
+      moduleK(nullptr),
+      movePlace(nullptr),
+      moduleL(nullptr),
+      objectCall(nullptr),
+      moduleB(nullptr),
+      moduleH(nullptr),
+      moduleD(nullptr),
+      moduleC(nullptr),
+      moduleM(nullptr),
+      player(nullptr),
+      bgm(nullptr),
+      mail(nullptr),
+      companion(nullptr),
+      camera(nullptr),
+      event(nullptr),
+      moduleN(nullptr),
+      moduleO(nullptr),
+      netBattle(nullptr),
+      effect(nullptr),
+      moduleF(nullptr),
+      lastStartScriptId(0),
+      lastStartQueryLabel(0),
+      currentScriptId(0),
+      currentLabel(0),
+      flags(0),
+      displayFlag(0),
+      ambience(nullptr),
+      pendingScript_(0),
+      pendingLabel_(0),
+      hooks_(),
+      hookCount_(0) {}
 
-CitySequenceManager::~CitySequenceManager() { Stop(); }
+CitySequenceManager::~CitySequenceManager() { Finalize(); }
 
-void CitySequenceManager::Start() {
-    if (!engine_) engine_ = SceneNew<SequenceEngine>();
-    flags |= kFlagAccepts;
-    state = 0;
-    callRecord.Clear();
-}
-
-void CitySequenceManager::Stop() {
-    if (engine_) engine_->Stop();
-    SceneDelete(engine_);
-    flags &= ~kFlagAccepts;
-    state = 0;
-}
-
-bool CitySequenceManager::IsIdle() const { return (!engine_ || engine_->IsFinished()) && state == 0; }
-
-bool CitySequenceManager::IsSkipRequested(bool alsoSoft) const { return engine_ && engine_->IsSkipRequested(alsoSoft); }
-
-int CitySequenceManager::StartScript(uint32_t key, uint32_t labelKey) {
-    if (!(flags & kFlagAccepts) || !IsIdle()) return 1;
-    const void* text;
-    uint32_t size;
-    if (!data.Find(key, &text, &size)) return 0;
-    if (!StartScriptById(key, labelKey)) return 0;
-    flags |= kFlagScriptStarted;
-    return 1;
-}
-
-int CitySequenceManager::StartScriptById(uint32_t key, uint32_t label) {
-    if (!(flags & kFlagAccepts) || !IsIdle() || !engine_) return 1;
-    const void* text;
-    uint32_t size;
-    if (!data.Find(key, &text, &size) || !engine_->Start(key, text, size, label)) return 0;
-    state = 1;
-    scriptKey = key;
-    currentLabel = label;
-    callRecord.Clear();
-    HostTrace::Event("CitySequenceManager::Start", key, label);
-    for (int i = 0; i < startCount_; ++i) starts_[i].fn(starts_[i].owner, 0);
-    return 1;
-}
-
-void CitySequenceManager::ClearCallbacks() { startCount_ = endCount_ = 0; }
-
-bool CitySequenceManager::AddStartCallback(StartFn fn, void* owner) {
-    if (!fn || startCount_ >= kMaxCallbacks) return false;
-    starts_[startCount_++] = StartEntry{fn, owner};
-    return true;
-}
-
-bool CitySequenceManager::AddEndCallback(EndFn fn, void* owner) {
-    if (!fn || endCount_ >= kMaxCallbacks) return false;
-    ends_[endCount_++] = EndEntry{fn, owner};
-    return true;
-}
-
-void CitySequenceManager::Update(float) {
-    if (!engine_ || state != 1) return;
-    engine_->Update();
-    SequenceCommand c;
-    while (engine_->TakeCommand(&c)) {
-        RunCommand(c);
-        engine_->Update();
+void CitySequenceManager::Initialize() {
+    if (flags & kFlagReady) return;
+    mainEngine = SceneNew<SequenceEngine>();
+    dataEngine = SceneNew<SequenceEngine>();
+    motion = SceneNew<CCitySequenceMotion>();
+    charMove = SceneNew<CCitySequenceCharMove>();
+    registry = SceneNew<CCitySequenceCharManager>();
+    talk = SceneNew<CCitySequenceTalk>();
+    data = SceneNew<CCitySequenceData>();
+    moduleA = SceneNew<SeqModuleA>();
+    moduleG = SceneNew<SeqModuleG>();
+    shop = SceneNew<CCitySequenceShop>();
+    moduleE = SceneNew<SeqModuleE>();
+    moduleI = SceneNew<SeqModuleI>();
+    moduleJ = SceneNew<SeqModuleJ>();
+    moduleK = SceneNew<SeqModuleK>();
+    movePlace = SceneNew<CCitySequenceMovePlace>();
+    moduleL = SceneNew<SeqModuleL>();
+    objectCall = SceneNew<CCitySequenceObjectCall>();
+    moduleB = SceneNew<SeqModuleB>();
+    moduleH = SceneNew<SeqModuleH>();
+    moduleD = SceneNew<SeqModuleD>();
+    moduleC = SceneNew<SeqModuleC>();
+    moduleM = SceneNew<SeqModuleM>();
+    player = SceneNew<CCitySequencePlayer>();
+    bgm = SceneNew<CCitySequenceBgm>();
+    mail = SceneNew<CCitySequenceMail>();
+    companion = SceneNew<CCitySequenceCompanion>();
+    camera = SceneNew<SequenceCamera>();
+    event = SceneNew<CitySequenceEvent>();
+    moduleN = SceneNew<SeqModuleN>();
+    moduleO = SceneNew<SeqModuleO>();
+    netBattle = SceneNew<CitySequenceCallNetBattle>();
+    effect = SceneNew<CitySequenceEffect>();
+    moduleF = SceneNew<SeqModuleF>();
+    if (!mainEngine || !dataEngine || !motion || !charMove || !registry || !talk || !data || !moduleA || !moduleG ||
+        !shop || !moduleE || !moduleI || !moduleJ || !moduleK || !movePlace || !moduleL || !objectCall || !moduleB ||
+        !moduleH || !moduleD || !moduleC || !moduleM || !player || !bgm || !mail || !companion || !camera || !event ||
+        !moduleN || !moduleO || !netBattle || !effect || !moduleF) {
+        HostError("city: no memory for the sequence manager");
+        Finalize();
+        return;
     }
-    if (engine_->IsFinished()) Finished();
+
+    mainEngine->Init();
+    dataEngine->Init();
+    registry->Init(mainEngine, kRegistryCapacity);
+    CCitySequenceTask* const tasks[] = {motion, charMove, talk,      data,   shop,  movePlace, objectCall, player,
+                                        bgm,    mail,     companion, camera, event, effect,    netBattle};
+    for (CCitySequenceTask* t : tasks) t->Regist(t == data ? dataEngine : mainEngine, registry);
+    SequenceCommandTable* table = mainEngine->GetCommandTable();
+    moduleA->Init(), moduleA->RegisterCommands(table);
+    moduleG->Init(), moduleG->RegisterCommands(table);
+    moduleE->Init(), moduleE->RegisterCommands(table);
+    moduleI->Init(), moduleI->RegisterCommands(table);
+    moduleJ->Init(), moduleJ->RegisterCommands(table);
+    moduleK->Init(), moduleK->RegisterCommands(table);
+    moduleL->Init(), moduleL->RegisterCommands(table);
+    moduleB->Init(), moduleB->RegisterCommands(table);
+    moduleH->Init(), moduleH->RegisterCommands(table);
+    moduleD->Init(), moduleD->RegisterCommands(table);
+    moduleC->Init(), moduleC->RegisterCommands(table);
+    moduleM->Init(), moduleM->RegisterCommands(table);
+    moduleN->Init(), moduleN->RegisterCommands(table);
+    moduleO->Init(), moduleO->RegisterCommands(table);
+    moduleF->Attach(mainEngine);
+    SequenceRegisterCommand(table, HashName("encounter"), &EncounterCommand, this);
+
+    // The place loader, pose store, call-object manager and the player task
+    // are not built yet; the BGM task gets the ambience player, the talk task
+    // the manager.
+    bgm->ambience = ambience;
+    talk->manager = this;
+    flags |= kFlagReady;
 }
 
-void CitySequenceManager::Finished() {
+void CitySequenceManager::Finalize() {
+    startListeners.Clear();
+    endListeners.Clear();
+    hookCount_ = 0;
+    if (effect) effect->Term();
+    if (netBattle) netBattle->Term();
+    if (moduleO) moduleO->Term();
+    if (moduleN) moduleN->Term();
+    for (CCitySequenceTask* t : {static_cast<CCitySequenceTask*>(event), static_cast<CCitySequenceTask*>(camera),
+                                 static_cast<CCitySequenceTask*>(companion), static_cast<CCitySequenceTask*>(mail),
+                                 static_cast<CCitySequenceTask*>(bgm), static_cast<CCitySequenceTask*>(player)})
+        if (t) t->Term();
+    if (moduleC) moduleC->Term();
+    if (moduleD) moduleD->Term();
+    if (moduleB) moduleB->Term();
+    if (objectCall) objectCall->Term();
+    if (moduleL) moduleL->Term();
+    if (movePlace) movePlace->Term();
+    if (moduleI) moduleI->Term();
+    if (moduleJ) moduleJ->Term();
+    if (moduleE) moduleE->Term();
+    if (shop) shop->Term();
+    if (moduleA) moduleA->Term();
+    if (moduleG) moduleG->Term();
+    if (moduleM) moduleM->Term();
+    for (CCitySequenceTask* t : {static_cast<CCitySequenceTask*>(data), static_cast<CCitySequenceTask*>(talk),
+                                 static_cast<CCitySequenceTask*>(charMove), static_cast<CCitySequenceTask*>(motion)})
+        if (t) t->Term();
+    if (registry) registry->FreeEntries();
+    if (dataEngine) dataEngine->Term();
+    if (mainEngine) mainEngine->Term();
+    Drop(moduleF);
+    Drop(mainEngine);
+    Drop(dataEngine);
+    Drop(motion), Drop(charMove), Drop(registry), Drop(talk), Drop(data), Drop(moduleA), Drop(moduleG), Drop(shop);
+    Drop(moduleE), Drop(moduleI), Drop(moduleJ), Drop(moduleK), Drop(movePlace), Drop(moduleL), Drop(objectCall);
+    Drop(moduleB), Drop(moduleH), Drop(moduleD), Drop(moduleC), Drop(moduleM), Drop(player), Drop(bgm), Drop(mail);
+    Drop(companion), Drop(camera), Drop(event), Drop(moduleN), Drop(moduleO), Drop(netBattle), Drop(effect);
     state = 0;
-    HostTrace::Event("CitySequenceManager::End", scriptKey);
-    for (int i = 0; i < endCount_; ++i) ends_[i].fn(ends_[i].owner, false);
-    callRecord.Clear();
+    flags = 0;
 }
 
-// The scene call object queues a request and notes what it queued; the
-// encounter command stands in for a roaming enemy's contact (the enemy AI is
-// not built yet) and fills the battle request as that contact would.
-void CitySequenceManager::RunCommand(const SequenceCommand& c) {
-    if (c.name == kCommandScene && c.argCount >= 1) {
-        SceneRequest r = {c.args[0], {c.args[1], c.args[2], c.args[3]}};
-        SceneManager* scenes = GetSceneManager();
-        if (r.sceneId == 3) {
-            scenes->EndScene(3);
-            return;
+void CitySequenceManager::SkipMonologue() {
+    mainEngine->Skip();
+    mainEngine->FinishSkip();
+    GetSePlayer()->PlayCue(HashName("sound/se_common.sgd"), kSkipCue, 0);
+    flags &= ~uint32_t(kFlagMonologue);
+}
+
+void CitySequenceManager::Update(float dt) {
+    if (!(flags & kFlagReady)) return;
+    if ((flags & kFlagMonologue) && state == 2 && (Pad::AnyButton() || Pad::AnyInput())) SkipMonologue();
+    if (state == 1) {
+        HostTrace::Event("CitySequenceManager::NotifyStart", uint32_t(currentScriptId));
+        startListeners.Notify(this, false);
+        if (ambience && uint32_t(currentScriptId) != HashName("csv_monologue"))
+            ambience->OnPlaceChanged(::CityState::GetPlace(CityStatePtr));
+    }
+    mainEngine->Update(dt);
+    dataEngine->Update(dt);
+    moduleA->Update(dt);
+    motion->Update(dt);
+    charMove->Update(dt);
+    talk->Update(dt);
+    data->Update(dt);
+    moduleM->Update(dt);
+    moduleG->Update(dt);
+    shop->Update(dt);
+    objectCall->Update(dt);
+    moduleD->Update(dt);
+    player->Update(dt);
+    mail->Update(dt);
+    movePlace->Update(dt);
+    moduleJ->Update(dt);
+    companion->Update(dt);
+    camera->Update(dt);
+    event->Update(dt);
+    moduleO->Update(dt);
+    netBattle->Update(dt);
+    effect->Update(dt);
+    StepState();
+    // hostcore's layout manager has no per-frame work in the stand-in.
+}
+
+void CitySequenceManager::StepState() {
+    if (state == 1) state = 2;
+    if (state == 2) {
+        if (mainEngine->IsFinished()) {
+            state = 3;
+            flags &= ~uint32_t(kFlagStartedByScript);
         }
-        scenes->AppendScene(&r);
-        // Does not notify the network session yet (requests 7, 8 and 1010 of a network town).
-        if (r.sceneId == 1010) return;
-        callRecord.sceneQueued = 1;
-        const bool network = CityState::IsNetworkMode();
-        if (r.sceneId == 2)
-            callRecord.battleQueued = 1;
-        else if (!((r.sceneId == 7 || r.sceneId == 8) && network))
-            callRecord.sceneChangeQueued = 1;
         return;
     }
-    if (c.name == kCommandEncounter && c.argCount == 4) {
-        BattleRequest::Setup(BattleSetupPtr, c.args[0], c.args[1], c.args[2], c.args[3]);
-        return;
+    if (state != 3) return;
+    state = 0;
+    flags &= ~uint32_t(kFlagStartedByScript);
+    if (!talk->sceneRequestPending && !talk->battlePending) {
+        camera->ResetTarget();
+        registry->ResetCharacters((flags & kFlagEventKind3) != 0);
+        registry->count = 0;
     }
-    HostPrintf("city: script 0x%08X: command 0x%08X is not run yet\n", scriptKey, c.name);
+    // A monologue that ran to its end leaves the next script unskippable too.
+    flags &= ~uint32_t(kFlagEventKind3 | kFlagPoseSwap | kFlagMonologue);
+    const bool pending = IsSceneChangePending(true);
+    HostTrace::Event("CitySequenceManager::End", uint32_t(currentScriptId), pending);
+    endListeners.Notify(this, pending);
+    for (int i = 0; i < hookCount_; ++i) hooks_[i].fn(hooks_[i].object);
+}
+
+void CitySequenceManager::Draw() {
+    if (!(flags & kFlagReady)) return;
+    moduleM->Draw();
+    moduleA->Draw();
+    // The companion task's screen fader is not built yet.
+    mainEngine->Draw();
+}
+
+void CitySequenceManager::SetTextVariables(int scriptId) {
+    TextVariables* table = GetTextVariables();
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", GetMoney(PlayerDataPtr));
+    if (TextVariable* v = TextVariables::Get(table, 7)) v->SetText(text);
+    // The play records' list values (variables 5 and 6), the cat lounge's
+    // counts (3, and 1 for "adv_VQ_rare_nyanko") and the network player's
+    // name (4) have no hostcore queries yet.
+    (void)scriptId;
+}
+
+int CitySequenceManager::StartScriptById(int scriptId, int label) {
+    if (!(flags & kFlagReady)) return 1;
+    const void* script = data->FindScript(scriptId);
+    if (!script) return 0;
+    SetTextVariables(scriptId);
+    mainEngine->Start(uint32_t(scriptId), script, uint32_t(label));
+    RegisterPlayer();
+    state = 1;
+    currentScriptId = scriptId;
+    currentLabel = label;
+    HostTrace::Event("CitySequenceManager::Start", uint32_t(scriptId), uint32_t(label));
+    return 1;
+}
+
+int CitySequenceManager::StartEvent(int eventId, int label, bool force) {
+    if (!(flags & kFlagReady) || !mainEngine->IsFinished()) return 1;
+    SequenceEventInfo r;
+    data->FindEvent(&r, eventId, uint32_t(label), force);
+    if (r.label == 0) return 0;
+    if (r.kind == 3) flags |= kFlagEventKind3;
+    StartScriptById(eventId, int(r.label));
+    return 1;
+}
+
+int CitySequenceManager::StartScript(int scriptId, int labelKey) {
+    if (!(flags & kFlagReady) || !mainEngine->IsFinished()) return 1;
+    if (!StartEvent(scriptId, labelKey, false)) return 0;
+    lastStartScriptId = scriptId;
+    lastStartQueryLabel = labelKey;
+    flags |= kFlagStartedByScript;
+    return 1;
+}
+
+int CitySequenceManager::StartEventOrScript(int id, int label) {
+    const int r = StartEvent(id, label, false);
+    return r != 0 ? r : StartScriptById(id, label);
+}
+
+int CitySequenceManager::StartMonologue(int id) {
+    if (!StartEvent(id, 0, true)) return 0;
+    flags |= kFlagMonologue;
+    return 1;
+}
+
+int CitySequenceManager::FindEventValue(int id, int label) {
+    if (!data) return -1;
+    SequenceEventInfo r;
+    data->FindEvent(&r, id, uint32_t(label), false);
+    return r.label != 0 ? r.marker : -1;
+}
+
+bool CitySequenceManager::IsIdle() const { return (!mainEngine || mainEngine->IsFinished()) && state == 0; }
+
+bool CitySequenceManager::IsSceneChangePending(bool includeBattle) const {
+    return talk && (talk->sceneRequestPending || (includeBattle && talk->battlePending));
+}
+
+bool CitySequenceManager::IsBattlePending() const { return talk && talk->battlePending; }
+
+int CitySequenceManager::GetTalkValue() const { return talk ? talk->speakerId : 0; }
+
+bool CitySequenceManager::TestVariable(int key) const { return registry && registry->ContainsKey(key); }
+
+void CitySequenceManager::Skip() {
+    if (mainEngine) mainEngine->Skip();
+}
+
+void CitySequenceManager::RegisterPlayer() {
+    if (registry) registry->RegistPlayer();
+}
+
+bool CitySequenceManager::IsSkipRequested(bool alsoSoft) const {
+    return mainEngine && mainEngine->IsSkipRequested(alsoSoft);
+}
+
+void CitySequenceManager::SetPendingScript(int scriptId, int label) {
+    pendingScript_ = scriptId;
+    pendingLabel_ = label;
+}
+
+int CitySequenceManager::RunPendingScript() {
+    if (pendingScript_ == 0) return 0;
+    const int id = pendingScript_, label = pendingLabel_;
+    pendingScript_ = pendingLabel_ = 0;
+    return StartScriptById(id, label);
+}
+
+int CitySequenceManager::AcceptTrigger(int scriptId, int label) {
+    if (!(flags & kFlagReady) || !IsIdle()) return 0;
+    return StartEventOrScript(scriptId, label) != 0 ? 1 : 0;
+}
+
+void CitySequenceManager::SetAmbiencePlayer(CityAmbiencePlayer* p) {
+    ambience = p;
+    if (bgm) bgm->ambience = p;
+}
+
+void CitySequenceManager::ClearListeners() {
+    startListeners.Clear();
+    endListeners.Clear();
+}
+
+bool CitySequenceManager::AddEndHook(void (*hook)(void*), void* object) {
+    if (!hook || hookCount_ >= kMaxEndHooks) return false;
+    hooks_[hookCount_++] = Hook{hook, object};
+    return true;
 }
 }  // namespace city

@@ -1,101 +1,191 @@
-// The town's script layer as the town core uses it: the sequence data (the
-// scripts of the sequence packs), hostcore's sequence engine running one of
-// them, the start and end callbacks, and the record of the scene requests a
-// finished script left.
+// The town's owner of hostcore's sequence engine: a main engine that plays
+// the town's scripts and a data engine that only runs the event tables of
+// the sequence data; every town command class and hostcore's script
+// modules registered on them; scripts started by id, event or label; the
+// engines stepped once a frame; monologues skipped on any input; start and
+// end listeners told in order.
 #pragma once
 #include <cstdint>
 
 #include "host/SequenceEngine.h"
 
+class CCitySequenceCharManager;
+class CityAmbiencePlayer;
+class SeqModuleA;
+class SeqModuleB;
+class SeqModuleC;
+class SeqModuleD;
+class SeqModuleE;
+class SeqModuleF;
+class SeqModuleG;
+class SeqModuleH;
+class SeqModuleI;
+class SeqModuleJ;
+class SeqModuleK;
+class SeqModuleL;
+class SeqModuleM;
+class SeqModuleN;
+class SeqModuleO;
+
 namespace city {
+class CCitySequenceBgm;
+class CCitySequenceCharMove;
+class CCitySequenceCompanion;
+class CCitySequenceData;
+class CCitySequenceMail;
+class CCitySequenceMotion;
+class CCitySequenceMovePlace;
+class CCitySequenceObjectCall;
+class CCitySequencePlayer;
+class CCitySequenceShop;
+class CCitySequenceTalk;
+class CitySequenceCallNetBattle;
+class CitySequenceEffect;
+class CitySequenceEvent;
+class CitySequenceManager;
+class SequenceCamera;
 
-// What the scene call objects of the last script queued.
-struct SequenceCallRecord {
-    uint8_t sceneQueued = 0;        // any request is pending
-    uint8_t battleQueued = 0;       // a request for scene 2
-    uint8_t sceneChangeQueued = 0;  // a request for any other scene
-    void Clear() { sceneQueued = battleQueued = sceneChangeQueued = 0; }
-};
+typedef void (*SequenceListenerFn)(void* argument, CitySequenceManager* manager, bool flag);
 
-// The scripts by key. Does not hold the events of the script packs yet:
-// a script is found by its key and started at a label inside it.
-class CCitySequenceData {
+// Up to 30 {callback, argument} pairs, told in the order they were added; a
+// 31st and later pair is dropped without a message.
+class SequenceListenerList {
 public:
-    static constexpr int kMaxScripts = 64;
-    void Clear() { count_ = 0; }
-    // False when the table is full.
-    bool AddScript(uint32_t key, const void* data, uint32_t size);
-    bool Find(uint32_t key, const void** data, uint32_t* size) const;
-    int Count() const { return count_; }
-
-private:
-    struct Script {
-        uint32_t key;
-        const void* data;
-        uint32_t size;
-    };
-    Script scripts_[kMaxScripts];
-    int count_ = 0;
+    static constexpr int kMax = 30;
+    void Add(SequenceListenerFn fn, void* argument);
+    void Notify(CitySequenceManager* manager, bool flag);
+    void Clear() { count = 0; }
+    struct Entry {
+        SequenceListenerFn fn;
+        void* argument;
+    } entries[kMax] = {};
+    int count = 0;
 };
+
+// The category of a place id: 0 street, 1..4 the underground, billiards and
+// special interiors, 5 any other place, 6 the back casino of district 1.
+int GetPlaceCategory(int placeId);
+bool IsSpecialPlace(int placeId);
 
 class CitySequenceManager {
 public:
-    typedef void (*StartFn)(void* owner, int);
-    typedef void (*EndFn)(void* owner, bool skipped);
-    static constexpr int kMaxCallbacks = 30;
-    // Flag bits.
-    static constexpr uint32_t kFlagScriptStarted = 1;
-    static constexpr uint32_t kFlagEncounter = 2;
-    static constexpr uint32_t kFlagGuide = 4;
-    static constexpr uint32_t kFlagAccepts = 8;
-    // Command names the town runs (HashName of the script word).
-    static const uint32_t kCommandScene;      // "scene ID A B C": the scene call object
-    static const uint32_t kCommandEncounter;  // "encounter GROUP APPROACH ENEMY_A ENEMY_B"
+    enum Flag : uint32_t {
+        kFlagStartedByScript = 1,  // the running script came through StartScript
+        kFlagEncounter = 2,        // the town's mode-5 action runs
+        kFlagMonologue = 4,        // the running script ends on any input
+        kFlagReady = 8,
+        kFlagNetSync = 16,
+        kFlagEventKind3 = 32,
+        kFlagPoseSwap = 64,
+    };
+    // The street-fight hand-over's label.
+    static constexpr uint32_t kEncounterLabel = 0x0E5768AFu;
+    static constexpr int kRegistryCapacity = 20;
+    static constexpr int kSkipCue = 13;
+    static constexpr int kMaxEndHooks = 8;
 
     CitySequenceManager();
     ~CitySequenceManager();
 
-    // Makes the engine and accepts scripts. Does not make the second engine
-    // (text and event displays) yet.
-    void Start();
-    void Stop();
-    // Runs the script and its commands; a finished script runs the end callbacks.
+    void Initialize();
+    void Finalize();
     void Update(float dt);
-    // Does not draw the running script's text yet.
-    void Draw() {}
+    void Draw();
+
+    int StartScriptById(int scriptId, int label);
+    int StartEvent(int eventId, int label, bool force);
+    int StartScript(int scriptId, int labelKey);
+    int StartEventOrScript(int id, int label);
+    int StartMonologue(int id);
+    int FindEventValue(int id, int label);
     bool IsIdle() const;
+    bool IsSceneChangePending(bool includeBattle) const;
+    bool IsBattlePending() const;
+    int GetTalkValue() const;
+    bool TestVariable(int key) const;
+    void Skip();
+    void RegisterPlayer();
+    // The running script's skip flag, with alsoSoft its soft-skip flag too.
     bool IsSkipRequested(bool alsoSoft) const;
-    int StartScript(uint32_t scriptKey, uint32_t labelKey);
-    int StartScriptById(uint32_t scriptKey, uint32_t label);
+    bool GetDisplayFlag() const { return displayFlag != 0; }
+    // A script kept to start later (the town's restore), and its start.
+    void SetPendingScript(int scriptId, int label);
+    int RunPendingScript();
+    // 1 when the trigger's script starts here (ready, idle, and an event or script by that id).
+    int AcceptTrigger(int scriptId, int label);
 
-    void ClearCallbacks();
-    bool AddStartCallback(StartFn fn, void* owner);
-    bool AddEndCallback(EndFn fn, void* owner);
+    void ClearListeners();
+    void AddStartListener(SequenceListenerFn fn, void* argument) { startListeners.Add(fn, argument); }
+    void AddEndListener(SequenceListenerFn fn, void* argument) { endListeners.Add(fn, argument); }
+    // Hooks called with their object when a script has ended (after the end listeners).
+    bool AddEndHook(void (*hook)(void* object), void* object);
 
-    CCitySequenceData data;
-    SequenceCallRecord callRecord;
+    CCitySequenceData* Data() const { return data; }
+    CCitySequenceTalk* Talk() const { return talk; }
+    CCitySequenceCharManager* Registry() const { return registry; }
+    SequenceEngine* MainEngine() const { return mainEngine; }
+    SequenceEngine* DataEngine() const { return dataEngine; }
+    // The ambience player scripts change (the BGM task's); null until set.
+    void SetAmbiencePlayer(CityAmbiencePlayer* player);
+
     int state;
-    uint32_t currentLabel;
+    SequenceEngine* mainEngine;
+    SequenceEngine* dataEngine;
+    CCitySequenceMotion* motion;
+    CCitySequenceCharMove* charMove;
+    CCitySequenceCharManager* registry;
+    CCitySequenceTalk* talk;
+    CCitySequenceData* data;
+    SeqModuleA* moduleA;
+    SeqModuleG* moduleG;
+    CCitySequenceShop* shop;
+    SeqModuleE* moduleE;
+    SeqModuleI* moduleI;
+    SeqModuleJ* moduleJ;
+    SeqModuleK* moduleK;
+    CCitySequenceMovePlace* movePlace;
+    SeqModuleL* moduleL;
+    CCitySequenceObjectCall* objectCall;
+    SeqModuleB* moduleB;
+    SeqModuleH* moduleH;
+    SeqModuleD* moduleD;
+    SeqModuleC* moduleC;
+    SeqModuleM* moduleM;
+    CCitySequencePlayer* player;
+    CCitySequenceBgm* bgm;
+    CCitySequenceMail* mail;
+    CCitySequenceCompanion* companion;
+    SequenceCamera* camera;
+    CitySequenceEvent* event;
+    SeqModuleN* moduleN;
+    SeqModuleO* moduleO;
+    CitySequenceCallNetBattle* netBattle;
+    CitySequenceEffect* effect;
+    SeqModuleF* moduleF;
+    SequenceListenerList startListeners;
+    SequenceListenerList endListeners;
+    int lastStartScriptId;
+    int lastStartQueryLabel;
+    int currentScriptId;
+    int currentLabel;
     uint32_t flags;
-    uint32_t scriptKey;
     // Set while the script's own display covers the town (the map marks
-    // hide); nothing sets it until the second engine exists.
-    uint8_t displayFlag = 0;
+    // hide); the stand-in's engine draws nothing over the town, so nothing
+    // sets it yet.
+    uint8_t displayFlag;
 
 private:
-    void RunCommand(const SequenceCommand& c);
-    void Finished();
+    void SkipMonologue();
+    void StepState();
+    void SetTextVariables(int scriptId);
 
-    SequenceEngine* engine_;
-    struct StartEntry {
-        StartFn fn;
-        void* owner;
-    } starts_[kMaxCallbacks];
-    struct EndEntry {
-        EndFn fn;
-        void* owner;
-    } ends_[kMaxCallbacks];
-    int startCount_;
-    int endCount_;
+    CityAmbiencePlayer* ambience;
+    int pendingScript_;
+    int pendingLabel_;
+    struct Hook {
+        void (*fn)(void*);
+        void* object;
+    } hooks_[kMaxEndHooks];
+    int hookCount_;
 };
 }  // namespace city

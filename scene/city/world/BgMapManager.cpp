@@ -199,7 +199,7 @@ void BgMapManager::Update(const Vector3& eye, float dt, float x, float z, float 
     CitySequenceManager* seq = cs ? cs->sequenceManager : nullptr;
     if (!marks) return;
     if (seq && seq->state == 3) marks->Refresh();
-    marks->drawFlag = (!seq || (seq->IsIdle() && !seq->displayFlag)) ? 1 : 0;
+    marks->drawFlag = (!seq || (seq->IsIdle() && !seq->GetDisplayFlag())) ? 1 : 0;
     marks->Update(dt);
 }
 

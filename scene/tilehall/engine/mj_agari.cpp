@@ -1,5 +1,6 @@
 #include "scene/tilehall/engine/mj_agari.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "scene/tilehall/engine/mj_random.h"
@@ -28,6 +29,15 @@ void StoreCandidate(const AgariInfo& a) {
     e.agari_cand[AGARI_CAND_MAX - 1] = a;
 }
 
+// The reading `d` as calc_agari takes it. calc_agari writes the yaku list and
+// every word after it but the spare one, so only the words before the list
+// are copied.
+void Draft(AgariInfo& r, const AgariInfo& d, int wait_kind) {
+    std::memcpy(&r, &d, offsetof(AgariInfo, yaku));
+    r.spare = d.spare;
+    r.wait_kind = wait_kind;
+}
+
 // Scores a reading of `d` in place in the candidate list while it has room;
 // a full list takes a copy that must beat its weakest entry.
 void ScoreReading(const AgariInfo& d, int wait_kind) {
@@ -35,13 +45,12 @@ void ScoreReading(const AgariInfo& d, int wait_kind) {
     if (e.agari_cand_count < 0) e.agari_cand_count = 0;
     if (e.agari_cand_count < AGARI_CAND_MAX) {
         AgariInfo& r = e.agari_cand[e.agari_cand_count++];
-        r = d;
-        r.wait_kind = wait_kind;
+        Draft(r, d, wait_kind);
         calc_agari(&r);
         return;
     }
-    AgariInfo r = d;
-    r.wait_kind = wait_kind;
+    AgariInfo r;
+    Draft(r, d, wait_kind);
     calc_agari(&r);
     StoreCandidate(r);
 }
@@ -50,17 +59,22 @@ void ScoreReading(const AgariInfo& d, int wait_kind) {
 // The groups are sorted in place for the readings and put back after, since
 // the search goes on from them.
 void mahjongEvaluateWaits(AgariInfo& d) {
+    // Concealed sets are taken lowest first, so only melds can be out of order.
+    const bool sorted =
+        d.group[0].tile <= d.group[1].tile && d.group[1].tile <= d.group[2].tile && d.group[2].tile <= d.group[3].tile;
     AgariGroup taken[4];
-    for (int i = 0; i < 4; ++i) taken[i] = d.group[i];
-    // Stable sort of the four groups by first tile.
-    for (int i = 1; i < 4; ++i) {
-        AgariGroup g = d.group[i];
-        int j = i - 1;
-        while (j >= 0 && d.group[j].tile > g.tile) {
-            d.group[j + 1] = d.group[j];
-            --j;
+    if (!sorted) {
+        for (int i = 0; i < 4; ++i) taken[i] = d.group[i];
+        // Stable sort of the four groups by first tile.
+        for (int i = 1; i < 4; ++i) {
+            AgariGroup g = d.group[i];
+            int j = i - 1;
+            while (j >= 0 && d.group[j].tile > g.tile) {
+                d.group[j + 1] = d.group[j];
+                --j;
+            }
+            d.group[j + 1] = g;
         }
-        d.group[j + 1] = g;
     }
     const int w = d.agari_pai;
     const bool ron = (d.flags & MJ_FLAG_LON) != 0;
@@ -82,7 +96,8 @@ void mahjongEvaluateWaits(AgariInfo& d) {
                 ScoreReading(d, mjNumber(h) == 1 ? AGARI_WAIT_PENCHAN : AGARI_WAIT_RYANMEN);
         }
     }
-    for (int i = 0; i < 4; ++i) d.group[i] = taken[i];
+    if (!sorted)
+        for (int i = 0; i < 4; ++i) d.group[i] = taken[i];
 }
 
 // The concealed tiles left to take sets from: counts by kind (readable two
@@ -92,10 +107,10 @@ struct TilesLeft {
     uint64_t held;
     void Take(int k, int n) {
         count[k] = static_cast<uint16_t>(count[k] - n);
-        if (count[k] == 0) held &= ~(uint64_t(1) << k);
+        held &= ~(uint64_t(count[k] == 0) << k);
     }
     void Give(int k, int n) {
-        if (count[k] == 0) held |= uint64_t(1) << k;
+        held |= uint64_t(1) << k;
         count[k] = static_cast<uint16_t>(count[k] + n);
     }
 };
@@ -103,26 +118,48 @@ struct TilesLeft {
 // Takes sets from the lowest remaining tile, level by level. prev_run is the
 // first tile of a run taken on the previous level, so that each mix of
 // triplets and runs is found once. The tiles are given back on the way out.
-void ExtractSets(AgariInfo* d, int level, TilesLeft& t, int n, int prev_run) {
-    if (n == 0) {
-        if (level == 4) mahjongEvaluateWaits(*d);
-        return;
+// The level is a template argument so that the four levels unfold into one
+// body.
+template <int kLevel>
+void ExtractSets(AgariInfo* d, TilesLeft& t, int n, int prev_run) {
+    if constexpr (kLevel == 4) {
+        if (n == 0) mahjongEvaluateWaits(*d);
+    } else {
+        if (n < 3) return;
+        const int t0 = __builtin_ctzll(t.held);
+        if (t.count[t0] >= 3 && prev_run != t0) {
+            t.Take(t0, 3);
+            d->group[kLevel] = AgariGroup{AGARI_GROUP_ANKO, t0, 0, 0, -1};
+            ExtractSets<kLevel + 1>(d, t, n - 3, -1);
+            t.Give(t0, 3);
+        }
+        if (t.count[t0 + 1] > 0 && t.count[t0 + 2] > 0) {
+            for (int k = t0; k < t0 + 3; ++k) t.Take(k, 1);
+            d->group[kLevel] = AgariGroup{AGARI_GROUP_SHUNTSU, t0, 0, 0, -1};
+            ExtractSets<kLevel + 1>(d, t, n - 3, t0);
+            for (int k = t0; k < t0 + 3; ++k) t.Give(k, 1);
+        }
+        // A level left set is no harm: a reading is scored only once all four
+        // are written on its way down.
     }
-    if (level >= 4 || n < 3) return;
-    const int t0 = __builtin_ctzll(t.held);
-    if (t.count[t0] >= 3 && prev_run != t0) {
-        t.Take(t0, 3);
-        d->group[level] = AgariGroup{AGARI_GROUP_ANKO, t0, 0, 0, -1};
-        ExtractSets(d, level + 1, t, n - 3, -1);
-        t.Give(t0, 3);
+}
+
+// The sets after the melds' `level` groups.
+void ExtractSets(AgariInfo* d, int level, TilesLeft& t, int n) {
+    switch (level) {
+        case 0:
+            return ExtractSets<0>(d, t, n, -1);
+        case 1:
+            return ExtractSets<1>(d, t, n, -1);
+        case 2:
+            return ExtractSets<2>(d, t, n, -1);
+        case 3:
+            return ExtractSets<3>(d, t, n, -1);
+        case 4:
+            return ExtractSets<4>(d, t, n, -1);
+        default:
+            return;
     }
-    if (t.count[t0 + 1] > 0 && t.count[t0 + 2] > 0) {
-        for (int k = t0; k < t0 + 3; ++k) t.Take(k, 1);
-        d->group[level] = AgariGroup{AGARI_GROUP_SHUNTSU, t0, 0, 0, -1};
-        ExtractSets(d, level + 1, t, n - 3, t0);
-        for (int k = t0; k < t0 + 3; ++k) t.Give(k, 1);
-    }
-    d->group[level] = AgariGroup{AGARI_GROUP_NONE, 0, 0, 0, -1};
 }
 
 // Pair and twelve tiles: all terminals and honours, thirteen different kinds.
@@ -168,15 +205,15 @@ int KindCount(const HandCounts& c);
 // Sets and a pair of `pair` out of the concealed tiles t (n of them).
 void SearchPair(AgariInfo& d, int m, TilesLeft& t, int n, int pair) {
     t.Take(pair, 2);
-    ExtractSets(&d, m, t, n - 2, -1);
+    ExtractSets(&d, m, t, n - 2);
     t.Give(pair, 2);
 }
 
 // d: the hand's melds and flags, no pair and no concealed sets; every reading
 // found is scored, pairs in the order of their tiles. sets: the concealed
 // tiles may make sets and a pair (their counts are c); thirteen: no melds and
-// thirteen kinds, the shapes of the thirteen-kind hands (all: the tiles).
-void Search(AgariInfo& d, int m, int32_t* all, int n, HandCounts& c, bool sets, bool thirteen) {
+// thirteen kinds, the shapes of the thirteen-kind hands.
+void Search(AgariInfo& d, int m, int n, HandCounts& c, bool sets, bool thirteen) {
     const int32_t flags = d.flags;
     TilesLeft t = Tiles(c);
     // Seven pairs: seven different kinds held twice each.
@@ -203,15 +240,13 @@ void Search(AgariInfo& d, int m, int32_t* all, int n, HandCounts& c, bool sets, 
         d.pair_tile = 0;
         return;
     }
-    // Thirteen kinds: one kind is held twice, the pair of every reading.
-    for (int i = 1; i < n; ++i) {
-        const int32_t v = all[i];
-        int j = i - 1;
-        while (j >= 0 && all[j] > v) {
-            all[j + 1] = all[j];
-            --j;
-        }
-        all[j + 1] = v;
+    // Thirteen kinds: one kind is held twice, the pair of every reading. The
+    // tiles in order, off the counts.
+    int32_t all[14];
+    int held_tiles = 0;
+    for (uint64_t h = t.held; h && held_tiles < n; h &= h - 1) {
+        const int k = __builtin_ctzll(h);
+        for (int r = 0; r < t.count[k] && held_tiles < n; ++r) all[held_tiles++] = k;
     }
     int32_t rest[12];
     for (int i = 0; i + 1 < n; ++i) {
@@ -253,29 +288,28 @@ struct HandCounts {
     uint16_t* count = counts + 2;
     uint32_t suits = 0;
     int kinds = 0;
-    uint32_t pairs = 0;  // bit 9s + i: a pair of number i + 1 of suit s leaves only sets
-    uint64_t held = 0;   // bit k: kind k is held
+    uint64_t pair_kinds = 0;  // bit k: a pair of kind k leaves only sets (filled by MayComplete)
+    uint64_t held = 0;        // bit k: kind k is held
 };
 
 TilesLeft Tiles(HandCounts& c) { return TilesLeft{c.count, c.held}; }
 int KindCount(const HandCounts& c) { return c.kinds; }
 
-// Copies the concealed tiles and the drawn one as kinds into all and counts
-// them; false when a slot holds no tile.
-bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
+// Counts the concealed tiles and the drawn one by kind; false when a slot
+// holds no tile.
+bool GatherTiles(const MahjongPlayer& p, HandCounts* c) {
     const int n = p.hand_count;
     uint32_t suits = 0;
     uint64_t held = 0;
     uint16_t* count = c->count;
-    auto add = [&](int i, int32_t tile) {
+    auto add = [&](int32_t tile) {
         const int k = tile & MJ_KIND_MASK;
         suits += kSuitStep.step[k];
-        all[i] = k;
         ++count[k];
         held |= uint64_t(1) << k;
     };
-    for (int i = 0; i < n; ++i) add(i, p.hand[i]);
-    add(n, p.drawn);
+    for (int i = 0; i < n; ++i) add(p.hand[i]);
+    add(p.drawn);
     c->suits = suits;
     c->kinds = __builtin_popcountll(held);
     c->held = held;
@@ -285,35 +319,45 @@ bool GatherTiles(const MahjongPlayer& p, int32_t* all, HandCounts* c) {
 
 // Whether the nine counts of one suit split into runs and triplets: at each
 // number the copies left over after triplets start runs (three runs from one
-// number are three triplets, so no split needs more than two).
-bool SetsOnly(const uint16_t* nine) {
-    int here = nine[0], next = nine[1];
-    for (int i = 0; i < 7; ++i) {
-        // here is never negative at this point (checked below), so the
-        // unsigned remainder is the same and cheaper.
-        const int runs = static_cast<int>(static_cast<unsigned>(here) % 3u);
+// number are three triplets, so no split needs more than two). numbers has a
+// bit for each number held (bit i: nine[i] > 0), at least one. The walk
+// starts at the lowest and stops at the highest: past it nothing is left to
+// start a run, so only the remainder there counts.
+// here is never negative at the top of the loop (checked at its end) and
+// never more than the hand's 14 tiles, so the remainder is read off a table.
+bool SetsOnly(const uint16_t* nine, uint32_t numbers) {
+    static const uint8_t kMod3[15] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
+    int i = __builtin_ctz(numbers);
+    const int last = 31 - __builtin_clz(numbers);
+    // nine is readable one past its end (a code that is no tile, count 0).
+    int here = nine[i], next = nine[i + 1];
+    for (; i < last && i < 7; ++i) {
+        const int runs = kMod3[here];
         here = next - runs;
         next = nine[i + 2] - runs;
         if ((here | next) < 0) return false;
     }
     // Eight and nine start no runs.
-    return here % 3 == 0 && next % 3 == 0;
+    return kMod3[here] == 0 && kMod3[next] == 0;
 }
 
-// The same with one pair taken out somewhere.
 // The same with one pair taken out somewhere: a bit for each number whose
 // pair leaves only sets. Every run and triplet has a number sum divisible by
 // three, so the pair's number p has 2p congruent to the suit's number sum:
 // p = 2 x sum (mod 3).
 // The pair is taken out of the counts in place and put back.
-uint32_t SetsAndPair(uint16_t* nine) {
+uint32_t SetsAndPair(uint16_t* nine, uint32_t numbers) {
     int sum = 0;
-    for (int i = 0; i < 9; ++i) sum += (i + 1) * nine[i];
+    for (uint32_t b = numbers; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        sum += (i + 1) * nine[i];
+    }
     uint32_t found = 0;
     for (int p = (2 * sum + 2) % 3; p < 9; p += 3) {
         if (nine[p] < 2) continue;
         nine[p] = static_cast<uint16_t>(nine[p] - 2);
-        if (SetsOnly(nine)) found |= 1u << p;
+        const uint32_t left = nine[p] ? numbers : numbers & ~(1u << p);
+        if (!left || SetsOnly(nine, left)) found |= 1u << p;
         nine[p] = static_cast<uint16_t>(nine[p] + 2);
     }
     return found;
@@ -329,7 +373,7 @@ uint32_t SetsAndPair(uint16_t* nine) {
 // thirteen-unconnected hand may still be declared (a self-draw in the first
 // go-around).
 enum { kMaySets = 1, kMayOther = 2 };
-int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
+int MayComplete(HandCounts& c, int n, uint32_t flags) {
     static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
     int rest[4];
     int pair_suits = 0;
@@ -340,35 +384,42 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
         pair_suits += rest[s] == 2;
     }
     if (standard && pair_suits == 1) {
-        int honour_pairs = 0;
-        for (int k = MJ_TON; k <= MJ_CHUN && standard; k += 2) {
-            const int h = c.count[k];
-            standard = h != 1 && h != 4;
-            honour_pairs += h == 2;
+        // Honours held: counts are at most 14, so one shift tells a count of
+        // 1 or 4; at most one is a pair.
+        uint32_t odd = 0;
+        uint64_t pair_kinds = 0;
+        for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+            const int k = MJ_TON + __builtin_ctzll(h);
+            const int count = c.count[k];
+            odd |= 0x12u >> count;
+            pair_kinds |= uint64_t(count == 2) << k;
         }
-        standard = standard && honour_pairs <= 1;
+        standard = !(odd & 1) && (pair_kinds & (pair_kinds - 1)) == 0;
         for (int s = 0; s < 3 && standard; ++s) {
+            const uint32_t numbers = static_cast<uint32_t>(c.held >> (16 * s + 1)) & 0x1FF;
+            if (!numbers) continue;  // an empty suit splits
             uint16_t* nine = c.count + 16 * s + 1;
             if (rest[s] == 2) {
-                const uint32_t pairs = SetsAndPair(nine);
-                c.pairs |= pairs << (9 * s);
+                const uint32_t pairs = SetsAndPair(nine, numbers);
+                pair_kinds |= uint64_t(pairs) << (16 * s + 1);
                 standard = pairs != 0;
             } else {
-                standard = SetsOnly(nine);
+                standard = SetsOnly(nine, numbers);
             }
         }
+        c.pair_kinds = pair_kinds;
         if (standard) return kMaySets;
     }
     if (n != 14) return 0;
     if (c.kinds == 13) {
         if (kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON)) return kMayOther;
-        for (int i = 0; i < n; ++i)
-            if (!mjIsYaochu(all[i])) return 0;
+        for (uint64_t h = c.held; h; h &= h - 1)
+            if (!mjIsYaochu(__builtin_ctzll(h))) return 0;
         return kMayOther;
     }
     if (c.kinds != 7) return 0;
-    for (int i = 0; i < n; ++i)
-        if (c.count[all[i]] != 2) return 0;
+    for (uint64_t h = c.held; h; h &= h - 1)
+        if (c.count[__builtin_ctzll(h)] != 2) return 0;
     return kMayOther;
 }
 
@@ -376,20 +427,10 @@ int MayComplete(HandCounts& c, const int32_t* all, int n, uint32_t flags) {
 // `pair` leaves only sets. The other suits and the honours already split, so
 // only the pair's own suit counts: an honour pair must be the honour held
 // twice, a suit pair one that MayComplete found.
-bool PairLeavesSets(HandCounts& c, int pair) {
-    const int s = mjSuit(pair);
-    if (s == 3) return c.count[pair] == 2;
-    return (c.pairs >> (9 * s + mjNumber(pair) - 1)) & 1;
-}
+bool PairLeavesSets(HandCounts& c, int pair) { return (c.pair_kinds >> pair) & 1; }
 
 // The same as a bit for each kind whose pair leaves sets.
-uint64_t SetsPairs(const HandCounts& c) {
-    uint64_t kinds = 0;
-    for (int s = 0; s < 3; ++s) kinds |= uint64_t((c.pairs >> (9 * s)) & 0x1FF) << (16 * s + 1);
-    for (int k = MJ_TON; k <= MJ_CHUN; k += 2)
-        if (c.count[k] == 2) kinds |= uint64_t(1) << k;
-    return kinds;
-}
+uint64_t SetsPairs(const HandCounts& c) { return c.pair_kinds; }
 
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
 
@@ -508,10 +549,9 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     // before the melds are read.
     const int n = p->hand_count + 1;
     if (n < 2 || n > 14 || n % 3 != 2) return nullptr;
-    int32_t all[14];
     HandCounts counts;
-    if (!GatherTiles(*p, all, &counts)) return nullptr;
-    const int shapes = MayComplete(counts, all, n, p->flags);
+    if (!GatherTiles(*p, &counts)) return nullptr;
+    const int shapes = MayComplete(counts, n, p->flags);
     if (!shapes) return nullptr;
     // Past the counts a refused hand leaves an empty result; a winning one
     // overwrites it whole.
@@ -555,10 +595,10 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
             return refuse();
         }
     }
-    d.agari_pai = all[n - 1];
+    d.agari_pai = p->drawn & MJ_KIND_MASK;
     d.flags = static_cast<int32_t>(p->flags & 0xFFF) | (menzen ? AGARI_FLAG_MENZEN : 0);
 
-    Search(d, m, all, n, counts, (shapes & kMaySets) != 0, m == 0 && counts.kinds == 13);
+    Search(d, m, n, counts, (shapes & kMaySets) != 0, m == 0 && counts.kinds == 13);
     if (e.agari_cand_count <= 0) return refuse();
     int best = 0;
     for (int i = 1; i < e.agari_cand_count; ++i)

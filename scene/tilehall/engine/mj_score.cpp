@@ -1,5 +1,7 @@
 #include "scene/tilehall/engine/mj_score.h"
 
+#include <cstring>
+
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/engine/mj_random.h"
 
@@ -68,13 +70,6 @@ void RemoveYaku(AgariInfo* ap, int id) {
 
 int RoundUp10(int fu) { return (fu + 9) / 10 * 10; }
 
-// Tiles a group of `kind` holds, as the hand's tile list counts them.
-int TileCount(int kind) {
-    if (IsRun(kind) || kind == AGARI_GROUP_ANKO || kind == AGARI_GROUP_MINKO) return 3;
-    if (IsKan(kind)) return 4;
-    return kind == AGARI_GROUP_TOITSU ? 2 : 0;
-}
-
 int GroupCount(const AgariInfo* ap) { return (ap->flags & AGARI_FLAG_CHITOI) ? 6 : 4; }
 
 // Concealed tiles with the winning tile, counted by number (index 1..9).
@@ -99,33 +94,139 @@ void CountConcealedNumbers(const AgariInfo* ap, int count[16]) {
     }
 }
 
-// The six element properties of the terminal family.
-struct Props {
-    bool a, b, c, d, e, f;
+// The six element properties of the terminal family, one bit each: any
+// terminal or honour element (A), any element that is no pure terminal (B),
+// no pure honour (C), any simple (D), any element without a terminal (E), any
+// without a terminal or honour (F).
+enum : uint32_t { kPropA = 1, kPropB = 2, kPropC = 4, kPropD = 8, kPropE = 16, kPropF = 32, kProps = 63 };
+
+// What scoring reads of a tile or of a run starting at a code, one word each:
+// the element properties, the suits touched (bits 8..11), and bits for a tile
+// that is not green, a terminal or honour, a dragon, a wind.
+enum : uint32_t {
+    kSuitShift = 8,
+    kNotGreen = 1u << 12,
+    kYaochu = 1u << 13,
+    kDragon = 1u << 14,
+    kWind = 1u << 15,
 };
 
-void AddTileElement(Props* p, int tile) {
-    const bool honour = IsHonour(tile);
-    const bool terminal = IsTerminal(tile);
-    const bool simple = !honour && !terminal;
-    p->a |= terminal || honour;
-    p->b |= simple || honour;
-    p->c |= simple || terminal;
-    p->d |= simple;
-    p->e |= simple || honour;
-    p->f |= simple;
+struct CodeTables {
+    uint32_t tile[64];
+    uint32_t run[64];
+    CodeTables() {
+        for (int c = 0; c < 64; ++c) {
+            const bool honour = IsHonour(c);
+            const bool terminal = IsTerminal(c);
+            const bool simple = !honour && !terminal;
+            uint32_t t = 0;
+            if (terminal || honour) t |= kPropA | kYaochu;
+            if (simple || honour) t |= kPropB | kPropE;
+            if (simple || terminal) t |= kPropC;
+            if (simple) t |= kPropD | kPropF;
+            t |= 1u << (kSuitShift + mjSuit(c));
+            if (!IsGreen(c)) t |= kNotGreen;
+            if (IsDragon(c)) t |= kDragon;
+            if (IsWind(c)) t |= kWind;
+            tile[c] = t;
+
+            const int n = Number(c);
+            const bool terminal_run = n == 1 || n == 7;
+            uint32_t r = kPropB | kPropC | kPropD;
+            r |= terminal_run ? kPropA : kPropE | kPropF;
+            for (int d = 0; d < 3; ++d) {
+                r |= 1u << (kSuitShift + mjSuit(c + d));
+                if (!IsGreen(c + d)) r |= kNotGreen;
+            }
+            run[c] = r;
+        }
+    }
+};
+// Built from the attribute table, which is constant-initialised.
+const CodeTables kCodes;
+
+// Group kinds as bits: the class (one nibble per class, so that group i's
+// classes shift into bit i of each nibble), the tiles the group lists and its
+// fu before the terminal doubling. A kind that is no group still counts as an
+// element of the terminal family, as it always has.
+enum : uint32_t {
+    kRun = 1u << 0,
+    kShuntsu = 1u << 4,
+    kTriplet = 1u << 8,
+    kKan = 1u << 12,
+    kConcealedTriplet = 1u << 16,
+    kClasses = kRun | kShuntsu | kTriplet | kKan | kConcealedTriplet,
+    kElement = 1u << 20,
+    kRepsShift = 24,
+    kFuShift = 27,
+};
+
+struct KindTable {
+    uint32_t cls[65];
+    constexpr KindTable() : cls() {
+        for (int k = 1; k <= 64; ++k) cls[k] = kElement;
+        cls[AGARI_GROUP_ANKO] |= kTriplet | kConcealedTriplet | 3u << kRepsShift | 4u << kFuShift;
+        cls[AGARI_GROUP_MINKO] |= kTriplet | 3u << kRepsShift | 2u << kFuShift;
+        cls[AGARI_GROUP_ANKAN] |= kTriplet | kKan | kConcealedTriplet | 4u << kRepsShift | 16u << kFuShift;
+        cls[AGARI_GROUP_MINKAN] |= kTriplet | kKan | 4u << kRepsShift | 8u << kFuShift;
+        cls[AGARI_GROUP_SHUNTSU] |= kRun | kShuntsu | 3u << kRepsShift;
+        cls[AGARI_GROUP_CHI] |= kRun | 3u << kRepsShift;
+        cls[AGARI_GROUP_TOITSU] |= 2u << kRepsShift;
+    }
+};
+constexpr KindTable kKinds;
+
+// Set bits of a four-bit group mask (the build has no popcount instruction).
+int Bits4(uint32_t m) { return (0x4332322132212110ull >> (4 * (m & 0xF))) & 0xF; }
+
+uint32_t KindClass(int32_t kind) { return static_cast<uint32_t>(kind) <= 64 ? kKinds.cls[kind] : kElement; }
+
+// A reading described once for the yaku checks: bit i of each mask is group
+// i (of the first four), the rest summed over the pair and every group.
+struct Reading {
+    uint32_t run, shuntsu, triplet, kan, concealed;
+    uint32_t props;  // kProp* bits
+    uint32_t suits;  // bit s: a tile of suit s (3 = honours)
+    bool green;
+    int ntiles;  // tiles listed, before the list's cap
+};
+
+template <int kGroups>
+Reading Describe(const AgariInfo* ap) {
+    uint32_t props = 0, seen = 0, classes = 0;
+    int ntiles = 0;
+    if (ap->pair_tile) {
+        const uint32_t v = kCodes.tile[ap->pair_tile & MJ_KIND_MASK];
+        props = v;
+        seen = v;
+        ntiles = 2;
+    }
+    for (int i = 0; i < kGroups; ++i) {
+        const AgariGroup& g = ap->group[i];
+        const uint32_t cls = KindClass(g.kind);
+        const uint32_t v = (cls & kRun) ? kCodes.run[g.tile & MJ_KIND_MASK] : kCodes.tile[g.tile & MJ_KIND_MASK];
+        if (cls & kElement) props |= v;
+        const int reps = static_cast<int>((cls >> kRepsShift) & 7);
+        if (reps) {
+            seen |= v;
+            ntiles += reps;
+        }
+        if (i < 4) classes |= (cls & kClasses) << i;
+    }
+    Reading r;
+    r.run = classes & 0xF;
+    r.shuntsu = (classes >> 4) & 0xF;
+    r.triplet = (classes >> 8) & 0xF;
+    r.kan = (classes >> 12) & 0xF;
+    r.concealed = (classes >> 16) & 0xF;
+    r.props = props & kProps;
+    r.suits = (seen >> kSuitShift) & 0xF;
+    r.green = (seen & kNotGreen) == 0;
+    r.ntiles = ntiles;
+    return r;
 }
 
-void AddRunElement(Props* p, int tile) {
-    const int n = Number(tile);
-    const bool terminal_run = n == 1 || n == 7;
-    p->a |= terminal_run;
-    p->b = true;
-    p->c = true;
-    p->d = true;
-    p->e |= !terminal_run;
-    p->f |= !terminal_run;
-}
+Reading Describe(const AgariInfo* ap) { return (ap->flags & AGARI_FLAG_CHITOI) ? Describe<6>(ap) : Describe<4>(ap); }
 
 // Dora and ura-dora values of the hand summed off the groups as
 // mahjongListHandTiles lists them (same order and cap), without building the
@@ -148,12 +249,13 @@ void SumDora(const AgariInfo* ap, int* total, int* ura) {
     if (ap->pair_tile) add(ap->pair_tile, 2);
     for (int i = 0; i < (kCapped ? 6 : 4); ++i) {
         const AgariGroup& g = ap->group[i];
-        if (IsRun(g.kind)) {
+        const uint32_t cls = KindClass(g.kind);
+        if (cls & kRun) {
             add(g.tile, 1);
             add(g.tile + 1, 1);
             add(g.tile + 2, 1);
         } else {
-            add(g.tile, TileCount(g.kind));
+            add(g.tile, static_cast<int>((cls >> kRepsShift) & 7));
         }
     }
     *total = sum;
@@ -224,96 +326,88 @@ int mahjongCountDora(AgariInfo* ap) {
     return total + ap->aka;
 }
 
-void mahjongShapeYaku(AgariInfo* ap) {
+namespace {
+
+void ShapeYaku(AgariInfo* ap, const Reading& r) {
     const bool menzen = (ap->flags & AGARI_FLAG_MENZEN) != 0;
     const bool kokushi = (ap->flags & AGARI_FLAG_KOKUSHI) != 0;
     const bool special = (ap->flags & (AGARI_FLAG_KOKUSHI | AGARI_FLAG_SHISANPUTA)) != 0;
     const bool chitoi = (ap->flags & AGARI_FLAG_CHITOI) != 0;
-    const int ngroups = GroupCount(ap);
     const AgariGroup* g = ap->group;
 
     // 1. Element properties.
-    Props p = {};
-    if (ap->pair_tile) AddTileElement(&p, ap->pair_tile);
-    for (int i = 0; i < ngroups; ++i) {
-        if (IsRun(g[i].kind))
-            AddRunElement(&p, g[i].tile);
-        else if (g[i].kind != AGARI_GROUP_NONE)
-            AddTileElement(&p, g[i].tile);
-    }
-    if (special) p.b = p.c = p.d = true;
+    uint32_t p = r.props;
+    if (special) p |= kPropB | kPropC | kPropD;
 
     // 2. Pinfu, 3. tanyao.
     if (ap->extra_fu == 0 && menzen && !kokushi) AddYaku(ap, YAKU_PINFU, 1);
-    if (!p.a && (Rule(14) == 0 || menzen)) AddYaku(ap, YAKU_TANYAO, 1);
+    if (!(p & kPropA) && (Rule(14) == 0 || menzen)) AddYaku(ap, YAKU_TANYAO, 1);
 
     // 4. Twin runs (groups are sorted, so identical runs are neighbours).
     if (!chitoi) {
-        auto same = [&](int i, int j) {
-            return g[i].kind == AGARI_GROUP_SHUNTSU && g[j].kind == AGARI_GROUP_SHUNTSU && g[i].tile == g[j].tile;
-        };
         bool sanjun = false;
         if (kOptIsshokuSanjun) {
             for (int i = 0; i + 2 < 4 && !sanjun; ++i)
                 for (int j = i + 1; j + 1 < 4 && !sanjun; ++j)
-                    for (int k = j + 1; k < 4 && !sanjun; ++k)
-                        sanjun = IsRun(g[i].kind) && IsRun(g[j].kind) && IsRun(g[k].kind) && g[i].tile == g[j].tile &&
-                                 g[j].tile == g[k].tile;
+                    for (int k = j + 1; k < 4 && !sanjun; ++k) {
+                        const uint32_t m = (1u << i) | (1u << j) | (1u << k);
+                        sanjun = (r.run & m) == m && g[i].tile == g[j].tile && g[j].tile == g[k].tile;
+                    }
         }
-        if (menzen && same(0, 1) && same(2, 3))
+        // Only neighbouring concealed runs can be twins.
+        const bool twins = menzen && (r.shuntsu & (r.shuntsu >> 1)) != 0;
+        auto same = [&](int i, int j) { return ((r.shuntsu >> i) & (r.shuntsu >> j) & 1) && g[i].tile == g[j].tile; };
+        if (twins && same(0, 1) && same(2, 3))
             AddYaku(ap, YAKU_RYANPEIKOU, 3);
         else if (sanjun)
             AddYaku(ap, menzen ? YAKU_ISSHOKU_SANJUN : YAKU_ISSHOKU_SANJUN_OPEN, menzen ? 2 : 1);
-        else if (menzen && (same(0, 1) || same(1, 2) || same(2, 3)))
+        else if (twins && (same(0, 1) || same(1, 2) || same(2, 3)))
             AddYaku(ap, YAKU_IIPEIKOU, 1);
     }
 
     // 5. Terminal family, first match.
-    if (!p.b)
+    if (!(p & kPropB))
         AddYakuman(ap, YAKU_CHINROUTOU, 1);
-    else if (!p.c)
+    else if (!(p & kPropC))
         AddYakuman(ap, YAKU_TSUUIISOU, 1);
-    else if (!p.d)
+    else if (!(p & kPropD))
         AddYaku(ap, YAKU_HONROUTOU, 2);
-    else if (!p.e && !kokushi)
+    else if (!(p & kPropE) && !kokushi)
         AddYaku(ap, menzen ? YAKU_JUNCHAN : YAKU_JUNCHAN_OPEN, menzen ? 3 : 2);
-    else if (!p.f && !kokushi)
+    else if (!(p & kPropF) && !kokushi)
         AddYaku(ap, menzen ? YAKU_CHANTA : YAKU_CHANTA_OPEN, menzen ? 2 : 1);
 
     if (!chitoi) {
         // 6. Yaku over three of the four groups. Two triples can show the same
         // yaku (123m 123m 123p 123s); each counts once per reading.
-        static const int kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-        bool sanshoku = false, ittsu = false, doukou = false, sanrenkou = false;
-        int anko = 0, kans = 0, triplets = 0, runs = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (g[i].kind == AGARI_GROUP_ANKO || g[i].kind == AGARI_GROUP_ANKAN) ++anko;
-            if (IsKan(g[i].kind)) ++kans;
-            if (IsTriplet(g[i].kind)) ++triplets;
-            if (IsRun(g[i].kind)) ++runs;
-        }
-        // Each of these needs three runs or three triplets.
-        for (const auto& tr : kTriples) {
-            if (runs < 3 && triplets < 3) break;
-            const AgariGroup& x = g[tr[0]];
-            const AgariGroup& y = g[tr[1]];
-            const AgariGroup& z = g[tr[2]];
-            const int t = x.tile;
-            if (IsRun(x.kind) && IsRun(y.kind) && IsRun(z.kind)) {
-                if (y.tile == t + 16 && z.tile == t + 32) sanshoku = true;
-                if (y.tile == t + 3 && z.tile == t + 6) ittsu = true;
+        const int runs = Bits4(r.run);
+        const int triplets = Bits4(r.triplet);
+        if (runs >= 3 || triplets >= 3) {
+            static const uint8_t kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+            bool sanshoku = false, ittsu = false, doukou = false, sanrenkou = false;
+            for (const auto& tr : kTriples) {
+                const uint32_t m = (1u << tr[0]) | (1u << tr[1]) | (1u << tr[2]);
+                const int t = g[tr[0]].tile;
+                const int y = g[tr[1]].tile;
+                const int z = g[tr[2]].tile;
+                if ((r.run & m) == m) {
+                    if (y == t + 16 && z == t + 32) sanshoku = true;
+                    if (y == t + 3 && z == t + 6) ittsu = true;
+                }
+                if ((r.triplet & m) == m) {
+                    if (y == t + 16 && z == t + 32 && !IsHonour(t + 32)) doukou = true;
+                    if (y == t + 1 && z == t + 2) sanrenkou = true;
+                }
             }
-            if (IsTriplet(x.kind) && IsTriplet(y.kind) && IsTriplet(z.kind)) {
-                if (y.tile == t + 16 && z.tile == t + 32 && !IsHonour(t + 32)) doukou = true;
-                if (y.tile == t + 1 && z.tile == t + 2) sanrenkou = true;
-            }
+            if (sanshoku) AddYaku(ap, menzen ? YAKU_SANSHOKU : YAKU_SANSHOKU_OPEN, menzen ? 2 : 1);
+            if (ittsu) AddYaku(ap, menzen ? YAKU_ITTSU : YAKU_ITTSU_OPEN, menzen ? 2 : 1);
+            if (doukou) AddYaku(ap, YAKU_SANSHOKU_DOUKOU, 2);
+            if (sanrenkou && kOptSanrenkou) AddYaku(ap, YAKU_SANRENKOU, 2);
         }
-        if (sanshoku) AddYaku(ap, menzen ? YAKU_SANSHOKU : YAKU_SANSHOKU_OPEN, menzen ? 2 : 1);
-        if (ittsu) AddYaku(ap, menzen ? YAKU_ITTSU : YAKU_ITTSU_OPEN, menzen ? 2 : 1);
-        if (doukou) AddYaku(ap, YAKU_SANSHOKU_DOUKOU, 2);
-        if (sanrenkou && kOptSanrenkou) AddYaku(ap, YAKU_SANRENKOU, 2);
 
-        // 7. Concealed triplets, kans, triplets (counted above).
+        // 7. Concealed triplets, kans, triplets.
+        const int anko = Bits4(r.concealed);
+        const int kans = Bits4(r.kan);
         if (anko == 3) AddYaku(ap, YAKU_SANANKOU, 2);
         if (anko == 4) {
             if (ap->wait_kind == AGARI_WAIT_TANKI && kOptSuuankouTankiDouble)
@@ -326,37 +420,22 @@ void mahjongShapeYaku(AgariInfo* ap) {
         if (triplets == 4) AddYaku(ap, YAKU_TOITOI, 2);
     }
 
-    // 8. Flushes. The suits and colours are read off the groups; only a
+    // 8. Flushes. The suits and colours come from the description; only a
     // record with more tiles than a hand holds is read from the capped list.
     int32_t tiles[MAHJONG_HAND_TILES_MAX];
-    int ntiles = 0;
+    int ntiles = r.ntiles;
     bool listed = false;
-    int suits = 0;
-    bool all_green = true;
-    auto note = [&](int32_t t) {
-        suits |= 1 << mjSuit(t);
-        all_green = all_green && IsGreen(t);
-    };
-    if (ap->pair_tile) {
-        note(ap->pair_tile);
-        ntiles += 2;
-    }
-    for (int i = 0; i < ngroups; ++i) {
-        const int reps = TileCount(g[i].kind);
-        if (reps == 0) continue;
-        note(g[i].tile);
-        if (IsRun(g[i].kind)) {
-            note(g[i].tile + 1);
-            note(g[i].tile + 2);
-        }
-        ntiles += reps;
-    }
+    int suits = static_cast<int>(r.suits);
+    bool all_green = r.green;
     if (ntiles > MAHJONG_HAND_TILES_MAX) {
         ntiles = mahjongListHandTiles(ap, tiles);
         listed = true;
         suits = 0;
         all_green = true;
-        for (int i = 0; i < ntiles; ++i) note(tiles[i]);
+        for (int i = 0; i < ntiles; ++i) {
+            suits |= 1 << mjSuit(tiles[i]);
+            all_green = all_green && IsGreen(tiles[i]);
+        }
     }
     const bool honours = (suits & 8) != 0;
     const int number_suits = ((suits >> 0) & 1) + ((suits >> 1) & 1) + ((suits >> 2) & 1);
@@ -390,13 +469,13 @@ void mahjongShapeYaku(AgariInfo* ap) {
     // 9. All green.
     if (all_green && ntiles > 13) AddYakuman(ap, YAKU_RYUUIISOU, 1);
 
-    // 10. Dragons and winds.
-    if (!chitoi && !special) {
+    // 10. Dragons and winds: honour triplets only.
+    if (!chitoi && !special && (r.suits & 8)) {
         int dragons = 0, winds = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (!IsTriplet(g[i].kind)) continue;
-            if (IsDragon(g[i].tile)) ++dragons;
-            if (IsWind(g[i].tile)) ++winds;
+        for (uint32_t m = r.triplet; m; m &= m - 1) {
+            const uint32_t v = kCodes.tile[g[__builtin_ctz(m)].tile & MJ_KIND_MASK];
+            dragons += (v & kDragon) != 0;
+            winds += (v & kWind) != 0;
         }
         if (dragons == 3)
             AddYakuman(ap, YAKU_DAISANGEN, 1);
@@ -409,6 +488,10 @@ void mahjongShapeYaku(AgariInfo* ap) {
     }
 }
 
+}  // namespace
+
+void mahjongShapeYaku(AgariInfo* ap) { ShapeYaku(ap, Describe(ap)); }
+
 void calc_agari(AgariInfo* ap) {
     const bool tumo = (ap->flags & 0x1) == 0;
     const bool menzen = (ap->flags & AGARI_FLAG_MENZEN) != 0;
@@ -416,7 +499,7 @@ void calc_agari(AgariInfo* ap) {
 
     // 1.
     ap->yaku_count = 0;
-    for (auto& y : ap->yaku) y = YakuEntry{};
+    std::memset(ap->yaku, 0, sizeof ap->yaku);
     ap->fan = 0;
     ap->yakuman = 0;
     ap->tensu = 0;
@@ -459,28 +542,14 @@ void calc_agari(AgariInfo* ap) {
         int group_fu = 0, value_count = 0, double_wind = 0;
         for (int i = 0; i < 4; ++i) {
             AgariGroup& gr = ap->group[i];
-            int fu = 0;
-            switch (gr.kind) {
-                case AGARI_GROUP_ANKO:
-                    fu = 4;
-                    break;
-                case AGARI_GROUP_MINKO:
-                    fu = 2;
-                    break;
-                case AGARI_GROUP_ANKAN:
-                    fu = 16;
-                    break;
-                case AGARI_GROUP_MINKAN:
-                    fu = 8;
-                    break;
-                default:
-                    break;
-            }
-            if (IsTerminal(gr.tile) || IsHonour(gr.tile)) fu *= 2;
+            const uint32_t cls = KindClass(gr.kind);
+            const int k = gr.tile & MJ_KIND_MASK;
+            int fu = static_cast<int>(cls >> kFuShift);
+            if (kCodes.tile[k] & kYaochu) fu *= 2;
             gr.fu = fu;
             group_fu += fu;
-            if (IsTriplet(gr.kind)) {
-                const int v = value[gr.tile & 0x3F];
+            if (cls & kTriplet) {
+                const int v = value[k];
                 if (v == 2)
                     double_wind += 2;
                 else
@@ -537,7 +606,7 @@ void calc_agari(AgariInfo* ap) {
     if ((ap->flags & AGARI_FLAG_PAREN) && kOptParenchan) AddYakuman(ap, YAKU_PARENCHAN, 1);
 
     // 5.
-    mahjongShapeYaku(ap);
+    ShapeYaku(ap, Describe(ap));
 
     // 6. The special hands carry none of these.
     // Only the two flags add these yaku, so the list is read only under them.
@@ -570,8 +639,9 @@ void calc_agari(AgariInfo* ap) {
             const int dora = mahjongCountDora(ap);
             if (dora > 0) AddYaku(ap, YAKU_DORA, dora);
             fan += dora;
+            // Doubled fan times, capped (rounded is at most a few hundred).
             int64_t base = static_cast<int64_t>(rounded) * 4;
-            for (int i = 0; i < fan && base < kMahjongBaseCap; ++i) base *= 2;
+            base = fan >= 30 ? (base > 0 ? kMahjongBaseCap : base) : base << fan;
             if (base > kMahjongBaseCap) base = kMahjongBaseCap;
             ap->fan = fan;
             ap->tensu = static_cast<int32_t>(base);

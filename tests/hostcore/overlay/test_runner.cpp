@@ -180,6 +180,10 @@ const BadCommandLine kBadCommandLines[] = {
     {"TraceUnwritable",
      {"--disc", "DISC", "--scene", "9000", "--trace", "/nonexistent/dir/trace.jsonl"},
      "--trace: cannot write '/nonexistent/dir/trace.jsonl'"},
+    {"TraceEmpty", {"--disc", "DISC", "--scene", "9000", "--trace", ""}, "--trace: an empty output path"},
+    {"RecordsOutEmpty", {"--disc", "DISC", "--scene", "9000", "--records-out", ""}, "--records-out: an empty output"},
+    // The club's overlay is not on the test disc (nor one every disc holds).
+    {"FirstSceneNotOnTheDisc", {"--disc", "DISC", "--scene", "3"}, "--scene 3: not on the disc yet"},
 };
 
 class RunnerCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
@@ -202,4 +206,18 @@ TEST_P(RunnerCommandLine, IsRefusedWithStatus2BeforeAnySceneRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerCommandLine, ::testing::ValuesIn(kBadCommandLines),
                          [](const ::testing::TestParamInfo<BadCommandLine>& info) { return info.param.name; });
+// An output naming one of the run's inputs is refused before anything is
+// written: the input keeps its bytes.
+TEST(Runner, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+    TempDir tmp;
+    const std::string pad = tmp / "pad.txt";
+    const std::string script = "0 0x10\n";
+    ASSERT_TRUE(overlay_test::WriteText(pad, script));
+    for (const char* output : {"--trace", "--records-out"}) {
+        RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--pad", pad, output, pad});
+        EXPECT_EQ(r.status, 2) << output;
+        EXPECT_NE(r.err.find(std::string(output) + ": " + pad + " is one of the inputs"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadText(pad), script) << output;
+    }
+}
 }  // namespace

@@ -62,7 +62,8 @@ const BadSave kBadSaves[] = {
     {"ByteAfterTheEnd", [](std::vector<uint8_t>* image) { image->push_back(0); }, "bytes after the last record"},
     {"Empty", [](std::vector<uint8_t>* image) { image->clear(); }, "shorter than its header"},
     {"NotASave", [](std::vector<uint8_t>* image) { (*image)[0] ^= 0xFF; }, "not a save image"},
-    {"RecordResized", [](std::vector<uint8_t>* image) { (*image)[12] ^= 0x01; }, "record 0 has"},
+    {"RecordResized", [](std::vector<uint8_t>* image) { (*image)[16] ^= 0x01; }, "record 0 has"},
+    {"RecordChanged", [](std::vector<uint8_t>* image) { image->back() ^= 0x01; }, "checksum does not match"},
 };
 
 class RunnerBadSave : public ::testing::TestWithParam<BadSave> {};

@@ -173,6 +173,7 @@ TEST_P(MalformedPictureTest, IsRefused) {
     std::vector<uint8_t> exact(file);  // no slack behind the data
     PictureHolder pic;
     EXPECT_FALSE(gimPictureLoad(pic.p, exact.data(), uint32_t(exact.size()), 0));
+    EXPECT_STRNE(gimLastError(), "") << "a refusal says why";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MalformedPictureTest,
@@ -239,6 +240,21 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedPictureTest,
                                                    [] {
                                                        auto f = reeltools::WriteGim({Small(true)});
                                                        f[16 + 4] = 0xFF, f[16 + 5] = 0xFF;
+                                                       return f;
+                                                   }},
+                                           // Offsets that end the picture's walk before its image: the
+                                           // picture once loaded as 0x0.
+                                           BadCase{"gim picture child offset outside",
+                                                   [] {
+                                                       auto f = reeltools::WriteGim({Small(true)});
+                                                       // the picture block at 32, its child offset at +8
+                                                       f[32 + 8] = 0xF0, f[32 + 9] = 0xFF;
+                                                       return f;
+                                                   }},
+                                           BadCase{"gim image block size outside",
+                                                   [] {
+                                                       auto f = reeltools::WriteGim({Small(true)});
+                                                       f[48 + 4] = 0xF0, f[48 + 5] = 0xFF;
                                                        return f;
                                                    }},
                                            BadCase{"gim image table outside",

@@ -257,6 +257,20 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"first child outside", 0, 28, 0xFFFF0000}),
     test_names::By<IndexCase>([](const IndexCase& c) { return std::string(c.name); }));
 
+// A refused index says why, for the message that names it.
+TEST(PtfsIndexTest, ARefusedIndexSaysWhy) {
+    std::vector<uint8_t> index, body;
+    reeltools::WritePtfs({{"a.bin", {1}}}, index, body);
+    PtfsIndex parsed;
+    EXPECT_EQ(ptfsIndexProblem(index.data(), uint32_t(index.size()), &parsed), nullptr);
+    std::vector<uint8_t> junk(index.size(), 'x');
+    ASSERT_NE(ptfsIndexProblem(junk.data(), uint32_t(junk.size()), &parsed), nullptr);
+    EXPECT_STREQ(ptfsIndexProblem(junk.data(), uint32_t(junk.size()), &parsed), "not a RIFF file");
+    std::vector<uint8_t> cut(index.begin(), index.begin() + 16);
+    ASSERT_NE(ptfsIndexProblem(cut.data(), uint32_t(cut.size()), &parsed), nullptr);
+    EXPECT_STREQ(ptfsIndexProblem(cut.data(), uint32_t(cut.size()), &parsed), "no path chunk inside the file");
+}
+
 TEST(PtfsIndexTest, ANameOffsetOutsideTheNamesFindsNothing) {
     std::vector<uint8_t> index, body;
     reeltools::WritePtfs({{"a.bin", {1}}}, index, body);

@@ -16,6 +16,7 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/SequenceScript.h"
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/city/CityState.h"
@@ -23,6 +24,15 @@
 namespace city_test {
 
 inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// One script's statements compiled as seqc compiles them (any command, its
+// arguments unnamed); the test stops when the text does not parse.
+inline std::vector<uint8_t> Compiled(const std::string& text) {
+    SequenceScript::Program p;
+    SequenceScript::Error e{};
+    EXPECT_TRUE(SequenceScript::Parse(text.data(), text.size(), 1, nullptr, &p, &e)) << e.line << ": " << e.what;
+    return SequenceScript::Write(p);
+}
 
 // A key in both data packs and one only in the common pack.
 constexpr uint32_t kKeyInBoth = 0x00B07400u;
@@ -122,8 +132,8 @@ struct CityFiles {
         place.starts.push_back(StartRecord(0, 0, 0));
         areaEntries = {{0xE100C88Au, Bytes("DOSSIER")}, {kKeyInBoth, Bytes("AREA")}};
         files["CITY_DATA_COMMON"] = PackWriter::Build({{kKeyInBoth, Bytes("COMMON")}, {kKeyCommonOnly, Bytes("ONLY")}});
-        files["SEQ_MAIN"] = PackWriter::Build({{MainScriptKey(), Bytes("label start\nwait 2\nend\n")}});
-        files["SEQ_COMMON"] = PackWriter::Build({{HashName("common_script"), Bytes("end\n")}});
+        files["SEQ_MAIN"] = PackWriter::Build({{MainScriptKey(), Compiled("label start\nwait 2\nend\n")}});
+        files["SEQ_COMMON"] = PackWriter::Build({{HashName("common_script"), Compiled("end\n")}});
         files["CITY_COMMON_CSE"] = PackWriter::Build({{0x5CAE84DDu, Bytes("NETPAGE")}});
         files["CITY_COMMON_TEX"] = PackWriter::Build({{HashName("tex.gim"), Bytes("GIM")}});
         files["city_motion.pack"] = MotionPack();
@@ -140,7 +150,7 @@ struct CityFiles {
         }
     }
     void AddCityScript(const char* name, const std::string& text) {
-        cityScripts.push_back({HashName(name), Bytes(text)});
+        cityScripts.push_back({HashName(name), Compiled(text)});
     }
     // The file will not be in the resource manager.
     void Drop(const char* name) {
@@ -156,7 +166,7 @@ struct CityFiles {
             files["CITY_DATA"] = PackWriter::Build(area);
         }
         std::vector<PackWriter::Entry> scripts = cityScripts;
-        scripts.push_back({HashName("city_idle"), Bytes("end\n")});
+        scripts.push_back({HashName("city_idle"), Compiled("end\n")});
         files["SEQ_CITY"] = PackWriter::Build(scripts);
         for (const std::string& name : dropped) files.erase(name);
         for (const auto& f : files)

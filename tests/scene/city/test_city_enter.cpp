@@ -13,6 +13,7 @@
 #include "scene/city/character/CDossierNet.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_data.h"
 #include "tests/scene/city/city_test_env.h"
 #include "tests/support/ParamName.h"
 
@@ -64,10 +65,9 @@ TEST_P(CityEnterSession, BuildsTheSessionsDossierArenasModelsAndScripts) {
     EXPECT_EQ(costumes, c.costumes);
     for (size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(indices[i], int(i));
     EXPECT_EQ(city->player->modelIndex, c.modelIndex);
-    const void* data;
-    uint32_t size;
-    EXPECT_EQ(city->sequenceManager->data.Find(city_test::MainScriptKey(), &data, &size), c.mainScripts);
-    EXPECT_TRUE(city->sequenceManager->data.Find(HashName("city_idle"), &data, &size));
+    EXPECT_EQ(city->sequenceManager->Data()->FindScript(int32_t(city_test::MainScriptKey())) != nullptr,
+              c.mainScripts);
+    EXPECT_NE(city->sequenceManager->Data()->FindScript(int32_t(HashName("city_idle"))), nullptr);
     EXPECT_EQ(city->requestedMode, 0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(CityPacks, TheOpeningScriptIsStartedOnceAndCleared) {
     CityStatePtr->SetU32(CityState::kPendingLabel, HashName("here"));
     city::CityState* city = Enter();
     EXPECT_EQ(city->sequenceManager->state, 1);
-    EXPECT_EQ(city->sequenceManager->scriptKey, HashName("opening"));
+    EXPECT_EQ(uint32_t(city->sequenceManager->currentScriptId), HashName("opening"));
     EXPECT_EQ(CityStatePtr->U32(CityState::kPendingScript), 0u);
 }
 

@@ -135,8 +135,10 @@ TEST_F(CityEventModes, ACompanionEventWithoutACompanionEndsAtOnce) {
 }
 
 TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScriptIsDone) {
-    files.cityScripts.push_back(
-        {CityState::kCompanionEventScript, city_test::Bytes("label 0xB70F6990\nwait 4\nend\n")});
+    // The event's data section at its label names where the script starts.
+    files.cityScripts.push_back({CityState::kCompanionEventScript,
+                                 city_test::Compiled("label 0xB70F6990\n0x806C54F8 0 0 0 scene 0 0 0 0\nend\n"
+                                                     "label scene\nwait 4\nend\n")});
     CityState* city = EnterIdle();
     CompanionData::SetCurrent(CompanionDataPtr, 12);
     CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
@@ -144,13 +146,17 @@ TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScrip
     Tick(city);
     ASSERT_EQ(city->currentMode, CityState::kModeCompanionEvent);
     EXPECT_EQ(city->player->controllerState, 3);
-    // The engine is asked for the companion event's script at its label.
-    const TraceRecord* start = nullptr;
-    for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "SequenceEngine::Start") start = &r;
-    ASSERT_NE(start, nullptr);
-    EXPECT_EQ(uint32_t(start->args[0].AsInt()), CityState::kCompanionEventScript);
-    EXPECT_EQ(uint32_t(start->args[1].AsInt()), CityState::kCompanionEventLabel);
+    // The companion event's data section is looked up at its label, and the
+    // script starts where the section says.
+    std::vector<uint32_t> labels;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "SequenceEngine::Start") continue;
+        EXPECT_EQ(uint32_t(r.args[0].AsInt()), CityState::kCompanionEventScript);
+        labels.push_back(uint32_t(r.args[1].AsInt()));
+    }
+    EXPECT_EQ(labels, (std::vector<uint32_t>{CityState::kCompanionEventLabel, HashName("scene")}));
+    // The companion is one of the script's characters.
+    EXPECT_TRUE(city->sequenceManager->TestVariable(12));
     // The event stays pending while its script runs.
     Tick(city);
     EXPECT_FALSE(city->sequenceManager->IsIdle());

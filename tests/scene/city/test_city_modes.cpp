@@ -76,7 +76,8 @@ const ScriptEndCase kScriptEnds[] = {
     {"a network battle", "scene 2 0 0 0\nscene 1 0 0 0\n", 1, CityState::kModeEncounter},
     {"the target book", "scene 210 0 0 0\n", 0, CityState::kModeLeave},
     {"the hideout", "wait 3\nscene 7 0 0 0\n", 0, CityState::kModeLeave},
-    {"the hideout in a network town", "scene 7 0 0 0\n", 1, CityState::kModeFreeRoam},
+    // The partners are told; the town itself neither leaves nor goes back to free roam.
+    {"the hideout in a network town", "scene 7 0 0 0\n", 1, CityState::kNoMode},
     {"nothing", "wait 2\n", 0, CityState::kModeFreeRoam},
 };
 INSTANTIATE_TEST_SUITE_P(Queued, CityScriptEnd, ::testing::ValuesIn(kScriptEnds),
@@ -94,6 +95,8 @@ TEST_F(CityModes, TheBackgroundUpdateOfANormalSessionDoesNothing) {
     EXPECT_EQ(city->sequenceManager->state, 1);
     Frame(city);
     Frame(city);
+    EXPECT_EQ(city->sequenceManager->state, 3);
+    Frame(city);
     EXPECT_EQ(city->sequenceManager->state, 0);
 }
 
@@ -109,6 +112,7 @@ TEST_F(CityModes, TheEncounterStartsThePanelWhichEndsTheSceneForTheBattle) {
     CityState* city = Enter();
     Frame(city);
     city->sequenceManager->StartScriptById(HashName("fight"), 0);
+    Frame(city);
     Frame(city);
     ASSERT_EQ(city->requestedMode, CityState::kModeEncounter);
     EXPECT_TRUE(BattleSetupPtr->U8(BattleSetup::kRequestValid));
@@ -178,6 +182,7 @@ TEST_F(CityModes, ARunningScriptHidesTheTownsTwoDPartsAndItsEndShowsThemAgain) {
     city->sequenceManager->StartScriptById(HashName("short"), 0);
     Frame(city);
     EXPECT_FALSE(city->minimapVisible || city->bannerVisible || city->chatVisible);
+    Frame(city);
     Frame(city);
     EXPECT_TRUE(city->sequenceManager->IsIdle());
     EXPECT_TRUE(city->minimapVisible && city->bannerVisible && city->chatVisible);

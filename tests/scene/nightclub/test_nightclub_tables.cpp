@@ -117,6 +117,28 @@ TEST_F(ClubTablesTest, ATableWhoseRecordsLeaveItsEntryIsRefused) {
     EXPECT_EQ(game.tables->GetSeatCharge(), 2000);
 }
 
+// A good INFO pack without one of its tables is an error of the run (the
+// visit would otherwise go on with charges of 0).
+TEST_F(ClubTablesTest, ATableMissingFromAGoodPackIsAnError) {
+    ClubFiles files;
+    const std::vector<uint8_t> full = files.Info();
+    PackReader reader(full.data(), uint32_t(full.size()));
+    std::vector<PackWriter::Entry> entries;
+    for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+        if (reader.EntryKeyAt(i) == HashName("CONST")) continue;
+        const uint8_t* d = static_cast<const uint8_t*>(reader.EntryDataAt(i));
+        entries.push_back({reader.EntryKeyAt(i), std::vector<uint8_t>(d, d + reader.EntrySizeAt(i))});
+    }
+    const std::vector<uint8_t> info = PackWriter::Build(entries);
+    ResourceControl::Add(HashName("INFO"), info.data(), uint32_t(info.size()));
+    Visit().Write();
+    game.tables = SceneNew<NightclubTables>(&game);
+    game.tables->Load();
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    EXPECT_EQ(Console::Errors()[0], "nightclub: INFO has no table CONST");
+    EXPECT_EQ(game.tables->GetSeatCharge(), 0);
+}
+
 TEST_F(ClubTablesTest, MissingPacksLeaveEveryAnswerAtItsDefault) {
     Visit().Write();
     game.tables = SceneNew<NightclubTables>(&game);

@@ -66,7 +66,7 @@ NightclubEvent* NightclubEventManager::Find(uint32_t key) const {
     return it == events_.end() ? nullptr : it->second;
 }
 
-void NightclubEventManager::OnCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner) {
+void NightclubEventManager::OnCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     NightclubEventManager* self = static_cast<NightclubEventManager*>(owner);
     if (count != 1) HostPrintf("%s(%d)\n", kUnit, 104);
     // Without an argument there is no name to go on with.

@@ -40,7 +40,7 @@ public:
     NightclubEvent* Find(uint32_t key) const;
     NightclubEvent* Running() const { return running_; }
 
-    static void OnCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, void* owner);
+    static void OnCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner);
     SequenceWaitRef Dispatch(uint32_t key);
 
 private:

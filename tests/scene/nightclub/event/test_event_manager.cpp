@@ -93,11 +93,11 @@ TEST_F(EventManagerTest, AnUnknownNameGoesOnAtOnceReportsItselfAndChangesNothing
 
 TEST_F(EventManagerTest, AWrongArgumentCountOrTypeIsReportedAndBounded) {
     SequenceWaitRef wait;
-    NightclubEventManager::OnCommand(&wait, 0, nullptr, events);
+    NightclubEventManager::OnCommand(&wait, 0, nullptr, nullptr, events);
     EXPECT_FALSE(wait);
     EXPECT_NE(Console::Text().find("nightclub_eventmanager(104)"), std::string::npos);
     const SequenceArgument args[2] = {{0, kSequenceInt, HashName("NAMECARD")}, {0, kSequenceInt, 5}};
-    NightclubEventManager::OnCommand(&wait, 2, args, events);
+    NightclubEventManager::OnCommand(&wait, 2, args, nullptr, events);
     EXPECT_NE(Console::Text().find("nightclub_eventmanager(105)"), std::string::npos);
     ASSERT_TRUE(wait) << "the first argument's value is still the name";
     EXPECT_TRUE(wait->IsWaiting());

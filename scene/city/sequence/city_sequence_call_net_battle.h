@@ -1,0 +1,12 @@
+// The network battle command: registered with the main engine; the commands do
+// nothing yet (they let the script go on) until their own issue builds them.
+#pragma once
+#include "scene/city/sequence/CitySequenceTask.h"
+
+namespace city {
+class CitySequenceCallNetBattle : public CitySequencePendingTask {
+public:
+    static const uint32_t kKeys[1];
+    CitySequenceCallNetBattle();
+};
+}  // namespace city

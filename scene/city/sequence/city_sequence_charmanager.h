@@ -1,0 +1,44 @@
+// The characters of a script by 32-bit key: a script registers a character
+// (the player is key 1) and the camera, move, motion and talk commands find
+// it by that key. Registering a citizen stops its own move script; when a
+// script ends normally the manager gives the citizens back and empties the
+// table.
+#pragma once
+#include <cstdint>
+
+#include "host/SequenceEngine.h"
+
+namespace city {
+class CharacterBase;
+}
+
+class CCitySequenceCharManager {
+public:
+    static constexpr uint32_t kCommandKey = 0xF3A1FE99u;
+    struct Entry {
+        int32_t key;
+        city::CharacterBase* character;
+    };
+
+    CCitySequenceCharManager();
+    ~CCitySequenceCharManager() { FreeEntries(); }
+    // False (nothing done) for capacity 0; registers the registry's command
+    // on `engine` and takes the player from the town.
+    bool Init(SequenceEngine* engine, int capacity);
+    bool Regist(int key, city::CharacterBase* character);
+    bool RegistPlayer() { return Regist(1, player); }
+    bool RegistById(int id);
+    city::CharacterBase* Find(int key) const;
+    bool ContainsKey(int key) const;
+    void ResetCharacters(bool keepFacing);
+    void FreeEntries();
+
+    int capacity;
+    int count;
+    Entry* entries;
+    SequenceEngine* engine;
+    city::CharacterBase* player;
+
+private:
+    static void Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void* owner);
+};

@@ -1,0 +1,12 @@
+// The effect command: registered with the main engine; the commands do
+// nothing yet (they let the script go on) until their own issue builds them.
+#pragma once
+#include "scene/city/sequence/CitySequenceTask.h"
+
+namespace city {
+class CitySequenceEffect : public CitySequencePendingTask {
+public:
+    static const uint32_t kKeys[1];
+    CitySequenceEffect();
+};
+}  // namespace city

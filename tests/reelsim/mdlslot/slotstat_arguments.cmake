@@ -1,0 +1,24 @@
+# slotstat's arguments: each bad one prints the usage and exits 2; good ones
+# play. Run with -DSLOTSTAT=<path to slotstat>.
+set(bad_cases
+  "99999999999999999999"        # a game count past its range
+  "0"
+  "-5"
+  "10\;4294967297"              # a setting that would wrap to 1
+  "10\;7"
+  "10\;1\;4294967296"           # a seed past 32 bits
+  "10\;1\;1\;99"                # no such aim mode
+  "10\;1\;1\;1\;extra"          # one argument too many
+  "10x"
+)
+foreach(args IN LISTS bad_cases)
+  execute_process(COMMAND ${SLOTSTAT} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 20)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: slotstat")
+    message(FATAL_ERROR "slotstat ${args}: exit ${rc}, expected 2 with the usage\n${out}${err}")
+  endif()
+endforeach()
+execute_process(COMMAND ${SLOTSTAT} 200 6 0x10 0 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "games 200, setting 6, seed 16, aim mode 0")
+  message(FATAL_ERROR "slotstat 200 6 0x10 0: exit ${rc}\n${out}${err}")
+endif()
