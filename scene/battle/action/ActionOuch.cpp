@@ -542,7 +542,7 @@ void ActionOuch::UpdateDown() {
         KnockInto();
         if (PastCancelFrame() && InjuryCheck()) return;
         if (TryWallHit(fighter)) return;
-            if (EndHandOver()) {
+        if (EndHandOver()) {
             InjuryCheck();
             return;
         }

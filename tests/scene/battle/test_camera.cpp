@@ -220,8 +220,8 @@ TEST_F(CameraTest, FightersOnOneSpotKeepTheEyeSound) {
         for (int frame = 0; frame < 30; ++frame) {
             cameras_->Update(1.0f);
             const BattleCameraState& s = State();
-            for (float v : {s.eye.x, s.eye.y, s.eye.z, s.target.x, s.target.y, s.target.z, s.yaw, s.pitch,
-                            s.heading, s.distance})
+            for (float v :
+                 {s.eye.x, s.eye.y, s.eye.z, s.target.x, s.target.y, s.target.z, s.yaw, s.pitch, s.heading, s.distance})
                 ASSERT_TRUE(std::isfinite(v)) << (empty ? "empty table" : "tuned table") << ", frame " << frame;
         }
         if (!empty) {
