@@ -28,6 +28,7 @@
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/common/StaticInit.h"
@@ -359,9 +360,25 @@ void ActionOuch::Spotlight() {
 // Least form: the weapon manager keeps no drop yet, so the weapon stays held.
 void ActionOuch::DropWeapon() {}
 
-// Least form (every reaction): the push-out, the stage contact requests,
-// the knock-into hits, the crowd's reaction and the dizzy chance after a
-// reaction are not made (those parts keep no state for them yet).
+void ActionOuch::KnockIntoReset(bool wide) {
+    if (!fighter->targeting) return;
+    if (wide)
+        fighter->targeting->BeginWide();
+    else
+        fighter->targeting->Begin();
+}
+
+void ActionOuch::KnockInto() {
+    if (fighter->targeting) fighter->targeting->Update();
+}
+
+// Least form (every reaction): the push-out, the stage contact requests and
+// the dizzy chance after a reaction are not made (those parts keep no state
+// for them yet). The bystanders do not yet react to a flung fighter
+// (BattleCrowdManager::ReactToFighter is not called from the stagger,
+// thrown, down and blow-away steps): their retreats draw from the battle's
+// random stream, and with them the sample fights stall to time up; that
+// interplay is not understood yet.
 void ActionOuch::Update(float step) {
     if (!fighter || !fighter->motion) return;
     switch (fighter->GetActionId()) {
@@ -439,6 +456,7 @@ void ActionOuch::UpdateOuch() {
 // Least form: the screen flash of a special stagger is not started.
 void ActionOuch::UpdateStagger() {
     if (step == 0) {
+        KnockIntoReset(false);
         if (!IsArmedBoss31(fighter)) DropWeapon();
         const int d = DirectionColumn(), r = Strength();
         if (hitFlags & kHitSpecial) {
@@ -453,6 +471,7 @@ void ActionOuch::UpdateStagger() {
         return;
     }
     if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+    KnockInto();
     if (PastCancelFrame()) {
         if (InjuryCheck()) return;
         if (fighter->pad && (fighter->pad->held & kGuardButton)) {
@@ -467,10 +486,12 @@ void ActionOuch::UpdateStagger() {
 // Least form: no teammate of the thrower catches the fighter (two-platoon heat catch).
 void ActionOuch::UpdateThrowStagger() {
     if (step == 0) {
+        KnockIntoReset(true);
         Play(kThrownOff[throwStaggerBack ? 1 : 0], false);
         step = 1;
         return;
     }
+    KnockInto();
     if (TryWallHit(fighter)) {
         if (!(fighter->flags & (kFighterOut | kFighterReactionMark)))
             if (ActionOuch* theirs = AttackerRecord()) ++theirs->throwWallSlams;
@@ -481,6 +502,7 @@ void ActionOuch::UpdateThrowStagger() {
 
 void ActionOuch::UpdateKneel() {
     if (step == 0) {
+        KnockIntoReset(false);
         DropWeapon();
         Play(kFallToKnee[DirectionColumn()], false);
         fighter->flags |= kFighterStayDown;
@@ -488,6 +510,7 @@ void ActionOuch::UpdateKneel() {
         step = 1;
         return;
     }
+    KnockInto();
     if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
     EndHandOver();
 }
@@ -496,6 +519,7 @@ void ActionOuch::UpdateKneel() {
 // hold keeps no side yet).
 void ActionOuch::UpdateDown() {
     if (step == 0) {
+        KnockIntoReset(false);
         DropWeapon();
         const int d = DirectionColumn(), r = Strength();
         if (hitFlags & kHitHeld)
@@ -515,6 +539,7 @@ void ActionOuch::UpdateDown() {
         step = 1;
     } else {
         if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+        KnockInto();
         if (PastCancelFrame() && InjuryCheck()) return;
         if (TryWallHit(fighter)) return;
         if (EndHandOver()) {
@@ -619,6 +644,7 @@ void ActionOuch::UpdateVanish(float tick) {
             if (kind == 2) options |= 0x1;
             if (kind == 5) options |= 0x2;
         }
+        KnockIntoReset(false);
         DropWeapon();
         Play((options & 0x3) ? kBlowAwayStun[front ? 0 : 1] : kBlowAway[front ? 0 : 1], false);
         fighter->flags |= kFighterStayDown;
@@ -653,6 +679,7 @@ void ActionOuch::UpdateVanish(float tick) {
             fighter->body->Move(Vector3{std::sin(rad) * share, 0.0f, std::cos(rad) * share});
         }
     }
+    KnockInto();
     if (TryWallHit(fighter)) return;
     const float turn = float(motion->attack.frameSetB[2]);
     if (options & 0x1) {

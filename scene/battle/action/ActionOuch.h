@@ -96,6 +96,8 @@ private:
     bool PastCancelFrame() const;
     void Spotlight();
     void DropWeapon();
+    void KnockIntoReset(bool wide);
+    void KnockInto();
     ActionOuch* AttackerRecord() const;
     void UpdateOuch();
     void UpdateStagger();

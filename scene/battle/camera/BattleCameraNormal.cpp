@@ -357,7 +357,10 @@ void BattleCameraNormal::ClassifyPair() {
 
 void BattleCameraNormal::UpdateDistance(float dt, bool snap, int type) {
     BattleCameraState& s = SharedCameraState();
-    float d = DistanceXZ(&pointA, &pointB) * 0.5f / std::tan(s.fieldOfView * 0.5f * kDegToRad);
+    // A pair on one point has no spread to fit: without the guard a field of
+    // view of 0 makes it 0 / 0 and the eye NaN for good.
+    const float halfSpread = DistanceXZ(&pointA, &pointB) * 0.5f;
+    float d = halfSpread > 0.0f ? halfSpread / std::tan(s.fieldOfView * 0.5f * kDegToRad) : 0.0f;
     float minimum = ParamInt(kMinDistance);
     float rate = FrameBlend(0.1f, dt);
     if (const BattleTimeScale* ts = RunningTimeScale()) {

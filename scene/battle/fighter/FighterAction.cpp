@@ -246,7 +246,7 @@ void FighterAction::ChangeAction(int id) {
     if (fighter) {
         fighter->flags &= ~uint32_t(kFighterStayDown);
         fighter->flags |= kFighterEvading;
-        if (fighter->targeting) fighter->targeting->request = 0;
+        if (fighter->targeting) fighter->targeting->Clear();
     }
     current = ObjectFor(id);
     if (current) current->Start();

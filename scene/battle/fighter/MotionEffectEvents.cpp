@@ -121,7 +121,7 @@ void MotionEffectEvents::Fire(int code, int eventFrame) {
     if (n <= 79) {
         FireHitEffect(code, false);
     } else if (n <= 82) {
-        if (!EffectsOff() && !(fighter->targeting && (fighter->targeting->request & kTargetingHidden)) && ouch)
+        if (!EffectsOff() && !(fighter->targeting && (fighter->targeting->flags & kTargetingHidden)) && ouch)
             Spawn(25, ouch->hitPoint, &rotation);
     } else if (n == 83) {
         Spawn(21, BodyPoint(fighter, 2), &upright);
@@ -176,7 +176,7 @@ void MotionEffectEvents::FireWallEffect() {
 }
 
 void MotionEffectEvents::FireHitEffect(int code, bool quiet) {
-    if (!fighter || EffectsOff() || (fighter->targeting && (fighter->targeting->request & kTargetingHidden))) return;
+    if (!fighter || EffectsOff() || (fighter->targeting && (fighter->targeting->flags & kTargetingHidden))) return;
     const int n = code & 0x7F;
     const int action = fighter->GetActionId();
     const ActionOuch* ouch = Reaction(fighter);

@@ -1,6 +1,9 @@
 #include "scene/battle/weapon/BattleWeaponManager.h"
 
 #include "common/bytes/Bytes.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -49,6 +52,25 @@ void BattleWeaponManager::Draw(int i, LightSet* lights) {
     (void)lights;
     BattleWeapon* w = GetWeapon(i);
     if (w && w->IsInUse()) w->Draw();
+}
+
+void BattleWeaponManager::UpdateFade() {
+    if (!weapons) return;
+    const float nearAlpha = BattleParameterTable::GetFloat(708);
+    const float nearDistance = BattleParameterTable::GetFloat(712);
+    const float farDistance = BattleParameterTable::GetFloat(716);
+    const Vector3& eye = SharedCameraState().eye;
+    for (int i = 0; i < kCount; ++i) {
+        BattleWeapon& w = weapons[i];
+        if (w.type == 0 || !w.IsInUse() || w.IsHeld()) continue;
+        const float d = DistanceXZ(&eye, &w.position);
+        if (d < nearDistance)
+            w.alpha = nearAlpha;
+        else if (d <= farDistance && farDistance > nearDistance)
+            w.alpha = (d - nearDistance) / (farDistance - nearDistance) * (1.0f - nearAlpha) + nearAlpha;
+        else
+            w.alpha = 1.0f;
+    }
 }
 
 BattleWeapon* BattleWeaponManager::GetWeapon(int i) {

@@ -22,7 +22,10 @@ public:
     void PlaceStageWeapons();
     void Update(float dt);
     void Draw(int index, LightSet* lights);
-    void UpdateFade() {}
+    // Called by the battle camera each frame: a loose weapon near the eye
+    // fades. Least form: weapons keep no holder link, so a held weapon keeps
+    // its alpha instead of taking its holder's.
+    void UpdateFade();
     BattleWeapon* GetWeapon(int index);
     // Brings a broken stage group's props into play: `count` records of
     // {u32 weapon type (0 none), f32[3] position, f32[3] rotation}.

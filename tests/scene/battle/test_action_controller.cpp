@@ -101,7 +101,7 @@ TEST_F(ActionControllerTest, AChangeRestartsEvenTheCurrentActionAndSetsBothEvade
     dizzy->elapsed = 30.0f;
     dizzy->options = 1;
     f_[0].flags = (f_[0].flags & ~kFighterEvading) | kFighterStayDown;
-    f_[0].targeting->request = 7;
+    f_[0].targeting->flags = 7;
     A(0)->ChangeAction(35);
     EXPECT_EQ(A(0)->current, dizzy);
     EXPECT_EQ(A(0)->previousId, 35);
@@ -110,7 +110,7 @@ TEST_F(ActionControllerTest, AChangeRestartsEvenTheCurrentActionAndSetsBothEvade
     EXPECT_EQ(dizzy->options, 0u);
     EXPECT_EQ(f_[0].flags & kFighterEvading, kFighterEvading);
     EXPECT_EQ(f_[0].flags & kFighterStayDown, 0u);
-    EXPECT_EQ(f_[0].targeting->request, 0u);
+    EXPECT_EQ(f_[0].targeting->flags, 0u);
 }
 
 TEST_F(ActionControllerTest, APairedChangeLinksBothAndMarksBothStepped) {

@@ -19,6 +19,7 @@
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/action/ActionGetup.h"
 #include "scene/battle/action/ActionGuard.h"
+#include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -26,12 +27,15 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "tests/scene/battle/attack_table_builder.h"
@@ -420,6 +424,114 @@ TEST_F(TargetTest, AnOpponentThatIsOutIsReplacedByTheNextWalkStepWithoutATap) {
     FighterAt(2)->flags |= kFighterWithdrawn;  // waiting outside: never a target
     Frame();
     EXPECT_EQ(player_->opponent, FighterAt(3));
+}
+
+// ---------------------------------------------------------------------------
+// Knock-into hits
+
+class KnockIntoTest : public ArenaTest {
+protected:
+    void SetUp() override {
+        ArenaTest::SetUp();
+        flung_ = FighterAt(0);
+        // Flung along +z from the origin; its hit window 1..20 holds the
+        // motion time and deals 40.
+        StandAt(flung_, 0.0f);
+        flung_->body->centre = Vector3{0, 5, 1};
+        flung_->motion->frame = 5.0f;
+        AttackHit& h = flung_->motion->attack.hits[0];
+        h = AttackHit{};
+        h.start = 1, h.end = 20, h.part = 17, h.hitLevel = 1, h.hitDamage = 40;
+        flung_->lastAttacker = FighterAt(3);
+        // Defence factor 1 at every level.
+        WriteF32LE(manager_->parameterTable + 64, 1.0f);
+        WriteF32LE(manager_->parameterTable + 68, 1.0f);
+        for (int i = 1; i < 4; ++i) StandAt(FighterAt(i), 2.0f);  // all in its way
+        for (int i = 0; i < 4; ++i) {
+            Fighter* f = FighterAt(i);
+            // Not on the enemy side: the scene's disc has no difficulty rows,
+            // whose empty factor would zero an enemy's damage.
+            f->flags &= ~(kFighterEvading | kFighterLying | kFighterEnemy);
+            for (float& r : f->nodeRadii->radii) r = 2.0f;
+            f->targeting->SetUp(f);
+            health_[i] = f->health->current;
+        }
+    }
+
+    // The fighter's root at (0, 0, z) facing -z (towards the flung one),
+    // every body point 10 above it.
+    static void StandAt(Fighter* f, float z) {
+        f->body->position = Vector3{0, 0, z};
+        f->body->centre = Vector3{0, 5, z};
+        for (Vector3& p : f->body->points) p = Vector3{0, 10, z};
+        f->facing->angles.y = f->facing->motionAngles.y = 180.0f;
+    }
+
+    bool Struck(int slot) { return FighterAt(slot)->health->current < health_[slot]; }
+
+    Fighter* flung_ = nullptr;
+    float health_[4] = {};
+};
+
+TEST_F(KnockIntoTest, AFlungBodyHitsEachFighterInItsWayOnceButNeverItselfOrItsAttacker) {
+    FighterAt(2)->flags |= kFighterLying1;  // lying: passed over
+    flung_->targeting->BeginWide();
+    flung_->targeting->Update();
+    EXPECT_FALSE(Struck(0));
+    EXPECT_TRUE(Struck(1));
+    EXPECT_FALSE(Struck(2));
+    EXPECT_FALSE(Struck(3)) << "the attacker that flung it";
+    // The wide chain deals the whole record.
+    EXPECT_FLOAT_EQ(health_[1] - FighterAt(1)->health->current, 40.0f);
+    Fighter* v = FighterAt(1);
+    EXPECT_EQ(v->lastAttacker, flung_);
+    EXPECT_EQ(v->targeting->knocker, flung_);
+    EXPECT_TRUE(v->targeting->IsHit());
+    EXPECT_EQ(v->action->ouch->hitFlags & 0x02028000u, 0x02028000u) << "struck from the front";
+    EXPECT_NE(v->GetActionId(), 0) << "it reacts";
+    // The struck one carries the chain's list on: flung in turn, it does
+    // not hit the fighters already in it.
+    for (const Fighter* f : {flung_, FighterAt(3), v}) EXPECT_TRUE(v->targeting->InHitList(f));
+    // A second step hits nobody again.
+    const float after = v->health->current;
+    flung_->targeting->Update();
+    EXPECT_EQ(v->health->current, after);
+}
+
+TEST_F(KnockIntoTest, OnlyThePushContactIsHitWithoutTheWideFlagAndAGuardFacingItBlocks) {
+    flung_->action->ouch->window[7] = 40;  // the reaction record's damage
+    flung_->push->contactFighter = FighterAt(2);
+    FighterAt(2)->action->ChangeAction(3);
+    FighterAt(2)->flags &= ~kFighterEvading;
+    flung_->targeting->Begin();
+    flung_->targeting->Update();
+    EXPECT_FALSE(Struck(1)) << "touching, but not the push contact";
+    EXPECT_FALSE(Struck(2)) << "a guard facing the flung body takes no damage";
+    EXPECT_EQ(FighterAt(2)->GetActionId(), 4);
+    EXPECT_TRUE(FighterAt(2)->targeting->IsHit());
+
+    // From behind the guard does not hold, and the plain chain deals a quarter.
+    flung_->targeting->SetUp(flung_);
+    StandAt(FighterAt(2), 2.0f);
+    FighterAt(2)->facing->angles.y = FighterAt(2)->facing->motionAngles.y = 0.0f;
+    FighterAt(2)->targeting->Clear();
+    FighterAt(2)->action->ChangeAction(3);
+    FighterAt(2)->flags &= ~kFighterEvading;
+    flung_->targeting->Begin();
+    flung_->targeting->Update();
+    EXPECT_TRUE(Struck(2));
+    EXPECT_EQ(FighterAt(2)->action->ouch->hitFlags & 0x02090000u, 0x02090000u);
+    EXPECT_FLOAT_EQ(health_[2] - FighterAt(2)->health->current, 10.0f);
+}
+
+TEST_F(KnockIntoTest, NothingBehindTheFlightOrOutsideAHitWindowIsHit) {
+    flung_->body->centre = Vector3{0, 5, -1};  // flying away from them
+    flung_->targeting->BeginWide();
+    flung_->targeting->Update();
+    flung_->body->centre = Vector3{0, 5, 1};
+    flung_->motion->frame = 25.0f;  // past the window
+    flung_->targeting->Update();
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(Struck(i)) << i;
 }
 
 // ---------------------------------------------------------------------------

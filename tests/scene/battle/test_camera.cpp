@@ -20,6 +20,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "test_scene_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -203,6 +204,51 @@ TEST_F(CameraTest, PairBeyondTheFarRangeGoesIntoFarMode) {
     EXPECT_NEAR(State().distance, 55.0f, 1e-4);
     // The target sits max x tan(fov / 2) from the focus towards the other.
     EXPECT_NEAR(State().target.x, -200.0f + 60.0f * std::tan(20.0f * 3.14159265f / 180.0f), 1e-3);
+}
+
+TEST_F(CameraTest, FightersOnOneSpotKeepTheEyeSound) {
+    // Four fighters on one point (a disc without start points) give the
+    // framing no spread; the eye must stay a real point, with the tuned
+    // table and with an empty one (field of view 0).
+    for (int slot = 0; slot < 4; ++slot)
+        if (Fighter* f = manager_->fighters->AliveFighterGet(slot)) Stand(f, 5.0f, 5.0f);
+    for (bool empty : {false, true}) {
+        if (empty) {
+            for (size_t at = 440; at <= 480; at += 4) SetInt(at, 0);
+        }
+        cameras_->Start(0, 0, true, nullptr);
+        for (int frame = 0; frame < 30; ++frame) {
+            cameras_->Update(1.0f);
+            const BattleCameraState& s = State();
+            for (float v :
+                 {s.eye.x, s.eye.y, s.eye.z, s.target.x, s.target.y, s.target.z, s.yaw, s.pitch, s.heading, s.distance})
+                ASSERT_TRUE(std::isfinite(v)) << (empty ? "empty table" : "tuned table") << ", frame " << frame;
+        }
+        if (!empty) {
+            EXPECT_GE(State().distance, 10.0f);
+        }
+    }
+}
+
+TEST_F(CameraTest, ALooseWeaponFadesByItsDistanceFromTheEye) {
+    // Alpha 0.3 nearer than 10, 1 beyond 20, linear between.
+    SetFloat(708, 0.3f), SetFloat(712, 10.0f), SetFloat(716, 20.0f);
+    BattleWeapon* w = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(w, nullptr);
+    w->Init(1);
+    w->ResetFlags(true);
+    struct Case {
+        float distance, alpha;
+    } cases[] = {{5.0f, 0.3f}, {15.0f, 0.65f}, {30.0f, 1.0f}};
+    for (const Case& c : cases) {
+        cameras_->Start(0, 0, true, nullptr);
+        cameras_->Update(1.0f);
+        const Vector3 eye = State().eye;
+        w->position = Vector3{eye.x + c.distance, 0.0f, eye.z};
+        manager_->weapons->UpdateFade();
+        EXPECT_NEAR(w->alpha, c.alpha, 1e-4) << c.distance;
+    }
+    w->ResetFlags(false);
 }
 
 TEST_F(CameraTest, GrabExchangeFramesFromSixWithALevelPitch) {
