@@ -36,9 +36,14 @@ void* OperatorNew(size_t bytes) {
 void CompactHeaps() { HOST_CALL(); }
 void MemoryCleanupSecond() { HOST_CALL(); }
 
+// A freed block's address may come back for a new object: the trace forgets
+// it, so the new object gets a name of its own whatever the address reuse
+// (which follows the kernel's placement of large blocks and differs from run
+// to run).
 void OperatorDelete(void* p) {
     if (!p) return;
     --g_liveObjects;
+    HostTrace::ObjectReleased(p);
     std::free(p);
 }
 
@@ -74,6 +79,7 @@ void FreeAligned(void* p) {
     }
     --g_liveBlocks[it->second];
     BlockHeaps().erase(it);
+    HostTrace::ObjectReleased(p);
     std::free(p);
 }
 
@@ -132,7 +138,10 @@ void* TempHeap::Alloc(size_t bytes, size_t alignment) {
 }
 
 void TempHeap::Reset() {
-    for (void* p : TempBlocks()) std::free(p);
+    for (void* p : TempBlocks()) {
+        HostTrace::ObjectReleased(p);
+        std::free(p);
+    }
     TempBlocks().clear();
 }
 
