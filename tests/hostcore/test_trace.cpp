@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "host/Memory.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -125,6 +126,34 @@ TEST_F(TraceTest, AnObjectMadeAtAReusedAddressGetsANewId) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].args[0].i, 1);
     EXPECT_EQ(calls[1].args[0].i, 2);
+}
+
+// The stand-in's memory forgets a freed block's name: whether the next block
+// comes back at that address is up to the allocator and differs between runs,
+// so a name must never pass from a freed block to a new one.
+TEST_F(TraceTest, BlocksFreedByTheStandInsMemoryLoseTheirNames) {
+    struct Case {
+        const char* what;
+        void* (*alloc)();
+        void (*release)(void*);
+    } cases[] = {
+        {"object", [] { return OperatorNew(32); }, [](void* p) { OperatorDelete(p); }},
+        {"aligned block", [] { return AllocAligned(64, 64, 0); }, [](void* p) { FreeAligned(p); }},
+        {"temporary block", [] { return GetTempHeap()->Alloc(64, 16); }, [](void*) { GetTempHeap()->Reset(); }},
+    };
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        void* p = c.alloc();
+        ASSERT_NE(p, nullptr) << c.what;
+        TraceProbe::Show(p);
+        TraceProbe::Show(p);
+        c.release(p);
+        TraceProbe::Show(p);  // the address as a value only: a new block there
+        const auto& calls = HostTrace::Calls();
+        ASSERT_EQ(calls.size(), 3u) << c.what;
+        EXPECT_EQ(calls[1].args[0].i, calls[0].args[0].i) << c.what;
+        EXPECT_NE(calls[2].args[0].i, calls[0].args[0].i) << c.what;
+    }
 }
 
 TEST_F(TraceTest, AFailedWriteIsReported) {
