@@ -31,6 +31,28 @@ void MakeId(char* id) {
     std::memcpy(id, text, 16);
 }
 
+bool IdInUse(NameTable* table, const char* id) {
+    for (ListNode* n = osListFirst(&table->used); osListIsData(n); n = n->next)
+        if (std::memcmp(AsEntry(n)->id, id, 16) == 0) return true;
+    return false;
+}
+
+// Ids join names across the two applications: two names made within one
+// clock tick would share an id and be joined as one on the next load, so a
+// new id counts up until it is unique in the table.
+void MakeUniqueId(NameTable* table, char* id) {
+    MakeId(id);
+    for (int tries = 0; tries < 10000 && IdInUse(table, id); ++tries)
+        for (int i = 15; i >= 0; --i) {
+            if (id[i] < '0' || id[i] >= '9') {
+                id[i] = '0';
+                continue;
+            }
+            ++id[i];
+            break;
+        }
+}
+
 // Takes the used entries out into a temporary array, for sorting.
 int TakeOut(NameTable* table, NameEntry** out) {
     int n = 0;
@@ -117,6 +139,13 @@ NameEntry* utlNameTblAdd(NameTable* table, const uint16_t* name, const char* id,
     }
     if (!osListIsData(osListFirst(&table->free))) return nullptr;
     NameEntry* e = AsEntry(osListFirst(&table->free));
+    char newId[16];
+    if (!(flags & kNameFlagDefault)) {
+        if (id)
+            std::memcpy(newId, id, 16);
+        else
+            MakeUniqueId(table, newId);
+    }
     osListRemove(&e->node);
     osListInsert(table->used.tail.prev, &e->node);
     std::memcpy(e->name, cut, sizeof cut);
@@ -130,10 +159,7 @@ NameEntry* utlNameTblAdd(NameTable* table, const uint16_t* name, const char* id,
         std::memcpy(e->id, kNameDefaultId, 16);
     } else {
         e->number = table->nextNumber++;
-        if (id)
-            std::memcpy(e->id, id, 16);
-        else
-            MakeId(e->id);
+        std::memcpy(e->id, newId, 16);
     }
     return e;
 }
