@@ -14,6 +14,7 @@ void ResetIo();
 void ResetDisplay();
 void ResetCtrl();
 void ResetClock();
+void ResetAdhoc();
 void ResetGraphics();
 void ResetUtility();
 void ResetAudio();
@@ -30,6 +31,7 @@ void Reset() {
     ResetAudio();
     ResetMpeg();
     ResetModules();
+    ResetAdhoc();
     ClearThreadLog();
     SetUserMemoryChunks({24u * 1024 * 1024});
     detail::g_dcacheWritebacks = 0;
