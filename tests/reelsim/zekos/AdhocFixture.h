@@ -11,8 +11,7 @@
 #include "console/Adhoc.h"
 #include "zekos/src/osadhoc.h"
 
-class AdhocTest : public OsTest {
-protected:
+struct AdhocNodes {
     // Runs both nodes' bodies at once and waits for both.
     static void RunNodes(const std::function<void()>& node0, const std::function<void()>& node1) {
         std::thread a([&] {
@@ -69,3 +68,5 @@ protected:
     }
     static std::vector<uint8_t> PeerMac(int node) { return {0x02, 0, 0, 0, 0, uint8_t(node + 1)}; }
 };
+
+class AdhocTest : public OsTest, public AdhocNodes {};
