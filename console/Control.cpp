@@ -15,6 +15,7 @@ void ResetDisplay();
 void ResetCtrl();
 void ResetClock();
 void ResetAdhoc();
+void ResetFont();
 void ResetGraphics();
 void ResetUtility();
 void ResetAudio();
@@ -32,6 +33,7 @@ void Reset() {
     ResetMpeg();
     ResetModules();
     ResetAdhoc();
+    ResetFont();
     ClearThreadLog();
     SetUserMemoryChunks({24u * 1024 * 1024});
     detail::g_dcacheWritebacks = 0;
