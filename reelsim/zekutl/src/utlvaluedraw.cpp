@@ -5,7 +5,9 @@
 #include "common/bytes/Bytes.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
+#include "zekos/src/ospara.h"
 #include "zekutl/src/utlgfont.h"
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 struct RangeRow {
@@ -388,4 +390,70 @@ int utlValueInputReadPad() {
     if (trigger & kPadCircle) key = 5;
     else if (trigger & kPadCross) key = 6;
     return key;
+}
+
+namespace {
+const char* const kTimeObjects[19] = {"y1", "y2", "y3", "y4", "m1", "m2", "d1", "d2", "h1", "h2",
+                                      "mi1", "mi2", "s1", "s2", "y", "m", "d", "c1", "c2"};
+const int kTimeFirst[6] = {0, 4, 6, 8, 10, 12};
+const int kTimeCells[6] = {4, 2, 2, 2, 2, 2};
+
+uint16_t ClockField(int f) {
+    switch (f) {
+        case 0: return osClockGetYear();
+        case 1: return osClockGetMonth();
+        case 2: return osClockGetDay();
+        case 3: return osClockGetHour();
+        case 4: return osClockGetMinute();
+        default: return osClockGetSecond();
+    }
+}
+}  // namespace
+
+int utlValueDrawTimeCreate(ValueDrawTime* t, int font, const void* movie, uint32_t movieSize, Os2dGroup* group,
+                           int z) {
+    std::memset(static_cast<void*>(t), 0, sizeof *t);
+    SswPosTable* table = utlSswPosCreate(movie, movieSize, kTimeObjects, 19);
+    if (!table) return 0;
+    t->baseX = utlSswPosGetX(table, 0);
+    t->baseY = utlSswPosGetY(table, 0);
+    for (uint32_t i = 0; i < 19; ++i) {
+        t->positions[i][0] = int16_t(utlSswPosGetX(table, i) - t->baseX);
+        t->positions[i][1] = int16_t(utlSswPosGetY(table, i) - t->baseY);
+    }
+    utlSswPosDelete(table);
+    t->group = group;
+    t->z = uint16_t(z);
+    for (int f = 0; f < 6; ++f) {
+        const int first = kTimeFirst[f];
+        t->shown[f] = ClockField(f);
+        int spacing = t->positions[first + 1][0] - t->positions[first][0];
+        utlValueDrawCreateNumber(&t->fields[f], font, kTimeCells[f], t->baseX + t->positions[first][0],
+                                 t->baseY + t->positions[first][1], z, spacing, t->shown[f], kVdZeros);
+    }
+    const int8_t marks[kValueDrawCells] = {10, 11, 12, 13, 13};
+    int16_t offsets[5][2];
+    for (int i = 0; i < 5; ++i) offsets[i][0] = t->positions[14 + i][0], offsets[i][1] = t->positions[14 + i][1];
+    utlValueDrawCreate(&t->frame, font, 5, t->baseX, t->baseY, z, offsets, marks, kVdZeros);
+    return 1;
+}
+
+void utlValueDrawTimeEntry(ValueDrawTime* t) {
+    for (auto& f : t->fields) utlValueDrawEntry(&f, t->group);
+    utlValueDrawEntry(&t->frame, t->group);
+}
+
+void utlValueDrawTimeUpdate(ValueDrawTime* t) {
+    // From the second upwards: a field that did not change leaves the larger ones alone.
+    for (int f = 5; f >= 0; --f) {
+        uint16_t v = ClockField(f);
+        if (v == t->shown[f]) return;
+        t->shown[f] = v;
+        utlValueDrawSetValue(&t->fields[f], v, kVdZeros);
+    }
+}
+
+void utlValueDrawTimeDelete(ValueDrawTime* t) {
+    for (auto& f : t->fields) utlValueDrawDelete(&f);
+    utlValueDrawDelete(&t->frame);
 }

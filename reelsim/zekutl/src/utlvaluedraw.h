@@ -85,3 +85,20 @@ void utlValueInputRedraw(ValueInput* input);
 void utlValueInputSetCursor(ValueInput* input, int mode, int cell);
 int utlValueInputUpdate(ValueInput* input, ValueInputKeyFn readKey);
 int utlValueInputReadPad();
+
+// The date-and-time display: year, month, day, hour, minute, second and a
+// frame of marks, laid out at the objects of "utl/utlvdrawtime.ssw".
+struct ValueDrawTime {
+    ValueDraw fields[6];
+    uint16_t shown[6];
+    ValueDraw frame;
+    int16_t positions[19][2];
+    int16_t baseX, baseY;
+    Os2dGroup* group;
+    uint16_t z;
+};
+int utlValueDrawTimeCreate(ValueDrawTime* time, int font, const void* movie, uint32_t movieSize, Os2dGroup* group,
+                           int z);
+void utlValueDrawTimeEntry(ValueDrawTime* time);
+void utlValueDrawTimeUpdate(ValueDrawTime* time);
+void utlValueDrawTimeDelete(ValueDrawTime* time);

@@ -2,7 +2,10 @@
 #include <string>
 
 #include "SswFixture.h"
+#include "console/Control.h"
+#include "zekos/src/ospara.h"
 #include "zekutl/src/utlsswpos.h"
+#include "zekutl/src/utlvaluedraw.h"
 
 namespace {
 
@@ -59,6 +62,40 @@ TEST_F(MoviePositionTest, GroupsFillRowsFromOnePositionsArray) {
     EXPECT_EQ(out[1].positions[0][0], 480);
     EXPECT_EQ(out[2].positions[1][1], 2);  // 40000 does not fit 16 bits; y stays
     utlSswPosFreeGroups(positions);
+}
+
+TEST_F(MoviePositionTest, TheClockDisplayReformatsOnlyTheFieldsThatChanged) {
+    std::string source = kPosHeadText + std::string("sprite 1\nframe\nend\n");
+    const char* names[19] = {"y1", "y2", "y3", "y4", "m1", "m2", "d1", "d2", "h1", "h2",
+                             "mi1", "mi2", "s1", "s2", "y", "m", "d", "c1", "c2"};
+    for (int i = 0; i < 19; ++i)
+        source += "place " + std::to_string(i + 1) + " 1 name " + names[i] + " at " + std::to_string(20 + 8 * i) + " 30\n";
+    std::vector<uint8_t> clockMovie = Compile(source + "frame\n");
+    console::control::SetClock({2008, 2, 29, 23, 59, 58, 0});
+    osParaInit(nullptr);
+    osClockUpdate();
+    ValueDrawTime t;
+    ASSERT_EQ(utlValueDrawTimeCreate(&t, 13, clockMovie.data(), uint32_t(clockMovie.size()), nullptr, 5), 1);
+    EXPECT_EQ(t.fields[0].value, 2008);
+    EXPECT_EQ(t.fields[1].value, 2);
+    EXPECT_EQ(utlValueDrawGetCellX(&t.fields[1], 0), 20 + 8 * 4);
+    EXPECT_EQ(utlValueDrawGetCellX(&t.fields[1], 1), 20 + 8 * 5);
+    EXPECT_EQ(utlValueDrawGetCellX(&t.frame, 0), 20 + 8 * 14);
+
+    const int32_t kUntouched = -12345;
+    for (auto& f : t.fields) f.value = kUntouched;
+    console::control::AdvanceClock(1);
+    osClockUpdate();
+    utlValueDrawTimeUpdate(&t);
+    EXPECT_EQ(t.fields[5].value, 59);
+    EXPECT_EQ(t.fields[4].value, kUntouched);
+    console::control::AdvanceClock(1);  // 2008-03-01 00:00:00
+    osClockUpdate();
+    utlValueDrawTimeUpdate(&t);
+    EXPECT_EQ(t.fields[1].value, 3);
+    EXPECT_EQ(t.fields[2].value, 1);
+    EXPECT_EQ(t.fields[0].value, kUntouched);
+    utlValueDrawTimeDelete(&t);
 }
 
 }  // namespace
