@@ -112,6 +112,19 @@ const uint8_t* CheckFraming(uint8_t* image, uint32_t size, uint32_t* dataSize) {
     return nullptr;
 }
 
+// Starts a read: the image's data when its framing holds, else null.
+const uint8_t* BeginRead(uint8_t* image, uint32_t size) {
+    g_dropped = 0;
+    uint32_t n = 0;
+    return CheckFraming(image, size, &n);
+}
+
+// Visits the chunks up to TAIL (the framing check found it).
+template <typename Fn>
+void WalkChunks(const uint8_t* data, Fn visit) {
+    for (uint32_t at = 0; !TagIs(data + at, "TAIL"); at += ReadU32LE(data + at)) visit(data + at);
+}
+
 // What a reader learns on its way through the chunks.
 struct ReadState {
     NameIndexRow* index = nullptr;
@@ -357,17 +370,13 @@ uint8_t* utlSavePackWriteDiary(PdataStore* store, uint32_t* size) {
 }
 
 int utlSavePackReadHall(HallStore* store, uint8_t* image, uint32_t size) {
-    g_dropped = 0;
-    uint32_t n = 0;
-    const uint8_t* data = CheckFraming(image, size, &n);
+    const uint8_t* data = BeginRead(image, size);
     if (!data) return 0;
     int32_t budget = store->budgetLimit;
     utlHdataTerm(store);
     utlHdataInit(store, budget);
     ReadState st;
-    for (uint32_t at = 0;; at += ReadU32LE(data + at)) {
-        const uint8_t* c = data + at;
-        if (TagIs(c, "TAIL")) break;
+    WalkChunks(data, [&](const uint8_t* c) {
         ReadShared(c, store->detail, st);
         if (TagIs(c, "UHIN")) {
             Ids(c, &st.hallIds, &st.hallIdCount);
@@ -379,7 +388,7 @@ int utlSavePackReadHall(HallStore* store, uint8_t* image, uint32_t size) {
         } else if (TagIs(c, "UPCR")) {
             utlDataSet(&store->slots[kHdataSlotDiaryRecords], c, ReadU32LE(c));
         }
-    }
+    });
     // The diary's names last, so that the own names always find room.
     AddOtherNames(&store->names, st, true);
     ReportDropped();
@@ -387,15 +396,11 @@ int utlSavePackReadHall(HallStore* store, uint8_t* image, uint32_t size) {
 }
 
 int utlSavePackReadDiary(PdataStore* store, uint8_t* image, uint32_t size) {
-    g_dropped = 0;
-    uint32_t n = 0;
-    const uint8_t* data = CheckFraming(image, size, &n);
+    const uint8_t* data = BeginRead(image, size);
     if (!data) return 0;
     for (auto& slot : store->slots) utlDataFree(&slot);
     ReadState st;
-    for (uint32_t at = 0;; at += ReadU32LE(data + at)) {
-        const uint8_t* c = data + at;
-        if (TagIs(c, "TAIL")) break;
+    WalkChunks(data, [&](const uint8_t* c) {
         ReadShared(c, store->detail, st);
         if (TagIs(c, "UHIN")) {
             utlDataSet(&store->slots[kPdataSlotHallIds], c, ReadU32LE(c));
@@ -407,7 +412,7 @@ int utlSavePackReadDiary(PdataStore* store, uint8_t* image, uint32_t size) {
         } else if (TagIs(c, "UPCR")) {
             LoadDiary(store, c, st);
         }
-    }
+    });
     AddOtherNames(&store->names, st, false);
     ReportDropped();
     return 1;
@@ -447,14 +452,10 @@ uint8_t* utlSavePackWriteOneHall(HallStore* store, uint32_t* size) {
 }
 
 int utlSavePackReadOneHall(HallStore* store, uint8_t* image, uint32_t size) {
-    g_dropped = 0;
-    uint32_t n = 0;
-    const uint8_t* data = CheckFraming(image, size, &n);
+    const uint8_t* data = BeginRead(image, size);
     if (!data) return 0;
     ReadState st;
-    for (uint32_t at = 0;; at += ReadU32LE(data + at)) {
-        const uint8_t* c = data + at;
-        if (TagIs(c, "TAIL")) break;
+    WalkChunks(data, [&](const uint8_t* c) {
         if (TagIs(c, "UCHN")) {
             uint8_t ignored[12];
             ReadShared(c, ignored, st);
@@ -463,7 +464,7 @@ int utlSavePackReadOneHall(HallStore* store, uint8_t* image, uint32_t size) {
         } else if (TagIs(c, "UHCR")) {
             LoadHalls(store, c, st, true);
         }
-    }
+    });
     ReportDropped();
     return 1;
 }

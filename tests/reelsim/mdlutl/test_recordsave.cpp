@@ -5,7 +5,6 @@
 
 #include "HallFixture.h"
 #include "common/bytes/Bytes.h"
-#include "console/Display.h"
 #include "mdlutl/src/utlsavepack.h"
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/osutility.h"
@@ -38,14 +37,7 @@ protected:
         r.dataSize = size;
         r.kind = kind;
         r.saveKind = 2;
-        if (utlSavedataStart(&r) != 1) return -1;
-        for (int frames = 0; !utlSavedataIsEnd() && frames < 2000; ++frames) {
-            utlSavedataUpdate(1);
-            console::DisplayWaitVblankStart();
-        }
-        int32_t result = utlSavedataGetResult();
-        utlSavedataClose();
-        return result;
+        return utlSavedataRun(&r, 2000);
     }
     std::vector<uint8_t> Image() {
         uint32_t size = 0, halls = 0;
