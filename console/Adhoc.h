@@ -59,8 +59,8 @@ int NetAdhocMatchingTerm();
 int NetAdhocMatchingCreate(int mode, int maxPeers, int port, int bufferSize, uint32_t helloInterval,
                            uint32_t keepAliveInterval, int initCount, uint32_t resendInterval,
                            AdhocMatchingHandler handler);
-int NetAdhocMatchingStart(int id, int eventPriority, int eventStack, int inputPriority, int inputStack,
-                          int helloLength, const void* hello);
+int NetAdhocMatchingStart(int id, int eventPriority, int eventStack, int inputPriority, int inputStack, int helloLength,
+                          const void* hello);
 int NetAdhocMatchingStop(int id);
 int NetAdhocMatchingDelete(int id);
 int NetAdhocMatchingSelectTarget(int id, const uint8_t* mac, int length, const void* data);
@@ -68,7 +68,8 @@ int NetAdhocMatchingCancelTarget(int id, const uint8_t* mac);
 // With a null buffer: the bytes the list needs.
 int NetAdhocMatchingGetMembers(int id, int* bytes, AdhocMember* buffer);
 
-int NetAdhocPtpListen(const uint8_t* ownMac, int port, int bufferSize, uint32_t delay, int count, int backlog, int flag);
+int NetAdhocPtpListen(const uint8_t* ownMac, int port, int bufferSize, uint32_t delay, int count, int backlog,
+                      int flag);
 int NetAdhocPtpAccept(int id, uint8_t* mac, uint16_t* port, uint32_t timeout, int flag);
 int NetAdhocPtpOpen(const uint8_t* ownMac, int port, const uint8_t* peerMac, int peerPort, int bufferSize,
                     uint32_t delay, int count, int flag);

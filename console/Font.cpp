@@ -69,8 +69,8 @@ int FontGetFontInfo(int font, FontInfo* info) {
 int FontGetCharInfo(int font, uint32_t code, FontCharInfo* info) {
     if (font != kFont || !info || Missing(code)) return -1;
     bool blank = code == ' ';
-    *info = FontCharInfo{blank ? 0u : uint32_t(kBoxWidth), blank ? 0u : uint32_t(kBoxHeight), 1, kAscender,
-                         kAdvance * 64};
+    *info =
+        FontCharInfo{blank ? 0u : uint32_t(kBoxWidth), blank ? 0u : uint32_t(kBoxHeight), 1, kAscender, kAdvance * 64};
     return 0;
 }
 

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "console/Control.h"
+#include "console/Display.h"
+#include "console/Kernel.h"
 #include "mdlutl/src/utldata.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
 #include "mdlutl/src/utlsavepack.h"
-#include "console/Display.h"
-#include "console/Kernel.h"
 #include "zekos/src/gimpicture.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -61,7 +61,7 @@ struct Outcome {
     int framesRun = 0;
     int dialogButton = -1;
     int errors = 0;
-    std::string movie;  // the movie's report lines
+    std::string movie;    // the movie's report lines
     std::string screens;  // the screen's report line
     std::string records;  // the record round's report line
 };
@@ -446,9 +446,10 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr,
-                     "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-                     "[--records DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
+            "[--records DIR]\n");
         return 2;
     }
     if (!o.disc.empty()) {

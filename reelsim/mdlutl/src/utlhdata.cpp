@@ -21,8 +21,8 @@ uint32_t DateOf(uint32_t word0) { return word0 & 0x1FFF; }
 
 void WriteDefaultScale(uint8_t* scale) {
     static const uint16_t kThresholds[7][6] = {
-        {5, 10, 15, 20, 25, 65535},       {360, 320, 280, 240, 200, 0},      {3, 6, 9, 12, 15, 65535},
-        {500, 450, 400, 350, 300, 0},     {8, 16, 24, 32, 40, 65535},        {280, 240, 200, 160, 120, 0},
+        {5, 10, 15, 20, 25, 65535},           {360, 320, 280, 240, 200, 0}, {3, 6, 9, 12, 15, 65535},
+        {500, 450, 400, 350, 300, 0},         {8, 16, 24, 32, 40, 65535},   {280, 240, 200, 160, 120, 0},
         {1000, 2000, 3000, 4000, 5000, 65535}};
     static const uint32_t kKinds[7] = {0, 1, 0, 1, 0, 1, 2};
     static const uint16_t kRising[6][2] = {{0, 994}, {1, 995}, {2, 996}, {3, 997}, {4, 998}, {5, 65535}};
@@ -341,7 +341,8 @@ uint8_t* utlHdataMakeBlock(const HallSettings* st, uint32_t* size) {
     for (uint8_t d : st->excluded)
         if (d < 10) mask = uint16_t(mask | 1 << d);
     uint32_t machines = 0;
-    for (int i = 0; i < islands; ++i) machines += st->machines[i] > kHallMaxMachines ? kHallMaxMachines : st->machines[i];
+    for (int i = 0; i < islands; ++i)
+        machines += st->machines[i] > kHallMaxMachines ? kHallMaxMachines : st->machines[i];
     uint32_t bytes = kHallHeaderSize + 2u * islands + 4u * machines;
     auto* b = static_cast<uint8_t*>(osMemAlloc(0, bytes, "utlhdata block", __LINE__));
     if (!b) return nullptr;
@@ -419,9 +420,7 @@ NameEntry* utlHdataBlockName(HallStore* s, const uint8_t* block) {
     return osListIsData(&e->node) && e->node.next ? e : nullptr;
 }
 
-uint32_t utlHdataNameRef(HallStore* s, const NameEntry* e) {
-    return e ? uint32_t(e - s->names.pool) + 1 : 0;
-}
+uint32_t utlHdataNameRef(HallStore* s, const NameEntry* e) { return e ? uint32_t(e - s->names.pool) + 1 : 0; }
 
 HallEntry* utlHdataAddEntry(int list, HallStore* s, uint8_t* block, uint32_t size, uint32_t ordinal) {
     uint32_t records = 0;

@@ -53,8 +53,8 @@ int ByName(const void* a, const void* b) {
 
 void SortFirst(PdataStore* s, int count, int (*compare)(const void*, const void*)) {
     if (count < 1) return;
-    auto** items = static_cast<PdataEntry**>(
-        osMemAllocTmp(0, uint32_t(count * sizeof(PdataEntry*)), "utlpdata sort", __LINE__));
+    auto** items =
+        static_cast<PdataEntry**>(osMemAllocTmp(0, uint32_t(count * sizeof(PdataEntry*)), "utlpdata sort", __LINE__));
     if (!items) return;
     List* list = Current(s);
     int n = 0;
@@ -83,8 +83,8 @@ void utlPdataRecordRead(PdataRecord* r, const uint8_t* p) {
     r->date = ReadU32LE(p);
     r->investment = ReadU32LE(p + 4);
     r->collected = ReadU32LE(p + 8);
-    uint16_t* halves[9] = {&r->gameStart, &r->gameEnd,   &r->bonus1Start, &r->bonus1End, &r->bonus2Start,
-                           &r->bonus2End, &r->rate, &r->number, &r->medals};
+    uint16_t* halves[9] = {&r->gameStart, &r->gameEnd, &r->bonus1Start, &r->bonus1End, &r->bonus2Start,
+                           &r->bonus2End, &r->rate,    &r->number,      &r->medals};
     for (int i = 0; i < 9; ++i) *halves[i] = ReadU16LE(p + 12 + 2 * i);
     std::memcpy(r->reserved, p + 30, 6);
 }
@@ -93,8 +93,8 @@ void utlPdataRecordWrite(const PdataRecord* r, uint8_t* p) {
     WriteU32LE(p, r->date);
     WriteU32LE(p + 4, r->investment);
     WriteU32LE(p + 8, r->collected);
-    const uint16_t halves[9] = {r->gameStart, r->gameEnd,   r->bonus1Start, r->bonus1End, r->bonus2Start,
-                                r->bonus2End, r->rate, r->number, r->medals};
+    const uint16_t halves[9] = {r->gameStart, r->gameEnd, r->bonus1Start, r->bonus1End, r->bonus2Start,
+                                r->bonus2End, r->rate,    r->number,      r->medals};
     for (int i = 0; i < 9; ++i) WriteU16LE(p + 12 + 2 * i, halves[i]);
     std::memcpy(p + 30, r->reserved, 6);
 }

@@ -121,8 +121,8 @@ int utlStrInit(int count, uint16_t defaultSize, uint16_t renderWidth, uint16_t r
     g_cache = static_cast<TextCache*>(osMemAlloc(0, sizeof(TextCache), "utlstr", __LINE__));
     if (!g_cache) return 0;
     std::memset(g_cache, 0, sizeof *g_cache);
-    g_cache->pool = static_cast<TextCacheNode*>(
-        osMemAlloc(0, uint32_t(count * sizeof(TextCacheNode)), "utlstr pool", __LINE__));
+    g_cache->pool =
+        static_cast<TextCacheNode*>(osMemAlloc(0, uint32_t(count * sizeof(TextCacheNode)), "utlstr pool", __LINE__));
     if (!g_cache->pool) {
         osMemFree(0, g_cache);
         g_cache = nullptr;
@@ -212,7 +212,8 @@ void utlStrReleaseAll() {
     }
 }
 
-ValueDraw* utlValueDrawAlong(ValueDrawAlong* along, const ValueLayout* layout, uint32_t depth, int font, int32_t flags) {
+ValueDraw* utlValueDrawAlong(ValueDrawAlong* along, const ValueLayout* layout, uint32_t depth, int font,
+                             int32_t flags) {
     int count = layout->count < 1 ? 1 : layout->count > 20 ? 20 : layout->count;
     int cells = count > kValueDrawCells ? kValueDrawCells : count;
     along->layout = layout;

@@ -310,7 +310,8 @@ uint32_t utlSavePackMaxSize() {
     const uint32_t nameTable = Chunk(kMaxNames * (16 + 2 + 2 * kNameMaxChars + 2 + 2 * kDetailMaxChars));
     const uint32_t idIndexHd = Chunk(16 * kMaxNames), idIndexPd = Chunk(16 * kMaxNames);
     // Every list full of the largest halls, and the whole day-record budget.
-    const uint32_t largestHall = kUhhlHead + kHallHeaderSize + 2 * kHallMaxIslands + 4 * kHallMaxIslands * kHallMaxMachines;
+    const uint32_t largestHall =
+        kUhhlHead + kHallHeaderSize + 2 * kHallMaxIslands + 4 * kHallMaxIslands * kHallMaxMachines;
     const uint32_t hallRecords = kHeader + kHallLists * kMaxHallsPerList * largestHall + 8 * uint32_t(kHallBudget);
     const uint32_t pdataCore = Chunk(kDiaryElement * kSavePackDiaryCapacity);
     return kSaveHeaderSize + head + detail + marks + journal + nameTable + idIndexHd + idIndexPd + hallRecords +
@@ -325,8 +326,8 @@ uint8_t* utlSavePackWriteHall(HallStore* store, uint32_t* size, uint32_t* hallCo
     uint32_t records = kHeader;
     for (int l = 0; l < kHallLists; ++l)
         for (int i = 0; HallEntry* e = utlHdataEntryAt(store, l, i); ++i) records += kHeader + Round4(4 + e->size);
-    uint32_t total = kHeader + Chunk(12) + Chunk(s.marks) + Chunk(s.journal) + Chunk(s.names) + Chunk(16 * s.nameCount) +
-                     CopySize(store->slots[kHdataSlotDiaryIds]) + records +
+    uint32_t total = kHeader + Chunk(12) + Chunk(s.marks) + Chunk(s.journal) + Chunk(s.names) +
+                     Chunk(16 * s.nameCount) + CopySize(store->slots[kHdataSlotDiaryIds]) + records +
                      CopySize(store->slots[kHdataSlotDiaryRecords]) + kHeader;
     uint8_t* image = Allocate(total, size);
     if (!image) return nullptr;

@@ -104,15 +104,32 @@ void MatchingHandler(int, int event, const uint8_t* mac, int length, const void*
             push(kAdhocRequest);
             if (e) osAdhocEventSetData(e, data, length);
             break;
-        case 3: SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocLeave); break;
-        case 4: t_work->matchState = 0, push(kAdhocRefused); break;
-        case 5: t_work->matchState = 0, push(kAdhocCancelled); break;
-        case 6: t_work->matchState = 3, push(kAdhocAccepted); break;
-        case 7: t_work->matchState = 3, push(kAdhocEstablished); break;
-        case 8: SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocTimeout); break;
-        case 9: SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocMatchError); break;
-        case 10: SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocBye); break;
-        default: break;
+        case 3:
+            SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocLeave);
+            break;
+        case 4:
+            t_work->matchState = 0, push(kAdhocRefused);
+            break;
+        case 5:
+            t_work->matchState = 0, push(kAdhocCancelled);
+            break;
+        case 6:
+            t_work->matchState = 3, push(kAdhocAccepted);
+            break;
+        case 7:
+            t_work->matchState = 3, push(kAdhocEstablished);
+            break;
+        case 8:
+            SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocTimeout);
+            break;
+        case 9:
+            SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocMatchError);
+            break;
+        case 10:
+            SetParamLocked(mac, 0), t_work->matchState = 0, push(kAdhocBye);
+            break;
+        default:
+            break;
     }
     osAdhocEventUnlock();
 }
@@ -272,8 +289,9 @@ void osAdhocUpdatePeerList() {
     // The library is asked outside the lock: its callbacks take the lock.
     int bytes = 0;
     console::NetAdhocctlGetPeerList(&bytes, nullptr);
-    auto* list = bytes > 0 ? static_cast<console::AdhocPeerInfo*>(osMemAllocTmp(0, uint32_t(bytes), "osadhoc peers", __LINE__))
-                           : nullptr;
+    auto* list =
+        bytes > 0 ? static_cast<console::AdhocPeerInfo*>(osMemAllocTmp(0, uint32_t(bytes), "osadhoc peers", __LINE__))
+                  : nullptr;
     if (list) console::NetAdhocctlGetPeerList(&bytes, list);
     int count = list ? bytes / int(sizeof(console::AdhocPeerInfo)) : 0;
     uint64_t now = console::SystemTimeMicros();

@@ -130,7 +130,8 @@ FontText* osFontCreateText(const uint16_t* text, int length, int textureWidth, i
         textureHeight > 1024)
         return nullptr;
     uint32_t pixelBytes = uint32_t(textureWidth / 2 * textureHeight);
-    auto* t = static_cast<FontText*>(osMemAlloc(0, uint32_t(sizeof(FontText)) + pixelBytes, "osFont entry buffer", __LINE__));
+    auto* t =
+        static_cast<FontText*>(osMemAlloc(0, uint32_t(sizeof(FontText)) + pixelBytes, "osFont entry buffer", __LINE__));
     if (!t) return nullptr;
     std::memset(static_cast<void*>(t), 0, sizeof(FontText) + pixelBytes);
     osListInitNode(&t->node, kFontTag, 1);
@@ -166,9 +167,9 @@ FontText* osFontCreateText(const uint16_t* text, int length, int textureWidth, i
             return nullptr;
         }
         console::FontGlyphImage image{penX + ci.bitmapLeft * 64, baseline - ci.bitmapTop * 64, uint16_t(textureWidth),
-                                      uint16_t(textureHeight), uint16_t(textureWidth / 2), t->pixels};
-        if (console::FontGetCharGlyphImageClip(g_font->font, uint32_t(c), &image, 0, 0, areaWidth - 2,
-                                               areaHeight - 2) < 0) {
+                                      uint16_t(textureHeight),   uint16_t(textureWidth / 2),   t->pixels};
+        if (console::FontGetCharGlyphImageClip(g_font->font, uint32_t(c), &image, 0, 0, areaWidth - 2, areaHeight - 2) <
+            0) {
             osMemFree(0, t);
             return nullptr;
         }

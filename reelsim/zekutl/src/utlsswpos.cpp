@@ -130,8 +130,12 @@ void utlSswPosDelete(SswPosTable* t) {
     if (t) osMemFree(0, t);
 }
 
-int16_t utlSswPosGetX(const SswPosTable* t, uint32_t n) { return t && n < t->count ? t->entries[n].x : kSswPosMissingX; }
-int16_t utlSswPosGetY(const SswPosTable* t, uint32_t n) { return t && n < t->count ? t->entries[n].y : kSswPosMissingY; }
+int16_t utlSswPosGetX(const SswPosTable* t, uint32_t n) {
+    return t && n < t->count ? t->entries[n].x : kSswPosMissingX;
+}
+int16_t utlSswPosGetY(const SswPosTable* t, uint32_t n) {
+    return t && n < t->count ? t->entries[n].y : kSswPosMissingY;
+}
 bool utlSswPosHasObject(const SswPosTable* t, uint32_t n) { return t && n < t->count && t->entries[n].object; }
 
 bool utlSswPosRefresh(SswPosTable* t, uint32_t n) {
@@ -165,8 +169,7 @@ int16_t (*utlSswPosLoadGroups(SswPosGroupOut* out, const void* movie, uint32_t m
     uint32_t total = 0;
     for (uint32_t g = 0; g < groupCount; ++g) total += groups[g].count;
     if (total == 0) return nullptr;
-    auto* positions =
-        static_cast<int16_t(*)[2]>(osMemAllocTmp(0, total * 4, "utlsswpos positions", __LINE__));
+    auto* positions = static_cast<int16_t(*)[2]>(osMemAllocTmp(0, total * 4, "utlsswpos positions", __LINE__));
     if (!positions) return nullptr;
     std::memset(positions, 0, total * 4);
     SswPosTable* t = NewTable(total);

@@ -14,9 +14,8 @@ struct RangeRow {
     int64_t largest;
     int digits, separators;
 };
-const RangeRow kRanges[] = {{9, 1, 0},         {99, 2, 0},         {999, 3, 0},         {9999, 4, 1},
-                            {99999, 5, 1},     {999999, 6, 1},     {9999999, 7, 2},     {99999999, 8, 2},
-                            {999999999, 9, 2}, {2147483647, 10, 3}};
+const RangeRow kRanges[] = {{9, 1, 0},      {99, 2, 0},      {999, 3, 0},      {9999, 4, 1},      {99999, 5, 1},
+                            {999999, 6, 1}, {9999999, 7, 2}, {99999999, 8, 2}, {999999999, 9, 2}, {2147483647, 10, 3}};
 
 // The bound of a cell count; a count that fits no row (free by design) takes
 // the largest row that fits in it, or 0.
@@ -293,8 +292,8 @@ void Select(ValueInputCell& c, int8_t code) {
 }
 }  // namespace
 
-void utlValueInputCreate(ValueInput* in, ValueInputCell* cells, int count, int font, int x, int y, int z,
-                         int spacing, int32_t flags) {
+void utlValueInputCreate(ValueInput* in, ValueInputCell* cells, int count, int font, int x, int y, int z, int spacing,
+                         int32_t flags) {
     std::memset(static_cast<void*>(in), 0, sizeof *in);
     in->cells = cells;
     in->count = int8_t(count < 1 ? 1 : count > kValueDrawCells ? kValueDrawCells : count);
@@ -366,8 +365,12 @@ int utlValueInputUpdate(ValueInput* in, ValueInputKeyFn readKey) {
     };
     ValueInputCell& cur = in->cells[in->cursor];
     switch (key) {
-        case 1: result = move(-1); break;
-        case 2: result = move(1); break;
+        case 1:
+            result = move(-1);
+            break;
+        case 2:
+            result = move(1);
+            break;
         case 3:
             cur.current = int8_t((cur.current + 1) % cur.length);
             result = 2;
@@ -376,9 +379,14 @@ int utlValueInputUpdate(ValueInput* in, ValueInputKeyFn readKey) {
             cur.current = int8_t(cur.current == 0 ? cur.length - 1 : cur.current - 1);
             result = 2;
             break;
-        case 5: in->active = 0, result = 3; break;
-        case 6: in->active = 0, result = 4; break;
-        default: break;
+        case 5:
+            in->active = 0, result = 3;
+            break;
+        case 6:
+            in->active = 0, result = 4;
+            break;
+        default:
+            break;
     }
     if (key != 0) ShowInput(in);
     return result;
@@ -387,31 +395,38 @@ int utlValueInputUpdate(ValueInput* in, ValueInputKeyFn readKey) {
 int utlValueInputReadPad() {
     uint32_t repeat = osPadGetRepeat(), trigger = osPadGetTrigger();
     int key = repeat & kPadUp ? 3 : repeat & kPadDown ? 4 : repeat & kPadLeft ? 1 : repeat & kPadRight ? 2 : 0;
-    if (trigger & kPadCircle) key = 5;
-    else if (trigger & kPadCross) key = 6;
+    if (trigger & kPadCircle)
+        key = 5;
+    else if (trigger & kPadCross)
+        key = 6;
     return key;
 }
 
 namespace {
-const char* const kTimeObjects[19] = {"y1", "y2", "y3", "y4", "m1", "m2", "d1", "d2", "h1", "h2",
-                                      "mi1", "mi2", "s1", "s2", "y", "m", "d", "c1", "c2"};
+const char* const kTimeObjects[19] = {"y1",  "y2",  "y3", "y4", "m1", "m2", "d1", "d2", "h1", "h2",
+                                      "mi1", "mi2", "s1", "s2", "y",  "m",  "d",  "c1", "c2"};
 const int kTimeFirst[6] = {0, 4, 6, 8, 10, 12};
 const int kTimeCells[6] = {4, 2, 2, 2, 2, 2};
 
 uint16_t ClockField(int f) {
     switch (f) {
-        case 0: return osClockGetYear();
-        case 1: return osClockGetMonth();
-        case 2: return osClockGetDay();
-        case 3: return osClockGetHour();
-        case 4: return osClockGetMinute();
-        default: return osClockGetSecond();
+        case 0:
+            return osClockGetYear();
+        case 1:
+            return osClockGetMonth();
+        case 2:
+            return osClockGetDay();
+        case 3:
+            return osClockGetHour();
+        case 4:
+            return osClockGetMinute();
+        default:
+            return osClockGetSecond();
     }
 }
 }  // namespace
 
-int utlValueDrawTimeCreate(ValueDrawTime* t, int font, const void* movie, uint32_t movieSize, Os2dGroup* group,
-                           int z) {
+int utlValueDrawTimeCreate(ValueDrawTime* t, int font, const void* movie, uint32_t movieSize, Os2dGroup* group, int z) {
     std::memset(static_cast<void*>(t), 0, sizeof *t);
     SswPosTable* table = utlSswPosCreate(movie, movieSize, kTimeObjects, 19);
     if (!table) return 0;

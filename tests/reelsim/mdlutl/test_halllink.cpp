@@ -80,7 +80,8 @@ TEST_F(HallLinkRoadTest, AHallSentOverTheLinkArrivesVerifiedInTheReceiversStore)
     EXPECT_EQ(recvResult, 0);
     EXPECT_EQ(requestTag.size(), 7u);
     ASSERT_EQ(received, imageSize);
-    EXPECT_EQ(std::vector<uint8_t>(inbox.begin(), inbox.begin() + received), std::vector<uint8_t>(image, image + imageSize));
+    EXPECT_EQ(std::vector<uint8_t>(inbox.begin(), inbox.begin() + received),
+              std::vector<uint8_t>(image, image + imageSize));
     ASSERT_EQ(stored, 1);
 
     // The receiver holds the same hall in its list 1, under the same name.

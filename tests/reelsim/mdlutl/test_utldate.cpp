@@ -1,9 +1,8 @@
 // The calendar, the day marks and the day memos.
+#include <array>
 #include <cstring>
 
 #include "RecordFixture.h"
-#include <array>
-
 #include "common/bytes/Bytes.h"
 #include "console/Clock.h"
 

@@ -77,8 +77,8 @@ TEST_F(HallStoreTest, ExportSumsGamesPerBonusAndTheLatestDay) {
         int games, big, reg;
         uint16_t average, perBonus;
     };
-    for (const Row& r : {Row{1000, 2, 1, 1000, 3333}, Row{1000, 0, 0, 1000, 0}, Row{5, 4, 3, 5, 0},
-                         Row{16000, 1, 0, 16000, 9999}}) {
+    for (const Row& r :
+         {Row{1000, 2, 1, 1000, 3333}, Row{1000, 0, 0, 1000, 0}, Row{5, 4, 3, 5, 0}, Row{16000, 1, 0, 16000, 9999}}) {
         HallEntry* e = AddHall("Row", 1, 1);
         ASSERT_EQ(utlHdataOpen(&store, e->block, e->size), 1);
         Put(0, 0, Date(2008, 2, 29), r.games, r.big, r.reg);
@@ -148,11 +148,10 @@ TEST_F(HallStoreTest, BlocksFromOutsideAreWalkedBeforeUse) {
         uint16_t value;
         bool byte;
     };
-    for (const Damage& d : {Damage{"27 islands", kHbIslands, 27, true}, Damage{"no islands", kHbIslands, 0, true},
-                            Damage{"16 machines", kHallHeaderSize, 16, false},
-                            Damage{"number 10000", kHallHeaderSize + 2, 10000, false},
-                            Damage{"records past the end", kHallHeaderSize + 4, 1, false},
-                            Damage{"magic", 0, 'X', true}}) {
+    for (const Damage& d :
+         {Damage{"27 islands", kHbIslands, 27, true}, Damage{"no islands", kHbIslands, 0, true},
+          Damage{"16 machines", kHallHeaderSize, 16, false}, Damage{"number 10000", kHallHeaderSize + 2, 10000, false},
+          Damage{"records past the end", kHallHeaderSize + 4, 1, false}, Damage{"magic", 0, 'X', true}}) {
         std::vector<uint8_t> bad = good;
         if (d.byte)
             bad[d.offset] = uint8_t(d.value);

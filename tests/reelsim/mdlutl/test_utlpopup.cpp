@@ -5,8 +5,8 @@
 #include "console/Font.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
-#include "zekos/src/osfont.h"
 #include "zekos/src/osfile.h"
+#include "zekos/src/osfont.h"
 
 namespace {
 

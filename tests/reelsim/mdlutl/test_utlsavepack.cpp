@@ -62,8 +62,8 @@ TEST_F(SavePackTest, AnEmptyDiaryWritesItsChunkSizes) {
         uint32_t size, count;
     };
     for (const Row& r : {Row{"HEAD", 16, 0}, Row{"UCDT", 28, 1}, Row{"UCDC", 384, 1}, Row{"UCJR", 16, 0},
-                         Row{"UCHN", 16 + 32, 1} /* 30 bytes of "DIARY" rounded up */, Row{"UHIN", 16, 0}, Row{"UPIN", 32, 1},
-                         Row{"UHCR", 16, 0}, Row{"UPCR", 16, 0}, Row{"TAIL", 16, 0}}) {
+                         Row{"UCHN", 16 + 32, 1} /* 30 bytes of "DIARY" rounded up */, Row{"UHIN", 16, 0},
+                         Row{"UPIN", 32, 1}, Row{"UHCR", 16, 0}, Row{"UPCR", 16, 0}, Row{"TAIL", 16, 0}}) {
         Image c = ChunkOf(image, r.tag);
         ASSERT_FALSE(c.empty()) << r.tag;
         EXPECT_EQ(ReadU32LE(c.data()), r.size) << r.tag;
@@ -179,9 +179,9 @@ TEST_F(SavePackTest, CountsInsideChunksAreCheckedAgainstTheirBytes) {
         const char* tag;
         uint32_t offset, value;
     };
-    for (const Damage& d : {Damage{"entries past the chunk", "UPCR", 8, 4}, Damage{"ids past the chunk", "UPIN", 8, 9},
-                            Damage{"names past the chunk", "UCHN", 8, 50},
-                            Damage{"name position past the ids", "UPCR", 16, 77}}) {
+    for (const Damage& d :
+         {Damage{"entries past the chunk", "UPCR", 8, 4}, Damage{"ids past the chunk", "UPIN", 8, 9},
+          Damage{"names past the chunk", "UCHN", 8, 50}, Damage{"name position past the ids", "UPCR", 16, 77}}) {
         Image bad = image;
         WriteU32LE(&bad[at(d.tag) + d.offset], d.value);
         Recheck(bad);

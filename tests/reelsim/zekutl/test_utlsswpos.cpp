@@ -66,10 +66,11 @@ TEST_F(MoviePositionTest, GroupsFillRowsFromOnePositionsArray) {
 
 TEST_F(MoviePositionTest, TheClockDisplayReformatsOnlyTheFieldsThatChanged) {
     std::string source = kPosHeadText + std::string("sprite 1\nframe\nend\n");
-    const char* names[19] = {"y1", "y2", "y3", "y4", "m1", "m2", "d1", "d2", "h1", "h2",
-                             "mi1", "mi2", "s1", "s2", "y", "m", "d", "c1", "c2"};
+    const char* names[19] = {"y1",  "y2",  "y3", "y4", "m1", "m2", "d1", "d2", "h1", "h2",
+                             "mi1", "mi2", "s1", "s2", "y",  "m",  "d",  "c1", "c2"};
     for (int i = 0; i < 19; ++i)
-        source += "place " + std::to_string(i + 1) + " 1 name " + names[i] + " at " + std::to_string(20 + 8 * i) + " 30\n";
+        source +=
+            "place " + std::to_string(i + 1) + " 1 name " + names[i] + " at " + std::to_string(20 + 8 * i) + " 30\n";
     std::vector<uint8_t> clockMovie = Compile(source + "frame\n");
     console::control::SetClock({2008, 2, 29, 23, 59, 58, 0});
     osParaInit(nullptr);

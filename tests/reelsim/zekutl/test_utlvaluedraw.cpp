@@ -106,7 +106,8 @@ TEST_F(NumberDisplayTest, EditableNumbersStepWrapAndSkipFixedCells) {
     static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     static const int8_t kLow[3] = {0, 1, 2};
     static const int8_t kSlash[1] = {12};
-    ValueInputCell cells[4] = {{kDigits, 10, 1, 0, 0}, {kSlash, 1, 0, 0, 0}, {kLow, 3, 1, 0, 0}, {kDigits, 10, 1, 0, 0}};
+    ValueInputCell cells[4] = {
+        {kDigits, 10, 1, 0, 0}, {kSlash, 1, 0, 0, 0}, {kLow, 3, 1, 0, 0}, {kDigits, 10, 1, 0, 0}};
     ValueInput in;
     utlValueInputCreate(&in, cells, 4, 13, 0, 0, 0, 8, 1);
     utlValueInputSetValue(&in, 975);
