@@ -1,5 +1,6 @@
 #include "mdlutl/src/utlhdata.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -608,4 +609,127 @@ DayNode* utlHdataSumMachine(MachineSlot* machine, CellRecord* cell, uint32_t key
         cell->word2 |= reg & 0x3FF;
     }
     return firstNode;
+}
+
+namespace {
+struct SortNode {
+    int key;
+    uint32_t counter;  // bit 0 is the direction
+};
+struct SortState {
+    SortNode order[7];
+    NameTable* names;
+    bool changed;
+};
+SortState g_sort{};
+
+// A hall without a name sorts first.
+int NamePosition(uint32_t ref) {
+    if (!g_sort.names || ref == 0 || ref > g_sort.names->capacity) return -1;
+    return g_sort.names->pool[ref - 1].sortIndex;
+}
+
+int32_t Field(const HallEntry* e, int key) {
+    const uint8_t* b = e->block;
+    switch (key) {
+        case 2:
+            return b[kHbRate];
+        case 3:
+            return ReadU16LE(b + kHbMachines);
+        case 4:
+            return ReadU16LE(b + kHbAverage);
+        case 5:
+            return ReadU16LE(b + kHbPerBonus);
+        default:
+            return ReadU16LE(b + kHbLatest);
+    }
+}
+
+int CompareItems(const void* pa, const void* pb) {
+    const HallListItem* a = static_cast<const HallListItem*>(pa);
+    const HallListItem* b = static_cast<const HallListItem*>(pb);
+    for (const SortNode& n : g_sort.order) {
+        bool up = n.counter & 1;
+        int64_t d = 0;
+        if (n.key == 0) {
+            d = int64_t(a->entry->ordinal) - int64_t(b->entry->ordinal);
+            if (up) d = -d;  // an even counter sorts by ascending ordinal
+        } else if (n.key == 1) {
+            d = int64_t(NamePosition(a->nameRef)) - int64_t(NamePosition(b->nameRef));
+        } else {
+            d = int64_t(Field(a->entry, n.key)) - int64_t(Field(b->entry, n.key));
+            if (!up) d = -d;
+        }
+        if (d) return d < 0 ? -1 : 1;
+    }
+    return 0;
+}
+}  // namespace
+
+void utlHdataSortInit(NameTable* names) {
+    for (int i = 0; i < 7; ++i) g_sort.order[i] = SortNode{i, 0};
+    g_sort.names = names;
+    g_sort.changed = true;
+}
+
+void utlHdataSetSortKey(int key, int direction) {
+    if (key < 0 || key > 6) return;
+    if (g_sort.order[0].key == key) {
+        if (direction >= 0)
+            g_sort.order[0].counter = uint32_t(direction);
+        else
+            ++g_sort.order[0].counter;
+    } else {
+        int at = 0;
+        while (at < 7 && g_sort.order[at].key != key) ++at;
+        for (; at > 0; --at) g_sort.order[at] = g_sort.order[at - 1];
+        g_sort.order[0] = SortNode{key, direction < 0 ? 0u : uint32_t(direction)};
+    }
+    g_sort.changed = true;
+}
+
+int utlHdataSort(HallStore*, HallListView* view) {
+    if (!g_sort.changed) return 0;
+    if (g_sort.order[0].key == 1 && g_sort.names) {
+        if (g_sort.order[0].counter == 0)
+            utlNameTblSortByName(g_sort.names);
+        else
+            utlNameTblRotate(g_sort.names);
+    }
+    std::qsort(view->items, size_t(view->count), sizeof(HallListItem), CompareItems);
+    g_sort.changed = false;
+    return 1;
+}
+
+bool utlHdataSortAscending() {
+    const SortNode& n = g_sort.order[0];
+    bool bit = n.counter & 1;
+    switch (n.key) {
+        case 0:
+            return bit;
+        case 1:
+            return false;
+        case 2:
+        case 3:
+        case 4:
+            return !bit;
+        default:
+            return bit;
+    }
+}
+
+int utlHdataSortFirstKey() { return g_sort.order[0].key; }
+
+void utlHdataListHalls(HallStore* store, HallListView* view) {
+    std::memset(view, 0, sizeof *view);
+    int list = store->currentList >= 0 && store->currentList < kHallLists ? store->currentList : 0;
+    for (int i = 0; i < kHallMaxOwn; ++i) {
+        HallEntry* e = utlHdataEntryAt(store, list, i);
+        if (!e) break;
+        view->items[view->count++] = HallListItem{e, ReadU32LE(e->block + kHbName)};
+    }
+    if (list == 0 && view->count < kHallMaxOwn) {
+        view->items[view->count] = HallListItem{nullptr, 0};
+        view->newItem = true;
+    }
 }

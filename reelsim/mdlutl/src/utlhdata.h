@@ -132,6 +132,25 @@ uint32_t utlHdataNextOrdinal(HallStore* store, int list);
 int utlHdataCountHalls(HallStore* store, int list);
 HallEntry* utlHdataEntryAt(HallStore* store, int list, int n);
 
+// The hall list screen's view: up to 7 halls and, on list 0 with room, the new-hall item.
+struct HallListItem {
+    HallEntry* entry;  // null for the new-hall item
+    uint32_t nameRef;
+};
+struct HallListView {
+    HallListItem items[kHallMaxOwn + 1];
+    int count;  // halls listed, the new-hall item not counted
+    bool newItem;
+};
+// Sort keys: 0 registration, 1 name, 2 rate, 3 machines, 4 average games,
+// 5 games per bonus, 6 latest date.
+void utlHdataSortInit(NameTable* names);
+void utlHdataSetSortKey(int key, int direction);
+int utlHdataSort(HallStore* store, HallListView* view);
+bool utlHdataSortAscending();
+int utlHdataSortFirstKey();
+void utlHdataListHalls(HallStore* store, HallListView* view);
+
 uint16_t utlHdataFirstNumber(uint32_t number, uint16_t mask);
 uint16_t utlHdataNextNumber(uint32_t number, uint16_t mask);
 

@@ -164,4 +164,46 @@ TEST_F(HallStoreTest, BlocksFromOutsideAreWalkedBeforeUse) {
     EXPECT_EQ(store.error, 1);
 }
 
+TEST_F(HallStoreTest, TheHallListSortsByItsKeysAndCyclesNames) {
+    struct Row {
+        const char* name;
+        uint8_t rate;
+    };
+    for (const Row& r : {Row{"C", 40}, Row{"A", 60}, Row{"B", 50}}) {
+        HallEntry* e = AddHall(r.name, 1, 1);
+        e->block[kHbRate] = r.rate;
+    }
+    HallListView view;
+    utlHdataListHalls(&store, &view);
+    ASSERT_EQ(view.count, 3);
+    EXPECT_TRUE(view.newItem);
+    EXPECT_EQ(view.items[3].entry, nullptr);
+    auto order = [&] {
+        std::string s;
+        for (int i = 0; i < view.count; ++i) {
+            const uint16_t* n = utlNameTblName(utlHdataBlockName(&store, view.items[i].entry->block));
+            s += char(n[0]);
+        }
+        return s;
+    };
+    utlHdataSortInit(&store.names);
+    EXPECT_EQ(utlHdataSort(&store, &view), 1);
+    EXPECT_EQ(order(), "CAB");                  // registration order
+    EXPECT_EQ(utlHdataSort(&store, &view), 0);  // nothing changed
+    struct Step {
+        int key, direction;
+        const char* order;
+        bool ascending;
+    };
+    for (const Step& st : {Step{2, 1, "CBA", false}, Step{2, -1, "ABC", true}, Step{0, 1, "BAC", true},
+                           Step{1, 0, "ABC", false}, Step{1, -1, "BCA", false}, Step{1, -1, "CAB", false}}) {
+        utlHdataSetSortKey(st.key, st.direction);
+        EXPECT_EQ(utlHdataSort(&store, &view), 1);
+        EXPECT_EQ(order(), st.order) << st.key << " " << st.direction;
+        EXPECT_EQ(utlHdataSortAscending(), st.ascending) << st.key << " " << st.direction;
+    }
+    // The default name stays last while the others rotate.
+    EXPECT_TRUE(utlNameTblIsDefault(reinterpret_cast<NameEntry*>(store.names.used.tail.prev)));
+}
+
 }  // namespace
