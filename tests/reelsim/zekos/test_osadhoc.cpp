@@ -1,5 +1,7 @@
 // The ad hoc link between two simulated consoles.
 #include <atomic>
+#include <set>
+#include <string>
 
 #include "AdhocFixture.h"
 #include "console/Kernel.h"
@@ -133,6 +135,47 @@ TEST_F(AdhocLinkTest, AQuietPeerIsForgottenAfterTenSecondsAndAFullQueueDropsEven
     console::control::AdhocBindThread(1);
     Leave();
     console::control::AdhocBindThread(0);
+}
+
+TEST_F(AdhocLinkTest, EachSessionDrawsItsOwnTagAndHellosMarkWaitingPeers) {
+    std::set<std::string> tags;
+    for (int session = 0; session < 3; ++session) {
+        Join("TAGS");
+        tags.insert(osAdhocGetLinkTag());
+        Leave();
+    }
+    // Seven hexadecimal digits drawn per session, not read from the console's id.
+    EXPECT_EQ(tags.size(), 3u);
+    for (const std::string& t : tags) EXPECT_EQ(t.find_first_not_of("0123456789abcdef"), std::string::npos) << t;
+
+    // A peer whose hello word is 0 is marked 1 (it waits to be asked).
+    uint32_t param = 99;
+    std::atomic<bool> seen{false};
+    RunNodes(
+        [&] {
+            Join("HELLO");
+            ASSERT_TRUE(AwaitPeers(1));
+            osAdhocMatchingStart(1);
+            for (int f = 0; f < 3000 && param == 99; ++f) {
+                osAdhocUpdatePeerList();
+                osAdhocPeerRewind();
+                if (osAdhocPeerGetParam() == 1) param = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            seen = true;
+            Leave();
+        },
+        [&] {
+            Join("HELLO");
+            ASSERT_TRUE(AwaitPeers(1));
+            osAdhocMatchingStart(0);
+            for (int f = 0; f < 5000 && !seen; ++f) {
+                osAdhocUpdatePeerList();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            Leave();
+        });
+    EXPECT_EQ(param, 1u);
 }
 
 }  // namespace
