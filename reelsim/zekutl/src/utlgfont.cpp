@@ -177,3 +177,12 @@ int utlGfontGetGlyphHeight(int font, int code) {
     const Glyph* g = Find(font, code);
     return g ? g->h : 0;
 }
+
+bool utlGfontGlyphRect(int font, int code, GfontRect* rect) {
+    if (font < 0 || font >= kGfontCount) return false;
+    const FontRow& row = Table()[font];
+    if (code < 0 || code >= row.count) return false;
+    const Glyph& g = row.glyphs[code];
+    *rect = GfontRect{row.picture, g.u, g.v, g.w, g.h};
+    return true;
+}

@@ -20,3 +20,9 @@ GimPicture* utlGfontGetPicture(int font);
 void utlGfontSetGlyph(int font, int code, uint8_t* sprite);
 int utlGfontGetGlyphWidth(int font, int code);
 int utlGfontGetGlyphHeight(int font, int code);
+// Where a glyph sits in its font picture (the table alone, for the tools that
+// draw the pictures): false for a code the font has no glyph for.
+struct GfontRect {
+    int picture, u, v, width, height;
+};
+bool utlGfontGlyphRect(int font, int code, GfontRect* rect);

@@ -2,8 +2,11 @@
 #include <string>
 
 #include "OsFixture.h"
+#include "PictureWriter.h"
 #include "common/bytes/Bytes.h"
+#include "console/Control.h"
 #include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
 #include "zekutl/src/utlgfont.h"
 #include "zekutl/src/utlvaluedraw.h"
 
@@ -131,6 +134,34 @@ TEST_F(NumberDisplayTest, EditableNumbersStepWrapAndSkipFixedCells) {
     // Left twice from the last cell skips the slash; 9 + 1 + 1 - 1 wraps to 0.
     EXPECT_EQ(utlValueInputGetValue(&in), 25);
     EXPECT_EQ(in.active, 0);
+}
+
+TEST_F(NumberDisplayTest, FontPicturesLoadOnceAndAFailedLoadIsTriedAgain) {
+    osFsInit(1);
+    ASSERT_NE(osFileInit(nullptr), nullptr);
+    // Font 11's digits as the picture tool draws them.
+    std::vector<reeltools::GlyphBox> boxes;
+    for (int code = 0; code < 14; ++code) {
+        GfontRect r{};
+        ASSERT_TRUE(utlGfontGlyphRect(11, code, &r));
+        boxes.push_back({code, r.u, r.v, r.width, r.height, false});
+    }
+    WriteFile(Slot() / utlGfontGetFileName(1), reeltools::WriteGim({reeltools::NumberFontPicture(256, 128, boxes)}));
+    EXPECT_FALSE(utlGfontLoad(2, nullptr, 0));  // not on the disc
+    EXPECT_EQ(utlGfontGetPicture(1), nullptr);
+    ASSERT_TRUE(utlGfontLoad(1, nullptr, 0));
+    const int opens = console::control::OpenCount("gfonthd");
+    EXPECT_TRUE(utlGfontLoad(1, nullptr, 0));
+    EXPECT_EQ(console::control::OpenCount("gfonthd"), opens);
+    ValueDraw d;
+    utlValueDrawCreateNumber(&d, 11, 3, 10, 10, 0, 16, 42, 0);
+    EXPECT_EQ(d.prim.texture, utlGfontGetPicture(11));
+    EXPECT_NE(d.prim.texture, nullptr);
+    EXPECT_EQ(utlGfontGetPicture(2), nullptr);
+
+    WriteFile(Slot() / utlGfontGetFileName(2), reeltools::WriteGim({reeltools::NumberFontPicture(256, 128, {})}));
+    EXPECT_TRUE(utlGfontLoad(2, nullptr, 0));
+    EXPECT_FALSE(utlGfontLoad(3, nullptr, 0));
 }
 
 }  // namespace
