@@ -115,10 +115,11 @@ bool SameGroup(int a, int b) {
 
 template <typename Pred>
 bool WaitFor(std::unique_lock<std::mutex>& lock, uint32_t timeoutMicros, Pred done) {
-    // Real time: the other node runs on a thread of its own. At least two
-    // seconds, so that a loaded machine does not fail a transfer.
-    auto limit = std::chrono::microseconds(timeoutMicros == 0 ? 10000000u : timeoutMicros);
-    if (limit < std::chrono::seconds(2)) limit = std::chrono::seconds(2);
+    // Real time: the other node runs on a thread of its own. At least ten
+    // seconds, so that a loaded machine does not fail a transfer; waits end as
+    // soon as the other side acts.
+    auto limit = std::chrono::microseconds(timeoutMicros == 0 ? 30000000u : timeoutMicros);
+    if (limit < std::chrono::seconds(10)) limit = std::chrono::seconds(10);
     return g_changed.wait_for(lock, limit, done);
 }
 

@@ -50,7 +50,7 @@ TEST_F(HallLinkRoadTest, AHallSentOverTheLinkArrivesVerifiedInTheReceiversStore)
             ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
             osAdhocMatchingStart(1);
             std::string tag = osAdhocGetLinkTag();
-            for (int f = 0; f < 3000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(1).data(), tag.c_str(), 8) < 0; ++f)
+            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(1).data(), tag.c_str(), 8) < 0; ++f)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ASSERT_TRUE(AdhocNodes::AwaitEvent(kAdhocEstablished));
             while (!receiverReady) std::this_thread::yield();

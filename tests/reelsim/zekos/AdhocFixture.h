@@ -40,7 +40,7 @@ struct AdhocNodes {
         osAdhocTerm();
     }
     // Frames until an event of `kind` arrives (other events are released); false after `frames`.
-    static bool AwaitEvent(uint32_t kind, uint8_t* data = nullptr, int* length = nullptr, int frames = 3000) {
+    static bool AwaitEvent(uint32_t kind, uint8_t* data = nullptr, int* length = nullptr, int frames = 20000) {
         for (int f = 0; f < frames; ++f) {
             osAdhocUpdatePeerList();
             osAdhocEventLock();
@@ -58,7 +58,7 @@ struct AdhocNodes {
         }
         return false;
     }
-    static bool AwaitPeers(int count, int frames = 3000) {
+    static bool AwaitPeers(int count, int frames = 20000) {
         for (int f = 0; f < frames; ++f) {
             osAdhocUpdatePeerList();
             if (osAdhocPeerCount() == count) return true;

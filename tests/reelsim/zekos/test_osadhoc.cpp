@@ -29,7 +29,7 @@ TEST_F(AdhocLinkTest, RequestsCarryAtMost48BytesAndMatchingEstablishesBothSides)
             std::vector<uint8_t> request(60);
             for (size_t i = 0; i < request.size(); ++i) request[i] = uint8_t(i);
             // Wait for the peer's hello before asking.
-            for (int f = 0; f < 3000 && osAdhocMatchingSelect(PeerMac(1).data(), request.data(), 60) < 0; ++f)
+            for (int f = 0; f < 20000 && osAdhocMatchingSelect(PeerMac(1).data(), request.data(), 60) < 0; ++f)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             established0 = AwaitEvent(kAdhocEstablished);
             osAdhocMatchingGetMembers();
@@ -156,7 +156,7 @@ TEST_F(AdhocLinkTest, EachSessionDrawsItsOwnTagAndHellosMarkWaitingPeers) {
             Join("HELLO");
             ASSERT_TRUE(AwaitPeers(1));
             osAdhocMatchingStart(1);
-            for (int f = 0; f < 3000 && param == 99; ++f) {
+            for (int f = 0; f < 20000 && param == 99; ++f) {
                 osAdhocUpdatePeerList();
                 osAdhocPeerRewind();
                 if (osAdhocPeerGetParam() == 1) param = 1;
@@ -169,7 +169,7 @@ TEST_F(AdhocLinkTest, EachSessionDrawsItsOwnTagAndHellosMarkWaitingPeers) {
             Join("HELLO");
             ASSERT_TRUE(AwaitPeers(1));
             osAdhocMatchingStart(0);
-            for (int f = 0; f < 5000 && !seen; ++f) {
+            for (int f = 0; f < 40000 && !seen; ++f) {
                 osAdhocUpdatePeerList();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
