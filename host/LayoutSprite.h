@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "host/Layout.h"
 #include "host/Types.h"
@@ -31,6 +32,15 @@ public:
     void GetPosition(Vector3* out);
     void SetPartScale(int part, float scale);
     void SetPartColor(int part, const uint8_t rgba[4]);
+    // The part's colour as ARGB (opaque white unless set).
+    uint32_t GetPartArgb(int part);
+    // The text a part shows (null or empty: none).
+    void SetPartText(int part, const char* text);
+    // Where a part lies on screen; the stand-in has no part geometry, so
+    // every part lies at the sprite's position.
+    void GetPartPosition(int part, Vector3* out);
+    // Moves a part within the sprite.
+    void SetPartOffset(int part, const Vector3* offset);
     void Update(float dt);
     void Draw();
 
@@ -46,4 +56,6 @@ private:
     std::map<int, bool> partHidden_;
     std::map<int, float> partScale_;
     std::map<int, uint32_t> partColour_;
+    std::map<int, std::string> partText_;
+    std::map<int, Vector3> partOffset_;
 };

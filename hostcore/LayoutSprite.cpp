@@ -17,6 +17,7 @@ struct LayoutSpriteAccess {
         for (const auto& p : s->partHidden_) (p.second ? v.hiddenParts : v.shownParts).push_back(p.first);
         v.partScale = s->partScale_;
         v.partColour = s->partColour_;
+        v.partText = s->partText_;
         return v;
     }
 };
@@ -54,6 +55,23 @@ void LayoutSprite::GetPosition(Vector3* out) {
 void LayoutSprite::SetPartScale(int part, float scale) { partScale_[part] = scale; }
 void LayoutSprite::SetPartColor(int part, const uint8_t rgba[4]) {
     partColour_[part] = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+uint32_t LayoutSprite::GetPartArgb(int part) {
+    auto it = partColour_.find(part);
+    if (it == partColour_.end()) return 0xFFFFFFFFu;
+    const uint32_t c = it->second;  // r | g << 8 | b << 16 | a << 24
+    return (c & 0xFF000000u) | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+void LayoutSprite::SetPartText(int part, const char* text) {
+    std::string& held = partText_[part];
+    if (held != (text ? text : "")) held = text ? text : "";
+}
+void LayoutSprite::GetPartPosition(int part, Vector3* out) {
+    (void)part;
+    if (out) *out = position_;
+}
+void LayoutSprite::SetPartOffset(int part, const Vector3* offset) {
+    if (offset) partOffset_[part] = *offset;
 }
 void LayoutSprite::Update(float dt) {
     if (!playing_) return;
