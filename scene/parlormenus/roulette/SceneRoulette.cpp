@@ -115,7 +115,9 @@ void RouletteState::OnMessage(int id, const int* answer, MessageWindow*) {
 }
 
 void RouletteState::LeaveWhenIdle() {
-    if (!IsBusy() && roulette->owner) roulette->owner->Leave();
+    if (left_ || IsBusy() || !roulette->owner) return;
+    left_ = true;
+    roulette->owner->Leave();
 }
 
 void RouletteState::DrawTable() {

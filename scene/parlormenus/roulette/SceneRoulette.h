@@ -45,8 +45,11 @@ public:
 
 protected:
     void AskLeave();
-    // Once no message or guide is open: the scene ends.
+    // Once no message or guide is open: the scene ends (once).
     void LeaveWhenIdle();
+
+private:
+    bool left_ = false;
 };
 
 class RouletteOpeningState : public RouletteState {
