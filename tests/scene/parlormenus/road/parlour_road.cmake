@@ -48,12 +48,12 @@ file(STRINGS ${OUT}/blackjack.jsonl events
      REGEX "\"op\":\"(SetMoney|SetCasinoChips|SceneManager::PushScene|PlayRecords_AddValue|SceneManager::EndScene)\"")
 road_expect_in_order(events "the counter's"
   "\"op\":\"SetMoney\",\"args\":\\[150000\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[6000,"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[6000,[0-9]+\\]"
   "\"op\":\"SceneManager::PushScene\",\"args\":\\[119,0,0,0\\]"
   "\"op\":\"SceneManager::PushScene\",\"args\":\\[110,0,0,0\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[5990,"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5990,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[17,20\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[6000,"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[6000,[0-9]+\\]"
   "\"op\":\"SceneManager::EndScene\"")
 expect_records(${OUT}/blackjack.json "\"money\": 150000, \"chips\": 6000,"
                "\"min_bet\": 10, \"max_bet\": 100," "\"totals\": {\"17\": 20}, \"counters\": {\"17\": 2}")
@@ -66,12 +66,12 @@ file(STRINGS ${OUT}/roulette.jsonl events
      REGEX "\"op\":\"(SetCasinoChips|Roulette::Result|PlayRecords_AddValue|PlayRecords_AddCount)\"")
 road_expect_in_order(events "the roulette's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[22,1\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[4990,"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[4990,[0-9]+\\]"
   "\"op\":\"Roulette::Result\",\"args\":\\[3\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[22,70\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[5060,"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5060,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[22,1\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[5050,"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5050,[0-9]+\\]"
   "\"op\":\"Roulette::Result\",\"args\":\\[31\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[22,0\\]")
 expect_records(${OUT}/roulette.json "\"money\": 250000, \"chips\": 5050,"
