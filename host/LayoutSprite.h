@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/Layout.h"
 #include "host/Types.h"
@@ -53,7 +55,9 @@ private:
     uint16_t node_ = 0;
     uint32_t animKey_ = 0;
     Vector3 position_ = {0.0f, 0.0f, 0.0f};
-    std::map<int, bool> partHidden_;
+    // Parts shown or hidden explicitly, sorted by part (a flat list: menus
+    // switch dozens of parts in one frame).
+    std::vector<std::pair<int, bool>> partHidden_;
     std::map<int, float> partScale_;
     std::map<int, uint32_t> partColour_;
     std::map<int, std::string> partText_;

@@ -1,5 +1,7 @@
 #include "host/LayoutSprite.h"
 
+#include <algorithm>
+
 #include "host/Trace.h"
 #include "hostcore/control/LayoutSpriteControl.h"
 
@@ -45,7 +47,16 @@ void LayoutSprite::Rewind() { time_ = 0.0f; }
 void LayoutSprite::SetAnimTime(float seconds) { time_ = seconds; }
 bool LayoutSprite::IsPlaying() { return playing_; }
 void LayoutSprite::SetHidden(bool hidden) { hidden_ = hidden; }
-void LayoutSprite::SetPartHidden(int part, bool hidden) { partHidden_[part] = hidden; }
+void LayoutSprite::SetPartHidden(int part, bool hidden) {
+    if (partHidden_.empty()) partHidden_.reserve(64);
+    auto at = std::lower_bound(partHidden_.begin(), partHidden_.end(), part,
+                               [](const std::pair<int, bool>& p, int key) { return p.first < key; });
+    if (at != partHidden_.end() && at->first == part) {
+        at->second = hidden;
+        return;
+    }
+    partHidden_.insert(at, std::make_pair(part, hidden));
+}
 void LayoutSprite::SetPosition(const Vector3* position) {
     if (position) position_ = *position;
 }

@@ -42,7 +42,9 @@ void CounterHelpFile::Load(ParlorArchive* archive, const int* loadOrder) {
     GetTempHeap()->Reset();
 }
 
-const uint8_t* CounterHelpFile::GetBlock(int block) const { return block >= 0 && block < count ? blocks[block] : nullptr; }
+const uint8_t* CounterHelpFile::GetBlock(int block) const {
+    return block >= 0 && block < count ? blocks[block] : nullptr;
+}
 
 const uint8_t* CounterHelpFile::GetRecord(int block, unsigned index) const {
     const uint8_t* b = GetBlock(block);

@@ -66,20 +66,20 @@ struct CounterBalance {
 struct CounterSpec {
     // Menu numbers; -1 for a menu the counter lacks.
     int top, list, purchase, shop, leave;
-    const char* captions[5];  // by menu number; null: none
+    const char* captions[5];   // by menu number; null: none
     const char* purchaseLine;  // part 1 in the purchase list
     const char* topLabel;      // "GZ0_11%02d"
     const char* topHelp;       // "GZ0_12%02d"
     int topRows;
-    int topTargets[4];         // menu of each top row; other values leave
+    int topTargets[4];  // menu of each top row; other values leave
     const char* purchaseLabel;
     const int* prices;
     const int* amounts;
     CounterBalance balance;
-    const char* noMoney;       // "GZ0_0003"
-    const char* atCap;         // "GZ0_0004"
-    const char* askBuy;        // "GZ0_0005"
-    int guideParts[2];         // overlay parts shown beside 11, 6, 2, 3, 10
+    const char* noMoney;  // "GZ0_0003"
+    const char* atCap;    // "GZ0_0004"
+    const char* askBuy;   // "GZ0_0005"
+    int guideParts[2];    // overlay parts shown beside 11, 6, 2, 3, 10
     int backgroundRow;
     int shopId;
 };

@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "host/Console.h"
 #include "host/GameData.h"
 #include "host/ItemStore.h"
 #include "host/ItemWindow.h"
+#include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
@@ -23,28 +25,28 @@ const int16_t kSlotEntries[ParlormenusResource::kSlotCount][2] = {
 };
 
 const ParlorSpriteRow kSpriteRows[ParlormenusResource::kSpriteRowCount] = {
-    {0, 3445, 0x75170141}, {0, 3445, 0x75170141}, {0, 3445, 0x75170141},  // bet window frame
-    {0, 109, 0xB6817445},  {0, 109, 0x728F59E6},  {0, 109, 0x96935BAC},   // message panel
-    {0, 108, 0xD5613379},  {0, 108, 0x9509417A},  {0, 108, 0x92FF4D50},   // limit panel
-    {0, 70, 0x289F349A},   {0, 70, 0xCE457321},   {0, 70, 0xF4A4B7AF},    // chip and bet panel
-    {0, 263, 0x68F1C737},  {0, 263, 0x83D4449B},  {0, 263, 0x3C0C9856},   // result panel
-    {0, 317, 0xA8A2CE18},  {0, 317, 0xF81BD813},  {0, 317, 0x630D6555},   // win mark
+    {0, 3445, 0x75170141}, {0, 3445, 0x75170141}, {0, 3445, 0x75170141},                         // bet window frame
+    {0, 109, 0xB6817445},  {0, 109, 0x728F59E6},  {0, 109, 0x96935BAC},                          // message panel
+    {0, 108, 0xD5613379},  {0, 108, 0x9509417A},  {0, 108, 0x92FF4D50},                          // limit panel
+    {0, 70, 0x289F349A},   {0, 70, 0xCE457321},   {0, 70, 0xF4A4B7AF},                           // chip and bet panel
+    {0, 263, 0x68F1C737},  {0, 263, 0x83D4449B},  {0, 263, 0x3C0C9856},                          // result panel
+    {0, 317, 0xA8A2CE18},  {0, 317, 0xF81BD813},  {0, 317, 0x630D6555},                          // win mark
     {0, 3533, 0xF4BCB5A3}, {0, 3533, 0xD5E8EE20}, {0, 3533, 0x007A8562}, {0, 3533, 0xF86F66B4},  // item button
-    {12, 374, 0x612A7750},                                                // roulette board
-    {12, 311, 0xD5E8EE20},                                                // chip and history panel
-    {12, 327, 0xE575C947}, {12, 327, 0xA8303617},                         // bet timer
-    {12, 379, 0xF4BCB5A3},                                                // spot information
-    {12, 477, 0xD5E8EE20}, {12, 477, 0x05639D7A},                         // number highlights
-    {12, 475, 0x612A7750},                                                // spot cursor
-    {12, 434, 0x612A7750},                                                // chip on a spot
-    {12, 501, 0x868E47C8},                                                // result display
-    {12, 797, 0x868E47C8},                                                // result digits
-    {1, 0, 0x8D707FF6},    {1, 14, 0xFCC26F92},   {1, 15, 0x3D4A0097},    // banners
-    {2, 217, 0xF3AD32D9},                                                 // no more bets
+    {12, 374, 0x612A7750},                                                                       // roulette board
+    {12, 311, 0xD5E8EE20},                                              // chip and history panel
+    {12, 327, 0xE575C947}, {12, 327, 0xA8303617},                       // bet timer
+    {12, 379, 0xF4BCB5A3},                                              // spot information
+    {12, 477, 0xD5E8EE20}, {12, 477, 0x05639D7A},                       // number highlights
+    {12, 475, 0x612A7750},                                              // spot cursor
+    {12, 434, 0x612A7750},                                              // chip on a spot
+    {12, 501, 0x868E47C8},                                              // result display
+    {12, 797, 0x868E47C8},                                              // result digits
+    {1, 0, 0x8D707FF6},    {1, 14, 0xFCC26F92},   {1, 15, 0x3D4A0097},  // banners
+    {2, 217, 0xF3AD32D9},                                               // no more bets
     {3, 0, 0x612A7750},    {3, 2, 0x612A7750},    {3, 6, 0x612A7750},    {3, 9, 0x612A7750},
-    {3, 12, 0x612A7750},                                                  // counter backdrops
-    {6, 2, 0x612A7750},    {6, 0, 0x612A7750},    {6, 7, 0x612A7750},     // counter row icons
-    {4, 0, 0x612A7750},                                                   // item-selection backdrop
+    {3, 12, 0x612A7750},                                               // counter backdrops
+    {6, 2, 0x612A7750},    {6, 0, 0x612A7750},    {6, 7, 0x612A7750},  // counter row icons
+    {4, 0, 0x612A7750},                                                // item-selection backdrop
 };
 
 const uint32_t kCueKeys[ParlormenusAudio::kCueCount] = {
@@ -59,7 +61,8 @@ ArbeitCue g_parlorCues[ParlormenusAudio::kCueCount];
 // Bank keys exist once the name hash can run.
 void FillParlorCues() {
     const uint32_t common = HashName("sound/se_common.sgd"), casino = HashName(kCasinoBank);
-    for (int i = 0; i < ParlormenusAudio::kCueCount; ++i) g_parlorCues[i] = ArbeitCue{i < 5 ? common : casino, kCueKeys[i]};
+    for (int i = 0; i < ParlormenusAudio::kCueCount; ++i)
+        g_parlorCues[i] = ArbeitCue{i < 5 ? common : casino, kCueKeys[i]};
 }
 
 const uint16_t kRouletteItems[12] = {300, 301, 302, 303, 304, 305, 306, 0, 0, 0, 0, 0};
@@ -133,6 +136,16 @@ ParlormenusResource::~ParlormenusResource() {}
 
 void ParlormenusResource::LoadCse(int slot) {
     if (slot < 0 || slot >= kSlotCount) return;
+    // A missing or empty layout is refused before anything is made of it:
+    // the slot stays empty and its sprites stay unbound.
+    JobEntry probe = {nullptr, 0};
+    ParlorArchive* archive = GetArchive();
+    const bool present = archive && archive->GetEntry(kSlotEntries[slot][0], &probe, 1) && probe.size > 0;
+    GetTempHeap()->Reset();
+    if (!present) {
+        HostPrintf("parlour: layout entry %d of slot %d is missing or empty\n", kSlotEntries[slot][0], slot);
+        return;
+    }
     LoadCseEntries(&cse[slot], kSlotEntries[slot][0], kSlotEntries[slot][1]);
 }
 

@@ -23,6 +23,8 @@ public:
     void Release();
     void Open(unsigned bet, bool itemButton);
     bool IsOpen() const { return phase != kClosed; }
+    // Closed at once, without its animation (its owner is leaving).
+    void Close() { phase = kClosed; }
     void SetOnBetChanged(BetChangedFn fn, void* data);
     void SetOnItem(ItemFn fn, void* data);
     // True only while the window is closed (the owner may take the input).
@@ -69,6 +71,7 @@ public:
     void Release();
     void Open(unsigned chips, unsigned bet, unsigned win);
     bool IsOpen() const { return phase != kClosed; }
+    void Close() { phase = kClosed; }
     void SetOnClosed(ClosedFn fn, void* data);
     // True unless the window waits for the player.
     bool HandleInput(const InputState* input, float dt);

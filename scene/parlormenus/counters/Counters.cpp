@@ -72,12 +72,27 @@ bool CasinoHiddenText(int id) {
 }
 
 const CounterSpec kCasinoSpec = {
-    CasinomenuMainState::kTop, CasinomenuMainState::kTables, CasinomenuMainState::kChips,
-    CasinomenuMainState::kShop, CasinomenuMainState::kLeave,
-    {"GZ0_1001", "GZ0_2001", "GZ0_3001", nullptr, nullptr}, "GZ0_3201",
-    "GZ0_11%02d", "GZ0_12%02d", 4, {1, 2, 3, 4},
-    "GZ0_31%02d", kBuyPrices, kBuyAmounts, {&Chips, &SetChips},
-    "GZ0_0003", "GZ0_0004", "GZ0_0005", {12, 13}, 37, 27,
+    CasinomenuMainState::kTop,
+    CasinomenuMainState::kTables,
+    CasinomenuMainState::kChips,
+    CasinomenuMainState::kShop,
+    CasinomenuMainState::kLeave,
+    {"GZ0_1001", "GZ0_2001", "GZ0_3001", nullptr, nullptr},
+    "GZ0_3201",
+    "GZ0_11%02d",
+    "GZ0_12%02d",
+    4,
+    {1, 2, 3, 4},
+    "GZ0_31%02d",
+    kBuyPrices,
+    kBuyAmounts,
+    {&Chips, &SetChips},
+    "GZ0_0003",
+    "GZ0_0004",
+    "GZ0_0005",
+    {12, 13},
+    37,
+    27,
 };
 
 // --- den
@@ -87,12 +102,27 @@ const int kDenHelpEntries[3] = {44, 47, 50};
 const int kDenPageParts[3] = {1604, 1605, 1606};
 
 const CounterSpec kDenSpec = {
-    TobamenuMainState::kTop, TobamenuMainState::kGames, TobamenuMainState::kTokens,
-    TobamenuMainState::kShop, TobamenuMainState::kLeave,
-    {"GZ7_1001", "GZ7_2001", "GZ7_3001", nullptr, nullptr}, "GZ7_3201",
-    "GZ7_11%02d", "GZ7_12%02d", 4, {1, 2, 3, 4},
-    "GZ7_31%02d", kBuyPrices, kBuyAmounts, {&Tokens, &SetTokens},
-    "GZ7_0003", "GZ7_0004", "GZ7_0005", {20, 21}, 38, 70,
+    TobamenuMainState::kTop,
+    TobamenuMainState::kGames,
+    TobamenuMainState::kTokens,
+    TobamenuMainState::kShop,
+    TobamenuMainState::kLeave,
+    {"GZ7_1001", "GZ7_2001", "GZ7_3001", nullptr, nullptr},
+    "GZ7_3201",
+    "GZ7_11%02d",
+    "GZ7_12%02d",
+    4,
+    {1, 2, 3, 4},
+    "GZ7_31%02d",
+    kBuyPrices,
+    kBuyAmounts,
+    {&Tokens, &SetTokens},
+    "GZ7_0003",
+    "GZ7_0004",
+    "GZ7_0005",
+    {20, 21},
+    38,
+    70,
 };
 
 // --- mahjong and pachinko
@@ -100,12 +130,27 @@ const CounterSpec kDenSpec = {
 const int kPlainSlots[] = {3, 6};
 
 const CounterSpec kMahjongSpec = {
-    MahjongmenuMainState::kTop, -1, MahjongmenuMainState::kPoints,
-    MahjongmenuMainState::kShop, MahjongmenuMainState::kLeave,
-    {"GZ9_1001", "GZ9_3001", nullptr, nullptr, nullptr}, "GZ9_3201",
-    "GZ9_11%02d", "GZ9_12%02d", 3, {1, 2, 3, 3},
-    "GZ9_31%02d", kPointPrices, kPointPrices, {&Points, &SetPoints},
-    "GZ9_0003", "GZ9_0004", "GZ9_0005", {14, 15}, 41, 29,
+    MahjongmenuMainState::kTop,
+    -1,
+    MahjongmenuMainState::kPoints,
+    MahjongmenuMainState::kShop,
+    MahjongmenuMainState::kLeave,
+    {"GZ9_1001", "GZ9_3001", nullptr, nullptr, nullptr},
+    "GZ9_3201",
+    "GZ9_11%02d",
+    "GZ9_12%02d",
+    3,
+    {1, 2, 3, 3},
+    "GZ9_31%02d",
+    kPointPrices,
+    kPointPrices,
+    {&Points, &SetPoints},
+    "GZ9_0003",
+    "GZ9_0004",
+    "GZ9_0005",
+    {14, 15},
+    41,
+    29,
 };
 }  // namespace
 
@@ -264,8 +309,8 @@ TobamenuResource::TobamenuResource(SceneParlormenus* scene)
 void TobamenuResource::LoadOwn() { params.Load(&archive, kDenHelpEntries); }
 
 const TobamenuMainState::Game TobamenuMainState::kDenGames[6] = {
-    {10, 10, 100, 2, 16}, {100, 100, 1000, 2, 16}, {10, 10, 100, 1, 15},
-    {100, 100, 1000, 1, 15}, {10, 10, 100, 0, 14}, {100, 100, 1000, 0, 14},
+    {10, 10, 100, 2, 16},    {100, 100, 1000, 2, 16}, {10, 10, 100, 1, 15},
+    {100, 100, 1000, 1, 15}, {10, 10, 100, 0, 14},    {100, 100, 1000, 0, 14},
 };
 
 TobamenuMainState::TobamenuMainState(TobamenuResource* res) : ParlorCounterState(res, kDenSpec), den(res) {}
@@ -358,11 +403,27 @@ PachinkomenuMainState::PachinkomenuMainState(PachinkomenuResource* res) : Parlor
     const int index = res ? res->GetParlourIndex() : 0;
     std::snprintf(caption_, sizeof(caption_), "GZ8_%04d", 1001 + index);
     spec_ = CounterSpec{
-        kTop, -1, -1, kShop, kLeave,
-        {caption_, nullptr, nullptr, nullptr, nullptr}, nullptr,
-        "GZ8_11%02d", "GZ8_12%02d", 2, {kShop, kLeave, kLeave, kLeave},
-        nullptr, nullptr, nullptr, {nullptr, nullptr},
-        nullptr, nullptr, nullptr, {18, 19}, index == 1 ? 40 : 39, index == 1 ? 71 : 30,
+        kTop,
+        -1,
+        -1,
+        kShop,
+        kLeave,
+        {caption_, nullptr, nullptr, nullptr, nullptr},
+        nullptr,
+        "GZ8_11%02d",
+        "GZ8_12%02d",
+        2,
+        {kShop, kLeave, kLeave, kLeave},
+        nullptr,
+        nullptr,
+        nullptr,
+        {nullptr, nullptr},
+        nullptr,
+        nullptr,
+        nullptr,
+        {18, 19},
+        index == 1 ? 40 : 39,
+        index == 1 ? 71 : 30,
     };
 }
 

@@ -143,7 +143,8 @@ public:
     explicit MahjongmenuMainState(MahjongmenuResource* res);
 };
 
-class SceneMahjongmenu : public CounterScene<MahjongmenuResource, MahjongmenuMainState, ParlorScene::kMahjongCounter> {};
+class SceneMahjongmenu : public CounterScene<MahjongmenuResource, MahjongmenuMainState, ParlorScene::kMahjongCounter> {
+};
 
 // --- pachinko parlour
 
@@ -169,4 +170,5 @@ private:
     char caption_[16];
 };
 
-class ScenePachinkomenu : public CounterScene<PachinkomenuResource, PachinkomenuMainState, ParlorScene::kPachinkoCounter> {};
+class ScenePachinkomenu
+    : public CounterScene<PachinkomenuResource, PachinkomenuMainState, ParlorScene::kPachinkoCounter> {};

@@ -14,8 +14,8 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 // Wheel slot of numbers 1..38 (1 is "00", 2 is "0", n >= 3 is n - 2).
-const uint8_t kWheelSlot[38] = {19, 0,  18, 37, 14, 33, 10, 29, 6, 25, 2,  21, 5,  24, 17, 36, 13, 32, 9,
-                                28, 26, 7,  30, 11, 34, 15, 22, 3, 20, 1,  23, 4,  27, 8,  31, 12, 35, 16};
+const uint8_t kWheelSlot[38] = {19, 0,  18, 37, 14, 33, 10, 29, 6, 25, 2, 21, 5, 24, 17, 36, 13, 32, 9,
+                                28, 26, 7,  30, 11, 34, 15, 22, 3, 20, 1, 23, 4, 27, 8,  31, 12, 35, 16};
 // Spin motions by variant: (frame model, ball model, wheel model).
 const uint32_t kSpinMotions[3][3] = {
     {0x548E4917, 0x548E4917, 0xCEFF347C},

@@ -33,8 +33,8 @@ bool CopyEntry(ParlorArchive* archive, int entry, void* out, uint32_t size) {
         std::memcpy(out, e.data, size);
         return true;
     }
-    HostPrintf("roulette: parlour entry %d holds %u bytes, not %u; its table stays empty\n", entry,
-                  unsigned(e.size), unsigned(size));
+    HostPrintf("roulette: parlour entry %d holds %u bytes, not %u; its table stays empty\n", entry, unsigned(e.size),
+               unsigned(size));
     return false;
 }
 }  // namespace
@@ -101,6 +101,15 @@ void RouletteResource::Init() {
         hud[1]->GetPartPosition(542 + s, &at);
         chipSprites[s]->SetPosition(&at);
     }
+    betWindow.Create(this);
+    resultWindow.Create(this);
+    spotInfoFormat = GetMessage("GZ6_0001");
+    // The HUD starts with no number lit and the timer at 0.
+    ShowHighlights(0);
+    ShowDigit(3, 329, 802, 0, &timerDigits[0]);
+    ShowDigit(3, 340, 813, 0, &timerDigits[1]);
+    ShowDigit(8, 517, 528, 0, &resultDigits[0]);
+    ShowDigit(9, 517, 528, 0, &resultDigits[1]);
     camera.Setup();
     // The table runs without its room when the stage cannot be made: the
     // states skip the stage while it is null.
@@ -114,6 +123,8 @@ void RouletteResource::Init() {
 
 void RouletteResource::Release() {
     sound.StopStream();
+    betWindow.Release();
+    resultWindow.Release();
     for (auto& s : hud) {
         delete s;
         s = nullptr;
@@ -155,6 +166,29 @@ void RouletteResource::UpdateChipSprites(float dt) {
 void RouletteResource::DrawChipSprites() {
     for (int s = 0; s < kSpots; ++s)
         if (bets[s] && chipSprites[s]) chipSprites[s]->Draw();
+}
+
+void RouletteResource::ShowHighlights(uint64_t mask) {
+    ParlormenusSprite* sprite = GetSprite(5);
+    if (!sprite) return;
+    for (int n = 1; n <= 38; ++n) {
+        const uint64_t bit = uint64_t(1) << (n - 1);
+        if (highlightsKnown && !((highlightMask ^ mask) & bit)) continue;
+        sprite->SetPartHidden(706 + n, !(mask & bit));
+    }
+    highlightMask = mask;
+    highlightsKnown = true;
+}
+
+void RouletteResource::ShowDigit(int index, int firstPart, int twinPart, int d, int8_t* shown) {
+    ParlormenusSprite* sprite = GetSprite(index);
+    if (!sprite || *shown == d) return;
+    for (int k = 0; k <= 9; ++k) {
+        if (*shown >= 0 && k != *shown && k != d) continue;
+        sprite->SetPartHidden(firstPart + k, k != d);
+        sprite->SetPartHidden(twinPart + k, k != d);
+    }
+    *shown = int8_t(d);
 }
 
 // --- the board
@@ -234,6 +268,10 @@ void RouletteResource::DrawResult() {
         result = GetRandom()->RandomBool() ? 1 : 2;
         return;
     }
+    if (item < 301 || item > 306) {
+        result = uint8_t(DrawNumber());
+        return;
+    }
     // An item's draw keeps only the numbers its target covers: it picks
     // among them directly, so a target covering nothing cannot loop forever
     // (it falls back to a plain draw).
@@ -242,13 +280,26 @@ void RouletteResource::DrawResult() {
     for (unsigned n = 1; n <= 38; ++n) {
         bool keep = false;
         switch (item) {
-            case 301: keep = GetCategory(n) == 2; break;
-            case 302: keep = GetCategory(n) == 3; break;
-            case 303: keep = InSpot155(n); break;
-            case 304: keep = InSpot156(n); break;
-            case 305: keep = InSpot153(n); break;
-            case 306: keep = InSpot154(n); break;
-            default: break;
+            case 301:
+                keep = GetCategory(n) == 2;
+                break;
+            case 302:
+                keep = GetCategory(n) == 3;
+                break;
+            case 303:
+                keep = InSpot155(n);
+                break;
+            case 304:
+                keep = InSpot156(n);
+                break;
+            case 305:
+                keep = InSpot153(n);
+                break;
+            case 306:
+                keep = InSpot154(n);
+                break;
+            default:
+                break;
         }
         wanted[n] = keep;
         count += keep ? 1 : 0;
@@ -269,8 +320,9 @@ void RouletteResource::DrawResult() {
 unsigned RouletteResource::GetWinnings() const {
     unsigned sum = 0;
     for (int s = 1; s <= kSpots; ++s) {
+        if (!bets[s - 1]) continue;
         const int count = params.Count(s);
-        if (bets[s - 1] && count > 0 && params.SpotCovers(s, result)) sum += bets[s - 1] * unsigned(36 / count);
+        if (count > 0 && params.SpotCovers(s, result)) sum += bets[s - 1] * unsigned(36 / count);
     }
     return sum;
 }

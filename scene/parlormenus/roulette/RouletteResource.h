@@ -7,6 +7,7 @@
 
 #include "host/Motion.h"
 #include "scene/parlormenus/common/ParlorMenus.h"
+#include "scene/parlormenus/common/ParlorWindows.h"
 #include "scene/parlormenus/roulette/RouletteMachine.h"
 
 class SceneRoulette;
@@ -60,6 +61,13 @@ public:
     ParlormenusSprite* GetSprite(int index) { return index >= 0 && index < kHudCount ? hud[index] : nullptr; }
     void UpdateChipSprites(float dt);
     void DrawChipSprites();
+    // Shows exactly the number highlights of `mask` (bit n - 1 for number
+    // n); only the parts that change are written.
+    void ShowHighlights(uint64_t mask);
+    // Shows digit d (0..9) of a group of ten parts from firstPart (and its
+    // twin group from twinPart) on a HUD sprite; `shown` keeps the digit on
+    // screen (-1 before the first).
+    void ShowDigit(int hud, int firstPart, int twinPart, int d, int8_t* shown);
 
     // The board.
     unsigned GetBet(unsigned spot) const;
@@ -112,4 +120,14 @@ public:
     float timeLeft = 0.0f;
     uint8_t cursorSpot = 1;
     uint16_t lastBet = 0;
+    // What the HUD shows now (the sprites live as long as the resource).
+    uint64_t highlightMask = 0;
+    bool highlightsKnown = false;
+    int8_t timerDigits[2] = {-1, -1};
+    int8_t resultDigits[4] = {-1, -1, -1, -1};
+    // The windows of the betting and payout states, made once with the
+    // resource (a new spin reuses them) and the spot information's format.
+    ParlormenusBetWindow betWindow;
+    ParlormenusResultWindow resultWindow;
+    const char* spotInfoFormat = nullptr;
 };

@@ -23,7 +23,19 @@ OVERLAY_STATIC_INIT_PLAIN()
 OVERLAY_SCENE_CONSTRUCTOR(SceneRoulette)
 
 namespace {
-enum Hud { kItemBackdrop, kBoard, kChipPanel, kTimer, kSpotInfo, kHighlights, kCursor, kResult, kTens, kUnits, kBanner };
+enum Hud {
+    kItemBackdrop,
+    kBoard,
+    kChipPanel,
+    kTimer,
+    kSpotInfo,
+    kHighlights,
+    kCursor,
+    kResult,
+    kTens,
+    kUnits,
+    kBanner
+};
 enum Question { kQuestionNext = 0, kQuestionLeave = 1, kQuestionSure = 2, kQuestionClose = 3 };
 constexpr int kBannerStart = 33, kBannerWin = 34, kBannerLose = 35, kBannerClosed = 36;
 constexpr float kBettingSeconds = 30.0f;
@@ -180,7 +192,7 @@ void RouletteBetState::Enter() {
     guide.SetFlag(1);
     // The time left survives a visit to the item selection.
     if (roulette->GetPreviousState() != RouletteStateId::kItems) roulette->timeLeft = kBettingSeconds;
-    betWindow.Create(roulette);
+    betWindow.Close();
     betWindow.SetOnBetChanged(&RouletteBetState::OnBetChanged, this);
     betWindow.SetOnItem(&RouletteBetState::OnItem, this);
     Play(roulette->GetSprite(kHighlights), 27);
@@ -192,7 +204,9 @@ void RouletteBetState::Enter() {
 }
 
 void RouletteBetState::Leave() {
-    betWindow.Release();
+    betWindow.Close();
+    betWindow.SetOnBetChanged(nullptr, nullptr);
+    betWindow.SetOnItem(nullptr, nullptr);
     RouletteState::Leave();
 }
 
@@ -202,7 +216,9 @@ void RouletteBetState::OnBetChanged(unsigned bet, void* data) {
     self->RefreshInfo();
 }
 
-void RouletteBetState::OnItem(void* data) { static_cast<RouletteBetState*>(data)->roulette->SetState(RouletteStateId::kItems); }
+void RouletteBetState::OnItem(void* data) {
+    static_cast<RouletteBetState*>(data)->roulette->SetState(RouletteStateId::kItems);
+}
 
 bool RouletteBetState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
@@ -270,12 +286,8 @@ void RouletteBetState::CountDown(float dt) {
     if (s == shownSeconds) return;
     const bool restart = shownSeconds >= 0 && s != 0;
     shownSeconds = s;
-    for (int d = 0; d <= 9; ++d) {
-        sprite->SetPartHidden(329 + d, d != s / 10);
-        sprite->SetPartHidden(802 + d, d != s / 10);
-        sprite->SetPartHidden(340 + d, d != s % 10);
-        sprite->SetPartHidden(813 + d, d != s % 10);
-    }
+    roulette->ShowDigit(kTimer, 329, 802, s / 10, &roulette->timerDigits[0]);
+    roulette->ShowDigit(kTimer, 340, 813, s % 10, &roulette->timerDigits[1]);
     if (restart) {
         sprite->SetAnimTime(0.0f);
         sprite->Play();
@@ -285,8 +297,10 @@ void RouletteBetState::CountDown(float dt) {
 void RouletteBetState::SelectSpot(unsigned spot) {
     if (spot == 0) return;
     roulette->cursorSpot = uint8_t(spot);
-    if (ParlormenusSprite* h = roulette->GetSprite(kHighlights))
-        for (unsigned n = 1; n <= 38; ++n) h->SetPartHidden(706 + int(n), !roulette->params.SpotCovers(int(spot), n));
+    uint64_t covered = 0;
+    for (unsigned n = 1; n <= 38; ++n)
+        if (roulette->params.SpotCovers(int(spot), n)) covered |= uint64_t(1) << (n - 1);
+    roulette->ShowHighlights(covered);
     ParlormenusSprite* board = roulette->GetSprite(kBoard);
     ParlormenusSprite* cursor = roulette->GetSprite(kCursor);
     if (board && cursor) {
@@ -310,7 +324,7 @@ void RouletteBetState::RefreshInfo() {
         const unsigned max = roulette->GetMaxBet(), bet = roulette->GetBet(roulette->cursorSpot);
         char room[32];
         GroupedNumber(max > bet ? max - bet : 0, room, sizeof(room));
-        WideSnprintf(text, sizeof(text), roulette->GetMessage("GZ6_0001"), {count > 0 ? 36 / count : 0, room});
+        WideSnprintf(text, sizeof(text), roulette->spotInfoFormat, {count > 0 ? 36 / count : 0, room});
         info->SetPartText(386, text);
     }
 }
@@ -472,12 +486,8 @@ void RouletteMachineState::Enter() {
         for (int part : {516, 527, 538}) s->SetPartHidden(part, true);
     }
     const int m = n >= 3 ? int(n) - 2 : 0;
-    for (int d = 0; d <= 9; ++d) {
-        tens->SetPartHidden(517 + d, d != m / 10);
-        tens->SetPartHidden(528 + d, d != m / 10);
-        units->SetPartHidden(517 + d, d != m % 10);
-        units->SetPartHidden(528 + d, d != m % 10);
-    }
+    roulette->ShowDigit(kTens, 517, 528, m / 10, &roulette->resultDigits[0]);
+    roulette->ShowDigit(kUnits, 517, 528, m % 10, &roulette->resultDigits[1]);
     int shown = 538;
     const int category = roulette->GetCategory(n);
     if (category == 2) {
@@ -570,7 +580,7 @@ void RouletteMachineState::Draw() {
 void RouletteResultState::Enter() {
     RouletteState::Enter();
     guide.SetFlag(0);
-    resultWindow.Create(roulette);
+    resultWindow.Close();
     resultWindow.SetOnClosed(&RouletteResultState::OnWindowClosed, this);
     winnings = roulette->GetWinnings();
     ParlormenusSprite* highlights = roulette->GetSprite(kHighlights);
@@ -579,8 +589,8 @@ void RouletteResultState::Enter() {
         PlayCue(roulette, winnings > 0 ? 10 : 11);
         Play(roulette->GetSprite(kBanner), winnings > 0 ? kBannerWin : kBannerLose);
     }
-    if (highlights)
-        for (unsigned n = 1; n <= 38; ++n) highlights->SetPartHidden(706 + int(n), n != roulette->GetResult());
+    const unsigned n = roulette->GetResult();
+    roulette->ShowHighlights(n >= 1 && n <= 38 ? uint64_t(1) << (n - 1) : 0);
 }
 
 void RouletteResultState::Leave() {
@@ -588,7 +598,8 @@ void RouletteResultState::Leave() {
         settled_ = true;
         roulette->Settle();
     }
-    resultWindow.Release();
+    resultWindow.Close();
+    resultWindow.SetOnClosed(nullptr, nullptr);
     RouletteState::Leave();
 }
 

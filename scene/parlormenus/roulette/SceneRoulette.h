@@ -66,7 +66,7 @@ public:
 class RouletteBetState : public RouletteState {
 public:
     enum Phase { kBetting, kClosing, kQuitting };
-    explicit RouletteBetState(RouletteResource* res) : RouletteState(res) {}
+    explicit RouletteBetState(RouletteResource* res) : RouletteState(res), betWindow(res->betWindow) {}
     void Enter() override;
     void Leave() override;
     bool IsInputEnabled(const InputState* input, float dt) override;
@@ -83,7 +83,7 @@ public:
     static int ShownSeconds(float timeLeft);
 
     int phase = kBetting;
-    ParlormenusBetWindow betWindow;
+    ParlormenusBetWindow& betWindow;
     float timer = 0.0f;
     int shownSeconds = -1;
     bool lastTenSeconds = false;
@@ -139,7 +139,7 @@ private:
 class RouletteResultState : public RouletteState {
 public:
     enum Phase { kShowing, kWindow, kQuitting };
-    explicit RouletteResultState(RouletteResource* res) : RouletteState(res) {}
+    explicit RouletteResultState(RouletteResource* res) : RouletteState(res), resultWindow(res->resultWindow) {}
     void Enter() override;
     // Settles the spin: it runs however the state ends.
     void Leave() override;
@@ -150,7 +150,7 @@ public:
 
     int phase = kShowing;
     unsigned winnings = 0;
-    ParlormenusResultWindow resultWindow;
+    ParlormenusResultWindow& resultWindow;
     float timer = 0.0f;
 
 private:

@@ -72,9 +72,18 @@ protected:
     }
     // The archive's entries; a test may change them before SetUp's write.
     virtual std::vector<PackWriter::Entry> Entries() {
-        const auto help = ParlorHelpBlock({{0, 1, 1604, 10.6f, 20.9f}, {0, 0, 1, 40, 120}, {0, 2, 9, 0, 0}, {1, 0, 2, 40, 60}});
+        const auto help =
+            ParlorHelpBlock({{0, 1, 1604, 10.6f, 20.9f}, {0, 0, 1, 40, 120}, {0, 2, 9, 0, 0}, {1, 0, 2, 40, 60}});
         const auto poker = ParlorHelpBlock({{0, 0, 204, 40, 120}, {0, 0, 205, 40, 160}});
-        return {{40, ParlorBoardTable()}, {41, help}, {21, help}, {27, poker}, {44, help}};
+        std::vector<PackWriter::Entry> entries = {
+            {40, ParlorBoardTable()}, {41, help}, {21, help}, {27, poker}, {44, help}};
+        // Placeholder layouts and textures of every slot (the stand-in makes
+        // a layout's nodes as they are asked for).
+        for (uint32_t e : {0, 2, 4, 6, 8, 10, 12, 16, 19, 22, 25, 28, 36, 38, 42, 45, 48}) {
+            entries.push_back({e, {'C', 'S', 'E', 0, 0, 0}});
+            entries.push_back({e + 1, {'G', 'I', 'M', 0}});
+        }
+        return entries;
     }
     void WriteDisc(const std::vector<PackWriter::Entry>& entries) {
         disc_ = ::testing::TempDir() + "parlor_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -262,6 +262,16 @@ TEST_F(RouletteSpin, TheBetWindowStopsAtTheChipsAndTheMaximumAndTakes0) {
     EXPECT_EQ(35, GetCasinoChips(PlayerDataPtr));
 }
 
+TEST_F(RouletteSpin, AHeldDirectionRepeatsInTheBetWindow) {
+    Press(kPadCircle);
+    for (int k = 0; k < 40; ++k) Step();
+    ParlormenusBetWindow& w = Betting()->betWindow;
+    ASSERT_EQ(ParlormenusBetWindow::kEditing, w.phase);
+    for (int k = 0; k < 40; ++k) Step(kPadUp);  // the press, then repeats from the 20th frame
+    EXPECT_GE(w.bet, 3u);
+    EXPECT_LT(w.bet, 40u);
+}
+
 TEST_F(RouletteSpin, AHeldDirectionRepeatsOnTheBoard) {
     const unsigned start = res->cursorSpot;
     const size_t cues = HostTrace::Count("SePlayer::PlayCueFade");
