@@ -24,16 +24,6 @@ foreach(v HOSTCORE DISC OUT SRC)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-function(expect_records file)
-  file(READ ${file} records)
-  foreach(want ${ARGN})
-    string(FIND "${records}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "the records do not read back ${want}: ${file}")
-    endif()
-  endforeach()
-endfunction()
-
 function(play name)
   road_run(${HOSTCORE} --disc ${DISC} --scene 119 --frames 3000 --pad ${SRC}/counter_${name}.pad --seed 7
            --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
@@ -55,7 +45,7 @@ road_expect_in_order(events "the counter's"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[17,20\\]"
   "\"op\":\"SetCasinoChips\",\"args\":\\[6000,[0-9]+\\]"
   "\"op\":\"SceneManager::EndScene\"")
-expect_records(${OUT}/blackjack.json "\"money\": 150000, \"chips\": 6000,"
+road_expect_records(${OUT}/blackjack.json "\"money\": 150000, \"chips\": 6000,"
                "\"min_bet\": 10, \"max_bet\": 100," "\"totals\": {\"17\": 20}, \"counters\": {\"17\": 2}")
 
 play(roulette)
@@ -74,5 +64,5 @@ road_expect_in_order(events "the roulette's"
   "\"op\":\"SetCasinoChips\",\"args\":\\[5050,[0-9]+\\]"
   "\"op\":\"Roulette::Result\",\"args\":\\[31\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[22,0\\]")
-expect_records(${OUT}/roulette.json "\"money\": 250000, \"chips\": 5050,"
+road_expect_records(${OUT}/roulette.json "\"money\": 250000, \"chips\": 5050,"
                "\"min_bet\": 10, \"max_bet\": 100," "\"totals\": {\"22\": 70}, \"counters\": {\"22\": 2}")
