@@ -50,6 +50,7 @@ const Field kFields[] = {
     {kPlayerData, "session_word", PlayerData::kSessionWord, kU32, 1, 4},
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
+    {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
 
     {kItemStore, "counts", ItemStore::kCounts, kU16, ItemStore::kItemCount, 2},
     {kItemStore, "bag_items", ItemStore::kBags, kU16, ItemStore::kBagCount * ItemStore::kBagSlots,
@@ -94,6 +95,7 @@ const Field kFields[] = {
     {kCasinoSession, "table_flag", CasinoSession::kTableFlag, kS32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
+    {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},
     {kPlayRecords, "totals", PlayRecordTotals::kTotals, kS32, PlayRecordTotals::kCount, 4},
     {kPlayRecords, "counters", PlayRecordCounters::kCounters, kS32, PlayRecordCounters::kCount, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
