@@ -66,6 +66,22 @@ int GetMapVariant(GameRecord* city, int angle);
 void SetPlayerPosition(GameRecord* record, const Vector3* position);
 void GetPlayerPosition(GameRecord* record, Vector3* out);
 void SetPlayerAngle(GameRecord* record, float angle);
+float GetPlayerAngle(GameRecord* record);
+
+// The town's saved move-script states, kept in the city record between
+// visits: records of 56 bytes found by character id and script chunk key.
+namespace CityRecord {
+constexpr size_t kScriptStateCount = 24576;  // word
+constexpr size_t kScriptStates = 24580;      // kScriptStateMax records
+constexpr size_t kScriptStateSize = 56;
+constexpr int kScriptStateMax = 64;
+// id -1 clears every state, else the states of that character id.
+void ClearScriptStates(GameRecord* city, int id);
+// A state of the same id and chunk key is replaced; false when full.
+bool StoreScriptState(GameRecord* city, const uint8_t* state);
+// Null when none is stored (or the count word is damaged past the maximum).
+const uint8_t* FindScriptState(GameRecord* city, int id, uint32_t chunkKey);
+}  // namespace CityRecord
 
 // The city record's sub-record: told when the town is entered and left.
 namespace CitySubRecord {

@@ -38,6 +38,10 @@ const Field kFields[] = {
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
 
     {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
+    {kBattleSetup, "battle_id", BattleSetup::kBattleId, kS32, 1, 4},
+    {kBattleSetup, "approach", BattleSetup::kSetupWords, kS32, 1, 4},
+    {kBattleSetup, "enemy_group", BattleSetup::kEnemyGroup, kS32, 1, 4},
+    {kBattleSetup, "enemy_ids", BattleSetup::kEnemyIdA, kU16, 2, 2},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
