@@ -54,7 +54,8 @@ public:
     // since the plan.
     static bool NeedsReplan(const PathFinder* finder, float distance, const Vector3& to);
     // The heading from `from` to the first way point of the plan farther than
-    // `lookAhead`; straight to `to` past the last way point or without a plan.
+    // `lookAhead`; straight to `to` past the last way point, without a plan,
+    // or when `to` is nearer than that way point.
     static float NextHeading(PathFinder* finder, const Vector3& from, const Vector3& to, float lookAhead);
 
     const RouteGraph* graph = nullptr;

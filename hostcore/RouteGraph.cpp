@@ -139,6 +139,12 @@ float PathFinder::NextHeading(PathFinder* f, const Vector3& from, const Vector3&
         if (dx * dx + dz * dz > lookAhead * lookAhead) break;
         ++f->next;
     }
-    if (f->next < f->length) return HeadingTo(from.x, from.z, f->points[f->next][0], f->points[f->next][1]);
+    // A goal nearer than the next way point is walked to straight.
+    if (f->next < f->length) {
+        const float wx = f->points[f->next][0] - from.x, wz = f->points[f->next][1] - from.z;
+        const float gx = to.x - from.x, gz = to.z - from.z;
+        if (gx * gx + gz * gz > wx * wx + wz * wz)
+            return HeadingTo(from.x, from.z, f->points[f->next][0], f->points[f->next][1]);
+    }
     return HeadingTo(from.x, from.z, to.x, to.z);
 }
