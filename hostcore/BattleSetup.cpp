@@ -51,47 +51,9 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     for (int i = 0; i < 7; ++i) WriteS32LE(r + 132 + 4 * i, 1);
     r[232] = 0xFF;  // no voice
 }
-}  // namespace
 
-void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB) {
-    HOST_CALL(group, approach, enemyA, enemyB);
-    using namespace BattleSetup;
-    setup->SetU8(kRequestValid, 1);
-    setup->SetS32(kRequestOrigin, 1);
-    setup->SetS32(kBattleId, group);
-    setup->SetS32(kSpecialId, 0);
-    setup->SetS32(kStage, 1);
-    setup->SetS32(kSetupWords, approach);
-    setup->SetS32(kTime, 30);
-    setup->SetS32(kIntro, 0);
-    setup->SetS32(kHappenIntro, 0);
-    setup->SetU8(kEndless, 0);
-    setup->SetU8(kRanking, 0);
-    setup->SetU8(kTarget, 0);
-    setup->SetU8(kAdhoc, 0);
-    setup->SetU8(kByte10687, 0);
-    setup->SetU8(kByte10688, 0);
-    for (int i = 0; i < 6; ++i) setup->SetS32(kLimits + 4 * size_t(i), 0);
-    int count = 1;
-    WriteStreetEnemy(setup->Bytes(RecordOffset(0), kRecordSize), enemyA);
-    ++count;
-    if (enemyB > 0) {
-        WriteStreetEnemy(setup->Bytes(RecordOffset(1), kRecordSize), enemyB);
-        ++count;
-    }
-    setup->SetS32(kFighterCount, count);
-}
-
-void SetEnemyGroup(GameRecord* setup, int group) {
-    HOST_CALL(group);
-    setup->SetS32(BattleSetup::kEnemyGroup, group);
-}
-
-int IsPending(GameRecord* setup) { return HOST_RETURN(int(setup->U8(BattleSetup::kRequestValid))); }
-
-void Setup(GameRecord* setup, int battleId, int requestKind, float cameraAngle, int requestValue, int approachFlag,
-           int netArgument, int networkId) {
-    HOST_CALL(battleId, requestKind, cameraAngle, requestValue, approachFlag, netArgument, networkId);
+// A town request's standard values (a street fight of 30 s on stage 1).
+void StartStreetRequest(GameRecord* setup, int battleId) {
     using namespace BattleSetup;
     setup->SetU8(kRequestValid, 1);
     setup->SetS32(kRequestOrigin, 1);
@@ -108,6 +70,41 @@ void Setup(GameRecord* setup, int battleId, int requestKind, float cameraAngle, 
     setup->SetU8(kByte10687, 0);
     setup->SetU8(kByte10688, 0);
     for (int i = 0; i < 6; ++i) setup->SetS32(kLimits + 4 * size_t(i), 0);
+}
+
+// The player and the enemies: enemy records from 0.
+void WriteStreetEnemies(GameRecord* setup, int enemyA, int enemyB) {
+    using namespace BattleSetup;
+    int count = 2;
+    WriteStreetEnemy(setup->Bytes(RecordOffset(0), kRecordSize), enemyA);
+    if (enemyB > 0) {
+        WriteStreetEnemy(setup->Bytes(RecordOffset(1), kRecordSize), enemyB);
+        ++count;
+    }
+    setup->SetS32(kFighterCount, count);
+}
+}  // namespace
+
+void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB) {
+    HOST_CALL(group, approach, enemyA, enemyB);
+    using namespace BattleSetup;
+    StartStreetRequest(setup, group);
+    setup->SetS32(kSetupWords, approach);
+    WriteStreetEnemies(setup, enemyA, enemyB);
+}
+
+void SetEnemyGroup(GameRecord* setup, int group) {
+    HOST_CALL(group);
+    setup->SetS32(BattleSetup::kEnemyGroup, group);
+}
+
+int IsPending(GameRecord* setup) { return HOST_RETURN(int(setup->U8(BattleSetup::kRequestValid))); }
+
+void Setup(GameRecord* setup, int battleId, int requestKind, float cameraAngle, int requestValue, int approachFlag,
+           int netArgument, int networkId) {
+    HOST_CALL(battleId, requestKind, cameraAngle, requestValue, approachFlag, netArgument, networkId);
+    using namespace BattleSetup;
+    StartStreetRequest(setup, battleId);
     setup->SetS32(kRequestKind, requestKind);
     setup->SetF32(kCameraAngle, cameraAngle);
     setup->SetS32(kRequestValue, requestValue);
@@ -138,14 +135,7 @@ void SetEnemyIds(GameRecord* setup, int enemyA, int enemyB) {
     using namespace BattleSetup;
     setup->SetU16(kEnemyIdA, uint16_t(enemyA));
     setup->SetU16(kEnemyIdB, uint16_t(enemyB));
-    // As the short Setup: the player plus the enemies, records from 0.
-    int count = 2;
-    WriteStreetEnemy(setup->Bytes(RecordOffset(0), kRecordSize), enemyA);
-    if (enemyB > 0) {
-        WriteStreetEnemy(setup->Bytes(RecordOffset(1), kRecordSize), enemyB);
-        ++count;
-    }
-    setup->SetS32(kFighterCount, count);
+    WriteStreetEnemies(setup, enemyA, enemyB);
 }
 }  // namespace BattleRequest
 

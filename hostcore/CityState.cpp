@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "common/bytes/Bytes.h"
@@ -75,23 +76,23 @@ void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label) {
 
 void SetPlayerPosition(GameRecord* record, const Vector3* position) {
     if (!record || !position) return;
-    record->SetF32(CityState::kPlayerPosition, position->x);
-    record->SetF32(CityState::kPlayerPosition + 4, position->y);
-    record->SetF32(CityState::kPlayerPosition + 8, position->z);
+    record->SetF32(PlayerData::kTownPosition, position->x);
+    record->SetF32(PlayerData::kTownPosition + 4, position->y);
+    record->SetF32(PlayerData::kTownPosition + 8, position->z);
 }
 
 void GetPlayerPosition(GameRecord* record, Vector3* out) {
     if (!record || !out) return;
-    out->x = record->F32(CityState::kPlayerPosition);
-    out->y = record->F32(CityState::kPlayerPosition + 4);
-    out->z = record->F32(CityState::kPlayerPosition + 8);
+    out->x = record->F32(PlayerData::kTownPosition);
+    out->y = record->F32(PlayerData::kTownPosition + 4);
+    out->z = record->F32(PlayerData::kTownPosition + 8);
 }
 
 void SetPlayerAngle(GameRecord* record, float angle) {
-    if (record) record->SetF32(CityState::kPlayerAngle, angle);
+    if (record) record->SetF32(PlayerData::kTownAngle, angle);
 }
 
-float GetPlayerAngle(GameRecord* record) { return record ? record->F32(CityState::kPlayerAngle) : 0.0f; }
+float GetPlayerAngle(GameRecord* record) { return record ? record->F32(PlayerData::kTownAngle) : 0.0f; }
 
 namespace CityRecord {
 namespace {

@@ -52,6 +52,9 @@ const Field kFields[] = {
     {kPlayerData, "skill_slots", PlayerData::kSkillSlots, kS32, PlayerData::kSkillSlotCount, 4},
     {kPlayerData, "style_values", PlayerData::kStyleValues, kS32, PlayerData::kStyleValueCount, 4},
     {kPlayerData, "session_word", PlayerData::kSessionWord, kU32, 1, 4},
+    {kPlayerData, "town_position", PlayerData::kTownPosition, kF32, 3, 4},
+    {kPlayerData, "town_angle", PlayerData::kTownAngle, kF32, 1, 4},
+    {kPlayerData, "in_town", PlayerData::kInTown, kU8, 1, 1},
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
 
@@ -75,8 +78,6 @@ const Field kFields[] = {
     {kCityState, "leave_word", CityState::kLeaveWord, kU32, 1, 4},
     {kCityState, "requested_companion", CityState::kRequestedCompanion, kS32, 1, 4},
     {kCityState, "opening_script_taken", CityState::kOpeningScriptTaken, kU8, 1, 1},
-    {kCityState, "player_position", CityState::kPlayerPosition, kF32, 3, 4},
-    {kCityState, "player_angle", CityState::kPlayerAngle, kF32, 1, 4},
     {kCityState, "use_stored_position", CityState::kUseStoredPosition, kU8, 1, 1},
     {kCityState, "talk_byte", CityState::kTalkByte, kU8, 1, 1},
     {kCityState, "talk_result", CityState::kTalkResult, kS32, 1, 4},

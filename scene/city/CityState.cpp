@@ -12,6 +12,7 @@
 #include "host/PlayRecords.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
+#include "host/PlayerData.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
@@ -247,6 +248,10 @@ void CityState::Enter(int kind) {
     if (arenas) arenas->SetOptions();
     PlayRecords_SetValue(PlayRecordsPtr, kPlayRecordsGallery, 7,
                          MiniGameRecordsPtr->S32(MiniGameRecords::kShootingGallery));
+    if (PlayerData::TestMode(PlayerDataPtr, 0)) {
+        PlayerData::EnterCity(PlayerDataPtr);
+        PlayerData::Refresh(PlayerDataPtr);
+    }
 }
 
 bool CityState::Load() {
@@ -512,7 +517,7 @@ void CityState::RestoreSession() {
     placeLoader->LoadPlace(::CityState::GetPlace(city), 0);
     if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();
     if (city->U8(::CityState::kReturnPosition)) {
-        GetPlayerPosition(city, &player->Position());
+        GetPlayerPosition(PlayerDataPtr, &player->Position());
         // Companions are not restored yet (no companion manager).
         city->SetU8(::CityState::kReturnPosition, 0);
     }
@@ -536,6 +541,7 @@ void CityState::StartPendingScript() {
 
 void CityState::Leave() {
     HostTrace::Event("CityState::Leave", sessionKind);
+    if (PlayerData::TestMode(PlayerDataPtr, 0)) PlayerData::LeaveCity(PlayerDataPtr);
     if (effects) effects->Unload();
     if (drawList) drawList->Clear();
     // The icons and the menu map are not built yet.
@@ -552,8 +558,8 @@ void CityState::Leave() {
     textureManager.reset();
     city->SetS32(::CityState::kLeaveWord, 0);
     if (player) {
-        SetPlayerPosition(city, &player->Position());
-        SetPlayerAngle(city, player->Yaw());
+        SetPlayerPosition(PlayerDataPtr, &player->Position());
+        SetPlayerAngle(PlayerDataPtr, player->Yaw());
     }
     if (citizens && ::CityState::GetPlace(city) == 0) citizens->SaveScriptStates();
     if (dossier) dossier->Release();

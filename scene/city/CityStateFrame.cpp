@@ -12,6 +12,7 @@
 #include "host/ObjectManager.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
@@ -65,8 +66,8 @@ void CityState::Update(float dt) {
         if (trigger != kNoMode) RequestMode(trigger);
     }
     RebuildCollisionList(false);
-    SetPlayerPosition(CityStatePtr, &player->Position());
-    SetPlayerAngle(CityStatePtr, player->Yaw());
+    SetPlayerPosition(PlayerDataPtr, &player->Position());
+    SetPlayerAngle(PlayerDataPtr, player->Yaw());
     // A map pack requested by an earlier frame's area change is installed
     // before this frame looks at the areas: the change and the load are a
     // frame apart.

@@ -83,10 +83,6 @@ bool ScriptIdle() {
 
 const uint8_t* CurrentArea(const CameraAreaTable* areas) { return areas ? areas->GetCurrentArea() : nullptr; }
 
-float GroundDistance(const CharacterBase* a, const CharacterBase* b) {
-    const float dx = a->Position().x - b->Position().x, dz = a->Position().z - b->Position().z;
-    return std::sqrt(dx * dx + dz * dz);
-}
 }  // namespace
 
 // --- lists ---

@@ -3,6 +3,7 @@
 // walker into an avenger, walk styles and full lists.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "common/bytes/Bytes.h"
@@ -168,6 +169,40 @@ TEST_F(CityCitizens, AWalkerAskingForRequestSixInDistrictZeroBecomesAKindTwoAven
     EXPECT_EQ(ai->spawn.EnemyGroup(), 160);
     EXPECT_EQ(ai->spawn.EnemyIdA(), 855);
     EXPECT_EQ(walker->roleFlags, 0x10u);
+}
+
+TEST_F(CityCitizens, CrowdPointsFadeBetweenTheirRadiiAndBadOnesAreIgnored) {
+    // Key 103 marks a crowd point: outer radius in the yaw field, inner behind it.
+    std::vector<uint8_t> good = CitizenRow(0, 5, 0, 0, 103), bad = CitizenRow(0, 5, 500, 0, 103);
+    WriteU16LE(&good[14], 60);
+    WriteU16LE(&good[16], 20);
+    WriteU16LE(&bad[14], 20);
+    WriteU16LE(&bad[16], 20);
+    Citizens({good, bad});
+    Enter();
+    city::CitizenAiBase ai;
+    const struct {
+        float x, factor;
+    } cases[] = {{40, 0.5f}, {10, 0.0f}, {59, 0.975f}, {70, 1.0f}, {500, 1.0f}};
+    for (const auto& k : cases) {
+        const float at[2] = {k.x, 0};
+        EXPECT_NEAR(ai.GetCrowdPointFactor(at), k.factor, 1e-4f) << k.x;
+    }
+    const float inside[2] = {30, 0}, outside[2] = {505, 0};
+    EXPECT_TRUE(ai.IsInCrowdPoint(inside));
+    EXPECT_FALSE(ai.IsInCrowdPoint(outside)) << "inner not below outer";
+}
+
+TEST_F(CityCitizens, APlayerStandingThreeFromACitizenIsPushedToFive) {
+    Citizens({CitizenRow(803, 0, 3, 0, 501)});
+    city::CityState* town = Enter();
+    Frame(town);
+    const Vector3 c = town->citizens->FindById(501)->Position();
+    town->player->Position() = Vector3{c.x - 3, town->player->Position().y, c.z};
+    Frame(town);
+    const Vector3 p = town->player->Position();
+    EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
+    EXPECT_EQ(town->citizens->FindById(501)->Position().x, c.x) << "the citizen stays";
 }
 
 TEST(CityWalkStyles, ARollPicksTheStyleByItsChancesWhenItHasAMotion) {

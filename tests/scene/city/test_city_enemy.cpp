@@ -15,9 +15,12 @@
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CityEnemyBase.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/common/SceneMemory.h"
 #include "tests/scene/city/city_test_env.h"
 
 namespace {
@@ -133,6 +136,23 @@ TEST_F(CityRoamingEnemy, AChaseGivesUpAfterTwoHundredUnitsAndAnAvengersAfterThre
         town->Leave();
         city::CityState::Destroy();
     }
+}
+
+TEST_F(CityRoamingEnemy, AnEnemyCharacterBuildsItsControllerFromItsSpawnRecord) {
+    EnterFree();
+    city::EncounterSpawnRecord rec;
+    rec.Set(int32_t(kRoamerScript), 5003, kRoamerId, 2, 160);
+    city::CityEnemyBase* enemy = SceneNew<city::CityEnemyBase>();
+    enemy->Initialize(rec.bytes);
+    const auto* ai = dynamic_cast<const EnemyAiBase*>(enemy->ai);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->state, EnemyAiBase::kWander);
+    EXPECT_EQ(ai->spawn.EnemyIdA(), kRoamerId);
+    EXPECT_EQ(ai->spawn.BehaviourKind(), 2);
+    EXPECT_GE(ai->speed, 0.6f);
+    EXPECT_LT(ai->speed, 1.0f) << "from the speed table";
+    town->citizens->AddEnemy(enemy);
+    EXPECT_EQ(town->citizens->lists[city::CitizenManager::kEnemies].Count(), 1);
 }
 
 TEST_F(CityRoamingEnemy, SpeedsAreDrawnFromTheRowsLimitsInHundredths) {
