@@ -9,9 +9,7 @@ namespace {
 constexpr uint32_t kNodeSize = 16;
 constexpr uint32_t kLinkSize = 8;
 
-float HeadingTo(float fx, float fz, float tx, float tz) {
-    return std::atan2(-(tz - fz), tx - fx) * 57.29578f;
-}
+float HeadingTo(float fx, float fz, float tx, float tz) { return std::atan2(-(tz - fz), tx - fx) * 57.29578f; }
 }  // namespace
 
 bool RouteGraph::Load(const void* area, uint32_t areaSize, const void* route, uint32_t routeSize) {

@@ -229,7 +229,8 @@ void CharacterMoveScript::Step(float dt) {
                 break;
             }
             SetWalkMotionSpeed();
-            character->rotate.angles.y = AngleNormalize360(AngleApproach(character->rotate.angles.y, heading, dt, 20.0f));
+            character->rotate.angles.y =
+                AngleNormalize360(AngleApproach(character->rotate.angles.y, heading, dt, 20.0f));
             ScanWhileWalking();
             return;
         case kWalkRoute: {
@@ -280,7 +281,8 @@ void CharacterMoveScript::Step(float dt) {
                 break;
             }
             if (pc >= 1 && pc - 1 < count && Op(pc - 1) == 10) {
-                if (cs->sequenceManager) cs->sequenceManager->StartScriptById(int32_t(ArgU(pc - 1, 0)), int32_t(ArgU(pc - 1, 1)));
+                if (cs->sequenceManager)
+                    cs->sequenceManager->StartScriptById(int32_t(ArgU(pc - 1, 0)), int32_t(ArgU(pc - 1, 1)));
                 state = kScriptRuns;
                 return;
             }

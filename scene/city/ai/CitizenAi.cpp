@@ -106,8 +106,7 @@ bool CitizenPasserbyAi::IsOutsideArea(const uint8_t* area, const CharacterBase* 
     if (!area || !c) return false;
     const CameraArea a(area);
     const float x = c->Position().x, z = c->Position().z;
-    return x <= a.Outer(0) + margin || x >= a.Outer(2) - margin || z <= a.Outer(1) + margin ||
-           z >= a.Outer(3) - margin;
+    return x <= a.Outer(0) + margin || x >= a.Outer(2) - margin || z <= a.Outer(1) + margin || z >= a.Outer(3) - margin;
 }
 
 void CitizenPasserbyAi::ChangeState(int s) {
@@ -465,7 +464,8 @@ void CitizenPasserbyAi::React() {
         const int model = RecordModel(character);
         CitizenManager* m = cs ? cs->citizens : nullptr;
         if (!character->IsUnlisted() && model != 915 && !GameFlagTest(kAlertFlag) &&
-            !BalanceTable_IsSpecialReactionBlocked(BalanceTablePtr) && m && m->CountOrAlertWalkers(character, true) >= 1) {
+            !BalanceTable_IsSpecialReactionBlocked(BalanceTablePtr) && m &&
+            m->CountOrAlertWalkers(character, true) >= 1) {
             PlayRecords_AddCount(PlayRecordsPtr, kAlertCounter, 1);
             reactionResult = 2;
             GetSePlayer()->PlayByKey(kAlertSound);

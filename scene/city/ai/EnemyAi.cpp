@@ -32,8 +32,8 @@ constexpr float kDegrees = 57.29578f;
 constexpr uint32_t kNoticeSounds[4] = {0x18AFF8D2u, 0x55237065u, 0xD26D8318u, 0x1A5CACBBu};
 constexpr uint32_t kIdleType2 = 0xA198C213u, kIdleType3 = 0x22B55FDCu, kIdleType15 = 0xA3D1FD9Fu,
                    kIdleOther = 0xA3D1FD98u;
-constexpr uint32_t kChaseSlow = 0x247A43FAu, kChaseFast = 0xD9809735u, kGiveUp = 0xA198C218u,
-                   kEngaged = 0xA198C219u, kConfront = 0xFD88A776u, kFlee = 0x22B55FD0u;
+constexpr uint32_t kChaseSlow = 0x247A43FAu, kChaseFast = 0xD9809735u, kGiveUp = 0xA198C218u, kEngaged = 0xA198C219u,
+                   kConfront = 0xFD88A776u, kFlee = 0x22B55FD0u;
 constexpr uint32_t kFleeSound = 0xCC860AE6u, kFightSound = 0xBD68DAA9u, kAvengerNotice = 0x18AFF8D2u;
 constexpr int kShoutKind1 = 1100001, kShoutKind2 = 1100002;
 constexpr int kStreetFightCounter = 0;
@@ -189,9 +189,11 @@ void EnemyAiBase::Update(float dt) {
                 break;
         }
     }
-    if (IsOutOfRange()) character->stateFlags |= CharacterBase::kRemove;
+    if (IsOutOfRange()) OnOutOfRange();
     character->motion.Update(dt);
 }
+
+void EnemyAiBase::OnOutOfRange() { character->stateFlags |= CharacterBase::kRemove; }
 
 void EnemyAiBase::ChangeState(int s) {
     state = s;
@@ -374,8 +376,7 @@ void EnemyAiBase::StartBattle(int mode) {
     if (mode != 2) {
         TurnBothTowardsEachOther();
         int approach = 1;
-        if (!(backTimer > 2.0f) && player &&
-            std::fabs(AngleNormalize180(character->Yaw() - player->Yaw())) < 90.0f)
+        if (!(backTimer > 2.0f) && player && std::fabs(AngleNormalize180(character->Yaw() - player->Yaw())) < 90.0f)
             approach = 2;
         if (CityState::IsNetworkMode() && !CityState::IsNetworkHost()) approach = 0;
         if (mode == 1) approach = 3;
@@ -427,28 +428,12 @@ void EnemyAiAvenger::Setup(const EncounterSpawnRecord* record) {
     RollSpeed(spawn.EnemyIdA());
 }
 
-void EnemyAiAvenger::Update(float dt) {
-    if (!UpdateMoveScript(dt)) {
-        switch (state) {
-            case kWander:
-                UpdateWander(dt);
-                break;
-            case kChase:
-                UpdateChase(dt);
-                break;
-            case kGiveUp:
-                UpdateGiveUp(dt);
-                break;
-            case kEngaged:
-                UpdateEngaged(dt);
-                break;
-            default:
-                break;
-        }
-    }
-    if (IsOutOfRange()) request = kRequestWalker;
-    character->motion.Update(dt);
-}
+// An avenger never confronts or flees (states 3 and 5 do nothing).
+void EnemyAiAvenger::UpdateConfront(float) {}
+void EnemyAiAvenger::UpdateFlee(float) {}
+
+// Out of range it goes back to being a citizen.
+void EnemyAiAvenger::OnOutOfRange() { request = kRequestWalker; }
 
 void EnemyAiAvenger::UpdateWander(float dt) {
     if (cooldown > 0.0f) {

@@ -76,6 +76,8 @@ public:
     uint8_t flags;
 
 protected:
+    // Far from the player after a map reload: the character leaves.
+    virtual void OnOutOfRange();
     // Ground vector to the player and its length.
     float ToPlayer(float* dx, float* dz) const;
     void TurnBothTowardsEachOther();
@@ -84,10 +86,14 @@ protected:
 class EnemyAiAvenger : public EnemyAiBase {
 public:
     EnemyAiAvenger();
-    void Update(float dt) override;
     void UpdateWander(float dt) override;
+    void UpdateConfront(float dt) override;
+    void UpdateFlee(float dt) override;
     void Setup(const EncounterSpawnRecord* record) override;
     void FillBattleRequest(int approachFlag) override;
+
+protected:
+    void OnOutOfRange() override;
 };
 
 class NetworkEnemyAiBase : public CityCharacterAiBase {

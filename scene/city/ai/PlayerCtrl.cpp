@@ -133,8 +133,9 @@ void PlayerCtrlBase::ReadStick(float dt) {
         const bool indoor = kind == 2 || kind == 3 || kind == 5 || kind == 6;
         if (walkButtonTime <= 0.2f && !indoor) {
             const float wall = character ? character->wallAngle : 0.0f;
-            desiredSpeed = (wall < -140.0f || wall > 140.0f) ? kWalkSpeed
-                                                              : kRunSpeed * BalanceTable_GetRunSpeedFactor(BalanceTablePtr);
+            desiredSpeed = (wall < -140.0f || wall > 140.0f)
+                               ? kWalkSpeed
+                               : kRunSpeed * BalanceTable_GetRunSpeedFactor(BalanceTablePtr);
         } else {
             desiredSpeed = kWalkSpeed;
         }
@@ -487,8 +488,7 @@ void PlayerCtrlPc::UpdateMove(float dt) {
             GetSePlayer()->PlayCueVolume(CityBank(), cue, FootstepVolume(character->cameraDistance));
         }
     }
-    if (!CityState::IsNetworkMode())
-        PlayRecords_AddDistance(PlayRecordsPtr, std::sqrt(sx * sx + sz * sz) * 0.0001f);
+    if (!CityState::IsNetworkMode()) PlayRecords_AddDistance(PlayRecordsPtr, std::sqrt(sx * sx + sz * sz) * 0.0001f);
 }
 
 const char* PlayerMotionNames::GetName(int index) const {

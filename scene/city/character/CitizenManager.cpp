@@ -7,12 +7,12 @@
 #include "host/BattleRecords.h"
 #include "host/CityState.h"
 #include "host/Console.h"
+#include "host/DrawList.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/MapPointList.h"
 #include "host/Random.h"
 #include "host/Sound.h"
-#include "host/DrawList.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CitizenAi.h"
@@ -391,7 +391,8 @@ void CitizenManager::SpawnRecords(const CitizenInfo* table) {
                     Vector3 centre{0, 0, 0};
                     if (areaTable) areaTable->GetAreaCentre(&centre, RecArea(r));
                     SpawnPoint& s = spawnPoints[spawnPointCount++];
-                    s.position = Vector3{centre.x + float(ReadS16LE(r + 10)), 0.0f, centre.z + float(ReadS16LE(r + 12))};
+                    s.position =
+                        Vector3{centre.x + float(ReadS16LE(r + 10)), 0.0f, centre.z + float(ReadS16LE(r + 12))};
                     s.yaw = float(ReadS16LE(r + 14));
                     s.values[0] = ReadF32LE(r + 24);
                     s.values[1] = ReadF32LE(r + 28);
@@ -504,7 +505,8 @@ int CitizenManager::CountOrAlertWalkers(CharacterBase* target, bool countOnly) {
         c->AttachItem(9);
         c->ChangeMotion(CitizenPasserbyAi::kStagger, true);
         c->motion.loop = 0;
-        if (CitizenPasserbyAi* ai = dynamic_cast<CitizenPasserbyAi*>(c->ai)) ai->ChangeState(CitizenPasserbyAi::kBeforeAvenger);
+        if (CitizenPasserbyAi* ai = dynamic_cast<CitizenPasserbyAi*>(c->ai))
+            ai->ChangeState(CitizenPasserbyAi::kBeforeAvenger);
     }
     return counted;
 }
@@ -805,8 +807,7 @@ void CitizenManager::Draw() {
         const EnemyAiBase* ai = dynamic_cast<const EnemyAiBase*>(n->Character()->ai);
         if (ai && (ai->flags & EnemyAiBase::kRequestWritten)) cs->drawList->Add(n->Character());
     }
-    for (CitizenContainerNode* n = lists[kNetworkEnemies].First(); n; n = n->Next())
-        cs->drawList->Add(n->Character());
+    for (CitizenContainerNode* n = lists[kNetworkEnemies].First(); n; n = n->Next()) cs->drawList->Add(n->Character());
 }
 
 void CitizenManager::AddMarkerPoint(CharacterBase* c) {
@@ -814,15 +815,32 @@ void CitizenManager::AddMarkerPoint(CharacterBase* c) {
     MapPointList* list = GetMapPointList();
     const float x = c->Position().x, z = c->Position().z;
     switch (RecKey(c->record)) {
-        case 101: MapPointList::Add(list, 3, 0, c, kGreen, x, z, 0); break;
-        case 102: MapPointList::Add(list, 5, 0, c, kWhite, x, z, 0); break;
-        case 103: MapPointList::Add(list, 0, 0, c, kWhite, x, z, 0); break;
-        case 104: MapPointList::Add(list, 7, 0, c, kWhite, x, z, 0); break;
-        case 105: MapPointList::Add(list, 17, 0, c, kWhite, x, z, 0); break;
-        case 106: MapPointList::Add(list, 1, 0, c, kWhite, x, z, 0); break;
-        case 107: MapPointList::Add(list, 14, 0, c, kWhite, x, z, 0); break;
-        case 108: MapPointList::Add(list, 5, 0, c, kPale, x, z, 0); break;
-        default: break;
+        case 101:
+            MapPointList::Add(list, 3, 0, c, kGreen, x, z, 0);
+            break;
+        case 102:
+            MapPointList::Add(list, 5, 0, c, kWhite, x, z, 0);
+            break;
+        case 103:
+            MapPointList::Add(list, 0, 0, c, kWhite, x, z, 0);
+            break;
+        case 104:
+            MapPointList::Add(list, 7, 0, c, kWhite, x, z, 0);
+            break;
+        case 105:
+            MapPointList::Add(list, 17, 0, c, kWhite, x, z, 0);
+            break;
+        case 106:
+            MapPointList::Add(list, 1, 0, c, kWhite, x, z, 0);
+            break;
+        case 107:
+            MapPointList::Add(list, 14, 0, c, kWhite, x, z, 0);
+            break;
+        case 108:
+            MapPointList::Add(list, 5, 0, c, kPale, x, z, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -858,13 +876,26 @@ void CitizenManager::AddCharacterPoint(CharacterBase* c) {
         return;
     }
     switch (info.kind) {
-        case 0: MapPointList::Add(list, 8, 0, c, kWhite, x, z, 0); break;
-        case 1: MapPointList::Add(list, 3, 0, c, kGreen, x, z, 0); break;
-        case 2: MapPointList::Add(list, 5, 0, c, kWhite, x, z, 0); break;
-        case 3: MapPointList::Add(list, 12, 1, c, kWhite, x, z, 0); break;
-        case 5: MapPointList::Add(list, 15, 0, c, kWhite, x, z, 0); break;
-        case 7: MapPointList::Add(list, 8, 0, c, kYellow, x, z, 0); break;
-        default: break;
+        case 0:
+            MapPointList::Add(list, 8, 0, c, kWhite, x, z, 0);
+            break;
+        case 1:
+            MapPointList::Add(list, 3, 0, c, kGreen, x, z, 0);
+            break;
+        case 2:
+            MapPointList::Add(list, 5, 0, c, kWhite, x, z, 0);
+            break;
+        case 3:
+            MapPointList::Add(list, 12, 1, c, kWhite, x, z, 0);
+            break;
+        case 5:
+            MapPointList::Add(list, 15, 0, c, kWhite, x, z, 0);
+            break;
+        case 7:
+            MapPointList::Add(list, 8, 0, c, kYellow, x, z, 0);
+            break;
+        default:
+            break;
     }
 }
 

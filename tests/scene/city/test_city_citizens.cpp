@@ -55,7 +55,11 @@ protected:
         Record nodes(4 + 3 * 16);
         nodes.U32(0, 3);
         const float at[3][2] = {{200, 200}, {-200, 200}, {0, -200}};
-        for (int i = 0; i < 3; ++i) nodes.U32(4 + 16 * i, uint32_t(i + 1)).U32(8 + 16 * i, 1).F32(12 + 16 * i, at[i][0]).F32(16 + 16 * i, at[i][1]);
+        for (int i = 0; i < 3; ++i)
+            nodes.U32(4 + 16 * i, uint32_t(i + 1))
+                .U32(8 + 16 * i, 1)
+                .F32(12 + 16 * i, at[i][0])
+                .F32(16 + 16 * i, at[i][1]);
         Record links(4 + 3 * 8);
         links.U32(0, 3).U32(4, 1).U32(8, 2).U32(12, 2).U32(16, 3).U32(20, 3).U32(24, 1);
         files.areaEntries.push_back({HashName("vesmor_citizen_area.bin"), nodes.bytes});
@@ -181,9 +185,7 @@ TEST_F(CityCitizens, CrowdPointsFadeBetweenTheirRadiiAndBadOnesAreIgnored) {
     Citizens({good, bad});
     Enter();
     city::CitizenAiBase ai;
-    const struct {
-        float x, factor;
-    } cases[] = {{40, 0.5f}, {10, 0.0f}, {59, 0.975f}, {70, 1.0f}, {500, 1.0f}};
+    const struct { float x, factor; } cases[] = {{40, 0.5f}, {10, 0.0f}, {59, 0.975f}, {70, 1.0f}, {500, 1.0f}};
     for (const auto& k : cases) {
         const float at[2] = {k.x, 0};
         EXPECT_NEAR(ai.GetCrowdPointFactor(at), k.factor, 1e-4f) << k.x;
@@ -207,9 +209,7 @@ TEST_F(CityCitizens, APlayerStandingThreeFromACitizenIsPushedToFive) {
 
 TEST(CityWalkStyles, ARollPicksTheStyleByItsChancesWhenItHasAMotion) {
     city::WalkStyle style{{1, 2, 3, 4}, {20, 30, 40}, {1, 1, 1, 1}};
-    const struct {
-        int roll, style;
-    } cases[] = {{0, 0}, {19, 0}, {20, 1}, {49, 1}, {55, 2}, {89, 2}, {95, 3}};
+    const struct { int roll, style; } cases[] = {{0, 0}, {19, 0}, {20, 1}, {49, 1}, {55, 2}, {89, 2}, {95, 3}};
     for (const auto& k : cases) EXPECT_EQ(style.Pick(k.roll), k.style) << k.roll;
     style.keys[0] = 48;  // no motion: the roll falls through to the next
     EXPECT_EQ(style.Pick(10), 1);

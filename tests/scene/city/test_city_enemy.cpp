@@ -75,7 +75,9 @@ TEST_F(CityRoamingEnemy, APlayerInFrontIsTouchedAtNineteenAndChasedAtTwentyOne) 
     const struct {
         float distance;
         int state;
-    } cases[] = {{19, EnemyAiBase::kEngaged}, {21, EnemyAiBase::kChase}, {119, EnemyAiBase::kChase},
+    } cases[] = {{19, EnemyAiBase::kEngaged},
+                 {21, EnemyAiBase::kChase},
+                 {119, EnemyAiBase::kChase},
                  {121, EnemyAiBase::kWander}};
     for (const auto& k : cases) {
         EnterFree();

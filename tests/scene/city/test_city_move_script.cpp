@@ -85,7 +85,8 @@ TEST(CityMoveScript, AnEqualityConditionGuardsOnlyTheJumpRightBehindIt) {
         bool jumps;
     } cases[] = {{1.0f, true}, {1.00005f, true}, {1.001f, false}, {0.9f, false}};
     for (const auto& c : cases) {
-        MsRunning r({{19, 0, 0, MsF(1.0f), MsF(c.b)}, {24, 0, 0, kMsLabel}, {16, 0, 0, 1}, {25}, {18, 0, 0, kMsLabel}, {25}});
+        MsRunning r(
+            {{19, 0, 0, MsF(1.0f), MsF(c.b)}, {24, 0, 0, kMsLabel}, {16, 0, 0, 1}, {25}, {18, 0, 0, kMsLabel}, {25}});
         r.script.Step(1.0f / 30);
         EXPECT_EQ(r.Visible(), c.jumps) << "B " << c.b;
     }
@@ -100,7 +101,8 @@ TEST(CityMoveScript, FlagTestsCompareTheFlagWithTheTruthOfB) {
     MsRunning clear({{23, 10, 0, 3, 0}, {24, 0, 0, kMsLabel}, {25}, {18, 0, 0, kMsLabel}, {16, 0, 0, 1}, {25}});
     clear.script.Step(0.0f);
     EXPECT_FALSE(clear.Visible()) << "flag clear, B 0: the test holds";
-    MsRunning set({{17, 0, 0, 3, 1}, {23, 10, 0, 3, 0}, {24, 0, 0, kMsLabel}, {25}, {18, 0, 0, kMsLabel}, {16, 0, 0, 1}, {25}});
+    MsRunning set(
+        {{17, 0, 0, 3, 1}, {23, 10, 0, 3, 0}, {24, 0, 0, kMsLabel}, {25}, {18, 0, 0, kMsLabel}, {16, 0, 0, 1}, {25}});
     set.script.Step(0.0f);
     EXPECT_TRUE(set.Visible());
 }
