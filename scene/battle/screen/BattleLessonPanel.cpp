@@ -6,7 +6,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Memory.h"
 #include "host/Sound.h"
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -42,13 +42,14 @@ BattleLessonPanel::BattleLessonPanel()
 
 BattleLessonPanel::~BattleLessonPanel() { layout.reset(); }
 
-void BattleLessonPanel::Init(const BattleLayoutResources* resources) {
+void BattleLessonPanel::Init(const BattleResource2D* resources) {
     for (float& t : timing) t = 0.0f;
     if (!resources) return;
-    layout = resources->CreateLessonLayout(kLayoutKey);
+    layout = Layout_Create(kLayoutKey, resources->FindLessonLayoutEntry(kLayoutKey),
+                           resources->LessonLayoutEntrySize(kLayoutKey));
     layout->HideAllParts();
-    uint32_t size = 0;
-    const uint8_t* data = static_cast<const uint8_t*>(resources->GetEntry(kTimingKey, &size));
+    const uint32_t size = resources->LayoutEntrySize(kTimingKey);
+    const uint8_t* data = static_cast<const uint8_t*>(resources->FindLayoutEntry(kTimingKey));
     // A short or missing timing record leaves the missing values 0.
     if (!data) return;
     uint32_t n = size < kTimingSize ? size : kTimingSize;

@@ -5,7 +5,7 @@
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleLessonPanel {
 public:
@@ -31,7 +31,7 @@ public:
 
     BattleLessonPanel();
     ~BattleLessonPanel();
-    void Init(const BattleLayoutResources* resources);
+    void Init(const BattleResource2D* resources);
     void Destroy(unsigned flags);
     void Draw();
     void Update(float seconds);

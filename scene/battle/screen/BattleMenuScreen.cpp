@@ -1,6 +1,6 @@
 #include "scene/battle/screen/BattleMenuScreen.h"
 
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -9,9 +9,10 @@ BattleMenuScreen::BattleMenuScreen() : table(nullptr), tableSize(0), state(0) {}
 
 BattleMenuScreen::~BattleMenuScreen() { Unload(); }
 
-void BattleMenuScreen::Load(const BattleLayoutResources* resources) {
+void BattleMenuScreen::Load(const BattleResource2D* resources) {
     if (!resources) return;
-    table = resources->GetEntry(kTableKey, &tableSize);
+    table = resources->FindLayoutEntry(kTableKey);
+    tableSize = resources->LayoutEntrySize(kTableKey);
     layout = resources->CreateLayout(kLayoutKey);
     layout->SetVisible(false);
 }

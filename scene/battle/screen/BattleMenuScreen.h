@@ -4,7 +4,7 @@
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleMenuScreen {
 public:
@@ -13,7 +13,7 @@ public:
 
     BattleMenuScreen();
     ~BattleMenuScreen();
-    void Load(const BattleLayoutResources* resources);
+    void Load(const BattleResource2D* resources);
     void Reset();
     void Unload();
 
