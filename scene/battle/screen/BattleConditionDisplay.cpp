@@ -220,32 +220,31 @@ void BattleConditionDisplay::ClearWindowLines() {
     for (int i = 0; i < 2; ++i) SetWindowLine(1, i, "");
 }
 
-void BattleConditionDisplay::OpenCountPanel(int variant, bool open) {
-    count = -1;
+namespace {
+// The shared steps of OpenCountPanel and OpenPercentPanel: only the variant's
+// label shown and a fresh copy of the digits for the leaving value.
+void OpenPanel(CSE* layout, int labelNode, const int* labels, int labelCount, int digitsNode, int variant,
+               bool open, int16_t* shown, CseNodeRef* old, int32_t* state) {
+    *shown = -1;
     if (!open) {
-        countState = 0;
+        *state = 0;
         return;
     }
     if (layout) {
-        CSENode* label = layout->GetNodeAt(2);
-        for (int i = 0; i < 3; ++i) label->FindChild(kCountLabels[i])->SetVisible(i == variant ? 0 : 1);
-        oldCountDigits = CSENode_Clone(layout->GetNodeAt(4));
+        CSENode* label = layout->GetNodeAt(labelNode);
+        for (int i = 0; i < labelCount; ++i) label->FindChild(labels[i])->SetVisible(i == variant ? 0 : 1);
+        *old = CSENode_Clone(layout->GetNodeAt(digitsNode));
     }
-    countState = 2;
+    *state = 2;
+}
+}  // namespace
+
+void BattleConditionDisplay::OpenCountPanel(int variant, bool open) {
+    OpenPanel(layout, 2, kCountLabels, 3, 4, variant, open, &count, &oldCountDigits, &countState);
 }
 
 void BattleConditionDisplay::OpenPercentPanel(int variant, bool open) {
-    percent = -1;
-    if (!open) {
-        percentState = 0;
-        return;
-    }
-    if (layout) {
-        CSENode* label = layout->GetNodeAt(3);
-        for (int i = 0; i < 4; ++i) label->FindChild(kPercentLabels[i])->SetVisible(i == variant ? 0 : 1);
-        oldPercentDigits = CSENode_Clone(layout->GetNodeAt(5));
-    }
-    percentState = 2;
+    OpenPanel(layout, 3, kPercentLabels, 4, 5, variant, open, &percent, &oldPercentDigits, &percentState);
 }
 
 namespace {

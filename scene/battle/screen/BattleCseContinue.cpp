@@ -140,6 +140,7 @@ void BattleCseContinue::ResetForRetry() {
             else
                 bag.SetSlot(i, int(s >> 16), int(s & 0xFFFF));
         }
+        HostTrace::Event("BattleCseContinue::RestoreBag", savedBagSlotCount);
     }
     ClearStates();
     result = 0;
