@@ -31,6 +31,8 @@
 #include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
+#include "scene/battle/screen/BattleLessonPanel.h"
+#include "scene/battle/screen/BattleMenuScreen.h"
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
@@ -531,6 +533,63 @@ TEST_F(ContinueScreenTest, GivingUpQueuesTheTitleUnlessScenesAreChanging) {
     ASSERT_TRUE(RunUntilDone(&c, {0}));
     EXPECT_EQ(c.GetResult(), 4);
     EXPECT_EQ(GetSceneManager()->GetPendingScene(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// --- menu table and lesson timing, read from data ---
+
+std::vector<uint8_t> FsWords(const std::vector<uint32_t>& words) {
+    std::vector<uint8_t> out(words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i) WriteU32LE(out.data() + 4 * i, words[i]);
+    return out;
+}
+
+struct FsMenuTableCase {
+    const char* name;
+    std::vector<uint32_t> entry;
+    uint32_t count;  // elements taken
+};
+
+class MenuTableEntryTest : public FightScreenTest, public ::testing::WithParamInterface<FsMenuTableCase> {};
+
+TEST_P(MenuTableEntryTest, TakesOnlyATableThatFitsItsEntry) {
+    const std::vector<uint8_t> hud = FsPack({{BattleMenuScreen::kTableKey, FsWords(GetParam().entry)}});
+    resources.AttachPacks(hud.data(), uint32_t(hud.size()), nullptr, 0);
+    BattleMenuScreen menu;
+    menu.Load(&resources);
+    EXPECT_EQ(menu.tableCount, GetParam().count);
+    if (GetParam().count == 2) {
+        EXPECT_EQ(menu.TableWord(1, 1), 48);
+    }
+    EXPECT_EQ(menu.TableWord(GetParam().count, 0), 0);  // past the table
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MenuTableEntryTest,
+                         ::testing::Values(FsMenuTableCase{"Fits", {2, 8, 10, 11, 12, 48}, 2},
+                                           FsMenuTableCase{"ElementOfTwelve", {2, 12, 10, 11, 12, 48}, 0},
+                                           FsMenuTableCase{"CountBeyondEntry", {3, 8, 10, 11, 12, 48}, 0},
+                                           FsMenuTableCase{"HugeCount", {0x20000001, 8, 10, 11}, 0}),
+                         [](const ::testing::TestParamInfo<FsMenuTableCase>& i) { return std::string(i.param.name); });
+
+TEST_F(FightScreenTest, LessonTimingIsReadFromByteEightAsFarAsItsEntryReaches) {
+    // Count 1, a skipped word, then three timings of twelve.
+    std::vector<uint8_t> timing = FsWords({1, 0});
+    for (float f : {0.5f, 1.5f, 2.5f}) {
+        uint8_t b[4];
+        std::memcpy(b, &f, 4);
+        timing.insert(timing.end(), b, b + 4);
+    }
+    const std::vector<uint8_t> lesson = FsPack({{BattleLessonPanel::kTimingKey, timing}});
+    resources.AttachLessonPacks(lesson.data(), uint32_t(lesson.size()), nullptr, 0);
+    BattleLessonPanel panel;
+    panel.Init(&resources);
+    EXPECT_EQ(panel.timing[0], 0.5f);
+    EXPECT_EQ(panel.timing[2], 2.5f);
+    EXPECT_EQ(panel.timing[3], 0.0f);
+    EXPECT_EQ(panel.timing[11], 0.0f);
 }
 
 }  // namespace
