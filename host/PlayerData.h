@@ -59,6 +59,9 @@ void SetStyle(GameRecord* player, int style);
 int GetStyleLevel(GameRecord* player, int style);
 int GetStylePart(GameRecord* player, int index);  // 0..4
 int GetFreeSkill(GameRecord* player, int index);  // 0..6
+// The player may not grow (no styles or skills to change): the stand-in says
+// no unless a test sets the result.
+bool IsGrowthLocked(GameRecord* player);
 
 // The player's play mode, skill slots and style values.
 void SetPlayMode(GameRecord* player, int mode);

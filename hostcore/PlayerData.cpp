@@ -24,6 +24,8 @@ bool IsSpecialPlayMode(GameRecord* player) { return player->U8(kPlayMode) != 0; 
 int GetHealth(GameRecord* player) { return player->S32(PlayerData::kHealth); }
 int GetMaxHealth(GameRecord* player) { return player->S32(PlayerData::kMaxHealth); }
 void SetHealth(GameRecord* player, int health) { player->SetS32(PlayerData::kHealth, health); }
+bool IsGrowthLocked(GameRecord*) { return HOST_RETURN(false); }
+
 int GetStyle(GameRecord* player) { return player->S32(PlayerData::kStyle); }
 void SetStyle(GameRecord* player, int style) { player->SetS32(PlayerData::kStyle, style); }
 
