@@ -94,6 +94,11 @@ public:
     // The texture of name key `key` (a texture entry of the pack), or an
     // empty handle (hostcore/Draw2D.cpp).
     boost::shared_ptr<QwTexture> FindByKey(uint32_t key) const;
+    // The shared manager (GetTextureManager) readied for the textures of the
+    // layouts loaded next ("" the scene's own), and emptied of every texture
+    // the scene gave it; both recorded.
+    static void Prepare(const boost::shared_ptr<LayoutTextureManager>& manager, const char* name);
+    static void Clear(const boost::shared_ptr<LayoutTextureManager>& manager);
 
 private:
     friend struct LayoutAccess;
@@ -101,6 +106,8 @@ private:
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
+// hostcore's shared texture manager, into which the job screens load theirs.
+LayoutTexturesPtr GetTextureManager();
 
 // The layouts of the menu screens (CSE): a tree of nodes reached by index
 // (top-level nodes) or by id, each node with its own animation by key, frame,

@@ -181,6 +181,26 @@ LayoutTextureManager::~LayoutTextureManager() {
     HostTrace::ObjectReleased(this);
 }
 
+namespace {
+// Kept apart from the registry, which the manager's destructor reaches.
+LayoutTexturesPtr& SharedTextures() {
+    static LayoutTexturesPtr* shared = new LayoutTexturesPtr();
+    return *shared;
+}
+}  // namespace
+
+LayoutTexturesPtr GetTextureManager() {
+    if (!SharedTextures()) SharedTextures().reset(new LayoutTextureManager(nullptr));
+    return SharedTextures();
+}
+void LayoutTextureManager::Prepare(const LayoutTexturesPtr& manager, const char* name) {
+    HOST_CALL(static_cast<const void*>(manager.get()), name ? name : "");
+}
+void LayoutTextureManager::Clear(const LayoutTexturesPtr& manager) {
+    HOST_CALL(static_cast<const void*>(manager.get()));
+    if (manager) LayoutAccess::Forget(manager.get());
+}
+
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {
     LayoutTexturesPtr manager(new LayoutTextureManager(pack));
     HOST_CALL(static_cast<const void*>(pack), static_cast<const void*>(manager.get()));
@@ -236,6 +256,7 @@ void ListPacks(std::vector<const void*>* out) {
 }
 void ResetLayout() {
     LayoutControl::Reset();
+    SharedTextures().reset();
     ForgetPacks();
 }
 StandIn::Module g_module("Layout", &ResetLayout, &ForgetPacks, &ListPacks);

@@ -9,14 +9,8 @@
 #include "host/NameHash.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
-#include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/SceneArbeit.h"
-
-namespace {
-void FillCueTable();
-}  // namespace
-OVERLAY_STATIC_INIT_PLAIN_EX(FillCueTable)
 
 namespace {
 struct BankRange {
@@ -70,8 +64,8 @@ constexpr uint32_t kCueKeyBase = 0xC0E00000u;
 
 ArbeitCue g_cues[ArbeitAudio::kCueCount];
 
-// Bank keys exist once the name hash can run: filled by the file's static
-// initialiser.
+// Filled on first use: the framework is linked into several overlays and
+// carries no initialiser of its own.
 void FillCueTable() {
     const int ranges = int(sizeof(kBankRanges) / sizeof(kBankRanges[0]));
     for (int r = 0; r < ranges; ++r) {
@@ -140,6 +134,8 @@ void FreeBlock(const void*& block) {
 
 const ArbeitCue* ArbeitAudio::GetCue(int cue) {
     if (cue < 0 || cue >= kCueCount) return nullptr;
+    static const bool filled = (FillCueTable(), true);
+    (void)filled;
     return &g_cues[cue];
 }
 
