@@ -14,6 +14,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/GameData.h"
 #include "host/JobRecords.h"
+#include "host/NameHash.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -87,9 +88,17 @@ inline std::vector<uint8_t> JobPack(const std::vector<uint8_t>& tuning) {
         e.data.assign(16, uint8_t(n));
         list.push_back(e);
     }
+    // The player's motions, as the disc's: "MOT0" and a length in frames.
+    std::vector<PackWriter::Entry> motionList;
+    for (const char* name : {"MA_Y2401", "MA_Y2402", "MA_Y2403"}) {
+        PackWriter::Entry m;
+        m.key = HashName(name);
+        m.data = {'M', 'O', 'T', '0', 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        motionList.push_back(m);
+    }
     PackWriter::Entry motions;
     motions.key = 209;
-    motions.data = PackWriter::Build({});
+    motions.data = PackWriter::Build(motionList);
     list.push_back(motions);
     PackWriter::Entry param;
     param.key = uint32_t(BurgerParameterFile::kEntry);
