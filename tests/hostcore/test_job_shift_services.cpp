@@ -18,6 +18,7 @@
 #include "host/Pad.h"
 #include "host/PlayerMoney.h"
 #include "host/SecondHeap.h"
+#include "host/Sound.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/EffectsControl.h"
@@ -189,6 +190,29 @@ TEST_F(JobShiftServices, TheSharedTextureManagerIsOneUntilReset) {
     QwTextureManager::Clear(a);
     EXPECT_EQ(HostTrace::Count("LayoutTextureManager::Prepare"), 1u);
     EXPECT_EQ(HostTrace::Count("LayoutTextureManager::Clear"), 1u);
+}
+
+// A bank made from a pack knows its cues (the pack's entry keys) and says,
+// once, when it is asked for one it lacks; other bank data is not checked.
+TEST_F(JobShiftServices, ABankFromAPackSaysWhichCueItLacks) {
+    PackWriter::Entry cue;
+    cue.key = 0x1111;
+    cue.data = {0, 0, 0, 0};
+    const std::vector<uint8_t> bank = PackWriter::Build({cue});
+    const std::vector<uint8_t> opaque(16, 3);
+    GetSoundSystem()->AddBankFromMemory(0xB1, bank.data(), 0);
+    GetSoundSystem()->AddBankFromMemory(0xB2, opaque.data(), 0);
+    Console::Clear();
+    GetSePlayer()->PlayCueFade(0xB1, 0x1111, 0.0f);
+    GetSePlayer()->PlayCueFade(0xB2, 0x2222, 0.0f);
+    EXPECT_EQ(Console::Text().find("no cue"), std::string::npos);
+    GetSePlayer()->PlayCueFade(0xB1, 0x2222, 0.0f);
+    GetSePlayer()->PlayCueFade(0xB1, 0x2222, 0.0f);
+    const std::string text = Console::Text();
+    const size_t at = text.find("SePlayer: no cue 0x00002222 in bank 0x000000B1");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("no cue", at + 20), std::string::npos);
+    EXPECT_TRUE(Console::Errors().empty());
 }
 
 }  // namespace

@@ -216,5 +216,19 @@ TEST_F(BurgerPlayTest, TheFirstShiftOpensTheGuideAndPlaysTheIntro) {
     EXPECT_EQ(Res()->manager.phase, BurgerBurgerManager::kServing);
 }
 
+// The player is figure type 12 with its parts 1, 2 and 4; the balloon, life
+// icons and card sit on the burger's HUD layout (slot 10) by their names.
+TEST_F(BurgerPlayTest, ThePlayerAndTheHudUseTheBurgersOwnParts) {
+    BurgerGameState* game = Serving(1);
+    ASSERT_NE(Res()->player.figure.figure, nullptr);
+    EXPECT_EQ(Res()->player.figure.figure->PartFlags(), 7u);
+    const auto balloon = LayoutSpriteControl::View(game->balloon.sprite);
+    EXPECT_EQ(balloon.node, 48);
+    EXPECT_EQ(balloon.animKey, HashName("balloon_in"));
+    EXPECT_EQ(LayoutSpriteControl::View(game->lifeIcons[2]).animKey, HashName("life_icon"));
+    EXPECT_EQ(LayoutSpriteControl::View(game->orderList.sprite).node, 40);
+    EXPECT_EQ(ArbeitResource::GetSpriteRow(164)->slot, 10);
+}
+
 }  // namespace
 }  // namespace burger_test

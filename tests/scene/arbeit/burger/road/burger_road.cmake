@@ -20,18 +20,19 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 function(work_shift name)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 103 --frames 3000 --pad ${PAD} --seed 7
+  road_run(${HOSTCORE} --disc ${DISC} --scene 103 --frames 3000 --pad ${PAD} --seed 7 --verbose
                           --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/shift_${name}.jsonl
                           --records-out ${OUT}/shift_${name}.json)
   set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
 endfunction()
 
 work_shift(first)
 if(NOT out MATCHES "scene 103 \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")
 endif()
-if(out MATCHES "no cue")
-  message(FATAL_ERROR "a cue the job plays is missing from its banks:\n${out}")
+if(console MATCHES "no cue")
+  message(FATAL_ERROR "a cue the job plays is missing from its banks:\n${console}")
 endif()
 set(trace ${OUT}/shift_first.jsonl)
 
