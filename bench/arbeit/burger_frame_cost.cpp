@@ -7,6 +7,7 @@
 __attribute__((noinline)) void RunBurgerFrame(IScene* scene) { scene->Update(); }
 
 int main(int argc, char** argv) {
-    return RunSceneFrames(argc, argv, SceneRequest{103, {0, 0, 0}},
-                          [] { return static_cast<IScene*>(new SceneBurger()); }, RunBurgerFrame);
+    return RunSceneFrames(
+        argc, argv, SceneRequest{103, {0, 0, 0}}, [] { return static_cast<IScene*>(new SceneBurger()); },
+        RunBurgerFrame);
 }

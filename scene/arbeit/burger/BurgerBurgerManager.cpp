@@ -105,7 +105,8 @@ void BurgerBurgerManager::StartServing() {
     spawnTimer = 0.0f;
     lastWantedLane = -1;
     for (int lane = 0; lane < kLanes; ++lane)
-        for (BurgerItemModelBurger& item : items[lane]) item.duration = resource->params.GetLaneTime(resource->level, lane);
+        for (BurgerItemModelBurger& item : items[lane])
+            item.duration = resource->params.GetLaneTime(resource->level, lane);
 }
 
 void BurgerBurgerManager::ClearOrder() {

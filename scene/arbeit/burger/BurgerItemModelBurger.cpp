@@ -17,9 +17,7 @@ const ColorArgb kOrange = {0xFFF55500u};
 const ColorArgb kWhite = {0xFFFFFFFFu};
 constexpr int kMissCue = 173;
 
-bool InWindow(float p) {
-    return p >= BurgerItemModelBurger::kWindowStart && p <= BurgerItemModelBurger::kWindowEnd;
-}
+bool InWindow(float p) { return p >= BurgerItemModelBurger::kWindowStart && p <= BurgerItemModelBurger::kWindowEnd; }
 }  // namespace
 
 BurgerItemModelBurger::BurgerItemModelBurger()

@@ -42,7 +42,9 @@ const uint8_t* BurgerParameterFile::Find(size_t table, size_t rowSize, int rows,
 const uint8_t* BurgerParameterFile::FindLevel(uint8_t key) const {
     return Find(kLevelTable, kLevelSize, kLevelCount, 0, key);
 }
-const uint8_t* BurgerParameterFile::FindRank(uint8_t key) const { return Find(kRankTable, kRankSize, kRankCount, 2, key); }
+const uint8_t* BurgerParameterFile::FindRank(uint8_t key) const {
+    return Find(kRankTable, kRankSize, kRankCount, 2, key);
+}
 const uint8_t* BurgerParameterFile::FindRankByIndex(uint8_t index) const {
     return Find(kRankTable, kRankSize, kRankCount, 0, index);
 }
@@ -78,9 +80,7 @@ uint8_t BurgerParameterFile::GetClearNeed(uint8_t rank) const { return FindRank(
 uint8_t BurgerParameterFile::GetStartLevel(uint8_t difficulty) const { return FindDifficulty(difficulty)[2]; }
 uint8_t BurgerParameterFile::GetMinLevel(uint8_t difficulty) const { return FindDifficulty(difficulty)[3]; }
 uint8_t BurgerParameterFile::GetMaxLevel(uint8_t difficulty) const { return FindDifficulty(difficulty)[4]; }
-int BurgerParameterFile::GetLifeUpPoints(uint8_t difficulty) const {
-    return ReadS32LE(FindDifficulty(difficulty) + 8);
-}
+int BurgerParameterFile::GetLifeUpPoints(uint8_t difficulty) const { return ReadS32LE(FindDifficulty(difficulty) + 8); }
 int BurgerParameterFile::GetTargetPay(uint8_t difficulty) const { return ReadS32LE(FindDifficulty(difficulty) + 32); }
 
 uint8_t BurgerParameterFile::GetNextRankKey(uint8_t rank) const {

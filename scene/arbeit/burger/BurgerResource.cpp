@@ -110,15 +110,20 @@ void BurgerResource::DrawBackdrop() {
     DrawStage();
 }
 
-// Least form: the stand-in's stages carry no light set of their own, so the
-// figure's position does not pick lights.
+// Least form: the stand-in's stages carry no light set of their own; the
+// resource's stands in for it, and the stand-in's light set takes a light
+// reference, not the figure's position, so the position picks no lights.
 void BurgerResource::BeginLight(const Vector3* pos) {
     (void)pos;
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());
     Graphics::EnableState(10);
+    lights.Begin(0);
 }
 
-void BurgerResource::EndLight() { Graphics::DisableState(10); }
+void BurgerResource::EndLight() {
+    lights.End();
+    Graphics::DisableState(10);
+}
 
 const char* BurgerResource::GetRankName(uint8_t index) { return GetMessage("MR4_%04d", int(index) + 11); }
 

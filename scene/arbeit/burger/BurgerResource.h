@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/Archive.h"
+#include "host/Lighting.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 #include "scene/arbeit/burger/BurgerBurgerManager.h"
@@ -63,6 +64,7 @@ public:
     JobArchive archive;
     MotionLibrary motionLibrary;
     StageObject* stage;
+    LightSet lights;  // the stage's light set
     ArbeitSprite* hud[kHudCount];
     BurgerCamera camera;
     BurgerPlayerCharacter player;

@@ -38,7 +38,9 @@ void BurgerResultState::CommitResult() { Settle(); }
 
 void BurgerResultState::Settle() {
     const int pay = burger->GetTotalPay();
-    if (pay > 0) burger->audio.PlaySe(pay < burger->params.GetTargetPay(burger->difficulty) ? kCuePoorPay : kCueGoodPay, 0, 0.0f);
+    if (pay > 0)
+        burger->audio.PlaySe(pay < burger->params.GetTargetPay(burger->difficulty) ? kCuePoorPay : kCueGoodPay, 0,
+                             0.0f);
     HostTrace::Event("Burger::Paid", pay);
     AddMoney(PlayerDataPtr, pay);
     JobRecords::AddBurgerWage(JobRecordsPtr, pay);

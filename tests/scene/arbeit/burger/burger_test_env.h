@@ -27,6 +27,7 @@
 #include "scene/arbeit/burger/SceneBurger.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitAudio.h"
+#include "tests/scene/common/arbeit/arbeit_test_env.h"
 
 namespace burger_test {
 
@@ -107,19 +108,17 @@ inline std::vector<uint8_t> JobPack(const std::vector<uint8_t>& tuning) {
     return PackWriter::Build(list);
 }
 
-class BurgerTest : public ::testing::Test {
+// The framework tests' clean stand-in, at 30 frames a second.
+class BurgerTest : public arbeit_test::ArbeitTest {
 protected:
     void SetUp() override {
-        static const bool initialised = (RunStaticInitialisers(), true);
-        (void)initialised;
-        StandIn::Reset();
-        HostTrace::Reset();
+        ArbeitTest::SetUp();
         FrameClockControl::SetFrameTicks(2);
         UseTuning(Tuning::Standard().bytes);
     }
     void TearDown() override {
         Leave();
-        StandIn::Reset();
+        ArbeitTest::TearDown();
         std::remove(packPath.c_str());
     }
 

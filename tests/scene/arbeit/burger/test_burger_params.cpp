@@ -46,11 +46,11 @@ TEST_F(BurgerTest, LookUpsByKeyFallBackToTheFirstRow) {
     t.SetLevel(5, 9, 0, 9, 3.5f);
     BurgerParameterFile p;
     p.Assign(t.bytes.data(), uint32_t(t.bytes.size()));
-    EXPECT_EQ(p.GetLaneTime(9, 4), 3.5f);     // found in row 5
-    EXPECT_EQ(p.GetLaneTime(77, 4), 1.0f);    // unknown: row 0
-    EXPECT_EQ(p.GetTargetPay(200), 100);      // unknown difficulty: row 0
-    EXPECT_EQ(p.GetStreakNeed(250), 3);       // unknown rank: row 0
-    EXPECT_EQ(p.GetLaneTime(9, 7), 3.5f);     // a lane outside 0..4 reads lane 0
+    EXPECT_EQ(p.GetLaneTime(9, 4), 3.5f);   // found in row 5
+    EXPECT_EQ(p.GetLaneTime(77, 4), 1.0f);  // unknown: row 0
+    EXPECT_EQ(p.GetTargetPay(200), 100);    // unknown difficulty: row 0
+    EXPECT_EQ(p.GetStreakNeed(250), 3);     // unknown rank: row 0
+    EXPECT_EQ(p.GetLaneTime(9, 7), 3.5f);   // a lane outside 0..4 reads lane 0
 }
 
 TEST_F(BurgerTest, TheRankLadderEndsOnARankThatNamesItself) {

@@ -15,7 +15,6 @@ namespace {
 
 ArbeitSprite* Hud(BurgerResource* r, int which) { return r->hud[which]; }
 
-
 class BurgerPlayTest : public BurgerTest {
 protected:
     void Press(uint32_t buttons) {

@@ -43,7 +43,7 @@ TEST_F(BurgerWindowTest, ChoosingADifficultySetsTheShiftUpAndGoesToPlay) {
     ASSERT_TRUE(JobWindowControl::OpenWindow(0));
     const std::vector<uint8_t>& record = JobWindowControl::Record(JobWindowControl::OpenWindow(0));
     EXPECT_EQ(record[0x0A], 1);                 // the next rank
-    EXPECT_EQ(ReadU16LE(&record[0x0C]), 5);      // its best streak needed
+    EXPECT_EQ(ReadU16LE(&record[0x0C]), 5);     // its best streak needed
     EXPECT_EQ(ReadS32LE(&record[0x1E4]), 100);  // target pay of difficulty 0
     EXPECT_EQ(ReadS32LE(&record[0x1E8]), 400);
     Run();
@@ -160,8 +160,8 @@ struct RankCase {
     bool attempt;
     bool cleared;
     uint8_t bestStreak;
-    uint8_t clears;   // after
-    uint8_t passes;   // after
+    uint8_t clears;  // after
+    uint8_t passes;  // after
 };
 
 class BurgerRankCount : public BurgerWindowTest, public ::testing::WithParamInterface<RankCase> {};
