@@ -97,3 +97,24 @@ bool CardArchive::GetEntry(int entry, JobEntry* out, int flag) {
     }
     return archive_.GetEntry(entry, out, flag);
 }
+
+// --- the parlour archive
+
+ParlorArchive::ParlorArchive() {}
+ParlorArchive::~ParlorArchive() {}
+
+bool ParlorArchive::Load() {
+    HOST_CALL();
+    Unload();
+    if (!ReadDiscPack(kDiscPath, "parlour archive", &bytes_)) return false;
+    if (!Attach(bytes_.data(), uint32_t(bytes_.size()))) {
+        bytes_.clear();
+        return false;
+    }
+    return true;
+}
+
+void ParlorArchive::Unload() {
+    Attach(nullptr, 0);
+    bytes_.clear();
+}

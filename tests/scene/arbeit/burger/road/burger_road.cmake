@@ -95,15 +95,9 @@ set(clears 0)
 if(cleared)
   set(clears 1)
 endif()
-file(READ ${OUT}/shift_first.json records)
-foreach(want "\"money\": ${money}," "\"burger_first_play\": 1," "\"burger_rank\": 0," "\"burger_clears\": ${clears},"
-             "\"burger_rank_attempt\": 1," "\"burger_wage\": ${pay}," "\"burger_catches\": ${caught}"
-             "\"counters\": {\"29\": 1}")
-  string(FIND "${records}" "${want}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the records do not read back ${want}: ${OUT}/shift_first.json")
-  endif()
-endforeach()
+road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"burger_first_play\": 1," "\"burger_rank\": 0,"
+  "\"burger_clears\": ${clears}," "\"burger_rank_attempt\": 1," "\"burger_wage\": ${pay},"
+  "\"burger_catches\": ${caught}" "\"counters\": {\"29\": 1}")
 
 work_shift(again)
 file(SHA256 ${trace} first)
