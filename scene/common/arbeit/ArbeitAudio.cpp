@@ -9,8 +9,14 @@
 #include "host/NameHash.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/SceneArbeit.h"
+
+namespace {
+void FillCueTable();
+}  // namespace
+OVERLAY_STATIC_INIT_PLAIN_EX(FillCueTable)
 
 namespace {
 struct BankRange {
@@ -73,8 +79,8 @@ const NamedCue kNamedCues[] = {
 
 ArbeitCue g_cues[ArbeitAudio::kCueCount];
 
-// Filled on first use: the framework is linked into several overlays and
-// carries no initialiser of its own.
+// Bank keys exist once the name hash can run: filled by the file's static
+// initialiser (an overlay compiles this file as one of its own sources).
 void FillCueTable() {
     const int ranges = int(sizeof(kBankRanges) / sizeof(kBankRanges[0]));
     for (int r = 0; r < ranges; ++r) {
@@ -155,8 +161,6 @@ void FreeBlock(const void*& block) {
 
 const ArbeitCue* ArbeitAudio::GetCue(int cue) {
     if (cue < 0 || cue >= kCueCount) return nullptr;
-    static const bool filled = (FillCueTable(), true);
-    (void)filled;
     return &g_cues[cue];
 }
 
