@@ -123,6 +123,11 @@ public:
     // left): every entry is handed out once, so a loop over it always ends.
     TextureRef NextPending();
     size_t HeldCount() const { return held_.size(); }
+    // The shared manager (GetTextureManager) readied for the textures of the
+    // layouts loaded next ("" the scene's own), and emptied of every texture
+    // the scene gave it; both recorded.
+    static void Prepare(const boost::shared_ptr<LayoutTextureManager>& manager, const char* name);
+    static void Clear(const boost::shared_ptr<LayoutTextureManager>& manager);
 
 private:
     friend struct LayoutAccess;
@@ -132,6 +137,8 @@ private:
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
+// hostcore's shared texture manager, into which the job screens load theirs.
+LayoutTexturesPtr GetTextureManager();
 
 // The layouts of the menu screens (CSE): a tree of nodes reached by index
 // (top-level nodes) or by id, each node with its own animation by key, frame,

@@ -14,7 +14,12 @@
 #include "hostcore/control/LayoutControl.h"
 
 struct LayoutAccess {
-    static void Forget(LayoutTextureManager* m) { m->pack_ = nullptr; }
+    // The pack and the images it held go with the overlay (or the scene) that gave them.
+    static void Forget(LayoutTextureManager* m) {
+        m->pack_ = nullptr;
+        m->held_.clear();
+        m->pending_.clear();
+    }
 };
 
 namespace {
@@ -212,6 +217,26 @@ TextureRef LayoutTextureManager::NextPending() {
     return entry;
 }
 
+namespace {
+// Kept apart from the registry, which the manager's destructor reaches.
+LayoutTexturesPtr& SharedTextures() {
+    static LayoutTexturesPtr* shared = new LayoutTexturesPtr();
+    return *shared;
+}
+}  // namespace
+
+LayoutTexturesPtr GetTextureManager() {
+    if (!SharedTextures()) SharedTextures().reset(new LayoutTextureManager(nullptr));
+    return SharedTextures();
+}
+void LayoutTextureManager::Prepare(const LayoutTexturesPtr& manager, const char* name) {
+    HOST_CALL(static_cast<const void*>(manager.get()), name ? name : "");
+}
+void LayoutTextureManager::Clear(const LayoutTexturesPtr& manager) {
+    HOST_CALL(static_cast<const void*>(manager.get()));
+    if (manager) LayoutAccess::Forget(manager.get());
+}
+
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {
     LayoutTexturesPtr manager(new LayoutTextureManager(pack));
     HOST_CALL(static_cast<const void*>(pack), static_cast<const void*>(manager.get()));
@@ -267,6 +292,7 @@ void ListPacks(std::vector<const void*>* out) {
 }
 void ResetLayout() {
     LayoutControl::Reset();
+    SharedTextures().reset();
     ForgetPacks();
 }
 StandIn::Module g_module("Layout", &ResetLayout, &ForgetPacks, &ListPacks);

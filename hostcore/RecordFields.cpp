@@ -12,6 +12,7 @@
 #include "host/CompanionData.h"
 #include "host/EditData.h"
 #include "host/ItemStore.h"
+#include "host/JobRecords.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
@@ -98,6 +99,17 @@ const Field kFields[] = {
     {kCasinoSession, "raise", CasinoSession::kRaise, kS32, 1, 4},
     {kCasinoSession, "raise2", CasinoSession::kRaise2, kS32, 1, 4},
     {kCasinoSession, "table_flag", CasinoSession::kTableFlag, kS32, 1, 4},
+
+    {kJobRecords, "burger_first_play", JobRecords::kBurgerFirstPlay, kU8, 1, 1},
+    {kJobRecords, "job_flawless", JobRecords::kJobFlawless, kU8, 1, 1},
+    {kJobRecords, "burger_rank", JobRecords::kBurgerRank, kU8, 1, 1},
+    {kJobRecords, "burger_clears", JobRecords::kBurgerClears, kU8, 1, 1},
+    {kJobRecords, "burger_streak_passes", JobRecords::kBurgerStreakPasses, kU8, 1, 1},
+    {kJobRecords, "burger_rank_attempt", JobRecords::kBurgerRankAttempt, kU8, 1, 1},
+    {kJobRecords, "burger_select_value", JobRecords::kBurgerSelectValue, kS32, 1, 4},
+    {kJobRecords, "burger_result_value", JobRecords::kBurgerResultValue, kS32, 1, 4},
+    {kJobRecords, "burger_wage", JobRecords::kBurgerWage, kS32, 1, 4},
+    {kJobRecords, "burger_catches", JobRecords::kBurgerCatches, kS32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
     {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},
