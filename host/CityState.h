@@ -29,6 +29,7 @@ constexpr size_t kPlayerPosition = 68;      // 3 floats: the player's last posit
 constexpr size_t kPlayerAngle = 80;         // float
 
 int GetCostume(GameRecord* city);
+void SetCostume(GameRecord* city, int costume);
 // The town gets ready to be entered again after a lost battle.
 void PrepareReturn(GameRecord* city);
 

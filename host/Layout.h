@@ -11,6 +11,7 @@
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,24 +84,66 @@ typedef boost::shared_ptr<LayoutObject> LayoutPtr;
 // Create a layout from a layout resource. Never fails in the stand-in.
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 
+// One texture of a texture manager: a name (or only a key) and, once given,
+// its image (the stand-in keeps the image's bytes by pointer and size).
+class TextureEntry {
+public:
+    TextureEntry(const std::string& name, uint32_t key) : name_(name), key_(key) {}
+    const std::string& Name() const { return name_; }
+    uint32_t Key() const { return key_; }
+    bool HasImage() const { return image_ != nullptr; }
+    uint32_t ImageSize() const { return imageSize_; }
+    // False (and no image) for null data or 0 bytes.
+    bool LoadImage(const void* data, uint32_t size);
+
+private:
+    std::string name_;
+    uint32_t key_;
+    const void* image_ = nullptr;
+    uint32_t imageSize_ = 0;
+};
+
 // The texture manager through which layouts of a pack find their textures.
 // It keeps the caller's pack reader; hostcore forgets it when the overlay
 // that gave it is unloaded.
+//
+// A layout loaded with the manager requests the textures it names; each
+// request is an entry without image on the pending list until its owner
+// hands it an image (NextPending gives every pending entry once).
 class LayoutTextureManager {
 public:
     explicit LayoutTextureManager(const PackReader* pack);
     ~LayoutTextureManager();
     const PackReader* Pack() const { return pack_; }
-    // The texture of name key `key` (a texture entry of the pack), or an
-    // empty handle (hostcore/Draw2D.cpp).
+    // The texture of name key `key` (a texture entry of the pack, or an
+    // entry of the manager with an image), or an empty handle
+    // (hostcore/Draw2D.cpp).
     boost::shared_ptr<QwTexture> FindByKey(uint32_t key) const;
+
+    // A texture given in memory under `key` (a texture pack's entry).
+    TextureEntry* AddFromMemory(const void* data, uint32_t size, uint32_t key);
+    // The texture a layout names: the entry of that name, made (pending)
+    // when the manager has none.
+    TextureEntry* Request(const char* name);
+    // The next requested entry still without image, taken off the pending
+    // list; null when none is left.
+    TextureEntry* NextPending();
+    size_t PendingCount() const { return pending_.size(); }
+    // The entry of name key `key` (null when none).
+    const TextureEntry* FindEntry(uint32_t key) const;
 
 private:
     friend struct LayoutAccess;
     const PackReader* pack_;
+    std::vector<std::unique_ptr<TextureEntry>> entries_;
+    std::vector<TextureEntry*> pending_;
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
+// Gives every pending texture of `manager` its image: the entry of
+// `texturePack` whose key is the name key of the texture's name. A texture
+// the pack lacks is reported and stays without image; returns how many.
+int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* texturePack);
 
 // The layouts of the menu screens (CSE): a tree of nodes reached by index
 // (top-level nodes) or by id, each node with its own animation by key, frame,
@@ -127,6 +170,8 @@ public:
     // `hide` 1 hides the node, 0 shows it.
     void SetVisible(int hide);
     bool IsVisible() const { return visible_; }
+    // The node of id `id` under this one (the layout's node of that id).
+    CSENode* FindChild(int id);
     void SetText(const char* text);
     const std::string& Text() const { return text_; }
     void SetScale(float x, float y);
@@ -143,6 +188,7 @@ public:
 private:
     friend class CSE;
     float Length() const;
+    CSE* owner_ = nullptr;
     uint32_t anim_ = 0;
     float frame_ = 0.0f;
     bool paused_ = false;
@@ -161,7 +207,9 @@ public:
     CSE& operator=(const CSE&) = delete;
 
     // Build from a layout entry; textures come through `textures`. The
-    // stand-in keeps the size only (an empty layout is usable).
+    // stand-in reads only the entry's leading text, "NAME;TEXTURE;...": each
+    // texture named after the first ';' is requested from `textures`
+    // (an empty layout is usable).
     void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
     uint32_t DataSize() const { return size_; }
     CSENode* GetNodeAt(int index);

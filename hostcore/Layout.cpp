@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "host/Console.h"
+#include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
@@ -181,6 +183,60 @@ LayoutTextureManager::~LayoutTextureManager() {
     HostTrace::ObjectReleased(this);
 }
 
+bool TextureEntry::LoadImage(const void* data, uint32_t size) {
+    HOST_CALL(key_, size);
+    if (!data || size == 0) return false;
+    image_ = data;
+    imageSize_ = size;
+    return true;
+}
+
+TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t size, uint32_t key) {
+    HOST_CALL(static_cast<const void*>(this), key, size);
+    entries_.emplace_back(new TextureEntry(std::string(), key));
+    entries_.back()->LoadImage(data, size);
+    return entries_.back().get();
+}
+
+TextureEntry* LayoutTextureManager::Request(const char* name) {
+    const std::string text = name ? name : "";
+    for (auto& e : entries_)
+        if (e->Name() == text) return e.get();
+    entries_.emplace_back(new TextureEntry(text, HashName(text.c_str())));
+    pending_.push_back(entries_.back().get());
+    return entries_.back().get();
+}
+
+TextureEntry* LayoutTextureManager::NextPending() {
+    while (!pending_.empty()) {
+        TextureEntry* e = pending_.front();
+        pending_.erase(pending_.begin());
+        if (!e->HasImage()) return e;
+    }
+    return nullptr;
+}
+
+const TextureEntry* LayoutTextureManager::FindEntry(uint32_t key) const {
+    for (const auto& e : entries_)
+        if (e->Key() == key) return e.get();
+    return nullptr;
+}
+
+int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* texturePack) {
+    if (!manager) return 0;
+    int missing = 0;
+    while (TextureEntry* e = manager->NextPending()) {
+        const uint32_t key = HashName(e->Name().c_str());
+        const void* data = texturePack ? texturePack->EntryData(key) : nullptr;
+        if (!e->LoadImage(data, texturePack ? texturePack->EntrySize(key) : 0)) {
+            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name().c_str());
+            ++missing;
+        }
+    }
+    HOST_CALL(static_cast<const void*>(manager), missing);
+    return missing;
+}
+
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {
     LayoutTexturesPtr manager(new LayoutTextureManager(pack));
     HOST_CALL(static_cast<const void*>(pack), static_cast<const void*>(manager.get()));
@@ -277,6 +333,7 @@ void CSENode::SetVisible(int hide) {
     HOST_CALL(static_cast<const void*>(this), hide);
     visible_ = hide == 0;
 }
+CSENode* CSENode::FindChild(int id) { return owner_ ? owner_->GetNodeById(id) : nullptr; }
 void CSENode::SetText(const char* text) {
     HOST_CALL(static_cast<const void*>(this), text);
     text_ = text ? text : "";
@@ -304,11 +361,25 @@ CSE::~CSE() {
 void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures) {
     HOST_CALL(static_cast<const void*>(this), size, static_cast<const void*>(textures ? textures->get() : nullptr));
     size_ = data ? size : 0;
+    if (!data || !textures || !*textures) return;
+    // The leading text, bounded by the entry: "NAME;TEXTURE;TEXTURE".
+    const char* text = static_cast<const char*>(data);
+    uint32_t end = 0;
+    while (end < size && text[end] != '\0') ++end;
+    const std::string names(text, end);
+    size_t at = names.find(';');
+    while (at != std::string::npos) {
+        const size_t next = names.find(';', at + 1);
+        const std::string name = names.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        if (!name.empty()) (*textures)->Request(name.c_str());
+        at = next;
+    }
 }
 CSENode* CSE::Find(std::vector<Slot>* nodes, int n) {
     for (Slot& s : *nodes)
         if (s.number == n) return s.node.get();
     nodes->push_back(Slot{n, std::unique_ptr<CSENode>(new CSENode)});
+    nodes->back().node->owner_ = this;
     return nodes->back().node.get();
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }

@@ -69,9 +69,12 @@ void SetStyleValue(GameRecord* player, int index, int value) {
     if (index >= 0 && index < PlayerData::kStyleValueCount)
         player->SetS32(PlayerData::kStyleValues + 4 * size_t(index), value);
 }
-const char* GetStyleName(GameRecord* player) {
+const char* GetStyleNameOf(int style) {
     static const char* const kNames[] = {"STY_0000", "STY_0001", "STY_0002", "STY_0003",
                                          "STY_0004", "STY_0005", "STY_0006", "STY_0007"};
-    const int style = GetStyle(player);
     return kNames[style >= 0 && style < 8 ? style : 0];
+}
+const char* GetStyleName(GameRecord* player) { return GetStyleNameOf(GetStyle(player)); }
+bool HasStyle(GameRecord* player, int style) {
+    return player && style >= 0 && style < PlayerData::kStyleCount && GetStyleLevel(player, style) > 0;
 }
