@@ -32,8 +32,8 @@ void HideoutMenuNetBattle::Update(float) {
         return;
     }
     if (step == 2) {
-        // The in-game menu runs over the scene until it is closed; the
-        // hideout's next update is after that.
+        // The in-game menu runs over the hideout until the player closes it.
+        if (GetGameMenu()->IsOpen()) return;
         GetScreenFader()->FadeTo(ColorFromArgb(0xFF000000u), 0.2f);
         controller->OpenMenu(HideoutMenuId::kTop);
         controller->RequestPop();
