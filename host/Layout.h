@@ -97,6 +97,7 @@ public:
     bool LoadImage(const void* data, uint32_t size);
 
 private:
+    friend struct LayoutAccess;
     std::string name_;
     uint32_t key_;
     const void* image_ = nullptr;

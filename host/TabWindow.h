@@ -20,6 +20,7 @@ public:
     int TabCount() const { return int(tabs_.size()); }
     const std::string& TabCaption(int tab) const;
     bool Shows(const ListBox* list) const;
+    ListBox* TabList(int tab) const;
     // L and R (newly pressed) step to the previous and next tab, without wrapping.
     void Update(float dt);
     void SetTitle(const char* title);

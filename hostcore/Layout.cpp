@@ -13,7 +13,16 @@
 #include "hostcore/control/LayoutControl.h"
 
 struct LayoutAccess {
-    static void Forget(LayoutTextureManager* m) { m->pack_ = nullptr; }
+    // The pack and the images are the overlay's memory.
+    static void Forget(LayoutTextureManager* m) {
+        m->pack_ = nullptr;
+        m->entries_.clear();
+        m->pending_.clear();
+    }
+    static void ListImages(const LayoutTextureManager* m, std::vector<const void*>* out) {
+        for (const auto& e : m->entries_)
+            if (e->image_) out->push_back(e->image_);
+    }
 };
 
 namespace {
@@ -287,8 +296,10 @@ void ForgetPacks() {
     for (LayoutTextureManager* m : Registry().textures) LayoutAccess::Forget(m);
 }
 void ListPacks(std::vector<const void*>* out) {
-    for (const LayoutTextureManager* m : Registry().textures)
+    for (const LayoutTextureManager* m : Registry().textures) {
         if (m->Pack()) out->push_back(m->Pack());
+        LayoutAccess::ListImages(m, out);
+    }
 }
 void ResetLayout() {
     LayoutControl::Reset();

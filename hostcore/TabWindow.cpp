@@ -11,8 +11,9 @@ TabWindow& Window() {
     return window;
 }
 void ResetTabWindow() { Window().Reset(); }
+void ListTabLists(std::vector<const void*>* out);
 // The tabs point into the overlay's lists.
-StandIn::Module g_module("TabWindow", &ResetTabWindow, &ResetTabWindow);
+StandIn::Module g_module("TabWindow", &ResetTabWindow, &ResetTabWindow, &ListTabLists);
 const std::string kNoCaption;
 }  // namespace
 
@@ -30,6 +31,7 @@ void TabWindow::SelectTab(int tab, int animate) {
 const std::string& TabWindow::TabCaption(int tab) const {
     return tab >= 0 && tab < TabCount() ? tabs_[size_t(tab)].caption : kNoCaption;
 }
+ListBox* TabWindow::TabList(int tab) const { return tab >= 0 && tab < TabCount() ? tabs_[size_t(tab)].list : nullptr; }
 bool TabWindow::Shows(const ListBox* list) const {
     for (const Tab& t : tabs_)
         if (t.list == list) return true;
@@ -53,3 +55,10 @@ void TabWindow::Reset() {
     title_.clear();
 }
 TabWindow* GetTabWindow() { return &Window(); }
+
+namespace {
+void ListTabLists(std::vector<const void*>* out) {
+    for (int t = 0; t < Window().TabCount(); ++t)
+        if (const ListBox* list = Window().TabList(t)) out->push_back(list);
+}
+}  // namespace

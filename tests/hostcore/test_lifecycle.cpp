@@ -54,6 +54,7 @@
 #include "host/SecondHeap.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
+#include "host/TabWindow.h"
 #include "host/TextCodes.h"
 #include "host/Types.h"
 #include "hostcore/control/AdhocControl.h"
@@ -454,6 +455,12 @@ const ResetCase kResetCases[] = {
          return Utf16ToSjis(out, sizeof out, text) == 0;
      }},
     {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
+    {"TabWindow",
+     [] {
+         GetTabWindow()->AddTab("tab", nullptr);
+         GetTabWindow()->SetTitle("title");
+     },
+     [] { return GetTabWindow()->TabCount() == 0 && GetTabWindow()->Title().empty(); }},
 };
 
 // Modules whose reset their owners' tests prove.
@@ -537,6 +544,9 @@ const LendCase kLendCases[] = {
     {"TextCodes",
      [](const void* p) { SetSjisUcsTables(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p)); },
      [](const void* p) { return HeldBy("TextCodes") == std::vector<const void*>{p}; }},
+    {"TabWindow",
+     [](const void* p) { GetTabWindow()->AddTab("tab", static_cast<ListBox*>(const_cast<void*>(p))); },
+     [](const void* p) { return GetTabWindow()->Shows(static_cast<const ListBox*>(p)); }},
 };
 
 class OverlayLendTest : public ::testing::TestWithParam<LendCase> {
