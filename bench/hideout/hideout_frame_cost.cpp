@@ -9,22 +9,15 @@
 // frames (default 1500).
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "bench/common/SceneRun.h"
 #include "host/SceneManager.h"
-#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/MessageWindowControl.h"
-#include "hostcore/control/PadControl.h"
-#include "hostcore/control/ResourceControl.h"
-#include "hostcore/control/RoadControls.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
-#include "hostcore/control/StandIn.h"
-#include "scene/common/StaticInit.h"
 #include "scene/hideout/SceneHideout.h"
 
 __attribute__((noinline)) void RunHideoutFrame(IScene* scene) { scene->Update(); }
@@ -35,18 +28,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long limit = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 1500;
-    RunStaticInitialisers();
-    StandIn::Reset();
-    DiskControl::SetRoot(argv[1]);
-    RoadControls::Options road;
-    road.load = argv[2];
     std::string error;
-    std::ifstream padFile(argv[3]);
-    std::stringstream pad;
-    pad << padFile.rdbuf();
-    if (!RoadControls::Prepare(road, &error) || !PadControl::LoadScript(pad.str(), &error) ||
-        !ResourceControl::LoadPack("res/hideout.pack")) {
-        std::fprintf(stderr, "hideout_frame_cost: %s\n", error.empty() ? "no res/hideout.pack" : error.c_str());
+    if (!PrepareSceneRun(argv[1], argv[2], argv[3], "res/hideout.pack", &error)) {
+        std::fprintf(stderr, "hideout_frame_cost: %s\n", error.c_str());
         return 1;
     }
     SceneRequest request = {7, {0, 0, 0}};

@@ -9,20 +9,13 @@
 // or after FRAMES frames (default 3000).
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "bench/common/SceneRun.h"
 #include "host/FrameClock.h"
 #include "host/SceneManager.h"
-#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FrameClockControl.h"
-#include "hostcore/control/PadControl.h"
-#include "hostcore/control/ResourceControl.h"
-#include "hostcore/control/RoadControls.h"
 #include "hostcore/control/SceneManagerControl.h"
-#include "hostcore/control/StandIn.h"
-#include "scene/common/StaticInit.h"
 #include "scene/tilehall/table/SceneTilehall.h"
 
 __attribute__((noinline)) void RunTableFrame(IScene* scene) { scene->Update(); }
@@ -33,25 +26,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long limit = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 3000;
-    RunStaticInitialisers();
-    StandIn::Reset();
-    DiskControl::SetRoot(argv[1]);
-    RoadControls::Options road;
-    road.load = argv[2];
     std::string error;
-    if (!RoadControls::Prepare(road, &error)) {
+    if (!PrepareSceneRun(argv[1], argv[2], argv[3], "res/tilehall.pack", &error)) {
         std::fprintf(stderr, "tilehall_frame_cost: %s\n", error.c_str());
-        return 1;
-    }
-    std::ifstream padFile(argv[3]);
-    std::stringstream pad;
-    pad << padFile.rdbuf();
-    if (!PadControl::LoadScript(pad.str(), &error)) {
-        std::fprintf(stderr, "tilehall_frame_cost: %s\n", error.c_str());
-        return 1;
-    }
-    if (!ResourceControl::LoadPack("res/tilehall.pack")) {
-        std::fprintf(stderr, "tilehall_frame_cost: no res/tilehall.pack on %s\n", argv[1]);
         return 1;
     }
     SceneRequest request = {130, {0, 0, 0}};

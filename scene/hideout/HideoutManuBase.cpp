@@ -42,21 +42,26 @@ void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
     if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
 }
 
-namespace {
-// `format`'s one "%s" receives `number`; other conversions are not expanded
-// (texts come from the disc).
-void FormatAround(char* out, int size, const char* format, const char* number) {
-    if (!out || size <= 0) return;
+std::string HideoutManuBase::FormatText(const char* format, const char* const* args, int count) {
     std::string text;
+    int next = 0;
     for (const char* p = format ? format : ""; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
-            text += number;
+            if (next < count && args[next]) text += args[next];
+            ++next;
             ++p;
         } else {
             text += *p;
         }
     }
-    std::snprintf(out, size_t(size), "%s", text.c_str());
+    return text;
+}
+
+namespace {
+void FormatAround(char* out, int size, const char* format, const char* number) {
+    if (!out || size <= 0) return;
+    const char* args[1] = {number};
+    std::snprintf(out, size_t(size), "%s", HideoutManuBase::FormatText(format, args, 1).c_str());
 }
 }  // namespace
 
@@ -78,7 +83,7 @@ void HideoutManuBase::OnListCancel(void* context, ListBox*, ListBoxItem*) {
     static_cast<HideoutManuBase*>(context)->cancelled = 1;
 }
 
-void HideoutManuBase::SetupStandardGuide(const char* captionLabel, bool confirm) {
+void HideoutManuBase::ResetGuideParts() {
     GuideOverlay* guide = GetGuideOverlay();
     guide->ResetParts();
     guide->SetPartHidden(0, 2, 3);
@@ -86,6 +91,11 @@ void HideoutManuBase::SetupStandardGuide(const char* captionLabel, bool confirm)
     guide->SetPartVisible(8);
     guide->SetPartHidden(9);
     guide->SetPartVisible(6);
+}
+
+void HideoutManuBase::SetupStandardGuide(const char* captionLabel, bool confirm) {
+    GuideOverlay* guide = GetGuideOverlay();
+    ResetGuideParts();
     char caption[kCaptionSize];
     FormatAround(caption, kCaptionSize, MessageTable::GetTextByLabel(captionLabel),
                  controller ? controller->GetModeCaption() : "");

@@ -4,6 +4,7 @@
 // and the number formatting the menus use for counts.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class HideoutMenuController;
 class ListBox;
@@ -34,9 +35,16 @@ public:
     static void OnListDecide(void* context, ListBox* list, ListBoxItem* item);
     static void OnListCancel(void* context, ListBox* list, ListBoxItem* item);
 
-    // The guide convention of the menus: parts reset, 0 2 3 5 hidden, 8
-    // shown, 9 hidden, the caption (`captionLabel` formatted around the
-    // mode caption) in part 6, CROSS and (with `confirm`) CIRCLE.
+    // `format` (a text of the disc) with its string placeholders taken in
+    // order from `args`; other conversions stay as they are.
+    static std::string FormatText(const char* format, const char* const* args, int count);
+
+    // The guide parts every menu starts from: reset, 0 2 3 5 hidden, 8
+    // shown, 9 hidden, 6 shown.
+    static void ResetGuideParts();
+    // The guide convention of the menus: ResetGuideParts, the caption
+    // (`captionLabel` formatted around the mode caption) in part 6, CROSS
+    // and (with `confirm`) CIRCLE.
     void SetupStandardGuide(const char* captionLabel, bool confirm);
 
     HideoutMenuController* controller = nullptr;

@@ -37,20 +37,7 @@ const char* const kCameraLabels[kCameraViews] = {"ACL_16801", "ACL_16802", "ACL_
 
 // The stick alone, not the direction buttons.
 bool Stick(uint32_t direction) { return Pad::IsHeldWithStick(direction) && !Pad::IsHeld(direction); }
-
-// Replaces `%s` in a text from the disc with `name`.
-std::string FormatName(const char* format, const char* name) {
-    std::string out;
-    for (const char* p = format ? format : ""; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            out += name ? name : "";
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out.substr(0, 127);
-}
+constexpr size_t kTitleChars = 127;
 }  // namespace
 
 HideoutMenuChangeClothes::~HideoutMenuChangeClothes() { Leave(); }
@@ -144,9 +131,9 @@ void HideoutMenuChangeClothes::Refill() {
 }
 
 void HideoutMenuChangeClothes::ShowWornTitle(int record) {
-    const std::string title =
-        FormatName(MessageTable::GetTextByLabel("ACL_16819"), MessageTable::GetText(RecordName(record)));
-    GetTabWindow()->SetTitle(title.c_str());
+    const char* name[1] = {MessageTable::GetText(RecordName(record))};
+    const std::string title = FormatText(MessageTable::GetTextByLabel("ACL_16819"), name, 1);
+    GetTabWindow()->SetTitle(title.substr(0, kTitleChars).c_str());
 }
 
 void HideoutMenuChangeClothes::ShowDescription(int value) {
@@ -315,12 +302,7 @@ void HideoutMenuChangeClothes::SetupGuide() {
     GuideOverlay* guide = GetGuideOverlay();
     if (!guideSetUp) {
         guideSetUp = 1;
-        guide->ResetParts();
-        guide->SetPartHidden(0, 2, 3);
-        guide->SetPartHidden(5);
-        guide->SetPartVisible(8);
-        guide->SetPartHidden(9);
-        guide->SetPartVisible(6);
+        ResetGuideParts();
         guide->SetPartText(6, MessageTable::GetTextByLabel("AHI_0001"));
     }
     guide->ClearButtons();

@@ -3,6 +3,7 @@
 #include "scene/hideout/HideoutCompleteTabbed.h"
 #include "scene/hideout/HideoutMenuChangeClothes.h"
 #include "scene/hideout/HideoutMenuController.h"
+#include "scene/hideout/HideoutMenuNetTeam.h"
 #include "scene/hideout/HideoutMenuResult.h"
 #include "scene/hideout/HideoutMenuTop.h"
 #include "scene/hideout/HideoutMenuWindows.h"
@@ -23,8 +24,8 @@ HideoutManuBase* CreateHideoutMenu(int id) {
     case 11: return new HideoutCompleteCrime;
     case 12: return new HideoutMenuResult;
     case 14: return new HideoutMenuNetBattle;
-    // Not built yet: the hostess (5), card (6), dish (7) and title (9)
-    // lists and the network team (17).
+    case 17: return new HideoutMenuNetTeam;
+    // Not built yet: the hostess (5), card (6), dish (7) and title (9) lists.
     default: return nullptr;
     }
 }

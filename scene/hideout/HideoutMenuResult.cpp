@@ -29,20 +29,6 @@ constexpr int kCounters = 34;
 constexpr int kAltStat = 43;
 constexpr int kMinutesPart = 3;  // "%s:" before the seconds of the play-time format
 
-// `format` with its string placeholders taken in order from `args`.
-std::string Substitute(const char* format, const char* const* args, int count) {
-    std::string out;
-    int next = 0;
-    for (const char* p = format ? format : ""; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            if (next < count) out += args[next++];
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
 }  // namespace
 
 HideoutMenuResult::~HideoutMenuResult() { Leave(); }
@@ -61,12 +47,12 @@ void HideoutMenuResult::FormatPlayTime(char* out, int size, const char* format, 
     std::string text;
     if (seconds >= 60) {
         const char* args[2] = {minutes, rest};
-        text = Substitute(format, args, 2);
+        text = FormatText(format, args, 2);
     } else {
         const std::string full = format ? format : "";
         const std::string shortened = full.size() > size_t(kMinutesPart) ? full.substr(kMinutesPart) : std::string();
         const char* args[1] = {rest};
-        text = Substitute(shortened.c_str(), args, 1);
+        text = FormatText(shortened.c_str(), args, 1);
     }
     if (text.size() > 31) text.resize(31);
     std::snprintf(out, size_t(size), "%s", text.c_str());

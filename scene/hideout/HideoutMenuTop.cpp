@@ -94,13 +94,8 @@ void HideoutMenuTop::Draw() {
 
 void HideoutMenuTop::SetupGuide() {
     GuideOverlay* guide = GetGuideOverlay();
-    guide->ResetParts();
-    guide->SetPartHidden(0, 2, 3);
-    guide->SetPartHidden(5);
-    guide->SetPartVisible(8);
-    guide->SetPartHidden(9);
+    ResetGuideParts();
     if (!controller->IsNetworkMode()) guide->SetPartVisible(22);
-    guide->SetPartVisible(6);
     guide->SetPartText(6, controller->GetModeCaption());
     guide->ClearButtons();
     guide->AddButton(kPadCircle, 0);

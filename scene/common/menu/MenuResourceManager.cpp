@@ -28,7 +28,11 @@ bool LoadFile(MemoryArena* arena, uint32_t key, void** slot, uint32_t* size, boo
     }
     FileReader* reader = resources->GetFileReader();
     const uint32_t n = copy ? bytes : reader->BufferSize(data, bytes);
-    void* buffer = n && arena ? arena->Alloc(n, 4) : nullptr;
+    if (n == 0) {
+        HostPrintf("menu resources: file 0x%08X cannot be read\n", unsigned(key));
+        return false;
+    }
+    void* buffer = arena ? arena->Alloc(n, 4) : nullptr;
     if (!buffer) {
         HostPrintf("menu resources: no room for file 0x%08X (%u bytes)\n", unsigned(key), unsigned(n));
         return false;

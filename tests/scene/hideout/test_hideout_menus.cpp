@@ -3,6 +3,7 @@
 // item sort's way back, and the setting tables read from the disc.
 #include <string>
 
+#include "host/BattleRecords.h"
 #include "host/FriendWindow.h"
 #include "host/ItemWindow.h"
 #include "host/ListBox.h"
@@ -14,9 +15,11 @@
 #include "host/PlayerData.h"
 #include "host/TabWindow.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/GuideOverlayControl.h"
 #include "scene/common/menu/MenuResourceManager.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
 #include "scene/hideout/HideoutMenuChangeClothes.h"
+#include "scene/hideout/HideoutMenuNetTeam.h"
 #include "scene/hideout/HideoutMenuResult.h"
 #include "scene/hideout/HideoutMenuTop.h"
 #include "scene/hideout/HideoutMenuWindows.h"
@@ -236,6 +239,80 @@ TEST_F(HideoutMenusTest, SettingTablesAreCheckedAgainstTheirEntries) {
     HostTrace::Reset();
     resources->DrawSprite(0, 10, 10, &white, false);
     EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw"), 0u);
+}
+}  // namespace
+}  // namespace hideout_test
+
+namespace hideout_test {
+namespace {
+TEST(HideoutNetTeamRanks, PointsReachTheThresholdsInOrder) {
+    const struct {
+        int points, rank;
+    } rows[] = {{0, 0}, {99, 0}, {100, 1}, {649, 5}, {650, 6}, {1249, 8}, {1250, 9}, {99999, 9}, {-5, 0}};
+    for (const auto& r : rows) EXPECT_EQ(HideoutMenuNetTeam::RankOf(r.points), r.rank) << r.points;
+}
+
+class HideoutNetTeamTest : public HideoutTest {
+protected:
+    void SetUp() override {
+        HideoutTest::SetUp();
+        NetState::SetActive(NetStatePtr, 1);
+        files.messages += "NR_ROW %s rank %s\nNR_CELL %s\nNR_PLAIN %s wins\n@B2C6603E+42 Rank two\n";
+        Bytes recs;
+        PutU32(&recs, 2);
+        PutU32(&recs, HashName("NR_ROW"));
+        PutU32(&recs, HashName("NR_CELL"));
+        PutU32(&recs, 0);
+        PutU16(&recs, 11);
+        PutU16(&recs, 3);
+        PutU32(&recs, 1);
+        PutU32(&recs, HashName("NR_PLAIN"));
+        PutU32(&recs, HashName("NR_PLAIN"));
+        PutU32(&recs, 0);
+        PutU16(&recs, 5);
+        PutU16(&recs, 6);
+        files.Set(HideoutMenuNetTeam::kRecordTable, Table(2, 20, recs));
+    }
+    HideoutMenuNetTeam* OpenTeam() {
+        Open(HideoutMenuId::kNetTeam, 0, 0);
+        EXPECT_TRUE(WaitForMenu(HideoutMenuId::kNetTeam));
+        Frames(2);
+        return Current<HideoutMenuNetTeam>();
+    }
+};
+
+TEST_F(HideoutNetTeamTest, ProfileRowsShowRankPointsAndStepsFromTheRecordInForce) {
+    NetTeamPtr->SetS32(NetTeam::kPoints, 100);
+    // Record 1 is in force while bit 0x10 is set: its first step is 4 (shown 05/21).
+    NetStatePtr->SetS32(NetProgress::kRecords + NetProgress::kRecordSize + 24, 4);
+    HideoutMenuNetTeam* menu = OpenTeam();
+    ASSERT_NE(menu, nullptr);
+    ListBoxItems* rows = menu->list->GetItems();
+    ASSERT_EQ(rows->Count(), 10);
+    EXPECT_EQ(rows->At(0)->GetCells()->At(1)->Text(), "Rank two");
+    EXPECT_EQ(rows->At(8)->GetCells()->At(1)->Text(), "01/21") << "step 0 of record 0";
+    EXPECT_EQ(rows->At(4)->GetCells()->At(1)->Text(), "00/25");
+    TearDown();
+    SetUp();
+    NetStatePtr->SetU32(NetProgress::kFlags, NetProgress::kProgressSecond);
+    NetStatePtr->SetS32(NetProgress::kRecords + NetProgress::kRecordSize + 24, 4);
+    EXPECT_EQ(OpenTeam()->list->GetItems()->At(8)->GetCells()->At(1)->Text(), "05/21");
+}
+
+TEST_F(HideoutNetTeamTest, RecordsTabNamesStylesAndGreysOutWhatIsNotAchieved) {
+    NetTeamPtr->SetU8(NetTeam::kRecordsDone, 0x2);  // record 1 achieved
+    HideoutMenuNetTeam* menu = OpenTeam();
+    Press(kPadR);
+    menu = Current<HideoutMenuNetTeam>();
+    ASSERT_EQ(menu->tab, 1);
+    ListBoxItems* rows = menu->list->GetItems();
+    ASSERT_EQ(rows->Count(), 2);
+    EXPECT_EQ(rows->At(0)->Text(), "STY_0025 rank 3") << "style 11 is named as style 25 in the row";
+    EXPECT_EQ(rows->At(0)->GetCells()->At(1)->Text(), "STY_0011");
+    EXPECT_FALSE(rows->At(0)->IsEnabled());
+    EXPECT_EQ(rows->At(1)->Text(), "5 wins");
+    EXPECT_TRUE(rows->At(1)->IsEnabled());
+    EXPECT_EQ(GuideOverlayControl::PartText(0), "YB0_0045") << "help of a type-2 record not achieved";
 }
 }  // namespace
 }  // namespace hideout_test
