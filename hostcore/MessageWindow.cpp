@@ -30,7 +30,7 @@ struct WindowState {
     // The disc's message file, read at the first look-up.
     bool textsRead = false;
     std::map<uint32_t, std::string> texts;
-    std::map<uint32_t, bool> reported;  // missing labels and keys said once
+    std::map<uint32_t, bool> reported;                         // missing labels and keys said once
     std::map<int, std::map<uint32_t, std::string>> slotTexts;  // attached files
 };
 

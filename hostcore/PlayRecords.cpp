@@ -134,7 +134,9 @@ int PlayRecords_ActionIsNew(GameRecord* records, int action) { return PlayRecord
 void PlayRecords_ClearActionNew(GameRecord* records, int action) { PlayRecords_ClearNew(records, kActions, action); }
 int PlayRecords_ActionsDone(GameRecord* records) { return CountWhere(records, kActions, &ActionTab, 0); }
 int PlayRecords_ActionsTotal(GameRecord*) { return kListSizes[kActions]; }
-int PlayRecords_ActionsDoneInTab(GameRecord* records, int tab) { return CountWhere(records, kActions, &ActionTab, tab); }
+int PlayRecords_ActionsDoneInTab(GameRecord* records, int tab) {
+    return CountWhere(records, kActions, &ActionTab, tab);
+}
 int PlayRecords_ActionsInTab(GameRecord*, int tab) { return SizeWhere(kActions, &ActionTab, tab); }
 
 int PlayRecords_GameIsNew(GameRecord* records, int game) { return PlayRecords_IsNew(records, kGames, game); }

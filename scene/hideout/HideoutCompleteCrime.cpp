@@ -24,9 +24,7 @@ int HideoutCompleteCrime::EntryValue(int index) const {
     return -1;
 }
 
-const char* HideoutCompleteCrime::Name(int v) const {
-    return PlayRecords_CrimeName(PlayRecordsPtr, v / 100, v % 100);
-}
+const char* HideoutCompleteCrime::Name(int v) const { return PlayRecords_CrimeName(PlayRecordsPtr, v / 100, v % 100); }
 
 void HideoutCompleteCrime::FillCell(int v, bool, ListBoxItem* item) const {
     char cell[32];

@@ -95,8 +95,7 @@ void HideoutCompleteTabbed::Draw() {
         TabCounts(tab, &done, &total);
     if (done < total) return;
     const Color text = {frame.GetTextColor()};
-    MenuResourceManager::GetInstance()->DrawSprite(0, frame.ToDrawX(Metric(0)), frame.ToDrawY(Metric(1)), &text,
-                                                   false);
+    MenuResourceManager::GetInstance()->DrawSprite(0, frame.ToDrawX(Metric(0)), frame.ToDrawY(Metric(1)), &text, false);
 }
 
 void HideoutCompleteTabbed::SetupGuide() {

@@ -238,41 +238,42 @@ void HideoutMenuChangeClothes::Browse(float dt) {
 void HideoutMenuChangeClothes::Update(float dt) {
     frame.cancelEnable = 0;
     switch (step) {
-    case 0:
-        Browse(dt);
-        break;
-    case 1:
-        idleTimer += dt;
-        if (changeNode->IsAnimationFinished()) {
-            ListBoxItem* item = list->GetSelectedItem();
-            const int record = item ? item->GetValue() : 0;
-            const int costume = RecordCostume(record);
-            model->SetCostume(costume);
-            CityState::SetCostume(CityStatePtr, costume);
-            HostTrace::Event("Hideout::CostumeChanged", costume);
-            ShowWornTitle(record);
-            ListBoxItems* items = list->GetItems();
-            for (int r = 0; r < items->Count(); ++r) items->At(r)->SetEnabled(r != list->cursorRow);
-            changeNode->PlayAnimation(kLoopAnim);
-            step = 2;
-            ShowOnlyIcon(wornNode, kWornIconIds, chosenIcon);
-        }
-        break;
-    case 2:
-        idleTimer += dt;
-        if (idleTimer > kChangeHoldSeconds && model->IsReady()) {
-            changeNode->PlayAnimation(kCloseAnim);
-            step = 3;
-        }
-        break;
-    case 3:
-        if (changeNode->IsAnimationFinished()) {
-            idleTimer = 0.0f;
-            list->SetActive(1);
-            step = 0;
-        }
-        break;
-    default: break;
+        case 0:
+            Browse(dt);
+            break;
+        case 1:
+            idleTimer += dt;
+            if (changeNode->IsAnimationFinished()) {
+                ListBoxItem* item = list->GetSelectedItem();
+                const int record = item ? item->GetValue() : 0;
+                const int costume = RecordCostume(record);
+                model->SetCostume(costume);
+                CityState::SetCostume(CityStatePtr, costume);
+                HostTrace::Event("Hideout::CostumeChanged", costume);
+                ShowWornTitle(record);
+                ListBoxItems* items = list->GetItems();
+                for (int r = 0; r < items->Count(); ++r) items->At(r)->SetEnabled(r != list->cursorRow);
+                changeNode->PlayAnimation(kLoopAnim);
+                step = 2;
+                ShowOnlyIcon(wornNode, kWornIconIds, chosenIcon);
+            }
+            break;
+        case 2:
+            idleTimer += dt;
+            if (idleTimer > kChangeHoldSeconds && model->IsReady()) {
+                changeNode->PlayAnimation(kCloseAnim);
+                step = 3;
+            }
+            break;
+        case 3:
+            if (changeNode->IsAnimationFinished()) {
+                idleTimer = 0.0f;
+                list->SetActive(1);
+                step = 0;
+            }
+            break;
+        default:
+            break;
     }
     frame.Update(dt);
     camera->Update(dt);

@@ -223,11 +223,16 @@ int HideoutMenuController::GetBackgroundIndex(int variant) const {
     if (variant == 1) return 3;
     if (variant != 0) return 0;
     switch (mode) {
-    case 0: return networkMode ? 1 : 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    default: return 0;
+        case 0:
+            return networkMode ? 1 : 0;
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        case 3:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -243,21 +248,31 @@ void HideoutMenuController::ShowOverlayNode(bool shown) {
 
 const char* HideoutMenuController::GetModeCaption() const {
     switch (mode) {
-    case 0: return MessageTable::GetTextByLabel(networkMode ? "YC0_0037" : "AHI_0006");
-    case 1: return MessageTable::GetTextByLabel("AHI_0007");
-    case 2: return MessageTable::GetTextByLabel(networkMode ? "YC0_0038" : "AHI_0008");
-    case 3: return MessageTable::GetTextByLabel("AHI_0009");
-    default: return nullptr;
+        case 0:
+            return MessageTable::GetTextByLabel(networkMode ? "YC0_0037" : "AHI_0006");
+        case 1:
+            return MessageTable::GetTextByLabel("AHI_0007");
+        case 2:
+            return MessageTable::GetTextByLabel(networkMode ? "YC0_0038" : "AHI_0008");
+        case 3:
+            return MessageTable::GetTextByLabel("AHI_0009");
+        default:
+            return nullptr;
     }
 }
 
 const char* HideoutMenuController::GetLeaveQuestion() const {
     switch (mode) {
-    case 0: return MessageTable::GetTextByLabel(networkMode ? "YD0_0100" : "AZZ_0001");
-    case 1: return MessageTable::GetTextByLabel("AZZ_0004");
-    case 2: return MessageTable::GetTextByLabel(networkMode ? "YD0_0100" : "AZZ_0005");
-    case 3: return MessageTable::GetTextByLabel("AZZ_0006");
-    default: return nullptr;
+        case 0:
+            return MessageTable::GetTextByLabel(networkMode ? "YD0_0100" : "AZZ_0001");
+        case 1:
+            return MessageTable::GetTextByLabel("AZZ_0004");
+        case 2:
+            return MessageTable::GetTextByLabel(networkMode ? "YD0_0100" : "AZZ_0005");
+        case 3:
+            return MessageTable::GetTextByLabel("AZZ_0006");
+        default:
+            return nullptr;
     }
 }
 
@@ -266,6 +281,4 @@ bool HideoutMenuController::IsOutfitChangeable() const {
     return costume != 2 && costume != 3 && costume != 7 && costume != 35;
 }
 
-bool HideoutMenuController::CanUseFriends() const {
-    return networkMode ? NetLink::IsHost() : IsOutfitChangeable();
-}
+bool HideoutMenuController::CanUseFriends() const { return networkMode ? NetLink::IsHost() : IsOutfitChangeable(); }

@@ -8,7 +8,7 @@
 #include "host/GuideOverlay.h"
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
-#include "host/NetProfile.h"
+#include "host/ProfileView.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"

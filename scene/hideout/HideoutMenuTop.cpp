@@ -16,9 +16,9 @@ constexpr int kSaveNetworkIndex = 5;
 }
 
 const HideoutMenuTop::Entry HideoutMenuTop::kNormalEntries[7] = {{1, 1},  {2, 2},  {3, 3}, {4, 4},
-                                                                  {5, 12}, {6, 13}, {7, 19}};
+                                                                 {5, 12}, {6, 13}, {7, 19}};
 const HideoutMenuTop::Entry HideoutMenuTop::kNetworkEntries[6] = {{11, 14}, {1, 15},  {13, 16},
-                                                                   {14, 17}, {15, 18}, {16, 19}};
+                                                                  {14, 17}, {15, 18}, {16, 19}};
 
 HideoutMenuTop::~HideoutMenuTop() { delete menu; }
 

@@ -82,7 +82,7 @@ TEST_F(MenuWindowsTest, FrameDefinitionMustFitItsEntry) {
         int16_t m0;
     } rows[] = {
         {{2, 0, 0, 0, 2, 0, 0, 0, 40, 0, 60, 0}, true, 40},
-        {{3, 0, 0, 0, 2, 0, 0, 0, 40, 0, 60, 0}, false, 0},   // claims one metric more
+        {{3, 0, 0, 0, 2, 0, 0, 0, 40, 0, 60, 0}, false, 0},  // claims one metric more
         {{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}, false, 0},    // a huge count
         {{2, 0, 0, 0}, false, 0},                            // no header
     };

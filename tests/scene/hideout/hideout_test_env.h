@@ -88,8 +88,7 @@ struct HideoutFiles {
         Set(0xD2AC57C9u, Table(3, 16, clothes));
         Bytes frame;
         for (int16_t m : {40, 60, 400, 160, 0, 0, 300, 2, 320, -20, 2}) PutU16(&frame, uint16_t(m));
-        for (uint32_t key : {0x63279F7Cu, 0x5F91933Au, 0xEC4071F1u, 0xEC5D8500u, 0xB7E7B942u, 0x89ECFD4Cu,
-                             0xCE990AC1u})
+        for (uint32_t key : {0x63279F7Cu, 0x5F91933Au, 0xEC4071F1u, 0xEC5D8500u, 0xB7E7B942u, 0x89ECFD4Cu, 0xCE990AC1u})
             Set(key, Table(11, 2, frame));
         Set(HashName("texture.bin"), Table(1, 8, Bytes{0x11, 0x22, 0x33, 0x44, 0, 0, 64, 32}));
         layouts.push_back({HideoutMenuController::kLayoutKey, Text(std::string("CSE_hideout;bg_tex") + '\0')});
@@ -114,7 +113,8 @@ struct HideoutFiles {
         put(0x388D4098u, PackWriter::Build(layoutTextures));
         put(0xF92B7B1Cu, PackWriter::Build(layouts));
         put(0x0A322FB1u, PackWriter::Build(settings));
-        if (withMotions) put(0xE4AAA44Du, PackWriter::Build({{0x48EE5828u, Bytes{0x31, 0x4D, 0x4F, 0x54, 60, 0, 0, 0}}}));
+        if (withMotions)
+            put(0xE4AAA44Du, PackWriter::Build({{0x48EE5828u, Bytes{0x31, 0x4D, 0x4F, 0x54, 60, 0, 0, 0}}}));
         std::vector<MessageFile::Text> texts;
         std::vector<std::string> errors;
         MessageFile::Parse(messages, &texts, &errors);
@@ -172,7 +172,8 @@ protected:
     HideoutMenuController* Controller() { return scene->Controller(); }
     // Runs until the menu of `id` takes input (no switch running).
     bool WaitForMenu(int id) {
-        return RunUntil([&] { return Controller()->currentId == id && !Controller()->closing && Controller()->current; });
+        return RunUntil(
+            [&] { return Controller()->currentId == id && !Controller()->closing && Controller()->current; });
     }
     template <class Menu>
     Menu* Current() {

@@ -3,6 +3,7 @@
 // item sort's way back, and the setting tables read from the disc.
 #include <string>
 
+#include "hideout_test_env.h"
 #include "host/BattleRecords.h"
 #include "host/FriendWindow.h"
 #include "host/ItemWindow.h"
@@ -23,7 +24,6 @@
 #include "scene/hideout/HideoutMenuResult.h"
 #include "scene/hideout/HideoutMenuTop.h"
 #include "scene/hideout/HideoutMenuWindows.h"
-#include "hideout_test_env.h"
 
 namespace hideout_test {
 namespace {
@@ -31,7 +31,10 @@ TEST(HideoutMenuHelpers, CountsTimesRatiosAndDifficulties) {
     const struct {
         int done, total, minDigits;
         const char* text;
-    } counts[] = {{7, 120, 2, "007/120"}, {7, 9, 2, "07/09"}, {0, 0, 1, "0/0"}, {5, 100, 2, "005/100"},
+    } counts[] = {{7, 120, 2, "007/120"},
+                  {7, 9, 2, "07/09"},
+                  {0, 0, 1, "0/0"},
+                  {5, 100, 2, "005/100"},
                   {1234, 2000, 3, "1234/2000"}};
     for (const auto& c : counts) {
         char out[32];
@@ -225,8 +228,8 @@ TEST_F(HideoutMenusTest, UnbuiltMenuReturnsToItsCallerAtTheCursorItPushed) {
 TEST_F(HideoutMenusTest, SettingTablesAreCheckedAgainstTheirEntries) {
     Bytes heat;
     for (int i = 0; i < 300; ++i) HeatRecord(&heat, "HEAT_A", 1 + i % 5, 0, 0);
-    files.Set(0x85B208F2u, Table(300, 12, heat));  // more than 255 rows
-    files.Set(0xC01F9F8Eu, Table(9, 12, Bytes(12 * 2, 0)));  // claims 9, holds 2
+    files.Set(0x85B208F2u, Table(300, 12, heat));                              // more than 255 rows
+    files.Set(0xC01F9F8Eu, Table(9, 12, Bytes(12 * 2, 0)));                    // claims 9, holds 2
     files.Set(HashName("texture.bin"), Table(1, 6, Bytes{1, 2, 3, 4, 5, 6}));  // records under 8 bytes
     OpenMenu(HideoutMenuId::kCompleteHeat);
     MenuResourceManager* resources = MenuResourceManager::GetInstance();

@@ -3,16 +3,16 @@
 // the way out.
 #include <algorithm>
 
+#include "hideout_test_env.h"
+#include "host/ListBox.h"
+#include "host/Menu.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
-#include "host/ListBox.h"
-#include "host/Menu.h"
 #include "scene/hideout/HideoutCompleteBase.h"
 #include "scene/hideout/HideoutMenuTop.h"
-#include "hideout_test_env.h"
 
 namespace hideout_test {
 namespace {

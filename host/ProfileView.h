@@ -1,5 +1,5 @@
-// hostcore's network profile display: the player's profile data (name,
-// rank, team) and the view that shows it beside a menu in one of two pages.
+// hostcore's profile view: the player's network profile data (name, rank,
+// team) and the view that shows it beside a menu in one of two pages.
 #pragma once
 #include <cstdint>
 
@@ -22,8 +22,8 @@ public:
     virtual void ShowPage1(int animate);
     int Page() const { return page_; }
 
-    uint8_t shown = 0;     // cleared by the opener before Init
-    uint8_t animate = 0;   // set when the list beside it is rebuilt with animation
+    uint8_t shown = 0;    // cleared by the opener before Init
+    uint8_t animate = 0;  // set when the list beside it is rebuilt with animation
 
 private:
     int page_ = -1;

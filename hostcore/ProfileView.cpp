@@ -1,4 +1,4 @@
-#include "host/NetProfile.h"
+#include "host/ProfileView.h"
 
 #include "host/Trace.h"
 
