@@ -73,11 +73,18 @@ bool BalanceTable_IsWitnessBlocked(GameRecord* balance);
 bool BalanceTable_IsSpecialReactionBlocked(GameRecord* balance);
 bool BalanceTable_TestReactionFlag(GameRecord* balance);
 
-// The network team record: a count word and that many record ids after it.
+// The network team record: a count word and that many record ids after it;
+// the team's network points; a bit per network record achieved.
 namespace NetTeam {
 constexpr size_t kCount = 0;
 constexpr size_t kIds = 4;
 constexpr int kMaxIds = 64;
+constexpr size_t kPoints = 512;    // word
+constexpr size_t kRecordsDone = 516;  // 32 bytes: network records 0..255
+constexpr int kRecordBits = 256;
+int GetPoints(GameRecord* team);
+// Network record `record` achieved (outside 0..255: not).
+bool IsRecordDone(GameRecord* team, int record);
 }  // namespace NetTeam
 bool NetTeam_Contains(GameRecord* team, int recordId);
 

@@ -27,6 +27,7 @@ constexpr size_t kRequestedCompanion = 60;  // word
 constexpr size_t kOpeningScriptTaken = 64;  // byte: see GetPendingScript
 
 int GetCostume(GameRecord* city);
+void SetCostume(GameRecord* city, int costume);
 // The town gets ready to be entered again after a lost battle.
 void PrepareReturn(GameRecord* city);
 

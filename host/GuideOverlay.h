@@ -23,8 +23,15 @@ public:
     void RemoveButtonByLabel(int label);
     // Show parts a, b and c (-1: none).
     void SetPartVisible(int a, int b = -1, int c = -1);
+    // Hide parts a, b and c (-1: none).
+    void SetPartHidden(int a, int b = -1, int c = -1);
     // Null or empty text clears the part.
     void SetPartText(int part, const char* text);
+    // Every part back to hidden and without text (the buttons stay).
+    void ResetParts();
+    void ClearButtons();
+    // The bar's opacity, 0..100.
+    void SetAlpha(float alpha);
     void Update(float dt);
     void Draw();
     // Set while hostcore hides the scene's 2D (its hide flag); the scene

@@ -16,6 +16,14 @@ constexpr size_t kSlotSize = 4;  // item id, count (16 bits each)
 // An item outside 0..1023 is ignored (count 0).
 void SetCount(GameRecord* store, int item, int count);
 int GetCount(GameRecord* store, int item);
+// The player has the item now (count above 0).
+bool Has(GameRecord* store, int item);
+// Owned at some time (a collected card stays owned); the stand-in keeps no
+// history, so it is Has.
+bool Owns(GameRecord* store, int item);
+// Seen at least once (a dish eaten, an item known); the stand-in keeps no
+// history, so it is Has.
+bool IsKnown(GameRecord* store, int item);
 }  // namespace ItemStore
 
 class ItemBag {

@@ -46,3 +46,29 @@ public:
     void Draw();
 };
 ItemWindow* GetItemWindow();
+
+// The item sort window over bag 0 of the item store: UP/DOWN move over the
+// 16 slots, CIRCLE picks a slot up and CIRCLE again swaps it with the slot
+// under the cursor, CROSS puts a picked slot back, TRIANGLE sorts the bag by
+// item id (empty slots last). It cannot be left while a slot is picked up.
+class ItemSortWindow {
+public:
+    ItemSortWindow();
+    ~ItemSortWindow();
+    void Setup(int a, int b, int c, int d);
+    void SetPage(int page, int count);
+    void Open(int a, int b);
+    bool CanLeave() const { return held_ < 0; }
+    void Update(float dt);
+    void Draw();
+    void Close();
+    void Term();
+    void ShowGuide(int a, int b);
+    int Cursor() const { return cursor_; }
+    int Held() const { return held_; }
+
+private:
+    bool open_ = false;
+    int cursor_ = 0;
+    int held_ = -1;
+};

@@ -11,6 +11,7 @@
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,60 +84,72 @@ typedef boost::shared_ptr<LayoutObject> LayoutPtr;
 // Create a layout from a layout resource. Never fails in the stand-in.
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 
-// One texture a layout names: its name, key and, once given, its image.
+// One texture of a texture manager: a name (or only a key) and, once given,
+// its image (the stand-in keeps the image's bytes by pointer and size).
 class TextureEntry {
 public:
-    TextureEntry(const char* name, uint32_t key) : name_(name ? name : ""), key_(key) {}
+    TextureEntry(const std::string& name, uint32_t key) : name_(name), key_(key) {}
     const std::string& Name() const { return name_; }
     uint32_t Key() const { return key_; }
-    void LoadImage(const void* data, uint32_t size);
     bool HasImage() const { return image_ != nullptr; }
-    uint32_t ImageSize() const { return size_; }
+    uint32_t ImageSize() const { return imageSize_; }
+    // False (and no image) for null data or 0 bytes.
+    bool LoadImage(const void* data, uint32_t size);
 
 private:
+    friend struct LayoutAccess;
     std::string name_;
     uint32_t key_;
     const void* image_ = nullptr;
-    uint32_t size_ = 0;
+    uint32_t imageSize_ = 0;
 };
-typedef boost::shared_ptr<TextureEntry> TextureRef;
 
 // The texture manager through which layouts of a pack find their textures.
 // It keeps the caller's pack reader; hostcore forgets it when the overlay
-// that gave it is unloaded. Textures a layout names that the manager does not
-// hold yet wait on its pending list until their owner takes them
-// (NextPending) and gives them an image.
+// that gave it is unloaded.
+//
+// A layout loaded with the manager requests the textures it names; each
+// request is an entry without image on the pending list until its owner
+// hands it an image (NextPending gives every pending entry once).
 class LayoutTextureManager {
 public:
     explicit LayoutTextureManager(const PackReader* pack);
     ~LayoutTextureManager();
     const PackReader* Pack() const { return pack_; }
-    // The texture of name key `key` (a texture entry of the pack), or an
-    // empty handle (hostcore/Draw2D.cpp).
+    // The texture of name key `key` (a texture entry of the pack, or an
+    // entry of the manager with an image), or an empty handle
+    // (hostcore/Draw2D.cpp).
     boost::shared_ptr<QwTexture> FindByKey(uint32_t key) const;
-    // The held entry of `key` (pending or taken), or an empty handle.
-    TextureRef FindEntry(uint32_t key) const;
-    // A new entry named `name`, held and pending; an entry already held is
-    // returned as it is.
-    TextureRef AddByName(const char* name, uint32_t key);
-    // Takes the oldest pending entry off the list (empty handle when none is
-    // left): every entry is handed out once, so a loop over it always ends.
-    TextureRef NextPending();
-    size_t HeldCount() const { return held_.size(); }
     // The shared manager (GetTextureManager) readied for the textures of the
     // layouts loaded next ("" the scene's own), and emptied of every texture
     // the scene gave it; both recorded.
     static void Prepare(const boost::shared_ptr<LayoutTextureManager>& manager, const char* name);
     static void Clear(const boost::shared_ptr<LayoutTextureManager>& manager);
 
+    // A texture given in memory under `key` (a texture pack's entry).
+    TextureEntry* AddFromMemory(const void* data, uint32_t size, uint32_t key);
+    // The texture a layout names: the entry of that name, made (pending)
+    // when the manager has none.
+    TextureEntry* Request(const char* name);
+    // The next requested entry still without image, taken off the pending
+    // list; null when none is left.
+    TextureEntry* NextPending();
+    size_t PendingCount() const { return pending_.size(); }
+    // The entry of name key `key` (null when none).
+    const TextureEntry* FindEntry(uint32_t key) const;
+
 private:
     friend struct LayoutAccess;
     const PackReader* pack_;
-    std::vector<TextureRef> held_;
-    std::vector<TextureRef> pending_;
+    std::vector<std::unique_ptr<TextureEntry>> entries_;
+    std::vector<TextureEntry*> pending_;
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
+// Gives every pending texture of `manager` its image: the entry of
+// `texturePack` whose key is the name key of the texture's name. A texture
+// the pack lacks is reported and stays without image; returns how many.
+int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* texturePack);
 // hostcore's shared texture manager, into which the job screens load theirs.
 LayoutTexturesPtr GetTextureManager();
 
@@ -165,6 +178,8 @@ public:
     // `hide` 1 hides the node, 0 shows it.
     void SetVisible(int hide);
     bool IsVisible() const { return visible_; }
+    // The node of id `id` under this one (the layout's node of that id).
+    CSENode* FindChild(int id);
     void SetText(const char* text);
     const std::string& Text() const { return text_; }
     // Child node `id` (made when first asked for; it advances with its parent).
@@ -187,7 +202,7 @@ private:
         boost::shared_ptr<CSENode> node;
     };
     float Length() const;
-    std::vector<Child> children_;
+    CSE* owner_ = nullptr;
     uint32_t anim_ = 0;
     float frame_ = 0.0f;
     bool paused_ = false;
@@ -206,12 +221,9 @@ public:
     CSE& operator=(const CSE&) = delete;
 
     // Build from a layout entry; textures come through `textures`. The
-    // stand-in reads the texture names of an entry our layout tool wrote
-    // (kTextureListMagic, a 32-bit count, then 32-byte zero-padded names) and
-    // registers those the manager does not hold as pending; it keeps no other
-    // contents (an empty layout is usable).
-    static constexpr uint32_t kTextureListMagic = 0x4C455343;  // "CSEL"
-    static constexpr uint32_t kTextureNameSize = 32;
+    // stand-in reads only the entry's leading text, "NAME;TEXTURE;...": each
+    // texture named after the first ';' is requested from `textures`
+    // (an empty layout is usable).
     void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
     uint32_t DataSize() const { return size_; }
     CSENode* GetNodeAt(int index);

@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+// A row or one of its cells: a value and a text.
 class ListBoxElement {
 public:
     void SetValue(int value) { value_ = value; }
     int GetValue() const { return value_; }
+    void SetText(const char* text) { text_ = text ? text : ""; }
+    const std::string& Text() const { return text_; }
 
 private:
     int value_ = 0;
+    std::string text_;
 };
 
 class ListBoxCells {
@@ -28,14 +32,11 @@ private:
 
 class ListBoxItem : public ListBoxElement {
 public:
-    void SetText(const char* text) { text_ = text ? text : ""; }
-    const std::string& Text() const { return text_; }
     void SetEnabled(int enabled) { enabled_ = enabled != 0; }
     bool IsEnabled() const { return enabled_; }
     ListBoxCells* GetCells() { return &cells_; }
 
 private:
-    std::string text_;
     bool enabled_ = true;
     ListBoxCells cells_;
 };

@@ -22,8 +22,17 @@ const char* GetText(uint32_t key);
 // A scene's message file in slot `slot` (the stand-in keeps no texts: it
 // records the attach and detach only).
 void AttachFile(int slot, const void* data);
+// The same with the file's size: its texts are read (a damaged file is said
+// and adds none) and are found before those of the disc's file until the
+// slot is detached or the overlay unloaded.
+void AttachFile(int slot, const void* data, uint32_t size);
 void DetachFile(int slot);
 }  // namespace MessageTable
+
+// Entry `number` of a numbered text: the text of key `prefix` + `number`
+// (`digits` is the width the entry's label is written with; the key does
+// not depend on it).
+const char* GetMessageTextNumbered(uint32_t prefix, int number, int digits);
 
 class MessageWindow;
 typedef void (*MessageListener)(void* context, MessageWindow* window, int id, const int* answer);

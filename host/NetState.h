@@ -61,3 +61,19 @@ void SetTitleFlag(GameRecord* state, int flag);
 void SetReturnRequest(GameRecord* state, int slot, const SceneRequest* request);
 SceneRequest GetReturnRequest(const GameRecord* state, int slot);
 }  // namespace NetState
+
+// The player's network progress: two records (the first, or the second
+// while bit kProgressSecond of the progress flag word is set), each with
+// two values of three kinds and the two steps reached (0-based).
+namespace NetProgress {
+constexpr size_t kFlags = 4096;  // word
+constexpr uint32_t kProgressSecond = 0x10;
+constexpr size_t kRecords = 4100;   // two records
+constexpr size_t kRecordSize = 32;  // s32 a[2], b[2], c[2], reached[2]
+// The progress record in force: 0 or 1.
+int CurrentRecord(const GameRecord* state);
+int GetRecordA(const GameRecord* state, int record, int i);
+int GetRecordB(const GameRecord* state, int record, int i);
+int GetRecordC(const GameRecord* state, int record, int i);
+int GetReached(const GameRecord* state, int record, int i);
+}  // namespace NetProgress

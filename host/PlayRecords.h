@@ -54,3 +54,67 @@ constexpr size_t kMahjongDisplaySeat = 1384;  // word: the seat drawn at the bot
 constexpr size_t kMahjongMenuCursor = 1388;   // word: the parlour menu's cursor
 constexpr size_t kMahjongEnd = 1392;
 }  // namespace MiniGameRecords
+
+// The completion records: seven lists (0 hostesses, 1 card sets, 2 dishes,
+// 3 heat actions, 4 honour titles, 5 mini-games, 6 crimes), each a bit per
+// entry done and a bit per entry seen. An entry done and not yet seen is
+// new. The stand-in's catalogue sizes are kListSizes; heat action i
+// belongs to tab 1 + i % 5, crime i to category i / kCrimesPerCategory.
+namespace PlayRecordCompletion {
+constexpr int kLists = 7;
+constexpr int kListBytes = 32;                         // 256 entries a list
+constexpr size_t kDone = 5120;                         // kLists x kListBytes
+constexpr size_t kSeen = kDone + kLists * kListBytes;  // kLists x kListBytes
+constexpr int kListSizes[kLists] = {7, 24, 30, 40, 100, 12, 20};
+constexpr int kActionTabs = 5;
+constexpr int kCrimeCategories = 2;
+constexpr int kCrimesPerCategory = 10;
+constexpr int kGameTabs = 3;
+}  // namespace PlayRecordCompletion
+// Entry `entry` of list `list`; entries outside the list read as not done
+// and are ignored when written.
+bool PlayRecords_IsDone(GameRecord* records, int list, int entry);
+void PlayRecords_SetDone(GameRecord* records, int list, int entry, bool done);
+bool PlayRecords_IsNew(GameRecord* records, int list, int entry);
+void PlayRecords_ClearNew(GameRecord* records, int list, int entry);
+int PlayRecords_ListDone(GameRecord* records, int list);
+int PlayRecords_ListTotal(GameRecord* records, int list);
+int PlayRecords_ListIsNew(GameRecord* records, int list);
+int PlayRecords_CompletionDone(GameRecord* records);
+int PlayRecords_CompletionTotal(GameRecord* records);
+// Heat actions (list 3); tab 0 is every tab.
+bool PlayRecords_IsActionDone(GameRecord* records, int action);
+int PlayRecords_ActionIsNew(GameRecord* records, int action);
+void PlayRecords_ClearActionNew(GameRecord* records, int action);
+int PlayRecords_ActionsDone(GameRecord* records);
+int PlayRecords_ActionsTotal(GameRecord* records);
+int PlayRecords_ActionsDoneInTab(GameRecord* records, int tab);
+int PlayRecords_ActionsInTab(GameRecord* records, int tab);
+// Mini-games (list 5): tab t of game i is 1 + i % kGameTabs.
+int PlayRecords_GameIsNew(GameRecord* records, int game);
+void PlayRecords_ClearGameNew(GameRecord* records, int game);
+int PlayRecords_GamesCleared(GameRecord* records);
+int PlayRecords_GamesTotal(GameRecord* records);
+int PlayRecords_GamesClearedInTab(GameRecord* records, int tab);
+int PlayRecords_GamesInTab(GameRecord* records, int tab);
+// Crimes (list 6) by category and crime; cleared counts 1 once done.
+int PlayRecords_CrimeCategories(GameRecord* records);
+int PlayRecords_CrimesInCategory(GameRecord* records, int category);
+int PlayRecords_CrimesDoneInCategory(GameRecord* records, int category);
+int PlayRecords_CrimeCleared(GameRecord* records, int category, int crime);
+int PlayRecords_CrimeTarget(GameRecord* records, int category, int crime);
+int PlayRecords_CrimeIsNew(GameRecord* records, int category, int crime);
+void PlayRecords_ClearCrimeNew(GameRecord* records, int category, int crime);
+int PlayRecords_CrimesDone(GameRecord* records);
+// A crime's name and description: the message texts numbered by
+// category x 100 + crime after the keys of "CRIME_NAME" and "CRIME_INFO".
+const char* PlayRecords_CrimeName(GameRecord* records, int category, int crime);
+const char* PlayRecords_CrimeDescription(GameRecord* records, int category, int crime);
+int PlayRecords_CrimesTotal(GameRecord* records);
+// The results' story records: total `id` (the running totals) and stat
+// `id` (the counters); the alternative stat is the same word in the stand-in.
+int PlayRecords_GetTotal(GameRecord* records);
+int PlayRecords_GetStat(GameRecord* records, int id);
+int PlayRecords_GetStatAlt(GameRecord* records, int id);
+// Heat actions performed per fight (running total 1 over counter 0).
+float PlayRecords_GetRatio(GameRecord* records);

@@ -71,6 +71,10 @@ void SetSkillSlot(GameRecord* player, int index, int value);
 void SetStyleValue(GameRecord* player, int index, int value);
 // The name of the player's current style (a label of the message table).
 const char* GetStyleName(GameRecord* player);
+// The name label of style `style`, "STY_%04d" (styles outside 0..63 have the name of 0).
+const char* GetStyleNameOf(int style);
+// The player has learnt style `style` (its level is above 0).
+bool HasStyle(GameRecord* player, int style);
 
 // Body-region damage and status (the battle writes them back); region 0..3
 // (another index is ignored).

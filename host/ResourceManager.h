@@ -26,6 +26,8 @@ public:
     int WaitLoad();
     // The names queued and not yet waited for.
     int PendingCount() const;
+    // No file is still loading (nothing queued and not waited for).
+    bool IsLoaded() const;
     // The reader that copies loaded files out (GetFileReader).
     class FileReader* GetFileReader();
 };

@@ -25,3 +25,5 @@ public:
     int LoadSucceeded();
 };
 SaveDataDialog* GetSaveDataDialog();
+// Brings the records up to date for a save the player starts from a menu.
+void PrepareGameSave();

@@ -26,6 +26,9 @@ public:
     void SetHandleParam(int handle, float value);
     // PlayCue that hands back the sound's handle (> 0) for StopHandle.
     int PlayCueHandle(uint32_t bankKey, int cue, int flags);
+    // The sound of a PlayCueHandle handle still plays (in the stand-in a cue
+    // lasts SoundControl's cue length in frames, unless stopped).
+    bool IsPlayingHandle(int handle);
 };
 SePlayer* GetSePlayer();
 

@@ -146,3 +146,11 @@ bool NetTeam_Contains(GameRecord* team, int recordId) {
 bool IsRewardSuppressed() { return HOST_RETURN(false); }
 
 int GameData_NetGameHandle() { return HOST_RETURN(-1); }
+
+namespace NetTeam {
+int GetPoints(GameRecord* team) { return team ? team->S32(kPoints) : 0; }
+bool IsRecordDone(GameRecord* team, int record) {
+    if (!team || record < 0 || record >= kRecordBits) return false;
+    return (team->U8(kRecordsDone + size_t(record) / 8) >> (record % 8)) & 1;
+}
+}  // namespace NetTeam

@@ -11,6 +11,10 @@
 
 namespace CityState {
 int GetCostume(GameRecord* city) { return city->S32(kCostume); }
+void SetCostume(GameRecord* city, int costume) {
+    HOST_CALL(costume);
+    city->SetS32(kCostume, costume);
+}
 
 void PrepareReturn(GameRecord* city) {
     HOST_CALL();

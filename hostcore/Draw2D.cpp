@@ -69,6 +69,8 @@ StandIn::Module g_module("Draw2D", &ResetDraw2D);
 // The stand-in's textures are the texture set's pack entries.
 boost::shared_ptr<QwTexture> LayoutTextureManager::FindByKey(uint32_t key) const {
     HOST_CALL(static_cast<const void*>(this), key);
+    const TextureEntry* entry = FindEntry(key);
+    if (entry && entry->HasImage()) return QwTextureRef(new QwTexture(key));
     if (!pack_ || !pack_->EntryData(key)) return QwTextureRef();
     return QwTextureRef(new QwTexture(key));
 }

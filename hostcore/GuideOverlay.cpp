@@ -15,6 +15,7 @@ struct GuideState {
     std::vector<GuideOverlayControl::Button> buttons;
     std::vector<GuideOverlayControl::Mark> marks;
     int hidden = 0;
+    float alpha = 100.0f;
 };
 GuideState& State() {
     static GuideState state;
@@ -64,6 +65,25 @@ void GuideOverlay::SetPartVisible(int a, int b, int c) {
     for (int p : {a, b, c})
         if (p >= 0 && std::find(State().visible.begin(), State().visible.end(), p) == State().visible.end())
             State().visible.push_back(p);
+}
+void GuideOverlay::SetPartHidden(int a, int b, int c) {
+    HOST_CALL(a, b, c);
+    auto& v = State().visible;
+    for (int p : {a, b, c})
+        if (p >= 0) v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+void GuideOverlay::ResetParts() {
+    HOST_CALL();
+    State().texts.clear();
+    State().visible.clear();
+}
+void GuideOverlay::ClearButtons() {
+    HOST_CALL();
+    State().buttons.clear();
+}
+void GuideOverlay::SetAlpha(float alpha) {
+    HOST_CALL(alpha);
+    State().alpha = alpha;
 }
 void GuideOverlay::SetPartText(int part, const char* text) {
     HOST_CALL(part, text);

@@ -11,6 +11,9 @@ int GetCount(GameRecord* store, int item) {
     if (item < 0 || item >= kItemCount) return 0;
     return store->U16(kCounts + 2 * size_t(item));
 }
+bool Has(GameRecord* store, int item) { return GetCount(store, item) > 0; }
+bool Owns(GameRecord* store, int item) { return Has(store, item); }
+bool IsKnown(GameRecord* store, int item) { return Has(store, item); }
 }  // namespace ItemStore
 
 size_t ItemBag::Offset(int slot) const {

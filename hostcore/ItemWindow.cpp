@@ -1,6 +1,8 @@
 #include "host/ItemWindow.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "host/GameData.h"
@@ -125,3 +127,65 @@ void SetItemKind(int item, int kind) { Window().itemKinds[item] = kind; }
 bool ChooseItem(int item) { return Choose(item); }
 ItemUseChecker* Checker() { return Window().checker; }
 }  // namespace ItemWindowControl
+
+namespace {
+constexpr int kSortSlots = ItemStore::kBagSlots;
+void SwapSlots(ItemBag* bag, int a, int b) {
+    const int item = bag->SlotItem(a), count = bag->SlotCount(a);
+    bag->SetSlot(a, bag->SlotItem(b), bag->SlotCount(b));
+    bag->SetSlot(b, item, count);
+}
+void SortBag(ItemBag* bag) {
+    std::vector<std::pair<int, int>> slots;
+    for (int i = 0; i < kSortSlots; ++i)
+        if (bag->SlotItem(i) != 0 && bag->SlotCount(i) > 0) slots.emplace_back(bag->SlotItem(i), bag->SlotCount(i));
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+    for (int i = 0; i < kSortSlots; ++i) {
+        if (size_t(i) < slots.size())
+            bag->SetSlot(i, slots[size_t(i)].first, slots[size_t(i)].second);
+        else
+            bag->ClearSlot(i);
+    }
+}
+}  // namespace
+
+ItemSortWindow::ItemSortWindow() { HostTrace::ObjectCreated(this); }
+ItemSortWindow::~ItemSortWindow() { HostTrace::ObjectReleased(this); }
+void ItemSortWindow::Setup(int a, int b, int c, int d) { HOST_CALL(static_cast<const void*>(this), a, b, c, d); }
+void ItemSortWindow::SetPage(int page, int count) { HOST_CALL(static_cast<const void*>(this), page, count); }
+void ItemSortWindow::Open(int a, int b) {
+    HOST_CALL(static_cast<const void*>(this), a, b);
+    open_ = true;
+    cursor_ = 0;
+    held_ = -1;
+}
+void ItemSortWindow::Update(float) {
+    if (!open_ || !ItemStorePtr) return;
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    if (Pad::IsRepeatedWithStick(kPadUp) && cursor_ > 0) {
+        --cursor_;
+    } else if (Pad::IsRepeatedWithStick(kPadDown) && cursor_ + 1 < kSortSlots) {
+        ++cursor_;
+    } else if (Pad::IsPressed(kPadCircle)) {
+        if (held_ < 0) {
+            held_ = cursor_;
+        } else {
+            SwapSlots(&bag, held_, cursor_);
+            HostTrace::Event("ItemSortWindow::Swap", held_, cursor_);
+            held_ = -1;
+        }
+    } else if (Pad::IsPressed(kPadCross) && held_ >= 0) {
+        held_ = -1;
+    } else if (Pad::IsPressed(kPadTriangle) && held_ < 0) {
+        SortBag(&bag);
+        HostTrace::Event("ItemSortWindow::Sort", 0);
+    }
+}
+void ItemSortWindow::Draw() { HOST_CALL(static_cast<const void*>(this), cursor_, held_); }
+void ItemSortWindow::Close() {
+    HOST_CALL(static_cast<const void*>(this));
+    open_ = false;
+}
+void ItemSortWindow::Term() { HOST_CALL(static_cast<const void*>(this)); }
+void ItemSortWindow::ShowGuide(int a, int b) { HOST_CALL(static_cast<const void*>(this), a, b); }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "common/bytes/Bytes.h"
+#include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
@@ -14,11 +14,15 @@
 #include "hostcore/control/LayoutControl.h"
 
 struct LayoutAccess {
-    // The pack and the images it held go with the overlay (or the scene) that gave them.
+    // The pack and the images are the overlay's memory.
     static void Forget(LayoutTextureManager* m) {
         m->pack_ = nullptr;
-        m->held_.clear();
+        m->entries_.clear();
         m->pending_.clear();
+    }
+    static void ListImages(const LayoutTextureManager* m, std::vector<const void*>* out) {
+        for (const auto& e : m->entries_)
+            if (e->image_) out->push_back(e->image_);
     }
 };
 
@@ -189,32 +193,58 @@ LayoutTextureManager::~LayoutTextureManager() {
     HostTrace::ObjectReleased(this);
 }
 
-void TextureEntry::LoadImage(const void* data, uint32_t size) {
-    HOST_CALL(static_cast<const void*>(this), name_.c_str(), size);
+bool TextureEntry::LoadImage(const void* data, uint32_t size) {
+    HOST_CALL(key_, size);
+    if (!data || size == 0) return false;
     image_ = data;
-    size_ = data ? size : 0;
+    imageSize_ = size;
+    return true;
 }
 
-TextureRef LayoutTextureManager::FindEntry(uint32_t key) const {
-    for (const TextureRef& t : held_)
-        if (t->Key() == key) return t;
-    return TextureRef();
+TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t size, uint32_t key) {
+    HOST_CALL(static_cast<const void*>(this), key, size);
+    entries_.emplace_back(new TextureEntry(std::string(), key));
+    entries_.back()->LoadImage(data, size);
+    return entries_.back().get();
 }
 
-TextureRef LayoutTextureManager::AddByName(const char* name, uint32_t key) {
-    if (TextureRef held = FindEntry(key)) return held;
-    HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
-    TextureRef entry(new TextureEntry(name, key));
-    held_.push_back(entry);
-    pending_.push_back(entry);
-    return entry;
+TextureEntry* LayoutTextureManager::Request(const char* name) {
+    const std::string text = name ? name : "";
+    for (auto& e : entries_)
+        if (e->Name() == text) return e.get();
+    entries_.emplace_back(new TextureEntry(text, HashName(text.c_str())));
+    pending_.push_back(entries_.back().get());
+    return entries_.back().get();
 }
 
-TextureRef LayoutTextureManager::NextPending() {
-    if (pending_.empty()) return TextureRef();
-    TextureRef entry = pending_.front();
-    pending_.erase(pending_.begin());
-    return entry;
+TextureEntry* LayoutTextureManager::NextPending() {
+    while (!pending_.empty()) {
+        TextureEntry* e = pending_.front();
+        pending_.erase(pending_.begin());
+        if (!e->HasImage()) return e;
+    }
+    return nullptr;
+}
+
+const TextureEntry* LayoutTextureManager::FindEntry(uint32_t key) const {
+    for (const auto& e : entries_)
+        if (e->Key() == key) return e.get();
+    return nullptr;
+}
+
+int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* texturePack) {
+    if (!manager) return 0;
+    int missing = 0;
+    while (TextureEntry* e = manager->NextPending()) {
+        const uint32_t key = HashName(e->Name().c_str());
+        const void* data = texturePack ? texturePack->EntryData(key) : nullptr;
+        if (!e->LoadImage(data, texturePack ? texturePack->EntrySize(key) : 0)) {
+            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name().c_str());
+            ++missing;
+        }
+    }
+    HOST_CALL(static_cast<const void*>(manager), missing);
+    return missing;
 }
 
 namespace {
@@ -287,8 +317,10 @@ void ForgetPacks() {
     for (LayoutTextureManager* m : Registry().textures) LayoutAccess::Forget(m);
 }
 void ListPacks(std::vector<const void*>* out) {
-    for (const LayoutTextureManager* m : Registry().textures)
+    for (const LayoutTextureManager* m : Registry().textures) {
         if (m->Pack()) out->push_back(m->Pack());
+        LayoutAccess::ListImages(m, out);
+    }
 }
 void ResetLayout() {
     LayoutControl::Reset();
@@ -334,6 +366,7 @@ void CSENode::SetVisible(int hide) {
     HOST_CALL(static_cast<const void*>(this), hide);
     visible_ = hide == 0;
 }
+CSENode* CSENode::FindChild(int id) { return owner_ ? owner_->GetNodeById(id) : nullptr; }
 void CSENode::SetText(const char* text) {
     HOST_CALL(static_cast<const void*>(this), text);
     text_ = text ? text : "";
@@ -368,14 +401,18 @@ CSE::~CSE() {
 void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures) {
     HOST_CALL(static_cast<const void*>(this), size, static_cast<const void*>(textures ? textures->get() : nullptr));
     size_ = data ? size : 0;
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (!p || size < 8 || ReadU32LE(p) != kTextureListMagic || !textures || !*textures) return;
-    // The count is the entry's word: only as many names as the entry holds are read.
-    const uint32_t count = std::min<uint32_t>(ReadU32LE(p + 4), (size - 8) / kTextureNameSize);
-    for (uint32_t i = 0; i < count; ++i) {
-        char name[kTextureNameSize + 1] = {};
-        std::memcpy(name, p + 8 + i * kTextureNameSize, kTextureNameSize);
-        if (name[0]) (*textures)->AddByName(name, HashName(name));
+    if (!data || !textures || !*textures) return;
+    // The leading text, bounded by the entry: "NAME;TEXTURE;TEXTURE".
+    const char* text = static_cast<const char*>(data);
+    uint32_t end = 0;
+    while (end < size && text[end] != '\0') ++end;
+    const std::string names(text, end);
+    size_t at = names.find(';');
+    while (at != std::string::npos) {
+        const size_t next = names.find(';', at + 1);
+        const std::string name = names.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        if (!name.empty()) (*textures)->Request(name.c_str());
+        at = next;
     }
 }
 // Nodes are kept in number order: a layout's scene asks for its nodes by
@@ -383,7 +420,9 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
 CSENode* CSE::Find(std::vector<Slot>* nodes, int n) {
     auto at = std::lower_bound(nodes->begin(), nodes->end(), n, [](const Slot& s, int k) { return s.number < k; });
     if (at != nodes->end() && at->number == n) return at->node.get();
-    return nodes->insert(at, Slot{n, std::unique_ptr<CSENode>(new CSENode)})->node.get();
+    at = nodes->insert(at, Slot{n, std::unique_ptr<CSENode>(new CSENode)});
+    at->node->owner_ = this;
+    return at->node.get();
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
 CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }

@@ -1,6 +1,7 @@
 #include "hostcore/MessageFile.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
@@ -8,9 +9,28 @@
 namespace MessageFile {
 namespace {
 bool IsLabelChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 }  // namespace
+
+// "@XXXXXXXX" (eight hex digits) is a text known by its key only;
+// "@XXXXXXXX+N" is entry N of a numbered text (GetMessageTextNumbered).
+bool ParseKeyLabel(const std::string& label, uint32_t* key) {
+    const size_t plus = label.find('+');
+    const std::string hex = label.substr(1, plus == std::string::npos ? std::string::npos : plus - 1);
+    if (hex.size() != 8 || !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uint8_t(c)); }))
+        return false;
+    uint32_t value = uint32_t(std::stoul(hex, nullptr, 16));
+    if (plus != std::string::npos) {
+        const std::string number = label.substr(plus + 1);
+        if (number.empty() || number.size() > 4 ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(uint8_t(c)); }))
+            return false;
+        value += uint32_t(std::stoul(number));
+    }
+    *key = value;
+    return true;
+}
 
 bool Parse(const std::string& source, std::vector<Text>* out, std::vector<std::string>* errors) {
     const size_t before = errors->size();
@@ -26,9 +46,17 @@ bool Parse(const std::string& source, std::vector<Text>* out, std::vector<std::s
         const size_t labelEnd = row.find_first_of(" \t", i);
         const std::string label = row.substr(i, labelEnd == std::string::npos ? std::string::npos : labelEnd - i);
         auto fail = [&](const std::string& why) { errors->push_back(std::to_string(line) + ": " + why); };
-        if (label.size() > kMaxLabel || !std::all_of(label.begin(), label.end(), IsLabelChar)) {
+        uint32_t key = 0;
+        if (!label.empty() && label[0] == '@') {
+            if (!ParseKeyLabel(label, &key)) {
+                fail("\"" + label + "\" is not a key (@XXXXXXXX or @XXXXXXXX+N)");
+                continue;
+            }
+        } else if (label.size() > kMaxLabel || !std::all_of(label.begin(), label.end(), IsLabelChar)) {
             fail("\"" + label + "\" is not a label");
             continue;
+        } else {
+            key = HashName(label.c_str());
         }
         std::string text;
         const size_t t = labelEnd == std::string::npos ? std::string::npos : row.find_first_not_of(" \t", labelEnd);
@@ -52,7 +80,6 @@ bool Parse(const std::string& source, std::vector<Text>* out, std::vector<std::s
             fail("label " + label + " has no text, a zero byte or an unknown escape");
             continue;
         }
-        const uint32_t key = HashName(label.c_str());
         const auto same = std::find_if(out->begin(), out->end(), [&](const Text& x) { return x.key == key; });
         if (same != out->end()) {
             fail("label " + label + (same->label == label ? " is given twice" : " has the key of " + same->label));

@@ -30,7 +30,8 @@ struct WindowState {
     // The disc's message file, read at the first look-up.
     bool textsRead = false;
     std::map<uint32_t, std::string> texts;
-    std::map<uint32_t, bool> reported;  // missing labels and keys said once
+    std::map<uint32_t, bool> reported;                         // missing labels and keys said once
+    std::map<int, std::map<uint32_t, std::string>> slotTexts;  // attached files
 };
 
 WindowState& State() {
@@ -43,6 +44,7 @@ void ResetWindow() { State() = WindowState(); }
 void ForgetListener() {
     State().listener = nullptr;
     State().context = nullptr;
+    State().slotTexts.clear();
 }
 void ListListener(std::vector<const void*>* out) {
     if (State().context) out->push_back(State().context);
@@ -68,6 +70,10 @@ const char* const kMessageFile = "message/common.msg";
 // file is said once and leaves the table empty).
 const char* Find(uint32_t key) {
     WindowState& s = State();
+    for (const auto& slot : s.slotTexts) {
+        const auto it = slot.second.find(key);
+        if (it != slot.second.end()) return it->second.c_str();
+    }
     if (!s.textsRead) {
         s.textsRead = true;
         DiskFile file;
@@ -113,8 +119,28 @@ const char* GetText(uint32_t key) {
     return text.c_str();
 }
 void AttachFile(int slot, const void* data) { HOST_CALL(slot, data); }
-void DetachFile(int slot) { HOST_CALL(slot); }
+void AttachFile(int slot, const void* data, uint32_t size) {
+    HOST_CALL(slot, data, size);
+    std::vector<MessageFile::Text> texts;
+    std::string why;
+    auto& mine = State().slotTexts[slot];
+    mine.clear();
+    if (!data || !MessageFile::Read(static_cast<const uint8_t*>(data), size, &texts, &why)) {
+        HostPrintf("MessageTable: the message file of slot %d is damaged: %s\n", slot, data ? why.c_str() : "none");
+        return;
+    }
+    for (MessageFile::Text& t : texts) mine[t.key] = std::move(t.text);
+}
+void DetachFile(int slot) {
+    HOST_CALL(slot);
+    State().slotTexts.erase(slot);
+}
 }  // namespace MessageTable
+
+const char* GetMessageTextNumbered(uint32_t prefix, int number, int digits) {
+    (void)digits;
+    return MessageTable::GetText(prefix + uint32_t(number));
+}
 
 void MessageWindow::SetListener(MessageListener listener, void* context) {
     HOST_CALL(context);

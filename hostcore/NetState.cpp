@@ -77,3 +77,17 @@ void GetGroupPrefix(GameRecord* state, char* out) {
     out[1] = char('0' + (ModeWord(state) >> 8 & 7));
 }
 }  // namespace NetState
+
+namespace NetProgress {
+namespace {
+int Value(const GameRecord* state, int record, int kind, int i) {
+    if (!state || record < 0 || record > 1 || i < 0 || i > 1) return 0;
+    return state->S32(kRecords + kRecordSize * size_t(record) + 8 * size_t(kind) + 4 * size_t(i));
+}
+}  // namespace
+int CurrentRecord(const GameRecord* state) { return state && (state->U32(kFlags) & kProgressSecond) ? 1 : 0; }
+int GetRecordA(const GameRecord* state, int record, int i) { return Value(state, record, 0, i); }
+int GetRecordB(const GameRecord* state, int record, int i) { return Value(state, record, 1, i); }
+int GetRecordC(const GameRecord* state, int record, int i) { return Value(state, record, 2, i); }
+int GetReached(const GameRecord* state, int record, int i) { return Value(state, record, 3, i); }
+}  // namespace NetProgress

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "host/Console.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
 #include "host/Trace.h"
 
 void PlayRecords_Refresh(GameRecord* records) { HOST_CALL(records); }
@@ -58,4 +60,125 @@ void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t 
     if (slot < 0) return;
     const size_t at = offset + 4 * size_t(slot);
     if (at + 4 <= records->Size()) records->SetS32(at, value);
+}
+
+namespace {
+using namespace PlayRecordCompletion;
+bool InList(GameRecord* records, int list, int entry) {
+    return records && list >= 0 && list < kLists && entry >= 0 && entry < kListSizes[list];
+}
+bool Bit(GameRecord* records, size_t table, int list, int entry) {
+    if (!InList(records, list, entry)) return false;
+    return (records->U8(table + size_t(list) * kListBytes + size_t(entry) / 8) >> (entry % 8)) & 1;
+}
+void SetBit(GameRecord* records, size_t table, int list, int entry, bool on) {
+    if (!InList(records, list, entry)) return;
+    const size_t at = table + size_t(list) * kListBytes + size_t(entry) / 8;
+    const uint8_t mask = uint8_t(1u << (entry % 8));
+    records->SetU8(at, on ? uint8_t(records->U8(at) | mask) : uint8_t(records->U8(at) & ~mask));
+}
+int CountWhere(GameRecord* records, int list, int (*tabOf)(int), int tab) {
+    int n = 0;
+    for (int i = 0; InList(records, list, i); ++i)
+        if (Bit(records, kDone, list, i) && (tab == 0 || tabOf(i) == tab)) ++n;
+    return n;
+}
+int SizeWhere(int list, int (*tabOf)(int), int tab) {
+    int n = 0;
+    for (int i = 0; i < kListSizes[list]; ++i)
+        if (tab == 0 || tabOf(i) == tab) ++n;
+    return n;
+}
+int ActionTab(int i) { return 1 + i % kActionTabs; }
+int GameTab(int i) { return 1 + i % kGameTabs; }
+int CrimeTab(int i) { return 1 + i / kCrimesPerCategory; }
+constexpr int kActions = 3, kGames = 5, kCrimes = 6;
+int CrimeEntry(int category, int crime) {
+    if (category < 0 || category >= kCrimeCategories || crime < 0 || crime >= kCrimesPerCategory) return -1;
+    return category * kCrimesPerCategory + crime;
+}
+}  // namespace
+
+bool PlayRecords_IsDone(GameRecord* records, int list, int entry) { return Bit(records, kDone, list, entry); }
+void PlayRecords_SetDone(GameRecord* records, int list, int entry, bool done) {
+    HOST_CALL(list, entry, int(done));
+    SetBit(records, kDone, list, entry, done);
+}
+bool PlayRecords_IsNew(GameRecord* records, int list, int entry) {
+    return Bit(records, kDone, list, entry) && !Bit(records, kSeen, list, entry);
+}
+void PlayRecords_ClearNew(GameRecord* records, int list, int entry) {
+    HOST_CALL(list, entry);
+    SetBit(records, kSeen, list, entry, true);
+}
+int PlayRecords_ListDone(GameRecord* records, int list) {
+    if (list < 0 || list >= kLists) return 0;
+    return CountWhere(records, list, &ActionTab, 0);
+}
+int PlayRecords_ListTotal(GameRecord*, int list) { return list < 0 || list >= kLists ? 0 : kListSizes[list]; }
+int PlayRecords_ListIsNew(GameRecord* records, int list) {
+    for (int i = 0; InList(records, list, i); ++i)
+        if (PlayRecords_IsNew(records, list, i)) return 1;
+    return 0;
+}
+int PlayRecords_CompletionDone(GameRecord* records) {
+    int n = 0;
+    for (int l = 0; l < kLists; ++l) n += PlayRecords_ListDone(records, l);
+    return n;
+}
+int PlayRecords_CompletionTotal(GameRecord* records) {
+    int n = 0;
+    for (int l = 0; l < kLists; ++l) n += PlayRecords_ListTotal(records, l);
+    return n;
+}
+
+bool PlayRecords_IsActionDone(GameRecord* records, int action) { return Bit(records, kDone, kActions, action); }
+int PlayRecords_ActionIsNew(GameRecord* records, int action) { return PlayRecords_IsNew(records, kActions, action); }
+void PlayRecords_ClearActionNew(GameRecord* records, int action) { PlayRecords_ClearNew(records, kActions, action); }
+int PlayRecords_ActionsDone(GameRecord* records) { return CountWhere(records, kActions, &ActionTab, 0); }
+int PlayRecords_ActionsTotal(GameRecord*) { return kListSizes[kActions]; }
+int PlayRecords_ActionsDoneInTab(GameRecord* records, int tab) {
+    return CountWhere(records, kActions, &ActionTab, tab);
+}
+int PlayRecords_ActionsInTab(GameRecord*, int tab) { return SizeWhere(kActions, &ActionTab, tab); }
+
+int PlayRecords_GameIsNew(GameRecord* records, int game) { return PlayRecords_IsNew(records, kGames, game); }
+void PlayRecords_ClearGameNew(GameRecord* records, int game) { PlayRecords_ClearNew(records, kGames, game); }
+int PlayRecords_GamesCleared(GameRecord* records) { return CountWhere(records, kGames, &GameTab, 0); }
+int PlayRecords_GamesTotal(GameRecord*) { return kListSizes[kGames]; }
+int PlayRecords_GamesClearedInTab(GameRecord* records, int tab) { return CountWhere(records, kGames, &GameTab, tab); }
+int PlayRecords_GamesInTab(GameRecord*, int tab) { return SizeWhere(kGames, &GameTab, tab); }
+
+int PlayRecords_CrimeCategories(GameRecord*) { return kCrimeCategories; }
+int PlayRecords_CrimesInCategory(GameRecord*, int category) {
+    return category >= 0 && category < kCrimeCategories ? kCrimesPerCategory : 0;
+}
+int PlayRecords_CrimesDoneInCategory(GameRecord* records, int category) {
+    return category >= 0 && category < kCrimeCategories ? CountWhere(records, kCrimes, &CrimeTab, category + 1) : 0;
+}
+int PlayRecords_CrimeCleared(GameRecord* records, int category, int crime) {
+    return Bit(records, kDone, kCrimes, CrimeEntry(category, crime)) ? 1 : 0;
+}
+int PlayRecords_CrimeTarget(GameRecord*, int category, int crime) { return CrimeEntry(category, crime) < 0 ? 0 : 1; }
+int PlayRecords_CrimeIsNew(GameRecord* records, int category, int crime) {
+    return PlayRecords_IsNew(records, kCrimes, CrimeEntry(category, crime));
+}
+void PlayRecords_ClearCrimeNew(GameRecord* records, int category, int crime) {
+    PlayRecords_ClearNew(records, kCrimes, CrimeEntry(category, crime));
+}
+int PlayRecords_CrimesDone(GameRecord* records) { return CountWhere(records, kCrimes, &CrimeTab, 0); }
+int PlayRecords_CrimesTotal(GameRecord*) { return kListSizes[kCrimes]; }
+const char* PlayRecords_CrimeName(GameRecord*, int category, int crime) {
+    return GetMessageTextNumbered(HashName("CRIME_NAME"), category * 100 + crime, 4);
+}
+const char* PlayRecords_CrimeDescription(GameRecord*, int category, int crime) {
+    return GetMessageTextNumbered(HashName("CRIME_INFO"), category * 100 + crime, 4);
+}
+
+int PlayRecords_GetTotal(GameRecord* records) { return PlayRecords_GetValue(records, 0); }
+int PlayRecords_GetStat(GameRecord* records, int id) { return PlayRecords_GetCount(records, id); }
+int PlayRecords_GetStatAlt(GameRecord* records, int id) { return PlayRecords_GetCount(records, id); }
+float PlayRecords_GetRatio(GameRecord* records) {
+    const int fights = PlayRecords_GetCount(records, 0);
+    return fights <= 0 ? 0.0f : float(PlayRecords_GetValue(records, 1)) / float(fights);
 }

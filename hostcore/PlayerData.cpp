@@ -1,4 +1,6 @@
 #include "host/PlayerData.h"
+
+#include <cstdio>
 #include "host/Trace.h"
 
 namespace PlayerData {
@@ -84,9 +86,18 @@ void SetStyleValue(GameRecord* player, int index, int value) {
     if (index >= 0 && index < PlayerData::kStyleValueCount)
         player->SetS32(PlayerData::kStyleValues + 4 * size_t(index), value);
 }
-const char* GetStyleName(GameRecord* player) {
-    static const char* const kNames[] = {"STY_0000", "STY_0001", "STY_0002", "STY_0003",
-                                         "STY_0004", "STY_0005", "STY_0006", "STY_0007"};
-    const int style = GetStyle(player);
-    return kNames[style >= 0 && style < 8 ? style : 0];
+namespace {
+constexpr int kStyleNameCount = 64;
+}
+
+const char* GetStyleNameOf(int style) {
+    // Style ids beyond the player's eight name the network styles.
+    static char names[kStyleNameCount][12];
+    if (style < 0 || style >= kStyleNameCount) style = 0;
+    if (!names[style][0]) std::snprintf(names[style], sizeof names[style], "STY_%04d", style);
+    return names[style];
+}
+const char* GetStyleName(GameRecord* player) { return GetStyleNameOf(GetStyle(player)); }
+bool HasStyle(GameRecord* player, int style) {
+    return player && style >= 0 && style < PlayerData::kStyleCount && GetStyleLevel(player, style) > 0;
 }

@@ -321,6 +321,7 @@ int ResourceManager::WaitLoad() {
 }
 
 int ResourceManager::PendingCount() const { return int(LoadQueue().size()); }
+bool ResourceManager::IsLoaded() const { return HOST_RETURN(LoadQueue().empty()); }
 
 FileReader* ResourceManager::GetFileReader() {
     static FileReader reader;

@@ -260,3 +260,5 @@ std::vector<uint8_t> RecordOf(const std::vector<uint8_t>& image, int record) {
     return std::vector<uint8_t>(image.begin() + long(at + 4), image.begin() + long(at + 4 + size));
 }
 }  // namespace SaveDataDialogControl
+
+void PrepareGameSave() { HOST_CALL(); }

@@ -8,6 +8,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
+#include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
@@ -31,6 +32,8 @@ struct SoundState {
     int nextHandle = 1;
     float streamPosition = 0.0f;
     std::vector<int> stoppedHandles;
+    std::vector<std::pair<int, uint32_t>> handleStarts;  // handle, frame started
+    uint32_t cueFrames = 20;
     struct Slot {
         bool loaded = false, playing = false;
         float position = 0.0f, length = 0.0f;
@@ -73,7 +76,18 @@ void SePlayer::PlayByKey(uint32_t key) {
 }
 int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
     State().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
-    return HOST_RETURN(State().nextHandle++, bankKey, cue, flags);
+    const int handle = HOST_RETURN(State().nextHandle++, bankKey, cue, flags);
+    State().handleStarts.emplace_back(handle, FrameClockPtr ? FrameClockPtr->frameCount : 0u);
+    return handle;
+}
+bool SePlayer::IsPlayingHandle(int handle) {
+    bool playing = false;
+    const SoundState& s = State();
+    const bool stopped = std::find(s.stoppedHandles.begin(), s.stoppedHandles.end(), handle) != s.stoppedHandles.end();
+    const uint32_t now = FrameClockPtr ? FrameClockPtr->frameCount : 0u;
+    for (const auto& h : s.handleStarts)
+        if (h.first == handle) playing = !stopped && now - h.second < s.cueFrames;
+    return HOST_RETURN(playing, handle);
 }
 SePlayer* GetSePlayer() {
     static SePlayer player;
@@ -208,6 +222,7 @@ void StreamPlayer::SetSlotPosition(int slot, float seconds) {
 }
 
 namespace SoundControl {
+void SetCueFrames(uint32_t frames) { State().cueFrames = frames; }
 void SetSlotTimes(int slot, float position, float length) {
     if (SoundState::Slot* s = SlotOf(slot)) s->position = position, s->length = length;
 }

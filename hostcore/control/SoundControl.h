@@ -32,4 +32,6 @@ const std::vector<int>& StoppedHandles();
 // A music slot (0 or 1) as a test places it: where it plays and its length.
 void SetSlotTimes(int slot, float position, float length);
 bool IsSlotPlaying(int slot);
+// How many frames a cue started with a handle plays (20 after a reset).
+void SetCueFrames(uint32_t frames);
 }  // namespace SoundControl

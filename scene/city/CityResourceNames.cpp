@@ -5,6 +5,7 @@
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
+#include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "scene/city/CityArenas.h"
 #include "scene/common/StaticInit.h"
@@ -146,4 +147,8 @@ void CityResourceNames::ClearAreaData() {
     if (arenas_) arenas_->ClearAreaData();
 }
 
-void CityResourceNames::LoadPendingTextures(const void*, LayoutTexturesPtr) {}
+void CityResourceNames::LoadPendingTextures(const void* texturePack, LayoutTexturesPtr textures) {
+    if (!texturePack || !textures) return;
+    PackReader pack(texturePack);
+    Layout_LoadPendingTextures(textures.get(), &pack);
+}

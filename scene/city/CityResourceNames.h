@@ -54,8 +54,8 @@ public:
 
     void ResetTemp();
     void ClearAreaData();
-    // Does not give layouts their images yet: hostcore's layout texture
-    // manager takes its texture pack when it is made.
+    // Gives the textures the town's layouts requested their images from the
+    // town's texture pack.
     void LoadPendingTextures(const void* texturePack, LayoutTexturesPtr textures);
 
     // Where a copy goes: the temporary heap or an arena (CityArenas numbers).

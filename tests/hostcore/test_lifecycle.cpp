@@ -55,6 +55,7 @@
 #include "host/SecondHeap.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
+#include "host/TabWindow.h"
 #include "host/TextCodes.h"
 #include "host/Types.h"
 #include "hostcore/control/AdhocControl.h"
@@ -457,6 +458,12 @@ const ResetCase kResetCases[] = {
     {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
     {"MapPointList", [] { MapPointList::Add(GetMapPointList(), 3, 0, nullptr, 0, 1, 2, 0); },
      [] { return GetMapPointList()->count == 0; }},
+    {"TabWindow",
+     [] {
+         GetTabWindow()->AddTab("tab", nullptr);
+         GetTabWindow()->SetTitle("title");
+     },
+     [] { return GetTabWindow()->TabCount() == 0 && GetTabWindow()->Title().empty(); }},
 };
 
 // Modules whose reset their owners' tests prove.
@@ -543,6 +550,9 @@ const LendCase kLendCases[] = {
     // The town's minimap points follow its characters.
     {"MapPointList", [](const void* p) { MapPointList::Add(GetMapPointList(), 8, 0, p, 0, 0, 0, 0); },
      [](const void* p) { return GetMapPointList()->count == 1 && GetMapPointList()->points[0].character == p; }},
+    {"TabWindow",
+     [](const void* p) { GetTabWindow()->AddTab("tab", static_cast<ListBox*>(const_cast<void*>(p))); },
+     [](const void* p) { return GetTabWindow()->Shows(static_cast<const ListBox*>(p)); }},
 };
 
 class OverlayLendTest : public ::testing::TestWithParam<LendCase> {

@@ -128,6 +128,27 @@ TEST_F(MessageTableTest, ADamagedFileLeavesNoTextsAndIsSaidOnce) {
     }
 }
 
+// A scene's own file in slot 1: its texts by key and by numbered key come
+// before the disc's, and go with the detach or the overlay's unload.
+TEST(MessageSource, AttachedSlotFileAnswersNumberedKeysUntilDetached) {
+    StandIn::Reset();
+    std::vector<MessageFile::Text> texts;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(MessageFile::Parse("@D9879827+3 Change clothes\nHOLD_LABEL-1 Held\n", &texts, &errors));
+    const std::vector<uint8_t> file = MessageFile::Write(texts);
+    MessageTable::AttachFile(1, file.data(), uint32_t(file.size()));
+    EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "Change clothes");
+    EXPECT_STREQ(MessageTable::GetTextByLabel("HOLD_LABEL-1"), "Held");
+    MessageTable::DetachFile(1);
+    EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "#D987982A");
+    MessageTable::AttachFile(1, file.data(), uint32_t(file.size()));
+    StandIn::OverlayUnloaded();
+    EXPECT_STREQ(MessageTable::GetTextByLabel("HOLD_LABEL-1"), "HOLD_LABEL-1");
+    // A damaged file (cut short) adds nothing and is said.
+    MessageTable::AttachFile(1, file.data(), uint32_t(file.size() - 3));
+    EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "#D987982A");
+}
+
 TEST(MessageSource, MalformedLinesAreNamedByLine) {
     const struct {
         const char* source;
@@ -136,8 +157,13 @@ TEST(MessageSource, MalformedLinesAreNamedByLine) {
         {"A_1 one\nA_1 again\n", "2: label A_1 is given twice"},
         {"ONLY_LABEL\n", "1: label ONLY_LABEL has no text"},
         {"BAD_ESC text\\t\n", "1: label BAD_ESC has no text, a zero byte or an unknown escape"},
-        {"\nbad-label text\n", "2: \"bad-label\" is not a label"},
+        {"\nbad.label text\n", "2: \"bad.label\" is not a label"},
         {"TOO_LONG_A_LABEL_FOR_THE_TABLE_XYZ text\n", "1: \"TOO_LONG_A_LABEL_FOR_THE_TABLE_XYZ\" is not a label"},
+        {"@1234567 short key\n", "1: \"@1234567\" is not a key"},
+        {"@1234567G not hex\n", "1: \"@1234567G\" is not a key"},
+        {"@12345678+ no number\n", "1: \"@12345678+\" is not a key"},
+        {"@12345678+12345 too long\n", "1: \"@12345678+12345\" is not a key"},
+        {"@00000010+2 a\n@00000012 b\n", "2: label @00000012 has the key of @00000010+2"},
     };
     for (const auto& r : rows) {
         std::vector<MessageFile::Text> texts;

@@ -30,9 +30,7 @@ const void* EntryOf(const PackReader* reader, uint32_t key, uint32_t* size) {
 bool LoadImageFrom(const PackReader* reader, TextureEntry* entry) {
     uint32_t size = 0;
     const void* data = EntryOf(reader, entry->Key(), &size);
-    if (!data) return false;
-    entry->LoadImage(data, size);
-    return true;
+    return data && entry->LoadImage(data, size);
 }
 }  // namespace
 
@@ -73,18 +71,16 @@ void BattleResource2D::LoadPendingTextures() {
     if (!textures_) return;
     // The manager hands each pending entry out once, so the loop ends even
     // for a texture in neither pack (it keeps no image).
-    while (TextureRef entry = textures_->NextPending()) {
-        if (!LoadImageFrom(readers_[1], entry.get())) LoadImageFrom(readers_[3], entry.get());
+    while (TextureEntry* entry = textures_->NextPending()) {
+        if (!LoadImageFrom(readers_[1], entry)) LoadImageFrom(readers_[3], entry);
     }
 }
 
-TextureRef BattleResource2D::GetTexture(const char* name) {
-    if (!textures_ || !name) return TextureRef();
-    const uint32_t key = HashName(name);
-    if (TextureRef held = textures_->FindEntry(key)) return held;
-    textures_->AddByName(name, key);
-    if (TextureRef entry = textures_->NextPending()) LoadImageFrom(readers_[1], entry.get());
-    return textures_->FindEntry(key);
+const TextureEntry* BattleResource2D::GetTexture(const char* name) {
+    if (!textures_ || !name) return nullptr;
+    TextureEntry* entry = textures_->Request(name);
+    if (!entry->HasImage()) LoadImageFrom(readers_[1], entry);
+    return entry;
 }
 
 const void* BattleResource2D::FindLayoutEntry(uint32_t key) const {

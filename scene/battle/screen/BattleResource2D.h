@@ -28,7 +28,7 @@ public:
     void LoadPendingTextures();
     // The texture `name`, loaded from the HUD texture pack when the manager
     // does not hold it yet.
-    TextureRef GetTexture(const char* name);
+    const TextureEntry* GetTexture(const char* name);
 
     // Raw entries of the HUD layout pack and of the lesson layout pack.
     const void* FindLayoutEntry(uint32_t key) const;

@@ -64,10 +64,9 @@ void TitleState_Title::OnMessageClosed(void* context, MessageWindow* window, int
 
 void TitleState_Title::Update(float dt) {
     const PadState* pad = GetPad();
-    // LEFT and RIGHT come from the buttons or the stick.
+    // LEFT and RIGHT come from the buttons or the stick, once per push.
     const uint32_t left = uint32_t(kPadLeft), right = uint32_t(kPadRight);
-    const uint32_t sideways =
-        (pad->pressed & (left | right)) | (pad->stickX < -64 ? left : 0u) | (pad->stickX > 64 ? right : 0u);
+    const uint32_t sideways = (Pad::IsPressedWithStick(left) ? left : 0u) | (Pad::IsPressedWithStick(right) ? right : 0u);
     SaveDataDialog* dialog = GetSaveDataDialog();
     const int startMode = 1;
     switch (step) {

@@ -43,14 +43,14 @@ namespace {
 constexpr uint32_t kFsAnimIn = 0xF4BCB5A3;
 constexpr uint32_t kFsAnimLoop = 0xD5E8EE20;
 
-// A layout entry naming `textures` the way our layout tool writes it, padded
-// to `size` bytes so that the entry can be told apart by its size.
+// A layout entry naming `textures` the way our layouts do ("NAME;TEX;TEX"
+// leading text), padded to `size` bytes so that the entry can be told apart
+// by its size.
 std::vector<uint8_t> FsLayoutEntry(const std::vector<std::string>& textures, size_t size) {
-    std::vector<uint8_t> out(8 + CSE::kTextureNameSize * textures.size(), 0);
-    WriteU32LE(out.data(), CSE::kTextureListMagic);
-    WriteU32LE(out.data() + 4, uint32_t(textures.size()));
-    for (size_t i = 0; i < textures.size(); ++i)
-        std::memcpy(out.data() + 8 + i * CSE::kTextureNameSize, textures[i].data(), textures[i].size());
+    std::string text = "layout";
+    for (const std::string& t : textures) text += ";" + t;
+    std::vector<uint8_t> out(text.begin(), text.end());
+    out.push_back(0);
     if (out.size() < size) out.resize(size, 0);
     return out;
 }
@@ -110,11 +110,12 @@ TEST_F(FightScreenTest, LayoutsComeFromTheHudPackFirstAndTexturesLoadOnce) {
     // keeps no image and the pending list is drained.
     EXPECT_EQ(HostTrace::Count("TextureEntry::LoadImage"), 3u);
     const TextureManagerRef& textures = resources.Textures();
-    EXPECT_EQ(textures->HeldCount(), 4u);
+    for (const char* name : {"shared.tex", "hud.tex", "lesson.tex", "nowhere.tex"})
+        EXPECT_NE(textures->FindEntry(HashName(name)), nullptr) << name;
     EXPECT_EQ(textures->FindEntry(HashName("shared.tex"))->ImageSize(), 16u);
     EXPECT_EQ(textures->FindEntry(HashName("lesson.tex"))->ImageSize(), 4u);
     EXPECT_FALSE(textures->FindEntry(HashName("nowhere.tex"))->HasImage());
-    EXPECT_FALSE(textures->NextPending());
+    EXPECT_EQ(textures->NextPending(), nullptr);
     // A known name is given back without touching the packs.
     EXPECT_EQ(resources.GetTexture("hud.tex"), textures->FindEntry(HashName("hud.tex")));
     EXPECT_EQ(HostTrace::Count("TextureEntry::LoadImage"), 3u);

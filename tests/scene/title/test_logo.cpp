@@ -120,6 +120,16 @@ TEST_F(TitleScreenTest, TheCursorStopsAtBothEndsWithoutACue) {
     EXPECT_EQ(SoundControl::MenuCues().size(), cues + 2);
 }
 
+TEST_F(TitleScreenTest, AStickHeldSidewaysMovesTheCursorOncePerPush) {
+    TitleState_Title* t = AtMenu();
+    ASSERT_EQ(t->cursor, 0);
+    for (int i = 0; i < 10; ++i) Frame(0, 127, 0);
+    EXPECT_EQ(t->cursor, 1);
+    Frame();
+    Frame(0, 127, 0);
+    EXPECT_EQ(t->cursor, 2);
+}
+
 TEST_F(TitleScreenTest, ANewGameSavesSetsUpAndOpensTheMainMenu) {
     TitleState_Title* t = AtMenu();
     Press(kPadCircle);

@@ -1,0 +1,27 @@
+// hostcore's friends window: the player's friend list with its own button
+// guide, shown over a scene until the player closes it (CROSS). The friends
+// functions in it are offered only while its use flag is set.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class MotionLibrary;
+
+class FriendWindow {
+public:
+    FriendWindow();
+    ~FriendWindow();
+    void Setup(int mode, MotionLibrary* motions);
+    void Open(int animate);
+    void Update(float dt);
+    bool IsOpen() const { return open_; }
+    void Draw();
+    void Release();
+
+    uint8_t useFlag = 0;
+    std::string title;
+
+private:
+    bool open_ = false;
+    uint32_t inputFrom_ = 0;
+};

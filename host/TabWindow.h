@@ -1,0 +1,46 @@
+// hostcore's shared tab window: the tabbed window the menus show their list
+// boxes in. Each tab shows a list under a caption; L and R move between
+// tabs (through MenuFrame's list, which the menu updates). Reset empties it
+// for the next menu.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ListBox;
+
+class TabWindow {
+public:
+    // A tab whose caption is the message text of `captionKey` (0: none).
+    void SetTabControl(uint32_t captionKey, ListBox* list);
+    // A tab with its caption text.
+    void AddTab(const char* caption, ListBox* list);
+    void SelectTab(int tab, int animate);
+    int GetCurrentTab() const { return current_; }
+    int TabCount() const { return int(tabs_.size()); }
+    const std::string& TabCaption(int tab) const;
+    bool Shows(const ListBox* list) const;
+    ListBox* TabList(int tab) const;
+    // L and R (newly pressed) step to the previous and next tab, without wrapping.
+    void Update(float dt);
+    void SetTitle(const char* title);
+    const std::string& Title() const { return title_; }
+    void SetTabOffset(int offset) { offset_ = offset; }
+    // Width in pixels of a caption drawn in the tab row.
+    int MeasureTab(int width) const { return width; }
+    // Ready for input (the stand-in's window has no opening animation).
+    bool IsReady() const { return true; }
+    void Draw();
+    void Reset();
+
+private:
+    struct Tab {
+        std::string caption;
+        ListBox* list;
+    };
+    std::vector<Tab> tabs_;
+    int current_ = 0;
+    int offset_ = 0;
+    std::string title_;
+};
+TabWindow* GetTabWindow();

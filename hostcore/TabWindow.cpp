@@ -1,0 +1,64 @@
+#include "host/TabWindow.h"
+
+#include "host/MessageWindow.h"
+#include "host/Pad.h"
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+TabWindow& Window() {
+    static TabWindow window;
+    return window;
+}
+void ResetTabWindow() { Window().Reset(); }
+void ListTabLists(std::vector<const void*>* out);
+// The tabs point into the overlay's lists.
+StandIn::Module g_module("TabWindow", &ResetTabWindow, &ResetTabWindow, &ListTabLists);
+const std::string kNoCaption;
+}  // namespace
+
+void TabWindow::SetTabControl(uint32_t captionKey, ListBox* list) {
+    AddTab(captionKey ? MessageTable::GetText(captionKey) : "", list);
+}
+void TabWindow::AddTab(const char* caption, ListBox* list) {
+    HOST_CALL(caption, static_cast<const void*>(list));
+    tabs_.push_back(Tab{caption ? caption : "", list});
+}
+void TabWindow::SelectTab(int tab, int animate) {
+    HOST_CALL(tab, animate);
+    if (tab >= 0 && tab < TabCount()) current_ = tab;
+}
+const std::string& TabWindow::TabCaption(int tab) const {
+    return tab >= 0 && tab < TabCount() ? tabs_[size_t(tab)].caption : kNoCaption;
+}
+ListBox* TabWindow::TabList(int tab) const { return tab >= 0 && tab < TabCount() ? tabs_[size_t(tab)].list : nullptr; }
+bool TabWindow::Shows(const ListBox* list) const {
+    for (const Tab& t : tabs_)
+        if (t.list == list) return true;
+    return false;
+}
+void TabWindow::Update(float) {
+    if (Pad::IsPressed(kPadR) && current_ + 1 < TabCount())
+        SelectTab(current_ + 1, 1);
+    else if (Pad::IsPressed(kPadL) && current_ > 0)
+        SelectTab(current_ - 1, 1);
+}
+void TabWindow::SetTitle(const char* title) {
+    HOST_CALL(title);
+    title_ = title ? title : "";
+}
+void TabWindow::Draw() { HOST_CALL(current_, TabCount()); }
+void TabWindow::Reset() {
+    tabs_.clear();
+    current_ = 0;
+    offset_ = 0;
+    title_.clear();
+}
+TabWindow* GetTabWindow() { return &Window(); }
+
+namespace {
+void ListTabLists(std::vector<const void*>* out) {
+    for (int t = 0; t < Window().TabCount(); ++t)
+        if (const ListBox* list = Window().TabList(t)) out->push_back(list);
+}
+}  // namespace

@@ -1,0 +1,108 @@
+#include "scene/hideout/HideoutManuBase.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/GuideOverlay.h"
+#include "host/MessageWindow.h"
+#include "host/Pad.h"
+#include "host/Sound.h"
+#include "scene/common/StaticInit.h"
+#include "scene/hideout/HideoutMenuController.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+constexpr int kPatternSize = 32;
+constexpr int kNumberSize = 32;
+constexpr int kCaptionSize = 64;
+}  // namespace
+
+int HideoutManuBase::CountDigits(unsigned v) {
+    int digits = 0;
+    for (; v != 0; v /= 10) ++digits;
+    return digits;
+}
+
+void HideoutManuBase::FormatCount(char* out, int size, int done, int total, int minDigits) {
+    if (!out || size <= 0) return;
+    const int digits = CountDigits(unsigned(total)) > minDigits ? CountDigits(unsigned(total)) : minDigits;
+    char pattern[kPatternSize];
+    std::snprintf(pattern, sizeof pattern, "%%0%dd/%%0%dd", digits, digits);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(out, size_t(size), pattern, done, total);
+#pragma GCC diagnostic pop
+}
+
+void HideoutManuBase::FormatIntWide(char* out, int size, int v) {
+    if (out && size > 0) std::snprintf(out, size_t(size), "%d", v);
+}
+void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
+    if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
+}
+
+std::string HideoutManuBase::FormatText(const char* format, const char* const* args, int count) {
+    std::string text;
+    int next = 0;
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            if (next < count && args[next]) text += args[next];
+            ++next;
+            ++p;
+        } else {
+            text += *p;
+        }
+    }
+    return text;
+}
+
+namespace {
+void FormatAround(char* out, int size, const char* format, const char* number) {
+    if (!out || size <= 0) return;
+    const char* args[1] = {number};
+    std::snprintf(out, size_t(size), "%s", HideoutManuBase::FormatText(format, args, 1).c_str());
+}
+}  // namespace
+
+void HideoutManuBase::FormatWithInt(char* out, int size, const char* format, int v) {
+    char number[kNumberSize];
+    FormatIntWide(number, kNumberSize, v);
+    FormatAround(out, size, format, number);
+}
+void HideoutManuBase::FormatWithFloat(char* out, int size, const char* format, float v) {
+    char number[kNumberSize];
+    FormatFloatWide(number, kNumberSize, v);
+    FormatAround(out, size, format, number);
+}
+
+void HideoutManuBase::OnListDecide(void* context, ListBox*, ListBoxItem*) {
+    static_cast<HideoutManuBase*>(context)->decided = 1;
+}
+void HideoutManuBase::OnListCancel(void* context, ListBox*, ListBoxItem*) {
+    static_cast<HideoutManuBase*>(context)->cancelled = 1;
+}
+
+void HideoutManuBase::ResetGuideParts() {
+    GuideOverlay* guide = GetGuideOverlay();
+    guide->ResetParts();
+    guide->SetPartHidden(0, 2, 3);
+    guide->SetPartHidden(5);
+    guide->SetPartVisible(8);
+    guide->SetPartHidden(9);
+    guide->SetPartVisible(6);
+}
+
+void HideoutManuBase::SetupStandardGuide(const char* captionLabel, bool confirm) {
+    GuideOverlay* guide = GetGuideOverlay();
+    ResetGuideParts();
+    char caption[kCaptionSize];
+    FormatAround(caption, kCaptionSize, MessageTable::GetTextByLabel(captionLabel),
+                 controller ? controller->GetModeCaption() : "");
+    guide->SetPartText(6, caption);
+    guide->ClearButtons();
+    guide->AddButton(kPadCross, 1);
+    if (confirm) guide->AddButton(kPadCircle, 0);
+}
+
+void PlayHideoutSound(uint32_t key) { GetSePlayer()->PlayByKey(key); }

@@ -1,0 +1,36 @@
+// Menu 12: the player's play records in three tabs (both groups, the story
+// records, the activity counters); read only.
+#pragma once
+#include "host/MenuFrame.h"
+#include "scene/hideout/HideoutManuBase.h"
+
+class HideoutMenuResult : public HideoutManuBase {
+public:
+    static constexpr uint32_t kFrame = 0xB7E7B942u;
+    static constexpr uint32_t kStatList = 0xCC95BBF3u;
+    static constexpr uint32_t kLabelPrefix = 0x785FE069u;
+    static constexpr uint32_t kFormatPrefix = 0xD82200BAu;
+    static constexpr uint32_t kTabCaptions[3] = {0xC6F1F5C0u, 0xCD9DA8BFu, 0xCD9DA8BCu};
+    static constexpr int kCellSize = 32;
+
+    ~HideoutMenuResult() override;
+    void Enter(uint8_t cursor) override;
+    void Leave() override;
+    void Update(float dt) override;
+    void Draw() override;
+    void SetupGuide() override;
+    void BuildList();
+    void FillRows(int tab);
+    void ShowHelp();
+
+    // Texts of the rows (shared with tests).
+    static const char* DifficultyName(int difficulty);
+    static void FormatPlayTime(char* out, int size, const char* format, int seconds);
+    static void FormatRatio(char* out, int size, const char* format, float ratio);
+
+    ListBox* list = nullptr;
+    MenuFrame frame;
+
+private:
+    void AddRow(int label, int value, const char* cell);
+};

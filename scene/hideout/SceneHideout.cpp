@@ -1,0 +1,33 @@
+#include "scene/hideout/SceneHideout.h"
+
+#include "host/FrameClock.h"
+#include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
+#include "scene/hideout/HideoutMenuController.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+OVERLAY_SCENE_CONSTRUCTOR(SceneHideout)
+
+SceneHideout::SceneHideout() {}
+SceneHideout::~SceneHideout() { delete controller_; }
+
+void SceneHideout::Initialize() {
+    // The network host's flag for the hideout is not kept by the stand-in's
+    // network state yet; the host is asked again where friends are offered.
+    controller_ = new HideoutMenuController;
+    controller_->Initialize();
+}
+
+void SceneHideout::Finalize() {
+    if (!controller_) return;
+    controller_->Terminate();
+    delete controller_;
+    controller_ = nullptr;
+}
+
+void SceneHideout::Update() {
+    if (!controller_) return;
+    controller_->Update(FrameClockPtr->frameSeconds);
+    controller_->Draw();
+}

@@ -1,0 +1,197 @@
+// The menu screens' host services: the layout texture manager's pending
+// list, the menu frame and its definition, the menu widget, the sound of a
+// handle, and the completion records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/FrameClock.h"
+#include "host/Layout.h"
+#include "host/ListBox.h"
+#include "host/Menu.h"
+#include "host/MenuFrame.h"
+#include "host/NameHash.h"
+#include "host/PackReader.h"
+#include "host/Pad.h"
+#include "host/PlayRecords.h"
+#include "host/Sound.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+
+namespace {
+class MenuWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { StandIn::Reset(); }
+    void TearDown() override { StandIn::Reset(); }
+    static void Step(uint32_t held = 0) {
+        PadControl::SetHeld(held);
+        FrameClockControl::Advance();
+    }
+};
+
+std::vector<uint8_t> LayoutText(const std::string& text) {
+    std::vector<uint8_t> b(text.begin(), text.end());
+    b.push_back(0);
+    return b;
+}
+
+TEST_F(MenuWindowsTest, LayoutTexturesWaitOnThePendingListUntilGivenTheirImages) {
+    const std::vector<uint8_t> pack = PackWriter::Build({{HashName("bg"), std::vector<uint8_t>(8, 1)}});
+    const PackReader textures(pack.data(), uint32_t(pack.size()));
+    const TextureManagerRef manager = Layout_CreateTextureManager(nullptr);
+    CSE layout;
+    const std::vector<uint8_t> data = LayoutText("CSE_menu;bg;frame;bg");
+    layout.Load(data.data(), uint32_t(data.size()), &manager);
+    ASSERT_EQ(manager->PendingCount(), 2u) << "a texture named twice is requested once";
+    EXPECT_FALSE(manager->FindByKey(HashName("bg")));
+
+    EXPECT_EQ(Layout_LoadPendingTextures(manager.get(), &textures), 1) << "\"frame\" is not in the pack";
+    EXPECT_NE(Console::Text().find("\"frame\""), std::string::npos);
+    EXPECT_EQ(manager->PendingCount(), 0u) << "a missing texture is handed out once, not forever";
+    EXPECT_TRUE(manager->FindByKey(HashName("bg")));
+    EXPECT_FALSE(manager->FindByKey(HashName("frame")));
+    // A second layout naming the same texture finds it loaded.
+    CSE again;
+    again.Load(data.data(), uint32_t(data.size()), &manager);
+    EXPECT_EQ(manager->NextPending(), nullptr);
+    // Images are the overlay's memory.
+    StandIn::OverlayUnloaded();
+    EXPECT_FALSE(manager->FindByKey(HashName("bg")));
+}
+
+TEST_F(MenuWindowsTest, LayoutTextIsReadOnlyWithinItsEntry) {
+    const TextureManagerRef manager = Layout_CreateTextureManager(nullptr);
+    const std::string text = "CSE;abc;def";
+    CSE layout;
+    layout.Load(text.data(), 6, &manager);  // "CSE;ab", no terminator
+    const TextureEntry* e = manager->NextPending();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Name(), "ab");
+    EXPECT_EQ(manager->NextPending(), nullptr);
+}
+
+TEST_F(MenuWindowsTest, FrameDefinitionMustFitItsEntry) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        bool ok;
+        int16_t m0;
+    } rows[] = {
+        {{2, 0, 0, 0, 2, 0, 0, 0, 40, 0, 60, 0}, true, 40},
+        {{3, 0, 0, 0, 2, 0, 0, 0, 40, 0, 60, 0}, false, 0},  // claims one metric more
+        {{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}, false, 0},    // a huge count
+        {{2, 0, 0, 0}, false, 0},                            // no header
+    };
+    for (const auto& r : rows) {
+        MenuFrame frame;
+        EXPECT_EQ(frame.Load(r.bytes.data(), uint32_t(r.bytes.size())), r.ok);
+        EXPECT_EQ(frame.GetMetrics()[0], r.m0);
+        EXPECT_EQ(frame.GetMetrics()[MenuFrame::kMetricCount - 1], 0);
+    }
+}
+
+TEST_F(MenuWindowsTest, FrameIsReadyOnAChoiceOrABackOutButNotInItsOpeningFrame) {
+    MenuFrame frame;
+    ListBox list;
+    list.Init();
+    list.GetItems()->AddEmptyItem();
+    list.GetItems()->AddEmptyItem()->SetEnabled(0);
+    frame.AttachList(&list, 1, 1);
+    Step(kPadCircle);
+    frame.Open(0, 0);
+    frame.Update(0.0f);
+    EXPECT_FALSE(frame.IsReady()) << "the press that opened it";
+    Step();
+    Step(kPadCircle);
+    frame.Update(0.0f);
+    EXPECT_TRUE(frame.IsReady());
+    EXPECT_EQ(frame.cancelled, 0);
+    frame.Confirm();
+    Step();
+    Step(kPadDown);
+    frame.Update(0.0f);
+    Step();
+    Step(kPadCircle);
+    frame.Update(0.0f);
+    EXPECT_FALSE(frame.IsReady()) << "a disabled row is not a choice";
+    frame.cancelEnable = 0;
+    Step();
+    Step(kPadCross);
+    frame.Update(0.0f);
+    EXPECT_FALSE(frame.IsReady());
+    frame.cancelEnable = 1;
+    Step();
+    Step(kPadCross);
+    frame.Update(0.0f);
+    EXPECT_TRUE(frame.IsReady());
+    EXPECT_EQ(frame.cancelled, 1);
+}
+
+TEST_F(MenuWindowsTest, MenuWidgetWaitsAfterOpeningAndRefusesAnUnavailableEntry) {
+    Menu menu;
+    menu.Init();
+    menu.AddEntry("a", 1);
+    menu.AddEntry("b", 3);
+    menu.SetEntryState(3, Menu::kUnavailable, 1);
+    std::vector<int> chosen;
+    menu.SetDecideCallback(
+        [](void* c, int, int id) {
+            static_cast<std::vector<int>*>(c)->push_back(id);
+            return 0;
+        },
+        &chosen);
+    menu.Open(1);
+    menu.SetCursor(1);
+    for (int i = 0; i < Menu::kOpenFrames + 1; ++i) {
+        Step(kPadCircle);
+        menu.Update(0.0f);
+    }
+    EXPECT_EQ(menu.GetState(), Menu::kWaiting);
+    Step();
+    Step(kPadCircle);
+    menu.Update(0.0f);
+    EXPECT_TRUE(chosen.empty());
+    Step(kPadUp);
+    menu.Update(0.0f);
+    Step();
+    Step(kPadCircle);
+    menu.Update(0.0f);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+}
+
+TEST_F(MenuWindowsTest, AHandleCuePlaysForItsLengthUnlessStopped) {
+    SePlayer* se = GetSePlayer();
+    const int a = se->PlayCueHandle(1, 36, 0);
+    const int b = se->PlayCueHandle(1, 37, 0);
+    se->StopHandle(b, 0.0f);
+    EXPECT_TRUE(se->IsPlayingHandle(a));
+    EXPECT_FALSE(se->IsPlayingHandle(b));
+    EXPECT_FALSE(se->IsPlayingHandle(999));
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_FALSE(se->IsPlayingHandle(a));
+}
+
+TEST_F(MenuWindowsTest, CompletionRecordsCountDoneAndNewAndIgnoreEntriesOutsideTheirList) {
+    GameRecord records(16 * 1024);
+    PlayRecords_SetDone(&records, 3, 0, true);
+    PlayRecords_SetDone(&records, 3, 6, true);
+    PlayRecords_SetDone(&records, 3, 40, true);  // outside the 40 actions
+    PlayRecords_SetDone(&records, 7, 0, true);   // no list 7
+    PlayRecords_SetDone(&records, 3, -1, true);
+    EXPECT_EQ(PlayRecords_ActionsDone(&records), 2);
+    EXPECT_EQ(PlayRecords_ActionsDoneInTab(&records, 1), 1);
+    EXPECT_EQ(PlayRecords_ActionsDoneInTab(&records, 2), 1);
+    EXPECT_EQ(PlayRecords_ActionsInTab(&records, 0), 40);
+    EXPECT_EQ(PlayRecords_ListIsNew(&records, 3), 1);
+    PlayRecords_ClearActionNew(&records, 0);
+    PlayRecords_ClearActionNew(&records, 6);
+    EXPECT_EQ(PlayRecords_ListIsNew(&records, 3), 0);
+    EXPECT_EQ(PlayRecords_CompletionDone(&records), 2);
+    EXPECT_EQ(PlayRecords_ListTotal(&records, 7), 0);
+    EXPECT_EQ(PlayRecords_CrimeCleared(&records, 5, 0), 0);
+}
+}  // namespace

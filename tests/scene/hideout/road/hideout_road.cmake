@@ -1,0 +1,92 @@
+# The sample disc's hideout road, checked by where it leads.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DBOOK_PAD=<file> -P hideout_road.cmake
+#
+# hostcore --scene 7 0 0 0 from a prepared game (back_at_the_hideout) opens
+# the top menu; the pad opens each page in turn and backs out of each to its
+# row: item sort (the bag sorted), friends, change clothes (the white suit
+# chosen), the completion menu and its heat-action list, the results; then
+# saves and answers yes to the leave question. The hideout ends after the
+# fade and the leave cue, with no request of its own. A second run takes
+# the profile-book row: the book and the hideout's return are queued.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT PAD BOOK_PAD)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "hideout_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${OUT}/save)
+file(MAKE_DIRECTORY ${OUT}/save)
+road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 1500 --pad ${PAD} --save ${OUT}/save
+         --load ${DISC}/prepared/back_at_the_hideout.sav --trace ${OUT}/hideout_road.jsonl
+         --records-out ${OUT}/hideout_road.json)
+if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left\npending: none")
+  message(FATAL_ERROR "the hideout did not end into an empty queue:\n${out}")
+endif()
+if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
+  message(FATAL_ERROR "the save entry wrote no save file")
+endif()
+
+# Menus entered in order with the cursor each was entered at: a return
+# restores the row its page was opened from.
+file(STRINGS ${OUT}/hideout_road.jsonl events
+     REGEX "\"op\":\"(Hideout::EnterMenu|ItemSortWindow::Sort|CityState::SetCostume|SaveDataDialog::Saved|Hideout::BeginLeave|SceneManager::EndScene|SceneManager::PushScene|SceneManager::AppendScene)\"")
+road_expect_in_order(events "the hideout's"
+  "EnterMenu\",\"args\":\\[0,0\\]"
+  "EnterMenu\",\"args\":\\[1,0\\]" "ItemSortWindow::Sort" "EnterMenu\",\"args\":\\[0,0\\]"
+  "EnterMenu\",\"args\":\\[2,0\\]" "EnterMenu\",\"args\":\\[0,1\\]"
+  "EnterMenu\",\"args\":\\[3,0\\]" "CityState::SetCostume\",\"args\":\\[1\\]" "EnterMenu\",\"args\":\\[0,2\\]"
+  "EnterMenu\",\"args\":\\[4,0\\]" "EnterMenu\",\"args\":\\[8,0\\]" "EnterMenu\",\"args\":\\[4,3\\]"
+  "EnterMenu\",\"args\":\\[0,3\\]"
+  "EnterMenu\",\"args\":\\[12,0\\]" "EnterMenu\",\"args\":\\[0,4\\]"
+  "SaveDataDialog::Saved" "Hideout::BeginLeave" "SceneManager::EndScene\",\"args\":\\[3\\]")
+foreach(e ${events})
+  if(e MATCHES "PushScene|AppendScene")
+    message(FATAL_ERROR "the hideout queued a request of its own: ${e}")
+  endif()
+endforeach()
+
+# The scene ends only after the 1.0 s fade (30 frames) and the leave cue.
+string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"Hideout::BeginLeave\"" m "${events}")
+set(leave_frame ${CMAKE_MATCH_1})
+string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"SceneManager::EndScene\"" m "${events}")
+set(end_frame ${CMAKE_MATCH_1})
+math(EXPR waited "${end_frame} - ${leave_frame}")
+if(waited LESS 30)
+  message(FATAL_ERROR "the hideout ended ${waited} frames after the leave began, before its fade")
+endif()
+
+# Written back: the white suit (costume 1) and the bag sorted by item id.
+file(READ ${OUT}/hideout_road.json records)
+string(JSON costume GET "${records}" CityState costume)
+if(NOT costume EQUAL 1)
+  message(FATAL_ERROR "the costume written back is ${costume}, not the white suit (1)")
+endif()
+foreach(slot_item "0;7" "1;12" "2;40")
+  list(GET slot_item 0 slot)
+  list(GET slot_item 1 item)
+  string(JSON got GET "${records}" ItemStore bag_items ${slot})
+  if(NOT got EQUAL item)
+    message(FATAL_ERROR "bag slot ${slot} holds item ${got} after the sort, not ${item}")
+  endif()
+endforeach()
+string(JSON empty ERROR_VARIABLE missing GET "${records}" ItemStore bag_items 3)
+if(NOT missing)
+  message(FATAL_ERROR "bag slot 3 still holds item ${empty} after the sort")
+endif()
+
+# The profile book: {7, 0, 0, 5} and then {211, 0, 0, 0} pushed; the run
+# stops at the book (not on the disc yet) with the hideout's return pending.
+road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 300 --pad ${BOOK_PAD}
+         --trace ${OUT}/hideout_book.jsonl)
+file(STRINGS ${OUT}/hideout_book.jsonl events
+     REGEX "\"op\":\"(SceneManager::PushScene|SceneManager::EndLoading|SceneManager::EndScene)\"")
+road_expect_in_order(events "the profile book's"
+  "PushScene\",\"args\":\\[7,0,0,5\\]" "PushScene\",\"args\":\\[211,0,0,0\\]" "EndLoading" "EndScene\",\"args\":\\[3\\]")
+if(NOT out MATCHES "scene 211 args 0 0 0")
+  message(FATAL_ERROR "the runner did not reach the profile book:\n${out}")
+endif()
+if(NOT out MATCHES "pending: 7 \\(0 0 5\\)")
+  message(FATAL_ERROR "the hideout's return is not pending behind the book:\n${out}")
+endif()

@@ -1,0 +1,321 @@
+// The menus: the count helpers, who may change clothes or use friends, the
+// clothes and heat-action rows, the viewer's poses, the results' texts, the
+// item sort's way back, and the setting tables read from the disc.
+#include <string>
+
+#include "hideout_test_env.h"
+#include "host/BattleRecords.h"
+#include "host/FriendWindow.h"
+#include "host/ItemWindow.h"
+#include "host/ListBox.h"
+#include "host/Menu.h"
+#include "host/ModelViewer.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerData.h"
+#include "host/TabWindow.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/GuideOverlayControl.h"
+#include "scene/common/menu/MenuResourceManager.h"
+#include "scene/hideout/HideoutCompleteTabbed.h"
+#include "scene/hideout/HideoutMenuChangeClothes.h"
+#include "scene/hideout/HideoutMenuNetTeam.h"
+#include "scene/hideout/HideoutMenuResult.h"
+#include "scene/hideout/HideoutMenuTop.h"
+#include "scene/hideout/HideoutMenuWindows.h"
+
+namespace hideout_test {
+namespace {
+TEST(HideoutMenuHelpers, CountsTimesRatiosAndDifficulties) {
+    const struct {
+        int done, total, minDigits;
+        const char* text;
+    } counts[] = {{7, 120, 2, "007/120"},
+                  {7, 9, 2, "07/09"},
+                  {0, 0, 1, "0/0"},
+                  {5, 100, 2, "005/100"},
+                  {1234, 2000, 3, "1234/2000"}};
+    for (const auto& c : counts) {
+        char out[32];
+        HideoutManuBase::FormatCount(out, sizeof out, c.done, c.total, c.minDigits);
+        EXPECT_STREQ(out, c.text);
+    }
+    char out[32];
+    HideoutMenuResult::FormatPlayTime(out, sizeof out, "%sm%ss", 59);
+    EXPECT_STREQ(out, "59s") << "under a minute the minutes part is cut";
+    HideoutMenuResult::FormatPlayTime(out, sizeof out, "%sm%ss", 60);
+    EXPECT_STREQ(out, "1m0s");
+    HideoutMenuResult::FormatRatio(out, sizeof out, "%s per fight", 0.12345f);
+    EXPECT_STREQ(out, "0.123 per fight");
+    HideoutMenuResult::FormatRatio(out, sizeof out, "%s", 0.9999f);
+    EXPECT_STREQ(out, "0.999") << "never rounded up";
+    EXPECT_STREQ(HideoutMenuResult::DifficultyName(4), "");
+    EXPECT_STREQ(HideoutMenuResult::DifficultyName(-1), "");
+    EXPECT_STREQ(HideoutMenuResult::DifficultyName(3), "CMN_EXTRA-HARD");
+}
+
+class HideoutMenusTest : public HideoutTest {
+protected:
+    void OpenMenu(int id) {
+        Open(id, 0, 0);
+        ASSERT_TRUE(WaitForMenu(id));
+        Frames(2);
+    }
+    static std::vector<std::string> RowTexts(ListBox* list) {
+        std::vector<std::string> out;
+        for (int r = 0; r < list->GetItems()->Count(); ++r) out.push_back(list->GetItems()->At(r)->Text());
+        return out;
+    }
+};
+
+TEST_F(HideoutMenusTest, CostumesThatCannotChangeMakeClothesUnavailableAndFriendsUnusable) {
+    const struct {
+        int costume;
+        bool changeable;
+    } rows[] = {{1, true}, {7, false}, {2, false}, {35, false}};
+    for (const auto& r : rows) {
+        TearDown();
+        SetUp();
+        CityState::SetCostume(CityStatePtr, r.costume);
+        OpenMenu(HideoutMenuId::kTop);
+        Menu* menu = Current<HideoutMenuTop>()->GetMenu();
+        ASSERT_EQ(menu->EntryId(2), HideoutMenuId::kChangeClothes);
+        EXPECT_EQ(menu->IsEntryAvailable(2), r.changeable) << r.costume;
+        EXPECT_EQ(Controller()->CanUseFriends(), r.changeable) << r.costume;
+    }
+}
+
+TEST_F(HideoutMenusTest, InNetworkModeFriendsAreForTheHostOnlyAndTheMenuHasSixEntries) {
+    NetState::SetActive(NetStatePtr, 1);
+    CityState::SetCostume(CityStatePtr, 7);
+    OpenMenu(HideoutMenuId::kTop);
+    EXPECT_EQ(Current<HideoutMenuTop>()->GetMenu()->EntryCount(), 6);
+    EXPECT_FALSE(Controller()->CanUseFriends());
+    HostTrace::SetResult("NetLink::IsHost", true);
+    EXPECT_TRUE(Controller()->CanUseFriends()) << "the costume does not matter in network mode";
+}
+
+TEST_F(HideoutMenusTest, WornClothesRowIsDisabledAndNamedAndUnownedClothesAreNotListed) {
+    CityState::SetCostume(CityStatePtr, 1);
+    OpenMenu(HideoutMenuId::kChangeClothes);
+    auto* menu = Current<HideoutMenuChangeClothes>();
+    ASSERT_NE(menu, nullptr);
+    // The tracksuit's item (904) is not owned.
+    EXPECT_EQ(RowTexts(menu->list), (std::vector<std::string>{"Grey suit", "White suit"}));
+    EXPECT_TRUE(menu->list->GetItems()->At(0)->IsEnabled());
+    EXPECT_FALSE(menu->list->GetItems()->At(1)->IsEnabled()) << "the white suit is worn";
+    EXPECT_EQ(GetTabWindow()->Title(), "Wearing White suit");
+    EXPECT_EQ(menu->FindIcon(1), 1);
+    EXPECT_EQ(menu->FindIcon(11), 1) << "costume 11 without a record shows icon 1";
+    EXPECT_EQ(menu->FindIcon(12), -1);
+}
+
+TEST_F(HideoutMenusTest, ChoosingOtherClothesWritesTheCostumeAfterTheChangeAnimation) {
+    OpenMenu(HideoutMenuId::kChangeClothes);
+    auto* menu = Current<HideoutMenuChangeClothes>();
+    Press(kPadDown);
+    Press(kPadCircle);
+    EXPECT_EQ(menu->step, 1);
+    EXPECT_EQ(CityState::GetCostume(CityStatePtr), 0) << "not before the change animation ends";
+    ASSERT_TRUE(RunUntil([&] { return menu->step == 0; }));
+    EXPECT_EQ(CityState::GetCostume(CityStatePtr), 1);
+    EXPECT_EQ(menu->model->Costume(), 1);
+    EXPECT_TRUE(menu->list->GetItems()->At(0)->IsEnabled());
+    EXPECT_FALSE(menu->list->GetItems()->At(1)->IsEnabled());
+}
+
+TEST_F(HideoutMenusTest, PosesStartAfterFiveIdleSecondsAndSquareCyclesOneToFour) {
+    OpenMenu(HideoutMenuId::kChangeClothes);
+    auto* menu = Current<HideoutMenuChangeClothes>();
+    EXPECT_EQ(menu->pose, 0) << "no pose right after entry";
+    ASSERT_TRUE(RunUntil([&] { return menu->pose != 0; }, 200));
+    EXPECT_EQ(menu->pose, 1);
+    EXPECT_EQ(menu->model->Motion(), HideoutMenuChangeClothes::kPoseMotions[1]);
+    std::vector<int> poses;
+    for (int i = 0; i < 4; ++i) {
+        Press(kPadSquare);
+        poses.push_back(menu->pose);
+    }
+    EXPECT_EQ(poses, (std::vector<int>{2, 3, 4, 1}));
+    // A pose played once returns to the idle loop.
+    ASSERT_TRUE(RunUntil([&] { return menu->pose == 0; }, 200));
+    EXPECT_EQ(menu->model->Motion(), HideoutMenuChangeClothes::kPoseMotions[0]);
+}
+
+TEST_F(HideoutMenusTest, HeatListKeepsUndiscoveredRowsDisabledAndDropsStyleBoundOnes) {
+    PlayRecords_SetDone(PlayRecordsPtr, 3, 0, true);  // HEAT_A done; HEAT_B not
+    OpenMenu(HideoutMenuId::kCompleteHeat);
+    auto* list = Current<HideoutCompleteHeat>();
+    ASSERT_NE(list, nullptr);
+    ListBoxItems* items = list->list->GetItems();
+    ASSERT_EQ(items->Count(), 3) << "the style-bound action is missing while style 3 is not learnt";
+    EXPECT_TRUE(items->At(0)->IsEnabled());
+    EXPECT_FALSE(items->At(1)->IsEnabled());
+    EXPECT_EQ(items->At(1)->Text(), "???");
+    EXPECT_EQ(items->At(1)->GetCells()->At(1)->Text(), "???");
+    EXPECT_EQ(items->At(2)->GetValue(), 3);
+    // With the style learnt the row is there.
+    TearDown();
+    SetUp();
+    PlayerDataPtr->SetS32(PlayerData::kStyleLevels + 4 * 3, 1);
+    OpenMenu(HideoutMenuId::kCompleteHeat);
+    EXPECT_EQ(Current<HideoutCompleteHeat>()->list->GetItems()->Count(), 4);
+}
+
+TEST_F(HideoutMenusTest, LeavingANewEntryWithTheCursorClearsItsMarkOnce) {
+    PlayRecords_SetDone(PlayRecordsPtr, 3, 0, true);
+    PlayRecords_SetDone(PlayRecordsPtr, 3, 1, true);
+    OpenMenu(HideoutMenuId::kCompleteHeat);
+    EXPECT_TRUE(PlayRecords_ActionIsNew(PlayRecordsPtr, 0)) << "new while under the cursor";
+    Press(kPadDown);
+    EXPECT_FALSE(PlayRecords_ActionIsNew(PlayRecordsPtr, 0));
+    EXPECT_TRUE(PlayRecords_ActionIsNew(PlayRecordsPtr, 1));
+}
+
+TEST_F(HideoutMenusTest, ItemSortIgnoresCrossWhileASlotIsPickedUpAndSortsTheBag) {
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    bag.SetSlot(0, 40, 1);
+    bag.SetSlot(3, 12, 2);
+    OpenMenu(HideoutMenuId::kItemSort);
+    auto* menu = Current<HideoutMenuItemSort>();
+    ASSERT_NE(menu, nullptr);
+    Press(kPadCircle);
+    EXPECT_EQ(menu->window->Held(), 0);
+    Press(kPadCross);
+    EXPECT_EQ(Controller()->currentId, HideoutMenuId::kItemSort) << "cross puts the slot back, it does not leave";
+    EXPECT_EQ(menu->window->Held(), -1);
+    Press(kPadTriangle);
+    EXPECT_EQ(bag.SlotItem(0), 12);
+    EXPECT_EQ(bag.SlotItem(1), 40);
+    EXPECT_EQ(bag.SlotItem(3), 0);
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kTop));
+}
+
+TEST_F(HideoutMenusTest, FriendsWindowGetsTheUseFlagAndClosingReturnsToTheTopMenu) {
+    OpenMenu(HideoutMenuId::kFriend);
+    auto* menu = Current<HideoutMenuFriend>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->window->useFlag, 1);
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kTop));
+}
+
+TEST_F(HideoutMenusTest, ResultsListBothGroupsAndTabsRefillFromRowZero) {
+    PlayRecords_AddCount(PlayRecordsPtr, 0, 59);
+    files.Set(HideoutMenuResult::kStatList, Table(1, 1, Bytes{0}));
+    OpenMenu(HideoutMenuId::kResult);
+    auto* menu = Current<HideoutMenuResult>();
+    ASSERT_NE(menu, nullptr);
+    // Three story rows (a list of count 1), the ratio and 34 counters.
+    EXPECT_EQ(menu->list->GetItems()->Count(), 3 + 1 + 34);
+    Press(kPadDown);
+    Press(kPadR);
+    EXPECT_EQ(GetTabWindow()->GetCurrentTab(), 1);
+    EXPECT_EQ(menu->list->GetItems()->Count(), 3);
+    EXPECT_EQ(menu->list->cursorRow, 0);
+}
+
+TEST_F(HideoutMenusTest, UnbuiltMenuReturnsToItsCallerAtTheCursorItPushed) {
+    OpenMenu(HideoutMenuId::kComplete);
+    Press(kPadCircle);  // row 0: the hostess list
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kComplete));
+    EXPECT_NE(Console::Text().find("menu 5 is not available"), std::string::npos);
+    EXPECT_TRUE(Controller()->cursorStack.empty());
+}
+
+TEST_F(HideoutMenusTest, SettingTablesAreCheckedAgainstTheirEntries) {
+    Bytes heat;
+    for (int i = 0; i < 300; ++i) HeatRecord(&heat, "HEAT_A", 1 + i % 5, 0, 0);
+    files.Set(0x85B208F2u, Table(300, 12, heat));                              // more than 255 rows
+    files.Set(0xC01F9F8Eu, Table(9, 12, Bytes(12 * 2, 0)));                    // claims 9, holds 2
+    files.Set(HashName("texture.bin"), Table(1, 6, Bytes{1, 2, 3, 4, 5, 6}));  // records under 8 bytes
+    OpenMenu(HideoutMenuId::kCompleteHeat);
+    MenuResourceManager* resources = MenuResourceManager::GetInstance();
+    EXPECT_EQ(resources->actionCount, 300);
+    EXPECT_EQ(Current<HideoutCompleteHeat>()->list->GetItems()->Count(), 300);
+    EXPECT_EQ(resources->gameRecords, nullptr);
+    EXPECT_EQ(resources->gameCount, 0);
+    EXPECT_NE(Console::Text().find("holds 9 records of 12 bytes"), std::string::npos);
+    const Color white = {0xFFFFFFFFu};
+    HostTrace::Reset();
+    resources->DrawSprite(0, 10, 10, &white, false);
+    EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw"), 0u);
+}
+}  // namespace
+}  // namespace hideout_test
+
+namespace hideout_test {
+namespace {
+TEST(HideoutNetTeamRanks, PointsReachTheThresholdsInOrder) {
+    const struct {
+        int points, rank;
+    } rows[] = {{0, 0}, {99, 0}, {100, 1}, {649, 5}, {650, 6}, {1249, 8}, {1250, 9}, {99999, 9}, {-5, 0}};
+    for (const auto& r : rows) EXPECT_EQ(HideoutMenuNetTeam::RankOf(r.points), r.rank) << r.points;
+}
+
+class HideoutNetTeamTest : public HideoutTest {
+protected:
+    void SetUp() override {
+        HideoutTest::SetUp();
+        NetState::SetActive(NetStatePtr, 1);
+        files.messages += "NR_ROW %s rank %s\nNR_CELL %s\nNR_PLAIN %s wins\n@B2C6603E+42 Rank two\n";
+        Bytes recs;
+        PutU32(&recs, 2);
+        PutU32(&recs, HashName("NR_ROW"));
+        PutU32(&recs, HashName("NR_CELL"));
+        PutU32(&recs, 0);
+        PutU16(&recs, 11);
+        PutU16(&recs, 3);
+        PutU32(&recs, 1);
+        PutU32(&recs, HashName("NR_PLAIN"));
+        PutU32(&recs, HashName("NR_PLAIN"));
+        PutU32(&recs, 0);
+        PutU16(&recs, 5);
+        PutU16(&recs, 6);
+        files.Set(HideoutMenuNetTeam::kRecordTable, Table(2, 20, recs));
+    }
+    HideoutMenuNetTeam* OpenTeam() {
+        Open(HideoutMenuId::kNetTeam, 0, 0);
+        EXPECT_TRUE(WaitForMenu(HideoutMenuId::kNetTeam));
+        Frames(2);
+        return Current<HideoutMenuNetTeam>();
+    }
+};
+
+TEST_F(HideoutNetTeamTest, ProfileRowsShowRankPointsAndStepsFromTheRecordInForce) {
+    NetTeamPtr->SetS32(NetTeam::kPoints, 100);
+    // Record 1 is in force while bit 0x10 is set: its first step is 4 (shown 05/21).
+    NetStatePtr->SetS32(NetProgress::kRecords + NetProgress::kRecordSize + 24, 4);
+    HideoutMenuNetTeam* menu = OpenTeam();
+    ASSERT_NE(menu, nullptr);
+    ListBoxItems* rows = menu->list->GetItems();
+    ASSERT_EQ(rows->Count(), 10);
+    EXPECT_EQ(rows->At(0)->GetCells()->At(1)->Text(), "Rank two");
+    EXPECT_EQ(rows->At(8)->GetCells()->At(1)->Text(), "01/21") << "step 0 of record 0";
+    EXPECT_EQ(rows->At(4)->GetCells()->At(1)->Text(), "00/25");
+    TearDown();
+    SetUp();
+    NetStatePtr->SetU32(NetProgress::kFlags, NetProgress::kProgressSecond);
+    NetStatePtr->SetS32(NetProgress::kRecords + NetProgress::kRecordSize + 24, 4);
+    EXPECT_EQ(OpenTeam()->list->GetItems()->At(8)->GetCells()->At(1)->Text(), "05/21");
+}
+
+TEST_F(HideoutNetTeamTest, RecordsTabNamesStylesAndGreysOutWhatIsNotAchieved) {
+    NetTeamPtr->SetU8(NetTeam::kRecordsDone, 0x2);  // record 1 achieved
+    HideoutMenuNetTeam* menu = OpenTeam();
+    Press(kPadR);
+    menu = Current<HideoutMenuNetTeam>();
+    ASSERT_EQ(menu->tab, 1);
+    ListBoxItems* rows = menu->list->GetItems();
+    ASSERT_EQ(rows->Count(), 2);
+    EXPECT_EQ(rows->At(0)->Text(), "STY_0025 rank 3") << "style 11 is named as style 25 in the row";
+    EXPECT_EQ(rows->At(0)->GetCells()->At(1)->Text(), "STY_0011");
+    EXPECT_FALSE(rows->At(0)->IsEnabled());
+    EXPECT_EQ(rows->At(1)->Text(), "5 wins");
+    EXPECT_TRUE(rows->At(1)->IsEnabled());
+    EXPECT_EQ(GuideOverlayControl::PartText(0), "YB0_0045") << "help of a type-2 record not achieved";
+}
+}  // namespace
+}  // namespace hideout_test
