@@ -94,6 +94,9 @@ public:
     // The texture of name key `key` (a texture entry of the pack), or an
     // empty handle (hostcore/Draw2D.cpp).
     boost::shared_ptr<QwTexture> FindByKey(uint32_t key) const;
+    // Registers a texture name (and its name key) before a texture pack is
+    // loaded into the set; the stand-in records the call.
+    void AddByName(const char* name, uint32_t key);
 
 private:
     friend struct LayoutAccess;

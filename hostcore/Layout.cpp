@@ -181,6 +181,10 @@ LayoutTextureManager::~LayoutTextureManager() {
     HostTrace::ObjectReleased(this);
 }
 
+void LayoutTextureManager::AddByName(const char* name, uint32_t key) {
+    HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
+}
+
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {
     LayoutTexturesPtr manager(new LayoutTextureManager(pack));
     HOST_CALL(static_cast<const void*>(pack), static_cast<const void*>(manager.get()));

@@ -94,6 +94,7 @@ const Field kFields[] = {
     {kCasinoSession, "table_flag", CasinoSession::kTableFlag, kS32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
+    {kMiniGameRecords, "show_manual", MiniGameRecords::kShootingShowManual, kS32, 1, 4},
     {kPlayRecords, "totals", PlayRecordTotals::kTotals, kS32, PlayRecordTotals::kCount, 4},
     {kPlayRecords, "counters", PlayRecordCounters::kCounters, kS32, PlayRecordCounters::kCount, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
