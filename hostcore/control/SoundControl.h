@@ -32,4 +32,7 @@ const std::vector<int>& StoppedHandles();
 // A music slot (0 or 1) as a test places it: where it plays and its length.
 void SetSlotTimes(int slot, float position, float length);
 bool IsSlotPlaying(int slot);
+// The music stream as a test places it: whether it still plays (a stream
+// that ran out or was cut stops without a Stop) and where.
+void SetStream(bool playing, float position);
 }  // namespace SoundControl
