@@ -223,7 +223,10 @@ void UpdatePlay(GS_TARGETRANGE_DATA* g) {
         break;
     case 10000:
         PlayFrame(g);
-        if (gs_Script_IsFinished(&g->script) && g->life.lives > 0) GotoStep(g, 20000);
+        if (gs_Script_IsFinished(&g->script) && g->life.lives > 0) {
+            HostTrace::Event("Targetrange::StageEnd", g->stage + 1, g->timer.minutes, g->timer.seconds);
+            GotoStep(g, 20000);
+        }
         if (g->gameOverShown) Goto(g, GS_STATE_GAMEOVER);
         break;
     case 20000:
