@@ -35,6 +35,7 @@ const UtilSoundTables kSoundTables = {nullptr, 0, nullptr, 0, nullptr, 0, kSyste
 
 struct Tables {
     GsPicture pictures[GS_PICTURE_COUNT];
+    uint32_t textureKeys[GS_PICTURE_COUNT];  // HashName of each picture's ".gim" name
     GsSprite sprites[GS_SPRITE_COUNT];
     GsPlacement placements[GS_PLACEMENT_COUNT];
 };
@@ -121,6 +122,13 @@ Tables BuildTables() {
         SetPicture(&t, row++, name, 256, 256);
     }
     SetPicture(&t, row++, "gs_tama_num.bmp", 128, 16);  // 98
+    // The texture name of a picture is fixed: it is made and hashed once
+    // here, not for every sprite drawn.
+    for (int i = 0; i < GS_PICTURE_COUNT; ++i) {
+        char gim[64];
+        Util_MakeGimName(gim, sizeof gim, t.pictures[i].name);
+        t.textureKeys[i] = HashName(gim);
+    }
 
     SetSprite(&t, 141, 0, 0, 9, 22, 72);  // cartridge icon
     for (int i = 0; i < 44; ++i)          // large characters 158..201: 16 x 16 cells
@@ -238,11 +246,8 @@ void gs_Util_InstallDrawCallbacks() {
 void gs_Util_DrawTexturedQuad(const TextureManagerRef& set, int sprite, int x, int y, int u, int v, int w, int h,
                               int angle, float sx, float sy, int alpha, int r, int g, int b) {
     const GsSprite* s = gs_Util_Sprite(sprite);
-    const GsPicture* pic = s ? gs_Util_Picture(s->picture) : nullptr;
-    if (!pic) return;
-    char gim[64];
-    Util_MakeGimName(gim, sizeof gim, pic->name);
-    const QwTextureRef texture = set ? set->FindByKey(HashName(gim)) : QwTextureRef();
+    if (!s || s->picture >= GS_PICTURE_COUNT) return;
+    const QwTextureRef texture = set ? set->FindByKey(GetTables().textureKeys[s->picture]) : QwTextureRef();
     const uint32_t c = Util_MakeColor(alpha, r, g, b);
     const float fx = float(x), fy = float(y), fw = float(w) * sx, fh = float(h) * sy;
     const TexturedVertex q[4] = {{fx, fy, uint16_t(u), uint16_t(v), c},
@@ -251,8 +256,12 @@ void gs_Util_DrawTexturedQuad(const TextureManagerRef& set, int sprite, int x, i
                                  {fx + fw, fy, uint16_t(u + w), uint16_t(v), c}};
     // The world matrix turns the quad about its top-left corner; its
     // translation is cut to whole pixels (identity at angle 0).
-    const double a = angle * 0.017453292;
-    const float cs = float(std::cos(a)), sn = float(std::sin(a));
+    float cs = 1.0f, sn = 0.0f;
+    if (angle != 0) {
+        const double a = angle * 0.017453292;
+        cs = float(std::cos(a));
+        sn = float(std::sin(a));
+    }
     Matrix4 world;
     std::memset(&world, 0, sizeof world);
     world.m[0] = cs;
