@@ -33,15 +33,9 @@ constexpr size_t kDefaultRecordSize = 16 * 1024;
 
 GameRecord* MakeRecord(GameRecordId id) { return new GameRecord(GameDataControl::RecordSize(id)); }
 
-// What a new game holds that is not zero.
-void SetNewGameValues(const GameData& data) {
-    data.records[kMiniGameRecords]->SetS32(MiniGameRecords::kShootingShowManual, 1);
-}
-
 GameData MakeGameData() {
     GameData data;
     for (int i = 0; i < kGameRecordCount; ++i) data.records[i] = MakeRecord(GameRecordId(i));
-    SetNewGameValues(data);
     return data;
 }
 }  // namespace
@@ -107,7 +101,11 @@ size_t RecordSize(GameRecordId id) {
 void Reset() {
     RestoreOwnRecords();
     for (GameRecord* r : GameDataInstance.records) r->Clear();
-    SetNewGameValues(GameDataInstance);
+}
+
+void StartNewGame() {
+    // What a new game holds that is not zero.
+    MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingShowManual, 1);
 }
 }  // namespace GameDataControl
 

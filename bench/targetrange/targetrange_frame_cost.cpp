@@ -16,6 +16,7 @@
 #include "host/SceneManager.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     const long limit = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 3000;
     RunStaticInitialisers();
     StandIn::Reset();
+    GameDataControl::StartNewGame();
     DiskControl::SetRoot(argv[1]);
     std::ifstream padFile(argv[2]);
     std::stringstream pad;

@@ -17,10 +17,10 @@ namespace {
 const CseRef kNoLayout;
 
 // Trace points the roads read: a stage's script starts, the results are built.
-void HostTraceStage(const GS_TARGETRANGE_DATA* g) {
+void TraceStageStart(const GS_TARGETRANGE_DATA* g) {
     HostTrace::Event("Targetrange::StageScript", g->stage + 1, int(g->scriptSize));
 }
-void HostTraceResults(const GS_TARGETRANGE_DATA* g) {
+void TraceResults(const GS_TARGETRANGE_DATA* g) {
     HostTrace::Event("Targetrange::Results", gs_TargetrangeGame_TotalScore(g), g->score, g->timer.minutes,
                      g->timer.seconds, g->life.lives, g->allClear);
 }
@@ -217,7 +217,7 @@ void UpdatePlay(GS_TARGETRANGE_DATA* g) {
             if (gs_Util_LoadFailed() || !g->scriptMem) return FailStageLoad(g, kStageScripts[g->stage]);
             HostPrintf("script load finished\n");
             gs_Script_Init(&g->script, g->scriptMem, g->scriptSize);
-            HostTraceStage(g);
+            TraceStageStart(g);
             GotoStep(g, 10000);
         }
         break;
@@ -374,7 +374,7 @@ void UpdateResults(GS_TARGETRANGE_DATA* g) {
         g->scoreRank = 10;
         g->timeRank = 10;
         g->newRecord = 0;
-        HostTraceResults(g);
+        TraceResults(g);
         GotoStep(g, 1);
         break;
     case 1: {

@@ -372,11 +372,8 @@ void gs_TargetrangePlayer_MoveCursor(GsPlayer* p) {
 
 void gs_TargetrangePlayer_Input(GsPlayer* p) {
     if (p->disabled) return;
-    const int oldX = p->lastMovedX, oldY = p->lastMovedY;
     const double beforeX = p->cursorX, beforeY = p->cursorY;
     gs_TargetrangePlayer_MoveCursor(p);
-    (void)oldX;
-    (void)oldY;
     if (p->cursorX != beforeX || p->cursorY != beforeY) {
         p->fastCounter = Util_IncCapped(p->fastCounter, 11);
         if (p->fastCounter > 10) p->fast = 1;

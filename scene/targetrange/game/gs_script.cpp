@@ -52,6 +52,23 @@ bool AtEndMark(const GsScriptManager* m) {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
+// The bytes at `pos` up to the first `sep` found at offset `from` or later
+// (within ten bytes and the text) as a big-endian number, and their count.
+bool ReadUntil(const uint8_t* text, uint32_t size, uint32_t pos, uint32_t from, uint8_t sep, uint32_t* value,
+               uint32_t* length) {
+    if (!text || pos >= size) return false;
+    const uint32_t avail = size - pos < kSearch ? size - pos : kSearch;
+    for (uint32_t i = from; i < avail; ++i) {
+        if (text[pos + i] != sep) continue;
+        uint32_t v = 0;
+        for (uint32_t k = 0; k < i; ++k) v = (v << 8) | text[pos + k];
+        *value = v;
+        *length = i;
+        return true;
+    }
+    return false;
+}
+
 void MoveArea(GsScriptManager* m, GS_TARGETRANGE_DATA* g, int area) {
     HostPrintf("MoveArea %d start 1\n", area);
     gs_Script_ReleaseArea(g);
@@ -184,32 +201,19 @@ bool StepAreaLoad(GsScriptManager* m, GS_TARGETRANGE_DATA* g) {
 int gs_Script_FieldCount(int opcode) { return opcode >= 0 && opcode < 20 ? kFieldCounts[opcode] : -1; }
 
 bool gs_Script_ReadOpcode(const uint8_t* text, uint32_t size, uint32_t pos, int* opcode, uint32_t* length) {
-    if (!text || pos >= size) return false;
-    const uint32_t avail = size - pos < kSearch ? size - pos : kSearch;
-    for (uint32_t i = 1; i < avail; ++i) {
-        if (text[pos + i] != ' ') continue;
-        uint32_t v = 0;
-        for (uint32_t k = 0; k < i; ++k) v = (v << 8) | text[pos + k];
-        *opcode = v <= 0x7FFFFFFFu ? int(v) : -1;
-        *length = i;
-        return true;
-    }
-    return false;
+    uint32_t v = 0;
+    if (!ReadUntil(text, size, pos, 1, ' ', &v, length)) return false;
+    *opcode = v <= 0x7FFFFFFFu ? int(v) : -1;
+    return true;
 }
 
 bool gs_Script_ReadField(const uint8_t* text, uint32_t size, uint32_t pos, int32_t* value, uint32_t* length) {
-    if (!text || pos >= size) return false;
-    const uint32_t avail = size - pos < kSearch ? size - pos : kSearch;
     // Commas among the first four bytes are the value's own bytes.
-    for (uint32_t i = 4; i < avail; ++i) {
-        if (text[pos + i] != ',') continue;
-        uint32_t v = 0;
-        for (uint32_t k = 0; k < i; ++k) v = (v << 8) | text[pos + k];
-        *value = int32_t(v);
-        *length = i + 1;
-        return true;
-    }
-    return false;
+    uint32_t v = 0, before = 0;
+    if (!ReadUntil(text, size, pos, 4, ',', &v, &before)) return false;
+    *value = int32_t(v);
+    *length = before + 1;
+    return true;
 }
 
 bool gs_Script_ReadCommand(const uint8_t* text, uint32_t size, uint32_t* pos, GsCommand* cmd) {

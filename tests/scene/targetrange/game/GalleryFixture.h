@@ -7,6 +7,7 @@
 
 #include "host/Layout.h"
 #include "host/NameHash.h"
+#include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
@@ -50,6 +51,7 @@ class GalleryGameFixture {
 public:
     GalleryGameFixture() : game_(new GS_TARGETRANGE_DATA) {
         StandIn::Reset();
+        GameDataControl::StartNewGame();
         gs_Util_Reset();
         gs_Util_InstallSoundTables();
         for (int i = 0; i < GS_CSE_LAYOUTS; ++i) slots_[i].cse.reset(new CSE());

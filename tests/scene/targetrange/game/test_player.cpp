@@ -38,7 +38,7 @@ protected:
 TEST_F(GalleryPlayerTest, TheHandgunFiresAtMostOncePerFifteenFrames) {
     int shots = 0, last = -100;
     for (int f = 0; f < 61; ++f) {
-        Frame(f % 2 == 0 ? kPadCircle : 0);  // a fresh press every other frame
+        Frame(f % 2 == 0 ? uint32_t(kPadCircle) : 0u);  // a fresh press every other frame
         if (!player_.fired) continue;
         EXPECT_GE(f - last, 15) << "frame " << f;
         last = f;
@@ -55,7 +55,9 @@ TEST_F(GalleryPlayerTest, TheHeldRifleFiresEveryFiveFramesUntilItsMagazineIsSpen
         Frame(kPadCross);
         if (!player_.fired) continue;
         EXPECT_EQ(GS_WEAPON_RIFLE, player_.firedKind);
-        if (last >= 0) EXPECT_EQ(5, f - last) << "frame " << f;
+        if (last >= 0) {
+            EXPECT_EQ(5, f - last) << "frame " << f;
+        }
         last = f;
         ++shots;
     }
@@ -80,7 +82,7 @@ TEST_F(GalleryPlayerTest, TheActiveReloadWindowIsFiveFramesAroundHalfTheReload) 
             while (W(c.weapon).reloading && frames < 200) {
                 // The tick decrements first: press when it will reach `at`.
                 const bool press = W(c.weapon).reloadCountdown - 1 == at;
-                Frame(press ? kPadTriangle : 0);
+                Frame(press ? uint32_t(kPadTriangle) : 0u);
                 ++frames;
             }
             const bool inWindow = at >= c.front && at <= c.back;
@@ -174,6 +176,69 @@ TEST_F(GalleryPlayerTest, HoldingTheStickTurnsTheFastCursorOnAtTheEleventhFrame)
     }
     Frame(0);
     EXPECT_EQ(0, player_.fast);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GalleryHitShapes, CornerAnchoredRectanglesOverlapWhenTheirEdgesTouch) {
+    struct Case {
+        int bx, by;
+        bool overlap;
+    };
+    // a: 10 x 10 at (0, 0), right and bottom edges at 10.
+    const Case cases[] = {{10, 0, true}, {11, 0, false}, {0, 10, true}, {-10, -10, true}, {-11, 0, false}};
+    for (const Case& c : cases) {
+        const GsHitRect a{0, 0, 10.0, 10.0, 0, 0, 0};
+        const GsHitRect b{c.bx, c.by, 10.0, 10.0, 0, 0, 0};
+        EXPECT_EQ(c.overlap, gs_HitRect_Overlap(&a, &b)) << c.bx << "," << c.by;
+    }
+}
+
+TEST(GalleryHitShapes, ASetHoldsEightRectanglesThatMoveWithItsBase) {
+    StandIn::Reset();
+    GsHitShapeSet set;
+    gs_HitShapeSet_Reset(&set);
+    for (int i = 0; i < GS_HITSHAPE_SLOTS; ++i) ASSERT_EQ(0, gs_HitShapeSet_AddRect(&set, i, -i, 4, 4, i));
+    EXPECT_EQ(1, gs_HitShapeSet_AddRect(&set, 0, 0, 4, 4, 9));
+    EXPECT_EQ(-1, gs_HitShapeSet_AddRectIndexed(&set, 0, 0, 4, 4, 9));
+    gs_HitShapeSet_SetBase(&set, 100, 50);
+    gs_HitShapeSet_Place(&set);
+    EXPECT_EQ(103, gs_HitShapeSet_ActiveAt(&set, 3)->x);
+    EXPECT_EQ(47, gs_HitShapeSet_ActiveAt(&set, 3)->y);
+
+    GsHitRect stranger{};
+    EXPECT_EQ(2, gs_HitShapeSet_RemoveRect(&set, &stranger));
+    EXPECT_EQ(0, gs_HitShapeSet_RemoveRect(&set, &set.rects[0]));
+    EXPECT_EQ(7, gs_HitShapeSet_ActiveCount(&set));
+    EXPECT_EQ(1, gs_HitShapeSet_ActiveAt(&set, 0)->part);  // list order kept
+    gs_HitShapeSet_RemoveAll(&set);
+    EXPECT_EQ(1, gs_HitShapeSet_RemoveRect(&set, &set.rects[1]));
+}
+
+TEST(GalleryHitShapes, AShotgunShotLeavesFivePelletsAroundTheCursorForOneFrame) {
+    StandIn::Reset();
+    int32_t course = 0;
+    GsPlayer player;
+    gs_TargetrangePlayer_Init(&player, &course);
+    player.weapons.current = GS_WEAPON_SHOTGUN;
+    PadControl::SetHeld(kPadCircle);
+    gs_TargetrangePlayer_Input(&player);
+    const GsHitShapeSet& shots = player.weapons.weapons[GS_WEAPON_SHOTGUN].shots;
+    ASSERT_EQ(5, gs_HitShapeSet_ActiveCount(&shots));
+    for (int i = 0; i < 5; ++i) {
+        const GsHitRect* r = gs_HitShapeSet_ActiveAt(&shots, i);
+        EXPECT_GE(r->x, 240 - 25);
+        EXPECT_LE(r->x, 240 + 25);
+        EXPECT_EQ(GS_WEAPON_SHOTGUN, r->part);
+    }
+    gs_TargetrangePlayer_Update(&player);  // still live while hits resolve this frame
+    EXPECT_EQ(5, gs_HitShapeSet_ActiveCount(&shots));
+    PadControl::SetHeld(0);
+    gs_TargetrangePlayer_Input(&player);
+    gs_TargetrangePlayer_Update(&player);
+    EXPECT_EQ(0, gs_HitShapeSet_ActiveCount(&shots));
 }
 
 }  // namespace
