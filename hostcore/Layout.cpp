@@ -309,11 +309,12 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
     HOST_CALL(static_cast<const void*>(this), size, static_cast<const void*>(textures ? textures->get() : nullptr));
     size_ = data ? size : 0;
 }
+// Nodes are kept in number order: a layout's scene asks for its nodes by
+// number every frame.
 CSENode* CSE::Find(std::vector<Slot>* nodes, int n) {
-    for (Slot& s : *nodes)
-        if (s.number == n) return s.node.get();
-    nodes->push_back(Slot{n, std::unique_ptr<CSENode>(new CSENode)});
-    return nodes->back().node.get();
+    auto at = std::lower_bound(nodes->begin(), nodes->end(), n, [](const Slot& s, int k) { return s.number < k; });
+    if (at != nodes->end() && at->number == n) return at->node.get();
+    return nodes->insert(at, Slot{n, std::unique_ptr<CSENode>(new CSENode)})->node.get();
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
 CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }

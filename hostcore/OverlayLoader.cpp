@@ -18,13 +18,8 @@
 #include "host/Trace.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
-#include "hostcore/control/FrameClockControl.h"
-#include "hostcore/control/GameMenuControl.h"
-#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/OverlayControl.h"
-#include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
-#include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
@@ -381,12 +376,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
                 result.frameLimitReached = true;
                 break;
             }
-            FrameClockControl::Advance();
-            PadControl::ApplyScriptFrame(result.frames);
-            MessageWindowControl::FrameUpdate();
-            GameMenuControl::FrameUpdate();
-            SaveDataDialogControl::FrameUpdate();
-            HostTrace::BeginFrame(result.frames);
+            StandIn::BeginFrame(result.frames);
             scene->Update();
             scene->BackgroundUpdate();
             ReportResults(&resultsSeen);

@@ -1,6 +1,14 @@
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/StandIn.h"
 
+#include "host/Trace.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/GameMenuControl.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
+#include "hostcore/control/TraceControl.h"
+
 namespace {
 std::vector<StandIn::Module*>& Registry() {
     static std::vector<StandIn::Module*> modules;
@@ -21,6 +29,15 @@ void Reset() {
 void OverlayUnloaded() {
     for (Module* m : Registry())
         if (m->overlayUnloaded) m->overlayUnloaded();
+}
+
+void BeginFrame(uint32_t frame) {
+    FrameClockControl::Advance();
+    PadControl::ApplyScriptFrame(frame);
+    MessageWindowControl::FrameUpdate();
+    GameMenuControl::FrameUpdate();
+    SaveDataDialogControl::FrameUpdate();
+    HostTrace::BeginFrame(frame);
 }
 
 std::vector<HeldPointer> HeldPointers() {

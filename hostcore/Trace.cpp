@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/TraceControl.h"
@@ -36,6 +37,86 @@ struct ObjectEntry {
     bool created;  // made by hostcore (kept over an overlay's unload)
 };
 
+// Object ids by address, in open addressing with linear probing: the first
+// sight of an object costs no allocation (a scene's first frames show the
+// trace hundreds of layout nodes and figures at once).
+class ObjectTable {
+public:
+    ObjectTable() { Reset(4096); }
+    ObjectEntry* Find(const void* key) {
+        for (size_t i = Home(key);; i = (i + 1) & mask_) {
+            if (slots_[i].key == key) return &slots_[i].entry;
+            if (!slots_[i].key) return nullptr;
+        }
+    }
+    // The entry for `key`, set to `entry` (replacing one held).
+    ObjectEntry* Set(const void* key, ObjectEntry entry) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        size_t i = Home(key);
+        while (slots_[i].key && slots_[i].key != key) i = (i + 1) & mask_;
+        if (!slots_[i].key) ++used_;
+        slots_[i] = Slot{key, entry};
+        return &slots_[i].entry;
+    }
+    void Erase(const void* key) {
+        size_t i = Home(key);
+        while (slots_[i].key != key) {
+            if (!slots_[i].key) return;
+            i = (i + 1) & mask_;
+        }
+        // Entries behind the hole that would no longer be reached move into it.
+        for (size_t j = (i + 1) & mask_; slots_[j].key; j = (j + 1) & mask_) {
+            const size_t home = Home(slots_[j].key);
+            const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (stays) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i] = Slot{};
+        --used_;
+    }
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        used_ = 0;
+    }
+    // Keeps the entries `keep` accepts.
+    template <typename Keep>
+    void RetainIf(Keep keep) {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        Reset(old.size());
+        for (const Slot& slot : old)
+            if (slot.key && keep(slot.entry)) Set(slot.key, slot.entry);
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        ObjectEntry entry{0, false};
+    };
+    size_t Home(const void* key) const {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Reset(size_t capacity) {
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        shift_ = 64;
+        for (size_t c = capacity; c > 1; c >>= 1) --shift_;
+        used_ = 0;
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        Reset(old.size() * 2);
+        for (const Slot& slot : old)
+            if (slot.key) Set(slot.key, slot.entry);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    unsigned shift_ = 64;
+    size_t used_ = 0;
+};
+
 struct TraceState {
     // Operations and events by name; infos live as long as the program.
     std::unordered_map<std::string_view, OpInfo*> names;
@@ -45,7 +126,7 @@ struct TraceState {
     // Interned argument texts.
     std::unordered_map<std::string_view, const char*> texts;
     std::deque<std::string> textStore;
-    std::unordered_map<const void*, ObjectEntry> objects;
+    ObjectTable objects;
     int64_t nextObject = 1;
 
     FILE* file = nullptr;
@@ -60,7 +141,6 @@ struct TraceState {
     // them one rehash at a time paid for each in the frame that crossed it.
     TraceState() {
         texts.reserve(4096);
-        objects.reserve(4096);
     }
 };
 
@@ -281,10 +361,10 @@ IdSlot g_idCache[256];
 
 int64_t ObjectIdSlow(const void* v) {
     TraceState& st = State();
-    auto it = st.objects.find(v);
-    if (it == st.objects.end()) it = st.objects.emplace(v, ObjectEntry{st.nextObject++, false}).first;
-    g_idCache[IdSlotOf(v)] = IdSlot{v, it->second.id};
-    return it->second.id;
+    const ObjectEntry* entry = st.objects.Find(v);
+    if (!entry) entry = st.objects.Set(v, ObjectEntry{st.nextObject++, false});
+    g_idCache[IdSlotOf(v)] = IdSlot{v, entry->id};
+    return entry->id;
 }
 
 OpSite::OpSite(const char* prettyFunction) : info(InfoFor(NameFromSignature(prettyFunction))) { info->hostOp = true; }
@@ -310,12 +390,12 @@ void RecordEvent(const char* name, const Value* args, size_t count) {
 void ObjectCreated(const void* object) {
     if (!object) return;
     TraceState& s = State();
-    s.objects[object] = ObjectEntry{s.nextObject++, true};
+    s.objects.Set(object, ObjectEntry{s.nextObject++, true});
     g_idCache[IdSlotOf(object)] = IdSlot{object, s.nextObject - 1};
 }
 
 void ObjectReleased(const void* object) {
-    State().objects.erase(object);
+    State().objects.Erase(object);
     IdSlot& slot = g_idCache[IdSlotOf(object)];
     if (slot.object == object) slot = IdSlot{nullptr, 0};
 }
@@ -429,7 +509,7 @@ void Reset() {
     s.eventCache.clear();
     s.texts.clear();
     s.textStore.clear();
-    s.objects.clear();
+    s.objects.Clear();
     s.nextObject = 1;
 }
 
@@ -437,11 +517,6 @@ void ForgetOverlay() {
     TraceState& s = State();
     s.eventCache.clear();
     ClearIdCache();
-    for (auto it = s.objects.begin(); it != s.objects.end();) {
-        if (it->second.created)
-            ++it;
-        else
-            it = s.objects.erase(it);
-    }
+    s.objects.RetainIf([](const ObjectEntry& e) { return e.created; });
 }
 }  // namespace HostTrace

@@ -1,74 +1,12 @@
-// The mahjong table run frame by frame, outside the loader, so that
-// callgrind can attribute the cost of every frame's Update to
-// `RunTableFrame` (bench/tilehall-frame-cost runs it).
-//
-//   tilehall_frame_cost DISC SAVE PAD [FRAMES]
-//
-// A free table {130, 0, 0, 0} from the prepared game SAVE, the player on the
-// pad script PAD. Prints the frames run; stops when the scene asks to leave
-// or after FRAMES frames (default 3000).
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-#include "host/FrameClock.h"
-#include "host/SceneManager.h"
-#include "hostcore/control/DiskControl.h"
-#include "hostcore/control/FrameClockControl.h"
-#include "hostcore/control/PadControl.h"
-#include "hostcore/control/ResourceControl.h"
-#include "hostcore/control/RoadControls.h"
-#include "hostcore/control/SceneManagerControl.h"
-#include "hostcore/control/StandIn.h"
-#include "scene/common/StaticInit.h"
+// A free mahjong table {130, 0, 0, 0} run frame by frame (bench/support), so
+// that callgrind can attribute each frame's Update to `RunTableFrame`
+// (bench/tilehall-frame-cost runs it with --pack res/tilehall.pack).
+#include "bench/support/SceneFrameRun.h"
 #include "scene/tilehall/table/SceneTilehall.h"
 
 __attribute__((noinline)) void RunTableFrame(IScene* scene) { scene->Update(); }
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: tilehall_frame_cost DISC SAVE PAD [FRAMES]\n");
-        return 2;
-    }
-    const long limit = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 3000;
-    RunStaticInitialisers();
-    StandIn::Reset();
-    DiskControl::SetRoot(argv[1]);
-    RoadControls::Options road;
-    road.load = argv[2];
-    std::string error;
-    if (!RoadControls::Prepare(road, &error)) {
-        std::fprintf(stderr, "tilehall_frame_cost: %s\n", error.c_str());
-        return 1;
-    }
-    std::ifstream padFile(argv[3]);
-    std::stringstream pad;
-    pad << padFile.rdbuf();
-    if (!PadControl::LoadScript(pad.str(), &error)) {
-        std::fprintf(stderr, "tilehall_frame_cost: %s\n", error.c_str());
-        return 1;
-    }
-    if (!ResourceControl::LoadPack("res/tilehall.pack")) {
-        std::fprintf(stderr, "tilehall_frame_cost: no res/tilehall.pack on %s\n", argv[1]);
-        return 1;
-    }
-    SceneRequest request = {130, {0, 0, 0}};
-    SceneManager* manager = GetSceneManager();
-    SceneManagerControl::OpenScene(&request);
-    IScene* scene = new SceneTilehall();
-    scene->Initialize();
-    long frames = 0;
-    while (frames < limit && !manager->IsChanging()) {
-        FrameClockControl::Advance();
-        PadControl::ApplyScriptFrame(uint32_t(frames));
-        RunTableFrame(scene);
-        scene->BackgroundUpdate();
-        ++frames;
-    }
-    scene->Finalize();
-    DestroyScene(scene, 3);
-    std::printf("frames %ld\n", frames);
-    return 0;
+    return RunSceneFrames(argc, argv, SceneRequest{130, {0, 0, 0}},
+                          [] { return static_cast<IScene*>(new SceneTilehall()); }, RunTableFrame);
 }

@@ -214,6 +214,12 @@ TEST_F(MenuServicesTest, ANodesAnimationEndsAfterItsLengthAndHoldsWhilePaused) {
     CSENode* node = layout.GetNodeAt(3);
     EXPECT_EQ(layout.GetNodeAt(3), node) << "a node is made once";
     EXPECT_NE(layout.GetNodeById(3), node) << "ids and indices are apart";
+    // Nodes asked for out of order, before and after others, stay themselves.
+    CSENode* byId[6] = {};
+    const int ids[6] = {900, -4, 17, 0, 65535, 18};
+    for (int k = 0; k < 6; ++k) byId[k] = layout.GetNodeById(ids[k]);
+    for (int k = 5; k >= 0; --k) EXPECT_EQ(layout.GetNodeById(ids[k]), byId[k]) << "node id " << ids[k];
+    EXPECT_EQ(layout.GetNodeAt(3), node);
     layout.PlayAnimation(3, in);
     layout.Update(0.1f);  // 3 frames
     EXPECT_FALSE(node->IsAnimationAtEnd());

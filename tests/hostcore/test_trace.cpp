@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "host/Memory.h"
 #include "hostcore/control/StandIn.h"
@@ -153,6 +156,45 @@ TEST_F(TraceTest, BlocksFreedByTheStandInsMemoryLoseTheirNames) {
         ASSERT_EQ(calls.size(), 3u) << c.what;
         EXPECT_EQ(calls[1].args[0].i, calls[0].args[0].i) << c.what;
         EXPECT_NE(calls[2].args[0].i, calls[0].args[0].i) << c.what;
+    }
+}
+
+// Thousands of objects, some made by hostcore and some first seen in an
+// argument, released in a scattered order: every name stays with its object
+// while the id table grows and closes the gaps releases leave, and an overlay
+// unload forgets exactly the objects hostcore did not make.
+TEST_F(TraceTest, ObjectNamesHoldThroughGrowthReleasesAndUnloads) {
+    HostTrace::Reset();
+    constexpr int kObjects = 20000;
+    // Addresses are names only (never read); a stride that shares low bits
+    // crowds the table's probe runs.
+    auto at = [](int i) { return reinterpret_cast<const void*>(uintptr_t(0x100000) + uintptr_t(i) * 4096); };
+    auto id = [](const void* p) { return HostTrace::Value(p).i; };
+    std::vector<int64_t> first(kObjects);
+    for (int i = 0; i < kObjects; ++i) {
+        if (i % 2 == 0) HostTrace::ObjectCreated(at(i));
+        first[i] = id(at(i));
+    }
+    for (int i = kObjects - 1; i >= 0; i -= 3) HostTrace::ObjectReleased(at(i));
+    int64_t newest = 0;
+    for (int64_t v : first) newest = std::max(newest, v);
+    for (int i = 0; i < kObjects; ++i) {
+        const bool released = (kObjects - 1 - i) % 3 == 0;
+        const int64_t now = id(at(i));
+        if (released)
+            ASSERT_GT(now, newest) << "object " << i << " kept the name of a released object";
+        else
+            ASSERT_EQ(now, first[i]) << "object " << i << " lost its name";
+    }
+    std::vector<int64_t> before(kObjects);
+    for (int i = 0; i < kObjects; ++i) before[i] = id(at(i));
+    HostTrace::ForgetOverlay();
+    for (int i = 0; i < kObjects; ++i) {
+        const bool keptByHostcore = i % 2 == 0 && (kObjects - 1 - i) % 3 != 0;
+        if (keptByHostcore)
+            ASSERT_EQ(id(at(i)), before[i]) << "hostcore's object " << i;
+        else
+            ASSERT_NE(id(at(i)), before[i]) << "the overlay's object " << i;
     }
 }
 

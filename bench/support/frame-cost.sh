@@ -1,0 +1,28 @@
+# Per-frame instruction counts under callgrind, for the frame-cost scripts.
+#
+#   frame_cost LABEL BUDGET FUNCTION WORKDIR -- COMMAND...
+#
+# Runs COMMAND (a bench/support scene run) with collection on FUNCTION and
+# one dump after each call of it, then prints the frames, the average, the
+# dearest frame and every frame over BUDGET (counted from 1). Returns 1 when a
+# frame is over the budget or the run failed.
+frame_cost() {
+  local label=$1 budget=$2 fn=$3 work=$4
+  shift 5
+  rm -f "$work"/cg.out*
+  if ! valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --toggle-collect="$fn*" \
+      --dump-after="$fn(IScene*)" "$@" >"$work/out" 2>"$work/log"; then
+    cat "$work/log" >&2
+    return 1
+  fi
+  local ran
+  ran=$(sed -n 's/^frames \([0-9]*\)$/\1/p' "$work/out")
+  [ -n "$ran" ] && [ "$ran" -gt 0 ] || { cat "$work/log" >&2; return 1; }
+  for f in "$work"/cg.out.*; do
+    printf '%s %s\n' "${f##*.}" "$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$f")"
+  done | sort -n | awk -v ran="$ran" -v budget="$budget" -v label="$label" '
+    { total += $2; if ($2 > most) { most = $2; dearest = $1 } if ($2 > budget) { over++; list = list " " $1 " (" $2 ")" } }
+    END { printf "%-26s %6d frames %12d instructions %7d per frame, dearest %d (frame %d), %d over %d\n",
+                 label, ran, total, total / ran, most, dearest, over, budget
+          if (over) { printf "  over the budget (frame, instructions):%s\n", list; exit 1 } }'
+}
