@@ -182,7 +182,10 @@ LayoutTextureManager::~LayoutTextureManager() {
 }
 
 void LayoutTextureManager::AddByName(const char* name, uint32_t key) {
-    HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
+    // The key names the texture; the name itself stays out of the trace,
+    // whose string copies would cost a stage's load more than the load.
+    (void)name;
+    HOST_CALL(static_cast<const void*>(this), key);
 }
 
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/Console.h"
+#include "host/FrameClock.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
@@ -75,7 +76,8 @@ void gs_TargetrangeGame_StartHud(GS_TARGETRANGE_DATA* g) {
     Util_CsePlay(L(g, GS_CSE_SIGHT), 0, "DefaultAnim");
     Util_CsePlay(L(g, GS_CSE_BATTLE_IF), 0, "DefaultAnim");
     Util_CsePlay(L(g, GS_CSE_BATTLE_IF), 67, "3to0");
-    for (int i = 0; i < 200; ++i) Util_CseUpdate(L(g, GS_CSE_BATTLE_IF));
+    // 200 frames of the layout at once: the icon turn is over when play begins.
+    if (const CseRef& hud = L(g, GS_CSE_BATTLE_IF)) hud->Update(200.0f * FrameClockPtr->frameSeconds);
     ShowLives(g);
     gs_TargetrangeGame_UpdateHud(g);
 }

@@ -487,6 +487,7 @@ void gs_Fade_Init() {
 void gs_Fade_Draw() { Util_DrawFade(); }
 
 void gs_Util_Reset() {
+    GetTables();  // built while the scene loads, not in its first frame that draws
     s_state = State{TextureManagerRef(), TextureManagerRef(), {0}, {0}, {0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
                     nullptr, nullptr, nullptr};
 }
