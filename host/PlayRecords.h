@@ -48,11 +48,14 @@ constexpr size_t kMahjongLeague = 1232;       // the ranking league's next match
 constexpr size_t kMahjongLeagueSize = 16;     //   3 opponent ids and the rule pattern
 constexpr size_t kMahjongEventMatch = 1248;   // word: a story event asks for a game
 constexpr size_t kMahjongEventPlace = 1252;   // word: that game's final placing 1..4
-constexpr size_t kMahjongNameSlots = 1256;    // 4 x 32 bytes: the seats' names
+// word: the shooting gallery shows its manual before the next game while
+// set; a new game starts with it set (the gallery's block ends here).
+constexpr size_t kShootingShowManual = 1344;
+constexpr size_t kMahjongNameSlots = 1392;    // 4 x 32 bytes: the seats' names
 constexpr size_t kMahjongNameSlotSize = 32;
-constexpr size_t kMahjongDisplaySeat = 1384;  // word: the seat drawn at the bottom
-constexpr size_t kMahjongMenuCursor = 1388;   // word: the parlour menu's cursor
-constexpr size_t kMahjongEnd = 1392;
+constexpr size_t kMahjongDisplaySeat = 1520;  // word: the seat drawn at the bottom
+constexpr size_t kMahjongMenuCursor = 1524;   // word: the parlour menu's cursor
+constexpr size_t kMahjongEnd = 1528;
 }  // namespace MiniGameRecords
 
 // The completion records: seven lists (0 hostesses, 1 card sets, 2 dishes,

@@ -34,3 +34,11 @@ RandomGenerator* GetRandom();
 // 0..n-1, uniform, from the game's general generator; for n 0 the raw draw
 // (0..2^31-1, unreduced); 0 when n < 0.
 int RandomInt(int n);
+
+// The C library's generator (srand / rand) as the mini-games call it: the
+// classic 15-bit linear congruential draw. The runner's --seed is mixed into
+// every srand, so a game that seeds from the calendar clock still draws as
+// the road chose.
+void CRandom_Seed(uint32_t seed);
+// 0..32767.
+int CRandom_Next();

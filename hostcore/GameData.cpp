@@ -102,6 +102,11 @@ void Reset() {
     RestoreOwnRecords();
     for (GameRecord* r : GameDataInstance.records) r->Clear();
 }
+
+void StartNewGame() {
+    // What a new game holds that is not zero.
+    MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingShowManual, 1);
+}
 }  // namespace GameDataControl
 
 namespace {

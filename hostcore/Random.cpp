@@ -47,6 +47,21 @@ RandomGenerator* GetRandomGenerator() {
     return &generator;
 }
 
+namespace {
+uint32_t g_cRandomState = 1;
+uint32_t g_cRandomMix = 0;  // the runner's seed, 0 without one
+}  // namespace
+
+void CRandom_Seed(uint32_t seed) {
+    HOST_CALL(seed);
+    g_cRandomState = seed ^ g_cRandomMix;
+}
+
+int CRandom_Next() {
+    g_cRandomState = g_cRandomState * 1103515245u + 12345u;
+    return int((g_cRandomState >> 16) & 0x7FFF);
+}
+
 namespace RandomControl {
 void Seed(uint32_t seed) {
     // Spread the seed over each source's whole state, so that neighbouring
@@ -56,6 +71,8 @@ void Seed(uint32_t seed) {
     mixed *= 0x94D049BB133111EBull;
     mixed ^= mixed >> 29;
     GetRandomGenerator()->Seed(mixed);
+    g_cRandomMix = uint32_t(mixed);
+    g_cRandomState = 1u ^ g_cRandomMix;
     BattleRandomSource.state = uint32_t(mixed >> 32);
     // The battle locks its random source on the system tick at its start.
     FrameClockControl::SetSystemTick((mixed & 0xFFFFFFu) * 1000u);
@@ -66,6 +83,8 @@ namespace {
 void ResetRandom() {
     BattleRandomSource = RandomSource{1};
     *GetRandomGenerator() = RandomGenerator();
+    g_cRandomState = 1;
+    g_cRandomMix = 0;
 }
 StandIn::Module g_module("Random", &ResetRandom);
 }  // namespace

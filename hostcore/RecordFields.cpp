@@ -113,6 +113,7 @@ const Field kFields[] = {
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
     {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},
+    {kMiniGameRecords, "show_manual", MiniGameRecords::kShootingShowManual, kS32, 1, 4},
     {kPlayRecords, "totals", PlayRecordTotals::kTotals, kS32, PlayRecordTotals::kCount, 4},
     {kPlayRecords, "counters", PlayRecordCounters::kCounters, kS32, PlayRecordCounters::kCount, 4},
     {kPlayRecords, "completion_done", PlayRecordCompletion::kDone, kU8,

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "hostcore/control/DiskControl.h"
+#include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RandomControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
@@ -40,6 +41,8 @@ bool Prepare(const Options& o, std::string* error) {
             return *error = "--load: '" + o.load + "' " + why, false;
         if (!SaveDataDialogControl::ApplyImage(image, &why))
             return *error = "--load: '" + o.load + "' is not a usable save image: " + why, false;
+    } else {
+        GameDataControl::StartNewGame();
     }
     if (!o.recordsOut.empty() && !CanWrite(o.recordsOut, &why))
         return *error = "--records-out: '" + o.recordsOut + "' " + why, false;

@@ -61,7 +61,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kCredits, "credits"},
     {kDossier, "dossier"},
     {kVectorplay, "vectorplay"},
-    {kTargetrange, "targetrange"},
+    {kTargetrange, "targetrange", true},
     {kTilehall, "tilehall", true},
     {kMovie, "movie"},
     {kCatlounge, "catlounge"},
@@ -114,6 +114,8 @@ const SceneTableEntry kScenes[] = {
     {134, kTilehall, "SceneMahjongRank"},
     {135, kTilehall, "SceneMahjongRecord"},
     {138, kTilehall, "SceneMahjongNetMenu"},
+    // Shooting gallery (ours: the Parts give it no id).
+    {140, kTargetrange, "SceneTargetrange"},
     {200, kMovie, "SceneMovie"},
     {210, kBook, "SceneHitmanBook"},
     {211, kBook, "SceneProfileBook"},

@@ -226,6 +226,10 @@ void SetCueFrames(uint32_t frames) { State().cueFrames = frames; }
 void SetSlotTimes(int slot, float position, float length) {
     if (SoundState::Slot* s = SlotOf(slot)) s->position = position, s->length = length;
 }
+void SetStream(bool playing, float position) {
+    State().streamPlaying = playing;
+    State().streamPosition = position;
+}
 bool IsSlotPlaying(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
     return s && s->playing;

@@ -10,4 +10,7 @@ namespace GameDataControl {
 size_t RecordSize(GameRecordId id);
 // Zero every record and point every slot back at hostcore's own record (new game).
 void Reset();
+// The records of a new game (the runner's start without a prepared game):
+// the few words a new game does not leave at zero.
+void StartNewGame();
 }  // namespace GameDataControl

@@ -34,4 +34,7 @@ void SetSlotTimes(int slot, float position, float length);
 bool IsSlotPlaying(int slot);
 // How many frames a cue started with a handle plays (20 after a reset).
 void SetCueFrames(uint32_t frames);
+// The music stream as a test places it: whether it still plays (a stream
+// that ran out or was cut stops without a Stop) and where.
+void SetStream(bool playing, float position);
 }  // namespace SoundControl

@@ -101,6 +101,7 @@ TEST(MiniGameRecords, RecordsOfTheBlockOverlapNothing) {
         {"mahjong league", M::kMahjongLeague, M::kMahjongLeagueSize},
         {"event match", M::kMahjongEventMatch, 4},
         {"event placing", M::kMahjongEventPlace, 4},
+        {"shooting show-manual flag", M::kShootingShowManual, 4},
         {"name slots", M::kMahjongNameSlots, 4 * M::kMahjongNameSlotSize},
         {"display seat", M::kMahjongDisplaySeat, 4},
         {"menu cursor", M::kMahjongMenuCursor, 4},

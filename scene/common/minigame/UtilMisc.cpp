@@ -79,6 +79,12 @@ int Util_EaseSine(int amplitude, int t, int duration) {
     return int(amplitude * std::sin(t * (M_PI / 2.0) / duration));
 }
 
+int Util_IncCapped(int value, int cap) { return value >= cap ? cap : value + 1; }
+int Util_AddCapped(int value, int amount, int cap) {
+    const long long v = static_cast<long long>(value) + amount;
+    return v > cap ? cap : int(v);
+}
+
 int64_t Util_GetTime(int64_t* t) { return GetCalendarTime(t); }
 
 void Util_TaskStartHook() {}

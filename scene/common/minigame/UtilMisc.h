@@ -32,6 +32,9 @@ int Util_Percent(int total, int part);
 void Util_SetBit(uint32_t* bits, int n);
 void Util_ClearBit(uint32_t* bits, int n);
 bool Util_TestBit(uint32_t bits, int n);
+// value + 1 while below cap, else cap; value + amount held at cap.
+int Util_IncCapped(int value, int cap);
+int Util_AddCapped(int value, int amount, int cap);
 // b at t = 0, a at t = total (total > 0).
 int Util_Lerp(int a, int b, int total, int t);
 // amplitude * sin(t * pi / 2 / duration), truncated (duration > 0).

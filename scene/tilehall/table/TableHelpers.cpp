@@ -202,9 +202,4 @@ bool IsSafeForMarkedSeats(int seat, int seatMask, int tile) {
 
 int TileDoraValue(int tile) { return mahjongDoraValue(tile); }
 
-int Util_IncCapped(int value, int cap) { return value >= cap ? cap : value + 1; }
-int Util_AddCapped(int value, int amount, int cap) {
-    const long long v = static_cast<long long>(value) + amount;
-    return v > cap ? cap : int(v);
-}
 int Util_KeepMax(int value, int candidate) { return candidate > value ? candidate : value; }

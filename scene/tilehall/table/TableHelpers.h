@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/common/minigame/UtilMisc.h"
+
 struct GameMain;
 
 void PlayEffect(GameMain* gm, int layout, int node, int x, int y, const char* anim);
@@ -38,6 +40,4 @@ bool IsSafeAgainst(int seat, int tile);
 bool IsSafeForMarkedSeats(int seat, int seatMask, int tile);
 int TileDoraValue(int tile);
 
-int Util_IncCapped(int value, int cap);
-int Util_AddCapped(int value, int amount, int cap);
 int Util_KeepMax(int value, int candidate);

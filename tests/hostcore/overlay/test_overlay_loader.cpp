@@ -356,6 +356,7 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
                         {115, "parlormenus", "SceneRoulette"},
                         {136, "parlormenus", "SceneMahjongmenu"},
                         {130, "tilehall", "SceneTilehall"},
+                        {140, "targetrange", "SceneTargetrange"},
                         {200, "movie", "SceneMovie"},
                         {210, "book", "SceneHitmanBook"},
                         {1010, "net", "SceneNetMode"},
@@ -371,7 +372,7 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     EXPECT_STREQ(OverlayName(3), "battle");
     // The overlays that ship a resource pack.
     for (uint32_t id = 0; id < 100; ++id)
-        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 5 || id == 16 || id == 25 || id == 90)
+        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 5 || id == 15 || id == 16 || id == 25 || id == 90)
             << id << " " << (OverlayName(id) ? OverlayName(id) : "");
     // The overlays every disc holds: a missing image of another is not built yet.
     for (uint32_t id = 0; id < 100; ++id)
