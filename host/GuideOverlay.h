@@ -29,7 +29,6 @@ public:
     void SetPartText(int part, const char* text);
     // Every part back to hidden and without text (the buttons stay).
     void ResetParts();
-    void ClearButtons();
     // The bar's opacity, 0..100.
     void SetAlpha(float alpha);
     void Update(float dt);

@@ -178,8 +178,6 @@ public:
     // `hide` 1 hides the node, 0 shows it.
     void SetVisible(int hide);
     bool IsVisible() const { return visible_; }
-    // The node of id `id` under this one (the layout's node of that id).
-    CSENode* FindChild(int id);
     void SetText(const char* text);
     const std::string& Text() const { return text_; }
     // Child node `id` (made when first asked for; it advances with its parent).
@@ -202,7 +200,6 @@ private:
         boost::shared_ptr<CSENode> node;
     };
     float Length() const;
-    CSE* owner_ = nullptr;
     uint32_t anim_ = 0;
     float frame_ = 0.0f;
     bool paused_ = false;
@@ -211,6 +208,7 @@ private:
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     uint32_t colour_ = 0xFFFFFFFFu;
     std::string text_;
+    std::vector<Child> children_;
 };
 
 class CSE {

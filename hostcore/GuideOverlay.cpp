@@ -77,10 +77,6 @@ void GuideOverlay::ResetParts() {
     State().texts.clear();
     State().visible.clear();
 }
-void GuideOverlay::ClearButtons() {
-    HOST_CALL();
-    State().buttons.clear();
-}
 void GuideOverlay::SetAlpha(float alpha) {
     HOST_CALL(alpha);
     State().alpha = alpha;

@@ -366,7 +366,6 @@ void CSENode::SetVisible(int hide) {
     HOST_CALL(static_cast<const void*>(this), hide);
     visible_ = hide == 0;
 }
-CSENode* CSENode::FindChild(int id) { return owner_ ? owner_->GetNodeById(id) : nullptr; }
 void CSENode::SetText(const char* text) {
     HOST_CALL(static_cast<const void*>(this), text);
     text_ = text ? text : "";
@@ -421,7 +420,6 @@ CSENode* CSE::Find(std::vector<Slot>* nodes, int n) {
     auto at = std::lower_bound(nodes->begin(), nodes->end(), n, [](const Slot& s, int k) { return s.number < k; });
     if (at != nodes->end() && at->number == n) return at->node.get();
     at = nodes->insert(at, Slot{n, std::unique_ptr<CSENode>(new CSENode)});
-    at->node->owner_ = this;
     return at->node.get();
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
