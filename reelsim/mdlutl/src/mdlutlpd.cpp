@@ -21,3 +21,5 @@ int pdResult(int64_t collected, int64_t investment) {
     if (collected > investment) return 0;
     return collected < investment ? 1 : 2;
 }
+
+uint32_t pdWinRate(uint32_t winDays, uint32_t playDays) { return playDays ? winDays * 100 / playDays : 0; }

@@ -36,3 +36,5 @@ inline int pdEntryDay(uint32_t date) { return int(date >> 8 & 31); }
 int32_t pdBonusRatio(int32_t count, int32_t games);
 // 0 won, 1 lost, 2 even.
 int pdResult(int64_t collected, int64_t investment);
+// Win rate in percent; 0 without play days.
+uint32_t pdWinRate(uint32_t winDays, uint32_t playDays);

@@ -67,7 +67,6 @@ int pdMonthSumResult(const PdYear* y, int month) {
     if (month < 1 || month > 12) return 2;
     return pdResult(y->months[month - 1].collected, y->months[month - 1].investment);
 }
-uint32_t pdWinRate(uint32_t winDays, uint32_t playDays) { return playDays ? winDays * 100 / playDays : 0; }
 
 namespace {
 PdYearSort g_sort;

@@ -42,8 +42,6 @@ int32_t pdYearBuild(PdataStore* store, PdYear* year, PdView* view);
 void pdMonthSumBuild(PdataStore* store, PdMonthSum* sum, int year, int month);
 int pdYearResult(const PdYear* year);
 int pdMonthSumResult(const PdYear* year, int month);
-// Win rate in percent; 0 without play days.
-uint32_t pdWinRate(uint32_t winDays, uint32_t playDays);
 
 PdYearSort* pdYearSortCreate();
 void pdYearSortDelete();
