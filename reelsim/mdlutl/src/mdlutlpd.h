@@ -16,6 +16,11 @@ struct PdView {
     int32_t dayEntryCount;   // entries of the last month, day or year selected
     int32_t hasEntries;
     int32_t modified;
+    int32_t refresh;
+    int32_t popupDone;
+    int32_t origin;
+    int32_t focusCalendar;
+    int32_t topType;
     PdDate selDate;
     PdDate today;
 };
