@@ -1,5 +1,6 @@
-// hostcore's archives: numbered entries of a pack in memory (JobArchive), and
-// the card-game package read from the disc (CardArchive).
+// hostcore's archives: numbered entries of a pack in memory (JobArchive), the
+// card-game package read from the disc (CardArchive) and the parlour archive
+// of the roulette and the counters (ParlorArchive).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -48,4 +49,22 @@ public:
 private:
     std::vector<uint8_t> bytes_;
     JobArchive archive_;
+};
+
+// The parlour archive: res/parlor.pack on the disc, entries by number, read
+// as a job archive once loaded.
+class ParlorArchive : public JobArchive {
+public:
+    static constexpr const char* kDiscPath = "res/parlor.pack";
+    ParlorArchive();
+    ~ParlorArchive();
+    ParlorArchive(const ParlorArchive&) = delete;
+    ParlorArchive& operator=(const ParlorArchive&) = delete;
+    // Reads the archive; false (reported) when it is missing or damaged,
+    // and every entry is then missing.
+    bool Load();
+    void Unload();
+
+private:
+    std::vector<uint8_t> bytes_;
 };

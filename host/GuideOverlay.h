@@ -19,6 +19,7 @@ public:
     void StartCounter(int counter, int mode);
     bool IsCounterBusy(int counter);
     void RemoveButton(uint32_t button);
+    void ClearButtons();
     void RemoveButtonByLabel(int label);
     // Show parts a, b and c (-1: none).
     void SetPartVisible(int a, int b = -1, int c = -1);

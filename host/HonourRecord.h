@@ -11,6 +11,8 @@ namespace HonourRecord {
 // Honour 0..255 earned.
 void Award(GameRecord* honours, int honour);
 bool IsAwarded(GameRecord* honours, int honour);
+// The counters' name for IsAwarded.
+inline bool IsHeld(GameRecord* honours, int honour) { return IsAwarded(honours, honour); }
 // The honours a club visit may earn; the stand-in awards none yet, it records
 // the check.
 void CheckClub(GameRecord* honours, const uint8_t* hostess);

@@ -10,7 +10,7 @@ typedef PadState InputState;
 const InputState* GetInputState();
 
 // The input words of the card-game cursors: the direction-press word (newly
-// pressed directions; the stand-in has no key repeat), the press word and
+// pressed directions and the pad's auto-repeat of held ones), the press word and
 // the accepted buttons. SwapMode selects the word set and returns the
 // previous mode; the stand-in keeps the mode only.
 namespace CardInput {

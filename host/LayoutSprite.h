@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/Layout.h"
 #include "host/Types.h"
@@ -31,6 +34,15 @@ public:
     void GetPosition(Vector3* out);
     void SetPartScale(int part, float scale);
     void SetPartColor(int part, const uint8_t rgba[4]);
+    // The part's colour as ARGB (opaque white unless set).
+    uint32_t GetPartArgb(int part);
+    // The text a part shows (null or empty: none).
+    void SetPartText(int part, const char* text);
+    // Where a part lies on screen; the stand-in has no part geometry, so
+    // every part lies at the sprite's position.
+    void GetPartPosition(int part, Vector3* out);
+    // Moves a part within the sprite.
+    void SetPartOffset(int part, const Vector3* offset);
     void Update(float dt);
     void Draw();
 
@@ -43,7 +55,11 @@ private:
     uint16_t node_ = 0;
     uint32_t animKey_ = 0;
     Vector3 position_ = {0.0f, 0.0f, 0.0f};
-    std::map<int, bool> partHidden_;
+    // Parts shown or hidden explicitly, sorted by part (a flat list: menus
+    // switch dozens of parts in one frame).
+    std::vector<std::pair<int, bool>> partHidden_;
     std::map<int, float> partScale_;
     std::map<int, uint32_t> partColour_;
+    std::map<int, std::string> partText_;
+    std::map<int, Vector3> partOffset_;
 };

@@ -126,6 +126,10 @@ public:
     // The default row drawing; 1 when the row was drawn (it is on screen).
     int DrawRowDefault(const ListBoxRowDraw* row);
 
+    // The stand-in's list never animates: never busy.
+    bool IsBusy() const { return false; }
+    void SetVisible(int visible) { visible_ = visible != 0; }
+    bool IsVisible() const { return visible_; }
     bool IsActive() const { return active_; }
     int X() const { return x_; }
     int Y() const { return y_; }
@@ -137,6 +141,7 @@ public:
 private:
     void MoveTo(int row);
     bool active_ = false;
+    bool visible_ = true;
     uint32_t activeFrom_ = 0;
     bool initialised_ = false;
     int flag_ = 0;

@@ -48,6 +48,8 @@ public:
     void Draw() override;
     // The bone's world matrix, or null for a bone the model lacks.
     const Matrix4* FindBone(int bone);
+    // Poses a bone (a bone the model lacks is ignored).
+    void SetBoneMatrix(int bone, const Matrix4* m);
     Vector3 scale = {1.0f, 1.0f, 1.0f};
     Matrix4 world;
     bool translucent = false;

@@ -34,10 +34,20 @@ constexpr int kSkillSlotCount = 7;
 constexpr size_t kStyleValues = 180;  // 43 words
 constexpr int kStyleValueCount = 43;
 constexpr size_t kSessionWord = 352;  // word: the running session's state
+constexpr size_t kTownPosition = 432;  // 3 floats: the player's last position in the town
+constexpr size_t kTownAngle = 444;     // float
+constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
 void ResetSession(GameRecord* player);
 void PrepareSpecialMode(GameRecord* player);
 int GetSkillSlot(GameRecord* player, int index);
 int GetStyleValue(GameRecord* player, int index);
+// Whether the player runs in play mode `mode` (0 the normal game).
+int TestMode(GameRecord* player, int mode);
+// The town is entered and left (the stand-in notes it in kInTown).
+void EnterCity(GameRecord* player);
+void LeaveCity(GameRecord* player);
+// Brings the derived values up to date (the stand-in keeps none).
+void Refresh(GameRecord* player);
 }  // namespace PlayerData
 
 int GetHealth(GameRecord* player);

@@ -21,3 +21,22 @@ constexpr int kMax = 99999999;
 int GetCasinoChips(GameRecord* player);
 // Stores chips within 0..cap (cap <= 0: 0).
 void SetCasinoChips(GameRecord* player, int chips, int cap);
+
+// The gambling den's tokens (a word of the player record, after the chips).
+namespace DenTokens {
+constexpr size_t kTokens = 364;
+constexpr int kMax = 99999999;
+}  // namespace DenTokens
+int GetDenTokens(GameRecord* player);
+void SetDenTokens(GameRecord* player, int tokens);
+
+// The mahjong parlour's points: one balance, the statistics word the
+// mahjong parlour reads as its tip (a word of the mini-game records).
+namespace MahjongPoints {
+constexpr size_t kPoints = 64 + 4 * 273;  // MiniGameRecords::kMahjongStats, word 273
+constexpr int kMax = 99999999;
+}  // namespace MahjongPoints
+int GetMahjongPoints(GameRecord* miniGames);
+void SetMahjongPoints(GameRecord* miniGames, int points);
+// Tells the player record that the points changed (the stand-in records it).
+void PlayerData_UpdateMahjongPoints(GameRecord* player);

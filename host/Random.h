@@ -19,6 +19,10 @@ public:
     uint32_t Next();
     // 0..n-1 (0 for n 0): the draw the mini-games ask for.
     uint32_t Next(uint32_t n);
+    // The full 32-bit draw (Next gives 31 bits).
+    uint32_t Raw();
+    // 0 or 1, even odds.
+    int RandomBool();
 
 private:
     uint64_t state_ = 0x853C49E6748FEA9Bull;

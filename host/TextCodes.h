@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 constexpr size_t kSjisUcsTableBytes = 131072;
 
@@ -29,3 +30,18 @@ int SjisToUtf16(uint16_t* out, int outCount, const char* in);
 // units and a terminator (a number that does not fit is cut at the right).
 // Returns the units written.
 int FormatNumberText(uint16_t* out, int count, int value, int grouped, int minDigits);
+
+// One argument of WideSnprintf: a number or a text.
+struct WideArg {
+    WideArg(int v) : value(v), text(nullptr) {}
+    WideArg(const char* t) : value(0), text(t ? t : "") {}
+    int value;
+    const char* text;
+};
+// hostcore's formatter of display texts (the stand-in's texts are 8-bit).
+// The format is often a message text (disc data), so it is read here, never
+// handed to printf: "%d" takes the next number, "%s" the next text, "%%" a
+// '%'; a conversion without an argument left, or of another kind, is
+// written as it stands. out gets at most size - 1 characters and a
+// terminator. Returns the characters written.
+int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args);

@@ -36,22 +36,31 @@ bool JobArchive::GetEntry(int entry, JobEntry* out, int heap) {
 CardArchive::CardArchive() {}
 CardArchive::~CardArchive() {}
 
-bool CardArchive::Open() {
-    HOST_CALL();
-    Close();
+namespace {
+// A pack of the disc into `bytes`; false (reported, `what` naming it) when it
+// is missing or damaged.
+bool ReadDiscPack(const char* path, const char* what, std::vector<uint8_t>* bytes) {
     DiskFile file;
-    if (!file.ReadAll(kDiscPath)) {
-        HostError("card-game package %s could not be read", kDiscPath);
+    if (!file.ReadAll(path)) {
+        HostError("%s %s could not be read", what, path);
         return false;
     }
     const std::string problem = file.Size() > UINT32_MAX
                                     ? std::string("larger than a pack can be")
                                     : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
     if (!problem.empty()) {
-        HostError("card-game package %s is not a valid pack (%s)", kDiscPath, problem.c_str());
+        HostError("%s %s is not a valid pack (%s)", what, path, problem.c_str());
         return false;
     }
-    bytes_.assign(file.Data(), file.Data() + file.Size());
+    bytes->assign(file.Data(), file.Data() + file.Size());
+    return true;
+}
+}  // namespace
+
+bool CardArchive::Open() {
+    HOST_CALL();
+    Close();
+    if (!ReadDiscPack(kDiscPath, "card-game package", &bytes_)) return false;
     if (!archive_.Attach(bytes_.data(), uint32_t(bytes_.size()))) {
         bytes_.clear();
         return false;
@@ -74,4 +83,25 @@ bool CardArchive::GetEntry(int entry, JobEntry* out, int flag) {
         return false;
     }
     return archive_.GetEntry(entry, out, flag);
+}
+
+// --- the parlour archive
+
+ParlorArchive::ParlorArchive() {}
+ParlorArchive::~ParlorArchive() {}
+
+bool ParlorArchive::Load() {
+    HOST_CALL();
+    Unload();
+    if (!ReadDiscPack(kDiscPath, "parlour archive", &bytes_)) return false;
+    if (!Attach(bytes_.data(), uint32_t(bytes_.size()))) {
+        bytes_.clear();
+        return false;
+    }
+    return true;
+}
+
+void ParlorArchive::Unload() {
+    Attach(nullptr, 0);
+    bytes_.clear();
 }

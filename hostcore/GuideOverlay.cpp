@@ -42,6 +42,10 @@ void GuideOverlay::AddButton(uint32_t button, int label) {
         b.end());
     b.push_back(GuideOverlayControl::Button{button, label});
 }
+void GuideOverlay::ClearButtons() {
+    HOST_CALL();
+    State().buttons.clear();
+}
 void GuideOverlay::RemoveButton(uint32_t button) {
     HOST_CALL(button);
     auto& b = State().buttons;

@@ -21,7 +21,14 @@ int SwapMode(const InputState*, int mode) {
     Mode() = mode;
     return previous;
 }
-uint32_t DirectionPressed(const InputState* input) { return input ? input->pressed & 0xF0u : 0; }
+// The pad's auto-repeat counts for a direction still held in `input`.
+uint32_t DirectionPressed(const InputState* input) {
+    if (!input) return 0;
+    uint32_t repeated = 0;
+    for (uint32_t bit = kPadUp; bit <= kPadLeft; bit <<= 1)
+        if ((input->held & bit) && Pad::IsRepeated(bit)) repeated |= bit;
+    return (input->pressed & 0xF0u) | repeated;
+}
 uint32_t Pressed(const InputState* input) { return input ? input->pressed : 0; }
 uint32_t Enabled(const InputState*) { return 0xFFFFFFFFu; }
 }  // namespace CardInput

@@ -1,5 +1,7 @@
 #include "host/LayoutSprite.h"
 
+#include <algorithm>
+
 #include "host/Trace.h"
 #include "hostcore/control/LayoutSpriteControl.h"
 
@@ -17,6 +19,7 @@ struct LayoutSpriteAccess {
         for (const auto& p : s->partHidden_) (p.second ? v.hiddenParts : v.shownParts).push_back(p.first);
         v.partScale = s->partScale_;
         v.partColour = s->partColour_;
+        v.partText = s->partText_;
         return v;
     }
 };
@@ -44,7 +47,16 @@ void LayoutSprite::Rewind() { time_ = 0.0f; }
 void LayoutSprite::SetAnimTime(float seconds) { time_ = seconds; }
 bool LayoutSprite::IsPlaying() { return playing_; }
 void LayoutSprite::SetHidden(bool hidden) { hidden_ = hidden; }
-void LayoutSprite::SetPartHidden(int part, bool hidden) { partHidden_[part] = hidden; }
+void LayoutSprite::SetPartHidden(int part, bool hidden) {
+    if (partHidden_.empty()) partHidden_.reserve(64);
+    auto at = std::lower_bound(partHidden_.begin(), partHidden_.end(), part,
+                               [](const std::pair<int, bool>& p, int key) { return p.first < key; });
+    if (at != partHidden_.end() && at->first == part) {
+        at->second = hidden;
+        return;
+    }
+    partHidden_.insert(at, std::make_pair(part, hidden));
+}
 void LayoutSprite::SetPosition(const Vector3* position) {
     if (position) position_ = *position;
 }
@@ -54,6 +66,23 @@ void LayoutSprite::GetPosition(Vector3* out) {
 void LayoutSprite::SetPartScale(int part, float scale) { partScale_[part] = scale; }
 void LayoutSprite::SetPartColor(int part, const uint8_t rgba[4]) {
     partColour_[part] = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+uint32_t LayoutSprite::GetPartArgb(int part) {
+    auto it = partColour_.find(part);
+    if (it == partColour_.end()) return 0xFFFFFFFFu;
+    const uint32_t c = it->second;  // r | g << 8 | b << 16 | a << 24
+    return (c & 0xFF000000u) | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+void LayoutSprite::SetPartText(int part, const char* text) {
+    std::string& held = partText_[part];
+    if (held != (text ? text : "")) held = text ? text : "";
+}
+void LayoutSprite::GetPartPosition(int part, Vector3* out) {
+    (void)part;
+    if (out) *out = position_;
+}
+void LayoutSprite::SetPartOffset(int part, const Vector3* offset) {
+    if (offset) partOffset_[part] = *offset;
 }
 void LayoutSprite::Update(float dt) {
     if (!playing_) return;

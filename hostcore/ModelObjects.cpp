@@ -76,6 +76,10 @@ void SkeletonModel::SetBlendWeight(float weight) { HOST_CALL(static_cast<const v
 void SkeletonModel::Update() { HOST_CALL(static_cast<const void*>(this)); }
 void SkeletonModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }
 const Matrix4* SkeletonModel::FindBone(int bone) { return bone >= 0 && bone < kBoneCount ? &bones_[bone] : nullptr; }
+void SkeletonModel::SetBoneMatrix(int bone, const Matrix4* m) {
+    HOST_CALL(static_cast<const void*>(this), bone);
+    if (m && bone >= 0 && bone < kBoneCount) bones_[bone] = *m;
+}
 void PackHolder32::Load(const void* data, const void* textures) {
     State().skeletonPack = data != nullptr;
     HOST_CALL(data, textures);

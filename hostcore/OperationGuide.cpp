@@ -8,6 +8,7 @@
 // What the control reads of a guide.
 struct OperationGuideAccess {
     static bool IsOpen(const OperationGuide* g) { return g->open_; }
+    static void SetPageCount(OperationGuide* g, int count) { g->pageCount_ = count < 1 ? 1 : count; }
 };
 
 OperationGuide::OperationGuide() {}
@@ -26,10 +27,21 @@ bool OperationGuide::IsOpen() { return open_; }
 bool OperationGuide::HandleInput(const InputState* input) {
     HOST_CALL(static_cast<const void*>(this));
     if (!open_ || !input) return false;
-    // Any of CIRCLE or CROSS closes the last page.
+    // RIGHT and LEFT turn the pages; CIRCLE or CROSS closes the guide.
+    if ((input->pressed & kPadRight) && page_ + 1 < pageCount_) ShowPage(page_ + 1);
+    if ((input->pressed & kPadLeft) && page_ > 0) ShowPage(page_ - 1);
     if (input->pressed & (kPadCircle | kPadCross)) open_ = false;
     return true;
 }
+void OperationGuide::ShowPage(int page) {
+    page_ = page;
+    HostTrace::Event("OperationGuide::Page", page);
+    if (pageFn_) pageFn_(this, userData_, page_, layout_.get());
+}
+void OperationGuide::SetUserData(void* userData) { userData_ = userData; }
+void OperationGuide::SetPageCallback(OperationGuidePageFn fn) { pageFn_ = fn; }
+void OperationGuide::SetTextCallback(OperationGuidePageFn fn) { textFn_ = fn; }
+int OperationGuide::GetPageCount() { return pageCount_; }
 void OperationGuide::SetFlag(int flag) {
     flag_ = flag;
     HOST_CALL(static_cast<const void*>(this), flag);
@@ -41,9 +53,15 @@ void OperationGuide::SetLayout(const CseRef& layout, int hasPages) {
 void OperationGuide::Open() {
     open_ = true;
     HOST_CALL(static_cast<const void*>(this));
+    ShowPage(0);
 }
 void OperationGuide::Draw() {
-    if (open_) HOST_CALL(static_cast<const void*>(this));
+    if (!open_) return;
+    HOST_CALL(static_cast<const void*>(this));
+    if (textFn_) textFn_(this, userData_, page_, layout_.get());
 }
 
 bool OperationGuideControl::IsOpen(const OperationGuide* guide) { return OperationGuideAccess::IsOpen(guide); }
+void OperationGuideControl::SetPageCount(OperationGuide* guide, int count) {
+    OperationGuideAccess::SetPageCount(guide, count);
+}

@@ -42,6 +42,19 @@ int GetFreeSkill(GameRecord* player, int index) {
 }
 
 namespace PlayerData {
+int TestMode(GameRecord* player, int mode) { return HOST_RETURN(player && player->U8(kPlayMode) == mode ? 1 : 0, mode); }
+void EnterCity(GameRecord* player) {
+    HOST_CALL();
+    if (player) player->SetU8(kInTown, 1);
+}
+void LeaveCity(GameRecord* player) {
+    HOST_CALL();
+    if (player) player->SetU8(kInTown, 0);
+}
+void Refresh(GameRecord* player) {
+    (void)player;
+    HOST_CALL();
+}
 void ResetSession(GameRecord* player) {
     HOST_CALL();
     player->SetS32(kSessionWord, 0);

@@ -21,3 +21,19 @@ void SetCasinoChips(GameRecord* player, int chips, int cap) {
     if (cap < 0) cap = 0;
     player->SetS32(CasinoChips::kChips, chips < 0 ? 0 : chips > cap ? cap : chips);
 }
+
+int GetDenTokens(GameRecord* player) { return player ? player->S32(DenTokens::kTokens) : 0; }
+
+void SetDenTokens(GameRecord* player, int tokens) {
+    HOST_CALL(tokens);
+    if (player) player->SetS32(DenTokens::kTokens, tokens);
+}
+
+int GetMahjongPoints(GameRecord* miniGames) { return miniGames ? miniGames->S32(MahjongPoints::kPoints) : 0; }
+
+void SetMahjongPoints(GameRecord* miniGames, int points) {
+    HOST_CALL(points);
+    if (miniGames) miniGames->SetS32(MahjongPoints::kPoints, points);
+}
+
+void PlayerData_UpdateMahjongPoints(GameRecord* player) { HOST_CALL(static_cast<const void*>(player)); }

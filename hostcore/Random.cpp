@@ -33,6 +33,13 @@ uint32_t RandomGenerator::Next(uint32_t n) {
     return HOST_RETURN(draw, n);
 }
 
+uint32_t RandomGenerator::Raw() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return HOST_RETURN(uint32_t(state_ >> 32));
+}
+
+int RandomGenerator::RandomBool() { return HOST_RETURN(int(Raw() >> 31)); }
+
 RandomGenerator* GetRandom() { return GetRandomGenerator(); }
 
 RandomGenerator* GetRandomGenerator() {

@@ -38,6 +38,10 @@ const Field kFields[] = {
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
 
     {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
+    {kBattleSetup, "battle_id", BattleSetup::kBattleId, kS32, 1, 4},
+    {kBattleSetup, "approach", BattleSetup::kSetupWords, kS32, 1, 4},
+    {kBattleSetup, "enemy_group", BattleSetup::kEnemyGroup, kS32, 1, 4},
+    {kBattleSetup, "enemy_ids", BattleSetup::kEnemyIdA, kU16, 2, 2},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
@@ -48,8 +52,12 @@ const Field kFields[] = {
     {kPlayerData, "skill_slots", PlayerData::kSkillSlots, kS32, PlayerData::kSkillSlotCount, 4},
     {kPlayerData, "style_values", PlayerData::kStyleValues, kS32, PlayerData::kStyleValueCount, 4},
     {kPlayerData, "session_word", PlayerData::kSessionWord, kU32, 1, 4},
+    {kPlayerData, "town_position", PlayerData::kTownPosition, kF32, 3, 4},
+    {kPlayerData, "town_angle", PlayerData::kTownAngle, kF32, 1, 4},
+    {kPlayerData, "in_town", PlayerData::kInTown, kU8, 1, 1},
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
+    {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
 
     {kItemStore, "counts", ItemStore::kCounts, kU16, ItemStore::kItemCount, 2},
     {kItemStore, "bag_items", ItemStore::kBags, kU16, ItemStore::kBagCount * ItemStore::kBagSlots,
@@ -71,8 +79,6 @@ const Field kFields[] = {
     {kCityState, "leave_word", CityState::kLeaveWord, kU32, 1, 4},
     {kCityState, "requested_companion", CityState::kRequestedCompanion, kS32, 1, 4},
     {kCityState, "opening_script_taken", CityState::kOpeningScriptTaken, kU8, 1, 1},
-    {kCityState, "player_position", CityState::kPlayerPosition, kF32, 3, 4},
-    {kCityState, "player_angle", CityState::kPlayerAngle, kF32, 1, 4},
     {kCityState, "use_stored_position", CityState::kUseStoredPosition, kU8, 1, 1},
     {kCityState, "talk_byte", CityState::kTalkByte, kU8, 1, 1},
     {kCityState, "talk_result", CityState::kTalkResult, kS32, 1, 4},
@@ -94,6 +100,7 @@ const Field kFields[] = {
     {kCasinoSession, "table_flag", CasinoSession::kTableFlag, kS32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
+    {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},
     {kPlayRecords, "totals", PlayRecordTotals::kTotals, kS32, PlayRecordTotals::kCount, 4},
     {kPlayRecords, "counters", PlayRecordCounters::kCounters, kS32, PlayRecordCounters::kCount, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},

@@ -1,5 +1,7 @@
 #include "host/TextCodes.h"
 
+#include <cstdio>
+
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
@@ -90,3 +92,32 @@ void HeldTables(std::vector<const void*>* out) {
 }
 StandIn::Module g_module("TextCodes", &ForgetTables, &ForgetTables, &HeldTables);
 }  // namespace
+
+int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args) {
+    if (!out || size <= 0) return 0;
+    int k = 0;
+    auto put = [&](char c) {
+        if (k + 1 < size) out[k++] = c;
+    };
+    const WideArg* next = args.begin();
+    for (const char* c = format ? format : ""; *c; ++c) {
+        if (c[0] == '%' && c[1] == '%') {
+            put('%');
+            ++c;
+        } else if (c[0] == '%' && c[1] == 'd' && next != args.end() && !next->text) {
+            char digits[16];
+            std::snprintf(digits, sizeof(digits), "%d", next->value);
+            for (const char* d = digits; *d; ++d) put(*d);
+            ++next;
+            ++c;
+        } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {
+            for (const char* t = next->text; *t; ++t) put(*t);
+            ++next;
+            ++c;
+        } else {
+            put(*c);
+        }
+    }
+    out[k] = 0;
+    return k;
+}

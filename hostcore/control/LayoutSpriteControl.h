@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "host/LayoutSprite.h"
@@ -23,6 +24,7 @@ struct SpriteView {
     std::vector<int> hiddenParts;  // parts hidden explicitly, ascending
     std::map<int, float> partScale;
     std::map<int, uint32_t> partColour;  // r | g << 8 | b << 16 | a << 24
+    std::map<int, std::string> partText;
 };
 SpriteView View(const LayoutSprite* sprite);
 }  // namespace LayoutSpriteControl

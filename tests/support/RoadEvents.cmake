@@ -3,6 +3,9 @@
 # road_run(<command>...): runs the runner; fails unless it exits 0 without
 # reporting a fault, and leaves its printed lines in `out`.
 #
+# road_expect_records(<records file> <text>...): each text stands in the
+# file (a --records-out file); the script fails naming the first missing.
+#
 # road_expect_in_order(<events variable> <whose> <pattern>...): each pattern
 # matches one of the events, in this order; other events may come between.
 # On a miss the script fails with every event of the list.
@@ -36,4 +39,14 @@ function(road_run)
     message(FATAL_ERROR "the run reported a fault:\n${out}")
   endif()
   set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(road_expect_records file)
+  file(READ ${file} records)
+  foreach(want ${ARGN})
+    string(FIND "${records}" "${want}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the records do not read back ${want}: ${file}")
+    endif()
+  endforeach()
 endfunction()

@@ -16,6 +16,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
+#include "scene/casino/common/HelpPages.h"
 #include "scene/casino/common/SceneCasino.h"
 
 namespace {
@@ -66,9 +67,11 @@ void CasinoResource::Init() {
         gameIndex = table->gameIndex;
         LoadLayout(&operateLayout, table->guideLayout, table->guideTextures);
     }
-    // The host guide takes no page callbacks: FillGuidePage and
-    // DrawGuideTexts are called by whoever shows the pages.
     guide.Reset();
+    guide.SetLayout(operateLayout.cse, 1);
+    guide.SetUserData(this);
+    guide.SetPageCallback(&CasinoResource::OnGuidePage);
+    guide.SetTextCallback(&CasinoResource::OnGuideText);
     itemWindow.Init(this);
     CasinoSound::LoadBanks();
     betInfo.SetPlayerChips(betInfo.GetPlayerChips());
@@ -137,61 +140,28 @@ bool CasinoResource::HasUsableItem() {
 }
 
 namespace {
-// Record i of the help pages; false at the first unused record.
-bool HelpRecord(const uint8_t* pages, int i, int* page, int* kind, int* id, float* x, float* y) {
-    const uint8_t* r = pages + size_t(i) * CasinoResource::kHelpRecordSize;
-    if (ReadU8(r) == 0) return false;
-    *page = ReadU8(r + 1);
-    *kind = ReadU8(r + 2);
-    *id = ReadU16LE(r + 4);
-    *x = ReadF32LE(r + 8);
-    *y = ReadF32LE(r + 12);
-    return true;
+bool PokerTextHidden(int id) {
+    const bool highTables = CasinoSessionPtr && (CasinoSessionPtr->U8(CasinoSession::kFlags) & 1) != 0;
+    return id == kPokerHiddenText && !highTables;
 }
 }  // namespace
 
 void CasinoResource::FillGuidePage(OperationGuide* guidePtr, int page, CSE* layout) {
-    if (!layout) return;
-    int p, kind, id;
-    float x, y;
-    for (int i = 0; i < kHelpRecordCount && HelpRecord(helpPages, i, &p, &kind, &id, &x, &y); ++i) {
-        if (p != page || kind != 1) continue;
-        if (CSENode* node = layout->GetNodeById(id)) node->SetPosition(float(int(x)), float(int(y)));
-    }
     const TableSettings* table = FindTable(GetSceneId());
     if (!table) return;
-    char text[32];
-    std::snprintf(text, sizeof(text), "%d", page + 1);
-    if (CSENode* n = layout->GetNodeById(table->pageParts[0])) n->SetText(text);
-    if (CSENode* n = layout->GetNodeById(table->pageParts[1])) n->SetText("/");
-    // The host guide keeps no page count of its own: the help table's pages.
-    int pages = 0;
-    for (int i = 0; i < kHelpRecordCount && HelpRecord(helpPages, i, &p, &kind, &id, &x, &y); ++i)
-        if (p + 1 > pages) pages = p + 1;
-    (void)guidePtr;
-    std::snprintf(text, sizeof(text), "%d", pages);
-    if (CSENode* n = layout->GetNodeById(table->pageParts[2])) n->SetText(text);
+    // A page shown by a guide counts that guide's pages; without one, the table's.
+    const int pages = guidePtr ? guidePtr->GetPageCount() : HelpPages::CountPages(helpPages);
+    HelpPages::FillPage(helpPages, page, layout, table->pageParts, pages);
 }
 
 void CasinoResource::DrawGuideTexts(int page) {
-    int p, kind, id;
-    float x, y;
-    const bool pokerExtra = CasinoSessionPtr && (CasinoSessionPtr->U8(CasinoSession::kFlags) & 1) != 0;
-    for (int i = 0; i < kHelpRecordCount && HelpRecord(helpPages, i, &p, &kind, &id, &x, &y); ++i) {
-        if (p != page || kind != 0) continue;
-        if (gameIndex == 4 && id == kPokerHiddenText && !pokerExtra) continue;
-        char label[32];
-        std::snprintf(label, sizeof(label), "GH%d_%04d", gameIndex + 1, id);
-        // The stand-in draws no text: the label's text is looked up as the
-        // game would and handed to the trace.
-        GuideText_Draw(label, MessageTable::GetText(HashName(label)), x, y);
-    }
+    HelpPages::DrawTexts(helpPages, page, "GH%d_%04d", gameIndex + 1, gameIndex == 4 ? &PokerTextHidden : nullptr);
 }
 
-void CasinoResource::OnGuidePage(OperationGuide* g, void* user, uint8_t page, CSE* layout) {
+void CasinoResource::OnGuidePage(OperationGuide* g, void* user, int page, CSE* layout) {
     if (user) static_cast<CasinoResource*>(user)->FillGuidePage(g, page, layout);
 }
 
-void CasinoResource::OnGuideText(OperationGuide*, void* user, uint8_t page, CSE*) {
+void CasinoResource::OnGuideText(OperationGuide*, void* user, int page, CSE*) {
     if (user) static_cast<CasinoResource*>(user)->DrawGuideTexts(page);
 }

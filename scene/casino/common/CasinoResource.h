@@ -61,8 +61,9 @@ public:
     void FillGuidePage(OperationGuide* guide, int page, CSE* layout);
     // The texts of `page` at their places (the message labels it draws).
     void DrawGuideTexts(int page);
-    static void OnGuidePage(OperationGuide* guide, void* user, uint8_t page, CSE* layout);
-    static void OnGuideText(OperationGuide* guide, void* user, uint8_t page, CSE* layout);
+    // The guide's page and text callbacks (user: the resource).
+    static void OnGuidePage(OperationGuide* guide, void* user, int page, CSE* layout);
+    static void OnGuideText(OperationGuide* guide, void* user, int page, CSE* layout);
 
     int32_t stateId = 0;
     SceneCasino* scene;

@@ -140,17 +140,17 @@ TEST_F(ScreenTest, CaptionShowsOneKindAndPlaysOut) {
     EXPECT_EQ(HostTrace::Count("LayoutObject::Draw"), draws);  // hidden: not drawn
 }
 
-struct ChoiceCase {
+struct ScreenChoiceCase {
     const char* name;
     int kind;
     uint32_t pressed;
     uint32_t taken;  // 0: still waiting
 };
 
-class ChoicePromptTest : public ScreenTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class ChoicePromptTest : public ScreenTest, public ::testing::WithParamInterface<ScreenChoiceCase> {};
 
 TEST_P(ChoicePromptTest, TakesOnlyTheButtonsOfItsKind) {
-    const ChoiceCase& c = GetParam();
+    const ScreenChoiceCase& c = GetParam();
     LayoutControl::SetAnimationLength(BattleChoicePrompt::kLayoutKey, -1, 4.0f);
     BattleChoicePrompt prompt;
     prompt.Load(&resources);
@@ -167,16 +167,17 @@ TEST_P(ChoicePromptTest, TakesOnlyTheButtonsOfItsKind) {
     EXPECT_EQ(frames, 3);  // the taking animation plays out first
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ChoicePromptTest,
-                         ::testing::Values(ChoiceCase{"CircleOnly", 0, kPadCircle, kPadCircle},
-                                           ChoiceCase{"SquareRefused", 0, kPadSquare, 0},
-                                           ChoiceCase{"TriangleRefused", 0, kPadTriangle, 0},
-                                           ChoiceCase{"Triangle", 1, kPadTriangle, kPadTriangle},
-                                           ChoiceCase{"SquareBeforeCircle", 2, kPadSquare | kPadCircle, kPadSquare},
-                                           ChoiceCase{"TriangleRefusedByKind2", 2, kPadTriangle, 0},
-                                           ChoiceCase{"CircleBeforeTriangle", 3, kPadCircle | kPadTriangle, kPadCircle},
-                                           ChoiceCase{"CrossIgnored", 3, kPadCross, 0}),
-                         [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ChoicePromptTest,
+    ::testing::Values(ScreenChoiceCase{"CircleOnly", 0, kPadCircle, kPadCircle},
+                      ScreenChoiceCase{"SquareRefused", 0, kPadSquare, 0},
+                      ScreenChoiceCase{"TriangleRefused", 0, kPadTriangle, 0},
+                      ScreenChoiceCase{"Triangle", 1, kPadTriangle, kPadTriangle},
+                      ScreenChoiceCase{"SquareBeforeCircle", 2, kPadSquare | kPadCircle, kPadSquare},
+                      ScreenChoiceCase{"TriangleRefusedByKind2", 2, kPadTriangle, 0},
+                      ScreenChoiceCase{"CircleBeforeTriangle", 3, kPadCircle | kPadTriangle, kPadCircle},
+                      ScreenChoiceCase{"CrossIgnored", 3, kPadCross, 0}),
+    [](const ::testing::TestParamInfo<ScreenChoiceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ScreenTest, ChoicePromptNotOpenReportsRunning) {
     BattleChoicePrompt prompt;

@@ -121,6 +121,15 @@ TEST_F(ResourceTest, GuidePagesReadRecordsUpToTheFirstUnusedOne) {
     EXPECT_EQ("GH1_0001", HostTrace::Last("GuideText_Draw")->args[0].Text());
 }
 
+TEST_F(ResourceTest, TheOpenGuideShowsTheTablesHelpPages) {
+    Open(110);
+    HostTrace::Reset();
+    resource->guide.Open();  // as a first visit opens it
+    resource->guide.Draw();
+    ASSERT_EQ(1u, HostTrace::Count("GuideText_Draw"));
+    EXPECT_EQ("GH1_0001", HostTrace::Last("GuideText_Draw")->args[0].Text());
+}
+
 TEST_F(ResourceTest, PokerHelpText204NeedsTheSessionFlag) {
     Open(114);
     HostTrace::Reset();

@@ -28,7 +28,12 @@ table_road_write_pad(${OUT}/table.pad)
 # records) as read back; 0 when the records leave it out.
 function(stats_word records word var)
   math(EXPR at "64 + 4 * ${word}")
-  if(records MATCHES "\"${at}\": (-?[0-9]+)")
+  # Word 273, the parlour points, is a named field of the records.
+  set(key "\"${at}\"")
+  if(word EQUAL 273)
+    set(key "\"mahjong_points\"")
+  endif()
+  if(records MATCHES "${key}: (-?[0-9]+)")
     set(v ${CMAKE_MATCH_1})
     if(v GREATER 2147483647)
       math(EXPR v "${v} - 4294967296")

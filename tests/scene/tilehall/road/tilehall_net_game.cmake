@@ -69,7 +69,7 @@ endif()
 # The parlour points (statistics word 273) stay as the prepared game left them.
 foreach(peer 0 1)
   file(READ ${OUT}/net_${peer}.json records)
-  if(NOT records MATCHES "\"1156\": 30000[,\n}]")
+  if(NOT records MATCHES "\"mahjong_points\": 30000[,\n}]")
     message(FATAL_ERROR "peer ${peer}: a network game moved the parlour points")
   endif()
 endforeach()

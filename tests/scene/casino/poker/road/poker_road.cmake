@@ -21,16 +21,6 @@ foreach(v HOSTCORE SAVEGAME DISC OUT SRC)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-function(expect_records file)
-  file(READ ${file} records)
-  foreach(want ${ARGN})
-    string(FIND "${records}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "the records do not read back ${want}: ${file}")
-    endif()
-  endforeach()
-endfunction()
-
 road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_two_hands.pad --seed 7
          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/two_hands.jsonl
          --records-out ${OUT}/two_hands.json)
@@ -48,7 +38,7 @@ road_expect_in_order(events "the poker table's"
   "\"op\":\"SetCasinoChips\",\"args\":\\[5200,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[21,1200\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-expect_records(${OUT}/two_hands.json "\"money\": 250000, \"chips\": 5200," "\"totals\": {\"21\": 1200}, \"counters\": {\"21\": 2}")
+road_expect_records(${OUT}/two_hands.json "\"money\": 250000, \"chips\": 5200," "\"totals\": {\"21\": 1200}, \"counters\": {\"21\": 2}")
 
 execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -72,4 +62,4 @@ foreach(line ${events})
     message(FATAL_ERROR "the continue question was offered with the chips short: ${line}")
   endif()
 endforeach()
-expect_records(${OUT}/short.json "\"chips\": 0," "\"counters\": {\"21\": 1}")
+road_expect_records(${OUT}/short.json "\"chips\": 0," "\"counters\": {\"21\": 1}")

@@ -1,0 +1,24 @@
+// hostcore's shop window: the prize exchange the counters open. What it
+// sells comes from the shop id and the data blocks it is handed.
+#pragma once
+
+class ShopWindow {
+public:
+    ShopWindow();
+    ~ShopWindow();
+    ShopWindow(const ShopWindow&) = delete;
+    ShopWindow& operator=(const ShopWindow&) = delete;
+    void SetMode(int mode);
+    // Opens shop `shopId` with its goods (two blocks, either may be null).
+    void OpenShop(int shopId, const void* goods, const void* prices);
+    // The window takes the pad while open; CROSS leaves the shop.
+    void Update(float dt);
+    void Draw();
+    void Close();
+    // The player has left the shop.
+    bool IsFinished() const { return finished_; }
+
+private:
+    bool open_ = false;
+    bool finished_ = false;
+};
