@@ -49,6 +49,13 @@ uint16_t pdDayFindNext(PdataStore* store, uint16_t dayNumber, int step, const Na
     return kPdDayNone;
 }
 
+void pdDayNeighbours(PdataStore* store, const PdView* view, uint16_t* prev, uint16_t* next) {
+    uint16_t day = utlDateToDay(view->selDate.year, view->selDate.month, view->selDate.day);
+    bool room = utlPdataHasFree(store);
+    *prev = day == kDateInvalid ? kPdDayNone : pdDayFindNext(store, day, -1, view->shop, room);
+    *next = day == kDateInvalid ? kPdDayNone : pdDayFindNext(store, day, 1, view->shop, room);
+}
+
 int32_t pdDayFillPage(PdataStore* store, PdDayPage* page, int count, int first) {
     for (auto& s : page->slots) s = {kPdSlotNone, nullptr};
     utlPdataRewind(store);

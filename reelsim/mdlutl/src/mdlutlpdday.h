@@ -32,6 +32,9 @@ struct PdDayPage {
 void pdDayInit(PdDayPage* page);
 int32_t pdDayLoad(PdataStore* store, PdDayPage* page, PdView* view);
 uint16_t pdDayFindNext(PdataStore* store, uint16_t dayNumber, int step, const NameEntry* parlour, bool wantRoom);
+// The days "d-dec" and "d-inc" go to from the view's date: days with entries
+// (of the view's parlour), or days with room while the store has a free entry.
+void pdDayNeighbours(PdataStore* store, const PdView* view, uint16_t* prev, uint16_t* next);
 int32_t pdDayFillPage(PdataStore* store, PdDayPage* page, int count, int first);
 int32_t pdDaySlotKind(const PdDayPage* page, int n);
 PdataEntry* pdDaySlotEntry(const PdDayPage* page, int n);

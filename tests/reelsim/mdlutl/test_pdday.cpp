@@ -155,4 +155,26 @@ TEST_F(DayPageTest, FindNextSkipsToTheParloursDaysOrToDaysWithRoom) {
     EXPECT_EQ(pdDayFindNext(&store, utlDateToDay(2009, 12, 31), 1, nullptr, true), kPdDayNone);
 }
 
+TEST_F(DayPageTest, NeighbourDaysLookForRoomOnlyWhileTheStoreHasIt) {
+    PdataStore small{};
+    ASSERT_EQ(utlPdataInit(&small, osTag("PDBT"), 2), 1);
+    pdAddDefaultName(&small);
+    PdataRequest r{};
+    std::u16string north = W("North");
+    r.name = P(north);
+    r.record.date = utlPdataPackDate(2008, 2, 20);
+    ASSERT_NE(utlPdataAdd(&small, &r), nullptr);
+    view.shop = utlNameTblFind(&small.names, P(north));
+    uint16_t prev, next;
+    pdDayNeighbours(&small, &view, &prev, &next);
+    EXPECT_EQ(next, utlDateToDay(2008, 2, 11));  // room: the very next day
+    EXPECT_EQ(prev, utlDateToDay(2008, 2, 9));
+    r.name = nullptr;
+    ASSERT_NE(utlPdataAdd(&small, &r), nullptr);  // the store is full now
+    pdDayNeighbours(&small, &view, &prev, &next);
+    EXPECT_EQ(next, utlDateToDay(2008, 2, 20));
+    EXPECT_EQ(prev, kPdDayNone);
+    utlPdataTerm(&small);
+}
+
 }  // namespace
