@@ -110,3 +110,10 @@ void pdTopBuild(PdataStore* store, PdTopSummary* t, PdView* view) {
     t->winRate = uint16_t(pdWinRate(s.winDays, s.playDays));
     t->result = pdResult(t->collected, t->investment);
 }
+
+void pdTopEnterView(PdataStore* store, PdTopSummary* top, PdView* view) {
+    view->focusCalendar = 1;
+    view->origin = 2;
+    view->shop = nullptr;
+    pdTopBuild(store, top, view);
+}

@@ -35,6 +35,9 @@ void pdSumBuild(PdataStore* store, PdSum* sum, PdView* view);
 // "mark": 0 won, 1 lost, 2 even over the period.
 int pdSumMark(const PdSum* sum);
 void pdTopBuild(PdataStore* store, PdTopSummary* top, PdView* view);
+// The view state top's enter sets before it builds: no parlour filter, the
+// calendar focused on the next monthly visit.
+void pdTopEnterView(PdataStore* store, PdTopSummary* top, PdView* view);
 
 // Pages of the period totals: whether a page has data to show.
 constexpr int kPdSumPages = 5;

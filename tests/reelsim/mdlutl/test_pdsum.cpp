@@ -66,4 +66,15 @@ TEST_F(SummaryTest, TopSpansTheYearEndAndIgnoresTheParlourFilter) {
     EXPECT_EQ(t.period.spanDays, 1u);
 }
 
+TEST_F(SummaryTest, EnteringTopClearsTheParlourFilter) {
+    view.shop = Add(2008, 1, 1, 3000, 0, "North")->name;
+    view.focusCalendar = 0;
+    PdTopSummary t;
+    pdTopEnterView(&store, &t, &view);
+    EXPECT_EQ(view.shop, nullptr);
+    EXPECT_EQ(view.focusCalendar, 1);
+    EXPECT_EQ(view.origin, 2);
+    EXPECT_EQ(view.hasEntries, 1);
+}
+
 }  // namespace
