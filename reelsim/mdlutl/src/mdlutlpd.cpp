@@ -1,0 +1,25 @@
+#include "mdlutl/src/mdlutlpd.h"
+
+#include "zekos/src/oswstr.h"
+
+const uint16_t* pdDefaultName() {
+    static uint16_t name[kNameMaxChars + 1];
+    if (!name[0]) osUtf8ToWstr(name, "名称未設定", kNameMaxChars);
+    return name;
+}
+
+NameEntry* pdAddDefaultName(PdataStore* store) {
+    return utlNameTblAdd(&store->names, pdDefaultName(), nullptr, kNameFlagDefault);
+}
+
+int32_t pdBonusRatio(int32_t count, int32_t games) {
+    if (count <= 0 || count > games) return 0;
+    return int32_t(int64_t(games) * 10 / count);
+}
+
+int pdResult(int64_t collected, int64_t investment) {
+    if (collected > investment) return 0;
+    return collected < investment ? 1 : 2;
+}
+
+uint32_t pdWinRate(uint32_t winDays, uint32_t playDays) { return playDays ? winDays * 100 / playDays : 0; }

@@ -1,0 +1,45 @@
+// The play diary's shared view state and the helpers its modes share.
+#pragma once
+#include <cstdint>
+
+#include "mdlutl/src/utlpdata.h"
+
+struct PdDate {
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+};
+
+// The part of the view every mode reads and writes.
+struct PdView {
+    NameEntry* shop;         // parlour filter, null for all parlours
+    int32_t dayEntryCount;   // entries of the last month, day or year selected
+    int32_t hasEntries;
+    int32_t modified;
+    int32_t refresh;
+    int32_t popupDone;
+    int32_t origin;
+    int32_t focusCalendar;
+    int32_t topType;
+    PdDate selDate;
+    PdDate today;
+};
+
+constexpr int kPdDefaultRate = 50;
+
+// Adds the default parlour "名称未設定" to an empty store's name table.
+NameEntry* pdAddDefaultName(PdataStore* store);
+// The default parlour's name text.
+const uint16_t* pdDefaultName();
+
+// Entry date fields (year stored minus 2005).
+inline int pdEntryYear(uint32_t date) { return int(date & 15) + 2005; }
+inline int pdEntryMonth(uint32_t date) { return int(date >> 4 & 15); }
+inline int pdEntryDay(uint32_t date) { return int(date >> 8 & 31); }
+
+// One in N for a bonus count over games, in tenths; 0 unless 0 < count <= games.
+int32_t pdBonusRatio(int32_t count, int32_t games);
+// 0 won, 1 lost, 2 even.
+int pdResult(int64_t collected, int64_t investment);
+// Win rate in percent; 0 without play days.
+uint32_t pdWinRate(uint32_t winDays, uint32_t playDays);

@@ -1,0 +1,93 @@
+// The parlour editor's commit rules over the diary's name table.
+#include "DiaryFixture.h"
+#include "mdlutl/src/mdlutlpdedit.h"
+
+namespace {
+
+class ParlourEditTest : public DiaryTest {
+protected:
+    void SetUp() override {
+        DiaryTest::SetUp();
+        edit = pdEditCreate(&store, &view);
+    }
+    void TearDown() override {
+        pdEditDelete();
+        DiaryTest::TearDown();
+    }
+    PdEdit* edit = nullptr;
+    std::u16string Str(const uint16_t* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
+};
+
+TEST_F(ParlourEditTest, RenameCommitsUnlessAnotherParlourInUseHasTheName) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    Add(2008, 2, 1, 0, 0, "South");
+    pdEditOpen(north);
+    EXPECT_EQ(pdEditTakeName(P(W("North")), 2), 0);  // unchanged text is not taken
+    EXPECT_EQ(pdEditCommit(), 1);                       // its own name
+    EXPECT_EQ(view.modified, 1);
+
+    view.modified = 0;
+    pdEditOpen(north);
+    ASSERT_EQ(pdEditTakeName(P(W("South")), 2), 1);
+    EXPECT_EQ(pdEditCommit(), 0);
+    EXPECT_EQ(Str(north->name), W("North"));
+    EXPECT_EQ(view.modified, 0);
+    pdEditOpen(north);
+    EXPECT_EQ(pdEditTakeName(P(W("名称未設定")), 2), 1);
+    EXPECT_EQ(pdEditCommit(), 0);  // the default parlour is always in use
+}
+
+TEST_F(ParlourEditTest, RenameToAnUnusedTableNameExchangesTheIds) {
+    PdataEntry* e = Add(2008, 2, 1, 0, 0, "North");
+    NameEntry* north = e->name;
+    // A name the hall side shares stays in the table without entries.
+    NameEntry* old = utlNameTblAdd(&store.names, P(W("Old")), nullptr, kNameFlagOther);
+    ASSERT_EQ(old->refs, 0);
+    std::string northId(north->id, 16), oldId(old->id, 16);
+    pdEditOpen(north);
+    ASSERT_EQ(pdEditTakeName(P(W("Old")), 2), 1);
+    ASSERT_TRUE(pdEditSetRate(77));
+    ASSERT_EQ(pdEditCommit(), 1);
+    EXPECT_EQ(Str(e->name->name), W("Old"));
+    EXPECT_EQ(std::string(e->name->id, 16), oldId);
+    EXPECT_EQ(e->name->rate, 77);
+    EXPECT_EQ(Str(old->name), W("North"));
+    EXPECT_EQ(std::string(old->id, 16), northId);
+    EXPECT_EQ(utlNameTblCount(&store.names), 3);
+}
+
+TEST_F(ParlourEditTest, DefaultParlourKeepsNameAndRateButTakesAMemo) {
+    NameEntry* def = store.names.defaultEntry;
+    utlNameTblSetRate(def, 50);
+    pdEditOpen(def);
+    EXPECT_FALSE(pdEditSetRate(60));
+    pdEditTakeName(P(W("Mine")), 2);
+    ASSERT_EQ(pdEditTakeMemo(P(W("quiet hall")), 2), 1);
+    ASSERT_EQ(pdEditCommit(), 1);
+    EXPECT_EQ(Str(def->name), W("名称未設定"));
+    EXPECT_EQ(def->rate, 50);
+    EXPECT_EQ(Str(def->detail), W("quiet hall"));
+}
+
+TEST_F(ParlourEditTest, KeyboardResultsAreTakenOnlyWhenAcceptedAndUseful) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    pdEditOpen(north);
+    EXPECT_EQ(pdEditTakeName(P(W("")), 2), 0);
+    EXPECT_EQ(pdEditTakeName(P(W("East")), 1), 0);  // cancelled
+    EXPECT_EQ(pdEditGetChanged(), 0);
+    ASSERT_EQ(pdEditTakeMemo(P(W("one\ntwo\nthree\nfour")), 2), 1);
+    EXPECT_EQ(Str(edit->work.memo), W("one\ntwo\nthree\n"));
+    EXPECT_EQ(pdEditGetChanged(), 1);
+}
+
+TEST_F(ParlourEditTest, RemoveMovesEntriesToTheDefaultParlour) {
+    PdataEntry* e = Add(2008, 2, 1, 0, 0, "North");
+    NameEntry* north = e->name;
+    pdEditOpen(north);
+    pdEditRemove();
+    EXPECT_EQ(e->name, store.names.defaultEntry);
+    EXPECT_EQ(north->refs, 0);
+    EXPECT_EQ(view.modified, 1);
+}
+
+}  // namespace

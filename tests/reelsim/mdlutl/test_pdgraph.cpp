@@ -1,0 +1,97 @@
+// Graph periods, points, scale, bars and pins of the play diary.
+#include "DiaryFixture.h"
+#include "mdlutl/src/mdlutlpdgraphcalc.h"
+
+namespace {
+
+class GraphTest : public DiaryTest {
+protected:
+    PdGraphCalc calc;
+    PdGraph graph{};
+};
+
+TEST_F(GraphTest, MonthPeriodsSumDaysAndWinningDays) {
+    Add(2008, 2, 28, 1000, 3000);
+    Add(2008, 2, 29, 0, 1000);  // +1000 and -1500: played, not won
+    Add(2008, 2, 29, 1500, 0);
+    Add(2008, 4, 1, 0, 500);
+    Add(2009, 4, 1, 0, 500);
+    ASSERT_EQ(pdGraphCalcBuild(&store, &view, kPdGraphMonth, &calc), 3);
+    const PdGraphPeriod& feb = calc.periods[0];
+    EXPECT_EQ(feb.days, 2);
+    EXPECT_EQ(feb.winDays, 1);
+    EXPECT_EQ(feb.entries, 3);
+    EXPECT_EQ(feb.balance, 1500);
+    EXPECT_EQ(calc.periods[1].winDays, 1);  // the last day of a period still counts
+
+    pdGraphPoints(&store, &calc, 0, &graph);
+    EXPECT_EQ(graph.count, 29);
+    EXPECT_EQ(graph.points[27].value, 2000);
+    EXPECT_EQ(graph.points[28].value, -500);
+    EXPECT_EQ(graph.points[28].cumulative, 1500);
+    EXPECT_EQ(graph.minValue, -500);
+    EXPECT_EQ(graph.maxCumulative, 2000);
+
+    ASSERT_EQ(pdGraphCalcBuild(&store, &view, kPdGraphYear, &calc), 2);
+    EXPECT_EQ(calc.periods[0].days, 3);
+    pdGraphPoints(&store, &calc, 0, &graph);
+    EXPECT_EQ(graph.count, 12);
+    EXPECT_EQ(graph.points[1].value, 1500);
+    EXPECT_EQ(graph.points[3].cumulative, 2000);
+}
+
+TEST_F(GraphTest, CurrentPeriodFallsBackToTheNearestBefore) {
+    Add(2007, 3, 1, 0, 1);
+    Add(2008, 5, 1, 0, 1);
+    pdGraphCalcBuild(&store, &view, kPdGraphMonth, &calc);
+    EXPECT_EQ(pdGraphCalcCurrent(&calc, {2008, 5, 9}), 1);
+    EXPECT_EQ(pdGraphCalcCurrent(&calc, {2008, 2, 9}), 0);
+    EXPECT_EQ(pdGraphCalcCurrent(&calc, {2006, 2, 9}), 0);
+    EXPECT_EQ(pdGraphCalcCurrent(&calc, {2009, 2, 9}), 1);
+}
+
+TEST_F(GraphTest, ZeroBalancesGiveScaleZeroAndNoBars) {
+    Add(2008, 1, 5, 1000, 1000);
+    Add(2008, 7, 5, 0, 0);
+    pdGraphCalcBuild(&store, &view, kPdGraphYear, &calc);
+    pdGraphPoints(&store, &calc, 0, &graph);
+    const PdGraph* graphs[] = {&graph};
+    int32_t scale = pdGraphScale(graphs, 1);
+    EXPECT_EQ(scale, 0);
+    PdGraphRect r;
+    for (int i = 0; i < 12; ++i) EXPECT_FALSE(pdGraphBar(kPdGraphYear, i, graph.points[i].value, scale, &r));
+    EXPECT_EQ(pdGraphScaled(5, 0, 72), 0);
+}
+
+TEST_F(GraphTest, ScaleTakesTheLargestMagnitudeAndBarsHangBelowTheBase) {
+    PdGraph a{}, b{};
+    a.count = b.count = 1;
+    a.maxValue = 300, a.maxCumulative = 200, a.minValue = -50, a.minCumulative = 0;
+    b.maxValue = 0, b.maxCumulative = 100, b.minValue = -900, b.minCumulative = -400;
+    const PdGraph* graphs[] = {&a, &b};
+    EXPECT_EQ(pdGraphScale(graphs, 2), 900);
+    PdGraphRect r;
+    ASSERT_TRUE(pdGraphBar(kPdGraphMonth, 2, -450, 900, &r));
+    EXPECT_EQ(r.x, 11 + 10 + 2 * 11 - 5);
+    EXPECT_EQ(r.y, 72 + 87 + 1);
+    EXPECT_EQ(r.h, 36);
+    ASSERT_TRUE(pdGraphBar(kPdGraphYear, 0, 900, 900, &r));
+    EXPECT_EQ(r.y, 72 + 87 - 72);
+    EXPECT_EQ(r.w, 19);
+}
+
+TEST(PdGraphSet, FourthPinReplacesTheOldestAndPinningAgainUnpins) {
+    PdGraphSet s;
+    pdGraphSetInit(&s);
+    EXPECT_EQ(pdGraphSetToggle(&s, 10), 0);
+    EXPECT_EQ(pdGraphSetToggle(&s, 11), 1);
+    EXPECT_EQ(pdGraphSetToggle(&s, 12), 2);
+    EXPECT_EQ(pdGraphSetToggle(&s, 13), 0);  // period 10's slot
+    EXPECT_EQ(pdGraphSetSlotOf(&s, 10, 13), -1);
+    EXPECT_EQ(pdGraphSetSlotOf(&s, 13, 13), 0);
+    EXPECT_EQ(pdGraphSetToggle(&s, 12), -1);
+    EXPECT_EQ(pdGraphSetSlotOf(&s, 12, 12), 3);
+    EXPECT_EQ(pdGraphSetToggle(&s, 14), 2);  // the freed slot
+}
+
+}  // namespace
