@@ -27,8 +27,8 @@ void ResetEnemyTable() {
     street.valueHigh = 4001;
     street.words[0] = int32_t(0xC078B527u);  // the street's encounter script
     street.words[1] = 0;
-    street.bytes[0] = 1;  // behaviour kind
-    street.bytes[1] = 0;  // request kind
+    street.bytes[0] = 1;    // behaviour kind
+    street.bytes[1] = 0;    // request kind
     street.bytes[2] = 160;  // group
     EnemyTableControl::Set(street);
 }

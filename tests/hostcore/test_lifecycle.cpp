@@ -88,6 +88,7 @@
 #include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/GameMenuControl.h"
+#include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -457,6 +458,7 @@ const ResetCase kResetCases[] = {
     {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
     {"MapPointList", [] { MapPointList::Add(GetMapPointList(), 3, 0, nullptr, 0, 1, 2, 0); },
      [] { return GetMapPointList()->count == 0; }},
+    {"EnemyTable", [] { EnemyTableControl::Clear(); }, [] { return EnemyTable::Find(855) != nullptr; }},
 };
 
 // Modules whose reset their owners' tests prove.

@@ -268,7 +268,15 @@ bool EncountManager::TrySpawn(int place) {
 
 bool EncountManager::IsPromotableGroup(int group) {
     switch (group) {
-        case 1: case 2: case 3: case 4: case 16: case 17: case 18: case 19: case 21:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 21:
             return true;
         default:
             return false;

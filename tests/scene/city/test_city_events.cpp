@@ -68,7 +68,8 @@ TEST(CityEventCounter, ScaleFollowsTheBalanceFactor) {
         float factor;
         int expected;
     } cases[] = {{10, 1.0f, 10}, {10, 0.5f, 15}, {10, 1.5f, 2}, {4, 1.005f, 4}, {10, 2.0f, 1}, {10, 0.0f, 0}};
-    for (const auto& c : cases) EXPECT_EQ(ChanceCounter::Scale(c.base, c.factor), c.expected) << c.base << " " << c.factor;
+    for (const auto& c : cases)
+        EXPECT_EQ(ChanceCounter::Scale(c.base, c.factor), c.expected) << c.base << " " << c.factor;
 }
 
 TEST(CityEventCounter, RemainingOneSucceedsAndZeroNever) {
@@ -112,8 +113,8 @@ TEST(CityEventTables, PointCountsBeyondTheEntryLeaveTheTableEmpty) {
 }
 
 TEST(CityEventTables, WeightedPicksFavourTheFirstAndCountOnlyAHundred) {
-    const std::vector<uint8_t> bytes =
-        PointTable({{1, 10, 0, 0, {{1, 3, 855}, {2, 9, 700}}}, {2, 10, 0, 0, {{1, 1, 856}}}, {3, 11, 0, 0, {{1, 1, 900}}}});
+    const std::vector<uint8_t> bytes = PointTable(
+        {{1, 10, 0, 0, {{1, 3, 855}, {2, 9, 700}}}, {2, 10, 0, 0, {{1, 1, 856}}}, {3, 11, 0, 0, {{1, 1, 900}}}});
     EncountPoint points;
     ASSERT_TRUE(points.Attach(bytes.data(), uint32_t(bytes.size())));
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -156,9 +157,9 @@ TEST(CityEventClock, WholeSecondsCountAndCallbacksFireOnMultiples) {
 class CityEncounter : public city_test::CityFixture {
 protected:
     void UseEvents(int interval) {
-        files.files["CITY_EVENT_DATA"] = PackWriter::Build(
-            {{EncountManager::kPointsKey, PointTable({{7, 10, 60, -30, {{1, 1, 855}}}})},
-             {EncountManager::kRatesKey, RateTable(interval)}});
+        files.files["CITY_EVENT_DATA"] =
+            PackWriter::Build({{EncountManager::kPointsKey, PointTable({{7, 10, 60, -30, {{1, 1, 855}}}})},
+                               {EncountManager::kRatesKey, RateTable(interval)}});
     }
     int EnemiesOut() const { return town->citizens->lists[city::CitizenManager::kEnemies].Count(); }
     city::CityState* town = nullptr;
@@ -177,7 +178,8 @@ TEST_F(CityEncounter, AnEnemyComesWithinTheIntervalThenTheCooldownHoldsTheNext) 
     }
     ASSERT_EQ(EnemiesOut(), 1) << "after " << changes << " place changes";
     EXPECT_EQ(enc->state, 1);
-    auto* enemy = static_cast<city::CharacterBase*>(town->citizens->lists[city::CitizenManager::kEnemies].First()->item);
+    auto* enemy =
+        static_cast<city::CharacterBase*>(town->citizens->lists[city::CitizenManager::kEnemies].First()->item);
     EXPECT_EQ(enemy->roleFlags, 16u);
     EXPECT_EQ(enemy->cameraArea, 10);
     EXPECT_FLOAT_EQ(enemy->Position().x, 60.0f);
