@@ -66,12 +66,20 @@ constexpr size_t kRunSpeedFactor = 4;
 constexpr size_t kWitnessBlocked = 8;
 constexpr size_t kSpecialReactionBlocked = 9;
 constexpr size_t kReactionFlag = 10;
+// The street encounters: the interval factor (float, 0 reads 1.0), the
+// promotion factor (float) and the promotion value (word).
+constexpr size_t kEncounterFactor = 12;
+constexpr size_t kPromotionFactor = 16;
+constexpr size_t kPromotionValue = 20;
 }  // namespace BalanceTable
 int BalanceTable_GetAdhocHealthPercent(GameRecord* balance);
 float BalanceTable_GetRunSpeedFactor(GameRecord* balance);
 bool BalanceTable_IsWitnessBlocked(GameRecord* balance);
 bool BalanceTable_IsSpecialReactionBlocked(GameRecord* balance);
 bool BalanceTable_TestReactionFlag(GameRecord* balance);
+float BalanceTable_GetEncounterFactor(GameRecord* balance);
+float BalanceTable_GetPromotionFactor(GameRecord* balance);
+int BalanceTable_GetPromotionValue(GameRecord* balance);
 
 // The network team record: a count word and that many record ids after it;
 // the team's network points; a bit per network record achieved.

@@ -69,6 +69,7 @@ constexpr size_t kNetworkId = 332;     // word
 constexpr size_t kEnemyIdA = 336;      // 16-bit
 constexpr size_t kEnemyIdB = 338;      // 16-bit
 constexpr size_t kApproachFlag = 340;  // word: 1 a new request, 2 one was pending
+constexpr size_t kPromoted = 344;      // byte: the street enemy was promoted to a stronger one
 // --- the fighter records ---
 constexpr size_t kRecords = 380;
 constexpr size_t kRecordSize = 236;
@@ -133,4 +134,27 @@ void SetApproach(GameRecord* setup, int kind);
 // Writes the two 16-bit enemy ids; the stand-in also fills the enemies'
 // fighter records from them (the game resolves them when the battle loads).
 void SetEnemyIds(GameRecord* setup, int enemyA, int enemyB);
+// The enemy group of a battle value (the stand-in: its hundreds).
+int GetGroupOf(GameRecord* setup, int battleValue);
+void SetPromoted(GameRecord* setup, int promoted);
 }  // namespace BattleRequest
+
+// The battle set-up's enemy table: what a street enemy id is made of. The
+// stand-in holds a table of its own (hostcore/control/EnemyTableControl.h).
+namespace EnemyTable {
+struct Record {
+    int32_t enemyId;
+    int16_t characterId;
+    uint16_t valueLow;   // the battle value is drawn between the two, both included
+    uint16_t valueHigh;
+    int32_t words[2];    // passed through to the spawn description
+    uint8_t bytes[3];
+};
+struct LookRecord {
+    int16_t characterId;
+    int16_t variant;
+};
+// Null when the id is not in the table.
+const Record* Find(int enemyId);
+const LookRecord* FindLook(int characterId);
+}  // namespace EnemyTable

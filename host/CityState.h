@@ -25,6 +25,10 @@ constexpr size_t kNetworkStart = 53;        // byte
 constexpr size_t kLeaveWord = 56;           // word: cleared when the town is left
 constexpr size_t kRequestedCompanion = 60;  // word
 constexpr size_t kOpeningScriptTaken = 64;  // byte: see GetPendingScript
+// The crime-event record's share the town's event hub keeps between visits.
+constexpr size_t kEventBits = 68;         // word
+constexpr size_t kEventValue = 72;        // word
+constexpr size_t kCrimeInfoPending = 76;  // byte: the crime information is to be shown
 
 int GetCostume(GameRecord* city);
 void SetCostume(GameRecord* city, int costume);
@@ -59,6 +63,14 @@ void ResetForTitle(GameRecord* city);
 // towns have one, 1).
 int GetMapVariant(GameRecord* city, int angle);
 }  // namespace CityState
+
+namespace CrimeEventState {
+uint32_t GetEventBits(GameRecord* city);
+void SetEventBits(GameRecord* city, uint32_t bits);
+int GetEventValue(GameRecord* city);
+void SetEventValue(GameRecord* city, int value);
+bool IsCrimeInfoPending(GameRecord* city);
+}  // namespace CrimeEventState
 
 // The player's position and facing in the town, kept between visits in
 // the player record (PlayerData::kTownPosition, kTownAngle).

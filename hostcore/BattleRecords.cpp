@@ -131,6 +131,21 @@ bool BalanceTable_TestReactionFlag(GameRecord* balance) {
     return Fits(balance, BalanceTable::kReactionFlag, 1) && balance->U8(BalanceTable::kReactionFlag) != 0;
 }
 
+float BalanceTable_GetEncounterFactor(GameRecord* balance) {
+    const float f = Fits(balance, BalanceTable::kEncounterFactor, 4) ? balance->F32(BalanceTable::kEncounterFactor) : 0.0f;
+    return HOST_RETURN(f > 0.0f ? f : 1.0f);
+}
+
+float BalanceTable_GetPromotionFactor(GameRecord* balance) {
+    return HOST_RETURN(Fits(balance, BalanceTable::kPromotionFactor, 4) ? balance->F32(BalanceTable::kPromotionFactor)
+                                                                        : 0.0f);
+}
+
+int BalanceTable_GetPromotionValue(GameRecord* balance) {
+    return HOST_RETURN(Fits(balance, BalanceTable::kPromotionValue, 4) ? balance->S32(BalanceTable::kPromotionValue)
+                                                                       : 0);
+}
+
 bool NetTeam_Contains(GameRecord* team, int recordId) {
     HOST_CALL(recordId);
     if (!Fits(team, NetTeam::kCount, 4)) return false;

@@ -123,6 +123,13 @@ void SetOffline(GameRecord* setup, int flag) {
     setup->SetU8(BattleSetup::kOffline, uint8_t(flag));
 }
 
+int GetGroupOf(GameRecord*, int battleValue) { return HOST_RETURN(battleValue / 100, battleValue); }
+
+void SetPromoted(GameRecord* setup, int promoted) {
+    HOST_CALL(promoted);
+    setup->SetU8(BattleSetup::kPromoted, uint8_t(promoted));
+}
+
 int GetEncounterType(GameRecord*, int battleId) { return HOST_RETURN(battleId / 1000, battleId); }
 
 void SetApproach(GameRecord* setup, int kind) {

@@ -9,6 +9,20 @@
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 
+namespace CrimeEventState {
+uint32_t GetEventBits(GameRecord* city) { return city->U32(CityState::kEventBits); }
+void SetEventBits(GameRecord* city, uint32_t bits) {
+    HOST_CALL(bits);
+    city->SetU32(CityState::kEventBits, bits);
+}
+int GetEventValue(GameRecord* city) { return city->S32(CityState::kEventValue); }
+void SetEventValue(GameRecord* city, int value) {
+    HOST_CALL(value);
+    city->SetS32(CityState::kEventValue, value);
+}
+bool IsCrimeInfoPending(GameRecord* city) { return city->U8(CityState::kCrimeInfoPending) != 0; }
+}  // namespace CrimeEventState
+
 namespace CityState {
 int GetCostume(GameRecord* city) { return city->S32(kCostume); }
 void SetCostume(GameRecord* city, int costume) {

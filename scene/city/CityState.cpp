@@ -24,6 +24,7 @@
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityStub.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CDossierNet.h"
 #include "scene/city/character/CharacterShadow.h"
 #include "scene/city/character/CharacterTypeC.h"
@@ -101,6 +102,7 @@ CityState::CityState()
       effects(nullptr),
       citizenIds(nullptr),
       citizens(nullptr),
+      eventHub(nullptr),
       routeGraph(nullptr),
       listTable(nullptr),
       restrictTable(nullptr),
@@ -116,6 +118,7 @@ CityState::CityState()
     cameraAdjust = SceneNew<CameraAdjust>();
     player = SceneNew<PlayerTypeBMale>();
     citizens = SceneNew<CitizenManager>();
+    eventHub = SceneNew<CityEventHub>();
     sequenceManager = SceneNew<CitySequenceManager>();
     ambience = SceneNew<CityAmbiencePlayer>();
     doorSounds = SceneNew<DoorSoundTable>();
@@ -169,6 +172,7 @@ CityState::~CityState() {
     SceneDelete(sequenceManager);
     SceneDelete(doorSounds);
     SceneDelete(ambience);
+    SceneDelete(eventHub);
     SceneDelete(citizens);
     SceneDelete(player);
     SceneDelete(cameraAdjust);
@@ -303,7 +307,7 @@ bool CityState::Load() {
     LoadPlaceAndSounds();
     if (stub) stub->Init(resourceNames);
     GetTempHeap()->Reset();
-    // The event hub is not built yet.
+    eventHub->Enter(resourceNames);
 
     ResourceManager* rm = GetResourceManager();
     rm->SetArchive("city.cpk");
@@ -568,6 +572,7 @@ void CityState::Leave() {
     if (registry) registry->Clear();
     if (motionSpeed) motionSpeed->Release();
     if (sequenceManager) sequenceManager->Finalize();
+    if (eventHub) eventHub->Leave();
     if (ambience) ambience->Term();
     if (doorSounds) doorSounds->Reset();
     if (cameraAdjust) cameraAdjust->Release();

@@ -18,6 +18,7 @@ class CityArenas;
 class DoorSoundTable;
 class CityResourceNames;
 class CityStub;
+class CityEventHub;
 class DrawList;
 class MotionLibrary;
 class RouteGraph;
@@ -159,6 +160,7 @@ public:
     CityEffects* effects;
     CitizenIdList* citizenIds;
     CitizenManager* citizens;
+    CityEventHub* eventHub;
     RouteGraph* routeGraph;
     ListTable* listTable;
     TableHolder* restrictTable;

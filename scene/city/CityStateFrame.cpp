@@ -22,6 +22,7 @@
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/CityStub.h"
 #include "scene/city/character/CharacterShadow.h"
@@ -135,8 +136,11 @@ void CityState::LoadPendingMap(float dt) {
 
 void CityState::UpdateFrame(float dt) {
     placeLoader->Update(dt);
-    // The chat balloons and the event hub are not built yet.
-    if (!MessageBusy()) UpdateMap(dt);
+    // The chat balloons are not built yet.
+    if (!MessageBusy()) {
+        UpdateMap(dt);
+        eventHub->Update(dt);
+    }
     RefreshArea(dt);
     cameraManager->Update(dt);
     cameraAdjust->Update(dt);
@@ -179,10 +183,13 @@ void CityState::RefreshArea(float) {
     // The change the map's last update reported is taken once.
     if (!areas || !areas->changed) return;
     areas->changed = false;
-    // The player record's zoom request, the event hub, the companions and
-    // the area-name banner are not built yet.
+    // The player record's zoom request, the companions and the area-name
+    // banner are not built yet.
     if (citizens) citizens->OnSceneStep();
     const int id = areas->GetCurrentAngle();
+    // The place loader does not change places yet: a new camera area is the
+    // place change the events get their chance at.
+    if (eventHub) eventHub->OnPlaceEntered(id);
     if (const uint8_t* record = areas->GetCurrentArea()) {
         const CameraArea area(record);
         const float placeZoom = placeSetup->SceneFloat(0);
@@ -230,7 +237,8 @@ void CityState::Draw() {
     postEffect->BeginBlurPass();
     drawList->Add(player);
     if (citizens) citizens->Draw();
-    // The character icons are not built yet; nor is the event hub.
+    // The character icons are not built yet.
+    eventHub->Draw3D();
     fog->Disable();
     effects->Draw();
     fog->Apply();
@@ -250,6 +258,7 @@ void CityState::Draw() {
         // Does not draw the balloons yet.
         dossier->Draw2D();
     }
+    eventHub->Draw2D();
     sequenceManager->Draw();
     if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();

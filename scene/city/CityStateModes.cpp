@@ -16,6 +16,7 @@
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
 #include "scene/city/CityState.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -88,7 +89,10 @@ void CityState::OnSequenceEnd(bool pending) {
     }
     // Ended at once, or told to the network partners: nothing for the town to do.
     if (pending) return;
-    // The event hub is not built yet: no town event of kind 3 or 4 runs.
+    if (eventHub && (eventHub->HasEventOfKind(3) || eventHub->HasEventOfKind(4))) {
+        RequestMode(kModeEvent);
+        return;
+    }
     if (IsModeInterruptible()) RequestMode(kModeFreeRoam);
 }
 

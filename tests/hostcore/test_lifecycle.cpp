@@ -89,6 +89,7 @@
 #include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/GameMenuControl.h"
+#include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -464,6 +465,7 @@ const ResetCase kResetCases[] = {
          GetTabWindow()->SetTitle("title");
      },
      [] { return GetTabWindow()->TabCount() == 0 && GetTabWindow()->Title().empty(); }},
+    {"EnemyTable", [] { EnemyTableControl::Clear(); }, [] { return EnemyTable::Find(855) != nullptr; }},
 };
 
 // Modules whose reset their owners' tests prove.

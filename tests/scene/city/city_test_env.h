@@ -132,6 +132,8 @@ struct CityFiles {
         place.starts.push_back(StartRecord(0, 0, 0));
         areaEntries = {{0xE100C88Au, Bytes("DOSSIER")}, {kKeyInBoth, Bytes("AREA")}};
         files["CITY_DATA_COMMON"] = PackWriter::Build({{kKeyInBoth, Bytes("COMMON")}, {kKeyCommonOnly, Bytes("ONLY")}});
+        // No event tables: no encounters unless a test adds them.
+        files["CITY_EVENT_DATA"] = PackWriter::Build({{HashName("no_events"), Bytes("-")}});
         files["SEQ_MAIN"] = PackWriter::Build({{MainScriptKey(), Compiled("label start\nwait 2\nend\n")}});
         files["SEQ_COMMON"] = PackWriter::Build({{HashName("common_script"), Compiled("end\n")}});
         files["CITY_COMMON_CSE"] = PackWriter::Build({{0x5CAE84DDu, Bytes("NETPAGE")}});

@@ -1,0 +1,221 @@
+#include "scene/city/event/CityEventHub.h"
+
+#include <cmath>
+
+#include "common/bytes/Bytes.h"
+#include "host/CityState.h"
+#include "host/GameData.h"
+#include "host/GameFlags.h"
+#include "host/PlayerData.h"
+#include "host/Random.h"
+#include "scene/city/CityResourceNames.h"
+#include "scene/city/CityState.h"
+#include "scene/city/event/EncountManager.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace city {
+namespace {
+int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+}  // namespace
+
+const void* BinaryHeader::Attach(const void* table, uint32_t magic) {
+    if (!table) return nullptr;
+    data = static_cast<const uint8_t*>(table);
+    records_ = ReadU32LE(data) == magic ? data + kHeaderSize : nullptr;
+    return records_;
+}
+
+uint32_t BinaryHeader::Count() const { return records_ ? ReadU32LE(data + 8) : 0; }
+
+int BinaryHeader::IndexOf(uint32_t key) const {
+    int lo = 0, hi = int(Count()) - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const uint32_t k = GetKey(mid);
+        if (k == key) return mid;
+        if (k < key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
+
+bool ICityEvent::IsOnStreet() const { return GetPlaceCategory(placeId) == 0; }
+
+int ChanceCounter::Scale(int base, float factor) {
+    if (factor >= 2.0f) return 1;
+    if (factor <= 0.0f) return 0;
+    if (factor <= 1.0f) return int(float(base) * (2.0f - factor));
+    const int p = int((factor - 1.0f) * 100.0f);
+    if (p <= 0) return base;
+    const int upper = ClampInt(base, 2, 10);
+    return ClampInt(100 / p, 2, upper);
+}
+
+void ChanceCounter::Reset(int newBase, float factor) {
+    remaining = Scale(newBase, factor);
+    base = remaining;
+}
+
+bool ChanceCounter::Roll(unsigned tries) {
+    if (remaining == 0) return false;
+    for (unsigned i = 0; i < tries; ++i) {
+        if (RandomInt(remaining) == 0) return true;
+        if (--remaining == 0) return false;
+    }
+    return false;
+}
+}  // namespace city
+
+CityEventHub::CityEventHub() {
+    watch = SceneNew<CityEventWatch>();
+    crimes = SceneNew<city::CrimeEventManager>();
+    encounters = SceneNew<city::EncountManager>();
+    repayments = SceneNew<city::RepaymentManager>();
+    marker = SceneNew<city::EventPointMarker>();
+    nightclub = SceneNew<city::CityNightclubManager>();
+    slot = SceneNew<city::CitySlotManager>();
+    jobs = SceneNew<city::CityArbeitManager>();
+}
+
+CityEventHub::~CityEventHub() {
+    SceneDelete(jobs);
+    SceneDelete(slot);
+    SceneDelete(nightclub);
+    SceneDelete(repayments);
+    SceneDelete(watch);
+    SceneDelete(encounters);
+    SceneDelete(crimes);
+    SceneDelete(marker);
+}
+
+void CityEventHub::Enter(CityResourceNames* names) {
+    const void* pack = names ? names->EventData() : nullptr;
+    encounters->Enter(pack);
+    crimes->Enter(pack);
+    watch->Enter(pack);
+    repayments->Enter(pack);
+    marker->Enter(pack);
+    nightclub->Enter(pack);
+    slot->Enter(pack);
+    jobs->Enter(pack);
+    const bool network = city::CityState::IsNetworkMode();
+    if (CrimeEventState::IsCrimeInfoPending(CityStatePtr) && !network && names) {
+        crimeInfoData = names->CrimeInfo();
+        crimes->SetCrimeInfo(crimeInfoData, kCrimeInfoLayout);
+    }
+    if (!network) AddPeriodicCallback(&city::CitySlotManager::OnMinute, 60, slot);
+    playSeconds = 0;
+    secondFraction = 0.0f;
+    eventBits = CrimeEventState::GetEventBits(CityStatePtr);
+    eventValue = CrimeEventState::GetEventValue(CityStatePtr);
+}
+
+void CityEventHub::Leave() {
+    jobs->Leave();
+    slot->Leave();
+    nightclub->Leave();
+    repayments->Leave();
+    watch->Leave();
+    encounters->Leave();
+    crimes->Leave();
+    marker->Leave();
+    CrimeEventState::SetEventBits(CityStatePtr, eventBits);
+    CrimeEventState::SetEventValue(CityStatePtr, eventValue);
+}
+
+void CityEventHub::Update(float dt) {
+    if (!city::CityState::IsNetworkMode()) {
+        if (GetPlayMode(PlayerDataPtr) != 1) {
+            crimes->Update(dt);
+            repayments->Update(dt);
+            marker->Update(dt);
+            nightclub->Update(dt);
+            slot->Update(dt);
+            jobs->Update(dt);
+        }
+        watch->Update(dt);
+    }
+    encounters->Update(dt);
+    TickClock(dt);
+}
+
+void CityEventHub::Draw3D() { marker->Draw(); }
+
+int CityEventHub::PlaceEventFlags(int) { return 0; }
+
+bool CityEventHub::OnPlaceEntered(int placeId) {
+    watch->OnPlaceEntered(placeId);
+    city::CityState* cs = city::CityState::Current();
+    const bool idle = cs && cs->sequenceManager && cs->sequenceManager->IsIdle();
+    const bool playMode1 = GetPlayMode(PlayerDataPtr) == 1;
+    const bool network = city::CityState::IsNetworkMode();
+    if (watch->state != 1) {
+        placeFlags = PlaceEventFlags(placeId);
+        if (!playMode1 && !network && idle && !GameFlagTest(kCrimesOffFlag) && !(placeFlags & (2 | 4)))
+            crimes->OnPlaceEntered(placeId);
+        placeFlags = PlaceEventFlags(placeId);
+        if (idle && !(placeFlags & (2 | 4 | 8))) {
+            if (network || (!GameFlagTest(kEventsOffFlag) && !GameFlagTest(kEncountersOffFlag)))
+                encounters->OnPlaceEntered(placeId);
+        }
+        if (!playMode1 && !GameFlagTest(kCrimesOffFlag) && placeFlags == 0) repayments->OnPlaceEntered(placeId);
+    }
+    if (playMode1) return true;
+    crimes->SetLastPlace(placeId);
+    jobs->OnPlaceEntered(placeId);
+    nightclub->OnPlaceEntered(placeId);
+    slot->OnPlaceEntered(placeId);
+    if (::CityState::GetDistrict(CityStatePtr) == 1 && GameFlagTest(kMarkerFlag))
+        marker->OnPlaceEntered(placeId, watch->state != 1 && PlaceEventFlags(placeId) == 0);
+    return true;
+}
+
+bool CityEventHub::IsEnabled() const { return watch->state != 1 && !GameFlagTest(kEventsOffFlag); }
+
+bool CityEventHub::HasEventOfKind(int) const { return false; }
+
+bool CityEventHub::TestEventBit(int bit) const { return bit >= 0 && bit < 32 && (eventBits >> bit) & 1u; }
+
+void CityEventHub::SetEventBit(int bit) {
+    if (bit < 0 || bit >= 32) return;
+    eventBits |= 1u << bit;
+    CrimeEventState::SetEventBits(CityStatePtr, eventBits);
+}
+
+void CityEventHub::ClearEventBit(int bit) {
+    if (bit < 0 || bit >= 32) return;
+    eventBits &= ~(1u << bit);
+    CrimeEventState::SetEventBits(CityStatePtr, eventBits);
+}
+
+void CityEventHub::SetEventValue(int value) {
+    eventValue = value;
+    CrimeEventState::SetEventValue(CityStatePtr, value);
+}
+
+bool CityEventHub::AddPeriodicCallback(void (*callback)(void*), int intervalSeconds, void* user) {
+    // The clock takes the play seconds modulo the interval.
+    if (!callback || intervalSeconds <= 0) return false;
+    callbacks.push_back({callback, intervalSeconds, user});
+    return true;
+}
+
+void CityEventHub::TickClock(float dt) {
+    secondFraction += dt;
+    if (secondFraction < 1.0f) return;
+    const float whole = std::floor(secondFraction);
+    playSeconds += int(whole);
+    secondFraction -= whole;
+    // hostcore's play-time record is not in the stand-in yet: the play time
+    // does not advance with the clock.
+    for (size_t i = 0; i < callbacks.size(); ++i) {
+        const city::PeriodicCallback& c = callbacks[i];
+        if (unsigned(playSeconds) % unsigned(c.intervalSeconds) == 0) c.callback(c.user);
+    }
+}

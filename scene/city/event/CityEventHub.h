@@ -1,0 +1,147 @@
+// The town's happenings behind one hub: a watch over event characters and
+// seven event managers (crimes, street encounters, repayments, the
+// event-point marker, club visits, the slot corner and job offers), a clock
+// of whole play seconds with periodic callbacks, and event bits and an
+// event value kept in the crime-event record between visits.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+class CityResourceNames;
+
+namespace city {
+class EncountManager;
+class EventPointMarker;
+
+// The header of the events' binary tables: a magic, a record count at 8 and
+// records from 16, sorted by their first word.
+class BinaryHeader {
+public:
+    static constexpr uint32_t kHeaderSize = 16;
+    virtual ~BinaryHeader() {}
+    // Null data: null, nothing changes. Otherwise the data is kept (also on a
+    // wrong magic) and the records' address comes back when the magic holds.
+    const void* Attach(const void* data, uint32_t magic);
+    // 0 out of range, without data or with the wrong magic.
+    virtual uint32_t GetKey(int index) const = 0;
+    // -1 when absent.
+    int IndexOf(uint32_t key) const;
+    uint32_t Count() const;
+    bool Matches() const { return records_ != nullptr; }
+
+    const uint8_t* data = nullptr;
+
+protected:
+    const uint8_t* records_ = nullptr;
+};
+
+class ICityEvent {
+public:
+    virtual ~ICityEvent() {}
+    virtual void Enter(const void* eventPack) = 0;
+    virtual void Leave() = 0;
+    virtual bool OnPlaceEntered(int placeId) = 0;
+    virtual void Update(float dt) = 0;
+    virtual bool IsOnStreet() const;
+
+    int placeId = 0;
+};
+
+// An event due after about `base` opportunities, drawn fairly: each roll
+// succeeds with 1/remaining and a failure shortens the odds.
+struct ChanceCounter {
+    void Reset(int newBase, float factor);
+    static int Scale(int base, float factor);
+    bool Roll(unsigned tries);
+
+    int remaining = 0;
+    int base = 0;
+};
+
+struct PeriodicCallback {
+    void (*callback)(void* user);
+    int intervalSeconds;
+    void* user;
+};
+
+// The managers not built yet keep their hooks empty.
+class CrimeEventManager : public ICityEvent {
+public:
+    void Enter(const void*) override {}
+    void Leave() override {}
+    bool OnPlaceEntered(int) override { return true; }
+    void Update(float) override {}
+    void SetCrimeInfo(const void*, uint32_t) {}
+    void SetLastPlace(int id) { lastPlace = id; }
+    int lastPlace = -1;
+};
+class RepaymentManager : public CrimeEventManager {};
+class CityNightclubManager : public CrimeEventManager {};
+class CitySlotManager : public CrimeEventManager {
+public:
+    static void OnMinute(void*) {}
+};
+class CityArbeitManager : public CrimeEventManager {};
+}  // namespace city
+
+class CityEventWatch {
+public:
+    void Enter(const void*) {}
+    void Leave() {}
+    // Does not look for event characters yet: the place never holds one.
+    void OnPlaceEntered(int) { state = 0; }
+    // The skill notices are not shown yet.
+    void Update(float) {}
+
+    int state = 0;
+    uint8_t noticeShown = 0;
+};
+
+class CityEventHub {
+public:
+    static constexpr uint32_t kCrimeInfoLayout = 0x84CD3D8Bu;
+    static constexpr uint32_t kEventsOffFlag = 0x684C12E8u;
+    static constexpr uint32_t kCrimesOffFlag = 0x155A47B8u;
+    static constexpr uint32_t kEncountersOffFlag = 0x10BD48E8u;
+    static constexpr uint32_t kMarkerFlag = 0x38705BAEu;
+
+    CityEventHub();
+    ~CityEventHub();
+
+    void Enter(CityResourceNames* names);
+    void Leave();
+    void Update(float dt);
+    void Draw2D() {}
+    void Draw3D();
+    bool OnPlaceEntered(int placeId);
+    // Does not read the citizens' event records yet: 0.
+    int PlaceEventFlags(int placeId);
+    bool IsEnabled() const;
+    // A running town event of that kind (3, 4: the script's end hands over
+    // to the event's mode). No event of the built managers has a kind yet.
+    bool HasEventOfKind(int kind) const;
+    bool TestEventBit(int bit) const;
+    void SetEventBit(int bit);
+    void ClearEventBit(int bit);
+    void SetEventValue(int value);
+    int GetEventValue() const { return eventValue; }
+    // Refused for an interval of 0.
+    bool AddPeriodicCallback(void (*callback)(void*), int intervalSeconds, void* user);
+    void TickClock(float dt);
+
+    int playSeconds = 0;
+    float secondFraction = 0.0f;
+    std::vector<city::PeriodicCallback> callbacks;
+    CityEventWatch* watch = nullptr;
+    city::CrimeEventManager* crimes = nullptr;
+    city::EncountManager* encounters = nullptr;
+    city::RepaymentManager* repayments = nullptr;
+    city::EventPointMarker* marker = nullptr;
+    city::CityNightclubManager* nightclub = nullptr;
+    city::CitySlotManager* slot = nullptr;
+    city::CityArbeitManager* jobs = nullptr;
+    const void* crimeInfoData = nullptr;
+    uint32_t eventBits = 0;
+    int placeFlags = 0;
+    int eventValue = 0;
+};
