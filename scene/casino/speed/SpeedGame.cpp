@@ -7,6 +7,7 @@
 #include "host/Pad.h"
 #include "host/PlayRecords.h"
 #include "scene/casino/common/CasinoCommonCse.h"
+#include "scene/casino/common/CasinoCursor.h"
 #include "scene/casino/common/CasinoMenuSet.h"
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/CasinoSound.h"
@@ -313,8 +314,8 @@ void SpeedGame::StepPlay() {
     opponent->Update();
     if (!penalty->IsOpen()) {
         players[kPlayer].hand->UpdateInput();
-        if (Pad::IsPressed(kPile1Buttons)) TryPlayerPlay(1);
-        if (Pad::IsPressed(kPile0Buttons)) TryPlayerPlay(0);
+        if (CasinoButtonPressed(kPile1Buttons)) TryPlayerPlay(1);
+        if (CasinoButtonPressed(kPile0Buttons)) TryPlayerPlay(0);
     }
     if (players[kPlayer].hand->GetCount() == 0 || players[kOpponent].hand->GetCount() == 0) {
         ResetOpponent();
@@ -372,7 +373,7 @@ void SpeedGame::StepClearPiles() {
 }
 
 void SpeedGame::StepChooseCard() {
-    if (!Pad::IsPressed(kPile1Buttons | kPile0Buttons)) return;
+    if (!CasinoButtonPressed(kPile1Buttons | kPile0Buttons)) return;
     SpeedPlayer& me = players[kPlayer];
     if (!CanPlaySelected(&piles[1], &me)) {
         CasinoSound::PlaySe(kCueRefused, 0.0f);
