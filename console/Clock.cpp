@@ -55,6 +55,20 @@ int RtcGetCurrentClockLocalTime(DateTime* time) {
     return 0;
 }
 
+int RtcIsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int RtcGetDaysInMonth(int year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return -1;
+    return kDays[month - 1] + (month == 2 && RtcIsLeapYear(year));
+}
+
+int RtcGetDayOfWeek(int year, int month, int day) {
+    // 1970-01-01 was a Thursday.
+    int64_t w = (DaysFromCivil(year, unsigned(month), unsigned(day)) + 4) % 7;
+    return int(w < 0 ? w + 7 : w);
+}
+
 namespace control {
 void SetClock(const DateTime& time) {
     std::lock_guard<std::mutex> lock(g_mutex);

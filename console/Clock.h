@@ -11,4 +11,9 @@ struct DateTime {
 
 int RtcGetCurrentClockLocalTime(DateTime* time);
 
+// Calendar arithmetic of the clock library (Gregorian).
+int RtcIsLeapYear(int year);
+int RtcGetDaysInMonth(int year, int month);         // negative for a month outside 1..12
+int RtcGetDayOfWeek(int year, int month, int day);  // 0 Sunday .. 6 Saturday
+
 }  // namespace console

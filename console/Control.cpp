@@ -14,6 +14,8 @@ void ResetIo();
 void ResetDisplay();
 void ResetCtrl();
 void ResetClock();
+void ResetAdhoc();
+void ResetFont();
 void ResetGraphics();
 void ResetUtility();
 void ResetAudio();
@@ -30,6 +32,8 @@ void Reset() {
     ResetAudio();
     ResetMpeg();
     ResetModules();
+    ResetAdhoc();
+    ResetFont();
     ClearThreadLog();
     SetUserMemoryChunks({24u * 1024 * 1024});
     detail::g_dcacheWritebacks = 0;

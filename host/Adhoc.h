@@ -234,6 +234,7 @@ public:
     static constexpr size_t kSize = 48 * 1024;
     static constexpr size_t kCpuRelayByte = 46365;       // CPU fighters' input is relayed to their peers
     static constexpr size_t kFrameReceivedByte = 46366;  // every member's record of the frame is in
+    static constexpr size_t kTimedCloseByte = 46367;     // battle windows close by themselves
     static constexpr size_t kNetworkModeByte = 46400;
     static constexpr size_t kPeerCountWord = 46404;
     static constexpr size_t kLocalInputByte = 46469;  // the battle reads its own pad only

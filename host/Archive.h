@@ -13,11 +13,19 @@ struct JobEntry {
 };
 
 // A job's archive: numbered entries of a pack in memory (entry n is the
-// pack's entry of key n). The archive keeps the caller's pack.
+// pack's entry of key n): the disc's job package (Open), or a pack the caller
+// keeps (Attach).
 class JobArchive {
 public:
+    static constexpr const char* kDiscPath = "res/arbeit.pack";
     JobArchive();
     ~JobArchive();
+    JobArchive(const JobArchive&) = delete;
+    JobArchive& operator=(const JobArchive&) = delete;
+    // Reads the job package; false (reported) when it is missing or damaged.
+    bool Open();
+    // Forgets the package read by Open (and any attached pack).
+    void Close();
     // Bind to a pack of `size` bytes; false (and unbound) for a damaged pack.
     bool Attach(const void* pack, uint32_t size);
     bool IsAttached() const;
@@ -28,6 +36,7 @@ public:
 
 private:
     PackReader reader_;
+    std::vector<uint8_t> bytes_;
 };
 
 // The card-game package: res/casino.pack on the disc, entries by number.

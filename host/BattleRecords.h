@@ -60,8 +60,18 @@ void AdhocRecord_Mode3Beaten(GameRecord* records, size_t block, bool beaten);
 // bonus (percent): its word kAdhocHealthPercent.
 namespace BalanceTable {
 constexpr size_t kAdhocHealthPercent = 0;
-}
+// The town's switches (stand-in layout): the run factor (float, 0 reads
+// 1.0) and three bytes that hold back the citizens' reactions.
+constexpr size_t kRunSpeedFactor = 4;
+constexpr size_t kWitnessBlocked = 8;
+constexpr size_t kSpecialReactionBlocked = 9;
+constexpr size_t kReactionFlag = 10;
+}  // namespace BalanceTable
 int BalanceTable_GetAdhocHealthPercent(GameRecord* balance);
+float BalanceTable_GetRunSpeedFactor(GameRecord* balance);
+bool BalanceTable_IsWitnessBlocked(GameRecord* balance);
+bool BalanceTable_IsSpecialReactionBlocked(GameRecord* balance);
+bool BalanceTable_TestReactionFlag(GameRecord* balance);
 
 // The network team record: a count word and that many record ids after it.
 namespace NetTeam {

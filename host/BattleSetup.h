@@ -58,6 +58,17 @@ constexpr size_t kAdhocNameSize = 22;
 constexpr size_t kEntryOrder = 312;        // 4 words
 constexpr size_t kWord368 = 368;           // word
 constexpr size_t kRecordOffsetWord = 372;  // word: record offset of the later slots (ad hoc)
+// --- the town's street-fight request (stand-in layout) ---
+constexpr size_t kEnemyGroup = 188;    // word
+constexpr size_t kRequestKind = 192;   // word
+constexpr size_t kCameraAngle = 196;   // float
+constexpr size_t kRequestValue = 200;  // word
+constexpr size_t kOffline = 204;       // byte
+constexpr size_t kNetArgument = 328;   // word
+constexpr size_t kNetworkId = 332;     // word
+constexpr size_t kEnemyIdA = 336;      // 16-bit
+constexpr size_t kEnemyIdB = 338;      // 16-bit
+constexpr size_t kApproachFlag = 340;  // word: 1 a new request, 2 one was pending
 // --- the fighter records ---
 constexpr size_t kRecords = 380;
 constexpr size_t kRecordSize = 236;
@@ -104,4 +115,22 @@ void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB);
 // A death-match fight: the player as fighter `fighter` (101.. by style)
 // against battle `battleId`.
 void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags);
+
+// The town's street fight, as a roaming enemy's contact writes it: the group
+// first, then the request, then the approach kind (the first set-up word)
+// and the two enemy ids.
+void SetEnemyGroup(GameRecord* setup, int group);
+// Non-zero while a request is set.
+int IsPending(GameRecord* setup);
+void Setup(GameRecord* setup, int battleId, int requestKind, float cameraAngle, int requestValue, int approachFlag,
+           int netArgument, int networkId);
+void SetupShort(GameRecord* setup, int battleId, int approachFlag, int netArgument, int networkId);
+void SetOffline(GameRecord* setup, int flag);
+// The stand-in's encounter type of a battle: its thousands (battle 2017 is
+// type 2, 100 type 0).
+int GetEncounterType(GameRecord* setup, int battleId);
+void SetApproach(GameRecord* setup, int kind);
+// Writes the two 16-bit enemy ids; the stand-in also fills the enemies'
+// fighter records from them (the game resolves them when the battle loads).
+void SetEnemyIds(GameRecord* setup, int enemyA, int enemyB);
 }  // namespace BattleRequest

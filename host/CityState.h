@@ -25,8 +25,6 @@ constexpr size_t kNetworkStart = 53;        // byte
 constexpr size_t kLeaveWord = 56;           // word: cleared when the town is left
 constexpr size_t kRequestedCompanion = 60;  // word
 constexpr size_t kOpeningScriptTaken = 64;  // byte: see GetPendingScript
-constexpr size_t kPlayerPosition = 68;      // 3 floats: the player's last position in the town
-constexpr size_t kPlayerAngle = 80;         // float
 
 int GetCostume(GameRecord* city);
 // The town gets ready to be entered again after a lost battle.
@@ -61,11 +59,27 @@ void ResetForTitle(GameRecord* city);
 int GetMapVariant(GameRecord* city, int angle);
 }  // namespace CityState
 
-// The player's position and facing in the town, kept between visits (the
-// stand-in keeps them in the city record the town passes).
-void SetPlayerPosition(GameRecord* record, const Vector3* position);
-void GetPlayerPosition(GameRecord* record, Vector3* out);
-void SetPlayerAngle(GameRecord* record, float angle);
+// The player's position and facing in the town, kept between visits in
+// the player record (PlayerData::kTownPosition, kTownAngle).
+void SetPlayerPosition(GameRecord* player, const Vector3* position);
+void GetPlayerPosition(GameRecord* player, Vector3* out);
+void SetPlayerAngle(GameRecord* player, float angle);
+float GetPlayerAngle(GameRecord* player);
+
+// The town's saved move-script states, kept in the city record between
+// visits: records of 56 bytes found by character id and script chunk key.
+namespace CityRecord {
+constexpr size_t kScriptStateCount = 24576;  // word
+constexpr size_t kScriptStates = 24580;      // kScriptStateMax records
+constexpr size_t kScriptStateSize = 56;
+constexpr int kScriptStateMax = 64;
+// id -1 clears every state, else the states of that character id.
+void ClearScriptStates(GameRecord* city, int id);
+// A state of the same id and chunk key is replaced; false when full.
+bool StoreScriptState(GameRecord* city, const uint8_t* state);
+// Null when none is stored (or the count word is damaged past the maximum).
+const uint8_t* FindScriptState(GameRecord* city, int id, uint32_t chunkKey);
+}  // namespace CityRecord
 
 // The city record's sub-record: told when the town is entered and left.
 namespace CitySubRecord {

@@ -24,6 +24,8 @@ constexpr size_t kStashSize = 328;
 void BackupPlayer(GameRecord* extras, GameRecord* player);
 void RestorePlayer(GameRecord* extras, GameRecord* player);
 bool HasBackup(GameRecord* extras);
+// The player leaves the death match: the player's own values come back.
+void EndSession(GameRecord* extras, GameRecord* player);
 void StashPlayer(GameRecord* extras, GameRecord* player, uint8_t* buffer);
 void UnstashPlayer(GameRecord* extras, GameRecord* player, const uint8_t* buffer);
 // `opponent` 1..10, `style` 1..6; other values are refused (recorded only).

@@ -62,6 +62,7 @@ public:
 private:
     uint32_t key_;
     bool variant_;
+    float age_ = 0.0f;
 };
 namespace EffectPack {
 void Load(const void* data, uint32_t size);

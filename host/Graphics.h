@@ -51,6 +51,9 @@ void EndPlanarShadow();
 // Depth writes on (1) or off (0), and the texture filters (1 linear); the
 // stand-in records the calls.
 void SetDepthWrite(int on);
+// The renderer's model-drawing flag: 0 before a model drawn among sprites, 1
+// after it (recorded).
+void SetFlag(int flag);
 void SetTextureFilter(int min, int mag);
 
 // Graphics (video) memory: blocks are never given back one by one; the
@@ -60,3 +63,7 @@ uint32_t AvailableMemory(uint32_t alignment);
 // Base address of video memory (render targets are offsets from it).
 uintptr_t GetVramAddress();
 }  // namespace Graphics
+
+// Waits until the renderer has finished what it was given (`what` 4: the
+// frame's drawing) before the caller frees what it drew with (recorded).
+void GraphicsSync(int what, int arg);

@@ -24,7 +24,12 @@ struct JobWindowLinks {
 };
 
 // One ready-made window: opened with its record, then updated and drawn until
-// the player ends it; it reports through the callbacks.
+// the player ends it; it reports through the callbacks. Once the scene has
+// asked its state (the window runs), the stand-in takes the pad in Update:
+// the difficulty select moves its cursor with UP/DOWN over the five
+// difficulties and decides with CIRCLE (a rank attempt) or SQUARE (not);
+// the result's CIRCLE pays (notify 0), then closes (notify 1); the rank
+// result's CIRCLE plays its cue (notify 1), then closes (notify 0).
 class JobWindow {
 public:
     explicit JobWindow(int kind);
@@ -43,6 +48,9 @@ private:
     friend struct JobWindowAccess;
     int kind_;
     bool open_ = false;
+    bool running_ = false;
+    int presses_ = 0;
+    int cursor_ = 0;
     std::vector<uint8_t> record_;
     JobWindowLinks links_;
 };

@@ -83,9 +83,29 @@ typedef boost::shared_ptr<LayoutObject> LayoutPtr;
 // Create a layout from a layout resource. Never fails in the stand-in.
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 
+// One texture a layout names: its name, key and, once given, its image.
+class TextureEntry {
+public:
+    TextureEntry(const char* name, uint32_t key) : name_(name ? name : ""), key_(key) {}
+    const std::string& Name() const { return name_; }
+    uint32_t Key() const { return key_; }
+    void LoadImage(const void* data, uint32_t size);
+    bool HasImage() const { return image_ != nullptr; }
+    uint32_t ImageSize() const { return size_; }
+
+private:
+    std::string name_;
+    uint32_t key_;
+    const void* image_ = nullptr;
+    uint32_t size_ = 0;
+};
+typedef boost::shared_ptr<TextureEntry> TextureRef;
+
 // The texture manager through which layouts of a pack find their textures.
 // It keeps the caller's pack reader; hostcore forgets it when the overlay
-// that gave it is unloaded.
+// that gave it is unloaded. Textures a layout names that the manager does not
+// hold yet wait on its pending list until their owner takes them
+// (NextPending) and gives them an image.
 class LayoutTextureManager {
 public:
     explicit LayoutTextureManager(const PackReader* pack);
@@ -94,13 +114,31 @@ public:
     // The texture of name key `key` (a texture entry of the pack), or an
     // empty handle (hostcore/Draw2D.cpp).
     boost::shared_ptr<QwTexture> FindByKey(uint32_t key) const;
+    // The held entry of `key` (pending or taken), or an empty handle.
+    TextureRef FindEntry(uint32_t key) const;
+    // A new entry named `name`, held and pending; an entry already held is
+    // returned as it is.
+    TextureRef AddByName(const char* name, uint32_t key);
+    // Takes the oldest pending entry off the list (empty handle when none is
+    // left): every entry is handed out once, so a loop over it always ends.
+    TextureRef NextPending();
+    size_t HeldCount() const { return held_.size(); }
+    // The shared manager (GetTextureManager) readied for the textures of the
+    // layouts loaded next ("" the scene's own), and emptied of every texture
+    // the scene gave it; both recorded.
+    static void Prepare(const boost::shared_ptr<LayoutTextureManager>& manager, const char* name);
+    static void Clear(const boost::shared_ptr<LayoutTextureManager>& manager);
 
 private:
     friend struct LayoutAccess;
     const PackReader* pack_;
+    std::vector<TextureRef> held_;
+    std::vector<TextureRef> pending_;
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
+// hostcore's shared texture manager, into which the job screens load theirs.
+LayoutTexturesPtr GetTextureManager();
 
 // The layouts of the menu screens (CSE): a tree of nodes reached by index
 // (top-level nodes) or by id, each node with its own animation by key, frame,
@@ -129,6 +167,8 @@ public:
     bool IsVisible() const { return visible_; }
     void SetText(const char* text);
     const std::string& Text() const { return text_; }
+    // Child node `id` (made when first asked for; it advances with its parent).
+    CSENode* FindChild(int id);
     void SetScale(float x, float y);
     float ScaleX() const { return scaleX_; }
     float ScaleY() const { return scaleY_; }
@@ -142,7 +182,12 @@ public:
 
 private:
     friend class CSE;
+    struct Child {
+        int id;
+        boost::shared_ptr<CSENode> node;
+    };
     float Length() const;
+    std::vector<Child> children_;
     uint32_t anim_ = 0;
     float frame_ = 0.0f;
     bool paused_ = false;
@@ -161,7 +206,12 @@ public:
     CSE& operator=(const CSE&) = delete;
 
     // Build from a layout entry; textures come through `textures`. The
-    // stand-in keeps the size only (an empty layout is usable).
+    // stand-in reads the texture names of an entry our layout tool wrote
+    // (kTextureListMagic, a 32-bit count, then 32-byte zero-padded names) and
+    // registers those the manager does not hold as pending; it keeps no other
+    // contents (an empty layout is usable).
+    static constexpr uint32_t kTextureListMagic = 0x4C455343;  // "CSEL"
+    static constexpr uint32_t kTextureNameSize = 32;
     void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
     uint32_t DataSize() const { return size_; }
     CSENode* GetNodeAt(int index);

@@ -127,6 +127,9 @@ public:
     void SetOpacity(float opacity);
     // The model's variant (its texture set), as the object it was made from offers.
     void SetVariant(int variant);
+    // Model parts switched on by bit (a figure type's own parts); recorded.
+    void SetPartFlag(uint32_t flag);
+    uint32_t PartFlags() const { return partFlags_; }
     void SetFrame(int layer, float frame);
     void SetBlendWeight(float weight);
     // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
@@ -188,6 +191,7 @@ private:
     int translucent_ = 0;
     float opacity_ = 1.0f;
     int variant_ = 0;
+    uint32_t partFlags_ = 0;
     uint32_t faceKey_ = 0;
     float eased_ = 0.0f;
     FigureDescription description_;

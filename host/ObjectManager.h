@@ -84,6 +84,9 @@ public:
     int IsActive() const { return active_; }
     // The colour of the stage's light environment (the scene's ambient colour).
     ColorArgb GetLightColor() const;
+    // The stage's screen-filter setting (the stand-in's stages carry 0 unless
+    // a test gives a result).
+    int GetScreenFilter() const;
 
 private:
     int active_ = 0;

@@ -28,6 +28,9 @@ constexpr int kCount = 64;
 }  // namespace PlayRecordCounters
 void PlayRecords_AddCount(GameRecord* records, int id, int count);
 int PlayRecords_GetCount(GameRecord* records, int id);
+// The distance walked in the town (a float after the counters).
+constexpr size_t kWalkedDistance = 4608;
+void PlayRecords_AddDistance(GameRecord* records, float distance);
 // The club's bill total, the word at `block` + kClubBillTotal: the bill is
 // added, the total held at INT32_MAX.
 constexpr size_t kClubBillTotal = 28;

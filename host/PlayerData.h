@@ -34,10 +34,20 @@ constexpr int kSkillSlotCount = 7;
 constexpr size_t kStyleValues = 180;  // 43 words
 constexpr int kStyleValueCount = 43;
 constexpr size_t kSessionWord = 352;  // word: the running session's state
+constexpr size_t kTownPosition = 432;  // 3 floats: the player's last position in the town
+constexpr size_t kTownAngle = 444;     // float
+constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
 void ResetSession(GameRecord* player);
 void PrepareSpecialMode(GameRecord* player);
 int GetSkillSlot(GameRecord* player, int index);
 int GetStyleValue(GameRecord* player, int index);
+// Whether the player runs in play mode `mode` (0 the normal game).
+int TestMode(GameRecord* player, int mode);
+// The town is entered and left (the stand-in notes it in kInTown).
+void EnterCity(GameRecord* player);
+void LeaveCity(GameRecord* player);
+// Brings the derived values up to date (the stand-in keeps none).
+void Refresh(GameRecord* player);
 }  // namespace PlayerData
 
 int GetHealth(GameRecord* player);
@@ -49,6 +59,9 @@ void SetStyle(GameRecord* player, int style);
 int GetStyleLevel(GameRecord* player, int style);
 int GetStylePart(GameRecord* player, int index);  // 0..4
 int GetFreeSkill(GameRecord* player, int index);  // 0..6
+// The player may not grow (no styles or skills to change): the stand-in says
+// no unless a test sets the result.
+bool IsGrowthLocked(GameRecord* player);
 
 // The player's play mode, skill slots and style values.
 void SetPlayMode(GameRecord* player, int mode);

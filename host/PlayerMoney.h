@@ -8,10 +8,14 @@ class GameRecord;
 namespace PlayerMoney {
 // After the play mode, skill slots, style values and session word.
 constexpr size_t kMoney = 356;  // word in the player record
+constexpr int kMax = 99999999;
 }  // namespace PlayerMoney
 
 int GetMoney(GameRecord* player);
 void SetMoney(GameRecord* player, int money);
+// Adds `delta` (which may be negative) to the money, kept within
+// 0..PlayerMoney::kMax.
+void AddMoney(GameRecord* player, int delta);
 
 // The player's casino chips (a word of the player record).
 namespace CasinoChips {

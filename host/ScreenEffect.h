@@ -84,6 +84,8 @@ public:
     uintptr_t renderTarget = 0x44000;
 
     void SetStageFlag(int flag);
+    // A loaded stage's own screen-filter setting (recorded).
+    void SetStageFilter(int filter);
     void SetStageValueA(float value);
     void SetStageValueB(float value);
     void SetLevel(float level);

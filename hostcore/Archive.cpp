@@ -10,8 +10,42 @@
 #include "host/Trace.h"
 #include "hostcore/control/ResourceControl.h"
 
+namespace {
+// The disc file `path` into `bytes` when it is a valid pack; `what` names
+// it in the report otherwise.
+bool ReadDiscPack(const char* path, const char* what, std::vector<uint8_t>* bytes) {
+    DiskFile file;
+    if (!file.ReadAll(path)) {
+        HostError("%s %s could not be read", what, path);
+        return false;
+    }
+    const std::string problem = file.Size() > UINT32_MAX
+                                    ? std::string("larger than a pack can be")
+                                    : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
+    if (!problem.empty()) {
+        HostError("%s %s is not a valid pack (%s)", what, path, problem.c_str());
+        return false;
+    }
+    bytes->assign(file.Data(), file.Data() + file.Size());
+    return true;
+}
+}  // namespace
+
 JobArchive::JobArchive() {}
 JobArchive::~JobArchive() {}
+bool JobArchive::Open() {
+    HOST_CALL();
+    Close();
+    if (!ReadDiscPack(kDiscPath, "job package", &bytes_)) return false;
+    if (reader_.Attach(bytes_.data(), uint32_t(bytes_.size()))) return true;
+    bytes_.clear();
+    return false;
+}
+void JobArchive::Close() {
+    HOST_CALL();
+    reader_.Attach(nullptr, 0);
+    bytes_.clear();
+}
 bool JobArchive::Attach(const void* pack, uint32_t size) { return reader_.Attach(pack, size); }
 bool JobArchive::IsAttached() const { return reader_.IsAttached(); }
 bool JobArchive::GetEntry(int entry, JobEntry* out, int heap) {
@@ -35,27 +69,6 @@ bool JobArchive::GetEntry(int entry, JobEntry* out, int heap) {
 
 CardArchive::CardArchive() {}
 CardArchive::~CardArchive() {}
-
-namespace {
-// A pack of the disc into `bytes`; false (reported, `what` naming it) when it
-// is missing or damaged.
-bool ReadDiscPack(const char* path, const char* what, std::vector<uint8_t>* bytes) {
-    DiskFile file;
-    if (!file.ReadAll(path)) {
-        HostError("%s %s could not be read", what, path);
-        return false;
-    }
-    const std::string problem = file.Size() > UINT32_MAX
-                                    ? std::string("larger than a pack can be")
-                                    : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
-    if (!problem.empty()) {
-        HostError("%s %s is not a valid pack (%s)", what, path, problem.c_str());
-        return false;
-    }
-    bytes->assign(file.Data(), file.Data() + file.Size());
-    return true;
-}
-}  // namespace
 
 bool CardArchive::Open() {
     HOST_CALL();

@@ -113,6 +113,24 @@ int BalanceTable_GetAdhocHealthPercent(GameRecord* balance) {
     return Fits(balance, BalanceTable::kAdhocHealthPercent, 4) ? balance->S32(BalanceTable::kAdhocHealthPercent) : 0;
 }
 
+float BalanceTable_GetRunSpeedFactor(GameRecord* balance) {
+    const float f = Fits(balance, BalanceTable::kRunSpeedFactor, 4) ? balance->F32(BalanceTable::kRunSpeedFactor) : 0.0f;
+    return f > 0.0f ? f : 1.0f;
+}
+
+bool BalanceTable_IsWitnessBlocked(GameRecord* balance) {
+    return Fits(balance, BalanceTable::kWitnessBlocked, 1) && balance->U8(BalanceTable::kWitnessBlocked) != 0;
+}
+
+bool BalanceTable_IsSpecialReactionBlocked(GameRecord* balance) {
+    return Fits(balance, BalanceTable::kSpecialReactionBlocked, 1) &&
+           balance->U8(BalanceTable::kSpecialReactionBlocked) != 0;
+}
+
+bool BalanceTable_TestReactionFlag(GameRecord* balance) {
+    return Fits(balance, BalanceTable::kReactionFlag, 1) && balance->U8(BalanceTable::kReactionFlag) != 0;
+}
+
 bool NetTeam_Contains(GameRecord* team, int recordId) {
     HOST_CALL(recordId);
     if (!Fits(team, NetTeam::kCount, 4)) return false;

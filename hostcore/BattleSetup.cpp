@@ -51,17 +51,15 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     for (int i = 0; i < 7; ++i) WriteS32LE(r + 132 + 4 * i, 1);
     r[232] = 0xFF;  // no voice
 }
-}  // namespace
 
-void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB) {
-    HOST_CALL(group, approach, enemyA, enemyB);
+// A town request's standard values (a street fight of 30 s on stage 1).
+void StartStreetRequest(GameRecord* setup, int battleId) {
     using namespace BattleSetup;
     setup->SetU8(kRequestValid, 1);
     setup->SetS32(kRequestOrigin, 1);
-    setup->SetS32(kBattleId, group);
+    setup->SetS32(kBattleId, battleId);
     setup->SetS32(kSpecialId, 0);
     setup->SetS32(kStage, 1);
-    setup->SetS32(kSetupWords, approach);
     setup->SetS32(kTime, 30);
     setup->SetS32(kIntro, 0);
     setup->SetS32(kHappenIntro, 0);
@@ -72,14 +70,72 @@ void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB) {
     setup->SetU8(kByte10687, 0);
     setup->SetU8(kByte10688, 0);
     for (int i = 0; i < 6; ++i) setup->SetS32(kLimits + 4 * size_t(i), 0);
-    int count = 1;
+}
+
+// The player and the enemies: enemy records from 0.
+void WriteStreetEnemies(GameRecord* setup, int enemyA, int enemyB) {
+    using namespace BattleSetup;
+    int count = 2;
     WriteStreetEnemy(setup->Bytes(RecordOffset(0), kRecordSize), enemyA);
-    ++count;
     if (enemyB > 0) {
         WriteStreetEnemy(setup->Bytes(RecordOffset(1), kRecordSize), enemyB);
         ++count;
     }
     setup->SetS32(kFighterCount, count);
+}
+}  // namespace
+
+void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB) {
+    HOST_CALL(group, approach, enemyA, enemyB);
+    using namespace BattleSetup;
+    StartStreetRequest(setup, group);
+    setup->SetS32(kSetupWords, approach);
+    WriteStreetEnemies(setup, enemyA, enemyB);
+}
+
+void SetEnemyGroup(GameRecord* setup, int group) {
+    HOST_CALL(group);
+    setup->SetS32(BattleSetup::kEnemyGroup, group);
+}
+
+int IsPending(GameRecord* setup) { return HOST_RETURN(int(setup->U8(BattleSetup::kRequestValid))); }
+
+void Setup(GameRecord* setup, int battleId, int requestKind, float cameraAngle, int requestValue, int approachFlag,
+           int netArgument, int networkId) {
+    HOST_CALL(battleId, requestKind, cameraAngle, requestValue, approachFlag, netArgument, networkId);
+    using namespace BattleSetup;
+    StartStreetRequest(setup, battleId);
+    setup->SetS32(kRequestKind, requestKind);
+    setup->SetF32(kCameraAngle, cameraAngle);
+    setup->SetS32(kRequestValue, requestValue);
+    setup->SetS32(kApproachFlag, approachFlag);
+    setup->SetS32(kNetArgument, netArgument);
+    setup->SetS32(kNetworkId, networkId);
+}
+
+void SetupShort(GameRecord* setup, int battleId, int approachFlag, int netArgument, int networkId) {
+    HOST_CALL(battleId, approachFlag, netArgument, networkId);
+    Setup(setup, battleId, 0, 0.0f, 0, approachFlag, netArgument, networkId);
+}
+
+void SetOffline(GameRecord* setup, int flag) {
+    HOST_CALL(flag);
+    setup->SetU8(BattleSetup::kOffline, uint8_t(flag));
+}
+
+int GetEncounterType(GameRecord*, int battleId) { return HOST_RETURN(battleId / 1000, battleId); }
+
+void SetApproach(GameRecord* setup, int kind) {
+    HOST_CALL(kind);
+    setup->SetS32(BattleSetup::kSetupWords, kind);
+}
+
+void SetEnemyIds(GameRecord* setup, int enemyA, int enemyB) {
+    HOST_CALL(enemyA, enemyB);
+    using namespace BattleSetup;
+    setup->SetU16(kEnemyIdA, uint16_t(enemyA));
+    setup->SetU16(kEnemyIdB, uint16_t(enemyB));
+    WriteStreetEnemies(setup, enemyA, enemyB);
 }
 }  // namespace BattleRequest
 

@@ -1,9 +1,12 @@
 #include "host/CityState.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
+#include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 
 namespace CityState {
@@ -73,21 +76,70 @@ void SetPendingScript(GameRecord* city, uint32_t id, uint32_t label) {
 
 void SetPlayerPosition(GameRecord* record, const Vector3* position) {
     if (!record || !position) return;
-    record->SetF32(CityState::kPlayerPosition, position->x);
-    record->SetF32(CityState::kPlayerPosition + 4, position->y);
-    record->SetF32(CityState::kPlayerPosition + 8, position->z);
+    record->SetF32(PlayerData::kTownPosition, position->x);
+    record->SetF32(PlayerData::kTownPosition + 4, position->y);
+    record->SetF32(PlayerData::kTownPosition + 8, position->z);
 }
 
 void GetPlayerPosition(GameRecord* record, Vector3* out) {
     if (!record || !out) return;
-    out->x = record->F32(CityState::kPlayerPosition);
-    out->y = record->F32(CityState::kPlayerPosition + 4);
-    out->z = record->F32(CityState::kPlayerPosition + 8);
+    out->x = record->F32(PlayerData::kTownPosition);
+    out->y = record->F32(PlayerData::kTownPosition + 4);
+    out->z = record->F32(PlayerData::kTownPosition + 8);
 }
 
 void SetPlayerAngle(GameRecord* record, float angle) {
-    if (record) record->SetF32(CityState::kPlayerAngle, angle);
+    if (record) record->SetF32(PlayerData::kTownAngle, angle);
 }
+
+float GetPlayerAngle(GameRecord* record) { return record ? record->F32(PlayerData::kTownAngle) : 0.0f; }
+
+namespace CityRecord {
+namespace {
+int StateCount(GameRecord* city) {
+    const int32_t n = city->S32(kScriptStateCount);
+    return n < 0 || n > kScriptStateMax ? 0 : n;
+}
+size_t StateAt(int i) { return kScriptStates + size_t(i) * kScriptStateSize; }
+}  // namespace
+
+void ClearScriptStates(GameRecord* city, int id) {
+    HOST_CALL(id);
+    if (!city) return;
+    const int n = StateCount(city);
+    int kept = 0;
+    for (int i = 0; i < n && id != -1; ++i) {
+        if (city->S32(StateAt(i)) == id) continue;
+        if (kept != i) std::memmove(city->Bytes(StateAt(kept), kScriptStateSize), city->Bytes(StateAt(i), kScriptStateSize), kScriptStateSize);
+        ++kept;
+    }
+    city->SetS32(kScriptStateCount, kept);
+}
+
+bool StoreScriptState(GameRecord* city, const uint8_t* state) {
+    if (!city || !state) return false;
+    const int32_t id = ReadS32LE(state);
+    const uint32_t key = ReadU32LE(state + 4);
+    HOST_CALL(id, key);
+    const int n = StateCount(city);
+    int at = n;
+    for (int i = 0; i < n; ++i)
+        if (city->S32(StateAt(i)) == id && city->U32(StateAt(i) + 4) == key) at = i;
+    if (at >= kScriptStateMax) return false;
+    std::memcpy(city->Bytes(StateAt(at), kScriptStateSize), state, kScriptStateSize);
+    if (at == n) city->SetS32(kScriptStateCount, n + 1);
+    return true;
+}
+
+const uint8_t* FindScriptState(GameRecord* city, int id, uint32_t chunkKey) {
+    if (!city) return nullptr;
+    const int n = StateCount(city);
+    for (int i = 0; i < n; ++i)
+        if (city->S32(StateAt(i)) == id && city->U32(StateAt(i) + 4) == chunkKey)
+            return city->Bytes(StateAt(i), kScriptStateSize);
+    return nullptr;
+}
+}  // namespace CityRecord
 
 int CityState::GetMapVariant(GameRecord*, int angle) { return HOST_RETURN(1, angle); }
 

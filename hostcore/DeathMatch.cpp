@@ -49,6 +49,7 @@ void RestorePlayer(GameRecord* extras, GameRecord* player) {
     HOST_CALL();
     if (extras->U8(kBackupHeld)) LoadBlock(player, extras->Bytes(kBackup, kPlayerBlock));
 }
+void EndSession(GameRecord* extras, GameRecord* player) { RestorePlayer(extras, player); }
 bool HasBackup(GameRecord* extras) { return extras->U8(kBackupHeld) != 0; }
 void StashPlayer(GameRecord*, GameRecord* player, uint8_t* buffer) {
     HOST_CALL();

@@ -112,7 +112,14 @@ void Unload() {
 }  // namespace EffectPack
 
 Effect::Effect(uint32_t key, bool variant) : key_(key), variant_(variant) {}
-void Effect::Update(float seconds) { HOST_CALL(static_cast<const void*>(this), seconds); }
+// A variant (one-shot) effect of the pack ends once it has played the
+// stand-in's effect life; the lasting kind plays until released.
+void Effect::Update(float seconds) {
+    HOST_CALL(static_cast<const void*>(this), seconds);
+    if (!variant_ || State().life <= 0.0f || seconds <= 0.0f) return;
+    age_ += seconds;
+    if (age_ >= State().life) ended = 1;
+}
 void Effect::Draw() { HOST_CALL(static_cast<const void*>(this), key_, variant_); }
 void Effect::SetParam(float value) { HOST_CALL(static_cast<const void*>(this), value); }
 void Effect::SetInitialColor(ColorArgb colour) { HOST_CALL(static_cast<const void*>(this), colour.argb); }

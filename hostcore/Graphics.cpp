@@ -183,4 +183,6 @@ StandIn::Module g_module("Graphics", &ResetGraphics, &ReleaseBlocks);
 }  // namespace
 
 void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }
+void Graphics::SetFlag(int flag) { HOST_CALL(flag); }
+void GraphicsSync(int what, int arg) { HOST_CALL(what, arg); }
 void Graphics::SetTextureFilter(int min, int mag) { HOST_CALL(min, mag); }

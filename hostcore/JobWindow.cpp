@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/Pad.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/JobWindowControl.h"
@@ -51,15 +52,41 @@ void JobWindow::Open(const uint8_t* record, uint32_t size, const JobWindowLinks*
     record_.assign(record, record + (record ? size : 0));
     links_ = links ? *links : JobWindowLinks();
     open_ = true;
+    running_ = false;
+    presses_ = 0;
+    cursor_ = 0;
 }
-void JobWindow::Update(float dt) { HOST_CALL(static_cast<const void*>(this), dt); }
+void JobWindow::Update(float dt) {
+    HOST_CALL(static_cast<const void*>(this), dt);
+    if (!open_ || !running_) return;
+    const uint32_t pressed = GetPad()->pressed;
+    void* context = links_.context;
+    if (kind_ == 0) {
+        if (pressed & kPadUp) cursor_ = std::max(cursor_ - 1, 0);
+        if (pressed & kPadDown) cursor_ = std::min(cursor_ + 1, 4);
+        const bool attempt = (pressed & kPadCircle) != 0;
+        if ((attempt || (pressed & kPadSquare)) && presses_ == 0 && links_.decide) {
+            presses_ = 1;
+            links_.decide(0, context, uint8_t(cursor_), attempt ? 1 : 0);
+        }
+        return;
+    }
+    if (!(pressed & kPadCircle) || presses_ >= 2) return;
+    // Result: pay, then close; rank result: its cue, then close.
+    static const int kOrder[2][2] = {{0, 1}, {1, 0}};
+    const int which = kOrder[kind_ == 1 ? 0 : 1][presses_++];
+    if (links_.notify[which]) links_.notify[which](0, context);
+}
 void JobWindow::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 void JobWindow::Term() {
     HOST_CALL(static_cast<const void*>(this));
     open_ = false;
     links_ = JobWindowLinks();
 }
-int JobWindow::GetState() { return HOST_RETURN(open_ ? 1 : 0, static_cast<const void*>(this)); }
+int JobWindow::GetState() {
+    running_ = open_;
+    return HOST_RETURN(open_ ? 1 : 0, static_cast<const void*>(this));
+}
 void JobWindow::FormatDefaultText(uint16_t* out, int capacity, int line) {
     HOST_CALL(static_cast<const void*>(this), capacity, line);
     if (!out || capacity <= 0) return;

@@ -1,17 +1,25 @@
 #include "host/Layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 
+#include "common/bytes/Bytes.h"
+#include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/LayoutControl.h"
 
 struct LayoutAccess {
-    static void Forget(LayoutTextureManager* m) { m->pack_ = nullptr; }
+    // The pack and the images it held go with the overlay (or the scene) that gave them.
+    static void Forget(LayoutTextureManager* m) {
+        m->pack_ = nullptr;
+        m->held_.clear();
+        m->pending_.clear();
+    }
 };
 
 namespace {
@@ -181,6 +189,54 @@ LayoutTextureManager::~LayoutTextureManager() {
     HostTrace::ObjectReleased(this);
 }
 
+void TextureEntry::LoadImage(const void* data, uint32_t size) {
+    HOST_CALL(static_cast<const void*>(this), name_.c_str(), size);
+    image_ = data;
+    size_ = data ? size : 0;
+}
+
+TextureRef LayoutTextureManager::FindEntry(uint32_t key) const {
+    for (const TextureRef& t : held_)
+        if (t->Key() == key) return t;
+    return TextureRef();
+}
+
+TextureRef LayoutTextureManager::AddByName(const char* name, uint32_t key) {
+    if (TextureRef held = FindEntry(key)) return held;
+    HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
+    TextureRef entry(new TextureEntry(name, key));
+    held_.push_back(entry);
+    pending_.push_back(entry);
+    return entry;
+}
+
+TextureRef LayoutTextureManager::NextPending() {
+    if (pending_.empty()) return TextureRef();
+    TextureRef entry = pending_.front();
+    pending_.erase(pending_.begin());
+    return entry;
+}
+
+namespace {
+// Kept apart from the registry, which the manager's destructor reaches.
+LayoutTexturesPtr& SharedTextures() {
+    static LayoutTexturesPtr* shared = new LayoutTexturesPtr();
+    return *shared;
+}
+}  // namespace
+
+LayoutTexturesPtr GetTextureManager() {
+    if (!SharedTextures()) SharedTextures().reset(new LayoutTextureManager(nullptr));
+    return SharedTextures();
+}
+void LayoutTextureManager::Prepare(const LayoutTexturesPtr& manager, const char* name) {
+    HOST_CALL(static_cast<const void*>(manager.get()), name ? name : "");
+}
+void LayoutTextureManager::Clear(const LayoutTexturesPtr& manager) {
+    HOST_CALL(static_cast<const void*>(manager.get()));
+    if (manager) LayoutAccess::Forget(manager.get());
+}
+
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack) {
     LayoutTexturesPtr manager(new LayoutTextureManager(pack));
     HOST_CALL(static_cast<const void*>(pack), static_cast<const void*>(manager.get()));
@@ -236,6 +292,7 @@ void ListPacks(std::vector<const void*>* out) {
 }
 void ResetLayout() {
     LayoutControl::Reset();
+    SharedTextures().reset();
     ForgetPacks();
 }
 StandIn::Module g_module("Layout", &ResetLayout, &ForgetPacks, &ListPacks);
@@ -281,12 +338,19 @@ void CSENode::SetText(const char* text) {
     HOST_CALL(static_cast<const void*>(this), text);
     text_ = text ? text : "";
 }
+CSENode* CSENode::FindChild(int id) {
+    for (Child& c : children_)
+        if (c.id == id) return c.node.get();
+    children_.push_back(Child{id, boost::shared_ptr<CSENode>(new CSENode)});
+    return children_.back().node.get();
+}
 void CSENode::SetScale(float x, float y) {
     scaleX_ = x;
     scaleY_ = y;
 }
 void CSENode::SetColor(uint32_t argb) { colour_ = argb; }
 void CSENode::Update(float seconds) {
+    for (Child& c : children_) c.node->Update(seconds);
     if (paused_) return;
     frame_ = std::min(frame_ + seconds * 30.0f, std::max(frame_, Length()));
 }
@@ -304,6 +368,15 @@ CSE::~CSE() {
 void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures) {
     HOST_CALL(static_cast<const void*>(this), size, static_cast<const void*>(textures ? textures->get() : nullptr));
     size_ = data ? size : 0;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p || size < 8 || ReadU32LE(p) != kTextureListMagic || !textures || !*textures) return;
+    // The count is the entry's word: only as many names as the entry holds are read.
+    const uint32_t count = std::min<uint32_t>(ReadU32LE(p + 4), (size - 8) / kTextureNameSize);
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[kTextureNameSize + 1] = {};
+        std::memcpy(name, p + 8 + i * kTextureNameSize, kTextureNameSize);
+        if (name[0]) (*textures)->AddByName(name, HashName(name));
+    }
 }
 // Nodes are kept in number order: a layout's scene asks for its nodes by
 // number every frame.

@@ -41,7 +41,11 @@ int LayoutSprite::Create(const CseRef& cse, uint16_t node, uint32_t animKey) {
     return HOST_RETURN(bound_ ? 1 : 0, static_cast<const void*>(this), node, animKey);
 }
 void LayoutSprite::FinishCreate() { HOST_CALL(static_cast<const void*>(this)); }
-void LayoutSprite::Play() { playing_ = bound_; }
+// Playing shows a sprite that was hidden (banners and balloons wait hidden).
+void LayoutSprite::Play() {
+    playing_ = bound_;
+    if (bound_) hidden_ = false;
+}
 void LayoutSprite::Pause() { playing_ = false; }
 void LayoutSprite::Rewind() { time_ = 0.0f; }
 void LayoutSprite::SetAnimTime(float seconds) { time_ = seconds; }

@@ -160,6 +160,11 @@ MessageWindow* GetMessageWindow() {
 }
 
 namespace MessageWindowControl {
+void SetLabelText(const char* label, const char* text) {
+    if (!label) return;
+    MessageTable::Find(0);  // the disc's texts first, so this one stays
+    State().texts[HashName(label)] = text ? text : "";
+}
 bool IsOpen() { return State().open; }
 bool Answer(int choice) {
     WindowState& s = State();

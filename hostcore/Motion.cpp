@@ -236,6 +236,10 @@ void Figure::SetOpacity(float opacity) {
     HOST_CALL(static_cast<const void*>(this), opacity);
     opacity_ = opacity;
 }
+void Figure::SetPartFlag(uint32_t flag) {
+    HOST_CALL(static_cast<const void*>(this), flag);
+    partFlags_ |= flag;
+}
 void Figure::SetVariant(int variant) {
     HOST_CALL(static_cast<const void*>(this), variant);
     variant_ = variant;

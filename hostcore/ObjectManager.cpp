@@ -124,6 +124,7 @@ void StageObject::SetActive(int active) {
     active_ = active;
     HOST_CALL(active);
 }
+int StageObject::GetScreenFilter() const { return HOST_RETURN(0, static_cast<const void*>(this)); }
 ColorArgb StageObject::GetLightColor() const { return ColorArgb{uint32_t(HOST_RETURN(int64_t(0xFF808080)))}; }
 
 void ShadowCaster::DrawModel(const void* model) { HOST_CALL(model); }

@@ -39,6 +39,9 @@ void PlayRecords_AddCount(GameRecord* records, int id, int count) {
     HOST_CALL(id, count);
     AddToTableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, id, count, "counter");
 }
+void PlayRecords_AddDistance(GameRecord* records, float distance) {
+    if (records) records->SetF32(kWalkedDistance, records->F32(kWalkedDistance) + distance);
+}
 int PlayRecords_GetCount(GameRecord* records, int id) {
     return TableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, id);
 }

@@ -24,6 +24,8 @@ bool IsSpecialPlayMode(GameRecord* player) { return player->U8(kPlayMode) != 0; 
 int GetHealth(GameRecord* player) { return player->S32(PlayerData::kHealth); }
 int GetMaxHealth(GameRecord* player) { return player->S32(PlayerData::kMaxHealth); }
 void SetHealth(GameRecord* player, int health) { player->SetS32(PlayerData::kHealth, health); }
+bool IsGrowthLocked(GameRecord*) { return HOST_RETURN(false); }
+
 int GetStyle(GameRecord* player) { return player->S32(PlayerData::kStyle); }
 void SetStyle(GameRecord* player, int style) { player->SetS32(PlayerData::kStyle, style); }
 
@@ -42,6 +44,19 @@ int GetFreeSkill(GameRecord* player, int index) {
 }
 
 namespace PlayerData {
+int TestMode(GameRecord* player, int mode) { return HOST_RETURN(player && player->U8(kPlayMode) == mode ? 1 : 0, mode); }
+void EnterCity(GameRecord* player) {
+    HOST_CALL();
+    if (player) player->SetU8(kInTown, 1);
+}
+void LeaveCity(GameRecord* player) {
+    HOST_CALL();
+    if (player) player->SetU8(kInTown, 0);
+}
+void Refresh(GameRecord* player) {
+    (void)player;
+    HOST_CALL();
+}
 void ResetSession(GameRecord* player) {
     HOST_CALL();
     player->SetS32(kSessionWord, 0);

@@ -1,5 +1,7 @@
 #include "host/PlayerMoney.h"
 
+#include <cstdint>
+
 #include "host/GameData.h"
 #include "host/Trace.h"
 
@@ -8,6 +10,13 @@ int GetMoney(GameRecord* player) { return player ? player->S32(PlayerMoney::kMon
 void SetMoney(GameRecord* player, int money) {
     HOST_CALL(money);
     if (player) player->SetS32(PlayerMoney::kMoney, money);
+}
+
+void AddMoney(GameRecord* player, int delta) {
+    HOST_CALL(delta);
+    if (!player) return;
+    const int64_t sum = int64_t(player->S32(PlayerMoney::kMoney)) + delta;
+    player->SetS32(PlayerMoney::kMoney, int32_t(sum < 0 ? 0 : sum > PlayerMoney::kMax ? PlayerMoney::kMax : sum));
 }
 
 int GetCasinoChips(GameRecord* player) {

@@ -12,6 +12,7 @@
 #include "host/CompanionData.h"
 #include "host/EditData.h"
 #include "host/ItemStore.h"
+#include "host/JobRecords.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
@@ -38,6 +39,10 @@ const Field kFields[] = {
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
 
     {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
+    {kBattleSetup, "battle_id", BattleSetup::kBattleId, kS32, 1, 4},
+    {kBattleSetup, "approach", BattleSetup::kSetupWords, kS32, 1, 4},
+    {kBattleSetup, "enemy_group", BattleSetup::kEnemyGroup, kS32, 1, 4},
+    {kBattleSetup, "enemy_ids", BattleSetup::kEnemyIdA, kU16, 2, 2},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
@@ -48,6 +53,9 @@ const Field kFields[] = {
     {kPlayerData, "skill_slots", PlayerData::kSkillSlots, kS32, PlayerData::kSkillSlotCount, 4},
     {kPlayerData, "style_values", PlayerData::kStyleValues, kS32, PlayerData::kStyleValueCount, 4},
     {kPlayerData, "session_word", PlayerData::kSessionWord, kU32, 1, 4},
+    {kPlayerData, "town_position", PlayerData::kTownPosition, kF32, 3, 4},
+    {kPlayerData, "town_angle", PlayerData::kTownAngle, kF32, 1, 4},
+    {kPlayerData, "in_town", PlayerData::kInTown, kU8, 1, 1},
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
     {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
@@ -72,8 +80,6 @@ const Field kFields[] = {
     {kCityState, "leave_word", CityState::kLeaveWord, kU32, 1, 4},
     {kCityState, "requested_companion", CityState::kRequestedCompanion, kS32, 1, 4},
     {kCityState, "opening_script_taken", CityState::kOpeningScriptTaken, kU8, 1, 1},
-    {kCityState, "player_position", CityState::kPlayerPosition, kF32, 3, 4},
-    {kCityState, "player_angle", CityState::kPlayerAngle, kF32, 1, 4},
     {kCityState, "use_stored_position", CityState::kUseStoredPosition, kU8, 1, 1},
     {kCityState, "talk_byte", CityState::kTalkByte, kU8, 1, 1},
     {kCityState, "talk_result", CityState::kTalkResult, kS32, 1, 4},
@@ -93,6 +99,17 @@ const Field kFields[] = {
     {kCasinoSession, "raise", CasinoSession::kRaise, kS32, 1, 4},
     {kCasinoSession, "raise2", CasinoSession::kRaise2, kS32, 1, 4},
     {kCasinoSession, "table_flag", CasinoSession::kTableFlag, kS32, 1, 4},
+
+    {kJobRecords, "burger_first_play", JobRecords::kBurgerFirstPlay, kU8, 1, 1},
+    {kJobRecords, "job_flawless", JobRecords::kJobFlawless, kU8, 1, 1},
+    {kJobRecords, "burger_rank", JobRecords::kBurgerRank, kU8, 1, 1},
+    {kJobRecords, "burger_clears", JobRecords::kBurgerClears, kU8, 1, 1},
+    {kJobRecords, "burger_streak_passes", JobRecords::kBurgerStreakPasses, kU8, 1, 1},
+    {kJobRecords, "burger_rank_attempt", JobRecords::kBurgerRankAttempt, kU8, 1, 1},
+    {kJobRecords, "burger_select_value", JobRecords::kBurgerSelectValue, kS32, 1, 4},
+    {kJobRecords, "burger_result_value", JobRecords::kBurgerResultValue, kS32, 1, 4},
+    {kJobRecords, "burger_wage", JobRecords::kBurgerWage, kS32, 1, 4},
+    {kJobRecords, "burger_catches", JobRecords::kBurgerCatches, kS32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
     {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},

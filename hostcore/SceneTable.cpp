@@ -47,7 +47,7 @@ struct OverlayNameEntry {
 };
 
 const OverlayNameEntry kOverlayNames[] = {
-    {kArbeit, "arbeit"},
+    {kArbeit, "arbeit", true},
     {kHideout, "hideout"},
     {kBattle, "battle", true, true},
     {kBook, "book"},

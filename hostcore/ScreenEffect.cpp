@@ -23,6 +23,7 @@ std::map<uint32_t, const void*>& Filters() {
 }  // namespace
 
 void ScreenEffect::SetStageFlag(int flag) { HOST_CALL(flag); }
+void ScreenEffect::SetStageFilter(int filter) { HOST_CALL(filter); }
 void ScreenEffect::SetStageValueA(float value) { HOST_CALL(value); }
 void ScreenEffect::SetStageValueB(float value) { HOST_CALL(value); }
 void ScreenEffect::SetLevel(float level) { HOST_CALL(level); }

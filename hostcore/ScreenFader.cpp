@@ -6,43 +6,43 @@
 #include "hostcore/control/ScreenFaderControl.h"
 
 namespace {
-struct FaderState {
-    uint32_t from = 0;
-    uint32_t to = 0;
-    float seconds = 0.0f;  // delay plus length
-    float delay = 0.0f;
-    uint32_t startFrame = 0;
-    int fades = 0;
-};
-
-FaderState& State() {
-    static FaderState state;
-    return state;
+ScreenFader& Shared() {
+    static ScreenFader fader;
+    return fader;
 }
 
-void ResetFader() { State() = FaderState(); }
+void ResetFader() { Shared().Init(); }
 StandIn::Module g_module("ScreenFader", &ResetFader);
-
-// Seconds since the fade started, counted in frames of the frame clock.
-float Elapsed(const FaderState& s) {
-    return float(FrameClockPtr->frameCount - s.startFrame) * FrameClockPtr->frameSeconds;
-}
 
 uint8_t Mix(uint32_t a, uint32_t b, int shift, float t) {
     const float x = float((a >> shift) & 0xFF), y = float((b >> shift) & 0xFF);
     return uint8_t(x + (y - x) * t + 0.5f);
 }
-
-void Start(uint32_t from, uint32_t to, float seconds, float delay) {
-    FaderState& s = State();
-    s.from = from;
-    s.to = to;
-    s.delay = delay > 0.0f ? delay : 0.0f;
-    s.seconds = s.delay + (seconds > 0.0f ? seconds : 0.0f);
-    s.startFrame = FrameClockPtr->frameCount;
-    ++s.fades;
-}
 }  // namespace
+
+struct ScreenFaderAccess {
+    static uint32_t Target(const ScreenFader& f) { return f.to_; }
+    static int Fades(const ScreenFader& f) { return f.fades_; }
+};
+
+ScreenFader::ScreenFader() = default;
+ScreenFader::~ScreenFader() = default;
+
+void ScreenFader::Init() {
+    from_ = to_ = 0;
+    seconds_ = delay_ = 0.0f;
+    startFrame_ = 0;
+    fades_ = 0;
+}
+
+void ScreenFader::Start(uint32_t from, uint32_t to, float seconds, float delay) {
+    from_ = from;
+    to_ = to;
+    delay_ = delay > 0.0f ? delay : 0.0f;
+    seconds_ = delay_ + (seconds > 0.0f ? seconds : 0.0f);
+    startFrame_ = FrameClockPtr->frameCount;
+    ++fades_;
+}
 
 void ScreenFader::FadeTo(ColorArgb colour, float seconds, float delay) {
     HOST_CALL(colour.argb, seconds, delay);
@@ -54,29 +54,27 @@ void ScreenFader::FadeFromTo(ColorArgb from, ColorArgb to, float seconds) {
     Start(from.argb, to.argb, seconds, 0.0f);
 }
 
-bool ScreenFader::IsFading() {
-    const FaderState& s = State();
-    return HOST_RETURN(s.fades > 0 && Elapsed(s) < s.seconds);
-}
+namespace {
+// Seconds since the fade started, counted in frames of the frame clock.
+float Elapsed(uint32_t startFrame) { return float(FrameClockPtr->frameCount - startFrame) * FrameClockPtr->frameSeconds; }
+}  // namespace
+
+bool ScreenFader::IsFading() { return HOST_RETURN(fades_ > 0 && Elapsed(startFrame_) < seconds_); }
 
 uint32_t ScreenFader::CurrentColor() {
-    const FaderState& s = State();
-    const float run = s.seconds - s.delay, t = Elapsed(s) - s.delay;
-    if (s.fades == 0 || t >= run) return s.to;
-    if (t <= 0.0f) return s.from;
+    const float run = seconds_ - delay_, t = Elapsed(startFrame_) - delay_;
+    if (fades_ == 0 || t >= run) return to_;
+    if (t <= 0.0f) return from_;
     const float k = t / run;
-    return uint32_t(Mix(s.from, s.to, 24, k)) << 24 | uint32_t(Mix(s.from, s.to, 16, k)) << 16 |
-           uint32_t(Mix(s.from, s.to, 8, k)) << 8 | Mix(s.from, s.to, 0, k);
+    return uint32_t(Mix(from_, to_, 24, k)) << 24 | uint32_t(Mix(from_, to_, 16, k)) << 16 |
+           uint32_t(Mix(from_, to_, 8, k)) << 8 | Mix(from_, to_, 0, k);
 }
 
 void ScreenFader::Draw() { HOST_CALL(CurrentColor()); }
 
-ScreenFader* GetScreenFader() {
-    static ScreenFader fader;
-    return &fader;
-}
+ScreenFader* GetScreenFader() { return &Shared(); }
 
 namespace ScreenFaderControl {
-uint32_t Target() { return State().to; }
-int FadeCount() { return State().fades; }
+uint32_t Target() { return ScreenFaderAccess::Target(Shared()); }
+int FadeCount() { return ScreenFaderAccess::Fades(Shared()); }
 }  // namespace ScreenFaderControl

@@ -1,9 +1,15 @@
 #include "host/Sound.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
 #include <string>
 
+#include "common/bytes/Bytes.h"
+#include "host/Console.h"
 #include "host/NameHash.h"
+#include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/SoundControl.h"
@@ -15,6 +21,10 @@ struct SoundState {
     bool streamPlaying = false;
     int streamVolume = 128;
     std::vector<uint32_t> banks;
+    // The cues of each bank registered from a pack in memory (a pack's entry
+    // keys are its cue keys), and the missing cues already said.
+    std::map<uint32_t, std::set<uint32_t>> bankCues;
+    std::set<std::pair<uint32_t, uint32_t>> missingSaid;
     std::vector<uint32_t> menuCues;
     std::vector<std::string> namedCues;
     std::vector<std::string> streams;
@@ -117,6 +127,7 @@ void SoundSystem::LoadBank(const char* keyPath, const char* path) {
 void SoundSystem::UnloadBanks() {
     HOST_CALL();
     State().banks.clear();
+    State().bankCues.clear();
 }
 SoundSystem* GetSoundSystem() {
     static SoundSystem system;
@@ -125,6 +136,11 @@ SoundSystem* GetSoundSystem() {
 
 int SePlayer::PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade) {
     const int handle = State().nextHandle++;
+    // A bank that knows its cues says when it is asked for one it lacks.
+    const auto bank = State().bankCues.find(bankKey);
+    if (bank != State().bankCues.end() && !bank->second.count(cueKey) &&
+        State().missingSaid.insert(std::make_pair(bankKey, cueKey)).second)
+        HostPrintf("SePlayer: no cue 0x%08X in bank 0x%08X\n", unsigned(cueKey), unsigned(bankKey));
     return HOST_RETURN(handle, bankKey, cueKey, fade);
 }
 void SePlayer::FadeHandle(int handle, int volume, float seconds) { HOST_CALL(handle, volume, seconds); }
@@ -155,6 +171,12 @@ void SoundSystem::AddBankFromMemory(uint32_t key, const void* data, int flags) {
     if (!data) return;
     std::vector<uint32_t>& banks = State().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
+    // Only a pack lists its cues; other bank data knows none to check.
+    PackReader pack;
+    if (ReadU32LE(static_cast<const uint8_t*>(data)) != PackFormat::kMagic || !pack.Attach(data)) return;
+    std::set<uint32_t>& cues = State().bankCues[key];
+    cues.clear();
+    for (uint32_t i = 0; i < pack.EntryCount(); ++i) cues.insert(pack.EntryKeyAt(i));
 }
 void SoundSystem::StopAll() { HOST_CALL(); }
 

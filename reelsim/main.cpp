@@ -5,8 +5,11 @@
 // dialog for a bounded number of frames, and ends. With a screen pack, its
 // first screen plays through the screen controller (the loading screen shows
 // while the pack loads) and takes the pad; its events and focus are reported.
+// With a save directory, one round of the record services runs first: the
+// record save is loaded through the save-data utility, today's day mark is
+// stepped, a memo and a day record are kept, and the save is written back.
 //
-//   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK]
+//   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
 //
 // A pad file gives the buttons of each pad read: hexadecimal masks separated
 // by blanks; "*N" after a line repeats the line's masks N times.
@@ -21,6 +24,10 @@
 #include "console/Control.h"
 #include "console/Display.h"
 #include "console/Kernel.h"
+#include "mdlutl/src/utldata.h"
+#include "mdlutl/src/utldate.h"
+#include "mdlutl/src/utljournal.h"
+#include "mdlutl/src/utlsavepack.h"
 #include "zekos/src/gimpicture.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -32,8 +39,10 @@
 #include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
+#include "zekos/src/oswstr.h"
 #include "zekos/src/pspsswplayer.h"
 #include "zekutl/src/utlloading.h"
+#include "zekutl/src/utlsavedata.h"
 #include "zekutl/src/utlssw.h"
 
 namespace {
@@ -44,6 +53,7 @@ struct Options {
     bool packed = false;
     std::string movie;
     std::string screens;
+    std::string records;
 };
 
 struct Outcome {
@@ -51,8 +61,9 @@ struct Outcome {
     int framesRun = 0;
     int dialogButton = -1;
     int errors = 0;
-    std::string movie;  // the movie's report lines
+    std::string movie;    // the movie's report lines
     std::string screens;  // the screen's report line
+    std::string records;  // the record round's report line
 };
 
 // The screen pack's first screen, played with the focus and bound to "focus".
@@ -201,12 +212,93 @@ void PlayMovie(const Options& o, Outcome& out) {
     if (r != 0 || before < 0 || after < 0) ++out.errors;
 }
 
+// One save-data sequence of `kind` (2 load, 3 save) on the utility save.
+int32_t RunSavedata(int kind, void* data, uint32_t size) {
+    UtlSavedataRequest r{};
+    r.data = data;
+    r.dataSize = size;
+    r.kind = kind;
+    r.saveKind = 2;
+    return utlSavedataRun(&r, 5000);
+}
+
+// The record services' round: load, step today's mark, keep a memo and a day
+// record on the road hall, save. Today is the clock's date inside the
+// accepted years, else 2006-01-01.
+void RecordsRound(Outcome& out) {
+    utlSswInit(nullptr);
+    utlSavedataInit();
+    utlDateInit();
+    utlDayMarkInit(utlDateEnd());
+    utlJournalInit(utlDateSpan());
+    HallStore store{};
+    utlHdataInit(&store, kHallBudget);
+    std::vector<uint8_t> buffer(utlSavePackMaxSize());
+    bool loaded = RunSavedata(2, buffer.data(), uint32_t(buffer.size())) == 0 &&
+                  utlSavePackReadHall(&store, buffer.data(), uint32_t(buffer.size())) == 1;
+    uint32_t today = utlHdataToday();
+    const uint16_t year = uint16_t((today & 15) + 2005);
+    const uint8_t month = uint8_t(today >> 4 & 15), day = uint8_t(today >> 8 & 31);
+    utlDayMarkStep(year, month, day);
+    HallEntry* hall = utlHdataEntryAt(&store, 0, 0);
+    if (!hall) {
+        HallSettings st;
+        utlHdataSetDefaults(&st);
+        st.islands = 1;
+        st.machines[0] = 3;
+        uint16_t name[12];
+        osUtf8ToWstr(name, "Road hall", 11);
+        st.nameRef = utlHdataNameRef(&store, utlNameTblAdd(&store.names, name, nullptr, 0));
+        uint32_t size = 0;
+        uint8_t* block = utlHdataMakeBlock(&st, &size);
+        hall = utlHdataAddEntry(0, &store, block, size, 0);
+    }
+    uint32_t games = 0;
+    if (hall && utlHdataOpen(&store, hall->block, hall->size)) {
+        MachineSlot* m = utlHdataGetMachine(&store, 0, 0);
+        CellRecord sum{};
+        DayNode* node = utlHdataSumMachine(m, &sum, today, 1);
+        games = (sum.word1 & 0x3FFF) + 100;
+        CellRecord c{today | uint32_t(m->number) << 13 | 1u << 27, games, 0};
+        utlHdataStoreCell(&store, m, node, &c);
+        uint32_t size = 0;
+        uint8_t* block = utlHdataExportAll(&store, &size);
+        utlHdataClose(&store);
+        if (!block || !utlHdataReplaceEntry(&store, hall, block, size)) {
+            if (block) osMemFree(0, block);
+            ++out.errors;
+        }
+    }
+    JournalEntry* memo = utlJournalGetDate(year, month, day);
+    std::string text = "visit " + std::to_string(games / 100);
+    uint16_t wide[64];
+    osUtf8ToWstr(wide, text.c_str(), 55);
+    utlJournalSetText(memo, wide);
+    uint32_t size = 0, halls = 0;
+    uint8_t* image = utlSavePackWriteHall(&store, &size, &halls);
+    int32_t saved = image ? RunSavedata(3, image, size) : -1;
+    if (saved != 0) ++out.errors;
+    char line[160];
+    std::snprintf(line, sizeof line, "reelsim: records %s, %u hall, mark %d, memo \"%s\", games %u, %u bytes saved\n",
+                  loaded ? "loaded" : "new", halls, utlDayMarkGet(year, month, day), text.c_str(), games,
+                  saved == 0 ? size : 0);
+    out.records = line;
+    utlSavePackFree(image);
+    utlHdataTerm(&store);
+    utlJournalTerm();
+    utlDayMarkTerm();
+    utlDateTerm();
+    utlSavedataTerm();
+    utlSswTerm();
+}
+
 int MainApp(unsigned, void* arg) {
     auto* a = static_cast<MainArgs*>(arg);
     const Options& o = *a->options;
     Outcome& out = *a->outcome;
     BringUp(o);
     os2dInit(0, nullptr);
+    if (!o.records.empty()) RecordsRound(out);
     if (!o.movie.empty()) PlayMovie(o, out);
     osGraphInit(0x10000, 0xFF000000, 0);
     osSyncSetInterval(1);
@@ -337,6 +429,9 @@ bool Parse(int argc, char** argv, Options& o) {
             o.screens = argv[++i];
         } else if (a == "--pad" && i + 1 < argc) {
             if (!LoadPad(argv[++i])) return false;
+        } else if (a == "--records" && i + 1 < argc) {
+            o.records = argv[++i];
+            console::control::SetSaveDirectory(o.records);
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else {
@@ -351,8 +446,10 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr,
-                     "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK]\n");
+        std::fprintf(
+            stderr,
+            "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
+            "[--records DIR]\n");
         return 2;
     }
     if (!o.disc.empty()) {
@@ -372,6 +469,7 @@ int main(int argc, char** argv) {
     console::ThreadDelete(id);
     std::printf("%s", out.movie.c_str());
     std::printf("%s", out.screens.c_str());
+    std::printf("%s", out.records.c_str());
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDraws().size()),
                 out.errors);

@@ -23,4 +23,6 @@ void FrameUpdate();
 // Every message and question opened since the last reset, oldest first.
 const std::vector<Shown>& History();
 bool HasListener();
+// Gives message label `label` the text `text` (over the disc's).
+void SetLabelText(const char* label, const char* text);
 }  // namespace MessageWindowControl

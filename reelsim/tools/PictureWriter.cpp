@@ -327,4 +327,55 @@ Picture Pattern(int width, int height, int colours, bool trueColour, uint32_t se
     return p;
 }
 
+Picture NumberFontPicture(int width, int height, const std::vector<GlyphBox>& glyphs) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.palette = {{0, 0, 0, 0}, {255, 255, 255, 255}};
+    p.indices.assign(size_t(width) * size_t(height), 0);
+    for (const GlyphBox& g : glyphs) {
+        auto dot = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= g.width || y >= g.height) return;
+            int px = g.u + x, py = g.v + y;
+            if (px < width && py < height) p.indices[size_t(py) * size_t(width) + size_t(px)] = 1;
+        };
+        auto hline = [&](int y, int x0, int x1) {
+            for (int x = x0; x <= x1; ++x) dot(x, y);
+        };
+        auto vline = [&](int x, int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) dot(x, y);
+        };
+        const int r = g.width - 2, b = g.height - 2, mid = (g.height - 1) / 2;
+        if (g.letters || g.code > 14) {
+            hline(1, 1, r), hline(b, 1, r), vline(1, 1, b), vline(r, 1, b);
+            for (int k = 0; k <= g.code % 8; ++k) dot(2 + k % (r > 3 ? r - 2 : 1), 2 + k / (r > 3 ? r - 2 : 1));
+            continue;
+        }
+        // Segments a b c d e f g of the digits 0-9.
+        static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+        if (g.code <= 9) {
+            uint8_t s = kSegments[g.code];
+            if (s & 0x01) hline(1, 1, r);
+            if (s & 0x02) vline(r, 1, mid);
+            if (s & 0x04) vline(r, mid, b);
+            if (s & 0x08) hline(b, 1, r);
+            if (s & 0x10) vline(1, mid, b);
+            if (s & 0x20) vline(1, 1, mid);
+            if (s & 0x40) hline(mid, 1, r);
+        } else if (g.code == 10) {
+            hline(mid, 1, r);
+        } else if (g.code == 11) {
+            hline(mid, 1, r), vline(g.width / 2, 2, b - 1);
+        } else if (g.code == 12) {
+            for (int y = 0; y < g.height; ++y) dot(g.width - 1 - y * g.width / g.height, y);
+        } else if (g.code == 13) {
+            vline(g.width / 2, g.height / 2, g.height - 1);
+        } else {
+            hline(0, 0, g.width - 1), hline(g.height - 1, 0, g.width - 1), vline(0, 0, g.height - 1),
+                vline(g.width - 1, 0, g.height - 1);
+        }
+    }
+    return p;
+}
+
 }  // namespace reeltools

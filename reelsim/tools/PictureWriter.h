@@ -42,4 +42,13 @@ void Set32(std::vector<uint8_t>& o, size_t at, uint32_t v);
 // A test pattern: indexed with `colours` colours, or true colour with alpha.
 Picture Pattern(int width, int height, int colours, bool trueColour, uint32_t seed);
 
+// A number-font picture: each glyph drawn in its rectangle (7-segment digits,
+// minus, plus, slash, comma, a boxed unit mark; letters as numbered boxes),
+// white on transparent, 4-bit indexed.
+struct GlyphBox {
+    int code, u, v, width, height;
+    bool letters;  // a font of picture letters (codes past 13 are letters too)
+};
+Picture NumberFontPicture(int width, int height, const std::vector<GlyphBox>& glyphs);
+
 }  // namespace reeltools

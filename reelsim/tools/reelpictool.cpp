@@ -5,6 +5,7 @@
 //   reelpictool saveblock <out> <text>                    a checked save block holding the text
 //   reelpictool bank <base> <rate:frames>...              a sound bank: <base>.phd and <base>.pbd
 //   reelpictool stream <out> <frames> <loop 0|1> [block bytes]   a stream file of silent frames
+//   reelpictool gfont <0|1|2> <out>                      a number-font picture, glyphs where the fonts read
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "SoundWriter.h"
 #include "common/files/OutputFile.h"
 #include "zekos/src/ossavedata.h"
+#include "zekutl/src/utlgfont.h"
 
 namespace {
 
@@ -28,6 +30,18 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     return OutputFile::WriteForTool("reelpictool", path, bytes.data(), bytes.size(), g_inputs);
 }
 
+// The glyphs of every font cut from font picture `id`, drawn where the font table reads them.
+reeltools::Picture NumberFontPicture(int id) {
+    std::vector<reeltools::GlyphBox> boxes;
+    for (int font = 0; font < kGfontCount; ++font)
+        for (int code = 0; code < 26; ++code) {
+            GfontRect r{};
+            if (utlGfontGlyphRect(font, code, &r) && r.picture == id)
+                boxes.push_back({code, r.u, r.v, r.width, r.height, font >= 17 && font <= 19});
+        }
+    return id == 0 ? reeltools::NumberFontPicture(32, 64, boxes) : reeltools::NumberFontPicture(256, 128, boxes);
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: reelpictool <bmp4|bmp4rle|bmp8|bmp8rle|bmp24|bmp32|tga8|tga8rle|tga24|tga24rle|tga32rle|gim> "
@@ -35,7 +49,8 @@ int Usage() {
                  "       reelpictool ptfs <index> <body> <path=file>...\n"
                  "       reelpictool saveblock <out> <text>\n"
                  "       reelpictool bank <base> <rate:frames>...\n"
-                 "       reelpictool stream <out> <frames> <loop 0|1> [block bytes]\n");
+                 "       reelpictool stream <out> <frames> <loop 0|1> [block bytes]\n"
+                 "       reelpictool gfont <0|1|2> <out>\n");
     return 2;
 }
 
@@ -79,11 +94,16 @@ int main(int argc, char** argv) {
         std::string base = argv[2];
         return Write(base + ".phd", header) && Write(base + ".pbd", samples) ? 0 : 1;
     }
+    if (kind == "gfont") {
+        if (argc != 4 || std::strlen(argv[2]) != 1 || argv[2][0] < '0' || argv[2][0] > '2') return Usage();
+        return Write(argv[3], reeltools::WriteGim({NumberFontPicture(argv[2][0] - '0')})) ? 0 : 1;
+    }
     if (kind == "stream") {
         if (argc < 5) return Usage();
         long frames = std::atol(argv[3]), block = argc >= 6 ? std::atol(argv[5]) : 256;
         if (frames < 1 || frames > 10000000 || block < 1 || block > 65536) return Usage();
-        return Write(argv[2], reeltools::WriteStream(uint32_t(frames), std::atoi(argv[4]) != 0, uint32_t(block))) ? 0 : 1;
+        return Write(argv[2], reeltools::WriteStream(uint32_t(frames), std::atoi(argv[4]) != 0, uint32_t(block))) ? 0
+                                                                                                                  : 1;
     }
     if (kind == "saveblock") {
         if (argc < 4) return Usage();

@@ -61,8 +61,8 @@ void BattleClock::ShowTime(bool show) {
     BattleTimeDisplay* display = manager ? manager->timeDisplay : nullptr;
     if (!display) return;
     if (show) {
-        if (limit != 0) display->Set(true, limit, 1, 1);
+        if (limit != 0) display->Set(true, limit, true, true);
     } else {
-        display->Set(false, 300, 0, 1);
+        display->Set(false, 300, false, true);
     }
 }

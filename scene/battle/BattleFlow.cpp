@@ -30,7 +30,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
-#include "scene/battle/screen/BattleCaptionDisplay.h"
+#include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
@@ -89,7 +89,7 @@ const char* CaptionName(int kind) {
     return kind >= 0 && kind < 4 ? kNames[kind] : "?";
 }
 
-void ShowCaption(BattleCaptionDisplay* caption, bool show, int kind) {
+void ShowCaption(BattleCaption* caption, bool show, int kind) {
     if (show) HostTrace::Event("BattleFlow::Caption", kind, CaptionName(kind));
     if (caption) caption->Show(show, kind);
 }
@@ -97,7 +97,7 @@ void ShowCaption(BattleCaptionDisplay* caption, bool show, int kind) {
 // The clock's time display off and every condition panel hidden.
 void HideFightDisplays(BattleManager* m) {
     if (m->clock) m->clock->ShowTime(false);
-    if (m->conditionDisplay) m->conditionDisplay->Reset();
+    if (m->conditionDisplay) m->conditionDisplay->Close();
 }
 
 void ShowTeamProgress(BattleCseNetTeamProgress* screen, int mode) {
@@ -207,7 +207,7 @@ void BattleManager::UpdateFlow() {
             if (clock) clock->ShowTime(true);
             ApplyScreenEffect();
             SetEventFlag(0);
-            if (conditionDisplay) conditionDisplay->ShowLimitConditions();
+            if (conditionDisplay) conditionDisplay->Start();
             flags |= kBattleStartDisplay;
             forcedResult = 0;
             if (active) {
@@ -221,7 +221,7 @@ void BattleManager::UpdateFlow() {
             break;
 
         case 4:
-            if (conditionDisplay && conditionDisplay->IsPanelOpen()) break;
+            if (conditionDisplay && conditionDisplay->IsWindowOpen()) break;
             flags &= ~uint32_t(kBattleNotStarted | kBattleStartDisplay);
             flowState = kStateFight;
             break;
@@ -478,7 +478,7 @@ void BattleManager::UpdateFlow() {
         case 41:
             timerA -= ticks;
             if (timerA < 0.0f) {
-                if (continueScreen) continueScreen->Open(startInfo ? startInfo->difficulty : 0, retryCount);
+                if (continueScreen) continueScreen->Start(startInfo ? startInfo->difficulty : 0, retryCount);
                 timerA = 15.0f;
                 flowState = 42;
             }
@@ -495,15 +495,16 @@ void BattleManager::UpdateFlow() {
 
         case kStateContinueChoice: {
             // Without its screen no choice can be made: that is game over.
-            if (continueScreen && continueScreen->Update() == 0) break;
-            const int choice = continueScreen ? continueScreen->choice : 0;
+            // A screen that finished during state 42 keeps its result.
+            if (continueScreen && !continueScreen->IsFinished() && !continueScreen->Update()) break;
+            const int choice = continueScreen ? continueScreen->GetResult() : 0;
             if (choice == 1 || choice == 2) {
                 flags |= choice == 1 ? kBattleRetrySame : kBattleRetryChanged;
-                continueValues.choice = continueScreen->value5;
-                continueValues.difficulty = continueScreen->difficulty;
-                for (int i = 0; i < 5; ++i) continueValues.styleParts[i] = continueScreen->styleParts[i];
-                continueValues.vanish[0] = continueScreen->GetReturnValue(0);
-                continueValues.vanish[1] = continueScreen->GetReturnValue(1);
+                continueValues.choice = continueScreen->GetSavedStyle();
+                continueValues.difficulty = continueScreen->GetLevel();
+                for (int i = 0; i < 5; ++i) continueValues.styleParts[i] = continueScreen->GetSavedStyleParts()[i];
+                continueValues.vanish[0] = continueScreen->GetSavedVanish(0);
+                continueValues.vanish[1] = continueScreen->GetSavedVanish(1);
                 StopMusic();
                 flowState = kStateRetry;
             } else if (choice == 3 || choice == 5) {
@@ -544,7 +545,7 @@ void BattleManager::UpdateFlow() {
             if (timerA < 0.0f) {
                 if (SetupByte(BattleSetup::kRequestValid)) {
                     SceneManager* scenes = GetSceneManager();
-                    if (!continueScreen || continueScreen->choice != 4) {
+                    if (!continueScreen || continueScreen->GetResult() != 4) {
                         SceneRequest title = {0, {1, 0, 0}};
                         scenes->ClearScenes();
                         scenes->PushScene(&title);

@@ -34,7 +34,7 @@ void BattleLessons::Select(int battleId) {
 
 // The step script comes with the lessons themselves; the screen is set up so
 // that its resources are bound and released with the battle.
-void BattleLessons::Init(const BattleLayoutResources* resources) {
+void BattleLessons::Init(const BattleResource2D* resources) {
     if (panel) return;
     panel = SceneNew<BattleLessonPanel>();
     if (panel) panel->Init(resources);

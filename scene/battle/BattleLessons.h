@@ -3,14 +3,14 @@
 #include <cstdint>
 
 class BattleLessonPanel;
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleLessons {
 public:
     BattleLessons();
     // Lesson, active and from-dojo from the battle id.
     void Select(int battleId);
-    void Init(const BattleLayoutResources* resources);
+    void Init(const BattleResource2D* resources);
     void Release();
     void Reset();
     void Update();

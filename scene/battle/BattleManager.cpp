@@ -47,14 +47,14 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
-#include "scene/battle/screen/BattleCaptionDisplay.h"
+#include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCounterDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
 #include "scene/battle/screen/BattleHud.h"
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleMenuScreen.h"
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
@@ -284,18 +284,18 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     loader->ReleaseTemporary();
 
     loader->Load2D(adhoc != 0);
-    layoutResources = SceneNew<BattleLayoutResources>();
+    layoutResources = SceneNew<BattleResource2D>();
     if (layoutResources)
-        layoutResources->Load(loader->layout2D[0].data, loader->layout2D[0].size, loader->layout2D[1].data,
-                              loader->layout2D[1].size);
-    caption = SceneNew<BattleCaptionDisplay>();
-    if (caption) caption->Load(layoutResources);
+        layoutResources->AttachPacks(loader->layout2D[0].data, loader->layout2D[0].size, loader->layout2D[1].data,
+                                     loader->layout2D[1].size);
+    caption = SceneNew<BattleCaption>();
+    if (caption) caption->Create(layoutResources);
     choicePrompt = SceneNew<BattleChoicePrompt>();
-    if (choicePrompt) choicePrompt->Load(layoutResources);
+    if (choicePrompt) choicePrompt->Create(layoutResources);
     buttonPrompt = SceneNew<BattleButtonPrompt>();
-    if (buttonPrompt) buttonPrompt->Load(layoutResources);
+    if (buttonPrompt) buttonPrompt->Create(layoutResources);
     timeDisplay = SceneNew<BattleTimeDisplay>();
-    if (timeDisplay) timeDisplay->Load(layoutResources);
+    if (timeDisplay) timeDisplay->Create(layoutResources);
     hud = SceneNew<BattleHud>();
     if (hud) hud->Load(layoutResources);
     counterDisplay = SceneNew<BattleCounterDisplay>();
@@ -304,11 +304,11 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     menuScreen = SceneNew<BattleMenuScreen>();
     if (menuScreen) menuScreen->Load(layoutResources);
     continueScreen = SceneNew<BattleCseContinue>();
-    if (continueScreen) continueScreen->Load(layoutResources);
+    if (continueScreen) continueScreen->Create(layoutResources);
     conditionDisplay = SceneNew<BattleConditionDisplay>();
-    if (conditionDisplay) conditionDisplay->Load(layoutResources);
+    if (conditionDisplay) conditionDisplay->Create(layoutResources);
     qte = SceneNew<BattleQte>();
-    if (qte) qte->Load(layoutResources);
+    if (qte) qte->Create(layoutResources);
     if (adhoc) {
         if (counterDisplay) counterDisplay->Load(layoutResources);
         if (netResult) netResult->Load(layoutResources);
@@ -320,7 +320,7 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
         if (lessons->lesson != -1) {
             loader->LoadLesson(lessons->lesson);
             if (layoutResources)
-                layoutResources->LoadLessonPacks(loader->lesson[0].data, loader->lesson[0].size, loader->lesson[1].data,
+                layoutResources->AttachLessonPacks(loader->lesson[0].data, loader->lesson[0].size, loader->lesson[1].data,
                                                  loader->lesson[1].size);
             lessons->Init(layoutResources);
         }
@@ -534,13 +534,13 @@ void BattleManager::ResetForRetry() {
     if (sound) sound->ResetForRetry();
     if (lowHealthEffect) lowHealthEffect->Reset();
     if (hud) hud->Reset();
-    if (caption) caption->Reset();
+    if (caption) caption->Hide();
     if (choicePrompt) choicePrompt->Reset();
     if (buttonPrompt) buttonPrompt->Reset();
-    if (timeDisplay) timeDisplay->Reset();
+    if (timeDisplay) timeDisplay->ResetForRetry();
     if (menuScreen) menuScreen->Reset();
-    if (continueScreen) continueScreen->Reset();
-    if (conditionDisplay) conditionDisplay->Reset();
+    if (continueScreen) continueScreen->ResetForRetry();
+    if (conditionDisplay) conditionDisplay->Clear();
     if (qte) qte->Reset();
     if (counterDisplay) counterDisplay->Reset();
     if (netResult) netResult->Reset();
@@ -588,18 +588,18 @@ void BattleManager::ReleaseMembers() {
     SceneDelete(skillTable);
     SceneDelete(lowHealthEffect, &BattleScreenOverlay::Unload);
     SceneDelete(hud, &BattleHud::Unload);
-    SceneDelete(caption, &BattleCaptionDisplay::Unload);
-    SceneDelete(choicePrompt, &BattleChoicePrompt::Unload);
-    SceneDelete(buttonPrompt, &BattleButtonPrompt::Unload);
-    SceneDelete(timeDisplay, &BattleTimeDisplay::Unload);
+    SceneDelete(caption, &BattleCaption::Destroy);
+    SceneDelete(choicePrompt, &BattleChoicePrompt::Destroy);
+    SceneDelete(buttonPrompt, &BattleButtonPrompt::Destroy);
+    SceneDelete(timeDisplay, &BattleTimeDisplay::Destroy);
     SceneDelete(menuScreen, &BattleMenuScreen::Unload);
-    SceneDelete(continueScreen, &BattleCseContinue::Unload);
-    SceneDelete(conditionDisplay, &BattleConditionDisplay::Unload);
-    SceneDelete(qte, &BattleQte::Unload);
+    SceneDelete(continueScreen, &BattleCseContinue::Destroy);
+    SceneDelete(conditionDisplay, &BattleConditionDisplay::Destroy);
+    SceneDelete(qte, &BattleQte::Destroy);
     SceneDelete(counterDisplay, &BattleCounterDisplay::Unload);
     SceneDelete(netResult, &BattleCseNetResult::Unload);
     SceneDelete(netTeamProgress, &BattleCseNetTeamProgress::Unload);
-    SceneDelete(layoutResources, &BattleLayoutResources::Unload);
+    SceneDelete(layoutResources, &BattleResource2D::Release);
     SceneDelete(effects, &BattleEffectManager::Unload);
     SceneDelete(background, &BattleBackground::Unload);
     SceneDelete(weapons, &BattleWeaponManager::Teardown);

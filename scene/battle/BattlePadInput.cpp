@@ -7,6 +7,8 @@
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/GameData.h"
+#include "host/Graphics.h"
+#include "host/LoadingScreen.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
 #include "host/NetState.h"
@@ -120,12 +122,11 @@ void BattlePadInput::LocalYaws(uint16_t* cameraYaw, uint16_t* followYaw) const {
     if (const BattleCameraNormal* follow = m->cameras->Follow()) *followYaw = uint16_t(follow->PackYaw());
 }
 
-// The waiting screen of the stand-in is not drawn: its showing and stopping
-// are recorded.
 void BattlePadInput::StopWaiting() {
     if (!waiting) return;
     waiting = 0;
-    HostTrace::Event("BattlePadInput::Waiting", 0);
+    LoadingScreen::Stop();
+    Graphics::BeginFrame();
 }
 
 float BattlePadInput::Update(float ticks) {
@@ -257,8 +258,13 @@ float BattlePadInput::Exchange(float ticks) {
             return ticks;
         }
         if (!waiting) {
+            // The frame is presented so that the waiting screen stays alive
+            // while the loop blocks.
+            LoadingScreen::Prepare();
+            Graphics::EndFrame();
+            Graphics::SwapBuffers();
+            LoadingScreen::Start(0);
             waiting = 1;
-            HostTrace::Event("BattlePadInput::Waiting", 1);
         }
     }
 }

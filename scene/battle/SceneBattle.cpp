@@ -35,7 +35,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
-#include "scene/battle/screen/BattleCaptionDisplay.h"
+#include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
@@ -210,7 +210,7 @@ void SceneBattle::Update() {
             if (Fighter* f = m->fighters->AliveFighterGet(slot))
                 if (f->damage) f->damage->DrawIcons();
         if (m->hud) m->hud->Update();
-        if (m->caption) m->caption->Update();
+        if (m->caption) m->caption->Draw();
         if (m->netResult) m->netResult->Draw();
         if (m->netTeamProgress) m->netTeamProgress->Draw();
         if (m->conditionDisplay) m->conditionDisplay->Update();
@@ -218,9 +218,9 @@ void SceneBattle::Update() {
         if (m->qte) m->qte->Update();
         if (m->lessons) m->lessons->Draw();
         if (m->choicePrompt) m->choicePrompt->Draw();
-        if (m->timeDisplay) m->timeDisplay->Update();
+        if (m->timeDisplay) m->timeDisplay->Draw();
     }
-    if (m->continueScreen) m->continueScreen->UpdateDisplay();
+    if (m->continueScreen) m->continueScreen->Draw();
     if (m->menuScreen) m->menuScreen->Update();
     if (m->lowHealthEffect) m->lowHealthEffect->Draw();
 }

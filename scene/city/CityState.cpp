@@ -12,6 +12,7 @@
 #include "host/PlayRecords.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
+#include "host/PlayerData.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
@@ -26,6 +27,8 @@
 #include "scene/city/character/CDossierNet.h"
 #include "scene/city/character/CharacterShadow.h"
 #include "scene/city/character/CharacterTypeC.h"
+#include "host/RouteGraph.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
@@ -97,6 +100,11 @@ CityState::CityState()
       drawList(nullptr),
       effects(nullptr),
       citizenIds(nullptr),
+      citizens(nullptr),
+      routeGraph(nullptr),
+      listTable(nullptr),
+      restrictTable(nullptr),
+      bumpCount(0),
       shadow(nullptr),
       neighbours{},
       lastDt(0.0f),
@@ -107,6 +115,7 @@ CityState::CityState()
     cameraManager = SceneNew<CCameraManager>();
     cameraAdjust = SceneNew<CameraAdjust>();
     player = SceneNew<PlayerTypeBMale>();
+    citizens = SceneNew<CitizenManager>();
     sequenceManager = SceneNew<CitySequenceManager>();
     ambience = SceneNew<CityAmbiencePlayer>();
     doorSounds = SceneNew<DoorSoundTable>();
@@ -119,10 +128,13 @@ CityState::CityState()
     areaTriggers = SceneNew<AreaTriggerTable>();
     motionSpeed = SceneNew<MotionSpeed>();
     placeLoader = SceneNew<PlaceLoader>();
+    routeGraph = SceneNew<RouteGraph>();
     bgMap = SceneNew<BgMapManager>();
     motionLibrary = SceneNew<MotionLibrary>();
     frameEvents = SceneNew<MotionFrameEventTable>();
     postEffect = SceneNew<CCityPostEffect>();
+    listTable = SceneNew<ListTable>();
+    restrictTable = SceneNew<TableHolder>();
     drawList = SceneNew<DrawList>();
     effects = SceneNew<CityEffects>();
     citizenIds = SceneNew<CitizenIdList>();
@@ -136,10 +148,13 @@ CityState::~CityState() {
     SceneDelete(citizenIds);
     SceneDelete(effects);
     SceneDelete(drawList);
+    SceneDelete(restrictTable);
+    SceneDelete(listTable);
     SceneDelete(postEffect);
     SceneDelete(frameEvents);
     SceneDelete(motionLibrary);
     SceneDelete(bgMap);
+    SceneDelete(routeGraph);
     SceneDelete(placeLoader);
     SceneDelete(motionSpeed);
     SceneDelete(areaTriggers);
@@ -154,6 +169,7 @@ CityState::~CityState() {
     SceneDelete(sequenceManager);
     SceneDelete(doorSounds);
     SceneDelete(ambience);
+    SceneDelete(citizens);
     SceneDelete(player);
     SceneDelete(cameraAdjust);
     SceneDelete(cameraManager);
@@ -180,10 +196,12 @@ const void* CityState::FindPackEntry(uint32_t key, uint32_t* size) const {
     return nullptr;
 }
 
-const void* CityState::FindDistrictEntry(const char* name) const {
+const void* CityState::FindDistrictEntry(const char* name) const { return FindDistrictEntry(name, nullptr); }
+
+const void* CityState::FindDistrictEntry(const char* name, uint32_t* size) const {
     char full[96];
     std::snprintf(full, sizeof full, "%s_%s", GetDistrictPrefix(-1), name ? name : "");
-    return FindPackEntry(HashName(full));
+    return FindPackEntry(HashName(full), size);
 }
 
 // The character icons' target is not built yet: clearTarget changes nothing.
@@ -191,6 +209,11 @@ void CityState::RebuildCollisionList(bool) {
     if (!registry) return;
     registry->Clear();
     registry->Register(player);
+    if (citizens) citizens->RegisterCollisions();
+}
+
+void CityState::RefreshCitizens() {
+    if (citizens) citizens->Reset();
 }
 
 int CityState::QueryNeighbours(CharacterBase* character, float range) {
@@ -225,13 +248,17 @@ void CityState::Enter(int kind) {
     if (arenas) arenas->SetOptions();
     PlayRecords_SetValue(PlayRecordsPtr, kPlayRecordsGallery, 7,
                          MiniGameRecordsPtr->S32(MiniGameRecords::kShootingGallery));
+    if (PlayerData::TestMode(PlayerDataPtr, 0)) {
+        PlayerData::EnterCity(PlayerDataPtr);
+        PlayerData::Refresh(PlayerDataPtr);
+    }
 }
 
 bool CityState::Load() {
     if (!stub || !player || !sequenceManager || !ambience || !doorSounds || !resourceNames || !arenas || !commonReader || !areaReader ||
         !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust || !registry || !placeSetup ||
         !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary || !frameEvents || !postEffect ||
-        !drawList || !effects || !citizenIds || !shadow) {
+        !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -286,8 +313,9 @@ bool CityState::Load() {
 
     if (!LoadScripts()) return Failed();
     bgMap->Init(this);
-    // No citizens to reset.
+    citizens->Reset();
     RestoreSession();
+    citizens->Reset();
     FogSettings::Instance()->SetEnabled(true);
     return true;
 }
@@ -311,8 +339,8 @@ bool CityState::LoadLayouts() {
 }
 
 void CityState::LoadTables() {
-    // The citizen, stray-cat, mail and table-holder entries are read by their
-    // owners, which are not built yet.
+    // The stray-cat and mail entries are read by their owners, which are not
+    // built yet.
     uint32_t size = 0;
     const void* entry = FindPackEntry(CitizenIdList::kEntryKey, &size);
     citizenIds->Set(entry, size);
@@ -320,8 +348,19 @@ void CityState::LoadTables() {
     frameEvents->Set(entry, size);
     entry = FindPackEntry(MotionSpeed::kEntryKey, &size);
     motionSpeed->Set(entry, size);
+    uint32_t routeSize = 0;
+    entry = FindDistrictEntry("citizen_area.bin", &size);
+    const void* route = FindDistrictEntry("citizen_route.bin", &routeSize);
+    routeGraph->Clear();
+    routeGraph->Load(entry, size, route, routeSize);
     entry = FindPackEntry(CameraAdjust::kSpeedEntryKey, &size);
     cameraAdjust->Setup(player, entry, size);
+    entry = FindPackEntry(CitizenManager::kWalkMotionTableKey, &size);
+    citizens->SetWalkMotionTable(entry, size);
+    entry = FindPackEntry(ListTable::kEntryKey, &size);
+    listTable->Bind(entry, size);
+    entry = FindDistrictEntry("citizen_restrict.bin", &size);
+    restrictTable->Bind(entry, size);
     CharacterTypeC::ClearMotionTable();
     entry = FindPackEntry(CharacterTypeC::kTableEntryKey, &size);
     CharacterTypeC::SetMotionTable(entry, size);
@@ -385,7 +424,8 @@ bool CityState::LoadCharacters() {
     const void* shadowTexture = resourceNames->ShadowTextures();
     if (!shadowModel || !shadowTexture) return false;
     shadow->Load(shadowModel, shadowTexture);
-    // No companions or citizens are built yet.
+    // The companions are not built yet.
+    citizens->Initialize();
     return true;
 }
 
@@ -460,21 +500,24 @@ bool CityState::LoadScripts() {
     const void* common = resourceNames->CommonSequences(&size);
     if (!AddScripts(common, size)) return false;
     sequenceManager->ClearListeners();
-    // Of the listeners only the town's own are registered: the player,
+    // Of the listeners the player's and the town's own are registered: the
     // crime, chat, mail, companion, repayment and stray-cat ones are not built yet.
+    sequenceManager->AddStartListener(&PlayerTypeBMale::OnSequenceStart, player);
     sequenceManager->AddStartListener(&StartHandler, this);
+    sequenceManager->AddEndListener(&PlayerTypeBMale::OnSequenceEnd, player);
     sequenceManager->AddEndListener(&UiVisibilityHandler, this);
     sequenceManager->AddEndListener(&EndHandler, this);
     return true;
 }
 
 void CityState::RestoreSession() {
-    // Placed sounds, crimes and saved citizen scripts are not restored yet.
+    // Placed sounds and crimes are not restored yet.
     GameRecord* city = CityStatePtr;
     placeLoader->SetOwner(this);
     placeLoader->LoadPlace(::CityState::GetPlace(city), 0);
+    if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();
     if (city->U8(::CityState::kReturnPosition)) {
-        GetPlayerPosition(city, &player->Position());
+        GetPlayerPosition(PlayerDataPtr, &player->Position());
         // Companions are not restored yet (no companion manager).
         city->SetU8(::CityState::kReturnPosition, 0);
     }
@@ -498,6 +541,7 @@ void CityState::StartPendingScript() {
 
 void CityState::Leave() {
     HostTrace::Event("CityState::Leave", sessionKind);
+    if (PlayerData::TestMode(PlayerDataPtr, 0)) PlayerData::LeaveCity(PlayerDataPtr);
     if (effects) effects->Unload();
     if (drawList) drawList->Clear();
     // The icons and the menu map are not built yet.
@@ -514,9 +558,10 @@ void CityState::Leave() {
     textureManager.reset();
     city->SetS32(::CityState::kLeaveWord, 0);
     if (player) {
-        SetPlayerPosition(city, &player->Position());
-        SetPlayerAngle(city, player->Yaw());
+        SetPlayerPosition(PlayerDataPtr, &player->Position());
+        SetPlayerAngle(PlayerDataPtr, player->Yaw());
     }
+    if (citizens && ::CityState::GetPlace(city) == 0) citizens->SaveScriptStates();
     if (dossier) dossier->Release();
     if (bgMap) bgMap->Release();
     ::CitySubRecord::OnLeave(city);
@@ -532,6 +577,7 @@ void CityState::Leave() {
     CharacterBase::SetCamera(nullptr);
     if (shadow) shadow->Finalize();
     if (player) player->Finalize();
+    if (citizens) citizens->Finalize();
     GetObjectManager()->ReleaseModelData();
     GetObjectManager()->ReleaseCityModels();
     ScreenViewport::Destroy();

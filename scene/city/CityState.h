@@ -20,6 +20,7 @@ class CityResourceNames;
 class CityStub;
 class DrawList;
 class MotionLibrary;
+class RouteGraph;
 
 namespace city {
 class AreaTriggerTable;
@@ -30,6 +31,9 @@ class CDossierBase;
 class CharacterBase;
 class CharacterShadow;
 class CitizenIdList;
+class CitizenManager;
+struct ListTable;
+struct TableHolder;
 class CityEffects;
 class CitySequenceManager;
 class CXmlCreateScene;
@@ -80,13 +84,13 @@ public:
     // The same with the entry's size (0 when absent).
     const void* FindPackEntry(uint32_t key, uint32_t* size) const;
     const void* FindDistrictEntry(const char* name) const;
-    // Empties the collision registry and registers the player (the citizen
-    // manager, which would register its characters, is not built yet).
+    const void* FindDistrictEntry(const char* name, uint32_t* size) const;
+    // Empties the collision registry and registers the player and the
+    // citizen manager's characters.
     void RebuildCollisionList(bool clearTarget);
     // At most 10 characters around `character` (roles 0x8C) into neighbours.
     int QueryNeighbours(CharacterBase* character, float range);
-    // Does not reset citizens yet (no citizen manager).
-    void RefreshCitizens() {}
+    void RefreshCitizens();
     static bool IsNetworkMode();
     // Does not ask the network balance yet: the host of a session is player 0.
     static bool IsNetworkHost();
@@ -154,6 +158,12 @@ public:
     DrawList* drawList;
     CityEffects* effects;
     CitizenIdList* citizenIds;
+    CitizenManager* citizens;
+    RouteGraph* routeGraph;
+    ListTable* listTable;
+    TableHolder* restrictTable;
+    // Bumps into citizens this visit.
+    int bumpCount;
     CharacterShadow* shadow;
     CharacterBase* neighbours[10];
     float lastDt;

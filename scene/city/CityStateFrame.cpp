@@ -12,6 +12,7 @@
 #include "host/ObjectManager.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
@@ -21,6 +22,7 @@
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/CityStub.h"
 #include "scene/city/character/CharacterShadow.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -64,8 +66,8 @@ void CityState::Update(float dt) {
         if (trigger != kNoMode) RequestMode(trigger);
     }
     RebuildCollisionList(false);
-    SetPlayerPosition(CityStatePtr, &player->Position());
-    SetPlayerAngle(CityStatePtr, player->Yaw());
+    SetPlayerPosition(PlayerDataPtr, &player->Position());
+    SetPlayerAngle(PlayerDataPtr, player->Yaw());
     // A map pack requested by an earlier frame's area change is installed
     // before this frame looks at the areas: the change and the load are a
     // frame apart.
@@ -152,8 +154,17 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
     shadow->Update(dt);
-    // The icons, citizens, companions and the area-name banner are not built yet.
+    // The icons, companions and the area-name banner are not built yet.
     if (player) player->Update(dt);
+    if (!MessageBusy() && citizens) {
+        if (const uint8_t* area = bgMap->areas ? bgMap->areas->GetCurrentArea() : nullptr) {
+            const int walkers = CameraArea(area).WalkerCount();
+            if (walkers >= 0) citizens->walkerLimit = walkers;
+        }
+        const int placeWalkers = placeSetup->SceneWord(5);
+        if (placeWalkers >= 0) citizens->walkerLimit = placeWalkers;
+        citizens->Update(dt);
+    }
     if (sessionKind == 1) CheckNetworkLink();
 }
 
@@ -168,8 +179,9 @@ void CityState::RefreshArea(float) {
     // The change the map's last update reported is taken once.
     if (!areas || !areas->changed) return;
     areas->changed = false;
-    // The player record's zoom request, the citizens' area step, the event
-    // hub, the companions and the area-name banner are not built yet.
+    // The player record's zoom request, the event hub, the companions and
+    // the area-name banner are not built yet.
+    if (citizens) citizens->OnSceneStep();
     const int id = areas->GetCurrentAngle();
     if (const uint8_t* record = areas->GetCurrentArea()) {
         const CameraArea area(record);
@@ -217,7 +229,8 @@ void CityState::Draw() {
     fog->Apply();
     postEffect->BeginBlurPass();
     drawList->Add(player);
-    // The citizens and the character icons are not built yet; nor is the event hub.
+    if (citizens) citizens->Draw();
+    // The character icons are not built yet; nor is the event hub.
     fog->Disable();
     effects->Draw();
     fog->Apply();

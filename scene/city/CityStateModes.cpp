@@ -16,6 +16,7 @@
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
 #include "scene/city/CityState.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
@@ -38,7 +39,7 @@ void CityState::ApplyRequestedMode() {
     if (requestedMode == kModeEncounter) {
         // Does not pass the current camera's data yet (no camera manager).
         if (dossier) dossier->StartEncounter(nullptr, sessionKind == 1);
-        // The citizens' encounter view is not built yet.
+        if (citizens) citizens->encounterView = true;
         if (sequenceManager) sequenceManager->flags |= CitySequenceManager::kFlagEncounter;
     }
     currentMode = requestedMode;
@@ -65,7 +66,7 @@ bool CityState::CanOpenMenu() const {
     const int mode = EffectiveMode();
     if (mode != kModeFreeRoam && mode != kModeEvent) return false;
     // The place loader and crimes are not built yet and hold nothing back.
-    return !GetSceneManager()->IsChanging() && sessionKind != 1 && (!player || player->GetState() != 3) &&
+    return !GetSceneManager()->IsChanging() && sessionKind != 1 && (!player || player->GetControllerState() != 3) &&
            !VectorGameState::HasRewards(VectorGameStatePtr) && !CompanionData::HasPendingEvent(CompanionDataPtr) &&
            ::CityState::GetRequestedCompanion(CityStatePtr) == 0;
 }
@@ -139,7 +140,7 @@ void CityState::GrantRewards(float dt) {
     GameRecord* game = VectorGameStatePtr;
     RewardSystem* rewards = GetRewardSystem();
     if (modeStep == 0) {
-        player->FreezeControl();
+        player->StandBy();
         // A completed third game leaves nothing to hand out.
         if (game->S32(kGameNumber) == 3 && game->S32(kCompletion) != 0) {
             game->SetS32(kGameNumber, 0);
@@ -154,7 +155,7 @@ void CityState::GrantRewards(float dt) {
                 game->SetU32(at, 0);
             }
         } else {
-            player->ReleaseControl();
+            player->StopMotion();
             RequestMode(kModeFreeRoam);
         }
     }
@@ -165,7 +166,7 @@ void CityState::ChangeCompanion(float dt) {
     ScreenFader* fader = GetScreenFader();
     switch (modeStep) {
         case 0:
-            player->FreezeControl();
+            player->StandBy();
             FadeBlack(true);
             modeStep = 1;
             break;
@@ -191,7 +192,7 @@ void CityState::ChangeCompanion(float dt) {
             break;
         case 8:
             if (fader->IsFading()) break;
-            player->ReleaseControl();
+            player->StopMotion();
             RequestMode(kModeFreeRoam);
             RebuildCollisionList(true);
             modeStep = 9;
@@ -206,7 +207,7 @@ void CityState::PartCompanion(float dt) {
     ScreenFader* fader = GetScreenFader();
     switch (modeStep) {
         case 0:
-            player->FreezeControl();
+            player->StandBy();
             modeStep = 1;
             break;
         case 1:
@@ -216,7 +217,7 @@ void CityState::PartCompanion(float dt) {
             break;
         case 2:
             if (!sequenceManager->IsIdle()) break;
-            player->FreezeControl();
+            player->StandBy();
             modeStep = 3;
             break;
         case 3:
@@ -241,7 +242,7 @@ void CityState::PartCompanion(float dt) {
             break;
         case 9:
             if (fader->IsFading()) break;
-            player->ReleaseControl();
+            player->StopMotion();
             RequestMode(kModeFreeRoam);
             modeStep = 10;
             break;
@@ -268,7 +269,7 @@ void CityState::RunCompanionEvent(float dt) {
             // companion manager there is no character object to go with it.
             if (CCitySequenceCharManager* scriptCharacters = sequenceManager->Registry())
                 scriptCharacters->Regist(id, nullptr);
-            player->FreezeControl();
+            player->StandBy();
             modeStep = 1;
             break;
         }
@@ -293,7 +294,7 @@ void CityState::NoticeMail(float dt) {
     SePlayer* se = GetSePlayer();
     switch (modeStep) {
         case 0:
-            player->FreezeControl();
+            player->StandBy();
             noticeSound = se->PlayCueHandle(HashName("sound/se_city.sgd"), kMailCue, 0);
             // The mail-notice icon is not built yet: nothing slides in.
             modeStep = 1;
@@ -308,7 +309,7 @@ void CityState::NoticeMail(float dt) {
             modeStep = 3;
             break;
         case 3:
-            player->ReleaseControl();
+            player->StopMotion();
             RequestMode(kModeFreeRoam);
             modeStep = 4;
             break;

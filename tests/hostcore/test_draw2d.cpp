@@ -109,18 +109,18 @@ TEST(MatrixBuilders, ScaleThenTurnThenMove) {
     EXPECT_FLOAT_EQ(50.0f, m.m[13]);
 }
 
-struct NumberCase {
+struct DrawNumberCase {
     int value, grouped, minDigits, count;
     const char* text;
 };
-std::string NumberName(const NumberCase& c) {
+std::string NumberName(const DrawNumberCase& c) {
     return NamePart(c.value) + (c.grouped ? "_grouped" : "") + "_min" + NamePart(c.minDigits) + "_in" +
            NamePart(c.count);
 }
-class FormatNumberTextTest : public ::testing::TestWithParam<NumberCase> {};
+class FormatNumberTextTest : public ::testing::TestWithParam<DrawNumberCase> {};
 
 TEST_P(FormatNumberTextTest, WritesTheNumberAsSixteenBitText) {
-    const NumberCase& c = GetParam();
+    const DrawNumberCase& c = GetParam();
     uint16_t out[33];
     for (uint16_t& u : out) u = 0xAAAA;
     const int n = FormatNumberText(out, c.count, c.value, c.grouped, c.minDigits);
@@ -132,12 +132,13 @@ TEST_P(FormatNumberTextTest, WritesTheNumberAsSixteenBitText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, FormatNumberTextTest,
-                         ::testing::Values(NumberCase{0, 1, 0, 32, "0"}, NumberCase{999, 1, 0, 32, "999"},
-                                           NumberCase{1000, 1, 0, 32, "1,000"},
-                                           NumberCase{1234567, 1, 0, 32, "1,234,567"},
-                                           NumberCase{1234567, 0, 0, 32, "1234567"},
-                                           NumberCase{-2147483647 - 1, 1, 0, 32, "-2,147,483,648"},
-                                           NumberCase{42, 0, 5, 32, "00042"}, NumberCase{123456, 1, 0, 5, "123,"}),
-                         test_names::By<NumberCase>(&NumberName));
+                         ::testing::Values(DrawNumberCase{0, 1, 0, 32, "0"}, DrawNumberCase{999, 1, 0, 32, "999"},
+                                           DrawNumberCase{1000, 1, 0, 32, "1,000"},
+                                           DrawNumberCase{1234567, 1, 0, 32, "1,234,567"},
+                                           DrawNumberCase{1234567, 0, 0, 32, "1234567"},
+                                           DrawNumberCase{-2147483647 - 1, 1, 0, 32, "-2,147,483,648"},
+                                           DrawNumberCase{42, 0, 5, 32, "00042"},
+                                           DrawNumberCase{123456, 1, 0, 5, "123,"}),
+                         test_names::By<DrawNumberCase>(&NumberName));
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "host/GameMenu.h"
 #include "host/Effects.h"
 #include "host/LoadingScreen.h"
+#include "host/MapPointList.h"
 #include "host/PauseMenu.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
@@ -454,6 +455,8 @@ const ResetCase kResetCases[] = {
          return Utf16ToSjis(out, sizeof out, text) == 0;
      }},
     {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
+    {"MapPointList", [] { MapPointList::Add(GetMapPointList(), 3, 0, nullptr, 0, 1, 2, 0); },
+     [] { return GetMapPointList()->count == 0; }},
 };
 
 // Modules whose reset their owners' tests prove.
@@ -537,6 +540,9 @@ const LendCase kLendCases[] = {
     {"TextCodes",
      [](const void* p) { SetSjisUcsTables(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p)); },
      [](const void* p) { return HeldBy("TextCodes") == std::vector<const void*>{p}; }},
+    // The town's minimap points follow its characters.
+    {"MapPointList", [](const void* p) { MapPointList::Add(GetMapPointList(), 8, 0, p, 0, 0, 0, 0); },
+     [](const void* p) { return GetMapPointList()->count == 1 && GetMapPointList()->points[0].character == p; }},
 };
 
 class OverlayLendTest : public ::testing::TestWithParam<LendCase> {

@@ -27,28 +27,29 @@ TEST(NameHash, AppendContinuesAKeyAtAnySplit) {
     EXPECT_EQ(NameHashAppend(HashName("ab"), nullptr), HashName("ab"));
 }
 
-struct NumberCase {
+struct HashNumberCase {
     uint32_t number;
     int digits;
     const char* text;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const HashNumberCase& c, std::ostream* os) { *os << c.text; }
 
-class NameHashNumber : public ::testing::TestWithParam<NumberCase> {};
+class NameHashNumber : public ::testing::TestWithParam<HashNumberCase> {};
 
 TEST_P(NameHashNumber, HashesAsTheZeroPaddedDecimalText) {
-    const NumberCase& c = GetParam();
+    const HashNumberCase& c = GetParam();
     EXPECT_EQ(NameHashAppendNumber(HashName("AI_"), c.number, c.digits),
               HashName((std::string("AI_") + c.text).c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameHashNumber,
-                         ::testing::Values(NumberCase{7, 3, "007"}, NumberCase{0, 3, "000"}, NumberCase{0, 0, "0"},
-                                           NumberCase{42, 1, "42"}, NumberCase{1234, 2, "1234"}, NumberCase{5, -1, "5"},
-                                           NumberCase{4294967295u, 0, "4294967295"},
-                                           NumberCase{12, 12, "000000000012"}),
-                         test_names::By<NumberCase>([](const NumberCase& p) {
+                         ::testing::Values(HashNumberCase{7, 3, "007"}, HashNumberCase{0, 3, "000"},
+                                           HashNumberCase{0, 0, "0"}, HashNumberCase{42, 1, "42"},
+                                           HashNumberCase{1234, 2, "1234"}, HashNumberCase{5, -1, "5"},
+                                           HashNumberCase{4294967295u, 0, "4294967295"},
+                                           HashNumberCase{12, 12, "000000000012"}),
+                         test_names::By<HashNumberCase>([](const HashNumberCase& p) {
                              return std::to_string(p.number) + " in " + std::to_string(p.digits) + " digits";
                          }));
 

@@ -55,13 +55,13 @@ TEST_P(RecordLineTest, WritesItsFieldAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Lines, RecordLineTest, ::testing::ValuesIn(kGoodLines),
                          test_names::By<GoodLine>([](const GoodLine& c) { return std::string(c.name); }));
 
-struct BadLine {
+struct BadFieldLine {
     const char* name;
     const char* line;
     const char* why;
 };
 
-const BadLine kBadLines[] = {
+const BadFieldLine kBadLines[] = {
     {"NoEquals", "PlayerData.money 5", "no '=' in the line"},
     {"UnknownRecord", "Player.money = 5", "no record named 'Player'"},
     {"UnknownField", "PlayerData.cash = 5", "PlayerData has no field named 'cash'"},
@@ -79,7 +79,7 @@ const BadLine kBadLines[] = {
     {"FloatNotFinite", "CityState@84:f32 = inf", "'inf' is not a f32 value"},
 };
 
-class RecordBadLineTest : public ::testing::TestWithParam<BadLine> {
+class RecordBadLineTest : public ::testing::TestWithParam<BadFieldLine> {
 protected:
     void SetUp() override { StandIn::Reset(); }
 };
@@ -94,7 +94,7 @@ TEST_P(RecordBadLineTest, IsRefusedWithWhyAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RecordBadLineTest, ::testing::ValuesIn(kBadLines),
-                         test_names::By<BadLine>([](const BadLine& c) { return std::string(c.name); }));
+                         test_names::By<BadFieldLine>([](const BadFieldLine& c) { return std::string(c.name); }));
 
 TEST(RecordFieldsTest, BlankLinesAndCommentsDoNothing) {
     std::string why;

@@ -1,7 +1,8 @@
 # Checks shared by the road scripts (run with cmake -P).
 #
 # road_run(<command>...): runs the runner; fails unless it exits 0 without
-# reporting a fault, and leaves its printed lines in `out`.
+# reporting a fault, and leaves its printed lines in `out` and what it wrote
+# to stderr (the console with --verbose) in `console`.
 #
 # road_expect_records(<records file> <text>...): each text stands in the
 # file (a --records-out file); the script fails naming the first missing.
@@ -39,6 +40,7 @@ function(road_run)
     message(FATAL_ERROR "the run reported a fault:\n${out}")
   endif()
   set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
 endfunction()
 
 function(road_expect_records file)

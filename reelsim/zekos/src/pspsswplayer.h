@@ -66,6 +66,10 @@ int sswMovieUpdate(SswMovie* movie);
 int sswRender(SswMovie* movie);
 SswObject* sswGetRoot(SswMovie* movie);
 SswObject* sswFindChild(SswMovie* movie, SswObject* parent, const char* name);
+// Walking the display tree: first child, next sibling, instance name (null for none).
+SswObject* sswGetFirstChild(SswMovie* movie, SswObject* object);
+SswObject* sswGetNextSibling(SswMovie* movie, SswObject* object);
+const char* sswGetName(SswMovie* movie, SswObject* object);
 SswObject* sswFindObject(SswMovie* movie, SswObject* start, const char* path);
 int sswGotoFrame(SswMovie* movie, SswObject* object, int frame);
 int sswGotoLabel(SswMovie* movie, SswObject* object, const char* label);

@@ -588,6 +588,10 @@ int sswMovieUpdate(SswMovie* m) {
 
 SswObject* sswGetRoot(SswMovie* m) { return m ? m->root : nullptr; }
 
+SswObject* sswGetFirstChild(SswMovie* m, SswObject* o) { return m && o ? SswObj(m, o->child) : nullptr; }
+SswObject* sswGetNextSibling(SswMovie* m, SswObject* o) { return m && o ? SswObj(m, o->next) : nullptr; }
+const char* sswGetName(SswMovie* m, SswObject* o) { return m && o && o->name ? SswText(m, o->name) : nullptr; }
+
 SswObject* sswFindChild(SswMovie* m, SswObject* parent, const char* name) {
     if (!m || !name) return nullptr;
     if (!parent) parent = m->root;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/Display.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/osutility.h"
@@ -292,4 +293,16 @@ void utlSavedataClose() {
         g->current = nullptr;
     }
     utlSswCloseGroup(kSavedataScreenGroup);
+}
+
+int32_t utlSavedataRun(const UtlSavedataRequest* request, int maxFrames) {
+    if (utlSavedataStart(request) != 1) return -1;
+    int frames = 0;
+    for (; !utlSavedataIsEnd() && frames < maxFrames; ++frames) {
+        utlSavedataUpdate(1);
+        console::DisplayWaitVblankStart();
+    }
+    int32_t result = frames < maxFrames ? utlSavedataGetResult() : -1;
+    utlSavedataClose();
+    return result;
 }

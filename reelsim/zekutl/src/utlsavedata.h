@@ -38,3 +38,7 @@ bool utlSavedataIsEnd();
 bool utlSavedataIsBusy();
 int32_t utlSavedataGetResult();
 void utlSavedataClose();
+// Runs a request's sequence to its end, one step and one vertical blank a
+// frame, and closes it: the utility's result, or -1 when the request was
+// refused or did not end within maxFrames.
+int32_t utlSavedataRun(const UtlSavedataRequest* request, int maxFrames);

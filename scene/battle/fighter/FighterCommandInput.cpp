@@ -5,6 +5,7 @@
 
 #include "host/BattleSetup.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionDash.h"
@@ -232,8 +233,9 @@ bool FighterCommandInput::TryStep(float step) {
     const FighterPad* pad = fighter ? fighter->pad : nullptr;
     if (!pad || !fighter->action) return false;
     if ((pad->pressed & kStep) && OpponentLeaningNear()) {
-        // Least form: the player's open button prompt is not stopped (no prompt exists yet).
         fighter->action->ChangePairedAction(kActWallCounter, fighter->opponent, kActWallCountered);
+        BattleManager* m = BattleManager::Current();
+        if (fighter->IsPlayer() && m && m->buttonPrompt && m->buttonPrompt->IsShown(3)) m->buttonPrompt->StopBlink();
         return true;
     }
     if (pad->held & kStep) {

@@ -1,41 +1,50 @@
-// Five button prompts (0 grab exchange, 1 mash, 2 exchange's final mash,
-// 3 heat hint, 4 pick-up hint) and the entry presentation's prompt layout.
-// Prompt states: 0 hidden, 1 opening, 2 shown, 3 closing or taken, 4 closing.
+// The battle's button prompts: 0 mash in a grapple struggle, 1 press CROSS
+// (dizzy, down, kneel, lean, pinned, grapple throws), 2 press SQUARE in a
+// fist-fight exchange, 3 the grapple throw's timing, 4 the low-health alert;
+// and the second layout the enemy entry shows. The prompts only animate and
+// flash on presses; they never judge input.
+// Prompt states: 0 hidden, 1 opening, 2 shown, 3 finishing, 4 closing.
 #pragma once
 #include <cstdint>
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleButtonPrompt {
 public:
     static constexpr uint32_t kLayoutKey = 0x883E1685;
-    static constexpr uint32_t kShowLayoutKey = 0xF52784C2;
+    static constexpr uint32_t kSecondLayoutKey = 0xF52784C2;
     static constexpr int kPromptCount = 5;
-    // Animations of a prompt's layout.
-    static constexpr int kOpenAnimation = 0;
-    static constexpr int kCloseAnimation = 1;
-    static constexpr int kTakenAnimation = 2;
+    static constexpr int kNodeCount = 9;
+    // Glyphs under node 4.
+    static constexpr int kGlyphSquare = 961;
+    static constexpr int kGlyphCross = 968;
 
     BattleButtonPrompt();
     ~BattleButtonPrompt();
-    void Load(const BattleLayoutResources* resources);
+    void Create(BattleResource2D* resources);
+    void Destroy();
     void Reset();
-    void Unload();
     void Update();
 
-    int Open(int which);
+    void Open(int which);
+    int Hide(int which);
     bool IsShown(int which) const;
-    bool Hide(int which);
+    // Prompts 0 to 3; the alert does not count.
+    bool IsAnyShown() const;
     void StopBlink();
     void PlayOut();
-    void CloseTaken();
-    void Close();
+    int FinishAlert();
+    int CancelAlert();
     void Show(bool show, bool variant);
 
-    LayoutPtr prompts[kPromptCount];
+    CSE* secondLayout;
+    bool secondShown;
+    CSE* layout;
+    CSENode* nodes[kNodeCount];
     int32_t states[kPromptCount];
-    LayoutPtr showLayout;
-    uint8_t shown;
+
+private:
+    void OpenPressPrompt(int frameNode, int glyph);
 };

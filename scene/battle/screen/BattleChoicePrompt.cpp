@@ -1,88 +1,148 @@
 #include "scene/battle/screen/BattleChoicePrompt.h"
 
 #include "host/Pad.h"
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "host/Sound.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/screen/BattleResource2D.h"
+#include "scene/battle/screen/ScreenKeys.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-// Button part of the layout for each accepted button.
-int ButtonPart(uint32_t button) {
-    switch (button) {
-        case kPadCircle:
-            return 0;
-        case kPadTriangle:
-            return 1;
-        case kPadSquare:
-            return 2;
-        default:
-            return -1;
-    }
-}
+constexpr uint32_t kAnimSquare = 0xEE678602;
+constexpr uint32_t kAnimCircle = 0x02D2DF9D;
+constexpr uint32_t kAnimTriangle = 0xB77B2E36;
+constexpr float kDimFrame = 10.0f;
+constexpr int kButtonNodes[] = {321, 334, 327};
+constexpr int kCountNodes[] = {398, 400, 399};
+
+struct ChoiceButton {
+    uint32_t mask;
+    int index;
+    uint32_t anim;
+    bool (*offered)(int mode);
+};
+bool Always(int) { return true; }
+bool SquareOffered(int mode) { return mode == 2 || mode == 3; }
+bool TriangleOffered(int mode) { return mode == 1 || mode == 3; }
+// In the order a same-frame press is taken.
+constexpr ChoiceButton kChoices[] = {
+    {kPadSquare, 0, kAnimSquare, &SquareOffered},
+    {kPadCircle, 1, kAnimCircle, &Always},
+    {kPadTriangle, 2, kAnimTriangle, &TriangleOffered},
+};
 }  // namespace
 
-BattleChoicePrompt::BattleChoicePrompt() : active(0), waiting(0), chosenButton(0), kind(0) {}
+BattleChoicePrompt::BattleChoicePrompt()
+    : layout(nullptr),
+      mode(0),
+      buttons(),
+      counts(),
+      chosenButton(0),
+      chosenIndex(0),
+      count(0),
+      active(false),
+      suspended(false),
+      waiting(false) {}
 
-BattleChoicePrompt::~BattleChoicePrompt() { Unload(); }
+BattleChoicePrompt::~BattleChoicePrompt() { Destroy(); }
 
-void BattleChoicePrompt::Load(const BattleLayoutResources* resources) {
-    if (!resources) return;
-    layout = resources->CreateLayout(kLayoutKey);
-    layout->HideAllParts();
+void BattleChoicePrompt::Create(BattleResource2D* resources) {
+    layout = SceneNew<CSE>();
+    if (resources) resources->LoadLayout(layout, kLayoutKey);
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = layout ? layout->GetNodeById(kButtonNodes[i]) : nullptr;
+        counts[i] = layout ? layout->GetNodeById(kCountNodes[i]) : nullptr;
+    }
+    Reset();
 }
 
-void BattleChoicePrompt::Reset() { Start(0); }
+void BattleChoicePrompt::Destroy() {
+    SceneDelete(layout);
+    for (int i = 0; i < 3; ++i) buttons[i] = counts[i] = nullptr;
+}
 
-void BattleChoicePrompt::Unload() { layout.reset(); }
+void BattleChoicePrompt::Reset() {
+    active = false;
+    waiting = true;
+    chosenButton = 0;
+    chosenIndex = 0;
+    if (!layout) return;
+    layout->GetNodeAt(0)->PlayAnimation(ScreenKeys::kAnimLoop);
+    layout->GetNodeAt(1)->PlayAnimation(ScreenKeys::kAnimLoop);
+    layout->GetNodeAt(1)->SetVisible(1);
+}
+
+void BattleChoicePrompt::Start(bool on) {
+    Reset();
+    active = waiting = on;
+}
+
+void BattleChoicePrompt::SetMode(int m) {
+    mode = m;
+    if (!layout) return;
+    if (!SquareOffered(m)) buttons[0]->PlayAnimation(kAnimCircle, kDimFrame);
+    if (!TriangleOffered(m)) buttons[2]->PlayAnimation(kAnimCircle, kDimFrame);
+    CSENode* panel = layout->GetNodeAt(1);
+    if (TriangleOffered(m)) {
+        panel->SetVisible(0);
+        panel->PlayAnimation(ScreenKeys::kAnimLoop);
+        // Not yet: the fighter's name (402), its style and level name (401)
+        // and its count come with the finishing action's data.
+    } else {
+        panel->SetVisible(1);
+        count = 0;
+    }
+}
+
+void BattleChoicePrompt::SetSuspended(bool on) {
+    suspended = on;
+    if (!layout) return;
+    if (on) {
+        buttons[0]->PlayAnimation(kAnimCircle, kDimFrame);
+        buttons[2]->PlayAnimation(kAnimCircle, kDimFrame);
+        buttons[1]->PlayAnimation(kAnimSquare, kDimFrame);
+        return;
+    }
+    for (CSENode* b : buttons) b->PlayAnimation(ScreenKeys::kAnimLoop);
+    SetMode(mode);
+}
+
+bool BattleChoicePrompt::Update() {
+    if (!active || suspended) return true;
+    if (waiting) {
+        for (const ChoiceButton& c : kChoices) {
+            if (!c.offered(mode) || !Pad::IsPressed(c.mask)) continue;
+            if (layout) layout->GetNodeAt(0)->PlayAnimation(c.anim);
+            SetMode(mode);
+            waiting = false;
+            chosenButton = c.mask;
+            chosenIndex = uint8_t(c.index);
+            GetSePlayer()->PlayByKey(ScreenKeys::kSoundDecide);
+            if (layout) layout->GetNodeAt(1)->PlayAnimation(ScreenKeys::kAnimOut);
+            break;
+        }
+    }
+    if (!waiting && (!layout || buttons[chosenIndex]->IsAnimationFinished())) return false;
+    const BattleManager* m = BattleManager::Current();
+    if (layout) layout->Update(m ? m->frameTicks / 60.0f : 1.0f / 60.0f);
+    if (count != 0 && layout) {
+        const bool two = count > 9;
+        counts[0]->SetVisible(two ? 1 : 0);
+        counts[1]->SetVisible(two ? 0 : 1);
+        counts[2]->SetVisible(two ? 0 : 1);
+        if (two) {
+            counts[1]->SetFrame(float(count / 10));
+            counts[2]->SetFrame(float(count % 10));
+        } else {
+            counts[0]->SetFrame(float(count));
+        }
+    }
+    return true;
+}
 
 void BattleChoicePrompt::Draw() {
     if (active && layout) layout->Draw();
-}
-
-void BattleChoicePrompt::Start(int value) {
-    active = uint8_t(value);
-    waiting = uint8_t(value);
-    chosenButton = 0;
-    kind = 0;
-    if (!layout) return;
-    layout->HideAllParts();
-    layout->StopAnimation(0.0f);
-    if (value) layout->SetPartVisible(ButtonPart(kPadCircle), true);
-}
-
-void BattleChoicePrompt::SetKind(int k) {
-    kind = k;
-    if (!layout) return;
-    bool triangle = k == 1 || k == 3;
-    bool square = k == 2 || k == 3;
-    layout->SetPartVisible(ButtonPart(kPadCircle), true);
-    layout->SetPartVisible(ButtonPart(kPadTriangle), triangle);
-    layout->SetPartVisible(ButtonPart(kPadSquare), square);
-    layout->SetPartVisible(kTrianglePanelPart, triangle);
-}
-
-int BattleChoicePrompt::Update() {
-    if (!active) return 1;
-    if (waiting) {
-        const PadState* pad = GetPad();
-        uint32_t pressed = pad ? pad->pressed : 0;
-        uint32_t taken = 0;
-        if ((kind == 2 || kind == 3) && (pressed & kPadSquare))
-            taken = kPadSquare;
-        else if (pressed & kPadCircle)
-            taken = kPadCircle;
-        else if ((kind == 1 || kind == 3) && (pressed & kPadTriangle))
-            taken = kPadTriangle;
-        if (!taken) return 1;
-        waiting = 0;
-        chosenButton = taken;
-        if (layout) layout->PlayAnimation(kTakenAnimation);
-        return 1;
-    }
-    if (layout) {
-        layout->Update(1.0f);
-        if (layout->IsAnimating()) return 1;
-    }
-    return 0;
 }

@@ -1,34 +1,40 @@
-// The finishing-move choice prompt: circle, and by kind triangle and square.
+// The finishing-move choice: CIRCLE always, SQUARE and TRIANGLE when the
+// finishing action offers them. It records the chosen button and plays its
+// animation. Modes: 0 CIRCLE; 1 CIRCLE and TRIANGLE; 2 SQUARE and CIRCLE;
+// 3 all three.
 #pragma once
 #include <cstdint>
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleChoicePrompt {
 public:
     static constexpr uint32_t kLayoutKey = 0xA125F433;
-    static constexpr int kTakenAnimation = 0;
-    static constexpr int kTrianglePanelPart = 10;
 
     BattleChoicePrompt();
     ~BattleChoicePrompt();
-    void Load(const BattleLayoutResources* resources);
+    void Create(BattleResource2D* resources);
+    void Destroy();
     void Reset();
-    void Unload();
+
+    void Start(bool active);
+    void SetMode(int mode);
+    void SetSuspended(bool suspended);
+    // False once the chosen button's animation has finished; true otherwise
+    // (also while not active or suspended).
+    bool Update();
     void Draw();
 
-    // 1 opens the prompt, 0 closes it.
-    void Start(int value);
-    // 0 circle; 1 circle and triangle; 2 circle and square; 3 all three.
-    void SetKind(int kind);
-    // 0 once a button has been taken and its animation has finished, else 1.
-    int Update();
-
-    LayoutPtr layout;
-    uint8_t active;
-    uint8_t waiting;
+    CSE* layout;
+    int32_t mode;
+    CSENode* buttons[3];  // by choice index: SQUARE, CIRCLE, TRIANGLE
+    CSENode* counts[3];   // single digit, tens, units
     uint32_t chosenButton;
-    int32_t kind;
+    uint8_t chosenIndex;
+    uint8_t count;
+    bool active;
+    bool suspended;
+    bool waiting;
 };

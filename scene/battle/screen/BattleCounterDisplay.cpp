@@ -1,6 +1,6 @@
 #include "scene/battle/screen/BattleCounterDisplay.h"
 
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -9,7 +9,7 @@ BattleCounterDisplay::BattleCounterDisplay() {}
 
 BattleCounterDisplay::~BattleCounterDisplay() { Unload(); }
 
-void BattleCounterDisplay::Load(const BattleLayoutResources* resources) {
+void BattleCounterDisplay::Load(const BattleResource2D* resources) {
     if (!resources) return;
     layout = resources->CreateLayout(kLayoutKey);
 }

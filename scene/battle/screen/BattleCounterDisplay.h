@@ -2,7 +2,7 @@
 #pragma once
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleCounterDisplay {
 public:
@@ -10,7 +10,7 @@ public:
 
     BattleCounterDisplay();
     ~BattleCounterDisplay();
-    void Load(const BattleLayoutResources* resources);
+    void Load(const BattleResource2D* resources);
     void Reset();
     void Unload();
 

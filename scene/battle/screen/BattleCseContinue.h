@@ -1,44 +1,83 @@
-// The continue screen offered after a lost fight. The player moves a cursor
-// over its choices and takes one with circle; the flow then reads the words.
+// The continue screen after a lost fight: retry, change the set-up in the game
+// menu, or give up; before a retry after repeated defeats at the middle
+// levels it offers to lower the difficulty. A death match offers its own
+// choices. It keeps the carried bag as it was when the battle began and puts
+// it back on a retry.
+// Results: 0 none, 1 retry, 2 retry with a changed loadout, 4 leave for a
+// queued scene, 5 death match ended through the pending scene.
 #pragma once
 #include <cstdint>
 
-#include "host/Layout.h"
+#include "host/ListBox.h"
+#include "host/ScreenFader.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleCseContinue {
 public:
-    static constexpr uint32_t kLayoutKey = 0x6B2D0E47;
-    // The choices in menu order: retry, retry with a changed set-up, give up
-    // (write back), quit to the title.
-    static constexpr int kChoiceCount = 4;
-    static constexpr int32_t kChoices[kChoiceCount] = {1, 2, 3, 4};
+    enum State {
+        kIdle = 0,
+        kList = 1,
+        kGameMenu = 2,
+        kLowerQuestion = 5,
+        kConfirm = 6,
+        kGiveUpQuestion = 7,
+        kDeathMatchEnd = 8,
+        kDeathMatchTitle = 9,
+        kFinishing = 10
+    };
+    static constexpr int kQuestionId = 1;
+    static constexpr int kClosingFrames = 10;
 
     BattleCseContinue();
     virtual ~BattleCseContinue();
-    void Load(const BattleLayoutResources* resources);
-    void Reset();
-    void Unload();
+    void Create(BattleResource2D* resources);
+    void Destroy();
+    void ResetForRetry();
 
-    void Open(int difficulty, int retryCount);
-    // 0 while the player has not chosen.
-    int Update();
-    int GetReturnValue(int i) const;
-    void UpdateDisplay();
+    void Start(int level, int defeats);
+    // True on the one frame the screen finishes; its result is final then.
+    bool Update();
+    void Draw();
 
-    bool IsOpen() const { return open != 0; }
+    int GetResult() const { return result; }
+    int GetLevel() const { return level; }
+    int GetSavedStyle() const { return savedStyle; }
+    int GetSavedVanish(int i) const { return i == 0 || i == 1 ? savedVanish[i] : 0; }
+    const int32_t* GetSavedStyleParts() const { return savedStyleParts; }
+    // Finished with a result, until the next Start.
+    bool IsFinished() const { return result != 0 && state == kIdle && requestedState == kIdle; }
+    bool IsChanging() const { return state != requestedState || fadeInPending; }
 
-    LayoutPtr layout;
-    // Words 0..12 as the flow reads them.
-    int32_t open;           // word 0
-    int32_t cursor;         // word 1
-    int32_t choice;         // word 2
-    int32_t difficulty;     // word 3
-    int32_t retryCount;     // word 4
-    int32_t value5;         // word 5
-    int32_t chosen;         // word 6: the choice has been taken
-    int32_t ended;          // word 7: a write-back choice has ended the battle
-    int32_t styleParts[5];  // words 8..12
-    int32_t returnValues[2];
+    ScreenFader* fader;
+    int32_t result;
+    int32_t level;
+    int32_t defeats;
+    int32_t savedStyle;
+    int32_t savedVanish[2];
+    int32_t savedStyleParts[5];
+    int32_t state;
+    int32_t requestedState;
+    int32_t delay;
+    bool fade;
+    bool fadeInPending;
+    bool answerYes;
+    int32_t closingFrames;
+    // Each saved slot: item id in the high, count in the low 16 bits.
+    int32_t* savedBagSlots;
+    int32_t savedBagSlotCount;
+    ListBox* list;
+    bool decided;
+    bool deathMatch;
+
+private:
+    static void OnDecide(void* context, ListBox* list, ListBoxItem* item);
+    void ClearStates();
+    void StoreLoadout();
+    void SetResult(int value);
+    void RequestState(int next, bool withFade, int frames);
+    void AdvanceState();
+    void EnterState();
+    bool PollQuestion();
+    void OpenQuestion(uint32_t formatKey, int defaultChoice);
 };

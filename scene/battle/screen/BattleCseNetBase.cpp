@@ -1,7 +1,7 @@
 #include "scene/battle/screen/BattleCseNetBase.h"
 
 #include "scene/battle/screen/BattleCounterDisplay.h"
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -53,7 +53,7 @@ BattleCseNetResult::BattleCseNetResult(BattleCounterDisplay* c) : BattleCseNetBa
 
 BattleCseNetResult::~BattleCseNetResult() {}
 
-void BattleCseNetResult::Load(const BattleLayoutResources* resources) {
+void BattleCseNetResult::Load(const BattleResource2D* resources) {
     if (!resources) return;
     layout = resources->CreateLayout(kLayoutKey);
     layout->SetVisible(false);
@@ -63,7 +63,7 @@ BattleCseNetTeamProgress::BattleCseNetTeamProgress(BattleCounterDisplay* c) : Ba
 
 BattleCseNetTeamProgress::~BattleCseNetTeamProgress() {}
 
-void BattleCseNetTeamProgress::Load(const BattleLayoutResources* resources) {
+void BattleCseNetTeamProgress::Load(const BattleResource2D* resources) {
     if (!resources) return;
     layout = resources->CreateLayout(kLayoutKey);
     layout->SetVisible(false);

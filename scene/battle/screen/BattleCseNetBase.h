@@ -5,7 +5,7 @@
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 class BattleCounterDisplay;
 
 class BattleCseNetBase {
@@ -14,7 +14,7 @@ public:
 
     explicit BattleCseNetBase(BattleCounterDisplay* counter);
     virtual ~BattleCseNetBase();
-    virtual void Load(const BattleLayoutResources* resources) = 0;
+    virtual void Load(const BattleResource2D* resources) = 0;
     // Start the shown screen.
     virtual void Begin();
 
@@ -36,7 +36,7 @@ public:
     static constexpr uint32_t kLayoutKey = 0x7C3A91D4;
     explicit BattleCseNetResult(BattleCounterDisplay* counter);
     ~BattleCseNetResult() override;
-    void Load(const BattleLayoutResources* resources) override;
+    void Load(const BattleResource2D* resources) override;
 };
 
 class BattleCseNetTeamProgress : public BattleCseNetBase {
@@ -44,7 +44,7 @@ public:
     static constexpr uint32_t kLayoutKey = 0x3E8B5F02;
     explicit BattleCseNetTeamProgress(BattleCounterDisplay* counter);
     ~BattleCseNetTeamProgress() override;
-    void Load(const BattleLayoutResources* resources) override;
+    void Load(const BattleResource2D* resources) override;
     void Begin() override;
 
     int32_t mode;  // 0, 1 or 2, set before Show

@@ -1,6 +1,6 @@
 #include "scene/battle/screen/BattleHud.h"
 
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -9,7 +9,7 @@ BattleHud::BattleHud() : resultRunning(0) {}
 
 BattleHud::~BattleHud() { Unload(); }
 
-void BattleHud::Load(const BattleLayoutResources* resources) {
+void BattleHud::Load(const BattleResource2D* resources) {
     if (!resources) return;
     layout = resources->CreateLayout(kLayoutKey);
     resultLayout = resources->CreateLayout(kResultLayoutKey);

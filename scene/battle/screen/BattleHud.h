@@ -2,7 +2,7 @@
 #pragma once
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleHud {
 public:
@@ -12,7 +12,7 @@ public:
 
     BattleHud();
     ~BattleHud();
-    void Load(const BattleLayoutResources* resources);
+    void Load(const BattleResource2D* resources);
     void Reset();
     void Unload();
     void Update();

@@ -6,7 +6,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Memory.h"
 #include "host/Sound.h"
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -42,17 +42,19 @@ BattleLessonPanel::BattleLessonPanel()
 
 BattleLessonPanel::~BattleLessonPanel() { layout.reset(); }
 
-void BattleLessonPanel::Init(const BattleLayoutResources* resources) {
+void BattleLessonPanel::Init(const BattleResource2D* resources) {
     for (float& t : timing) t = 0.0f;
     if (!resources) return;
-    layout = resources->CreateLessonLayout(kLayoutKey);
+    layout = Layout_Create(kLayoutKey, resources->FindLessonLayoutEntry(kLayoutKey),
+                           resources->LessonLayoutEntrySize(kLayoutKey));
     layout->HideAllParts();
-    uint32_t size = 0;
-    const uint8_t* data = static_cast<const uint8_t*>(resources->GetEntry(kTimingKey, &size));
-    // A short or missing timing record leaves the missing values 0.
-    if (!data) return;
-    uint32_t n = size < kTimingSize ? size : kTimingSize;
-    for (uint32_t i = 0; i + 4 <= n; i += 4) timing[i / 4] = ReadF32LE(data + i);
+    const uint32_t size = resources->LessonLayoutEntrySize(kTimingKey);
+    const uint8_t* data = static_cast<const uint8_t*>(resources->FindLessonLayoutEntry(kTimingKey));
+    // A missing entry or a count of 0 leaves every timing 0; a short entry
+    // gives only the values it holds.
+    if (!data || size < 8 || ReadU32LE(data) == 0) return;
+    const uint32_t n = size - 8 < kTimingSize ? size - 8 : kTimingSize;
+    for (uint32_t i = 0; i + 4 <= n; i += 4) timing[i / 4] = ReadF32LE(data + 8 + i);
 }
 
 void BattleLessonPanel::Destroy(unsigned flags) {

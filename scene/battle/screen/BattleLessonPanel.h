@@ -5,12 +5,12 @@
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleLessonPanel {
 public:
     static constexpr uint32_t kLayoutKey = 0x2C61F0A8;
-    static constexpr uint32_t kTimingKey = 0x8E15D3B6;
+    static constexpr uint32_t kTimingKey = 0xF8B20C24;  // lesson pack: count word, a skipped word, the timings
     static constexpr uint32_t kTimingSize = 48;
     // Parts.
     enum Part {
@@ -31,7 +31,7 @@ public:
 
     BattleLessonPanel();
     ~BattleLessonPanel();
-    void Init(const BattleLayoutResources* resources);
+    void Init(const BattleResource2D* resources);
     void Destroy(unsigned flags);
     void Draw();
     void Update(float seconds);

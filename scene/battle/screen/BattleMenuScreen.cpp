@@ -1,17 +1,41 @@
 #include "scene/battle/screen/BattleMenuScreen.h"
 
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include <cstring>
+
+#include "common/bytes/Bytes.h"
+#include "host/Console.h"
+#include "scene/battle/screen/BattleResource2D.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-BattleMenuScreen::BattleMenuScreen() : table(nullptr), tableSize(0), state(0) {}
+BattleMenuScreen::BattleMenuScreen() : table(nullptr), tableCount(0), state(0) {}
 
 BattleMenuScreen::~BattleMenuScreen() { Unload(); }
 
-void BattleMenuScreen::Load(const BattleLayoutResources* resources) {
+void BattleMenuScreen::Load(const BattleResource2D* resources) {
     if (!resources) return;
-    table = resources->GetEntry(kTableKey, &tableSize);
+    SceneDeleteBytes(table);
+    tableCount = 0;
+    // The entry is data: its count and element size must fit what it holds,
+    // else the menu stays empty.
+    const uint8_t* entry = static_cast<const uint8_t*>(resources->FindLayoutEntry(kTableKey));
+    const uint32_t size = resources->LayoutEntrySize(kTableKey);
+    if (entry && size >= 8) {
+        const uint32_t count = ReadU32LE(entry);
+        const uint32_t elementSize = ReadU32LE(entry + 4);
+        if (elementSize != kElementSize || count > (size - 8) / kElementSize) {
+            HostPrintf("battle menu: table of %u elements of %u bytes does not fit its %u-byte entry\n", count,
+                       elementSize, size);
+        } else if (count > 0) {
+            table = SceneNewBytes(size_t(count) * kElementSize);
+            if (table) {
+                std::memcpy(table, entry + 8, size_t(count) * kElementSize);
+                tableCount = count;
+            }
+        }
+    }
     layout = resources->CreateLayout(kLayoutKey);
     layout->SetVisible(false);
 }
@@ -23,8 +47,13 @@ void BattleMenuScreen::Reset() {
 
 void BattleMenuScreen::Unload() {
     layout.reset();
-    table = nullptr;
-    tableSize = 0;
+    SceneDeleteBytes(table);
+    tableCount = 0;
+}
+
+int32_t BattleMenuScreen::TableWord(uint32_t element, int word) const {
+    if (!table || element >= tableCount || word < 0 || word > 1) return 0;
+    return ReadS32LE(table + element * kElementSize + 4 * uint32_t(word));
 }
 
 void BattleMenuScreen::Open() {

@@ -4,7 +4,7 @@
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleMenuScreen {
 public:
@@ -13,7 +13,7 @@ public:
 
     BattleMenuScreen();
     ~BattleMenuScreen();
-    void Load(const BattleLayoutResources* resources);
+    void Load(const BattleResource2D* resources);
     void Reset();
     void Unload();
 
@@ -23,8 +23,12 @@ public:
     // 1 when the menu is neither open nor opening, otherwise its step's result.
     int Update();
 
+    // The menu table's elements (two words each), copied from the entry.
+    static constexpr uint32_t kElementSize = 8;
+    int32_t TableWord(uint32_t element, int word) const;
+
     LayoutPtr layout;
-    const void* table;
-    uint32_t tableSize;
+    uint8_t* table;
+    uint32_t tableCount;
     int32_t state;
 };

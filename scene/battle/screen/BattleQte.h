@@ -1,33 +1,59 @@
-// The timed button prompt.
+// The quick-time event: a banner with one face button and a countdown ring,
+// ending in success, a wrong button or a time-out. It judges the pad itself
+// only when started so; otherwise the caller reports the outcome.
 #pragma once
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "host/TimerRing.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleQte {
 public:
     static constexpr uint32_t kLayoutKey = 0x98412EE0;
-    enum State { kIdle = 0, kRunning = 1, kResult = 5, kSuccess = 6, kMissed = 7, kWrong = 8 };
+    // The first 8 frames after the banner has opened are a grace time.
+    static constexpr float kGraceSeconds = 0.13333334f;
+    enum State {
+        kIdle = 0,
+        kOpening = 1,
+        kRingIn = 2,
+        kGrace = 3,
+        kCounting = 4,
+        kResult = 5,
+        kSuccess = 6,
+        kTimeOut = 7,
+        kWrong = 8,
+        kExpired = 9
+    };
 
     BattleQte();
     ~BattleQte();
-    void Load(const BattleLayoutResources* resources);
+    void Create(BattleResource2D* resources);
+    void Destroy();
     void Reset();
-    void Unload();
+    // Per frame in the draw pass: steps with the battle's frame time and draws.
     void Update();
+    void Step(float dt);
 
-    void Start(unsigned button, int value, float seconds);
+    void Start(unsigned button, bool judgesInput, float seconds);
+    bool IsActive() const { return state != kIdle; }
     void SetResult(unsigned button);
     void ShowSuccess();
-    void ShowMissed();
     void ShowWrong();
+    void ShowTimeOut();
+    void Fail();
 
-    LayoutPtr layout;
-    int32_t state;
-    uint32_t button;
-    int32_t value;
-    float seconds;  // the timer ring's run
-    uint8_t success;
+    CSE* layout;
+    TimerRing* ring;
+    uint32_t state;
+    uint32_t expectedButton;
+    uint32_t pressedButton;
+    float timer;
+    bool judgesInput;
+    bool success;
+
+private:
+    void PollButtons();
+    void ShowResultGlyph(uint32_t button);
 };

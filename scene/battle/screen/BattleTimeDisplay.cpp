@@ -1,107 +1,124 @@
 #include "scene/battle/screen/BattleTimeDisplay.h"
 
-#include <cstdint>
-#include <cstdio>
-
 #include "host/Sound.h"
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleManager.h"
-#include "scene/battle/screen/BattleLayoutResources.h"
+#include "scene/battle/screen/BattleResource2D.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
-OVERLAY_STATIC_INIT_SOUND()
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kTimePart = 0;
-constexpr int kTickCue = 28;
-constexpr int kWarningHundredths = 1000;
-constexpr int kMaxHundredths = INT32_MAX;
+constexpr uint32_t kAnimShown = 0x612A7750;
+constexpr uint32_t kSoundTick = 0x1BA05DC6;
+constexpr uint32_t kColour = 0xFF0094FF;
+constexpr int kNodeCount = 12;
+constexpr int kPointNode = 10;
+// x of hundreds, tens, units, point, tenths, hundredths.
+constexpr int kPlaceX[] = {-16, 0, 16, 28, 40, 56};
+// The value at its largest: 999.99 s.
+constexpr int32_t kMaxValue = 999990;
 }  // namespace
 
 BattleTimeDisplay::BattleTimeDisplay()
-    : shown(0), value(0), mode(0), flag(0), hundredths(0), lastDigit(0), textHundredths(-1) {}
+    : layout(nullptr),
+      shown(false),
+      withDecimals(false),
+      running(false),
+      offsetX(0),
+      offsetY(0),
+      limit(300),
+      value(-1),
+      digits() {}
 
-BattleTimeDisplay::~BattleTimeDisplay() { Unload(); }
+BattleTimeDisplay::~BattleTimeDisplay() { Destroy(); }
 
-void BattleTimeDisplay::Load(const BattleLayoutResources* resources) {
-    if (!resources) return;
-    layout = resources->CreateLayout(kLayoutKey);
-    layout->SetVisible(false);
+void BattleTimeDisplay::Create(BattleResource2D* resources) {
+    layout = SceneNew<CSE>();
+    if (resources) resources->LoadLayout(layout, kLayoutKey);
+    Reset();
 }
+
+void BattleTimeDisplay::Destroy() { SceneDelete(layout); }
 
 void BattleTimeDisplay::Reset() {
-    shown = 0;
-    value = 0;
-    mode = 0;
-    flag = 0;
-    hundredths = 0;
-    textHundredths = -1;
-    lastDigit = 0;
-    if (layout) layout->SetVisible(false);
+    shown = false;
+    withDecimals = false;
+    running = false;
+    limit = 300;
+    value = -1;
+    for (int8_t& d : digits) d = 0;
 }
 
-void BattleTimeDisplay::Unload() { layout.reset(); }
+void BattleTimeDisplay::ResetForRetry() {
+    Reset();
+    SetValue(float(limit));
+}
 
-void BattleTimeDisplay::Update() {
-    if (!shown) return;
-    if (flag) FollowClock();
+void BattleTimeDisplay::Set(bool show, int seconds, bool decimals, bool run) {
+    shown = show;
+    if (!show) return;
+    withDecimals = decimals;
+    running = run;
+    limit = seconds;
+    SetValue(float(seconds));
+    offsetX = decimals ? -24 : 0;
+    offsetY = 0;
     if (!layout) return;
-    layout->Update(1.0f);
-    layout->Draw();
+    for (int n = 0; n < kNodeCount; ++n) {
+        CSENode* node = layout->GetNodeAt(n);
+        node->PlayAnimation(kAnimShown);
+        node->SetColor(kColour);
+    }
 }
 
-// While running the display shows what is left of the limit by the battle
-// clock; without decimals the started second counts as whole.
-void BattleTimeDisplay::FollowClock() {
-    const BattleManager* manager = BattleManager::Current();
-    const BattleClock* clock = manager ? manager->clock : nullptr;
-    if (!clock) return;
-    const double limit = value > 0 ? double(value) : 0.0;
-    double remaining = limit - (double(clock->ElapsedSeconds()) + double(clock->ticks) / 60.0);
-    if (mode == 0) remaining += 1.0;
-    if (remaining < 0.0) remaining = 0.0;
-    if (remaining > limit) remaining = limit;
-    SetSeconds(float(remaining));
-}
-
-void BattleTimeDisplay::Set(bool show, int v, unsigned m, int f) {
-    shown = show ? 1 : 0;
+void BattleTimeDisplay::SetValue(float seconds) {
+    const float clamped = seconds > 0.0f ? seconds : 0.0f;
+    // Limits come from data: the value stops at what three digits can show.
+    const float hundredths = clamped * 100.0f;
+    const int32_t v = hundredths >= float(kMaxValue / 10) ? kMaxValue : int32_t(hundredths) * 10;
+    if (v == value) return;
+    if (value > 0 && v <= 10000 && (value / 1000 != v / 1000 || v == 0)) GetSePlayer()->PlayByKey(kSoundTick);
     value = v;
-    mode = m;
-    flag = f;
-    // The limit comes from the request: hundredths stop at the int's range.
-    const int secs = v > 0 ? v : 0;
-    hundredths = secs <= kMaxHundredths / 100 ? secs * 100 : kMaxHundredths;
-    textHundredths = -1;
+    digits[0] = int8_t(v / 100000 % 10);
+    digits[1] = int8_t(v / 10000 % 10);
+    digits[2] = int8_t(v / 1000 % 10);
+    if (!withDecimals) return;
+    digits[3] = int8_t(v / 100 % 10);
+    if (v == limit * 1000 || v == 0)
+        digits[4] = 0;
+    else
+        digits[4] = int8_t(digits[4] == 0 ? 9 : digits[4] - 1);
+}
+
+void BattleTimeDisplay::ShowTrueHundredths() {
+    if (withDecimals) digits[4] = int8_t(value / 10 % 10);
+}
+
+void BattleTimeDisplay::DrawGlyph(int node, int x) {
+    CSENode* n = layout->GetNodeAt(node);
+    n->SetPosition(float(offsetX + x), float(offsetY));
+    n->Draw();
+}
+
+void BattleTimeDisplay::Draw() {
+    if (!shown) return;
+    if (running) {
+        const BattleManager* m = BattleManager::Current();
+        const BattleClock* clock = m ? m->clock : nullptr;
+        if (clock) {
+            float remaining = float(limit) - (float(clock->ElapsedSeconds()) + clock->ticks / 60.0f);
+            if (!withDecimals) remaining += 1.0f;
+            if (remaining < 0.0f) remaining = 0.0f;
+            if (remaining > float(limit)) remaining = float(limit);
+            SetValue(remaining);
+        }
+    }
     if (!layout) return;
-    layout->SetVisible(show);
-    layout->SetPartVisible(kTimePart, show);
-    if (show) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d:%02d", secs / 60, secs % 60);
-        layout->SetPartText(kTimePart, text);
-    }
+    for (int place = 0; place < 3; ++place) DrawGlyph(digits[place], kPlaceX[place]);
+    if (!withDecimals) return;
+    DrawGlyph(kPointNode, kPlaceX[3]);
+    DrawGlyph(digits[3], kPlaceX[4]);
+    DrawGlyph(digits[4], kPlaceX[5]);
 }
-
-void BattleTimeDisplay::SetSeconds(float seconds) {
-    const float scaled = seconds * 100.0f;
-    int h = 0;
-    if (scaled >= 2147483648.0f)  // 2^31: beyond the int
-        h = kMaxHundredths;
-    else if (scaled > 0.0f)
-        h = int(scaled);
-    // Below ten seconds every new whole second ticks.
-    if (h < kWarningHundredths && h / 100 != hundredths / 100)
-        GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], kTickCue, 0);
-    hundredths = h;
-    // Followed every frame: the text changes only with the value.
-    if (h == textHundredths) return;
-    textHundredths = h;
-    if (layout) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d.%02d", h / 100, h % 100);
-        layout->SetPartText(kTimePart, text);
-    }
-}
-
-void BattleTimeDisplay::SettleDigit() { lastDigit = hundredths % 10; }

@@ -1,37 +1,41 @@
-// The battle time display.
+// The battle time: three integer digits and, when asked for, a point and two
+// decimals. It follows the battle clock while running and ticks in the last
+// ten seconds. The hundredths digit rolls down once per change of the value
+// (not the true hundredths) until ShowTrueHundredths.
 #pragma once
 #include <cstdint>
 
 #include "host/Layout.h"
 
-class BattleLayoutResources;
+class BattleResource2D;
 
 class BattleTimeDisplay {
 public:
     static constexpr uint32_t kLayoutKey = 0xB53EC166;
+    static constexpr int kDigitCount = 5;  // hundreds, tens, units, tenths, hundredths
 
     BattleTimeDisplay();
     ~BattleTimeDisplay();
-    void Load(const BattleLayoutResources* resources);
+    void Create(BattleResource2D* resources);
+    void Destroy();
     void Reset();
-    void Unload();
-    // Per frame in the draw pass: follows the battle clock while running, then draws.
-    void Update();
+    void ResetForRetry();
 
-    void Set(bool show, int value, unsigned mode, int flag);
-    // The remaining time; hundredths are shown, a negative value shows 0.
-    void SetSeconds(float seconds);
-    void SettleDigit();
+    void Set(bool show, int seconds, bool withDecimals, bool running);
+    void SetValue(float seconds);
+    void ShowTrueHundredths();
+    // Per frame in the draw pass.
+    void Draw();
 
-    LayoutPtr layout;
-    uint8_t shown;
-    int32_t value;
-    uint32_t mode;
-    int32_t flag;
-    int32_t hundredths;
-    int32_t lastDigit;  // the running last digit
+    CSE* layout;
+    bool shown;
+    bool withDecimals;
+    bool running;
+    int32_t offsetX, offsetY;
+    int32_t limit;
+    int32_t value;  // milliseconds in steps of 10, -1 unset
+    int8_t digits[kDigitCount];
 
 private:
-    void FollowClock();
-    int32_t textHundredths;  // the value the text shows (-1 none)
+    void DrawGlyph(int node, int x);
 };

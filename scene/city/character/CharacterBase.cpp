@@ -10,6 +10,7 @@
 #include "host/Lighting.h"
 #include "host/NameHash.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CharacterShadow.h"
@@ -209,6 +210,21 @@ void CharacterBase::SetAi(CityCharacterAiBase* newAi) {
     if (!newAi) return;
     SceneDelete(ai);
     ai = newAi;
+}
+
+void CharacterBase::LoadMoveScript(uint32_t chunkKey, uint32_t labelKey) {
+    CityState* cs = CityState::Current();
+    uint32_t size = 0;
+    const void* chunk = chunkKey && cs ? cs->FindPackEntry(chunkKey, &size) : nullptr;
+    if (!chunk || !ai) return;
+    CharacterMoveScript* script = SceneNew<CharacterMoveScript>();
+    script->Attach(chunk, size, this);
+    if (script->IsStopped()) {
+        SceneDelete(script);
+        return;
+    }
+    if (labelKey) script->FindLabel(labelKey, true);
+    ai->SetMoveScript(script);
 }
 
 void CharacterBase::SetRecord(const uint8_t* citizenRecord) {

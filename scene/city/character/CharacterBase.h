@@ -57,6 +57,9 @@ public:
     // the root node and the motion starts.
     bool ChangeMotion(uint32_t key, bool blend);
     void SetAi(CityCharacterAiBase* newAi);
+    // The move script of pack entry `chunkKey`, started at `labelKey` when
+    // the chunk has it; nothing without the entry or a controller.
+    void LoadMoveScript(uint32_t chunkKey, uint32_t labelKey);
     // Placed from a 68-byte citizen record (kept, not owned).
     void SetRecord(const uint8_t* citizenRecord);
     void GetCameraAreaCentre(Vector3* out) const;

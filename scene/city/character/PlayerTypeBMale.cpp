@@ -1,27 +1,88 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 
+#include <cmath>
+
+#include "host/Camera.h"
+#include "host/NameHash.h"
+#include "scene/city/CityState.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
-PlayerTypeBMale::PlayerTypeBMale() : modelIndex(0), controllerState(0), inputEnabled(1) {}
+namespace {
+const char kStandName[] = "MB_V1001";
+}
 
-void PlayerTypeBMale::Initialize(const uint8_t*) { CreateModel(modelIndex, 0); }
+PlayerTypeBMale::PlayerTypeBMale() : modelIndex(0) {}
+
+void PlayerTypeBMale::Initialize(const uint8_t*) {
+    CreateModel(modelIndex, 0);
+    PlayerCtrlPc* ctrl = SceneNew<PlayerCtrlPc>();
+    SetAi(ctrl);
+    ctrl->SetCharacter(this);
+}
 
 void PlayerTypeBMale::Finalize() {
     DetachItem();
     ReleaseModel();
+    SceneDelete(ai);
+    ai = nullptr;
 }
 
-void PlayerTypeBMale::FreezeControl() {
-    controllerState = 3;
-    inputEnabled = 0;
+PlayerCtrlPc* PlayerTypeBMale::Controller() const { return static_cast<PlayerCtrlPc*>(ai); }
+
+int PlayerTypeBMale::GetControllerState() const { return ai ? Controller()->state : 0; }
+
+void PlayerTypeBMale::Update(float dt) {
+    previousPosition = Position();
+    if (Camera* cam = GetCamera()) {
+        const float dx = Position().x - cam->eye.x, dz = Position().z - cam->eye.z;
+        cameraDistance = std::sqrt(dx * dx + dz * dz);
+    }
+    if (!(stateFlags & kActive)) return;
+    if (ai) ai->Update(dt);
+    UpdateKind(dt);
+    if (stateFlags & kVisible) UpdateModel(dt);
+    translate.Update(dt);
+    rotate.Update(dt);
+    alpha = blend.alpha;
 }
 
-int PlayerTypeBMale::ReleaseControl() {
-    controllerState = 0;
-    inputEnabled = 1;
+void PlayerTypeBMale::StandBy() {
+    PlayerCtrlPc* ctrl = ai ? Controller() : nullptr;
+    if (!ctrl) return;
+    ctrl->ChangeState(3);
+    ctrl->flags &= uint8_t(~PlayerCtrlBase::kInputEnabled);
+    CityState* cs = CityState::Current();
+    const bool monologue =
+        cs && cs->sequenceManager && (cs->sequenceManager->flags & CitySequenceManager::kFlagMonologue);
+    if (!monologue) ChangeMotion(HashName(kStandName), true);
+}
+
+int PlayerTypeBMale::StopMotion() {
+    PlayerCtrlPc* ctrl = ai ? Controller() : nullptr;
+    if (!ctrl) return 0;
+    ctrl->ChangeState(0);
+    ctrl->flags |= PlayerCtrlBase::kInputEnabled;
     return 1;
+}
+
+void PlayerTypeBMale::OnSequenceStart(void* self, CitySequenceManager*, bool) {
+    static_cast<PlayerTypeBMale*>(self)->StandBy();
+}
+
+void PlayerTypeBMale::OnSequenceEnd(void* self, CitySequenceManager*, bool pending) {
+    PlayerTypeBMale* p = static_cast<PlayerTypeBMale*>(self);
+    if (!pending) {
+        p->StopMotion();
+        p->idleMotionKey = HashName(kStandName);
+        p->ChangeMotion(p->idleMotionKey, true);
+        return;
+    }
+    // A network session's controller would wait in state 12 (not run yet).
 }
 }  // namespace city

@@ -1,30 +1,40 @@
 // The player character of the town: a type-B male figure (model kind 0 in
-// a normal session, 5 + own slot in a network one) with the freezing and
-// release of its control. Its controller comes with the town's characters.
+// a normal session, 5 + own slot in a network one) that owns the pad
+// controller and hands control between the pad and the town's scripts.
 #pragma once
 #include <cstdint>
 
 #include "scene/city/character/CharacterTypeB.h"
 
 namespace city {
+class CitySequenceManager;
+class PlayerCtrlPc;
+
 class PlayerTypeBMale : public CharacterTypeBMale {
 public:
     PlayerTypeBMale();
 
-    // Builds the figure of the model index set before (no record).
+    // Builds the figure of the model index set before (no record) and the
+    // controller.
     void Initialize(const uint8_t* record) override;
-    // Gives the figure back.
+    // Gives the figure and the controller back.
     void Finalize() override;
+    // The movers and the figure follow the controller.
+    void Update(float dt) override;
     void SetModelIndex(int index) { modelIndex = index; }
-    // The controller's state (0 when it has none).
-    int GetState() const { return controllerState; }
-    // Controller state 3, input off; does not play the stand motion yet.
-    void FreezeControl();
-    // Controller state 0, input on; returns what the state change returns.
-    int ReleaseControl();
+    // 0 without a controller.
+    int GetControllerState() const;
+    PlayerCtrlPc* Controller() const;
+    // Controller state 3 with the pad off, the stand motion unless a
+    // monologue runs.
+    void StandBy();
+    // Controller state 0 with the pad on.
+    int StopMotion();
+    bool IsMotionEnd() const { return GetControllerState() == 3; }
+    // The sequence listeners of the player.
+    static void OnSequenceStart(void* self, CitySequenceManager* manager, bool flag);
+    static void OnSequenceEnd(void* self, CitySequenceManager* manager, bool pending);
 
     int modelIndex;
-    int controllerState;
-    uint8_t inputEnabled;
 };
 }  // namespace city

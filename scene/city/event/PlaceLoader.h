@@ -1,7 +1,7 @@
 // The town's place loader, in the least form the place set-up needs: on
-// entering it opens the current place's ".plce" and applies it. The fades,
-// door sounds, citizens and companions of a place change come with the
-// town's places.
+// entering it opens the current place's ".plce", applies it and spawns the
+// place's citizens. The fades, door sounds and companions of a place change
+// come with the town's places.
 #pragma once
 
 namespace city {
@@ -15,6 +15,7 @@ public:
     bool LoadPlace(int placeId, int variant);
     // Nothing runs between places yet.
     void Update(float) {}
+    void SpawnCitizens(int placeId);
 
     CityState* owner = nullptr;
     int place = -1;

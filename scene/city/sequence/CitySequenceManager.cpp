@@ -40,16 +40,6 @@ namespace city {
 namespace {
 const char kUnit[] = "scene/city/sequence/CitySequenceManager";
 
-// "encounter GROUP APPROACH ENEMY_A ENEMY_B": the sample disc's stand-in for
-// a roaming enemy's contact (the town's enemies are not built yet): fills
-// the battle request as that contact would.
-void EncounterCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
-    using namespace SequenceArgs;
-    Count(argc, 4, kUnit, __LINE__);
-    BattleRequest::Setup(BattleSetupPtr, Int(argc, args, 0, kUnit, __LINE__), Int(argc, args, 1, kUnit, __LINE__),
-                         Int(argc, args, 2, kUnit, __LINE__), Int(argc, args, 3, kUnit, __LINE__));
-}
-
 template <class T>
 void Drop(T*& p) {
     SceneDelete(p);
@@ -197,7 +187,6 @@ void CitySequenceManager::Initialize() {
     moduleN->Init(), moduleN->RegisterCommands(table);
     moduleO->Init(), moduleO->RegisterCommands(table);
     moduleF->Attach(mainEngine);
-    SequenceRegisterCommand(table, HashName("encounter"), &EncounterCommand, this);
 
     // The place loader, pose store, call-object manager and the player task
     // are not built yet; the BGM task gets the ambience player, the talk task

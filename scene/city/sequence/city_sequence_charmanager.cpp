@@ -1,8 +1,13 @@
 #include "scene/city/sequence/city_sequence_charmanager.h"
 
+#include "common/bytes/Bytes.h"
 #include "host/CompanionData.h"
 #include "host/Console.h"
+#include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CharacterMoveScript.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceTask.h"
 #include "scene/common/StaticInit.h"
@@ -24,7 +29,6 @@ bool CCitySequenceCharManager::Init(SequenceEngine* e, int n) {
     count = 0;
     engine = e;
     if (e) SequenceRegisterCommand(e->GetCommandTable(), kCommandKey, &Command, this);
-    // The citizen manager (which finds citizens by id) is not built yet.
     city::CityState* town = city::CityState::Current();
     player = town ? town->player : nullptr;
     return true;
@@ -35,14 +39,21 @@ bool CCitySequenceCharManager::Regist(int key, city::CharacterBase* character) {
     for (int i = 0; i < count; ++i)
         if (entries[i].key == key || (character && entries[i].character == character)) return false;
     entries[count++] = Entry{key, character};
+    HostTrace::Event("CCitySequenceCharManager::Regist", key);
     return true;
 }
 
 bool CCitySequenceCharManager::RegistById(int id) {
     if (id == 1) return Regist(1, player);
-    // No citizen manager yet: only the player can be registered by id.
-    HostPrintf("CCitySequenceCharManager::Regist characterが設定できませんでした。[id %d]\n", id);
-    return false;
+    city::CityState* town = city::CityState::Current();
+    city::CharacterBase* c = town && town->citizens ? town->citizens->FindById(id) : nullptr;
+    if (!c) {
+        HostPrintf("CCitySequenceCharManager::Regist characterが設定できませんでした。[id %d]\n", id);
+        return false;
+    }
+    // The script moves the citizen now: its own routine holds still.
+    if (c->ai && c->ai->moveScript) c->ai->moveScript->SetPaused(true);
+    return Regist(id, c);
 }
 
 city::CharacterBase* CCitySequenceCharManager::Find(int key) const {
@@ -60,10 +71,21 @@ bool CCitySequenceCharManager::ContainsKey(int key) const {
     return false;
 }
 
-void CCitySequenceCharManager::ResetCharacters(bool) {
-    // Citizens have no move scripts or placement records yet (the town's
-    // characters are not built), so no entry has a behaviour or pose to get
-    // back; the caller empties the table.
+void CCitySequenceCharManager::ResetCharacters(bool keepFacing) {
+    // The player (1) and key 0 are the script's own; the companion (whose
+    // manager is not built yet) is never registered. Points (kind 5) keep
+    // no routine. The caller empties the table.
+    for (int i = 0; i < count; ++i) {
+        city::CharacterBase* c = entries[i].character;
+        if (!c || entries[i].key == 0 || entries[i].key == 1) continue;
+        if (c->record && ReadS16LE(c->record + 18) == 5) continue;
+        if (c->ai && c->ai->moveScript) c->ai->moveScript->SetPaused(false);
+        if (!(c->stateFlags & city::CharacterBase::kScriptReturn) || !c->record) continue;
+        c->idleMotionKey = ReadU32LE(c->record + 24);
+        c->PlayMotion(c->idleMotionKey, true);
+        c->motion.loop = 1;
+        if (!keepFacing) c->rotate.Start(Vector3{0.0f, float(ReadS16LE(c->record + 14)), 0.0f}, 10.0f);
+    }
 }
 
 void CCitySequenceCharManager::FreeEntries() {

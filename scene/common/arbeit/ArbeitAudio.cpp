@@ -66,12 +66,21 @@ const int16_t kSameCue[][9] = {
     {224, 260, -1},
 };
 
+// Rows without a name in the cue list keep a key numbered by row.
 constexpr uint32_t kCueKeyBase = 0xC0E00000u;
+
+struct NamedCue {
+    int row;
+    const char* name;
+};
+const NamedCue kNamedCues[] = {
+#include "ArbeitCueNames.inc"
+};
 
 ArbeitCue g_cues[ArbeitAudio::kCueCount];
 
 // Bank keys exist once the name hash can run: filled by the file's static
-// initialiser.
+// initialiser (an overlay compiles this file as one of its own sources).
 void FillCueTable() {
     const int ranges = int(sizeof(kBankRanges) / sizeof(kBankRanges[0]));
     for (int r = 0; r < ranges; ++r) {
@@ -81,6 +90,18 @@ void FillCueTable() {
     }
     for (const auto& group : kSameCue)
         for (int k = 1; k < 9 && group[k] >= 0; ++k) g_cues[group[k]].cueKey = kCueKeyBase + uint32_t(group[0]);
+    // A named row gives its name's key to every row of its equal group.
+    for (const NamedCue& named : kNamedCues) {
+        if (named.row < 0 || named.row >= ArbeitAudio::kCueCount) continue;
+        const uint32_t key = HashName(named.name);
+        g_cues[named.row].cueKey = key;
+        for (const auto& group : kSameCue) {
+            bool member = false;
+            for (int k = 0; k < 9 && group[k] >= 0; ++k) member = member || group[k] == named.row;
+            if (member)
+                for (int k = 0; k < 9 && group[k] >= 0; ++k) g_cues[group[k]].cueKey = key;
+        }
+    }
 }
 
 struct JobSound {

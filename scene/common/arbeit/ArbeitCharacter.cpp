@@ -64,8 +64,9 @@ void ArbeitCharacter::Create(ArbeitResource* res, int type) {
             figure = om->CreateFigureFromPack(model.data, texture.data);
         GetTempHeap()->Reset();
     }
-    // Part flags of type 12 (the pair of type 1 with parts 1, 2 and 4 set)
-    // are not built: the stand-in's figures have no part flags yet.
+    // Type 12 is the pair of type 1 with parts 1, 2 and 4 switched on.
+    if (figure && type == 12)
+        for (uint32_t flag : {1u, 2u, 4u}) figure->SetPartFlag(flag);
     position_ = Vector3{0, 0, 0};
     rotation_ = Vector3{0, 0, 0};
     if (figure) {

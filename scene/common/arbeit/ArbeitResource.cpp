@@ -9,6 +9,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
+#include "host/ScreenEffect.h"
 #include "host/SecondHeap.h"
 #include "host/Archive.h"
 #include "scene/common/arbeit/SceneArbeit.h"
@@ -47,14 +48,14 @@ void ArbeitResource::LoadCse(int index) {
     LoadCseEntries(&cse[index], layout, texture);
 }
 
-// Least form: each layout gets a texture manager of its own; the stand-in has
-// no shared manager to prepare with an empty name, and the layout load takes
-// no flags word.
+// The layout's textures go into hostcore's shared texture manager, readied
+// for the scene's own textures; the layout load takes no flags word.
 void ArbeitResource::LoadCseEntries(CseSlot* slot, int layoutEntry, int textureEntry) {
     if (!slot) return;
     // A slot loaded again gives back its old layout and data first.
     ReleaseCse(slot);
-    TextureManagerRef textures = Layout_CreateTextureManager(nullptr);
+    TextureManagerRef textures = GetTextureManager();
+    QwTextureManager::Prepare(textures, "");
     CSE* made = new (std::nothrow) CSE();
     slot->cse.reset(made);
     if (!made) return;
@@ -90,9 +91,8 @@ void ArbeitResource::TakeEntryPair(int first, int second, JobEntry* a, JobEntry*
     archive->GetEntry(second, b, 1);
 }
 
-// Least form: the object manager's background builder is the stage builder,
-// and a stage's screen-filter setting is not handed to the screen effect (the
-// stand-in's stages carry none).
+// The object manager's background builder is the stage builder; the
+// stage's screen-filter setting goes to the screen effect.
 StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
     JobEntry model, textures;
     TakeEntryPair(modelEntry, textureEntry, &model, &textures);
@@ -100,6 +100,7 @@ StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
     StageObject* stage = nullptr;
     if (model.data)
         stage = GetObjectManager()->CreateBackground(model.data, model.size, textures.data, memory, 0x40000);
+    if (stage) GetScreenEffect()->SetStageFilter(stage->GetScreenFilter());
     GetTempHeap()->Reset();
     return stage;
 }

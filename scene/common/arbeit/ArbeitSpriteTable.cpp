@@ -1,9 +1,11 @@
 // The sprite table: 200 rows of {layout slot, node, animation key}. Rows
 // 100..133 (the shared HUD layout of slot 0) and row 174 (the money-earned
-// sprite) are the framework's; the other rows stand for the jobs' own
-// sprites, grouped by slot, with node and key numbered by row until the
-// jobs' layouts give them their own.
+// sprite) are the framework's, rows 151-153 and 160-164 the burger's; the
+// other rows stand for the jobs' own sprites, grouped by slot, with node and
+// key numbered by row until the jobs' layouts give them their own.
 #include "scene/common/arbeit/ArbeitResource.h"
+
+#include "host/NameHash.h"
 
 namespace {
 struct SlotBlock {
@@ -29,6 +31,17 @@ const HudRow kHudRows[34] = {
     {880, 0x3C1561BB},  {847, 0xCF8A107D},  {1264, 0x868E47C8}, {1300, 0x39472B87},
 };
 
+struct NamedRow {
+    int row;
+    uint32_t node;
+    const char* anim;
+};
+const NamedRow kBurgerRows[] = {
+    {151, 48, "balloon_in"},  {152, 48, "balloon_loop"},   {153, 48, "balloon_out"},
+    {160, 20, "life_icon"},   {161, 20, "life_icon_up"},   {162, 31, "order_start"},
+    {163, 40, "order_card_in"}, {164, 40, "order_card_out"},
+};
+
 struct SpriteTable {
     ArbeitSpriteRow rows[ArbeitResource::kSpriteRowCount];
     SpriteTable() {
@@ -40,6 +53,9 @@ struct SpriteTable {
         }
         for (int r = 100; r <= 133; ++r) rows[r] = ArbeitSpriteRow{0, kHudRows[r - 100].node, kHudRows[r - 100].key};
         rows[174] = ArbeitSpriteRow{8, 664, 0xB530C1DE};
+        // The burger's HUD layout (slot 10): balloon, life icon, order start
+        // and order card, by the names its layout gives them.
+        for (const NamedRow& r : kBurgerRows) rows[r.row] = ArbeitSpriteRow{10, r.node, HashName(r.anim)};
     }
 };
 }  // namespace

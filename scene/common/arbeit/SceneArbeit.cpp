@@ -52,6 +52,8 @@ void ArbeitJobScene::Finalize() {
 
 void ArbeitJobScene::BuildState(int id) {
     stateId_ = id;
+    // The renderer may still draw from the old state's sprites.
+    if (state_) GraphicsSync(4, 0);
     LeaveState(state_);
     state_ = NewState(id);
     HostTrace::Event("Arbeit::State", id);

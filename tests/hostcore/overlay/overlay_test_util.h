@@ -90,4 +90,9 @@ inline RunOutput RunProgram(const std::string& program, const std::vector<std::s
     return r;
 }
 
+// Run the built runner with `args`.
+inline RunOutput RunHostcore(const std::vector<std::string>& args) {
+    return RunProgram(BuildDir() + "/hostcore/hostcore", args);
+}
+
 }  // namespace overlay_test

@@ -17,9 +17,7 @@ using overlay_test::Lines;
 using overlay_test::ReadText;
 using overlay_test::RunOutput;
 
-RunOutput RunHostcore(const std::vector<std::string>& args) {
-    return overlay_test::RunProgram(overlay_test::BuildDir() + "/hostcore/hostcore", args);
-}
+using overlay_test::RunHostcore;
 
 TEST(Runner, FollowsTheScenesToTheEndAndSummarises) {
     TempDir tmp;

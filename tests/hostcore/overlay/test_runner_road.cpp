@@ -17,9 +17,7 @@ using overlay_test::ReadText;
 using overlay_test::RunOutput;
 using overlay_test::TempDir;
 
-RunOutput RunHostcore(const std::vector<std::string>& args) {
-    return overlay_test::RunProgram(overlay_test::BuildDir() + "/hostcore/hostcore", args);
-}
+using overlay_test::RunHostcore;
 
 // A save image of a new game changed by `lines` (as a prepared game's source).
 std::vector<uint8_t> PreparedGame(const std::vector<std::string>& lines) {

@@ -91,9 +91,9 @@ struct SyncCase {
     uint32_t stamp;
     int decision;
 };
-class SyncTest : public ::testing::TestWithParam<SyncCase> {};
+class MpegSyncTest : public ::testing::TestWithParam<SyncCase> {};
 
-TEST_P(SyncTest, DecidesShowDropOrHold) {
+TEST_P(MpegSyncTest, DecidesShowDropOrHold) {
     const SyncCase& c = GetParam();
     uint32_t ringStamps[4] = {c.stamp, 0, 0, 0};
     MpgPictureRing ring{};
@@ -107,7 +107,7 @@ TEST_P(SyncTest, DecidesShowDropOrHold) {
     EXPECT_EQ(mpgSyncDecision(&q), c.decision);
     EXPECT_EQ(ring.state.load(), uint32_t(c.decision));
 }
-INSTANTIATE_TEST_SUITE_P(AudioClock100000, SyncTest,
+INSTANTIATE_TEST_SUITE_P(AudioClock100000, MpegSyncTest,
                          ::testing::Values(SyncCase{true, 1, 106100, 4},  // d = -6100: early, held
                                            SyncCase{true, 1, 93900, 2},   // d = 6100: late, dropped
                                            SyncCase{true, 1, 100000, 1}, SyncCase{true, 1, 106006, 1},

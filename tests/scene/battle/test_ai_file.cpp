@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kFighterArchive = 0xC8440F4C;
-
 struct AiFileCase {
     const char* name;
     std::string manifest;  // the fighter archive; the enemy asks for AI_005

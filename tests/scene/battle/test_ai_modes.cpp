@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kFighterArchive = 0xC8440F4C;
 constexpr uint32_t kAttackButtons = FighterAi::kPunch | FighterAi::kKick;
 
 class AiModesTest : public BattleSceneTest {

@@ -137,17 +137,17 @@ TEST_F(ClockTest, ShowTimeShowsTheLimitOnlyWhenThereIsOne) {
     BattleClock clock;
     clock.limit = 0;
     clock.ShowTime(true);
-    EXPECT_EQ(display.shown, 0);
+    EXPECT_FALSE(display.shown);
     clock.limit = 90;
     clock.ShowTime(true);
-    EXPECT_EQ(display.shown, 1);
-    EXPECT_EQ(display.value, 90);
-    EXPECT_EQ(display.mode, 1u);
-    EXPECT_EQ(display.flag, 1);
+    EXPECT_TRUE(display.shown);
+    EXPECT_EQ(display.limit, 90);
+    EXPECT_EQ(display.value, 90000);
+    EXPECT_TRUE(display.withDecimals);
+    EXPECT_TRUE(display.running);
     clock.ShowTime(false);
-    EXPECT_EQ(display.shown, 0);
-    EXPECT_EQ(display.value, 300);
-    EXPECT_EQ(display.mode, 0u);
+    EXPECT_FALSE(display.shown);
+    EXPECT_EQ(display.limit, 90);  // hiding keeps what was shown
     manager->timeDisplay = nullptr;
     clock.ShowTime(true);  // no display: nothing to do
 }
@@ -161,22 +161,22 @@ TEST_F(ClockTest, TheRunningTimeDisplayShowsWhatIsLeftByTheClock) {
     manager->clock = &clock;
     clock.limit = 90;
     clock.ShowTime(true);
-    display.Update();
-    EXPECT_EQ(display.hundredths, 9000);
+    display.Draw();
+    EXPECT_EQ(display.value, 90000);
     for (int i = 0; i < 61; ++i) clock.Update(2.0f);  // 2 s and 2 ticks
-    display.Update();
-    EXPECT_EQ(display.hundredths, 8796);  // 87.9666 s
-    display.mode = 0;                     // without decimals: the started second is whole
-    display.Update();
-    EXPECT_EQ(display.hundredths, 8896);
-    display.mode = 1;
+    display.Draw();
+    EXPECT_EQ(display.value, 87960);  // 87.9666 s
+    display.withDecimals = false;     // without decimals: the started second is whole
+    display.Draw();
+    EXPECT_EQ(display.value, 88960);
+    display.withDecimals = true;
     for (int i = 0; i < 3000; ++i) clock.Update(2.0f);
-    display.Update();
-    EXPECT_EQ(display.hundredths, 0);
-    display.flag = 0;  // not running: the value stays as it was set
-    display.SetSeconds(12.0f);
-    display.Update();
-    EXPECT_EQ(display.hundredths, 1200);
+    display.Draw();
+    EXPECT_EQ(display.value, 0);
+    display.running = false;  // not running: the value stays as it was set
+    display.SetValue(12.0f);
+    display.Draw();
+    EXPECT_EQ(display.value, 12000);
     manager->clock = nullptr;
     manager->timeDisplay = nullptr;
 }

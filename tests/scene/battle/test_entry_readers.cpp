@@ -155,7 +155,7 @@ Bytes SmallestLayout() {
     return b;
 }
 
-Bytes Cut(Bytes b, size_t by) {
+Bytes CutEntry(Bytes b, size_t by) {
     b.resize(b.size() - by);
     return b;
 }
@@ -179,7 +179,7 @@ const EntryCase kEntries[] = {
     {"AttacksHugeStride", &kAttacks, Words({0, 0xFFFFFFF0u, 1}, 8), 0, true},
 
     {"AiThreeBytes", &kAi, Filled(3), 0, true},
-    {"AiHeaderCut", &kAi, Cut(AiFile({}, 0), 1), 0, true},
+    {"AiHeaderCut", &kAi, CutEntry(AiFile({}, 0), 1), 0, true},
     {"AiNoRows", &kAi, AiFile({}, 0), 1, false},
     {"AiRowsInTwoSections", &kAi, AiFile({1, 0, 1}, 128), 3, false},
     {"AiLastRowCut", &kAi, AiFile({1, 0, 1}, 127), 0, true},
@@ -207,13 +207,12 @@ const EntryCase kEntries[] = {
     {"LayoutThreeBytes", &kLayout, Filled(3), 0, true},
     {"LayoutHeaderOnly", &kLayout, Bytes(28, 0), 0, true},
     {"LayoutSmallest", &kLayout, SmallestLayout(), 1, false},
-    {"LayoutLastCountCut", &kLayout, Cut(SmallestLayout(), 1), 0, true},
+    {"LayoutLastCountCut", &kLayout, CutEntry(SmallestLayout(), 1), 0, true},
 
     {"CrowdThreeBytes", &kCrowd, Filled(3), 0, true},
     {"CrowdEmptySections", &kCrowd, Words(std::vector<uint32_t>(24, 0)), 0, false},
     {"CrowdModelCut", &kCrowd, Words({0, 1}, 11), 0, true},
-    {"CrowdOneSpotEach",
-     &kCrowd,
+    {"CrowdOneSpotEach", &kCrowd,
      [] {
          std::vector<uint32_t> w = {50, 1, 7, 0x01010101, 0x01010101, 0, 0, 10};
          w.resize(w.size() + 15, 0);
@@ -225,13 +224,14 @@ const EntryCase kEntries[] = {
          return Words(w);
      }(),
      3, false},
-    {"CrowdSpotsPastTheEnd", &kCrowd, Cut(Words([] {
-                                                 std::vector<uint32_t> w(21, 0);
-                                                 w.push_back(2);
-                                                 w.resize(w.size() + 22, 0);
-                                                 return w;
-                                             }()),
-                                             4),
+    {"CrowdSpotsPastTheEnd", &kCrowd,
+     CutEntry(Words([] {
+                  std::vector<uint32_t> w(21, 0);
+                  w.push_back(2);
+                  w.resize(w.size() + 22, 0);
+                  return w;
+              }()),
+              4),
      0, true},
 
     {"IntroNamesOneByte", &kIntroNames, Bytes{'a'}, 1, false},

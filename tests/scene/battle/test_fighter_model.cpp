@@ -350,7 +350,7 @@ TEST_F(FighterModelTest, TheScaledNodesTakeTheirRatioToTheWholeScale) {
     EXPECT_FLOAT_EQ(m.m[0], 1.0f);
 }
 
-struct FrameCase {
+struct ModelFrameCase {
     const char* name;
     float motionFrame;
     bool wholeFrames;
@@ -358,10 +358,10 @@ struct FrameCase {
     float modelFrame;
 };
 
-class FighterModelFrameTest : public FighterModelTest, public ::testing::WithParamInterface<FrameCase> {};
+class FighterModelFrameTest : public FighterModelTest, public ::testing::WithParamInterface<ModelFrameCase> {};
 
 TEST_P(FighterModelFrameTest, TheModelShowsHalfTheMotionFrame) {
-    const FrameCase& c = GetParam();
+    const ModelFrameCase& c = GetParam();
     Fighter* f = FighterAt(1);
     f->ReloadModel(12003, -1);
     f->motion->frame = c.motionFrame;
@@ -374,9 +374,9 @@ TEST_P(FighterModelFrameTest, TheModelShowsHalfTheMotionFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FighterModelFrameTest,
-                         ::testing::Values(FrameCase{"WholeFrames", 7.5f, true, false, 3.0f},
-                                           FrameCase{"WholeFramesInSlowMotion", 7.5f, true, true, 3.75f},
-                                           FrameCase{"Fractions", 7.5f, false, false, 3.75f}),
-                         test_names::By<FrameCase>([](const FrameCase& c) { return std::string(c.name); }));
+                         ::testing::Values(ModelFrameCase{"WholeFrames", 7.5f, true, false, 3.0f},
+                                           ModelFrameCase{"WholeFramesInSlowMotion", 7.5f, true, true, 3.75f},
+                                           ModelFrameCase{"Fractions", 7.5f, false, false, 3.75f}),
+                         test_names::By<ModelFrameCase>([](const ModelFrameCase& c) { return std::string(c.name); }));
 
 }  // namespace

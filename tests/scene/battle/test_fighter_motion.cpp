@@ -23,7 +23,7 @@ using motion_record::Fields;
 
 constexpr uint32_t kA = 0x1100;
 constexpr uint32_t kB = 0x2200;
-constexpr int kFrames = 20;  // motion frames of every test motion: 40 ticks
+constexpr int kFramesPerMotion = 20;  // motion frames of every test motion: 40 ticks
 
 class FighterMotionTest : public FighterSceneTest {
 protected:
@@ -44,7 +44,7 @@ protected:
         std::vector<attack_table::Row> table;
         for (const auto& r : rows) {
             table.push_back({r.first, motion_record::Build(r.second)});
-            MotionControl::SetLength(nullptr, r.first, kFrames);
+            MotionControl::SetLength(nullptr, r.first, kFramesPerMotion);
         }
         const attack_table::Bytes bytes = attack_table::Table(table);
         manager_->motionAppend->Load(bytes.data(), uint32_t(bytes.size()));
@@ -273,12 +273,12 @@ TEST_F(FighterMotionTest, ALyingMotionEndingWhileStayingDownGoesDownWithinTheSam
 
 // --- the fighter step ---
 
-struct StepCase {
+struct MotionStepCase {
     int frame;  // ticks
     uint32_t flags;
 };
 
-class MotionWindowTest : public FighterMotionTest, public ::testing::WithParamInterface<StepCase> {};
+class MotionWindowTest : public FighterMotionTest, public ::testing::WithParamInterface<MotionStepCase> {};
 
 // Window A covers ticks 4..8, window B 6..10; the motion recovers at 12
 // with reaction class 9 (lying 2).
@@ -298,12 +298,13 @@ TEST_P(MotionWindowTest, TheStepSetsTheEvadeFlagsInsideTheWindowsAndTheKindFlags
     EXPECT_EQ(player_->flags & (kFighterEvading | kFighterLying | kFighterKneeling), GetParam().flags);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, MotionWindowTest,
-                         ::testing::Values(StepCase{0, 0}, StepCase{3, 0}, StepCase{4, kFighterEvadeHigh},
-                                           StepCase{6, kFighterEvading}, StepCase{8, kFighterEvading},
-                                           StepCase{9, kFighterEvadeLow}, StepCase{10, kFighterEvadeLow},
-                                           StepCase{11, 0}, StepCase{12, kFighterLying2}, StepCase{30, kFighterLying2}),
-                         test_names::By<StepCase>([](const StepCase& c) { return "tick" + std::to_string(c.frame); }));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, MotionWindowTest,
+    ::testing::Values(MotionStepCase{0, 0}, MotionStepCase{3, 0}, MotionStepCase{4, kFighterEvadeHigh},
+                      MotionStepCase{6, kFighterEvading}, MotionStepCase{8, kFighterEvading},
+                      MotionStepCase{9, kFighterEvadeLow}, MotionStepCase{10, kFighterEvadeLow}, MotionStepCase{11, 0},
+                      MotionStepCase{12, kFighterLying2}, MotionStepCase{30, kFighterLying2}),
+    test_names::By<MotionStepCase>([](const MotionStepCase& c) { return "tick" + std::to_string(c.frame); }));
 
 // --- the fighter loop ---
 

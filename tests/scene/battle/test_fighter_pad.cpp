@@ -10,7 +10,7 @@
 
 namespace {
 
-struct StickCase {
+struct PadStickCase {
     const char* name;
     float x, y;
     uint32_t held;
@@ -18,10 +18,10 @@ struct StickCase {
     float yaw;
 };
 
-class FighterPadStickTest : public ::testing::TestWithParam<StickCase> {};
+class FighterPadStickTest : public ::testing::TestWithParam<PadStickCase> {};
 
 TEST_P(FighterPadStickTest, TheStickOrTheDpadGivesTheDirection) {
-    const StickCase& c = GetParam();
+    const PadStickCase& c = GetParam();
     FighterPad pad;
     pad.Bind(nullptr);
     pad.held = c.held;
@@ -33,13 +33,13 @@ TEST_P(FighterPadStickTest, TheStickOrTheDpadGivesTheDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, FighterPadStickTest,
-                         ::testing::Values(StickCase{"StraightUp", 0.0f, -1.0f, 0x4000, 0x4010, 180.0f},
-                                           StickCase{"Right", 1.0f, 0.0f, 0, 0x20, 90.0f},
-                                           StickCase{"DownLeft", -0.7f, 0.7f, 0, 0xC0, -45.0f},
-                                           StickCase{"TooShortKeepsTheDpad", 0.3f, 0.2f, 0x20, 0x20, 90.0f},
-                                           StickCase{"TooShortNoDpad", 0.3f, 0.2f, 0x4000, 0x4000, 0.0f},
-                                           StickCase{"DpadUpRight", 0.0f, 0.0f, 0x30, 0x30, 135.0f}),
-                         test_names::By<StickCase>([](const StickCase& c) { return std::string(c.name); }));
+                         ::testing::Values(PadStickCase{"StraightUp", 0.0f, -1.0f, 0x4000, 0x4010, 180.0f},
+                                           PadStickCase{"Right", 1.0f, 0.0f, 0, 0x20, 90.0f},
+                                           PadStickCase{"DownLeft", -0.7f, 0.7f, 0, 0xC0, -45.0f},
+                                           PadStickCase{"TooShortKeepsTheDpad", 0.3f, 0.2f, 0x20, 0x20, 90.0f},
+                                           PadStickCase{"TooShortNoDpad", 0.3f, 0.2f, 0x4000, 0x4000, 0.0f},
+                                           PadStickCase{"DpadUpRight", 0.0f, 0.0f, 0x30, 0x30, 135.0f}),
+                         test_names::By<PadStickCase>([](const PadStickCase& c) { return std::string(c.name); }));
 
 TEST(FighterPad, HoldingTheStickPressesItsDirectionOnce) {
     FighterPad pad;

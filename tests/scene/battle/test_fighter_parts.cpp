@@ -261,14 +261,14 @@ TEST_F(FighterPartsTest, TheFadeTellsTheFighterFigure) {
     a().model = nullptr;
 }
 
-struct LevelCase {
+struct PartsLevelCase {
     const char* name;
     int bonus;
     int level;     // GetLevel(false)
     float factor;  // with the punch power pair (10 at level 1, 59 at level 50)
 };
 
-class AbilityLevelTest : public FighterSceneTest, public ::testing::WithParamInterface<LevelCase> {};
+class AbilityLevelTest : public FighterSceneTest, public ::testing::WithParamInterface<PartsLevelCase> {};
 
 TEST_P(AbilityLevelTest, TheLevelIsAtLeastOneAndTheFactorStopsAtFifty) {
     WriteF32LE(manager_->parameterTable + 0, 10.0f);
@@ -281,10 +281,12 @@ TEST_P(AbilityLevelTest, TheLevelIsAtLeastOneAndTheFactorStopsAtFifty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AbilityLevelTest,
-                         ::testing::Values(LevelCase{"Negative", -5, 1, 10.0f}, LevelCase{"Zero", 0, 1, 10.0f},
-                                           LevelCase{"One", 1, 1, 10.0f}, LevelCase{"Twenty", 20, 20, 29.0f},
-                                           LevelCase{"Fifty", 50, 50, 59.0f}, LevelCase{"Above", 80, 80, 59.0f}),
-                         test_names::By<LevelCase>([](const LevelCase& c) { return std::string(c.name); }));
+                         ::testing::Values(PartsLevelCase{"Negative", -5, 1, 10.0f},
+                                           PartsLevelCase{"Zero", 0, 1, 10.0f}, PartsLevelCase{"One", 1, 1, 10.0f},
+                                           PartsLevelCase{"Twenty", 20, 20, 29.0f},
+                                           PartsLevelCase{"Fifty", 50, 50, 59.0f},
+                                           PartsLevelCase{"Above", 80, 80, 59.0f}),
+                         test_names::By<PartsLevelCase>([](const PartsLevelCase& c) { return std::string(c.name); }));
 
 TEST_F(FighterSceneTest, AnAbilityIndexOutsideTheTableHasNoLevel) {
     FighterAbilities* abilities = FighterAt(0)->abilities;

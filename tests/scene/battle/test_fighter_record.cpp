@@ -144,7 +144,7 @@ TEST_F(FighterRecordTest, ActivationWaitsForTheModelStillLoading) {
     EXPECT_TRUE(f->IsAlive());
 }
 
-struct HealthCase {
+struct RecordHealthCase {
     const char* name;
     int playerHealth;
     int playerMax;
@@ -154,10 +154,10 @@ struct HealthCase {
     float enemyRatio;
 };
 
-class FighterHealthStartTest : public BattleSceneTest, public ::testing::WithParamInterface<HealthCase> {};
+class FighterHealthStartTest : public BattleSceneTest, public ::testing::WithParamInterface<RecordHealthCase> {};
 
 TEST_P(FighterHealthStartTest, FightersTakeTheirStartHealth) {
-    const HealthCase& c = GetParam();
+    const RecordHealthCase& c = GetParam();
     SetHealth(PlayerDataPtr, c.playerHealth);
     PlayerDataPtr->SetS32(PlayerData::kMaxHealth, c.playerMax);
     StartFighter r;
@@ -176,12 +176,13 @@ TEST_P(FighterHealthStartTest, FightersTakeTheirStartHealth) {
     EXPECT_FLOAT_EQ(enemy->ratio, c.enemyRatio);
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, FighterHealthStartTest,
-                         ::testing::Values(HealthCase{"PlayerHurtEnemyWhole", 150, 200, 600.0f, 0.75f, 600.0f, 1.0f},
-                                           HealthCase{"SampleValues", 1000, 1000, 600.0f, 1.0f, 600.0f, 1.0f},
-                                           HealthCase{"PlayerAboveItsMaximum", 300, 200, 100.0f, 1.0f, 100.0f, 1.0f},
-                                           HealthCase{"NoHealthGiven", 200, 200, 0.0f, 1.0f, 0.0f, 1.0f}),
-                         test_names::By<HealthCase>([](const HealthCase& c) { return std::string(c.name); }));
+INSTANTIATE_TEST_SUITE_P(
+    Starts, FighterHealthStartTest,
+    ::testing::Values(RecordHealthCase{"PlayerHurtEnemyWhole", 150, 200, 600.0f, 0.75f, 600.0f, 1.0f},
+                      RecordHealthCase{"SampleValues", 1000, 1000, 600.0f, 1.0f, 600.0f, 1.0f},
+                      RecordHealthCase{"PlayerAboveItsMaximum", 300, 200, 100.0f, 1.0f, 100.0f, 1.0f},
+                      RecordHealthCase{"NoHealthGiven", 200, 200, 0.0f, 1.0f, 0.0f, 1.0f}),
+    test_names::By<RecordHealthCase>([](const RecordHealthCase& c) { return std::string(c.name); }));
 
 TEST_F(FighterRecordTest, BodyScaleComesFromTheSetUpRecordOrTheFirstStartSlot) {
     GameRecord* s = BattleSetupPtr;

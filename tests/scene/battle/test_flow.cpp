@@ -8,7 +8,7 @@
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/camera/BattleCameraManager.h"
-#include "scene/battle/screen/BattleCaptionDisplay.h"
+#include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleHud.h"
 #include "test_flow_fixture.h"
@@ -16,7 +16,10 @@
 namespace {
 using namespace BattleFlow;
 
-LayoutObject* Caption() { return LayoutControl::FindLast(BattleCaptionDisplay::kLayoutKey); }
+constexpr uint32_t kFlowCaptionOut = 0x007A8562;
+
+// The caption on screen (-1 none).
+int ShownCaption(const BattleManager* m) { return m->caption && m->caption->shown ? m->caption->index : -1; }
 
 TEST_F(FlowTest, WonStreetFightRunsFromIntroToTheEndAndLeavesOnce) {
     StreetFight();
@@ -113,19 +116,18 @@ TEST_P(FlowTimingTest, CaptionPlaysOutAfterTbAndClosesAfterTa) {
     EXPECT_EQ(m->timerA, c.tA);
     EXPECT_EQ(m->timerB, c.tB);
     EXPECT_EQ(m->captionKind, c.captionKind);
-    ASSERT_NE(Caption(), nullptr);
-    EXPECT_EQ(Caption()->VisibleParts(), std::vector<int>{c.captionKind});
+    EXPECT_EQ(ShownCaption(m), c.captionKind);
 
     const float step = 2.0f;  // ticks per frame
     int out = FramesInState();
     EXPECT_EQ(m->flowState, 10);
     EXPECT_GT(out * step, c.tB);
     EXPECT_LE((out - 1) * step, c.tB);
-    EXPECT_EQ(Caption()->CurrentAnimation(), BattleCaptionDisplay::kCloseAnimation);
+    EXPECT_EQ(m->caption->current->Animation(), kFlowCaptionOut);
     int closed = out + FramesInState();
     EXPECT_GT(closed * step, c.tA);
     EXPECT_LE((closed - 1) * step, c.tA);
-    EXPECT_TRUE(Caption()->VisibleParts().empty());
+    EXPECT_EQ(ShownCaption(m), -1);
     EXPECT_NE(m->flags & kBattleResultDone, 0u);
 }
 
@@ -150,7 +152,7 @@ TEST_F(FlowTest, LostBoss28WhitesOutBeforeTheLossCaption) {
     ASSERT_TRUE(RunTo(kStateResult));
     Frame();
     ASSERT_EQ(m->flowState, kStateBoss28);
-    EXPECT_TRUE(Caption()->VisibleParts().empty());
+    EXPECT_EQ(ShownCaption(m), -1);
     EXPECT_EQ(FramesInState(), 91);  // 180 ticks
     EXPECT_EQ(m->flowState, 16);
     const TraceRecord* a = HostTrace::Last("ScreenEffect::SetFilterA");
@@ -161,7 +163,7 @@ TEST_F(FlowTest, LostBoss28WhitesOutBeforeTheLossCaption) {
     EXPECT_NE(ScreenEffectControl::Modes() & 1u, 0u);
     EXPECT_EQ(FramesInState(), 121);  // 240 ticks
     EXPECT_EQ(m->flowState, 9);
-    EXPECT_EQ(Caption()->VisibleParts(), std::vector<int>{2});
+    EXPECT_EQ(ShownCaption(m), 2);
     EXPECT_EQ(m->timerA, 300.0f);
     std::vector<int> rest = Trail(400);
     ASSERT_GE(rest.size(), 3u);
@@ -232,12 +234,11 @@ TEST_F(FlowTest, DrawOutsideAdhocTakesTheLostBranch) {
     EXPECT_EQ(m->flowState, kStateContinue);
 }
 
-// Continue choices: 1 and 2 retry, 3 and 5 write back and let the continue
+// Continue results: 1 and 2 retry, 3 and 5 write back and let the continue
 // screen end the battle, everything else is game over.
 struct ChoiceCase {
     const char* name;
     int choice;
-    int cursorDowns;  // -1: the screen returns the value without the menu
     int next;
     uint32_t flag;
 };
@@ -249,17 +250,9 @@ TEST_P(FlowContinueTest, ChoiceSelectsTheBranch) {
     SetHealth(PlayerDataPtr, 20);  // the write-back raises it to 30 % of 200
     LoseToContinueScreen();
     BattleCseContinue* cs = m->continueScreen;
-    ASSERT_TRUE(cs->IsOpen());
-    if (c.cursorDowns >= 0) {
-        for (int i = 0; i < c.cursorDowns; ++i) Press(kPadDown);
-        EXPECT_EQ(m->flowState, kStateContinueChoice);
-        Press(kPadCircle);
-        EXPECT_EQ(cs->choice, c.choice);
-    } else {
-        cs->choice = c.choice;
-        cs->chosen = 1;
-        Frame();
-    }
+    ASSERT_EQ(cs->requestedState, BattleCseContinue::kList);
+    FinishContinue(cs, c.choice);
+    Frame();
     EXPECT_EQ(m->flowState, c.next);
     EXPECT_NE(m->flags & c.flag, 0u);
     EXPECT_EQ(GetHealth(PlayerDataPtr), c.next == kStateContinueWriteBack ? 60 : 20);
@@ -267,24 +260,23 @@ TEST_P(FlowContinueTest, ChoiceSelectsTheBranch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, FlowContinueTest,
-    ::testing::Values(ChoiceCase{"Retry", 1, 0, kStateRetry, kBattleRetrySame},
-                      ChoiceCase{"RetryChanged", 2, 1, kStateRetry, kBattleRetryChanged},
-                      ChoiceCase{"WriteBack3", 3, 2, kStateContinueWriteBack, kBattleContinueWriteBack},
-                      ChoiceCase{"WriteBack5", 5, -1, kStateContinueWriteBack, kBattleContinueWriteBack},
-                      ChoiceCase{"Quit4", 4, 3, kStateGameOver, kBattleMayLeave},
-                      ChoiceCase{"Zero", 0, -1, kStateGameOver, kBattleMayLeave},
-                      ChoiceCase{"Negative", -1, -1, kStateGameOver, kBattleMayLeave},
-                      ChoiceCase{"Six", 6, -1, kStateGameOver, kBattleMayLeave}),
+    ::testing::Values(ChoiceCase{"Retry", 1, kStateRetry, kBattleRetrySame},
+                      ChoiceCase{"RetryChanged", 2, kStateRetry, kBattleRetryChanged},
+                      ChoiceCase{"WriteBack3", 3, kStateContinueWriteBack, kBattleContinueWriteBack},
+                      ChoiceCase{"WriteBack5", 5, kStateContinueWriteBack, kBattleContinueWriteBack},
+                      ChoiceCase{"Quit4", 4, kStateGameOver, kBattleMayLeave},
+                      ChoiceCase{"Zero", 0, kStateGameOver, kBattleMayLeave},
+                      ChoiceCase{"Negative", -1, kStateGameOver, kBattleMayLeave},
+                      ChoiceCase{"Six", 6, kStateGameOver, kBattleMayLeave}),
     [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(FlowTest, RetryKeepsItsChoiceBitForTheRebuildAndStartsAgain) {
     LoseToContinueScreen();
-    BattleCseContinue* cs = m->continueScreen;
-    Press(kPadDown);
-    cs->styleParts[2] = 77;
-    cs->returnValues[1] = 5;
-    Press(kPadCircle);
-    ASSERT_EQ(m->flowState, kStateRetry);
+    // The player changed the set-up before retrying.
+    PlayerDataPtr->SetS32(PlayerData::kStyleParts + 8, 77);
+    PlayerDataPtr->SetS32(PlayerData::kVanish + 4, 5);
+    ChooseContinueItem(0);
+    ASSERT_TRUE(RunTo(kStateRetry, 300));
     EXPECT_NE(m->flags & kBattleRetryChanged, 0u);
     Frame();
     EXPECT_EQ(m->flowState, 1);
@@ -300,12 +292,11 @@ TEST_F(FlowTest, RetryKeepsItsChoiceBitForTheRebuildAndStartsAgain) {
     EXPECT_TRUE(RunTo(kStateFight));
 }
 
-TEST_F(FlowTest, WriteBackChoiceLeavesThroughTheContinueScreen) {
+TEST_F(FlowTest, DeathMatchEndLeavesThroughTheContinueScreen) {
     LoseToContinueScreen();
-    Press(kPadDown);
-    Press(kPadDown);
-    Press(kPadCircle);
-    ASSERT_EQ(m->flowState, kStateContinueWriteBack);
+    m->continueScreen->deathMatch = true;
+    ChooseContinueItem(1);
+    ASSERT_TRUE(RunTo(kStateContinueWriteBack, 300));
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_EQ(m->flowState, kStateContinueWriteBack);
     EXPECT_EQ(m->finished, 0);
@@ -330,13 +321,12 @@ TEST_P(FlowGameOverTest, EndsAsTheRequestSays) {
     SceneRequest other = {7, {1, 2, 3}};
     GetSceneManager()->AppendScene(&other);
     if (!c.requestValid) BattleSetupPtr->SetU8(BattleSetup::kRequestValid, 0);
-    m->continueScreen->choice = c.choice;
-    m->continueScreen->chosen = 1;
+    FinishContinue(m->continueScreen, c.choice);
     Frame();
     ASSERT_EQ(m->flowState, kStateGameOver);
     Frame();
     EXPECT_NE(m->flags & kBattleGameOver, 0u);
-    EXPECT_EQ(Caption()->VisibleParts(), std::vector<int>{0});
+    EXPECT_EQ(ShownCaption(m), 0);
     EXPECT_EQ(FramesInState(), 76);  // 150 ticks
     EXPECT_EQ(m->flowState, c.end);
     const auto& pending = SceneManagerControl::Pending();

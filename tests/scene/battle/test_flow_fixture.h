@@ -22,6 +22,7 @@
 #include "host/Trace.h"
 #include "scene/battle/BattleFlow.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/SceneBattle.h"
@@ -156,6 +157,26 @@ protected:
     }
 
     // A lost street fight that offers the continue screen, run to its choice.
+    // The continue screen finishes at its next update with `result`, as if
+    // the player had gone through it.
+    void FinishContinue(BattleCseContinue* cs, int result) {
+        for (int i = 0; i < 600 && cs->fader->IsFading(); ++i) Frame();
+        cs->result = result;
+        cs->state = cs->requestedState = BattleCseContinue::kFinishing;
+    }
+
+    // Waits for the continue list to take input, moves down `downs` rows and
+    // takes the row with CIRCLE.
+    void ChooseContinueItem(int downs) {
+        BattleCseContinue* cs = m->continueScreen;
+        for (int i = 0; i < 600; ++i) {
+            if (cs->state == BattleCseContinue::kList && !cs->IsChanging() && !cs->fader->IsFading()) break;
+            Frame();
+        }
+        for (int i = 0; i < downs; ++i) Press(kPadDown);
+        Press(kPadCircle);
+    }
+
     void LoseToContinueScreen() {
         StreetFight();
         BattleSetupPtr->SetU8(BattleSetup::kContinue, 1);

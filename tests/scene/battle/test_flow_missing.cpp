@@ -34,10 +34,7 @@ TEST_P(FlowMissingMemberTest, BattleStillEnds) {
     Decide(won);
     if (!won) {
         ASSERT_TRUE(RunTo(kStateContinueChoice)) << m->flowState;
-        if (m->continueScreen) {
-            m->continueScreen->choice = 0;
-            m->continueScreen->chosen = 1;
-        }
+        if (m->continueScreen) FinishContinue(m->continueScreen, 0);
     }
     ASSERT_TRUE(RunTo(won ? kStateEnd : kStateSceneChange)) << m->flowState;
     for (int i = 0; i < 3; ++i) Frame();

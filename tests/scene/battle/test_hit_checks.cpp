@@ -135,13 +135,13 @@ TEST_F(HitCheckTest, AFistThatStaysFarMissesAndRemembersWhereItWas) {
     EXPECT_FLOAT_EQ(attack_->previousPoints[9].x, 20.0f);
 }
 
-struct GuardCase {
+struct HitGuardCase {
     const char* name;
     float victimYaw;  // the victim faces the attacker at 180
     bool guarded;
 };
 
-class GuardHitTest : public HitCheckTest, public ::testing::WithParamInterface<GuardCase> {};
+class GuardHitTest : public HitCheckTest, public ::testing::WithParamInterface<HitGuardCase> {};
 
 TEST_P(GuardHitTest, AGuardStopsStrikesFromTheFrontOnly) {
     victim_->action->ChangeAction(3);
@@ -157,11 +157,11 @@ TEST_P(GuardHitTest, AGuardStopsStrikesFromTheFrontOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, GuardHitTest,
-                         ::testing::Values(GuardCase{"FromTheFront", 180.0f, true},
-                                           GuardCase{"FromTheSideFront", -100.0f, true},
-                                           GuardCase{"FromBehind", 0.0f, false},
-                                           GuardCase{"FromTheSideBehind", 80.0f, false}),
-                         test_names::By<GuardCase>([](const GuardCase& c) { return std::string(c.name); }));
+                         ::testing::Values(HitGuardCase{"FromTheFront", 180.0f, true},
+                                           HitGuardCase{"FromTheSideFront", -100.0f, true},
+                                           HitGuardCase{"FromBehind", 0.0f, false},
+                                           HitGuardCase{"FromTheSideBehind", 80.0f, false}),
+                         test_names::By<HitGuardCase>([](const HitGuardCase& c) { return std::string(c.name); }));
 
 struct LyingCase {
     const char* name;

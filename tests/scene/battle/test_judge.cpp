@@ -7,7 +7,7 @@ namespace {
 
 constexpr uint32_t kOut = kFighterOut | kFighterOutSeen;  // out, and come to rest
 constexpr uint32_t kWon = kFighterWon | kFighterWonSeen;
-constexpr uint32_t kDown = kFighterOut;  // out, still falling
+constexpr uint32_t kOutFalling = kFighterOut;  // out, still falling
 constexpr int kNotAdhoc = -1;
 
 struct KnockoutCase {
@@ -56,24 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
         KnockoutCase{"EnemiesOutWinnersMoving", kNotAdhoc, {0, kOut, 0, kOut}, -1, 0, true, false, 0, 0b0101},
         KnockoutCase{"EnemiesOutWinnersSeen", kNotAdhoc, {kWon, kOut, kWon, kOut}, -1, 0, true, true, 0, 0b0101},
         KnockoutCase{"PartnerOutCountsAsSeen", kNotAdhoc, {kWon, kOut, kOut, kOut}, -1, 0, true, true, 0, 0b0001},
-        KnockoutCase{"EnemyStillFalling", kNotAdhoc, {kWon, kOut, kWon, kDown}, -1, 0, true, false, 0, 0b0101},
+        KnockoutCase{"EnemyStillFalling", kNotAdhoc, {kWon, kOut, kWon, kOutFalling}, -1, 0, true, false, 0, 0b0101},
         KnockoutCase{
             "WithdrawnEnemyNotCounted", kNotAdhoc, {kWon, kOut, kWon, kFighterWithdrawn}, -1, 0, true, true, 0, 0b0101},
         KnockoutCase{"BothSidesOutPlayersWin", kNotAdhoc, {kOut, kOut, kOut, kOut}, -1, 0, true, true, 0, 0},
         // The player knocked out loses alone outside ad hoc battles.
-        KnockoutCase{"PlayerOutLoses", kNotAdhoc, {kDown, kWon, 0, kWon}, -1, 0, true, true, 1, 0b1010},
-        KnockoutCase{"PlayerOutEnemiesMoving", kNotAdhoc, {kDown, 0, 0, 0}, -1, 0, true, false, 0, 0b1010},
+        KnockoutCase{"PlayerOutLoses", kNotAdhoc, {kOutFalling, kWon, 0, kWon}, -1, 0, true, true, 1, 0b1010},
+        KnockoutCase{"PlayerOutEnemiesMoving", kNotAdhoc, {kOutFalling, 0, 0, 0}, -1, 0, true, false, 0, 0b1010},
         KnockoutCase{"PlayerSideOutLoses", kNotAdhoc, {kOut, kWon, kOut, kOut}, -1, 0, true, true, 1, 0b0010},
         KnockoutCase{"EndlessBelowMax", kNotAdhoc, {0, kOut, 0, kOut}, 3, 2, true, false, 0, 0},
         KnockoutCase{"EndlessAtMax", kNotAdhoc, {kWon, kOut, kWon, kOut}, 3, 3, true, true, 0, 0b0101},
-        KnockoutCase{"AdhocPlayerOutPartnerFightsOn", 1, {kDown, kWon, 0, kWon}, -1, 0, true, false, 0, 0b1010},
-        KnockoutCase{"Mode3HumanPartnerFightsOn", 3, {kDown, kWon, 0, kWon}, -1, 0, false, false, 0, 0b1010},
-        KnockoutCase{"Mode3CpuPartnerLoses", 3, {kDown, kWon, 0, kWon}, -1, 0, true, true, 1, 0b1010},
+        KnockoutCase{"AdhocPlayerOutPartnerFightsOn", 1, {kOutFalling, kWon, 0, kWon}, -1, 0, true, false, 0, 0b1010},
+        KnockoutCase{"Mode3HumanPartnerFightsOn", 3, {kOutFalling, kWon, 0, kWon}, -1, 0, false, false, 0, 0b1010},
+        KnockoutCase{"Mode3CpuPartnerLoses", 3, {kOutFalling, kWon, 0, kWon}, -1, 0, true, true, 1, 0b1010},
         // Every fighter for himself: the last one standing, once seen.
         KnockoutCase{"Mode2TwoStanding", 2, {0, kOut, 0, kOut}, -1, 0, true, false, 0, 0},
-        KnockoutCase{"Mode2LastStandingMoving", 2, {0, kOut, kDown, kOut}, -1, 0, true, false, 0, 0b0001},
-        KnockoutCase{"Mode2PlayerLastStanding", 2, {kWon, kOut, kDown, kOut}, -1, 0, true, true, 0, 0b0001},
-        KnockoutCase{"Mode2OtherLastStanding", 2, {kDown, kOut, kWon, kOut}, -1, 0, true, true, 1, 0b0100}),
+        KnockoutCase{"Mode2LastStandingMoving", 2, {0, kOut, kOutFalling, kOut}, -1, 0, true, false, 0, 0b0001},
+        KnockoutCase{"Mode2PlayerLastStanding", 2, {kWon, kOut, kOutFalling, kOut}, -1, 0, true, true, 0, 0b0001},
+        KnockoutCase{"Mode2OtherLastStanding", 2, {kOutFalling, kOut, kWon, kOut}, -1, 0, true, true, 1, 0b0100}),
     [](const ::testing::TestParamInfo<KnockoutCase>& info) { return info.param.name; });
 
 struct FinalCase {
@@ -98,22 +98,23 @@ TEST_P(JudgeFinalKnockoutTest, TellsTheLastBlow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Battles, JudgeFinalKnockoutTest,
-    ::testing::Values(FinalCase{"OneEnemyLeft", kNotAdhoc, {0, kDown, 0, 0}, true, false},
-                      FinalCase{"LastEnemy", kNotAdhoc, {0, kDown, 0, kDown}, true, true},
-                      FinalCase{"WithdrawnEnemyStillToCome", kNotAdhoc, {0, kDown, 0, kFighterWithdrawn}, true, false},
-                      FinalCase{"Player", kNotAdhoc, {kDown, 0, 0, 0}, true, true},
-                      FinalCase{"PlayerInAdhocMode1", 1, {kDown, 0, 0, 0}, true, false},
-                      FinalCase{"PlayerBesideHumanInMode3", 3, {kDown, 0, 0, 0}, false, false},
-                      FinalCase{"PlayerBesideCpuInMode3", 3, {kDown, 0, 0, 0}, true, true},
-                      FinalCase{"Mode2TwoLeft", 2, {0, kDown, 0, kDown}, true, false},
-                      FinalCase{"Mode2OneLeft", 2, {kDown, kDown, 0, kDown}, true, true}),
+    ::testing::Values(FinalCase{"OneEnemyLeft", kNotAdhoc, {0, kOutFalling, 0, 0}, true, false},
+                      FinalCase{"LastEnemy", kNotAdhoc, {0, kOutFalling, 0, kOutFalling}, true, true},
+                      FinalCase{
+                          "WithdrawnEnemyStillToCome", kNotAdhoc, {0, kOutFalling, 0, kFighterWithdrawn}, true, false},
+                      FinalCase{"Player", kNotAdhoc, {kOutFalling, 0, 0, 0}, true, true},
+                      FinalCase{"PlayerInAdhocMode1", 1, {kOutFalling, 0, 0, 0}, true, false},
+                      FinalCase{"PlayerBesideHumanInMode3", 3, {kOutFalling, 0, 0, 0}, false, false},
+                      FinalCase{"PlayerBesideCpuInMode3", 3, {kOutFalling, 0, 0, 0}, true, true},
+                      FinalCase{"Mode2TwoLeft", 2, {0, kOutFalling, 0, kOutFalling}, true, false},
+                      FinalCase{"Mode2OneLeft", 2, {kOutFalling, kOutFalling, 0, kOutFalling}, true, true}),
     [](const ::testing::TestParamInfo<FinalCase>& info) { return info.param.name; });
 
 TEST_F(JudgeFixture, EndlessFinalBlowWaitsForTheLastEnemyOfTheSeries) {
     manager_->endless = 1;
     manager_->startInfo->endlessMax = 2;
-    f_[1]->flags |= kDown;
-    f_[3]->flags |= kDown;
+    f_[1]->flags |= kOutFalling;
+    f_[3]->flags |= kOutFalling;
     judge_->CountEndlessKnockout(f_[1]);
     judge_->CountEndlessKnockout(f_[2]);  // the player's side does not count
     EXPECT_EQ(judge_->endlessDefeated, 1);

@@ -40,7 +40,7 @@ TEST_F(JudgeTest, KnockoutIsDecidedOnlyOnceTheWinnersAreSeen) {
     EXPECT_EQ(manager_->result, 0);
 }
 
-struct TimeUpCase {
+struct ManagerTimeUpCase {
     const char* name;
     float playerHealth;
     float enemyHealth;
@@ -50,10 +50,10 @@ struct TimeUpCase {
     uint32_t enemyBit;
 };
 
-class JudgeTimeUpTest : public JudgeTest, public ::testing::WithParamInterface<TimeUpCase> {};
+class JudgeTimeUpTest : public JudgeTest, public ::testing::WithParamInterface<ManagerTimeUpCase> {};
 
 TEST_P(JudgeTimeUpTest, HealthDecidesAtTheTimeLimit) {
-    const TimeUpCase& c = GetParam();
+    const ManagerTimeUpCase& c = GetParam();
     player_->health->ratio = c.playerHealth;
     enemy_->health->ratio = c.enemyHealth;
     manager_->limitBattle = c.limitBattle ? 1 : 0;
@@ -71,15 +71,15 @@ TEST_P(JudgeTimeUpTest, HealthDecidesAtTheTimeLimit) {
     EXPECT_EQ(enemy_->flags & (kFighterWon | kFighterOut), c.enemyBit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Healths, JudgeTimeUpTest,
-                         ::testing::Values(TimeUpCase{"PlayerAhead", 0.8f, 0.3f, false, 0, kFighterWon, kFighterOut},
-                                           TimeUpCase{"EnemyAhead", 0.2f, 0.3f, false, 1, kFighterOut, kFighterWon},
-                                           TimeUpCase{"Equal", 0.5f, 0.5f, false, 2, kFighterOut, kFighterOut},
-                                           // Percentages are truncated before they are compared.
-                                           TimeUpCase{"EqualAfterTruncation", 0.505f, 0.509f, false, 2, kFighterOut,
-                                                      kFighterOut},
-                                           TimeUpCase{"LimitBattleIsLost", 0.9f, 0.1f, true, 1, 0u, 0u}),
-                         [](const ::testing::TestParamInfo<TimeUpCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Healths, JudgeTimeUpTest,
+    ::testing::Values(ManagerTimeUpCase{"PlayerAhead", 0.8f, 0.3f, false, 0, kFighterWon, kFighterOut},
+                      ManagerTimeUpCase{"EnemyAhead", 0.2f, 0.3f, false, 1, kFighterOut, kFighterWon},
+                      ManagerTimeUpCase{"Equal", 0.5f, 0.5f, false, 2, kFighterOut, kFighterOut},
+                      // Percentages are truncated before they are compared.
+                      ManagerTimeUpCase{"EqualAfterTruncation", 0.505f, 0.509f, false, 2, kFighterOut, kFighterOut},
+                      ManagerTimeUpCase{"LimitBattleIsLost", 0.9f, 0.1f, true, 1, 0u, 0u}),
+    [](const ::testing::TestParamInfo<ManagerTimeUpCase>& info) { return info.param.name; });
 
 TEST_F(JudgeTest, FullLogStillCountsKnockouts) {
     for (int i = 0; i < BattleJudge::kMaxEvents + 1; ++i) judge_->LogEvent(0x200, player_, enemy_);

@@ -20,7 +20,6 @@
 namespace {
 
 // Resource keys of the battle loader.
-constexpr uint32_t kFighterArchive = 0xC8440F4C;
 constexpr uint32_t kMotionSetA = 0xEB1FDCE8;
 constexpr uint32_t kMotionSetB = 0xEB1FDCFF;
 constexpr uint32_t kStagePack = 0x40F65293;
@@ -100,7 +99,7 @@ std::vector<uint8_t> LayoutRecord(int32_t enabled, int32_t flag, float level, ui
     return r;
 }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size) {
+std::vector<uint8_t> CutRecord(std::vector<uint8_t> bytes, size_t size) {
     bytes.resize(size);
     return bytes;
 }
@@ -136,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Records, StageScreenTest,
                                            ScreenCase{"EnabledFlagSet", LayoutRecord(1, 5, 0.75f), 1, 0},
                                            ScreenCase{"Disabled", LayoutRecord(0, 0, 0.75f), 0, -1},
                                            ScreenCase{"CountPastTheEnd", LayoutRecord(1, 0, 0.75f, 0x10000000), 0, -1},
-                                           ScreenCase{"Truncated", Cut(LayoutRecord(1, 0, 0.75f), 40), 0, -1},
+                                           ScreenCase{"Truncated", CutRecord(LayoutRecord(1, 0, 0.75f), 40), 0, -1},
                                            ScreenCase{"Empty", {}, 0, -1}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 

@@ -193,7 +193,7 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
     long first2D = -1;
     const std::vector<TraceRecord>& calls = HostTrace::Calls();
     for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].op != "Layout_Create") continue;
+        if (calls[i].op != "Layout_Create" && calls[i].op != "BattleResource2D::LoadLayout") continue;
         if (first2D < 0) first2D = long(i);
         uint32_t key = uint32_t(calls[i].args[0].AsInt());
         if (std::find(std::begin(screens), std::end(screens), key) != std::end(screens) &&

@@ -78,16 +78,16 @@ TEST_F(MotionBaseTest, StartsAtFrameZeroWithTheRecordsRateAndLength) {
 }
 
 // One update of a motion of length 20 played by steps of 3.
-struct StepCase {
+struct BaseStepCase {
     float frame;
     bool ended;
 };
 
 TEST_F(MotionBaseTest, NonLoopingMotionStopsAtItsEndAndReportsTheEndOnEveryUpdate) {
     m_.Play(kStrike, 0, &library_);
-    const StepCase steps[] = {{0, false},  {3, false},  {6, false}, {9, false}, {12, false},
-                              {15, false}, {18, false}, {20, true}, {20, true}, {20, true}};
-    for (const StepCase& s : steps) {
+    const BaseStepCase steps[] = {{0, false},  {3, false},  {6, false}, {9, false}, {12, false},
+                                  {15, false}, {18, false}, {20, true}, {20, true}, {20, true}};
+    for (const BaseStepCase& s : steps) {
         m_.Advance();
         EXPECT_EQ(m_.frame, s.frame);
         EXPECT_EQ(m_.IsEnd(), s.ended) << "at " << s.frame;

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr uint32_t kWalkSets[8] = {0xF01A188C, 0xF01A188F, 0xF01A188E, 0xF01A1889,
-                                   0x6EFD7AC9, 0x6EFD7ACA, 0x6EFD7ACB, 0x6EFD7ACC};
+constexpr uint32_t kMovementWalkSets[8] = {0xF01A188C, 0xF01A188F, 0xF01A188E, 0xF01A1889,
+                                           0x6EFD7AC9, 0x6EFD7ACA, 0x6EFD7ACB, 0x6EFD7ACC};
 constexpr uint32_t kStepMotions[4] = {0xCCF96712, 0xCCF96711, 0xCCF96710, 0xCCF96717};
 constexpr uint32_t kDashMotion = 0x394DB816;
 constexpr uint32_t kCatchBreath = 0x32188CA1;
@@ -40,7 +40,7 @@ constexpr int kStepFrames = 20;      // motion frames of a step: 40 ticks
 constexpr uint32_t kStepStrikeFrame = 5;
 
 // A looping walk that moves kWalkLength a tick.
-attack_table::Bytes WalkRecord() {
+attack_table::Bytes MovementWalkRecord() {
     return attack_table::Record(0x400, 0)
         .Put(24, 1)
         .Put(8, 100)
@@ -72,8 +72,8 @@ protected:
     void SetUp() override {
         FighterSceneTest::SetUp();
         std::vector<attack_table::Row> rows;
-        for (uint32_t key : kWalkSets) {
-            rows.push_back({key, WalkRecord()});
+        for (uint32_t key : kMovementWalkSets) {
+            rows.push_back({key, MovementWalkRecord()});
             MotionControl::SetLength(nullptr, key, kStepFrames);
         }
         for (uint32_t key : {kDashMotion, kCatchBreath}) MotionControl::SetLength(nullptr, key, kStepFrames);
@@ -134,7 +134,8 @@ TEST_F(MovementTest, TheStickWalksTheFighterWithTheWalkMotionAndReleasingItStand
     bool common = false;
     EXPECT_EQ(player_->motion->motionKey, walk_->GetWalkMotion(&common));
     EXPECT_TRUE(common);
-    EXPECT_NE(std::find(std::begin(kWalkSets), std::end(kWalkSets), player_->motion->motionKey), std::end(kWalkSets));
+    EXPECT_NE(std::find(std::begin(kMovementWalkSets), std::end(kMovementWalkSets), player_->motion->motionKey),
+              std::end(kMovementWalkSets));
 
     // One more frame moves the body kWalkLength a tick along the stick's world yaw.
     const Vector3 before = player_->GetPosition();

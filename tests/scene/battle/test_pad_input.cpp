@@ -61,17 +61,17 @@ TEST(PadRecord, PadBitsOutsideTheMapAreDropped) {
     EXPECT_EQ(BattlePadInput::UnpackButtons(BattlePadInput::PackButtons(0xFFFFFFFFu)), 0xF3F9u);
 }
 
-struct StickCase {
+struct InputStickCase {
     const char* name;
     float in;
     int8_t wire;
     int8_t wireNegated;  // of -in
 };
 
-class PadRecordStickTest : public ::testing::TestWithParam<StickCase> {};
+class PadRecordStickTest : public ::testing::TestWithParam<InputStickCase> {};
 
 TEST_P(PadRecordStickTest, SticksTravelAsTruncatedMultiplesOf127th) {
-    const StickCase& c = GetParam();
+    const InputStickCase& c = GetParam();
     PadRecord r{};
     r.stickX = c.in;
     r.stickY = -c.in;
@@ -88,10 +88,11 @@ TEST_P(PadRecordStickTest, SticksTravelAsTruncatedMultiplesOf127th) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, PadRecordStickTest,
-                         ::testing::Values(StickCase{"Half", 0.5f, 63, -63}, StickCase{"Full", 1.0f, 127, -127},
-                                           StickCase{"Centre", 0.0f, 0, 0}, StickCase{"Small", 0.0078f, 0, 0},
-                                           StickCase{"PastFull", 1.5f, 127, -128}),
-                         test_names::By<StickCase>([](const StickCase& c) { return std::string(c.name); }));
+                         ::testing::Values(InputStickCase{"Half", 0.5f, 63, -63},
+                                           InputStickCase{"Full", 1.0f, 127, -127},
+                                           InputStickCase{"Centre", 0.0f, 0, 0}, InputStickCase{"Small", 0.0078f, 0, 0},
+                                           InputStickCase{"PastFull", 1.5f, 127, -128}),
+                         test_names::By<InputStickCase>([](const InputStickCase& c) { return std::string(c.name); }));
 
 TEST(PadRecord, ARecordNoPeerCouldHavePackedIsRefused) {
     uint8_t wire[BattlePadInput::kWireSize] = {};

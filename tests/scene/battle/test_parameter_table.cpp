@@ -14,7 +14,7 @@
 #include "tests/support/ParamName.h"
 
 namespace {
-namespace Table = BattleParameterTable;
+namespace ParamTable = BattleParameterTable;
 
 struct LoadCase {
     const char* name;
@@ -30,14 +30,14 @@ TEST_P(ParameterLoadTest, TakesAtMost720BytesAndZeroesTheRest) {
     std::vector<uint8_t> entry(c.entrySize);
     for (size_t i = 0; i < entry.size(); ++i) entry[i] = uint8_t(i % 251 + 1);
     // The table sits between guard bytes that must stay untouched.
-    std::vector<uint8_t> block(Table::kSize + 64, 0xAB);
+    std::vector<uint8_t> block(ParamTable::kSize + 64, 0xAB);
     uint8_t* table = block.data() + 32;
-    EXPECT_EQ(Table::Load(table, c.entrySize ? entry.data() : nullptr, c.entrySize), c.ok);
-    const size_t taken = c.entrySize < Table::kSize ? c.entrySize : Table::kSize;
-    for (size_t i = 0; i < Table::kSize; ++i) ASSERT_EQ(table[i], i < taken ? entry[i] : 0) << i;
+    EXPECT_EQ(ParamTable::Load(table, c.entrySize ? entry.data() : nullptr, c.entrySize), c.ok);
+    const size_t taken = c.entrySize < ParamTable::kSize ? c.entrySize : ParamTable::kSize;
+    for (size_t i = 0; i < ParamTable::kSize; ++i) ASSERT_EQ(table[i], i < taken ? entry[i] : 0) << i;
     for (size_t i = 0; i < 32; ++i) {
         ASSERT_EQ(block[i], 0xAB);
-        ASSERT_EQ(block[32 + Table::kSize + i], 0xAB);
+        ASSERT_EQ(block[32 + ParamTable::kSize + i], 0xAB);
     }
     EXPECT_EQ(Console::Text().find("err!! battle parameter") != std::string::npos, !c.ok);
     // A table that is there but short is a damaged resource; a missing one is not.
@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ParameterLoadTest,
                          [](const ::testing::TestParamInfo<LoadCase>& i) { return std::string(i.param.name); });
 
 TEST(ParameterTable, ReadsOutsideTheTableGiveZero) {
-    uint8_t table[Table::kSize];
+    uint8_t table[ParamTable::kSize];
     std::memset(table, 0x11, sizeof(table));
-    EXPECT_NE(Table::ReadInt(table, 716), 0);
-    EXPECT_EQ(Table::ReadInt(table, 717), 0);
-    EXPECT_EQ(Table::ReadFloat(table, 100000), 0.0f);
-    EXPECT_EQ(Table::ReadFloat(nullptr, 0), 0.0f);
+    EXPECT_NE(ParamTable::ReadInt(table, 716), 0);
+    EXPECT_EQ(ParamTable::ReadInt(table, 717), 0);
+    EXPECT_EQ(ParamTable::ReadFloat(table, 100000), 0.0f);
+    EXPECT_EQ(ParamTable::ReadFloat(nullptr, 0), 0.0f);
 }
 
 // A manager with a table whose row L, factor k holds L * 100 + k + 1.
@@ -81,18 +81,18 @@ protected:
     }
 
     BattleManager* manager = nullptr;
-    uint8_t table[Table::kSize];
+    uint8_t table[ParamTable::kSize];
     BattleStartInfo info;
     BattleDifficulty difficulty;
     Fighter enemy, player;
 };
 
-struct LevelCase {
+struct TableLevelCase {
     int raw;
     int level;
 };
 
-class DifficultyLevelTest : public DifficultyTest, public ::testing::WithParamInterface<LevelCase> {};
+class DifficultyLevelTest : public DifficultyTest, public ::testing::WithParamInterface<TableLevelCase> {};
 
 TEST_P(DifficultyLevelTest, ClampsTheWordToARow) {
     info.difficulty = GetParam().raw;
@@ -104,8 +104,8 @@ TEST_P(DifficultyLevelTest, ClampsTheWordToARow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DifficultyLevelTest,
-                         ::testing::Values(LevelCase{-5, 0}, LevelCase{0, 0}, LevelCase{1, 1}, LevelCase{3, 3},
-                                           LevelCase{9, 3}),
+                         ::testing::Values(TableLevelCase{-5, 0}, TableLevelCase{0, 0}, TableLevelCase{1, 1},
+                                           TableLevelCase{3, 3}, TableLevelCase{9, 3}),
                          [](const auto& i) { return "Word" + NamePart(i.param.raw); });
 
 TEST_F(DifficultyTest, Level3Factor9ReadsOffset692) {

@@ -128,12 +128,12 @@ TEST_F(LoaderTest, MotionSetsShareOnePair) {
     EXPECT_EQ(static_cast<uint8_t*>(loader->motionSet.data)[0], 20);
 }
 
-struct LessonCase {
+struct LoaderLessonCase {
     int lessonId;
     uint32_t keyB, keyA;
 };
 
-class LessonKeyTest : public ::testing::TestWithParam<LessonCase> {};
+class LessonKeyTest : public ::testing::TestWithParam<LoaderLessonCase> {};
 
 TEST_P(LessonKeyTest, ByTheLastDecimalDigit) {
     uint32_t b = 1, a = 1;
@@ -142,15 +142,14 @@ TEST_P(LessonKeyTest, ByTheLastDecimalDigit) {
     EXPECT_EQ(a, GetParam().keyA);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LessonKeyTest,
-                         ::testing::Values(LessonCase{0, 0x21B32B14, 0x8CF200B8},
-                                           LessonCase{10, 0x21B32B14, 0x8CF200B8},
-                                           LessonCase{1, 0x33E5F85F, 0xC0C87FFB},
-                                           LessonCase{22, 0xA3AB3906, 0x2370873A},
-                                           LessonCase{123, 0xC99BB5C9, 0x0B58AC3D}, LessonCase{4, 0, 0},
-                                           LessonCase{9, 0, 0}, LessonCase{19, 0, 0}, LessonCase{-1, 0, 0},
-                                           LessonCase{-13, 0, 0}, LessonCase{-2147483647 - 1, 0, 0}),
-                         [](const auto& i) { return "Lesson" + NamePart(i.param.lessonId); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, LessonKeyTest,
+    ::testing::Values(LoaderLessonCase{0, 0x21B32B14, 0x8CF200B8}, LoaderLessonCase{10, 0x21B32B14, 0x8CF200B8},
+                      LoaderLessonCase{1, 0x33E5F85F, 0xC0C87FFB}, LoaderLessonCase{22, 0xA3AB3906, 0x2370873A},
+                      LoaderLessonCase{123, 0xC99BB5C9, 0x0B58AC3D}, LoaderLessonCase{4, 0, 0},
+                      LoaderLessonCase{9, 0, 0}, LoaderLessonCase{19, 0, 0}, LoaderLessonCase{-1, 0, 0},
+                      LoaderLessonCase{-13, 0, 0}, LoaderLessonCase{-2147483647 - 1, 0, 0}),
+    [](const auto& i) { return "Lesson" + NamePart(i.param.lessonId); });
 
 TEST_F(LoaderTest, LessonWithoutResourcesLoadsNothing) {
     loader->LoadLesson(7);

@@ -81,17 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ExperienceCase{"Suppressed", 100, 0x200, false, 1, 0, 0, false, true, 0, 0}),
     [](const ::testing::TestParamInfo<ExperienceCase>& info) { return info.param.name; });
 
-struct MoneyCase {
+struct ResultMoneyCase {
     int32_t reward;
     int8_t bonus;
     int32_t finisher;
     int32_t money;
 };
 
-class MoneyTest : public ResultsTest, public ::testing::WithParamInterface<MoneyCase> {};
+class MoneyTest : public ResultsTest, public ::testing::WithParamInterface<ResultMoneyCase> {};
 
 TEST_P(MoneyTest, BonusesThenRoundedUpToHundreds) {
-    const MoneyCase& c = GetParam();
+    const ResultMoneyCase& c = GetParam();
     BattleSetupPtr->SetS32(Record(kVictimRecord) + kMoneyReward, c.reward);
     BattleSetupPtr->SetU8(Record(0) + kMoneyBonus, uint8_t(c.bonus));
     manager_->finisherResult = c.finisher;
@@ -101,11 +101,11 @@ TEST_P(MoneyTest, BonusesThenRoundedUpToHundreds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewards, MoneyTest,
-                         ::testing::Values(MoneyCase{1234, 0, 0, 1300}, MoneyCase{1200, 0, 0, 1200},
-                                           MoneyCase{1, 0, 0, 100}, MoneyCase{1000, 15, 0, 1200},
-                                           MoneyCase{1000, 0, 0x2000, 1300}, MoneyCase{1000, 0, 0x8000, 1000},
-                                           MoneyCase{-500, 0, 0, 0}),
-                         test_names::By<MoneyCase>([](const MoneyCase& c) {
+                         ::testing::Values(ResultMoneyCase{1234, 0, 0, 1300}, ResultMoneyCase{1200, 0, 0, 1200},
+                                           ResultMoneyCase{1, 0, 0, 100}, ResultMoneyCase{1000, 15, 0, 1200},
+                                           ResultMoneyCase{1000, 0, 0x2000, 1300},
+                                           ResultMoneyCase{1000, 0, 0x8000, 1000}, ResultMoneyCase{-500, 0, 0, 0}),
+                         test_names::By<ResultMoneyCase>([](const ResultMoneyCase& c) {
                              return "Reward" + NamePart(c.reward) + "Bonus" + NamePart(int(c.bonus)) + "Finisher" +
                                     NamePart(c.finisher);
                          }));
@@ -369,18 +369,18 @@ INSTANTIATE_TEST_SUITE_P(Adhoc, AdhocWriteBackTest,
                                            AdhocWriteBackCase{"ReportedOnTheGameData", 120, 4, 0, 120}),
                          [](const ::testing::TestParamInfo<AdhocWriteBackCase>& info) { return info.param.name; });
 
-struct NameCase {
+struct ResultNameCase {
     int ownWord;
     int outcome;
     const char* name;
 };
 
-class ResultNameTest : public ResultsTest, public ::testing::WithParamInterface<NameCase> {};
+class ResultNameTest : public ResultsTest, public ::testing::WithParamInterface<ResultNameCase> {};
 
 // The winner's name: the other entrant of the pair on a won match. The own
 // player word is outside input; the index stays among the four names.
 TEST_P(ResultNameTest, EntrantNameStaysAmongTheFour) {
-    const NameCase& c = GetParam();
+    const ResultNameCase& c = GetParam();
     const char* names[] = {"Ann", "Bob", "Cid", "Dee"};
     for (int i = 0; i < 4; ++i) std::strcpy(manager_->startInfo->adhocNames[i], names[i]);
     NetStatePtr->SetS32(NetState::kOwnPlayerWord, c.ownWord);
@@ -389,10 +389,11 @@ TEST_P(ResultNameTest, EntrantNameStaysAmongTheFour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adhoc, ResultNameTest,
-                         ::testing::Values(NameCase{0, 0, "Bob"}, NameCase{0, 1, "Ann"}, NameCase{3, 0, "Cid"},
-                                           NameCase{2, 2, "Cid"}, NameCase{9, 1, "Dee"}, NameCase{-4, 0, "Bob"},
-                                           NameCase{0x7FFFFFFF, 0, "Cid"}),
-                         test_names::By<NameCase>([](const NameCase& c) {
+                         ::testing::Values(ResultNameCase{0, 0, "Bob"}, ResultNameCase{0, 1, "Ann"},
+                                           ResultNameCase{3, 0, "Cid"}, ResultNameCase{2, 2, "Cid"},
+                                           ResultNameCase{9, 1, "Dee"}, ResultNameCase{-4, 0, "Bob"},
+                                           ResultNameCase{0x7FFFFFFF, 0, "Cid"}),
+                         test_names::By<ResultNameCase>([](const ResultNameCase& c) {
                              return "Own" + NamePart(c.ownWord) + "Outcome" + NamePart(c.outcome);
                          }));
 

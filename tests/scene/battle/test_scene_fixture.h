@@ -41,6 +41,9 @@
 #include "scene/common/StaticInit.h"
 #include "tests/scene/battle/battle_test_env.h"
 
+// The key of the fighters' archive, the pack the battle loads its fighter files from.
+constexpr uint32_t kFighterArchive = 0xC8440F4C;
+
 // A pack holding `entries` by key, written as packtool writes it.
 inline std::vector<uint8_t> MakePack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& entries) {
     std::vector<PackWriter::Entry> list;

@@ -10,14 +10,14 @@
 
 namespace {
 
-struct LeaveCase {
+struct SceneLeaveCase {
     const char* name;
     bool playerWins;
     int requestOrigin;  // the request test passes for origin 1
     bool townQueued;
 };
 
-class SceneLeaveTest : public BattleSceneTest, public ::testing::WithParamInterface<LeaveCase> {};
+class SceneLeaveTest : public BattleSceneTest, public ::testing::WithParamInterface<SceneLeaveCase> {};
 
 // The fight is decided through the fighters' won and out bits, as the
 // fighters' own actions set them.
@@ -29,7 +29,7 @@ void Decide(Fighter* player, Fighter* enemy, bool playerWins) {
 }
 
 TEST_P(SceneLeaveTest, OutcomeDecidesTheQueueAndEndsOnce) {
-    const LeaveCase& c = GetParam();
+    const SceneLeaveCase& c = GetParam();
     BattleSetupPtr->SetS32(BattleSetup::kRequestOrigin, c.requestOrigin);
     SceneRequest queued = {9, {1, 2, 3}};
     GetSceneManager()->AppendScene(&queued);
@@ -64,10 +64,10 @@ TEST_P(SceneLeaveTest, OutcomeDecidesTheQueueAndEndsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, SceneLeaveTest,
-                         ::testing::Values(LeaveCase{"LostTownFight", false, 1, true},
-                                           LeaveCase{"WonTownFight", true, 1, false},
-                                           LeaveCase{"LostFailedRequestTest", false, 0, false}),
-                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
+                         ::testing::Values(SceneLeaveCase{"LostTownFight", false, 1, true},
+                                           SceneLeaveCase{"WonTownFight", true, 1, false},
+                                           SceneLeaveCase{"LostFailedRequestTest", false, 0, false}),
+                         [](const ::testing::TestParamInfo<SceneLeaveCase>& info) { return info.param.name; });
 
 // An ad hoc battle never queues the town, whatever its result.
 TEST_F(SceneLeaveTest, AdhocLossOnlyEndsTheScene) {

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t kPunch = 0x8000;
+constexpr uint32_t kStrikePunch = 0x8000;
 constexpr uint32_t kFirstKey = 0x7000;  // punch combo rows 20..39 play keys kFirstKey + n
 constexpr uint32_t kVanishKey = 0x7100;
 constexpr int kMotionFrames = 20;  // 40 ticks each
@@ -101,14 +101,14 @@ protected:
 };
 
 TEST_F(WeakComboTest, PerfectInputChainsTwentyStrikesAndTheLastOneEndsTheCombo) {
-    Frame(kPunch);
+    Frame(kStrikePunch);
     Frame(0);  // release: the first weak strike
     ASSERT_EQ(fighter_->action->currentId, 8);
     ActionAttack& attack = fighter_->action->k1->attack;
     int strikes = 1, frames = 0;
     int last = 0;
     while (fighter_->action->currentId == 8 && frames < 2000) {
-        Frame((frames & 1) ? 0 : kPunch);  // press and release all the time
+        Frame((frames & 1) ? 0 : kStrikePunch);  // press and release all the time
         ++frames;
         if (fighter_->action->currentId == 8 && attack.comboCount != last) {
             EXPECT_EQ(attack.comboCount, last + 1);
@@ -124,12 +124,12 @@ TEST_F(WeakComboTest, PerfectInputChainsTwentyStrikesAndTheLastOneEndsTheCombo) 
 }
 
 TEST_F(WeakComboTest, HoldingTheButtonThroughTheChainFrameDoesNotChain) {
-    Frame(kPunch);
+    Frame(kStrikePunch);
     Frame(0);
     ASSERT_EQ(fighter_->action->currentId, 8);
     int frames = 0;
     while (fighter_->action->currentId == 8 && frames < 200) {
-        Frame(kPunch);  // pressed once after the release, never let go
+        Frame(kStrikePunch);  // pressed once after the release, never let go
         ++frames;
     }
     EXPECT_EQ(fighter_->action->k1->attack.comboCount, 0);
@@ -169,20 +169,20 @@ protected:
 };
 
 TEST_F(CommandStrikeTest, EachCommandStrikeServesOncePerComboAndARefusedOneStopsTheChain) {
-    Frame(kPunch);
+    Frame(kStrikePunch);
     Frame(0);
     ASSERT_EQ(fighter_->action->currentId, 8);
-    EXPECT_EQ(StrikeWith(kPunch | back_), 10);  // backward: the strong strike
+    EXPECT_EQ(StrikeWith(kStrikePunch | back_), 10);  // backward: the strong strike
     EXPECT_EQ(fighter_->action->k1->attack.comboCount, 1);
-    EXPECT_EQ(StrikeWith(kPunch | forward_), 9);  // forward: the charge strike
+    EXPECT_EQ(StrikeWith(kStrikePunch | forward_), 9);  // forward: the charge strike
     EXPECT_EQ(fighter_->action->k1->attack.kindFlags & (kAttackChargeUsed | kAttackStrongUsed),
               kAttackChargeUsed | kAttackStrongUsed);
     // A second backward command is refused, and the strike no longer chains
     // into a weak one either: it plays out and the fighter walks.
-    EXPECT_EQ(StrikeWith(kPunch | back_), 9);
+    EXPECT_EQ(StrikeWith(kStrikePunch | back_), 9);
     int frames = 0;
     while (fighter_->action->currentId == 9 && frames < 100) {
-        Frame((frames & 1) ? 0 : kPunch);
+        Frame((frames & 1) ? 0 : kStrikePunch);
         ++frames;
     }
     EXPECT_EQ(fighter_->action->currentId, 0);
@@ -221,7 +221,7 @@ protected:
         WriteF32LE(manager_->parameterTable + 248, 1.0f);  // charge limit: 60 ticks
         fighter_->motion->keys[247] = kVanishKey;
         for (uint32_t pose : {0x33075E00u, 0xB423FBCBu}) MotionControl::SetLength(nullptr, pose, kMotionFrames);
-        fighter_->action->k1->commandButtons = kPunch;
+        fighter_->action->k1->commandButtons = kStrikePunch;
     }
     ActionK1* K1() { return fighter_->action->k1; }
 };
@@ -229,7 +229,7 @@ protected:
 TEST_F(VanishTest, AFullyChargedVanishSkipsWindUpAndChargeAndCostsOneHundredFifty) {
     fighter_->action->ChangeAction(16);
     K1()->SetPrecharged();
-    Frame(kPunch);
+    Frame(kStrikePunch);
     EXPECT_EQ(K1()->step, 4);
     EXPECT_EQ(fighter_->motion->motionKey, kVanishKey);
     EXPECT_FLOAT_EQ(fighter_->motion->frame, 0.0f);  // a full charge plays the release from its start
@@ -247,8 +247,8 @@ class VanishGuardTest : public VanishTest, public ::testing::WithParamInterface<
 
 TEST_P(VanishGuardTest, TheGuardButtonCancelsTheChargeOnlyBeforeItsLimit) {
     fighter_->action->ChangeAction(16);
-    for (int i = 0; i < GetParam().heldFrames && fighter_->action->currentId == 16; ++i) Frame(kPunch);
-    Frame(kPunch | 0x100);
+    for (int i = 0; i < GetParam().heldFrames && fighter_->action->currentId == 16; ++i) Frame(kStrikePunch);
+    Frame(kStrikePunch | 0x100);
     EXPECT_EQ(fighter_->action->currentId, GetParam().idAfter);
 }
 
@@ -282,7 +282,7 @@ TEST_F(StrikeSceneTest, AScriptedPadStrikesCombosIntoADummyAndTheGaugesChange) {
 
     int longestCombo = 0;
     for (int frame = 0; frame < 240 && dummy->health->current > 0.0f; ++frame) {
-        PadControl::SetHeld((frame % 4) < 2 ? kPunch : 0);  // tap, tap, tap
+        PadControl::SetHeld((frame % 4) < 2 ? kStrikePunch : 0);  // tap, tap, tap
         Frame();
         longestCombo = std::max(longestCombo, int(player->action->k1->attack.comboCount));
     }

@@ -11,7 +11,9 @@
 #include "scene/city/world/CityAngles.h"
 #include "scene/city/world/ScreenViewport.h"
 
+// city's names stay inside this file: test sources compile in unity batches.
 namespace {
+namespace angles {
 using namespace city;
 
 struct AngleCase {
@@ -147,4 +149,5 @@ TEST_F(CityViewport, TheScreenCentreAtZoomOneIsPixel240By136) {
     EXPECT_FLOAT_EQ(out.x, 240.0f);
     EXPECT_FLOAT_EQ(out.y, 136.0f);
 }
+}  // namespace angles
 }  // namespace

@@ -33,7 +33,7 @@ class CityEnterSession : public CityFixture, public ::testing::WithParamInterfac
 
 TEST_P(CityEnterSession, BuildsTheSessionsDossierArenasModelsAndScripts) {
     const SessionCase& c = GetParam();
-    CityStatePtr->SetS32(CityState::kCostume, 7);
+    CityStatePtr->SetS32(::CityState::kCostume, 7);
     if (c.kind == 1) {
         NetStatePtr->SetU32(NetState::kModeWord, 0x100);
         NetStatePtr->SetS32(NetState::kOwnPlayerWord, 2);

@@ -14,6 +14,7 @@
 #include "host/ItemStore.h"
 #include "host/PlayRecords.h"
 #include "host/RewardSystem.h"
+#include "scene/city/ai/PlayerCtrl.h"
 #include "host/VectorGameState.h"
 #include "host/SceneSwitch.h"
 #include "host/ScreenFader.h"
@@ -69,7 +70,7 @@ TEST_F(CityEventModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     EXPECT_EQ(city->requestedMode, CityState::kModeCompanionChange);
     Tick(city);  // the mode applies and the fade to black starts
     ASSERT_EQ(city->currentMode, CityState::kModeCompanionChange);
-    EXPECT_EQ(city->player->controllerState, 3);
+    EXPECT_EQ(city->player->GetControllerState(), 3);
     EXPECT_EQ(ScreenFaderControl::Target(), kOpaqueBlack);
     EXPECT_FALSE(city->CanOpenMenu());
     // Nothing changes while the screen is still fading.
@@ -87,8 +88,8 @@ TEST_F(CityEventModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), 7);
     EXPECT_EQ(CompanionData::GetState(CompanionDataPtr), 1);
     EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 0);
-    EXPECT_EQ(city->player->controllerState, 0);
-    EXPECT_EQ(city->player->inputEnabled, 1);
+    EXPECT_EQ(city->player->GetControllerState(), 0);
+    EXPECT_TRUE(city->player->Controller()->flags & city::PlayerCtrlBase::kInputEnabled);
     // The change was taken: free roam requests nothing more.
     Tick(city);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
@@ -114,7 +115,7 @@ TEST_F(CityEventModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCompa
     EXPECT_EQ(GetScreenFader()->CurrentColor(), 0u);
     EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), -1);
     EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 0);
-    EXPECT_EQ(city->player->controllerState, 0);
+    EXPECT_EQ(city->player->GetControllerState(), 0);
 }
 
 TEST_F(CityEventModes, ACompanionEventWithoutACompanionEndsAtOnce) {
@@ -127,7 +128,7 @@ TEST_F(CityEventModes, ACompanionEventWithoutACompanionEndsAtOnce) {
     EXPECT_EQ(city->currentMode, CityState::kModeCompanionEvent);
     EXPECT_EQ(city->requestedMode, CityState::kModeFreeRoam);
     EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
-    EXPECT_EQ(city->player->controllerState, 0);
+    EXPECT_EQ(city->player->GetControllerState(), 0);
     Tick(city);
     Tick(city);
     EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
@@ -145,7 +146,7 @@ TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScrip
     Tick(city);
     Tick(city);
     ASSERT_EQ(city->currentMode, CityState::kModeCompanionEvent);
-    EXPECT_EQ(city->player->controllerState, 3);
+    EXPECT_EQ(city->player->GetControllerState(), 3);
     // The companion event's data section is looked up at its label, and the
     // script starts where the section says.
     std::vector<uint32_t> labels;
@@ -177,7 +178,7 @@ TEST_F(CityEventModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) 
     CityState* city = EnterIdle();
     city->RequestMode(CityState::kModeMailNotice);
     Tick(city);
-    EXPECT_EQ(city->player->controllerState, 3);
+    EXPECT_EQ(city->player->GetControllerState(), 3);
     const auto& cues = SoundControl::PlayedCues();
     ASSERT_FALSE(cues.empty());
     EXPECT_EQ(cues.back().bankKey, HashName("sound/se_city.sgd"));
@@ -187,13 +188,13 @@ TEST_F(CityEventModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) 
     // The mail page opens over the town, which holds still until it closes.
     EXPECT_EQ(TickUntilFreeRoam(city, 10), -1);
     ASSERT_EQ(GetGameMenu()->Page(), 5);
-    EXPECT_EQ(city->player->controllerState, 3);
+    EXPECT_EQ(city->player->GetControllerState(), 3);
     PadControl::SetHeld(kPadCross);
     GameMenuControl::FrameUpdate();
     PadControl::SetHeld(0);
     EXPECT_GT(TickUntilFreeRoam(city), 0);
     EXPECT_EQ(SoundControl::StoppedHandles(), std::vector<int>{handle});
-    EXPECT_EQ(city->player->controllerState, 0);
+    EXPECT_EQ(city->player->GetControllerState(), 0);
 }
 
 // START and SELECT open the game menu only when the town allows it; while
@@ -263,7 +264,7 @@ TEST_P(CityRequestedMode, EndsWhereItShould) {
     ASSERT_EQ(city->currentMode, c.mode);
     EXPECT_EQ(TickUntilFreeRoam(city, 10) > 0, c.endsItself);
     EXPECT_EQ(city->currentMode, c.endsItself ? CityState::kModeFreeRoam : c.mode);
-    EXPECT_EQ(city->player->controllerState, 0);
+    EXPECT_EQ(city->player->GetControllerState(), 0);
 }
 
 const RequestedModeCase kRequestedModes[] = {
@@ -297,7 +298,7 @@ TEST_P(CityRewards, StoredRewardsTriggerTheModeAndAreGrantedOnceOrDropped) {
     EXPECT_EQ(city->requestedMode, CityState::kModeRewards);
     Tick(city);
     ASSERT_EQ(city->currentMode, CityState::kModeRewards);
-    EXPECT_EQ(city->player->controllerState, 3);
+    EXPECT_EQ(city->player->GetControllerState(), 3);
     // Nothing is granted while a reward is still being shown.
     HostTrace::SetResult("RewardSystem::IsBusy", true);
     for (int i = 0; i < 3; ++i) Tick(city);
@@ -310,7 +311,7 @@ TEST_P(CityRewards, StoredRewardsTriggerTheModeAndAreGrantedOnceOrDropped) {
     EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 302), c.granted ? 1 : 0);
     EXPECT_FALSE(HasRewards(game));
     EXPECT_EQ(game->S32(kGameNumber), c.gameNumber == 3 && c.completion ? 0 : c.gameNumber);
-    EXPECT_EQ(city->player->controllerState, 0);
+    EXPECT_EQ(city->player->GetControllerState(), 0);
     Tick(city);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
 }

@@ -76,7 +76,7 @@ TEST_F(CityResources, CopiesIntoTheirArenasWithTheirAlignment) {
     const void* again = names.PlayerModelOf(53, true);
     EXPECT_EQ(again, m52);  // the arena was cleared first
 
-    CityStatePtr->SetS32(CityState::kCostume, 3);
+    CityStatePtr->SetS32(::CityState::kCostume, 3);
     const void* m3 = names.PlayerModel(-1);
     ASSERT_NE(m3, nullptr);
     EXPECT_EQ(std::memcmp(m3, "PLAYER_MDL03.bin", 16), 0);

@@ -72,7 +72,7 @@ TEST_P(CityScriptEnd, RequestsTheModeOfWhatTheScriptQueued) {
 }
 
 const ScriptEndCase kScriptEnds[] = {
-    {"a battle", "encounter 100 0 2001 0\nscene 2 100 0 0\nscene 1 0 0 0\n", 0, CityState::kModeEncounter},
+    {"a battle", "scene 2 100 0 0\nscene 1 0 0 0\n", 0, CityState::kModeEncounter},
     {"a network battle", "scene 2 0 0 0\nscene 1 0 0 0\n", 1, CityState::kModeEncounter},
     {"the target book", "scene 210 0 0 0\n", 0, CityState::kModeLeave},
     {"the hideout", "wait 3\nscene 7 0 0 0\n", 0, CityState::kModeLeave},
@@ -108,9 +108,11 @@ TEST_F(CityModes, ASkippedScriptThatQueuedNothingRequestsNoMode) {
 }
 
 TEST_F(CityModes, TheEncounterStartsThePanelWhichEndsTheSceneForTheBattle) {
-    files.AddCityScript("fight", "encounter 100 2 2001 2002\nscene 2 100 0 0\nscene 1 0 0 0\n");
+    // A roaming enemy's contact has written the request; its script queues the scenes.
+    files.AddCityScript("fight", "scene 2 100 0 0\nscene 1 0 0 0\n");
     CityState* city = Enter();
     Frame(city);
+    BattleRequest::Setup(BattleSetupPtr, 100, 2, 2001, 2002);
     city->sequenceManager->StartScriptById(HashName("fight"), 0);
     Frame(city);
     Frame(city);

@@ -26,6 +26,8 @@
 
 namespace club_test {
 
+constexpr float kDt = 1.0f / 30;  // one frame, in seconds
+
 // An "INFO" table: header (count, record size) and records.
 struct TableSource {
     uint32_t recordSize = 0;

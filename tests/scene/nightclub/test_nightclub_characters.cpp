@@ -22,7 +22,6 @@ using namespace club_test;
 
 namespace {
 
-constexpr float kDt = 1.0f / 30;  // one frame, in seconds
 const uint32_t kBase = HashName("MA_BASE");
 const uint32_t kShot = HashName("MA_SHOT");
 const uint32_t kStill = HashName("MA_STILL");

@@ -24,8 +24,6 @@ using namespace club_test;
 
 namespace {
 
-constexpr float kDt = 1.0f / 30;
-
 // ---- the heat-action prompt
 
 class ClubHeatPromptTest : public ClubFixture {

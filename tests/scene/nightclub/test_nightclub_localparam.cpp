@@ -154,7 +154,9 @@ TEST_P(ClubLikabilityTest, FollowsTheRule) {
             break;
         }
     ASSERT_EQ(first != nullptr, c.effect != nullptr);
-    if (c.effect) EXPECT_EQ(uint32_t(first->args[0].AsInt()), HashName(c.effect));
+    if (c.effect) {
+        EXPECT_EQ(uint32_t(first->args[0].AsInt()), HashName(c.effect));
+    }
 }
 
 const LikabilityCase kLikabilityCases[] = {

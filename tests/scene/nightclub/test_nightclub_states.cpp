@@ -20,7 +20,7 @@ using namespace club_test;
 namespace {
 
 // The labels played so far ("label" or "label@ENTRY").
-std::vector<std::string> Played() {
+std::vector<std::string> PlayedCues() {
     std::vector<std::string> out;
     for (const TraceRecord& r : HostTrace::Calls()) {
         if (r.op != "NightclubState::Play") continue;
@@ -51,7 +51,7 @@ TEST_F(ClubStatesTest, AFirstVisitAtVenue0RunsFromTheDoorToTheExitByLevel) {
     v.flags = NightclubLocalParam::kNoInterlude;
     SetHostessField(0, ClubHostess::kHighest, 40);  // level 1
     Run(v, 100000);
-    const std::vector<std::string> played = Played();
+    const std::vector<std::string> played = PlayedCues();
     ASSERT_EQ(played.size(), 15u);
     const std::vector<std::string> head(played.begin(), played.begin() + 8);
     EXPECT_EQ(head, (std::vector<std::string>{"enter1", "greeting1", "order1A", "order1R@NONE", "order2A",
@@ -70,7 +70,7 @@ TEST_F(ClubStatesTest, AtVenue1TheNameCardComesWithTheGreeting) {
     v.venue = 1;
     v.flags = NightclubLocalParam::kNoInterlude;
     Run(v, 100000);
-    const std::vector<std::string> played = Played();
+    const std::vector<std::string> played = PlayedCues();
     ASSERT_GE(played.size(), 3u);
     EXPECT_EQ(played[1], "greeting1");
     EXPECT_EQ(played[2], "namecard1");
@@ -82,7 +82,7 @@ TEST_F(ClubStatesTest, AfterVisitSceneP_QueuesTheClubAgainInMode2) {
     Visit v;
     v.mode = 6;
     Run(v, 0);
-    EXPECT_EQ(Played(), (std::vector<std::string>{"afterP1"}));
+    EXPECT_EQ(PlayedCues(), (std::vector<std::string>{"afterP1"}));
     const SceneRequest* r = GetSceneManager()->GetPendingScene();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->sceneId, 3);
@@ -103,7 +103,7 @@ TEST_F(ClubStatesTest, AfterVisitSceneB_NeverDrawsTheStoredKind) {
         Visit v;
         v.mode = 3;
         Run(v, 0);
-        const std::vector<std::string> played = Played();
+        const std::vector<std::string> played = PlayedCues();
         ASSERT_EQ(played.size(), 1u);
         EXPECT_NE(played[0], "afterB3");
         EXPECT_EQ(played[0].compare(0, 6, "afterB"), 0);
@@ -114,7 +114,7 @@ TEST_F(ClubStatesTest, AnUnknownVisitModePlaysNothingAndEndsTheScene) {
     Visit v;
     v.mode = 99;
     Run(v, 0);
-    EXPECT_TRUE(Played().empty());
+    EXPECT_TRUE(PlayedCues().empty());
     EXPECT_TRUE(game.states->IsIdle());
     EXPECT_TRUE(GetSceneManager()->IsChanging());
 }

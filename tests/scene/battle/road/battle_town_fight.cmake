@@ -1,9 +1,9 @@
-# The town's street fight played with the pad: the town opened with its main
-# opening script (as scripts/demo) on the prepared evening in town (the
-# player with health 300), a fixed seed and the town fight pad script (the
-# player walks up and strikes). The opening meets the street enemy (AI_000),
-# both fighters land blows, the fight is decided (not a draw) and the town is
-# entered again.
+# The town's street fight played with the pad: the town opened (as
+# scripts/demo) on the prepared evening in town (the player with health
+# 300), a fixed seed and the town fight pad script: the player runs into the
+# street's walker, who turns avenger and picks the fight (AI_000); in the
+# battle the player walks up and strikes, both fighters land blows, the
+# fight is decided (not a draw) and the town is entered again.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_town_fight.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -14,10 +14,9 @@ foreach(v HOSTCORE DISC OUT SRC)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 set(trace ${OUT}/town_fight.jsonl)
-# main_opening = 0x33952E87, start = 0x652B04DF
-road_run(${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 2500 --seed 7
+road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2730 --seed 7
          --load ${DISC}/prepared/evening_in_town.sav --pad ${SRC}/town_fight.pad --trace ${trace})
-if(NOT out MATCHES "scene 1 \\(city\\) args 865414791 1697318111 0\nscene 2 \\(battle\\) args 100 0 0\nscene 1 \\(city\\) args 0 0 0\n")
+if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\n")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
 file(STRINGS ${trace} hits REGEX "\"op\":\"ActionAttack::StrikeHit\"")

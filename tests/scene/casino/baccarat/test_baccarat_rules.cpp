@@ -5,12 +5,14 @@
 
 #include "scene/casino/baccarat/BaccaratPlayer.h"
 #include "scene/casino/common/TrumpCard.h"
+#include "tests/scene/casino/common/card_ranks.h"
 #include "tests/support/ParamName.h"
 
 namespace {
 
 // Card numbers: 0 ace .. 12 king; points: ace 1, two to nine, tens 0.
-constexpr int A = 0, K = 12;
+using card_ranks::A;
+using card_ranks::K;
 
 class Hand {
 public:

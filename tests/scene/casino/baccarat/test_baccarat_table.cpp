@@ -7,8 +7,8 @@
 #include "host/CasinoSession.h"
 #include "host/GameData.h"
 #include "host/OperationGuide.h"
-#include "host/PlayRecords.h"
 #include "host/Pad.h"
+#include "host/PlayRecords.h"
 #include "host/Random.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -21,6 +21,7 @@
 #include "scene/casino/common/CasinoCursor.h"
 #include "scene/casino/common/CasinoMenuSet.h"
 #include "tests/scene/casino/blackjack/table_test_env.h"
+#include "tests/scene/casino/common/card_ranks.h"
 
 namespace {
 using table_test::BareTable;
@@ -28,9 +29,9 @@ using table_test::CleanHost;
 using table_test::Frame;
 using table_test::IdScene;
 
-constexpr int K = 12;
+using card_ranks::K;
 
-const char kPositions[] =
+const char kTablePositions[] =
     "shoe_x,400\nshoe_y,40\nplayer_x,132\nplayer_y,124\nbanker_x,316\nbanker_y,124\n"
     "spacing,36\nspeed,600\nturn_rate,0.1\n";
 
@@ -40,7 +41,7 @@ protected:
         HostTrace::SetResult("RandomGenerator::Next", 99);  // no lucky draws
         if (!firstVisit)
             CasinoSession::SetFlag(CasinoSessionPtr, CasinoSession::kFlagsA, CasinoSession::kBaccaratGuideShown);
-        resource.reset(new BareTable<BaccaratResource>(&scene, "baccarat_pos.csv", kPositions));
+        resource.reset(new BareTable<BaccaratResource>(&scene, "baccarat_pos.csv", kTablePositions));
         resource->betInfo.minBet = 100;
         resource->betInfo.maxBet = 1000;
         resource->betInfo.SetPlayerChips(chips);

@@ -8,12 +8,17 @@
 #include "scene/casino/blackjack/BlackJackSeat.h"
 #include "scene/casino/blackjack/BlackjackPosCsv.h"
 #include "scene/casino/common/TrumpCard.h"
+#include "tests/scene/casino/common/card_ranks.h"
 #include "tests/support/ParamName.h"
 
 namespace {
 
 // Card numbers: 0 ace .. 12 king.
-constexpr int A = 0, T = 9, J = 10, Q = 11, K = 12;
+using card_ranks::A;
+using card_ranks::J;
+using card_ranks::K;
+using card_ranks::Q;
+using card_ranks::T;
 
 // A hand dealt face up (or with the given faces) from cards it owns; the
 // position table is empty, so the cards fly nowhere.

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/PlayRecords.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
+#include "host/PlayRecords.h"
 #include "host/Random.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "scene/casino/blackjack/BlackJackGame.h"
@@ -20,6 +20,7 @@
 #include "scene/casino/common/MessageMenu.h"
 #include "scene/casino/common/TrumpDeck.h"
 #include "table_test_env.h"
+#include "tests/scene/casino/common/card_ranks.h"
 
 namespace {
 using table_test::BareTable;
@@ -28,10 +29,14 @@ using table_test::Frame;
 using table_test::IdScene;
 
 // Card numbers: 0 ace .. 12 king.
-constexpr int A = 0, T = 9, J = 10, Q = 11, K = 12;
+using card_ranks::A;
+using card_ranks::J;
+using card_ranks::K;
+using card_ranks::Q;
+using card_ranks::T;
 constexpr int kBet = 15;
 
-const char kPositions[] =
+const char kRoundPositions[] =
     "shoe_x,400\nshoe_y,40\ndealer_x,250\ndealer_y,72\nplayer_x,250\nplayer_y,176\n"
     "step_x,-18\nstep_y,0\nspeed,600\nturn_rate,0.1\nsplit1_x,70\nsplit0_x,-70\n";
 
@@ -40,7 +45,7 @@ protected:
     void SetUp() override {
         CleanHost::SetUp();
         HostTrace::SetResult("RandomGenerator::Next", 99);  // no lucky rounds
-        resource.reset(new BareTable<BlackjackResource>(&scene, "blackjack_pos.csv", kPositions));
+        resource.reset(new BareTable<BlackjackResource>(&scene, "blackjack_pos.csv", kRoundPositions));
         resource->betInfo.minBet = 10;
         resource->betInfo.maxBet = 1000;
         resource->betInfo.SetPlayerChips(1000);

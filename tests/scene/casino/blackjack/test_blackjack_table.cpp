@@ -6,10 +6,10 @@
 
 #include "host/CasinoSession.h"
 #include "host/GameData.h"
-#include "host/OperationGuide.h"
-#include "host/PlayRecords.h"
 #include "host/MessageWindow.h"
+#include "host/OperationGuide.h"
 #include "host/Pad.h"
+#include "host/PlayRecords.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/casino/blackjack/BlackJackGame.h"
@@ -17,6 +17,7 @@
 #include "scene/casino/blackjack/BlackjackResource.h"
 #include "scene/casino/blackjack/BlackjackState.h"
 #include "table_test_env.h"
+#include "tests/scene/casino/common/card_ranks.h"
 
 namespace {
 using table_test::BareTable;
@@ -24,9 +25,11 @@ using table_test::CleanHost;
 using table_test::Frame;
 using table_test::IdScene;
 
-constexpr int A = 0, T = 9, K = 12;
+using card_ranks::A;
+using card_ranks::K;
+using card_ranks::T;
 
-const char kPositions[] =
+const char kTablePositions[] =
     "shoe_x,400\nshoe_y,40\ndealer_x,250\ndealer_y,72\nplayer_x,250\nplayer_y,176\n"
     "step_x,-18\nstep_y,0\nspeed,600\nturn_rate,0.1\nsplit1_x,70\nsplit0_x,-70\n";
 
@@ -38,7 +41,7 @@ protected:
         HostTrace::SetResult("RandomGenerator::Next", 99);  // no lucky rounds
         if (!firstVisit)
             CasinoSession::SetFlag(CasinoSessionPtr, CasinoSession::kFlagsA, CasinoSession::kBlackjackGuideShown);
-        resource.reset(new BareTable<BlackjackResource>(&scene, "blackjack_pos.csv", kPositions));
+        resource.reset(new BareTable<BlackjackResource>(&scene, "blackjack_pos.csv", kTablePositions));
         resource->betInfo.minBet = 100;
         resource->betInfo.maxBet = 1000;
         resource->betInfo.SetPlayerChips(chips);

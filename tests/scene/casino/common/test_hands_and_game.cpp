@@ -12,9 +12,9 @@ using casino_test::CleanHost;
 using casino_test::IdScene;
 
 // A resource that loads nothing: its card layouts are empty layouts made here.
-class BareResource : public CasinoResource {
+class SpriteOnlyResource : public CasinoResource {
 public:
-    explicit BareResource(SceneCasino* scene) : CasinoResource(scene) {
+    explicit SpriteOnlyResource(SceneCasino* scene) : CasinoResource(scene) {
         cardSprites.layoutA.cse.reset(new CSE);
         cardSprites.layoutB.cse.reset(new CSE);
         TrumpCseSet::SetCurrent(&cardSprites);
@@ -37,7 +37,7 @@ private:
 class HandTest : public CleanHost {
 protected:
     IdScene scene{110};
-    BareResource resource{&scene};
+    SpriteOnlyResource resource{&scene};
     TrumpDeck deck;
     void SetUp() override {
         CleanHost::SetUp();

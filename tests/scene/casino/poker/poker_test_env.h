@@ -23,6 +23,12 @@ struct Character {
     std::vector<std::array<int, 6>> rows = {};
 };
 
+// Betting types: 0 check/call, 1 bet/raise, 2 fold.
+inline const std::vector<Character> kCallers = {
+    {"GZ5_0100", 1000, 4, 0}, {"GZ5_0101", 1000, 4, 0}, {"GZ5_0102", 1000, 4, 0}};
+inline const std::vector<Character> kFolders = {
+    {"GZ5_0100", 1000, 4, 2}, {"GZ5_0101", 1000, 4, 2}, {"GZ5_0102", 1000, 4, 2}};
+
 inline std::string CastXml(const std::vector<Character>& cast) {
     std::string xml = "<poker_cpu>\n";
     for (const Character& c : cast) {

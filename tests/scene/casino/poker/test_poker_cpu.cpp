@@ -12,6 +12,7 @@
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/poker/CasinoCpuPoker.h"
 #include "scene/casino/poker/PokerCpuSet.h"
+#include "tests/scene/casino/common/card_ranks.h"
 #include "tests/scene/casino/poker/poker_cards.h"
 #include "tests/scene/casino/poker/poker_test_env.h"
 
@@ -20,7 +21,8 @@ namespace {
 using poker_test::CastXml;
 using poker_test::Character;
 
-constexpr int A = 0, T = 9;
+using card_ranks::A;
+using card_ranks::T;
 
 std::vector<Character> Cast(int n, int cell = 0) {
     std::vector<Character> cast;

@@ -13,14 +13,13 @@ namespace {
 
 using poker_test::Character;
 
-// Betting types: 0 check/call, 1 bet/raise, 2 fold.
-const std::vector<Character> kCallers = {{"GZ5_0100", 1000, 4, 0}, {"GZ5_0101", 1000, 4, 0}, {"GZ5_0102", 1000, 4, 0}};
+using poker_test::kCallers;
 // Each round's first bettor bets, everyone after calls.
 const std::vector<Character> kBettors = {
     {"GZ5_0100", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})},
     {"GZ5_0101", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})},
     {"GZ5_0102", 1000, 4, 0, std::vector<std::array<int, 6>>(8, {1, 0, 0, 0, 0, 0})}};
-const std::vector<Character> kFolders = {{"GZ5_0100", 1000, 4, 2}, {"GZ5_0101", 1000, 4, 2}, {"GZ5_0102", 1000, 4, 2}};
+using poker_test::kFolders;
 
 class PokerHandFlow : public poker_test::PokerTable {
 protected:

@@ -8,11 +8,16 @@
 #include "scene/casino/common/TrumpDeck.h"
 #include "scene/casino/common/TrumpPlayer.h"
 #include "scene/casino/poker/PokerRank.h"
+#include "tests/scene/casino/common/card_ranks.h"
 #include "tests/scene/casino/poker/poker_cards.h"
 
 namespace {
 
-constexpr int A = 0, T = 9, J = 10, Q = 11, K = 12;
+using card_ranks::A;
+using card_ranks::J;
+using card_ranks::K;
+using card_ranks::Q;
+using card_ranks::T;
 
 using Hand = poker_test::Cards;
 

@@ -30,8 +30,8 @@ using table_test::Frame;
 using table_test::IdScene;
 
 // Betting types: 0 check/call, 2 fold.
-const std::vector<Character> kCallers = {{"GZ5_0100", 1000, 4, 0}, {"GZ5_0101", 1000, 4, 0}, {"GZ5_0102", 1000, 4, 0}};
-const std::vector<Character> kFolders = {{"GZ5_0100", 1000, 4, 2}, {"GZ5_0101", 1000, 4, 2}, {"GZ5_0102", 1000, 4, 2}};
+using poker_test::kCallers;
+using poker_test::kFolders;
 
 std::string SamplePositions() {
     std::ifstream in(std::string(CASINO_LAYOUT_DIR) + "/../config/poker_pos.csv");

@@ -2,20 +2,16 @@
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P city_road.cmake
 #
-# The town is opened with its main opening script (SEQ_MAIN "main_opening"
-# at label "start", compiled by seqc) on the prepared evening in town, where
-# a talk is under way (the city record's talk byte is 1): the player speaks
-# up, the script's music plays in stream slot 3, the talk ends with result 2
-# (which clears the talk byte), a street enemy
-# picks a fight (the battle request) and the way back is queued with the
-# monologue "csv_monologue" (SEQ_COMMON) to run. The town passes to mode 5,
-# its enemy information panel hands over to the battle, the player's pad
-# punches the street enemy out (seed 7: a knockout by the player's
-# blows; the win is written to the city record) and the town is entered
-# again, where the monologue starts from its data section's label and the
-# pad's one press skips it (cue 13); the town then runs free roam (mode 0).
-# (A lost fight clears the queued scenes and returns without the monologue.)
-# Two runs write the same trace.
+# The town is opened on the prepared evening in town with no script (district
+# 0, the street): the pad runs the player east into the walker of record id
+# 855 that walks the street's route, which staggers, turns avenger, chases
+# and touches the player. Its contact writes the battle request (enemy group
+# 160, battle 4000, enemy 855), registers player and avenger with the
+# scripts and starts its encounter script at the hand-over's label; the
+# script queues the battle and the way back, the town passes to mode 5 and
+# hands over, the player's punches knock the avenger out (seed 7) and the
+# town is entered again. No script command writes the request. Two runs
+# write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -24,10 +20,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-# main_opening = 0x33952E87, start = 0x652B04DF; csv_monologue = 0xE530CB69
-# (-449787031 as the runner prints the request), its label thought = 0x0A7F32F2.
 function(run_road trace records)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0x652B04DF --frames 1300 --seed 7
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 --frames 1260 --seed 7
                           --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD} --trace ${trace}
                           --records-out ${records}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
@@ -36,7 +30,6 @@ function(run_road trace records)
   set(console "${console}" PARENT_SCOPE)
 endfunction()
 
-# The same road twice writes the same trace, byte for byte.
 run_road(${OUT}/city_road_again.jsonl ${OUT}/city_road_again.json)
 run_road(${OUT}/city_road.jsonl ${OUT}/city_road.json)
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/city_road.jsonl ${OUT}/city_road_again.jsonl
@@ -51,136 +44,116 @@ endif()
 if(out MATCHES "error:" OR console MATCHES "err!!|error:")
   message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
 endif()
-if(NOT out MATCHES "scene 1 \\(city\\) args 865414791 1697318111 0\nscene 2 \\(battle\\) args 100 0 0\nscene 1 \\(city\\) args -449787031 0 0\nend: 1300 frames, 3 scenes")
+if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1260 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
 
-# The town's modes, the scripts' starts and ends, the listeners' effects,
-# the ambience, the requests and the hand-over, in the order they came.
+# The walk, the bump, the avenger and the hand-over, in the order they came.
+# 0x3F2B8226 (1059815974) is the bumped walker's cry, play counter 2 its
+# witness count; 0x18AFF8D2 (414185682) the avenger's notice; the avenger's
+# script is 0xC078B527 (3229136167), the hand-over's label 0x0E5768AF
+# (240609455), flag 0xF31B7E74 (4078665332).
 file(STRINGS ${OUT}/city_road.jsonl events REGEX
-  "\"op\":\"(CityState::(Enter|Leave|Mode|RequestMode)|CitySequenceManager::[A-Za-z]+|CCitySequenceTalk::SceneRequest|StreamPlayer::PlaySlot|SequenceEngine::Skip|SePlayer::PlayCue|BattleRequest::Setup|SceneManager::(AppendScene|EndScene|PushScene|ClearScenes)|DossierPanel::StartEncounter|BattleFlow::Result)\"")
+  "\"op\":\"(CityState::(Enter|Leave|Mode)|SePlayer::PlayByKey|PlayRecords_AddCount|EnemyAiBase::StartBattle|BattleRequest::[A-Za-z]+|GameFlag(Set|Clear)|CCitySequenceCharManager::Regist|SequenceEngine::Start|CitySequenceManager::(Start|End)|SceneManager::(AppendScene|EndScene)|DossierPanel::StartEncounter|BattleFlow::Result)\"")
 set(expected
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
-  # the street's night ambience from entering (slot 0)
-  "\"op\":\"StreamPlayer::PlaySlot\",\"args\":\\[0,120,0,0\\]"
-  "\"frame\":0,\"op\":\"CitySequenceManager::Start\",\"args\":\\[865414791,1697318111\\]"
-  # the next update tells the start listeners (the town's script mode) before the script runs
-  "\"frame\":0,\"op\":\"CitySequenceManager::NotifyStart\",\"args\":\\[865414791\\]"
-  "\"op\":\"CityState::RequestMode\",\"args\":\\[2\\]"
-  # the script's BGM command: a new bank goes to slot 3 and plays
-  "\"frame\":0,\"op\":\"StreamPlayer::PlaySlot\",\"args\":\\[3,120,0,0\\]"
-  "\"op\":\"CityState::Mode\",\"args\":\\[2\\]"
-  "\"frame\":30,\"op\":\"BattleRequest::Setup\",\"args\":\\[100,0,2001,0\\]"
-  "\"frame\":30,\"op\":\"SceneManager::AppendScene\",\"args\":\\[2,100,0,0\\]"
-  "\"frame\":30,\"op\":\"SceneManager::AppendScene\",\"args\":\\[1,-449787031,0,0\\]"
-  # the engine ended in frame 30 (state 3); the talk task sorts the request
-  # and the end listeners run in the next frame, told a scene change is pending
-  "\"frame\":31,\"op\":\"CCitySequenceTalk::SceneRequest\",\"args\":\\[2,1,1,0\\]"
-  "\"frame\":31,\"op\":\"CitySequenceManager::End\",\"args\":\\[865414791,1\\]"
-  "\"frame\":31,\"op\":\"CityState::RequestMode\",\"args\":\\[5\\]"
-  "\"op\":\"DossierPanel::StartEncounter\",\"args\":\\[null,0\\]"
+  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[2,1\\]"
+  "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[414185682\\]"
+  "\"op\":\"EnemyAiBase::StartBattle\",\"args\":\\[0,-1065831129,4000,855,160\\]"
+  "\"op\":\"BattleRequest::SetEnemyGroup\",\"args\":\\[160\\]"
+  "\"op\":\"BattleRequest::SetupShort\",\"args\":\\[4000,1,-1,-1\\]"
+  "\"op\":\"BattleRequest::SetOffline\",\"args\":\\[0\\]"
+  "\"op\":\"BattleRequest::SetApproach\",\"args\":\\[[12]\\]"
+  "\"op\":\"BattleRequest::SetEnemyIds\",\"args\":\\[855,0\\]"
+  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[0,1\\]"
+  "\"op\":\"GameFlagClear\",\"args\":\\[4078665332\\]"
+  "\"op\":\"CCitySequenceCharManager::Regist\",\"args\":\\[1\\]"
+  "\"op\":\"CCitySequenceCharManager::Regist\",\"args\":\\[855\\]"
+  "\"op\":\"SequenceEngine::Start\",\"args\":\\[3229136167,240609455\\]"
+  "\"op\":\"CitySequenceManager::Start\",\"args\":\\[3229136167,[0-9]+\\]"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":\\[2,4000,0,0\\]"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":\\[1,0,0,0\\]"
+  "\"op\":\"CitySequenceManager::End\",\"args\":\\[3229136167,1\\]"
+  "\"op\":\"DossierPanel::StartEncounter\""
   "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"CityState::Leave\",\"args\":\\[0\\]"
-  "\"frame\":876,\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
-  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
-  "\"frame\":987,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
-  # the monologue starts at the label its data section names
-  "\"frame\":987,\"op\":\"CitySequenceManager::Start\",\"args\":\\[3845180265,176108274\\]"
-  "\"frame\":988,\"op\":\"CitySequenceManager::NotifyStart\",\"args\":\\[3845180265\\]"
-  "\"op\":\"CityState::Mode\",\"args\":\\[2\\]"
-  # the pad's press skips it, with cue 13 of the common sounds, once
-  "\"frame\":1114,\"op\":\"SequenceEngine::Skip\",\"args\":\\[3845180265\\]"
-  "\"frame\":1114,\"op\":\"SePlayer::PlayCue\",\"args\":\\[2932427639,13,0\\]"
-  "\"frame\":1115,\"op\":\"CitySequenceManager::End\",\"args\":\\[3845180265,0\\]"
-  "\"frame\":1115,\"op\":\"CityState::RequestMode\",\"args\":\\[0\\]"
-  "\"op\":\"CityState::Mode\",\"args\":\\[0\\]")
+  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
+  "\"op\":\"CityState::Enter\",\"args\":\\[0\\]")
 road_expect_in_order(events "the town's" ${expected})
 
-# The fight was decided by blows: the player's punches took the street
-# enemy's health (the hit's last argument) down to 0.
-file(STRINGS ${OUT}/city_road.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
-if(NOT hits MATCHES "\"args\":\\[0,1,[0-9]+,0\\]")
-  message(FATAL_ERROR "the player's blows did not knock the street enemy out:\n${hits}")
+# The walker cried out in the frame it was bumped, before the avenger
+# noticed the player; the request was written once, by the avenger's contact
+# (no script command writes it), in the frame of its StartBattle.
+set(bump_frame "")
+set(contact_frame "")
+set(request_frames "")
+foreach(line ${events})
+  if(line MATCHES "\"frame\":([0-9]+),\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1059815974\\]" AND bump_frame STREQUAL "")
+    set(bump_frame ${CMAKE_MATCH_1})
+  endif()
+  if(line MATCHES "\"frame\":([0-9]+),\"op\":\"EnemyAiBase::StartBattle\"")
+    set(contact_frame ${CMAKE_MATCH_1})
+  endif()
+  if(line MATCHES "\"frame\":([0-9]+),\"op\":\"BattleRequest::(Setup|SetupShort)\"")
+    list(APPEND request_frames ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(bump_frame STREQUAL "" OR contact_frame STREQUAL "" OR NOT bump_frame LESS contact_frame)
+  message(FATAL_ERROR "no bump (${bump_frame}) before the avenger's contact (${contact_frame})")
+endif()
+list(REMOVE_DUPLICATES request_frames)
+if(NOT request_frames STREQUAL "${contact_frame}")
+  message(FATAL_ERROR "the battle request was written in frames ${request_frames}, not only at the contact (${contact_frame})")
 endif()
 
-# Each visit starts its script once; the skip cue plays once; the monologue
-# ("csv_monologue") starts without a change of the ambience: no stream slot
-# is played between its start and its end.
-set(starts 0)
-set(cues 0)
+# The player ran: its figure went from (40, 30) east past the walker's way
+# (x = 100) before the bump, on the street's ground (height 2).
+file(STRINGS ${OUT}/city_road.jsonl moves REGEX "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",[0-9.]+,2,30\\]")
+set(east 0)
+foreach(line ${moves})
+  if(line MATCHES "\"frame\":([0-9]+),.*,([0-9]+)[.0-9]*,2,30\\]" AND CMAKE_MATCH_1 LESS bump_frame AND CMAKE_MATCH_2 GREATER 90)
+    set(east 1)
+  endif()
+endforeach()
+if(NOT east)
+  message(FATAL_ERROR "the player did not run east to the walker's way before the bump")
+endif()
+
+# The modes: free roam, the script, the encounter; free roam after the battle.
 set(modes "")
-set(in_monologue OFF)
 foreach(line ${events})
-  if(line MATCHES "CitySequenceManager::Start")
-    math(EXPR starts "${starts} + 1")
-  endif()
-  if(line MATCHES "SePlayer::PlayCue\",\"args\":\\[2932427639,13,")
-    math(EXPR cues "${cues} + 1")
-  endif()
-  if(line MATCHES "CitySequenceManager::Start\",\"args\":\\[3845180265")
-    set(in_monologue ON)
-  elseif(line MATCHES "CitySequenceManager::End")
-    set(in_monologue OFF)
-  elseif(in_monologue AND line MATCHES "StreamPlayer::PlaySlot")
-    message(FATAL_ERROR "the monologue changed the ambience: ${line}")
-  endif()
   if(line MATCHES "\"op\":\"CityState::Mode\",\"args\":\\[([0-9]+)\\]")
     list(APPEND modes ${CMAKE_MATCH_1})
   endif()
 endforeach()
-if(NOT starts EQUAL 2 OR NOT cues EQUAL 1)
-  message(FATAL_ERROR "${starts} script starts (not 2) and ${cues} skip cues (not 1)")
-endif()
-if(NOT modes STREQUAL "0;2;5;0;2;0")
-  message(FATAL_ERROR "the town passed the modes ${modes}, not 0, 2, 5 and (after the battle) 0, 2, 0")
+if(NOT modes STREQUAL "0;2;5;0")
+  message(FATAL_ERROR "the town passed the modes ${modes}, not 0, 2, 5 and (after the battle) 0")
 endif()
 
-# What the road wrote back: the opening's talk result with the talk byte
-# it cleared, and the battle's result for the town (0x20000: the fight was
-# won; a draw or a loss sets the low bit).
+# The fight was decided by the player's blows.
+file(STRINGS ${OUT}/city_road.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
+if(NOT hits MATCHES "\"args\":\\[0,1,[0-9]+,0\\]")
+  message(FATAL_ERROR "the player's blows did not knock the avenger out:\n${hits}")
+endif()
+
+# What the road wrote back: the request (battle 4000, group 160, enemy 855),
+# street fights (counter 0) and witnessed bumps (counter 2) once each, the
+# won fight for the town (0x20000), and the standing citizen's move script
+# (key 501) saved when the town was left for the battle.
 file(READ ${OUT}/city_road.json records)
-string(JSON talk_result GET "${records}" CityState talk_result)
-string(JSON talk_byte GET "${records}" CityState talk_byte)
+string(JSON battle_id GET "${records}" BattleSetup battle_id)
+string(JSON group GET "${records}" BattleSetup enemy_group)
+string(JSON enemy GET "${records}" BattleSetup enemy_ids 0)
+string(JSON fights GET "${records}" PlayRecords counters 0)
+string(JSON witnessed GET "${records}" PlayRecords counters 2)
 string(JSON battle_word GET "${records}" CityState words 20376)
-if(NOT talk_result EQUAL 2 OR NOT talk_byte EQUAL 0 OR NOT battle_word EQUAL 131072)
-  message(FATAL_ERROR "the city record reads talk result ${talk_result} (not 2), talk byte ${talk_byte} (not 0) "
-                      "and battle result ${battle_word} (not 131072): ${OUT}/city_road.json")
-endif()
-
-# The town's world on the first visit: entering applies the street's place
-# ("Place_vesmor_000.plce": the player at its last start record, (40, 20,
-# 30)), the player's camera area (map angle 13, a fixed camera) goes into the
-# city record, its map pack is queued from the district's archive and
-# installed a frame later, the camera's eye is the area's, and the collision
-# of the pack puts the player on the ground at height 2.
-file(STRINGS ${OUT}/city_road.jsonl world REGEX
-  "\"op\":\"(CityState::(Enter|Leave)|CityState::SetCameraArea|ResourceManager::(SetArchive|QueueFile)|Stage::(Load|Update)|Figure::SetPosition|BgCollision::Query)\"")
-set(first_visit "")
-foreach(line ${world})
-  if(line MATCHES "CityState::Leave")
-    break()
-  endif()
-  list(APPEND first_visit "${line}")
-endforeach()
-road_expect_in_order(first_visit "the town world's"
-  "\"op\":\"CityState::Enter\""
-  "\"op\":\"CityState::SetCameraArea\",\"args\":\\[13\\]"
-  "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",40,20,30\\]"
-  "\"op\":\"ResourceManager::SetArchive\",\"args\":\\[\"vesmor_prerender_pack.cpk\"\\]"
-  "\"op\":\"ResourceManager::QueueFile\",\"args\":\\[\"map_vesmor_013_01.pack\"\\]"
-  "\"op\":\"Stage::Load\",\"args\":\\[\"#[0-9]+\",0,1,13,.*\\]"
-  "\"op\":\"Stage::Update\",\"args\":\\[\"#[0-9]+\",100,150,-300,.*\\]"
-  "\"op\":\"BgCollision::Query\",\"args\":\\[\"#[0-9]+\",40,30,7,0,2\\]"
-  "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",40,2,30\\]")
-# The area is entered once: the pack is not queued again while the player
-# stays in it.
-set(queued 0)
-foreach(line ${first_visit})
-  if(line MATCHES "map_vesmor_013_01.pack")
-    math(EXPR queued "${queued} + 1")
-  endif()
-endforeach()
-if(NOT queued EQUAL 1)
-  message(FATAL_ERROR "the map pack of angle 13 was queued ${queued} times on the first visit")
+string(JSON saved_count GET "${records}" CityState words 24576)
+string(JSON saved_id GET "${records}" CityState words 24580)
+if(NOT battle_id EQUAL 4000 OR NOT group EQUAL 160 OR NOT enemy EQUAL 855 OR NOT fights EQUAL 1 OR
+   NOT witnessed EQUAL 1 OR NOT battle_word EQUAL 131072 OR NOT saved_count EQUAL 1 OR NOT saved_id EQUAL 501)
+  message(FATAL_ERROR "the records read battle ${battle_id} (not 4000), group ${group} (not 160), enemy ${enemy} "
+                      "(not 855), street fights ${fights} and witnessed bumps ${witnessed} (not 1), battle result "
+                      "${battle_word} (not 131072), saved scripts ${saved_count} of id ${saved_id} (not 1 of 501): "
+                      "${OUT}/city_road.json")
 endif()

@@ -13,13 +13,13 @@ using namespace arbeit_test;
 
 namespace {
 
-MotionRef Motion(int frames, uint32_t key = 0x10) { return MotionRef(new MotionData(key, frames)); }
+MotionRef MotionOf(int frames, uint32_t key = 0x10) { return MotionRef(new MotionData(key, frames)); }
 
 class ArbeitCharacterTest : public ArbeitPackTest {};
 
 TEST(ArbeitMotionTest, SixtiethOfASecondIsFiveNinthsOfAMotionFrame) {
     ArbeitMotion m;
-    m.SetLoop(Motion(100), 0.0f);
+    m.SetLoop(MotionOf(100), 0.0f);
     m.Advance(1.0f / 60.0f);
     EXPECT_NEAR(m.time, 0.5556f, 1e-4f);
     for (int i = 1; i < 60; ++i) m.Advance(1.0f / 60.0f);
@@ -28,7 +28,7 @@ TEST(ArbeitMotionTest, SixtiethOfASecondIsFiveNinthsOfAMotionFrame) {
 
 TEST(ArbeitMotionTest, LoopWrapsAtEndPlusOne) {
     ArbeitMotion m;
-    m.SetLoop(Motion(10), 0.0f);
+    m.SetLoop(MotionOf(10), 0.0f);
     m.time = 11.2f;
     m.Advance(0.0f);
     EXPECT_NEAR(m.time, 0.2f, 1e-5f);
@@ -39,8 +39,8 @@ TEST(ArbeitMotionTest, LoopWrapsAtEndPlusOne) {
 
 TEST(ArbeitMotionTest, OneShotHoldsAtItsEndAndReportsEnded) {
     ArbeitMotion m;
-    m.SetLoop(Motion(40), 0.0f);
-    m.PlayUntil(Motion(10, 0x20), 0.0f, 10.0f);
+    m.SetLoop(MotionOf(40), 0.0f);
+    m.PlayUntil(MotionOf(10, 0x20), 0.0f, 10.0f);
     EXPECT_TRUE(m.IsPlaying());
     m.Advance(1.0f);  // 33 frames: held at 10
     EXPECT_EQ(m.time, 10.0f);
@@ -52,7 +52,7 @@ TEST_F(ArbeitCharacterTest, EndedOneShotGivesWayToTheBaseMotionWithABlend) {
     ArbeitCharacter c;
     c.Create(res.get(), 1);
     ASSERT_NE(c.figure, nullptr);
-    const MotionRef base = Motion(40, 0x40), once = Motion(10, 0x41);
+    const MotionRef base = MotionOf(40, 0x40), once = MotionOf(10, 0x41);
     c.SetLoopMotion(base, 0.0f);
     c.PlayMotion(once, 0.0f);
     c.Update(1.0f);
@@ -60,7 +60,7 @@ TEST_F(ArbeitCharacterTest, EndedOneShotGivesWayToTheBaseMotionWithABlend) {
     EXPECT_EQ(c.GetMotionTime(), 0.0f);
     EXPECT_EQ(c.motion.oneShotMotion, once);  // still on the figure until the next update
     // Changing the base motion now changes nothing visible yet.
-    const MotionRef next = Motion(20, 0x42);
+    const MotionRef next = MotionOf(20, 0x42);
     const size_t sets = HostTrace::Count("Figure::SetMotion");
     c.SetLoopMotion(next, 0.0f);
     EXPECT_EQ(HostTrace::Count("Figure::SetMotion"), sets);
@@ -75,7 +75,7 @@ TEST_F(ArbeitCharacterTest, EndedOneShotGivesWayToTheBaseMotionWithABlend) {
 TEST_F(ArbeitCharacterTest, ZeroBlendEndsOnTheNextUpdate) {
     ArbeitCharacter c;
     c.Create(res.get(), 0);
-    c.SetLoopMotion(Motion(30), 0.0f);
+    c.SetLoopMotion(MotionOf(30), 0.0f);
     EXPECT_EQ(HostTrace::Count("Figure::EndBlend"), 0u);
     c.Update(1.0f / 60.0f);
     EXPECT_EQ(HostTrace::Count("Figure::EndBlend"), 1u);
@@ -87,7 +87,7 @@ TEST_F(ArbeitCharacterTest, HiddenOrMotionlessCharacterDoesNotStep) {
     c.Create(res.get(), 2);
     c.Update(0.5f);  // no base motion
     EXPECT_EQ(HostTrace::Count("Figure::Update"), 0u);
-    c.SetLoopMotion(Motion(30), 0.0f);
+    c.SetLoopMotion(MotionOf(30), 0.0f);
     c.SetVisible(false);
     c.Update(0.5f);
     c.Draw();

@@ -20,6 +20,9 @@ namespace mjflow {
 
 inline MahjongEngine& E() { return g_mahjong; }
 
+// A hand waiting on nothing.
+constexpr const char* kNoten = "147m258p369s1357z";
+
 // Sum of the points plus the sticks on the table: settlement only moves points.
 inline int PointTotal() { return E().tensu[0] + E().tensu[1] + E().tensu[2] + E().tensu[3] + 1000 * E().kyotaku; }
 

@@ -12,7 +12,7 @@ using mjflow::PointTotal;
 namespace {
 
 // Hands that are far from ready and hold no pairs.
-const char* kNoten = "147m258p369s1357z";
+using mjflow::kNoten;
 const char* kNoten2 = "147m258p369s1246z";
 
 int LastAct() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostcore/tools/mjtables/CompletePatterns.h"
+#include "mj_flow_fixture.h"
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_cpu.h"
@@ -20,7 +21,7 @@ using mjtest::ResetEngine;
 using mjtest::SetSeat;
 using mjtest::Tile;
 
-MahjongEngine& E() { return g_mahjong; }
+using mjflow::E;
 
 class CpuTest : public ::testing::Test {
 protected:

@@ -8,13 +8,13 @@
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Collect(const char* text) { g_lines.push_back(text); }
+std::vector<std::string> g_randomLines;
+void CollectRandom(const char* text) { g_randomLines.push_back(text); }
 
 struct LogGuard {
     LogGuard() {
-        g_lines.clear();
-        mahjong_set_log_callback(Collect);
+        g_randomLines.clear();
+        mahjong_set_log_callback(CollectRandom);
     }
     ~LogGuard() { mahjong_set_log_callback(nullptr); }
 };
@@ -81,10 +81,10 @@ TEST(MjRandom, ShuffleIsAPermutationAndFollowsTheSeed) {
 }
 
 TEST(MjRandom, LogIsSilentWithoutCallback) {
-    g_lines.clear();
+    g_randomLines.clear();
     mahjong_set_log_callback(nullptr);
     mahjong_log("text %d\n", 1);
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(g_randomLines.empty());
     EXPECT_FALSE(mahjong_log_enabled());
 }
 
@@ -92,10 +92,10 @@ TEST(MjRandom, LogDeliversPrefixThenEachLine) {
     LogGuard guard;
     mahjong_log("a=%d\nb", 1);
     mahjong_log("=%d\r", 2);
-    ASSERT_EQ(4u, g_lines.size());
-    EXPECT_EQ("", g_lines[0]);
-    EXPECT_EQ("a=1", g_lines[1]);
-    EXPECT_EQ("b=2", g_lines[3]);
+    ASSERT_EQ(4u, g_randomLines.size());
+    EXPECT_EQ("", g_randomLines[0]);
+    EXPECT_EQ("a=1", g_randomLines[1]);
+    EXPECT_EQ("b=2", g_randomLines[3]);
 }
 
 TEST(MjRandom, OverlongLogLineIsCutNotOverrun) {
@@ -103,8 +103,8 @@ TEST(MjRandom, OverlongLogLineIsCutNotOverrun) {
     std::string big(5000, 'x');
     mahjong_log("%s", big.c_str());
     mahjong_log("%s\n", big.c_str());
-    ASSERT_EQ(2u, g_lines.size());
-    EXPECT_EQ(MJ_LOG_LINE - 1, int(g_lines[1].size()));
+    ASSERT_EQ(2u, g_randomLines.size());
+    EXPECT_EQ(MJ_LOG_LINE - 1, int(g_randomLines[1].size()));
 }
 
 TEST(MjRandom, TraceLevelLogsEveryStep) {
@@ -113,8 +113,8 @@ TEST(MjRandom, TraceLevelLogsEveryStep) {
     mahjong_srand(0);
     mahjong_rand();
     g_mahjong.rand_trace = 0;
-    ASSERT_EQ(2u, g_lines.size());
-    EXPECT_EQ("_rand_x:   1:ans=00000001", g_lines[1]);
+    ASSERT_EQ(2u, g_randomLines.size());
+    EXPECT_EQ("_rand_x:   1:ans=00000001", g_randomLines[1]);
 }
 
 TEST(MjRandom, SprintfAppendIsBounded) {

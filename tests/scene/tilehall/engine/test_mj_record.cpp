@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "mj_flow_fixture.h"
 #include "mj_game_driver.h"
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_wall.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-MahjongEngine& E() { return g_mahjong; }
+using mjflow::E;
 
 uint8_t* Rec(int index) { return mahjongPifKyoku(index); }
 
@@ -62,8 +63,6 @@ protected:
     int Act(int i) { return Rec(E().pif_cnt)[PK_ACT + i]; }
     int ActCnt() { return ReadS32LE(Rec(E().pif_cnt) + PK_ACT_CNT); }
 };
-
-}  // namespace
 
 TEST_F(MjRecord, HeaderAndHandStart) {
     EXPECT_EQ(0, ReadS32LE(E().pif));
@@ -386,3 +385,5 @@ TEST(MjReplayDamage, CorruptedRecordsReplaySafely) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(completed, 0);
 }
+
+}  // namespace

@@ -10,7 +10,7 @@ using mjflow::PointTotal;
 
 namespace {
 
-const char* kNoten = "147m258p369s1357z";
+using mjflow::kNoten;
 const char* kTenpai = "123m456p789s1122z";
 
 }  // namespace

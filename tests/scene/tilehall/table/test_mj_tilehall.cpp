@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mj_cpu_table.h"
+#include "mj_flow_fixture.h"
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_game.h"
@@ -17,7 +18,7 @@ namespace {
 using mjtest::SetSeat;
 using mjtest::Tile;
 
-MahjongEngine& E() { return g_mahjong; }
+using mjflow::E;
 
 class TableTest : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@ namespace {
 using mjflow::E;
 using mjflow::PointTotal;
 
-const char* kNoten = "147m258p369s1357z";
+using mjflow::kNoten;
 
 class TableSettle : public mjflow::HandFixture {
 protected:

@@ -1,0 +1,25 @@
+# hs_read_job_cues(<file> <rows var> <banks var> <names var>): the rows of
+# the job sound's cue list (data/arbeit/sound/cues.txt), "<row> <bank>
+# <cue>" a line, as three parallel lists; a malformed line stops the
+# configuration. The list is a configure dependency of the caller.
+function(hs_read_job_cues file rows_var banks_var names_var)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines)
+  set(rows)
+  set(banks)
+  set(names)
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([0-9]+)[ \t]+([a-z_]+)[ \t]+([a-z0-9_]+)[ \t]*$")
+      message(FATAL_ERROR "${file}: not a cue line: ${line}")
+    endif()
+    list(APPEND rows ${CMAKE_MATCH_1})
+    list(APPEND banks ${CMAKE_MATCH_2})
+    list(APPEND names ${CMAKE_MATCH_3})
+  endforeach()
+  set(${rows_var} ${rows} PARENT_SCOPE)
+  set(${banks_var} ${banks} PARENT_SCOPE)
+  set(${names_var} ${names} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,98 @@
+// Stand-in for the console's ad hoc wireless libraries: simulated consoles
+// ("nodes") in one process that join groups, see each other in peer lists,
+// match two by two and stream bytes over peer-to-peer sockets. A thread acts
+// for the node it is bound to (node 0 unless bound). Library callbacks are
+// delivered on the owning node's thread when it next reads its peer list
+// (the applications read it every frame while linked).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace console {
+
+constexpr int kAdhocMaxNodes = 4;
+enum : int {
+    kAdhocErrorNotInit = int(0x80410B02),
+    kAdhocErrorBusy = int(0x80410B03),
+    kAdhocErrorTimeout = int(0x80410715),
+    kAdhocErrorNoSocket = int(0x80410708),
+    kAdhocErrorClosed = int(0x80410718),
+    kAdhocErrorNoPeer = int(0x8041070B),
+};
+
+struct AdhocProduct {
+    uint32_t type;
+    char code[9];
+};
+struct AdhocPeerInfo {
+    char nickname[128];
+    uint8_t mac[6];
+    uint64_t lastSeen;  // system time in microseconds
+};
+struct AdhocMember {
+    uint8_t mac[6];
+};
+
+using AdhocctlHandler = void (*)(int event, int error, void* arg);
+using AdhocMatchingHandler = void (*)(int id, int event, const uint8_t* mac, int length, const void* data);
+
+int NetInit(int poolSize, int calloutPriority, int calloutStack, int netinitPriority, int netinitStack);
+int NetTerm();
+int NetAdhocInit();
+int NetAdhocTerm();
+int NetAdhocctlInit(int stackSize, int priority, const AdhocProduct* product);
+int NetAdhocctlTerm();
+int NetAdhocctlAddHandler(AdhocctlHandler handler, void* arg);
+int NetAdhocctlDelHandler(int id);
+int NetAdhocctlConnect(const char* groupName);
+int NetAdhocctlDisconnect();
+// With a null buffer: the bytes the list needs.
+int NetAdhocctlGetPeerList(int* bytes, AdhocPeerInfo* buffer);
+int WlanGetEtherAddr(uint8_t* mac);
+void NetEtherNtostr(const uint8_t* mac, char* text);
+int OpenPsidGet(uint8_t* psid);  // 16 bytes
+int SystemParamNickname(char* text, int size);
+
+int NetAdhocMatchingInit(int poolSize);
+int NetAdhocMatchingTerm();
+int NetAdhocMatchingCreate(int mode, int maxPeers, int port, int bufferSize, uint32_t helloInterval,
+                           uint32_t keepAliveInterval, int initCount, uint32_t resendInterval,
+                           AdhocMatchingHandler handler);
+int NetAdhocMatchingStart(int id, int eventPriority, int eventStack, int inputPriority, int inputStack, int helloLength,
+                          const void* hello);
+int NetAdhocMatchingStop(int id);
+int NetAdhocMatchingDelete(int id);
+int NetAdhocMatchingSelectTarget(int id, const uint8_t* mac, int length, const void* data);
+int NetAdhocMatchingCancelTarget(int id, const uint8_t* mac);
+// With a null buffer: the bytes the list needs.
+int NetAdhocMatchingGetMembers(int id, int* bytes, AdhocMember* buffer);
+
+int NetAdhocPtpListen(const uint8_t* ownMac, int port, int bufferSize, uint32_t delay, int count, int backlog,
+                      int flag);
+int NetAdhocPtpAccept(int id, uint8_t* mac, uint16_t* port, uint32_t timeout, int flag);
+int NetAdhocPtpOpen(const uint8_t* ownMac, int port, const uint8_t* peerMac, int peerPort, int bufferSize,
+                    uint32_t delay, int count, int flag);
+int NetAdhocPtpConnect(int id, uint32_t timeout, int flag);
+int NetAdhocPtpSend(int id, const void* data, int* length, uint32_t timeout, int flag);
+int NetAdhocPtpRecv(int id, void* data, int* length, uint32_t timeout, int flag);
+int NetAdhocPtpFlush(int id, uint32_t timeout, int flag);
+int NetAdhocPtpClose(int id, int flag);
+
+namespace control {
+// The calling thread acts for `node` from now on (0..kAdhocMaxNodes-1).
+void AdhocBindThread(int node);
+int AdhocThreadNode();
+// A node's identity: MAC 02:00:00:00:00:<node+1>, nickname "node<n>" unless set.
+void AdhocSetNickname(int node, const char* nickname);
+void AdhocSetPsid(int node, const uint8_t* psid16);
+// A node that goes quiet stops refreshing its last-seen time.
+void AdhocSetQuiet(int node, bool quiet);
+// The lengths of every PTP send call, in order, and a clear.
+std::vector<int> AdhocSentPieces();
+// Group names nodes connected to, in order.
+std::vector<std::string> AdhocConnectedGroups();
+void ResetAdhoc();
+}  // namespace control
+
+}  // namespace console

@@ -1,0 +1,49 @@
+#include "host/JobRecords.h"
+
+#include <cstdint>
+
+#include "host/Trace.h"
+
+namespace JobRecords {
+namespace {
+void AddClamped(GameRecord* records, size_t offset, int amount) {
+    const int64_t sum = int64_t(records->S32(offset)) + amount;
+    records->SetS32(offset, int32_t(sum < 0 ? 0 : sum > kCountMax ? kCountMax : sum));
+}
+}  // namespace
+
+void SetJobFlawless(GameRecord* records, int flawless) {
+    HOST_CALL(flawless);
+    if (records) records->SetU8(kJobFlawless, flawless ? 1 : 0);
+}
+uint8_t GetBurgerRank(GameRecord* records) { return records ? records->U8(kBurgerRank) : 0; }
+void SetBurgerRank(GameRecord* records, uint8_t rank) {
+    HOST_CALL(rank);
+    if (records) records->SetU8(kBurgerRank, rank);
+}
+uint8_t GetBurgerClears(GameRecord* records) { return records ? records->U8(kBurgerClears) : 0; }
+void SetBurgerClears(GameRecord* records, uint8_t clears) {
+    HOST_CALL(clears);
+    if (records) records->SetU8(kBurgerClears, clears);
+}
+uint8_t GetBurgerStreakPasses(GameRecord* records) { return records ? records->U8(kBurgerStreakPasses) : 0; }
+void SetBurgerStreakPasses(GameRecord* records, uint8_t passes) {
+    HOST_CALL(passes);
+    if (records) records->SetU8(kBurgerStreakPasses, passes);
+}
+void SetBurgerRankAttempt(GameRecord* records, int attempt) {
+    HOST_CALL(attempt);
+    if (records) records->SetU8(kBurgerRankAttempt, attempt ? 1 : 0);
+}
+uint8_t IsBurgerRankAttempt(GameRecord* records) { return records ? records->U8(kBurgerRankAttempt) : 0; }
+int GetBurgerSelectValue(GameRecord* records) { return records ? records->S32(kBurgerSelectValue) : 0; }
+int GetBurgerResultValue(GameRecord* records) { return records ? records->S32(kBurgerResultValue) : 0; }
+void AddBurgerWage(GameRecord* records, int wage) {
+    HOST_CALL(wage);
+    if (records) AddClamped(records, kBurgerWage, wage);
+}
+void AddBurgerCatch(GameRecord* records, int count) {
+    HOST_CALL(count);
+    if (records) AddClamped(records, kBurgerCatches, count);
+}
+}  // namespace JobRecords

@@ -1,0 +1,26 @@
+#include "host/MapPointList.h"
+
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+MapPointList g_points;
+// The points name the overlay's characters: forgotten with it.
+void ClearPoints() { g_points.count = 0; }
+void ListHeld(std::vector<const void*>* out) {
+    for (int i = 0; i < g_points.count; ++i)
+        if (g_points.points[i].character) out->push_back(g_points.points[i].character);
+}
+StandIn::Module g_mapPointModule("MapPointList", &ClearPoints, &ClearPoints, &ListHeld);
+}  // namespace
+
+void MapPointList::Clear(MapPointList* list) { list->count = 0; }
+
+void MapPointList::Add(MapPointList* list, int kind, int id, const void* character, uint32_t colour, float x, float z,
+                       int) {
+    HOST_CALL(kind, id, x, z);
+    if (list->count >= kCapacity) return;
+    list->points[list->count++] = Point{kind, id, character, colour, x, z};
+}
+
+MapPointList* GetMapPointList() { return &g_points; }

@@ -1,0 +1,105 @@
+// The player's controllers: the base with the move fields and states, and
+// the local pad controller that turns, walks and runs the player with its
+// motions and footsteps, plays the fall and the money loss, and answers
+// the other controllers whether the player can be engaged now.
+#pragma once
+#include <cstdint>
+
+#include "scene/city/ai/CityCharacterAiBase.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+
+struct CharacterMotion;
+
+namespace city {
+class PlayerCtrlBase : public CityCharacterAiBase {
+public:
+    enum Flag : uint8_t {
+        kInputEnabled = 1,
+        kReplay = 2,
+        kChallengeDue = 4,
+        kFallSoundDue = 8,
+        kHeldLeavable = 16,
+    };
+    static constexpr uint32_t kStand = 0x3B736CA2u, kStandWeak = 0x3B736CA0u, kRun = 0x54827397u,
+                              kRunWeak = 0x54827395u, kWalk = 0xD12C9A66u, kWalkWeak = 0xD12C9A64u,
+                              kRunStop = 0xA30CAB95u, kFall = 0x72F5318Du, kFallLie = 0xCD2032CEu,
+                              kFallRise = 0x72F5318Eu, kFallHeavy = 0xCD2032C9u;
+    static constexpr uint32_t kLossSound = 0xDCE9B51Bu, kLossMessage = 0x16CB8802u;
+    static constexpr float kWalkSpeed = 0.72f, kRunSpeed = 1.6f;
+
+    PlayerCtrlBase();
+    ~PlayerCtrlBase() override;
+
+    void SetCharacter(CharacterBase* character) override;
+    int GetState() const override { return state; }
+    virtual void ChangeState(int s);
+    virtual bool IsControllable() const;
+    virtual bool CanBeEngaged(bool strict) const;
+    virtual void ReadStick(float dt);
+    virtual void UpdateStand(float dt) = 0;
+    virtual void UpdateMove(float dt) = 0;
+    virtual void UpdateHeld(float dt);
+    virtual void UpdateFall(float dt);
+    virtual void UpdateLoss(float dt);
+    virtual void UpdateRise(float dt);
+    virtual void UpdateFallSound(float dt);
+    virtual void UpdateNetWait(float dt);
+    virtual void UpdateLocked(float dt);
+    virtual bool PlayMotion(uint32_t key);
+    virtual uint32_t RemapMotion(uint32_t key) const;
+
+    // Weak players (health 30% or less, outside mode 9) walk slower with
+    // the tired motions.
+    bool IsWeakened() const;
+    CityNetworkDataManager* NetRecord() const { return netRecord; }
+
+    float idleTime;
+    float moveTime;
+    float walkButtonTime;
+    float lockTime;
+    float stateTime;
+    float desiredSpeed;
+    float currentSpeed;
+    float desiredYaw;
+    float currentYaw;
+    float lastStickHeading;
+    float lastCameraHeading;
+    float timers[2];
+    CharacterMotion* motion;
+    int32_t state;
+    int32_t movePhase;
+    CityNetworkDataManager* netRecord;
+    int16_t shownLoss;
+    uint8_t flags;
+
+protected:
+    void ClearMoveFields();
+};
+
+class PlayerCtrlPc : public PlayerCtrlBase {
+public:
+    PlayerCtrlPc();
+
+    void Update(float dt) override;
+    void UpdateStand(float dt) override;
+    void UpdateMove(float dt) override;
+    void UpdateLocked(float dt) override;
+    bool PlayMotion(uint32_t key) override;
+
+    // The footstep volume (0..128) at `distance` from the camera.
+    static int FootstepVolume(float distance);
+
+    const uint8_t* footsteps;
+    float lastFrame;
+    float greetingCooldown;
+    int32_t greetingToggle;
+};
+
+// The player's motion names by index (0..8; null above).
+class PlayerMotionNames {
+public:
+    PlayerMotionNames() {}
+    ~PlayerMotionNames() {}
+    const char* GetName(int index) const;
+};
+}  // namespace city

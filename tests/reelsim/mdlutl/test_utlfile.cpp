@@ -1,0 +1,71 @@
+// Start-up reads of the record applications.
+#include "RecordFixture.h"
+#include "console/Control.h"
+#include "mdlutl/src/utlfile.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/ossync.h"
+
+namespace {
+
+class StartupReadTest : public RecordTest {
+protected:
+    void SetUp() override {
+        RecordTest::SetUp();
+        osUmdInit(true);
+        osFsInit(1);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+        osSyncInit(nullptr);
+        osGraphSetup();
+        osVramInit(512, 272, 16);
+        ASSERT_EQ(os2dInit(0, nullptr), 1);
+    }
+    void TearDown() override {
+        os2dTerm();
+        RecordTest::TearDown();
+    }
+};
+
+TEST_F(StartupReadTest, NoFilesShowTheTwoFadesOnly) {
+    int frames = 0;
+    EXPECT_EQ(utlFileReadAll(nullptr, 0, &frames), 0);
+    // 30 + the frames waiting for the thread (at least one) + 30.
+    EXPECT_GE(frames, 61);
+}
+
+TEST_F(StartupReadTest, AFileThatStaysUnreadableIsGivenUpAndReported) {
+    WriteFile(Slot() / "utl" / "present.bin", Bytes("payload"));
+    const FilePair pairs[] = {{1, "utl/present.bin"}, {2, "utl/missing.bin"}};
+    FileEntry entries[2];
+    utlFileListInit(entries, pairs, 2);
+    // The opens one read of a missing file tries (devices and retries of the file layer).
+    void* probe = nullptr;
+    int probeSize = 0;
+    osFileLoadAlloc("utl/absent.bin", &probe, &probeSize, 0);
+    const int opensPerRead = console::control::OpenCount("absent.bin");
+    ASSERT_GT(opensPerRead, 0);
+    console::control::ClearThreadLog();
+    EXPECT_EQ(utlFileReadAll(entries, 2), 1);
+    ASSERT_NE(entries[0].data, nullptr);
+    EXPECT_EQ(entries[0].size, 7u);
+    EXPECT_EQ(entries[1].data, nullptr);
+    EXPECT_EQ(console::control::OpenCount("missing.bin"), kFileReadAttempts * opensPerRead);
+    EXPECT_EQ(console::control::ThreadLog(),
+              (std::vector<std::string>{"start mdlutl file read", "end mdlutl file read"}));
+    utlFileListFree(entries, 2);
+    EXPECT_EQ(entries[0].data, nullptr);
+}
+
+bool g_autoLoadJobRan = false;
+void AutoLoadJobMarks() { g_autoLoadJobRan = true; }
+
+TEST_F(StartupReadTest, TheAutomaticLoadRunsItsJobOnAThreadOfItsOwn) {
+    g_autoLoadJobRan = false;
+    console::control::ClearThreadLog();
+    EXPECT_GE(utlAutoLoadRun(AutoLoadJobMarks, nullptr, 0, true), 2);
+    EXPECT_TRUE(g_autoLoadJobRan);
+    EXPECT_EQ(console::control::ThreadLog(),
+              (std::vector<std::string>{"start mdlutl ms auto load", "end mdlutl ms auto load"}));
+}
+
+}  // namespace

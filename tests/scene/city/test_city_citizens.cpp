@@ -1,0 +1,229 @@
+// The citizen manager and its walkers: sending walkers out, switching
+// standing citizens by the camera area, spawn points, scales, turning a
+// walker into an avenger, walk styles and full lists.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/bytes/Bytes.h"
+#include "host/CityState.h"
+#include "host/GameData.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/ai/CitizenAi.h"
+#include "scene/city/ai/EnemyAi.h"
+#include "scene/city/character/CitizenCharacters.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/common/SceneMemory.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace {
+using city::CitizenManager;
+using city_test::Record;
+
+// A 68-byte citizen record.
+std::vector<uint8_t> CitizenRow(int model, int kind, int x, int z, int key = 0) {
+    Record r(68);
+    r.S16(0, model).S16(2, 0).U32(4, uint32_t(key)).S16(8, 10).S16(10, x).S16(12, z).S16(18, kind);
+    r.U32(24, 0xA198C219u).U32(28, 0xA198C219u).U32(32, 0xA198C219u);
+    return r.bytes;
+}
+std::vector<uint8_t> CitizenTable(const std::vector<std::vector<uint8_t>>& rows) {
+    Record head(12);
+    head.U32(0, city::CitizenInfo::kMagic).U32(4, uint32_t(rows.size()));
+    std::vector<uint8_t> out = head.bytes;
+    for (const auto& r : rows) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+class CityCitizens : public city_test::CityFixture {
+protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        // The street's one area (angle 10, -1000..1000) with one start node
+        // 1 leading to node 2; the nodes form a loop 1-2-3-1.
+        Record area(184);
+        const std::vector<uint8_t> base = city_test::AreaRecord(city_test::AreaSpec());
+        area.bytes = base;
+        area.S16(6, 1).S16(6 + 2 * 6, 2);
+        files.place.areas[0] = area.bytes;
+        // A scene record whose citizen count (word 5) is unset.
+        files.place.scenes.push_back(Record(52).U32(20, 0xFFFFFFFFu).bytes);
+        Record nodes(4 + 3 * 16);
+        nodes.U32(0, 3);
+        const float at[3][2] = {{200, 200}, {-200, 200}, {0, -200}};
+        for (int i = 0; i < 3; ++i)
+            nodes.U32(4 + 16 * i, uint32_t(i + 1))
+                .U32(8 + 16 * i, 1)
+                .F32(12 + 16 * i, at[i][0])
+                .F32(16 + 16 * i, at[i][1]);
+        Record links(4 + 3 * 8);
+        links.U32(0, 3).U32(4, 1).U32(8, 2).U32(12, 2).U32(16, 3).U32(20, 3).U32(24, 1);
+        files.areaEntries.push_back({HashName("vesmor_citizen_area.bin"), nodes.bytes});
+        files.areaEntries.push_back({HashName("vesmor_citizen_route.bin"), links.bytes});
+    }
+    void Citizens(const std::vector<std::vector<uint8_t>>& rows) {
+        files.areaEntries.push_back({HashName("Citizen_vesmor_000.ctif"), CitizenTable(rows)});
+    }
+    static bool InList(const CitizenManager* m, int list, const city::CharacterBase* c) {
+        for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next())
+            if (n->Character() == c) return true;
+        return false;
+    }
+};
+
+TEST_F(CityCitizens, OneWalkerGoesOutEveryTwoSecondsAndSevenAfterAReload) {
+    Citizens(std::vector<std::vector<uint8_t>>(40, CitizenRow(803, 1, 0, 0)));
+    city::CityState* town = Enter();
+    CitizenManager* m = town->citizens;
+    EXPECT_EQ(m->walkerLimit, 30) << "the table's 40 walkers, at most 30";
+    EXPECT_EQ(m->lists[CitizenManager::kWalkerPool].Count(), 40);
+    Frame(town);  // the area becomes current (the map's first load may send some out)
+    const int out = m->walkersOut;
+    town->bgMap->reloaded = false;
+    m->respawnTimer = 0.0f;
+    for (int i = 0; i < 59; ++i) m->Update(1.0f / 30);
+    EXPECT_EQ(m->walkersOut, out);
+    for (int i = 0; i < 2; ++i) m->Update(1.0f / 30);
+    EXPECT_EQ(m->walkersOut, out + 1) << "after 2 s";
+    for (int i = 0; i < 61; ++i) m->Update(1.0f / 30);
+    EXPECT_EQ(m->walkersOut, out + 2);
+    town->bgMap->reloaded = true;
+    m->Update(1.0f / 30);
+    EXPECT_EQ(m->walkersOut, out + 2 + 7) << "30 x 0.2 + 1 in the reload's frame";
+    EXPECT_EQ(m->lists[CitizenManager::kActiveWalkers].Count(), out + 9);
+}
+
+TEST_F(CityCitizens, AStandingCitizenStaysActiveUpToFiftyOutsideItsArea) {
+    Citizens({CitizenRow(803, 0, 1040, 0, 501), CitizenRow(803, 0, 1060, 0, 502), CitizenRow(803, 0, 0, 0, 503)});
+    city::CityState* town = Enter();
+    Frame(town);
+    CitizenManager* m = town->citizens;
+    EXPECT_TRUE(InList(m, CitizenManager::kActivePoints, m->FindById(501)));
+    EXPECT_TRUE(InList(m, CitizenManager::kDormantPoints, m->FindById(502)));
+    EXPECT_TRUE(InList(m, CitizenManager::kActivePoints, m->FindById(503)));
+    EXPECT_EQ(m->placedCount, 3);
+}
+
+TEST_F(CityCitizens, TheSpawnPointNearestBeyondTenOrElseTheFarthest) {
+    const struct {
+        std::vector<int> xs;
+        int chosen;
+    } cases[] = {{{3, 6, 9}, 9}, {{3, 30, 12, 60}, 12}, {{5, 6, 7, 8, 9, 40}, 9}};
+    for (const auto& k : cases) {
+        std::vector<std::vector<uint8_t>> rows;
+        for (int x : k.xs) rows.push_back(CitizenRow(0, 10, x, 0));
+        CitizenManager m;
+        m.Initialize();
+        city::CitizenInfo table;
+        const std::vector<uint8_t> data = CitizenTable(rows);
+        ASSERT_TRUE(table.Attach(data.data(), uint32_t(data.size())));
+        m.SpawnRecords(&table);
+        const CitizenManager::SpawnPoint* p = m.ChooseSpawnPoint();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(int(p->position.x), k.chosen) << k.xs.size() << " points (a sixth is ignored)";
+        m.Finalize();
+    }
+}
+
+TEST_F(CityCitizens, Place850TakesTheDefaultOrListedScale) {
+    Record scales(8 + 12);
+    scales.U32(0, 1).U32(8, 803).F32(12, 1.2f).F32(16, 1.1f);
+    files.areaEntries.push_back({CitizenManager::kScaleTableKey, scales.bytes});
+    Record listed(10);
+    listed.U32(0, 1).S16(8, 803);
+    files.areaEntries.push_back({0xA1BA4BDBu, listed.bytes});
+    city::CityState* town = Enter();
+    CitizenManager* m = town->citizens;
+    Vector3 s{};
+    const struct {
+        int place, model;
+        float scale;
+    } cases[] = {{0, 803, 1.2f}, {501, 803, 1.1f}, {850, 803, 0.95f}, {850, 804, 1.0f}, {0, 804, 1.0f}};
+    for (const auto& k : cases) {
+        m->place = k.place;
+        m->GetScale(k.model, &s);
+        EXPECT_FLOAT_EQ(s.x, k.scale) << "place " << k.place << " model " << k.model;
+    }
+}
+
+TEST_F(CityCitizens, AWalkerAskingForRequestSixInDistrictZeroBecomesAKindTwoAvenger) {
+    Citizens({CitizenRow(855, 1, 0, 0)});
+    StoryProgressPtr->SetS32(0, 3);
+    city::CityState* town = Enter();
+    Frame(town);
+    CitizenManager* m = town->citizens;
+    town->bgMap->reloaded = true;
+    m->Update(1.0f / 30);
+    ASSERT_EQ(m->walkersOut, 1);
+    city::CharacterBase* walker = m->lists[CitizenManager::kActiveWalkers].First()->Character();
+    walker->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
+    town->bgMap->reloaded = false;
+    m->Update(1.0f / 30);
+    EXPECT_EQ(m->walkersOut, 0);
+    ASSERT_TRUE(InList(m, CitizenManager::kEnemies, walker));
+    const auto* ai = dynamic_cast<const city::EnemyAiAvenger*>(walker->ai);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(uint32_t(ai->spawn.ScriptId()), 0xC078B524u);
+    EXPECT_EQ(ai->spawn.BattleId(), 5003);
+    EXPECT_EQ(ai->spawn.BehaviourKind(), 2);
+    EXPECT_EQ(ai->spawn.EnemyGroup(), 160);
+    EXPECT_EQ(ai->spawn.EnemyIdA(), 855);
+    EXPECT_EQ(walker->roleFlags, 0x10u);
+}
+
+TEST_F(CityCitizens, CrowdPointsFadeBetweenTheirRadiiAndBadOnesAreIgnored) {
+    // Key 103 marks a crowd point: outer radius in the yaw field, inner behind it.
+    std::vector<uint8_t> good = CitizenRow(0, 5, 0, 0, 103), bad = CitizenRow(0, 5, 500, 0, 103);
+    WriteU16LE(&good[14], 60);
+    WriteU16LE(&good[16], 20);
+    WriteU16LE(&bad[14], 20);
+    WriteU16LE(&bad[16], 20);
+    Citizens({good, bad});
+    Enter();
+    city::CitizenAiBase ai;
+    const struct { float x, factor; } cases[] = {{40, 0.5f}, {10, 0.0f}, {59, 0.975f}, {70, 1.0f}, {500, 1.0f}};
+    for (const auto& k : cases) {
+        const float at[2] = {k.x, 0};
+        EXPECT_NEAR(ai.GetCrowdPointFactor(at), k.factor, 1e-4f) << k.x;
+    }
+    const float inside[2] = {30, 0}, outside[2] = {505, 0};
+    EXPECT_TRUE(ai.IsInCrowdPoint(inside));
+    EXPECT_FALSE(ai.IsInCrowdPoint(outside)) << "inner not below outer";
+}
+
+TEST_F(CityCitizens, APlayerStandingThreeFromACitizenIsPushedToFive) {
+    Citizens({CitizenRow(803, 0, 3, 0, 501)});
+    city::CityState* town = Enter();
+    Frame(town);
+    const Vector3 c = town->citizens->FindById(501)->Position();
+    town->player->Position() = Vector3{c.x - 3, town->player->Position().y, c.z};
+    Frame(town);
+    const Vector3 p = town->player->Position();
+    EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
+    EXPECT_EQ(town->citizens->FindById(501)->Position().x, c.x) << "the citizen stays";
+}
+
+TEST(CityWalkStyles, ARollPicksTheStyleByItsChancesWhenItHasAMotion) {
+    city::WalkStyle style{{1, 2, 3, 4}, {20, 30, 40}, {1, 1, 1, 1}};
+    const struct { int roll, style; } cases[] = {{0, 0}, {19, 0}, {20, 1}, {49, 1}, {55, 2}, {89, 2}, {95, 3}};
+    for (const auto& k : cases) EXPECT_EQ(style.Pick(k.roll), k.style) << k.roll;
+    style.keys[0] = 48;  // no motion: the roll falls through to the next
+    EXPECT_EQ(style.Pick(10), 1);
+}
+
+TEST_F(CityCitizens, AnEnemyAddedToAFullListIsDeletedWithAMessage) {
+    city::CityState* town = Enter();
+    CitizenManager* m = town->citizens;
+    Console::Clear();
+    for (int i = 0; i < 11; ++i) {
+        city::CitizenPoint* p = SceneNew<city::CitizenPoint>();
+        m->AddEnemy(p);
+    }
+    EXPECT_EQ(m->lists[CitizenManager::kEnemies].Count(), 10);
+    EXPECT_NE(Console::Text().find("list 5 is full"), std::string::npos);
+}
+}  // namespace

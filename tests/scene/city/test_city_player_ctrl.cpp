@@ -1,0 +1,157 @@
+// The player's pad controller: stick and buttons, walking and running, the
+// fall with its money loss, footstep volumes and the hand-over to scripts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/CityState.h"
+#include "host/GameData.h"
+#include "host/PlayerData.h"
+#include "host/PlayerMoney.h"
+#include "host/Random.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace {
+using city::PlayerCtrlBase;
+using city::PlayerCtrlPc;
+
+class CityPlayerCtrl : public city_test::CityFixture {
+protected:
+    city::CityState* EnterFree() {
+        city::CityState* town = Enter();
+        Frame(town);
+        EXPECT_TRUE(town->IsFreeRoam());
+        return town;
+    }
+    // The pad as one frame holds it: stick -128..127.
+    static void PlayerPad(uint32_t held, int x, int y) { PadControl::SetHeld(held, x, y); }
+};
+
+TEST_F(CityPlayerCtrl, AWeakStickReadsTheDirectionButtonsInstead) {
+    city::CityState* town = EnterFree();
+    PlayerCtrlPc* c = town->player->Controller();
+    PlayerPad(kPadRight, int(0.29f * 128), 0);
+    c->ReadStick(1.0f / 30);
+    EXPECT_FLOAT_EQ(c->desiredSpeed, PlayerCtrlBase::kRunSpeed) << "the button is a full tilt";
+    PlayerPad(0, int(0.29f * 128), 0);
+    c->ReadStick(1.0f / 30);
+    EXPECT_EQ(c->desiredSpeed, 0.0f) << "0.29 alone is no input";
+    EXPECT_EQ(c->lastStickHeading, -1000.0f);
+}
+
+TEST_F(CityPlayerCtrl, CrossHeldWalksAndPlacesAndWallsRefuseTheRun) {
+    city::CityState* town = EnterFree();
+    PlayerCtrlPc* c = town->player->Controller();
+    const struct {
+        const char* what;
+        bool cross;
+        int place;
+        float wall;
+        float speed;
+    } cases[] = {
+        {"full tilt in the street", false, 0, 0.0f, PlayerCtrlBase::kRunSpeed},
+        {"cross held 0.3 s", true, 0, 0.0f, PlayerCtrlBase::kWalkSpeed},
+        {"a place of category 2", false, 505, 0.0f, PlayerCtrlBase::kWalkSpeed},
+        {"category 3", false, 852, 0.0f, PlayerCtrlBase::kWalkSpeed},
+        {"category 5", false, 700, 0.0f, PlayerCtrlBase::kWalkSpeed},
+        {"category 1 runs", false, 501, 0.0f, PlayerCtrlBase::kRunSpeed},
+        {"a wall at 150 degrees", false, 0, 150.0f, PlayerCtrlBase::kWalkSpeed},
+        {"a wall at 130 degrees", false, 0, -130.0f, PlayerCtrlBase::kRunSpeed},
+    };
+    for (const auto& k : cases) {
+        CityStatePtr->SetS32(::CityState::kPlace, k.place);
+        town->player->wallAngle = k.wall;
+        c->walkButtonTime = 0.0f;
+        PlayerPad(k.cross ? uint32_t(kPadCross) : 0u, int(0.86f * 128) + 1, 0);
+        for (int i = 0; i < 10; ++i) c->ReadStick(1.0f / 30);  // 0.33 s
+        EXPECT_FLOAT_EQ(c->desiredSpeed, k.speed) << k.what;
+    }
+}
+
+TEST_F(CityPlayerCtrl, ThePadWalksThePlayerAndTheFirstThirdOfASecondIsAWalk) {
+    city::CityState* town = EnterFree();
+    PlayerCtrlPc* c = town->player->Controller();
+    const Vector3 from = town->player->Position();
+    PlayerPad(0, 127, 0);
+    float fastest = 0.0f;
+    for (int i = 0; i < 9; ++i) {  // 0.3 s
+        Frame(town);
+        fastest = std::max(fastest, c->currentSpeed);
+    }
+    EXPECT_EQ(c->state, 1);
+    EXPECT_LE(fastest, PlayerCtrlBase::kWalkSpeed + 1e-5f);
+    for (int i = 0; i < 30; ++i) Frame(town);
+    EXPECT_EQ(c->movePhase, 3) << "running";
+    const Vector3 to = town->player->Position();
+    const float moved = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.z - from.z) * (to.z - from.z));
+    EXPECT_GT(moved, 30.0f);
+    PlayerPad(0, 0, 0);
+    for (int i = 0; i < 60; ++i) Frame(town);
+    EXPECT_EQ(c->state, 0) << "stood still again";
+}
+
+TEST_F(CityPlayerCtrl, AFallCostsTenToThreeThousandAboutOneTimeInSix) {
+    city::CityState* town = EnterFree();
+    PlayerCtrlPc* c = town->player->Controller();
+    GetRandom()->Seed(11);
+    const struct {
+        int money;
+        bool canLose;
+    } cases[] = {{3500, true}, {5, false}};
+    for (const auto& k : cases) {
+        int losses = 0;
+        for (int i = 0; i < 300; ++i) {
+            SetMoney(PlayerDataPtr, k.money);
+            c->ChangeState(0);
+            c->ChangeState(7);
+            c->motion->ended = 1;
+            c->UpdateFall(0.0f);
+            ASSERT_EQ(c->state, 8);
+            const int loss = k.money - GetMoney(PlayerDataPtr);
+            if (loss == 0) continue;
+            ++losses;
+            EXPECT_GE(loss, 10);
+            EXPECT_LE(loss, 3000);
+            EXPECT_EQ(loss % 10, 0);
+        }
+        if (k.canLose) {
+            EXPECT_GT(losses, 300 * 8 / 100) << "17 in 100";
+            EXPECT_LT(losses, 300 * 26 / 100);
+        } else {
+            EXPECT_EQ(losses, 0) << "5 money: nothing to lose";
+        }
+    }
+}
+
+TEST(CityPlayerFootsteps, TheVolumeFallsFromOneHundredToOneHundredSeventyUnits) {
+    const struct {
+        float distance;
+        int volume;
+    } cases[] = {{40, 128}, {100, 128}, {150, 64}, {170, 38}, {200, 38}};
+    for (const auto& k : cases) EXPECT_EQ(PlayerCtrlPc::FootstepVolume(k.distance), k.volume) << k.distance;
+}
+
+TEST_F(CityPlayerCtrl, AScriptFreezesThePlayerAndItsEndReleasesIt) {
+    files.AddCityScript("short_talk", "wait 3\nend\n");
+    city::CityState* town = EnterFree();
+    PlayerCtrlPc* c = town->player->Controller();
+    town->sequenceManager->StartScriptById(HashName("short_talk"), 0);
+    Frame(town);
+    EXPECT_EQ(c->state, 3);
+    EXPECT_FALSE(c->flags & PlayerCtrlBase::kInputEnabled);
+    PlayerPad(0, 127, 0);
+    const Vector3 held = town->player->Position();
+    Frame(town);
+    EXPECT_EQ(town->player->Position().x, held.x) << "the pad does not move a frozen player";
+    for (int i = 0; i < 10 && !town->sequenceManager->IsIdle(); ++i) Frame(town);
+    Frame(town);
+    EXPECT_EQ(c->state == 0 || c->state == 1, true) << c->state;
+    EXPECT_TRUE(c->flags & PlayerCtrlBase::kInputEnabled);
+}
+}  // namespace
