@@ -1,0 +1,114 @@
+#include "scene/casino/freecell/FreecellPiles.h"
+
+#include <cstddef>
+
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+float SlideSpeed(FreecellPosCsv* positions) {
+    return positions ? positions->GetFloat(FreecellPosCsv::kSlideSpeed) : 0.0f;
+}
+
+void SlideIn(TrumpObj* s, TrumpCard* card, float fromX, float fromY, float toX, float toY, float speed) {
+    s->card = card;
+    s->face = 0;
+    s->flipOnArrival = false;
+    s->SetPosition(fromX, fromY);
+    s->target.x = toX;
+    s->target.y = toY;
+    s->StartMove(speed);
+}
+}  // namespace
+
+void FreecellPlayer::Put(TakenCard* card) {
+    if (cards.size() >= sprites.size() || !card->card) return;
+    cards.push_back(card->card);
+    SlideIn(sprites[0], card->card, card->x, card->y, baseX, baseY, SlideSpeed(positions));
+}
+
+TakenCard* FreecellPlayer::Take() {
+    taken = TakenCard{nullptr, baseX, baseY};
+    if (!cards.empty()) {
+        taken.card = cards.back();
+        cards.pop_back();
+        sprites[0]->card = nullptr;
+    }
+    return &taken;
+}
+
+void HomecellPlayer::Put(TakenCard* card) {
+    if (!card->card || sprites.size() < 2) return;
+    cards.push_back(card->card);
+    SlideIn(sprites[1], card->card, card->x, card->y, baseX, baseY, SlideSpeed(positions));
+    if (cards.size() >= 2) {
+        sprites[0]->card = cards[cards.size() - 2];
+        sprites[0]->face = 0;
+        sprites[0]->SetPosition(baseX, baseY);
+    }
+}
+
+float LinecellPlayer::RowY(int k) {
+    const float spacing = positions ? positions->GetFloat(FreecellPosCsv::kRowSpacing) : 0.0f;
+    return baseY + float(k) * spacing - scroll;
+}
+
+void LinecellPlayer::Deal(TrumpCard* card, bool late, float x, float y) {
+    if (!card || int(cards.size()) >= kMaxCards) return;
+    cards.push_back(card);
+    const int k = int(cards.size()) - 1;
+    SlideIn(sprites[size_t(k)], card, x, y, baseX, RowY(k), Speed());
+    lateDraw = late;
+}
+
+TakenCard* LinecellPlayer::TakeTop() {
+    taken = TakenCard();
+    if (cards.empty()) return &taken;
+    TrumpObj* s = sprites[cards.size() - 1];
+    taken = TakenCard{cards.back(), s->position.x, s->position.y};
+    s->card = nullptr;
+    cards.pop_back();
+    return &taken;
+}
+
+TakenCard* LinecellPlayer::PeekAt(int index) {
+    taken = TakenCard();
+    if (index >= 0 && index < int(cards.size())) {
+        TrumpObj* s = sprites[size_t(index)];
+        taken = TakenCard{cards[size_t(index)], s->position.x, s->position.y};
+    }
+    return &taken;
+}
+
+void LinecellPlayer::RemoveTop() {
+    if (cards.empty()) return;
+    sprites[cards.size() - 1]->card = nullptr;
+    cards.pop_back();
+}
+
+void LinecellPlayer::SetScroll(int pixels) {
+    scroll = float(pixels);
+    for (size_t k = 0; k < cards.size(); ++k) {
+        TrumpObj* s = sprites[k];
+        if (!s->IsMoving()) {
+            s->SetPosition(baseX, RowY(int(k)));
+        } else {
+            s->target.x = baseX;
+            s->target.y = RowY(int(k));
+            s->StartMove(Speed());
+        }
+    }
+}
+
+void LinecellPlayer::Draw() {
+    for (TrumpObj* s : sprites)
+        if (!lateDraw || !s->IsMoving()) s->Draw();
+    OnDraw();
+}
+
+void LinecellPlayer::DrawMoving() {
+    if (!lateDraw) return;
+    for (TrumpObj* s : sprites)
+        if (s->IsMoving()) s->Draw();
+}

@@ -1,0 +1,83 @@
+#include "scene/casino/speed/SpeedState.h"
+
+#include "host/MessageWindow.h"
+#include "host/SceneManager.h"
+#include "scene/casino/common/BetMenu.h"
+#include "scene/casino/common/CasinoMenuSet.h"
+#include "scene/casino/common/ContinueMenu.h"
+#include "scene/casino/common/ResultMenu.h"
+#include "scene/casino/speed/SpeedCseObjFactory.h"
+#include "scene/casino/speed/SpeedGame.h"
+#include "scene/casino/speed/SpeedResource.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+SpeedGameState::SpeedGameState(SpeedResource* res) : SpeedState(res), table(res) {}
+SpeedGameState::~SpeedGameState() { delete game; }
+
+void SpeedGameState::Enter() { StartGame(game, CasinoSession::kFlagsB, CasinoSession::kSpeedGuideShown); }
+void SpeedGameState::Leave() { EndGame(game); }
+
+void SpeedGameState::OnMessage(MessageWindow*, int messageId, const int* answer) { AnswerMessage(messageId, answer); }
+
+void SpeedGameState::Update(float dt) {
+    if (!UpdateCommon(dt) || GetMessageWindow()->IsBusy()) return;
+    Step();
+}
+
+void SpeedGameState::Step() {
+    CasinoMenuSet& menus = resource->menus;
+    switch (state) {
+        case kOpenBet:
+            if (resource->fader.state != 3) break;
+            menus.GetBetMenu()->Open();
+            state = kBetting;
+            break;
+        case kBetting:
+            if (menus.GetBetMenu()->GetResult() != 0) break;
+            menus.GetBetMenu()->Close();
+            state = kPlaying;
+            break;
+        case kPlaying:
+            game->Update();
+            if (game->roundActive) break;
+            menus.GetResultMenu()->Open();
+            state = kAfterResult;
+            break;
+        case kAfterResult:
+            StepAfterResult(kAskContinue);
+            break;
+        case kAskContinue: {
+            const int answer = menus.GetContinueMenu()->GetResult();
+            if (answer == 2) {
+                menus.GetContinueMenu()->Close();
+                StartFadeOut(false);
+            } else if (answer == 3) {
+                StartFadeOut(true);
+            }
+            break;
+        }
+        case kFadeOut:
+            if (resource->fader.state != 1) break;
+            if (leave) {
+                GetSceneManager()->EndScene(3);
+                break;
+            }
+            resource->fader.state = 2;
+            game->StartRound();
+            state = kOpenBet;
+            break;
+        case kNextMessage:
+            StepNextMessage();
+            break;
+        default:
+            break;
+    }
+}
+
+void SpeedGameState::Draw() {
+    DrawTableLayout(table->GetCseFactory());
+    game->Draw();
+    DrawCommon();
+}

@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Random.h"
+#include "scene/casino/common/TrumpCard.h"
+#include "scene/casino/freecell/FreecellGame.h"
+#include "tests/scene/casino/blackjack/table_test_env.h"
+
+namespace {
+
+class BareFreecellResource : public CasinoResource {
+public:
+    explicit BareFreecellResource(SceneCasino* scene) : CasinoResource(scene) {}
+    AbstractCasinoCseObjFactory* GetGameCseFactory() override { return nullptr; }
+    void InitTable() {}
+};
+
+const char kPositions[] =
+    "deal_x,240\ndeal_y,250\ncol_x,20\ncol_y,60\ncol_dx,56\nrow_dy,12\nfree_x,10\nfree_y,8\nfree_dx,50\n"
+    "home_x,250\nhome_y,8\nhome_dx,50\nspeed,6000\nscroll,4\ndeal_every,0\n";
+
+// Letters by suit number, as the deal table names them.
+const char kSuitLetter[4] = {'H', 'S', 'D', 'C'};
+std::string Name(int suit, int number) { return std::string(1, kSuitLetter[suit]) + std::to_string(number + 1); }
+
+class FreecellTable : public table_test::CleanHost {
+protected:
+    void Open(const std::string& dealTable) {
+        GetRandom()->Seed(7);
+        resource.reset(new table_test::BareTable<BareFreecellResource>(
+            &scene, {{"freecell_pos.csv", kPositions}, {"freecell_trump_table.csv", dealTable}}));
+        resource->betInfo.SetPlayerChips(1000);
+        game.reset(new FreecellGame);
+        game->Init(resource.get());
+    }
+    void TearDown() override {
+        if (game) game->Term();
+        game.reset();
+        resource.reset();
+        CleanHost::TearDown();
+    }
+    // A new deal as the table state asks for one, run to its end.
+    void Deal(int item) {
+        game->StartRound();
+        resource->usedItemKind = item;
+        game->phase = FreecellGame::kPrepare;
+        for (int i = 0; i < 400 && game->roundActive; ++i) {
+            table_test::Frame();
+            game->Update();
+        }
+        ASSERT_EQ(0, game->roundActive);
+    }
+    TrumpCard* ColumnCard(int column, int index) { return game->columns[size_t(column)]->cards[size_t(index)]; }
+
+    table_test::IdScene scene{113};
+    std::unique_ptr<table_test::BareTable<BareFreecellResource>> resource;
+    std::unique_ptr<FreecellGame> game;
+};
+
+TEST_F(FreecellTable, TheDealFillsColumnsRoundTheTableFromTheDeckOrder) {
+    Open("");
+    Deal(0);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(c < 4 ? 7 : 6, game->columns[size_t(c)]->GetCount()) << c;
+    for (int i = 0; i < 52; ++i) EXPECT_EQ(game->deck->GetCard(unsigned(i)), ColumnCard(i % 8, i / 8)) << i;
+    EXPECT_FALSE(FreecellGame::AnyCardMoving(game->homeCells, game->columns, game->freeCells));
+}
+
+TEST_F(FreecellTable, TheDealItemLaysTheTableOnlyWhenUsedAndIsSpentEitherWay) {
+    Open("H1,H2,H3,H4,H5,H6,H7,H8\n");
+    resource->usedItemKind = 0;
+    Deal(FreecellGame::kDealItem);
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(TrumpCard::kHearts, ColumnCard(c, 0)->GetSuit());
+        EXPECT_EQ(c, ColumnCard(c, 0)->GetNumber());
+    }
+    EXPECT_EQ(0, resource->usedItemKind);
+    // Without the item the shuffle stands (seed 7 does not deal that row).
+    Deal(0);
+    int hearts = 0;
+    for (int c = 0; c < 8; ++c) hearts += ColumnCard(c, 0)->GetSuit() == TrumpCard::kHearts && ColumnCard(c, 0)->GetNumber() == c;
+    EXPECT_LT(hearts, 8);
+}
+
+TEST_F(FreecellTable, ACardNamedTwiceEndsAtTheLaterPlaceAndBadCellsAreSkipped) {
+    Open("S13,S13,X5,H,D0,C14\n");
+    game->StartRound();
+    const TrumpCard before2 = *game->deck->GetCard(2);
+    game->ApplyDealTable();
+    EXPECT_EQ(TrumpCard::kSpades, game->deck->GetSuitAt(1));
+    EXPECT_EQ(12, game->deck->GetNumberAt(1));
+    EXPECT_FALSE(game->deck->GetSuitAt(0) == TrumpCard::kSpades && game->deck->GetNumberAt(0) == 12);
+    EXPECT_EQ(before2.GetSuit(), game->deck->GetSuitAt(2));
+    EXPECT_EQ(before2.GetNumber(), game->deck->GetNumberAt(2));
+}
+
+// A table naming all 52 places of a given deal (here one drawn from another
+// seed) reproduces its eight columns card for card.
+TEST_F(FreecellTable, AFullDealTableReproducesItsDeal) {
+    std::vector<std::pair<int, int>> wanted;
+    for (int s = 0; s < 4; ++s)
+        for (int n = 0; n < 13; ++n) wanted.push_back({s, n});
+    RandomGenerator gen;
+    gen.Seed(11982);
+    for (int i = 51; i > 0; --i) std::swap(wanted[size_t(i)], wanted[gen.Next(uint32_t(i + 1))]);
+    std::string table;
+    for (int i = 0; i < 52; ++i) {
+        table += Name(wanted[size_t(i)].first, wanted[size_t(i)].second);
+        table += (i % 8 == 7 || i == 51) ? "\n" : ",";
+    }
+    Open(table);
+    Deal(FreecellGame::kDealItem);
+    for (int i = 0; i < 52; ++i) {
+        TrumpCard* c = ColumnCard(i % 8, i / 8);
+        EXPECT_EQ(wanted[size_t(i)].first, c->GetSuit()) << i;
+        EXPECT_EQ(wanted[size_t(i)].second, c->GetNumber()) << i;
+    }
+}
+
+// Piles laid by hand: cards of the deck given suit and number.
+class FreecellLaid : public FreecellTable {
+protected:
+    void SetUp() override {
+        FreecellTable::SetUp();
+        Open("");
+        for (auto& p : game->columns) p->Reset();
+    }
+    TrumpCard* Make(int suit, int number) {
+        TrumpCard* c = game->deck->GetCard(unsigned(next_++));
+        c->SetSuit(suit);
+        c->SetNumber(number);
+        return c;
+    }
+    void Lay(int column, std::initializer_list<std::pair<int, int>> cards) {
+        for (auto [s, n] : cards) game->columns[size_t(column)]->Deal(Make(s, n), true, 0.0f, 0.0f);
+    }
+    void FillCell(int cell, int suit, int number) {
+        TakenCard t{Make(suit, number), 0.0f, 0.0f};
+        game->freeCells[size_t(cell)]->Put(&t);
+    }
+    int next_ = 0;
+};
+
+constexpr int H = TrumpCard::kHearts, S = TrumpCard::kSpades, D = TrumpCard::kDiamonds, C = TrumpCard::kClubs;
+
+TEST_F(FreecellLaid, RunsAlternateColoursDownwardAndTheMoveLimitCountsFreeCellsOnly) {
+    Lay(0, {{S, 9}, {H, 8}, {C, 7}, {D, 6}});
+    EXPECT_TRUE(FreecellGame::IsRunFrom(game->columns[0].get(), 0));
+    Lay(1, {{S, 9}, {C, 8}});
+    EXPECT_FALSE(FreecellGame::IsRunFrom(game->columns[1].get(), 0)) << "same colour";
+    Lay(2, {{S, 9}, {H, 7}});
+    EXPECT_FALSE(FreecellGame::IsRunFrom(game->columns[2].get(), 0)) << "a gap";
+    EXPECT_TRUE(FreecellGame::CanStackOnColumn(game->columns[5].get(), game->columns[0]->cards[0]));  // empty
+    FillCell(0, C, 2);
+    FillCell(1, C, 3);
+    EXPECT_EQ(3, FreecellGame::MaxRunLength(game->freeCells)) << "two empty cells: runs of 3, never 4";
+}
+
+TEST_F(FreecellLaid, NoMovesLeftOnlyWithFullCellsAndNoEmptyColumn) {
+    // Every column holds one card that fits nowhere; no ace anywhere.
+    const std::pair<int, int> tops[8] = {{S, 4}, {C, 4}, {S, 6}, {C, 6}, {S, 8}, {C, 8}, {S, 10}, {C, 10}};
+    for (int c = 0; c < 7; ++c) Lay(c, {tops[c]});
+    FillCell(0, S, 2);
+    FillCell(1, C, 2);
+    FillCell(2, S, 11);
+    EXPECT_FALSE(FreecellGame::NoMovesLeft(game->homeCells, game->columns, game->freeCells)) << "a cell is empty";
+    FillCell(3, C, 11);
+    EXPECT_FALSE(FreecellGame::NoMovesLeft(game->homeCells, game->columns, game->freeCells)) << "a column is empty";
+    Lay(7, {tops[7]});
+    EXPECT_TRUE(FreecellGame::NoMovesLeft(game->homeCells, game->columns, game->freeCells));
+    EXPECT_TRUE(FreecellGame::AllColumnsOrdered(game->columns));
+}
+
+TEST_F(FreecellLaid, TheNextCardHomeComesFromTheFreeCellsFirst) {
+    Lay(0, {{S, 0}});
+    FillCell(0, S, 0);  // the same card twice: the free cell's copy must go
+    game->MoveNextCardHome();
+    EXPECT_EQ(0, game->freeCells[0]->GetCount());
+    EXPECT_EQ(1, game->columns[0]->GetCount());
+    EXPECT_EQ(1, game->homeCells[0]->GetCount()) << "home cell 0 takes spades";
+    EXPECT_EQ(1, game->LowestHomeCell());
+}
+
+TEST(FreecellScoreTable, PayoutByScore) {
+    struct Case {
+        int score, bet, pay;
+    };
+    const Case cases[] = {{800, 10, 3},   {400, 10, 1},   {390, 10, 0},  {1000, 10, 5},
+                          {1400, 10, 10}, {5000, 10, 40}, {1390, 100, 50}};
+    for (const Case& c : cases) EXPECT_EQ(c.pay, FreecellScore::Payout(c.score, c.bet)) << c.score;
+}
+
+TEST_F(FreecellLaid, AWonGameScores5000AndPaysFourTimesTheBet) {
+    resource->betInfo.bet = 10;
+    for (int s = 0; s < 4; ++s)
+        for (int n = 0; n < 13; ++n) {
+            TakenCard t{Make(s, n), 0.0f, 0.0f};
+            FreecellGame::PutHome(game->homeCells, &t);
+        }
+    EXPECT_EQ(4000, game->GetScore(false));
+    EXPECT_EQ(5000, game->GetScore(true));
+    EXPECT_EQ(40, game->GetPayout());
+    EXPECT_TRUE(FreecellGame::AllHomeFull(game->homeCells));
+}
+
+}  // namespace
