@@ -114,7 +114,7 @@ const SceneTableEntry kScenes[] = {
     {134, kTilehall, "SceneMahjongRank"},
     {135, kTilehall, "SceneMahjongRecord"},
     {138, kTilehall, "SceneMahjongNetMenu"},
-    // Shooting gallery (ours: the Parts give it no id).
+    // Shooting gallery (the id is ours: the scene table had none for it).
     {140, kTargetrange, "SceneTargetrange"},
     {200, kMovie, "SceneMovie"},
     {210, kBook, "SceneHitmanBook"},

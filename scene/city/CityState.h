@@ -1,7 +1,7 @@
 // The town's root object: owns the town's sub-systems, enters and leaves the
 // town, runs its mode machine and its per-frame update and draw.
 //
-// Members of the Parts still to come (minimap, windows, events, citizens,
+// Members still to come (minimap, windows, events, citizens,
 // companions, updaters) are not built yet; where the town calls one, the
 // call is left out with a comment saying what does not happen yet.
 #pragma once
