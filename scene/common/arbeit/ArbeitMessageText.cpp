@@ -39,10 +39,10 @@ void ArbeitFormatNumberText(char* out, size_t capacity, const char* text, int va
             plain = true;
             break;
         }
-        char spec[8] = {0};
-        std::memcpy(spec, text + i, end - i);
+        char format[8] = {0};
+        std::memcpy(format, text + i, end - i);
         char number[32];
-        std::snprintf(number, sizeof number, spec, value);
+        std::snprintf(number, sizeof number, format, value);
         shown += number;
         i = end - 1;
     }

@@ -78,7 +78,7 @@ void CounterResource::Release() {
 // --- the menu machine
 
 ParlorCounterState::ParlorCounterState(CounterResource* res, const CounterSpec& s)
-    : ParlormenusState(res), counter(res), spec(s) {}
+    : ParlormenusState(res), counter(res), setup(s) {}
 
 ParlorCounterState::~ParlorCounterState() {
     delete background;
@@ -94,7 +94,7 @@ void ParlorCounterState::SetupGuideOverlay() {
     overlay->SetPartVisible(11, 6);
     overlay->AddButton(kPadCross, 1);
     overlay->AddButton(kPadCircle, 0);
-    overlay->SetPartVisible(spec.guideParts[0], spec.guideParts[1]);
+    overlay->SetPartVisible(setup.guideParts[0], setup.guideParts[1]);
     overlay->SetPartVisible(2, 3, 10);
 }
 
@@ -104,9 +104,9 @@ void ParlorCounterState::Enter() {
     ParlormenusState::Enter();
     guide.SetFlag(0);
     background = new ParlormenusSprite(counter);
-    background->SetAnimation(spec.backgroundRow);
+    background->SetAnimation(setup.backgroundRow);
     SetupGuideOverlay();
-    ChangeMenu(spec.top);
+    ChangeMenu(setup.top);
 }
 
 void ParlorCounterState::Leave() {
@@ -156,12 +156,12 @@ void ParlorCounterState::AddRow(const char* text, int value, bool numberCell) {
 }
 
 void ParlorCounterState::BuildTopMenu() {
-    NewList(10, 180, spec.topRows, 0);
+    NewList(10, 180, setup.topRows, 0);
     int cursor = 0;
-    for (int r = 0; r < spec.topRows; ++r) {
-        AddRow(counter->GetMessage(spec.topLabel, r + 1), r, false);
+    for (int r = 0; r < setup.topRows; ++r) {
+        AddRow(counter->GetMessage(setup.topLabel, r + 1), r, false);
         // Back from a menu, the cursor is on the row that led there.
-        if (spec.topTargets[r] == previous && previous != spec.top) cursor = r;
+        if (setup.topTargets[r] == previous && previous != setup.top) cursor = r;
     }
     listBox->SetCursor(cursor);
     listBox->SetVisible(1);
@@ -171,7 +171,7 @@ void ParlorCounterState::BuildTopMenu() {
 
 void ParlorCounterState::BuildPurchaseList() {
     NewList(200, 260, 4, 0);
-    for (int r = 0; r < 4; ++r) AddRow(counter->GetMessage(spec.purchaseLabel, r + 1), r, false);
+    for (int r = 0; r < 4; ++r) AddRow(counter->GetMessage(setup.purchaseLabel, r + 1), r, false);
     listBox->SetVisible(1);
     listBox->SetActive(1);
 }
@@ -179,29 +179,29 @@ void ParlorCounterState::BuildPurchaseList() {
 void ParlorCounterState::ChangeMenu(int menu) {
     previous = current;
     current = requested = menu;
-    if (previous == spec.list && spec.list >= 0 && previous != menu) {
-        if (menu != spec.leave) GetGuideOverlay()->RemoveButton(kPadSelect);
+    if (previous == setup.list && setup.list >= 0 && previous != menu) {
+        if (menu != setup.leave) GetGuideOverlay()->RemoveButton(kPadSelect);
         guide.SetFlag(0);
-    } else if (previous == spec.shop && spec.shop >= 0 && previous != menu) {
+    } else if (previous == setup.shop && setup.shop >= 0 && previous != menu) {
         if (shopWindow) shopWindow->Close();
         delete shopWindow;
         shopWindow = nullptr;
         SetupGuideOverlay();
     }
-    const char* caption = menu >= 0 && menu < 5 ? spec.captions[menu] : nullptr;
-    if (menu == spec.top) {
+    const char* caption = menu >= 0 && menu < 5 ? setup.captions[menu] : nullptr;
+    if (menu == setup.top) {
         SetCaption(6, counter->GetMessage(caption));
         BuildTopMenu();
-    } else if (menu == spec.list) {
+    } else if (menu == setup.list) {
         SetCaption(6, counter->GetMessage(caption));
         BuildGameList();
         GetGuideOverlay()->AddButton(kPadSelect, 18, 0);
         guide.SetFlag(1);
-    } else if (menu == spec.purchase) {
+    } else if (menu == setup.purchase) {
         SetCaption(6, counter->GetMessage(caption));
         BuildPurchaseList();
-        SetCaption(1, counter->GetMessage(spec.purchaseLine));
-    } else if (menu == spec.shop) {
+        SetCaption(1, counter->GetMessage(setup.purchaseLine));
+    } else if (menu == setup.shop) {
         if (listBox) listBox->Term();
         delete listBox;
         listBox = nullptr;
@@ -211,8 +211,8 @@ void ParlorCounterState::ChangeMenu(int menu) {
         overlay->SetMode(0);
         shopWindow = new ShopWindow();
         shopWindow->SetMode(0);
-        shopWindow->OpenShop(spec.shopId, ShopGoods(), ShopPrices());
-    } else if (menu == spec.leave) {
+        shopWindow->OpenShop(setup.shopId, ShopGoods(), ShopPrices());
+    } else if (menu == setup.leave) {
         if (listBox) listBox->SetActive(0);
     }
 }
@@ -231,57 +231,57 @@ void ParlorCounterState::DrawThunk(void* self, const ListBoxRowDraw* row, int x,
 
 void ParlorCounterState::OnCursorMove(ListBox*, ListBoxItem* item) {
     if (!item) return;
-    if (current == spec.top)
-        SetCaption(1, counter->GetMessage(spec.topHelp, item->GetValue() + 1));
-    else if (current == spec.list)
+    if (current == setup.top)
+        SetCaption(1, counter->GetMessage(setup.topHelp, item->GetValue() + 1));
+    else if (current == setup.list)
         CursorOnGame(item->GetValue());
 }
 
 void ParlorCounterState::OnDecide(ListBox* list, ListBoxItem* item) {
     if (!item) return;
     const int value = item->GetValue();
-    if (current == spec.top) {
-        requested = value >= 0 && value < spec.topRows ? spec.topTargets[value] : spec.leave;
-    } else if (current == spec.list) {
+    if (current == setup.top) {
+        requested = value >= 0 && value < setup.topRows ? setup.topTargets[value] : setup.leave;
+    } else if (current == setup.list) {
         DecideGame(value);
-    } else if (current == spec.purchase) {
+    } else if (current == setup.purchase) {
         const int row = list ? list->cursorRow : 0;
         if (row < 0 || row > 3) return;
-        const long long balance = spec.balance.get();
-        if (GetMoney(PlayerDataPtr) < spec.prices[row])
-            ShowMessage(kNotice, false, counter->GetMessage(spec.noMoney), true, false);
-        else if (balance + spec.amounts[row] <= kCap)
-            ShowMessage(kAskBuy, true, counter->GetMessage(spec.askBuy), true, false);
+        const long long balance = setup.balance.get();
+        if (GetMoney(PlayerDataPtr) < setup.prices[row])
+            ShowMessage(kNotice, false, counter->GetMessage(setup.noMoney), true, false);
+        else if (balance + setup.amounts[row] <= kCap)
+            ShowMessage(kAskBuy, true, counter->GetMessage(setup.askBuy), true, false);
         else
             // A purchase the cap would cut is refused before any money goes.
-            ShowMessage(kNotice, false, counter->GetMessage(spec.atCap), true, false);
+            ShowMessage(kNotice, false, counter->GetMessage(setup.atCap), true, false);
     }
 }
 
 void ParlorCounterState::OnMessage(int id, const int* answer, MessageWindow*) {
     CloseMessage();
-    if (id != kAskBuy || !answer || *answer != 0 || !listBox || spec.purchase < 0) return;
+    if (id != kAskBuy || !answer || *answer != 0 || !listBox || setup.purchase < 0) return;
     const int row = listBox->cursorRow;
     if (row < 0 || row > 3) return;
-    SetMoney(PlayerDataPtr, GetMoney(PlayerDataPtr) - spec.prices[row]);
-    const long long sum = static_cast<long long>(spec.balance.get()) + spec.amounts[row];
-    spec.balance.set(int(sum > kCap ? kCap : sum));
+    SetMoney(PlayerDataPtr, GetMoney(PlayerDataPtr) - setup.prices[row]);
+    const long long sum = static_cast<long long>(setup.balance.get()) + setup.amounts[row];
+    setup.balance.set(int(sum > kCap ? kCap : sum));
 }
 
 bool ParlorCounterState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (!input || !(input->pressed & CardInput::Enabled(input) & kPadCross)) return true;
-    if (current == spec.top) {
+    if (current == setup.top) {
         GetSePlayer()->PlayByKey(kCancelSound);
-        requested = spec.leave;
-    } else if (current == spec.list || current == spec.purchase) {
-        ChangeMenu(spec.top);
+        requested = setup.leave;
+    } else if (current == setup.list || current == setup.purchase) {
+        ChangeMenu(setup.top);
     }
     return true;
 }
 
 bool ParlorCounterState::IsFadeFinished() {
-    return ArbeitState::IsFadeFinished() && current != spec.leave && (!listBox || !listBox->IsBusy());
+    return ArbeitState::IsFadeFinished() && current != setup.leave && (!listBox || !listBox->IsBusy());
 }
 
 void ParlorCounterState::UpdateMain(float rawDt) {
@@ -298,10 +298,10 @@ void ParlorCounterState::UpdateMain(float rawDt) {
     }
     UpdateRowSprites(dt);
     if (background) background->Update(dt);
-    if (current == spec.shop && shopWindow) {
+    if (current == setup.shop && shopWindow) {
         shopWindow->Update(dt);
-        if (shopWindow->IsFinished()) requested = spec.top;
-    } else if (current == spec.leave && !IsBusy() && counter->owner) {
+        if (shopWindow->IsFinished()) requested = setup.top;
+    } else if (current == setup.leave && !IsBusy() && counter->owner) {
         counter->owner->Leave();
         requested = current = -1;
     }
@@ -310,7 +310,7 @@ void ParlorCounterState::UpdateMain(float rawDt) {
 void ParlorCounterState::Draw() {
     Graphics::ClearScreen(7);
     if (background) background->Draw();
-    if (current == spec.shop && shopWindow) {
+    if (current == setup.shop && shopWindow) {
         shopWindow->Draw();
     } else {
         if (listBox) listBox->Draw();

@@ -87,7 +87,7 @@ struct CounterSpec {
 class ParlorCounterState : public ParlormenusState {
 public:
     static constexpr int kCap = 99999999;
-    ParlorCounterState(CounterResource* res, const CounterSpec& spec);
+    ParlorCounterState(CounterResource* res, const CounterSpec& setup);
     ~ParlorCounterState() override;
     void Enter() override;
     void Leave() override;
@@ -109,7 +109,7 @@ public:
     virtual void OnCursorMove(ListBox* list, ListBoxItem* item);
 
     CounterResource* counter;
-    const CounterSpec& spec;
+    const CounterSpec& setup;
     ParlormenusSprite* background = nullptr;
     int current = 0, previous = 0, requested = 0;
     ListBox* listBox = nullptr;
