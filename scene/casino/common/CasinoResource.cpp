@@ -16,7 +16,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
-#include "scene/casino/common/HelpPages.h"
+#include "scene/common/guide/HelpPages.h"
 #include "scene/casino/common/SceneCasino.h"
 
 namespace {

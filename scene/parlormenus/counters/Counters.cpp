@@ -11,7 +11,7 @@
 #include "host/SceneManager.h"
 #include "host/SecondHeap.h"
 #include "host/TextCodes.h"
-#include "scene/casino/common/HelpPages.h"
+#include "scene/common/guide/HelpPages.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 

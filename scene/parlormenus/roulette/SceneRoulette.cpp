@@ -15,7 +15,7 @@
 #include "host/ScreenEffect.h"
 #include "host/TextCodes.h"
 #include "host/Trace.h"
-#include "scene/casino/common/HelpPages.h"
+#include "scene/common/guide/HelpPages.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 

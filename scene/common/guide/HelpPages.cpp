@@ -1,4 +1,4 @@
-#include "scene/casino/common/HelpPages.h"
+#include "scene/common/guide/HelpPages.h"
 
 #include <cstdio>
 
