@@ -19,6 +19,7 @@ constexpr uint32_t kTitleContinueDefault = 0x04;
 
 void SetDifficulty(GameRecord* system, int difficulty);
 int GetGamePhase(GameRecord* system);
+void SetGamePhase(GameRecord* system, int phase);
 int UseSecondTitleMusic(GameRecord* system);
 int IsStartupTaskDone(GameRecord* system);
 void SetStartupTaskDone(GameRecord* system, int done);

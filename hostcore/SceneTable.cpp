@@ -70,7 +70,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kPrologue, "prologue"},
     {kRanking, "ranking"},
     {kStorage, "storage"},
-    {kSlot, "slot"},
+    {kSlot, "slot", true},
     {kTitle, "title", true, true},
     {kTestAlpha, "testalpha", true, true},
     {kTestBeta, "testbeta", false, true},
@@ -116,6 +116,13 @@ const SceneTableEntry kScenes[] = {
     {138, kTilehall, "SceneMahjongNetMenu"},
     // Shooting gallery (the id is ours: the scene table had none for it).
     {140, kTargetrange, "SceneTargetrange"},
+    // The slot hand-over (the id the town's talk task prepares a visit for),
+    // and ours: save/load, ranking board, enemy information, credits.
+    {150, kSlot, "SceneSlot"},
+    {151, kStorage, "SceneStorage"},
+    {152, kRanking, "SceneRanking"},
+    {153, kDossier, "SceneDossier"},
+    {154, kCredits, "SceneCredits"},
     {200, kMovie, "SceneMovie"},
     {210, kBook, "SceneHitmanBook"},
     {211, kBook, "SceneProfileBook"},

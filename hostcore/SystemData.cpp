@@ -8,6 +8,10 @@ int GetDifficulty(GameRecord* system) { return system->S32(kDifficulty); }
 namespace SystemData {
 void SetDifficulty(GameRecord* system, int difficulty) { system->SetS32(kDifficulty, difficulty); }
 int GetGamePhase(GameRecord* system) { return system->S32(kGamePhase); }
+void SetGamePhase(GameRecord* system, int phase) {
+    HOST_CALL(phase);
+    system->SetS32(kGamePhase, phase);
+}
 int UseSecondTitleMusic(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleSecondMusic) != 0; }
 int IsStartupTaskDone(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleStartupTaskDone) != 0; }
 void SetStartupTaskDone(GameRecord* system, int done) {

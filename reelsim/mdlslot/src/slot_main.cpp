@@ -194,6 +194,10 @@ void AppTerm() {
 }
 
 void AppReturnToGame() {
+    if (!AppLinkState.connected) {
+        std::printf("finish.\n");
+        return;
+    }
     ExecLinkState* state = ExecLinkInstance();
     using namespace ExecLinkFormat::Param;
     WriteU32LE(g_param + kSize, ExecLinkFormat::kParamSize);
