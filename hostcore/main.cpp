@@ -51,9 +51,11 @@
 // which starts hostcore again with the game's four hand-over strings in place
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
-// along in the environment: HS_DISC, HS_FRAMES, HS_TRACE and HS_RECORDS_OUT
-// (the next run's: the path given with ".return" appended), HS_SEED. Before
-// the hand-over the records go to --records-out and the trace is closed.
+// along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_TRACE and
+// HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
+// and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
+// boot writes the records as they came back. Before the hand-over the records
+// go to --records-out and the trace is closed.
 //   1  the run failed: a scene could not be loaded or unloaded, an error was
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), or the trace file could not be written
@@ -391,8 +393,13 @@ void OptionsToEnvironment(const Options& o) {
     else ::unsetenv("HS_FRAMES");
     if (!o.trace.empty()) ::setenv("HS_TRACE", (o.trace + ".return").c_str(), 1);
     else ::unsetenv("HS_TRACE");
-    if (!o.road.recordsOut.empty()) ::setenv("HS_RECORDS_OUT", (o.road.recordsOut + ".return").c_str(), 1);
-    else ::unsetenv("HS_RECORDS_OUT");
+    if (!o.road.recordsOut.empty()) {
+        ::setenv("HS_RECORDS_OUT", (o.road.recordsOut + ".return").c_str(), 1);
+        ::setenv("HS_RECORDS_RECEIVED", (o.road.recordsOut + ".received").c_str(), 1);
+    } else {
+        ::unsetenv("HS_RECORDS_OUT");
+        ::unsetenv("HS_RECORDS_RECEIVED");
+    }
     if (o.road.haveSeed) ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
     else ::unsetenv("HS_SEED");
 }
@@ -477,6 +484,10 @@ int main(int argc, char** argv) {
             options.request = SceneRequest{0, {0, 0, 0}};
         } else {
             std::printf("return boot: the game resumes at scene %d\n", options.request.sceneId);
+            // The records as they came back, before any scene changes them.
+            RoadControls::Options received;
+            if (const char* v = std::getenv("HS_RECORDS_RECEIVED")) received.recordsOut = v;
+            if (!RoadControls::WriteRecords(received, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
         }
     }
     g_running = &options;

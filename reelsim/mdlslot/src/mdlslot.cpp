@@ -345,7 +345,9 @@ void mdlSlotResultsEqualInputs(uint8_t* param) {
 int32_t mdlSlotMain(int32_t, int32_t) {
     static const SlotScreenOptions kDefaults;
     static SlotScreenOutcome unused;
-    TestScreen(g_options ? *g_options : kDefaults, g_outcome ? *g_outcome : unused);
+    SlotScreenOutcome& out = g_outcome ? *g_outcome : unused;
+    TestScreen(g_options ? *g_options : kDefaults, out);
     mdlSlotResultsEqualInputs(AppParam());
+    std::printf("slot simulator: no game played in %d frames, the results are the inputs\n", out.framesRun);
     return AppIsConnected() ? kMdlExit : kMdlBack;
 }
