@@ -24,5 +24,8 @@ int UseSecondTitleMusic(GameRecord* system);
 int IsStartupTaskDone(GameRecord* system);
 void SetStartupTaskDone(GameRecord* system, int done);
 int IsContinueDefault(GameRecord* system);
+// What the ending leaves for the title: its second music, continue first.
+void SetSecondTitleMusic(GameRecord* system, int on);
+void SetContinueDefault(GameRecord* system, int on);
 void SetExtraValue(GameRecord* system, int value);
 }  // namespace SystemData

@@ -58,7 +58,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kCity, "city"},
     {kDojo, "dojo"},
     {kEdit, "edit"},
-    {kCredits, "credits"},
+    {kCredits, "credits", true},
     {kDossier, "dossier"},
     {kVectorplay, "vectorplay"},
     {kTargetrange, "targetrange", true},
