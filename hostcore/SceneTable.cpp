@@ -67,7 +67,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kCatlounge, "catlounge"},
     {kNet, "net"},
     {kPassageway, "passageway"},
-    {kPrologue, "prologue"},
+    {kPrologue, "prologue", true},
     {kRanking, "ranking"},
     {kStorage, "storage"},
     {kSlot, "slot", true},

@@ -51,7 +51,8 @@
 // which starts hostcore again with the game's four hand-over strings in place
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
-// along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_TRACE and
+// along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
+// HS_TRACE and
 // HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
 // and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
 // boot writes the records as they came back. Before the hand-over the records
@@ -375,6 +376,8 @@ bool StartMahjongSession(const Options& o, std::string* error) {
 void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_DISC")) o->disc = v;
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
+    if (const char* v = std::getenv("HS_PAD")) o->pad = v;
+    if (const char* v = std::getenv("HS_SAVE")) o->save = v;
     if (const char* v = std::getenv("HS_RECORDS_OUT")) o->road.recordsOut = v;
     int32_t n;
     if (const char* v = std::getenv("HS_FRAMES"); v && ParseInt32(v, &n) && n >= 1 && uint32_t(n) <= kMaxFrames)
@@ -402,6 +405,11 @@ void OptionsToEnvironment(const Options& o) {
     }
     if (o.road.haveSeed) ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
     else ::unsetenv("HS_SEED");
+    // The pad script plays again from its start; saves go where they went.
+    if (!o.pad.empty()) ::setenv("HS_PAD", o.pad.c_str(), 1);
+    else ::unsetenv("HS_PAD");
+    if (!o.save.empty()) ::setenv("HS_SAVE", o.save.c_str(), 1);
+    else ::unsetenv("HS_SAVE");
 }
 
 const Options* g_running = nullptr;
@@ -449,15 +457,18 @@ int main(int argc, char** argv) {
     const bool returnBoot = argc == 5 && std::strcmp(argv[1], ExecLinkFormat::kConnect) == 0;
     ExecLinkState link;
     ExecLinkParseArgs(&link, argc - 1, argv + 1);
+    // Whatever started this program, the video-memory file it left is taken (and removed).
+    ProgramLoader::ReceiveVideoMemory(reinterpret_cast<void*>(Graphics::GetVramAddress()),
+                                      GraphicsControl::MemorySize());
     if (returnBoot) {
-        ProgramLoader::ReceiveVideoMemory(reinterpret_cast<void*>(Graphics::GetVramAddress()),
-                                          GraphicsControl::MemorySize());
         OptionsFromEnvironment(&options);
         options.haveScene = true;
         options.request = SceneRequest{0, {0, 0, 0}};
         struct stat st;
         if (options.disc.empty() || stat(options.disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return CommandLineError("return boot: HS_DISC names no disc directory");
+        if (!options.save.empty() && (stat(options.save.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+            return CommandLineError("return boot: HS_SAVE names no directory");
     } else {
         int status = ParseCommandLine(argc, argv, &options);
         if (status != 0) return status < 0 ? 0 : status;
