@@ -74,6 +74,17 @@ protected:
     void Citizens(const std::vector<std::vector<uint8_t>>& rows) {
         files.areaEntries.push_back({HashName("Citizen_vesmor_000.ctif"), CitizenTable(rows)});
     }
+    // The first frame in the street, then a map reload sends the table's one
+    // walker out; null when it did not go.
+    city::CharacterBase* SendOutTheWalker(city::CityState* town) {
+        Frame(town);
+        CitizenManager* m = town->citizens;
+        town->bgMap->reloaded = true;
+        m->Update(1.0f / 30);
+        town->bgMap->reloaded = false;
+        if (m->walkersOut != 1) return nullptr;
+        return m->lists[CitizenManager::kActiveWalkers].First()->Character();
+    }
     static bool InList(const CitizenManager* m, int list, const city::CharacterBase* c) {
         for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next())
             if (n->Character() == c) return true;
@@ -160,14 +171,10 @@ TEST_F(CityCitizens, AWalkerAskingForRequestSixInDistrictZeroBecomesAKindTwoAven
     Citizens({CitizenRow(855, 1, 0, 0)});
     StoryProgressPtr->SetS32(0, 3);
     city::CityState* town = Enter();
-    Frame(town);
     CitizenManager* m = town->citizens;
-    town->bgMap->reloaded = true;
-    m->Update(1.0f / 30);
-    ASSERT_EQ(m->walkersOut, 1);
-    city::CharacterBase* walker = m->lists[CitizenManager::kActiveWalkers].First()->Character();
+    city::CharacterBase* walker = SendOutTheWalker(town);
+    ASSERT_NE(walker, nullptr);
     walker->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
-    town->bgMap->reloaded = false;
     m->Update(1.0f / 30);
     EXPECT_EQ(m->walkersOut, 0);
     ASSERT_TRUE(InList(m, CitizenManager::kEnemies, walker));
@@ -186,12 +193,8 @@ TEST_F(CityCitizens, AWalkerAskingForRequestSixInDistrictZeroBecomesAKindTwoAven
 TEST_F(CityCitizens, ABumpedWitnessAsksToTurnAvengerOnlyWhileTheTownsEventsRun) {
     Citizens({CitizenRow(855, 1, 0, 0)});
     city::CityState* town = Enter();
-    Frame(town);
-    CitizenManager* m = town->citizens;
-    town->bgMap->reloaded = true;
-    m->Update(1.0f / 30);
-    ASSERT_EQ(m->walkersOut, 1);
-    city::CharacterBase* walker = m->lists[CitizenManager::kActiveWalkers].First()->Character();
+    city::CharacterBase* walker = SendOutTheWalker(town);
+    ASSERT_NE(walker, nullptr);
     auto* ai = dynamic_cast<city::CitizenPasserbyAi*>(walker->ai);
     ASSERT_NE(ai, nullptr);
     for (bool eventsOff : {false, true}) {
@@ -214,13 +217,10 @@ TEST_F(CityCitizens, ABumpedWitnessAsksToTurnAvengerOnlyWhileTheTownsEventsRun) 
 TEST_F(CityCitizens, AnEncounterDrawsTheEngagedEnemyAndTheScriptsCharactersOnce) {
     Citizens({CitizenRow(855, 1, 0, 0), CitizenRow(803, 0, 30, 0, 501), CitizenRow(803, 8, 60, 0, 502)});
     city::CityState* town = Enter();
-    Frame(town);
     CitizenManager* m = town->citizens;
-    town->bgMap->reloaded = true;
-    m->Update(1.0f / 30);
-    city::CharacterBase* enemy = m->lists[CitizenManager::kActiveWalkers].First()->Character();
+    city::CharacterBase* enemy = SendOutTheWalker(town);
+    ASSERT_NE(enemy, nullptr);
     enemy->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
-    town->bgMap->reloaded = false;
     m->Update(1.0f / 30);
     city::CharacterBase* standing = m->FindById(501);
     city::CharacterBase* marked = m->FindById(502);
