@@ -7,6 +7,6 @@
 __attribute__((noinline)) void RunCityFrame(IScene* scene) { scene->Update(); }
 
 int main(int argc, char** argv) {
-    return RunSceneFrames(argc, argv, SceneRequest{1, {0, 0, 0}},
-                          [] { return static_cast<IScene*>(new SceneCity()); }, RunCityFrame);
+    return RunSceneFrames(
+        argc, argv, SceneRequest{1, {0, 0, 0}}, [] { return static_cast<IScene*>(new SceneCity()); }, RunCityFrame);
 }

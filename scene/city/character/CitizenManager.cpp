@@ -922,8 +922,7 @@ void CitizenManager::AddCharacterPoint(CharacterBase* c) {
     }
     if (c->item) {
         c->item->show = 1;
-        if (!(c->roleFlags & 0x80) && info.kind != 5)
-            c->item->colour = ColorFromArgb(info.kind != 0 ? kRed : kMagenta);
+        if (!(c->roleFlags & 0x80) && info.kind != 5) c->item->colour = ColorFromArgb(info.kind != 0 ? kRed : kMagenta);
     }
     int tag;
     ColorArgb colour;

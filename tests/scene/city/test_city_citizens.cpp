@@ -15,9 +15,9 @@
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
-#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -205,8 +205,8 @@ TEST_F(CityCitizens, ABumpedWitnessAsksToTurnAvengerOnlyWhileTheTownsEventsRun) 
         ai->ChangeState(city::CitizenPasserbyAi::kBumped);
         walker->motion.ended = 1;
         ai->Update(1.0f / 30);
-        EXPECT_EQ(ai->request, eventsOff ? city::CityCharacterAiBase::kNoRequest
-                                         : city::CityCharacterAiBase::kRequestAvenger1)
+        EXPECT_EQ(ai->request,
+                  eventsOff ? city::CityCharacterAiBase::kNoRequest : city::CityCharacterAiBase::kRequestAvenger1)
             << (eventsOff ? "events off" : "events on");
     }
 }
