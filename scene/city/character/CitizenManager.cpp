@@ -309,10 +309,12 @@ void CitizenManager::Clear() {
 void CitizenManager::ClearPlaced() {
     const int order[6] = {0, 2, 4, 7, 9, 11};
     for (int l : order) DeleteList(l);
+    placedCount = 0;
+    // A session's guest leaves the companions to the host's records.
+    if (CityState::IsNetworkMode() && !CityState::IsNetworkHost()) return;
     // The companion manager (which would store and clear its companions) is
     // not built yet: the companion list is only emptied.
     lists[kCompanions].Clear();
-    placedCount = 0;
 }
 
 void CitizenManager::SpawnTable(const CitizenInfo* table) {

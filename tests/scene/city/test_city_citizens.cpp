@@ -11,6 +11,7 @@
 #include "host/DrawList.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/NetState.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CitizenAi.h"
@@ -289,6 +290,26 @@ TEST_F(CityCitizens, APlayerStandingThreeFromACitizenIsPushedToFive) {
     const Vector3 p = town->player->Position();
     EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
     EXPECT_EQ(town->citizens->FindById(501)->Position().x, c.x) << "the citizen stays";
+}
+
+// Clearing a place empties the companion list, except on a session's guest.
+TEST_F(CityCitizens, ClearingAPlaceKeepsTheCompanionListOnlyOnASessionsGuest) {
+    city::CityState* town = Enter();
+    CitizenManager* m = town->citizens;
+    const struct {
+        uint32_t mode;
+        int ownPlayer, left;
+    } cases[] = {{0, 0, 0}, {0x100, 0, 0}, {0x100, 2, 1}};
+    for (const auto& c : cases) {
+        NetStatePtr->SetU32(NetState::kModeWord, c.mode);
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, c.ownPlayer);
+        m->lists[CitizenManager::kCompanions].Add(town->player);
+        m->ClearPlaced();
+        EXPECT_EQ(m->lists[CitizenManager::kCompanions].Count(), c.left) << c.mode << " " << c.ownPlayer;
+        m->lists[CitizenManager::kCompanions].Clear();
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
 }
 
 TEST(CityWalkStyles, ARollPicksTheStyleByItsChancesWhenItHasAMotion) {
