@@ -86,6 +86,15 @@ protected:
         if (m->walkersOut != 1) return nullptr;
         return m->lists[CitizenManager::kActiveWalkers].First()->Character();
     }
+    // The walker sent out and asking for request 6 (an avenger of kind 2)
+    // after one more update; null when it did not go out.
+    city::CharacterBase* TurnTheWalkerAvenger(city::CityState* town) {
+        city::CharacterBase* walker = SendOutTheWalker(town);
+        if (!walker) return nullptr;
+        walker->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
+        town->citizens->Update(1.0f / 30);
+        return walker;
+    }
     static bool InList(const CitizenManager* m, int list, const city::CharacterBase* c) {
         for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next())
             if (n->Character() == c) return true;
@@ -173,10 +182,8 @@ TEST_F(CityCitizens, AWalkerAskingForRequestSixInDistrictZeroBecomesAKindTwoAven
     StoryProgressPtr->SetS32(0, 3);
     city::CityState* town = Enter();
     CitizenManager* m = town->citizens;
-    city::CharacterBase* walker = SendOutTheWalker(town);
+    city::CharacterBase* walker = TurnTheWalkerAvenger(town);
     ASSERT_NE(walker, nullptr);
-    walker->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
-    m->Update(1.0f / 30);
     EXPECT_EQ(m->walkersOut, 0);
     ASSERT_TRUE(InList(m, CitizenManager::kEnemies, walker));
     const auto* ai = dynamic_cast<const city::EnemyAiAvenger*>(walker->ai);
@@ -219,10 +226,8 @@ TEST_F(CityCitizens, AnEncounterDrawsTheEngagedEnemyAndTheScriptsCharactersOnce)
     Citizens({CitizenRow(855, 1, 0, 0), CitizenRow(803, 0, 30, 0, 501), CitizenRow(803, 8, 60, 0, 502)});
     city::CityState* town = Enter();
     CitizenManager* m = town->citizens;
-    city::CharacterBase* enemy = SendOutTheWalker(town);
+    city::CharacterBase* enemy = TurnTheWalkerAvenger(town);
     ASSERT_NE(enemy, nullptr);
-    enemy->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
-    m->Update(1.0f / 30);
     city::CharacterBase* standing = m->FindById(501);
     city::CharacterBase* marked = m->FindById(502);
     ASSERT_TRUE(InList(m, CitizenManager::kEnemies, enemy));
