@@ -1,3 +1,6 @@
+#include <fstream>
+#include <sstream>
+
 #include "freecell_test_env.h"
 
 namespace {
@@ -62,6 +65,30 @@ TEST_F(FreecellTable, AFullDealTableReproducesItsDeal) {
     }
 }
 
+
+// The package's deal table is the publicly numbered deal 1, written as its
+// published rows: dealt with the item, the columns are that deal card for
+// card (T is ten).
+TEST_F(FreecellTable, ThePackagesDealTableDealsPublicDealOne) {
+    std::ifstream in(std::string(CASINO_CONFIG_DIR) + "/freecell_trump_table.csv");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    Open(text.str());
+    Deal(FreecellGame::kDealItem);
+    const char* rows[7] = {"JD 2D 9H JC 5D 7H 7C 5H", "KD KC 9S 5S AD QC KH 3H", "2S KS 9D QD JS AS AH 3C",
+                           "4C 5C TS QH 4H AC 4D 7S", "3S TD 4S TH 8H 2C JH 7D", "6D 8S 8D QS 6C 3D 8C TC",
+                           "6S 9C 2H 6H"};
+    const std::string ranks = "A23456789TJQK";
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < (r < 6 ? 8 : 4); ++c) {
+            const char* card = rows[r] + 3 * c;
+            const int suit = std::string("HSDC").find(card[1]);
+            TrumpCard* dealt = ColumnCard(c, r);
+            EXPECT_EQ(int(ranks.find(card[0])), dealt->GetNumber()) << "row " << r << " column " << c;
+            EXPECT_EQ(suit, dealt->GetSuit()) << "row " << r << " column " << c;
+        }
+}
 
 TEST_F(FreecellLaid, RunsAlternateColoursDownwardAndTheMoveLimitCountsFreeCellsOnly) {
     Lay(0, {{S, 9}, {H, 8}, {C, 7}, {D, 6}});
