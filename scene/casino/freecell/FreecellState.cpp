@@ -2,11 +2,8 @@
 
 #include "host/MessageWindow.h"
 #include "host/PlayRecords.h"
-#include "host/SceneManager.h"
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoMenuSet.h"
-#include "scene/casino/common/ContinueMenu.h"
-#include "scene/casino/common/ResultMenu.h"
 #include "scene/casino/freecell/FreecellCseObjFactory.h"
 #include "scene/casino/freecell/FreecellFrame.h"
 #include "scene/casino/freecell/FreecellGame.h"
@@ -83,30 +80,16 @@ void FreecellGameState::Step() {
             state = kPlaying;
             break;
         case kPlaying:
-            game->Update();
-            if (game->roundActive) break;
-            menus.GetResultMenu()->Open();
-            state = kAfterResult;
+            StepRound(game, kAfterResult);
             break;
         case kAfterResult:
             StepAfterResult(kAskContinue);
             break;
-        case kAskContinue: {
-            const int answer = menus.GetContinueMenu()->GetResult();
-            if (answer == 2) {
-                menus.GetContinueMenu()->Close();
-                StartFadeOut(false);
-            } else if (answer == 3) {
-                StartFadeOut(true);
-            }
+        case kAskContinue:
+            StepAskContinue();
             break;
-        }
         case kFadeOut:
-            if (resource->fader.state != 1) break;
-            if (leave) {
-                GetSceneManager()->EndScene(3);
-                break;
-            }
+            if (!DarkForNextRound()) break;
             NewDeal();
             resource->fader.state = 2;
             state = kFadeIn;

@@ -13,6 +13,7 @@
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoMenuSet.h"
+#include "scene/casino/common/ResultMenu.h"
 #include "scene/casino/freecell/FreecellFrame.h"
 #include "scene/casino/freecell/FreecellState.h"
 
@@ -131,6 +132,25 @@ TEST_F(FreecellTableState, APlayedDealIsCountedBetOnAndSettledThroughTheResultMe
     EXPECT_EQ(100, resource->betInfo.lostAmount);
     EXPECT_EQ(900 + refund, Chips());
     EXPECT_EQ(1, Plays());
+}
+
+// Leaving with START during a round forfeits the bet taken when it was
+// placed: nothing is settled.
+TEST_F(FreecellTableState, LeavingDuringARoundForfeitsTheBet) {
+    Open(1000);
+    ASSERT_TRUE(RunUntil([&] { return AtPrompt(); }));
+    Run(kPadCircle);
+    ASSERT_TRUE(TapUntil(kPadCircle, [&] { return state->game->phase == FreecellGame::kPlay; }));
+    Run();
+    Run(kPadStart);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    ASSERT_TRUE(RunUntil([&] { return MessageWindowControl::IsOpen(); }));
+    EXPECT_EQ(std::string(MessageTable::GetText(HashName("GM0_0007"))), MessageWindowControl::History().back().text);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    ASSERT_TRUE(RunUntil([&] { return SceneManagerControl::EndRequests() > 0; }));
+    EXPECT_EQ(900, Chips());
+    EXPECT_EQ(0, resource->betInfo.lostAmount);
+    EXPECT_FALSE(resource->menus.GetResultMenu()->IsOpen());
 }
 
 TEST_F(FreecellTableState, ALostRoundBelowTheMinimumEndsTheVisit) {

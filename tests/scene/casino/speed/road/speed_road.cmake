@@ -41,8 +41,7 @@ function(race name save seed strategy)
   set(events "${found}" PARENT_SCOPE)
 endfunction()
 
-# The continue question is "GM0_0009" ("#F8B6A95F"); "GM0_0008" is shown by
-# its name key ("#F7B6A7CC"): the sample disc carries no texts.
+# The continue question is "GM0_0009" ("#F8B6A95F").
 race(won ${DISC}/prepared/evening_in_town.sav 7 fast)
 road_expect_in_order(events "the won race's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[19,1\\]"
@@ -66,13 +65,5 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "savegame could not make the short run's game")
 endif()
 race(short ${OUT}/short_of_chips.sav 8 lazy)
-road_expect_in_order(events "the short run's"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[50,[0-9]+\\]"
-  "\"op\":\"MessageWindow::OpenMessage\",\"args\":\\[1,0,0,\"#F7B6A7CC\",0\\]"
-  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-foreach(line ${events})
-  if(line MATCHES "#F8B6A95F")
-    message(FATAL_ERROR "the continue question was offered with the chips short: ${line}")
-  endif()
-endforeach()
+road_expect_out_of_chips(events "the short run's" 50)
 road_expect_records(${OUT}/short.json "\"chips\": 50," "\"counters\": {\"19\": 1}")
