@@ -117,6 +117,30 @@ TEST_F(FreecellRound, GivingUpHidesTheTableUntilAnsweredAndSettlesOnTheFirstChoi
     EXPECT_FALSE(game->columns[0]->sprites[0]->shown) << "the piles stay hidden";
 }
 
+// L held browses the columns: UP and DOWN scroll a step a frame; letting go
+// puts the scroll back where play left it.
+TEST_F(FreecellRound, BrowsingScrollsWhileLIsHeldAndRestoresTheScroll) {
+    Lay(0, {{S, 12}, {H, 11}, {S, 10}, {H, 9}, {S, 8}, {H, 7}, {S, 6}, {H, 5}, {S, 4}});
+    for (int c = 1; c < 8; ++c) Lay(c, {{D, 11}, {C, 5}});
+    Begin();
+    ASSERT_TRUE(RunToPhase(FreecellGame::kPlay));
+    ASSERT_TRUE(RunUntil([&] { return !game->score->IsEffectPlaying(); }));
+    Step(kPadL);
+    ASSERT_EQ(FreecellGame::kBrowse, game->phase);
+    EXPECT_FALSE(game->mover->enabled);
+    const int before = game->scrollView->offset;
+    Step(kPadL | kPadDown);
+    Step(kPadL | kPadDown);
+    EXPECT_EQ(before + 2 * 4, game->scrollView->offset) << "a step of 4 pixels a frame";
+    EXPECT_EQ(float(before + 8), game->columns[3]->scroll) << "every column scrolls";
+    Step(kPadL | kPadUp);
+    EXPECT_EQ(before + 4, game->scrollView->offset);
+    Step();
+    EXPECT_EQ(FreecellGame::kPlay, game->phase);
+    EXPECT_EQ(before, game->scrollView->offset);
+    EXPECT_TRUE(game->mover->enabled);
+}
+
 // A card landing home shows its points over its home cell until the pop-up
 // has played; the frame's score follows the home cells.
 TEST_F(FreecellRound, ACardHomeShowsAPopUpOverItsCellAndRaisesTheScore) {
