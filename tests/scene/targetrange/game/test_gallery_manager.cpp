@@ -46,7 +46,7 @@ protected:
 TEST_F(GalleryManagerTest, AnIdleTitleShowsBothRankingsThenTheTitleAgain) {
     std::vector<int> states;
     int rankingAt = -1;
-    for (int f = 0; f < 3800; ++f) {
+    for (int f = 0; f < 5400; ++f) {  // the idle time and both tables sliding in and out
         Frame();
         if (states.empty() || states.back() != TopState()) {
             states.push_back(TopState());
@@ -141,7 +141,7 @@ TEST_F(GalleryManagerTest, AGameNotClearedShowsNoLivesAndDashesForItsTime) {
     ASSERT_TRUE(over) << TopState() << " " << StepOf();
     Press(kPadCircle);
     ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_RESULTS && StepOf() == 1; }, 40));
-    EXPECT_EQ(0, Game()->life.lives);
+    EXPECT_EQ(0, Game()->life.counter.value);
     EXPECT_EQ(10, Game()->timeRank);
     EXPECT_EQ(0, gs_TargetrangeGame_TotalScore(Game()));
     Press(kPadCircle);  // every line at once
@@ -169,8 +169,8 @@ TEST(GalleryScore, TheTotalAddsTheClearBonusByCourseAndFiveThousandALife) {
         GS_TARGETRANGE_DATA* g = game.Game();
         g->course = c.course;
         g->allClear = c.allClear;
-        g->life.lives = c.lives;
-        g->score = c.score;
+        g->life.counter.value = c.lives;
+        gs_Score_AddBonus(c.score);
         EXPECT_EQ(c.total, gs_TargetrangeGame_TotalScore(g)) << c.course << " " << c.allClear;
     }
 }
