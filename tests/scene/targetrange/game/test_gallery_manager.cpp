@@ -3,6 +3,7 @@
 // was not cleared.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,31 @@ TEST_F(GalleryManagerTest, AGameNotClearedShowsNoLivesAndDashesForItsTime) {
     }
     EXPECT_EQ((std::vector<int>{196, 196, 197, 196, 196}), timeLine);
     EXPECT_EQ((std::vector<int>{196, 196}), timeRankLine);
+}
+
+// A game over whose score enters the table: the name entry, the score
+// table and the best score change; the time table and best time do not.
+TEST_F(GalleryManagerTest, ANewRecordNotClearedStoresItsScoreAndNoTime) {
+    IntoPlay();
+    gs_Score_AddBonus(250000);
+    Game()->gameOverShown = 1;
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_GAMEOVER && StepOf() == 2000; }, 40));
+    Press(kPadCircle);
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_RESULTS && StepOf() == 1; }, 40));
+    EXPECT_EQ(1, Game()->scoreRank);
+    EXPECT_EQ(10, Game()->timeRank);
+    Press(kPadCircle);
+    Press(kPadCircle);
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_NAME_ENTRY && StepOf() == 1; }, 10));
+    gs_NameInput_End(&Game()->nameInput);
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_SCORE_RANKING; }, 10));
+    GameRecord* rec = MiniGameRecordsPtr;
+    EXPECT_EQ(250000, rec->S32(MiniGameRecords::kShootingScores));
+    EXPECT_EQ(0, std::memcmp(rec->Bytes(MiniGameRecords::kShootingScoreNames, 4), "YOU", 4));
+    EXPECT_EQ(250000, rec->S32(MiniGameRecords::kShootingBestScore));
+    EXPECT_EQ(8, rec->S32(MiniGameRecords::kShootingTimeMinutes));
+    EXPECT_EQ(59, rec->S32(MiniGameRecords::kShootingBestMinutes));
+    EXPECT_EQ(59, rec->S32(MiniGameRecords::kShootingBestSeconds));
 }
 
 TEST(GalleryScore, TheTotalAddsTheClearBonusByCourseAndFiveThousandALife) {
