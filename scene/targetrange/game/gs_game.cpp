@@ -483,9 +483,12 @@ void UpdateNameEntry(GS_TARGETRANGE_DATA* g) {
         const GsPlayer& p = in->player;
         Util_CsePlayAt(L(g, GS_CSE_SIGHT), 0, p.x, p.y, "DefaultAnim");
         if (p.fired) {
-            // The sight's shot effect: the handgun is the keyboard's weapon.
+            // The sight's shot effect, as in play (the keyboard fires only
+            // its handgun).
             static const int kParts[GS_WEAPON_COUNT] = {0, 70, 0, 272};
-            Util_CsePlayAt(L(g, GS_CSE_HIT), kParts[p.firedKind], p.x, p.y, "0");
+            static const char* const kPhases[3] = {"0", "1", "2"};
+            Util_CsePlayAt(L(g, GS_CSE_HIT), kParts[p.firedKind], p.x, p.y, kPhases[g->shotPhase]);
+            g->shotPhase = (g->shotPhase + 1) % 3;
             gs_Util_PlaySeByName(GS_SE_HANDGUN);
         }
         Util_CseUpdate(L(g, GS_CSE_SIGHT));
@@ -581,6 +584,9 @@ void DrawPlayPicture(GS_TARGETRANGE_DATA* g) {
     for (GsItem& item : g->ammo) gs_AmmoItem_Draw(&item);
     gs_Script_DrawDispBg(&g->script);
     gs_SpriteQueue_Flush();
+    // Emptied once drawn: frames without a play step (windows, game over)
+    // queue the same pictures again and would otherwise draw them twice.
+    gs_SpriteQueue_Clear();
     Util_CseDraw(L(g, GS_CSE_ATK_EFFECT));
     if (g->bgLayouts && g->bgLayouts[0].cse && g->script.areaMoving) Util_CseDraw(g->bgLayouts[0].cse);
     if (g->scene.cur[1] != 10000) gs_Util_DrawRect(255, 0, 0, 0, 0, 0, 480, 272);
