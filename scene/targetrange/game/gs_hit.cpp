@@ -32,6 +32,9 @@ struct SpriteQueue {
     MhListNode nodes[GS_SPRITEQ_SLOTS];
     GsSpriteRequest requests[GS_SPRITEQ_SLOTS];
     MhListHead list;
+    // Slots are taken lowest first and only a clear frees them, so the
+    // taken ones are always 0..used-1: a clear resets just those.
+    int32_t used;
 };
 SpriteQueue s_sprites;
 
@@ -298,16 +301,16 @@ void gs_Tween_Get(const GsTween* t, int* x, int* y, int* z) {
 // ---- sprite queue
 
 void gs_SpriteQueue_Clear() {
+    for (int i = 0; i < s_sprites.used; ++i) s_sprites.requests[i].kind = GS_SPRITEQ_FREE;
+    s_sprites.used = 0;
+    gs_MhList_InitList(&s_sprites.list);
+}
+void gs_SpriteQueue_Reset() {
     std::memset(static_cast<void*>(&s_sprites), 0, sizeof s_sprites);
     gs_MhList_InitList(&s_sprites.list);
 }
-void gs_SpriteQueue_Reset() { gs_SpriteQueue_Clear(); }
 
-int gs_SpriteQueue_FindFree() {
-    for (int i = 0; i < GS_SPRITEQ_SLOTS; ++i)
-        if (s_sprites.requests[i].kind == GS_SPRITEQ_FREE) return i;
-    return -1;
-}
+int gs_SpriteQueue_FindFree() { return s_sprites.used < GS_SPRITEQ_SLOTS ? s_sprites.used : -1; }
 
 void gs_SpriteQueue_AddSprite(int sprite, int angle, int alpha, int r, int g, int b, int depth, int stageSet, float x,
                               float y, float sx, float sy) {
@@ -315,6 +318,7 @@ void gs_SpriteQueue_AddSprite(int sprite, int angle, int alpha, int r, int g, in
     if (slot < 0) return;
     // A queue never initialised has no guards yet.
     if (!s_sprites.list.start.next) gs_MhList_InitList(&s_sprites.list);
+    ++s_sprites.used;
     GsSpriteRequest* q = &s_sprites.requests[slot];
     const GsSprite* s = gs_Util_Sprite(sprite);
     *q = GsSpriteRequest{x, y, 0, 0, 0, 0, sx, sy, float(angle), GS_SPRITEQ_SPRITE, sprite, alpha, r, g, b, depth,

@@ -303,6 +303,8 @@ void gs_RankingView_Draw(const GsRankingView* v, const GsRankingTables* t) {
     const int highlighted = v->kind == 0 ? v->scoreRank : v->timeRank;
     for (int i = 0; i < GS_RANK_ENTRIES; ++i) {
         const int x = v->rowX[i], y = origin->y + rowStep * i;
+        // Rows waiting left of the screen or gone right of it show nothing.
+        if (x + number->x < 0 || x >= 480) continue;
         const bool dim = v->highlight && highlighted == i + 1 && v->blinkPhase == 0;
         DrawSprite(158 + i + 1, x + label->x, y, dim);
         for (int k = 0; k < 2; ++k) DrawSprite(gs_Ranking_CharSprite(kSuffix[i][k]), x + label->x + (k + 1) * label->width, y, dim);

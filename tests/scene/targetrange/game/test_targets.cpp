@@ -152,7 +152,7 @@ TEST_F(TargetsTest, ANearerShelterStopsHandgunShotsAndAGrenadePassesIt) {
         gs_TargetrangeShelter_Remove(s);
     }
     // The blast killed both: each kill counted in the save data.
-    EXPECT_EQ(2, MiniGameRecordsPtr->S32(MiniGameRecords::kShootingKills));
+    EXPECT_EQ(2, MiniGameRecordsPtr->S32(1340));
 }
 
 TEST_F(TargetsTest, HeadAndBodyHitsDamageAndScoreByWhatTheShotTouches) {
