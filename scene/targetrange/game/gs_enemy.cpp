@@ -24,14 +24,19 @@ const KindRow kKinds[10] = {
     {{24, 36}, 147, {19, 24, 42, 42}, {{20, 66, 85, 170}}, 1},
     {{24, 36}, 148, {55, 19, 34, 33}, {{35, 52, 55, 183}, {5, 52, 30, 41}, {90, 64, 25, 43}}, 3},
     {{24, 36}, 149, {67, 43, 36, 45}, {{35, 88, 68, 153}, {47, 64, 20, 24}, {26, 27, 21, 53}, {47, 3, 25, 28}}, 4},
-    {{220, 330}, 150, {100, 33, 34, 45},
+    {{220, 330},
+     150,
+     {100, 33, 34, 45},
      {{49, 78, 49, 41}, {98, 78, 73, 136}, {133, 61, 34, 17}, {171, 88, 19, 56}, {171, 152, 22, 95}, {83, 143, 15, 71}},
      6},
-    {{240, 360}, 151, {118, 9, 34, 39},
-     {{57, 77, 28, 44}, {86, 48, 98, 126}, {183, 68, 19, 56}, {146, 174, 36, 73}, {86, 174, 38, 58}}, 5},
-#define GS_LAST_BOSS_RECTS                                                                                      \
-    {69, 48, 41, 46}, {{71, 94, 79, 90}, {42, 39, 27, 47}, {110, 60, 81, 30}, {38, 94, 33, 41}, {100, 184, 58, 58}, \
-                       {125, 37, 94, 23}, {168, 10, 59, 27}, {150, 90, 42, 23}},                                \
+    {{240, 360},
+     151,
+     {118, 9, 34, 39},
+     {{57, 77, 28, 44}, {86, 48, 98, 126}, {183, 68, 19, 56}, {146, 174, 36, 73}, {86, 174, 38, 58}},
+     5},
+#define GS_LAST_BOSS_RECTS                                                                           \
+    {69, 48, 41, 46}, {{71, 94, 79, 90},   {42, 39, 27, 47},  {110, 60, 81, 30}, {38, 94, 33, 41},   \
+                       {100, 184, 58, 58}, {125, 37, 94, 23}, {168, 10, 59, 27}, {150, 90, 42, 23}}, \
         8
     {{160, 240}, 152, GS_LAST_BOSS_RECTS},
     {{600, 900}, 152, GS_LAST_BOSS_RECTS},
@@ -133,98 +138,100 @@ int StepSize(int k) {
 void SideStepTurn(GsEnemy* e, int d, int wait) {
     int& c = e->patternCountdown;
     switch (e->patternState) {
-    case 0:
-        TweenTo(e, int(e->x) + d, int(e->y), int(e->z), 30);
-        e->patternState = 1;
-        break;
-    case 1:
-        if (StepTween(e)) e->patternState = 2;
-        break;
-    case 2:
-        TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
-        c = wait;
-        e->patternState = 3;
-        break;
-    case 3:
-        StepTween(e);
-        if (--c <= 0) e->patternState = 4;
-        break;
-    case 4:
-        c = 5;
-        e->patternState = 5;
-        break;
-    case 5:
-        if (--c <= 0) e->patternState = 6;
-        break;
-    case 6:
-        c = 120;
-        e->patternState = 7;
-        break;
-    case 7:
-        if (--c <= 0) {
+        case 0:
+            TweenTo(e, int(e->x) + d, int(e->y), int(e->z), 30);
+            e->patternState = 1;
+            break;
+        case 1:
+            if (StepTween(e)) e->patternState = 2;
+            break;
+        case 2:
+            TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
+            c = wait;
+            e->patternState = 3;
+            break;
+        case 3:
+            StepTween(e);
+            if (--c <= 0) e->patternState = 4;
+            break;
+        case 4:
             c = 5;
-            e->patternState = 8;
-        }
-        break;
-    case 8:
-        if (--c <= 0) e->patternState = 9;
-        break;
-    case 9:
-        if (StepTween(e)) {
-            Attack(e);
-            e->patternState = 10;
-        }
-        break;
-    default: break;
+            e->patternState = 5;
+            break;
+        case 5:
+            if (--c <= 0) e->patternState = 6;
+            break;
+        case 6:
+            c = 120;
+            e->patternState = 7;
+            break;
+        case 7:
+            if (--c <= 0) {
+                c = 5;
+                e->patternState = 8;
+            }
+            break;
+        case 8:
+            if (--c <= 0) e->patternState = 9;
+            break;
+        case 9:
+            if (StepTween(e)) {
+                Attack(e);
+                e->patternState = 10;
+            }
+            break;
+        default:
+            break;
     }
 }
 
 void TurnPattern(GsEnemy* e) {
     int& c = e->patternCountdown;
     switch (e->patternState) {
-    case 0:
-        TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
-        c = 100 * (e->pattern - 17);
-        e->patternState = 1;
-        break;
-    case 1:
-        if (--c <= 0) e->patternState = 2;
-        if (StepTween(e)) {
-            Attack(e);
-            e->patternState = 2;
-        }
-        break;
-    case 2:
-        c = 5;
-        e->patternState = 3;
-        break;
-    case 3:
-        if (--c <= 0) e->patternState = 4;
-        break;
-    case 4:
-        c = 120;
-        e->patternState = 5;
-        break;
-    case 5:
-        if (--c <= 0) {
+        case 0:
+            TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
+            c = 100 * (e->pattern - 17);
+            e->patternState = 1;
+            break;
+        case 1:
+            if (--c <= 0) e->patternState = 2;
+            if (StepTween(e)) {
+                Attack(e);
+                e->patternState = 2;
+            }
+            break;
+        case 2:
             c = 5;
-            e->patternState = 6;
-        }
-        break;
-    case 6:
-        c = 5;
-        e->patternState = 7;
-        break;
-    case 7:
-        if (--c <= 0) e->patternState = 8;
-        break;
-    case 8:
-        if (StepTween(e)) {
-            Attack(e);
-            e->patternState = 9;
-        }
-        break;
-    default: break;
+            e->patternState = 3;
+            break;
+        case 3:
+            if (--c <= 0) e->patternState = 4;
+            break;
+        case 4:
+            c = 120;
+            e->patternState = 5;
+            break;
+        case 5:
+            if (--c <= 0) {
+                c = 5;
+                e->patternState = 6;
+            }
+            break;
+        case 6:
+            c = 5;
+            e->patternState = 7;
+            break;
+        case 7:
+            if (--c <= 0) e->patternState = 8;
+            break;
+        case 8:
+            if (StepTween(e)) {
+                Attack(e);
+                e->patternState = 9;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -242,44 +249,46 @@ void RunPattern(GsEnemy* e) {
         }
     } else if (p >= 11 && p <= 16) {
         switch (e->patternState) {
-        case 0:
-            TweenTo(e, int(e->x) + StepSize(p - 11), int(e->y), int(e->z), 30);
-            e->patternState = 1;
-            break;
-        case 1:
-            if (StepTween(e)) e->patternState = 2;
-            break;
-        case 2:
-            TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
-            e->patternState = 3;
-            break;
-        case 3:
-            if (StepTween(e)) {
-                Attack(e);
-                e->patternState = 4;
-            }
-            break;
-        default: break;
+            case 0:
+                TweenTo(e, int(e->x) + StepSize(p - 11), int(e->y), int(e->z), 30);
+                e->patternState = 1;
+                break;
+            case 1:
+                if (StepTween(e)) e->patternState = 2;
+                break;
+            case 2:
+                TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
+                e->patternState = 3;
+                break;
+            case 3:
+                if (StepTween(e)) {
+                    Attack(e);
+                    e->patternState = 4;
+                }
+                break;
+            default:
+                break;
         }
     } else if (p == 17) {
         switch (e->patternState) {
-        case 0:
-            e->patternWait = 180;
-            e->patternState = 1;
-            break;
-        case 1:
-            if (--e->patternWait <= 0) {
-                TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
-                e->patternState = 2;
-            }
-            break;
-        case 2:
-            if (StepTween(e)) {
-                Attack(e);
-                e->patternState = 3;
-            }
-            break;
-        default: break;
+            case 0:
+                e->patternWait = 180;
+                e->patternState = 1;
+                break;
+            case 1:
+                if (--e->patternWait <= 0) {
+                    TweenTo(e, e->targetX, e->targetY, e->targetZ, e->patternFrames);
+                    e->patternState = 2;
+                }
+                break;
+            case 2:
+                if (StepTween(e)) {
+                    Attack(e);
+                    e->patternState = 3;
+                }
+                break;
+            default:
+                break;
         }
     } else if (p >= 18 && p <= 20) {
         TurnPattern(e);
@@ -319,8 +328,7 @@ bool DrawTurn(const GsEnemy* e) {
     if (turning == 2) {
         static const int kSideOffset[3][2] = {{62, 25}, {62, 18}, {62, 0}};
         const int* o = kSideOffset[e->kind];
-        Queue(e, 154 + e->kind, e->x + int(o[0] * e->scaleX), e->y + int(o[1] * e->scaleY), e->scaleX, e->scaleY,
-              255);
+        Queue(e, 154 + e->kind, e->x + int(o[0] * e->scaleX), e->y + int(o[1] * e->scaleY), e->scaleX, e->scaleY, 255);
     } else {
         const double f = NarrowFactor(e->patternCountdown, turning == 3, longTurn);
         const double width = pic->width * e->scaleX;
@@ -396,32 +404,51 @@ int gs_TargetrangeEnemy_Spawn(GsEnemy* e, int kind, int x, int y, int z, int pat
         e->bodySlots[i] = gs_HitShapeSet_AddRectIndexed(&e->shapes, b.x, b.y, b.w, b.h, kBodyPart);
     }
     switch (kind) {
-    case 3: gs_TargetrangeEnemy_InitKind3(e); break;
-    case 4: gs_TargetrangeEnemy_InitKind4(e); break;
-    case 5: gs_TargetrangeEnemy_InitKind5(e); break;
-    case 6: gs_TargetrangeEnemy_InitKind6(e); break;
-    case 7: gs_TargetrangeEnemy_InitKind7(e); break;
-    case 8: gs_TargetrangeEnemy_InitKind8(e); break;
-    case 9: gs_TargetrangeEnemy_InitKind9(e); break;
-    default: break;
+        case 3:
+            gs_TargetrangeEnemy_InitKind3(e);
+            break;
+        case 4:
+            gs_TargetrangeEnemy_InitKind4(e);
+            break;
+        case 5:
+            gs_TargetrangeEnemy_InitKind5(e);
+            break;
+        case 6:
+            gs_TargetrangeEnemy_InitKind6(e);
+            break;
+        case 7:
+            gs_TargetrangeEnemy_InitKind7(e);
+            break;
+        case 8:
+            gs_TargetrangeEnemy_InitKind8(e);
+            break;
+        case 9:
+            gs_TargetrangeEnemy_InitKind9(e);
+            break;
+        default:
+            break;
     }
     const int weak = Course() == 1 ? 6 : 4;
     switch (appear) {
-    case 0: e->appeared = 1; break;
-    case 1:
-        e->appeared = 0;
-        e->appearCountdown = 10;
-        break;
-    case 2:
-        e->appeared = 1;
-        gs_Counter_Init(&e->health, weak);
-        break;
-    case 3:
-        e->appeared = 0;
-        e->appearCountdown = 10;
-        gs_Counter_Init(&e->health, weak);
-        break;
-    default: e->appeared = 1; break;
+        case 0:
+            e->appeared = 1;
+            break;
+        case 1:
+            e->appeared = 0;
+            e->appearCountdown = 10;
+            break;
+        case 2:
+            e->appeared = 1;
+            gs_Counter_Init(&e->health, weak);
+            break;
+        case 3:
+            e->appeared = 0;
+            e->appearCountdown = 10;
+            gs_Counter_Init(&e->health, weak);
+            break;
+        default:
+            e->appeared = 1;
+            break;
     }
     gs_TargetrangeEnemy_UpdateRects(e);
     const int result = gs_Util_PlaySeByName(GS_SE_ENEMY_STAND);
@@ -471,13 +498,26 @@ void gs_DeathFade_Step(GsDeathFade* f) {
     else
         f->running = 0;
     switch (f->countdown) {
-    case 10: f->picture = 142, f->alpha = 255; break;
-    case 8: f->picture = 143, f->alpha = 204; break;
-    case 6: f->picture = 144, f->alpha = 153; break;
-    case 4: f->picture = 145, f->alpha = 102; break;
-    case 2: f->picture = 146, f->alpha = 51; break;
-    case 0: f->picture = 146, f->alpha = 0; break;
-    default: break;
+        case 10:
+            f->picture = 142, f->alpha = 255;
+            break;
+        case 8:
+            f->picture = 143, f->alpha = 204;
+            break;
+        case 6:
+            f->picture = 144, f->alpha = 153;
+            break;
+        case 4:
+            f->picture = 145, f->alpha = 102;
+            break;
+        case 2:
+            f->picture = 146, f->alpha = 51;
+            break;
+        case 0:
+            f->picture = 146, f->alpha = 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -489,9 +529,15 @@ void gs_TargetrangeEnemy_Update(GsEnemy* e) {
             if (e->appearCountdown == 0) e->appeared = 1;
         } else if (e->kind >= 3) {
             switch (e->kind) {
-            case 3: MoveBoss1(e); break;
-            case 4: gs_Boss2_Update(e); break;
-            default: gs_LastBoss_Update(e); break;
+                case 3:
+                    MoveBoss1(e);
+                    break;
+                case 4:
+                    gs_Boss2_Update(e);
+                    break;
+                default:
+                    gs_LastBoss_Update(e);
+                    break;
             }
         } else if (e->attacking) {
             if (e->windup > 0) {

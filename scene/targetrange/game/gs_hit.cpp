@@ -19,10 +19,14 @@ int AxisValue(const GsTween* t, int s, int target, int r) {
     if (r <= 0) return target;
     const int e = L - r;
     switch (t->curve) {
-    case GS_TWEEN_LINEAR: return Util_Lerp(s, target, L, r);
-    case GS_TWEEN_SINE: return s + Util_EaseSine(target - s, e, L);
-    case GS_TWEEN_COS: return s + gs_Util_EaseCos(target - s, e, L);
-    default: return s;
+        case GS_TWEEN_LINEAR:
+            return Util_Lerp(s, target, L, r);
+        case GS_TWEEN_SINE:
+            return s + Util_EaseSine(target - s, e, L);
+        case GS_TWEEN_COS:
+            return s + gs_Util_EaseCos(target - s, e, L);
+        default:
+            return s;
     }
 }
 
@@ -79,11 +83,11 @@ HitQueue s_hits;
 struct PointsRow {
     int body, head, kill, voice;
 };
-const PointsRow kPoints[10] = {
-    {50, 200, 200, GS_SE_ENEMY_VO1},     {50, 200, 200, GS_SE_ENEMY_VO2},     {50, 200, 200, GS_SE_ENEMY_VO3},
-    {100, 400, 2000, GS_SE_ENEMY_VO4},   {150, 600, 4000, GS_SE_ENEMY_VO5},   {200, 800, 6000, GS_SE_ENEMY_VO5},
-    {200, 800, 6000, GS_SE_ENEMY_VO5},   {200, 800, 6000, GS_SE_ENEMY_VO5},   {200, 800, 6000, GS_SE_ENEMY_VO5},
-    {200, 800, 6000, GS_SE_ENEMY_VO5}};
+const PointsRow kPoints[10] = {{50, 200, 200, GS_SE_ENEMY_VO1},   {50, 200, 200, GS_SE_ENEMY_VO2},
+                               {50, 200, 200, GS_SE_ENEMY_VO3},   {100, 400, 2000, GS_SE_ENEMY_VO4},
+                               {150, 600, 4000, GS_SE_ENEMY_VO5}, {200, 800, 6000, GS_SE_ENEMY_VO5},
+                               {200, 800, 6000, GS_SE_ENEMY_VO5}, {200, 800, 6000, GS_SE_ENEMY_VO5},
+                               {200, 800, 6000, GS_SE_ENEMY_VO5}, {200, 800, 6000, GS_SE_ENEMY_VO5}};
 enum { kHeadPart = 6, kKillCap = 99999, kHeadDamageCap = 99999 };
 
 void AwardBody(int kind) {
@@ -321,8 +325,8 @@ void gs_SpriteQueue_AddSprite(int sprite, int angle, int alpha, int r, int g, in
     ++s_sprites.used;
     GsSpriteRequest* q = &s_sprites.requests[slot];
     const GsSprite* s = gs_Util_Sprite(sprite);
-    *q = GsSpriteRequest{x, y, 0, 0, 0, 0, sx, sy, float(angle), GS_SPRITEQ_SPRITE, sprite, alpha, r, g, b, depth,
-                         stageSet};
+    *q = GsSpriteRequest{x,      y,     0, 0, 0, 0,     sx,      sy, float(angle), GS_SPRITEQ_SPRITE,
+                         sprite, alpha, r, g, b, depth, stageSet};
     if (s) {
         q->u = s->u;
         q->v = s->v;
@@ -443,12 +447,23 @@ void gs_Hit_ResolveWith(GsWeaponSet* ws, GsLife* life) {
         const HitNode* node = static_cast<const HitNode*>(n->data);
         void* target = node->entry->target;
         switch (node->kind) {
-        case GS_HIT_ENEMY: HitEnemy(static_cast<GsEnemy*>(target), ws); break;
-        case GS_HIT_ENEMY_SHOT: HitEnemyShot(static_cast<GsEnemyShot*>(target), ws); break;
-        case GS_HIT_RECOVERY: HitRecovery(static_cast<GsItem*>(target), ws, life); break;
-        case GS_HIT_AMMO: HitAmmo(static_cast<GsItem*>(target), ws); break;
-        case GS_HIT_SHELTER: HitShelter(static_cast<GsShelter*>(target), ws); break;
-        default: break;
+            case GS_HIT_ENEMY:
+                HitEnemy(static_cast<GsEnemy*>(target), ws);
+                break;
+            case GS_HIT_ENEMY_SHOT:
+                HitEnemyShot(static_cast<GsEnemyShot*>(target), ws);
+                break;
+            case GS_HIT_RECOVERY:
+                HitRecovery(static_cast<GsItem*>(target), ws, life);
+                break;
+            case GS_HIT_AMMO:
+                HitAmmo(static_cast<GsItem*>(target), ws);
+                break;
+            case GS_HIT_SHELTER:
+                HitShelter(static_cast<GsShelter*>(target), ws);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -456,6 +471,8 @@ void gs_Hit_ResolveWith(GsWeaponSet* ws, GsLife* life) {
 void gs_Hit_Resolve(GS_TARGETRANGE_DATA* g) { gs_Hit_ResolveWith(&g->player.weapons, &g->life); }
 
 int gs_Hit_Count() { return s_hits.list.count; }
+
+int gs_Hit_ChooseWeapon(GsWeaponSet* ws, const GsHitShapeSet* target) { return Choose(ws, target).weapon; }
 
 const void* gs_Hit_TargetAt(int n) {
     const MhListHead* list = &s_hits.list;
@@ -465,6 +482,4 @@ const void* gs_Hit_TargetAt(int n) {
     return nullptr;
 }
 
-int gs_Hit_KillCount() {
-    return MiniGameRecordsPtr ? MiniGameRecordsPtr->S32(MiniGameRecords::kShootingKills) : 0;
-}
+int gs_Hit_KillCount() { return MiniGameRecordsPtr ? MiniGameRecordsPtr->S32(MiniGameRecords::kShootingKills) : 0; }

@@ -33,10 +33,14 @@ struct AmmoRow {
 };
 AmmoRow AmmoFor(int type) {
     switch (type) {
-    case 2: return {2, 10};
-    case 3: return {3, 8};
-    case 4: return {4, 1};
-    default: return {1, 10};
+        case 2:
+            return {2, 10};
+        case 3:
+            return {3, 8};
+        case 4:
+            return {4, 1};
+        default:
+            return {1, 10};
     }
 }
 

@@ -77,21 +77,6 @@ int DrawNumberLeftward(int value, int x, int y, int step, int minDigits, bool di
     return n;
 }
 
-// The key whose rectangle the keyboard's live shot touches first.
-bool ShotTouches(GsWeaponSet* ws, const GsHitShapeSet* key) {
-    const GsWeapon* w = ws->weapons;
-    int pick = -1;
-    if (w[GS_WEAPON_HANDGUN].shotLive)
-        pick = GS_WEAPON_HANDGUN;
-    else if (w[GS_WEAPON_SHOTGUN].shotLive)
-        pick = GS_WEAPON_SHOTGUN;
-    else if (w[GS_WEAPON_RIFLE].shotLive)
-        pick = GS_WEAPON_RIFLE;
-    if (pick >= 0 && gs_HitShapeSet_FindOverlap(&w[pick].shots, key, nullptr) > 0) return true;
-    return w[GS_WEAPON_GRENADE].shotLive &&
-           gs_HitShapeSet_FindOverlap(&w[GS_WEAPON_GRENADE].shots, key, nullptr) > 0;
-}
-
 bool ValidNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '!' || c == '_';
 }
@@ -188,7 +173,8 @@ int gs_TargetrangeRanking_TimeRank(const GsRankingTables* t, const GsTimeRecord*
 void gs_TargetrangeRanking_InsertScore(GsRankingTables* t, const GsScoreRecord* r) {
     const int pos = ScorePosition(t, r->score);
     if (pos >= GS_RANK_ENTRIES) return;
-    for (int i = GS_RANK_ENTRIES - 1; i > pos; --i) gs_ScoreRecord_Set(&t->scores[i], t->scores[i - 1].score, t->scores[i - 1].name);
+    for (int i = GS_RANK_ENTRIES - 1; i > pos; --i)
+        gs_ScoreRecord_Set(&t->scores[i], t->scores[i - 1].score, t->scores[i - 1].name);
     gs_ScoreRecord_Set(&t->scores[pos], r->score, r->name);
 }
 
@@ -237,59 +223,60 @@ void gs_RankingView_Update(GsRankingView* v) {
         }
     }
     switch (v->step) {
-    case 0:
-        if (v->rowsDone)
-            v->step = 1000;
-        else if (SlideRow(v, kStartX, kInX))
-            v->step = 10;
-        break;
-    case 10:
-        v->wait = 10;
-        v->step = 20;
-        break;
-    case 20:
-        if (--v->wait <= 0) {
-            NextRow(v);
-            v->step = 0;
-        }
-        break;
-    case 1000:
-        AllRowsAt(v, kInX);
-        v->rowsDone = 1;
-        v->wait = 60;
-        v->step = 1010;
-        break;
-    case 1010:
-        if (--v->wait <= 0) v->step = 2000;
-        break;
-    case 2000:
-        AllRowsAt(v, kInX);
-        v->row = GS_RANK_ENTRIES - 1;
-        v->rowsDone = 0;
-        v->slide = 20;
-        v->step = 2100;
-        break;
-    case 2100:
-        if (v->rowsDone)
-            v->step = 10000;
-        else if (SlideRow(v, kInX, kOutX))
-            v->step = 2200;
-        break;
-    case 2200:
-        v->wait = 10;
-        v->step = 2300;
-        break;
-    case 2300:
-        if (--v->wait <= 0) {
-            NextRow(v);
+        case 0:
+            if (v->rowsDone)
+                v->step = 1000;
+            else if (SlideRow(v, kStartX, kInX))
+                v->step = 10;
+            break;
+        case 10:
+            v->wait = 10;
+            v->step = 20;
+            break;
+        case 20:
+            if (--v->wait <= 0) {
+                NextRow(v);
+                v->step = 0;
+            }
+            break;
+        case 1000:
+            AllRowsAt(v, kInX);
+            v->rowsDone = 1;
+            v->wait = 60;
+            v->step = 1010;
+            break;
+        case 1010:
+            if (--v->wait <= 0) v->step = 2000;
+            break;
+        case 2000:
+            AllRowsAt(v, kInX);
+            v->row = GS_RANK_ENTRIES - 1;
+            v->rowsDone = 0;
+            v->slide = 20;
             v->step = 2100;
-        }
-        break;
-    case 10000:
-        AllRowsAt(v, kOutX);
-        v->busy = 0;
-        break;
-    default: break;
+            break;
+        case 2100:
+            if (v->rowsDone)
+                v->step = 10000;
+            else if (SlideRow(v, kInX, kOutX))
+                v->step = 2200;
+            break;
+        case 2200:
+            v->wait = 10;
+            v->step = 2300;
+            break;
+        case 2300:
+            if (--v->wait <= 0) {
+                NextRow(v);
+                v->step = 2100;
+            }
+            break;
+        case 10000:
+            AllRowsAt(v, kOutX);
+            v->busy = 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -307,7 +294,8 @@ void gs_RankingView_Draw(const GsRankingView* v, const GsRankingTables* t) {
         if (x + number->x < 0 || x >= 480) continue;
         const bool dim = v->highlight && highlighted == i + 1 && v->blinkPhase == 0;
         DrawSprite(158 + i + 1, x + label->x, y, dim);
-        for (int k = 0; k < 2; ++k) DrawSprite(gs_Ranking_CharSprite(kSuffix[i][k]), x + label->x + (k + 1) * label->width, y, dim);
+        for (int k = 0; k < 2; ++k)
+            DrawSprite(gs_Ranking_CharSprite(kSuffix[i][k]), x + label->x + (k + 1) * label->width, y, dim);
         const char* n = v->kind == 0 ? t->scores[i].name : t->times[i].name;
         for (int k = 0; k < 3 && n[k]; ++k) {
             const int sprite = gs_Ranking_CharSprite(n[k]);
@@ -361,13 +349,22 @@ void gs_NameInput_Update(GsNameInput* in) {
 
 void gs_NameInput_HitTest(GsNameInput* in) {
     for (GsNameKey& k : in->keys) {
-        if (!k.active || !ShotTouches(&in->player.weapons, &k.shapes)) continue;
+        if (!k.active || gs_Hit_ChooseWeapon(&in->player.weapons, &k.shapes) < 0) continue;
         switch (k.type) {
-        case GS_KEY_CHAR: gs_NameInput_PutChar(in, k.label[0]); break;
-        case GS_KEY_BACK: gs_NameInput_Back(in); break;
-        case GS_KEY_NEXT: gs_NameInput_Next(in); break;
-        case GS_KEY_END: gs_NameInput_End(in); break;
-        default: break;
+            case GS_KEY_CHAR:
+                gs_NameInput_PutChar(in, k.label[0]);
+                break;
+            case GS_KEY_BACK:
+                gs_NameInput_Back(in);
+                break;
+            case GS_KEY_NEXT:
+                gs_NameInput_Next(in);
+                break;
+            case GS_KEY_END:
+                gs_NameInput_End(in);
+                break;
+            default:
+                break;
         }
         return;
     }
@@ -403,7 +400,8 @@ void gs_NameInput_Draw(const GsNameInput* in) {
                                  float(row->y), 1, 1);
     }
     if (in->blinkPeriod / 2 < in->blink)
-        gs_SpriteQueue_AddSprite(201, 0, 255, 255, 255, 255, 0, 0, float(row->x + 16 * in->cursor), float(row->y), 1, 1);
+        gs_SpriteQueue_AddSprite(201, 0, 255, 255, 255, 255, 0, 0, float(row->x + 16 * in->cursor), float(row->y), 1,
+                                 1);
 }
 
 int gs_NameInput_IsActive(const GsNameInput* in) { return in->active; }

@@ -249,6 +249,10 @@ void gs_Hit_Register(void* target, int kind, int priority);
 void gs_Hit_Resolve(GS_TARGETRANGE_DATA* g);
 // Resolves the queue against a weapon set and life (no game needed).
 void gs_Hit_ResolveWith(GsWeaponSet* weapons, GsLife* life);
+// The weapon whose live shot a handler would use against `target` (the
+// first live of handgun, shotgun, rifle; an overlapping blast takes over),
+// or -1 when no live shot overlaps it.
+int gs_Hit_ChooseWeapon(GsWeaponSet* ws, const GsHitShapeSet* target);
 // Queued entries in resolution order (for tests).
 int gs_Hit_Count();
 const void* gs_Hit_TargetAt(int n);

@@ -113,7 +113,8 @@ TEST(GallerySpriteQueue, DrawsDeeperFirstAndEqualDepthsInQueueOrder) {
     EXPECT_EQ((std::vector<int>{150, 152, 153, 151}), order);
 
     gs_SpriteQueue_Clear();
-    for (int i = 0; i < 129; ++i) gs_SpriteQueue_AddSprite(i == 128 ? 202 : 147, 0, 255, 255, 255, 255, 0, 0, 0, 0, 1, 1);
+    for (int i = 0; i < 129; ++i)
+        gs_SpriteQueue_AddSprite(i == 128 ? 202 : 147, 0, 255, 255, 255, 255, 0, 0, 0, 0, 1, 1);
     int count = 0, late = 0;
     for (int i = 0; const GsSpriteRequest* q = gs_SpriteQueue_At(i); ++i, ++count) late += q->sprite == 202;
     EXPECT_EQ(128, count);
@@ -271,7 +272,7 @@ TEST_F(TargetsTest, HealthByKindCourseAndAppearStyle) {
     struct Case {
         int course, kind, appear, health;
     };
-    const Case cases[] = {{0, 0, 0, 24}, {1, 0, 0, 36}, {1, 2, 2, 6}, {1, 1, 3, 6}, {0, 1, 3, 4},
+    const Case cases[] = {{0, 0, 0, 24},  {1, 0, 0, 36},  {1, 2, 2, 6},   {1, 1, 3, 6}, {0, 1, 3, 4},
                           {0, 3, 0, 220}, {1, 4, 0, 360}, {1, 6, 0, 900}, {0, 9, 0, 80}};
     for (const Case& c : cases) {
         gs_Score_SetRate(c.course);
