@@ -118,6 +118,22 @@ void StartNewGame() {
     static const char kBootPath[] = "disc0:/PSP_GAME/SYSDIR/BOOT.BIN";
     std::memcpy(ExecLinkRecord::BootBlock(ExecLinkPtr) + ExecLinkFormat::Param::kBootBinFilePath, kBootPath,
                 sizeof kBootPath);
+    // The shooting gallery's rankings start from its own default tables; the
+    // best time starts at the timer's limit (0:00 would never be beaten).
+    namespace M = MiniGameRecords;
+    static const int kScores[9] = {200000, 100000, 80000, 60000, 40000, 30000, 20000, 15000, 10000};
+    static const char kNames[9][4] = {"ACE", "BOB", "CAT", "DOG", "EVE", "FOX", "GUY", "HAL", "IVY"};
+    GameRecord* r = MiniGameRecordsPtr;
+    for (int i = 0; i < 9; ++i) {
+        r->SetS32(M::kShootingScores + 4 * i, kScores[i]);
+        r->SetS32(M::kShootingTimeMinutes + 4 * i, 8 + i);
+        r->SetS32(M::kShootingTimeSeconds + 4 * i, 0);
+        std::memcpy(r->Bytes(M::kShootingScoreNames + 4 * i, 4), kNames[i], 4);
+        std::memcpy(r->Bytes(M::kShootingTimeNames + 4 * i, 4), kNames[i], 4);
+    }
+    r->SetS32(M::kShootingBestScore, 0);
+    r->SetS32(M::kShootingBestMinutes, 59);
+    r->SetS32(M::kShootingBestSeconds, 59);
 }
 }  // namespace GameDataControl
 
