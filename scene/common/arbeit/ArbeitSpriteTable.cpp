@@ -1,8 +1,9 @@
 // The sprite table: 200 rows of {layout slot, node, animation key}. Rows
 // 100..133 (the shared HUD layout of slot 0) and row 174 (the money-earned
-// sprite) are the framework's; rows 151-153 and 160-164 are the burger's and
-// rows 0-26 the gelato's, named as their layouts in data/arbeit/pack/layout
-// name them; the other rows stand for the jobs' own sprites, grouped by slot,
+// sprite) are the framework's; rows 151-153 and 160-164 are the burger's,
+// rows 0-26 the gelato's and 165-188 (but 174) the ramen's, named as their
+// layouts in data/arbeit/pack/layout name them (the ramen plays no row 175 or
+// 176); the other rows stand for the jobs' own sprites, grouped by slot,
 // with node and key numbered by row until the jobs' layouts give them their
 // own.
 #include "scene/common/arbeit/ArbeitResource.h"
@@ -80,6 +81,30 @@ const NamedRow kNamedRows[] = {
     {24, 12, 24, "marker"},
     {25, 12, 24, "marker_big"},
     {26, 12, 26, "miss_mark"},
+    // The ramen's HUD layout (slot 8): special banner, order and comment
+    // balloons, life icon, soul gauge.
+    {165, 8, 60, "special_banner"},
+    {166, 8, 61, "order_open"},
+    {167, 8, 61, "order_show"},
+    {168, 8, 61, "order_close"},
+    {169, 8, 62, "comment_open"},
+    {170, 8, 62, "comment_show"},
+    {171, 8, 62, "comment_close"},
+    {172, 8, 63, "life_icon"},
+    {173, 8, 63, "life_icon_up"},
+    {177, 8, 65, "soul_0"},
+    {178, 8, 65, "soul_1"},
+    {179, 8, 65, "soul_2"},
+    {180, 8, 65, "soul_3"},
+    // The ramen's gauge layout (slot 7).
+    {181, 7, 70, "gauge_frame"},
+    {182, 7, 71, "gauge_body"},
+    {183, 7, 72, "window_outer"},
+    {184, 7, 73, "window_middle"},
+    {185, 7, 74, "cursor"},
+    {186, 7, 75, "target"},
+    {187, 7, 76, "miss_mark"},
+    {188, 7, 77, "special_window"},
 };
 
 struct SpriteTable {
