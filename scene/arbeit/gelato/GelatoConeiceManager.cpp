@@ -32,7 +32,7 @@ enum Cue {
 float Height(bool big) { return big ? 0.6f : 0.4f; }
 }  // namespace
 
-GelatoItemModelIce::GelatoItemModelIce() : resource(nullptr), shown(1), flavour(0) {}
+GelatoItemModelIce::GelatoItemModelIce() : resource(nullptr), shown(1), flavour(0), isBig(false) {}
 
 void GelatoItemModelIce::Init(GelatoResource* res) {
     resource = res;
@@ -40,7 +40,11 @@ void GelatoItemModelIce::Init(GelatoResource* res) {
 }
 
 void GelatoItemModelIce::Create(int f, bool big) {
+    // Every cone stacks the same flavours: a scoop that already holds the
+    // model asked for keeps it instead of making it again.
+    if (model.model && flavour == f && isBig == big) return;
     flavour = f;
+    isBig = big;
     char name[24];
     std::snprintf(name, sizeof name, "iar003_%02d", f + 3 + (big ? 10 : 0));
     if (resource) resource->itemFactory.Create(int(HashName(name)), &model);
@@ -87,6 +91,9 @@ void GelatoConeiceManager::Create(GelatoResource* res) {
         e.normal.Init(res);
         e.big.Init(res);
     }
+    // The flavours every cone stacks are made now, at load, so that the
+    // first customer's cone builds no models in its frame.
+    ResetStack();
     if (res) res->effectFactory.Create(HashName("ear003_04_a"), false, &effectC);
     effectC.SetPosition(&kEffectSpot);
 }
@@ -174,10 +181,8 @@ void GelatoConeiceManager::Update(float dt) {
                             conePosition.z + stackOffset.z};
     cone.model.SetPosition(&coneAt);
     cone.model.Update(dt);
-    for (Entry& e : stack) {
-        e.normal.model.Update(dt);
-        e.big.model.Update(dt);
-    }
+    // Only the scoops on the cone move; the others wait unseen.
+    for (int i = 0; i < count && i < kStack; ++i) (stack[i].isBig ? stack[i].big : stack[i].normal).model.Update(dt);
     effectA.Update(dt);
     effectB.Update(dt);
     effectC.Update(dt);

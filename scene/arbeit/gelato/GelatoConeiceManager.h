@@ -29,6 +29,7 @@ public:
     ArbeitItemModel model;
     uint8_t shown;
     int flavour;
+    bool isBig;
 };
 
 class GelatoItemModelCone {

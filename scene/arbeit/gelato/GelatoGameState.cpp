@@ -59,6 +59,7 @@ constexpr int kPerfectScoopTotal = 2;
 constexpr uint8_t kGuideShownBit = 0x01;
 const uint8_t kWhite[4] = {255, 255, 255, 255};
 const uint8_t kYellow[4] = {255, 255, 0, 255};
+constexpr int kDigitsUnset = -2;
 }  // namespace
 
 GelatoGameState::GelatoGameState(GelatoResource* r)
@@ -71,7 +72,9 @@ GelatoGameState::GelatoGameState(GelatoResource* r)
       placed(0),
       resultsRead(0),
       greatStreak(0),
-      normalSinceSpecial(0) {
+      normalSinceSpecial(0),
+      shownOnes(kDigitsUnset),
+      shownTens(kDigitsUnset) {
     for (ArbeitSprite*& s : lifeIcons) s = nullptr;
     // The guide opens by itself only before the very first gelato shift.
     const uint8_t flags = JobRecordsPtr->U8(JobRecords::kGelatoFlags);
@@ -487,12 +490,27 @@ void GelatoGameState::ShowScoopsLeft(int count) {
         s->SetAnimation(kScoopsOne);
     } else {
         s->SetPartHidden(kManyPart, false);
-        s->SetAnimation(kScoopsMany);
-        for (int d = 0; d < 10; ++d) s->SetPartHidden(kOnesParts + d, d != left % 10);
-        // Below 10 the tens place shows no digit.
-        const int tens = (left / 10) % 10;
+        // Only the digit parts that change are switched: the one shown
+        // before goes, the new one comes (-1: none; the first time every
+        // digit part is hidden).
+        if (shownOnes == kDigitsUnset) {
+            for (int d = 0; d < 10; ++d) s->SetPartHidden(kOnesParts + d, true), s->SetPartHidden(kTensParts[d], true);
+            shownOnes = shownTens = -1;
+        }
+        const int ones = left % 10;
+        const int tens = (left / 10) % 10;  // below 10 the tens place shows no digit
+        if (ones != shownOnes) {
+            if (shownOnes >= 0) s->SetPartHidden(kOnesParts + shownOnes, true);
+            s->SetPartHidden(kOnesParts + ones, false);
+            shownOnes = ones;
+        }
+        const int tensShown = tens != 0 ? tens : -1;
+        if (tensShown != shownTens) {
+            if (shownTens >= 0) s->SetPartHidden(kTensParts[shownTens], true);
+            if (tensShown >= 0) s->SetPartHidden(kTensParts[tensShown], false);
+            shownTens = tensShown;
+        }
         s->SetAnimation(tens != 0 ? kScoopsMany : kScoopsOne);
-        for (int d = 0; d < 10; ++d) s->SetPartHidden(kTensParts[d], tens == 0 || d != tens);
     }
     s->SetAnimTime(0.0f);
     s->Play();

@@ -51,6 +51,9 @@ public:
     uint8_t resultsRead;
     uint8_t greatStreak;
     uint8_t normalSinceSpecial;
+    // The digits the scoops-left counter shows (-1: none, -2: not set yet).
+    int shownOnes;
+    int shownTens;
 
 private:
     void StartBanner();

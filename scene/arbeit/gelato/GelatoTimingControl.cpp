@@ -373,7 +373,7 @@ void GelatoTimingControl::Draw() {
         if (sprites[kGreatZones + i]) sprites[kGreatZones + i]->Draw();
     }
     effect.Draw();
-    for (int i = 0; i < kMarkers; ++i)
+    for (int i = 0; i < markerCount; ++i)
         for (int k : {kIcons + i, kCursors + i, kMissMarks + i})
             if (sprites[k]) sprites[k]->Draw();
     if (sprites[kPassBanner]) sprites[kPassBanner]->Draw();
