@@ -28,7 +28,7 @@
 #include "scene/arbeit/gelato/SceneGelato.h"
 #include "scene/common/arbeit/ArbeitAudio.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
-#include "tests/scene/common/arbeit/arbeit_test_env.h"
+#include "tests/scene/common/arbeit/arbeit_job_test.h"
 
 namespace gelato_test {
 
@@ -99,71 +99,20 @@ struct Tuning {
 };
 
 inline std::vector<uint8_t> JobPack(const std::vector<uint8_t>& tuning) {
-    std::vector<PackWriter::Entry> list;
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 18, 26, 40, 41, 50, 51, 52, 53, 54, 55, 56, 57, 226, 227, 230,
-                  243}) {
-        PackWriter::Entry e;
-        e.key = uint32_t(n);
-        e.data.assign(16, uint8_t(n));
-        list.push_back(e);
-    }
-    std::vector<PackWriter::Entry> motionList;
-    for (const char* name : {"IY2201", "IY2202"}) {
-        PackWriter::Entry m;
-        m.key = HashName(name);
-        m.data = {'M', 'O', 'T', '0', 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        motionList.push_back(m);
-    }
-    PackWriter::Entry motions;
-    motions.key = 208;
-    motions.data = PackWriter::Build(motionList);
-    list.push_back(motions);
-    PackWriter::Entry param;
-    param.key = uint32_t(G::kEntry);
-    param.data = tuning;
-    list.push_back(param);
-    return PackWriter::Build(list);
+    return arbeit_test::JobPack({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 18, 26, 40, 41, 50, 51, 52, 53, 54, 55, 56, 57, 226,
+                                 227, 230, 243},
+                                208, {"IY2201", "IY2202"}, G::kEntry, tuning);
 }
 
-class GelatoTest : public arbeit_test::ArbeitTest {
+class GelatoTest : public arbeit_test::ArbeitJobTest<SceneGelato> {
 protected:
     void SetUp() override {
-        ArbeitTest::SetUp();
-        FrameClockControl::SetFrameTicks(2);
+        ArbeitJobTest::SetUp();
         UseTuning(Tuning::Standard().bytes);
     }
-    void TearDown() override {
-        Leave();
-        ArbeitTest::TearDown();
-        std::remove(packPath.c_str());
-    }
-    void UseTuning(const std::vector<uint8_t>& tuning) {
-        const std::vector<uint8_t> pack = JobPack(tuning);
-        packPath = ::testing::TempDir() + "gelato_job_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".pack";
-        std::ofstream(packPath, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), pack.size());
-        std::string error;
-        ASSERT_TRUE(DiskControl::MapFile("res/arbeit.pack", packPath, &error)) << error;
-    }
-    void Enter(int arg0 = 0) {
-        SceneRequest request = {SceneGelato::kSceneId, {arg0, 0, 0}};
-        SceneManagerControl::OpenScene(&request);
-        Leave();
-        scene.reset(new SceneGelato());
-        scene->Initialize();
-    }
-    void Leave() {
-        if (scene) scene->Finalize();
-        scene.reset();
-    }
+    void UseTuning(const std::vector<uint8_t>& tuning) { MapJobPack(JobPack(tuning)); }
     GelatoResource* Res() { return scene->Resource(); }
     GelatoTimingControl& Gauge() { return Res()->gauge; }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            FrameClockControl::Advance();
-            scene->Update();
-        }
-    }
-
     // The play state on a clear screen, the guide closed, the start banner
     // over: the first customer comes on the next frame.
     GelatoGameState* Playing() {
@@ -207,16 +156,6 @@ protected:
         Frames(1);
     }
 
-    static size_t CuePlays(int cue) {
-        const ArbeitCue* row = ArbeitAudio::GetCue(cue);
-        size_t n = 0;
-        for (const TraceRecord& r : HostTrace::Calls())
-            if (r.op == "SePlayer::PlayCueFade" && r.args[1].i == int64_t(row->cueKey)) ++n;
-        return n;
-    }
-
-    std::unique_ptr<SceneGelato> scene;
-    std::string packPath;
 };
 
 }  // namespace gelato_test

@@ -11,14 +11,6 @@
 namespace gelato_test {
 namespace {
 
-std::string LineOf(int line) {
-    uint16_t text[64];
-    if (!JobWindowControl::AskText(1, text, 64, line)) return "(no window)";
-    std::string s;
-    for (int i = 0; text[i]; ++i) s += char(text[i]);
-    return s;
-}
-
 class GelatoWindowTest : public GelatoTest {
 protected:
     void Result(int tips, int normal, int special, int misses, bool cleared) {
@@ -100,7 +92,7 @@ TEST_P(GelatoResultLine, LinesShowThePayParts) {
     MessageWindowControl::SetLabelText("MR0_0012", "Not cleared");
     Result(120, 3, 2, GetParam().misses, GetParam().cleared);
     Run();
-    EXPECT_EQ(LineOf(GetParam().line), GetParam().text);
+    EXPECT_EQ(ResultLine(GetParam().line), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

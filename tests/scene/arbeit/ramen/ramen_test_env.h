@@ -28,7 +28,7 @@
 #include "scene/arbeit/ramen/SceneRamen.h"
 #include "scene/common/arbeit/ArbeitAudio.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
-#include "tests/scene/common/arbeit/arbeit_test_env.h"
+#include "tests/scene/common/arbeit/arbeit_job_test.h"
 
 namespace ramen_test {
 
@@ -81,71 +81,24 @@ struct Tuning {
 };
 
 inline std::vector<uint8_t> JobPack(const std::vector<uint8_t>& tuning) {
-    std::vector<PackWriter::Entry> list;
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 25, 38, 39, 74, 75, 98, 99, 100, 101, 104, 105, 114, 115,
-                  122, 123, 126, 127, 128, 129, 130, 131, 218, 219, 220, 221, 222, 223, 224, 225, 229, 242}) {
-        PackWriter::Entry e;
-        e.key = uint32_t(n);
-        e.data.assign(16, uint8_t(n));
-        list.push_back(e);
-    }
-    std::vector<PackWriter::Entry> motionList;
-    for (const char* name : {"MB_Y2301", "MB_Y2302", "MB_Y2303", "MB_Y2305", "MB_Y2306", "MB_Y2307", "MB_Y2308",
-                             "NC_Y2321", "NC_Y2323", "NC_Y2331", "NC_Y2332", "NC_Y2333", "CA_Y2301", "CA_Y2308"}) {
-        PackWriter::Entry m;
-        m.key = HashName(name);
-        m.data = {'M', 'O', 'T', '0', 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        motionList.push_back(m);
-    }
-    PackWriter::Entry motions;
-    motions.key = 207;
-    motions.data = PackWriter::Build(motionList);
-    list.push_back(motions);
-    PackWriter::Entry param;
-    param.key = uint32_t(R::kEntry);
-    param.data = tuning;
-    list.push_back(param);
-    return PackWriter::Build(list);
+    return arbeit_test::JobPack({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 25, 38, 39, 74, 75, 98, 99, 100, 101, 104, 105,
+                                 114, 115, 122, 123, 126, 127, 128, 129, 130, 131, 218, 219, 220, 221, 222, 223, 224,
+                                 225, 229, 242},
+                                207,
+                                {"MB_Y2301", "MB_Y2302", "MB_Y2303", "MB_Y2305", "MB_Y2306", "MB_Y2307", "MB_Y2308",
+                                 "NC_Y2321", "NC_Y2323", "NC_Y2331", "NC_Y2332", "NC_Y2333", "CA_Y2301", "CA_Y2308"},
+                                R::kEntry, tuning);
 }
 
-class RamenTest : public arbeit_test::ArbeitTest {
+class RamenTest : public arbeit_test::ArbeitJobTest<SceneRamen> {
 protected:
     void SetUp() override {
-        ArbeitTest::SetUp();
-        FrameClockControl::SetFrameTicks(2);
+        ArbeitJobTest::SetUp();
         UseTuning(Tuning::Standard().bytes);
     }
-    void TearDown() override {
-        Leave();
-        ArbeitTest::TearDown();
-        std::remove(packPath.c_str());
-    }
-    void UseTuning(const std::vector<uint8_t>& tuning) {
-        const std::vector<uint8_t> pack = JobPack(tuning);
-        packPath = ::testing::TempDir() + "ramen_job_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".pack";
-        std::ofstream(packPath, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), pack.size());
-        std::string error;
-        ASSERT_TRUE(DiskControl::MapFile("res/arbeit.pack", packPath, &error)) << error;
-    }
-    void Enter(int arg0 = 0) {
-        SceneRequest request = {SceneRamen::kSceneId, {arg0, 0, 0}};
-        SceneManagerControl::OpenScene(&request);
-        Leave();
-        scene.reset(new SceneRamen());
-        scene->Initialize();
-    }
-    void Leave() {
-        if (scene) scene->Finalize();
-        scene.reset();
-    }
+    void UseTuning(const std::vector<uint8_t>& tuning) { MapJobPack(JobPack(tuning)); }
     RamenResource* Res() { return scene->Resource(); }
     RamenTimingControl& Gauge() { return Res()->gauge; }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            FrameClockControl::Advance();
-            scene->Update();
-        }
-    }
     // The play state serving, the screen clear, the guide seen: the first
     // bowl is set up on the next frame.
     RamenGameState* Serving() {
@@ -192,16 +145,6 @@ protected:
         return it == v.partText.end() ? "" : it->second;
     }
 
-    static size_t CuePlays(int cue) {
-        const ArbeitCue* row = ArbeitAudio::GetCue(cue);
-        size_t n = 0;
-        for (const TraceRecord& r : HostTrace::Calls())
-            if (r.op == "SePlayer::PlayCueFade" && r.args[1].i == int64_t(row->cueKey)) ++n;
-        return n;
-    }
-
-    std::unique_ptr<SceneRamen> scene;
-    std::string packPath;
 };
 
 }  // namespace ramen_test

@@ -11,14 +11,6 @@
 namespace ramen_test {
 namespace {
 
-std::string LineOf(int line) {
-    uint16_t text[64];
-    if (!JobWindowControl::AskText(1, text, 64, line)) return "(no window)";
-    std::string s;
-    for (int i = 0; text[i]; ++i) s += char(text[i]);
-    return s;
-}
-
 class RamenWindowTest : public RamenTest {
 protected:
     void Result(int earned, int specials, int misses, bool served) {
@@ -95,7 +87,7 @@ TEST_P(RamenResultLine, LinesShowThePayParts) {
     MessageWindowControl::SetLabelText("MR0_0012", "Not served");
     Result(120, 2, GetParam().misses, GetParam().served);
     Run();
-    EXPECT_EQ(LineOf(GetParam().line), GetParam().text);
+    EXPECT_EQ(ResultLine(GetParam().line), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RamenResultLine,
