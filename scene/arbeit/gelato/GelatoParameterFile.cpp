@@ -66,6 +66,10 @@ const uint8_t* GelatoParameterFile::FindRank(uint8_t key) const {
     return block + kRankTable;
 }
 
+uint8_t GelatoParameterFile::GetScoops(bool special) const {
+    return std::min<uint8_t>(block[special ? 3 : 2], kMaxScoops);
+}
+
 uint16_t GelatoParameterFile::GetGaugeLength() const { return ReadU16LE(block + 4); }
 uint16_t GelatoParameterFile::GetMarkerSpan() const { return ReadU16LE(block + 6); }
 

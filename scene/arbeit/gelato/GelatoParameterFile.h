@@ -32,6 +32,7 @@ public:
     static constexpr size_t kRankSize = 6;
     static constexpr int kRankCount = 6;
     enum Grade { kGood = 2, kGreat = 3, kPerfect = 4 };
+    static constexpr uint8_t kMaxScoops = 20;
 
     GelatoParameterFile();
     virtual ~GelatoParameterFile();
@@ -51,7 +52,8 @@ public:
     const uint8_t* FindRank(uint8_t key) const;
 
     uint8_t GetCustomers() const { return block[1]; }
-    uint8_t GetScoops(bool special) const { return block[special ? 3 : 2]; }
+    // At most the cone's 20-scoop stack: a larger order could never be full.
+    uint8_t GetScoops(bool special) const;
     uint16_t GetGaugeLength() const;
     uint16_t GetMarkerSpan() const;
     uint8_t GetNormalsBeforeSpecial() const { return block[8]; }

@@ -194,6 +194,15 @@ TEST_F(GelatoParamsTest, AnEntryOfAnotherSizeGivesTheZeroBlock) {
     EXPECT_EQ(p.GetCustomers(), 3);
 }
 
+TEST_F(GelatoParamsTest, ScoopsPerOrderStopAtTheTwentyScoopStack) {
+    Tuning t = Tuning::Standard();
+    t.bytes[2] = 25;
+    t.bytes[3] = 20;
+    const GelatoParameterFile p = Params(t);
+    EXPECT_EQ(p.GetScoops(false), 20);
+    EXPECT_EQ(p.GetScoops(true), 20);
+}
+
 TEST_F(GelatoParamsTest, ClearBonusByMisses) {
     const GelatoParameterFile p = Params(Tuning::Standard());
     const int cases[][2] = {{-3, 300}, {0, 300}, {6, 25}, {7, 0}, {999, 0}};

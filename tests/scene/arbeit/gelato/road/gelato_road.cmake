@@ -13,29 +13,9 @@
 # shows and the disc's tuning (data/arbeit/pack/arbeit.manifest, entry 213);
 # the records read back hold the money after it and the job records. A
 # second run repeats byte for byte.
-include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "gelato_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
-file(MAKE_DIRECTORY ${OUT})
+include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
-function(work_shift name)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 102 --frames 3000 --pad ${PAD} --seed 7 --verbose
-                          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/shift_${name}.jsonl
-                          --records-out ${OUT}/shift_${name}.json)
-  set(out "${out}" PARENT_SCOPE)
-  set(console "${console}" PARENT_SCOPE)
-endfunction()
-
-work_shift(first)
-if(NOT out MATCHES "scene 102 \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")
-endif()
-if(console MATCHES "no cue")
-  message(FATAL_ERROR "a cue the job plays is missing from its banks:\n${console}")
-endif()
+job_road_shift(first 102 3000)
 set(trace ${OUT}/shift_first.jsonl)
 
 # The disc's tuning of difficulty 0 and its tip row 0: tips by grade (2 good,
@@ -128,9 +108,4 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"gelato_fla
   "\"gelato_combo_passes\": ${combo_passes}," "\"gelato_rank_attempt\": 1," "\"gelato_wage\": ${pay}," "\"gelato_hits\": ${hit_count}"
   "\"counters\": {\"27\": 1}")
 
-work_shift(again)
-file(SHA256 ${trace} first)
-file(SHA256 ${OUT}/shift_again.jsonl second)
-if(NOT first STREQUAL second)
-  message(FATAL_ERROR "two shifts with --seed 7 wrote different traces (${OUT}/shift_*.jsonl)")
-endif()
+job_road_repeats(102 3000)

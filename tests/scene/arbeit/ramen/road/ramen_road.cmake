@@ -13,29 +13,9 @@
 # trace shows and the disc's tuning (data/arbeit/pack/arbeit.manifest, entry
 # 217); the records read back hold the money after it and the job records.
 # A second run repeats byte for byte.
-include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "ramen_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
-file(MAKE_DIRECTORY ${OUT})
+include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
-function(work_shift name)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 101 --frames 4000 --pad ${PAD} --seed 7 --verbose
-                          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/shift_${name}.jsonl
-                          --records-out ${OUT}/shift_${name}.json)
-  set(out "${out}" PARENT_SCOPE)
-  set(console "${console}" PARENT_SCOPE)
-endfunction()
-
-work_shift(first)
-if(NOT out MATCHES "scene 101 \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")
-endif()
-if(console MATCHES "no cue")
-  message(FATAL_ERROR "a cue the job plays is missing from its banks:\n${console}")
-endif()
+job_road_shift(first 101 4000)
 set(trace ${OUT}/shift_first.jsonl)
 
 # The disc's tuning of difficulty 0 and its start level 1 (no special move
@@ -114,9 +94,4 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"ramen_flag
   "\"ramen_clears\": 1," "\"ramen_streak_passes\": ${streak_passes}," "\"ramen_rank_attempt\": 1,"
   "\"ramen_wage\": ${pay}," "\"ramen_hits\": ${hits}" "\"counters\": {\"26\": 1}")
 
-work_shift(again)
-file(SHA256 ${trace} first)
-file(SHA256 ${OUT}/shift_again.jsonl second)
-if(NOT first STREQUAL second)
-  message(FATAL_ERROR "two shifts with --seed 7 wrote different traces (${OUT}/shift_*.jsonl)")
-endif()
+job_road_repeats(101 4000)
