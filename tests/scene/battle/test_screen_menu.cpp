@@ -18,7 +18,9 @@
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/BattleResource2D.h"
@@ -266,6 +268,30 @@ TEST_F(MenuSelectTest, SelectOpensNothingWhereTheBattleForbidsIt) {
     // Only the refused open plays the cancel cue (ad hoc, where the menu cannot open).
     EXPECT_EQ(std::count(SoundControl::MenuCues().begin(), SoundControl::MenuCues().end(), ScreenKeys::kSoundCancel),
               1);
+}
+
+// The finishing choice's TRIANGLE panel names the fighter the judge
+// recorded last as newly defeated, with its style and level.
+TEST_F(MenuSelectTest, TrianglePanelNamesTheLastNewlyDefeatedFighter) {
+    Fighter* beaten = manager_->fighters->FighterGet(1);
+    ASSERT_NE(beaten->model, nullptr);
+    StartFighter& record = manager_->startInfo->fighters[beaten->slot];
+    record.styleId = 3;
+    record.styleLevel = 2;
+    for (int32_t& id : manager_->judge->newDefeatedIds) id = -1;
+    manager_->judge->newDefeatedIds[0] = 9999;  // no such fighter
+    manager_->judge->newDefeatedIds[1] = beaten->recordIndex;
+
+    BattleChoicePrompt* prompt = manager_->choicePrompt;
+    CSENode* panel = prompt->layout->GetNodeAt(1);
+    prompt->Start(true);
+    prompt->SetMode(3);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(prompt->layout->GetNodeById(402)->Text(), "character " + std::to_string(record.fighterId));
+    EXPECT_EQ(prompt->layout->GetNodeById(401)->Text(), "style 3 level 2");
+    prompt->SetMode(2);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_EQ(prompt->count, 0);
 }
 
 }  // namespace
