@@ -14,6 +14,7 @@
 #include "host/Pad.h"
 #include "host/ScreenFader.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/ScreenKeys.h"
@@ -147,6 +148,7 @@ void BattleMenu::ShowDescription(int category) {
 
 void BattleMenu::ShowPage(int next) {
     const int header = FindSection(next);
+    int rows = 0;
     GuideOverlay* guide = GetGuideOverlay();
     guide->Clear();
     guide->SetPartHidden(0, 2, 3);
@@ -167,6 +169,7 @@ void BattleMenu::ShowPage(int next) {
                 item->SetValue(0);
                 item->GetCells()->At(0)->SetText(name);
                 item->GetCells()->At(1)->SetText(Text(TableWord(row, 1)));
+                ++rows;
             }
         }
     } else {
@@ -183,6 +186,7 @@ void BattleMenu::ShowPage(int next) {
         ShowDescription(category);
     }
     page = next;
+    HostTrace::Event("BattleMenu::Page", next, rows);
 }
 
 bool BattleMenu::SetOpen(bool wantOpen) {
