@@ -1,7 +1,7 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 
 #include "host/Motion.h"
-#include "host/SlotIcons.h"
+#include "host/IconDisplay.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"

@@ -5,7 +5,7 @@
 #include "host/Layout.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
-#include "host/SlotIcons.h"
+#include "host/IconDisplay.h"
 #include "host/Sound.h"
 #include "host/TextCodes.h"
 #include "host/TextPanel.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/Motion.h"
-#include "host/SlotIcons.h"
+#include "host/IconDisplay.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/stage/BattleIntro.h"

@@ -10,7 +10,7 @@
 #include "host/BackdropBox.h"
 #include "host/Layout.h"
 #include "host/Pad.h"
-#include "host/SlotIcons.h"
+#include "host/IconDisplay.h"
 #include "host/TextPanel.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/LayoutControl.h"

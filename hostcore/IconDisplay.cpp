@@ -1,4 +1,4 @@
-#include "host/SlotIcons.h"
+#include "host/IconDisplay.h"
 
 #include "host/Layout.h"
 #include "host/Trace.h"

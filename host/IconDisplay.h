@@ -1,4 +1,4 @@
-// hostcore's slot icons: a row of small icons (the body-part damage icons),
+// hostcore's icon display (SlotIcons): a row of small icons (the body-part damage icons),
 // four slots each showing an icon kind at a level 0..5 in that level's
 // colour. A slot can flash; the icons share one highlight colour that pulses
 // with time. The icons' own layout gives the icon node the screens clone.
