@@ -13,8 +13,8 @@ std::atomic<int> g_hold{0};
 
 int KernelLoadExec(const char* path, const LoadExecParam* param) {
     if (!path || !param) return ProgramLoader::kErrorUnknownPath;
-    return ProgramLoader::LoadExec(control::DeviceDirectory("disc0:"), path, param->argp, param->args,
-                                   GeEdramGetAddr(), GeEdramGetSize());
+    return ProgramLoader::LoadExec(control::DeviceDirectory("disc0:"), path, param->argp, param->args, GeEdramGetAddr(),
+                                   GeEdramGetSize());
 }
 
 int DisplaySetHoldMode(int on) {

@@ -29,10 +29,14 @@ bool ParseUnsigned(const char* text, uint32_t* out) {
     uint64_t value = 0;
     for (; *p; ++p) {
         unsigned digit;
-        if (*p >= '0' && *p <= '9') digit = unsigned(*p - '0');
-        else if (*p >= 'a' && *p <= 'f') digit = unsigned(*p - 'a' + 10);
-        else if (*p >= 'A' && *p <= 'F') digit = unsigned(*p - 'A' + 10);
-        else return false;
+        if (*p >= '0' && *p <= '9')
+            digit = unsigned(*p - '0');
+        else if (*p >= 'a' && *p <= 'f')
+            digit = unsigned(*p - 'a' + 10);
+        else if (*p >= 'A' && *p <= 'F')
+            digit = unsigned(*p - 'A' + 10);
+        else
+            return false;
         if (digit >= base) return false;
         value = value * base + digit;
         if (value > 0xFFFFFFFFull) return false;
@@ -75,8 +79,10 @@ std::vector<std::string> SplitArgs(const char* block, uint32_t length) {
     uint32_t start = 0;
     for (uint32_t i = 0; i <= length; ++i) {
         if (i == length || block[i] == 0) {
-            if (i > start) args.emplace_back(block + start, i - start);
-            else if (i < length) args.emplace_back();
+            if (i > start)
+                args.emplace_back(block + start, i - start);
+            else if (i < length)
+                args.emplace_back();
             start = i + 1;
         }
     }

@@ -83,8 +83,7 @@ int LoadExec(const std::string& discRoot, const char* bootPath, const void* args
         return kErrorVideoMemory;
     }
 
-    std::vector<std::string> strings =
-        ExecLinkFormat::SplitArgs(static_cast<const char*>(args), args ? argLength : 0);
+    std::vector<std::string> strings = ExecLinkFormat::SplitArgs(static_cast<const char*>(args), args ? argLength : 0);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (std::string& s : strings) argv.push_back(s.data());

@@ -16,11 +16,11 @@ constexpr char kTableName[] = "loadexec.tbl";
 constexpr char kVideoMemoryVariable[] = "HS_VRAM_HANDOVER";
 
 enum : int {
-    kErrorUnknownPath = -1,   // no row for the boot path (or no table)
-    kErrorArgsTooLong = -2,   // an argument block over 255 bytes
-    kErrorNoProgram = -3,     // the row's program is not an executable below the disc root
-    kErrorVideoMemory = -4,   // the video-memory file could not be written
-    kErrorExec = -5,          // execv itself failed
+    kErrorUnknownPath = -1,  // no row for the boot path (or no table)
+    kErrorArgsTooLong = -2,  // an argument block over 255 bytes
+    kErrorNoProgram = -3,    // the row's program is not an executable below the disc root
+    kErrorVideoMemory = -4,  // the video-memory file could not be written
+    kErrorExec = -5,         // execv itself failed
 };
 
 // The program a boot path names on the disc at `discRoot`, or "" (with the

@@ -155,8 +155,7 @@ void ScenePrologue::Update() {
                 GetSePlayer()->PlayByKey(HashName("mission"));
                 missionStarted_ = true;
             }
-            if (missionStarted_ && !GetSePlayer()->IsPlayingKey(HashName("mission")) &&
-                elapsed_ >= kMissionLength) {
+            if (missionStarted_ && !GetSePlayer()->IsPlayingKey(HashName("mission")) && elapsed_ >= kMissionLength) {
                 // Without a stage node there is no animation to wait for.
                 if (!stageNode_) {
                     pending_ = kOpening;

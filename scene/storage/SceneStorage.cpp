@@ -16,19 +16,25 @@ OVERLAY_STATIC_INIT_PLAIN()
 void SceneStorage::Choose() {
     const SceneRequest* r = GetSceneManager()->GetSceneParameter();
     const int32_t kind = r ? r->arg[0] : -1, flag = r ? r->arg[1] : 0;
-    if (kind == 0) nextMode_ = flag ? kAutoSave : kSave;
-    else if (kind == 1) nextMode_ = flag ? kLoadFlagged : kLoad;
-    else if (kind == 2) nextMode_ = kSaveInPhase3;
+    if (kind == 0)
+        nextMode_ = flag ? kAutoSave : kSave;
+    else if (kind == 1)
+        nextMode_ = flag ? kLoadFlagged : kLoad;
+    else if (kind == 2)
+        nextMode_ = kSaveInPhase3;
     // No caller sends another kind; without a choice the scene would never end.
-    else nextMode_ = kRefused;
+    else
+        nextMode_ = kRefused;
 }
 
 void SceneStorage::Initialize() {
     GetSceneManager()->GetSceneParameter();
     GetSceneSwitch()->Set(1);
     StoryProgress::EnterStorage(StoryProgressPtr);
-    if (GetSceneSwitch()->PendingB() != 0) nextMode_ = kWaitSwitch;
-    else Choose();
+    if (GetSceneSwitch()->PendingB() != 0)
+        nextMode_ = kWaitSwitch;
+    else
+        Choose();
 }
 
 void SceneStorage::Update() {
@@ -53,13 +59,16 @@ void SceneStorage::Update() {
         case kLoadFlagged:
         case kSaveInPhase3:
             if (step_ == 0) {
-                if (mode_ == kSave) dialog->StartSave(0);
-                else if (mode_ == kAutoSave) dialog->StartAutoSave();
+                if (mode_ == kSave)
+                    dialog->StartSave(0);
+                else if (mode_ == kAutoSave)
+                    dialog->StartAutoSave();
                 else if (mode_ == kSaveInPhase3) {
                     savedPhase_ = SystemData::GetGamePhase(SystemDataPtr);
                     SystemData::SetGamePhase(SystemDataPtr, 3);
                     dialog->StartSave(0);
-                } else dialog->StartLoad();
+                } else
+                    dialog->StartLoad();
                 step_ = 1;
             } else if (step_ == 1 && !dialog->IsBusy()) {
                 if (mode_ == kSaveInPhase3) SystemData::SetGamePhase(SystemDataPtr, savedPhase_);

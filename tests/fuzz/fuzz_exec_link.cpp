@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* rest = data + 1;
     const uint32_t length = uint32_t(size - 1);
     if (pick == 0) {
-        const std::vector<std::string> args =
-            ExecLinkFormat::SplitArgs(reinterpret_cast<const char*>(rest), length);
+        const std::vector<std::string> args = ExecLinkFormat::SplitArgs(reinterpret_cast<const char*>(rest), length);
         std::vector<const char*> argv;
         for (const std::string& a : args) argv.push_back(a.c_str());
         ExecLinkState s;
@@ -32,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A word of the part's first record stands for all of them.
     GameRecord* first = GameDataInstance.records[pick == 1 ? 0 : 12];
     first->SetU32(0, 0xA5A5A5A5u);
-    const bool ok = pick == 1 ? GameDataInstance.DeserializePart1(rest, length)
-                              : GameDataInstance.DeserializePart2(rest, length);
+    const bool ok =
+        pick == 1 ? GameDataInstance.DeserializePart1(rest, length) : GameDataInstance.DeserializePart2(rest, length);
     if (!ok && first->U32(0) != 0xA5A5A5A5u) __builtin_trap();
     return 0;
 }

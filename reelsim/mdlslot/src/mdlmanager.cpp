@@ -106,16 +106,16 @@ int32_t mdlTutoHistoryMain(int32_t, int32_t) { return TutoMovie("movie/tuto_hist
 }  // namespace
 
 const ModuleEntry g_mdlTable[] = {
-    {0, mdlRootMain},           {1, mdlSlotMain},           {2, mdlMakerLogoMain},     {3, mdlUtlPdMain},
-    {4, mdlUtlHallMain},        {5, mdlWarningMain},        {6, mdlDelSimulationMain}, {7, mdlDelUtilityMain},
-    {8, mdlDelMiniGameMain},    {9, mdlDummyMain},          {11, mdlDummyMain},        {12, mdlDummyMain},
-    {13, mdlDummyMain},         {14, mdlDummyMain},         {15, mdlDummyMain},        {16, mdlDummyMain},
-    {17, mdlDummyMain},         {18, mdlDummyMain},         {19, mdlDummyMain},        {20, mdlBootMain},
-    {21, mdlDebugMenuMain},     {22, mdlDummyMain},         {23, mdlModuleListMain},   {24, mdlDummyMain},
-    {25, mdlTitleMain},         {26, mdlTitleDemoMain},     {29, mdlOpMovieMain},      {32, mdlTutoSlot00Main},
-    {33, mdlTutoSlot01Main},    {34, mdlTutoDiaryMain},     {35, mdlTutoAnalyzerMain}, {36, mdlTutoMiniGameMain},
-    {37, mdlTutoMachineMain},   {38, mdlTutoHistoryMain},   {39, mdlDummyMain},        {40, mdlDummyMain},
-    {41, mdlDummyMain},         {42, mdlDummyMain},
+    {0, mdlRootMain},         {1, mdlSlotMain},         {2, mdlMakerLogoMain},     {3, mdlUtlPdMain},
+    {4, mdlUtlHallMain},      {5, mdlWarningMain},      {6, mdlDelSimulationMain}, {7, mdlDelUtilityMain},
+    {8, mdlDelMiniGameMain},  {9, mdlDummyMain},        {11, mdlDummyMain},        {12, mdlDummyMain},
+    {13, mdlDummyMain},       {14, mdlDummyMain},       {15, mdlDummyMain},        {16, mdlDummyMain},
+    {17, mdlDummyMain},       {18, mdlDummyMain},       {19, mdlDummyMain},        {20, mdlBootMain},
+    {21, mdlDebugMenuMain},   {22, mdlDummyMain},       {23, mdlModuleListMain},   {24, mdlDummyMain},
+    {25, mdlTitleMain},       {26, mdlTitleDemoMain},   {29, mdlOpMovieMain},      {32, mdlTutoSlot00Main},
+    {33, mdlTutoSlot01Main},  {34, mdlTutoDiaryMain},   {35, mdlTutoAnalyzerMain}, {36, mdlTutoMiniGameMain},
+    {37, mdlTutoMachineMain}, {38, mdlTutoHistoryMain}, {39, mdlDummyMain},        {40, mdlDummyMain},
+    {41, mdlDummyMain},       {42, mdlDummyMain},
 };
 const int32_t g_mdlTableRows = int32_t(sizeof g_mdlTable / sizeof g_mdlTable[0]);
 static_assert(sizeof g_mdlTable / sizeof g_mdlTable[0] == 38, "the module table has 38 rows");
@@ -161,8 +161,10 @@ int32_t mdlRun(const ModuleEntry* table, int32_t rows, int32_t endFlag, void (*f
         osSndEnableSe();
         osSndEnableStream();
         const int32_t r = mdlExecCurrent(table, rows);
-        if (r == kMdlBack) mdlBack();
-        else if (r != kMdlStay) mdlSetNext(r);
+        if (r == kMdlBack)
+            mdlBack();
+        else if (r != kMdlStay)
+            mdlSetNext(r);
         if (frame) frame();
         const ModuleName* name = mdlGetNameEntry(State()->current);
         if (!name) {

@@ -93,10 +93,10 @@ void AppReceiveFromGame(int argc, char** argv) {
         return;
     }
     using namespace ExecLinkFormat::Param;
-    const uint32_t defaults[][2] = {{kParlor, 1},      {kSetting, 4},       {kNumber, 101},       {kFlags, 0},
-                                    {kMoney1, 1000},   {kMoney2, 1000},     {kMedal1, 3},         {kMedal2, 3},
-                                    {kGameCount1, 3000}, {kGameCount2, 3000}, {kBBCount1, 10},    {kBBCount2, 5},
-                                    {kRBCount1, 10},   {kRBCount2, 5},      {kVTCount1, 5},       {kVTCount2, 5},
+    const uint32_t defaults[][2] = {{kParlor, 1},         {kSetting, 4},       {kNumber, 101},  {kFlags, 0},
+                                    {kMoney1, 1000},      {kMoney2, 1000},     {kMedal1, 3},    {kMedal2, 3},
+                                    {kGameCount1, 3000},  {kGameCount2, 3000}, {kBBCount1, 10}, {kBBCount2, 5},
+                                    {kRBCount1, 10},      {kRBCount2, 5},      {kVTCount1, 5},  {kVTCount2, 5},
                                     {kBonusInterval, 500}};
     for (const auto& d : defaults) WriteU32LE(g_param + d[0], d[1]);
     std::printf("Direct Boot\n");
@@ -138,8 +138,10 @@ void AppRun(const ModuleState* saved, const ModuleEntry* table, int32_t rows, in
     if (r != 1) mdlSetNext(startId);
     mdlRun(table, rows, endFlag, frame);
     AppTerm();
-    if (AppLinkState.connected) AppReturnToGame();
-    else std::printf("finish.\n");
+    if (AppLinkState.connected)
+        AppReturnToGame();
+    else
+        std::printf("finish.\n");
 }
 
 void AppFrameCallback() {

@@ -51,16 +51,16 @@ TEST(ExecLinkArgs, OnlyTheGamesFormConnects) {
         {{"CONNECT", "0x51a7c0de", "66568", "356"}, true},
         {{"CONNECT", number, "0x10408", "0x164"}, true},
         {{"CONNECT", "0x51A7C0DE", "0", "0"}, true},
-        {{"CONNECT", "0x51A7C0DF", "0x00010408", "0x00000164"}, false},   // another number
-        {{"connect", "0x51A7C0DE", "0x00010408", "0x00000164"}, false},   // exact compare
-        {{"CONNECT", "0x51A7C0DE", "0x00010408"}, false},                 // argc 3
-        {{"CONNECT", "0x51A7C0DE", "0x00010408", "0x164", "x"}, false},   // argc 5
-        {{"CONNECT", "0x51A7C0DEz", "0x00010408", "0x164"}, false},       // trailing text
-        {{"CONNECT", " 0x51A7C0DE", "0x00010408", "0x164"}, false},       // blanks
-        {{"CONNECT", "0x151A7C0DE", "0x00010408", "0x164"}, false},       // over 32 bits
-        {{"CONNECT", "0x51A7C0DE", "0x00010409", "0x164"}, false},        // block A too large
-        {{"CONNECT", "0x51A7C0DE", "0x00010408", "0x165"}, false},        // block B too large
-        {{"CONNECT", "0x51A7C0DE", "-1", "0x164"}, false},                // a sign
+        {{"CONNECT", "0x51A7C0DF", "0x00010408", "0x00000164"}, false},  // another number
+        {{"connect", "0x51A7C0DE", "0x00010408", "0x00000164"}, false},  // exact compare
+        {{"CONNECT", "0x51A7C0DE", "0x00010408"}, false},                // argc 3
+        {{"CONNECT", "0x51A7C0DE", "0x00010408", "0x164", "x"}, false},  // argc 5
+        {{"CONNECT", "0x51A7C0DEz", "0x00010408", "0x164"}, false},      // trailing text
+        {{"CONNECT", " 0x51A7C0DE", "0x00010408", "0x164"}, false},      // blanks
+        {{"CONNECT", "0x151A7C0DE", "0x00010408", "0x164"}, false},      // over 32 bits
+        {{"CONNECT", "0x51A7C0DE", "0x00010409", "0x164"}, false},       // block A too large
+        {{"CONNECT", "0x51A7C0DE", "0x00010408", "0x165"}, false},       // block B too large
+        {{"CONNECT", "0x51A7C0DE", "-1", "0x164"}, false},               // a sign
         {{"CONNECT", "0x51A7C0DE", "0x", "0x164"}, false},
         {{}, false},
     };

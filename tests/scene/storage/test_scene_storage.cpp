@@ -76,7 +76,8 @@ TEST_F(Storage, TheSaveInPhase3RestoresThePhaseItFound) {
     SaveDataDialogControl::Finish();
     Frame();
     EXPECT_EQ(SystemData::GetGamePhase(SystemDataPtr), 5);
-    const std::vector<uint8_t> system = SaveDataDialogControl::RecordOf(SaveDataDialogControl::LastSaved(), kSystemData);
+    const std::vector<uint8_t> system =
+        SaveDataDialogControl::RecordOf(SaveDataDialogControl::LastSaved(), kSystemData);
     ASSERT_GE(system.size(), SystemData::kGamePhase + 4);
     EXPECT_EQ(ReadS32LE(system.data() + SystemData::kGamePhase), 3) << "saved in phase 3";
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);

@@ -29,8 +29,8 @@ int32_t Chooser(int32_t, int32_t) {
     if (r == kMdlStay) mdlSetNext(3);
     return r;
 }
-const ModuleEntry kTable[] = {{0, Module<0>}, {1, Module<1>}, {2, Module<2>}, {3, Module<3>},
-                              {4, Chooser},   {43, Module<43>}};
+const ModuleEntry kTable[] = {{0, Module<0>}, {1, Module<1>}, {2, Module<2>},
+                              {3, Module<3>}, {4, Chooser},   {43, Module<43>}};
 int g_frames = 0;
 void Frame() { ++g_frames; }
 
@@ -100,9 +100,7 @@ TEST(ModuleManager, TheTablesOfTheProgram) {
     for (int32_t missing : {10, 27, 28, 30, 31, 43})
         for (int32_t i = 0; i < g_mdlTableRows; ++i) EXPECT_NE(g_mdlTable[i].id, missing);
     // The small modules answer as the table says.
-    const struct {
-        int32_t id, result;
-    } rows[] = {{9, 0}, {20, 5}, {29, kMdlBack}, {42, 0}};
+    const struct { int32_t id, result; } rows[] = {{9, 0}, {20, 5}, {29, kMdlBack}, {42, 0}};
     for (const auto& row : rows) {
         mdlInitState(nullptr);
         mdlSetNext(row.id);

@@ -26,9 +26,9 @@ protected:
         uint8_t* b = Vram(ExecLinkFormat::kBlockBOffset);
         std::memset(b, 0, ExecLinkFormat::kParamSize);
         std::strcpy(reinterpret_cast<char*>(b + kBootBinFilePath), "disc0:/PSP_GAME/SYSDIR/BOOT.BIN");
-        const uint32_t inputs[][2] = {{kBootSceneId, 1}, {kSetting, 5},   {kMoney1, 25000}, {kMedal1, 40},
-                                      {kGameCount1, 812}, {kBBCount1, 3}, {kRBCount1, 2},   {kVTCount1, 1},
-                                      {kBonusInterval, 77}, {kFlags, 2}, {0x00C, 0xABCD}};
+        const uint32_t inputs[][2] = {{kBootSceneId, 1},    {kSetting, 5},  {kMoney1, 25000}, {kMedal1, 40},
+                                      {kGameCount1, 812},   {kBBCount1, 3}, {kRBCount1, 2},   {kVTCount1, 1},
+                                      {kBonusInterval, 77}, {kFlags, 2},    {0x00C, 0xABCD}};
         for (const auto& in : inputs) WriteU32LE(b + in[0], in[1]);
     }
     // Receives with the game's argument form; returns what was printed.
@@ -46,9 +46,9 @@ TEST_F(StartUp, ADirectBootTakesTheDefaultsAndReturnsNothing) {
     const std::string printed = Receive({});
     EXPECT_NE(printed.find("Direct Boot\n"), std::string::npos);
     EXPECT_FALSE(AppIsConnected());
-    const uint32_t defaults[][2] = {{kParlor, 1},         {kSetting, 4},    {kNumber, 101},  {kMoney1, 1000},
-                                    {kMedal1, 3},         {kGameCount1, 3000}, {kBBCount1, 10}, {kRBCount1, 10},
-                                    {kVTCount1, 5},       {kBonusInterval, 500}};
+    const uint32_t defaults[][2] = {{kParlor, 1},   {kSetting, 4},        {kNumber, 101},  {kMoney1, 1000},
+                                    {kMedal1, 3},   {kGameCount1, 3000},  {kBBCount1, 10}, {kRBCount1, 10},
+                                    {kVTCount1, 5}, {kBonusInterval, 500}};
     for (const auto& d : defaults) EXPECT_EQ(ReadU32LE(AppParam() + d[0]), d[1]) << std::hex << d[0];
     testing::internal::CaptureStdout();
     AppReturnToGame();
@@ -87,7 +87,7 @@ TEST_F(StartUp, TheGamesBlocksComeBackWithTheVisitsResults) {
     EXPECT_EQ(ReadU32LE(b + 0x00C), 0xABCDu) << "reserved word passed through";
     EXPECT_EQ(ReadU32LE(b + kBootSceneId), 1u);
     EXPECT_EQ(ReadU32LE(b + kSetting), 5u);
-    const uint32_t pairs[][2] = {{kMoney1, kMoney2},       {kMedal1, kMedal2},     {kGameCount1, kGameCount2},
+    const uint32_t pairs[][2] = {{kMoney1, kMoney2},     {kMedal1, kMedal2},     {kGameCount1, kGameCount2},
                                  {kBBCount1, kBBCount2}, {kRBCount1, kRBCount2}, {kVTCount1, kVTCount2}};
     for (const auto& p : pairs) EXPECT_EQ(ReadU32LE(b + p[1]), ReadU32LE(b + p[0])) << std::hex << p[1];
     EXPECT_EQ(ReadU32LE(b + kFlags), 0u) << "no net gain of 2000 medals";
