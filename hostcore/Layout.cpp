@@ -232,7 +232,11 @@ TextureEntry* LayoutTextureManager::NextPending() {
 
 const TextureEntry* LayoutTextureManager::FindEntry(uint32_t key) const {
     const auto it = byKey_.find(key);
-    return it == byKey_.end() ? nullptr : it->second;
+    if (it != byKey_.end()) return it->second;
+    // An entry made some other way than the two above is still found.
+    for (const auto& e : entries_)
+        if (e->Key() == key) return e.get();
+    return nullptr;
 }
 
 int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* texturePack) {
