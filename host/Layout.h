@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class PackReader;
@@ -151,6 +152,10 @@ private:
     const PackReader* pack_;
     std::vector<std::unique_ptr<TextureEntry>> entries_;
     std::vector<TextureEntry*> pending_;
+    // Looked up by key every frame a sprite is drawn: the first entry of each
+    // key, and the textures already handed out.
+    std::unordered_map<uint32_t, const TextureEntry*> byKey_;
+    mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);
