@@ -217,3 +217,33 @@ TEST_F(PlayerTest, PowerEventSuspendsPlayback) {
     EXPECT_EQ(KernelControl::LiveThreads(), 0);
     EXPECT_EQ(FileIoControl::OpenFiles(), 0);
 }
+
+TEST(SampleDiscVideo, PlaysToItsEnd) {
+    StandIn::Reset();
+    DiskControl::SetRoot(HS_DISC_DIR);
+    MoviePlayer player;
+    player.Open(1024, 0x154000);
+    player.Enqueue("disc0:/PSP_GAME/USRDIR/psmf/ev_sample01.pmf", 0, -1, -1);
+    player.Start(kChunk);
+    ASSERT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.GetDuration(), 90u * 3003u);
+    ASSERT_TRUE(WaitFor([&] { return player.IsBuffered(); }));
+    player.SetMode(MoviePlayer::kPlay);
+    ASSERT_TRUE(WaitFor([&] { return player.GetMode() == MoviePlayer::kPlay; }));
+    uint32_t last = 0;
+    int frames = 0;
+    // Frames that find the ring starved show nothing new; the bound only
+    // keeps a broken player from spinning.
+    for (; frames < 2000 && !player.IsFinished(); ++frames) {
+        player.DecodeFrame(1);
+        EXPECT_GE(player.GetElapsed(), last);
+        last = player.GetElapsed();
+        if (!player.IsReadDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_EQ(VideoDecoderControl::PicturesDecoded(), 90);
+    EXPECT_EQ(last, 89u * 3003u);
+    player.Close();
+    DiskControl::SetRoot("");
+    StandIn::Reset();
+}
