@@ -68,14 +68,16 @@ int CreateThread(const char* name, ThreadEntry entry, int, int, unsigned, const 
 int StartThread(int id, unsigned argSize, const void* arg) {
     auto slot = FindThread(id);
     if (!slot || !slot->entry) return kErrorUnknownId;
+    {
+        std::lock_guard<std::mutex> countGuard(g_lock);
+        ++g_threadsStarted;
+    }
+    // g_lock is never taken under a join lock (DeleteThread nests them the
+    // other way round).
     std::lock_guard<std::mutex> guard(slot->joinLock);
     // A restart follows the thread's own end; joining here only reaps it.
     if (slot->thread.joinable()) {
         slot->thread.join();
-    }
-    {
-        std::lock_guard<std::mutex> countGuard(g_lock);
-        ++g_threadsStarted;
     }
     slot->arg.assign(argSize, 0);
     if (argSize && arg) std::memcpy(slot->arg.data(), arg, argSize);
