@@ -85,7 +85,8 @@ typedef boost::shared_ptr<LayoutObject> LayoutPtr;
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 
 // One texture of a texture manager: a name (or only a key) and, once given,
-// its image (the stand-in keeps the image's bytes by pointer and size).
+// its image (the stand-in keeps the image's bytes by pointer and size, or a
+// copy of them).
 class TextureEntry {
 public:
     TextureEntry(const std::string& name, uint32_t key) : name_(name), key_(key) {}
@@ -95,6 +96,9 @@ public:
     uint32_t ImageSize() const { return imageSize_; }
     // False (and no image) for null data or 0 bytes.
     bool LoadImage(const void* data, uint32_t size);
+    // The same from a copy of the image: the caller's bytes may go at once
+    // (a temporary unpack area).
+    bool LoadImageVariant(const void* data, uint32_t size);
 
 private:
     friend struct LayoutAccess;
@@ -102,6 +106,7 @@ private:
     uint32_t key_;
     const void* image_ = nullptr;
     uint32_t imageSize_ = 0;
+    std::vector<uint8_t> copy_;
 };
 
 // The texture manager through which layouts of a pack find their textures.
@@ -128,6 +133,9 @@ public:
 
     // A texture given in memory under `key` (a texture pack's entry).
     TextureEntry* AddFromMemory(const void* data, uint32_t size, uint32_t key);
+    // An entry without image under `name` and `key`, for its owner to give
+    // it one.
+    TextureEntry* AddByName(const char* name, uint32_t key);
     // The texture a layout names: the entry of that name, made (pending)
     // when the manager has none.
     TextureEntry* Request(const char* name);

@@ -36,6 +36,8 @@ public:
     void SetPartColor(int part, const uint8_t rgba[4]);
     // The part's colour as ARGB (opaque white unless set).
     uint32_t GetPartArgb(int part);
+    // The part's colour as r, g, b, a (opaque white unless set).
+    void GetPartColor(int part, uint8_t rgba[4]);
     // The text a part shows (null or empty: none).
     void SetPartText(int part, const char* text);
     // Where a part lies on screen; the stand-in has no part geometry, so

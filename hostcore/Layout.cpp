@@ -22,7 +22,7 @@ struct LayoutAccess {
     }
     static void ListImages(const LayoutTextureManager* m, std::vector<const void*>* out) {
         for (const auto& e : m->entries_)
-            if (e->image_) out->push_back(e->image_);
+            if (e->image_ && e->copy_.empty()) out->push_back(e->image_);  // a copy is hostcore's own
     }
 };
 
@@ -199,6 +199,21 @@ bool TextureEntry::LoadImage(const void* data, uint32_t size) {
     image_ = data;
     imageSize_ = size;
     return true;
+}
+
+bool TextureEntry::LoadImageVariant(const void* data, uint32_t size) {
+    HOST_CALL(key_, size);
+    if (!data || size == 0) return false;
+    copy_.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    image_ = copy_.data();
+    imageSize_ = size;
+    return true;
+}
+
+TextureEntry* LayoutTextureManager::AddByName(const char* name, uint32_t key) {
+    HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
+    entries_.emplace_back(new TextureEntry(name ? name : "", key));
+    return entries_.back().get();
 }
 
 TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t size, uint32_t key) {

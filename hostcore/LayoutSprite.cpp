@@ -77,6 +77,11 @@ uint32_t LayoutSprite::GetPartArgb(int part) {
     const uint32_t c = it->second;  // r | g << 8 | b << 16 | a << 24
     return (c & 0xFF000000u) | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
 }
+void LayoutSprite::GetPartColor(int part, uint8_t rgba[4]) {
+    auto it = partColour_.find(part);
+    const uint32_t c = it == partColour_.end() ? 0xFFFFFFFFu : it->second;
+    for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(c >> (8 * i));
+}
 void LayoutSprite::SetPartText(int part, const char* text) {
     std::string& held = partText_[part];
     if (held != (text ? text : "")) held = text ? text : "";
