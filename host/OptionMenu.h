@@ -1,5 +1,7 @@
 // hostcore's options screen, embedded by the screens that offer it. The
-// stand-in's screen has no options of its own: CROSS leaves it.
+// stand-in's screen has two rows, the subtitles and the movie skip
+// (SystemData options 1 and 3): UP and DOWN choose a row, LEFT and RIGHT
+// switch it, CROSS leaves.
 #pragma once
 
 class OptionMenu {
@@ -17,4 +19,5 @@ public:
 private:
     bool open_ = false;
     bool finished_ = false;
+    int row_ = 0;
 };

@@ -37,6 +37,8 @@ const Field kFields[] = {
     {kSystemData, "title_flags", SystemData::kTitleFlags, kU32, 1, 4},
     {kSystemData, "start_mode", SystemData::kStartMode, kS32, 1, 4},
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
+    {kSystemData, "option_subtitles", SystemData::kOptionSubtitles, kS32, 1, 4},
+    {kSystemData, "option_movie_skip", SystemData::kOptionMovieSkip, kS32, 1, 4},
 
     {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
     {kBattleSetup, "battle_id", BattleSetup::kBattleId, kS32, 1, 4},

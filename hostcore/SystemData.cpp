@@ -34,4 +34,21 @@ void SetStartupTaskDone(GameRecord* system, int done) {
 }
 int IsContinueDefault(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleContinueDefault) != 0; }
 void SetExtraValue(GameRecord* system, int value) { system->SetS32(kExtraValue, value); }
+
+namespace {
+size_t OptionField(int option) {
+    if (option == 1) return kOptionSubtitles;
+    if (option == 3) return kOptionMovieSkip;
+    return 0;
+}
+}  // namespace
+
+int GetOption(int option) {
+    const size_t field = OptionField(option);
+    return HOST_RETURN(field ? SystemDataPtr->S32(field) : 0, option);
+}
+void SetOption(int option, int value) {
+    const size_t field = OptionField(option);
+    if (field) SystemDataPtr->SetS32(field, value ? 1 : 0);
+}
 }  // namespace SystemData

@@ -1,0 +1,191 @@
+#include "host/Kernel.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/KernelControl.h"
+
+namespace {
+constexpr int kErrorUnknownId = int(0x800201CB);
+constexpr int kErrorNotDormant = int(0x800201A4);
+
+struct ThreadSlot {
+    std::string name;
+    ThreadEntry entry = nullptr;
+    std::mutex joinLock;  // one joiner at a time
+    std::thread thread;
+    std::vector<uint8_t> arg;
+};
+
+struct SemaSlot {
+    std::mutex lock;
+    std::condition_variable changed;
+    int count = 0;
+    int max = 1;
+    bool deleted = false;
+};
+
+std::mutex g_lock;
+std::map<int, std::shared_ptr<ThreadSlot>> g_threads;
+std::map<int, std::shared_ptr<SemaSlot>> g_semas;
+int g_nextId = 1;
+int g_threadsStarted = 0;
+
+std::shared_ptr<ThreadSlot> FindThread(int id) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_threads.find(id);
+    return it == g_threads.end() ? nullptr : it->second;
+}
+std::shared_ptr<SemaSlot> FindSema(int id) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_semas.find(id);
+    return it == g_semas.end() ? nullptr : it->second;
+}
+void Join(ThreadSlot& slot) {
+    std::lock_guard<std::mutex> guard(slot.joinLock);
+    if (slot.thread.joinable()) slot.thread.join();
+}
+}  // namespace
+
+int CreateThread(const char* name, ThreadEntry entry, int, int, unsigned, const void*) {
+    auto slot = std::make_shared<ThreadSlot>();
+    slot->name = name ? name : "";
+    slot->entry = entry;
+    std::lock_guard<std::mutex> guard(g_lock);
+    const int id = g_nextId++;
+    g_threads[id] = slot;
+    return id;
+}
+
+int StartThread(int id, unsigned argSize, const void* arg) {
+    auto slot = FindThread(id);
+    if (!slot || !slot->entry) return kErrorUnknownId;
+    {
+        std::lock_guard<std::mutex> countGuard(g_lock);
+        ++g_threadsStarted;
+    }
+    // g_lock is never taken under a join lock (DeleteThread nests them the
+    // other way round).
+    std::lock_guard<std::mutex> guard(slot->joinLock);
+    // A restart follows the thread's own end; joining here only reaps it.
+    if (slot->thread.joinable()) {
+        slot->thread.join();
+    }
+    slot->arg.assign(argSize, 0);
+    if (argSize && arg) std::memcpy(slot->arg.data(), arg, argSize);
+    ThreadSlot* raw = slot.get();
+    slot->thread = std::thread([raw, argSize]() { raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data()); });
+    return 0;
+}
+
+int WaitThreadEnd(int id, const void*) {
+    auto slot = FindThread(id);
+    if (!slot) return kErrorUnknownId;
+    Join(*slot);
+    return 0;
+}
+
+int DeleteThread(int id) {
+    std::shared_ptr<ThreadSlot> slot;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        auto it = g_threads.find(id);
+        if (it == g_threads.end()) return kErrorUnknownId;
+        slot = it->second;
+        {
+            std::lock_guard<std::mutex> joinGuard(slot->joinLock);
+            if (slot->thread.joinable()) return kErrorNotDormant;
+        }
+        g_threads.erase(it);
+    }
+    return 0;
+}
+
+int ExitThread(int status) { return status; }
+
+void ThreadDelay(uint32_t microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
+void DelayThread(uint32_t microseconds) { ThreadDelay(microseconds); }
+
+int CreateSemaphore(const char*, unsigned, int initial, int max, const void*) {
+    auto slot = std::make_shared<SemaSlot>();
+    slot->count = initial;
+    slot->max = max;
+    std::lock_guard<std::mutex> guard(g_lock);
+    const int id = g_nextId++;
+    g_semas[id] = slot;
+    return id;
+}
+
+int DeleteSemaphore(int id) {
+    std::shared_ptr<SemaSlot> slot;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        auto it = g_semas.find(id);
+        if (it == g_semas.end()) return kErrorUnknownId;
+        slot = it->second;
+        g_semas.erase(it);
+    }
+    std::lock_guard<std::mutex> guard(slot->lock);
+    slot->deleted = true;
+    slot->changed.notify_all();
+    return 0;
+}
+
+int WaitSemaphore(int id, int count, const void*) {
+    auto slot = FindSema(id);
+    if (!slot) return kErrorUnknownId;
+    std::unique_lock<std::mutex> guard(slot->lock);
+    slot->changed.wait(guard, [&] { return slot->deleted || slot->count >= count; });
+    if (slot->deleted) return kErrorUnknownId;
+    slot->count -= count;
+    return 0;
+}
+
+int SignalSemaphore(int id, int count) {
+    auto slot = FindSema(id);
+    if (!slot) return kErrorUnknownId;
+    std::lock_guard<std::mutex> guard(slot->lock);
+    if (slot->count + count > slot->max) return int(0x800201A8);
+    slot->count += count;
+    slot->changed.notify_all();
+    return 0;
+}
+
+namespace KernelControl {
+int LiveThreads() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return int(g_threads.size());
+}
+int ThreadsStarted() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_threadsStarted;
+}
+int LiveSemaphores() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return int(g_semas.size());
+}
+}  // namespace KernelControl
+
+namespace {
+// Threads left by a test are joined, never detached: a stray thread must not
+// outlive the state it reads.
+void ResetKernel() {
+    std::map<int, std::shared_ptr<ThreadSlot>> threads;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        threads.swap(g_threads);
+        g_semas.clear();
+        g_threadsStarted = 0;
+    }
+    for (auto& entry : threads) Join(*entry.second);
+}
+StandIn::Module g_module("Kernel", &ResetKernel);
+}  // namespace
