@@ -110,7 +110,7 @@ void StartNewGame() {
 }  // namespace GameDataControl
 
 namespace {
-StandIn::Module g_module("GameData", &GameDataControl::Reset, &RestoreOwnRecords, &ListForeignRecords);
+StandIn::Module g_gameDataModule("GameData", &GameDataControl::Reset, &RestoreOwnRecords, &ListForeignRecords);
 }  // namespace
 
 void GameData::SetStartMode(const int* mode) {

@@ -86,7 +86,7 @@ void ResetRandom() {
     g_cRandomState = 1;
     g_cRandomMix = 0;
 }
-StandIn::Module g_module("Random", &ResetRandom);
+StandIn::Module g_randomModule("Random", &ResetRandom);
 }  // namespace
 
 // Recorded with its draw, which a test may fix. RandomInt(0) is the raw draw
