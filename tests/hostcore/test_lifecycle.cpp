@@ -56,6 +56,7 @@
 #include "host/Sound.h"
 #include "host/StyleTable.h"
 #include "host/TabWindow.h"
+#include "host/TextPanel.h"
 #include "host/TextCodes.h"
 #include "host/Types.h"
 #include "hostcore/control/AdhocControl.h"
@@ -466,6 +467,17 @@ const ResetCase kResetCases[] = {
      },
      [] { return GetTabWindow()->TabCount() == 0 && GetTabWindow()->Title().empty(); }},
     {"EnemyTable", [] { EnemyTableControl::Clear(); }, [] { return EnemyTable::Find(855) != nullptr; }},
+    {"TextPanel",
+     [] {
+         TextPanel* p = MessageWindow_GetTextPanel(nullptr);
+         p->SetText("left over");
+         p->SetPosition(5, 6);
+         p->Open();
+     },
+     [] {
+         const TextPanel* p = MessageWindow_GetTextPanel(nullptr);
+         return !p->IsOpen() && p->Text().empty() && p->X() == 0 && p->Y() == 0;
+     }},
 };
 
 // Modules whose reset their owners' tests prove.
