@@ -82,6 +82,14 @@ void GuideOverlay::SetAlpha(float alpha) {
     HOST_CALL(alpha);
     GuideOverlayData().alpha = alpha;
 }
+void GuideOverlay::FadeIn(float seconds) {
+    HOST_CALL(seconds);
+    GuideOverlayData().alpha = 100.0f;
+}
+void GuideOverlay::FadeOut(float seconds) {
+    HOST_CALL(seconds);
+    GuideOverlayData().alpha = 0.0f;
+}
 void GuideOverlay::SetPartText(int part, const char* text) {
     HOST_CALL(part, text);
     GuideOverlayData().texts[part] = text ? text : "";
@@ -122,6 +130,7 @@ bool IsPartVisible(int part) {
            GuideOverlayData().visible.end();
 }
 const std::vector<Button>& Buttons() { return GuideOverlayData().buttons; }
+float Alpha() { return GuideOverlayData().alpha; }
 bool HasButton(uint32_t button) {
     for (const Button& b : GuideOverlayData().buttons)
         if (b.button == button) return true;

@@ -10,6 +10,7 @@
 #include "host/Random.h"
 #include "host/Sound.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -445,10 +446,18 @@ bool CharacterMoveScript::Execute(int i) {
         case 25:
             pc = count;
             return false;
-        case 27:
-            // The chase and tailing controllers that take these parameters
-            // are not built yet: nothing to set.
+        case 27: {
+            // Tuning of the tailing (kind 9: parameters 0..3) and chase
+            // (kind 10: 4..7) controllers; other pairs do nothing.
+            CityCharacterAiBase* ai = character->ai;
+            const uint32_t which = ArgU(i, 0);
+            if (!ai) return false;
+            if (ai->GetKind() == CityCharacterAiBase::kTailingKind && which <= 3)
+                ai->SetScriptParameter(int(which), ArgU(i, 1));
+            else if (ai->GetKind() == CityCharacterAiBase::kChaseKind && which >= 4 && which <= 7)
+                ai->SetScriptParameter(int(which - 4), ArgU(i, 1));
             return false;
+        }
         default:
             return false;
     }

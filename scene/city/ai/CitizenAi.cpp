@@ -14,6 +14,7 @@
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/world/BgCollision.h"
 #include "scene/city/world/BgMapManager.h"
@@ -45,8 +46,11 @@ bool ScriptRunsOrEncounter() {
     return (cs->sequenceManager && !cs->sequenceManager->IsIdle()) || cs->currentMode == CityState::kModeEncounter;
 }
 
-// The town's event hub is not built yet: it counts as enabled.
-bool EventHubEnabled() { return true; }
+// Bump reactions (alerts, avengers) only while the town's events run.
+bool EventHubEnabled() {
+    CityState* cs = CityState::Current();
+    return cs && cs->eventHub && cs->eventHub->IsEnabled();
+}
 
 int RecordModel(const CharacterBase* c) { return c->record ? ReadS16LE(c->record) : 0; }
 

@@ -18,6 +18,8 @@ public:
     // Requests to the citizen manager.
     static constexpr uint8_t kRequestWalker = 2, kRequestAvenger1 = 5, kRequestAvenger2 = 6;
     static constexpr int kCrowdPointKey = 103;
+    // Controller kinds a move script can tune (op 27).
+    static constexpr int kTailingKind = 9, kChaseKind = 10;
 
     CityCharacterAiBase();
     virtual ~CityCharacterAiBase();
@@ -28,6 +30,9 @@ public:
     virtual int GetState() const { return 0; }
     virtual int GetKind() const { return 0; }
     virtual void Notify() {}
+    // A move script's op 27: parameter 0..3 of a tailing or chase
+    // controller takes the raw bits; other controllers have none.
+    virtual void SetScriptParameter(int, uint32_t) {}
     // 0 inside a crowd point's inner radius, rising to 1 at its outer one.
     virtual float GetCrowdPointFactor(const float xz[2]) const;
     virtual void UpdateProximityFade(float dt);

@@ -13,7 +13,12 @@ CCharacterItem::CCharacterItem(int iconModel)
       visible(true),
       mapMark(false),
       follow(nullptr),
-      time(0.0f) {}
+      time(0.0f),
+      owner(nullptr),
+      show(0),
+      secondFlag(0),
+      place(0),
+      colour{0xFFFFFFFFu} {}
 
 CCharacterItem* CCharacterItem::CreateIcon(int iconModel) { return SceneNew<CCharacterItem>(iconModel); }
 

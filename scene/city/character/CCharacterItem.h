@@ -10,6 +10,8 @@ class Figure;
 struct SceneMemoryAccess;
 
 namespace city {
+class CharacterBase;
+
 class CCharacterItem : public DrawObject {
 public:
     // An instance of icon model `model` (null when there is no memory).
@@ -26,6 +28,14 @@ public:
     bool mapMark;
     Figure* follow;  // the figure the icon is bound to (not owned), or null
     float time;
+    // What the town's characters write: the owner (not owned), whether the
+    // owner's event shows its icon, the alert byte, the place the icon was
+    // noted in and its tint.
+    CharacterBase* owner;
+    uint8_t show;
+    uint8_t secondFlag;
+    int32_t place;
+    ColorArgb colour;
 
 private:
     friend struct ::SceneMemoryAccess;

@@ -40,8 +40,7 @@ void CharacterTypeC::CreateModel(int modelId, int variant) {
     model = GetObjectManager()->CreateObject(modelId);
     if (model) model->SetVariant(ResolveVariant(variant));
     blend.figure = model;
-    // The citizen manager's scale per model is not built yet: every model
-    // stands at scale 1.
+    // Scale 1 until the owner sets its own (citizens take the manager's).
     scale = Vector3{1, 1, 1};
     UpdateModel(0.0001f);
 }

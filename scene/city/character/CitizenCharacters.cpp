@@ -43,7 +43,10 @@ void CitizenTypeC::AttachItem(int kind) {
     // Only the twelve prototypes exist.
     if (kind < 0 || kind >= kItemKinds) return;
     item = CCharacterItem::CreateIcon(kind);
-    if (item) item->visible = false;
+    if (!item) return;
+    item->owner = this;
+    item->show = 0;
+    if (kind == 9) item->secondFlag = 1;
 }
 
 void CitizenTypeC::DetachItem() {

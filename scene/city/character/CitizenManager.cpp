@@ -22,6 +22,7 @@
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_data.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/CameraAreaTable.h"
@@ -37,9 +38,9 @@ namespace city {
 namespace {
 constexpr int kCapacities[CitizenManager::kListCount] = {128, 64, 128, 64, 64, 10, 10, 64, 3, 20, 10, 12};
 constexpr float kDegrees = 57.29578f;
-// Map point colours (ARGB). The items' own colours (red marks, blue
-// avengers) wait for the icon models.
+// Map point and item colours (ARGB).
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kYellow = 0xFFFFFF00u, kGreen = 0xFF09FF22u, kPale = 0xFFFFFFCCu;
+constexpr uint32_t kRed = 0xFFFF3030u, kBlue = 0xFF0000FFu, kMagenta = 0xFFFF00FFu;
 constexpr uint32_t kFallCue = 0x3BD5B11Au;
 constexpr int kStaggerModel = 814;
 // Avenger scripts by request (5, 6), and their district-0 forms.
@@ -140,6 +141,12 @@ bool CitizenContainer::Remove(CharacterBase* c) {
         free = n;
         return true;
     }
+    return false;
+}
+
+bool CitizenContainer::Contains(const CharacterBase* c) const {
+    for (CitizenContainerNode* n = used; n; n = n->Next())
+        if (n->Character() == c) return true;
     return false;
 }
 
@@ -302,10 +309,12 @@ void CitizenManager::Clear() {
 void CitizenManager::ClearPlaced() {
     const int order[6] = {0, 2, 4, 7, 9, 11};
     for (int l : order) DeleteList(l);
+    placedCount = 0;
+    // A session's guest leaves the companions to the host's records.
+    if (CityState::IsNetworkMode() && !CityState::IsNetworkHost()) return;
     // The companion manager (which would store and clear its companions) is
     // not built yet: the companion list is only emptied.
     lists[kCompanions].Clear();
-    placedCount = 0;
 }
 
 void CitizenManager::SpawnTable(const CitizenInfo* table) {
@@ -356,6 +365,7 @@ void CitizenManager::SpawnRecords(const CitizenInfo* table) {
                 c->roleFlags = 4;
                 if (RecKind(r) == 8) {
                     c->AttachItem(0);
+                    if (c->item) c->item->colour = ColorFromArgb(kRed);
                 } else if (RecEvent(r) != 0) {
                     CityState* cs = Town();
                     SequenceEventInfo info{};
@@ -719,6 +729,7 @@ void CitizenManager::TurnAvenger(int list, CharacterBase* c, int requestByte) {
     c->SetAi(ai);
     c->roleFlags = 0x10;
     c->AttachItem(0);
+    if (c->item) c->item->colour = ColorFromArgb(kBlue);
     c->blend.alpha = 1.0f;
     if (list == kActiveWalkers && walkersOut > 0) --walkersOut;
 }
@@ -790,24 +801,66 @@ void CitizenManager::Update(float dt) {
     for (int l : order) UpdateList(l, dt);
 }
 
+template <typename Visit>
+void CitizenManager::ForEachEncounterDrawn(Visit visit) const {
+    // In an encounter outside a network session only companions, the enemy
+    // whose request is written, network enemies and the script's characters
+    // (but the player) stay in the picture.
+    auto engaged = [](const CharacterBase* c) {
+        const EnemyAiBase* ai = dynamic_cast<const EnemyAiBase*>(c->ai);
+        return ai && (ai->flags & EnemyAiBase::kRequestWritten);
+    };
+    for (CitizenContainerNode* n = lists[kCompanions].First(); n; n = n->Next()) visit(n->Character());
+    for (CitizenContainerNode* n = lists[kEnemies].First(); n; n = n->Next())
+        if (engaged(n->Character())) visit(n->Character());
+    for (CitizenContainerNode* n = lists[kNetworkEnemies].First(); n; n = n->Next()) visit(n->Character());
+    CityState* cs = Town();
+    const CCitySequenceCharManager* reg = cs && cs->sequenceManager ? cs->sequenceManager->Registry() : nullptr;
+    if (!reg) return;
+    // The engaged enemy is registered with the script too: drawn once.
+    // Companion slot 0 is to be skipped as well once companions exist.
+    for (int i = 0; i < reg->count; ++i) {
+        CharacterBase* c = reg->entries[i].character;
+        if (!c || c == cs->player) continue;
+        if (lists[kCompanions].Contains(c) || lists[kNetworkEnemies].Contains(c) ||
+            (lists[kEnemies].Contains(c) && engaged(c)))
+            continue;
+        visit(c);
+    }
+}
+
 void CitizenManager::Draw() {
     if (!IsCitizensVisible()) return;
     CityState* cs = Town();
     if (!cs || !cs->drawList) return;
-    if (!encounterView) {
-        const int order[8] = {8, 0, 9, 4, 5, 6, 10, 1};
-        for (int l : order)
-            for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next()) cs->drawList->Add(n->Character());
+    DrawList* drawList = cs->drawList;
+    if (encounterView && !CityState::IsNetworkMode()) {
+        ForEachEncounterDrawn([drawList](CharacterBase* c) { drawList->Add(c); });
         return;
     }
-    // In an encounter only companions, the engaged enemies, network enemies
-    // (and the script's characters, drawn by the script) stay.
-    for (CitizenContainerNode* n = lists[kCompanions].First(); n; n = n->Next()) cs->drawList->Add(n->Character());
-    for (CitizenContainerNode* n = lists[kEnemies].First(); n; n = n->Next()) {
-        const EnemyAiBase* ai = dynamic_cast<const EnemyAiBase*>(n->Character()->ai);
-        if (ai && (ai->flags & EnemyAiBase::kRequestWritten)) cs->drawList->Add(n->Character());
+    const int order[8] = {8, 0, 9, 4, 5, 6, 10, 1};
+    // A network encounter keeps the people but not the walkers.
+    const int count = encounterView ? 7 : 8;
+    for (int i = 0; i < count; ++i)
+        for (CitizenContainerNode* n = lists[order[i]].First(); n; n = n->Next()) drawList->Add(n->Character());
+}
+
+CitizenContainerNode* CitizenManager::DrawItems() {
+    CityState* cs = Town();
+    if (cs && cs->drawList) {
+        DrawList* drawList = cs->drawList;
+        auto addItem = [drawList](CharacterBase* c) {
+            if (c->item) drawList->Add(c->item);
+        };
+        if (encounterView && !CityState::IsNetworkMode()) {
+            ForEachEncounterDrawn(addItem);
+        } else {
+            const int order[8] = {8, 0, 1, 9, 4, 5, 6, 10};
+            for (int l : order)
+                for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next()) addItem(n->Character());
+        }
     }
-    for (CitizenContainerNode* n = lists[kNetworkEnemies].First(); n; n = n->Next()) cs->drawList->Add(n->Character());
+    return lists[kCompanions].First();
 }
 
 void CitizenManager::AddMarkerPoint(CharacterBase* c) {
@@ -863,16 +916,20 @@ void CitizenManager::AddCharacterPoint(CharacterBase* c) {
     SequenceEventInfo info{};
     if (cs && cs->sequenceManager && cs->sequenceManager->Data())
         cs->sequenceManager->Data()->FindEvent(&info, RecEvent(c->record), uint32_t(RecEventLabel(c->record)), false);
+    if (c->item) c->item->place = c->markPlace;
     c->stateFlags |= CharacterBase::kActive;
     if (info.label == 0) {
-        if (c->item) c->item->visible = false;
+        if (c->item) c->item->show = 0;
         return;
     }
-    if (c->item) c->item->visible = true;
+    if (c->item) {
+        c->item->show = 1;
+        if (!(c->roleFlags & 0x80) && info.kind != 5) c->item->colour = ColorFromArgb(info.kind != 0 ? kRed : kMagenta);
+    }
     int tag;
     ColorArgb colour;
     if (c->GetTag(&tag, &colour)) {
-        MapPointList::Add(list, tag, 0, c, kWhite, x, z, 0);
+        MapPointList::Add(list, tag, 0, c, colour.argb, x, z, 0);
         return;
     }
     switch (info.kind) {

@@ -37,6 +37,7 @@ public:
     // False when full.
     bool Add(CharacterBase* character);
     bool Remove(CharacterBase* character);
+    bool Contains(const CharacterBase* character) const;
     void Clear();
     CitizenContainerNode* First() const { return used; }
     int Count() const;
@@ -124,6 +125,9 @@ public:
     void OnSceneStep() {}
     void Update(float dt);
     void Draw();
+    // Adds the drawn characters' items to the draw list (the icon manager's
+    // pass); returns the companion list's first node.
+    CitizenContainerNode* DrawItems();
     void Reset();
     void Clear();
     void ClearPlaced();
@@ -195,5 +199,7 @@ private:
     void AddMarkerPoint(CharacterBase* c);
     void AddCharacterPoint(CharacterBase* c);
     void SwitchPoints(bool out, bool in);
+    template <typename Visit>
+    void ForEachEncounterDrawn(Visit visit) const;
 };
 }  // namespace city

@@ -13,9 +13,9 @@ void CityEnemyBase::Initialize(const uint8_t* record) {
     if (!record) return;
     EncounterSpawnRecord spawn;
     std::memcpy(spawn.bytes, record, EncounterSpawnRecord::kSize);
-    // The figure of the first enemy id; the second enemy's figure comes with
-    // the enemy model.
-    CreateModel(spawn.EnemyIdA(), 0);
+    // The encounter manager writes the enemy's look variant behind its id
+    // (the battle reads the same field as a second enemy id).
+    CreateModel(spawn.EnemyIdA(), spawn.EnemyIdB());
     EnemyAiBase* ctrl = SceneNew<EnemyAiBase>();
     if (!ctrl) return;
     ctrl->SetCharacter(this);

@@ -83,6 +83,7 @@ void PlayerTypeBMale::OnSequenceEnd(void* self, CitySequenceManager*, bool pendi
         p->ChangeMotion(p->idleMotionKey, true);
         return;
     }
-    // A network session's controller would wait in state 12 (not run yet).
+    // A network session's controller waits for the peers in state 12.
+    if (CityState::IsNetworkMode() && p->ai) p->Controller()->ChangeState(12);
 }
 }  // namespace city

@@ -8,14 +8,21 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/CityState.h"
+#include "host/DrawList.h"
 #include "host/GameData.h"
+#include "host/GameFlags.h"
+#include "host/NetState.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityEventHub.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/common/SceneMemory.h"
 #include "tests/scene/city/city_test_env.h"
@@ -67,6 +74,26 @@ protected:
     }
     void Citizens(const std::vector<std::vector<uint8_t>>& rows) {
         files.areaEntries.push_back({HashName("Citizen_vesmor_000.ctif"), CitizenTable(rows)});
+    }
+    // The first frame in the street, then a map reload sends the table's one
+    // walker out; null when it did not go.
+    city::CharacterBase* SendOutTheWalker(city::CityState* town) {
+        Frame(town);
+        CitizenManager* m = town->citizens;
+        town->bgMap->reloaded = true;
+        m->Update(1.0f / 30);
+        town->bgMap->reloaded = false;
+        if (m->walkersOut != 1) return nullptr;
+        return m->lists[CitizenManager::kActiveWalkers].First()->Character();
+    }
+    // The walker sent out and asking for request 6 (an avenger of kind 2)
+    // after one more update; null when it did not go out.
+    city::CharacterBase* TurnTheWalkerAvenger(city::CityState* town) {
+        city::CharacterBase* walker = SendOutTheWalker(town);
+        if (!walker) return nullptr;
+        walker->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
+        town->citizens->Update(1.0f / 30);
+        return walker;
     }
     static bool InList(const CitizenManager* m, int list, const city::CharacterBase* c) {
         for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next())
@@ -154,15 +181,9 @@ TEST_F(CityCitizens, AWalkerAskingForRequestSixInDistrictZeroBecomesAKindTwoAven
     Citizens({CitizenRow(855, 1, 0, 0)});
     StoryProgressPtr->SetS32(0, 3);
     city::CityState* town = Enter();
-    Frame(town);
     CitizenManager* m = town->citizens;
-    town->bgMap->reloaded = true;
-    m->Update(1.0f / 30);
-    ASSERT_EQ(m->walkersOut, 1);
-    city::CharacterBase* walker = m->lists[CitizenManager::kActiveWalkers].First()->Character();
-    walker->ai->request = city::CityCharacterAiBase::kRequestAvenger2;
-    town->bgMap->reloaded = false;
-    m->Update(1.0f / 30);
+    city::CharacterBase* walker = TurnTheWalkerAvenger(town);
+    ASSERT_NE(walker, nullptr);
     EXPECT_EQ(m->walkersOut, 0);
     ASSERT_TRUE(InList(m, CitizenManager::kEnemies, walker));
     const auto* ai = dynamic_cast<const city::EnemyAiAvenger*>(walker->ai);
@@ -173,6 +194,75 @@ TEST_F(CityCitizens, AWalkerAskingForRequestSixInDistrictZeroBecomesAKindTwoAven
     EXPECT_EQ(ai->spawn.EnemyGroup(), 160);
     EXPECT_EQ(ai->spawn.EnemyIdA(), 855);
     EXPECT_EQ(walker->roleFlags, 0x10u);
+}
+
+// A witness (an unlisted 855) bumped by the player asks to turn avenger once
+// its reaction has played, but not while the town's events are switched off.
+TEST_F(CityCitizens, ABumpedWitnessAsksToTurnAvengerOnlyWhileTheTownsEventsRun) {
+    Citizens({CitizenRow(855, 1, 0, 0)});
+    city::CityState* town = Enter();
+    city::CharacterBase* walker = SendOutTheWalker(town);
+    ASSERT_NE(walker, nullptr);
+    auto* ai = dynamic_cast<city::CitizenPasserbyAi*>(walker->ai);
+    ASSERT_NE(ai, nullptr);
+    for (bool eventsOff : {false, true}) {
+        if (eventsOff) GameFlagSet(CityEventHub::kEventsOffFlag);
+        ai->request = city::CityCharacterAiBase::kNoRequest;
+        walker->blend.alpha = 1.0f;
+        ai->reactionKey = 0x300F1656u;
+        ai->ChangeState(city::CitizenPasserbyAi::kBumped);
+        walker->motion.ended = 1;
+        ai->Update(1.0f / 30);
+        EXPECT_EQ(ai->request,
+                  eventsOff ? city::CityCharacterAiBase::kNoRequest : city::CityCharacterAiBase::kRequestAvenger1)
+            << (eventsOff ? "events off" : "events on");
+    }
+}
+
+// Marked citizens carry a red item and avengers a blue one; in an encounter
+// only the engaged enemy and the script's characters (not the player) are
+// drawn, each once, and so are their items.
+TEST_F(CityCitizens, AnEncounterDrawsTheEngagedEnemyAndTheScriptsCharactersOnce) {
+    Citizens({CitizenRow(855, 1, 0, 0), CitizenRow(803, 0, 30, 0, 501), CitizenRow(803, 8, 60, 0, 502)});
+    city::CityState* town = Enter();
+    CitizenManager* m = town->citizens;
+    city::CharacterBase* enemy = TurnTheWalkerAvenger(town);
+    ASSERT_NE(enemy, nullptr);
+    city::CharacterBase* standing = m->FindById(501);
+    city::CharacterBase* marked = m->FindById(502);
+    ASSERT_TRUE(InList(m, CitizenManager::kEnemies, enemy));
+    ASSERT_TRUE(standing && marked && enemy->item && marked->item);
+    EXPECT_EQ(enemy->item->colour.argb, 0xFF0000FFu);
+    EXPECT_EQ(marked->item->colour.argb, 0xFFFF3030u);
+    EXPECT_EQ(marked->item->owner, marked);
+
+    dynamic_cast<city::EnemyAiBase*>(enemy->ai)->flags |= city::EnemyAiBase::kRequestWritten;
+    CCitySequenceCharManager* reg = town->sequenceManager->Registry();
+    ASSERT_TRUE(reg->RegistPlayer());
+    ASSERT_TRUE(reg->Regist(855, enemy));
+    ASSERT_TRUE(reg->Regist(501, standing));
+    m->encounterView = true;
+    auto times = [town](const DrawObject* o) {
+        int n = 0;
+        for (int i = 0; i < town->drawList->Count(); ++i) n += town->drawList->At(i) == o;
+        return n;
+    };
+    town->drawList->Begin();
+    m->Draw();
+    EXPECT_EQ(times(enemy), 1);
+    EXPECT_EQ(times(standing), 1) << "a script's character";
+    EXPECT_EQ(times(marked), 0);
+    EXPECT_EQ(times(town->player), 0);
+    town->drawList->Begin();
+    m->DrawItems();
+    EXPECT_EQ(times(enemy->item), 1);
+    EXPECT_EQ(times(marked->item), 0);
+
+    m->encounterView = false;
+    town->drawList->Begin();
+    m->DrawItems();
+    EXPECT_EQ(times(enemy->item), 1);
+    EXPECT_EQ(times(marked->item), 1);
 }
 
 TEST_F(CityCitizens, CrowdPointsFadeBetweenTheirRadiiAndBadOnesAreIgnored) {
@@ -205,6 +295,26 @@ TEST_F(CityCitizens, APlayerStandingThreeFromACitizenIsPushedToFive) {
     const Vector3 p = town->player->Position();
     EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
     EXPECT_EQ(town->citizens->FindById(501)->Position().x, c.x) << "the citizen stays";
+}
+
+// Clearing a place empties the companion list, except on a session's guest.
+TEST_F(CityCitizens, ClearingAPlaceKeepsTheCompanionListOnlyOnASessionsGuest) {
+    city::CityState* town = Enter();
+    CitizenManager* m = town->citizens;
+    const struct {
+        uint32_t mode;
+        int ownPlayer, left;
+    } cases[] = {{0, 0, 0}, {0x100, 0, 0}, {0x100, 2, 1}};
+    for (const auto& c : cases) {
+        NetStatePtr->SetU32(NetState::kModeWord, c.mode);
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, c.ownPlayer);
+        m->lists[CitizenManager::kCompanions].Add(town->player);
+        m->ClearPlaced();
+        EXPECT_EQ(m->lists[CitizenManager::kCompanions].Count(), c.left) << c.mode << " " << c.ownPlayer;
+        m->lists[CitizenManager::kCompanions].Clear();
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
 }
 
 TEST(CityWalkStyles, ARollPicksTheStyleByItsChancesWhenItHasAMotion) {

@@ -7,6 +7,7 @@
 #include "host/BattleSetup.h"
 #include "host/GameFlags.h"
 #include "hostcore/control/EnemyTableControl.h"
+#include "hostcore/control/FigureControl.h"
 #include "hostcore/control/RandomControl.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/character/CitizenManager.h"
@@ -168,6 +169,7 @@ protected:
 TEST_F(CityEncounter, AnEnemyComesWithinTheIntervalThenTheCooldownHoldsTheNext) {
     UseEvents(4);
     RandomControl::Seed(3);
+    ASSERT_TRUE(EnemyTableControl::SetLook(EnemyTable::LookRecord{855, 2}));
     town = Enter();
     EncountManager* enc = town->eventHub->encounters;
     ASSERT_EQ(enc->baseCount, 4);
@@ -188,6 +190,8 @@ TEST_F(CityEncounter, AnEnemyComesWithinTheIntervalThenTheCooldownHoldsTheNext) 
     EXPECT_EQ(ai->spawn.EnemyIdA(), 855);
     EXPECT_EQ(ai->spawn.ScriptId(), int32_t(0xC078B527u));
     EXPECT_EQ(ai->spawn.BattleId(), 4001);
+    ASSERT_NE(enemy->model, nullptr);
+    EXPECT_EQ(FigureControl::Variant(enemy->model), 2) << "the enemy's look";
 
     // The enemy gone, the manager waits five seconds.
     town->citizens->ClearEnemies();

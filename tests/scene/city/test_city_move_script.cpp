@@ -12,6 +12,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "tests/scene/city/city_test_env.h"
@@ -166,6 +167,38 @@ TEST(CityMoveScript, TheBankNameStopsAtTheScriptsEndAndIsTerminated) {
     s.Attach(chunk.data(), uint32_t(chunk.size()), &who);
     s.Step(0.0f);
     EXPECT_STREQ(s.BankPath(), "sound/abcdefghijklmnopqrst.sgd");
+}
+
+// A controller of a given kind that notes what op 27 hands it.
+class MsTunedAi : public city::CityCharacterAiBase {
+public:
+    explicit MsTunedAi(int k) : kind(k) {}
+    void SetCharacter(city::CharacterBase*) override {}
+    void Update(float) override {}
+    int GetKind() const override { return kind; }
+    void SetScriptParameter(int index, uint32_t bits) override {
+        lastIndex = index;
+        lastBits = bits;
+    }
+    int kind, lastIndex = -1;
+    uint32_t lastBits = 0;
+};
+
+TEST(CityMoveScript, ControllerParametersReachOnlyTheTailingAndChaseControllers) {
+    const struct {
+        int kind;
+        uint32_t a;
+        int index;  // -1: nothing set
+    } cases[] = {{9, 0, 0}, {9, 3, 3}, {9, 4, -1}, {10, 4, 0}, {10, 7, 3}, {10, 3, -1}, {10, 8, -1}, {0, 0, -1}};
+    for (const auto& c : cases) {
+        MsTunedAi ai(c.kind);
+        MsRunning r({{27, 0, 0, c.a, 0xDEADBEEFu}, {25}});
+        r.who.ai = &ai;
+        r.script.Step(0.0f);
+        r.who.ai = nullptr;
+        EXPECT_EQ(ai.lastIndex, c.index) << "kind " << c.kind << " A " << c.a;
+        if (c.index >= 0) EXPECT_EQ(ai.lastBits, 0xDEADBEEFu) << "the raw bits of B";
+    }
 }
 
 TEST(CityMoveScript, ASavedStateOutsideTheScriptRestartsIt) {

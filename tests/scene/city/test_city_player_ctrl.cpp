@@ -7,6 +7,7 @@
 
 #include "host/CityState.h"
 #include "host/GameData.h"
+#include "host/NetState.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
@@ -153,5 +154,19 @@ TEST_F(CityPlayerCtrl, AScriptFreezesThePlayerAndItsEndReleasesIt) {
     Frame(town);
     EXPECT_EQ(c->state == 0 || c->state == 1, true) << c->state;
     EXPECT_TRUE(c->flags & PlayerCtrlBase::kInputEnabled);
+}
+// A script that leaves a scene change pending keeps the player frozen; in a
+// network session the controller waits for the peers (state 12).
+TEST_F(CityPlayerCtrl, AScriptEndingInASceneChangeKeepsThePlayerOrWaitsForPeers) {
+    city::CityState* town = EnterFree();
+    PlayerCtrlPc* c = town->player->Controller();
+    for (bool network : {false, true}) {
+        NetStatePtr->SetU32(NetState::kModeWord, network ? 0x100u : 0u);
+        town->player->StandBy();
+        city::PlayerTypeBMale::OnSequenceEnd(town->player, town->sequenceManager, true);
+        EXPECT_EQ(c->state, network ? 12 : 3) << (network ? "network" : "single");
+        EXPECT_FALSE(c->flags & PlayerCtrlBase::kInputEnabled);
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
 }
 }  // namespace
