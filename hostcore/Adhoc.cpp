@@ -530,5 +530,5 @@ namespace {
 void ListPeers(std::vector<const void*>* out) {
     for (const AdhocSession* peer : AdhocAccess::Peers(GetAdhocSession())) out->push_back(peer);
 }
-StandIn::Module g_module("Adhoc", &AdhocControl::Reset, nullptr, &ListPeers);
+StandIn::Module g_adhocModule("Adhoc", &AdhocControl::Reset, nullptr, &ListPeers);
 }  // namespace

@@ -29,7 +29,7 @@ struct LobbyState {
     AdhocLobbyEntry entries[AdhocLobby::kMaxEntries];
 };
 
-LobbyState& State() {
+LobbyState& AdhocLobbyData() {
     static LobbyState state;
     return state;
 }
@@ -42,23 +42,23 @@ AdhocLobby& Lobby() {
 NetPlayerData g_playerData;
 
 void ResetLobby() {
-    State() = LobbyState();
+    AdhocLobbyData() = LobbyState();
     Lobby() = AdhocLobby();
     *GetNetLink() = NetLink();
     g_idle.flag = 1;
     g_playerData = NetPlayerData();
 }
-StandIn::Module g_module("AdhocLobby", &ResetLobby);
+StandIn::Module g_adhocLobbyModule("AdhocLobby", &ResetLobby);
 
 void SetEntry(int i, const std::string& name, uint32_t flags) {
-    AdhocLobbyEntry& e = State().entries[i];
+    AdhocLobbyEntry& e = AdhocLobbyData().entries[i];
     std::memset(e.name, 0, sizeof e.name);
     std::strncpy(e.name, name.c_str(), sizeof e.name - 1);
     e.flags = flags;
 }
 
 void ShowRooms() {
-    LobbyState& s = State();
+    LobbyState& s = AdhocLobbyData();
     AdhocLobby* lobby = &Lobby();
     const int n = std::min<int>(int(s.rooms.size()), AdhocLobby::kMaxEntries);
     for (int i = 0; i < n; ++i) SetEntry(i, s.rooms[size_t(i)], s.roomsFull ? 0 : 0x1000);
@@ -67,7 +67,7 @@ void ShowRooms() {
 }
 
 void ShowMembers(int count) {
-    LobbyState& s = State();
+    LobbyState& s = AdhocLobbyData();
     s.present = count;
     for (int i = 0; i < count; ++i) {
         char name[32];
@@ -80,7 +80,7 @@ void ShowMembers(int count) {
 
 // One lobby frame, run once per frame by whichever call comes first.
 void Step() {
-    LobbyState& s = State();
+    LobbyState& s = AdhocLobbyData();
     if (s.lastFrame == FrameClockPtr->frameCount) return;
     s.lastFrame = FrameClockPtr->frameCount;
     AdhocLobby* lobby = &Lobby();
@@ -101,8 +101,8 @@ void Step() {
 }
 
 bool Accept(int command, int frames) {
-    State().commands.push_back(command);
-    State().busyFrames = frames;
+    AdhocLobbyData().commands.push_back(command);
+    AdhocLobbyData().busyFrames = frames;
     Lobby().finished = 0;
     return true;
 }
@@ -110,7 +110,7 @@ bool Accept(int command, int frames) {
 
 bool AdhocLobby::Command(int command, int arg) {
     Step();
-    LobbyState& s = State();
+    LobbyState& s = AdhocLobbyData();
     bool ok = false;
     switch (command) {
         case 1:  // close the hosted room
@@ -149,17 +149,17 @@ bool AdhocLobby::Command(int command, int arg) {
 
 const AdhocLobbyEntry* AdhocLobby::GetEntry(int n) {
     Step();
-    return n >= 0 && n < entryCount && n < kMaxEntries ? &State().entries[n] : nullptr;
+    return n >= 0 && n < entryCount && n < kMaxEntries ? &AdhocLobbyData().entries[n] : nullptr;
 }
 
 void AdhocLobby::Finish() {
     HOST_CALL();
-    State().finishCalled = true;
+    AdhocLobbyData().finishCalled = true;
 }
 
 int AdhocLobby::GetStatus() {
     Step();
-    return HOST_RETURN(State().mode == kJoining && State().busyFrames > 0 ? kStatusJoinWaiting : 0);
+    return HOST_RETURN(AdhocLobbyData().mode == kJoining && AdhocLobbyData().busyFrames > 0 ? kStatusJoinWaiting : 0);
 }
 
 // The lobby steps once a frame, on the first use of the frame.
@@ -170,7 +170,7 @@ AdhocLobby* GetAdhocLobby() {
 
 void NetLink::Open(int host, const char* name, int players, int flags, const char* playerName) {
     HOST_CALL(host, name, players, flags, playerName);
-    LobbyState& s = State();
+    LobbyState& s = AdhocLobbyData();
     inUse = 1;
     g_idle.flag = 0;
     s.members = std::max(2, std::min(s.members, std::max(2, players)));
@@ -186,18 +186,18 @@ void NetLink::Open(int host, const char* name, int players, int flags, const cha
 void NetLink::Close() {
     HOST_CALL();
     GetNetLink()->inUse = 0;
-    State().mode = kIdle;
+    AdhocLobbyData().mode = kIdle;
     Lobby().entryCount = 0;
 }
-bool NetLink::HasError() { return HOST_RETURN(State().linkError); }
-bool NetLink::IsHost() { return HOST_RETURN(State().mode == kHosting); }
+bool NetLink::HasError() { return HOST_RETURN(AdhocLobbyData().linkError); }
+bool NetLink::IsHost() { return HOST_RETURN(AdhocLobbyData().mode == kHosting); }
 void NetLink::Reset() {
     HOST_CALL();
-    State().linkError = false;
+    AdhocLobbyData().linkError = false;
 }
 void NetManager::SetError(int code) {
     HOST_CALL(code);
-    State().linkError = true;
+    AdhocLobbyData().linkError = true;
 }
 NetLink* GetNetLink() {
     static NetLink link;
@@ -208,7 +208,7 @@ namespace NetMode {
 void Begin() { HOST_CALL(); }
 void Launch(const void* from, const SceneRequest* request) {
     HOST_CALL(from, request ? request->sceneId : -1, request ? request->arg[0] : 0);
-    State().launched = true;
+    AdhocLobbyData().launched = true;
     // The network mode scene opens next; it comes back to `request`.
     const SceneRequest mode = {1010, {0, 0, 0}};
     GetSceneManager()->AppendScene(&mode);
@@ -235,13 +235,13 @@ NetPlayerData* GetNetPlayerData() { return &g_playerData; }
 
 namespace AdhocLobbyControl {
 void SetRooms(const std::vector<std::string>& names, bool full) {
-    State().rooms = names;
-    State().roomsFull = full;
+    AdhocLobbyData().rooms = names;
+    AdhocLobbyData().roomsFull = full;
 }
-void SetMembers(int members) { State().members = std::max(2, std::min(members, 4)); }
-void SetError(int code) { State().pendingError = code; }
-void SetLinkError(bool error) { State().linkError = error; }
-const std::vector<int>& Commands() { return State().commands; }
-bool Finished() { return State().finishCalled; }
-bool Launched() { return State().launched; }
+void SetMembers(int members) { AdhocLobbyData().members = std::max(2, std::min(members, 4)); }
+void SetError(int code) { AdhocLobbyData().pendingError = code; }
+void SetLinkError(bool error) { AdhocLobbyData().linkError = error; }
+const std::vector<int>& Commands() { return AdhocLobbyData().commands; }
+bool Finished() { return AdhocLobbyData().finishCalled; }
+bool Launched() { return AdhocLobbyData().launched; }
 }  // namespace AdhocLobbyControl

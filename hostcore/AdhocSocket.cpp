@@ -341,7 +341,7 @@ int Dial(int ownId, int peerId, int port, double waitSeconds, std::string* error
 }
 
 void Reset() { AdhocSocketControl::Disconnect(); }
-StandIn::Module g_module("AdhocSocket", &Reset, nullptr, nullptr);
+StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, nullptr, nullptr);
 }  // namespace
 
 namespace AdhocSocketControl {

@@ -27,5 +27,5 @@ SkillTable* GetSkillTable() {
 
 namespace {
 void ResetSkillTable() { *GetSkillTable() = SkillTable(); }
-StandIn::Module g_module("SkillTable", &ResetSkillTable);
+StandIn::Module g_battleSupportModule("SkillTable", &ResetSkillTable);
 }  // namespace

@@ -33,12 +33,12 @@ void ResetClub() {
     g_shop = ShopState();
     g_textVariables = TextVariables();
 }
-void ForgetOverlay() {
+void ForgetClubOverlay() {
     // The texts are copies and the flag belongs to the game; nothing of an
     // overlay is held.
 }
-void ListHeld(std::vector<const void*>*) {}
-StandIn::Module g_module("ClubState", &ResetClub, &ForgetOverlay, &ListHeld);
+void ListClubHeld(std::vector<const void*>*) {}
+StandIn::Module g_clubStateModule("ClubState", &ResetClub, &ForgetClubOverlay, &ListClubHeld);
 
 int GuidePending(GameRecord* record, uint32_t bit) { return (record->U32(ClubState::kGuidesShown) & bit) == 0 ? 1 : 0; }
 void GuideShown(GameRecord* record, uint32_t bit) {

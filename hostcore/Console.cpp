@@ -12,7 +12,7 @@ struct ConsoleState {
     bool echo = false;
 };
 
-ConsoleState& State() {
+ConsoleState& ConsoleData() {
     static ConsoleState state;
     return state;
 }
@@ -30,9 +30,9 @@ std::string Format(const char* format, va_list args) {
 
 void ResetConsole() {
     Console::Clear();
-    State().echo = false;
+    ConsoleData().echo = false;
 }
-StandIn::Module g_module("Console", &ResetConsole);
+StandIn::Module g_consoleModule("Console", &ResetConsole);
 }  // namespace
 
 int HostPrintf(const char* format, ...) {
@@ -40,8 +40,8 @@ int HostPrintf(const char* format, ...) {
     va_start(args, format);
     std::string out = Format(format, args);
     va_end(args);
-    State().text += out;
-    if (State().echo) std::fwrite(out.data(), 1, out.size(), stderr);
+    ConsoleData().text += out;
+    if (ConsoleData().echo) std::fwrite(out.data(), 1, out.size(), stderr);
     return int(out.size());
 }
 
@@ -51,18 +51,18 @@ void HostError(const char* format, ...) {
     std::string out = Format(format, args);
     va_end(args);
     while (!out.empty() && out.back() == '\n') out.pop_back();
-    State().errors.push_back(out);
-    State().text += "error: " + out + "\n";
+    ConsoleData().errors.push_back(out);
+    ConsoleData().text += "error: " + out + "\n";
     std::printf("error: %s\n", out.c_str());
     std::fflush(stdout);
 }
 
 namespace Console {
-const std::string& Text() { return State().text; }
+const std::string& Text() { return ConsoleData().text; }
 void Clear() {
-    State().text.clear();
-    State().errors.clear();
+    ConsoleData().text.clear();
+    ConsoleData().errors.clear();
 }
-void SetEcho(bool echo) { State().echo = echo; }
-const std::vector<std::string>& Errors() { return State().errors; }
+void SetEcho(bool echo) { ConsoleData().echo = echo; }
+const std::vector<std::string>& Errors() { return ConsoleData().errors; }
 }  // namespace Console

@@ -23,7 +23,7 @@ void ForgetModels() {
     for (auto& f : g_figures) delete f.first;
     g_figures.clear();
 }
-StandIn::Module g_module("CrowdModels", &ForgetModels, &ForgetModels);
+StandIn::Module g_crowdModelsModule("CrowdModels", &ForgetModels, &ForgetModels);
 }  // namespace
 
 namespace CrowdModels {

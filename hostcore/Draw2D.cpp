@@ -62,7 +62,7 @@ int StandInWidth(const char* text) {
 }
 
 void ResetDraw2D() { g_state = State(); }
-StandIn::Module g_module("Draw2D", &ResetDraw2D);
+StandIn::Module g_draw2DModule("Draw2D", &ResetDraw2D);
 
 }  // namespace
 

@@ -17,22 +17,22 @@ struct EffectState {
     std::list<EffectInstance> playing;  // stable addresses
     float life = 2.0f;                  // how long an effect plays (0: until ended)
 };
-EffectState& State() {
+EffectState& EffectsData() {
     static EffectState state;
     return state;
 }
-void ResetEffects() { State() = EffectState(); }
-StandIn::Module g_module("Effects", &ResetEffects, &ResetEffects);
+void ResetEffects() { EffectsData() = EffectState(); }
+StandIn::Module g_effectsModule("Effects", &ResetEffects, &ResetEffects);
 constexpr uint32_t kEffectListMagic = 0x54434645u;  // "EFCT"
 
 EffectInstance* Start(uint32_t key, int kind, bool held) {
-    const std::vector<uint32_t>& keys = State().keys;
+    const std::vector<uint32_t>& keys = EffectsData().keys;
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) return nullptr;
-    State().playing.push_back(EffectInstance{key, Vector3{0, 0, 0}, kind, 0, State().life, held});
-    return &State().playing.back();
+    EffectsData().playing.push_back(EffectInstance{key, Vector3{0, 0, 0}, kind, 0, EffectsData().life, held});
+    return &EffectsData().playing.back();
 }
 std::list<EffectInstance>::iterator FindPlaying(const EffectInstance* instance) {
-    std::list<EffectInstance>& playing = State().playing;
+    std::list<EffectInstance>& playing = EffectsData().playing;
     for (auto it = playing.begin(); it != playing.end(); ++it)
         if (&*it == instance) return it;
     return playing.end();
@@ -57,21 +57,21 @@ EffectInstance* EffectManager::Spawn(uint32_t key, int kind) {
 }
 void EffectManager::Stop(EffectInstance* instance) {
     const auto it = FindPlaying(instance);
-    HOST_CALL(it != State().playing.end() ? it->key : 0u);
-    if (it != State().playing.end()) State().playing.erase(it);
+    HOST_CALL(it != EffectsData().playing.end() ? it->key : 0u);
+    if (it != EffectsData().playing.end()) EffectsData().playing.erase(it);
 }
 bool EffectManager::IsRunning(const EffectInstance* instance) const {
     const auto it = FindPlaying(instance);
-    return it != State().playing.end() && !it->finished;
+    return it != EffectsData().playing.end() && !it->finished;
 }
 void EffectManager::Follow(EffectInstance* instance, const Matrix4* matrix) {
-    if (FindPlaying(instance) != State().playing.end())
+    if (FindPlaying(instance) != EffectsData().playing.end())
         instance->position = Vector3{matrix->m[12], matrix->m[13], matrix->m[14]};
 }
 void EffectManager::DrawLayer(int layer) { HOST_CALL(layer); }
 void EffectManager::Update(float rate, float seconds) {
     HOST_CALL(rate, seconds);
-    std::list<EffectInstance>& playing = State().playing;
+    std::list<EffectInstance>& playing = EffectsData().playing;
     for (auto it = playing.begin(); it != playing.end();) {
         if (it->life > 0.0f && !it->finished) {
             it->life -= seconds;
@@ -87,7 +87,7 @@ void EffectManager::Update(float rate, float seconds) {
 void EffectManager::Draw() { HOST_CALL(); }
 void EffectManager::DrawLate() { HOST_CALL(); }
 void EffectManager::Clear() {
-    State().playing.clear();
+    EffectsData().playing.clear();
     HOST_CALL();
 }
 EffectManager* GetEffectManager() {
@@ -101,12 +101,12 @@ void Load(const void* data, uint32_t size) {
     if (p && size >= 8 && ReadU32LE(p) == kEffectListMagic) {
         uint32_t n = ReadU32LE(p + 4);
         if (n > (size - 8) / 4) n = (size - 8) / 4;
-        for (uint32_t i = 0; i < n; ++i) State().keys.push_back(ReadU32LE(p + 8 + 4 * i));
+        for (uint32_t i = 0; i < n; ++i) EffectsData().keys.push_back(ReadU32LE(p + 8 + 4 * i));
     }
     HOST_CALL(data, size);
 }
 void Unload() {
-    State().keys.clear();
+    EffectsData().keys.clear();
     HOST_CALL();
 }
 }  // namespace EffectPack
@@ -116,9 +116,9 @@ Effect::Effect(uint32_t key, bool variant) : key_(key), variant_(variant) {}
 // stand-in's effect life; the lasting kind plays until released.
 void Effect::Update(float seconds) {
     HOST_CALL(static_cast<const void*>(this), seconds);
-    if (!variant_ || State().life <= 0.0f || seconds <= 0.0f) return;
+    if (!variant_ || EffectsData().life <= 0.0f || seconds <= 0.0f) return;
     age_ += seconds;
-    if (age_ >= State().life) ended = 1;
+    if (age_ >= EffectsData().life) ended = 1;
 }
 void Effect::Draw() { HOST_CALL(static_cast<const void*>(this), key_, variant_); }
 void Effect::SetParam(float value) { HOST_CALL(static_cast<const void*>(this), value); }
@@ -147,15 +147,15 @@ Effect* EffectPack::CreateVariant(uint32_t key) {
 namespace EffectsControl {
 int End(uint32_t key) {
     int n = 0;
-    for (EffectInstance& e : State().playing)
+    for (EffectInstance& e : EffectsData().playing)
         if (e.key == key && !e.finished) e.finished = 1, ++n;
     return n;
 }
 int Playing(uint32_t key) {
     int n = 0;
-    for (const EffectInstance& e : State().playing) n += e.key == key && !e.finished;
+    for (const EffectInstance& e : EffectsData().playing) n += e.key == key && !e.finished;
     return n;
 }
-void SetKeys(const std::vector<uint32_t>& keys) { State().keys = keys; }
-void SetLife(float seconds) { State().life = seconds; }
+void SetKeys(const std::vector<uint32_t>& keys) { EffectsData().keys = keys; }
+void SetLife(float seconds) { EffectsData().life = seconds; }
 }  // namespace EffectsControl

@@ -32,7 +32,7 @@ void ResetEnemyTable() {
     street.bytes[2] = 160;  // group
     EnemyTableControl::Set(street);
 }
-StandIn::Module g_module("EnemyTable", &ResetEnemyTable);
+StandIn::Module g_enemyTableModule("EnemyTable", &ResetEnemyTable);
 const bool g_filled = (ResetEnemyTable(), true);
 }  // namespace
 

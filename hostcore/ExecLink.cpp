@@ -13,7 +13,7 @@
 #include "hostcore/control/GraphicsControl.h"
 
 namespace {
-ExecLinkState g_state;
+ExecLinkState g_execLinkState;
 bool g_made = false;
 ExecLinkControl::BeforeExecHook g_beforeExec = nullptr;
 bool g_execAllowed = false;
@@ -21,10 +21,10 @@ int g_lastRefusal = 0;
 
 void ResetExecLink() {
     g_made = false;
-    ExecLinkClear(&g_state);
+    ExecLinkClear(&g_execLinkState);
     g_lastRefusal = 0;
 }
-StandIn::Module g_module("ExecLink", &ResetExecLink);
+StandIn::Module g_execLinkModule("ExecLink", &ResetExecLink);
 
 // A block at `offset` of video memory, when video memory holds it.
 uint8_t* Block(uint32_t offset, uint32_t size) {
@@ -45,10 +45,10 @@ void AfterInfoPicture(GameRecord* record) {
 
 ExecLinkState* ExecLinkInstance() {
     if (!g_made) {
-        ExecLinkInit(&g_state);
+        ExecLinkInit(&g_execLinkState);
         g_made = true;
     }
-    return &g_state;
+    return &g_execLinkState;
 }
 
 void* ExecLinkGetBlockA(ExecLinkState*) { return Block(ExecLinkFormat::kBlockAOffset, ExecLinkFormat::kPayloadSize); }

@@ -11,23 +11,23 @@ struct FadeQuadState {
     uint32_t draws = 0;
     uint32_t lastColour = 0;
 };
-FadeQuadState& State() {
+FadeQuadState& FadeQuadData() {
     static FadeQuadState state;
     return state;
 }
-void ResetFadeQuad() { State() = FadeQuadState(); }
-StandIn::Module g_module("FadeQuad", &ResetFadeQuad);
+void ResetFadeQuad() { FadeQuadData() = FadeQuadState(); }
+StandIn::Module g_fadeQuadModule("FadeQuad", &ResetFadeQuad);
 }  // namespace
 
 FadeQuad::FadeQuad() : colour{0} {}
 void FadeQuad::Draw() {
-    ++State().draws;
-    State().lastColour = colour.argb;
+    ++FadeQuadData().draws;
+    FadeQuadData().lastColour = colour.argb;
     HOST_CALL(static_cast<const void*>(this), colour.argb);
 }
 void ColorSetArgb(ColorArgb* colour, uint32_t alpha) {
     if (colour) colour->argb = (colour->argb & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
 }
 
-uint32_t FadeQuadControl::Draws() { return State().draws; }
-uint32_t FadeQuadControl::LastColour() { return State().lastColour; }
+uint32_t FadeQuadControl::Draws() { return FadeQuadData().draws; }
+uint32_t FadeQuadControl::LastColour() { return FadeQuadData().lastColour; }

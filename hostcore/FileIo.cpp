@@ -172,5 +172,5 @@ void ResetFileIo() {
     g_driveStatus = kDrivePresent | kDriveReadable;
     g_driveReleases = 0;
 }
-StandIn::Module g_module("FileIo", &ResetFileIo);
+StandIn::Module g_fileIoModule("FileIo", &ResetFileIo);
 }  // namespace

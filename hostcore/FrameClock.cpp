@@ -48,5 +48,5 @@ void RestoreClock() { FrameClockPtr = &g_clock; }
 void ListForeignClock(std::vector<const void*>* out) {
     if (FrameClockPtr != &g_clock) out->push_back(FrameClockPtr);
 }
-StandIn::Module g_module("FrameClock", &FrameClockControl::Reset, &RestoreClock, &ListForeignClock);
+StandIn::Module g_frameClockModule("FrameClock", &FrameClockControl::Reset, &RestoreClock, &ListForeignClock);
 }  // namespace

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "host/Console.h"
-#include "hostcore/StandInModule.h"
-#include "hostcore/control/GameDataControl.h"
+#include "host/ExecLink.h"
+#include "host/HonourRecord.h"
+#include "host/PlayRecords.h"
+#include "host/Stream.h"
 #include "host/SystemData.h"
 #include "host/Trace.h"
 #include "host/VectorGameState.h"
-#include "host/PlayRecords.h"
-#include "host/HonourRecord.h"
-#include "host/Stream.h"
-#include "host/ExecLink.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/GameDataControl.h"
 
 GameRecord::GameRecord(size_t size) : bytes_(size, 0) {}
 
@@ -138,7 +138,7 @@ void StartNewGame() {
 }  // namespace GameDataControl
 
 namespace {
-StandIn::Module g_module("GameData", &GameDataControl::Reset, &RestoreOwnRecords, &ListForeignRecords);
+StandIn::Module g_gameDataModule("GameData", &GameDataControl::Reset, &RestoreOwnRecords, &ListForeignRecords);
 }  // namespace
 
 void GameData::SetStartMode(const int* mode) {
@@ -171,8 +171,7 @@ bool WriteRecord(StreamWriter* w, int id, const GameRecord& r) {
         uint32_t count = 0;
         // A literal run ends at the next pair of zeros (a lone zero is cheaper inside it).
         while (at + zeros + count < size && count < kMaxRun &&
-               !(b[at + zeros + count] == 0 &&
-                 (at + zeros + count + 1 >= size || b[at + zeros + count + 1] == 0)))
+               !(b[at + zeros + count] == 0 && (at + zeros + count + 1 >= size || b[at + zeros + count + 1] == 0)))
             ++count;
         w->WriteU16(uint16_t(zeros));
         w->WriteU16(uint16_t(count));

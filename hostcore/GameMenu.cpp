@@ -11,22 +11,22 @@ struct MenuState {
     GameMenu menu;
     std::vector<GameMenuControl::Opened> pages;
 };
-MenuState& State() {
+MenuState& GameMenuData() {
     static MenuState state;
     return state;
 }
-void ResetMenu() { State() = MenuState(); }
+void ResetMenu() { GameMenuData() = MenuState(); }
 // What an opener handed the menu is the overlay's memory.
-void ForgetOverlay() {
-    State().menu.caption = nullptr;
-    for (GameMenuControl::Opened& o : State().pages) o.extra = nullptr;
+void ForgetMenuOverlay() {
+    GameMenuData().menu.caption = nullptr;
+    for (GameMenuControl::Opened& o : GameMenuData().pages) o.extra = nullptr;
 }
-void ListHeld(std::vector<const void*>* out) {
-    if (State().menu.caption) out->push_back(State().menu.caption);
-    for (const GameMenuControl::Opened& o : State().pages)
+void ListMenuHeld(std::vector<const void*>* out) {
+    if (GameMenuData().menu.caption) out->push_back(GameMenuData().menu.caption);
+    for (const GameMenuControl::Opened& o : GameMenuData().pages)
         if (o.extra) out->push_back(o.extra);
 }
-StandIn::Module g_module("GameMenu", &ResetMenu, &ForgetOverlay, &ListHeld);
+StandIn::Module g_gameMenuModule("GameMenu", &ResetMenu, &ForgetMenuOverlay, &ListMenuHeld);
 }  // namespace
 
 void GameMenu::Open(int page, int a, int b, const void* extra) {
@@ -34,7 +34,7 @@ void GameMenu::Open(int page, int a, int b, const void* extra) {
     if (IsOpen()) return;
     page_ = page;
     flags |= kOpen;
-    State().pages.push_back(GameMenuControl::Opened{page, a, b, extra});
+    GameMenuData().pages.push_back(GameMenuControl::Opened{page, a, b, extra});
 }
 
 void GameMenu::OpenPage(int page, int a, const void* list, int b) {
@@ -42,7 +42,7 @@ void GameMenu::OpenPage(int page, int a, const void* list, int b) {
     if (IsOpen()) return;
     page_ = page;
     flags |= kOpen;
-    State().pages.push_back(GameMenuControl::Opened{page, a, b, list});
+    GameMenuData().pages.push_back(GameMenuControl::Opened{page, a, b, list});
 }
 
 void GameMenu::SetState(int state) { HOST_CALL(state); }
@@ -52,13 +52,13 @@ void GameMenu::SetMapPages(const void* routes, const void* layout, const void* p
     HOST_CALL(routes, layout, points);
 }
 
-GameMenu* GetGameMenu() { return &State().menu; }
+GameMenu* GetGameMenu() { return &GameMenuData().menu; }
 
 namespace GameMenuControl {
-const std::vector<Opened>& Pages() { return State().pages; }
+const std::vector<Opened>& Pages() { return GameMenuData().pages; }
 
 void FrameUpdate() {
-    GameMenu& m = State().menu;
+    GameMenu& m = GameMenuData().menu;
     const uint32_t close = GetPad()->pressed & (kPadStart | kPadCross);
     if (!m.IsOpen() || !close) return;
     PadControl::ConsumePressed(close);

@@ -43,7 +43,7 @@ void Reserve(GraphicsState& s, uint32_t bytes) {
     s.used = 0;
 }
 
-GraphicsState& State() {
+GraphicsState& GraphicsData() {
     static GraphicsState state;
     if (!state.vram) Reserve(state, kDefaultVramSize);
     return state;
@@ -60,17 +60,17 @@ uint64_t AlignedStart(const GraphicsState& s, uint32_t alignment) {
 
 namespace Graphics {
 void SetClearColor(ColorArgb colour) {
-    State().clearColor = colour.argb;
+    GraphicsData().clearColor = colour.argb;
     HOST_CALL(colour.argb);
 }
 void SetClearStencil(int value) { HOST_CALL(value); }
-void ClearScreen(int flags) { HOST_CALL(flags, State().clearColor); }
+void ClearScreen(int flags) { HOST_CALL(flags, GraphicsData().clearColor); }
 void EnableState(int state) {
-    if (state >= 0 && state < 32) State().enabled |= 1u << state;
+    if (state >= 0 && state < 32) GraphicsData().enabled |= 1u << state;
     HOST_CALL(state);
 }
 void DisableState(int state) {
-    if (state >= 0 && state < 32) State().enabled &= ~(1u << state);
+    if (state >= 0 && state < 32) GraphicsData().enabled &= ~(1u << state);
     HOST_CALL(state);
 }
 void SetTextureFunction(int function, int alpha) { HOST_CALL(function, alpha); }
@@ -78,15 +78,15 @@ void SetTextureWrap(int u, int v) { HOST_CALL(u, v); }
 void SetAlphaFunc(int function, int reference, int mask) { HOST_CALL(function, reference, mask); }
 int GetAlphaReference() { return HOST_RETURN(0x20); }
 void SetProjectionMatrix(const Matrix4* m) {
-    if (m) State().projection = *m;
+    if (m) GraphicsData().projection = *m;
     HOST_CALL(m);
 }
 void SetViewMatrix(const Matrix4* m) {
-    if (m) State().view = *m;
+    if (m) GraphicsData().view = *m;
     HOST_CALL(m);
 }
 void GetViewProjection(Matrix4* out) {
-    const GraphicsState& s = State();
+    const GraphicsState& s = GraphicsData();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             float sum = 0.0f;
@@ -103,12 +103,12 @@ void TransformPoint(const Matrix4* m, const Vector3* v, float out[4]) {
     }
 }
 void SetViewport(int centreX, int centreY, int width, int height) {
-    int* v = State().viewport;
+    int* v = GraphicsData().viewport;
     v[0] = centreX, v[1] = centreY, v[2] = width, v[3] = height;
     HOST_CALL(centreX, centreY, width, height);
 }
 void SetFog(ColorArgb colour, float nearZ, float farZ) {
-    GraphicsState& s = State();
+    GraphicsState& s = GraphicsData();
     s.fogColor = colour.argb, s.fogNear = nearZ, s.fogFar = farZ;
     HOST_CALL(colour.argb, nearZ, farZ);
 }
@@ -123,7 +123,7 @@ void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* pl
 void EndPlanarShadow() { HOST_CALL(); }
 
 void* Allocate(uint32_t bytes, uint32_t alignment) {
-    GraphicsState& s = State();
+    GraphicsState& s = GraphicsData();
     uint64_t start = AlignedStart(s, alignment);
     if (start > s.size || bytes > s.size - start) {
         HOST_CALL(bytes, alignment, 0);
@@ -134,40 +134,40 @@ void* Allocate(uint32_t bytes, uint32_t alignment) {
     return s.vram.get() + start;
 }
 uint32_t AvailableMemory(uint32_t alignment) {
-    GraphicsState& s = State();
+    GraphicsState& s = GraphicsData();
     uint64_t start = AlignedStart(s, alignment);
     uint32_t free = start < s.size ? uint32_t(s.size - start) : 0;
     return HOST_RETURN(int(free), alignment);
 }
-uintptr_t GetVramAddress() { return reinterpret_cast<uintptr_t>(State().vram.get()); }
-int SkipDrawing() { return HOST_RETURN(State().skipDrawing); }
+uintptr_t GetVramAddress() { return reinterpret_cast<uintptr_t>(GraphicsData().vram.get()); }
+int SkipDrawing() { return HOST_RETURN(GraphicsData().skipDrawing); }
 
 }  // namespace Graphics
 
 namespace GraphicsControl {
 HostTrace::Value TraceAddress(uintptr_t address) {
-    const GraphicsState& s = State();
+    const GraphicsState& s = GraphicsData();
     const uintptr_t base = reinterpret_cast<uintptr_t>(s.vram.get());
     if (address >= base && address - base <= s.size) return HostTrace::Value(uint64_t(address - base));
     return HostTrace::Value(reinterpret_cast<const void*>(address));
 }
-void ResetMemory(uint32_t totalBytes) { Reserve(State(), totalBytes); }
-void SetSkipDrawing(int word) { State().skipDrawing = word; }
-uint32_t MemorySize() { return State().size; }
-uint32_t MemoryUsed() { return State().used; }
-uint32_t ClearColor() { return State().clearColor; }
-bool IsStateEnabled(int state) { return state >= 0 && state < 32 && (State().enabled >> state) & 1u; }
+void ResetMemory(uint32_t totalBytes) { Reserve(GraphicsData(), totalBytes); }
+void SetSkipDrawing(int word) { GraphicsData().skipDrawing = word; }
+uint32_t MemorySize() { return GraphicsData().size; }
+uint32_t MemoryUsed() { return GraphicsData().used; }
+uint32_t ClearColor() { return GraphicsData().clearColor; }
+bool IsStateEnabled(int state) { return state >= 0 && state < 32 && (GraphicsData().enabled >> state) & 1u; }
 void GetViewport(int out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = State().viewport[i];
+    for (int i = 0; i < 4; ++i) out[i] = GraphicsData().viewport[i];
 }
 void GetFog(uint32_t* colour, float* nearZ, float* farZ) {
-    *colour = State().fogColor, *nearZ = State().fogNear, *farZ = State().fogFar;
+    *colour = GraphicsData().fogColor, *nearZ = GraphicsData().fogNear, *farZ = GraphicsData().fogFar;
 }
 }  // namespace GraphicsControl
 
 namespace {
 void ResetGraphics() {
-    GraphicsState& s = State();
+    GraphicsState& s = GraphicsData();
     Reserve(s, kDefaultVramSize);
     s.clearColor = 0;
     s.enabled = 0;
@@ -179,11 +179,11 @@ void ResetGraphics() {
 }
 // Every block belonged to the scene: the budget stays, the blocks go.
 void ReleaseBlocks() {
-    GraphicsState& s = State();
+    GraphicsState& s = GraphicsData();
     if (s.vram) std::memset(s.vram.get(), 0, s.used);
     s.used = 0;
 }
-StandIn::Module g_module("Graphics", &ResetGraphics, &ReleaseBlocks);
+StandIn::Module g_graphicsModule("Graphics", &ResetGraphics, &ReleaseBlocks);
 }  // namespace
 
 void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }

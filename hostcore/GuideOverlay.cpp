@@ -17,27 +17,27 @@ struct GuideState {
     int hidden = 0;
     float alpha = 100.0f;
 };
-GuideState& State() {
+GuideState& GuideOverlayData() {
     static GuideState state;
     return state;
 }
-void ResetGuide() { State() = GuideState(); }
-StandIn::Module g_module("GuideOverlay", &ResetGuide);
+void ResetGuide() { GuideOverlayData() = GuideState(); }
+StandIn::Module g_guideOverlayModule("GuideOverlay", &ResetGuide);
 }  // namespace
 
 void GuideOverlay::Clear() {
     HOST_CALL();
-    State().texts.clear();
-    State().visible.clear();
-    State().buttons.clear();
+    GuideOverlayData().texts.clear();
+    GuideOverlayData().visible.clear();
+    GuideOverlayData().buttons.clear();
 }
 void GuideOverlay::SetMode(int mode) {
     HOST_CALL(mode);
-    State().mode = mode;
+    GuideOverlayData().mode = mode;
 }
 void GuideOverlay::AddButton(uint32_t button, int label) {
     HOST_CALL(button, label);
-    auto& b = State().buttons;
+    auto& b = GuideOverlayData().buttons;
     b.erase(
         std::remove_if(b.begin(), b.end(), [&](const GuideOverlayControl::Button& x) { return x.button == button; }),
         b.end());
@@ -45,53 +45,54 @@ void GuideOverlay::AddButton(uint32_t button, int label) {
 }
 void GuideOverlay::ClearButtons() {
     HOST_CALL();
-    State().buttons.clear();
+    GuideOverlayData().buttons.clear();
 }
 void GuideOverlay::RemoveButton(uint32_t button) {
     HOST_CALL(button);
-    auto& b = State().buttons;
+    auto& b = GuideOverlayData().buttons;
     b.erase(
         std::remove_if(b.begin(), b.end(), [&](const GuideOverlayControl::Button& x) { return x.button == button; }),
         b.end());
 }
 void GuideOverlay::RemoveButtonByLabel(int label) {
     HOST_CALL(label);
-    auto& b = State().buttons;
+    auto& b = GuideOverlayData().buttons;
     b.erase(std::remove_if(b.begin(), b.end(), [&](const GuideOverlayControl::Button& x) { return x.label == label; }),
             b.end());
 }
 void GuideOverlay::SetPartVisible(int a, int b, int c) {
     HOST_CALL(a, b, c);
     for (int p : {a, b, c})
-        if (p >= 0 && std::find(State().visible.begin(), State().visible.end(), p) == State().visible.end())
-            State().visible.push_back(p);
+        if (p >= 0 && std::find(GuideOverlayData().visible.begin(), GuideOverlayData().visible.end(), p) ==
+                          GuideOverlayData().visible.end())
+            GuideOverlayData().visible.push_back(p);
 }
 void GuideOverlay::SetPartHidden(int a, int b, int c) {
     HOST_CALL(a, b, c);
-    auto& v = State().visible;
+    auto& v = GuideOverlayData().visible;
     for (int p : {a, b, c})
         if (p >= 0) v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 void GuideOverlay::ResetParts() {
     HOST_CALL();
-    State().texts.clear();
-    State().visible.clear();
+    GuideOverlayData().texts.clear();
+    GuideOverlayData().visible.clear();
 }
 void GuideOverlay::SetAlpha(float alpha) {
     HOST_CALL(alpha);
-    State().alpha = alpha;
+    GuideOverlayData().alpha = alpha;
 }
 void GuideOverlay::FadeIn(float seconds) {
     HOST_CALL(seconds);
-    State().alpha = 100.0f;
+    GuideOverlayData().alpha = 100.0f;
 }
 void GuideOverlay::FadeOut(float seconds) {
     HOST_CALL(seconds);
-    State().alpha = 0.0f;
+    GuideOverlayData().alpha = 0.0f;
 }
 void GuideOverlay::SetPartText(int part, const char* text) {
     HOST_CALL(part, text);
-    State().texts[part] = text ? text : "";
+    GuideOverlayData().texts[part] = text ? text : "";
 }
 void GuideOverlay::StartCounter(int counter, int mode) { HOST_CALL(counter, mode); }
 bool GuideOverlay::IsCounterBusy(int counter) { return HOST_RETURN(false, counter); }
@@ -100,10 +101,10 @@ bool GuideOverlay::IsCounterBusy(int counter) { return HOST_RETURN(false, counte
 void GuideOverlay::Update(float) {}
 void GuideOverlay::Draw() { HOST_CALL(); }
 void GuideOverlay::SetHidden(int hidden) {
-    State().hidden = hidden;
+    GuideOverlayData().hidden = hidden;
     HOST_CALL(hidden);
 }
-bool GuideOverlay::IsHidden() const { return State().hidden != 0; }
+bool GuideOverlay::IsHidden() const { return GuideOverlayData().hidden != 0; }
 
 GuideOverlay* GetGuideOverlay() {
     static GuideOverlay guide;
@@ -112,7 +113,7 @@ GuideOverlay* GetGuideOverlay() {
 
 void MarkIcon::Draw(ColorArgb colour, int x, int y) {
     HOST_CALL(colour.argb, x, y);
-    State().marks.push_back(GuideOverlayControl::Mark{x, y});
+    GuideOverlayData().marks.push_back(GuideOverlayControl::Mark{x, y});
 }
 MarkIcon* GetMarkIcon() {
     static MarkIcon icon;
@@ -121,22 +122,23 @@ MarkIcon* GetMarkIcon() {
 
 namespace GuideOverlayControl {
 std::string PartText(int part) {
-    auto it = State().texts.find(part);
-    return it == State().texts.end() ? std::string() : it->second;
+    auto it = GuideOverlayData().texts.find(part);
+    return it == GuideOverlayData().texts.end() ? std::string() : it->second;
 }
 bool IsPartVisible(int part) {
-    return std::find(State().visible.begin(), State().visible.end(), part) != State().visible.end();
+    return std::find(GuideOverlayData().visible.begin(), GuideOverlayData().visible.end(), part) !=
+           GuideOverlayData().visible.end();
 }
-const std::vector<Button>& Buttons() { return State().buttons; }
-float Alpha() { return State().alpha; }
+const std::vector<Button>& Buttons() { return GuideOverlayData().buttons; }
+float Alpha() { return GuideOverlayData().alpha; }
 bool HasButton(uint32_t button) {
-    for (const Button& b : State().buttons)
+    for (const Button& b : GuideOverlayData().buttons)
         if (b.button == button) return true;
     return false;
 }
 std::vector<Mark> TakeMarks() {
     std::vector<Mark> out;
-    out.swap(State().marks);
+    out.swap(GuideOverlayData().marks);
     return out;
 }
 }  // namespace GuideOverlayControl

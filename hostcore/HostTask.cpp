@@ -11,7 +11,7 @@ void ResetHostTask() {
     g_hostTask = HostTask();
     g_hostEnv = HostEnv{{0, 0, 0, 0}};
 }
-StandIn::Module g_module("HostTask", &ResetHostTask);
+StandIn::Module g_hostTaskModule("HostTask", &ResetHostTask);
 }  // namespace
 
 HostTask* HostTaskPtr = &g_hostTask;

@@ -10,7 +10,7 @@ int& Mode() {
     return mode;
 }
 void ResetInputState() { Mode() = 0; }
-StandIn::Module g_module("InputState", &ResetInputState);
+StandIn::Module g_inputStateModule("InputState", &ResetInputState);
 }  // namespace
 
 const InputState* GetInputState() { return GetPad(); }

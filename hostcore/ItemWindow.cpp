@@ -39,7 +39,7 @@ void ForgetChecker() {
 void ListChecker(std::vector<const void*>* out) {
     if (Window().checker) out->push_back(Window().checker);
 }
-StandIn::Module g_module("ItemWindow", &ResetItemWindow, &ForgetChecker, &ListChecker);
+StandIn::Module g_itemWindowModule("ItemWindow", &ResetItemWindow, &ForgetChecker, &ListChecker);
 
 int SlotItem(int slot) {
     if (!ItemStorePtr) return 0;

@@ -27,13 +27,13 @@ std::vector<JobWindow*>& Windows() {
 void ForgetWindows() { Windows().clear(); }
 
 // The open windows call back into the scene that opened them.
-void ListHeld(std::vector<const void*>* out) {
+void ListJobWindowsHeld(std::vector<const void*>* out) {
     for (JobWindow* w : Windows())
         if (JobWindowAccess::IsOpen(w) && JobWindowAccess::Links(w).context)
             out->push_back(JobWindowAccess::Links(w).context);
 }
 
-StandIn::Module g_module("JobWindow", &ForgetWindows, &ForgetWindows, &ListHeld);
+StandIn::Module g_jobWindowModule("JobWindow", &ForgetWindows, &ForgetWindows, &ListJobWindowsHeld);
 
 JobWindow* OpenWindow(int kind) {
     for (JobWindow* w : Windows())

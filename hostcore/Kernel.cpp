@@ -187,5 +187,5 @@ void ResetKernel() {
     }
     for (auto& entry : threads) Join(*entry.second);
 }
-StandIn::Module g_module("Kernel", &ResetKernel);
+StandIn::Module g_kernelModule("Kernel", &ResetKernel);
 }  // namespace

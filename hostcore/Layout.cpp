@@ -349,7 +349,7 @@ void ResetLayout() {
     SharedTextures().reset();
     ForgetPacks();
 }
-StandIn::Module g_module("Layout", &ResetLayout, &ForgetPacks, &ListPacks);
+StandIn::Module g_layoutModule("Layout", &ResetLayout, &ForgetPacks, &ListPacks);
 }  // namespace
 
 // --- menu-screen layouts ---

@@ -12,13 +12,13 @@ namespace {
 struct ListState {
     std::vector<ListBox*> live;
 };
-ListState& State() {
+ListState& ListBoxData() {
     static ListState state;
     return state;
 }
 // Lists are the scene's objects: a reset only forgets which are alive.
-void ResetLists() { State().live.clear(); }
-StandIn::Module g_module("ListBox", &ResetLists);
+void ResetLists() { ListBoxData().live.clear(); }
+StandIn::Module g_listBoxModule("ListBox", &ResetLists);
 }  // namespace
 
 ListBoxElement* ListBoxCells::At(int column) { return &cells_[column >= 0 && column < 4 ? column : 0]; }
@@ -39,11 +39,11 @@ ListBoxColumn* ListBoxColumns::AddColumn(int kind, int width) {
 ListBoxLayout::ListBoxLayout() : words{3, 8, 16, 8, 0, 2, 0, 0, 0}, flags{0, 0} {}
 
 ListBox::ListBox() {
-    State().live.push_back(this);
+    ListBoxData().live.push_back(this);
     HostTrace::ObjectCreated(this);
 }
 ListBox::~ListBox() {
-    auto& live = State().live;
+    auto& live = ListBoxData().live;
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     HostTrace::ObjectReleased(this);
 }
@@ -169,5 +169,5 @@ void ListCursor::Update(int mode, float) {
 }
 
 namespace ListBoxControl {
-std::vector<ListBox*> Live() { return State().live; }
+std::vector<ListBox*> Live() { return ListBoxData().live; }
 }  // namespace ListBoxControl

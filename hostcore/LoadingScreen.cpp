@@ -6,7 +6,7 @@
 namespace {
 bool g_running = false;
 void ResetLoadingScreen() { g_running = false; }
-StandIn::Module g_module("LoadingScreen", &ResetLoadingScreen, &ResetLoadingScreen);
+StandIn::Module g_loadingScreenModule("LoadingScreen", &ResetLoadingScreen, &ResetLoadingScreen);
 }  // namespace
 
 namespace LoadingScreen {

@@ -7,11 +7,11 @@ namespace {
 MapPointList g_points;
 // The points name the overlay's characters: forgotten with it.
 void ClearPoints() { g_points.count = 0; }
-void ListHeld(std::vector<const void*>* out) {
+void ListMapPointsHeld(std::vector<const void*>* out) {
     for (int i = 0; i < g_points.count; ++i)
         if (g_points.points[i].character) out->push_back(g_points.points[i].character);
 }
-StandIn::Module g_mapPointModule("MapPointList", &ClearPoints, &ClearPoints, &ListHeld);
+StandIn::Module g_mapPointModule("MapPointList", &ClearPoints, &ClearPoints, &ListMapPointsHeld);
 }  // namespace
 
 void MapPointList::Clear(MapPointList* list) { list->count = 0; }

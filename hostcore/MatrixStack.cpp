@@ -12,7 +12,7 @@ namespace {
 std::vector<Matrix4> g_stack;
 
 void ResetStack() { g_stack.clear(); }
-StandIn::Module g_module("MatrixStack", &ResetStack);
+StandIn::Module g_matrixStackModule("MatrixStack", &ResetStack);
 }  // namespace
 
 namespace MatrixStack {

@@ -160,5 +160,5 @@ void ResetMemory() {
     GetTempHeap()->SetActive(0);
     GetTempHeap()->Reset();
 }
-StandIn::Module g_module("Memory", &ResetMemory);
+StandIn::Module g_memoryModule("Memory", &ResetMemory);
 }  // namespace

@@ -4,7 +4,7 @@
 #include "host/Trace.h"
 
 namespace {
-const std::string kNoText;
+const std::string kNoEntryText;
 }
 
 Menu::Menu() { HostTrace::ObjectCreated(this); }
@@ -44,7 +44,7 @@ void Menu::SetCursor(int index) {
 int Menu::GetCursorId() const { return EntryId(cursor_); }
 int Menu::EntryId(int index) const { return index >= 0 && index < EntryCount() ? entries_[size_t(index)].id : -1; }
 const std::string& Menu::EntryText(int index) const {
-    return index >= 0 && index < EntryCount() ? entries_[size_t(index)].text : kNoText;
+    return index >= 0 && index < EntryCount() ? entries_[size_t(index)].text : kNoEntryText;
 }
 bool Menu::IsEntryAvailable(int index) const {
     return index >= 0 && index < EntryCount() && entries_[size_t(index)].state != kUnavailable;

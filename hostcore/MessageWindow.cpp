@@ -34,25 +34,25 @@ struct WindowState {
     std::map<int, std::map<uint32_t, std::string>> slotTexts;  // attached files
 };
 
-WindowState& State() {
+WindowState& MessageWindowData() {
     static WindowState state;
     return state;
 }
 
-void ResetWindow() { State() = WindowState(); }
+void ResetWindow() { MessageWindowData() = WindowState(); }
 // A listener is the overlay's code.
 void ForgetListener() {
-    State().listener = nullptr;
-    State().context = nullptr;
-    State().slotTexts.clear();
+    MessageWindowData().listener = nullptr;
+    MessageWindowData().context = nullptr;
+    MessageWindowData().slotTexts.clear();
 }
 void ListListener(std::vector<const void*>* out) {
-    if (State().context) out->push_back(State().context);
+    if (MessageWindowData().context) out->push_back(MessageWindowData().context);
 }
-StandIn::Module g_module("MessageWindow", &ResetWindow, &ForgetListener, &ListListener);
+StandIn::Module g_messageWindowModule("MessageWindow", &ResetWindow, &ForgetListener, &ListListener);
 
 void Open(int id, int choices, int initialChoice, const char* text) {
-    WindowState& s = State();
+    WindowState& s = MessageWindowData();
     s.open = s.busy = true;
     s.question = choices > 0;
     s.choices = choices;
@@ -69,7 +69,7 @@ const char* const kMessageFile = "message/common.msg";
 // The text of `key`, or null; the file is read once (a missing or damaged
 // file is said once and leaves the table empty).
 const char* Find(uint32_t key) {
-    WindowState& s = State();
+    WindowState& s = MessageWindowData();
     for (const auto& slot : s.slotTexts) {
         const auto it = slot.second.find(key);
         if (it != slot.second.end()) return it->second.c_str();
@@ -92,7 +92,7 @@ const char* Find(uint32_t key) {
 
 // True the first time `key` is found missing.
 bool FirstMiss(uint32_t key) {
-    bool& said = State().reported[key];
+    bool& said = MessageWindowData().reported[key];
     const bool first = !said;
     said = true;
     return first;
@@ -109,7 +109,7 @@ const char* GetTextByLabel(const char* label) {
 }
 const char* GetText(uint32_t key) {
     if (const char* text = Find(key)) return text;
-    std::string& text = State().keyTexts[key];
+    std::string& text = MessageWindowData().keyTexts[key];
     if (text.empty()) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "#%08X", unsigned(key));
@@ -123,7 +123,7 @@ void AttachFile(int slot, const void* data, uint32_t size) {
     HOST_CALL(slot, data, size);
     std::vector<MessageFile::Text> texts;
     std::string why;
-    auto& mine = State().slotTexts[slot];
+    auto& mine = MessageWindowData().slotTexts[slot];
     mine.clear();
     if (!data || !MessageFile::Read(static_cast<const uint8_t*>(data), size, &texts, &why)) {
         HostPrintf("MessageTable: the message file of slot %d is damaged: %s\n", slot, data ? why.c_str() : "none");
@@ -133,7 +133,7 @@ void AttachFile(int slot, const void* data, uint32_t size) {
 }
 void DetachFile(int slot) {
     HOST_CALL(slot);
-    State().slotTexts.erase(slot);
+    MessageWindowData().slotTexts.erase(slot);
 }
 }  // namespace MessageTable
 
@@ -144,8 +144,8 @@ const char* GetMessageTextNumbered(uint32_t prefix, int number, int digits) {
 
 void MessageWindow::SetListener(MessageListener listener, void* context) {
     HOST_CALL(context);
-    State().listener = listener;
-    State().context = context;
+    MessageWindowData().listener = listener;
+    MessageWindowData().context = context;
 }
 void MessageWindow::ClearListener() {
     HOST_CALL();
@@ -170,16 +170,17 @@ void MessageWindow::OpenSelect(int id, int style, const char* text, const char* 
     // A select of fewer than two choices, or more than four, asks over what it holds within 1..4.
     count = count < 1 ? 1 : count > 4 ? 4 : count;
     Open(id, count, initialChoice, text);
-    for (int i = 0; choices && i < count; ++i) State().history.back().choices.push_back(choices[i] ? choices[i] : "");
+    for (int i = 0; choices && i < count; ++i)
+        MessageWindowData().history.back().choices.push_back(choices[i] ? choices[i] : "");
 }
-bool MessageWindow::IsBusy() { return HOST_RETURN(State().busy); }
+bool MessageWindow::IsBusy() { return HOST_RETURN(MessageWindowData().busy); }
 void MessageWindow::Close() {
     HOST_CALL();
-    State().open = State().busy = false;
-    State().id = -1;
+    MessageWindowData().open = MessageWindowData().busy = false;
+    MessageWindowData().id = -1;
 }
-int MessageWindow::GetChoice() { return HOST_RETURN(State().choice); }
-int MessageWindow::GetId() { return HOST_RETURN(State().id); }
+int MessageWindow::GetChoice() { return HOST_RETURN(MessageWindowData().choice); }
+int MessageWindow::GetId() { return HOST_RETURN(MessageWindowData().id); }
 MessageWindow* GetMessageWindow() {
     static MessageWindow window;
     return &window;
@@ -191,11 +192,11 @@ void SetLabelText(const char* label, const char* text) {
 }
 void SetKeyText(uint32_t key, const char* text) {
     MessageTable::Find(0);  // the disc's texts first, so this one stays
-    State().texts[key] = text ? text : "";
+    MessageWindowData().texts[key] = text ? text : "";
 }
-bool IsOpen() { return State().open; }
+bool IsOpen() { return MessageWindowData().open; }
 bool Answer(int choice) {
-    WindowState& s = State();
+    WindowState& s = MessageWindowData();
     if (!s.busy || (s.question && (choice < 0 || choice >= s.choices))) return false;
     s.busy = false;
     s.choice = s.question ? choice : 0;
@@ -206,7 +207,7 @@ bool Answer(int choice) {
     return true;
 }
 void FrameUpdate() {
-    WindowState& s = State();
+    WindowState& s = MessageWindowData();
     if (!s.busy) return;
     const PadState* pad = GetPad();
     if (s.question && (pad->pressed & (kPadUp | kPadLeft)) && s.cursor > 0) --s.cursor;
@@ -219,6 +220,6 @@ void FrameUpdate() {
     else if (s.question && (used & kPadCross))
         Answer(s.choices - 1);
 }
-const std::vector<Shown>& History() { return State().history; }
-bool HasListener() { return State().listener != nullptr; }
+const std::vector<Shown>& History() { return MessageWindowData().history; }
+bool HasListener() { return MessageWindowData().listener != nullptr; }
 }  // namespace MessageWindowControl

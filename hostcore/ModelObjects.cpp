@@ -13,50 +13,50 @@ struct ModelObjectsState {
     bool itemPack = false;
     bool skeletonPack = false;
 };
-ModelObjectsState& State() {
+ModelObjectsState& ModelObjectsData() {
     static ModelObjectsState state;
     return state;
 }
 
-void ResetModelObjects() { State() = ModelObjectsState(); }
+void ResetModelObjects() { ModelObjectsData() = ModelObjectsState(); }
 
 // The overlay's models and effects go with it.
-void ForgetOverlay() {
-    while (!State().objects.empty()) {
-        JobObject* o = State().objects.back();
+void ForgetModelObjectsOverlay() {
+    while (!ModelObjectsData().objects.empty()) {
+        JobObject* o = ModelObjectsData().objects.back();
         HostTrace::ObjectReleased(o);
         delete o;  // leaves the list
     }
-    State().itemPack = State().skeletonPack = false;
+    ModelObjectsData().itemPack = ModelObjectsData().skeletonPack = false;
 }
 
-StandIn::Module g_module("ModelObjects", &ResetModelObjects, &ForgetOverlay);
+StandIn::Module g_modelObjectsModule("ModelObjects", &ResetModelObjects, &ForgetModelObjectsOverlay);
 
 template <typename T>
-T* Made(T* object) {
+T* MadeModel(T* object) {
     HostTrace::ObjectCreated(object);
     return object;
 }
 }  // namespace
 
-JobObject::JobObject() { State().objects.push_back(this); }
+JobObject::JobObject() { ModelObjectsData().objects.push_back(this); }
 JobObject::~JobObject() {
-    std::vector<JobObject*>& o = State().objects;
+    std::vector<JobObject*>& o = ModelObjectsData().objects;
     o.erase(std::remove(o.begin(), o.end(), this), o.end());
 }
 
 void ItemModel::Update(float dt) { HOST_CALL(static_cast<const void*>(this), dt); }
 void ItemModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }
 void ModelPackHolder::Load(const void* data, const void* textures) {
-    State().itemPack = data != nullptr;
+    ModelObjectsData().itemPack = data != nullptr;
     HOST_CALL(data, textures);
 }
 void ModelPackHolder::Unload() {
-    State().itemPack = false;
+    ModelObjectsData().itemPack = false;
     HOST_CALL();
 }
 ItemModel* ModelPackHolder::Create(int id) {
-    ItemModel* m = State().itemPack ? Made(new ItemModel(id)) : nullptr;
+    ItemModel* m = ModelObjectsData().itemPack ? MadeModel(new ItemModel(id)) : nullptr;
     HOST_CALL(id, static_cast<const void*>(m));
     return m;
 }
@@ -81,15 +81,15 @@ void SkeletonModel::SetBoneMatrix(int bone, const Matrix4* m) {
     if (m && bone >= 0 && bone < kBoneCount) bones_[bone] = *m;
 }
 void PackHolder32::Load(const void* data, const void* textures) {
-    State().skeletonPack = data != nullptr;
+    ModelObjectsData().skeletonPack = data != nullptr;
     HOST_CALL(data, textures);
 }
 void PackHolder32::Unload() {
-    State().skeletonPack = false;
+    ModelObjectsData().skeletonPack = false;
     HOST_CALL();
 }
 SkeletonModel* PackHolder32::Create(int id) {
-    SkeletonModel* m = State().skeletonPack ? Made(new SkeletonModel(id)) : nullptr;
+    SkeletonModel* m = ModelObjectsData().skeletonPack ? MadeModel(new SkeletonModel(id)) : nullptr;
     HOST_CALL(id, static_cast<const void*>(m));
     return m;
 }

@@ -26,7 +26,7 @@ MotionLengths& Lengths() {
 }
 
 void ResetMotions() { Lengths() = MotionLengths(); }
-StandIn::Module g_module("Motion", &ResetMotions);
+StandIn::Module g_motionModule("Motion", &ResetMotions);
 
 // A motion entry's frame count: its second word, or the default length.
 int EntryFrames(const void* data, uint32_t size) {
@@ -195,7 +195,7 @@ void Figure::Build(const FigureDescription* description, bool edit) {
     for (int i = 0; i < FigureDescription::kMotionSets; ++i) {
         const uint32_t set = HashName(d.motionSets[i]);
         for (int w = 0; w < kFigureBlockWords; ++w) {
-            char suffix[8];
+            char suffix[16];
             std::snprintf(suffix, sizeof suffix, "_%02d", w);
             WriteU32LE(block + 4 * w, NameHashAppend(set, suffix));
         }

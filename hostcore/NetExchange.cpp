@@ -15,7 +15,7 @@ namespace {
 using NetExchange::kMaxMembers;
 using NetExchange::kMaxRecordSize;
 
-struct Console {
+struct MemberConsole {
     bool running = false;
     bool has_records = false;
     int member = 0;
@@ -33,14 +33,14 @@ struct Group {
     // The other members are in another runner, reached over the ad hoc link:
     // records go out as they are sent and come in as they arrive.
     bool linked = false;
-    Console console[kMaxMembers];
+    MemberConsole console[kMaxMembers];
     bool gone[kMaxMembers] = {};
     uint16_t names[kMaxMembers][32] = {};
 };
 
 Group g_group;
 
-Console& Me() { return g_group.console[g_group.selected]; }
+MemberConsole& Me() { return g_group.console[g_group.selected]; }
 
 bool ValidMember(int m) { return m >= 0 && m < kMaxMembers; }
 
@@ -50,14 +50,14 @@ bool ValidMember(int m) { return m >= 0 && m < kMaxMembers; }
 void NetGameState::StartExchange(int channel, int recordSize, int maxMembers, int flags, int memberCount,
                                  int reserved) {
     HOST_CALL(channel, recordSize, maxMembers, flags, memberCount, reserved);
-    Console& c = Me();
+    MemberConsole& c = Me();
     c.running = GetNetLink()->inUse != 0;
     c.record_size = recordSize > 0 && recordSize <= kMaxRecordSize ? recordSize : 0;
 }
 
 void NetGameState::SendRecord(const uint8_t* record, int size, int member, int firstFrame) {
     HOST_CALL(size, member, firstFrame);
-    Console& c = Me();
+    MemberConsole& c = Me();
     if (!c.running || !record || size != c.record_size) return;
     std::memcpy(c.outbox, record, static_cast<size_t>(size));
     c.sent = true;
@@ -72,14 +72,14 @@ void NetGameState::RequestNext() { HOST_CALL(); }
 // Forgets the records received so far; the exchange keeps running.
 void NetGameState::ResetExchange() {
     HOST_CALL();
-    Console& c = Me();
+    MemberConsole& c = Me();
     c.has_records = false;
     std::memset(c.received, 0, sizeof c.received);
 }
 
 void NetGameState::StopExchange() {
     HOST_CALL();
-    Console& c = Me();
+    MemberConsole& c = Me();
     c.running = false;
     c.has_records = false;
     c.sent = false;
@@ -99,7 +99,7 @@ namespace NetExchange {
 constexpr int kLinkWaitMs = 200;
 
 bool HasRecords() {
-    Console& c = Me();
+    MemberConsole& c = Me();
     if (g_group.linked && c.running && !c.has_records) {
         AdhocSocketControl::ReceiveExchange(0);
         if (!c.has_records && c.sent && !AdhocSocketControl::PeerGone()) AdhocSocketControl::ReceiveExchange(kLinkWaitMs);
@@ -108,7 +108,7 @@ bool HasRecords() {
 }
 
 const uint8_t* Record(int member) {
-    Console& c = Me();
+    MemberConsole& c = Me();
     return ValidMember(member) && c.received[member] ? c.inbox[member] : nullptr;
 }
 
@@ -154,7 +154,7 @@ void OpenOverLink(int ownMember) {
 }
 
 bool Arrive(int member, const uint8_t* record, int size) {
-    Console& c = Me();
+    MemberConsole& c = Me();
     if (!g_group.linked || !ValidMember(member) || member == c.member || member >= g_group.consoles) return false;
     // Records before the exchange starts, or after it stops, are not kept.
     if (!c.running) return true;
@@ -177,10 +177,10 @@ int Selected() { return g_group.selected; }
 
 void Deliver() {
     for (int to = 0; to < g_group.consoles; ++to) {
-        Console& dst = g_group.console[to];
+        MemberConsole& dst = g_group.console[to];
         if (!dst.running || g_group.gone[to]) continue;
         for (int from = 0; from < g_group.consoles; ++from) {
-            const Console& src = g_group.console[from];
+            const MemberConsole& src = g_group.console[from];
             if (!src.sent || g_group.gone[from] || src.record_size != dst.record_size) continue;
             std::memcpy(dst.inbox[from], src.outbox, static_cast<size_t>(src.record_size));
             dst.received[from] = true;
@@ -212,5 +212,5 @@ void Tamper(int member, int offset, const uint8_t* bytes, int size) {
 
 namespace {
 void ResetExchangeModule() { g_group = Group(); }
-StandIn::Module g_module("NetExchange", &ResetExchangeModule);
+StandIn::Module g_netExchangeModule("NetExchange", &ResetExchangeModule);
 }  // namespace

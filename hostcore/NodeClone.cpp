@@ -26,27 +26,27 @@ struct NodeCloneState {
     size_t liveClones = 0;
     std::map<const CSENode*, uint32_t> nodeColours;
 };
-NodeCloneState& State() {
+NodeCloneState& NodeCloneData() {
     static NodeCloneState state;
     return state;
 }
 void ResetNodeClone() {
-    const size_t live = State().liveClones;
-    State() = NodeCloneState();
-    State().liveClones = live;  // clones belong to their holders
+    const size_t live = NodeCloneData().liveClones;
+    NodeCloneData() = NodeCloneState();
+    NodeCloneData().liveClones = live;  // clones belong to their holders
 }
 // The nodes were the overlay's layouts'.
-void ForgetOverlay() { State().nodeColours.clear(); }
-StandIn::Module g_module("NodeClone", &ResetNodeClone, &ForgetOverlay);
+void ForgetNodeCloneOverlay() { NodeCloneData().nodeColours.clear(); }
+StandIn::Module g_nodeCloneModule("NodeClone", &ResetNodeClone, &ForgetNodeCloneOverlay);
 }  // namespace
 
 CSENodeClone::CSENodeClone(const CSENode* from)
     : anim_(from ? from->Animation() : 0), frame_(from ? from->Frame() : 0.0f) {
-    ++State().liveClones;
+    ++NodeCloneData().liveClones;
     HostTrace::ObjectCreated(this);
 }
 CSENodeClone::~CSENodeClone() {
-    --State().liveClones;
+    --NodeCloneData().liveClones;
     HostTrace::ObjectReleased(this);
 }
 void CSENodeClone::SetFrame(float frame) { frame_ = frame; }
@@ -66,7 +66,7 @@ void CSENodeClone::Update(float seconds) {
 }
 void CSENodeClone::Draw() {
     HOST_CALL(this, frame_, x_, y_);
-    NodeCloneState& s = State();
+    NodeCloneState& s = NodeCloneData();
     const uint32_t frame = HostTrace::CurrentFrame();
     if (frame != s.drawFrame) {
         s.draws.clear();
@@ -83,7 +83,7 @@ CseNodeRef CSENode_Clone(const CSENode* node) {
 
 void CSENode_SetColor(CSENode* node, ColorArgb colour) {
     HOST_CALL(static_cast<const void*>(node), colour.argb);
-    if (node) State().nodeColours[node] = colour.argb;
+    if (node) NodeCloneData().nodeColours[node] = colour.argb;
 }
 
 float TextRenderer_TextWidthF(const char* text) {
@@ -92,12 +92,12 @@ float TextRenderer_TextWidthF(const char* text) {
 }
 
 namespace NodeCloneControl {
-const std::vector<CloneDraw>& Draws() { return State().draws; }
-void ClearDraws() { State().draws.clear(); }
-size_t LiveClones() { return State().liveClones; }
+const std::vector<CloneDraw>& Draws() { return NodeCloneData().draws; }
+void ClearDraws() { NodeCloneData().draws.clear(); }
+size_t LiveClones() { return NodeCloneData().liveClones; }
 CloneDraw View(const CSENodeClone* clone) { return NodeCloneAccess::View(clone); }
 uint32_t NodeColour(const CSENode* node) {
-    auto it = State().nodeColours.find(node);
-    return it == State().nodeColours.end() ? 0xFFFFFFFFu : it->second;
+    auto it = NodeCloneData().nodeColours.find(node);
+    return it == NodeCloneData().nodeColours.end() ? 0xFFFFFFFFu : it->second;
 }
 }  // namespace NodeCloneControl

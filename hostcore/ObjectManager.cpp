@@ -39,7 +39,7 @@ void ReleaseLeftovers() {
     }
 }
 
-StandIn::Module g_module("ObjectManager", &ResetObjects, &ReleaseLeftovers);
+StandIn::Module g_objectManagerModule("ObjectManager", &ResetObjects, &ReleaseLeftovers);
 }  // namespace
 
 SceneObject::~SceneObject() {}

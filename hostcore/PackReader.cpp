@@ -35,8 +35,6 @@
 #include "host/NameHash.h"
 #include "hostcore/control/ResourceControl.h"
 
-using namespace PackFormat;
-
 namespace {
 // A pack the scene was given that does not open is an error of the run; the
 // report names the resource where hostcore knows it.
@@ -76,39 +74,42 @@ bool PackReader::Attach(const void* data) {
     Detach();
     if (!data) return NoData();
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (ReadU32LE(p + kOffMagic) != kMagic) return Corrupt(p, "bad magic");
-    return Attach(data, ReadU32LE(p + kOffTotalSize));
+    if (ReadU32LE(p + PackFormat::kOffMagic) != PackFormat::kMagic) return Corrupt(p, "bad magic");
+    return Attach(data, ReadU32LE(p + PackFormat::kOffTotalSize));
 }
 
 namespace {
 // Why the `size` bytes at `p` are not a pack, or null when they are one.
 const char* Problem(const uint8_t* p, uint32_t size) {
-    if (size < kHeaderSize) return "shorter than its header";
-    if (ReadU32LE(p + kOffMagic) != kMagic) return "bad magic";
-    if (ReadU32LE(p + kOffVersion) != kVersion) return "unknown version";
-    uint32_t total = ReadU32LE(p + kOffTotalSize);
-    if (total < kHeaderSize || total > size) return "total size outside the data";
-    uint32_t groupCount = ReadU32LE(p + kOffGroupCount);
-    uint32_t groupTable = ReadU32LE(p + kOffGroupTable);
-    uint32_t entryCount = ReadU32LE(p + kOffEntryCount);
-    uint32_t entryTable = ReadU32LE(p + kOffEntryTable);
-    if (!InsidePack(groupTable, uint64_t(groupCount) * kGroupRecordSize, total)) return "group table outside the pack";
-    if (!InsidePack(entryTable, uint64_t(entryCount) * kEntryRecordSize, total)) return "entry table outside the pack";
+    if (size < PackFormat::kHeaderSize) return "shorter than its header";
+    if (ReadU32LE(p + PackFormat::kOffMagic) != PackFormat::kMagic) return "bad magic";
+    if (ReadU32LE(p + PackFormat::kOffVersion) != PackFormat::kVersion) return "unknown version";
+    uint32_t total = ReadU32LE(p + PackFormat::kOffTotalSize);
+    if (total < PackFormat::kHeaderSize || total > size) return "total size outside the data";
+    uint32_t groupCount = ReadU32LE(p + PackFormat::kOffGroupCount);
+    uint32_t groupTable = ReadU32LE(p + PackFormat::kOffGroupTable);
+    uint32_t entryCount = ReadU32LE(p + PackFormat::kOffEntryCount);
+    uint32_t entryTable = ReadU32LE(p + PackFormat::kOffEntryTable);
+    if (!InsidePack(groupTable, uint64_t(groupCount) * PackFormat::kGroupRecordSize, total))
+        return "group table outside the pack";
+    if (!InsidePack(entryTable, uint64_t(entryCount) * PackFormat::kEntryRecordSize, total))
+        return "entry table outside the pack";
 
     uint64_t nextFirst = 0;
     for (uint32_t g = 0; g < groupCount; ++g) {
-        const uint8_t* gr = p + groupTable + uint64_t(g) * kGroupRecordSize;
+        const uint8_t* gr = p + groupTable + uint64_t(g) * PackFormat::kGroupRecordSize;
         uint32_t groupKey = ReadU32LE(gr);
         uint32_t first = ReadU32LE(gr + 4);
         uint32_t count = ReadU32LE(gr + 8);
         if (first != nextFirst || uint64_t(first) + count > entryCount) return "group outside the entry table";
         nextFirst = uint64_t(first) + count;
-        if (g > 0 && groupKey <= ReadU32LE(gr - kGroupRecordSize)) return "group keys out of order";
+        if (g > 0 && groupKey <= ReadU32LE(gr - PackFormat::kGroupRecordSize)) return "group keys out of order";
         for (uint32_t i = first; i < first + count; ++i) {
-            const uint8_t* er = p + entryTable + uint64_t(i) * kEntryRecordSize;
+            const uint8_t* er = p + entryTable + uint64_t(i) * PackFormat::kEntryRecordSize;
             if (ReadU32LE(er + 4) != g) return "entry outside its group";
             if (!InsidePack(ReadU32LE(er + 8), ReadU32LE(er + 12), total)) return "entry data outside the pack";
-            if (i > first && ReadU32LE(er) <= ReadU32LE(er - kEntryRecordSize)) return "entry keys out of order";
+            if (i > first && ReadU32LE(er) <= ReadU32LE(er - PackFormat::kEntryRecordSize))
+                return "entry keys out of order";
         }
     }
     if (nextFirst != entryCount) return "entries outside every group";
@@ -117,9 +118,10 @@ const char* Problem(const uint8_t* p, uint32_t size) {
 }  // namespace
 
 namespace {
-// What a pack of `total` bytes records at kOffChecksum (packwriter sums the same).
+// What a pack of `total` bytes records at PackFormat::kOffChecksum (packwriter sums the same).
 uint32_t Checksum(const uint8_t* pack, uint32_t total) {
-    return Crc32(pack + kHeaderSize, total - kHeaderSize, Crc32(pack, kOffChecksum));
+    return Crc32(pack + PackFormat::kHeaderSize, total - PackFormat::kHeaderSize,
+                 Crc32(pack, PackFormat::kOffChecksum));
 }
 }  // namespace
 
@@ -130,8 +132,9 @@ std::string ResourceControl::CheckPack(const void* data, uint32_t size) {
     if (!data) return "no data";
     const uint8_t* p = static_cast<const uint8_t*>(data);
     if (const char* problem = Problem(p, size)) return problem;
-    const uint32_t total = ReadU32LE(p + kOffTotalSize);
-    if (ReadU32LE(p + kOffChecksum) != Checksum(p, total)) return "checksum mismatch: its bytes are damaged";
+    const uint32_t total = ReadU32LE(p + PackFormat::kOffTotalSize);
+    if (ReadU32LE(p + PackFormat::kOffChecksum) != Checksum(p, total))
+        return "checksum mismatch: its bytes are damaged";
     return "";
 }
 
@@ -141,20 +144,20 @@ bool PackReader::Attach(const void* data, uint32_t size) {
     if (!p) return NoData();
     if (const char* problem = Problem(p, size)) return Corrupt(p, problem);
     data_ = p;
-    size_ = ReadU32LE(p + kOffTotalSize);
-    groupCount_ = ReadU32LE(p + kOffGroupCount);
-    entryCount_ = ReadU32LE(p + kOffEntryCount);
-    groupTable_ = ReadU32LE(p + kOffGroupTable);
-    entryTable_ = ReadU32LE(p + kOffEntryTable);
+    size_ = ReadU32LE(p + PackFormat::kOffTotalSize);
+    groupCount_ = ReadU32LE(p + PackFormat::kOffGroupCount);
+    entryCount_ = ReadU32LE(p + PackFormat::kOffEntryCount);
+    groupTable_ = ReadU32LE(p + PackFormat::kOffGroupTable);
+    entryTable_ = ReadU32LE(p + PackFormat::kOffEntryTable);
     return true;
 }
 
 const uint8_t* PackReader::EntryRecord(uint32_t index) const {
-    return data_ + entryTable_ + size_t(index) * kEntryRecordSize;
+    return data_ + entryTable_ + size_t(index) * PackFormat::kEntryRecordSize;
 }
 
 const uint8_t* PackReader::GroupRecord(uint32_t index) const {
-    return data_ + groupTable_ + size_t(index) * kGroupRecordSize;
+    return data_ + groupTable_ + size_t(index) * PackFormat::kGroupRecordSize;
 }
 
 int PackReader::FindInGroup(uint32_t group, uint32_t key) const {

@@ -5,7 +5,7 @@
 
 namespace {
 void ResetPauseMenu() { PauseMenu::Get()->Close(); }
-StandIn::Module g_module("PauseMenu", &ResetPauseMenu);
+StandIn::Module g_pauseMenuModule("PauseMenu", &ResetPauseMenu);
 }  // namespace
 
 PauseMenu* PauseMenu::Get() {

@@ -62,71 +62,80 @@ void PlayRecords_SetValue(GameRecord* records, size_t offset, int slot, int32_t 
     if (at + 4 <= records->Size()) records->SetS32(at, value);
 }
 
+// Qualified, not brought in: the stand-in compiles in unity batches.
+namespace completion = PlayRecordCompletion;
+
 namespace {
-using namespace PlayRecordCompletion;
 bool InList(GameRecord* records, int list, int entry) {
-    return records && list >= 0 && list < kLists && entry >= 0 && entry < kListSizes[list];
+    return records && list >= 0 && list < completion::kLists && entry >= 0 && entry < completion::kListSizes[list];
 }
 bool Bit(GameRecord* records, size_t table, int list, int entry) {
     if (!InList(records, list, entry)) return false;
-    return (records->U8(table + size_t(list) * kListBytes + size_t(entry) / 8) >> (entry % 8)) & 1;
+    return (records->U8(table + size_t(list) * completion::kListBytes + size_t(entry) / 8) >> (entry % 8)) & 1;
 }
 void SetBit(GameRecord* records, size_t table, int list, int entry, bool on) {
     if (!InList(records, list, entry)) return;
-    const size_t at = table + size_t(list) * kListBytes + size_t(entry) / 8;
+    const size_t at = table + size_t(list) * completion::kListBytes + size_t(entry) / 8;
     const uint8_t mask = uint8_t(1u << (entry % 8));
     records->SetU8(at, on ? uint8_t(records->U8(at) | mask) : uint8_t(records->U8(at) & ~mask));
 }
 // A list's bits of one table, read once (menus ask for whole lists each frame).
 const uint8_t* ListBits(GameRecord* records, size_t table, int list) {
-    return records->Bytes(table + size_t(list) * kListBytes, (size_t(kListSizes[list]) + 7) / 8);
+    return records->Bytes(table + size_t(list) * completion::kListBytes,
+                          (size_t(completion::kListSizes[list]) + 7) / 8);
 }
 int CountWhere(GameRecord* records, int list, int (*tabOf)(int), int tab) {
     if (!InList(records, list, 0)) return 0;
-    const uint8_t* done = ListBits(records, kDone, list);
+    const uint8_t* done = ListBits(records, completion::kDone, list);
     int n = 0;
-    for (int i = 0; i < kListSizes[list]; ++i)
+    for (int i = 0; i < completion::kListSizes[list]; ++i)
         if ((done[i / 8] >> (i % 8) & 1) && (tab == 0 || tabOf(i) == tab)) ++n;
     return n;
 }
 int SizeWhere(int list, int (*tabOf)(int), int tab) {
     int n = 0;
-    for (int i = 0; i < kListSizes[list]; ++i)
+    for (int i = 0; i < completion::kListSizes[list]; ++i)
         if (tab == 0 || tabOf(i) == tab) ++n;
     return n;
 }
-int ActionTab(int i) { return 1 + i % kActionTabs; }
-int GameTab(int i) { return 1 + i % kGameTabs; }
-int CrimeTab(int i) { return 1 + i / kCrimesPerCategory; }
+int ActionTab(int i) { return 1 + i % completion::kActionTabs; }
+int GameTab(int i) { return 1 + i % completion::kGameTabs; }
+int CrimeTab(int i) { return 1 + i / completion::kCrimesPerCategory; }
 constexpr int kActions = 3, kGames = 5, kCrimes = 6;
 int CrimeEntry(int category, int crime) {
-    if (category < 0 || category >= kCrimeCategories || crime < 0 || crime >= kCrimesPerCategory) return -1;
-    return category * kCrimesPerCategory + crime;
+    if (category < 0 || category >= completion::kCrimeCategories || crime < 0 ||
+        crime >= completion::kCrimesPerCategory)
+        return -1;
+    return category * completion::kCrimesPerCategory + crime;
 }
 }  // namespace
 
-bool PlayRecords_IsDone(GameRecord* records, int list, int entry) { return Bit(records, kDone, list, entry); }
+bool PlayRecords_IsDone(GameRecord* records, int list, int entry) {
+    return Bit(records, completion::kDone, list, entry);
+}
 void PlayRecords_SetDone(GameRecord* records, int list, int entry, bool done) {
     HOST_CALL(list, entry, int(done));
-    SetBit(records, kDone, list, entry, done);
+    SetBit(records, completion::kDone, list, entry, done);
 }
 bool PlayRecords_IsNew(GameRecord* records, int list, int entry) {
-    return Bit(records, kDone, list, entry) && !Bit(records, kSeen, list, entry);
+    return Bit(records, completion::kDone, list, entry) && !Bit(records, completion::kSeen, list, entry);
 }
 void PlayRecords_ClearNew(GameRecord* records, int list, int entry) {
     HOST_CALL(list, entry);
-    SetBit(records, kSeen, list, entry, true);
+    SetBit(records, completion::kSeen, list, entry, true);
 }
 int PlayRecords_ListDone(GameRecord* records, int list) {
-    if (list < 0 || list >= kLists) return 0;
+    if (list < 0 || list >= completion::kLists) return 0;
     return CountWhere(records, list, &ActionTab, 0);
 }
-int PlayRecords_ListTotal(GameRecord*, int list) { return list < 0 || list >= kLists ? 0 : kListSizes[list]; }
+int PlayRecords_ListTotal(GameRecord*, int list) {
+    return list < 0 || list >= completion::kLists ? 0 : completion::kListSizes[list];
+}
 int PlayRecords_ListIsNew(GameRecord* records, int list) {
     if (!InList(records, list, 0)) return 0;
-    const uint8_t* done = ListBits(records, kDone, list);
-    const uint8_t* seen = ListBits(records, kSeen, list);
-    const int size = kListSizes[list];
+    const uint8_t* done = ListBits(records, completion::kDone, list);
+    const uint8_t* seen = ListBits(records, completion::kSeen, list);
+    const int size = completion::kListSizes[list];
     for (int byte = 0; byte * 8 < size; ++byte) {
         const int bits = size - byte * 8;
         const unsigned mask = bits >= 8 ? 0xFFu : (1u << bits) - 1u;
@@ -136,20 +145,22 @@ int PlayRecords_ListIsNew(GameRecord* records, int list) {
 }
 int PlayRecords_CompletionDone(GameRecord* records) {
     int n = 0;
-    for (int l = 0; l < kLists; ++l) n += PlayRecords_ListDone(records, l);
+    for (int l = 0; l < completion::kLists; ++l) n += PlayRecords_ListDone(records, l);
     return n;
 }
 int PlayRecords_CompletionTotal(GameRecord* records) {
     int n = 0;
-    for (int l = 0; l < kLists; ++l) n += PlayRecords_ListTotal(records, l);
+    for (int l = 0; l < completion::kLists; ++l) n += PlayRecords_ListTotal(records, l);
     return n;
 }
 
-bool PlayRecords_IsActionDone(GameRecord* records, int action) { return Bit(records, kDone, kActions, action); }
+bool PlayRecords_IsActionDone(GameRecord* records, int action) {
+    return Bit(records, completion::kDone, kActions, action);
+}
 int PlayRecords_ActionIsNew(GameRecord* records, int action) { return PlayRecords_IsNew(records, kActions, action); }
 void PlayRecords_ClearActionNew(GameRecord* records, int action) { PlayRecords_ClearNew(records, kActions, action); }
 int PlayRecords_ActionsDone(GameRecord* records) { return CountWhere(records, kActions, &ActionTab, 0); }
-int PlayRecords_ActionsTotal(GameRecord*) { return kListSizes[kActions]; }
+int PlayRecords_ActionsTotal(GameRecord*) { return completion::kListSizes[kActions]; }
 int PlayRecords_ActionsDoneInTab(GameRecord* records, int tab) {
     return CountWhere(records, kActions, &ActionTab, tab);
 }
@@ -158,19 +169,21 @@ int PlayRecords_ActionsInTab(GameRecord*, int tab) { return SizeWhere(kActions, 
 int PlayRecords_GameIsNew(GameRecord* records, int game) { return PlayRecords_IsNew(records, kGames, game); }
 void PlayRecords_ClearGameNew(GameRecord* records, int game) { PlayRecords_ClearNew(records, kGames, game); }
 int PlayRecords_GamesCleared(GameRecord* records) { return CountWhere(records, kGames, &GameTab, 0); }
-int PlayRecords_GamesTotal(GameRecord*) { return kListSizes[kGames]; }
+int PlayRecords_GamesTotal(GameRecord*) { return completion::kListSizes[kGames]; }
 int PlayRecords_GamesClearedInTab(GameRecord* records, int tab) { return CountWhere(records, kGames, &GameTab, tab); }
 int PlayRecords_GamesInTab(GameRecord*, int tab) { return SizeWhere(kGames, &GameTab, tab); }
 
-int PlayRecords_CrimeCategories(GameRecord*) { return kCrimeCategories; }
+int PlayRecords_CrimeCategories(GameRecord*) { return completion::kCrimeCategories; }
 int PlayRecords_CrimesInCategory(GameRecord*, int category) {
-    return category >= 0 && category < kCrimeCategories ? kCrimesPerCategory : 0;
+    return category >= 0 && category < completion::kCrimeCategories ? completion::kCrimesPerCategory : 0;
 }
 int PlayRecords_CrimesDoneInCategory(GameRecord* records, int category) {
-    return category >= 0 && category < kCrimeCategories ? CountWhere(records, kCrimes, &CrimeTab, category + 1) : 0;
+    return category >= 0 && category < completion::kCrimeCategories
+               ? CountWhere(records, kCrimes, &CrimeTab, category + 1)
+               : 0;
 }
 int PlayRecords_CrimeCleared(GameRecord* records, int category, int crime) {
-    return Bit(records, kDone, kCrimes, CrimeEntry(category, crime)) ? 1 : 0;
+    return Bit(records, completion::kDone, kCrimes, CrimeEntry(category, crime)) ? 1 : 0;
 }
 int PlayRecords_CrimeTarget(GameRecord*, int category, int crime) { return CrimeEntry(category, crime) < 0 ? 0 : 1; }
 int PlayRecords_CrimeIsNew(GameRecord* records, int category, int crime) {
@@ -180,7 +193,7 @@ void PlayRecords_ClearCrimeNew(GameRecord* records, int category, int crime) {
     PlayRecords_ClearNew(records, kCrimes, CrimeEntry(category, crime));
 }
 int PlayRecords_CrimesDone(GameRecord* records) { return CountWhere(records, kCrimes, &CrimeTab, 0); }
-int PlayRecords_CrimesTotal(GameRecord*) { return kListSizes[kCrimes]; }
+int PlayRecords_CrimesTotal(GameRecord*) { return completion::kListSizes[kCrimes]; }
 const char* PlayRecords_CrimeName(GameRecord*, int category, int crime) {
     return GetMessageTextNumbered(HashName("CRIME_NAME"), category * 100 + crime, 4);
 }

@@ -55,5 +55,5 @@ void ResetPower() {
     PowerEventsPtr = &g_events;
 }
 // Callbacks point into the overlay's code.
-StandIn::Module g_module("PowerEvents", &ResetPower, &ResetPower);
+StandIn::Module g_powerEventsModule("PowerEvents", &ResetPower, &ResetPower);
 }  // namespace

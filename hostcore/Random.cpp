@@ -87,14 +87,12 @@ void ResetRandom() {
     g_cRandomState = 1;
     g_cRandomMix = 0;
 }
-StandIn::Module g_module("Random", &ResetRandom);
+StandIn::Module g_randomModule("Random", &ResetRandom);
 }  // namespace
 
 // Recorded with its draw, which a test may fix. RandomInt(0) is the raw draw
 // (31 bits), which callers test for parity; a bound below 0 gives 0.
 int RandomInt(int n) {
-    const int draw = n < 0    ? 0
-                     : n == 0 ? int(g_generator.Next() & 0x7FFFFFFFu)
-                              : int(g_generator.Next() % uint32_t(n));
+    const int draw = n < 0 ? 0 : n == 0 ? int(g_generator.Next() & 0x7FFFFFFFu) : int(g_generator.Next() % uint32_t(n));
     return HOST_RETURN(draw, n);
 }

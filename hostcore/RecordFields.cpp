@@ -63,9 +63,8 @@ const Field kFields[] = {
     {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
 
     {kItemStore, "counts", ItemStore::kCounts, kU16, ItemStore::kItemCount, 2},
-    {kItemStore, "bag_items", ItemStore::kBags, kU16, ItemStore::kBagCount * ItemStore::kBagSlots,
-     ItemStore::kSlotSize},
-    {kItemStore, "bag_counts", ItemStore::kBags + 2, kU16, ItemStore::kBagCount * ItemStore::kBagSlots,
+    {kItemStore, "bag_items", ItemStore::kBags, kU16, ItemStore::kBagCount* ItemStore::kBagSlots, ItemStore::kSlotSize},
+    {kItemStore, "bag_counts", ItemStore::kBags + 2, kU16, ItemStore::kBagCount* ItemStore::kBagSlots,
      ItemStore::kSlotSize},
 
     {kCityState, "costume", CityState::kCostume, kS32, 1, 4},
@@ -146,9 +145,9 @@ const Field kFields[] = {
     {kPlayRecords, "totals", PlayRecordTotals::kTotals, kS32, PlayRecordTotals::kCount, 4},
     {kPlayRecords, "counters", PlayRecordCounters::kCounters, kS32, PlayRecordCounters::kCount, 4},
     {kPlayRecords, "completion_done", PlayRecordCompletion::kDone, kU8,
-     PlayRecordCompletion::kLists * PlayRecordCompletion::kListBytes, 1},
+     PlayRecordCompletion::kLists* PlayRecordCompletion::kListBytes, 1},
     {kPlayRecords, "completion_seen", PlayRecordCompletion::kSeen, kU8,
-     PlayRecordCompletion::kLists * PlayRecordCompletion::kListBytes, 1},
+     PlayRecordCompletion::kLists* PlayRecordCompletion::kListBytes, 1},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
     {kEditData, "needs_edit", EditData::kNeedsEdit, kS32, 1, 4},
     {kVectorGameState, "game_number", VectorGameState::kGameNumber, kS32, 1, 4},

@@ -19,8 +19,6 @@
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ResourceControl.h"
 
-using namespace PackedResource;
-
 namespace {
 struct File {
     std::vector<uint8_t> bytes;
@@ -38,7 +36,7 @@ struct TempBlock {
     uint32_t size;
     std::string origin;  // Describe() of the resource it was unpacked from
 };
-std::vector<TempBlock>& TempBlocks() {
+std::vector<TempBlock>& ResourceTempBlocks() {
     static std::vector<TempBlock> blocks;
     return blocks;
 }
@@ -60,7 +58,7 @@ std::string Where(const void* data) {
     return where.empty() ? where : " (" + where + ")";
 }
 
-bool IsPacked(const uint8_t* p, uint32_t size) { return size >= 4 && ReadU32LE(p) == kMagic; }
+bool IsPacked(const uint8_t* p, uint32_t size) { return size >= 4 && ReadU32LE(p) == PackedResource::kMagic; }
 
 // The unpacked size, or 0 (with a report by `caller`) when the resource is
 // absent or its header is corrupt.
@@ -70,18 +68,18 @@ uint32_t CheckedUnpackedSize(const char* caller, const uint8_t* p, uint32_t size
         return 0;
     }
     if (!IsPacked(p, size)) return size;
-    if (size < kHeaderSize) {
+    if (size < PackedResource::kHeaderSize) {
         HostError("%s: packed resource of %u bytes is shorter than its header%s", caller, size, Where(p).c_str());
         return 0;
     }
     uint32_t unpacked = ReadU32LE(p + 4);
     uint32_t packed = ReadU32LE(p + 8);
-    if (packed > size - kHeaderSize) {
-        HostError("%s: packed resource truncated (%u of %u bytes)%s", caller, size - kHeaderSize, packed,
-                  Where(p).c_str());
+    if (packed > size - PackedResource::kHeaderSize) {
+        HostError("%s: packed resource truncated (%u of %u bytes)%s", caller, size - PackedResource::kHeaderSize,
+                  packed, Where(p).c_str());
         return 0;
     }
-    if (unpacked == 0 || unpacked > kMaxUnpackedSize) {
+    if (unpacked == 0 || unpacked > PackedResource::kMaxUnpackedSize) {
         HostError("%s: packed resource has a bad unpacked size %u%s", caller, unpacked, Where(p).c_str());
         return 0;
     }
@@ -98,7 +96,7 @@ bool Inflate(const char* caller, uint8_t* out, uint32_t unpacked, const uint8_t*
         HostError("%s: cannot start unpacking%s", caller, Where(p).c_str());
         return false;
     }
-    z.next_in = const_cast<Bytef*>(p + kHeaderSize);
+    z.next_in = const_cast<Bytef*>(p + PackedResource::kHeaderSize);
     z.avail_in = ReadU32LE(p + 8);
     z.next_out = out;
     z.avail_out = unpacked;
@@ -220,7 +218,7 @@ std::string Describe(const void* data) {
         if (offset) out += " at +" + std::to_string(offset);
         return out;
     }
-    for (const TempBlock& t : TempBlocks())
+    for (const TempBlock& t : ResourceTempBlocks())
         if (Inside(data, t.bytes.get(), t.size)) return Unpacked(t.origin, t.bytes.get(), data);
     for (const auto& a : AllocBlocks())
         if (Inside(data, a.second.bytes.get(), a.second.size))
@@ -253,11 +251,11 @@ void* ResourceUnpackTemp(const void* data, uint32_t size) {
     uint32_t unpacked = 0;
     std::unique_ptr<uint8_t[]> block = UnpackToNewBlock("ResourceUnpackTemp", data, size, &unpacked);
     if (!block) return nullptr;
-    TempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(data)});
-    return TempBlocks().back().bytes.get();
+    ResourceTempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(data)});
+    return ResourceTempBlocks().back().bytes.get();
 }
 
-void ResourceFreeTemp() { TempBlocks().clear(); }
+void ResourceFreeTemp() { ResourceTempBlocks().clear(); }
 
 void* ResourceUnpackAlloc(const void* data, uint32_t size) {
     uint32_t unpacked = 0;

@@ -38,22 +38,22 @@ struct DialogState {
     int saves = 0;
 };
 
-DialogState& State() {
+DialogState& SaveDataDialogData() {
     static DialogState state;
     return state;
 }
 
 // The directory is the runner's choice and outlives a test's reset.
 void ResetDialog() {
-    const std::string dir = State().dir;
-    State() = DialogState();
-    State().dir = dir;
+    const std::string dir = SaveDataDialogData().dir;
+    SaveDataDialogData() = DialogState();
+    SaveDataDialogData().dir = dir;
 }
-StandIn::Module g_module("SaveDataDialog", &ResetDialog);
+StandIn::Module g_saveDataDialogModule("SaveDataDialog", &ResetDialog);
 
 void Start(Task task) {
-    State().task = task;
-    State().framesLeft = SaveDataDialogControl::kTaskFrames;
+    SaveDataDialogData().task = task;
+    SaveDataDialogData().framesLeft = SaveDataDialogControl::kTaskFrames;
 }
 
 std::vector<uint8_t> MakeImage() {
@@ -108,7 +108,7 @@ Read ReadFile(const std::string& path, std::vector<uint8_t>* image, std::string*
 }
 
 void Save() {
-    DialogState& s = State();
+    DialogState& s = SaveDataDialogData();
     if (!s.nextAccepted) {
         s.nextAccepted = true;
         if (s.newGame) s.newGameAborted = 1;
@@ -126,7 +126,7 @@ void Save() {
 }
 
 void Load() {
-    DialogState& s = State();
+    DialogState& s = SaveDataDialogData();
     s.loadSucceeded = 0;
     std::vector<uint8_t> image;
     std::string why;
@@ -150,7 +150,7 @@ void Load() {
 }
 
 void Complete() {
-    DialogState& s = State();
+    DialogState& s = SaveDataDialogData();
     const Task task = s.task;
     s.task = kNone;
     s.framesLeft = 0;
@@ -165,7 +165,7 @@ void SaveDataDialog::StartStartupTask() {
 }
 void SaveDataDialog::SetNewGame(int newGame) {
     HOST_CALL(newGame);
-    State().newGame = newGame;
+    SaveDataDialogData().newGame = newGame;
 }
 void SaveDataDialog::StartSave(int mode) {
     HOST_CALL(mode);
@@ -191,26 +191,28 @@ void SaveDataDialog::StartDataSetup() {
     HOST_CALL();
     Start(kDataSetup);
 }
-bool SaveDataDialog::IsBusy() { return HOST_RETURN(State().task != kNone); }
-int SaveDataDialog::NewGameAborted() { return HOST_RETURN(State().newGameAborted); }
-int SaveDataDialog::LoadSucceeded() { return HOST_RETURN(State().loadSucceeded); }
+bool SaveDataDialog::IsBusy() { return HOST_RETURN(SaveDataDialogData().task != kNone); }
+int SaveDataDialog::NewGameAborted() { return HOST_RETURN(SaveDataDialogData().newGameAborted); }
+int SaveDataDialog::LoadSucceeded() { return HOST_RETURN(SaveDataDialogData().loadSucceeded); }
 SaveDataDialog* GetSaveDataDialog() {
     static SaveDataDialog dialog;
     return &dialog;
 }
 
 namespace SaveDataDialogControl {
-void SetDirectory(const std::string& dir) { State().dir = dir; }
-std::string SavePath() { return State().dir.empty() ? std::string() : State().dir + "/GAMEDATA.SAV"; }
-void SetNextSaveAccepted(bool accepted) { State().nextAccepted = accepted; }
+void SetDirectory(const std::string& dir) { SaveDataDialogData().dir = dir; }
+std::string SavePath() {
+    return SaveDataDialogData().dir.empty() ? std::string() : SaveDataDialogData().dir + "/GAMEDATA.SAV";
+}
+void SetNextSaveAccepted(bool accepted) { SaveDataDialogData().nextAccepted = accepted; }
 void FrameUpdate() {
-    if (State().task != kNone && --State().framesLeft <= 0) Complete();
+    if (SaveDataDialogData().task != kNone && --SaveDataDialogData().framesLeft <= 0) Complete();
 }
 void Finish() {
-    if (State().task != kNone) Complete();
+    if (SaveDataDialogData().task != kNone) Complete();
 }
-const std::vector<uint8_t>& LastSaved() { return State().lastSaved; }
-int SaveCount() { return State().saves; }
+const std::vector<uint8_t>& LastSaved() { return SaveDataDialogData().lastSaved; }
+int SaveCount() { return SaveDataDialogData().saves; }
 
 bool CheckImage(const std::vector<uint8_t>& image, std::string* why) {
     if (image.size() > kMaxImage) return *why = "larger than " + std::to_string(kMaxImage) + " bytes", false;

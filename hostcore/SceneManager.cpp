@@ -106,5 +106,5 @@ void Reset() { SceneManagerAccess::Reset(); }
 }  // namespace SceneManagerControl
 
 namespace {
-StandIn::Module g_module("SceneManager", &SceneManagerControl::Reset);
+StandIn::Module g_sceneManagerModule("SceneManager", &SceneManagerControl::Reset);
 }  // namespace

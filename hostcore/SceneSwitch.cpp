@@ -11,16 +11,16 @@ struct SwitchState {
     int pendingB = 0;
     uint32_t lastFrame = ~0u;
 };
-SwitchState& State() {
+SwitchState& SceneSwitchData() {
     static SwitchState state;
     return state;
 }
 void ResetSwitch();
-StandIn::Module g_module("SceneSwitch", &ResetSwitch);
+StandIn::Module g_sceneSwitchModule("SceneSwitch", &ResetSwitch);
 
 // One piece of each queue is done per frame in which the switch is on.
 void Work() {
-    SwitchState& s = State();
+    SwitchState& s = SceneSwitchData();
     if (!GetSceneSwitch()->IsOn() || s.lastFrame == FrameClockPtr->frameCount) return;
     s.lastFrame = FrameClockPtr->frameCount;
     if (s.pendingA > 0) --s.pendingA;
@@ -34,7 +34,7 @@ struct SceneSwitchAccess {
 
 namespace {
 void ResetSwitch() {
-    State() = SwitchState();
+    SceneSwitchData() = SwitchState();
     SceneSwitchAccess::Clear(GetSceneSwitch());
 }
 }  // namespace
@@ -45,11 +45,11 @@ void SceneSwitch::Set(int on) {
 }
 int SceneSwitch::PendingA() {
     Work();
-    return HOST_RETURN(State().pendingA);
+    return HOST_RETURN(SceneSwitchData().pendingA);
 }
 int SceneSwitch::PendingB() {
     Work();
-    return HOST_RETURN(State().pendingB);
+    return HOST_RETURN(SceneSwitchData().pendingB);
 }
 SceneSwitch* GetSceneSwitch() {
     static SceneSwitch sw;
@@ -58,8 +58,8 @@ SceneSwitch* GetSceneSwitch() {
 
 namespace SceneSwitchControl {
 void SetPending(int a, int b) {
-    State().pendingA = a;
-    State().pendingB = b;
-    State().lastFrame = ~0u;
+    SceneSwitchData().pendingA = a;
+    SceneSwitchData().pendingB = b;
+    SceneSwitchData().lastFrame = ~0u;
 }
 }  // namespace SceneSwitchControl

@@ -140,5 +140,5 @@ void ForgetFilters() { Filters().clear(); }
 void ListFilters(std::vector<const void*>* out) {
     for (const auto& f : Filters()) out->push_back(f.second);
 }
-StandIn::Module g_module("ScreenEffect", &ResetScreenEffect, &ForgetFilters, &ListFilters);
+StandIn::Module g_screenEffectModule("ScreenEffect", &ResetScreenEffect, &ForgetFilters, &ListFilters);
 }  // namespace

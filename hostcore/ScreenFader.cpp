@@ -12,7 +12,7 @@ ScreenFader& Shared() {
 }
 
 void ResetFader() { Shared().Init(); }
-StandIn::Module g_module("ScreenFader", &ResetFader);
+StandIn::Module g_screenFaderModule("ScreenFader", &ResetFader);
 
 uint8_t Mix(uint32_t a, uint32_t b, int shift, float t) {
     const float x = float((a >> shift) & 0xFF), y = float((b >> shift) & 0xFF);

@@ -20,7 +20,7 @@ void FreeBlocks() {
 }
 
 // The overlay's blocks go with it.
-StandIn::Module g_module("SecondHeap", &FreeBlocks, &FreeBlocks);
+StandIn::Module g_secondHeapModule("SecondHeap", &FreeBlocks, &FreeBlocks);
 }  // namespace
 
 void* SecondHeap::Alloc(size_t bytes) {

@@ -40,49 +40,49 @@ struct SoundState {
     } slots[4];
 };
 
-SoundState& State() {
+SoundState& SoundData() {
     static SoundState state;
     return state;
 }
-SoundState::Slot* SlotOf(int slot) { return slot >= 0 && slot < 4 ? &State().slots[slot] : nullptr; }
-void ResetSound() { State() = SoundState(); }
+SoundState::Slot* SlotOf(int slot) { return slot >= 0 && slot < 4 ? &SoundData().slots[slot] : nullptr; }
+void ResetSound() { SoundData() = SoundState(); }
 // Banks belong to the scene that loaded them.
-void ForgetBanks() { State().banks.clear(); }
-StandIn::Module g_module("Sound", &ResetSound, &ForgetBanks);
+void ForgetBanks() { SoundData().banks.clear(); }
+StandIn::Module g_soundModule("Sound", &ResetSound, &ForgetBanks);
 
 }  // namespace
 
 void SePlayer::PlayCue(uint32_t bankKey, int cue, int flags) {
-    State().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
+    SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
     HOST_CALL(bankKey, cue, flags);
 }
 void SePlayer::PlayCueVolume(uint32_t bankKey, int cue, int volume) {
-    State().played.push_back(SoundControl::PlayedCue{bankKey, cue, volume});
+    SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, volume});
     HOST_CALL(bankKey, cue, volume);
 }
 void SePlayer::StopKey(uint32_t bankKey, int flags) { HOST_CALL(bankKey, flags); }
 bool SePlayer::IsPlayingKey(uint32_t bankKey) { return HOST_RETURN(false, bankKey); }
 void SePlayer::SetPaused(int paused) {
-    State().paused = paused;
+    SoundData().paused = paused;
     HOST_CALL(paused);
 }
 void SePlayer::PlayByName(const char* name) {
-    State().namedCues.push_back(name ? name : "");
+    SoundData().namedCues.push_back(name ? name : "");
     HOST_CALL(name);
 }
 void SePlayer::PlayByKey(uint32_t key) {
-    State().menuCues.push_back(key);
+    SoundData().menuCues.push_back(key);
     HOST_CALL(key);
 }
 int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
-    State().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
-    const int handle = HOST_RETURN(State().nextHandle++, bankKey, cue, flags);
-    State().handleStarts.emplace_back(handle, FrameClockPtr ? FrameClockPtr->frameCount : 0u);
+    SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
+    const int handle = HOST_RETURN(SoundData().nextHandle++, bankKey, cue, flags);
+    SoundData().handleStarts.emplace_back(handle, FrameClockPtr ? FrameClockPtr->frameCount : 0u);
     return handle;
 }
 bool SePlayer::IsPlayingHandle(int handle) {
     bool playing = false;
-    const SoundState& s = State();
+    const SoundState& s = SoundData();
     const bool stopped = std::find(s.stoppedHandles.begin(), s.stoppedHandles.end(), handle) != s.stoppedHandles.end();
     const uint32_t now = FrameClockPtr ? FrameClockPtr->frameCount : 0u;
     for (const auto& h : s.handleStarts)
@@ -95,29 +95,29 @@ SePlayer* GetSePlayer() {
 }
 
 void StreamPlayer::Stop(int fadeFrames) {
-    State().streamPlaying = false;
+    SoundData().streamPlaying = false;
     HOST_CALL(fadeFrames);
 }
 void StreamPlayer::StopSlot(int slot, int fadeFrames) {
-    State().streamPlaying = false;
+    SoundData().streamPlaying = false;
     if (SoundState::Slot* s = SlotOf(slot)) s->playing = false;
     HOST_CALL(slot, fadeFrames);
 }
 bool StreamPlayer::AllocSlot(int slot, uint32_t bytes) { return HOST_RETURN(true, slot, bytes); }
 void StreamPlayer::Play(int slot, const char* path, int fadeInFrames) {
-    State().streamPlaying = true;
+    SoundData().streamPlaying = true;
     HOST_CALL(slot, path, fadeInFrames);
 }
 void StreamPlayer::SetVolume(int volume) {
-    State().streamVolume = volume;
+    SoundData().streamVolume = volume;
     HOST_CALL(volume);
 }
 void StreamPlayer::Play(const char* path, int fadeInFrames, int flags) {
-    State().streamPlaying = true;
-    State().streams.push_back(path ? path : "");
+    SoundData().streamPlaying = true;
+    SoundData().streams.push_back(path ? path : "");
     HOST_CALL(path, fadeInFrames, flags);
 }
-bool StreamPlayer::IsPlaying() { return HOST_RETURN(State().streamPlaying); }
+bool StreamPlayer::IsPlaying() { return HOST_RETURN(SoundData().streamPlaying); }
 StreamPlayer* GetStreamPlayer() {
     static StreamPlayer player;
     return &player;
@@ -128,20 +128,20 @@ void SoundSystem::LoadBank(const char* path) {
     if (!path) return;
     // Keep the key, not the caller's text.
     const uint32_t key = HashName(path);
-    std::vector<uint32_t>& banks = State().banks;
+    std::vector<uint32_t>& banks = SoundData().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
 }
 void SoundSystem::LoadBank(const char* keyPath, const char* path) {
     HOST_CALL(keyPath, path);
     if (!keyPath || !path) return;
     const uint32_t key = HashName(keyPath);
-    std::vector<uint32_t>& banks = State().banks;
+    std::vector<uint32_t>& banks = SoundData().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
 }
 void SoundSystem::UnloadBanks() {
     HOST_CALL();
-    State().banks.clear();
-    State().bankCues.clear();
+    SoundData().banks.clear();
+    SoundData().bankCues.clear();
 }
 SoundSystem* GetSoundSystem() {
     static SoundSystem system;
@@ -149,46 +149,46 @@ SoundSystem* GetSoundSystem() {
 }
 
 int SePlayer::PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade) {
-    const int handle = State().nextHandle++;
+    const int handle = SoundData().nextHandle++;
     // A bank that knows its cues says when it is asked for one it lacks.
-    const auto bank = State().bankCues.find(bankKey);
-    if (bank != State().bankCues.end() && !bank->second.count(cueKey) &&
-        State().missingSaid.insert(std::make_pair(bankKey, cueKey)).second)
+    const auto bank = SoundData().bankCues.find(bankKey);
+    if (bank != SoundData().bankCues.end() && !bank->second.count(cueKey) &&
+        SoundData().missingSaid.insert(std::make_pair(bankKey, cueKey)).second)
         HostPrintf("SePlayer: no cue 0x%08X in bank 0x%08X\n", unsigned(cueKey), unsigned(bankKey));
     return HOST_RETURN(handle, bankKey, cueKey, fade);
 }
 void SePlayer::FadeHandle(int handle, int volume, float seconds) { HOST_CALL(handle, volume, seconds); }
 void SePlayer::StopHandle(int handle, float fade) {
-    State().stoppedHandles.push_back(handle);
+    SoundData().stoppedHandles.push_back(handle);
     HOST_CALL(handle, fade);
 }
 void SePlayer::StopCue(uint32_t bankKey, uint32_t cueKey) { HOST_CALL(bankKey, cueKey); }
 void SePlayer::SetHandleParam(int handle, float value) { HOST_CALL(handle, value); }
 void StreamPlayer::PlayFrom(const void* entry, int fadeFrames, int a, int b, float seconds) {
-    State().streamPlaying = entry != nullptr;
-    State().slots[1].loaded = State().slots[1].playing = entry != nullptr;
-    State().slots[1].position = seconds;
-    State().streamPosition = seconds;
+    SoundData().streamPlaying = entry != nullptr;
+    SoundData().slots[1].loaded = SoundData().slots[1].playing = entry != nullptr;
+    SoundData().slots[1].position = seconds;
+    SoundData().streamPosition = seconds;
     HOST_CALL(entry, fadeFrames, a, b, seconds);
 }
 float StreamPlayer::GetPosition(int which) {
-    return HOST_RETURN(State().streamPlaying ? State().streamPosition : 0.0f, which);
+    return HOST_RETURN(SoundData().streamPlaying ? SoundData().streamPosition : 0.0f, which);
 }
 void StreamPlayer::SetPause(bool paused) { HOST_CALL(paused); }
 void StreamPlayer::CloseAll() {
-    State().streamPlaying = false;
-    for (SoundState::Slot& s : State().slots) s.loaded = s.playing = false;
+    SoundData().streamPlaying = false;
+    for (SoundState::Slot& s : SoundData().slots) s.loaded = s.playing = false;
     HOST_CALL();
 }
 void SoundSystem::AddBankFromMemory(uint32_t key, const void* data, int flags) {
     HOST_CALL(key, data, flags);
     if (!data) return;
-    std::vector<uint32_t>& banks = State().banks;
+    std::vector<uint32_t>& banks = SoundData().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
     // Only a pack lists its cues; other bank data knows none to check.
     PackReader pack;
     if (ReadU32LE(static_cast<const uint8_t*>(data)) != PackFormat::kMagic || !pack.Attach(data)) return;
-    std::set<uint32_t>& cues = State().bankCues[key];
+    std::set<uint32_t>& cues = SoundData().bankCues[key];
     cues.clear();
     for (uint32_t i = 0; i < pack.EntryCount(); ++i) cues.insert(pack.EntryKeyAt(i));
 }
@@ -197,7 +197,7 @@ void SoundSystem::StopAll() { HOST_CALL(); }
 void StreamPlayer::LoadSlot(int slot, const char* path, int flags) {
     HOST_CALL(slot, path, flags);
     if (SoundState::Slot* s = SlotOf(slot)) s->loaded = path != nullptr, s->playing = false;
-    if (path) State().streams.push_back(path);
+    if (path) SoundData().streams.push_back(path);
 }
 bool StreamPlayer::IsSlotLoaded(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
@@ -206,7 +206,7 @@ bool StreamPlayer::IsSlotLoaded(int slot) {
 void StreamPlayer::PlaySlot(int slot, int fadeFrames, int a, int b) {
     HOST_CALL(slot, fadeFrames, a, b);
     SoundState::Slot* s = SlotOf(slot);
-    if (s && s->loaded) s->playing = State().streamPlaying = true;
+    if (s && s->loaded) s->playing = SoundData().streamPlaying = true;
 }
 float StreamPlayer::GetSlotPosition(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
@@ -222,25 +222,25 @@ void StreamPlayer::SetSlotPosition(int slot, float seconds) {
 }
 
 namespace SoundControl {
-void SetCueFrames(uint32_t frames) { State().cueFrames = frames; }
+void SetCueFrames(uint32_t frames) { SoundData().cueFrames = frames; }
 void SetSlotTimes(int slot, float position, float length) {
     if (SoundState::Slot* s = SlotOf(slot)) s->position = position, s->length = length;
 }
 void SetStream(bool playing, float position) {
-    State().streamPlaying = playing;
-    State().streamPosition = position;
+    SoundData().streamPlaying = playing;
+    SoundData().streamPosition = position;
 }
 bool IsSlotPlaying(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
     return s && s->playing;
 }
-const std::vector<PlayedCue>& PlayedCues() { return State().played; }
-bool IsPaused() { return State().paused != 0; }
-bool IsStreamPlaying() { return State().streamPlaying; }
-int StreamVolume() { return State().streamVolume; }
-const std::vector<uint32_t>& LoadedBanks() { return State().banks; }
-const std::vector<uint32_t>& MenuCues() { return State().menuCues; }
-const std::vector<std::string>& NamedCues() { return State().namedCues; }
-const std::vector<std::string>& StreamsStarted() { return State().streams; }
-const std::vector<int>& StoppedHandles() { return State().stoppedHandles; }
+const std::vector<PlayedCue>& PlayedCues() { return SoundData().played; }
+bool IsPaused() { return SoundData().paused != 0; }
+bool IsStreamPlaying() { return SoundData().streamPlaying; }
+int StreamVolume() { return SoundData().streamVolume; }
+const std::vector<uint32_t>& LoadedBanks() { return SoundData().banks; }
+const std::vector<uint32_t>& MenuCues() { return SoundData().menuCues; }
+const std::vector<std::string>& NamedCues() { return SoundData().namedCues; }
+const std::vector<std::string>& StreamsStarted() { return SoundData().streams; }
+const std::vector<int>& StoppedHandles() { return SoundData().stoppedHandles; }
 }  // namespace SoundControl

@@ -10,7 +10,7 @@
 #include "hostcore/control/TraceControl.h"
 
 namespace {
-std::vector<StandIn::Module*>& Registry() {
+std::vector<StandIn::Module*>& ModuleRegistry() {
     static std::vector<StandIn::Module*> modules;
     return modules;
 }
@@ -18,16 +18,16 @@ std::vector<StandIn::Module*>& Registry() {
 
 namespace StandIn {
 Module::Module(const char* n, Fn r, Fn u, HeldFn h) : name(n), reset(r), overlayUnloaded(u), held(h) {
-    Registry().push_back(this);
+    ModuleRegistry().push_back(this);
 }
 
 void Reset() {
-    for (Module* m : Registry())
+    for (Module* m : ModuleRegistry())
         if (m->reset) m->reset();
 }
 
 void OverlayUnloaded() {
-    for (Module* m : Registry())
+    for (Module* m : ModuleRegistry())
         if (m->overlayUnloaded) m->overlayUnloaded();
 }
 
@@ -43,7 +43,7 @@ void BeginFrame(uint32_t frame) {
 std::vector<HeldPointer> HeldPointers() {
     std::vector<HeldPointer> out;
     std::vector<const void*> held;
-    for (Module* m : Registry()) {
+    for (Module* m : ModuleRegistry()) {
         if (!m->held) continue;
         held.clear();
         m->held(&held);
@@ -54,7 +54,7 @@ std::vector<HeldPointer> HeldPointers() {
 
 std::vector<std::string> Modules() {
     std::vector<std::string> out;
-    for (Module* m : Registry()) out.push_back(m->name);
+    for (Module* m : ModuleRegistry()) out.push_back(m->name);
     return out;
 }
 }  // namespace StandIn

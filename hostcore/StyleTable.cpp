@@ -34,7 +34,7 @@ void FillDefaults(StyleTable* t) {
 }
 
 void ResetTable() { FillDefaults(GetStyleTable()); }
-StandIn::Module g_module("StyleTable", &ResetTable);
+StandIn::Module g_styleTableModule("StyleTable", &ResetTable);
 }  // namespace
 
 const uint8_t* StyleTable::GetEntry(int style, int level) {

@@ -6,14 +6,14 @@
 #include "hostcore/StandInModule.h"
 
 namespace {
-TabWindow& Window() {
+TabWindow& SharedTabWindow() {
     static TabWindow window;
     return window;
 }
-void ResetTabWindow() { Window().Reset(); }
+void ResetTabWindow() { SharedTabWindow().Reset(); }
 void ListTabLists(std::vector<const void*>* out);
 // The tabs point into the overlay's lists.
-StandIn::Module g_module("TabWindow", &ResetTabWindow, &ResetTabWindow, &ListTabLists);
+StandIn::Module g_tabWindowModule("TabWindow", &ResetTabWindow, &ResetTabWindow, &ListTabLists);
 const std::string kNoCaption;
 }  // namespace
 
@@ -54,11 +54,11 @@ void TabWindow::Reset() {
     offset_ = 0;
     title_.clear();
 }
-TabWindow* GetTabWindow() { return &Window(); }
+TabWindow* GetTabWindow() { return &SharedTabWindow(); }
 
 namespace {
 void ListTabLists(std::vector<const void*>* out) {
-    for (int t = 0; t < Window().TabCount(); ++t)
-        if (const ListBox* list = Window().TabList(t)) out->push_back(list);
+    for (int t = 0; t < SharedTabWindow().TabCount(); ++t)
+        if (const ListBox* list = SharedTabWindow().TabList(t)) out->push_back(list);
 }
 }  // namespace

@@ -90,7 +90,7 @@ void HeldTables(std::vector<const void*>* out) {
     if (g_jis2ucs) out->push_back(g_jis2ucs);
     if (g_ucs2jis && g_ucs2jis != g_jis2ucs) out->push_back(g_ucs2jis);
 }
-StandIn::Module g_module("TextCodes", &ForgetTables, &ForgetTables, &HeldTables);
+StandIn::Module g_textCodesModule("TextCodes", &ForgetTables, &ForgetTables, &HeldTables);
 }  // namespace
 
 int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args) {

@@ -7,12 +7,12 @@
 namespace {
 constexpr int kPanelWidth = 400;
 
-TextPanel& Shared() {
+TextPanel& SharedPanel() {
     static TextPanel panel;
     return panel;
 }
-void ResetTextPanel() { Shared() = TextPanel(); }
-StandIn::Module g_module("TextPanel", &ResetTextPanel);
+void ResetTextPanel() { SharedPanel() = TextPanel(); }
+StandIn::Module g_textPanelModule("TextPanel", &ResetTextPanel);
 }  // namespace
 
 int TextPanelWidth() { return kPanelWidth; }
@@ -48,4 +48,4 @@ void TextPanel::Draw() {
     if (open_ || closing_ > 0) HOST_CALL(text_.c_str());
 }
 
-TextPanel* MessageWindow_GetTextPanel(MessageWindow*) { return &Shared(); }
+TextPanel* MessageWindow_GetTextPanel(MessageWindow*) { return &SharedPanel(); }

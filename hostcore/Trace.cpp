@@ -227,13 +227,13 @@ struct TraceState {
 // Made on first use (operation sites register from other files' static
 // initialisers); the pointer is zero before any of them runs, and the test on
 // it is cheaper than a guarded static's.
-TraceState* g_state = nullptr;
-__attribute__((noinline)) TraceState& MakeState() {
+TraceState* g_traceState = nullptr;
+__attribute__((noinline)) TraceState& MakeTraceState() {
     static TraceState state;
-    g_state = &state;
+    g_traceState = &state;
     return state;
 }
-inline TraceState& State() { return g_state ? *g_state : MakeState(); }
+inline TraceState& TraceData() { return g_traceState ? *g_traceState : MakeTraceState(); }
 
 // What every recorded call touches, kept apart from the registry so that the
 // hot path needs no initialisation guard: a ring of records, numbered by a
@@ -284,7 +284,7 @@ void SetCapacity(size_t capacity) {
 }
 
 OpInfo* InfoFor(std::string_view name) {
-    TraceState& s = State();
+    TraceState& s = TraceData();
     auto it = s.names.find(name);
     if (it != s.names.end()) return it->second;
     s.infos.emplace_back();
@@ -392,7 +392,7 @@ void AppendRecord(std::string* out, const TraceRecord& r) {
 }
 
 void FlushToFile() {
-    TraceState& s = State();
+    TraceState& s = TraceData();
     if (s.file && !s.fileFailed) {
         std::string& out = s.buffer;
         out.clear();
@@ -435,20 +435,18 @@ inline __attribute__((always_inline)) void Append(OpInfo* op, const Value* args,
 
 void ResetTrace() { HostTrace::Reset(); }
 void ForgetOverlayTrace() { HostTrace::ForgetOverlay(); }
-StandIn::Module g_module("HostTrace", &ResetTrace, &ForgetOverlayTrace);
+StandIn::Module g_traceModule("HostTrace", &ResetTrace, &ForgetOverlayTrace);
 }  // namespace
 
 namespace HostTrace {
 Value::Value(const char* v) : Value(std::string_view(v ? v : "(null)")) {}
 
-Value::Value(std::string_view v) : kind(kText), len(uint32_t(v.size())), s(nullptr) {
-    s = State().texts.Intern(v);
-}
+Value::Value(std::string_view v) : kind(kText), len(uint32_t(v.size())), s(nullptr) { s = TraceData().texts.Intern(v); }
 
 IdSlot g_idCache[256];
 
 int64_t ObjectIdSlow(const void* v) {
-    TraceState& st = State();
+    TraceState& st = TraceData();
     const ObjectEntry* entry = st.objects.Find(v);
     if (!entry) entry = st.objects.Set(v, ObjectEntry{st.nextObject++, false});
     g_idCache[IdSlotOf(v)] = IdSlot{v, entry->id};
@@ -462,7 +460,7 @@ void Record(OpInfo* op, const Value* args, size_t count) { Append(op, args, coun
 const Value* Result(const OpInfo* op) { return op->hasResult ? &op->result : nullptr; }
 
 void RecordEvent(const char* name, const Value* args, size_t count) {
-    TraceState& s = State();
+    TraceState& s = TraceData();
     if (!name) name = "(null)";
     auto it = s.eventCache.find(name);
     OpInfo* info;
@@ -477,54 +475,54 @@ void RecordEvent(const char* name, const Value* args, size_t count) {
 
 void ObjectCreated(const void* object) {
     if (!object) return;
-    TraceState& s = State();
+    TraceState& s = TraceData();
     s.objects.Set(object, ObjectEntry{s.nextObject++, true});
     g_idCache[IdSlotOf(object)] = IdSlot{object, s.nextObject - 1};
 }
 
 void ObjectReleased(const void* object) {
-    State().objects.Erase(object);
+    TraceData().objects.Erase(object);
     IdSlot& slot = g_idCache[IdSlotOf(object)];
     if (slot.object == object) slot = IdSlot{nullptr, 0};
 }
 
 void SetResult(std::string_view op, Value value) {
-    auto it = State().names.find(op);
-    if (it == State().names.end() || !it->second->hostOp) NoSuchOperation(op);
+    auto it = TraceData().names.find(op);
+    if (it == TraceData().names.end() || !it->second->hostOp) NoSuchOperation(op);
     it->second->hasResult = true;
     it->second->result = value;
 }
 
 void ClearResults() {
-    for (OpInfo& info : State().infos) info.hasResult = false;
+    for (OpInfo& info : TraceData().infos) info.hasResult = false;
 }
 
 const std::vector<TraceRecord>& Calls() {
-    std::vector<TraceRecord>& out = State().snapshot;
+    std::vector<TraceRecord>& out = TraceData().snapshot;
     out.clear();
     for (uint64_t seq = Oldest(); seq < g_ring.next; ++seq) out.push_back(At(seq));
     return out;
 }
 
 size_t Count(std::string_view op) {
-    auto it = State().names.find(op);
-    if (it == State().names.end() || !it->second->hostOp) NoSuchOperation(op);
+    auto it = TraceData().names.find(op);
+    if (it == TraceData().names.end() || !it->second->hostOp) NoSuchOperation(op);
     return size_t(it->second->count);
 }
 
 size_t EventCount(std::string_view name) {
-    auto it = State().names.find(name);
-    return it == State().names.end() ? 0 : size_t(it->second->count);
+    auto it = TraceData().names.find(name);
+    return it == TraceData().names.end() ? 0 : size_t(it->second->count);
 }
 
 bool IsOperation(std::string_view op) {
-    auto it = State().names.find(op);
-    return it != State().names.end() && it->second->hostOp;
+    auto it = TraceData().names.find(op);
+    return it != TraceData().names.end() && it->second->hostOp;
 }
 
 std::vector<std::string> Operations() {
     std::vector<std::string> out;
-    for (const OpInfo& info : State().infos)
+    for (const OpInfo& info : TraceData().infos)
         if (info.hostOp) out.push_back(info.name);
     return out;
 }
@@ -546,7 +544,7 @@ bool OpenFile(const std::string& path) {
     CloseFile();
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return false;
-    TraceState& s = State();
+    TraceState& s = TraceData();
     s.file = f;
     s.fileFailed = false;
     s.fileFull = false;
@@ -557,11 +555,11 @@ bool OpenFile(const std::string& path) {
 
 bool Flush() {
     FlushToFile();
-    return !State().fileFailed;
+    return !TraceData().fileFailed;
 }
 
 bool CloseFile() {
-    TraceState& s = State();
+    TraceState& s = TraceData();
     if (!s.file) return !s.fileFailed;
     FlushToFile();
     if (std::fclose(s.file) != 0) s.fileFailed = true;
@@ -569,11 +567,11 @@ bool CloseFile() {
     return !s.fileFailed;
 }
 
-void SetFileLimit(uint64_t bytes) { State().fileLimit = bytes ? bytes : kDefaultFileLimit; }
+void SetFileLimit(uint64_t bytes) { TraceData().fileLimit = bytes ? bytes : kDefaultFileLimit; }
 
-uint64_t FileLimit() { return State().fileLimit; }
+uint64_t FileLimit() { return TraceData().fileLimit; }
 
-bool FileFull() { return State().fileFull; }
+bool FileFull() { return TraceData().fileFull; }
 
 void SetMemoryLimit(size_t records) {
     FlushToFile();
@@ -582,7 +580,7 @@ void SetMemoryLimit(size_t records) {
 }
 
 void Reset() {
-    TraceState& s = State();
+    TraceState& s = TraceData();
     FlushToFile();
     g_limit = kDefaultLimit;
     if (g_ring.capacity != g_limit) SetCapacity(g_limit);
@@ -602,7 +600,7 @@ void Reset() {
 }
 
 void ForgetOverlay() {
-    TraceState& s = State();
+    TraceState& s = TraceData();
     s.eventCache.clear();
     ClearIdCache();
     s.objects.RetainIf([](const ObjectEntry& e) { return e.created; });

@@ -226,5 +226,5 @@ void ResetVideo() {
     g_decoders = 0;
     g_pictures = 0;
 }
-StandIn::Module g_module("VideoDecoder", &ResetVideo);
+StandIn::Module g_videoDecoderModule("VideoDecoder", &ResetVideo);
 }  // namespace

@@ -75,29 +75,29 @@
 #include <string>
 #include <vector>
 
-#include "common/files/OutputFile.h"
-#include "host/Console.h"
-#include "host/SceneManager.h"
-#include "host/Trace.h"
-#include "hostcore/IntegerText.h"
-#include "hostcore/control/RoadControls.h"
-#include "hostcore/control/AdhocSocketControl.h"
-#include "hostcore/control/NetExchangeControl.h"
-#include "hostcore/control/ConsoleControl.h"
-#include "hostcore/control/DiskControl.h"
-#include "hostcore/control/OverlayControl.h"
-#include "hostcore/control/PadControl.h"
-#include "hostcore/control/SaveDataDialogControl.h"
-#include "hostcore/control/SceneManagerControl.h"
-#include "hostcore/control/TraceControl.h"
 #include "common/execlink/ExecLinkFormat.h"
 #include "common/execlink/ProgramLoader.h"
+#include "common/files/OutputFile.h"
+#include "host/Console.h"
 #include "host/ExecLink.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
+#include "host/SceneManager.h"
+#include "host/Trace.h"
+#include "hostcore/IntegerText.h"
+#include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/RoadControls.h"
+#include "hostcore/control/SaveDataDialogControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/TraceControl.h"
 
 namespace {
 constexpr uint32_t kMaxFrames = 100000000u;
@@ -371,7 +371,6 @@ bool StartMahjongSession(const Options& o, std::string* error) {
     return true;
 }
 
-
 // The options a runner before the hand-over left in the environment.
 void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_DISC")) o->disc = v;
@@ -392,10 +391,14 @@ void OptionsFromEnvironment(Options* o) {
 // What the next program passes on to the runner it starts again.
 void OptionsToEnvironment(const Options& o) {
     ::setenv("HS_DISC", o.disc.c_str(), 1);
-    if (o.frames) ::setenv("HS_FRAMES", std::to_string(o.frames).c_str(), 1);
-    else ::unsetenv("HS_FRAMES");
-    if (!o.trace.empty()) ::setenv("HS_TRACE", (o.trace + ".return").c_str(), 1);
-    else ::unsetenv("HS_TRACE");
+    if (o.frames)
+        ::setenv("HS_FRAMES", std::to_string(o.frames).c_str(), 1);
+    else
+        ::unsetenv("HS_FRAMES");
+    if (!o.trace.empty())
+        ::setenv("HS_TRACE", (o.trace + ".return").c_str(), 1);
+    else
+        ::unsetenv("HS_TRACE");
     if (!o.road.recordsOut.empty()) {
         ::setenv("HS_RECORDS_OUT", (o.road.recordsOut + ".return").c_str(), 1);
         ::setenv("HS_RECORDS_RECEIVED", (o.road.recordsOut + ".received").c_str(), 1);
@@ -403,13 +406,19 @@ void OptionsToEnvironment(const Options& o) {
         ::unsetenv("HS_RECORDS_OUT");
         ::unsetenv("HS_RECORDS_RECEIVED");
     }
-    if (o.road.haveSeed) ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
-    else ::unsetenv("HS_SEED");
+    if (o.road.haveSeed)
+        ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
+    else
+        ::unsetenv("HS_SEED");
     // The pad script plays again from its start; saves go where they went.
-    if (!o.pad.empty()) ::setenv("HS_PAD", o.pad.c_str(), 1);
-    else ::unsetenv("HS_PAD");
-    if (!o.save.empty()) ::setenv("HS_SAVE", o.save.c_str(), 1);
-    else ::unsetenv("HS_SAVE");
+    if (!o.pad.empty())
+        ::setenv("HS_PAD", o.pad.c_str(), 1);
+    else
+        ::unsetenv("HS_PAD");
+    if (!o.save.empty())
+        ::setenv("HS_SAVE", o.save.c_str(), 1);
+    else
+        ::unsetenv("HS_SAVE");
 }
 
 const Options* g_running = nullptr;
@@ -442,9 +451,9 @@ bool ReceiveFromSimulator(const ExecLinkState& link, SceneRequest* request, std:
     uint8_t* block = ExecLinkRecord::BootBlock(ExecLinkPtr);
     std::memcpy(block, vram + ExecLinkFormat::kBlockBOffset, ExecLinkFormat::kParamSize);
     using namespace ExecLinkFormat::Param;
-    *request = SceneRequest{ReadS32LE(block + kBootSceneId),
-                            {ReadS32LE(block + kBootParam1), ReadS32LE(block + kBootParam2),
-                             ReadS32LE(block + kBootParam3)}};
+    *request =
+        SceneRequest{ReadS32LE(block + kBootSceneId),
+                     {ReadS32LE(block + kBootParam1), ReadS32LE(block + kBootParam2), ReadS32LE(block + kBootParam3)}};
     if (!FindSceneEntry(request->sceneId))
         return *error = "the boot block's scene " + std::to_string(request->sceneId) + " is not in the table", false;
     return true;

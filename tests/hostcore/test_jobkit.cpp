@@ -106,8 +106,10 @@ TEST_F(JobKitTest, SpritePartsKeepTheirLastSettingWhereverTheyLie) {
         {"later setting wins", {{900, true}, {901, false}, {900, false}}, {900, 901}, {}},
         {"widens downwards", {{1000, true}, {10, false}, {-5, true}}, {10}, {-5, 1000}},
         {"far apart", {{0, true}, {200000, false}, {-200000, true}}, {200000}, {-200000, 0}},
-        {"ends of int", {{INT32_MAX, true}, {INT32_MIN, false}, {INT32_MAX - 1, false}},
-         {INT32_MIN, INT32_MAX - 1}, {INT32_MAX}},
+        {"ends of int",
+         {{INT32_MAX, true}, {INT32_MIN, false}, {INT32_MAX - 1, false}},
+         {INT32_MIN, INT32_MAX - 1},
+         {INT32_MAX}},
         {"far part set again", {{0, true}, {70000, true}, {40000, false}, {70000, false}}, {40000, 70000}, {0}},
     };
     for (const Case& c : cases) {

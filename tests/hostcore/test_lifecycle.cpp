@@ -18,15 +18,12 @@
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/Draw2D.h"
-#include "host/FadeQuad.h"
-#include "common/bytes/Bytes.h"
-#include "host/GameMenu.h"
 #include "host/Effects.h"
-#include "host/LoadingScreen.h"
-#include "host/MapPointList.h"
-#include "host/PauseMenu.h"
+#include "host/ExecLink.h"
+#include "host/FadeQuad.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/GameMenu.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
@@ -35,6 +32,8 @@
 #include "host/JobWindow.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
+#include "host/LoadingScreen.h"
+#include "host/MapPointList.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
 #include "host/Memory.h"
@@ -46,6 +45,7 @@
 #include "host/NetState.h"
 #include "host/NodeClone.h"
 #include "host/ObjectManager.h"
+#include "host/PauseMenu.h"
 #include "host/Random.h"
 #include "host/SaveDataDialog.h"
 #include "host/SceneManager.h"
@@ -57,6 +57,7 @@
 #include "host/StyleTable.h"
 #include "host/TabWindow.h"
 #include "host/TextCodes.h"
+#include "host/TextPanel.h"
 #include "host/Types.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
@@ -64,9 +65,12 @@
 #include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/EnemyTableControl.h"
+#include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/FadeQuadControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
+#include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/InputStateControl.h"
@@ -88,11 +92,7 @@
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/SoundControl.h"
-#include "hostcore/control/GameMenuControl.h"
-#include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/StandIn.h"
-#include "host/ExecLink.h"
-#include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -468,6 +468,17 @@ const ResetCase kResetCases[] = {
      },
      [] { return GetTabWindow()->TabCount() == 0 && GetTabWindow()->Title().empty(); }},
     {"EnemyTable", [] { EnemyTableControl::Clear(); }, [] { return EnemyTable::Find(855) != nullptr; }},
+    {"TextPanel",
+     [] {
+         TextPanel* p = MessageWindow_GetTextPanel(nullptr);
+         p->SetText("left over");
+         p->SetPosition(5, 6);
+         p->Open();
+     },
+     [] {
+         const TextPanel* p = MessageWindow_GetTextPanel(nullptr);
+         return !p->IsOpen() && p->Text().empty() && p->X() == 0 && p->Y() == 0;
+     }},
     {"ExecLink",
      [] {
          ExecLinkInstance()->sizeA = 5;

@@ -35,7 +35,7 @@ void Row(int id, uint32_t type, uint32_t bankOrFile, uint32_t program, const cha
 bool BuildIds() {
     int id = 0;
     for (int n = 0; n < 70; ++n) {
-        char name[8];
+        char name[12];
         std::snprintf(name, sizeof name, "%03d", n);
         for (int r = 0; r < (SingleRow(n) ? 1 : 2); ++r, ++id) Row(id, 0, 2, uint32_t(id), name);
     }

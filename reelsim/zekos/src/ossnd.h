@@ -68,6 +68,9 @@ void osSndChSetLevel(int channel, int level, int ticks);
 void osSndChSetVolume(int channel, int volume);
 // One tick of every channel (the channel thread runs it once a vertical blank).
 void osSndChTick();
+// For tests: while held the channel thread skips its ticks and only
+// osSndChTick ticks, so a test decides which commands share a tick.
+void osSndChHoldTicks(bool hold);
 struct ChannelInfo {
     int currentId;
     int volume;

@@ -30,6 +30,7 @@ struct ChannelWork {
     int thread = -1;
     std::atomic<bool> stop{false};
     std::atomic<bool> up{false};
+    bool held = false;  // under the semaphore
     int muted = 0;
 };
 
@@ -202,9 +203,15 @@ void TickChannel(SoundChannel& c, int n) {
     }
 }
 
+void TickAll() {
+    for (int i = 0; i < kSndChannels; ++i) TickChannel(g_ch.channels[i], i);
+}
+
 int ChannelThread(unsigned, void*) {
     while (!g_ch.stop) {
-        osSndChTick();
+        console::SemaWait(g_ch.sema);
+        if (!g_ch.held) TickAll();
+        console::SemaSignal(g_ch.sema, 1);
         console::DisplayWaitVblank();
     }
     return 0;
@@ -255,6 +262,7 @@ void osSndChInit() {
     }
     g_ch.ownerMask[0] = g_ch.ownerMask[1] = 0;
     g_ch.stop = false;
+    g_ch.held = false;
     g_ch.up = true;
     g_ch.thread = console::ThreadCreate("ossnd ch emu thread", ChannelThread, 17, 0x800);
     console::ThreadStart(g_ch.thread, 0, nullptr);
@@ -276,7 +284,16 @@ void osSndChTerm() {
 void osSndChTick() {
     if (!g_ch.up) return;
     console::SemaWait(g_ch.sema);
-    for (int i = 0; i < kSndChannels; ++i) TickChannel(g_ch.channels[i], i);
+    TickAll();
+    console::SemaSignal(g_ch.sema, 1);
+}
+
+void osSndChHoldTicks(bool hold) {
+    if (!g_ch.up) return;
+    // Taken under the semaphore: once this returns no thread tick is under
+    // way, so commands queued next wait for the caller's own tick.
+    console::SemaWait(g_ch.sema);
+    g_ch.held = hold;
     console::SemaSignal(g_ch.sema, 1);
 }
 

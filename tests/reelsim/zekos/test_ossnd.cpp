@@ -150,29 +150,36 @@ struct ChannelTest : SoundTest {
 };
 
 TEST_F(ChannelTest, TwoPlaysInOneTickStartOnlyTheSecond) {
+    osSndChHoldTicks(true);  // both plays must land in the same tick
     osSndChPlay(4, 141, 0);
     osSndChPlay(4, 142, 0);
-    ASSERT_TRUE(WaitFor([] { return osSndChInfo(4).slotIds[0] == 142 || osSndChInfo(4).slotIds[1] == 142; }));
+    osSndChTick();
+    ChannelInfo info = osSndChInfo(4);
+    EXPECT_EQ(info.slotIds[0], 142);
+    EXPECT_EQ(info.slotIds[1], kSndIdNone);
+    osSndChHoldTicks(false);
     ASSERT_TRUE(Drained());
     ASSERT_TRUE(WaitFor([] { return VoiceKeyOns().size() >= 1; }));
     auto ons = VoiceKeyOns();
     ASSERT_EQ(ons.size(), 1u);
     EXPECT_EQ(ons[0].program, 1);
-    ChannelInfo info = osSndChInfo(4);
-    EXPECT_NE(info.slotIds[0], 141);
-    EXPECT_NE(info.slotIds[1], 141);
 }
 
 TEST_F(ChannelTest, TheStreamOneTrackPlayingIsNotRestarted) {
+    // Held until the track plays: a tick while the stream has not yet taken
+    // its play finds it idle and forgets the channel's current id.
+    osSndChHoldTicks(true);
     osSndChPlay(10, 153, 0);
+    osSndChTick();
     ASSERT_TRUE(WaitFor([] { return osSndStreamInfo(1).tracksStarted == 1; }));
     osSndChPlay(10, 153, 0);
-    ASSERT_TRUE(WaitFor([] { return osSndChInfo(10).currentId == 153; }));
-    for (int i = 0; i < 5; ++i) osSndChTick();  // a few more ticks for good measure
+    for (int i = 0; i < 5; ++i) osSndChTick();
+    EXPECT_EQ(osSndChInfo(10).currentId, 153);
     ASSERT_TRUE(Drained());
-    EXPECT_EQ(osSndStreamInfo(1).tracksStarted, 1u);
-    EXPECT_EQ(osSndStreamInfo(1).file, 0);
-    EXPECT_NE(osSndStreamInfo(1).state, 0);
+    StreamInfo stream = osSndStreamInfo(1);
+    EXPECT_EQ(stream.tracksStarted, 1u);
+    EXPECT_EQ(stream.file, 0);
+    EXPECT_EQ(stream.state, 3) << "a restart would have stopped and reopened the track";
 }
 
 TEST_F(ChannelTest, MachineNumbersMapToTheirFirstRow) {
