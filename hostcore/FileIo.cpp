@@ -21,7 +21,7 @@
 namespace {
 constexpr char kDiscPrefix[] = "disc0:/PSP_GAME/USRDIR/";
 
-std::mutex g_lock;
+std::mutex g_fileIoLock;
 std::condition_variable g_gateChanged;
 std::map<int, int> g_files;  // descriptor -> host descriptor
 int g_nextFd = 3;
@@ -34,7 +34,7 @@ std::atomic<int> g_driveStatus{kDrivePresent | kDriveReadable};
 std::atomic<int> g_driveReleases{0};
 
 int HostFd(int fd) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     auto it = g_files.find(fd);
     return it == g_files.end() ? -1 : it->second;
 }
@@ -42,7 +42,7 @@ int HostFd(int fd) {
 
 int FileOpen(const char* path, int flags, int) {
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_fileIoLock);
         if (g_failOpens > 0) {
             --g_failOpens;
             return g_failOpenCode;
@@ -60,7 +60,7 @@ int FileOpen(const char* path, int flags, int) {
         ::close(host);
         return kFileErrorNotFound;
     }
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     const int fd = g_nextFd++;
     g_files[fd] = host;
     return fd;
@@ -68,7 +68,7 @@ int FileOpen(const char* path, int flags, int) {
 
 int FileRead(int fd, void* buffer, uint32_t bytes) {
     {
-        std::unique_lock<std::mutex> guard(g_lock);
+        std::unique_lock<std::mutex> guard(g_fileIoLock);
         ++g_readsStarted;
         g_gateChanged.notify_all();
         if (g_held && g_passBeforeHold > 0) {
@@ -102,7 +102,7 @@ int64_t FileSeek(int fd, int64_t offset, int whence) {
 int FileClose(int fd) {
     int host = -1;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_fileIoLock);
         auto it = g_files.find(fd);
         if (it == g_files.end()) return kFileErrorBadFd;
         host = it->second;
@@ -129,31 +129,31 @@ int DiscPresent() { return (g_driveStatus.load() & kDrivePresent) != 0; }
 
 namespace FileIoControl {
 void FailReads(int code, int count) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     g_failReadCode = code;
     g_failReads = count;
 }
 void FailOpens(int code, int count) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     g_failOpenCode = code;
     g_failOpens = count;
 }
 void HoldReads(int passFirst) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     g_held = true;
     g_passBeforeHold = passFirst;
 }
 void ReleaseReads() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     g_held = false;
     g_gateChanged.notify_all();
 }
 int ReadsStarted() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     return g_readsStarted;
 }
 int OpenFiles() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     return int(g_files.size());
 }
 void SetDriveStatus(int status) { g_driveStatus = status; }
@@ -162,7 +162,7 @@ int DriveReleases() { return g_driveReleases.load(); }
 
 namespace {
 void ResetFileIo() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_fileIoLock);
     for (auto& entry : g_files) ::close(entry.second);
     g_files.clear();
     g_failReads = g_failOpens = 0;

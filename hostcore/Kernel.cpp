@@ -33,19 +33,19 @@ struct SemaSlot {
     bool deleted = false;
 };
 
-std::mutex g_lock;
+std::mutex g_kernelLock;
 std::map<int, std::shared_ptr<ThreadSlot>> g_threads;
 std::map<int, std::shared_ptr<SemaSlot>> g_semas;
 int g_nextId = 1;
 int g_threadsStarted = 0;
 
 std::shared_ptr<ThreadSlot> FindThread(int id) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_kernelLock);
     auto it = g_threads.find(id);
     return it == g_threads.end() ? nullptr : it->second;
 }
 std::shared_ptr<SemaSlot> FindSema(int id) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_kernelLock);
     auto it = g_semas.find(id);
     return it == g_semas.end() ? nullptr : it->second;
 }
@@ -59,7 +59,7 @@ int CreateThread(const char* name, ThreadEntry entry, int, int, unsigned, const 
     auto slot = std::make_shared<ThreadSlot>();
     slot->name = name ? name : "";
     slot->entry = entry;
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_kernelLock);
     const int id = g_nextId++;
     g_threads[id] = slot;
     return id;
@@ -69,10 +69,10 @@ int StartThread(int id, unsigned argSize, const void* arg) {
     auto slot = FindThread(id);
     if (!slot || !slot->entry) return kErrorUnknownId;
     {
-        std::lock_guard<std::mutex> countGuard(g_lock);
+        std::lock_guard<std::mutex> countGuard(g_kernelLock);
         ++g_threadsStarted;
     }
-    // g_lock is never taken under a join lock (DeleteThread nests them the
+    // g_kernelLock is never taken under a join lock (DeleteThread nests them the
     // other way round).
     std::lock_guard<std::mutex> guard(slot->joinLock);
     // A restart follows the thread's own end; joining here only reaps it.
@@ -96,7 +96,7 @@ int WaitThreadEnd(int id, const void*) {
 int DeleteThread(int id) {
     std::shared_ptr<ThreadSlot> slot;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_kernelLock);
         auto it = g_threads.find(id);
         if (it == g_threads.end()) return kErrorUnknownId;
         slot = it->second;
@@ -118,7 +118,7 @@ int CreateSemaphore(const char*, unsigned, int initial, int max, const void*) {
     auto slot = std::make_shared<SemaSlot>();
     slot->count = initial;
     slot->max = max;
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_kernelLock);
     const int id = g_nextId++;
     g_semas[id] = slot;
     return id;
@@ -127,7 +127,7 @@ int CreateSemaphore(const char*, unsigned, int initial, int max, const void*) {
 int DeleteSemaphore(int id) {
     std::shared_ptr<SemaSlot> slot;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_kernelLock);
         auto it = g_semas.find(id);
         if (it == g_semas.end()) return kErrorUnknownId;
         slot = it->second;
@@ -161,15 +161,15 @@ int SignalSemaphore(int id, int count) {
 
 namespace KernelControl {
 int LiveThreads() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_kernelLock);
     return int(g_threads.size());
 }
 int ThreadsStarted() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_kernelLock);
     return g_threadsStarted;
 }
 int LiveSemaphores() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_kernelLock);
     return int(g_semas.size());
 }
 }  // namespace KernelControl
@@ -180,7 +180,7 @@ namespace {
 void ResetKernel() {
     std::map<int, std::shared_ptr<ThreadSlot>> threads;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_kernelLock);
         threads.swap(g_threads);
         g_semas.clear();
         g_threadsStarted = 0;
