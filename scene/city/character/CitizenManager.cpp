@@ -17,6 +17,7 @@
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/ai/EventAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
@@ -417,9 +418,32 @@ void CitizenManager::SpawnRecords(const CitizenInfo* table) {
                 if (CityState* cs = Town(); cs && cs->companions) cs->companions->AddFromRecord(r);
                 RegisterCompanions();
                 break;
+            case 2: {
+                CitizenTypeC* c = SceneNew<CitizenTypeC>();
+                if (!c) break;
+                c->Initialize(r);
+                c->roleFlags = 0x208;
+                ChaseAi* ai = SceneNew<ChaseAi>();
+                ai->SetCharacter(c);
+                c->SetAi(ai);
+                Track(kFollowers, c);
+                break;
+            }
+            case 3: {
+                CitizenTypeC* c = SceneNew<CitizenTypeC>();
+                if (!c) break;
+                c->Initialize(r);
+                c->roleFlags = 8;
+                ShadowTailAi* ai = SceneNew<ShadowTailAi>();
+                ai->SetCharacter(c);
+                c->SetAi(ai);
+                c->LoadMoveScript(RecChunk(r), ReadU32LE(r + 56));
+                c->AttachItem(0);
+                if (c->item) c->item->colour = ColorArgb{0xFFFF3030u};
+                Track(kFollowers, c);
+                break;
+            }
             default:
-                // Chasers (2) and tailers (3) come with the event controllers
-                // (not built yet).
                 break;
         }
     }
