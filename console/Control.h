@@ -26,6 +26,8 @@ int SemaWaiterCount(int id);
 
 // Files: "disc0:" or "host0:" -> a host directory (a path after the prefix is appended).
 void MapDevice(const std::string& prefix, const std::string& hostDirectory);
+// The host directory of a device ("" when unmapped).
+std::string DeviceDirectory(const std::string& prefix);
 // The next `count` opens of paths containing `pathPart` fail with `error`.
 void FailOpens(const std::string& pathPart, int count, int error);
 // The next `count` reads return at most `bytes` bytes.

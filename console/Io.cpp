@@ -236,6 +236,12 @@ void MapDevice(const std::string& prefix, const std::string& hostDirectory) {
     g_devices[prefix] = hostDirectory;
 }
 
+std::string DeviceDirectory(const std::string& prefix) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    auto it = g_devices.find(prefix);
+    return it == g_devices.end() ? std::string() : it->second;
+}
+
 void FailOpens(const std::string& pathPart, int count, int error) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     g_failRules.push_back({pathPart, count, error});

@@ -33,10 +33,14 @@ public:
     // with SecondHeap::Free, heap 1 a copy in the temporary heap. False, with
     // out = {null, 0}, for a missing entry or no memory.
     bool GetEntry(int entry, JobEntry* out, int heap);
+    // The file name of entry `entry` in the job package's file archive (for
+    // ResourceManager::QueueFile); valid until the next call.
+    const char* GetFileName(int entry);
 
 private:
     PackReader reader_;
     std::vector<uint8_t> bytes_;
+    char fileName_[32] = {0};
 };
 
 // The card-game package: res/casino.pack on the disc, entries by number.

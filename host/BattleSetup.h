@@ -100,6 +100,9 @@ int GetVanishState(int vanishSet, int kick);
 // The vanish technique kind (1..10) of vanish set `vanishSet`, as the game
 // data gives it; the stand-in answers 0 (no kind) unless a test sets it.
 int GetVanishKind(int vanishSet, int kick);
+// The display name of character `characterId`. The stand-in holds no
+// character names: it answers "character N".
+const char* GetCharacterName(int characterId);
 }  // namespace BattleSetup
 
 namespace BattleRequest {

@@ -8,6 +8,8 @@
 
 #include "common/bytes/Bytes.h"
 
+class StreamWriter;
+
 enum GameRecordId {
     kSystemData,
     kGameFlags,
@@ -74,6 +76,15 @@ struct GameData {
     // How the next game starts (1 new or loaded game, 2 and 3 the premium
     // entries); kept in the system record (host/SystemData.h).
     void SetStartMode(const int* mode);
+    // The records as a compact image that the other program hands back
+    // unchanged: part 1 the first twelve records, part 2 the rest. False when
+    // the image does not fit the writer's stream.
+    bool SerializePart1(StreamWriter* writer);
+    bool SerializePart2(StreamWriter* writer);
+    // The inverse: the records of a part from its image. False, with no
+    // record changed, when the image is not a whole image of that part.
+    bool DeserializePart1(const uint8_t* image, uint32_t size);
+    bool DeserializePart2(const uint8_t* image, uint32_t size);
 };
 extern GameData GameDataInstance;
 

@@ -60,8 +60,11 @@ void SetTextureFilter(int min, int mag);
 // battle takes what it needs once per visit. Null when the request does not fit.
 void* Allocate(uint32_t bytes, uint32_t alignment);
 uint32_t AvailableMemory(uint32_t alignment);
-// Base address of video memory (render targets are offsets from it).
+// Base address of video memory (render targets are offsets from it). The
+// first 2 MB are what a program started by the game's loader finds again.
 uintptr_t GetVramAddress();
+// The renderer's skip-drawing word: non-zero while a frame must not be drawn.
+int SkipDrawing();
 }  // namespace Graphics
 
 // Waits until the renderer has finished what it was given (`what` 4: the

@@ -31,6 +31,10 @@ public:
     void ResetParts();
     // The bar's opacity, 0..100.
     void SetAlpha(float alpha);
+    // Fade the bar in (opacity to 100) or out (to 0) over `seconds`; the
+    // stand-in's bar takes the end opacity at once.
+    void FadeIn(float seconds);
+    void FadeOut(float seconds);
     void Update(float dt);
     void Draw();
     // Set while hostcore hides the scene's 2D (its hide flag); the scene

@@ -22,6 +22,26 @@ constexpr size_t kBurgerSelectValue = 68;   // word: the difficulty window's val
 constexpr size_t kBurgerResultValue = 72;   // word: the result window's value
 constexpr size_t kBurgerWage = 76;          // word: wages paid, 0..99,999,999
 constexpr size_t kBurgerCatches = 80;       // word: ingredients caught, 0..99,999,999
+// The gelato stand (byte 42: bit 0, the how-to guide has opened once).
+constexpr size_t kGelatoFlags = 42;        // byte
+constexpr size_t kGelatoRank = 84;         // byte: rank key
+constexpr size_t kGelatoClears = 85;       // byte: cleared rank-attempt shifts
+constexpr size_t kGelatoComboPasses = 86;  // byte: rank-attempt shifts with the combo needed
+constexpr size_t kGelatoRankAttempt = 87;  // byte
+constexpr size_t kGelatoSelectValue = 88;  // word
+constexpr size_t kGelatoResultValue = 92;  // word
+constexpr size_t kGelatoWage = 96;         // word: wages paid, 0..99,999,999
+constexpr size_t kGelatoHits = 100;        // word: scoops hit, 0..99,999,999
+// The ramen stall (byte 26: bit 0, the how-to guide has opened once).
+constexpr size_t kRamenFlags = 26;          // byte
+constexpr size_t kRamenRank = 104;          // byte: rank key
+constexpr size_t kRamenClears = 105;        // byte: cleared rank-attempt shifts
+constexpr size_t kRamenStreakPasses = 106;  // byte: rank-attempt shifts with the combo needed
+constexpr size_t kRamenRankAttempt = 107;   // byte
+constexpr size_t kRamenSelectValue = 108;   // word
+constexpr size_t kRamenResultValue = 112;   // word
+constexpr size_t kRamenWage = 116;          // word: wages paid, 0..99,999,999
+constexpr size_t kRamenHits = 120;          // word: targets hit, 0..99,999,999
 constexpr int kCountMax = 99999999;
 
 void SetJobFlawless(GameRecord* records, int flawless);
@@ -38,4 +58,28 @@ int GetBurgerResultValue(GameRecord* records);
 // Both kept within 0..kCountMax.
 void AddBurgerWage(GameRecord* records, int wage);
 void AddBurgerCatch(GameRecord* records, int count);
+
+uint8_t GetGelatoRank(GameRecord* records);
+void SetGelatoRank(GameRecord* records, uint8_t rank);
+uint8_t GetGelatoClears(GameRecord* records);
+void SetGelatoClears(GameRecord* records, uint8_t clears);
+uint8_t GetGelatoComboPasses(GameRecord* records);
+void SetGelatoComboPasses(GameRecord* records, uint8_t passes);
+void SetGelatoRankAttempt(GameRecord* records, int attempt);
+int GetGelatoSelectValue(GameRecord* records);
+int GetGelatoResultValue(GameRecord* records);
+void AddGelatoWage(GameRecord* records, int wage);
+void AddGelatoHit(GameRecord* records, int count);
+
+uint8_t GetRamenRank(GameRecord* records);
+void SetRamenRank(GameRecord* records, uint8_t rank);
+uint8_t GetRamenClears(GameRecord* records);
+void SetRamenClears(GameRecord* records, uint8_t clears);
+uint8_t GetRamenStreakPasses(GameRecord* records);
+void SetRamenStreakPasses(GameRecord* records, uint8_t passes);
+void SetRamenRankAttempt(GameRecord* records, int attempt);
+int GetRamenSelectValue(GameRecord* records);
+int GetRamenResultValue(GameRecord* records);
+void AddRamenWage(GameRecord* records, int wage);
+void AddRamenHit(GameRecord* records, int count);
 }  // namespace JobRecords

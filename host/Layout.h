@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class PackReader;
@@ -85,7 +86,8 @@ typedef boost::shared_ptr<LayoutObject> LayoutPtr;
 LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 
 // One texture of a texture manager: a name (or only a key) and, once given,
-// its image (the stand-in keeps the image's bytes by pointer and size).
+// its image (the stand-in keeps the image's bytes by pointer and size, or a
+// copy of them).
 class TextureEntry {
 public:
     TextureEntry(const std::string& name, uint32_t key) : name_(name), key_(key) {}
@@ -95,6 +97,9 @@ public:
     uint32_t ImageSize() const { return imageSize_; }
     // False (and no image) for null data or 0 bytes.
     bool LoadImage(const void* data, uint32_t size);
+    // The same from a copy of the image: the caller's bytes may go at once
+    // (a temporary unpack area).
+    bool LoadImageVariant(const void* data, uint32_t size);
 
 private:
     friend struct LayoutAccess;
@@ -102,6 +107,7 @@ private:
     uint32_t key_;
     const void* image_ = nullptr;
     uint32_t imageSize_ = 0;
+    std::vector<uint8_t> copy_;
 };
 
 // The texture manager through which layouts of a pack find their textures.
@@ -128,6 +134,9 @@ public:
 
     // A texture given in memory under `key` (a texture pack's entry).
     TextureEntry* AddFromMemory(const void* data, uint32_t size, uint32_t key);
+    // An entry without image under `name` and `key`, for its owner to give
+    // it one.
+    TextureEntry* AddByName(const char* name, uint32_t key);
     // The texture a layout names: the entry of that name, made (pending)
     // when the manager has none.
     TextureEntry* Request(const char* name);
@@ -143,6 +152,10 @@ private:
     const PackReader* pack_;
     std::vector<std::unique_ptr<TextureEntry>> entries_;
     std::vector<TextureEntry*> pending_;
+    // Looked up by key every frame a sprite is drawn: the first entry of each
+    // key, and the textures already handed out.
+    std::unordered_map<uint32_t, const TextureEntry*> byKey_;
+    mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);

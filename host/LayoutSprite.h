@@ -36,6 +36,8 @@ public:
     void SetPartColor(int part, const uint8_t rgba[4]);
     // The part's colour as ARGB (opaque white unless set).
     uint32_t GetPartArgb(int part);
+    // The part's colour as r, g, b, a (opaque white unless set).
+    void GetPartColor(int part, uint8_t rgba[4]);
     // The text a part shows (null or empty: none).
     void SetPartText(int part, const char* text);
     // Where a part lies on screen; the stand-in has no part geometry, so
@@ -48,6 +50,7 @@ public:
 
 private:
     friend struct LayoutSpriteAccess;
+    void SetFarPart(int part, bool hidden);
     bool bound_ = false;
     bool hidden_ = false;
     bool playing_ = false;
@@ -55,9 +58,12 @@ private:
     uint16_t node_ = 0;
     uint32_t animKey_ = 0;
     Vector3 position_ = {0.0f, 0.0f, 0.0f};
-    // Parts shown or hidden explicitly, sorted by part (a flat list: menus
-    // switch dozens of parts in one frame).
-    std::vector<std::pair<int, bool>> partHidden_;
+    // Parts shown or hidden explicitly: one byte per part id from
+    // `partBase_` (0 not set, 1 shown, 2 hidden). Menus and counters switch a
+    // hundred parts a frame, so a switch is an index, as on a node's flags.
+    std::vector<uint8_t> partHidden_;
+    int partBase_ = 0;
+    std::map<int, bool> farParts_;  // parts beyond the flags' reach
     std::map<int, float> partScale_;
     std::map<int, uint32_t> partColour_;
     std::map<int, std::string> partText_;

@@ -12,6 +12,13 @@ void SetScaling(Matrix4* out, const Vector3* s);
 void SetYawTranslation(Matrix4* out, float radians, const Vector3* at);
 // out := a then b (a x b); out may be a or b.
 void Multiply(Matrix4* out, const Matrix4* a, const Matrix4* b);
+// The full turn of three angles (x, then y, then z) followed by a move to
+// `at`: where a figure's node sits when the figure is turned every way.
+void SetRotationTranslation(Matrix4* out, const Vector3* radians, const Vector3* at);
+// The inverse of `m`; false (and identity) when `m` has none. out may be m.
+bool Invert(Matrix4* out, const Matrix4* m);
+// The point (v, 1) through `m`, divided by w.
+Vector3 TransformVector(const Matrix4* m, const Vector3* v);
 
 // The 2D layer's builders. Each step acts before what `m` already does, so
 // Identity, Translate, ApplyRotation, Scale place a scaled, then turned

@@ -130,6 +130,10 @@ public:
     // Model parts switched on by bit (a figure type's own parts); recorded.
     void SetPartFlag(uint32_t flag);
     uint32_t PartFlags() const { return partFlags_; }
+    // How worn model part `part` (0..3) looks, 0..1; `blend` mixes the look
+    // with the part's own texture. Parts outside 0..3 are ignored.
+    void SetDamageLook(int part, float amount, bool blend);
+    float DamageLook(int part) const { return part >= 0 && part < 4 ? damageLook_[part] : 0.0f; }
     void SetFrame(int layer, float frame);
     void SetBlendWeight(float weight);
     // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
@@ -192,6 +196,7 @@ private:
     float opacity_ = 1.0f;
     int variant_ = 0;
     uint32_t partFlags_ = 0;
+    float damageLook_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t faceKey_ = 0;
     float eased_ = 0.0f;
     FigureDescription description_;

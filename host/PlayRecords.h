@@ -40,14 +40,23 @@ void PlayRecords_AddClubBill(GameRecord* records, size_t block, uint32_t bill);
 // NetExchange::kMahjongAreaOffset (host/NetExchange.h), after these.
 namespace MiniGameRecords {
 constexpr size_t kShootingGallery = 0;        // word
-constexpr size_t kMahjongStats = 64;          // the mahjong statistics record
+constexpr size_t kMahjongStats = 8;           // the mahjong statistics record
 constexpr size_t kMahjongStatsSize = 1096;    //   274 words
-constexpr size_t kMahjongRuleSet = 1160;      // the active mahjong rule set
-constexpr size_t kMahjongRuleSetSize = 72;    //   18 words
-constexpr size_t kMahjongLeague = 1232;       // the ranking league's next match
+constexpr size_t kMahjongLeague = 1104;       // the ranking league's next match
 constexpr size_t kMahjongLeagueSize = 16;     //   3 opponent ids and the rule pattern
-constexpr size_t kMahjongEventMatch = 1248;   // word: a story event asks for a game
-constexpr size_t kMahjongEventPlace = 1252;   // word: that game's final placing 1..4
+constexpr size_t kMahjongEventMatch = 1120;   // word: a story event asks for a game
+constexpr size_t kMahjongEventPlace = 1124;   // word: that game's final placing 1..4
+// The shooting gallery's block: best score, best time, the two top-nine
+// tables (names 4 bytes: up to three characters and a NUL) and the kills.
+constexpr size_t kShootingBestScore = 1148;
+constexpr size_t kShootingBestMinutes = 1152;
+constexpr size_t kShootingBestSeconds = 1156;
+constexpr size_t kShootingScores = 1160;      // 9 words, rank 1 first
+constexpr size_t kShootingScoreNames = 1196;  // 9 x 4 bytes
+constexpr size_t kShootingTimeMinutes = 1232; // 9 words
+constexpr size_t kShootingTimeSeconds = 1268; // 9 words
+constexpr size_t kShootingTimeNames = 1304;   // 9 x 4 bytes
+constexpr size_t kShootingKills = 1340;       // word, capped at 99,999
 // word: the shooting gallery shows its manual before the next game while
 // set; a new game starts with it set (the gallery's block ends here).
 constexpr size_t kShootingShowManual = 1344;
@@ -55,7 +64,9 @@ constexpr size_t kMahjongNameSlots = 1392;    // 4 x 32 bytes: the seats' names
 constexpr size_t kMahjongNameSlotSize = 32;
 constexpr size_t kMahjongDisplaySeat = 1520;  // word: the seat drawn at the bottom
 constexpr size_t kMahjongMenuCursor = 1524;   // word: the parlour menu's cursor
-constexpr size_t kMahjongEnd = 1528;
+constexpr size_t kMahjongRuleSet = 1528;      // the active mahjong rule set
+constexpr size_t kMahjongRuleSetSize = 72;    //   18 words
+constexpr size_t kMahjongEnd = 1600;
 }  // namespace MiniGameRecords
 
 // The completion records: seven lists (0 hostesses, 1 card sets, 2 dishes,

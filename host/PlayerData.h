@@ -37,6 +37,7 @@ constexpr size_t kSessionWord = 352;  // word: the running session's state
 constexpr size_t kTownPosition = 432;  // 3 floats: the player's last position in the town
 constexpr size_t kTownAngle = 444;     // float
 constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
+constexpr size_t kChapterCondition = 452;  // word: the condition a new chapter starts the player in (percent)
 void ResetSession(GameRecord* player);
 void PrepareSpecialMode(GameRecord* player);
 int GetSkillSlot(GameRecord* player, int index);
@@ -53,6 +54,7 @@ void Refresh(GameRecord* player);
 int GetHealth(GameRecord* player);
 int GetMaxHealth(GameRecord* player);
 void SetHealth(GameRecord* player, int health);
+void SetChapterCondition(GameRecord* player, int percent);
 int GetStyle(GameRecord* player);
 void SetStyle(GameRecord* player, int style);
 // Level of `style`; -1 asks for the current style. 0 for a style outside the table.

@@ -37,7 +37,7 @@ void SetDenTokens(GameRecord* player, int tokens);
 // The mahjong parlour's points: one balance, the statistics word the
 // mahjong parlour reads as its tip (a word of the mini-game records).
 namespace MahjongPoints {
-constexpr size_t kPoints = 64 + 4 * 273;  // MiniGameRecords::kMahjongStats, word 273
+constexpr size_t kPoints = 8 + 4 * 273;  // MiniGameRecords::kMahjongStats, word 273
 constexpr int kMax = 99999999;
 }  // namespace MahjongPoints
 int GetMahjongPoints(GameRecord* miniGames);

@@ -26,6 +26,9 @@ public:
     // Ask to end the running scene with a transition kind. Only the first
     // call of a scene counts; later calls are counted and ignored.
     void EndScene(int transition);
+    // Whether the game may save by itself now (`kind` 1: at a chapter's
+    // start); hostcore's answer.
+    bool IsAutoSaveAllowed(int kind);
     // A change is under way: the running scene has asked to end.
     bool IsChanging() const { return ending_; }
     // The request that opened the running scene, or null.

@@ -89,6 +89,11 @@ public:
     void SetStageValueA(float value);
     void SetStageValueB(float value);
     void SetLevel(float level);
+    // The job games' settings of the stage pass (recorded).
+    void SetFlagA(int flag);
+    void SetValueA(float value);
+    void SetSwitch(int on);
+    void SetAmount(float amount);
     void SetStageEnabled(int enabled);
     void ResetFilters();
     void ResetMix();

@@ -13,6 +13,9 @@ public:
     // The kEntrySize bytes of (style, level); null for a style or level
     // outside the table.
     const uint8_t* GetEntry(int style, int level);
+    // The display name of a style at a level; "" outside the table. The
+    // stand-in holds no names: it answers "style S level L".
+    const char* GetLevelName(int style, int level);
 
 private:
     friend struct StyleTableAccess;

@@ -19,9 +19,13 @@ constexpr uint32_t kTitleContinueDefault = 0x04;
 
 void SetDifficulty(GameRecord* system, int difficulty);
 int GetGamePhase(GameRecord* system);
+void SetGamePhase(GameRecord* system, int phase);
 int UseSecondTitleMusic(GameRecord* system);
 int IsStartupTaskDone(GameRecord* system);
 void SetStartupTaskDone(GameRecord* system, int done);
 int IsContinueDefault(GameRecord* system);
+// What the ending leaves for the title: its second music, continue first.
+void SetSecondTitleMusic(GameRecord* system, int on);
+void SetContinueDefault(GameRecord* system, int on);
 void SetExtraValue(GameRecord* system, int value);
 }  // namespace SystemData

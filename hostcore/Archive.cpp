@@ -1,5 +1,6 @@
 #include "host/Archive.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,6 +49,11 @@ void JobArchive::Close() {
 }
 bool JobArchive::Attach(const void* pack, uint32_t size) { return reader_.Attach(pack, size); }
 bool JobArchive::IsAttached() const { return reader_.IsAttached(); }
+const char* JobArchive::GetFileName(int entry) {
+    std::snprintf(fileName_, sizeof fileName_, "arbeit/%04d.bin", entry);
+    return HOST_RETURN(static_cast<const char*>(fileName_), entry);
+}
+
 bool JobArchive::GetEntry(int entry, JobEntry* out, int heap) {
     HOST_CALL(entry, heap);
     if (!out) return false;

@@ -1,6 +1,9 @@
 #include "host/BattleSetup.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
 
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
@@ -19,6 +22,19 @@ void EndBattle(GameRecord* setup) {
 
 int GetVanishState(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
 int GetVanishKind(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
+
+// Names are made once per id and kept, so the pointers stay valid.
+const char* GetCharacterName(int characterId) {
+    static std::map<int, std::string> names;
+    std::string& name = names[characterId];
+    if (name.empty()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "character %d", characterId);
+        name = buffer;
+    }
+    HOST_CALL(characterId);
+    return name.c_str();
+}
 }  // namespace BattleSetup
 
 namespace BattleRequest {

@@ -69,10 +69,13 @@ StandIn::Module g_module("Draw2D", &ResetDraw2D);
 // The stand-in's textures are the texture set's pack entries.
 boost::shared_ptr<QwTexture> LayoutTextureManager::FindByKey(uint32_t key) const {
     HOST_CALL(static_cast<const void*>(this), key);
+    // A texture found stays found until the manager is emptied; one not found
+    // yet may still be given its image.
+    const auto known = found_.find(key);
+    if (known != found_.end()) return known->second;
     const TextureEntry* entry = FindEntry(key);
-    if (entry && entry->HasImage()) return QwTextureRef(new QwTexture(key));
-    if (!pack_ || !pack_->EntryData(key)) return QwTextureRef();
-    return QwTextureRef(new QwTexture(key));
+    if (!(entry && entry->HasImage()) && !(pack_ && pack_->EntryData(key))) return QwTextureRef();
+    return found_[key] = QwTextureRef(new QwTexture(key));
 }
 
 namespace TexturedPrimitive {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/Console.h"
 #include "hostcore/StandInModule.h"
@@ -11,6 +12,8 @@
 #include "host/VectorGameState.h"
 #include "host/PlayRecords.h"
 #include "host/HonourRecord.h"
+#include "host/Stream.h"
+#include "host/ExecLink.h"
 
 GameRecord::GameRecord(size_t size) : bytes_(size, 0) {}
 
@@ -86,6 +89,10 @@ GameRecord* const& ExecLinkPtr = GameDataInstance.records[kExecLink];
 GameRecord* const& BalanceTablePtr = GameDataInstance.records[kBalanceTable];
 GameRecord* const& ExtrasDataPtr = GameDataInstance.records[kExtrasData];
 
+namespace {
+int g_failPart = 0;  // GameDataControl::FailSerialization
+}  // namespace
+
 namespace GameDataControl {
 size_t RecordSize(GameRecordId id) {
     switch (id) {
@@ -99,6 +106,7 @@ size_t RecordSize(GameRecordId id) {
 }
 
 void Reset() {
+    g_failPart = 0;
     RestoreOwnRecords();
     for (GameRecord* r : GameDataInstance.records) r->Clear();
 }
@@ -106,6 +114,26 @@ void Reset() {
 void StartNewGame() {
     // What a new game holds that is not zero.
     MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingShowManual, 1);
+    // The game's boot program, which the slot simulator starts again after a visit.
+    static const char kBootPath[] = "disc0:/PSP_GAME/SYSDIR/BOOT.BIN";
+    std::memcpy(ExecLinkRecord::BootBlock(ExecLinkPtr) + ExecLinkFormat::Param::kBootBinFilePath, kBootPath,
+                sizeof kBootPath);
+    // The shooting gallery's rankings start from its own default tables; the
+    // best time starts at the timer's limit (0:00 would never be beaten).
+    namespace M = MiniGameRecords;
+    static const int kScores[9] = {200000, 100000, 80000, 60000, 40000, 30000, 20000, 15000, 10000};
+    static const char kNames[9][4] = {"ACE", "BOB", "CAT", "DOG", "EVE", "FOX", "GUY", "HAL", "IVY"};
+    GameRecord* r = MiniGameRecordsPtr;
+    for (int i = 0; i < 9; ++i) {
+        r->SetS32(M::kShootingScores + 4 * i, kScores[i]);
+        r->SetS32(M::kShootingTimeMinutes + 4 * i, 8 + i);
+        r->SetS32(M::kShootingTimeSeconds + 4 * i, 0);
+        std::memcpy(r->Bytes(M::kShootingScoreNames + 4 * i, 4), kNames[i], 4);
+        std::memcpy(r->Bytes(M::kShootingTimeNames + 4 * i, 4), kNames[i], 4);
+    }
+    r->SetS32(M::kShootingBestScore, 0);
+    r->SetS32(M::kShootingBestMinutes, 59);
+    r->SetS32(M::kShootingBestSeconds, 59);
 }
 }  // namespace GameDataControl
 
@@ -117,3 +145,93 @@ void GameData::SetStartMode(const int* mode) {
     HOST_CALL(mode ? *mode : 0);
     if (mode) records[kSystemData]->SetS32(SystemData::kStartMode, *mode);
 }
+
+// The compact image of a part: per record its id (8 bits) and size (32),
+// then runs of zero bytes and literal bytes ({u16 zeros, u16 count, bytes})
+// until the record is covered; 0xFF ends the image. Most of a record is
+// zero, so the 16-64 KB records fit the few kilobytes the hand-over carries.
+namespace {
+constexpr uint8_t kImageEnd = 0xFF;
+constexpr uint32_t kMaxRun = 0xFFFF;
+
+void PartRange(int part, int* first, int* last) {
+    *first = part == 1 ? 0 : 12;
+    *last = part == 1 ? 12 : kGameRecordCount;
+}
+
+bool WriteRecord(StreamWriter* w, int id, const GameRecord& r) {
+    const uint8_t* b = r.Data();
+    const uint32_t size = uint32_t(r.Size());
+    w->WriteU8(uint8_t(id));
+    w->WriteU32(size);
+    uint32_t at = 0;
+    while (at < size) {
+        uint32_t zeros = 0;
+        while (at + zeros < size && zeros < kMaxRun && b[at + zeros] == 0) ++zeros;
+        uint32_t count = 0;
+        // A literal run ends at the next pair of zeros (a lone zero is cheaper inside it).
+        while (at + zeros + count < size && count < kMaxRun &&
+               !(b[at + zeros + count] == 0 &&
+                 (at + zeros + count + 1 >= size || b[at + zeros + count + 1] == 0)))
+            ++count;
+        w->WriteU16(uint16_t(zeros));
+        w->WriteU16(uint16_t(count));
+        w->WriteBytes(b + at + zeros, count);
+        at += zeros + count;
+    }
+    return w->Ok();
+}
+
+bool Serialize(GameData& data, int part, StreamWriter* writer) {
+    HostTrace::Event("GameData::Serialize", part);
+    if (!writer || g_failPart == part) {
+        if (g_failPart == part) g_failPart = 0;
+        return false;
+    }
+    int first, last;
+    PartRange(part, &first, &last);
+    for (int i = first; i < last; ++i)
+        if (!WriteRecord(writer, i, *data.records[i])) return false;
+    writer->WriteU8(kImageEnd);
+    return writer->Ok();
+}
+
+bool Deserialize(GameData& data, int part, const uint8_t* image, uint32_t size) {
+    if (!image) return false;
+    int first, last;
+    PartRange(part, &first, &last);
+    std::vector<std::vector<uint8_t>> read(size_t(last - first));
+    uint32_t at = 0;
+    for (int i = first; i < last; ++i) {
+        if (size - at < 5 || image[at] != i) return false;
+        const uint32_t recordSize = ReadU32LE(image + at + 1);
+        at += 5;
+        if (recordSize != data.records[i]->Size()) return false;
+        std::vector<uint8_t>& bytes = read[size_t(i - first)];
+        bytes.assign(recordSize, 0);
+        uint32_t filled = 0;
+        while (filled < recordSize) {
+            if (size - at < 4) return false;
+            const uint32_t zeros = ReadU16LE(image + at), count = ReadU16LE(image + at + 2);
+            at += 4;
+            if (zeros + count == 0 || zeros + count > recordSize - filled || count > size - at) return false;
+            std::memcpy(bytes.data() + filled + zeros, image + at, count);
+            filled += zeros + count;
+            at += count;
+        }
+    }
+    if (at >= size || image[at] != kImageEnd) return false;
+    for (int i = first; i < last; ++i) {
+        const std::vector<uint8_t>& bytes = read[size_t(i - first)];
+        std::memcpy(data.records[i]->Data(), bytes.data(), bytes.size());
+    }
+    return true;
+}
+}  // namespace
+
+bool GameData::SerializePart1(StreamWriter* writer) { return Serialize(*this, 1, writer); }
+bool GameData::SerializePart2(StreamWriter* writer) { return Serialize(*this, 2, writer); }
+bool GameData::DeserializePart1(const uint8_t* image, uint32_t size) { return Deserialize(*this, 1, image, size); }
+bool GameData::DeserializePart2(const uint8_t* image, uint32_t size) { return Deserialize(*this, 2, image, size); }
+
+void GameDataControl::FailSerialization(int part) { g_failPart = part; }

@@ -21,6 +21,7 @@ struct GraphicsState {
     Matrix4 projection = Identity4();
     int viewport[4] = {2048, 2048, 480, 272};
     uint32_t fogColor = 0;
+    int skipDrawing = 0;
     float fogNear = 0.0f, fogFar = 0.0f;
     static Matrix4 Identity4() {
         Matrix4 m{};
@@ -139,6 +140,7 @@ uint32_t AvailableMemory(uint32_t alignment) {
     return HOST_RETURN(int(free), alignment);
 }
 uintptr_t GetVramAddress() { return reinterpret_cast<uintptr_t>(State().vram.get()); }
+int SkipDrawing() { return HOST_RETURN(State().skipDrawing); }
 
 }  // namespace Graphics
 
@@ -150,6 +152,7 @@ HostTrace::Value TraceAddress(uintptr_t address) {
     return HostTrace::Value(reinterpret_cast<const void*>(address));
 }
 void ResetMemory(uint32_t totalBytes) { Reserve(State(), totalBytes); }
+void SetSkipDrawing(int word) { State().skipDrawing = word; }
 uint32_t MemorySize() { return State().size; }
 uint32_t MemoryUsed() { return State().used; }
 uint32_t ClearColor() { return State().clearColor; }
@@ -172,6 +175,7 @@ void ResetGraphics() {
     const int screen[4] = {2048, 2048, 480, 272};
     for (int i = 0; i < 4; ++i) s.viewport[i] = screen[i];
     s.fogColor = 0, s.fogNear = s.fogFar = 0.0f;
+    s.skipDrawing = 0;
 }
 // Every block belonged to the scene: the budget stays, the blocks go.
 void ReleaseBlocks() {

@@ -81,6 +81,14 @@ void GuideOverlay::SetAlpha(float alpha) {
     HOST_CALL(alpha);
     State().alpha = alpha;
 }
+void GuideOverlay::FadeIn(float seconds) {
+    HOST_CALL(seconds);
+    State().alpha = 100.0f;
+}
+void GuideOverlay::FadeOut(float seconds) {
+    HOST_CALL(seconds);
+    State().alpha = 0.0f;
+}
 void GuideOverlay::SetPartText(int part, const char* text) {
     HOST_CALL(part, text);
     State().texts[part] = text ? text : "";
@@ -120,6 +128,7 @@ bool IsPartVisible(int part) {
     return std::find(State().visible.begin(), State().visible.end(), part) != State().visible.end();
 }
 const std::vector<Button>& Buttons() { return State().buttons; }
+float Alpha() { return State().alpha; }
 bool HasButton(uint32_t button) {
     for (const Button& b : State().buttons)
         if (b.button == button) return true;

@@ -46,4 +46,64 @@ void AddBurgerCatch(GameRecord* records, int count) {
     HOST_CALL(count);
     if (records) AddClamped(records, kBurgerCatches, count);
 }
+
+uint8_t GetGelatoRank(GameRecord* records) { return records ? records->U8(kGelatoRank) : 0; }
+void SetGelatoRank(GameRecord* records, uint8_t rank) {
+    HOST_CALL(rank);
+    if (records) records->SetU8(kGelatoRank, rank);
+}
+uint8_t GetGelatoClears(GameRecord* records) { return records ? records->U8(kGelatoClears) : 0; }
+void SetGelatoClears(GameRecord* records, uint8_t clears) {
+    HOST_CALL(clears);
+    if (records) records->SetU8(kGelatoClears, clears);
+}
+uint8_t GetGelatoComboPasses(GameRecord* records) { return records ? records->U8(kGelatoComboPasses) : 0; }
+void SetGelatoComboPasses(GameRecord* records, uint8_t passes) {
+    HOST_CALL(passes);
+    if (records) records->SetU8(kGelatoComboPasses, passes);
+}
+void SetGelatoRankAttempt(GameRecord* records, int attempt) {
+    HOST_CALL(attempt);
+    if (records) records->SetU8(kGelatoRankAttempt, attempt ? 1 : 0);
+}
+int GetGelatoSelectValue(GameRecord* records) { return records ? records->S32(kGelatoSelectValue) : 0; }
+int GetGelatoResultValue(GameRecord* records) { return records ? records->S32(kGelatoResultValue) : 0; }
+void AddGelatoWage(GameRecord* records, int wage) {
+    HOST_CALL(wage);
+    if (records) AddClamped(records, kGelatoWage, wage);
+}
+void AddGelatoHit(GameRecord* records, int count) {
+    HOST_CALL(count);
+    if (records) AddClamped(records, kGelatoHits, count);
+}
+
+uint8_t GetRamenRank(GameRecord* records) { return records ? records->U8(kRamenRank) : 0; }
+void SetRamenRank(GameRecord* records, uint8_t rank) {
+    HOST_CALL(rank);
+    if (records) records->SetU8(kRamenRank, rank);
+}
+uint8_t GetRamenClears(GameRecord* records) { return records ? records->U8(kRamenClears) : 0; }
+void SetRamenClears(GameRecord* records, uint8_t clears) {
+    HOST_CALL(clears);
+    if (records) records->SetU8(kRamenClears, clears);
+}
+uint8_t GetRamenStreakPasses(GameRecord* records) { return records ? records->U8(kRamenStreakPasses) : 0; }
+void SetRamenStreakPasses(GameRecord* records, uint8_t passes) {
+    HOST_CALL(passes);
+    if (records) records->SetU8(kRamenStreakPasses, passes);
+}
+void SetRamenRankAttempt(GameRecord* records, int attempt) {
+    HOST_CALL(attempt);
+    if (records) records->SetU8(kRamenRankAttempt, attempt ? 1 : 0);
+}
+int GetRamenSelectValue(GameRecord* records) { return records ? records->S32(kRamenSelectValue) : 0; }
+int GetRamenResultValue(GameRecord* records) { return records ? records->S32(kRamenResultValue) : 0; }
+void AddRamenWage(GameRecord* records, int wage) {
+    HOST_CALL(wage);
+    if (records) AddClamped(records, kRamenWage, wage);
+}
+void AddRamenHit(GameRecord* records, int count) {
+    HOST_CALL(count);
+    if (records) AddClamped(records, kRamenHits, count);
+}
 }  // namespace JobRecords

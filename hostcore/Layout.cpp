@@ -19,10 +19,12 @@ struct LayoutAccess {
         m->pack_ = nullptr;
         m->entries_.clear();
         m->pending_.clear();
+        m->byKey_.clear();
+        m->found_.clear();
     }
     static void ListImages(const LayoutTextureManager* m, std::vector<const void*>* out) {
         for (const auto& e : m->entries_)
-            if (e->image_) out->push_back(e->image_);
+            if (e->image_ && e->copy_.empty()) out->push_back(e->image_);  // a copy is hostcore's own
     }
 };
 
@@ -201,9 +203,25 @@ bool TextureEntry::LoadImage(const void* data, uint32_t size) {
     return true;
 }
 
+bool TextureEntry::LoadImageVariant(const void* data, uint32_t size) {
+    HOST_CALL(key_, size);
+    if (!data || size == 0) return false;
+    copy_.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    image_ = copy_.data();
+    imageSize_ = size;
+    return true;
+}
+
+TextureEntry* LayoutTextureManager::AddByName(const char* name, uint32_t key) {
+    HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
+    entries_.emplace_back(new TextureEntry(name ? name : "", key));
+    return entries_.back().get();
+}
+
 TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t size, uint32_t key) {
     HOST_CALL(static_cast<const void*>(this), key, size);
     entries_.emplace_back(new TextureEntry(std::string(), key));
+    byKey_.emplace(key, entries_.back().get());
     entries_.back()->LoadImage(data, size);
     return entries_.back().get();
 }
@@ -213,6 +231,7 @@ TextureEntry* LayoutTextureManager::Request(const char* name) {
     for (auto& e : entries_)
         if (e->Name() == text) return e.get();
     entries_.emplace_back(new TextureEntry(text, HashName(text.c_str())));
+    byKey_.emplace(entries_.back()->Key(), entries_.back().get());
     pending_.push_back(entries_.back().get());
     return entries_.back().get();
 }
@@ -227,6 +246,9 @@ TextureEntry* LayoutTextureManager::NextPending() {
 }
 
 const TextureEntry* LayoutTextureManager::FindEntry(uint32_t key) const {
+    const auto it = byKey_.find(key);
+    if (it != byKey_.end()) return it->second;
+    // An entry made some other way than the two above is still found.
     for (const auto& e : entries_)
         if (e->Key() == key) return e.get();
     return nullptr;

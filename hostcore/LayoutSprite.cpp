@@ -1,6 +1,7 @@
 #include "host/LayoutSprite.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "host/Trace.h"
 #include "hostcore/control/LayoutSpriteControl.h"
@@ -16,7 +17,12 @@ struct LayoutSpriteAccess {
         v.node = s->node_;
         v.animKey = s->animKey_;
         v.position = s->position_;
-        for (const auto& p : s->partHidden_) (p.second ? v.hiddenParts : v.shownParts).push_back(p.first);
+        for (size_t i = 0; i < s->partHidden_.size(); ++i)
+            if (const uint8_t state = s->partHidden_[i])
+                (state == 2 ? v.hiddenParts : v.shownParts).push_back(s->partBase_ + int(i));
+        for (const auto& p : s->farParts_) (p.second ? v.hiddenParts : v.shownParts).push_back(p.first);
+        std::sort(v.hiddenParts.begin(), v.hiddenParts.end());
+        std::sort(v.shownParts.begin(), v.shownParts.end());
         v.partScale = s->partScale_;
         v.partColour = s->partColour_;
         v.partText = s->partText_;
@@ -51,15 +57,52 @@ void LayoutSprite::Rewind() { time_ = 0.0f; }
 void LayoutSprite::SetAnimTime(float seconds) { time_ = seconds; }
 bool LayoutSprite::IsPlaying() { return playing_; }
 void LayoutSprite::SetHidden(bool hidden) { hidden_ = hidden; }
-void LayoutSprite::SetPartHidden(int part, bool hidden) {
-    if (partHidden_.empty()) partHidden_.reserve(64);
-    auto at = std::lower_bound(partHidden_.begin(), partHidden_.end(), part,
-                               [](const std::pair<int, bool>& p, int key) { return p.first < key; });
-    if (at != partHidden_.end() && at->first == part) {
-        at->second = hidden;
-        return;
+namespace {
+// Flags cover at most this many part ids; a part further out goes to the
+// sprite's side list (no layout has parts that far apart).
+constexpr int64_t kPartSpan = 1 << 16;
+}  // namespace
+
+// Widens the flags to hold `part`, in whole blocks of ids: a layout's parts
+// lie within a few hundred ids of each other, so a sprite's first block
+// mostly holds every part it switches. Kept out of line so that a switch
+// stays a leaf.
+__attribute__((noinline)) void LayoutSprite::SetFarPart(int part, bool hidden) {
+    constexpr int64_t kBlock = 2048;
+    const int64_t size = int64_t(partHidden_.size());
+    const int64_t block = (part >= 0 ? int64_t(part) : int64_t(part) - (kBlock - 1)) / kBlock * kBlock;
+    int64_t low = size ? partBase_ : block, high = size ? partBase_ + size : block + kBlock;  // [low, high)
+    if (part < low) low = std::min(block, low - size);
+    if (part >= high) high = std::max(block + kBlock, high + size);
+    low = std::max<int64_t>(low, INT32_MIN);
+    high = std::min<int64_t>(high, int64_t(INT32_MAX) + 1);
+    if (high - low > kPartSpan) {
+        // Trim the slack first; a part still out of reach is kept aside.
+        low = std::min<int64_t>(part, size ? partBase_ : part);
+        high = std::max<int64_t>(int64_t(part) + 1, size ? partBase_ + size : int64_t(part) + 1);
+        if (high - low > kPartSpan) {
+            farParts_[part] = hidden;
+            return;
+        }
     }
-    partHidden_.insert(at, std::make_pair(part, hidden));
+    std::vector<uint8_t> wider(size_t(high - low), 0);
+    if (size) std::copy(partHidden_.begin(), partHidden_.end(), wider.begin() + (partBase_ - low));
+    partHidden_.swap(wider);
+    partBase_ = int(low);
+    partHidden_[size_t(part - low)] = hidden ? 2 : 1;
+    // A part kept aside that the flags now reach moves in (one place per part).
+    for (auto it = farParts_.lower_bound(int(low)); it != farParts_.end() && it->first < high;) {
+        if (it->first != part) partHidden_[size_t(it->first - low)] = it->second ? 2 : 1;
+        it = farParts_.erase(it);
+    }
+}
+
+void LayoutSprite::SetPartHidden(int part, bool hidden) {
+    const uint64_t at = uint64_t(int64_t(part) - partBase_);
+    if (at < partHidden_.size())
+        partHidden_[size_t(at)] = hidden ? 2 : 1;
+    else
+        SetFarPart(part, hidden);
 }
 void LayoutSprite::SetPosition(const Vector3* position) {
     if (position) position_ = *position;
@@ -76,6 +119,11 @@ uint32_t LayoutSprite::GetPartArgb(int part) {
     if (it == partColour_.end()) return 0xFFFFFFFFu;
     const uint32_t c = it->second;  // r | g << 8 | b << 16 | a << 24
     return (c & 0xFF000000u) | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+void LayoutSprite::GetPartColor(int part, uint8_t rgba[4]) {
+    auto it = partColour_.find(part);
+    const uint32_t c = it == partColour_.end() ? 0xFFFFFFFFu : it->second;
+    for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(c >> (8 * i));
 }
 void LayoutSprite::SetPartText(int part, const char* text) {
     std::string& held = partText_[part];

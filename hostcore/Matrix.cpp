@@ -1,6 +1,7 @@
 #include "host/Matrix.h"
 
 #include <cmath>
+#include <utility>
 
 // Pure maths, like Vector3Set: not recorded.
 namespace Matrix {
@@ -37,6 +38,47 @@ void Multiply(Matrix4* out, const Matrix4* a, const Matrix4* b) {
             r.m[row * 4 + col] = sum;
         }
     *out = r;
+}
+
+void SetRotationTranslation(Matrix4* out, const Vector3* radians, const Vector3* at) {
+    SetRotation(out, radians->x, radians->y, radians->z);
+    out->m[12] = at->x;
+    out->m[13] = at->y;
+    out->m[14] = at->z;
+}
+
+bool Invert(Matrix4* out, const Matrix4* m) {
+    // Gauss-Jordan with partial pivoting on a copy.
+    double a[4][8];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? m->m[r * 4 + c] : (c - 4 == r ? 1.0 : 0.0);
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r)
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        if (std::fabs(a[pivot][col]) < 1e-12) {
+            SetIdentity(out);
+            return false;
+        }
+        for (int c = 0; c < 8; ++c) std::swap(a[col][c], a[pivot][c]);
+        const double d = a[col][col];
+        for (int c = 0; c < 8; ++c) a[col][c] /= d;
+        for (int r = 0; r < 4; ++r) {
+            if (r == col) continue;
+            const double f = a[r][col];
+            for (int c = 0; c < 8; ++c) a[r][c] -= f * a[col][c];
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out->m[r * 4 + c] = float(a[r][c + 4]);
+    return true;
+}
+
+Vector3 TransformVector(const Matrix4* m, const Vector3* v) {
+    float o[4];
+    for (int c = 0; c < 4; ++c) o[c] = v->x * m->m[c] + v->y * m->m[4 + c] + v->z * m->m[8 + c] + m->m[12 + c];
+    const float w = o[3] != 0.0f ? o[3] : 1.0f;
+    return Vector3{o[0] / w, o[1] / w, o[2] / w};
 }
 
 void Identity(Matrix4* m) { SetIdentity(m); }

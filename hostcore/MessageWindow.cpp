@@ -187,9 +187,11 @@ MessageWindow* GetMessageWindow() {
 
 namespace MessageWindowControl {
 void SetLabelText(const char* label, const char* text) {
-    if (!label) return;
+    if (label) SetKeyText(HashName(label), text);
+}
+void SetKeyText(uint32_t key, const char* text) {
     MessageTable::Find(0);  // the disc's texts first, so this one stays
-    State().texts[HashName(label)] = text ? text : "";
+    State().texts[key] = text ? text : "";
 }
 bool IsOpen() { return State().open; }
 bool Answer(int choice) {

@@ -77,10 +77,16 @@ void SetBit(GameRecord* records, size_t table, int list, int entry, bool on) {
     const uint8_t mask = uint8_t(1u << (entry % 8));
     records->SetU8(at, on ? uint8_t(records->U8(at) | mask) : uint8_t(records->U8(at) & ~mask));
 }
+// A list's bits of one table, read once (menus ask for whole lists each frame).
+const uint8_t* ListBits(GameRecord* records, size_t table, int list) {
+    return records->Bytes(table + size_t(list) * kListBytes, (size_t(kListSizes[list]) + 7) / 8);
+}
 int CountWhere(GameRecord* records, int list, int (*tabOf)(int), int tab) {
+    if (!InList(records, list, 0)) return 0;
+    const uint8_t* done = ListBits(records, kDone, list);
     int n = 0;
-    for (int i = 0; InList(records, list, i); ++i)
-        if (Bit(records, kDone, list, i) && (tab == 0 || tabOf(i) == tab)) ++n;
+    for (int i = 0; i < kListSizes[list]; ++i)
+        if ((done[i / 8] >> (i % 8) & 1) && (tab == 0 || tabOf(i) == tab)) ++n;
     return n;
 }
 int SizeWhere(int list, int (*tabOf)(int), int tab) {
@@ -117,8 +123,15 @@ int PlayRecords_ListDone(GameRecord* records, int list) {
 }
 int PlayRecords_ListTotal(GameRecord*, int list) { return list < 0 || list >= kLists ? 0 : kListSizes[list]; }
 int PlayRecords_ListIsNew(GameRecord* records, int list) {
-    for (int i = 0; InList(records, list, i); ++i)
-        if (PlayRecords_IsNew(records, list, i)) return 1;
+    if (!InList(records, list, 0)) return 0;
+    const uint8_t* done = ListBits(records, kDone, list);
+    const uint8_t* seen = ListBits(records, kSeen, list);
+    const int size = kListSizes[list];
+    for (int byte = 0; byte * 8 < size; ++byte) {
+        const int bits = size - byte * 8;
+        const unsigned mask = bits >= 8 ? 0xFFu : (1u << bits) - 1u;
+        if (done[byte] & ~seen[byte] & mask) return 1;
+    }
     return 0;
 }
 int PlayRecords_CompletionDone(GameRecord* records) {

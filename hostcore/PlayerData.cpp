@@ -26,6 +26,10 @@ bool IsSpecialPlayMode(GameRecord* player) { return player->U8(kPlayMode) != 0; 
 int GetHealth(GameRecord* player) { return player->S32(PlayerData::kHealth); }
 int GetMaxHealth(GameRecord* player) { return player->S32(PlayerData::kMaxHealth); }
 void SetHealth(GameRecord* player, int health) { player->SetS32(PlayerData::kHealth, health); }
+void SetChapterCondition(GameRecord* player, int percent) {
+    HOST_CALL(percent);
+    player->SetS32(PlayerData::kChapterCondition, percent);
+}
 bool IsGrowthLocked(GameRecord*) { return HOST_RETURN(false); }
 
 int GetStyle(GameRecord* player) { return player->S32(PlayerData::kStyle); }

@@ -42,10 +42,11 @@ int RandomGenerator::RandomBool() { return HOST_RETURN(int(Raw() >> 31)); }
 
 RandomGenerator* GetRandom() { return GetRandomGenerator(); }
 
-RandomGenerator* GetRandomGenerator() {
-    static RandomGenerator generator;
-    return &generator;
-}
+namespace {
+RandomGenerator g_generator;  // constant-initialised: no guard on each draw
+}  // namespace
+
+RandomGenerator* GetRandomGenerator() { return &g_generator; }
 
 namespace {
 uint32_t g_cRandomState = 1;
@@ -93,7 +94,7 @@ StandIn::Module g_module("Random", &ResetRandom);
 // (31 bits), which callers test for parity; a bound below 0 gives 0.
 int RandomInt(int n) {
     const int draw = n < 0    ? 0
-                     : n == 0 ? int(GetRandomGenerator()->Next() & 0x7FFFFFFFu)
-                              : int(GetRandomGenerator()->Next() % uint32_t(n));
+                     : n == 0 ? int(g_generator.Next() & 0x7FFFFFFFu)
+                              : int(g_generator.Next() % uint32_t(n));
     return HOST_RETURN(draw, n);
 }

@@ -68,6 +68,8 @@ const SceneRequest* SceneManager::GetPendingScene() const {
     return first;
 }
 
+bool SceneManager::IsAutoSaveAllowed(int kind) { return HOST_RETURN(true, kind); }
+
 void SceneManager::EndScene(int transition) {
     HOST_CALL(transition);
     ++endRequests_;

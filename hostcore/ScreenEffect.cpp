@@ -27,6 +27,10 @@ void ScreenEffect::SetStageFilter(int filter) { HOST_CALL(filter); }
 void ScreenEffect::SetStageValueA(float value) { HOST_CALL(value); }
 void ScreenEffect::SetStageValueB(float value) { HOST_CALL(value); }
 void ScreenEffect::SetLevel(float level) { HOST_CALL(level); }
+void ScreenEffect::SetFlagA(int flag) { HOST_CALL(flag); }
+void ScreenEffect::SetValueA(float value) { HOST_CALL(value); }
+void ScreenEffect::SetSwitch(int on) { HOST_CALL(on); }
+void ScreenEffect::SetAmount(float amount) { HOST_CALL(amount); }
 void ScreenEffect::SetStageEnabled(int enabled) {
     stageEnabled_ = enabled;
     HOST_CALL(enabled);

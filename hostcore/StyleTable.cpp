@@ -1,5 +1,6 @@
 #include "host/StyleTable.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -40,6 +41,16 @@ const uint8_t* StyleTable::GetEntry(int style, int level) {
     const bool found = InTable(style, level);
     HOST_CALL(style, level, found);
     return found ? entries_[style][level] : nullptr;
+}
+
+const char* StyleTable::GetLevelName(int style, int level) {
+    static char names[kStyleCount][kLevelCount][24];
+    const bool found = InTable(style, level);
+    HOST_CALL(style, level, found);
+    if (!found) return "";
+    char* name = names[style][level];
+    std::snprintf(name, sizeof names[0][0], "style %d level %d", style, level);
+    return name;
 }
 
 StyleTable* GetStyleTable() {

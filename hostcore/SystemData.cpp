@@ -8,6 +8,24 @@ int GetDifficulty(GameRecord* system) { return system->S32(kDifficulty); }
 namespace SystemData {
 void SetDifficulty(GameRecord* system, int difficulty) { system->SetS32(kDifficulty, difficulty); }
 int GetGamePhase(GameRecord* system) { return system->S32(kGamePhase); }
+namespace {
+void SetTitleFlag(GameRecord* system, uint32_t flag, int on) {
+    const uint32_t flags = system->U32(kTitleFlags);
+    system->SetU32(kTitleFlags, on ? flags | flag : flags & ~flag);
+}
+}  // namespace
+void SetSecondTitleMusic(GameRecord* system, int on) {
+    HOST_CALL(on);
+    SetTitleFlag(system, kTitleSecondMusic, on);
+}
+void SetContinueDefault(GameRecord* system, int on) {
+    HOST_CALL(on);
+    SetTitleFlag(system, kTitleContinueDefault, on);
+}
+void SetGamePhase(GameRecord* system, int phase) {
+    HOST_CALL(phase);
+    system->SetS32(kGamePhase, phase);
+}
 int UseSecondTitleMusic(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleSecondMusic) != 0; }
 int IsStartupTaskDone(GameRecord* system) { return (system->U32(kTitleFlags) & kTitleStartupTaskDone) != 0; }
 void SetStartupTaskDone(GameRecord* system, int done) {

@@ -117,15 +117,97 @@ private:
     size_t used_ = 0;
 };
 
+// Argument texts, each kept once (records point at them until Reset): open
+// addressing over a word-at-a-time hash, the bytes in large blocks. A text
+// already seen costs its hash and one comparison; a new one, a copy.
+class TextTable {
+public:
+    TextTable() { Clear(); }
+    const char* Intern(std::string_view text) {
+        const uint64_t h = Hash(text);
+        for (size_t i = size_t(h) & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (!slot.text) {
+                const char* kept = Keep(text);
+                slot = Slot{h, kept, text.size()};
+                if (++used_ * 4 > slots_.size() * 3) Grow();
+                return kept;
+            }
+            if (slot.hash == h && slot.len == text.size() &&
+                (text.empty() || std::memcmp(slot.text, text.data(), text.size()) == 0))
+                return slot.text;
+        }
+    }
+    void Clear() {
+        slots_.assign(4096, Slot{});
+        mask_ = slots_.size() - 1;
+        used_ = 0;
+        blocks_.clear();
+        free_ = end_ = nullptr;
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        const char* text = nullptr;
+        size_t len = 0;
+    };
+    static uint64_t Hash(std::string_view t) {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
+        size_t i = 0;
+        for (; i + 8 <= t.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        uint64_t w = 0;
+        if (i < t.size()) std::memcpy(&w, t.data() + i, t.size() - i);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 32);
+    }
+    // A copy with its terminating zero, in the current block or a new one.
+    const char* Keep(std::string_view text) {
+        const size_t need = text.size() + 1;
+        if (size_t(end_ - free_) < need) {
+            const size_t size = std::max<size_t>(need, 64 * 1024);
+            blocks_.emplace_back(new char[size]);
+            free_ = blocks_.back().get();
+            end_ = free_ + size;
+        }
+        char* kept = free_;
+        if (!text.empty()) std::memcpy(kept, text.data(), text.size());
+        kept[text.size()] = '\0';
+        free_ += need;
+        return kept;
+    }
+    __attribute__((noinline)) void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.text) continue;
+            size_t i = size_t(slot.hash) & mask_;
+            while (slots_[i].text) i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    char* end_ = nullptr;
+};
+
 struct TraceState {
     // Operations and events by name; infos live as long as the program.
     std::unordered_map<std::string_view, OpInfo*> names;
     std::deque<OpInfo> infos;
     // Event names seen by address (scene strings), refreshed on overlay unload.
     std::unordered_map<const char*, OpInfo*> eventCache;
-    // Interned argument texts.
-    std::unordered_map<std::string_view, const char*> texts;
-    std::deque<std::string> textStore;
+    TextTable texts;  // interned argument texts
     ObjectTable objects;
     int64_t nextObject = 1;
 
@@ -139,15 +221,19 @@ struct TraceState {
 
     // Room for a scene's objects and texts from the start: a table that grew
     // them one rehash at a time paid for each in the frame that crossed it.
-    TraceState() {
-        texts.reserve(4096);
-    }
+    TraceState() {}
 };
 
-TraceState& State() {
+// Made on first use (operation sites register from other files' static
+// initialisers); the pointer is zero before any of them runs, and the test on
+// it is cheaper than a guarded static's.
+TraceState* g_state = nullptr;
+__attribute__((noinline)) TraceState& MakeState() {
     static TraceState state;
+    g_state = &state;
     return state;
 }
+inline TraceState& State() { return g_state ? *g_state : MakeState(); }
 
 // What every recorded call touches, kept apart from the registry so that the
 // hot path needs no initialisation guard: a ring of records, numbered by a
@@ -157,6 +243,7 @@ struct Ring {
     size_t capacity = 0;   // slots in use
     size_t allocated = 0;  // slots of storage
     uint64_t next = 0;     // sequence number of the next record
+    size_t slot = 0;       // next % capacity, kept so that a record needs no division
     uint64_t written = 0;  // records before this one are in the file (or need not be)
     uint32_t frame = 0;
 };
@@ -187,6 +274,7 @@ void SetCapacity(size_t capacity) {
     }
     g_ring.capacity = capacity;
     g_ring.next = 0;
+    g_ring.slot = 0;
     g_ring.written = 0;
 }
 
@@ -325,12 +413,19 @@ void FlushToFile() {
     g_ring.written = g_ring.next;
 }
 
-void Append(OpInfo* op, const Value* args, size_t count) {
-    ++op->count;
+// The ring's first use, and a full ring with a file behind it; kept out of
+// line so that a record sets up no frame.
+__attribute__((noinline)) void MakeRoom() {
     if (!g_ring.records) SetCapacity(g_limit);
     // The file keeps everything: write out what the ring is about to drop.
     if (g_ring.next - g_ring.written >= g_ring.capacity) FlushToFile();
-    TraceRecord& r = g_ring.records[g_ring.next % g_ring.capacity];
+}
+
+inline __attribute__((always_inline)) void Append(OpInfo* op, const Value* args, size_t count) {
+    ++op->count;
+    if (__builtin_expect(g_ring.next - g_ring.written >= g_ring.capacity, 0)) MakeRoom();
+    TraceRecord& r = g_ring.records[g_ring.slot];
+    if (++g_ring.slot == g_ring.capacity) g_ring.slot = 0;
     ++g_ring.next;
     r.frame = g_ring.frame;
     r.op = std::string_view(op->name);
@@ -347,14 +442,7 @@ namespace HostTrace {
 Value::Value(const char* v) : Value(std::string_view(v ? v : "(null)")) {}
 
 Value::Value(std::string_view v) : kind(kText), len(uint32_t(v.size())), s(nullptr) {
-    TraceState& st = State();
-    auto it = st.texts.find(v);
-    if (it == st.texts.end()) {
-        st.textStore.emplace_back(v);
-        const std::string& kept = st.textStore.back();
-        it = st.texts.emplace(std::string_view(kept), kept.c_str()).first;
-    }
-    s = it->second;
+    s = State().texts.Intern(v);
 }
 
 IdSlot g_idCache[256];
@@ -499,6 +587,7 @@ void Reset() {
     g_limit = kDefaultLimit;
     if (g_ring.capacity != g_limit) SetCapacity(g_limit);
     g_ring.next = g_ring.written = 0;
+    g_ring.slot = 0;
     g_ring.frame = 0;
     s.snapshot.clear();
     ClearIdCache();
@@ -507,8 +596,7 @@ void Reset() {
         info.hasResult = false;
     }
     s.eventCache.clear();
-    s.texts.clear();
-    s.textStore.clear();
+    s.texts.Clear();
     s.objects.Clear();
     s.nextObject = 1;
 }

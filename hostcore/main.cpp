@@ -45,6 +45,18 @@
 // --records-out writes the game records as JSON at the end of the run;
 // --disc-file makes the disc path NAME read the host file PATH (repeatable);
 // --trace-limit caps the trace file (megabytes; at the cap the run fails).
+//
+// The slot scene hands the game over to the slot simulator: the game's
+// process becomes `reelsim` (the disc's loadexec.tbl names the programs),
+// which starts hostcore again with the game's four hand-over strings in place
+// of a command line. That return boot reads the game records back from video
+// memory and opens the scene the boot block names. The runner's options go
+// along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
+// HS_TRACE and
+// HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
+// and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
+// boot writes the records as they came back. Before the hand-over the records
+// go to --records-out and the trace is closed.
 //   1  the run failed: a scene could not be loaded or unloaded, an error was
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), or the trace file could not be written
@@ -78,6 +90,14 @@
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "common/execlink/ExecLinkFormat.h"
+#include "common/execlink/ProgramLoader.h"
+#include "host/ExecLink.h"
+#include "host/GameData.h"
+#include "host/Graphics.h"
+#include "hostcore/control/ExecLinkControl.h"
+#include "hostcore/control/GameDataControl.h"
+#include "hostcore/control/GraphicsControl.h"
 
 namespace {
 constexpr uint32_t kMaxFrames = 100000000u;
@@ -351,12 +371,108 @@ bool StartMahjongSession(const Options& o, std::string* error) {
     return true;
 }
 
+
+// The options a runner before the hand-over left in the environment.
+void OptionsFromEnvironment(Options* o) {
+    if (const char* v = std::getenv("HS_DISC")) o->disc = v;
+    if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
+    if (const char* v = std::getenv("HS_PAD")) o->pad = v;
+    if (const char* v = std::getenv("HS_SAVE")) o->save = v;
+    if (const char* v = std::getenv("HS_RECORDS_OUT")) o->road.recordsOut = v;
+    int32_t n;
+    if (const char* v = std::getenv("HS_FRAMES"); v && ParseInt32(v, &n) && n >= 1 && uint32_t(n) <= kMaxFrames)
+        o->frames = uint32_t(n);
+    long long seed;
+    if (const char* v = std::getenv("HS_SEED"); v && ParseIntegerIn(v, v + std::strlen(v), 0, UINT32_MAX, &seed)) {
+        o->road.haveSeed = true;
+        o->road.seed = uint32_t(seed);
+    }
+}
+
+// What the next program passes on to the runner it starts again.
+void OptionsToEnvironment(const Options& o) {
+    ::setenv("HS_DISC", o.disc.c_str(), 1);
+    if (o.frames) ::setenv("HS_FRAMES", std::to_string(o.frames).c_str(), 1);
+    else ::unsetenv("HS_FRAMES");
+    if (!o.trace.empty()) ::setenv("HS_TRACE", (o.trace + ".return").c_str(), 1);
+    else ::unsetenv("HS_TRACE");
+    if (!o.road.recordsOut.empty()) {
+        ::setenv("HS_RECORDS_OUT", (o.road.recordsOut + ".return").c_str(), 1);
+        ::setenv("HS_RECORDS_RECEIVED", (o.road.recordsOut + ".received").c_str(), 1);
+    } else {
+        ::unsetenv("HS_RECORDS_OUT");
+        ::unsetenv("HS_RECORDS_RECEIVED");
+    }
+    if (o.road.haveSeed) ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
+    else ::unsetenv("HS_SEED");
+    // The pad script plays again from its start; saves go where they went.
+    if (!o.pad.empty()) ::setenv("HS_PAD", o.pad.c_str(), 1);
+    else ::unsetenv("HS_PAD");
+    if (!o.save.empty()) ::setenv("HS_SAVE", o.save.c_str(), 1);
+    else ::unsetenv("HS_SAVE");
+}
+
+const Options* g_running = nullptr;
+
+// Just before the process becomes the simulator: what this run leaves.
+void BeforeExec() {
+    OptionsToEnvironment(*g_running);
+    std::string error;
+    if (!RoadControls::WriteRecords(g_running->road, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
+    HostTrace::CloseFile();
+    std::printf("hand-over: the game starts the slot simulator\n");
+    std::fflush(nullptr);
+}
+
+// The return boot: the records from block A, block B into the exec-link
+// record, the boot block's scene request. False (with `error`) when the
+// blocks are not the game's: the game then starts at the title.
+bool ReceiveFromSimulator(const ExecLinkState& link, SceneRequest* request, std::string* error) {
+    const uint8_t* vram = reinterpret_cast<const uint8_t*>(Graphics::GetVramAddress());
+    if (link.sizeA != ExecLinkFormat::kPayloadSize || link.sizeB != ExecLinkFormat::kParamSize)
+        return *error = "the blocks' sizes are not the game's", false;
+    const uint8_t* a = vram + ExecLinkFormat::kBlockAOffset;
+    const uint32_t length1 = ReadU32LE(a + ExecLinkFormat::kPart1LengthAt);
+    const uint32_t length2 = ReadU32LE(a + ExecLinkFormat::kPart2LengthAt);
+    if (length1 > ExecLinkFormat::kPart1Size || length2 > ExecLinkFormat::kPart2Size)
+        return *error = "the payload's part lengths are too large", false;
+    if (!GameDataInstance.DeserializePart1(a + ExecLinkFormat::kPart1At, length1) ||
+        !GameDataInstance.DeserializePart2(a + ExecLinkFormat::kPart2At, length2))
+        return *error = "the payload holds no game records", false;
+    uint8_t* block = ExecLinkRecord::BootBlock(ExecLinkPtr);
+    std::memcpy(block, vram + ExecLinkFormat::kBlockBOffset, ExecLinkFormat::kParamSize);
+    using namespace ExecLinkFormat::Param;
+    *request = SceneRequest{ReadS32LE(block + kBootSceneId),
+                            {ReadS32LE(block + kBootParam1), ReadS32LE(block + kBootParam2),
+                             ReadS32LE(block + kBootParam3)}};
+    if (!FindSceneEntry(request->sceneId))
+        return *error = "the boot block's scene " + std::to_string(request->sceneId) + " is not in the table", false;
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    int status = ParseCommandLine(argc, argv, &options);
-    if (status != 0) return status < 0 ? 0 : status;
+    // Started again by the slot simulator: its four strings, no options.
+    const bool returnBoot = argc == 5 && std::strcmp(argv[1], ExecLinkFormat::kConnect) == 0;
+    ExecLinkState link;
+    ExecLinkParseArgs(&link, argc - 1, argv + 1);
+    // Whatever started this program, the video-memory file it left is taken (and removed).
+    ProgramLoader::ReceiveVideoMemory(reinterpret_cast<void*>(Graphics::GetVramAddress()),
+                                      GraphicsControl::MemorySize());
+    if (returnBoot) {
+        OptionsFromEnvironment(&options);
+        options.haveScene = true;
+        options.request = SceneRequest{0, {0, 0, 0}};
+        struct stat st;
+        if (options.disc.empty() || stat(options.disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return CommandLineError("return boot: HS_DISC names no disc directory");
+        if (!options.save.empty() && (stat(options.save.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+            return CommandLineError("return boot: HS_SAVE names no directory");
+    } else {
+        int status = ParseCommandLine(argc, argv, &options);
+        if (status != 0) return status < 0 ? 0 : status;
+    }
 
     Console::SetEcho(options.verbose);
     // Who won a battle and how, beside the scenes' own messages.
@@ -368,6 +484,25 @@ int main(int argc, char** argv) {
     std::string error;
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
+    if (returnBoot) {
+        // After the prepared game: the records that come back replace it.
+        if (!ExecLinkIsConnected(&link)) {
+            std::printf("return boot: the arguments are not the game's hand-over: the title\n");
+        } else if (!ReceiveFromSimulator(link, &options.request, &error)) {
+            std::printf("return boot: %s: the title\n", error.c_str());
+            GameDataControl::Reset();
+            GameDataControl::StartNewGame();
+            options.request = SceneRequest{0, {0, 0, 0}};
+        } else {
+            std::printf("return boot: the game resumes at scene %d\n", options.request.sceneId);
+            // The records as they came back, before any scene changes them.
+            RoadControls::Options received;
+            if (const char* v = std::getenv("HS_RECORDS_RECEIVED")) received.recordsOut = v;
+            if (!RoadControls::WriteRecords(received, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
+        }
+    }
+    g_running = &options;
+    ExecLinkControl::AllowExec(&BeforeExec);
     HostTrace::SetFileLimit(options.traceLimit);
     if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))
         return CommandLineError("--trace: cannot write '" + options.trace + "'");

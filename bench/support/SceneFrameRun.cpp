@@ -13,6 +13,7 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/common/IScene.h"
 #include "scene/common/StaticInit.h"
 
@@ -59,6 +60,8 @@ bool ParseSceneFrameRun(int argc, char** argv, SceneFrameRun* run, std::string* 
             run->road.discFiles.push_back({std::string(value, eq), std::string(eq + 1)});
         } else if (option == "--pad") {
             run->pad = value;
+        } else if (option == "--trace") {
+            run->trace = value;
         } else if (option == "--pack") {
             run->pack = value;
         } else if (option == "--frames") {
@@ -82,13 +85,17 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
     if (!ParseSceneFrameRun(argc, argv, &run, &error)) {
         std::fprintf(stderr,
                      "%s: %s\nusage: %s DISC [--load SAVE] [--seed N] [--disc-file NAME=PATH]... [--pad FILE] "
-                     "[--pack RES] [--frames N]\n",
+                     "[--pack RES] [--frames N] [--trace FILE]\n",
                      name, error.c_str(), name);
         return 2;
     }
     RunStaticInitialisers();
     StandIn::Reset();
     DiskControl::SetRoot(run.disc.c_str());
+    if (!run.trace.empty() && !HostTrace::OpenFile(run.trace)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", name, run.trace.c_str());
+        return 1;
+    }
     if (!RoadControls::Prepare(run.road, &error)) {
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());
         return 1;
@@ -121,6 +128,7 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
     scene->Finalize();
     DestroyScene(scene, 3);
     std::printf("frames %ld\n", frames);
+    if (!run.trace.empty() && !HostTrace::CloseFile()) std::fprintf(stderr, "%s: %s not written whole\n", name, run.trace.c_str());
     for (const std::string& e : Console::Errors()) std::fprintf(stderr, "%s: error: %s\n", name, e.c_str());
     return Console::Errors().empty() ? 0 : 1;
 }

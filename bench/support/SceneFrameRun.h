@@ -3,10 +3,12 @@
 // the benchmark's own (the frame-cost scripts toggle collection on it).
 //
 //   NAME DISC [--load SAVE] [--seed N] [--disc-file NAME=PATH]... [--pad FILE]
-//        [--pack RES] [--frames N]
+//        [--pack RES] [--frames N] [--trace FILE]
 //
 // --pack loads a resource pack before the scene starts (a scene the runner
-// would find its pack loaded for). The run prints "frames N" at its end.
+// would find its pack loaded for); --trace writes the run's trace, as the
+// runner's does, so that a change to the stand-in can be checked against the
+// trace before it. The run prints "frames N" at its end.
 #pragma once
 #include <string>
 
@@ -21,6 +23,7 @@ struct SceneFrameRun {
     std::string pad;   // the pad script's path ("": no pad)
     std::string pack;  // a resource pack's disc path ("": none)
     long frames = 3000;
+    std::string trace;  // the trace file's path ("": none)
 };
 
 // Reads the command line into `run` (frames keeps its default unless given).

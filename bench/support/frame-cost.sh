@@ -10,7 +10,9 @@ frame_cost() {
   local label=$1 budget=$2 fn=$3 work=$4
   shift 5
   rm -f "$work"/cg.out*
-  if ! valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --toggle-collect="$fn*" \
+  # Symbols bound at start: a lazy binding's first call is the loader's cost
+  # (the console's program is linked whole), not the frame's.
+  if ! LD_BIND_NOW=1 valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --toggle-collect="$fn*" \
       --dump-after="$fn(IScene*)" "$@" >"$work/out" 2>"$work/log"; then
     cat "$work/log" >&2
     return 1

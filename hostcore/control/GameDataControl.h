@@ -13,4 +13,7 @@ void Reset();
 // The records of a new game (the runner's start without a prepared game):
 // the few words a new game does not leave at zero.
 void StartNewGame();
+// The next serialisation of `part` (1 or 2) fails, as when the image does
+// not fit (0: none fails).
+void FailSerialization(int part);
 }  // namespace GameDataControl

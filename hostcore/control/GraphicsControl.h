@@ -10,6 +10,8 @@ namespace GraphicsControl {
 // Make the graphics memory `totalBytes` large and forget every block.
 void ResetMemory(uint32_t totalBytes = 0x200000);
 uint32_t MemorySize();
+// The skip-drawing word the renderer leaves for the scenes.
+void SetSkipDrawing(int word);
 // Bytes handed out since the last reset (alignment gaps included).
 uint32_t MemoryUsed();
 // The clear colour last set and whether a render state is on.

@@ -14,6 +14,8 @@ struct Button {
 std::string PartText(int part);
 bool IsPartVisible(int part);
 const std::vector<Button>& Buttons();
+// The bar's opacity, 0..100.
+float Alpha();
 bool HasButton(uint32_t button);
 struct Mark {
     int x, y;

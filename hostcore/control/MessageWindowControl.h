@@ -25,4 +25,6 @@ const std::vector<Shown>& History();
 bool HasListener();
 // Gives message label `label` the text `text` (over the disc's).
 void SetLabelText(const char* label, const char* text);
+// Gives message key `key` the text `text` (over the disc's).
+void SetKeyText(uint32_t key, const char* text);
 }  // namespace MessageWindowControl

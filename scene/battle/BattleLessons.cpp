@@ -34,21 +34,20 @@ void BattleLessons::Select(int battleId) {
 
 // The step script comes with the lessons themselves; the screen is set up so
 // that its resources are bound and released with the battle.
-void BattleLessons::Init(const BattleResource2D* resources) {
-    if (panel) return;
+void BattleLessons::Init(BattleResource2D* resources) {
+    if (panel || !resources) return;
     panel = SceneNew<BattleLessonPanel>();
-    if (panel) panel->Init(resources);
+    if (panel) panel->Create(*resources);
 }
 
-void BattleLessons::Release() {
-    if (!panel) return;
-    panel->Destroy(3);
-    panel = nullptr;
-}
+void BattleLessons::Release() { SceneDelete(panel); }
 
 void BattleLessons::Reset() {}
 
-void BattleLessons::Update() {}
+// The panel runs before the lesson logic, which waits while it is active.
+void BattleLessons::Update(float seconds) {
+    if (panel) panel->Update(seconds);
+}
 
 void BattleLessons::Draw() {
     if (active && panel) panel->Draw();

@@ -10,10 +10,10 @@ public:
     BattleLessons();
     // Lesson, active and from-dojo from the battle id.
     void Select(int battleId);
-    void Init(const BattleResource2D* resources);
+    void Init(BattleResource2D* resources);
     void Release();
     void Reset();
-    void Update();
+    void Update(float seconds);
     void Draw();
     bool IsActive() const { return active != 0; }
     int GetRewardExperience() const { return 0; }

@@ -55,7 +55,7 @@
 #include "scene/battle/screen/BattleCseNetBase.h"
 #include "scene/battle/screen/BattleHud.h"
 #include "scene/battle/screen/BattleResource2D.h"
-#include "scene/battle/screen/BattleMenuScreen.h"
+#include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/battle/stage/BattleBackground.h"
@@ -150,7 +150,7 @@ BattleManager::BattleManager()
       choicePrompt(nullptr),
       buttonPrompt(nullptr),
       timeDisplay(nullptr),
-      menuScreen(nullptr),
+      menu(nullptr),
       continueScreen(nullptr),
       conditionDisplay(nullptr),
       qte(nullptr),
@@ -301,8 +301,8 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     counterDisplay = SceneNew<BattleCounterDisplay>();
     netResult = SceneNew<BattleCseNetResult>(counterDisplay);
     netTeamProgress = SceneNew<BattleCseNetTeamProgress>(counterDisplay);
-    menuScreen = SceneNew<BattleMenuScreen>();
-    if (menuScreen) menuScreen->Load(layoutResources);
+    menu = SceneNew<BattleMenu>();
+    if (menu) menu->Create(layoutResources);
     continueScreen = SceneNew<BattleCseContinue>();
     if (continueScreen) continueScreen->Create(layoutResources);
     conditionDisplay = SceneNew<BattleConditionDisplay>();
@@ -485,7 +485,7 @@ void BattleManager::Update(float ticks) {
     if (padInput) padInput->PreStep();
     frameTicks = running ? (timeScale ? timeScale->Apply(ticks) : ticks) : 0.0f;
 
-    if (lessons) lessons->Update();
+    if (lessons) lessons->Update(frameTicks / 60.0f);
     ClearEventFlags();
     if (bossScript) bossScript->Update(frameTicks);
     UpdateFlow();
@@ -538,7 +538,7 @@ void BattleManager::ResetForRetry() {
     if (choicePrompt) choicePrompt->Reset();
     if (buttonPrompt) buttonPrompt->Reset();
     if (timeDisplay) timeDisplay->ResetForRetry();
-    if (menuScreen) menuScreen->Reset();
+    if (menu) menu->Reset();
     if (continueScreen) continueScreen->ResetForRetry();
     if (conditionDisplay) conditionDisplay->Clear();
     if (qte) qte->Reset();
@@ -592,7 +592,7 @@ void BattleManager::ReleaseMembers() {
     SceneDelete(choicePrompt, &BattleChoicePrompt::Destroy);
     SceneDelete(buttonPrompt, &BattleButtonPrompt::Destroy);
     SceneDelete(timeDisplay, &BattleTimeDisplay::Destroy);
-    SceneDelete(menuScreen, &BattleMenuScreen::Unload);
+    SceneDelete(menu, &BattleMenu::Destroy);
     SceneDelete(continueScreen, &BattleCseContinue::Destroy);
     SceneDelete(conditionDisplay, &BattleConditionDisplay::Destroy);
     SceneDelete(qte, &BattleQte::Destroy);

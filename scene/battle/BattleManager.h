@@ -50,7 +50,7 @@ class BattleCaption;
 class BattleChoicePrompt;
 class BattleButtonPrompt;
 class BattleTimeDisplay;
-class BattleMenuScreen;
+class BattleMenu;
 class BattleCseContinue;
 class BattleConditionDisplay;
 class BattleQte;
@@ -188,7 +188,7 @@ public:
     BattleChoicePrompt* choicePrompt;
     BattleButtonPrompt* buttonPrompt;
     BattleTimeDisplay* timeDisplay;
-    BattleMenuScreen* menuScreen;
+    BattleMenu* menu;
     BattleCseContinue* continueScreen;
     BattleConditionDisplay* conditionDisplay;
     BattleQte* qte;

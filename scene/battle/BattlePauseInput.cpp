@@ -1,7 +1,12 @@
 #include "scene/battle/BattlePauseInput.h"
 
+#include "host/Pad.h"
 #include "host/Sound.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePadInput.h"
+#include "scene/battle/screen/BattleMenu.h"
+#include "scene/battle/screen/ScreenKeys.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/common/StaticInit.h"
 
@@ -14,18 +19,31 @@ void BattlePauseInput::Reset() {
 
 namespace {
 constexpr uint32_t kPaused = 0x20;
-constexpr uint32_t kClosing = 0x10000;
+// Manager flags under which SELECT opens nothing.
+constexpr uint32_t kMenuBlockingFlags = 0x106FB0;
 
 void SetDuck(float factor) {
     BattleManager* m = BattleManager::Current();
     if (m && m->sound) m->sound->SetDuckFactor(factor);
 }
+
+// Buttons held while the menu was open must not reach the fighters as presses.
+void ResyncPad(BattleManager* m) {
+    if (!m || !m->padInput) return;
+    uint32_t held = 0;
+    for (uint32_t bit = 1; bit <= 0x8000; bit <<= 1)
+        if (Pad::IsHeld(bit)) held |= bit;
+    m->padInput->MaskButtons(held);
+}
+
+bool MenuShown(const BattleManager* m) { return m && m->menu && m->menu->open; }
 }  // namespace
 
-// The START menu and the SELECT command list come with hostcore's game menu
-// and the command list screen; the pause requests of the battle parts are
-// served here.
+// The START game menu comes with hostcore's game menu; SELECT's in-battle
+// menu and the pause requests of the battle parts are served here.
 void BattlePauseInput::Update() {
+    BattleManager* m = BattleManager::Current();
+    if (menuOpen == 0) UpdateMenu(m);
     if (state & kPaused) {
         if (state & kRequestResume) {
             SetDuck(1.0f);
@@ -37,5 +55,28 @@ void BattlePauseInput::Update() {
         GetSePlayer()->SetPaused(1);
         state = (state & ~kRequestPause) | kPaused;
     }
-    state &= ~kClosing;
+    state &= ~kMenuClosing;
+}
+
+void BattlePauseInput::UpdateMenu(BattleManager* m) {
+    if (state & kMenuBit) {
+        if (!MenuShown(m)) {
+            ResyncPad(m);
+            SetDuck(1.0f);
+            GetSePlayer()->SetPaused(0);
+            state &= ~kMenuBit;
+        } else if (Pad::IsPressed(kPadSelect) && m->menu->SetOpen(false)) {
+            state |= kMenuClosing;
+        }
+        return;
+    }
+    if (!m || !Pad::IsPressed(kPadSelect) || (m->flags & kMenuBlockingFlags) || (state & kMenusDisabled)) return;
+    if (m->intro && m->intro->running) return;
+    if (m->CanOpenPauseMenu() && m->menu && m->menu->SetOpen(true)) {
+        SetDuck(0.2f);
+        GetSePlayer()->SetPaused(1);
+        state |= kMenuBit;
+    } else {
+        GetSePlayer()->PlayByKey(ScreenKeys::kSoundCancel);
+    }
 }

@@ -1,6 +1,9 @@
-// Pause and menu input of the battle: a state word and the menu byte.
+// Pause and menu input of the battle: a state word and the menu byte. SELECT
+// opens and closes the in-battle menu; the battle pauses while it is open.
 #pragma once
 #include <cstdint>
+
+class BattleManager;
 
 class BattlePauseInput {
 public:
@@ -8,7 +11,9 @@ public:
     static constexpr uint32_t kPauseBits = 0x20121;
     static constexpr uint32_t kPauseOverride = 0x2;
     static constexpr uint32_t kPauseView = 0x1;
-    static constexpr uint32_t kMenuBit = 0x100;
+    static constexpr uint32_t kMenusDisabled = 0x1;
+    static constexpr uint32_t kMenuBit = 0x100;  // the in-battle menu is open
+    static constexpr uint32_t kMenuClosing = 0x10000;
     static constexpr uint32_t kRequestPause = 0x10;
     static constexpr uint32_t kRequestResume = 0x40;
 
@@ -19,4 +24,7 @@ public:
 
     uint32_t state;
     uint8_t menuOpen;
+
+private:
+    void UpdateMenu(BattleManager* m);
 };

@@ -41,7 +41,7 @@
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
 #include "scene/battle/screen/BattleHud.h"
-#include "scene/battle/screen/BattleMenuScreen.h"
+#include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/battle/stage/BattleBackground.h"
@@ -155,9 +155,7 @@ void SceneBattle::Update() {
     m->Update(frameTicks);
 
     // The pause word is read afresh at each step: the menu's update may change it.
-    if ((PauseWord(m) & BattlePauseInput::kMenuBit) && m->menuScreen && m->menuScreen->IsOpen() &&
-        m->menuScreen->Update())
-        return;
+    if ((PauseWord(m) & BattlePauseInput::kMenuBit) && m->menu && m->menu->IsBusy() && m->menu->Draw()) return;
 
     Graphics::SetClearColor(ColorFromArgb(0xFF000000));
     Graphics::SetClearStencil(1);
@@ -221,7 +219,7 @@ void SceneBattle::Update() {
         if (m->timeDisplay) m->timeDisplay->Draw();
     }
     if (m->continueScreen) m->continueScreen->Draw();
-    if (m->menuScreen) m->menuScreen->Update();
+    if (m->menu) m->menu->Draw();
     if (m->lowHealthEffect) m->lowHealthEffect->Draw();
 }
 

@@ -97,20 +97,25 @@ TEST(MiniGameRecords, RecordsOfTheBlockOverlapNothing) {
     const Span spans[] = {
         {"shooting gallery", M::kShootingGallery, 4},
         {"mahjong statistics", M::kMahjongStats, M::kMahjongStatsSize},
-        {"mahjong rule set", M::kMahjongRuleSet, M::kMahjongRuleSetSize},
         {"mahjong league", M::kMahjongLeague, M::kMahjongLeagueSize},
         {"event match", M::kMahjongEventMatch, 4},
         {"event placing", M::kMahjongEventPlace, 4},
+        {"shooting best score", M::kShootingBestScore, 4},
+        {"shooting best time", M::kShootingBestMinutes, 8},
+        {"shooting score table", M::kShootingScores, 72},
+        {"shooting time table", M::kShootingTimeMinutes, 108},
+        {"shooting kills", M::kShootingKills, 4},
         {"shooting show-manual flag", M::kShootingShowManual, 4},
         {"name slots", M::kMahjongNameSlots, 4 * M::kMahjongNameSlotSize},
         {"display seat", M::kMahjongDisplaySeat, 4},
         {"menu cursor", M::kMahjongMenuCursor, 4},
+        {"mahjong rule set", M::kMahjongRuleSet, M::kMahjongRuleSetSize},
         {"mahjong network area", NetExchange::kMahjongAreaOffset, NetExchange::kMahjongAreaSize},
     };
     for (size_t i = 1; i < sizeof spans / sizeof spans[0]; ++i)
         EXPECT_LE(spans[i - 1].offset + spans[i - 1].size, spans[i].offset)
             << spans[i - 1].name << " runs into " << spans[i].name;
-    EXPECT_EQ(M::kMahjongEnd, M::kMahjongMenuCursor + 4);
+    EXPECT_EQ(M::kMahjongEnd, M::kMahjongRuleSet + M::kMahjongRuleSetSize);
     const Span& last = spans[sizeof spans / sizeof spans[0] - 1];
     EXPECT_LE(last.offset + last.size, GameDataControl::RecordSize(kMiniGameRecords));
 }

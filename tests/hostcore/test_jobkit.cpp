@@ -94,6 +94,31 @@ TEST_F(JobKitTest, SpriteBindsOnlyToALayoutAndHoldsItsLastFrame) {
     EXPECT_EQ(LayoutSpriteControl::View(&s).node, 4);
 }
 
+// Part flags are kept by id over a window that widens as parts are met; parts
+// far apart (or at the ends of int) must still each keep their last setting.
+TEST_F(JobKitTest, SpritePartsKeepTheirLastSettingWhereverTheyLie) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, bool>> sets;  // in order
+        std::vector<int> shown, hidden;
+    };
+    const Case cases[] = {
+        {"later setting wins", {{900, true}, {901, false}, {900, false}}, {900, 901}, {}},
+        {"widens downwards", {{1000, true}, {10, false}, {-5, true}}, {10}, {-5, 1000}},
+        {"far apart", {{0, true}, {200000, false}, {-200000, true}}, {200000}, {-200000, 0}},
+        {"ends of int", {{INT32_MAX, true}, {INT32_MIN, false}, {INT32_MAX - 1, false}},
+         {INT32_MIN, INT32_MAX - 1}, {INT32_MAX}},
+        {"far part set again", {{0, true}, {70000, true}, {40000, false}, {70000, false}}, {40000, 70000}, {0}},
+    };
+    for (const Case& c : cases) {
+        LayoutSprite s(0);
+        for (const auto& [part, hidden] : c.sets) s.SetPartHidden(part, hidden);
+        const LayoutSpriteControl::SpriteView v = LayoutSpriteControl::View(&s);
+        EXPECT_EQ(v.shownParts, c.shown) << c.what;
+        EXPECT_EQ(v.hiddenParts, c.hidden) << c.what;
+    }
+}
+
 TEST_F(JobKitTest, UnloadTakesTheOverlaysBlocksAndEffects) {
     SecondHeap::Alloc(16);
     EffectPack::Create(0x1);

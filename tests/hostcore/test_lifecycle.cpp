@@ -91,6 +91,8 @@
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/StandIn.h"
+#include "host/ExecLink.h"
+#include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -466,6 +468,13 @@ const ResetCase kResetCases[] = {
      },
      [] { return GetTabWindow()->TabCount() == 0 && GetTabWindow()->Title().empty(); }},
     {"EnemyTable", [] { EnemyTableControl::Clear(); }, [] { return EnemyTable::Find(855) != nullptr; }},
+    {"ExecLink",
+     [] {
+         ExecLinkInstance()->sizeA = 5;
+         ExecLinkBoot(ExecLinkInstance(), "disc0:/nowhere.prx");
+         GraphicsControl::SetSkipDrawing(1);
+     },
+     [] { return ExecLinkInstance()->sizeA == 0 && ExecLinkControl::LastRefusal() == 0 && !Graphics::SkipDrawing(); }},
 };
 
 // Modules whose reset their owners' tests prove.

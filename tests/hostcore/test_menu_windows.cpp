@@ -194,4 +194,20 @@ TEST_F(MenuWindowsTest, CompletionRecordsCountDoneAndNewAndIgnoreEntriesOutsideT
     EXPECT_EQ(PlayRecords_ListTotal(&records, 7), 0);
     EXPECT_EQ(PlayRecords_CrimeCleared(&records, 5, 0), 0);
 }
+
+// Lists are read a byte at a time: bits a record holds past a list's end (list
+// 0 has 7 entries) are neither done nor new.
+TEST_F(MenuWindowsTest, CompletionBitsPastAListsEndDoNotCount) {
+    using namespace PlayRecordCompletion;
+    GameRecord records(16 * 1024);
+    records.SetU8(kDone, 0x80);
+    EXPECT_EQ(PlayRecords_ListDone(&records, 0), 0);
+    EXPECT_EQ(PlayRecords_ListIsNew(&records, 0), 0);
+    records.SetU8(kDone, 0xFF);
+    records.SetU8(kSeen, 0x3F);
+    EXPECT_EQ(PlayRecords_ListDone(&records, 0), 7);
+    EXPECT_EQ(PlayRecords_ListIsNew(&records, 0), 1);  // entry 6 done, not seen
+    records.SetU8(kSeen, 0x7F);
+    EXPECT_EQ(PlayRecords_ListIsNew(&records, 0), 0);
+}
 }  // namespace

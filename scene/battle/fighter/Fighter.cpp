@@ -308,8 +308,8 @@ const FighterLinks* Fighter::AdhocLinks(int s, int arrangement) {
 void Fighter::Activate(bool resetAction) {
     flags |= kFighterReady;
     shadeStrength = 0.0f;
-    // The damage looks of the four regions go onto the model with the damage
-    // intake.
+    // A rebuilt model shows the wear its regions already have.
+    if (damage) damage->ReapplyLooks();
     if (fade) fade->Set(1.0f);
     if (resetAction) {
         ResetAction(false);

@@ -1,12 +1,17 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 
+#include "host/Motion.h"
+#include "host/IconDisplay.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/AttackData.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleIntro.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -21,6 +26,11 @@ constexpr uint32_t kBossRegionBroken = 0x40;              // manager flag
 constexpr uint32_t kSwitchIcons = 0x2;                    // battle switch word
 constexpr uint32_t kIconsHidden = 0x20 | 0x800 | 0x8000;  // manager flags that hide the icons
 constexpr int kHitFlashStrength = 12;
+// Icon kinds and places: the player's four regions in a row at the left,
+// the opponent's shown region at the right.
+constexpr int kPlayerIconKind = 0;
+constexpr int kOpponentIconKind = 1;
+constexpr float kPlayerIconX = 4.0f, kIconStepX = 27.0f, kOpponentIconX = 452.0f, kIconY = 244.0f;
 
 BattleManager* Manager() { return BattleManager::Current(); }
 
@@ -86,7 +96,16 @@ void FighterDamageLog::SetUp(Fighter* f) {
     hitMark = 0;
     lastRegion = shownRegion = 2;
     for (uint8_t& b : brokenMarks) b = 0;
+    if (icons) icons->Release();
+    SceneDelete(icons);
+    icons = SceneNew<SlotIcons>();
+    if (icons) icons->Init();
     HideIcons();
+}
+
+FighterDamageLog::~FighterDamageLog() {
+    if (icons) icons->Release();
+    SceneDelete(icons);
 }
 
 int FighterDamageLog::GetStage(int region) const { return StageOf(At(region).ratio); }
@@ -169,6 +188,7 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
         if (player && m && m->effects) m->effects->StartHitFlash(fighter, kHitFlashStrength);
     }
     Recount();
+    ApplyLook(region);
     return g.value;
 }
 
@@ -176,7 +196,6 @@ void FighterDamageLog::Recount() {
     float sum = 0.0f;
     for (int r = 1; r <= kRegions; ++r) sum += regions[r].value;
     damageValue = sum / 400.0f;
-    ReapplyLooks();
 }
 
 int FighterDamageLog::GetRegionWear(int region) const {
@@ -193,28 +212,65 @@ void FighterDamageLog::ClearStageNew(int region) {
     if (region >= 1 && region <= kRegions) regions[region].stageNew = 0;
 }
 
-// Least form: hostcore has no damage-look operation on the figure yet, so
-// the regions' looks (min(ratio x 1.25, 1)) are not put on the model.
-void FighterDamageLog::ReapplyLooks() {}
+void FighterDamageLog::ApplyLook(int region) {
+    Figure* figure = modelLink ? modelLink->model : nullptr;
+    if (!figure || region < 1 || region > kRegions) return;
+    const float look = regions[region].ratio * 1.25f;
+    figure->SetDamageLook(region - 1, look < 1.0f ? look : 1.0f, region <= 3);
+}
 
-// Least form: hostcore has no slot-icon display yet; only the shown
-// region and whether the icons would be visible are kept.
+void FighterDamageLog::ReapplyLooks() {
+    for (int r = 1; r <= kRegions; ++r) ApplyLook(r);
+}
+
 void FighterDamageLog::RefreshIcons(int region) {
     const BattleManager* m = Manager();
     if (!m || !(m->SwitchWord() & kSwitchIcons)) return;
     shownRegion = region;
+    ShowIcons();
+    if (icons && fighter && fighter->IsPlayer()) icons->Flash(region - 1);
 }
 
-// Least form: the intro's running state is not asked (see RefreshIcons for the display).
+void FighterDamageLog::ShowIcons() {
+    if (!icons) return;
+    const BattleManager* m = Manager();
+    const Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+    if (fighter && fighter == player) {
+        for (int r = 1; r <= kRegions; ++r) {
+            if (regions[r].stage >= 1)
+                icons->SetSlot(r - 1, kPlayerIconKind, regions[r].stage, kPlayerIconX + kIconStepX * float(r - 1), kIconY);
+            else
+                icons->HideSlot(r - 1);
+        }
+        return;
+    }
+    HideIcons();
+    // The player's opponent shows only the region last hit.
+    if (fighter && player && player->opponent == fighter && shownRegion >= 1 && shownRegion <= kRegions &&
+        regions[shownRegion].stage >= 1)
+        icons->SetSlot(shownRegion - 1, kOpponentIconKind, regions[shownRegion].stage, kOpponentIconX, kIconY);
+}
+
 void FighterDamageLog::UpdateIcons() {
     const BattleManager* m = Manager();
     if (!fighter || !m) return;
     const int id = fighter->GetActionId();
-    const bool visible = id != 79 && id != 80 && !(m->flags & kIconsHidden) && (m->SwitchWord() & kSwitchIcons);
+    const bool visible = id != 79 && id != 80 && !(m->flags & kIconsHidden) && !(m->intro && m->intro->running) &&
+                         (m->SwitchWord() & kSwitchIcons);
+    if (visible && !iconsShown) ShowIcons();
+    if (!visible) HideIcons();
     iconsShown = visible ? 1 : 0;
 }
 
-void FighterDamageLog::HideIcons() { iconsShown = 0; }
+void FighterDamageLog::HideIcons() {
+    iconsShown = 0;
+    if (icons)
+        for (int slot = 0; slot < SlotIcons::kSlots; ++slot) icons->HideSlot(slot);
+}
 
-// Least form: no slot-icon display to update and draw (see RefreshIcons).
-void FighterDamageLog::DrawIcons() {}
+void FighterDamageLog::DrawIcons() {
+    if (!icons) return;
+    const BattleManager* m = Manager();
+    icons->Update(m ? m->frameTicks / 60.0f : 0.0f);
+    icons->Draw();
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Fighter;
+class SlotIcons;
 struct AttackHit;
 
 class FighterDamageLog {
@@ -23,6 +24,11 @@ public:
     static int StageOf(float ratio);
     // The region (1..4) an attacking part (1..12, 17..28) lands on.
     static int RegionOfKind(int part);
+
+    FighterDamageLog() = default;
+    ~FighterDamageLog();
+    FighterDamageLog(const FighterDamageLog&) = delete;
+    FighterDamageLog& operator=(const FighterDamageLog&) = delete;
 
     void SetUp(Fighter* f);
     int GetStage(int region) const;
@@ -55,10 +61,14 @@ public:
     uint8_t brokenMarks[6] = {};  // 1..4 a region of some opponent, 5 all four of one
     Fighter* modelLink = nullptr;
     uint8_t iconsShown = 0;
+    SlotIcons* icons = nullptr;  // made at set-up
 
 private:
     const Region& At(int region) const { return regions[(region >= 1 && region <= kRegions) ? region : 1]; }
     float RegionFactor(int region) const;
     void RefreshIcons(int region);
+    // Fills the slots for what this fighter is to the player.
+    void ShowIcons();
+    void ApplyLook(int region);
     void Recount();
 };

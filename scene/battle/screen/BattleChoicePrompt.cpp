@@ -1,8 +1,13 @@
 #include "scene/battle/screen/BattleChoicePrompt.h"
 
+#include "host/BattleSetup.h"
 #include "host/Pad.h"
 #include "host/Sound.h"
+#include "host/StyleTable.h"
+#include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/ScreenKeys.h"
 #include "scene/common/SceneMemory.h"
@@ -17,6 +22,24 @@ constexpr uint32_t kAnimTriangle = 0xB77B2E36;
 constexpr float kDimFrame = 10.0f;
 constexpr int kButtonNodes[] = {321, 334, 327};
 constexpr int kCountNodes[] = {398, 400, 399};
+constexpr int kNameNode = 402;
+constexpr int kStyleNode = 401;
+
+// The start record of the fighter the judge recorded last as newly
+// defeated: the last entry of its list before -1. Null when there is none.
+const StartFighter* LastDefeated() {
+    const BattleManager* m = BattleManager::Current();
+    if (!m || !m->judge || !m->startInfo) return nullptr;
+    int recordIndex = -1;
+    for (int32_t id : m->judge->newDefeatedIds) {
+        if (id == -1) break;
+        recordIndex = id;
+    }
+    if (recordIndex == -1) return nullptr;
+    const Fighter* f = m->judge->FindFighter(recordIndex);
+    if (!f || f->slot < 0 || f->slot >= BattleStartInfo::kSlotCount) return nullptr;
+    return &m->startInfo->fighters[f->slot];
+}
 
 struct ChoiceButton {
     uint32_t mask;
@@ -89,8 +112,13 @@ void BattleChoicePrompt::SetMode(int m) {
     if (TriangleOffered(m)) {
         panel->SetVisible(0);
         panel->PlayAnimation(ScreenKeys::kAnimLoop);
-        // Not yet: the fighter's name (402), its style and level name (401)
-        // and its count come with the finishing action's data.
+        // The fighter TRIANGLE would take into the team.
+        if (const StartFighter* f = LastDefeated()) {
+            SetLayoutText(layout, kNameNode, BattleSetup::GetCharacterName(f->fighterId));
+            SetLayoutText(layout, kStyleNode, GetStyleTable()->GetLevelName(f->styleId, f->styleLevel));
+        }
+        // Least form: which value of the fighter's start record the count
+        // shows is not known yet; it stays 0 (no count drawn).
     } else {
         panel->SetVisible(1);
         count = 0;

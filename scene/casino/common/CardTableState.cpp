@@ -4,6 +4,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/SceneManager.h"
 #include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 #include "scene/casino/common/CasinoCommonCse.h"
 #include "scene/casino/common/CasinoCursor.h"
@@ -98,6 +99,26 @@ void CardTableState::StepAfterResult(int askContinueState) {
     }
     resource->menus.GetContinueMenu()->Open();
     state = askContinueState;
+}
+
+void CardTableState::OpenResultMenu() { resource->menus.GetResultMenu()->Open(); }
+
+void CardTableState::StepAskContinue() {
+    ContinueMenu* menu = resource->menus.GetContinueMenu();
+    const int answer = menu->GetResult();
+    if (answer == 2) {
+        menu->Close();
+        StartFadeOut(false);
+    } else if (answer == 3) {
+        StartFadeOut(true);
+    }
+}
+
+bool CardTableState::DarkForNextRound() {
+    if (resource->fader.state != 1) return false;
+    if (!leave) return true;
+    GetSceneManager()->EndScene(3);
+    return false;
 }
 
 void CardTableState::StepNextMessage() {

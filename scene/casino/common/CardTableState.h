@@ -1,4 +1,4 @@
-// What the card table states share (blackjack, baccarat, poker): the leave question
+// What the card table states share: the leave question
 // (START, then a confirmation), the notice that ends the visit when the chips
 // fall below the minimum bet, the continue question after a result, the
 // per-frame order of the common windows and the final drawing.
@@ -64,6 +64,20 @@ protected:
     // After the result menu: the notice when short of chips, else the
     // continue question.
     void StepAfterResult(int askContinueState);
+    // A frame of the round: the game's update; once its round is over the
+    // result menu opens and the table goes on to `afterResultState`.
+    template <class Game>
+    void StepRound(Game* game, int afterResultState) {
+        game->Update();
+        if (game->roundActive) return;
+        OpenResultMenu();
+        state = afterResultState;
+    }
+    // The continue question's answer: go on or leave, each after a fade-out.
+    void StepAskContinue();
+    // Once the fade-out is dark: leaving ends the scene (false); else true,
+    // and the table starts its next round.
+    bool DarkForNextRound();
     void StepNextMessage();
     // Fades to dark; `leaving` leaves the table once dark.
     void StartFadeOut(bool leaving);
@@ -73,6 +87,7 @@ protected:
     static void DrawTableLayout(AbstractCasinoCseObjFactory* factory);
 
 private:
+    void OpenResultMenu();
     int fadeOutState_;
     int nextMessageState_;
 };

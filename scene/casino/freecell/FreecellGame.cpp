@@ -4,11 +4,22 @@
 #include <cstring>
 
 #include "host/FrameClock.h"
+#include "host/InputState.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "host/Pad.h"
+#include "scene/casino/common/AbstractCasinoCseObjFactory.h"
 #include "scene/casino/common/CasinoBetInfo.h"
+#include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoCommonCse.h"
+#include "scene/casino/common/CasinoMenuSet.h"
+#include "scene/casino/common/DialogMenu.h"
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/CasinoSound.h"
 #include "scene/casino/common/TrumpCard.h"
+#include "scene/casino/freecell/FreecellFrame.h"
+#include "scene/casino/freecell/FreecellMover.h"
+#include "scene/casino/freecell/FreecellScrollView.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -17,6 +28,17 @@ namespace {
 constexpr int kHomeSuits[4] = {TrumpCard::kSpades, TrumpCard::kDiamonds, TrumpCard::kClubs, TrumpCard::kHearts};
 constexpr int kCueCard = 8;
 constexpr int kCueHome = 13;
+constexpr int kCueGiveUp = 4;
+constexpr int kCueLost = 11;
+constexpr int kStartEffect = 0;
+constexpr int kClearedEffect = 43;
+constexpr int kTableNodes[3] = {420, 416, 418};
+
+bool Held(uint32_t button) {
+    const InputState* input = GetInputState();
+    return input && (input->held & CardInput::Enabled(input) & button) != 0;
+}
+const char* Text(const char* label) { return MessageTable::GetText(HashName(label)); }
 
 int SuitOfLetter(char c) {
     switch (c) {
@@ -29,27 +51,6 @@ int SuitOfLetter(char c) {
 }
 }  // namespace
 
-int FreecellScore::GetScore(const HomeCells& homes, bool withBonus) {
-    int score = 0;
-    bool complete = homes.size() == 4;
-    for (const auto& h : homes) {
-        for (TrumpCard* c : h->cards) score += CardPoints(c->GetNumber());
-        complete = complete && h->GetCount() == 13;
-    }
-    if (withBonus && complete) score += 1000;
-    return score;
-}
-
-int FreecellScore::Payout(int score, int bet) {
-    static const struct {
-        int score;
-        float factor;
-    } kTable[] = {{5000, 4.0f}, {1400, 1.0f}, {1000, 0.5f}, {800, 0.3f}, {400, 0.1f}};
-    for (const auto& row : kTable)
-        if (score >= row.score) return int(float(bet) * row.factor);
-    return 0;
-}
-
 FreecellGame::FreecellGame() {}
 FreecellGame::~FreecellGame() {}
 
@@ -58,6 +59,8 @@ float FreecellGame::Row(int row) const { return positions ? positions->GetFloat(
 int FreecellGame::GetPayout() const {
     return FreecellScore::Payout(GetScore(true), resource ? resource->betInfo.bet : 0);
 }
+
+bool FreecellGame::EffectPlaying() const { return resource && resource->commonCse.IsAnyPlaying(); }
 
 void FreecellGame::StartRound() {
     roundActive = 1;
@@ -99,6 +102,12 @@ void FreecellGame::Setup() {
         column->positions = positions;
         columns.push_back(column);
     }
+    scrollView = new FreecellScrollView(factory, &columns, positions);
+    mover = new FreecellMover();
+    mover->Init(resource, factory, scrollView, positions, &freeCells, &homeCells, &columns);
+    frame = new FreecellFrame();
+    frame->Init(resource, factory);
+    score = new FreecellScore(&homeCells, resource, frame, positions);
     dealTable = new FreecellTrumpTableCsv;
     if (resource) dealTable->Load(&resource->configFile);
     if (resource) resource->usedItemKind = 0;
@@ -108,6 +117,17 @@ void FreecellGame::Shutdown() {
     if (dealTable) dealTable->Release();
     delete dealTable;
     dealTable = nullptr;
+    if (score) score->Clear();
+    delete score;
+    score = nullptr;
+    if (frame) frame->Release();
+    delete frame;
+    frame = nullptr;
+    if (mover) mover->Release();
+    delete mover;
+    mover = nullptr;
+    delete scrollView;
+    scrollView = nullptr;
     for (auto& p : freeCells) p->Release();
     for (auto& p : columns) p->Release();
     for (auto& p : homeCells) p->Release();
@@ -123,6 +143,10 @@ void FreecellGame::NewRound() {
     for (auto& p : columns) p->Reset();
     for (auto& p : freeCells) p->Reset();
     for (auto& p : homeCells) p->Reset();
+    mover->Clear();
+    scrollView->Reset();
+    score->SyncCounts();
+    frame->Close();
     deck->Shuffle();
     dealt = 0;
     savedScroll = 0;
@@ -284,17 +308,40 @@ void FreecellGame::MoveNextCardHome() {
         TrumpCard* c = col->Last();
         if (c && c->GetSuit() == suit && c->GetNumber() == number) {
             PutHome(homeCells, col->TakeTop());
+            scrollView->KeepRowVisible(col->GetCount());
+            mover->ApplyScroll();
             return;
         }
     }
 }
 
-// Only the deal and the automatic finish run yet: the player's cursor,
-// browsing, giving up and the stuck notice come with the mover.
+void FreecellGame::BeginPlay() {
+    phase = kStartPlay;
+    if (resource) resource->commonCse.Play(kStartEffect);
+    frame->Open();
+    roundActive = 1;
+}
+
+void FreecellGame::SettleLost() {
+    if (resource) {
+        resource->betInfo.lostAmount = resource->betInfo.bet;
+        resource->betInfo.returnedAmount = GetPayout();
+        resource->commonCse.Play(CasinoCommonCse::kLost);
+    }
+    CasinoSound::PlaySe(kCueLost, 0.0f);
+    mover->shown = false;
+    phase = kCloseFrame;
+}
+
 void FreecellGame::Update() {
     for (auto& p : columns) p->Update();
     for (auto& p : freeCells) p->Update();
     for (auto& p : homeCells) p->Update();
+    mover->Update();
+    scrollView->Update();
+    score->Update();
+    frame->Update();
+    DialogMenu* dialog = resource ? resource->menus.GetDialogMenu() : nullptr;
     switch (phase) {
         case kPrepare:
             if (resource && resource->usedItemKind == kDealItem) ApplyDealTable();
@@ -310,27 +357,137 @@ void FreecellGame::Update() {
             }
             if (!AnyCardMoving(homeCells, columns, freeCells) && dealt == int(deck->GetCount())) phase = kFinish;
             break;
+        case kStartPlay:
+            if (EffectPlaying()) break;
+            mover->Start();
+            phase = kPlay;
+            break;
+        case kPlay:
+            StepPlay();
+            break;
+        case kBrowse:
+            StepBrowse();
+            break;
         case kAutoFinish:
             if (AnyCardMoving(homeCells, columns, freeCells)) break;
             if (!AllHomeFull(homeCells)) {
                 MoveNextCardHome();
-                CasinoSound::PlaySe(kCueHome, 0.0f);
                 break;
             }
-            if (resource) resource->betInfo.payoutAmount = GetPayout();
+            if (EffectPlaying() || score->IsEffectPlaying()) break;
+            if (resource) resource->commonCse.Play(kClearedEffect);
+            CasinoSound::PlaySe(kCueHome, 0.0f);
+            frame->SetScore(GetScore(true));
+            phase = kCleared;
+            break;
+        case kNoMoves:
+            if (dialog && dialog->IsOpen()) break;
+            SettleLost();
+            break;
+        case kGiveUp: {
+            const int answer = dialog ? dialog->GetResult() : 1;
+            if (answer == 1) {
+                if (dialog) dialog->Close();
+                if (resource) resource->SetGuideEnabled(true);
+                SettleLost();
+            } else if (answer == 2) {
+                if (dialog) dialog->Close();
+                if (resource) resource->SetGuideEnabled(true);
+                SetPilesShown(true, homeCells, columns, freeCells);
+                mover->enabled = true;
+                phase = kPlay;
+            }
+            break;
+        }
+        case kCleared:
+            if (EffectPlaying()) break;
+            if (resource) {
+                resource->commonCse.Play(CasinoCommonCse::kWon);
+                resource->betInfo.payoutAmount = GetPayout();
+            }
+            phase = kCloseFrame;
+            break;
+        case kCloseFrame:
+            if (EffectPlaying()) break;
+            frame->StartClose();
             phase = kFinish;
             break;
         case kFinish:
-            roundActive = 0;
+            if (!frame->IsOpen()) roundActive = 0;
             break;
         default:
             break;
     }
 }
 
+void FreecellGame::StepPlay() {
+    DialogMenu* dialog = resource ? resource->menus.GetDialogMenu() : nullptr;
+    if (AllColumnsOrdered(columns)) {
+        mover->enabled = false;
+        mover->shown = false;
+        phase = kAutoFinish;
+        return;
+    }
+    if (NoMovesLeft(homeCells, columns, freeCells)) {
+        mover->enabled = false;
+        // The notice waits for the last card and pop-up to settle.
+        if (EffectPlaying() || score->IsEffectPlaying() || AnyCardMoving(homeCells, columns, freeCells)) return;
+        if (dialog) dialog->OpenNotice(Text("GM4_0003"), Text("NB0_0003"));
+        phase = kNoMoves;
+        return;
+    }
+    if (Held(kPadR)) {
+        CasinoSound::PlaySe(kCueGiveUp, 0.0f);
+        if (resource) resource->SetGuideEnabled(false);
+        if (dialog) dialog->OpenQuestion(Text("GM4_0001"), Text("XB0_0001"), Text("XB0_0002"), true);
+        SetPilesShown(false, homeCells, columns, freeCells);
+        mover->enabled = false;
+        phase = kGiveUp;
+        return;
+    }
+    if (scrollView->CanScroll() && !EffectPlaying() && !score->IsEffectPlaying() && Held(kPadL)) {
+        mover->enabled = false;
+        savedScroll = scrollView->offset;
+        phase = kBrowse;
+    }
+}
+
+void FreecellGame::StepBrowse() {
+    if (Held(kPadL)) {
+        if (Held(kPadUp))
+            scrollView->ScrollUp();
+        else if (Held(kPadDown))
+            scrollView->ScrollDown();
+        else
+            return;
+        mover->ApplyScroll();
+        mover->PlaceCursorSprites();
+        return;
+    }
+    scrollView->SetScroll(savedScroll);
+    mover->ApplyScroll();
+    mover->PlaceCursorSprites();
+    mover->enabled = true;
+    phase = kPlay;
+}
+
 void FreecellGame::Draw() {
+    CseRef layout;
+    if (factory) factory->GetLayout(&layout);
+    auto drawNode = [&](int id) {
+        if (layout)
+            if (CSENode* node = layout->GetNodeById(id)) node->Draw();
+    };
+    drawNode(kTableNodes[0]);
     for (auto& p : columns) p->Draw();
+    mover->DrawColumnCursors();
+    drawNode(kTableNodes[1]);
     for (auto& p : columns) p->DrawMoving();
+    mover->DrawOtherCursors();
     for (auto& p : freeCells) p->Draw();
     for (auto& p : homeCells) p->Draw();
+    drawNode(kTableNodes[2]);
+    scrollView->Draw();
+    frame->Draw();
+    score->Draw();
 }

@@ -9,8 +9,12 @@
 #include "scene/casino/common/AbstractCasinoCsv.h"
 #include "scene/casino/common/AbstractCasinoGame.h"
 #include "scene/casino/freecell/FreecellPiles.h"
+#include "scene/casino/freecell/FreecellScore.h"
 
 class CasinoBetInfo;
+class FreecellFrame;
+class FreecellMover;
+class FreecellScrollView;
 
 class FreecellTrumpTableCsv : public AbstractCasinoCsv {
 public:
@@ -18,19 +22,8 @@ public:
     const char* GetFileName() override { return "freecell_trump_table.csv"; }
 };
 
-typedef std::vector<std::shared_ptr<HomecellPlayer>> HomeCells;
 typedef std::vector<std::shared_ptr<LinecellPlayer>> Columns;
 typedef std::vector<std::shared_ptr<FreecellPlayer>> FreeCells;
-
-// The score of the home cells and what it pays back.
-class FreecellScore {
-public:
-    static int CardPoints(int number) { return number == 0 ? 100 : (number + 1) * 10; }
-    // Home-cell points, with the completion bonus when asked and earned.
-    static int GetScore(const HomeCells& homes, bool withBonus);
-    // trunc(bet x the multiplier of the first threshold `score` reaches).
-    static int Payout(int score, int bet);
-};
 
 class FreecellGame : public AbstractCasinoGame {
 public:
@@ -47,6 +40,8 @@ public:
     void Setup() override;
     void Shutdown() override;
     void NewRound() override;
+    // The bet is placed: the start effect, the frame, and play.
+    void BeginPlay();
     int GetDeckCount() override { return 1; }
     int GetDeckOption() override { return 0; }
     int GetBigCardCount() override { return 52; }
@@ -76,12 +71,18 @@ public:
     void ApplyDealTable();
     void DealNextCard();
     int GetScore(bool withBonus) const { return FreecellScore::GetScore(homeCells, withBonus); }
+    // Settles a game not won: the bet lost, the score's refund returned.
+    void SettleLost();
     // The payout of the current score for the bet record's bet.
     int GetPayout() const;
 
     HomeCells homeCells;
     Columns columns;
     FreeCells freeCells;
+    FreecellMover* mover = nullptr;
+    FreecellScrollView* scrollView = nullptr;
+    FreecellScore* score = nullptr;
+    FreecellFrame* frame = nullptr;
     FreecellPosCsv* positions = nullptr;
     FreecellTrumpTableCsv* dealTable = nullptr;
     float dealTimer = 0.0f;
@@ -91,4 +92,7 @@ public:
 
 private:
     float Row(int row) const;
+    void StepPlay();
+    void StepBrowse();
+    bool EffectPlaying() const;
 };

@@ -1,11 +1,8 @@
 #include "scene/casino/speed/SpeedState.h"
 
 #include "host/MessageWindow.h"
-#include "host/SceneManager.h"
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoMenuSet.h"
-#include "scene/casino/common/ContinueMenu.h"
-#include "scene/casino/common/ResultMenu.h"
 #include "scene/casino/speed/SpeedCseObjFactory.h"
 #include "scene/casino/speed/SpeedGame.h"
 #include "scene/casino/speed/SpeedResource.h"
@@ -40,30 +37,16 @@ void SpeedGameState::Step() {
             state = kPlaying;
             break;
         case kPlaying:
-            game->Update();
-            if (game->roundActive) break;
-            menus.GetResultMenu()->Open();
-            state = kAfterResult;
+            StepRound(game, kAfterResult);
             break;
         case kAfterResult:
             StepAfterResult(kAskContinue);
             break;
-        case kAskContinue: {
-            const int answer = menus.GetContinueMenu()->GetResult();
-            if (answer == 2) {
-                menus.GetContinueMenu()->Close();
-                StartFadeOut(false);
-            } else if (answer == 3) {
-                StartFadeOut(true);
-            }
+        case kAskContinue:
+            StepAskContinue();
             break;
-        }
         case kFadeOut:
-            if (resource->fader.state != 1) break;
-            if (leave) {
-                GetSceneManager()->EndScene(3);
-                break;
-            }
+            if (!DarkForNextRound()) break;
             resource->fader.state = 2;
             game->StartRound();
             state = kOpenBet;

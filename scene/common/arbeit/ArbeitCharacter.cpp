@@ -131,7 +131,7 @@ bool ArbeitCharacter::GetBoneMatrix(Matrix4* out, uint32_t boneKey) {
         return false;
     }
     Matrix4 world;
-    Matrix::SetYawTranslation(&world, rotation_.y, &position_);
+    Matrix::SetRotationTranslation(&world, &rotation_, &position_);
     Matrix::Multiply(out, &node, &world);
     return true;
 }

@@ -136,7 +136,9 @@ void ArbeitCountComboSprite::Show(unsigned combo) {
 
 // Money counter -------------------------------------------------------------
 
-ArbeitCountMoneySprite::ArbeitCountMoneySprite() : resource(nullptr), digits{}, startDelay(0.0f) {}
+ArbeitCountMoneySprite::ArbeitCountMoneySprite() : resource(nullptr), digits{}, startDelay(0.0f) {
+    for (int8_t& p : placeShown) p = kPlaceUnknown;
+}
 ArbeitCountMoneySprite::~ArbeitCountMoneySprite() {}
 void ArbeitCountMoneySprite::Create(ArbeitResource* res) {
     resource = res;
@@ -144,6 +146,7 @@ void ArbeitCountMoneySprite::Create(ArbeitResource* res) {
         d = NewSprite(res, 130);
         if (d) d->Pause();
     }
+    for (int8_t& p : placeShown) p = kPlaceUnknown;
     Refresh(counter.shown);
     counter.flag2 = 0;
 }
@@ -198,22 +201,42 @@ void ArbeitCountMoneySprite::Update(float dt) {
 void ArbeitCountMoneySprite::Refresh(int value) {
     for (ArbeitSprite* d : digits)
         if (!d) return;
-    const PlaceParts parts = Listed(kMoneyParts);
     bool seen = false;
     // Hundred-thousands and ten-thousands: a hidden leading zero hides its sprite.
     const int high[2] = {6, 5};
     int divisor = 100000;
     for (int i : high) {
-        const bool shown = ShowPlace(digits[i], parts, value / divisor % 10, &seen);
+        const bool shown = ShowMoneyPlace(i, value / divisor % 10, &seen, false);
         digits[i]->SetHidden(!shown);
         divisor /= 10;
     }
     ArbeitSprite* separator = digits[4];
-    for (int d = 0; d < 10; ++d) separator->SetPartHidden(kMoneyParts[d], true);
-    separator->SetPartHidden(kSeparatorPart, !seen);
+    if (placeShown[4] == kPlaceUnknown)
+        for (int d = 0; d < 10; ++d) separator->SetPartHidden(kMoneyParts[d], true);
+    const int8_t separatorShown = seen ? 1 : 0;
+    if (placeShown[4] != separatorShown) separator->SetPartHidden(kSeparatorPart, !seen);
+    placeShown[4] = separatorShown;
     separator->SetHidden(!seen);
-    for (int i = 3; i >= 1; --i, divisor /= 10) ShowPlace(digits[i], parts, value / divisor % 10, &seen);
-    ShowPlace(digits[0], parts, value % 10, &seen, true);
+    for (int i = 3; i >= 1; --i, divisor /= 10) ShowMoneyPlace(i, value / divisor % 10, &seen, false);
+    ShowMoneyPlace(0, value % 10, &seen, true);
+}
+
+// A counting counter changes a digit or two a frame: only the part that
+// goes and the part that comes are switched (every part the first time).
+bool ArbeitCountMoneySprite::ShowMoneyPlace(int place, int digit, bool* seen, bool always) {
+    if (digit != 0) *seen = true;
+    const bool shown = *seen || always;
+    const int8_t wanted = int8_t(shown ? digit : -1);
+    int8_t& had = placeShown[place];
+    ArbeitSprite* sprite = digits[place];
+    if (had == kPlaceUnknown) {
+        for (int d = 0; d < 10; ++d) sprite->SetPartHidden(kMoneyParts[d], d != wanted);
+    } else if (had != wanted) {
+        if (had >= 0) sprite->SetPartHidden(kMoneyParts[had], true);
+        if (wanted >= 0) sprite->SetPartHidden(kMoneyParts[wanted], false);
+    }
+    had = wanted;
+    return shown;
 }
 
 // Money earned --------------------------------------------------------------

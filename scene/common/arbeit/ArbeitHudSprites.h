@@ -52,7 +52,12 @@ public:
     float startDelay;
 
 private:
+    static constexpr int8_t kPlaceUnknown = -2;
     void Refresh(int value);
+    bool ShowMoneyPlace(int place, int digit, bool* seen, bool always);
+    // The digit each place shows (-1 none; the separator's place: 1 shown,
+    // 0 not), so that a refresh switches only what changed.
+    int8_t placeShown[kDigits];
 };
 
 class ArbeitGetMoneySprite {

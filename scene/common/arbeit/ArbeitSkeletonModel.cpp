@@ -78,7 +78,8 @@ float ArbeitSkeletonModel::GetRemainingFrames() const {
 }
 
 void ArbeitSkeletonModel::Update(float dt) {
-    if (!model || !visible) return;
+    // The shown flag only gates drawing: a hidden tool still runs its motion.
+    if (!model) return;
     if (motion.ended) {
         // Without return to base the model keeps the one-shot's last pose.
         motion.oneShotMotion.reset();

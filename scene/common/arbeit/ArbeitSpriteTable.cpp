@@ -1,8 +1,11 @@
 // The sprite table: 200 rows of {layout slot, node, animation key}. Rows
 // 100..133 (the shared HUD layout of slot 0) and row 174 (the money-earned
-// sprite) are the framework's, rows 151-153 and 160-164 the burger's; the
-// other rows stand for the jobs' own sprites, grouped by slot, with node and
-// key numbered by row until the jobs' layouts give them their own.
+// sprite) are the framework's; rows 151-153 and 160-164 are the burger's,
+// rows 0-26 the gelato's and 165-188 (but 174) the ramen's, named as their
+// layouts in data/arbeit/pack/layout name them (the ramen plays no row 175 or
+// 176); the other rows stand for the jobs' own sprites, grouped by slot,
+// with node and key numbered by row until the jobs' layouts give them their
+// own.
 #include "scene/common/arbeit/ArbeitResource.h"
 
 #include "host/NameHash.h"
@@ -33,13 +36,75 @@ const HudRow kHudRows[34] = {
 
 struct NamedRow {
     int row;
+    int slot;
     uint32_t node;
     const char* anim;
 };
-const NamedRow kBurgerRows[] = {
-    {151, 48, "balloon_in"},  {152, 48, "balloon_loop"},   {153, 48, "balloon_out"},
-    {160, 20, "life_icon"},   {161, 20, "life_icon_up"},   {162, 31, "order_start"},
-    {163, 40, "order_card_in"}, {164, 40, "order_card_out"},
+const NamedRow kNamedRows[] = {
+    // The burger's HUD layout (slot 10): balloon, life icon, order start and
+    // order card.
+    {151, 10, 48, "balloon_in"},
+    {152, 10, 48, "balloon_loop"},
+    {153, 10, 48, "balloon_out"},
+    {160, 10, 20, "life_icon"},
+    {161, 10, 20, "life_icon_up"},
+    {162, 10, 31, "order_start"},
+    {163, 10, 40, "order_card_in"},
+    {164, 10, 40, "order_card_out"},
+    // The gelato's HUD layout (slot 13): scoops left, order and comment
+    // balloons, life icon, special order.
+    {0, 13, 12, "scoops_one"},
+    {1, 13, 12, "scoops_many"},
+    {2, 13, 30, "order_in"},
+    {3, 13, 30, "order_loop"},
+    {4, 13, 30, "order_out"},
+    {5, 13, 40, "comment_good_in"},
+    {6, 13, 40, "comment_good_loop"},
+    {7, 13, 40, "comment_good_out"},
+    {8, 13, 40, "comment_great_in"},
+    {9, 13, 40, "comment_great_loop"},
+    {10, 13, 40, "comment_great_out"},
+    {11, 13, 40, "comment_miss_in"},
+    {12, 13, 40, "comment_miss_loop"},
+    {13, 13, 40, "comment_miss_out"},
+    {14, 13, 20, "life_icon"},
+    {15, 13, 20, "life_icon_up"},
+    {16, 13, 50, "special_order"},
+    // The gelato's gauge layout (slot 12).
+    {17, 12, 10, "gauge_bar"},
+    {18, 12, 11, "pass_1"},
+    {19, 12, 11, "pass_2"},
+    {20, 12, 11, "pass_3"},
+    {21, 12, 21, "zone_good"},
+    {22, 12, 22, "zone_great"},
+    {23, 12, 23, "cursor"},
+    {24, 12, 24, "marker"},
+    {25, 12, 24, "marker_big"},
+    {26, 12, 26, "miss_mark"},
+    // The ramen's HUD layout (slot 8): special banner, order and comment
+    // balloons, life icon, soul gauge.
+    {165, 8, 60, "special_banner"},
+    {166, 8, 61, "order_open"},
+    {167, 8, 61, "order_show"},
+    {168, 8, 61, "order_close"},
+    {169, 8, 62, "comment_open"},
+    {170, 8, 62, "comment_show"},
+    {171, 8, 62, "comment_close"},
+    {172, 8, 63, "life_icon"},
+    {173, 8, 63, "life_icon_up"},
+    {177, 8, 65, "soul_0"},
+    {178, 8, 65, "soul_1"},
+    {179, 8, 65, "soul_2"},
+    {180, 8, 65, "soul_3"},
+    // The ramen's gauge layout (slot 7).
+    {181, 7, 70, "gauge_frame"},
+    {182, 7, 71, "gauge_body"},
+    {183, 7, 72, "window_outer"},
+    {184, 7, 73, "window_middle"},
+    {185, 7, 74, "cursor"},
+    {186, 7, 75, "target"},
+    {187, 7, 76, "miss_mark"},
+    {188, 7, 77, "special_window"},
 };
 
 struct SpriteTable {
@@ -53,9 +118,8 @@ struct SpriteTable {
         }
         for (int r = 100; r <= 133; ++r) rows[r] = ArbeitSpriteRow{0, kHudRows[r - 100].node, kHudRows[r - 100].key};
         rows[174] = ArbeitSpriteRow{8, 664, 0xB530C1DE};
-        // The burger's HUD layout (slot 10): balloon, life icon, order start
-        // and order card, by the names its layout gives them.
-        for (const NamedRow& r : kBurgerRows) rows[r.row] = ArbeitSpriteRow{10, r.node, HashName(r.anim)};
+        // The jobs' own layouts, by the names they give their animations.
+        for (const NamedRow& r : kNamedRows) rows[r.row] = ArbeitSpriteRow{r.slot, r.node, HashName(r.anim)};
     }
 };
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scene/targetrange/game/gs_game.h"
 
 #include <cstring>
+#include <string>
 
 #include "host/Console.h"
 #include "host/GameData.h"
@@ -21,8 +22,8 @@ void TraceStageStart(const GS_TARGETRANGE_DATA* g) {
     HostTrace::Event("Targetrange::StageScript", g->stage + 1, int(g->scriptSize));
 }
 void TraceResults(const GS_TARGETRANGE_DATA* g) {
-    HostTrace::Event("Targetrange::Results", gs_TargetrangeGame_TotalScore(g), g->score, g->timer.minutes,
-                     g->timer.seconds, g->life.lives, g->allClear);
+    HostTrace::Event("Targetrange::Results", gs_TargetrangeGame_TotalScore(g), gs_Score_Get(), g->timer.minutes,
+                     g->timer.seconds, g->life.counter.value, g->allClear, g->scoreRank, g->timeRank);
 }
 
 // Stage textures, registered with the stage set before its pack is loaded.
@@ -170,6 +171,13 @@ void UpdateManual(GS_TARGETRANGE_DATA* g) {
 
 // ---- play
 
+void StopFootsteps(GS_TARGETRANGE_DATA* g) {
+    if (!gs_Util_IsSePlaying(g->footstepHandle)) return;
+    gs_Util_StopSeByName(GS_SE_WALK);
+    gs_Util_StopSeByName(GS_SE_ITAMA_WALK);
+    gs_Util_StopSeByName(GS_SE_TATAMI_WALK);
+}
+
 // A stage whose data cannot be loaded ends the game.
 void FailStageLoad(GS_TARGETRANGE_DATA* g, const char* what) {
     HostPrintf("stage %d: %s could not be loaded\n", g->stage + 1, what);
@@ -184,7 +192,7 @@ void UpdatePlay(GS_TARGETRANGE_DATA* g) {
     case 0:
         gs_TargetrangeGame_Reset(g);
         gs_TargetrangeGame_HideLayouts(g);
-        // The score rate by course comes with the scoring of hits.
+        gs_Score_SetRate(g->course);
         gs_Util_StopMusic();
         gs_Util_PlayMusic(1);
         gs_TargetrangeGame_StartHud(g);
@@ -223,7 +231,7 @@ void UpdatePlay(GS_TARGETRANGE_DATA* g) {
         break;
     case 10000:
         PlayFrame(g);
-        if (gs_Script_IsFinished(&g->script) && g->life.lives > 0) {
+        if (gs_Script_IsFinished(&g->script) && g->life.counter.value > 0) {
             HostTrace::Event("Targetrange::StageEnd", g->stage + 1, g->timer.minutes, g->timer.seconds);
             GotoStep(g, 20000);
         }
@@ -242,6 +250,39 @@ void UpdatePlay(GS_TARGETRANGE_DATA* g) {
     }
 }
 
+// The enemies' frame, the attack effects they start and their footsteps.
+void UpdateEnemies(GS_TARGETRANGE_DATA* g) {
+    bool moved = false;
+    for (GsEnemy& e : g->enemies) {
+        const double x = e.x, y = e.y, z = e.z;
+        gs_TargetrangeEnemy_Update(&e);
+        if (!e.inUse) continue;
+        if (e.doorFlag) {
+            Util_CsePlay(L(g, GS_CSE_DOORBLK), 0, "DefaultAnim");
+            e.doorFlag = 0;
+        }
+        const bool windup = e.attacking && e.windup + 1 == gs_TargetrangeEnemy_AttackWindup();
+        const bool boss2 = e.kind == 4 && ((e.boss2.state == 5 && e.boss2.points > 8 && e.boss2.counter == 9) ||
+                                           (e.boss2.state == 9 && e.boss2.counter == 30));
+        if (windup || boss2) {
+            HostPrintf("DrawEnemyAtkEffect\n");
+            DrawEnemyAtkEffect(&e, g);
+        }
+        if (e.kind <= 4 && (e.x != x || e.y != y || e.z != z)) moved = true;
+    }
+    static const int kWalk[3] = {GS_SE_WALK, GS_SE_ITAMA_WALK, GS_SE_TATAMI_WALK};
+    if (moved) {
+        if (g->footstepDelay <= 0) {
+            g->footstepHandle = gs_Util_PlaySeByName(kWalk[g->stage >= 0 && g->stage < 3 ? g->stage : 0]);
+            g->footstepDelay = 10;
+        } else if (gs_Util_IsSePlaying(g->footstepHandle)) {
+            g->footstepDelay = 10;
+        }
+    } else if (g->footstepDelay > 0 && --g->footstepDelay == 0) {
+        StopFootsteps(g);
+    }
+}
+
 void PlayFrame(GS_TARGETRANGE_DATA* g) {
     if (!g->windowOpen) {
         if (Util_IsPressedStart()) {
@@ -249,12 +290,14 @@ void PlayFrame(GS_TARGETRANGE_DATA* g) {
             gs_SuspendWindow_Open(g);
             Util_PlaySystemSe(23);
             Util_CseUpdate(L(g, GS_CSE_COMMON_MENU));
+            StopFootsteps(g);
             return;
         }
         if (Util_IsPressedSelect()) {
             HostPrintf("suspendplayinfo window start\n");
             gs_InfoWindow_Open(g);
             Util_PlaySystemSe(4);
+            StopFootsteps(g);
             return;
         }
     }
@@ -268,6 +311,8 @@ void PlayFrame(GS_TARGETRANGE_DATA* g) {
         return;
     }
 
+    gs_SpriteQueue_Clear();
+    gs_Hit_Reset();
     gs_PlayTimer_Update(&g->timer);
     if (!g->script.wave) gs_Script_Resume(&g->script);
     gs_Script_Update(&g->script, g);
@@ -284,13 +329,16 @@ void PlayFrame(GS_TARGETRANGE_DATA* g) {
     g->sightY = g->player.y;
     gs_HitShapeSet_SetBase(&g->sight, g->player.x, g->player.y);
     gs_HitShapeSet_Place(&g->sight);
-    // Enemies, shelters, items, footsteps and hit resolution come with the
-    // targets; without them nothing moves and nothing is hit.
+    UpdateEnemies(g);
     Util_CseUpdate(L(g, GS_CSE_ATK_EFFECT));
     if (Util_CseIsDone(L(g, GS_CSE_DOORBLK), 0))
         Util_CseSetPartHidden(L(g, GS_CSE_DOORBLK), 0, 1);
     else
         Util_CseUpdate(L(g, GS_CSE_DOORBLK));
+    for (GsShelter& s : g->shelters) gs_TargetrangeShelter_Update(&s);
+    for (GsItem& item : g->recovery) gs_RecoveryItem_Update(&item);
+    for (GsItem& item : g->ammo) gs_AmmoItem_Update(&item);
+    gs_Hit_Resolve(g);
     gs_TargetrangeGame_UpdateHud(g);
 }
 
@@ -356,8 +404,16 @@ void UpdateEnding(GS_TARGETRANGE_DATA* g) {
     Util_CseUpdate(end);
 }
 
+// The entries a finished game would make: its total and its time.
+void BuildRecords(const GS_TARGETRANGE_DATA* g, const char* name, GsScoreRecord* score, GsTimeRecord* time) {
+    gs_ScoreRecord_Set(score, gs_TargetrangeGame_TotalScore(g), name);
+    gs_TimeRecord_Set(time, g->timer.minutes, g->timer.seconds, name);
+}
+
 void UpdateResults(GS_TARGETRANGE_DATA* g) {
     const CseRef& res = L(g, GS_CSE_RESULTS);
+    GsScoreRecord score;
+    GsTimeRecord time;
     switch (Step(g)) {
     case 0:
         g->resultsStep = 0;
@@ -367,13 +423,12 @@ void UpdateResults(GS_TARGETRANGE_DATA* g) {
             gs_Util_StopMusic();
             gs_Util_PlayMusic(0);
         } else {
-            g->life.lives = 0;
+            g->life.counter.value = 0;
         }
-        // The ranking tables come with the rankings: until then no result
-        // enters a table, so both ranks are 10 and there is no new record.
-        g->scoreRank = 10;
-        g->timeRank = 10;
-        g->newRecord = 0;
+        BuildRecords(g, "AAA", &score, &time);
+        g->scoreRank = gs_TargetrangeRanking_ScoreRank(&g->rankings, &score);
+        g->timeRank = g->allClear ? gs_TargetrangeRanking_TimeRank(&g->rankings, &time) : GS_RANK_OUTSIDE;
+        g->newRecord = g->scoreRank < GS_RANK_OUTSIDE || g->timeRank < GS_RANK_OUTSIDE;
         TraceResults(g);
         GotoStep(g, 1);
         break;
@@ -410,25 +465,83 @@ void UpdateResults(GS_TARGETRANGE_DATA* g) {
     Util_CseUpdate(res);
 }
 
-// The name-entry keyboard and the storing of the tables come with the
-// rankings; no new record reaches this state until then.
-void UpdateNameEntry(GS_TARGETRANGE_DATA* g) { Goto(g, GS_STATE_SCORE_RANKING); }
+void UpdateNameEntry(GS_TARGETRANGE_DATA* g) {
+    const CseRef& name = L(g, GS_CSE_NAME);
+    switch (Step(g)) {
+    case 0:
+        gs_TargetrangeGame_HideLayouts(g);
+        Util_CsePlay(name, 126, "DefaultAnim");
+        Util_CsePlay(name, 0, "DefaultAnim");
+        Util_CsePlay(name, 147, "DefaultAnim");
+        Util_CsePlay(L(g, GS_CSE_SIGHT), 0, "DefaultAnim");
+        HostPrintf("NameInput Init\n");
+        GotoStep(g, 1);
+        break;
+    case 1: {
+        GsNameInput* in = &g->nameInput;
+        gs_NameInput_Update(in);
+        const GsPlayer& p = in->player;
+        Util_CsePlayAt(L(g, GS_CSE_SIGHT), 0, p.x, p.y, "DefaultAnim");
+        if (p.fired) {
+            // The sight's shot effect, as in play (the keyboard fires only
+            // its handgun).
+            static const int kParts[GS_WEAPON_COUNT] = {0, 70, 0, 272};
+            static const char* const kPhases[3] = {"0", "1", "2"};
+            Util_CsePlayAt(L(g, GS_CSE_HIT), kParts[p.firedKind], p.x, p.y, kPhases[g->shotPhase]);
+            g->shotPhase = (g->shotPhase + 1) % 3;
+            gs_Util_PlaySeByName(GS_SE_HANDGUN);
+        }
+        Util_CseUpdate(L(g, GS_CSE_SIGHT));
+        Util_CseUpdate(L(g, GS_CSE_HIT));
+        if (!gs_NameInput_IsActive(in)) {
+            HostTrace::Event("Targetrange::Name", std::string(in->name, strnlen(in->name, 3)));
+            GotoStep(g, 2);
+        }
+        break;
+    }
+    case 2: {
+        for (int part : {126, 0, 147}) Util_CseSetPartHidden(name, part, 1);
+        Util_CseSetPartHidden(L(g, GS_CSE_SIGHT), 0, 1);
+        if (g->newRecord) {
+            GsScoreRecord score;
+            GsTimeRecord time;
+            BuildRecords(g, g->nameInput.name, &score, &time);
+            gs_TargetrangeRanking_InsertScore(&g->rankings, &score);
+            if (g->allClear) gs_TargetrangeRanking_InsertTimer(&g->rankings, &time);
+            const bool cleared = g->allClear != 0;
+            gs_TargetrangeRanking_Store(&g->rankings, gs_TargetrangeGame_TotalScore(g), cleared ? g->timer.minutes : 59,
+                                        cleared ? g->timer.seconds : 59);
+        }
+        Goto(g, GS_STATE_SCORE_RANKING);
+        break;
+    }
+    default: break;
+    }
+    Util_CseUpdate(name);
+}
 
-// The two ranking screens. The ranking view (the rows sliding in and out)
-// comes with the rankings: the screen opens and closes around an idle view.
+// The two ranking screens around the sliding rows of the ranking view.
 void UpdateRanking(GS_TARGETRANGE_DATA* g, int part) {
     const CseRef& rank = L(g, GS_CSE_RANKING);
     switch (Step(g)) {
     case 0:
         Util_CsePlay(rank, 126, "DefaultAnim");
         Util_CsePlay(rank, part, "in");
+        gs_RankingView_Open(&g->view, part == 0 ? 0 : 1);
         g->highlight = part == 0 ? g->newRecord : (g->timeRank < 10 && g->allClear);
+        g->view.highlight = g->highlight;
+        g->view.scoreRank = g->scoreRank;
+        g->view.timeRank = g->timeRank;
         GotoStep(g, 1000);
         break;
     case 1000:
         if (Util_CseIsDone(rank, part)) GotoStep(g, 2500);
         break;
     case 2500:
+        gs_RankingView_Update(&g->view);
+        if (g->view.busy) break;
+        g->quickClose = g->view.quickClose;
+        HostTrace::Event("Targetrange::RankingClosed", part == 0 ? 0 : 1, g->quickClose);
         if (g->quickClose) {
             Util_CseSetPartHidden(rank, part, 1);
             GotoStep(g, 5000);
@@ -441,7 +554,7 @@ void UpdateRanking(GS_TARGETRANGE_DATA* g, int part) {
         if (Util_CseIsDone(rank, part)) GotoStep(g, 5000);
         break;
     case 5000:
-        g->highlight = g->viewFlagA = g->viewFlagB = 0;
+        g->highlight = g->viewFlagA = g->viewFlagB = g->quickClose = 0;
         if (part == 0) {
             Goto(g, GS_STATE_TIME_RANKING);
             break;
@@ -465,7 +578,15 @@ void UpdateRanking(GS_TARGETRANGE_DATA* g, int part) {
 // ---- drawing
 
 void DrawPlayPicture(GS_TARGETRANGE_DATA* g) {
+    for (GsShelter& s : g->shelters) gs_TargetrangeShelter_Draw(&s);
+    for (GsEnemy& e : g->enemies) gs_TargetrangeEnemy_Draw(&e);
+    for (GsItem& item : g->recovery) gs_RecoveryItem_Draw(&item);
+    for (GsItem& item : g->ammo) gs_AmmoItem_Draw(&item);
     gs_Script_DrawDispBg(&g->script);
+    gs_SpriteQueue_Flush();
+    // Emptied once drawn: frames without a play step (windows, game over)
+    // queue the same pictures again and would otherwise draw them twice.
+    gs_SpriteQueue_Clear();
     Util_CseDraw(L(g, GS_CSE_ATK_EFFECT));
     if (g->bgLayouts && g->bgLayouts[0].cse && g->script.areaMoving) Util_CseDraw(g->bgLayouts[0].cse);
     if (g->scene.cur[1] != 10000) gs_Util_DrawRect(255, 0, 0, 0, 0, 0, 480, 272);
@@ -489,19 +610,15 @@ const CseRef& gs_TargetrangeGame_Layout(const GS_TARGETRANGE_DATA* g, int slot) 
     return g->layouts && slot >= 0 && slot < GS_CSE_SLOTS ? g->layouts[slot].cse : kNoLayout;
 }
 
-void gs_Life_Init(GsLife* life, int lives) { *life = GsLife{lives, lives, 0}; }
-// Lives are lost to enemy attacks, which come with the targets.
-void gs_Life_Update(GsLife* life) { life->lostThisFrame = 0; }
-
 void gs_TargetrangeGame_Init(GS_TARGETRANGE_DATA* g) {
     std::memset(static_cast<void*>(g), 0, sizeof *g);
-    // The ranking tables are loaded here once the rankings are built.
+    gs_TargetrangeRanking_Load(&g->rankings);
     gs_TargetrangeGame_Reset(g);
 }
 
 void gs_TargetrangeGame_Reset(GS_TARGETRANGE_DATA* g) {
     gs_TargetrangePlayer_Init(&g->player, &g->course);
-    gs_Life_Init(&g->life, 4);
+    gs_Life_Init(&g->life);
     ResetTarget(g);
     gs_HitShapeSet_Reset(&g->sight);
     gs_HitShapeSet_AddRect(&g->sight, 0, 0, g->player.cursorWd, g->player.cursorHd, 0);
@@ -511,12 +628,25 @@ void gs_TargetrangeGame_Reset(GS_TARGETRANGE_DATA* g) {
     gs_HitShapeSet_AddRect(&g->wide, 0, 0, 50, 50, 0);
     g->wideA = g->wideB = 100;
     HostPrintf("GS_TARGETRANGE_DATA size = %d\n", int(GS_TARGETRANGE_DATA_LOGGED_SIZE));
+    gs_TargetrangeEnemy_SetLifeGauge(&g->life);
+    gs_TargetrangeEnemy_SetTable(g->enemies, GS_ENEMY_COUNT);
+    for (GsEnemy& e : g->enemies) gs_TargetrangeEnemy_Clear(&e);
+    // Form 6's carried damage belongs to one game.
+    gs_LastBoss_ResetCarriedDamage();
+    for (GsReserveTarget& r : g->reserves) gs_TargetrangeReserve_Init(&r);
+    for (GsShelter& s : g->shelters) gs_TargetrangeShelter_Clear(&s);
     g->titleCursor = 0;
     g->titleIdle = kIdleFrames;
+    for (GsItem& item : g->recovery) gs_RecoveryItem_Clear(&item);
+    for (GsItem& item : g->ammo) gs_AmmoItem_Clear(&item);
+    gs_SpriteQueue_Reset();
+    gs_Hit_Reset();
     gs_PlayTimer_Init(&g->timer);
     gs_PlayTimer_Start(&g->timer);
     gs_Script_ReleaseArea(g);
-    g->score = 0;
+    gs_NameInput_Init(&g->nameInput);
+    gs_RankingView_Init(&g->view, 0);
+    gs_Score_Reset();
     g->shotPhase = g->damagePhase = 0;
     g->reloadPromptShown = g->reloadGaugeShown = g->reloadWeapon = g->finalDamagePlayed = 0;
     g->endingCounter = 0;
@@ -606,11 +736,17 @@ void gs_TargetrangeGame_Draw(GS_TARGETRANGE_DATA* g) {
     case GS_STATE_RESULTS: gs_TargetrangeGame_DrawResults(g); break;
     case GS_STATE_NAME_ENTRY:
         Util_CseDraw(L(g, GS_CSE_NAME));
+        gs_SpriteQueue_Clear();
+        gs_NameInput_Draw(&g->nameInput);
+        gs_SpriteQueue_Flush();
         Util_CseDraw(L(g, GS_CSE_SIGHT));
         Util_CseDraw(L(g, GS_CSE_HIT));
         break;
     case GS_STATE_SCORE_RANKING:
-    case GS_STATE_TIME_RANKING: Util_CseDraw(L(g, GS_CSE_RANKING)); break;
+    case GS_STATE_TIME_RANKING:
+        Util_CseDraw(L(g, GS_CSE_RANKING));
+        gs_RankingView_Draw(&g->view, &g->rankings);
+        break;
     default: break;
     }
 }
@@ -622,13 +758,26 @@ void gs_TargetrangeGame_Release(GS_TARGETRANGE_DATA* g) {
     gs_Script_ReleaseArea(g);
 }
 
-// The enemies, reserve targets and items come with the targets: no slot is
-// taken and none is active.
-int gs_TargetrangeGame_FreeEnemySlot(const GS_TARGETRANGE_DATA*) { return 0; }
-int gs_TargetrangeGame_AnyEnemyActive(const GS_TARGETRANGE_DATA*) { return 0; }
-int gs_TargetrangeGame_FreeRecoveryItem(const GS_TARGETRANGE_DATA*) { return -1; }
+int gs_TargetrangeGame_FreeEnemySlot(const GS_TARGETRANGE_DATA* g) {
+    for (int i = 0; i < GS_ENEMY_COUNT; ++i)
+        if (!g->enemies[i].inUse) return i;
+    return -1;
+}
+
+// The reserve targets are never in use: only the enemies count.
+int gs_TargetrangeGame_AnyEnemyActive(const GS_TARGETRANGE_DATA* g) {
+    for (const GsEnemy& e : g->enemies)
+        if (e.inUse) return 1;
+    return 0;
+}
+
+int gs_TargetrangeGame_FreeRecoveryItem(const GS_TARGETRANGE_DATA* g) {
+    for (int i = 0; i < GS_RECOVERY_COUNT; ++i)
+        if (!g->recovery[i].active) return i;
+    return -1;
+}
 
 int gs_TargetrangeGame_TotalScore(const GS_TARGETRANGE_DATA* g) {
     const int bonus = g->allClear ? (g->course == 1 ? 30000 : 10000) : 0;
-    return g->score + bonus + 5000 * g->life.lives;
+    return gs_Score_Get() + bonus + 5000 * g->life.counter.value;
 }

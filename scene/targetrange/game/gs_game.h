@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "scene/targetrange/game/gs_player.h"
+#include "scene/targetrange/game/gs_ranking.h"
 #include "scene/targetrange/game/gs_script.h"
+#include "scene/targetrange/game/gs_target.h"
 #include "scene/targetrange/shared/Mhscene.h"
 #include "scene/targetrange/shared/gs_util.h"
 
@@ -21,7 +23,7 @@ enum {
     GS_CSE_ATK_EFFECT, GS_CSE_WAIT, GS_CSE_LAYOUTS = 16, GS_CSE_SLOTS = 20, GS_BG_SLOTS = 3
 };
 // The block's size in the game, logged at every reset (this build's own
-// block is smaller: the targets' records come with them).
+// block differs: its records are laid out by the compiler).
 enum { GS_TARGETRANGE_DATA_LOGGED_SIZE = 252360 };
 
 struct GsTarget {
@@ -31,11 +33,6 @@ struct GsTarget {
     double sightXd, sightYd;
     int32_t i100a, i100b;
     double d50[4];
-};
-
-struct GsLife {
-    int32_t lives, maxLives;
-    int32_t lostThisFrame;
 };
 
 struct GsSuspendWindow {
@@ -52,10 +49,17 @@ struct GS_TARGETRANGE_DATA {
     int32_t sightX, sightY;
     GsHitShapeSet wide;
     int32_t wideA, wideB;
+    GsEnemy enemies[GS_ENEMY_COUNT];
+    GsReserveTarget reserves[GS_RESERVE_COUNT];
+    GsShelter shelters[GS_SHELTER_COUNT];
+    GsItem recovery[GS_RECOVERY_COUNT];
+    GsItem ammo[GS_AMMO_COUNT];
     GsLife life;
     GsScriptManager script;
     GsPlayTimer timer;
-    int32_t score;  // the current score; hits come with the targets
+    GsNameInput nameInput;
+    GsRankingTables rankings;
+    GsRankingView view;
 
     int32_t scoreRank, timeRank;
     int32_t newRecord;
@@ -102,13 +106,11 @@ int gs_TargetrangeGame_FreeRecoveryItem(const GS_TARGETRANGE_DATA* g);
 int gs_TargetrangeGame_TotalScore(const GS_TARGETRANGE_DATA* g);
 const CseRef& gs_TargetrangeGame_Layout(const GS_TARGETRANGE_DATA* g, int slot);
 
-void gs_Life_Init(GsLife* life, int lives);
-void gs_Life_Update(GsLife* life);
-
 // HUD and windows.
 void gs_TargetrangeGame_StartHud(GS_TARGETRANGE_DATA* g);
 void gs_TargetrangeGame_UpdateHud(GS_TARGETRANGE_DATA* g);
 void gs_TargetrangeGame_DrawHud(GS_TARGETRANGE_DATA* g);
+void DrawEnemyAtkEffect(const GsEnemy* e, GS_TARGETRANGE_DATA* g);
 void gs_TargetrangeGame_DrawResults(GS_TARGETRANGE_DATA* g);
 void gs_TargetrangeGame_DrawInfoTitle(GS_TARGETRANGE_DATA* g);
 void gs_SuspendWindow_Init(GS_TARGETRANGE_DATA* g);

@@ -27,7 +27,8 @@ void DrawDigitsRightToLeft(int value, int firstSprite, int x, int y, int step) {
 void ShowLives(GS_TARGETRANGE_DATA* g) {
     const CseRef& hud = L(g, GS_CSE_BATTLE_IF);
     for (int part : kLifeParts) Util_CseSetPartHidden(hud, part, 1);
-    const int n = g->life.lives >= 1 && g->life.lives <= 4 ? g->life.lives : 0;
+    const int lives = g->life.counter.value;
+    const int n = lives >= 1 && lives <= 4 ? lives : 0;
     for (int i = 0; i < n; ++i) Util_CsePlay(hud, kLifeParts[i], "DefaultAnim");
 }
 
@@ -120,7 +121,7 @@ void gs_TargetrangeGame_UpdateHud(GS_TARGETRANGE_DATA* g) {
 
     if (g->life.lostThisFrame && !g->finalDamagePlayed) {
         gs_Util_PlaySeByName(GS_SE_ENEMY_ATTACK);
-        if (g->life.lives <= 0) {
+        if (g->life.counter.value <= 0) {
             Util_CsePlay(L(g, GS_CSE_DAMAGE), 3, "DefaultAnim");
             g->finalDamagePlayed = 1;
             gs_TargetrangePlayer_Disable(&p);
@@ -155,7 +156,7 @@ void gs_TargetrangeGame_DrawHud(GS_TARGETRANGE_DATA* g) {
                           203 + g->timer.minutes % 10, 203 + g->timer.minutes / 10};
     for (int i = 0; i < 5; ++i) gs_Util_DrawSpriteXY(parts[i], time->x - i * step, time->y);
     const GsPlacement* score = gs_Util_Placement(0);
-    DrawDigitsRightToLeft(g->score, 203, score->x, score->y, score->width);
+    DrawDigitsRightToLeft(gs_Score_Get(), 203, score->x, score->y, score->width);
 
     if (!gs_WeaponSet_IsSwitching(&set)) {
         gs_Util_DrawPlacement(150);
@@ -177,6 +178,36 @@ void gs_TargetrangeGame_DrawHud(GS_TARGETRANGE_DATA* g) {
     Util_CseDraw(L(g, GS_CSE_DAMAGE));
 }
 
+void DrawEnemyAtkEffect(const GsEnemy* e, GS_TARGETRANGE_DATA* g) {
+    static const int kParts[10] = {0, 19, 28, 37, 46, 55, 64, 73, 82, 91};
+    const CseRef& fx = L(g, GS_CSE_ATK_EFFECT);
+    int index = -1;
+    for (int i = 0; i < 9 && index < 0; ++i)
+        if (Util_CseIsDone(fx, kParts[i])) index = i;
+    if (index < 0) {
+        HostPrintf("DrawEnemyAtkEffect return\n");
+        return;
+    }
+    int rows[2] = {-1, -1};
+    switch (e->kind) {
+    case 0: rows[0] = 13, rows[1] = 14; break;
+    case 1: rows[0] = 21, rows[1] = 22; break;
+    case 2: rows[0] = 31, rows[1] = 32; break;
+    case 4: rows[0] = 46, rows[1] = 47; break;
+    default: break;
+    }
+    HostPrintf("DrawEnemyAtkEffect index %d %d\n", index, index + 1);
+    for (int k = 0; k < 2; ++k) {
+        int x = int(e->x), y = int(e->y);
+        if (rows[k] >= 0) {
+            const GsPlacement* p = gs_Util_Placement(rows[k]);
+            x += int(p->x * e->scaleX);
+            y += int(p->y * e->scaleY);
+        }
+        Util_CsePlayAt(fx, kParts[index + k], x, y, "DefaultAnim");
+    }
+}
+
 void gs_TargetrangeGame_DrawResults(GS_TARGETRANGE_DATA* g) {
     Util_CseDraw(L(g, GS_CSE_RESULTS));
     const int s = g->resultsStep;
@@ -191,9 +222,9 @@ void gs_TargetrangeGame_DrawResults(GS_TARGETRANGE_DATA* g) {
     };
     const bool cleared = g->allClear != 0;
     const int bonus = cleared ? (g->course == 1 ? 30000 : 10000) : 0;
-    if (s >= 3) number(75, g->score);
+    if (s >= 3) number(75, gs_Score_Get());
     if (s > 4) number(76, bonus);
-    if (s > 6) number(77, g->life.lives * 5000);
+    if (s > 6) number(77, g->life.counter.value * 5000);
     if (s > 8) number(78, gs_TargetrangeGame_TotalScore(g));
     if (s > 10) {
         if (g->scoreRank > 9)

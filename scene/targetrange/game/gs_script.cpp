@@ -106,31 +106,60 @@ void DispBgCommand(GsScriptManager* m, const GsCommand& c) {
     }
 }
 
-// Shelters and items come with the targets: until then their commands check
-// and log their ids and place nothing.
-void TargetCommand(const GsCommand& c) {
+// Shelters and items by id.
+void TargetCommand(GS_TARGETRANGE_DATA* g, const GsCommand& c) {
     const int id = c.fields[0];
+    const int* f = c.fields;
     switch (c.opcode) {
-    case GS_OP_ITEM_SPAWN:
-        HostPrintf("type = %d x = %d y = %d z = %d spawntype = %d\n", c.fields[1], c.fields[2], c.fields[3],
-                   c.fields[4], c.fields[5]);
+    case GS_OP_ITEM_SPAWN: {
+        HostPrintf("type = %d x = %d y = %d z = %d spawntype = %d\n", f[1], f[2], f[3], f[4], f[5]);
+        const int slot = gs_TargetrangeGame_FreeRecoveryItem(g);
+        if (slot < 0) {
+            HostPrintf("item spawn failed\n");
+            break;
+        }
+        if (f[1] == 0)
+            gs_RecoveryItem_Place(&g->recovery[slot], f[2], f[3], f[4]);
+        else if (f[1] >= 1 && f[1] <= 4)
+            gs_AmmoItem_Place(&g->ammo[slot], f[1], f[2], f[3], f[4]);
         break;
+    }
     case GS_OP_SHELTER_SPAWN:
-        HostPrintf("FuncShelterSpawn() id %d x %d y %d z %d w %d h %d\n", id, c.fields[1], c.fields[2], c.fields[3],
-                   c.fields[4], c.fields[5]);
-        if (!InRange(id, 0, 19)) HostPrintf("FuncShelterSpawn() id %d failed\n", id);
+        HostPrintf("FuncShelterSpawn() id %d x %d y %d z %d w %d h %d\n", id, f[1], f[2], f[3], f[4], f[5]);
+        if (!InRange(id, 0, GS_SHELTER_COUNT - 1)) {
+            HostPrintf("FuncShelterSpawn() id %d failed\n", id);
+            break;
+        }
+        gs_TargetrangeShelter_Remove(&g->shelters[id]);
+        gs_TargetrangeShelter_Regist(&g->shelters[id], f[1], f[2], f[3], f[4], f[5]);
         break;
     case GS_OP_DEL_SHELTER:
-        if (!InRange(id, 0, 19)) HostPrintf("FuncDelShelter() id %d failed\n", id);
+        if (!InRange(id, 0, GS_SHELTER_COUNT - 1)) {
+            HostPrintf("FuncDelShelter() id %d failed\n", id);
+        } else if (g->shelters[id].active) {
+            HostPrintf("FuncDelShelter() id %d\n", id);
+            gs_TargetrangeShelter_Remove(&g->shelters[id]);
+        }
         break;
     case GS_OP_MOVE_SHELTER:
-        if (!InRange(id, 0, 19)) HostPrintf("FuncMoveShelter() id %d failed\n", id);
+        if (!InRange(id, 0, GS_SHELTER_COUNT - 1)) {
+            HostPrintf("FuncMoveShelter() id %d failed\n", id);
+        } else if (g->shelters[id].active) {
+            HostPrintf("FuncMoveShelter() id %d x %d y %d z %d\n", id, f[1], f[2], f[3]);
+            gs_TargetrangeShelter_Move(&g->shelters[id], f[1], f[2], f[3]);
+        }
         break;
     case GS_OP_DEL_ITEM:
-        if (!InRange(id, 0, 2)) HostPrintf("FuncDelItem() id %d failed\n", id);
+        if (!InRange(id, 0, GS_RECOVERY_COUNT - 1))
+            HostPrintf("FuncDelItem() id %d failed\n", id);
+        else if (g->recovery[id].active)
+            gs_RecoveryItem_Clear(&g->recovery[id]);
         break;
     case GS_OP_MOVE_ITEM:
-        if (!InRange(id, 0, 2)) HostPrintf("FuncMoveItem() id %d failed\n", id);
+        if (!InRange(id, 0, GS_RECOVERY_COUNT - 1))
+            HostPrintf("FuncMoveItem() id %d failed\n", id);
+        else if (g->recovery[id].active)
+            gs_RecoveryItem_Move(&g->recovery[id], f[1], f[2], f[3]);
         break;
     default: break;
     }
@@ -139,11 +168,15 @@ void TargetCommand(const GsCommand& c) {
 // Runs one command; true when it stops the command loop.
 bool RunCommand(GsScriptManager* m, GS_TARGETRANGE_DATA* g, const GsCommand& c) {
     switch (c.opcode) {
-    case GS_OP_ENEMY_SPAWN:
-        // The enemy itself comes with the targets: the spawn takes no slot
-        // yet, but the wave it starts still waits for the slots to empty.
-        if (gs_TargetrangeGame_FreeEnemySlot(g) < 0) HostPrintf("scriptManager FuncEnemySpawn() failed\n");
+    case GS_OP_ENEMY_SPAWN: {
+        const int slot = gs_TargetrangeGame_FreeEnemySlot(g);
+        const int* f = c.fields;
+        if (slot < 0)
+            HostPrintf("scriptManager FuncEnemySpawn() failed\n");
+        else
+            gs_TargetrangeEnemy_Spawn(&g->enemies[slot], f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]);
         return false;
+    }
     case GS_OP_WAIT_FRAME: m->waitCount = c.fields[0]; return true;
     case GS_OP_WAVE_WAIT: m->running = 0; return true;
     case GS_OP_MOVE_AREA: MoveArea(m, g, c.fields[0]); return true;
@@ -159,7 +192,7 @@ bool RunCommand(GsScriptManager* m, GS_TARGETRANGE_DATA* g, const GsCommand& c) 
     case GS_OP_DEL_SHELTER:
     case GS_OP_MOVE_SHELTER:
     case GS_OP_DEL_ITEM:
-    case GS_OP_MOVE_ITEM: TargetCommand(c); return false;
+    case GS_OP_MOVE_ITEM: TargetCommand(g, c); return false;
     default: return false;  // 1..3 and 7 are read and change nothing
     }
 }
@@ -301,10 +334,8 @@ void gs_Script_Update(GsScriptManager* m, GS_TARGETRANGE_DATA* g) {
 }
 
 void gs_Script_DrawDispBg(const GsScriptManager* m) {
-    // The depth-sorted sprite queue comes with the targets; until then the
-    // display sprites are drawn in id order.
     for (const GsDispBg& d : m->dispBg)
-        if (d.active) gs_Util_DrawSpriteXY(d.sprite, d.x, d.y);
+        if (d.active) gs_SpriteQueue_AddSprite(d.sprite, 0, 255, 255, 255, 255, d.depth + 100, 0, d.x, d.y, 1, 1);
 }
 
 void gs_Script_ReleaseArea(GS_TARGETRANGE_DATA* g) {

@@ -131,6 +131,14 @@ Tables BuildTables() {
     }
 
     SetSprite(&t, 141, 0, 0, 9, 22, 72);  // cartridge icon
+    for (int i = 0; i < 5; ++i) SetSprite(&t, 142 + i, 0, 0, 64, 64, 73 + i);  // death-fade frames
+    // Enemy pictures 147..153 (gs_enemy_00..06): the three standard enemies
+    // stand in 128 x 256, the bosses fill the picture, the thrown shot is 32.
+    const int enemySize[7][2] = {{128, 256}, {128, 256}, {128, 256}, {256, 256}, {256, 256}, {256, 256}, {32, 32}};
+    for (int i = 0; i < 7; ++i) SetSprite(&t, 147 + i, 0, 0, enemySize[i][0], enemySize[i][1], 78 + i);
+    for (int i = 0; i < 3; ++i) SetSprite(&t, 154 + i, i * 4, 0, 4, 256, 85);  // side-on strips
+    SetSprite(&t, 157, 0, 0, 128, 25, 86);                                     // the stand picture
+    SetSprite(&t, 202, 0, 0, 24, 24, 88);                                      // recovery item
     for (int i = 0; i < 44; ++i)          // large characters 158..201: 16 x 16 cells
         SetSprite(&t, 158 + i, (i % 16) * 16, (i / 16) * 16, 16, 16, 87);
     for (int i = 0; i < 11; ++i)  // small digits and colon 203..213: 7 x 13 cells
@@ -147,7 +155,26 @@ Tables BuildTables() {
     SetPlacement(&t, 2, 241, 113, 0, 0, 0);   // suspend question
     SetPlacement(&t, 3, 339, 154, 0, 0, 0);   // "no"
     SetPlacement(&t, 4, 140, 154, 0, 0, 0);   // "yes"
+    // Attack-effect offsets of enemy types 0, 1, 2 and 4 (two parts each).
+    SetPlacement(&t, 13, 30, 40, 0, 0, 0);
+    SetPlacement(&t, 14, 50, 90, 0, 0, 0);
+    SetPlacement(&t, 21, 60, 30, 0, 0, 0);
+    SetPlacement(&t, 22, 55, 90, 0, 0, 0);
+    SetPlacement(&t, 31, 75, 50, 0, 0, 0);
+    SetPlacement(&t, 32, 60, 110, 0, 0, 0);
+    SetPlacement(&t, 46, 125, 20, 0, 0, 0);
+    SetPlacement(&t, 47, 120, 100, 0, 0, 0);
     SetPlacement(&t, 60, 11, 6, 0, 0, 0);     // information title
+    SetPlacement(&t, 61, 217, 70, 16, 16, 158);  // the entered name
+    SetPlacement(&t, 62, 47, 123, 26, 26, 0);    // keyboard rows (30 apart)
+    SetPlacement(&t, 63, 47, 153, 26, 26, 0);
+    SetPlacement(&t, 64, 47, 183, 26, 26, 0);
+    SetPlacement(&t, 65, 122, 223, 76, 26, 0);   // back, next, end (80 apart)
+    SetPlacement(&t, 66, 0, 0, 0, 25, 0);        // ranking row step
+    SetPlacement(&t, 67, -390, 47, 480, 0, 0);   // ranking start x, first row, slide
+    SetPlacement(&t, 68, 0, 0, 16, 16, 158);     // rank label
+    SetPlacement(&t, 69, 88, 0, 16, 16, 158);    // name
+    SetPlacement(&t, 70, 284, 0, 16, 16, 158);   // number
     SetPlacement(&t, 72, 0, 0, 54, 7, 214);   // reload gauge
     SetPlacement(&t, 73, 0, 0, 50, 3, 215);
     SetPlacement(&t, 74, 0, 0, 3, 3, 216);

@@ -3,7 +3,11 @@
 // reactions stronger.
 #include <string>
 
+#include "host/Motion.h"
+#include "host/IconDisplay.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "strike_victim_fixture.h"
@@ -61,6 +65,62 @@ TEST_F(DamageIntakeTest, ARegionFilledPastFullStopsAtOneHundredAndCreditsTheAtta
     VictimStep();
     EXPECT_EQ(victim_->GetActionId(), 37);
     EXPECT_FALSE(Log()->IsStageNew(3));
+}
+
+TEST_F(DamageIntakeTest, IconsShowThePlayersRegionsAndItsOpponentsLastHitOne) {
+    manager_->switches->word |= 0x2;
+    ASSERT_TRUE(striker_->IsPlayer());
+    ASSERT_EQ(striker_->opponent, victim_);
+    const SlotIcons* mine = striker_->damage->icons;
+    const SlotIcons* theirs = victim_->damage->icons;
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+
+    striker_->damage->Book(3, true, 60.0f);  // stage 1
+    striker_->damage->Book(1, true, 95.0f);  // stage 4
+    EXPECT_TRUE(mine->IsSlotShown(2));
+    EXPECT_EQ(mine->SlotKind(2), 0);
+    EXPECT_EQ(mine->SlotValue(2), 1);
+    EXPECT_EQ(mine->SlotX(2), 4.0f + 2 * 27.0f);
+    EXPECT_EQ(mine->SlotY(2), 244.0f);
+    EXPECT_EQ(mine->SlotValue(0), 4);
+    EXPECT_TRUE(mine->IsFlashing(0));
+    EXPECT_FALSE(mine->IsSlotShown(1));
+    EXPECT_FALSE(mine->IsSlotShown(3));
+
+    // The opponent shows only the region whose stage rose last, at the right.
+    victim_->damage->Book(2, true, 75.0f);
+    EXPECT_TRUE(theirs->IsSlotShown(1));
+    EXPECT_EQ(theirs->SlotKind(1), 1);
+    EXPECT_EQ(theirs->SlotValue(1), 2);
+    EXPECT_EQ(theirs->SlotX(1), 452.0f);
+    victim_->damage->Book(4, true, 60.0f);
+    EXPECT_TRUE(theirs->IsSlotShown(3));
+    EXPECT_FALSE(theirs->IsSlotShown(1));
+    EXPECT_FALSE(theirs->IsFlashing(3));  // only the player's slots flash
+
+    // The looks: the booked region's ratio x 1.25, at most 1.
+    ASSERT_NE(victim_->model, nullptr);
+    EXPECT_FLOAT_EQ(victim_->model->DamageLook(1), 0.9375f);
+    EXPECT_FLOAT_EQ(victim_->model->DamageLook(3), 0.75f);
+    EXPECT_FLOAT_EQ(striker_->model->DamageLook(0), 1.0f);
+
+    // The intro hides the player's icons; after it they come back as they were.
+    manager_->intro->running = 1;
+    striker_->damage->UpdateIcons();
+    EXPECT_FALSE(mine->IsSlotShown(2));
+    manager_->intro->running = 0;
+    striker_->damage->UpdateIcons();
+    EXPECT_TRUE(mine->IsSlotShown(2));
+    EXPECT_TRUE(mine->IsSlotShown(0));
+    const size_t draws = HostTrace::Count("SlotIcons::Draw");
+    striker_->damage->DrawIcons();
+    EXPECT_EQ(HostTrace::Count("SlotIcons::Draw"), draws + 2);
+
+    // Without the screen's icon switch a booking shows nothing.
+    manager_->switches->word &= ~0x2u;
+    striker_->damage->Book(2, true, 90.0f);
+    EXPECT_FALSE(mine->IsSlotShown(1));
 }
 
 TEST_F(DamageIntakeTest, BreakingAllFourRegionsIsCreditedByTheFirstBookingAfterThat) {

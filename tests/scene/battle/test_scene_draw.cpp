@@ -11,7 +11,7 @@
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/fighter/FighterBody.h"
-#include "scene/battle/screen/BattleMenuScreen.h"
+#include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "test_scene_fixture.h"
 
@@ -128,13 +128,14 @@ TEST_F(SceneDrawTest, HiddenSlotsAndUndrawnFightersAreLeftOut) {
     EXPECT_EQ(list[1].tag, -1);
 }
 
-TEST_F(SceneDrawTest, PausedMenuFrameShowsOnlyTheFirstClear) {
+TEST_F(SceneDrawTest, OpenMenuFrameShowsOnlyTheFirstClear) {
     Frame();
-    manager_->menuScreen->Open();
-    manager_->pauseInput->state |= BattlePauseInput::kMenuBit | 0x1;
+    ASSERT_TRUE(manager_->menu->SetOpen(true));
+    manager_->pauseInput->state |= BattlePauseInput::kMenuBit;
+    // Opening: the battle still draws under the panel.
     Frame();
-    Frame();  // the menu finishes opening
-    ASSERT_TRUE(manager_->menuScreen->IsOpen());
+    EXPECT_EQ(CountThisFrame("Graphics::SetClearStencil"), 1u);
+    ASSERT_TRUE(RunUntil([this] { return manager_->menu->state == 4; }, 60));
 
     Frame();
     EXPECT_EQ(CountThisFrame("Graphics::ClearScreen"), 1u);
@@ -144,12 +145,15 @@ TEST_F(SceneDrawTest, PausedMenuFrameShowsOnlyTheFirstClear) {
     EXPECT_EQ(CountThisFrame("Graphics::SetClearStencil"), 0u);
     EXPECT_EQ(CountThisFrame("StageObject::Draw"), 0u);
     EXPECT_EQ(CountThisFrame("Graphics::SetProjectionMatrix"), 0u);
+    EXPECT_EQ(CountThisFrame("Menu::Draw"), 1u);
 
-    // Without the menu bit the same frame draws.
+    // Without the menu bit the same frame draws, and the menu over it.
     manager_->pauseInput->state &= ~BattlePauseInput::kMenuBit;
+    manager_->pauseInput->state |= BattlePauseInput::kMenusDisabled;
     Frame();
     EXPECT_EQ(CountThisFrame("Graphics::ClearScreen"), 2u);
     EXPECT_EQ(CountThisFrame("Graphics::SetClearStencil"), 1u);
+    EXPECT_EQ(CountThisFrame("Menu::Draw"), 1u);
 }
 
 TEST_F(SceneDrawTest, StageSwitchSkipsTheStageAndTheRig) {

@@ -20,14 +20,13 @@
 #include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
-#include "scene/battle/screen/BattleCommandList.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCounterDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
-#include "scene/battle/screen/BattleMenuScreen.h"
+#include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/common/StaticInit.h"
@@ -137,55 +136,4 @@ TEST_F(ScreenTest, TeamProgressShowsItsMode) {
     EXPECT_TRUE(screen.layout->IsAnimating());
 }
 
-TEST_F(ScreenTest, MenuScreenOpensOverTwoFrames) {
-    BattleMenuScreen menu;
-    menu.Load(&resources);
-    EXPECT_EQ(menu.Update(), 1);
-    EXPECT_FALSE(menu.IsOpen());
-    menu.Open();
-    menu.Update();
-    EXPECT_FALSE(menu.IsOpen());
-    menu.Update();
-    EXPECT_TRUE(menu.IsOpen());
-    menu.Close();
-    EXPECT_FALSE(menu.IsOpen());
-}
-
-TEST_F(ScreenTest, CommandListClosesOnlyOnceOpened) {
-    BattleManager::DestroyInstance();
-    BattleManager* m = BattleManager::Instance();
-    BattleCommandList list;
-    m->adhoc = 1;
-    EXPECT_EQ(list.SetOpen(true), 0);
-    m->adhoc = 0;
-    EXPECT_EQ(list.SetOpen(true), 1);
-    EXPECT_EQ(SoundControl::StreamVolume(), 25);
-    EXPECT_EQ(list.SetOpen(false), 0);  // still opening
-    list.Update();
-    EXPECT_EQ(list.SetOpen(false), 1);
-    EXPECT_EQ(list.shown, 0);
-    BattleManager::DestroyInstance();
-}
-
-TEST_F(ScreenTest, LessonPanelSummaryIsBoundedAndTimingDefaultsToZero) {
-    BattleLessonPanel panel;
-    panel.Init(&resources);  // no timing record in the packs
-    EXPECT_EQ(panel.FirstStepDelay(), 0.0f);
-    EXPECT_EQ(panel.FailurePause(), 0.0f);
-    int rewards[20];
-    for (int i = 0; i < 20; ++i) rewards[i] = 10;
-    panel.ShowSummary(rewards, 20, 1);
-    EXPECT_EQ(panel.busy, 1);
-    EXPECT_EQ(panel.layout->PartText(BattleLessonPanel::kTotalPart), "80");
-    panel.ShowSummary(nullptr, -3, 0);
-    EXPECT_EQ(panel.layout->PartText(BattleLessonPanel::kTotalPart), "0");
-    const int large[3] = {INT32_MAX, INT32_MAX, 2};
-    panel.ShowSummary(large, 3, 0);
-    EXPECT_EQ(panel.layout->PartText(BattleLessonPanel::kTotalPart), "4294967296");
-    panel.ClearParts(true, 0);
-    EXPECT_EQ(panel.busy, 0);
-    EXPECT_TRUE(panel.layout->VisibleParts().empty());
-    panel.SetLayout(16);  // outside 0..15
-    EXPECT_EQ(panel.layoutIndex, 0);
-}
 }  // namespace

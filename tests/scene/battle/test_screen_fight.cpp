@@ -32,7 +32,7 @@
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
-#include "scene/battle/screen/BattleMenuScreen.h"
+#include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
@@ -557,10 +557,10 @@ struct FsMenuTableCase {
 class MenuTableEntryTest : public FightScreenTest, public ::testing::WithParamInterface<FsMenuTableCase> {};
 
 TEST_P(MenuTableEntryTest, TakesOnlyATableThatFitsItsEntry) {
-    const std::vector<uint8_t> hud = FsPack({{BattleMenuScreen::kTableKey, FsWords(GetParam().entry)}});
+    const std::vector<uint8_t> hud = FsPack({{BattleMenu::kTableKey, FsWords(GetParam().entry)}});
     resources.AttachPacks(hud.data(), uint32_t(hud.size()), nullptr, 0);
-    BattleMenuScreen menu;
-    menu.Load(&resources);
+    BattleMenu menu;
+    menu.Create(&resources);
     EXPECT_EQ(menu.tableCount, GetParam().count);
     if (GetParam().count == 2) {
         EXPECT_EQ(menu.TableWord(1, 1), 48);
@@ -586,7 +586,7 @@ TEST_F(FightScreenTest, LessonTimingIsReadFromByteEightAsFarAsItsEntryReaches) {
     const std::vector<uint8_t> lesson = FsPack({{BattleLessonPanel::kTimingKey, timing}});
     resources.AttachLessonPacks(lesson.data(), uint32_t(lesson.size()), nullptr, 0);
     BattleLessonPanel panel;
-    panel.Init(&resources);
+    panel.Create(resources);
     EXPECT_EQ(panel.timing[0], 0.5f);
     EXPECT_EQ(panel.timing[2], 2.5f);
     EXPECT_EQ(panel.timing[3], 0.0f);

@@ -27,7 +27,7 @@
 #include "scene/arbeit/burger/SceneBurger.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitAudio.h"
-#include "tests/scene/common/arbeit/arbeit_test_env.h"
+#include "tests/scene/common/arbeit/arbeit_job_test.h"
 
 namespace burger_test {
 
@@ -79,79 +79,23 @@ struct Tuning {
     }
 };
 
-// A job package holding the tuning as entry 212 (of `size` bytes) and the
-// motions, layouts and models the scene loads as empty placeholders.
+// A job package holding the tuning as entry 212 and the motions, layouts and
+// models the scene loads as empty placeholders.
 inline std::vector<uint8_t> JobPack(const std::vector<uint8_t>& tuning) {
-    std::vector<PackWriter::Entry> list;
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 19, 20, 27, 32, 33, 34, 35, 42, 43, 58, 59, 76, 77, 231, 244}) {
-        PackWriter::Entry e;
-        e.key = uint32_t(n);
-        e.data.assign(16, uint8_t(n));
-        list.push_back(e);
-    }
-    // The player's motions, as the disc's: "MOT0" and a length in frames.
-    std::vector<PackWriter::Entry> motionList;
-    for (const char* name : {"MA_Y2401", "MA_Y2402", "MA_Y2403"}) {
-        PackWriter::Entry m;
-        m.key = HashName(name);
-        m.data = {'M', 'O', 'T', '0', 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        motionList.push_back(m);
-    }
-    PackWriter::Entry motions;
-    motions.key = 209;
-    motions.data = PackWriter::Build(motionList);
-    list.push_back(motions);
-    PackWriter::Entry param;
-    param.key = uint32_t(BurgerParameterFile::kEntry);
-    param.data = tuning;
-    list.push_back(param);
-    return PackWriter::Build(list);
+    return arbeit_test::JobPack(
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 19, 20, 27, 32, 33, 34, 35, 42, 43, 58, 59, 76, 77, 231, 244}, 209,
+        {"MA_Y2401", "MA_Y2402", "MA_Y2403"}, BurgerParameterFile::kEntry, tuning);
 }
 
-// The framework tests' clean stand-in, at 30 frames a second.
-class BurgerTest : public arbeit_test::ArbeitTest {
+class BurgerTest : public arbeit_test::ArbeitJobTest<SceneBurger> {
 protected:
     void SetUp() override {
-        ArbeitTest::SetUp();
-        FrameClockControl::SetFrameTicks(2);
+        ArbeitJobTest::SetUp();
         UseTuning(Tuning::Standard().bytes);
     }
-    void TearDown() override {
-        Leave();
-        ArbeitTest::TearDown();
-        std::remove(packPath.c_str());
-    }
-
     // The job package the scene opens from the disc.
-    void UseTuning(const std::vector<uint8_t>& tuning) {
-        const std::vector<uint8_t> pack = JobPack(tuning);
-        packPath = ::testing::TempDir() + "burger_job_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".pack";
-        std::ofstream(packPath, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), pack.size());
-        std::string error;
-        ASSERT_TRUE(DiskControl::MapFile("res/arbeit.pack", packPath, &error)) << error;
-    }
-
-    // hostcore opens scene 103 with `arg0` and initialises it.
-    void Enter(int arg0 = 0) {
-        SceneRequest request = {SceneBurger::kSceneId, {arg0, 0, 0}};
-        SceneManagerControl::OpenScene(&request);
-        Leave();
-        scene.reset(new SceneBurger());
-        scene->Initialize();
-    }
-    // hostcore finalises a scene before it destroys it (a second Finalize
-    // does nothing).
-    void Leave() {
-        if (scene) scene->Finalize();
-        scene.reset();
-    }
+    void UseTuning(const std::vector<uint8_t>& tuning) { MapJobPack(JobPack(tuning)); }
     BurgerResource* Res() { return scene->Resource(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            FrameClockControl::Advance();
-            scene->Update();
-        }
-    }
 
     // The play state in the middle of serving an order of `count` of kind 0,
     // the screen clear and the guide closed (the first shift was played).
@@ -184,16 +128,6 @@ protected:
         return item;
     }
 
-    static size_t CuePlays(int cue) {
-        const ArbeitCue* row = ArbeitAudio::GetCue(cue);
-        size_t n = 0;
-        for (const TraceRecord& r : HostTrace::Calls())
-            if (r.op == "SePlayer::PlayCueFade" && r.args[1].i == int64_t(row->cueKey)) ++n;
-        return n;
-    }
-
-    std::unique_ptr<SceneBurger> scene;
-    std::string packPath;
 };
 
 }  // namespace burger_test

@@ -12,14 +12,6 @@
 namespace burger_test {
 namespace {
 
-std::string LineOf(int line) {
-    uint16_t text[64];
-    if (!JobWindowControl::AskText(1, text, 64, line)) return "(no window)";
-    std::string s;
-    for (int i = 0; text[i]; ++i) s += char(text[i]);
-    return s;
-}
-
 class BurgerWindowTest : public BurgerTest {
 protected:
     // The result window of a shift that earned `earned` with `catches`
@@ -125,7 +117,7 @@ TEST_P(BurgerResultLine, LinesShowThePayParts) {
     MessageWindowControl::SetLabelText("MR0_0012", "Not cleared");
     Result(120, 6, GetParam().misses, GetParam().cleared);
     Run();
-    EXPECT_EQ(LineOf(GetParam().line), GetParam().text);
+    EXPECT_EQ(ResultLine(GetParam().line), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BurgerResultLine,
@@ -142,8 +134,8 @@ TEST_F(BurgerWindowTest, AFormatInAMessageTextIsShownAsItStands) {
     MessageWindowControl::SetLabelText("MR0_0011", "%x");
     Result(120, 6, 2, true);
     Run();
-    EXPECT_EQ(LineOf(9), "%s%n");
-    EXPECT_EQ(LineOf(6), "%d of %d%x5");
+    EXPECT_EQ(ResultLine(9), "%s%n");
+    EXPECT_EQ(ResultLine(6), "%d of %d%x5");
 }
 
 TEST_F(BurgerWindowTest, TheLineIsCutToTheWindowsCapacity) {

@@ -1,63 +1,10 @@
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
+#include <fstream>
+#include <sstream>
 
-#include "host/Random.h"
-#include "scene/casino/common/TrumpCard.h"
-#include "scene/casino/freecell/FreecellGame.h"
-#include "tests/scene/casino/blackjack/table_test_env.h"
+#include "freecell_test_env.h"
 
 namespace {
-
-class BareFreecellResource : public CasinoResource {
-public:
-    explicit BareFreecellResource(SceneCasino* scene) : CasinoResource(scene) {}
-    AbstractCasinoCseObjFactory* GetGameCseFactory() override { return nullptr; }
-    void InitTable() {}
-};
-
-const char kPositions[] =
-    "deal_x,240\ndeal_y,250\ncol_x,20\ncol_y,60\ncol_dx,56\nrow_dy,12\nfree_x,10\nfree_y,8\nfree_dx,50\n"
-    "home_x,250\nhome_y,8\nhome_dx,50\nspeed,6000\nscroll,4\ndeal_every,0\n";
-
-// Letters by suit number, as the deal table names them.
-const char kSuitLetter[4] = {'H', 'S', 'D', 'C'};
-std::string Name(int suit, int number) { return std::string(1, kSuitLetter[suit]) + std::to_string(number + 1); }
-
-class FreecellTable : public table_test::CleanHost {
-protected:
-    void Open(const std::string& dealTable) {
-        GetRandom()->Seed(7);
-        resource.reset(new table_test::BareTable<BareFreecellResource>(
-            &scene, {{"freecell_pos.csv", kPositions}, {"freecell_trump_table.csv", dealTable}}));
-        resource->betInfo.SetPlayerChips(1000);
-        game.reset(new FreecellGame);
-        game->Init(resource.get());
-    }
-    void TearDown() override {
-        if (game) game->Term();
-        game.reset();
-        resource.reset();
-        CleanHost::TearDown();
-    }
-    // A new deal as the table state asks for one, run to its end.
-    void Deal(int item) {
-        game->StartRound();
-        resource->usedItemKind = item;
-        game->phase = FreecellGame::kPrepare;
-        for (int i = 0; i < 400 && game->roundActive; ++i) {
-            table_test::Frame();
-            game->Update();
-        }
-        ASSERT_EQ(0, game->roundActive);
-    }
-    TrumpCard* ColumnCard(int column, int index) { return game->columns[size_t(column)]->cards[size_t(index)]; }
-
-    table_test::IdScene scene{113};
-    std::unique_ptr<table_test::BareTable<BareFreecellResource>> resource;
-    std::unique_ptr<FreecellGame> game;
-};
+using namespace freecell_test;
 
 TEST_F(FreecellTable, TheDealFillsColumnsRoundTheTableFromTheDeckOrder) {
     Open("");
@@ -118,31 +65,30 @@ TEST_F(FreecellTable, AFullDealTableReproducesItsDeal) {
     }
 }
 
-// Piles laid by hand: cards of the deck given suit and number.
-class FreecellLaid : public FreecellTable {
-protected:
-    void SetUp() override {
-        FreecellTable::SetUp();
-        Open("");
-        for (auto& p : game->columns) p->Reset();
-    }
-    TrumpCard* Make(int suit, int number) {
-        TrumpCard* c = game->deck->GetCard(unsigned(next_++));
-        c->SetSuit(suit);
-        c->SetNumber(number);
-        return c;
-    }
-    void Lay(int column, std::initializer_list<std::pair<int, int>> cards) {
-        for (auto [s, n] : cards) game->columns[size_t(column)]->Deal(Make(s, n), true, 0.0f, 0.0f);
-    }
-    void FillCell(int cell, int suit, int number) {
-        TakenCard t{Make(suit, number), 0.0f, 0.0f};
-        game->freeCells[size_t(cell)]->Put(&t);
-    }
-    int next_ = 0;
-};
 
-constexpr int H = TrumpCard::kHearts, S = TrumpCard::kSpades, D = TrumpCard::kDiamonds, C = TrumpCard::kClubs;
+// The package's deal table is the publicly numbered deal 1, written as its
+// published rows: dealt with the item, the columns are that deal card for
+// card (T is ten).
+TEST_F(FreecellTable, ThePackagesDealTableDealsPublicDealOne) {
+    std::ifstream in(std::string(CASINO_CONFIG_DIR) + "/freecell_trump_table.csv");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    Open(text.str());
+    Deal(FreecellGame::kDealItem);
+    const char* rows[7] = {"JD 2D 9H JC 5D 7H 7C 5H", "KD KC 9S 5S AD QC KH 3H", "2S KS 9D QD JS AS AH 3C",
+                           "4C 5C TS QH 4H AC 4D 7S", "3S TD 4S TH 8H 2C JH 7D", "6D 8S 8D QS 6C 3D 8C TC",
+                           "6S 9C 2H 6H"};
+    const std::string ranks = "A23456789TJQK";
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < (r < 6 ? 8 : 4); ++c) {
+            const char* card = rows[r] + 3 * c;
+            const int suit = std::string("HSDC").find(card[1]);
+            TrumpCard* dealt = ColumnCard(c, r);
+            EXPECT_EQ(int(ranks.find(card[0])), dealt->GetNumber()) << "row " << r << " column " << c;
+            EXPECT_EQ(suit, dealt->GetSuit()) << "row " << r << " column " << c;
+        }
+}
 
 TEST_F(FreecellLaid, RunsAlternateColoursDownwardAndTheMoveLimitCountsFreeCellsOnly) {
     Lay(0, {{S, 9}, {H, 8}, {C, 7}, {D, 6}});

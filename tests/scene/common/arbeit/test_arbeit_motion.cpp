@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/Motion.h"
+#include "host/NameHash.h"
 #include "scene/common/arbeit/ArbeitCharacter.h"
 #include "scene/common/arbeit/ArbeitEffectModel.h"
 #include "scene/common/arbeit/ArbeitResource.h"
@@ -156,6 +157,23 @@ TEST_F(ArbeitCharacterTest, TheFigureOptionGoesToTheFigureItWasGivenFor) {
     const TraceRecord* set = HostTrace::Last("Figure::SetOption");
     EXPECT_EQ(set->args[0].AsInt(), HostTrace::Value(static_cast<const void*>(c.figure)).AsInt());
     EXPECT_EQ(set->args[1].AsInt(), 4);
+}
+
+// The character's turn about every axis carries its bones: the spine
+// (11 above the figure's origin) turned a quarter about x lies 11 ahead.
+TEST_F(ArbeitCharacterTest, BoneMatrixTurnsWithAllThreeAngles) {
+    ArbeitCharacter c;
+    c.Create(res.get(), 17);
+    ASSERT_NE(c.figure, nullptr);
+    const Vector3 at = {1, 2, 3};
+    const Vector3 turn = {1.5707964f, 0.0f, 0.0f};
+    c.SetPosition(&at);
+    c.SetRotation(&turn);
+    Matrix4 m;
+    ASSERT_TRUE(c.GetBoneMatrix(&m, HashName("n_spine")));
+    EXPECT_NEAR(m.m[12], 1.0f, 1e-4f);
+    EXPECT_NEAR(m.m[13], 2.0f, 1e-4f);
+    EXPECT_NEAR(m.m[14], 14.0f, 1e-4f);
 }
 
 TEST_F(ArbeitCharacterTest, BoneMatrixWithoutAFigureIsIdentityAndFalse) {

@@ -3,6 +3,7 @@
 // was not cleared.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ protected:
 TEST_F(GalleryManagerTest, AnIdleTitleShowsBothRankingsThenTheTitleAgain) {
     std::vector<int> states;
     int rankingAt = -1;
-    for (int f = 0; f < 3800; ++f) {
+    for (int f = 0; f < 5400; ++f) {  // the idle time and both tables sliding in and out
         Frame();
         if (states.empty() || states.back() != TopState()) {
             states.push_back(TopState());
@@ -141,7 +142,7 @@ TEST_F(GalleryManagerTest, AGameNotClearedShowsNoLivesAndDashesForItsTime) {
     ASSERT_TRUE(over) << TopState() << " " << StepOf();
     Press(kPadCircle);
     ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_RESULTS && StepOf() == 1; }, 40));
-    EXPECT_EQ(0, Game()->life.lives);
+    EXPECT_EQ(0, Game()->life.counter.value);
     EXPECT_EQ(10, Game()->timeRank);
     EXPECT_EQ(0, gs_TargetrangeGame_TotalScore(Game()));
     Press(kPadCircle);  // every line at once
@@ -159,6 +160,31 @@ TEST_F(GalleryManagerTest, AGameNotClearedShowsNoLivesAndDashesForItsTime) {
     EXPECT_EQ((std::vector<int>{196, 196}), timeRankLine);
 }
 
+// A game over whose score enters the table: the name entry, the score
+// table and the best score change; the time table and best time do not.
+TEST_F(GalleryManagerTest, ANewRecordNotClearedStoresItsScoreAndNoTime) {
+    IntoPlay();
+    gs_Score_AddBonus(250000);
+    Game()->gameOverShown = 1;
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_GAMEOVER && StepOf() == 2000; }, 40));
+    Press(kPadCircle);
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_RESULTS && StepOf() == 1; }, 40));
+    EXPECT_EQ(1, Game()->scoreRank);
+    EXPECT_EQ(10, Game()->timeRank);
+    Press(kPadCircle);
+    Press(kPadCircle);
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_NAME_ENTRY && StepOf() == 1; }, 10));
+    gs_NameInput_End(&Game()->nameInput);
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_SCORE_RANKING; }, 10));
+    GameRecord* rec = MiniGameRecordsPtr;
+    EXPECT_EQ(250000, rec->S32(MiniGameRecords::kShootingScores));
+    EXPECT_EQ(0, std::memcmp(rec->Bytes(MiniGameRecords::kShootingScoreNames, 4), "YOU", 4));
+    EXPECT_EQ(250000, rec->S32(MiniGameRecords::kShootingBestScore));
+    EXPECT_EQ(8, rec->S32(MiniGameRecords::kShootingTimeMinutes));
+    EXPECT_EQ(59, rec->S32(MiniGameRecords::kShootingBestMinutes));
+    EXPECT_EQ(59, rec->S32(MiniGameRecords::kShootingBestSeconds));
+}
+
 TEST(GalleryScore, TheTotalAddsTheClearBonusByCourseAndFiveThousandALife) {
     struct Case {
         int course, allClear, lives, score, total;
@@ -169,8 +195,8 @@ TEST(GalleryScore, TheTotalAddsTheClearBonusByCourseAndFiveThousandALife) {
         GS_TARGETRANGE_DATA* g = game.Game();
         g->course = c.course;
         g->allClear = c.allClear;
-        g->life.lives = c.lives;
-        g->score = c.score;
+        g->life.counter.value = c.lives;
+        gs_Score_AddBonus(c.score);
         EXPECT_EQ(c.total, gs_TargetrangeGame_TotalScore(g)) << c.course << " " << c.allClear;
     }
 }

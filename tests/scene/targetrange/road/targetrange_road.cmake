@@ -1,13 +1,15 @@
-# The sample disc's shooting-gallery road, checked by where it leads.
+# The sample disc's shooting-gallery road to a win, checked by where it leads.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -P targetrange_road.cmake
 #
-# hostcore --scene 140 from a new game: the pad takes the title's first item
-# (course 0), leaves the manual the new game shows, then shoots and reloads
-# (CIRCLE, CROSS, TRIANGLE) while the view moves through the three stages'
-# areas to the ending; the results count the course's clear bonus and four
-# lives over a score of 0, the rankings pass and the scene ends itself.
+# hostcore --scene 140 from a new game (seed 5, the stand-in's fixed calendar
+# time): the pad takes the title's first item (course 0), leaves the manual
+# the new game shows and pulls the trigger with the sight at the centre,
+# where the sample stages put their targets, through the three stages. The
+# score enters the table: the name entry's sight stays on "G" for three
+# shots and then moves to the end key; both ranking views close on CIRCLE.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/targetrange_pad.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "targetrange_road.cmake: -D${v}= is required")
@@ -15,41 +17,34 @@ foreach(v HOSTCORE DISC OUT)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-# Every twenty frames: CIRCLE, CROSS ten frames later, TRIANGLE five after
-# that, each released the next frame.
-set(pad "0 0\n")
-foreach(t RANGE 1 150)
-  math(EXPR b "${t} * 20")
-  math(EXPR b1 "${b} + 1")
-  math(EXPR c "${b} + 10")
-  math(EXPR c1 "${b} + 11")
-  math(EXPR r "${b} + 15")
-  math(EXPR r1 "${b} + 16")
-  string(APPEND pad "${b} 0x2000\n${b1} 0\n${c} 0x4000\n${c1} 0\n${r} 0x1000\n${r1} 0\n")
-endforeach()
-file(WRITE ${OUT}/pad.txt "${pad}")
+# The name entry starts at frame 1845: "G" at 1858, 1874 and 1922; the stick
+# takes the sight from (240, 136) to the end key in 24 frames; CIRCLE there.
+set(TARGETRANGE_PRESSES "1952:8192;1953:0")
+targetrange_pad(${OUT}/pad.txt 4000 "0-1925;1960-4000" "1926-1950:127:127")
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/pad.txt --frames 3000
+road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/pad.txt --frames 4000
                      --trace ${OUT}/targetrange_road.jsonl --records-out ${OUT}/records.json)
 if(NOT out MATCHES "scene 140 \\(targetrange\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the gallery did not end itself:\n${out}")
 endif()
 
-file(STRINGS ${OUT}/targetrange_road.jsonl events
-     REGEX "\"op\":\"(Targetrange::[A-Za-z]+|SePlayer::PlayByName|SceneManager::EndScene)\"")
+targetrange_events(${OUT}/targetrange_road.jsonl)
 road_expect_in_order(events "the gallery's"
   "\"op\":\"Targetrange::State\",\"args\":\\[1\\]"
   "\"op\":\"Targetrange::State\",\"args\":\\[2\\]"
   "\"op\":\"Targetrange::State\",\"args\":\\[3\\]"
   "\"op\":\"Targetrange::StageScript\",\"args\":\\[1,[0-9]+\\]"
-  "\"op\":\"SePlayer::PlayByName\",\"args\":\\[\"gs_handgun\"\\]"
   "\"op\":\"Targetrange::StageScript\",\"args\":\\[2,[0-9]+\\]"
   "\"op\":\"Targetrange::StageScript\",\"args\":\\[3,[0-9]+\\]"
-  "\"op\":\"SePlayer::PlayByName\",\"args\":\\[\"gs_fusuma_open\"\\]"
   "\"op\":\"Targetrange::State\",\"args\":\\[5\\]"
   "\"op\":\"Targetrange::State\",\"args\":\\[6\\]"
   "\"op\":\"Targetrange::Results\""
+  "\"op\":\"Targetrange::State\",\"args\":\\[7\\]"
+  "\"op\":\"Targetrange::Name\",\"args\":\\[\"GGG\"\\]"
+  "\"op\":\"Targetrange::State\",\"args\":\\[8\\]"
+  "\"op\":\"Targetrange::RankingClosed\",\"args\":\\[0,[01]\\]"
   "\"op\":\"Targetrange::State\",\"args\":\\[9\\]"
+  "\"op\":\"Targetrange::RankingClosed\",\"args\":\\[1,[01]\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 foreach(e ${events})
   if(e MATCHES "Targetrange::State\",\"args\":\\[4\\]")
@@ -57,35 +52,44 @@ foreach(e ${events})
   endif()
 endforeach()
 
-# The results: total = score 0 + the clear bonus of course 0 (10000) + four
-# lives (20000); the time is the play timer as the third stage ended.
-set(results "")
-set(stageEnd "")
-foreach(e ${events})
-  if(e MATCHES "Targetrange::Results\",\"args\":\\[([0-9]+),([0-9]+),([0-9]+),([0-9]+),([0-9]+),([0-9]+)\\]")
-    set(results "${CMAKE_MATCH_1};${CMAKE_MATCH_2};${CMAKE_MATCH_3};${CMAKE_MATCH_4};${CMAKE_MATCH_5};${CMAKE_MATCH_6}")
-  elseif(e MATCHES "Targetrange::StageEnd\",\"args\":\\[3,([0-9]+),([0-9]+)\\]")
-    set(stageEnd "${CMAKE_MATCH_1};${CMAKE_MATCH_2}")
-  endif()
-endforeach()
-if(NOT results)
-  message(FATAL_ERROR "no results were built")
+targetrange_results()
+if(NOT cleared EQUAL 1 OR lives LESS 1 OR score LESS 1 OR kills LESS 10)
+  message(FATAL_ERROR "results: score ${score}, lives ${lives}, cleared ${cleared}, ${kills} kills")
 endif()
-list(GET results 0 total)
-list(GET results 1 score)
-list(GET results 2 minutes)
-list(GET results 3 seconds)
-list(GET results 4 lives)
-list(GET results 5 cleared)
-if(NOT score EQUAL 0 OR NOT total EQUAL 30000 OR NOT lives EQUAL 4 OR NOT cleared EQUAL 1)
-  message(FATAL_ERROR "results: total ${total}, score ${score}, lives ${lives}, cleared ${cleared} (want 30000, 0, 4, 1)")
-endif()
-if(NOT stageEnd STREQUAL "${minutes};${seconds}" OR (minutes EQUAL 0 AND seconds EQUAL 0))
-  message(FATAL_ERROR "the results' time ${minutes}:${seconds} is not the play timer's at the third stage's end (${stageEnd})")
+math(EXPR want_total "${score} + 10000 + 5000 * ${lives}")
+if(NOT total EQUAL want_total OR score_rank GREATER 9 OR time_rank GREATER 9)
+  message(FATAL_ERROR "results: total ${total} (want ${want_total}), ranks ${score_rank} ${time_rank}")
 endif()
 
-# The manual was shown once: the new game's flag is cleared in the records.
+# The records: the best score and time are the results', the entered name
+# stands at the score's rank, the kill count is the kills of the run, and
+# the manual was shown once.
 file(READ ${OUT}/records.json records)
-if(NOT records MATCHES "\"MiniGameRecords\": {[^}]*\"show_manual\": 0,")
-  message(FATAL_ERROR "the show-manual flag was not cleared:\n${records}")
+targetrange_record(best records shooting_best_score)
+targetrange_record(best_m records shooting_best_minutes)
+targetrange_record(best_s records shooting_best_seconds)
+targetrange_record(killed records shooting_kills)
+targetrange_record(manual records show_manual)
+math(EXPR at "${score_rank} - 1")
+targetrange_record(ranked records shooting_scores ${at})
+set(name "")
+foreach(k 0 1 2 3)
+  math(EXPR byte "4 * ${at} + ${k}")
+  targetrange_record(c records shooting_score_names ${byte})
+  list(APPEND name ${c})
+endforeach()
+if(NOT best EQUAL total OR NOT ranked EQUAL total)
+  message(FATAL_ERROR "best score ${best}, table entry ${ranked} at rank ${score_rank}: want the total ${total}")
+endif()
+if(NOT best_m EQUAL minutes OR NOT best_s EQUAL seconds)
+  message(FATAL_ERROR "best time ${best_m}:${best_s}, results ${minutes}:${seconds}")
+endif()
+if(NOT name STREQUAL "71;71;71;0")
+  message(FATAL_ERROR "the name at rank ${score_rank} is bytes ${name}, not GGG")
+endif()
+if(NOT killed EQUAL kills)
+  message(FATAL_ERROR "the kill count is ${killed}, the run killed ${kills}")
+endif()
+if(NOT manual EQUAL 0)
+  message(FATAL_ERROR "the show-manual flag was not cleared")
 endif()

@@ -24,10 +24,10 @@ file(MAKE_DIRECTORY ${OUT})
 
 table_road_write_pad(${OUT}/table.pad)
 
-# A word of the statistics record (byte 64 + 4 x word of the mini-game
+# A word of the statistics record (byte 8 + 4 x word of the mini-game
 # records) as read back; 0 when the records leave it out.
 function(stats_word records word var)
-  math(EXPR at "64 + 4 * ${word}")
+  math(EXPR at "8 + 4 * ${word}")
   # Word 273, the parlour points, is a named field of the records.
   set(key "\"${at}\"")
   if(word EQUAL 273)

@@ -5,9 +5,10 @@
 # hostcore --scene 0 boots through the logo state (the notices, the one-time
 # save-data task, the timeline), the press-START title and its new game (the
 # game is saved into the save directory), the main menu's story item and its
-# difficulty page, and ends at the request for the prologue (scene 9), which
-# the runner reports and stops at cleanly. A second run of the same road
-# writes the same trace, byte for byte.
+# difficulty page, and requests the prologue (scene 9): a new game's chapter
+# opens the opening sequence (state 4), which ends the prologue with
+# transition 3. A second run of the same road writes the same trace, byte
+# for byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -39,8 +40,8 @@ endif()
 if(out MATCHES "error:")
   message(FATAL_ERROR "the run reported a fault:\n${out}")
 endif()
-if(NOT out MATCHES "scene 9 args 0 0 0: not on the disc yet\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 9")
-  message(FATAL_ERROR "the title did not end at the prologue's request:\n${out}")
+if(NOT out MATCHES "scene 9 \\(prologue\\) args 0 0 0\nend: [0-9]+ frames, 2 scenes, no scene left")
+  message(FATAL_ERROR "the title did not lead through the prologue:\n${out}")
 endif()
 if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
   message(FATAL_ERROR "the new game was not saved into the save directory")
@@ -48,12 +49,15 @@ endif()
 
 # The states reached and the requests made, in the order they came.
 file(STRINGS ${OUT}/title_road.jsonl events
-     REGEX "\"op\":\"(TitleStateManager::ChangeState|SceneManager::AppendScene|SceneManager::EndScene|SaveDataDialog::Saved|SystemData)")
+     REGEX "\"op\":\"(TitleStateManager::ChangeState|SceneManager::AppendScene|SceneManager::EndScene|SaveDataDialog::Saved|SystemData|ScenePrologue::State)")
 set(expected
   "\"op\":\"TitleStateManager::ChangeState\",\"args\":\\[0,0,0,1\\]"
   "\"op\":\"TitleStateManager::ChangeState\",\"args\":\\[1,0,0,1\\]"
   "\"op\":\"SaveDataDialog::Saved\",\"args\":\\[1\\]"
   "\"op\":\"TitleStateManager::ChangeState\",\"args\":\\[2,0,0,1\\]"
   "\"op\":\"SceneManager::AppendScene\",\"args\":\\[9,0,0,0\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
+  "\"op\":\"ScenePrologue::State\",\"args\":\\[4\\]"
+  "\"op\":\"ScenePrologue::State\",\"args\":\\[5\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_in_order(events "the title's" ${expected})

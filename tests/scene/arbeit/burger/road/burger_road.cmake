@@ -11,29 +11,9 @@
 # catches, misses and cleared flag the trace shows and the disc's tuning
 # (data/arbeit/pack/arbeit.manifest, entry 212); the records read back hold
 # the money after it and the job records. A second run repeats byte for byte.
-include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "burger_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
-file(MAKE_DIRECTORY ${OUT})
+include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
-function(work_shift name)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 103 --frames 3000 --pad ${PAD} --seed 7 --verbose
-                          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/shift_${name}.jsonl
-                          --records-out ${OUT}/shift_${name}.json)
-  set(out "${out}" PARENT_SCOPE)
-  set(console "${console}" PARENT_SCOPE)
-endfunction()
-
-work_shift(first)
-if(NOT out MATCHES "scene 103 \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")
-endif()
-if(console MATCHES "no cue")
-  message(FATAL_ERROR "a cue the job plays is missing from its banks:\n${console}")
-endif()
+job_road_shift(first 103 3000)
 set(trace ${OUT}/shift_first.jsonl)
 
 # The disc's tuning of difficulty 0 and its level 0.
@@ -99,9 +79,4 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"burger_fir
   "\"burger_clears\": ${clears}," "\"burger_rank_attempt\": 1," "\"burger_wage\": ${pay},"
   "\"burger_catches\": ${caught}" "\"counters\": {\"29\": 1}")
 
-work_shift(again)
-file(SHA256 ${trace} first)
-file(SHA256 ${OUT}/shift_again.jsonl second)
-if(NOT first STREQUAL second)
-  message(FATAL_ERROR "two shifts with --seed 7 wrote different traces (${OUT}/shift_*.jsonl)")
-endif()
+job_road_repeats(103 3000)

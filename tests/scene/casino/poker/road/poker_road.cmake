@@ -51,15 +51,5 @@ if(NOT out MATCHES "no scene left")
 endif()
 file(STRINGS ${OUT}/short.jsonl events
      REGEX "\"op\":\"(SetCasinoChips|MessageWindow::OpenMessage|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
-# "GM0_0008" is shown by its name key: the sample disc carries no texts.
-road_expect_in_order(events "the short run's"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[0,[0-9]+\\]"
-  "\"op\":\"MessageWindow::OpenMessage\",\"args\":\\[1,0,0,\"#F7B6A7CC\",0\\]"
-  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-foreach(line ${events})
-  # The continue question is "GM0_0009" ("#F8B6A95F").
-  if(line MATCHES "#F8B6A95F")
-    message(FATAL_ERROR "the continue question was offered with the chips short: ${line}")
-  endif()
-endforeach()
+road_expect_out_of_chips(events "the short run's" 0)
 road_expect_records(${OUT}/short.json "\"chips\": 0," "\"counters\": {\"21\": 1}")

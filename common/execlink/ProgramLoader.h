@@ -1,0 +1,41 @@
+// The program loader of both stand-ins: a boot path names a program by the
+// disc's table "loadexec.tbl" (lines "BOOTPATH PROGRAM", the program a path
+// below the disc root); the caller's process becomes that program (execv),
+// with the argument block's strings as its arguments. Only video memory
+// survives: it travels in a temporary file that the new program reads and
+// removes at its start.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ProgramLoader {
+
+constexpr char kTableName[] = "loadexec.tbl";
+// The environment variable that names the video-memory file during the hand-over.
+constexpr char kVideoMemoryVariable[] = "HS_VRAM_HANDOVER";
+
+enum : int {
+    kErrorUnknownPath = -1,  // no row for the boot path (or no table)
+    kErrorArgsTooLong = -2,  // an argument block over 255 bytes
+    kErrorNoProgram = -3,    // the row's program is not an executable below the disc root
+    kErrorVideoMemory = -4,  // the video-memory file could not be written
+    kErrorExec = -5,         // execv itself failed
+};
+
+// The program a boot path names on the disc at `discRoot`, or "" (with the
+// refusal in `error`).
+std::string FindProgram(const std::string& discRoot, const char* bootPath, int* error);
+
+// Replaces this process by the program of `bootPath`; returns only when the
+// loader refuses (a negative code above). Standard output and error are
+// flushed first.
+int LoadExec(const std::string& discRoot, const char* bootPath, const void* args, uint32_t argLength,
+             const void* videoMemory, size_t videoMemorySize);
+
+// At a program's start: fills `videoMemory` from the file the previous
+// program left and removes the file. False when no hand-over is under way
+// (or the file is not as large as video memory: then nothing is copied).
+bool ReceiveVideoMemory(void* videoMemory, size_t size);
+
+}  // namespace ProgramLoader

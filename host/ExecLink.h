@@ -1,0 +1,31 @@
+// The game's side of the hand-over with the slot simulator: its exec-link
+// operations (the simulator carries the same) and the exec-link record that
+// holds the boot block the game fills before a visit. The formats are
+// common/execlink's.
+#pragma once
+#include <cstdint>
+
+#include "common/execlink/ExecLinkFormat.h"
+
+class GameRecord;
+
+// The exec-link record (ExecLinkPtr): from byte 4 the 356-byte boot block,
+// then the number of the info picture the next visit shows.
+namespace ExecLinkRecord {
+constexpr uint32_t kBootBlock = 4;
+constexpr uint32_t kInfoPicture = kBootBlock + ExecLinkFormat::kParamSize;
+uint8_t* BootBlock(GameRecord* record);
+int GetInfoPicture(GameRecord* record);
+// The next visit shows the next of the three pictures.
+void AfterInfoPicture(GameRecord* record);
+}  // namespace ExecLinkRecord
+
+ExecLinkState* ExecLinkInstance();
+void* ExecLinkGetBlockA(ExecLinkState* state);
+void* ExecLinkGetBlockB(ExecLinkState* state);
+void ExecLinkPutBlockA(ExecLinkState* state, const void* src, uint32_t size);
+void ExecLinkPutBlockB(ExecLinkState* state, const void* src, uint32_t size);
+void ExecLinkBeforeExec(ExecLinkState* state);
+// Starts the program of `path`; returns only when the loader refuses (its
+// negative code), and the game goes on.
+int ExecLinkBoot(ExecLinkState* state, const char* path);

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "common/execlink/ExecLinkFormat.h"
+#include "console/Control.h"
+#include "console/Graphics.h"
+#include "mdlslot/src/mdlslot.h"
+#include "mdlslot/src/slot_main.h"
+
+namespace {
+using namespace ExecLinkFormat::Param;
+
+uint8_t* Vram(uint32_t offset) { return static_cast<uint8_t*>(console::GeEdramGetAddr()) + offset; }
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        console::control::Reset();  // no disc: a boot of the game is refused
+        payload.resize(ExecLinkFormat::kPayloadSize);
+        for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i * 13 + 1);
+        std::memcpy(Vram(ExecLinkFormat::kBlockAOffset), payload.data(), payload.size());
+        uint8_t* b = Vram(ExecLinkFormat::kBlockBOffset);
+        std::memset(b, 0, ExecLinkFormat::kParamSize);
+        std::strcpy(reinterpret_cast<char*>(b + kBootBinFilePath), "disc0:/PSP_GAME/SYSDIR/BOOT.BIN");
+        const uint32_t inputs[][2] = {{kBootSceneId, 1},    {kSetting, 5},  {kMoney1, 25000}, {kMedal1, 40},
+                                      {kGameCount1, 812},   {kBBCount1, 3}, {kRBCount1, 2},   {kVTCount1, 1},
+                                      {kBonusInterval, 77}, {kFlags, 2},    {0x00C, 0xABCD}};
+        for (const auto& in : inputs) WriteU32LE(b + in[0], in[1]);
+    }
+    // Receives with the game's argument form; returns what was printed.
+    std::string Receive(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        AppReceiveFromGame(int(argv.size()), argv.data());
+        return testing::internal::GetCapturedStdout();
+    }
+    std::vector<uint8_t> payload;
+};
+
+TEST_F(StartUp, ADirectBootTakesTheDefaultsAndReturnsNothing) {
+    const std::string printed = Receive({});
+    EXPECT_NE(printed.find("Direct Boot\n"), std::string::npos);
+    EXPECT_FALSE(AppIsConnected());
+    const uint32_t defaults[][2] = {{kParlor, 1},   {kSetting, 4},        {kNumber, 101},  {kMoney1, 1000},
+                                    {kMedal1, 3},   {kGameCount1, 3000},  {kBBCount1, 10}, {kRBCount1, 10},
+                                    {kVTCount1, 5}, {kBonusInterval, 500}};
+    for (const auto& d : defaults) EXPECT_EQ(ReadU32LE(AppParam() + d[0]), d[1]) << std::hex << d[0];
+    testing::internal::CaptureStdout();
+    AppReturnToGame();
+    const std::string end = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(end, "finish.\n");
+    EXPECT_EQ(ReadU32LE(Vram(ExecLinkFormat::kBlockBOffset + kSize)), 0u) << "nothing handed back";
+}
+
+TEST_F(StartUp, SizesLargerThanTheBlocksAreADirectBoot) {
+    EXPECT_NE(Receive({"CONNECT", "0x51A7C0DE", "0x00010409", "0x00000164"}).find("Direct Boot"), std::string::npos);
+    EXPECT_FALSE(AppIsConnected());
+    EXPECT_EQ(ReadU32LE(AppParam() + kMoney1), 1000u);
+}
+
+TEST_F(StartUp, TheGamesBlocksComeBackWithTheVisitsResults) {
+    const std::string printed = Receive({"CONNECT", "0x51A7C0DE", "0x00010408", "0x00000164"});
+    ASSERT_TRUE(AppIsConnected());
+    EXPECT_NE(printed.find("Money1: 25000\n"), std::string::npos);
+    EXPECT_EQ(printed.find("Direct Boot"), std::string::npos);
+    EXPECT_EQ(std::memcmp(AppPayload(), payload.data(), payload.size()), 0);
+
+    // The game's process is gone meanwhile: video memory may hold anything.
+    std::memset(Vram(ExecLinkFormat::kBlockAOffset), 0xEE, ExecLinkFormat::kPayloadSize);
+    mdlSlotResultsEqualInputs(AppParam());
+    testing::internal::CaptureStdout();
+    AppReturnToGame();
+    const std::string end = testing::internal::GetCapturedStdout();
+    EXPECT_NE(end.find("refused"), std::string::npos) << end;
+    EXPECT_NE(end.find("finish.\n"), std::string::npos);
+
+    EXPECT_EQ(std::memcmp(Vram(ExecLinkFormat::kBlockAOffset), payload.data(), payload.size()), 0);
+    const uint8_t* b = Vram(ExecLinkFormat::kBlockBOffset);
+    EXPECT_EQ(ReadU32LE(b + kSize), 356u);
+    EXPECT_EQ(ReadU32LE(b + kType), 0u);
+    EXPECT_EQ(ReadU32LE(b + kSDKVersion), 0x06060010u);
+    EXPECT_EQ(ReadU32LE(b + 0x00C), 0xABCDu) << "reserved word passed through";
+    EXPECT_EQ(ReadU32LE(b + kBootSceneId), 1u);
+    EXPECT_EQ(ReadU32LE(b + kSetting), 5u);
+    const uint32_t pairs[][2] = {{kMoney1, kMoney2},     {kMedal1, kMedal2},     {kGameCount1, kGameCount2},
+                                 {kBBCount1, kBBCount2}, {kRBCount1, kRBCount2}, {kVTCount1, kVTCount2}};
+    for (const auto& p : pairs) EXPECT_EQ(ReadU32LE(b + p[1]), ReadU32LE(b + p[0])) << std::hex << p[1];
+    EXPECT_EQ(ReadU32LE(b + kFlags), 0u) << "no net gain of 2000 medals";
+    EXPECT_EQ(ReadU32LE(b + kBonusInterval), 77u);
+}
+
+TEST_F(StartUp, ABootPathWithoutItsEndIsNotBooted) {
+    std::memset(Vram(ExecLinkFormat::kBlockBOffset + kBootBinFilePath), 'x', kBootBinFilePathSize);
+    Receive({"CONNECT", "0x51A7C0DE", "0x00010408", "0x00000164"});
+    ASSERT_TRUE(AppIsConnected());
+    testing::internal::CaptureStdout();
+    AppReturnToGame();
+    const std::string end = testing::internal::GetCapturedStdout();
+    EXPECT_NE(end.find("does not end within its 256 bytes"), std::string::npos) << end;
+    EXPECT_NE(end.find("finish.\n"), std::string::npos);
+}
+
+}  // namespace

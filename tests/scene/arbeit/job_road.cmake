@@ -1,0 +1,38 @@
+# What the job roads share (run with cmake -P, HOSTCORE, DISC, OUT and PAD
+# set by the caller).
+#
+# job_road_shift(<name> <scene> <frames>): one shift of job scene <scene> from
+# the disc's prepared evening with --seed 7 and the pad, trace and records in
+# OUT as shift_<name>.jsonl and .json; fails unless the scene ends by itself
+# and no cue the job plays is missing from its banks.
+#
+# job_road_repeats(<scene> <frames>): a second shift writes the first one's
+# trace byte for byte.
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT PAD)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "job road: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+
+function(job_road_shift name scene frames)
+  road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --frames ${frames} --pad ${PAD} --seed 7 --verbose
+                          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/shift_${name}.jsonl
+                          --records-out ${OUT}/shift_${name}.json)
+  if(NOT out MATCHES "scene ${scene} \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")
+  endif()
+  if(console MATCHES "no cue")
+    message(FATAL_ERROR "a cue the job plays is missing from its banks:\n${console}")
+  endif()
+endfunction()
+
+function(job_road_repeats scene frames)
+  job_road_shift(again ${scene} ${frames})
+  file(SHA256 ${OUT}/shift_first.jsonl first)
+  file(SHA256 ${OUT}/shift_again.jsonl second)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "two shifts with --seed 7 wrote different traces (${OUT}/shift_*.jsonl)")
+  endif()
+endfunction()

@@ -1,0 +1,189 @@
+// One ramen shift: bowls judged, misses, the soul level and the special
+// move, combo, bowls on the stage and the pay the shift adds up to.
+#include "tests/scene/arbeit/ramen/ramen_test_env.h"
+
+#include "host/ObjectManager.h"
+#include "hostcore/control/MessageWindowControl.h"
+
+namespace ramen_test {
+namespace {
+
+class RamenPlayTest : public RamenTest {
+protected:
+    // The three targets of the current bowl judged with these grades.
+    void Judged(RamenGameState* game, int a, int b, int c) {
+        const int grades[3] = {a, b, c};
+        for (int j = 0; j < 3; ++j) Gauge().results[j] = grades[j];
+        game->CheckBowl();
+    }
+};
+
+TEST_F(RamenPlayTest, AnAllPerfectBowlRaisesTheSoulLevelButNeverOnTheLastBowl) {
+    RamenGameState* game = Serving();
+    Res()->ordersLeft = 2;
+    Judged(game, 3, 3, 3);
+    EXPECT_EQ(Res()->player.GetSoulLevel(), 1);
+    EXPECT_EQ(Res()->soulCounter, 2);  // 2 - 2, then the need added
+    EXPECT_TRUE(game->noComment);
+    EXPECT_EQ(CuePlays(92), 1u);
+    EXPECT_EQ(Res()->hud[RamenResource::kSoulGauge]->GetAnimation(), 178);
+
+    Res()->ordersLeft = 1;
+    Judged(game, 3, 3, 3);
+    EXPECT_EQ(Res()->player.GetSoulLevel(), 1);
+    EXPECT_EQ(Res()->soulCounter, 0);
+    // All good lowers the counter by one; a grade 1 leaves it.
+    Res()->ordersLeft = 3;
+    Res()->soulCounter = 3;
+    Judged(game, 2, 3, 2);
+    EXPECT_EQ(Res()->soulCounter, 2);
+    Judged(game, 1, 3, 3);
+    EXPECT_EQ(Res()->soulCounter, 2);
+}
+
+TEST_F(RamenPlayTest, ABowlWithAMissCostsALifeTheComboTheSoulAndTheLevel) {
+    MessageWindowControl::SetLabelText("MR2_0026", "First miss");
+    RamenGameState* game = Serving();
+    ASSERT_TRUE(UntilRunning());
+    Res()->player.SetSoulLevel(2);
+    Res()->combo = 7;
+    Res()->soulCounter = 1;
+    Res()->soulNeed = 4;
+    EXPECT_EQ(PressAt(game, 0.0f), 3);
+    EXPECT_EQ(Res()->combo, 8);
+    EXPECT_EQ(PressAt(game, 80.0f), -1);  // outside the outer window
+    EXPECT_EQ(Res()->lives, 3);
+    EXPECT_EQ(Res()->misses, 1);
+    EXPECT_EQ(Res()->combo, 0);
+    EXPECT_EQ(Res()->bestCombo, 8);
+    EXPECT_EQ(LayoutSpriteText(game->commentBalloon.sprite, 352), "First miss");
+    EXPECT_EQ(PressAt(game, 0.0f), 3);
+    // The bowl is judged: the soul counter back to the need, one soul level
+    // down; when the sweep ends, the level drops to its level-down (2 -> 1).
+    EXPECT_EQ(Res()->soulCounter, 4);
+    EXPECT_EQ(Res()->player.GetSoulLevel(), 1);
+    for (int i = 0; i < 150 && Gauge().state == RamenTimingControl::kRunning; ++i) Frames(1);
+    Frames(1);
+    EXPECT_EQ(Res()->level, 1);
+    EXPECT_EQ(CuePlays(65), 1u);
+    EXPECT_EQ(Res()->ordersLeft, 4);
+}
+
+TEST_F(RamenPlayTest, ComboWrapsAt256AndTheBestIsKept) {
+    RamenGameState* game = Serving();
+    ASSERT_TRUE(UntilRunning());
+    Res()->combo = 255;
+    Res()->bestCombo = 255;
+    EXPECT_EQ(PressAt(game, 0.0f), 3);
+    EXPECT_EQ(Res()->combo, 0);
+    EXPECT_EQ(Res()->bestCombo, 255);
+}
+
+// Soul level 3 at the end of a bowl with orders left starts the special
+// move; each one makes the soul need 2 greater.
+TEST_F(RamenPlayTest, SoulLevelThreeStartsTheSpecialMoveAndItsPressesPay) {
+    struct Case {
+        int presses;
+        int cue;
+    };
+    for (const Case c : {Case{50, 100}, Case{9, 95}}) {
+        RamenGameState* game = Serving();
+        ASSERT_TRUE(UntilRunning());
+        Res()->player.SetSoulLevel(3);
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(PressAt(game, 0.0f), 3);
+        EXPECT_EQ(Res()->soulNeed, 2);
+        for (int i = 0; i < 300 && game->phase != RamenGameState::kSpecial; ++i) Frames(1);
+        ASSERT_EQ(game->phase, RamenGameState::kSpecial);
+        EXPECT_EQ(Res()->soulNeed, 4);
+        EXPECT_EQ(Res()->specialsDone, 1);
+        EXPECT_EQ(Res()->ordersLeft, 4);
+        for (int i = 0; i < 300 && Res()->special.state != RamenSpecialControl::kPressing; ++i) Frames(1);
+        ASSERT_EQ(Res()->special.state, RamenSpecialControl::kPressing);
+        const int earnedBefore = Res()->earned;
+        InputState input = {};
+        input.pressed = input.held = 0x2000;
+        for (int k = 0; k < c.presses; ++k) game->IsInputEnabled(&input, 0.0f);
+        for (int i = 0; i < 300 && game->phase == RamenGameState::kSpecial; ++i) Frames(1);
+        EXPECT_EQ(CuePlays(c.cue), 1u) << c.presses;
+        EXPECT_EQ(Res()->ordersLeft, 3);
+        // Presses pay 5 + 1 a press, capped at 20.
+        int pay = 0;
+        for (int n = 1; n <= c.presses; ++n) pay += std::min(20, 5 + n);
+        EXPECT_EQ(Res()->earned - earnedBefore, pay);
+        EXPECT_EQ(Res()->player.GetSoulLevel(), 0);
+        EXPECT_EQ(Res()->level, 3);  // raised by the special move
+        Leave();
+        HostTrace::Reset();
+    }
+}
+
+struct BowlCase {
+    int pairs;
+    const char* shown;   // a bowl part shown
+    const char* hidden;  // a bowl part hidden ("" none)
+};
+
+class RamenBowls : public RamenTest, public ::testing::WithParamInterface<BowlCase> {};
+
+TEST_P(RamenBowls, TheStageShowsBowlsByLevel) {
+    Enter();
+    Res()->SetBowls(GetParam().pairs);
+    StageObject* stage = Res()->stage;
+    ASSERT_NE(stage, nullptr);
+    if (*GetParam().shown) {
+        EXPECT_TRUE(stage->IsPartVisible(HashName(GetParam().shown)));
+    }
+    if (*GetParam().hidden) {
+        EXPECT_FALSE(stage->IsPartVisible(HashName(GetParam().hidden)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RamenBowls,
+                         ::testing::Values(BowlCase{13 / 6, "don22", "don31"}, BowlCase{0, "", "don11"},
+                                           BowlCase{4, "don42", ""}, BowlCase{5, "", "don11"}));
+
+TEST_F(RamenPlayTest, TheTotalPayAddsTheBonusesAndStaysInRange) {
+    Enter();
+    RamenResource* r = Res();
+    r->SetEarned(99999990);
+    r->allServed = 1;
+    r->SetMisses(3);  // bonus 50
+    EXPECT_EQ(r->GetTotalPay(), 99999999);
+    r->SetEarned(1000);
+    r->specialsDone = 2;
+    EXPECT_EQ(r->GetTotalPay(), 1000 + 50 + 200);
+    r->SetMisses(4);
+    EXPECT_EQ(r->GetTotalPay(), 1000 + 200);
+    r->allServed = 0;
+    r->SetMisses(0);
+    EXPECT_EQ(r->GetTotalPay(), 1000 + 200);
+}
+
+TEST(RamenParams, LevelsAndKindRowsOutsideTheirTablesReadZero) {
+    Tuning t = Tuning::Standard();
+    t.bytes[32 * 31 + 1] = 9;  // level 32
+    RamenParameterFile p;
+    p.Assign(t.bytes.data(), uint32_t(t.bytes.size()));
+    EXPECT_EQ(p.GetLevelDown(32), 9);
+    EXPECT_EQ(p.GetLevelDown(33), 0);
+    EXPECT_EQ(p.GetWage(0, 1), 0);
+    EXPECT_EQ(p.GetWage(1, 3), 30);
+    EXPECT_EQ(p.GetKindPercent(1, 1), 100);
+    EXPECT_EQ(p.GetKindPercent(0, 1), 0);
+    EXPECT_EQ(p.GetKindPercent(97, 0), 0);
+    EXPECT_EQ(p.GetNextRankKey(0), 1);
+    EXPECT_EQ(p.GetNextRankKey(2), 2);
+    EXPECT_EQ(p.GetClearBonus(0, 4), 0);
+    p.Assign(t.bytes.data(), R::kSize + 1);
+    EXPECT_EQ(p.GetOrderCount(), 0);
+}
+
+TEST(RamenRandom, RandomBetweenSpansTheRangeByTheDrawModulo101) {
+    EXPECT_EQ(RamenGameState::RandomBetween(10, 30, 0), 10);
+    EXPECT_EQ(RamenGameState::RandomBetween(10, 30, 100), 30);
+    EXPECT_EQ(RamenGameState::RandomBetween(10, 30, 101 + 50), 20);
+    EXPECT_EQ(RamenGameState::RandomBetween(30, 10, 100), 10);
+}
+
+}  // namespace
+}  // namespace ramen_test

@@ -1,0 +1,52 @@
+# A FreeCell round from a prepared game, with the deal fixed.
+#
+#   cmake -DHOSTCORE=<exe> -DSAVEGAME=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P freecell_road.cmake
+#
+# hostcore --scene 113 starts from the sample disc's evening in town (5000
+# chips, bets of 100 to 1000) with --seed 7 and road/freecell_round.pad: the
+# first deal is played (one FreeCell play counted before the bet), 100 is
+# bet, the player gives up, the result menu settles the round (no refund:
+# no card reached a home cell) and the player leaves at the continue
+# question. The records read back: 4900 chips, one FreeCell play.
+#
+# A second run starts with 150 chips (road/short_of_chips.txt, made here with
+# savegame): the round given up leaves 50, "GM0_0008" says the chips are
+# short and the scene ends without the continue question.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE SAVEGAME DISC OUT SRC)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "freecell_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+
+road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 1500 --pad ${SRC}/freecell_round.pad --seed 7
+         --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/round.jsonl --records-out ${OUT}/round.json)
+if(NOT out MATCHES "scene 113 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the player did not leave the table:\n${out}")
+endif()
+file(STRINGS ${OUT}/round.jsonl events
+     REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddCount|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
+# The give-up question is "GM4_0001" ("#6AC05413"), the continue question
+# "GM0_0009" ("#F8B6A95F").
+road_expect_in_order(events "the FreeCell table's"
+  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[20,1\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"#6AC05413\""
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"#F8B6A95F\""
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+road_expect_records(${OUT}/round.json "\"money\": 250000, \"chips\": 4900," "\"counters\": {\"20\": 1}")
+
+execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "savegame could not make the short run's game")
+endif()
+road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 1500 --pad ${SRC}/freecell_short.pad --seed 7
+         --load ${OUT}/short_of_chips.sav --trace ${OUT}/short.jsonl --records-out ${OUT}/short.json)
+if(NOT out MATCHES "no scene left")
+  message(FATAL_ERROR "the table did not end when the chips ran short:\n${out}")
+endif()
+file(STRINGS ${OUT}/short.jsonl events
+     REGEX "\"op\":\"(SetCasinoChips|MessageWindow::OpenMessage|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
+road_expect_out_of_chips(events "the short run's" 50)
+road_expect_records(${OUT}/short.json "\"chips\": 50," "\"counters\": {\"20\": 1}")

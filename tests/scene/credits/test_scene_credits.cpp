@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "host/GameData.h"
+#include "host/SystemData.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/credits/SceneCredits.h"
+#include "scene/title/manager/TitleStateManager.h"
+
+namespace {
+
+class Credits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+        SceneManagerControl::OpenScene(&self);
+    }
+    void TearDown() override { StandIn::Reset(); }
+    void Frame() {
+        FrameClockControl::Advance();
+        scene.Update();
+    }
+    const SceneRequest self = {154, {0, 0, 0}};
+    SceneCredits scene;
+};
+
+TEST_F(Credits, AsksForTheTitleOnceAndEnds) {
+    SystemData::SetGamePhase(SystemDataPtr, 1);
+    scene.Initialize();
+    EXPECT_EQ(SystemData::GetGamePhase(SystemDataPtr), 3);
+    EXPECT_EQ(HostTrace::Count("StreamPlayer::Play"), 1u);
+    for (int i = 0; i < 4; ++i) Frame();
+    const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
+    ASSERT_EQ(pending.size(), 1u) << "a second update requests nothing more";
+    EXPECT_EQ(pending[0].sceneId, 0);
+    EXPECT_EQ(pending[0].arg[0], 9);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+    scene.Finalize();
+}
+
+TEST_F(Credits, FinalizeLeavesNoStateHolderOrManager) {
+    scene.Initialize();
+    Frame();
+    scene.Finalize();
+    EXPECT_EQ(HostTrace::Count("StreamPlayer::Stop"), 1u);
+    // Fresh ones on the next use.
+    EXPECT_EQ(TitleStateManager::Get()->current, nullptr);
+    EXPECT_EQ(CreditsResource::Get()->cseData, nullptr);
+    TitleStateManager::Destroy();
+    CreditsResource::Destroy();
+}
+
+}  // namespace

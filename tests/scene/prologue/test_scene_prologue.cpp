@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/GameData.h"
+#include "host/GameFlags.h"
+#include "host/NameHash.h"
+#include "host/SystemData.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/prologue/ScenePrologue.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+void AddPack(const char* name, std::vector<PackWriter::Entry> entries) {
+    const std::vector<uint8_t> pack = PackWriter::Build(entries);
+    ResourceControl::Add(HashName(name), pack.data(), uint32_t(pack.size()));
+}
+
+// A plot list of `pictures.size()` pages, the pages' picture keys as given.
+std::vector<uint8_t> PlotList(const std::vector<uint32_t>& pictures) {
+    std::vector<uint8_t> list(8 + 12 * pictures.size(), 0);
+    WriteU32LE(list.data(), uint32_t(pictures.size()));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        WriteU32LE(list.data() + 8 + 12 * i, pictures[i]);
+        WriteU32LE(list.data() + 12 + 12 * i, HashName("PL1_0001") + uint32_t(i));
+        WriteS16LE(list.data() + 16 + 12 * i, 40);
+        WriteS16LE(list.data() + 18 + 12 * i, 60);
+    }
+    return list;
+}
+
+class Prologue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+        AddPack("prologue_seq.pack", {{HashName("startseq_000"), Bytes("label start\nwait 3\nend\n")},
+                                      {HashName("startseq_011"), Bytes("label start\nwait 3\nend\n")}});
+        const uint32_t a = HashName("plot_a"), b = HashName("plot_b");
+        AddPack("plot_pack.pack", {{HashName("plot_list.bin"), PlotList({a, b, b})},
+                                   {a, std::vector<uint8_t>(32, 1)},
+                                   {b, std::vector<uint8_t>(32, 2)}});
+    }
+    void TearDown() override {
+        if (scene) {
+            scene->Finalize();
+            delete scene;
+        }
+        StandIn::Reset();
+    }
+    void Open(int chapter, int plot) {
+        StoryProgressPtr->SetS32(0, chapter);
+        request = {9, {plot, 0, 0}};
+        SceneManagerControl::OpenScene(&request);
+        scene = new ScenePrologue();
+        scene->Initialize();
+    }
+    void Frame(uint32_t held = 0) {
+        PadControl::SetHeld(held);
+        FrameClockControl::Advance();
+        scene->Update();
+    }
+    // Frames until the scene ends (at most `limit`); how many ran.
+    int RunToEnd(int limit) {
+        int n = 0;
+        while (SceneManagerControl::EndRequests() == 0 && n < limit) {
+            Frame();
+            ++n;
+        }
+        return n;
+    }
+
+    SceneRequest request{};
+    ScenePrologue* scene = nullptr;
+};
+
+TEST_F(Prologue, TheChapterChoosesTheFirstState) {
+    const struct {
+        int chapter, plot, state;
+    } cases[] = {{0, 0, ScenePrologue::kOpening}, {1, 0, ScenePrologue::kOpening}, {11, 0, ScenePrologue::kOpening},
+                 {2, 0, ScenePrologue::kSave},    {10, 0, ScenePrologue::kSave},   {0, 1, ScenePrologue::kPlot}};
+    for (const auto& c : cases) {
+        SetUp();
+        Open(c.chapter, c.plot);
+        EXPECT_EQ(scene->PendingState(), c.state) << c.chapter << "," << c.plot;
+        EXPECT_EQ(scene->PlotMode(), c.plot > 0);
+        scene->Finalize();
+        delete scene;
+        scene = nullptr;
+    }
+}
+
+TEST_F(Prologue, ANewGamesChapterPlaysItsOpeningSequenceAndEndsOnce) {
+    GameFlagSet(HashName("crime_050"));
+    GameFlagSet(HashName("crime_end"));
+    Open(0, 0);
+    EXPECT_FALSE(GameFlagTest(HashName("crime_050")));
+    EXPECT_FALSE(GameFlagTest(HashName("crime_end")));
+    EXPECT_EQ(SystemData::GetGamePhase(SystemDataPtr), 2);
+    EXPECT_LT(RunToEnd(40), 40);
+    EXPECT_EQ(scene->StateNow(), ScenePrologue::kEnd);
+    EXPECT_TRUE(scene->Engine().IsFinished());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+    scene->Finalize();
+    EXPECT_EQ(SystemData::GetGamePhase(SystemDataPtr), 1);
+    EXPECT_EQ(HostTrace::Count("LayoutManager::Clear"), 1u);
+    delete scene;
+    scene = nullptr;
+}
+
+TEST_F(Prologue, ALaterChapterSavesThenIntroducesTheMission) {
+    Open(3, 0);
+    Frame();
+    EXPECT_EQ(HostTrace::Count("SaveDataDialog::StartAutoSave"), 1u);
+    int frames = 0;
+    while (scene->StateNow() != ScenePrologue::kOpening && frames < 400) {
+        Frame();
+        ++frames;
+    }
+    // The mission cue plays after 0.2 s; the opening follows after 6 s at the earliest.
+    EXPECT_EQ(scene->StateNow(), ScenePrologue::kOpening);
+    EXPECT_GE(frames, 6 * 30 - 5);
+    EXPECT_EQ(HostTrace::Count("SePlayer::PlayByKey"), 1u);
+}
+
+TEST_F(Prologue, PlotPagesWithOnePictureChangeWithoutAFade) {
+    Open(0, 1);
+    PlotPlayer* plot = scene->Plot();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_EQ(plot->PageCount(), 3u);
+    int frames = 0;
+    // Circle finishes a page's lines, circle again turns it.
+    while (SceneManagerControl::EndRequests() == 0 && frames < 2000) {
+        Frame(frames % 4 == 0 ? 0x2000 : 0);
+        ++frames;
+    }
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    // Page 1 fades in and out, page 2 fades in, page 3 (the same picture) does not.
+    EXPECT_EQ(plot->FadeCount(), 4);
+    EXPECT_EQ(plot->Page(), 3u);
+}
+
+TEST_F(Prologue, StartEndsThePlotAtOnce) {
+    Open(0, 1);
+    Frame();
+    Frame();
+    EXPECT_TRUE(scene->Plot()->IsBusy());
+    Frame(0x8);
+    Frame(0x8);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(scene->Plot()->StateNow(), PlotPlayer::kFinished);
+}
+
+}  // namespace
