@@ -251,17 +251,14 @@ void CompanionAiBase::Move(float dt) {
     if (idleTime > 0.2f) ChangeState(kStand);
 }
 
-// Type B.
-
-void CompanionAiTypeBBase::ChangeState(int s) {
+void CompanionAiBase::ChangeState(int s) {
     if (s == state || s >= 8) return;
     state = s;
     stateTime = 0.0f;
     if (!character) return;
     switch (s) {
         case kStand:
-            character->ChangeMotion(kStandKey, true);
-            character->motion.loop = 1;
+            PlayStand(0);
             speed = 0.0f;
             break;
         case kMove:
@@ -270,12 +267,10 @@ void CompanionAiTypeBBase::ChangeState(int s) {
             character->motion.loop = 1;
             break;
         case kHeld:
-            character->ChangeMotion(kStandKey, true);
-            character->motion.loop = 1;
+            PlayStand(0);
             break;
         case kHeldSecond:
-            character->ChangeMotion(kStand2Key, true);
-            character->motion.loop = 1;
+            PlayStand(1);
             break;
         case kMoveHeld:
             character->motion.loop = 1;
@@ -283,6 +278,16 @@ void CompanionAiTypeBBase::ChangeState(int s) {
         default:
             break;
     }
+}
+
+void CompanionAiBase::UpdateHeld(float) { character->motion.speed = 1.0f; }
+void CompanionAiBase::UpdateHeldSecond(float) { character->motion.speed = 1.0f; }
+
+// Type B.
+
+void CompanionAiTypeBBase::PlayStand(int which) {
+    character->ChangeMotion(which ? kStand2Key : kStandKey, true);
+    character->motion.loop = 1;
 }
 
 void CompanionAiTypeBBase::UpdateStand(float) {
@@ -290,8 +295,6 @@ void CompanionAiTypeBBase::UpdateStand(float) {
     character->ChangeMotion(kStandKey, true);
     if (speed > 0.0f) ChangeState(kMove);
 }
-void CompanionAiTypeBBase::UpdateHeld(float) { character->motion.speed = 1.0f; }
-void CompanionAiTypeBBase::UpdateHeldSecond(float) { character->motion.speed = 1.0f; }
 void CompanionAiTypeBBase::UpdateSpecial(float) { character->motion.speed = 1.0f; }
 
 void CompanionAiTypeBBase::PlaySub(int sub) {
@@ -299,50 +302,26 @@ void CompanionAiTypeBBase::PlaySub(int sub) {
     character->motion.loop = 1;
 }
 
-// Type C.
+// Type C: state 6 plays out a special motion with following off.
 
 void CompanionAiTypeCBase::ChangeState(int s) {
-    if (s == state || s >= 8) return;
-    state = s;
-    stateTime = 0.0f;
-    if (!character) return;
-    switch (s) {
-        case kStand:
-            character->PlayMotionIndex(0);
-            character->motion.loop = 1;
-            speed = 0.0f;
-            break;
-        case kMove:
-            subState = kSubStand;
-            currentSpeed = speed;
-            character->motion.loop = 1;
-            break;
-        case kHeld:
-            character->PlayMotionIndex(0);
-            character->motion.loop = 1;
-            break;
-        case kHeldSecond:
-            character->PlayMotionIndex(1);
-            character->motion.loop = 1;
-            break;
-        case kSpecial:
-            character->motion.loop = 0;
-            followEnabled = 0;
-            break;
-        case kMoveHeld:
-            character->motion.loop = 1;
-            break;
-        default:
-            break;
+    const int before = state;
+    CompanionAiBase::ChangeState(s);
+    if (state == kSpecial && before != kSpecial && character) {
+        character->motion.loop = 0;
+        followEnabled = 0;
     }
+}
+
+void CompanionAiTypeCBase::PlayStand(int which) {
+    character->PlayMotionIndex(which);
+    character->motion.loop = 1;
 }
 
 void CompanionAiTypeCBase::UpdateStand(float) {
     character->motion.speed = 1.0f;
     if (speed > 0.0f) ChangeState(kMove);
 }
-void CompanionAiTypeCBase::UpdateHeld(float) { character->motion.speed = 1.0f; }
-void CompanionAiTypeCBase::UpdateHeldSecond(float) { character->motion.speed = 1.0f; }
 void CompanionAiTypeCBase::UpdateSpecial(float) {
     character->motion.speed = 1.0f;
     if (character->motion.ended) {

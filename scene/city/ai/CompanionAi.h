@@ -39,13 +39,14 @@ public:
     void Notify() override;
     void SetNavigationGraph();
 
-    virtual void ChangeState(int s) = 0;
+    // The entries both families share; the motions are theirs.
+    virtual void ChangeState(int s);
     virtual void UpdateStand(float dt) = 0;
-    virtual void UpdateMove(float dt) = 0;
-    virtual void UpdateHeld(float dt) = 0;
-    virtual void UpdateHeldSecond(float dt) = 0;
+    virtual void UpdateMove(float dt) { Move(dt); }
+    virtual void UpdateHeld(float dt);
+    virtual void UpdateHeldSecond(float dt);
     virtual void UpdateSpecial(float dt) = 0;
-    virtual void UpdateMoveHeld(float dt) = 0;
+    virtual void UpdateMoveHeld(float) {}
 
     void FollowPlayer(float dt);
 
@@ -68,6 +69,8 @@ protected:
     // The shared walking and running; `motionFor` picks by sub-state.
     void Move(float dt);
     virtual void PlaySub(int sub) = 0;
+    // Stand motion 0 or the second stand motion 1, looping.
+    virtual void PlayStand(int which) = 0;
     // Puts the companion behind the followed character after a reload.
     void CatchUp();
 };
@@ -77,16 +80,12 @@ class CompanionAiTypeBBase : public CompanionAiBase {
 public:
     static constexpr uint32_t kStandKey = 0x3B736CA2u, kStand2Key = 0x3B736CA0u, kWalkKey = 0xD12C9A66u,
                               kRunKey = 0x54827397u;
-    void ChangeState(int s) override;
     void UpdateStand(float dt) override;
-    void UpdateMove(float dt) override { Move(dt); }
-    void UpdateHeld(float dt) override;
-    void UpdateHeldSecond(float dt) override;
     void UpdateSpecial(float dt) override;
-    void UpdateMoveHeld(float) override {}
 
 protected:
     void PlaySub(int sub) override;
+    void PlayStand(int which) override;
 };
 
 // Type C: the character's motion index.
@@ -94,13 +93,10 @@ class CompanionAiTypeCBase : public CompanionAiBase {
 public:
     void ChangeState(int s) override;
     void UpdateStand(float dt) override;
-    void UpdateMove(float dt) override { Move(dt); }
-    void UpdateHeld(float dt) override;
-    void UpdateHeldSecond(float dt) override;
     void UpdateSpecial(float dt) override;
-    void UpdateMoveHeld(float) override {}
 
 protected:
     void PlaySub(int sub) override;
+    void PlayStand(int which) override;
 };
 }  // namespace city
