@@ -71,6 +71,8 @@ constexpr size_t kReactionFlag = 10;
 constexpr size_t kEncounterFactor = 12;
 constexpr size_t kPromotionFactor = 16;
 constexpr size_t kPromotionValue = 20;
+constexpr size_t kCompanionFlag = 24;   // byte: the companion's requests are held
+constexpr size_t kRequestFactor = 28;   // float: scales a request's stage chance (0: 1)
 }  // namespace BalanceTable
 int BalanceTable_GetAdhocHealthPercent(GameRecord* balance);
 float BalanceTable_GetRunSpeedFactor(GameRecord* balance);
@@ -80,6 +82,8 @@ bool BalanceTable_TestReactionFlag(GameRecord* balance);
 float BalanceTable_GetEncounterFactor(GameRecord* balance);
 float BalanceTable_GetPromotionFactor(GameRecord* balance);
 int BalanceTable_GetPromotionValue(GameRecord* balance);
+bool BalanceTable_TestCompanionFlag(GameRecord* balance);
+float BalanceTable_GetRequestFactor(GameRecord* balance);
 
 // The network team record: a count word and that many record ids after it;
 // the team's network points; a bit per network record achieved.

@@ -131,6 +131,15 @@ bool BalanceTable_TestReactionFlag(GameRecord* balance) {
     return Fits(balance, BalanceTable::kReactionFlag, 1) && balance->U8(BalanceTable::kReactionFlag) != 0;
 }
 
+bool BalanceTable_TestCompanionFlag(GameRecord* balance) {
+    return Fits(balance, BalanceTable::kCompanionFlag, 1) && balance->U8(BalanceTable::kCompanionFlag) != 0;
+}
+
+float BalanceTable_GetRequestFactor(GameRecord* balance) {
+    const float f = Fits(balance, BalanceTable::kRequestFactor, 4) ? balance->F32(BalanceTable::kRequestFactor) : 0.0f;
+    return HOST_RETURN(f > 0.0f ? f : 1.0f);
+}
+
 float BalanceTable_GetEncounterFactor(GameRecord* balance) {
     const float f = Fits(balance, BalanceTable::kEncounterFactor, 4) ? balance->F32(BalanceTable::kEncounterFactor) : 0.0f;
     return HOST_RETURN(f > 0.0f ? f : 1.0f);

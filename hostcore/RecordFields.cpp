@@ -91,6 +91,10 @@ const Field kFields[] = {
     {kCompanionData, "flags", CompanionData::kFlags, kU32, 1, 4},
     {kCompanionData, "pending_event", CompanionData::kPendingEvent, kU8, 1, 1},
     {kCompanionData, "changes", CompanionData::kChanges, kS32, 1, 4},
+    {kCompanionData, "entry_count", CompanionData::kEntryCount, kS32, 1, 4},
+    {kCompanionData, "entry_id", CompanionData::kEntries, kS32, CompanionData::kMaxEntries, CompanionData::kEntrySize},
+    {kCompanionData, "entry_model", CompanionData::kEntries + 4, kS32, CompanionData::kMaxEntries, CompanionData::kEntrySize},
+    {kCompanionData, "entry_params", CompanionData::kEntries + 16, kS32, CompanionData::kMaxEntries, CompanionData::kEntrySize},
 
     {kCasinoSession, "flags_a", CasinoSession::kFlagsA, kU8, 1, 1},
     {kCasinoSession, "flags_b", CasinoSession::kFlagsB, kU8, 1, 1},

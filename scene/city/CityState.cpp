@@ -30,6 +30,8 @@
 #include "scene/city/character/CharacterTypeC.h"
 #include "host/RouteGraph.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
+#include "host/CompanionData.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
@@ -56,6 +58,12 @@ constexpr uint32_t kDossierData = 0xE100C88Au;
 constexpr int kNetworkCostumes[4] = {52, 51, 54, 53};
 
 void StartHandler(void* owner, CitySequenceManager*, bool) { static_cast<CityState*>(owner)->OnSequenceStart(); }
+void CompanionStartHandler(void* owner, CitySequenceManager*, bool) {
+    static_cast<CompanionManager*>(owner)->OnScriptStart();
+}
+void CompanionEndHandler(void* owner, CitySequenceManager*, bool skipped) {
+    static_cast<CompanionManager*>(owner)->OnScriptEnd(skipped);
+}
 void EndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<CityState*>(owner)->OnSequenceEnd(pending);
 }
@@ -102,6 +110,7 @@ CityState::CityState()
       effects(nullptr),
       citizenIds(nullptr),
       citizens(nullptr),
+      companions(nullptr),
       eventHub(nullptr),
       routeGraph(nullptr),
       listTable(nullptr),
@@ -118,6 +127,7 @@ CityState::CityState()
     cameraAdjust = SceneNew<CameraAdjust>();
     player = SceneNew<PlayerTypeBMale>();
     citizens = SceneNew<CitizenManager>();
+    companions = SceneNew<CompanionManager>();
     eventHub = SceneNew<CityEventHub>();
     sequenceManager = SceneNew<CitySequenceManager>();
     ambience = SceneNew<CityAmbiencePlayer>();
@@ -173,6 +183,7 @@ CityState::~CityState() {
     SceneDelete(doorSounds);
     SceneDelete(ambience);
     SceneDelete(eventHub);
+    SceneDelete(companions);
     SceneDelete(citizens);
     SceneDelete(player);
     SceneDelete(cameraAdjust);
@@ -428,7 +439,8 @@ bool CityState::LoadCharacters() {
     const void* shadowTexture = resourceNames->ShadowTextures();
     if (!shadowModel || !shadowTexture) return false;
     shadow->Load(shadowModel, shadowTexture);
-    // The companions are not built yet.
+    // Network peers as companion slots come with the network controllers.
+    companions->ClearAll();
     citizens->Initialize();
     return true;
 }
@@ -504,9 +516,13 @@ bool CityState::LoadScripts() {
     const void* common = resourceNames->CommonSequences(&size);
     if (!AddScripts(common, size)) return false;
     sequenceManager->ClearListeners();
-    // Of the listeners the player's and the town's own are registered: the
-    // crime, chat, mail, companion, repayment and stray-cat ones are not built yet.
+    // Of the listeners the player's, the companions' and the town's own are
+    // registered: the crime, chat, mail, repayment and stray-cat ones are not built yet.
     sequenceManager->AddStartListener(&PlayerTypeBMale::OnSequenceStart, player);
+    if (!IsNetworkMode()) {
+        sequenceManager->AddStartListener(&CompanionStartHandler, companions);
+        sequenceManager->AddEndListener(&CompanionEndHandler, companions);
+    }
     sequenceManager->AddStartListener(&StartHandler, this);
     sequenceManager->AddEndListener(&PlayerTypeBMale::OnSequenceEnd, player);
     sequenceManager->AddEndListener(&UiVisibilityHandler, this);
@@ -522,7 +538,20 @@ void CityState::RestoreSession() {
     if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();
     if (city->U8(::CityState::kReturnPosition)) {
         GetPlayerPosition(PlayerDataPtr, &player->Position());
-        // Companions are not restored yet (no companion manager).
+        // A session's guest stands in for the network balance switch (not in
+        // the stand-in yet): it leaves the companions to the host.
+        if (!IsNetworkMode() || IsNetworkHost()) {
+            GameRecord* record = CompanionDataPtr;
+            const int current = CompanionData::GetCurrent(record);
+            const int category = GetPlaceCategory(::CityState::GetPlace(city));
+            if (category >= 1 && category <= 4 && !CompanionData::TestFlag(record, 2)) {
+                companions->Dismiss();
+            } else if (current >= 0) {
+                companions->AddById(current, CompanionData::TestFlag(record, 3));
+                CompanionData::SetCurrent(record, current);
+                citizens->RegisterCompanions();
+            }
+        }
         city->SetU8(::CityState::kReturnPosition, 0);
     }
     StartPendingScript();
@@ -582,6 +611,7 @@ void CityState::Leave() {
     CharacterBase::SetCamera(nullptr);
     if (shadow) shadow->Finalize();
     if (player) player->Finalize();
+    if (companions) companions->Release();
     if (citizens) citizens->Finalize();
     GetObjectManager()->ReleaseModelData();
     GetObjectManager()->ReleaseCityModels();

@@ -33,6 +33,7 @@ class CharacterBase;
 class CharacterShadow;
 class CitizenIdList;
 class CitizenManager;
+class CompanionManager;
 struct ListTable;
 struct TableHolder;
 class CityEffects;
@@ -68,7 +69,8 @@ public:
     static constexpr uint32_t kAutoSaveFlag = 0xBAAFB49Du;
     // The companions' scripts (key, label).
     static constexpr uint32_t kPartingScript = 0x7E431579u, kPartingLabel = 0x373B2A39u;
-    static constexpr uint32_t kCompanionEventScript = 0x9B893388u, kCompanionEventLabel = 0xB70F6990u;
+    static constexpr uint32_t kCompanionEventScript = 0x9B893388u, kCompanionEventLabel = 0xB70F6990u,
+                              kCompanionEventListedLabel = 0x2033F333u;
     static constexpr int kMailCue = 43;
     // The play records' table that gets the shooting gallery's word (slot 7).
     static constexpr size_t kPlayRecordsGallery = 704;
@@ -160,6 +162,7 @@ public:
     CityEffects* effects;
     CitizenIdList* citizenIds;
     CitizenManager* citizens;
+    CompanionManager* companions;
     CityEventHub* eventHub;
     RouteGraph* routeGraph;
     ListTable* listTable;

@@ -1,6 +1,7 @@
 // The town's frame: the update in its fixed order, the free-roam frame, the
 // world update, the area refresh and reload, the background update and the
 // draw; and the check of what the town's 2D parts may show.
+#include "host/CompanionData.h"
 #include "host/Adhoc.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
@@ -24,6 +25,7 @@
 #include "scene/city/CityState.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/CityStub.h"
 #include "scene/city/character/CharacterShadow.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -158,7 +160,7 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
     shadow->Update(dt);
-    // The icons, companions and the area-name banner are not built yet.
+    // The icons and the area-name banner are not built yet.
     if (player) player->Update(dt);
     if (!MessageBusy() && citizens) {
         if (const uint8_t* area = bgMap->areas ? bgMap->areas->GetCurrentArea() : nullptr) {
@@ -168,6 +170,7 @@ void CityState::UpdateWorld(float dt) {
         const int placeWalkers = placeSetup->SceneWord(5);
         if (placeWalkers >= 0) citizens->walkerLimit = placeWalkers;
         citizens->Update(dt);
+        if (companions) companions->Update(dt);
     }
     if (sessionKind == 1) CheckNetworkLink();
 }
@@ -269,7 +272,11 @@ void CityState::ReloadArea() {
     StreamPlayer* stream = GetStreamPlayer();
     stream->Stop(60);
     if (stream->IsPlaying() || TownSoundsPlaying()) return;
-    // Late clubs, companions, crimes, repayments and citizens are not built yet.
+    // Late clubs, crimes, repayments and citizens are not built yet.
+    if (companions && companions->GetCurrent() && !CompanionData::TestFlag(CompanionDataPtr, 2)) {
+        CompanionData::SetMode(CompanionDataPtr, 0, -1);
+        companions->Dismiss();
+    }
     arenas->ClearAreaData();
     GetObjectManager()->ReleaseCityModels();
     CompactHeaps();

@@ -18,6 +18,8 @@
 #include "scene/city/CityState.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
+#include "common/bytes/Bytes.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
@@ -179,13 +181,27 @@ void CityState::ChangeCompanion(float dt) {
             break;
         case 6: {
             if (fader->IsFading()) break;
+            const Vector3 at = player->Position();
             const int id = ::CityState::GetRequestedCompanion(CityStatePtr);
-            CompanionData::BeginChange(CompanionDataPtr);
-            // The companion manager is not built yet: no companion character is
-            // added, placed 10 units off the player or put at the start point,
-            // and whether it is a team member (flag 3) is not decided.
-            CompanionData::SetMode(CompanionDataPtr, 1, -1);
-            CompanionData::SetCurrent(CompanionDataPtr, id);
+            GameRecord* record = CompanionDataPtr;
+            CompanionData::BeginChange(record);
+            companions->PlaceAll(false);
+            CompanionData::SetMode(record, 1, -1);
+            if (CompanionData::FindCompanion(record, id)) {
+                companions->AddById(id, false);
+                CompanionData::ClearFlag(record, 3);
+            } else {
+                companions->AddById(id, true);
+                CompanionData::SetFlag(record, 3);
+            }
+            citizens->RegisterCompanions();
+            companions->SetSelectedById(id);
+            CompanionData::SetCurrent(record, id);
+            if (CharacterBase* c = companions->GetCharacterById(id))
+                c->Position() = Vector3{at.x + 10.0f, at.y, at.z + 10.0f};
+            companions->Update(0.0f);
+            // The place loader's start point for the companion is not built yet:
+            // the companion stays where it was put.
             ::CityState::SetRequestedCompanion(CityStatePtr, 0);
             modeStep = 7;
             break;
@@ -233,7 +249,7 @@ void CityState::PartCompanion(float dt) {
             break;
         case 7:
             CompanionData::BeginChange(CompanionDataPtr);
-            // No companion manager or place loader yet: nothing is placed.
+            companions->PlaceAll(false);
             ::CityState::SetRequestedCompanion(CityStatePtr, 0);
             CompanionData::SetCurrent(CompanionDataPtr, -1);
             CompanionData::SetMode(CompanionDataPtr, 1, -1);
@@ -259,27 +275,35 @@ void CityState::PartCompanion(float dt) {
 void CityState::RunCompanionEvent(float dt) {
     switch (modeStep) {
         case 0: {
-            // The companion manager's slot is not built yet: the record's current
-            // companion stands in for it, and every id takes the unlisted label
-            // (no character list to check it against).
-            const int id = CompanionData::GetCurrent(CompanionDataPtr);
-            if (id <= 0) {
+            CompanionManager::Slot* slot = companions->FindCurrent();
+            if (!slot) {
+                companions->EndEvent();
+                // The stand-in keeps the waiting event apart from the flags.
                 CompanionData::EndEvent(CompanionDataPtr);
                 RequestMode(kModeFreeRoam);
                 break;
             }
-            sequenceManager->StartScript(kCompanionEventScript, kCompanionEventLabel);
-            // The companion's number goes into the script's characters; with no
-            // companion manager there is no character object to go with it.
+            int id = slot->character->scriptId;
+            if (id == 0 && slot->character->record) id = ReadS32LE(slot->character->record + 4);
+            sequenceManager->StartScript(kCompanionEventScript, CharacterBase::IsListedId(id)
+                                                                    ? kCompanionEventListedLabel
+                                                                    : kCompanionEventLabel);
             if (CCitySequenceCharManager* scriptCharacters = sequenceManager->Registry())
-                scriptCharacters->Regist(id, nullptr);
+                scriptCharacters->Regist(id, slot->character);
             player->StandBy();
             modeStep = 1;
             break;
         }
         case 1:
             if (!sequenceManager->IsIdle()) break;
-            // No reward is drawn yet (no companion manager to draw it).
+            {
+                const int item = companions->DrawEventReward();
+                HostTrace::Event("CityState::CompanionReward", item);
+                if (item >= 0) {
+                    companions->EndEvent();
+                    GetRewardSystem()->Grant(item, 1, 1, 1);
+                }
+            }
             CompanionData::EndEvent(CompanionDataPtr);
             modeStep = 2;
             break;

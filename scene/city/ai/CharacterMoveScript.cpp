@@ -13,6 +13,7 @@
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/world/CityAngles.h"
@@ -146,6 +147,9 @@ bool CharacterMoveScript::TestFlag(uint32_t flag) const {
 float CharacterMoveScript::SourceValue(int source) const {
     CityState* cs = Town();
     PlayerTypeBMale* player = cs ? cs->player : nullptr;
+    CompanionManager* companions = cs ? cs->companions : nullptr;
+    const CharacterBase* companion =
+        companions && companions->selected >= 0 ? companions->GetCharacter(companions->selected) : nullptr;
     switch (source) {
         case 1:
             return player ? player->Yaw() : 0.0f;
@@ -153,9 +157,23 @@ float CharacterMoveScript::SourceValue(int source) const {
             const PlayerCtrlPc* ctrl = player ? player->Controller() : nullptr;
             return ctrl && ctrl->state == 0 ? ctrl->stateTime : 0.0f;
         }
+        case 3:
+            return companion ? companion->Yaw() : 0.0f;
         case 4:
-            // No companion manager yet: none is selected.
-            return -1.0f;
+            return cs && cs->companions ? float(cs->companions->GetSelectedId()) : -1.0f;
+        case 6:
+            if (!companion) return 0.0f;
+            {
+                const float dx = companion->Position().x - character->Position().x;
+                const float dy = companion->Position().y - character->Position().y;
+                const float dz = companion->Position().z - character->Position().z;
+                return std::sqrt(dx * dx + dy * dy + dz * dz);
+            }
+        case 8:
+            if (!companion) return 0.0f;
+            return std::atan2(companion->Position().x - character->Position().x,
+                              companion->Position().z - character->Position().z) *
+                   kDegrees;
         case 5:
             if (!player) return 0.0f;
             {
@@ -173,7 +191,6 @@ float CharacterMoveScript::SourceValue(int source) const {
             // RandomInt(0) is the raw draw: 0..100 after the modulo.
             return float(RandomInt(0) % 101);
         default:
-            // Sources 3, 6 and 8 need a selected companion (none yet).
             return 0.0f;
     }
 }

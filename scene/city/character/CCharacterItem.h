@@ -36,6 +36,8 @@ public:
     uint8_t secondFlag;
     int32_t place;
     ColorArgb colour;
+    // The urgency of a companion's request its icon shows (0..2).
+    int32_t stage = 0;
 
 private:
     friend struct ::SceneMemoryAccess;

@@ -17,9 +17,11 @@
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/ai/EventAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
@@ -312,15 +314,19 @@ void CitizenManager::ClearPlaced() {
     placedCount = 0;
     // A session's guest leaves the companions to the host's records.
     if (CityState::IsNetworkMode() && !CityState::IsNetworkHost()) return;
-    // The companion manager (which would store and clear its companions) is
-    // not built yet: the companion list is only emptied.
-    lists[kCompanions].Clear();
+    CityState* cs = Town();
+    CompanionManager* companions = cs ? cs->companions : nullptr;
+    if (companions && lists[kCompanions].First()) companions->StoreToRecord();
+    DeleteList(kCompanions);
+    if (companions) companions->ClearSlots();
 }
 
 void CitizenManager::SpawnTable(const CitizenInfo* table) {
     if (!table) return;
     if (int32_t(table->count) < walkerLimit) walkerLimit = int32_t(table->count);
     SpawnRecords(table);
+    CityState* cs = Town();
+    if (cs && cs->companions) cs->companions->LoadFromRecord();
 }
 
 CitizenPasserbyAi* CitizenManager::CreateWalkerAi(CharacterBase* c) {
@@ -408,9 +414,36 @@ void CitizenManager::SpawnRecords(const CitizenInfo* table) {
                     s.values[1] = ReadF32LE(r + 28);
                 }
                 break;
+            case 7:
+                if (CityState* cs = Town(); cs && cs->companions) cs->companions->AddFromRecord(r);
+                RegisterCompanions();
+                break;
+            case 2: {
+                CitizenTypeC* c = SceneNew<CitizenTypeC>();
+                if (!c) break;
+                c->Initialize(r);
+                c->roleFlags = 0x208;
+                ChaseAi* ai = SceneNew<ChaseAi>();
+                ai->SetCharacter(c);
+                c->SetAi(ai);
+                Track(kFollowers, c);
+                break;
+            }
+            case 3: {
+                CitizenTypeC* c = SceneNew<CitizenTypeC>();
+                if (!c) break;
+                c->Initialize(r);
+                c->roleFlags = 8;
+                ShadowTailAi* ai = SceneNew<ShadowTailAi>();
+                ai->SetCharacter(c);
+                c->SetAi(ai);
+                c->LoadMoveScript(RecChunk(r), ReadU32LE(r + 56));
+                c->AttachItem(0);
+                if (c->item) c->item->colour = ColorArgb{0xFFFF3030u};
+                Track(kFollowers, c);
+                break;
+            }
             default:
-                // Chasers (2), tailers (3) and companions (7) come with the
-                // event and companion controllers (not built yet).
                 break;
         }
     }
@@ -461,8 +494,11 @@ void CitizenManager::ClearEventCharacters() {
 }
 
 void CitizenManager::RegisterCompanions() {
-    // The companion manager is not built yet: there are no companions to list.
     lists[kCompanions].Clear();
+    CityState* cs = Town();
+    if (!cs || !cs->companions) return;
+    for (int i = 0; i < CompanionManager::kCompanionSlots; ++i)
+        if (CharacterBase* c = cs->companions->GetCharacter(i)) lists[kCompanions].Add(c);
 }
 
 CharacterBase* CitizenManager::FindById(int scriptId) const {
@@ -818,10 +854,10 @@ void CitizenManager::ForEachEncounterDrawn(Visit visit) const {
     const CCitySequenceCharManager* reg = cs && cs->sequenceManager ? cs->sequenceManager->Registry() : nullptr;
     if (!reg) return;
     // The engaged enemy is registered with the script too: drawn once.
-    // Companion slot 0 is to be skipped as well once companions exist.
+    CharacterBase* firstCompanion = cs->companions ? cs->companions->GetCharacter(0) : nullptr;
     for (int i = 0; i < reg->count; ++i) {
         CharacterBase* c = reg->entries[i].character;
-        if (!c || c == cs->player) continue;
+        if (!c || c == cs->player || c == firstCompanion) continue;
         if (lists[kCompanions].Contains(c) || lists[kNetworkEnemies].Contains(c) ||
             (lists[kEnemies].Contains(c) && engaged(c)))
             continue;

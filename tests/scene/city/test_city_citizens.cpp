@@ -19,6 +19,7 @@
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -305,13 +306,15 @@ TEST_F(CityCitizens, ClearingAPlaceKeepsTheCompanionListOnlyOnASessionsGuest) {
         uint32_t mode;
         int ownPlayer, left;
     } cases[] = {{0, 0, 0}, {0x100, 0, 0}, {0x100, 2, 1}};
+    const std::vector<uint8_t> row = CitizenRow(803, 7, 0, 0, 601);
     for (const auto& c : cases) {
         NetStatePtr->SetU32(NetState::kModeWord, c.mode);
         NetStatePtr->SetS32(NetState::kOwnPlayerWord, c.ownPlayer);
-        m->lists[CitizenManager::kCompanions].Add(town->player);
+        town->companions->AddFromRecord(row.data());
+        m->RegisterCompanions();
         m->ClearPlaced();
         EXPECT_EQ(m->lists[CitizenManager::kCompanions].Count(), c.left) << c.mode << " " << c.ownPlayer;
-        m->lists[CitizenManager::kCompanions].Clear();
+        EXPECT_EQ(town->companions->GetCharacter(0) != nullptr, c.left == 1) << "the slots follow the list";
     }
     NetStatePtr->SetU32(NetState::kModeWord, 0);
     NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);

@@ -27,6 +27,7 @@
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "tests/scene/city/city_test_env.h"
@@ -90,6 +91,14 @@ TEST_F(CityEventModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 0);
     EXPECT_EQ(city->player->GetControllerState(), 0);
     EXPECT_TRUE(city->player->Controller()->flags & city::PlayerCtrlBase::kInputEnabled);
+    // Companion 7 has no entry of its own: a team member, standing 10 and 10
+    // off the player (within reach, so it has not moved) and following.
+    EXPECT_TRUE(CompanionData::TestFlag(CompanionDataPtr, 3));
+    const city::CharacterBase* companion = city->companions->GetCharacterById(7);
+    ASSERT_NE(companion, nullptr);
+    EXPECT_NEAR(companion->Position().x - city->player->Position().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(companion->Position().z - city->player->Position().z, 10.0f, 1e-3f);
+    EXPECT_EQ(city->companions->GetSelectedId(), 7);
     // The change was taken: free roam requests nothing more.
     Tick(city);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
@@ -142,6 +151,11 @@ TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScrip
                                                      "label scene\nwait 4\nend\n")});
     CityState* city = EnterIdle();
     CompanionData::SetCurrent(CompanionDataPtr, 12);
+    // The default parameters: no reward pair wins, the fallback is item 40.
+    CompanionDataPtr->SetS32(CompanionData::kParamCount, 1);
+    CompanionDataPtr->SetU16(CompanionData::kParams + 14, 40);
+    city->companions->AddById(12, false);
+    city->companions->SetSelectedById(12);
     CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
     Tick(city);
     Tick(city);
@@ -169,6 +183,9 @@ TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScrip
     EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
     EXPECT_EQ(city->currentMode, CityState::kModeCompanionEvent);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+    EXPECT_EQ(HostTrace::EventCount("CityState::CompanionReward"), 1u) << "the reward is drawn once";
+    EXPECT_EQ(HostTrace::Count("RewardSystem::Grant"), 1u);
+    EXPECT_EQ(city->companions->selected, 0);
     HostTrace::ClearResults();
     EXPECT_GT(TickUntilFreeRoam(city), 0);
     EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));

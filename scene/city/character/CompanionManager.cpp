@@ -1,0 +1,588 @@
+#include "scene/city/character/CompanionManager.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/bytes/Bytes.h"
+#include "host/BattleRecords.h"
+#include "host/CityState.h"
+#include "host/CompanionData.h"
+#include "host/Console.h"
+#include "host/GameData.h"
+#include "host/GameFlags.h"
+#include "host/NameHash.h"
+#include "host/PlayerData.h"
+#include "host/Random.h"
+#include "host/Trace.h"
+#include "scene/city/CityState.h"
+#include "scene/city/ai/CompanionAi.h"
+#include "scene/city/character/CCharacterItem.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/world/BgCollision.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CityAngles.h"
+#include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace city {
+namespace {
+constexpr float kDegrees = 57.29578f;
+constexpr int kDirections = 20;
+// Citizen-record fields the manager fills for record-made companions.
+constexpr size_t kRecModel = 0, kRecVariant = 2, kRecKey = 4;
+// Companion-entry fields (hostcore's companion table).
+constexpr size_t kEntryModel = 4, kEntryFlagA = 8, kEntryFlagB = 12, kEntryParams = 16;
+// Parameter-record fields.
+constexpr size_t kParStages = 2, kParDuration = 12, kParFallback = 14, kParRewards = 16;
+constexpr size_t kParChats[3] = {36, 40, 44};
+
+CityState* Town() { return CityState::Current(); }
+CitizenManager* Citizens() {
+    CityState* cs = Town();
+    return cs ? cs->citizens : nullptr;
+}
+bool Networked() { return CityState::IsNetworkMode(); }
+bool ScriptRunning() {
+    CityState* cs = Town();
+    return cs && cs->sequenceManager && !cs->sequenceManager->IsIdle();
+}
+}  // namespace
+
+void CompanionTypeC::Initialize(const uint8_t* r) {
+    if (!r) return;
+    const int modelId = ReadS16LE(r + kRecModel);
+    CreateModel(modelId, ReadS16LE(r + kRecVariant));
+    CityState* cs = Town();
+    if (cs && cs->citizens) cs->citizens->GetScale(modelId, &scale);
+    scriptId = ReadS32LE(r + kRecKey);
+    PlayMotionIndex(0);
+}
+
+void CompanionTypeBMale::InitializeKind(int kind) {
+    CreateModel(kind, 0);
+    idleMotionKey = 0;
+}
+void CompanionTypeBMale::Finalize() {
+    ReleaseModel();
+    SceneDelete(ai);
+    ai = nullptr;
+}
+void CompanionTypeBFemale::InitializeKind(int kind) {
+    CreateModel(kind, 0);
+    idleMotionKey = 0;
+}
+void CompanionTypeBFemale::Finalize() {
+    ReleaseModel();
+    SceneDelete(ai);
+    ai = nullptr;
+}
+
+CompanionManager::CompanionManager() : selected(-1), entered(false) { std::memset(slots, 0, sizeof slots); }
+
+CompanionManager::~CompanionManager() {}
+
+CompanionManager::Slot* CompanionManager::GetSlot(int i) {
+    return i >= 0 && i < kSlots && slots[i].character ? &slots[i] : nullptr;
+}
+CharacterBase* CompanionManager::GetCharacter(int i) { return i >= 0 && i < kSlots ? slots[i].character : nullptr; }
+int CompanionManager::GetId(int i) const { return i >= 0 && i < kSlots && slots[i].character ? slots[i].id : -1; }
+int CompanionManager::IndexOfId(int id) const {
+    for (int i = 0; i < kSlots; ++i)
+        if (slots[i].character && slots[i].id == id) return i;
+    return -1;
+}
+CharacterBase* CompanionManager::GetCharacterById(int id) { return GetCharacter(IndexOfId(id)); }
+CompanionManager::Slot* CompanionManager::FindCurrent() {
+    const int current = CompanionData::GetCurrent(CompanionDataPtr);
+    for (Slot& s : slots)
+        if (s.character && s.character->scriptId == current) return &s;
+    return nullptr;
+}
+CharacterBase* CompanionManager::GetCurrent() {
+    Slot* s = FindCurrent();
+    return s ? s->character : nullptr;
+}
+int CompanionManager::GetSelectedId() const { return selected >= 0 ? GetId(selected) : -1; }
+int CompanionManager::FindSlotByNetId(int id) const {
+    for (int i = 0; i < kSlots; ++i)
+        if (slots[i].character && slots[i].aiMode != 0 && slots[i].id == id) return i;
+    return -1;
+}
+CityNetworkDataManager* CompanionManager::GetNetRecord(int) {
+    // The network controllers (which keep the record) are not built yet.
+    return nullptr;
+}
+
+bool CompanionManager::SetSelected(int index) {
+    selected = index >= 0 && index < kCompanionSlots ? index : -1;
+    bool following = false;
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        Slot& s = slots[i];
+        if (s.character && s.aiMode == 0) {
+            auto* ai = static_cast<CompanionAiBase*>(s.character->ai);
+            if (ai) {
+                ai->ChangeState(CompanionAiBase::kStand);
+                ai->followActive = i == selected;
+            }
+            following = following || i == selected;
+        } else {
+            CompanionData::SetSlotId(CompanionDataPtr, i, GetId(i));
+        }
+    }
+    return following;
+}
+
+void CompanionManager::ReleaseSlot(int i) {
+    Slot& s = slots[i];
+    if (s.character) {
+        s.character->Finalize();
+        SceneDelete(s.character);
+    }
+    if (s.peerEnemy) {
+        s.peerEnemy->Finalize();
+        SceneDelete(s.peerEnemy);
+    }
+    std::memset(&s, 0, sizeof s);
+}
+
+void CompanionManager::Create(int index, int id, int type, int aiMode, bool guest) {
+    if (index < 0 || index >= kCompanionSlots) return;
+    if (type < 0 || type >= kRecordKind) {
+        // No caller passes one; making no character beats an unknown model.
+        HostPrintf("CompanionManager::Create: type %d out of range\n", type);
+        return;
+    }
+    if (slots[index].character) {
+        slots[index].character->Finalize();
+        SceneDelete(slots[index].character);
+        slots[index].character = nullptr;
+    }
+    CharacterBase* c;
+    if (CharacterTypeBBase::IsPairKind(type)) {
+        auto* f = SceneNew<CompanionTypeBFemale>();
+        f->InitializeKind(type);
+        c = f;
+    } else {
+        auto* m = SceneNew<CompanionTypeBMale>();
+        m->InitializeKind(type);
+        c = m;
+    }
+    c->scriptId = id;
+    c->roleFlags = guest ? 0x40u : 2u;
+    slots[index].character = c;
+    slots[index].kind = type;
+    slots[index].id = id;
+    SetAiMode(aiMode, index);
+}
+
+void CompanionManager::AddFromRecord(const uint8_t* r) {
+    if (!r) return;
+    const int32_t key = ReadS32LE(r + kRecKey);
+    for (const Slot& s : slots)
+        if (s.character && s.character->record && ReadS32LE(s.character->record + kRecKey) == key) return;
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        if (slots[i].character) continue;
+        auto* c = SceneNew<CompanionTypeC>();
+        c->Initialize(r);
+        c->roleFlags = 2;
+        c->SetRecord(r);
+        slots[i].character = c;
+        slots[i].kind = kRecordKind;
+        slots[i].id = key;
+        SetAiMode(0, i);
+        return;
+    }
+}
+
+void CompanionManager::AddById(int id, bool fromTeam) {
+    SetRecordFlags(id, true);
+    for (const Slot& s : slots)
+        if (s.character && s.character->record && ReadS32LE(s.character->record + kRecKey) == id) return;
+    int model = 0, variant = 0;
+    if (fromTeam) {
+        // The network team record keeps no member models yet: the default one.
+        model = kTeamDefaultModel;
+    } else if (const uint8_t* e = CompanionData::FindCompanion(CompanionDataPtr, id)) {
+        model = ReadS32LE(e + kEntryModel);
+    }
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        Slot& s = slots[i];
+        if (s.character) continue;
+        std::memset(s.record, 0, sizeof s.record);
+        WriteS16LE(s.record + kRecModel, int16_t(model));
+        WriteS16LE(s.record + kRecVariant, int16_t(variant));
+        WriteS32LE(s.record + kRecKey, id);
+        auto* c = SceneNew<CompanionTypeC>();
+        c->Initialize(s.record);
+        c->roleFlags = 2;
+        c->SetRecord(s.record);
+        s.character = c;
+        s.kind = kRecordKind;
+        s.id = id;
+        s.flags |= kTemporary;
+        SetAiMode(0, i);
+        break;
+    }
+    RebuildLists();
+}
+
+void CompanionManager::SetAiMode(int mode, int index) {
+    if (index < 0 || index >= kSlots || !slots[index].character) return;
+    Slot& s = slots[index];
+    if (mode == 0) {
+        CompanionAiBase* ai = s.kind > 8 ? static_cast<CompanionAiBase*>(SceneNew<CompanionAiTypeCBase>())
+                                         : static_cast<CompanionAiBase*>(SceneNew<CompanionAiTypeBBase>());
+        s.character->SetAi(ai);
+        ai->SetCharacter(s.character);
+        ai->followed = Player();
+        ai->SetNavigationGraph();
+        ai->followActive = 0;
+    }
+    // Modes 1 and 2 (a network peer replayed or following its owner) want
+    // the network controllers, not built yet: the character keeps its own.
+    s.aiMode = mode;
+}
+
+void CompanionManager::RebuildLists() {
+    if (CitizenManager* m = Citizens()) m->RegisterCompanions();
+}
+
+void CompanionManager::Dismiss() {
+    if (CompanionData::TestFlag(CompanionDataPtr, 2)) return;
+    if (selected >= 0) {
+        CompanionData::SetSlotId(CompanionDataPtr, selected, -1);
+        SetSelectedById(-1);
+        CompanionData::SetCurrent(CompanionDataPtr, -1);
+    }
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        if (!slots[i].character || !(slots[i].flags & kTemporary)) continue;
+        SetRecordFlags(slots[i].id, false);
+        ReleaseSlot(i);
+        RebuildLists();
+        if (CityState* cs = Town()) cs->RebuildCollisionList(true);
+        return;
+    }
+}
+
+bool CompanionManager::PlaceAll(bool snap) {
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        Slot& s = slots[i];
+        if (!s.character) continue;
+        if (s.flags & kTemporary) {
+            SetRecordFlags(s.id, false);
+            ReleaseSlot(i);
+        } else if (snap) {
+            s.character->GetRecordPosition(&s.character->Position());
+        }
+    }
+    RebuildLists();
+    if (CityState* cs = Town()) cs->RebuildCollisionList(true);
+    return SetSelectedById(-1);
+}
+
+void CompanionManager::ClearAll() {
+    std::memset(slots, 0, sizeof slots);
+    selected = -1;
+    entered = false;
+}
+
+void CompanionManager::ClearSlots() {
+    for (int i = 0; i < kCompanionSlots; ++i) std::memset(&slots[i], 0, sizeof slots[i]);
+}
+
+void CompanionManager::Release() {
+    if (CitizenManager* m = Citizens()) m->ClearCompanionList();
+    for (int i = 0; i < kSlots; ++i) ReleaseSlot(i);
+    selected = -1;
+    entered = false;
+}
+
+void CompanionManager::SetRecordFlags(int id, bool set) {
+    const uint8_t* e = CompanionData::FindCompanion(CompanionDataPtr, id);
+    if (!e) return;
+    const uint32_t zero = HashName("0");
+    for (size_t at : {kEntryFlagA, kEntryFlagB}) {
+        const uint32_t flag = ReadU32LE(e + at);
+        if (flag == 0 || flag == zero) continue;
+        if (set)
+            GameFlagSet(flag);
+        else
+            GameFlagClear(flag);
+    }
+}
+
+void CompanionManager::StoreToRecord() {
+    if (Networked() && !CityState::IsNetworkHost()) return;
+    GameRecord* rec = CompanionDataPtr;
+    CompanionData::ClearSlots(rec, -1);
+    if (selected < 0) return;
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        CharacterBase* c = slots[i].character;
+        if (!c || c->scriptId == 0) continue;
+        CompanionData::SetSlotId(rec, i, c->scriptId);
+        CompanionData::SetSlotModel(rec, i, c->record ? ReadS16LE(c->record + kRecModel) : 0);
+        CompanionData::SetSlotPlace(rec, i, c->markPlace);
+        const float xyz[3] = {c->Position().x, c->Position().y, c->Position().z};
+        CompanionData::SetSlotPosition(rec, i, xyz);
+        CompanionData::SetSlotYaw(rec, i, c->Yaw());
+        CompanionData::SetSlotFlags(rec, i, slots[i].flags);
+    }
+    CompanionData::SetCurrent(rec, GetSelectedId());
+}
+
+void CompanionManager::AddCurrent() {
+    if (Networked() && !CityState::IsNetworkHost()) return;
+    const int current = CompanionData::GetCurrent(CompanionDataPtr);
+    if (current > 0) AddById(current, CompanionData::TestFlag(CompanionDataPtr, 3));
+    RebuildLists();
+}
+
+bool CompanionManager::LoadFromRecord() {
+    AddCurrent();
+    GameRecord* rec = CompanionDataPtr;
+    const int current = CompanionData::GetCurrent(rec);
+    const int slot = CompanionData::FindSlot(rec, current);
+    if (slot >= 0) {
+        if (CharacterBase* c = GetCharacterById(current)) {
+            c->markPlace = CompanionData::GetSlotPlace(rec, slot);
+            float xyz[3];
+            CompanionData::GetSlotPosition(rec, slot, xyz);
+            c->Position() = Vector3{xyz[0], xyz[1], xyz[2]};
+            c->rotate.angles.y = AngleNormalize360(CompanionData::GetSlotYaw(rec, slot));
+        }
+    }
+    return SetSelectedById(current);
+}
+
+void CompanionManager::Enter(CharacterBase*) {
+    if (entered) return;
+    entered = true;
+    // A network session's start positions for player and peers come with
+    // the network controllers (not built yet).
+    PlaceNearPlayer();
+}
+
+void CompanionManager::Update(float dt) {
+    if (CityState::IsNetworkHost()) return;
+    if (!Networked())
+        UpdateRequest(dt);
+    else
+        UpdateNetwork(dt);
+}
+
+void CompanionManager::UpdateNetwork(float) {
+    // The peers' enemy characters need the network data records (not built
+    // yet): nothing is shown for them.
+}
+
+CharacterBase* CompanionManager::Player() const {
+    CityState* cs = Town();
+    return cs ? cs->player : nullptr;
+}
+
+void CompanionManager::PlaceNearPlayer() {
+    Slot* s = FindCurrent();
+    if (!s) return;
+    if (Networked() && !CityState::IsNetworkHost()) return;
+    CharacterBase* player = Player();
+    if (!player) return;
+    CharacterBase* c = s->character;
+    const float a = float(int(player->Yaw() + 90.0f) % 360);
+    const int start = int(a / 18.0f);
+    const int dStart = int(SignedAngleDifference(float(start) * 18.0f, a));
+    float free[kDirections];
+    CityState* cs = Town();
+    BgCollision* col = cs && cs->bgMap ? cs->bgMap->collision : nullptr;
+    if (col) {
+        col->GetFreeDistances(&player->Position(), free, kDirections, 15.0f);
+    } else {
+        for (float& f : free) f = 15.0f;
+    }
+    Vector3 candidate[kDirections];
+    bool ok[kDirections];
+    for (int i = 0; i < kDirections; ++i) {
+        const float r = float(i) * 18.0f / kDegrees;
+        const float len = free[i] - 7.0f;
+        candidate[i] = Vector3{player->Position().x + std::sin(r) * len, player->Position().y,
+                               player->Position().z - std::cos(r) * len};
+        c->Position() = candidate[i];
+        ok[i] = !cs || cs->QueryNeighbours(c, 15.0f) == 0;
+        HostPrintf(ok[i] ? "chara collision %d OK\n" : "chara collision %d NG\n", i);
+    }
+    int first = start;
+    for (int k = 0; k < kDirections; ++k) {
+        const int i = (start + k) % kDirections;
+        if (ok[i]) {
+            first = i;
+            break;
+        }
+    }
+    int best = start;
+    for (int j = 0; j < kDirections; ++j) {
+        const int l = (first + j) % kDirections;
+        if (free[l] > free[best] && SignedAngleDifference(float(l) * 18.0f, a) > float(dStart) && ok[l]) best = l;
+    }
+    c->Position() = candidate[best];
+    c->rotate.angles.y = AngleNormalize360(player->Yaw());
+    c->PlayMotionIndex(0);
+    Appear(false);
+    if (c->record && cs && cs->citizens) cs->citizens->GetScale(ReadS16LE(c->record + kRecModel), &c->scale);
+}
+
+void CompanionManager::CopyPlayerScale(CharacterBase* player) {
+    if (!Networked() || !player) return;
+    for (int i = 0; i < kCompanionSlots; ++i)
+        if (slots[i].character) slots[i].character->scale = player->scale;
+}
+
+void CompanionManager::Appear(bool immediately) {
+    Slot* s = FindCurrent();
+    if (!s) return;
+    CharacterBase* c = s->character;
+    if (immediately) {
+        c->blend.alpha = 1.0f;
+        return;
+    }
+    c->blend.alpha = 0.0f;
+    if (c->IsFree())
+        c->blend.StartOverTicks(0, 60, 1.0f);
+    else
+        c->blend.Stop();
+}
+
+void CompanionManager::SetAlpha(float alpha) {
+    if (Networked()) return;
+    if (CharacterBase* c = GetCurrent()) c->blend.alpha = alpha;
+}
+
+float CompanionManager::GetAlpha() {
+    if (Networked()) return 0.0f;
+    CharacterBase* c = GetCurrent();
+    return c ? c->blend.alpha : 0.0f;
+}
+
+bool CompanionManager::ShowChat(int chatId, const Vector3* listener, const Vector3* speaker, bool force, float range) {
+    if (ScriptRunning() || chatId <= 0) return false;
+    CharacterBase* c = GetCurrent();
+    if (!c || !c->ai) return false;
+    HostTrace::Event("CompanionManager::ShowChat", chatId);
+    return c->ai->ShowChat(chatId, listener, speaker, force, range);
+}
+
+const uint8_t* CompanionManager::SelectedParams() const {
+    GameRecord* rec = CompanionDataPtr;
+    const uint8_t* params = nullptr;
+    if (CompanionData::TestFlag(rec, 3)) {
+        // The network team record keeps no members' parameter ids yet.
+    } else if (const uint8_t* e = CompanionData::GetCurrentEntry(rec)) {
+        params = CompanionData::GetParams(rec, ReadS32LE(e + kEntryParams));
+    }
+    return params ? params : CompanionData::GetParamsAt(rec, 0);
+}
+
+int CompanionManager::DrawEventReward() {
+    if (selected < 0) return -1;
+    const uint8_t* p = SelectedParams();
+    if (!p) return -1;
+    for (int k = 0; k < 5; ++k) {
+        const int item = ReadU16LE(p + kParRewards + 4 * k);
+        const int chance = ReadU16LE(p + kParRewards + 4 * k + 2);
+        if (RandomInt(100) < chance && item != 0) return item;
+    }
+    return ReadU16LE(p + kParFallback);
+}
+
+void CompanionManager::EndEvent() {
+    if (selected < 0) return;
+    CompanionData::ClearFlag(CompanionDataPtr, 0);
+    CompanionData::ClearFlag(CompanionDataPtr, 1);
+    if (CharacterBase* c = GetCharacter(selected)) c->DetachItem();
+}
+
+void CompanionManager::UpdateRequest(float dt) {
+    GameRecord* rec = CompanionDataPtr;
+    if (selected < 0 || CompanionData::TestFlag(rec, 2) || BalanceTable_TestCompanionFlag(BalanceTablePtr)) return;
+    CityState* cs = Town();
+    CitySequenceManager* seq = cs ? cs->sequenceManager : nullptr;
+    if (seq && seq->IsSkipRequested(true)) return;
+    const uint8_t* p = SelectedParams();
+    if (!p) return;
+    if (!seq || seq->IsIdle() || (seq->flags & CitySequenceManager::kFlagMonologue))
+        CompanionData::AdvanceRequestTimer(rec, dt);
+    const float t = CompanionData::GetRequestTimer(rec);
+    CharacterBase* companion = GetCharacter(selected);
+    if (!CompanionData::IsRequestActive(rec)) {
+        if (t < CompanionData::GetRequestCheck(rec)) return;
+        CompanionData::SetRequestCheck(rec, 300.0f);
+        if (t < 300.0f) return;
+        const int stage = CompanionData::GetRequestStage(rec);
+        bool start = stage >= 5;
+        if (!start) {
+            const int chance = int(float(ReadU16LE(p + kParStages + 2 * size_t(stage))) *
+                                   BalanceTable_GetRequestFactor(BalanceTablePtr));
+            start = RandomInt(100) < chance;
+            if (!start) CompanionData::SetRequestStage(rec, stage + 1);
+        }
+        if (start) {
+            CompanionData::SetRequestTimer(rec, 0.0f);
+            CompanionData::ResetRequestCount(rec);
+            CompanionData::SetRequestStage(rec, 0);
+            CompanionData::SetFlag(rec, 0);
+            if (companion) companion->AttachItem(kRequestItemKind);
+        }
+        return;
+    }
+    const float duration = float(ReadU16LE(p + kParDuration));
+    if (t >= CompanionData::GetRequestCheck(rec)) {
+        CompanionData::SetRequestCheck(rec, 60.0f);
+        const float r = duration - t;
+        int level = 0;
+        if (r <= 60.0f)
+            level = 2;
+        else if (r <= duration / 2.0f)
+            level = 1;
+        CompanionData::SetRequestStage(rec, level);
+        CharacterBase* player = Player();
+        if (player && companion)
+            ShowChat(ReadS32LE(p + kParChats[level]), &player->Position(), &companion->Position(), false,
+                     kRequestRange);
+        if (companion) {
+            if (!companion->item) companion->AttachItem(kRequestItemKind);
+            if (companion->item) companion->item->stage = level;
+        }
+    }
+    if (t >= duration) {
+        CompanionData::SetRequestTimer(rec, 0.0f);
+        CompanionData::SetRequestStage(rec, 0);
+        CompanionData::ClearFlag(rec, 0);
+        if (companion) companion->DetachItem();
+    }
+}
+
+void CompanionManager::OnScriptStart() {
+    if (Networked()) return;
+    Slot* s = FindCurrent();
+    if (!s) return;
+    const int kind = GetPlaceCategory(::CityState::GetPlace(CityStatePtr));
+    if (kind != 0 && kind != 1) return;
+    CharacterBase* c = s->character;
+    CharacterBase* player = Player();
+    auto* ai = static_cast<CompanionAiBase*>(s->aiMode == 0 ? c->ai : nullptr);
+    if (!player || !ai) return;
+    const float dx = c->Position().x - player->Position().x, dz = c->Position().z - player->Position().z;
+    if (dx * dx + dz * dz <= 676.0f && ai->GetState() != CompanionAiBase::kSpecial) return;
+    if (ai->GetState() == CompanionAiBase::kSpecial) c->Notify(20, 0);
+    PlaceNearPlayer();
+    ai->ChangeState(CompanionAiBase::kFrozen);
+}
+
+void CompanionManager::OnScriptEnd(bool skipped) {
+    if (Networked() || skipped) return;
+    Slot* s = FindCurrent();
+    if (s && s->aiMode == 0 && s->character->ai) static_cast<CompanionAiBase*>(s->character->ai)->ChangeState(0);
+}
+}  // namespace city

@@ -1,0 +1,119 @@
+// Up to three companions walking the town with the player: their
+// characters in slots (from hostcore's companion record, from citizen
+// records or for network peers), the controller of each, which one
+// follows, placing the current one beside the player, writing them back to
+// hostcore's record when the town is left, fading the current one in, and
+// the companion's request event (a ripening timer that shows an icon and
+// chat balloons until the player answers it).
+#pragma once
+#include <cstdint>
+
+#include "host/Types.h"
+#include "scene/city/character/CharacterTypeB.h"
+#include "scene/city/character/CitizenCharacters.h"
+
+class CityNetworkDataManager;
+
+namespace city {
+class CharacterBase;
+class CityCharacterAiBase;
+
+// A type-C companion made from a model id and a variant (a record's or a
+// companion entry's); the manager gives it its controller.
+class CompanionTypeC : public CitizenTypeC {
+public:
+    void Initialize(const uint8_t* record) override;
+};
+// The type-B companions, made from a character type.
+class CompanionTypeBMale : public CharacterTypeBMale {
+public:
+    void Initialize(const uint8_t*) override {}
+    void Finalize() override;
+    void InitializeKind(int kind);
+};
+class CompanionTypeBFemale : public CharacterTypeBFemale {
+public:
+    void Initialize(const uint8_t*) override {}
+    void Finalize() override;
+    void InitializeKind(int kind);
+};
+
+class CompanionManager {
+public:
+    static constexpr int kSlots = 4;
+    static constexpr int kCompanionSlots = 3;
+    static constexpr uint32_t kTemporary = 1u;
+    static constexpr int kRecordKind = 9;
+    static constexpr int kTeamDefaultModel = 812;
+    static constexpr int kRequestItemKind = 11;
+    static constexpr float kRequestRange = 100.0f;
+    struct Slot {
+        CharacterBase* character;
+        int32_t kind;
+        int32_t aiMode;
+        uint32_t flags;
+        uint8_t record[68];
+        int32_t id;
+        uint16_t peerEnemyId;
+        CharacterBase* peerEnemy;
+    };
+
+    CompanionManager();
+    virtual ~CompanionManager();
+
+    Slot* GetSlot(int index);
+    CharacterBase* GetCharacter(int index);
+    int GetId(int index) const;
+    int IndexOfId(int id) const;
+    CharacterBase* GetCharacterById(int id);
+    Slot* FindCurrent();
+    CharacterBase* GetCurrent();
+    int GetSelectedId() const;
+    int FindSlotByNetId(int id) const;
+    CityNetworkDataManager* GetNetRecord(int index);
+    bool SetSelected(int index);
+    bool SetSelectedById(int id) { return SetSelected(IndexOfId(id)); }
+
+    void Create(int index, int id, int type, int aiMode, bool guest);
+    void AddFromRecord(const uint8_t* citizenRecord);
+    void AddById(int id, bool fromTeam);
+    void SetAiMode(int mode, int index);
+    void Dismiss();
+    bool PlaceAll(bool snap);
+    void ClearAll();
+    void ClearSlots();
+    // Leaving the town: the characters go, the citizen list forgets them.
+    void Release();
+    static void SetRecordFlags(int id, bool set);
+
+    void StoreToRecord();
+    void AddCurrent();
+    bool LoadFromRecord();
+
+    void Enter(CharacterBase* player);
+    void Update(float dt);
+    void PlaceNearPlayer();
+    void CopyPlayerScale(CharacterBase* player);
+    void Appear(bool immediately);
+    void SetAlpha(float alpha);
+    float GetAlpha();
+    bool ShowChat(int chatId, const Vector3* listener, const Vector3* speaker, bool force, float range);
+    int DrawEventReward();
+    void EndEvent();
+    void OnScriptStart();
+    void OnScriptEnd(bool skipped);
+
+    Slot slots[kSlots];
+    int32_t selected;
+    bool entered;
+
+private:
+    // The parameter record of the selected companion, null when none.
+    const uint8_t* SelectedParams() const;
+    void UpdateRequest(float dt);
+    void UpdateNetwork(float dt);
+    void ReleaseSlot(int index);
+    void RebuildLists();
+    CharacterBase* Player() const;
+};
+}  // namespace city

@@ -1,0 +1,269 @@
+// The companions: placing the current one beside the player, selecting who
+// follows, temporary companions and their record flags, the request event,
+// fading in, and the companion controller's following and catching up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/BattleRecords.h"
+#include "host/CityState.h"
+#include "host/CompanionData.h"
+#include "host/GameData.h"
+#include "host/GameFlags.h"
+#include "host/NameHash.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/ai/CompanionAi.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/world/BgMapManager.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace {
+using city::CompanionAiBase;
+using city::CompanionManager;
+
+constexpr int kId = 5;
+constexpr uint32_t kCompanionFlag = 0x0C0FFEE1u;
+
+class CityCompanions : public city_test::CityFixture {
+protected:
+    // Companion kId has an entry (model 803, flag A kCompanionFlag, flag B
+    // HashName("0"), parameters 1) and is current.
+    city::CityState* EnterWithCompanion() {
+        city::CityState* town = Enter();
+        GameRecord* r = CompanionDataPtr;
+        r->SetS32(CompanionData::kEntryCount, 1);
+        r->SetS32(CompanionData::kEntries, kId);
+        r->SetS32(CompanionData::kEntries + 4, 803);
+        r->SetU32(CompanionData::kEntries + 8, kCompanionFlag);
+        r->SetU32(CompanionData::kEntries + 12, HashName("0"));
+        r->SetS32(CompanionData::kEntries + 16, 1);
+        CompanionData::SetCurrent(r, kId);
+        town->player->Position() = Vector3{100.0f, 0.0f, -50.0f};
+        town->player->rotate.angles.y = 0.0f;
+        town->companions->AddById(kId, false);
+        return town;
+    }
+    static CompanionAiBase* Ai(city::CharacterBase* c) { return static_cast<CompanionAiBase*>(c->ai); }
+};
+
+TEST_F(CityCompanions, TheCurrentCompanionStandsEightToThePlayersSideFacingItsWay) {
+    // Free space alike all round: the start direction wins even when every
+    // direction has someone near (a figure on the player's spot).
+    city::CityState* town = EnterWithCompanion();
+    for (bool crowded : {false, true}) {
+        if (crowded) {
+            town->companions->Create(1, 9, 0, 0, false);
+            city::CharacterBase* blocker = town->companions->GetCharacter(1);
+            blocker->Position() = town->player->Position();
+            blocker->roleFlags = 4;
+            town->citizens->RegisterCompanions();
+            town->RebuildCollisionList(true);
+        }
+        Console::Clear();
+        town->companions->PlaceNearPlayer();
+        const city::CharacterBase* c = town->companions->GetCurrent();
+        ASSERT_NE(c, nullptr);
+        EXPECT_NEAR(c->Position().x - 100.0f, 8.0f, 1e-3f) << crowded;
+        EXPECT_NEAR(c->Position().z + 50.0f, 0.0f, 1e-3f) << crowded;
+        EXPECT_NEAR(c->Yaw(), 0.0f, 1e-3f);
+        EXPECT_EQ(Console::Text().find("chara collision 5 NG") != std::string::npos, crowded);
+        EXPECT_EQ(Console::Text().find("chara collision 15 OK") != std::string::npos, !crowded);
+    }
+}
+
+TEST_F(CityCompanions, SelectingAnIndexOutsideTheCompanionsSelectsNone) {
+    city::CityState* town = EnterWithCompanion();
+    CompanionManager* m = town->companions;
+    EXPECT_TRUE(m->SetSelectedById(kId));
+    EXPECT_EQ(m->selected, 0);
+    EXPECT_TRUE(Ai(m->GetCharacter(0))->followActive);
+    EXPECT_FALSE(m->SetSelected(3));
+    EXPECT_EQ(m->selected, -1);
+    EXPECT_EQ(m->GetSelectedId(), -1);
+    EXPECT_FALSE(Ai(m->GetCharacter(0))->followActive);
+}
+
+TEST_F(CityCompanions, ATemporaryCompanionLeavesOnPlaceAllAndClearsItsFlagsButTheZeroFlag) {
+    GameFlagSet(HashName("0"));
+    city::CityState* town = EnterWithCompanion();
+    CompanionManager* m = town->companions;
+    ASSERT_NE(m->GetCharacter(0), nullptr);
+    EXPECT_TRUE(m->slots[0].flags & CompanionManager::kTemporary);
+    EXPECT_TRUE(GameFlagTest(kCompanionFlag)) << "adding sets the companion's flags";
+    EXPECT_EQ(town->citizens->lists[city::CitizenManager::kCompanions].Count(), 1);
+    // Added twice, it is still one companion.
+    m->AddById(kId, false);
+    EXPECT_EQ(m->GetCharacter(1), nullptr);
+    EXPECT_FALSE(m->PlaceAll(false));
+    EXPECT_EQ(m->GetCharacter(0), nullptr);
+    EXPECT_EQ(town->citizens->lists[city::CitizenManager::kCompanions].Count(), 0);
+    EXPECT_FALSE(GameFlagTest(kCompanionFlag));
+    EXPECT_TRUE(GameFlagTest(HashName("0")));
+}
+
+TEST_F(CityCompanions, ARipeRequestShowsTheChatOfItsUrgency) {
+    city::CityState* town = EnterWithCompanion();
+    GameRecord* r = CompanionDataPtr;
+    // Parameters 1: a 200 s request with chats 101, 102, 103.
+    r->SetS32(CompanionData::kParamCount, 1);
+    r->SetU16(CompanionData::kParams, 1);
+    r->SetU16(CompanionData::kParams + 12, 200);
+    for (int k = 0; k < 3; ++k) r->SetS32(CompanionData::kParams + 36 + 4 * size_t(k), 101 + k);
+    town->companions->SetSelectedById(kId);
+    const struct {
+        float timer;
+        int chat, stage;
+    } cases[] = {{40, 101, 0}, {120, 102, 1}, {150, 103, 2}};
+    for (const auto& c : cases) {
+        CompanionData::SetFlag(r, 0);
+        CompanionData::SetRequestTimer(r, c.timer);
+        HostTrace::Reset();
+        town->companions->Update(0.0f);
+        EXPECT_EQ(CompanionData::GetRequestStage(r), c.stage) << c.timer;
+        int shown = -1;
+        for (const TraceRecord& t : HostTrace::Calls())
+            if (t.op == "CompanionManager::ShowChat") shown = int(t.args[0].AsInt());
+        EXPECT_EQ(shown, c.chat) << c.timer;
+        ASSERT_NE(town->companions->GetCurrent()->item, nullptr) << "the request's icon";
+        EXPECT_EQ(town->companions->GetCurrent()->item->stage, c.stage);
+    }
+    // At its duration the request ends and the icon goes.
+    CompanionData::SetRequestTimer(r, 200.0f);
+    town->companions->Update(0.0f);
+    EXPECT_FALSE(CompanionData::IsRequestActive(r));
+    EXPECT_EQ(town->companions->GetCurrent()->item, nullptr);
+}
+
+TEST_F(CityCompanions, AnIdleRequestRisesAStageEveryFiveMinutesUntilItsChanceHolds) {
+    city::CityState* town = EnterWithCompanion();
+    GameRecord* r = CompanionDataPtr;
+    // Stage chances 0 (never) for stages 0..4: stage 5 starts it anyway.
+    r->SetS32(CompanionData::kParamCount, 1);
+    r->SetU16(CompanionData::kParams, 1);
+    r->SetU16(CompanionData::kParams + 12, 200);
+    town->companions->SetSelectedById(kId);
+    int started = -1;
+    for (int step = 0; step < 80 && started < 0; ++step) {
+        town->companions->Update(30.0f);
+        if (CompanionData::IsRequestActive(r)) started = step;
+    }
+    // The first check (at 30 s) puts the next at 330; the checks at 330,
+    // 630, ... raise the stage 0 -> 5 and the sixth, at 1830 s, starts it.
+    EXPECT_EQ(started, 1830 / 30 - 1);
+    EXPECT_EQ(CompanionData::GetRequestStage(r), 0);
+    EXPECT_NE(town->companions->GetCurrent()->item, nullptr);
+}
+
+TEST_F(CityCompanions, AppearingFadesInOverASecondOrAtOnce) {
+    city::CityState* town = EnterWithCompanion();
+    city::CharacterBase* c = town->companions->GetCurrent();
+    town->companions->Appear(false);
+    EXPECT_EQ(c->blend.alpha, 0.0f);
+    EXPECT_TRUE(c->blend.running);
+    EXPECT_NEAR(c->blend.speed * 60.0f, 1.0f, 1e-5f);
+    town->companions->Appear(true);
+    EXPECT_EQ(c->blend.alpha, 1.0f);
+}
+
+// The controller's wish by distance to the player (no collision: the way is free).
+TEST_F(CityCompanions, TheCompanionStandsWalksOrRunsByItsDistance) {
+    city::CityState* town = EnterWithCompanion();
+    town->companions->SetSelectedById(kId);
+    city::CharacterBase* c = town->companions->GetCurrent();
+    CompanionAiBase* ai = Ai(c);
+    const struct {
+        float distance, speed;
+    } cases[] = {{10, 0.0f}, {19.9f, 0.0f}, {20, 0.72f}, {35, 0.72f}, {49.9f, 0.72f}, {50, 1.6f}, {110, 1.6f}};
+    for (const auto& k : cases) {
+        c->Position() = Vector3{100.0f - k.distance, 0.0f, -50.0f};
+        ai->speed = 0.0f;
+        ai->FollowPlayer(1.0f / 60.0f);
+        EXPECT_NEAR(ai->speed, k.speed, 1e-5f) << k.distance;
+        if (k.speed > 0.0f) {
+            EXPECT_NEAR(ai->heading, 0.0f, 1.0f) << "towards the player, east";
+        }
+    }
+    // Followed over frames from 35 away it walks up and stops short of 20.
+    c->Position() = Vector3{65.0f, 0.0f, -50.0f};
+    ai->ChangeState(CompanionAiBase::kStand);
+    c->rotate.angles.y = 90.0f;
+    ai->facing = 0.0f;
+    for (int i = 0; i < 600; ++i) town->companions->GetCurrent()->Update(1.0f / 60.0f);
+    const float left = 100.0f - c->Position().x;
+    EXPECT_LT(left, 20.0f);
+    EXPECT_GT(left, 10.0f);
+    EXPECT_EQ(ai->GetState(), CompanionAiBase::kStand);
+}
+
+TEST_F(CityCompanions, AfterAReloadAFarCompanionIsPutBehindThePlayer) {
+    city::CityState* town = EnterWithCompanion();
+    town->companions->SetSelectedById(kId);
+    city::CharacterBase* c = town->companions->GetCurrent();
+    CompanionAiBase* ai = Ai(c);
+    c->Position() = Vector3{-200.0f, 0.0f, -50.0f};
+    town->bgMap->reloaded = true;
+    ai->FollowPlayer(1.0f / 60.0f);
+    town->bgMap->reloaded = false;
+    const float dx = c->Position().x - 100.0f, dz = c->Position().z + 50.0f;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    EXPECT_LE(d, 45.0f + 1e-3f);
+    EXPECT_GE(d, 5.0f);
+    // Behind a player facing yaw 0: direction 5 (90 degrees).
+    EXPECT_NEAR(dz, -45.0f, 1e-3f);
+    // Without the reload it runs instead.
+    c->Position() = Vector3{-200.0f, 0.0f, -50.0f};
+    ai->FollowPlayer(1.0f / 60.0f);
+    EXPECT_EQ(c->Position().x, -200.0f);
+    EXPECT_NEAR(ai->speed, 1.6f, 1e-5f);
+}
+
+TEST_F(CityCompanions, InsideAPlaceTheCompanionStands) {
+    city::CityState* town = EnterWithCompanion();
+    town->companions->SetSelectedById(kId);
+    city::CharacterBase* c = town->companions->GetCurrent();
+    CompanionAiBase* ai = Ai(c);
+    c->Position() = Vector3{0.0f, 0.0f, -50.0f};
+    ai->speed = 1.0f;
+    ai->ChangeState(CompanionAiBase::kMove);
+    CityStatePtr->SetS32(::CityState::kPlace, 501);
+    ai->FollowPlayer(1.0f / 60.0f);
+    EXPECT_EQ(ai->GetState(), CompanionAiBase::kStand);
+    EXPECT_EQ(ai->speed, 0.0f);
+    CityStatePtr->SetS32(::CityState::kPlace, 0);
+}
+
+TEST_F(CityCompanions, AnOutOfRangeTypeMakesNoCharacter) {
+    city::CityState* town = EnterWithCompanion();
+    Console::Clear();
+    town->companions->Create(2, 30, 9, 0, false);
+    EXPECT_EQ(town->companions->GetCharacter(2), nullptr);
+    EXPECT_NE(Console::Text().find("out of range"), std::string::npos);
+    town->companions->Create(2, 30, 3, 0, false);
+    EXPECT_NE(dynamic_cast<city::CompanionTypeBFemale*>(town->companions->GetCharacter(2)), nullptr);
+}
+
+// Leaving stores the selected companion to hostcore's slots; entering again
+// brings it back where it stood.
+TEST_F(CityCompanions, TheCompanionIsStoredOnLeavingAndComesBackWhereItStood) {
+    city::CityState* town = EnterWithCompanion();
+    town->companions->SetSelectedById(kId);
+    town->companions->GetCurrent()->Position() = Vector3{130.0f, 0.0f, -20.0f};
+    town->citizens->ClearPlaced();
+    EXPECT_EQ(town->companions->GetCharacter(0), nullptr);
+    const int slot = CompanionData::FindSlot(CompanionDataPtr, kId);
+    ASSERT_EQ(slot, 0);
+    float xyz[3];
+    CompanionData::GetSlotPosition(CompanionDataPtr, slot, xyz);
+    EXPECT_EQ(xyz[0], 130.0f);
+    EXPECT_EQ(xyz[2], -20.0f);
+    EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), kId);
+    EXPECT_TRUE(town->companions->LoadFromRecord());
+    const city::CharacterBase* c = town->companions->GetCharacterById(kId);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Position().x, 130.0f);
+    EXPECT_EQ(c->Position().z, -20.0f);
+}
+}  // namespace
