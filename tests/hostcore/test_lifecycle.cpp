@@ -95,6 +95,15 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "host/DiscDrive.h"
+#include "host/FileIo.h"
+#include "host/Kernel.h"
+#include "host/PowerEvents.h"
+#include "host/VideoDecoder.h"
+#include "hostcore/control/FileIoControl.h"
+#include "hostcore/control/KernelControl.h"
+#include "hostcore/control/PowerEventsControl.h"
+#include "hostcore/control/VideoDecoderControl.h"
 
 namespace {
 
@@ -486,6 +495,20 @@ const ResetCase kResetCases[] = {
          GraphicsControl::SetSkipDrawing(1);
      },
      [] { return ExecLinkInstance()->sizeA == 0 && ExecLinkControl::LastRefusal() == 0 && !Graphics::SkipDrawing(); }},
+    {"Kernel", [] { CreateSemaphore("left over", 0, 0, 1, nullptr); },
+     [] {
+         return KernelControl::LiveThreads() == 0 && KernelControl::LiveSemaphores() == 0 &&
+                KernelControl::ThreadsStarted() == 0;
+     }},
+    {"FileIo",
+     [] {
+         FileIoControl::SetDriveStatus(0);
+         FileRead(-1, nullptr, 0);
+     },
+     [] { return FileIoControl::ReadsStarted() == 0 && FileIoControl::OpenFiles() == 0 && DriveGetStatus() != 0; }},
+    {"PowerEvents", [] { PowerEventsPtr->AddCallback([](int, void*) {}, nullptr); },
+     [] { return PowerEventsControl::Registered() == 0; }},
+    {"VideoDecoder", [] { VideoLibStart(); }, [] { return VideoDecoderControl::LibrariesStarted() == 0; }},
 };
 
 // Modules whose reset their owners' tests prove.
