@@ -533,6 +533,8 @@ void MoviePlayer::SwitchToNextEntry() {
         std::lock_guard<std::mutex> guard(lock_);
         if (mode_ == kEnded || currentEntry_ >= int(queue_.size()) - 1) return;
         currentEntry_ += 1;
+        // The finished file's flag must not end the next one before its reader starts.
+        readState_.done = false;
         CloseEntry();
         MoviePlayEntry& entry = queue_[size_t(currentEntry_)];
         if (!OpenEntry(entry)) {

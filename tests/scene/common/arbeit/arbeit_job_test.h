@@ -2,6 +2,7 @@
 // mapped as the disc's, and the job's scene entered from hostcore's request,
 // run frame by frame at 30 frames a second.
 #pragma once
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -71,7 +72,9 @@ protected:
 
     // The job package the scene opens from the disc.
     void MapJobPack(const std::vector<uint8_t>& pack) {
-        packPath = ::testing::TempDir() + "job_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".pack";
+        // Test programs run side by side and their fixtures may sit at equal addresses.
+        packPath = ::testing::TempDir() + "job_" + std::to_string(::getpid()) + "_" +
+                   std::to_string(reinterpret_cast<uintptr_t>(this)) + ".pack";
         std::ofstream(packPath, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), pack.size());
         std::string error;
         ASSERT_TRUE(DiskControl::MapFile("res/arbeit.pack", packPath, &error)) << error;
