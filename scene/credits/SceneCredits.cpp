@@ -12,7 +12,7 @@
 #include "host/SystemData.h"
 #include "host/Types.h"
 #include "scene/common/OverlayModule.h"
-#include "scene/title/manager/TitleStateManager.h"
+#include "scene/common/title/TitleStateManager.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -6,7 +6,7 @@
 #include "host/Layout.h"
 #include "scene/common/IScene.h"
 #include "scene/common/SceneSingleton.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 // The resource holder: the unpacked layout and texture packs, the texture
 // manager and the "901_playend" layout.

@@ -1,5 +1,5 @@
 // The title overlay's states by id, for the state manager.
 #pragma once
-#include "scene/title/manager/TitleStateManager.h"
+#include "scene/common/title/TitleStateManager.h"
 
 ITitleState* CreateTitleState(int id);

@@ -8,7 +8,7 @@
 #include "host/DeathMatch.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 class TitleCharacter;
 

@@ -2,7 +2,7 @@
 // in a chain of messages what finishing has unlocked (writing each unlock
 // before its message), saves, then opens the title screen.
 #pragma once
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 class MessageWindow;
 

@@ -3,7 +3,7 @@
 // the title music starts at a fixed point of it.
 #pragma once
 #include "host/Layout.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 struct LogoSkip {
     float from, to;

@@ -16,7 +16,7 @@
 #include "scene/common/StaticInit.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/TitleResource.h"
-#include "scene/title/manager/TitleStateManager.h"
+#include "scene/common/title/TitleStateManager.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

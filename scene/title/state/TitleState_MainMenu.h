@@ -7,7 +7,7 @@
 
 #include "host/Layout.h"
 #include "host/ListBox.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 class MessageWindow;
 

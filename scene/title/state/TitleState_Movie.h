@@ -6,7 +6,7 @@
 
 #include "host/Layout.h"
 #include "host/ListBox.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 constexpr int kMovieChapters = 10;
 constexpr int kMovieChapterRow = 16;

@@ -3,7 +3,7 @@
 #pragma once
 #include "host/Layout.h"
 #include "host/OptionMenu.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 class TitleState_Option : public ITitleState {
 public:

@@ -4,7 +4,7 @@
 #pragma once
 #include "host/Layout.h"
 #include "host/ListBox.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 class MessageWindow;
 

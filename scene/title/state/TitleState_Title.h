@@ -3,7 +3,7 @@
 // phase 3).
 #pragma once
 #include "host/Layout.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 class MessageWindow;
 

@@ -7,7 +7,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/credits/SceneCredits.h"
-#include "scene/title/manager/TitleStateManager.h"
+#include "scene/common/title/TitleStateManager.h"
 
 namespace {
 

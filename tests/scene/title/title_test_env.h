@@ -21,7 +21,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleResource.h"
 #include "scene/title/TitleStateFactory.h"
-#include "scene/title/manager/TitleStateManager.h"
+#include "scene/common/title/TitleStateManager.h"
 
 class TitleTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "scene/title/manager/TitleStateManager.h"
+#include "scene/common/title/TitleStateManager.h"
 
 #include "host/ScreenFader.h"
 #include "host/Trace.h"

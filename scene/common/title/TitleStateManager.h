@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "scene/common/SceneSingleton.h"
-#include "scene/title/manager/ITitleState.h"
+#include "scene/common/title/ITitleState.h"
 
 // TitleStateFlags.
 constexpr uint32_t kTitleFadeOut = 0x1;  // fade to black before the change
