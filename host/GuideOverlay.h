@@ -18,6 +18,8 @@ public:
     // it is never busy.
     void StartCounter(int counter, int mode);
     bool IsCounterBusy(int counter);
+    // Bring the bar on screen (the stand-in's is always there: recorded).
+    void Open();
     void RemoveButton(uint32_t button);
     void ClearButtons();
     void RemoveButtonByLabel(int label);

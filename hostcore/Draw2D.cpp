@@ -99,6 +99,10 @@ void Draw(const ColoredVertex* v, int blend) {
 void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb) { HOST_CALL(x0, y0, x1, y1, argb); }
 }  // namespace ColorPrimitive
 
+void DrawScrollBar(int x, int y, int length, int items, int visible, int position) {
+    HOST_CALL(x, y, length, items, visible, position);
+}
+
 void TextRenderer::Begin(int width, int height) {
     HOST_CALL(width, height);
     g_state.inBlock = true;

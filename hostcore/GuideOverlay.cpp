@@ -96,6 +96,7 @@ void GuideOverlay::SetPartText(int part, const char* text) {
 }
 void GuideOverlay::StartCounter(int counter, int mode) { HOST_CALL(counter, mode); }
 bool GuideOverlay::IsCounterBusy(int counter) { return HOST_RETURN(false, counter); }
+void GuideOverlay::Open() { HOST_CALL(); }
 // The stand-in's bar has no fades, press animations or rolling counters
 // (StartCounter rolls at once), so time moves nothing.
 void GuideOverlay::Update(float) {}

@@ -14,6 +14,9 @@ bool IsAwarded(GameRecord* honours, int honour) {
     return honour >= 0 && honour <= 255 && (honours->U8(size_t(honour) / 8) >> (honour % 8) & 1) != 0;
 }
 
+void NoteVesmorRank(GameRecord*, int rank) { HOST_CALL(rank); }
+void NoteTrevaskRank(GameRecord*, int rank) { HOST_CALL(rank); }
+
 void CheckClub(GameRecord*, const uint8_t* hostess) {
     // No club honours are defined in the stand-in yet: the check is recorded only.
     HOST_CALL(hostess ? ReadS32LE(hostess + ClubHostess::kVisits) : -1);

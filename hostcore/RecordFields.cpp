@@ -152,6 +152,7 @@ const Field kFields[] = {
      PlayRecordCompletion::kLists* PlayRecordCompletion::kListBytes, 1},
     {kPlayRecords, "completion_seen", PlayRecordCompletion::kSeen, kU8,
      PlayRecordCompletion::kLists* PlayRecordCompletion::kListBytes, 1},
+    {kPlayRecords, "defend_rankings", DefendRanking::kBlock, kU8, DefendRanking::kLists* DefendRanking::kRecordSize, 1},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
     {kEditData, "needs_edit", EditData::kNeedsEdit, kS32, 1, 4},
     {kVectorGameState, "game_number", VectorGameState::kGameNumber, kS32, 1, 4},
