@@ -14,8 +14,11 @@ void DossierPanel::Load(const void* layoutPack, const void* data, LayoutTextures
     loaded_ = layoutPack != nullptr;
 }
 
+// A presentation cut short ends its camera sway too: the owner's sway
+// follows the figure, which goes with the panel.
 void DossierPanel::Release() {
     HOST_CALL();
+    if (state & kBusyBit) StopCameraSway();
     loaded_ = false;
     state = 0;
 }
