@@ -4,19 +4,14 @@
 #pragma once
 #include <cstdint>
 
-#include "host/Memory.h"
+#include "scene/common/SceneArenas.h"
 
-class DossierResources {
+class DossierResources : public SceneArenas {
 public:
     static constexpr uint32_t kTextureArenaSize = 0x500000;
     static constexpr uint32_t kPackArenaSize = 0x40000;
 
     ~DossierResources() { Term(); }
     void Init();
-    void Term();
-
-    MemoryArena arenas[2];
-
-private:
-    void* blocks_[2] = {nullptr, nullptr};
+    void Term() { TermArenas(); }
 };

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/ScreenEffect.h"
+#include "scene/common/CameraSway.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/common/SceneMemory.h"
 
@@ -34,21 +34,11 @@ DossierCameraSway* DossierCameraSway::GetInstance() {
 }
 
 void DossierCameraSway::Start(int modeParameter, float value, float firstLimit, float secondLimit, float rateValue) {
-    SceneDelete(rig);
-    rig = SceneNew<CameraRig>();
-    if (!rig) return;
-    rig->SetMode(1, modeParameter, int(GetScreenEffect()->captureSurface), value);
-    rig->SetAngleLimits(0.0f, firstLimit, secondLimit);
+    CameraSwayStart(rig, modeParameter, value, firstLimit, secondLimit);
     rate = rateValue;
-    rig->SetEnabled(1);
 }
 
-void DossierCameraSway::Stop() {
-    if (!rig) return;
-    if (rig->IsEnabled()) rig->SetEnabled(0);
-    rig->Detach();
-    SceneDelete(rig);
-}
+void DossierCameraSway::Stop() { CameraSwayStop(rig); }
 
 void DossierCameraSway::Update(float t) {
     if (rig && target && rig->IsEnabled()) rig->Follow(&target->position, t, rate);

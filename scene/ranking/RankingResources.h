@@ -28,5 +28,4 @@ private:
     friend struct ::SceneMemoryAccess;
     RankingResources() = default;
     ~RankingResources() { Term(); }
-    void* blocks_[2] = {nullptr, nullptr};
 };

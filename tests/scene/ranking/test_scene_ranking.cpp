@@ -199,9 +199,9 @@ TEST_F(Ranking, BrowsingScrollsWithinTheListAndCircleLeaves) {
     Open(0, false);
     RunTo(10);
     EXPECT_EQ(scene.board->firstRow, 6);
-    for (int i = 0; i < 16; ++i) Frame(i % 2 ? 0 : kPadUp);
+    for (int i = 0; i < 16; ++i) Frame(i % 2 ? 0u : uint32_t(kPadUp));
     EXPECT_EQ(scene.board->firstRow, 0);
-    for (int i = 0; i < 40; ++i) Frame(i % 2 ? 0 : kPadDown);
+    for (int i = 0; i < 40; ++i) Frame(i % 2 ? 0u : uint32_t(kPadDown));
     EXPECT_EQ(scene.board->firstRow, kCounts[0] - RankingBoard::kRows);
     EXPECT_EQ(HostTrace::Last("DrawScrollBar")->args[5].AsInt(), kCounts[0] - RankingBoard::kRows);
 
