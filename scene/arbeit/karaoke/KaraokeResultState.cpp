@@ -33,8 +33,9 @@ std::string WithNumber(const char* text, int v) {
     char number[16];
     std::snprintf(number, sizeof number, "%d", v);
     const size_t at = s.find("%d");
-    if (at == std::string::npos) return s + number;
-    return s.replace(at, 2, number);
+    if (at != std::string::npos) s.replace(at, 2, number);
+    for (size_t pc = s.find("%%"); pc != std::string::npos; pc = s.find("%%", pc + 1)) s.erase(pc, 1);
+    return s;
 }
 ArbeitSprite* NewSprite(KaraokeResource* res, int row) {
     ArbeitSprite* s = new ArbeitSprite(res);
