@@ -449,7 +449,12 @@ const ResetCase kResetCases[] = {
          GetObjectManager()->Release(f);
          return f == nullptr && ObjectManagerControl::NpcSetsLoaded() == 0;
      }},
-    {"LoadingScreen", [] { LoadingScreen::Start(180); }, [] { return !LoadingScreen::IsRunning(); }},
+    {"LoadingScreen",
+     [] {
+         LoadingScreen::Start(180);
+         LoadingScreen::ShowBusy();
+     },
+     [] { return !LoadingScreen::IsRunning() && !LoadingScreen::IsBusyShown(); }},
     {"Effects",
      [] {
          static const uint8_t list[12] = {'E', 'F', 'C', 'T', 1, 0, 0, 0, 7, 0, 0, 0};
