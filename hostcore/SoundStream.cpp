@@ -122,6 +122,7 @@ struct SoundStreamAccess {
 namespace SoundStreamControl {
 SoundStream* Live() { return g_liveSoundStream; }
 void SetReadyDelay(int updates) { g_soundStreamReadyDelay = updates < 0 ? 0 : updates; }
+int ReadyDelay() { return g_soundStreamReadyDelay; }
 void SetTime(SoundStream* stream, float seconds) { SoundStreamAccess::SetTime(stream, seconds); }
 float Speed(const SoundStream* stream) { return SoundStreamAccess::Speed(stream); }
 bool IsPaused(const SoundStream* stream) { return SoundStreamAccess::Paused(stream); }

@@ -8,6 +8,7 @@ namespace SoundStreamControl {
 SoundStream* Live();
 // Updates a stream opened from now on waits before IsReady (default 0).
 void SetReadyDelay(int updates);
+int ReadyDelay();
 void SetTime(SoundStream* stream, float seconds);
 float Speed(const SoundStream* stream);
 bool IsPaused(const SoundStream* stream);
