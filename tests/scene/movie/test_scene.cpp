@@ -2,8 +2,10 @@
 // clock, the start of the sound, fast forward, interruptions and subtitles.
 #include <gtest/gtest.h>
 
+#include "host/FileIo.h"
 #include "host/HostServices.h"
 #include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/FileIoControl.h"
 #include "hostcore/control/PowerEventsControl.h"
 #include "tests/scene/movie/movie_scene_env.h"
 
@@ -27,6 +29,48 @@ TEST_F(MovieSceneTest, AnUnknownNumberEndsTheSceneAtItsFirstUpdateWithoutPlaying
     Frame();
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
     EXPECT_EQ(SceneManagerControl::Transition(), 3);
+}
+
+struct ArchiveCase {
+    const char* name;
+    int code, failures;
+    bool plays;
+};
+class MovieArchiveTest : public MovieSceneTest, public ::testing::WithParamInterface<ArchiveCase> {};
+
+TEST_P(MovieArchiveTest, OpensTheArchiveRetryingOnlyTransientErrors) {
+    WriteClip({"a"});
+    FileIoControl::FailOpens(GetParam().code, GetParam().failures);
+    Start();
+    EXPECT_EQ(scene->loaded, GetParam().plays);
+    EXPECT_EQ(HostTrace::Count("SfArchive::Open"), size_t(GetParam().plays ? GetParam().failures + 1 : 1));
+    Frame();
+    EXPECT_EQ(SceneManagerControl::EndRequests(), GetParam().plays ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, MovieArchiveTest,
+                         ::testing::Values(ArchiveCase{"DriveBusyRetried", int(0x80010013), 3, true},
+                                           ArchiveCase{"NotFoundEndsTheScene", kFileErrorNotFound, 1, false}),
+                         [](const ::testing::TestParamInfo<ArchiveCase>& info) { return info.param.name; });
+
+TEST_F(MovieSceneTest, WithoutKitMemoryTheMovieRunsWithoutAHandler) {
+    WriteClip({"a"}, 20);
+    SFSceneControl::SetKitHeapExhausted(true);
+    Start();
+    ASSERT_NE(Movie(), nullptr);
+    EXPECT_EQ(SFSceneControl::Handler(Movie()), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return SceneManagerControl::EndRequests() > 0; }));
+}
+
+TEST_F(MovieSceneTest, TheHandlerTakesTheMoviesCommandsAndActsOnNone) {
+    WriteClip({"a"}, 20);
+    Start();
+    ASSERT_NE(SFSceneControl::Handler(Movie()), nullptr);
+    EXPECT_EQ(SFSceneControl::Handler(Movie())->stateType, 8);
+    const size_t calls = HostTrace::Calls().size();
+    SFSceneControl::Fire(Movie(), "SE", "se_hit");
+    SFSceneControl::Fire(Movie(), "ENABLEQUIT", nullptr);
+    EXPECT_EQ(HostTrace::Calls().size(), calls);
 }
 
 TEST_F(MovieSceneTest, Scenes4And200PlayTheSameMovie) {
@@ -89,7 +133,9 @@ TEST_F(MovieSceneTest, FastForwardRunsTheSoundFasterAndTheVideoAtMostTwoPictures
     EXPECT_FLOAT_EQ(SoundStreamControl::Speed(Sound()), 1.5f);
     // In the vector segment the movie is moved to the sound's frame.
     Frames(6);
-    if (!scene->IsVideoSegment()) EXPECT_EQ(uint32_t(Movie()->GetFrame()), scene->SoundFrame() - scene->segStart);
+    if (!scene->IsVideoSegment()) {
+        EXPECT_EQ(uint32_t(Movie()->GetFrame()), scene->SoundFrame() - scene->segStart);
+    }
     ASSERT_TRUE(RunUntil([&] { return scene->IsVideoPlaying() && scene->player.GetElapsed() > 0; }));
     const int before = VideoDecoderControl::PicturesDecoded();
     for (int i = 0; i < 30 && scene->IsVideoPlaying(); ++i) {
