@@ -25,6 +25,7 @@
 #include "host/GameData.h"
 #include "host/GameMenu.h"
 #include "host/Graphics.h"
+#include "host/ExpSystem.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
 #include "host/InputState.h"
@@ -532,6 +533,12 @@ const ResetCase kResetCases[] = {
      }},
     {"SoundStream", [] { SoundStreamControl::SetReadyDelay(5); }, [] { return SoundStreamControl::ReadyDelay() == 0; }},
     {"HostServices", [] { MovieResumeSegment = 2; }, [] { return MovieResumeSegment == -1 && MovieResumeFrame == 0; }},
+    {"ExpSystem",
+     [] {
+         GetExpDisplay()->SetLayout(CseRef(new CSE()));
+         GetExpSystem()->display = GetExpDisplay();
+     },
+     [] { return GetExpSystem()->display == nullptr && !GetExpDisplay()->HasLayout(); }},
 };
 
 // Modules whose reset their owners' tests prove.
