@@ -66,5 +66,10 @@ public:
     // bottom-right).
     void DrawTextStyled(const char* text, const uint32_t* colours);
     int TextWidth(const char* text);
+    // A font of the caller's (kept by pointer until ClearFont) in the
+    // renderer's extra slot 2; ClearFont(slot) goes back to the built-in
+    // one. The stand-in measures with its fixed widths either way.
+    void SetFont(const void* font);
+    void ClearFont(int slot);
 };
 TextRenderer* GetTextRenderer();

@@ -30,6 +30,10 @@ public:
     bool IsLoaded() const;
     // The reader that copies loaded files out (GetFileReader).
     class FileReader* GetFileReader();
+    // The two words the manager shares with the vector-movie player (where
+    // its file data lies); 0 in the stand-in.
+    uint32_t GetSharedWord1();
+    uint32_t GetSharedWord2();
 };
 ResourceManager* GetResourceManager();
 

@@ -63,7 +63,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kVectorplay, "vectorplay"},
     {kTargetrange, "targetrange", true},
     {kTilehall, "tilehall", true},
-    {kMovie, "movie"},
+    {kMovie, "movie", true},
     {kCatlounge, "catlounge"},
     {kNet, "net"},
     {kPassageway, "passageway"},
@@ -82,6 +82,9 @@ const SceneTableEntry kScenes[] = {
     {1, kCity, "SceneCity"},
     {2, kBattle, "SceneBattle"},
     {3, kNightclub, "SceneNightclub"},
+    // Ours: the title's movie menu and the last passage ask for scene 4 with
+    // the movie number, and the table had no scene for it; it plays as 200.
+    {4, kMovie, "SceneMovie"},
     {7, kHideout, "SceneHideout"},
     {8, kDojo, "SceneDojo"},
     {9, kPrologue, "ScenePrologue"},

@@ -216,6 +216,8 @@ void SoundSystem::AddBankFromMemory(uint32_t key, const void* data, int flags) {
     for (uint32_t i = 0; i < pack.EntryCount(); ++i) cues.insert(pack.EntryKeyAt(i));
 }
 void SoundSystem::StopAll() { HOST_CALL(); }
+void SoundSystem::SelectMovieMode(int mode) { HOST_CALL(mode); }
+void SoundSystem::SetMovieState(int state) { HOST_CALL(state); }
 
 void StreamPlayer::LoadSlot(int slot, const char* path, int flags) {
     HOST_CALL(slot, path, flags);

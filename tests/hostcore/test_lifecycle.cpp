@@ -54,6 +54,8 @@
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
 #include "host/SecondHeap.h"
+#include "host/HostServices.h"
+#include "host/SFScene.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
 #include "host/TabWindow.h"
@@ -66,6 +68,8 @@
 #include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/SFSceneControl.h"
+#include "hostcore/control/SoundStreamControl.h"
 #include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/FadeQuadControl.h"
@@ -426,9 +430,11 @@ const ResetCase kResetCases[] = {
          GetTextRenderer()->Begin(480, 272);
          GetTextRenderer()->SetColor(0x80FFFFFFu);
          GetTextRenderer()->SetMode(2);
+         GetTextRenderer()->SetFont(&g_sceneRecord);
      },
      [] {
-         return !Draw2DControl::InTextBlock() && Draw2DControl::TextColour() == 0 && Draw2DControl::TextMode() == 0;
+         return !Draw2DControl::InTextBlock() && Draw2DControl::TextColour() == 0 && Draw2DControl::TextMode() == 0 &&
+                !Draw2DControl::Font();
      }},
     {"MatrixStack",
      [] {
@@ -450,7 +456,12 @@ const ResetCase kResetCases[] = {
          GetObjectManager()->Release(f);
          return f == nullptr && ObjectManagerControl::NpcSetsLoaded() == 0;
      }},
-    {"LoadingScreen", [] { LoadingScreen::Start(180); }, [] { return !LoadingScreen::IsRunning(); }},
+    {"LoadingScreen",
+     [] {
+         LoadingScreen::Start(180);
+         LoadingScreen::ShowBusy();
+     },
+     [] { return !LoadingScreen::IsRunning() && !LoadingScreen::IsBusyShown(); }},
     {"Effects",
      [] {
          static const uint8_t list[12] = {'E', 'F', 'C', 'T', 1, 0, 0, 0, 7, 0, 0, 0};
@@ -510,6 +521,18 @@ const ResetCase kResetCases[] = {
     {"PowerEvents", [] { PowerEventsPtr->AddCallback([](int, void*) {}, nullptr); },
      [] { return PowerEventsControl::Registered() == 0; }},
     {"VideoDecoder", [] { VideoLibStart(); }, [] { return VideoDecoderControl::LibrariesStarted() == 0; }},
+    {"SFScene",
+     [] {
+         SFSceneControl::SetKitHeapExhausted(true);
+         VectorViewOffset[0] = 4.0f;
+     },
+     [] {
+         void* block = GfxAlloc(GfxHeapPtr, 16, 0);
+         GfxFree(block);
+         return block != nullptr && VectorViewOffset[0] == 0.0f;
+     }},
+    {"SoundStream", [] { SoundStreamControl::SetReadyDelay(5); }, [] { return SoundStreamControl::ReadyDelay() == 0; }},
+    {"HostServices", [] { MovieResumeSegment = 2; }, [] { return MovieResumeSegment == -1 && MovieResumeFrame == 0; }},
     {"ExpSystem",
      [] {
          GetExpDisplay()->SetLayout(CseRef(new CSE()));
@@ -602,6 +625,9 @@ const LendCase kLendCases[] = {
     // The town's minimap points follow its characters.
     {"MapPointList", [](const void* p) { MapPointList::Add(GetMapPointList(), 8, 0, p, 0, 0, 0, 0); },
      [](const void* p) { return GetMapPointList()->count == 1 && GetMapPointList()->points[0].character == p; }},
+    // The movie's subtitle font.
+    {"Draw2D", [](const void* p) { GetTextRenderer()->SetFont(p); },
+     [](const void* p) { return Draw2DControl::Font() == p; }},
     {"TabWindow",
      [](const void* p) { GetTabWindow()->AddTab("tab", static_cast<ListBox*>(const_cast<void*>(p))); },
      [](const void* p) { return GetTabWindow()->Shows(static_cast<const ListBox*>(p)); }},
