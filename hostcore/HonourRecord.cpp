@@ -21,3 +21,6 @@ void CheckClub(GameRecord*, const uint8_t* hostess) {
 }  // namespace HonourRecord
 
 void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }
+
+void HonourRecord::Evaluate(GameRecord*) { HOST_CALL(); }
+void HonourRecord::Commit(GameRecord*) { HOST_CALL(); }
