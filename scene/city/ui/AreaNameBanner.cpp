@@ -8,6 +8,9 @@
 #include "host/SystemData.h"
 #include "host/Trace.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {

@@ -9,6 +9,9 @@
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/world/ScreenViewport.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {

@@ -1,6 +1,9 @@
 #include "scene/city/ui/CSlideMoveIcon.h"
 
 #include "host/CommonResources.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr uint32_t kSlideKeys[4] = {0xF4BCB5A3u, 0xD5E8EE20u, 0xF86F66B4u, 0x007A8562u};

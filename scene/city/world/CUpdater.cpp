@@ -9,6 +9,9 @@
 #include "scene/city/CityState.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 

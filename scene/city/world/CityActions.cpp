@@ -30,6 +30,9 @@
 #include "scene/city/sequence/city_sequence_data.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
 #include "scene/city/world/ObjectCollisionRegistry.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
