@@ -100,6 +100,8 @@
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
 #include "host/VideoDecoder.h"
+#include "host/ExpSystem.h"
+#include "host/GameFlags.h"
 #include "hostcore/control/FileIoControl.h"
 #include "hostcore/control/KernelControl.h"
 #include "hostcore/control/PowerEventsControl.h"
@@ -470,6 +472,13 @@ const ResetCase kResetCases[] = {
     {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
     {"MapPointList", [] { MapPointList::Add(GetMapPointList(), 3, 0, nullptr, 0, 1, 2, 0); },
      [] { return GetMapPointList()->count == 0; }},
+    {"GameFlags",
+     [] {
+         GameFlagSet(0x77);
+         GameFlagClear(0x77);
+     },
+     [] { return !GameFlags::HasChanged(); }},
+    {"ExpSystem", [] { ExpSystem::AddExp(GetExpSystem(), 5); }, [] { return GetExpSystem()->totalAdded == 0; }},
     {"TabWindow",
      [] {
          GetTabWindow()->AddTab("tab", nullptr);
@@ -592,6 +601,12 @@ const LendCase kLendCases[] = {
     {"TextCodes",
      [](const void* p) { SetSjisUcsTables(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p)); },
      [](const void* p) { return HeldBy("TextCodes") == std::vector<const void*>{p}; }},
+    // The town's experience display and skill notice are its own.
+    {"ExpSystem",
+     [](const void* p) {
+         ExpSystem::Install(GetExpSystem(), static_cast<ExpDisplay*>(const_cast<void*>(p)), nullptr);
+     },
+     [](const void* p) { return GetExpSystem()->display == p; }},
     // The town's minimap points follow its characters.
     {"MapPointList", [](const void* p) { MapPointList::Add(GetMapPointList(), 8, 0, p, 0, 0, 0, 0); },
      [](const void* p) { return GetMapPointList()->count == 1 && GetMapPointList()->points[0].character == p; }},
