@@ -8,6 +8,8 @@
 #include "host/MapPointList.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/world/CityActions.h"
 #include "scene/city/world/ScreenViewport.h"
 #include "scene/common/StaticInit.h"
 
@@ -182,6 +184,14 @@ void CCityMap::FadePalette(uint8_t* out, const uint8_t* source, uint32_t bytes, 
 void CCityMap::Fade(float dt) {
     alpha = Clamp(alpha + (fadingOut ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
     FadePalette(workPalette, sourcePalette, paletteBytes, paletteFormat, alpha);
+}
+
+void CCityMap::ResetCitizens() {
+    if (CityState* city = CityState::Current(); city && city->citizens) city->citizens->Reset();
+}
+
+void CCityMap::RefreshCatMarkers() {
+    if (CityState* city = CityState::Current(); city && city->strayCats) city->strayCats->RefreshMarkers();
 }
 
 bool CCityMap::IsCovering(const Vector3& position) const {

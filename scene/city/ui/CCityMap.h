@@ -72,6 +72,11 @@ public:
     void SetMode(int mode);
     int GetMode() const { return mode; }
     bool IsCovering(const Vector3& position) const;
+    // Forwarded for the stray-cat action and the citizen manager, which do
+    // not reach each other: the citizens drop and recreate their walkers;
+    // the cats add their points again.
+    void ResetCitizens();
+    void RefreshCatMarkers();
     // Rebuilds a 16- (formats 0..2) or 32-bit (format 3) palette with its
     // alpha scaled; other formats are left alone.
     static void FadePalette(uint8_t* out, const uint8_t* source, uint32_t bytes, int format, float alpha);

@@ -323,6 +323,18 @@ TEST_F(CityActions, TheCompanionPartingIsOfferedAfterThreeStillSecondsAndTriangl
     part->Update(&ctx, 0.1f);
     EXPECT_EQ(town->requestedMode, CityState::kModeCompanionParting);
     EXPECT_TRUE(ctx.claimed);
+    PadControl::SetHeld(0);
+    // The parting script waits until the second window has slid out.
+    ASSERT_TRUE(town->actionWindowB->IsSlidingOut());
+    int frames = 0;
+    for (; frames < 300 && town->modeStep < 2; ++frames) {
+        const bool sliding = town->actionWindowB->SlideState() != 0;
+        Frame(town);
+        if (sliding) EXPECT_LT(town->modeStep, 2) << frames;
+    }
+    EXPECT_EQ(town->currentMode, CityState::kModeCompanionParting);
+    EXPECT_GE(town->modeStep, 2);
+    EXPECT_GT(frames, 2) << "the slide out takes its animation's time";
 }
 
 TEST_F(CityActions, TheGuideStartsAfterExactlyTenIdleSecondsAndInputRestartsTheWait) {
