@@ -20,4 +20,6 @@ void CheckClub(GameRecord* honours, const uint8_t* hostess);
 // awards none (recorded).
 void Evaluate(GameRecord* honours);
 void Commit(GameRecord* honours);
+// The honours a karaoke score may earn (the stand-in records the check).
+void CheckKaraokeScore(GameRecord* honours, int score);
 }  // namespace HonourRecord

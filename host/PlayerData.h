@@ -40,6 +40,7 @@ constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
 constexpr size_t kGrantedExp = 512;      // bit per town experience record: granted
 constexpr size_t kGrantedExpBytes = 64;
 constexpr size_t kChapterCondition = 452;  // word: the condition a new chapter starts the player in (percent)
+constexpr size_t kExperience = 456;        // word: experience points (ExpSystem)
 void ResetSession(GameRecord* player);
 void PrepareSpecialMode(GameRecord* player);
 int GetSkillSlot(GameRecord* player, int index);

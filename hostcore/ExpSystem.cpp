@@ -1,29 +1,56 @@
 #include "host/ExpSystem.h"
 
+#include <memory>
+
+#include "host/GameData.h"
+#include "host/PlayerData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 
 namespace {
-ExpSystem g_expSystem;
-void ResetExpSystem() { g_expSystem = ExpSystem(); }
-// The display and notice are the overlay's.
-void ForgetExpSystemOverlay() { g_expSystem.display = nullptr, g_expSystem.notice = nullptr; }
-void ListExpSystemHeld(std::vector<const void*>* out) {
-    if (g_expSystem.display) out->push_back(g_expSystem.display);
-    if (g_expSystem.notice) out->push_back(g_expSystem.notice);
+struct ExpSystemState {
+    ExpSystem system;
+    std::unique_ptr<ExpDisplay> display;
+};
+ExpSystemState& ExpSystemData() {
+    static ExpSystemState state;
+    return state;
 }
-StandIn::Module g_expSystemModule("ExpSystem", &ResetExpSystem, &ForgetExpSystemOverlay, &ListExpSystemHeld);
+void ResetExpSystem() {
+    ExpSystemData().system.display = nullptr;
+    ExpSystemData().display.reset();
+}
+StandIn::Module g_expSystemModule("ExpSystem", &ResetExpSystem);
 }  // namespace
 
-void ExpSystem::SetOptions(ExpSystem*, int a, int b, int c, int d, int e) { HOST_CALL(a, b, c, d, e); }
-void ExpSystem::AddExp(ExpSystem* system, int points) {
+ExpDisplay::~ExpDisplay() {}
+void ExpDisplay::SetLayout(const CseRef& layout) {
+    HOST_CALL(layout ? 1 : 0);
+    hasLayout_ = bool(layout);
+}
+void ExpDisplay::Reset() {
+    HOST_CALL();
+    hasLayout_ = false;
+}
+
+ExpSystem::~ExpSystem() {}
+void ExpSystem::SetOptions(int a, int b, int c, int d, int e) { HOST_CALL(a, b, c, d, e); }
+void ExpSystem::AddExp(int points) {
     HOST_CALL(points);
-    system->totalAdded += points;
-    ++system->awards;
+    GameRecord* player = PlayerDataPtr;
+    if (!player) return;
+    const int64_t sum = int64_t(player->S32(PlayerData::kExperience)) + points;
+    player->SetS32(PlayerData::kExperience, int32_t(sum < 0 ? 0 : sum > INT32_MAX ? INT32_MAX : sum));
 }
-void ExpSystem::Install(ExpSystem* system, ExpDisplay* display, SkillNotice* notice) {
-    HOST_CALL(display, notice);
-    system->display = display;
-    system->notice = notice;
+bool ExpSystem::IsBusy() { return false; }
+
+ExpSystem* GetExpSystem() { return &ExpSystemData().system; }
+ExpDisplay* GetExpDisplay() {
+    if (!ExpSystemData().display) ExpSystemData().display.reset(new ExpDisplay());
+    return ExpSystemData().display.get();
 }
-ExpSystem* GetExpSystem() { return &g_expSystem; }
+void ReleaseExpDisplay() {
+    HOST_CALL();
+    if (ExpSystemData().system.display == ExpSystemData().display.get()) ExpSystemData().system.display = nullptr;
+    ExpSystemData().display.reset();
+}

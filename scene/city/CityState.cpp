@@ -395,7 +395,12 @@ bool CityState::LoadLayouts() {
     banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey), layoutReader_->EntrySize(AreaNameBanner::kLayoutKey),
                  &textureManager, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
     mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &textureManager);
-    // The character icons, displays, dialogs and the mission panel are not built yet.
+    expLayout.reset(new CSE);
+    expLayout->Load(layoutReader_->EntryData(kExpDisplayLayout), layoutReader_->EntrySize(kExpDisplayLayout),
+                    &textureManager);
+    GetExpDisplay()->SetLayout(expLayout);
+    GetExpSystem()->display = GetExpDisplay();
+    // The character icons, skill notice, dialogs and the mission panel are not built yet.
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
                              textureManager);
@@ -426,8 +431,6 @@ void CityState::LoadUpdaters() {
     if (!network) updaters->Add(guideMessage);
     expUpdater->Init();
     updaters->Add(expUpdater);
-    // The experience display and skill notice are not built yet: none is
-    // installed into the experience system.
 }
 
 void CityState::LoadTables() {
@@ -677,8 +680,10 @@ void CityState::Leave() {
     ::CitySubRecord::OnLeave(city);
     if (registry) registry->Clear();
     if (motionSpeed) motionSpeed->Release();
-    // The mail-notice icon's release hook; no experience display was installed.
     if (mailIcon) mailIcon->Unload();
+    ReleaseExpDisplay();
+    GetExpSystem()->display = nullptr;
+    expLayout.reset();
     if (sequenceManager) sequenceManager->Finalize();
     if (eventHub) eventHub->Leave();
     if (ambience) ambience->Term();

@@ -85,6 +85,7 @@ public:
                               kCompanionEventListedLabel = 0x2033F333u;
     static constexpr int kMailCue = 43;
     static constexpr uint32_t kMailIconLayout = 0x5F6F3F9Au;
+    static constexpr uint32_t kExpDisplayLayout = 0x589B1F58u;
     // The play records' table that gets the shooting gallery's word (slot 7).
     static constexpr size_t kPlayRecordsGallery = 704;
 
@@ -173,6 +174,8 @@ public:
     ActionCompanionPart* companionPart;
     ActionGuideMessage* guideMessage;
     UpdaterExp* expUpdater;
+    // The experience display's layout, lent to hostcore's display.
+    CseRef expLayout;
     CCameraManager* cameraManager;
     CameraAdjust* cameraAdjust;
     ObjectCollisionRegistry* registry;

@@ -25,6 +25,7 @@
 #include "host/GameData.h"
 #include "host/GameMenu.h"
 #include "host/Graphics.h"
+#include "host/ExpSystem.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
 #include "host/InputState.h"
@@ -100,7 +101,6 @@
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
 #include "host/VideoDecoder.h"
-#include "host/ExpSystem.h"
 #include "host/GameFlags.h"
 #include "hostcore/control/FileIoControl.h"
 #include "hostcore/control/KernelControl.h"
@@ -478,7 +478,6 @@ const ResetCase kResetCases[] = {
          GameFlagClear(0x77);
      },
      [] { return !GameFlags::HasChanged(); }},
-    {"ExpSystem", [] { ExpSystem::AddExp(GetExpSystem(), 5); }, [] { return GetExpSystem()->totalAdded == 0; }},
     {"TabWindow",
      [] {
          GetTabWindow()->AddTab("tab", nullptr);
@@ -518,6 +517,12 @@ const ResetCase kResetCases[] = {
     {"PowerEvents", [] { PowerEventsPtr->AddCallback([](int, void*) {}, nullptr); },
      [] { return PowerEventsControl::Registered() == 0; }},
     {"VideoDecoder", [] { VideoLibStart(); }, [] { return VideoDecoderControl::LibrariesStarted() == 0; }},
+    {"ExpSystem",
+     [] {
+         GetExpDisplay()->SetLayout(CseRef(new CSE()));
+         GetExpSystem()->display = GetExpDisplay();
+     },
+     [] { return GetExpSystem()->display == nullptr && !GetExpDisplay()->HasLayout(); }},
 };
 
 // Modules whose reset their owners' tests prove.
@@ -601,12 +606,6 @@ const LendCase kLendCases[] = {
     {"TextCodes",
      [](const void* p) { SetSjisUcsTables(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p)); },
      [](const void* p) { return HeldBy("TextCodes") == std::vector<const void*>{p}; }},
-    // The town's experience display and skill notice are its own.
-    {"ExpSystem",
-     [](const void* p) {
-         ExpSystem::Install(GetExpSystem(), static_cast<ExpDisplay*>(const_cast<void*>(p)), nullptr);
-     },
-     [](const void* p) { return GetExpSystem()->display == p; }},
     // The town's minimap points follow its characters.
     {"MapPointList", [](const void* p) { MapPointList::Add(GetMapPointList(), 8, 0, p, 0, 0, 0, 0); },
      [](const void* p) { return GetMapPointList()->count == 1 && GetMapPointList()->points[0].character == p; }},

@@ -110,8 +110,8 @@ void UpdaterExp::Update(ActionContext*, float) {
     }
     // Points earned during a script wait until it ends.
     if (pending != 0 && owner && owner->sequenceManager && owner->sequenceManager->IsIdle()) {
-        ExpSystem::SetOptions(GetExpSystem(), 0, 1, 1, 1, 1);
-        ExpSystem::AddExp(GetExpSystem(), pending);
+        GetExpSystem()->SetOptions(0, 1, 1, 1, 1);
+        GetExpSystem()->AddExp(pending);
         pending = 0;
     }
 }

@@ -139,29 +139,29 @@ TEST_F(CityActions, AFlagGrantsItsExperienceOnceAndOnlyWhileNoScriptRuns) {
     exp.Init(table.bytes.data(), uint32_t(table.bytes.size()));
     ASSERT_EQ(exp.recordCount, 2);
     ActionContext ctx;
-    ExpSystem* sys = GetExpSystem();
+    auto exp_ = [] { return PlayerDataPtr->S32(PlayerData::kExperience); };
     GameFlags::HasChanged();
     GameFlagSet(0xE2);
     exp.Update(&ctx, 0.0f);
-    EXPECT_EQ(sys->totalAdded, 5);
+    EXPECT_EQ(exp_(), 5);
     EXPECT_EQ(PlayerDataPtr->U8(PlayerData::kGrantedExp), 0x02);
     // Set again later: nothing more.
     GameFlagClear(0xE2);
     GameFlagSet(0xE2);
     exp.Update(&ctx, 0.0f);
-    EXPECT_EQ(sys->totalAdded, 5);
-    EXPECT_EQ(sys->awards, 1);
+    EXPECT_EQ(exp_(), 5);
+    EXPECT_EQ(HostTrace::Count("ExpSystem::AddExp"), 1u);
     // Earned while a script runs: paid once it has ended.
     town->sequenceManager->StartScriptById(int(HashName("long")), int(HashName("go")));
     ASSERT_FALSE(town->sequenceManager->IsIdle());
     GameFlagSet(0xE1);
     exp.Update(&ctx, 0.0f);
-    EXPECT_EQ(sys->totalAdded, 5);
+    EXPECT_EQ(exp_(), 5);
     EXPECT_EQ(exp.pending, 30);
     for (int i = 0; i < 2000 && !town->sequenceManager->IsIdle(); ++i) town->sequenceManager->Update(1.0f / 30);
     ASSERT_TRUE(town->sequenceManager->IsIdle());
     exp.Update(&ctx, 0.0f);
-    EXPECT_EQ(sys->totalAdded, 35);
+    EXPECT_EQ(exp_(), 35);
     EXPECT_EQ(PlayerDataPtr->U8(PlayerData::kGrantedExp), 0x03);
 }
 
