@@ -37,6 +37,8 @@ constexpr size_t kSessionWord = 352;  // word: the running session's state
 constexpr size_t kTownPosition = 432;  // 3 floats: the player's last position in the town
 constexpr size_t kTownAngle = 444;     // float
 constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
+constexpr size_t kGrantedExp = 512;      // bit per town experience record: granted
+constexpr size_t kGrantedExpBytes = 64;
 constexpr size_t kChapterCondition = 452;  // word: the condition a new chapter starts the player in (percent)
 constexpr size_t kExperience = 456;        // word: experience points (ExpSystem)
 void ResetSession(GameRecord* player);
@@ -85,3 +87,6 @@ void PlayerData_SetRegionDamage(GameRecord* player, int index, int value);
 int PlayerData_GetRegionDamage(GameRecord* player, int index);
 void PlayerData_UpdateStatus(GameRecord* player);
 void PlayerData_SetHealthBonus(GameRecord* player, int bonus);
+
+// hostcore's hook run around each look at the player's flags (recorded only).
+void PlayerFlagsHook();

@@ -25,3 +25,6 @@ void CheckKaraokeScore(GameRecord*, int score) { HOST_CALL(score); }
 }  // namespace HonourRecord
 
 void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }
+
+void HonourRecord::Evaluate(GameRecord*) { HOST_CALL(); }
+void HonourRecord::Commit(GameRecord*) { HOST_CALL(); }

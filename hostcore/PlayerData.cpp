@@ -105,3 +105,5 @@ const char* GetStyleName(GameRecord* player) { return GetStyleNameOf(GetStyle(pl
 bool HasStyle(GameRecord* player, int style) {
     return player && style >= 0 && style < PlayerData::kStyleCount && GetStyleLevel(player, style) > 0;
 }
+
+void PlayerFlagsHook() { HOST_CALL(); }

@@ -17,6 +17,7 @@
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
+#include "host/MailData.h"
 #include "host/SystemData.h"
 #include "host/VectorGameState.h"
 #include "hostcore/IntegerText.h"
@@ -39,6 +40,9 @@ const Field kFields[] = {
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
     {kSystemData, "option_subtitles", SystemData::kOptionSubtitles, kS32, 1, 4},
     {kSystemData, "option_movie_skip", SystemData::kOptionMovieSkip, kS32, 1, 4},
+    {kSystemData, "option_area_names", SystemData::kOptionAreaNames, kS32, 1, 4},
+    {kMailData, "new_mail", MailData::kNewMail, kS32, 1, 4},
+    {kPlayerData, "granted_exp", PlayerData::kGrantedExp, kU8, PlayerData::kGrantedExpBytes, 1},
 
     {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
     {kBattleSetup, "battle_id", BattleSetup::kBattleId, kS32, 1, 4},

@@ -105,6 +105,7 @@
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
 #include "host/VideoDecoder.h"
+#include "host/GameFlags.h"
 #include "hostcore/control/FileIoControl.h"
 #include "hostcore/control/KernelControl.h"
 #include "hostcore/control/PowerEventsControl.h"
@@ -482,6 +483,12 @@ const ResetCase kResetCases[] = {
     {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
     {"MapPointList", [] { MapPointList::Add(GetMapPointList(), 3, 0, nullptr, 0, 1, 2, 0); },
      [] { return GetMapPointList()->count == 0; }},
+    {"GameFlags",
+     [] {
+         GameFlagSet(0x77);
+         GameFlagClear(0x77);
+     },
+     [] { return !GameFlags::HasChanged(); }},
     {"TabWindow",
      [] {
          GetTabWindow()->AddTab("tab", nullptr);
