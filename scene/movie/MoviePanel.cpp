@@ -165,6 +165,14 @@ void SceneMovie::UpdateIndicators(float dt) {
         LoadingScreen::HideBusy();
 }
 
+void SceneMovie::SetPlayback(bool pause, float speed, int item) {
+    paused = pause;
+    vectorMovie->SetPaused(pause);
+    sound.SetPaused(pause ? 1 : 0);
+    sound.SetSpeed(speed);
+    HighlightItem(item, 0);
+}
+
 void SceneMovie::PanelStep(float dt) {
     QwSFScene* scene = vectorMovie.get();
     const int state = scene->GetState();
@@ -216,25 +224,13 @@ void SceneMovie::PanelStep(float dt) {
         if (controlMode != old) {
             switch (controlMode) {
             case movie::kControlPlay:
-                paused = false;
-                scene->SetPaused(false);
-                sound.SetPaused(0);
-                sound.SetSpeed(1.0f);
-                HighlightItem(1, 0);
+                SetPlayback(false, 1.0f, 1);
                 break;
             case movie::kControlPause:
-                paused = true;
-                scene->SetPaused(true);
-                sound.SetPaused(1);
-                sound.SetSpeed(1.0f);
-                HighlightItem(4, 0);
+                SetPlayback(true, 1.0f, 4);
                 break;
             case movie::kControlFastForward:
-                paused = false;
-                scene->SetPaused(false);
-                sound.SetPaused(0);
-                sound.SetSpeed(kFastSpeed);
-                HighlightItem(2, 0);
+                SetPlayback(false, kFastSpeed, 2);
                 break;
             case movie::kControlSkip: {
                 const int status = scene->GetLoadStatus();

@@ -88,6 +88,8 @@ public:
     void SetPanelTimer(float seconds) { panelTimer = seconds; }
     void PlayPanelOut();
     void PanelStep(float dt);
+    // The vector movie and the sound paused or running at `speed`, `item` lit.
+    void SetPlayback(bool pause, float speed, int item);
 
     // The sound's place on the 30-per-second movie clock.
     uint32_t SoundFrame() const;
