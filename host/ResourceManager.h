@@ -30,6 +30,8 @@ public:
     bool IsLoaded() const;
     // The reader that copies loaded files out (GetFileReader).
     class FileReader* GetFileReader();
+    // How far the next scene's data has loaded (1 when it is ready).
+    float LoadProgress() const;
 };
 ResourceManager* GetResourceManager();
 

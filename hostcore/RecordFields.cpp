@@ -59,6 +59,10 @@ const Field kFields[] = {
     {kPlayerData, "town_angle", PlayerData::kTownAngle, kF32, 1, 4},
     {kPlayerData, "in_town", PlayerData::kInTown, kU8, 1, 1},
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
+    {kPlayerData, "track_exp", PlayerData::kTrackExp, kS32, 1, 4},
+    {kPlayerData, "growth_points", PlayerData::kGrowthPoints, kS32, 1, 4},
+    {kPlayerData, "first_time", PlayerData::kFirstTime, kU8, 1, 1},
+    {kPlayerData, "style_exp", PlayerData::kStyleExp, kS32, PlayerData::kStyleCount, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
     {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
 
