@@ -23,7 +23,9 @@
 #include "host/FadeQuad.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/ExpDisplay.h"
 #include "host/GameMenu.h"
+#include "host/SkillNotice.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
@@ -132,6 +134,8 @@ GameRecord g_sceneRecord(64);
 FrameClock g_sceneClock = {};
 
 const ResetCase kResetCases[] = {
+    {"ExpDisplay", [] { GetExpDisplay()->ShowLevelUp(6, 2, 3); }, [] { return GetExpDisplay()->IsBusy(1) == 0; }},
+    {"SkillNotice", [] { GetSkillNotice()->Show(4, 0); }, [] { return GetSkillNotice()->IsBusy(1) == 0; }},
     {"Adhoc",
      [] {
          AdhocControl::SetActive(true);
