@@ -1,6 +1,7 @@
 // hostcore's archives: numbered entries of a pack in memory (JobArchive), the
-// card-game package read from the disc (CardArchive) and the parlour archive
-// of the roulette and the counters (ParlorArchive).
+// card-game package read from the disc (CardArchive), the parlour archive
+// of the roulette and the counters (ParlorArchive) and the vector-movie
+// archive of files by path (SfArchive).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -80,4 +81,35 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
+};
+
+// The vector-movie archive ("scaleform.cpk" on the disc): files found by
+// their path inside it. The stand-in's archive is a pack whose entries are
+// keyed by the HashName of the path. Read whole through the disc's
+// descriptor calls, so a scripted disc failure reaches Open's caller.
+class SfArchive {
+public:
+    enum StateWord { kClosed = 0, kOpen = 2 };
+    // Open's answer for a file that is there but is not an archive.
+    static constexpr int kErrorDamaged = int(0x80020001);
+
+    SfArchive();
+    ~SfArchive();
+    SfArchive(const SfArchive&) = delete;
+    SfArchive& operator=(const SfArchive&) = delete;
+    // Back to closed, every file forgotten.
+    void Reset();
+    // 0 and state kOpen, or the disc's negative error (kErrorDamaged for a
+    // file that is not an archive) with the archive closed.
+    int Open(const char* path, int flags);
+    void Close();
+    int State() const { return state_; }
+    // A file of the open archive; null / 0 when absent.
+    const void* FileData(const char* path) const;
+    uint32_t FileSize(const char* path) const;
+
+private:
+    std::vector<uint8_t> bytes_;
+    PackReader reader_;
+    int state_ = kClosed;
 };

@@ -106,6 +106,7 @@ const ItemShopRecord* GetRecord(ItemShopTable* table, int item);
 class TextVariable {
 public:
     void SetText(const char* text);
+    void SetNumber(int number);
     const char* Text() const { return text_; }
 
 private:

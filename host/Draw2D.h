@@ -47,6 +47,10 @@ void Draw(const ColoredVertex* vertices, int blend);
 void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb);
 }
 
+// A vertical scroll bar at (x, y), `length` pixels long, for a list of
+// `items` of which `visible` show from item `position` (recorded).
+void DrawScrollBar(int x, int y, int length, int items, int visible, int position);
+
 // The shared text renderer: text is drawn between Begin and End, in the
 // colour and mode last set; plain text at a place, styled text under the
 // matrix stack's current matrix (host/MatrixStack.h). Drawing outside a
@@ -62,5 +66,10 @@ public:
     // bottom-right).
     void DrawTextStyled(const char* text, const uint32_t* colours);
     int TextWidth(const char* text);
+    // A font of the caller's (kept by pointer until ClearFont) in the
+    // renderer's extra slot 2; ClearFont(slot) goes back to the built-in
+    // one. The stand-in measures with its fixed widths either way.
+    void SetFont(const void* font);
+    void ClearFont(int slot);
 };
 TextRenderer* GetTextRenderer();

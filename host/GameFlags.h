@@ -9,3 +9,7 @@
 bool GameFlagTest(uint32_t key);
 void GameFlagSet(uint32_t key);
 void GameFlagClear(uint32_t key);
+namespace GameFlags {
+// A flag was set or cleared since the last call.
+bool HasChanged();
+}  // namespace GameFlags

@@ -44,6 +44,12 @@ void SetFog(ColorArgb colour, float nearZ, float farZ);
 void EndFrame();
 void SwapBuffers();
 void BeginFrame();
+// The display's output mode (the movie scene shows its frames in mode 3,
+// everything else in mode 1).
+void SetDisplayMode(int mode);
+// Back to the renderer's default render states (blending, tests, texture
+// and matrix modes) before and after a foreign drawer's pass.
+void ResetState();
 void SetAmbientColor(ColorArgb colour);
 void SetLightingMode(int mode);
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength);
@@ -70,3 +76,6 @@ int SkipDrawing();
 // Waits until the renderer has finished what it was given (`what` 4: the
 // frame's drawing) before the caller frees what it drew with (recorded).
 void GraphicsSync(int what, int arg);
+// Waits for the display's next vertical blank (recorded; the stand-in does
+// not wait).
+void WaitVblank();

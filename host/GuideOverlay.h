@@ -18,6 +18,8 @@ public:
     // it is never busy.
     void StartCounter(int counter, int mode);
     bool IsCounterBusy(int counter);
+    // Bring the bar on screen (the stand-in's is always there: recorded).
+    void Open();
     void RemoveButton(uint32_t button);
     void ClearButtons();
     void RemoveButtonByLabel(int label);
@@ -47,6 +49,12 @@ public:
     // stand-in's bar takes the end opacity at once.
     void FadeIn(float seconds);
     void FadeOut(float seconds);
+    // Which of the bar's layouts the buttons sit in (0 the common one).
+    void SetLayoutMode(int mode);
+    // Plays the pressed look on the buttons shown (the player confirmed).
+    void ConfirmButtons();
+    // Advances the bar's frame counter (its blinking).
+    void Tick();
     void Update(float dt);
     void Draw();
     // Set while hostcore hides the scene's 2D (its hide flag); the scene

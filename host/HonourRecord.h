@@ -16,4 +16,14 @@ inline bool IsHeld(GameRecord* honours, int honour) { return IsAwarded(honours, 
 // The honours a club visit may earn; the stand-in awards none yet, it records
 // the check.
 void CheckClub(GameRecord* honours, const uint8_t* hostess);
+// Weighs the records for new honours and keeps what was earned; the stand-in
+// awards none (recorded).
+void Evaluate(GameRecord* honours);
+void Commit(GameRecord* honours);
+// The honours a karaoke score may earn (the stand-in records the check).
+void CheckKaraokeScore(GameRecord* honours, int score);
+// A new best place in the first or the second district's defence ranking
+// (the honours it may earn are hostcore's; the stand-in records the note).
+void NoteVesmorRank(GameRecord* honours, int rank);
+void NoteTrevaskRank(GameRecord* honours, int rank);
 }  // namespace HonourRecord

@@ -28,6 +28,10 @@ bool Owns(GameRecord* store, int item);
 // Seen at least once (a dish eaten, an item known); the stand-in keeps no
 // history, so it is Has.
 bool IsKnown(GameRecord* store, int item);
+// An item's counters: field 2 is its count in the stand-in, any other 0;
+// SetFlag marks the item (recorded only).
+void SetFlag(GameRecord* store, int item, int flag);
+int GetField(GameRecord* store, int item, int field);
 }  // namespace ItemStore
 
 class ItemBag {

@@ -7,4 +7,9 @@ void Prepare();
 void Start(int delayFrames);
 void Stop();
 bool IsRunning();
+// The busy indicator (a small spinner in a corner) while a scene waits for
+// data; each call is recorded.
+void ShowBusy();
+void HideBusy();
+bool IsBusyShown();
 }  // namespace LoadingScreen

@@ -143,3 +143,56 @@ constexpr int kTriples = 3;
 }  // namespace PlayRecordsNet
 // The record's bytes (`which` 0: the only one); null without records.
 const uint8_t* PlayRecords_GetNetRecord(GameRecord* records, int which);
+
+// The defence rankings of the fight-ranking board: three lists (0 the first
+// district, 1 the second, 2 the bosses), one record of kRecordSize bytes each
+// from byte kBlock of the play records. Entrant 0 is the player; the others
+// are numbered 1 .. count - 1 in the stand-in's rosters.
+namespace DefendRanking {
+constexpr size_t kBlock = 772;
+constexpr size_t kRecordSize = 48;
+constexpr int kLists = 3;
+constexpr int kMaxEntrants = 30;
+// Record bytes.
+constexpr size_t kEntrants = 0;     // entrant at rank r + 1, 30 bytes
+constexpr size_t kWins = 30;        // modulo 100
+constexpr size_t kLosses = 31;      // modulo 100
+constexpr size_t kStreak = 32;      // defence streak, modulo 100
+constexpr size_t kRank = 35;        // the player's rank
+constexpr size_t kBestRank = 36;    // the player's best rank
+constexpr size_t kChallenged = 37;  // the rank the player challenged (0 none)
+constexpr size_t kPrizeGiven = 40;  // 64 bits: prize row i given
+constexpr int kPrizeRows = 64;
+constexpr uint32_t kNoFlag = 0x30;  // GetFlagKey: the rank sets no flag
+// The stand-in's rosters: entrants per list, and the enemy ids that use the
+// boss assets outside the fixed boss ids (kBossIdFirst .. kBossIdFirst + 9).
+constexpr int kCounts[kLists] = {20, 20, 10};
+constexpr int32_t kBossIdFirst = 10020;
+
+// The record of `list` (null for another list). A record never set up (rank
+// 0) gets the roster's order with the player last. `rowStep` and `rowY` are
+// the board's row geometry, kept by hostcore for its own drawing.
+uint8_t* GetRecord(GameRecord* records, int list, float rowStep, float rowY, int flags);
+int GetCount(GameRecord* records, int list);
+// Entrant `entrant`'s name and second text (empty for an unknown one).
+const char* GetName(GameRecord* records, int list, int entrant);
+const char* GetTitle(GameRecord* records, int list, int entrant);
+// The prize money of `rank` (0 outside 1 .. count): the stand-in pays
+// kPrizeStep[list] for every place below rank 1 plus one.
+constexpr int32_t kPrizeStep[kLists] = {10000, 20000, 50000};
+int32_t GetPrize(GameRecord* records, int list, int rank);
+// The flag `rank` sets when the player first reaches it (kNoFlag: none), and
+// its reward (id and flag; 0 when none): the stand-in's ranks 1 to 3 set
+// flags and rank 1 carries a reward.
+uint32_t GetFlagKey(GameRecord* records, int list, int rank);
+int GetRewardId(GameRecord* records, int list, int rank);
+int GetRewardFlag(GameRecord* records, int list, int rank);
+// Prize row `row` of the list's prize file given (rows outside 0..63 are
+// reported and read as not given).
+void MarkPrize(GameRecord* records, int list, int row, int given);
+bool IsPrizeGiven(GameRecord* records, int list, int row);
+// The board closes on `list` (recorded).
+void Leave(GameRecord* records, int list);
+// Whether `enemyId` outside the fixed boss ids shows with the boss assets.
+bool IsBoss(GameRecord* records, int32_t enemyId);
+}  // namespace DefendRanking

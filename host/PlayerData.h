@@ -37,15 +37,18 @@ constexpr size_t kSessionWord = 352;  // word: the running session's state
 constexpr size_t kTownPosition = 432;  // 3 floats: the player's last position in the town
 constexpr size_t kTownAngle = 444;     // float
 constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
+constexpr size_t kGrantedExp = 512;      // bit per town experience record: granted
+constexpr size_t kGrantedExpBytes = 64;
 constexpr size_t kChapterCondition = 452;  // word: the condition a new chapter starts the player in (percent)
 // The level track (free skill 6 holds the level it reaches), growth and the
 // first-time flags.
 constexpr size_t kTrackExp = 480;      // word: experience total of the level track
 constexpr size_t kGrowthPoints = 484;  // word
 constexpr size_t kFirstTime = 488;     // byte: bit 0 the growth explanation was shown
-constexpr size_t kStyleExp = 496;      // word per style 0..7
+constexpr size_t kStyleExp = 576;      // word per style 0..7
 constexpr int kLevelTrack = 6;
 constexpr int kMaxLevel = 50;
+constexpr size_t kExperience = 456;        // word: experience points (ExpSystem)
 void ResetSession(GameRecord* player);
 void PrepareSpecialMode(GameRecord* player);
 int GetSkillSlot(GameRecord* player, int index);
@@ -126,7 +129,7 @@ int GetHealthPercent(GameRecord* player);
 int GetDamagePercent(GameRecord* player);
 // The record is written through to the save (the stand-in records the call).
 void PlayerDataSync(GameRecord* player);
-// Called before the first-time byte is tested and before it is set.
-void PlayerFlagsHook(GameRecord* player);
 uint8_t GetFirstTimeFlags(GameRecord* player);
 void SetFirstTimeFlags(GameRecord* player, uint8_t flags);
+// hostcore's hook run around each look at the player's flags (recorded only).
+void PlayerFlagsHook();

@@ -9,6 +9,9 @@
 struct SceneRequest {
     int32_t sceneId;
     int32_t arg[3];
+    // The enemy a scene is opened for: argument `which` (1..3), 0 when the
+    // request names none.
+    int32_t GetEnemyId(int which) const;
 };
 static_assert(sizeof(SceneRequest) == 16, "SceneRequest is 16 bytes");
 

@@ -81,5 +81,10 @@ public:
     void AddBankFromMemory(uint32_t key, const void* data, int flags);
     // Stop every sound effect.
     void StopAll();
+    // The movie scene's sound set-up: SelectMovieMode(1) gives the streamed
+    // sound the channels the effects would use; SetMovieState(1) while a
+    // movie plays, 0 once it is over. Recorded; the stand-in keeps the state.
+    void SelectMovieMode(int mode);
+    void SetMovieState(int state);
 };
 SoundSystem* GetSoundSystem();

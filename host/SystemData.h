@@ -15,6 +15,7 @@ constexpr size_t kStartMode = 12;   // word (GameData::SetStartMode)
 constexpr size_t kExtraValue = 16;  // word
 constexpr size_t kOptionSubtitles = 20;  // word: movies show their subtitles
 constexpr size_t kOptionMovieSkip = 24;  // word: movies may be skipped
+constexpr size_t kOptionAreaNames = 28;  // word: the town names the areas walked into
 constexpr uint32_t kTitleSecondMusic = 0x01;
 constexpr uint32_t kTitleStartupTaskDone = 0x02;
 constexpr uint32_t kTitleContinueDefault = 0x04;
@@ -30,8 +31,8 @@ int IsContinueDefault(GameRecord* system);
 void SetSecondTitleMusic(GameRecord* system, int on);
 void SetContinueDefault(GameRecord* system, int on);
 void SetExtraValue(GameRecord* system, int value);
-// The options screen's settings of the system record: 1 subtitles, 3 movie
-// skip allowed (each 0 or 1); any other option is 0.
+// The options screen's settings of the system record: 1 subtitles, 2 area
+// names, 3 movie skip allowed (each 0 or 1); any other option is 0.
 int GetOption(int option);
 void SetOption(int option, int value);
 }  // namespace SystemData

@@ -6,6 +6,8 @@
 
 #include "host/Console.h"
 #include "host/DiskFile.h"
+#include "host/FileIo.h"
+#include "host/NameHash.h"
 #include "host/Memory.h"
 #include "host/SecondHeap.h"
 #include "host/Trace.h"
@@ -123,4 +125,58 @@ bool ParlorArchive::Load() {
 void ParlorArchive::Unload() {
     Attach(nullptr, 0);
     bytes_.clear();
+}
+
+SfArchive::SfArchive() {}
+SfArchive::~SfArchive() { Reset(); }
+
+void SfArchive::Reset() {
+    reader_.Detach();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    state_ = kClosed;
+}
+
+int SfArchive::Open(const char* path, int flags) {
+    HOST_CALL(path ? path : "", flags);
+    Reset();
+    const int fd = FileOpen(path, kFileRead, 0);
+    if (fd < 0) return fd;
+    const int64_t size = FileSeek(fd, 0, 2);
+    int result = size < 0 ? int(size) : 0;
+    if (result == 0 && uint64_t(size) > DiskFile::kMaxFileSize) result = kErrorDamaged;
+    if (result == 0) {
+        bytes_.resize(size_t(size));
+        result = int(FileSeek(fd, 0, 0));
+        uint32_t done = 0;
+        while (result >= 0 && done < bytes_.size()) {
+            const int got = FileRead(fd, bytes_.data() + done, uint32_t(bytes_.size() - done));
+            if (got <= 0) {
+                result = got < 0 ? got : kErrorDamaged;
+                break;
+            }
+            done += uint32_t(got);
+        }
+        if (result > 0) result = 0;
+    }
+    FileClose(fd);
+    if (result == 0 && !reader_.Attach(bytes_.data(), uint32_t(bytes_.size()))) result = kErrorDamaged;
+    if (result != 0) {
+        Reset();
+        return result;
+    }
+    state_ = kOpen;
+    return 0;
+}
+
+void SfArchive::Close() {
+    if (state_ != kClosed) HOST_CALL();
+    Reset();
+}
+
+const void* SfArchive::FileData(const char* path) const {
+    return state_ == kOpen && path ? reader_.EntryData(HashName(path)) : nullptr;
+}
+uint32_t SfArchive::FileSize(const char* path) const {
+    return state_ == kOpen && path ? reader_.EntrySize(HashName(path)) : 0;
 }

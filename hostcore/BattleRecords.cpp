@@ -188,3 +188,8 @@ bool IsRecordDone(GameRecord* team, int record) {
     return (team->U8(kRecordsDone + size_t(record) / 8) >> (record % 8)) & 1;
 }
 }  // namespace NetTeam
+
+float BalanceTable::BillikenRange(GameRecord* balance) {
+    const float f = balance->Size() >= kBillikenRange + 4 ? balance->F32(kBillikenRange) : 0.0f;
+    return f > 0.0f ? f : 3.0f;
+}

@@ -146,6 +146,10 @@ void SetItemRecord(int item, const ItemShopRecord& record) {
 }
 }  // namespace ClubStateControl
 
+void TextVariable::SetNumber(int number) {
+    HOST_CALL(number);
+    std::snprintf(text_, sizeof text_, "%d", number);
+}
 void TextVariable::SetText(const char* text) {
     HOST_CALL(text ? text : "");
     std::snprintf(text_, sizeof text_, "%s", text ? text : "");

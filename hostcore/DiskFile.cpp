@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "host/Archive.h"
 #include "host/Console.h"
 #include "hostcore/control/DiskControl.h"
 
@@ -168,6 +169,37 @@ bool DiskFile::ReadAll(const char* path) {
 }
 
 void DiskFile::Close() {
+    extra_ = 0;
     data_.clear();
     data_.shrink_to_fit();
+}
+
+void DiskFile::Reset(int) { Close(); }
+
+void DiskFile::Close(int) { Close(); }
+
+bool DiskFile::Exists(const char* path) const {
+    if (archive_) return archive_->FileData(path) != nullptr;
+    const std::string full = DiskControl::Resolve(path);
+    struct stat st;
+    return !full.empty() && stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (DiskControl::IsMapped(path) || StaysInsideRoot(full));
+}
+
+bool DiskFile::ReadAll(const char* path, int terminate) {
+    bool ok;
+    if (archive_) {
+        Close();
+        const uint8_t* data = static_cast<const uint8_t*>(archive_->FileData(path));
+        ok = data != nullptr;
+        if (ok) data_.assign(data, data + archive_->FileSize(path));
+        else HostPrintf("DiskFile: \"%s\" is not in the archive\n", path ? path : "(null)");
+    } else {
+        ok = ReadAll(path);
+    }
+    if (ok && terminate) {
+        data_.push_back(0);
+        extra_ = 1;
+    }
+    return ok;
 }

@@ -3,7 +3,7 @@
 #include "host/SceneManager.h"
 #include "host/Trace.h"
 
-DossierPanel::DossierPanel() : state(0), remaining_(0.0f), finished_(false), loaded_(false) {
+DossierPanel::DossierPanel() : figure(&figure_), state(0), remaining_(0.0f), finished_(false), loaded_(false) {
     HostTrace::ObjectCreated(this);
 }
 
@@ -14,8 +14,11 @@ void DossierPanel::Load(const void* layoutPack, const void* data, LayoutTextures
     loaded_ = layoutPack != nullptr;
 }
 
+// A presentation cut short ends its camera sway too: the owner's sway
+// follows the figure, which goes with the panel.
 void DossierPanel::Release() {
     HOST_CALL();
+    if (state & kBusyBit) StopCameraSway();
     loaded_ = false;
     state = 0;
 }
@@ -47,8 +50,24 @@ void DossierPanel::StartEncounter(const float* cameraData, uint8_t network) {
 
 void DossierPanel::Finish() {
     HOST_CALL();
+    const bool presenting = (state & kBusyBit) != 0;
     state &= uint8_t(~kBusyBit);
     finished_ = true;
+    if (presenting) StopCameraSway();
+}
+
+void DossierPanel::Setup(const void* layoutPack, const void* dossierPack, LayoutTexturesPtr textures, int boss) {
+    HOST_CALL(layoutPack, dossierPack, static_cast<const void*>(textures.get()), boss);
+    loaded_ = layoutPack != nullptr && dossierPack != nullptr;
+    if (textures) textures->Request(kFigureTexture);
+}
+
+void DossierPanel::Start(Camera* camera, int network) {
+    HOST_CALL(static_cast<const void*>(camera), network);
+    state |= kBusyBit;
+    remaining_ = kPresentSeconds;
+    finished_ = false;
+    StartCameraSway();
 }
 
 bool DossierPanel::IsFinished() { return HOST_RETURN(finished_); }

@@ -21,6 +21,7 @@ struct State {
     int texturedBlend = 0;
     ColoredVertex coloured[4] = {};
     int colouredBlend = 0;
+    const void* font = nullptr;  // the caller's, until ClearFont
 };
 State g_state;
 
@@ -62,7 +63,11 @@ int StandInWidth(const char* text) {
 }
 
 void ResetDraw2D() { g_state = State(); }
-StandIn::Module g_draw2DModule("Draw2D", &ResetDraw2D);
+void ForgetDraw2DFont() { g_state.font = nullptr; }
+void ListDraw2DHeld(std::vector<const void*>* out) {
+    if (g_state.font) out->push_back(g_state.font);
+}
+StandIn::Module g_draw2DModule("Draw2D", &ResetDraw2D, &ForgetDraw2DFont, &ListDraw2DHeld);
 
 }  // namespace
 
@@ -99,6 +104,10 @@ void Draw(const ColoredVertex* v, int blend) {
 void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb) { HOST_CALL(x0, y0, x1, y1, argb); }
 }  // namespace ColorPrimitive
 
+void DrawScrollBar(int x, int y, int length, int items, int visible, int position) {
+    HOST_CALL(x, y, length, items, visible, position);
+}
+
 void TextRenderer::Begin(int width, int height) {
     HOST_CALL(width, height);
     g_state.inBlock = true;
@@ -128,6 +137,14 @@ void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
     InBlock("DrawTextStyled");
 }
 int TextRenderer::TextWidth(const char* text) { return HOST_RETURN(StandInWidth(text), text ? text : ""); }
+void TextRenderer::SetFont(const void* font) {
+    HOST_CALL(font);
+    g_state.font = font;
+}
+void TextRenderer::ClearFont(int slot) {
+    HOST_CALL(slot);
+    g_state.font = nullptr;
+}
 TextRenderer* GetTextRenderer() {
     static TextRenderer renderer;
     return &renderer;
@@ -146,4 +163,5 @@ const ColoredVertex* LastColoured(int* blend) {
     if (blend) *blend = g_state.colouredBlend;
     return g_state.coloured;
 }
+const void* Font() { return g_state.font; }
 }  // namespace Draw2DControl

@@ -115,6 +115,8 @@ void SetFog(ColorArgb colour, float nearZ, float farZ) {
 void EndFrame() { HOST_CALL(); }
 void SwapBuffers() { HOST_CALL(); }
 void BeginFrame() { HOST_CALL(); }
+void SetDisplayMode(int mode) { HOST_CALL(mode); }
+void ResetState() { HOST_CALL(); }
 void SetAmbientColor(ColorArgb colour) { HOST_CALL(colour.argb); }
 void SetLightingMode(int mode) { HOST_CALL(mode); }
 void BeginPlanarShadow(const Vector3* up, const Vector3* offset, const Plane* plane, float strength) {
@@ -189,4 +191,5 @@ StandIn::Module g_graphicsModule("Graphics", &ResetGraphics, &ReleaseBlocks);
 void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }
 void Graphics::SetFlag(int flag) { HOST_CALL(flag); }
 void GraphicsSync(int what, int arg) { HOST_CALL(what, arg); }
+void WaitVblank() { HOST_CALL(); }
 void Graphics::SetTextureFilter(int min, int mag) { HOST_CALL(min, mag); }

@@ -116,6 +116,7 @@ void GuideOverlay::SetPartText(int part, const char* text) {
 }
 void GuideOverlay::StartCounter(int counter, int mode) { HOST_CALL(counter, mode); }
 bool GuideOverlay::IsCounterBusy(int counter) { return HOST_RETURN(false, counter); }
+void GuideOverlay::Open() { HOST_CALL(); }
 // The stand-in's bar has no fades, press animations or rolling counters
 // (StartCounter rolls at once), so time moves nothing.
 void GuideOverlay::Update(float) {}
@@ -166,3 +167,6 @@ std::vector<Mark> TakeMarks() {
 
 void GuideOverlay_Commit(GuideOverlay* overlay) { HOST_CALL(static_cast<const void*>(overlay)); }
 void GuideText_Draw(const char* label, const char* text, float x, float y) { HOST_CALL(label, text, x, y); }
+void GuideOverlay::SetLayoutMode(int mode) { HOST_CALL(mode); }
+void GuideOverlay::ConfirmButtons() { HOST_CALL(); }
+void GuideOverlay::Tick() {}

@@ -14,10 +14,17 @@ bool IsAwarded(GameRecord* honours, int honour) {
     return honour >= 0 && honour <= 255 && (honours->U8(size_t(honour) / 8) >> (honour % 8) & 1) != 0;
 }
 
+void NoteVesmorRank(GameRecord*, int rank) { HOST_CALL(rank); }
+void NoteTrevaskRank(GameRecord*, int rank) { HOST_CALL(rank); }
+
 void CheckClub(GameRecord*, const uint8_t* hostess) {
     // No club honours are defined in the stand-in yet: the check is recorded only.
     HOST_CALL(hostess ? ReadS32LE(hostess + ClubHostess::kVisits) : -1);
 }
+void CheckKaraokeScore(GameRecord*, int score) { HOST_CALL(score); }
 }  // namespace HonourRecord
 
 void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }
+
+void HonourRecord::Evaluate(GameRecord*) { HOST_CALL(); }
+void HonourRecord::Commit(GameRecord*) { HOST_CALL(); }

@@ -60,3 +60,8 @@ int ItemBag_GetItemId(GameRecord* store, int bag, int slot) {
     if (!store || slot < 0 || slot >= ItemStore::kBagSlots) return 0;
     return GetItemBag(store, bag).SlotItem(slot);
 }
+
+void ItemStore::SetFlag(GameRecord*, int item, int flag) { HOST_CALL(item, flag); }
+int ItemStore::GetField(GameRecord* store, int item, int field) {
+    return HOST_RETURN(field == 2 ? ItemStore::GetCount(store, item) : 0, item, field);
+}

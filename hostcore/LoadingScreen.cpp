@@ -5,7 +5,8 @@
 
 namespace {
 bool g_running = false;
-void ResetLoadingScreen() { g_running = false; }
+bool g_busyShown = false;
+void ResetLoadingScreen() { g_running = g_busyShown = false; }
 StandIn::Module g_loadingScreenModule("LoadingScreen", &ResetLoadingScreen, &ResetLoadingScreen);
 }  // namespace
 
@@ -20,4 +21,13 @@ void Stop() {
     HOST_CALL();
 }
 bool IsRunning() { return g_running; }
+void ShowBusy() {
+    g_busyShown = true;
+    HOST_CALL();
+}
+void HideBusy() {
+    g_busyShown = false;
+    HOST_CALL();
+}
+bool IsBusyShown() { return g_busyShown; }
 }  // namespace LoadingScreen

@@ -1,6 +1,7 @@
 #include "host/PlayRecords.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "host/Console.h"
 #include "host/MessageWindow.h"
@@ -213,3 +214,81 @@ const uint8_t* PlayRecords_GetNetRecord(GameRecord* records, int which) {
     HOST_CALL(which);
     return records ? records->Data() + PlayRecordsNet::kNetRecord : nullptr;
 }
+
+namespace DefendRanking {
+namespace {
+bool ValidList(int list) { return list >= 0 && list < kLists; }
+uint8_t* Record(GameRecord* records, int list) {
+    if (!records || !ValidList(list)) return nullptr;
+    return records->Bytes(kBlock + kRecordSize * size_t(list), kRecordSize);
+}
+const char* Text(const char* kind, int list, int entrant) {
+    static char buffer[2][32];
+    static int next = 0;
+    char* out = buffer[next ^= 1];
+    if (!ValidList(list) || entrant < 0 || entrant >= kCounts[list])
+        out[0] = '\0';
+    else if (entrant == 0)
+        std::snprintf(out, sizeof buffer[0], "%s", kind[0] == 'N' ? "PLAYER" : "");
+    else
+        std::snprintf(out, sizeof buffer[0], "%s%d_%02d", kind, list, entrant);
+    return out;
+}
+}  // namespace
+
+uint8_t* GetRecord(GameRecord* records, int list, float rowStep, float rowY, int flags) {
+    HOST_CALL(list, rowStep, rowY, flags);
+    uint8_t* r = Record(records, list);
+    if (!r || r[kRank] != 0) return r;
+    const int n = kCounts[list];
+    for (int i = 0; i + 1 < n; ++i) r[kEntrants + i] = uint8_t(i + 1);
+    r[kEntrants + n - 1] = 0;
+    r[kRank] = r[kBestRank] = uint8_t(n);
+    r[kChallenged] = 0;
+    return r;
+}
+
+int GetCount(GameRecord*, int list) { return HOST_RETURN(ValidList(list) ? kCounts[list] : 0, list); }
+
+const char* GetName(GameRecord*, int list, int entrant) { return Text("NAME", list, entrant); }
+const char* GetTitle(GameRecord*, int list, int entrant) { return Text("TITLE", list, entrant); }
+
+int32_t GetPrize(GameRecord*, int list, int rank) {
+    if (!ValidList(list) || rank < 1 || rank > kCounts[list]) return 0;
+    return kPrizeStep[list] * (kCounts[list] - rank + 1);
+}
+
+uint32_t GetFlagKey(GameRecord*, int list, int rank) {
+    return HOST_RETURN(ValidList(list) && rank >= 1 && rank <= 3 ? 0x5200u + uint32_t(list) * 16u + uint32_t(rank)
+                                                                 : kNoFlag,
+                       list, rank);
+}
+int GetRewardId(GameRecord*, int list, int rank) {
+    return HOST_RETURN(ValidList(list) && rank == 1 ? 300 + list : 0, list, rank);
+}
+int GetRewardFlag(GameRecord*, int list, int rank) { return HOST_RETURN(ValidList(list) && rank == 1 ? 1 : 0, list, rank); }
+
+void MarkPrize(GameRecord* records, int list, int row, int given) {
+    HOST_CALL(list, row, given);
+    uint8_t* r = Record(records, list);
+    if (!r) return;
+    if (row < 0 || row >= kPrizeRows) {
+        HostPrintf("defend ranking: no prize row %d\n", row);
+        return;
+    }
+    const uint8_t bit = uint8_t(1u << (row % 8));
+    uint8_t& b = r[kPrizeGiven + size_t(row / 8)];
+    b = given ? uint8_t(b | bit) : uint8_t(b & ~bit);
+}
+bool IsPrizeGiven(GameRecord* records, int list, int row) {
+    const uint8_t* r = Record(records, list);
+    const bool given = r && row >= 0 && row < kPrizeRows && (r[kPrizeGiven + size_t(row / 8)] >> (row % 8) & 1);
+    return HOST_RETURN(given, list, row);
+}
+
+void Leave(GameRecord*, int list) { HOST_CALL(list); }
+
+bool IsBoss(GameRecord*, int32_t enemyId) {
+    return HOST_RETURN(enemyId >= kBossIdFirst && enemyId < kBossIdFirst + 10, enemyId);
+}
+}  // namespace DefendRanking

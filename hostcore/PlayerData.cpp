@@ -192,9 +192,9 @@ int GetDamagePercent(GameRecord* player) {
 }
 
 void PlayerDataSync(GameRecord*) { HOST_CALL(); }
-void PlayerFlagsHook(GameRecord*) { HOST_CALL(); }
 uint8_t GetFirstTimeFlags(GameRecord* player) { return player->U8(PlayerData::kFirstTime); }
 void SetFirstTimeFlags(GameRecord* player, uint8_t flags) {
     HOST_CALL(flags);
     player->SetU8(PlayerData::kFirstTime, flags);
 }
+void PlayerFlagsHook() { HOST_CALL(); }

@@ -17,6 +17,7 @@
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
+#include "host/MailData.h"
 #include "host/SystemData.h"
 #include "host/VectorGameState.h"
 #include "hostcore/IntegerText.h"
@@ -39,6 +40,9 @@ const Field kFields[] = {
     {kSystemData, "extra_value", SystemData::kExtraValue, kS32, 1, 4},
     {kSystemData, "option_subtitles", SystemData::kOptionSubtitles, kS32, 1, 4},
     {kSystemData, "option_movie_skip", SystemData::kOptionMovieSkip, kS32, 1, 4},
+    {kSystemData, "option_area_names", SystemData::kOptionAreaNames, kS32, 1, 4},
+    {kMailData, "new_mail", MailData::kNewMail, kS32, 1, 4},
+    {kPlayerData, "granted_exp", PlayerData::kGrantedExp, kU8, PlayerData::kGrantedExpBytes, 1},
 
     {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
     {kBattleSetup, "battle_id", BattleSetup::kBattleId, kS32, 1, 4},
@@ -58,6 +62,7 @@ const Field kFields[] = {
     {kPlayerData, "town_position", PlayerData::kTownPosition, kF32, 3, 4},
     {kPlayerData, "town_angle", PlayerData::kTownAngle, kF32, 1, 4},
     {kPlayerData, "in_town", PlayerData::kInTown, kU8, 1, 1},
+    {kPlayerData, "experience", PlayerData::kExperience, kS32, 1, 4},
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
     {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
@@ -137,6 +142,10 @@ const Field kFields[] = {
     {kJobRecords, "ramen_result_value", JobRecords::kRamenResultValue, kS32, 1, 4},
     {kJobRecords, "ramen_wage", JobRecords::kRamenWage, kS32, 1, 4},
     {kJobRecords, "ramen_hits", JobRecords::kRamenHits, kS32, 1, 4},
+    {kJobRecords, "karaoke_flags", JobRecords::kKaraokeFlags, kU8, 1, 1},
+    {kJobRecords, "karaoke_ranking", JobRecords::kKaraokeRanking, kU16, 2 * JobRecords::kKaraokeRankingCount, 2},
+    {kJobRecords, "karaoke_song_best", JobRecords::kKaraokeSongBest, kS32, JobRecords::kKaraokeSongCount, 4},
+    {kJobRecords, "karaoke_last_score", JobRecords::kKaraokeLastScore, kS32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
     {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},
@@ -156,6 +165,7 @@ const Field kFields[] = {
      PlayRecordCompletion::kLists* PlayRecordCompletion::kListBytes, 1},
     {kPlayRecords, "completion_seen", PlayRecordCompletion::kSeen, kU8,
      PlayRecordCompletion::kLists* PlayRecordCompletion::kListBytes, 1},
+    {kPlayRecords, "defend_rankings", DefendRanking::kBlock, kU8, DefendRanking::kLists* DefendRanking::kRecordSize, 1},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
     {kEditData, "needs_edit", EditData::kNeedsEdit, kS32, 1, 4},
     {kVectorGameState, "game_number", VectorGameState::kGameNumber, kS32, 1, 4},

@@ -304,6 +304,8 @@ bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t
 }
 
 void ResourceManager::SetArchive(const char* archive) { HOST_CALL(archive); }
+uint32_t ResourceManager::GetSharedWord1() { return HOST_RETURN(0u); }
+uint32_t ResourceManager::GetSharedWord2() { return HOST_RETURN(0u); }
 
 void ResourceManager::QueueFile(const char* name, uint32_t key) {
     HOST_CALL(name);

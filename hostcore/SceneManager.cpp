@@ -78,6 +78,10 @@ void SceneManager::EndScene(int transition) {
     transition_ = transition;
 }
 
+int32_t SceneRequest::GetEnemyId(int which) const {
+    return HOST_RETURN(which >= 1 && which <= 3 ? arg[which - 1] : 0, which);
+}
+
 void SceneManager::BeginLoading() {
     HOST_CALL();
     ++loadingDepth_;

@@ -38,6 +38,7 @@ void SetExtraValue(GameRecord* system, int value) { system->SetS32(kExtraValue, 
 namespace {
 size_t OptionField(int option) {
     if (option == 1) return kOptionSubtitles;
+    if (option == 2) return kOptionAreaNames;
     if (option == 3) return kOptionMovieSkip;
     return 0;
 }

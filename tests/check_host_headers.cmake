@@ -17,7 +17,7 @@ set(overlays arbeit battle book casino catlounge city credits dojo dossier edit
   floorstaff hideout minigame movie net nightclub parlormenus passageway prologue
   ranking slot storage targetrange tilehall title vectorplay)
 set(engine_records BookRecords BattleRecords BattleSetup BattleSupport CasinoSession CityState
-  DossierPanel EditData NetExchange NetMode NetState)
+  CityDataHolder DossierPanel EditData NetExchange NetMode NetState)
 
 set(bad "")
 set(opened "")

@@ -14,4 +14,6 @@ int TextMode();
 // blending; of the last coloured quad and its blending. All zero before any.
 const TexturedVertex* LastTextured(uint32_t* textureKey = nullptr, int* blend = nullptr);
 const ColoredVertex* LastColoured(int* blend = nullptr);
+// The font set with TextRenderer::SetFont (null: the built-in one).
+const void* Font();
 }  // namespace Draw2DControl

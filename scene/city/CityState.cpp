@@ -38,7 +38,14 @@
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_data.h"
+#include "host/CityDataHolder.h"
+#include "host/ExpSystem.h"
+#include "scene/city/ui/AreaNameBanner.h"
+#include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CCityPostEffect.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/CUpdater.h"
+#include "scene/city/world/CityActions.h"
 #include "scene/city/ui/CXmlCreateScene.h"
 #include "scene/city/ui/FogSettings.h"
 #include "scene/city/world/BgMapManager.h"
@@ -92,9 +99,22 @@ CityState::CityState()
       drawSuppressed(0),
       modeStep(0),
       noticeSound(-1),
-      minimapVisible(0),
-      bannerVisible(0),
       chatVisible(0),
+      blocking(0),
+      actionWindowA(nullptr),
+      actionWindowB(nullptr),
+      mailIcon(nullptr),
+      banner(nullptr),
+      minimap(nullptr),
+      updaters(nullptr),
+      citizenAccess(nullptr),
+      eventPlane(nullptr),
+      readMail(nullptr),
+      strayCats(nullptr),
+      billiken(nullptr),
+      companionPart(nullptr),
+      guideMessage(nullptr),
+      expUpdater(nullptr),
       cameraManager(nullptr),
       cameraAdjust(nullptr),
       registry(nullptr),
@@ -133,14 +153,19 @@ CityState::CityState()
     ambience = SceneNew<CityAmbiencePlayer>();
     doorSounds = SceneNew<DoorSoundTable>();
     registry = SceneNew<ObjectCollisionRegistry>();
+    actionWindowA = SceneNew<ActionWindow>();
     placeSetup = SceneNew<CXmlCreateScene>();
+    banner = SceneNew<AreaNameBanner>();
+    mailIcon = SceneNew<CSlideMoveIcon>();
     resourceNames = SceneNew<CityResourceNames>();
     arenas = SceneNew<CityArenas>();
     commonReader = SceneNew<PackReader>();
     areaReader = SceneNew<PackReader>();
     areaTriggers = SceneNew<AreaTriggerTable>();
+    minimap = SceneNew<CCityMap>();
     motionSpeed = SceneNew<MotionSpeed>();
     placeLoader = SceneNew<PlaceLoader>();
+    updaters = SceneNew<UpdaterList>();
     routeGraph = SceneNew<RouteGraph>();
     bgMap = SceneNew<BgMapManager>();
     motionLibrary = SceneNew<MotionLibrary>();
@@ -150,6 +175,15 @@ CityState::CityState()
     restrictTable = SceneNew<TableHolder>();
     drawList = SceneNew<DrawList>();
     effects = SceneNew<CityEffects>();
+    citizenAccess = SceneNew<ActionCitizenAccess>(this);
+    eventPlane = SceneNew<ActionEventPlane>(this);
+    readMail = SceneNew<ActionReadMail>(this, mailIcon);
+    strayCats = SceneNew<ActionNyanko>(this);
+    billiken = SceneNew<ActionBilliken>(this);
+    companionPart = SceneNew<ActionCompanionPart>(this);
+    guideMessage = SceneNew<ActionGuideMessage>(this);
+    expUpdater = SceneNew<UpdaterExp>(this);
+    actionWindowB = SceneNew<ActionWindow>();
     citizenIds = SceneNew<CitizenIdList>();
     shadow = SceneNew<CharacterShadow>();
     layoutReader_ = SceneNew<PackReader>();
@@ -159,6 +193,20 @@ CityState::CityState()
 CityState::~CityState() {
     SceneDelete(shadow);
     SceneDelete(citizenIds);
+    SceneDelete(actionWindowB);
+    SceneDelete(expUpdater);
+    SceneDelete(guideMessage);
+    SceneDelete(companionPart);
+    SceneDelete(billiken);
+    SceneDelete(strayCats);
+    SceneDelete(readMail);
+    SceneDelete(eventPlane);
+    SceneDelete(citizenAccess);
+    SceneDelete(updaters);
+    SceneDelete(minimap);
+    SceneDelete(mailIcon);
+    SceneDelete(banner);
+    SceneDelete(actionWindowA);
     SceneDelete(effects);
     SceneDelete(drawList);
     SceneDelete(restrictTable);
@@ -273,7 +321,9 @@ bool CityState::Load() {
     if (!stub || !player || !sequenceManager || !ambience || !doorSounds || !resourceNames || !arenas || !commonReader || !areaReader ||
         !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust || !registry || !placeSetup ||
         !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary || !frameEvents || !postEffect ||
-        !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable) {
+        !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
+        !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
+        !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -302,17 +352,17 @@ bool CityState::Load() {
     ScreenViewport::Instance();
     areaTriggers->Allocate(100);
 
-    // The minimap's files are loaded; the minimap itself is not built yet.
     void* minimapTexture = nullptr;
-    if (!resourceNames->MinimapModels() || !resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size))
-        return Failed();
+    const void* minimapModels = resourceNames->MinimapModels();
+    if (!minimapModels || !resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size)) return Failed();
+    minimap->Load(minimapModels, minimapTexture, size, routeGraph);
 
     LoadTables();
     messageFile = resourceNames->StringTable();
     if (!messageFile) return Failed();
     MessageTable::AttachFile(1, messageFile);
     if (!LoadLayouts() || !LoadCharacters()) return Failed();
-    // The updaters are not built yet.
+    LoadUpdaters();
     GetTempHeap()->SetActive(0);
 
     LoadPlaceAndSounds();
@@ -342,15 +392,45 @@ bool CityState::LoadLayouts() {
     const void* textures = resourceNames->CommonTextures(&size);
     if (!textures || !textureReader_->Attach(textures, size)) return false;
     textureManager = Layout_CreateTextureManager(textureReader_);
-    // Only the enemy information object is built of the town's layouts; the
-    // banner, icons, displays, dialogs, windows and the mission panel are not yet.
+    banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey), layoutReader_->EntrySize(AreaNameBanner::kLayoutKey),
+                 &textureManager, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
+    mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &textureManager);
+    expLayout.reset(new CSE);
+    expLayout->Load(layoutReader_->EntryData(kExpDisplayLayout), layoutReader_->EntrySize(kExpDisplayLayout),
+                    &textureManager);
+    GetExpDisplay()->SetLayout(expLayout);
+    GetExpSystem()->display = GetExpDisplay();
+    // The character icons, skill notice, dialogs and the mission panel are not built yet.
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
                              textureManager);
     else
         dossier->Load(layouts, FindPackEntry(kDossierData), textureManager);
     resourceNames->LoadPendingTextures(textures, textureManager);
+    for (ActionWindow* window : {actionWindowA, actionWindowB}) {
+        window->Load();
+        window->SetHoldFrames(0);
+        window->SetIndex(-1);
+    }
     return true;
+}
+
+void CityState::LoadUpdaters() {
+    placeLoader->SetOwner(this);
+    updaters->Bind(this, actionWindowA);
+    updaters->Reserve(15);
+    updaters->Add(citizenAccess);
+    updaters->Add(eventPlane);
+    const bool network = IsNetworkMode();
+    if (!network) {
+        updaters->Add(readMail);
+        updaters->Add(strayCats);
+        updaters->Add(billiken);
+    }
+    updaters->Add(companionPart);
+    if (!network) updaters->Add(guideMessage);
+    expUpdater->Init();
+    updaters->Add(expUpdater);
 }
 
 void CityState::LoadTables() {
@@ -600,11 +680,19 @@ void CityState::Leave() {
     ::CitySubRecord::OnLeave(city);
     if (registry) registry->Clear();
     if (motionSpeed) motionSpeed->Release();
+    if (mailIcon) mailIcon->Unload();
+    ReleaseExpDisplay();
+    GetExpSystem()->display = nullptr;
+    expLayout.reset();
     if (sequenceManager) sequenceManager->Finalize();
     if (eventHub) eventHub->Leave();
     if (ambience) ambience->Term();
     if (doorSounds) doorSounds->Reset();
     if (cameraAdjust) cameraAdjust->Release();
+    if (minimap) minimap->Term();
+    for (ActionWindow* window : {actionWindowA, actionWindowB})
+        if (window) window->Unload();
+    if (updaters) updaters->Release();
     if (areaTriggers) areaTriggers->Free();
     GetSoundSystem()->UnloadBanks();
     if (cameraManager) cameraManager->Leave();

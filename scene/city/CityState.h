@@ -1,8 +1,7 @@
 // The town's root object: owns the town's sub-systems, enters and leaves the
 // town, runs its mode machine and its per-frame update and draw.
 //
-// Members still to come (minimap, windows, events, citizens,
-// companions, updaters) are not built yet; where the town calls one, the
+// Members still to come are not built yet; where the town calls one, the
 // call is left out with a comment saying what does not happen yet.
 #pragma once
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "scene/common/SceneSingleton.h"
 
 class GameMenu;
+class CSlideMoveIcon;
 class CCityPostEffect;
 class CityAmbiencePlayer;
 class CityArenas;
@@ -24,7 +24,19 @@ class MotionLibrary;
 class RouteGraph;
 
 namespace city {
+class ActionBilliken;
+class ActionCitizenAccess;
+class ActionCompanionPart;
+class ActionEventPlane;
+class ActionGuideMessage;
+class ActionNyanko;
+class ActionReadMail;
+class ActionWindow;
+class AreaNameBanner;
 class AreaTriggerTable;
+class CCityMap;
+class UpdaterExp;
+class UpdaterList;
 class BgMapManager;
 class CameraAdjust;
 class CCameraManager;
@@ -72,6 +84,8 @@ public:
     static constexpr uint32_t kCompanionEventScript = 0x9B893388u, kCompanionEventLabel = 0xB70F6990u,
                               kCompanionEventListedLabel = 0x2033F333u;
     static constexpr int kMailCue = 43;
+    static constexpr uint32_t kMailIconLayout = 0x5F6F3F9Au;
+    static constexpr uint32_t kExpDisplayLayout = 0x589B1F58u;
     // The play records' table that gets the shooting gallery's word (slot 7).
     static constexpr size_t kPlayRecordsGallery = 704;
 
@@ -142,11 +156,26 @@ public:
     uint8_t drawSuppressed;
     int modeStep;
     int noticeSound;
-    // The visibility switches of the minimap, the area-name banner and the
-    // chat balloons, kept here until those objects exist.
-    uint8_t minimapVisible;
-    uint8_t bannerVisible;
+    // The chat balloons' visibility switch, kept here until they exist.
     uint8_t chatVisible;
+    // Non-zero holds the mail prompt back.
+    int blocking;
+    ActionWindow* actionWindowA;
+    ActionWindow* actionWindowB;
+    CSlideMoveIcon* mailIcon;
+    AreaNameBanner* banner;
+    CCityMap* minimap;
+    UpdaterList* updaters;
+    ActionCitizenAccess* citizenAccess;
+    ActionEventPlane* eventPlane;
+    ActionReadMail* readMail;
+    ActionNyanko* strayCats;
+    ActionBilliken* billiken;
+    ActionCompanionPart* companionPart;
+    ActionGuideMessage* guideMessage;
+    UpdaterExp* expUpdater;
+    // The experience display's layout, lent to hostcore's display.
+    CseRef expLayout;
     CCameraManager* cameraManager;
     CameraAdjust* cameraAdjust;
     ObjectCollisionRegistry* registry;
@@ -188,6 +217,7 @@ private:
     void LoadPendingMap(float dt);
     void UpdateMap(float dt);
     bool LoadScripts();
+    void LoadUpdaters();
     bool AddScripts(const void* pack, uint32_t size);
     void RestoreSession();
     void StartPendingScript();

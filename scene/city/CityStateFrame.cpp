@@ -31,7 +31,11 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/AreaNameBanner.h"
+#include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CCityPostEffect.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/CUpdater.h"
 #include "scene/city/ui/CXmlCreateScene.h"
 #include "scene/city/ui/FogSettings.h"
 #include "scene/city/ui/MapMarkManager.h"
@@ -110,7 +114,7 @@ void CityState::Update(float dt) {
             break;
     }
     UpdateUiVisibility();
-    // The minimap is not built yet.
+    if (!MessageBusy()) minimap->Update(player, dt);
     CheckAutoSave();
 }
 
@@ -147,11 +151,16 @@ void CityState::UpdateFrame(float dt) {
     cameraManager->Update(dt);
     cameraAdjust->Update(dt);
     if (GetGameMenu()->IsBusy()) return;
-    // The updaters are not built yet.
+    if (!MessageBusy()) updaters->Update(dt);
     UpdateWorld(dt);
     bgMap->collision->Update();
-    // The shop, windows, mail triggers, mission panel, information filter
-    // and timer window are not built yet.
+    if (!MessageBusy()) {
+        actionWindowA->Update(dt);
+        actionWindowB->Update(dt);
+        mailIcon->Update(dt);
+    }
+    // The shop, mail triggers, mission panel, information filter and timer
+    // window are not built yet.
     if (dossier) dossier->Update(dt);
     if (stub) stub->Update(dt);
     effects->Update(dt);
@@ -160,7 +169,7 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
     shadow->Update(dt);
-    // The icons and the area-name banner are not built yet.
+    // The character icons are not built yet.
     if (player) player->Update(dt);
     if (!MessageBusy() && citizens) {
         if (const uint8_t* area = bgMap->areas ? bgMap->areas->GetCurrentArea() : nullptr) {
@@ -171,6 +180,7 @@ void CityState::UpdateWorld(float dt) {
         if (placeWalkers >= 0) citizens->walkerLimit = placeWalkers;
         citizens->Update(dt);
         if (companions) companions->Update(dt);
+        if (player) banner->Update(dt, player->Position().x, player->Position().z);
     }
     if (sessionKind == 1) CheckNetworkLink();
 }
@@ -186,8 +196,8 @@ void CityState::RefreshArea(float) {
     // The change the map's last update reported is taken once.
     if (!areas || !areas->changed) return;
     areas->changed = false;
-    // The player record's zoom request, the companions and the area-name
-    // banner are not built yet.
+    // The player record's zoom request and the place loader's companion
+    // placing are not built yet.
     if (citizens) citizens->OnSceneStep();
     const int id = areas->GetCurrentAngle();
     // The place loader does not change places yet: a new camera area is the
@@ -200,6 +210,7 @@ void CityState::RefreshArea(float) {
         cameraManager->ApplyArea(record);
         cameraAdjust->distanceZoom = !area.DistanceZoomOff();
     }
+    banner->SetDistrictTable(id);
     ::CityState::SetCameraArea(CityStatePtr, id);
     CharacterBase::SetDepthTestOff(id == 551 && ::CityState::GetDistrict(CityStatePtr) == 0);
     areaRefresh = 0;
@@ -261,8 +272,16 @@ void CityState::Draw() {
         // Does not draw the balloons yet.
         dossier->Draw2D();
     }
-    eventHub->Draw2D();
+    if (!GetGameMenu()->IsOpen()) {
+        updaters->Draw();
+        mailIcon->Draw();
+        minimap->Draw();
+        banner->Draw();
+    }
     sequenceManager->Draw();
+    actionWindowA->Draw();
+    actionWindowB->Draw();
+    eventHub->Draw2D();
     if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);
@@ -288,9 +307,10 @@ void CityState::ReloadArea() {
     rm->StartLoad();
     rm->WaitLoad();
     uint32_t size = 0;
-    void* minimap = nullptr;
+    void* minimapTexture = nullptr;
     const void* area = nullptr;
-    bool ok = resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimap, &size) != nullptr;
+    bool ok = resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size) != nullptr;
+    if (ok) minimap->ChangeDistrict(minimapTexture, size);
     // The scripts go with the area data: read again before the area data.
     ok = ok && LoadScripts();
     if (ok) area = resourceNames->AreaData(&size);
@@ -310,16 +330,16 @@ void CityState::ReloadArea() {
 }
 
 void CityState::UpdateUiVisibility() {
-    bannerVisible = 1;
+    banner->visible = 1;
     const bool free = sequenceManager && sequenceManager->IsIdle() &&
                       !(sequenceManager->flags & CitySequenceManager::kFlagEncounter) &&
                       !sequenceManager->IsSkipRequested(false);
     // The crime dialog and the crime events are not built yet: they hide nothing.
-    minimapVisible = free && ::CityState::GetPlace(CityStatePtr) == 0;
+    minimap->visible = free && ::CityState::GetPlace(CityStatePtr) == 0;
     // The mission panel is not in hostcore yet: it shows nothing.
-    bannerVisible = free;
+    banner->visible = free;
     chatVisible = free;
     if (GetNetGameState()->NetworkMode() && GetNetSession()->GetState() == 6)
-        minimapVisible = bannerVisible = chatVisible = 0;
+        minimap->visible = banner->visible = chatVisible = 0;
 }
 }  // namespace city

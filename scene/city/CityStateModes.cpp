@@ -24,6 +24,9 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_talk.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/CUpdater.h"
+#include "scene/city/world/CityActions.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -38,7 +41,12 @@ void CityState::RequestMode(int mode) {
 
 void CityState::ApplyRequestedMode() {
     if (requestedMode == kNoMode) return;
-    // The chat balloons and the updaters are not built yet: nothing to close or switch.
+    // The chat balloons are not built yet: none to close.
+    updaters->SetAllEnabled(false);
+    eventPlane->enabled = true;
+    if (requestedMode == kModeFreeRoam) updaters->SetAllEnabled(true);
+    if (requestedMode == kModeEvent) updaters->SetEnabled(citizenAccess, true);
+    updaters->SetEnabled(expUpdater, true);
     if (requestedMode == kModeEncounter) {
         // Does not pass the current camera's data yet (no camera manager).
         if (dossier) dossier->StartEncounter(nullptr, sessionKind == 1);
@@ -231,7 +239,7 @@ void CityState::PartCompanion(float dt) {
             modeStep = 1;
             break;
         case 1:
-            // Action window B is not built yet: it never holds the script back.
+            if (actionWindowB->SlideState() != 0) break;
             sequenceManager->StartScript(kPartingScript, kPartingLabel);
             modeStep = 2;
             break;
@@ -324,11 +332,17 @@ void CityState::NoticeMail(float dt) {
         case 0:
             player->StandBy();
             noticeSound = se->PlayCueHandle(HashName("sound/se_city.sgd"), kMailCue, 0);
-            // The mail-notice icon is not built yet: nothing slides in.
+            mailIcon->SetHoldFrames(1);
+            mailIcon->SetIndex(1);
             modeStep = 1;
             break;
         case 1:
+            // The icon slides in, holds a frame and slides out before the cue
+            // stops: it is done once it has removed itself.
+            if (mailIcon->CurrentIndex() >= 0) break;
             se->StopHandle(noticeSound, 0);
+            mailIcon->SetHoldFrames(0);
+            mailIcon->SetIndex(-1);
             modeStep = 2;
             break;
         case 2:

@@ -23,10 +23,10 @@
 #include "host/FadeQuad.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
-#include "host/ExpDisplay.h"
 #include "host/GameMenu.h"
 #include "host/SkillNotice.h"
 #include "host/Graphics.h"
+#include "host/ExpSystem.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
 #include "host/InputState.h"
@@ -55,6 +55,8 @@
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
 #include "host/SecondHeap.h"
+#include "host/HostServices.h"
+#include "host/SFScene.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
 #include "host/TabWindow.h"
@@ -67,6 +69,8 @@
 #include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/SFSceneControl.h"
+#include "hostcore/control/SoundStreamControl.h"
 #include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/FadeQuadControl.h"
@@ -102,6 +106,7 @@
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
 #include "host/VideoDecoder.h"
+#include "host/GameFlags.h"
 #include "hostcore/control/FileIoControl.h"
 #include "hostcore/control/KernelControl.h"
 #include "hostcore/control/PowerEventsControl.h"
@@ -134,7 +139,6 @@ GameRecord g_sceneRecord(64);
 FrameClock g_sceneClock = {};
 
 const ResetCase kResetCases[] = {
-    {"ExpDisplay", [] { GetExpDisplay()->ShowLevelUp(6, 2, 3); }, [] { return GetExpDisplay()->IsBusy(1) == 0; }},
     {"SkillNotice", [] { GetSkillNotice()->Show(4, 0); }, [] { return GetSkillNotice()->IsBusy(1) == 0; }},
     {"Adhoc",
      [] {
@@ -429,9 +433,11 @@ const ResetCase kResetCases[] = {
          GetTextRenderer()->Begin(480, 272);
          GetTextRenderer()->SetColor(0x80FFFFFFu);
          GetTextRenderer()->SetMode(2);
+         GetTextRenderer()->SetFont(&g_sceneRecord);
      },
      [] {
-         return !Draw2DControl::InTextBlock() && Draw2DControl::TextColour() == 0 && Draw2DControl::TextMode() == 0;
+         return !Draw2DControl::InTextBlock() && Draw2DControl::TextColour() == 0 && Draw2DControl::TextMode() == 0 &&
+                !Draw2DControl::Font();
      }},
     {"MatrixStack",
      [] {
@@ -453,7 +459,12 @@ const ResetCase kResetCases[] = {
          GetObjectManager()->Release(f);
          return f == nullptr && ObjectManagerControl::NpcSetsLoaded() == 0;
      }},
-    {"LoadingScreen", [] { LoadingScreen::Start(180); }, [] { return !LoadingScreen::IsRunning(); }},
+    {"LoadingScreen",
+     [] {
+         LoadingScreen::Start(180);
+         LoadingScreen::ShowBusy();
+     },
+     [] { return !LoadingScreen::IsRunning() && !LoadingScreen::IsBusyShown(); }},
     {"Effects",
      [] {
          static const uint8_t list[12] = {'E', 'F', 'C', 'T', 1, 0, 0, 0, 7, 0, 0, 0};
@@ -474,6 +485,12 @@ const ResetCase kResetCases[] = {
     {"PauseMenu", [] { PauseMenu::Get()->Open(); }, [] { return !PauseMenu::Get()->IsOpen(); }},
     {"MapPointList", [] { MapPointList::Add(GetMapPointList(), 3, 0, nullptr, 0, 1, 2, 0); },
      [] { return GetMapPointList()->count == 0; }},
+    {"GameFlags",
+     [] {
+         GameFlagSet(0x77);
+         GameFlagClear(0x77);
+     },
+     [] { return !GameFlags::HasChanged(); }},
     {"TabWindow",
      [] {
          GetTabWindow()->AddTab("tab", nullptr);
@@ -513,6 +530,24 @@ const ResetCase kResetCases[] = {
     {"PowerEvents", [] { PowerEventsPtr->AddCallback([](int, void*) {}, nullptr); },
      [] { return PowerEventsControl::Registered() == 0; }},
     {"VideoDecoder", [] { VideoLibStart(); }, [] { return VideoDecoderControl::LibrariesStarted() == 0; }},
+    {"SFScene",
+     [] {
+         SFSceneControl::SetKitHeapExhausted(true);
+         VectorViewOffset[0] = 4.0f;
+     },
+     [] {
+         void* block = GfxAlloc(GfxHeapPtr, 16, 0);
+         GfxFree(block);
+         return block != nullptr && VectorViewOffset[0] == 0.0f;
+     }},
+    {"SoundStream", [] { SoundStreamControl::SetReadyDelay(5); }, [] { return SoundStreamControl::ReadyDelay() == 0; }},
+    {"HostServices", [] { MovieResumeSegment = 2; }, [] { return MovieResumeSegment == -1 && MovieResumeFrame == 0; }},
+    {"ExpSystem",
+     [] {
+         GetExpDisplay()->SetLayout(CseRef(new CSE()));
+         GetExpSystem()->display = GetExpDisplay();
+     },
+     [] { return GetExpSystem()->display == nullptr && !GetExpDisplay()->HasLayout(); }},
 };
 
 // Modules whose reset their owners' tests prove.
@@ -599,6 +634,9 @@ const LendCase kLendCases[] = {
     // The town's minimap points follow its characters.
     {"MapPointList", [](const void* p) { MapPointList::Add(GetMapPointList(), 8, 0, p, 0, 0, 0, 0); },
      [](const void* p) { return GetMapPointList()->count == 1 && GetMapPointList()->points[0].character == p; }},
+    // The movie's subtitle font.
+    {"Draw2D", [](const void* p) { GetTextRenderer()->SetFont(p); },
+     [](const void* p) { return Draw2DControl::Font() == p; }},
     {"TabWindow",
      [](const void* p) { GetTabWindow()->AddTab("tab", static_cast<ListBox*>(const_cast<void*>(p))); },
      [](const void* p) { return GetTabWindow()->Shows(static_cast<const ListBox*>(p)); }},

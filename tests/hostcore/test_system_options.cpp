@@ -31,9 +31,11 @@ TEST(SystemOptions, OptionsScreenRowsSetSubtitlesAndMovieSkip) {
     EXPECT_EQ(SystemDataPtr->S32(SystemData::kOptionMovieSkip), 1);
     Press(&menu, kPadRight);
     EXPECT_EQ(SystemData::GetOption(3), 0);
-    // No other option exists.
+    // The area names are option 2; no other option exists.
     SystemData::SetOption(2, 1);
-    EXPECT_EQ(SystemData::GetOption(2), 0);
+    EXPECT_EQ(SystemData::GetOption(2), 1);
+    SystemData::SetOption(4, 1);
+    EXPECT_EQ(SystemData::GetOption(4), 0);
     Press(&menu, kPadCross);
     EXPECT_EQ(menu.IsFinished(), 1);
 }

@@ -6,7 +6,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
-#include "host/ExpDisplay.h"
+#include "host/ExpSystem.h"
 #include "host/FriendWindow.h"
 #include "host/GuideOverlay.h"
 #include "host/IconDisplay.h"

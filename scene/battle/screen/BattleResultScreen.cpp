@@ -9,7 +9,7 @@
 #include "host/BattleSetup.h"
 #include "host/CountUp.h"
 #include "host/Draw2D.h"
-#include "host/ExpDisplay.h"
+#include "host/ExpSystem.h"
 #include "host/FrameClock.h"
 #include "host/FriendWindow.h"
 #include "host/GameMenu.h"
@@ -93,6 +93,16 @@ float FighterPartDamage(int part) {
     return f && f->damage ? f->damage->GetValueA(part + 1) : 0.0f;
 }
 
+// A progress bar at `fraction` of its frames; hidden when empty.
+void ShowBar(CSENode* bar, float fraction) {
+    if (fraction == 0.0f) {
+        bar->SetVisible(1);
+        return;
+    }
+    bar->SetVisible(0);
+    bar->SetFrame(fraction * float(kBarFrames));
+}
+
 float FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f; }
 
 uint32_t AlphaWhite(float alpha) {
@@ -101,7 +111,7 @@ uint32_t AlphaWhite(float alpha) {
 }
 
 bool FirstTimeBitSet() {
-    PlayerFlagsHook(PlayerDataPtr);
+    PlayerFlagsHook();
     return (GetFirstTimeFlags(PlayerDataPtr) & 1) != 0;
 }
 }  // namespace
@@ -589,7 +599,7 @@ void BattleResultScreen::StepLevelUp(float dt) {
             break;
         case 8:
             if (!window->IsWindowOpen()) {
-                PlayerFlagsHook(player);
+                PlayerFlagsHook();
                 SetFirstTimeFlags(player, uint8_t(GetFirstTimeFlags(player) | 1));
                 step = 9;
             }
@@ -718,13 +728,7 @@ void BattleResultScreen::RefreshLevelBar() {
         fraction = next > start ? float(GetTrackExp(player, track) - start) / float(next - start) : 0.0f;
         if (fraction >= 1.0f) fraction = 0.0f;
     }
-    if (IsGrowthLocked(player)) fraction = 0.0f;
-    if (fraction == 0.0f) {
-        bar->SetVisible(1);
-    } else {
-        bar->SetVisible(0);
-        bar->SetFrame(fraction * float(kBarFrames));
-    }
+    ShowBar(bar, IsGrowthLocked(player) ? 0.0f : fraction);
     ShowToNextLevel();
 }
 
@@ -772,13 +776,7 @@ void BattleResultScreen::RefreshStyleBar(bool withMeter) {
         fraction = float(cur - start) / float(next - start);
         if (fraction >= 1.0f) fraction = 0.0f;
     }
-    if (IsGrowthLocked(player)) fraction = 0.0f;
-    if (fraction == 0.0f) {
-        bar->SetVisible(1);
-    } else {
-        bar->SetVisible(0);
-        bar->SetFrame(fraction * float(kBarFrames));
-    }
+    ShowBar(bar, IsGrowthLocked(player) ? 0.0f : fraction);
     ShowToNextStyleLevel(cur, next);
 }
 

@@ -14,6 +14,7 @@
 #include "host/Random.h"
 #include "host/Sound.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ui/CCityMap.h"
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/EnemyAi.h"
@@ -1006,6 +1007,7 @@ void CitizenManager::UpdateMinimapPoints(bool forced) {
         else
             AddCharacterPoint(n->Character());
     }
-    // The minimap itself is not built yet: nothing to tell to refresh.
+    // The stray cats put their points back on the emptied list.
+    if (CityState* cs = Town(); cs && cs->minimap) cs->minimap->RefreshCatMarkers();
 }
 }  // namespace city

@@ -3,6 +3,7 @@
 #include "host/Camera.h"
 #include "host/Effects.h"
 #include "host/NameHash.h"
+#include "scene/common/CameraSway.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -101,20 +102,11 @@ void CCityPostEffect::ToggleCapture() {
 
 void CCityPostEffect::StartCameraSway(int kind, float factor, float a, float b, float rate) {
     StopCameraSway();
-    rig = SceneNew<CameraRig>();
-    if (!rig) return;
-    rig->SetMode(1, kind, int(GetScreenEffect()->captureSurface), factor);
-    rig->SetAngleLimits(0.0f, a, b);
+    CameraSwayStart(rig, kind, factor, a, b);
     swayRate = rate;
-    rig->SetEnabled(1);
 }
 
-void CCityPostEffect::StopCameraSway() {
-    if (!rig) return;
-    if (rig->IsEnabled()) rig->SetEnabled(0);
-    rig->Detach();
-    SceneDelete(rig);
-}
+void CCityPostEffect::StopCameraSway() { CameraSwayStop(rig); }
 
 void CCityPostEffect::BeginBlurPass() { GetPass()->Begin(); }
 void CCityPostEffect::EndBlurPass() { GetPass()->End(); }

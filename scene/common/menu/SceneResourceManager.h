@@ -1,16 +1,17 @@
 // A scene's resource manager as the dojo keeps it: two memory arenas and
 // the texture, layout and setting packs read into them by the hideout's
 // loaders (the texture pack into the first arena, the others into the
-// second). The owner initialises and terminates the arenas.
+// second). The owner initialises and terminates the arenas (InitArenas,
+// TermArenas).
 #pragma once
 #include <cstdint>
 
 #include "host/Memory.h"
 #include "host/PackReader.h"
+#include "scene/common/SceneArenas.h"
 #include "scene/common/menu/MenuResourceManager.h"
 
-struct SceneResourceManager {
-    MemoryArena arenas[2];
+struct SceneResourceManager : SceneArenas {
     void* texturePack = nullptr;
     void* layoutPack = nullptr;
     void* settingPack = nullptr;

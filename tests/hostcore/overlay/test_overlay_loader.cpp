@@ -357,10 +357,13 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
                         {136, "parlormenus", "SceneMahjongmenu"},
                         {130, "tilehall", "SceneTilehall"},
                         {140, "targetrange", "SceneTargetrange"},
+                        {4, "movie", "SceneMovie"},
                         {200, "movie", "SceneMovie"},
                         {210, "book", "SceneHitmanBook"},
                         {150, "slot", "SceneSlot"},
                         {151, "storage", "SceneStorage"},
+                        {152, "ranking", "SceneRanking"},
+                        {153, "dossier", "SceneDossier"},
                         {1010, "net", "SceneNetMode"},
                         {9000, "testalpha", "SceneTestAlpha"}};
     for (const Row& row : rows) {
@@ -374,8 +377,8 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     EXPECT_STREQ(OverlayName(3), "battle");
     // The overlays that ship a resource pack.
     for (uint32_t id = 0; id < 100; ++id)
-        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 5 || id == 12 || id == 15 || id == 16 || id == 21 ||
-                                          id == 24 || id == 25 || id == 90)
+        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 5 || id == 12 || id == 13 || id == 15 || id == 16 ||
+                                          id == 17 || id == 21 || id == 22 || id == 24 || id == 25 || id == 90)
             << id << " " << (OverlayName(id) ? OverlayName(id) : "");
     // The overlays every disc holds: a missing image of another is not built yet.
     for (uint32_t id = 0; id < 100; ++id)

@@ -16,7 +16,7 @@
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
-#include "host/ExpDisplay.h"
+#include "host/ExpSystem.h"
 #include "host/SkillNotice.h"
 #include "host/StyleTable.h"
 #include "hostcore/control/FrameClockControl.h"

@@ -30,6 +30,9 @@
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/AreaNameBanner.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/ui/CCityMap.h"
 #include "tests/scene/city/city_test_env.h"
 #include "tests/support/ParamName.h"
 
@@ -202,7 +205,16 @@ TEST_F(CityEventModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) 
     EXPECT_EQ(cues.back().cue, CityState::kMailCue);
     const int handle = city->noticeSound;
     EXPECT_GT(handle, 0);
-    // The mail page opens over the town, which holds still until it closes.
+    // The icon slides in and out while the chime plays; then the mail page
+    // opens over the town, which holds still until it closes.
+    EXPECT_EQ(city->mailIcon->CurrentIndex(), 1);
+    int frames = 0;
+    for (; frames < 400 && GetGameMenu()->Page() != 5; ++frames) {
+        if (city->mailIcon->CurrentIndex() >= 0) EXPECT_TRUE(SoundControl::StoppedHandles().empty());
+        Tick(city);
+    }
+    EXPECT_GT(frames, 30) << "the icon's slide takes its animations' time";
+    EXPECT_EQ(city->mailIcon->CurrentIndex(), -1);
     EXPECT_EQ(TickUntilFreeRoam(city, 10), -1);
     ASSERT_EQ(GetGameMenu()->Page(), 5);
     EXPECT_EQ(city->player->GetControllerState(), 3);
@@ -434,8 +446,8 @@ TEST_P(CitySessionMenu, HidesTheTwoDPartsOnlyInAnActiveNetworkGame) {
     GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, c.active ? 1 : 0);
     HostTrace::SetResult("NetSession::GetState", c.state);
     city->UpdateUiVisibility();
-    EXPECT_EQ(city->minimapVisible != 0, c.shown);
-    EXPECT_EQ(city->bannerVisible != 0, c.shown);
+    EXPECT_EQ(city->minimap->visible != 0, c.shown);
+    EXPECT_EQ(city->banner->visible != 0, c.shown);
     EXPECT_EQ(city->chatVisible != 0, c.shown);
     GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
 }

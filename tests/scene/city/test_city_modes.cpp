@@ -9,6 +9,8 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CDossierCommon.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/AreaNameBanner.h"
+#include "scene/city/ui/CCityMap.h"
 #include "tests/scene/city/city_test_env.h"
 #include "tests/support/ParamName.h"
 
@@ -180,18 +182,18 @@ TEST_F(CityModes, ARunningScriptHidesTheTownsTwoDPartsAndItsEndShowsThemAgain) {
     files.AddCityScript("short", "wait 1\n");
     CityState* city = Enter();
     Frame(city);
-    EXPECT_TRUE(city->minimapVisible && city->bannerVisible && city->chatVisible);
+    EXPECT_TRUE(city->minimap->visible && city->banner->visible && city->chatVisible);
     city->sequenceManager->StartScriptById(HashName("short"), 0);
     Frame(city);
-    EXPECT_FALSE(city->minimapVisible || city->bannerVisible || city->chatVisible);
+    EXPECT_FALSE(city->minimap->visible || city->banner->visible || city->chatVisible);
     Frame(city);
     Frame(city);
     EXPECT_TRUE(city->sequenceManager->IsIdle());
-    EXPECT_TRUE(city->minimapVisible && city->bannerVisible && city->chatVisible);
+    EXPECT_TRUE(city->minimap->visible && city->banner->visible && city->chatVisible);
     CityStatePtr->SetS32(::CityState::kPlace, 501);
     city->UpdateUiVisibility();
-    EXPECT_FALSE(city->minimapVisible);
-    EXPECT_TRUE(city->bannerVisible && city->chatVisible);
+    EXPECT_FALSE(city->minimap->visible);
+    EXPECT_TRUE(city->banner->visible && city->chatVisible);
 }
 
 TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefreshes) {

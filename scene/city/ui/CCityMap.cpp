@@ -1,0 +1,306 @@
+#include "scene/city/ui/CCityMap.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/bytes/Bytes.h"
+#include "host/CityState.h"
+#include "host/MapPointList.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/world/CityActions.h"
+#include "scene/city/world/ScreenViewport.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace city {
+namespace {
+constexpr float kDegToRad = 0.017453292f;
+constexpr uint32_t kRecordArrowColour = 0xFF09FF22u;
+// Kind-11 points by selector: red, blue, cyan, green.
+constexpr uint32_t kSelectorColours[4] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FFFFu, 0xFF00FF00u};
+// Points are drawn by kind in this order; other kinds are never drawn.
+constexpr int kDrawOrder[] = {8, 12, 17, 7, 1, 14, 5, 0, 9, 15, 6, 18, 3, 11, 2};
+
+struct ModeRow {
+    float zoom;
+    float iconScale;
+    float arrowRadius;
+};
+constexpr ModeRow kModes[3] = {{2.0f, 1.0f, 30.0f}, {1.5f, 2.0f, 60.0f}, {0.26f, 4.0f, 30.0f}};
+
+uint32_t WithAlpha(uint32_t argb, float alpha) {
+    return (argb & 0x00FFFFFFu) | (uint32_t(alpha * 255.0f) << 24);
+}
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+}  // namespace
+
+void CCityMapMapIconBase::Draw() {
+    if (!iconSet || hidden) return;
+    MapIconSet::Draw(iconSet, kind, colour, x, y, scale, rotation);
+}
+
+void CCityMapMapNextPoint::Place(float centreX, float centreY) {
+    if (!owner) return;
+    float ox = target.x - owner->x, oy = target.y - owner->y;
+    if (placement == 1) {
+        if (std::fabs(ox) < radius && std::fabs(oy) < radius) {
+            x = target.x, y = target.y;
+        } else {
+            x = centreX + Clamp(ox, -radius, radius);
+            y = centreY + Clamp(oy, -radius, radius);
+        }
+        rotation = (std::atan2(ox, oy) * 57.295776f + 180.0f) * -kDegToRad;
+        hidden = 0;
+        return;
+    }
+    // A target on the square's border still gets its arrow.
+    if (std::fabs(ox) < radius && std::fabs(oy) < radius) {
+        hidden = 1;
+        return;
+    }
+    const float len = std::sqrt(ox * ox + oy * oy);
+    ox = ox / len * radius;
+    oy = oy / len * radius;
+    x = centreX + ox;
+    y = centreY + oy;
+    rotation = (std::atan2(ox, oy) * 57.295776f + 180.0f) * -kDegToRad;
+    hidden = 0;
+}
+
+CCityMap::CCityMap()
+    : alpha(0.0f),
+      workPalette(nullptr),
+      sourcePalette(nullptr),
+      paletteBytes(0),
+      paletteFormat(0),
+      visible(1),
+      fadingOut(0),
+      arrowCount(0),
+      points{},
+      pointCount(0),
+      blink(0),
+      iconScale(1.0f),
+      mode(0),
+      playerIcon(nullptr),
+      arrows(nullptr) {
+    view.screenX = 54.0f;
+    view.screenY = 220.0f;
+}
+
+CCityMap::~CCityMap() { Term(); }
+
+void CCityMap::Load(const void*, const void* texturePack, uint32_t textureSize, const RouteGraph* routes) {
+    int handle = 0;
+    MapIconSet::Init(&iconSet, &handle, texturePack, textureSize, routes);
+    // The base model, its texture and the minimap camera are not built yet:
+    // the map square is not drawn and the texture has no palette to fade.
+    delete playerIcon;
+    playerIcon = new CCityMapMapIcon;
+    playerIcon->kind = 2;
+    playerIcon->hidden = 0;
+    playerIcon->iconSet = &iconSet;
+    delete[] arrows;
+    arrows = new CCityMapMapNextPoint[kMaxArrows];
+    for (int i = 0; i < kMaxArrows; ++i) {
+        arrows[i].kind = 10;
+        arrows[i].radius = 30.0f;
+        arrows[i].iconSet = &iconSet;
+    }
+    MapView::SetDistrict(&view, ::CityState::GetDistrict(CityStatePtr));
+    view.extentX = view.extentY = 256.0f;
+    MapView::SetCentre(&view, 0.0f, 0.0f, 256.0f);
+    view.screenX = 54.0f;
+    view.screenY = 220.0f;
+    MapView::SetZoom(&view, 2.0f);
+    MapGoalMarker::Init(&goal, routes, &view);
+}
+
+void CCityMap::ChangeDistrict(const void*, uint32_t) {
+    MapView::ReleaseTexture(&view);
+    view.boundMin = -128.0f;
+    view.boundMax = 128.0f;
+    view.extentX = view.extentY = 256.0f;
+    MapView::SetCentre(&view, 0.0f, 0.0f, 256.0f);
+    view.screenX = 54.0f;
+    view.screenY = 220.0f;
+    MapView::SetDistrict(&view, ::CityState::GetDistrict(CityStatePtr));
+}
+
+void CCityMap::Term() {
+    if (!playerIcon && !arrows) return;
+    MapGoalMarker::Term(&goal);
+    MapView::ReleaseTexture(&view);
+    delete playerIcon;
+    playerIcon = nullptr;
+    delete[] arrows;
+    arrows = nullptr;
+    delete[] workPalette;
+    workPalette = nullptr;
+    MapIconSet::Term(&iconSet);
+}
+
+void CCityMap::CentreForMode() {
+    const float edge = iconScale * 40.0f;
+    if (mode == 2) {
+        view.screenX = edge - 30.0f;
+        view.screenY = 136.0f;
+    } else {
+        view.screenX = edge + 4.0f;
+        view.screenY = 272.0f - (edge + 4.0f);
+    }
+}
+
+void CCityMap::SetMode(int m) {
+    if (m < 0 || m > 2) {
+        for (int i = 0; arrows && i < kMaxArrows; ++i) arrows[i].radius = 30.0f;
+        return;
+    }
+    mode = m;
+    MapView::SetZoom(&view, Clamp(kModes[m].zoom, 0.1f, 5.0f));
+    iconScale = Clamp(kModes[m].iconScale, 1.0f, 5.0f);
+    for (int i = 0; arrows && i < kMaxArrows; ++i) arrows[i].radius = kModes[m].arrowRadius;
+    CentreForMode();
+}
+
+void CCityMap::FadePalette(uint8_t* out, const uint8_t* source, uint32_t bytes, int format, float a) {
+    if (!out || !source) return;
+    if (format >= 0 && format <= 2) {
+        for (uint32_t i = 0; i + 2 <= bytes; i += 2) {
+            const uint16_t e = ReadU16LE(source + i);
+            const uint16_t top = uint16_t(float(e >> 12) * a);
+            WriteU16LE(out + i, uint16_t((e & 0x0FFFu) | (top << 12)));
+        }
+    } else if (format == 3) {
+        for (uint32_t i = 0; i + 4 <= bytes; i += 4) {
+            std::memcpy(out + i, source + i, 3);
+            out[i + 3] = uint8_t(float(source[i + 3]) * a);
+        }
+    }
+}
+
+void CCityMap::Fade(float dt) {
+    alpha = Clamp(alpha + (fadingOut ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
+    FadePalette(workPalette, sourcePalette, paletteBytes, paletteFormat, alpha);
+}
+
+void CCityMap::ResetCitizens() {
+    if (CityState* city = CityState::Current(); city && city->citizens) city->citizens->Reset();
+}
+
+void CCityMap::RefreshCatMarkers() {
+    if (CityState* city = CityState::Current(); city && city->strayCats) city->strayCats->RefreshMarkers();
+}
+
+bool CCityMap::IsCovering(const Vector3& position) const {
+    if (mode != 0) return false;
+    const Vector3 raised{position.x, position.y + 10.0f, position.z};
+    Vector3 screen;
+    ScreenViewport::Instance()->WorldToScreen(&screen, raised);
+    const float h = iconScale * 40.0f;
+    return screen.x > view.screenX - h && screen.x < view.screenX + h && screen.y > view.screenY - h &&
+           screen.y < view.screenY + h;
+}
+
+void CCityMap::Update(const CharacterBase* player, float dt) {
+    if (visible && player && playerIcon && arrows) {
+        blink = (blink + 1) % 30;
+        Fade(dt);
+        const float extent = iconScale * 256.0f;
+        const Vector3& p = player->Position();
+        if (mode == 2) {
+            const bool district = ::CityState::GetDistrict(CityStatePtr) != 0;
+            MapView::SetCentre(&view, district ? 50.0f : 100.0f, district ? 150.0f : -150.0f, extent);
+        } else {
+            MapView::SetCentre(&view, p.x, p.z, extent);
+        }
+        CentreForMode();
+        playerIcon->rotation = (player->Yaw() + 180.0f) * -kDegToRad;
+        playerIcon->colour = WithAlpha(0xFFFFFFFFu, alpha);
+        playerIcon->x = view.screenX;
+        playerIcon->y = view.screenY;
+        if (mode == 2) MapView::WorldToMap(&view, &playerIcon->x, &playerIcon->y, p.x, p.z, 1.08f);
+
+        arrowCount = 0;
+        MapPointList* list = GetMapPointList();
+        // The list holds at most as many points as there are records.
+        pointCount = list->count < kMaxPoints ? list->count : kMaxPoints;
+        const float factor = mode == 2 ? 1.08f : 1.0f;
+        for (int i = 0; i < pointCount; ++i) {
+            const MapPointList::Point& pt = list->points[i];
+            const CharacterBase* c = static_cast<const CharacterBase*>(pt.character);
+            const float gx = c ? c->Position().x : pt.x, gz = c ? c->Position().z : pt.z;
+            PointRecord& r = points[i];
+            r.kind = pt.kind;
+            r.rotation = 0.0f;
+            MapView::WorldToMap(&view, &r.x, &r.y, gx, gz, factor);
+            r.colour = WithAlpha(pt.colour, alpha);
+            if (pt.id != 0 && list->blink) r.colour = WithAlpha(0xFFFFFFFFu, blink < 15 ? alpha : 0.0f);
+            if (arrowCount < kMaxArrows) {
+                uint32_t arrowColour = 0;
+                bool takes = false;
+                if (pt.kind == 3 || pt.kind == 18) {
+                    takes = true;
+                    arrowColour = r.colour;
+                } else if (c && c->record && ReadS16LE(c->record + 18) == 8) {
+                    takes = true;
+                    arrowColour = kRecordArrowColour;
+                }
+                if (takes) {
+                    CCityMapMapNextPoint& a = arrows[arrowCount++];
+                    a.colour = arrowColour;
+                    a.target = Vector3{r.x, r.y, 0.0f};
+                    a.hidden = 0;
+                }
+            }
+            if (pt.kind == 11) {
+                const int sel = pt.id < 0 ? 0 : (pt.id > 3 ? 3 : pt.id);
+                r.colour = WithAlpha(kSelectorColours[sel], alpha);
+                if (c) r.rotation = (c->Yaw() + 180.0f) * -kDegToRad;
+            }
+        }
+        for (int i = 0; i < arrowCount; ++i) {
+            arrows[i].owner = playerIcon;
+            arrows[i].Place(view.screenX, view.screenY);
+        }
+        fadingOut = IsCovering(p);
+        if (list->goalActive) {
+            const float dx = p.x - list->goalX, dz = p.z - list->goalZ;
+            if (dx * dx + dz * dz <= kGoalReachSq) {
+                MapGoalMarker::Reach(&goal);
+                MapPointList::ClearGoal(list);
+            } else {
+                MapGoalMarker::Show(&goal, 1);
+            }
+        }
+        MapGoalMarker::Update(&goal, dt);
+        MapGoalMarker::SetAlpha(&goal, int(alpha * 255.0f));
+    }
+    MapIconSet::Update(&iconSet, dt);
+}
+
+void CCityMap::Draw() {
+    if (!visible || !playerIcon || !arrows) return;
+    MapView::SetViewport(&view, 275, 0, 0, 275, 272);
+    // The base model is not drawn yet (no model or camera stand-in): only
+    // the icons show.
+    MapView::Flush(&view);
+    MapView::SetIconSize(&view, iconScale * 78.0f);
+    if (GetMapPointList()->goalActive || !MapGoalMarker::IsIdle(&goal)) MapGoalMarker::Draw(&goal);
+    const CityState* city = CityState::Current();
+    const int cityMode = city ? city->currentMode : 0;
+    for (int kind : kDrawOrder) {
+        if (kind == 6 && cityMode == CityState::kModeEvent) continue;
+        if (kind == 0 && mode == 2) continue;
+        for (int i = 0; i < pointCount; ++i)
+            if (points[i].kind == kind)
+                MapIconSet::Draw(&iconSet, kind, points[i].colour, points[i].x, points[i].y, 1.0f, points[i].rotation);
+    }
+    if (!CityState::IsNetworkMode()) playerIcon->Draw();
+    MapView::Flush(&view);
+    if (mode != 2)
+        for (int i = 0; i < arrowCount; ++i) arrows[i].Draw();
+}
+}  // namespace city

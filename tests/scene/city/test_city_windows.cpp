@@ -1,0 +1,257 @@
+// The slide icons and action windows, the area-name banner and the minimap.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/CityState.h"
+#include "host/Graphics.h"
+#include "host/MapPointList.h"
+#include "host/Matrix.h"
+#include "host/SystemData.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/ui/AreaNameBanner.h"
+#include "scene/city/ui/CCityMap.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/ScreenViewport.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace {
+using city_test::Record;
+constexpr float kFrame = 1.0f / 30.0f;
+
+class CityWindows : public city_test::CityFixture {
+protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        // Every slide animation takes three frames.
+        LayoutControl::SetCseDefaultAnimationLength(3.0f);
+    }
+};
+
+TEST_F(CityWindows, ShowingTheShownIndexDoesNotRestartAndMinusOneRemovesAtOnce) {
+    CSlideMoveIcon icon;
+    icon.SetIndex(2);
+    ASSERT_NE(icon.currentNode, nullptr);
+    icon.Update(kFrame);
+    const float frame = icon.currentNode->Frame();
+    EXPECT_GT(frame, 0.0f);
+    icon.SetIndex(2);
+    EXPECT_EQ(icon.currentNode->Frame(), frame);
+    EXPECT_EQ(icon.SlideState(), CSlideMoveIcon::kSlideIn);
+    icon.SetIndex(-1);
+    EXPECT_EQ(icon.currentNode, nullptr);
+    EXPECT_EQ(icon.CurrentIndex(), -1);
+}
+
+TEST_F(CityWindows, AHeldIconSlidesOutAfterItsHoldFramesAndHoldZeroStays) {
+    for (uint32_t hold : {180u, 0u}) {
+        CSlideMoveIcon icon;
+        icon.SetHoldFrames(hold);
+        icon.SetIndex(0);
+        int updates = 0;
+        while (icon.SlideState() == CSlideMoveIcon::kSlideIn && updates < 100) icon.Update(kFrame), ++updates;
+        ASSERT_EQ(icon.SlideState(), CSlideMoveIcon::kHold);
+        for (int i = 0; i < 179; ++i) icon.Update(kFrame);
+        EXPECT_EQ(icon.SlideState(), CSlideMoveIcon::kHold) << hold;
+        icon.Update(kFrame);
+        EXPECT_EQ(icon.SlideState(), hold ? CSlideMoveIcon::kSlideOut : CSlideMoveIcon::kHold) << hold;
+        for (int i = 0; i < 1000; ++i) icon.Update(kFrame);
+        EXPECT_EQ(icon.CurrentIndex(), hold ? -1 : 0) << hold;
+    }
+}
+
+TEST_F(CityWindows, TheActionWindowShowsItsVariantsPartsOnItsRoot) {
+    city::ActionWindow window;
+    window.SetHoldFrames(180);
+    window.SetIndex(6);
+    CSENode* root = window.GetNodeAt(0);
+    EXPECT_EQ(window.currentNode, root);
+    for (int part : {392, 394, 649, 647}) EXPECT_TRUE(root->FindChild(part)->IsVisible()) << part;
+    window.SetIndex(-1);
+    EXPECT_EQ(window.holdFrames, 0u) << "removed prompts stay until an updater shows one";
+}
+
+// An area-name table: rectangles with names.
+struct Area {
+    int x0, z0, x1, z1;
+    const char* name;
+};
+std::vector<uint8_t> NameTable(const std::vector<Area>& areas) {
+    Record t(8 + 40 * areas.size());
+    t.U32(0, uint32_t(areas.size()));
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const size_t at = 8 + 40 * i;
+        t.S16(at, areas[i].x0).S16(at + 2, areas[i].z0).S16(at + 4, areas[i].x1).S16(at + 6, areas[i].z1);
+        for (size_t k = 0; areas[i].name[k]; ++k) t.S16(at + 8 + 2 * k, areas[i].name[k]);
+    }
+    return t.bytes;
+}
+
+TEST_F(CityWindows, TheBannerGreetsEachAreaOnceAndNotWithTheSettingOff) {
+    // Two rectangles with one name (stored twice), and a park.
+    const std::vector<uint8_t> table =
+        NameTable({{0, 0, 99, 99, "Main St"}, {100, 0, 199, 99, "Main St"}, {300, 0, 399, 99, "Park"}});
+    SystemDataPtr->SetS32(SystemData::kOptionAreaNames, 1);
+    city::AreaNameBanner banner;
+    banner.Load(nullptr, 0, nullptr, table.data());
+    auto walk = [&](float x, int frames) {
+        for (int i = 0; i < frames; ++i) banner.Update(kFrame, x, 50.0f);
+    };
+    const char* kShow = "AreaNameBanner::Show";
+    walk(50, 1);
+    EXPECT_EQ(banner.state, city::AreaNameBanner::kSlideIn);
+    EXPECT_EQ(banner.layout.GetNodeById(city::AreaNameBanner::kTextNode)->Text(), "Main St");
+    walk(50, 10);
+    walk(150, 200);  // same name, stored elsewhere
+    EXPECT_EQ(HostTrace::EventCount(kShow), 1u);
+    EXPECT_EQ(banner.state, city::AreaNameBanner::kHidden);
+    walk(350, 1);
+    EXPECT_EQ(HostTrace::EventCount(kShow), 2u);
+    walk(250, 200);  // nowhere: the park may greet again
+    walk(350, 1);
+    EXPECT_EQ(HostTrace::EventCount(kShow), 3u);
+    walk(250, 200);
+    SystemDataPtr->SetS32(SystemData::kOptionAreaNames, 0);
+    walk(50, 10);
+    EXPECT_EQ(HostTrace::EventCount(kShow), 3u);
+    EXPECT_EQ(banner.state, city::AreaNameBanner::kHidden);
+}
+
+TEST_F(CityWindows, TheBannerTakesItsTableByPlaceCategoryAndSwitchesOffElsewhere) {
+    const std::vector<uint8_t> street = NameTable({{0, 0, 99, 99, "Street"}});
+    const std::vector<uint8_t> inside = NameTable({{0, 0, 99, 99, "Inside"}});
+    ResourceControl::Add(city::AreaNameBanner::kStreetTable[0], street.data(), uint32_t(street.size()));
+    ResourceControl::Add(city::AreaNameBanner::kInteriorTable[0], inside.data(), uint32_t(inside.size()));
+    SystemDataPtr->SetS32(SystemData::kOptionAreaNames, 1);
+    city::AreaNameBanner banner;
+    banner.Load(nullptr, 0, nullptr, nullptr);
+    const struct {
+        int area;
+        const char* shown;
+    } cases[] = {{12, "Street"}, {502, "Inside"}, {505, ""}};
+    for (const auto& c : cases) {
+        banner.SetDistrictTable(c.area);
+        banner.state = city::AreaNameBanner::kHidden;
+        banner.current = AreaNameTable::Record{};
+        banner.layout.GetNodeById(city::AreaNameBanner::kTextNode)->SetText("");
+        banner.Update(kFrame, 10.0f, 10.0f);
+        EXPECT_EQ(banner.layout.GetNodeById(city::AreaNameBanner::kTextNode)->Text(), c.shown) << c.area;
+        EXPECT_EQ(banner.enabled != 0, c.shown[0] != 0) << c.area;
+    }
+}
+
+class CityMinimap : public city_test::CityFixture {
+protected:
+    void TearDown() override {
+        MapPointList::Clear(GetMapPointList());
+        CityFixture::TearDown();
+    }
+    city::CityState* EnterAt(float x, float y, float z) {
+        city::CityState* town = Enter();
+        town->player->Position() = Vector3{x, y, z};
+        town->minimap->visible = 1;
+        // Ground units straight to the screen: (x + 1) x 240, (1 - y) x 136.
+        Matrix4 identity;
+        Matrix::SetIdentity(&identity);
+        Graphics::SetProjectionMatrix(&identity);
+        Graphics::SetViewMatrix(&identity);
+        return town;
+    }
+};
+
+TEST_F(CityMinimap, OnlyTheFirstFifteenFarPointsGetArrows) {
+    city::CityState* town = EnterAt(0, 0, 0);
+    MapPointList* list = GetMapPointList();
+    MapPointList::Clear(list);
+    for (int i = 0; i < 20; ++i) MapPointList::Add(list, 3, 0, nullptr, 0xFF00FF00u, 1000.0f + 10 * i, 0.0f, 0);
+    MapPointList::Add(list, 3, 0, nullptr, 0xFF00FF00u, 5.0f, 0.0f, 0);  // near: inside the square
+    town->minimap->Update(town->player, kFrame);
+    EXPECT_EQ(town->minimap->arrowCount, city::CCityMap::kMaxArrows);
+    for (int i = 0; i < city::CCityMap::kMaxArrows; ++i) EXPECT_EQ(town->minimap->arrows[i].hidden, 0) << i;
+    // A point within the radius in both directions has its arrow hidden.
+    MapPointList::Clear(list);
+    MapPointList::Add(list, 18, 0, nullptr, 0xFF00FF00u, 5.0f, 0.0f, 0);
+    town->minimap->Update(town->player, kFrame);
+    EXPECT_EQ(town->minimap->arrowCount, 1);
+    EXPECT_EQ(town->minimap->arrows[0].hidden, 1);
+}
+
+TEST_F(CityMinimap, TheListKeepsAHundredPointsAndReportsTheRest) {
+    MapPointList* list = GetMapPointList();
+    MapPointList::Clear(list);
+    Console::Clear();
+    for (int i = 0; i < 101; ++i) MapPointList::Add(list, 5, 0, nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(list->count, 100);
+    EXPECT_NE(Console::Text().find("full"), std::string::npos);
+}
+
+TEST_F(CityMinimap, TheGoalIsReachedAtExactlyEightyOneUnits) {
+    city::CityState* town = EnterAt(0, 0, 0);
+    MapPointList* list = GetMapPointList();
+    for (float d : {81.5f, 81.0f}) {
+        MapPointList::SetGoal(list, d, 0.0f);
+        town->minimap->Update(town->player, kFrame);
+        EXPECT_EQ(list->goalActive != 0, d > 81.0f) << d;
+    }
+    EXPECT_EQ(HostTrace::Count("MapGoalMarker::Reach"), 1u);
+}
+
+TEST_F(CityMinimap, KindElevenTakesItsColourFromItsSelector) {
+    city::CityState* town = EnterAt(0, 0, 0);
+    MapPointList* list = GetMapPointList();
+    MapPointList::Clear(list);
+    const struct {
+        int selector;
+        uint32_t rgb;
+    } cases[] = {{-1, 0xFF0000u}, {0, 0xFF0000u}, {1, 0x0000FFu}, {2, 0x00FFFFu}, {7, 0x00FF00u}};
+    for (const auto& c : cases) MapPointList::Add(list, 11, c.selector, town->player, 0xFFFFFFFFu, 0, 0, 0);
+    town->minimap->alpha = 1.0f;
+    town->minimap->Update(town->player, 0.0f);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(town->minimap->points[i].colour & 0xFFFFFFu, cases[i].rgb) << cases[i].selector;
+}
+
+TEST_F(CityMinimap, BehindTheMinimapItFadesOutInHalfASecondAndBack) {
+    // Screen (44, 228), the small map's centre, is ground x -0.8167 and a
+    // height of -10.676 (raised by 10: -0.676).
+    city::CityState* town = EnterAt(44.0f / 240.0f - 1.0f, -(228.0f / 136.0f - 1.0f) - 10.0f, 0.0f);
+    city::CCityMap* map = town->minimap;
+    // Steps of 1/16 s: the fade moves by exactly 1/8 each.
+    const float kSixteenth = 1.0f / 16.0f;
+    map->alpha = 1.0f;
+    map->Update(town->player, kSixteenth);  // notices the player behind it
+    ASSERT_TRUE(map->fadingOut);
+    for (int i = 0; i < 7; ++i) map->Update(town->player, kSixteenth);
+    EXPECT_TRUE(map->fadingOut);
+    EXPECT_GT(map->alpha, 0.0f);
+    map->Update(town->player, kSixteenth);
+    EXPECT_EQ(map->alpha, 0.0f) << "half a second";
+    town->player->Position() = Vector3{0.0f, 0.0f, 0.0f};
+    map->Update(town->player, kSixteenth);
+    EXPECT_FALSE(map->fadingOut);
+    for (int i = 0; i < 8; ++i) map->Update(town->player, kSixteenth);
+    EXPECT_EQ(map->alpha, 1.0f);
+}
+
+TEST_F(CityMinimap, ThePaletteFadeScalesOnlyTheAlphaBits) {
+    const uint8_t source16[4] = {0x34, 0xF2, 0xFF, 0x8F};  // 0xF234, 0x8FFF
+    uint8_t out16[4] = {};
+    city::CCityMap::FadePalette(out16, source16, 4, 2, 0.5f);
+    EXPECT_EQ(out16[0], 0x34);
+    EXPECT_EQ(out16[1], 0x72);  // 15 x 0.5 -> 7
+    EXPECT_EQ(out16[3], 0x4F);
+    const uint8_t source32[4] = {1, 2, 3, 200};
+    uint8_t out32[4] = {};
+    city::CCityMap::FadePalette(out32, source32, 4, 3, 0.25f);
+    EXPECT_EQ(out32[2], 3);
+    EXPECT_EQ(out32[3], 50);
+    uint8_t untouched[4] = {9, 9, 9, 9};
+    city::CCityMap::FadePalette(untouched, source32, 4, 4, 0.25f);
+    EXPECT_EQ(untouched[3], 9);
+}
+}  // namespace

@@ -1,0 +1,83 @@
+# The movie scene on the sample disc.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DROAD=<dir of pad scripts> -P movie_road.cmake
+#
+# hostcore --scene 200 1, from a game whose options show subtitles and allow
+# the skip, plays movie 1 ("sample01"): its first vector sub-movie, the video
+# psmf/ev_sample01.pmf and the second vector sub-movie, each subtitle line in
+# its segment (the two-line one at y 210 and 234), and ends itself once with
+# transition 3 and no request of its own. Pressing CIRCLE twice leaves by the
+# skip before the second sub-movie. A number the movie list lacks ends the
+# scene without loading a movie.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT ROAD)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "movie_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+set(events_regex "\"op\":\"(SceneMovie::[A-Za-z]+|TextRenderer::DrawTextPlain|SceneManager::[A-Za-z]+Scene|QwSFScene::Load)\"")
+
+# The whole movie.
+road_run(${HOSTCORE} --disc ${DISC} --scene 200 1 --frames 3000 --load ${DISC}/prepared/movie_options.sav
+         --trace ${OUT}/play.jsonl --records-out ${OUT}/play.json)
+if(NOT out MATCHES "scene 200 \\(movie\\) args 1 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the movie did not end by itself:\n${out}")
+endif()
+file(STRINGS ${OUT}/play.jsonl events REGEX "${events_regex}")
+road_expect_in_order(events "the movie's"
+  "\"op\":\"QwSFScene::Load\",\"args\":\\[\"#[0-9]+\",2,-1,\"sample01_a.gfx\"\\]"
+  "\"op\":\"SceneMovie::Segment\",\"args\":\\[0,\"vector\",0,60\\]"
+  "\"args\":\\[\"Somewhere in the city\",[0-9.]+,234,0,[0-9]+\\]"
+  "\"op\":\"SceneMovie::Segment\",\"args\":\\[1,\"video\",60,150\\]"
+  "\"args\":\\[\"a voice from the dark\",[0-9.]+,234,0,[0-9]+\\]"
+  "\"args\":\\[\"The tape plays on\",[0-9.]+,210,0,[0-9]+\\]"
+  "\"op\":\"SceneMovie::Segment\",\"args\":\\[2,\"vector\",150,210\\]"
+  "\"args\":\\[\"It ends here\",[0-9.]+,234,0,[0-9]+\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+set(ends 0)
+foreach(line ${events})
+  if(line MATCHES "SceneManager::EndScene")
+    math(EXPR ends "${ends} + 1")
+  endif()
+  if(line MATCHES "SceneManager::(Push|Append)Scene")
+    message(FATAL_ERROR "the movie queued a request of its own: ${line}")
+  endif()
+  if(line MATCHES "Somewhere in the city" AND seen_video)
+    message(FATAL_ERROR "the first subtitle was drawn after its segment: ${line}")
+  endif()
+  if(line MATCHES "\"video\"")
+    set(seen_video 1)
+  endif()
+endforeach()
+if(NOT ends EQUAL 1)
+  message(FATAL_ERROR "the movie asked ${ends} times to end")
+endif()
+road_expect_records(${OUT}/play.json "\"option_subtitles\": 1" "\"option_movie_skip\": 1")
+
+# The skip.
+road_run(${HOSTCORE} --disc ${DISC} --scene 200 1 --frames 3000 --load ${DISC}/prepared/movie_options.sav
+         --pad ${ROAD}/movie_skip.pad --trace ${OUT}/skip.jsonl)
+file(STRINGS ${OUT}/skip.jsonl events REGEX "${events_regex}")
+road_expect_in_order(events "the skipped movie's"
+  "\"op\":\"SceneMovie::Segment\",\"args\":\\[0,\"vector\",0,60\\]"
+  "\"op\":\"SceneMovie::Skip\""
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+foreach(line ${events})
+  if(line MATCHES "\\[2,\"vector\"|It ends here")
+    message(FATAL_ERROR "the skipped movie played on to its last segment: ${line}")
+  endif()
+endforeach()
+
+# A movie the list does not have.
+road_run(${HOSTCORE} --disc ${DISC} --scene 200 99 --frames 100 --trace ${OUT}/unknown.jsonl)
+if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the scene did not end for an unknown movie:\n${out}")
+endif()
+file(STRINGS ${OUT}/unknown.jsonl events REGEX "${events_regex}")
+road_expect_in_order(events "the unknown movie's" "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+foreach(line ${events})
+  if(line MATCHES "QwSFScene::Load|SceneMovie::Segment")
+    message(FATAL_ERROR "a movie was loaded for a number the list lacks: ${line}")
+  endif()
+endforeach()
