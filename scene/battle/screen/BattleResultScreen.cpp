@@ -149,7 +149,8 @@ void BattleResultScreen::Create(BattleResource2D& resources) {
 }
 
 void BattleResultScreen::Destroy() {
-    if (expDisplay) expDisplay->Reset();
+    // The display is hostcore's shared one: another holder may have given it back already.
+    if (expDisplay && expDisplay == GetExpDisplay()) expDisplay->Reset();
     if (skillNotice) skillNotice->Reset();
     if (expDisplay) ReleaseExpDisplay();
     if (skillNotice) ReleaseSkillNotice();
