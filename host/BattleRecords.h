@@ -97,6 +97,16 @@ constexpr size_t kPoints = 512;    // word
 constexpr size_t kRecordsDone = 516;  // 32 bytes: network records 0..255
 constexpr int kRecordBits = 256;
 int GetPoints(GameRecord* team);
+// The team roster: a member count and up to kMaxMembers records of
+// kMemberSize bytes (the battle builds them; hostcore keeps them as given).
+constexpr size_t kMemberCount = 548;  // word
+constexpr size_t kMembers = 552;
+constexpr size_t kMemberSize = 396;
+constexpr int kMaxMembers = 30;
+int GetMemberCount(GameRecord* team);
+// Adds a member; false when the roster is full or hostcore refuses it
+// (a test can make it refuse).
+bool AddMember(GameRecord* team, const uint8_t* record);
 // Network record `record` achieved (outside 0..255: not).
 bool IsRecordDone(GameRecord* team, int record);
 }  // namespace NetTeam

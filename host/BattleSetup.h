@@ -70,6 +70,12 @@ constexpr size_t kEnemyIdA = 336;      // 16-bit
 constexpr size_t kEnemyIdB = 338;      // 16-bit
 constexpr size_t kApproachFlag = 340;  // word: 1 a new request, 2 one was pending
 constexpr size_t kPromoted = 344;      // byte: the street enemy was promoted to a stronger one
+// --- the result screen's set-up (stand-in layout) ---
+constexpr size_t kDeathMatch = 348;       // byte: a death-match fight
+constexpr size_t kDeathMatchLevel = 352;  // word: the player's level in it
+constexpr size_t kDeathMatchStyle = 356;  // word: the style it is fought in
+constexpr size_t kRewardItem = 360;       // word: item granted after a win (0 or -1 none)
+constexpr size_t kCompanionWord = 364;    // word: the companion the roster record looks up
 // --- the fighter records ---
 constexpr size_t kRecords = 380;
 constexpr size_t kRecordSize = 236;

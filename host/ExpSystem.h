@@ -13,9 +13,19 @@ public:
     // Back to its state before a gain was shown.
     virtual void Reset();
     bool HasLayout() const { return hasLayout_; }
+    // The level-up and style level-up panels: the display is busy
+    // (nonzero; `which` 1: any panel) while one is shown, in the stand-in
+    // for kShowSeconds of updates.
+    static constexpr float kShowSeconds = 1.0f;
+    int IsBusy(int which) const;
+    void Update(float dt);
+    void Draw();
+    void ShowLevelUp(int track, int level, int points);
+    void ShowStyleLevelUp(int style, int fromLevel, int toLevel, int flags);
 
 private:
     bool hasLayout_ = false;
+    float shown_ = 0.0f;
 };
 
 class ExpSystem {

@@ -19,6 +19,9 @@ public:
     void Release();
 
     uint8_t useFlag = 0;
+    // Set when the player removed an entry before closing (the stand-in's
+    // window removes none unless a test says so).
+    uint8_t result = 0;
     std::string title;
 
 private:

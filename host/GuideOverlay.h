@@ -23,6 +23,18 @@ public:
     void RemoveButton(uint32_t button);
     void ClearButtons();
     void RemoveButtonByLabel(int label);
+    // A button's entry drawn pressed (it then plays its press; the
+    // stand-in's press ends at once, so it is never busy) or tinted.
+    void SetButtonPressed(uint32_t button, int pressed);
+    bool IsButtonBusy(uint32_t button);
+    void SetButtonColor(uint32_t button, uint32_t argb);
+    // Lay the button row out again after changes.
+    void RefreshButtons();
+    // The fade value: 1 shown, at or below 0 faded out.
+    float Fade() const;
+    // Hide the bar under a window hostcore draws, and bring it back.
+    void Suspend();
+    void Resume();
     // Show parts a, b and c (-1: none).
     void SetPartVisible(int a, int b = -1, int c = -1);
     // Hide parts a, b and c (-1: none).
@@ -39,8 +51,6 @@ public:
     void FadeOut(float seconds);
     // Which of the bar's layouts the buttons sit in (0 the common one).
     void SetLayoutMode(int mode);
-    // Shows `button`'s icon pressed (1) or released (0).
-    void SetButtonPressed(uint32_t button, int pressed);
     // Plays the pressed look on the buttons shown (the player confirmed).
     void ConfirmButtons();
     // Advances the bar's frame counter (its blinking).

@@ -132,6 +132,17 @@ int PlayRecords_GetStat(GameRecord* records, int id);
 int PlayRecords_GetStatAlt(GameRecord* records, int id);
 // Heat actions performed per fight (running total 1 over counter 0).
 float PlayRecords_GetRatio(GameRecord* records);
+// The records hold bonus `id` of the battle bonus list as achieved before
+// (the stand-in: no, unless a test sets the result).
+bool PlayRecords_TestBonus(GameRecord* records, int id);
+// The network record: three triples of 32-bit counters (wins, losses,
+// count), the series first, then team battles, then single battles.
+namespace PlayRecordsNet {
+constexpr size_t kNetRecord = 720;
+constexpr int kTriples = 3;
+}  // namespace PlayRecordsNet
+// The record's bytes (`which` 0: the only one); null without records.
+const uint8_t* PlayRecords_GetNetRecord(GameRecord* records, int which);
 
 // The defence rankings of the fight-ranking board: three lists (0 the first
 // district, 1 the second, 2 the bosses), one record of kRecordSize bytes each

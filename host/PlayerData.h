@@ -40,6 +40,14 @@ constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
 constexpr size_t kGrantedExp = 512;      // bit per town experience record: granted
 constexpr size_t kGrantedExpBytes = 64;
 constexpr size_t kChapterCondition = 452;  // word: the condition a new chapter starts the player in (percent)
+// The level track (free skill 6 holds the level it reaches), growth and the
+// first-time flags.
+constexpr size_t kTrackExp = 480;      // word: experience total of the level track
+constexpr size_t kGrowthPoints = 484;  // word
+constexpr size_t kFirstTime = 488;     // byte: bit 0 the growth explanation was shown
+constexpr size_t kStyleExp = 576;      // word per style 0..7
+constexpr int kLevelTrack = 6;
+constexpr int kMaxLevel = 50;
 constexpr size_t kExperience = 456;        // word: experience points (ExpSystem)
 void ResetSession(GameRecord* player);
 void PrepareSpecialMode(GameRecord* player);
@@ -88,5 +96,40 @@ int PlayerData_GetRegionDamage(GameRecord* player, int index);
 void PlayerData_UpdateStatus(GameRecord* player);
 void PlayerData_SetHealthBonus(GameRecord* player, int bonus);
 
+// The level track. Only track 6 has one (other tracks read 0). Setting its
+// experience total also sets the level it reaches (GetFreeSkill(player, 6)),
+// never above the maximum level; the stand-in's curve starts level L at
+// 50 L (L - 1) experience.
+int GetTrackExp(GameRecord* player, int track);
+void SetTrackExp(GameRecord* player, int track, int experience);
+// Experience at which `level` starts.
+int GetTrackLevelExp(GameRecord* player, int track, int level);
+int GetMaxLevel(GameRecord* player, int which);
+// Growth points a level gives when reached.
+int GetLevelUpPoints(GameRecord* player, int level);
+void AddGrowthPoints(GameRecord* player, int points);
+int GetGrowthPoints(GameRecord* player);
+// Experience of the current style, of style `style`; setting it raises the
+// current style's level to the level the style table gives the experience.
+int GetStyleExp(GameRecord* player);
+int GetStyleExpOf(GameRecord* player, int style);
+void SetStyleExp(GameRecord* player, int experience);
+// The style has reached the table's last level.
+bool IsStyleMaxed(GameRecord* player, int style);
+// The style becomes the player's (level at least 1).
+void MarkStyleOwned(GameRecord* player, int style);
+// The maximum health follows the current style's health factor (stand-in:
+// 300 times the factor).
+void RecalcPlayerStats(GameRecord* player);
+// The seven values the style table's health factor is computed from.
+const int* GetHealthInputs(GameRecord* player);
+// Health as a percentage of the maximum (truncated; 0 without a maximum).
+int GetHealthPercent(GameRecord* player);
+// The four body parts' damage together as a percentage, capped at 100.
+int GetDamagePercent(GameRecord* player);
+// The record is written through to the save (the stand-in records the call).
+void PlayerDataSync(GameRecord* player);
+uint8_t GetFirstTimeFlags(GameRecord* player);
+void SetFirstTimeFlags(GameRecord* player, uint8_t flags);
 // hostcore's hook run around each look at the player's flags (recorded only).
 void PlayerFlagsHook();

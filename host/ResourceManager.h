@@ -30,6 +30,8 @@ public:
     bool IsLoaded() const;
     // The reader that copies loaded files out (GetFileReader).
     class FileReader* GetFileReader();
+    // How far the next scene's data has loaded (1 when it is ready).
+    float LoadProgress() const;
     // The two words the manager shares with the vector-movie player (where
     // its file data lies); 0 in the stand-in.
     uint32_t GetSharedWord1();

@@ -15,6 +15,8 @@ public:
     void SetPaused(int paused);
     // Play a menu cue by its key (open, back, decide, cursor...).
     void PlayByKey(uint32_t key);
+    // Stop the cue PlayByKey started under `key`, fading over `fade` seconds.
+    void StopByKey(uint32_t key, float fade);
     // Play a cue of the loaded banks by its name.
     void PlayByName(const char* name);
     // Cues by bank and cue key with a fade-in; the handle (> 0) names the sound.

@@ -17,6 +17,27 @@ public:
     // stand-in holds no names: it answers "style S level L".
     const char* GetLevelName(int style, int level);
 
+    // Style levels by experience (the stand-in's thresholds are shared by
+    // every style): level 1 from 0, then kLevelExp[level - 1].
+    static constexpr int kMaxStyleLevel = 5;
+    bool HasLevels(int style);
+    int GetLevelOfExp(int experience);
+    // Experience at which the level after the one `experience` reaches
+    // starts; `experience` itself at the last level.
+    int GetNextLevelExp(int experience);
+    int GetLevelStartExp(int experience);
+    // The health a style at a level multiplies (inputs: seven values, may be null).
+    float GetHealthFactor(int style, int level, const int* inputs, int count);
+    // Fills the unlock list with the styles unlocked since the last
+    // collection (the stand-in's come from StyleTableControl); the network
+    // call adds the network session's.
+    void CollectUnlocks(int which);
+    void CollectNetworkUnlocks();
+    // The unlock list: a signed count and the entries (-1 an empty entry).
+    static constexpr int kUnlockMax = 16;
+    int8_t unlockCount = 0;
+    int8_t unlocks[kUnlockMax] = {};
+
 private:
     friend struct StyleTableAccess;
     uint8_t entries_[kStyleCount][kLevelCount][kEntrySize];

@@ -173,6 +173,16 @@ int GameData_NetGameHandle() { return HOST_RETURN(-1); }
 
 namespace NetTeam {
 int GetPoints(GameRecord* team) { return team ? team->S32(kPoints) : 0; }
+int GetMemberCount(GameRecord* team) { return team ? team->S32(kMemberCount) : 0; }
+bool AddMember(GameRecord* team, const uint8_t* record) {
+    const int count = GetMemberCount(team);
+    const bool room = team && record && count >= 0 && count < kMaxMembers;
+    if (!HOST_RETURN(room, count)) return false;
+    if (!room) return true;
+    for (size_t i = 0; i < kMemberSize; ++i) team->SetU8(kMembers + size_t(count) * kMemberSize + i, record[i]);
+    team->SetS32(kMemberCount, count + 1);
+    return true;
+}
 bool IsRecordDone(GameRecord* team, int record) {
     if (!team || record < 0 || record >= kRecordBits) return false;
     return (team->U8(kRecordsDone + size_t(record) / 8) >> (record % 8)) & 1;

@@ -31,6 +31,20 @@ void ExpDisplay::SetLayout(const CseRef& layout) {
 void ExpDisplay::Reset() {
     HOST_CALL();
     hasLayout_ = false;
+    shown_ = 0.0f;
+}
+int ExpDisplay::IsBusy(int which) const { return HOST_RETURN(shown_ > 0.0f ? 1 : 0, which); }
+void ExpDisplay::Update(float dt) {
+    if (shown_ > 0.0f) shown_ -= dt;
+}
+void ExpDisplay::Draw() { HOST_CALL(); }
+void ExpDisplay::ShowLevelUp(int track, int level, int points) {
+    HOST_CALL(track, level, points);
+    shown_ = kShowSeconds;
+}
+void ExpDisplay::ShowStyleLevelUp(int style, int fromLevel, int toLevel, int flags) {
+    HOST_CALL(style, fromLevel, toLevel, flags);
+    shown_ = kShowSeconds;
 }
 
 ExpSystem::~ExpSystem() {}

@@ -60,6 +60,26 @@ void GuideOverlay::RemoveButtonByLabel(int label) {
     b.erase(std::remove_if(b.begin(), b.end(), [&](const GuideOverlayControl::Button& x) { return x.label == label; }),
             b.end());
 }
+namespace {
+GuideOverlayControl::Button* FindGuideButton(uint32_t button) {
+    for (GuideOverlayControl::Button& b : GuideOverlayData().buttons)
+        if (b.button == button) return &b;
+    return nullptr;
+}
+}  // namespace
+void GuideOverlay::SetButtonPressed(uint32_t button, int pressed) {
+    HOST_CALL(button, pressed);
+    if (GuideOverlayControl::Button* b = FindGuideButton(button)) b->pressed = pressed;
+}
+bool GuideOverlay::IsButtonBusy(uint32_t button) { return HOST_RETURN(false, button); }
+void GuideOverlay::SetButtonColor(uint32_t button, uint32_t argb) {
+    HOST_CALL(button, argb);
+    if (GuideOverlayControl::Button* b = FindGuideButton(button)) b->colour = argb;
+}
+void GuideOverlay::RefreshButtons() { HOST_CALL(); }
+float GuideOverlay::Fade() const { return GuideOverlayData().alpha / 100.0f; }
+void GuideOverlay::Suspend() { HOST_CALL(); }
+void GuideOverlay::Resume() { HOST_CALL(); }
 void GuideOverlay::SetPartVisible(int a, int b, int c) {
     HOST_CALL(a, b, c);
     for (int p : {a, b, c})
@@ -132,6 +152,7 @@ bool IsPartVisible(int part) {
 }
 const std::vector<Button>& Buttons() { return GuideOverlayData().buttons; }
 float Alpha() { return GuideOverlayData().alpha; }
+const Button* FindButton(uint32_t button) { return FindGuideButton(button); }
 bool HasButton(uint32_t button) {
     for (const Button& b : GuideOverlayData().buttons)
         if (b.button == button) return true;
@@ -147,6 +168,5 @@ std::vector<Mark> TakeMarks() {
 void GuideOverlay_Commit(GuideOverlay* overlay) { HOST_CALL(static_cast<const void*>(overlay)); }
 void GuideText_Draw(const char* label, const char* text, float x, float y) { HOST_CALL(label, text, x, y); }
 void GuideOverlay::SetLayoutMode(int mode) { HOST_CALL(mode); }
-void GuideOverlay::SetButtonPressed(uint32_t button, int pressed) { HOST_CALL(button, pressed); }
 void GuideOverlay::ConfirmButtons() { HOST_CALL(); }
 void GuideOverlay::Tick() {}

@@ -1,5 +1,11 @@
 #include "host/ItemStore.h"
 
+#include <cstdio>
+
+#include "common/bytes/Bytes.h"
+#include "host/NameHash.h"
+#include "host/Trace.h"
+
 #include "host/Trace.h"
 
 namespace ItemStore {
@@ -12,6 +18,16 @@ int GetCount(GameRecord* store, int item) {
     return store->U16(kCounts + 2 * size_t(item));
 }
 bool Has(GameRecord* store, int item) { return GetCount(store, item) > 0; }
+// The stand-in's item table: the name of item N is the message label "ITEM_%04d".
+const uint8_t* GetCountPtr(GameRecord*, int item) {
+    static uint8_t records[kItemCount][4];
+    HOST_CALL(item);
+    if (item <= 0 || item >= kItemCount) return nullptr;
+    char label[16];
+    std::snprintf(label, sizeof label, "ITEM_%04d", item);
+    WriteU32LE(records[item], HashName(label));
+    return records[item];
+}
 bool Owns(GameRecord* store, int item) { return Has(store, item); }
 bool IsKnown(GameRecord* store, int item) { return Has(store, item); }
 }  // namespace ItemStore

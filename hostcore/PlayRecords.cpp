@@ -209,6 +209,11 @@ float PlayRecords_GetRatio(GameRecord* records) {
     const int fights = PlayRecords_GetCount(records, 0);
     return fights <= 0 ? 0.0f : float(PlayRecords_GetValue(records, 1)) / float(fights);
 }
+bool PlayRecords_TestBonus(GameRecord*, int id) { return HOST_RETURN(false, id); }
+const uint8_t* PlayRecords_GetNetRecord(GameRecord* records, int which) {
+    HOST_CALL(which);
+    return records ? records->Data() + PlayRecordsNet::kNetRecord : nullptr;
+}
 
 namespace DefendRanking {
 namespace {

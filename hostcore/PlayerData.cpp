@@ -1,6 +1,8 @@
 #include "host/PlayerData.h"
 
 #include <cstdio>
+
+#include "host/StyleTable.h"
 #include "host/Trace.h"
 
 namespace PlayerData {
@@ -106,4 +108,93 @@ bool HasStyle(GameRecord* player, int style) {
     return player && style >= 0 && style < PlayerData::kStyleCount && GetStyleLevel(player, style) > 0;
 }
 
+// --- level track, growth, style experience ---
+
+namespace {
+bool IsLevelTrack(int track) { return track == PlayerData::kLevelTrack; }
+int PlayerLevelStart(int level) { return 50 * level * (level - 1); }
+}  // namespace
+
+int GetTrackExp(GameRecord* player, int track) {
+    return IsLevelTrack(track) ? player->S32(PlayerData::kTrackExp) : 0;
+}
+
+void SetTrackExp(GameRecord* player, int track, int experience) {
+    HOST_CALL(track, experience);
+    if (!IsLevelTrack(track)) return;
+    if (experience < 0) experience = 0;
+    player->SetS32(PlayerData::kTrackExp, experience);
+    int level = 1;
+    while (level < PlayerData::kMaxLevel && experience >= PlayerLevelStart(level + 1)) ++level;
+    PlayerData::SetFreeSkill(player, track, level);
+}
+
+int GetTrackLevelExp(GameRecord*, int track, int level) {
+    if (!IsLevelTrack(track) || level < 1) return 0;
+    return PlayerLevelStart(level > PlayerData::kMaxLevel ? PlayerData::kMaxLevel : level);
+}
+
+int GetMaxLevel(GameRecord*, int) { return PlayerData::kMaxLevel; }
+int GetLevelUpPoints(GameRecord*, int level) { return level < 1 ? 0 : 2 + level / 10; }
+
+void AddGrowthPoints(GameRecord* player, int points) {
+    HOST_CALL(points);
+    player->SetS32(PlayerData::kGrowthPoints, player->S32(PlayerData::kGrowthPoints) + points);
+}
+int GetGrowthPoints(GameRecord* player) { return player->S32(PlayerData::kGrowthPoints); }
+
+int GetStyleExpOf(GameRecord* player, int style) {
+    return style >= 0 && style < PlayerData::kStyleCount ? player->S32(PlayerData::kStyleExp + 4 * size_t(style)) : 0;
+}
+int GetStyleExp(GameRecord* player) { return GetStyleExpOf(player, GetStyle(player)); }
+
+void SetStyleExp(GameRecord* player, int experience) {
+    const int style = GetStyle(player);
+    HOST_CALL(style, experience);
+    if (style < 0 || style >= PlayerData::kStyleCount) return;
+    player->SetS32(PlayerData::kStyleExp + 4 * size_t(style), experience);
+    const int level = GetStyleTable()->GetLevelOfExp(experience);
+    if (level > GetStyleLevel(player, style)) player->SetS32(PlayerData::kStyleLevels + 4 * size_t(style), level);
+}
+
+bool IsStyleMaxed(GameRecord* player, int style) {
+    return HOST_RETURN(GetStyleLevel(player, style) >= StyleTable::kMaxStyleLevel, style);
+}
+
+void MarkStyleOwned(GameRecord* player, int style) {
+    HOST_CALL(style);
+    if (style >= 0 && style < PlayerData::kStyleCount && GetStyleLevel(player, style) < 1)
+        player->SetS32(PlayerData::kStyleLevels + 4 * size_t(style), 1);
+}
+
+void RecalcPlayerStats(GameRecord* player) {
+    HOST_CALL();
+    const int style = GetStyle(player);
+    const float factor = GetStyleTable()->GetHealthFactor(style, GetStyleLevel(player, style), nullptr, 0);
+    player->SetS32(PlayerData::kMaxHealth, int(300.0f * factor));
+}
+
+const int* GetHealthInputs(GameRecord* player) {
+    static int inputs[7];
+    for (int i = 0; i < 7; ++i) inputs[i] = GetFreeSkill(player, i);
+    return inputs;
+}
+
+int GetHealthPercent(GameRecord* player) {
+    const int maximum = GetMaxHealth(player);
+    return maximum > 0 ? int(100.0 * double(GetHealth(player)) / double(maximum)) : 0;
+}
+
+int GetDamagePercent(GameRecord* player) {
+    int sum = 0;
+    for (int part = 0; part < 4; ++part) sum += PlayerData_GetRegionDamage(player, part);
+    return sum < 0 ? 0 : sum > 100 ? 100 : sum;
+}
+
+void PlayerDataSync(GameRecord*) { HOST_CALL(); }
+uint8_t GetFirstTimeFlags(GameRecord* player) { return player->U8(PlayerData::kFirstTime); }
+void SetFirstTimeFlags(GameRecord* player, uint8_t flags) {
+    HOST_CALL(flags);
+    player->SetU8(PlayerData::kFirstTime, flags);
+}
 void PlayerFlagsHook() { HOST_CALL(); }

@@ -66,6 +66,10 @@ const Field kFields[] = {
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
     {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
+    {kPlayerData, "track_exp", PlayerData::kTrackExp, kS32, 1, 4},
+    {kPlayerData, "growth_points", PlayerData::kGrowthPoints, kS32, 1, 4},
+    {kPlayerData, "first_time", PlayerData::kFirstTime, kU8, 1, 1},
+    {kPlayerData, "style_exp", PlayerData::kStyleExp, kS32, PlayerData::kStyleCount, 4},
 
     {kItemStore, "counts", ItemStore::kCounts, kU16, ItemStore::kItemCount, 2},
     {kItemStore, "bag_items", ItemStore::kBags, kU16, ItemStore::kBagCount* ItemStore::kBagSlots, ItemStore::kSlotSize},

@@ -131,7 +131,13 @@ std::vector<std::pair<std::string, uint32_t>>& LoadQueue() {
     return queue;
 }
 
+float& ResourceLoadProgress() {
+    static float progress = 1.0f;
+    return progress;
+}
+
 void ResetResources() {
+    ResourceLoadProgress() = 1.0f;
     ResourceFreeTemp();
     AllocBlocks().clear();
     ResourceControl::Clear();
@@ -154,12 +160,15 @@ const void* ResourceManager::GetDataByName(const char* name) const { return name
 
 uint32_t ResourceManager::GetSizeByName(const char* name) const { return name ? GetSize(HashName(name)) : 0; }
 
+float ResourceManager::LoadProgress() const { return ResourceLoadProgress(); }
+
 ResourceManager* GetResourceManager() {
     static ResourceManager manager;
     return &manager;
 }
 
 namespace ResourceControl {
+void SetLoadProgress(float progress) { ResourceLoadProgress() = progress; }
 namespace {
 void Put(uint32_t key, const void* data, uint32_t size, const std::string& origin) {
     const uint8_t* p = static_cast<const uint8_t*>(data);

@@ -80,6 +80,7 @@ void SePlayer::PlayByKey(uint32_t key) {
     SoundData().menuCues.push_back(key);
     HOST_CALL(key);
 }
+void SePlayer::StopByKey(uint32_t key, float fade) { HOST_CALL(key, fade); }
 int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
     SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
     const int handle = HOST_RETURN(SoundData().nextHandle++, bankKey, cue, flags);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
@@ -33,7 +34,29 @@ void FillDefaults(StyleTable* t) {
         }
 }
 
-void ResetTable() { FillDefaults(GetStyleTable()); }
+// Experience at which style levels 2..5 start.
+constexpr int kStyleLevelExp[StyleTable::kMaxStyleLevel - 1] = {100, 300, 600, 1000};
+
+struct StyleUnlockState {
+    std::vector<int> pending;
+    std::vector<int> network;
+    // A list installed as it stands by the next collection.
+    bool raw = false;
+    int rawCount = 0;
+    std::vector<int> rawEntries;
+};
+StyleUnlockState& StyleUnlockData() {
+    static StyleUnlockState state;
+    return state;
+}
+
+void ResetTable() {
+    StyleTable* t = GetStyleTable();
+    FillDefaults(t);
+    t->unlockCount = 0;
+    std::memset(t->unlocks, 0, sizeof t->unlocks);
+    StyleUnlockData() = StyleUnlockState();
+}
 StandIn::Module g_styleTableModule("StyleTable", &ResetTable);
 }  // namespace
 
@@ -66,5 +89,65 @@ bool SetIds(int style, int level, const uint16_t ids[7]) {
     uint8_t* e = StyleTableAccess::Entry(GetStyleTable(), style, level);
     for (int k = 0; k < 7; ++k) WriteU16LE(e + StyleTable::kEntryIds + 2 * k, ids[k]);
     return true;
+}
+}  // namespace StyleTableControl
+
+bool StyleTable::HasLevels(int style) { return HOST_RETURN(style >= 0 && style < kStyleCount, style); }
+
+int StyleTable::GetLevelOfExp(int experience) {
+    int level = 1;
+    while (level < kMaxStyleLevel && experience >= kStyleLevelExp[level - 1]) ++level;
+    return level;
+}
+
+int StyleTable::GetNextLevelExp(int experience) {
+    const int level = GetLevelOfExp(experience);
+    return level < kMaxStyleLevel ? kStyleLevelExp[level - 1] : experience;
+}
+
+int StyleTable::GetLevelStartExp(int experience) {
+    const int level = GetLevelOfExp(experience);
+    return level > 1 ? kStyleLevelExp[level - 2] : 0;
+}
+
+float StyleTable::GetHealthFactor(int style, int level, const int*, int) {
+    if (style < 0 || style >= kStyleCount) style = 0;
+    return 1.0f + 0.1f * float(style) + 0.05f * float(level);
+}
+
+void StyleTable::CollectUnlocks(int which) {
+    HOST_CALL(which);
+    StyleUnlockState& state = StyleUnlockData();
+    if (state.raw) {
+        state.raw = false;
+        unlockCount = int8_t(state.rawCount);
+        for (size_t i = 0; i < state.rawEntries.size() && i < size_t(kUnlockMax); ++i)
+            unlocks[i] = int8_t(state.rawEntries[i]);
+        return;
+    }
+    std::vector<int>& pending = state.pending;
+    unlockCount = 0;
+    for (int entry : pending)
+        if (unlockCount < kUnlockMax) unlocks[unlockCount++] = int8_t(entry);
+    pending.clear();
+}
+
+void StyleTable::CollectNetworkUnlocks() {
+    HOST_CALL();
+    std::vector<int>& network = StyleUnlockData().network;
+    for (int entry : network)
+        if (unlockCount < kUnlockMax) unlocks[unlockCount++] = int8_t(entry);
+    network.clear();
+}
+
+namespace StyleTableControl {
+void SetUnlocks(const std::vector<int>& entries, bool network) {
+    (network ? StyleUnlockData().network : StyleUnlockData().pending) = entries;
+}
+void SetUnlockList(int count, const std::vector<int>& entries) {
+    StyleUnlockState& state = StyleUnlockData();
+    state.raw = true;
+    state.rawCount = count;
+    state.rawEntries = entries;
 }
 }  // namespace StyleTableControl

@@ -10,7 +10,11 @@ namespace GuideOverlayControl {
 struct Button {
     uint32_t button;
     int label;
+    int pressed = 0;
+    uint32_t colour = 0xFFFFFFFFu;
 };
+// The entry of `button` (null when the row has none).
+const Button* FindButton(uint32_t button);
 std::string PartText(int part);
 bool IsPartVisible(int part);
 const std::vector<Button>& Buttons();

@@ -26,4 +26,6 @@ std::string Describe(const void* data);
 // Why `size` bytes at `data` are not a pack (as PackReader::Attach would
 // refuse them, without reporting), or "" when they are one.
 std::string CheckPack(const void* data, uint32_t size);
+// The load progress ResourceManager::LoadProgress reports (1 at start).
+void SetLoadProgress(float progress);
 }  // namespace ResourceControl

@@ -1,6 +1,7 @@
 // The style table seen from tests: entries of their own.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "host/StyleTable.h"
 
@@ -8,4 +9,9 @@ namespace StyleTableControl {
 // The seven ids of (style, level); false for an entry outside the table.
 // StandIn::Reset brings back the stand-in's own table.
 bool SetIds(int style, int level, const uint16_t ids[7]);
+// The styles the next CollectUnlocks (network: CollectNetworkUnlocks) finds.
+void SetUnlocks(const std::vector<int>& entries, bool network = false);
+// The list the next CollectUnlocks leaves as it stands (a count that may be
+// negative, and entries).
+void SetUnlockList(int count, const std::vector<int>& entries);
 }  // namespace StyleTableControl

@@ -34,7 +34,7 @@
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
-#include "scene/battle/screen/BattleHud.h"
+#include "scene/battle/screen/BattleResultScreen.h"
 #include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleIntro.h"
@@ -100,10 +100,11 @@ void HideFightDisplays(BattleManager* m) {
     if (m->conditionDisplay) m->conditionDisplay->Close();
 }
 
-void ShowTeamProgress(BattleCseNetTeamProgress* screen, int mode) {
+// The ad hoc result page: 0 a single battle, 1 a team battle, 2 a series.
+void ShowNetResult(BattleCseNetResult* screen, int mode) {
     if (!screen) return;
     screen->mode = mode;
-    screen->Show(true);
+    screen->Start(true);
 }
 
 // The judge's end of an ad hoc round; nothing more happens after it.
@@ -460,12 +461,12 @@ void BattleManager::UpdateFlow() {
             if (judge) judge->ComputeRewards();
             if (statistics) statistics->Fill();
             if (effects) effects->ClearAllFighterEffects();
-            if (hud) hud->StartResult();
+            if (resultScreen) resultScreen->Open();
             flowState = 31;
             break;
 
         case 31:
-            if (hud && hud->UpdateResult()) break;
+            if (resultScreen && resultScreen->Update()) break;
             if (judge) judge->WriteBack();
             flowState = (adhoc && IsNetworkModeBattle()) ? kStateAdhocWriteBack : kStateEnd;
             break;
@@ -566,13 +567,14 @@ void BattleManager::UpdateFlow() {
             if (judge && judge->RecordRound(round)) {
                 flowState = 102;
             } else {
-                if (netResult) netResult->Show(true);
+                // Between the rounds of a series: its progress so far.
+                if (netTeamProgress) netTeamProgress->Start(true);
                 flowState = 101;
             }
             break;
 
         case 101:
-            if (IsRunning(netResult)) break;
+            if (IsRunning(netTeamProgress)) break;
             StopMusic();
             if (adhoc) {
                 AdhocSendMessage(session, kMsgNextRound, 0, 0);
@@ -633,14 +635,14 @@ void BattleManager::UpdateFlow() {
             timerA -= ticks;
             if (timerA < 0.0f) {
                 if (cameraRig) cameraRig->SetEnabled(0);
-                ShowTeamProgress(netTeamProgress, 2);
+                ShowNetResult(netResult, 2);
                 AdhocSendMessage(session, kMsgMatchOver, 0, 1);
                 flowState = 107;
             }
             break;
 
         case 107:
-            if (IsRunning(netTeamProgress)) break;
+            if (IsRunning(netResult)) break;
             StopMusic();
             EndRound(this);
             break;
@@ -650,14 +652,14 @@ void BattleManager::UpdateFlow() {
                 judge->SettleAdhocMode1();
                 judge->RecordAdhocMode1();
             }
-            ShowTeamProgress(netTeamProgress, 1);
+            ShowNetResult(netResult, 1);
             AdhocSendMessage(session, kMsgMatchOver, 0, 1);
             flowState = 111;
             break;
 
         case 111:
         case 123:
-            if (IsRunning(netTeamProgress)) break;
+            if (IsRunning(netResult)) break;
             EndRound(this);
             break;
 
@@ -683,7 +685,7 @@ void BattleManager::UpdateFlow() {
                 judge->SettleAdhocMode3();
                 judge->RecordAdhocMode3();
             }
-            ShowTeamProgress(netTeamProgress, 0);
+            ShowNetResult(netResult, 0);
             flowState = 123;
             break;
 

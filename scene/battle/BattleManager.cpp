@@ -50,10 +50,10 @@
 #include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
-#include "scene/battle/screen/BattleCounterDisplay.h"
+#include "scene/battle/screen/BattleNetRecordDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
-#include "scene/battle/screen/BattleHud.h"
+#include "scene/battle/screen/BattleResultScreen.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/BattleQte.h"
@@ -145,7 +145,7 @@ BattleManager::BattleManager()
       timeScale(nullptr),
       renderHolder(nullptr),
       layoutResources(nullptr),
-      hud(nullptr),
+      resultScreen(nullptr),
       caption(nullptr),
       choicePrompt(nullptr),
       buttonPrompt(nullptr),
@@ -154,7 +154,7 @@ BattleManager::BattleManager()
       continueScreen(nullptr),
       conditionDisplay(nullptr),
       qte(nullptr),
-      counterDisplay(nullptr),
+      netRecord(nullptr),
       netResult(nullptr),
       netTeamProgress(nullptr),
       scene(nullptr),
@@ -179,7 +179,8 @@ BattleManager::BattleManager()
       flags(0),
       round(0),
       noSpecialFighter(1),
-      forcedResult(0) {
+      forcedResult(0),
+      noRecord(0) {
     ResetFlow(false);
 }
 
@@ -296,11 +297,10 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     if (buttonPrompt) buttonPrompt->Create(layoutResources);
     timeDisplay = SceneNew<BattleTimeDisplay>();
     if (timeDisplay) timeDisplay->Create(layoutResources);
-    hud = SceneNew<BattleHud>();
-    if (hud) hud->Load(layoutResources);
-    counterDisplay = SceneNew<BattleCounterDisplay>();
-    netResult = SceneNew<BattleCseNetResult>(counterDisplay);
-    netTeamProgress = SceneNew<BattleCseNetTeamProgress>(counterDisplay);
+    netRecord = SceneNew<BattleNetRecordDisplay>();
+    if (netRecord && layoutResources) netRecord->Create(*layoutResources);
+    netResult = SceneNew<BattleCseNetResult>(netRecord);
+    netTeamProgress = SceneNew<BattleCseNetTeamProgress>(netRecord);
     menu = SceneNew<BattleMenu>();
     if (menu) menu->Create(layoutResources);
     continueScreen = SceneNew<BattleCseContinue>();
@@ -309,10 +309,11 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     if (conditionDisplay) conditionDisplay->Create(layoutResources);
     qte = SceneNew<BattleQte>();
     if (qte) qte->Create(layoutResources);
+    resultScreen = SceneNew<BattleResultScreen>();
+    if (resultScreen && layoutResources) resultScreen->Create(*layoutResources);
     if (adhoc) {
-        if (counterDisplay) counterDisplay->Load(layoutResources);
-        if (netResult) netResult->Load(layoutResources);
-        if (netTeamProgress) netTeamProgress->Load(layoutResources);
+        if (netResult) netResult->Create(layoutResources);
+        if (netTeamProgress) netTeamProgress->Create(layoutResources);
     }
 
     if (lessons && lessons->IsActive()) {
@@ -533,7 +534,7 @@ void BattleManager::ResetForRetry() {
     if (items) items->Clear();
     if (sound) sound->ResetForRetry();
     if (lowHealthEffect) lowHealthEffect->Reset();
-    if (hud) hud->Reset();
+    if (resultScreen) resultScreen->Reset();
     if (caption) caption->Hide();
     if (choicePrompt) choicePrompt->Reset();
     if (buttonPrompt) buttonPrompt->Reset();
@@ -542,7 +543,7 @@ void BattleManager::ResetForRetry() {
     if (continueScreen) continueScreen->ResetForRetry();
     if (conditionDisplay) conditionDisplay->Clear();
     if (qte) qte->Reset();
-    if (counterDisplay) counterDisplay->Reset();
+    if (netRecord) netRecord->Reset();
     if (netResult) netResult->Reset();
     if (netTeamProgress) netTeamProgress->Reset();
     if (weapons) weapons->RetryReset();
@@ -587,7 +588,7 @@ void BattleManager::ReleaseMembers() {
     SceneDelete(announcer, &BattleAnnouncer::Release);
     SceneDelete(skillTable);
     SceneDelete(lowHealthEffect, &BattleScreenOverlay::Unload);
-    SceneDelete(hud, &BattleHud::Unload);
+    SceneDelete(resultScreen, &BattleResultScreen::Destroy);
     SceneDelete(caption, &BattleCaption::Destroy);
     SceneDelete(choicePrompt, &BattleChoicePrompt::Destroy);
     SceneDelete(buttonPrompt, &BattleButtonPrompt::Destroy);
@@ -596,9 +597,9 @@ void BattleManager::ReleaseMembers() {
     SceneDelete(continueScreen, &BattleCseContinue::Destroy);
     SceneDelete(conditionDisplay, &BattleConditionDisplay::Destroy);
     SceneDelete(qte, &BattleQte::Destroy);
-    SceneDelete(counterDisplay, &BattleCounterDisplay::Unload);
-    SceneDelete(netResult, &BattleCseNetResult::Unload);
-    SceneDelete(netTeamProgress, &BattleCseNetTeamProgress::Unload);
+    SceneDelete(netRecord, &BattleNetRecordDisplay::Destroy);
+    SceneDelete(netResult, &BattleCseNetResult::Destroy);
+    SceneDelete(netTeamProgress, &BattleCseNetTeamProgress::Destroy);
     SceneDelete(layoutResources, &BattleResource2D::Release);
     SceneDelete(effects, &BattleEffectManager::Unload);
     SceneDelete(background, &BattleBackground::Unload);

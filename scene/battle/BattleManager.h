@@ -45,7 +45,7 @@ class BattleBossControl;
 class BattleTimeScale;
 class BattleRenderHolder;
 class BattleResource2D;
-class BattleHud;
+class BattleResultScreen;
 class BattleCaption;
 class BattleChoicePrompt;
 class BattleButtonPrompt;
@@ -54,7 +54,7 @@ class BattleMenu;
 class BattleCseContinue;
 class BattleConditionDisplay;
 class BattleQte;
-class BattleCounterDisplay;
+class BattleNetRecordDisplay;
 class BattleCseNetResult;
 class BattleCseNetTeamProgress;
 class Fighter;
@@ -183,7 +183,7 @@ public:
     BattleTimeScale* timeScale;
     BattleRenderHolder* renderHolder;
     BattleResource2D* layoutResources;
-    BattleHud* hud;
+    BattleResultScreen* resultScreen;
     BattleCaption* caption;
     BattleChoicePrompt* choicePrompt;
     BattleButtonPrompt* buttonPrompt;
@@ -192,7 +192,7 @@ public:
     BattleCseContinue* continueScreen;
     BattleConditionDisplay* conditionDisplay;
     BattleQte* qte;
-    BattleCounterDisplay* counterDisplay;
+    BattleNetRecordDisplay* netRecord;
     BattleCseNetResult* netResult;
     BattleCseNetTeamProgress* netTeamProgress;
     SceneBattle* scene;  // not owned
@@ -222,4 +222,5 @@ public:
     uint8_t noSpecialFighter;
     // The flow's own byte: an ad hoc peer forced the end of the fight.
     uint8_t forcedResult;
+    uint8_t noRecord;  // the result screen fills its bonus list disabled
 };

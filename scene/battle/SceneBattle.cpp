@@ -40,7 +40,7 @@
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
-#include "scene/battle/screen/BattleHud.h"
+#include "scene/battle/screen/BattleResultScreen.h"
 #include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
@@ -207,7 +207,7 @@ void SceneBattle::Update() {
         for (int slot = 0; slot < BattleFighterManager::kCount && m->fighters; ++slot)
             if (Fighter* f = m->fighters->AliveFighterGet(slot))
                 if (f->damage) f->damage->DrawIcons();
-        if (m->hud) m->hud->Update();
+        if (m->resultScreen) m->resultScreen->Draw();
         if (m->caption) m->caption->Draw();
         if (m->netResult) m->netResult->Draw();
         if (m->netTeamProgress) m->netTeamProgress->Draw();

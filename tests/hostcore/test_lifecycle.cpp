@@ -24,6 +24,7 @@
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/GameMenu.h"
+#include "host/SkillNotice.h"
 #include "host/Graphics.h"
 #include "host/ExpSystem.h"
 #include "host/GuideOverlay.h"
@@ -138,6 +139,7 @@ GameRecord g_sceneRecord(64);
 FrameClock g_sceneClock = {};
 
 const ResetCase kResetCases[] = {
+    {"SkillNotice", [] { GetSkillNotice()->Show(4, 0); }, [] { return GetSkillNotice()->IsBusy(1) == 0; }},
     {"Adhoc",
      [] {
          AdhocControl::SetActive(true);

@@ -113,7 +113,9 @@ TEST(RecordFieldsTest, JsonNamesFieldsAndKeepsTheOtherWordsRaw) {
     PlayerDataPtr->SetU32(400, 9);
     const std::string json = RecordFields::RecordsJson();
     EXPECT_EQ(json.front(), '{');
-    EXPECT_NE(json.find("\"money\": 250000, \"chips\": 0, \"den_tokens\": 0, \"words\": {\"400\": 9}}"), std::string::npos);
+    EXPECT_NE(json.find("\"money\": 250000, \"chips\": 0, \"den_tokens\": 0, \"track_exp\": 0, \"growth_points\": 0, "
+                        "\"first_time\": 0, \"style_exp\": {}, \"words\": {\"400\": 9}}"),
+              std::string::npos);
     EXPECT_NE(json.find("\"counts\": {\"12\": 3}, \"bag_items\": {}"), std::string::npos);
     EXPECT_NE(json.find("\"CasinoSession\": {\"flags_a\": 1, \"flags_b\": 3,"), std::string::npos);
     EXPECT_NE(json.find("\"words\": {\"4\": 287440896}"), std::string::npos);  // 0x11220000

@@ -10,7 +10,9 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleCseContinue.h"
-#include "scene/battle/screen/BattleHud.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "scene/battle/screen/BattleResultScreen.h"
 #include "test_flow_fixture.h"
 
 namespace {
@@ -29,8 +31,13 @@ TEST_F(FlowTest, WonStreetFightRunsFromIntroToTheEndAndLeavesOnce) {
     Decide(true);
     std::vector<int> trail = Trail(400);
     std::vector<int> expected = {kStateFight,  kStateFightEnd, 7,  kStateResult, 9, 10, kStateLeaveBranch,
-                                 kStateFinish, kStateRewards,  31, kStateEnd};
+                                 kStateFinish, kStateRewards,  31};
     EXPECT_EQ(trail, expected);
+    // The result screen holds the flow until the player leaves it.
+    ASSERT_EQ(m->resultScreen->phase, 23);
+    Press(kPadCircle);
+    ASSERT_TRUE(RunTo(kStateEnd, 200));
+    for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(m->finished, 1);
     EXPECT_EQ(m->result, 0);
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
@@ -42,15 +49,27 @@ TEST_F(FlowTest, WonStreetFightRunsFromIntroToTheEndAndLeavesOnce) {
     EXPECT_EQ(m->cameras->GetCameraType(), 4);
 }
 
-TEST_F(FlowTest, RewardsWaitForTheHudsResultDisplay) {
-    LayoutControl::SetAnimationLength(BattleHud::kResultLayoutKey, -1, 12.0f);
+// The result screen's end waits for the next scene's data, then for CIRCLE;
+// the flow writes the outcome back only once the screen has closed.
+TEST_F(FlowTest, WonFightLeavesThroughTheResultScreenOnceDataHasLoaded) {
+    ResourceControl::SetLoadProgress(0.5f);
     StreetFight();
     Enter();
     ASSERT_TRUE(RunTo(kStateFight));
     Decide(true);
     ASSERT_TRUE(RunTo(31));
-    EXPECT_EQ(FramesInState(), 12);
-    EXPECT_EQ(m->flowState, kStateEnd);
+    for (int i = 0; i < 600 && m->resultScreen->phase != 22; ++i) Frame();
+    ASSERT_EQ(m->resultScreen->phase, 22);
+    Press(kPadCircle);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(m->resultScreen->phase, 22);
+    ResourceControl::SetLoadProgress(1.0f);
+    Frame();
+    EXPECT_EQ(m->resultScreen->phase, 23);
+    Press(kPadCircle);
+    EXPECT_EQ(m->resultScreen->phase, 24);
+    ASSERT_TRUE(RunTo(kStateEnd, 200));
+    EXPECT_FALSE(m->resultScreen->open);
 }
 
 TEST_F(FlowTest, PausedFlowStandsStillExceptTheFirstFrameAfterAReset) {

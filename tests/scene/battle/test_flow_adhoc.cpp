@@ -259,9 +259,13 @@ TEST_F(AdhocFlowTest, BestOfFivePlaysRoundsUntilTheMatchIsWon) {
         EXPECT_EQ(Console::Text().find("Set force result"), std::string::npos);
         if (round == 3) break;
         ASSERT_EQ(m->flowState, 101);
-        // The round result screen runs first, then the peers agree on the next round.
+        // The series' progress shows first (until CIRCLE), then the peers
+        // agree on the next round.
         for (int i = 0; i < 40; ++i) Frame();
         EXPECT_EQ(m->flowState, 101);
+        EXPECT_TRUE(m->netTeamProgress->shown);
+        Press(kPadCircle);
+        for (int i = 0; i < 5 && AdhocControl::Received(&peer).back().code != kMsgNextRound; ++i) Frame();
         EXPECT_EQ(AdhocControl::Received(&peer).back().code, kMsgNextRound);
         AdhocSendMessage(&peer, kMsgNextRound, 0, 0);
         Frame();
@@ -270,11 +274,14 @@ TEST_F(AdhocFlowTest, BestOfFivePlaysRoundsUntilTheMatchIsWon) {
     }
     EXPECT_EQ(m->flowState, 102);
     std::vector<int> trail = Trail(600);
-    std::vector<int> expected = {102, 103, 104, 105, 106, 107, kStateEnd};
+    std::vector<int> expected = {102, 103, 104, 105, 106, 107};
     EXPECT_EQ(trail, expected);
+    // The series' result page waits for CIRCLE.
+    ASSERT_TRUE(RunToTappingCircle(kStateEnd, 200));
+    for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(m->judge->matchOutcome, 0);
     EXPECT_NE(m->flags & kBattleMayLeaveAdhoc, 0u);
-    EXPECT_EQ(m->netTeamProgress->mode, 2);
+    EXPECT_EQ(m->netResult->mode, 2);
     EXPECT_EQ(AdhocControl::CountReceived(&peer, kMsgMatchOver), 1u);
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }
@@ -285,7 +292,7 @@ struct ModeCase {
     int mode;
     int result;
     std::vector<int> trail;
-    int progressMode;  // -1: not shown
+    int resultMode;  // -1: not shown
 };
 
 class AdhocModeTest : public AdhocFlowTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -301,21 +308,23 @@ TEST_P(AdhocModeTest, EndsTheMatch) {
     Frame();
     std::vector<int> trail = Trail(200);
     EXPECT_EQ(trail, c.trail);
+    // The result page waits for CIRCLE.
+    if (c.resultMode >= 0) ASSERT_TRUE(RunToTappingCircle(kStateEnd, 200));
     EXPECT_EQ(AdhocControl::CountReceived(&peer, kMsgMatchOver), 1u);
     EXPECT_EQ(AdhocControl::Received(&peer).back().a, 0);
     EXPECT_EQ(AdhocControl::Received(&peer).back().b, 1);
-    if (c.progressMode >= 0) {
-        EXPECT_EQ(m->netTeamProgress->mode, c.progressMode);
-        EXPECT_EQ(m->netTeamProgress->done, 1);
+    if (c.resultMode >= 0) {
+        EXPECT_EQ(m->netResult->mode, c.resultMode);
+        EXPECT_EQ(m->netResult->state, 4);
     } else {
-        EXPECT_EQ(m->netTeamProgress->shown, 0);
+        EXPECT_FALSE(m->netResult->shown);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AdhocModeTest,
-                         ::testing::Values(ModeCase{"Mode1", 1, 0, {110, 111, kStateEnd}, 1},
-                                           ModeCase{"Mode2Won", 2, 0, {120, 121, 122, 123, kStateEnd}, 0},
-                                           ModeCase{"Mode2Draw", 2, 2, {120, 122, 123, kStateEnd}, 0},
+                         ::testing::Values(ModeCase{"Mode1", 1, 0, {110, 111}, 1},
+                                           ModeCase{"Mode2Won", 2, 0, {120, 121, 122, 123}, 0},
+                                           ModeCase{"Mode2Draw", 2, 2, {120, 122, 123}, 0},
                                            ModeCase{"Mode3", 3, 1, {130, 131, kStateEnd}, -1}),
                          [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
 
@@ -348,7 +357,7 @@ TEST_P(NetworkLeaveTest, WritesBackOnce) {
     ASSERT_TRUE(RunTo(kStateLeaveBranch));
     m->result = c.result;
     GetAdhocSession()->SetOffline(c.closed ? 1 : 0);
-    ASSERT_TRUE(RunTo(kStateEnd, 1000)) << m->flowState;
+    ASSERT_TRUE(RunToTappingCircle(kStateEnd, 1000)) << m->flowState;
     Frame();
     EXPECT_EQ(m->finished, 1);
     EXPECT_EQ(AdhocControl::NetGameReports(), c.writeBacks);
@@ -405,8 +414,10 @@ TEST_P(AdhocMissingMemberTest, MatchStillEnds) {
     }
     for (int i = 0; i < 1000 && m->flowState != c.end; ++i) {
         if (m->flowState == 101) AdhocSendMessage(&peer, kMsgNextRound, 0, 0);
+        PadControl::SetHeld(i % 2 == 0 ? kPadCircle : 0);
         Frame();
     }
+    PadControl::SetHeld(0);
     EXPECT_EQ(m->flowState, c.end);
 }
 

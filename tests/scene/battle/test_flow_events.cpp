@@ -35,7 +35,8 @@ TEST_P(FlowEventTest, TraceTellsTheStatesTheResultAndTheCaption) {
     Enter();
     ASSERT_TRUE(RunTo(kStateFight));
     if (c.ending != Ending::kTimeUp) Decide(c.ending == Ending::kPlayerWins);
-    ASSERT_TRUE(RunTo(kStateEnd));
+    // A win leaves through the result screen, which waits for CIRCLE.
+    ASSERT_TRUE(c.ending == Ending::kPlayerWins ? RunTo(31) && RunToTappingCircle(kStateEnd) : RunTo(kStateEnd));
     for (int i = 0; i < 5; ++i) Frame();
 
     std::vector<int> states;

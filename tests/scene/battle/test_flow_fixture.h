@@ -121,6 +121,18 @@ protected:
         return m->flowState == state;
     }
 
+    // As RunTo, tapping CIRCLE every other frame: the result screens after a
+    // decided fight wait for it.
+    bool RunToTappingCircle(int state, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (m->flowState == state) break;
+            PadControl::SetHeld(i % 2 == 0 ? kPadCircle : 0);
+            Frame();
+        }
+        PadControl::SetHeld(0);
+        return m->flowState == state;
+    }
+
     // The states the flow passes through in `frames` frames (each change once).
     std::vector<int> Trail(int frames) {
         std::vector<int> out{m->flowState};

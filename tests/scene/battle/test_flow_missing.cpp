@@ -16,7 +16,7 @@ const MissingMember kStreetMembers[] = {
     MISSING_MEMBER(cameras),        MISSING_MEMBER(timeScale),
     MISSING_MEMBER(caption),        MISSING_MEMBER(sound),
     MISSING_MEMBER(background),     MISSING_MEMBER(effects),
-    MISSING_MEMBER(statistics),     MISSING_MEMBER(hud),
+    MISSING_MEMBER(statistics),     MISSING_MEMBER(resultScreen),
     MISSING_MEMBER(continueScreen), MISSING_MEMBER(stage),
 };
 
@@ -36,7 +36,7 @@ TEST_P(FlowMissingMemberTest, BattleStillEnds) {
         ASSERT_TRUE(RunTo(kStateContinueChoice)) << m->flowState;
         if (m->continueScreen) FinishContinue(m->continueScreen, 0);
     }
-    ASSERT_TRUE(RunTo(won ? kStateEnd : kStateSceneChange)) << m->flowState;
+    ASSERT_TRUE(won ? RunToTappingCircle(kStateEnd) : RunTo(kStateSceneChange)) << m->flowState;
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
 }

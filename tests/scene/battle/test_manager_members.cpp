@@ -293,7 +293,7 @@ TEST_P(BadResourcesTest, BattleRunsAndLeavesWithoutItsResources) {
     for (int i = 0; i < 20; ++i) Frame();
     FighterAt(1)->flags |= kFighterOut | kFighterOutSeen;
     FighterAt(0)->flags |= kFighterWon | kFighterWonSeen;
-    EXPECT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; }));
+    EXPECT_TRUE(RunUntilTappingCircle([] { return SceneManagerControl::EndRequests() > 0; }));
     Leave();
     EXPECT_EQ(MemoryControl::LiveObjects(), liveObjects_);
     for (int heap = 0; heap < Memory::kHeapCount; ++heap) EXPECT_EQ(MemoryControl::LiveBlocks(heap), 0u) << heap;

@@ -187,8 +187,9 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
         if (next > at) at = next;
     }
     // The 2D screens come after the sound and before the motions, in their own order:
-    // caption, choice prompt, button prompt, time display, HUD, condition display, timed prompt.
-    const uint32_t screens[] = {0x212EA7C5, 0xA125F433, 0x883E1685, 0xB53EC166, 0xA09F71E2, 0xE325E357, 0x98412EE0};
+    // caption, choice prompt, button prompt, time display, condition display, timed prompt, then
+    // the result screen.
+    const uint32_t screens[] = {0x212EA7C5, 0xA125F433, 0x883E1685, 0xB53EC166, 0xE325E357, 0x98412EE0, 0xA09F71E2};
     std::vector<uint32_t> created2D;
     long first2D = -1;
     const std::vector<TraceRecord>& calls = HostTrace::Calls();

@@ -21,6 +21,8 @@
 #include "host/Layout.h"
 #include "host/Memory.h"
 #include "host/Pad.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/battle/BattleFlow.h"
 #include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
@@ -156,6 +158,19 @@ protected:
             if (done()) return true;
             Frame();
         }
+        return done();
+    }
+
+    // As RunUntil, tapping CIRCLE every other frame once the fight is
+    // decided: a won fight's result screen waits for it.
+    template <typename Pred>
+    bool RunUntilTappingCircle(Pred done, int limit = 3000) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            const bool decided = manager_ && manager_->flowState >= BattleFlow::kStateResult;
+            PadControl::SetHeld(decided && i % 2 == 0 ? kPadCircle : 0);
+            Frame();
+        }
+        PadControl::SetHeld(0);
         return done();
     }
 

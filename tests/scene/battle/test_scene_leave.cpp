@@ -41,7 +41,7 @@ TEST_P(SceneLeaveTest, OutcomeDecidesTheQueueAndEndsOnce) {
 
     Frame();
     Decide(player, enemy, c.playerWins);
-    ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; }));
+    ASSERT_TRUE(RunUntilTappingCircle([] { return SceneManagerControl::EndRequests() > 0; }));
     EXPECT_EQ(manager_->result, c.playerWins ? 0 : 1);
     EXPECT_EQ(SceneManagerControl::Transition(), 3);
 

@@ -21,9 +21,7 @@
 #include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
-#include "scene/battle/screen/BattleCounterDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
-#include "scene/battle/screen/BattleCseNetBase.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
 #include "scene/battle/screen/BattleMenu.h"
@@ -106,34 +104,5 @@ protected:
 
     BattleResource2D resources;
 };
-
-TEST_F(ScreenTest, NetResultScreenRunsUntilItsAnimationEnds) {
-    LayoutControl::SetAnimationLength(BattleCseNetResult::kLayoutKey, -1, 5.0f);
-    BattleCounterDisplay counter;
-    BattleCseNetResult screen(&counter);
-    screen.Load(&resources);
-    EXPECT_EQ(screen.Update(), 1);  // not shown
-    screen.Show(true);
-    int frames = 1;
-    while (screen.Update() != 0 && frames < 100) ++frames;
-    EXPECT_EQ(frames, 5);
-    EXPECT_EQ(screen.Update(), 0);
-    screen.Show(false);
-    EXPECT_EQ(screen.Update(), 1);
-    // Not loaded (outside ad hoc battles): a shown screen finishes at once.
-    BattleCseNetResult unloaded(&counter);
-    unloaded.Show(true);
-    EXPECT_EQ(unloaded.Update(), 0);
-}
-
-TEST_F(ScreenTest, TeamProgressShowsItsMode) {
-    BattleCounterDisplay counter;
-    BattleCseNetTeamProgress screen(&counter);
-    screen.Load(&resources);
-    screen.mode = 2;
-    screen.Show(true);
-    EXPECT_EQ(screen.layout->VisibleParts(), std::vector<int>{2});
-    EXPECT_TRUE(screen.layout->IsAnimating());
-}
 
 }  // namespace

@@ -1,0 +1,24 @@
+// hostcore's health gauge widget: a bar of health against its maximum with
+// the level beside it, drawn at a screen position.
+#pragma once
+
+class GaugeBar {
+public:
+    GaugeBar();
+    virtual ~GaugeBar();
+    GaugeBar(const GaugeBar&) = delete;
+    GaugeBar& operator=(const GaugeBar&) = delete;
+    void Init();
+    void Release();
+    void Update(float dt);
+    void Draw();
+    void SetValues(int health, int maximum, int level);
+    // Health, maximum and level from the player record.
+    void SetFromPlayer();
+    void SetPosition(float x, float y);
+
+    int health = 0;
+    int maximum = 0;
+    int level = 0;
+    float x = 0.0f, y = 0.0f;
+};

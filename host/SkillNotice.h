@@ -1,0 +1,21 @@
+// hostcore's skill notice: the panel that announces an unlocked entry of the
+// style table. Busy while shown (the stand-in's for kShowSeconds of updates).
+#pragma once
+#include "host/Layout.h"
+
+class SkillNotice {
+public:
+    static constexpr float kShowSeconds = 1.0f;
+    void SetLayout(const CseRef& layout);
+    int IsBusy(int which) const;
+    void Update(float dt);
+    void Draw();
+    void Reset();
+    void Show(int entry, int flags);
+
+private:
+    CseRef layout_;
+    float shown_ = 0.0f;
+};
+SkillNotice* GetSkillNotice();
+void ReleaseSkillNotice();

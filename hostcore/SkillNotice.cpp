@@ -1,0 +1,32 @@
+#include "host/SkillNotice.h"
+
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+void ResetSkillNotice() { GetSkillNotice()->Reset(); }
+StandIn::Module g_skillNoticeModule("SkillNotice", &ResetSkillNotice);
+}  // namespace
+
+void SkillNotice::SetLayout(const CseRef& layout) {
+    HOST_CALL(static_cast<const void*>(layout.get()));
+    layout_ = layout;
+}
+int SkillNotice::IsBusy(int which) const { return HOST_RETURN(shown_ > 0.0f ? 1 : 0, which); }
+void SkillNotice::Update(float dt) {
+    if (shown_ > 0.0f) shown_ -= dt;
+}
+void SkillNotice::Draw() { HOST_CALL(); }
+void SkillNotice::Reset() {
+    shown_ = 0.0f;
+    layout_.reset();
+}
+void SkillNotice::Show(int entry, int flags) {
+    HOST_CALL(entry, flags);
+    shown_ = kShowSeconds;
+}
+SkillNotice* GetSkillNotice() {
+    static SkillNotice display;
+    return &display;
+}
+void ReleaseSkillNotice() { HOST_CALL(); }

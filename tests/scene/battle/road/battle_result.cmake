@@ -1,0 +1,95 @@
+# A won fight ends with the result screen (the sample start file's fight,
+# the prepared league-match game, SRC/battle_fight.pad, a fixed seed): the
+# pad script wins by knockout, then taps CIRCLE through the tally, the
+# level-up's windows and the end (CROSS closes the growth menu). The player
+# record read back afterwards holds the judge's experience, style experience
+# and money, each with its bonus: gain x (multiplier - 1) + 0.5, truncated,
+# the multipliers those the bonus list chose; the battle then asks to leave
+# (EndScene 3) once the screen has closed.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT SRC)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_result.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+set(save ${DISC}/prepared/league_match.sav)
+
+# The record before the fight: the prepared game as loaded.
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 7 --load ${save} --records-out ${OUT}/before.json)
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 7 --pad ${SRC}/battle_fight.pad
+         --load ${save} --trace ${OUT}/result.jsonl --records-out ${OUT}/after.json)
+if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
+endif()
+if(NOT console MATCHES "battle: the player's side won by knockout")
+  message(FATAL_ERROR "the pad script did not win the fight:\n${console}")
+endif()
+
+file(STRINGS ${OUT}/result.jsonl events
+     REGEX "\"op\":\"(BattleFlow::Result|BattleResultScreen::[A-Za-z]+|SceneManager::EndScene)\"")
+road_expect_in_order(events "the result screen's"
+  "\"BattleFlow::Result\",\"args\":.\"won\",\"knockout\"."
+  "\"BattleResultScreen::Open\""
+  "\"BattleResultScreen::Multiplier\",\"args\":.0,"
+  "\"BattleResultScreen::Multiplier\",\"args\":.1,"
+  "\"BattleResultScreen::Multiplier\",\"args\":.2,"
+  "\"BattleResultScreen::Closed\""
+  "\"SceneManager::EndScene\",\"args\":.3.")
+
+# The judge's values (experience, style experience, money) and the three
+# multipliers (category, level, factor).
+foreach(line ${events})
+  if(line MATCHES "BattleResultScreen::Open\",\"args\":\\[([0-9]+),([0-9]+),([0-9]+)\\]")
+    set(gain_0 ${CMAKE_MATCH_1})
+    set(gain_1 ${CMAKE_MATCH_2})
+    set(gain_2 ${CMAKE_MATCH_3})
+  elseif(line MATCHES "BattleResultScreen::Multiplier\",\"args\":\\[([0-2]),([0-9]+),([0-9]+)(\\.([0-9]+))?\\]")
+    # The factor as the trace prints a float (1.39999998): rounded to tenths.
+    set(k ${CMAKE_MATCH_1})
+    set(level_${k} ${CMAKE_MATCH_2})
+    set(whole ${CMAKE_MATCH_3})
+    string(SUBSTRING "${CMAKE_MATCH_5}0000" 0 4 frac)
+    string(REGEX REPLACE "^0+([0-9])" "\\1" frac "${frac}")
+    math(EXPR m10_${k} "(${whole} * 10000 + ${frac} + 500) / 1000")
+  endif()
+endforeach()
+foreach(k 0 1 2)
+  if(NOT DEFINED gain_${k} OR NOT DEFINED m10_${k})
+    message(FATAL_ERROR "the trace lacks the gains or multiplier ${k}:\n${events}")
+  endif()
+  math(EXPR total_${k} "${gain_${k}} + (${gain_${k}} * (${m10_${k}} - 10) + 5) / 10")
+endforeach()
+# The sample fight earns something in every category but style: a quick
+# knockout raises experience, the knockout money.
+if(gain_0 EQUAL 0 OR gain_2 EQUAL 0 OR m10_0 LESS_EQUAL 10 OR m10_2 LESS_EQUAL 10)
+  message(FATAL_ERROR "the fight earned no experience or money bonus (gains ${gain_0} ${gain_1} ${gain_2}, "
+                      "multipliers ${m10_0} ${m10_1} ${m10_2} tenths)")
+endif()
+
+# A record field, 0 when the records leave it out (zero values are not written).
+function(record_value json out)
+  string(JSON v ERROR_VARIABLE missing GET "${json}" PlayerData ${ARGN})
+  if(missing)
+    set(v 0)
+  endif()
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
+file(READ ${OUT}/before.json before)
+file(READ ${OUT}/after.json after)
+record_value("${before}" exp_before track_exp)
+record_value("${after}" exp_after track_exp)
+record_value("${before}" style_before style_exp 0)
+record_value("${after}" style_after style_exp 0)
+record_value("${before}" money_before money)
+record_value("${after}" money_after money)
+math(EXPR want_exp "${exp_before} + ${total_0}")
+math(EXPR want_style "${style_before} + ${total_1}")
+math(EXPR want_money "${money_before} + ${total_2}")
+foreach(f exp style money)
+  if(NOT ${f}_after EQUAL want_${f})
+    message(FATAL_ERROR "${f} in the player record: ${${f}_after}, expected ${want_${f}} "
+                        "(before ${${f}_before}; gains ${gain_0} ${gain_1} ${gain_2}; multipliers in tenths "
+                        "${m10_0} ${m10_1} ${m10_2})")
+  endif()
+endforeach()
