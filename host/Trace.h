@@ -22,8 +22,6 @@
 
 namespace HostTrace {
 
-struct OpInfo;
-
 // Object ids of recent addresses, in front of the trace's map.
 struct IdSlot {
     const void* object;
@@ -66,13 +64,55 @@ struct Value {
     std::string_view Text() const { return kind == kText ? std::string_view(s, len) : std::string_view(); }
 };
 
-inline Value::Value(const void* v) : kind(kObject), len(0), i(0) {
+inline __attribute__((always_inline)) Value::Value(const void* v) : kind(kObject), len(0), i(0) {
     if (!v) return;
     const IdSlot& slot = g_idCache[IdSlotOf(v)];
     i = slot.object == v ? slot.id : ObjectIdSlow(v);
 }
 
 constexpr size_t kMaxArgs = 8;
+
+// A host operation or event name with what a record touches of it.
+struct OpInfo {
+    std::string_view name;  // the registry's copy
+    uint64_t count = 0;
+    bool hostOp = false;
+    bool hasResult = false;
+    Value result;
+};
+}  // namespace HostTrace
+
+// One recorded call or event. Its layout is here because a record is written
+// where the call is made (hostcore/control/TraceControl.h reads them).
+struct TraceRecord {
+    uint32_t frame;
+    std::string_view op;  // the operation's or event's name
+    struct Args {
+        HostTrace::Value v[HostTrace::kMaxArgs];
+        uint8_t n;
+        size_t size() const { return n; }
+        bool empty() const { return n == 0; }
+        const HostTrace::Value& operator[](size_t k) const { return v[k]; }
+        const HostTrace::Value* begin() const { return v; }
+        const HostTrace::Value* end() const { return v + n; }
+    } args;
+};
+
+namespace HostTrace {
+// The records kept in memory: a ring numbered by a running sequence, so that
+// the trace file can be written behind it.
+struct Ring {
+    TraceRecord* records = nullptr;
+    size_t capacity = 0;   // slots in use
+    size_t allocated = 0;  // slots of storage
+    uint64_t next = 0;     // sequence number of the next record
+    size_t slot = 0;       // next % capacity, kept so that a record needs no division
+    uint64_t written = 0;  // records before this one are in the file (or need not be)
+    uint32_t frame = 0;
+};
+extern Ring g_ring;
+// The ring's first use, and a full ring with a file behind it.
+void MakeRoom();
 
 // One recording place in a host operation. Sites register when the program
 // (not an overlay) starts, so that a test naming an operation that does not
@@ -89,27 +129,43 @@ struct Site {
 template <typename Tag>
 OpSite Site<Tag>::site(Tag::Name());
 
-void Record(OpInfo* op, const Value* args, size_t count);
-// The result a test set for the operation, or null.
-const Value* Result(const OpInfo* op);
-void RecordEvent(const char* name, const Value* args, size_t count);
+// The next slot of the ring, counted for `op`; the caller fills its arguments.
+inline __attribute__((always_inline)) TraceRecord& Append(OpInfo* op, size_t count) {
+    ++op->count;
+    Ring& ring = g_ring;
+    if (__builtin_expect(ring.next - ring.written >= ring.capacity, 0)) MakeRoom();
+    TraceRecord& r = ring.records[ring.slot];
+    if (++ring.slot == ring.capacity) ring.slot = 0;
+    ++ring.next;
+    r.frame = ring.frame;
+    r.op = op->name;
+    r.args.n = uint8_t(count);
+    return r;
+}
+
+// The arguments are made in the slot: making one may intern a text or name
+// an object, never record.
+template <typename... A>
+inline void Record(OpInfo* op, const A&... a) {
+    static_assert(sizeof...(A) <= kMaxArgs, "too many recorded arguments");
+    TraceRecord& r = Append(op, sizeof...(A));
+    if constexpr (sizeof...(A) > 0) {
+        Value* v = r.args.v;
+        ((*v++ = Value(a)), ...);
+    }
+}
+OpInfo* EventInfo(const char* name);
 
 template <typename... A>
 inline void Call(OpSite& site, const A&... a) {
-    static_assert(sizeof...(A) <= kMaxArgs, "too many recorded arguments");
-    if constexpr (sizeof...(A) == 0) {
-        Record(site.info, nullptr, 0);
-    } else {
-        const Value v[] = {Value(a)...};
-        Record(site.info, v, sizeof...(A));
-    }
+    Record(site.info, a...);
 }
 
 template <typename T, typename... A>
 inline T Return(OpSite& site, T def, const A&... a) {
-    Call(site, a...);
-    const Value* r = Result(site.info);
-    if (!r) return def;
+    Record(site.info, a...);
+    if (__builtin_expect(!site.info->hasResult, 1)) return def;
+    const Value* r = &site.info->result;
     if constexpr (std::is_same<T, bool>::value)
         return r->AsInt() != 0;
     else if constexpr (std::is_floating_point<T>::value)
@@ -121,13 +177,7 @@ inline T Return(OpSite& site, T def, const A&... a) {
 // An event of a scene or of the runner (not a host operation).
 template <typename... A>
 inline void Event(const char* name, const A&... a) {
-    static_assert(sizeof...(A) <= kMaxArgs, "too many recorded arguments");
-    if constexpr (sizeof...(A) == 0) {
-        RecordEvent(name, nullptr, 0);
-    } else {
-        const Value v[] = {Value(a)...};
-        RecordEvent(name, v, sizeof...(A));
-    }
+    Record(EventInfo(name), a...);
 }
 
 // A host object made or released: ids follow the order of creation, and an

@@ -68,7 +68,7 @@ constexpr int64_t kPartSpan = 1 << 16;
 // mostly holds every part it switches. Kept out of line so that a switch
 // stays a leaf.
 __attribute__((noinline)) void LayoutSprite::SetFarPart(int part, bool hidden) {
-    constexpr int64_t kBlock = 2048;
+    constexpr int64_t kBlock = 256;
     const int64_t size = int64_t(partHidden_.size());
     const int64_t block = (part >= 0 ? int64_t(part) : int64_t(part) - (kBlock - 1)) / kBlock * kBlock;
     int64_t low = size ? partBase_ : block, high = size ? partBase_ + size : block + kBlock;  // [low, high)

@@ -20,9 +20,13 @@ void SetMode(int mode) { HOST_CALL(mode); }
 
 void Load(const Matrix4* m) {
     HOST_CALL(m ? m->m[12] : 0.0f, m ? m->m[13] : 0.0f);
+    if (m) {
+        g_stack.push_back(*m);
+        return;
+    }
     Matrix4 top;
     Matrix::SetIdentity(&top);
-    g_stack.push_back(m ? *m : top);
+    g_stack.push_back(top);
 }
 
 void Pop() {

@@ -1,7 +1,9 @@
 #include "host/Memory.h"
 #include "host/Trace.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -26,9 +28,113 @@ bool ShouldFail() {
 }
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HS_MEMORY_PLAIN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HS_MEMORY_PLAIN_HEAP 1
+#endif
+#endif
+
+namespace {
+#ifndef HS_MEMORY_PLAIN_HEAP
+// Small objects come from free lists of fixed-size blocks, carved from large
+// chunks that stay for the program's life: a scene's first frame makes
+// dozens of sprites and windows, and a general allocator's search for each
+// was most of their cost. Sanitizer builds keep plain malloc, so that every
+// object stays a block of its own to AddressSanitizer.
+//
+// Every object has a 16-byte header in front (keeping malloc's alignment)
+// that names its size class; objects too large for a class go to malloc.
+constexpr size_t kMemoryHeader = 16;
+constexpr size_t kMemoryClasses = 32;  // blocks of 32 .. 528 bytes with the header
+constexpr size_t kMemoryChunk = 64 * 1024;
+constexpr uint32_t kMemoryMalloced = 0xFFFFFFFFu;
+
+struct MemoryFreeBlock {
+    MemoryFreeBlock* next;
+};
+struct MemoryPool {
+    MemoryFreeBlock* free[kMemoryClasses] = {};
+    char* carve = nullptr;  // the unused end of the newest chunk
+    char* carveEnd = nullptr;
+    // Movie threads may make objects too: a lock that costs two instructions
+    // when no one else holds it.
+    std::atomic_flag busy = ATOMIC_FLAG_INIT;
+};
+MemoryPool g_memoryPool;
+
+struct MemoryPoolLock {
+    MemoryPoolLock() {
+        while (g_memoryPool.busy.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~MemoryPoolLock() { g_memoryPool.busy.clear(std::memory_order_release); }
+};
+
+inline size_t MemoryClassOf(size_t bytes) { return (bytes - 1) / 16; }  // 1 .. 512 bytes
+inline size_t MemoryClassSize(size_t c) { return (c + 1) * 16 + kMemoryHeader; }
+
+__attribute__((noinline)) char* MemoryCarve(size_t size) {
+    MemoryPool& pool = g_memoryPool;
+    if (size_t(pool.carveEnd - pool.carve) < size) {
+        // The rest of the old chunk is left unused (less than one large block).
+        pool.carve = static_cast<char*>(std::malloc(kMemoryChunk));
+        if (!pool.carve) {
+            pool.carveEnd = nullptr;
+            return nullptr;
+        }
+        pool.carveEnd = pool.carve + kMemoryChunk;
+    }
+    char* block = pool.carve;
+    pool.carve += size;
+    return block;
+}
+
+void* MemoryTake(size_t bytes) {
+    if (!bytes) bytes = 1;
+    char* block;
+    uint32_t tag;
+    if (bytes <= kMemoryClasses * 16) {
+        const size_t c = MemoryClassOf(bytes);
+        MemoryPoolLock lock;
+        if (MemoryFreeBlock* f = g_memoryPool.free[c]) {
+            g_memoryPool.free[c] = f->next;
+            block = reinterpret_cast<char*>(f);
+        } else {
+            block = MemoryCarve(MemoryClassSize(c));
+        }
+        tag = uint32_t(c);
+    } else {
+        block = bytes <= SIZE_MAX - kMemoryHeader ? static_cast<char*>(std::malloc(bytes + kMemoryHeader)) : nullptr;
+        tag = kMemoryMalloced;
+    }
+    if (!block) return nullptr;
+    *reinterpret_cast<uint32_t*>(block) = tag;
+    return block + kMemoryHeader;
+}
+
+void MemoryGive(void* p) {
+    char* block = static_cast<char*>(p) - kMemoryHeader;
+    const uint32_t tag = *reinterpret_cast<uint32_t*>(block);
+    if (tag == kMemoryMalloced) {
+        std::free(block);
+        return;
+    }
+    MemoryPoolLock lock;
+    MemoryFreeBlock* f = reinterpret_cast<MemoryFreeBlock*>(block);
+    f->next = g_memoryPool.free[tag];
+    g_memoryPool.free[tag] = f;
+}
+#else
+void* MemoryTake(size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+void MemoryGive(void* p) { std::free(p); }
+#endif
+}  // namespace
+
 void* OperatorNew(size_t bytes) {
     if (ShouldFail()) return nullptr;
-    void* p = std::malloc(bytes ? bytes : 1);
+    void* p = MemoryTake(bytes);
     if (p) ++g_liveObjects;
     return p;
 }
@@ -44,7 +150,7 @@ void OperatorDelete(void* p) {
     if (!p) return;
     --g_liveObjects;
     HostTrace::ObjectReleased(p);
-    std::free(p);
+    MemoryGive(p);
 }
 
 void* OperatorNewArray(size_t bytes) { return OperatorNew(bytes); }

@@ -16,16 +16,6 @@
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/TraceControl.h"
 
-namespace HostTrace {
-struct OpInfo {
-    std::string name;
-    bool hostOp = false;
-    bool hasResult = false;
-    Value result;
-    uint64_t count = 0;
-};
-}  // namespace HostTrace
-
 namespace {
 using HostTrace::OpInfo;
 using HostTrace::Value;
@@ -205,6 +195,7 @@ struct TraceState {
     // Operations and events by name; infos live as long as the program.
     std::unordered_map<std::string_view, OpInfo*> names;
     std::deque<OpInfo> infos;
+    std::deque<std::string> nameTexts;  // what the infos' names point at
     // Event names seen by address (scene strings), refreshed on overlay unload.
     std::unordered_map<const char*, OpInfo*> eventCache;
     TextTable texts;  // interned argument texts
@@ -235,19 +226,7 @@ __attribute__((noinline)) TraceState& MakeTraceState() {
 }
 inline TraceState& TraceData() { return g_traceState ? *g_traceState : MakeTraceState(); }
 
-// What every recorded call touches, kept apart from the registry so that the
-// hot path needs no initialisation guard: a ring of records, numbered by a
-// running sequence so that the file can be written behind it.
-struct Ring {
-    TraceRecord* records = nullptr;
-    size_t capacity = 0;   // slots in use
-    size_t allocated = 0;  // slots of storage
-    uint64_t next = 0;     // sequence number of the next record
-    size_t slot = 0;       // next % capacity, kept so that a record needs no division
-    uint64_t written = 0;  // records before this one are in the file (or need not be)
-    uint32_t frame = 0;
-};
-Ring g_ring;
+using HostTrace::g_ring;
 size_t g_limit = kDefaultLimit;
 
 using HostTrace::g_idCache;
@@ -287,10 +266,11 @@ OpInfo* InfoFor(std::string_view name) {
     TraceState& s = TraceData();
     auto it = s.names.find(name);
     if (it != s.names.end()) return it->second;
+    s.nameTexts.emplace_back(name);
     s.infos.emplace_back();
     OpInfo* info = &s.infos.back();
-    info->name.assign(name.data(), name.size());
-    s.names.emplace(std::string_view(info->name), info);
+    info->name = s.nameTexts.back();
+    s.names.emplace(info->name, info);
     return info;
 }
 
@@ -413,32 +393,21 @@ void FlushToFile() {
     g_ring.written = g_ring.next;
 }
 
-// The ring's first use, and a full ring with a file behind it; kept out of
-// line so that a record sets up no frame.
-__attribute__((noinline)) void MakeRoom() {
-    if (!g_ring.records) SetCapacity(g_limit);
-    // The file keeps everything: write out what the ring is about to drop.
-    if (g_ring.next - g_ring.written >= g_ring.capacity) FlushToFile();
-}
-
-inline __attribute__((always_inline)) void Append(OpInfo* op, const Value* args, size_t count) {
-    ++op->count;
-    if (__builtin_expect(g_ring.next - g_ring.written >= g_ring.capacity, 0)) MakeRoom();
-    TraceRecord& r = g_ring.records[g_ring.slot];
-    if (++g_ring.slot == g_ring.capacity) g_ring.slot = 0;
-    ++g_ring.next;
-    r.frame = g_ring.frame;
-    r.op = std::string_view(op->name);
-    r.args.n = uint8_t(count);
-    for (size_t i = 0; i < count; ++i) r.args.v[i] = args[i];
-}
-
 void ResetTrace() { HostTrace::Reset(); }
 void ForgetOverlayTrace() { HostTrace::ForgetOverlay(); }
 StandIn::Module g_traceModule("HostTrace", &ResetTrace, &ForgetOverlayTrace);
 }  // namespace
 
 namespace HostTrace {
+Ring g_ring;
+
+// Out of line, so that a record sets up no frame.
+__attribute__((noinline, cold)) void MakeRoom() {
+    if (!g_ring.records) SetCapacity(g_limit);
+    // The file keeps everything: write out what the ring is about to drop.
+    if (g_ring.next - g_ring.written >= g_ring.capacity) FlushToFile();
+}
+
 Value::Value(const char* v) : Value(std::string_view(v ? v : "(null)")) {}
 
 Value::Value(std::string_view v) : kind(kText), len(uint32_t(v.size())), s(nullptr) { s = TraceData().texts.Intern(v); }
@@ -455,22 +424,15 @@ int64_t ObjectIdSlow(const void* v) {
 
 OpSite::OpSite(const char* prettyFunction) : info(InfoFor(NameFromSignature(prettyFunction))) { info->hostOp = true; }
 
-void Record(OpInfo* op, const Value* args, size_t count) { Append(op, args, count); }
-
-const Value* Result(const OpInfo* op) { return op->hasResult ? &op->result : nullptr; }
-
-void RecordEvent(const char* name, const Value* args, size_t count) {
+// Event names are scene strings, seen by address until the overlay unloads.
+OpInfo* EventInfo(const char* name) {
     TraceState& s = TraceData();
     if (!name) name = "(null)";
     auto it = s.eventCache.find(name);
-    OpInfo* info;
-    if (it != s.eventCache.end()) {
-        info = it->second;
-    } else {
-        info = InfoFor(name);
-        s.eventCache.emplace(name, info);
-    }
-    Append(info, args, count);
+    if (it != s.eventCache.end()) return it->second;
+    OpInfo* info = InfoFor(name);
+    s.eventCache.emplace(name, info);
+    return info;
 }
 
 void ObjectCreated(const void* object) {
@@ -523,7 +485,7 @@ bool IsOperation(std::string_view op) {
 std::vector<std::string> Operations() {
     std::vector<std::string> out;
     for (const OpInfo& info : TraceData().infos)
-        if (info.hostOp) out.push_back(info.name);
+        if (info.hostOp) out.emplace_back(info.name);
     return out;
 }
 

@@ -10,20 +10,6 @@
 
 typedef HostTrace::Value TraceValue;
 
-struct TraceRecord {
-    uint32_t frame;
-    std::string_view op;  // the operation's or event's name
-    struct Args {
-        HostTrace::Value v[HostTrace::kMaxArgs];
-        uint8_t n;
-        size_t size() const { return n; }
-        bool empty() const { return n == 0; }
-        const HostTrace::Value& operator[](size_t k) const { return v[k]; }
-        const HostTrace::Value* begin() const { return v; }
-        const HostTrace::Value* end() const { return v + n; }
-    } args;
-};
-
 namespace HostTrace {
 // Make the host operation `op` return `value` from now on (until
 // ClearResults). An operation that does not exist stops the program.

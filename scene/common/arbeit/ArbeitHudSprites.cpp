@@ -9,17 +9,18 @@
 
 namespace {
 // The part ids of one digit place: one or two sets of ten (one per digit value).
+// The counters' tables are made at compile time: a counter shows a number most frames.
 struct PlaceParts {
     int sets;
     int ids[2][10];
 };
 
-PlaceParts Linear(int base, int step = 1) {
+constexpr PlaceParts Linear(int base, int step = 1) {
     PlaceParts p = {1, {}};
     for (int d = 0; d < 10; ++d) p.ids[0][d] = base + step * d;
     return p;
 }
-PlaceParts Pair(int a, int b) {
+constexpr PlaceParts Pair(int a, int b) {
     PlaceParts p = {2, {}};
     for (int d = 0; d < 10; ++d) {
         p.ids[0][d] = a + d;
@@ -27,16 +28,16 @@ PlaceParts Pair(int a, int b) {
     }
     return p;
 }
-PlaceParts Listed(const int (&ids)[10]) {
+constexpr PlaceParts Listed(const int (&ids)[10]) {
     PlaceParts p = {1, {}};
-    std::copy(ids, ids + 10, p.ids[0]);
+    for (int d = 0; d < 10; ++d) p.ids[0][d] = ids[d];
     return p;
 }
 
-const int kMoneyParts[10] = {881, 888, 898, 908, 918, 928, 938, 948, 958, 968};
+constexpr int kMoneyParts[10] = {881, 888, 898, 908, 918, 928, 938, 948, 958, 968};
 constexpr int kSeparatorPart = 978;
-const int kAmountThousands[10] = {1134, 1138, 1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162};
-const int kPayThousands[10] = {996, 998, 1001, 1004, 1007, 1010, 1013, 1016, 1019, 1022};
+constexpr int kAmountThousands[10] = {1134, 1138, 1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162};
+constexpr int kPayThousands[10] = {996, 998, 1001, 1004, 1007, 1010, 1013, 1016, 1019, 1022};
 
 // The digit rule at one place: a zero before any non-zero digit (unless the
 // place is always shown) hides every part of the place; otherwise only the
@@ -126,8 +127,8 @@ void ArbeitCountComboSprite::Show(unsigned combo) {
     sprite->SetAnimation(tensLook ? 133 : 132);
     sprite->Rewind();
     sprite->Play();
-    const PlaceParts normal[3] = {Linear(1404), Linear(1457), Linear(1519)};
-    const PlaceParts tens[3] = {Pair(1336, 1347), Pair(1358, 1369), Pair(1380, 1391)};
+    static constexpr PlaceParts normal[3] = {Linear(1404), Linear(1457), Linear(1519)};
+    static constexpr PlaceParts tens[3] = {Pair(1336, 1347), Pair(1358, 1369), Pair(1380, 1391)};
     const int shown = ShowNumber(sprite, tensLook ? tens : normal, 3, value);
     Vector3 pos = basePosition;
     pos.x += 12.0f * float(shown - 1);
@@ -258,7 +259,7 @@ void ArbeitGetMoneySprite::Draw() {
 bool ArbeitGetMoneySprite::IsPlaying() { return sprite && sprite->IsPlaying(); }
 void ArbeitGetMoneySprite::Show(unsigned amount) {
     if (!sprite) return;
-    const PlaceParts parts[4] = {Pair(612, 565), Pair(623, 575), Pair(634, 587), Pair(645, 597)};
+    static constexpr PlaceParts parts[4] = {Pair(612, 565), Pair(623, 575), Pair(634, 587), Pair(645, 597)};
     const int shown = ShowNumber(sprite, parts, 4, Clamp(amount, 9999));
     sprite->SetAnimation(173 + shown);
     sprite->Rewind();
@@ -300,8 +301,8 @@ void ArbeitAddMoneySprite::Show(unsigned amount, const uint8_t rgba[4], bool enl
     const AmountStyle& st = kStyles[style];
     const int value = Clamp(amount, 99999);
     if (enlarge) sprite->SetPartScale(st.scalePart, value < 100 ? 1.0f : value < 1000 ? 1.5f : 2.0f);
-    const PlaceParts style0[5] = {Linear(209), Linear(220), Linear(231), Linear(242), Linear(253)};
-    const PlaceParts style1[5] = {Linear(1123), Listed(kAmountThousands), Linear(1166, 3), Linear(1197, 3),
+    static constexpr PlaceParts style0[5] = {Linear(209), Linear(220), Linear(231), Linear(242), Linear(253)};
+    static constexpr PlaceParts style1[5] = {Linear(1123), Listed(kAmountThousands), Linear(1166, 3), Linear(1197, 3),
                                   Linear(1228, 3)};
     const int shown = ShowNumber(sprite, style == 1 ? style1 : style0, 5, value);
     sprite->SetAnimation(st.firstRow + shown - 1);
@@ -329,7 +330,7 @@ void ArbeitPreupMoneySprite::Draw() {
 void ArbeitPreupMoneySprite::Show(unsigned amount) {
     if (!sprite) return;
     sprite->Rewind();
-    const PlaceParts parts[4] = {Listed(kPayThousands), Linear(1025, 2), Linear(1045, 2), Linear(1065, 2)};
+    static constexpr PlaceParts parts[4] = {Listed(kPayThousands), Linear(1025, 2), Linear(1045, 2), Linear(1065, 2)};
     const int shown = ShowNumber(sprite, parts, 4, Clamp(amount, 9999));
     sprite->SetAnimation(124 + shown);
     sprite->Play();

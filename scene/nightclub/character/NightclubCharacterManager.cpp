@@ -204,7 +204,9 @@ void NightclubCharacterManager::Draw() {
         c->GetNodeWorldPosition(&e.hip, hip);  // the origin when there is no hip
         e.depth = view ? e.hip.x * view->m[2] + e.hip.y * view->m[6] + e.hip.z * view->m[10] + view->m[14] : 0.0f;
     }
-    std::sort(order, order + n, [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    // By depth, equal depths in slot order (at most four: an insertion sort).
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && order[j].depth < order[j - 1].depth; --j) std::swap(order[j], order[j - 1]);
     for (int i = 0; i < n; ++i) {
         if (owner_->light) owner_->light->BeginCharacter(order[i].hip);
         order[i].character->Draw();
