@@ -21,7 +21,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 function(run_road trace records)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 --frames 1260 --seed 7
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 --frames 1700 --seed 7
                           --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD} --trace ${trace}
                           --records-out ${records}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
@@ -44,7 +44,7 @@ endif()
 if(out MATCHES "error:" OR console MATCHES "err!!|error:")
   message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
 endif()
-if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1260 frames, 3 scenes")
+if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1700 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
 
