@@ -1,7 +1,11 @@
 #include "scene/battle/action/FighterActionBase.h"
 
+#include "scene/battle/BattleManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -16,4 +20,20 @@ void FighterActionBase::HoldOneStepThenWalk() {
         return;
     }
     if (fighter && fighter->action) fighter->action->ChangeAction(0);
+}
+
+void FighterActionBase::OpenMashPrompt() const {
+    BattleManager* m = BattleManager::Current();
+    if (fighter && fighter->IsPlayer() && m && m->buttonPrompt) m->buttonPrompt->Open(1);
+}
+
+bool FighterActionBase::IsBattleDecided() {
+    const BattleManager* m = BattleManager::Current();
+    return m && (m->flags & (kBattleDecided | kBattleResultShown));
+}
+
+void FighterActionBase::PlaySpeedScaled(uint32_t key, uint32_t playFlags) const {
+    if (!fighter || !fighter->motion) return;
+    fighter->motion->Play(key, playFlags, true, nullptr);
+    fighter->motion->speedScale *= fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
 }
