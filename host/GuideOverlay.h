@@ -35,6 +35,14 @@ public:
     // stand-in's bar takes the end opacity at once.
     void FadeIn(float seconds);
     void FadeOut(float seconds);
+    // Which of the bar's layouts the buttons sit in (0 the common one).
+    void SetLayoutMode(int mode);
+    // Shows `button`'s icon pressed (1) or released (0).
+    void SetButtonPressed(uint32_t button, int pressed);
+    // Plays the pressed look on the buttons shown (the player confirmed).
+    void ConfirmButtons();
+    // Advances the bar's frame counter (its blinking).
+    void Tick();
     void Update(float dt);
     void Draw();
     // Set while hostcore hides the scene's 2D (its hide flag); the scene

@@ -16,4 +16,6 @@ inline bool IsHeld(GameRecord* honours, int honour) { return IsAwarded(honours, 
 // The honours a club visit may earn; the stand-in awards none yet, it records
 // the check.
 void CheckClub(GameRecord* honours, const uint8_t* hostess);
+// The honours a karaoke score may earn (the stand-in records the check).
+void CheckKaraokeScore(GameRecord* honours, int score);
 }  // namespace HonourRecord

@@ -43,6 +43,16 @@ constexpr size_t kRamenResultValue = 112;   // word
 constexpr size_t kRamenWage = 116;          // word: wages paid, 0..99,999,999
 constexpr size_t kRamenHits = 120;          // word: targets hit, 0..99,999,999
 constexpr int kCountMax = 99999999;
+// Karaoke (byte 124: bit 0, the how-to guide has opened once): the stored
+// top-20 ranking (4 bytes an entry: score u16, song id u8, -), highest first;
+// the best score per song id 0..7 (the value shown beside a song); the last
+// score submitted.
+constexpr size_t kKaraokeFlags = 124;       // byte
+constexpr size_t kKaraokeRanking = 128;     // 20 x 4 bytes
+constexpr int kKaraokeRankingCount = 20;
+constexpr size_t kKaraokeSongBest = 208;    // 8 words
+constexpr int kKaraokeSongCount = 8;
+constexpr size_t kKaraokeLastScore = 240;   // word
 
 void SetJobFlawless(GameRecord* records, int flawless);
 uint8_t GetBurgerRank(GameRecord* records);
@@ -82,4 +92,20 @@ int GetRamenSelectValue(GameRecord* records);
 int GetRamenResultValue(GameRecord* records);
 void AddRamenWage(GameRecord* records, int wage);
 void AddRamenHit(GameRecord* records, int count);
+
+struct KaraokeRankingEntry {
+    uint16_t score;
+    uint8_t songId;
+};
+// Enters a result into the stored ranking: after every entry with a score
+// at least as high; the lowest entry drops off a full list.
+void AddKaraokeRanking(GameRecord* records, KaraokeRankingEntry entry);
+// Stored entry i (0..19; other i: an empty entry), highest first; places not
+// yet filled are empty entries (score 0, song 0).
+KaraokeRankingEntry GetKaraokeRanking(GameRecord* records, int i);
+// The best score of song `songId` (0 for an id outside 0..7).
+int GetKaraokeSongValue(GameRecord* records, int songId);
+// The song's score: kept as the last score and as the song's best when
+// higher.
+void SubmitKaraokeScore(GameRecord* records, int songId, int score);
 }  // namespace JobRecords

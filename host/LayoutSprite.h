@@ -30,6 +30,11 @@ public:
     bool IsPlaying();
     void SetHidden(bool hidden);
     void SetPartHidden(int part, bool hidden);
+    void ShowPart(int part) { SetPartHidden(part, false); }
+    bool IsHidden() const { return hidden_; }
+    // The length in seconds of the bound animation (the arguments pick a
+    // track of it; the stand-in's animations are all one length).
+    float GetAnimLength(int a, int b, int c);
     void SetPosition(const Vector3* position);
     void GetPosition(Vector3* out);
     void SetPartScale(int part, float scale);

@@ -38,6 +38,7 @@ constexpr size_t kTownPosition = 432;  // 3 floats: the player's last position i
 constexpr size_t kTownAngle = 444;     // float
 constexpr size_t kInTown = 448;        // byte: between EnterCity and LeaveCity
 constexpr size_t kChapterCondition = 452;  // word: the condition a new chapter starts the player in (percent)
+constexpr size_t kExperience = 456;        // word: experience points (ExpSystem)
 void ResetSession(GameRecord* player);
 void PrepareSpecialMode(GameRecord* player);
 int GetSkillSlot(GameRecord* player, int index);

@@ -145,3 +145,7 @@ std::vector<Mark> TakeMarks() {
 
 void GuideOverlay_Commit(GuideOverlay* overlay) { HOST_CALL(static_cast<const void*>(overlay)); }
 void GuideText_Draw(const char* label, const char* text, float x, float y) { HOST_CALL(label, text, x, y); }
+void GuideOverlay::SetLayoutMode(int mode) { HOST_CALL(mode); }
+void GuideOverlay::SetButtonPressed(uint32_t button, int pressed) { HOST_CALL(button, pressed); }
+void GuideOverlay::ConfirmButtons() { HOST_CALL(); }
+void GuideOverlay::Tick() {}

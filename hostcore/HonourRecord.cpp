@@ -18,6 +18,7 @@ void CheckClub(GameRecord*, const uint8_t* hostess) {
     // No club honours are defined in the stand-in yet: the check is recorded only.
     HOST_CALL(hostess ? ReadS32LE(hostess + ClubHostess::kVisits) : -1);
 }
+void CheckKaraokeScore(GameRecord*, int score) { HOST_CALL(score); }
 }  // namespace HonourRecord
 
 void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }

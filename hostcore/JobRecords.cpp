@@ -106,4 +106,35 @@ void AddRamenHit(GameRecord* records, int count) {
     HOST_CALL(count);
     if (records) AddClamped(records, kRamenHits, count);
 }
+
+KaraokeRankingEntry GetKaraokeRanking(GameRecord* records, int i) {
+    if (!records || i < 0 || i >= kKaraokeRankingCount) return KaraokeRankingEntry{0, 0};
+    const size_t at = kKaraokeRanking + 4 * size_t(i);
+    return KaraokeRankingEntry{records->U16(at), records->U8(at + 2)};
+}
+void AddKaraokeRanking(GameRecord* records, KaraokeRankingEntry entry) {
+    HOST_CALL(int(entry.score), int(entry.songId));
+    if (!records) return;
+    int place = 0;
+    while (place < kKaraokeRankingCount && GetKaraokeRanking(records, place).score >= entry.score) ++place;
+    if (place >= kKaraokeRankingCount) return;
+    for (int i = kKaraokeRankingCount - 1; i > place; --i) {
+        const KaraokeRankingEntry above = GetKaraokeRanking(records, i - 1);
+        records->SetU16(kKaraokeRanking + 4 * size_t(i), above.score);
+        records->SetU8(kKaraokeRanking + 4 * size_t(i) + 2, above.songId);
+    }
+    records->SetU16(kKaraokeRanking + 4 * size_t(place), entry.score);
+    records->SetU8(kKaraokeRanking + 4 * size_t(place) + 2, entry.songId);
+}
+int GetKaraokeSongValue(GameRecord* records, int songId) {
+    if (!records || songId < 0 || songId >= kKaraokeSongCount) return 0;
+    return records->S32(kKaraokeSongBest + 4 * size_t(songId));
+}
+void SubmitKaraokeScore(GameRecord* records, int songId, int score) {
+    HOST_CALL(songId, score);
+    if (!records) return;
+    records->SetS32(kKaraokeLastScore, score);
+    if (songId >= 0 && songId < kKaraokeSongCount && score > GetKaraokeSongValue(records, songId))
+        records->SetS32(kKaraokeSongBest + 4 * size_t(songId), score);
+}
 }  // namespace JobRecords

@@ -149,3 +149,4 @@ void LayoutSprite::Draw() {
 }
 
 LayoutSpriteControl::SpriteView LayoutSpriteControl::View(const LayoutSprite* s) { return LayoutSpriteAccess::View(s); }
+float LayoutSprite::GetAnimLength(int, int, int) { return LayoutSpriteControl::kSpriteAnimSeconds; }

@@ -58,6 +58,7 @@ const Field kFields[] = {
     {kPlayerData, "town_position", PlayerData::kTownPosition, kF32, 3, 4},
     {kPlayerData, "town_angle", PlayerData::kTownAngle, kF32, 1, 4},
     {kPlayerData, "in_town", PlayerData::kInTown, kU8, 1, 1},
+    {kPlayerData, "experience", PlayerData::kExperience, kS32, 1, 4},
     {kPlayerData, "money", PlayerMoney::kMoney, kS32, 1, 4},
     {kPlayerData, "chips", CasinoChips::kChips, kS32, 1, 4},
     {kPlayerData, "den_tokens", DenTokens::kTokens, kS32, 1, 4},
@@ -133,6 +134,10 @@ const Field kFields[] = {
     {kJobRecords, "ramen_result_value", JobRecords::kRamenResultValue, kS32, 1, 4},
     {kJobRecords, "ramen_wage", JobRecords::kRamenWage, kS32, 1, 4},
     {kJobRecords, "ramen_hits", JobRecords::kRamenHits, kS32, 1, 4},
+    {kJobRecords, "karaoke_flags", JobRecords::kKaraokeFlags, kU8, 1, 1},
+    {kJobRecords, "karaoke_ranking", JobRecords::kKaraokeRanking, kU16, 2 * JobRecords::kKaraokeRankingCount, 2},
+    {kJobRecords, "karaoke_song_best", JobRecords::kKaraokeSongBest, kS32, JobRecords::kKaraokeSongCount, 4},
+    {kJobRecords, "karaoke_last_score", JobRecords::kKaraokeLastScore, kS32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
     {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},

@@ -31,6 +31,12 @@ struct SoundState {
     std::vector<std::string> streams;
     int nextHandle = 1;
     float streamPosition = 0.0f;
+    // A stream started by PlayFrom advances with the frames while it plays
+    // unpaused (songs are timed by it); a position set through SoundControl
+    // stands still.
+    bool streamRuns = false;
+    bool streamPaused = false;
+    uint32_t streamFrame = 0;
     std::vector<int> stoppedHandles;
     std::vector<std::pair<int, uint32_t>> handleStarts;  // handle, frame started
     uint32_t cueFrames = 20;
@@ -169,12 +175,29 @@ void StreamPlayer::PlayFrom(const void* entry, int fadeFrames, int a, int b, flo
     SoundData().slots[1].loaded = SoundData().slots[1].playing = entry != nullptr;
     SoundData().slots[1].position = seconds;
     SoundData().streamPosition = seconds;
+    SoundData().streamRuns = entry != nullptr;
+    SoundData().streamPaused = false;
+    SoundData().streamFrame = FrameClockPtr ? FrameClockPtr->frameCount : 0;
     HOST_CALL(entry, fadeFrames, a, b, seconds);
 }
+namespace {
+void SyncStreamPosition() {
+    SoundState& s = SoundData();
+    const uint32_t now = FrameClockPtr ? FrameClockPtr->frameCount : 0;
+    if (s.streamPlaying && s.streamRuns && !s.streamPaused && now > s.streamFrame)
+        s.streamPosition += float(now - s.streamFrame) * FrameClockPtr->frameSeconds;
+    s.streamFrame = now;
+}
+}  // namespace
 float StreamPlayer::GetPosition(int which) {
+    SyncStreamPosition();
     return HOST_RETURN(SoundData().streamPlaying ? SoundData().streamPosition : 0.0f, which);
 }
-void StreamPlayer::SetPause(bool paused) { HOST_CALL(paused); }
+void StreamPlayer::SetPause(bool paused) {
+    SyncStreamPosition();
+    SoundData().streamPaused = paused;
+    HOST_CALL(paused);
+}
 void StreamPlayer::CloseAll() {
     SoundData().streamPlaying = false;
     for (SoundState::Slot& s : SoundData().slots) s.loaded = s.playing = false;
@@ -229,6 +252,7 @@ void SetSlotTimes(int slot, float position, float length) {
 void SetStream(bool playing, float position) {
     SoundData().streamPlaying = playing;
     SoundData().streamPosition = position;
+    SoundData().streamRuns = false;
 }
 bool IsSlotPlaying(int slot) {
     const SoundState::Slot* s = SlotOf(slot);

@@ -25,6 +25,7 @@
 #include "host/GameData.h"
 #include "host/GameMenu.h"
 #include "host/Graphics.h"
+#include "host/ExpSystem.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
 #include "host/InputState.h"
@@ -509,6 +510,12 @@ const ResetCase kResetCases[] = {
     {"PowerEvents", [] { PowerEventsPtr->AddCallback([](int, void*) {}, nullptr); },
      [] { return PowerEventsControl::Registered() == 0; }},
     {"VideoDecoder", [] { VideoLibStart(); }, [] { return VideoDecoderControl::LibrariesStarted() == 0; }},
+    {"ExpSystem",
+     [] {
+         GetExpDisplay()->SetLayout(CseRef(new CSE()));
+         GetExpSystem()->display = GetExpDisplay();
+     },
+     [] { return GetExpSystem()->display == nullptr && !GetExpDisplay()->HasLayout(); }},
 };
 
 // Modules whose reset their owners' tests prove.

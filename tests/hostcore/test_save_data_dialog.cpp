@@ -1,7 +1,10 @@
 // The save-data dialog: saves every game record to the save directory and
 // loads them back; a damaged save is reported and overwrites nothing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -161,6 +164,34 @@ TEST_F(SaveDataDialogTest, ASaveReplacesTheOldFileInsteadOfWritingIntoIt) {
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(old), {}), first);
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         EXPECT_TRUE(e.path().filename() == "GAMEDATA.SAV" || e.path().filename() == "old.SAV") << e.path();
+}
+
+// A write that runs out of room (a file-size limit stands in for a full
+// disk): the save is reported as not written, the old save keeps its bytes
+// and no part-written file is left beside it.
+TEST_F(SaveDataDialogTest, AFailedWriteKeepsTheOldSaveAndSaysSo) {
+    GetSaveDataDialog()->StartSave(0);
+    RunTask();
+    const std::vector<uint8_t> first = SavedFile();
+    ASSERT_GT(first.size(), 64u);
+    ExtrasDataPtr->SetU8(5, 0x5A);
+
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    GetSaveDataDialog()->StartSave(0);
+    RunTask();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_NE(Console::Errors()[0].find("cannot be written"), std::string::npos) << Console::Errors()[0];
+    EXPECT_EQ(SavedFile(), first);
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename(), "GAMEDATA.SAV");
 }
 
 struct NotAFileCase {

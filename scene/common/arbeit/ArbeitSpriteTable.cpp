@@ -1,9 +1,9 @@
 // The sprite table: 200 rows of {layout slot, node, animation key}. Rows
 // 100..133 (the shared HUD layout of slot 0) and row 174 (the money-earned
 // sprite) are the framework's; rows 151-153 and 160-164 are the burger's,
-// rows 0-26 the gelato's and 165-188 (but 174) the ramen's, named as their
-// layouts in data/arbeit/pack/layout name them (the ramen plays no row 175 or
-// 176); the other rows stand for the jobs' own sprites, grouped by slot,
+// rows 0-26 the gelato's, 27-53 the karaoke's and 165-188 (but 174) the
+// ramen's, named as their layouts in data/arbeit/pack/layout name them (the
+// ramen plays no row 175 or 176); the other rows stand for the jobs' own sprites, grouped by slot,
 // with node and key numbered by row until the jobs' layouts give them their
 // own.
 #include "scene/common/arbeit/ArbeitResource.h"
@@ -105,6 +105,34 @@ const NamedRow kNamedRows[] = {
     {186, 7, 75, "target"},
     {187, 7, 76, "miss_mark"},
     {188, 7, 77, "special_window"},
+    // The karaoke's.
+    {27, 16, 10, "stage_idle"},
+    {28, 16, 10, "stage_level_0"},
+    {29, 16, 10, "stage_level_1"},
+    {30, 16, 10, "stage_level_2"},
+    {31, 18, 20, "result_panel"},
+    {32, 18, 21, "score_panel"},
+    {33, 18, 22, "result_gauge"},
+    {34, 19, 30, "ranking_banner"},
+    {35, 19, 31, "ranking_back"},
+    {36, 19, 32, "ranking_row"},
+    {37, 19, 33, "ranking_cursor"},
+    {38, 19, 35, "songs_back"},
+    {39, 19, 36, "songs_cursor"},
+    {40, 19, 37, "songs_panel"},
+    {41, 20, 40, "score_gauge"},
+    {42, 20, 41, "level_up"},
+    {43, 17, 51, "marker_fly"},
+    {44, 17, 51, "marker_hit"},
+    {45, 17, 51, "marker_miss"},
+    {46, 17, 51, "marker_hold"},
+    {47, 17, 52, "ring_tap"},
+    {48, 17, 52, "ring_tap_hit"},
+    {49, 17, 52, "ring_tap_miss"},
+    {50, 17, 52, "ring_chord"},
+    {51, 17, 52, "ring_chord_hit"},
+    {52, 17, 52, "ring_chord_miss"},
+    {53, 17, 50, "trail"},
 };
 
 struct SpriteTable {

@@ -2,7 +2,7 @@
 # set by the caller).
 #
 # job_road_shift(<name> <scene> <frames>): one shift of job scene <scene> from
-# the disc's prepared evening with --seed 7 and the pad, trace and records in
+# the disc's prepared game SAVE (default evening_in_town) with --seed 7 and the pad, trace and records in
 # OUT as shift_<name>.jsonl and .json; fails unless the scene ends by itself
 # and no cue the job plays is missing from its banks.
 #
@@ -14,11 +14,14 @@ foreach(v HOSTCORE DISC OUT PAD)
     message(FATAL_ERROR "job road: -D${v}= is required")
   endif()
 endforeach()
+if(NOT DEFINED SAVE)
+  set(SAVE evening_in_town)
+endif()
 file(MAKE_DIRECTORY ${OUT})
 
 function(job_road_shift name scene frames)
   road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --frames ${frames} --pad ${PAD} --seed 7 --verbose
-                          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/shift_${name}.jsonl
+                          --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/shift_${name}.jsonl
                           --records-out ${OUT}/shift_${name}.json)
   if(NOT out MATCHES "scene ${scene} \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
     message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")
