@@ -9,9 +9,11 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionCatch.h"
+#include "scene/battle/action/ActionDown.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraShake.h"
@@ -423,7 +425,9 @@ bool ActionAttack::Update() {
                         v = victim;
                         break;
                     }
-                // The down and kneel actions' hit markers are not kept yet.
+                // A new contact starts lying or kneeling afresh unless its reaction marks it.
+                if (victim->action && victim->action->down) victim->action->down->pendingFollowUp = 0;
+                if (victim->action && victim->action->kneel) victim->action->kneel->pendingFollowUp = 0;
                 return (kindFlags & kAttackGrab) ? GrabHit(victim) : StrikeHit(victim);
             }
         }

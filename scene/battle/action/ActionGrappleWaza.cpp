@@ -63,20 +63,11 @@ const ActionLabel kLabels[] = {{41, "GRAPPLE_L_1"}, {42, "GRAPPLE_L_2"}, {43, "G
 
 BattleManager* Manager() { return BattleManager::Current(); }
 int KeyRow(int i) { return i < 0 ? 0 : (i > 8 ? 8 : i); }
-bool Decided() {
-    const BattleManager* m = Manager();
-    return m && (m->flags & (kBattleDecided | kBattleResultShown));
-}
 void SetPlayerFlag(Fighter* f, int index) {
     if (BattleManager* m = Manager()) m->SetPlayerFlag(m->eventFlags, f, index);
 }
 void ChangeLocked(Fighter* f, int id) {
     if (f && f->action) f->action->ChangeActionLocked(id);
-}
-void MoveTo(Fighter* f, const Vector3& to) {
-    if (!f || !f->body) return;
-    const Vector3& at = f->body->position;
-    f->body->Move(Vector3{to.x - at.x, to.y - at.y, to.z - at.z});
 }
 void FaceYaw(Fighter* f, float yaw) {
     if (f && f->facing) f->facing->angles.y = f->facing->motionAngles.y = yaw;
@@ -142,8 +133,10 @@ void ActionGrappleWaza::PlacePartnerInFront(float yawOffset) const {
     const Vector3 offset{0, 0, (grabFlags & kGrabBehind) ? kBehindDistance : kFrontDistance};
     Vector3 at;
     TransformOffsetXZ(&fighter->body->position, &offset, &at, fighter->GetYaw());
-    at.y = partner->body ? partner->body->position.y : at.y;
-    MoveTo(partner, at);
+    if (partner->body) {
+        const Vector3& from = partner->body->position;
+        partner->body->Move(Vector3{at.x - from.x, 0.0f, at.z - from.z});
+    }
     if (yawOffset >= 0.0f) FaceYaw(partner, AngleAdd(fighter->GetYaw(), yawOffset));
 }
 
@@ -348,7 +341,7 @@ bool ActionGrappleWaza::EscapeStep(float tick) {
             escapeMeter -= (1.5f - c / 200.0f) * 10.0f * rate * 2.5f;
         }
     }
-    if (escapeMeter < 0.0f || Decided()) {
+    if (escapeMeter < 0.0f || IsBattleDecided()) {
         escapeMeter = 0.0f;
         return true;
     }
@@ -622,18 +615,14 @@ void ActionGrappleWaza::UpdateWallAttack() {
             const Vector3 offset{0, 0, 9.0f};
             Vector3 at;
             TransformOffsetXZ(&lean->gripPoint, &offset, &at, along);
-            MoveTo(fighter, at);
+            PlaceBodyAt(at);
             FaceYaw(fighter, AngleAdd(along, 180.0f));
         }
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         CopyFirstEntry();
         ++wallAttackCount;
         if (m) m->flags |= kBattleWallAttack;
-        if (fighter->push) {
-            fighter->push->Disable();
-            fighter->push->ClearStepFlags();
-        }
-        if (m && m->stage) m->stage->ClearContact(fighter);
+        LeaveContacts();
         step = 1;
         return;
     }
@@ -647,13 +636,9 @@ void ActionGrappleWaza::UpdateWallAttacked() {
     ActionGrappleWaza* attacker = PartnerWaza();
     if (step == 0) {
         if (partner && partner->motion && attacker) motion->Play(attacker->wallKeys[1], 0, false, partner);
-        if (const ActionLean* lean = fighter->action->lean) MoveTo(fighter, lean->gripPoint);
+        if (const ActionLean* lean = fighter->action->lean) PlaceBodyAt(lean->gripPoint);
         fighter->flags |= kFighterStayDown;
-        if (fighter->push) {
-            fighter->push->Disable();
-            fighter->push->ClearStepFlags();
-        }
-        if (m && m->stage) m->stage->ClearContact(fighter);
+        LeaveContacts();
         step = 1;
         return;
     }

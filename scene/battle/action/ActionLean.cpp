@@ -64,10 +64,7 @@ void ActionLean::Pin() {
     }
     leanPoint = Along(p, n, 4.0f);
     gripPoint = Along(p, n, backToWall ? 2.0f : 5.0f);
-    if (fighter->body) {
-        const Vector3& at = fighter->body->position;
-        fighter->body->Move(Vector3{leanPoint.x - at.x, leanPoint.y - at.y, leanPoint.z - at.z});
-    }
+    PlaceBodyAt(leanPoint);
 }
 
 // Least form: the announcer has no line for a player in trouble yet.
@@ -83,11 +80,7 @@ void ActionLean::Update(float) {
             side = backToWall ? 0 : 1;
             motion->Play(kStartKey[side], 1, true, nullptr);
             fighter->flags |= kFighterStayDown;
-            if (fighter->push) {
-                fighter->push->Disable();
-                fighter->push->ClearStepFlags();
-            }
-            if (m && m->stage) m->stage->ClearContact(fighter);
+            LeaveContacts();
             step = 1;
             return;
         case 1: {

@@ -16,6 +16,7 @@
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/action/ActionInjury.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
@@ -146,13 +147,19 @@ void ActionOuch::TakeHit(uint32_t kinds, uint32_t hits, const AttackHit& struck)
 }
 
 // Least form: the victim's grab-guard skill and skill 141 are not built
-// (never held), and the lying and kneeling actions keep no follow-up marker.
+// (never held).
 int ActionOuch::ChooseReaction(int* feedbackKind) {
     int feedback = -1, result = -1;
     const int id = fighter ? fighter->GetActionId() : 0;
     if (id == 24 || id == 25) hitFlags |= kHitWasStaggering;
-    if (id == 31 || id == 33) hitFlags |= kHitWasLying;
-    if (id == 34) hitFlags |= kHitWasKneeling;
+    if (id == 31 || id == 33) {
+        hitFlags |= kHitWasLying;
+        if (fighter->action && fighter->action->down) fighter->action->down->pendingFollowUp = 1;
+    }
+    if (id == 34) {
+        hitFlags |= kHitWasKneeling;
+        if (fighter->action && fighter->action->kneel) fighter->action->kneel->pendingFollowUp = 1;
+    }
     if (id == 35 || id == 36) hitFlags |= kHitWasDizzy;
     const bool armedBoss = IsArmedBoss31(fighter);
     const bool ko = fighter && (fighter->flags & kFighterKoNow);

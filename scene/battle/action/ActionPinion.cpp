@@ -37,9 +37,8 @@ bool ActionPinion::IsHeld() const {
 
 void ActionPinion::PlaceAtHolder() {
     const CrowdActionPinion* hold = HoldOf(holder);
-    if (!hold || !fighter->body) return;
-    const Vector3& at = fighter->body->position;
-    fighter->body->Move(Vector3{hold->holdPoint.x - at.x, hold->holdPoint.y - at.y, hold->holdPoint.z - at.z});
+    if (!hold) return;
+    PlaceBodyAt(hold->holdPoint);
     if (fighter->facing) {
         const float yaw = hold->side ? AngleAdd(holder->angles[1], 180.0f) : holder->angles[1];
         fighter->facing->angles.y = fighter->facing->motionAngles.y = yaw;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Types.h"
 #include "scene/battle/action/BattleActionBase.h"
 
 class Fighter;
@@ -24,6 +25,10 @@ protected:
     static bool IsBattleDecided();
     // Plays a common-pack key with the speed scaled by the fighter's stamina.
     void PlaySpeedScaled(uint32_t key, uint32_t playFlags) const;
+    // Pinned moves: no push-out and no stage contact for this fighter.
+    void LeaveContacts() const;
+    // Moves the fighter's body to `at`.
+    void PlaceBodyAt(const Vector3& at) const;
     // The label of the fighter's current action id in `table`, or `other`.
     template <int N>
     const char* LabelOf(const ActionLabel (&table)[N], const char* other) const {

@@ -606,6 +606,25 @@ TEST_F(DownTest, TheLastLoggedKnockoutOfADecidedFightKeepsLying) {
     EXPECT_EQ(f->action->down->step, 3);
 }
 
+TEST_F(DownTest, AHitWhileLyingOrKneelingContinuesItWithoutCountingAFreshOne) {
+    Fighter* f = FighterAt(1);
+    for (int id : {33, 34}) {
+        f->action->ChangeActionLocked(id);
+        Frame();
+        f->recoveryTimer->Set(0, 100.0f);  // still lying or kneeling when hit
+        Frame();
+        ASSERT_EQ(f->GetActionId(), id);
+        f->action->ouch->TakeHit(0x100, 0, AttackHit{});  // a down attack
+        f->action->ouch->ChooseReaction(nullptr);
+        f->recoveryTimer->Set(0, 100.0f);
+        f->action->ChangeActionLocked(id);  // back after the reaction
+        Frame();
+        EXPECT_EQ(f->action->down->downCount + f->action->kneel->kneelCount, id == 33 ? 1 : 2) << id;
+        // Lying keeps its time; kneeling loses 10 ticks of it.
+        EXPECT_NEAR(f->recoveryTimer->time, id == 33 ? 100.0f : 90.0f, 1e-3f) << id;
+    }
+}
+
 TEST_F(DownTest, TheStickHeldAsTheDownTimeRunsOutRollsInsteadOfRising) {
     Fighter* f = Down(0);  // the player: the pad is its
     ASSERT_GE(TicksUntil([f] { return f->action->down->step == 2; }, 5), 0.0f);
