@@ -8,8 +8,12 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionCatch.h"
+#include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraShake.h"
@@ -30,6 +34,7 @@
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -420,7 +425,9 @@ bool ActionAttack::Update() {
                         v = victim;
                         break;
                     }
-                // The down and kneel actions' hit markers are not kept yet.
+                // A new contact starts lying or kneeling afresh unless its reaction marks it.
+                if (victim->action && victim->action->down) victim->action->down->pendingFollowUp = 0;
+                if (victim->action && victim->action->kneel) victim->action->kneel->pendingFollowUp = 0;
                 return (kindFlags & kAttackGrab) ? GrabHit(victim) : StrikeHit(victim);
             }
         }
@@ -560,11 +567,23 @@ bool ActionAttack::ClashPossible(Fighter* victim) const {
     return frame >= float(first.start) - margin && frame <= float(first.end);
 }
 
-// Least form: the guard's counter window and the skills that escape a
-// catch are not built, so no catch is made.
+// Least form: the skills that let a charge or strong strike escape a catch
+// and the bosses' catching actions are not built.
 bool ActionAttack::TryCounterCatch(Fighter* victim) {
-    (void)victim;
-    return false;
+    if ((owner->IsBossId(31) && (owner->flags & kFighterHoldsWeapon)) || (victim->flags & kFighterHoldsWeapon))
+        return false;
+    if (!victim->action || !victim->action->catchAction) return false;
+    if (victim->heat) victim->heat->AddForHit(float(entry.heat), 2);
+    int catcher = 17, caught = 18;
+    if (owner->flags & kFighterHoldsWeapon) {
+        catcher = 68, caught = 69;
+    } else {
+        const int part = entry.part > 16 ? entry.part - 16 : entry.part;
+        if (part == 3 || part == 4 || part == 6 || part == 11 || part == 12) catcher = 19, caught = 20;
+    }
+    victim->action->catchAction->SetCaughtStrike(kindFlags, entry);
+    victim->action->ChangePairedAction(catcher, owner, caught);
+    return true;
 }
 
 void ActionAttack::WeaponClank() const {
@@ -610,8 +629,11 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
             }
         }
     } else if (id == 5) {
+        const ActionGuard* stance = victim->action ? victim->action->guard : nullptr;
+        const bool vanish9 = (kindFlags & kAttackVanish) && owner->action && owner->action->k1 &&
+                             owner->action->k1->GetVanishKind() == 9;
         if (!(kindFlags & (kAttackBossRush | kAttackBossStyle2 | kAttackBossStyle3)) && (hitFlags & kHitFrontHalf) &&
-            owner->IsOpponent(victim)) {
+            stance && stance->IsCounterOpen() && owner->IsOpponent(victim) && !vanish9) {
             hitFlags |= kHitCatchTried;
             if (TryCounterCatch(victim)) return true;
         }
@@ -662,8 +684,9 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     return false;
 }
 
-// Least form: bosses, the grapple struggle and the throw holds are not
-// built, so a grab that touches only notes how it took hold.
+// Least form: the bosses' grabs and super armour and the grapple struggle
+// (no struggle is possible yet) are not built; every grab that touches
+// takes hold.
 bool ActionAttack::GrabHit(Fighter* victim) {
     hitFlags |= kHitTouched;
     if (owner->IsOpponent(victim)) {
@@ -676,7 +699,16 @@ bool ActionAttack::GrabHit(Fighter* victim) {
     const int id = ActionOf(victim);
     if (id == 34 || id == 35 || id == 37) grabFlags |= 0x400;
     if (id == 36) grabFlags |= 0xC00;
-    return false;
+    if (!owner->action || !owner->action->grappleWaza || !victim->action) return false;
+    const uint32_t flags = grabFlags;
+    BattleManager* m = Manager();
+    if (m && m->weapons) m->weapons->DropFighterWeapon(victim);
+    if (flags & 0x2)
+        owner->action->ChangePairedAction(45, victim, 46);
+    else
+        owner->action->ChangePairedAction(41, victim, 42);
+    owner->action->grappleWaza->SetGrabInfo(flags, 0);
+    return true;
 }
 
 // Least form: the struggle's own check (the grapple struggle's CanStart) is

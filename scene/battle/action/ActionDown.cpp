@@ -3,6 +3,8 @@
 #include "host/Adhoc.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionDizzy.h"
+#include "scene/battle/action/ActionLean.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
@@ -12,7 +14,6 @@
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
-#include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
@@ -56,14 +57,18 @@ uint32_t LyingByKind(int kind) {
     }
 }
 
-bool Decided(const BattleManager* m) { return m && (m->flags & (kBattleDecided | kBattleResultShown)); }
 }  // namespace
 
-// Least form: the dizzy and lean actions keep no counts in a row yet, so
-// there are none of theirs to clear here.
 void ActionDown::Start() {
     FighterActionBase::Start();
+    ClearReactionsInRow(fighter);
     longDown = 0;
+}
+
+void ActionDown::ClearReactionsInRow(Fighter* f) {
+    if (!f || !f->action) return;
+    if (f->action->dizzy) f->action->dizzy->dizziesInRow = 0;
+    if (f->action->lean) f->action->lean->leansInRow = 0;
 }
 
 const char* ActionDown::GetName() { return "DOWN"; }
@@ -73,8 +78,7 @@ void ActionDown::ShortenDownTime() {
 }
 
 bool ActionDown::IsAboutToRise() const {
-    const BattleManager* m = BattleManager::Current();
-    return fighter && step == 2 && !(fighter->flags & kFighterOut) && !Decided(m) && fighter->recoveryTimer &&
+    return fighter && step == 2 && !(fighter->flags & kFighterOut) && !IsBattleDecided() && fighter->recoveryTimer &&
            fighter->recoveryTimer->time < 8.0f;
 }
 
@@ -85,12 +89,8 @@ uint32_t ActionDown::LyingKey() const {
     return class1 ? 0x01644943 : 0x01644940;
 }
 
-void ActionDown::MashPrompt() {
-    BattleManager* m = BattleManager::Current();
-    if (fighter->IsPlayer() && m && m->buttonPrompt) m->buttonPrompt->Open(1);
-}
-
-// Least form: the last attacker's statistics keep no combo to end yet.
+// Least form: the fighters keep no statistics part, so no combo of the last
+// attacker is ended.
 void ActionDown::Update(float tick) {
     if (!fighter) return;
     BattleManager* m = BattleManager::Current();
@@ -113,7 +113,7 @@ void ActionDown::Update(float tick) {
                 if (ActionOuch* ouch = fighter->action ? fighter->action->ouch : nullptr) ouch->hitsTaken = 0;
                 if (motion) motion->Play(LyingByKind(motion->attack.kind), kPlayFresh, true, nullptr);
             }
-            MashPrompt();
+            OpenMashPrompt();
             fighter->flags |= kLyingFlags;
             if (fighter->push) fighter->push->Disable();
             step = 1;
@@ -137,7 +137,7 @@ void ActionDown::Update(float tick) {
             if (fadeTimer <= kOutLieTicks) return;
             fadeTimer = 6000.0f;
             // The last knockout of a decided fight keeps lying.
-            if (Decided(m) && m->judge && m->judge->eventCount > 0 &&
+            if (IsBattleDecided() && m->judge && m->judge->eventCount > 0 &&
                 m->judge->events[m->judge->eventCount - 1].victimSlot == fighter->slot)
                 return;
             fighter->flags |= kLyingFlags | kFighterFadingOut;
@@ -155,7 +155,7 @@ void ActionDown::Update(float tick) {
             if (!fighter->fade || fighter->fade->IsDone()) {
                 fighter->flags |= kFighterOffStage;
                 if (motion) motion->SetPaused(true);
-                if (m && m->endless && !Decided(m) && fighter->action) {
+                if (m && m->endless && !IsBattleDecided() && fighter->action) {
                     fighter->action->ChangeAction(kReEntry);
                     return;
                 }

@@ -19,6 +19,8 @@ public:
     }
     void ShortenDownTime();
     bool IsAboutToRise() const;
+    // Going down or walking again resets the dizziness and leaning counted in a row.
+    static void ClearReactionsInRow(Fighter* f);
 
     int32_t downCount = 0;
     int32_t downsByOpponent = 0;
@@ -30,5 +32,4 @@ public:
 
 private:
     uint32_t LyingKey() const;
-    void MashPrompt();
 };

@@ -36,23 +36,16 @@ const char* ActionGetup::GetName() { return LabelOf(kLabels, ""); }
 
 bool ActionGetup::IsRolling() const { return fighter && fighter->GetActionId() == 38 && step >= 3; }
 
-void ActionGetup::PlaySpeedScaled(uint32_t key) {
-    FighterMotion* motion = fighter->motion;
-    if (!motion) return;
-    motion->Play(key, kPlayFlags, true, nullptr);
-    motion->speedScale *= fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
-}
-
 void ActionGetup::TurnToOpponent(float tick) {
     const Fighter* target = fighter->opponent;
     if (!target || (target->flags & kOpponentAway) || !fighter->turnRequest || !fighter->opponentValues) return;
     fighter->turnRequest->TurnTowards(fighter->opponentValues->GetOpponentYaw(), 5.0f * tick);
 }
 
-void ActionGetup::GetupStrike() {
-    if (!fighter->action) return;
-    if (fighter->action->k1) fighter->action->k1->commandButtons = buttons;
-    fighter->action->ChangeActionLocked(kGetupStrike);
+void ActionGetup::StartGetupStrike(Fighter* f, uint32_t buttons) {
+    if (!f || !f->action) return;
+    if (f->action->k1) f->action->k1->commandButtons = buttons;
+    f->action->ChangeActionLocked(kGetupStrike);
 }
 
 void ActionGetup::StartRoll() {
@@ -66,7 +59,7 @@ void ActionGetup::StartRoll() {
     const bool class1 = (fighter->flags & kFighterLying1) != 0;
     rollYaw = AngleAdd(fighter->GetYaw(), class1 ? kOffsetClass1[dir] : kOffsetOther[dir]);
     rollFacing = class1 ? AngleAdd(a, 180.0f) : a;
-    PlaySpeedScaled(class1 ? 0x31B37AEA : 0xB096DD25);
+    PlaySpeedScaled(class1 ? 0x31B37AEA : 0xB096DD25, kPlayFlags);
     fighter->flags &= ~kMotionClasses;
     step = 4;
 }
@@ -84,7 +77,7 @@ void ActionGetup::Update(float tick) {
     const int id = fighter->GetActionId();
     if (id == 39) {
         if (step == 0) {
-            PlaySpeedScaled(kFromKnee);
+            PlaySpeedScaled(kFromKnee, kPlayFlags);
             fighter->flags &= ~kMotionClasses;
             step = 1;
         } else if (step == 1) {
@@ -94,13 +87,13 @@ void ActionGetup::Update(float tick) {
     }
     if (id == 40) {
         if (step == 0) {
-            PlaySpeedScaled(fromLying);
+            PlaySpeedScaled(fromLying, kPlayFlags);
             fighter->flags &= ~kMotionClasses;
             step = 1;
         } else if (step == 1) {
             TurnToOpponent(tick);
             if (motion->IsEnd()) {
-                PlaySpeedScaled(kFromKnee);
+                PlaySpeedScaled(kFromKnee, kPlayFlags);
                 step = 2;
             }
         } else if (step == 2) {
@@ -114,7 +107,7 @@ void ActionGetup::Update(float tick) {
                 StartRoll();  // the roll runs in this same update
                 return;
             }
-            PlaySpeedScaled(fromLying);
+            PlaySpeedScaled(fromLying, kPlayFlags);
             fighter->flags &= ~kMotionClasses;
             buttons = 0;
             step = 1;
@@ -124,10 +117,10 @@ void ActionGetup::Update(float tick) {
             if (fighter->pad && (fighter->pad->pressed & kAttackButtons)) buttons = fighter->pad->pressed;
             if (motion->IsEnd()) {
                 if (buttons & kAttackButtons) {
-                    GetupStrike();
+                    StartGetupStrike(fighter, buttons);
                     return;
                 }
-                PlaySpeedScaled(kFromKnee);
+                PlaySpeedScaled(kFromKnee, kPlayFlags);
                 step = 2;
             }
             return;

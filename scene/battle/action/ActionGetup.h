@@ -10,6 +10,8 @@ public:
     void Update(float step) override;
     const char* GetName() override;
     bool IsRolling() const;
+    // The strike out of a get-up or a kneel with the attack buttons held while rising.
+    static void StartGetupStrike(Fighter* f, uint32_t buttons);
     float GetRollYaw() const { return rollYaw; }
 
     uint32_t buttons = 0;
@@ -17,8 +19,6 @@ public:
     float rollFacing = 0.0f;
 
 private:
-    void PlaySpeedScaled(uint32_t key);
     void TurnToOpponent(float tick);
-    void GetupStrike();
     void StartRoll();
 };

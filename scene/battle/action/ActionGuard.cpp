@@ -1,10 +1,13 @@
 #include "scene/battle/action/ActionGuard.h"
 
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
@@ -13,8 +16,10 @@
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -32,6 +37,10 @@ constexpr int kGuardBreak = 24;
 constexpr int kGuardedFlag = 15;
 constexpr uint32_t kUnarmedGuardHit = 0x70F621AA;
 constexpr uint32_t kAtemi = 0x91C69B48;
+constexpr int kBossAtemiRow = 217;
+constexpr uint32_t kGrabButton = 0x2000;
+constexpr int kWeaponDrop = 60;
+constexpr int kWeaponPickUp = 61;
 // By weapon kind 1..6.
 constexpr uint32_t kWeaponGuard[6] = {0xB4FCD1B5, 0xB4FCD1B2, 0xB4FCD1BF, 0xB4FCD1B5, 0xB2C395CE, 0xB4FCD1B5};
 constexpr uint32_t kWeaponGuardHit[6] = {0xDCC8D558, 0xDCC8D55B, 0xDCC8D55A, 0xDCC8D558, 0xDCC8D551, 0xDCC8D558};
@@ -88,8 +97,23 @@ void ActionGuard::PlayGuard() {
         fighter->motion->Play(fighter->motion->GetKey(1), kPlayFlags, false, nullptr);
 }
 
-// Least form: the weapon switch inside the guard (drop or pick up with the
-// grab button) is not built.
+// With the grab button held the guard drops the held weapon or picks up
+// one in reach; true when it changed the action.
+bool ActionGuard::WeaponSwitch() {
+    if (!fighter->pad || !(fighter->pad->held & kGrabButton)) return false;
+    if (fighter->IsBossId(31) && (fighter->flags & kFighterHoldsWeapon)) return false;
+    if (fighter->flags & kFighterHoldsWeapon) {
+        fighter->action->ChangeActionLocked(kWeaponDrop);
+        return true;
+    }
+    BattleManager* m = BattleManager::Current();
+    BattleWeapon* found = m && m->weapons && ActionWeapon::CanPickUp(fighter) ? m->weapons->FindPickable(fighter) : nullptr;
+    if (!found) return false;
+    fighter->heldWeapon = found;  // the pick-up sets the holding flag once it takes it
+    fighter->action->ChangeActionLocked(kWeaponPickUp);
+    return true;
+}
+
 void ActionGuard::UpdateGuard(float tick) {
     BattleManager* m = BattleManager::Current();
     if (fighter->push) {
@@ -106,6 +130,7 @@ void ActionGuard::UpdateGuard(float tick) {
     }
     guardUsed = true;
     guardTime += tick;
+    if (WeaponSwitch()) return;
     if (fighter->lockOn) fighter->lockOn->SwitchTarget();
     fighter->motion->speedScale = ActionFactor(fighter);
     if (guardTime < kMinimumTicks) return;
@@ -159,18 +184,18 @@ void ActionGuard::UpdateGuardHit() {
     }
     if (!fighter->motion->IsEnd()) return;
     if (fighter->pad && (fighter->pad->held & kGuardButton)) {
+        const bool hit = fighter->targeting && fighter->targeting->IsHit();
         fighter->action->ChangeActionLocked(3);
         guardTime = kMinimumTicks;  // the renewed guard may end at once
         PlayGuard();
         fighter->motion->speedScale *= ActionFactor(fighter);
         step = 1;
+        if (hit) fighter->targeting->MarkHit();
     } else {
         fighter->action->ChangeActionLocked(0);
     }
 }
 
-// Least form: the skills' counter window is not read (0), and the boss's
-// special-phase row is not chosen.
 void ActionGuard::UpdateAtemi() {
     BattleManager* m = BattleManager::Current();
     if (fighter->push) {
@@ -181,13 +206,17 @@ void ActionGuard::UpdateAtemi() {
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         counterOpen = false;
-        motion->Play(kAtemi, kPlayFlags, true, nullptr);
-        motion->speedScale *= ActionFactor(fighter);
+        if (fighter->IsBoss() && m && m->bossScript && m->bossScript->active && m->bossScript->specialPhase) {
+            motion->Play(motion->GetKey(kBossAtemiRow), kPlayFlags, false, nullptr);
+        } else {
+            motion->Play(kAtemi, kPlayFlags, true, nullptr);
+            motion->speedScale *= ActionFactor(fighter);
+        }
         step = 1;
         return;
     }
     const AttackHit& first = motion->attack.hits[0];
-    const float a = 0.0f;
+    const float a = m && m->skillTable ? m->skillTable->GetCounterWindow(fighter) : 0.0f;
     const float from = float(first.start) - a < 0.0f ? 0.0f : float(first.start) - a;
     counterOpen = motion->frame >= from && motion->frame <= float(first.end) + a;
     motion->EndMotion(false);

@@ -31,4 +31,5 @@ private:
     void UpdateAtemi();
     void PlayGuard();
     bool GuardBreaks();
+    bool WeaponSwitch();
 };

@@ -1,11 +1,69 @@
 #include "scene/battle/action/ActionKneel.h"
 
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionGetup.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionKneel::Update(float step) { (void)step; }
+namespace {
+constexpr uint32_t kKneelKey = 0x8047AB80;
+constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kAttackButtons = 0x9000;
+constexpr int kGetupKneel = 39;
+}  // namespace
 
 const char* ActionKneel::GetName() { return "KNEEL"; }
+
+void ActionKneel::Start() {
+    FighterActionBase::Start();
+    longKneel = 0;
+}
+
+bool ActionKneel::IsAboutToRise() const { return fighter && fighter->recoveryTimer && fighter->recoveryTimer->time < 15.0f; }
+
+// Least form: the announcer has no line for a player in trouble yet.
+void ActionKneel::Update(float) {
+    if (!fighter || !fighter->action) return;
+    BattleManager* m = BattleManager::Current();
+    fighter->flags |= kFighterFeetFootprint | kFighterKneeling;
+    if (fighter->push) {
+        fighter->push->SetPushable();
+        fighter->push->Enable(FighterPush::kModeApart, 0.25f);
+    }
+    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.25f);
+    FighterRecoveryTimer* timer = fighter->recoveryTimer;
+    if (step == 0) {
+        if (pendingFollowUp) {
+            if (timer) timer->Add(0, -10.0f);
+        } else {
+            ++kneelCount;
+            if (timer) {
+                timer->SetByHealth(0);
+                if (longKneel) timer->Set(0, kLongKneelTicks);
+            }
+            Fighter* by = fighter->lastAttacker;
+            if (by && fighter->IsOpponent(by) && by->action && by->action->kneel) ++by->action->kneel->kneelsInflicted;
+        }
+        OpenMashPrompt();
+        buttons = 0;
+        if (fighter->motion) fighter->motion->Play(kKneelKey, kPlayFlags, true, nullptr);
+        step = 1;
+        return;
+    }
+    if (fighter->pad && (fighter->pad->pressed & kAttackButtons)) buttons = fighter->pad->pressed;
+    if (IsBattleDecided() && (fighter->flags & kFighterOut)) return;
+    if (!timer || !timer->Update()) return;
+    if (buttons & kAttackButtons)
+        ActionGetup::StartGetupStrike(fighter, buttons);
+    else
+        fighter->action->ChangeActionLocked(kGetupKneel);
+}

@@ -1,11 +1,119 @@
 #include "scene/battle/action/ActionLean.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "host/BgCollision.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/fighter/FighterTurnRequest.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionLean::Update(float step) { (void)step; }
+namespace {
+constexpr uint32_t kStartKey[2] = {0x550B09E5, 0x550B09E6};
+constexpr uint32_t kLoopKey[2] = {0xD3EE6C20, 0xD3EE6C23};
+constexpr uint32_t kRecoverKey[2] = {0x52D1CE7F, 0x52D1CE7C};
+constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kProbe = 1;
+constexpr float kDegrees = 57.29577951f;
+
+Vector3 Along(const Vector3& p, const Vector3& n, float d) { return Vector3{p.x + n.x * d, p.y + n.y * d, p.z + n.z * d}; }
+}  // namespace
 
 const char* ActionLean::GetName() { return "LEAN"; }
+
+bool ActionLean::IsStunned() const { return fighter && fighter->GetActionId() == 36 && (options & 1); }
+
+float ActionLean::Duration() const {
+    const float h = fighter && fighter->health ? fighter->health->ratio : 1.0f;
+    if (h < 0.25f) return 300.0f;
+    return std::max(0.5f, 6.0f - 4.0f * h - float(leansInRow)) * 60.0f;
+}
+
+// Pins the body against the contacted face, a little in front of it.
+void ActionLean::Pin() {
+    BattleManager* m = BattleManager::Current();
+    const BgFace* face = fighter->stageResult.face;
+    static const Vector3 kNoFace{0, 0, -1};
+    wallNormal = face ? &face->normal : &kNoFace;
+    const Vector3 n = *wallNormal;
+    const float yaw = fighter->GetYaw() / kDegrees;
+    backToWall = std::sin(yaw) * n.x + std::cos(yaw) * n.z >= 0.0f;
+    wallNormalYaw = std::atan2(n.x, n.z) * kDegrees;
+    targetYaw = backToWall ? wallNormalYaw : wallNormalYaw + 180.0f;
+    if (targetYaw > 180.0f) targetYaw -= 360.0f;
+    const Vector3 anchor = fighter->body ? fighter->body->position : Vector3{0, 0, 0};
+    Vector3 p = anchor;
+    if (face && m && m->stage) {
+        const BgCollision& c = m->stage->collision;
+        const int count = (face->flags & 0x1) ? 3 : 4;
+        Vector3 points[4];
+        for (int i = 0; i < count; ++i) points[i] = c.VertexAt(face->vertex[i]);
+        const Vector3 a = Along(anchor, n, 100.0f), b = Along(anchor, n, -100.0f);
+        if (!CollisionIntersectSegment(&a, &b, points, count, &p)) p = anchor;
+    }
+    leanPoint = Along(p, n, 4.0f);
+    gripPoint = Along(p, n, backToWall ? 2.0f : 5.0f);
+    PlaceBodyAt(leanPoint);
+}
+
+// Least form: the announcer has no line for a player in trouble yet.
+void ActionLean::Update(float) {
+    if (!fighter || !fighter->action || !fighter->motion) return;
+    BattleManager* m = BattleManager::Current();
+    FighterMotion* motion = fighter->motion;
+    if (fighter->push) fighter->push->SetFirm();
+    switch (step) {
+        case 0:
+            ++leanCount;
+            Pin();
+            side = backToWall ? 0 : 1;
+            motion->Play(kStartKey[side], 1, true, nullptr);
+            fighter->flags |= kFighterStayDown;
+            LeaveContacts();
+            step = 1;
+            return;
+        case 1: {
+            const float turn = 2.0f * (m ? m->frameTicks : 1.0f);
+            if (fighter->turnRequest && fighter->turnRequest->TurnTowards(targetYaw, turn) && !(options & 1)) {
+                options |= 1;
+                OpenMashPrompt();
+            }
+            ActionOuch::ApplyGrappleHit(fighter->lastAttacker, fighter, &motion->attack.hits[0]);
+            if (motion->IsEnd()) {
+                const float ticks = Duration();
+                motion->Play(kLoopKey[side], kPlayFlags, true, nullptr);
+                if (fighter->recoveryTimer) fighter->recoveryTimer->Set(2, ticks);
+                ++leansInRow;
+                step = 2;
+            }
+            return;
+        }
+        case 2: {
+            const bool ranOut = fighter->recoveryTimer ? fighter->recoveryTimer->Update() : true;
+            if (ranOut || IsBattleDecided()) {
+                motion->Play(kRecoverKey[side], kPlayFlags, true, nullptr);
+                options &= ~1u;
+                step = 3;
+            }
+            return;
+        }
+        default:
+            if (motion->frame > float(motion->attack.frameF)) {
+                if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+                if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+            }
+            motion->EndMotion(false);
+            return;
+    }
+}

@@ -12,9 +12,16 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/action/ActionAttack.h"
+#include "scene/battle/action/ActionDizzy.h"
+#include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionInjury.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionKneel.h"
+#include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/crowd/CrowdActions.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
@@ -31,6 +38,7 @@
 #include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -139,13 +147,19 @@ void ActionOuch::TakeHit(uint32_t kinds, uint32_t hits, const AttackHit& struck)
 }
 
 // Least form: the victim's grab-guard skill and skill 141 are not built
-// (never held), and the lying and kneeling actions keep no follow-up marker.
+// (never held).
 int ActionOuch::ChooseReaction(int* feedbackKind) {
     int feedback = -1, result = -1;
     const int id = fighter ? fighter->GetActionId() : 0;
     if (id == 24 || id == 25) hitFlags |= kHitWasStaggering;
-    if (id == 31 || id == 33) hitFlags |= kHitWasLying;
-    if (id == 34) hitFlags |= kHitWasKneeling;
+    if (id == 31 || id == 33) {
+        hitFlags |= kHitWasLying;
+        if (fighter->action && fighter->action->down) fighter->action->down->pendingFollowUp = 1;
+    }
+    if (id == 34) {
+        hitFlags |= kHitWasKneeling;
+        if (fighter->action && fighter->action->kneel) fighter->action->kneel->pendingFollowUp = 1;
+    }
     if (id == 35 || id == 36) hitFlags |= kHitWasDizzy;
     const bool armedBoss = IsArmedBoss31(fighter);
     const bool ko = fighter && (fighter->flags & kFighterKoNow);
@@ -273,7 +287,10 @@ bool ActionOuch::TryInjuryHandOver(Fighter* f, int slot) {
     if (!f || IsArmedBoss31(f) || !f->damage || !f->damage->IsStageNew(slot)) return false;
     f->damage->ClearStageNew(slot);
     if (f->motion) f->motion->ApplyKindFlags();
-    ChangeLocked(f, (f->flags & kFighterLying) ? 33 : 37);
+    const bool lying = (f->flags & kFighterLying) != 0;
+    if (f->action && lying && f->action->down) f->action->down->SetInjuryMark(1, slot);
+    if (f->action && !lying && f->action->injury) f->action->injury->slot = slot;
+    ChangeLocked(f, lying ? 33 : 37);
     return true;
 }
 
@@ -357,8 +374,22 @@ void ActionOuch::Spotlight() {
     if (m->cameras && m->cameras->Follow()) m->cameras->Follow()->SetFocus(fighter, Strength());
 }
 
-// Least form: the weapon manager keeps no drop yet, so the weapon stays held.
-void ActionOuch::DropWeapon() {}
+void ActionOuch::DropWeapon() {
+    BattleManager* m = Manager();
+    if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
+}
+
+void ActionOuch::CrowdReacts() {
+    BattleManager* m = Manager();
+    if (m && m->crowd) m->crowd->ReactToFighter(fighter);
+}
+
+bool ActionOuch::DizzyChance(int level) {
+    ActionDizzy* dizzy = fighter->action ? fighter->action->dizzy : nullptr;
+    if (!dizzy || !dizzy->RollDizzy(level)) return false;
+    ChangeLocked(fighter, 35);
+    return true;
+}
 
 void ActionOuch::KnockIntoReset(bool wide) {
     if (!fighter->targeting) return;
@@ -372,13 +403,8 @@ void ActionOuch::KnockInto() {
     if (fighter->targeting) fighter->targeting->Update();
 }
 
-// Least form (every reaction): the push-out, the stage contact requests and
-// the dizzy chance after a reaction are not made (those parts keep no state
-// for them yet). The bystanders do not yet react to a flung fighter
-// (BattleCrowdManager::ReactToFighter is not called from the stagger,
-// thrown, down and blow-away steps): their retreats draw from the battle's
-// random stream, and with them the sample fights stall to time up; that
-// interplay is not understood yet.
+// Least form (every reaction): the push-out and the stage contact requests
+// are not made (those parts keep no state for them yet).
 void ActionOuch::Update(float step) {
     if (!fighter || !fighter->motion) return;
     switch (fighter->GetActionId()) {
@@ -450,7 +476,8 @@ void ActionOuch::UpdateOuch() {
             return;
         }
     }
-    if (EndHandOver()) InjuryCheck();
+    if (!EndHandOver() || InjuryCheck()) return;
+    if (!(hitFlags & (kHitWasKneeling | kHitLightFlinch)) && !(fighter->flags & kFighterHoldsWeapon)) DizzyChance(0);
 }
 
 // Least form: the screen flash of a special stagger is not started.
@@ -480,7 +507,9 @@ void ActionOuch::UpdateStagger() {
         }
     }
     if (TryWallHit(fighter)) return;
-    if (EndHandOver()) InjuryCheck();
+    CrowdReacts();
+    if (!EndHandOver() || InjuryCheck()) return;
+    DizzyChance((hitFlags & kHitHeavyStagger) ? 2 : 1);
 }
 
 // Least form: no teammate of the thrower catches the fighter (two-platoon heat catch).
@@ -497,6 +526,7 @@ void ActionOuch::UpdateThrowStagger() {
             if (ActionOuch* theirs = AttackerRecord()) ++theirs->throwWallSlams;
         return;
     }
+    CrowdReacts();
     EndHandOver();
 }
 
@@ -542,6 +572,7 @@ void ActionOuch::UpdateDown() {
         KnockInto();
         if (PastCancelFrame() && InjuryCheck()) return;
         if (TryWallHit(fighter)) return;
+        CrowdReacts();
         if (EndHandOver()) {
             InjuryCheck();
             return;
@@ -628,8 +659,7 @@ void ActionOuch::PlaceHitPoint() {
     if (fighter->body) hitPoint.y = fighter->body->position.y + 3.0f;
 }
 
-// Least form: the long-dizziness mark is not kept (the dizzy action is not
-// built) and the finishing camera is the plain spotlight.
+// Least form: the finishing camera is the plain spotlight.
 void ActionOuch::UpdateVanish(float tick) {
     fighter->flags |= kFighterFeetFootprint;
     const bool front = (hitFlags & kHitFront) != 0;
@@ -681,9 +711,13 @@ void ActionOuch::UpdateVanish(float tick) {
     }
     KnockInto();
     if (TryWallHit(fighter)) return;
+    CrowdReacts();
     const float turn = float(motion->attack.frameSetB[2]);
     if (options & 0x1) {
-        if (motion->frame >= turn) ChangeLocked(fighter, 35);
+        if (motion->frame >= turn) {
+            ChangeLocked(fighter, 35);
+            if (fighter->action && fighter->action->dizzy) fighter->action->dizzy->SetLong();
+        }
         return;
     }
     if (options & 0x2) {
@@ -699,21 +733,27 @@ void ActionOuch::UpdateVanish(float tick) {
     if (EndHandOver()) InjuryCheck();
 }
 
-// Least form: the bystander's hold keeps no side and does not react or
-// resume (the crowd's pinion is not built), so the side-0 key plays and the
-// hold is only re-entered.
 void ActionOuch::UpdatePinionOuch() {
+    ActionPinion* pinion = fighter->action ? fighter->action->pinion : nullptr;
+    const int side = pinion ? pinion->side : 0;
+    BattleManager* m = Manager();
+    CrowdMember* holder = m && m->crowd ? m->crowd->HolderOf(fighter) : nullptr;
+    CrowdActionPinion* hold =
+        holder ? static_cast<CrowdActionPinion*>(holder->actions.Action(kCrowdPinion)) : nullptr;
     if (step == 0) {
-        fighter->motion->Play(kHeldFlinch[0], 1, false, nullptr);
+        fighter->motion->Play(kHeldFlinch[side ? 1 : 0], 1, false, nullptr);
         if (Strength() == 2) fighter->motion->effectEvents.noFollowUp = 1;
+        if (hold) hold->React(Strength(), side == 0 ? 1 : 0);
         step = 1;
         return;
     }
     if (fighter->recoveryTimer) fighter->recoveryTimer->Update();
-    if (fighter->motion->IsEnd()) ChangeLocked(fighter, 87);
+    if (!fighter->motion->IsEnd()) return;
+    ChangeLocked(fighter, 87);
+    if (pinion) pinion->ResumeHold();
+    if (hold) hold->ResumeHold();
 }
 
-// Least form: the dizzy action keeps no timerless mark yet.
 void ActionOuch::UpdateBossAttackOuch() {
     if (step == 0) {
         step = 10;
@@ -727,5 +767,8 @@ void ActionOuch::UpdateBossAttackOuch() {
         step = 11;
         return;
     }
-    if (step == 11 && EndHandOver()) ChangeLocked(fighter, 35);
+    if (step == 11 && EndHandOver()) {
+        ChangeLocked(fighter, 35);
+        if (fighter->action && fighter->action->dizzy) fighter->action->dizzy->timerless = 1;
+    }
 }

@@ -96,6 +96,9 @@ private:
     bool PastCancelFrame() const;
     void Spotlight();
     void DropWeapon();
+    void CrowdReacts();
+    // The dizzy chance after a reaction: a locked change to 35 when it passes.
+    bool DizzyChance(int level);
     void KnockIntoReset(bool wide);
     void KnockInto();
     ActionOuch* AttackerRecord() const;

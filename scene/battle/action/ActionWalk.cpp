@@ -7,6 +7,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionDown.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -71,7 +72,10 @@ int Clamped(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Least form: the dizzy and lean actions keep no counts in a row yet, so
 // there is nothing of theirs to clear.
-void ActionWalk::Start() { FighterActionBase::Start(); }
+void ActionWalk::Start() {
+    FighterActionBase::Start();
+    ActionDown::ClearReactionsInRow(fighter);
+}
 
 const char* ActionWalk::GetName() { return "WALK_FW"; }
 

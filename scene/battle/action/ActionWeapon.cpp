@@ -1,5 +1,6 @@
 #include "scene/battle/action/ActionWeapon.h"
 
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -16,3 +17,5 @@ const ActionLabel kLabels[] = {{60, "WPN_DROP"}, {61, "WPN_PICKUP"}, {62, "WPN_T
 }  // namespace
 
 const char* ActionWeapon::GetName() { return LabelOf(kLabels, ""); }
+
+bool ActionWeapon::CanPickUp(const Fighter* f) { return f && !(f->flags & kFighterHoldsWeapon); }

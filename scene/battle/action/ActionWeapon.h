@@ -6,4 +6,6 @@ class ActionWeapon : public FighterActionBase {
 public:
     void Update(float step) override;
     const char* GetName() override;
+    // A fighter may pick a weapon up while its hands are empty.
+    static bool CanPickUp(const Fighter* f);
 };

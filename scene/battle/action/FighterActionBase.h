@@ -1,6 +1,9 @@
 // The base of the fighter's actions: the action base with its fighter and
 // the lookup of a label by the fighter's current action id.
 #pragma once
+#include <cstdint>
+
+#include "host/Types.h"
 #include "scene/battle/action/BattleActionBase.h"
 
 class Fighter;
@@ -16,6 +19,16 @@ protected:
     // in them: the first update only marks the step, the next changes back to
     // the walk (unlocked: the walk runs from the following step).
     void HoldOneStepThenWalk();
+    // The player's button-mash prompt of the reactions that wait on the recovery timer.
+    void OpenMashPrompt() const;
+    // The judge has decided or the result shows.
+    static bool IsBattleDecided();
+    // Plays a common-pack key with the speed scaled by the fighter's stamina.
+    void PlaySpeedScaled(uint32_t key, uint32_t playFlags) const;
+    // Pinned moves: no push-out and no stage contact for this fighter.
+    void LeaveContacts() const;
+    // Moves the fighter's body to `at`.
+    void PlaceBodyAt(const Vector3& at) const;
     // The label of the fighter's current action id in `table`, or `other`.
     template <int N>
     const char* LabelOf(const ActionLabel (&table)[N], const char* other) const {

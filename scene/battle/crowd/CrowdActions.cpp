@@ -5,6 +5,7 @@
 
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -210,9 +211,11 @@ bool CrowdActionPinionPosture::TryGrab() {
                    !mo->IsDownKind();
         }
         if (!open) continue;
-        // The opponent's count of fighters held is not kept by the fighters yet.
         mb->actions.ChangeActionNow(kCrowdPinion);
         static_cast<CrowdActionPinion*>(mb->actions.Action(kCrowdPinion))->held = f;
+        if (f->opponent && f->opponent->action && f->opponent->action->pinion)
+            ++f->opponent->action->pinion->opponentsHeld;
+        if (f->action && f->action->pinion) f->action->pinion->holder = mb;
         if (f->action) f->action->ChangeAction(kHeldAction);
         return true;
     }

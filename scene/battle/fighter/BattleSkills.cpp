@@ -26,3 +26,25 @@ float BattleSkills::GetMoneyFactor(const Fighter* fighter) const {
     (void)fighter;
     return 1.0f;
 }
+
+// Least form (the four below): owned skills are not read yet, so every
+// fighter has the skill-less value.
+float BattleSkills::GetDizzyFactor(const Fighter* fighter) const {
+    (void)fighter;
+    return 1.0f;
+}
+
+float BattleSkills::GetPinionChance(const Fighter* fighter) const {
+    (void)fighter;
+    return 0.0f;
+}
+
+float BattleSkills::GetCounterWindow(const Fighter* fighter) const {
+    (void)fighter;
+    return 0.0f;
+}
+
+float BattleSkills::GetResistChance(const Fighter* fighter) const {
+    (void)fighter;
+    return 0.0f;
+}

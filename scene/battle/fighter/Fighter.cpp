@@ -34,6 +34,7 @@
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
+#include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/common/EntryCopy.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -446,7 +447,12 @@ bool Fighter::SetShadeStrength(float value) {
 }
 
 // The weapon's wear step is not built yet: no held weapon reports itself broken.
-bool Fighter::CheckWeaponBroken() { return false; }
+bool Fighter::CheckWeaponBroken() {
+    if (!(flags & kFighterHoldsWeapon) || !heldWeapon || !heldWeapon->Wear(true, true)) return false;
+    flags &= ~uint32_t(kFighterHoldsWeapon);
+    heldWeapon = nullptr;
+    return true;
+}
 
 int Fighter::GetActionId() const { return action ? action->currentId : 0; }
 

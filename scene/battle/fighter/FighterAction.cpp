@@ -203,10 +203,10 @@ void FighterAction::Bind(Fighter* f) {
     if (stepAction) stepAction->Bind(f);
     if (dash) dash->Bind(f);
     if (k1) k1->SetOwner(f);
-    if (grapple) grapple->Bind(f);
-    if (grappleWaza) grappleWaza->Bind(f);
+    if (grapple) grapple->SetOwner(f);
+    if (grappleWaza) grappleWaza->SetOwner(f);
     if (ouch) ouch->Bind(f);
-    if (catchAction) catchAction->Bind(f);
+    if (catchAction) catchAction->SetOwner(f);
     if (guard) guard->SetOwner(f);
     if (intro) intro->Bind(f);
     if (kneel) kneel->Bind(f);

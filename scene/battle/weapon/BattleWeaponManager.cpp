@@ -3,7 +3,11 @@
 #include "common/bytes/Bytes.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionWeapon.h"
 #include "scene/battle/camera/BattleCameraBase.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -95,4 +99,32 @@ void BattleWeaponManager::ReleaseGroupProps(const uint8_t* props, int count) {
             break;
         }
     }
+}
+
+void BattleWeaponManager::DropFighterWeapon(Fighter* fighter) {
+    if (!fighter || !(fighter->flags & kFighterHoldsWeapon)) return;
+    if (fighter->heldWeapon) fighter->heldWeapon->Release();
+    fighter->heldWeapon = nullptr;
+    fighter->flags &= ~uint32_t(kFighterHoldsWeapon);
+}
+
+BattleWeapon* BattleWeaponManager::FindPickable(const Fighter* fighter) {
+    constexpr float kReach = 7.5f;
+    const uint32_t inPlay = kFighterPresent | kFighterReady;
+    if (!weapons || !fighter || fighter->slot < 0 || fighter->slot > 3 || (fighter->flags & inPlay) != inPlay ||
+        !fighter->body || !ActionWeapon::CanPickUp(fighter))
+        return nullptr;
+    const float radius = fighter->push ? fighter->push->BodyRadius() : 0.0f;
+    BattleWeapon* best = nullptr;
+    float bestValue = kReach;
+    for (int i = 0; i < kCount; ++i) {
+        BattleWeapon& w = weapons[i];
+        if (!w.type || !w.IsInUse() || w.IsHeld()) continue;
+        const float value = DistanceXZ(&w.position, &fighter->body->position) - radius;
+        if (value < bestValue) {
+            bestValue = value;
+            best = &w;
+        }
+    }
+    return best;
 }

@@ -5,6 +5,7 @@
 
 #include "scene/battle/weapon/BattleWeapon.h"
 
+class Fighter;
 class LightSet;
 
 class BattleWeaponManager {
@@ -27,6 +28,13 @@ public:
     // its alpha instead of taking its holder's.
     void UpdateFade();
     BattleWeapon* GetWeapon(int index);
+    // Takes the fighter's held weapon out of its hands (flag and link).
+    // Least form: the weapon is not thrown loose by a release motion; it
+    // only stops being held where it is.
+    void DropFighterWeapon(Fighter* fighter);
+    // The loose weapon nearest the fighter's footprint edge within reach, or
+    // null; only for a fighter in play that may pick one up.
+    BattleWeapon* FindPickable(const Fighter* fighter);
     // Brings a broken stage group's props into play: `count` records of
     // {u32 weapon type (0 none), f32[3] position, f32[3] rotation}.
     void ReleaseGroupProps(const uint8_t* props, int count);

@@ -16,18 +16,28 @@
 #include "hostcore/control/PadControl.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionCatch.h"
+#include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/action/ActionGetup.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionGuard.h"
+#include "scene/battle/action/ActionInjury.h"
+#include "scene/battle/action/ActionKneel.h"
+#include "scene/battle/action/ActionLean.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
@@ -35,9 +45,12 @@
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/stage/BattleStageLayout.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/scene/battle/battle_test_env.h"
 #include "tests/support/ParamName.h"
@@ -593,6 +606,25 @@ TEST_F(DownTest, TheLastLoggedKnockoutOfADecidedFightKeepsLying) {
     EXPECT_EQ(f->action->down->step, 3);
 }
 
+TEST_F(DownTest, AHitWhileLyingOrKneelingContinuesItWithoutCountingAFreshOne) {
+    Fighter* f = FighterAt(1);
+    for (int id : {33, 34}) {
+        f->action->ChangeActionLocked(id);
+        Frame();
+        f->recoveryTimer->Set(0, 100.0f);  // still lying or kneeling when hit
+        Frame();
+        ASSERT_EQ(f->GetActionId(), id);
+        f->action->ouch->TakeHit(0x100, 0, AttackHit{});  // a down attack
+        f->action->ouch->ChooseReaction(nullptr);
+        f->recoveryTimer->Set(0, 100.0f);
+        f->action->ChangeActionLocked(id);  // back after the reaction
+        Frame();
+        EXPECT_EQ(f->action->down->downCount + f->action->kneel->kneelCount, id == 33 ? 1 : 2) << id;
+        // Lying keeps its time; kneeling loses 10 ticks of it.
+        EXPECT_NEAR(f->recoveryTimer->time, id == 33 ? 100.0f : 90.0f, 1e-3f) << id;
+    }
+}
+
 TEST_F(DownTest, TheStickHeldAsTheDownTimeRunsOutRollsInsteadOfRising) {
     Fighter* f = Down(0);  // the player: the pad is its
     ASSERT_GE(TicksUntil([f] { return f->action->down->step == 2; }, 5), 0.0f);
@@ -640,18 +672,24 @@ struct GuardCase {
 
 class GuardResultTest : public GuardTest, public ::testing::WithParamInterface<GuardCase> {};
 
-// Least form noted: an armed guard against a heavy strike should also lose
-// its weapon, which the weapons' wear does not do yet.
-TEST_P(GuardResultTest, HeavyStrikesBreakAnUnarmedGuardAndAnArmedOneHolds) {
+TEST_P(GuardResultTest, HeavyStrikesBreakAnUnarmedGuardAndAnArmedOneHoldsLosingItsWeapon) {
     const GuardCase& c = GetParam();
     Fighter* f = FighterAt(1);
     f->lastAttacker = FighterAt(0);
-    if (c.armed) f->flags |= kFighterHoldsWeapon;
+    if (c.armed) {
+        f->heldWeapon = manager_->weapons->GetWeapon(0);
+        f->heldWeapon->Hold();
+        f->flags |= kFighterHoldsWeapon;
+    }
     f->damage->SetUp(f);  // a fresh damage record: no chance break
     f->action->guard->SetGuardedStrike(c.kinds, 0, AttackHit{});
     f->action->ChangeActionLocked(4);
     for (int i = 0; i < 3 && f->GetActionId() == 4 && f->action->guard->step == 0; ++i) Frame();
     EXPECT_EQ(f->GetActionId(), c.after);
+    // Only a heavy strike breaks the held weapon.
+    if (c.armed) {
+        EXPECT_EQ((f->flags & kFighterHoldsWeapon) == 0, (c.kinds & 0x3210) != 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Strikes, GuardResultTest,
@@ -660,8 +698,433 @@ INSTANTIATE_TEST_SUITE_P(Strikes, GuardResultTest,
                                            GuardCase{"VanishUnarmed", 0x1000, false, 24},
                                            GuardCase{"WeaponStrikeUnarmed", 0x80000, false, 24},
                                            GuardCase{"StrongArmed", 0x10, true, 4},
+                                           GuardCase{"WeakArmed", 0x1, true, 4},
                                            GuardCase{"WeakUnarmed", 0x1, false, 4}),
                          test_names::By<GuardCase>([](const GuardCase& c) { return std::string(c.name); }));
+
+// ---------------------------------------------------------------------------
+// Kneeling, dizziness, leaning, the bystander's hold
+
+class LesserReactionTest : public DownTest {
+protected:
+    void SetUp() override {
+        DownTest::SetUp();
+        // Short motions for the starts that wait on their end.
+        for (uint32_t key : {0x8047AB80u, 0xFF2B0DDDu, 0x550B09E5u, 0x550B09E6u, 0x52D1CE7Fu, 0x52D1CE7Cu,
+                             0x023454BBu, 0xF3B84722u, 0xFAB896E9u, 0xFAB896EBu})
+            MotionControl::SetLength(nullptr, key, 4);
+    }
+    static void SetHealthRatio(Fighter* f, float ratio) {
+        f->health->current = f->health->maximum * ratio;
+        f->health->ratio = ratio;
+    }
+    // Changes to `id`; its first update runs in the next frame.
+    static void Enter(Fighter* f, int id) { f->action->ChangeActionLocked(id); }
+};
+
+struct DizzyCase {
+    const char* name;
+    float health;
+    int inRow;
+    bool longDizzy;
+    float ticks;
+};
+
+class DizzyDurationTest : public LesserReactionTest, public ::testing::WithParamInterface<DizzyCase> {};
+
+TEST_P(DizzyDurationTest, TheTimerIsSetByHealthAndTheDizzinessesInARow) {
+    const DizzyCase& c = GetParam();
+    Fighter* f = FighterAt(1);
+    SetHealthRatio(f, c.health);
+    f->action->dizzy->dizziesInRow = c.inRow;
+    Enter(f, 35);
+    if (c.longDizzy) f->action->dizzy->SetLong();
+    Frame();
+    ASSERT_EQ(f->GetActionId(), 35);
+    EXPECT_EQ(f->action->dizzy->timesDizzied, 1);
+    EXPECT_EQ(f->action->dizzy->dizziesInRow, c.inRow + 1);
+    EXPECT_NEAR(f->recoveryTimer->time, c.ticks, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DizzyDurationTest,
+    ::testing::Values(DizzyCase{"BelowAQuarter", 0.2f, 0, false, 150.0f},
+                      DizzyCase{"BelowAQuarterWhateverTheCount", 0.2f, 3, false, 150.0f},
+                      DizzyCase{"BelowAQuarterLong", 0.2f, 0, true, 1500.0f},
+                      DizzyCase{"Healthy", 1.0f, 0, false, 60.0f},
+                      DizzyCase{"HalfWithOneBefore", 0.5f, 1, false, 60.0f},
+                      DizzyCase{"TheFloorIsHalfASecond", 1.0f, 2, false, 30.0f}),
+    test_names::By<DizzyCase>([](const DizzyCase& c) { return std::string(c.name); }));
+
+TEST_F(LesserReactionTest, ADizzinessEndsInTheWalkWhenItsTimeRunsOutButATimerlessOneStays) {
+    Fighter* f = FighterAt(1);
+    SetHealthRatio(f, 0.2f);
+    Enter(f, 35);
+    const float ticks = TicksUntil([f] { return f->GetActionId() != 35; }, 200);
+    EXPECT_NEAR(ticks, 150.0f, 2.0f * manager_->frameTicks);
+    EXPECT_EQ(f->GetActionId(), 0);
+
+    Enter(f, 35);
+    f->action->dizzy->timerless = 1;
+    for (int i = 0; i < 200; ++i) Frame();
+    EXPECT_TRUE(f->action->dizzy->IsTimerless());
+}
+
+TEST_F(LesserReactionTest, GoingDownOrWalkingClearsTheDizzinessesAndLeansInARow) {
+    Fighter* f = FighterAt(1);
+    for (int next : {33, 0}) {
+        f->action->dizzy->dizziesInRow = 2;
+        f->action->lean->leansInRow = 3;
+        f->action->ChangeAction(next);
+        EXPECT_EQ(f->action->dizzy->dizziesInRow, 0) << next;
+        EXPECT_EQ(f->action->lean->leansInRow, 0) << next;
+    }
+}
+
+struct KneelCase {
+    const char* name;
+    uint32_t held;  // attack buttons pressed while kneeling
+    int after;
+};
+
+class KneelTest : public LesserReactionTest, public ::testing::WithParamInterface<KneelCase> {};
+
+TEST_P(KneelTest, TheKneelRisesWhenItsTimeRunsOutOrStrikesWithAButtonHeld) {
+    const KneelCase& c = GetParam();
+    Fighter* f = FighterAt(0);  // the player: the pad is its
+    f->lastAttacker = FighterAt(1);
+    Enter(f, 34);
+    Frame();
+    ASSERT_EQ(f->GetActionId(), 34);
+    EXPECT_EQ(f->action->kneel->kneelCount, 1);
+    EXPECT_EQ(FighterAt(1)->action->kneel->kneelsInflicted, 1);
+    PadControl::SetHeld(c.held);
+    Frame();
+    PadControl::SetHeld(0);
+    f->recoveryTimer->Set(0, 1.0f);
+    ASSERT_GE(TicksUntil([f] { return f->GetActionId() != 34; }, 10), 0.0f);
+    EXPECT_EQ(f->GetActionId(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, KneelTest,
+                         ::testing::Values(KneelCase{"None", 0, 39}, KneelCase{"Punch", 0x8000, 14},
+                                           KneelCase{"Kick", 0x1000, 14}),
+                         test_names::By<KneelCase>([](const KneelCase& c) { return std::string(c.name); }));
+
+TEST_F(LesserReactionTest, AHitWhileKneelingKeepsTheCountAndShortensTheTime) {
+    Fighter* f = FighterAt(1);
+    Enter(f, 34);
+    Frame();
+    f->recoveryTimer->Set(0, 100.0f);
+    f->action->kneel->pendingFollowUp = 1;
+    Enter(f, 34);
+    Frame();
+    EXPECT_EQ(f->action->kneel->kneelCount, 1);
+    EXPECT_NEAR(f->recoveryTimer->time, 90.0f, 1e-3f);
+}
+
+// A fighter slammed against a wall along +z (the wall's face turned to -z).
+class LeanTest : public LesserReactionTest {
+protected:
+    void SetUp() override {
+        LesserReactionTest::SetUp();
+        // Reaching below the ground, so the body's anchor meets it inside.
+        const Quad wall{{{30, -10, 20}, {-30, -10, 20}, {-30, 30, 20}, {30, 30, 20}}, 0};
+        LoadStage(Collision({"W001"}, {wall}), GroupTable({{"W001", 0, 0x1, {}, 0}}));
+        ASSERT_EQ(stage_->collision.FaceCount(), 1);
+        ASSERT_LT(stage_->collision.FaceAt(0)->normal.z, -0.9f);
+    }
+    Fighter* SlamInto(int slot, float yaw) {
+        Fighter* f = FighterAt(slot);
+        PlaceAt(f, Vector3{0, 0, 17});
+        f->facing->angles.y = f->facing->motionAngles.y = yaw;
+        f->stageResult.face = stage_->collision.FaceAt(0);
+        f->lastAttacker = FighterAt(slot == 0 ? 1 : 0);
+        Enter(f, 36);
+        return f;
+    }
+};
+
+TEST_F(LeanTest, TheBodyIsPinnedInFrontOfTheWallAndTurnsToItsSide) {
+    struct {
+        float yaw;
+        int side;
+        float target;
+    } const cases[] = {{180.0f, 0, 180.0f}, {0.0f, 1, 0.0f}};  // back to the wall / facing it
+    for (const auto& c : cases) {
+        Fighter* f = SlamInto(1, c.yaw);
+        Frame();
+        ActionLean* lean = f->action->lean;
+        EXPECT_EQ(lean->side, c.side) << c.yaw;
+        EXPECT_NEAR(lean->leanPoint.z, 16.0f, 1e-3f) << c.yaw;  // 4 in front of the wall
+        EXPECT_NEAR(lean->gripPoint.z, c.side ? 15.0f : 18.0f, 1e-3f) << c.yaw;
+        EXPECT_NEAR(f->body->position.z, 16.0f, 1e-3f) << c.yaw;
+        EXPECT_NEAR(std::fabs(AngleDiff(lean->targetYaw, c.target)), 0.0f, 1e-3f) << c.yaw;
+    }
+}
+
+TEST_F(LeanTest, BelowAQuarterOfItsHealthTheFighterLeansThreeHundredTicks) {
+    Fighter* f = FighterAt(1);
+    SetHealthRatio(f, 0.2f);
+    SlamInto(1, 180.0f);
+    ASSERT_GE(TicksUntil([f] { return f->action->lean->step == 2; }, 30), 0.0f);
+    EXPECT_TRUE(f->action->lean->IsStunned());
+    EXPECT_EQ(f->action->lean->leansInRow, 1);
+    const float ticks = TicksUntil([f] { return f->action->lean->step == 3; }, 400);
+    EXPECT_NEAR(ticks, 300.0f, 2.0f * manager_->frameTicks);
+    EXPECT_FALSE(f->action->lean->IsStunned());
+}
+
+TEST_F(LesserReactionTest, AHeldFighterBreaksFreeAfterThePullInWithTheSkillsTimerElseAfterTheHold) {
+    for (bool skill : {true, false}) {
+        Fighter* f = FighterAt(1);
+        Enter(f, 87);
+        Frame();
+        ASSERT_EQ(f->action->pinion->step, 1);
+        EXPECT_EQ(f->recoveryTimer->kind, 3);
+        if (skill) f->recoveryTimer->Set(3, -1.0f);  // what the pinion skill's draw sets
+        const float ticks = TicksUntil([f] { return f->action->pinion->step == 3; }, 400);
+        const float expected = skill ? ActionPinion::kPullTicks : ActionPinion::kPullTicks + ActionPinion::kHoldTicks;
+        EXPECT_NEAR(ticks, expected, 2.0f * manager_->frameTicks) << skill;
+        EXPECT_FALSE(f->action->pinion->IsHeld());
+    }
+}
+
+TEST_F(LesserReactionTest, AnInjuryPlaysThePainOfItsSlotAndHandsOver) {
+    Fighter* f = FighterAt(1);
+    f->action->injury->slot = 4;
+    Enter(f, 37);
+    Frame();
+    EXPECT_EQ(f->motion->motionKey, 0xFAB896EBu);
+    EXPECT_GE(TicksUntil([f] { return f->GetActionId() != 37; }, 30), 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Catches
+
+TEST(CatchStyleTest, TheStyleTableAndStylesOutsideIt) {
+    const struct {
+        int style, catchStyle;
+    } cases[] = {{0, 0}, {2, 1}, {3, 2}, {43, 0}, {42, 1}, {44, 0}, {-1, 0}, {1000, 0}};
+    for (const auto& c : cases) EXPECT_EQ(ActionCatch::CatchStyleOf(c.style), c.catchStyle) << c.style;
+}
+
+struct PunchCatchCase {
+    const char* name;
+    int style;
+    int part;
+    int pairIndex;
+    int alignType;
+};
+
+class PunchCatchTest : public LesserReactionTest, public ::testing::WithParamInterface<PunchCatchCase> {};
+
+TEST_P(PunchCatchTest, TheRightArmAndTheCatchStyleChooseTheRow) {
+    const PunchCatchCase& c = GetParam();
+    Fighter* catcher = FighterAt(1);
+    Fighter* puncher = FighterAt(0);
+    catcher->style = c.style;
+    AttackHit struck{};
+    struck.part = c.part;
+    catcher->action->catchAction->SetCaughtStrike(0x2, struck);
+    catcher->action->ChangePairedAction(17, puncher, 18);
+    Frame();
+    EXPECT_EQ(catcher->action->catchAction->pairIndex, c.pairIndex);
+    EXPECT_EQ(catcher->action->catchAction->alignType, c.alignType);
+    EXPECT_EQ(catcher->action->catchAction->punchCatches, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PunchCatchTest,
+                         ::testing::Values(PunchCatchCase{"RightArmStyle0", 0, 17, 0, 8},
+                                           PunchCatchCase{"RightFistStyle0", 0, 25, 0, 8},
+                                           PunchCatchCase{"LeftArmStyle1", 2, 18, 1, 8},
+                                           PunchCatchCase{"RightArmStyle2", 3, 17, 2, 12},
+                                           PunchCatchCase{"LeftArmStyle2", 3, 18, 3, 12},
+                                           PunchCatchCase{"StyleOutsideTheTable", 77, 17, 0, 8}),
+                         test_names::By<PunchCatchCase>([](const PunchCatchCase& c) { return std::string(c.name); }));
+
+TEST_F(LesserReactionTest, TheWeaponChangesHandsInTheUpdateThatPassesTheTakeFrame) {
+    Fighter* catcher = FighterAt(1);
+    Fighter* armed = FighterAt(0);
+    BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
+    weapon->type = 3;
+    weapon->ResetFlags(true);
+    weapon->Hold();
+    armed->heldWeapon = weapon;
+    armed->flags |= kFighterHoldsWeapon;
+    MotionControl::SetLength(nullptr, 0x216476ADu, 30);
+    catcher->action->ChangePairedAction(68, armed, 69);
+    Frame();
+    ASSERT_EQ(catcher->GetActionId(), 68);
+    EXPECT_EQ(catcher->action->catchAction->weaponKind, 3);
+    const int take = 12;
+    catcher->motion->attack.frameSetC[0] = take;
+    bool taken = false;
+    for (int i = 0; i < 40 && !taken; ++i) {
+        // The update sees the motion as the last advance left it.
+        const int seen = int(catcher->motion->frame), seenBefore = int(catcher->motion->prevFrame);
+        Frame();
+        taken = (catcher->flags & kFighterHoldsWeapon) != 0;
+        EXPECT_EQ(taken, seenBefore < take && take <= seen) << seenBefore << ".." << seen;
+        if (!taken) {
+            EXPECT_EQ(armed->heldWeapon, weapon);
+        }
+    }
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(catcher->heldWeapon, weapon);
+    EXPECT_NE(catcher->flags & kFighterHoldsWeapon, 0u);
+    EXPECT_EQ(armed->heldWeapon, nullptr);
+    EXPECT_EQ(armed->flags & kFighterHoldsWeapon, 0u);
+    EXPECT_TRUE(weapon->IsHeld());
+}
+
+// ---------------------------------------------------------------------------
+// Holds and throws
+
+class HoldTest : public LesserReactionTest {
+protected:
+    void SetUp() override {
+        LesserReactionTest::SetUp();
+        MotionControl::SetLength(nullptr, 0x9F000A95u, 4);
+        MotionControl::SetLength(nullptr, 0x9F000A96u, 4);
+    }
+    // `holder` grabs `held` with `flags` and both run until the grab-in is done.
+    void Hold(Fighter* holder, Fighter* held, uint32_t flags) {
+        PlaceAt(holder, Vector3{0, 0, 40});
+        PlaceAt(held, Vector3{0, 0, 47});
+        holder->action->ChangePairedAction(41, held, 42);
+        holder->action->grappleWaza->SetGrabInfo(flags, 0);
+        ASSERT_GE(TicksUntil([holder] { return holder->action->grappleWaza->step == 2; }, 40), 0.0f);
+    }
+    // Taps `button` on the player's pad for one frame.
+    void Tap(uint32_t button) {
+        PadControl::SetHeld(button);
+        Frame();
+        PadControl::SetHeld(0);
+    }
+};
+
+TEST_F(HoldTest, AHelplessVictimNeitherResistsNorShortensTheHoldButEscapesAfterItsTime) {
+    struct {
+        uint32_t flags;
+        bool escapesEarly;
+    } const cases[] = {{0x101 | ActionGrappleWaza::kGrabHelpless, false}, {0x101, true}};
+    for (const auto& c : cases) {
+        Fighter* held = FighterAt(0);  // the player mashes
+        Fighter* holder = FighterAt(1);
+        held->stamina->current = holder->stamina->current = 100.0f;
+        float ticks = 0.0f;
+        holder->action->ChangePairedAction(41, held, 42);
+        holder->action->grappleWaza->SetGrabInfo(c.flags, 0);
+        for (int i = 0; i < 400 && held->GetActionId() == 42 && held->action->grappleWaza->step < 3; ++i) {
+            PadControl::SetHeld(i % 2 ? 0x4000 : 0);
+            Frame();
+            ticks += manager_->frameTicks;
+        }
+        PadControl::SetHeld(0);
+        EXPECT_EQ(held->action->grappleWaza->step, 3) << c.flags;
+        if (c.escapesEarly) {
+            EXPECT_LT(ticks, 200.0f);
+        } else {
+            EXPECT_NEAR(ticks, ActionGrappleWaza::kEscapeTicks, 2.0f * manager_->frameTicks);
+        }
+        EXPECT_NE(holder->action->grappleWaza->grabFlags & ActionGrappleWaza::kGrabEscaped, 0u) << c.flags;
+        for (int i = 0; i < 30; ++i) Frame();
+    }
+}
+
+TEST_F(HoldTest, AVictimPressingTheHoldersButtonResistsAndAHeatChoiceCostsTheHeatBetweenTheLevels) {
+    Fighter* holder = FighterAt(0);  // the player chooses
+    Fighter* held = FighterAt(1);
+    WriteS32LE(manager_->parameterTable + 140, 100);  // the heat levels
+    WriteS32LE(manager_->parameterTable + 144, 250);
+    holder->abilities->bonus[kAbilityHeat] = 1;  // the gauge moves only with the heat ability
+    holder->heat->maximum = 300.0f;
+    Hold(holder, held, 0x101);
+    holder->heat->SetLevel(2);
+    const float before = holder->heat->value;
+    held->action->grappleWaza->input = 0x4000;  // the victim pressed the same button
+    Tap(0x4000);
+    const float cost = float(BattleParameterTable::GetInt(144) - BattleParameterTable::GetInt(140));
+    ASSERT_GT(cost, 0.0f);
+    EXPECT_NEAR(holder->heat->value, before - cost, 1e-3f);
+    const uint32_t resisted = ActionGrappleWaza::kLetGo | ActionGrappleWaza::kResisted;
+    EXPECT_EQ(holder->action->grappleWaza->options & resisted, resisted);
+    EXPECT_EQ(holder->action->grappleWaza->step, 3);  // letting go
+
+    // The same choice against a helpless victim is not resisted: no heat is lost.
+    for (int i = 0; i < 40; ++i) Frame();
+    Hold(holder, held, 0x101 | ActionGrappleWaza::kGrabHelpless);
+    holder->heat->SetLevel(2);
+    held->action->grappleWaza->input = 0x4000;
+    Tap(0x4000);
+    EXPECT_NEAR(holder->heat->value, float(BattleParameterTable::GetInt(144)), 1e-3f);
+    EXPECT_EQ(holder->action->grappleWaza->options & ActionGrappleWaza::kResisted, 0u);
+}
+
+TEST_F(HoldTest, TurningTheVictimFromTheFrontMakesAHoldFromBehind) {
+    Fighter* holder = FighterAt(0);
+    Fighter* held = FighterAt(1);
+    Hold(holder, held, 0x101);
+    ActionGrappleWaza* hold = holder->action->grappleWaza;
+    Tap(0x100);
+    EXPECT_TRUE(hold->IsTurningAround());
+    EXPECT_EQ(hold->turnCount, 1);
+    ASSERT_GE(TicksUntil([hold] { return hold->step == 2; }, 20), 0.0f);
+    EXPECT_EQ(hold->pairIndex, 7);
+    EXPECT_EQ(hold->grabFlags & (ActionGrappleWaza::kGrabBehind | ActionGrappleWaza::kGrabFront),
+              uint32_t(ActionGrappleWaza::kGrabBehind));
+    EXPECT_EQ(held->GetActionId(), 42);
+    // From behind, turning is not offered.
+    Tap(0x100);
+    EXPECT_FALSE(hold->IsTurningAround());
+    EXPECT_EQ(hold->turnCount, 1);
+}
+
+TEST_F(HoldTest, AThrowGoesAlongTheStickUnlessABreakablePaneLiesInTheCone) {
+    Fighter* thrower = FighterAt(0);
+    ActionGrappleWaza* hold = thrower->action->grappleWaza;
+    PlaceAt(thrower, Vector3{0, 0, 0});
+    EXPECT_NEAR(hold->AimThrow(50.0f), 50.0f, 1e-4f);  // no stage yet: nothing to aim at
+    // A pane 22 away at yaw 90.
+    LoadStage(Collision({"W001", "P001"}, {Wall(30, 20, -30, 20, 0), Wall(22, -6, 22, 6, 1)}),
+              GroupTable({{"W001", 0, 0x1, {}, 0}, {"P001", 1, 0x109, {"", "pane_1", ""}, 0}}));
+    EXPECT_NEAR(hold->AimThrow(70.0f), 90.0f, 1e-3f);
+    EXPECT_NEAR(hold->AimThrow(50.0f), 50.0f, 1e-4f);  // 40 degrees off: outside the cone
+    PlaceAt(thrower, Vector3{-20, 0, 0});                // 42 away: out of reach
+    EXPECT_NEAR(hold->AimThrow(70.0f), 70.0f, 1e-4f);
+}
+
+// ---------------------------------------------------------------------------
+// The guard's weapon switch
+
+TEST_F(GuardTest, TheGrabButtonInTheGuardDropsAWeaponOrPicksOneUpInReach) {
+    Fighter* f = FighterAt(0);  // the player: the pad is its
+    BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
+    weapon->type = 1;
+    weapon->ResetFlags(true);
+    const struct {
+        bool armed;
+        float weaponDistance;
+        int after;
+    } cases[] = {{true, 100.0f, 60}, {false, 3.0f, 61}, {false, 100.0f, 3}};
+    for (const auto& c : cases) {
+        f->action->ChangeAction(0);
+        f->heldWeapon = c.armed ? manager_->weapons->GetWeapon(1) : nullptr;
+        f->flags = c.armed ? (f->flags | kFighterHoldsWeapon) : (f->flags & ~uint32_t(kFighterHoldsWeapon));
+        weapon->position = Vector3{f->body->position.x + c.weaponDistance, 0, f->body->position.z};
+        PadControl::SetHeld(0x100);
+        ASSERT_GE(TicksUntil([f] { return f->GetActionId() == 3; }, 5), 0.0f);
+        PadControl::SetHeld(0x100 | 0x2000);
+        Frame();
+        EXPECT_EQ(f->GetActionId(), c.after) << c.armed << " " << c.weaponDistance;
+        if (c.after == 61) {
+            EXPECT_EQ(f->heldWeapon, weapon);
+        }
+        PadControl::SetHeld(0);
+        for (int i = 0; i < 20; ++i) Frame();
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The layout record's index queries

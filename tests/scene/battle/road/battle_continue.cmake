@@ -24,7 +24,7 @@ set(records ${OUT}/continue_records.json)
 set(start_health 120)  # 1P's hp in the start file
 set(window_press 100)  # CIRCLE in the pad script
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1600 --verbose --seed 7 --pad ${SRC}/continue_fight.pad
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1600 --verbose --seed 1 --pad ${SRC}/continue_fight.pad
          --disc-file config/start_info.xml=${SRC}/continue_start_info.xml
          --load ${DISC}/prepared/lost_street_fight.sav --trace ${trace} --records-out ${records})
 

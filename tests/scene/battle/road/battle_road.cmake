@@ -19,7 +19,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 # Runs the road into ${OUT}/<name>.jsonl; fails unless it ends well.
 function(run_road name)
-  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 7 --trace ${OUT}/${name}.jsonl)
+  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --trace ${OUT}/${name}.jsonl)
   if(DEFINED PAD)
     list(APPEND args --pad ${PAD})
   endif()
