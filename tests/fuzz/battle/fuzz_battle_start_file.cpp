@@ -37,8 +37,11 @@ const std::string& Disc() {
         std::error_code ec;
         std::filesystem::create_directories(d + "/config", ec);
         if (ec) std::abort();
-        // The disc goes with the run.
-        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(Disc(), ignored); });
+        // The disc goes with the run (its name kept where the exit handler
+        // can still read it after the string is destroyed).
+        static char removeAtExit[512];
+        std::snprintf(removeAtExit, sizeof removeAtExit, "%s", d.c_str());
+        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(removeAtExit, ignored); });
         return d;
     }();
     return disc;
