@@ -114,4 +114,10 @@ private:
     void UpdatePinionOuch();
     void UpdateBossAttackOuch();
     void PlaceHitPoint();
+    // The frames of the motion in which a flung body can meet a wall.
+    bool InWallWindow() const;
+    bool CrashThroughAllowed() const;
+    void WallSetUp();
+    void ContactUpkeep(uint32_t mask);
+    void PushAndContact(uint32_t mask, float rate, float share);
 };

@@ -1103,6 +1103,7 @@ TEST_F(GuardTest, TheGrabButtonInTheGuardDropsAWeaponOrPicksOneUpInReach) {
     BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
     weapon->type = 1;
     weapon->ResetFlags(true);
+    weapon->PlaceOnItem(Vector3{0, 0, 0});
     const struct {
         bool armed;
         float weaponDistance;
