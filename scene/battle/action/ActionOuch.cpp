@@ -137,7 +137,7 @@ void ActionOuch::Bind(Fighter* f) {
     hitPoint = wallNormal = wallPoint = wallStandPoint = Vector3{0, 0, 0};
     weaponThrown = fallBehindWall = brokeLastObject = wallFacing = throwStaggerBack = 0;
     fallSpeed = wallYaw = wallNormalYaw = 0.0f;
-    hitsTaken = objectsBroken = wallSlams800 = wallSlams2000 = throwWallSlams = 0;
+    hitsTaken = objectsBroken = wallSlams800 = wallSlams2000 = throwWallSlams = throwDirection = 0;
     vanishKnockouts = throughWallKnockouts = downKnockouts = wallDownKnockouts800 = 0;
     wallFlags = 0;
 }

@@ -81,6 +81,7 @@ public:
     int32_t wallSlams800 = 0;
     int32_t wallSlams2000 = 0;
     uint8_t throwStaggerBack = 0;
+    int32_t throwDirection = 0;  // 0 ahead, 1 right, 2 behind, 3 left of the thrower
     int32_t throwWallSlams = 0;
     int32_t vanishKnockouts = 0;
     int32_t throughWallKnockouts = 0;

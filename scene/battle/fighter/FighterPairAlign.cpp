@@ -61,9 +61,13 @@ float FighterPairAlign::Start(Fighter* partner, int type, float frameStep) {
     stepsLeft = 1;
     Fighter* a = fighter;
     Fighter* p = partner;
-    if (!a || !p || !a->body || !p->body || type < 0 || type >= kTypeCount) return 0.0f;
+    // The pinion's and the wall's moves lead to points the fighter's own
+    // actions keep; every other type places it against its partner.
+    const bool ownPoint = type == 26 || type == 27 || type == 31;
+    if (!a || !a->body || type < 0 || type >= kTypeCount) return 0.0f;
+    if (!ownPoint && (!p || !p->body)) return 0.0f;
     const FighterBody& ab = *a->body;
-    const FighterBody& pb = *p->body;
+    const FighterBody& pb = ownPoint ? ab : *p->body;
     Vector3 t = ab.position;
     float d = kLayouts[type].distance;
     float offsetYaw = 0.0f;
