@@ -439,26 +439,19 @@ void ActionOuch::WallSetUp() {
     wallStandPoint = Vec3Along(wallPoint, wallNormal, 4.0f);
 }
 
-// The push and stage contact most reactions end their update with; a
-// fighter just let go by a bystander is pushed lightly and not at all.
+// The stage contact most reactions end their update with; a fighter just
+// let go by a bystander is held to the stage lightly.
+// Least form (every reaction): a reeling fighter is not made pushable and
+// its push-out is not enabled. Pushable, the attack shoves keep it at the
+// strikes' reach, which the sample motions' hit entries do not reach, and
+// the sample fights run to the clock; the wall contact does not need it.
 void ActionOuch::ContactUpkeep(uint32_t mask) {
-    BattleManager* m = Manager();
-    float share = 1.0f;
-    if (fighter->action && fighter->action->previousId == 87 && fighter->motion->frame < 12.0f) {
-        share = 0.2f;
-    } else if (fighter->push) {
-        fighter->push->SetPushable();
-        fighter->push->Enable(1, 0.5f);
-    }
-    if (m && m->stage) m->stage->SetContact(fighter, mask, nullptr, share);
+    const bool letGo = fighter->action && fighter->action->previousId == 87 && fighter->motion->frame < 12.0f;
+    Contact(mask, letGo ? 0.2f : 1.0f);
 }
 
-void ActionOuch::PushAndContact(uint32_t mask, float rate, float share) {
+void ActionOuch::Contact(uint32_t mask, float share) {
     BattleManager* m = Manager();
-    if (fighter->push) {
-        fighter->push->SetPushable();
-        fighter->push->Enable(1, rate);
-    }
     if (m && m->stage) m->stage->SetContact(fighter, mask, nullptr, share);
 }
 
@@ -641,7 +634,7 @@ void ActionOuch::UpdateStagger() {
 
 // Least form: no teammate of the thrower catches the fighter (two-platoon heat catch).
 void ActionOuch::UpdateThrowStagger() {
-    PushAndContact(kProbeBody, 0.5f, 1.0f);
+    Contact(kProbeBody, 1.0f);
     if (step == 0) {
         KnockIntoReset(true);
         Play(kThrownOff[throwStaggerBack ? 1 : 0], false);
@@ -708,16 +701,9 @@ void ActionOuch::UpdateDown() {
         }
     }
     fighter->flags |= kFighterFeetFootprint;
-    float share = 1.0f;
-    if (hitFlags & kHitHeld) {
-        if (fighter->push) fighter->push->SetFirm();
-        share = 0.2f;
-    } else if (fighter->push) {
-        fighter->push->SetPushable();
-        fighter->push->Enable(1, 0.5f);
-    }
-    if (BattleManager* m = Manager())
-        if (m->stage) m->stage->SetContact(fighter, kProbeLying, nullptr, share);
+    const bool held = (hitFlags & kHitHeld) != 0;
+    if (held && fighter->push) fighter->push->SetFirm();
+    Contact(kProbeLying, held ? 0.2f : 1.0f);
 }
 
 void ActionOuch::UpdateWall() {
@@ -745,11 +731,10 @@ void ActionOuch::UpdateWall() {
         if (fighter->motion->frame < float(fighter->motion->attack.frameF)) {
             if (m && m->stage) m->stage->SetContact(fighter, kProbeLying, &wallNormal, 0.5f);
         } else {
-            PushAndContact(kProbeLying, 0.5f, 1.0f);
+            Contact(kProbeLying, 1.0f);
         }
     } else {
-        if (fighter->push) fighter->push->Enable(1, 0.1f);
-        if (m && m->stage) m->stage->SetContact(fighter, kProbeBase, nullptr, 0.25f);
+        Contact(kProbeBase, 0.25f);
     }
     EndHandOver();
 }
@@ -758,10 +743,7 @@ void ActionOuch::UpdateWallThrough(float tick) {
     fighter->flags |= kFighterFeetFootprint;
     BattleManager* m = Manager();
     const bool crashing = (fighter->flags & kFighterReactionMark) != 0;
-    if (!crashing) {
-        if (fighter->push) fighter->push->Enable(1, 0.5f);
-        if (m && m->stage) m->stage->SetContact(fighter, kProbeLying, nullptr, 1.0f);
-    }
+    if (!crashing) Contact(kProbeLying, 1.0f);
     if (step == 0) {
         const BgFace* face = fighter->stageResult.face;
         wallNormal = face ? face->normal : Vector3{0, 0, 0};
@@ -835,7 +817,7 @@ void ActionOuch::PlaceHitPoint() {
 // Least form: the finishing camera is the plain spotlight.
 void ActionOuch::UpdateVanish(float tick) {
     fighter->flags |= kFighterFeetFootprint;
-    PushAndContact(kProbeVanish, 0.5f, 1.0f);
+    Contact(kProbeVanish, 1.0f);
     const bool front = (hitFlags & kHitFront) != 0;
     Fighter* attacker = fighter->lastAttacker;
     FighterMotion* motion = fighter->motion;
@@ -941,7 +923,7 @@ void ActionOuch::UpdateBossAttackOuch() {
         step = 11;
         return;
     }
-    if (step == 11) PushAndContact(kProbeBase, 0.5f, 1.0f);
+    if (step == 11) Contact(kProbeBase, 1.0f);
     if (step == 11 && EndHandOver()) {
         ChangeLocked(fighter, 35);
         if (fighter->action && fighter->action->dizzy) fighter->action->dizzy->timerless = 1;

@@ -120,5 +120,5 @@ private:
     bool CrashThroughAllowed() const;
     void WallSetUp();
     void ContactUpkeep(uint32_t mask);
-    void PushAndContact(uint32_t mask, float rate, float share);
+    void Contact(uint32_t mask, float share);
 };

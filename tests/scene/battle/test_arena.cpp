@@ -1008,23 +1008,7 @@ TEST_F(WallTest, ASlamMovesTheBodyToFourBeforeTheWallTurnedByItsFacing) {
 // The exchanges the footprints open, played through the fighter loop with
 // the player's pad: a blow into the wall, the lean and the wall attack; a
 // kneeling opponent lifted into a hold; a lying one struck from above.
-TEST_F(WallTest, AFighterStaggeredIntoTheWallLeansAndTheStepButtonStartsTheWallAttack) {
-    WallOf(0x9);
-    Fighter* victim = FighterAt(1);
-    Fighter* player = FighterAt(0);
-    Stagger(victim, player, 180.0f);
-    ASSERT_EQ(AfterStagger(victim), 36);
-    ASSERT_GE(TicksUntil([victim] { return victim->action->lean->IsStunned(); }, 40), 0.0f);
-    player->opponentValues->Update();
-    ASSERT_LT(player->opponentValues->GetOpponentDistance(), 20.0f);
-    PadControl::SetHeld(0x4000);
-    Frame();
-    PadControl::SetHeld(0);
-    EXPECT_EQ(player->GetActionId(), 49);
-    EXPECT_EQ(victim->GetActionId(), 50);
-}
-
-TEST_F(WallTest, TheStepButtonAgainstALeanOutOfReachOrNotYetTurnedIsAStep) {
+TEST_F(WallTest, AFighterStaggeredIntoTheWallLeansAndTheStepButtonInReachStartsTheWallAttack) {
     WallOf(0x9);
     Fighter* victim = FighterAt(1);
     Fighter* player = FighterAt(0);
@@ -1033,9 +1017,18 @@ TEST_F(WallTest, TheStepButtonAgainstALeanOutOfReachOrNotYetTurnedIsAStep) {
     ASSERT_FALSE(victim->action->lean->IsStunned());  // still turning to the wall
     EXPECT_FALSE(player->commandInput->OpponentLeaningNear());
     ASSERT_GE(TicksUntil([victim] { return victim->action->lean->IsStunned(); }, 40), 0.0f);
+    const Vector3 inReach = player->body->position;
     PlaceAt(player, Vector3{0, 0, -10});
     player->opponentValues->Update();
     EXPECT_FALSE(player->commandInput->OpponentLeaningNear());
+    PlaceAt(player, inReach);
+    player->opponentValues->Update();
+    ASSERT_LT(player->opponentValues->GetOpponentDistance(), 20.0f);
+    PadControl::SetHeld(0x4000);
+    Frame();
+    PadControl::SetHeld(0);
+    EXPECT_EQ(player->GetActionId(), 49);
+    EXPECT_EQ(victim->GetActionId(), 50);
 }
 
 TEST_F(WallTest, AGrabOnAKneelingOpponentInReachLiftsItIntoAHold) {
