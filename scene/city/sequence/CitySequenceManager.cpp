@@ -280,17 +280,22 @@ void CitySequenceManager::Update(float dt) {
     // hostcore's layout manager has no per-frame work in the stand-in.
 }
 
+void CitySequenceManager::SetState(int next) {
+    state = next;
+    HostTrace::Event("CitySequenceManager::State", next);
+}
+
 void CitySequenceManager::StepState() {
-    if (state == 1) state = 2;
+    if (state == 1) SetState(2);
     if (state == 2) {
         if (mainEngine->IsFinished()) {
-            state = 3;
+            SetState(3);
             flags &= ~uint32_t(kFlagStartedByScript);
         }
         return;
     }
     if (state != 3) return;
-    state = 0;
+    SetState(0);
     flags &= ~uint32_t(kFlagStartedByScript);
     if (!talk->sceneRequestPending && !talk->battlePending) {
         camera->ResetTarget();
@@ -331,7 +336,7 @@ int CitySequenceManager::StartScriptById(int scriptId, int label) {
     SetTextVariables(scriptId);
     mainEngine->Start(uint32_t(scriptId), script, uint32_t(label));
     RegisterPlayer();
-    state = 1;
+    SetState(1);
     currentScriptId = scriptId;
     currentLabel = label;
     HostTrace::Event("CitySequenceManager::Start", uint32_t(scriptId), uint32_t(label));
