@@ -7,6 +7,8 @@
 #include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
+#include "host/Layout.h"
+#include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/PlayerMoney.h"
@@ -227,6 +229,7 @@ void CitySequenceManager::Finalize() {
     if (registry) registry->FreeEntries();
     if (dataEngine) dataEngine->Term();
     if (mainEngine) mainEngine->Term();
+    if (flags & kFlagReady) GetLayoutManager()->Clear();
     Drop(moduleF);
     Drop(mainEngine);
     Drop(dataEngine);
@@ -277,7 +280,7 @@ void CitySequenceManager::Update(float dt) {
     netBattle->Update(dt);
     effect->Update(dt);
     StepState();
-    // hostcore's layout manager has no per-frame work in the stand-in.
+    GetLayoutManager()->Update(dt);
 }
 
 void CitySequenceManager::SetState(int next) {
@@ -297,6 +300,7 @@ void CitySequenceManager::StepState() {
     if (state != 3) return;
     SetState(0);
     flags &= ~uint32_t(kFlagStartedByScript);
+    CompactHeaps();
     if (!talk->sceneRequestPending && !talk->battlePending) {
         camera->ResetTarget();
         registry->ResetCharacters((flags & kFlagEventKind3) != 0);
@@ -315,6 +319,7 @@ void CitySequenceManager::Draw() {
     moduleM->Draw();
     moduleA->Draw();
     // The companion task's screen fader is not built yet.
+    GetLayoutManager()->Draw();
     mainEngine->Draw();
 }
 
