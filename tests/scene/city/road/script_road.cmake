@@ -14,6 +14,7 @@
 # (seed 7) and the town is entered again in mode 0 with no script. Two runs
 # write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "script_road.cmake: -D${v}= is required")
@@ -23,30 +24,8 @@ file(MAKE_DIRECTORY ${OUT})
 
 # main_opening = 0x33952E87 (865414791), its label start = 0x652B04DF
 # (1697318111); the common sounds' bank key 2932427639.
-function(run_road trace records)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 0x33952E87 0 --frames 1900 --seed 7
-                          --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD} --trace ${trace}
-                          --records-out ${records}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-  set(rc ${rc} PARENT_SCOPE)
-  set(out "${out}" PARENT_SCOPE)
-  set(console "${console}" PARENT_SCOPE)
-endfunction()
-
-run_road(${OUT}/script_road_again.jsonl ${OUT}/script_road_again.json)
-run_road(${OUT}/script_road.jsonl ${OUT}/script_road.json)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/script_road.jsonl ${OUT}/script_road_again.jsonl
-  RESULT_VARIABLE differ)
-if(NOT differ EQUAL 0)
-  message(FATAL_ERROR "two runs of the script road wrote different traces: ${OUT}/script_road.jsonl, "
-                      "${OUT}/script_road_again.jsonl")
-endif()
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
-endif()
-if(out MATCHES "error:" OR console MATCHES "err!!|error:")
-  message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
-endif()
+town_road_twice(script_road --disc ${DISC} --scene 1 0x33952E87 0 --frames 1900 --seed 7
+                --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 865414791 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1900 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
@@ -98,12 +77,11 @@ set(expected
 road_expect_in_order(events "the road's" ${expected})
 
 # One script start (the return runs none), one skip cue, the states in their
-# order, the modes of both visits, and slot 3 playing when the town was left
-# for the battle.
+# order, the modes of both visits, slot 3 playing when the town was left for
+# the battle, and the fight decided by the player's blows.
 set(starts 0)
 set(cues 0)
 set(states "")
-set(modes "")
 set(playing "")
 set(left_playing "")
 foreach(line ${events})
@@ -115,9 +93,6 @@ foreach(line ${events})
   endif()
   if(line MATCHES "CitySequenceManager::State\",\"args\":\\[([0-9]+)\\]")
     list(APPEND states ${CMAKE_MATCH_1})
-  endif()
-  if(line MATCHES "\"op\":\"CityState::Mode\",\"args\":\\[([0-9]+)\\]")
-    list(APPEND modes ${CMAKE_MATCH_1})
   endif()
   if(line MATCHES "StreamPlayer::PlaySlot\",\"args\":\\[([0-9]+),")
     set(playing ${CMAKE_MATCH_1})
@@ -132,18 +107,11 @@ endif()
 if(NOT states STREQUAL "1;2;3;0")
   message(FATAL_ERROR "the manager passed the states ${states}, not 1, 2, 3 and 0")
 endif()
-if(NOT modes STREQUAL "0;2;5;0")
-  message(FATAL_ERROR "the town passed the modes ${modes}, not 0, 2, 5 and (after the battle) 0")
-endif()
 if(NOT left_playing EQUAL 3)
   message(FATAL_ERROR "stream slot ${left_playing} (not 3, the script's music) played when the town was left")
 endif()
-
-# The fight was decided by the player's blows.
-file(STRINGS ${OUT}/script_road.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
-if(NOT hits MATCHES "\"args\":\\[0,1,[0-9]+,0\\]")
-  message(FATAL_ERROR "the player's blows did not knock the enemy out:\n${hits}")
-endif()
+town_road_modes(events "0;2;5;0")
+town_road_won_by_blows(script_road)
 
 # What the road wrote back: the opening's talk result 2 and its cleared talk
 # byte (1 in the prepared game), the battle's id, and the judge's result for
