@@ -35,8 +35,21 @@ void HideoutManuBase::FormatCount(char* out, int size, int done, int total, int 
 #pragma GCC diagnostic pop
 }
 
+// Digits by hand, cut to the room as snprintf would: a results screen fills
+// dozens of rows in one frame.
 void HideoutManuBase::FormatIntWide(char* out, int size, int v) {
-    if (out && size > 0) std::snprintf(out, size_t(size), "%d", v);
+    if (!out || size <= 0) return;
+    char digits[12];
+    int n = 0;
+    unsigned magnitude = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (v < 0) digits[n++] = '-';
+    int k = 0;
+    while (n > 0 && k < size - 1) out[k++] = digits[--n];
+    out[k] = '\0';
 }
 void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
     if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
@@ -61,7 +74,10 @@ namespace {
 void FormatAround(char* out, int size, const char* format, const char* number) {
     if (!out || size <= 0) return;
     const char* args[1] = {number};
-    std::snprintf(out, size_t(size), "%s", HideoutManuBase::FormatText(format, args, 1).c_str());
+    const std::string text = HideoutManuBase::FormatText(format, args, 1);
+    const size_t n = text.size() < size_t(size) ? text.size() : size_t(size) - 1;
+    text.copy(out, n);
+    out[n] = '\0';
 }
 }  // namespace
 
