@@ -161,9 +161,20 @@ int ValueOfDiscard(const MahjongPlayer& b, int i, int32_t* unseen, int wall_left
     return evaluate_hand_copy(&c, unseen, wall_left);
 }
 
+// Throwing either of two equal tiles leaves the same hand: each kind is
+// valued once, at its first position.
+bool FirstOfKind(const MahjongPlayer& b, int i, bool seen[64]) {
+    bool& s = seen[b.hand[i] & MJ_KIND_MASK];
+    const bool first = !s;
+    s = true;
+    return first;
+}
+
 int BestDiscardValue(const MahjongPlayer& b, int32_t* unseen, int wall_left) {
     int best = 0;
-    for (int i = 0; i <= b.hand_count; ++i) best = Max(best, ValueOfDiscard(b, i, unseen, wall_left));
+    bool seen[64] = {};
+    for (int i = 0; i <= b.hand_count; ++i)
+        if (FirstOfKind(b, i, seen)) best = Max(best, ValueOfDiscard(b, i, unseen, wall_left));
     return best;
 }
 
@@ -706,9 +717,11 @@ int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
     if (!(s_shikou_flag & SHIKOU_DEFENSE)) level = 7;
     mahjong_log("shikou1:defense_level=%d\n", level);
 
+    // A later equal tile could only tie, and a tie keeps the first.
     int answer = 0, best = 0;
+    bool seen[64] = {};
     for (int i = 0; i <= a.hand_count; ++i) {
-        if (s_danger[i] > level) continue;
+        if (s_danger[i] > level || !FirstOfKind(b, i, seen)) continue;
         const int v = ValueOfDiscard(b, i, unseen, wall_left);
         if (v > best) {
             best = v;
