@@ -103,20 +103,6 @@ void UsefulDraws(const MahjongPlayer& p, bool useful[64]) {
     }
 }
 
-// Tiles without position 0 and the given later positions (ascending, 0 = none).
-int Remove(const int32_t* t, int n, int i1, int i2, int32_t* out) {
-    int k = 0;
-    for (int i = 1; i < n; ++i)
-        if (i != i1 && i != i2) out[k++] = t[i];
-    return k;
-}
-
-int FirstAt(const int32_t* t, int n, int code) {
-    for (int i = 1; i < n; ++i)
-        if (t[i] == code) return i;
-    return 0;
-}
-
 void SetValueTables(int pn) {
     std::memset(E.yakuhai_value, 0, sizeof E.yakuhai_value);
     std::memset(E.dora_value, 0, sizeof E.dora_value);
@@ -541,11 +527,9 @@ void AddBlock(BlockSums& s, Partial* partials, int kind, int t, int w) {
     }
 }
 
-int FinishScore(const BlockSums& s, const Partial* unsorted, const MahjongPlayer* hand) {
-    // Highest tile code first: a stable insertion sort keeps equal codes in
-    // split order.
-    Partial partials[CPU_BLOCK_MAX];
-    const int np = s.np;
+// The partials highest tile code first, equal codes in split order (a
+// stable insertion sort).
+void OrderPartials(const Partial* unsorted, int np, Partial* partials) {
     for (int i = 0; i < np; ++i) {
         const Partial p = unsorted[i];
         int j = i - 1;
@@ -555,6 +539,23 @@ int FinishScore(const BlockSums& s, const Partial* unsorted, const MahjongPlayer
         }
         partials[j + 1] = p;
     }
+}
+
+// The same order for partials placed lowest tile first, as the search
+// places them: runs of equal codes from the last to the first.
+void OrderRisingPartials(const Partial* rising, int np, Partial* partials) {
+    int out = 0;
+    for (int end = np; end > 0;) {
+        int start = end - 1;
+        while (start > 0 && rising[start - 1].tile == rising[end - 1].tile) --start;
+        for (int i = start; i < end; ++i) partials[out++] = rising[i];
+        end = start;
+    }
+}
+
+// The closing step over partials in score order (OrderPartials).
+int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer* hand) {
+    const int np = s.np;
     int h = s.h;
     const int sets = s.sets;
     int k = sets + np < 5 ? np : 4 - sets;
@@ -604,53 +605,121 @@ int FinishScore(const BlockSums& s, const Partial* unsorted, const MahjongPlayer
     return score;
 }
 
-// The running sums of the split being built, its partials, and the yakuhai
-// weight of the search.
+// The running sums of the split being built, its partials, the yakuhai
+// weight of the search and the tiles not yet in a block (by code).
 BlockSums s_sums;
 Partial s_partials[CPU_BLOCK_MAX];
 int s_weight;
+int32_t s_left[64];
 
-void Split(const int32_t* t, int n, int depth);
+// What a block of a kind at a code adds to the sums depends on nothing the
+// search changes (but a pair: the first is the head), so it is worked out
+// once a search. Index CPU_BLOCK_PAIR holds a pair after the head.
+struct BlockDelta {
+    BlockSums sums;
+    Partial partial;
+};
+BlockDelta s_delta[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
+bool s_deltaKnown[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
 
-// Adds one block to the running split, searches the rest, and takes it off.
-inline void Branch(int kind, int a, const int32_t* rest, int n, int depth) {
+const BlockDelta& DeltaOf(int kind, int a) {
+    BlockDelta& d = s_delta[kind][a];
+    if (!s_deltaKnown[kind][a]) {
+        s_deltaKnown[kind][a] = true;
+        d.sums = BlockSums();
+        d.sums.head = kind == CPU_BLOCK_PAIR;
+        d.partial = Partial{a, 0};
+        AddBlock(d.sums, &d.partial, kind, a, s_weight);
+    }
+    return d;
+}
+
+void AddKnownBlock(BlockSums& s, int kind, int a) {
+    if (kind == CPU_BLOCK_PAIR && !s.head) {
+        AddBlock(s, s_partials, kind, a, s_weight);
+        return;
+    }
+    const BlockSums& d = DeltaOf(kind, a).sums;
+    s.h += d.h;
+    s.yaochu = s.yaochu || d.yaochu;
+    s.sets += d.sets;
+    s.set_value += d.set_value;
+    s.run_type += d.run_type;
+    s.loose += d.loose;
+    s.set_groups |= d.set_groups;
+    if (d.np) s_partials[s.np++] = DeltaOf(kind, a).partial;
+}
+
+void Split(int a, int n, int depth);
+
+// The lowest code still held, from a (tiles are placed lowest first).
+int Lowest(int a) {
+    while (s_left[a] == 0) ++a;
+    return a;
+}
+
+// Adds one block at a (its tiles already taken from s_left), searches the
+// n tiles left, and takes the block off.
+inline void Branch(int kind, int a, int n, int depth) {
     const BlockSums saved = s_sums;
-    AddBlock(s_sums, s_partials, kind, a, s_weight);
-    Split(rest, n, depth + 1);
+    AddKnownBlock(s_sums, kind, a);
+    Split(n ? Lowest(a) : 0, n, depth + 1);
     s_sums = saved;
 }
 
-void Split(const int32_t* t, int n, int depth) {
+// Every split of the tiles left whose lowest is a: a in a triplet, a pair, a
+// run or a partial run from a, or alone.
+void Split(int a, int n, int depth) {
     if (n == 0) {
-        s_best = Max(s_best, FinishScore(s_sums, s_partials, s_hand));
+        Partial ordered[CPU_BLOCK_MAX];
+        OrderRisingPartials(s_partials, s_sums.np, ordered);
+        s_best = Max(s_best, FinishScore(s_sums, ordered, s_hand));
         return;
     }
     if (depth >= CPU_BLOCK_MAX) return;
-    int32_t rest[14];
-    const int a = t[0];
-    if (n == 1) {
-        Branch(CPU_BLOCK_ISOLATED, a, t + 1, 0, depth);
-        return;
+    int32_t* left = s_left;
+    const int c = left[a];
+    if (c >= 3) {
+        left[a] = c - 3;
+        Branch(CPU_BLOCK_TRIPLET, a, n - 3, depth);
     }
-    if (n >= 3 && t[1] == a && t[2] == a) Branch(CPU_BLOCK_TRIPLET, a, t + 3, n - 3, depth);
-    const bool pair = t[1] == a;
-    if (pair) Branch(CPU_BLOCK_PAIR, a, t + 2, n - 2, depth);
+    const bool pair = c >= 2;
+    if (pair) {
+        left[a] = c - 2;
+        Branch(CPU_BLOCK_PAIR, a, n - 2, depth);
+    }
+    left[a] = c - 1;
     if (a > 0x30) {
-        if (pair) return;
-    } else {
-        const int i1 = FirstAt(t, n, a + 1);
-        const int i2 = FirstAt(t, n, a + 2);
-        const int i4 = FirstAt(t, n, a + 4);
-        if (n >= 3 && i1 && i2) Branch(CPU_BLOCK_RUN, a, rest, Remove(t, n, i1, i2, rest), depth);
-        if (i1) {
-            const int num = mjNumber(a);
-            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a, rest, Remove(t, n, i1, 0, rest),
-                   depth);
+        if (pair) {
+            left[a] = c;
+            return;
         }
-        if (i2) Branch(CPU_BLOCK_CLOSED, a, rest, Remove(t, n, i2, 0, rest), depth);
-        if (n >= 3 && i2 && i4) Branch(CPU_BLOCK_DOUBLE_CLOSED, a, rest, Remove(t, n, i2, i4, rest), depth);
+    } else {
+        const bool h1 = left[a + 1] > 0, h2 = left[a + 2] > 0, h4 = left[a + 4] > 0;
+        if (h1 && h2) {
+            --left[a + 1], --left[a + 2];
+            Branch(CPU_BLOCK_RUN, a, n - 3, depth);
+            ++left[a + 1], ++left[a + 2];
+        }
+        if (h1) {
+            const int num = mjNumber(a);
+            --left[a + 1];
+            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a, n - 2, depth);
+            ++left[a + 1];
+        }
+        if (h2) {
+            --left[a + 2];
+            Branch(CPU_BLOCK_CLOSED, a, n - 2, depth);
+            ++left[a + 2];
+        }
+        if (h2 && h4) {
+            --left[a + 2], --left[a + 4];
+            Branch(CPU_BLOCK_DOUBLE_CLOSED, a, n - 3, depth);
+            ++left[a + 2], ++left[a + 4];
+        }
     }
-    Branch(CPU_BLOCK_ISOLATED, a, t + 1, n - 1, depth);
+    Branch(CPU_BLOCK_ISOLATED, a, n - 1, depth);
+    left[a] = c;
 }
 
 }  // namespace
@@ -658,7 +727,11 @@ void Split(const int32_t* t, int n, int depth) {
 void enum_blocks(const int32_t* t, int n, int depth) {
     s_weight = YakuhaiWeight();
     s_sums = MeldSums(s_hand, s_weight);
-    Split(t, n, depth);
+    std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
+    std::memset(s_left, 0, sizeof s_left);
+    n = n < 0 ? 0 : n;
+    for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
+    Split(n ? Lowest(0) : 0, n, depth);
 }
 
 int block_score(const CpuBlock* blocks, int count) {
@@ -666,7 +739,9 @@ int block_score(const CpuBlock* blocks, int count) {
     BlockSums s = MeldSums(s_hand, w);
     Partial partials[CPU_BLOCK_MAX];
     for (int i = 0; i < count && s.np < CPU_BLOCK_MAX; ++i) AddBlock(s, partials, blocks[i].kind, blocks[i].tile, w);
-    return FinishScore(s, partials, s_hand);
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderPartials(partials, s.np, ordered);
+    return FinishScore(s, ordered, s_hand);
 }
 
 // ---------------------------------------------------------------------------
