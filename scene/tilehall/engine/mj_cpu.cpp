@@ -605,9 +605,8 @@ int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer
     return score;
 }
 
-// The running sums of the split being built, its partials, the yakuhai
-// weight of the search and the tiles not yet in a block (by code).
-BlockSums s_sums;
+// The partials of the split being built (its sums hold how many), the
+// yakuhai weight of the search and the tiles not yet in a block (by code).
 Partial s_partials[CPU_BLOCK_MAX];
 int s_weight;
 int32_t s_left[64];
@@ -650,7 +649,7 @@ void AddKnownBlock(BlockSums& s, int kind, int a) {
     if (d.np) s_partials[s.np++] = DeltaOf(kind, a).partial;
 }
 
-void Split(int a, int n, int depth);
+void Split(int a, int n, int depth, const BlockSums& sums);
 
 // The lowest code still held, from a (tiles are placed lowest first).
 int Lowest(int a) {
@@ -658,22 +657,21 @@ int Lowest(int a) {
     return a;
 }
 
-// Adds one block at a (its tiles already taken from s_left), searches the
-// n tiles left, and takes the block off.
-inline void Branch(int kind, int a, int n, int depth) {
-    const BlockSums saved = s_sums;
-    AddKnownBlock(s_sums, kind, a);
-    Split(n ? Lowest(a) : 0, n, depth + 1);
-    s_sums = saved;
+// Adds one block at a (its tiles already taken from s_left) to a copy of
+// the sums and searches the n tiles left.
+inline void Branch(int kind, int a, int n, int depth, const BlockSums& sums) {
+    BlockSums next = sums;
+    AddKnownBlock(next, kind, a);
+    Split(n ? Lowest(a) : 0, n, depth + 1, next);
 }
 
 // Every split of the tiles left whose lowest is a: a in a triplet, a pair, a
 // run or a partial run from a, or alone.
-void Split(int a, int n, int depth) {
+void Split(int a, int n, int depth, const BlockSums& sums) {
     if (n == 0) {
         Partial ordered[CPU_BLOCK_MAX];
-        OrderRisingPartials(s_partials, s_sums.np, ordered);
-        s_best = Max(s_best, FinishScore(s_sums, ordered, s_hand));
+        OrderRisingPartials(s_partials, sums.np, ordered);
+        s_best = Max(s_best, FinishScore(sums, ordered, s_hand));
         return;
     }
     if (depth >= CPU_BLOCK_MAX) return;
@@ -681,12 +679,12 @@ void Split(int a, int n, int depth) {
     const int c = left[a];
     if (c >= 3) {
         left[a] = c - 3;
-        Branch(CPU_BLOCK_TRIPLET, a, n - 3, depth);
+        Branch(CPU_BLOCK_TRIPLET, a, n - 3, depth, sums);
     }
     const bool pair = c >= 2;
     if (pair) {
         left[a] = c - 2;
-        Branch(CPU_BLOCK_PAIR, a, n - 2, depth);
+        Branch(CPU_BLOCK_PAIR, a, n - 2, depth, sums);
     }
     left[a] = c - 1;
     if (a > 0x30) {
@@ -698,27 +696,27 @@ void Split(int a, int n, int depth) {
         const bool h1 = left[a + 1] > 0, h2 = left[a + 2] > 0, h4 = left[a + 4] > 0;
         if (h1 && h2) {
             --left[a + 1], --left[a + 2];
-            Branch(CPU_BLOCK_RUN, a, n - 3, depth);
+            Branch(CPU_BLOCK_RUN, a, n - 3, depth, sums);
             ++left[a + 1], ++left[a + 2];
         }
         if (h1) {
             const int num = mjNumber(a);
             --left[a + 1];
-            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a, n - 2, depth);
+            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a, n - 2, depth, sums);
             ++left[a + 1];
         }
         if (h2) {
             --left[a + 2];
-            Branch(CPU_BLOCK_CLOSED, a, n - 2, depth);
+            Branch(CPU_BLOCK_CLOSED, a, n - 2, depth, sums);
             ++left[a + 2];
         }
         if (h2 && h4) {
             --left[a + 2], --left[a + 4];
-            Branch(CPU_BLOCK_DOUBLE_CLOSED, a, n - 3, depth);
+            Branch(CPU_BLOCK_DOUBLE_CLOSED, a, n - 3, depth, sums);
             ++left[a + 2], ++left[a + 4];
         }
     }
-    Branch(CPU_BLOCK_ISOLATED, a, n - 1, depth);
+    Branch(CPU_BLOCK_ISOLATED, a, n - 1, depth, sums);
     left[a] = c;
 }
 
@@ -726,12 +724,12 @@ void Split(int a, int n, int depth) {
 
 void enum_blocks(const int32_t* t, int n, int depth) {
     s_weight = YakuhaiWeight();
-    s_sums = MeldSums(s_hand, s_weight);
+    const BlockSums melds = MeldSums(s_hand, s_weight);
     std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
     std::memset(s_left, 0, sizeof s_left);
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
-    Split(n ? Lowest(0) : 0, n, depth);
+    Split(n ? Lowest(0) : 0, n, depth, melds);
 }
 
 int block_score(const CpuBlock* blocks, int count) {
