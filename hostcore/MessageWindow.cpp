@@ -191,8 +191,9 @@ namespace MessageWindowControl {
 void SetLabelText(const char* label, const char* text) {
     if (label) SetKeyText(HashName(label), text);
 }
+void ReadDiscTexts() { MessageTable::Find(0); }
 void SetKeyText(uint32_t key, const char* text) {
-    MessageTable::Find(0);  // the disc's texts first, so this one stays
+    ReadDiscTexts();  // the disc's texts first, so this one stays
     MessageWindowData().texts[key] = text ? text : "";
 }
 bool IsOpen() { return MessageWindowData().open; }
