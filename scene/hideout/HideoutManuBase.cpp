@@ -30,6 +30,8 @@ void HideoutManuBase::FormatCount(char* out, int size, int done, int total, int 
     FormatPadded(out, size, done, total, digits);
 }
 
+// Numbers by hand, cut to the room as snprintf would: a results or
+// completion screen fills dozens of rows in the frame it opens.
 namespace {
 // v as "%0*d" would write it, at p; returns the end.
 char* PutPadded(char* p, int v, int width) {
@@ -45,36 +47,27 @@ char* PutPadded(char* p, int v, int width) {
     while (n > 0) *p++ = digits[--n];
     return p;
 }
+
+void CopyCut(char* out, int size, const char* text, const char* end) {
+    const size_t n = size_t(end - text) < size_t(size) ? size_t(end - text) : size_t(size) - 1;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
 }  // namespace
 
-// By hand: the completion lists write a count per row when they open.
 void HideoutManuBase::FormatPadded(char* out, int size, int done, int total, int digits) {
     if (!out || size <= 0) return;
     digits = digits < 0 ? 0 : (digits > kPatternSize ? kPatternSize : digits);
     char text[2 * kPatternSize + 32];
     char* end = PutPadded(text, done, digits);
     *end++ = '/';
-    end = PutPadded(end, total, digits);
-    const size_t n = size_t(end - text) < size_t(size) ? size_t(end - text) : size_t(size) - 1;
-    std::memcpy(out, text, n);
-    out[n] = '\0';
+    CopyCut(out, size, text, PutPadded(end, total, digits));
 }
 
-// Digits by hand, cut to the room as snprintf would: a results screen fills
-// dozens of rows in one frame.
 void HideoutManuBase::FormatIntWide(char* out, int size, int v) {
     if (!out || size <= 0) return;
-    char digits[12];
-    int n = 0;
-    unsigned magnitude = v < 0 ? 0u - unsigned(v) : unsigned(v);
-    do {
-        digits[n++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (v < 0) digits[n++] = '-';
-    int k = 0;
-    while (n > 0 && k < size - 1) out[k++] = digits[--n];
-    out[k] = '\0';
+    char text[16];
+    CopyCut(out, size, text, PutPadded(text, v, 0));
 }
 void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
     if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
@@ -100,9 +93,7 @@ void FormatAround(char* out, int size, const char* format, const char* number) {
     if (!out || size <= 0) return;
     const char* args[1] = {number};
     const std::string text = HideoutManuBase::FormatText(format, args, 1);
-    const size_t n = text.size() < size_t(size) ? text.size() : size_t(size) - 1;
-    text.copy(out, n);
-    out[n] = '\0';
+    CopyCut(out, size, text.data(), text.data() + text.size());
 }
 }  // namespace
 
