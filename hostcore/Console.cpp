@@ -36,13 +36,29 @@ StandIn::Module g_consoleModule("Console", &ResetConsole);
 }  // namespace
 
 int HostPrintf(const char* format, ...) {
+    // One formatting pass into the stack for the usual short line; a longer
+    // one is measured and made whole.
+    char line[256];
     va_list args;
     va_start(args, format);
-    std::string out = Format(format, args);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(line, sizeof line, format, copy);
+    va_end(copy);
+    std::string longer;
+    const char* out = line;
+    if (n < 0) {
+        va_end(args);
+        return 0;
+    }
+    if (size_t(n) >= sizeof line) {
+        longer = Format(format, args);
+        out = longer.data();
+    }
     va_end(args);
-    ConsoleData().text += out;
-    if (ConsoleData().echo) std::fwrite(out.data(), 1, out.size(), stderr);
-    return int(out.size());
+    ConsoleData().text.append(out, size_t(n));
+    if (ConsoleData().echo) std::fwrite(out, 1, size_t(n), stderr);
+    return n;
 }
 
 void HostError(const char* format, ...) {

@@ -1,6 +1,5 @@
 #include "host/MessageWindow.h"
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -111,9 +110,11 @@ const char* GetText(uint32_t key) {
     if (const char* text = Find(key)) return text;
     std::string& text = MessageWindowData().keyTexts[key];
     if (text.empty()) {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "#%08X", unsigned(key));
-        text = buffer;
+        // "#XXXXXXXX" by hand: a screen of rows can miss dozens at once.
+        static const char kHex[] = "0123456789ABCDEF";
+        char buffer[9] = {'#'};
+        for (int i = 0; i < 8; ++i) buffer[1 + i] = kHex[(key >> (28 - 4 * i)) & 0xF];
+        text.assign(buffer, sizeof buffer);
         if (FirstMiss(key)) HostPrintf("MessageTable: no text for key 0x%08X\n", unsigned(key));
     }
     return text.c_str();
@@ -190,8 +191,9 @@ namespace MessageWindowControl {
 void SetLabelText(const char* label, const char* text) {
     if (label) SetKeyText(HashName(label), text);
 }
+void ReadDiscTexts() { MessageTable::Find(0); }
 void SetKeyText(uint32_t key, const char* text) {
-    MessageTable::Find(0);  // the disc's texts first, so this one stays
+    ReadDiscTexts();  // the disc's texts first, so this one stays
     MessageWindowData().texts[key] = text ? text : "";
 }
 bool IsOpen() { return MessageWindowData().open; }

@@ -91,6 +91,7 @@
 #include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
@@ -492,6 +493,7 @@ int main(int argc, char** argv) {
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
+    MessageWindowControl::ReadDiscTexts();
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
     if (returnBoot) {
         // After the prepared game: the records that come back replace it.

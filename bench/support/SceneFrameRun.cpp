@@ -9,6 +9,7 @@
 
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -100,6 +101,7 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());
         return 1;
     }
+    MessageWindowControl::ReadDiscTexts();
     if (!run.pad.empty()) {
         std::ifstream file(run.pad);
         std::stringstream text;

@@ -23,6 +23,10 @@ void FrameUpdate();
 // Every message and question opened since the last reset, oldest first.
 const std::vector<Shown>& History();
 bool HasListener();
+// hostcore reads the disc's common message texts when it starts, before any
+// scene: the runner calls this once the disc (and any file put in its place)
+// is set. Without it the first text asked for reads them, inside that frame.
+void ReadDiscTexts();
 // Gives message label `label` the text `text` (over the disc's).
 void SetLabelText(const char* label, const char* text);
 // Gives message key `key` the text `text` (over the disc's).

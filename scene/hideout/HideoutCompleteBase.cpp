@@ -1,6 +1,5 @@
 #include "scene/hideout/HideoutCompleteBase.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "host/GameData.h"
@@ -26,7 +25,7 @@ char* ReplaceText(char* old, const char* text) {
 void WriteCounts(char** slot, int done, int total) {
     if (!*slot) *slot = new char[HideoutCompleteBase::kCountText];
     // The header takes both values as unsigned 16-bit.
-    std::snprintf(*slot, HideoutCompleteBase::kCountText / 2, "%03d/%03d", int(uint16_t(done)), int(uint16_t(total)));
+    HideoutManuBase::FormatPadded(*slot, HideoutCompleteBase::kCountText / 2, int(uint16_t(done)), int(uint16_t(total)), 3);
 }
 }  // namespace
 

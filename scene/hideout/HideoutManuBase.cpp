@@ -1,6 +1,7 @@
 #include "scene/hideout/HideoutManuBase.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "host/GuideOverlay.h"
@@ -25,18 +26,48 @@ int HideoutManuBase::CountDigits(unsigned v) {
 }
 
 void HideoutManuBase::FormatCount(char* out, int size, int done, int total, int minDigits) {
-    if (!out || size <= 0) return;
     const int digits = CountDigits(unsigned(total)) > minDigits ? CountDigits(unsigned(total)) : minDigits;
-    char pattern[kPatternSize];
-    std::snprintf(pattern, sizeof pattern, "%%0%dd/%%0%dd", digits, digits);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(out, size_t(size), pattern, done, total);
-#pragma GCC diagnostic pop
+    FormatPadded(out, size, done, total, digits);
+}
+
+// Numbers by hand, cut to the room as snprintf would: a results or
+// completion screen fills dozens of rows in the frame it opens.
+namespace {
+// v as "%0*d" would write it, at p; returns the end.
+char* PutPadded(char* p, int v, int width) {
+    char digits[12];
+    int n = 0;
+    unsigned magnitude = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (v < 0) *p++ = '-';
+    for (int pad = width - n - (v < 0 ? 1 : 0); pad > 0; --pad) *p++ = '0';
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+void CopyCut(char* out, int size, const char* text, const char* end) {
+    const size_t n = size_t(end - text) < size_t(size) ? size_t(end - text) : size_t(size) - 1;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+}  // namespace
+
+void HideoutManuBase::FormatPadded(char* out, int size, int done, int total, int digits) {
+    if (!out || size <= 0) return;
+    digits = digits < 0 ? 0 : (digits > kPatternSize ? kPatternSize : digits);
+    char text[2 * kPatternSize + 32];
+    char* end = PutPadded(text, done, digits);
+    *end++ = '/';
+    CopyCut(out, size, text, PutPadded(end, total, digits));
 }
 
 void HideoutManuBase::FormatIntWide(char* out, int size, int v) {
-    if (out && size > 0) std::snprintf(out, size_t(size), "%d", v);
+    if (!out || size <= 0) return;
+    char text[16];
+    CopyCut(out, size, text, PutPadded(text, v, 0));
 }
 void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
     if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
@@ -61,7 +92,8 @@ namespace {
 void FormatAround(char* out, int size, const char* format, const char* number) {
     if (!out || size <= 0) return;
     const char* args[1] = {number};
-    std::snprintf(out, size_t(size), "%s", HideoutManuBase::FormatText(format, args, 1).c_str());
+    const std::string text = HideoutManuBase::FormatText(format, args, 1);
+    CopyCut(out, size, text.data(), text.data() + text.size());
 }
 }  // namespace
 

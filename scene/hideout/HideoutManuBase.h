@@ -25,6 +25,8 @@ public:
     static int CountDigits(unsigned v);
     // "done/total", both zero-padded to max(CountDigits(total), minDigits).
     static void FormatCount(char* out, int size, int done, int total, int minDigits);
+    // "done/total", each padded with zeros to `digits` (printf's "%0*d/%0*d").
+    static void FormatPadded(char* out, int size, int done, int total, int digits);
     static void FormatIntWide(char* out, int size, int v);
     static void FormatFloatWide(char* out, int size, float v);
     // `format` has one string placeholder that receives the number.

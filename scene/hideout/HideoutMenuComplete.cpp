@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "host/GuideOverlay.h"
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
@@ -30,7 +28,7 @@ void HideoutMenuComplete::BuildList() {
         item->SetText(GetMessageTextNumbered(kRowPrefix, i + 2, 4));
         item->SetValue(i);
         char cell[32];
-        std::snprintf(cell, sizeof cell, "%03d/%03d", ListDone(i), ListTotal(i));
+        FormatPadded(cell, sizeof cell, ListDone(i), ListTotal(i), 3);
         item->GetCells()->At(1)->SetText(cell);
         item->GetCells()->At(2)->SetValue(i);
     }

@@ -19,7 +19,6 @@ int32_t s_shikou_flag;
 const MahjongPlayer* s_hand;  // hand under evaluation
 int32_t s_unseen[64];
 int32_t s_counts[64];  // concealed tiles of the hand being block-scored
-CpuBlock s_blocks[CPU_BLOCK_MAX];
 int32_t s_best;
 int32_t s_danger[16];
 const uint8_t* s_atbl1;
@@ -104,25 +103,6 @@ void UsefulDraws(const MahjongPlayer& p, bool useful[64]) {
     }
 }
 
-void PushBlock(int depth, int kind, int tile) {
-    s_blocks[depth].kind = kind;
-    s_blocks[depth].tile = tile;
-}
-
-// Tiles without position 0 and the given later positions (ascending, 0 = none).
-int Remove(const int32_t* t, int n, int i1, int i2, int32_t* out) {
-    int k = 0;
-    for (int i = 1; i < n; ++i)
-        if (i != i1 && i != i2) out[k++] = t[i];
-    return k;
-}
-
-int FirstAt(const int32_t* t, int n, int code) {
-    for (int i = 1; i < n; ++i)
-        if (t[i] == code) return i;
-    return 0;
-}
-
 void SetValueTables(int pn) {
     std::memset(E.yakuhai_value, 0, sizeof E.yakuhai_value);
     std::memset(E.dora_value, 0, sizeof E.dora_value);
@@ -161,9 +141,20 @@ int ValueOfDiscard(const MahjongPlayer& b, int i, int32_t* unseen, int wall_left
     return evaluate_hand_copy(&c, unseen, wall_left);
 }
 
+// Throwing either of two equal tiles leaves the same hand: each kind is
+// valued once, at its first position.
+bool FirstOfKind(const MahjongPlayer& b, int i, bool seen[64]) {
+    bool& s = seen[b.hand[i] & MJ_KIND_MASK];
+    const bool first = !s;
+    s = true;
+    return first;
+}
+
 int BestDiscardValue(const MahjongPlayer& b, int32_t* unseen, int wall_left) {
     int best = 0;
-    for (int i = 0; i <= b.hand_count; ++i) best = Max(best, ValueOfDiscard(b, i, unseen, wall_left));
+    bool seen[64] = {};
+    for (int i = 0; i <= b.hand_count; ++i)
+        if (FirstOfKind(b, i, seen)) best = Max(best, ValueOfDiscard(b, i, unseen, wall_left));
     return best;
 }
 
@@ -396,189 +387,151 @@ int evaluate_hand_copy(const MahjongPlayer* record, int32_t* unseen, int wall_le
     return v;
 }
 
-void enum_blocks(const int32_t* t, int n, int depth) {
-    if (n == 0) {
-        s_best = Max(s_best, block_score(s_blocks, depth));
-        return;
-    }
-    if (depth >= CPU_BLOCK_MAX) return;
-    int32_t rest[14];
-    const int a = t[0];
-    if (n == 1) {
-        PushBlock(depth, CPU_BLOCK_ISOLATED, a);
-        enum_blocks(t + 1, 0, depth + 1);
-        return;
-    }
-    if (n >= 3 && t[1] == a && t[2] == a) {
-        PushBlock(depth, CPU_BLOCK_TRIPLET, a);
-        enum_blocks(t + 3, n - 3, depth + 1);
-    }
-    const bool pair = t[1] == a;
-    if (pair) {
-        PushBlock(depth, CPU_BLOCK_PAIR, a);
-        enum_blocks(t + 2, n - 2, depth + 1);
-    }
-    if (a > 0x30) {
-        if (pair) return;
-    } else {
-        const int i1 = FirstAt(t, n, a + 1);
-        const int i2 = FirstAt(t, n, a + 2);
-        const int i4 = FirstAt(t, n, a + 4);
-        if (n >= 3 && i1 && i2) {
-            PushBlock(depth, CPU_BLOCK_RUN, a);
-            enum_blocks(rest, Remove(t, n, i1, i2, rest), depth + 1);
-        }
-        if (i1) {
-            const int num = mjNumber(a);
-            PushBlock(depth, num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a);
-            enum_blocks(rest, Remove(t, n, i1, 0, rest), depth + 1);
-        }
-        if (i2) {
-            PushBlock(depth, CPU_BLOCK_CLOSED, a);
-            enum_blocks(rest, Remove(t, n, i2, 0, rest), depth + 1);
-        }
-        if (n >= 3 && i2 && i4) {
-            PushBlock(depth, CPU_BLOCK_DOUBLE_CLOSED, a);
-            enum_blocks(rest, Remove(t, n, i2, i4, rest), depth + 1);
-        }
-    }
-    PushBlock(depth, CPU_BLOCK_ISOLATED, a);
-    enum_blocks(t + 1, n - 1, depth + 1);
-}
+namespace {
 
-int block_score(const CpuBlock* blocks, int count) {
-    const int w = (s_shikou_flag & SHIKOU_YAKUHAI_HEAVY) ? 50 : 35;
+struct Partial {
+    int tile;
+    int value;
+};
+
+// What a split's blocks (and the melds) add up to before the closing
+// bonuses. The search keeps one running copy, so the splits that share a
+// prefix share its sums; only the closing step is done per split.
+struct BlockSums {
     int h = 0;
     bool yaochu = false;
     int sets = 0, set_value = 0, run_type = 0, loose = 0;
     bool head = false;
     int head_value = 0, head_tile = 0;
     int set_groups = 0;  // bit per suit of the sets
-    struct Partial {
-        int tile;
-        int value;
-    } partials[CPU_BLOCK_MAX];
-    int np = 0;
-    auto yao = [&](int tile) {
-        if (mjIsYaochu(tile)) yaochu = true;
-    };
-    auto add_partial = [&](int tile, int value) { partials[np++] = Partial{tile, value}; };
+    int np = 0;          // partials so far
+};
 
-    const MahjongPlayer* hand = s_hand;
+int YakuhaiWeight() { return (s_shikou_flag & SHIKOU_YAKUHAI_HEAVY) ? 50 : 35; }
+
+void Yao(BlockSums& s, int tile) {
+    if (mjIsYaochu(tile)) s.yaochu = true;
+}
+
+BlockSums MeldSums(const MahjongPlayer* hand, int w) {
+    BlockSums s;
     for (int i = 0; hand && i < hand->meld_count && i < 4; ++i) {
         const int type = hand->meld_type[i];
         if (type < MJ_MELD_PON || type > MJ_MELD_KAKAN + 2) continue;
         const int t = hand->meld[i][0] & MJ_KIND_MASK;
-        ++sets;
-        set_groups |= 1 << mjSuit(t);
+        ++s.sets;
+        s.set_groups |= 1 << mjSuit(t);
         if (type < MJ_MELD_MINKAN) {
             const int t1 = hand->meld[i][1] & MJ_KIND_MASK;
             const int t2 = hand->meld[i][2] & MJ_KIND_MASK;
-            yao(t), yao(t1), yao(t2);
+            Yao(s, t), Yao(s, t1), Yao(s, t2);
             if (t1 == t) {
-                set_value += 90 + w * Yaku(t) + 90 * Dora(t);
-                h += Yaku(t);
+                s.set_value += 90 + w * Yaku(t) + 90 * Dora(t);
+                s.h += Yaku(t);
             } else {
                 int m = t < t1 ? t : t1;
                 m = m < t2 ? m : t2;
-                set_value += 90 + 30 * (Dora(m) + Dora(m + 1) + Dora(m + 2));
-                ++run_type;
+                s.set_value += 90 + 30 * (Dora(m) + Dora(m + 1) + Dora(m + 2));
+                ++s.run_type;
             }
         } else {
-            yao(t);
-            set_value += 90 + w * Yaku(t) + 120 * Dora(t);
-            h += Yaku(t);
+            Yao(s, t);
+            s.set_value += 90 + w * Yaku(t) + 120 * Dora(t);
+            s.h += Yaku(t);
         }
     }
+    return s;
+}
 
-    for (int i = 0; i < count; ++i) {
-        const int t = blocks[i].tile;
-        const int num = mjNumber(t);
-        switch (blocks[i].kind) {
-            case CPU_BLOCK_ISOLATED:
-                if (U(t) > 2) loose += 2 * Yaku(t);
-                loose += 3 * Dora(t);
-                if (t < 0x30) {
-                    loose += kCentrality[num];
-                    loose += (Held(t - 1) || Held(t + 1)) ? 2 : 1;
-                    if ((num <= 2 && !Held(t + 1) && !Held(t + 2) && Held(t + 3)) ||
-                        (num >= 8 && !Held(t - 1) && !Held(t - 2) && Held(t - 3)))
-                        loose -= 1;
-                }
-                break;
-            case CPU_BLOCK_TRIPLET:
-                ++sets;
-                set_groups |= 1 << mjSuit(t);
-                yao(t);
-                set_value += 100 + w * Yaku(t) + 90 * Dora(t);
-                h += Yaku(t);
-                break;
-            case CPU_BLOCK_RUN:
-                ++sets;
-                ++run_type;
-                set_groups |= 1 << mjSuit(t);
-                yao(t), yao(t + 2);
-                set_value += 100 + 30 * (Dora(t) + Dora(t + 1) + Dora(t + 2));
-                break;
-            case CPU_BLOCK_PAIR:
-                if (!head) {
-                    head = true;
-                    head_tile = t;
-                    yao(t);
-                    head_value = (U(t) > 0 ? 50 + 25 * Yaku(t) : 50) + 60 * Dora(t);
-                } else if (U(t) > 0 && !(s_shikou_flag & SHIKOU_NO_PAIR_PARTIAL)) {
-                    const int p = PairChance(U(t));
-                    yao(t);
-                    add_partial(t, p * ((s_shikou_flag & SHIKOU_LOW_PAIR_PARTIAL) ? 5 : 20) / 100 +
-                                       Yaku(t) * p * w / 100 + Dora(t) * p * 90 / 100);
-                }
-                break;
-            case CPU_BLOCK_TWO_SIDED:
-            case CPU_BLOCK_EDGE: {
-                ++run_type;
-                if (blocks[i].kind == CPU_BLOCK_EDGE) yao(t), yao(t + 1);
-                const int o = U(t - 1) + U(t + 2);
-                if (o == 0) break;
-                add_partial(t, Chance(o) * 80 / 100 + Dora(t - 1) * Chance(U(t - 1)) * 30 / 100 +
-                                   Dora(t) * Chance(o) * 30 / 100 + Dora(t + 1) * Chance(o) * 30 / 100 +
-                                   Dora(t + 2) * Chance(U(t + 2)) * 30 / 100);
-                break;
+void AddBlock(BlockSums& s, Partial* partials, int kind, int t, int w) {
+    const int num = mjNumber(t);
+    auto add_partial = [&](int tile, int value) { partials[s.np++] = Partial{tile, value}; };
+    switch (kind) {
+        case CPU_BLOCK_ISOLATED:
+            if (U(t) > 2) s.loose += 2 * Yaku(t);
+            s.loose += 3 * Dora(t);
+            if (t < 0x30) {
+                s.loose += kCentrality[num];
+                s.loose += (Held(t - 1) || Held(t + 1)) ? 2 : 1;
+                if ((num <= 2 && !Held(t + 1) && !Held(t + 2) && Held(t + 3)) ||
+                    (num >= 8 && !Held(t - 1) && !Held(t - 2) && Held(t - 3)))
+                    s.loose -= 1;
             }
-            case CPU_BLOCK_CLOSED: {
-                ++run_type;
-                yao(t), yao(t + 2);
-                const int o = U(t + 1);
-                if (o == 0) break;
-                int x = o;
-                if (num > 2) x += U(t - 1) * U(t - 2) / 8;
-                if (num < 6) x += U(t + 3) * U(t + 4) / 8;
-                const int c = Chance(U(t + 1));
-                add_partial(t, Chance(x) * 80 / 100 + Dora(t) * c * 30 / 100 + Dora(t + 1) * c * 30 / 100 +
-                                   Dora(t + 2) * c * 30 / 100);
-                break;
+            break;
+        case CPU_BLOCK_TRIPLET:
+            ++s.sets;
+            s.set_groups |= 1 << mjSuit(t);
+            Yao(s, t);
+            s.set_value += 100 + w * Yaku(t) + 90 * Dora(t);
+            s.h += Yaku(t);
+            break;
+        case CPU_BLOCK_RUN:
+            ++s.sets;
+            ++s.run_type;
+            s.set_groups |= 1 << mjSuit(t);
+            Yao(s, t), Yao(s, t + 2);
+            s.set_value += 100 + 30 * (Dora(t) + Dora(t + 1) + Dora(t + 2));
+            break;
+        case CPU_BLOCK_PAIR:
+            if (!s.head) {
+                s.head = true;
+                s.head_tile = t;
+                Yao(s, t);
+                s.head_value = (U(t) > 0 ? 50 + 25 * Yaku(t) : 50) + 60 * Dora(t);
+            } else if (U(t) > 0 && !(s_shikou_flag & SHIKOU_NO_PAIR_PARTIAL)) {
+                const int p = PairChance(U(t));
+                Yao(s, t);
+                add_partial(t, p * ((s_shikou_flag & SHIKOU_LOW_PAIR_PARTIAL) ? 5 : 20) / 100 + Yaku(t) * p * w / 100 +
+                                   Dora(t) * p * 90 / 100);
             }
-            case CPU_BLOCK_DOUBLE_CLOSED: {
-                ++run_type;
-                const int o = U(t + 1) + U(t + 3);
-                if (o == 0) break;
-                int x = o;
-                if (num > 2) x += U(t - 1) * U(t - 2) / 8;
-                if (num < 4) x += U(t + 5) * U(t + 6) / 8;
-                const int c1 = Chance(U(t + 1)), c3 = Chance(U(t + 3));
-                add_partial(t, Chance(x) * 80 / 100 + Dora(t) * c1 * 30 / 100 + Dora(t + 1) * c1 * 30 / 100 +
-                                   Dora(t + 2) * Chance(o) * 30 / 100 + Dora(t + 3) * c3 * 30 / 100 +
-                                   Dora(t + 4) * c3 * 30 / 100);
-                break;
-            }
-            default:
-                break;
+            break;
+        case CPU_BLOCK_TWO_SIDED:
+        case CPU_BLOCK_EDGE: {
+            ++s.run_type;
+            if (kind == CPU_BLOCK_EDGE) Yao(s, t), Yao(s, t + 1);
+            const int o = U(t - 1) + U(t + 2);
+            if (o == 0) break;
+            add_partial(t, Chance(o) * 80 / 100 + Dora(t - 1) * Chance(U(t - 1)) * 30 / 100 +
+                               Dora(t) * Chance(o) * 30 / 100 + Dora(t + 1) * Chance(o) * 30 / 100 +
+                               Dora(t + 2) * Chance(U(t + 2)) * 30 / 100);
+            break;
         }
+        case CPU_BLOCK_CLOSED: {
+            ++s.run_type;
+            Yao(s, t), Yao(s, t + 2);
+            const int o = U(t + 1);
+            if (o == 0) break;
+            int x = o;
+            if (num > 2) x += U(t - 1) * U(t - 2) / 8;
+            if (num < 6) x += U(t + 3) * U(t + 4) / 8;
+            const int c = Chance(U(t + 1));
+            add_partial(t, Chance(x) * 80 / 100 + Dora(t) * c * 30 / 100 + Dora(t + 1) * c * 30 / 100 +
+                               Dora(t + 2) * c * 30 / 100);
+            break;
+        }
+        case CPU_BLOCK_DOUBLE_CLOSED: {
+            ++s.run_type;
+            const int o = U(t + 1) + U(t + 3);
+            if (o == 0) break;
+            int x = o;
+            if (num > 2) x += U(t - 1) * U(t - 2) / 8;
+            if (num < 4) x += U(t + 5) * U(t + 6) / 8;
+            const int c1 = Chance(U(t + 1)), c3 = Chance(U(t + 3));
+            add_partial(t, Chance(x) * 80 / 100 + Dora(t) * c1 * 30 / 100 + Dora(t + 1) * c1 * 30 / 100 +
+                               Dora(t + 2) * Chance(o) * 30 / 100 + Dora(t + 3) * c3 * 30 / 100 +
+                               Dora(t + 4) * c3 * 30 / 100);
+            break;
+        }
+        default:
+            break;
     }
+}
 
-    // Highest tile code first: a stable insertion sort keeps equal codes in
-    // split order.
-    for (int i = 1; i < np; ++i) {
-        const Partial p = partials[i];
+// The partials highest tile code first, equal codes in split order (a
+// stable insertion sort).
+void OrderPartials(const Partial* unsorted, int np, Partial* partials) {
+    for (int i = 0; i < np; ++i) {
+        const Partial p = unsorted[i];
         int j = i - 1;
         while (j >= 0 && partials[j].tile < p.tile) {
             partials[j + 1] = partials[j];
@@ -586,10 +539,29 @@ int block_score(const CpuBlock* blocks, int count) {
         }
         partials[j + 1] = p;
     }
+}
+
+// The same order for partials placed lowest tile first, as the search
+// places them: runs of equal codes from the last to the first.
+void OrderRisingPartials(const Partial* rising, int np, Partial* partials) {
+    int out = 0;
+    for (int end = np; end > 0;) {
+        int start = end - 1;
+        while (start > 0 && rising[start - 1].tile == rising[end - 1].tile) --start;
+        for (int i = start; i < end; ++i) partials[out++] = rising[i];
+        end = start;
+    }
+}
+
+// The closing step over partials in score order (OrderPartials).
+int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer* hand) {
+    const int np = s.np;
+    int h = s.h;
+    const int sets = s.sets;
     int k = sets + np < 5 ? np : 4 - sets;
     k = k < 0 ? 0 : (k > np ? np : k);
-    int score = head_value + set_value + loose * 3 / 2;
-    int groups = set_groups | (head ? 1 << mjSuit(head_tile) : 0);
+    int score = s.head_value + s.set_value + s.loose * 3 / 2;
+    int groups = s.set_groups | (s.head ? 1 << mjSuit(s.head_tile) : 0);
     for (int i = 0; i < np; ++i) {
         if (i < k) {
             score += partials[i].value;
@@ -598,10 +570,10 @@ int block_score(const CpuBlock* blocks, int count) {
             score += partials[i].value * 2 / 3;
         }
     }
-    const int n = (head ? 1 : 0) + k + sets;
+    const int n = (s.head ? 1 : 0) + k + sets;
     const bool riichi = hand && (hand->flags & MJ_FLAG_RICHI);
     if (riichi) {
-        if (run_type == 4) {
+        if (s.run_type == 4) {
             h += 2;
             score += 170;
         } else {
@@ -620,17 +592,154 @@ int block_score(const CpuBlock* blocks, int count) {
             h += 2;
         }
     }
-    if (n > 4 && !yaochu) {
+    if (n > 4 && !s.yaochu) {
         score += 35;
         h += 1;
     }
-    if (run_type == 0 && n > 1) {
+    if (s.run_type == 0 && n > 1) {
         h += 2;
         score += n <= 3 ? 80 : (n == 5 && riichi ? 270 : 110);
     }
     if (h > 0) score *= 2;
     if (h > 1) score += h * 100 - 100;
     return score;
+}
+
+// The partials of the split being built (its sums hold how many), the
+// yakuhai weight of the search and the tiles not yet in a block (by code).
+Partial s_partials[CPU_BLOCK_MAX];
+int s_weight;
+int32_t s_left[64];
+
+// What a block of a kind at a code adds to the sums depends on nothing the
+// search changes (but a pair: the first is the head), so it is worked out
+// once a search. Index CPU_BLOCK_PAIR holds a pair after the head.
+struct BlockDelta {
+    BlockSums sums;
+    Partial partial;
+};
+BlockDelta s_delta[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
+bool s_deltaKnown[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
+
+const BlockDelta& DeltaOf(int kind, int a) {
+    BlockDelta& d = s_delta[kind][a];
+    if (!s_deltaKnown[kind][a]) {
+        s_deltaKnown[kind][a] = true;
+        d.sums = BlockSums();
+        d.sums.head = kind == CPU_BLOCK_PAIR;
+        d.partial = Partial{a, 0};
+        AddBlock(d.sums, &d.partial, kind, a, s_weight);
+    }
+    return d;
+}
+
+void AddKnownBlock(BlockSums& s, int kind, int a) {
+    if (kind == CPU_BLOCK_PAIR && !s.head) {
+        AddBlock(s, s_partials, kind, a, s_weight);
+        return;
+    }
+    const BlockSums& d = DeltaOf(kind, a).sums;
+    s.h += d.h;
+    s.yaochu = s.yaochu || d.yaochu;
+    s.sets += d.sets;
+    s.set_value += d.set_value;
+    s.run_type += d.run_type;
+    s.loose += d.loose;
+    s.set_groups |= d.set_groups;
+    if (d.np) s_partials[s.np++] = DeltaOf(kind, a).partial;
+}
+
+void Split(int a, int n, int depth, const BlockSums& sums);
+
+// The lowest code still held, from a (tiles are placed lowest first).
+int Lowest(int a) {
+    while (s_left[a] == 0) ++a;
+    return a;
+}
+
+// Adds one block at a (its tiles already taken from s_left) to a copy of
+// the sums and searches the n tiles left.
+inline void Branch(int kind, int a, int n, int depth, const BlockSums& sums) {
+    BlockSums next = sums;
+    AddKnownBlock(next, kind, a);
+    Split(n ? Lowest(a) : 0, n, depth + 1, next);
+}
+
+// Every split of the tiles left whose lowest is a: a in a triplet, a pair, a
+// run or a partial run from a, or alone.
+void Split(int a, int n, int depth, const BlockSums& sums) {
+    if (n == 0) {
+        Partial ordered[CPU_BLOCK_MAX];
+        OrderRisingPartials(s_partials, sums.np, ordered);
+        s_best = Max(s_best, FinishScore(sums, ordered, s_hand));
+        return;
+    }
+    if (depth >= CPU_BLOCK_MAX) return;
+    int32_t* left = s_left;
+    const int c = left[a];
+    if (c >= 3) {
+        left[a] = c - 3;
+        Branch(CPU_BLOCK_TRIPLET, a, n - 3, depth, sums);
+    }
+    const bool pair = c >= 2;
+    if (pair) {
+        left[a] = c - 2;
+        Branch(CPU_BLOCK_PAIR, a, n - 2, depth, sums);
+    }
+    left[a] = c - 1;
+    if (a > 0x30) {
+        if (pair) {
+            left[a] = c;
+            return;
+        }
+    } else {
+        const bool h1 = left[a + 1] > 0, h2 = left[a + 2] > 0, h4 = left[a + 4] > 0;
+        if (h1 && h2) {
+            --left[a + 1], --left[a + 2];
+            Branch(CPU_BLOCK_RUN, a, n - 3, depth, sums);
+            ++left[a + 1], ++left[a + 2];
+        }
+        if (h1) {
+            const int num = mjNumber(a);
+            --left[a + 1];
+            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a, n - 2, depth, sums);
+            ++left[a + 1];
+        }
+        if (h2) {
+            --left[a + 2];
+            Branch(CPU_BLOCK_CLOSED, a, n - 2, depth, sums);
+            ++left[a + 2];
+        }
+        if (h2 && h4) {
+            --left[a + 2], --left[a + 4];
+            Branch(CPU_BLOCK_DOUBLE_CLOSED, a, n - 3, depth, sums);
+            ++left[a + 2], ++left[a + 4];
+        }
+    }
+    Branch(CPU_BLOCK_ISOLATED, a, n - 1, depth, sums);
+    left[a] = c;
+}
+
+}  // namespace
+
+void enum_blocks(const int32_t* t, int n, int depth) {
+    s_weight = YakuhaiWeight();
+    const BlockSums melds = MeldSums(s_hand, s_weight);
+    std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
+    std::memset(s_left, 0, sizeof s_left);
+    n = n < 0 ? 0 : n;
+    for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
+    Split(n ? Lowest(0) : 0, n, depth, melds);
+}
+
+int block_score(const CpuBlock* blocks, int count) {
+    const int w = YakuhaiWeight();
+    BlockSums s = MeldSums(s_hand, w);
+    Partial partials[CPU_BLOCK_MAX];
+    for (int i = 0; i < count && s.np < CPU_BLOCK_MAX; ++i) AddBlock(s, partials, blocks[i].kind, blocks[i].tile, w);
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderPartials(partials, s.np, ordered);
+    return FinishScore(s, ordered, s_hand);
 }
 
 // ---------------------------------------------------------------------------
@@ -706,9 +815,11 @@ int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
     if (!(s_shikou_flag & SHIKOU_DEFENSE)) level = 7;
     mahjong_log("shikou1:defense_level=%d\n", level);
 
+    // A later equal tile could only tie, and a tie keeps the first.
     int answer = 0, best = 0;
+    bool seen[64] = {};
     for (int i = 0; i <= a.hand_count; ++i) {
-        if (s_danger[i] > level) continue;
+        if (s_danger[i] > level || !FirstOfKind(b, i, seen)) continue;
         const int v = ValueOfDiscard(b, i, unseen, wall_left);
         if (v > best) {
             best = v;

@@ -51,7 +51,8 @@ int is_complete_hand(int man, int pin, int sou, int honors);
 int mahjongSignatureWeight(int tile);
 
 // The block split search over the sorted concealed tiles of the hand under
-// evaluation; the best score is left in the evaluation context.
+// evaluation (depth: the blocks a split may still add are CPU_BLOCK_MAX - depth);
+// the best score is left in the evaluation context.
 void enum_blocks(const int32_t* tiles, int count, int depth);
 struct CpuBlock {
     int32_t kind;  // CPU_BLOCK_*

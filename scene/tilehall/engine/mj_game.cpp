@@ -153,17 +153,29 @@ void mahjongCheckRichi() {
     if (E.tensu[E.teban] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
 
     const MahjongPlayer saved = p;
+    // Throwing an equal tile (red five included) leaves the same sorted hand:
+    // its answer is reused.
+    int32_t thrown[17];
+    bool ready[17];
+    int tried = 0;
     for (int i = 0; i <= saved.hand_count && i < 16; i++) {
-        // The hand after discarding slot i (the last slot is the drawn tile).
-        if (i < saved.hand_count) p.hand[i] = saved.drawn;
-        p.drawn = 0;
-        mahjongSortTiles(p.hand, p.hand_count);
-        p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
-        if (mahjongTenpaiCheck(E.teban) > 1) {
+        const int32_t tile = i < saved.hand_count ? saved.hand[i] : saved.drawn;
+        int j = 0;
+        while (j < tried && thrown[j] != tile) ++j;
+        if (j == tried) {
+            // The hand after discarding slot i (the last slot is the drawn tile).
+            if (i < saved.hand_count) p.hand[i] = saved.drawn;
+            p.drawn = 0;
+            mahjongSortTiles(p.hand, p.hand_count);
+            p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
+            thrown[tried] = tile;
+            ready[tried++] = mahjongTenpaiCheck(E.teban) > 1;
+            p = saved;
+        }
+        if (ready[j]) {
             E.richi_ok[i] = 1;
             E.action_flags |= MJ_ACT_RICHI;
         }
-        p = saved;
     }
 }
 

@@ -1,6 +1,7 @@
 // The menus: the count helpers, who may change clothes or use friends, the
 // clothes and heat-action rows, the viewer's poses, the results' texts, the
 // item sort's way back, and the setting tables read from the disc.
+#include <cstdio>
 #include <string>
 
 #include "hideout_test_env.h"
@@ -53,6 +54,30 @@ TEST(HideoutMenuHelpers, CountsTimesRatiosAndDifficulties) {
     EXPECT_STREQ(HideoutMenuResult::DifficultyName(4), "");
     EXPECT_STREQ(HideoutMenuResult::DifficultyName(-1), "");
     EXPECT_STREQ(HideoutMenuResult::DifficultyName(3), "CMN_EXTRA-HARD");
+}
+
+TEST(HideoutMenuHelpers, HandFormattedNumbersMatchPrintf) {
+    // The counts and the values around a text are written by hand: they must
+    // read as printf writes them, cut to the room the same way.
+    const struct {
+        int done, total, digits, room;
+    } pairs[] = {{7, 120, 3, 32}, {-5, 12, 3, 32}, {1234, 5, 3, 32},  {0, 0, 0, 32},
+                 {-2147483647 - 1, 2147483647, 3, 32}, {12, 345, 3, 5}, {12, 345, 3, 1}};
+    for (const auto& c : pairs) {
+        char expected[64], out[64];
+        std::snprintf(expected, size_t(c.room), "%0*d/%0*d", c.digits, c.done, c.digits, c.total);
+        HideoutManuBase::FormatPadded(out, c.room, c.done, c.total, c.digits);
+        EXPECT_STREQ(out, expected) << c.done << "/" << c.total << " in " << c.room;
+    }
+    for (int v : {0, 7, -7, 65535, -2147483647 - 1}) {
+        char expected[8], out[8];
+        std::snprintf(expected, sizeof expected, "%d", v);
+        HideoutManuBase::FormatIntWide(out, sizeof out, v);
+        EXPECT_STREQ(out, expected);
+    }
+    char out[8];
+    HideoutManuBase::FormatWithInt(out, sizeof out, "[%s] pts", 42);
+    EXPECT_STREQ(out, "[42] pt");
 }
 
 class HideoutMenusTest : public HideoutTest {
