@@ -66,7 +66,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kMovie, "movie", true},
     {kCatlounge, "catlounge"},
     {kNet, "net"},
-    {kPassageway, "passageway"},
+    {kPassageway, "passageway", true},
     {kPrologue, "prologue", true},
     {kRanking, "ranking", true},
     {kStorage, "storage"},
