@@ -50,7 +50,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kArbeit, "arbeit", true},
     {kHideout, "hideout"},
     {kBattle, "battle", true, true},
-    {kBook, "book"},
+    {kBook, "book", true},
     {kNightclub, "nightclub", true},
     {kFloorstaff, "floorstaff"},
     {kCasino, "casino"},

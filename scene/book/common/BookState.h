@@ -1,0 +1,16 @@
+// The base of the book states: the job state's frame (fader, guide, input,
+// update) with the book's resource and operation guide, and its message
+// operations through the shared window.
+#pragma once
+#include "scene/book/common/BookResource.h"
+#include "scene/common/arbeit/ArbeitState.h"
+
+class BookState : public ArbeitState {
+public:
+    explicit BookState(BookResource* resource);
+    ~BookState() override;
+    // The message listener on the shared window, and the guide reset.
+    void Enter() override;
+    void Leave() override;
+    BookResource* GetBookResource() { return static_cast<BookResource*>(resource); }
+};
