@@ -2,6 +2,7 @@
 // update) with the book's resource and operation guide, and its message
 // operations through the shared window.
 #pragma once
+#include "host/ListBox.h"
 #include "scene/book/common/BookResource.h"
 #include "scene/common/arbeit/ArbeitState.h"
 
@@ -13,4 +14,7 @@ public:
     void Enter() override;
     void Leave() override;
     BookResource* GetBookResource() { return static_cast<BookResource*>(resource); }
+    // A book list: `visibleRows` rows, the layout's second flag, a name
+    // column 84 wide and a column for the rest of the row.
+    static ListBox* NewList(int visibleRows, uint8_t secondFlag);
 };

@@ -187,25 +187,12 @@ void HitmanBookMainState::Enter() {
     overlay->AddButton(kCross, 1, 0);
     overlay->SetButtonPressed(0x2000, 0);
 
-    list = new (std::nothrow) ListBox();
+    list = NewList(5, 1);
     if (list) {
-        list->Init();
         list->SetWidth(128);
-        ListBoxLayout layout;
-        const int32_t words[7] = {3, 5, 16, 8, 8, 0, 0};
-        for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
-        layout.words[8] = 0;
-        layout.flags[1] = 1;
-        list->Setup(&layout);
         list->SetDecideCallback(&Decide, this);
         list->SetDrawCallback(&DrawRowFn, this);
         list->SetCursorCallback(&CursorMoved, this);
-        ListBoxColumn* name = list->GetColumns()->AddColumn(0, 84);
-        name->SetAlign(0);
-        name->SetOption(1);
-        ListBoxColumn* rest = list->GetColumns()->AddColumn(1, -1);
-        rest->SetAlign(0);
-        rest->SetOption(0);
         for (int i = 0; i < pageCount; ++i) {
             book()->FindPage(pageList[i], &p);
             ListBoxItem* item = list->GetItems()->AddEmptyItem();

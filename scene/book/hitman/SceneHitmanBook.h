@@ -2,25 +2,10 @@
 // 0 or 1). It ends itself with transition 3 and queues nothing.
 #pragma once
 #include "scene/book/common/SceneBook.h"
+#include "scene/book/hitman/HitmanBookMainState.h"
+#include "scene/book/hitman/HitmanBookResource.h"
 
-class HitmanBookResource;
-class HitmanBookMainState;
-
-class SceneHitmanBook : public SceneBook {
+class SceneHitmanBook : public BookScene<HitmanBookResource, HitmanBookMainState> {
 public:
-    SceneHitmanBook();
-    ~SceneHitmanBook() override;
-    void Initialize() override;
-    void Finalize() override;
-    void Update() override;
     int GetSceneId() override { return 210; }
-
-    HitmanBookResource* GetResource() { return resource_; }
-    HitmanBookMainState* GetState() { return state_; }
-
-private:
-    void ChangeState(int id);
-    HitmanBookResource* resource_;
-    HitmanBookMainState* state_;
-    int stateId_;
 };

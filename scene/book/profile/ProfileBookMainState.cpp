@@ -168,26 +168,13 @@ void ProfileBookMainState::Enter() {
     TabWindow* tabs = GetTabWindow();
     tabs->Reset();
     for (int t = 0; t < kTabs; ++t) {
-        ListBox* list = new (std::nothrow) ListBox();
+        ListBox* list = NewList(8, 0);
         listBoxes[t] = list;
         if (!list) continue;
-        list->Init();
         list->SetOptionF20(1);
         list->SetTextInsets(0, -2, 0, 0);
-        ListBoxLayout layout;
-        const int32_t words[7] = {3, 8, 16, 8, 8, 0, 0};
-        for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
-        layout.words[8] = 0;
-        layout.flags[1] = 0;
-        list->Setup(&layout);
         list->SetDrawCallback(&DrawRowFn, this);
         list->SetCursorCallback(&CursorMoved, this);
-        ListBoxColumn* name = list->GetColumns()->AddColumn(0, 84);
-        name->SetAlign(0);
-        name->SetOption(1);
-        ListBoxColumn* rest = list->GetColumns()->AddColumn(1, -1);
-        rest->SetAlign(0);
-        rest->SetOption(0);
         for (int row = 0; row < counts[t]; ++row) {
             ListBoxItem* item = list->GetItems()->AddEmptyItem();
             item->SetText(GetName(lists[t][row]));

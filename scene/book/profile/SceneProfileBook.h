@@ -2,25 +2,10 @@
 // picture and caption). It ends itself with transition 3 and queues nothing.
 #pragma once
 #include "scene/book/common/SceneBook.h"
+#include "scene/book/profile/ProfileBookMainState.h"
+#include "scene/book/profile/ProfileBookResource.h"
 
-class ProfileBookResource;
-class ProfileBookMainState;
-
-class SceneProfileBook : public SceneBook {
+class SceneProfileBook : public BookScene<ProfileBookResource, ProfileBookMainState> {
 public:
-    SceneProfileBook();
-    ~SceneProfileBook() override;
-    void Initialize() override;
-    void Finalize() override;
-    void Update() override;
     int GetSceneId() override { return 211; }
-
-    ProfileBookResource* GetResource() { return resource_; }
-    ProfileBookMainState* GetState() { return state_; }
-
-private:
-    void ChangeState(int id);
-    ProfileBookResource* resource_;
-    ProfileBookMainState* state_;
-    int stateId_;
 };

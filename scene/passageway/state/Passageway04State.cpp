@@ -48,6 +48,7 @@ void Passageway04State::Script(float dt, float t0, float t1, float* d) {
                                         {"city_b_10_male", 64.0f / 60.0f}};
     static const TimedCue kLostCues[] = {
         {"swing_03", 2.0f / 60.0f}, {"atk_p_04", 8.0f / 60.0f}, {"down_03", 52.0f / 60.0f}};
+    static const PromptCues kCues = {kStartCues, 2, kWonCues, 4, kLostCues, 3};
     switch (phase) {
         case 1:
             PadWalk(dt);
@@ -80,24 +81,9 @@ void Passageway04State::Script(float dt, float t0, float t1, float* d) {
             break;
         }
         case 6:
-            StartPrompt(kPlan);
-            phase = 7;
-            break;
         case 7:
-            PlayCues(kStartCues, 2, t0, t1);
-            resource->UpdateLetterbox(false, dt);
-            if (CutEnded()) {
-                Outcome(kPlan);
-                phase = 8;
-            }
-            break;
         case 8:
-            if (won)
-                PlayCues(kWonCues, 4, t0, t1);
-            else
-                PlayCues(kLostCues, 3, t0, t1);
-            resource->UpdateLetterbox(false, dt);
-            if (CutEnded()) phase = 3;
+            RunPrompt(kPlan, kCues, 6, 3, dt, t0, t1);
             break;
         case 3:
             Leave(false, dt, 9, d);

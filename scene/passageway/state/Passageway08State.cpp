@@ -35,6 +35,7 @@ void Passageway08State::Script(float dt, float t0, float t1, float* d) {
                                         {"city_b_10_male", 106.0f / 60.0f}, {"down_03", 110.0f / 60.0f}};
     static const TimedCue kLostCues[] = {
         {"atk_k_04", 2.0f / 60.0f}, {"down_03", 47.0f / 60.0f}, {"cpt02_walk_02", 55.0f / 60.0f}};
+    static const PromptCues kCues = {kStartCues, 2, kWonCues, 6, kLostCues, 3};
     switch (phase) {
         case 1:
             PadWalk(dt);
@@ -71,24 +72,9 @@ void Passageway08State::Script(float dt, float t0, float t1, float* d) {
             break;
         }
         case 5:
-            StartPrompt(kPlan);
-            phase = 6;
-            break;
         case 6:
-            PlayCues(kStartCues, 2, t0, t1);
-            resource->UpdateLetterbox(false, dt);
-            if (CutEnded()) {
-                Outcome(kPlan);
-                phase = 7;
-            }
-            break;
         case 7:
-            if (won)
-                PlayCues(kWonCues, 6, t0, t1);
-            else
-                PlayCues(kLostCues, 3, t0, t1);
-            resource->UpdateLetterbox(false, dt);
-            if (CutEnded()) phase = 8;
+            RunPrompt(kPlan, kCues, 5, 8, dt, t0, t1);
             break;
         case 8:
             Leave(false, dt, 9, d);

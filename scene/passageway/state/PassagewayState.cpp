@@ -210,3 +210,27 @@ bool PassagewayPromptState::CutEnded() { return resource->GetCamera()->IsCutFini
 void PassagewayPromptState::PlayCues(const TimedCue* cues, int count, float t0, float t1) {
     for (int i = 0; i < count; ++i) Cue(cues[i].name, cues[i].at, t0, t1);
 }
+
+void PassagewayPromptState::RunPrompt(const PromptPlan& plan, const PromptCues& cues, int first, int after, float dt,
+                                      float t0, float t1) {
+    if (phase == first) {
+        StartPrompt(plan);
+        phase = first + 1;
+        return;
+    }
+    if (phase == first + 1) {
+        PlayCues(cues.start, cues.startCount, t0, t1);
+        resource->UpdateLetterbox(false, dt);
+        if (CutEnded()) {
+            Outcome(plan);
+            phase = first + 2;
+        }
+        return;
+    }
+    if (won)
+        PlayCues(cues.won, cues.wonCount, t0, t1);
+    else
+        PlayCues(cues.lost, cues.lostCount, t0, t1);
+    resource->UpdateLetterbox(false, dt);
+    if (CutEnded()) phase = after;
+}

@@ -104,6 +104,19 @@ protected:
         float at;  // seconds
     };
     static void PlayCues(const TimedCue* cues, int count, float t0, float t1);
+    struct PromptCues {
+        const TimedCue* start;
+        int startCount;
+        const TimedCue* won;
+        int wonCount;
+        const TimedCue* lost;
+        int lostCount;
+    };
+    // The prompt's three phases from `first`: the prompt started; its cut
+    // with the start cues, then the outcome; the outcome's cut with its
+    // cues, then phase `after`.
+    void RunPrompt(const PromptPlan& plan, const PromptCues& cues, int first, int after, float dt, float t0,
+                   float t1);
 
     bool won = false;
 };

@@ -18,28 +18,37 @@ endforeach()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-# name: passage: pad script: pushed requests "id,arg" in order
+# name: passage: pad script: the frame the passage ends: pushed requests
+# "id,arg" in order
 set(runs
-  "won:1:prompt_won.pad:15,2|2,11010"
-  "lost:1:prompt_lost.pad:15,2|2,11011"
-  "first:0:walk.pad:15,1|2,11000"
-  "last:8:walk.pad:4,101|2,11040|4,100")
+  "won:1:prompt_won.pad:236:15,2|2,11010"
+  "lost:1:prompt_lost.pad:236:15,2|2,11011"
+  "first:0:walk.pad:151:15,1|2,11000"
+  "last:8:walk.pad:152:4,101|2,11040|4,100")
 foreach(run ${runs})
   string(REPLACE ":" ";" run "${run}")
   list(GET run 0 name)
   list(GET run 1 passage)
   list(GET run 2 pad)
-  list(GET run 3 pushed)
+  list(GET run 3 end_frame)
+  list(GET run 4 pushed)
   foreach(take a b)
     road_run(${HOSTCORE} --disc ${DISC} --scene 15 ${passage} --pad ${SRC}/${pad} --frames 400
+             --load ${DISC}/prepared/chased_through_the_alleys.sav
              --trace ${OUT}/${name}_${take}.jsonl --records-out ${OUT}/${name}_${take}.json)
   endforeach()
+  set(full_out "${out}")
+  # The fight's set-up takes over the player's health: it is read back from
+  # a run stopped as the passage ends, with the chase's requests pending.
+  road_run(${HOSTCORE} --disc ${DISC} --scene 15 ${passage} --pad ${SRC}/${pad} --frames ${end_frame}
+           --load ${DISC}/prepared/chased_through_the_alleys.sav --records-out ${OUT}/${name}_end.json)
+  set(pending_line "${out}")
   file(SHA256 ${OUT}/${name}_a.jsonl a)
   file(SHA256 ${OUT}/${name}_b.jsonl b)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "${name}: the same run did not repeat its trace")
   endif()
-  string(REPLACE "\n" ";" lines "${out}")
+  string(REPLACE "\n" ";" lines "${full_out}")
   string(REPLACE "|" ";" pushed "${pushed}")
   list(GET pushed -1 next)
   string(REPLACE "," ";" next "${next}")
@@ -75,11 +84,13 @@ foreach(run ${runs})
   if(NOT loads EQUAL 1)
     message(FATAL_ERROR "${name}: the passage ended its loading ${loads} times, once expected")
   endif()
-  set(records_${name} ${OUT}/${name}_a.json)
+  set(records_${name} ${OUT}/${name}_end.json)
+  if(NOT pending_line MATCHES "stopped at the frame limit \\(before the next scene\\)")
+    message(FATAL_ERROR "${name}: the passage had not ended at frame ${end_frame}:\n${pending_line}")
+  endif()
 endforeach()
 
-# A fresh game's 300 health points: the won prompt keeps them, the lost one
-# takes 30.
+# 300 health points before: the won prompt keeps them, the lost one takes 30.
 road_expect_records(${records_won} "\"health\": 300,")
 road_expect_records(${records_lost} "\"health\": 270,")
-road_expect_records(${records_last} "\"place\": 550," "\"town_position\": [116, 0, -72]")
+road_expect_records(${records_last} "\"place\": 550," "\"town_position\": {\"0\": 116, \"2\": -72}")
