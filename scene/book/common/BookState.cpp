@@ -38,3 +38,10 @@ ListBox* BookState::NewList(int visibleRows, uint8_t secondFlag) {
     rest->SetOption(0);
     return list;
 }
+
+bool BookState::CloseOnCross(const InputState* input, int* phase) {
+    if (*phase != kReading || !input || !(input->pressed & 0x4000)) return false;
+    BookResource::PlaySe(BookResource::kCueClose, 0.0f);
+    *phase = kClosing;
+    return true;
+}

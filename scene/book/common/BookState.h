@@ -8,6 +8,8 @@
 
 class BookState : public ArbeitState {
 public:
+    enum Phase { kOpening = 0, kReading = 1, kClosing = 2 };
+
     explicit BookState(BookResource* resource);
     ~BookState() override;
     // The message listener on the shared window, and the guide reset.
@@ -17,4 +19,7 @@ public:
     // A book list: `visibleRows` rows, the layout's second flag, a name
     // column 84 wide and a column for the rest of the row.
     static ListBox* NewList(int visibleRows, uint8_t secondFlag);
+    // CROSS while reading closes the book: the closing cue and phase. True
+    // when it did.
+    static bool CloseOnCross(const InputState* input, int* phase);
 };

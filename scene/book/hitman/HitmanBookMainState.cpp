@@ -249,13 +249,7 @@ void HitmanBookMainState::Leave() {
 
 bool HitmanBookMainState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
-    if (phase != kReading) return true;
-    if (input && (input->pressed & kCross)) {
-        BookResource::PlaySe(BookResource::kCueClose, 0.0f);
-        phase = kClosing;
-        return false;
-    }
-    return true;
+    return !CloseOnCross(input, &phase);
 }
 
 bool HitmanBookMainState::IsFadeFinished() {

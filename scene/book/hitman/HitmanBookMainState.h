@@ -13,7 +13,6 @@
 
 class HitmanBookMainState : public BookState {
 public:
-    enum Phase { kOpening = 0, kReading = 1, kClosing = 2 };
     // Flag numbers of the variant.
     static constexpr int kFlagTargetBase = 4;  // + k: page k is the current target
     static constexpr int kFlagHasTarget = 15;

@@ -209,11 +209,7 @@ void ProfileBookMainState::Leave() {
 bool ProfileBookMainState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (phase != kReading) return true;
-    if (input && (input->pressed & kCross)) {
-        BookResource::PlaySe(BookResource::kCueClose, 0.0f);
-        phase = kClosing;
-        return false;
-    }
+    if (CloseOnCross(input, &phase)) return false;
     const int mode = CardInput::SwapMode(input, 1);
     TabWindow* tabs = GetTabWindow();
     bool handled = false;

@@ -12,7 +12,6 @@
 
 class ProfileBookMainState : public BookState {
 public:
-    enum Phase { kOpening = 0, kReading = 1, kClosing = 2 };
     enum SpriteSlot { kTitle = 0, kSecondTitle = 1, kFrame = 2, kProfile = 3 };
     static constexpr int kTabs = 3;
 

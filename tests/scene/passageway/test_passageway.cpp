@@ -94,7 +94,7 @@ void AddPassageFiles() {
     AddFile("MOT", PackWriter::Build(motions));
     AddFile("BG01_00_MDL", Text("MDL1"));
     AddFile("BG01_00_TEX", Text("TEX1"));
-    AddFile("BG02_00_MDL", Text("MDL2"));
+    AddFile("BG02_00_MDL", Text("MDL_2"));
     AddFile("BG02_00_TEX", Text("TEX2"));
     AddFile("BG01_99_CLI", Collision({{1, 150, -140}, {2, -140, -150}, {1, -150, -170}, {3, -170, -180}, {4, -180, -320}}));
     AddFile("BG02_99_CLI", Collision({{1, 150, -320}}));
@@ -218,7 +218,7 @@ TEST_F(Passageway, StageAndSequencesByPassage) {
         Open(passage);
         const TraceRecord* stage = HostTrace::Last("ObjectManager::CreateBackground");
         ASSERT_NE(stage, nullptr);
-        EXPECT_EQ(stage->args[1].i, passage == 8 ? 4 : 4);  // both placeholders are 4 bytes
+        EXPECT_EQ(stage->args[1].i, passage == 8 ? 5 : 4) << passage;  // the stages' models differ in size
         const bool scripted = passage == 0 || passage == 4 || passage == 5;
         EXPECT_EQ(HostTrace::Count("SeqModuleG::Init"), scripted ? 1u : 0u) << passage;
         EXPECT_EQ(scene->GetResource()->HasSequence(), scripted) << passage;
