@@ -83,6 +83,24 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// The books' archive: numbered entries of the book package (the layouts
+// and the two books' parameter files).
+class BookArchive : public JobArchive {
+public:
+    static constexpr const char* kDiscPath = "res/book.pack";
+    BookArchive();
+    ~BookArchive();
+    BookArchive(const BookArchive&) = delete;
+    BookArchive& operator=(const BookArchive&) = delete;
+    // Reads the package; false (reported) when it is missing or damaged,
+    // and every entry is then missing.
+    bool Open();
+    void Close();
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
 // The vector-movie archive ("scaleform.cpk" on the disc): files found by
 // their path inside it. The stand-in's archive is a pack whose entries are
 // keyed by the HashName of the path. Read whole through the disc's

@@ -91,6 +91,11 @@ public:
     // HashName of group i's name (0 out of range), and the name ("" out of range).
     uint32_t GroupAt(int i) const;
     const char* GroupNameAt(int i) const;
+    // A group's 16-bit id (its place in the file), kNoGroupId for a name or
+    // key the file lacks.
+    static constexpr uint16_t kNoGroupId = 0xFFFFu;
+    uint16_t GroupIdByName(const char* name) const;
+    uint16_t GroupIdOfKey(uint32_t key) const;
     // Group switches by key; an unknown key changes nothing.
     void EnableGroup(uint32_t key);
     void DisableGroup(uint32_t key);

@@ -36,6 +36,7 @@ void SetCostume(GameRecord* city, int costume);
 void PrepareReturn(GameRecord* city);
 
 int GetPlace(GameRecord* city);
+void SetPlace(GameRecord* city, int place);
 int GetDistrict(GameRecord* city);
 // 3 while no area move is pending; otherwise the state the move is in.
 int GetAreaState(GameRecord* city);

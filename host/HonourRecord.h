@@ -1,5 +1,6 @@
 // hostcore's honour record (HonourRecordPtr): the honours earned.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "host/GameData.h"
@@ -26,4 +27,10 @@ void CheckKaraokeScore(GameRecord* honours, int score);
 // (the honours it may earn are hostcore's; the stand-in records the note).
 void NoteVesmorRank(GameRecord* honours, int rank);
 void NoteTrevaskRank(GameRecord* honours, int rank);
+// The target books read to their end: bytes after the honour bits, 1 once
+// the first (A) or the second (B) district's book was found complete.
+constexpr size_t kBookCompleteA = 32;
+constexpr size_t kBookCompleteB = 33;
+void SetBookCompleteA(GameRecord* honours);
+void SetBookCompleteB(GameRecord* honours);
 }  // namespace HonourRecord

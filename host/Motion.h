@@ -164,6 +164,7 @@ public:
     void SetWorkBuffer(void* buffer, uint32_t size);
     // The figure's own position, for callers that move it in place.
     Vector3* GetPositionRef() { return &position_; }
+    const Vector3& GetRotation() const { return rotation_; }
     void SetRotation(const Vector3* radians);
     void SetScale(const Vector3* scale);
     void SetPosition(const Vector3* position);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "host/Lighting.h"
 #include "host/Types.h"
 
 // One named animation of a scene object. The stand-in's animations run
@@ -87,9 +88,15 @@ public:
     // The stage's screen-filter setting (the stand-in's stages carry 0 unless
     // a test gives a result).
     int GetScreenFilter() const;
+    // Where the stage stands and how it is turned (radians), recorded.
+    void SetPosition(const Vector3* position);
+    void SetRotation(const Vector3* radians);
+    // The stage's own light set (its lights are lit around a position).
+    LightSet* GetLightSet() { return &lights_; }
 
 private:
     int active_ = 0;
+    LightSet lights_;
 };
 
 // Draws a model's planar shadow.

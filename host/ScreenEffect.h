@@ -99,6 +99,10 @@ public:
     void ResetMix();
     void SetFilterEnabled(int enabled);
     void EnableMode(uint32_t bits);
+    // The parameters of the mode a scene enables next (recorded).
+    void SetModeInt(int value);
+    void SetModeFloatA(float value);
+    void SetModeFloatB(float value);
     void DisableMode(uint32_t bits);
     // Use a filter of the library (its key is kept for the record; null
     // filter data is the effect's pass-through).

@@ -23,6 +23,12 @@ public:
     ListBox* TabList(int tab) const;
     // L and R (newly pressed) step to the previous and next tab, without wrapping.
     void Update(float dt);
+    // L or R newly pressed: a scene that picks tabs itself (wrapping around)
+    // asks these instead of letting Update step the tabs.
+    bool IsPrevTabRequested() const;
+    bool IsNextTabRequested() const;
+    // The list of the tab shown.
+    ListBox* GetCurrentControl() const { return TabList(current_); }
     void SetTitle(const char* title);
     const std::string& Title() const { return title_; }
     void SetTabOffset(int offset) { offset_ = offset; }

@@ -127,6 +127,25 @@ void ParlorArchive::Unload() {
     bytes_.clear();
 }
 
+BookArchive::BookArchive() {}
+BookArchive::~BookArchive() {}
+
+bool BookArchive::Open() {
+    HOST_CALL();
+    Close();
+    if (!ReadDiscPack(kDiscPath, "book package", &bytes_)) return false;
+    if (!Attach(bytes_.data(), uint32_t(bytes_.size()))) {
+        bytes_.clear();
+        return false;
+    }
+    return true;
+}
+
+void BookArchive::Close() {
+    Attach(nullptr, 0);
+    bytes_.clear();
+}
+
 SfArchive::SfArchive() {}
 SfArchive::~SfArchive() { Reset(); }
 

@@ -145,6 +145,13 @@ const char* BgCollision::GroupNameAt(int i) const {
     return i >= 0 && i < GroupCount() ? groups_[size_t(i)].name : "";
 }
 
+uint16_t BgCollision::GroupIdByName(const char* name) const { return GroupIdOfKey(name ? HashName(name) : 0u); }
+uint16_t BgCollision::GroupIdOfKey(uint32_t key) const {
+    for (size_t i = 0; i < groups_.size() && i < kNoGroupId; ++i)
+        if (groups_[i].key == key) return uint16_t(i);
+    return kNoGroupId;
+}
+
 const BgCollision::Group* BgCollision::FindGroup(uint32_t key) const {
     for (const Group& g : groups_)
         if (g.key == key) return &g;

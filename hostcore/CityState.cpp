@@ -37,6 +37,11 @@ void PrepareReturn(GameRecord* city) {
 
 int GetPlace(GameRecord* city) { return HOST_RETURN(city->S32(kPlace)); }
 
+void SetPlace(GameRecord* city, int place) {
+    HOST_CALL(place);
+    city->SetS32(kPlace, place);
+}
+
 int GetDistrict(GameRecord* city) { return HOST_RETURN(city->S32(kDistrict)); }
 
 int GetAreaState(GameRecord* city) { return HOST_RETURN(city->U8(kAreaMove) ? city->S32(kAreaState) : 3); }

@@ -28,3 +28,11 @@ void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void
 
 void HonourRecord::Evaluate(GameRecord*) { HOST_CALL(); }
 void HonourRecord::Commit(GameRecord*) { HOST_CALL(); }
+void HonourRecord::SetBookCompleteA(GameRecord* honours) {
+    HOST_CALL();
+    honours->SetU8(HonourRecord::kBookCompleteA, 1);
+}
+void HonourRecord::SetBookCompleteB(GameRecord* honours) {
+    HOST_CALL();
+    honours->SetU8(HonourRecord::kBookCompleteB, 1);
+}

@@ -125,6 +125,12 @@ void StageObject::SetActive(int active) {
     HOST_CALL(active);
 }
 int StageObject::GetScreenFilter() const { return HOST_RETURN(0, static_cast<const void*>(this)); }
+void StageObject::SetPosition(const Vector3* p) {
+    if (p) HOST_CALL(p->x, p->y, p->z);
+}
+void StageObject::SetRotation(const Vector3* r) {
+    if (r) HOST_CALL(r->x, r->y, r->z);
+}
 ColorArgb StageObject::GetLightColor() const { return ColorArgb{uint32_t(HOST_RETURN(int64_t(0xFF808080)))}; }
 
 void ShadowCaster::DrawModel(const void* model) { HOST_CALL(model); }

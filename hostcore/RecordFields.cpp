@@ -8,7 +8,9 @@
 
 #include "host/BattleSetup.h"
 #include "host/CasinoSession.h"
+#include "host/BookRecords.h"
 #include "host/CityState.h"
+#include "host/HonourRecord.h"
 #include "host/CompanionData.h"
 #include "host/EditData.h"
 #include "host/ItemStore.h"
@@ -43,6 +45,11 @@ const Field kFields[] = {
     {kSystemData, "option_area_names", SystemData::kOptionAreaNames, kS32, 1, 4},
     {kMailData, "new_mail", MailData::kNewMail, kS32, 1, 4},
     {kPlayerData, "granted_exp", PlayerData::kGrantedExp, kU8, PlayerData::kGrantedExpBytes, 1},
+
+    {kHonourRecord, "book_complete", HonourRecord::kBookCompleteA, kU8, 2, 1},
+    {kBookRecords, "target_level", BookRecords::kTargetLevel, kU8, 1, 1},
+    {kBookRecords, "target_pages", BookRecords::kTargetPageStates + 1, kU8, 8, 1},
+    {kBookRecords, "profile_marks", BookRecords::kProfileNew + 2, kU8, 8, 1},
 
     {kBattleSetup, "mode_word", BattleSetup::kModeWord, kS32, 1, 4},
     {kBattleSetup, "battle_id", BattleSetup::kBattleId, kS32, 1, 4},

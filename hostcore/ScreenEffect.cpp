@@ -27,6 +27,9 @@ void ScreenEffect::SetStageFilter(int filter) { HOST_CALL(filter); }
 void ScreenEffect::SetStageValueA(float value) { HOST_CALL(value); }
 void ScreenEffect::SetStageValueB(float value) { HOST_CALL(value); }
 void ScreenEffect::SetLevel(float level) { HOST_CALL(level); }
+void ScreenEffect::SetModeInt(int value) { HOST_CALL(value); }
+void ScreenEffect::SetModeFloatA(float value) { HOST_CALL(value); }
+void ScreenEffect::SetModeFloatB(float value) { HOST_CALL(value); }
 void ScreenEffect::SetFlagA(int flag) { HOST_CALL(flag); }
 void ScreenEffect::SetValueA(float value) { HOST_CALL(value); }
 void ScreenEffect::SetSwitch(int on) { HOST_CALL(on); }

@@ -43,6 +43,8 @@ void TabWindow::Update(float) {
     else if (Pad::IsPressed(kPadL) && current_ > 0)
         SelectTab(current_ - 1, 1);
 }
+bool TabWindow::IsPrevTabRequested() const { return Pad::IsPressed(kPadL); }
+bool TabWindow::IsNextTabRequested() const { return Pad::IsPressed(kPadR); }
 void TabWindow::SetTitle(const char* title) {
     HOST_CALL(title);
     title_ = title ? title : "";

@@ -56,7 +56,7 @@
 #include "scene/battle/screen/BattleResultScreen.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleMenu.h"
-#include "scene/battle/screen/BattleQte.h"
+#include "scene/common/battle/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/stage/BattleEffectManager.h"

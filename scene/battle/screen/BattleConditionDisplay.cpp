@@ -14,7 +14,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
-#include "scene/battle/screen/BattleQte.h"
+#include "scene/common/battle/BattleQte.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/ScreenKeys.h"
 #include "scene/common/SceneMemory.h"

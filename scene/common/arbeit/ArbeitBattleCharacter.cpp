@@ -8,6 +8,10 @@
 ArbeitBattleCharacter::ArbeitBattleCharacter() : figure(nullptr), textureMemory(nullptr), textureMemorySize(0) {
     AllocateTextureMemory(kTextureMemory);
 }
+ArbeitBattleCharacter::ArbeitBattleCharacter(uint32_t textureBytes)
+    : figure(nullptr), textureMemory(nullptr), textureMemorySize(0) {
+    if (textureBytes) AllocateTextureMemory(textureBytes);
+}
 ArbeitBattleCharacter::~ArbeitBattleCharacter() {}
 
 void ArbeitBattleCharacter::AllocateTextureMemory(uint32_t bytes) {

@@ -11,6 +11,9 @@ public:
     static constexpr uint32_t kTextureMemory = 0x40000;
 
     ArbeitBattleCharacter();
+    // With `textureBytes` of texture memory taken at once (0: none yet; the
+    // owner takes it with AllocateTextureMemory when it builds the figure).
+    explicit ArbeitBattleCharacter(uint32_t textureBytes);
     virtual ~ArbeitBattleCharacter();
     virtual void Update(float dt);
     virtual void Draw();

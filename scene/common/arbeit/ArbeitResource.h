@@ -51,7 +51,8 @@ public:
     // Slot `index` (0..28) from its row of the layout pair table.
     void LoadCse(int index);
     void LoadCseEntries(CseSlot* slot, int layoutEntry, int textureEntry);
-    void ReleaseCse(CseSlot* slot);
+    // Also for the slots of other resources (the passages and books hold their own).
+    static void ReleaseCse(CseSlot* slot);
     void ReleaseAllCse();
     StageObject* LoadStage(int modelEntry, int textureEntry);
     void ReleaseStage(StageObject* stage);
@@ -62,7 +63,7 @@ public:
     void ReleaseAudio();
     // The text of the label formed from `labelFormat` ("MR4_%04d"), cut at 62
     // characters.
-    const char* GetMessage(const char* labelFormat, ...);
+    static const char* GetMessage(const char* labelFormat, ...);
     // A row of the sprite table; null outside 0..199.
     static const ArbeitSpriteRow* GetSpriteRow(int row);
     // The layout pair table: entries of slot `index`'s layout and textures;

@@ -25,7 +25,7 @@
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
 #include "scene/battle/screen/BattleMenu.h"
-#include "scene/battle/screen/BattleQte.h"
+#include "scene/common/battle/BattleQte.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/common/StaticInit.h"
 #include "tests/scene/battle/battle_test_env.h"

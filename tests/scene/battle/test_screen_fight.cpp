@@ -33,7 +33,7 @@
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
 #include "scene/battle/screen/BattleMenu.h"
-#include "scene/battle/screen/BattleQte.h"
+#include "scene/common/battle/BattleQte.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "tests/scene/battle/battle_test_env.h"

@@ -1,6 +1,9 @@
 // The quick-time event: a banner with one face button and a countdown ring,
 // ending in success, a wrong button or a time-out. It judges the pad itself
-// only when started so; otherwise the caller reports the outcome.
+// only when started so; otherwise the caller reports the outcome. The
+// battle and the passages show it: Create and Update are the battle's own
+// (its 2D resources and frame time); a passage sets the layout and the ring
+// itself and steps it with Step.
 #pragma once
 #include <cstdint>
 

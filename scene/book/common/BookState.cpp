@@ -1,0 +1,47 @@
+#include "scene/book/common/BookState.h"
+
+#include <new>
+
+#include "host/MessageWindow.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+BookState::BookState(BookResource* r) : ArbeitState(r) {}
+BookState::~BookState() {}
+
+void BookState::Enter() {
+    GetMessageWindow()->SetListener(&ArbeitState::MessageListener, this);
+    ArbeitState::Enter();
+}
+
+void BookState::Leave() {
+    GetMessageWindow()->ClearListener();
+    ArbeitState::Leave();
+}
+
+ListBox* BookState::NewList(int visibleRows, uint8_t secondFlag) {
+    ListBox* list = new (std::nothrow) ListBox();
+    if (!list) return nullptr;
+    list->Init();
+    ListBoxLayout layout;
+    const int32_t words[7] = {3, visibleRows, 16, 8, 8, 0, 0};
+    for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
+    layout.words[8] = 0;
+    layout.flags[1] = secondFlag;
+    list->Setup(&layout);
+    ListBoxColumn* name = list->GetColumns()->AddColumn(0, 84);
+    name->SetAlign(0);
+    name->SetOption(1);
+    ListBoxColumn* rest = list->GetColumns()->AddColumn(1, -1);
+    rest->SetAlign(0);
+    rest->SetOption(0);
+    return list;
+}
+
+bool BookState::CloseOnCross(const InputState* input, int* phase) {
+    if (*phase != kReading || !input || !(input->pressed & 0x4000)) return false;
+    BookResource::PlaySe(BookResource::kCueClose, 0.0f);
+    *phase = kClosing;
+    return true;
+}

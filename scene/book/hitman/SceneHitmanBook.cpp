@@ -1,0 +1,8 @@
+#include "scene/book/hitman/SceneHitmanBook.h"
+
+#include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+OVERLAY_SCENE_CONSTRUCTOR(SceneHitmanBook)

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "host/BookRecords.h"
+#include "host/GameData.h"
+#include "host/GameFlags.h"
+#include "host/HonourRecord.h"
+#include "host/NameHash.h"
+#include "host/PlayerData.h"
+#include "host/SceneManager.h"
+#include "host/TabWindow.h"
+#include "hostcore/control/LayoutSpriteControl.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/book/common/BookSprite.h"
+#include "scene/book/common/BookText.h"
+#include "scene/book/hitman/HitmanBookMainState.h"
+#include "scene/book/profile/ProfileBookMainState.h"
+#include "scene/common/StaticInit.h"
+
+namespace {
+
+struct Page {
+    uint8_t id, unlock, base, style, required, number, variant;
+    uint8_t flagIndex;
+};
+
+std::vector<uint8_t> PageFile(const std::vector<Page>& pages, size_t size = 512) {
+    std::vector<uint8_t> out(size);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        uint8_t* r = &out[16 * i];
+        const Page& p = pages[i];
+        r[0] = p.id, r[1] = p.unlock, r[2] = p.base, r[3] = p.style, r[4] = p.required, r[5] = p.number;
+        r[6] = p.variant;
+        WriteU32LE(r + 8, 1000u * p.id);
+        WriteU16LE(r + 12, uint16_t(100 + p.id));
+        r[14] = p.flagIndex;
+    }
+    return out;
+}
+
+std::string Message(const char* label) { return ArbeitResource::GetMessage("%s", label); }
+
+uint32_t Flag(const char* format, int n) {
+    char name[32];
+    std::snprintf(name, sizeof(name), format, n);
+    return HashName(name);
+}
+
+class BookTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunStaticInitialisers(); }
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+    }
+    void TearDown() override { StandIn::Reset(); }
+    // An archive with the page file (entry 6) and the profile file (entry 7).
+    void Archive(const std::vector<uint8_t>& pages, const std::vector<uint8_t>& profiles) {
+        pack_ = PackWriter::Build({{6, pages}, {7, profiles}});
+    }
+    std::vector<uint8_t> pack_;
+};
+
+// --- target book ---
+
+class TargetBook : public BookTest {
+protected:
+    void Open(const std::vector<Page>& pages, int level, int variant = 0, size_t size = 512) {
+        Archive(PageFile(pages, size), std::vector<uint8_t>(5120));
+        resource.reset(new HitmanBookResource(nullptr));
+        resource->archive.Attach(pack_.data(), uint32_t(pack_.size()));
+        resource->ReadParameterFile(HitmanBookResource::kParameterEntry, resource->parameters, 512);
+        resource->variant = variant;
+        BookRecordsPtr->SetU8(BookRecords::kTargetLevel, uint8_t(level));
+        state.reset(new HitmanBookMainState(resource.get()));
+        state->Enter();
+    }
+    void Close() {
+        if (state) state->Leave();
+        state.reset();
+    }
+    void TearDown() override {
+        Close();
+        BookTest::TearDown();
+    }
+    uint8_t PageState(int id) { return BookRecordsPtr->U8(BookRecords::kTargetPageStates + size_t(id)); }
+
+    std::unique_ptr<HitmanBookResource> resource;
+    std::unique_ptr<HitmanBookMainState> state;
+};
+
+const std::vector<Page> kPages = {
+    {1, 0, 1, 1, 0, 1, 0, 1}, {2, 2, 2, 2, 0, 2, 0, 2}, {3, 3, 3, 3, 0, 3, 0, 3}, {4, 0, 4, 1, 0, 4, 1, 1}};
+
+TEST_F(TargetBook, PagesOpenAtTheBookLevelAndOpeningMarksThemNew) {
+    BookRecordsPtr->SetU8(BookRecords::kTargetPageStates + 1, 2);  // seen before
+    Open(kPages, 2);
+    ASSERT_EQ(state->pageCount, 3);  // page 4 is the other district's
+    EXPECT_FALSE(state->IsLocked(2));  // unlock level equal to the book's
+    EXPECT_TRUE(state->IsLocked(3));
+    EXPECT_EQ(PageState(1), 2);
+    EXPECT_EQ(PageState(2), 1);
+    EXPECT_EQ(PageState(3), 0);
+    EXPECT_EQ(PageState(4), 0);
+    const std::string locked = Message("JG1_0002");
+    EXPECT_NE(state->list->GetItems()->At(1)->Text(), locked);
+    EXPECT_EQ(state->list->GetItems()->At(2)->Text(), locked);
+    // The locked page's texts all read "JG1_0002" and its lock cover shows.
+    state->ShowPage(3);
+    const LayoutSpriteControl::SpriteView page = LayoutSpriteControl::View(state->pageSprite);
+    for (int part : {467, 424, 466, 468, 469, 506, 507}) {
+        auto text = page.partText.find(part);
+        ASSERT_NE(text, page.partText.end()) << part;
+        EXPECT_EQ(text->second, locked) << part;
+    }
+    // Moving off a new page marks it seen.
+    state->OnCursorMove(0, 1);
+    EXPECT_EQ(PageState(2), 2);
+}
+
+TEST_F(TargetBook, ChoosingATargetClearsTheOthers) {
+    PlayerDataPtr->SetS32(PlayerData::kStyleLevels, 1);  // style 0 owned
+    GameFlagSet(Flag("hit_vsm_%02d", 4 + 2));  // page 2 is the current target
+    GameFlagSet(Flag("hit_vsm_%02d", 4 + 9));  // a stray target flag of no page
+    Open(kPages, 2);
+    EXPECT_EQ(state->GetCurrentTarget(), 2);
+    state->OnConfirm(0);  // page 1: "another target is current" question
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    EXPECT_EQ(state->GetCurrentTarget(), 1);
+    for (int n = 5; n <= 14; ++n) EXPECT_EQ(GameFlagTest(Flag("hit_vsm_%02d", n)), n == 5) << n;
+    EXPECT_TRUE(GameFlagTest(Flag("hit_vsm_%02d", 15)));
+    EXPECT_EQ(PageState(1), 2);
+    // Asked again on the current target, yes gives it up.
+    state->OnConfirm(0);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    EXPECT_EQ(state->GetCurrentTarget(), 0);
+    EXPECT_FALSE(GameFlagTest(Flag("hit_vsm_%02d", 15)));
+}
+
+TEST_F(TargetBook, WithoutTheStyleOrOnALockedPageOnlyAMessage) {
+    Open(kPages, 2);
+    state->OnConfirm(0);  // style 0 not owned
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    MessageWindowControl::Answer(0);
+    state->OnConfirm(2);  // locked
+    MessageWindowControl::Answer(0);
+    EXPECT_EQ(state->GetCurrentTarget(), 0);
+    EXPECT_FALSE(GameFlagTest(Flag("hit_vsm_%02d", 15)));
+}
+
+TEST_F(TargetBook, EveryPageDoneIsRecordedEachOpening) {
+    for (int k = 1; k <= 3; ++k) GameFlagSet(Flag("hit_vsm_%02d", 15 + k));
+    for (int opening = 1; opening <= 2; ++opening) {
+        Open(kPages, 3);
+        EXPECT_TRUE(GameFlagTest(Flag("hit_vsm_%02d", 26)));
+        EXPECT_FALSE(GameFlagTest(Flag("hit_vsm_%02d", 29)));
+        EXPECT_EQ(HostTrace::Count("HonourRecord::SetBookCompleteA"), size_t(opening));
+        Close();
+    }
+    EXPECT_EQ(HonourRecordPtr->U8(HonourRecord::kBookCompleteA), 1);
+    EXPECT_EQ(HonourRecordPtr->U8(HonourRecord::kBookCompleteB), 0);
+}
+
+TEST_F(TargetBook, LockedOrDoneWithoutAllDoneSetsTheOtherFlag) {
+    GameFlagSet(Flag("hit_vsm_%02d", 26));
+    for (int k = 1; k <= 2; ++k) GameFlagSet(Flag("hit_vsm_%02d", 15 + k));
+    GameFlagSet(Flag("hit_vsm_%02d", 4 + 1));  // a done page as current target is given up
+    Open(kPages, 2);
+    EXPECT_FALSE(GameFlagTest(Flag("hit_vsm_%02d", 26)));
+    EXPECT_TRUE(GameFlagTest(Flag("hit_vsm_%02d", 29)));
+    EXPECT_EQ(state->GetCurrentTarget(), 0);
+    EXPECT_EQ(HostTrace::Count("HonourRecord::SetBookCompleteA"), 0u);
+}
+
+TEST_F(TargetBook, BadPageFilesGiveNoPages) {
+    Open(kPages, 9, 0, 511);  // another size: zero-filled
+    EXPECT_EQ(state->pageCount, 0);
+    Close();
+    // Flag indexes outside 1..10 would land on the book's own flags.
+    Open({{1, 0, 1, 1, 0, 1, 0, 0}, {2, 0, 2, 1, 0, 2, 0, 11}, {3, 0, 3, 1, 0, 3, 0, 10}}, 9);
+    ASSERT_EQ(state->pageCount, 1);
+    EXPECT_EQ(state->pageList[0], 3);
+}
+
+TEST_F(TargetBook, CrossClosesTheBook) {
+    Open(kPages, 2);
+    state->phase = HitmanBookMainState::kReading;
+    PadControl::SetHeld(0x4000);
+    EXPECT_FALSE(state->IsInputEnabled(GetInputState(), 1.0f / 30.0f));
+    EXPECT_EQ(state->phase, HitmanBookMainState::kClosing);
+    PadControl::SetHeld(0);
+}
+
+TEST(BookText, NamesFillThePlacesOfTheText) {
+    char out[32];
+    BookFormatText(out, sizeof(out), "%s then %s %d%%", "A", "B");
+    EXPECT_STREQ(out, "A then B %d%%");
+    BookFormatText(out, 8, "%s%s%s", "abcdef", "ghij");
+    EXPECT_STREQ(out, "abcdefg");
+}
+
+// --- profile book ---
+
+struct Profile {
+    uint8_t id, category;
+    std::vector<uint16_t> steps;
+};
+struct Condition {
+    uint16_t key;
+    std::string text;  // up to 24 characters, no terminator when 24
+};
+
+std::vector<uint8_t> ProfileFile(const std::vector<Profile>& profiles, const std::vector<Condition>& conditions) {
+    std::vector<uint8_t> out(5120);
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        uint8_t* r = &out[28 * i];
+        r[0] = profiles[i].id;
+        r[1] = profiles[i].category;
+        WriteU16LE(r + 2, uint16_t(200 + profiles[i].id));
+        WriteU16LE(r + 4, uint16_t(10 * profiles[i].id));
+        for (size_t s = 0; s < profiles[i].steps.size(); ++s) WriteU16LE(r + 6 + 2 * s, profiles[i].steps[s]);
+    }
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        uint8_t* r = &out[1792 + 26 * i];
+        WriteU16LE(r, conditions[i].key);
+        std::memcpy(r + 2, conditions[i].text.data(), std::min<size_t>(24, conditions[i].text.size()));
+    }
+    return out;
+}
+
+class ProfileBook : public BookTest {
+protected:
+    void Open(const std::vector<Profile>& profiles, const std::vector<Condition>& conditions, int progress) {
+        Archive(std::vector<uint8_t>(512), ProfileFile(profiles, conditions));
+        resource.reset(new ProfileBookResource(nullptr));
+        resource->archive.Attach(pack_.data(), uint32_t(pack_.size()));
+        resource->ReadParameterFile(ProfileBookResource::kParameterEntry, resource->parameters, 5120);
+        BookRecordsPtr->SetU8(BookRecords::kStoryProgress, uint8_t(progress));
+        state.reset(new ProfileBookMainState(resource.get()));
+        state->Enter();
+    }
+    void TearDown() override {
+        if (state) state->Leave();
+        state.reset();
+        BookTest::TearDown();
+    }
+    std::unique_ptr<ProfileBookResource> resource;
+    std::unique_ptr<ProfileBookMainState> state;
+};
+
+const std::vector<Condition> kConditions = {
+    {11, "mainstory_1"}, {12, "mainstory_5"}, {13, "met_the_informant"}, {14, "abcdefghijklmnopqrstuvwx"}};
+
+TEST_F(ProfileBook, StagesAdvanceOverEveryMetConditionAtOnce) {
+    GameFlagSet(HashName("met_the_informant"));
+    Open({{1, 0, {11, 0, 12, 13, 14}}, {2, 1, {0}}, {3, 0, {12}}}, {kConditions}, 5);
+    // 11 and 12 met, the key 0 passed over, 13 met, 14 not: stage 4, new once.
+    EXPECT_EQ(state->GetStage(1), 4);
+    EXPECT_TRUE(state->IsNew(1));
+    EXPECT_FALSE(state->IsStepLocked(1));
+    // A first step key of 0 stays locked.
+    EXPECT_TRUE(state->IsStepLocked(2));
+    EXPECT_EQ(std::string(state->GetName(2)), Message("EA1_0004"));
+    EXPECT_EQ(std::string(state->GetStepText(2)), Message("EA1_0005"));
+    EXPECT_FALSE(state->IsNew(2));
+    // Nothing new since: the mark once cleared stays cleared.
+    state->SetNew(1, false);
+    state->AdvanceStages();
+    EXPECT_EQ(state->GetStage(1), 4);
+    EXPECT_FALSE(state->IsNew(1));
+    // The three tabs: all, category 0, category 1.
+    EXPECT_EQ(state->counts[0], 3);
+    EXPECT_EQ(state->counts[1], 2);
+    EXPECT_EQ(state->counts[2], 1);
+}
+
+TEST_F(ProfileBook, ConditionsByChapterFlagAndBoundedText) {
+    Open({{1, 0, {12}}}, kConditions, 4);
+    EXPECT_FALSE(state->IsConditionMet(12));
+    state->storyProgress = 5;
+    EXPECT_TRUE(state->IsConditionMet(12));
+    // A 24-character flag name fills its field without a terminator.
+    EXPECT_FALSE(state->IsConditionMet(14));
+    GameFlagSet(HashName("abcdefghijklmnopqrstuvwx"));
+    EXPECT_TRUE(state->IsConditionMet(14));
+    // A key with no record uses the first record ("mainstory_1").
+    state->storyProgress = 0;
+    EXPECT_FALSE(state->IsConditionMet(99));
+    state->storyProgress = 1;
+    EXPECT_TRUE(state->IsConditionMet(99));
+}
+
+TEST_F(ProfileBook, LeavingAnUnlockedProfileClearsItsMark) {
+    Open({{1, 0, {11}}, {2, 0, {12}}}, kConditions, 1);
+    ASSERT_TRUE(state->IsNew(1));
+    state->SetNew(2, true);  // locked (chapter 5 not reached) yet marked
+    state->OnCursorMove(1, 0);
+    EXPECT_FALSE(state->IsNew(1));
+    state->OnCursorMove(0, 1);
+    EXPECT_TRUE(state->IsNew(2));
+}
+
+TEST_F(ProfileBook, TabsWrapAround) {
+    Open({{1, 0, {11}}, {2, 1, {11}}}, kConditions, 1);
+    state->phase = ProfileBookMainState::kReading;
+    struct Case {
+        uint32_t button;
+        int from, to;
+    };
+    for (const Case& c : {Case{0x100, 0, 2}, Case{0x200, 2, 0}, Case{0x200, 0, 1}, Case{0x100, 1, 0}}) {
+        state->SelectTab(c.from);
+        PadControl::SetHeld(0);
+        PadControl::SetHeld(c.button);
+        EXPECT_FALSE(state->IsInputEnabled(GetInputState(), 1.0f / 30.0f));
+        EXPECT_EQ(state->currentTab, c.to) << c.button << " from " << c.from;
+        EXPECT_EQ(GetTabWindow()->GetCurrentTab(), c.to);
+    }
+    PadControl::SetHeld(0);
+}
+
+TEST_F(ProfileBook, ABadFileGivesEmptyTabsAndAnEmptySlotNoSprite) {
+    Archive(std::vector<uint8_t>(512), std::vector<uint8_t>(5000));
+    resource.reset(new ProfileBookResource(nullptr));
+    resource->archive.Attach(pack_.data(), uint32_t(pack_.size()));
+    resource->ReadParameterFile(ProfileBookResource::kParameterEntry, resource->parameters, 5120);
+    state.reset(new ProfileBookMainState(resource.get()));
+    state->Enter();
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(state->counts[t], 0);
+    // No layout was loaded: a sprite of any row stays unbound.
+    BookSprite sprite(resource.get());
+    sprite.Create(2);
+    EXPECT_EQ(sprite.GetRow(), -1);
+}
+
+}  // namespace
