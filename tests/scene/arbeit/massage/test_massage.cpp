@@ -18,6 +18,7 @@
 #include "scene/arbeit/massage/MassageResource.h"
 #include "scene/arbeit/massage/MassageResultState.h"
 #include "scene/arbeit/massage/MassageStageStates.h"
+#include "scene/arbeit/massage/MassageViewerState.h"
 #include "scene/arbeit/massage/SceneMassage.h"
 #include "tests/scene/common/arbeit/arbeit_job_test.h"
 
@@ -499,4 +500,37 @@ TEST_F(MassageTest, PopupRestartsWithItsNewScoreAndTheGaugeStopsAtTheTarget) {
     popup.Update(0.5f);
     EXPECT_FALSE(popup.IsActive());
 }
+TEST_F(MassageTest, ViewerWrapsPosesAndCameraMotionsAndKeepsTheLevelInRange) {
+    Tuning t;
+    Use(t);
+    Res()->SetStateId(MassageResource::kViewer);
+    Frames(1);
+    auto* viewer = dynamic_cast<MassageViewerState*>(scene->State());
+    ASSERT_NE(viewer, nullptr);
+    viewer->step = MassageViewerState::kBrowsing;
+    auto press = [viewer](uint32_t buttons) {
+        const InputState input = Held(0, buttons);
+        viewer->IsInputEnabled(&input, 0.0f);
+        const auto shown = Events("Massage::Camera");
+        return shown.empty() ? std::vector<int64_t>() : shown.back();
+    };
+    press(0x100);  // L from the first record: the sixth
+    EXPECT_EQ(viewer->poseIndex, 5);
+    press(0x200);
+    press(0x200);  // R twice: record 1, pose 2 (NF 2, NM 3, SF 1, SM 1)
+    EXPECT_EQ(viewer->poseIndex, 1);
+    EXPECT_EQ(press(0x20)[1], 2);  // RIGHT: motion 2
+    EXPECT_EQ(press(0x20)[1], 1);  // wraps at the variant's count
+    EXPECT_EQ(press(0x80)[1], 2);  // LEFT wraps back
+    EXPECT_EQ(press(0x1000), (std::vector<int64_t>{2, 2, 0, 1}));  // NM keeps motion 2
+    EXPECT_EQ(press(0x8000), (std::vector<int64_t>{2, 1, 1, 1}));  // SM has one: motion 1
+    ScreenEffect* screen = GetScreenEffect();
+    for (int i = 0; i < 6; ++i) press(0x10);
+    EXPECT_FLOAT_EQ(screen->GetLevel(), 1.0f);
+    for (int i = 0; i < 12; ++i) press(0x40);
+    EXPECT_FLOAT_EQ(screen->GetLevel(), 0.0f);
+    press(0x8);  // START: fades out to the outcome scene
+    EXPECT_EQ(viewer->step, MassageViewerState::kFadeOut);
+}
+
 }  // namespace
