@@ -387,20 +387,7 @@ void MassageGameState::OnMessage(int id, const int* answer, MessageWindow* windo
 }
 
 void MassageGameState::Draw() {
-    ApplyFixedView();
-    Graphics::ClearScreen(7);
-    if (ArbeitSprite* backdrop = massage->GetSprite(0)) backdrop->Draw();
-    MassageCamera* camera = massage->GetCamera();
-    camera->ApplyProjection();
-    camera->ApplyView();
-    Graphics::EnableState(1);
-    Graphics::EnableState(9);
-    Graphics::SetTextureFilter(1, 1);
-    massage->GetHostess()->Draw();
-    GetScreenEffect()->Apply();
-    Graphics::ClearScreen(4);
-    ApplyFixedView();
-    massage->GetEffect()->Draw();
+    DrawHostessRoom();
     if (flashValue > 0.0f) {
         ColorSetArgb(&flash.colour, uint32_t(flashValue));
         Graphics::EnableState(4);

@@ -202,3 +202,24 @@ void MassageState::ApplyFixedView() {
     Graphics::SetProjectionMatrix(&projection);
     Graphics::SetViewMatrix(&view);
 }
+
+void MassageState::DrawRoom() {
+    ApplyFixedView();
+    Graphics::ClearScreen(7);
+    if (ArbeitSprite* backdrop = massage->GetSprite(0)) backdrop->Draw();
+    MassageCamera* camera = massage->GetCamera();
+    camera->ApplyProjection();
+    camera->ApplyView();
+    Graphics::EnableState(1);
+    Graphics::EnableState(9);
+    Graphics::SetTextureFilter(1, 1);
+}
+
+void MassageState::DrawHostessRoom() {
+    DrawRoom();
+    massage->GetHostess()->Draw();
+    GetScreenEffect()->Apply();
+    Graphics::ClearScreen(4);
+    ApplyFixedView();
+    massage->GetEffect()->Draw();
+}

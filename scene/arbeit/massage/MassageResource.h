@@ -101,6 +101,12 @@ public:
     // A fixed perspective (30 degrees, 480/272, near 1, far 100) and an
     // identity view, for the HUD and the effects.
     static void ApplyFixedView();
+    // The room under the figures: the screen cleared, the backdrop, the
+    // camera's view and the figures' render states.
+    void DrawRoom();
+    // The room with the hostess through the screen effect, then the pose
+    // effect over it (play and bonus stage).
+    void DrawHostessRoom();
 
     MassageResource* massage;
 };

@@ -243,20 +243,7 @@ void MassageBonusState::ShowTime(float seconds) {
 }
 
 void MassageBonusState::Draw() {
-    ApplyFixedView();
-    Graphics::ClearScreen(7);
-    if (ArbeitSprite* backdrop = massage->GetSprite(0)) backdrop->Draw();
-    MassageCamera* camera = massage->GetCamera();
-    camera->ApplyProjection();
-    camera->ApplyView();
-    Graphics::EnableState(1);
-    Graphics::EnableState(9);
-    Graphics::SetTextureFilter(1, 1);
-    massage->GetHostess()->Draw();
-    GetScreenEffect()->Apply();
-    Graphics::ClearScreen(4);
-    ApplyFixedView();
-    massage->GetEffect()->Draw();
+    DrawHostessRoom();
     if (frame && !frame->IsHidden()) {
         ApplyFixedView();
         gauge.Update(0.0f);
@@ -380,15 +367,7 @@ bool MassagePreresultState::IsInputEnabled(const InputState* input, float dt) {
 }
 
 void MassagePreresultState::Draw() {
-    ApplyFixedView();
-    Graphics::ClearScreen(7);
-    if (ArbeitSprite* backdrop = massage->GetSprite(0)) backdrop->Draw();
-    MassageCamera* camera = massage->GetCamera();
-    camera->ApplyProjection();
-    camera->ApplyView();
-    Graphics::EnableState(1);
-    Graphics::EnableState(9);
-    Graphics::SetTextureFilter(1, 1);
+    DrawRoom();
     if (ending == MassageResource::kBonusClear)
         massage->GetHostess()->Draw();
     else

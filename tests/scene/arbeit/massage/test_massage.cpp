@@ -119,7 +119,7 @@ protected:
     // The play state with its play running (the first game's guide closed).
     MassageGameState* Playing() {
         MassageGameState* g = Game();
-        const InputState circle = {kCircle, kCircle, 0};
+        const InputState circle = Held(0, kCircle);
         g->guide.HandleInput(&circle);
         g->step = MassageGameState::kPlaying;
         return g;
@@ -201,7 +201,9 @@ TEST_F(MassageTest, TenthStartSetsLoveVipOnceAndTheCountStops) {
         EXPECT_EQ(visits, std::min(start, 10));
         const auto sets = Events("GameFlagSet");
         EXPECT_EQ(sets.size() - before, start == 10 ? 1u : 0u);
-        if (start == 10) EXPECT_EQ(uint32_t(sets.back()[0]), vip);
+        if (start == 10) {
+            EXPECT_EQ(uint32_t(sets.back()[0]), vip);
+        }
     }
     // The first game of the save shows the guide; bit 0 stays set.
     EXPECT_EQ(JobRecordsPtr->U8(JobRecords::kMassageFlags) & 1, 1);
