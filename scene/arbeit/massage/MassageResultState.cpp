@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/Draw2D.h"
 #include "host/ExpSystem.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
@@ -188,11 +189,13 @@ void MassageResultState::Draw() {
     camera->ApplyProjection();
     camera->ApplyView();
     if (ArbeitSprite* backdrop = massage->GetSprite(0)) backdrop->Draw();
+    GetTextRenderer()->SetEnabled(0);
     if (board) board->Draw();
-    // The new best's mark at node 45 of the result layout.
+    GetTextRenderer()->SetEnabled(1);
+    // The new best's mark at node 45 of the result layout, in its colour.
     if (newBest && massage->cse[24].cse)
         if (CSENode* node = massage->cse[24].cse->GetNodeById(45))
-            GetMarkIcon()->Draw(ColorFromArgb(0xFFFFFFFFu), int(node->X()), int(node->Y()));
+            GetMarkIcon()->Draw(ColorFromArgb(node->Color()), int(node->X()), int(node->Y()));
     Graphics::ClearScreen(4);
     ApplyFixedView();
     massage->GetEffect()->Draw();
