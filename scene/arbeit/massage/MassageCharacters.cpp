@@ -117,9 +117,10 @@ void MassageCamera::Select(uint8_t p, bool allowSpecial) {
 }
 
 void MassageCamera::PickMotion(bool allowSpecial) {
-    // A pose without a pose set plays the counts of group 0's default (1 each).
-    MassagePoseSet set = {pose, {0, 0, 0}, 0xFF};
-    resource->GetParameters()->FindPoseSet(pose, &set);
+    // A pose without a pose set has no camera motions: the camera keeps what
+    // it has.
+    MassagePoseSet set;
+    if (!resource->GetParameters()->FindPoseSet(pose, &set)) return;
     uint8_t counts[4];
     resource->GetParameters()->GetCameraGroup(set.cameraGroup, counts);
     const bool special = allowSpecial && Random::Next(100) < 71;

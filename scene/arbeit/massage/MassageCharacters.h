@@ -54,6 +54,8 @@ public:
     // Every frame: a changed pose starts over; a new pose or an ended motion
     // picks and plays the next motion.
     void Select(uint8_t pose, bool allowSpecial);
+    // The next motion of the pose's camera group, each variant's motions in
+    // a random order without repeats; nothing for a pose without a pose set.
     void PickMotion(bool allowSpecial);
 
     MassageResource* resource = nullptr;

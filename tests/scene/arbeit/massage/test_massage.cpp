@@ -456,6 +456,11 @@ TEST_F(MassageTest, CameraPicksRunThroughEachVariantBeforeRepeating) {
     camera->Start(1);
     for (int i = 0; i < 5; ++i) camera->PickMotion(true);
     for (const auto& e : Events("Massage::Camera")) EXPECT_EQ(e[1], 1);
+    // A pose without a pose set picks nothing.
+    const size_t picked = Events("Massage::Camera").size();
+    camera->Start(7);
+    camera->Select(7, true);
+    EXPECT_EQ(Events("Massage::Camera").size(), picked);
 
     // Pose 2 (group 1: NF 2, NM 3) without special motions: F on the pick
     // Start makes and every third after it, M otherwise; the three M motions
