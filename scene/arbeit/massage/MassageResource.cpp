@@ -45,7 +45,10 @@ MassageResource::MassageResource(SceneArbeit* owner)
       bonusScore(0),
       ending(kGameOver),
       level(1),
-      hostessA(true) {}
+      hostessA(true) {
+    Matrix::SetPerspective(&fixedProjection, 0.5235988f, 480.0f / 272.0f, 1.0f, 100.0f);
+    Matrix::SetIdentity(&fixedView);
+}
 
 MassageResource::~MassageResource() {}
 
@@ -196,11 +199,8 @@ void MassageState::Enter() {
 }
 
 void MassageState::ApplyFixedView() {
-    Matrix4 projection, view;
-    Matrix::SetPerspective(&projection, 0.5235988f, 480.0f / 272.0f, 1.0f, 100.0f);
-    Matrix::SetIdentity(&view);
-    Graphics::SetProjectionMatrix(&projection);
-    Graphics::SetViewMatrix(&view);
+    Graphics::SetProjectionMatrix(&massage->fixedProjection);
+    Graphics::SetViewMatrix(&massage->fixedView);
 }
 
 void MassageState::DrawRoom() {

@@ -88,6 +88,9 @@ public:
     int ending;
     uint8_t level;
     bool hostessA;
+    // The HUD's fixed perspective and identity view, made once.
+    Matrix4 fixedProjection;
+    Matrix4 fixedView;
 };
 
 // The base of the massage states: the guide takes the job's guide layout.
@@ -100,7 +103,7 @@ public:
 
     // A fixed perspective (30 degrees, 480/272, near 1, far 100) and an
     // identity view, for the HUD and the effects.
-    static void ApplyFixedView();
+    void ApplyFixedView();
     // The room under the figures: the screen cleared, the backdrop, the
     // camera's view and the figures' render states.
     void DrawRoom();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/Graphics.h"
 #include "host/NameHash.h"
 #include "host/Random.h"
 #include "scene/arbeit/massage/MassageResource.h"
@@ -100,15 +101,21 @@ void MassageScoreDisplay::Update(float dt) {
             sparkleIndex = (sparkleIndex + 1) % kSparkles;
         }
     }
-    for (ArbeitEffectModel& s : sparkles) s.Update(dt);
+    // A sparkle plays once: an ended one shows nothing and is left alone.
+    for (ArbeitEffectModel& s : sparkles)
+        if (s.IsPlaying()) s.Update(dt);
 }
 
 void MassageScoreDisplay::Draw() {
     for (ArbeitSprite* s : {spriteA, spriteB})
         if (s) s->Draw();
-    MassageState::ApplyFixedView();
+    Graphics::SetProjectionMatrix(&resource->fixedProjection);
+    Graphics::SetViewMatrix(&resource->fixedView);
     scoreEffect.Draw();
-    for (int k = 0; k < kSparkles; ++k) sparkles[(sparkleIndex + k) % kSparkles].Draw();
+    for (int k = 0; k < kSparkles; ++k) {
+        ArbeitEffectModel& s = sparkles[(sparkleIndex + k) % kSparkles];
+        if (s.IsPlaying()) s.Draw();
+    }
 }
 
 void MassageScorePopup::Init(MassageResource* res, MassageScoreDisplay* d) {
