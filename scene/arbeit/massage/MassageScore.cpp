@@ -101,9 +101,14 @@ void MassageScoreDisplay::Update(float dt) {
             sparkleIndex = (sparkleIndex + 1) % kSparkles;
         }
     }
-    // A sparkle plays once: an ended one shows nothing and is left alone.
-    for (ArbeitEffectModel& s : sparkles)
-        if (s.IsPlaying()) s.Update(dt);
+    // A sparkle plays once: an ended one shows nothing and goes at once, so
+    // that leaving the play state has few to release.
+    for (ArbeitEffectModel& s : sparkles) {
+        if (s.IsPlaying())
+            s.Update(dt);
+        else if (s.effect)
+            s.Release();
+    }
 }
 
 void MassageScoreDisplay::Draw() {

@@ -136,7 +136,12 @@ void MassageBonusState::UpdateMain(float dt) {
                     caption->SetAnimation(83);
                     caption->Play();
                 }
-                if (frame) frame->Rewind();
+                // The gauge frame shows while the presses count (the gauge
+                // effect is drawn only then).
+                if (frame) {
+                    frame->Rewind();
+                    frame->SetHidden(false);
+                }
                 elapsed = 0.0f;
                 hintTimer = 0.0f;
             }
