@@ -61,6 +61,9 @@ public:
     void End();
     void SetColor(uint32_t colour);
     void SetMode(int mode);
+    // Layout texts drawn (1) or left out (0) while a scene draws its boards
+    // (the stand-in records the switch).
+    void SetEnabled(int enabled);
     void DrawTextPlain(const char* text, float x, float y, float z);
     // `colours`: the four corners' colours (top-left, top-right, bottom-left,
     // bottom-right).

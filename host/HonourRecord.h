@@ -23,6 +23,9 @@ void Evaluate(GameRecord* honours);
 void Commit(GameRecord* honours);
 // The honours a karaoke score may earn (the stand-in records the check).
 void CheckKaraokeScore(GameRecord* honours, int score);
+// The massage played `count` times in all (the honours it may earn are
+// hostcore's; the stand-in records the note).
+void NoteMassagePlays(GameRecord* honours, int count);
 // A new best place in the first or the second district's defence ranking
 // (the honours it may earn are hostcore's; the stand-in records the note).
 void NoteVesmorRank(GameRecord* honours, int rank);

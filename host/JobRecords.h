@@ -53,6 +53,10 @@ constexpr int kKaraokeRankingCount = 20;
 constexpr size_t kKaraokeSongBest = 208;    // 8 words
 constexpr int kKaraokeSongCount = 8;
 constexpr size_t kKaraokeLastScore = 240;   // word
+// The massage (byte 244: bit 0, the how-to guide has opened once; bits 1..4,
+// the visits counted up to 10); the best total score.
+constexpr size_t kMassageFlags = 244;  // byte
+constexpr size_t kMassageBest = 248;   // word
 
 void SetJobFlawless(GameRecord* records, int flawless);
 uint8_t GetBurgerRank(GameRecord* records);
@@ -108,4 +112,7 @@ int GetKaraokeSongValue(GameRecord* records, int songId);
 // The song's score: kept as the last score and as the song's best when
 // higher.
 void SubmitKaraokeScore(GameRecord* records, int songId, int score);
+// The massage's best total score (0 until one is set).
+uint32_t GetMassageBest(GameRecord* records);
+void SetMassageBest(GameRecord* records, uint32_t total);
 }  // namespace JobRecords

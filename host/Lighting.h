@@ -1,14 +1,32 @@
 // hostcore's lighting: light sets, the heat light of a hot stage and the
 // ground probe that finds the plane under a position (for shadows).
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Graphics.h"
 #include "host/Types.h"
 
+class DirectionalLight;
+
+// A scene's lights: up to four directional lights by slot, lit around a
+// position between Begin and End.
 class LightSet {
 public:
+    static constexpr int kSlots = 4;
     void Prepare(int count);
     void Begin(int lightReference);
+    void Begin(const Vector3* position);
     void End();
+    // Every slot emptied.
+    void Clear();
+    // The light of `slot` (0..3; others are ignored); the set shares it.
+    void AddLight(int slot, const boost::shared_ptr<DirectionalLight>& light);
+    // The light of `slot`, null when empty or outside 0..3.
+    DirectionalLight* GetLight(int slot) const;
+    int Count() const;
+
+private:
+    boost::shared_ptr<DirectionalLight> lights_[kSlots];
 };
 
 // One directional light of the renderer's four: its number (0..3) and

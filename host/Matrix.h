@@ -6,6 +6,9 @@
 
 namespace Matrix {
 void SetIdentity(Matrix4* out);
+// A perspective projection: vertical field of view in radians, width over
+// height, the near and far planes.
+void SetPerspective(Matrix4* out, float fovRadians, float aspect, float nearZ, float farZ);
 // A scaling by s (no rotation, no translation).
 void SetScaling(Matrix4* out, const Vector3* s);
 // A turn by `radians` about the vertical axis, then a move to `at`.

@@ -147,6 +147,21 @@ struct FigureDescription {
     int32_t editIndex;
 };
 
+// The character record a scene fills byte by byte for CreateCharacter (308
+// bytes, little-endian): seven motion-set names of 32 bytes, five words from
+// 0xE0 (0xE4 the texture memory as an offset into graphics memory, 0xE8 its
+// size), the model name at 0xF4 and the texture name at 0x114 (32 bytes
+// each, ending in 0).
+namespace CharacterRecord {
+constexpr uint32_t kSize = 308;
+constexpr size_t kMotionSets = 0x000;
+constexpr size_t kTextureMemory = 0x0E4;
+constexpr size_t kTextureMemorySize = 0x0E8;
+constexpr size_t kModel = 0x0F4;
+constexpr size_t kTexture = 0x114;
+constexpr size_t kNameSize = 32;
+}  // namespace CharacterRecord
+
 namespace EditFigure {
 // An empty edit block (every part pair 0xFFFF) of `kind`.
 void InitParts(FigureDescription* description, int kind);
@@ -156,6 +171,9 @@ class ObjectManager {
 public:
     // A character's figure from its model and texture names.
     Figure* CreateCharacter(const FigureDescription* description);
+    // The same from a character record (CharacterRecord); null for a record
+    // of another size or texture memory outside graphics memory.
+    Figure* CreateCharacter(const uint8_t* record, uint32_t size);
     // An edit figure assembled from the description's edit block.
     Figure* CreateFigure(const FigureDescription* description);
     ShadowCaster* CreateShadowCaster(const void* shadowA, const void* shadowB);

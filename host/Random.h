@@ -28,6 +28,15 @@ private:
     uint64_t state_ = 0x853C49E6748FEA9Bull;
 };
 RandomGenerator* GetRandomGenerator();
+
+// The general generator as the job games call it: Next(n) is 0..n-1 (0 for
+// n 0), Raw the full 32-bit draw and RawMax its largest value, so that
+// Raw() / RawMax() spans 0..1.
+namespace Random {
+uint32_t Next(uint32_t n);
+uint32_t Raw();
+uint32_t RawMax();
+}  // namespace Random
 // The general generator under the name the mini-games use.
 RandomGenerator* GetRandom();
 

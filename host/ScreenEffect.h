@@ -31,11 +31,20 @@ public:
     uint8_t level = 0;
 };
 
-// The camera side-offset of the holder.
+// The camera side-offset of the holder. A scene attaches it to the screen
+// effect it draws through and switches it on or off (recorded).
+class ScreenEffect;
 class CameraSide {
 public:
     void Reset();
     void Update(float dt);
+    void Attach(ScreenEffect* effect);
+    void Detach();
+    void SetEnabled(int enabled);
+    bool IsAttached() const { return attached_ != nullptr; }
+
+private:
+    ScreenEffect* attached_ = nullptr;
 };
 
 // One rendering pass of a screen filter: drawing between Begin and End is
@@ -89,6 +98,11 @@ public:
     void SetStageValueA(float value);
     void SetStageValueB(float value);
     void SetLevel(float level);
+    float GetLevel() const { return level_; }
+    // Where the effect is centred on the screen (0..1 each way) and its
+    // option word (recorded).
+    void SetCenter(float x, float y);
+    void SetOption(int option);
     // The job games' settings of the stage pass (recorded).
     void SetFlagA(int flag);
     void SetValueA(float value);
@@ -117,6 +131,7 @@ private:
     friend struct ScreenEffectAccess;
     int stageEnabled_ = 0;
     uint32_t modes_ = 0;
+    float level_ = 0.0f;
 };
 ScreenEffect* GetScreenEffect();
 

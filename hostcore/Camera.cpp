@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/Matrix.h"
 #include "host/Trace.h"
 
 CameraRig::CameraRig() {
@@ -72,15 +73,6 @@ void LookAt(Matrix4* out, const Vector3& eye, const Vector3& target, float roll)
     m[15] = 1.0f;
 }
 
-void Perspective(Matrix4* out, float fovRadians, float aspect, float nearZ, float farZ) {
-    std::memset(out->m, 0, sizeof out->m);
-    float f = 1.0f / std::tan(fovRadians * 0.5f);
-    out->m[0] = f / aspect;
-    out->m[5] = f;
-    out->m[10] = (farZ + nearZ) / (nearZ - farZ);
-    out->m[11] = -1.0f;
-    out->m[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
-}
 }  // namespace
 
 Camera::Camera() {
@@ -146,7 +138,7 @@ void Camera::Update(int /*flags*/) {
         roll = 0.0f;
         fieldOfView = kMotionFieldOfView;
     }
-    Perspective(&projection, fieldOfView, aspect, nearZ, farZ);
+    Matrix::SetPerspective(&projection, fieldOfView, aspect, nearZ, farZ);
     LookAt(&view, eye, target, roll);
 }
 

@@ -121,6 +121,7 @@ void TextRenderer::SetColor(uint32_t colour) {
     HOST_CALL(colour);
     g_state.colour = colour;
 }
+void TextRenderer::SetEnabled(int enabled) { HOST_CALL(enabled); }
 void TextRenderer::SetMode(int mode) {
     HOST_CALL(mode);
     g_state.mode = mode;

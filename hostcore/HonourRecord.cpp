@@ -22,6 +22,7 @@ void CheckClub(GameRecord*, const uint8_t* hostess) {
     HOST_CALL(hostess ? ReadS32LE(hostess + ClubHostess::kVisits) : -1);
 }
 void CheckKaraokeScore(GameRecord*, int score) { HOST_CALL(score); }
+void NoteMassagePlays(GameRecord*, int count) { HOST_CALL(count); }
 }  // namespace HonourRecord
 
 void HonourRecord_Update(GameRecord* honours) { HOST_CALL(static_cast<const void*>(honours)); }

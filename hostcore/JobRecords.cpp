@@ -137,4 +137,9 @@ void SubmitKaraokeScore(GameRecord* records, int songId, int score) {
     if (songId >= 0 && songId < kKaraokeSongCount && score > GetKaraokeSongValue(records, songId))
         records->SetS32(kKaraokeSongBest + 4 * size_t(songId), score);
 }
+uint32_t GetMassageBest(GameRecord* records) { return records ? records->U32(kMassageBest) : 0; }
+void SetMassageBest(GameRecord* records, uint32_t total) {
+    HOST_CALL(total);
+    if (records) records->SetU32(kMassageBest, total);
+}
 }  // namespace JobRecords

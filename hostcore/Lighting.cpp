@@ -4,7 +4,23 @@
 
 void LightSet::Prepare(int count) { HOST_CALL(count); }
 void LightSet::Begin(int lightReference) { HOST_CALL(lightReference); }
+void LightSet::Begin(const Vector3* position) { HOST_CALL(position->x, position->y, position->z, Count()); }
 void LightSet::End() { HOST_CALL(); }
+void LightSet::Clear() {
+    for (auto& light : lights_) light.reset();
+}
+void LightSet::AddLight(int slot, const boost::shared_ptr<DirectionalLight>& light) {
+    HOST_CALL(slot);
+    if (slot >= 0 && slot < kSlots) lights_[slot] = light;
+}
+DirectionalLight* LightSet::GetLight(int slot) const {
+    return slot >= 0 && slot < kSlots ? lights_[slot].get() : nullptr;
+}
+int LightSet::Count() const {
+    int n = 0;
+    for (const auto& light : lights_) n += light ? 1 : 0;
+    return n;
+}
 
 void DirectionalLight::SetNumber(int number, int value) {
     number_ = number;

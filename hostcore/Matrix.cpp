@@ -5,6 +5,15 @@
 
 // Pure maths, like Vector3Set: not recorded.
 namespace Matrix {
+void SetPerspective(Matrix4* out, float fovRadians, float aspect, float nearZ, float farZ) {
+    for (float& v : out->m) v = 0.0f;
+    const float f = 1.0f / std::tan(fovRadians * 0.5f);
+    out->m[0] = f / aspect;
+    out->m[5] = f;
+    out->m[10] = (farZ + nearZ) / (nearZ - farZ);
+    out->m[11] = -1.0f;
+    out->m[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
+}
 void SetIdentity(Matrix4* out) {
     for (int i = 0; i < 16; ++i) out->m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }

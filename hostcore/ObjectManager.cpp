@@ -1,8 +1,10 @@
 #include "host/ObjectManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/Motion.h"
 #include "host/Trace.h"
@@ -175,6 +177,34 @@ Figure* ObjectManager::CreateCharacter(const FigureDescription* description) {
               description->workAreaSize, static_cast<const void*>(figure));
     figure->Build(description, false);
     return figure;
+}
+Figure* ObjectManager::CreateCharacter(const uint8_t* record, uint32_t size) {
+    if (!record || size != CharacterRecord::kSize) {
+        HOST_CALL(size, false);
+        return nullptr;
+    }
+    FigureDescription d;
+    std::memset(&d, 0, sizeof d);
+    // Names are read up to their field's end, never past it.
+    auto name = [record](size_t at, char* out) {
+        std::memcpy(out, record + at, CharacterRecord::kNameSize - 1);
+        out[CharacterRecord::kNameSize - 1] = '\0';
+    };
+    for (int s = 0; s < FigureDescription::kMotionSets; ++s)
+        name(CharacterRecord::kMotionSets + CharacterRecord::kNameSize * size_t(s), d.motionSets[s]);
+    name(CharacterRecord::kModel, d.model);
+    name(CharacterRecord::kTexture, d.texture);
+    const uint32_t offset = ReadU32LE(record + CharacterRecord::kTextureMemory);
+    const uint32_t bytes = ReadU32LE(record + CharacterRecord::kTextureMemorySize);
+    if (bytes) {
+        if (uint64_t(offset) + bytes > GraphicsControl::MemorySize()) {
+            HOST_CALL(size, false);
+            return nullptr;
+        }
+        d.workArea = reinterpret_cast<void*>(Graphics::GetVramAddress() + offset);
+        d.workAreaSize = bytes;
+    }
+    return CreateCharacter(&d);
 }
 Figure* ObjectManager::CreateFigure(const FigureDescription* description) {
     Figure* figure = Made(new Figure);

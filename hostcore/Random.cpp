@@ -42,6 +42,12 @@ int RandomGenerator::RandomBool() { return HOST_RETURN(int(Raw() >> 31)); }
 
 RandomGenerator* GetRandom() { return GetRandomGenerator(); }
 
+namespace Random {
+uint32_t Next(uint32_t n) { return GetRandomGenerator()->Next(n); }
+uint32_t Raw() { return GetRandomGenerator()->Raw(); }
+uint32_t RawMax() { return 0xFFFFFFFFu; }
+}  // namespace Random
+
 namespace {
 RandomGenerator g_generator;  // constant-initialised: no guard on each draw
 }  // namespace

@@ -153,6 +153,8 @@ const Field kFields[] = {
     {kJobRecords, "karaoke_ranking", JobRecords::kKaraokeRanking, kU16, 2 * JobRecords::kKaraokeRankingCount, 2},
     {kJobRecords, "karaoke_song_best", JobRecords::kKaraokeSongBest, kS32, JobRecords::kKaraokeSongCount, 4},
     {kJobRecords, "karaoke_last_score", JobRecords::kKaraokeLastScore, kS32, 1, 4},
+    {kJobRecords, "massage_flags", JobRecords::kMassageFlags, kU8, 1, 1},
+    {kJobRecords, "massage_best", JobRecords::kMassageBest, kU32, 1, 4},
 
     {kMiniGameRecords, "shooting_gallery", MiniGameRecords::kShootingGallery, kS32, 1, 4},
     {kMiniGameRecords, "mahjong_points", MahjongPoints::kPoints, kS32, 1, 4},

@@ -26,7 +26,12 @@ void ScreenEffect::SetStageFlag(int flag) { HOST_CALL(flag); }
 void ScreenEffect::SetStageFilter(int filter) { HOST_CALL(filter); }
 void ScreenEffect::SetStageValueA(float value) { HOST_CALL(value); }
 void ScreenEffect::SetStageValueB(float value) { HOST_CALL(value); }
-void ScreenEffect::SetLevel(float level) { HOST_CALL(level); }
+void ScreenEffect::SetLevel(float level) {
+    level_ = level;
+    HOST_CALL(level);
+}
+void ScreenEffect::SetCenter(float x, float y) { HOST_CALL(x, y); }
+void ScreenEffect::SetOption(int option) { HOST_CALL(option); }
 void ScreenEffect::SetModeInt(int value) { HOST_CALL(value); }
 void ScreenEffect::SetModeFloatA(float value) { HOST_CALL(value); }
 void ScreenEffect::SetModeFloatB(float value) { HOST_CALL(value); }
@@ -58,7 +63,10 @@ void ScreenEffect::SetParamB(float value) { HOST_CALL(value); }
 void ScreenEffect::SetParamPair(float a, float b) { HOST_CALL(a, b); }
 void ScreenEffect::Update(float dt) { HOST_CALL(dt, modes_); }
 void ScreenEffect::Apply() { HOST_CALL(modes_); }
-void ScreenEffect::Reset() { HOST_CALL(); }
+void ScreenEffect::Reset() {
+    level_ = 0.0f;
+    HOST_CALL();
+}
 
 void ScreenTransition::SetTimes(int newFlags, float a, float b) { HOST_CALL(newFlags, a, b); }
 void ScreenTransition::SetDelay(float delay) { HOST_CALL(delay); }
@@ -82,6 +90,15 @@ void ScreenShake::Update(int newLevel) { HOST_CALL(newLevel); }
 
 void CameraSide::Reset() { HOST_CALL(); }
 void CameraSide::Update(float dt) { HOST_CALL(dt); }
+void CameraSide::Attach(ScreenEffect* effect) {
+    attached_ = effect;
+    HOST_CALL(effect != nullptr);
+}
+void CameraSide::Detach() {
+    attached_ = nullptr;
+    HOST_CALL();
+}
+void CameraSide::SetEnabled(int enabled) { HOST_CALL(enabled); }
 
 void ScreenPass::Begin() { HOST_CALL(); }
 void ScreenPass::End() { HOST_CALL(); }

@@ -381,6 +381,8 @@ const ResetCase kResetCases[] = {
          e->EnableMode(6);
          e->displayBuffer = 0;
          e->renderTarget = 0x10;
+         e->SetLevel(0.7f);
+         e->cameraSide.Attach(e);
          GetScreenFader()->FadeTo(ColorFromArgb(0xFF000000), 1.0f, 0.0f);
          ScreenFilterLibrary::Register(5, &g_sceneClock);
      },
@@ -388,7 +390,7 @@ const ResetCase kResetCases[] = {
          const ScreenEffect* e = GetScreenEffect();
          return ScreenEffectControl::StageEnabled() == 0 && ScreenEffectControl::Modes() == 0 &&
                 e->displayBuffer == ScreenEffect().displayBuffer && e->renderTarget == ScreenEffect().renderTarget &&
-                ScreenEffectControl::FaderTarget() == 0 && ScreenEffectControl::FilterCount() == 0;
+                e->GetLevel() == 0.0f && !e->cameraSide.IsAttached() && ScreenEffectControl::FaderTarget() == 0 && ScreenEffectControl::FilterCount() == 0;
      }},
     {"SkillTable", [] { GetSkillTable()->values[3] = 7; },
      [] {

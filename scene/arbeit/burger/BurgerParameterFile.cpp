@@ -14,20 +14,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 BurgerParameterFile::BurgerParameterFile() { std::memset(block, 0, sizeof block); }
 BurgerParameterFile::~BurgerParameterFile() {}
 
-void BurgerParameterFile::Load(ArbeitResource* res) {
-    JobEntry entry = {nullptr, 0};
-    JobArchive* archive = res ? res->GetArchive() : nullptr;
-    if (archive) archive->GetEntry(kEntry, &entry, 1);
-    Assign(entry.data, entry.size);
-    GetTempHeap()->Reset();
-}
+void BurgerParameterFile::Load(ArbeitResource* res) { ArbeitLoadParameters(res, kEntry, block, kSize); }
 
-void BurgerParameterFile::Assign(const void* data, uint32_t size) {
-    if (data && size == kSize)
-        std::memcpy(block, data, kSize);
-    else
-        std::memset(block, 0, sizeof block);
-}
+void BurgerParameterFile::Assign(const void* data, uint32_t size) { ArbeitAssignParameters(block, kSize, data, size); }
 
 void BurgerParameterFile::Unload() {}
 

@@ -14,22 +14,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 GelatoParameterFile::GelatoParameterFile() { std::memset(block, 0, sizeof block); }
 GelatoParameterFile::~GelatoParameterFile() {}
 
-void GelatoParameterFile::Load(ArbeitResource* res) {
-    JobEntry entry = {nullptr, 0};
-    JobArchive* archive = res ? res->GetArchive() : nullptr;
-    if (archive) archive->GetEntry(kEntry, &entry, 1);
-    Assign(entry.data, entry.size);
-    GetTempHeap()->Reset();
-}
+void GelatoParameterFile::Load(ArbeitResource* res) { ArbeitLoadParameters(res, kEntry, block, kSize); }
 
-// A short entry would be read past its end and a long one cut silently:
-// either gives the zero block.
-void GelatoParameterFile::Assign(const void* data, uint32_t size) {
-    if (data && size == kSize)
-        std::memcpy(block, data, kSize);
-    else
-        std::memset(block, 0, sizeof block);
-}
+void GelatoParameterFile::Assign(const void* data, uint32_t size) { ArbeitAssignParameters(block, kSize, data, size); }
 
 void GelatoParameterFile::Unload() {}
 

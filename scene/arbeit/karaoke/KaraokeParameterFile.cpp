@@ -17,20 +17,9 @@ const uint8_t kZeroRow[20] = {0};
 KaraokeParameterFile::KaraokeParameterFile() { std::memset(block, 0, sizeof block); }
 KaraokeParameterFile::~KaraokeParameterFile() {}
 
-void KaraokeParameterFile::Load(ArbeitResource* res) {
-    JobEntry entry = {nullptr, 0};
-    JobArchive* archive = res ? res->GetArchive() : nullptr;
-    if (archive) archive->GetEntry(kEntry, &entry, 1);
-    Assign(entry.data, entry.size);
-    GetTempHeap()->Reset();
-}
+void KaraokeParameterFile::Load(ArbeitResource* res) { ArbeitLoadParameters(res, kEntry, block, kSize); }
 
-void KaraokeParameterFile::Assign(const void* data, uint32_t size) {
-    if (data && size == kSize)
-        std::memcpy(block, data, kSize);
-    else
-        std::memset(block, 0, sizeof block);
-}
+void KaraokeParameterFile::Assign(const void* data, uint32_t size) { ArbeitAssignParameters(block, kSize, data, size); }
 
 void KaraokeParameterFile::Unload() {}
 

@@ -16,20 +16,9 @@ const uint8_t RamenParameterFile::kZero[RamenParameterFile::kLevelSize] = {0};
 RamenParameterFile::RamenParameterFile() { std::memset(block, 0, sizeof block); }
 RamenParameterFile::~RamenParameterFile() {}
 
-void RamenParameterFile::Load(ArbeitResource* res) {
-    JobEntry entry = {nullptr, 0};
-    JobArchive* archive = res ? res->GetArchive() : nullptr;
-    if (archive) archive->GetEntry(kEntry, &entry, 1);
-    Assign(entry.data, entry.size);
-    GetTempHeap()->Reset();
-}
+void RamenParameterFile::Load(ArbeitResource* res) { ArbeitLoadParameters(res, kEntry, block, kSize); }
 
-void RamenParameterFile::Assign(const void* data, uint32_t size) {
-    if (data && size == kSize)
-        std::memcpy(block, data, kSize);
-    else
-        std::memset(block, 0, sizeof block);
-}
+void RamenParameterFile::Assign(const void* data, uint32_t size) { ArbeitAssignParameters(block, kSize, data, size); }
 
 void RamenParameterFile::Unload() {}
 

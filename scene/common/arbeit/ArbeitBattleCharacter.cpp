@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/Graphics.h"
 #include "host/ObjectManager.h"
 
@@ -26,15 +27,22 @@ void ArbeitBattleCharacter::ReleaseFigure() {
 
 void ArbeitBattleCharacter::Create(bool noDefaultNames) {
     ReleaseFigure();
-    FigureDescription d;
-    std::memset(&d, 0, sizeof(d));
-    if (!noDefaultNames) {
-        std::strncpy(d.model, "QZIM001_03_MDL", FigureDescription::kNameSize - 1);
-        std::strncpy(d.texture, "QZIM001_03_TEX", FigureDescription::kNameSize - 1);
+    uint8_t record[CharacterRecord::kSize];
+    std::memset(record, 0, sizeof record);
+    // The texture memory goes in as its offset into graphics memory: the
+    // record's words are 32 bits wide.
+    if (textureMemory) {
+        WriteU32LE(record + CharacterRecord::kTextureMemory,
+                   uint32_t(reinterpret_cast<uintptr_t>(textureMemory) - Graphics::GetVramAddress()));
+        WriteU32LE(record + CharacterRecord::kTextureMemorySize, textureMemorySize);
     }
-    d.workArea = textureMemory;
-    d.workAreaSize = textureMemorySize;
-    figure = GetObjectManager()->CreateCharacter(&d);
+    if (!noDefaultNames) {
+        std::strncpy(reinterpret_cast<char*>(record + CharacterRecord::kModel), "QZIM001_03_MDL",
+                     CharacterRecord::kNameSize - 1);
+        std::strncpy(reinterpret_cast<char*>(record + CharacterRecord::kTexture), "QZIM001_03_TEX",
+                     CharacterRecord::kNameSize - 1);
+    }
+    figure = GetObjectManager()->CreateCharacter(record, CharacterRecord::kSize);
 }
 
 void ArbeitBattleCharacter::SetLoopMotion(const MotionRef& m, float blendSeconds) {

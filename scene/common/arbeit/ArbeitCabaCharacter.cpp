@@ -54,11 +54,20 @@ void ArbeitCabaCharacter::Update(float dt) {
     if (figure && motion.baseMotion) ArbeitStepFigure(&motion, figure, dt, false);
 }
 
-void ArbeitCabaCharacter::SetFaceMotion(uint32_t faceKey) {
-    if (figure) figure->SetFaceMotion(faceKey);
+void ArbeitCabaCharacter::Draw() {
+    if (figure && motion.baseMotion) figure->Draw();
 }
-void ArbeitCabaCharacter::SetFaceMotions(uint32_t neutral, uint32_t happy, uint32_t unhappy) {
-    if (figure) ExpressionBlock::SetFaces(figure, neutral, happy, unhappy);
+
+namespace {
+uint32_t FaceKey(const FaceExpression* face) { return face ? face->GetKey() : 0; }
+}  // namespace
+
+void ArbeitCabaCharacter::SetFaceMotion(const FaceExpression* face) {
+    if (figure) figure->SetFaceMotion(FaceKey(face));
+}
+void ArbeitCabaCharacter::SetFaceMotions(const FaceExpression* neutral, const FaceExpression* happy,
+                                         const FaceExpression* unhappy) {
+    if (figure) ExpressionBlock::SetFaces(figure, FaceKey(neutral), FaceKey(happy), FaceKey(unhappy));
 }
 void ArbeitCabaCharacter::SetExpression(int value) {
     if (figure) ExpressionBlock::Select(figure, value);

@@ -21,8 +21,12 @@ public:
     Vector3* GetPosition(Vector3* out);
     void SetLoopMotion(const MotionRef& motion, float blendSeconds);
     void Update(float dt);
-    void SetFaceMotion(uint32_t faceKey);
-    void SetFaceMotions(uint32_t neutral, uint32_t happy, uint32_t unhappy);
+    // Drawn with a figure and a base motion.
+    void Draw();
+    // Faces as the face library finds them; a face the library lacks (null)
+    // puts the model's own face back.
+    void SetFaceMotion(const FaceExpression* face);
+    void SetFaceMotions(const FaceExpression* neutral, const FaceExpression* happy, const FaceExpression* unhappy);
     void SetExpression(int value);
     void SetFaceBlend(float amount);
     // The model and texture entries of a table row; false outside 0..29.

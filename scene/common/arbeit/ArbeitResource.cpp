@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "host/Graphics.h"
@@ -121,4 +122,19 @@ const char* ArbeitResource::GetMessage(const char* labelFormat, ...) {
         va_end(args);
     }
     return MessageTable::GetText(HashName(label));
+}
+
+void ArbeitLoadParameters(ArbeitResource* res, int entry, uint8_t* block, uint32_t size) {
+    JobEntry e = {nullptr, 0};
+    JobArchive* archive = res ? res->GetArchive() : nullptr;
+    if (archive) archive->GetEntry(entry, &e, 1);
+    ArbeitAssignParameters(block, size, e.data, e.size);
+    GetTempHeap()->Reset();
+}
+
+void ArbeitAssignParameters(uint8_t* block, uint32_t size, const void* data, uint32_t dataSize) {
+    if (data && dataSize == size)
+        std::memcpy(block, data, size);
+    else
+        std::memset(block, 0, size);
 }

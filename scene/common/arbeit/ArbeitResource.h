@@ -29,6 +29,14 @@ struct ArbeitSpriteRow {
     uint32_t animKey;
 };
 
+// A job's parameter block: entry `entry` of the resource's archive copied
+// when it is exactly `size` bytes, else the block zero-filled (a short entry
+// would be read past its end, a long one cut silently); the temporary heap
+// is reset after. Null data (or no resource) gives the zero block too.
+class ArbeitResource;
+void ArbeitLoadParameters(ArbeitResource* res, int entry, uint8_t* block, uint32_t size);
+void ArbeitAssignParameters(uint8_t* block, uint32_t size, const void* data, uint32_t dataSize);
+
 class ArbeitResource {
 public:
     static void* operator new(size_t bytes) noexcept;

@@ -1,7 +1,7 @@
 // The sprite table: 200 rows of {layout slot, node, animation key}. Rows
 // 100..133 (the shared HUD layout of slot 0) and row 174 (the money-earned
 // sprite) are the framework's; rows 151-153 and 160-164 are the burger's,
-// rows 0-26 the gelato's, 27-53 the karaoke's and 165-188 (but 174) the
+// rows 0-26 the gelato's, 27-53 the karaoke's, 66-99 the massage's and 165-188 (but 174) the
 // ramen's, named as their layouts in data/arbeit/pack/layout name them (the
 // ramen plays no row 175 or 176); the other rows stand for the jobs' own sprites, grouped by slot,
 // with node and key numbered by row until the jobs' layouts give them their
@@ -133,6 +133,42 @@ const NamedRow kNamedRows[] = {
     {51, 17, 52, "ring_chord_hit"},
     {52, 17, 52, "ring_chord_miss"},
     {53, 17, 50, "trail"},
+    // The massage's backdrop (slot 22), HUD (slot 23) and bonus, banner,
+    // result and outcome layout (slot 24).
+    {66, 22, 20, "backdrop"},
+    {67, 23, 771, "left_push"},
+    {68, 23, 771, "left_idle"},
+    {69, 23, 776, "right_push"},
+    {70, 23, 776, "right_idle"},
+    {71, 23, 668, "mood_idle"},
+    {72, 23, 668, "mood_negative"},
+    {73, 23, 668, "mood_positive"},
+    {74, 23, 759, "zone_0"},
+    {75, 23, 757, "zone_1"},
+    {76, 23, 755, "zone_2"},
+    {77, 23, 753, "zone_3"},
+    {78, 23, 751, "zone_4"},
+    {79, 23, 723, "needle_idle"},
+    {80, 23, 810, "needle_negative"},
+    {81, 23, 804, "needle_positive"},
+    {82, 23, 816, "bonus_gauge"},
+    {83, 23, 351, "bonus_caption_press"},
+    {84, 23, 351, "bonus_caption_ready"},
+    {85, 23, 782, "score_frame_gain"},
+    {86, 23, 782, "score_frame_loss"},
+    {87, 23, 785, "score_digits_gain"},
+    {88, 23, 817, "score_digits_loss"},
+    {89, 23, 1506, "time"},
+    {90, 23, 1506, "time_hurry"},
+    {91, 24, 2, "result_board"},
+    {92, 24, 1, "countdown_ready"},
+    {93, 24, 1, "countdown_3"},
+    {94, 24, 1, "countdown_2"},
+    {95, 24, 1, "countdown_1"},
+    {96, 24, 1, "press_hint"},
+    {97, 24, 0, "banner_ready"},
+    {98, 24, 0, "banner_go"},
+    {99, 24, 48, "outcome_caption"},
 };
 
 struct SpriteTable {

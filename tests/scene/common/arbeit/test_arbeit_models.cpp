@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/ModelObjects.h"
+#include "host/ObjectManager.h"
 #include "host/Motion.h"
 #include "scene/common/arbeit/ArbeitBattleCharacter.h"
 #include "scene/common/arbeit/ArbeitCabaCharacter.h"
@@ -153,6 +155,27 @@ TEST_F(ArbeitModelsTest, EffectDrawsWithoutDepthWritesAndTurnsThemBackOn) {
     steam.Release();
     steam.SetColor(ColorFromArgb(0));
     EXPECT_EQ(HostTrace::Count("Effect::SetColor"), 0u);
+}
+
+TEST_F(ArbeitModelsTest, CharacterRecordIsReadWithinItsFieldsAndGraphicsMemory) {
+    uint8_t record[CharacterRecord::kSize] = {};
+    EXPECT_EQ(GetObjectManager()->CreateCharacter(record, CharacterRecord::kSize - 1), nullptr);
+    // Texture memory reaching past graphics memory builds nothing.
+    WriteU32LE(record + CharacterRecord::kTextureMemory, 0xFFFFFF00u);
+    WriteU32LE(record + CharacterRecord::kTextureMemorySize, 0x200);
+    EXPECT_EQ(GetObjectManager()->CreateCharacter(record, CharacterRecord::kSize), nullptr);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreateCharacter"), 2u);  // both refusals, no figure
+    // A name that fills its field ends at the field's end.
+    WriteU32LE(record + CharacterRecord::kTextureMemory, 0);
+    WriteU32LE(record + CharacterRecord::kTextureMemorySize, 0);
+    std::memset(record + CharacterRecord::kModel, 'M', CharacterRecord::kNameSize);
+    std::memset(record + CharacterRecord::kTexture, 'T', CharacterRecord::kNameSize);
+    Figure* figure = GetObjectManager()->CreateCharacter(record, CharacterRecord::kSize);
+    ASSERT_NE(figure, nullptr);
+    const TraceRecord* made = HostTrace::Last("ObjectManager::CreateCharacter");
+    EXPECT_EQ(made->args[0].Text(), std::string(CharacterRecord::kNameSize - 1, 'M'));
+    EXPECT_EQ(made->args[1].Text(), std::string(CharacterRecord::kNameSize - 1, 'T'));
+    GetObjectManager()->Release(figure);
 }
 
 }  // namespace
