@@ -146,17 +146,6 @@ protected:
     }
 
     void Frame() {
-        // The intro's staged openings take seconds: unless a test watches
-        // them, a circle tap skips them as soon as the skip is open.
-        if (introTapped_) {
-            PadControl::SetHeld(0);
-            introTapped_ = false;
-        } else if (skipIntro_ && manager_ && manager_->intro && manager_->intro->running &&
-                   manager_->flowState == BattleFlow::kStateIntro && manager_->intro->step != BattleIntro::kStepEnemySide &&
-                   manager_->intro->step != BattleIntro::kStepVersus && manager_->intro->step < BattleIntro::kStepHappen) {
-            PadControl::SetHeld(kPadCircle);
-            introTapped_ = true;
-        }
         FrameClockControl::Advance();
         HostTrace::BeginFrame(HostTrace::CurrentFrame() + 1);
         scene_->Update();
@@ -213,8 +202,6 @@ protected:
 
     SceneBattle* scene_ = nullptr;
     BattleManager* manager_ = nullptr;
-    bool skipIntro_ = true;
-    bool introTapped_ = false;
     std::string disc_;
     size_t liveObjects_ = 0;
 };
