@@ -1,5 +1,5 @@
 // hostcore's support of the battle scene: the stage variant query, the battle
-// switch object, the debug state and the skill value table.
+// switch object and the debug state.
 #pragma once
 #include <cstdint>
 
@@ -26,9 +26,3 @@ public:
     void Unload();
 };
 
-// hostcore's skill value table (the battle keeps a pointer to it).
-class SkillTable {
-public:
-    int32_t values[64] = {};
-};
-SkillTable* GetSkillTable();

@@ -7,12 +7,19 @@ public:
     static constexpr int kStyleCount = 16;
     static constexpr int kLevelCount = 6;  // levels 0..5
     static constexpr uint32_t kEntrySize = 32;
+    // Bytes 0..2: the style's three skill ids (0 = none).
+    static constexpr uint32_t kEntrySkills = 0;
     // From byte 16: seven unsigned 16-bit ids (five style parts, two vanish sets).
     static constexpr uint32_t kEntryIds = 16;
 
     // The kEntrySize bytes of (style, level); null for a style or level
     // outside the table.
     const uint8_t* GetEntry(int style, int level);
+    // The skill value table: one kSkillRowSize row per skill id, its first
+    // 32-bit float the skill's value.
+    static constexpr int kSkillCount = 256;
+    static constexpr uint32_t kSkillRowSize = 12;
+    const uint8_t* GetSkillValues() const { return skillValues_; }
     // The display name of a style at a level; "" outside the table. The
     // stand-in holds no names: it answers "style S level L".
     const char* GetLevelName(int style, int level);
@@ -41,5 +48,6 @@ public:
 private:
     friend struct StyleTableAccess;
     uint8_t entries_[kStyleCount][kLevelCount][kEntrySize];
+    uint8_t skillValues_[kSkillCount * kSkillRowSize];
 };
 StyleTable* GetStyleTable();

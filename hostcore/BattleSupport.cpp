@@ -1,7 +1,6 @@
 #include "host/BattleSupport.h"
 
 #include "host/Trace.h"
-#include "hostcore/StandInModule.h"
 
 namespace BattleSupport {
 void Prepare() { HOST_CALL(); }
@@ -19,13 +18,3 @@ void SwitchBlock::Unload() { HOST_CALL(); }
 void DebugState::Load() { HOST_CALL(); }
 void DebugState::Reset() { HOST_CALL(); }
 void DebugState::Unload() { HOST_CALL(); }
-
-SkillTable* GetSkillTable() {
-    static SkillTable table;
-    return &table;
-}
-
-namespace {
-void ResetSkillTable() { *GetSkillTable() = SkillTable(); }
-StandIn::Module g_battleSupportModule("SkillTable", &ResetSkillTable);
-}  // namespace

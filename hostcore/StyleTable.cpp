@@ -11,6 +11,8 @@
 
 struct StyleTableAccess {
     static uint8_t* Entry(StyleTable* t, int style, int level) { return t->entries_[style][level]; }
+    static uint8_t* SkillRow(StyleTable* t, int id) { return t->skillValues_ + size_t(id) * StyleTable::kSkillRowSize; }
+    static void ClearSkills(StyleTable* t) { std::memset(t->skillValues_, 0, sizeof t->skillValues_); }
 };
 
 namespace {
@@ -18,20 +20,20 @@ bool InTable(int style, int level) {
     return style >= 0 && style < StyleTable::kStyleCount && level >= 0 && level < StyleTable::kLevelCount;
 }
 
-// The stand-in's table: style s at level l takes parts s*1000 + l*10 + k
-// (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2.
+// The stand-in's table: style s at level l owns no skill and takes parts
+// s*1000 + l*10 + k (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2. Every
+// skill's value is 0 (only owned skills are read).
 void FillDefaults(StyleTable* t) {
     for (int s = 0; s < StyleTable::kStyleCount; ++s)
         for (int l = 0; l < StyleTable::kLevelCount; ++l) {
             uint8_t* e = StyleTableAccess::Entry(t, s, l);
             std::memset(e, 0, StyleTable::kEntrySize);
-            WriteU16LE(e, uint16_t(s));
-            WriteU16LE(e + 2, uint16_t(l));
             for (int k = 0; k < 5; ++k)
                 WriteU16LE(e + StyleTable::kEntryIds + 2 * k, uint16_t(s * 1000 + l * 10 + k + 1));
             WriteU16LE(e + StyleTable::kEntryIds + 10, uint16_t(s * 10 + 1));
             WriteU16LE(e + StyleTable::kEntryIds + 12, uint16_t(s * 10 + 2));
         }
+    StyleTableAccess::ClearSkills(t);
 }
 
 // Experience at which style levels 2..5 start.
@@ -88,6 +90,19 @@ bool SetIds(int style, int level, const uint16_t ids[7]) {
     if (!InTable(style, level)) return false;
     uint8_t* e = StyleTableAccess::Entry(GetStyleTable(), style, level);
     for (int k = 0; k < 7; ++k) WriteU16LE(e + StyleTable::kEntryIds + 2 * k, ids[k]);
+    return true;
+}
+
+bool SetSkills(int style, int level, const uint8_t ids[3]) {
+    if (!InTable(style, level)) return false;
+    uint8_t* e = StyleTableAccess::Entry(GetStyleTable(), style, level);
+    for (int k = 0; k < 3; ++k) e[StyleTable::kEntrySkills + k] = ids[k];
+    return true;
+}
+
+bool SetSkillValue(int id, float value) {
+    if (id < 0 || id >= StyleTable::kSkillCount) return false;
+    WriteF32LE(StyleTableAccess::SkillRow(GetStyleTable(), id), value);
     return true;
 }
 }  // namespace StyleTableControl

@@ -516,7 +516,7 @@ void BattleManager::ResetForRetry() {
     if (debugState) debugState->Reset();
     if (pauseInput) pauseInput->Reset();
     if (padInput) padInput->Reset();
-    if (skillTable) skillTable->Reset();
+    if (skillTable) skillTable->Reload();
     if (modelLoad) modelLoad->Reset();
     if (entryQueue) entryQueue->Reset();
     if (specialConditions) specialConditions->Load();

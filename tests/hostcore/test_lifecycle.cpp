@@ -392,11 +392,6 @@ const ResetCase kResetCases[] = {
                 e->displayBuffer == ScreenEffect().displayBuffer && e->renderTarget == ScreenEffect().renderTarget &&
                 e->GetLevel() == 0.0f && !e->cameraSide.IsAttached() && ScreenEffectControl::FaderTarget() == 0 && ScreenEffectControl::FilterCount() == 0;
      }},
-    {"SkillTable", [] { GetSkillTable()->values[3] = 7; },
-     [] {
-         const SkillTable* t = GetSkillTable();
-         return std::all_of(t->values, t->values + 64, [](int32_t v) { return v == 0; });
-     }},
     {"Sound",
      [] {
          GetSePlayer()->PlayCue(1, 2, 0);
@@ -413,8 +408,12 @@ const ResetCase kResetCases[] = {
      [] {
          const uint16_t ids[7] = {9, 9, 9, 9, 9, 9, 9};
          StyleTableControl::SetIds(0, 1, ids);
+         StyleTableControl::SetSkillValue(7, 2.0f);
      },
-     [] { return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11; }},
+     [] {
+         return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11 &&
+                ReadF32LE(GetStyleTable()->GetSkillValues() + 7 * StyleTable::kSkillRowSize) == 0.0f;
+     }},
     {"GameMenu",
      [] {
          GetGameMenu()->flags |= GameMenu::kRestricted;

@@ -15,9 +15,11 @@
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraShake.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -92,6 +94,14 @@ bool IsGuarding(const Fighter* f) {
 
 bool IsStriking(int id) { return id == 8 || id == 9 || id == 10 || id == 12; }
 
+// A victim caught in its own strike takes the attacker's counter-hit factor.
+bool IsCounterHit(int id) { return IsStriking(id) || id == 14 || id == 15 || id == 16; }
+
+const BattleSkills* Skills() {
+    const BattleManager* m = Manager();
+    return m ? m->skillTable : nullptr;
+}
+
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
     return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
@@ -149,10 +159,11 @@ float GetBattleDamageBonus(Fighter* f) {
     return 1.0f;
 }
 
-// Least form: the skills' vanish charge speed is not applied (1).
 float GetVanishChargeFactor(Fighter* attacker) {
     const ActionK1* k1 = StrikeAction(attacker);
-    const float full = BattleParameterTable::GetFloat(kVanishChargeSeconds) * 60.0f;
+    const BattleSkills* skills = Skills();
+    const float speed = skills ? skills->GetVanishChargeSpeed(attacker) : 1.0f;
+    const float full = speed > 0.0f ? BattleParameterTable::GetFloat(kVanishChargeSeconds) * 60.0f / speed : 0.0f;
     if (!k1 || !(full > 0.0f)) return 1.0f;
     const float charge = k1->chargeTime < k1->chargeLimit ? k1->chargeTime : k1->chargeLimit;
     return std::pow(BattleParameterTable::GetFloat(kVanishChargeBase), charge / full);
@@ -176,24 +187,34 @@ void PlayHitFeedback(Fighter* victim, int kind) {
     if (victim && victim->motion) victim->motion->effectEvents.FireHitEffect(spark, true);
 }
 
-// Least form: weapon damage bonuses, skills, items and the boss damage
-// scale are not applied yet.
+// Least form: weapon damage bonuses, items and the boss damage scale are not
+// applied yet.
 void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uint32_t kindFlags, float scale) {
     if (!attacker || !victim || !entry) return;
     BattleManager* m = Manager();
     const BattleDifficulty* difficulty = m ? m->difficulty : nullptr;
+    const BattleSkills* skills = Skills();
     const float base = float(entry->hitDamage);
     float f = 1.0f;
-    if (kindFlags & kAttackVanish) f = GetVanishChargeFactor(attacker);
+    if (kindFlags & kAttackVanish)
+        f = GetVanishChargeFactor(attacker) * (skills ? skills->GetVanishDamage(attacker) : 1.0f);
     if (victim->abilities) f *= victim->abilities->Defence();
     if (difficulty) f *= difficulty->GetEnemyLevelFactor9(victim);
+    const bool armed = (kindFlags & kAttackClankKinds) != 0;
+    const bool punch = !armed && (kindFlags & kAttackPunch);
     if (attacker->abilities) {
-        if (kindFlags & kAttackClankKinds)
+        if (armed)
             f *= attacker->abilities->PunchPower();
-        else if (kindFlags & kAttackPunch)
+        else if (punch)
             f *= attacker->abilities->PunchPower() * (difficulty ? difficulty->GetEnemyLevelFactor0(attacker) : 1.0f);
         else
             f *= attacker->abilities->KickPower() * (difficulty ? difficulty->GetEnemyLevelFactor2(attacker) : 1.0f);
+    }
+    if (skills) {
+        f *= armed ? skills->GetWeaponDamage(attacker)
+                   : (punch ? skills->GetPunchDamage(attacker) : skills->GetKickDamage(attacker));
+        f *= skills->GetLowHealthBonus(attacker) * skills->GetDamageTaken(victim);
+        if (IsCounterHit(ActionOf(victim))) f *= skills->GetStrikeDamage(attacker);
     }
     const float multiplier = ClampDamageScale(f * GetBattleDamageBonus(attacker) *
                                               BattleParameterTable::GetFloat(kStrikeDamageFactor) * scale);
@@ -206,8 +227,14 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
         victim->stamina)
         victim->stamina->ShrinkMaximum(100.0f);
     if (attacker->heat) attacker->heat->AddForHit(float(entry->heat), 0);
-    // Least form: no stagger chance is drawn (skills) and no bonus marker passed on.
-    if (victim->damage) victim->damage->BookHit(*entry, false, false);
+    // Least form: powered-up bosses and the vanish strikes' second draw are
+    // not built, and no bonus marker is passed on.
+    bool stagger = false;
+    if (skills && victim->damage && victim->damage->GetValueB(entry->damageSlot) < 1.0f)
+        stagger = BattleRandomChance(armed ? skills->GetWeaponStagger(attacker)
+                                           : (punch ? skills->GetPunchStagger(attacker)
+                                                    : skills->GetKickStagger(attacker)));
+    if (victim->damage) victim->damage->BookHit(*entry, stagger, false);
 }
 
 float ActionAttack::SetHitDirection(Fighter* victim, uint32_t* flags, float yaw) {
@@ -289,8 +316,7 @@ void ActionAttack::SkipIn() {
     if (comboCount > 0 && owner && owner->motion) owner->motion->frame = float(owner->motion->attack.skipInFrame());
 }
 
-// Least form: the boss speed scales and the skills' punch and kick speed
-// are not applied yet.
+// Least form: the boss speed scales are not applied yet.
 float ActionAttack::GetMotionSpeed() const {
     if (!owner || !owner->abilities) return 1.0f;
     const BattleManager* m = Manager();
@@ -298,6 +324,8 @@ float ActionAttack::GetMotionSpeed() const {
     float speed = punch ? owner->abilities->PunchSpeed() : owner->abilities->KickSpeed();
     if (!owner->IsBoss() && m && m->difficulty)
         speed *= punch ? m->difficulty->GetEnemyLevelFactor1(owner) : m->difficulty->GetEnemyLevelFactor3(owner);
+    if (!owner->IsBoss() && m && m->skillTable)
+        speed *= punch ? m->skillTable->GetPunchSpeed(owner) : m->skillTable->GetKickSpeed(owner);
     return speed;
 }
 
@@ -560,19 +588,27 @@ void ActionAttack::GuardedHit(Fighter* victim) {
 bool ActionAttack::ClashPossible(Fighter* victim) const {
     const ActionK1* k1 = StrikeAction(victim);
     if (!k1 || !(k1->attack.hitFlags & kHitEntry) || !victim->motion) return false;
-    // Least form: the skills' clash values are not read (both 0): the margin is 2.
-    const float margin = 2.0f;
+    const BattleSkills* skills = Skills();
+    const float a = skills ? skills->GetClashValue(owner) : 0.0f;
+    const float b = skills ? skills->GetClashValue(victim) : 0.0f;
+    const float margin = a > 0.0f ? a + 2.0f : (b > 0.0f ? b + 2.0f : 2.0f);
     const AttackHit& first = victim->motion->attack.hits[0];
     const float frame = victim->motion->frame;
     return frame >= float(first.start) - margin && frame <= float(first.end);
 }
 
-// Least form: the skills that let a charge or strong strike escape a catch
-// and the bosses' catching actions are not built.
+// Least form: the bosses' catching actions are not built.
 bool ActionAttack::TryCounterCatch(Fighter* victim) {
     if ((owner->IsBossId(31) && (owner->flags & kFighterHoldsWeapon)) || (victim->flags & kFighterHoldsWeapon))
         return false;
     if (!victim->action || !victim->action->catchAction) return false;
+    if (const BattleSkills* skills = Skills()) {
+        if (((kindFlags & kAttackCharge) && skills->HasChargeCatchGuard(owner)) ||
+            ((kindFlags & kAttackStrong) && skills->HasStrongCatchGuard(owner))) {
+            hitFlags |= kHitCatchEscaped;
+            return false;
+        }
+    }
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 2);
     int catcher = 17, caught = 18;
     if (owner->flags & kFighterHoldsWeapon) {
@@ -607,12 +643,7 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     BattleManager* m = Manager();
     hitFlags |= kHitTouched;
     if (ActionOuch* own = ReactionRecord(owner)) own->hitsTaken = 0;
-    // Least form: the victim's grab-guard skill is not built, so the links always change.
-    if (owner->IsOpponent(victim)) {
-        victim->opponent = owner;
-        hitFlags |= kHitOpponent;
-    }
-    victim->lastAttacker = owner;
+    SetTargetLinks(victim);
     if (ActionOuch* own = ReactionRecord(owner)) own->hitPoint = hitPoint;
     if (ActionOuch* theirs = ReactionRecord(victim)) theirs->hitPoint = hitPoint;
     SetHitDirection(victim, &hitFlags, StrikeYaw());
@@ -687,19 +718,32 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
 // Least form: the bosses' grabs and super armour and the grapple struggle
 // (no struggle is possible yet) are not built; every grab that touches
 // takes hold.
-bool ActionAttack::GrabHit(Fighter* victim) {
-    hitFlags |= kHitTouched;
+void ActionAttack::SetTargetLinks(Fighter* victim) {
+    const BattleSkills* skills = Skills();
+    if (skills && skills->IsGrabGuarded(victim)) return;
     if (owner->IsOpponent(victim)) {
         victim->opponent = owner;
         hitFlags |= kHitOpponent;
     }
     victim->lastAttacker = owner;
+}
+
+bool ActionAttack::GrabHit(Fighter* victim) {
+    hitFlags |= kHitTouched;
+    SetTargetLinks(victim);
     const float a = SetHitDirection(victim, &hitFlags, StrikeYaw());
     grabFlags |= a <= 90.0f ? 0x200 : 0x100;
     const int id = ActionOf(victim);
     if (id == 34 || id == 35 || id == 37) grabFlags |= 0x400;
     if (id == 36) grabFlags |= 0xC00;
     if (!owner->action || !owner->action->grappleWaza || !victim->action) return false;
+    // Grab meets grab: the pair locks into the struggle instead of a hold.
+    // Least form: boss 27's special grab and finishing grabs are not built.
+    if ((id == 6 || id == 7) && CanStartStruggle(victim) && owner->action->tukamiai) {
+        owner->action->ChangePairedAction(79, victim, 80);
+        owner->action->tukamiai->SetStarted(true);
+        return true;
+    }
     const uint32_t flags = grabFlags;
     BattleManager* m = Manager();
     if (m && m->weapons) m->weapons->DropFighterWeapon(victim);
@@ -711,11 +755,12 @@ bool ActionAttack::GrabHit(Fighter* victim) {
     return true;
 }
 
-// Least form: the struggle's own check (the grapple struggle's CanStart) is
-// not built, so no struggle is possible yet and GrabHit does not ask.
 bool ActionAttack::CanStartStruggle(const Fighter* victim) const {
-    (void)victim;
-    return false;
+    if (!victim || !victim->motion || !owner->action || !owner->action->tukamiai) return false;
+    if (!owner->action->tukamiai->CanStart(const_cast<Fighter*>(victim), false)) return false;
+    const AttackHit& first = victim->motion->attack.hits[0];
+    const float frame = victim->motion->frame;
+    return frame >= float(first.start) - 4.0f && frame <= float(first.end) + 4.0f;
 }
 
 bool ActionAttack::TakeConnectEvent() {

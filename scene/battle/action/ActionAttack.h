@@ -135,6 +135,8 @@ private:
     bool SweepPoints(Fighter* victim);
     bool StrikeHit(Fighter* victim);
     bool GrabHit(Fighter* victim);
+    // The victim's target links follow the attacker unless its grab guard holds.
+    void SetTargetLinks(Fighter* victim);
     // Grab meets grab: whether the two fighters may start the grapple struggle.
     bool CanStartStruggle(const Fighter* victim) const;
     bool GuardHolds(Fighter* victim) const;

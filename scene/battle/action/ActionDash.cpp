@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionTukamiai.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionWalk.h"
@@ -70,7 +72,7 @@ void ActionDash::Update(float dt) {
             if (BattleManager* m = BattleManager::Current()) m->SetPlayerFlag(m->eventFlags, fighter, 18);
             TurnToward(GetDashYaw(false), 5.0f * dt);
             dashYaw = fighter->GetYaw();
-            if (TryGrab() || TryAttack()) return;
+            if (TryClash() || TryGrab() || TryAttack()) return;
             if (Advance(dt) != 0 || ShouldStop()) {
                 dashBits = kStopping;
                 if (fighter->motion) {
@@ -120,8 +122,10 @@ float ActionDash::GetDashYaw(bool start) const {
 int ActionDash::Advance(float dt) {
     if (!fighter || !fighter->body) return 0;
     const float factor = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
-    // Least form: the skills' dash factor and the boss speed scale are not applied.
-    const float speed = BattleParameterTable::GetFloat(kDashSpeedOffset) * factor;
+    // Least form: the boss speed scale is not applied.
+    const BattleManager* m = BattleManager::Current();
+    const float skill = m && m->skillTable ? m->skillTable->GetDashSpeed(fighter) : 1.0f;
+    const float speed = BattleParameterTable::GetFloat(kDashSpeedOffset) * factor * skill;
     Vector3 by;
     DirectionFromAngle(&by, dashYaw, dt * speed);
     fighter->body->Move(by);
@@ -137,6 +141,17 @@ int ActionDash::Advance(float dt) {
         if (d > 0.25881904f || d < -0.25881904f) return 3;
     }
     return 0;
+}
+
+// Two dashing fighters that run into each other lock into the struggle.
+// Least form: boss dashes are not built, so no dash is excluded as one.
+bool ActionDash::TryClash() {
+    Fighter* contact = fighter->push ? fighter->push->contactFighter : nullptr;
+    ActionTukamiai* struggle = fighter->action ? fighter->action->tukamiai : nullptr;
+    if (!contact || contact->GetActionId() != 2 || !struggle || !struggle->CanStart(contact, false)) return false;
+    fighter->action->ChangePairedAction(79, contact, 80);
+    struggle->SetStarted(true);
+    return true;
 }
 
 bool ActionDash::TryGrab() {

@@ -22,6 +22,7 @@ public:
     uint32_t GetDashMotion(bool* common) const;
     // Moves the body along the dash yaw; the contact found (0: none).
     int Advance(float dt);
+    bool TryClash();
     bool TryGrab();
     bool TryAttack();
     bool ShouldStop() const;

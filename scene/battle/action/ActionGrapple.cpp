@@ -2,6 +2,7 @@
 
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -60,8 +61,8 @@ void ActionGrapple::Update(float) {
         UpdateGrab();
 }
 
-// Least form: the skills' grab speed and the boss's exhaustion scale are 1,
-// and boss 25's hand-over after a missed special grab is not built.
+// Least form: the boss's exhaustion scale is 1, and boss 25's hand-over after
+// a missed special grab is not built.
 void ActionGrapple::UpdateGrab() {
     FighterMotion* motion = fighter->motion;
     switch (step) {
@@ -76,7 +77,11 @@ void ActionGrapple::UpdateGrab() {
                 const BattleManager* m = BattleManager::Current();
                 motion->Play(m && !m->noSpecialFighter ? kReachSpecial : kReach, kPlay, true, nullptr);
             }
-            motion->speedScale = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
+            {
+                const BattleManager* m = BattleManager::Current();
+                const float skill = m && m->skillTable ? m->skillTable->GetGrabSpeed(fighter) : 1.0f;
+                motion->speedScale = skill * (fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f);
+            }
             if (fighter->stamina) fighter->stamina->DrainForAction(float(motion->attack.hits[0].staminaCost));
             step = 1;
             [[fallthrough]];  // the reach checks in the same update

@@ -355,13 +355,17 @@ bool ActionGrappleWaza::EscapeStep(float tick) {
             if (BattleRandomChance(m && m->skillTable ? m->skillTable->GetResistChance(fighter) : 0.0f))
                 escapeMeter = -1.0f;
         }
-        if (fighter->pad && (fighter->pad->pressed & kHeatButton)) {
+        const BattleSkills* skills = m ? m->skillTable : nullptr;
+        if (fighter->pad && (fighter->pad->pressed & kHeatButton) && skills && skills->HasInstantEscape(fighter)) {
+            escapeMeter = -1.0f;
+        } else if (fighter->pad && (fighter->pad->pressed & kHeatButton)) {
             const float mine = fighter->stamina ? fighter->stamina->current : 100.0f;
             const float theirs = partner && partner->stamina ? partner->stamina->current : 100.0f;
             float c = theirs - mine + 100.0f;
             c = c < 0.0f ? 0.0f : (c > 200.0f ? 200.0f : c);
             const float rate = m && m->difficulty ? m->difficulty->GetEnemyLevelFactor5(fighter) : 1.0f;
-            escapeMeter -= (1.5f - c / 200.0f) * 10.0f * rate * 2.5f;
+            const float speed = skills ? skills->GetEscapeSpeed(fighter) : 1.0f;
+            escapeMeter -= (1.5f - c / 200.0f) * 10.0f * speed * rate * 2.5f;
         }
     }
     if (escapeMeter < 0.0f || IsBattleDecided()) {

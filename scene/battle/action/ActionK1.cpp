@@ -2,6 +2,7 @@
 
 #include "host/BattleSetup.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -384,14 +385,16 @@ void ActionK1::StepStrike(float dt) {
     EndOfMotion();
 }
 
-// Least form: the skills' vanish charge speed is 1 and the charge effect on
-// the fighter is not started (the fighter effects are not built).
+// Least form: the charge effect on the fighter is not started (the fighter
+// effects are not built).
 void ActionK1::Vanish(float dt) {
     BattleManager* m = BattleManager::Current();
     if (step == 0) {
         attack.buttons = commandButtons;
         chargeTime = 0.0f;
-        chargeLimit = BattleParameterTable::GetFloat(kVanishChargeLimitSeconds) * 60.0f;
+        const float chargeSpeed = m && m->skillTable ? m->skillTable->GetVanishChargeSpeed(fighter) : 1.0f;
+        chargeLimit = chargeSpeed > 0.0f ? BattleParameterTable::GetFloat(kVanishChargeLimitSeconds) * 60.0f / chargeSpeed
+                                         : 0.0f;
         attack.Begin();
         const bool punch = (attack.buttons & ActionAttack::kPunchButton) != 0;
         vanishRow = punch ? 247 : 248;

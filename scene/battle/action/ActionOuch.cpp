@@ -7,6 +7,7 @@
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -158,8 +159,6 @@ void ActionOuch::TakeHit(uint32_t kinds, uint32_t hits, const AttackHit& struck)
     for (int i = 0; i < 11; ++i) window[i] = fields[i];
 }
 
-// Least form: the victim's grab-guard skill and skill 141 are not built
-// (never held).
 int ActionOuch::ChooseReaction(int* feedbackKind) {
     int feedback = -1, result = -1;
     const int id = fighter ? fighter->GetActionId() : 0;
@@ -176,6 +175,8 @@ int ActionOuch::ChooseReaction(int* feedbackKind) {
     const bool armedBoss = IsArmedBoss31(fighter);
     const bool ko = fighter && (fighter->flags & kFighterKoNow);
     const int mode = window[6];
+    const BattleManager* m = Manager();
+    const BattleSkills* skills = m ? m->skillTable : nullptr;
 
     if (kindFlags & kKindDownAttack) {
         result = kDownK1;
@@ -190,6 +191,8 @@ int ActionOuch::ChooseReaction(int* feedbackKind) {
         hitFlags |= kHitHeavyStagger;
         feedback = 6;
         result = kStagger;
+    } else if (skills && skills->IsGrabGuarded(fighter)) {
+        // The victim's own early grab shrugs the blow off.
     } else {
         if (hitFlags & kHitFlungInto) hitFlags |= kHitForced;
         if (id == 36 || (ko && !(kindFlags & kKindBossStrikes) && !(hitFlags & kHitForced))) {
@@ -219,7 +222,7 @@ int ActionOuch::ChooseReaction(int* feedbackKind) {
                 result = kStagger;
                 hitFlags |= kHitHeavyStagger;
             } else if (level == 5 || level == 6) {
-                if (kindFlags & kKindHeavyStagger) {
+                if ((kindFlags & kKindHeavyStagger) || (skills && skills->HasReactionGuard(fighter))) {
                     result = kStagger;
                     hitFlags |= kHitHeavyStagger;
                 } else {
@@ -306,15 +309,24 @@ bool ActionOuch::TryInjuryHandOver(Fighter* f, int slot) {
     return true;
 }
 
-// Least form: the heat action's and grapple's factors, the skills and the
-// item factors are not applied (1), and the injury chance of the attacker's
-// grab skill is not drawn (no injury).
+// Least form: the item factors are not applied (1).
 bool ActionOuch::ApplyGrappleHit(Fighter* attacker, Fighter* victim, const AttackHit* entry) {
     if (!attacker || !victim || !entry || !victim->motion || !victim->motion->PassedFrame(entry->start)) return false;
     BattleManager* m = Manager();
     const BattleDifficulty* difficulty = m ? m->difficulty : nullptr;
+    const BattleSkills* skills = m ? m->skillTable : nullptr;
     float s = victim->abilities ? victim->abilities->Defence() : 1.0f;
     if (difficulty) s *= difficulty->GetEnemyLevelFactor9(victim);
+    if (attacker->GetActionId() == 51) {
+        if (attacker->abilities) s *= attacker->abilities->HeatPower();
+        if (skills) s *= skills->GetHeatActionDamage(attacker);
+    } else {
+        if (skills && attacker->GetActionId() == 49) s *= skills->GetWallAttackDamage(attacker);
+        if (attacker->abilities) s *= attacker->abilities->GrapplePower();
+        if (skills) s *= skills->GetThrowDamage(attacker);
+        if (difficulty) s *= difficulty->GetEnemyLevelFactor4(attacker);
+    }
+    if (skills) s *= skills->GetLowHealthBonus(attacker) * skills->GetDamageTaken(victim);
     s *= GetBattleDamageBonus(attacker) * BattleParameterTable::GetFloat(kThrowDamageFactor);
     ActionOuch* record = RecordOf(victim);
     if (victim->GetActionId() == kWallDown && record && (record->wallFlags & 0x2800)) s *= 1.5f;
@@ -331,7 +343,12 @@ bool ActionOuch::ApplyGrappleHit(Fighter* attacker, Fighter* victim, const Attac
         const float gain = attacker->heat ? attacker->heat->AddForHit(float(entry->heat), 0) : 0.0f;
         if (victim->heat) victim->heat->Add(-gain);
     }
-    if (victim->damage) victim->damage->BookHit(*entry, false, false);
+    bool injured = false;
+    if (skills && victim->damage && victim->damage->GetValueB(entry->damageSlot) < 1.0f) {
+        const bool second = attacker->motion && (attacker->motion->attack.flags & 0x100);
+        injured = BattleRandomChance(second ? skills->GetThrowInjuryB(attacker) : skills->GetThrowInjury(attacker));
+    }
+    if (victim->damage) victim->damage->BookHit(*entry, injured, false);
     if (record) record->TakeHit(record->kindFlags, record->hitFlags, *entry);
     const int attackerId = attacker->GetActionId();
     if (attackerId == 56 || attackerId == 57 || attackerId == 79 || attackerId == 80) return true;

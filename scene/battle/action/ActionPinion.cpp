@@ -69,7 +69,7 @@ void ActionPinion::Update(float tick) {
             if (fighter->pairAlign) fighter->pairAlign->Start(nullptr, kPairHeld + side, tick);
             if (timer) {
                 timer->Set(3, kHoldTicks);
-                const float chance = m && m->skillTable ? m->skillTable->GetPinionChance(fighter) : 0.0f;
+                const float chance = m && m->skillTable ? m->skillTable->GetResistChance(fighter) : 0.0f;
                 if (BattleRandomChance(chance)) timer->Set(3, -1.0f);
             }
             pullTimer = kPullTicks;

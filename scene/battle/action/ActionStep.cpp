@@ -5,6 +5,7 @@
 #include "host/Sound.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleTimeScale.h"
@@ -39,7 +40,7 @@ constexpr int kCounterable[] = {8, 9, 10, 12, 14, 16, 63, 64, 66, 73};
 const char* ActionStep::GetName() { return "STEP"; }
 
 // Least form: the push footprint mode and the stage contact request are not
-// set (the push and stage parts keep neither yet); the skills' step factor is 1.
+// set (the push and stage parts keep neither yet).
 void ActionStep::Update(float dt) {
     (void)dt;
     if (!fighter || !fighter->action) return;
@@ -58,7 +59,9 @@ void ActionStep::Update(float dt) {
         if (FighterStamina* stamina = fighter->stamina) {
             if (motion) {
                 stamina->DrainForAction(float(motion->attack.hits[0].staminaCost));
-                motion->speedScale = stamina->GetActionFactor();
+                const BattleManager* m = BattleManager::Current();
+                const float skill = m && m->skillTable ? m->skillTable->GetStepSpeed(fighter) : 1.0f;
+                motion->speedScale = stamina->GetActionFactor() * skill;
             }
             stamina->slowRefill = 1;  // refills slowly until the fighter walks again
         }

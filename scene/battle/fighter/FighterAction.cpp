@@ -219,7 +219,7 @@ void FighterAction::Bind(Fighter* f) {
     if (heat) heat->Bind(f);
     if (injury) injury->Bind(f);
     if (appeal) appeal->Bind(f);
-    if (tukamiai) tukamiai->Bind(f);
+    if (tukamiai) tukamiai->SetOwner(f);
     if (reEntry) reEntry->Bind(f);
     if (fatality) fatality->Bind(f);
     if (dogeza) dogeza->Bind(f);

@@ -3,6 +3,7 @@
 #include "host/Motion.h"
 #include "host/IconDisplay.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/AttackData.h"
@@ -122,9 +123,11 @@ float FighterDamageLog::BookHit(const AttackHit& attack, bool instant, bool ligh
     return Book(region, light, amount);
 }
 
-// Least form: the skill factors for throws taken and given are not applied (1).
 float FighterDamageLog::BookThrow(const AttackHit& attack) {
-    const float amount = float(attack.hitDamage) * BattleParameterTable::GetFloat(kThrowDamage);
+    const BattleManager* m = Manager();
+    float amount = float(attack.hitDamage) * BattleParameterTable::GetFloat(kThrowDamage);
+    if (m && m->skillTable && fighter)
+        amount *= m->skillTable->GetThrowsTaken(fighter) * m->skillTable->GetThrowsGiven(fighter->lastAttacker);
     return Book(attack.damageSlot < 4 ? 3 : 4, false, amount);
 }
 
@@ -146,13 +149,14 @@ float FighterDamageLog::RegionFactor(int region) const {
     return 1.0f;
 }
 
-// Least form: the damage-taken and region-guard skills, the boss script's
-// region factor and notice, and the items' region protection are not
-// applied (1, absent, 1, 1).
+// Least form: the boss script's region factor and notice and the items'
+// region protection are not applied (1, absent, 1).
 float FighterDamageLog::Book(int region, bool forced, float amount) {
     if (region < 1 || region > kRegions || !fighter) return 0.0f;
     if (fighter->optionWord && (fighter->optionWord->bits & kOptionForcedRegionDamage) && !forced) return 0.0f;
     BattleManager* m = Manager();
+    const BattleSkills* skills = m ? m->skillTable : nullptr;
+    if (skills) amount *= skills->GetDamageTaken(fighter);
     Region& g = regions[region];
     if (amount < 0.0f) {
         g.value = g.value + amount > 0.0f ? g.value + amount : 0.0f;
@@ -161,6 +165,7 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
         const bool byOpponent = IsOpponentAttacker(fighter);
         if (amount * f > 0.0f && byOpponent) hitMark = 1;
         float v = g.value + amount * f;
+        if (v >= 25.0f && skills && skills->HasRegionGuard(fighter, region)) v = g.value > 25.0f ? g.value : 25.0f;
         if (v >= 100.0f) {
             if (byOpponent) {
                 if (FighterDamageLog* theirs = LogOf(fighter->lastAttacker)) {

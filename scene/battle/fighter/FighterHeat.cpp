@@ -1,6 +1,7 @@
 #include "scene/battle/fighter/FighterHeat.h"
 
 #include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -122,14 +123,15 @@ void FighterHeat::AddScaled(float amount, int count) {
     Add(amount * factor * GainFactor());
 }
 
-// Least form: the skills' heat regeneration factor is not applied (1).
 void FighterHeat::Upkeep(bool boost, float frameStep) {
     if (!fighter) return;
     if (!boost &&
         ((fighter->action && fighter->action->currentId != 0) || (fighter->stamina && fighter->stamina->lowMark)))
         return;
     const float ability = fighter->abilities ? fighter->abilities->HeatGain() : 1.0f;
-    float gain = BattleParameterTable::GetFloat(kRegenPerSecond) / 60.0f * ability * frameStep;
+    const BattleManager* m = BattleManager::Current();
+    const float skill = m && m->skillTable ? m->skillTable->GetHeatRegen(fighter) : 1.0f;
+    float gain = BattleParameterTable::GetFloat(kRegenPerSecond) / 60.0f * ability * skill * frameStep;
     if (boost) gain *= kBoostFrames;
     Add(gain);
 }

@@ -2,6 +2,7 @@
 
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
@@ -22,8 +23,11 @@ void FighterRecoveryTimer::SetByHealth(int k) {
     const float r = (fighter && fighter->health) ? fighter->health->ratio : 1.0f;
     const float low = BattleParameterTable::GetFloat(kRecoveryLow);
     const float high = BattleParameterTable::GetFloat(kRecoveryHigh);
-    const float worn = 1.0f - r;
-    time = low + (high - low) * worn;
+    const float d = (fighter && fighter->damage) ? fighter->damage->GetValue() : 0.0f;
+    const float worn = 1.0f - r > d ? 1.0f - r : d;
+    const BattleManager* m = BattleManager::Current();
+    const float skill = m && m->skillTable ? m->skillTable->GetRecoveryFactor(fighter) : 1.0f;
+    time = (low + (high - low) * worn) * skill;
 }
 
 float FighterRecoveryTimer::Add(int k, float delta) {
@@ -39,7 +43,13 @@ bool FighterRecoveryTimer::Update() {
     const uint32_t pressed = (fighter && fighter->pad) ? fighter->pad->pressed : 0;
     if (kind == 0 && (pressed & kCross)) time -= 0.2f;
     if ((kind == 1 || kind == 2) && (pressed & kCross)) time -= 30.0f;
-    if (kind == 3 && (pressed & kMashBits)) time -= 12.0f;
+    if (kind == 3 && (pressed & kMashBits)) {
+        const BattleSkills* skills = m ? m->skillTable : nullptr;
+        if (skills && skills->HasInstantEscape(fighter))
+            time = -1.0f;
+        else
+            time -= (skills ? skills->GetEscapeSpeed(fighter) : 1.0f) * 12.0f;
+    }
     if (time < 0.0f) {
         time = 0.0f;
         return true;

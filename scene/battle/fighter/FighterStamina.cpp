@@ -1,6 +1,7 @@
 #include "scene/battle/fighter/FighterStamina.h"
 
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -34,11 +35,12 @@ float LossFactor(const Fighter* f) { return (f && f->abilities) ? f->abilities->
 
 void FighterStamina::SetUp(Fighter* f) {
     fighter = f;
-    current = baseMaximum = currentMaximum = 100.0f;
+    BattleManager* m = BattleManager::Current();
+    // Least form: the stamina item factor is not applied (1).
+    current = baseMaximum = currentMaximum = 100.0f * (f && m && m->skillTable ? m->skillTable->GetStaminaFactor(f) : 1.0f);
     ratio = 1.0f;
     lastActionDrain = warningTimer = 0.0f;
     lowMark = tiredMark = changeMark = veryLowMark = slowRefill = 0;
-    BattleManager* m = BattleManager::Current();
     if (f && m && m->startInfo && m->startInfo->battleId == kFixedStaminaBattle && f->IsPlayer())
         current = currentMaximum = float(BattleParameterTable::GetInt(kSmallestMaximum));
     ratio = current / baseMaximum;
@@ -49,6 +51,7 @@ float FighterStamina::Change(float delta) {
     if ((m && (m->SwitchWord() & kSwitchKeepStamina)) ||
         (fighter && fighter->optionWord && (fighter->optionWord->bits & kOptionKeepStamina)))
         delta = 0.0f;
+    if (delta < 0.0f && fighter && m && m->skillTable && m->skillTable->HasStaminaGuard(fighter)) delta = 0.0f;
     const float smallest = float(BattleParameterTable::GetInt(kSmallestMaximum));
     if (delta < 0.0f) {
         const float shrink = -delta * BattleParameterTable::GetFloat(kMaximumShare);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/NameHash.h"
+
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -29,8 +31,7 @@ Fighter* SlotFighter(BattleManager* m, int slot) {
 BattleIntro::BattleIntro() { Clear(); }
 
 void BattleIntro::Clear() {
-    nameText.Free();
-    for (const char*& n : names) n = nullptr;
+    for (uint32_t& n : names) n = 0;
     nameCount = 0;
     ClearState();
 }
@@ -47,13 +48,15 @@ void BattleIntro::ClearState() {
 
 void BattleIntro::LoadNames(const void* data, uint32_t size) {
     Clear();
-    if (!nameText.Load(data, size, "intro names", 1, true)) return;
-    char* p = reinterpret_cast<char*>(nameText.Data());
-    while (nameCount < kNameCount) {
-        names[nameCount++] = p;
-        char* comma = std::strchr(p, ',');
+    EntryCopy text;
+    if (!text.Load(data, size, "intro names", 1, true)) return;
+    char* p = reinterpret_cast<char*>(text.Data());
+    char* const end = p + size;
+    while (nameCount < kNameCount && p < end) {
+        char* comma = static_cast<char*>(std::memchr(p, ',', size_t(end - p)));
         if (!comma) break;
         *comma = '\0';
+        names[nameCount++] = HashName(p);
         p = comma + 1;
     }
 }

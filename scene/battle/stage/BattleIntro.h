@@ -7,14 +7,17 @@
 
 class BattleIntro {
 public:
-    static constexpr int kNameCount = 16;
+    // [0..2] player side motions, [3] player camera, [4..6] enemy side
+    // motions, [7] enemy camera.
+    static constexpr int kNameCount = 8;
     static constexpr uint32_t kNamesKey = 0xE60906DF;
 
     BattleIntro();
     void Clear();
     void ClearState();
-    // The intro names entry: names separated by commas, the text ending with
-    // the entry (a missing entry gives none).
+    // The intro names entry: each name followed by a comma, read within the
+    // entry's size; names past the eighth, or one without its comma, are not
+    // read (their keys stay 0).
     void LoadNames(const void* data, uint32_t size);
     void Prepare(bool retry);
     // One loading step a frame: rebuilds each named fighter's model and
@@ -25,9 +28,8 @@ public:
     // 1 while the intro runs, 0 once it has ended.
     bool Update();
 
-    EntryCopy nameText;  // zero-terminated, cut at each comma
-    const char* names[kNameCount];
-    int32_t nameCount;
+    uint32_t names[kNameCount];  // name keys
+    int32_t nameCount;           // names read from the entry
     int32_t step;
     int32_t loadingCursor;  // fighter slot being reloaded
     float waitingTime;      // frames counted by the retry wait

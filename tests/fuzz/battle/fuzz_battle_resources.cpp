@@ -90,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             BattleIntro intro;
             intro.LoadNames(p, n);
             Check(intro.nameCount >= 0 && intro.nameCount <= BattleIntro::kNameCount);
-            for (int i = 0; i < intro.nameCount; ++i) Check(intro.names[i] != nullptr);
             break;
         }
         case 5: {

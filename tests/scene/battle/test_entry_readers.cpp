@@ -234,7 +234,7 @@ const EntryCase kEntries[] = {
               4),
      0, true},
 
-    {"IntroNamesOneByte", &kIntroNames, Bytes{'a'}, 1, false},
+    {"IntroNamesOneByte", &kIntroNames, Bytes{'a'}, 0, false},  // a name without its comma
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryReaderTest, ::testing::ValuesIn(kEntries),

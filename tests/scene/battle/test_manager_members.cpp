@@ -1,5 +1,6 @@
 // What the manager's members take from the battle resources: motion sets,
 // the stage layout's screen setting, AI files, and missing or bad resources.
+#include "host/NameHash.h"
 #include <cstdio>
 
 #include "hostcore/control/SceneManagerControl.h"
@@ -245,7 +246,7 @@ TEST_F(ManagerMembersTest, StreetFightHoldsNoResultObject) {
     EXPECT_EQ(CountThisFrame("RenderObject::Draw"), 0u);
 }
 
-TEST_F(ManagerMembersTest, IntroNamesAreCutAtCommasAndTerminated) {
+TEST_F(ManagerMembersTest, IntroNamesAreReadUpToTheirCommasWithinTheEntry) {
     const uint32_t introScript = 0xD6634E97;
     std::string many;
     for (int i = 0; i < 20; ++i) many += "n" + std::to_string(i) + ",";
@@ -253,9 +254,11 @@ TEST_F(ManagerMembersTest, IntroNamesAreCutAtCommasAndTerminated) {
         std::string text;
         std::vector<std::string> names;
     } cases[] = {
-        {"Player,Street thug", {"Player", "Street thug"}},
-        {"alone", {"alone"}},
-        {"a,,b,", {"a", "", "b", ""}},
+        {"Player,Street thug,", {"Player", "Street thug"}},
+        {"Player,Street thug", {"Player"}},  // the last name has no comma
+        {"alone", {}},
+        {"a,,b,", {"a", "", "b"}},
+        {many, {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -263,14 +266,10 @@ TEST_F(ManagerMembersTest, IntroNamesAreCutAtCommasAndTerminated) {
         AddResource(introScript, MakePack({{BattleIntro::kNamesKey, text}}));
         Enter();
         ASSERT_EQ(manager_->intro->nameCount, int(c.names.size()));
-        for (size_t i = 0; i < c.names.size(); ++i) EXPECT_STREQ(manager_->intro->names[i], c.names[i].c_str());
+        for (int i = 0; i < BattleIntro::kNameCount; ++i)
+            EXPECT_EQ(manager_->intro->names[i], size_t(i) < c.names.size() ? HashName(c.names[i].c_str()) : 0u) << i;
         Leave();
     }
-    std::vector<uint8_t> text(many.begin(), many.end());
-    AddResource(introScript, MakePack({{BattleIntro::kNamesKey, text}}));
-    Enter();
-    EXPECT_EQ(manager_->intro->nameCount, BattleIntro::kNameCount);
-    EXPECT_STREQ(manager_->intro->names[BattleIntro::kNameCount - 1], "n15");
 }
 
 enum class Supply { kAbsent, kEmpty, kGarbage };

@@ -1,0 +1,169 @@
+// The grapple struggle: who may start it, the advantage, the two mash phases
+// and the result the lead decides from the difference of the scores.
+#include <gtest/gtest.h>
+
+#include "fighter_test_support.h"
+#include "hostcore/control/StyleTableControl.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionTukamiai.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterPad.h"
+
+namespace {
+
+struct ResultCase {
+    float d;
+    int result;
+};
+
+class StruggleResultTest : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(StruggleResultTest, TheFinalDifferenceDecides) {
+    EXPECT_EQ(ActionTukamiai::FinalResult(GetParam().d), GetParam().result) << GetParam().d;
+}
+
+// 0 draw, 1 lead wide, 2 lead, 3 partner wide, 4 partner.
+INSTANTIATE_TEST_SUITE_P(Edges, StruggleResultTest,
+                         ::testing::Values(ResultCase{10.0f, 0}, ResultCase{20.0f, 2}, ResultCase{-10.0f, 0},
+                                           ResultCase{-20.0f, 4}, ResultCase{20.5f, 1}, ResultCase{-20.5f, 3},
+                                           ResultCase{10.5f, 2}, ResultCase{0.0f, 0}));
+
+TEST(StruggleAdvantageTest, TheLargerDamageValueThenTheLowerHealthRatioWins) {
+    EXPECT_EQ(ActionTukamiai::ChooseAdvantage(0.5f, 0.2f, 1.0f, 0.1f), 1);
+    EXPECT_EQ(ActionTukamiai::ChooseAdvantage(0.2f, 0.5f, 0.1f, 1.0f), -1);
+    EXPECT_EQ(ActionTukamiai::ChooseAdvantage(0.3f, 0.3f, 0.4f, 0.6f), 1);
+    EXPECT_EQ(ActionTukamiai::ChooseAdvantage(0.3f, 0.3f, 0.6f, 0.4f), -1);
+    EXPECT_EQ(ActionTukamiai::ChooseAdvantage(0.3f, 0.3f, 0.5f, 0.5f), 0);
+}
+
+// A town fight of the player against one enemy, facing each other.
+class StruggleTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        TownRequest(2);
+        EnterLoaded();
+        lead_ = FighterAt(0);
+        partner_ = FighterAt(1);
+        ASSERT_TRUE(lead_->IsPlayer());
+        manager_->frameTicks = 1.0f;
+    }
+
+    ActionTukamiai* Of(Fighter* f) { return f->action->tukamiai; }
+
+    void Begin() {
+        lead_->action->ChangePairedAction(79, partner_, 80);
+        Of(lead_)->SetStarted(true);
+    }
+
+    // One update of the pair, lead first; `leadPress` and `partnerPress` are
+    // the pads' pressed words of this update.
+    void Step(uint32_t leadPress, uint32_t partnerPress) {
+        lead_->pad->pressed = leadPress;
+        partner_->pad->pressed = partnerPress;
+        Of(lead_)->Update(1.0f);
+        Of(partner_)->Update(1.0f);
+    }
+
+    Fighter* lead_ = nullptr;
+    Fighter* partner_ = nullptr;
+};
+
+TEST_F(StruggleTest, WhoMayStartIt) {
+    ActionTukamiai* s = Of(lead_);
+    EXPECT_TRUE(s->CanStart(partner_, true));
+    // Another exchange in progress.
+    partner_->action->currentId = 89;
+    EXPECT_FALSE(s->CanStart(partner_, true));
+    partner_->action->currentId = 0;
+    // The lead's option word forbids it.
+    lead_->optionWord->bits |= 0x200;
+    EXPECT_FALSE(s->CanStart(partner_, true));
+    lead_->optionWord->bits = 0;
+    // Two computer fighters never struggle.
+    lead_->flags |= kFighterCpu;
+    EXPECT_FALSE(s->CanStart(partner_, true));
+    lead_->flags &= ~uint32_t(kFighterCpu);
+    EXPECT_TRUE(Of(partner_)->CanStart(lead_, true));
+}
+
+TEST_F(StruggleTest, FourFightersInPlayStartNone) {
+    Leave();
+    ResetBattleTestEnv();
+    TownRequest(4);
+    EnterLoaded();
+    EXPECT_FALSE(FighterAt(0)->action->tukamiai->CanStart(FighterAt(1), true));
+    // With one of the four out, the other three may.
+    FighterAt(3)->flags |= kFighterOut;
+    EXPECT_TRUE(FighterAt(0)->action->tukamiai->CanStart(FighterAt(1), true));
+}
+
+TEST_F(StruggleTest, TheMasherWinsByAWideMarginCountingBothPhases) {
+    Begin();
+    int midwayPose = -1;
+    for (int i = 0; i < 400 && !(Of(lead_)->options & ActionTukamiai::kResultPose); ++i) {
+        Step(i % 2 ? 0x4000 : 0, 0);
+        if ((Of(lead_)->options & ActionTukamiai::kMidway) && midwayPose < 0) midwayPose = Of(lead_)->poseIndex;
+    }
+    const ActionTukamiai* lead = Of(lead_);
+    ASSERT_TRUE(lead->options & ActionTukamiai::kResultPose);
+    EXPECT_EQ(midwayPose, 2);  // lead ahead
+    EXPECT_EQ(lead->poseIndex, 5);
+    EXPECT_TRUE(lead->options & ActionTukamiai::kWon);
+    EXPECT_TRUE(lead->options & ActionTukamiai::kWideMargin);
+    EXPECT_EQ(lead->wins, 1);
+    EXPECT_FALSE(Of(partner_)->options & ActionTukamiai::kWon);
+    // About one press every two ticks over 300 ticks of mashing.
+    EXPECT_NEAR(lead->mashScore, 150.0f, 2.0f);
+    EXPECT_EQ(Of(partner_)->mashScore, 0.0f);
+    Step(0, 0);
+    EXPECT_EQ(Of(partner_)->step, 5);  // the partner follows into the result
+}
+
+TEST_F(StruggleTest, TheMidwayPoseDoesNotCountDownInTheStepThatOpensThePhase) {
+    Begin();
+    int updates = 0;
+    while (Of(lead_)->step < 3 && updates < 100) {
+        Step(0, 0);
+        ++updates;
+    }
+    // Steps 0/1 take 21 updates of 1 tick (20 ticks, then below 0); step 2 one more.
+    EXPECT_EQ(updates, 22);
+    EXPECT_FLOAT_EQ(Of(lead_)->phaseTimer, ActionTukamiai::kFirstPhase);
+}
+
+TEST_F(StruggleTest, ABattleDecidedDuringTheMashingEndsItWithoutAWinner) {
+    Begin();
+    for (int i = 0; i < 60; ++i) Step(0x4000, 0);
+    ASSERT_EQ(Of(lead_)->step, 3);
+    manager_->flags |= kBattleDecided;
+    Step(0x4000, 0);
+    Step(0, 0);
+    EXPECT_EQ(Of(lead_)->step, 10);
+    EXPECT_EQ(Of(partner_)->step, 10);
+    EXPECT_TRUE(Of(lead_)->options & ActionTukamiai::kNoResult);
+    EXPECT_FALSE(Of(lead_)->options & ActionTukamiai::kWon);
+    EXPECT_EQ(Of(lead_)->poseIndex, 4);
+    manager_->flags &= ~uint32_t(kBattleDecided);
+}
+
+TEST_F(StruggleTest, TheStruggleSkillScalesEachPressAndTheAdvantageAddsATenth) {
+    StyleTableControl::SetSkillValue(121, 1.5f);
+    StyleTableControl::SetSkillValue(124, 3.0f);
+    const uint8_t ids[3] = {121, 0, 0};
+    partner_->style = lead_->style + 1;  // a style entry of its own
+    StyleTableControl::SetSkills(partner_->style, partner_->styleLevel, ids);
+    partner_->damage->damageValue = 0.5f;  // the partner gets the advantage
+    Begin();
+    for (int i = 0; i < 22; ++i) Step(0, 0);
+    ASSERT_EQ(Of(lead_)->step, 3);
+    EXPECT_TRUE(Of(partner_)->options & ActionTukamiai::kAdvantage);
+    Step(0x4000, 0x4000);
+    Step(0x4000, 0x4000);
+    EXPECT_FLOAT_EQ(Of(lead_)->mashScore, 2.0f);
+    EXPECT_FLOAT_EQ(Of(partner_)->mashScore, 2.0f * 1.1f * 1.5f);
+}
+
+}  // namespace
