@@ -1,0 +1,915 @@
+// The play diary's eight modes on the screen controller: top, period totals,
+// yearly and monthly screens (full and simple), parlour statistics and graphs.
+// The number faces are not drawn yet: the screens get their values through
+// the movies' bound variables, and each build reports its totals in a line.
+#include <cstdio>
+#include <cstring>
+
+#include "mdlutl/src/mdlutlpdday.h"
+#include "mdlutl/src/mdlutlpdgraphcalc.h"
+#include "mdlutl/src/mdlutlpdmodule.h"
+#include "mdlutl/src/mdlutlpdmonth.h"
+#include "mdlutl/src/mdlutlpdshopcalc.h"
+#include "mdlutl/src/mdlutlpdsum.h"
+#include "mdlutl/src/mdlutlpdyear.h"
+#include "mdlutl/src/utldate.h"
+#include "mdlutl/src/utljournal.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osmem.h"
+#include "zekos/src/ospad.h"
+#include "zekos/src/osutility.h"
+#include "zekos/src/oswstr.h"
+
+namespace {
+
+// A mode's screens: every screen of its pack, the first playing with the
+// focus, the others registered until their request 2.
+constexpr int kPackRoom = 18;
+constexpr int kBindRoom = 20;
+struct PdPack {
+    SswScreen screens[kPackRoom];
+    // A registered screen copies its bindings again when it opens: they live with the pack.
+    SswScreenRowBind rows[kPackRoom];
+    SswBinding table[kPackRoom][kBindRoom];
+    int count;
+    uint32_t mask;
+};
+
+struct Bind {
+    const char* name;
+    int32_t* value;
+};
+
+// `bindings(i, out)` fills the bindings of screen i; the count.
+template <class BindFn>
+int OpenPack(PdView* view, int resource, PdPack* pack, uint32_t mask, int drawGroup, BindFn bindings) {
+    pack->mask = mask;
+    pack->count = 0;
+    const FileEntry& r = view->resources[resource];
+    if (!r.data) return 0;
+    SswScreenRowBind* rows = pack->rows;
+    for (int i = 0; i < kPackRoom; ++i) {
+        Bind b[kBindRoom] = {};
+        SswBinding* table = pack->table[i];
+        const int n = bindings(i, b);
+        for (int k = 0; k < n; ++k) {
+            table[k] = SswBinding{};
+            std::strncpy(table[k].name, b[k].name, sizeof table[k].name - 1);
+            table[k].flags = 1;
+            table[k].value = b[k].value;
+        }
+        rows[i] = {{mask, uint8_t(i), uint8_t(i == 0 ? kSswReqFocus : kSswStartRegister), 1, 0, uint8_t(drawGroup),
+                    uint16_t(0x2000 + i)},
+                   n ? table : nullptr,
+                   uint16_t(n),
+                   nullptr};
+    }
+    // The pack's own entry count bounds the screens opened.
+    pack->count = utlSswOpenScreensBind(r.data, r.size, pack->screens, kPackRoom, rows, kPackRoom, view->groups, 1);
+    return pack->count;
+}
+
+void ClosePack(PdPack* pack) {
+    for (SswScreen& s : pack->screens)
+        if (s.groups & pack->mask) utlSswClose(&s);
+    std::memset(static_cast<void*>(pack), 0, sizeof *pack);
+}
+
+SswScreen* Find(PdPack* pack, const char* name) {
+    for (int i = 0; i < kPackRoom; ++i)
+        if (pack->screens[i].groups && !std::strcmp(pack->screens[i].name, name)) return &pack->screens[i];
+    return nullptr;
+}
+
+// The screen shown takes the focus alone: keys go to one screen at a time.
+void Show(SswScreen* s) {
+    if (!s) return;
+    utlSswClearFocus();
+    utlSswRequest(s, kSswReqPlay);
+    utlSswRequest(s, kSswReqFocus);
+}
+
+void Put(SswScreen* s) {
+    if (!s) return;
+    utlSswPutValues(s);
+    utlSswRequest(s, kSswReqKey8);
+}
+
+bool Arg(const SswEvent* e, const char* a) { return e && !std::strcmp(e->argument, a); }
+bool From(const SswEvent* e, const char* screen) { return e && !std::strcmp(e->screen, screen); }
+
+template <class Work>
+Work* NewWork(const char* tag) {
+    auto* w = static_cast<Work*>(osMemAlloc(0, sizeof(Work), tag, __LINE__));
+    if (w) std::memset(static_cast<void*>(w), 0, sizeof(Work));
+    return w;
+}
+
+// The mode's "exec" events first; what it leaves goes to the module's table.
+void Events(void (*handler)(), const char* const* arguments, int count) {
+    SswEventRow rows[24];
+    if (count > 24) count = 24;
+    for (int i = 0; i < count; ++i) rows[i] = {nullptr, "exec", arguments[i], handler};
+    utlSswEventDispatch(rows, count, 0);
+}
+template <int N>
+void Events(void (*handler)(), const char* const (&arguments)[N]) {
+    Events(handler, arguments, N);
+}
+const char* const kBackArgs[] = {"call-base", "call-return"};
+
+// Top ------------------------------------------------------------------------------
+
+struct TopWork {
+    PdPack pack;
+    PdTopSummary top;
+    int32_t mark;
+    PdataStore* store;
+    PdView* view;
+};
+TopWork* g_top = nullptr;
+
+void TopReport(const PdTopSummary& t) {
+    std::printf("pd: top: %u play days (%u won, %u lost), investment %u, collected %u, win rate %u\n",
+                unsigned(t.playDays), unsigned(t.winDays), unsigned(t.loseDays), unsigned(t.investment),
+                unsigned(t.collected), unsigned(t.winRate));
+}
+
+void TopEnter(PdataStore* store, PdView* view) {
+    TopWork* w = g_top = NewWork<TopWork>("pdtop");
+    if (!w) return;
+    w->store = store, w->view = view;
+    pdTopEnterView(store, &w->top, view);
+    w->mark = w->top.result;
+    OpenPack(view, 19, &w->pack, 0x8000, 0, [&](int i, Bind* b) {
+        if (i != 0) return 0;
+        b[0] = {"mark", &w->mark};
+        b[1] = {"type_1", &view->topType};
+        return 2;
+    });
+    TopReport(w->top);
+    mdlUtlPdSetFrame(view);
+}
+
+void TopLeave() {
+    if (!g_top) return;
+    ClosePack(&g_top->pack);
+    osMemFree(0, g_top);
+    g_top = nullptr;
+}
+
+void TopEvent() {
+    SswEvent* e = utlSswEventCurrent();
+    if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        utlSswClearFocus();
+        Show(&g_top->pack.screens[0]);
+    }
+}
+
+void TopUpdate() {
+    TopWork* w = g_top;
+    if (!w) return;
+    Events(TopEvent, kBackArgs);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        pdTopBuild(w->store, &w->top, w->view);
+        w->mark = w->top.result;
+        TopReport(w->top);
+        Put(&w->pack.screens[0]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Monthly screens --------------------------------------------------------------------
+
+enum { kFocusJump, kFocusCalendar, kFocusPanel };
+
+struct MonthWork {
+    PdPack pack;
+    PdMonth month;
+    PdDayPage page;
+    bool simple;
+    // calendar
+    int32_t years, mont, day, mark, fShop, fProf, move, fPrev, fNext;
+    // day view
+    int32_t yoko, page1, dayMark, week, fprevd, fnextd, rest, fboot;
+    // editor
+    int32_t editYoko, editPage, new1, editWeek, editFocus, editRest;
+    uint16_t prevDay, nextDay;
+    int32_t focus;
+    JournalEntry* memo;
+    // the field edit and the memo keyboard (one at a time, each a pop-up)
+    ValueInput input;
+    ValueInputCell cells[8];
+    int32_t editField;
+    KeyboardField keyboard;
+    uint16_t keyboardOut[64];
+    uint16_t keyboardTitle[40];
+    int32_t keyboardDone, keyboardOpen;
+    PdataStore* store;
+    PdView* view;
+};
+MonthWork* g_month = nullptr;
+
+const char* MonthName(const char* full, const char* simple) { return g_month->simple ? simple : full; }
+SswScreen* Calendar() { return Find(&g_month->pack, MonthName("pd_n_m", "pd_s_m")); }
+SswScreen* DayView() { return Find(&g_month->pack, MonthName("pd_n_p1", "pd_s_p1")); }
+SswScreen* Editor() { return Find(&g_month->pack, MonthName("pd_n_p2", "pd_s_p2")); }
+
+void MonthReport(MonthWork* w) {
+    std::printf("pd: month %04d-%02d: %d entries, investment %u, collected %u\n", w->month.year, w->month.month,
+                int(w->view->dayEntryCount), unsigned(w->month.monthInvestment), unsigned(w->month.monthCollected));
+}
+
+void MonthCalendarValues(MonthWork* w) {
+    w->years = pdMonthGetYear(&w->month);
+    w->mont = pdMonthGetMonth(&w->month);
+    w->day = pdMonthGetDay(&w->month);
+    w->fShop = w->view->shop != nullptr;
+    w->fProf = w->focus == kFocusCalendar;
+    w->mark = w->focus == kFocusCalendar ? pdMonthDayResult(&w->month)
+              : w->focus == kFocusPanel  ? pdMonthResult(&w->month)
+                                         : 2;
+    w->fPrev = utlDateIsValidMonthStep(w->years, w->mont, -1);
+    w->fNext = utlDateIsValidMonthStep(w->years, w->mont, 1);
+}
+
+void MonthBuild(MonthWork* w) {
+    w->view->selDate = PdDate{uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
+                              uint8_t(pdMonthGetDay(&w->month))};
+    pdMonthBuild(w->store, &w->month, w->view);
+    MonthCalendarValues(w);
+    MonthReport(w);
+}
+
+int SlotResult(MonthWork* w) {
+    const int32_t balance = pdDaySlotKind(&w->page, w->yoko) == kPdSlotEntry ? pdDaySlotBalance(&w->page, w->yoko) : 0;
+    return balance > 0 ? 0 : balance < 0 ? 1 : 2;
+}
+
+void DayPageLoad(MonthWork* w) {
+    PdView* v = w->view;
+    v->selDate = PdDate{uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
+                        uint8_t(pdMonthGetDay(&w->month))};
+    pdDayNeighbours(w->store, v, &w->prevDay, &w->nextDay);
+    w->fprevd = w->prevDay != kPdDayNone;
+    w->fnextd = w->nextDay != kPdDayNone;
+    w->page1 = pdDayLoad(w->store, &w->page, v);
+    w->rest = v->dayEntryCount < pdDayPageSize && utlPdataHasFree(w->store);
+    if (w->yoko > w->page1 + w->rest - 1) w->yoko = w->page1 + w->rest - 1;
+    if (w->yoko < 0) w->yoko = 0;
+    pdDayFillPage(w->store, &w->page, w->page1, 0);
+    pdDayLoadSlot(w->store, &w->page, w->yoko);
+    w->memo = utlJournalFindDate(v->selDate.year, v->selDate.month, v->selDate.day);
+    w->dayMark = SlotResult(w);
+    w->week = w->page.weekday;
+}
+
+void OpenDay(MonthWork* w) {
+    utlSswClearFocus();
+    SswScreen* view = DayView();
+    if (view && utlSswIsOpen(view)) {
+        utlSswRequest(view, kSswReqQuit);
+        utlSswRequest(view, kSswReqFontOff);
+        w->view->refresh = 1;
+    }
+    DayPageLoad(w);
+    if (w->page1 + w->rest < 1) {
+        Show(Find(&w->pack, utlPdataHasFree(w->store) ? "pdp_dfull" : "pdp_sfull"));
+        return;
+    }
+    Show(view);
+    Put(view);
+}
+
+void MonthStep(MonthWork* w, bool next) {
+    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) {
+        utlSoundCue(3);
+        return;
+    }
+    utlSoundCue(1);
+    w->move = next ? 1 : -1;
+    MonthBuild(w);
+    Put(Calendar());
+}
+
+// The cells of a field's number input: money keeps a comma cell, rate starts at 5.
+int FieldCells(int field, ValueInputCell* cells, int* cursor) {
+    static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int8_t kRate[5] = {5, 6, 7, 8, 9};
+    static const int8_t kLow[5] = {0, 1, 2, 3, 4};
+    static const int8_t kComma[1] = {13};
+    const ValueInputCell d{kDigits, 10, 1, 0, 0}, c{kComma, 1, 0, 0, 0};
+    int n = 0;
+    switch (field) {
+        case kPdFieldRate:
+            cells[n++] = {kRate, 5, 1, 0, 0};
+            cells[n++] = d;
+            break;
+        case kPdFieldNumber:
+            for (int i = 0; i < 4; ++i) cells[n++] = d;
+            break;
+        case kPdFieldMedals:
+            cells[n++] = {kLow, 5, 1, 0, 0};
+            cells[n++] = d, cells[n++] = c, cells[n++] = d, cells[n++] = d, cells[n++] = d;
+            break;
+        case kPdFieldInvestment:
+        case kPdFieldCollected:
+            cells[n++] = d, cells[n++] = d, cells[n++] = d, cells[n++] = c;
+            cells[n++] = d, cells[n++] = d, cells[n++] = d;
+            break;
+        case kPdFieldGameStart:
+        case kPdFieldGameEnd:
+            cells[n++] = d, cells[n++] = c, cells[n++] = d, cells[n++] = d, cells[n++] = d;
+            break;
+        default:
+            for (int i = 0; i < 3; ++i) cells[n++] = d;
+            break;
+    }
+    *cursor = field == kPdFieldInvestment || field == kPdFieldCollected ? 2 : n - 1;
+    return n;
+}
+
+// Pop-ups 2 and 3: the field edit; the input reads the pad itself.
+int PopFieldEdit(uint32_t, uint32_t) {
+    MonthWork* w = g_month;
+    if (!w || !w->input.active) return 0;
+    const int r = utlValueInputUpdate(&w->input, nullptr);
+    if (r == 1 || r == 2) {
+        utlSoundCue(r == 1 ? 1 : 5);
+        return 1;
+    }
+    if (r != 3 && r != 4) return 1;
+    pdDayClearEditing(&w->page);
+    utlValueDrawDelete(&w->input.display);
+    if (r == 3) {
+        utlSoundCue(0);
+        pdDayFieldCommit(&w->page, w->editField, uint32_t(utlValueInputGetValue(&w->input)));
+        utlSswRequest(Editor(), kSswReqContinue);
+    } else {
+        utlSoundCue(2);
+    }
+    return 0;
+}
+
+void BeginFieldEdit(MonthWork* w, int row) {
+    const int field = w->simple ? pdDaySimpleField(row) : (row >= 1 && row <= 11 ? row : kPdFieldNone);
+    if (field == kPdFieldNone) return;
+    int cursor = 0;
+    const int n = FieldCells(field, w->cells, &cursor);
+    w->editField = field;
+    utlValueInputCreate(&w->input, w->cells, n, 3, 200, 120, 10752, 10, 0);
+    utlValueInputSetValue(&w->input, pdDayFieldGet(&w->page.edit, field));
+    utlValueInputSetCursor(&w->input, 2, cursor);
+    w->input.active = 1;
+    pdDaySetEditing(&w->page);
+    utlPopupQueue(w->simple ? 3 : 2, 0, 0);
+}
+
+// Pop-ups 4 and 5: the day memo from the on-screen keyboard.
+int PopMemo(uint32_t, uint32_t) {
+    MonthWork* w = g_month;
+    if (!w) return 0;
+    if (!w->keyboardOpen || !w->keyboardDone) return w->keyboardOpen ? 1 : 0;
+    w->keyboardOpen = 0;
+    if (w->keyboard.result != 1) {
+        const PdDate d = w->view->selDate;
+        if (w->keyboardOut[0]) {
+            JournalEntry* e = utlJournalGetDate(d.year, d.month, d.day);
+            if (e) {
+                utlJournalSetText(e, w->keyboardOut);
+                char text[64] = {};
+                for (int i = 0; i < 63 && w->keyboardOut[i]; ++i)
+                    text[i] = w->keyboardOut[i] < 128 ? char(w->keyboardOut[i]) : '?';
+                std::printf("pd: memo %04d-%02d-%02d \"%s\"\n", d.year, d.month, d.day, text);
+            } else {
+                utlSoundCue(3);
+            }
+        } else if (JournalEntry* e = utlJournalFindDate(d.year, d.month, d.day)) {
+            utlJournalDelete(e);
+        }
+        w->view->modified = 1;
+        w->memo = utlJournalFindDate(d.year, d.month, d.day);
+    }
+    mdlUtlPdFade(0);
+    mdlUtlPdSetPopupDone();
+    return 0;
+}
+
+void OpenMemo(MonthWork* w) {
+    const PdDate d = w->view->selDate;
+    JournalEntry* memo = utlJournalFindDate(d.year, d.month, d.day);
+    std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
+    osUtf8ToWstr(w->keyboardTitle, "Today's Memo入力（最大５４文字）", 39);
+    w->keyboard = KeyboardField{};
+    w->keyboard.kind = 0;
+    w->keyboard.description = w->keyboardTitle;
+    w->keyboard.initialText = memo ? utlJournalText(memo) : nullptr;
+    w->keyboard.output = w->keyboardOut;
+    w->keyboard.outputLength = 55;
+    w->keyboard.lines = 3;
+    w->keyboardDone = 0;
+    if (!osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone)) return;
+    w->keyboardOpen = 1;
+    utlPopupQueue(w->simple ? 5 : 4, 0, 0);
+    mdlUtlPdFade(1);
+}
+
+void MonthEvent() {
+    MonthWork* w = g_month;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    const bool dayView = From(e, MonthName("pd_n_p1", "pd_s_p1"));
+    if (Arg(e, "c-in-top") || Arg(e, "c-in-btm")) {
+        w->focus = kFocusCalendar;
+        w->view->refresh = 1;
+    } else if (Arg(e, "m-inc") || Arg(e, "p-inc")) {
+        MonthStep(w, true);
+    } else if (Arg(e, "m-dec") || Arg(e, "p-dec")) {
+        MonthStep(w, false);
+    } else if (Arg(e, "tab-change")) {
+        utlSswGetValues(DayView());
+        pdDayLoadSlot(w->store, &w->page, w->yoko);
+        w->dayMark = SlotResult(w);
+        Put(DayView());
+    } else if (Arg(e, "d-inc") || Arg(e, "d-dec")) {
+        const uint16_t to = Arg(e, "d-inc") ? w->nextDay : w->prevDay;
+        if (to == kPdDayNone) return;
+        uint16_t y = 0;
+        uint8_t mo = 0, d = 0;
+        utlDateFromDay(to, &y, &mo, &d);
+        w->view->selDate = PdDate{y, mo, d};
+        pdMonthBuild(w->store, &w->month, w->view);
+        MonthCalendarValues(w);
+        w->view->refresh = 1;
+        DayPageLoad(w);
+        Put(DayView());
+    } else if (Arg(e, "journal")) {
+        OpenMemo(w);
+    } else if (Arg(e, "call-edit")) {
+        if (dayView) {
+            w->new1 = pdDaySlotKind(&w->page, w->yoko) == kPdSlotEntry ? 0 : 1;
+            w->editYoko = w->yoko, w->editPage = w->page1, w->editWeek = w->week, w->editRest = w->rest;
+            w->editFocus = 0;
+            pdDayBeginParlour(w->store, &w->page);
+        }
+        Show(Editor());
+        Put(Editor());
+    } else if (Arg(e, "edit-open")) {
+        utlSswGetValues(Editor());
+        BeginFieldEdit(w, w->editFocus);
+    } else if (Arg(e, "p-remove")) {
+        if (PdataEntry* entry = pdDaySlotEntry(&w->page, w->yoko)) {
+            utlPdataRemove(w->store, entry);
+            w->view->modified = 1;
+            Show(Find(&w->pack, "pdp_remove"));
+            w->view->refresh = 1;
+            DayPageLoad(w);
+        }
+    } else if (Arg(e, "p-entry")) {
+        if (pdDayCommit(w->store, &w->page, w->yoko, w->view->dayEntryCount)) {
+            w->view->modified = 1;
+            pdDayEndParlour(w->store, &w->page);
+            Show(Find(&w->pack, "pdp_entry"));
+            w->view->refresh = 1;
+            DayPageLoad(w);
+        }
+    } else if (Arg(e, "call-view")) {
+        if (From(e, MonthName("pd_n_mw", "pd_s_mw"))) w->yoko = 0;
+        w->fboot = From(e, MonthName("pd_n_mw", "pd_s_mw")) ? 1 : 0;
+        OpenDay(w);
+    } else if (Arg(e, "call-base")) {
+        SswScreen* view = DayView();
+        if (view && utlSswIsOpen(view)) {
+            utlSswRequest(view, kSswReqQuit);
+            utlSswRequest(view, kSswReqFontOff);
+            w->view->refresh = 1;
+        }
+        w->focus = kFocusCalendar;
+        Show(Calendar());
+    } else if (Arg(e, "call-return")) {
+        SswScreen* view = DayView();
+        Show(view && utlSswIsOpen(view) ? view : Calendar());
+    } else if (Arg(e, "call-menu") && !w->simple) {
+        Show(Find(&w->pack, "pdp_nd1"));
+    } else if (Arg(e, "shop-change") && !w->simple) {
+        mdlUtlPdSetMode(kPdModeMonth);
+    }
+}
+
+// The calendar takes the pad itself while it holds the focus.
+void CalendarInput(MonthWork* w) {
+    SswScreen* cal = Calendar();
+    if (!cal || w->focus != kFocusCalendar || !utlSswHasFocus(cal)) return;
+    const uint32_t repeat = osPadGetRepeat(), trigger = osPadGetTrigger();
+    bool moved = false;
+    if (repeat & kPadRight)
+        moved = pdMonthDayNext(&w->month);
+    else if (repeat & kPadLeft)
+        moved = pdMonthDayPrev(&w->month);
+    else if (repeat & (kPadUp | kPadDown)) {
+        const int col = pdMonthGetWeekday(&w->month), row = pdMonthGetWeek(&w->month) + (repeat & kPadUp ? -1 : 1);
+        if (pdMonthHasCell(&w->month, col, row)) {
+            pdMonthSelectCell(&w->month, col, row);
+            moved = true;
+        }
+    } else if ((repeat & kPadR) && !w->simple) {
+        MonthStep(w, true);
+    } else if ((repeat & kPadL) && !w->simple) {
+        MonthStep(w, false);
+    } else if (trigger & kPadCircle) {
+        utlSswRequest(cal, kSswReqFocus);
+        utlSswRequest(cal, kSswReqContinue);
+        utlSoundCue(6);
+    } else if (trigger & kPadTriangle) {
+        utlDayMarkStep(uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
+                       uint8_t(pdMonthGetDay(&w->month)));
+        w->view->modified = 1;
+        w->view->refresh = 1;
+        utlSoundCue(6);
+    } else if ((trigger & (kPadCross | kPadStart)) && !w->simple) {
+        Show(Find(&w->pack, "pdp_nd1"));
+        utlSoundCue(9);
+    }
+    if (moved) {
+        w->view->refresh = 1;
+        utlSoundCue(1);
+    }
+}
+
+template <bool Simple>
+void MonthEnter(PdataStore* store, PdView* view) {
+    MonthWork* w = g_month = NewWork<MonthWork>("pdmonth");
+    if (!w) return;
+    w->simple = Simple;
+    w->store = store, w->view = view;
+    view->origin = 1;
+    w->month.year = view->selDate.year, w->month.month = view->selDate.month, w->month.day = view->selDate.day;
+    pdMonthBuild(store, &w->month, view);
+    pdDayInit(&w->page);
+    w->focus = view->focusCalendar || Simple ? kFocusCalendar : kFocusJump;
+    view->focusCalendar = 0;
+    MonthCalendarValues(w);
+    // Screen 0 is the calendar, 1 the day view, 2 the editor (the pack's order).
+    OpenPack(view, Simple ? 15 : 14, &w->pack, 0x80, 1, [&](int i, Bind* b) {
+        switch (i) {
+            case 0:
+                b[0] = {"years", &w->years}, b[1] = {"mont", &w->mont}, b[2] = {"day", &w->day};
+                b[3] = {"mark", &w->mark}, b[4] = {"move", &w->move}, b[5] = {"fPrev", &w->fPrev};
+                b[6] = {"fNext", &w->fNext}, b[7] = {"fShop", &w->fShop}, b[8] = {"fProf", &w->fProf};
+                return 9;
+            case 1:
+                b[0] = {Simple ? "s_yoko1" : "yoko", &w->yoko}, b[1] = {"page1", &w->page1};
+                b[2] = {"mark", &w->dayMark}, b[3] = {"week", &w->week}, b[4] = {"fprevd", &w->fprevd};
+                b[5] = {"fnextd", &w->fnextd}, b[6] = {"rest", &w->rest}, b[7] = {"fboot", &w->fboot};
+                return 8;
+            case 2:
+                b[0] = {"yoko1", &w->editYoko}, b[1] = {"page1", &w->editPage}, b[2] = {"new1", &w->new1};
+                b[3] = {"week", &w->editWeek}, b[4] = {"focus", &w->editFocus}, b[5] = {"rest", &w->editRest};
+                return 6;
+            default:
+                return 0;
+        }
+    });
+    mdlUtlPdSetModePopup(Simple ? 3 : 2, PopFieldEdit);
+    mdlUtlPdSetModePopup(Simple ? 5 : 4, PopMemo);
+    MonthReport(w);
+    if (!Simple) mdlUtlPdSetFrame(view);
+}
+
+void MonthLeave() {
+    if (!g_month) return;
+    for (int id = 2; id <= 5; ++id) mdlUtlPdSetModePopup(id, nullptr);
+    ClosePack(&g_month->pack);
+    osMemFree(0, g_month);
+    g_month = nullptr;
+}
+
+void MonthUpdate() {
+    MonthWork* w = g_month;
+    if (!w) return;
+    static const char* const kArgs[] = {"c-in-top", "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
+                                        "tab-change", "d-inc",  "d-dec",     "journal",   "call-edit",   "edit-open",
+                                        "p-remove",   "p-entry", "call-view", "call-base", "call-return", "call-menu",
+                                        "shop-change"};
+    Events(MonthEvent, kArgs);
+    CalendarInput(w);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        MonthBuild(w);
+        Put(Calendar());
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        SswScreen* view = DayView();
+        utlSswRequest(view && utlSswIsOpen(view) ? view : Calendar(), kSswReqFocus);
+    }
+}
+
+// Yearly screens ------------------------------------------------------------------------
+
+struct YearWork {
+    PdPack pack;
+    PdYear year;
+    bool simple;
+    int32_t years, mont, mark, fShop, fPrev, fNext, move, code;
+    int32_t rec[12];
+    PdataStore* store;
+    PdView* view;
+};
+YearWork* g_year = nullptr;
+
+void YearBuild(YearWork* w) {
+    pdYearBuild(w->store, &w->year, w->view);
+    w->years = w->year.year;
+    w->mont = w->view->selDate.month;
+    w->mark = w->simple ? pdYearResult(&w->year) : 2;
+    w->fShop = w->view->shop != nullptr;
+    w->fPrev = utlDateIsValidYear(w->years - 1);
+    w->fNext = utlDateIsValidYear(w->years + 1);
+    for (int m = 0; m < 12; ++m) w->rec[m] = pdMonthSumResult(&w->year, m + 1);
+    std::printf("pd: year %d: %u entries, investment %u, collected %u, %u play days, %u won\n", int(w->year.year),
+                unsigned(w->year.entries), unsigned(w->year.investment), unsigned(w->year.collected),
+                unsigned(w->year.playDays), unsigned(w->year.winDays));
+}
+
+void YearStep(YearWork* w, int step) {
+    if (!utlDateIsValidYear(w->years + step)) {
+        utlSoundCue(3);
+        return;
+    }
+    w->move = step;
+    w->view->selDate.year = uint16_t(w->years + step);
+    YearBuild(w);
+    Put(&w->pack.screens[0]);
+    utlSoundCue(1);
+}
+
+void YearEvent() {
+    YearWork* w = g_year;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    if (Arg(e, "y-inc") || Arg(e, "p-inc")) {
+        YearStep(w, 1);
+    } else if (Arg(e, "y-dec") || Arg(e, "p-dec")) {
+        YearStep(w, -1);
+    } else if (Arg(e, "y-change")) {
+        utlSswGetValues(&w->pack.screens[0]);
+        if (utlDateIsValidYear(w->years)) w->view->selDate.year = uint16_t(w->years);
+        w->view->refresh = 1;
+    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        utlSswClearFocus();
+        Show(&w->pack.screens[0]);
+    } else if (Arg(e, "shop-change") && !w->simple) {
+        mdlUtlPdSetMode(kPdModeYear);
+    }
+}
+
+// Opening a month of the year: the module command carries the mode, the bound
+// month (or the table's row) the month.
+void YearModuleEvent() {
+    YearWork* w = g_year;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    utlSswGetValues(&w->pack.screens[0]);
+    if (w->mont >= 1 && w->mont <= 12) w->view->selDate.month = uint8_t(w->mont);
+    w->view->selDate.year = uint16_t(w->years);
+    if (w->view->selDate.day > 28) w->view->selDate.day = 1;
+    mdlUtlPdSetMode(w->simple ? kPdModeSimpleMonth : kPdModeMonth);
+}
+
+template <bool Simple>
+void YearEnter(PdataStore* store, PdView* view) {
+    YearWork* w = g_year = NewWork<YearWork>("pdyear");
+    if (!w) return;
+    w->simple = Simple;
+    w->store = store, w->view = view;
+    view->origin = 0;
+    YearBuild(w);
+    OpenPack(view, Simple ? 21 : 20, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+        if (i != 0) return 0;
+        static const char* const kRec[12] = {"rec1", "rec2", "rec3", "rec4", "rec5",  "rec6",
+                                             "rec7", "rec8", "rec9", "rec10", "rec11", "rec12"};
+        int n = 0;
+        b[n++] = {"years", &w->years}, b[n++] = {"mont", &w->mont}, b[n++] = {"mark", &w->mark};
+        b[n++] = {"fPrev", &w->fPrev}, b[n++] = {"fNext", &w->fNext}, b[n++] = {"move", &w->move};
+        if (!Simple) {
+            b[n++] = {"fShop", &w->fShop}, b[n++] = {"code", &w->code};
+            return n;
+        }
+        for (int m = 0; m < 12; ++m) b[n++] = {kRec[m], &w->rec[m]};
+        return n;
+    });
+    if (!Simple) mdlUtlPdSetFrame(view);
+}
+
+void YearLeave() {
+    if (!g_year) return;
+    ClosePack(&g_year->pack);
+    osMemFree(0, g_year);
+    g_year = nullptr;
+}
+
+void YearUpdate() {
+    YearWork* w = g_year;
+    if (!w) return;
+    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change", "call-base", "call-return",
+                                        "shop-change"};
+    Events(YearEvent, kArgs);
+    static const SswEventRow kOpen[2] = {{nullptr, "module", "n-month", YearModuleEvent},
+                                         {nullptr, "module", "s-month", YearModuleEvent}};
+    utlSswEventDispatch(kOpen, 2, 0);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        YearBuild(w);
+        Put(&w->pack.screens[0]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Period totals ---------------------------------------------------------------------------
+
+struct SumWork {
+    PdPack pack;
+    PdSum sum;
+    int32_t yStart, mStart, dStart, yEnd, mEnd, dEnd, mark, fShop, page;
+    PdataStore* store;
+    PdView* view;
+};
+SumWork* g_sum = nullptr;
+
+void SumBuild(SumWork* w) {
+    pdSumBuild(w->store, &w->sum, w->view);
+    const PdPeriod& p = w->sum.period;
+    w->yStart = p.firstYear, w->mStart = p.firstMonth, w->dStart = p.firstDay;
+    w->yEnd = p.lastYear, w->mEnd = p.lastMonth, w->dEnd = p.lastDay;
+    w->mark = pdSumMark(&w->sum);
+    w->fShop = w->sum.filtered;
+    std::printf("pd: sum: %u entries over %u days, %u play days (%u won, %u lost), investment %u, collected %u\n",
+                unsigned(w->sum.entries), unsigned(p.spanDays), unsigned(w->sum.playDays), unsigned(w->sum.winDays),
+                unsigned(w->sum.loseDays), unsigned(w->sum.investment), unsigned(w->sum.collected));
+}
+
+void SumEvent() {
+    SumWork* w = g_sum;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    if (Arg(e, "renew")) {
+        utlSswGetValues(&w->pack.screens[0]);
+        w->view->refresh = 1;
+    } else if (Arg(e, "p-inc") || Arg(e, "p-dec")) {
+        if (!w->view->refresh) utlSswRequest(&w->pack.screens[0], Arg(e, "p-inc") ? kSswReqKey9 : kSswReqKey8);
+    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        utlSswClearFocus();
+        Show(&w->pack.screens[0]);
+    } else if (Arg(e, "shop-change")) {
+        mdlUtlPdSetMode(kPdModeSum);
+    }
+}
+
+void SumEnter(PdataStore* store, PdView* view) {
+    SumWork* w = g_sum = NewWork<SumWork>("pdsum");
+    if (!w) return;
+    w->store = store, w->view = view;
+    view->origin = 2;
+    SumBuild(w);
+    OpenPack(view, 18, &w->pack, 0x10, 0, [&](int i, Bind* b) {
+        if (i != 0) return 0;
+        b[0] = {"y_start", &w->yStart}, b[1] = {"m_start", &w->mStart}, b[2] = {"d_start", &w->dStart};
+        b[3] = {"y_end", &w->yEnd}, b[4] = {"m_end", &w->mEnd}, b[5] = {"d_end", &w->dEnd};
+        b[6] = {"mark", &w->mark}, b[7] = {"fShop", &w->fShop}, b[8] = {"mode", &w->page};
+        return 9;
+    });
+    mdlUtlPdSetFrame(view);
+}
+
+void SumLeave() {
+    if (!g_sum) return;
+    ClosePack(&g_sum->pack);
+    osMemFree(0, g_sum);
+    g_sum = nullptr;
+}
+
+void SumUpdate() {
+    SumWork* w = g_sum;
+    if (!w) return;
+    static const char* const kArgs[] = {"renew", "p-inc", "p-dec", "call-base", "call-return", "shop-change"};
+    Events(SumEvent, kArgs);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        SumBuild(w);
+        Put(&w->pack.screens[0]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Parlour statistics and graphs: their screens and figures; the parlour editor
+// panel, the selection list and the graph lines are not on the screens yet.
+
+struct ShopWork {
+    PdPack pack;
+    PdShopTable table;
+    PdataStore* store;
+    PdView* view;
+};
+ShopWork* g_shop = nullptr;
+
+void ShopEnter(PdataStore* store, PdView* view) {
+    ShopWork* w = g_shop = NewWork<ShopWork>("pdshop");
+    if (!w) return;
+    w->store = store, w->view = view;
+    const int rows = pdShopBuildRows(store, view, &w->table);
+    pdShopSortInit(&w->table);
+    pdShopSort(&w->table);
+    std::printf("pd: shop: %d parlours\n", rows);
+    OpenPack(view, 16, &w->pack, 0x10, 0, [](int, Bind*) { return 0; });
+    mdlUtlPdSetFrame(view);
+}
+
+void ShopLeave() {
+    if (!g_shop) return;
+    ClosePack(&g_shop->pack);
+    pdShopFreeRows(&g_shop->table);
+    osMemFree(0, g_shop);
+    g_shop = nullptr;
+}
+
+void BackEvent() {
+    SswEvent* e = utlSswEventCurrent();
+    PdPack* pack = g_shop ? &g_shop->pack : nullptr;
+    if (pack && (Arg(e, "call-base") || Arg(e, "call-return"))) {
+        utlSswClearFocus();
+        Show(&pack->screens[0]);
+    }
+}
+
+void ShopUpdate() {
+    if (g_shop) Events(BackEvent, kBackArgs);
+}
+
+struct GraphWork {
+    PdPack pack;
+    PdGraphCalc calc;
+    PdGraph graph;
+    PdataStore* store;
+    PdView* view;
+};
+GraphWork* g_graph = nullptr;
+
+void GraphEnter(PdataStore* store, PdView* view) {
+    GraphWork* w = g_graph = NewWork<GraphWork>("pdgraph");
+    if (!w) return;
+    w->store = store, w->view = view;
+    const int kind = view->origin == 1 ? kPdGraphMonth : kPdGraphYear;
+    const int periods = pdGraphCalcBuild(store, view, kind, &w->calc);
+    const int32_t current = pdGraphCalcCurrent(&w->calc, view->selDate);
+    if (current >= 0) pdGraphPoints(store, &w->calc, current, &w->graph);
+    const PdGraph* graphs[1] = {&w->graph};
+    std::printf("pd: graph: %s periods %d, current %d, scale %d\n", kind == kPdGraphMonth ? "month" : "year", periods,
+                int(current), int(current >= 0 ? pdGraphScale(graphs, 1) : 0));
+    OpenPack(view, kind == kPdGraphMonth ? 11 : 12, &w->pack, 0x10, 0, [](int, Bind*) { return 0; });
+    mdlUtlPdSetFrame(view);
+}
+
+void GraphLeave() {
+    if (!g_graph) return;
+    ClosePack(&g_graph->pack);
+    osMemFree(0, g_graph);
+    g_graph = nullptr;
+}
+
+void GraphEvent() {
+    SswEvent* e = utlSswEventCurrent();
+    if (g_graph && (Arg(e, "call-base") || Arg(e, "call-return"))) {
+        utlSswClearFocus();
+        Show(&g_graph->pack.screens[0]);
+    }
+}
+
+void GraphUpdate() {
+    if (g_graph) Events(GraphEvent, kBackArgs);
+}
+
+}  // namespace
+
+extern const PdModeRow kPdModes[kPdModeExit] = {
+    {kPdModeTop, TopEnter, TopLeave, nullptr, TopUpdate},
+    {kPdModeSum, SumEnter, SumLeave, nullptr, SumUpdate},
+    {kPdModeYear, YearEnter<false>, YearLeave, nullptr, YearUpdate},
+    {kPdModeMonth, MonthEnter<false>, MonthLeave, nullptr, MonthUpdate},
+    {kPdModeShop, ShopEnter, ShopLeave, nullptr, ShopUpdate},
+    {kPdModeGraph, GraphEnter, GraphLeave, nullptr, GraphUpdate},
+    {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, nullptr, MonthUpdate},
+    {kPdModeSimpleYear, YearEnter<true>, YearLeave, nullptr, YearUpdate},
+};
+
+int32_t mdlUtlPdMain(int32_t, int32_t) { return mdlUtlPdMainWith(kPdModes); }
