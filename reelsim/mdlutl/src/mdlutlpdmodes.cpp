@@ -19,6 +19,7 @@
 #include "zekos/src/ospad.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
+#include "zekutl/src/utlpack.h"
 
 namespace {
 
@@ -47,8 +48,15 @@ int OpenPack(PdView* view, int resource, PdPack* pack, uint32_t mask, int drawGr
     pack->count = 0;
     const FileEntry& r = view->resources[resource];
     if (!r.data) return 0;
+    // The pack's own entry count bounds the screens opened.
+    UtlPack* archive = utlPackOpen(r.data, r.size);
+    if (!archive) return 0;
+    int entries = utlPackGetCount(archive);
+    utlPackClose(archive);
+    if (entries > kPackRoom) entries = kPackRoom;
+    if (entries < 1) return 0;
     SswScreenRowBind* rows = pack->rows;
-    for (int i = 0; i < kPackRoom; ++i) {
+    for (int i = 0; i < entries; ++i) {
         Bind b[kBindRoom] = {};
         SswBinding* table = pack->table[i];
         const int n = bindings(i, b);
@@ -64,8 +72,7 @@ int OpenPack(PdView* view, int resource, PdPack* pack, uint32_t mask, int drawGr
                    uint16_t(n),
                    nullptr};
     }
-    // The pack's own entry count bounds the screens opened.
-    pack->count = utlSswOpenScreensBind(r.data, r.size, pack->screens, kPackRoom, rows, kPackRoom, view->groups, 1);
+    pack->count = utlSswOpenScreensBind(r.data, r.size, pack->screens, entries, rows, entries, view->groups, 1);
     return pack->count;
 }
 
