@@ -26,7 +26,7 @@ namespace {
 // A mode's screens: every screen of its pack, the first playing with the
 // focus, the others registered until their request 2.
 constexpr int kPackRoom = 18;
-constexpr int kBindRoom = 20;
+constexpr int kBindRoom = 24;
 struct PdPack {
     SswScreen screens[kPackRoom];
     // A registered screen copies its bindings again when it opens: they live with the pack.
@@ -863,27 +863,99 @@ void ShopUpdate() {
     if (g_shop) Events(BackEvent, kBackArgs);
 }
 
+// Graphs: the current period and up to three pinned ones as bars; the
+// running-total lines and the totals face are not drawn yet.
 struct GraphWork {
     PdPack pack;
     PdGraphCalc calc;
-    PdGraph graph;
+    PdGraphSet set;
+    PdGraph graphs[4];  // by slot; 3 the current period
+    int32_t current;
+    int32_t scale;
+    int32_t years, move, mark, fShop, fPrev, fNext, fTgl0, fTgl1, index;
+    int32_t idx[12];
+    Os2dRect bars[4][31];
     PdataStore* store;
     PdView* view;
 };
 GraphWork* g_graph = nullptr;
+
+int PeriodYear(const GraphWork* w, int i) { return w->calc.periods[i].year + 2005; }
+
+bool YearHasData(const GraphWork* w, int year) {
+    for (int i = 0; i < w->calc.count; ++i)
+        if (PeriodYear(w, i) == year) return true;
+    return false;
+}
+
+// The slot graphs again from the pins and the current period, and the scale over them.
+void GraphPoints(GraphWork* w) {
+    for (int slot = 0; slot < 4; ++slot) {
+        w->graphs[slot] = PdGraph{};
+        w->graphs[slot].slot = slot;
+        w->graphs[slot].period = -1;
+    }
+    for (int i = 0; i < w->set.pinnedCount; ++i)
+        pdGraphPoints(w->store, &w->calc, w->set.pinned[i], &w->graphs[w->set.pinSlot[i]]);
+    if (pdGraphSetSlotOf(&w->set, w->current, w->current) == 3)
+        pdGraphPoints(w->store, &w->calc, w->current, &w->graphs[3]);
+    const PdGraph* all[4] = {&w->graphs[0], &w->graphs[1], &w->graphs[2], &w->graphs[3]};
+    w->scale = pdGraphScale(all, 4);
+}
+
+void GraphValues(GraphWork* w) {
+    const bool month = w->calc.kind == kPdGraphMonth;
+    const bool any = w->current >= 0 && w->current < w->calc.count;
+    const PdGraphPeriod* p = any ? &w->calc.periods[w->current] : nullptr;
+    w->years = p ? p->year + 2005 : 2006;
+    w->mark = !p || p->balance == 0 ? 2 : p->balance > 0 ? 0 : 1;
+    w->fShop = w->view->shop != nullptr;
+    w->fPrev = w->fNext = 0;
+    for (int y = 2006; y < w->years; ++y) w->fPrev |= YearHasData(w, y);
+    for (int y = w->years + 1; y <= 2009; ++y) w->fNext |= YearHasData(w, y);
+    w->fTgl0 = w->set.showLine;
+    w->fTgl1 = w->set.showBars;
+    for (int& v : w->idx) v = 0;
+    for (int i = 0; i < w->calc.count; ++i) {
+        const PdGraphPeriod& q = w->calc.periods[i];
+        int at = month ? (q.year + 2005 == w->years ? q.month - 1 : -1) : q.year + 2005 - 2006;
+        if (at < 0 || at >= (month ? 12 : 5)) continue;
+        const int slot = pdGraphSetSlotOf(&w->set, i, w->current);
+        w->idx[at] = slot < 0 ? 1 : 2 + slot;
+    }
+    w->index = p ? (month ? p->month - 1 : p->year - 1) : 0;
+    if (p)
+        std::printf("pd: graph %d-%02d: balance %d, %d entries, %u/%u days won, scale %d, %d pinned\n", w->years,
+                    month ? p->month : 0, int(p->balance), int(p->entries), unsigned(p->winDays), unsigned(p->days),
+                    int(w->scale), int(w->set.pinnedCount));
+}
+
+void GraphRefresh(GraphWork* w) {
+    GraphPoints(w);
+    GraphValues(w);
+    for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
+}
 
 void GraphEnter(PdataStore* store, PdView* view) {
     GraphWork* w = g_graph = NewWork<GraphWork>("pdgraph");
     if (!w) return;
     w->store = store, w->view = view;
     const int kind = view->origin == 1 ? kPdGraphMonth : kPdGraphYear;
-    const int periods = pdGraphCalcBuild(store, view, kind, &w->calc);
-    const int32_t current = pdGraphCalcCurrent(&w->calc, view->selDate);
-    if (current >= 0) pdGraphPoints(store, &w->calc, current, &w->graph);
-    const PdGraph* graphs[1] = {&w->graph};
-    std::printf("pd: graph: %s periods %d, current %d, scale %d\n", kind == kPdGraphMonth ? "month" : "year", periods,
-                int(current), int(current >= 0 ? pdGraphScale(graphs, 1) : 0));
-    OpenPack(view, kind == kPdGraphMonth ? 11 : 12, &w->pack, 0x10, 0, [](int, Bind*) { return 0; });
+    pdGraphCalcBuild(store, view, kind, &w->calc);
+    w->current = pdGraphCalcCurrent(&w->calc, view->selDate);
+    pdGraphSetInit(&w->set);
+    GraphPoints(w);
+    GraphValues(w);
+    OpenPack(view, kind == kPdGraphMonth ? 11 : 12, &w->pack, 0x10, 1, [&](int, Bind* b) {
+        static const char* const kIdx[12] = {"idx0", "idx1", "idx2", "idx3", "idx4",  "idx5",
+                                             "idx6", "idx7", "idx8", "idx9", "idx10", "idx11"};
+        int n = 0;
+        b[n++] = {"years", &w->years}, b[n++] = {"move", &w->move}, b[n++] = {"mark", &w->mark};
+        b[n++] = {"fShop", &w->fShop}, b[n++] = {"fPrev", &w->fPrev}, b[n++] = {"fNext", &w->fNext};
+        b[n++] = {"fTgl0", &w->fTgl0}, b[n++] = {"fTgl1", &w->fTgl1}, b[n++] = {"index", &w->index};
+        for (int i = 0; i < 12; ++i) b[n++] = {kIdx[i], &w->idx[i]};
+        return n;
+    });
     mdlUtlPdSetFrame(view);
 }
 
@@ -895,15 +967,82 @@ void GraphLeave() {
 }
 
 void GraphEvent() {
+    GraphWork* w = g_graph;
     SswEvent* e = utlSswEventCurrent();
-    if (g_graph && (Arg(e, "call-base") || Arg(e, "call-return"))) {
-        utlSswClearFocus();
-        Show(&g_graph->pack.screens[0]);
+    if (!w || !e) return;
+    const bool title = From(e, "pd_gt_m") || From(e, "pd_gt_y");
+    if (Arg(e, "start")) {
+        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqPlay);
+    } else if (Arg(e, "close") || Arg(e, "call-close")) {
+        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
+    } else if (Arg(e, "mode-return")) {
+        mdlUtlPdSetMode(mdlUtlPdGetPrevMode());
+    } else if (Arg(e, "renew") && !title) {
+        const int32_t line = w->set.showLine, bars = w->set.showBars;
+        utlSswGetValues(&w->pack.screens[0]);
+        w->set.showLine = w->fTgl0 != 0, w->set.showBars = w->fTgl1 != 0;
+        if (line != w->set.showLine || bars != w->set.showBars) utlSoundCue(0);
+    } else if (Arg(e, "renew")) {
+        if (w->current < 0) return;
+        utlSoundCue(pdGraphSetToggle(&w->set, w->current) < 0 ? 2 : 0);
+        GraphRefresh(w);
+    } else if (Arg(e, "prev") || Arg(e, "next")) {
+        const int to = w->current + (Arg(e, "next") ? 1 : -1);
+        if (to < 0 || to >= w->calc.count) return;
+        w->current = to;
+        utlSoundCue(1);
+        GraphRefresh(w);
+    } else if (Arg(e, "y-dec") || Arg(e, "y-inc")) {
+        // The last period of the previous year, or the first of the next.
+        const int step = Arg(e, "y-inc") ? 1 : -1;
+        int to = -1;
+        for (int i = 0; i < w->calc.count; ++i) {
+            const int y = PeriodYear(w, i);
+            if (step < 0 && y < w->years) to = i;
+            if (step > 0 && y > w->years && to < 0) to = i;
+        }
+        if (to < 0) return;
+        w->current = to;
+        w->move = step;
+        utlSoundCue(1);
+        GraphRefresh(w);
+    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        Show(&w->pack.screens[0]);
     }
 }
 
 void GraphUpdate() {
-    if (g_graph) Events(GraphEvent, kBackArgs);
+    GraphWork* w = g_graph;
+    if (!w) return;
+    static const char* const kArgs[] = {"start", "close",  "call-close", "mode-return", "renew",     "prev",
+                                        "next",  "y-dec", "y-inc",      "call-base",   "call-return"};
+    Events(GraphEvent, kArgs);
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Bars of the pinned slots first, the current period's last.
+void GraphDraw() {
+    GraphWork* w = g_graph;
+    if (!w || !w->set.showBars || !w->view->groups) return;
+    static const uint32_t kSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
+    const int order[4] = {0, 1, 2, 3};
+    for (int slot : order) {
+        const PdGraph& g = w->graphs[slot];
+        if (g.period < 0) continue;
+        for (int i = 0; i < g.count; ++i) {
+            PdGraphRect r;
+            if (!pdGraphBar(w->calc.kind, i, g.points[i].value, w->scale, &r)) continue;
+            Os2dRect& bar = w->bars[slot][i];
+            os2dInitPrim(&bar, 0);
+            bar.x = int16_t(r.x), bar.y = int16_t(r.y), bar.width = int16_t(r.w), bar.height = int16_t(r.h);
+            bar.z = uint16_t(0x2800 + slot);
+            bar.colour.word = kSlotColours[slot];
+            os2dEntryPrim(w->view->groups[2], &bar);
+        }
+    }
 }
 
 }  // namespace
@@ -914,7 +1053,7 @@ extern const PdModeRow kPdModes[kPdModeExit] = {
     {kPdModeYear, YearEnter<false>, YearLeave, nullptr, YearUpdate},
     {kPdModeMonth, MonthEnter<false>, MonthLeave, nullptr, MonthUpdate},
     {kPdModeShop, ShopEnter, ShopLeave, nullptr, ShopUpdate},
-    {kPdModeGraph, GraphEnter, GraphLeave, nullptr, GraphUpdate},
+    {kPdModeGraph, GraphEnter, GraphLeave, GraphDraw, GraphUpdate},
     {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, nullptr, MonthUpdate},
     {kPdModeSimpleYear, YearEnter<true>, YearLeave, nullptr, YearUpdate},
 };
