@@ -6,8 +6,8 @@
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
 //           [--start ID] [--keyboard TEXT]
 //
-// --start runs module ID first (module 1 otherwise); --keyboard closes every
-// on-screen keyboard with TEXT.
+// --start runs module ID first (module 1 otherwise); each --keyboard answers
+// one on-screen keyboard with TEXT (Latin-1), in the order given.
 // Started by the game the options come from the environment (HS_DISC,
 // HS_REELSIM_FRAMES). Module 1 shows the operating layer's test screen for
 // the frames (see mdlslot.cpp); a pad file gives the buttons of each pad
@@ -109,6 +109,8 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Line by line: a road that ends the program early still has its lines.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     console::control::ReceiveVideoMemory();
     SlotScreenOptions o;
     std::vector<char*> rest;

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string>
+
 #include "mdlutl/src/mdlutlpdday.h"
+#include "mdlutl/src/mdlutlpdedit.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/mdlutlpdmonth.h"
@@ -819,48 +822,236 @@ void SumUpdate() {
     }
 }
 
-// Parlour statistics and graphs: their screens and figures; the parlour editor
-// panel, the selection list and the graph lines are not on the screens yet.
+// Parlour statistics with the parlour editor panel; the list rows, the
+// detail panel and the editor's texts are not drawn yet.
+
+// ASCII of a wide text for the report lines (others as '?').
+std::string Ascii(const uint16_t* text) {
+    std::string out;
+    for (int i = 0; text && text[i] && i < 128; ++i) out += text[i] < 128 ? char(text[i]) : '?';
+    return out;
+}
 
 struct ShopWork {
     PdPack pack;
     PdShopTable table;
+    PdEdit* edit;
+    int32_t index, pageIdx, sortKey, ascend, editFocus;
+    // the editor's keyboard (name or memo) and rate input, each a pop-up
+    KeyboardField keyboard;
+    uint16_t keyboardOut[kDetailMaxChars + 1];
+    uint16_t keyboardTitle[40];
+    int32_t keyboardDone;
+    ValueInput rate;
+    ValueInputCell rateCells[2];
     PdataStore* store;
     PdView* view;
 };
 ShopWork* g_shop = nullptr;
 
+SswScreen* ShopList() { return Find(&g_shop->pack, "pd_h_mw"); }
+SswScreen* ShopEditor() { return Find(&g_shop->pack, "pd_h_p1"); }
+
+void ShopReport(ShopWork* w) {
+    for (int i = 0; i < w->table.orderCount; ++i) {
+        const PdShopRow& r = *w->table.order[i];
+        std::printf("pd: shop row %d: %s, rate %u, balance %d, %u days (%u won), memo \"%s\"\n", i + 1,
+                    Ascii(utlNameTblName(r.parlour)).c_str(), unsigned(utlNameTblRate(r.parlour)),
+                    int(int64_t(r.collected) - int64_t(r.investment)), unsigned(r.days), unsigned(r.winDays),
+                    Ascii(utlNameTblDetail(r.parlour)).c_str());
+    }
+}
+
+// The rows again after an edit; the sort list stays as the user left it.
+void ShopBuild(ShopWork* w) {
+    pdShopFreeRows(&w->table);
+    const PdShopSort sort = w->table.sort;
+    pdShopBuildRows(w->store, w->view, &w->table);
+    w->table.sort = sort;
+    w->table.sort.changed = 1;
+    pdShopSort(&w->table);
+    w->ascend = pdShopAscending(&w->table);
+    ShopReport(w);
+}
+
+void ShopCloseEditor() {
+    pdEditClose();
+    utlSswRequest(ShopEditor(), kSswReqQuit);
+    Show(ShopList());
+}
+
+bool ShopKeyboard(ShopWork* w, bool memo) {
+    std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
+    osUtf8ToWstr(w->keyboardTitle, memo ? "memo入力（最大８４文字）" : "ホール名入力（最大１１文字）", 39);
+    w->keyboard = KeyboardField{};
+    w->keyboard.description = w->keyboardTitle;
+    w->keyboard.initialText = memo ? w->edit->work.memo : w->edit->work.name;
+    w->keyboard.output = w->keyboardOut;
+    w->keyboard.outputLength = memo ? kDetailMaxChars + 1 : kNameMaxChars + 1;
+    w->keyboard.lines = memo ? 3 : 1;
+    w->keyboardDone = 0;
+    return osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone);
+}
+
+// Pop-ups 9 and 10: the name and the memo from the keyboard.
+template <bool Memo>
+int PopShopText(uint32_t, uint32_t) {
+    ShopWork* w = g_shop;
+    if (!w) return 0;
+    if (!w->keyboardDone) return 1;
+    const int32_t result = int32_t(w->keyboard.result);
+    if (Memo)
+        pdEditTakeMemo(w->keyboardOut, result);
+    else
+        pdEditTakeName(w->keyboardOut, result);
+    Show(ShopEditor());
+    return 0;
+}
+
+// Pop-up 11: the rate input takes the pad until it ends.
+int PopShopRate(uint32_t, uint32_t) {
+    ShopWork* w = g_shop;
+    if (!w) return 0;
+    const int r = utlValueInputUpdate(&w->rate, nullptr);
+    if (r == 1 || r == 2) {
+        utlSoundCue(r == 1 ? 1 : 5);
+        return 1;
+    }
+    if (r != 3 && r != 4) return 1;
+    if (r == 3) pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)));
+    utlValueDrawDelete(&w->rate.display);
+    utlSswRequest(ShopEditor(), kSswReqPause);
+    Show(ShopEditor());
+    return 0;
+}
+
+void ShopEvent() {
+    ShopWork* w = g_shop;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    if (Arg(e, "sort")) {
+        utlSswGetValues(Find(&w->pack, "pd_h_mt"));
+        if (w->sortKey < 0 || w->sortKey >= kPdShopKeyCount) return;
+        pdShopSetSortKey(&w->table, w->sortKey);
+        pdShopSort(&w->table);
+        w->ascend = pdShopAscending(&w->table);
+        utlSoundCue(8);
+        ShopReport(w);
+        for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
+    } else if (Arg(e, "renew")) {
+        utlSswGetValues(ShopList());
+    } else if (Arg(e, "call-edit") && From(e, "pd_h_mw")) {
+        utlSswGetValues(ShopList());
+        const int row = w->pageIdx + w->index;
+        if (row < 0 || row >= w->table.orderCount) return;
+        pdEditOpen(w->table.order[row]->parlour);
+        w->editFocus = 0;
+        Show(ShopEditor());
+        Put(ShopEditor());
+    } else if (Arg(e, "call-edit")) {
+        Show(ShopEditor());
+    } else if (Arg(e, "edit-open")) {
+        utlSswGetValues(ShopEditor());
+        if (w->editFocus == 1) {
+            // The default parlour's rate is fixed.
+            if (w->edit->isDefault) return;
+            static const int8_t kRate[5] = {5, 6, 7, 8, 9};
+            static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+            w->rateCells[0] = {kRate, 5, 1, 0, 0};
+            w->rateCells[1] = {kDigits, 10, 1, 0, 0};
+            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, 200, 120, 10752, 10, 0);
+            utlValueInputSetValue(&w->rate, w->edit->rateInput);
+            utlValueInputSetCursor(&w->rate, 1, 0);
+            utlPopupQueue(11, 0, 0);
+        } else if (ShopKeyboard(w, w->editFocus == 2)) {
+            utlPopupQueue(w->editFocus == 2 ? 10 : 9, 0, 0);
+        }
+    } else if (Arg(e, "s-entry-check")) {
+        Show(Find(&w->pack, "pdp_h_entry"));
+    } else if (Arg(e, "s-cancel-check")) {
+        if (pdEditGetChanged())
+            Show(Find(&w->pack, "pdp_h_cancel"));
+        else
+            ShopCloseEditor();
+    } else if (Arg(e, "s-clear-check")) {
+        Show(Find(&w->pack, "pdp_h_clear"));
+    } else if (Arg(e, "s-entry")) {
+        const bool changed = pdEditGetChanged() != 0;
+        if (changed && pdEditCommit()) {
+            ShopCloseEditor();
+            w->view->refresh = 1;
+        } else {
+            Show(ShopEditor());
+        }
+    } else if (Arg(e, "s-cancel")) {
+        ShopCloseEditor();
+    } else if (Arg(e, "s-clear")) {
+        pdEditRemove();
+        ShopCloseEditor();
+        w->view->refresh = 1;
+    } else if (Arg(e, "call-base")) {
+        ShopCloseEditor();
+    } else if (Arg(e, "call-return")) {
+        Show(ShopList());
+    }
+}
+
 void ShopEnter(PdataStore* store, PdView* view) {
     ShopWork* w = g_shop = NewWork<ShopWork>("pdshop");
     if (!w) return;
     w->store = store, w->view = view;
-    const int rows = pdShopBuildRows(store, view, &w->table);
+    view->origin = 2;
+    view->shop = nullptr;
     pdShopSortInit(&w->table);
-    pdShopSort(&w->table);
-    std::printf("pd: shop: %d parlours\n", rows);
-    OpenPack(view, 16, &w->pack, 0x10, 0, [](int, Bind*) { return 0; });
+    ShopBuild(w);
+    w->edit = pdEditCreate(store, view);
+    OpenPack(view, 16, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+        switch (i) {
+            case 0:
+                b[0] = {"index", &w->index}, b[1] = {"pageIdx", &w->pageIdx};
+                return 2;
+            case 1:
+                b[0] = {"index", &w->sortKey}, b[1] = {"ascend", &w->ascend};
+                return 2;
+            case 2:
+                b[0] = {"focus", &w->editFocus};
+                return 1;
+            default:
+                return 0;
+        }
+    });
+    mdlUtlPdSetModePopup(9, PopShopText<false>);
+    mdlUtlPdSetModePopup(10, PopShopText<true>);
+    mdlUtlPdSetModePopup(11, PopShopRate);
     mdlUtlPdSetFrame(view);
 }
 
 void ShopLeave() {
     if (!g_shop) return;
+    for (int id = 9; id <= 11; ++id) mdlUtlPdSetModePopup(id, nullptr);
+    pdEditDelete();
     ClosePack(&g_shop->pack);
     pdShopFreeRows(&g_shop->table);
     osMemFree(0, g_shop);
     g_shop = nullptr;
 }
 
-void BackEvent() {
-    SswEvent* e = utlSswEventCurrent();
-    PdPack* pack = g_shop ? &g_shop->pack : nullptr;
-    if (pack && (Arg(e, "call-base") || Arg(e, "call-return"))) {
-        utlSswClearFocus();
-        Show(&pack->screens[0]);
-    }
-}
-
 void ShopUpdate() {
-    if (g_shop) Events(BackEvent, kBackArgs);
+    ShopWork* w = g_shop;
+    if (!w) return;
+    static const char* const kArgs[] = {"sort",   "renew",         "call-edit",   "edit-open",     "s-entry-check",
+                                        "s-cancel-check", "s-clear-check", "s-entry", "s-cancel", "s-clear",
+                                        "call-base", "call-return"};
+    Events(ShopEvent, kArgs);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        ShopBuild(w);
+        for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        Show(ShopList());
+    }
 }
 
 // Graphs: the current period and up to three pinned ones as bars; the
