@@ -115,6 +115,15 @@ Work* NewWork(const char* tag) {
     return w;
 }
 
+// A mode's leave: its screens closed and its work freed.
+template <class Work>
+void LeaveWork(Work*& w) {
+    if (!w) return;
+    ClosePack(&w->pack);
+    osMemFree(0, w);
+    w = nullptr;
+}
+
 // The mode's "exec" events first; what it leaves goes to the module's table.
 void Events(void (*handler)(), const char* const* arguments, int count) {
     SswEventRow rows[24];
@@ -161,12 +170,7 @@ void TopEnter(PdataStore* store, PdView* view) {
     mdlUtlPdSetFrame(view);
 }
 
-void TopLeave() {
-    if (!g_top) return;
-    ClosePack(&g_top->pack);
-    osMemFree(0, g_top);
-    g_top = nullptr;
-}
+void TopLeave() { LeaveWork(g_top); }
 
 void TopEvent() {
     SswEvent* e = utlSswEventCurrent();
@@ -593,9 +597,7 @@ void MonthEnter(PdataStore* store, PdView* view) {
 void MonthLeave() {
     if (!g_month) return;
     for (int id = 2; id <= 5; ++id) mdlUtlPdSetModePopup(id, nullptr);
-    ClosePack(&g_month->pack);
-    osMemFree(0, g_month);
-    g_month = nullptr;
+    LeaveWork(g_month);
 }
 
 void MonthUpdate() {
@@ -716,12 +718,7 @@ void YearEnter(PdataStore* store, PdView* view) {
     if (!Simple) mdlUtlPdSetFrame(view);
 }
 
-void YearLeave() {
-    if (!g_year) return;
-    ClosePack(&g_year->pack);
-    osMemFree(0, g_year);
-    g_year = nullptr;
-}
+void YearLeave() { LeaveWork(g_year); }
 
 void YearUpdate() {
     YearWork* w = g_year;
@@ -799,12 +796,7 @@ void SumEnter(PdataStore* store, PdView* view) {
     mdlUtlPdSetFrame(view);
 }
 
-void SumLeave() {
-    if (!g_sum) return;
-    ClosePack(&g_sum->pack);
-    osMemFree(0, g_sum);
-    g_sum = nullptr;
-}
+void SumLeave() { LeaveWork(g_sum); }
 
 void SumUpdate() {
     SumWork* w = g_sum;
@@ -1030,10 +1022,8 @@ void ShopLeave() {
     if (!g_shop) return;
     for (int id = 9; id <= 11; ++id) mdlUtlPdSetModePopup(id, nullptr);
     pdEditDelete();
-    ClosePack(&g_shop->pack);
     pdShopFreeRows(&g_shop->table);
-    osMemFree(0, g_shop);
-    g_shop = nullptr;
+    LeaveWork(g_shop);
 }
 
 void ShopUpdate() {
@@ -1150,12 +1140,7 @@ void GraphEnter(PdataStore* store, PdView* view) {
     mdlUtlPdSetFrame(view);
 }
 
-void GraphLeave() {
-    if (!g_graph) return;
-    ClosePack(&g_graph->pack);
-    osMemFree(0, g_graph);
-    g_graph = nullptr;
-}
+void GraphLeave() { LeaveWork(g_graph); }
 
 void GraphEvent() {
     GraphWork* w = g_graph;

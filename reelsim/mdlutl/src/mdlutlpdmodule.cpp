@@ -436,6 +436,8 @@ int mdlUtlPdSaveStart() {
     m->saveRequest.detail = m->detail;
     m->isLoad = 0;
     if (utlSavedataStart(&m->saveRequest) == 1) return 1;
+    if (m->detail) osMemFree(0, m->detail);
+    m->detail = nullptr;
     utlSavePackFree(m->buffer);
     m->buffer = nullptr;
     return 0;
