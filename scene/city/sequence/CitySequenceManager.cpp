@@ -7,6 +7,8 @@
 #include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
+#include "host/Layout.h"
+#include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/PlayerMoney.h"
@@ -227,6 +229,7 @@ void CitySequenceManager::Finalize() {
     if (registry) registry->FreeEntries();
     if (dataEngine) dataEngine->Term();
     if (mainEngine) mainEngine->Term();
+    if (flags & kFlagReady) GetLayoutManager()->Clear();
     Drop(moduleF);
     Drop(mainEngine);
     Drop(dataEngine);
@@ -277,21 +280,27 @@ void CitySequenceManager::Update(float dt) {
     netBattle->Update(dt);
     effect->Update(dt);
     StepState();
-    // hostcore's layout manager has no per-frame work in the stand-in.
+    GetLayoutManager()->Update(dt);
+}
+
+void CitySequenceManager::SetState(int next) {
+    state = next;
+    HostTrace::Event("CitySequenceManager::State", next);
 }
 
 void CitySequenceManager::StepState() {
-    if (state == 1) state = 2;
+    if (state == 1) SetState(2);
     if (state == 2) {
         if (mainEngine->IsFinished()) {
-            state = 3;
+            SetState(3);
             flags &= ~uint32_t(kFlagStartedByScript);
         }
         return;
     }
     if (state != 3) return;
-    state = 0;
+    SetState(0);
     flags &= ~uint32_t(kFlagStartedByScript);
+    CompactHeaps();
     if (!talk->sceneRequestPending && !talk->battlePending) {
         camera->ResetTarget();
         registry->ResetCharacters((flags & kFlagEventKind3) != 0);
@@ -310,6 +319,7 @@ void CitySequenceManager::Draw() {
     moduleM->Draw();
     moduleA->Draw();
     // The companion task's screen fader is not built yet.
+    GetLayoutManager()->Draw();
     mainEngine->Draw();
 }
 
@@ -331,7 +341,7 @@ int CitySequenceManager::StartScriptById(int scriptId, int label) {
     SetTextVariables(scriptId);
     mainEngine->Start(uint32_t(scriptId), script, uint32_t(label));
     RegisterPlayer();
-    state = 1;
+    SetState(1);
     currentScriptId = scriptId;
     currentLabel = label;
     HostTrace::Event("CitySequenceManager::Start", uint32_t(scriptId), uint32_t(label));

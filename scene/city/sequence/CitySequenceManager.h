@@ -177,6 +177,7 @@ public:
 private:
     void SkipMonologue();
     void StepState();
+    void SetState(int next);
     void SetTextVariables(int scriptId);
 
     CityAmbiencePlayer* ambience;

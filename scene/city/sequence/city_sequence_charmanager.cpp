@@ -3,11 +3,13 @@
 #include "common/bytes/Bytes.h"
 #include "host/CompanionData.h"
 #include "host/Console.h"
+#include "host/GameData.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceTask.h"
 #include "scene/common/StaticInit.h"
@@ -19,7 +21,7 @@ const char kUnit[] = "scene/city/sequence/city_sequence_charmanager";
 }
 
 CCitySequenceCharManager::CCitySequenceCharManager()
-    : capacity(0), count(0), entries(nullptr), engine(nullptr), player(nullptr) {}
+    : capacity(0), count(0), entries(nullptr), citizens(nullptr), engine(nullptr), player(nullptr) {}
 
 bool CCitySequenceCharManager::Init(SequenceEngine* e, int n) {
     if (n <= 0) return false;
@@ -31,6 +33,7 @@ bool CCitySequenceCharManager::Init(SequenceEngine* e, int n) {
     if (e) SequenceRegisterCommand(e->GetCommandTable(), kCommandKey, &Command, this);
     city::CityState* town = city::CityState::Current();
     player = town ? town->player : nullptr;
+    citizens = town ? town->citizens : nullptr;
     return true;
 }
 
@@ -45,8 +48,7 @@ bool CCitySequenceCharManager::Regist(int key, city::CharacterBase* character) {
 
 bool CCitySequenceCharManager::RegistById(int id) {
     if (id == 1) return Regist(1, player);
-    city::CityState* town = city::CityState::Current();
-    city::CharacterBase* c = town && town->citizens ? town->citizens->FindById(id) : nullptr;
+    city::CharacterBase* c = citizens ? citizens->FindById(id) : nullptr;
     if (!c) {
         HostPrintf("CCitySequenceCharManager::Regist characterが設定できませんでした。[id %d]\n", id);
         return false;
@@ -57,12 +59,13 @@ bool CCitySequenceCharManager::RegistById(int id) {
 }
 
 city::CharacterBase* CCitySequenceCharManager::Find(int key) const {
-    // Key -1 is the current companion; the companion manager is not built
-    // yet, so there is none to give.
-    if (key == -1) return nullptr;
+    if (key == -1) {
+        city::CityState* town = city::CityState::Current();
+        return town && town->companions ? town->companions->GetCurrent() : nullptr;
+    }
     for (int i = 0; i < count; ++i)
         if (entries[i].key == key) return entries[i].character;
-    return nullptr;
+    return citizens ? citizens->FindById(key) : nullptr;
 }
 
 bool CCitySequenceCharManager::ContainsKey(int key) const {
@@ -72,12 +75,13 @@ bool CCitySequenceCharManager::ContainsKey(int key) const {
 }
 
 void CCitySequenceCharManager::ResetCharacters(bool keepFacing) {
-    // The player (1) and key 0 are the script's own; the companion (whose
-    // manager is not built yet) is never registered. Points (kind 5) keep
-    // no routine. The caller empties the table.
+    // The player (1), key 0 and the current companion follow no routine of
+    // their own here; points (kind 5) keep none. The caller empties the table.
+    const int companion = CompanionData::GetCurrent(CompanionDataPtr);
     for (int i = 0; i < count; ++i) {
         city::CharacterBase* c = entries[i].character;
-        if (!c || entries[i].key == 0 || entries[i].key == 1) continue;
+        const int key = entries[i].key;
+        if (!c || key == 0 || key == 1 || key == companion) continue;
         if (c->record && ReadS16LE(c->record + 18) == 5) continue;
         if (c->ai && c->ai->moveScript) c->ai->moveScript->SetPaused(false);
         if (!(c->stateFlags & city::CharacterBase::kScriptReturn) || !c->record) continue;

@@ -10,6 +10,7 @@
 
 namespace city {
 class CharacterBase;
+class CitizenManager;
 }
 
 class CCitySequenceCharManager {
@@ -28,6 +29,8 @@ public:
     bool Regist(int key, city::CharacterBase* character);
     bool RegistPlayer() { return Regist(1, player); }
     bool RegistById(int id);
+    // Key -1 is the current companion; a key no entry has is looked up among
+    // the town's citizens.
     city::CharacterBase* Find(int key) const;
     bool ContainsKey(int key) const;
     void ResetCharacters(bool keepFacing);
@@ -36,6 +39,7 @@ public:
     int capacity;
     int count;
     Entry* entries;
+    city::CitizenManager* citizens;
     SequenceEngine* engine;
     city::CharacterBase* player;
 

@@ -136,6 +136,21 @@ TEST_F(CityCitizens, AStandingCitizenStaysActiveUpToFiftyOutsideItsArea) {
     EXPECT_EQ(m->placedCount, 3);
 }
 
+// A script's command finds a citizen by its id before any script registered
+// it; a registered key wins over a citizen of the same id.
+TEST_F(CityCitizens, ScriptsFindCitizensByIdWhetherRegisteredOrNot) {
+    Citizens({CitizenRow(803, 0, 30, 0, 501), CitizenRow(803, 0, 60, 0, 502)});
+    city::CityState* town = Enter();
+    CCitySequenceCharManager* reg = town->sequenceManager->Registry();
+    city::CharacterBase* a = town->citizens->FindById(501);
+    city::CharacterBase* b = town->citizens->FindById(502);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(reg->Find(501), a);
+    EXPECT_EQ(reg->Find(999), nullptr);
+    ASSERT_TRUE(reg->Regist(501, b));
+    EXPECT_EQ(reg->Find(501), b);
+}
+
 TEST_F(CityCitizens, TheSpawnPointNearestBeyondTenOrElseTheFarthest) {
     const struct {
         std::vector<int> xs;

@@ -17,6 +17,8 @@
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/world/BgMapManager.h"
 #include "tests/scene/city/city_test_env.h"
 
@@ -265,5 +267,17 @@ TEST_F(CityCompanions, TheCompanionIsStoredOnLeavingAndComesBackWhereItStood) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Position().x, 130.0f);
     EXPECT_EQ(c->Position().z, -20.0f);
+}
+
+// A script names the current companion by key -1 without registering it;
+// with the companion dismissed the key finds no one.
+TEST_F(CityCompanions, ScriptsFindTheCurrentCompanionByKeyMinusOne) {
+    city::CityState* town = EnterWithCompanion();
+    CCitySequenceCharManager* reg = town->sequenceManager->Registry();
+    ASSERT_NE(town->companions->GetCurrent(), nullptr);
+    EXPECT_FALSE(reg->ContainsKey(-1));
+    EXPECT_EQ(reg->Find(-1), town->companions->GetCurrent());
+    town->companions->Dismiss();
+    EXPECT_EQ(reg->Find(-1), nullptr);
 }
 }  // namespace

@@ -13,6 +13,7 @@
 # town is entered again. No script command writes the request. Two runs
 # write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "city_road.cmake: -D${v}= is required")
@@ -20,30 +21,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-function(run_road trace records)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 1 --frames 1700 --seed 7
-                          --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD} --trace ${trace}
-                          --records-out ${records}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-  set(rc ${rc} PARENT_SCOPE)
-  set(out "${out}" PARENT_SCOPE)
-  set(console "${console}" PARENT_SCOPE)
-endfunction()
-
-run_road(${OUT}/city_road_again.jsonl ${OUT}/city_road_again.json)
-run_road(${OUT}/city_road.jsonl ${OUT}/city_road.json)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/city_road.jsonl ${OUT}/city_road_again.jsonl
-  RESULT_VARIABLE differ)
-if(NOT differ EQUAL 0)
-  message(FATAL_ERROR "two runs of the town road wrote different traces: ${OUT}/city_road.jsonl, "
-                      "${OUT}/city_road_again.jsonl")
-endif()
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
-endif()
-if(out MATCHES "error:" OR console MATCHES "err!!|error:")
-  message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
-endif()
+town_road_twice(city_road --disc ${DISC} --scene 1 --frames 1700 --seed 7
+                --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1700 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
@@ -120,22 +99,10 @@ if(NOT east)
   message(FATAL_ERROR "the player did not run east to the walker's way before the bump")
 endif()
 
-# The modes: free roam, the script, the encounter; free roam after the battle.
-set(modes "")
-foreach(line ${events})
-  if(line MATCHES "\"op\":\"CityState::Mode\",\"args\":\\[([0-9]+)\\]")
-    list(APPEND modes ${CMAKE_MATCH_1})
-  endif()
-endforeach()
-if(NOT modes STREQUAL "0;2;5;0")
-  message(FATAL_ERROR "the town passed the modes ${modes}, not 0, 2, 5 and (after the battle) 0")
-endif()
-
-# The fight was decided by the player's blows.
-file(STRINGS ${OUT}/city_road.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
-if(NOT hits MATCHES "\"args\":\\[0,1,[0-9]+,0\\]")
-  message(FATAL_ERROR "the player's blows did not knock the avenger out:\n${hits}")
-endif()
+# The modes: free roam, the script, the encounter; free roam after the
+# battle. The fight was decided by the player's blows.
+town_road_modes(events "0;2;5;0")
+town_road_won_by_blows(city_road)
 
 # What the road wrote back: the request (battle 4000, group 160, enemy 855),
 # street fights (counter 0) and witnessed bumps (counter 2) once each, the

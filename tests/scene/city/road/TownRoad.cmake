@@ -1,0 +1,49 @@
+# The town roads' run (included by the road scripts).
+#
+# town_road_twice(<name> <runner argument>...): runs hostcore twice with the
+# arguments, writing the trace and the records to OUT/<name>_again.jsonl and
+# .json, then to OUT/<name>.jsonl and .json; fails when a run exits with an
+# error or reports a fault, or when the two traces differ. Leaves the last
+# run's printed lines in `out`.
+function(town_road_twice name)
+  foreach(run ${name}_again ${name})
+    execute_process(COMMAND ${HOSTCORE} ${ARGN} --trace ${OUT}/${run}.jsonl --records-out ${OUT}/${run}.json
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
+    endif()
+    if(out MATCHES "error:" OR console MATCHES "err!!|error:")
+      message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name}.jsonl ${OUT}/${name}_again.jsonl
+    RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "two runs of the same road wrote different traces: ${OUT}/${name}.jsonl, "
+                        "${OUT}/${name}_again.jsonl")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# town_road_modes(<events variable> <modes>): the town's modes (its
+# CityState::Mode events, in order) were <modes> (a list: "0;2;5;0").
+function(town_road_modes events_var want)
+  set(modes "")
+  foreach(line ${${events_var}})
+    if(line MATCHES "\"op\":\"CityState::Mode\",\"args\":\\[([0-9]+)\\]")
+      list(APPEND modes ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(NOT modes STREQUAL "${want}")
+    message(FATAL_ERROR "the town passed the modes ${modes}, not ${want}")
+  endif()
+endfunction()
+
+# town_road_won_by_blows(<name>): in OUT/<name>.jsonl a strike of the player
+# (fighter 0) knocked its opponent out.
+function(town_road_won_by_blows name)
+  file(STRINGS ${OUT}/${name}.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
+  if(NOT hits MATCHES "\"args\":\\[0,1,[0-9]+,0\\]")
+    message(FATAL_ERROR "the player's blows did not knock the enemy out:\n${hits}")
+  endif()
+endfunction()
