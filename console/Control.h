@@ -67,7 +67,8 @@ void DialogAnswer(int button);
 std::string LastDialogText();
 int LastDialogOptions();
 int LastDialogMode();
-// The next keyboard closes with this text in every field (result 2) or cancelled (1).
+// The next keyboard closes with this text in every field (result 2) or cancelled (1);
+// answers given in turn serve the keyboards in turn.
 void KeyboardAnswer(const std::u16string& text);
 void KeyboardAnswerCancel();
 

@@ -55,8 +55,8 @@ uint32_t g_saveFreeKB = 32 * 1024;
 std::deque<int> g_dialogAnswers;
 std::string g_lastDialogText;
 int g_lastDialogOptions = 0, g_lastDialogMode = -1;
-bool g_keyboardScripted = false, g_keyboardCancel = false;
-std::u16string g_keyboardText;
+// Scripted answers, one a keyboard, in order: {cancelled, text}.
+std::deque<std::pair<bool, std::u16string>> g_keyboardAnswers;
 
 Sequence g_save, g_dialog, g_osk;
 SavedataParams* g_saveParams = nullptr;
@@ -269,22 +269,25 @@ int OskGetStatus() {
 int OskUpdate(int) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_osk.Visible()) return kUtilityErrorBadStatus;
+    const bool scripted = !g_keyboardAnswers.empty();
+    const bool cancel = scripted && g_keyboardAnswers.front().first;
+    const std::u16string text = scripted ? g_keyboardAnswers.front().second : std::u16string();
+    if (scripted) g_keyboardAnswers.pop_front();
     for (int i = 0; i < g_oskParams->fieldCount; ++i) {
         OskField& f = g_oskParams->fields[i];
-        if (!g_keyboardScripted) {
+        if (!scripted) {
             f.result = 0;
-        } else if (g_keyboardCancel) {
+        } else if (cancel) {
             f.result = 1;
         } else {
             if (f.outText && f.outTextLength > 0) {
-                size_t n = std::min(g_keyboardText.size(), size_t(f.outTextLength - 1));
-                for (size_t k = 0; k < n; ++k) f.outText[k] = g_keyboardText[k];
+                size_t n = std::min(text.size(), size_t(f.outTextLength - 1));
+                for (size_t k = 0; k < n; ++k) f.outText[k] = text[k];
                 f.outText[n] = 0;
             }
             f.result = 2;
         }
     }
-    g_keyboardScripted = false;
     g_oskParams->base.result = 0;
     g_osk.status = 3;
     return 0;
@@ -344,14 +347,11 @@ int LastDialogMode() {
 }
 void KeyboardAnswer(const std::u16string& text) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_keyboardScripted = true;
-    g_keyboardCancel = false;
-    g_keyboardText = text;
+    g_keyboardAnswers.emplace_back(false, text);
 }
 void KeyboardAnswerCancel() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_keyboardScripted = true;
-    g_keyboardCancel = true;
+    g_keyboardAnswers.emplace_back(true, std::u16string());
 }
 void ResetUtility() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -363,7 +363,7 @@ void ResetUtility() {
     g_lastDialogText.clear();
     g_lastDialogOptions = 0;
     g_lastDialogMode = -1;
-    g_keyboardScripted = g_keyboardCancel = false;
+    g_keyboardAnswers.clear();
     g_save = g_dialog = g_osk = Sequence{};
     g_saveParams = nullptr;
     g_dialogParams = nullptr;

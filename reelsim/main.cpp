@@ -4,7 +4,10 @@
 // (the game's four hand-over strings, or none: a direct boot).
 //
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
+//           [--start ID] [--keyboard TEXT]
 //
+// --start runs module ID first (module 1 otherwise); each --keyboard answers
+// one on-screen keyboard with TEXT (Latin-1), in the order given.
 // Started by the game the options come from the environment (HS_DISC,
 // HS_REELSIM_FRAMES). Module 1 shows the operating layer's test screen for
 // the frames (see mdlslot.cpp); a pad file gives the buttons of each pad
@@ -19,6 +22,7 @@
 
 #include "console/Control.h"
 #include "console/LoadExec.h"
+#include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/slot_main.h"
 
@@ -82,6 +86,15 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
         } else if (a == "--records" && i + 1 < argc) {
             o.records = argv[++i];
             console::control::SetSaveDirectory(o.records);
+        } else if (a == "--start" && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 0 || n > 43) return false;
+            o.start = int(n);
+        } else if (a == "--keyboard" && i + 1 < argc) {
+            std::u16string text;
+            for (const char* p = argv[++i]; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
+            console::control::KeyboardAnswer(text);
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else if (a.rfind("--", 0) == 0) {
@@ -96,6 +109,8 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Line by line: a road that ends the program early still has its lines.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     console::control::ReceiveVideoMemory();
     SlotScreenOptions o;
     std::vector<char*> rest;
@@ -103,7 +118,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR]\n");
+            "[--records DIR] [--start ID] [--keyboard TEXT]\n");
         return 2;
     }
     AppSetFileSystemFlags(1);
@@ -117,6 +132,7 @@ int main(int argc, char** argv) {
     }
     SlotScreenOutcome out;
     mdlSlotSetTestScreen(&o, &out);
+    AppSetStartModule(o.start);
     rest.push_back(nullptr);
     const int status = AppMain(int(rest.size()) - 1, rest.data());
     std::printf("%s", out.movie.c_str());
@@ -125,5 +141,7 @@ int main(int argc, char** argv) {
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDraws().size()),
                 out.errors);
+    // Module 1's test screen judges a run that shows it; another module only the program's end.
+    if (o.start != kMdlSlot && out.framesRun == 0) return status == 0 && out.errors == 0 ? 0 : 1;
     return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
 }

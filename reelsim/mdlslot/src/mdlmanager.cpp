@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mdlslot/src/mdlslot.h"
+#include "mdlutl/src/mdlutlpdmodule.h"
 #include "zekos/src/osmpgmain.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ossnd.h"
@@ -74,7 +75,6 @@ int32_t NotBuilt(const char* what, int32_t result) {
 // The root menu offers no choice yet: it ends the program.
 int32_t mdlRootMain(int32_t, int32_t) { return NotBuilt("root", kMdlExit); }
 int32_t mdlMakerLogoMain(int32_t, int32_t) { return NotBuilt("maker logo", 25); }
-int32_t mdlUtlPdMain(int32_t, int32_t) { return NotBuilt("utl personal data", kMdlBack); }
 int32_t mdlUtlHallMain(int32_t, int32_t) { return NotBuilt("utl hall data", kMdlBack); }
 int32_t mdlWarningMain(int32_t, int32_t) { return NotBuilt("warning", 2); }
 int32_t mdlDelSimulationMain(int32_t, int32_t) { return NotBuilt("del simulation", kMdlBack); }

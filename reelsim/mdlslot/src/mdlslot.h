@@ -10,6 +10,7 @@ struct SlotScreenOptions {
     std::string movie;
     std::string screens;
     std::string records;
+    int start = 1;  // the first module
 };
 struct SlotScreenOutcome {
     int pictureWidth = 0, pictureHeight = 0;

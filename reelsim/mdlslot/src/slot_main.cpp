@@ -22,6 +22,7 @@ AppLinkStateRecord AppLinkState;
 
 namespace {
 uint32_t g_fsFlags = 5;
+int32_t g_startId = kMdlSlot;
 uint8_t g_payload[ExecLinkFormat::kPayloadSize];
 uint8_t g_param[ExecLinkFormat::kParamSize];
 
@@ -69,6 +70,7 @@ void PrintParam() {
 }  // namespace
 
 void AppSetFileSystemFlags(uint32_t flags) { g_fsFlags = flags; }
+void AppSetStartModule(int32_t id) { g_startId = id; }
 uint8_t* AppParam() { return g_param; }
 uint8_t* AppPayload() { return g_payload; }
 bool AppIsConnected() { return AppLinkState.connected != 0; }
@@ -124,7 +126,7 @@ int AppMain(int argc, char** argv) {
 }
 
 int AppMainThread(unsigned, void*) {
-    AppRun(nullptr, g_mdlTable, g_mdlTableRows, 0, kMdlSlot, AppFrameCallback);
+    AppRun(nullptr, g_mdlTable, g_mdlTableRows, 0, g_startId, AppFrameCallback);
     return 1;
 }
 

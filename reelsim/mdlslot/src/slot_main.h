@@ -34,3 +34,5 @@ bool AppIsConnected();
 // The stand-in's disc: without the packed file system's index only the plain
 // devices are mounted (osFsInit's flags; 5 on the console).
 void AppSetFileSystemFlags(uint32_t flags);
+// The module a start without saved module state begins with (1 unless the runner says).
+void AppSetStartModule(int32_t id);

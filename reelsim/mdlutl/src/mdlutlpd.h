@@ -4,6 +4,9 @@
 
 #include "mdlutl/src/utlpdata.h"
 
+struct Os2dGroup;
+struct FileEntry;
+
 struct PdDate {
     uint16_t year;
     uint8_t month;
@@ -23,6 +26,8 @@ struct PdView {
     int32_t topType;
     PdDate selDate;
     PdDate today;
+    Os2dGroup* const* groups;    // the module's nine draw groups
+    const FileEntry* resources;  // the module's 24 resources by id
 };
 
 constexpr int kPdDefaultRate = 50;

@@ -641,6 +641,12 @@ SswEvent* utlSswEventFirst() {
     return osListIsData(n) ? reinterpret_cast<SswEvent*>(n) : nullptr;
 }
 
+namespace {
+SswEvent* g_dispatching = nullptr;
+}
+
+SswEvent* utlSswEventCurrent() { return g_dispatching; }
+
 void utlSswEventDispatch(const SswEventRow* rows, int rowCount, int dropUnmatched) {
     if (!g_events) return;
     for (ListNode* n = g_events->pending.head.next; osListIsData(n);) {
@@ -654,7 +660,9 @@ void utlSswEventDispatch(const SswEventRow* rows, int rowCount, int dropUnmatche
                 match = &r;
         }
         if (match) {
+            g_dispatching = e;
             if (match->handler) match->handler();
+            g_dispatching = nullptr;
             utlSswEventFree(e);
         } else if (dropUnmatched) {
             utlSswEventFree(e);

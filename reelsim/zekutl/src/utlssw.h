@@ -169,5 +169,7 @@ void utlSswEventPost(SswScreen* screen, const char* screenName, const char* comm
 void utlSswEventFree(SswEvent* event);
 const char* utlSswEventField(const SswEvent* event, int n);
 void utlSswEventDispatch(const SswEventRow* rows, int rowCount, int dropUnmatched);
+// The event whose handler runs (null outside a dispatch): rows share handlers.
+SswEvent* utlSswEventCurrent();
 // The first pending event (null when none): for modules that read events themselves.
 SswEvent* utlSswEventFirst();

@@ -1,0 +1,1237 @@
+// The play diary's eight modes on the screen controller: top, period totals,
+// yearly and monthly screens (full and simple), parlour statistics and graphs.
+// The number faces are not drawn yet: the screens get their values through
+// the movies' bound variables, and each build reports its totals in a line.
+#include <cstdio>
+#include <cstring>
+
+#include <string>
+
+#include "mdlutl/src/mdlutlpdday.h"
+#include "mdlutl/src/mdlutlpdedit.h"
+#include "mdlutl/src/mdlutlpdgraphcalc.h"
+#include "mdlutl/src/mdlutlpdmodule.h"
+#include "mdlutl/src/mdlutlpdmonth.h"
+#include "mdlutl/src/mdlutlpdshopcalc.h"
+#include "mdlutl/src/mdlutlpdsum.h"
+#include "mdlutl/src/mdlutlpdyear.h"
+#include "mdlutl/src/utldate.h"
+#include "mdlutl/src/utljournal.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osmem.h"
+#include "zekos/src/ospad.h"
+#include "zekos/src/osutility.h"
+#include "zekos/src/oswstr.h"
+#include "zekutl/src/utlpack.h"
+
+namespace {
+
+// A mode's screens: every screen of its pack, the first playing with the
+// focus, the others registered until their request 2.
+constexpr int kPackRoom = 18;
+constexpr int kBindRoom = 24;
+struct PdPack {
+    SswScreen screens[kPackRoom];
+    // A registered screen copies its bindings again when it opens: they live with the pack.
+    SswScreenRowBind rows[kPackRoom];
+    SswBinding table[kPackRoom][kBindRoom];
+    int count;
+    uint32_t mask;
+};
+
+struct Bind {
+    const char* name;
+    int32_t* value;
+};
+
+// `bindings(i, out)` fills the bindings of screen i; the count.
+template <class BindFn>
+int OpenPack(PdView* view, int resource, PdPack* pack, uint32_t mask, int drawGroup, BindFn bindings) {
+    pack->mask = mask;
+    pack->count = 0;
+    const FileEntry& r = view->resources[resource];
+    if (!r.data) return 0;
+    // The pack's own entry count bounds the screens opened.
+    UtlPack* archive = utlPackOpen(r.data, r.size);
+    if (!archive) return 0;
+    int entries = utlPackGetCount(archive);
+    utlPackClose(archive);
+    if (entries > kPackRoom) entries = kPackRoom;
+    if (entries < 1) return 0;
+    SswScreenRowBind* rows = pack->rows;
+    for (int i = 0; i < entries; ++i) {
+        Bind b[kBindRoom] = {};
+        SswBinding* table = pack->table[i];
+        const int n = bindings(i, b);
+        for (int k = 0; k < n; ++k) {
+            table[k] = SswBinding{};
+            std::strncpy(table[k].name, b[k].name, sizeof table[k].name - 1);
+            table[k].flags = 1;
+            table[k].value = b[k].value;
+        }
+        rows[i] = {{mask, uint8_t(i), uint8_t(i == 0 ? kSswReqFocus : kSswStartRegister), 1, 0, uint8_t(drawGroup),
+                    uint16_t(0x2000 + i)},
+                   n ? table : nullptr,
+                   uint16_t(n),
+                   nullptr};
+    }
+    pack->count = utlSswOpenScreensBind(r.data, r.size, pack->screens, entries, rows, entries, view->groups, 1);
+    return pack->count;
+}
+
+void ClosePack(PdPack* pack) {
+    for (SswScreen& s : pack->screens)
+        if (s.groups & pack->mask) utlSswClose(&s);
+    std::memset(static_cast<void*>(pack), 0, sizeof *pack);
+}
+
+SswScreen* Find(PdPack* pack, const char* name) {
+    for (int i = 0; i < kPackRoom; ++i)
+        if (pack->screens[i].groups && !std::strcmp(pack->screens[i].name, name)) return &pack->screens[i];
+    return nullptr;
+}
+
+// The screen shown takes the focus alone: keys go to one screen at a time.
+void Show(SswScreen* s) {
+    if (!s) return;
+    utlSswClearFocus();
+    utlSswRequest(s, kSswReqPlay);
+    utlSswRequest(s, kSswReqFocus);
+}
+
+void Put(SswScreen* s) {
+    if (!s) return;
+    utlSswPutValues(s);
+    utlSswRequest(s, kSswReqKey8);
+}
+
+bool Arg(const SswEvent* e, const char* a) { return e && !std::strcmp(e->argument, a); }
+bool From(const SswEvent* e, const char* screen) { return e && !std::strcmp(e->screen, screen); }
+
+template <class Work>
+Work* NewWork(const char* tag) {
+    auto* w = static_cast<Work*>(osMemAlloc(0, sizeof(Work), tag, __LINE__));
+    if (w) std::memset(static_cast<void*>(w), 0, sizeof(Work));
+    return w;
+}
+
+// A mode's leave: its screens closed and its work freed.
+template <class Work>
+void LeaveWork(Work*& w) {
+    if (!w) return;
+    ClosePack(&w->pack);
+    osMemFree(0, w);
+    w = nullptr;
+}
+
+// The mode's "exec" events first; what it leaves goes to the module's table.
+void Events(void (*handler)(), const char* const* arguments, int count) {
+    SswEventRow rows[24];
+    if (count > 24) count = 24;
+    for (int i = 0; i < count; ++i) rows[i] = {nullptr, "exec", arguments[i], handler};
+    utlSswEventDispatch(rows, count, 0);
+}
+template <int N>
+void Events(void (*handler)(), const char* const (&arguments)[N]) {
+    Events(handler, arguments, N);
+}
+const char* const kBackArgs[] = {"call-base", "call-return"};
+
+// Top ------------------------------------------------------------------------------
+
+struct TopWork {
+    PdPack pack;
+    PdTopSummary top;
+    int32_t mark;
+    PdataStore* store;
+    PdView* view;
+};
+TopWork* g_top = nullptr;
+
+void TopReport(const PdTopSummary& t) {
+    std::printf("pd: top: %u play days (%u won, %u lost), investment %u, collected %u, win rate %u\n",
+                unsigned(t.playDays), unsigned(t.winDays), unsigned(t.loseDays), unsigned(t.investment),
+                unsigned(t.collected), unsigned(t.winRate));
+}
+
+void TopEnter(PdataStore* store, PdView* view) {
+    TopWork* w = g_top = NewWork<TopWork>("pdtop");
+    if (!w) return;
+    w->store = store, w->view = view;
+    pdTopEnterView(store, &w->top, view);
+    w->mark = w->top.result;
+    OpenPack(view, 19, &w->pack, 0x8000, 0, [&](int i, Bind* b) {
+        if (i != 0) return 0;
+        b[0] = {"mark", &w->mark};
+        b[1] = {"type_1", &view->topType};
+        return 2;
+    });
+    TopReport(w->top);
+    mdlUtlPdSetFrame(view);
+}
+
+void TopLeave() { LeaveWork(g_top); }
+
+void TopEvent() {
+    SswEvent* e = utlSswEventCurrent();
+    if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        utlSswClearFocus();
+        Show(&g_top->pack.screens[0]);
+    }
+}
+
+void TopUpdate() {
+    TopWork* w = g_top;
+    if (!w) return;
+    Events(TopEvent, kBackArgs);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        pdTopBuild(w->store, &w->top, w->view);
+        w->mark = w->top.result;
+        TopReport(w->top);
+        Put(&w->pack.screens[0]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Monthly screens --------------------------------------------------------------------
+
+enum { kFocusJump, kFocusCalendar, kFocusPanel };
+
+struct MonthWork {
+    PdPack pack;
+    PdMonth month;
+    PdDayPage page;
+    bool simple;
+    // calendar
+    int32_t years, mont, day, mark, fShop, fProf, move, fPrev, fNext;
+    // day view
+    int32_t yoko, page1, dayMark, week, fprevd, fnextd, rest, fboot;
+    // editor
+    int32_t editYoko, editPage, new1, editWeek, editFocus, editRest;
+    uint16_t prevDay, nextDay;
+    int32_t focus;
+    JournalEntry* memo;
+    // the field edit and the memo keyboard (one at a time, each a pop-up)
+    ValueInput input;
+    ValueInputCell cells[8];
+    int32_t editField;
+    KeyboardField keyboard;
+    uint16_t keyboardOut[64];
+    uint16_t keyboardTitle[40];
+    int32_t keyboardDone, keyboardOpen;
+    PdataStore* store;
+    PdView* view;
+};
+MonthWork* g_month = nullptr;
+
+const char* MonthName(const char* full, const char* simple) { return g_month->simple ? simple : full; }
+SswScreen* Calendar() { return Find(&g_month->pack, MonthName("pd_n_m", "pd_s_m")); }
+SswScreen* DayView() { return Find(&g_month->pack, MonthName("pd_n_p1", "pd_s_p1")); }
+SswScreen* Editor() { return Find(&g_month->pack, MonthName("pd_n_p2", "pd_s_p2")); }
+
+void MonthReport(MonthWork* w) {
+    std::printf("pd: month %04d-%02d: %d entries, investment %u, collected %u\n", w->month.year, w->month.month,
+                int(w->view->dayEntryCount), unsigned(w->month.monthInvestment), unsigned(w->month.monthCollected));
+}
+
+void MonthCalendarValues(MonthWork* w) {
+    w->years = pdMonthGetYear(&w->month);
+    w->mont = pdMonthGetMonth(&w->month);
+    w->day = pdMonthGetDay(&w->month);
+    w->fShop = w->view->shop != nullptr;
+    w->fProf = w->focus == kFocusCalendar;
+    w->mark = w->focus == kFocusCalendar ? pdMonthDayResult(&w->month)
+              : w->focus == kFocusPanel  ? pdMonthResult(&w->month)
+                                         : 2;
+    w->fPrev = utlDateIsValidMonthStep(w->years, w->mont, -1);
+    w->fNext = utlDateIsValidMonthStep(w->years, w->mont, 1);
+}
+
+void MonthBuild(MonthWork* w) {
+    w->view->selDate = PdDate{uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
+                              uint8_t(pdMonthGetDay(&w->month))};
+    pdMonthBuild(w->store, &w->month, w->view);
+    MonthCalendarValues(w);
+    MonthReport(w);
+}
+
+int SlotResult(MonthWork* w) {
+    const int32_t balance = pdDaySlotKind(&w->page, w->yoko) == kPdSlotEntry ? pdDaySlotBalance(&w->page, w->yoko) : 0;
+    return balance > 0 ? 0 : balance < 0 ? 1 : 2;
+}
+
+void DayPageLoad(MonthWork* w) {
+    PdView* v = w->view;
+    v->selDate = PdDate{uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
+                        uint8_t(pdMonthGetDay(&w->month))};
+    pdDayNeighbours(w->store, v, &w->prevDay, &w->nextDay);
+    w->fprevd = w->prevDay != kPdDayNone;
+    w->fnextd = w->nextDay != kPdDayNone;
+    w->page1 = pdDayLoad(w->store, &w->page, v);
+    w->rest = v->dayEntryCount < pdDayPageSize && utlPdataHasFree(w->store);
+    if (w->yoko > w->page1 + w->rest - 1) w->yoko = w->page1 + w->rest - 1;
+    if (w->yoko < 0) w->yoko = 0;
+    pdDayFillPage(w->store, &w->page, w->page1, 0);
+    pdDayLoadSlot(w->store, &w->page, w->yoko);
+    w->memo = utlJournalFindDate(v->selDate.year, v->selDate.month, v->selDate.day);
+    w->dayMark = SlotResult(w);
+    w->week = w->page.weekday;
+}
+
+void OpenDay(MonthWork* w) {
+    utlSswClearFocus();
+    SswScreen* view = DayView();
+    if (view && utlSswIsOpen(view)) {
+        utlSswRequest(view, kSswReqQuit);
+        utlSswRequest(view, kSswReqFontOff);
+        w->view->refresh = 1;
+    }
+    DayPageLoad(w);
+    if (w->page1 + w->rest < 1) {
+        Show(Find(&w->pack, utlPdataHasFree(w->store) ? "pdp_dfull" : "pdp_sfull"));
+        return;
+    }
+    Show(view);
+    Put(view);
+}
+
+void MonthStep(MonthWork* w, bool next) {
+    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) {
+        utlSoundCue(3);
+        return;
+    }
+    utlSoundCue(1);
+    w->move = next ? 1 : -1;
+    MonthBuild(w);
+    Put(Calendar());
+}
+
+// The cells of a field's number input: money keeps a comma cell, rate starts at 5.
+int FieldCells(int field, ValueInputCell* cells, int* cursor) {
+    static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int8_t kRate[5] = {5, 6, 7, 8, 9};
+    static const int8_t kLow[5] = {0, 1, 2, 3, 4};
+    static const int8_t kComma[1] = {13};
+    const ValueInputCell d{kDigits, 10, 1, 0, 0}, c{kComma, 1, 0, 0, 0};
+    int n = 0;
+    switch (field) {
+        case kPdFieldRate:
+            cells[n++] = {kRate, 5, 1, 0, 0};
+            cells[n++] = d;
+            break;
+        case kPdFieldNumber:
+            for (int i = 0; i < 4; ++i) cells[n++] = d;
+            break;
+        case kPdFieldMedals:
+            cells[n++] = {kLow, 5, 1, 0, 0};
+            cells[n++] = d, cells[n++] = c, cells[n++] = d, cells[n++] = d, cells[n++] = d;
+            break;
+        case kPdFieldInvestment:
+        case kPdFieldCollected:
+            cells[n++] = d, cells[n++] = d, cells[n++] = d, cells[n++] = c;
+            cells[n++] = d, cells[n++] = d, cells[n++] = d;
+            break;
+        case kPdFieldGameStart:
+        case kPdFieldGameEnd:
+            cells[n++] = d, cells[n++] = c, cells[n++] = d, cells[n++] = d, cells[n++] = d;
+            break;
+        default:
+            for (int i = 0; i < 3; ++i) cells[n++] = d;
+            break;
+    }
+    *cursor = field == kPdFieldInvestment || field == kPdFieldCollected ? 2 : n - 1;
+    return n;
+}
+
+// Pop-ups 2 and 3: the field edit; the input reads the pad itself.
+int PopFieldEdit(uint32_t, uint32_t) {
+    MonthWork* w = g_month;
+    if (!w || !w->input.active) return 0;
+    const int r = utlValueInputUpdate(&w->input, nullptr);
+    if (r == 1 || r == 2) {
+        utlSoundCue(r == 1 ? 1 : 5);
+        return 1;
+    }
+    if (r != 3 && r != 4) return 1;
+    pdDayClearEditing(&w->page);
+    utlValueDrawDelete(&w->input.display);
+    if (r == 3) {
+        utlSoundCue(0);
+        pdDayFieldCommit(&w->page, w->editField, uint32_t(utlValueInputGetValue(&w->input)));
+        utlSswRequest(Editor(), kSswReqContinue);
+    } else {
+        utlSoundCue(2);
+    }
+    return 0;
+}
+
+void BeginFieldEdit(MonthWork* w, int row) {
+    const int field = w->simple ? pdDaySimpleField(row) : (row >= 1 && row <= 11 ? row : kPdFieldNone);
+    if (field == kPdFieldNone) return;
+    int cursor = 0;
+    const int n = FieldCells(field, w->cells, &cursor);
+    w->editField = field;
+    utlValueInputCreate(&w->input, w->cells, n, 3, 200, 120, 10752, 10, 0);
+    utlValueInputSetValue(&w->input, pdDayFieldGet(&w->page.edit, field));
+    utlValueInputSetCursor(&w->input, 2, cursor);
+    w->input.active = 1;
+    pdDaySetEditing(&w->page);
+    utlPopupQueue(w->simple ? 3 : 2, 0, 0);
+}
+
+// Pop-ups 4 and 5: the day memo from the on-screen keyboard.
+int PopMemo(uint32_t, uint32_t) {
+    MonthWork* w = g_month;
+    if (!w) return 0;
+    if (!w->keyboardOpen || !w->keyboardDone) return w->keyboardOpen ? 1 : 0;
+    w->keyboardOpen = 0;
+    if (w->keyboard.result != 1) {
+        const PdDate d = w->view->selDate;
+        if (w->keyboardOut[0]) {
+            JournalEntry* e = utlJournalGetDate(d.year, d.month, d.day);
+            if (e) {
+                utlJournalSetText(e, w->keyboardOut);
+                char text[64] = {};
+                for (int i = 0; i < 63 && w->keyboardOut[i]; ++i)
+                    text[i] = w->keyboardOut[i] < 128 ? char(w->keyboardOut[i]) : '?';
+                std::printf("pd: memo %04d-%02d-%02d \"%s\"\n", d.year, d.month, d.day, text);
+            } else {
+                utlSoundCue(3);
+            }
+        } else if (JournalEntry* e = utlJournalFindDate(d.year, d.month, d.day)) {
+            utlJournalDelete(e);
+        }
+        w->view->modified = 1;
+        w->memo = utlJournalFindDate(d.year, d.month, d.day);
+    }
+    mdlUtlPdFade(0);
+    mdlUtlPdSetPopupDone();
+    return 0;
+}
+
+void OpenMemo(MonthWork* w) {
+    const PdDate d = w->view->selDate;
+    JournalEntry* memo = utlJournalFindDate(d.year, d.month, d.day);
+    std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
+    osUtf8ToWstr(w->keyboardTitle, "Today's Memo入力（最大５４文字）", 39);
+    w->keyboard = KeyboardField{};
+    w->keyboard.kind = 0;
+    w->keyboard.description = w->keyboardTitle;
+    w->keyboard.initialText = memo ? utlJournalText(memo) : nullptr;
+    w->keyboard.output = w->keyboardOut;
+    w->keyboard.outputLength = 55;
+    w->keyboard.lines = 3;
+    w->keyboardDone = 0;
+    if (!osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone)) return;
+    w->keyboardOpen = 1;
+    utlPopupQueue(w->simple ? 5 : 4, 0, 0);
+    mdlUtlPdFade(1);
+}
+
+void MonthEvent() {
+    MonthWork* w = g_month;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    const bool dayView = From(e, MonthName("pd_n_p1", "pd_s_p1"));
+    if (Arg(e, "c-in-top") || Arg(e, "c-in-btm")) {
+        w->focus = kFocusCalendar;
+        w->view->refresh = 1;
+    } else if (Arg(e, "m-inc") || Arg(e, "p-inc")) {
+        MonthStep(w, true);
+    } else if (Arg(e, "m-dec") || Arg(e, "p-dec")) {
+        MonthStep(w, false);
+    } else if (Arg(e, "tab-change")) {
+        utlSswGetValues(DayView());
+        pdDayLoadSlot(w->store, &w->page, w->yoko);
+        w->dayMark = SlotResult(w);
+        Put(DayView());
+    } else if (Arg(e, "d-inc") || Arg(e, "d-dec")) {
+        const uint16_t to = Arg(e, "d-inc") ? w->nextDay : w->prevDay;
+        if (to == kPdDayNone) return;
+        uint16_t y = 0;
+        uint8_t mo = 0, d = 0;
+        utlDateFromDay(to, &y, &mo, &d);
+        w->view->selDate = PdDate{y, mo, d};
+        pdMonthBuild(w->store, &w->month, w->view);
+        MonthCalendarValues(w);
+        w->view->refresh = 1;
+        DayPageLoad(w);
+        Put(DayView());
+    } else if (Arg(e, "journal")) {
+        OpenMemo(w);
+    } else if (Arg(e, "call-edit")) {
+        if (dayView) {
+            w->new1 = pdDaySlotKind(&w->page, w->yoko) == kPdSlotEntry ? 0 : 1;
+            w->editYoko = w->yoko, w->editPage = w->page1, w->editWeek = w->week, w->editRest = w->rest;
+            w->editFocus = 0;
+            pdDayBeginParlour(w->store, &w->page);
+        }
+        Show(Editor());
+        Put(Editor());
+    } else if (Arg(e, "edit-open")) {
+        utlSswGetValues(Editor());
+        BeginFieldEdit(w, w->editFocus);
+    } else if (Arg(e, "p-remove")) {
+        if (PdataEntry* entry = pdDaySlotEntry(&w->page, w->yoko)) {
+            utlPdataRemove(w->store, entry);
+            w->view->modified = 1;
+            Show(Find(&w->pack, "pdp_remove"));
+            w->view->refresh = 1;
+            DayPageLoad(w);
+        }
+    } else if (Arg(e, "p-entry")) {
+        if (pdDayCommit(w->store, &w->page, w->yoko, w->view->dayEntryCount)) {
+            w->view->modified = 1;
+            pdDayEndParlour(w->store, &w->page);
+            Show(Find(&w->pack, "pdp_entry"));
+            w->view->refresh = 1;
+            DayPageLoad(w);
+        }
+    } else if (Arg(e, "call-view")) {
+        if (From(e, MonthName("pd_n_mw", "pd_s_mw"))) w->yoko = 0;
+        w->fboot = From(e, MonthName("pd_n_mw", "pd_s_mw")) ? 1 : 0;
+        OpenDay(w);
+    } else if (Arg(e, "call-base")) {
+        SswScreen* view = DayView();
+        if (view && utlSswIsOpen(view)) {
+            utlSswRequest(view, kSswReqQuit);
+            utlSswRequest(view, kSswReqFontOff);
+            w->view->refresh = 1;
+        }
+        w->focus = kFocusCalendar;
+        Show(Calendar());
+    } else if (Arg(e, "call-return")) {
+        SswScreen* view = DayView();
+        Show(view && utlSswIsOpen(view) ? view : Calendar());
+    } else if (Arg(e, "call-menu") && !w->simple) {
+        Show(Find(&w->pack, "pdp_nd1"));
+    } else if (Arg(e, "shop-change") && !w->simple) {
+        mdlUtlPdSetMode(kPdModeMonth);
+    }
+}
+
+// The calendar takes the pad itself while it holds the focus.
+void CalendarInput(MonthWork* w) {
+    SswScreen* cal = Calendar();
+    if (!cal || w->focus != kFocusCalendar || !utlSswHasFocus(cal)) return;
+    const uint32_t repeat = osPadGetRepeat(), trigger = osPadGetTrigger();
+    bool moved = false;
+    if (repeat & kPadRight)
+        moved = pdMonthDayNext(&w->month);
+    else if (repeat & kPadLeft)
+        moved = pdMonthDayPrev(&w->month);
+    else if (repeat & (kPadUp | kPadDown)) {
+        const int col = pdMonthGetWeekday(&w->month), row = pdMonthGetWeek(&w->month) + (repeat & kPadUp ? -1 : 1);
+        if (pdMonthHasCell(&w->month, col, row)) {
+            pdMonthSelectCell(&w->month, col, row);
+            moved = true;
+        }
+    } else if ((repeat & kPadR) && !w->simple) {
+        MonthStep(w, true);
+    } else if ((repeat & kPadL) && !w->simple) {
+        MonthStep(w, false);
+    } else if (trigger & kPadCircle) {
+        utlSswRequest(cal, kSswReqFocus);
+        utlSswRequest(cal, kSswReqContinue);
+        utlSoundCue(6);
+    } else if (trigger & kPadTriangle) {
+        utlDayMarkStep(uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
+                       uint8_t(pdMonthGetDay(&w->month)));
+        w->view->modified = 1;
+        w->view->refresh = 1;
+        utlSoundCue(6);
+    } else if ((trigger & (kPadCross | kPadStart)) && !w->simple) {
+        Show(Find(&w->pack, "pdp_nd1"));
+        utlSoundCue(9);
+    }
+    if (moved) {
+        w->view->refresh = 1;
+        utlSoundCue(1);
+    }
+}
+
+template <bool Simple>
+void MonthEnter(PdataStore* store, PdView* view) {
+    MonthWork* w = g_month = NewWork<MonthWork>("pdmonth");
+    if (!w) return;
+    w->simple = Simple;
+    w->store = store, w->view = view;
+    view->origin = 1;
+    w->month.year = view->selDate.year, w->month.month = view->selDate.month, w->month.day = view->selDate.day;
+    pdMonthBuild(store, &w->month, view);
+    pdDayInit(&w->page);
+    w->focus = view->focusCalendar || Simple ? kFocusCalendar : kFocusJump;
+    view->focusCalendar = 0;
+    MonthCalendarValues(w);
+    // Screen 0 is the calendar, 1 the day view, 2 the editor (the pack's order).
+    OpenPack(view, Simple ? 15 : 14, &w->pack, 0x80, 1, [&](int i, Bind* b) {
+        switch (i) {
+            case 0:
+                b[0] = {"years", &w->years}, b[1] = {"mont", &w->mont}, b[2] = {"day", &w->day};
+                b[3] = {"mark", &w->mark}, b[4] = {"move", &w->move}, b[5] = {"fPrev", &w->fPrev};
+                b[6] = {"fNext", &w->fNext}, b[7] = {"fShop", &w->fShop}, b[8] = {"fProf", &w->fProf};
+                return 9;
+            case 1:
+                b[0] = {Simple ? "s_yoko1" : "yoko", &w->yoko}, b[1] = {"page1", &w->page1};
+                b[2] = {"mark", &w->dayMark}, b[3] = {"week", &w->week}, b[4] = {"fprevd", &w->fprevd};
+                b[5] = {"fnextd", &w->fnextd}, b[6] = {"rest", &w->rest}, b[7] = {"fboot", &w->fboot};
+                return 8;
+            case 2:
+                b[0] = {"yoko1", &w->editYoko}, b[1] = {"page1", &w->editPage}, b[2] = {"new1", &w->new1};
+                b[3] = {"week", &w->editWeek}, b[4] = {"focus", &w->editFocus}, b[5] = {"rest", &w->editRest};
+                return 6;
+            default:
+                return 0;
+        }
+    });
+    mdlUtlPdSetModePopup(Simple ? 3 : 2, PopFieldEdit);
+    mdlUtlPdSetModePopup(Simple ? 5 : 4, PopMemo);
+    MonthReport(w);
+    if (!Simple) mdlUtlPdSetFrame(view);
+}
+
+void MonthLeave() {
+    if (!g_month) return;
+    for (int id = 2; id <= 5; ++id) mdlUtlPdSetModePopup(id, nullptr);
+    LeaveWork(g_month);
+}
+
+void MonthUpdate() {
+    MonthWork* w = g_month;
+    if (!w) return;
+    static const char* const kArgs[] = {"c-in-top", "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
+                                        "tab-change", "d-inc",  "d-dec",     "journal",   "call-edit",   "edit-open",
+                                        "p-remove",   "p-entry", "call-view", "call-base", "call-return", "call-menu",
+                                        "shop-change"};
+    Events(MonthEvent, kArgs);
+    CalendarInput(w);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        MonthBuild(w);
+        Put(Calendar());
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        SswScreen* view = DayView();
+        utlSswRequest(view && utlSswIsOpen(view) ? view : Calendar(), kSswReqFocus);
+    }
+}
+
+// Yearly screens ------------------------------------------------------------------------
+
+struct YearWork {
+    PdPack pack;
+    PdYear year;
+    bool simple;
+    int32_t years, mont, mark, fShop, fPrev, fNext, move, code;
+    int32_t rec[12];
+    PdataStore* store;
+    PdView* view;
+};
+YearWork* g_year = nullptr;
+
+void YearBuild(YearWork* w) {
+    pdYearBuild(w->store, &w->year, w->view);
+    w->years = w->year.year;
+    w->mont = w->view->selDate.month;
+    w->mark = w->simple ? pdYearResult(&w->year) : 2;
+    w->fShop = w->view->shop != nullptr;
+    w->fPrev = utlDateIsValidYear(w->years - 1);
+    w->fNext = utlDateIsValidYear(w->years + 1);
+    for (int m = 0; m < 12; ++m) w->rec[m] = pdMonthSumResult(&w->year, m + 1);
+    std::printf("pd: year %d: %u entries, investment %u, collected %u, %u play days, %u won\n", int(w->year.year),
+                unsigned(w->year.entries), unsigned(w->year.investment), unsigned(w->year.collected),
+                unsigned(w->year.playDays), unsigned(w->year.winDays));
+}
+
+void YearStep(YearWork* w, int step) {
+    if (!utlDateIsValidYear(w->years + step)) {
+        utlSoundCue(3);
+        return;
+    }
+    w->move = step;
+    w->view->selDate.year = uint16_t(w->years + step);
+    YearBuild(w);
+    Put(&w->pack.screens[0]);
+    utlSoundCue(1);
+}
+
+void YearEvent() {
+    YearWork* w = g_year;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    if (Arg(e, "y-inc") || Arg(e, "p-inc")) {
+        YearStep(w, 1);
+    } else if (Arg(e, "y-dec") || Arg(e, "p-dec")) {
+        YearStep(w, -1);
+    } else if (Arg(e, "y-change")) {
+        utlSswGetValues(&w->pack.screens[0]);
+        if (utlDateIsValidYear(w->years)) w->view->selDate.year = uint16_t(w->years);
+        w->view->refresh = 1;
+    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        utlSswClearFocus();
+        Show(&w->pack.screens[0]);
+    } else if (Arg(e, "shop-change") && !w->simple) {
+        mdlUtlPdSetMode(kPdModeYear);
+    }
+}
+
+// Opening a month of the year: the module command carries the mode, the bound
+// month (or the table's row) the month.
+void YearModuleEvent() {
+    YearWork* w = g_year;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    utlSswGetValues(&w->pack.screens[0]);
+    if (w->mont >= 1 && w->mont <= 12) w->view->selDate.month = uint8_t(w->mont);
+    w->view->selDate.year = uint16_t(w->years);
+    if (w->view->selDate.day > 28) w->view->selDate.day = 1;
+    mdlUtlPdSetMode(w->simple ? kPdModeSimpleMonth : kPdModeMonth);
+}
+
+template <bool Simple>
+void YearEnter(PdataStore* store, PdView* view) {
+    YearWork* w = g_year = NewWork<YearWork>("pdyear");
+    if (!w) return;
+    w->simple = Simple;
+    w->store = store, w->view = view;
+    view->origin = 0;
+    YearBuild(w);
+    OpenPack(view, Simple ? 21 : 20, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+        if (i != 0) return 0;
+        static const char* const kRec[12] = {"rec1", "rec2", "rec3", "rec4", "rec5",  "rec6",
+                                             "rec7", "rec8", "rec9", "rec10", "rec11", "rec12"};
+        int n = 0;
+        b[n++] = {"years", &w->years}, b[n++] = {"mont", &w->mont}, b[n++] = {"mark", &w->mark};
+        b[n++] = {"fPrev", &w->fPrev}, b[n++] = {"fNext", &w->fNext}, b[n++] = {"move", &w->move};
+        if (!Simple) {
+            b[n++] = {"fShop", &w->fShop}, b[n++] = {"code", &w->code};
+            return n;
+        }
+        for (int m = 0; m < 12; ++m) b[n++] = {kRec[m], &w->rec[m]};
+        return n;
+    });
+    if (!Simple) mdlUtlPdSetFrame(view);
+}
+
+void YearLeave() { LeaveWork(g_year); }
+
+void YearUpdate() {
+    YearWork* w = g_year;
+    if (!w) return;
+    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change", "call-base", "call-return",
+                                        "shop-change"};
+    Events(YearEvent, kArgs);
+    static const SswEventRow kOpen[2] = {{nullptr, "module", "n-month", YearModuleEvent},
+                                         {nullptr, "module", "s-month", YearModuleEvent}};
+    utlSswEventDispatch(kOpen, 2, 0);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        YearBuild(w);
+        Put(&w->pack.screens[0]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Period totals ---------------------------------------------------------------------------
+
+struct SumWork {
+    PdPack pack;
+    PdSum sum;
+    int32_t yStart, mStart, dStart, yEnd, mEnd, dEnd, mark, fShop, page;
+    PdataStore* store;
+    PdView* view;
+};
+SumWork* g_sum = nullptr;
+
+void SumBuild(SumWork* w) {
+    pdSumBuild(w->store, &w->sum, w->view);
+    const PdPeriod& p = w->sum.period;
+    w->yStart = p.firstYear, w->mStart = p.firstMonth, w->dStart = p.firstDay;
+    w->yEnd = p.lastYear, w->mEnd = p.lastMonth, w->dEnd = p.lastDay;
+    w->mark = pdSumMark(&w->sum);
+    w->fShop = w->sum.filtered;
+    std::printf("pd: sum: %u entries over %u days, %u play days (%u won, %u lost), investment %u, collected %u\n",
+                unsigned(w->sum.entries), unsigned(p.spanDays), unsigned(w->sum.playDays), unsigned(w->sum.winDays),
+                unsigned(w->sum.loseDays), unsigned(w->sum.investment), unsigned(w->sum.collected));
+}
+
+void SumEvent() {
+    SumWork* w = g_sum;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    if (Arg(e, "renew")) {
+        utlSswGetValues(&w->pack.screens[0]);
+        w->view->refresh = 1;
+    } else if (Arg(e, "p-inc") || Arg(e, "p-dec")) {
+        if (!w->view->refresh) utlSswRequest(&w->pack.screens[0], Arg(e, "p-inc") ? kSswReqKey9 : kSswReqKey8);
+    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        utlSswClearFocus();
+        Show(&w->pack.screens[0]);
+    } else if (Arg(e, "shop-change")) {
+        mdlUtlPdSetMode(kPdModeSum);
+    }
+}
+
+void SumEnter(PdataStore* store, PdView* view) {
+    SumWork* w = g_sum = NewWork<SumWork>("pdsum");
+    if (!w) return;
+    w->store = store, w->view = view;
+    view->origin = 2;
+    SumBuild(w);
+    OpenPack(view, 18, &w->pack, 0x10, 0, [&](int i, Bind* b) {
+        if (i != 0) return 0;
+        b[0] = {"y_start", &w->yStart}, b[1] = {"m_start", &w->mStart}, b[2] = {"d_start", &w->dStart};
+        b[3] = {"y_end", &w->yEnd}, b[4] = {"m_end", &w->mEnd}, b[5] = {"d_end", &w->dEnd};
+        b[6] = {"mark", &w->mark}, b[7] = {"fShop", &w->fShop}, b[8] = {"mode", &w->page};
+        return 9;
+    });
+    mdlUtlPdSetFrame(view);
+}
+
+void SumLeave() { LeaveWork(g_sum); }
+
+void SumUpdate() {
+    SumWork* w = g_sum;
+    if (!w) return;
+    static const char* const kArgs[] = {"renew", "p-inc", "p-dec", "call-base", "call-return", "shop-change"};
+    Events(SumEvent, kArgs);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        SumBuild(w);
+        Put(&w->pack.screens[0]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Parlour statistics with the parlour editor panel; the list rows, the
+// detail panel and the editor's texts are not drawn yet.
+
+// ASCII of a wide text for the report lines (others as '?').
+std::string Ascii(const uint16_t* text) {
+    std::string out;
+    for (int i = 0; text && text[i] && i < 128; ++i) out += text[i] < 128 ? char(text[i]) : '?';
+    return out;
+}
+
+struct ShopWork {
+    PdPack pack;
+    PdShopTable table;
+    PdEdit* edit;
+    int32_t index, pageIdx, sortKey, ascend, editFocus;
+    // the editor's keyboard (name or memo) and rate input, each a pop-up
+    KeyboardField keyboard;
+    uint16_t keyboardOut[kDetailMaxChars + 1];
+    uint16_t keyboardTitle[40];
+    int32_t keyboardDone;
+    ValueInput rate;
+    ValueInputCell rateCells[2];
+    PdataStore* store;
+    PdView* view;
+};
+ShopWork* g_shop = nullptr;
+
+SswScreen* ShopList() { return Find(&g_shop->pack, "pd_h_mw"); }
+SswScreen* ShopEditor() { return Find(&g_shop->pack, "pd_h_p1"); }
+
+void ShopReport(ShopWork* w) {
+    for (int i = 0; i < w->table.orderCount; ++i) {
+        const PdShopRow& r = *w->table.order[i];
+        std::printf("pd: shop row %d: %s, rate %u, balance %d, %u days (%u won), memo \"%s\"\n", i + 1,
+                    Ascii(utlNameTblName(r.parlour)).c_str(), unsigned(utlNameTblRate(r.parlour)),
+                    int(int64_t(r.collected) - int64_t(r.investment)), unsigned(r.days), unsigned(r.winDays),
+                    Ascii(utlNameTblDetail(r.parlour)).c_str());
+    }
+}
+
+// The rows again after an edit; the sort list stays as the user left it.
+void ShopBuild(ShopWork* w) {
+    pdShopFreeRows(&w->table);
+    const PdShopSort sort = w->table.sort;
+    pdShopBuildRows(w->store, w->view, &w->table);
+    w->table.sort = sort;
+    w->table.sort.changed = 1;
+    pdShopSort(&w->table);
+    w->ascend = pdShopAscending(&w->table);
+    ShopReport(w);
+}
+
+void ShopCloseEditor() {
+    pdEditClose();
+    utlSswRequest(ShopEditor(), kSswReqQuit);
+    Show(ShopList());
+}
+
+bool ShopKeyboard(ShopWork* w, bool memo) {
+    std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
+    osUtf8ToWstr(w->keyboardTitle, memo ? "memo入力（最大８４文字）" : "ホール名入力（最大１１文字）", 39);
+    w->keyboard = KeyboardField{};
+    w->keyboard.description = w->keyboardTitle;
+    w->keyboard.initialText = memo ? w->edit->work.memo : w->edit->work.name;
+    w->keyboard.output = w->keyboardOut;
+    w->keyboard.outputLength = memo ? kDetailMaxChars + 1 : kNameMaxChars + 1;
+    w->keyboard.lines = memo ? 3 : 1;
+    w->keyboardDone = 0;
+    return osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone);
+}
+
+// Pop-ups 9 and 10: the name and the memo from the keyboard.
+template <bool Memo>
+int PopShopText(uint32_t, uint32_t) {
+    ShopWork* w = g_shop;
+    if (!w) return 0;
+    if (!w->keyboardDone) return 1;
+    const int32_t result = int32_t(w->keyboard.result);
+    if (Memo)
+        pdEditTakeMemo(w->keyboardOut, result);
+    else
+        pdEditTakeName(w->keyboardOut, result);
+    Show(ShopEditor());
+    return 0;
+}
+
+// Pop-up 11: the rate input takes the pad until it ends.
+int PopShopRate(uint32_t, uint32_t) {
+    ShopWork* w = g_shop;
+    if (!w) return 0;
+    const int r = utlValueInputUpdate(&w->rate, nullptr);
+    if (r == 1 || r == 2) {
+        utlSoundCue(r == 1 ? 1 : 5);
+        return 1;
+    }
+    if (r != 3 && r != 4) return 1;
+    if (r == 3) pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)));
+    utlValueDrawDelete(&w->rate.display);
+    utlSswRequest(ShopEditor(), kSswReqPause);
+    Show(ShopEditor());
+    return 0;
+}
+
+void ShopEvent() {
+    ShopWork* w = g_shop;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    if (Arg(e, "sort")) {
+        utlSswGetValues(Find(&w->pack, "pd_h_mt"));
+        if (w->sortKey < 0 || w->sortKey >= kPdShopKeyCount) return;
+        pdShopSetSortKey(&w->table, w->sortKey);
+        pdShopSort(&w->table);
+        w->ascend = pdShopAscending(&w->table);
+        utlSoundCue(8);
+        ShopReport(w);
+        for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
+    } else if (Arg(e, "renew")) {
+        utlSswGetValues(ShopList());
+    } else if (Arg(e, "call-edit") && From(e, "pd_h_mw")) {
+        utlSswGetValues(ShopList());
+        const int row = w->pageIdx + w->index;
+        if (row < 0 || row >= w->table.orderCount) return;
+        pdEditOpen(w->table.order[row]->parlour);
+        w->editFocus = 0;
+        Show(ShopEditor());
+        Put(ShopEditor());
+    } else if (Arg(e, "call-edit")) {
+        Show(ShopEditor());
+    } else if (Arg(e, "edit-open")) {
+        utlSswGetValues(ShopEditor());
+        if (w->editFocus == 1) {
+            // The default parlour's rate is fixed.
+            if (w->edit->isDefault) return;
+            static const int8_t kRate[5] = {5, 6, 7, 8, 9};
+            static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+            w->rateCells[0] = {kRate, 5, 1, 0, 0};
+            w->rateCells[1] = {kDigits, 10, 1, 0, 0};
+            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, 200, 120, 10752, 10, 0);
+            utlValueInputSetValue(&w->rate, w->edit->rateInput);
+            utlValueInputSetCursor(&w->rate, 1, 0);
+            utlPopupQueue(11, 0, 0);
+        } else if (ShopKeyboard(w, w->editFocus == 2)) {
+            utlPopupQueue(w->editFocus == 2 ? 10 : 9, 0, 0);
+        }
+    } else if (Arg(e, "s-entry-check")) {
+        Show(Find(&w->pack, "pdp_h_entry"));
+    } else if (Arg(e, "s-cancel-check")) {
+        if (pdEditGetChanged())
+            Show(Find(&w->pack, "pdp_h_cancel"));
+        else
+            ShopCloseEditor();
+    } else if (Arg(e, "s-clear-check")) {
+        Show(Find(&w->pack, "pdp_h_clear"));
+    } else if (Arg(e, "s-entry")) {
+        const bool changed = pdEditGetChanged() != 0;
+        if (changed && pdEditCommit()) {
+            ShopCloseEditor();
+            w->view->refresh = 1;
+        } else {
+            Show(ShopEditor());
+        }
+    } else if (Arg(e, "s-cancel")) {
+        ShopCloseEditor();
+    } else if (Arg(e, "s-clear")) {
+        pdEditRemove();
+        ShopCloseEditor();
+        w->view->refresh = 1;
+    } else if (Arg(e, "call-base")) {
+        ShopCloseEditor();
+    } else if (Arg(e, "call-return")) {
+        Show(ShopList());
+    }
+}
+
+void ShopEnter(PdataStore* store, PdView* view) {
+    ShopWork* w = g_shop = NewWork<ShopWork>("pdshop");
+    if (!w) return;
+    w->store = store, w->view = view;
+    view->origin = 2;
+    view->shop = nullptr;
+    pdShopSortInit(&w->table);
+    ShopBuild(w);
+    w->edit = pdEditCreate(store, view);
+    OpenPack(view, 16, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+        switch (i) {
+            case 0:
+                b[0] = {"index", &w->index}, b[1] = {"pageIdx", &w->pageIdx};
+                return 2;
+            case 1:
+                b[0] = {"index", &w->sortKey}, b[1] = {"ascend", &w->ascend};
+                return 2;
+            case 2:
+                b[0] = {"focus", &w->editFocus};
+                return 1;
+            default:
+                return 0;
+        }
+    });
+    mdlUtlPdSetModePopup(9, PopShopText<false>);
+    mdlUtlPdSetModePopup(10, PopShopText<true>);
+    mdlUtlPdSetModePopup(11, PopShopRate);
+    mdlUtlPdSetFrame(view);
+}
+
+void ShopLeave() {
+    if (!g_shop) return;
+    for (int id = 9; id <= 11; ++id) mdlUtlPdSetModePopup(id, nullptr);
+    pdEditDelete();
+    pdShopFreeRows(&g_shop->table);
+    LeaveWork(g_shop);
+}
+
+void ShopUpdate() {
+    ShopWork* w = g_shop;
+    if (!w) return;
+    static const char* const kArgs[] = {"sort",   "renew",         "call-edit",   "edit-open",     "s-entry-check",
+                                        "s-cancel-check", "s-clear-check", "s-entry", "s-cancel", "s-clear",
+                                        "call-base", "call-return"};
+    Events(ShopEvent, kArgs);
+    if (w->view->refresh) {
+        w->view->refresh = 0;
+        ShopBuild(w);
+        for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
+    }
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        Show(ShopList());
+    }
+}
+
+// Graphs: the current period and up to three pinned ones as bars; the
+// running-total lines and the totals face are not drawn yet.
+struct GraphWork {
+    PdPack pack;
+    PdGraphCalc calc;
+    PdGraphSet set;
+    PdGraph graphs[4];  // by slot; 3 the current period
+    int32_t current;
+    int32_t scale;
+    int32_t years, move, mark, fShop, fPrev, fNext, fTgl0, fTgl1, index;
+    int32_t idx[12];
+    Os2dRect bars[4][31];
+    PdataStore* store;
+    PdView* view;
+};
+GraphWork* g_graph = nullptr;
+
+int PeriodYear(const GraphWork* w, int i) { return w->calc.periods[i].year + 2005; }
+
+bool YearHasData(const GraphWork* w, int year) {
+    for (int i = 0; i < w->calc.count; ++i)
+        if (PeriodYear(w, i) == year) return true;
+    return false;
+}
+
+// The slot graphs again from the pins and the current period, and the scale over them.
+void GraphPoints(GraphWork* w) {
+    for (int slot = 0; slot < 4; ++slot) {
+        w->graphs[slot] = PdGraph{};
+        w->graphs[slot].slot = slot;
+        w->graphs[slot].period = -1;
+    }
+    for (int i = 0; i < w->set.pinnedCount; ++i)
+        pdGraphPoints(w->store, &w->calc, w->set.pinned[i], &w->graphs[w->set.pinSlot[i]]);
+    if (pdGraphSetSlotOf(&w->set, w->current, w->current) == 3)
+        pdGraphPoints(w->store, &w->calc, w->current, &w->graphs[3]);
+    const PdGraph* all[4] = {&w->graphs[0], &w->graphs[1], &w->graphs[2], &w->graphs[3]};
+    w->scale = pdGraphScale(all, 4);
+}
+
+void GraphValues(GraphWork* w) {
+    const bool month = w->calc.kind == kPdGraphMonth;
+    const bool any = w->current >= 0 && w->current < w->calc.count;
+    const PdGraphPeriod* p = any ? &w->calc.periods[w->current] : nullptr;
+    w->years = p ? p->year + 2005 : 2006;
+    w->mark = !p || p->balance == 0 ? 2 : p->balance > 0 ? 0 : 1;
+    w->fShop = w->view->shop != nullptr;
+    w->fPrev = w->fNext = 0;
+    for (int y = 2006; y < w->years; ++y) w->fPrev |= YearHasData(w, y);
+    for (int y = w->years + 1; y <= 2009; ++y) w->fNext |= YearHasData(w, y);
+    w->fTgl0 = w->set.showLine;
+    w->fTgl1 = w->set.showBars;
+    for (int& v : w->idx) v = 0;
+    for (int i = 0; i < w->calc.count; ++i) {
+        const PdGraphPeriod& q = w->calc.periods[i];
+        int at = month ? (q.year + 2005 == w->years ? q.month - 1 : -1) : q.year + 2005 - 2006;
+        if (at < 0 || at >= (month ? 12 : 5)) continue;
+        const int slot = pdGraphSetSlotOf(&w->set, i, w->current);
+        w->idx[at] = slot < 0 ? 1 : 2 + slot;
+    }
+    w->index = p ? (month ? p->month - 1 : p->year - 1) : 0;
+    if (p)
+        std::printf("pd: graph %d-%02d: balance %d, %d entries, %u/%u days won, scale %d, %d pinned\n", w->years,
+                    month ? p->month : 0, int(p->balance), int(p->entries), unsigned(p->winDays), unsigned(p->days),
+                    int(w->scale), int(w->set.pinnedCount));
+}
+
+void GraphRefresh(GraphWork* w) {
+    GraphPoints(w);
+    GraphValues(w);
+    for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
+}
+
+void GraphEnter(PdataStore* store, PdView* view) {
+    GraphWork* w = g_graph = NewWork<GraphWork>("pdgraph");
+    if (!w) return;
+    w->store = store, w->view = view;
+    const int kind = view->origin == 1 ? kPdGraphMonth : kPdGraphYear;
+    pdGraphCalcBuild(store, view, kind, &w->calc);
+    w->current = pdGraphCalcCurrent(&w->calc, view->selDate);
+    pdGraphSetInit(&w->set);
+    GraphPoints(w);
+    GraphValues(w);
+    OpenPack(view, kind == kPdGraphMonth ? 11 : 12, &w->pack, 0x10, 1, [&](int, Bind* b) {
+        static const char* const kIdx[12] = {"idx0", "idx1", "idx2", "idx3", "idx4",  "idx5",
+                                             "idx6", "idx7", "idx8", "idx9", "idx10", "idx11"};
+        int n = 0;
+        b[n++] = {"years", &w->years}, b[n++] = {"move", &w->move}, b[n++] = {"mark", &w->mark};
+        b[n++] = {"fShop", &w->fShop}, b[n++] = {"fPrev", &w->fPrev}, b[n++] = {"fNext", &w->fNext};
+        b[n++] = {"fTgl0", &w->fTgl0}, b[n++] = {"fTgl1", &w->fTgl1}, b[n++] = {"index", &w->index};
+        for (int i = 0; i < 12; ++i) b[n++] = {kIdx[i], &w->idx[i]};
+        return n;
+    });
+    mdlUtlPdSetFrame(view);
+}
+
+void GraphLeave() { LeaveWork(g_graph); }
+
+void GraphEvent() {
+    GraphWork* w = g_graph;
+    SswEvent* e = utlSswEventCurrent();
+    if (!w || !e) return;
+    const bool title = From(e, "pd_gt_m") || From(e, "pd_gt_y");
+    if (Arg(e, "start")) {
+        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqPlay);
+    } else if (Arg(e, "close") || Arg(e, "call-close")) {
+        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
+    } else if (Arg(e, "mode-return")) {
+        mdlUtlPdSetMode(mdlUtlPdGetPrevMode());
+    } else if (Arg(e, "renew") && !title) {
+        const int32_t line = w->set.showLine, bars = w->set.showBars;
+        utlSswGetValues(&w->pack.screens[0]);
+        w->set.showLine = w->fTgl0 != 0, w->set.showBars = w->fTgl1 != 0;
+        if (line != w->set.showLine || bars != w->set.showBars) utlSoundCue(0);
+    } else if (Arg(e, "renew")) {
+        if (w->current < 0) return;
+        utlSoundCue(pdGraphSetToggle(&w->set, w->current) < 0 ? 2 : 0);
+        GraphRefresh(w);
+    } else if (Arg(e, "prev") || Arg(e, "next")) {
+        const int to = w->current + (Arg(e, "next") ? 1 : -1);
+        if (to < 0 || to >= w->calc.count) return;
+        w->current = to;
+        utlSoundCue(1);
+        GraphRefresh(w);
+    } else if (Arg(e, "y-dec") || Arg(e, "y-inc")) {
+        // The last period of the previous year, or the first of the next.
+        const int step = Arg(e, "y-inc") ? 1 : -1;
+        int to = -1;
+        for (int i = 0; i < w->calc.count; ++i) {
+            const int y = PeriodYear(w, i);
+            if (step < 0 && y < w->years) to = i;
+            if (step > 0 && y > w->years && to < 0) to = i;
+        }
+        if (to < 0) return;
+        w->current = to;
+        w->move = step;
+        utlSoundCue(1);
+        GraphRefresh(w);
+    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        Show(&w->pack.screens[0]);
+    }
+}
+
+void GraphUpdate() {
+    GraphWork* w = g_graph;
+    if (!w) return;
+    static const char* const kArgs[] = {"start", "close",  "call-close", "mode-return", "renew",     "prev",
+                                        "next",  "y-dec", "y-inc",      "call-base",   "call-return"};
+    Events(GraphEvent, kArgs);
+    if (w->view->popupDone) {
+        w->view->popupDone = 0;
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+    }
+}
+
+// Bars of the pinned slots first, the current period's last.
+void GraphDraw() {
+    GraphWork* w = g_graph;
+    if (!w || !w->set.showBars || !w->view->groups) return;
+    static const uint32_t kSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
+    const int order[4] = {0, 1, 2, 3};
+    for (int slot : order) {
+        const PdGraph& g = w->graphs[slot];
+        if (g.period < 0) continue;
+        for (int i = 0; i < g.count; ++i) {
+            PdGraphRect r;
+            if (!pdGraphBar(w->calc.kind, i, g.points[i].value, w->scale, &r)) continue;
+            Os2dRect& bar = w->bars[slot][i];
+            os2dInitPrim(&bar, 0);
+            bar.x = int16_t(r.x), bar.y = int16_t(r.y), bar.width = int16_t(r.w), bar.height = int16_t(r.h);
+            bar.z = uint16_t(0x2800 + slot);
+            bar.colour.word = kSlotColours[slot];
+            os2dEntryPrim(w->view->groups[2], &bar);
+        }
+    }
+}
+
+}  // namespace
+
+extern const PdModeRow kPdModes[kPdModeExit] = {
+    {kPdModeTop, TopEnter, TopLeave, nullptr, TopUpdate},
+    {kPdModeSum, SumEnter, SumLeave, nullptr, SumUpdate},
+    {kPdModeYear, YearEnter<false>, YearLeave, nullptr, YearUpdate},
+    {kPdModeMonth, MonthEnter<false>, MonthLeave, nullptr, MonthUpdate},
+    {kPdModeShop, ShopEnter, ShopLeave, nullptr, ShopUpdate},
+    {kPdModeGraph, GraphEnter, GraphLeave, GraphDraw, GraphUpdate},
+    {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, nullptr, MonthUpdate},
+    {kPdModeSimpleYear, YearEnter<true>, YearLeave, nullptr, YearUpdate},
+};
+
+int32_t mdlUtlPdMain(int32_t, int32_t) { return mdlUtlPdMainWith(kPdModes); }

@@ -1,0 +1,91 @@
+# Writes the sample screens' movie sources from screens.txt and compiles
+# each pack with sswtool.
+#
+#   cmake -DSSWTOOL=<exe> -DTABLE=<screens.txt> -DOUT=<dir> -P DiaryScreens.cmake
+#
+# Every screen is a panel and one clip whose key handler turns the table's
+# keys into commands.
+cmake_policy(SET CMP0057 NEW)
+foreach(v SSWTOOL TABLE OUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "DiaryScreens.cmake: -D${v}= is required")
+  endif()
+endforeach()
+set(codes up 38 down 40 left 37 right 39 circle 13 cross 8 continue 48 triangle 49 square 50 r 51 l 52 start 53 select 54)
+file(MAKE_DIRECTORY ${OUT}/src)
+file(STRINGS ${TABLE} lines)
+set(packs)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^#" OR line STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE " " ";" words "${line}")
+  list(POP_FRONT words pack screen)
+  set(tests "")
+  set(blocks "")
+  set(n 0)
+  foreach(binding IN LISTS words)
+    string(REGEX MATCH "^([a-z]+)=(.*)$" _ "${binding}")
+    set(key ${CMAKE_MATCH_1})
+    set(actions ${CMAKE_MATCH_2})
+    list(FIND codes ${key} at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${screen}: unknown key ${key}")
+    endif()
+    math(EXPR at "${at} + 1")
+    list(GET codes ${at} code)
+    string(APPEND tests "    push ${code} 1 \"isDown\"\n    callfunction\n    if k${n}\n")
+    string(APPEND blocks "  k${n}:\n")
+    string(REPLACE "," ";" actions "${actions}")
+    foreach(a IN LISTS actions)
+      if(a MATCHES "^(inc|dec):([a-z]+)$")
+        set(op increment)
+        if(CMAKE_MATCH_1 STREQUAL "dec")
+          set(op decrement)
+        endif()
+        set(var ${CMAKE_MATCH_2})
+        string(APPEND blocks "    push \"_global\"\n    getvariable\n    push \"${var}\" \"_global\"\n    getvariable\n    push \"${var}\"\n    getmember\n    ${op}\n    setmember\n")
+        continue()
+      endif()
+      string(REGEX MATCH "^([a-z-]+):(.*)$" _ "${a}")
+      string(APPEND blocks "    fscommand \"${CMAKE_MATCH_1}\" \"${CMAKE_MATCH_2}\"\n")
+    endforeach()
+    string(APPEND blocks "    jump out\n")
+    math(EXPR n "${n} + 1")
+  endforeach()
+  set(src "movie version 6 width 480 height 272 rate 30
+shape 1
+  prim 0x50 colour 60 60 140 255
+    vertex 0 0
+    vertex 120 0
+    vertex 120 20
+    vertex 0 20
+end
+sprite 2
+  frame
+end
+place 1 1 name panel at 20 20
+place 2 2 name ctl
+  on keydown
+${tests}    jump out
+${blocks}  out:
+  end
+frame
+")
+  file(WRITE ${OUT}/src/${screen}.src "${src}")
+  execute_process(COMMAND ${SSWTOOL} movie ${OUT}/src/${screen}.src ${OUT}/src/${pack}.${screen}.ssw RESULT_VARIABLE r)
+  if(NOT r EQUAL 0)
+    message(FATAL_ERROR "sswtool refused ${screen}")
+  endif()
+  list(APPEND ${pack}_entries ${screen}.ssw=${OUT}/src/${pack}.${screen}.ssw)
+  if(NOT pack IN_LIST packs)
+    list(APPEND packs ${pack})
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT}/utl)
+foreach(pack IN LISTS packs)
+  execute_process(COMMAND ${SSWTOOL} pack ${OUT}/utl/${pack}.upc ${${pack}_entries} RESULT_VARIABLE r)
+  if(NOT r EQUAL 0)
+    message(FATAL_ERROR "sswtool could not pack ${pack}")
+  endif()
+endforeach()

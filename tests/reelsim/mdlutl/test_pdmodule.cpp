@@ -1,0 +1,237 @@
+// The play diary as a module on the operating layer: its start, the mode
+// switch driven by screen events, the fader, and save and load through the
+// save-data sequencer into the stand-in's save directory.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "OsFixture.h"
+#include "console/Clock.h"
+#include "mdlutl/src/mdlutlpdmodule.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/ospad.h"
+#include "zekos/src/ospara.h"
+#include "zekos/src/ossavedata.h"
+#include "zekos/src/ossnd.h"
+#include "zekos/src/ossync.h"
+#include "zekos/src/osutility.h"
+#include "zekos/src/oswstr.h"
+
+namespace {
+
+std::vector<std::string> g_modeLog;
+template <int N>
+void ModeEnter(PdataStore*, PdView*) {
+    g_modeLog.push_back("enter " + std::to_string(N));
+}
+template <int N>
+void ModeLeave() {
+    g_modeLog.push_back("leave " + std::to_string(N));
+}
+// Modes that only say when they are entered and left; their updates leave
+// `refresh` for the test to read.
+const PdModeRow kRecordingModes[kPdModeExit] = {
+    {0, ModeEnter<0>, ModeLeave<0>, nullptr, nullptr}, {1, ModeEnter<1>, ModeLeave<1>, nullptr, nullptr},
+    {2, ModeEnter<2>, ModeLeave<2>, nullptr, nullptr}, {3, ModeEnter<3>, ModeLeave<3>, nullptr, nullptr},
+    {4, ModeEnter<4>, ModeLeave<4>, nullptr, nullptr}, {5, ModeEnter<5>, ModeLeave<5>, nullptr, nullptr},
+    {6, ModeEnter<6>, ModeLeave<6>, nullptr, nullptr}, {7, ModeEnter<7>, ModeLeave<7>, nullptr, nullptr},
+};
+
+int g_pdPopupFrames = 0;
+int PdCountingPopup(uint32_t, uint32_t) { return --g_pdPopupFrames > 0; }
+
+class DiaryModuleTest : public OsTest {
+protected:
+    void SetUp() override {
+        OsTest::SetUp();
+        g_modeLog.clear();
+        console::control::SetSaveDirectory((dir / "save").string());
+        // A clock outside the diary's years: it starts on 2006-01-01.
+        console::control::SetClock(console::DateTime{2012, 7, 14, 10, 0, 0, 0});
+        osUmdInit(true);
+        osFsInit(1);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+        osSyncInit(nullptr);
+        osGraphSetup();
+        osVramInit(512, 272, 16);
+        ASSERT_EQ(os2dInit(0, nullptr), 1);
+        osPadInit(1, nullptr);
+        osSndInit();
+        osParaInit(nullptr);
+        osUtilityInit(nullptr);
+        osKeyboardInit(nullptr);
+        osDialogInit(nullptr);
+        osSaveSetGameName("QTVR40817");
+        osSavedataInit();
+    }
+    void TearDown() override {
+        if (m) pdModuleEnd(m);
+        osSavedataTerm();
+        osDialogTerm();
+        osKeyboardTerm();
+        osUtilityTerm();
+        os2dTerm();
+        osSndTerm();
+        OsTest::TearDown();
+    }
+    void Start(const PdModeRow* modes = kRecordingModes) {
+        m = pdModuleStart(modes);
+        ASSERT_NE(m, nullptr);
+    }
+    void End() {
+        pdModuleEnd(m);
+        m = nullptr;
+    }
+    void Post(const char* command, const char* argument) { utlSswEventPost(nullptr, "pd_test", command, argument); }
+    // Frames until the save or load pop-up has ended.
+    void RunPopup(const char* argument) {
+        m->view.popupDone = 0;
+        Post("module", argument);
+        for (int i = 0; i < 3000 && !m->view.popupDone; ++i) pdModuleFrame(m, true);
+        ASSERT_EQ(m->view.popupDone, 1) << argument << " did not end";
+    }
+    void AddEntry(int day, uint32_t in, uint32_t out) {
+        PdataRequest r{};
+        r.record.date = utlPdataPackDate(2006, 1, day, 0);
+        r.record.investment = in;
+        r.record.collected = out;
+        r.record.rate = 50;
+        utlPdataPopAll(&m->store);
+        ASSERT_NE(utlPdataAdd(&m->store, &r), nullptr);
+    }
+    std::filesystem::path SaveFile() {
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir / "save"))
+            if (e.path().filename() == "DATA.BIN") return e.path();
+        return {};
+    }
+    PdModule* m = nullptr;
+};
+
+TEST_F(DiaryModuleTest, CommandsSwitchModesOneAtATimeAndExitLeavesTheLastOnce) {
+    Start();
+    EXPECT_EQ(m->view.selDate.year, 2006);
+    EXPECT_EQ(m->view.selDate.month, 1);
+    EXPECT_EQ(m->view.selDate.day, 1);
+    EXPECT_EQ(m->view.focusCalendar, 1);
+    pdModuleFrame(m, true);
+    EXPECT_EQ(g_modeLog, (std::vector<std::string>{"enter 0"}));
+
+    // Two requests in one frame: the later one wins.
+    Post("module", "n-year");
+    Post("module", "n-month");
+    pdModuleFrame(m, true);
+    EXPECT_EQ(g_modeLog, (std::vector<std::string>{"enter 0", "leave 0", "enter 3"}));
+    EXPECT_EQ(mdlUtlPdGetPrevMode(), kPdModeTop);
+
+    // Graphs need entries; a data clear asks the mode to rebuild.
+    Post("module", "graph");
+    Post("exec", "data-clear");
+    pdModuleFrame(m, true);
+    EXPECT_EQ(m->sw.mode, kPdModeMonth);
+    EXPECT_EQ(m->view.refresh, 1);
+
+    Post("module", "exit");
+    pdModuleFrame(m, true);
+    EXPECT_EQ(m->sw.running, 0);
+    EXPECT_EQ(g_modeLog.back(), "enter 3");
+    End();
+    EXPECT_EQ(g_modeLog, (std::vector<std::string>{"enter 0", "leave 0", "enter 3", "leave 3"}));
+}
+
+TEST_F(DiaryModuleTest, EventsWaitWhileAPopupRuns) {
+    Start();
+    pdModuleFrame(m, true);
+    g_pdPopupFrames = 5;
+    mdlUtlPdSetModePopup(2, PdCountingPopup);
+    utlPopupQueue(2, 0, 0);
+    Post("module", "n-sum");
+    for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+    EXPECT_EQ(m->sw.mode, kPdModeTop);
+    for (int i = 0; i < 3; ++i) pdModuleFrame(m, true);
+    EXPECT_EQ(m->sw.mode, kPdModeSum);
+    mdlUtlPdSetModePopup(2, nullptr);
+}
+
+TEST_F(DiaryModuleTest, SaveLoadAndACorruptSaveThatLeavesTheDiaryAsItWas) {
+    Start();
+    pdModuleFrame(m, true);
+    AddEntry(1, 5000, 7000);
+    m->view.modified = 1;
+    RunPopup("popup-save");
+    EXPECT_EQ(m->view.modified, 0);
+    const std::filesystem::path file = SaveFile();
+    ASSERT_FALSE(file.empty());
+
+    // A later entry is dropped by loading the save.
+    AddEntry(2, 3000, 0);
+    m->view.modified = 1;
+    RunPopup("popup-load");
+    EXPECT_EQ(utlPdataCountAll(&m->store), 1);
+    EXPECT_EQ(m->view.modified, 0);
+    EXPECT_EQ(m->view.refresh, 1);
+
+    // The same save damaged: the load fails and nothing of the diary changes.
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 64u);
+    for (size_t i = 40; i < 64; ++i) bytes[i] = char(0xA5);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    AddEntry(3, 1000, 0);
+    m->view.modified = 1;
+    RunPopup("popup-load");
+    EXPECT_EQ(utlPdataCountAll(&m->store), 2);
+    EXPECT_EQ(m->view.modified, 1);
+}
+
+TEST_F(DiaryModuleTest, TheNextStartLoadsTheSaveByItself) {
+    Start();
+    pdModuleFrame(m, true);
+    AddEntry(1, 5000, 7000);
+    AddEntry(4, 2000, 0);
+    RunPopup("popup-save");
+    End();
+    Start();
+    EXPECT_EQ(utlPdataCountAll(&m->store), 2);
+    EXPECT_EQ(m->view.modified, 0);
+}
+
+TEST(DiaryFader, FadesEaseToTheirTargetAndGoIdleAtZero) {
+    struct Case {
+        int from, to, frames;
+        int finalState;
+    } const cases[] = {{255, 0, 30, 1}, {0, 128, 15, 0}, {128, 0, 15, 1}, {0, 255, 30, 0}};
+    for (const Case& c : cases) {
+        PdFader f;
+        pdFadeInit(&f, 12288);
+        EXPECT_EQ(f.state, 1);
+        pdFadeSet(&f, c.from);
+        pdFadeStart(&f, c.to, c.frames);
+        int updates = 0, last = c.from;
+        bool monotone = true;
+        while (pdFadeIsBusy(&f) && updates < 100) {
+            pdFadeUpdate(&f);
+            ++updates;
+            monotone &= c.to > c.from ? f.alpha >= last : f.alpha <= last;
+            last = f.alpha;
+        }
+        EXPECT_EQ(updates, c.frames + 1) << c.from << " to " << c.to;
+        EXPECT_TRUE(monotone) << c.from << " to " << c.to;
+        EXPECT_EQ(f.alpha, c.to);
+        EXPECT_EQ(f.state, c.finalState);
+        EXPECT_EQ(f.rect.colour.word >> 24, uint32_t(c.to));
+    }
+    // A fixed alpha of 0 shows nothing from the next update on.
+    PdFader f;
+    pdFadeInit(&f, 0);
+    pdFadeSet(&f, 0);
+    pdFadeUpdate(&f);
+    EXPECT_EQ(f.state, 1);
+}
+
+}  // namespace
