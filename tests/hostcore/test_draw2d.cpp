@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Draw2D.h"
+#include "host/Layout.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
@@ -50,6 +51,52 @@ TEST_F(Draw2DTest, TextureSetFindsTheTexturesItsPackHolds) {
     StandIn::OverlayUnloaded();
     EXPECT_FALSE(set->FindByKey(HashName("sheet.gim")));
     EXPECT_EQ(3u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+}
+
+// A key that was not found is remembered as missing only until some entry or
+// image changes: each way of giving it a texture makes it found next time.
+TEST_F(Draw2DTest, AKeyMissedIsFoundOnceItIsGivenATexture) {
+    const uint32_t key = HashName("late.gim");
+    const std::vector<uint8_t> image(8, 1);
+    const std::vector<uint8_t> layout = {'C', 'S', 'E', ';', 'l', 'a', 't', 'e', '.', 'g', 'i', 'm', 0};
+    const std::vector<uint8_t> pack = PackWriter::Build({{key, image}});
+    const PackReader reader(pack.data(), uint32_t(pack.size()));
+    struct Case {
+        const char* name;
+        void (*give)(LayoutTextureManager*, const std::vector<uint8_t>&, const std::vector<uint8_t>&,
+                     const PackReader&);
+    };
+    const Case cases[] = {
+        {"from memory",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>& img, const std::vector<uint8_t>&, const PackReader&) {
+             m->AddFromMemory(img.data(), uint32_t(img.size()), HashName("late.gim"));
+         }},
+        {"by name, image later",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>& img, const std::vector<uint8_t>&, const PackReader&) {
+             TextureEntry* e = m->AddByName("late.gim", HashName("late.gim"));
+             EXPECT_FALSE(m->FindByKey(HashName("late.gim"))) << "no image yet";
+             e->LoadImageVariant(img.data(), uint32_t(img.size()));
+         }},
+        {"requested by a layout",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>&, const std::vector<uint8_t>& text,
+            const PackReader& textures) {
+             LayoutTexturesPtr held(m, [](LayoutTextureManager*) {});
+             CSE cse;
+             cse.Load(text.data(), uint32_t(text.size()), &held);
+             EXPECT_FALSE(m->FindByKey(HashName("late.gim"))) << "pending";
+             Layout_LoadPendingTextures(m, &textures);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextureManagerRef set = Layout_CreateTextureManager(nullptr);
+        EXPECT_FALSE(set->FindByKey(key));
+        EXPECT_FALSE(set->FindByKey(key)) << "asked again";
+        c.give(set.get(), image, layout, reader);
+        const QwTextureRef found = set->FindByKey(key);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(key, found->Key());
+    }
 }
 
 TEST_F(Draw2DTest, TextOutsideABlockIsAnErrorOfTheRun) {
