@@ -370,9 +370,9 @@ struct CSE::Slot {
 };
 
 float CSENode::Length() const {
-    const auto& lengths = Registry().cseLengths;
-    auto it = lengths.find(anim_);
-    return it == lengths.end() ? Registry().cseDefaultLength : it->second;
+    const LayoutRegistry& r = Registry();
+    auto it = r.cseLengths.find(anim_);
+    return it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
 }
 
 void CSENode::PlayAnimation(uint32_t key, float frame) {
