@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,38 @@ TEST(MatrixBuilders, ScaleThenTurnThenMove) {
     EXPECT_NEAR(50.0f + 2.0f, y, 1e-4);
     EXPECT_FLOAT_EQ(100.0f, m.m[12]);
     EXPECT_FLOAT_EQ(50.0f, m.m[13]);
+}
+
+// Inverses in the order a scene asks for them: one matrix, again (the same
+// bits), in place, a singular one twice, then another.
+TEST(MatrixInvert, EachMatrixGetsItsOwnInverseWhateverCameBefore) {
+    const auto expectInverse = [](const Matrix4& m, const Matrix4& inv) {
+        Matrix4 product;
+        Matrix::Multiply(&product, &m, &inv);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, product.m[i], 1e-4) << i;
+    };
+    Matrix4 a, b, inv, again;
+    const Vector3 turnA = {0.3f, -1.1f, 0.7f}, atA = {5.0f, -2.0f, 40.0f};
+    const Vector3 turnB = {-0.2f, 0.4f, 2.0f}, atB = {-8.0f, 1.0f, 3.0f};
+    Matrix::SetRotationTranslation(&a, &turnA, &atA);
+    Matrix::SetRotationTranslation(&b, &turnB, &atB);
+
+    ASSERT_TRUE(Matrix::Invert(&inv, &a));
+    expectInverse(a, inv);
+    ASSERT_TRUE(Matrix::Invert(&again, &a));
+    EXPECT_EQ(0, std::memcmp(&inv, &again, sizeof inv));
+    Matrix4 inPlace = a;
+    ASSERT_TRUE(Matrix::Invert(&inPlace, &inPlace));
+    EXPECT_EQ(0, std::memcmp(&inv, &inPlace, sizeof inv));
+
+    Matrix4 singular = a;
+    for (int c = 0; c < 4; ++c) singular.m[4 + c] = singular.m[c];  // two equal rows
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_FALSE(Matrix::Invert(&again, &singular)) << k;
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, again.m[i]) << "identity, " << k;
+    }
+    ASSERT_TRUE(Matrix::Invert(&inv, &b));
+    expectInverse(b, inv);
 }
 
 struct DrawNumberCase {
