@@ -43,7 +43,8 @@ struct LayoutRegistry {
     std::map<uint32_t, float> cseLengths;  // by animation key
 };
 
-LayoutRegistry& Registry() {
+// Reached for every layout node every frame: the guard test stays inline.
+inline __attribute__((always_inline)) LayoutRegistry& Registry() {
     static LayoutRegistry registry;
     return registry;
 }
