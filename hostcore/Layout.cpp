@@ -43,8 +43,7 @@ struct LayoutRegistry {
     std::map<uint32_t, float> cseLengths;  // by animation key
 };
 
-// Reached for every layout node every frame: the guard test stays inline.
-inline __attribute__((always_inline)) LayoutRegistry& Registry() {
+LayoutRegistry& Registry() {
     static LayoutRegistry registry;
     return registry;
 }
