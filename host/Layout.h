@@ -149,6 +149,7 @@ public:
 
 private:
     friend struct LayoutAccess;
+    friend class TextureEntry;
     const PackReader* pack_;
     std::vector<std::unique_ptr<TextureEntry>> entries_;
     std::vector<TextureEntry*> pending_;
@@ -156,6 +157,16 @@ private:
     // key, and the textures already handed out.
     std::unordered_map<uint32_t, const TextureEntry*> byKey_;
     mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
+    // The last key a manager did not find, while no entry or image of any
+    // manager has changed since (scenes that draw untextured ask with the same
+    // key every sprite). `changes_` counts those changes, a manager's end
+    // included; 0 is never a current count.
+    static uint64_t changes_;
+    static struct Miss {
+        const LayoutTextureManager* manager;
+        uint32_t key;
+        uint64_t at;
+    } miss_;
 };
 typedef boost::shared_ptr<LayoutTextureManager> LayoutTexturesPtr;
 LayoutTexturesPtr Layout_CreateTextureManager(const PackReader* pack);

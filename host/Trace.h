@@ -22,14 +22,16 @@
 
 namespace HostTrace {
 
-// Object ids of recent addresses, in front of the trace's map.
+// Object ids of recent addresses, in front of the trace's map. Sized so
+// that a scene's few hundred live objects seldom share a slot.
 struct IdSlot {
     const void* object;
     int64_t id;
 };
-extern IdSlot g_idCache[256];
+constexpr int kIdCacheBits = 12;
+extern IdSlot g_idCache[size_t(1) << kIdCacheBits];
 inline size_t IdSlotOf(const void* p) {
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 56);
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> (64 - kIdCacheBits));
 }
 int64_t ObjectIdSlow(const void* object);
 

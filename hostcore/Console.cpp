@@ -17,12 +17,16 @@ ConsoleState& ConsoleData() {
     return state;
 }
 
+// Scenes print debug lines on many frames: a line that fits a small buffer
+// is formatted once, a longer one is measured first.
 std::string Format(const char* format, va_list args) {
+    char line[256];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    int n = std::vsnprintf(line, sizeof line, format, copy);
     va_end(copy);
     if (n <= 0) return std::string();
+    if (size_t(n) < sizeof line) return std::string(line, size_t(n));
     std::vector<char> out(size_t(n) + 1);
     std::vsnprintf(out.data(), out.size(), format, args);
     return std::string(out.data(), size_t(n));

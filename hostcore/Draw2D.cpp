@@ -78,8 +78,12 @@ boost::shared_ptr<QwTexture> LayoutTextureManager::FindByKey(uint32_t key) const
     // yet may still be given its image.
     const auto known = found_.find(key);
     if (known != found_.end()) return known->second;
+    if (miss_.at == changes_ && miss_.key == key && miss_.manager == this) return QwTextureRef();
     const TextureEntry* entry = FindEntry(key);
-    if (!(entry && entry->HasImage()) && !(pack_ && pack_->EntryData(key))) return QwTextureRef();
+    if (!(entry && entry->HasImage()) && !(pack_ && pack_->EntryData(key))) {
+        miss_ = Miss{this, key, changes_};
+        return QwTextureRef();
+    }
     return found_[key] = QwTextureRef(new QwTexture(key));
 }
 

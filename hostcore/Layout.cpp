@@ -16,6 +16,7 @@
 struct LayoutAccess {
     // The pack and the images are the overlay's memory.
     static void Forget(LayoutTextureManager* m) {
+        ++LayoutTextureManager::changes_;
         m->pack_ = nullptr;
         m->entries_.clear();
         m->pending_.clear();
@@ -190,14 +191,19 @@ LayoutTextureManager::LayoutTextureManager(const PackReader* pack) : pack_(pack)
 }
 
 LayoutTextureManager::~LayoutTextureManager() {
+    ++changes_;
     auto& textures = Registry().textures;
     textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
     HostTrace::ObjectReleased(this);
 }
 
+uint64_t LayoutTextureManager::changes_ = 1;
+LayoutTextureManager::Miss LayoutTextureManager::miss_ = {nullptr, 0, 0};
+
 bool TextureEntry::LoadImage(const void* data, uint32_t size) {
     HOST_CALL(key_, size);
     if (!data || size == 0) return false;
+    ++LayoutTextureManager::changes_;
     image_ = data;
     imageSize_ = size;
     return true;
@@ -206,6 +212,7 @@ bool TextureEntry::LoadImage(const void* data, uint32_t size) {
 bool TextureEntry::LoadImageVariant(const void* data, uint32_t size) {
     HOST_CALL(key_, size);
     if (!data || size == 0) return false;
+    ++LayoutTextureManager::changes_;
     copy_.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     image_ = copy_.data();
     imageSize_ = size;
@@ -214,12 +221,14 @@ bool TextureEntry::LoadImageVariant(const void* data, uint32_t size) {
 
 TextureEntry* LayoutTextureManager::AddByName(const char* name, uint32_t key) {
     HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
+    ++changes_;
     entries_.emplace_back(new TextureEntry(name ? name : "", key));
     return entries_.back().get();
 }
 
 TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t size, uint32_t key) {
     HOST_CALL(static_cast<const void*>(this), key, size);
+    ++changes_;
     entries_.emplace_back(new TextureEntry(std::string(), key));
     byKey_.emplace(key, entries_.back().get());
     entries_.back()->LoadImage(data, size);
@@ -230,6 +239,7 @@ TextureEntry* LayoutTextureManager::Request(const char* name) {
     const std::string text = name ? name : "";
     for (auto& e : entries_)
         if (e->Name() == text) return e.get();
+    ++changes_;
     entries_.emplace_back(new TextureEntry(text, HashName(text.c_str())));
     byKey_.emplace(entries_.back()->Key(), entries_.back().get());
     pending_.push_back(entries_.back().get());
@@ -360,9 +370,9 @@ struct CSE::Slot {
 };
 
 float CSENode::Length() const {
-    const auto& lengths = Registry().cseLengths;
-    auto it = lengths.find(anim_);
-    return it == lengths.end() ? Registry().cseDefaultLength : it->second;
+    const LayoutRegistry& r = Registry();
+    auto it = r.cseLengths.find(anim_);
+    return it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
 }
 
 void CSENode::PlayAnimation(uint32_t key, float frame) {

@@ -1,6 +1,7 @@
 #include "host/Matrix.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 // Pure maths, like Vector3Set: not recorded.
@@ -56,7 +57,34 @@ void SetRotationTranslation(Matrix4* out, const Vector3* radians, const Vector3*
     out->m[14] = at->z;
 }
 
+namespace {
+// The last matrix inverted and its inverse: scenes invert the same camera
+// view for several markers a frame, and the same bits give the same result.
+struct InverseMemo {
+    bool valid = false;
+    bool ok = false;
+    Matrix4 in, out;
+};
+thread_local InverseMemo t_inverse;
+
+bool InvertFresh(Matrix4* out, const Matrix4* m);
+}  // namespace
+
 bool Invert(Matrix4* out, const Matrix4* m) {
+    InverseMemo& memo = t_inverse;
+    if (memo.valid && std::memcmp(&memo.in, m, sizeof(Matrix4)) == 0) {
+        *out = memo.out;
+        return memo.ok;
+    }
+    memo.in = *m;  // before writing `out`, which may be `m`
+    memo.ok = InvertFresh(&memo.out, &memo.in);
+    memo.valid = true;
+    *out = memo.out;
+    return memo.ok;
+}
+
+namespace {
+bool InvertFresh(Matrix4* out, const Matrix4* m) {
     // Gauss-Jordan with partial pivoting on a copy.
     double a[4][8];
     for (int r = 0; r < 4; ++r)
@@ -82,6 +110,7 @@ bool Invert(Matrix4* out, const Matrix4* m) {
         for (int c = 0; c < 4; ++c) out->m[r * 4 + c] = float(a[r][c + 4]);
     return true;
 }
+}  // namespace
 
 Vector3 TransformVector(const Matrix4* m, const Vector3* v) {
     float o[4];

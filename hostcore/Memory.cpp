@@ -132,6 +132,33 @@ void MemoryGive(void* p) { std::free(p); }
 #endif
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+#define HS_MEMORY_PLAIN_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define HS_MEMORY_PLAIN_NEW 1
+#endif
+#endif
+
+#if !defined(HS_MEMORY_PLAIN_HEAP) && !defined(HS_MEMORY_PLAIN_NEW)
+// The program's own new and delete take the same pools, as a console
+// program's would take the host's heap: the stand-in's records and the
+// scenes' containers make and drop small blocks every frame, where malloc's
+// slower paths cost a hundred instructions a block. Array and nothrow forms
+// come here through the library's defaults; aligned forms stay with malloc.
+void* operator new(size_t bytes) {
+    void* p = MemoryTake(bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p) MemoryGive(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    if (p) MemoryGive(p);
+}
+#endif
+
 void* OperatorNew(size_t bytes) {
     if (ShouldFail()) return nullptr;
     void* p = MemoryTake(bytes);

@@ -412,7 +412,7 @@ Value::Value(const char* v) : Value(std::string_view(v ? v : "(null)")) {}
 
 Value::Value(std::string_view v) : kind(kText), len(uint32_t(v.size())), s(nullptr) { s = TraceData().texts.Intern(v); }
 
-IdSlot g_idCache[256];
+IdSlot g_idCache[size_t(1) << kIdCacheBits];
 
 int64_t ObjectIdSlow(const void* v) {
     TraceState& st = TraceData();

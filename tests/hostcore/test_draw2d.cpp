@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/Draw2D.h"
+#include "host/Layout.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
@@ -50,6 +52,52 @@ TEST_F(Draw2DTest, TextureSetFindsTheTexturesItsPackHolds) {
     StandIn::OverlayUnloaded();
     EXPECT_FALSE(set->FindByKey(HashName("sheet.gim")));
     EXPECT_EQ(3u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+}
+
+// A key that was not found is remembered as missing only until some entry or
+// image changes: each way of giving it a texture makes it found next time.
+TEST_F(Draw2DTest, AKeyMissedIsFoundOnceItIsGivenATexture) {
+    const uint32_t key = HashName("late.gim");
+    const std::vector<uint8_t> image(8, 1);
+    const std::vector<uint8_t> layout = {'C', 'S', 'E', ';', 'l', 'a', 't', 'e', '.', 'g', 'i', 'm', 0};
+    const std::vector<uint8_t> pack = PackWriter::Build({{key, image}});
+    const PackReader reader(pack.data(), uint32_t(pack.size()));
+    struct Case {
+        const char* name;
+        void (*give)(LayoutTextureManager*, const std::vector<uint8_t>&, const std::vector<uint8_t>&,
+                     const PackReader&);
+    };
+    const Case cases[] = {
+        {"from memory",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>& img, const std::vector<uint8_t>&, const PackReader&) {
+             m->AddFromMemory(img.data(), uint32_t(img.size()), HashName("late.gim"));
+         }},
+        {"by name, image later",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>& img, const std::vector<uint8_t>&, const PackReader&) {
+             TextureEntry* e = m->AddByName("late.gim", HashName("late.gim"));
+             EXPECT_FALSE(m->FindByKey(HashName("late.gim"))) << "no image yet";
+             e->LoadImageVariant(img.data(), uint32_t(img.size()));
+         }},
+        {"requested by a layout",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>&, const std::vector<uint8_t>& text,
+            const PackReader& textures) {
+             LayoutTexturesPtr held(m, [](LayoutTextureManager*) {});
+             CSE cse;
+             cse.Load(text.data(), uint32_t(text.size()), &held);
+             EXPECT_FALSE(m->FindByKey(HashName("late.gim"))) << "pending";
+             Layout_LoadPendingTextures(m, &textures);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextureManagerRef set = Layout_CreateTextureManager(nullptr);
+        EXPECT_FALSE(set->FindByKey(key));
+        EXPECT_FALSE(set->FindByKey(key)) << "asked again";
+        c.give(set.get(), image, layout, reader);
+        const QwTextureRef found = set->FindByKey(key);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(key, found->Key());
+    }
 }
 
 TEST_F(Draw2DTest, TextOutsideABlockIsAnErrorOfTheRun) {
@@ -107,6 +155,38 @@ TEST(MatrixBuilders, ScaleThenTurnThenMove) {
     EXPECT_NEAR(50.0f + 2.0f, y, 1e-4);
     EXPECT_FLOAT_EQ(100.0f, m.m[12]);
     EXPECT_FLOAT_EQ(50.0f, m.m[13]);
+}
+
+// Inverses in the order a scene asks for them: one matrix, again (the same
+// bits), in place, a singular one twice, then another.
+TEST(MatrixInvert, EachMatrixGetsItsOwnInverseWhateverCameBefore) {
+    const auto expectInverse = [](const Matrix4& m, const Matrix4& inv) {
+        Matrix4 product;
+        Matrix::Multiply(&product, &m, &inv);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, product.m[i], 1e-4) << i;
+    };
+    Matrix4 a, b, inv, again;
+    const Vector3 turnA = {0.3f, -1.1f, 0.7f}, atA = {5.0f, -2.0f, 40.0f};
+    const Vector3 turnB = {-0.2f, 0.4f, 2.0f}, atB = {-8.0f, 1.0f, 3.0f};
+    Matrix::SetRotationTranslation(&a, &turnA, &atA);
+    Matrix::SetRotationTranslation(&b, &turnB, &atB);
+
+    ASSERT_TRUE(Matrix::Invert(&inv, &a));
+    expectInverse(a, inv);
+    ASSERT_TRUE(Matrix::Invert(&again, &a));
+    EXPECT_EQ(0, std::memcmp(&inv, &again, sizeof inv));
+    Matrix4 inPlace = a;
+    ASSERT_TRUE(Matrix::Invert(&inPlace, &inPlace));
+    EXPECT_EQ(0, std::memcmp(&inv, &inPlace, sizeof inv));
+
+    Matrix4 singular = a;
+    for (int c = 0; c < 4; ++c) singular.m[4 + c] = singular.m[c];  // two equal rows
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_FALSE(Matrix::Invert(&again, &singular)) << k;
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, again.m[i]) << "identity, " << k;
+    }
+    ASSERT_TRUE(Matrix::Invert(&inv, &b));
+    expectInverse(b, inv);
 }
 
 struct DrawNumberCase {
