@@ -39,6 +39,8 @@ int GetPlace(GameRecord* city) { return HOST_RETURN(city->S32(kPlace)); }
 
 int GetDistrict(GameRecord* city) { return HOST_RETURN(city->S32(kDistrict)); }
 
+void PrepareCounters(GameRecord* city) { HOST_CALL(city); }
+
 int GetAreaState(GameRecord* city) { return HOST_RETURN(city->U8(kAreaMove) ? city->S32(kAreaState) : 3); }
 
 void SetAreaState(GameRecord* city, int state) {
