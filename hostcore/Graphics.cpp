@@ -7,6 +7,7 @@
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/KernelControl.h"
 
 namespace {
 struct GraphicsState {
@@ -191,5 +192,8 @@ StandIn::Module g_graphicsModule("Graphics", &ResetGraphics, &ReleaseBlocks);
 void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }
 void Graphics::SetFlag(int flag) { HOST_CALL(flag); }
 void GraphicsSync(int what, int arg) { HOST_CALL(what, arg); }
-void WaitVblank() { HOST_CALL(); }
+void WaitVblank() {
+    HOST_CALL();
+    KernelControl::SettleThreads();
+}
 void Graphics::SetTextureFilter(int min, int mag) { HOST_CALL(min, mag); }

@@ -23,6 +23,10 @@ struct ThreadSlot {
     std::mutex joinLock;  // one joiner at a time
     std::thread thread;
     std::vector<uint8_t> arg;
+    // Guarded by g_passLock: what the vblank wait looks at.
+    bool running = false;
+    bool blocked = false;
+    unsigned passes = 0;
 };
 
 struct SemaSlot {
@@ -38,6 +42,25 @@ std::map<int, std::shared_ptr<ThreadSlot>> g_threads;
 std::map<int, std::shared_ptr<SemaSlot>> g_semas;
 int g_nextId = 1;
 int g_threadsStarted = 0;
+
+// The vblank wait. On the console the main thread's wait for the vertical
+// blank hands most of a frame to the other threads; here frames run as fast as
+// the host allows, so a reader thread starved by a busy machine would fall
+// behind the frames and what a movie shows would depend on the load. The wait
+// lets every running thread finish a few passes of its loop (a delay) or block
+// first, bounded so that a thread spinning without delays cannot hang a frame.
+std::mutex g_passLock;
+std::condition_variable g_passChanged;
+thread_local ThreadSlot* t_self = nullptr;
+constexpr unsigned kSettlePasses = 4;
+constexpr auto kSettleLimit = std::chrono::milliseconds(250);
+
+void SetBlocked(bool blocked) {
+    if (!t_self) return;
+    std::lock_guard<std::mutex> guard(g_passLock);
+    t_self->blocked = blocked;
+    g_passChanged.notify_all();
+}
 
 std::shared_ptr<ThreadSlot> FindThread(int id) {
     std::lock_guard<std::mutex> guard(g_kernelLock);
@@ -82,14 +105,27 @@ int StartThread(int id, unsigned argSize, const void* arg) {
     slot->arg.assign(argSize, 0);
     if (argSize && arg) std::memcpy(slot->arg.data(), arg, argSize);
     ThreadSlot* raw = slot.get();
-    slot->thread = std::thread([raw, argSize]() { raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data()); });
+    {
+        std::lock_guard<std::mutex> passGuard(g_passLock);
+        raw->running = true;
+        raw->blocked = false;
+    }
+    slot->thread = std::thread([raw, argSize]() {
+        t_self = raw;
+        raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data());
+        std::lock_guard<std::mutex> passGuard(g_passLock);
+        raw->running = false;
+        g_passChanged.notify_all();
+    });
     return 0;
 }
 
 int WaitThreadEnd(int id, const void*) {
     auto slot = FindThread(id);
     if (!slot) return kErrorUnknownId;
+    SetBlocked(true);
     Join(*slot);
+    SetBlocked(false);
     return 0;
 }
 
@@ -111,7 +147,14 @@ int DeleteThread(int id) {
 
 int ExitThread(int status) { return status; }
 
-void ThreadDelay(uint32_t microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
+void ThreadDelay(uint32_t microseconds) {
+    if (t_self) {
+        std::lock_guard<std::mutex> guard(g_passLock);
+        ++t_self->passes;
+        g_passChanged.notify_all();
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
 void DelayThread(uint32_t microseconds) { ThreadDelay(microseconds); }
 
 int CreateSemaphore(const char*, unsigned, int initial, int max, const void*) {
@@ -142,11 +185,14 @@ int DeleteSemaphore(int id) {
 int WaitSemaphore(int id, int count, const void*) {
     auto slot = FindSema(id);
     if (!slot) return kErrorUnknownId;
+    SetBlocked(true);
     std::unique_lock<std::mutex> guard(slot->lock);
     slot->changed.wait(guard, [&] { return slot->deleted || slot->count >= count; });
-    if (slot->deleted) return kErrorUnknownId;
-    slot->count -= count;
-    return 0;
+    const bool deleted = slot->deleted;
+    if (!deleted) slot->count -= count;
+    guard.unlock();
+    SetBlocked(false);
+    return deleted ? kErrorUnknownId : 0;
 }
 
 int SignalSemaphore(int id, int count) {
@@ -171,6 +217,25 @@ int ThreadsStarted() {
 int LiveSemaphores() {
     std::lock_guard<std::mutex> guard(g_kernelLock);
     return int(g_semas.size());
+}
+
+void SettleThreads() {
+    std::vector<std::shared_ptr<ThreadSlot>> slots;
+    {
+        std::lock_guard<std::mutex> guard(g_kernelLock);
+        for (auto& entry : g_threads) slots.push_back(entry.second);
+    }
+    std::unique_lock<std::mutex> guard(g_passLock);
+    std::vector<unsigned> start;
+    start.reserve(slots.size());
+    for (auto& slot : slots) start.push_back(slot->passes);
+    g_passChanged.wait_for(guard, kSettleLimit, [&] {
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const ThreadSlot& t = *slots[i];
+            if (t.running && !t.blocked && t.passes - start[i] < kSettlePasses) return false;
+        }
+        return true;
+    });
 }
 }  // namespace KernelControl
 

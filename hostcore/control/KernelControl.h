@@ -6,4 +6,7 @@ int LiveThreads();
 int LiveSemaphores();
 // Starts (and restarts) since the last reset.
 int ThreadsStarted();
+// The vblank wait's share for the other threads: returns once every running
+// thread has done a few passes of its loop or is blocked (bounded).
+void SettleThreads();
 }  // namespace KernelControl

@@ -32,6 +32,11 @@ bool EllipseContains(const Ellipse* e, const Vector3* p, float margin);
 bool IsInCorridor(const Vector3* p, const Vector3* from, const Vector3* to, float halfWidth);
 // A per-frame smoothing rate turned into the factor for `frames` frames.
 float FrameBlend(float rate, float frames);
+inline float Vec3Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// `p` moved `d` along the direction `n`.
+inline Vector3 Vec3Along(const Vector3& p, const Vector3& n, float d) {
+    return Vector3{p.x + n.x * d, p.y + n.y * d, p.z + n.z * d};
+}
 
 struct BattleRandomState {
     uint8_t locked;

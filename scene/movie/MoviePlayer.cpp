@@ -447,6 +447,19 @@ void MoviePlayer::DrawPicture() {
 
 // ---- threads ----
 
+namespace {
+// Asks a loop thread to stop and waits for its end; the id is taken once, so
+// a second stop finds nothing to wait for.
+void StopThread(std::atomic<bool>& stop, std::atomic<int>& thread) {
+    stop = true;
+    const int id = thread.exchange(0);
+    if (id > 0) {
+        WaitThreadEnd(id, nullptr);
+        DeleteThread(id);
+    }
+}
+}  // namespace
+
 int MoviePlayer::ReadPackets(void* buffer, int packets, void* reader) {
     const int n = static_cast<DiscReader*>(reader)->Read(buffer, packets * int(kVideoPacket));
     return n < 0 ? n : n / int(kVideoPacket);
@@ -501,14 +514,7 @@ void MoviePlayer::RestartReadThread() {
     StartThread(readState_.thread, sizeof(arg), &arg);
 }
 
-void MoviePlayer::StopReadThread() {
-    readState_.stop = true;
-    const int id = readState_.thread.exchange(0);
-    if (id > 0) {
-        WaitThreadEnd(id, nullptr);
-        DeleteThread(id);
-    }
-}
+void MoviePlayer::StopReadThread() { StopThread(readState_.stop, readState_.thread); }
 
 void MoviePlayer::StartControlThread() {
     control_.busy = false;
@@ -519,14 +525,7 @@ void MoviePlayer::StartControlThread() {
     StartThread(control_.thread, sizeof(arg), &arg);
 }
 
-void MoviePlayer::StopControlThread() {
-    control_.stop = true;
-    const int id = control_.thread.exchange(0);
-    if (id > 0) {
-        WaitThreadEnd(id, nullptr);
-        DeleteThread(id);
-    }
-}
+void MoviePlayer::StopControlThread() { StopThread(control_.stop, control_.thread); }
 
 void MoviePlayer::SwitchToNextEntry() {
     {

@@ -107,7 +107,7 @@ void ScenePrologue::Initialize() {
     // The town's crime events start over with the chapter.
     CrimeEventState::SetEventBits(CityStatePtr, 0);
     CrimeEventState::SetEventValue(CityStatePtr, 0);
-    char flag[16];
+    char flag[24];
     for (int i = 1; i <= 100; ++i) {
         std::snprintf(flag, sizeof flag, "crime_%03d", i);
         GameFlagClear(HashName(flag));

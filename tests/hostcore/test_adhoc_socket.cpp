@@ -58,10 +58,11 @@ int DialRaw(int port) {
     return -1;
 }
 
-// Reads exactly `n` bytes within two seconds.
+// Reads exactly `n` bytes within six seconds: the peer behind an idle stray
+// waits out the stray's time-out first, and a loaded machine stretches that.
 std::string ReadSome(int fd, size_t n) {
     std::string got;
-    const auto until = Clock::now() + std::chrono::seconds(2);
+    const auto until = Clock::now() + std::chrono::seconds(6);
     while (got.size() < n && Clock::now() < until) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;

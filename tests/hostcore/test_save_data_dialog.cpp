@@ -19,6 +19,7 @@
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/StandIn.h"
 #include "tests/support/ParamName.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -27,15 +28,13 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         Console::Clear();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hs_save_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        // A directory of its own: the same test may run in another build at once.
+        dir_ = tmp_.Path();
+        ASSERT_FALSE(dir_.empty());
         SaveDataDialogControl::SetDirectory(dir_.string());
     }
     void TearDown() override {
         SaveDataDialogControl::SetDirectory("");
-        std::filesystem::remove_all(dir_);
         Console::Clear();
         StandIn::Reset();
     }
@@ -51,6 +50,7 @@ protected:
         std::ofstream f(dir_ / "GAMEDATA.SAV", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
+    test_files::TempDir tmp_;
     std::filesystem::path dir_;
 };
 

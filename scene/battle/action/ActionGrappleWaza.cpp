@@ -72,6 +72,12 @@ void ChangeLocked(Fighter* f, int id) {
 void FaceYaw(Fighter* f, float yaw) {
     if (f && f->facing) f->facing->angles.y = f->facing->motionAngles.y = yaw;
 }
+// The wall the leaning fighter is pinned to: its contact keeps off that wall.
+const Vector3* WallContact(const Fighter* leaning) {
+    const ActionLean* lean = leaning && leaning->action ? leaning->action->lean : nullptr;
+    return lean ? lean->wallNormal : nullptr;
+}
+
 }  // namespace
 
 const char* ActionGrappleWaza::GetName() { return LabelOf(kLabels, ""); }
@@ -193,8 +199,22 @@ void ActionGrappleWaza::Update(float tick) {
     }
 }
 
-// Least form (the hold): the player's camera steering by the stick is not
-// made.
+// The player's stick steers the follow camera while holding; letting go of
+// the stick tells it once more that the steering ended.
+void ActionGrappleWaza::SteerCamera() {
+    BattleManager* m = Manager();
+    const FighterPad* pad = fighter->pad;
+    BattleCameraNormal* follow = m && m->cameras ? m->cameras->Follow() : nullptr;
+    if (!fighter->IsPlayer() || !pad || !follow) return;
+    if (pad->heldWithDirections & kDirections) {
+        follow->SetStickFollow(fighter, cameraFollow, false, pad->stickYaw);
+        cameraFollow = true;
+    } else if (cameraFollow) {
+        follow->SetStickFollow(fighter, cameraFollow, true, pad->stickYaw);
+        cameraFollow = false;
+    }
+}
+
 void ActionGrappleWaza::UpdateHold(float tick) {
     BattleManager* m = Manager();
     FighterMotion* motion = fighter->motion;
@@ -213,6 +233,7 @@ void ActionGrappleWaza::UpdateHold(float tick) {
         step = 1;
     }
     if (step == 1) {
+        SteerCamera();
         if (motion->PassedFrame(2) && m && m->sound) {
             m->sound->PlayFighterCue(fighter, 23);
             if (!fighter->IsVoiceless()) m->sound->PlayVoice(fighter, 1);
@@ -238,6 +259,7 @@ void ActionGrappleWaza::UpdateHold(float tick) {
         }
         PlacePartnerInFront(-1.0f);
         Latch();
+        SteerCamera();
         if (m && m->stage) m->stage->SetContactWithOpponent(fighter, kProbe, 1.0f);
         if (!(options & kLetGo)) Choose();
         if (fighter->GetActionId() != 41 || step != 2) return;
@@ -256,6 +278,7 @@ void ActionGrappleWaza::UpdateHold(float tick) {
         return;
     }
     if (step == 4) {
+        SteerCamera();
         if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
         if (motion->IsEnd()) {
             grabFlags = (grabFlags & ~(kGrabFront | kGrabTurning)) | kGrabBehind;
@@ -594,13 +617,15 @@ void ActionGrappleWaza::UpdateThrown() {
     }
     if (!motion->IsEnd()) return;
     ChangeLocked(fighter, 25);
-    // Least form: the thrown reaction keeps whether the throw came from the
-    // front; the direction within it is not kept.
-    if (ActionOuch* ouch = fighter->action->ouch) ouch->throwStaggerBack = thrower && !(thrower->grabFlags & kGrabFront);
+    if (ActionOuch* ouch = fighter->action->ouch) {
+        ouch->throwStaggerBack = thrower && !(thrower->grabFlags & kGrabFront);
+        ouch->throwDirection = thrower ? (thrower->throwDirection & 3) : 0;
+    }
 }
 
-// Least form (the wall attack): the motion camera and the figures' flag A
-// are not switched, and the heat action records nothing.
+// Least form (the wall attack): the figures have no flag A to switch (the
+// host's figure offers none), the motion camera keeps no fighter links, and
+// the heat action records nothing.
 void ActionGrappleWaza::UpdateWallAttack() {
     BattleManager* m = Manager();
     FighterMotion* motion = fighter->motion;
@@ -618,6 +643,9 @@ void ActionGrappleWaza::UpdateWallAttack() {
             PlaceBodyAt(at);
             FaceYaw(fighter, AngleAdd(along, 180.0f));
         }
+        if (m && m->cameras && fighter->body && (fighter->IsPlayer() || (partner && partner->IsPlayer())))
+            m->cameras->StartMotionCamera(2, wallKeys[2], &fighter->body->position, false, fighter, false,
+                                          fighter->GetYaw());
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         CopyFirstEntry();
         ++wallAttackCount;
@@ -626,7 +654,7 @@ void ActionGrappleWaza::UpdateWallAttack() {
         step = 1;
         return;
     }
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, WallContact(partner), 0, 1.0f);
     if (motion->EndMotion(false) && m) m->flags &= ~kBattleWallAttack;
 }
 
@@ -642,7 +670,7 @@ void ActionGrappleWaza::UpdateWallAttacked() {
         step = 1;
         return;
     }
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, WallContact(fighter), 0, 1.0f);
     if (attacker && ActionOuch::ApplyGrappleHit(partner, fighter, &attacker->entry)) {
         SetPlayerFlag(partner, 28);
         if (fighter->flags & kFighterOut) ++attacker->wallKnockouts;

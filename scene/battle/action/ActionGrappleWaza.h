@@ -94,6 +94,7 @@ private:
     void UpdateWallAttack();
     void UpdateWallAttacked();
     void Latch();
+    void SteerCamera();
     bool Resists(uint32_t button) const;
     bool EscapeStep(float tick);
     void Choose();

@@ -26,8 +26,6 @@ constexpr uint32_t kRecoverKey[2] = {0x52D1CE7F, 0x52D1CE7C};
 constexpr uint32_t kPlayFlags = 7;
 constexpr uint32_t kProbe = 1;
 constexpr float kDegrees = 57.29577951f;
-
-Vector3 Along(const Vector3& p, const Vector3& n, float d) { return Vector3{p.x + n.x * d, p.y + n.y * d, p.z + n.z * d}; }
 }  // namespace
 
 const char* ActionLean::GetName() { return "LEAN"; }
@@ -53,17 +51,9 @@ void ActionLean::Pin() {
     targetYaw = backToWall ? wallNormalYaw : wallNormalYaw + 180.0f;
     if (targetYaw > 180.0f) targetYaw -= 360.0f;
     const Vector3 anchor = fighter->body ? fighter->body->position : Vector3{0, 0, 0};
-    Vector3 p = anchor;
-    if (face && m && m->stage) {
-        const BgCollision& c = m->stage->collision;
-        const int count = (face->flags & 0x1) ? 3 : 4;
-        Vector3 points[4];
-        for (int i = 0; i < count; ++i) points[i] = c.VertexAt(face->vertex[i]);
-        const Vector3 a = Along(anchor, n, 100.0f), b = Along(anchor, n, -100.0f);
-        if (!CollisionIntersectSegment(&a, &b, points, count, &p)) p = anchor;
-    }
-    leanPoint = Along(p, n, 4.0f);
-    gripPoint = Along(p, n, backToWall ? 2.0f : 5.0f);
+    const Vector3 p = m && m->stage ? m->stage->PointOnFace(face, anchor) : anchor;
+    leanPoint = Vec3Along(p, n, 4.0f);
+    gripPoint = Vec3Along(p, n, backToWall ? 2.0f : 5.0f);
     PlaceBodyAt(leanPoint);
 }
 

@@ -14,6 +14,7 @@
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionInjury.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionKneel.h"
@@ -34,9 +35,12 @@
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPairAlign.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
 #include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
@@ -65,6 +69,14 @@ constexpr uint32_t kPlayerKnockedOut = 0x1000;  // manager flag
 constexpr uint32_t kOptionNeedsMark = 0x400;
 constexpr uint32_t kPlayReaction = 7;
 constexpr uint32_t kGuardButton = 0x100;
+constexpr size_t kCrashHealth = 24 * 4;  // float 24: below this health a spent pane lets the body through
+// Stage probe masks: the base alone, the standing body, the lying body, the blow-away.
+constexpr uint32_t kProbeBase = 1;
+constexpr uint32_t kProbeBody = 323;
+constexpr uint32_t kProbeLying = 683;
+constexpr uint32_t kProbeVanish = 23;
+constexpr int kPairWallStand = 31;
+constexpr float kRadToDeg = 57.29577951f;
 
 // Motion keys by direction column d.
 const uint32_t kKneelingFlinch[4] = {0x8047AB83, 0x8047AB82, 0x8047AB85, 0x8047AB84};
@@ -125,7 +137,7 @@ void ActionOuch::Bind(Fighter* f) {
     hitPoint = wallNormal = wallPoint = wallStandPoint = Vector3{0, 0, 0};
     weaponThrown = fallBehindWall = brokeLastObject = wallFacing = throwStaggerBack = 0;
     fallSpeed = wallYaw = wallNormalYaw = 0.0f;
-    hitsTaken = objectsBroken = wallSlams800 = wallSlams2000 = throwWallSlams = 0;
+    hitsTaken = objectsBroken = wallSlams800 = wallSlams2000 = throwWallSlams = throwDirection = 0;
     vanishKnockouts = throughWallKnockouts = downKnockouts = wallDownKnockouts800 = 0;
     wallFlags = 0;
 }
@@ -336,11 +348,111 @@ bool ActionOuch::ApplyGrappleHit(Fighter* attacker, Fighter* victim, const Attac
     return true;
 }
 
-// Least form: the stage keeps no contact result (no wall face) yet, so no
-// wall is ever met.
+bool ActionOuch::InWallWindow() const {
+    const FighterMotion* motion = fighter ? fighter->motion : nullptr;
+    if (!motion) return false;
+    const int32_t* b = motion->attack.frameSetB;
+    const float frame = motion->frame;
+    return frame <= float(b[2]) && !(frame < float(b[0]) && frame < float(b[1]));
+}
+
+bool ActionOuch::CrashThroughAllowed() const {
+    // Least form: the limit battles' conditions keep no entry that forbids a
+    // crash yet (their own test answers true when no entry decides).
+    BattleManager* m = Manager();
+    if (!m || m->GetBossId() != 0) return false;
+    const int battle = m->startInfo ? m->startInfo->battleId : 0;
+    return battle != 10001 && battle != 10240 && battle != 10250;
+}
+
 bool ActionOuch::TryWallHit(Fighter* f) {
-    (void)f;
-    return false;
+    if (!f || !f->action || f->action->ouch != this) return false;
+    Fighter* attacker = f->lastAttacker;
+    if (!attacker || !f->IsOpponent(attacker) || !InWallWindow()) return false;
+    const StageContactResult& contact = f->stageResult;
+    StageGroupSettings* group = contact.group;
+    if (!contact.hit || !contact.face || !group || !(group->Flags() & StageGroupSettings::kBreakable)) return false;
+    Vector3 heading;
+    DirectionFromAngle(&heading, f->GetYaw(), 1.0f);
+    const float d = Vec3Dot(heading, contact.face->normal);
+    if (std::fabs(d) <= 0.5f) return false;
+
+    const uint32_t g = group->Flags();
+    wallFlags = g;
+    ActionOuch* theirs = RecordOf(attacker);
+    if (theirs && (g & 0x800)) ++theirs->wallSlams800;
+    if (theirs && (g & 0x2000)) ++theirs->wallSlams2000;
+    const int32_t remaining = group->Remaining();
+    BattleManager* m = Manager();
+    if (m && m->stage && m->stage->HitGroup(group) && theirs) {
+        ++theirs->objectsBroken;
+        if (m->stage->HasNoBreakableLeft()) theirs->brokeLastObject = 1;
+    }
+    const uint32_t after = group->Flags();
+
+    if ((g & StageGroupSettings::kStaysTarget) && remaining <= 0 && CrashThroughAllowed()) {
+        const float health = f->health ? f->health->ratio : 1.0f;
+        if (std::fabs(d) <= 0.70710677f || !(BattleParameterTable::GetFloat(kCrashHealth) > health) || weaponThrown)
+            return false;
+        ChangeLocked(f, kWallThrough);
+        f->flags |= kFighterReactionMark;
+        return true;
+    }
+    if (g & 0x10) {
+        ChangeLocked(f, kWallThrough);
+        return true;
+    }
+    const int id = f->GetActionId();
+    const ActionGrappleWaza* technique = attacker->action ? attacker->action->grappleWaza : nullptr;
+    if ((f->flags & kFighterOut) || f->action->previousId == 36 ||
+        ((id == 44 || id == kThrowStagger) && technique && technique->IsWallGrab())) {
+        ChangeLocked(f, kWallDown);
+        return true;
+    }
+    if (g & 0x2800) {
+        if ((g & 0x800) && m && m->sound) m->sound->PlayCue(55);
+        ChangeLocked(f, kWallDown);
+        return true;
+    }
+    if ((after & StageGroupSettings::kBreakable) && !(after & 0x500) && std::fabs(d) > 0.8660254f && contact.wall) {
+        ChangeLocked(f, 36);
+        return true;
+    }
+    if (IsArmedBoss31(f)) return false;
+    ChangeLocked(f, BattleRandomChance(0.5f) ? kWallDown : kWallDizzy);
+    return true;
+}
+
+// The wall the last stage contact met: its normal, which way the fighter
+// faces it, and the point in front of it the slam moves the body to.
+void ActionOuch::WallSetUp() {
+    const BgFace* face = fighter->stageResult.face;
+    wallNormal = face ? face->normal : Vector3{0, 0, 0};
+    wallNormalYaw = std::atan2(wallNormal.x, wallNormal.z) * kRadToDeg;
+    Vector3 facing;
+    DirectionFromAngle(&facing, fighter->facing ? fighter->facing->Yaw() : 0.0f, 1.0f);
+    wallFacing = Vec3Dot(facing, wallNormal) < 0.0f ? 0 : 1;
+    wallYaw = wallFacing ? wallNormalYaw : AngleAdd(wallNormalYaw, 180.0f);
+    const Vector3 at = fighter->body ? fighter->body->position : Vector3{0, 0, 0};
+    BattleManager* m = Manager();
+    wallPoint = m && m->stage ? m->stage->PointOnFace(face, at) : at;
+    wallStandPoint = Vec3Along(wallPoint, wallNormal, 4.0f);
+}
+
+// The stage contact most reactions end their update with; a fighter just
+// let go by a bystander is held to the stage lightly.
+// Least form (every reaction): a reeling fighter is not made pushable and
+// its push-out is not enabled. Pushable, the attack shoves keep it at the
+// strikes' reach, which the sample motions' hit entries do not reach, and
+// the sample fights run to the clock; the wall contact does not need it.
+void ActionOuch::ContactUpkeep(uint32_t mask) {
+    const bool letGo = fighter->action && fighter->action->previousId == 87 && fighter->motion->frame < 12.0f;
+    Contact(mask, letGo ? 0.2f : 1.0f);
+}
+
+void ActionOuch::Contact(uint32_t mask, float share) {
+    BattleManager* m = Manager();
+    if (m && m->stage) m->stage->SetContact(fighter, mask, nullptr, share);
 }
 
 int ActionOuch::Strength() const { return Clamp02(window[3]); }
@@ -403,8 +515,6 @@ void ActionOuch::KnockInto() {
     if (fighter->targeting) fighter->targeting->Update();
 }
 
-// Least form (every reaction): the push-out and the stage contact requests
-// are not made (those parts keep no state for them yet).
 void ActionOuch::Update(float step) {
     if (!fighter || !fighter->motion) return;
     switch (fighter->GetActionId()) {
@@ -463,10 +573,12 @@ void ActionOuch::UpdateOuch() {
             Play(kFlinch[r][d], r == 2);
         }
         step = 1;
+        ContactUpkeep(kProbeBase);
         return;
     }
     if (kneeling) {
         EndHandOver();
+        ContactUpkeep(kProbeBase);
         return;
     }
     if (PastCancelFrame()) {
@@ -476,8 +588,13 @@ void ActionOuch::UpdateOuch() {
             return;
         }
     }
-    if (!EndHandOver() || InjuryCheck()) return;
-    if (!(hitFlags & (kHitWasKneeling | kHitLightFlinch)) && !(fighter->flags & kFighterHoldsWeapon)) DizzyChance(0);
+    if (EndHandOver()) {
+        if (InjuryCheck()) return;
+        if (!(hitFlags & (kHitWasKneeling | kHitLightFlinch)) && !(fighter->flags & kFighterHoldsWeapon) &&
+            DizzyChance(0))
+            return;
+    }
+    ContactUpkeep(kProbeBase);
 }
 
 // Least form: the screen flash of a special stagger is not started.
@@ -495,6 +612,7 @@ void ActionOuch::UpdateStagger() {
             Play(kStaggerKeys[r][d], r == 2);
         }
         step = 1;
+        ContactUpkeep(kProbeBody);
         return;
     }
     if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
@@ -508,12 +626,15 @@ void ActionOuch::UpdateStagger() {
     }
     if (TryWallHit(fighter)) return;
     CrowdReacts();
-    if (!EndHandOver() || InjuryCheck()) return;
-    DizzyChance((hitFlags & kHitHeavyStagger) ? 2 : 1);
+    if (EndHandOver()) {
+        if (InjuryCheck() || DizzyChance((hitFlags & kHitHeavyStagger) ? 2 : 1)) return;
+    }
+    ContactUpkeep(kProbeBody);
 }
 
 // Least form: no teammate of the thrower catches the fighter (two-platoon heat catch).
 void ActionOuch::UpdateThrowStagger() {
+    Contact(kProbeBody, 1.0f);
     if (step == 0) {
         KnockIntoReset(true);
         Play(kThrownOff[throwStaggerBack ? 1 : 0], false);
@@ -538,11 +659,12 @@ void ActionOuch::UpdateKneel() {
         fighter->flags |= kFighterStayDown;
         Spotlight();
         step = 1;
-        return;
+    } else {
+        KnockInto();
+        if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+        EndHandOver();
     }
-    KnockInto();
-    if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
-    EndHandOver();
+    ContactUpkeep(kProbeBody);
 }
 
 // Least form: a fighter held by a bystander falls with the side-0 key (the
@@ -579,34 +701,63 @@ void ActionOuch::UpdateDown() {
         }
     }
     fighter->flags |= kFighterFeetFootprint;
+    const bool held = (hitFlags & kHitHeld) != 0;
+    if (held && fighter->push) fighter->push->SetFirm();
+    Contact(kProbeLying, held ? 0.2f : 1.0f);
 }
 
-// Least form: the wall set-up has no contact face to read (the stage keeps
-// no contact result), so the slam plays by the record's wallFacing where it stands.
 void ActionOuch::UpdateWall() {
     const bool slide = fighter->GetActionId() == kWallDown;
+    BattleManager* m = Manager();
     if (slide) fighter->flags |= kFighterFeetFootprint;
     if (step == 0) {
+        WallSetUp();
         Play(slide ? kHeldOrWallSlide[wallFacing ? 1 : 0] : kWallStun[wallFacing ? 1 : 0], false);
+        if (fighter->pairAlign) fighter->pairAlign->Start(nullptr, kPairWallStand, m ? m->frameTicks : 1.0f);
         fighter->flags |= kFighterStayDown;
+        if (fighter->push) {
+            fighter->push->Disable();
+            fighter->push->ClearStepFlags();
+        }
+        if (m && m->stage) m->stage->ClearContact(fighter);
         step = 1;
         return;
     }
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     const bool applied = ApplyGrappleHit(fighter->lastAttacker, fighter, &fighter->motion->attack.hits[0]);
-    if (slide && applied && (fighter->flags & kFighterOut) && (wallFlags & 0x800))
-        if (ActionOuch* theirs = AttackerRecord()) ++theirs->wallDownKnockouts800;
+    if (slide) {
+        if (applied && (fighter->flags & kFighterOut) && (wallFlags & 0x800))
+            if (ActionOuch* theirs = AttackerRecord()) ++theirs->wallDownKnockouts800;
+        if (fighter->motion->frame < float(fighter->motion->attack.frameF)) {
+            if (m && m->stage) m->stage->SetContact(fighter, kProbeLying, &wallNormal, 0.5f);
+        } else {
+            Contact(kProbeLying, 1.0f);
+        }
+    } else {
+        Contact(kProbeBase, 0.25f);
+    }
     EndHandOver();
 }
 
-// Least form: no contact face (see UpdateWall) and no fall behind the wall
-// (the stage keeps no group flags), so fallBehindWall stays 0.
 void ActionOuch::UpdateWallThrough(float tick) {
     fighter->flags |= kFighterFeetFootprint;
     BattleManager* m = Manager();
+    const bool crashing = (fighter->flags & kFighterReactionMark) != 0;
+    if (!crashing) Contact(kProbeLying, 1.0f);
     if (step == 0) {
+        const BgFace* face = fighter->stageResult.face;
+        wallNormal = face ? face->normal : Vector3{0, 0, 0};
+        Vector3 facing;
+        DirectionFromAngle(&facing, fighter->facing ? fighter->facing->Yaw() : 0.0f, 1.0f);
+        wallFacing = Vec3Dot(facing, wallNormal) < 0.0f ? 0 : 1;
         Play(kWallThroughKeys[wallFacing ? 1 : 0], false);
         fighter->flags |= kFighterStayDown;
         fallBehindWall = 0;
+        const StageGroupSettings* group = fighter->stageResult.group;
+        if (crashing && group && (group->Flags() & 0x200)) {
+            fallBehindWall = 1;
+            fighter->motion->flags |= kMotionMuteCues | kMotionMuteEffects;
+        }
         step = 1;
         return;
     }
@@ -624,6 +775,8 @@ void ActionOuch::UpdateWallThrough(float tick) {
                     step = 2;
                 }
             }
+            if (fighter->motion->frame > 18.0f && m && m->stage)
+                m->stage->SetContactFrontOnly(fighter, kProbeLying, 1.0f);
         } else {
             ApplyGrappleHit(fighter->lastAttacker, fighter, &fighter->motion->attack.hits[0]);
         }
@@ -640,6 +793,8 @@ void ActionOuch::UpdateWallThrough(float tick) {
 
 void ActionOuch::UpdateDownK1() {
     fighter->flags |= kFighterFeetFootprint;
+    if (BattleManager* m = Manager())
+        if (m->stage) m->stage->SetContact(fighter, kProbeLying, nullptr, 0.25f);
     if (step == 0) {
         Play(kHitLying[(fighter->flags & kFighterLying1) ? 1 : 0], false);
         fighter->flags |= kFighterStayDown;
@@ -662,6 +817,7 @@ void ActionOuch::PlaceHitPoint() {
 // Least form: the finishing camera is the plain spotlight.
 void ActionOuch::UpdateVanish(float tick) {
     fighter->flags |= kFighterFeetFootprint;
+    Contact(kProbeVanish, 1.0f);
     const bool front = (hitFlags & kHitFront) != 0;
     Fighter* attacker = fighter->lastAttacker;
     FighterMotion* motion = fighter->motion;
@@ -767,6 +923,7 @@ void ActionOuch::UpdateBossAttackOuch() {
         step = 11;
         return;
     }
+    if (step == 11) Contact(kProbeBase, 1.0f);
     if (step == 11 && EndHandOver()) {
         ChangeLocked(fighter, 35);
         if (fighter->action && fighter->action->dizzy) fighter->action->dizzy->timerless = 1;

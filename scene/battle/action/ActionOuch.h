@@ -81,6 +81,7 @@ public:
     int32_t wallSlams800 = 0;
     int32_t wallSlams2000 = 0;
     uint8_t throwStaggerBack = 0;
+    int32_t throwDirection = 0;  // 0 ahead, 1 right, 2 behind, 3 left of the thrower
     int32_t throwWallSlams = 0;
     int32_t vanishKnockouts = 0;
     int32_t throughWallKnockouts = 0;
@@ -114,4 +115,10 @@ private:
     void UpdatePinionOuch();
     void UpdateBossAttackOuch();
     void PlaceHitPoint();
+    // The frames of the motion in which a flung body can meet a wall.
+    bool InWallWindow() const;
+    bool CrashThroughAllowed() const;
+    void WallSetUp();
+    void ContactUpkeep(uint32_t mask);
+    void Contact(uint32_t mask, float share);
 };

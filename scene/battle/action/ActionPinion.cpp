@@ -52,9 +52,6 @@ void ActionPinion::ResumeHold() {
     step = 2;
 }
 
-// Least form: the guided pull-in of pair types 26/27 has no bystander
-// partner to move toward, so the body is placed at the hold point when the
-// pull-in ends.
 void ActionPinion::Update(float tick) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     BattleManager* m = BattleManager::Current();

@@ -10,6 +10,7 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionLean.h"
 #include "scene/battle/action/ActionStep.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleSkills.h"
@@ -17,7 +18,9 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -32,6 +35,9 @@ constexpr float kRotationReset = 120.0f;
 constexpr float kRotationKept = 15.0f;
 constexpr uint32_t kRotationBits[4] = {0x10, 0x20, 0x40, 0x80};  // up, right, down, left
 constexpr int kBodyPointChest = 5;
+constexpr float kDownAttackReach = 10.5f;
+constexpr float kRaiseupReach = 10.0f;
+constexpr float kWallAttackReach = 20.0f;
 
 // Action ids the commands start.
 enum : int {
@@ -45,8 +51,11 @@ enum : int {
     kActStrikeBack = 10,
     kActDownStrike = 11,
     kActCharge = 16,
+    kActKneel = 34,
     kActWallCounter = 49,
     kActWallCountered = 50,
+    kActRaiseup = 58,
+    kActRaisedUp = 59,
     kActWeaponDrop = 60,
     kActWeaponThrow = 62,
     kActWeaponStrike = 63,
@@ -170,9 +179,16 @@ bool FighterCommandInput::TryGrab(float step) {
         // Least form: the armed boss 31, who keeps its weapon, is not told apart yet.
         id = (grabButtons & kGuard) ? kActWeaponDrop : kActWeaponThrow;
     }
-    // Least form: the raise-up of a kneeling opponent (58/59) needs the push
-    // footprint, and the weapon pick-up (61) the weapon action's pick-up
-    // check; neither is built, so a free grab is always the plain grab.
+    if (!HoldsWeapon()) {
+        Fighter* opp = fighter->opponent;
+        if (opp && opp->IsAlive() && opp->GetActionId() == kActKneel && (opp->flags & kFighterKneeling) &&
+            InOpponentFootprint(false, kRaiseupReach)) {
+            fighter->action->ChangePairedAction(kActRaiseup, opp, kActRaisedUp);
+            return true;
+        }
+        // Least form: the pick-up (61) waits on the weapon actions' moves;
+        // a grab with the guard held is the plain grab.
+    }
     Change(id);
     return true;
 }
@@ -279,15 +295,24 @@ int FighterCommandInput::ClassifyDirection(uint32_t bits) const {
 }
 
 bool FighterCommandInput::InDownAttackReach(bool atPosition, float extra) const {
-    (void)atPosition;
-    (void)extra;
     const Fighter* opp = fighter ? fighter->opponent : nullptr;
     if (!opp || !fighter->body || !opp->body || !fighter->facing) return false;
     const float toOpponent = AngleToXZ(&fighter->body->points[kBodyPointChest], &opp->body->points[kBodyPointChest]);
     if (std::fabs(AngleDiff(fighter->facing->MotionYaw(), toOpponent)) > 80.0f) return false;
-    // Least form: the opponent's push footprint is not built, so no fighter
-    // lies within reach of a down strike yet.
-    return false;
+    return InOpponentFootprint(atPosition, kDownAttackReach + extra);
+}
+
+bool FighterCommandInput::InOpponentFootprint(bool atPosition, float margin) const {
+    const Fighter* opp = fighter ? fighter->opponent : nullptr;
+    if (!opp || !fighter->push || !opp->push || !opp->body) return false;
+    Ellipse around = opp->push->footprint;
+    if (atPosition) {
+        around.centre[0] = opp->body->position.x;
+        around.centre[1] = opp->body->position.y;
+        around.centre[2] = opp->body->position.z;
+    }
+    const Vector3 centre = fighter->push->Centre();
+    return EllipseContains(&around, &centre, margin);
 }
 
 int FighterCommandInput::CanVanish(uint32_t buttons) const {
@@ -298,7 +323,7 @@ int FighterCommandInput::CanVanish(uint32_t buttons) const {
 }
 
 bool FighterCommandInput::OpponentLeaningNear() const {
-    // Least form: the lean action cannot report that it may be countered yet,
-    // so no opponent leans near enough.
-    return false;
+    const Fighter* opp = fighter ? fighter->opponent : nullptr;
+    if (!opp || !opp->action || !opp->action->lean || !opp->action->lean->IsStunned()) return false;
+    return fighter->opponentValues && fighter->opponentValues->GetOpponentDistance() < kWallAttackReach;
 }

@@ -36,6 +36,9 @@ public:
     bool InDownAttackReach(bool atPosition, float extra) const;
     int CanVanish(uint32_t buttons) const;
     bool OpponentLeaningNear() const;
+    // This fighter's footprint centre inside the opponent's footprint widened
+    // by `margin` (centred on the opponent's position with `atPosition`).
+    bool InOpponentFootprint(bool atPosition, float margin) const;
 
     Fighter* fighter = nullptr;
     float grabTime = 0.0f;

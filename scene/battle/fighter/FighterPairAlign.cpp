@@ -2,6 +2,10 @@
 
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionPinion.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/crowd/CrowdActions.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -57,9 +61,13 @@ float FighterPairAlign::Start(Fighter* partner, int type, float frameStep) {
     stepsLeft = 1;
     Fighter* a = fighter;
     Fighter* p = partner;
-    if (!a || !p || !a->body || !p->body || type < 0 || type >= kTypeCount) return 0.0f;
+    // The pinion's and the wall's moves lead to points the fighter's own
+    // actions keep; every other type places it against its partner.
+    const bool ownPoint = type == 26 || type == 27 || type == 31;
+    if (!a || !a->body || type < 0 || type >= kTypeCount) return 0.0f;
+    if (!ownPoint && (!p || !p->body)) return 0.0f;
     const FighterBody& ab = *a->body;
-    const FighterBody& pb = *p->body;
+    const FighterBody& pb = ownPoint ? ab : *p->body;
     Vector3 t = ab.position;
     float d = kLayouts[type].distance;
     float offsetYaw = 0.0f;
@@ -124,11 +132,27 @@ float FighterPairAlign::Start(Fighter* partner, int type, float frameStep) {
             offsetYaw = 0.0f;
             break;
         case 26:
-        case 27:
-        case 31:
-            // The points the pinion and reaction actions keep are not built
-            // yet: these plan one step of nothing.
-            return 0.0f;
+        case 27: {
+            // The bystander's hold point and heading.
+            const ActionPinion* pinion = a->action ? a->action->pinion : nullptr;
+            const CrowdMember* by = pinion ? pinion->holder : nullptr;
+            const CrowdActionPinion* hold =
+                by ? static_cast<const CrowdActionPinion*>(by->actions.Action(kCrowdPinion)) : nullptr;
+            if (!hold) return 0.0f;
+            t = hold->holdPoint;
+            offsetYaw = by->angles[1];
+            finalYaw = type == 26 ? by->angles[1] + 180.0f : by->angles[1];
+            break;
+        }
+        case 31: {
+            // The stand point in front of the wall the reaction met.
+            const ActionOuch* ouch = a->action ? a->action->ouch : nullptr;
+            if (!ouch) return 0.0f;
+            t = ouch->wallStandPoint;
+            finalYaw = ouch->wallYaw;
+            offsetYaw = 0.0f;
+            break;
+        }
         default:
             t = Midpoint(ab.centre, pb.centre);
             finalYaw = AngleToXZ(&ab.centre, &t);

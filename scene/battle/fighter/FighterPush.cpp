@@ -12,6 +12,8 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -308,4 +310,30 @@ void FighterPush::PushApart(float dt) {
 
 // Least form: the loose weapons keep no footprint yet, so no prop pushes a
 // fighter and none becomes the contact prop.
-void FighterPush::PushOutOfProps(float dt) { (void)dt; }
+void FighterPush::PushOutOfProps(float dt) {
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->weapons || !fighter || !fighter->body) return;
+    const float b = FrameBlend(0.5f, dt);
+    const Vector3 own = Centre();
+    Vector3 total{0, 0, 0};
+    BattleWeapon* nearest = nullptr;
+    float least = 0.0f;
+    for (int i = 0; i < BattleWeaponManager::kCount; ++i) {
+        BattleWeapon* w = m->weapons->GetWeapon(i);
+        if (!w || !w->IsInUse() || !w->IsLoose() || w->IsFixed()) continue;
+        const float gap = DistanceXZ(&own, &w->position);
+        const float d = EllipseRadiusToward(&footprint, &w->position) + w->radius - gap;
+        if (d < 0.0f) continue;
+        if (gap > 0.0f) {
+            total.x += (own.x - w->position.x) / gap * d * b;
+            total.z += (own.z - w->position.z) / gap * d * b;
+        }
+        if (!nearest || d < least) {
+            nearest = w;
+            least = d;
+        }
+    }
+    if (!nearest) return;
+    MoveWithPartner(total);
+    contactProp = nearest;
+}

@@ -45,7 +45,6 @@ bool IsAnime(const char* name) { return std::strncmp(name, "anime", 5) == 0; }
 Vector3 Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Sub(const Vector3& a, const Vector3& b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Scale(const Vector3& a, float k) { return Vector3{a.x * k, a.y * k, a.z * k}; }
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Within its limit: the motion has not passed its attack record's frameF.
 bool WithinLimit(const Fighter* f) { return f && f->motion && f->motion->frame <= float(f->motion->attack.frameF); }
@@ -460,6 +459,17 @@ void BattleStage::UpdateContact(Fighter* f, float frames) {
     f->flags &= ~uint32_t(kFighterSkipContact);
 }
 
+Vector3 BattleStage::PointOnFace(const BgFace* face, const Vector3& at) const {
+    if (!face) return at;
+    const int count = (face->flags & 0x1) ? 3 : 4;
+    Vector3 corners[4];
+    for (int i = 0; i < count; ++i) corners[i] = collision.VertexAt(face->vertex[i]);
+    const Vector3 from = Vec3Along(at, face->normal, 100.0f), to = Vec3Along(at, face->normal, -100.0f);
+    Vector3 p = at;
+    if (!CollisionIntersectSegment(&from, &to, corners, count, &p)) p = at;
+    return p;
+}
+
 void BattleStage::SolveContact(Fighter* f, float frames) {
     if (!f || !f->body) return;
     StageContactRequest& req = f->stageContact;
@@ -489,7 +499,7 @@ void BattleStage::SolveContact(Fighter* f, float frames) {
     for (int i = 0; near[i]; ++i) {
         const BgFace* face = near[i];
         if (!IsUsable(face)) continue;
-        if (req.ignoredDirection && Dot(face->normal, *req.ignoredDirection) > kIgnoredCone) continue;
+        if (req.ignoredDirection && Vec3Dot(face->normal, *req.ignoredDirection) > kIgnoredCone) continue;
         if (req.frontOnly && collision.FaceTowardFace(face, &centre) < 0.0f) continue;
         const BgContact hit = collision.SphereFaceContact(face, &centre, r, kContactThickness);
         Contact c{face, kNoDepth, kNoDepth, Vector3{0, 0, 0}, hit.kind};
@@ -569,10 +579,10 @@ void BattleStage::SolveContact(Fighter* f, float frames) {
         Vector3 heading;
         DirectionFromAngle(&heading, f->facing ? f->facing->MotionYaw() : 0.0f, 1.0f);
         int best = 0;
-        float bestDot = std::fabs(Dot(list[0].face->normal, heading));
+        float bestDot = std::fabs(Vec3Dot(list[0].face->normal, heading));
         for (int k = 1; k < 3; ++k) {
             if (list[k].kind != 1 && list[k].kind != 4) continue;
-            const float d = std::fabs(Dot(list[k].face->normal, heading));
+            const float d = std::fabs(Vec3Dot(list[k].face->normal, heading));
             if (d > bestDot) best = k, bestDot = d;
         }
         if (best) {

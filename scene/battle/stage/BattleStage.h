@@ -93,6 +93,9 @@ public:
     // The record of a face's group; null for a face outside the groups.
     StageGroupSettings* GroupOf(const BgFace* face) const;
     bool IsUsable(const BgFace* face) const;
+    // Where the line through `at` along the face's normal meets the face
+    // (the segment reaches 100 to either side); `at` when it misses.
+    Vector3 PointOnFace(const BgFace* face, const Vector3& at) const;
 
     bool HitGroup(StageGroupSettings* group);
 

@@ -95,7 +95,7 @@ void BattleWeaponManager::ReleaseGroupProps(const uint8_t* props, int count) {
             if (weapons[w].IsInUse()) continue;
             weapons[w].Init(type);
             weapons[w].ResetFlags(true);
-            weapons[w].position = Vector3{ReadF32LE(p + 4), ReadF32LE(p + 8), ReadF32LE(p + 12)};
+            weapons[w].PlaceOnItem(Vector3{ReadF32LE(p + 4), ReadF32LE(p + 8), ReadF32LE(p + 12)});
             break;
         }
     }
@@ -114,13 +114,12 @@ BattleWeapon* BattleWeaponManager::FindPickable(const Fighter* fighter) {
     if (!weapons || !fighter || fighter->slot < 0 || fighter->slot > 3 || (fighter->flags & inPlay) != inPlay ||
         !fighter->body || !ActionWeapon::CanPickUp(fighter))
         return nullptr;
-    const float radius = fighter->push ? fighter->push->BodyRadius() : 0.0f;
     BattleWeapon* best = nullptr;
     float bestValue = kReach;
     for (int i = 0; i < kCount; ++i) {
         BattleWeapon& w = weapons[i];
-        if (!w.type || !w.IsInUse() || w.IsHeld()) continue;
-        const float value = DistanceXZ(&w.position, &fighter->body->position) - radius;
+        if (!w.type || !w.IsInUse() || w.IsHeld() || !w.IsLoose()) continue;
+        const float value = DistanceXZ(&w.position, &fighter->body->position) - w.radius;
         if (value < bestValue) {
             bestValue = value;
             best = &w;

@@ -32,8 +32,8 @@ public:
     // Least form: the weapon is not thrown loose by a release motion; it
     // only stops being held where it is.
     void DropFighterWeapon(Fighter* fighter);
-    // The loose weapon nearest the fighter's footprint edge within reach, or
-    // null; only for a fighter in play that may pick one up.
+    // The loose weapon whose footprint edge is nearest the fighter's body
+    // within reach, or null; only for a fighter in play that may pick one up.
     BattleWeapon* FindPickable(const Fighter* fighter);
     // Brings a broken stage group's props into play: `count` records of
     // {u32 weapon type (0 none), f32[3] position, f32[3] rotation}.

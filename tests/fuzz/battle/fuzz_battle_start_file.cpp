@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -31,10 +32,16 @@ namespace {
 // A disc of this process's own for the start file.
 const std::string& Disc() {
     static const std::string disc = [] {
-        char dir[] = "/tmp/fuzz_battle_start_XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        std::string d = dir;
-        if (std::system(("mkdir -p '" + d + "/config'").c_str()) != 0) std::abort();
+        std::string d = (std::filesystem::temp_directory_path() / "fuzz_battle_start_XXXXXX").string();
+        if (!mkdtemp(&d[0])) std::abort();
+        std::error_code ec;
+        std::filesystem::create_directories(d + "/config", ec);
+        if (ec) std::abort();
+        // The disc goes with the run (its name kept where the exit handler
+        // can still read it after the string is destroyed).
+        static char removeAtExit[512];
+        std::snprintf(removeAtExit, sizeof removeAtExit, "%s", d.c_str());
+        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(removeAtExit, ignored); });
         return d;
     }();
     return disc;

@@ -27,6 +27,12 @@ std::filesystem::path SaveFile() {
         osUtilityInit(&utility);
         osSavedataInit();
         osSaveSetGameName("QTVR40817");
+        // The save directory goes with the run.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("fuzz_reel_save_" + std::to_string(::getpid())), ignored);
+        });
         return d;
     }();
     return dir / "QTVR40817d100" / "DATA.BIN";

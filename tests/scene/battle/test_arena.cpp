@@ -33,6 +33,7 @@
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
@@ -875,6 +876,215 @@ TEST_F(LeanTest, BelowAQuarterOfItsHealthTheFighterLeansThreeHundredTicks) {
     EXPECT_FALSE(f->action->lean->IsStunned());
 }
 
+// ---------------------------------------------------------------------------
+// Walls met by a flung fighter, and the moves they open to the attacker
+
+constexpr uint32_t kStaggerKey = 0xAFB0A211;  // the stagger of a plain level-0 blow from the front
+constexpr uint32_t kWallSlideKey = 0x78649697;
+
+class WallTest : public LesserReactionTest {
+protected:
+    void SetUp() override {
+        LesserReactionTest::SetUp();
+        // The stagger meets walls over its whole 30 frames.
+        std::vector<attack_table::Row> rows;
+        for (uint32_t key : {0x2D4103F4u, 0xAC246631u, 0x2F7A3F7Eu, 0x31B37AEAu, 0xB096DD25u})
+            rows.push_back({key, attack_table::Plain(0, 100)});
+        rows.push_back({kStaggerKey, attack_table::Record(kAttackHasFrameSetB, 0)
+                                         .Put(24, 0)
+                                         .Put(8, 100)
+                                         .Put(5, 0)
+                                         .Put(4, 0)
+                                         .Put(10, 0)    // recoverFrame
+                                         .Put(10, 0)    // frameSetB: the wall window 0..30
+                                         .Put(10, 0)
+                                         .Put(10, 30)
+                                         .Put(10, 0)    // frameF
+                                         .Build()});
+        // The kneel is a kneeling motion (kind 2).
+        rows.push_back({0x8047AB80u, attack_table::Record(0, 0).Put(24, 0).Put(8, 100).Put(5, 2).Put(4, 0).Put(10, 0).Put(10, 0).Build()});
+        // The slide down a wall with the back to it keeps off the wall's
+        // push for its 60 frames.
+        rows.push_back({kWallSlideKey, attack_table::Record(0, 0)
+                                           .Put(24, 0)
+                                           .Put(8, 100)
+                                           .Put(5, 0)
+                                           .Put(4, 0)
+                                           .Put(10, 0)
+                                           .Put(10, 60)  // frameF
+                                           .Build()});
+        std::sort(rows.begin(), rows.end(), [](const attack_table::Row& a, const attack_table::Row& b) {
+            return int32_t(a.key) < int32_t(b.key);
+        });
+        motions_ = attack_table::Table(rows);
+        manager_->motionAppend->Load(motions_.data(), uint32_t(motions_.size()));
+        MotionControl::SetLength(nullptr, kStaggerKey, 30);
+        MotionControl::SetLength(nullptr, kWallSlideKey, 60);
+    }
+    // A wall across z = 20 turned to -z, of a group with `flags` and no hits.
+    void WallOf(uint32_t flags, int32_t durability = 0) {
+        const Quad wall{{{30, -10, 20}, {-30, -10, 20}, {-30, 30, 20}, {30, 30, 20}}, 0};
+        LoadStage(Collision({"W001"}, {wall}), GroupTable({{"W001", durability, flags, {}, 0}}));
+    }
+    // `victim` stands 5 before the wall turned to `yaw` and staggers from a
+    // blow of `attacker`, who stands 7 further out facing it.
+    void Stagger(Fighter* victim, Fighter* attacker, float yaw) {
+        PlaceAt(victim, Vector3{0, 0, 15});
+        PlaceAt(attacker, Vector3{0, 0, 8});
+        victim->facing->angles.y = victim->facing->motionAngles.y = yaw;
+        attacker->facing->angles.y = attacker->facing->motionAngles.y = 0.0f;
+        victim->action->ouch->kindFlags = victim->action->ouch->hitFlags = 0;
+        victim->lastAttacker = attacker;
+        attacker->opponent = victim;
+        Enter(victim, ActionOuch::kStagger);
+    }
+    // The first action other than the stagger within a few frames (24 when none).
+    int AfterStagger(Fighter* f) {
+        for (int i = 0; i < 8 && f->GetActionId() == ActionOuch::kStagger; ++i) Frame();
+        return f->GetActionId();
+    }
+    Bytes motions_;
+};
+
+struct WallCase {
+    const char* name;
+    uint32_t flags;
+    float yaw;  // the victim's; the wall's normal is -z
+    float health;
+    int after;
+};
+
+class WallHitTest : public WallTest, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(WallHitTest, TheWallsGroupAndTheAngleChooseTheReaction) {
+    const WallCase& c = GetParam();
+    WriteF32LE(manager_->parameterTable + 24 * 4, 0.5f);  // a spent pane lets bodies below half health through
+    WallOf(c.flags);
+    Fighter* victim = FighterAt(1);
+    Fighter* attacker = FighterAt(0);
+    SetHealthRatio(victim, c.health);
+    const int slams = attacker->action->ouch->wallSlams800;
+    Stagger(victim, attacker, c.yaw);
+    const int after = AfterStagger(victim);
+    if (c.after == 28 || c.after == 29) {
+        EXPECT_TRUE(after == 28 || after == 29) << after;
+    } else {
+        EXPECT_EQ(after, c.after);
+    }
+    EXPECT_EQ(attacker->action->ouch->wallSlams800 - slams, (c.flags & 0x800) ? 1 : 0);
+    if (after == ActionOuch::kWallThrough) {
+        EXPECT_EQ((victim->flags & kFighterReactionMark) != 0, (c.flags & 0x100) != 0);
+        victim->flags &= ~uint32_t(kFighterReactionMark);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arena, WallHitTest,
+    ::testing::Values(WallCase{"NotASlamWall", 0x1, 180.0f, 1.0f, ActionOuch::kStagger},
+                      WallCase{"GlancingOff", 0x9, 115.0f, 1.0f, ActionOuch::kStagger},
+                      WallCase{"SquareLeans", 0x9, 180.0f, 1.0f, 36},
+                      WallCase{"FacingItLeans", 0x9, 0.0f, 1.0f, 36},
+                      WallCase{"AtAnAngleSlams", 0x9, 135.0f, 1.0f, 28},
+                      WallCase{"MarkedSlidesDown", 0x809, 180.0f, 1.0f, ActionOuch::kWallDown},
+                      WallCase{"GivesWayFallsThrough", 0x19, 180.0f, 1.0f, ActionOuch::kWallThrough},
+                      WallCase{"SpentPaneAtLowHealth", 0x109, 180.0f, 0.2f, ActionOuch::kWallThrough},
+                      WallCase{"SpentPaneAtHighHealth", 0x109, 180.0f, 0.8f, ActionOuch::kStagger}),
+    test_names::By<WallCase>([](const WallCase& c) { return std::string(c.name); }));
+
+TEST_F(WallTest, ASlamMovesTheBodyToFourBeforeTheWallTurnedByItsFacing) {
+    WallOf(0x809);
+    Fighter* victim = FighterAt(1);
+    Stagger(victim, FighterAt(0), 180.0f);
+    ASSERT_EQ(AfterStagger(victim), ActionOuch::kWallDown);
+    for (int i = 0; i < 12; ++i) Frame();
+    const ActionOuch* ouch = victim->action->ouch;
+    EXPECT_EQ(ouch->wallFacing, 1);  // its back to the wall
+    EXPECT_NEAR(ouch->wallPoint.z, 20.0f, 1e-3f);
+    EXPECT_NEAR(ouch->wallStandPoint.z, 16.0f, 1e-3f);
+    EXPECT_NEAR(victim->body->position.z, 16.0f, 0.05f);
+    EXPECT_NEAR(std::fabs(AngleDiff(victim->GetYaw(), 180.0f)), 0.0f, 0.5f);
+}
+
+// The exchanges the footprints open, played through the fighter loop with
+// the player's pad: a blow into the wall, the lean and the wall attack; a
+// kneeling opponent lifted into a hold; a lying one struck from above.
+TEST_F(WallTest, AFighterStaggeredIntoTheWallLeansAndTheStepButtonInReachStartsTheWallAttack) {
+    WallOf(0x9);
+    Fighter* victim = FighterAt(1);
+    Fighter* player = FighterAt(0);
+    Stagger(victim, player, 180.0f);
+    ASSERT_EQ(AfterStagger(victim), 36);
+    ASSERT_FALSE(victim->action->lean->IsStunned());  // still turning to the wall
+    EXPECT_FALSE(player->commandInput->OpponentLeaningNear());
+    ASSERT_GE(TicksUntil([victim] { return victim->action->lean->IsStunned(); }, 40), 0.0f);
+    const Vector3 inReach = player->body->position;
+    PlaceAt(player, Vector3{0, 0, -10});
+    player->opponentValues->Update();
+    EXPECT_FALSE(player->commandInput->OpponentLeaningNear());
+    PlaceAt(player, inReach);
+    player->opponentValues->Update();
+    ASSERT_LT(player->opponentValues->GetOpponentDistance(), 20.0f);
+    PadControl::SetHeld(0x4000);
+    Frame();
+    PadControl::SetHeld(0);
+    EXPECT_EQ(player->GetActionId(), 49);
+    EXPECT_EQ(victim->GetActionId(), 50);
+}
+
+TEST_F(WallTest, AGrabOnAKneelingOpponentInReachLiftsItIntoAHold) {
+    Fighter* player = FighterAt(0);
+    Fighter* victim = FighterAt(1);
+    for (uint32_t key : {0x46E6D31Eu, 0x46E6D31Du, 0x20A7D890u, 0x20A7D893u}) MotionControl::SetLength(nullptr, key, 20);
+    const struct {
+        float gap;
+        int lifted;
+    } cases[] = {{7.0f, 58}, {40.0f, 6}};
+    for (const auto& c : cases) {
+        PlaceAt(player, Vector3{0, 0, 0});
+        PlaceAt(victim, Vector3{0, 0, c.gap});
+        player->facing->angles.y = player->facing->motionAngles.y = 0.0f;
+        victim->facing->angles.y = victim->facing->motionAngles.y = 180.0f;
+        player->opponent = victim;
+        Enter(victim, 34);
+        Frame();
+        victim->recoveryTimer->Set(0, 300.0f);  // kneels until lifted
+        ASSERT_EQ(victim->GetActionId(), 34);
+        ASSERT_NE(victim->flags & kFighterKneeling, 0u);
+        PadControl::SetHeld(0x2000);
+        Frame();
+        PadControl::SetHeld(0);
+        Frame();
+        EXPECT_EQ(player->GetActionId(), c.lifted) << c.gap;
+        if (c.lifted != 58) continue;
+        EXPECT_EQ(victim->GetActionId(), 59);
+        ASSERT_GE(TicksUntil([player] { return player->GetActionId() == 41; }, 60), 0.0f);
+        EXPECT_EQ(victim->GetActionId(), 42);
+    }
+}
+
+TEST_F(WallTest, AStrikeAtALyingOpponentInReachIsTheDownStrike) {
+    Fighter* player = FighterAt(0);
+    Fighter* victim = FighterAt(1);
+    const struct {
+        float gap;
+        float yaw;  // the player's; the opponent lies on +z
+        int strike;
+    } cases[] = {{8.0f, 0.0f, 11}, {8.0f, 180.0f, 8}, {40.0f, 0.0f, 8}};
+    for (const auto& c : cases) {
+        PlaceAt(player, Vector3{0, 0, 0});
+        PlaceAt(victim, Vector3{0, 0, c.gap});
+        player->facing->angles.y = player->facing->motionAngles.y = c.yaw;
+        player->opponent = victim;
+        victim->flags |= kFighterLying1;
+        player->commandInput->attackTime = 1.0f;
+        EXPECT_TRUE(player->commandInput->TryAttack(manager_->frameTicks));
+        EXPECT_EQ(player->GetActionId(), c.strike) << c.gap << " " << c.yaw;
+        player->action->ChangeAction(0);
+        victim->flags &= ~uint32_t(kFighterLying);
+        Frame();
+    }
+}
+
 TEST_F(LesserReactionTest, AHeldFighterBreaksFreeAfterThePullInWithTheSkillsTimerElseAfterTheHold) {
     for (bool skill : {true, false}) {
         Fighter* f = FighterAt(1);
@@ -1103,6 +1313,7 @@ TEST_F(GuardTest, TheGrabButtonInTheGuardDropsAWeaponOrPicksOneUpInReach) {
     BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
     weapon->type = 1;
     weapon->ResetFlags(true);
+    weapon->PlaceOnItem(Vector3{0, 0, 0});
     const struct {
         bool armed;
         float weaponDistance;

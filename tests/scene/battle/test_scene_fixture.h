@@ -167,7 +167,7 @@ protected:
     bool RunUntilTappingCircle(Pred done, int limit = 3000) {
         for (int i = 0; i < limit && !done(); ++i) {
             const bool decided = manager_ && manager_->flowState >= BattleFlow::kStateResult;
-            PadControl::SetHeld(decided && i % 2 == 0 ? kPadCircle : 0);
+            PadControl::SetHeld(decided && i % 2 == 0 ? uint32_t{kPadCircle} : 0u);
             Frame();
         }
         PadControl::SetHeld(0);

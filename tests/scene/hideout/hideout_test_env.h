@@ -29,6 +29,7 @@
 #include "scene/hideout/HideoutManuBase.h"
 #include "scene/hideout/HideoutMenuController.h"
 #include "scene/hideout/SceneHideout.h"
+#include "tests/support/FrameSteps.h"
 
 namespace hideout_test {
 typedef std::vector<uint8_t> Bytes;
@@ -122,7 +123,9 @@ struct HideoutFiles {
     }
 };
 
-class HideoutTest : public ::testing::Test {
+class HideoutTest : public ::testing::Test, public FrameSteps<HideoutTest, 300> {
+    friend class FrameSteps<HideoutTest, 300>;
+
 protected:
     void SetUp() override {
         StandIn::Reset();
@@ -153,21 +156,6 @@ protected:
         GameMenuControl::FrameUpdate();
         SaveDataDialogControl::FrameUpdate();
         scene->Update();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Press(uint32_t button) {
-        Frame(button);
-        Frame();
-    }
-    template <class Done>
-    bool RunUntil(Done done, int limit = 300) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
     }
     HideoutMenuController* Controller() { return scene->Controller(); }
     // Runs until the menu of `id` takes input (no switch running).

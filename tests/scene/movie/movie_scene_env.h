@@ -25,8 +25,11 @@
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/movie/SceneMovie.h"
 #include "tests/scene/movie/movie_test_env.h"
+#include "tests/support/FrameSteps.h"
 
-class MovieSceneTest : public MovieDiscTest {
+class MovieSceneTest : public MovieDiscTest, public FrameSteps<MovieSceneTest, 2000> {
+    friend class FrameSteps<MovieSceneTest, 2000>;
+
 protected:
     void SetUp() override {
         MovieDiscTest::SetUp();
@@ -98,13 +101,6 @@ protected:
         PadControl::SetHeld(held);
         FrameClockControl::Advance();
         scene->Update();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Press(uint32_t button) {
-        Frame(button);
-        Frame();
     }
     // Frames until `done` holds (at most `limit`); whether it did. The video
     // comes from real threads, so a frame may wait a little for them.

@@ -22,8 +22,11 @@
 #include "scene/title/TitleResource.h"
 #include "scene/title/TitleStateFactory.h"
 #include "scene/common/title/TitleStateManager.h"
+#include "tests/support/FrameSteps.h"
 
-class TitleTest : public ::testing::Test {
+class TitleTest : public ::testing::Test, public FrameSteps<TitleTest, 600> {
+    friend class FrameSteps<TitleTest, 600>;
+
 protected:
     void SetUp() override {
         StandIn::Reset();
@@ -49,23 +52,6 @@ protected:
         manager->ApplyPending();
         manager->Update(FrameClockPtr->frameSeconds);
         manager->Draw();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    // Press and release.
-    void Press(uint32_t button) {
-        Frame(button);
-        Frame();
-    }
-    // Run frames until `done` holds (at most `limit`); whether it did.
-    template <class Done>
-    bool RunUntil(Done done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
     }
     template <class State>
     State* Current() {
