@@ -59,6 +59,10 @@ void SetTalkFlag(GameRecord* city, int flag);
 constexpr size_t kPlaceVariant = 20392;  // byte: the street's variant (1: the ambience of the drug streets)
 // The variant of the current place (`which` 0: the street); 0 unless set.
 int GetPlaceVariant(GameRecord* city, int which);
+// Brings the counters the town's scripts quote up to date (the play
+// records' list values, PlayRecords_GetListValue). The stand-in derives
+// none: they read as stored.
+void PrepareCounters(GameRecord* city);
 void ResetForTitle(GameRecord* city);
 // The variant of the map set shown for map angle `angle` (the stand-in's
 // towns have one, 1).

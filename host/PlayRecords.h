@@ -69,6 +69,15 @@ constexpr size_t kMahjongRuleSetSize = 72;    //   18 words
 constexpr size_t kMahjongEnd = 1600;
 }  // namespace MiniGameRecords
 
+// The list values the town's scripts quote (word `index` of a small table;
+// CityState::PrepareCounters brings them up to date). Another index is
+// reported and reads 0.
+namespace PlayRecordLists {
+constexpr size_t kValues = 5600;  // after the completion records
+constexpr int kCount = 8;
+}  // namespace PlayRecordLists
+int PlayRecords_GetListValue(GameRecord* records, int index);
+
 // The completion records: seven lists (0 hostesses, 1 card sets, 2 dishes,
 // 3 heat actions, 4 honour titles, 5 mini-games, 6 crimes), each a bit per
 // entry done and a bit per entry seen. An entry done and not yet seen is

@@ -44,6 +44,8 @@ void SetPlace(GameRecord* city, int place) {
 
 int GetDistrict(GameRecord* city) { return HOST_RETURN(city->S32(kDistrict)); }
 
+void PrepareCounters(GameRecord* city) { HOST_CALL(city); }
+
 int GetAreaState(GameRecord* city) { return HOST_RETURN(city->U8(kAreaMove) ? city->S32(kAreaState) : 3); }
 
 void SetAreaState(GameRecord* city, int state) {

@@ -49,6 +49,11 @@ int PlayRecords_GetCount(GameRecord* records, int id) {
     return TableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, id);
 }
 
+int PlayRecords_GetListValue(GameRecord* records, int index) {
+    if (records && (index < 0 || index >= PlayRecordLists::kCount)) HostError("play records: no list value %d", index);
+    return HOST_RETURN(TableWord(records, PlayRecordLists::kValues, PlayRecordLists::kCount, index), index);
+}
+
 void PlayRecords_AddClubBill(GameRecord* records, size_t block, uint32_t bill) {
     HOST_CALL(block, bill);
     const size_t at = block + kClubBillTotal;

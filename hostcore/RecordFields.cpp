@@ -9,6 +9,7 @@
 #include "host/BattleSetup.h"
 #include "host/CasinoSession.h"
 #include "host/BookRecords.h"
+#include "host/CatLounge.h"
 #include "host/CityState.h"
 #include "host/HonourRecord.h"
 #include "host/CompanionData.h"
@@ -175,6 +176,9 @@ const Field kFields[] = {
     {kPlayRecords, "completion_seen", PlayRecordCompletion::kSeen, kU8,
      PlayRecordCompletion::kLists* PlayRecordCompletion::kListBytes, 1},
     {kPlayRecords, "defend_rankings", DefendRanking::kBlock, kU8, DefendRanking::kLists* DefendRanking::kRecordSize, 1},
+    {kPlayRecords, "list_values", PlayRecordLists::kValues, kS32, PlayRecordLists::kCount, 4},
+    {kCatLounge, "count", CatLounge::kCount, kS32, 1, 4},
+    {kCatLounge, "rare_count", CatLounge::kRareCount, kS32, 1, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
     {kEditData, "needs_edit", EditData::kNeedsEdit, kS32, 1, 4},
     {kVectorGameState, "game_number", VectorGameState::kGameNumber, kS32, 1, 4},

@@ -16,8 +16,8 @@ endif()
 set(overlays arbeit battle book casino catlounge city credits dojo dossier edit
   floorstaff hideout minigame movie net nightclub parlormenus passageway prologue
   ranking slot storage targetrange tilehall title vectorplay)
-set(engine_records BookRecords BattleRecords BattleSetup BattleSupport CasinoSession CityState
-  CityDataHolder DossierPanel EditData NetExchange NetMode NetState)
+set(engine_records BookRecords BattleRecords BattleSetup BattleSupport CasinoSession CatLounge CityState
+  CityDataHolder DossierPanel EditData NetExchange NetMission NetMode NetState)
 
 set(bad "")
 set(opened "")

@@ -8,11 +8,13 @@
 
 #include "host/BattleSetup.h"
 #include "common/bytes/Bytes.h"
+#include "host/CatLounge.h"
 #include "host/CityState.h"
 #include "host/DossierPanel.h"
 #include "host/GameData.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
+#include "host/PlayRecords.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/ConsoleControl.h"
@@ -154,4 +156,21 @@ TEST_F(CityServices, TheDossierPanelEndsTheSceneAfterItsPresentationOnlyForAPend
         EXPECT_EQ(GetSceneManager()->IsChanging(), pending);
     }
 }
+// The counts a town script quotes: a list index outside the table is
+// reported and reads 0, never a word beyond it; a damaged negative cat count
+// reads 0.
+TEST_F(CityServices, TheQuotedCountsStayInsideTheirRecords) {
+    PlayRecordsPtr->SetS32(PlayRecordLists::kValues + 4 * 2, 77);
+    PlayRecordsPtr->SetS32(PlayRecordLists::kValues + 4 * PlayRecordLists::kCount, 99);
+    EXPECT_EQ(PlayRecords_GetListValue(PlayRecordsPtr, 2), 77);
+    Console::Clear();
+    EXPECT_EQ(PlayRecords_GetListValue(PlayRecordsPtr, PlayRecordLists::kCount), 0);
+    EXPECT_EQ(PlayRecords_GetListValue(PlayRecordsPtr, -1), 0);
+    EXPECT_EQ(Console::Errors().size(), 2u) << Console::Text();
+    CatLoungePtr->SetS32(CatLounge::kCount, 6);
+    CatLoungePtr->SetS32(CatLounge::kRareCount, -3);
+    EXPECT_EQ(CatLounge::GetCount(CatLoungePtr), 6);
+    EXPECT_EQ(CatLounge::GetRareCount(CatLoungePtr), 0);
+}
+
 }  // namespace

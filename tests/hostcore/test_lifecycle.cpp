@@ -27,6 +27,7 @@
 #include "host/SkillNotice.h"
 #include "host/Graphics.h"
 #include "host/ExpSystem.h"
+#include "host/NetMission.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
 #include "host/InputState.h"
@@ -83,6 +84,7 @@
 #include "hostcore/control/ItemWindowControl.h"
 #include "hostcore/control/JobWindowControl.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/ListBoxControl.h"
 #include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/MemoryControl.h"
@@ -549,6 +551,12 @@ const ResetCase kResetCases[] = {
          GetExpSystem()->display = GetExpDisplay();
      },
      [] { return GetExpSystem()->display == nullptr && !GetExpDisplay()->HasLayout(); }},
+    {"NetMission",
+     [] {
+         NetMissionControl::SetPlayerName("Tomo");
+         NetMissionControl::SetOwnCharacterId(502);
+     },
+     [] { return NetMission::Get()->GetPlayerName() == nullptr && NetMission::Get()->GetOwnCharacterId() == 0; }},
 };
 
 // Modules whose reset their owners' tests prove.

@@ -3,14 +3,17 @@
 #include <cstdio>
 
 #include "host/BattleSetup.h"
+#include "host/CatLounge.h"
 #include "host/CityState.h"
 #include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Layout.h"
 #include "host/Memory.h"
+#include "host/NetMission.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "host/SeqModule.h"
 #include "host/Sound.h"
@@ -325,13 +328,24 @@ void CitySequenceManager::Draw() {
 
 void CitySequenceManager::SetTextVariables(int scriptId) {
     TextVariables* table = GetTextVariables();
+    const auto setNumber = [table](int slot, int number) {
+        if (TextVariable* v = TextVariables::Get(table, slot)) v->SetNumber(number);
+    };
     char text[32];
     std::snprintf(text, sizeof text, "%d", GetMoney(PlayerDataPtr));
     if (TextVariable* v = TextVariables::Get(table, 7)) v->SetText(text);
-    // The play records' list values (variables 5 and 6), the cat lounge's
-    // counts (3, and 1 for "adv_VQ_rare_nyanko") and the network player's
-    // name (4) have no hostcore queries yet.
-    (void)scriptId;
+    ::CityState::PrepareCounters(CityStatePtr);
+    // The scripts quote this value as 16 bits.
+    const int district = ::CityState::GetDistrict(CityStatePtr);
+    setNumber(6, int(uint16_t(PlayRecords_GetListValue(PlayRecordsPtr, district != 0 ? 1 : 0))));
+    setNumber(5, PlayRecords_GetListValue(PlayRecordsPtr, 2));
+    setNumber(3, CatLounge::GetCount(CatLoungePtr));
+    if (CityState::IsNetworkMode()) {
+        const char* name = NetMission::Get()->GetPlayerName();
+        if (name && *name)
+            if (TextVariable* v = TextVariables::Get(table, 4)) v->SetText(name);
+    }
+    if (uint32_t(scriptId) == HashName("adv_VQ_rare_nyanko")) setNumber(1, CatLounge::GetRareCount(CatLoungePtr));
 }
 
 int CitySequenceManager::StartScriptById(int scriptId, int label) {

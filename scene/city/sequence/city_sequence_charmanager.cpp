@@ -4,6 +4,7 @@
 #include "host/CompanionData.h"
 #include "host/Console.h"
 #include "host/GameData.h"
+#include "host/NetMission.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
@@ -49,6 +50,8 @@ bool CCitySequenceCharManager::Regist(int key, city::CharacterBase* character) {
 bool CCitySequenceCharManager::RegistById(int id) {
     if (id == 1) return Regist(1, player);
     city::CharacterBase* c = citizens ? citizens->FindById(id) : nullptr;
+    if (!c && citizens && id == kOwnNetworkId && city::CityState::IsNetworkMode())
+        c = citizens->FindById(NetMission::Get()->GetOwnCharacterId());
     if (!c) {
         HostPrintf("CCitySequenceCharManager::Regist characterが設定できませんでした。[id %d]\n", id);
         return false;

@@ -16,6 +16,8 @@ class CitizenManager;
 class CCitySequenceCharManager {
 public:
     static constexpr uint32_t kCommandKey = 0xF3A1FE99u;
+    // In a network town the scripts name the own network player by this id.
+    static constexpr int kOwnNetworkId = 1000000;
     struct Entry {
         int32_t key;
         city::CharacterBase* character;

@@ -13,6 +13,7 @@
 #include "host/GameFlags.h"
 #include "host/NetState.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/NetMissionControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/EnemyAi.h"
@@ -149,6 +150,31 @@ TEST_F(CityCitizens, ScriptsFindCitizensByIdWhetherRegisteredOrNot) {
     EXPECT_EQ(reg->Find(999), nullptr);
     ASSERT_TRUE(reg->Regist(501, b));
     EXPECT_EQ(reg->Find(501), b);
+}
+
+// A network town's scripts register the own network player as 1000000: the
+// citizen the network mission assigned to it. Elsewhere the id is unknown.
+TEST_F(CityCitizens, AScriptRegistersTheOwnNetworkCharacterUnderItsId) {
+    Citizens({CitizenRow(803, 0, 30, 0, 501), CitizenRow(803, 0, 60, 0, 502)});
+    files.AddCityScript("cast", "0xF3A1FE99 1000000\nwait 5\nend\n");
+    NetMissionControl::SetOwnCharacterId(502);
+    for (bool network : {true, false}) {
+        SCOPED_TRACE(network ? "network" : "offline");
+        NetStatePtr->SetU32(NetState::kModeWord, network ? 0x100 : 0);
+        city::CityState* town = Enter();
+        city::CitySequenceManager* m = town->sequenceManager;
+        Console::Clear();
+        ASSERT_EQ(m->StartScriptById(int(HashName("cast")), 0), 1);
+        m->Update(1.0f / 30);
+        EXPECT_EQ(m->TestVariable(1000000), network);
+        if (network) {
+            EXPECT_EQ(m->Registry()->Find(1000000), town->citizens->FindById(502));
+        } else {
+            EXPECT_NE(Console::Text().find("[id 1000000]"), std::string::npos) << Console::Text();
+        }
+        town->Leave();
+        city::CityState::Destroy();
+    }
 }
 
 TEST_F(CityCitizens, TheSpawnPointNearestBeyondTenOrElseTheFarthest) {

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "host/Adhoc.h"
+#include "host/CatLounge.h"
+#include "host/ClubState.h"
 #include "host/GameFlags.h"
 #include "host/NetState.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerMoney.h"
 #include "host/SceneManager.h"
+#include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
@@ -422,6 +427,68 @@ TEST_F(CitySequence, ASpeakerWithoutItsArgumentIsReportedAndReadsNothingPastTheC
     SequenceEngine::InvokeCommand(table, city::CCitySequenceTalk::kSpeakerKey, 1, named);
     EXPECT_EQ(m->GetTalkValue(), 0);
 }
+
+// --- the text variables a script's messages quote ---
+
+// What a start leaves in the text variables; "-" is a slot the start left
+// alone (every slot holds "-" before it).
+struct TextCase {
+    const char* name;
+    const char* script;
+    int district;
+    bool network;
+    const char* playerName;  // the network mission's, null none
+    int32_t lists[3];        // the play records' list values 0..2
+    int32_t cats, rareCats;
+    const char* v6;
+    const char* v5;
+    const char* v3;
+    const char* v4;
+    const char* v1;
+};
+class CityTextVariables : public CitySequence, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(CityTextVariables, AStartFillsTheVariablesOfTheTown) {
+    const TextCase& c = GetParam();
+    files.AddCityScript(c.script, "end\n");
+    CitySequenceManager* m = EnterWithEar();
+    CityStatePtr->SetS32(::CityState::kDistrict, c.district);
+    if (c.network) NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    NetMissionControl::SetPlayerName(c.playerName);
+    for (int i = 0; i < 3; ++i) PlayRecordsPtr->SetS32(PlayRecordLists::kValues + 4 * size_t(i), c.lists[i]);
+    CatLoungePtr->SetS32(CatLounge::kCount, c.cats);
+    CatLoungePtr->SetS32(CatLounge::kRareCount, c.rareCats);
+    PlayerDataPtr->SetS32(PlayerMoney::kMoney, 12345);
+    TextVariables* table = GetTextVariables();
+    for (int slot = 0; slot < TextVariables::kSlotCount; ++slot) TextVariables::Get(table, slot)->SetText("-");
+    HostTrace::Reset();
+
+    ASSERT_EQ(m->StartScriptById(int(HashName(c.script)), 0), 1);
+    auto text = [&](int slot) { return std::string(TextVariables::Get(table, slot)->Text()); };
+    EXPECT_EQ(text(7), "12345");
+    EXPECT_EQ(text(6), c.v6);
+    EXPECT_EQ(text(5), c.v5);
+    EXPECT_EQ(text(3), c.v3);
+    EXPECT_EQ(text(4), c.v4);
+    EXPECT_EQ(text(1), c.v1);
+    EXPECT_EQ(text(0), "-");
+    EXPECT_EQ(text(2), "-");
+    EXPECT_EQ(HostTrace::Count("CityState::PrepareCounters"), 1u);
+}
+
+const TextCase kTextCases[] = {
+    {"the first district quotes list 0", "talk", 0, false, nullptr, {7, 9, 11}, 4, 2, "7", "11", "4", "-", "-"},
+    // Only the district's value is cut to 16 bits.
+    {"the second district quotes list 1", "talk", 1, false, nullptr, {7, 70000, 70000}, 0, 0, "4464", "70000", "0", "-", "-"},
+    {"a negative value wraps to 16 bits", "talk", 1, false, nullptr, {0, -1, -1}, 0, 0, "65535", "-1", "0", "-", "-"},
+    {"the rare cat script quotes the rare cats", "adv_VQ_rare_nyanko", 0, false, nullptr, {0, 0, 0}, 5, 2, "0", "0", "5", "-", "2"},
+    {"a network town quotes the player's name", "talk", 0, true, "Tomo", {0, 0, 0}, 0, 0, "0", "0", "0", "Tomo", "-"},
+    {"a network town without a name keeps the slot", "talk", 0, true, nullptr, {0, 0, 0}, 0, 0, "0", "0", "0", "-", "-"},
+    {"an empty name keeps the slot", "talk", 0, true, "", {0, 0, 0}, 0, 0, "0", "0", "0", "-", "-"},
+    {"outside the network no name is quoted", "talk", 0, false, "Tomo", {0, 0, 0}, 0, 0, "0", "0", "0", "-", "-"},
+};
+INSTANTIATE_TEST_SUITE_P(Starts, CityTextVariables, ::testing::ValuesIn(kTextCases),
+                         test_names::By<TextCase>([](const TextCase& c) { return c.name; }));
 
 // --- the character registry ---
 

@@ -1,0 +1,14 @@
+// hostcore's network mission object: the mission the network mode plays in
+// the town, with the names and characters it assigns to the players.
+#pragma once
+
+class NetMission {
+public:
+    // The one mission object (the stand-in's always exists).
+    static NetMission* Get();
+    // The own network player's name; null while the mission has none.
+    const char* GetPlayerName();
+    // The citizen id of the town character that stands for the own network
+    // player (0 while none is assigned).
+    int GetOwnCharacterId();
+};

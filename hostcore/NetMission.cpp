@@ -1,0 +1,40 @@
+#include "host/NetMission.h"
+
+#include <cstdio>
+
+#include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/NetMissionControl.h"
+
+namespace {
+struct NetMissionState {
+    bool named = false;
+    char name[32] = {};
+    int ownCharacterId = 0;
+};
+NetMission g_netMission;
+NetMissionState g_netMissionState;
+}  // namespace
+
+NetMission* NetMission::Get() { return &g_netMission; }
+
+const char* NetMission::GetPlayerName() {
+    HOST_CALL(this);
+    return g_netMissionState.named ? g_netMissionState.name : nullptr;
+}
+
+int NetMission::GetOwnCharacterId() { return HOST_RETURN(g_netMissionState.ownCharacterId, this); }
+
+namespace NetMissionControl {
+void SetPlayerName(const char* name) {
+    g_netMissionState.named = name != nullptr;
+    std::snprintf(g_netMissionState.name, sizeof g_netMissionState.name, "%s", name ? name : "");
+}
+void SetOwnCharacterId(int id) { g_netMissionState.ownCharacterId = id; }
+void Reset() { g_netMissionState = NetMissionState(); }
+}  // namespace NetMissionControl
+
+namespace {
+// The name is a copy; nothing of an overlay is held.
+StandIn::Module g_netMissionModule("NetMission", &NetMissionControl::Reset, nullptr, nullptr);
+}  // namespace
