@@ -77,14 +77,14 @@ if(NOT missing)
 endif()
 
 # The profile book: {7, 0, 0, 5} and then {211, 0, 0, 0} pushed; the run
-# stops at the book (not on the disc yet) with the hideout's return pending.
+# stops in the book (the pad leaves it open) with the hideout's return pending.
 road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 300 --pad ${BOOK_PAD}
          --trace ${OUT}/hideout_book.jsonl)
 file(STRINGS ${OUT}/hideout_book.jsonl events
      REGEX "\"op\":\"(SceneManager::PushScene|SceneManager::EndLoading|SceneManager::EndScene)\"")
 road_expect_in_order(events "the profile book's"
   "PushScene\",\"args\":\\[7,0,0,5\\]" "PushScene\",\"args\":\\[211,0,0,0\\]" "EndLoading" "EndScene\",\"args\":\\[3\\]")
-if(NOT out MATCHES "scene 211 args 0 0 0")
+if(NOT out MATCHES "scene 211 \\(book\\) args 0 0 0")
   message(FATAL_ERROR "the runner did not reach the profile book:\n${out}")
 endif()
 if(NOT out MATCHES "pending: 7 \\(0 0 5\\)")
