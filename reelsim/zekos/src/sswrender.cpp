@@ -159,11 +159,15 @@ struct Vtx {
     float x, y;
 };
 
+// A movie's transforms can make a coordinate NaN: it draws at 0 (NaN
+// passes every clamp, and its conversion to an integer is undefined).
 int Round16(float v) {
+    if (std::isnan(v)) return 0;
     float r = v < 0 ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f);
     return int(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
 }
 uint16_t Tex16(float v) {
+    if (std::isnan(v)) return 0;
     float r = std::trunc(v + 0.5f);
     return uint16_t(int32_t(r < 0 ? 0 : r > 65535 ? 65535 : r));
 }
