@@ -321,6 +321,8 @@ void SceneVectorplay::DrawForRewardSystem(void* scene) {
 }
 
 void SceneVectorplay::Update() {
+    // The frame that takes the last count is still a black one: 30 in all.
+    powerBlack = powerCountdown > 0;
     if (powerCountdown > 0) {
         --powerCountdown;
         if (movie) movie->OnResume();
@@ -535,7 +537,7 @@ void SceneVectorplay::SendPadInput() {
 
 void SceneVectorplay::Draw() {
     const bool hold = state == 2 || state == 3 || state == 4 || state == 5 || state == 6 || state == 12 ||
-                      state == 13 || powerCountdown != 0;
+                      state == 13 || powerCountdown != 0 || powerBlack;
     if (movie) {
         Graphics::ResetState();
         Graphics::ClearScreen(7);
@@ -559,7 +561,7 @@ void SceneVectorplay::Draw() {
     if (state == 12 && resultWindow) resultWindow->Draw();
     if (state == 13 && rankWindow) rankWindow->Draw();
     fader.Draw();
-    if (powerCountdown >= 1) {
+    if (powerCountdown >= 1 || powerBlack) {
         const ColoredVertex black[4] = {{0, 0, kBlack}, {480, 0, kBlack}, {480, 272, kBlack}, {0, 272, kBlack}};
         ColorPrimitive::Draw(black, 0);
     }

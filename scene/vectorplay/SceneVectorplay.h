@@ -91,6 +91,7 @@ public:
     uint8_t difficulty = 0, ranked = 0, windowDone = 0;
     bool backgroundReady = false, quitEnabled = false, guideEnabled = false;
     int32_t powerCountdown = 0;
+    bool powerBlack = false;
     float quitDelay = 0.0f;
     uint8_t* backgroundImage = nullptr;
     TextureEntry* backgroundTexture = nullptr;
