@@ -12,6 +12,7 @@ public:
     typedef void (*SceneDrawFn)(void* scene);
     void SetSceneDraw(SceneDrawFn fn, void* scene);
     SceneDrawFn GetSceneDraw() const { return sceneDraw_; }
+    void* GetSceneDrawContext() const { return sceneDrawContext_; }
 
 private:
     SceneDrawFn sceneDraw_ = nullptr;

@@ -24,7 +24,7 @@ namespace {
 // The scene's draw belongs to its overlay.
 void ForgetRewardSceneDraw() { GetRewardSystem()->SetSceneDraw(nullptr, nullptr); }
 void ListRewardHeld(std::vector<const void*>* out) {
-    if (GetRewardSystem()->GetSceneDraw()) out->push_back(reinterpret_cast<const void*>(GetRewardSystem()->GetSceneDraw()));
+    if (GetRewardSystem()->GetSceneDraw()) out->push_back(GetRewardSystem()->GetSceneDrawContext());
 }
 StandIn::Module g_rewardModule("RewardSystem", &ForgetRewardSceneDraw, &ForgetRewardSceneDraw, &ListRewardHeld);
 }  // namespace
