@@ -181,3 +181,23 @@ TEST_F(SceneTest, AGameThatCannotBeSetUpLeavesAtOnce) {
     EXPECT_STREQ(scene->movieNames[0], "main.gfx");
 }
 }  // namespace
+
+namespace {
+// What a stake game won reaches the town's reward hand-out after any left.
+TEST_F(SceneTest, AStakeGamesWinningsBecomeTheTownsRewards) {
+    SetInit(20, 301);
+    SetInit(28, 303);
+    WriteGame(1, "frames 600\non init_minigame * RECIEVED\non trig circle RESULT 1|1,0,1\n");
+    VectorGameStatePtr->SetS32(VG::kRewards, 77);
+    Start(1);
+    Frames(10);
+    Press(kPadCircle);
+    Frames(2);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    End();
+    EXPECT_EQ(VectorGameStatePtr->S32(VG::kRewards), 77);
+    EXPECT_EQ(VectorGameStatePtr->S32(VG::kRewards + 4), 301);
+    EXPECT_EQ(VectorGameStatePtr->S32(VG::kRewards + 8), 303);
+    EXPECT_TRUE(VG::HasRewards(VectorGameStatePtr));
+}
+}  // namespace
