@@ -445,7 +445,8 @@ void SceneVectorplay::Play(float dt) {
                 received = false;
             }
         }
-    } else if (ackFrames >= 0) {
+    }
+    if (received && ackFrames >= 0) {
         quitEnabled = guideEnabled = true;
         --ackFrames;
     }
