@@ -76,6 +76,22 @@ TEST_F(IntroTest, ASkipAfterTheFirstFrameEndsItAndThePressDoesNotReachTheFight) 
     EXPECT_EQ(manager_->padInput->mask & kPadCircle, uint32_t(kPadCircle));
 }
 
+TEST_F(IntroTest, APressInItsFirstFrameIsIgnored) {
+    Enter();
+    // The loading's last step (slot 3 done): the next frame starts the intro.
+    ASSERT_TRUE(RunUntil([this] {
+        return manager_->flowState == BattleFlow::kStateIntroLoad && manager_->intro->step == 2 &&
+               manager_->intro->loadingCursor == 3;
+    }, 300));
+    PadControl::SetHeld(kPadCircle);
+    Frame();
+    PadControl::SetHeld(0);
+    ASSERT_EQ(manager_->flowState, BattleFlow::kStateIntro);
+    EXPECT_EQ(manager_->intro->step, BattleIntro::kStepPlayerSide);
+    EXPECT_FALSE(manager_->intro->skipped);
+    EXPECT_EQ(StepsToEnd(0), (std::vector<int>{1, 300}));  // a press one frame on skips
+}
+
 TEST_F(IntroTest, OneEnemyStandsAtEntryThreeTwoAtEntriesOneThenZero) {
     EnterStarted();
     ASSERT_EQ(manager_->intro->step, 1);
