@@ -1,14 +1,33 @@
 #include "scene/battle/stage/BattleIntro.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "host/Adhoc.h"
+#include "host/InputState.h"
 #include "host/NameHash.h"
-
+#include "host/Trace.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionIntro.h"
+#include "scene/battle/action/ActionTukamiai.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraMotion.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleScreenOverlay.h"
+#include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/stage/BattleStageLayout.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -21,11 +40,83 @@ constexpr int kRetryWaitStart = 10;
 constexpr int kRetryWaiting = 11;
 constexpr int kRetryDone = 12;
 constexpr float kRetryWaitFrames = 120.0f;
-constexpr int kStepEnd = 300;
+constexpr uint32_t kOpeningCamera = 0x6E9C3D35;
+
+struct Offset {
+    Vector3 at;
+    float yaw;
+};
+const Offset kEnemyOffsets[4] = {{{-0.1f, 0, -26.3f}, -4.8f},
+                                 {{8.0f, 0, -25.4f}, -4.8f},
+                                 {{-10.2f, 0, -26.1f}, -4.8f},
+                                 {{-0.6f, 0, -19.5f}, -9.8f}};
+const Offset kPlayerOffsets[4] = {{{0.4f, 0, -26.4f}, 27.9f},
+                                  {{-8.3f, 0, -24.6f}, 27.9f},
+                                  {{8.7f, 0, -28.8f}, 27.9f},
+                                  {{-1.0f, 0, -20.0f}, 22.8f}};
+const Offset kOwnOffsets[4] = {{{-1.0f, 0, -28.9f}, 27.9f},
+                               {{-8.1f, 0, -24.2f}, 27.9f},
+                               {{7.9f, 0, -28.2f}, 27.9f},
+                               {{-0.5f, 0, -18.9f}, 22.8f}};
+
+// Happen records: camera, player-side motion, enemy-side motion, then the
+// words the intro action reads.
+const uint32_t kHappen1[4] = {0x3C4B4D68, 0x3A2087AF, 0x3A2087AC, 0};
+const uint32_t kHappen2[10] = {0xBD67EB2C, 0x37AACF13, 0x37AACF10, 0xBD67EB2F, 0x292EC1F8,
+                               0x292EC1FB, 0xBD67EB2E, 0xFE14EF61, 0xFE14EF62, 0};
+const uint32_t kHappen3[10] = {0xBD67EB2B, 0x6EDB9054, 0x6EDB9057, 0xBD67EB2A, 0x605F823D,
+                               0x605F823E, 0xBD67EB25, 0x3545AFA2, 0x3545AFA1, 0};
+const uint32_t kHappen7[10] = {0xC5468E34, 0x4C15B00B, 0x4C15B008, 0xC5468E37, 0x68234EB0,
+                               0x68234EB3, 0xC5468E36, 0x59A74119, 0x59A7411A, 0};
+
+struct FixedEntry {
+    int kind;
+    Vector3 at;
+    int yaw;
+};
+struct FixedSetUp {
+    int battleId;
+    FixedEntry slots[4];
+};
+const FixedSetUp kFixedSetUps[4] = {
+    {11010, {{1, {-8, 0, -3}, 94}, {10, {3, 0, -4}, -86}, {1, {-16, 0, 1}, 124}, {1, {0, 0, 0}, 0}}},
+    {11011, {{9, {20, 0, 0}, 94}, {1, {0, 0, 0}, 86}, {1, {-8, 0, 5}, 124}, {1, {0, 0, 0}, 0}}},
+    {11030, {{1, {0, 0, 0}, -90}, {2, {-15, 0, 0}, 90}, {1, {6, 0, 6}, -139}, {1, {6, 0, -8}, -34}}},
+    {11031, {{9, {0, 0, 0}, 88}, {1, {-12, 0, 0}, 88}, {1, {6, 0, 6}, -159}, {1, {8, 0, -8}, -14}}},
+};
+
+BattleManager* Manager() { return BattleManager::Current(); }
 
 Fighter* SlotFighter(BattleManager* m, int slot) {
     return (m && m->fighters && m->fighters->fighters) ? &m->fighters->fighters[slot] : nullptr;
 }
+
+bool Present(const Fighter* f) { return f && f->slot != -1 && (f->flags & kFighterPresent); }
+bool EnemySide(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
+
+const FixedSetUp* FixedFor(int battleId) {
+    for (const FixedSetUp& s : kFixedSetUps)
+        if (s.battleId == battleId) return &s;
+    return nullptr;
+}
+
+void Hide(Fighter* f) {
+    f->flags |= kFighterHidden;
+    if (f->motion) f->motion->SetPaused(true);
+}
+
+void Show(Fighter* f) {
+    f->flags &= ~kFighterHidden;
+    if (f->motion) f->motion->SetPaused(false);
+}
+
+void PlaceAt(Fighter* f, const Vector3& at, const Vector3& angles) {
+    if (f->body) f->body->position = f->body->centre = at;
+    if (f->push) f->push->Reset(true);
+    if (f->facing) f->facing->angles = f->facing->motionAngles = angles;
+}
+
+ActionIntro* IntroOf(Fighter* f) { return f->action ? f->action->intro : nullptr; }
 }  // namespace
 
 BattleIntro::BattleIntro() { Clear(); }
@@ -37,19 +128,22 @@ void BattleIntro::Clear() {
 }
 
 void BattleIntro::ClearState() {
-    step = 0;
-    loadingCursor = 0;
-    waitingTime = 0;
-    timer = 0;
     running = 0;
-    skipped = 0;
-    endedThisFrame = 0;
+    step = introId = happenKind = loadingCursor = 0;
+    waitingTime = 0.0f;
+    skipped = endedThisFrame = 0;
+    enemyCount = playerCount = 0;
+    filterTimer = 0.0f;
+    filterPhase = 0;
+    savedLevel = 0.0f;
+    happenPair[0] = happenPair[1] = nullptr;
 }
 
 void BattleIntro::LoadNames(const void* data, uint32_t size) {
     Clear();
     EntryCopy text;
     if (!text.Load(data, size, "intro names", 1, true)) return;
+    // The copy is zero-terminated one past the entry's bytes.
     char* p = reinterpret_cast<char*>(text.Data());
     char* const end = p + size;
     while (nameCount < kNameCount && p < end) {
@@ -61,25 +155,29 @@ void BattleIntro::LoadNames(const void* data, uint32_t size) {
     }
 }
 
-// The opening camera and the screen filter are not started yet.
 void BattleIntro::Prepare(bool retry) {
     running = 1;
-    BattleManager* m = BattleManager::Current();
+    BattleManager* m = Manager();
     const bool keepFighters = retry && m && !m->SkipsIntro();
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
         if (!f || f->slot == -1) continue;
         // Kept fighters keep their models: brought back into play at once.
         if (keepFighters) f->TryActivate(true);
-        f->flags |= kFighterHidden;
-        if (f->motion) f->motion->SetPaused(true);
+        Hide(f);
+    }
+    if (m && m->effects) m->effects->markersEnabled = 0;
+    if (m && m->cameras) {
+        const Vector3 origin{0, 0, 0};
+        m->cameras->StartMotionCamera(0, kOpeningCamera, &origin, true, nullptr, true, 0.0f);
+        if (m->cameras->motion && m->stageLayout) m->cameras->motion->speed = m->stageLayout->GetOpeningCameraSpeed();
     }
     step = keepFighters ? kRetryWaitStart : kLoadName;
     loadingCursor = 0;
 }
 
 bool BattleIntro::StepLoading() {
-    BattleManager* m = BattleManager::Current();
+    BattleManager* m = Manager();
     switch (step) {
         case kLoadName: {
             const BattleStartInfo* info = m ? m->startInfo : nullptr;
@@ -116,42 +214,285 @@ bool BattleIntro::StepLoading() {
     }
 }
 
+int BattleIntro::VersusNumber(int id) { return (id >= 801 && id <= 811) || (id >= 821 && id <= 832) ? id : 801; }
+
+int BattleIntro::OffsetEntry(int count, int i) {
+    if (count == 1) return 3;
+    if (count == 2) return i == 0 ? 1 : 0;
+    return i < 0 ? 0 : (i > 3 ? 3 : i);
+}
+
 bool BattleIntro::Start() {
+    BattleManager* m = Manager();
+    const BattleStartInfo* info = m ? m->startInfo : nullptr;
     running = 1;
-    step = 0;
+    introId = info ? info->intro : 0;
+    happenKind = info ? info->happenIntro : 0;
+    step = introId > 800 ? kStepVersus : (happenKind ? kStepHappen : kStepEnemySide);
+    if (info && FixedFor(info->battleId)) step = kStepFixed;
+    filterTimer = 0.0f;
+    filterPhase = 1;
     return Update();
 }
 
-// The staged openings (the sides' entry motions and cameras, the versus
-// cut-in, the happen intro, the fixed set-ups) and the skip need the
-// fighters' intro actions, which do not play their entries yet: every intro
-// goes straight to its end.
+// A skip needs the circle press; in an ad hoc battle the press goes to both
+// machines as a control message and either machine's message skips both.
+bool BattleIntro::SkipRequested() {
+    const InputState* input = GetInputState();
+    const bool pressed =
+        input && (input->pressed & kSkipButton) && (CardInput::Enabled(input) & kSkipButton);
+    BattleManager* m = Manager();
+    if (!m || !m->adhoc) return pressed;
+    AdhocSession* session = GetAdhocSession();
+    if (!session) return pressed;
+    if (pressed) AdhocSendMessage(session, kSkipMessage, 0, 0);
+    if (AdhocSession_LastMessage(session, 0) != kSkipMessage && !pressed) return false;
+    if (m->padInput) m->padInput->linkState = 3;
+    return true;
+}
+
+void BattleIntro::ShowSkipPrompt(bool show) const {
+    BattleManager* m = Manager();
+    if (!m || !m->lowHealthEffect) return;
+    if (show)
+        m->lowHealthEffect->ShowSkipPrompt(1);
+    else
+        m->lowHealthEffect->HideSkipPrompt();
+}
+
+// Least form: the filter animation of the cuts (screen offsets and level)
+// is not played; only the steps' timer runs.
 bool BattleIntro::Update() {
     if (!running) return false;
-    step = kStepEnd;
-    End();
-    return false;
+    BattleManager* m = Manager();
+    if (filterPhase == 1) filterTimer += (m ? m->frameTicks : 1.0f) / 60.0f / 0.3f;
+    if (step != kStepEnemySide && step != kStepVersus && step < kStepHappen && SkipRequested()) {
+        skipped = 1;
+        step = kStepEnd;
+    }
+    HostTrace::Event("BattleIntro::Step", step);
+    switch (step) {
+        case kStepEnemySide: {
+            StageSide(true);
+            filterTimer = 0.0f;
+            const NetGameState* net = GetNetGameState();
+            if (!(m && m->adhoc) || (net && net->NetworkMode())) ShowSkipPrompt(true);
+            step = kStepPlayerSide;
+            return true;
+        }
+        case kStepPlayerSide:
+            if (!SideDone(true)) return true;
+            if (m && m->weapons) m->weapons->active = 0;
+            StageSide(false);
+            filterTimer = 0.0f;
+            step = kStepPlayerWait;
+            return true;
+        case kStepPlayerWait:
+            if (SideDone(false)) step = kStepEnd;
+            return true;
+        case kStepVersus:
+            StageVersus();
+            ShowSkipPrompt(true);
+            step = kStepVersusWait;
+            return true;
+        case kStepVersusWait:
+            if (AllDone()) step = kStepEnd;
+            return true;
+        case kStepHappen:
+            StageHappen();
+            step = kStepHappenWait;
+            return true;
+        case kStepHappenWait: {
+            const bool done = happenPair[0] && happenPair[1] && IntroOf(happenPair[0]) &&
+                              IntroOf(happenPair[1]) && IntroOf(happenPair[0])->done && IntroOf(happenPair[1])->done;
+            if (done || !happenPair[0] || !happenPair[1]) step = kStepEnd;
+            return true;
+        }
+        case kStepFixed:
+            step = kStepEnd;
+            return true;
+        default:
+            End();
+            return false;
+    }
+}
+
+bool BattleIntro::SideDone(bool enemy) const {
+    BattleManager* m = Manager();
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        if (!Present(f) || EnemySide(f) != enemy) continue;
+        const ActionIntro* intro = IntroOf(f);
+        if (intro && !intro->done) return false;
+    }
+    return true;
+}
+
+bool BattleIntro::AllDone() const { return SideDone(true) && SideDone(false); }
+
+// Least form: the cut filter is not set and the enemy side is offered no
+// special battle weapon (the weapon manager hands out none yet).
+void BattleIntro::StageSide(bool enemy) {
+    BattleManager* m = Manager();
+    const BattleStageLayout* layout = m ? m->stageLayout : nullptr;
+    int count = 0;
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        if (!Present(f)) continue;
+        if (EnemySide(f) == enemy)
+            ++count;
+        else
+            Hide(f);
+    }
+    (enemy ? enemyCount : playerCount) = count;
+    if (count == 0) return;
+    const StageBasePoint base = !layout ? StageBasePoint{{0, 0, 0}, 0.0f}
+                                : enemy ? layout->GetEnemyBase(count - 1)
+                                        : layout->GetPlayerBase(count - 1);
+    const Fighter* first = SlotFighter(m, 0);
+    const int hundreds = first ? first->code / 100 : 0;
+    const bool own = !enemy && !(m && m->adhoc) && (hundreds == 1 || hundreds == 35);
+    const Offset* table = enemy ? kEnemyOffsets : (own ? kOwnOffsets : kPlayerOffsets);
+    int i = 0;
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        if (!Present(f) || EnemySide(f) != enemy) continue;
+        const Offset& o = table[OffsetEntry(count, i)];
+        Vector3 at;
+        TransformOffsetXZ(&base.point, &o.at, &at, base.yaw);
+        PlaceAt(f, at, Vector3{0.0f, AngleAdd(base.yaw, o.yaw), 0.0f});
+        int motion = i < 3 ? i : 2;
+        if (own && count == 2) motion = i == 0 ? 1 : 0;
+        if (f->motion) f->motion->Play(names[(enemy ? 4 : 0) + motion], 0, true, nullptr);
+        if (f->action) f->action->ChangeAction(56);
+        Show(f);
+        f->flags &= ~uint32_t(kFighterInactive);
+        if (i > 0 && m && m->sound && slot < 4) m->sound->quiet[slot] = 1;
+        ++i;
+    }
+    if (m && m->cameras)
+        m->cameras->StartMotionCamera(0, names[enemy ? 7 : 3], &base.point, true, nullptr, false, base.yaw);
+}
+
+void BattleIntro::StageVersus() {
+    BattleManager* m = Manager();
+    const int number = VersusNumber(introId);
+    char name[16];
+    std::snprintf(name, sizeof name, "MB_I0%3d_A", number);
+    const uint32_t motionA = HashName(name);
+    std::snprintf(name, sizeof name, "MB_I0%3d_B", number);
+    const uint32_t motionB = HashName(name);
+    std::snprintf(name, sizeof name, "CA_I0%3d", number);
+    const uint32_t camera = HashName(name);
+    const Vector3 origin{0, 0, 0};
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        if (!Present(f)) continue;
+        PlaceAt(f, origin, origin);
+        if (f->motion) f->motion->Play(slot == 0 ? motionA : motionB, 0, true, nullptr);
+        if (f->action) f->action->ChangeAction(slot == 0 ? 56 : 57);
+        if (ActionIntro* intro = IntroOf(f)) intro->SetIntro(1, nullptr);
+        Show(f);
+        f->flags &= ~uint32_t(kFighterInactive);
+    }
+    // Least form: boss 31's weapon and boss 32's motion flag are not given.
+    if (m && m->cameras) m->cameras->StartMotionCamera(0, camera, &origin, true, nullptr, false, 0.0f);
+}
+
+void BattleIntro::StageHappen() {
+    BattleManager* m = Manager();
+    happenPair[0] = happenPair[1] = nullptr;
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        if (!Present(f)) continue;
+        Fighter*& pick = happenPair[EnemySide(f) ? 1 : 0];
+        if (!pick)
+            pick = f;
+        else
+            Hide(f);
+    }
+    const uint32_t* record = happenKind == 1 ? kHappen1
+                             : happenKind == 3 ? kHappen3
+                             : happenKind == 7 ? kHappen7
+                                               : kHappen2;
+    const int value = happenKind == 1 ? 2 : happenKind == 2 ? 3 : happenKind == 3 ? 4 : happenKind == 7 ? 5 : 0;
+    const float yaw = m && m->stageLayout ? m->stageLayout->GetHappenYaw() : 0.0f;
+    const Vector3 origin{0, 0, 0};
+    for (int side = 0; side < 2; ++side) {
+        Fighter* f = happenPair[side];
+        if (!f) continue;
+        PlaceAt(f, origin, Vector3{0.0f, yaw, 0.0f});
+        if (f->motion) f->motion->Play(record[1 + side], 0, true, nullptr);
+        if (f->action) f->action->ChangeAction(side == 0 ? 56 : 57);
+        if (ActionIntro* intro = IntroOf(f)) intro->SetIntro(value, record);
+        Show(f);
+        f->flags &= ~uint32_t(kFighterInactive);
+        if (Fighter* other = happenPair[1 - side]) f->opponent = f->lastAttacker = other;
+    }
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        if (Present(f) && f != happenPair[0] && f != happenPair[1]) Hide(f);
+    }
+    if (m && m->cameras) m->cameras->StartMotionCamera(0, record[0], &origin, true, nullptr, false, yaw);
 }
 
 // The end of the intro: every fighter is shown, brought into play and
 // placed for the fight, facing its opponent, in its idle motion.
+// Least form: the start weapons are not handed out (the weapon manager
+// gives none yet) and the fight's screen filter is not set.
 void BattleIntro::End() {
-    BattleManager* m = BattleManager::Current();
+    BattleManager* m = Manager();
+    ShowSkipPrompt(false);
+    if (m && m->padInput) m->padInput->MaskButtons(m->padInput->held);
+    if (m && m->sound)
+        for (uint8_t& q : m->sound->quiet) q = 0;
+    if (m && m->weapons) m->weapons->active = 1;
+    const bool happen = happenKind != 0 && happenPair[0] && happenPair[1];
+    const auto inPair = [&](const Fighter* f) { return happen && (f == happenPair[0] || f == happenPair[1]); };
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
         if (!f || f->slot == -1 || !(f->flags & kFighterReady)) continue;
-        f->flags &= ~kFighterHidden;
-        if (f->motion) f->motion->SetPaused(false);
-        f->PlaceForEntry(false);
+        Show(f);
+        if (!inPair(f)) f->PlaceForEntry(false);
     }
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
         if (!f || f->slot == -1 || !(f->flags & kFighterReady)) continue;
+        if (inPair(f)) {
+            f->flags |= kFighterStayDown;
+            continue;
+        }
         f->FaceOpponent();
         f->PlayIdleMotion();
         f->ResetAction(false);
         f->flags |= kFighterPlaced;
     }
+    if (happen && happenKind == 1 && happenPair[0]->action && happenPair[0]->action->tukamiai) {
+        happenPair[0]->action->ChangePairedAction(79, happenPair[1], 80);
+        happenPair[0]->action->tukamiai->SetStarted(true);
+    }
+    const BattleStartInfo* info = m ? m->startInfo : nullptr;
+    if (const FixedSetUp* fixed = info ? FixedFor(info->battleId) : nullptr) {
+        for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+            Fighter* f = SlotFighter(m, slot);
+            if (!Present(f)) continue;
+            const FixedEntry& e = fixed->slots[slot];
+            if (f->body) f->body->position = f->body->centre = e.at;
+            if (f->facing) f->facing->angles.y = float(e.yaw);
+            if (!f->action) continue;
+            if (e.kind == 9 || e.kind == 10) {
+                f->action->ChangeAction(33);
+                f->flags |= kFighterStayDown;
+            } else if (e.kind == 2) {
+                f->action->ChangeAction(34);
+                f->flags |= kFighterStayDown;
+            }
+        }
+    }
+    if (m && m->effects) m->effects->markersEnabled = 1;
+    if (m && m->cameras) m->cameras->Start(0, 0, false, nullptr);
+    filterTimer = 2.0f;
+    filterPhase = 0;
     running = 0;
     endedThisFrame = 1;
 }

@@ -1,9 +1,13 @@
-// The battle intro: loads its script, shows the fighters' entry and hands
-// over to the fight.
+// The battle intro: keeps the fighters hidden while their models load, then
+// stages the enemy side and the player side in their opening poses (or a
+// versus cut-in, a happen intro, a fixed set-up), lets the player skip, and
+// puts every fighter at its start position, ready to fight.
 #pragma once
 #include <cstdint>
 
 #include "scene/common/EntryCopy.h"
+
+class Fighter;
 
 class BattleIntro {
 public:
@@ -11,6 +15,18 @@ public:
     // motions, [7] enemy camera.
     static constexpr int kNameCount = 8;
     static constexpr uint32_t kNamesKey = 0xE60906DF;
+    static constexpr uint32_t kSkipButton = 0x2000;
+    static constexpr int kSkipMessage = 514;
+
+    static constexpr int kStepEnemySide = 0;
+    static constexpr int kStepPlayerSide = 1;
+    static constexpr int kStepPlayerWait = 2;
+    static constexpr int kStepVersus = 100;
+    static constexpr int kStepVersusWait = 101;
+    static constexpr int kStepHappen = 200;
+    static constexpr int kStepHappenWait = 201;
+    static constexpr int kStepEnd = 300;
+    static constexpr int kStepFixed = 400;
 
     BattleIntro();
     void Clear();
@@ -28,16 +44,35 @@ public:
     // 1 while the intro runs, 0 once it has ended.
     bool Update();
 
-    uint32_t names[kNameCount];  // name keys
-    int32_t nameCount;           // names read from the entry
+    // The versus cut-in's number for an intro id (801 outside its ranges).
+    static int VersusNumber(int introId);
+    // Offset entry (0..3) of the i-th of `count` fighters of a side.
+    static int OffsetEntry(int count, int i);
+
+    uint8_t running;
     int32_t step;
+    int32_t introId;
+    int32_t happenKind;
     int32_t loadingCursor;  // fighter slot being reloaded
     float waitingTime;      // frames counted by the retry wait
-    float timer;
-    uint8_t running;
     uint8_t skipped;
     uint8_t endedThisFrame;
+    int32_t enemyCount;
+    int32_t playerCount;
+    float filterTimer;
+    int32_t filterPhase;
+    float savedLevel;
+    Fighter* happenPair[2];  // player side, enemy side
+    uint32_t names[kNameCount];
+    int32_t nameCount;  // names read from the entry
 
 private:
+    void StageSide(bool enemy);
+    void StageVersus();
+    void StageHappen();
+    bool SideDone(bool enemy) const;
+    bool AllDone() const;
+    bool SkipRequested();
+    void ShowSkipPrompt(bool show) const;
     void End();
 };

@@ -1,5 +1,6 @@
 #include "scene/battle/stage/BattleScreenOverlay.h"
 
+#include "host/GuideOverlay.h"
 #include "host/Graphics.h"
 #include "host/PackReader.h"
 #include "scene/battle/BattleManager.h"
@@ -10,6 +11,7 @@ OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
 constexpr uint32_t kImageKey = 0xBF2E0B50;
+constexpr uint32_t kSkipButton = 0x2000;
 }
 
 BattleScreenOverlay::BattleScreenOverlay()
@@ -42,3 +44,17 @@ void BattleScreenOverlay::Update(float frames) {
 }
 
 void BattleScreenOverlay::Draw() {}
+
+void BattleScreenOverlay::ShowSkipPrompt(int kind) {
+    GuideOverlay* guide = GetGuideOverlay();
+    if (!guide) return;
+    guide->Clear();
+    guide->AddButton(kSkipButton, kind == 1 ? 20 : 12);
+    guide->SetButtonPressed(kSkipButton, 0);
+    promptShown = 1;
+}
+
+void BattleScreenOverlay::HideSkipPrompt() {
+    if (GuideOverlay* guide = GetGuideOverlay()) guide->RemoveButton(kSkipButton);
+    promptShown = 0;
+}

@@ -11,6 +11,9 @@ public:
     void Unload();
     void Update(float frames);
     void Draw();
+    // The circle entry of the button guide: label 20 for kind 1, else 12.
+    void ShowSkipPrompt(int kind);
+    void HideSkipPrompt();
 
     const void* image;
     int32_t level;

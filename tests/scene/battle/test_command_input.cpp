@@ -17,6 +17,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "tests/support/ParamName.h"
 
@@ -35,6 +36,9 @@ protected:
         // The fight has started: before it the walk clears the pad record.
         manager_->flags &= ~uint32_t(kBattleNotStarted);
         fighter_->action->ChangeAction(0);
+        // Only the fighter steps here, never the loop: forget what the fight's
+        // first loops found touching (the fighters stand close at the start).
+        fighter_->push->contactFighter = nullptr;
     }
 
     // One fighter step with `held` on the pad (d-pad directions in 0xF0);

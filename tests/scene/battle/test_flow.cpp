@@ -311,6 +311,22 @@ TEST_F(FlowTest, RetryKeepsItsChoiceBitForTheRebuildAndStartsAgain) {
     EXPECT_TRUE(RunTo(kStateFight));
 }
 
+// A retry that keeps its fighters rebuilds no model: its loading only waits
+// out 120 frames.
+TEST_F(FlowTest, ARetryWithItsFightersKeptLoadsInJustOver120Frames) {
+    LoseToContinueScreen();
+    FinishContinue(m->continueScreen, 1);
+    ASSERT_TRUE(RunTo(kStateIntroLoad, 300));
+    FrameClockControl::SetFrameTicks(1);
+    HostTrace::Reset();
+    int frames = 0;
+    for (; frames < 500 && m->flowState == kStateIntroLoad; ++frames) Frame();
+    EXPECT_GT(frames, 120);
+    EXPECT_LE(frames, 124);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreateCharacter"), 0u);
+    EXPECT_EQ(m->flowState, kStateIntro);
+}
+
 TEST_F(FlowTest, DeathMatchEndLeavesThroughTheContinueScreen) {
     LoseToContinueScreen();
     m->continueScreen->deathMatch = true;

@@ -9,8 +9,10 @@
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/BattlePadInput.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "test_flow_fixture.h"
 
 namespace {
@@ -112,6 +114,14 @@ protected:
         ASSERT_TRUE(RunTo(kStateIntroLoad));
         AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
         ASSERT_TRUE(RunTo(kStateFight));
+    }
+
+    // Up to the intro's second frame, with the skip open.
+    void RunToIntroStepOne() {
+        ASSERT_TRUE(RunTo(kStateIntroLoad));
+        AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
+        ASSERT_TRUE(RunTo(kStateIntro));
+        ASSERT_EQ(m->intro->step, BattleIntro::kStepPlayerSide);
     }
 
     // Decide the fight and answer the end-of-fight message.
@@ -309,7 +319,9 @@ TEST_P(AdhocModeTest, EndsTheMatch) {
     std::vector<int> trail = Trail(200);
     EXPECT_EQ(trail, c.trail);
     // The result page waits for CIRCLE.
-    if (c.resultMode >= 0) ASSERT_TRUE(RunToTappingCircle(kStateEnd, 200));
+    if (c.resultMode >= 0) {
+        ASSERT_TRUE(RunToTappingCircle(kStateEnd, 200));
+    }
     EXPECT_EQ(AdhocControl::CountReceived(&peer, kMsgMatchOver), 1u);
     EXPECT_EQ(AdhocControl::Received(&peer).back().a, 0);
     EXPECT_EQ(AdhocControl::Received(&peer).back().b, 1);
@@ -414,7 +426,7 @@ TEST_P(AdhocMissingMemberTest, MatchStillEnds) {
     }
     for (int i = 0; i < 1000 && m->flowState != c.end; ++i) {
         if (m->flowState == 101) AdhocSendMessage(&peer, kMsgNextRound, 0, 0);
-        PadControl::SetHeld(i % 2 == 0 ? kPadCircle : 0);
+        PadControl::SetHeld(i % 2 == 0 ? uint32_t{kPadCircle} : 0u);
         Frame();
     }
     PadControl::SetHeld(0);
@@ -434,4 +446,31 @@ INSTANTIATE_TEST_SUITE_P(Members, AdhocMissingMemberTest,
                          [](const ::testing::TestParamInfo<AdhocMissingCase>& i) {
                              return std::string(i.param.member.name) + "Mode" + std::to_string(i.param.mode);
                          });
+// Either machine's skip reaches both: the own press goes out as the skip
+// message, and the peer's message skips in the frame it is seen.
+TEST_F(AdhocFlowTest, ASkipOnEitherMachineEndsTheIntroInTheFrameItIsSeen) {
+    AdhocBattle(1);
+    Enter();
+    RunToIntroStepOne();
+    Frame();  // nothing pressed, nothing received: the intro goes on
+    ASSERT_TRUE(m->intro->running);
+    Press(kPadCircle);
+    EXPECT_FALSE(m->intro->running);
+    EXPECT_TRUE(m->intro->skipped);
+    EXPECT_EQ(AdhocControl::CountReceived(&peer, BattleIntro::kSkipMessage), 1u);
+    EXPECT_EQ(m->padInput->linkState, 3);
+}
+
+TEST_F(AdhocFlowTest, ThePeersSkipEndsTheIntroWithoutAPress) {
+    AdhocBattle(1);
+    Enter();
+    RunToIntroStepOne();
+    AdhocSendMessage(&peer, BattleIntro::kSkipMessage, 0, 0);
+    Frame();
+    EXPECT_FALSE(m->intro->running);
+    EXPECT_TRUE(m->intro->skipped);
+    EXPECT_EQ(m->padInput->linkState, 3);
+    ASSERT_TRUE(RunTo(kStateFight, 20));
+}
+
 }  // namespace

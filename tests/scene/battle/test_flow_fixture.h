@@ -126,7 +126,7 @@ protected:
     bool RunToTappingCircle(int state, int limit = 3000) {
         for (int i = 0; i < limit; ++i) {
             if (m->flowState == state) break;
-            PadControl::SetHeld(i % 2 == 0 ? kPadCircle : 0);
+            PadControl::SetHeld(i % 2 == 0 ? uint32_t{kPadCircle} : 0u);
             Frame();
         }
         PadControl::SetHeld(0);

@@ -138,14 +138,27 @@ protected:
         return true;
     }
 
-    // Enters the battle and runs frames through the intro's loading.
+    // Enters the battle and runs frames through the intro (skipped as a
+    // player does) until the fight has started.
     void EnterLoaded() {
         Enter();
         ASSERT_NE(manager_, nullptr);
-        ASSERT_TRUE(RunUntil([this] { return FightersLoaded(); }, 200)) << "the fighters were not loaded";
+        ASSERT_TRUE(RunUntil([this] { return FightersLoaded() && manager_->flowState == BattleFlow::kStateFight; }, 200))
+            << "the fighters were not loaded";
     }
 
     void Frame() {
+        // The intro's staged openings take seconds: unless a test watches
+        // them, a circle tap skips them as soon as the skip is open.
+        if (introTapped_) {
+            PadControl::SetHeld(0);
+            introTapped_ = false;
+        } else if (skipIntro_ && manager_ && manager_->intro && manager_->intro->running &&
+                   manager_->flowState == BattleFlow::kStateIntro && manager_->intro->step != BattleIntro::kStepEnemySide &&
+                   manager_->intro->step != BattleIntro::kStepVersus && manager_->intro->step < BattleIntro::kStepHappen) {
+            PadControl::SetHeld(kPadCircle);
+            introTapped_ = true;
+        }
         FrameClockControl::Advance();
         HostTrace::BeginFrame(HostTrace::CurrentFrame() + 1);
         scene_->Update();
@@ -202,6 +215,8 @@ protected:
 
     SceneBattle* scene_ = nullptr;
     BattleManager* manager_ = nullptr;
+    bool skipIntro_ = true;
+    bool introTapped_ = false;
     std::string disc_;
     size_t liveObjects_ = 0;
 };

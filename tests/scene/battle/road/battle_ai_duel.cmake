@@ -1,5 +1,6 @@
 # Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
-# as the start file through --disc-file, a fixed seed) fight a street fight in
+# as the start file through --disc-file, a fixed seed; the watching player
+# skips the intro) fight a street fight in
 # the walled sample stage: the run ends with one result, a knockout won by the
 # boxer in slot 2P, and the leave request; both fighters decided to close in
 # and strike, neither was ever drawn outside the walls, the knocked-out one
@@ -16,6 +17,7 @@ file(MAKE_DIRECTORY ${OUT})
 
 foreach(run 1 2)
   execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 1
+                          --pad ${CMAKE_CURRENT_LIST_DIR}/intro_skip.pad
                           --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
                           --trace ${OUT}/ai_duel_${run}.jsonl
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)

@@ -6,9 +6,11 @@
 #   against one computer enemy, 90 seconds, a fixed seed) is a fight: both
 #   land blows, the player wins by knockout, the win caption shows, the flow
 #   reaches its end state and asks to leave the scene; the run ends with no
-#   scene left and no error. The intro's loading built both fighters'
+#   scene left and no error. The pad's CIRCLE on the intro's second frame
+#   skips it (step 1 goes to 300 in that frame). The intro's loading built both fighters'
 #   models, and both are drawn.
-# repeat: the same arguments and pad script give a byte-identical trace.
+# repeat: the same arguments and pad script give a byte-identical trace; that
+#   pad skips nothing, and the intro runs its steps 0, 1, 2, 300.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT CHECK)
   if(NOT DEFINED ${v})
@@ -42,6 +44,21 @@ function(run_road name)
   endif()
 endfunction()
 
+# The intro's steps in ${trace}, each run of one step once, into <out var>.
+function(intro_steps trace out_var)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"BattleIntro::Step\"")
+  set(steps)
+  set(last "")
+  foreach(line ${lines})
+    string(JSON step GET "${line}" args 0)
+    if(NOT step STREQUAL last)
+      list(APPEND steps ${step})
+      set(last ${step})
+    endif()
+  endforeach()
+  set(${out_var} "${steps}" PARENT_SCOPE)
+endfunction()
+
 if(CHECK STREQUAL "outcome")
   run_road(battle_road)
   # Only the battle's own events and the leave request, in the order they came.
@@ -69,6 +86,20 @@ if(CHECK STREQUAL "outcome")
       message(FATAL_ERROR "BattleFlow::${what} was recorded ${n} times")
     endif()
   endforeach()
+  # CIRCLE on the intro's second frame (step 1) skipped it: that frame's
+  # update already records the end.
+  intro_steps(${OUT}/battle_road.jsonl steps)
+  if(NOT steps STREQUAL "0;300")
+    message(FATAL_ERROR "the skipped intro ran the steps ${steps}, not 0;300")
+  endif()
+  file(STRINGS ${OUT}/battle_road.jsonl opened REGEX "\"op\":\"BattleIntro::Step\",\"args\":\\[0\\]")
+  file(STRINGS ${OUT}/battle_road.jsonl ended REGEX "\"op\":\"BattleIntro::Step\",\"args\":\\[300\\]")
+  string(JSON first GET "${opened}" frame)
+  string(JSON last GET "${ended}" frame)
+  math(EXPR second "${first} + 1")
+  if(NOT last EQUAL second)
+    message(FATAL_ERROR "the intro opened at frame ${first} and ended at ${last}, not in its second frame")
+  endif()
   # The intro's loading built one model per fighter, and each is drawn.
   file(STRINGS ${OUT}/battle_road.jsonl built REGEX "\"op\":\"ObjectManager::Create(Character|Figure)\"")
   list(LENGTH built models)
@@ -86,6 +117,11 @@ if(CHECK STREQUAL "outcome")
 elseif(CHECK STREQUAL "repeat")
   run_road(battle_road_first)
   run_road(battle_road_second)
+  # Nobody skips: the intro stages the enemy side, then the player side.
+  intro_steps(${OUT}/battle_road_first.jsonl steps)
+  if(NOT steps STREQUAL "0;1;2;300")
+    message(FATAL_ERROR "the intro ran the steps ${steps}, not 0;1;2;300")
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/battle_road_first.jsonl
                           ${OUT}/battle_road_second.jsonl RESULT_VARIABLE differ)
   if(NOT differ EQUAL 0)

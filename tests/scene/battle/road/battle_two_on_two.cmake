@@ -2,8 +2,10 @@
 # start file through --disc-file; the player in slot 1P by the fight pad
 # script, the others computer fighters; a fixed seed) is decided by
 # knockouts before time up, in the walled sample stage:
-# - the four fighters start at the side mode's start points (row 4: the
-#   player's side at (-5, -10) and (5, -10), the enemies at (-5, 10), (5, 10));
+# - after the intro (played whole: the pad script's skip comes while this
+#   fight still loads) the four fighters start at the side mode's start
+#   points (row 4: the player's side at (-5, -10) and (5, -10), the enemies
+#   at (-5, 10), (5, 10));
 # - both sides land blows; the judge logs a knockout of each enemy and rules
 #   the player's side the winner by knockout; the written-back records hold
 #   that result (BattleSetup's mode word 0);
@@ -43,6 +45,14 @@ if(NOT n EQUAL 4)
   message(FATAL_ERROR "the battle built ${n} fighter figures, not 4: ${figures}")
 endif()
 
+# The intro stages each side before the fight: the start points hold from
+# its end on.
+file(STRINGS ${trace} ended REGEX "\"op\":\"BattleIntro::Step\",\"args\":\\[300\\]")
+if(NOT ended)
+  message(FATAL_ERROR "the intro never ended")
+endif()
+string(JSON intro_end GET "${ended}" frame)
+
 # Start points and the walls, from every draw of each figure.
 set(starts "-5,-10" "5,-10" "-5,10" "5,10")
 set(last_drawn)
@@ -50,7 +60,17 @@ foreach(slot 0 1 2 3)
   list(GET figures ${slot} id)
   list(GET starts ${slot} start)
   fighter_draws_inside(${trace} ${id} 24 draws)
-  list(GET draws 0 first)
+  set(first)
+  foreach(line ${draws})
+    string(JSON frame GET "${line}" frame)
+    if(frame GREATER_EQUAL intro_end)
+      set(first "${line}")
+      break()
+    endif()
+  endforeach()
+  if(NOT first)
+    message(FATAL_ERROR "slot ${slot} was not drawn after the intro")
+  endif()
   string(JSON x GET "${first}" args 1)
   string(JSON z GET "${first}" args 3)
   string(REPLACE "," ";" want "${start}")
