@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 class LayoutSprite {
 public:
     explicit LayoutSprite(int id);
+    LayoutSprite(const LayoutSprite&) = delete;
+    LayoutSprite& operator=(const LayoutSprite&) = delete;
     virtual ~LayoutSprite();
     virtual void SetAnimation(int row);
     virtual int GetAnimation();
@@ -66,11 +69,24 @@ private:
     // Parts shown or hidden explicitly: one byte per part id from
     // `partBase_` (0 not set, 1 shown, 2 hidden). Menus and counters switch a
     // hundred parts a frame, so a switch is an index, as on a node's flags.
-    std::vector<uint8_t> partHidden_;
+    // The first kNearParts flags live in the sprite (a sprite's parts mostly
+    // lie within them): its first switch allocates nothing.
+    static constexpr int kNearParts = 256;
+    uint8_t nearFlags_[kNearParts];   // zeroed by the first switch
+    std::vector<uint8_t> wideFlags_;  // once the parts outgrow nearFlags_
+    uint8_t* flags_ = nearFlags_;     // the one of them in use (a sprite is never copied)
+    uint32_t flagCount_ = 0;
     int partBase_ = 0;
-    std::map<int, bool> farParts_;  // parts beyond the flags' reach
-    std::map<int, float> partScale_;
-    std::map<int, uint32_t> partColour_;
-    std::map<int, std::string> partText_;
-    std::map<int, Vector3> partOffset_;
+    // What few sprites set, made on first use (a sprite is made and dropped
+    // with every banner and pop-up).
+    struct Extras {
+        std::map<int, bool> farParts;  // parts beyond the flags' reach
+        std::map<int, float> partScale;
+        std::map<int, uint32_t> partColour;
+        std::map<int, std::string> partText;
+        std::map<int, Vector3> partOffset;
+    };
+    Extras& Extra();
+    uint32_t PartColour(int part) const;  // r | g << 8 | b << 16 | a << 24
+    std::unique_ptr<Extras> extras_;
 };

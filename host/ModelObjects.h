@@ -16,6 +16,10 @@ public:
     ~JobObject() override;
     Vector3 position = {0.0f, 0.0f, 0.0f};
     Vector3 rotation = {0.0f, 0.0f, 0.0f};
+
+private:
+    friend struct JobObjectLinks;
+    LiveLinks<JobObject> jobLive_;  // the list an unloading overlay's objects go from
 };
 
 // A prop of the item-model pack.

@@ -41,6 +41,19 @@ private:
     int hold_ = 0;
 };
 
+// Where an object sits in one of the stand-in's lists of live objects
+// (hostcore keeps them; scenes never touch them).
+// A copy is not in the original's list; an assignment keeps the object's place.
+template <typename T>
+struct LiveLinks {
+    T* prev = nullptr;
+    T* next = nullptr;
+    bool listed = false;
+    LiveLinks() = default;
+    LiveLinks(const LiveLinks&) {}
+    LiveLinks& operator=(const LiveLinks&) { return *this; }
+};
+
 class SceneObject {
 public:
     virtual ~SceneObject();
@@ -72,6 +85,8 @@ private:
         ColorArgb color;
     };
     Material* FindMaterial(uint32_t key);
+    friend struct SceneObjectLinks;
+    LiveLinks<SceneObject> live_;  // the object manager's list of what it made
     std::deque<SceneAnimation> animations_;
     std::vector<Part> parts_;
     std::vector<Material> materials_;

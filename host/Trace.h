@@ -22,8 +22,9 @@
 
 namespace HostTrace {
 
-// Object ids of recent addresses, in front of the trace's map. Sized so
-// that a scene's few hundred live objects seldom share a slot.
+// Object ids of recent addresses, in front of the trace's map: two places
+// (a slot and its neighbour) per address, so that two objects a scene shows
+// every frame do not keep pushing each other out.
 struct IdSlot {
     const void* object;
     int64_t id;
@@ -68,8 +69,14 @@ struct Value {
 
 inline __attribute__((always_inline)) Value::Value(const void* v) : kind(kObject), len(0), i(0) {
     if (!v) return;
-    const IdSlot& slot = g_idCache[IdSlotOf(v)];
-    i = slot.object == v ? slot.id : ObjectIdSlow(v);
+    const size_t at = IdSlotOf(v);
+    const IdSlot& home = g_idCache[at];
+    if (home.object == v) {
+        i = home.id;
+        return;
+    }
+    const IdSlot& other = g_idCache[at ^ 1];
+    i = other.object == v ? other.id : ObjectIdSlow(v);
 }
 
 constexpr size_t kMaxArgs = 8;

@@ -76,9 +76,11 @@ boost::shared_ptr<QwTexture> LayoutTextureManager::FindByKey(uint32_t key) const
     HOST_CALL(static_cast<const void*>(this), key);
     // A texture found stays found until the manager is emptied; one not found
     // yet may still be given its image.
+    // The remembered miss first: scenes draw many untextured sprites a frame,
+    // and a key found since would have changed the count.
+    if (miss_.at == changes_ && miss_.key == key && miss_.manager == this) return QwTextureRef();
     const auto known = found_.find(key);
     if (known != found_.end()) return known->second;
-    if (miss_.at == changes_ && miss_.key == key && miss_.manager == this) return QwTextureRef();
     const TextureEntry* entry = FindEntry(key);
     if (!(entry && entry->HasImage()) && !(pack_ && pack_->EntryData(key))) {
         miss_ = Miss{this, key, changes_};

@@ -17,21 +17,28 @@ struct LayoutSpriteAccess {
         v.node = s->node_;
         v.animKey = s->animKey_;
         v.position = s->position_;
-        for (size_t i = 0; i < s->partHidden_.size(); ++i)
-            if (const uint8_t state = s->partHidden_[i])
+        for (size_t i = 0; i < s->flagCount_; ++i)
+            if (const uint8_t state = s->flags_[i])
                 (state == 2 ? v.hiddenParts : v.shownParts).push_back(s->partBase_ + int(i));
-        for (const auto& p : s->farParts_) (p.second ? v.hiddenParts : v.shownParts).push_back(p.first);
+        if (s->extras_)
+            for (const auto& p : s->extras_->farParts) (p.second ? v.hiddenParts : v.shownParts).push_back(p.first);
         std::sort(v.hiddenParts.begin(), v.hiddenParts.end());
         std::sort(v.shownParts.begin(), v.shownParts.end());
-        v.partScale = s->partScale_;
-        v.partColour = s->partColour_;
-        v.partText = s->partText_;
+        if (s->extras_) {
+            v.partScale = s->extras_->partScale;
+            v.partColour = s->extras_->partColour;
+            v.partText = s->extras_->partText;
+        }
         return v;
     }
 };
 
 LayoutSprite::LayoutSprite(int id) { (void)id; }
 LayoutSprite::~LayoutSprite() {}
+LayoutSprite::Extras& LayoutSprite::Extra() {
+    if (!extras_) extras_.reset(new Extras);
+    return *extras_;
+}
 void LayoutSprite::SetAnimation(int row) { (void)row; }
 int LayoutSprite::GetAnimation() { return -1; }
 int LayoutSprite::Create(const CseRef& cse, uint16_t node, uint32_t animKey) {
@@ -63,44 +70,56 @@ namespace {
 constexpr int64_t kPartSpan = 1 << 16;
 }  // namespace
 
-// Widens the flags to hold `part`, in whole blocks of ids: a layout's parts
-// lie within a few hundred ids of each other, so a sprite's first block
-// mostly holds every part it switches. Kept out of line so that a switch
-// stays a leaf.
+// The first switch opens the sprite's own flags on the block of ids that holds
+// `part`; a part outside them widens the flags in whole blocks of ids: a layout's parts lie
+// within a few hundred ids of each other, so the flags soon hold every part a
+// sprite switches. Kept out of line so that a switch stays a leaf.
 __attribute__((noinline)) void LayoutSprite::SetFarPart(int part, bool hidden) {
-    constexpr int64_t kBlock = 256;
-    const int64_t size = int64_t(partHidden_.size());
+    constexpr int64_t kBlock = kNearParts;
     const int64_t block = (part >= 0 ? int64_t(part) : int64_t(part) - (kBlock - 1)) / kBlock * kBlock;
-    int64_t low = size ? partBase_ : block, high = size ? partBase_ + size : block + kBlock;  // [low, high)
+    if (flagCount_ == 0) {
+        const int64_t low = block;
+        std::fill(nearFlags_, nearFlags_ + kNearParts, uint8_t(0));
+        partBase_ = int(low);
+        flagCount_ = kNearParts;
+        nearFlags_[size_t(part - low)] = hidden ? 2 : 1;
+        return;  // no part is kept aside before the flags exist
+    }
+    const int64_t size = int64_t(flagCount_);
+    int64_t low = partBase_, high = partBase_ + size;  // [low, high)
     if (part < low) low = std::min(block, low - size);
     if (part >= high) high = std::max(block + kBlock, high + size);
     low = std::max<int64_t>(low, INT32_MIN);
     high = std::min<int64_t>(high, int64_t(INT32_MAX) + 1);
     if (high - low > kPartSpan) {
         // Trim the slack first; a part still out of reach is kept aside.
-        low = std::min<int64_t>(part, size ? partBase_ : part);
-        high = std::max<int64_t>(int64_t(part) + 1, size ? partBase_ + size : int64_t(part) + 1);
+        low = std::min<int64_t>(part, partBase_);
+        high = std::max<int64_t>(int64_t(part) + 1, partBase_ + size);
         if (high - low > kPartSpan) {
-            farParts_[part] = hidden;
+            Extra().farParts[part] = hidden;
             return;
         }
     }
     std::vector<uint8_t> wider(size_t(high - low), 0);
-    if (size) std::copy(partHidden_.begin(), partHidden_.end(), wider.begin() + (partBase_ - low));
-    partHidden_.swap(wider);
+    std::copy(flags_, flags_ + size, wider.begin() + (partBase_ - low));
+    wideFlags_.swap(wider);
+    flags_ = wideFlags_.data();
+    flagCount_ = uint32_t(wideFlags_.size());
     partBase_ = int(low);
-    partHidden_[size_t(part - low)] = hidden ? 2 : 1;
+    wideFlags_[size_t(part - low)] = hidden ? 2 : 1;
     // A part kept aside that the flags now reach moves in (one place per part).
-    for (auto it = farParts_.lower_bound(int(low)); it != farParts_.end() && it->first < high;) {
-        if (it->first != part) partHidden_[size_t(it->first - low)] = it->second ? 2 : 1;
-        it = farParts_.erase(it);
+    if (!extras_) return;
+    auto& far = extras_->farParts;
+    for (auto it = far.lower_bound(int(low)); it != far.end() && it->first < high;) {
+        if (it->first != part) wideFlags_[size_t(it->first - low)] = it->second ? 2 : 1;
+        it = far.erase(it);
     }
 }
 
 void LayoutSprite::SetPartHidden(int part, bool hidden) {
     const uint64_t at = uint64_t(int64_t(part) - partBase_);
-    if (at < partHidden_.size())
-        partHidden_[size_t(at)] = hidden ? 2 : 1;
+    if (at < flagCount_)
+        flags_[size_t(at)] = hidden ? 2 : 1;
     else
         SetFarPart(part, hidden);
 }
@@ -110,23 +129,27 @@ void LayoutSprite::SetPosition(const Vector3* position) {
 void LayoutSprite::GetPosition(Vector3* out) {
     if (out) *out = position_;
 }
-void LayoutSprite::SetPartScale(int part, float scale) { partScale_[part] = scale; }
+void LayoutSprite::SetPartScale(int part, float scale) { Extra().partScale[part] = scale; }
 void LayoutSprite::SetPartColor(int part, const uint8_t rgba[4]) {
-    partColour_[part] = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+    Extra().partColour[part] =
+        uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+// White for a part never coloured.
+uint32_t LayoutSprite::PartColour(int part) const {
+    if (!extras_) return 0xFFFFFFFFu;
+    auto it = extras_->partColour.find(part);
+    return it == extras_->partColour.end() ? 0xFFFFFFFFu : it->second;
 }
 uint32_t LayoutSprite::GetPartArgb(int part) {
-    auto it = partColour_.find(part);
-    if (it == partColour_.end()) return 0xFFFFFFFFu;
-    const uint32_t c = it->second;  // r | g << 8 | b << 16 | a << 24
+    const uint32_t c = PartColour(part);
     return (c & 0xFF000000u) | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
 }
 void LayoutSprite::GetPartColor(int part, uint8_t rgba[4]) {
-    auto it = partColour_.find(part);
-    const uint32_t c = it == partColour_.end() ? 0xFFFFFFFFu : it->second;
+    const uint32_t c = PartColour(part);
     for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(c >> (8 * i));
 }
 void LayoutSprite::SetPartText(int part, const char* text) {
-    std::string& held = partText_[part];
+    std::string& held = Extra().partText[part];
     if (held != (text ? text : "")) held = text ? text : "";
 }
 void LayoutSprite::GetPartPosition(int part, Vector3* out) {
@@ -134,7 +157,7 @@ void LayoutSprite::GetPartPosition(int part, Vector3* out) {
     if (out) *out = position_;
 }
 void LayoutSprite::SetPartOffset(int part, const Vector3* offset) {
-    if (offset) partOffset_[part] = *offset;
+    if (offset) Extra().partOffset[part] = *offset;
 }
 void LayoutSprite::Update(float dt) {
     if (!playing_) return;

@@ -7,9 +7,13 @@
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 
+struct JobObjectLinks {
+    static LiveLinks<JobObject>& Of(JobObject* o) { return o->jobLive_; }
+};
+
 namespace {
 struct ModelObjectsState {
-    std::vector<JobObject*> objects;
+    StandIn::LiveList<JobObject, JobObjectLinks> objects;
     bool itemPack = false;
     bool skeletonPack = false;
 };
@@ -18,12 +22,14 @@ ModelObjectsState& ModelObjectsData() {
     return state;
 }
 
-void ResetModelObjects() { ModelObjectsData() = ModelObjectsState(); }
+void ResetModelObjects() {
+    ModelObjectsData().objects.Clear();
+    ModelObjectsData() = ModelObjectsState();
+}
 
 // The overlay's models and effects go with it.
 void ForgetModelObjectsOverlay() {
-    while (!ModelObjectsData().objects.empty()) {
-        JobObject* o = ModelObjectsData().objects.back();
+    while (JobObject* o = ModelObjectsData().objects.Back()) {
         HostTrace::ObjectReleased(o);
         delete o;  // leaves the list
     }
@@ -39,11 +45,8 @@ T* MadeModel(T* object) {
 }
 }  // namespace
 
-JobObject::JobObject() { ModelObjectsData().objects.push_back(this); }
-JobObject::~JobObject() {
-    std::vector<JobObject*>& o = ModelObjectsData().objects;
-    o.erase(std::remove(o.begin(), o.end(), this), o.end());
-}
+JobObject::JobObject() { ModelObjectsData().objects.PushBack(this); }
+JobObject::~JobObject() { ModelObjectsData().objects.Remove(this); }
 
 void ItemModel::Update(float dt) { HOST_CALL(static_cast<const void*>(this), dt); }
 void ItemModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }

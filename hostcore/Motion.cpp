@@ -114,25 +114,36 @@ bool MotionLibrary::Find(MotionLibrary* library, MotionRef* out, uint32_t key) {
 
 namespace {
 // The stand-in's figure skeleton: 20 named nodes at their place in model
-// space (the figure stands at the origin facing +z, 17 units tall) and the
-// yaw of each node in degrees.
+// space (the figure stands at the origin facing +z, 17 units tall) and each
+// node's rest turn in degrees: pitch (about x), yaw (about y), roll (about z),
+// in that order. The feet turn out; the hands hang turned away from the body.
 struct SkeletonNode {
     const char* name;
     float x, y, z;
-    float yaw;
+    float pitch, yaw, roll;
 };
 const SkeletonNode kSkeleton[Figure::kNodeCount] = {
-    {"n_center", 0.0f, 9.0f, 0.0f, 0.0f},      {"n_spine", 0.0f, 11.0f, 0.0f, 0.0f},
-    {"n_neck", 0.0f, 15.0f, 0.0f, 0.0f},       {"n_head", 0.0f, 16.5f, 0.3f, 0.0f},
-    {"n_waist", 0.0f, 9.5f, 0.0f, 0.0f},       {"n_chest", 0.0f, 13.0f, 0.5f, 0.0f},
-    {"n_shoulder_l", 2.0f, 14.5f, 0.0f, 0.0f}, {"n_elbow_l", 2.5f, 12.0f, 0.0f, 0.0f},
-    {"n_hand_l", 2.5f, 9.5f, 1.0f, 0.0f},      {"n_thigh_l", 1.0f, 8.5f, 0.0f, 0.0f},
-    {"n_knee_l", 1.0f, 4.5f, 0.3f, 0.0f},      {"n_ankle_l", 1.0f, 0.8f, 0.0f, 10.0f},
-    {"n_toe_l", 1.2f, 0.0f, 1.5f, 10.0f},      {"n_thigh_r", -1.0f, 8.5f, 0.0f, 0.0f},
-    {"n_knee_r", -1.0f, 4.5f, 0.3f, 0.0f},     {"n_ankle_r", -1.0f, 0.8f, 0.0f, -10.0f},
-    {"n_toe_r", -1.2f, 0.0f, 1.5f, -10.0f},    {"n_shoulder_r", -2.0f, 14.5f, 0.0f, 0.0f},
-    {"n_elbow_r", -2.5f, 12.0f, 0.0f, 0.0f},   {"n_hand_r", -2.5f, 9.5f, 1.0f, 0.0f},
-    {nullptr, 0.0f, 0.0f, 0.0f, 0.0f},  // the root (Figure::kRootNodeKey)
+    {"n_center", 0.0f, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_spine", 0.0f, 11.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_neck", 0.0f, 15.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_head", 0.0f, 16.5f, 0.3f, 0.0f, 0.0f, 0.0f},
+    {"n_waist", 0.0f, 9.5f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_chest", 0.0f, 13.0f, 0.5f, 0.0f, 0.0f, 0.0f},
+    {"n_shoulder_l", 2.0f, 14.5f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_elbow_l", 2.5f, 12.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_hand_l", 2.5f, 9.5f, 1.0f, 0.0f, 0.0f, 10.0f},
+    {"n_thigh_l", 1.0f, 8.5f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_knee_l", 1.0f, 4.5f, 0.3f, 0.0f, 0.0f, 0.0f},
+    {"n_ankle_l", 1.0f, 0.8f, 0.0f, 0.0f, 10.0f, 0.0f},
+    {"n_toe_l", 1.2f, 0.0f, 1.5f, 0.0f, 10.0f, 0.0f},
+    {"n_thigh_r", -1.0f, 8.5f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_knee_r", -1.0f, 4.5f, 0.3f, 0.0f, 0.0f, 0.0f},
+    {"n_ankle_r", -1.0f, 0.8f, 0.0f, 0.0f, -10.0f, 0.0f},
+    {"n_toe_r", -1.2f, 0.0f, 1.5f, 0.0f, -10.0f, 0.0f},
+    {"n_shoulder_r", -2.0f, 14.5f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_elbow_r", -2.5f, 12.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"n_hand_r", -2.5f, 9.5f, 1.0f, 0.0f, 0.0f, -10.0f},
+    {nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},  // the root (Figure::kRootNodeKey)
 };
 }  // namespace
 
@@ -167,8 +178,10 @@ Figure::Figure()
     for (int i = 0; i < kNodeCount; ++i) {
         const SkeletonNode& n = kSkeleton[i];
         const Vector3 at{n.x, n.y, n.z};
+        constexpr float kRadians = 3.14159265f / 180.0f;
+        const Vector3 turn{n.pitch * kRadians, n.yaw * kRadians, n.roll * kRadians};
         nodes_[i].key = n.name ? HashName(n.name) : kRootNodeKey;
-        Matrix::SetYawTranslation(&nodes_[i].placement, n.yaw * 3.14159265f / 180.0f, &at);
+        Matrix::SetRotationTranslation(&nodes_[i].placement, &turn, &at);
         Matrix::SetIdentity(&nodes_[i].local);
     }
 }

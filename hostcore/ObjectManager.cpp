@@ -12,28 +12,32 @@
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 
+struct SceneObjectLinks {
+    static LiveLinks<SceneObject>& Of(SceneObject* o) { return o->live_; }
+};
+
 namespace {
 // The objects made and not yet released, oldest first.
-std::vector<SceneObject*>& Live() {
-    static std::vector<SceneObject*> live;
+StandIn::LiveList<SceneObject, SceneObjectLinks>& Live() {
+    static StandIn::LiveList<SceneObject, SceneObjectLinks> live;
     return live;
 }
 
 template <typename T>
 T* Made(T* object) {
-    Live().push_back(object);
+    Live().PushBack(object);
     HostTrace::ObjectCreated(object);
     return object;
 }
 
 // Forget the objects without releasing them: whoever holds one may still
 // give it back (Release deletes what it is given).
-void ResetObjects() { Live().clear(); }
+void ResetObjects() { Live().Clear(); }
 
 // The scene that made the objects is gone and can no longer give them back.
 void ReleaseLeftovers() {
-    std::vector<SceneObject*> left;
-    left.swap(Live());
+    const std::vector<SceneObject*> left = Live().Items();
+    Live().Clear();
     if (!left.empty()) HostPrintf("ObjectManager: %zu objects left by the overlay released\n", left.size());
     for (SceneObject* object : left) {
         HostTrace::ObjectReleased(object);
@@ -44,7 +48,8 @@ void ReleaseLeftovers() {
 StandIn::Module g_objectManagerModule("ObjectManager", &ResetObjects, &ReleaseLeftovers);
 }  // namespace
 
-SceneObject::~SceneObject() {}
+// An object deleted without Release leaves the list too.
+SceneObject::~SceneObject() { Live().Remove(this); }
 void SceneObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 void SceneObject::Advance(float rate, float seconds) {
     for (SceneAnimation& a : animations_) a.Advance(seconds);
@@ -216,8 +221,7 @@ Figure* ObjectManager::CreateFigure(const FigureDescription* description) {
 void ObjectManager::Release(SceneObject* object) {
     HOST_CALL(static_cast<const void*>(object));
     if (!object) return;
-    std::vector<SceneObject*>& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), object), live.end());
+    Live().Remove(object);
     HostTrace::ObjectReleased(object);
     delete object;
 }
@@ -279,11 +283,11 @@ ObjectManager* GetObjectManager() {
 }
 
 namespace ObjectManagerControl {
-size_t LiveObjects() { return Live().size(); }
+size_t LiveObjects() { return Live().Size(); }
 int NpcSetsLoaded() { return Models().npcSets; }
 std::vector<Figure*> LiveFigures() {
     std::vector<Figure*> figures;
-    for (SceneObject* object : Live())
+    for (SceneObject* object : Live().Items())
         if (Figure* f = dynamic_cast<Figure*>(object)) figures.push_back(f);
     return figures;
 }

@@ -39,6 +39,17 @@ public:
             if (!slots_[i].key) return nullptr;
         }
     }
+    // The entry for `key`; one not held yet is added with the id `*next`
+    // hands out (one probe for the first sight of an object).
+    ObjectEntry* FindOrAdd(const void* key, int64_t* next) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        size_t i = Home(key);
+        for (; slots_[i].key; i = (i + 1) & mask_)
+            if (slots_[i].key == key) return &slots_[i].entry;
+        ++used_;
+        slots_[i] = Slot{key, ObjectEntry{(*next)++, false}};
+        return &slots_[i].entry;
+    }
     // The entry for `key`, set to `entry` (replacing one held).
     ObjectEntry* Set(const void* key, ObjectEntry entry) {
         if ((used_ + 1) * 2 > slots_.size()) Grow();
@@ -237,6 +248,14 @@ void ClearIdCache() {
     for (IdSlot& slot : g_idCache) slot = IdSlot{nullptr, 0};
 }
 
+// `object` goes to its home slot; what was there moves to the neighbour.
+void CacheId(const void* object, int64_t id) {
+    const size_t at = IdSlotOf(object);
+    IdSlot& home = g_idCache[at];
+    if (home.object != object) g_idCache[at ^ 1] = home;
+    home = IdSlot{object, id};
+}
+
 uint64_t Oldest() { return g_ring.next > g_ring.capacity ? g_ring.next - g_ring.capacity : 0; }
 const TraceRecord& At(uint64_t seq) { return g_ring.records[seq % g_ring.capacity]; }
 
@@ -416,9 +435,8 @@ IdSlot g_idCache[size_t(1) << kIdCacheBits];
 
 int64_t ObjectIdSlow(const void* v) {
     TraceState& st = TraceData();
-    const ObjectEntry* entry = st.objects.Find(v);
-    if (!entry) entry = st.objects.Set(v, ObjectEntry{st.nextObject++, false});
-    g_idCache[IdSlotOf(v)] = IdSlot{v, entry->id};
+    const ObjectEntry* entry = st.objects.FindOrAdd(v, &st.nextObject);
+    CacheId(v, entry->id);
     return entry->id;
 }
 
@@ -439,13 +457,14 @@ void ObjectCreated(const void* object) {
     if (!object) return;
     TraceState& s = TraceData();
     s.objects.Set(object, ObjectEntry{s.nextObject++, true});
-    g_idCache[IdSlotOf(object)] = IdSlot{object, s.nextObject - 1};
+    CacheId(object, s.nextObject - 1);
 }
 
 void ObjectReleased(const void* object) {
     TraceData().objects.Erase(object);
-    IdSlot& slot = g_idCache[IdSlotOf(object)];
-    if (slot.object == object) slot = IdSlot{nullptr, 0};
+    const size_t at = IdSlotOf(object);
+    for (IdSlot* slot : {&g_idCache[at], &g_idCache[at ^ 1]})
+        if (slot->object == object) *slot = IdSlot{nullptr, 0};
 }
 
 void SetResult(std::string_view op, Value value) {

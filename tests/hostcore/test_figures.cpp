@@ -101,6 +101,38 @@ TEST_F(FigureTest, ANodeMatrixSetByTheSceneComesBeforeThePlacement) {
     EXPECT_FLOAT_EQ(m.m[13], 11.0f);  // the place is not scaled
 }
 
+// A node's rest turn acts on what the scene sets before the placement: a
+// point one unit along a node's own axis lands where the turn sends it (the
+// ankles turn out about y, the hands away from the body about z).
+TEST_F(FigureTest, ANodesRestTurnActsOnItsLocalOffsetAboutEveryAxis) {
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    const float s10 = std::sin(10.0f * 3.14159265f / 180.0f), c10 = std::cos(10.0f * 3.14159265f / 180.0f);
+    struct Case {
+        const char* node;
+        Vector3 offset, expected;
+    };
+    const Case cases[] = {
+        {"n_hand_l", {0, -1, 0}, {2.5f + s10, 9.5f - c10, 1.0f}},
+        {"n_hand_r", {0, -1, 0}, {-2.5f - s10, 9.5f - c10, 1.0f}},
+        {"n_hand_l", {1, 0, 0}, {2.5f + c10, 9.5f + s10, 1.0f}},
+        {"n_ankle_r", {0, 0, 1}, {-1.0f - s10, 0.8f, c10}},
+        {"n_chest", {0, 0, 1}, {0.0f, 13.0f, 1.5f}},
+    };
+    for (const Case& c : cases) {
+        Matrix4 local;
+        Matrix::SetIdentity(&local);
+        local.m[12] = c.offset.x;
+        local.m[13] = c.offset.y;
+        local.m[14] = c.offset.z;
+        f->SetNodeMatrix(HashName(c.node), &local);
+        Vector3 at{};
+        ASSERT_TRUE(f->FindNode(HashName(c.node), &at)) << c.node;
+        EXPECT_NEAR(at.x, c.expected.x, 1e-5f) << c.node;
+        EXPECT_NEAR(at.y, c.expected.y, 1e-5f) << c.node;
+        EXPECT_NEAR(at.z, c.expected.z, 1e-5f) << c.node;
+    }
+}
+
 TEST_F(FigureTest, ThePoseIsKeptAndRecorded) {
     Figure* f = GetObjectManager()->CreateCharacter(&d_);
     const Vector3 at{1, 2, 3}, turn{0, 1.5f, 0}, size{1.1f, 1.1f, 1.1f};

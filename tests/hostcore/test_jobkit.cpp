@@ -111,6 +111,11 @@ TEST_F(JobKitTest, SpritePartsKeepTheirLastSettingWhereverTheyLie) {
          {INT32_MIN, INT32_MAX - 1},
          {INT32_MAX}},
         {"far part set again", {{0, true}, {70000, true}, {40000, false}, {70000, false}}, {40000, 70000}, {0}},
+        {"outgrows the first flags both ways",
+         {{300, true}, {511, false}, {255, true}, {512, false}, {300, false}},
+         {300, 511, 512},
+         {255}},
+        {"first part at the low end of int", {{INT32_MIN, true}, {INT32_MIN + 200, false}}, {INT32_MIN + 200}, {INT32_MIN}},
     };
     for (const Case& c : cases) {
         LayoutSprite s(0);
