@@ -10,5 +10,11 @@ public:
     // `record`: the 24-byte encounter spawn record (copied by the controller).
     void Initialize(const uint8_t* record) override;
     void Finalize() override;
+    // The blue arrow or the patrol lamp, owned by this enemy.
+    void AttachItem(int kind) override;
+    void DetachItem() override;
+
+    static constexpr int kPatrolA = 805, kPatrolB = 53;
+    static constexpr int kArrow = 0, kPatrolLamp = 5;
 };
 }  // namespace city

@@ -23,6 +23,8 @@ class CityCharacterAiBase;
 class CompanionTypeC : public CitizenTypeC {
 public:
     void Initialize(const uint8_t* record) override;
+    // Its one item (the hunger gauge), animated.
+    void AttachItem(int kind) override;
 };
 // The type-B companions, made from a character type.
 class CompanionTypeBMale : public CharacterTypeBMale {
