@@ -62,6 +62,9 @@ public:
     void AttachMotion(const QwMotionData* motion);
     void SetFrame(float seconds);
     void ApplyPose(int layer);
+    // Render flags of the whole instance (the shadow's 0x800).
+    void SetFlags(uint32_t mask, bool on) { flags_ = on ? (flags_ | mask) : (flags_ & ~mask); }
+    uint32_t Flags() const { return flags_; }
     uint32_t Key() const { return model_ ? model_->key : 0; }
     float Frame() const { return frame_; }
     const ModelData::Model* Model() const { return model_; }
@@ -71,6 +74,7 @@ private:
     std::vector<ModelPart> parts_;
     const QwMotionData* motion_ = nullptr;
     float frame_ = 0.0f;
+    uint32_t flags_ = 0;
 };
 
 // A drawable of up to eight detail levels, each a model instance it owns.

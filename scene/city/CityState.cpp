@@ -27,7 +27,7 @@
 #include "scene/city/CityStub.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CDossierNet.h"
-#include "scene/city/character/CharacterShadow.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/CharacterTypeC.h"
 #include "host/RouteGraph.h"
 #include "scene/city/character/CitizenManager.h"
@@ -186,7 +186,7 @@ CityState::CityState()
     expUpdater = SceneNew<UpdaterExp>(this);
     actionWindowB = SceneNew<ActionWindow>();
     citizenIds = SceneNew<CitizenIdList>();
-    shadow = SceneNew<CharacterShadow>();
+    shadow = SceneNew<ShadowModel>();
     layoutReader_ = SceneNew<PackReader>();
     textureReader_ = SceneNew<PackReader>();
 }

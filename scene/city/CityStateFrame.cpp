@@ -28,7 +28,7 @@
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/CityStub.h"
-#include "scene/city/character/CharacterShadow.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"

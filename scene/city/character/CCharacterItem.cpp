@@ -1,7 +1,7 @@
 #include "scene/city/character/CCharacterItem.h"
 
 #include <cmath>
-#include <cstdio>
+#include "host/Console.h"
 
 #include "host/Camera.h"
 #include "host/Graphics.h"
@@ -87,7 +87,7 @@ void LoadPendingTextures(LayoutTextureManager* textures, const void* texturePack
         const uint32_t key = HashName(entry->Name().c_str());
         const void* data = attached ? reader.EntryData(key) : nullptr;
         if (!data || !entry->LoadImage(data, reader.EntrySize(key)))
-            std::printf("character item: no texture %s\n", entry->Name().c_str());
+            HostPrintf("character item: no texture %s\n", entry->Name().c_str());
     }
 }
 }  // namespace
@@ -129,7 +129,7 @@ void CCharacterItem::Load(CharacterItemSet* set, const void* modelPack, const vo
             const uint32_t key = HashName(name);
             // A file missing from the pack is skipped.
             if (!LoadModelFile(set, reader.EntryData(key), reader.EntrySize(key), textures))
-                std::printf("character item: no model file %s\n", name);
+                HostPrintf("character item: no model file %s\n", name);
         }
     }
     LoadPendingTextures(textures, texturePack);

@@ -71,6 +71,17 @@ void CompanionTypeC::AttachItem(int kind) {
     item->animate = 1;
 }
 
+void CompanionTypeC::Notify(int, int) {
+    if (ai) ai->Notify();
+}
+
+bool CompanionTypeC::IsFree() {
+    CityState* cs = Town();
+    CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
+    if (!scripts || scripts->IsIdle()) return true;
+    return scripts->TestVariable(scriptId);
+}
+
 void CompanionTypeBMale::InitializeKind(int kind) {
     CreateModel(kind, 0);
     idleMotionKey = 0;
