@@ -35,6 +35,20 @@ void CityEnemyBase::Initialize(const uint8_t* record) {
                                                                                                 : kArrow);
 }
 
+void CityNetworkEnemy::Initialize(const uint8_t* record) {
+    if (!record) return;
+    EncounterSpawnRecord spawn;
+    std::memcpy(spawn.bytes, record, EncounterSpawnRecord::kSize);
+    CreateModel(spawn.EnemyIdA(), 0);
+    NetworkEnemyAiBase* ctrl = SceneNew<NetworkEnemyAiBase>();
+    if (ctrl) {
+        ctrl->SetCharacter(this);
+        SetAi(ctrl);
+    }
+    UpdateModel(0.01f);
+    AttachItem(kArrow);
+}
+
 void CityEnemyBase::AttachItem(int kind) {
     DetachItem();
     item = CCharacterItem::CreateIcon(kind);

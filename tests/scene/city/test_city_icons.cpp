@@ -239,6 +239,20 @@ TEST_F(CityIcons, TheEnemyCarriesTheLampOnlyForItsTwoPatrolFiguresOutsideSession
     }
 }
 
+TEST_F(CityIcons, ANetworkEnemyKeepsThePlainLookAndTheArrow) {
+    city::CityNetworkEnemy enemy;
+    city::EncounterSpawnRecord spawn;
+    spawn.Set(0, 4001, 805, 1, 160);
+    spawn.bytes[14] = 3;  // look variant 3
+    enemy.Initialize(spawn.bytes);
+    const TraceRecord* variant = HostTrace::Last("Figure::SetVariant");
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->args[1].i, 0);
+    ASSERT_NE(enemy.item, nullptr);
+    EXPECT_EQ(enemy.item->index, 0) << "the arrow, even over a patrol figure";
+    enemy.Finalize();
+}
+
 TEST_F(CityIcons, ASecondHungerGaugeOnATypeCCompanionReplacesTheFirst) {
     city::CompanionTypeC companion;
     companion.AttachItem(CCharacterItem::kHungry);
