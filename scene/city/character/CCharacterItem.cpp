@@ -79,18 +79,22 @@ void DrawBlended(QwLod* lod, const Vector3& at, float s) {
     Graphics::EnableState(kLighting);
 }
 
-// Takes the pending textures' images from the texture pack.
-void LoadPendingTextures(LayoutTextureManager* textures, const void* texturePack) {
+}  // namespace
+
+bool LoadPendingTextures(LayoutTextureManager* textures, const void* texturePack, const char* who) {
     PackReader reader;
     const bool attached = texturePack && reader.Attach(texturePack);
+    bool all = true;
     while (TextureEntry* entry = textures->NextPending()) {
         const uint32_t key = HashName(entry->Name().c_str());
         const void* data = attached ? reader.EntryData(key) : nullptr;
-        if (!data || !entry->LoadImage(data, reader.EntrySize(key)))
-            HostPrintf("character item: no texture %s\n", entry->Name().c_str());
+        if (!data || !entry->LoadImage(data, reader.EntrySize(key))) {
+            HostPrintf("%s: no texture %s\n", who, entry->Name().c_str());
+            all = false;
+        }
     }
+    return all;
 }
-}  // namespace
 
 // --- the item and its prototype set ---
 
@@ -132,7 +136,7 @@ void CCharacterItem::Load(CharacterItemSet* set, const void* modelPack, const vo
                 HostPrintf("character item: no model file %s\n", name);
         }
     }
-    LoadPendingTextures(textures, texturePack);
+    LoadPendingTextures(textures, texturePack, "character item");
     set->prototypes[kAccessArrow] = SceneNew<CAccessArrow>();
     set->prototypes[kTalking] = SceneNew<CTalkingIcon>();
     set->prototypes[kCircle] = SceneNew<CCircleIcon>();

@@ -23,6 +23,11 @@ struct CharacterItemSet {
     ModelData* models = nullptr;
 };
 
+// Gives the pending textures of `textures` their images from the texture
+// pack (entries by the name key); prints each one missing as `who` and
+// returns false when any was.
+bool LoadPendingTextures(LayoutTextureManager* textures, const void* texturePack, const char* who);
+
 class CCharacterItem : public DrawObject {
 public:
     enum Kind {

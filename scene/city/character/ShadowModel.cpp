@@ -9,6 +9,7 @@
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/common/SceneMemory.h"
@@ -47,16 +48,7 @@ int ShadowModel::Load(const void* modelPack) {
 
 void ShadowModel::LoadTextures(const void* texturePack) {
     if (!textures) return;
-    PackReader reader;
-    const bool attached = texturePack && reader.Attach(texturePack);
-    while (TextureEntry* entry = textures->NextPending()) {
-        const uint32_t key = HashName(entry->Name().c_str());
-        const void* data = attached ? reader.EntryData(key) : nullptr;
-        if (!data || !entry->LoadImage(data, reader.EntrySize(key))) {
-            HostPrintf("shadow: no texture %s\n", entry->Name().c_str());
-            ready = false;
-        }
-    }
+    if (!LoadPendingTextures(textures, texturePack, "shadow")) ready = false;
 }
 
 void ShadowModel::Finalize() {
