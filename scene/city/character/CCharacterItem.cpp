@@ -1,9 +1,9 @@
 #include "scene/city/character/CCharacterItem.h"
 
 #include <cmath>
-#include "host/Console.h"
 
 #include "host/Camera.h"
+#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/Layout.h"
 #include "host/Matrix.h"
@@ -35,8 +35,8 @@ constexpr float kRadians = 0.017453292f;
 constexpr int kAlphaTest = 0, kDepthTest = 1, kBlend = 4, kLighting = 10;
 
 const char* const kIconFiles[] = {
-    "talkicon01.mdj", "talkicon02.mdj", "talkicon03.mdj",   "talkicon04.mdj",   "talkicon05.mdj",
-    "patolamp1.mdj",  "mapicon01.mdj",  "mapicon02.mdj",    "mapicon03.mdj",    "crimeicon01.mdj",
+    "talkicon01.mdj",  "talkicon02.mdj",   "talkicon03.mdj",   "talkicon04.mdj",   "talkicon05.mdj",
+    "patolamp1.mdj",   "mapicon01.mdj",    "mapicon02.mdj",    "mapicon03.mdj",    "crimeicon01.mdj",
     "lighticon01.mdj", "hungryicon01.mdj", "hungryicon02.mdj", "hungryicon03.mdj",
 };
 
@@ -113,7 +113,8 @@ CharacterItemSet* CCharacterItem::Create() {
     return g_itemSet;
 }
 
-bool CCharacterItem::LoadModelFile(CharacterItemSet* set, const void* data, uint32_t size, LayoutTextureManager* textures) {
+bool CCharacterItem::LoadModelFile(CharacterItemSet* set, const void* data, uint32_t size,
+                                   LayoutTextureManager* textures) {
     if (!set || !set->models || !data) return false;
     return set->models->Load(data, size, textures);
 }

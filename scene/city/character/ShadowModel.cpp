@@ -1,8 +1,7 @@
 #include "scene/city/character/ShadowModel.h"
 
-#include "host/Console.h"
-
 #include "host/Camera.h"
+#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/Layout.h"
 #include "host/Matrix.h"
@@ -34,8 +33,8 @@ int ShadowModel::Load(const void* modelPack) {
     variant = 0;
     PackReader reader;
     const void* file = modelPack && reader.Attach(modelPack) ? reader.EntryData(kModelEntry) : nullptr;
-    if (!lod || !modelData || !textures || !file ||
-        !modelData->Load(file, reader.EntrySize(kModelEntry), textures) || !lod->SetModel(0, modelData, kModel)) {
+    if (!lod || !modelData || !textures || !file || !modelData->Load(file, reader.EntrySize(kModelEntry), textures) ||
+        !lod->SetModel(0, modelData, kModel)) {
         HostPrintf("shadow: no model 0x%08X in the shadow models\n", unsigned(kModel));
         return 1;
     }

@@ -327,8 +327,8 @@ TEST_F(CityDossierHooks, OpenCloseAndClearGiveThePostEffectItsCallsInOrder) {
     float cameraData[40] = {};
     cameraData[37] = 0.75f;
     const std::vector<std::string_view> watched = {"ScreenTransition::SetSource", "ScreenEffect::SetFilterMix",
-                                                   "ScreenTransition::SetFlags", "CameraRig::SetMode",
-                                                   "ScreenEffect::Reset", "CameraRig::Detach"};
+                                                   "ScreenTransition::SetFlags",  "CameraRig::SetMode",
+                                                   "ScreenEffect::Reset",         "CameraRig::Detach"};
     const size_t from = HostTrace::Calls().size();
     window.StartEncounter(cameraData, 0);
     window.Finish();
