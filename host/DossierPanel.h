@@ -31,6 +31,16 @@ public:
     // sway); nothing by default.
     virtual void StartCameraSway() {}
     virtual void StopCameraSway() {}
+    // The owner's screen treatment around an encounter: the opening
+    // (capture, then blend), the closing (capture toggle, then sway with the
+    // encounter's camera data) and the clearing (effect, then sway off);
+    // nothing by default.
+    virtual void StartCapture() {}
+    virtual void ToggleCapture() {}
+    virtual void StartBlend() {}
+    virtual void ClearEffect() {}
+    virtual void StartSway(const float* cameraData) { (void)cameraData; }
+    virtual void StopSway() {}
 
     void Load(const void* layoutPack, const void* data, LayoutTexturesPtr textures, int flags);
     void Release();
@@ -57,6 +67,7 @@ public:
     uint8_t state;
 
 private:
+    const float* cameraData_ = nullptr;  // the encounter's, not owned
     DossierFigure figure_;
     float remaining_;
     bool finished_;

@@ -71,6 +71,15 @@ uint32_t AvailableMemory(uint32_t alignment);
 uintptr_t GetVramAddress();
 // The renderer's skip-drawing word: non-zero while a frame must not be drawn.
 int SkipDrawing();
+// Model drawing: the blend function (operation, source and destination
+// factors), the model variant, the opacity models are drawn with, the decal
+// mode (0 around a decal) and the end of a model batch.
+void SetBlendFunc(int operation, int source, int destination);
+void SetModelVariant(int variant);
+void SetDrawOpacity(float opacity);
+float GetDrawOpacity();
+void SetDecalMode(int mode);
+void EndDraw();
 }  // namespace Graphics
 
 // Waits until the renderer has finished what it was given (`what` 4: the

@@ -31,6 +31,13 @@ int PlayRecords_GetCount(GameRecord* records, int id);
 // The distance walked in the town (a float after the counters).
 constexpr size_t kWalkedDistance = 4608;
 void PlayRecords_AddDistance(GameRecord* records, float distance);
+// The play time: whole seconds played (word) and of them the seconds in free
+// roam, no script running (word after it). AdvancePlayTime counts one
+// second of both (of the first only when `idle` is 0); each holds at
+// INT32_MAX.
+constexpr size_t kPlaySeconds = 4612;
+constexpr size_t kFreeRoamSeconds = 4616;
+void PlayRecords_AdvancePlayTime(GameRecord* records, int idle);
 // The club's bill total, the word at `block` + kClubBillTotal: the bill is
 // added, the total held at INT32_MAX.
 constexpr size_t kClubBillTotal = 28;

@@ -57,6 +57,9 @@ int GetStyleValue(GameRecord* player, int index);
 int TestMode(GameRecord* player, int mode);
 // The town is entered and left (the stand-in notes it in kInTown).
 void EnterCity(GameRecord* player);
+// The play clock is held (byte kClockHeld non-zero): play time does not run.
+constexpr size_t kClockHeld = 449;
+int IsClockHeld(GameRecord* player);
 void LeaveCity(GameRecord* player);
 // Brings the derived values up to date (the stand-in keeps none).
 void Refresh(GameRecord* player);

@@ -19,6 +19,9 @@ void DossierPanel::Load(const void* layoutPack, const void* data, LayoutTextures
 void DossierPanel::Release() {
     HOST_CALL();
     if (state & kBusyBit) StopCameraSway();
+    ClearEffect();
+    StopSway();
+    cameraData_ = nullptr;
     loaded_ = false;
     state = 0;
 }
@@ -46,6 +49,9 @@ void DossierPanel::StartEncounter(const float* cameraData, uint8_t network) {
     state |= kBusyBit;
     remaining_ = kPresentSeconds;
     finished_ = false;
+    cameraData_ = cameraData;
+    StartCapture();
+    StartBlend();
 }
 
 void DossierPanel::Finish() {
@@ -53,7 +59,10 @@ void DossierPanel::Finish() {
     const bool presenting = (state & kBusyBit) != 0;
     state &= uint8_t(~kBusyBit);
     finished_ = true;
-    if (presenting) StopCameraSway();
+    if (!presenting) return;
+    StopCameraSway();
+    ToggleCapture();
+    StartSway(cameraData_);
 }
 
 void DossierPanel::Setup(const void* layoutPack, const void* dossierPack, LayoutTexturesPtr textures, int boss) {

@@ -1,6 +1,7 @@
 // The enemy table of the battle set-up. The stand-in's own table holds the
-// sample disc's street enemy: enemy 855, who fights the district's street
-// encounter script (battle 4001, group 160).
+// sample disc's street enemies: enemy 855, who fights the district's street
+// encounter script (battle 4001, group 160), and the patrolling enemy 805
+// (its figure carries the patrol lamp) with the same fight.
 #include <cstdint>
 
 #include "host/BattleSetup.h"
@@ -31,6 +32,10 @@ void ResetEnemyTable() {
     street.bytes[1] = 0;    // request kind
     street.bytes[2] = 160;  // group
     EnemyTableControl::Set(street);
+    EnemyTable::Record patrol = street;
+    patrol.enemyId = 805;
+    patrol.characterId = 805;
+    EnemyTableControl::Set(patrol);
 }
 StandIn::Module g_enemyTableModule("EnemyTable", &ResetEnemyTable);
 const bool g_filled = (ResetEnemyTable(), true);

@@ -24,6 +24,7 @@ struct GraphicsState {
     uint32_t fogColor = 0;
     int skipDrawing = 0;
     float fogNear = 0.0f, fogFar = 0.0f;
+    float drawOpacity = 1.0f;
     static Matrix4 Identity4() {
         Matrix4 m{};
         m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
@@ -66,6 +67,16 @@ void SetClearColor(ColorArgb colour) {
 }
 void SetClearStencil(int value) { HOST_CALL(value); }
 void ClearScreen(int flags) { HOST_CALL(flags, GraphicsData().clearColor); }
+void SetBlendFunc(int operation, int source, int destination) { HOST_CALL(operation, source, destination); }
+void SetModelVariant(int variant) { HOST_CALL(variant); }
+void SetDrawOpacity(float opacity) {
+    GraphicsData().drawOpacity = opacity;
+    HOST_CALL(opacity);
+}
+float GetDrawOpacity() { return GraphicsData().drawOpacity; }
+void SetDecalMode(int mode) { HOST_CALL(mode); }
+void EndDraw() { HOST_CALL(); }
+
 void EnableState(int state) {
     if (state >= 0 && state < 32) GraphicsData().enabled |= 1u << state;
     HOST_CALL(state);
@@ -179,6 +190,7 @@ void ResetGraphics() {
     for (int i = 0; i < 4; ++i) s.viewport[i] = screen[i];
     s.fogColor = 0, s.fogNear = s.fogFar = 0.0f;
     s.skipDrawing = 0;
+    s.drawOpacity = 1.0f;
 }
 // Every block belonged to the scene: the budget stays, the blocks go.
 void ReleaseBlocks() {

@@ -45,6 +45,15 @@ void PlayRecords_AddCount(GameRecord* records, int id, int count) {
 void PlayRecords_AddDistance(GameRecord* records, float distance) {
     if (records) records->SetF32(kWalkedDistance, records->F32(kWalkedDistance) + distance);
 }
+void PlayRecords_AdvancePlayTime(GameRecord* records, int idle) {
+    HOST_CALL(idle);
+    if (!records) return;
+    for (size_t at : {kPlaySeconds, kFreeRoamSeconds}) {
+        if (at == kFreeRoamSeconds && !idle) break;
+        const int32_t v = records->S32(at);
+        if (v < INT32_MAX) records->SetS32(at, v + 1);
+    }
+}
 int PlayRecords_GetCount(GameRecord* records, int id) {
     return TableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, id);
 }

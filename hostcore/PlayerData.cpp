@@ -57,6 +57,7 @@ void EnterCity(GameRecord* player) {
     HOST_CALL();
     if (player) player->SetU8(kInTown, 1);
 }
+int IsClockHeld(GameRecord* player) { return HOST_RETURN(player ? int(player->U8(kClockHeld)) : 0); }
 void LeaveCity(GameRecord* player) {
     HOST_CALL();
     if (player) player->SetU8(kInTown, 0);

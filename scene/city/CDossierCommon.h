@@ -1,7 +1,7 @@
 // The normal session's enemy information object: every slot goes to
 // hostcore's panel, which completes the hand-over to the battle.
 #pragma once
-#include "host/DossierPanel.h"
+#include "scene/city/character/CCityDossier.h"
 #include "scene/city/CDossierBase.h"
 
 namespace city {
@@ -20,6 +20,6 @@ public:
     bool IsReady() override;
     bool IsBusy() override;
 
-    DossierPanel panel;
+    CCityDossier panel;
 };
 }  // namespace city

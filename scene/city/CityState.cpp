@@ -1,4 +1,5 @@
 #include "scene/city/CityState.h"
+#include "scene/city/character/CCharacterItem.h"
 
 #include <cstdio>
 
@@ -26,7 +27,7 @@
 #include "scene/city/CityStub.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CDossierNet.h"
-#include "scene/city/character/CharacterShadow.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/CharacterTypeC.h"
 #include "host/RouteGraph.h"
 #include "scene/city/character/CitizenManager.h"
@@ -185,7 +186,7 @@ CityState::CityState()
     expUpdater = SceneNew<UpdaterExp>(this);
     actionWindowB = SceneNew<ActionWindow>();
     citizenIds = SceneNew<CitizenIdList>();
-    shadow = SceneNew<CharacterShadow>();
+    shadow = SceneNew<ShadowModel>();
     layoutReader_ = SceneNew<PackReader>();
     textureReader_ = SceneNew<PackReader>();
 }
@@ -481,8 +482,10 @@ bool CityState::LoadMotions() {
 bool CityState::LoadCharacters() {
     if (!LoadMotions()) return false;
     resourceNames->ResetTemp();
-    // The effect models are read for the character items, which are not built yet.
-    if (!resourceNames->EffectModels() || !resourceNames->EffectTextures()) return false;
+    const void* iconModels = resourceNames->EffectModels();
+    const void* iconTextures = resourceNames->EffectTextures();
+    if (!iconModels || !iconTextures) return false;
+    CCharacterItem::Load(CCharacterItem::Create(), iconModels, iconTextures);
     uint32_t modelSize = 0, textureSize = 0;
     const void* charModels = resourceNames->CharEffectModels(&modelSize);
     const void* charTextures = resourceNames->CharEffectTextures(&textureSize);
@@ -697,10 +700,13 @@ void CityState::Leave() {
     GetSoundSystem()->UnloadBanks();
     if (cameraManager) cameraManager->Leave();
     CharacterBase::SetCamera(nullptr);
+    CCharacterItem::SetCamera(nullptr);
     if (shadow) shadow->Finalize();
     if (player) player->Finalize();
     if (companions) companions->Release();
     if (citizens) citizens->Finalize();
+    // Every item is a clone of the set's prototypes: the set goes last.
+    CCharacterItem::Destroy();
     GetObjectManager()->ReleaseModelData();
     GetObjectManager()->ReleaseCityModels();
     ScreenViewport::Destroy();

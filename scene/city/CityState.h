@@ -42,7 +42,7 @@ class CameraAdjust;
 class CCameraManager;
 class CDossierBase;
 class CharacterBase;
-class CharacterShadow;
+class ShadowModel;
 class CitizenIdList;
 class CitizenManager;
 class CompanionManager;
@@ -198,7 +198,7 @@ public:
     TableHolder* restrictTable;
     // Bumps into citizens this visit.
     int bumpCount;
-    CharacterShadow* shadow;
+    ShadowModel* shadow;
     CharacterBase* neighbours[10];
     float lastDt;
 

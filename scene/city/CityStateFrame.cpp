@@ -24,10 +24,11 @@
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
 #include "scene/city/event/CityEventHub.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/CityStub.h"
-#include "scene/city/character/CharacterShadow.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -53,6 +54,12 @@ namespace city {
 
 namespace {
 bool MessageBusy() { return GetMessageWindow()->IsBusy(); }
+
+// The characters and their items measure and draw from the current camera.
+void SetCharacterCamera(Camera* camera) {
+    CharacterBase::SetCamera(camera);
+    CCharacterItem::SetCamera(camera);
+}
 }  // namespace
 
 void CityState::Update(float dt) {
@@ -80,7 +87,7 @@ void CityState::Update(float dt) {
     // frame apart.
     LoadPendingMap(dt);
     if (areaRefresh) {
-        CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
+        SetCharacterCamera(cameraManager->GetCurrentCameraData());
         UpdateMap(0.0f);
         RefreshArea(0.0f);
     }
@@ -167,7 +174,7 @@ void CityState::UpdateFrame(float dt) {
 }
 
 void CityState::UpdateWorld(float dt) {
-    CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
+    SetCharacterCamera(cameraManager->GetCurrentCameraData());
     shadow->Update(dt);
     // The character icons are not built yet.
     if (player) player->Update(dt);
@@ -228,7 +235,7 @@ void CityState::BackgroundUpdate(float dt) {
     bgMap->collision->Update();
     if (dossier) dossier->Update(dt);
     effects->Update(dt);
-    CharacterBase::SetCamera(cameraManager->GetCurrentCameraData());
+    SetCharacterCamera(cameraManager->GetCurrentCameraData());
     CheckNetworkLink();
 }
 
@@ -251,7 +258,9 @@ void CityState::Draw() {
     postEffect->BeginBlurPass();
     drawList->Add(player);
     if (citizens) citizens->Draw();
-    // The character icons are not built yet.
+    // The characters' attached icons; the icon manager that will choose the
+    // player's and the talk icons is not built yet.
+    if (citizens && !GetGameMenu()->IsOpen()) citizens->DrawItems();
     eventHub->Draw3D();
     fog->Disable();
     effects->Draw();

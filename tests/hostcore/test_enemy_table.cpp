@@ -11,6 +11,9 @@ TEST(EnemyTable, RecordsAreReplacedByIdAndTheResetRestoresTheOwnTable) {
     ASSERT_NE(EnemyTable::Find(855), nullptr);
     EXPECT_EQ(EnemyTable::Find(855)->valueLow, 4001);
     EXPECT_EQ(EnemyTable::Find(12), nullptr);
+    // The patrolling street enemy wears the patrol figure 805.
+    ASSERT_NE(EnemyTable::Find(805), nullptr);
+    EXPECT_EQ(EnemyTable::Find(805)->characterId, 805);
     EnemyTable::Record r{};
     r.enemyId = 855;
     r.characterId = 7;

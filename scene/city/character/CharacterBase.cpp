@@ -13,7 +13,7 @@
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CCharacterItem.h"
-#include "scene/city/character/CharacterShadow.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/ui/CXmlCreateScene.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/CameraAreaTable.h"

@@ -45,14 +45,12 @@ void CitizenTypeC::AttachItem(int kind) {
     item = CCharacterItem::CreateIcon(kind);
     if (!item) return;
     item->owner = this;
-    item->show = 0;
-    if (kind == 9) item->secondFlag = 1;
+    item->shown = 0;
+    item->onTop = 0;
+    item->animate = kind == CCharacterItem::kExclamation ? 1 : 0;
 }
 
-void CitizenTypeC::DetachItem() {
-    if (item) CCharacterItem::Release(item);
-    item = nullptr;
-}
+void CitizenTypeC::DetachItem() { CCharacterItem::Delete(item); }
 
 void CitizenPoint::Initialize(const uint8_t* r) {
     if (!r) return;

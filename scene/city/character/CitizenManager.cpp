@@ -953,14 +953,14 @@ void CitizenManager::AddCharacterPoint(CharacterBase* c) {
     SequenceEventInfo info{};
     if (cs && cs->sequenceManager && cs->sequenceManager->Data())
         cs->sequenceManager->Data()->FindEvent(&info, RecEvent(c->record), uint32_t(RecEventLabel(c->record)), false);
-    if (c->item) c->item->place = c->markPlace;
+    if (c->item) c->item->placeId = c->markPlace;
     c->stateFlags |= CharacterBase::kActive;
     if (info.label == 0) {
-        if (c->item) c->item->show = 0;
+        if (c->item) c->item->shown = 0;
         return;
     }
     if (c->item) {
-        c->item->show = 1;
+        c->item->shown = 1;
         if (!(c->roleFlags & 0x80) && info.kind != 5) c->item->colour = ColorFromArgb(info.kind != 0 ? kRed : kMagenta);
     }
     int tag;

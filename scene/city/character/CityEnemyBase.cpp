@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "scene/city/CityState.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -23,6 +25,46 @@ void CityEnemyBase::Initialize(const uint8_t* record) {
     ctrl->SetNavigationGraph();
     ctrl->ChangeState(EnemyAiBase::kWander);
     SetAi(ctrl);
+    // One step of animation so that it stands in pose from its first frame
+    // (hostcore's motion controller always plays: no playing flag to set).
+    UpdateModel(0.01f);
+    // The patrolling officers carry the lamp, but not in a session, where
+    // every enemy is marked alike.
+    const int character = spawn.EnemyIdA();
+    AttachItem(!CityState::IsNetworkMode() && (character == kPatrolA || character == kPatrolB) ? kPatrolLamp
+                                                                                                : kArrow);
+}
+
+void CityNetworkEnemy::Initialize(const uint8_t* record) {
+    if (!record) return;
+    EncounterSpawnRecord spawn;
+    std::memcpy(spawn.bytes, record, EncounterSpawnRecord::kSize);
+    CreateModel(spawn.EnemyIdA(), 0);
+    NetworkEnemyAiBase* ctrl = SceneNew<NetworkEnemyAiBase>();
+    if (ctrl) {
+        ctrl->SetCharacter(this);
+        SetAi(ctrl);
+    }
+    UpdateModel(0.01f);
+    AttachItem(kArrow);
+}
+
+void CityEnemyBase::AttachItem(int kind) {
+    DetachItem();
+    item = CCharacterItem::CreateIcon(kind);
+    if (!item) return;
+    item->colour = ColorArgb{0xFF0000FFu};
+    item->shown = 1;
+    item->owner = this;
+    item->onTop = 0;
+}
+
+void CityEnemyBase::DetachItem() {
+    if (item) {
+        item->Release();
+        CCharacterItem::Delete(item);
+    }
+    item = nullptr;
 }
 
 void CityEnemyBase::Finalize() {

@@ -62,6 +62,26 @@ void CompanionTypeC::Initialize(const uint8_t* r) {
     PlayMotionIndex(0);
 }
 
+void CompanionTypeC::AttachItem(int kind) {
+    DetachItem();
+    item = CCharacterItem::CreateIcon(kind);
+    if (!item) return;
+    item->owner = this;
+    item->onTop = 0;
+    item->animate = 1;
+}
+
+void CompanionTypeC::Notify(int, int) {
+    if (ai) ai->Notify();
+}
+
+bool CompanionTypeC::IsFree() {
+    CityState* cs = Town();
+    CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
+    if (!scripts || scripts->IsIdle()) return true;
+    return scripts->TestVariable(scriptId);
+}
+
 void CompanionTypeBMale::InitializeKind(int kind) {
     CreateModel(kind, 0);
     idleMotionKey = 0;
@@ -552,7 +572,8 @@ void CompanionManager::UpdateRequest(float dt) {
                      kRequestRange);
         if (companion) {
             if (!companion->item) companion->AttachItem(kRequestItemKind);
-            if (companion->item) companion->item->stage = level;
+            if (companion->item && companion->item->index == CCharacterItem::kHungry)
+                static_cast<HungryIcon*>(companion->item)->SetLevel(level);
         }
     }
     if (t >= duration) {

@@ -23,6 +23,13 @@ class CityCharacterAiBase;
 class CompanionTypeC : public CitizenTypeC {
 public:
     void Initialize(const uint8_t* record) override;
+    // Its one item (the hunger gauge), animated.
+    void AttachItem(int kind) override;
+    // Caught up: the companion AI is reset.
+    void Notify(int kind, int value) override;
+    // Hidden outside a script it fades; inside one only while the script's
+    // variable of its id is set.
+    bool IsFree() override;
 };
 // The type-B companions, made from a character type.
 class CompanionTypeBMale : public CharacterTypeBMale {

@@ -6,6 +6,7 @@
 #include "host/NameHash.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -24,6 +25,33 @@ void PlayerTypeBMale::Initialize(const uint8_t*) {
     PlayerCtrlPc* ctrl = SceneNew<PlayerCtrlPc>();
     SetAi(ctrl);
     ctrl->SetCharacter(this);
+    AttachItem(0);
+    SetActiveIcon(0);
+}
+
+void PlayerTypeBMale::AttachItem(int) {
+    DetachItem();
+    CharacterItemSet* set = CCharacterItem::Create();
+    icons[0] = CCharacterItem::CreateIcon(set, CCharacterItem::kAccessArrow);
+    icons[1] = CCharacterItem::CreateIcon(set, CCharacterItem::kCircle);
+    icons[2] = CCharacterItem::CreateIcon(set, CCharacterItem::kExclamation);
+    if (icons[0]) icons[0]->colour = ColorArgb{0xFF00FF00u};
+    if (icons[2]) icons[2]->animate = 1;
+    // Over the player the icons are never hidden behind the scenery.
+    for (CCharacterItem* icon : icons) {
+        if (!icon) continue;
+        icon->owner = this;
+        icon->onTop = 1;
+    }
+}
+
+void PlayerTypeBMale::DetachItem() {
+    for (CCharacterItem*& icon : icons) CCharacterItem::Delete(icon);
+    item = nullptr;
+}
+
+void PlayerTypeBMale::SetActiveIcon(int index) {
+    if (index >= 0 && index < 3) item = icons[index];
 }
 
 void PlayerTypeBMale::Finalize() {

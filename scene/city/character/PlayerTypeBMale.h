@@ -22,6 +22,13 @@ public:
     // The movers and the figure follow the controller.
     void Update(float dt) override;
     void SetModelIndex(int index) { modelIndex = index; }
+    // Makes the player's three icons (arrow, circle, exclamation mark; the
+    // kind is not read) and gives them back.
+    void AttachItem(int kind) override;
+    void DetachItem() override;
+    // Icon 0..2 becomes the attached one; other indices change nothing.
+    void SetActiveIcon(int index);
+    void ClearActiveIcon() { item = nullptr; }
     // 0 without a controller.
     int GetControllerState() const;
     PlayerCtrlPc* Controller() const;
@@ -36,5 +43,6 @@ public:
     static void OnSequenceEnd(void* self, CitySequenceManager* manager, bool pending);
 
     int modelIndex;
+    CCharacterItem* icons[3] = {};
 };
 }  // namespace city

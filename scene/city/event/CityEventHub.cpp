@@ -7,6 +7,7 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/PlayerData.h"
+#include "host/PlayRecords.h"
 #include "host/Random.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
@@ -212,8 +213,11 @@ void CityEventHub::TickClock(float dt) {
     const float whole = std::floor(secondFraction);
     playSeconds += int(whole);
     secondFraction -= whole;
-    // hostcore's play-time record is not in the stand-in yet: the play time
-    // does not advance with the clock.
+    if (!city::CityState::IsNetworkMode() && !PlayerData::IsClockHeld(PlayerDataPtr)) {
+        city::CityState* cs = city::CityState::Current();
+        const bool idle = cs && cs->sequenceManager && cs->sequenceManager->IsIdle();
+        PlayRecords_AdvancePlayTime(PlayRecordsPtr, idle ? 1 : 0);
+    }
     for (size_t i = 0; i < callbacks.size(); ++i) {
         const city::PeriodicCallback& c = callbacks[i];
         if (unsigned(playSeconds) % unsigned(c.intervalSeconds) == 0) c.callback(c.user);

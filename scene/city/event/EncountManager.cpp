@@ -7,11 +7,13 @@
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
+#include "host/DrawList.h"
 #include "host/GameFlags.h"
 #include "host/PackReader.h"
 #include "host/Random.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CityEnemyBase.h"
 #include "scene/city/world/BgCollision.h"
@@ -348,16 +350,43 @@ CharacterBase* EncountManager::SpawnEnemy(int place, uint32_t pointId, int32_t e
 
 EventPointMarker::EventPointMarker() : points(SceneNew<EncountPoint>()) {}
 
-EventPointMarker::~EventPointMarker() { SceneDelete(points); }
+EventPointMarker::~EventPointMarker() {
+    CCharacterItem::Delete(icon);
+    SceneDelete(points);
+}
 
 void EventPointMarker::Enter(const void* pack) {
     uint32_t size = 0;
     const void* entry = PackEntry(pack, EncountManager::kPointsKey, &size);
     points->Attach(entry, size);
     Clear();
+    CCharacterItem::Delete(icon);
+    icon = CCharacterItem::CreateIcon(CCharacterItem::Create(), CCharacterItem::kBilliken);
+    if (icon) {
+        icon->animate = 1;
+        icon->SetMotionLink(nullptr);
+    }
 }
 
-void EventPointMarker::Leave() { Clear(); }
+void EventPointMarker::Leave() {
+    Clear();
+    CCharacterItem::Delete(icon);
+}
+
+void EventPointMarker::Update(float dt) {
+    if (IsActive() && icon) icon->Update(dt);
+}
+
+void EventPointMarker::Draw() {
+    CityState* cs = CityState::Current();
+    if (!IsActive() || !icon || !cs || !cs->drawList) return;
+    icon->position = Vector3{position.x, position.y + 1.0f, position.z};
+    cs->drawList->Add(icon);
+}
+
+void EventPointMarker::Hide(bool force) {
+    if (icon && (force || icon->IsMotionFinished())) icon->SetMotionTime(0.0f);
+}
 
 void EventPointMarker::Clear() {
     pointIndex = -1;
@@ -399,5 +428,7 @@ void EventPointMarker::OnPlaceEntered(int place, bool mayShow) {
     position.y = 0.0f;
     CityState* cs = CityState::Current();
     if (cs && cs->bgMap && cs->bgMap->collision) cs->bgMap->collision->SnapToGround(&position, 10.0f);
+    // Parked past its end until the player comes to examine it.
+    if (icon) icon->SetMotionTime(1000.0f);
 }
 }  // namespace city

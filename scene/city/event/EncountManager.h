@@ -9,6 +9,7 @@
 #include "scene/city/event/CityEventHub.h"
 
 namespace city {
+class CCharacterItem;
 class CharacterBase;
 
 // "EVEP": 24-byte points sorted by id, then 8-byte enemy entries.
@@ -94,13 +95,18 @@ public:
     ~EventPointMarker();
     void Enter(const void* eventPack);
     void Leave();
-    void Update(float) {}
-    void Draw() {}
+    // While a marker is out: its icon's animation, and the icon queued 1.0
+    // above the point.
+    void Update(float dt);
+    void Draw();
     void OnPlaceEntered(int placeId, bool mayShow);
     void Clear();
+    // Restarts the icon's motion when forced or once it has played out.
+    void Hide(bool force);
     bool IsActive() const { return pointIndex >= 0; }
     void GetPosition(Vector3* out) const { *out = position; }
 
+    CCharacterItem* icon = nullptr;
     EncountPoint* points = nullptr;
     int pointIndex = -1;
     Vector3 position{};

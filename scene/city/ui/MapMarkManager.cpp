@@ -58,7 +58,7 @@ void MapMarkManager::Reload() {
 
 void MapMarkManager::Release() {
     if (pool)
-        for (int i = 0; i < kPoolSize; ++i) CCharacterItem::Release(pool[i].model);
+        for (int i = 0; i < kPoolSize; ++i) CCharacterItem::Delete(pool[i].model);
     SceneDeleteArray(pool, kPoolSize);
     placed = freeList = nullptr;
 }

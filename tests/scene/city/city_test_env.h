@@ -140,9 +140,21 @@ struct CityFiles {
         files["CITY_COMMON_TEX"] = PackWriter::Build({{HashName("tex.gim"), Bytes("GIM")}});
         files["city_motion.pack"] = MotionPack();
         for (const char* name : {"stringtable.st", "city_minimap_mdl.pack", "MINIMAP_TEXTURE", "CHAR_EFFECT_MDL.bin",
-                                 "CHAR_EFFECT_TEX.bin", "city_effect_mdl.pack", "city_effect_tex.pack", "shadow_mdl.pack", "shadow_tex.pack",
+                                 "CHAR_EFFECT_TEX.bin",
                                  "NPC_MDL_W", "NPC_TEX_W", "NPC_MDL_S", "NPC_TEX_S", "NPC_MDL_E", "NPC_TEX_E"})
             files[name] = Bytes(std::string(name) + " placeholder");
+        // The arrow, the lamp and the hunger gauge's first level as the sample
+        // disc holds them (the other icon files are missing).
+        files["city_effect_mdl.pack"] = PackFromManifest(
+            "EFFECT talkicon01.mdj text:QMDL u32:1 u32:0x446B73E8 f32:1.0 u32:1,1 u32:0x19A3C0DD text:city_icons zero:6\n"
+            "EFFECT patolamp1.mdj text:QMDL u32:1 u32:0x4924D2EF f32:0.5 u32:0,1 text:patolamp zero:8\n"
+            "EFFECT hungryicon01.mdj text:QMDL u32:1 u32:0x947FECC5 f32:1.0 u32:0,1 text:hungry zero:10\n");
+        files["city_effect_tex.pack"] = PackFromManifest(
+            "TEXTURE city_icons text:TEX0 zero:60\nTEXTURE patolamp text:TEX0 zero:60\nTEXTURE hungry text:TEX0 zero:60\n");
+        // The drop shadow as the sample disc holds it.
+        files["shadow_mdl.pack"] = PackFromManifest(
+            "SHADOW 0x43790F9F text:QMDL u32:1 u32:0xA9604428 f32:0 u32:0,1 text:shadow zero:10\n");
+        files["shadow_tex.pack"] = PackFromManifest("TEXTURE shadow text:TEX0 zero:60\n");
         for (int costume : {0, 3, 7, 51, 52, 53, 54}) {
             char name[32];
             std::snprintf(name, sizeof name, "PLAYER_MDL%02d.bin", costume);

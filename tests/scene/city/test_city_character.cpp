@@ -9,7 +9,7 @@
 #include "host/Motion.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
-#include "scene/city/character/CharacterShadow.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/CharacterTypeC.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/world/CityTables.h"
@@ -40,8 +40,8 @@ TEST_F(CityCharacter, ThePlayerBuildsDrawsWithItsShadowAndReleasesItsFigure) {
     Frame(city);
     EXPECT_GE(FigureControl::Draws(player->GetModel()), 1);
     EXPECT_GE(HostTrace::Count("StageLight::Begin"), 1u);
-    ASSERT_NE(city->shadow->figure, nullptr);
-    EXPECT_GE(FigureControl::Draws(city->shadow->figure), 1) << "the shadow is drawn under the player";
+    ASSERT_TRUE(city->shadow->IsReady());
+    EXPECT_GE(city->shadow->lod->Draws(), 1) << "the shadow is drawn under the player";
     const size_t before = ObjectManagerControl::LiveFigures().size();
     player->Finalize();
     EXPECT_EQ(player->GetModel(), nullptr);

@@ -13,6 +13,7 @@
 #include "host/NameHash.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/ai/CompanionAi.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
@@ -130,7 +131,8 @@ TEST_F(CityCompanions, ARipeRequestShowsTheChatOfItsUrgency) {
             if (t.op == "CompanionManager::ShowChat") shown = int(t.args[0].AsInt());
         EXPECT_EQ(shown, c.chat) << c.timer;
         ASSERT_NE(town->companions->GetCurrent()->item, nullptr) << "the request's icon";
-        EXPECT_EQ(town->companions->GetCurrent()->item->stage, c.stage);
+        ASSERT_EQ(town->companions->GetCurrent()->item->index, city::CCharacterItem::kHungry);
+        EXPECT_EQ(static_cast<city::HungryIcon*>(town->companions->GetCurrent()->item)->level, c.stage);
     }
     // At its duration the request ends and the icon goes.
     CompanionData::SetRequestTimer(r, 200.0f);

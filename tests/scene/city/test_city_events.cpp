@@ -6,10 +6,13 @@
 
 #include "host/BattleSetup.h"
 #include "host/GameFlags.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerData.h"
 #include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/RandomControl.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CityEnemyBase.h"
 #include "scene/city/event/CityEventHub.h"
@@ -140,6 +143,7 @@ TEST(CityEventTables, WeightedPicksFavourTheFirstAndCountOnlyAHundred) {
 }
 
 TEST(CityEventClock, WholeSecondsCountAndCallbacksFireOnMultiples) {
+    StandIn::Reset();
     CityEventHub hub;
     int fired = 0;
     EXPECT_FALSE(hub.AddPeriodicCallback([](void* n) { ++*static_cast<int*>(n); }, 0, &fired));
@@ -153,6 +157,16 @@ TEST(CityEventClock, WholeSecondsCountAndCallbacksFireOnMultiples) {
     EXPECT_EQ(fired, 1);
     hub.TickClock(61.0f);  // 121.5: passes 120 without landing on it
     EXPECT_EQ(fired, 1);
+    // The play time runs once per pass that counted seconds (four so far),
+    // not while the clock is held.
+    EXPECT_EQ(PlayRecordsPtr->S32(kPlaySeconds), 4);
+    hub.TickClock(0.4f);
+    EXPECT_EQ(PlayRecordsPtr->S32(kPlaySeconds), 4);
+    PlayerDataPtr->SetU8(PlayerData::kClockHeld, 1);
+    hub.TickClock(1.0f);
+    EXPECT_EQ(PlayRecordsPtr->S32(kPlaySeconds), 4);
+    EXPECT_EQ(hub.playSeconds, 122);
+    PlayerDataPtr->SetU8(PlayerData::kClockHeld, 0);
 }
 
 class CityEncounter : public city_test::CityFixture {
@@ -244,6 +258,15 @@ TEST_F(CityEncounter, TheMarkerStaysOverThreePlacesAndGoesAtTheFourth) {
     }
     ASSERT_TRUE(marker->IsActive());
     EXPECT_EQ(marker->pointIndex, 0);
+    // Its lucky-charm icon waits parked past its motion, 1.0 over the point,
+    // until a forced Hide restarts the motion.
+    ASSERT_NE(marker->icon, nullptr);
+    EXPECT_EQ(marker->icon->index, city::CCharacterItem::kBilliken);
+    EXPECT_FLOAT_EQ(marker->icon->motionTime, 1000.0f);
+    marker->Draw();
+    EXPECT_FLOAT_EQ(marker->icon->position.y, marker->position.y + 1.0f);
+    marker->Hide(true);
+    EXPECT_FLOAT_EQ(marker->icon->motionTime, 0.0f);
     for (int place : {2, 3, 2, 1, 2, 3}) {
         marker->OnPlaceEntered(place, false);
         EXPECT_TRUE(marker->IsActive()) << place;

@@ -1,0 +1,125 @@
+// hostcore's model sets: model files read into one set, the textures they
+// name, level-of-detail drawables over the set's models, part lookups and
+// the part animator that plays a model's own animation.
+//
+// The stand-in's model file ("QMDL"): a u32 model count, then per model its
+// u32 key, f32 motion length (seconds; 0: no motion), u32 part count, u32
+// texture count, the part keys (u32 each) and the texture names (16 bytes
+// each, zero-padded). Everything is little-endian.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/Types.h"
+
+class LayoutTextureManager;  // host/Layout.h: the texture manager models name their textures with
+
+// One named part of a model: its render flags and its material's colour.
+struct ModelPart {
+    uint32_t key = 0;
+    uint32_t flags = 0;
+    ColorArgb colour{0xFFFFFFFFu};
+    void SetFlags(uint32_t mask, bool on);
+    void SetMaterialColour(ColorArgb c);
+};
+
+class ModelData {
+public:
+    struct Model {
+        uint32_t key;
+        float motionLength;
+        std::vector<uint32_t> parts;
+    };
+    // Adds the models of one file and requests the textures they name from
+    // `textures` (may be null): pending entries until given their images. False for a file that is
+    // not a model file or runs past its size; nothing of it is kept.
+    bool Load(const void* data, uint32_t size, LayoutTextureManager* textures);
+    const Model* Find(uint32_t key) const;
+    int Count() const { return int(models_.size()); }
+
+private:
+    std::vector<std::unique_ptr<Model>> models_;  // stable while more files are added
+};
+
+class QwMotionData {
+public:
+    // Non-zero when the set's model `key` has a motion.
+    int BindModel(const ModelData* data, uint32_t key);
+    float Length() const { return length_; }
+
+private:
+    float length_ = 0.0f;
+};
+
+// An instance of one model of a set: its parts and the frame it is posed at.
+class ModelInstance {
+public:
+    ModelInstance(const ModelData::Model* model);
+    // A copy sharing the model data (`mode` 2: parts copied, frame 0).
+    ModelInstance* Copy(int mode) const;
+    ModelPart* FindPart(uint32_t key);
+    void AttachMotion(const QwMotionData* motion);
+    void SetFrame(float seconds);
+    void ApplyPose(int layer);
+    // Render flags of the whole instance (the shadow's 0x800).
+    void SetFlags(uint32_t mask, bool on) { flags_ = on ? (flags_ | mask) : (flags_ & ~mask); }
+    uint32_t Flags() const { return flags_; }
+    uint32_t Key() const { return model_ ? model_->key : 0; }
+    float Frame() const { return frame_; }
+    const ModelData::Model* Model() const { return model_; }
+
+private:
+    const ModelData::Model* model_;
+    std::vector<ModelPart> parts_;
+    const QwMotionData* motion_ = nullptr;
+    float frame_ = 0.0f;
+    uint32_t flags_ = 0;
+};
+
+// A drawable of up to eight detail levels, each a model instance it owns.
+class QwLod {
+public:
+    static constexpr int kLevels = 8;
+    QwLod();
+    ~QwLod();
+    QwLod(const QwLod&) = delete;
+    QwLod& operator=(const QwLod&) = delete;
+    // Level `level` becomes an instance of the set's model `key`; false (and
+    // the level empty) when the set has no such model.
+    bool SetModel(int level, const ModelData* data, uint32_t key);
+    ModelInstance* GetLevel(int level) const;
+    // Takes `instance` (owned from now on) as level `level`.
+    void SetLevel(int level, ModelInstance* instance);
+    void Prepare(int level);
+    // Drawn with the current model matrix, opacity and render states.
+    void Draw(int level);
+    int Draws() const { return draws_; }
+
+private:
+    std::unique_ptr<ModelInstance> levels_[kLevels];
+    int draws_ = 0;
+};
+
+// Plays a model's own animation on an instance: time advances by the frame
+// time and (play mode 2) loops over the model's motion length.
+class PartAnimator {
+public:
+    PartAnimator();
+    ~PartAnimator();
+    PartAnimator(const PartAnimator&) = delete;
+    PartAnimator& operator=(const PartAnimator&) = delete;
+    bool Bind(const ModelData::Model* model, ModelInstance* instance, int mode);
+    void SetPlayMode(int mode);
+    // Hands the animation over to `to` (from `from`, may be null): starts
+    // again at time 0.
+    void Retarget(QwLod* to, QwLod* from);
+    void Advance(float dt);
+    float Time() const { return time_; }
+
+private:
+    const ModelData::Model* model_ = nullptr;
+    ModelInstance* instance_ = nullptr;
+    int playMode_ = 0;
+    float time_ = 0.0f;
+};

@@ -1,0 +1,146 @@
+// The model sets of the stand-in: model files of our own small format (see
+// host/ModelData.h), parsed with every count checked against the file.
+#include "host/ModelData.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/bytes/Bytes.h"
+#include "host/Layout.h"
+#include "host/Trace.h"
+
+namespace {
+constexpr uint32_t kModelDataMagic = 0x4C444D51u;  // "QMDL"
+constexpr uint32_t kModelDataNameSize = 16;
+}  // namespace
+
+void ModelPart::SetFlags(uint32_t mask, bool on) { flags = on ? (flags | mask) : (flags & ~mask); }
+void ModelPart::SetMaterialColour(ColorArgb c) { colour = c; }
+
+bool ModelData::Load(const void* data, uint32_t size, LayoutTextureManager* textures) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p || size < 8 || ReadU32LE(p) != kModelDataMagic) return HOST_RETURN(false, size);
+    const uint32_t count = ReadU32LE(p + 4);
+    std::vector<std::unique_ptr<Model>> read;
+    std::vector<std::string> names;
+    uint64_t at = 8;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (at + 16 > size) return HOST_RETURN(false, size);
+        auto m = std::make_unique<Model>();
+        m->key = ReadU32LE(p + at);
+        m->motionLength = ReadF32LE(p + at + 4);
+        const uint64_t parts = ReadU32LE(p + at + 8);
+        const uint64_t texs = ReadU32LE(p + at + 12);
+        at += 16;
+        if (at + parts * 4 + texs * kModelDataNameSize > size) return HOST_RETURN(false, size);
+        for (uint64_t k = 0; k < parts; ++k) m->parts.push_back(ReadU32LE(p + at + 4 * k));
+        at += parts * 4;
+        for (uint64_t k = 0; k < texs; ++k) {
+            char name[kModelDataNameSize + 1] = {};
+            std::memcpy(name, p + at + k * kModelDataNameSize, kModelDataNameSize);
+            names.emplace_back(name);
+        }
+        at += texs * kModelDataNameSize;
+        read.push_back(std::move(m));
+    }
+    for (auto& m : read) models_.push_back(std::move(m));
+    if (textures)
+        for (const std::string& n : names) textures->Request(n.c_str());
+    return HOST_RETURN(true, size);
+}
+
+const ModelData::Model* ModelData::Find(uint32_t key) const {
+    for (const auto& m : models_)
+        if (m->key == key) return m.get();
+    return nullptr;
+}
+
+int QwMotionData::BindModel(const ModelData* data, uint32_t key) {
+    const ModelData::Model* m = data ? data->Find(key) : nullptr;
+    length_ = m ? m->motionLength : 0.0f;
+    return m && m->motionLength > 0.0f ? 1 : 0;
+}
+
+ModelInstance::ModelInstance(const ModelData::Model* model) : model_(model) {
+    if (!model) return;
+    for (uint32_t key : model->parts) {
+        ModelPart part;
+        part.key = key;
+        parts_.push_back(part);
+    }
+}
+
+ModelInstance* ModelInstance::Copy(int) const {
+    ModelInstance* copy = new ModelInstance(model_);
+    copy->parts_ = parts_;
+    return copy;
+}
+
+ModelPart* ModelInstance::FindPart(uint32_t key) {
+    for (ModelPart& p : parts_)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+void ModelInstance::AttachMotion(const QwMotionData* motion) { motion_ = motion; }
+void ModelInstance::SetFrame(float seconds) { frame_ = seconds; }
+void ModelInstance::ApplyPose(int) {}
+
+QwLod::QwLod() { HostTrace::ObjectCreated(this); }
+QwLod::~QwLod() { HostTrace::ObjectReleased(this); }
+
+bool QwLod::SetModel(int level, const ModelData* data, uint32_t key) {
+    if (level < 0 || level >= kLevels) return false;
+    const ModelData::Model* m = data ? data->Find(key) : nullptr;
+    levels_[level].reset(m ? new ModelInstance(m) : nullptr);
+    return HOST_RETURN(m != nullptr, static_cast<const void*>(this), level, key);
+}
+
+ModelInstance* QwLod::GetLevel(int level) const {
+    return level >= 0 && level < kLevels ? levels_[level].get() : nullptr;
+}
+
+void QwLod::SetLevel(int level, ModelInstance* instance) {
+    if (level < 0 || level >= kLevels) {
+        delete instance;
+        return;
+    }
+    levels_[level].reset(instance);
+}
+
+void QwLod::Prepare(int) {}
+
+void QwLod::Draw(int level) {
+    const ModelInstance* i = GetLevel(level);
+    if (!i) return;
+    ++draws_;
+    HOST_CALL(static_cast<const void*>(this), i->Key(), i->Frame());
+}
+
+PartAnimator::PartAnimator() { HostTrace::ObjectCreated(this); }
+PartAnimator::~PartAnimator() { HostTrace::ObjectReleased(this); }
+
+bool PartAnimator::Bind(const ModelData::Model* model, ModelInstance* instance, int) {
+    model_ = model;
+    instance_ = instance;
+    time_ = 0.0f;
+    return model != nullptr && instance != nullptr;
+}
+
+void PartAnimator::SetPlayMode(int mode) { playMode_ = mode; }
+
+void PartAnimator::Retarget(QwLod*, QwLod*) { time_ = 0.0f; }
+
+void PartAnimator::Advance(float dt) {
+    if (!model_ || !instance_) return;
+    time_ += dt;
+    const float length = model_->motionLength;
+    if (length > 0.0f && time_ >= length) {
+        if (playMode_ == 2) {
+            while (time_ >= length) time_ -= length;
+        } else {
+            time_ = length;
+        }
+    }
+    instance_->SetFrame(time_);
+}
