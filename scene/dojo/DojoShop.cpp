@@ -243,11 +243,11 @@ void DojoShop::Refill(int tab, int money, bool keepCursor) {
         ListBoxItem* item = nullptr;
         if (IsOwned(id)) {
             item = items->AddEmptyItem();
-            item->SetText(MessageTable::GetText(uint32_t(e[1])));
+            item->SetText(EntryName(id));
         } else if (IsAvailable(id)) {
             WideSnprintf(priceText, sizeof priceText, "%d", {ChargedAmount(price, priceFactor)});
             item = items->AddEmptyItem();
-            item->SetText(MessageTable::GetText(uint32_t(e[1])));
+            item->SetText(EntryName(id));
             item->SetEnabled(Affordable(money, price, priceFactor) && PrerequisiteMet(id));
         } else {
             if (mode == kSkills && tab != 3) continue;
