@@ -32,17 +32,13 @@
 #include "scene/catlounge/CatloungeResources.h"
 #include "scene/catlounge/SceneCatlounge.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/TableBytes.h"
 
 namespace {
-typedef std::vector<uint8_t> Bytes;
-void PutU32(Bytes* b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b->push_back(uint8_t(v >> (8 * i)));
-}
-void PutF32(Bytes* b, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutU32(b, v);
-}
+using table_bytes::Bytes;
+using table_bytes::PutF32;
+using table_bytes::PutU32;
+using table_bytes::Table;
 Bytes Payment(std::initializer_list<std::pair<int, int>> rows) {
     Bytes b;
     for (const auto& r : rows) PutU32(&b, uint32_t(r.first)), PutU32(&b, uint32_t(r.second));
@@ -52,13 +48,6 @@ Bytes Display(std::initializer_list<std::pair<int, int>> rows) {
     Bytes b;
     for (const auto& r : rows) b.push_back(uint8_t(r.first)), b.push_back(0), b.push_back(uint8_t(r.second)),
         b.push_back(uint8_t(r.second >> 8));
-    return b;
-}
-Bytes Table(uint32_t count, uint32_t word, const Bytes& rows) {
-    Bytes b;
-    PutU32(&b, count);
-    PutU32(&b, word);
-    b.insert(b.end(), rows.begin(), rows.end());
     return b;
 }
 
@@ -225,6 +214,99 @@ TEST_F(CatloungeCharacterTest, ANegativeFacingIsAWholeRandomDegree) {
     }
     EXPECT_GT(seen.size(), 200u);
     EXPECT_FLOAT_EQ(CatloungeCharacterList::Facing(90.0f), 3.14159265f / 2.0f);
+}
+
+// A list over a "csv" pack made in code.
+class CatloungeListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        RandomControl::Seed(3);
+    }
+    void Install(const std::vector<PackWriter::Entry>& csv) {
+        ResourceControl::Clear();
+        const Bytes pack = PackWriter::Build(csv);
+        ResourceControl::Add(HashName("csv"), pack.data(), uint32_t(pack.size()));
+        resources = CatloungeResourceManager::GetInstance();
+        resources->Init();
+        resources->LoadAll();
+    }
+    void TearDown() override {
+        list.Release();
+        CatloungeResourceManager::DestroyInstance();
+        StandIn::Reset();
+    }
+    static Bytes Positions(int n) {
+        Bytes b;
+        for (int i = 0; i < n; ++i)
+            for (float f : {float(i), 0.0f, 0.0f, 90.0f}) PutF32(&b, f);
+        return Table(uint32_t(n), 0, b);
+    }
+    // A gathered record of `size` bytes.
+    static Bytes Gathered(int pose, uint32_t size) {
+        Bytes b;
+        PutU32(&b, HashName("Direction"));
+        PutU32(&b, uint32_t(pose));
+        PutU32(&b, HashName("SIT"));
+        for (int i = 0; i < 6; ++i) PutF32(&b, 0.0f);
+        b.resize(size, 0);
+        return b;
+    }
+    CatloungeResourceManager* resources = nullptr;
+    CatloungeCharacterList list;
+};
+
+TEST_F(CatloungeListTest, FiguresNeverShareAPositionAndWalkingCatsNeedRouteNodes) {
+    Install({{HashName("pos_neko_01.bin"), Positions(2)}});
+    list.Init(20, 100, 1, 0);
+    std::set<float> xs;
+    for (int i = 0; i < 2; ++i) {
+        CatloungeFigure* f = list.AddFigureCat(2, 1);
+        ASSERT_NE(f, nullptr);
+        xs.insert(f->position.x);
+    }
+    EXPECT_EQ(xs.size(), 2u);
+    EXPECT_EQ(list.AddFigureCat(2, 1), nullptr) << "no position left";
+    EXPECT_EQ(list.AddWalkingCat(1, true), nullptr) << "no route graph to walk";
+    EXPECT_TRUE(list.cats.empty());
+}
+
+TEST_F(CatloungeListTest, GatheredRecordsAreReadOnlyWhenTheirSizeFitsTheEntry) {
+    const struct {
+        uint32_t statedSize, realSize;
+        size_t records;
+    } cases[] = {{40, 36, 0}, {20, 20, 0}, {40, 40, 2}, {36, 36, 2}};
+    for (const auto& c : cases) {
+        Bytes records = Gathered(1, c.realSize);
+        const Bytes second = Gathered(2, c.realSize);
+        records.insert(records.end(), second.begin(), second.end());
+        list.Release();
+        CatloungeResourceManager::DestroyInstance();
+        Install({{HashName("const_neko.bin"), Table(2, c.statedSize, records)}});
+        list.Init(20, 100, 1, 0);
+        EXPECT_EQ(list.gatheredRecords.size(), c.records) << c.statedSize << " stated, " << c.realSize << " held";
+    }
+    // Pose 1 is an animated cat at the player with scale 1; another pose a
+    // figure fixed to the player.
+    list.player = list.AddPlayer(1, 0);
+    ASSERT_NE(list.player, nullptr);
+    list.player->position = Vector3{5, 0, 7};
+    int cats = 0, figures = 0;
+    for (int i = 0; i < 2; ++i) {
+        CatloungeCharacter* c = list.AddGatheredCat(1);
+        ASSERT_NE(c, nullptr);
+        if (dynamic_cast<CatloungeNeko*>(c)) {
+            ++cats;
+            EXPECT_EQ(c->position.x, 5.0f);
+            EXPECT_EQ(c->scale.x, 1.0f);
+        } else {
+            ++figures;
+            EXPECT_EQ(c->parent, list.player);
+        }
+    }
+    EXPECT_EQ(cats, 1);
+    EXPECT_EQ(figures, 1);
+    EXPECT_EQ(list.AddGatheredCat(1), nullptr) << "every record is used";
 }
 
 TEST(CatloungeCameraTest, ZoomReachesTwoInHalfASecondAndStopsThere) {

@@ -29,29 +29,14 @@
 #include "scene/dojo/DojoShop.h"
 #include "scene/dojo/SceneDojo.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/TableBytes.h"
 
 namespace dojo_test {
-typedef std::vector<uint8_t> Bytes;
-
-inline void PutU32(Bytes* b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b->push_back(uint8_t(v >> (8 * i)));
-}
-inline void PutU16(Bytes* b, uint16_t v) {
-    b->push_back(uint8_t(v));
-    b->push_back(uint8_t(v >> 8));
-}
-inline void PutF32(Bytes* b, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutU32(b, v);
-}
-inline Bytes Table(uint32_t count, uint32_t word, const Bytes& records) {
-    Bytes b;
-    PutU32(&b, count);
-    PutU32(&b, word);
-    b.insert(b.end(), records.begin(), records.end());
-    return b;
-}
+using table_bytes::Bytes;
+using table_bytes::PutF32;
+using table_bytes::PutU16;
+using table_bytes::PutU32;
+using table_bytes::Table;
 // A lesson record: name and description keys, kind, lesson number.
 inline void Lesson(Bytes* b, const char* name, int kind, int number) {
     b->insert(b->end(), 16, 0);
