@@ -74,8 +74,11 @@ constexpr size_t kPromotionValue = 20;
 constexpr size_t kCompanionFlag = 24;   // byte: the companion's requests are held
 constexpr size_t kRequestFactor = 28;   // float: scales a request's stage chance (0: 1)
 constexpr size_t kBillikenRange = 32;   // float: the statue's reach in tens of units (0 reads 3)
+constexpr size_t kShopPriceFactor = 36;  // float: every shop's price factor (0 reads 1)
 float BillikenRange(GameRecord* balance);
 }  // namespace BalanceTable
+// The shops' base price factor.
+float GetShopPriceFactor(GameRecord* balance);
 int BalanceTable_GetAdhocHealthPercent(GameRecord* balance);
 float BalanceTable_GetRunSpeedFactor(GameRecord* balance);
 bool BalanceTable_IsWitnessBlocked(GameRecord* balance);

@@ -3,6 +3,7 @@
 // frames it in a viewport with a few preset views. A costume change loads
 // the model anew: it is not ready for kLoadFrames frames.
 #pragma once
+#include "host/Types.h"
 #include <cstdint>
 
 class MotionLibrary;
@@ -52,11 +53,28 @@ public:
     void Move(float x, float y, float z, float dt);
     void SetPreset(int preset);
     int Preset() const { return preset_; }
+    // The eye and the looked-at point: set at once, or moved there over
+    // `frames` (30 a second; 0 or less: at once).
+    void SetPosition(const Vector3& eye);
+    void SetTarget(const Vector3& target);
+    void MovePosition(const Vector3& eye, float frames);
+    void MoveTarget(const Vector3& target, float frames);
+    const Vector3& Position() const { return eye_; }
+    const Vector3& Target() const { return target_; }
     void Term();
 
     uint8_t flag = 0;
 
 private:
+    struct Track {
+        Vector3 from, to;
+        float seconds, elapsed;
+    };
+    static void Step(Track* track, Vector3* value, float dt);
     int preset_ = 0;
+    Vector3 eye_ = {0.0f, 0.0f, 0.0f};
+    Vector3 target_ = {0.0f, 0.0f, 0.0f};
+    Track eyeTrack_ = {};
+    Track targetTrack_ = {};
     float offset_[3] = {0.0f, 0.0f, 0.0f};
 };

@@ -74,6 +74,7 @@ void SetStyle(GameRecord* player, int style);
 // Level of `style`; -1 asks for the current style. 0 for a style outside the table.
 int GetStyleLevel(GameRecord* player, int style);
 int GetStylePart(GameRecord* player, int index);  // 0..4
+void SetStylePart(GameRecord* player, int index, int value);  // 0..4 (another index is ignored)
 int GetFreeSkill(GameRecord* player, int index);  // 0..6
 // The player may not grow (no styles or skills to change): the stand-in says
 // no unless a test sets the result.
@@ -136,3 +137,46 @@ uint8_t GetFirstTimeFlags(GameRecord* player);
 void SetFirstTimeFlags(GameRecord* player, uint8_t flags);
 // hostcore's hook run around each look at the player's flags (recorded only).
 void PlayerFlagsHook();
+
+// The dojo's part of the player record: techniques (set 0 punch, 1 kick),
+// dojo skills, free skills and style upgrades, each a bit array of 64 ids
+// (learnt, available, new), the tutorial-cleared bits and the first-visit
+// explanation bits. Ids outside 0..63 read as not set and are not written.
+namespace DojoRecord {
+constexpr size_t kBase = 1536;
+constexpr int kIds = 64;
+constexpr int kBytes = kIds / 8;
+enum Kind { kPunch, kKick, kSkill, kFreeSkill, kStyleUpgrade, kKinds };
+enum Field { kLearnt, kAvailable, kNew, kFields };
+constexpr size_t kTutorialCleared = kBase + kKinds * kFields * kBytes;  // bit per tutorial list row
+constexpr size_t kExplained = kTutorialCleared + kBytes;                // byte: first-visit explanation bits
+constexpr size_t kEnd = kExplained + 1;
+size_t BitsAt(int kind, int field);
+bool Test(GameRecord* player, int kind, int field, int id);
+void Set(GameRecord* player, int kind, int field, int id, bool on);
+}  // namespace DojoRecord
+bool HasTechnique(GameRecord* player, int set, int id);
+bool IsTechniqueAvailable(GameRecord* player, int set, int id);
+bool IsTechniqueNew(GameRecord* player, int set, int id);
+void SetTechniqueNew(GameRecord* player, int set, int id, int on);
+void SetTechniqueAvailable(GameRecord* player, int set, int id, int on);
+void LearnTechnique(GameRecord* player, int set, int id, int on);
+bool HasSkill(GameRecord* player, int index);
+bool IsSkillAvailable(GameRecord* player, int index);
+bool IsSkillNew(GameRecord* player, int index);
+void SetSkillNew(GameRecord* player, int index, int on);
+void SetSkillLearned(GameRecord* player, int index, int on);
+bool HasFreeSkill(GameRecord* player, int index);
+bool IsFreeSkillAvailable(GameRecord* player, int index);
+bool IsFreeSkillNew(GameRecord* player, int index);
+void SetFreeSkillNew(GameRecord* player, int index, int on);
+void SetFreeSkillLearned(GameRecord* player, int index, int on);
+bool HasStyleUpgrade(GameRecord* player, int style);
+bool IsStyleUpgradeNew(GameRecord* player, int style);
+void ClearStyleUpgradeNew(GameRecord* player, int style);
+void SetStyleUpgrade(GameRecord* player, int style, int on);
+// The first-visit explanation bits and the tutorial-cleared bit of a row.
+uint8_t GetDojoExplained(GameRecord* player);
+void SetDojoExplained(GameRecord* player, uint8_t bits);
+bool IsTutorialCleared(GameRecord* player, int row);
+void SetTutorialCleared(GameRecord* player, int row);

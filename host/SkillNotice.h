@@ -12,6 +12,12 @@ public:
     void Draw();
     void Reset();
     void Show(int entry, int flags);
+    // What the dojo taught: a technique of set 0 (punch) or 1 (kick), a dojo
+    // skill, a free skill, a style upgrade.
+    void ShowTechnique(int set, int id);
+    void ShowDojoSkill(int id);
+    void ShowFreeSkill(int number);
+    void ShowStyleUpgrade(int style);
 
 private:
     CseRef layout_;

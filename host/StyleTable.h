@@ -51,3 +51,9 @@ private:
     uint8_t skillValues_[kSkillCount * kSkillRowSize];
 };
 StyleTable* GetStyleTable();
+// Free-skill record `number` (byte 0 a free-skill number, byte 1 its group):
+// the stand-in's table holds none, so null.
+const uint8_t* GetFreeSkillRecord(StyleTable* table, int number);
+// The technique of slot 0..4 of a style (the style's level-0 entry's id
+// bytes); 0 for a style or slot outside the table.
+int GetStyleSlotTechnique(StyleTable* table, int style, int slot);

@@ -193,3 +193,8 @@ float BalanceTable::BillikenRange(GameRecord* balance) {
     const float f = balance->Size() >= kBillikenRange + 4 ? balance->F32(kBillikenRange) : 0.0f;
     return f > 0.0f ? f : 3.0f;
 }
+
+float GetShopPriceFactor(GameRecord* balance) {
+    const float f = balance ? balance->F32(BalanceTable::kShopPriceFactor) : 0.0f;
+    return HOST_RETURN(f > 0.0f ? f : 1.0f);
+}

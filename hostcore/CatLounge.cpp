@@ -1,5 +1,8 @@
 #include "host/CatLounge.h"
 
+#include <cstdint>
+
+#include "host/FrameClock.h"
 #include "host/Trace.h"
 
 namespace {
@@ -12,4 +15,21 @@ int CatLoungeWord(GameRecord* lounge, size_t at) {
 namespace CatLounge {
 int GetCount(GameRecord* lounge) { return HOST_RETURN(CatLoungeWord(lounge, kCount)); }
 int GetRareCount(GameRecord* lounge) { return HOST_RETURN(CatLoungeWord(lounge, kRareCount)); }
+int GetCatCount(GameRecord* lounge) { return HOST_RETURN(CatLoungeWord(lounge, kCount)); }
+int GetRank(GameRecord* lounge) { return HOST_RETURN(CatLoungeWord(lounge, kRank)); }
+
+float GetStayTime(GameRecord* lounge) {
+    if (!lounge) return HOST_RETURN(0.0f);
+    const uint64_t start = uint64_t(lounge->U32(kStayStart)) | uint64_t(lounge->U32(kStayStart + 4)) << 32;
+    const uint64_t now = GetSystemTick();
+    return HOST_RETURN(now > start ? float(double(now - start) / 1e6) : 0.0f);
+}
+
+void ResetStayTime(GameRecord* lounge) {
+    HOST_CALL();
+    if (!lounge) return;
+    const uint64_t now = GetSystemTick();
+    lounge->SetU32(kStayStart, uint32_t(now));
+    lounge->SetU32(kStayStart + 4, uint32_t(now >> 32));
+}
 }  // namespace CatLounge

@@ -38,7 +38,38 @@ void ViewerCamera::Init() { HOST_CALL(static_cast<const void*>(this)); }
 void ViewerCamera::SetViewport(int x, int y, int width, int height) {
     HOST_CALL(static_cast<const void*>(this), x, y, width, height);
 }
-void ViewerCamera::Update(float) {}
+void ViewerCamera::Update(float dt) {
+    Step(&eyeTrack_, &eye_, dt);
+    Step(&targetTrack_, &target_, dt);
+}
+void ViewerCamera::Step(Track* t, Vector3* v, float dt) {
+    if (t->elapsed >= t->seconds) return;
+    t->elapsed += dt;
+    const float f = t->elapsed >= t->seconds ? 1.0f : t->elapsed / t->seconds;
+    v->x = t->from.x + (t->to.x - t->from.x) * f;
+    v->y = t->from.y + (t->to.y - t->from.y) * f;
+    v->z = t->from.z + (t->to.z - t->from.z) * f;
+}
+void ViewerCamera::SetPosition(const Vector3& eye) {
+    HOST_CALL(static_cast<const void*>(this), eye.x, eye.y, eye.z);
+    eye_ = eye;
+    eyeTrack_ = Track{};
+}
+void ViewerCamera::SetTarget(const Vector3& target) {
+    HOST_CALL(static_cast<const void*>(this), target.x, target.y, target.z);
+    target_ = target;
+    targetTrack_ = Track{};
+}
+void ViewerCamera::MovePosition(const Vector3& eye, float frames) {
+    HOST_CALL(static_cast<const void*>(this), eye.x, eye.y, eye.z, frames);
+    if (frames <= 0.0f) return SetPosition(eye);
+    eyeTrack_ = Track{eye_, eye, frames / 30.0f, 0.0f};
+}
+void ViewerCamera::MoveTarget(const Vector3& target, float frames) {
+    HOST_CALL(static_cast<const void*>(this), target.x, target.y, target.z, frames);
+    if (frames <= 0.0f) return SetTarget(target);
+    targetTrack_ = Track{target_, target, frames / 30.0f, 0.0f};
+}
 void ViewerCamera::BeginDraw() { HOST_CALL(static_cast<const void*>(this)); }
 void ViewerCamera::EndDraw() { HOST_CALL(static_cast<const void*>(this)); }
 void ViewerCamera::Move(float x, float y, float z, float dt) {

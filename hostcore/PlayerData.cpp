@@ -43,6 +43,10 @@ int GetStyleLevel(GameRecord* player, int style) {
     return player->S32(PlayerData::kStyleLevels + 4 * size_t(style));
 }
 
+void SetStylePart(GameRecord* player, int index, int value) {
+    HOST_CALL(index, value);
+    if (index >= 0 && index < 5) player->SetS32(PlayerData::kStyleParts + 4 * size_t(index), value);
+}
 int GetStylePart(GameRecord* player, int index) {
     return index >= 0 && index < 5 ? player->S32(PlayerData::kStyleParts + 4 * size_t(index)) : 0;
 }
@@ -199,3 +203,98 @@ void SetFirstTimeFlags(GameRecord* player, uint8_t flags) {
     player->SetU8(PlayerData::kFirstTime, flags);
 }
 void PlayerFlagsHook() { HOST_CALL(); }
+
+namespace DojoRecord {
+size_t BitsAt(int kind, int field) { return kBase + size_t(kind * kFields + field) * kBytes; }
+bool Test(GameRecord* player, int kind, int field, int id) {
+    if (!player || id < 0 || id >= kIds || kind < 0 || kind >= kKinds) return false;
+    return (player->U8(BitsAt(kind, field) + size_t(id / 8)) >> (id % 8)) & 1;
+}
+void Set(GameRecord* player, int kind, int field, int id, bool on) {
+    if (!player || id < 0 || id >= kIds || kind < 0 || kind >= kKinds) return;
+    const size_t at = BitsAt(kind, field) + size_t(id / 8);
+    const uint8_t bit = uint8_t(1u << (id % 8));
+    player->SetU8(at, on ? uint8_t(player->U8(at) | bit) : uint8_t(player->U8(at) & ~bit));
+}
+}  // namespace DojoRecord
+
+namespace {
+int TechniqueKind(int set) { return set == 1 ? DojoRecord::kKick : DojoRecord::kPunch; }
+}  // namespace
+
+bool HasTechnique(GameRecord* p, int set, int id) {
+    return HOST_RETURN(DojoRecord::Test(p, TechniqueKind(set), DojoRecord::kLearnt, id), set, id);
+}
+bool IsTechniqueAvailable(GameRecord* p, int set, int id) {
+    return HOST_RETURN(DojoRecord::Test(p, TechniqueKind(set), DojoRecord::kAvailable, id), set, id);
+}
+bool IsTechniqueNew(GameRecord* p, int set, int id) {
+    return DojoRecord::Test(p, TechniqueKind(set), DojoRecord::kNew, id);
+}
+void SetTechniqueNew(GameRecord* p, int set, int id, int on) {
+    DojoRecord::Set(p, TechniqueKind(set), DojoRecord::kNew, id, on != 0);
+}
+void SetTechniqueAvailable(GameRecord* p, int set, int id, int on) {
+    HOST_CALL(set, id, on);
+    DojoRecord::Set(p, TechniqueKind(set), DojoRecord::kAvailable, id, on != 0);
+}
+void LearnTechnique(GameRecord* p, int set, int id, int on) {
+    HOST_CALL(set, id, on);
+    DojoRecord::Set(p, TechniqueKind(set), DojoRecord::kLearnt, id, on != 0);
+}
+bool HasSkill(GameRecord* p, int i) { return DojoRecord::Test(p, DojoRecord::kSkill, DojoRecord::kLearnt, i); }
+bool IsSkillAvailable(GameRecord* p, int i) {
+    return DojoRecord::Test(p, DojoRecord::kSkill, DojoRecord::kAvailable, i);
+}
+bool IsSkillNew(GameRecord* p, int i) { return DojoRecord::Test(p, DojoRecord::kSkill, DojoRecord::kNew, i); }
+void SetSkillNew(GameRecord* p, int i, int on) {
+    DojoRecord::Set(p, DojoRecord::kSkill, DojoRecord::kNew, i, on != 0);
+}
+void SetSkillLearned(GameRecord* p, int i, int on) {
+    HOST_CALL(i, on);
+    DojoRecord::Set(p, DojoRecord::kSkill, DojoRecord::kLearnt, i, on != 0);
+}
+bool HasFreeSkill(GameRecord* p, int i) {
+    return DojoRecord::Test(p, DojoRecord::kFreeSkill, DojoRecord::kLearnt, i);
+}
+bool IsFreeSkillAvailable(GameRecord* p, int i) {
+    return DojoRecord::Test(p, DojoRecord::kFreeSkill, DojoRecord::kAvailable, i);
+}
+bool IsFreeSkillNew(GameRecord* p, int i) {
+    return DojoRecord::Test(p, DojoRecord::kFreeSkill, DojoRecord::kNew, i);
+}
+void SetFreeSkillNew(GameRecord* p, int i, int on) {
+    DojoRecord::Set(p, DojoRecord::kFreeSkill, DojoRecord::kNew, i, on != 0);
+}
+void SetFreeSkillLearned(GameRecord* p, int i, int on) {
+    HOST_CALL(i, on);
+    DojoRecord::Set(p, DojoRecord::kFreeSkill, DojoRecord::kLearnt, i, on != 0);
+}
+bool HasStyleUpgrade(GameRecord* p, int s) {
+    return DojoRecord::Test(p, DojoRecord::kStyleUpgrade, DojoRecord::kLearnt, s);
+}
+bool IsStyleUpgradeNew(GameRecord* p, int s) {
+    return DojoRecord::Test(p, DojoRecord::kStyleUpgrade, DojoRecord::kNew, s);
+}
+void ClearStyleUpgradeNew(GameRecord* p, int s) {
+    DojoRecord::Set(p, DojoRecord::kStyleUpgrade, DojoRecord::kNew, s, false);
+}
+void SetStyleUpgrade(GameRecord* p, int s, int on) {
+    HOST_CALL(s, on);
+    DojoRecord::Set(p, DojoRecord::kStyleUpgrade, DojoRecord::kLearnt, s, on != 0);
+}
+uint8_t GetDojoExplained(GameRecord* p) { return p ? p->U8(DojoRecord::kExplained) : 0; }
+void SetDojoExplained(GameRecord* p, uint8_t bits) {
+    HOST_CALL(bits);
+    if (p) p->SetU8(DojoRecord::kExplained, bits);
+}
+bool IsTutorialCleared(GameRecord* p, int row) {
+    if (!p || row < 0 || row >= DojoRecord::kIds) return false;
+    return (p->U8(DojoRecord::kTutorialCleared + size_t(row / 8)) >> (row % 8)) & 1;
+}
+void SetTutorialCleared(GameRecord* p, int row) {
+    HOST_CALL(row);
+    if (!p || row < 0 || row >= DojoRecord::kIds) return;
+    const size_t at = DojoRecord::kTutorialCleared + size_t(row / 8);
+    p->SetU8(at, uint8_t(p->U8(at) | (1u << (row % 8))));
+}

@@ -56,7 +56,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kCasino, "casino"},
     {kParlormenus, "parlormenus"},
     {kCity, "city"},
-    {kDojo, "dojo"},
+    {kDojo, "dojo", true},
     {kEdit, "edit"},
     {kCredits, "credits", true},
     {kDossier, "dossier", true},
@@ -64,7 +64,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kTargetrange, "targetrange", true},
     {kTilehall, "tilehall", true},
     {kMovie, "movie", true},
-    {kCatlounge, "catlounge"},
+    {kCatlounge, "catlounge", true},
     {kNet, "net"},
     {kPassageway, "passageway", true},
     {kPrologue, "prologue", true},
@@ -132,6 +132,8 @@ const SceneTableEntry kScenes[] = {
     {200, kMovie, "SceneMovie"},
     {210, kBook, "SceneHitmanBook"},
     {211, kBook, "SceneProfileBook"},
+    // Ours: the cat cafe (the scene table had no id for it).
+    {220, kCatlounge, "SceneCatlounge"},
     {1010, kNet, "SceneNetMode"},
     // Test overlays (built with the tests only).
     {9000, kTestAlpha, "SceneTestAlpha"},

@@ -30,3 +30,20 @@ SkillNotice* GetSkillNotice() {
     return &display;
 }
 void ReleaseSkillNotice() { HOST_CALL(); }
+
+void SkillNotice::ShowTechnique(int set, int id) {
+    HOST_CALL(set, id);
+    Show(id, 0);
+}
+void SkillNotice::ShowDojoSkill(int id) {
+    HOST_CALL(id);
+    Show(id, 0);
+}
+void SkillNotice::ShowFreeSkill(int number) {
+    HOST_CALL(number);
+    Show(number, 0);
+}
+void SkillNotice::ShowStyleUpgrade(int style) {
+    HOST_CALL(style);
+    Show(style, 0);
+}

@@ -166,3 +166,13 @@ void SetUnlockList(int count, const std::vector<int>& entries) {
     state.rawEntries = entries;
 }
 }  // namespace StyleTableControl
+
+const uint8_t* GetFreeSkillRecord(StyleTable*, int number) {
+    HOST_CALL(number);
+    return nullptr;
+}
+int GetStyleSlotTechnique(StyleTable* table, int style, int slot) {
+    if (!table || slot < 0 || slot >= 5 || style < 0 || style >= StyleTable::kStyleCount) return HOST_RETURN(0, style, slot);
+    const uint8_t* entry = table->GetEntry(style, 0);
+    return HOST_RETURN(entry ? int(entry[StyleTable::kEntryIds + slot]) : 0, style, slot);
+}

@@ -77,7 +77,7 @@ void RankingBoard::Setup() {
     if (resources) {
         resources->Init();
         resources->LoadTexturePack(HashName("cse_tex.pack"));
-        resources->LoadLayoutPack(HashName("cse_cse.pack"));
+        resources->LoadCsePack(HashName("cse_cse.pack"));
         resources->LoadSettingPack(HashName("setting.pack"));
     }
 

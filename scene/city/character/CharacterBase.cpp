@@ -20,6 +20,7 @@
 #include "scene/city/world/CityAngles.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/common/SceneMemory.h"
+#include "scene/common/city/CharacterLight.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -293,16 +294,7 @@ void CharacterBase::SetCamera(Camera* camera) {
 Camera* CharacterBase::GetCamera() { return g_camera; }
 void CharacterBase::SetDepthTestOff(bool off) { g_depthTestOff = off; }
 
-void CharacterBase::BeginLight(const Vector3* position) {
-    Graphics::EnableState(10);
-    Graphics::EnableState(11);
-    StageLight::SetPosition(position);
-    StageLight::Begin();
-}
+void CharacterBase::BeginLight(const Vector3* position) { CharacterLight::Begin(position); }
 
-void CharacterBase::EndLight() {
-    StageLight::End();
-    Graphics::DisableState(10);
-    Graphics::DisableState(11);
-}
+void CharacterBase::EndLight() { CharacterLight::End(); }
 }  // namespace city

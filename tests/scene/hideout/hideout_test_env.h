@@ -30,25 +30,14 @@
 #include "scene/hideout/HideoutMenuController.h"
 #include "scene/hideout/SceneHideout.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/TableBytes.h"
 
 namespace hideout_test {
-typedef std::vector<uint8_t> Bytes;
-
-inline void PutU32(Bytes* b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b->push_back(uint8_t(v >> (8 * i)));
-}
-inline void PutU16(Bytes* b, uint16_t v) {
-    b->push_back(uint8_t(v));
-    b->push_back(uint8_t(v >> 8));
-}
+using table_bytes::Bytes;
+using table_bytes::PutU16;
+using table_bytes::PutU32;
 // A setting table: count, record size, records.
-inline Bytes Table(uint32_t count, uint32_t size, const Bytes& records) {
-    Bytes b;
-    PutU32(&b, count);
-    PutU32(&b, size);
-    b.insert(b.end(), records.begin(), records.end());
-    return b;
-}
+using table_bytes::Table;
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // A heat-action record.
 inline void HeatRecord(Bytes* b, const char* name, int tab, int style, int bound) {

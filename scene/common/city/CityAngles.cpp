@@ -1,4 +1,4 @@
-#include "scene/city/world/CityAngles.h"
+#include "scene/common/city/CityAngles.h"
 
 #include <cmath>
 

@@ -1,0 +1,216 @@
+#include "scene/catlounge/CatloungeCharacters.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "host/NameHash.h"
+#include "host/ObjectManager.h"
+#include "scene/catlounge/CatloungeAi.h"
+#include "scene/catlounge/CatloungeResources.h"
+#include "scene/common/StaticInit.h"
+#include "scene/common/city/CharacterLight.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+CatloungeSceneContext g_catloungeContext;
+
+namespace {
+std::string Format(const char* format, int a, int b) {
+    char out[32];
+    std::snprintf(out, sizeof out, format, a, b);
+    return out;
+}
+float Distance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+Figure* CreateFigure(const std::string& model, const std::string& texture, bool character) {
+    FigureDescription d;
+    std::memset(&d, 0, sizeof d);
+    std::snprintf(d.model, sizeof d.model, "%s", model.c_str());
+    std::snprintf(d.texture, sizeof d.texture, "%s", texture.c_str());
+    CatloungeResourceManager* r = CatloungeResourceManager::Current();
+    d.library = r ? r->Motions() : nullptr;
+    return character ? GetObjectManager()->CreateCharacter(&d) : GetObjectManager()->CreateFigure(&d);
+}
+}  // namespace
+
+namespace CatloungeNames {
+std::string PlayerModel(int a, int b) { return Format("QZIM%03d_%02d_MDL", a, b); }
+std::string PlayerTexture(int a, int b) { return Format("QZIM%03d_%02d_TEX", a, b); }
+std::string CatFigure(int kind, int pose) { return Format("QZIN%03d_Z%02d_NH", kind, pose); }
+}  // namespace CatloungeNames
+
+CatloungeCharacter::CatloungeCharacter() = default;
+
+CatloungeCharacter::~CatloungeCharacter() { SetAi(nullptr); }
+
+void CatloungeCharacter::SetAi(CatloungeAiBase* next) {
+    if (controller) {
+        controller->Detach();
+        delete controller;
+    }
+    controller = next;
+}
+
+void CatloungeCharacter::SetAttachment(CatloungeCharacter* p, const GatheredCatRecord* record) {
+    parent = p;
+    attachment = record;
+}
+
+bool CatloungeCharacter::GetNodePosition(uint32_t key, Vector3* out) {
+    *out = Vector3{0, 0, 0};
+    if (!figure) return false;
+    Vector3 node;
+    if (!figure->FindNode(key, &node)) return false;
+    // The node in model space, placed by the figure's yaw and position.
+    const float c = std::cos(rotation.y), s = std::sin(rotation.y);
+    *out = Vector3{position.x + (node.x * c + node.z * s) * scale.x, position.y + node.y * scale.y,
+                   position.z + (-node.x * s + node.z * c) * scale.z};
+    return true;
+}
+
+void CatloungeCharacter::PlayMotion(uint32_t key, bool withBlend, bool looping) {
+    if (key == motionKey) return;
+    CatloungeResourceManager* r = CatloungeResourceManager::Current();
+    MotionRef motion;
+    if (!MotionLibrary::Find(r ? r->Motions() : nullptr, &motion, key)) return;
+    if (withBlend) blend = 1.0f;
+    Vector3 direction;
+    if (motionKey != 0 && IsReady() && GetNodePosition(HashName("Direction"), &direction)) position = direction;
+    if (figure) {
+        figure->SetMotion(motion, looping ? 1 : 0);
+        figure->SetBlendWeight(blend);
+        figure->SetFrame(0, 0.0f);
+        figure->Update();
+    }
+    playing = 1;
+    frame = 0.0f;
+    endFrame = float(motion->GetFrameCount());
+    rate = 1.0f;
+    finished = 0;
+    loop = looping ? 1 : 0;
+    motionKey = key;
+}
+
+void CatloungeCharacter::AdvanceMotion(float dt) {
+    if (!playing) return;
+    frame += rate * 30.0f * dt;
+    if (frame < endFrame) return;
+    if (loop && endFrame > 0.0f) {
+        while (frame >= endFrame) frame -= endFrame;
+    } else {
+        frame = endFrame;
+        playing = 0;
+        finished = 1;
+    }
+}
+
+void CatloungeCharacter::Update(float dt) {
+    if (controller) controller->Update(dt);
+    AdvanceMotion(dt);
+    if (figure) {
+        figure->SetBlendWeight(blend);
+        figure->SetFrame(0, frame);
+        figure->SetPosition(&position);
+        figure->SetRotation(&rotation);
+        figure->SetScale(&scale);
+        figure->Update();
+    }
+    if (CatloungeCamera* camera = g_catloungeContext.camera) cameraDistance = Distance(position, camera->eye);
+    if (blend > 0.0f) {
+        blend -= blendOutRate * dt;
+        if (blend < 0.0f) blend = 0.0f;
+    }
+    if (CatloungeCollision* collision = g_catloungeContext.collision) ground = collision->GroundHeight(&position, 5.0f);
+}
+
+void CatloungeCharacter::DrawShadow() {
+    if (CatloungeShadowModel* shadow = g_catloungeContext.shadow)
+        shadow->Draw(Vector3{position.x, position.y + ground + 0.2f, position.z}, rotation, scale, 1.0f);
+}
+
+void CatloungeCharacter::Draw() {
+    DrawShadow();
+    city::CharacterLight::Begin(&position);
+    if (figure) figure->Draw();
+    city::CharacterLight::End();
+}
+
+// ---- the player
+
+void CatloungeCharacterB::CreateModel(int a, int b) {
+    modelName = CatloungeNames::PlayerModel(a, b);
+    figure = CreateFigure(modelName, CatloungeNames::PlayerTexture(a, b), true);
+    blend = 0.0f;
+    blendOutRate = kBlendOutRate;
+}
+
+void CatloungeCharacterB::ReleaseModel() {
+    if (figure) GetObjectManager()->Release(figure);
+    figure = nullptr;
+}
+
+void CatloungeCharacterB::Update(float dt) {
+    CatloungeCharacter::Update(dt);
+    if (readyCount != 2 && (!figure || figure->IsDone())) ++readyCount;
+}
+
+// ---- animated cats
+
+void CatloungeNeko::CreateModel(int kind) {
+    // The animated model of a kind is pose 1 of its figure naming.
+    modelName = CatloungeNames::CatFigure(kind, 1);
+    figure = CreateFigure(modelName, "", false);
+    scale = Vector3{kScale, kScale, kScale};
+    blend = 0.0f;
+    blendOutRate = kBlendOutRate;
+}
+
+void CatloungeNeko::ReleaseModel() {
+    if (figure) GetObjectManager()->Release(figure);
+    figure = nullptr;
+}
+
+void CatloungeNeko::DrawShadow() {
+    CatloungeShadowModel* shadow = g_catloungeContext.shadow;
+    Vector3 direction;
+    if (!shadow || !GetNodePosition(HashName("Direction"), &direction)) return;
+    shadow->Draw(Vector3{direction.x, direction.y + ground + 0.3f, direction.z}, rotation,
+                 Vector3{scale.x * 0.4f, scale.y, scale.z}, 1.0f);
+}
+
+// ---- posed figures
+
+void CatloungeFigure::CreateModel(int pose, int kind) {
+    modelName = CatloungeNames::CatFigure(kind, pose);
+    figure = CreateFigure(modelName, "", false);
+    scale = Vector3{CatloungeNeko::kScale, CatloungeNeko::kScale, CatloungeNeko::kScale};
+}
+
+void CatloungeFigure::ReleaseModel() {
+    if (figure) GetObjectManager()->Release(figure);
+    figure = nullptr;
+}
+
+void CatloungeFigure::Update(float) {
+    if (CatloungeCamera* camera = g_catloungeContext.camera) cameraDistance = Distance(position, camera->eye);
+}
+
+void CatloungeFigure::Draw() {
+    // A figure fixed to the player sits on the player's node (the stand-in
+    // places it there; the matrix chain is hostcore's drawing).
+    Vector3 at = position;
+    if (parent && attachment && parent->IsReady()) {
+        Vector3 node;
+        if (parent->GetNodePosition(attachment->nodeKey, &node))
+            at = Vector3{node.x + attachment->offset.x, node.y + attachment->offset.y, node.z + attachment->offset.z};
+    }
+    city::CharacterLight::Begin(&at);
+    if (figure) {
+        figure->SetPosition(&at);
+        figure->Draw();
+    }
+    city::CharacterLight::End();
+}

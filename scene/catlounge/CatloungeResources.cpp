@@ -1,0 +1,212 @@
+#include "scene/catlounge/CatloungeResources.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/bytes/Bytes.h"
+#include "host/Graphics.h"
+#include "host/MatrixStack.h"
+#include "host/NameHash.h"
+#include "host/Trace.h"
+#include "scene/common/StaticInit.h"
+#include "scene/common/menu/MenuResourceManager.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+constexpr float kPi = 3.14159265f;
+uint32_t Key(const char* name) { return HashName(name); }
+}  // namespace
+
+void CatloungeResourceManager::DestroyInstance() {
+    if (CatloungeResourceManager* r = Current()) r->Term();
+    SceneSingleton<CatloungeResourceManager>::DestroyInstance();
+}
+
+void CatloungeResourceManager::Init() {
+    const uint32_t sizes[2] = {0x100000, 0x400000};
+    const uint32_t aligns[2] = {64, 16};
+    arenas.InitArenas(sizes, aligns, 1);
+    if (!motionLibrary) motionLibrary = new MotionLibrary;
+}
+
+void CatloungeResourceManager::Term() {
+    arenas.TermArenas();
+    catModelPack = catTexturePack = shadowModelPack = shadowTexturePack = catMotionPack = nullptr;
+    for (void*& p : stagePacks) p = nullptr;
+    placePack = csvPack = nullptr;
+    if (motionLibrary) {
+        motionLibrary->Clear();
+        delete motionLibrary;
+        motionLibrary = nullptr;
+    }
+}
+
+void CatloungeResourceManager::LoadAll() {
+    MemoryArena* small = &arenas.arenas[0];
+    MemoryArena* large = &arenas.arenas[1];
+    for (int i = 0; i < kStagePacks; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Qw_KA_N_%03d_01.pack", kFirstArea + i);
+        LoadResourceBuffer(large, Key(name), &stagePacks[i]);
+    }
+    LoadResourceCopy(large, Key("place"), &placePack);
+    LoadResourceCopy(large, Key("csv"), &csvPack);
+    LoadResourceBuffer(large, Key("NEKO_MDL"), &catModelPack);
+    LoadResourceBuffer(small, Key("NEKO_TEX"), &catTexturePack);
+    if (!catMotionPack) {
+        uint32_t size = 0;
+        if (LoadResourceBuffer(large, Key("NEKO_MOT"), &catMotionPack, &size) && motionLibrary)
+            motionLibrary->LoadPack(catMotionPack, size, 0, -1);
+    }
+    LoadResourceCopy(large, Key("shadow_mdl"), &shadowModelPack);
+    LoadResourceCopy(small, Key("shadow_tex"), &shadowTexturePack);
+    CountModels();
+}
+
+void CatloungeResourceManager::CountModels() {
+    char name[32];
+    kindCount = poseCount = 0;
+    for (;;) {
+        std::snprintf(name, sizeof name, "QZIN%03d_Z01_NH", kindCount + 1);
+        if (!Find(catModelPack, Key(name), nullptr)) break;
+        ++kindCount;
+    }
+    for (;;) {
+        std::snprintf(name, sizeof name, "QZIN001_Z%02d_NH", poseCount + 1);
+        if (!Find(catModelPack, Key(name), nullptr)) break;
+        ++poseCount;
+    }
+}
+
+const uint8_t* CatloungeResourceManager::Find(void* pack, uint32_t key, uint32_t* size) {
+    if (size) *size = 0;
+    if (!pack) return nullptr;
+    PackReader reader(pack);
+    const uint8_t* data = static_cast<const uint8_t*>(reader.EntryData(key));
+    if (data && size) *size = reader.EntrySize(key);
+    return data;
+}
+
+const uint8_t* CatloungeResourceManager::FindPlaceEntry(uint32_t key, uint32_t* size) const {
+    return Find(placePack, key, size);
+}
+const uint8_t* CatloungeResourceManager::FindCsvEntry(uint32_t key, uint32_t* size) const {
+    return Find(csvPack, key, size);
+}
+
+uint32_t CatloungeResourceManager::GetCatMotionKey(int i) const {
+    uint32_t size = 0;
+    const uint8_t* list = FindCsvEntry(Key("motion_list_neko.bin"), &size);
+    if (!list || size < 8 || i < 0) return 0;
+    const uint32_t n = ReadU32LE(list);
+    if (uint32_t(i) >= n || 8 + 4 * uint64_t(i) + 4 > size) return 0;
+    return ReadU32LE(list + 8 + 4 * size_t(i));
+}
+
+// ---- ground
+
+void CatloungeCollision::Create() {
+    if (!collision) collision = new BgCollision;
+    if (!materials) materials = new MaterialTable;
+    if (!work) work = new uint8_t[kWorkSize];
+}
+
+void CatloungeCollision::Destroy() {
+    delete collision;
+    delete materials;
+    delete[] work;
+    collision = nullptr;
+    materials = nullptr;
+    work = nullptr;
+}
+
+void CatloungeCollision::Load(int a, int b, int c, PackReader* reader) {
+    if (!collision || !reader) return;
+    (void)a, (void)b;
+    // The stand-in's area names: the cafe's areas are "KA_N_842_01" ... .
+    char name[48];
+    std::snprintf(name, sizeof name, "KA_N_%03d_01.cli", c);
+    collision->Clear();
+    collision->SetWorkBuffer(work, kWorkSize);
+    const uint32_t key = HashName(name);
+    const void* data = reader->EntryData(key);
+    if (data) collision->Load(data, reader->EntrySize(key), 50.0f);
+    std::snprintf(name, sizeof name, "MT_KA_N_000_01.mtl");
+    const uint32_t mtl = HashName(name);
+    materials->Clear();
+    if (const void* m = reader->EntryData(mtl)) materials->Load(m, reader->EntrySize(mtl));
+}
+
+float CatloungeCollision::GroundHeight(const Vector3* point, float radius) {
+    if (!collision) return 0.0f;
+    BgCollisionResult result = {};
+    collision->Query(point, &result, radius);
+    return result.grounded ? result.groundHeight : 0.0f;
+}
+
+// ---- camera
+
+void CatloungeCamera::SetFromPlace(const uint8_t* record) {
+    SetViewport(0, 0, 480, 272);
+    fov = ReadF32LE(record + 156) * kPi / 180.0f;
+    SetPerspective(fov, kAspect, 1.0f, 1000.0f);
+    roll = 0.0f;
+    SetEye(Vector3{ReadF32LE(record + 128), ReadF32LE(record + 132), ReadF32LE(record + 136)});
+    SetTarget(Vector3{ReadF32LE(record + 140), ReadF32LE(record + 144), ReadF32LE(record + 148)});
+    zoom = zoomGoal = 1.0f;
+}
+
+void CatloungeCamera::SetEye(const Vector3& v) { desiredEye = eye = v; }
+void CatloungeCamera::SetTarget(const Vector3& v) { desiredTarget = target = v; }
+void CatloungeCamera::SetViewport(int x, int y, int width, int height) {
+    viewportX = x, viewportY = y, viewportWidth = width, viewportHeight = height;
+}
+
+namespace {
+void Ease(Vector3* current, const Vector3& desired, float dt) {
+    const Vector3 d = {desired.x - current->x, desired.y - current->y, desired.z - current->z};
+    if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= 0.01f) return;
+    current->x += d.x * 4.0f * dt;
+    current->y += d.y * 4.0f * dt;
+    current->z += d.z * 4.0f * dt;
+}
+}  // namespace
+
+void CatloungeCamera::Update(float dt) {
+    Ease(&eye, desiredEye, dt);
+    Ease(&target, desiredTarget, dt);
+    Camera::Update(0);
+    if (zoom > zoomGoal) {
+        zoom -= kZoomRate * dt;
+        if (zoom < zoomGoal) zoom = zoomGoal;
+    } else if (zoom < zoomGoal) {
+        zoom += kZoomRate * dt;
+        if (zoom > zoomGoal) zoom = zoomGoal;
+    }
+}
+
+void CatloungeCamera::Apply() {
+    Graphics::SetViewport(viewportX + 2048, viewportY + 2048, viewportWidth, viewportHeight);
+    SetPerspective(fov, kAspect, 1.0f, 1000.0f);
+    Graphics::SetProjectionMatrix(&projection);
+    Graphics::SetViewMatrix(&view);
+}
+
+void CatloungeCamera::ResetViewport() { Graphics::SetViewport(2048, 2048, 480, 272); }
+
+// ---- shadow
+
+void CatloungeShadowModel::LoadModel(const void* pack) {
+    if (!pack) return;
+    PackReader reader(pack);
+    loaded = reader.EntryData(HashName("kage2.mdj")) != nullptr;
+}
+void CatloungeShadowModel::LoadTextures(const void*) {}
+
+void CatloungeShadowModel::Draw(const Vector3& position, const Vector3& rotation, const Vector3& scale, float opacity) {
+    if (!loaded) return;
+    HostTrace::Event("CatloungeShadow::Draw", position.x, position.y, position.z, rotation.y, scale.x, opacity);
+    Graphics::DisableState(10);
+    Graphics::EnableState(10);
+}

@@ -1,0 +1,23 @@
+#include "scene/common/city/CharacterLight.h"
+
+#include "host/Graphics.h"
+#include "host/Lighting.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace city {
+void CharacterLight::Begin(const Vector3* position) {
+    Graphics::EnableState(10);
+    Graphics::EnableState(11);
+    const Vector3 at = *position;
+    StageLight::SetPosition(&at);
+    StageLight::Begin();
+}
+
+void CharacterLight::End() {
+    StageLight::End();
+    Graphics::DisableState(10);
+    Graphics::DisableState(11);
+}
+}  // namespace city

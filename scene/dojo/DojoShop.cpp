@@ -1,0 +1,558 @@
+#include "scene/dojo/DojoShop.h"
+
+#include "common/bytes/Bytes.h"
+#include "host/BattleRecords.h"
+#include "host/GameData.h"
+#include "host/GameFlags.h"
+#include "host/GuideOverlay.h"
+#include "host/ItemStore.h"
+#include "host/Layout.h"
+#include "host/ListBox.h"
+#include "host/MenuPage.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/PlayerData.h"
+#include "host/PlayerMoney.h"
+#include "host/SkillNotice.h"
+#include "host/Sound.h"
+#include "host/StyleTable.h"
+#include "host/TabWindow.h"
+#include "host/TextCodes.h"
+#include "host/Trace.h"
+#include "scene/common/StaticInit.h"
+#include "scene/dojo/DojoController.h"
+#include "scene/dojo/DojoMenus.h"
+#include "scene/dojo/DojoMoveDemo.h"
+#include "scene/dojo/DojoResources.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace {
+bool NetworkMode() { return NetState::IsNetworkMode(NetStatePtr); }
+DojoPanels* Panels() {
+    DojoResources* r = DojoResources::Current();
+    return r ? r->GetPanels() : nullptr;
+}
+constexpr uint32_t kNotice = 0x3C58D5DDu;
+// The name label prefixes (4 digits) of the modes.
+constexpr uint32_t kSkillPrefix = 0xBDA27388u;
+constexpr uint32_t kFreeSkillPrefix = 0x40F84D79u;
+constexpr uint32_t kPunchPrefix = 0x6C7E2CB9u;
+constexpr uint32_t kKickPrefix = 0x2C4AE25Cu;
+constexpr uint32_t kStyleUpgradePrefix = 0x5C8C0000u;
+std::string Formatted(const char* format, const char* a, const char* b = nullptr) {
+    char out[512];
+    if (b)
+        WideSnprintf(out, sizeof out, format ? format : "", {a, b});
+    else
+        WideSnprintf(out, sizeof out, format ? format : "", {a});
+    return out;
+}
+}  // namespace
+
+int DojoShop::ChargedAmount(int price, float factor) { return int(float(price) * factor); }
+
+bool DojoShop::Affordable(int money, int price, float factor) { return money >= ChargedAmount(price, factor); }
+
+float DojoShop::PriceFactor(float base, bool network) {
+    float d = 1.0f;
+    if (!network) {
+        static const char* const kFlags[] = {"ns25", "ns50", "ns75", "ns101"};
+        for (int i = 1; i <= 4; ++i)
+            if (GameFlagTest(HashName(kFlags[i - 1]))) d = 1.0f - float(i) * 0.05f;
+    }
+    return d < base ? d : base;
+}
+
+uint32_t DojoShop::PriceTable(int mode) {
+    switch (mode) {
+        case kSkills: return 0x74F970EAu;
+        case kPunch: return 0xA0717BBFu;
+        case kKick: return 0x79F98975u;
+        case kStyleUp: return 0x5C8C9480u;
+        default: return 0;
+    }
+}
+int DojoShop::FightBase(int mode) { return mode == kPunch ? 29999 : mode == kKick ? 30024 : 0; }
+int DojoShop::ReturnMenu(int mode) {
+    return mode == kPunch ? DojoMenuId::kPunch : mode == kKick ? DojoMenuId::kKick : 0;
+}
+
+DojoShop::~DojoShop() {
+    delete menu;
+    delete demo;
+    delete tutorialLayout;
+}
+
+// The mode's price record of `id` (s32 id, s32 price, u16 tab, u16
+// unlocking item), null when the table has none.
+const uint8_t* DojoShop::PriceRecord(int id) {
+    DojoResources* r = DojoResources::Current();
+    if (!r) return nullptr;
+    const uint32_t key = PriceTable(mode);
+    const uint8_t* entry = static_cast<const uint8_t*>(r->GetSetting(key));
+    const uint32_t size = r->GetSettingSize(key);
+    if (!entry || size < 8) return nullptr;
+    const uint32_t n = ReadU32LE(entry);
+    if (n > (size - 8) / uint32_t(kPriceRecord)) return nullptr;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* rec = entry + 8 + i * kPriceRecord;
+        if (ReadS32LE(rec) == id) return rec;
+    }
+    return nullptr;
+}
+
+int DojoShop::PriceOf(int id) {
+    const uint8_t* rec = PriceRecord(id);
+    return rec ? ReadS32LE(rec + 4) : -1;
+}
+
+void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
+    mode = mode_;
+    owner = owner_;
+    leavingForPractice = 0;
+    const bool techniques = mode == kPunch || mode == kKick;
+    if (techniques) {
+        demo = new DojoMoveDemo;
+        demo->Init();
+    }
+    priceFactor = PriceFactor(GetShopPriceFactor(BalanceTablePtr), NetworkMode());
+    DojoResources* r = DojoResources::Current();
+    if (!NetworkMode() && !DojoExplained::Test(DojoExplained::kShopTutorial)) {
+        tutorialLayout = new CSE;
+        if (r) r->BuildLayout(tutorialLayout, HashName("30_16_sys_tuto_08.cse"));
+    }
+    notice = GetSkillNotice();
+    CseRef noticeLayout(new CSE);
+    if (r) r->BuildLayout(noticeLayout.get(), kNotice);
+    notice->SetLayout(noticeLayout);
+
+    menu = new CategoryMenu;
+    const void* lineup = r ? r->GetSetting(kLineup) : nullptr;
+    menu->SetTables(lineup, r ? r->GetSetting(kSortTable) : nullptr, r ? r->GetSetting(PriceTable(mode)) : nullptr,
+                    nullptr, r ? r->GetSettingSize(kLineup) : 0);
+    const int t = p1 >= 0 ? p1 : 1;
+    if (mode == kPunch) {
+        if (DojoPanels* panels = Panels()) panels->SetTechniqueEntry(t, true);
+        demo->Load(false, t);
+    } else if (mode == kKick) {
+        if (DojoPanels* panels = Panels()) panels->SetTechnique(t, true);
+        demo->Load(true, t);
+    }
+    menu->SetCategory(mode);
+    for (int i = 0; i < menu->EntryCount(); ++i) {
+        int32_t* e = menu->EntryAt(i);
+        const int id = e[0];
+        if (mode == kStyleUp)
+            e[1] = int32_t(NameHashAppendNumber(kStyleUpgradePrefix, uint32_t(id), 4));
+        else if (id < kFreeSkillBase)
+            e[1] = int32_t(NameHashAppendNumber(mode == kSkills  ? kSkillPrefix
+                                                : mode == kPunch ? kPunchPrefix
+                                                                 : kKickPrefix,
+                                                uint32_t(id), 4));
+        else
+            e[1] = int32_t(NameHashAppendNumber(kFreeSkillPrefix, uint32_t(id - kFreeSkillBase), 4));
+        e[2] = PriceOf(id);
+    }
+    tab_ = 0;
+    menu->Open();
+    // The stand-in's menu names its own rows on Open: the shop's rows are
+    // built after it.
+    Refill(tab_, GetMoney(PlayerDataPtr), false);
+    ListBox* list = menu->GetList();
+    list->SetActive(list->GetItems()->Count() != 0);
+    if (p1 < 0) {
+        if (DojoPanels* panels = Panels()) panels->SetTechniqueState(1);
+        openDelay = 0.0f;
+    } else {
+        openDelay = kOpenDelay;
+        rememberedId = p1;
+        (void)p2;  // the stand-in's list keeps the cursor row in view itself
+        for (int row = 0; row < list->GetItems()->Count(); ++row)
+            if (list->GetItems()->At(row)->GetValue() == p1) list->SetCursor(row);
+        list->SetActive(0);
+        if (techniques && GameFlagTest(HashName("dojo_kaigan")))
+            SetTechniqueAvailable(PlayerDataPtr, mode == kKick ? 1 : 0, p1, 1);
+        Describe();
+    }
+    lastId = SelectedId();
+    list->SetCursorCallback([](void* context, ListBox*, ListBoxItem*) { static_cast<DojoShop*>(context)->Describe(); },
+                            this);
+}
+
+int DojoShop::SelectedId() {
+    if (!menu) return -1;
+    ListBoxItem* item = menu->GetList()->GetSelectedItem();
+    return item ? item->GetValue() : -1;
+}
+
+bool DojoShop::IsOwned(int id) {
+    GameRecord* p = PlayerDataPtr;
+    switch (mode) {
+        case kSkills: return id < kFreeSkillBase ? HasSkill(p, id - 1) : id > kFreeSkillBase && HasFreeSkill(p, id - 1001);
+        case kPunch: return HasTechnique(p, 0, id);
+        case kKick: return HasTechnique(p, 1, id);
+        case kStyleUp: return HasStyleUpgrade(p, id);
+        default: return false;
+    }
+}
+
+bool DojoShop::IsAvailable(int id) {
+    GameRecord* p = PlayerDataPtr;
+    bool available = false;
+    switch (mode) {
+        case kSkills:
+            available = id < kFreeSkillBase ? IsSkillAvailable(p, id - 1)
+                                            : id > kFreeSkillBase && IsFreeSkillAvailable(p, id - 1001);
+            break;
+        case kPunch: available = IsTechniqueAvailable(p, 0, id); break;
+        case kKick: available = IsTechniqueAvailable(p, 1, id); break;
+        case kStyleUp: available = HasStyle(p, id) && GetStyleLevel(p, id) > 4; break;
+        default: break;
+    }
+    if (available) return true;
+    const uint8_t* rec = PriceRecord(id);
+    const int item = rec ? ReadU16LE(rec + 10) : 0;
+    return item != 0 && ItemStore::GetCount(ItemStorePtr, item) > 0;
+}
+
+bool DojoShop::PrerequisiteMet(int id) {
+    if (mode != kSkills || id <= kFreeSkillBase + 1) return true;
+    const int n = id - kFreeSkillBase;
+    if (!IsFreeSkillAvailable(PlayerDataPtr, id - 1001)) return true;
+    const uint8_t* current = GetFreeSkillRecord(GetStyleTable(), n);
+    const uint8_t* previous = GetFreeSkillRecord(GetStyleTable(), n - 1);
+    if (!current || !previous || current[1] != previous[1]) return true;
+    return HasFreeSkill(PlayerDataPtr, previous[0] - 1);
+}
+
+void DojoShop::Refill(int tab, int money, bool keepCursor) {
+    ListBox* list = menu->GetList();
+    const int cursor = list->cursorRow;
+    ListBoxItems* items = list->GetItems();
+    items->Clear();
+    for (int i = 0; i < menu->EntryCount(); ++i) {
+        const int32_t* e = menu->EntryAt(i);
+        const int id = e[0];
+        const uint8_t* rec = PriceRecord(id);
+        const int price = e[2];
+        if (!rec || price < 0 || ReadU16LE(rec + 8) != tab) continue;
+        char priceText[32] = "";
+        ListBoxItem* item = nullptr;
+        if (IsOwned(id)) {
+            item = items->AddEmptyItem();
+            item->SetText(EntryName(id));
+        } else if (IsAvailable(id)) {
+            WideSnprintf(priceText, sizeof priceText, "%d", {ChargedAmount(price, priceFactor)});
+            item = items->AddEmptyItem();
+            item->SetText(EntryName(id));
+            item->SetEnabled(Affordable(money, price, priceFactor) && PrerequisiteMet(id));
+        } else {
+            if (mode == kSkills && tab != 3) continue;
+            item = items->AddEmptyItem();
+            item->SetText(MessageTable::GetTextByLabel("CMN_QUESTION"));
+            WideSnprintf(priceText, sizeof priceText, "%s", {MessageTable::GetTextByLabel("CMN_QUESTION")});
+            item->SetEnabled(0);
+        }
+        item->SetValue(id);
+        item->GetCells()->At(1)->SetText(priceText);
+        item->GetCells()->At(2)->SetValue(id);
+    }
+    list->SetActive(items->Count() != 0);
+    if (keepCursor)
+        list->SetCursor(cursor);
+    else
+        Describe();
+}
+
+const char* DojoShop::EntryName(int id) {
+    if (mode == kStyleUp) return MessageTable::GetTextByLabel(GetStyleNameOf(id));
+    if (mode == kSkills && id >= kFreeSkillBase)
+        return GetMessageTextNumbered(kFreeSkillPrefix, id - kFreeSkillBase, 4);
+    return GetMessageTextNumbered(mode == kSkills ? kSkillPrefix : mode == kPunch ? kPunchPrefix : kKickPrefix, id, 4);
+}
+
+void DojoShop::Describe() {
+    const int id = SelectedId();
+    GuideOverlay* guide = GetGuideOverlay();
+    if (id < 0) {
+        guide->SetPartText(0, MessageTable::GetTextByLabel("DB1_0013"));
+        return;
+    }
+    const bool owned = IsOwned(id);
+    const bool available = IsAvailable(id);
+    switch (mode) {
+        case kSkills:
+            if (id >= kFreeSkillBase)
+                guide->SetPartText(0, owned || (available && PrerequisiteMet(id))
+                                          ? GetMessageTextNumbered(kFreeSkillPrefix, id - 900, 4)
+                                          : MessageTable::GetTextByLabel("DB1_0013"));
+            else
+                guide->SetPartText(0, owned || available ? GetMessageTextNumbered(0x961D5CC4u, id + 100, 4)
+                                                         : MessageTable::GetTextByLabel("DB1_0013"));
+            break;
+        case kPunch:
+            if (DojoPanels* panels = Panels()) panels->SetTechniqueEntry(available ? id : -1, false);
+            if (demo) demo->Load(false, available ? id : -1);
+            break;
+        case kKick:
+            if (DojoPanels* panels = Panels()) panels->SetTechnique(available ? id : -1, false);
+            if (demo) demo->Load(true, available ? id : -1);
+            break;
+        case kStyleUp:
+            guide->SetPartText(0, MessageTable::GetTextByLabel(owned       ? "DB1_0017"
+                                                               : available ? "DB1_0019"
+                                                                           : "DB1_0018"));
+            break;
+        default: break;
+    }
+    ClearNewMark();
+    lastId = id;
+}
+
+void DojoShop::ClearNewMark() {
+    if (lastId < 0) return;
+    GameRecord* p = PlayerDataPtr;
+    switch (mode) {
+        case kSkills:
+            if (lastId < kFreeSkillBase)
+                SetSkillNew(p, lastId - 1, 0);
+            else if (lastId > kFreeSkillBase)
+                SetFreeSkillNew(p, lastId - 1001, 0);
+            break;
+        case kPunch: SetTechniqueNew(p, 0, lastId, 0); break;
+        case kKick: SetTechniqueNew(p, 1, lastId, 0); break;
+        case kStyleUp: ClearStyleUpgradeNew(p, lastId); break;
+        default: break;
+    }
+}
+
+void DojoShop::ShowDiscount() {
+    const int p = int((1.0f - priceFactor) * 100.0f + 0.5f);
+    if (p == 0) return;
+    char text[32];
+    WideSnprintf(text, sizeof text, MessageTable::GetTextByLabel("DA1_0010"), {p});
+    GuideOverlay* guide = GetGuideOverlay();
+    guide->SetPartVisible(5);
+    guide->SetPartText(5, text);
+}
+
+void DojoShop::Charge(int id) {
+    const int price = PriceOf(id);
+    AddMoney(PlayerDataPtr, int(float(-price) * priceFactor));
+    HostTrace::Event("Dojo::Charge", id, GetMoney(PlayerDataPtr));
+}
+
+void DojoShop::OpenQuestion(int id) {
+    char priceText[32];
+    WideSnprintf(priceText, sizeof priceText, "%d", {ChargedAmount(PriceOf(id), priceFactor)});
+    const bool technique = mode == kPunch || mode == kKick;
+    const std::string text =
+        Formatted(MessageTable::GetTextByLabel(technique ? "DR2_30204" : "DR2_30202"), EntryName(id), priceText);
+    GetMessageWindow()->OpenQuestion(0, 0, 0, 0, text.c_str(), 1);
+}
+
+void DojoShop::Update(float dt) {
+    ListBox* list = menu->GetList();
+    DojoPanels* panels = Panels();
+    if (openDelay > 0.0f) {
+        openDelay -= dt;
+        menu->Update();
+        if (panels) panels->Update(dt);
+        if (openDelay <= 0.0f) {
+            if (BattleSetupPtr->S32(4) == 0) {
+                const int set = mode == kPunch ? 0 : 1;
+                notice->ShowTechnique(set, rememberedId);
+                LearnTechnique(PlayerDataPtr, set, rememberedId, 1);
+                Refill(tab_, GetMoney(PlayerDataPtr), true);
+            } else {
+                const std::string text =
+                    Formatted(MessageTable::GetTextByLabel("DR2_30205"),
+                              GetMessageTextNumbered(mode == kPunch ? kPunchPrefix : kKickPrefix, rememberedId, 4));
+                GetMessageWindow()->OpenMessage(2, 0, 0, text.c_str(), 1);
+            }
+            list->SetActive(list->GetItems()->Count() != 0);
+        }
+        return;
+    }
+    if (leavingForPractice) {
+        if (!GetGuideOverlay()->IsCounterBusy(0)) {
+            const int id = SelectedId();
+            owner->RequestBattle(id + FightBase(mode), ReturnMenu(mode), id, 0);
+        }
+        return;
+    }
+    MessageWindow* window = GetMessageWindow();
+    if (window->IsBusy()) return;
+    if (notice->IsBusy(1)) {
+        notice->Update(dt);
+        if (!notice->IsBusy(1) && GameFlagTest(HashName("dojo_kaigan"))) {
+            state = 7;
+            menu->Close();
+        }
+        return;
+    }
+    if (state == 7) owner->RequestExit();
+
+    switch (window->GetId()) {
+        case 0:
+            if (window->GetChoice() == 0) {
+                const int id = SelectedId();
+                window->Close();
+                Charge(id);
+                if (mode == kSkills) {
+                    state = 1;
+                    postDelay = kPostDelay;
+                } else if (mode == kStyleUp) {
+                    state = 2;
+                    postDelay = kPostDelay;
+                } else {
+                    leavingForPractice = 1;
+                    Refill(tab_, GetMoney(PlayerDataPtr), true);
+                }
+                return;
+            }
+            window->Close();
+            break;
+        case 1:
+        case 2: window->Close(); break;
+        case 3: {
+            window->Close();
+            if (window->GetChoice() == 0) {
+                const int id = SelectedId();
+                SetStyle(PlayerDataPtr, id);
+                PlayerData::Refresh(PlayerDataPtr);
+            }
+            break;
+        }
+        default: break;
+    }
+
+    if (state == 0) {
+        const int money = GetMoney(PlayerDataPtr);
+        const int tab = GetTabWindow()->GetCurrentTab();
+        menu->Update();
+        if (tab != tab_) {
+            tab_ = tab;
+            Refill(tab_, money, false);
+            ClearNewMark();
+            lastId = SelectedId();
+        }
+        if (panels) panels->Update(dt);
+        const int id = SelectedId();
+        if (Pad::IsPressed(DojoButton::kCircle) && id >= 0) {
+            if (IsOwned(id) || !IsAvailable(id) || !PrerequisiteMet(id)) return;
+            if (Affordable(money, PriceOf(id), priceFactor))
+                OpenQuestion(id);
+            else
+                window->OpenMessage(1, 0, 0, MessageTable::GetTextByLabel("DR2_30201"), 1);
+            return;
+        }
+        if (menu->IsWaiting() && Pad::IsPressed(DojoButton::kCross)) {
+            GetSePlayer()->PlayByKey(DojoCue::kClose);
+            menu->Close();
+        } else if (menu->IsClosed()) {
+            owner->OpenMenu(DojoMenuId::kTop, -1, -1);
+            owner->RequestPop();
+        }
+        if (demo) demo->Update(dt);
+        return;
+    }
+
+    postDelay -= dt;
+    if (postDelay > 0.0f || GetGuideOverlay()->IsCounterBusy(0)) return;
+    const int id = SelectedId();
+    CSENode* node = tutorialLayout ? tutorialLayout->GetNodeAt(0) : nullptr;
+    switch (state) {
+        case 1:
+            if (id < kFreeSkillBase) {
+                notice->ShowDojoSkill(id);
+                SetSkillLearned(PlayerDataPtr, id - 1, 1);
+            } else {
+                notice->ShowFreeSkill(id - kFreeSkillBase);
+                SetFreeSkillLearned(PlayerDataPtr, id - 1001, 1);
+            }
+            Refill(tab_, GetMoney(PlayerDataPtr), true);
+            state = 0;
+            if (!NetworkMode() && !DojoExplained::Test(DojoExplained::kShopTutorial)) {
+                DojoExplained::Set(DojoExplained::kShopTutorial);
+                state = 4;
+            }
+            break;
+        case 2:
+            notice->ShowStyleUpgrade(id);
+            SetStyleUpgrade(PlayerDataPtr, id, 1);
+            Refill(tab_, GetMoney(PlayerDataPtr), true);
+            Describe();
+            state = 3;
+            break;
+        case 3:
+            if (GetStyle(PlayerDataPtr) != id) {
+                const std::string text = Formatted(MessageTable::GetTextByLabel("BF1_0022"),
+                                                   MessageTable::GetTextByLabel(GetStyleNameOf(id)));
+                window->OpenQuestion(3, 0, 0, 0, text.c_str(), 1);
+            }
+            state = 0;
+            break;
+        case 4:
+            if (node) {
+                node->PlayAnimation(HashName("in"));
+                node->SetFrame(0.0f);
+            }
+            GetSePlayer()->PlayByKey(DojoCue::kOpen);
+            state = 5;
+            break;
+        case 5:
+            if (tutorialLayout) tutorialLayout->Update(dt);
+            if ((!node || node->IsAnimationFinished()) && Pad::IsPressed(DojoButton::kSelect)) {
+                GetSePlayer()->PlayByKey(DojoCue::kClose);
+                if (node) node->PlayAnimation(HashName("out"));
+                state = 6;
+            }
+            break;
+        case 6:
+            if (tutorialLayout) tutorialLayout->Update(dt);
+            if (!node || node->IsAnimationFinished()) state = 0;
+            break;
+        default: break;
+    }
+    ClearNewMark();
+    if (ListBoxItem* item = list->GetSelectedItem()) item->GetCells()->At(1)->SetText("");
+}
+
+void DojoShop::Draw() {
+    ListBox* list = menu->GetList();
+    list->Draw();
+    if (mode == kPunch || mode == kKick) {
+        if (DojoPanels* panels = Panels()) panels->DrawTechnique();
+    }
+    if (demo) demo->Draw();
+    notice->Draw();
+    if ((state == 5 || state == 6) && tutorialLayout) tutorialLayout->Draw();
+}
+
+void DojoShop::End() {
+    ClearNewMark();
+    if (notice) {
+        notice->Reset();
+        ReleaseSkillNotice();
+        notice = nullptr;
+    }
+    delete menu;
+    menu = nullptr;
+    if (demo) {
+        demo->Term();
+        delete demo;
+        demo = nullptr;
+    }
+    delete tutorialLayout;
+    tutorialLayout = nullptr;
+    // Re-derive the five technique slots of the current style.
+    const int s = GetStyle(PlayerDataPtr);
+    for (int slot = 0; slot < 5; ++slot) {
+        const int style = s == 10 ? GetStylePart(PlayerDataPtr, slot) / 1000 : s;
+        SetStylePart(PlayerDataPtr, slot, GetStyleSlotTechnique(GetStyleTable(), style, slot));
+    }
+}

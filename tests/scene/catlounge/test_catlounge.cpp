@@ -1,0 +1,447 @@
+// The cat cafe: the payout and layout tables, the cats' behaviour timings,
+// the characters' blend and model names, the placement facings, the camera's
+// zoom, and a visit from entering to the payout on leaving.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/CatLounge.h"
+#include "host/CityState.h"
+#include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/NameHash.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerMoney.h"
+#include "host/SceneManager.h"
+#include "hostcore/MessageFile.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/RandomControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/catlounge/CatloungeAi.h"
+#include "scene/catlounge/CatloungeCharacterList.h"
+#include "scene/catlounge/CatloungeResources.h"
+#include "scene/catlounge/SceneCatlounge.h"
+#include "tests/support/FrameSteps.h"
+#include "tests/support/TableBytes.h"
+
+namespace {
+using table_bytes::Bytes;
+using table_bytes::PutF32;
+using table_bytes::PutU32;
+using table_bytes::Table;
+Bytes Payment(std::initializer_list<std::pair<int, int>> rows) {
+    Bytes b;
+    for (const auto& r : rows) PutU32(&b, uint32_t(r.first)), PutU32(&b, uint32_t(r.second));
+    return b;
+}
+Bytes Display(std::initializer_list<std::pair<int, int>> rows) {
+    Bytes b;
+    for (const auto& r : rows) b.push_back(uint8_t(r.first)), b.push_back(0), b.push_back(uint8_t(r.second)),
+        b.push_back(uint8_t(r.second >> 8));
+    return b;
+}
+
+TEST(CatloungePayout, PaysRateTimesWholeUnitsWithinTheCap) {
+    // Rate 10 from one cat, 30 from five; cap 100.
+    const Bytes rows = Payment({{1, 10}, {5, 30}, {0, 100}});
+    const struct {
+        float stay;
+        int cats, paid;
+    } cases[] = {{4.9f, 1, 0}, {5.0f, 1, 10}, {12.0f, 1, 20}, {12.0f, 5, 60}, {50.0f, 5, 100},
+                 {50.0f, 0, 0}, {1.0e9f, 1, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneCatlounge::PayoutFor(rows.data(), 3, c.stay, c.cats), c.paid) << c.stay << " s, " << c.cats;
+}
+
+TEST(CatloungePayout, FewerCatsThanEveryRowOrNoRateRowsPayNothing) {
+    const Bytes rows = Payment({{3, 10}, {0, 100}});
+    EXPECT_EQ(SceneCatlounge::PayoutFor(rows.data(), 2, 60.0f, 2), 0);
+    EXPECT_EQ(SceneCatlounge::PayoutFor(rows.data(), 1, 60.0f, 5), 0);
+    EXPECT_EQ(SceneCatlounge::PayoutFor(nullptr, 0, 60.0f, 5), 0);
+    // A rate whose product leaves 32 bits pays the cap, never a wrapped amount.
+    const Bytes big = Payment({{1, 0x40000000}, {0, 5000}});
+    EXPECT_EQ(SceneCatlounge::PayoutFor(big.data(), 2, 25.0f, 1), 5000);
+}
+
+TEST(CatloungeLayout, ACountEqualToARowsMinimumDoesNotCountIt) {
+    const Bytes rows = Display({{10, 0}, {12, 5}, {14, 10}, {16, 20}, {18, 999}});
+    const struct {
+        int cats, layout;
+    } cases[] = {{0, 0}, {1, 1}, {5, 1}, {6, 2}, {21, 4}, {5000, 4}};
+    for (const auto& c : cases) EXPECT_EQ(SceneCatlounge::LayoutFor(rows.data(), 5, c.cats), c.layout) << c.cats;
+    EXPECT_EQ(SceneCatlounge::LayoutFor(rows.data(), 1, 50), 0);
+}
+
+class CatAiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+        RandomControl::Seed(7);
+        ai.owner = &cat;
+    }
+    void TearDown() override { StandIn::Reset(); }
+    // Runs state `s` until its duration is chosen.
+    void Enter(int s) {
+        ai.state = -1;
+        ai.SetState(s);
+        ai.Update(0.0f);
+    }
+    CatloungeCharacter cat;
+    CatloungeAiNeko ai;
+};
+
+TEST_F(CatAiTest, AfterARunOnlyWalkOrRestAndWithoutWalkingNeitherMove) {
+    std::set<int> afterRun, still;
+    for (int i = 0; i < 400; ++i) {
+        ai.state = CatloungeAiNeko::kRun;
+        ai.SetState(CatloungeAiNeko::kPick);
+        afterRun.insert(ai.state);
+        ai.mayWalk = false;
+        ai.state = CatloungeAiNeko::kRest;
+        ai.SetState(CatloungeAiNeko::kPick);
+        still.insert(ai.state);
+        ai.mayWalk = true;
+    }
+    EXPECT_EQ(afterRun, (std::set<int>{CatloungeAiNeko::kRest, CatloungeAiNeko::kWalk}));
+    EXPECT_EQ(still, (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST_F(CatAiTest, DurationsSpeedsAndMotionRatesStayInTheirRanges) {
+    const struct {
+        int state;
+        float low, high;
+    } durations[] = {{CatloungeAiNeko::kRest, 2, 6}, {CatloungeAiNeko::kIdleA, 5, 14}, {CatloungeAiNeko::kIdleB, 5, 14},
+                     {CatloungeAiNeko::kWalk, 5, 9}, {CatloungeAiNeko::kRun, 5, 9}};
+    for (const auto& d : durations) {
+        std::set<float> seen;
+        for (int i = 0; i < 300; ++i) {
+            Enter(d.state);
+            ASSERT_GE(ai.duration, d.low) << d.state;
+            ASSERT_LE(ai.duration, d.high) << d.state;
+            seen.insert(ai.duration);
+        }
+        EXPECT_EQ(seen.size(), size_t(d.high - d.low + 1)) << "every whole second is drawn, state " << d.state;
+    }
+    for (int i = 0; i < 200; ++i) {
+        Enter(CatloungeAiNeko::kWalk);
+        ASSERT_GE(ai.speed, 1.0f);
+        ASSERT_LE(ai.speed, 5.0f);
+        EXPECT_FLOAT_EQ(cat.rate, ai.speed / 3.0f);
+        Enter(CatloungeAiNeko::kRun);
+        ASSERT_GE(ai.speed, 18.0f);
+        ASSERT_LE(ai.speed, 25.0f);
+        EXPECT_FLOAT_EQ(cat.rate, ai.speed / 20.0f);
+    }
+}
+
+TEST_F(CatAiTest, TheVoiceChanceFollowsTheCatCount) {
+    const struct {
+        int chance, low, high;
+    } cases[] = {{30, 240, 360}, {100, 1000, 1000}};
+    for (const auto& c : cases) {
+        HostTrace::Reset();
+        CatVoiceChance = c.chance;
+        for (int i = 0; i < 1000; ++i) Enter(CatloungeAiNeko::kWalk);
+        const int voices = int(HostTrace::Count("SePlayer::PlayCueHandle"));
+        EXPECT_GE(voices, c.low) << c.chance;
+        EXPECT_LE(voices, c.high) << c.chance;
+    }
+    CatVoiceChance = 100;
+}
+
+class CatloungeCharacterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        resources = CatloungeResourceManager::GetInstance();
+        resources->Init();
+        const uint8_t motion[8] = {0x31, 0x4D, 0x4F, 0x54, 60, 0, 0, 0};
+        resources->Motions()->AddEntry(HashName("WALK"), motion, 8);
+        resources->Motions()->AddEntry(HashName("REST"), motion, 8);
+    }
+    void TearDown() override {
+        CatloungeResourceManager::DestroyInstance();
+        StandIn::Reset();
+    }
+    CatloungeResourceManager* resources = nullptr;
+};
+
+TEST_F(CatloungeCharacterTest, ABlendedSwitchFallsFromOneToZeroInAThirdOfASecond) {
+    CatloungeCharacter cat;
+    cat.PlayMotion(HashName("WALK"), true, true);
+    EXPECT_FLOAT_EQ(cat.blend, 1.0f);
+    cat.Update(0.2f);
+    EXPECT_NEAR(cat.blend, 0.4f, 1e-5f);
+    const float frame = cat.frame;
+    cat.PlayMotion(HashName("WALK"), true, true);
+    EXPECT_NEAR(cat.blend, 0.4f, 1e-5f) << "the playing motion again changes nothing";
+    EXPECT_EQ(cat.frame, frame);
+    cat.Update(0.1334f);
+    EXPECT_EQ(cat.blend, 0.0f);
+    cat.PlayMotion(HashName("MISSING"), true, false);
+    EXPECT_EQ(cat.motionKey, HashName("WALK")) << "an unknown motion leaves the current one";
+}
+
+TEST_F(CatloungeCharacterTest, PlayerModelNamesFollowTheCostume) {
+    CatloungeCharacterList list;
+    list.Init(1, 1, 2, 0);
+    EXPECT_EQ(list.AddPlayer(1, 5)->modelName, "QZIM001_05_MDL");
+    EXPECT_EQ(list.AddPlayer(1, 20)->modelName, "QZIM020_01_MDL");
+    EXPECT_EQ(list.AddPlayer(1, 3), nullptr) << "the player array is full";
+    EXPECT_EQ(CatloungeNames::CatFigure(3, 2), "QZIN003_Z02_NH");
+}
+
+TEST_F(CatloungeCharacterTest, ANegativeFacingIsAWholeRandomDegree) {
+    std::set<int> seen;
+    for (int i = 0; i < 500; ++i) {
+        const float degrees = CatloungeCharacterList::Facing(-1.0f) * 180.0f / 3.14159265f;
+        const int whole = int(std::lround(degrees));
+        ASSERT_NEAR(degrees, float(whole), 1e-3f);
+        ASSERT_GE(whole, 0);
+        ASSERT_LE(whole, 359);
+        seen.insert(whole);
+    }
+    EXPECT_GT(seen.size(), 200u);
+    EXPECT_FLOAT_EQ(CatloungeCharacterList::Facing(90.0f), 3.14159265f / 2.0f);
+}
+
+// A list over a "csv" pack made in code.
+class CatloungeListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        RandomControl::Seed(3);
+    }
+    void Install(const std::vector<PackWriter::Entry>& csv) {
+        ResourceControl::Clear();
+        const Bytes pack = PackWriter::Build(csv);
+        ResourceControl::Add(HashName("csv"), pack.data(), uint32_t(pack.size()));
+        resources = CatloungeResourceManager::GetInstance();
+        resources->Init();
+        resources->LoadAll();
+    }
+    void TearDown() override {
+        list.Release();
+        CatloungeResourceManager::DestroyInstance();
+        StandIn::Reset();
+    }
+    static Bytes Positions(int n) {
+        Bytes b;
+        for (int i = 0; i < n; ++i)
+            for (float f : {float(i), 0.0f, 0.0f, 90.0f}) PutF32(&b, f);
+        return Table(uint32_t(n), 0, b);
+    }
+    // A gathered record of `size` bytes.
+    static Bytes Gathered(int pose, uint32_t size) {
+        Bytes b;
+        PutU32(&b, HashName("Direction"));
+        PutU32(&b, uint32_t(pose));
+        PutU32(&b, HashName("SIT"));
+        for (int i = 0; i < 6; ++i) PutF32(&b, 0.0f);
+        b.resize(size, 0);
+        return b;
+    }
+    CatloungeResourceManager* resources = nullptr;
+    CatloungeCharacterList list;
+};
+
+TEST_F(CatloungeListTest, FiguresNeverShareAPositionAndWalkingCatsNeedRouteNodes) {
+    Install({{HashName("pos_neko_01.bin"), Positions(2)}});
+    list.Init(20, 100, 1, 0);
+    std::set<float> xs;
+    for (int i = 0; i < 2; ++i) {
+        CatloungeFigure* f = list.AddFigureCat(2, 1);
+        ASSERT_NE(f, nullptr);
+        xs.insert(f->position.x);
+    }
+    EXPECT_EQ(xs.size(), 2u);
+    EXPECT_EQ(list.AddFigureCat(2, 1), nullptr) << "no position left";
+    EXPECT_EQ(list.AddWalkingCat(1, true), nullptr) << "no route graph to walk";
+    EXPECT_TRUE(list.cats.empty());
+}
+
+TEST_F(CatloungeListTest, GatheredRecordsAreReadOnlyWhenTheirSizeFitsTheEntry) {
+    const struct {
+        uint32_t statedSize, realSize;
+        size_t records;
+    } cases[] = {{40, 36, 0}, {20, 20, 0}, {40, 40, 2}, {36, 36, 2}};
+    for (const auto& c : cases) {
+        Bytes records = Gathered(1, c.realSize);
+        const Bytes second = Gathered(2, c.realSize);
+        records.insert(records.end(), second.begin(), second.end());
+        list.Release();
+        CatloungeResourceManager::DestroyInstance();
+        Install({{HashName("const_neko.bin"), Table(2, c.statedSize, records)}});
+        list.Init(20, 100, 1, 0);
+        EXPECT_EQ(list.gatheredRecords.size(), c.records) << c.statedSize << " stated, " << c.realSize << " held";
+    }
+    // Pose 1 is an animated cat at the player with scale 1; another pose a
+    // figure fixed to the player.
+    list.player = list.AddPlayer(1, 0);
+    ASSERT_NE(list.player, nullptr);
+    list.player->position = Vector3{5, 0, 7};
+    int cats = 0, figures = 0;
+    for (int i = 0; i < 2; ++i) {
+        CatloungeCharacter* c = list.AddGatheredCat(1);
+        ASSERT_NE(c, nullptr);
+        if (dynamic_cast<CatloungeNeko*>(c)) {
+            ++cats;
+            EXPECT_EQ(c->position.x, 5.0f);
+            EXPECT_EQ(c->scale.x, 1.0f);
+        } else {
+            ++figures;
+            EXPECT_EQ(c->parent, list.player);
+        }
+    }
+    EXPECT_EQ(cats, 1);
+    EXPECT_EQ(figures, 1);
+    EXPECT_EQ(list.AddGatheredCat(1), nullptr) << "every record is used";
+}
+
+TEST(CatloungeCameraTest, ZoomReachesTwoInHalfASecondAndStopsThere) {
+    CatloungeCamera camera;
+    camera.zoomGoal = 2.0f;
+    camera.Update(0.1f);
+    EXPECT_NEAR(camera.zoom, 1.2f, 1e-5f);
+    camera.Update(0.4f);
+    EXPECT_EQ(camera.zoom, 2.0f);
+    camera.Update(0.4f);
+    EXPECT_EQ(camera.zoom, 2.0f);
+    camera.desiredEye = camera.eye = Vector3{1, 2, 3};
+    camera.Update(0.5f);
+    EXPECT_EQ(camera.eye.x, 1.0f) << "no move without a difference";
+}
+
+// A visit: the cafe's files made in code, the scene run frame by frame.
+class CatloungeSceneTest : public ::testing::Test, public FrameSteps<CatloungeSceneTest, 2000> {
+    friend class FrameSteps<CatloungeSceneTest, 2000>;
+
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+        ResourceControl::Clear();
+        Bytes place(32, 0);
+        PutU32(&place, 0);
+        std::memcpy(place.data(), "PLCE", 4);
+        place.resize(32);
+        place[8 + 12] = 1;  // one camera record
+        Bytes record(184, 0);
+        Bytes eye;
+        for (float f : {0.0f, 50.0f, 80.0f, 0.0f, 0.0f, 0.0f}) PutF32(&eye, f);
+        std::memcpy(record.data() + 128, eye.data(), eye.size());
+        Bytes fov;
+        PutF32(&fov, 45.0f);
+        std::memcpy(record.data() + 156, fov.data(), 4);
+        place.insert(place.end(), record.begin(), record.end());
+        Add("place", PackWriter::Build({{HashName("Place_KA_842"), place}}));
+        Bytes human;
+        for (float f : {0.0f, 0.0f, 0.0f, 0.0f}) PutF32(&human, f);
+        Add("csv", PackWriter::Build({{HashName("nyanko_payment.bin"), Table(2, 0, Payment({{1, 100}, {0, 1000}}))},
+                                      {HashName("display_neko.bin"), Table(1, 0, Display({{20, 0}}))},
+                                      {HashName("pos_human.bin"), Table(1, 0, human)}}));
+        const char* messages = "SHP_0054 Leave?\nSHP_0055 You earned %s\n";
+        std::vector<MessageFile::Text> texts;
+        std::vector<std::string> errors;
+        MessageFile::Parse(messages, &texts, &errors);
+        (void)texts;
+        MessageWindowControl::SetLabelText("SHP_0054", "Leave?");
+        MessageWindowControl::SetLabelText("SHP_0055", "You earned %s");
+        CatLoungePtr->SetS32(CatLounge::kCount, 1);
+        SetMoney(PlayerDataPtr, 500);
+    }
+    void TearDown() override {
+        if (scene) {
+            scene->Finalize();
+            delete scene;
+        }
+        StandIn::Reset();
+    }
+    void Add(const char* name, const Bytes& data) {
+        ResourceControl::Add(HashName(name), data.data(), uint32_t(data.size()));
+    }
+    void Open() {
+        CatLounge::ResetStayTime(CatLoungePtr);
+        scene = new SceneCatlounge;
+        scene->Initialize();
+    }
+    void Frame(uint32_t held = 0) {
+        PadControl::SetHeld(held, 0, 0);
+        FrameClockControl::Advance();
+        MessageWindowControl::FrameUpdate();
+        scene->Update();
+    }
+    SceneCatlounge* scene = nullptr;
+};
+
+TEST_F(CatloungeSceneTest, AStayOfTwelveSecondsPaysTwiceTheRateAndEndsOnce) {
+    Open();
+    EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, 6), 1) << "the visit is counted";
+    ASSERT_TRUE(RunUntil([&] { return scene->state == 3; }));
+    EXPECT_EQ(HostTrace::Count("SceneManager::EndLoading"), 1u);
+    // 12 s in all, then CROSS and the first answer.
+    FrameClockControl::SetFrameTicks(2);
+    while (CatLounge::GetStayTime(CatLoungePtr) < 12.0f) Frame();
+    ASSERT_FALSE(scene->guideShown);
+    Frame(0x4000);  // brings the guide back
+    Frame();
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+    Frame(0x4000);
+    Frame();
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    EXPECT_EQ(MessageWindowControl::History().back().text, "Leave?");
+    MessageWindowControl::Answer(0);
+    Frame();
+    EXPECT_EQ(GetMoney(PlayerDataPtr), 500 + 200);
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    EXPECT_EQ(MessageWindowControl::History().back().text, "You earned 200");
+    MessageWindowControl::Answer(0);
+    Frame();
+    EXPECT_EQ(scene->state, 5);
+    ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; })) << scene->state;
+    Frames(5);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+    EXPECT_TRUE(SceneManagerControl::Pending().empty()) << "the cafe queues nothing";
+    scene->Finalize();
+    delete scene;
+    scene = nullptr;
+    EXPECT_EQ(HostTrace::Count("SceneManager::EndLoading"), 1u);
+}
+
+TEST_F(CatloungeSceneTest, TheFirstPressAfterTheGuideFadedOnlyBringsItBack) {
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return scene->state == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return !scene->guideShown; }));
+    Frame(0x2000);
+    EXPECT_TRUE(scene->guideShown);
+    EXPECT_FALSE(scene->zoomed) << "the press only brought the guide back";
+    Frame();
+    Frame(0x2000);
+    EXPECT_TRUE(scene->zoomed);
+}
+
+TEST_F(CatloungeSceneTest, LeavingBeforeAPayUnitLeavesAtOnceWithoutAMessage) {
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return scene->state == 3; }));
+    CatLounge::ResetStayTime(CatLoungePtr);
+    Frame(0x4000);
+    Frame();
+    MessageWindowControl::Answer(0);
+    Frame();
+    EXPECT_EQ(scene->state, 5);
+    EXPECT_EQ(GetMoney(PlayerDataPtr), 500);
+    EXPECT_EQ(MessageWindowControl::History().size(), 1u);
+}
+}  // namespace

@@ -1,0 +1,289 @@
+// The dojo: the controller's menu hand-over and requests, the shop's prices
+// and purchases, the first-visit explanations, the tutorial list and the move
+// demonstration.
+#include <algorithm>
+
+#include "dojo_test_env.h"
+#include "host/GameFlags.h"
+#include "host/ListBox.h"
+#include "host/MenuPage.h"
+#include "host/ModelViewer.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/SkillNotice.h"
+#include "hostcore/control/ScreenFaderControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "scene/dojo/DojoMoveDemo.h"
+#include "scene/dojo/DojoResources.h"
+
+namespace dojo_test {
+namespace {
+size_t OpenCues() {
+    const auto& cues = SoundControl::MenuCues();
+    return size_t(std::count(cues.begin(), cues.end(), DojoController::kOpenCue));
+}
+bool SameRequest(const SceneRequest& r, int id, int a, int b, int c) {
+    return r.sceneId == id && r.arg[0] == a && r.arg[1] == b && r.arg[2] == c;
+}
+
+TEST_F(DojoTest, AFreshVisitOpensTheTopMenuAtOnceWithCursorZeroAndTheOpenCue) {
+    Open(0, 0, 0);
+    auto* top = Current<DojoMenuTop>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(Controller()->leavingMenu, nullptr) << "the first menu needs no fade";
+    EXPECT_EQ(top->menu->GetCursorIndex(), 0);
+    EXPECT_EQ(OpenCues(), 1u);
+    EXPECT_TRUE(Controller()->cursorStack.empty());
+}
+
+TEST_F(DojoTest, AReturnFromAPunchFightReopensThatShopAndBackingOutRestoresTopIndexOne) {
+    Open(DojoMenuId::kPunch, 2, 0);
+    ASSERT_NE(Current<DojoMenuPunch>(), nullptr);
+    ASSERT_EQ(Controller()->cursorStack, std::vector<uint8_t>{1});
+    EXPECT_EQ(Current<DojoMenuPunch>()->shop->SelectedId(), 2);
+    EXPECT_EQ(OpenCues(), 0u) << "only {8, 0, 0, 0} opens with the cue";
+    // The won fight is recorded after the delay; then CROSS backs out.
+    ASSERT_TRUE(RunUntil([&] { return HasTechnique(PlayerDataPtr, 0, 2) && !GetSkillNotice()->IsBusy(1); }));
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kTop));
+    auto* top = Current<DojoMenuTop>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->menu->GetCursorIndex(), 1);
+    EXPECT_TRUE(Controller()->cursorStack.empty());
+}
+
+TEST_F(DojoTest, LeavingTwiceFadesAndEndsLoadingOnceAndStopsTheMenus) {
+    Open(0, 0, 0);
+    const int fades = ScreenFaderControl::FadeCount();
+    Controller()->RequestExit();
+    Controller()->RequestExit();
+    EXPECT_EQ(ScreenFaderControl::FadeCount(), fades + 1);
+    EXPECT_EQ(HostTrace::Count("SceneManager::EndLoading"), 1u);
+    const int state = Current<DojoMenuTop>()->state;
+    Frames(3);
+    EXPECT_EQ(Current<DojoMenuTop>()->state, state) << "no menu runs while leaving";
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+}
+
+TEST_F(DojoTest, AnUnknownMenuIdAndAPopWithoutCursorAreIgnored) {
+    Open(0, 0, 0);
+    DojoManuBase* before = Controller()->currentMenu;
+    for (int id : {-1, 7, 99}) Controller()->OpenMenu(id, 0, 0);
+    EXPECT_EQ(Controller()->currentMenu, before);
+    EXPECT_EQ(Controller()->currentMenuId, 0);
+    Controller()->OpenMenu(DojoMenuId::kStyle, -1, -1);
+    Controller()->RequestPop();  // nothing was pushed
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kStyle));
+    EXPECT_NE(Current<DojoMenuStyle>(), nullptr);
+    EXPECT_FALSE(Controller()->popRequested);
+}
+
+TEST(DojoPrices, ChargedAndAffordableUseTheSingleAmount) {
+    const struct {
+        int price;
+        float factor;
+        int charged;
+    } rows[] = {{333, 0.95f, 316}, {1000, 0.95f, 950}, {1000, 1.0f, 1000}, {999, 0.85f, 849}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(DojoShop::ChargedAmount(r.price, r.factor), r.charged) << r.price << " x " << r.factor;
+        EXPECT_TRUE(DojoShop::Affordable(r.charged, r.price, r.factor)) << r.price;
+        EXPECT_FALSE(DojoShop::Affordable(r.charged - 1, r.price, r.factor)) << r.price;
+    }
+}
+
+TEST(DojoPrices, DiscountFlagsLastOneWinsAndNetworkModeIgnoresThem) {
+    StandIn::Reset();
+    EXPECT_FLOAT_EQ(DojoShop::PriceFactor(1.0f, false), 1.0f);
+    GameFlagSet(HashName("ns25"));
+    GameFlagSet(HashName("ns75"));
+    EXPECT_FLOAT_EQ(DojoShop::PriceFactor(1.0f, false), 0.85f);
+    EXPECT_FLOAT_EQ(DojoShop::PriceFactor(0.8f, false), 0.8f) << "a lower base stays";
+    EXPECT_FLOAT_EQ(DojoShop::PriceFactor(1.0f, true), 1.0f);
+    StandIn::Reset();
+}
+
+TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
+    SetTechniqueAvailable(PlayerDataPtr, 1, 7, 1);
+    SetMoney(PlayerDataPtr, 1000);
+    Open(DojoMenuId::kKick, -1, 0);
+    ASSERT_EQ(Current<DojoMenuKick>()->shop->SelectedId(), 7);
+    Frames(3);
+    Press(kPadCircle);
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    EXPECT_EQ(MessageWindowControl::History().back().text.find("Learn"), 0u);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
+    const auto& pending = SceneManagerControl::Pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_TRUE(SameRequest(pending[0], 2, 30031, 0, 0)) << "the fight runs first";
+    EXPECT_TRUE(SameRequest(pending[1], 8, 3, 7, 0));
+    EXPECT_EQ(GetMoney(PlayerDataPtr), 0);
+    EXPECT_FALSE(HasTechnique(PlayerDataPtr, 1, 7)) << "recorded only after a won fight";
+}
+
+TEST_F(DojoTest, NotEnoughMoneyShowsTheMessageAndChargesNothing) {
+    SetTechniqueAvailable(PlayerDataPtr, 1, 7, 1);
+    SetMoney(PlayerDataPtr, 999);
+    Open(DojoMenuId::kKick, -1, 0);
+    Frames(3);
+    Press(kPadCircle);
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    EXPECT_EQ(MessageWindowControl::History().back().text, "Not enough money");
+    EXPECT_EQ(GetMoney(PlayerDataPtr), 999);
+}
+
+TEST_F(DojoTest, AfterTheFightTheKickShopRecordsAWinAndReportsALoss) {
+    for (int outcome : {0, 1}) {
+        TearDown();
+        SetUp();
+        BattleSetupPtr->SetS32(4, outcome);
+        Open(DojoMenuId::kKick, 7, 0);
+        DojoShop* shop = Current<DojoMenuKick>()->shop;
+        EXPECT_EQ(shop->SelectedId(), 7);
+        Frames(14);  // 14 x 1/30 s < 0.5 s
+        EXPECT_FALSE(HasTechnique(PlayerDataPtr, 1, 7));
+        EXPECT_TRUE(MessageWindowControl::History().empty());
+        Frames(2);
+        EXPECT_EQ(HasTechnique(PlayerDataPtr, 1, 7), outcome == 0) << outcome;
+        if (outcome != 0) {
+            ASSERT_FALSE(MessageWindowControl::History().empty());
+            EXPECT_EQ(MessageWindowControl::History().back().text.find("Lost: "), 0u);
+        }
+    }
+}
+
+TEST_F(DojoTest, TheFirstVisitExplainsFreeSkillsOnceThenTheMenuTakesInput) {
+    SetDojoExplained(PlayerDataPtr, 0);
+    Open(0, 0, 0);
+    auto* top = Current<DojoMenuTop>();
+    ASSERT_NE(top->tutorialLayout, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return top->state == 2; }));
+    Press(kPadSelect);
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "Free skills");
+    MessageWindowControl::Answer(0);
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::History().size() == 2; }));
+    EXPECT_TRUE(GameFlagTest(HashName("freeskill_open")));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "Open");
+    MessageWindowControl::Answer(0);
+    ASSERT_TRUE(RunUntil([&] { return top->state == 6; }));
+
+    const uint8_t seen = GetDojoExplained(PlayerDataPtr);
+    TearDown();
+    SetDojoExplained(PlayerDataPtr, seen);
+    Open(0, 0, 0);
+    EXPECT_EQ(Current<DojoMenuTop>()->tutorialLayout, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Current<DojoMenuTop>()->state == 6; }));
+    EXPECT_TRUE(MessageWindowControl::History().empty());
+}
+
+TEST_F(DojoTest, TheTutorialListSkipsLessonZeroAndAWonFightSetsTheRowsBit) {
+    for (int outcome : {0, 1}) {
+        TearDown();
+        SetUp();
+        BattleSetupPtr->SetS32(4, outcome);
+        Open(DojoMenuId::kTutorial, 2, 0);
+        auto* menu = Current<DojoMenuTutorial>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->list->GetItems()->Count(), 3);
+        EXPECT_EQ(menu->list->cursorRow, 2);
+        EXPECT_EQ(IsTutorialCleared(PlayerDataPtr, 2), outcome == 0);
+        EXPECT_FALSE(IsTutorialCleared(PlayerDataPtr, 3)) << "the bit follows the row, not the record";
+    }
+    // Row 1 is the third record (the second is not listed): its fight.
+    auto* menu = Current<DojoMenuTutorial>();
+    menu->list->SetCursor(1);
+    Frames(2);
+    Press(kPadCircle);
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    MessageWindowControl::Answer(0);
+    ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
+    const auto& pending = SceneManagerControl::Pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_TRUE(SameRequest(pending[0], 2, 39820, 2, 0));
+    EXPECT_TRUE(SameRequest(pending[1], 8, 5, 1, 0));
+}
+
+class DojoDemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+    }
+    void Install(std::initializer_list<std::pair<const char*, Bytes>> files) {
+        std::vector<PackWriter::Entry> entries;
+        for (const auto& f : files) entries.push_back({HashName(f.first), f.second});
+        const Bytes pack = PackWriter::Build(entries);
+        ResourceControl::Clear();
+        ResourceControl::Add(DojoController::kSettingPack, pack.data(), uint32_t(pack.size()));
+        resources = DojoResources::GetInstance();
+        resources->Init();
+        resources->LoadSettingPack(DojoController::kSettingPack);
+        demo.Init();
+    }
+    void TearDown() override {
+        demo.Term();
+        DojoResources::DestroyInstance();
+        StandIn::Reset();
+    }
+    // Steps of 1/30 s; the motion index after each.
+    std::vector<int> Run(int steps) {
+        std::vector<int> seen;
+        for (int i = 0; i < steps; ++i) {
+            demo.Update(1.0f / 30.0f);
+            seen.push_back(demo.motionIndex);
+        }
+        return seen;
+    }
+    DojoResources* resources = nullptr;
+    DojoMoveDemo demo;
+};
+
+TEST_F(DojoDemoTest, ADurationEndsOnTimeAndZeroWaitsForTheMotionsEnd) {
+    Bytes file;
+    DemoRecord(&file, 45, 21, 0, 1.0f, 0, 1.0f);
+    DemoRecord(&file, 0, 22, 0, 0.0f, 0, 0.0f);
+    Install({{"punch_03.bin", Table(2, 0, file)}});
+    demo.Load(false, 3);
+    ASSERT_FALSE(demo.hidden);
+    Run(44);
+    EXPECT_EQ(demo.motionIndex, 0) << "1.47 s";
+    Run(2);
+    EXPECT_EQ(demo.motionIndex, 1) << "1.53 s";
+    demo.model->motionEnded = 0;
+    Run(20);
+    EXPECT_EQ(demo.motionIndex, 1) << "waits while the motion runs";
+    demo.model->motionEnded = 1;
+    Run(1);
+    EXPECT_EQ(demo.motionIndex, 0);
+}
+
+TEST_F(DojoDemoTest, MotionsRepeatUpToTheFirstZeroMotion) {
+    Bytes file;
+    for (int m : {21, 22, 23, 0}) DemoRecord(&file, 3, m, 0, 1.0f, 0, 1.0f);
+    Install({{"kick_04.bin", Table(4, 0, file)}});
+    demo.Load(true, 4);
+    std::vector<uint32_t> played = {demo.model->Motion()};
+    for (int i = 0; i < 5 * 3; ++i) {
+        const uint32_t before = demo.model->Motion();
+        const int index = demo.motionIndex;
+        demo.Update(1.0f / 30.0f);
+        if (demo.motionIndex != index || demo.model->Motion() != before) played.push_back(demo.model->Motion());
+    }
+    EXPECT_EQ(played, (std::vector<uint32_t>{21, 22, 23, 21, 22, 23}));
+}
+
+TEST_F(DojoDemoTest, AKickWithoutAFileShowsTheFirstPunchAndAnEmptyFileHidesTheView) {
+    Bytes punch;
+    DemoRecord(&punch, 30, 31, 0, 1.0f, 0, 1.0f);
+    Install({{"punch_01.bin", Table(1, 0, punch)}, {"punch_02.bin", Table(0, 0, {})}});
+    demo.Load(true, 9);
+    EXPECT_FALSE(demo.hidden);
+    EXPECT_EQ(demo.model->Motion(), 31u);
+    demo.Load(false, 2);
+    EXPECT_TRUE(demo.hidden);
+    demo.Load(false, -1);
+    EXPECT_TRUE(demo.hidden);
+}
+}  // namespace
+}  // namespace dojo_test
