@@ -65,6 +65,8 @@ void SetClearColor(ColorArgb colour) {
     HOST_CALL(colour.argb);
 }
 void SetClearStencil(int value) { HOST_CALL(value); }
+void SetStencilFunc(int function, int reference, int mask) { HOST_CALL(function, reference, mask); }
+void SetStencilOp(int fail, int depthFail, int pass) { HOST_CALL(fail, depthFail, pass); }
 void ClearScreen(int flags) { HOST_CALL(flags, GraphicsData().clearColor); }
 void EnableState(int state) {
     if (state >= 0 && state < 32) GraphicsData().enabled |= 1u << state;

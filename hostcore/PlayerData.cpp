@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/Stream.h"
 #include "host/StyleTable.h"
 #include "host/Trace.h"
 
@@ -198,3 +199,29 @@ void SetFirstTimeFlags(GameRecord* player, uint8_t flags) {
     player->SetU8(PlayerData::kFirstTime, flags);
 }
 void PlayerFlagsHook() { HOST_CALL(); }
+
+namespace PlayerData {
+namespace {
+// The words of the style record, in their serialised order.
+struct StyleSpan {
+    size_t offset;
+    int words;
+};
+const StyleSpan kStyleSpans[] = {{kStyle, 1}, {kStyleLevels, kStyleCount}, {kStyleExp, kStyleCount}, {kStyleParts, 5}};
+}  // namespace
+
+bool WriteStyleRecord(GameRecord* player, StreamWriter* writer) {
+    bool ok = true;
+    for (const StyleSpan& s : kStyleSpans)
+        for (int i = 0; i < s.words; ++i) ok = writer->WriteU32(player->U32(s.offset + 4 * size_t(i))) && ok;
+    return ok;
+}
+bool ReadStyleRecord(GameRecord* player, StreamReader* reader) {
+    uint8_t bytes[kStyleRecordSize];
+    if (!reader->ReadBytes(bytes, kStyleRecordSize)) return false;
+    const uint8_t* p = bytes;
+    for (const StyleSpan& s : kStyleSpans)
+        for (int i = 0; i < s.words; ++i, p += 4) player->SetU32(s.offset + 4 * size_t(i), ReadU32LE(p));
+    return true;
+}
+}  // namespace PlayerData
