@@ -156,6 +156,19 @@ bool HasCustomColor(const PartSlot* slot) {
     return false;
 }
 
+bool IsDefaultChannel(const uint8_t* channel, int mode, int hue, int value) {
+    if (mode == 0) return true;
+    const bool valueOnly = int8_t(channel[2]) == -100;
+    if (mode != (valueOnly ? 2 : 1)) return false;
+    return mode == 1 ? hue == ReadS16LE(channel) : value == int8_t(channel[3]);
+}
+
+int Lerp(int lo, int hi, float t) {
+    const float v = float(int(float(lo) + float(hi - lo) * t));
+    const float a = float(lo < hi ? lo : hi), b = float(lo < hi ? hi : lo);
+    return int(v < a ? a : v > b ? b : v);
+}
+
 float Fraction(int v, int lo, int hi) {
     if (lo == hi) return 0.0f;
     float t = float(v - lo) / float(hi - lo);

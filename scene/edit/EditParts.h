@@ -50,7 +50,11 @@ int CollectionPercent();
 // The percentage of `owned` of `total` counted parts as the header shows it.
 int PercentOf(int owned, int total);
 bool HasCustomColor(const PartSlot* slot);
+// Whether a channel's (mode, hue, value) is its colour entry's default
+// (`channel` the entry's 4-byte channel record).
+bool IsDefaultChannel(const uint8_t* channel, int mode, int hue, int value);
 float Fraction(int v, int lo, int hi);
+int Lerp(int lo, int hi, float t);
 // The swatch colour of a colour channel (ARGB) for its current hue and value.
 uint32_t ChannelSwatchColor(const uint8_t* design, const uint8_t* color, int channel);
 // 16-bit text as the text renderer's UTF-8 (at most size - 1 bytes, terminated).

@@ -47,11 +47,6 @@ public:
     void DrawRow(int x, int y, int w, int h, ListBoxItem* item);
 
 protected:
-    // A row of the tab's table: label and help-line labels, value, kind, data.
-    struct RowSpec {
-        const char* label;
-        const char* help;
-    };
     void CreateList();
     void ReleaseList();
     ListBoxItem* AddItem(const char* text, int value, int kind, void* data);

@@ -265,6 +265,28 @@ TEST_F(EditTest, ColourEntriesStayInsideTheColourTable) {
     EXPECT_EQ(EditParts::ColorEntry(EditParts::DesignInfo(2, 1), 0), nullptr);
 }
 
+TEST_F(EditTest, ChannelDefaultsAndValuePositions) {
+    const uint8_t hueChannel[4] = {30, 0, 0, 40};  // hue 30, value 40
+    const uint8_t valueChannel[4] = {0, 0, uint8_t(-100), 25};
+    const struct {
+        const uint8_t* channel;
+        int mode, hue, value;
+        bool isDefault;
+    } cases[] = {{hueChannel, 0, 99, 99, true},   {hueChannel, 1, 30, 0, true},  {hueChannel, 1, 31, 40, false},
+                 {hueChannel, 2, 30, 40, false},  {valueChannel, 2, 0, 25, true}, {valueChannel, 2, 0, 26, false},
+                 {valueChannel, 1, 0, 25, false}, {valueChannel, 3, 0, 25, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EditParts::IsDefaultChannel(c.channel, c.mode, c.hue, c.value), c.isDefault)
+            << c.mode << " " << c.hue << " " << c.value;
+    EXPECT_EQ(EditParts::Fraction(5, 5, 5), 0.0f);
+    EXPECT_EQ(EditParts::Fraction(-10, 0, 50), 0.0f);
+    EXPECT_EQ(EditParts::Fraction(25, 0, 50), 0.5f);
+    EXPECT_EQ(EditParts::Fraction(90, 0, 50), 1.0f);
+    EXPECT_EQ(EditParts::Lerp(-180, 180, 0.5f), 0);
+    EXPECT_EQ(EditParts::Lerp(0, 50, 1.5f), 50);
+    EXPECT_EQ(EditParts::Lerp(10, 50, -1.0f), 10);
+}
+
 // ---- services
 
 TEST_F(EditTest, VoicesCycleThroughTheirThreeSamples) {
@@ -353,6 +375,46 @@ TEST_F(EditTest, DialogsOpenOneAtATimeAndAnswerWhenTheWindowIsDone) {
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_EQ(dialog.GetId(), 0);
     EXPECT_EQ(dialog.GetChoice(), 1);
+}
+
+// The guide's pages are the tutorial layout's nodes; SELECT closes it.
+TEST_F(EditTest, GuidePagesStepWithinTheLayoutAndSelectCloses) {
+    const struct {
+        int nodes;
+        std::vector<int> pagesAfterRights;
+    } cases[] = {{3, {1, 2, 2}}, {1, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        StandIn::Reset();
+        CSE layout;
+        for (int i = 0; i < c.nodes; ++i) layout.GetNodeAt(i);
+        EditOperationGuid guide;
+        guide.Attach(&layout, false);
+        guide.SetEnabled(false);
+        PadControl::SetHeld(kPadSelect);
+        EXPECT_EQ(guide.HandleInput(), 1);  // SELECT does not open a disabled guide
+        EXPECT_FALSE(guide.IsOpen());
+        guide.Open();
+        ASSERT_TRUE(guide.IsOpen());
+        EXPECT_FALSE(layout.GetNodeAt(0)->IsPaused());
+        for (int page : c.pagesAfterRights) {
+            PadControl::SetHeld(0);
+            PadControl::SetHeld(kPadRight);
+            guide.HandleInput();
+            EXPECT_EQ(guide.Page(), page) << c.nodes;
+        }
+        PadControl::SetHeld(kPadLeft);
+        guide.HandleInput();
+        EXPECT_EQ(guide.Page(), c.nodes > 1 ? 1 : 0);
+        PadControl::SetHeld(kPadSelect);
+        guide.HandleInput();
+        EXPECT_FALSE(guide.IsOpen());
+        // Opening cue 21, a page cue 2 per change, closing cue 1.
+        std::vector<int> cues;
+        for (const SoundControl::PlayedCue& p : SoundControl::PlayedCues()) cues.push_back(p.cue);
+        EXPECT_EQ(cues.front(), 21);
+        EXPECT_EQ(cues.back(), 1);
+        EXPECT_EQ(cues.size(), c.nodes > 1 ? 5u : 2u) << c.nodes;
+    }
 }
 
 // ---- drawing
@@ -470,6 +532,17 @@ TEST_F(Editor, CrossLeavesAtOnceWithoutChangesAndAsksWithThem) {
     ASSERT_EQ(MessageWindowControl::History().size(), 1u);
     EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0060");
     EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
+}
+
+TEST_F(Editor, TheHeaderKeepsTheRateOfTheMomentOfEntry) {
+    SetCatalog({{2, 1, 0, {}, 1, -1}, {2, 2, 0x80000000u, {}, 1, -1}});
+    EditDataPtr->SetU8(EditData::kPartMarks + 2, EditData::kMarkLocked);
+    Enter();
+    EXPECT_EQ(Context()->header->CollectionRate(), 50);
+    EditDataPtr->SetU8(EditData::kPartMarks + 2, 0);  // obtained while editing
+    Frames(2);
+    EXPECT_EQ(Context()->header->CollectionRate(), 50);
+    EXPECT_EQ(EditParts::CollectionPercent(), 100);
 }
 
 TEST_F(Editor, TabsGoRoundBothWaysWithOneCueAndOneLeave) {
