@@ -67,10 +67,10 @@ void EditContext::Create(int level) {
     camera = SceneNew<EditCamera>();
     background = SceneNew<EditBackground>(this);
     preview = SceneNew<EditPreview>();
-    textures = SceneNew<EditTextures>();
+    // The boot menu is entered here; it needs the header only.
     menus = SceneNew<EditMenuManager>(this);
-    // The menus need the textures and the screen only from their first update.
     if (menus) menus->Init();
+    textures = SceneNew<EditTextures>();
     if (textures) textures->Load();
     screen = SceneNew<EditScreen>(this);
     if (screen) screen->Load();
@@ -95,10 +95,10 @@ void EditContext::Destroy() {
     SceneDelete(ngWords);
     if (screen) screen->Release();
     SceneDelete(screen);
-    if (menus) menus->Release();
-    SceneDelete(menus);
     if (textures) textures->Release();
     SceneDelete(textures);
+    if (menus) menus->Release();
+    SceneDelete(menus);
     SceneDelete(preview);
     SceneDelete(background);
     SceneDelete(camera);

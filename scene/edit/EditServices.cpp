@@ -67,10 +67,12 @@ void EditDialog::Open(int kind) {
     const Kind& k = kKinds[kind];
     if (kind == 9) {
         auto* context = static_cast<EditContext*>(holder_.context);
-        const uint8_t* r = context->workData->Record();
-        char first[32], second[48];
-        RecordText(first, int(sizeof first), r + EditCharacter::kFirstName, EditCharacter::kFirstNameUnits);
-        RecordText(second, int(sizeof second), r + EditCharacter::kSecondName, EditCharacter::kSecondNameUnits);
+        char first[32] = {}, second[48] = {};
+        if (context && context->workData) {
+            const uint8_t* r = context->workData->Record();
+            RecordText(first, int(sizeof first), r + EditCharacter::kFirstName, EditCharacter::kFirstNameUnits);
+            RecordText(second, int(sizeof second), r + EditCharacter::kSecondName, EditCharacter::kSecondNameUnits);
+        }
         w->OpenMessageFormatted(9, 0, 0, Text(k.label), first, second);
     } else if (k.question) {
         w->OpenQuestion(kind, 0, 0, k.initial, Text(k.label), 1);

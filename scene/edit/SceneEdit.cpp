@@ -9,7 +9,10 @@
 
 OVERLAY_STATIC_INIT_SOUND()
 
-SceneEdit::~SceneEdit() { Finalize(); }
+SceneEdit::~SceneEdit() {
+    if (context_) context_->Destroy();
+    SceneDelete(context_);
+}
 
 void SceneEdit::Initialize() {
     context_ = SceneNew<EditContext>();
@@ -18,8 +21,7 @@ void SceneEdit::Initialize() {
 }
 
 void SceneEdit::Finalize() {
-    if (!context_) return;
-    context_->Destroy();
+    if (context_) context_->Destroy();
     SceneDelete(context_);
     GetSceneManager()->EndLoading();
 }

@@ -545,6 +545,30 @@ TEST_F(Editor, TheHeaderKeepsTheRateOfTheMomentOfEntry) {
     EXPECT_EQ(EditParts::CollectionPercent(), 100);
 }
 
+TEST_F(Editor, TheFirstEditSequenceGreetsTheHeroByHisNames) {
+    SetCatalog(PlainParts());
+    MessageWindowControl::SetLabelText("EDIT_0153", "Hello %s %s!");
+    uint8_t* r = Character();
+    const char16_t first[] = u"Kaz", second[] = u"Kiryu";
+    for (int i = 0; first[i]; ++i) WriteU16LE(r + 2 * i, first[i]);
+    for (int i = 0; second[i]; ++i) WriteU16LE(r + 14 + 2 * i, second[i]);
+    EditDataPtr->SetS32(EditData::kNeedsEdit, 1);
+    Enter();
+    for (int id : {7, 8}) {
+        ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }));
+        EXPECT_EQ(MessageWindowControl::History().back().id, id);
+        MessageWindowControl::Answer(0);
+        Frames(1);
+    }
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "Hello Kaz Kiryu!");
+    MessageWindowControl::Answer(0);
+    // The guide follows and SELECT closes it; then editing starts.
+    ASSERT_TRUE(RunUntil([&] { return Context()->screen->GetGuide()->IsOpen(); }));
+    Press(kPadSelect);
+    ASSERT_TRUE(RunUntil([&] { return Menu()->State() == 0; }, 5));
+}
+
 TEST_F(Editor, TabsGoRoundBothWaysWithOneCueAndOneLeave) {
     SetCatalog(PlainParts());
     EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagColorTab);
