@@ -229,6 +229,28 @@ void EditScreen::DrawSlider(int x, int y, int state, EditKnob* knob, int kind, i
         EditFillRect(kDim, x + 16, y, 88, 10);
 }
 
+void EditScreen::DrawSwatchItem(int x, int y, uint32_t colour, int state, EditColorCursor* cursor) {
+    if (state == kSelected && cursor) cursor->DrawAt(x - 2, y - 4);
+    DrawSwatch(x, y, colour, state);
+}
+void EditScreen::DrawHueItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, float t) {
+    if (state == kSelected && cursor) cursor->DrawAt(x + 73, y - 4);
+    DrawHueBar(x, y, state, knob, t);
+}
+void EditScreen::DrawValueItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, float t) {
+    if (state == kSelected && cursor) cursor->DrawAt(x + 73, y - 4);
+    DrawValueBar(x, y, state, knob, t);
+}
+void EditScreen::DrawSkinItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, float t) {
+    if (state == kSelected && cursor) cursor->DrawAt(x + 73, y - 4);
+    DrawSkinBar(x, y, state, knob, t);
+}
+void EditScreen::DrawSliderItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, int kind,
+                                int number, float t) {
+    if (state == kSelected && cursor) cursor->DrawAt(x + 14, y - 4);
+    DrawSlider(x, y, state, knob, kind, number, t);
+}
+
 // Least form: hostcore's list box has no cursor frame or row geometry in
 // the stand-in; the selected row is marked with its label cell only.
 void EditScreen::DrawListCursor(ListBox* list) {

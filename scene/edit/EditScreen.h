@@ -68,6 +68,14 @@ public:
     void DrawValueBar(int x, int y, int state, EditKnob* knob, float t);
     void DrawSkinBar(int x, int y, int state, EditKnob* knob, float t);
     void DrawSlider(int x, int y, int state, EditKnob* knob, int kind, int number, float t);
+    // The rows of the colour and value sub-menus: the cursor on the selected
+    // row, then the swatch, bar or slider.
+    void DrawSwatchItem(int x, int y, uint32_t colour, int state, EditColorCursor* cursor);
+    void DrawHueItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, float t);
+    void DrawValueItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, float t);
+    void DrawSkinItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, float t);
+    void DrawSliderItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, int kind, int number,
+                        float t);
     void DrawListCursor(ListBox* list);
     void DrawFolderArrow(int x, int y, bool expanded);
     void DrawBadge(int x, int y, int kind);

@@ -468,6 +468,36 @@ TEST_F(Drawing, DisabledBarsAreDimmedAndHaveNoKnob) {
     EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw"), 2u);  // bar and knob
 }
 
+TEST_F(Drawing, TheCursorsHitPlaysToItsEndAndHoldsOffRewinds) {
+    EditColorCursor cursor;
+    cursor.Load(nullptr, 0, nullptr, 31);
+    cursor.Update(0.5f);
+    cursor.PlayHit();
+    ASSERT_TRUE(cursor.IsHitPlaying());
+    cursor.Update(0.01f);
+    cursor.Rewind();  // nothing during a hit
+    EXPECT_TRUE(cursor.IsHitPlaying());
+    cursor.PlayHit();  // restarts it
+    for (int i = 0; i < 600 && cursor.IsHitPlaying(); ++i) cursor.Update(1.0f / 30.0f);
+    EXPECT_FALSE(cursor.IsHitPlaying());
+    cursor.DrawAt(40, 50);
+    cursor.Release();
+    cursor.Update(1.0f);  // a released cursor ignores everything
+    cursor.PlayHit();
+    EXPECT_FALSE(cursor.IsHitPlaying());
+}
+
+TEST_F(Drawing, ItemRowsDrawTheCursorOnlyOnTheSelectedRow) {
+    EditColorCursor cursor;
+    cursor.Load(nullptr, 0, nullptr, 0);
+    HostTrace::Reset();
+    screen->DrawSwatchItem(30, 40, 0xFF112233u, EditScreen::kNormal, &cursor);
+    EXPECT_EQ(HostTrace::Count("CSENode::Draw"), 0u);
+    screen->DrawSwatchItem(30, 40, 0xFF112233u, EditScreen::kSelected, &cursor);
+    EXPECT_EQ(HostTrace::Count("CSENode::Draw"), 1u);
+    cursor.Release();
+}
+
 TEST_F(Drawing, BadgesOutsideOneToSevenDrawNothing) {
     for (int kind : {0, 8, -1}) {
         HostTrace::Reset();
