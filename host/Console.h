@@ -8,3 +8,6 @@ int HostPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // output as "error: <text>" and kept; the runner ends the run with a failure
 // at the end of the frame.
 void HostError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The character editor's debug level (hostcore's debug switch; 0 in play).
+extern int EditorDebugLevel;

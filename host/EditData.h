@@ -1,10 +1,56 @@
-// hostcore's character edit record.
+// hostcore's character edit record: the first-edit word, the editor's
+// switches, one mark byte per part id, and the player's character record
+// (the record the editor edits and the network link carries as the
+// player's profile). The offsets are the stand-in's layout.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "host/GameData.h"
 
+class StreamReader;
+class StreamWriter;
+
 namespace EditData {
-constexpr size_t kNeedsEdit = 0;  // word: the player has no edited character yet
+constexpr size_t kNeedsEdit = 0;  // word: the player has no edited character yet (the first-edit flag)
+constexpr size_t kFlags = 4;      // word, the bits below
+constexpr uint32_t kFlagColorTab = 0x1;
+constexpr uint32_t kFlagDesignSets = 0x2;
+constexpr uint32_t kFlagVariants = 0x4;
+constexpr uint32_t kFlagDesignSetNew = 0x8;
+// One byte per part id 0..kPartMarkCount-1: bit 7 the part is not yet
+// obtained (its flag 0x80000000), bit 0 the part is new. Other ids carry no
+// marks (obtained, not new).
+constexpr size_t kPartMarks = 16;
+constexpr int kPartMarkCount = 224;
+constexpr uint8_t kMarkLocked = 0x80;
+constexpr uint8_t kMarkNew = 0x01;
+// The serialised edit data: the bytes before the character record.
+constexpr uint32_t kSerialSize = uint32_t(kPartMarks) + kPartMarkCount;
+constexpr size_t kCharacter = 256;
+constexpr uint32_t kCharacterSize = 336;
+
 int NeedsEdit(GameRecord* edit);
+int IsFirstEdit(GameRecord* edit);
+void ClearFirstEdit(GameRecord* edit);
+// The player's character record (kCharacterSize bytes).
+uint8_t* GetCharacter(GameRecord* edit);
+// The same record, as the network link carries it for the player.
+const uint8_t* GetProfile(GameRecord* edit);
+// The player's name: the record's first-name text (at most count - 1 units
+// and a terminator).
+void GetPlayerName(GameRecord* edit, char16_t* out, int count);
+// The serialised form (kSerialSize bytes; the same state gives the same
+// bytes). Read takes the form back, changing nothing unless it is whole.
+bool Write(GameRecord* edit, StreamWriter* writer);
+bool Read(GameRecord* edit, StreamReader* reader);
+int HasColorTab(GameRecord* edit);
+int DesignSetsAvailable(GameRecord* edit, GameData* data);
+int VariantsUnlocked(GameRecord* edit);
+// The part's flag bits in `mask` that are set (bit 31: not yet obtained).
+uint32_t TestPartFlag(GameRecord* edit, int partId, uint32_t mask);
+int IsPartNew(GameRecord* edit, int partId);
+void ClearPartNew(GameRecord* edit, int partId);
+int IsDesignSetNew(GameRecord* edit);
+void ClearDesignSetNew(GameRecord* edit);
 }  // namespace EditData

@@ -61,6 +61,13 @@ void SetDepthWrite(int on);
 // after it (recorded).
 void SetFlag(int flag);
 void SetTextureFilter(int min, int mag);
+// The stencil test (render state kStencilTest): its function (1 always, 3
+// not equal) against `reference` under `mask`, and what a pixel does to the
+// stencil value (0 keep, 1 zero) when the test fails, the depth test fails,
+// or both pass. The stand-in records them.
+constexpr int kStencilTest = 4;
+void SetStencilFunc(int function, int reference, int mask);
+void SetStencilOp(int fail, int depthFail, int pass);
 
 // Graphics (video) memory: blocks are never given back one by one; the
 // battle takes what it needs once per visit. Null when the request does not fit.

@@ -250,6 +250,9 @@ public:
     uint32_t DataSize() const { return size_; }
     CSENode* GetNodeAt(int index);
     CSENode* GetNodeById(int id);
+    // Top-level nodes: the stand-in reads no node table, so it counts the
+    // nodes asked for by index so far.
+    int GetNodeCount() const;
     // Start `key` on top-level node `index` (or node `id`) from frame 0.
     void PlayAnimation(int index, uint32_t key);
     void PlayAnimationById(int id, uint32_t key);

@@ -7,16 +7,23 @@
 #include <string>
 #include <vector>
 
-// A row or one of its cells: a value and a text.
+// A row or one of its cells: a value, a second value, a data pointer of the
+// caller's and a text.
 class ListBoxElement {
 public:
     void SetValue(int value) { value_ = value; }
     int GetValue() const { return value_; }
+    void SetValue2(int value) { value2_ = value; }
+    int GetValue2() const { return value2_; }
+    void SetData(void* data) { data_ = data; }
+    void* GetData() const { return data_; }
     void SetText(const char* text) { text_ = text ? text : ""; }
     const std::string& Text() const { return text_; }
 
 private:
     int value_ = 0;
+    int value2_ = 0;
+    void* data_ = nullptr;
     std::string text_;
 };
 

@@ -42,6 +42,9 @@ public:
     void SetListener(MessageListener listener, void* context);
     void ClearListener();
     void OpenMessage(int id, int style, int wait, const char* text, int sound);
+    // A message whose text is a format (disc data: read as WideSnprintf
+    // reads it) filled with two texts.
+    void OpenMessageFormatted(int id, int style, int wait, const char* format, const char* first, const char* second);
     // A two-way question with the cursor on `initialChoice`.
     void OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound);
     // A question with its own choice texts.

@@ -7,6 +7,8 @@
 
 #include "host/GameData.h"
 
+class StreamReader;
+
 namespace PlayerData {
 constexpr size_t kHealth = 0;        // word
 constexpr size_t kMaxHealth = 4;     // word
@@ -122,6 +124,14 @@ void SetStyleExp(GameRecord* player, int experience);
 bool IsStyleMaxed(GameRecord* player, int style);
 // The style becomes the player's (level at least 1).
 void MarkStyleOwned(GameRecord* player, int style);
+// The player's style record (current style, style levels, experience and
+// parts) in its serialised form: the same state gives the same bytes; Read
+// changes nothing unless the form is whole.
+namespace PlayerData {
+constexpr uint32_t kStyleRecordSize = 88;
+bool WriteStyleRecord(GameRecord* player, StreamWriter* writer);
+bool ReadStyleRecord(GameRecord* player, StreamReader* reader);
+}  // namespace PlayerData
 // The maximum health follows the current style's health factor (stand-in:
 // 300 times the factor).
 void RecalcPlayerStats(GameRecord* player);

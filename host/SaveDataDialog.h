@@ -21,6 +21,8 @@ public:
     bool IsBusy();
     // The player turned down the new game's save.
     int NewGameAborted();
+    // The last save was written (0 when the player turned it down).
+    int Succeeded();
     // The last load read a saved game.
     int LoadSucceeded();
 };

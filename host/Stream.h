@@ -1,6 +1,8 @@
 // hostcore's byte streams: an output stream over a caller's buffer of fixed
-// capacity and the writer that serialisers write through. A write that does
-// not fit writes nothing and marks the writer failed.
+// capacity and the writer that serialisers write through (a write that does
+// not fit writes nothing and marks the writer failed); an input stream over
+// a caller's bytes and the reader that deserialisers read through (a read
+// past the end reads nothing and marks the reader failed).
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstddef>
@@ -35,5 +37,35 @@ public:
 
 private:
     OutputStreamRef stream_;
+    bool ok_ = true;
+};
+
+class QwByteArrayInputStream {
+public:
+    QwByteArrayInputStream(const void* buffer, uint32_t size);
+    // False (nothing read) when fewer than `size` bytes are left.
+    bool Read(void* out, uint32_t size);
+    uint32_t Position() const { return position_; }
+
+private:
+    const uint8_t* buffer_;
+    uint32_t size_;
+    uint32_t position_ = 0;
+};
+typedef boost::shared_ptr<QwByteArrayInputStream> InputStreamRef;
+
+class StreamReader {
+public:
+    explicit StreamReader(const InputStreamRef& stream);
+    ~StreamReader();
+    bool ReadBytes(void* out, uint32_t size);
+    // 0 once a read has failed.
+    uint8_t ReadU8();
+    uint16_t ReadU16();
+    uint32_t ReadU32();
+    bool Ok() const { return ok_; }
+
+private:
+    InputStreamRef stream_;
     bool ok_ = true;
 };

@@ -24,7 +24,7 @@ public:
     // L and R (newly pressed) step to the previous and next tab, without wrapping.
     void Update(float dt);
     // L or R newly pressed: a scene that picks tabs itself (wrapping around)
-    // asks these instead of letting Update step the tabs.
+    // asks these; from then on Update leaves the tabs to it.
     bool IsPrevTabRequested() const;
     bool IsNextTabRequested() const;
     // The list of the tab shown.
@@ -38,6 +38,15 @@ public:
     bool IsReady() const { return true; }
     void Draw();
     void Reset();
+    // The window's look: tab count, tab size, colour and the frame (x, y,
+    // width, height and two style words). The stand-in records them.
+    void SetTabCount(int count);
+    void SetTabSize(int width, int height);
+    void SetColor(uint32_t argb);
+    void SetFrame(int x, int y, int width, int height, int depth, int style, int mode);
+    // The window's flag byte (hostcore's +427); scenes set and clear bits of
+    // it around the window's update. The stand-in only keeps it.
+    uint8_t flagByte = 0;
 
 private:
     struct Tab {
@@ -47,6 +56,7 @@ private:
     std::vector<Tab> tabs_;
     int current_ = 0;
     int offset_ = 0;
+    mutable bool scenePicksTabs_ = false;
     std::string title_;
 };
 TabWindow* GetTabWindow();

@@ -5,6 +5,8 @@
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ConsoleControl.h"
 
+int EditorDebugLevel = 0;
+
 namespace {
 struct ConsoleState {
     std::string text;
@@ -33,6 +35,7 @@ std::string Format(const char* format, va_list args) {
 }
 
 void ResetConsole() {
+    EditorDebugLevel = 0;
     Console::Clear();
     ConsoleData().echo = false;
 }

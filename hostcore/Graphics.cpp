@@ -66,6 +66,8 @@ void SetClearColor(ColorArgb colour) {
     HOST_CALL(colour.argb);
 }
 void SetClearStencil(int value) { HOST_CALL(value); }
+void SetStencilFunc(int function, int reference, int mask) { HOST_CALL(function, reference, mask); }
+void SetStencilOp(int fail, int depthFail, int pass) { HOST_CALL(fail, depthFail, pass); }
 void ClearScreen(int flags) { HOST_CALL(flags, GraphicsData().clearColor); }
 void SetBlendFunc(int operation, int source, int destination) { HOST_CALL(operation, source, destination); }
 void SetModelVariant(int variant) { HOST_CALL(variant); }

@@ -455,6 +455,7 @@ CSENode* CSE::Find(std::vector<Slot>* nodes, int n) {
     return at->node.get();
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
+int CSE::GetNodeCount() const { return int(byIndex_.size()); }
 CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }
 void CSE::PlayAnimation(int index, uint32_t key) { GetNodeAt(index)->PlayAnimation(key, 0.0f); }
 void CSE::PlayAnimationById(int id, uint32_t key) { GetNodeById(id)->PlayAnimation(key, 0.0f); }

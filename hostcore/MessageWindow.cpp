@@ -1,4 +1,5 @@
 #include "host/MessageWindow.h"
+#include "host/TextCodes.h"
 
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 #include "host/DiskFile.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "hostcore/MessageFile.h"
 #include "hostcore/StandInModule.h"
@@ -154,6 +156,13 @@ void MessageWindow::ClearListener() {
 }
 void MessageWindow::OpenMessage(int id, int style, int wait, const char* text, int sound) {
     HOST_CALL(id, style, wait, text, sound);
+    Open(id, 0, 0, text);
+}
+void MessageWindow::OpenMessageFormatted(int id, int style, int wait, const char* format, const char* first,
+                                         const char* second) {
+    char text[512];
+    WideSnprintf(text, int(sizeof text), format ? format : "", {first, second});
+    HOST_CALL(id, style, wait, static_cast<const char*>(text));
     Open(id, 0, 0, text);
 }
 void MessageWindow::OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound) {

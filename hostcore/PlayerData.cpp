@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/Stream.h"
 #include "host/StyleTable.h"
 #include "host/Trace.h"
 
@@ -298,3 +299,29 @@ void SetTutorialCleared(GameRecord* p, int row) {
     const size_t at = DojoRecord::kTutorialCleared + size_t(row / 8);
     p->SetU8(at, uint8_t(p->U8(at) | (1u << (row % 8))));
 }
+
+namespace PlayerData {
+namespace {
+// The words of the style record, in their serialised order.
+struct StyleSpan {
+    size_t offset;
+    int words;
+};
+const StyleSpan kStyleSpans[] = {{kStyle, 1}, {kStyleLevels, kStyleCount}, {kStyleExp, kStyleCount}, {kStyleParts, 5}};
+}  // namespace
+
+bool WriteStyleRecord(GameRecord* player, StreamWriter* writer) {
+    bool ok = true;
+    for (const StyleSpan& s : kStyleSpans)
+        for (int i = 0; i < s.words; ++i) ok = writer->WriteU32(player->U32(s.offset + 4 * size_t(i))) && ok;
+    return ok;
+}
+bool ReadStyleRecord(GameRecord* player, StreamReader* reader) {
+    uint8_t bytes[kStyleRecordSize];
+    if (!reader->ReadBytes(bytes, kStyleRecordSize)) return false;
+    const uint8_t* p = bytes;
+    for (const StyleSpan& s : kStyleSpans)
+        for (int i = 0; i < s.words; ++i, p += 4) player->SetU32(s.offset + 4 * size_t(i), ReadU32LE(p));
+    return true;
+}
+}  // namespace PlayerData

@@ -200,6 +200,14 @@ const Field kFields[] = {
     {kVectorGameState, "stake", VectorGameState::kStake, kS32, 1, 4},
     {kVectorGameState, "selector", VectorGameState::kSelector, kS32, 1, 4},
     {kVectorGameState, "guide_shown", VectorGameState::kGuideShown, kU32, 1, 4},
+    {kEditData, "edit_flags", EditData::kFlags, kU32, 1, 4},
+    {kEditData, "part_marks", EditData::kPartMarks, kU8, EditData::kPartMarkCount, 1},
+    // The character record: names, the type-4 choice, the body values and
+    // voice, and the appearance block's choices of types 0..3, 5..7, 10, 8, 9.
+    {kEditData, "character_names", EditData::kCharacter, kU16, 18, 2},
+    {kEditData, "character_face", EditData::kCharacter + 36, kU16, 2, 2},
+    {kEditData, "character_values", EditData::kCharacter + 60, kU16, 4, 2},
+    {kEditData, "character_parts", EditData::kCharacter + 68 + 26, kU16, 20, 2},
     {kVectorGameState, "completion", VectorGameState::kCompletion, kS32, 1, 4},
     {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},
 };

@@ -32,6 +32,7 @@ struct DialogState {
     int newGame = 0;
     int newGameAborted = 0;
     int loadSucceeded = 0;
+    int saveSucceeded = 0;
     bool nextAccepted = true;
     std::string dir;
     std::vector<uint8_t> lastSaved;
@@ -109,6 +110,7 @@ Read ReadFile(const std::string& path, std::vector<uint8_t>* image, std::string*
 
 void Save() {
     DialogState& s = SaveDataDialogData();
+    s.saveSucceeded = 0;
     if (!s.nextAccepted) {
         s.nextAccepted = true;
         if (s.newGame) s.newGameAborted = 1;
@@ -117,6 +119,7 @@ void Save() {
     s.newGameAborted = 0;
     s.lastSaved = MakeImage();
     ++s.saves;
+    s.saveSucceeded = 1;
     HostTrace::Event("SaveDataDialog::Saved", s.saves);
     // A new file renamed over the old save: an interrupted write leaves the
     // old one whole, and an existing path that is not a regular file is kept.
@@ -193,6 +196,7 @@ void SaveDataDialog::StartDataSetup() {
 }
 bool SaveDataDialog::IsBusy() { return HOST_RETURN(SaveDataDialogData().task != kNone); }
 int SaveDataDialog::NewGameAborted() { return HOST_RETURN(SaveDataDialogData().newGameAborted); }
+int SaveDataDialog::Succeeded() { return HOST_RETURN(SaveDataDialogData().saveSucceeded); }
 int SaveDataDialog::LoadSucceeded() { return HOST_RETURN(SaveDataDialogData().loadSucceeded); }
 SaveDataDialog* GetSaveDataDialog() {
     static SaveDataDialog dialog;

@@ -57,7 +57,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kParlormenus, "parlormenus"},
     {kCity, "city"},
     {kDojo, "dojo", true},
-    {kEdit, "edit"},
+    {kEdit, "edit", true},
     {kCredits, "credits", true},
     {kDossier, "dossier", true},
     {kVectorplay, "vectorplay", true},

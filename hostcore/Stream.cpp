@@ -33,3 +33,33 @@ bool StreamWriter::WriteU32(uint32_t v) {
     return WriteBytes(b, 4);
 }
 uint32_t StreamWriter::Written() const { return stream_ ? stream_->Size() : 0; }
+
+QwByteArrayInputStream::QwByteArrayInputStream(const void* buffer, uint32_t size)
+    : buffer_(static_cast<const uint8_t*>(buffer)), size_(buffer ? size : 0) {}
+
+bool QwByteArrayInputStream::Read(void* out, uint32_t size) {
+    if (size > size_ - position_) return false;
+    if (size) std::memcpy(out, buffer_ + position_, size);
+    position_ += size;
+    return true;
+}
+
+StreamReader::StreamReader(const InputStreamRef& stream) : stream_(stream), ok_(stream != nullptr) {}
+StreamReader::~StreamReader() = default;
+
+bool StreamReader::ReadBytes(void* out, uint32_t size) {
+    if (ok_) ok_ = stream_->Read(out, size);
+    return ok_;
+}
+uint8_t StreamReader::ReadU8() {
+    uint8_t b = 0;
+    return ReadBytes(&b, 1) ? b : 0;
+}
+uint16_t StreamReader::ReadU16() {
+    uint8_t b[2];
+    return ReadBytes(b, 2) ? ReadU16LE(b) : 0;
+}
+uint32_t StreamReader::ReadU32() {
+    uint8_t b[4];
+    return ReadBytes(b, 4) ? ReadU32LE(b) : 0;
+}

@@ -38,13 +38,26 @@ bool TabWindow::Shows(const ListBox* list) const {
     return false;
 }
 void TabWindow::Update(float) {
+    if (scenePicksTabs_) return;
     if (Pad::IsPressed(kPadR) && current_ + 1 < TabCount())
         SelectTab(current_ + 1, 1);
     else if (Pad::IsPressed(kPadL) && current_ > 0)
         SelectTab(current_ - 1, 1);
 }
-bool TabWindow::IsPrevTabRequested() const { return Pad::IsPressed(kPadL); }
-bool TabWindow::IsNextTabRequested() const { return Pad::IsPressed(kPadR); }
+bool TabWindow::IsPrevTabRequested() const {
+    scenePicksTabs_ = true;
+    return Pad::IsPressed(kPadL);
+}
+bool TabWindow::IsNextTabRequested() const {
+    scenePicksTabs_ = true;
+    return Pad::IsPressed(kPadR);
+}
+void TabWindow::SetTabCount(int count) { HOST_CALL(count); }
+void TabWindow::SetTabSize(int width, int height) { HOST_CALL(width, height); }
+void TabWindow::SetColor(uint32_t argb) { HOST_CALL(argb); }
+void TabWindow::SetFrame(int x, int y, int width, int height, int depth, int style, int mode) {
+    HOST_CALL(x, y, width, height, depth, style, mode);
+}
 void TabWindow::SetTitle(const char* title) {
     HOST_CALL(title);
     title_ = title ? title : "";
@@ -54,6 +67,8 @@ void TabWindow::Reset() {
     tabs_.clear();
     current_ = 0;
     offset_ = 0;
+    scenePicksTabs_ = false;
+    flagByte = 0;
     title_.clear();
 }
 TabWindow* GetTabWindow() { return &SharedTabWindow(); }

@@ -112,6 +112,7 @@
 #include "host/GameFlags.h"
 #include "hostcore/control/FileIoControl.h"
 #include "hostcore/control/KernelControl.h"
+#include "hostcore/control/PartCatalogControl.h"
 #include "hostcore/control/PowerEventsControl.h"
 #include "hostcore/control/VideoDecoderControl.h"
 
@@ -503,6 +504,13 @@ const ResetCase kResetCases[] = {
          GetTabWindow()->SetTitle("title");
      },
      [] { return GetTabWindow()->TabCount() == 0 && GetTabWindow()->Title().empty(); }},
+    {"PartCatalog",
+     [] {
+         std::vector<uint8_t> tables[PartCatalog::kSlotCount];
+         tables[0].assign(52, 0);
+         PartCatalogControl::Set(tables, {}, u"");
+     },
+     [] { return GetPartCatalog()->Count(0) == 0; }},
     {"EnemyTable", [] { EnemyTableControl::Clear(); }, [] { return EnemyTable::Find(855) != nullptr; }},
     {"TextPanel",
      [] {

@@ -8,6 +8,7 @@
 #include "host/GameData.h"
 #include "host/GuideOverlay.h"
 #include "host/SceneManager.h"
+#include "scene/common/NightclubServices.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubLocalParam.h"
@@ -74,7 +75,7 @@ void NightclubState_Start::Update() {
 }
 
 void NightclubState_Enter::Enter() { GetGuideOverlay()->AddButton(0x2000, 20, 0); }
-void NightclubState_Enter::Leave() { GetGuideOverlay()->Clear(); }
+void NightclubState_Enter::Leave() { NightclubEnterFinalize(); }
 void NightclubState_Enter::Update() {
     Play("enter1");
     RequestState(2);

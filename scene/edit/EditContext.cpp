@@ -1,0 +1,133 @@
+#include "scene/edit/EditContext.h"
+
+#include "host/Console.h"
+#include "host/FrameClock.h"
+#include "host/Graphics.h"
+#include "host/GuideOverlay.h"
+#include "host/EditData.h"
+#include "host/GameData.h"
+#include "host/Memory.h"
+#include "host/NameHash.h"
+#include "host/PackReader.h"
+#include "host/ResourceManager.h"
+#include "scene/common/SceneMemory.h"
+#include "scene/edit/EditMenu.h"
+#include "scene/edit/EditScreen.h"
+#include "scene/edit/EditServices.h"
+#include "scene/edit/EditWorkData.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+void EditTextures::Load() {
+    manager_.reset(new LayoutTextureManager(nullptr));
+    const ResourceManager* rm = GetResourceManager();
+    const void* data = rm->GetDataByName("TEXTURE");
+    const uint32_t size = rm->GetSizeByName("TEXTURE");
+    if (!data) return;
+    const uint32_t unpackedSize = ResourceUnpackedSize(data, size);
+    const void* unpacked = ResourceUnpackTemp(data, size);
+    if (!unpacked) return;
+    PackReader pack(unpacked, unpackedSize);
+    for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
+        TextureEntry* e = manager_->AddByName("", pack.EntryKeyAt(i));
+        // The image is copied: the unpack area goes with ResourceFreeTemp.
+        if (e) e->LoadImageVariant(pack.EntryDataAt(i), pack.EntrySizeAt(i));
+    }
+    pack.Detach();
+    ResourceFreeTemp();
+}
+
+QwTextureRef EditTextures::Find(const char* name) const {
+    return manager_ ? manager_->FindByKey(HashName(name)) : QwTextureRef();
+}
+
+void EditBackground::Draw() {
+    const QwTextureRef tex = context_->textures->Find("chara_edit");
+    const TexturedVertex v[4] = {
+        {0.0f, 0.0f, 0, 0, 0xFFFFFFFFu},
+        {0.0f, 272.0f, 0, 272, 0xFFFFFFFFu},
+        {480.0f, 272.0f, 480, 272, 0xFFFFFFFFu},
+        {480.0f, 0.0f, 480, 0, 0xFFFFFFFFu},
+    };
+    TexturedPrimitive::Draw(tex.get(), v, 1);
+    // Depth test, alpha test and linear filtering for the 3D pass that follows.
+    Graphics::EnableState(1);
+    Graphics::EnableState(0);
+    Graphics::SetTextureFilter(1, 1);
+}
+
+void EditContext::Create(int level) {
+    GetTempHeap()->SetActive(1);
+    workData = SceneNew<EditWorkData>(this);
+    if (workData) workData->Begin();
+    dialog = SceneNew<EditDialog>(this);
+    header = SceneNew<EditHeader>(this);
+    if (header) header->Init();
+    camera = SceneNew<EditCamera>();
+    background = SceneNew<EditBackground>(this);
+    preview = SceneNew<EditPreview>();
+    // The boot menu is entered here; it needs the header only.
+    menus = SceneNew<EditMenuManager>(this);
+    if (menus) menus->Init();
+    textures = SceneNew<EditTextures>();
+    if (textures) textures->Load();
+    screen = SceneNew<EditScreen>(this);
+    if (screen) screen->Load();
+    ngWords = SceneNew<EditNgWords>(this);
+    if (ngWords) ngWords->Load();
+    randomSets = SceneNew<EditRandomSets>(this);
+    if (randomSets) randomSets->Load();
+    debugLevel = level;
+    GetTempHeap()->SetActive(0);
+    sound = SceneNew<EditSound>(this);
+    if (sound) sound->Init();
+    // The editor keeps its own copy of the flag; hostcore's is cleared at once,
+    // after the entry snapshot was taken.
+    if (workData) workData->SetFirstEdit(EditData::IsFirstEdit(EditDataPtr) != 0);
+    EditData::ClearFirstEdit(EditDataPtr);
+}
+
+void EditContext::Destroy() {
+    if (sound) sound->Release();
+    SceneDelete(sound);
+    SceneDelete(randomSets);
+    SceneDelete(ngWords);
+    if (screen) screen->Release();
+    SceneDelete(screen);
+    if (textures) textures->Release();
+    SceneDelete(textures);
+    if (menus) menus->Release();
+    SceneDelete(menus);
+    SceneDelete(preview);
+    SceneDelete(background);
+    SceneDelete(camera);
+    if (header) header->Release();
+    SceneDelete(header);
+    SceneDelete(dialog);
+    SceneDelete(workData);
+}
+
+void EditContext::Update() {
+    const float dt = FrameClockPtr->frameSeconds;
+    dialog->Update(dt);
+    header->Update(dt);
+    menus->Update(dt);
+    preview->SetVisible(menus->IsPreviewVisible());
+    camera->Update(menus->GetCameraView(), menus->IsCameraSmooth(), dt);
+    preview->Update(dt);
+}
+
+int EditContext::Draw() {
+    Graphics::SetClearColor(ColorFromArgb(0xFF402000u));
+    Graphics::SetClearStencil(1);
+    Graphics::ClearScreen(23);
+    const bool hidden = GetGuideOverlay()->IsHidden();
+    if (!hidden) background->Draw();
+    camera->Apply();
+    preview->Draw();
+    if (hidden) return 1;
+    header->Draw();
+    menus->Draw();
+    return screen->GetGuide()->Draw();
+}

@@ -1,0 +1,83 @@
+// The character editor's central object: it owns every member of the editor
+// and is handed to every menu, tab and sub-menu, which reach one another
+// only through its fields.
+#pragma once
+#include <boost/shared_ptr.hpp>
+
+#include "host/Draw2D.h"
+#include "host/Layout.h"
+
+class EditWorkData;
+class EditDialog;
+class EditHeader;
+class EditMenuManager;
+class EditScreen;
+class EditSound;
+class EditNgWords;
+class EditRandomSets;
+class EditContext;
+
+// The editor's texture set: every texture of the overlay's "TEXTURE" pack by name.
+class EditTextures {
+public:
+    void Load();
+    void Release() { manager_.reset(); }
+    QwTextureRef Find(const char* name) const;
+
+private:
+    TextureManagerRef manager_;
+};
+
+// Least form: the preview figure and its camera are the second half's;
+// they keep the values the menus hand them and draw nothing.
+class EditCamera {
+public:
+    void Update(int view, bool smooth, float) { view_ = view, smooth_ = smooth; }
+    void Apply() {}
+    int View() const { return view_; }
+
+private:
+    int view_ = -1;
+    bool smooth_ = true;
+};
+class EditPreview {
+public:
+    void SetVisible(bool visible) { visible_ = visible; }
+    bool IsVisible() const { return visible_; }
+    void Update(float) {}
+    void Draw() {}
+
+private:
+    bool visible_ = true;
+};
+
+class EditBackground {
+public:
+    explicit EditBackground(EditContext* context) : context_(context) {}
+    void Draw();
+
+private:
+    EditContext* context_;
+};
+
+class EditContext {
+public:
+    void Create(int debugLevel);
+    void Destroy();
+    void Update();
+    int Draw();
+
+    EditWorkData* workData = nullptr;
+    EditDialog* dialog = nullptr;
+    EditHeader* header = nullptr;
+    EditCamera* camera = nullptr;
+    EditBackground* background = nullptr;
+    EditPreview* preview = nullptr;
+    EditMenuManager* menus = nullptr;
+    EditTextures* textures = nullptr;
+    EditScreen* screen = nullptr;
+    EditSound* sound = nullptr;
+    EditNgWords* ngWords = nullptr;
+    EditRandomSets* randomSets = nullptr;
+    int debugLevel = 0;
+};

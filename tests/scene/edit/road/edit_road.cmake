@@ -1,0 +1,62 @@
+# The character editor's road on the sample disc.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -P edit_road.cmake
+#
+# From a new game whose hero has not been edited: the editor runs the
+# first-edit sequence, browses to the cloth tab, changes the shirt, saves
+# and ends with transition 3, queueing nothing of its own. The written-back
+# record holds the new shirt and the first-edit flag cleared. A second visit
+# from that save leaves at once with CROSS: the edit data as before, no save.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC SRC OUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "edit_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/save)
+
+road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.pad --frames 120
+         --load ${DISC}/prepared/editing_the_hero.sav --save ${OUT}/save
+         --trace ${OUT}/first.jsonl --records-out ${OUT}/first.json)
+file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab)\"")
+set(ends 0)
+foreach(e ${events})
+  if(e MATCHES "PushScene")
+    message(FATAL_ERROR "the editor queued a request of its own: ${e}")
+  endif()
+  if(e MATCHES "EndScene")
+    math(EXPR ends "${ends} + 1")
+  endif()
+endforeach()
+if(NOT ends EQUAL 1)
+  message(FATAL_ERROR "the editor ended itself ${ends} times, not once")
+endif()
+road_expect_in_order(events "the first visit's"
+  "\"op\":\"MessageWindow::OpenMessage\",\"args\":.7,"
+  "\"op\":\"MessageWindow::OpenMessage\",\"args\":.8,"
+  "\"op\":\"MessageWindow::OpenMessageFormatted\",\"args\":.9,"
+  "SelectTab\",\"args\":\\[1,0\\]" "SelectTab\",\"args\":\\[2,0\\]"
+  "\"op\":\"ListBox::Decide\",\"args\":\\[\"#[0-9]+\",1\\]"
+  "\"op\":\"SaveDataDialog::Saved\"" "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+# The shirt (type 2, the appearance block's third choice) is design 1; the
+# flag is cleared; the rest of the record is as the prepared game had it.
+road_expect_records(${OUT}/first.json
+  "\"EditData\": {\"needs_edit\": 0, \"edit_flags\": 3, \"part_marks\": {\"12\": 128, \"81\": 128}, \"character_names\": {}, \"character_face\": {}, \"character_values\": {\"0\": 10, \"2\": 180, \"3\": 2}, \"character_parts\": {\"4\": 1}")
+if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
+  message(FATAL_ERROR "the first visit wrote no save")
+endif()
+
+road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/leave_unchanged.pad --frames 40
+         --load ${OUT}/save/GAMEDATA.SAV --trace ${OUT}/again.jsonl --records-out ${OUT}/again.json)
+file(STRINGS ${OUT}/again.jsonl again REGEX "\"op\":\"(SceneManager::EndScene|SaveDataDialog::(StartSave|Saved)|MessageWindow::Open[A-Za-z]*)\"")
+if(NOT again MATCHES "EndScene\",\"args\":\\[3\\]" OR again MATCHES "SaveDataDialog|MessageWindow")
+  message(FATAL_ERROR "the second visit did not leave at once without a question or a save: ${again}")
+endif()
+file(READ ${OUT}/first.json first)
+file(READ ${OUT}/again.json second)
+string(REGEX MATCH "\"EditData\": {[^\n]*" first_edit "${first}")
+string(REGEX MATCH "\"EditData\": {[^\n]*" second_edit "${second}")
+if(NOT first_edit STREQUAL second_edit)
+  message(FATAL_ERROR "the second visit changed the edit data:\n${first_edit}\n${second_edit}")
+endif()

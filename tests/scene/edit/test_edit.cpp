@@ -1,0 +1,760 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "host/EditData.h"
+#include "host/GameData.h"
+#include "host/GuideOverlay.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
+#include "host/PlayerData.h"
+#include "host/Stream.h"
+#include "host/TabWindow.h"
+#include "host/Trace.h"
+#include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/PartCatalogControl.h"
+#include "hostcore/control/SaveDataDialogControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/common/StaticInit.h"
+#include "scene/edit/EditContext.h"
+#include "scene/edit/EditMenu.h"
+#include "scene/edit/EditParts.h"
+#include "scene/edit/EditScreen.h"
+#include "scene/edit/EditServices.h"
+#include "scene/edit/EditSubMenu.h"
+#include "scene/edit/EditTabs.h"
+#include "scene/edit/EditWorkData.h"
+#include "scene/edit/SceneEdit.h"
+#include "tests/support/FrameSteps.h"
+
+namespace {
+
+// A part of the test catalogue.
+struct Part {
+    int type;
+    int id;
+    uint32_t flags;
+    int kinds[4];
+    int colorTypes;
+    int firstColor;
+};
+
+// Builds the catalogue from parts (names "P<id>") and `colorEntries` entries.
+void SetCatalog(const std::vector<Part>& parts, int colorEntries = 8) {
+    static const int kSize[11] = {52, 52, 60, 52, 64, 56, 60, 56, 68, 52, 52};
+    std::vector<uint8_t> tables[PartCatalog::kSlotCount];
+    std::u16string names;
+    for (const Part& p : parts) {
+        std::vector<uint8_t> r(static_cast<size_t>(kSize[p.type]), 0);
+        WriteS32LE(&r[0], p.id);
+        WriteU32LE(&r[8], uint32_t(names.size()));
+        WriteU32LE(&r[12], p.flags);
+        for (int c = 0; c < 4; ++c) r[32 + size_t(c)] = uint8_t(p.kinds[c]), r[40 + size_t(c)] = 50;
+        WriteS32LE(&r[44], p.colorTypes);
+        WriteS32LE(&r[48], p.firstColor);
+        for (char c : "P" + std::to_string(p.id)) names.push_back(char16_t(c));
+        names.push_back(0);
+        std::vector<uint8_t>& t = tables[PartSlotIndex(p.type)];
+        t.insert(t.end(), r.begin(), r.end());
+    }
+    PartCatalogControl::Set(tables, std::vector<uint8_t>(size_t(20 * colorEntries), 0), names);
+}
+
+// Two plain designs of every type.
+std::vector<Part> PlainParts() {
+    std::vector<Part> parts;
+    for (int type = 0; type < 11; ++type)
+        for (int d = 0; d < 2; ++d) parts.push_back({type, 10 * type + d, 0, {0, 0, 0, 0}, 1, -1});
+    return parts;
+}
+
+class EditTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunStaticInitialisers(); }
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+    }
+    void TearDown() override { StandIn::Reset(); }
+    uint8_t* Character() { return EditData::GetCharacter(EditDataPtr); }
+};
+
+// ---- work data
+
+class WorkData : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        SetCatalog(PlainParts());
+        work.reset(new EditWorkData(nullptr));
+        work->Begin();
+    }
+    std::unique_ptr<EditWorkData> work;
+};
+
+TEST_F(WorkData, ChangesAreTheRecordTheStyleOrTheEditData) {
+    EXPECT_FALSE(work->HasChanges());
+    // A part changed and changed back is no change.
+    PartChoice::Set(work->Slot(2)->choice, 1, 0);
+    EXPECT_TRUE(work->HasChanges());
+    PartChoice::Set(work->Slot(2)->choice, 0, 0);
+    EXPECT_FALSE(work->HasChanges());
+    // Only the fighting style.
+    PlayerDataPtr->SetS32(PlayerData::kStyle, 3);
+    EXPECT_TRUE(work->HasChanges());
+    PlayerDataPtr->SetS32(PlayerData::kStyle, 0);
+    EXPECT_FALSE(work->HasChanges());
+    // A new mark cleared in hostcore's edit data.
+    EditDataPtr->SetU8(EditData::kPartMarks + 5, EditData::kMarkNew);
+    EXPECT_TRUE(work->HasChanges());
+}
+
+TEST_F(WorkData, DiscardRestoresTheEntryStateAndSaveWritesTheRecord) {
+    PlayerDataPtr->SetS32(PlayerData::kStyle, 2);
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagDesignSetNew);
+    work.reset(new EditWorkData(nullptr));
+    work->Begin();
+    PlayerDataPtr->SetS32(PlayerData::kStyle, 5);
+    EditData::ClearDesignSetNew(EditDataPtr);
+    work->RestoreSnapshot();
+    EXPECT_EQ(PlayerDataPtr->S32(PlayerData::kStyle), 2);
+    EXPECT_TRUE(EditData::IsDesignSetNew(EditDataPtr));
+
+    PartChoice::Set(work->Slot(10)->choice, 1, 0);
+    work->Apply();
+    EXPECT_EQ(PartChoice::Design(Character() + EditCharacter::kAppearance + 54), 1);
+    work->RevertCharacter();
+    EXPECT_EQ(PartChoice::Design(Character() + EditCharacter::kAppearance + 54), 0);
+    EXPECT_EQ(PartChoice::Design(work->Slot(10)->choice), 1);  // the edit stays in the working copy
+}
+
+TEST_F(WorkData, SerialisedEditDataReadsBackEqual) {
+    EditDataPtr->SetS32(EditData::kNeedsEdit, 1);
+    EditDataPtr->SetU32(EditData::kFlags, 0x5);
+    EditDataPtr->SetU8(EditData::kPartMarks + 200, 0x81);
+    std::vector<uint8_t> image(256, 0);
+    {
+        OutputStreamRef out(new QwByteArrayOutputStream(image.data(), 256));
+        StreamWriter w(out);
+        ASSERT_TRUE(EditData::Write(EditDataPtr, &w));
+    }
+    const std::vector<uint8_t> before(EditDataPtr->Data(), EditDataPtr->Data() + EditData::kSerialSize);
+    std::memset(EditDataPtr->Data(), 0, EditData::kSerialSize);
+    {
+        InputStreamRef in(new QwByteArrayInputStream(image.data(), 256));
+        StreamReader r(in);
+        ASSERT_TRUE(EditData::Read(EditDataPtr, &r));
+    }
+    EXPECT_EQ(std::vector<uint8_t>(EditDataPtr->Data(), EditDataPtr->Data() + EditData::kSerialSize), before);
+    // A cut image changes nothing.
+    EditDataPtr->SetU32(EditData::kFlags, 0);
+    InputStreamRef cut(new QwByteArrayInputStream(image.data(), 100));
+    StreamReader r(cut);
+    EXPECT_FALSE(EditData::Read(EditDataPtr, &r));
+    EXPECT_EQ(EditDataPtr->U32(EditData::kFlags), 0u);
+}
+
+TEST_F(WorkData, TypeEightBitZeroLocksWhateverTypeSevenSays) {
+    for (uint32_t flags7 : {0u, 1u, 2u, 3u}) {
+        std::vector<Part> parts = PlainParts();
+        parts.push_back({8, 99, 1, {0, 0, 0, 0}, 1, -1});
+        parts.push_back({7, 98, flags7, {0, 0, 0, 0}, 1, -1});
+        SetCatalog(parts);
+        PartChoice::Set(work->Slot(8)->choice, 2, 0);
+        PartChoice::Set(work->Slot(7)->choice, 2, 0);
+        EXPECT_FALSE(work->FreeOfType8And7()) << flags7;
+        PartChoice::Set(work->Slot(8)->choice, 0, 0);
+        EXPECT_EQ(work->FreeOfType8And7(), (flags7 & 2) == 0) << flags7;
+    }
+}
+
+TEST_F(WorkData, ColourChannelsNeedAKindOneChannelOfAKnownPart) {
+    std::vector<Part> parts = PlainParts();
+    parts.push_back({3, 97, 0, {0, 2, 1, 0}, 1, 0});
+    SetCatalog(parts);
+    PartChoice::Set(work->Slot(3)->choice, 2, 0);
+    EXPECT_TRUE(work->HasColorChannels(3));
+    EXPECT_FALSE(work->HasColorChannels(4));
+    EXPECT_FALSE(work->HasColorChannels(11));
+    // A design index from the save data beyond the table has no record.
+    PartChoice::Set(work->Slot(3)->choice, 3, 0);
+    EXPECT_FALSE(work->HasColorChannels(3));
+    PartChoice::Set(work->Slot(3)->choice, -1, 0);
+    EXPECT_FALSE(work->HasColorChannels(3));
+}
+
+// ---- catalogue
+
+TEST_F(EditTest, CollectionPercentOfOwnedParts) {
+    const struct {
+        int owned, total, percent;
+    } cases[] = {{0, 10, 1}, {10, 10, 100}, {199, 200, 99}, {1, 3, 33}, {0, 0, 0}, {5, 10, 50}};
+    for (const auto& c : cases) EXPECT_EQ(EditParts::PercentOf(c.owned, c.total), c.percent) << c.owned << "/" << c.total;
+}
+
+TEST_F(EditTest, HiddenPartsAreNeverCountedAndPartsToObtainCountAtOnce) {
+    SetCatalog({{2, 1, 0, {}, 1, -1},
+                {2, 2, 0x40000000u, {}, 1, -1},
+                {2, 3, 0x80000000u, {}, 1, -1},
+                {2, 4, 0x80000000u, {}, 1, -1}});
+    EditDataPtr->SetU8(EditData::kPartMarks + 3, EditData::kMarkLocked | EditData::kMarkNew);
+    EditDataPtr->SetU8(EditData::kPartMarks + 2, EditData::kMarkNew);
+    int total = 0, owned = 0;
+    EditParts::CountType(2, &total, &owned);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(owned, 2);  // part 4 is obtained (no mark), part 3 not yet
+    EXPECT_TRUE(EditParts::IsUnavailable(2, 1));  // hidden: never offered
+    EXPECT_TRUE(EditParts::IsUnavailable(2, 2));
+    EXPECT_FALSE(EditParts::IsUnavailable(2, 3));
+    // New marks of parts not offered do not count as new.
+    EXPECT_FALSE(EditParts::TypeHasNew(2));
+    EditDataPtr->SetU8(EditData::kPartMarks + 4, EditData::kMarkNew);
+    EXPECT_TRUE(EditParts::TypeHasNew(2));
+    EditParts::ClearNew(2, 3);
+    EXPECT_FALSE(EditParts::TypeHasNew(2));
+    EXPECT_EQ(EditParts::CollectionPercent(), 66);
+}
+
+TEST_F(EditTest, NamesCarryTheColourLetterOnlyWithVariantsAndSeveralTypes) {
+    SetCatalog({{5, 7, 0, {}, 3, 0}, {5, 8, 0, {}, 1, 0}});
+    char out[64];
+    const struct {
+        bool unlocked;
+        int index, colorType;
+        const char* name;
+    } cases[] = {{true, 0, 0, "P7A"}, {true, 0, 1, "P7B"}, {true, 0, 2, "P7C"},
+                 {false, 0, 1, "P7"},  {true, 1, 0, "P8"}};
+    for (const auto& c : cases) {
+        EditDataPtr->SetU32(EditData::kFlags, c.unlocked ? EditData::kFlagVariants : 0);
+        EXPECT_STREQ(EditParts::FormatName(out, 64, 5, c.index, c.colorType), c.name);
+    }
+}
+
+TEST_F(EditTest, RecordsLieAtTheirTypesSizeAndOutsideTheTableThereIsNone) {
+    std::vector<Part> parts;
+    for (int i = 0; i < 3; ++i) parts.push_back({8, 50 + i, 0, {}, 1, -1});
+    parts.push_back({10, 60, 0, {}, 1, -1});
+    SetCatalog(parts);
+    const uint8_t* base = EditParts::Record(8, 0);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(EditParts::Record(8, 2), base + 68 * 2);
+    EXPECT_EQ(ReadS32LE(EditParts::Record(8, 2)), 52);
+    EXPECT_EQ(ReadS32LE(EditParts::Record(10, 0)), 60);  // type 10 in storage slot 8
+    EXPECT_EQ(EditParts::Record(8, 3), nullptr);
+    EXPECT_EQ(EditParts::Record(11, 0), nullptr);
+    EXPECT_EQ(EditParts::Count(11), 0);
+    EXPECT_EQ(EditParts::VoiceName(6), nullptr);
+}
+
+TEST_F(EditTest, ColourEntriesStayInsideTheColourTable) {
+    SetCatalog({{2, 1, 0, {}, 2, 3}, {2, 2, 0, {}, 1, -1}}, 4);
+    const uint8_t* d = EditParts::DesignInfo(2, 0);
+    EXPECT_NE(EditParts::ColorEntry(d, 0), nullptr);
+    EXPECT_EQ(EditParts::ColorEntry(d, 1), nullptr);  // entry 4 of 4
+    EXPECT_EQ(EditParts::ColorEntry(EditParts::DesignInfo(2, 1), 0), nullptr);
+}
+
+TEST_F(EditTest, ChannelDefaultsAndValuePositions) {
+    const uint8_t hueChannel[4] = {30, 0, 0, 40};  // hue 30, value 40
+    const uint8_t valueChannel[4] = {0, 0, uint8_t(-100), 25};
+    const struct {
+        const uint8_t* channel;
+        int mode, hue, value;
+        bool isDefault;
+    } cases[] = {{hueChannel, 0, 99, 99, true},   {hueChannel, 1, 30, 0, true},  {hueChannel, 1, 31, 40, false},
+                 {hueChannel, 2, 30, 40, false},  {valueChannel, 2, 0, 25, true}, {valueChannel, 2, 0, 26, false},
+                 {valueChannel, 1, 0, 25, false}, {valueChannel, 3, 0, 25, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EditParts::IsDefaultChannel(c.channel, c.mode, c.hue, c.value), c.isDefault)
+            << c.mode << " " << c.hue << " " << c.value;
+    EXPECT_EQ(EditParts::Fraction(5, 5, 5), 0.0f);
+    EXPECT_EQ(EditParts::Fraction(-10, 0, 50), 0.0f);
+    EXPECT_EQ(EditParts::Fraction(25, 0, 50), 0.5f);
+    EXPECT_EQ(EditParts::Fraction(90, 0, 50), 1.0f);
+    EXPECT_EQ(EditParts::Lerp(-180, 180, 0.5f), 0);
+    EXPECT_EQ(EditParts::Lerp(0, 50, 1.5f), 50);
+    EXPECT_EQ(EditParts::Lerp(10, 50, -1.0f), 10);
+}
+
+// ---- services
+
+TEST_F(EditTest, VoicesCycleThroughTheirThreeSamples) {
+    EditSound sound(nullptr);
+    for (int v : {2, 2, 2, 2, 3, 2}) sound.PlayVoice(v);
+    const std::vector<uint32_t> want = {HashName("edit_mj_btl_M30A_001"), HashName("edit_mj_btl_M30A_002"),
+                                        HashName("edit_mj_btl_M30A_003"), HashName("edit_mj_btl_M30A_001"),
+                                        HashName("edit_mj_btl_M30B_001"), HashName("edit_mj_btl_M30A_001")};
+    EXPECT_EQ(SoundControl::MenuCues(), want);
+    EXPECT_EQ(HostTrace::Count("SePlayer::StopByKey"), 5u);  // each sample stops the one before
+}
+
+// An NG-word file of the given words (sorted by key), with count word `n`.
+std::vector<uint8_t> NgFile(std::vector<std::u16string> words, int n) {
+    std::sort(words.begin(), words.end(), [](const std::u16string& a, const std::u16string& b) {
+        return int32_t(EditNgWords::HashText(a.c_str())) < int32_t(EditNgWords::HashText(b.c_str()));
+    });
+    std::vector<uint8_t> out(4 + 8 * words.size());
+    WriteS32LE(&out[0], n);
+    for (size_t i = 0; i < words.size(); ++i) {
+        WriteU32LE(&out[4 + 8 * i], EditNgWords::HashText(words[i].c_str()));
+        WriteU32LE(&out[8 + 8 * i], uint32_t(out.size()));
+        for (char16_t c : words[i]) out.push_back(uint8_t(c)), out.push_back(uint8_t(c >> 8));
+        out.push_back(0), out.push_back(0);
+    }
+    return out;
+}
+
+TEST_F(EditTest, NgWordsAreFoundByKeyAndWordInsideTheFile) {
+    EXPECT_EQ(EditNgWords::HashText(u"AB"), 0xC8440F47u);
+    EditNgWords ng(nullptr);
+    std::vector<uint8_t> one = NgFile({u"BAD"}, 0);
+    ng.Attach(one.data(), uint32_t(one.size()));
+    EXPECT_FALSE(ng.IsAllowed(u"BAD"));  // N = 0 still compares entry 0
+    EXPECT_TRUE(ng.IsAllowed(u"GOOD"));
+    EXPECT_FALSE(ng.IsAllowed(u""));
+    std::vector<uint8_t> none = NgFile({u"BAD"}, -1);
+    ng.Attach(none.data(), uint32_t(none.size()));
+    EXPECT_TRUE(ng.IsAllowed(u"BAD"));
+    // A count past the table's end finds what the table holds, reading nothing beyond it.
+    std::vector<uint8_t> three = NgFile({u"AAA", u"BBB", u"CCC"}, 40);
+    ng.Attach(three.data(), uint32_t(three.size()));
+    for (const char16_t* w : {u"AAA", u"BBB", u"CCC"}) EXPECT_FALSE(ng.IsAllowed(w));
+    EXPECT_TRUE(ng.IsAllowed(u"DDD"));
+    // A listed key with another word is allowed.
+    std::vector<uint8_t> other = NgFile({u"BAD"}, 0);
+    other[other.size() - 4] = 'X';
+    ng.Attach(other.data(), uint32_t(other.size()));
+    EXPECT_TRUE(ng.IsAllowed(u"BAD"));
+}
+
+TEST_F(EditTest, RandomSetsPickByWeightOrNothing) {
+    std::vector<uint8_t> file(8 + 7 * 64, 0);
+    WriteU32LE(&file[0], 7);
+    WriteU32LE(&file[4], 64);
+    WriteU16LE(&file[8 + 2 * 2], 5);  // category 0: only choice 2
+    EditRandomSets sets(nullptr);
+    sets.Attach(file.data(), uint32_t(file.size()));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(sets.Pick(0), 2);
+    EXPECT_EQ(sets.Pick(1), 32);   // zero sum
+    EXPECT_EQ(sets.Pick(7), 32);   // outside 0..6
+    EXPECT_EQ(sets.Pick(-1), 32);
+    WriteU32LE(&file[0], 1);  // row 1 missing
+    WriteU16LE(&file[8 + 64], 3);
+    EXPECT_EQ(sets.Pick(1), 32);
+    // A stride that puts a row past the file's end.
+    WriteU32LE(&file[0], 7);
+    WriteU32LE(&file[4], 1000);
+    EXPECT_EQ(sets.Pick(1), 32);
+}
+
+TEST_F(EditTest, DialogsOpenOneAtATimeAndAnswerWhenTheWindowIsDone) {
+    EditDialog dialog(nullptr);
+    dialog.Open(10);  // kinds are 0..9
+    EXPECT_FALSE(dialog.IsOpen());
+    dialog.Open(0);
+    ASSERT_TRUE(dialog.IsOpen());
+    dialog.Open(1);  // ignored while kind 0 is open
+    ASSERT_EQ(MessageWindowControl::History().size(), 1u);
+    EXPECT_EQ(MessageWindowControl::History().back().id, 0);
+    dialog.Update(0.0f);
+    EXPECT_TRUE(dialog.IsOpen());  // busy: nothing taken
+    EXPECT_EQ(dialog.GetId(), -1);
+    ASSERT_TRUE(MessageWindowControl::Answer(1));
+    dialog.Update(0.0f);
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_EQ(dialog.GetId(), 0);
+    EXPECT_EQ(dialog.GetChoice(), 1);
+}
+
+// The guide's pages are the tutorial layout's nodes; SELECT closes it.
+TEST_F(EditTest, GuidePagesStepWithinTheLayoutAndSelectCloses) {
+    const struct {
+        int nodes;
+        std::vector<int> pagesAfterRights;
+    } cases[] = {{3, {1, 2, 2}}, {1, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        StandIn::Reset();
+        CSE layout;
+        for (int i = 0; i < c.nodes; ++i) layout.GetNodeAt(i);
+        EditOperationGuid guide;
+        guide.Attach(&layout, false);
+        guide.SetEnabled(false);
+        PadControl::SetHeld(kPadSelect);
+        EXPECT_EQ(guide.HandleInput(), 1);  // SELECT does not open a disabled guide
+        EXPECT_FALSE(guide.IsOpen());
+        guide.Open();
+        ASSERT_TRUE(guide.IsOpen());
+        EXPECT_FALSE(layout.GetNodeAt(0)->IsPaused());
+        for (int page : c.pagesAfterRights) {
+            PadControl::SetHeld(0);
+            PadControl::SetHeld(kPadRight);
+            guide.HandleInput();
+            EXPECT_EQ(guide.Page(), page) << c.nodes;
+        }
+        PadControl::SetHeld(kPadLeft);
+        guide.HandleInput();
+        EXPECT_EQ(guide.Page(), c.nodes > 1 ? 1 : 0);
+        PadControl::SetHeld(kPadSelect);
+        guide.HandleInput();
+        EXPECT_FALSE(guide.IsOpen());
+        // Opening cue 21, a page cue 2 per change, closing cue 1.
+        std::vector<int> cues;
+        for (const SoundControl::PlayedCue& p : SoundControl::PlayedCues()) cues.push_back(p.cue);
+        EXPECT_EQ(cues.front(), 21);
+        EXPECT_EQ(cues.back(), 1);
+        EXPECT_EQ(cues.size(), c.nodes > 1 ? 5u : 2u) << c.nodes;
+    }
+}
+
+// ---- drawing
+
+class Drawing : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        context.textures = &textures;
+        screen.reset(new EditScreen(&context));
+    }
+    EditContext context;
+    EditTextures textures;
+    std::unique_ptr<EditScreen> screen;
+};
+
+TEST_F(Drawing, KnobStandsAlongTheBar) {
+    EditKnob knob(&context);
+    knob.Draw(100, 50, 88, 10, 0.0f);
+    EXPECT_EQ(Draw2DControl::LastTextured()[0].x, 93.0f);
+    EXPECT_EQ(Draw2DControl::LastTextured()[0].y, 39.0f);
+    knob.Draw(100, 50, 88, 10, 1.0f);
+    EXPECT_EQ(Draw2DControl::LastTextured()[0].x, 178.0f);
+}
+
+TEST_F(Drawing, SliderFillFollowsTheValue) {
+    for (const auto& c : {std::pair<float, float>{0.0f, 2.0f}, {1.0f, 87.0f}}) {
+        HostTrace::Reset();
+        screen->DrawSlider(10, 20, 0, nullptr, 12, 5, c.first);
+        // The second filled rectangle is the blue fill.
+        std::vector<double> widths;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "ColorPrimitive::Draw") widths.push_back(r.args[2].AsFloat());
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_EQ(widths[1], c.second);
+    }
+}
+
+TEST_F(Drawing, DisabledBarsAreDimmedAndHaveNoKnob) {
+    EditKnob knob(&context);
+    HostTrace::Reset();
+    screen->DrawHueBar(10, 20, EditScreen::kDisabled, &knob, 0.5f);
+    size_t textured = HostTrace::Count("TexturedPrimitive::Draw");
+    EXPECT_EQ(textured, 1u);  // the bar only
+    EXPECT_EQ(Draw2DControl::TextColour(), 0xFF808080u);
+    const ColoredVertex* dim = Draw2DControl::LastColoured();
+    EXPECT_EQ(dim[0].colour, 0x80000000u);
+    EXPECT_EQ(dim[0].x, 85.0f);
+    HostTrace::Reset();
+    screen->DrawHueBar(10, 20, EditScreen::kSelected, &knob, 0.5f);
+    EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw"), 2u);  // bar and knob
+}
+
+TEST_F(Drawing, TheCursorsHitPlaysToItsEndAndHoldsOffRewinds) {
+    EditColorCursor cursor;
+    cursor.Load(nullptr, 0, nullptr, 31);
+    cursor.Update(0.5f);
+    cursor.PlayHit();
+    ASSERT_TRUE(cursor.IsHitPlaying());
+    cursor.Update(0.01f);
+    cursor.Rewind();  // nothing during a hit
+    EXPECT_TRUE(cursor.IsHitPlaying());
+    cursor.PlayHit();  // restarts it
+    for (int i = 0; i < 600 && cursor.IsHitPlaying(); ++i) cursor.Update(1.0f / 30.0f);
+    EXPECT_FALSE(cursor.IsHitPlaying());
+    cursor.DrawAt(40, 50);
+    cursor.Release();
+    cursor.Update(1.0f);  // a released cursor ignores everything
+    cursor.PlayHit();
+    EXPECT_FALSE(cursor.IsHitPlaying());
+}
+
+TEST_F(Drawing, ItemRowsDrawTheCursorOnlyOnTheSelectedRow) {
+    EditColorCursor cursor;
+    cursor.Load(nullptr, 0, nullptr, 0);
+    HostTrace::Reset();
+    screen->DrawSwatchItem(30, 40, 0xFF112233u, EditScreen::kNormal, &cursor);
+    EXPECT_EQ(HostTrace::Count("CSENode::Draw"), 0u);
+    screen->DrawSwatchItem(30, 40, 0xFF112233u, EditScreen::kSelected, &cursor);
+    EXPECT_EQ(HostTrace::Count("CSENode::Draw"), 1u);
+    cursor.Release();
+}
+
+TEST_F(Drawing, BadgesOutsideOneToSevenDrawNothing) {
+    for (int kind : {0, 8, -1}) {
+        HostTrace::Reset();
+        screen->DrawBadge(0, 0, kind);
+        EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw"), 0u) << kind;
+    }
+    screen->DrawBadge(376, 26, 3);
+    EXPECT_EQ(Draw2DControl::LastTextured()[0].v, 80);
+    EXPECT_EQ(Draw2DControl::LastTextured()[1].v, 96);
+}
+
+// ---- menus and tabs, through the scene
+
+class Editor : public EditTest, public FrameSteps<Editor, 200> {
+public:
+    void Frame(uint32_t held = 0) {
+        FrameClockControl::Advance();
+        HostTrace::BeginFrame(FrameClockPtr->frameCount);
+        PadControl::SetHeld(held);
+        SaveDataDialogControl::FrameUpdate();
+        scene->Update();
+    }
+
+protected:
+    void Start() {
+        scene.reset(new SceneEdit);
+        scene->Initialize();
+    }
+    void TearDown() override {
+        if (scene) scene->Finalize();
+        scene.reset();
+        EditTest::TearDown();
+    }
+    EditContext* Context() { return scene->Context(); }
+    EditMenuCoordinate* Menu() { return static_cast<EditMenuCoordinate*>(Context()->menus->Current()); }
+    EditMenuTabAbstract* Tab() { return Menu()->Tab(Menu()->CurrentTab()); }
+    ListBoxItem* Row(int tab, int row) { return Menu()->Tab(tab)->List()->GetItems()->At(row); }
+    // Enters the coordinate menu (the boot menu's one frame).
+    void Enter() {
+        Start();
+        Frames(2);
+        ASSERT_EQ(Context()->menus->Current()->Id(), 1);
+    }
+    std::unique_ptr<SceneEdit> scene;
+};
+
+TEST_F(Editor, CrossLeavesAtOnceWithoutChangesAndAsksWithThem) {
+    SetCatalog(PlainParts());
+    Enter();
+    Press(kPadCross);
+    Frames(2);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_TRUE(MessageWindowControl::History().empty());
+
+    scene->Finalize();
+    StandIn::Reset();
+    SetCatalog(PlainParts());
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(4)->choice, 1, 0);
+    Press(kPadCross);
+    Frames(2);
+    ASSERT_EQ(MessageWindowControl::History().size(), 1u);
+    EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0060");
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
+}
+
+TEST_F(Editor, TheHeaderKeepsTheRateOfTheMomentOfEntry) {
+    SetCatalog({{2, 1, 0, {}, 1, -1}, {2, 2, 0x80000000u, {}, 1, -1}});
+    EditDataPtr->SetU8(EditData::kPartMarks + 2, EditData::kMarkLocked);
+    Enter();
+    EXPECT_EQ(Context()->header->CollectionRate(), 50);
+    EditDataPtr->SetU8(EditData::kPartMarks + 2, 0);  // obtained while editing
+    Frames(2);
+    EXPECT_EQ(Context()->header->CollectionRate(), 50);
+    EXPECT_EQ(EditParts::CollectionPercent(), 100);
+}
+
+TEST_F(Editor, TheFirstEditSequenceGreetsTheHeroByHisNames) {
+    SetCatalog(PlainParts());
+    MessageWindowControl::SetLabelText("EDIT_0153", "Hello %s %s!");
+    uint8_t* r = Character();
+    const char16_t first[] = u"Kaz", second[] = u"Kiryu";
+    for (int i = 0; first[i]; ++i) WriteU16LE(r + 2 * i, first[i]);
+    for (int i = 0; second[i]; ++i) WriteU16LE(r + 14 + 2 * i, second[i]);
+    EditDataPtr->SetS32(EditData::kNeedsEdit, 1);
+    Enter();
+    for (int id : {7, 8}) {
+        ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }));
+        EXPECT_EQ(MessageWindowControl::History().back().id, id);
+        MessageWindowControl::Answer(0);
+        Frames(1);
+    }
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "Hello Kaz Kiryu!");
+    MessageWindowControl::Answer(0);
+    // The guide follows and SELECT closes it; then editing starts.
+    ASSERT_TRUE(RunUntil([&] { return Context()->screen->GetGuide()->IsOpen(); }));
+    Press(kPadSelect);
+    ASSERT_TRUE(RunUntil([&] { return Menu()->State() == 0; }, 5));
+}
+
+TEST_F(Editor, TabsGoRoundBothWaysWithOneCueAndOneLeave) {
+    SetCatalog(PlainParts());
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagColorTab);
+    Enter();
+    ASSERT_EQ(Menu()->TabCount(), 5);
+    const size_t cues = SoundControl::MenuCues().size();
+    Press(kPadL);
+    EXPECT_EQ(Menu()->CurrentTab(), 4);
+    EXPECT_EQ(GetTabWindow()->GetCurrentTab(), 4);
+    Press(kPadR);
+    EXPECT_EQ(Menu()->CurrentTab(), 0);
+    EXPECT_EQ(SoundControl::MenuCues().size(), cues + 2);
+    EXPECT_EQ(SoundControl::MenuCues().back(), EditMenuCoordinate::kTabCue);
+}
+
+TEST_F(Editor, WithoutTheColourTabThereAreFourAndStatusIsLast) {
+    SetCatalog(PlainParts());
+    Enter();
+    EXPECT_EQ(Menu()->TabCount(), 4);
+    EXPECT_NE(dynamic_cast<EditCoordinateStatus*>(Menu()->Tab(3)), nullptr);
+    EXPECT_EQ(Menu()->Tab(4), nullptr);
+}
+
+TEST_F(Editor, LockedAndUnavailableRowsOpenNothing) {
+    std::vector<Part> parts = PlainParts();
+    parts.push_back({4, 90, 1, {}, 1, -1});  // a type-4 part that locks F6 and F7
+    SetCatalog(parts);
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(4)->choice, 2, 0);
+    Frames(1);
+    for (int row : {5, 6}) {
+        Tab()->OnListDecide(Row(0, row));
+        EXPECT_EQ(Tab()->SubMenu(), nullptr) << row;
+    }
+    EXPECT_EQ(Row(0, 5)->GetValue2(), kItemDesignLocked);
+    EXPECT_EQ(Row(0, 6)->GetValue2(), kItemColorUnavailable);
+    Tab()->OnListDecide(Row(0, 0));
+    EXPECT_NE(Tab()->SubMenu(), nullptr);
+}
+
+TEST_F(Editor, AnOutfitWithBitZeroLocksTheFaceRowsAndTheHairColour) {
+    std::vector<Part> parts = PlainParts();
+    parts.push_back({8, 91, 1, {}, 1, -1});
+    parts.push_back({7, 92, 1, {1, 0, 0, 0}, 1, 0});
+    SetCatalog(parts);
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagColorTab);
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(7)->choice, 2, 0);
+    Frames(1);
+    EXPECT_TRUE(Row(0, 2)->IsEnabled());
+    Press(kPadL);  // the colour tab's rules run in its update
+    Press(kPadL);
+    ASSERT_EQ(Menu()->CurrentTab(), 3);
+    EXPECT_TRUE(Row(3, 3)->IsEnabled());  // K4: type 7 with bit 0 and a colour channel
+    PartChoice::Set(Context()->workData->Slot(8)->choice, 2, 0);
+    Frames(1);
+    EXPECT_FALSE(Row(3, 3)->IsEnabled());
+    Press(kPadR);
+    Press(kPadR);
+    ASSERT_EQ(Menu()->CurrentTab(), 0);
+    for (int row : {2, 3, 4}) EXPECT_FALSE(Row(0, row)->IsEnabled()) << row;
+    EXPECT_EQ(Row(0, 2)->GetValue2(), kItemDesignLocked);
+    EXPECT_EQ(Row(0, 3)->GetValue2(), kItemDesignLocked);
+    EXPECT_EQ(Row(0, 4)->GetValue2(), kItemColorUnavailable);
+}
+
+TEST_F(Editor, NamesAreFixedInNetworkMode514UnlessEditingForTheFirstTime) {
+    SetCatalog(PlainParts());
+    NetStatePtr->SetS32(452, 514);
+    Enter();
+    auto* status = static_cast<EditCoordinateStatus*>(Menu()->Tab(3));
+    EXPECT_FALSE(Row(3, 2)->IsEnabled());
+    EXPECT_FALSE(Row(3, 3)->IsEnabled());
+    status->List()->SetCursor(2);
+    EXPECT_STREQ(status->GetHelpText(), "EDIT_0154");
+    status->List()->SetCursor(3);
+    EXPECT_STREQ(status->GetHelpText(), "EDIT_0155");
+
+    scene->Finalize();
+    StandIn::Reset();
+    SetCatalog(PlainParts());
+    NetStatePtr->SetS32(452, 514);
+    EditDataPtr->SetS32(EditData::kNeedsEdit, 1);
+    Enter();
+    EXPECT_TRUE(Row(3, 2)->IsEnabled());
+    EXPECT_EQ(EditDataPtr->S32(EditData::kNeedsEdit), 0);  // cleared at entry
+    // The first-edit sequence has begun with its first message.
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    EXPECT_EQ(MessageWindowControl::History().front().id, 7);
+}
+
+TEST_F(Editor, WithoutDesignSetsTheClothTabHasFiveRows) {
+    SetCatalog(PlainParts());
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagDesignSetNew);
+    Enter();
+    auto* cloth = static_cast<EditCoordinateCloth*>(Menu()->Tab(2));
+    EXPECT_EQ(cloth->RowCount(), 5);
+    Press(kPadR);
+    Press(kPadR);
+    Press(kPadDown);
+    Press(kPadR);
+    EXPECT_TRUE(EditData::IsDesignSetNew(EditDataPtr));
+}
+
+TEST_F(Editor, ThreeColourChannelsDrawThreeSwatches56PixelsApart) {
+    std::vector<Part> parts = PlainParts();
+    parts.push_back({2, 93, 0, {1, 1, 0, 1}, 1, 0});
+    SetCatalog(parts);
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagColorTab);
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(2)->choice, 2, 0);
+    HostTrace::Reset();
+    Tab()->DrawRow(100, 40, 150, 16, Row(3, 2));  // K3: the shirt's colours
+    std::vector<double> xs;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ColorPrimitive::Draw") xs.push_back(r.args[0].AsFloat());
+    EXPECT_EQ(xs, (std::vector<double>{96, 152, 208}));
+    // Without a colour entry: no swatches.
+    PartChoice::Set(Context()->workData->Slot(2)->choice, 0, 0);
+    HostTrace::Reset();
+    Tab()->DrawRow(100, 40, 150, 16, Row(3, 2));
+    EXPECT_EQ(HostTrace::Count("ColorPrimitive::Draw"), 0u);
+}
+
+TEST_F(Editor, AFailedSaveKeepsTheEditsAndTheEntryRecord) {
+    SetCatalog(PlainParts());
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(3)->choice, 1, 0);
+    SaveDataDialogControl::SetNextSaveAccepted(false);
+    Press(kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return Menu()->State() == 0 && HostTrace::Count("SaveDataDialog::StartSave") == 1; }));
+    EXPECT_EQ(PartChoice::Design(Character() + EditCharacter::kAppearance + 38), 0);
+    EXPECT_EQ(PartChoice::Design(Context()->workData->Slot(3)->choice), 1);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
+    // Saving again writes it.
+    Press(kPadStart);
+    ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() == 1; }));
+    EXPECT_EQ(PartChoice::Design(Character() + EditCharacter::kAppearance + 38), 1);
+}
+
+TEST_F(Editor, DiscardingAfterTheQuestionsRestoresTheEntryState) {
+    SetCatalog(PlainParts());
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagDesignSetNew);
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(3)->choice, 1, 0);
+    EditData::ClearDesignSetNew(EditDataPtr);
+    Press(kPadCross);
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }));
+    MessageWindowControl::Answer(1);  // do not save
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::History().size() == 2 && MessageWindowControl::IsOpen(); }));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0061");
+    MessageWindowControl::Answer(0);  // discard
+    ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() == 1; }));
+    EXPECT_TRUE(EditData::IsDesignSetNew(EditDataPtr));
+    EXPECT_EQ(PartChoice::Design(Character() + EditCharacter::kAppearance + 38), 0);
+    EXPECT_EQ(HostTrace::Count("SaveDataDialog::StartSave"), 0u);
+}
+
+}  // namespace
