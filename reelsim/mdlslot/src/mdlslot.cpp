@@ -272,9 +272,13 @@ int32_t mdlSlotMain(int32_t, int32_t) {
     mdlInfoTerm();
     const SlotApp* app = SlotAppCurrent();
     const SlotShell* s = mdlSlotShell();
+    // The machine's own counts, for the road that checks the write-back.
     if (app && s)
-        std::printf("slot simulator: visit of %d frames, %d games, medals %d, credit %d, money %d\n", frames,
-                    app->normalGames + app->bonusGames, s->medals - s->pending, app->GetCredit(), s->money);
+        std::printf(
+            "slot simulator: visit of %d frames: money %d, medals %d, credit %d, games %d, BB %d, RB %d, VT %d, "
+            "since bonus %d, end flag %d\n",
+            frames, s->money, s->medals - s->pending, app->GetCredit(), app->normalGames + app->bonusGames,
+            app->GetBBCount(), app->GetRBCount(), app->GetVTCount(), app->gamesSinceBonus, app->endFlag);
     mdlSlotTerm(AppParam());
     mdlSlotGlueFree();
     SetMachineMessageSink(nullptr);
