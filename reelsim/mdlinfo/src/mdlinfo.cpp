@@ -225,7 +225,6 @@ int32_t mdlInfoUpdate() {
         }
         if (OnEvent(reading, event)) break;
     }
-    if (std::getenv("S66DBG") && key) std::fprintf(stderr, "info %d: key %x\n", reading, key);
     sswPlayerSetKey(&win.player, key);
     return s.state;
 }
