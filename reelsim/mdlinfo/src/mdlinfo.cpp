@@ -41,7 +41,9 @@ void OpenWindow(int32_t state, int sound) {
     g_info->state = state;
     osSndPlaySysSe(sound);
     InfoWindow& win = g_info->windows[state];
-    win.next = 0;
+    // The commands still listed are from before the opening (the close-end of
+    // the last time): not read again.
+    win.next = win.player.movie ? sswGetCommandCount(win.player.movie) : 0;
     if (win.player.movie) sswObjectPlay(win.player.movie, win.root);
 }
 
@@ -88,6 +90,22 @@ void RentalCountdown() {
     }
 }
 
+// The digit objects, looked up when drawn: a window's clips are placed and
+// replaced by its timeline.
+void FindDigits() {
+    InfoWindowSet& s = *g_info;
+    char name[48];
+    for (int row = 0; row < 7; ++row)
+        for (int d = 0; d < (row ? 7 : 3); ++d) {
+            std::snprintf(name, sizeof name, "window.obj_%d.L%d", row, d);
+            s.digits[row][d] = sswFindObject(MovieOf(0), nullptr, name);
+        }
+    for (int d = 0; d < 9; ++d) {
+        std::snprintf(name, sizeof name, "money.L%d", d);
+        s.money[d] = sswFindObject(MovieOf(kInfoRental), nullptr, name);
+    }
+}
+
 bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
 
 // One window event; true stops the reading for this frame.
@@ -126,6 +144,7 @@ bool OnEvent(int32_t state, const char* e) {
 void DrawFigures() {
     InfoWindowSet& s = *g_info;
     static const int kDigits[7] = {3, 7, 7, 7, 7, 7, 7};
+    FindDigits();
     for (int f = kFigNumber; f < kFigCount; ++f) {
         if (!s.changed[f]) continue;
         s.changed[f] = 0;
@@ -148,25 +167,16 @@ bool mdlInfoInit(Os2dGroup* group) {
         g_info->windows[w].size = size;
         Open(w);
     }
-    char name[48];
-    for (int d = 0; d < 3; ++d) {
-        std::snprintf(name, sizeof name, "window.obj_0.L%d", d);
-        g_info->digits[0][d] = sswFindObject(MovieOf(0), nullptr, name);
-    }
-    for (int row = 1; row < 7; ++row)
-        for (int d = 0; d < 7; ++d) {
-            std::snprintf(name, sizeof name, "window.obj_%d.L%d", row, d);
-            g_info->digits[row][d] = sswFindObject(MovieOf(0), nullptr, name);
-        }
-    for (int d = 0; d < 9; ++d) {
-        std::snprintf(name, sizeof name, "money.L%d", d);
-        g_info->money[d] = sswFindObject(MovieOf(kInfoRental), nullptr, name);
-    }
     for (uint8_t& c : g_info->changed) c = 1;
-    Advance(0);
-    Advance(kInfoRental);
+    // Every window movie waits on its first frame until it is opened (the
+    // explanation, no-money and exit windows too: our movies share the form).
+    for (int w = 0; w < 5; ++w) Advance(w);
     g_info->state = kInfoNone;
     return true;
+}
+
+void mdlInfoFindDigits() {
+    if (g_info) FindDigits();
 }
 
 void mdlInfoTerm() {
@@ -239,6 +249,7 @@ void mdlInfoDraw() {
             break;
         case kInfoRental:
             Advance(0);
+            FindDigits();
             mdlInfoSetMoney4(MovieOf(kInfoRental), s.money, s.rentActive ? s.rentalMoney : s.figures[kFigMoney]);
             Advance(kInfoRental);
             break;
@@ -270,6 +281,7 @@ void mdlInfoSetNumber(int32_t v) {
     g_info->figures[kFigNumber] = v;
     g_info->changed[kFigNumber] = 0;
     ++g_info->redraws[kFigNumber];
+    FindDigits();
     mdlInfoSetDigits(MovieOf(0), g_info->digits[0], 3, v);
 }
 

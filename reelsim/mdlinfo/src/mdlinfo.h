@@ -59,6 +59,8 @@ struct InfoWindowSet {
 bool mdlInfoInit(Os2dGroup* group);
 void mdlInfoTerm();
 InfoWindowSet* mdlInfoSet();
+// Looks the digit objects up again (the windows' timelines place them).
+void mdlInfoFindDigits();
 int32_t mdlInfoUpdate();
 void mdlInfoDraw();
 void mdlInfoOpenExplain();

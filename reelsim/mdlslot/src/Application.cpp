@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "mdlslot/src/MachineMessage.h"
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/mdlslotglue.h"
 
@@ -38,6 +39,7 @@ int SlotApp::Setup() {
     }
     driver->SetCallbacks(mdlSlotCallbacks());
     driver->Display()->SetSoundSink(mdlSlotMachineSound, nullptr);
+    SetMachineMessageSink(mdlSlotMachineMessage);
     if (setting < 1 || setting > 6) setting = 4;
     // The setting is written before Reset: the core's Init keeps 0x7E00.
     driver->SetParam(0, setting);
@@ -49,6 +51,7 @@ int SlotApp::Setup() {
 
 void SlotApp::Teardown() {
     runFlags &= ~uint32_t(kRunSetUp);
+    if (driver) SetMachineMessageSink(nullptr);
     driver.reset();
 }
 

@@ -10,7 +10,6 @@
 #include "common/execlink/ExecLinkFormat.h"
 #include "mdlinfo/src/mdlinfo.h"
 #include "mdlslot/src/Application.h"
-#include "mdlslot/src/MachineMessage.h"
 #include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlslotglue.h"
 #include "mdlslot/src/slot_main.h"
@@ -127,8 +126,8 @@ void mdlSlotTerm(uint8_t* param) {
     if (app && g_shell) {
         WriteU32LE(param + kFlags, app->endFlag ? 0x10000u : 0u);
         WriteU32LE(param + kMoney2, uint32_t(g_shell->money));
-        // Medals taken for a bet not yet committed are still the player's.
-        WriteU32LE(param + kMedal2, uint32_t(g_shell->medals - g_shell->pending + app->GetCredit()));
+        // Medals taken for a bet that no game committed are still the player's.
+        WriteU32LE(param + kMedal2, uint32_t(g_shell->medals + app->GetCredit()));
         WriteU32LE(param + kGameCount2, uint32_t(Cap(int64_t(app->normalGames) + app->bonusGames)));
         WriteU32LE(param + kBBCount2, uint32_t(app->GetBBCount()));
         WriteU32LE(param + kRBCount2, uint32_t(app->GetRBCount()));
@@ -225,7 +224,6 @@ bool mdlSlotStickLever() { return g_shell && g_shell->stickY > 192; }
 
 int32_t mdlSlotMain(int32_t, int32_t) {
     if (mdlSlotTestScreenWanted()) return mdlSlotTestScreenMain();
-    SetMachineMessageSink(mdlSlotMachineMessage);
     Os2dGroup* group = os2dCreateGroup(1, 0);
     os2dAddGroup(group);
     os2dSetCurrentGroup(group);
@@ -281,7 +279,6 @@ int32_t mdlSlotMain(int32_t, int32_t) {
             app->GetBBCount(), app->GetRBCount(), app->GetVTCount(), app->gamesSinceBonus, app->endFlag);
     mdlSlotTerm(AppParam());
     mdlSlotGlueFree();
-    SetMachineMessageSink(nullptr);
     os2dRemoveGroup(group);
     os2dDeleteGroup(group);
     osGraphTerm();

@@ -55,6 +55,7 @@ protected:
         v.push_back(0);
         return v;
     }
+public:
     // One frame of the windows alone: pad, update, draw.
     static int32_t WindowFrame() {
         osPadUpdate();
@@ -63,5 +64,6 @@ protected:
         return s;
     }
 
+protected:
     Os2dGroup* group = nullptr;
 };
