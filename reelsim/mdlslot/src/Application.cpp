@@ -91,9 +91,103 @@ void SlotApp::Update(float seconds) {
     }
 }
 
-// The cabinet, lamps, digits and reels are not drawn yet (no presentation).
-void SlotApp::Draw(int, int) {}
+// The rules are applied every frame; the cabinet's textures, sprites and
+// reel model are not loaded, so nothing is entered into the 2D layer yet.
+void SlotApp::Draw(int, int) {
+    if (!driver) return;
+    for (int r = 0; r < kSpriteRows; ++r) sprites[r] = SpriteRule(r);
+}
 void SlotApp::DrawEndPicture() {}
+
+float SlotApp::Light(int n) const {
+    if (!driver || n < 0) return 0;
+    const LampHistory& h = driver->Display()->History();
+    return n / 16 < h.Channels() ? h.Brightness(n / 16, n % 16) : 0;
+}
+
+uint8_t SlotApp::DotAlpha(int q) const {
+    const float v = 0.15f + 0.85f * Light(111 + 16 * (q / 16) - (q % 16));
+    return uint8_t(255.0f * (v > 1 ? 1 : v));
+}
+
+SpriteState SlotApp::SpriteRule(int row) const {
+    SpriteState st{0, true, 255};
+    if (!driver || row < 0 || row >= kSpriteRows) return SpriteState{0, false, 0};
+    const uint8_t* lamps = driver->LampPort();
+    const uint8_t* digits = driver->DigitPort();
+    const bool reelLight = driver->GetInfo(171) != 0;
+    auto alpha = [](float v) { return uint8_t(255.0f * (v < 0 ? 0 : v > 1 ? 1 : v)); };
+    auto digit = [&](int shownWhile, int value) {
+        st.shown = digits[shownWhile] != 0;
+        st.texture = 28 + value % 10;
+    };
+    static const int kFrameLamps[24] = {7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                        16, 17, 18, 19, 20, 21, 22, 23};
+    if (row == 0) {
+        st.texture = 0;
+    } else if (row <= 2) {
+        st.texture = row;
+        st.alpha = reelLight ? 255 : 0;
+    } else if (row == 3) {
+        st.texture = 3;
+        st.alpha = reelLight ? 0 : 255;
+    } else if (row <= 7) {
+        st.texture = row;
+    } else if (row <= 11) {
+        st.texture = 72 + row - 8;
+    } else if (row <= 15) {
+        static const uint32_t kBits[4] = {kOneBet, kTwoBet, kMaxBet, kLever};
+        static const int kTimers[4] = {kTimerOneBet, kTimerTwoBet, kTimerMaxBet, kTimerLever};
+        const int b = row - 12;
+        st.texture = 8 + 2 * b + ((Pressed(kBits[b]) || lampTimers[kTimers[b]] > 0) ? 1 : 0);
+    } else if (row <= 18) {
+        const int r = row - 16;
+        const bool pressed = Pressed(kStopLeft << r) || lampTimers[kTimerStop0 + r] > 0;
+        const uint8_t lamp = lamps[6 + r];
+        st.texture = lamp == 2 ? (pressed ? 19 : 18) : lamp == 1 ? 20 : (pressed ? 17 : 16);
+    } else if (row <= 24) {
+        st.texture = 21 + row - 19;
+        st.shown = lamps[row - 19] != 0;
+    } else if (row <= 26) {
+        const int credit = driver->GetInfo(1);
+        digit(row - 25, row == 25 ? credit / 10 : credit);
+    } else if (row == 27 || row == 29) {
+        const int value = driver->GetInfo(row == 27 ? 4 : 3);
+        const int port = row == 27 ? 2 : 4;
+        if (digits[port] == 0) st.texture = 27;
+        else if (value == 0xFF) st.shown = false;
+        else st.texture = 28 + (value & 0x0F);
+    } else if (row == 28) {
+        const int value = driver->GetInfo(3);
+        if (digits[3] == 0) st.texture = 27;
+        else if (value == 0xFF) st.shown = false;
+        else st.texture = (value >> 4) >= 10 ? 38 : 28 + (value >> 4);
+    } else if (row <= 31) {
+        const int paid = driver->GetInfo(2);
+        digit(row - 25, row == 30 ? paid / 10 : paid);
+    } else if (row == 32) {
+        st.texture = 39;
+        st.alpha = reelLight ? 127 : 0;
+    } else if (row <= 37) {
+        st.texture = 40 + row - 33;
+        st.alpha = alpha(Light(32 + row - 33));
+    } else if (row <= 39) {
+        st.texture = 45 + row - 38;
+        st.shown = lamps[row == 38 ? 9 : 11] != 0;
+    } else if (row <= 63) {
+        st.texture = 47 + row - 40;
+        st.alpha = alpha(Light(kFrameLamps[row - 40]));
+    } else if (row == 64) {
+        st.texture = 71;
+        st.shown = false;
+    } else if (row == 65) {
+        st.texture = 71;  // the dot matrix: each quad's alpha is DotAlpha
+    } else {
+        st.texture = 76;
+        st.shown = false;  // the end picture: DrawEndPicture only
+    }
+    return st;
+}
 
 int SlotApp::StoreGameRecord(const uint8_t* record) {
     if (record) std::memcpy(gameRecord, record, sizeof gameRecord);

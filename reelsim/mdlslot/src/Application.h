@@ -28,6 +28,13 @@ public:
     virtual int Capabilities() { return 0x20; }
 };
 
+// What the presentation shows of one cabinet sprite this frame.
+struct SpriteState {
+    int texture;    // index into the 77 cabinet textures
+    bool shown;
+    uint8_t alpha;  // white with this alpha
+};
+
 class SlotApp : public MachineListener {
 public:
     // Input and panel bits (a button counts as pressed when either word has it).
@@ -104,6 +111,15 @@ public:
     int TakeMedal(int n);
     int HasMedals();
 
+    // The presentation's rules: what row r (0..66) of the cabinet shows from
+    // the machine's ports, values and light values and the player's presses.
+    static constexpr int kSpriteRows = 67;
+    SpriteState SpriteRule(int row) const;
+    // The alpha of dot-matrix quad q (0..511).
+    uint8_t DotAlpha(int q) const;
+    // A display-board light value (0..1): channel n / 16, bit n % 16.
+    float Light(int n) const;
+
     MachineDriver* Driver() { return driver.get(); }
     bool Pressed(uint32_t bit) const { return ((inputBits | panelBits) & bit) != 0; }
 
@@ -137,6 +153,8 @@ public:
     int endFlag = 0;
     int reelSoundOn = 0;
     int vtWatch = 0;
+    // The cabinet as the last Draw decided it.
+    SpriteState sprites[kSpriteRows] = {};
 
 private:
     void StartTimer(int n) {

@@ -8,6 +8,7 @@
 #include "mdlslot/src/MachineMessage.h"
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/mdlslotglue.h"
+#include "zekos/src/ospara.h"
 
 using namespace ExecLinkFormat::Param;
 
@@ -274,4 +275,101 @@ TEST_F(Shell, MachineMessagesGoToTheDebugLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("slot machine: command id 300 out of range"), std::string::npos) << out;
     EXPECT_EQ(err, "");
+}
+
+// The cabinet's rules read the machine's ports: tests stage the ports.
+class Cabinet : public Shell {
+protected:
+    uint8_t* Lamps() { return const_cast<uint8_t*>(App().Driver()->LampPort()); }
+    uint8_t* Digits() { return const_cast<uint8_t*>(App().Driver()->DigitPort()); }
+};
+
+TEST_F(Cabinet, StopButtonsShowTheirLampAndThePress) {
+    Start();
+    const struct {
+        uint8_t lamp;
+        bool held;
+        int texture;
+    } cases[] = {{2, true, 19}, {2, false, 18}, {1, true, 20}, {1, false, 20}, {0, true, 17}, {0, false, 16}};
+    for (const auto& c : cases) {
+        for (int r = 0; r < 3; ++r) {
+            Lamps()[6 + r] = c.lamp;
+            App().inputBits = 0;
+            App().lampTimers[SlotApp::kTimerStop0 + r] = 0;
+            App().PressStop(r, c.held ? 1 : 0);
+            if (!c.held) App().lampTimers[SlotApp::kTimerStop0 + r] = 0;
+            const SpriteState st = App().SpriteRule(16 + r);
+            EXPECT_TRUE(st.shown);
+            EXPECT_EQ(st.texture, c.texture) << "lamp " << int(c.lamp) << " held " << c.held << " reel " << r;
+        }
+    }
+}
+
+TEST_F(Cabinet, AZeroDigitShowsTheBlankDigitOrNothing) {
+    Start();
+    for (int i = 0; i < 8; ++i) Digits()[i] = 0;
+    for (int row : {27, 28, 29}) {
+        const SpriteState st = App().SpriteRule(row);
+        EXPECT_TRUE(st.shown) << row;
+        EXPECT_EQ(st.texture, 27) << row;
+    }
+    for (int row : {25, 26, 30, 31}) EXPECT_FALSE(App().SpriteRule(row).shown) << row;
+    // Lit: the credit's tens and units (the credit is BCD in the machine).
+    Digits()[0] = Digits()[1] = 1;
+    App().Driver()->Core()->SetB(0x7E0E, 0x47);
+    EXPECT_EQ(App().SpriteRule(25).texture, 28 + 4);
+    EXPECT_EQ(App().SpriteRule(26).texture, 28 + 7);
+}
+
+TEST_F(Cabinet, WhatTheMachineLightsShowsOnTheCabinet) {
+    Set(kMedal1, 50);
+    std::vector<uint32_t> pad(130, 0);
+    for (int i = 0; i < 4; ++i) pad.push_back(kPadR);
+    pad.resize(pad.size() + 200, 0);
+    Pad(pad);
+    Start();
+    int lit = 0;
+    for (int f = 0; f < 330; ++f) {
+        Frame();
+        mdlSlotDrawMachine();
+        const uint8_t* port = App().Driver()->LampPort();
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(App().sprites[19 + i].shown, port[i] != 0) << "LED " << i << " frame " << f;
+            lit += port[i] != 0;
+        }
+        static const int kFrameLamps[24] = {7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                            16, 17, 18, 19, 20, 21, 22, 23};
+        for (int row = 40; row < 64; ++row)
+            ASSERT_EQ(App().sprites[row].alpha, uint8_t(255.0f * App().Light(kFrameLamps[row - 40]))) << row;
+    }
+    EXPECT_GT(lit, 0) << "the bet lit its lamps";
+    // The display board's history: lamp channel 0 bit 7 lit in every sample
+    // and bit 6 in half of them show on the first two frame lamps.
+    LampHistory& h = App().Driver()->Display()->History();
+    for (int i = 0; i < h.Samples(); ++i) {
+        std::vector<uint16_t> row(size_t(h.Channels()), 0);
+        row[0] = uint16_t(0x80 | (i % 2 ? 0x40 : 0));
+        h.Push(row.data());
+    }
+    h.Compute();
+    mdlSlotDrawMachine();
+    EXPECT_EQ(App().sprites[40].alpha, 255);
+    EXPECT_EQ(App().sprites[41].alpha, 127);
+    EXPECT_EQ(App().sprites[42].alpha, 0);
+}
+
+TEST_F(Shell, MachineSoundsReachTheMachineChannels) {
+    osParaInit(nullptr);
+    osSndChInit();
+    osSndChHoldTicks(true);
+    mdlSlotMachineSound(nullptr, MachineSoundOp{MachineSoundOp::kPlay, 3, 7, false, 0});
+    osSndChTick();
+    const int id = osSndMachMapId(7);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(osSndChInfo(3).slotIds[0], id);
+    mdlSlotMachineSound(nullptr, MachineSoundOp{MachineSoundOp::kStop, 3, 0, false, 0});
+    osSndChTick();
+    EXPECT_NE(osSndChInfo(3).slotIds[0], id);
+    osSndChHoldTicks(false);
+    osSndChTerm();
 }
