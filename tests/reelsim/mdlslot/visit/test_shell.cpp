@@ -373,3 +373,21 @@ TEST_F(Shell, MachineSoundsReachTheMachineChannels) {
     osSndChHoldTicks(false);
     osSndChTerm();
 }
+
+TEST_F(Shell, TheStickPullsTheLeverAndUpTogglesTheViewOnce) {
+    Start();
+    console::control::SetPad(0, 128, 250);  // pushed down
+    osPadUpdate();
+    mdlSlotReadStick();
+    App().inputBits = 0;
+    mdlSlotFeedPad();
+    EXPECT_EQ(App().inputBits, uint32_t(SlotApp::kLever));
+    console::control::SetPad(0, 128, 10);  // up, held for three frames
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(App().view, 1);
+    console::control::SetPad(0, 128, 128);
+    Frame();
+    console::control::SetPad(kPadUp, 128, 128);
+    Frame();
+    EXPECT_EQ(App().view, 0) << "the up button toggles it back";
+}
