@@ -5,19 +5,21 @@
 class GameRecord;
 
 namespace BookRecords {
-constexpr unsigned kStagesOpened = 0;  // word of bits
-constexpr unsigned kStagesRead = 4;    // word of bits
-// The books' bytes (the target and profile books read and write them):
-// byte 4 the target book's level, byte 4 + id the state of target page id
-// (0 never shown, 1 new, 2 seen); byte 15 the main-story progress the
-// profile book reads, bytes 14 + 2 x id and 15 + 2 x id profile id's new
-// flag and stage (ids 1 to 64). The layout overlaps itself and the stage
-// words above as the books define it.
+// Each book reads its bytes at the offsets it defines from the start of its
+// own block: the target book's block starts at byte 0 (level at 4, the state
+// of page id at 4 + id: 0 never shown, 1 new, 2 seen), the profile book's at
+// kProfileBlock (main-story progress at 15, profile id's new flag and stage at
+// 14 + 2 x id and 15 + 2 x id, ids 1 to 64). Laid on one base the two
+// overlapped: a target page's state would have changed a profile's stage.
+// The stage words sit after both blocks.
 constexpr unsigned kTargetLevel = 4;
 constexpr unsigned kTargetPageStates = 4;
-constexpr unsigned kStoryProgress = 15;
-constexpr unsigned kProfileNew = 14;
-constexpr unsigned kProfileStage = 15;
+constexpr unsigned kProfileBlock = 64;
+constexpr unsigned kStoryProgress = kProfileBlock + 15;
+constexpr unsigned kProfileNew = kProfileBlock + 14;
+constexpr unsigned kProfileStage = kProfileBlock + 15;
+constexpr unsigned kStagesOpened = 256;  // word of bits
+constexpr unsigned kStagesRead = 260;    // word of bits
 void OpenStage(GameRecord* book, int stage);
 void MarkStageRead(GameRecord* book, int stage);
 }  // namespace BookRecords

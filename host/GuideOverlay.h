@@ -11,7 +11,14 @@
 class GuideOverlay {
 public:
     void Clear();
+    // Back to the bar's opening look in layout `mode`: every part hidden and
+    // without text, full opacity (the buttons stay).
+    void Reset(int mode);
     void SetMode(int mode);
+    // The caption panel's metrics: its part, text scale, line spacing and
+    // margin; RefreshPanel lays the panel out again with them.
+    void SetPanelMetrics(int part, float scale, int spacing, int margin);
+    void RefreshPanel();
     void AddButton(uint32_t button, int label);
     void AddButton(uint32_t button, int label, int flags) { (void)flags, AddButton(button, label); }
     // The counter (a rolling number of the bar): the stand-in's rolls at once,

@@ -36,4 +36,7 @@ constexpr size_t kBookCompleteA = 32;
 constexpr size_t kBookCompleteB = 33;
 void SetBookCompleteA(GameRecord* honours);
 void SetBookCompleteB(GameRecord* honours);
+// The fifth vector game's three categories all bested (the honour it may
+// earn is hostcore's; the stand-in records the note).
+void OnVectorGameComplete(GameRecord* honours);
 }  // namespace HonourRecord

@@ -116,3 +116,34 @@ void SubmitKaraokeScore(GameRecord* records, int songId, int score);
 uint32_t GetMassageBest(GameRecord* records);
 void SetMassageBest(GameRecord* records, uint32_t total);
 }  // namespace JobRecords
+
+// A job's rank record in the job records: the vector-movie jobs (games 4, 6
+// and 7) each keep one. The stand-in's layout (16 bytes): rank u8 +0, rank
+// played u8 +1, progress u16 +2, target hits u16 +4, best pay s32 +8.
+namespace JobRankRecord {
+constexpr size_t kGame4 = 256;
+constexpr size_t kGame6 = 272;
+constexpr size_t kGame7 = 288;
+constexpr size_t kSize = 16;
+constexpr size_t kRank = 0;
+constexpr size_t kRankPlayed = 1;
+constexpr size_t kProgress = 2;
+constexpr size_t kTargetHits = 4;
+constexpr size_t kBestPay = 8;
+// The record of vector game `game` (0 for a game that is not a job).
+size_t ForGame(int game);
+int GetRank(GameRecord* records, size_t rec);
+void SetRank(GameRecord* records, size_t rec, uint8_t rank);
+int GetRankPlayed(GameRecord* records, size_t rec);
+void SetRankPlayed(GameRecord* records, size_t rec, int played);
+int GetProgress(GameRecord* records, size_t rec);
+void SetProgress(GameRecord* records, size_t rec, int progress);
+int GetTargetHits(GameRecord* records, size_t rec);
+void SetTargetHits(GameRecord* records, size_t rec, int hits);
+int32_t GetBestPay(GameRecord* records, size_t rec);
+void SetBestPay(GameRecord* records, size_t rec, int32_t pay);
+// A play's count goes to the progress; a hit target adds one target hit
+// (both kept within 0..65535).
+void PutResultCount(GameRecord* records, size_t rec, int16_t count);
+void SetTargetHit(GameRecord* records, size_t rec, int hit);
+}  // namespace JobRankRecord

@@ -129,6 +129,9 @@ public:
 
     // The stand-in's list never animates: never busy.
     bool IsBusy() const { return false; }
+    // Opacity of the rows, 0..255 (the frame the list sits in fades it).
+    void SetAlpha(int alpha) { alpha_ = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha; }
+    int Alpha() const { return alpha_; }
     void SetVisible(int visible) { visible_ = visible != 0; }
     bool IsVisible() const { return visible_; }
     bool IsActive() const { return active_; }
@@ -147,6 +150,7 @@ private:
     bool initialised_ = false;
     int flag_ = 0;
     int x_ = 0, y_ = 0, width_ = 0;
+    int alpha_ = 255;
     int optionF20_ = 0;
     int insets_[4] = {0, 0, 0, 0};
     int top_ = 0;  // first row on screen

@@ -1,5 +1,7 @@
 // The paged how-to-play window of a mini-game state.
 #pragma once
+#include <cstdint>
+
 #include "host/InputState.h"
 #include "host/Layout.h"
 
@@ -49,3 +51,23 @@ private:
     OperationGuidePageFn pageFn_ = nullptr;
     OperationGuidePageFn textFn_ = nullptr;
 };
+
+// The pages of a how-to guide read from a page table file ("OPERATE_PARAM"):
+// the pages whose key begins with the game's prefix (0: every page). The
+// stand-in keeps the file's size and the prefix; its callbacks draw nothing.
+class OperateParam {
+public:
+    OperateParam();
+    ~OperateParam();
+    void Load(const void* data, uint32_t size, uint32_t prefix);
+    uint32_t GetPrefix() const { return prefix_; }
+    bool IsLoaded() const { return loaded_; }
+    static void PageCallback(OperationGuide* guide, void* userData, int page, CSE* layout);
+    static void TextCallback(OperationGuide* guide, void* userData, int page, CSE* layout);
+
+private:
+    bool loaded_ = false;
+    uint32_t size_ = 0;
+    uint32_t prefix_ = 0;
+};
+

@@ -7,5 +7,15 @@ class RewardSystem {
 public:
     void Grant(int item, int count, int a, int b);
     bool IsBusy();
+    // The running scene's draw, which the system calls while it shows a
+    // reward over the scene (null: none).
+    typedef void (*SceneDrawFn)(void* scene);
+    void SetSceneDraw(SceneDrawFn fn, void* scene);
+    SceneDrawFn GetSceneDraw() const { return sceneDraw_; }
+    void* GetSceneDrawContext() const { return sceneDrawContext_; }
+
+private:
+    SceneDrawFn sceneDraw_ = nullptr;
+    void* sceneDrawContext_ = nullptr;
 };
 RewardSystem* GetRewardSystem();

@@ -7,7 +7,10 @@
 // The stand-in draws nothing. It reads each listed file from the archive as
 // a small script: "frames N" (the sub-movie's length in frames, 30 when not
 // given) and "command FRAME NAME [ARGUMENT]" lines (fired at the handler when
-// the sub-movie's frame passes FRAME). States: 0 empty, 3 running, 4 the
+// the sub-movie's frame passes FRAME), "start NAME [ARGUMENT]" (fired when
+// the sub-movie begins, paused or not) and "on VALUE_NAME VALUE NAME
+// [ARGUMENT]" (fired when the scene sends VALUE_NAME with VALUE, "*" for
+// any value, while the sub-movie runs: the movie's answer). States: 0 empty, 3 running, 4 the
 // current sub-movie has reached its end and holds, 5 the movie is over. Load
 // status: 1 loading, 2 loaded, 5 loaded and the current sub-movie is the
 // last. hostcore/control/SFSceneControl.h sets what a test needs.
@@ -97,10 +100,15 @@ private:
         int frame;
         std::string name, argument;
     };
+    struct Answer {
+        std::string valueName, value, name, argument;
+    };
     struct SubMovie {
         std::string path;
         int length = 30;
         std::vector<Command> commands;
+        std::vector<Command> startCommands;
+        std::vector<Answer> answers;
     };
     void ReleaseHandler();
     void FireCommands(float from, float to);

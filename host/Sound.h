@@ -31,8 +31,29 @@ public:
     // The sound of a PlayCueHandle handle still plays (in the stand-in a cue
     // lasts SoundControl's cue length in frames, unless stopped).
     bool IsPlayingHandle(int handle);
+    // Every sound effect's volume to `volume` (0..128) over `seconds`.
+    void FadeAll(int volume, float seconds);
+    // Every sound effect stopped, fading over `fadeFrames`.
+    void StopAll(int fadeFrames);
+    // A cue of the bank registered under `bankKey`, by name: its voice's
+    // handle (negative when nothing plays: no such bank loaded).
+    int PlayNameInBank(uint32_t bankKey, const char* name);
+    void StopByName(const char* name, float fadeSeconds);
+    void SetVolumeByName(const char* name, int volume, float seconds);
 };
 SePlayer* GetSePlayer();
+
+// The voices playing (the named cues' handles): ListActiveVoices(null)
+// counts them, with an array it also fills it.
+int ListActiveVoices(int* handles);
+// The cue name a voice plays ("" for an unknown handle).
+const char* GetVoiceCueName(int handle);
+class VoiceManager {
+public:
+    void SetVoiceLevels(int handle, int mode, int volume, int pan);
+    bool IsVoiceValid(int handle);
+};
+VoiceManager* GetVoiceManager();
 
 class StreamPlayer {
 public:
@@ -75,6 +96,15 @@ public:
     // Load a bank file under a shared key: several files answer to one key
     // (the key of `keyPath`), e.g. a town's voices under one name.
     void LoadBank(const char* keyPath, const char* path);
+    // Load a bank file under an explicit key. The path is a disc file or a
+    // file of the mounted vector-movie archive; GetBankState tells: 1 loaded,
+    // kBankLoading while it loads, kBankFailed when there is no such file.
+    static constexpr int kBankLoading = -1;
+    static constexpr int kBankFailed = -2;
+    void LoadBank(uint32_t key, const char* path);
+    int GetBankState(uint32_t key);
+    // The sound system's tick (loading goes on).
+    void Update(float ticks, float seconds);
     // Release every bank the running scene loaded (they also go with its overlay).
     void UnloadBanks();
     // Register a bank already in memory under its key.

@@ -1,5 +1,7 @@
 #include "host/Archive.h"
 
+#include "hostcore/control/SFSceneControl.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -147,9 +149,15 @@ void BookArchive::Close() {
 }
 
 SfArchive::SfArchive() {}
+namespace {
+// The archive the console mounted last (the sound system reads from it too).
+const SfArchive* g_mountedSfArchive = nullptr;
+}  // namespace
+
 SfArchive::~SfArchive() { Reset(); }
 
 void SfArchive::Reset() {
+    if (g_mountedSfArchive == this) g_mountedSfArchive = nullptr;
     reader_.Detach();
     bytes_.clear();
     bytes_.shrink_to_fit();
@@ -185,8 +193,13 @@ int SfArchive::Open(const char* path, int flags) {
         return result;
     }
     state_ = kOpen;
+    g_mountedSfArchive = this;
     return 0;
 }
+
+namespace SFSceneControl {
+bool MountedArchiveHas(const char* path) { return g_mountedSfArchive && g_mountedSfArchive->FileData(path); }
+}  // namespace SFSceneControl
 
 void SfArchive::Close() {
     if (state_ != kClosed) HOST_CALL();

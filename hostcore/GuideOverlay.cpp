@@ -16,6 +16,7 @@ struct GuideState {
     std::vector<GuideOverlayControl::Mark> marks;
     int hidden = 0;
     float alpha = 100.0f;
+    GuideOverlayControl::PanelMetrics panel;
 };
 GuideState& GuideOverlayData() {
     static GuideState state;
@@ -30,6 +31,22 @@ void GuideOverlay::Clear() {
     GuideOverlayData().texts.clear();
     GuideOverlayData().visible.clear();
     GuideOverlayData().buttons.clear();
+}
+void GuideOverlay::Reset(int mode) {
+    HOST_CALL(mode);
+    GuideState& g = GuideOverlayData();
+    g.mode = mode;
+    g.texts.clear();
+    g.visible.clear();
+    g.alpha = 100.0f;
+}
+void GuideOverlay::SetPanelMetrics(int part, float scale, int spacing, int margin) {
+    HOST_CALL(part, scale, spacing, margin);
+    GuideOverlayData().panel = GuideOverlayControl::PanelMetrics{part, scale, spacing, margin, 0};
+}
+void GuideOverlay::RefreshPanel() {
+    HOST_CALL();
+    ++GuideOverlayData().panel.refreshed;
 }
 void GuideOverlay::SetMode(int mode) {
     HOST_CALL(mode);
@@ -142,6 +159,8 @@ MarkIcon* GetMarkIcon() {
 }
 
 namespace GuideOverlayControl {
+const PanelMetrics& Panel() { return GuideOverlayData().panel; }
+int Mode() { return GuideOverlayData().mode; }
 std::string PartText(int part) {
     auto it = GuideOverlayData().texts.find(part);
     return it == GuideOverlayData().texts.end() ? std::string() : it->second;

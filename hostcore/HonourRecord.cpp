@@ -15,6 +15,7 @@ bool IsAwarded(GameRecord* honours, int honour) {
 }
 
 void NoteVesmorRank(GameRecord*, int rank) { HOST_CALL(rank); }
+void OnVectorGameComplete(GameRecord*) { HOST_CALL(); }
 void NoteTrevaskRank(GameRecord*, int rank) { HOST_CALL(rank); }
 
 void CheckClub(GameRecord*, const uint8_t* hostess) {

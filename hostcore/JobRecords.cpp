@@ -143,3 +143,44 @@ void SetMassageBest(GameRecord* records, uint32_t total) {
     if (records) records->SetU32(kMassageBest, total);
 }
 }  // namespace JobRecords
+
+namespace JobRankRecord {
+namespace {
+int JobRankClamp(int v) { return v < 0 ? 0 : (v > 65535 ? 65535 : v); }
+}  // namespace
+size_t ForGame(int game) { return game == 4 ? kGame4 : game == 6 ? kGame6 : game == 7 ? kGame7 : 0; }
+int GetRank(GameRecord* records, size_t rec) { return HOST_RETURN(int(records->U8(rec + kRank)), int(rec)); }
+void SetRank(GameRecord* records, size_t rec, uint8_t rank) {
+    HOST_CALL(int(rec), rank);
+    records->SetU8(rec + kRank, rank);
+}
+int GetRankPlayed(GameRecord* records, size_t rec) { return records->U8(rec + kRankPlayed); }
+void SetRankPlayed(GameRecord* records, size_t rec, int played) {
+    HOST_CALL(int(rec), played);
+    records->SetU8(rec + kRankPlayed, played ? 1 : 0);
+}
+int GetProgress(GameRecord* records, size_t rec) { return records->U16(rec + kProgress); }
+void SetProgress(GameRecord* records, size_t rec, int progress) {
+    HOST_CALL(int(rec), progress);
+    records->SetU16(rec + kProgress, uint16_t(JobRankClamp(progress)));
+}
+int GetTargetHits(GameRecord* records, size_t rec) { return records->U16(rec + kTargetHits); }
+void SetTargetHits(GameRecord* records, size_t rec, int hits) {
+    HOST_CALL(int(rec), hits);
+    records->SetU16(rec + kTargetHits, uint16_t(JobRankClamp(hits)));
+}
+int32_t GetBestPay(GameRecord* records, size_t rec) { return records->S32(rec + kBestPay); }
+void SetBestPay(GameRecord* records, size_t rec, int32_t pay) {
+    HOST_CALL(int(rec), pay);
+    records->SetS32(rec + kBestPay, pay);
+}
+void PutResultCount(GameRecord* records, size_t rec, int16_t count) {
+    HOST_CALL(int(rec), count);
+    records->SetU16(rec + kProgress, uint16_t(JobRankClamp(GetProgress(records, rec) + count)));
+}
+void SetTargetHit(GameRecord* records, size_t rec, int hit) {
+    HOST_CALL(int(rec), hit);
+    if (hit) records->SetU16(rec + kTargetHits, uint16_t(JobRankClamp(GetTargetHits(records, rec) + 1)));
+}
+}  // namespace JobRankRecord
+

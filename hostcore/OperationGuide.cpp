@@ -65,3 +65,15 @@ bool OperationGuideControl::IsOpen(const OperationGuide* guide) { return Operati
 void OperationGuideControl::SetPageCount(OperationGuide* guide, int count) {
     OperationGuideAccess::SetPageCount(guide, count);
 }
+
+OperateParam::OperateParam() {}
+OperateParam::~OperateParam() {}
+void OperateParam::Load(const void* data, uint32_t size, uint32_t prefix) {
+    HOST_CALL(size, prefix);
+    loaded_ = data != nullptr;
+    size_ = data ? size : 0;
+    prefix_ = prefix;
+}
+void OperateParam::PageCallback(OperationGuide*, void*, int page, CSE*) { HOST_CALL(page); }
+void OperateParam::TextCallback(OperationGuide*, void*, int page, CSE*) { HOST_CALL(page); }
+

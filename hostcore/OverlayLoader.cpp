@@ -23,6 +23,7 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/control/VectorGameStateControl.h"
 #include "scene/common/IScene.h"
 #include "scene/common/OverlayHeader.h"
 #include "scene/common/OverlayModule.h"
@@ -353,6 +354,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         result.visited.push_back(request.sceneId);
 
         SceneManagerControl::OpenScene(&request);
+        VectorGameStateControl::TakeSceneRequest(request);
         std::string error;
         IScene* scene = OverlayLoader::Load(request.sceneId, &error);
         // A requested scene whose overlay is built without it ends the run

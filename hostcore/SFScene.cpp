@@ -117,6 +117,17 @@ void QwSFScene::Load(const char* const* archivePaths, const char* const* movieNa
                     c.frame = value;
                     words >> c.name >> c.argument;
                     if (!c.name.empty()) movie.commands.push_back(c);
+                } else if (word == "start" && !number.empty()) {
+                    Command c;
+                    c.frame = 0;
+                    c.name = number;
+                    words >> c.argument;
+                    movie.startCommands.push_back(c);
+                } else if (word == "on" && !number.empty()) {
+                    Answer a;
+                    a.valueName = number;
+                    words >> a.value >> a.name >> a.argument;
+                    if (!a.name.empty()) movie.answers.push_back(a);
                 }
             }
         }
@@ -157,6 +168,15 @@ int QwSFScene::GetLoadStatus() {
 void QwSFScene::SendToMovie(const char* name, const char* value) {
     HOST_CALL(this, name ? name : "", value ? value : "");
     sent_.push_back(std::string(name ? name : "") + "=" + (value ? value : ""));
+    const int index = current_ >= 0 ? current_ : next_;
+    if (!handler_ || !name || state_ == 0 || state_ == 5 || index < 0 || index >= int(subMovies_.size())) return;
+    // Copied: an answer may make the scene release the movie.
+    const std::vector<Answer> answers = subMovies_[size_t(index)].answers;
+    for (const Answer& a : answers) {
+        if (a.valueName != name || (a.value != "*" && a.value != (value ? value : ""))) continue;
+        if (!handler_) break;
+        handler_->Callback(nullptr, a.name.c_str(), a.argument.empty() ? nullptr : a.argument.c_str());
+    }
 }
 
 void QwSFScene::FireCommands(float from, float to) {
@@ -188,6 +208,9 @@ int QwSFScene::Display() {
             frame_ = 0.0f;
             state_ = 3;
             shown = 1;
+            if (handler_)
+                for (const Command& c : subMovies_[size_t(current_)].startCommands)
+                    handler_->Callback(nullptr, c.name.c_str(), c.argument.empty() ? nullptr : c.argument.c_str());
         } else {
             state_ = 5;
         }

@@ -60,7 +60,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kEdit, "edit"},
     {kCredits, "credits", true},
     {kDossier, "dossier", true},
-    {kVectorplay, "vectorplay"},
+    {kVectorplay, "vectorplay", true},
     {kTargetrange, "targetrange", true},
     {kTilehall, "tilehall", true},
     {kMovie, "movie", true},
@@ -88,6 +88,9 @@ const SceneTableEntry kScenes[] = {
     {7, kHideout, "SceneHideout"},
     {8, kDojo, "SceneDojo"},
     {9, kPrologue, "ScenePrologue"},
+    // The gambling-den counter's request; the scene reads the vector game
+    // record, which the runner fills from the request.
+    {10, kVectorplay, "SceneVectorplay"},
     {13, kEdit, "SceneEdit"},
     {15, kPassageway, "ScenePassageway"},
     // Job games.

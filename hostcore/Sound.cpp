@@ -8,12 +8,14 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
+#include "host/DiskFile.h"
 #include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/SFSceneControl.h"
 
 namespace {
 struct SoundState {
@@ -40,6 +42,13 @@ struct SoundState {
     std::vector<int> stoppedHandles;
     std::vector<std::pair<int, uint32_t>> handleStarts;  // handle, frame started
     uint32_t cueFrames = 20;
+    int allVolume = 128;
+    int stopAllCount = 0;
+    int bankLoadFrames = 0;
+    std::map<uint32_t, int> keyedBanks;  // key -> state (or frames left, negative)
+    std::map<uint32_t, int> keyedBankWait;
+    std::vector<std::pair<int, std::string>> voices;
+    std::vector<SoundControl::VoiceLevel> voiceLevels;
     struct Slot {
         bool loaded = false, playing = false;
         float position = 0.0f, length = 0.0f;
@@ -53,7 +62,12 @@ SoundState& SoundData() {
 SoundState::Slot* SlotOf(int slot) { return slot >= 0 && slot < 4 ? &SoundData().slots[slot] : nullptr; }
 void ResetSound() { SoundData() = SoundState(); }
 // Banks belong to the scene that loaded them.
-void ForgetBanks() { SoundData().banks.clear(); }
+void ForgetBanks() {
+    SoundData().banks.clear();
+    SoundData().keyedBanks.clear();
+    SoundData().keyedBankWait.clear();
+    SoundData().voices.clear();
+}
 StandIn::Module g_soundModule("Sound", &ResetSound, &ForgetBanks);
 
 }  // namespace
@@ -149,6 +163,8 @@ void SoundSystem::UnloadBanks() {
     HOST_CALL();
     SoundData().banks.clear();
     SoundData().bankCues.clear();
+    SoundData().keyedBanks.clear();
+    SoundData().voices.clear();
 }
 SoundSystem* GetSoundSystem() {
     static SoundSystem system;
@@ -271,3 +287,91 @@ const std::vector<std::string>& NamedCues() { return SoundData().namedCues; }
 const std::vector<std::string>& StreamsStarted() { return SoundData().streams; }
 const std::vector<int>& StoppedHandles() { return SoundData().stoppedHandles; }
 }  // namespace SoundControl
+
+void SePlayer::FadeAll(int volume, float seconds) {
+    HOST_CALL(volume, seconds);
+    SoundData().allVolume = volume;
+}
+void SePlayer::StopAll(int fadeFrames) {
+    HOST_CALL(fadeFrames);
+    ++SoundData().stopAllCount;
+    SoundData().voices.clear();
+}
+int SePlayer::PlayNameInBank(uint32_t bankKey, const char* name) {
+    SoundState& d = SoundData();
+    const auto bank = d.keyedBanks.find(bankKey);
+    int handle = -1;
+    if (name && bank != d.keyedBanks.end() && bank->second == 1) {
+        handle = d.nextHandle++;
+        d.voices.emplace_back(handle, name);
+        d.namedCues.push_back(name);
+    }
+    return HOST_RETURN(handle, bankKey, name ? name : "");
+}
+void SePlayer::StopByName(const char* name, float fadeSeconds) {
+    HOST_CALL(name ? name : "", fadeSeconds);
+    if (!name) return;
+    auto& v = SoundData().voices;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const std::pair<int, std::string>& e) { return e.second == name; }),
+            v.end());
+}
+void SePlayer::SetVolumeByName(const char* name, int volume, float seconds) {
+    HOST_CALL(name ? name : "", volume, seconds);
+}
+
+int ListActiveVoices(int* handles) {
+    const auto& v = SoundData().voices;
+    if (handles)
+        for (size_t i = 0; i < v.size(); ++i) handles[i] = v[i].first;
+    return int(v.size());
+}
+const char* GetVoiceCueName(int handle) {
+    for (const auto& e : SoundData().voices)
+        if (e.first == handle) return e.second.c_str();
+    return "";
+}
+void VoiceManager::SetVoiceLevels(int handle, int mode, int volume, int pan) {
+    HOST_CALL(handle, mode, volume, pan);
+    SoundData().voiceLevels.push_back(SoundControl::VoiceLevel{handle, volume});
+}
+bool VoiceManager::IsVoiceValid(int handle) {
+    bool valid = false;
+    for (const auto& e : SoundData().voices) valid = valid || e.first == handle;
+    return HOST_RETURN(valid, handle);
+}
+VoiceManager* GetVoiceManager() {
+    static VoiceManager manager;
+    return &manager;
+}
+
+void SoundSystem::LoadBank(uint32_t key, const char* path) {
+    HOST_CALL(key, path ? path : "");
+    SoundState& d = SoundData();
+    const bool found = path && (DiskFile().Exists(path) || SFSceneControl::MountedArchiveHas(path));
+    if (!found) HostPrintf("SoundSystem: bank \"%s\" is not on the disc\n", path ? path : "");
+    d.keyedBanks[key] = found ? (d.bankLoadFrames > 0 ? kBankLoading : 1) : kBankFailed;
+    d.keyedBankWait[key] = d.bankLoadFrames;
+    if (found && std::find(d.banks.begin(), d.banks.end(), key) == d.banks.end()) d.banks.push_back(key);
+}
+int SoundSystem::GetBankState(uint32_t key) {
+    const auto bank = SoundData().keyedBanks.find(key);
+    return HOST_RETURN(bank == SoundData().keyedBanks.end() ? kBankFailed : bank->second, key);
+}
+void SoundSystem::Update(float ticks, float seconds) {
+    (void)ticks;
+    (void)seconds;
+    SoundState& d = SoundData();
+    for (auto& bank : d.keyedBanks) {
+        if (bank.second != kBankLoading) continue;
+        int& wait = d.keyedBankWait[bank.first];
+        if (--wait <= 0) bank.second = 1;
+    }
+}
+
+namespace SoundControl {
+int AllEffectsVolume() { return SoundData().allVolume; }
+int StopAllCount() { return SoundData().stopAllCount; }
+void SetBankLoadFrames(int updates) { SoundData().bankLoadFrames = updates < 0 ? 0 : updates; }
+const std::vector<VoiceLevel>& VoiceLevels() { return SoundData().voiceLevels; }
+}  // namespace SoundControl
+

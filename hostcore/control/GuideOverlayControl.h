@@ -21,6 +21,14 @@ const std::vector<Button>& Buttons();
 // The bar's opacity, 0..100.
 float Alpha();
 bool HasButton(uint32_t button);
+struct PanelMetrics {
+    int part = -1;
+    float scale = 0.0f;
+    int spacing = 0, margin = 0;
+    int refreshed = 0;  // RefreshPanel calls since the metrics were set
+};
+const PanelMetrics& Panel();
+int Mode();
 struct Mark {
     int x, y;
 };

@@ -28,6 +28,9 @@ void SetSubMovieLength(QwSFScene* scene, int index, int frames);
 // Report this state or load status whatever the movie does (-1: its own).
 void ForceState(QwSFScene* scene, int state);
 void ForceLoadStatus(QwSFScene* scene, int status);
+// The vector-movie archive opened last and still open holds `path` (the
+// console mounts it: the sound system reads banks out of it too).
+bool MountedArchiveHas(const char* path);
 // A command from the movie to its handler, now.
 void Fire(QwSFScene* scene, const char* command, const char* argument);
 }  // namespace SFSceneControl

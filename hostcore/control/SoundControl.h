@@ -37,4 +37,15 @@ void SetCueFrames(uint32_t frames);
 // The music stream as a test places it: whether it still plays (a stream
 // that ran out or was cut stops without a Stop) and where.
 void SetStream(bool playing, float position);
+// The volume FadeAll set last (128 after a reset) and how often StopAll ran.
+int AllEffectsVolume();
+int StopAllCount();
+// The frames a keyed bank takes to load (0 after a reset: at once).
+void SetBankLoadFrames(int updates);
+// Cue names each voice of PlayNameInBank plays, oldest first, and the voice
+// levels set last per handle.
+struct VoiceLevel {
+    int handle, volume;
+};
+const std::vector<VoiceLevel>& VoiceLevels();
 }  // namespace SoundControl

@@ -156,8 +156,8 @@ void CityState::GrantRewards(float dt) {
     if (modeStep == 0) {
         player->StandBy();
         // A completed third game leaves nothing to hand out.
-        if (game->S32(kGameNumber) == 3 && game->S32(kCompletion) != 0) {
-            game->SetS32(kGameNumber, 0);
+        if (game->U8(kGameNumber) == 3 && game->S32(kCompletion) != 0) {
+            game->SetU8(kGameNumber, 0);
             for (int i = 0; i < kRewardCount; ++i) game->SetU32(kRewards + 4 * size_t(i), 0);
         }
         modeStep = 1;

@@ -91,4 +91,9 @@ public:
     void BuildList() override;
     void ShowHelp(int value);
     static void OnCursor(void* context, ListBox* list, ListBoxItem* item);
+
+private:
+    // Each list's done count, read once as the rows are built: nothing is
+    // done while the menu is open, and every row is drawn each frame.
+    int done_[kLists] = {};
 };

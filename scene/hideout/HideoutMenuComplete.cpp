@@ -13,7 +13,9 @@ void HideoutMenuComplete::Enter(uint8_t cursor) {
     controller->ShowBackground(0);
     BuildList();
     SetTitle(MessageTable::GetText(kTitleKey));
-    SetCounts(CompletionDone(), CompletionTotal());
+    int done = 0;
+    for (int n : done_) done += n;
+    SetCounts(done, CompletionTotal());
     list->SetCursor(cursor);
 }
 
@@ -28,7 +30,8 @@ void HideoutMenuComplete::BuildList() {
         item->SetText(GetMessageTextNumbered(kRowPrefix, i + 2, 4));
         item->SetValue(i);
         char cell[32];
-        FormatPadded(cell, sizeof cell, ListDone(i), ListTotal(i), 3);
+        done_[i] = ListDone(i);
+        FormatPadded(cell, sizeof cell, done_[i], ListTotal(i), 3);
         item->GetCells()->At(1)->SetText(cell);
         item->GetCells()->At(2)->SetValue(i);
     }
@@ -63,7 +66,7 @@ void HideoutMenuComplete::DrawRow(int row, int x, int y, const Color* colour) {
     if (!item) return;
     const int n = item->GetValue();
     const Color text = {frame.GetTextColor()};
-    if (ListDone(n) >= ListTotal(n))
+    if (n >= 0 && n < kLists && done_[n] >= ListTotal(n))
         MenuResourceManager::GetInstance()->DrawSprite(0, frame.RowToDrawX(x) + Metric(0),
                                                        frame.RowToDrawY(y) + Metric(1), &text, false);
     if (ListIsNew(n))

@@ -99,6 +99,10 @@ void NightclubTables::Load() {
     Unload();
     info_ = CopyAlias("INFO", &infoSize_);
     order_ = CopyAlias("ORDER", &orderSize_);
+    itemData_ = OrderEntry("item_data.bin");
+    layout_ = OrderEntry("layout.bin");
+    shopLineup_ = OrderEntry("shop_lineup.bin", &shopLineupSize_);
+    shopSort_ = OrderEntry("shop_sort.bin");
     if (!info_) return;
     PackReader reader;
     // The pack is our copy, which hostcore cannot name: say which it is.
@@ -121,6 +125,8 @@ void NightclubTables::Unload() {
     if (order_) FreeAligned(order_);
     info_ = order_ = nullptr;
     infoSize_ = orderSize_ = 0;
+    itemData_ = layout_ = shopLineup_ = shopSort_ = nullptr;
+    shopLineupSize_ = 0;
 }
 
 int NightclubTables::GetConst(uint32_t index) const {
@@ -270,13 +276,9 @@ const void* NightclubTables::OrderEntry(const char* name, uint32_t* size) const 
     return reader.EntryDataByName(name);
 }
 
-const void* NightclubTables::GetItemData() const { return OrderEntry("item_data.bin"); }
-const void* NightclubTables::GetLayout() const { return OrderEntry("layout.bin"); }
-const void* NightclubTables::GetShopLineup() const { return OrderEntry("shop_lineup.bin"); }
-const void* NightclubTables::GetShopSort() const { return OrderEntry("shop_sort.bin"); }
+const void* NightclubTables::GetItemData() const { return itemData_; }
+const void* NightclubTables::GetLayout() const { return layout_; }
+const void* NightclubTables::GetShopLineup() const { return shopLineup_; }
+const void* NightclubTables::GetShopSort() const { return shopSort_; }
 
-uint32_t NightclubTables::GetShopLineupSize() const {
-    uint32_t size = 0;
-    OrderEntry("shop_lineup.bin", &size);
-    return size;
-}
+uint32_t NightclubTables::GetShopLineupSize() const { return shopLineupSize_; }

@@ -63,6 +63,12 @@ private:
     uint32_t infoSize_;
     uint8_t* order_;
     uint32_t orderSize_;
+    // The ORDER entries, found once at Load: the order menu asks on every opening.
+    const void* itemData_ = nullptr;
+    const void* layout_ = nullptr;
+    const void* shopLineup_ = nullptr;
+    const void* shopSort_ = nullptr;
+    uint32_t shopLineupSize_ = 0;
     Table const_;
     Table foods_;
     Table drink_;

@@ -208,10 +208,13 @@ void PassagewayResource::DrawBackground() {
 }
 
 void PassagewayResource::BeginLighting(const Vector3* position) {
-    (void)position;  // the stand-in's light set is not placed
     Graphics::SetAmbientColor(background ? background->GetLightColor() : ColorFromArgb(0xFF808080u));
     Graphics::EnableState(10);
-    if (background) background->GetLightSet()->Begin(0);
+    if (!background) return;
+    if (position)
+        background->GetLightSet()->Begin(position);
+    else
+        background->GetLightSet()->Begin(0);
 }
 
 void PassagewayResource::EndLighting() {

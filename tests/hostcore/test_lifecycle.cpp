@@ -57,6 +57,7 @@
 #include "host/ScreenFader.h"
 #include "host/SecondHeap.h"
 #include "host/HostServices.h"
+#include "host/RewardSystem.h"
 #include "host/SFScene.h"
 #include "host/Sound.h"
 #include "host/StyleTable.h"
@@ -406,6 +407,8 @@ const ResetCase kResetCases[] = {
          return SoundControl::PlayedCues().empty() && !SoundControl::IsPaused() && !SoundControl::IsStreamPlaying() &&
                 SoundControl::StreamVolume() == 128 && SoundControl::LoadedBanks().empty();
      }},
+    {"RewardSystem", [] { GetRewardSystem()->SetSceneDraw([](void*) {}, &g_sceneClock); },
+     [] { return GetRewardSystem()->GetSceneDraw() == nullptr && GetRewardSystem()->GetSceneDrawContext() == nullptr; }},
     {"StyleTable",
      [] {
          const uint16_t ids[7] = {9, 9, 9, 9, 9, 9, 9};
@@ -646,6 +649,9 @@ const LendCase kLendCases[] = {
     // The movie's subtitle font.
     {"Draw2D", [](const void* p) { GetTextRenderer()->SetFont(p); },
      [](const void* p) { return Draw2DControl::Font() == p; }},
+    // The mini-game scene's draw, run by the reward system over it.
+    {"RewardSystem", [](const void* p) { GetRewardSystem()->SetSceneDraw([](void*) {}, const_cast<void*>(p)); },
+     [](const void* p) { return GetRewardSystem()->GetSceneDrawContext() == p; }},
     {"TabWindow",
      [](const void* p) { GetTabWindow()->AddTab("tab", static_cast<ListBox*>(const_cast<void*>(p))); },
      [](const void* p) { return GetTabWindow()->Shows(static_cast<const ListBox*>(p)); }},

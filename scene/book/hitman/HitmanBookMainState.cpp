@@ -181,7 +181,11 @@ void HitmanBookMainState::Enter() {
 
     GuideOverlay* overlay = GetGuideOverlay();
     overlay->Clear();
-    for (int part : {0, 2, 3, 11, 5}) overlay->SetPartVisible(part);
+    overlay->Reset(0);
+    overlay->SetPartVisible(0);
+    overlay->SetPanelMetrics(0, 6.0f, 10, 6);
+    overlay->RefreshPanel();
+    for (int part : {2, 3, 11, 5}) overlay->SetPartVisible(part);
     overlay->SetPartText(5, ArbeitResource::GetMessage(variant == 1 ? "JG1_0003" : "JG1_0001"));
     overlay->AddButton(0x2000, 39, 0);
     overlay->AddButton(kCross, 1, 0);
@@ -277,6 +281,7 @@ void HitmanBookMainState::UpdateMain(float dt) {
             frameSprite->GetPartPosition(row->part, &at);
             list->SetX(int(at.x) + 7);
             list->SetY(int(at.y) + 7);
+            list->SetAlpha(int(frameSprite->GetPartArgb(row->part) >> 24));
         }
     }
     const float step = GetDeltaTime(dt);

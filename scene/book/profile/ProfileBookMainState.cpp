@@ -149,6 +149,7 @@ void ProfileBookMainState::Enter() {
 
     GuideOverlay* overlay = GetGuideOverlay();
     overlay->Clear();
+    overlay->Reset(0);
     overlay->SetPartVisible(11);
     overlay->SetPartVisible(6);
     char text[64];

@@ -649,7 +649,13 @@ void AddKnownBlock(BlockSums& s, int kind, int a) {
     if (d.np) s_partials[s.np++] = DeltaOf(kind, a).partial;
 }
 
-void Split(int a, int n, int depth, const BlockSums& sums);
+// Blocks that start at one code are placed in rank order: triplets, runs,
+// then pairs and partial runs in any order (their order decides the head and
+// which partials count in full), isolated tiles last. Any other order of the
+// same blocks gives the same sums, so it is not searched again.
+enum BlockRank { kRankTriplet = 0, kRankRun = 1, kRankPartial = 2, kRankIsolated = 3 };
+
+void Split(int a, int n, int depth, const BlockSums& sums, int rank);
 
 // The lowest code still held, from a (tiles are placed lowest first).
 int Lowest(int a) {
@@ -659,15 +665,21 @@ int Lowest(int a) {
 
 // Adds one block at a (its tiles already taken from s_left) to a copy of
 // the sums and searches the n tiles left.
-inline void Branch(int kind, int a, int n, int depth, const BlockSums& sums) {
+inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
     BlockSums next = sums;
     AddKnownBlock(next, kind, a);
-    Split(n ? Lowest(a) : 0, n, depth + 1, next);
+    if (n == 0) {
+        Split(0, 0, depth + 1, next, 0);
+        return;
+    }
+    const int lowest = Lowest(a);
+    Split(lowest, n, depth + 1, next, lowest == a ? rank : kRankTriplet);
 }
 
 // Every split of the tiles left whose lowest is a: a in a triplet, a pair, a
-// run or a partial run from a, or alone.
-void Split(int a, int n, int depth, const BlockSums& sums) {
+// run or a partial run from a, or alone (only blocks of rank `rank` or later
+// while a block at a was placed already).
+void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
     if (n == 0) {
         Partial ordered[CPU_BLOCK_MAX];
         OrderRisingPartials(s_partials, sums.np, ordered);
@@ -677,14 +689,14 @@ void Split(int a, int n, int depth, const BlockSums& sums) {
     if (depth >= CPU_BLOCK_MAX) return;
     int32_t* left = s_left;
     const int c = left[a];
-    if (c >= 3) {
+    if (c >= 3 && rank <= kRankTriplet) {
         left[a] = c - 3;
-        Branch(CPU_BLOCK_TRIPLET, a, n - 3, depth, sums);
+        Branch(CPU_BLOCK_TRIPLET, kRankTriplet, a, n - 3, depth, sums);
     }
     const bool pair = c >= 2;
-    if (pair) {
+    if (pair && rank <= kRankPartial) {
         left[a] = c - 2;
-        Branch(CPU_BLOCK_PAIR, a, n - 2, depth, sums);
+        Branch(CPU_BLOCK_PAIR, kRankPartial, a, n - 2, depth, sums);
     }
     left[a] = c - 1;
     if (a > 0x30) {
@@ -692,31 +704,31 @@ void Split(int a, int n, int depth, const BlockSums& sums) {
             left[a] = c;
             return;
         }
-    } else {
+    } else if (rank <= kRankPartial) {
         const bool h1 = left[a + 1] > 0, h2 = left[a + 2] > 0, h4 = left[a + 4] > 0;
-        if (h1 && h2) {
+        if (h1 && h2 && rank <= kRankRun) {
             --left[a + 1], --left[a + 2];
-            Branch(CPU_BLOCK_RUN, a, n - 3, depth, sums);
+            Branch(CPU_BLOCK_RUN, kRankRun, a, n - 3, depth, sums);
             ++left[a + 1], ++left[a + 2];
         }
         if (h1) {
             const int num = mjNumber(a);
             --left[a + 1];
-            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, a, n - 2, depth, sums);
+            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, kRankPartial, a, n - 2, depth, sums);
             ++left[a + 1];
         }
         if (h2) {
             --left[a + 2];
-            Branch(CPU_BLOCK_CLOSED, a, n - 2, depth, sums);
+            Branch(CPU_BLOCK_CLOSED, kRankPartial, a, n - 2, depth, sums);
             ++left[a + 2];
         }
         if (h2 && h4) {
             --left[a + 2], --left[a + 4];
-            Branch(CPU_BLOCK_DOUBLE_CLOSED, a, n - 3, depth, sums);
+            Branch(CPU_BLOCK_DOUBLE_CLOSED, kRankPartial, a, n - 3, depth, sums);
             ++left[a + 2], ++left[a + 4];
         }
     }
-    Branch(CPU_BLOCK_ISOLATED, a, n - 1, depth, sums);
+    Branch(CPU_BLOCK_ISOLATED, kRankIsolated, a, n - 1, depth, sums);
     left[a] = c;
 }
 
@@ -729,7 +741,7 @@ void enum_blocks(const int32_t* t, int n, int depth) {
     std::memset(s_left, 0, sizeof s_left);
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
-    Split(n ? Lowest(0) : 0, n, depth, melds);
+    Split(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
 }
 
 int block_score(const CpuBlock* blocks, int count) {

@@ -15,6 +15,7 @@
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
 #include "host/TabWindow.h"
+#include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
@@ -203,6 +204,28 @@ TEST_F(TargetBook, CrossClosesTheBook) {
     PadControl::SetHeld(0);
 }
 
+// The caption panel is laid out once, and the list fades with the frame
+// part it sits in.
+TEST_F(TargetBook, TheListFadesWithItsFrameAndThePanelIsLaidOut) {
+    Open(kPages, 2);
+    const GuideOverlayControl::PanelMetrics& panel = GuideOverlayControl::Panel();
+    EXPECT_EQ(panel.part, 0);
+    EXPECT_FLOAT_EQ(panel.scale, 6.0f);
+    EXPECT_EQ(panel.spacing, 10);
+    EXPECT_EQ(panel.margin, 6);
+    EXPECT_EQ(panel.refreshed, 1);
+    // No layouts in this fixture: the frame sprite is bound to its row by hand.
+    state->frameSprite->currentRow = 6;
+    const BookSpriteRow* row = BookResource::GetBookSpriteRow(state->frameSprite->GetRow());
+    ASSERT_NE(row, nullptr);
+    for (uint8_t alpha : {uint8_t(0), uint8_t(128), uint8_t(255)}) {
+        const uint8_t rgba[4] = {10, 20, 30, alpha};
+        state->frameSprite->SetPartColor(row->part, rgba);
+        state->UpdateMain(1.0f / 30.0f);
+        EXPECT_EQ(state->list->Alpha(), alpha);
+    }
+}
+
 TEST(BookText, NamesFillThePlacesOfTheText) {
     char out[32];
     BookFormatText(out, sizeof(out), "%s then %s %d%%", "A", "B");
@@ -345,3 +368,30 @@ TEST_F(ProfileBook, ABadFileGivesEmptyTabsAndAnEmptySlotNoSprite) {
 }
 
 }  // namespace
+
+// Both books and the story's stage words share one record: what one writes
+// must never show up in another's bytes.
+TEST_F(ProfileBook, TheBooksAndTheStageWordsKeepToTheirOwnBytes) {
+    std::vector<Profile> profiles;
+    for (uint8_t id = 1; id <= 64; ++id) profiles.push_back({id, 0, {11}});
+    Open(profiles, kConditions, 1);  // every profile reaches stage 1, new
+    for (int stage = 1; stage <= 31; ++stage) {
+        BookRecords::OpenStage(BookRecordsPtr, stage);
+        BookRecords::MarkStageRead(BookRecordsPtr, stage);
+    }
+    // A target book at the highest level with every page seen.
+    BookRecordsPtr->SetU8(BookRecords::kTargetLevel, 255);
+    for (int page = 1; page <= 32; ++page) BookRecordsPtr->SetU8(BookRecords::kTargetPageStates + size_t(page), 2);
+    for (int id = 1; id <= 64; ++id) {
+        EXPECT_EQ(state->GetStage(id), 1) << id;
+        EXPECT_TRUE(state->IsNew(id)) << id;
+    }
+    EXPECT_EQ(BookRecordsPtr->U8(BookRecords::kStoryProgress), 1);
+    // And the profile book's writes leave the target book alone.
+    for (int id = 1; id <= 64; ++id) state->SetStage(id, 11);
+    EXPECT_EQ(BookRecordsPtr->U8(BookRecords::kTargetLevel), 255);
+    for (int page = 1; page <= 32; ++page)
+        EXPECT_EQ(BookRecordsPtr->U8(BookRecords::kTargetPageStates + size_t(page)), 2) << page;
+    EXPECT_EQ(BookRecordsPtr->U32(BookRecords::kStagesOpened), 0xFFFFFFFEu);
+    EXPECT_EQ(BookRecordsPtr->U32(BookRecords::kStagesRead), 0xFFFFFFFEu);
+}

@@ -317,7 +317,7 @@ TEST_P(CityRewards, StoredRewardsTriggerTheModeAndAreGrantedOnceOrDropped) {
     using namespace VectorGameState;
     CityState* city = EnterIdle();
     GameRecord* game = VectorGameStatePtr;
-    game->SetS32(kGameNumber, c.gameNumber);
+    game->SetU8(kGameNumber, uint8_t(c.gameNumber));
     game->SetS32(kCompletion, c.completion);
     game->SetS32(kRewards + 4 * 0, 301);
     game->SetS32(kRewards + 4 * 5, 302);
@@ -339,7 +339,7 @@ TEST_P(CityRewards, StoredRewardsTriggerTheModeAndAreGrantedOnceOrDropped) {
     EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 301), c.granted ? 2 : 0);
     EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 302), c.granted ? 1 : 0);
     EXPECT_FALSE(HasRewards(game));
-    EXPECT_EQ(game->S32(kGameNumber), c.gameNumber == 3 && c.completion ? 0 : c.gameNumber);
+    EXPECT_EQ(game->U8(kGameNumber), c.gameNumber == 3 && c.completion ? 0 : c.gameNumber);
     EXPECT_EQ(city->player->GetControllerState(), 0);
     Tick(city);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);

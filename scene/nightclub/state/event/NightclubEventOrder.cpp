@@ -15,24 +15,6 @@
 #include "scene/nightclub/NightclubMessage.h"
 #include "scene/nightclub/NightclubTables.h"
 
-namespace {
-// The size of the ORDER pack's line-up: the menu reads no further than it.
-uint32_t ShopLineupSize() {
-    ResourceManager* rm = GetResourceManager();
-    const void* data = rm->GetDataByName("ORDER");
-    const uint32_t size = rm->GetSizeByName("ORDER");
-    if (!data || ResourceUnpackedSize(data, size) == 0) return 0;
-    const void* plain = ResourceUnpackTemp(data, size);
-    uint32_t lineup = 0;
-    if (plain) {
-        PackReader reader;
-        if (reader.Attach(plain, ResourceUnpackedSize(data, size))) lineup = reader.EntrySizeByName("shop_lineup.bin");
-    }
-    ResourceFreeTemp();
-    return lineup;
-}
-}  // namespace
-
 NightclubEventOrder::~NightclubEventOrder() { SceneDelete(menu_); }
 
 int NightclubEventOrder::ItemOfRow(int row) const {
@@ -57,7 +39,7 @@ void NightclubEventOrder::Start() {
     if (!menu_) return;
     const NightclubTables* t = owner_->tables;
     menu_->SetTables(t ? t->GetShopLineup() : nullptr, t ? t->GetShopSort() : nullptr, t ? t->GetItemData() : nullptr,
-                     t ? t->GetLayout() : nullptr, t && t->GetShopLineup() ? ShopLineupSize() : 0);
+                     t ? t->GetLayout() : nullptr, t ? t->GetShopLineupSize() : 0);
     menu_->SetCategory(GetCategory());
     for (int i = 0; i < menu_->EntryCount(); ++i) {
         int32_t* e = menu_->EntryAt(i);

@@ -211,6 +211,76 @@ TEST_F(CpuTest, DefenceKeepsTheDiscardToTheLeastDangerousTiles) {
     EXPECT_EQ(13, shikou1(0, Unseen(0).data(), 60));
 }
 
+// The search's answers over seeded hands, pinned: the block split search and
+// the discard choice must stay exactly what they were when the search is made
+// cheaper. Hands are dealt from a shuffled wall; every third one is drawn
+// from a narrow band of one or two suits, where splits are most numerous.
+struct SeededHand {
+    std::vector<int32_t> tiles;  // 14: the hand, then the drawn tile
+    uint32_t flags;
+    int shikou;
+    int dora;  // a dora indicator, 0 none
+};
+
+SeededHand DealSeeded(uint32_t seed) {
+    uint32_t x = seed * 2654435761u + 12345u;
+    auto next = [&x](uint32_t n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    std::vector<int32_t> wall;
+    const int band = seed % 3 == 0 ? int(next(2)) + 1 : 4;  // suits dealt from
+    const int first = int(next(9 - 6 + 1));
+    for (int k = 0; k < MJ_KIND_COUNT; ++k) {
+        const int32_t t = mahjong_kinds[k];
+        const int suit = t >> 4, number = t & 0xF;
+        if (band < 4 && (suit >= band || number <= first || number > first + 6)) continue;
+        for (int c = 0; c < 4; ++c) wall.push_back(t);
+    }
+    for (size_t i = wall.size(); i > 1; --i) std::swap(wall[i - 1], wall[next(uint32_t(i))]);
+    SeededHand h;
+    h.tiles.assign(wall.begin(), wall.begin() + 14);
+    h.flags = seed % 4 == 1 ? uint32_t(MJ_FLAG_RICHI) : 0u;
+    const int shikou[4] = {0, SHIKOU_YAKUHAI_HEAVY, SHIKOU_LOW_PAIR_PARTIAL | SHIKOU_FLUSH_ALWAYS,
+                           SHIKOU_NO_PAIR_PARTIAL};
+    h.shikou = shikou[(seed / 4) % 4];
+    h.dora = seed % 5 == 2 ? h.tiles[3] : 0;
+    return h;
+}
+
+TEST_F(CpuTest, SearchAnswersOverSeededHandsAreUnchanged) {
+    uint64_t blocks = 1469598103934665603ull, discards = blocks;
+    auto fold = [](uint64_t& h, int v) { h = (h ^ uint32_t(v)) * 1099511628211ull; };
+    int discarded[14] = {};
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE(seed);
+        const SeededHand h = DealSeeded(seed);
+        ResetEngine();
+        set_shikou_flag(h.shikou);
+        E().dora_ind[0] = h.dora;
+        MahjongPlayer& p = E().player[0];
+        for (int i = 0; i < 13; ++i) p.hand[i] = h.tiles[size_t(i)];
+        p.hand_count = 13;
+        mahjongSortTiles(p.hand, 13);
+        p.flags = h.flags;
+        E().teban = 0;
+        std::vector<int32_t> unseen = Unseen(0);
+        mahjongCpuSetEvalHand(&p, unseen.data());
+        enum_blocks(p.hand, 13, 0);
+        fold(blocks, mahjongCpuBestBlockScore());
+        p.flags = 0;
+        p.drawn = h.tiles[13];
+        const int te = shikou1(0, Unseen(0).data(), 60);
+        fold(discards, te);
+        ++discarded[te & 0xF];
+    }
+    EXPECT_EQ(11584863637075633361ull, blocks) << "block scores";
+    EXPECT_EQ(15150311222506175518ull, discards) << "discards";
+    int kinds = 0;
+    for (int n : discarded) kinds += n > 0;
+    EXPECT_GT(kinds, 5);  // the hands do not all throw the same position
+}
+
 // ---------------------------------------------------------------------------
 // Calls
 // ---------------------------------------------------------------------------
