@@ -4,14 +4,17 @@
 // (the game's four hand-over strings, or none: a direct boot).
 //
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
-//           [--start ID] [--keyboard TEXT]
+//           [--start ID] [--keyboard TEXT] [--seed N]
 //
 // --start runs module ID first (module 1 otherwise); each --keyboard answers
-// one on-screen keyboard with TEXT (Latin-1), in the order given.
+// one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
+// fixes the machine's seed (the clock's otherwise).
 // Started by the game the options come from the environment (HS_DISC,
-// HS_REELSIM_FRAMES). Module 1 shows the operating layer's test screen for
-// the frames (see mdlslot.cpp); a pad file gives the buttons of each pad
-// read: hexadecimal masks separated by blanks; "*N" after a line repeats the
+// HS_REELSIM_FRAMES, HS_REELSIM_PAD, HS_SEED). Module 1 plays the visit;
+// with --frames, --movie, --screens, --records or HS_REELSIM_FRAMES it shows
+// the operating layer's test screen for the frames instead (see
+// mdlslottest.cpp). A pad file gives the buttons of each pad read:
+// hexadecimal masks separated by blanks; "*N" after a line repeats the
 // line's masks N times.
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +27,22 @@
 #include "console/LoadExec.h"
 #include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlslot.h"
+#include "mdlslot/src/mdlslotglue.h"
 #include "mdlslot/src/slot_main.h"
 
 namespace {
+
+uint32_t g_seed = 0;
+uint32_t FixedSeed() { return g_seed; }
+
+bool ParseSeed(const char* text) {
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(text, &end, 10);
+    if (!end || *end || !*text || n > 0xFFFFFFFFull) return false;
+    g_seed = uint32_t(n);
+    mdlSlotSetSeedSource(FixedSeed);
+    return true;
+}
 
 // One mask per pad read; a line "m1 m2 ... *N" repeats its masks N times.
 bool LoadPad(const std::string& path) {
@@ -66,8 +82,10 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
     if (const char* frames = std::getenv("HS_REELSIM_FRAMES")) {
         char* end = nullptr;
         long n = std::strtol(frames, &end, 10);
-        if (end && !*end && n >= 1 && n <= 1000000) o.frames = int(n);
+        if (end && !*end && n >= 1 && n <= 1000000) o.frames = int(n), o.testScreen = true;
     }
+    if (const char* pad = std::getenv("HS_REELSIM_PAD"); pad && !LoadPad(pad)) return false;
+    if (const char* seed = std::getenv("HS_SEED"); seed && !ParseSeed(seed)) return false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
@@ -75,16 +93,22 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             long n = std::strtol(argv[++i], &end, 10);
             if (!end || *end || n < 1 || n > 1000000) return false;
             o.frames = int(n);
+            o.testScreen = true;
+        } else if (a == "--seed" && i + 1 < argc) {
+            if (!ParseSeed(argv[++i])) return false;
         } else if (a == "--disc" && i + 1 < argc) {
             o.disc = argv[++i];
         } else if (a == "--movie" && i + 1 < argc) {
             o.movie = argv[++i];
+            o.testScreen = true;
         } else if (a == "--screens" && i + 1 < argc) {
             o.screens = argv[++i];
+            o.testScreen = true;
         } else if (a == "--pad" && i + 1 < argc) {
             if (!LoadPad(argv[++i])) return false;
         } else if (a == "--records" && i + 1 < argc) {
             o.records = argv[++i];
+            o.testScreen = true;
             console::control::SetSaveDirectory(o.records);
         } else if (a == "--start" && i + 1 < argc) {
             char* end = nullptr;
@@ -118,7 +142,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR] [--start ID] [--keyboard TEXT]\n");
+            "[--records DIR] [--start ID] [--keyboard TEXT] [--seed N]\n");
         return 2;
     }
     AppSetFileSystemFlags(1);
@@ -141,7 +165,7 @@ int main(int argc, char** argv) {
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDraws().size()),
                 out.errors);
-    // Module 1's test screen judges a run that shows it; another module only the program's end.
-    if (o.start != kMdlSlot && out.framesRun == 0) return status == 0 && out.errors == 0 ? 0 : 1;
+    // Module 1's test screen judges a run that shows it; a visit or another module only the program's end.
+    if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0) return status == 0 && out.errors == 0 ? 0 : 1;
     return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
 }

@@ -794,7 +794,8 @@ bool MachineCore::BetInput() {
                 SetInBit(2, 2, 1);
             else
                 regs_.waitingForMedals = 1;
-        } else if (IsAuto() && !(held & 0x1F) && !(pressed & 0x1F)) {
+        } else if (IsAuto() && !regs_.medalsToInsert && !(held & 0x1F) && !(pressed & 0x1F)) {
+            // Not while the bet's medals go in: a new press would restart them.
             int bet = B(0x7E6C);
             if (InJac()) {
                 if (bet != 1) SetOneBet(1);

@@ -1,10 +1,12 @@
-// Module 1: the slot simulator.
+// Module 1: the slot simulator, a visit to one machine.
 #pragma once
 #include <cstdint>
 #include <string>
 
-// What the module shows until the visit is built (the runner's options).
+// The runner's test screen of the operating layer, shown in place of the visit
+// when the runner asks for it.
 struct SlotScreenOptions {
+    bool testScreen = false;
     int frames = 120;
     std::string disc;
     std::string movie;
@@ -22,8 +24,49 @@ struct SlotScreenOutcome {
     std::string records;  // the record round's report line
 };
 void mdlSlotSetTestScreen(const SlotScreenOptions* options, SlotScreenOutcome* outcome);
+bool mdlSlotTestScreenWanted();
+int32_t mdlSlotTestScreenMain();
+// The Out fields of a parameter block after a visit that played no game.
+void mdlSlotResultsEqualInputs(uint8_t* param);
 
 // 43 (exit) when the game started the simulator, else -2 (back: root).
 int32_t mdlSlotMain(int32_t, int32_t);
-// The Out fields of a parameter block after a visit that played no game.
-void mdlSlotResultsEqualInputs(uint8_t* param);
+
+// The player's tray and purse during a visit.
+struct SlotShell {
+    int32_t windowOpen;
+    int32_t windowWasOpen;
+    int32_t number;
+    int32_t medals;
+    int32_t money;
+    int32_t needMedals;
+    uint32_t maskedButtons;
+    int32_t view;
+    uint32_t stickBits, stickNewBits;
+    int32_t stickY;
+    int32_t pending;
+    uint32_t flags;
+};
+SlotShell* mdlSlotShell();
+
+// Copy in from the parameter block (the machine is set up), one frame of the
+// visit (1: the visit ends), and the write-back.
+void mdlSlotInit(uint8_t* param);
+int32_t mdlSlotStep();
+void mdlSlotTerm(uint8_t* param);
+void mdlSlotCheckWindows();
+void mdlSlotReadStick();
+bool mdlSlotStickLever();
+
+int32_t mdlSlotTakeMedals(int32_t n);
+void mdlSlotCommitMedals();
+void mdlSlotAddMedals(int32_t n);
+int32_t mdlSlotGetMedals();
+void mdlSlotRequestRental();
+void mdlSlotRent(SlotShell* shell);
+void mdlSlotClearAutoFlag();
+bool mdlSlotIsAutoPlay();
+uint32_t mdlSlotGetMaskedButtons();
+void mdlSlotPlayReelSound();
+void mdlSlotStopReelSound();
+void mdlSlotPlayPayoutSound();

@@ -1,0 +1,169 @@
+// The simulator's view of one machine during a visit: it owns the machine
+// driver, turns the player's presses into the machine's input levels, counts
+// the visit's figures and runs the automatic player. The machine reports to
+// it only through the callback table the glue installs.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "mdlslot/src/MachineDriver.h"
+
+// The listener interface of the machine's application side: operations the
+// base answers with 1 (nothing done) unless a derived class takes them.
+class MachineListener {
+public:
+    virtual ~MachineListener() = default;
+    virtual int StoreGameRecord(const uint8_t* /*record*/) { return 1; }
+    virtual int InsertMedal(int /*on*/) { return 1; }
+    virtual int PressBet(int /*n*/, int /*pressed*/) { return 1; }
+    virtual int PressStop(int /*reel*/, int /*pressed*/) { return 1; }
+    virtual int PressLever(int /*pressed*/) { return 1; }
+    virtual int SetFlag8(int /*on*/) { return 1; }
+    virtual int SetFlag64(int /*on*/) { return 1; }
+    virtual int QueryCredit(int* /*out*/) { return 1; }
+    virtual int QueryPhase(int* /*out*/) { return 1; }
+    virtual int QueryReels(int*, int*, int*) { return 1; }
+    virtual int ResumeAuto() { return 1; }
+    virtual int SetAutoPlay(int /*on*/) { return 1; }
+    virtual int Capabilities() { return 0x20; }
+};
+
+// What the presentation shows of one cabinet sprite this frame.
+struct SpriteState {
+    int texture;    // index into the 77 cabinet textures
+    bool shown;
+    uint8_t alpha;  // white with this alpha
+};
+
+class SlotApp : public MachineListener {
+public:
+    // Input and panel bits (a button counts as pressed when either word has it).
+    enum : uint32_t {
+        kOneBet = 2,
+        kTwoBet = 4,
+        kMaxBet = 8,
+        kLever = 16,
+        kStopLeft = 32,
+        kStopCentre = 64,
+        kStopRight = 128
+    };
+    // Run flags.
+    enum : uint32_t {
+        kRunSetUp = 1,
+        kRunStarted = 4,
+        kRun8 = 8,
+        kRun16 = 16,
+        kRun64 = 64,
+        kRunAuto = 0x200
+    };
+    static constexpr int32_t kFigureCap = 9999999;
+    static constexpr int kLampTimers = 16;
+    // Lamp timers of the buttons (0.1 s after a press).
+    enum { kTimerOneBet = 0, kTimerTwoBet, kTimerMaxBet, kTimerLever, kTimerStop0 };
+
+    SlotApp();
+    ~SlotApp() override;
+
+    // Machine set-up and tear-down; Setup returns 1 when no driver could be made.
+    int Setup();
+    void Teardown();
+    void Destroy();
+    void Update(float seconds);
+    void Draw(int x, int y);
+    void DrawEndPicture();
+    void SetView(int v) { view = v & 1; }
+
+    int StoreGameRecord(const uint8_t* record) override;
+    int InsertMedal(int on) override;
+    int PressBet(int n, int pressed) override;
+    int PressStop(int reel, int pressed) override;
+    int PressLever(int pressed) override;
+    int SetFlag8(int on) override;
+    int SetFlag64(int on) override;
+    int QueryCredit(int* out) override;
+    int QueryPhase(int* out) override;
+    int QueryReels(int* left, int* centre, int* right) override;
+    int ResumeAuto() override;
+    int SetAutoPlay(int on) override;
+
+    int GetCredit() const;
+    void SetBBCount(int32_t n) { bbBase = n; }
+    int32_t GetBBCount() const;
+    void SetRBCount(int32_t n) { prizeCounts[12] = n; }
+    int32_t GetRBCount() const { return prizeCounts[12]; }
+    void SetVTCount(int32_t n) { vtCount = n; }
+    int32_t GetVTCount() const { return vtCount; }
+    void SetAutoRunning(int v) { autoRunning = v; }
+
+    // Machine events (through the glue's callback table).
+    void OnGameReady();
+    void OnBet();
+    void OnReplayBet();
+    void OnMedalBet();
+    void OnLever();
+    void OnAim();
+    void OnStopPress(int reel);
+    void OnAllStopped();
+    void OnPrize(int kind);
+    void OnCreditIn(int n);
+    void OnMedalOut(int n);
+    void OnGameEnd(int result);
+    int TakeMedal(int n);
+    int HasMedals();
+
+    // The presentation's rules: what row r (0..66) of the cabinet shows from
+    // the machine's ports, values and light values and the player's presses.
+    static constexpr int kSpriteRows = 67;
+    SpriteState SpriteRule(int row) const;
+    // The alpha of dot-matrix quad q (0..511).
+    uint8_t DotAlpha(int q) const;
+    // A display-board light value (0..1): channel n / 16, bit n % 16.
+    float Light(int n) const;
+
+    MachineDriver* Driver() { return driver.get(); }
+    bool Pressed(uint32_t bit) const { return ((inputBits | panelBits) & bit) != 0; }
+
+    // Public state, as the shell, glue and presentation read it.
+    int setting = 4;
+    int gamePhase = 0;
+    uint8_t gameRecord[148] = {};
+    uint8_t perGameRecord[168] = {};
+    int reelSymbols[3] = {};
+    int flagHeldKind = 0;
+    int bonusKind = 0;
+    int creditIn = 0, betThisGame = 0, paidThisGame = 0, medalsPaidOut = 0;
+    uint8_t machineState[MachineDriver::kStateSize] = {};
+    uint32_t runFlags = 0;
+    float elapsed = 0;
+    uint32_t inputBits = 0, panelBits = 0;
+    float lampTimers[kLampTimers] = {};
+    std::unique_ptr<MachineDriver> driver;
+    int gameKind = 0, gameKindAgain = 0;
+    int32_t normalBets = 0, normalPayouts = 0, bonusBets = 0, bonusPayouts = 0;
+    int32_t normalGames = 0, bonusGames = 0;
+    int32_t prizeCounts[13] = {};
+    int autoRunning = 0;
+    int autoUntilBonus = 0;
+    int32_t gamesSinceBonus = 0;
+    int lastPrizeKind = 0;
+    int32_t bbBase = 0;
+    int32_t vtCount = 0;
+    int view = 0;
+    int32_t netMedals = 0;
+    int endFlag = 0;
+    int reelSoundOn = 0;
+    int vtWatch = 0;
+    // The cabinet as the last Draw decided it.
+    SpriteState sprites[kSpriteRows] = {};
+
+private:
+    void StartTimer(int n) {
+        if (n >= 0 && n < kLampTimers) lampTimers[n] = 0.1f;
+    }
+    void AutoOff();
+};
+
+// The one instance: made on first use, gone after Destroy.
+SlotApp* SlotAppInstance();
+// The instance when one exists (no creation).
+SlotApp* SlotAppCurrent();

@@ -1,0 +1,97 @@
+// Model files in the console maker's block format (the same block layout as
+// GIM): a model of bones, parts, materials, textures and motions, and the
+// weighted channels that pose it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GimPicture;
+
+struct GmoBone {
+    uint32_t parent = 0xFFF;    // low 12 bits; out of range: a root bone
+    int32_t visibility = -1;    // a bit per draw part
+    bool visibilitySet = false;  // the file gave command 66
+    float translate[3] = {0, 0, 0};
+    float rotate[4] = {0, 0, 0, 1};  // quaternion x, y, z, w
+    float scale[3] = {1, 1, 1};
+    int scaleMode = 0;  // 76, 77 or 225; 0 none
+    float pivot[3] = {0, 0, 0};
+    bool hasPivot = false;
+    float local[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool ownLocal = false;  // command 71: the matrix is not rebuilt
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float morphWeights[8] = {};
+    int morphCount = 0;
+    float morphIndex = -1;
+    std::vector<uint32_t> blendBones;
+    std::vector<uint32_t> drawParts;
+    int32_t late = 0;  // command 226: drawn after the other bones
+    // The file's values (the rest pose) and the channels' state.
+    struct Rest {
+        float translate[3], rotate[4], scale[3], morphWeights[8], morphIndex;
+        int32_t visibility;
+    } rest{};
+    uint32_t channels = 0;  // low 16: set this frame; high 16: reached full weight
+    float accum[5] = {};    // matrix, translation, rotation, scale, morph
+};
+
+struct GmoMaterial {
+    float colours[5][4] = {};  // 130..134
+    bool hasColour133 = false;
+    float power = 0;
+    float values[2] = {};  // 135, 136
+    int layers = 0;
+    uint32_t flags = 0, flagValues = 0;
+    float rest[5][4] = {};
+    uint32_t channels = 0;
+    float accum = 0;
+};
+
+struct GmoTexture {
+    std::string fileName;
+    GimPicture* picture = nullptr;
+};
+
+struct GmoModel {
+    int32_t refs = 1;
+    std::vector<GmoBone> bones;
+    uint32_t parts = 0, motions = 0;
+    std::vector<GmoMaterial> materials;
+    std::vector<GmoTexture> textures;
+    std::vector<uint8_t> userData;
+    uint32_t stateBits = 0xFCFF, lockedBits = 0;
+    uint32_t drawMask = 0x10001;
+    uint32_t flags = 255;
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint32_t contents = 0;  // 0x01 bounding box, 0x02 base matrix, 0x04 texture offset and scale
+    float box[6] = {};
+    float texOffsetScale[4] = {0, 0, 1, 1};
+    float baseMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+bool gmoIsGmo(const void* data, uint32_t size);
+GmoModel* gmoModelCreate(const void* modelBlock = nullptr, uint32_t size = 0);
+// Loads model block `index` of a file; every block, count and offset is
+// bounded by the file. False for a bad file (the model keeps what was built).
+bool gmoModelLoad(GmoModel* model, const void* data, uint32_t size, int index);
+void gmoModelRelease(GmoModel* model);
+GmoBone* gmoModelGetBone(GmoModel* model, uint32_t n);
+GmoMaterial* gmoModelGetMaterial(GmoModel* model, uint32_t n);
+void gmoModelSetStateBits(GmoModel* model, uint32_t mask, uint32_t value);
+void gmoModelSetFlags(GmoModel* model, uint32_t mask, uint32_t value);
+void gmoModelSetMatrix(GmoModel* model, const float* matrix);
+
+// Channels (numbers as the file's commands) blended in with a weight.
+void gmoBoneSetChannel(GmoBone* bone, int channel, int index, const float* values, int count, float weight);
+void gmoBoneSetTranslate(GmoBone* bone, const float* xyz);
+void gmoBoneSetRotate(GmoBone* bone, const float* angles);
+void gmoMaterialSetChannel(GmoMaterial* m, int channel, int index, const float* values, int count, float weight);
+void gmoMaterialSetDiffuse(GmoMaterial* m, uint32_t rgba);
+// Bit 0 finishes the frame's channels, bit 1 rebuilds the bone matrices.
+void gmoModelUpdateParts(GmoModel* model, uint32_t mask);
+void gmoModelUpdate(GmoModel* model);
+// The morph weights a bone is drawn with (its own, or from its morph index).
+void gmoBoneMorphWeights(const GmoBone* bone, float out[8]);
+// Whether the bone draws anything (visibility 0 draws nothing).
+bool gmoBoneVisible(const GmoBone* bone);

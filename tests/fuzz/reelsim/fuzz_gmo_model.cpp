@@ -1,0 +1,23 @@
+// Model files (disc files): every block, count and offset is bounded by the
+// file; a loaded model can be posed, updated and read.
+#include <cstddef>
+#include <cstdint>
+
+#include "zekos/src/gmomodel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 20) return 0;
+    GmoModel* m = gmoModelCreate();
+    if (!m) return 0;
+    if (gmoModelLoad(m, data, uint32_t(size), 0)) {
+        const float t[3] = {1, 2, 3};
+        for (uint32_t i = 0; i < m->bones.size(); ++i) gmoBoneSetTranslate(gmoModelGetBone(m, i), t);
+        for (uint32_t i = 0; i < m->materials.size(); ++i) gmoMaterialSetDiffuse(gmoModelGetMaterial(m, i), 0xFF808080u);
+        gmoModelUpdate(m);
+        gmoModelUpdate(m);
+        float w[8];
+        for (const GmoBone& b : m->bones) gmoBoneMorphWeights(&b, w);
+    }
+    gmoModelRelease(m);
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "VisitFixture.h"
+
+namespace {
+
+using InfoWindows = VisitTest;
+
+// Frames until the window reports `want` (false after `limit`).
+bool RunUntil(int32_t want, int limit = 60) {
+    for (int i = 0; i < limit; ++i)
+        if (VisitTest::WindowFrame() == want) return true;
+    return false;
+}
+
+int Frame(SswMovie* m, SswObject* o) {
+    int f = -1;
+    sswGetCurrentFrame(m, o, &f);
+    return f;
+}
+
+bool Visible(SswMovie* m, SswObject* o) {
+    int v = 0;
+    sswIsVisible(m, o, &v);
+    return v != 0;
+}
+
+}  // namespace
+
+TEST_F(InfoWindows, SimEndEndsTheVisitFromTheRentalAndExitWindowsOnly) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    struct Case {
+        void (*open)();
+        int32_t state;
+        const char* openEnd;
+        int32_t after;
+    };
+    const Case cases[] = {{mdlInfoOpenExplain, kInfoExplain, "expWinOpenEnd", kInfoExplain},
+                          {mdlInfoOpenRental, kInfoRental, "rentWinOpenEnd", kInfoEnd},
+                          {mdlInfoOpenExit, kInfoExit, "exitWinOpenEnd", kInfoEnd}};
+    for (const Case& c : cases) {
+        mdlInfoSet()->state = kInfoNone;
+        c.open();
+        ASSERT_EQ(mdlInfoSet()->state, c.state);
+        for (int i = 0; i < 4; ++i) WindowFrame();  // the window stands open
+        InfoWindow& w = mdlInfoSet()->windows[c.state];
+        ASSERT_EQ(sswQueueCommand(w.player.movie, "smsg", "simEnd"), 0);
+        osPadUpdate();
+        EXPECT_EQ(mdlInfoUpdate(), c.after) << c.openEnd;
+    }
+}
+
+TEST_F(InfoWindows, ExitWindowLeavesOnCircleAndClosesOnCross) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    std::vector<uint32_t> pad(8, 0);
+    for (uint32_t m : Press(kPadCross)) pad.push_back(m);
+    Pad(pad);
+    mdlInfoOpenExit();
+    EXPECT_TRUE(RunUntil(kInfoNone)) << "cross closes the window";
+    // Opened again, it plays from its start: circle leaves the parlour.
+    pad.assign(8, 0);
+    for (uint32_t m : Press(kPadCircle)) pad.push_back(m);
+    Pad(pad);
+    mdlInfoOpenExit();
+    EXPECT_TRUE(RunUntil(kInfoEnd));
+    EXPECT_EQ(WindowFrame(), kInfoEnd) << "the end stays";
+}
+
+TEST_F(InfoWindows, RentingCountsTheMoneyDownByHundredEverySecondFrame) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    mdlInfoSetMoney(5000);
+    std::vector<uint32_t> pad(8, 0);
+    for (uint32_t m : Press(kPadCircle)) pad.push_back(m);
+    Pad(pad);
+    mdlInfoOpenRental();
+    InfoWindowSet& s = *mdlInfoSet();
+    int frames = 0;
+    while (!s.rentActive && frames < 40) WindowFrame(), ++frames;
+    ASSERT_TRUE(s.rentActive);
+    std::vector<int32_t> shown;
+    while (!mdlInfoRentRequested() && frames < 200) {
+        mdlInfoSetMoney(5000);  // the purse is unchanged until the medals are granted
+        WindowFrame(), ++frames;
+        shown.push_back(s.rentalMoney);
+    }
+    ASSERT_TRUE(mdlInfoRentRequested());
+    // Every second frame 100 less, down to 1000 gone; then the new money.
+    std::vector<int32_t> steps;
+    for (size_t i = 0; i + 1 < shown.size(); ++i)
+        if (shown[i] != (i ? shown[i - 1] : 5000)) steps.push_back(shown[i]);
+    ASSERT_GE(steps.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(steps[i], 4900 - 100 * int32_t(i));
+    EXPECT_EQ(shown.back(), 4000);
+    EXPECT_EQ(s.figures[kFigMoney], 4000);
+    EXPECT_GE(shown.size(), 20u);
+    mdlInfoClearRentRequest();
+    EXPECT_TRUE(RunUntil(kInfoNone)) << "the window leaves by its \"out\" label";
+}
+
+TEST_F(InfoWindows, MoneyShowsItsLowFourDigitsAndTheTenThousandsBeside) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    mdlInfoOpenRental();
+    for (int i = 0; i < 3; ++i) WindowFrame();
+    mdlInfoFindDigits();
+    InfoWindowSet& s = *mdlInfoSet();
+    SswMovie* m = s.windows[kInfoRental].player.movie;
+    for (SswObject* o : s.money) ASSERT_NE(o, nullptr);
+    struct Case {
+        int32_t money;
+        std::vector<int> low;  // frames of objects 0..3 shown, -1 hidden
+        std::vector<int> high;  // objects 4..7
+        float x4;
+    };
+    const Case cases[] = {{12345, {5, 4, 3, 2}, {1, -1, -1, -1}, 207 - 36},
+                          {50000, {-1, -1, -1, -1}, {5, -1, -1, -1}, 207},
+                          {10042, {2, 4, -1, -1}, {1, -1, -1, -1}, 207 - 18},
+                          {900, {0, 0, 9, -1}, {-1, -1, -1, -1}, 0}};
+    for (const Case& c : cases) {
+        mdlInfoSetMoney4(m, s.money, c.money);
+        for (int i = 0; i < 8; ++i) {
+            const int want = i < 4 ? c.low[size_t(i)] : c.high[size_t(i - 4)];
+            EXPECT_EQ(Visible(m, s.money[i]), want >= 0) << c.money << " object " << i;
+            if (want >= 0) {
+                EXPECT_EQ(Frame(m, s.money[i]), want) << c.money << " object " << i;
+            }
+        }
+        if (c.high[0] >= 0) {
+            float x = 0;
+            sswGetX(m, s.money[4], &x);
+            EXPECT_FLOAT_EQ(x, c.x4) << c.money;
+        }
+    }
+}
+
+TEST_F(InfoWindows, OnlyChangedFiguresAreRedrawn) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    InfoWindowSet& s = *mdlInfoSet();
+    mdlInfoSetMedals(0);  // the same as at the start: the first draw still draws it
+    WindowFrame();
+    EXPECT_EQ(s.redraws[kFigMedals], 1);
+    EXPECT_EQ(s.redraws[kFigGames], 1);
+    mdlInfoSetMedals(0);
+    mdlInfoSetGames(0);
+    WindowFrame();
+    EXPECT_EQ(s.redraws[kFigMedals], 1);
+    EXPECT_EQ(s.redraws[kFigGames], 1);
+    mdlInfoSetMedals(1234567);
+    WindowFrame();
+    EXPECT_EQ(s.redraws[kFigMedals], 2);
+    EXPECT_EQ(s.redraws[kFigGames], 1);
+    SswMovie* m = s.windows[0].player.movie;
+    // Units first, all seven digits.
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(Frame(m, s.digits[1][d]), 7 - d);
+    mdlInfoSetMedals(42);
+    WindowFrame();
+    EXPECT_EQ(Frame(m, s.digits[1][0]), 2);
+    EXPECT_EQ(Frame(m, s.digits[1][1]), 4);
+    for (int d = 2; d < 7; ++d) EXPECT_FALSE(Visible(m, s.digits[1][d])) << d;
+}

@@ -1,0 +1,94 @@
+# The slot road with a whole visit: the game hands a visit with 5000 money and
+# no medals to reelsim, which plays module 1 from its pad script (visit.pad: a
+# rental, three games of bet, lever and stops, START, the exit window and
+# "simEnd") and boots the game again; the game resumes at the town. Block B
+# as it came back is checked against the counts the simulator printed at the
+# end of the visit; every other record is as it went out. A second run with
+# the same seed gives the same block B.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DPAD=<visit.pad> -DOUT=<dir> -P slot_visit_road.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC PAD OUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "slot_visit_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
+
+function(visit run)
+  file(MAKE_DIRECTORY ${OUT}/${run}/tmp)
+  set(records ${OUT}/${run}/records.json)
+  road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/${run}/tmp HS_REELSIM_PAD=${PAD}
+           ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/slot_rental_visit.sav --seed 4242 --scene 150
+           --then 1 0 0 0 --frames 6 --records-out ${records})
+  string(REPLACE "\n" ";" lines "${out}")
+  road_expect_in_order(lines "the visit's"
+    "^scene 150 \\(slot\\) args 0 0 0"
+    "^hand-over: the game starts the slot simulator"
+    "^Money1: 5000$"
+    "^Medal1: 0$"
+    "^slot simulator: visit of [0-9]+ frames: "
+    "^-------- TO --------"
+    "^return boot: the game resumes at scene 1$"
+    "^scene 1 \\(city\\) args 0 0 0")
+  if(out MATCHES "Direct Boot")
+    message(FATAL_ERROR "reelsim did not recognise the game's start:\n${out}")
+  endif()
+  if(NOT out MATCHES "slot simulator: visit of [0-9]+ frames: money ([0-9]+), medals ([0-9]+), credit ([0-9]+), games ([0-9]+), BB ([0-9]+), RB ([0-9]+), VT ([0-9]+), since bonus ([0-9]+), end flag ([01])")
+    message(FATAL_ERROR "no end of the visit:\n${out}")
+  endif()
+  set(money ${CMAKE_MATCH_1})
+  math(EXPR medals "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+  set(games ${CMAKE_MATCH_4})
+  set(bb ${CMAKE_MATCH_5})
+  set(rb ${CMAKE_MATCH_6})
+  set(vt ${CMAKE_MATCH_7})
+  set(interval ${CMAKE_MATCH_8})
+  set(flags 0)
+  if(CMAKE_MATCH_9 EQUAL 1)
+    set(flags 65536)
+  endif()
+  # One rental (5000 - 1000) and three games played (1234 before).
+  if(NOT money EQUAL 4000 OR NOT games EQUAL 1237)
+    message(FATAL_ERROR "the visit was not a rental and three games: money ${money}, games ${games}\n${out}")
+  endif()
+  file(GLOB left ${OUT}/${run}/tmp/*)
+  if(left)
+    message(FATAL_ERROR "the hand-over left files behind: ${left}")
+  endif()
+
+  # Every record but the exec-link one as it was at the hand-over.
+  file(STRINGS ${records} before)
+  file(STRINGS ${records}.received after)
+  list(FILTER before EXCLUDE REGEX "\"ExecLink\"")
+  list(FILTER after EXCLUDE REGEX "\"ExecLink\"")
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the records changed across the visit")
+  endif()
+  # Block B (from byte 4 of the record): Size, Flags, Money2, Medal2 (held
+  # plus credit), GameCount2, BBCount2, RBCount2, VTCount2, BonusInterval.
+  file(STRINGS ${records}.received link REGEX "\"ExecLink\"")
+  # The record leaves out words that are 0: Flags 0 is no "304" at all.
+  if(flags EQUAL 0 AND link MATCHES "\"304\": ")
+    message(FATAL_ERROR "the returned boot block has Flags set: ${link}")
+  endif()
+  set(flag_word "\"304\": ${flags}[,}]")
+  if(flags EQUAL 0)
+    set(flag_word "\"4\": 356[,}]")
+  endif()
+  foreach(word "\"4\": 356[,}]" "${flag_word}" "\"312\": ${money}[,}]" "\"320\": ${medals}[,}]"
+               "\"328\": ${games}[,}]" "\"336\": ${bb}[,}]" "\"344\": ${rb}[,}]" "\"352\": ${vt}[,}]"
+               "\"356\": ${interval}[,}]" "\"276\": 1[,}]")
+    if(NOT link MATCHES "${word}")
+      message(FATAL_ERROR "the returned boot block lacks ${word}: ${link}")
+    endif()
+  endforeach()
+  road_expect_records(${records}.return "\"camera_area\": 13")
+  set(link_${run} "${link}" PARENT_SCOPE)
+endfunction()
+
+visit(first)
+visit(second)
+if(NOT link_first STREQUAL link_second)
+  message(FATAL_ERROR "two visits with one seed differ:\n${link_first}\n${link_second}")
+endif()
