@@ -377,9 +377,9 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     EXPECT_STREQ(OverlayName(3), "battle");
     // The overlays that ship a resource pack.
     for (uint32_t id = 0; id < 100; ++id)
-        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 4 || id == 5 || id == 12 || id == 13 || id == 15 ||
-                                          id == 16 || id == 17 || id == 20 || id == 21 || id == 22 || id == 24 || id == 25 ||
-                                          id == 90)
+        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 4 || id == 5 || id == 10 || id == 11 || id == 12 ||
+                                          id == 13 || id == 14 || id == 15 || id == 16 || id == 17 || id == 18 || id == 20 ||
+                                          id == 21 || id == 22 || id == 24 || id == 25 || id == 90)
             << id << " " << (OverlayName(id) ? OverlayName(id) : "");
     // The overlays every disc holds: a missing image of another is not built yet.
     for (uint32_t id = 0; id < 100; ++id)

@@ -11,7 +11,9 @@
 # 160, enemy 805) and starts the street's encounter script at the
 # hand-over's label, which queues the battle and the way back. In the fight
 # the enemy lands a blow, the player's punches knock it out (seed 7) and
-# the town is entered again in free roam. Two runs write the same trace.
+# the town is entered again in free roam (the run stops soon after: back in
+# the encounter's area, the next roll lets another enemy out). Two runs
+# write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
@@ -21,9 +23,9 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(encounter_road --disc ${DISC} --scene 1 --frames 1500 --seed 7
+town_road_twice(encounter_road --disc ${DISC} --scene 1 --frames 1440 --seed 7
                 --load ${DISC}/prepared/street_encounter.sav --pad ${PAD})
-if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1500 frames, 3 scenes")
+if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1440 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
 
