@@ -11,9 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/Layout.h"  // the texture manager models name their textures with
 #include "host/Types.h"
-
-class LayoutTextureManager;  // host/Layout.h: the texture manager models name their textures with
 
 // One named part of a model: its render flags and its material's colour.
 struct ModelPart {

@@ -330,7 +330,9 @@ TEST_F(CityActions, TheCompanionPartingIsOfferedAfterThreeStillSecondsAndTriangl
     for (; frames < 300 && town->modeStep < 2; ++frames) {
         const bool sliding = town->actionWindowB->SlideState() != 0;
         Frame(town);
-        if (sliding) EXPECT_LT(town->modeStep, 2) << frames;
+        if (sliding) {
+            EXPECT_LT(town->modeStep, 2) << frames;
+        }
     }
     EXPECT_EQ(town->currentMode, CityState::kModeCompanionParting);
     EXPECT_GE(town->modeStep, 2);

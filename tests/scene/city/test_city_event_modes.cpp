@@ -210,7 +210,9 @@ TEST_F(CityEventModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) 
     EXPECT_EQ(city->mailIcon->CurrentIndex(), 1);
     int frames = 0;
     for (; frames < 400 && GetGameMenu()->Page() != 5; ++frames) {
-        if (city->mailIcon->CurrentIndex() >= 0) EXPECT_TRUE(SoundControl::StoppedHandles().empty());
+        if (city->mailIcon->CurrentIndex() >= 0) {
+            EXPECT_TRUE(SoundControl::StoppedHandles().empty());
+        }
         Tick(city);
     }
     EXPECT_GT(frames, 30) << "the icon's slide takes its animations' time";

@@ -197,7 +197,9 @@ TEST(CityMoveScript, ControllerParametersReachOnlyTheTailingAndChaseControllers)
         r.script.Step(0.0f);
         r.who.ai = nullptr;
         EXPECT_EQ(ai.lastIndex, c.index) << "kind " << c.kind << " A " << c.a;
-        if (c.index >= 0) EXPECT_EQ(ai.lastBits, 0xDEADBEEFu) << "the raw bits of B";
+        if (c.index >= 0) {
+            EXPECT_EQ(ai.lastBits, 0xDEADBEEFu) << "the raw bits of B";
+        }
     }
 }
 

@@ -120,7 +120,9 @@ TEST_F(JobTest, RankUpAtEitherNeedTakesEffectOnlyAtTheEnd) {
         EXPECT_EQ(JR::GetRank(Jobs(), JR::kGame4), c.rankUp ? 1 : 0) << c.name;
         EXPECT_EQ(JR::GetBestPay(Jobs(), JR::kGame4), pay) << c.name;
         EXPECT_EQ(GetMoney(PlayerDataPtr), pay) << c.name;
-        if (c.rankUp) EXPECT_EQ(JR::GetProgress(Jobs(), JR::kGame4), 0) << c.name;
+        if (c.rankUp) {
+            EXPECT_EQ(JR::GetProgress(Jobs(), JR::kGame4), 0) << c.name;
+        }
     }
 }
 
