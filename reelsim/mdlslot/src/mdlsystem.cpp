@@ -22,9 +22,9 @@ int32_t g_debugCursor = 0;
 
 bool g_gameStarted = false;
 int32_t g_demoIndex = 0;
-const char* const kDemoMovies[8] = {"movie/opening.pmf",       "movie/tuto_slot00.pmf", "movie/tuto_slot01.pmf",
-                                    "movie/tuto_diary.pmf",    "movie/tuto_analyzer.pmf",
-                                    "movie/tuto_minigame.pmf", "movie/tuto_machine.pmf", "movie/tuto_history.pmf"};
+const char* const kDemoMovies[8] = {"movie/opening.pmf",      "movie/tuto_slot00.pmf",   "movie/tuto_slot01.pmf",
+                                    "movie/tuto_diary.pmf",   "movie/tuto_analyzer.pmf", "movie/tuto_minigame.pmf",
+                                    "movie/tuto_machine.pmf", "movie/tuto_history.pmf"};
 constexpr int kTitleStandFrames = 841;
 
 // The menus draw nothing of their own: a frame is the cleared screen.
@@ -150,13 +150,19 @@ int32_t mdlModuleListMain(int32_t, int32_t) {
         }
         const uint32_t repeat = osPadGetRepeat();
         if (repeat & kPadUp) {
-            if (row >= 2) --row;
-            else if (top > 0) --top;
-            else if (row > 0) --row;
+            if (row >= 2)
+                --row;
+            else if (top > 0)
+                --top;
+            else if (row > 0)
+                --row;
         } else if (repeat & kPadDown) {
-            if (row < kRows - 2) ++row;
-            else if (top < names - kRows) ++top;
-            else if (row < kRows - 1) ++row;
+            if (row < kRows - 2)
+                ++row;
+            else if (top < names - kRows)
+                ++top;
+            else if (row < kRows - 1)
+                ++row;
         }
         PlainFrame();
     }

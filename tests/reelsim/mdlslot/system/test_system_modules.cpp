@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OsFixture.h"
@@ -105,12 +105,9 @@ protected:
         g_usedUp = false;
         return n - 1;
     }
-    void Save(const std::string& name) {
-        WriteFile(dir / "save" / ("QTVR40817" + name) / "DATA.BIN", Bytes("data"));
-    }
-    bool Saved(const std::string& name) const {
-        return fs::exists(dir / "save" / ("QTVR40817" + name) / "DATA.BIN");
-    }
+    void Save(const std::string& name) { WriteFile(dir / "save" / ("QTVR40817" + name) / "DATA.BIN", Bytes("data")); }
+    bool Saved(const std::string& name) const { return fs::exists(dir / "save" / ("QTVR40817" + name) / "DATA.BIN"); }
+
 public:
     static inline std::atomic<bool> g_usedUp{false};
 };
@@ -196,7 +193,7 @@ TEST_F(SystemModuleTest, TheTitleStartsTheGameOnCircleAndOtherwiseGivesWayToTheD
 }
 
 TEST_F(SystemModuleTest, TheTitleDemoPlaysItsEightMoviesInTurnAndStartsAgain) {
-    const char* movies[8] = {"opening", "tuto_slot00", "tuto_slot01", "tuto_diary",
+    const char* movies[8] = {"opening",       "tuto_slot00",   "tuto_slot01",  "tuto_diary",
                              "tuto_analyzer", "tuto_minigame", "tuto_machine", "tuto_history"};
     std::vector<int> played;
     for (int visit = 0; visit < 10; ++visit) {
@@ -204,8 +201,7 @@ TEST_F(SystemModuleTest, TheTitleDemoPlaysItsEightMoviesInTurnAndStartsAgain) {
         for (const char* m : movies) before.push_back(console::control::OpenCount(std::string("movie/") + m));
         EXPECT_EQ(mdlTitleDemoMain(0, 0), 25);
         for (int i = 0; i < 8; ++i)
-            if (console::control::OpenCount(std::string("movie/") + movies[i]) > before[size_t(i)])
-                played.push_back(i);
+            if (console::control::OpenCount(std::string("movie/") + movies[i]) > before[size_t(i)]) played.push_back(i);
     }
     EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1}));
 }
