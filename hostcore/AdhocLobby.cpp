@@ -47,6 +47,8 @@ void ResetLobby() {
     *GetNetLink() = NetLink();
     g_idle.flag = 1;
     g_playerData = NetPlayerData();
+    *GetNetErrorHandler() = NetErrorHandler();
+    *GetNetMonitor() = NetMonitor();
 }
 StandIn::Module g_adhocLobbyModule("AdhocLobby", &ResetLobby);
 
@@ -191,6 +193,10 @@ void NetLink::Close() {
 }
 bool NetLink::HasError() { return HOST_RETURN(AdhocLobbyData().linkError); }
 bool NetLink::IsHost() { return HOST_RETURN(AdhocLobbyData().mode == kHosting); }
+bool NetLink::IsLeader() {
+    if (!GetNetLink()->inUse || !NetStatePtr) return true;
+    return NetStatePtr->S32(NetState::kOwnPlayerWord) == 0;
+}
 void NetLink::Reset() {
     HOST_CALL();
     AdhocLobbyData().linkError = false;
@@ -216,6 +222,25 @@ void Launch(const void* from, const SceneRequest* request) {
 }
 }  // namespace NetMode
 
+// The stand-in's flow only records the hand-overs and keeps the city; the
+// next step is whatever request the runner or the menus queued.
+namespace NetModeFlow {
+void OpenChara(MenuPage* page, const void*, const void*, const void*) { HOST_CALL(static_cast<const void*>(page)); }
+void TeamChosen() { HOST_CALL(); }
+void CityChosen(int row) {
+    HOST_CALL(row);
+    if (NetStatePtr) NetStatePtr->SetS32(NetState::kCityWord, row);
+}
+void Advance() { HOST_CALL(); }
+}  // namespace NetModeFlow
+
+NetModeHostPage::NetModeHostPage() { HostTrace::ObjectCreated(this); }
+NetModeHostPage::~NetModeHostPage() { HostTrace::ObjectReleased(this); }
+void NetModeHostPage::Open(const void*, const void*, const void*) { HOST_CALL(static_cast<const void*>(this)); }
+void NetModeHostPage::Close() { HOST_CALL(static_cast<const void*>(this)); }
+int NetModeHostPage::Update(float) { return 8; }
+void NetModeHostPage::Draw() {}
+
 NetIdleState* GetNetIdleState() { return &g_idle; }
 
 NetWaitTask::NetWaitTask() { HostTrace::ObjectCreated(this); }
@@ -229,6 +254,68 @@ bool NetWaitTask::IsDone(int) { return --frames_ <= 0; }
 void NetPlayerData::Reset() {
     HOST_CALL();
     ++resets_;
+}
+
+namespace {
+bool ValidPlayer(int p) { return p >= 0 && p < NetPlayerData::kPlayers; }
+bool ValidSlot(int s) { return s >= 0 && s < NetPlayerData::kTeamSlots; }
+}  // namespace
+
+// The choices live in the network state, whose unset slots read 0: the
+// stand-in stores each value + 2 so that 0 reads as empty (kEmpty).
+namespace {
+void PutFighter(int player, int value) {
+    if (ValidPlayer(player) && NetStatePtr) NetStatePtr->SetS32(NetState::kFighters + 4 * size_t(player), value - NetPlayerData::kEmpty);
+}
+void PutSlot(int player, int slot, int value) {
+    if (ValidPlayer(player) && ValidSlot(slot) && NetStatePtr)
+        NetStatePtr->SetS32(NetState::kTeamSlots + 4 * size_t(player * NetPlayerData::kTeamSlots + slot),
+                            value - NetPlayerData::kEmpty);
+}
+}  // namespace
+
+void NetPlayerData::SetSelfCharacter(int player, int flag) {
+    HOST_CALL(player, flag);
+    PutFighter(player, kSelf);
+}
+void NetPlayerData::SetMemberCharacter(int player, int member) {
+    HOST_CALL(player, member);
+    if (member >= 0) PutFighter(player, member);
+}
+void NetPlayerData::SetTeamSlotSelf(int player, int slot, int a, int b) {
+    HOST_CALL(player, slot, a, b);
+    PutSlot(player, slot, kSelf);
+}
+void NetPlayerData::SetTeamSlotMember(int player, int slot, int member, int flag) {
+    HOST_CALL(player, slot, member, flag);
+    if (member >= 0) PutSlot(player, slot, member);
+}
+int NetPlayerData::ReadFighter(int player) const {
+    if (!ValidPlayer(player) || !NetStatePtr) return kEmpty;
+    return NetStatePtr->S32(NetState::kFighters + 4 * size_t(player)) + kEmpty;
+}
+int NetPlayerData::TeamSlot(int player, int slot) const {
+    if (!ValidPlayer(player) || !ValidSlot(slot) || !NetStatePtr) return kEmpty;
+    return NetStatePtr->S32(NetState::kTeamSlots + 4 * size_t(player * kTeamSlots + slot)) + kEmpty;
+}
+
+void NetErrorHandler::Raise(int code) {
+    HOST_CALL(code);
+    // One error ends the network mode; the screens then work alone.
+    if (raised_++ == 0 && GetNetGameState()->NetworkMode()) EndNetworkMode(1);
+}
+NetErrorHandler* GetNetErrorHandler() {
+    static NetErrorHandler handler;
+    return &handler;
+}
+
+void NetMonitor::Reset(int which) {
+    HOST_CALL(which);
+    ++resets_;
+}
+NetMonitor* GetNetMonitor() {
+    static NetMonitor monitor;
+    return &monitor;
 }
 NetPlayerData* GetNetPlayerData() { return &g_playerData; }
 

@@ -4,6 +4,10 @@
 
 namespace NetState {
 void SetMode(GameRecord* state, int mode) { state->SetS32(kModeWord, mode); }
+void SetLimit(GameRecord* state, int row) {
+    HOST_CALL(row);
+    if (state) state->SetS32(kLimitWord, row);
+}
 void SetTitleFlag(GameRecord* state, int flag) { state->SetS32(kTitleFlag, flag); }
 void SetReturnRequest(GameRecord* state, int slot, const SceneRequest* request) {
     if (slot < 0 || slot > 2 || !request) return;

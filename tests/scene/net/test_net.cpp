@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/SceneManager.h"
+#include "hostcore/control/AdhocLobbyControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/common/StaticInit.h"
+#include "scene/net/SceneNetMode.h"
+#include "scene/net/SceneNetModeChoice.h"
+#include "scene/net/SceneNetModeSub.h"
+
+namespace {
+
+class NetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunStaticInitialisers(); }
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+    }
+    void TearDown() override {
+        if (scene) scene->Finalize();
+        scene.reset();
+        StandIn::Reset();
+    }
+
+    // Two machines linked: this one is player `own`.
+    static void Link(int own) {
+        GetNetLink()->inUse = 1;
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, own);
+        NetGameState* s = GetNetGameState();
+        s->SetU8(NetGameState::kNetworkModeByte, 1);
+        s->SetS32(NetGameState::kPeerCountWord, 2);
+        s->SetS32(NetGameState::kOwnPlayerWord, own);
+    }
+
+    void Open(int page) {
+        const SceneRequest r = {1010, {page, 0, 0}};
+        SceneManagerControl::OpenScene(&r);
+        scene.reset(new SceneNetMode(page));
+        scene->Initialize();
+    }
+
+    void Frame(uint32_t held = 0) {
+        FrameClockControl::Advance();
+        HostTrace::BeginFrame(FrameClockPtr->frameCount);
+        PadControl::SetHeld(held);
+        scene->Update();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void Press(uint32_t button) {
+        Frame(button);
+        Frame();
+    }
+
+    NetChoiceScreen* Choice() { return static_cast<NetChoiceScreen*>(scene->Current()); }
+
+    std::unique_ptr<SceneNetMode> scene;
+};
+
+// A record as another machine's NetGameState::Send leaves it.
+std::vector<uint8_t> Record(int sender, uint32_t kind, uint32_t phase, int row, uint32_t stamp,
+                            uint32_t size = NetRecord::kSize) {
+    std::vector<uint8_t> r(size);
+    NetRecord::Init(r.data(), size, kind, phase);
+    NetRecord::SetWord(r.data(), NetRecord::kStamp, stamp);
+    NetRecord::SetWord(r.data(), NetRecord::kFlags, uint32_t(sender) << 8 | NetRecord::kValid);
+    if (row >= 0) SceneNetModeSub::EncodeChoice(r.data(), row);
+    return r;
+}
+
+// --- switching ---
+
+TEST_F(NetTest, LeavingWithoutRequestPushesReturnRequestAndEnds) {
+    const SceneRequest back = {2, {7, 0, 0}};
+    NetState::SetReturnRequest(NetStatePtr, NetState::kReturnSlot, &back);
+    Open(7);
+    ASSERT_EQ(scene->CurrentId(), 7);
+    Frames(2);
+    Press(kPadCross);  // cancel: only outside network mode
+    Frames(90);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+    ASSERT_EQ(SceneManagerControl::Pending().size(), 1u);
+    EXPECT_EQ(SceneManagerControl::Pending()[0].sceneId, 2);
+    EXPECT_EQ(SceneManagerControl::Pending()[0].arg[0], 7);
+    // Cancelled: nothing handed over.
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 0);
+    EXPECT_EQ(HostTrace::Count("NetState::SetLimit"), 0u);
+}
+
+TEST_F(NetTest, PendingRequestOfTheModeSwitchesInPlace) {
+    struct Case {
+        int pending;
+        int page;  // page open afterwards, 0 none
+        int ends;
+        bool samePage;
+    } cases[] = {{3, 3, 0, false}, {8, 0, 1, false}, {7, 7, 0, true}};
+    for (const Case& c : cases) {
+        SetUp();
+        Open(7);
+        NetModePage* first = scene->Current();
+        Frames(2);
+        const SceneRequest next = {1010, {c.pending, 0, 0}};
+        GetSceneManager()->PushScene(&next);
+        Press(kPadCross);
+        const size_t fadesIn = HostTrace::Count("MenuFadeIn");
+        // Up to the switch (the same page, still leaving, would leave again).
+        for (int i = 0; i < 120 && HostTrace::Count("MenuFadeIn") == fadesIn && !GetSceneManager()->IsChanging(); ++i)
+            Frame();
+        EXPECT_EQ(scene->CurrentId(), c.page) << c.pending;
+        EXPECT_EQ(SceneManagerControl::EndRequests(), c.ends) << c.pending;
+        EXPECT_TRUE(SceneManagerControl::Pending().empty()) << c.pending;
+        if (c.page != 0) {
+            // The fade-in starts even when nothing was rebuilt.
+            EXPECT_EQ(HostTrace::Count("MenuFadeIn"), fadesIn + 1) << c.pending;
+            EXPECT_EQ(scene->Current() == first, c.samePage) << c.pending;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(NetTest, LeavingDuringSceneChangeEndsOnce) {
+    Open(7);
+    Frames(2);
+    GetSceneManager()->EndScene(3);
+    ASSERT_TRUE(GetSceneManager()->IsChanging());
+    scene->SetSubScreen(8);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(scene->CurrentId(), 0);
+}
+
+TEST_F(NetTest, LinkErrorEndsNetworkModeOnceAndScreenGoesOnAlone) {
+    Link(1);  // a follower
+    Open(7);
+    Frames(3);
+    EXPECT_TRUE(Choice()->List()->locked);
+    AdhocLobbyControl::SetLinkError(true);
+    Frames(3);
+    EXPECT_EQ(HostTrace::Count("EndNetworkMode"), 1u);
+    EXPECT_EQ(GetNetGameState()->NetworkMode(), 0);
+    EXPECT_FALSE(NetSelectionControl::Running());
+    // Alone the machine leads: its own cancel is taken.
+    Press(kPadCross);
+    Frames(90);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+}
+
+TEST_F(NetTest, PagesNotBuiltLeaveNoPage) {
+    for (int id : {1, 2, 4, 9, -1}) {
+        SetUp();
+        Open(id);
+        EXPECT_EQ(scene->Current(), nullptr) << id;
+        Frames(2);
+        EXPECT_EQ(SceneManagerControl::EndRequests(), 0) << id;
+        TearDown();
+    }
+}
+
+// --- the exchange ---
+
+// A menu of kind 15 that counts what it is handed.
+class ProbeSub : public SceneNetModeSub {
+public:
+    void Open(const void*, const void*, const void*) override {}
+    void Close() override {}
+    int Update(float) override { return 0; }
+    void Draw() override {}
+    void OnReceive(const uint8_t* record) override { received.push_back(NetRecord::Sender(record)); }
+    void SetKeepOwn(bool keep) { keepOwnStatus_ = keep; }
+    std::vector<int> received;
+};
+
+TEST_F(NetTest, PeerStatusKeepsOnlyNewKind15RecordsOfOthers) {
+    Link(0);
+    struct Case {
+        const char* what;
+        int sender;
+        uint32_t kind;
+        uint32_t stamp;
+        bool kept;
+    } cases[] = {
+        {"another player's", 2, 15, 7, true},  {"the own player's", 0, 15, 7, false},
+        {"player above 3", 5, 15, 7, false},   {"another kind", 2, 16, 7, false},
+        {"the same stamp again", 2, 15, 1, false},
+    };
+    for (const Case& c : cases) {
+        ProbeSub sub;
+        sub.SetKeepOwn(false);
+        sub.StorePeerStatus(Record(2, 15, 0x1000, 3, 1).data());  // the slot's stamp is 1
+        std::vector<uint8_t> r = Record(c.sender, c.kind, 0x1001, 4, c.stamp);
+        sub.StorePeerStatus(r.data());
+        const int slot = c.sender > 3 ? 3 : c.sender;
+        const bool now = NetRecord::Word(sub.PeerStatus(slot), NetRecord::kPhase) == 0x1001;
+        EXPECT_EQ(now, c.kept) << c.what;
+    }
+}
+
+TEST_F(NetTest, LeaderRecordFollowedOnlyWhenWellFormed) {
+    ProbeSub sub;  // kind 15
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> record;
+        bool followed;
+    } cases[] = {
+        {"the leader's", Record(0, 15, 0x1001, 2, 1), true},
+        {"of 520 bytes", Record(0, 15, 0x1001, 2, 1, NetRecord::kLargeSize), false},
+        {"from player 1", Record(1, 15, 0x1001, 2, 1), false},
+        {"without a row", Record(0, 15, 0x1001, -1, 1), false},
+        {"of another kind", Record(0, 17, 0x1001, 2, 1), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sub.IsLeaderChoice(c.record.data()), c.followed) << c.what;
+}
+
+TEST_F(NetTest, SetPhaseWithThePhaseSetDoesNothing) {
+    uint8_t own[NetRecord::kSize];
+    NetRecord::Init(own, NetRecord::kSize, 15, 0x1002);
+    NetRecord::SetWord(own, NetRecord::kPhaseValue, 9);
+    SceneNetModeSub::SetPhase(own, 0x1002, 0, 0x1002, 15, 1);
+    EXPECT_EQ(HostTrace::Count("NetPhaseSync::Begin"), 0u);
+    EXPECT_EQ(NetRecord::Word(own, NetRecord::kPhaseValue), 9u);
+    // A new phase starts the barrier, also accepting the sync phase.
+    SceneNetModeSub::SetPhase(own, 0x1001, 0, 0x1002, 15, 1);
+    EXPECT_EQ(HostTrace::Count("NetPhaseSync::Begin"), 1u);
+    EXPECT_EQ(GetNetPhaseSync()->AlsoAccepted(), 0x1002u);
+    EXPECT_EQ(NetRecord::Word(own, NetRecord::kPhase), 0x1001u);
+}
+
+TEST_F(NetTest, OutsideNetworkModeNothingIsSentOrWalked) {
+    ProbeSub sub;
+    GetNetGameState()->StartExchange();
+    NetSelectionControl::Forge(0, Record(1, 15, 0x1001, 1, 1).data(), NetRecord::kSize);
+    uint8_t own[NetRecord::kSize];
+    NetRecord::Init(own, NetRecord::kSize, 15, 0x1001);
+    EXPECT_EQ(SceneNetModeSub::SendRecord(own, NetRecord::kSize), 0);
+    sub.ReceiveRecords(NetRecord::kSize);
+    EXPECT_TRUE(sub.received.empty());
+    EXPECT_EQ(NetSelectionControl::EmptyFrames(), 0);
+    SceneNetModeSub::StartExchange(NetRecord::kSize);
+    EXPECT_EQ(HostTrace::Count("NetGameState::SetupExchange"), 0u);
+}
+
+TEST_F(NetTest, ReceiveWalkRefusesRecordsOfBadSize) {
+    Link(0);
+    GetNetGameState()->StartExchange();
+    ProbeSub sub;
+    // Size 0 after a good record: the walk stops there instead of looping.
+    std::vector<uint8_t> zero = Record(2, 15, 0x1001, 1, 2);
+    WriteU16LE(zero.data() + 4, 0);
+    NetSelectionControl::Forge(0, Record(1, 15, 0x1001, 1, 1).data(), NetRecord::kSize);
+    NetSelectionControl::Forge(NetRecord::kSize, zero.data(), NetRecord::kSize);
+    NetSelectionControl::Forge(2 * NetRecord::kSize, Record(3, 15, 0x1001, 1, 3).data(), NetRecord::kSize);
+    sub.ReceiveRecords(NetRecord::kSize);
+    EXPECT_EQ(sub.received, std::vector<int>({1}));
+
+    // 22 large records fill 11,440 bytes; a 23rd would run past the area.
+    GetNetGameState()->EndFrame(0);
+    sub.received.clear();
+    for (int i = 0; i < 23; ++i)
+        NetSelectionControl::Forge(i * 520, Record(1, 15, 0x1000, 0, uint32_t(10 + i), 520).data(),
+                                   i < 22 ? 520 : 112);
+    sub.ReceiveRecords(112);
+    EXPECT_EQ(sub.received.size(), 22u);
+
+    // Nothing there: an empty frame is noted.
+    GetNetGameState()->EndFrame(0);
+    sub.received.clear();
+    sub.ReceiveRecords(NetRecord::kSize);
+    EXPECT_TRUE(sub.received.empty());
+    EXPECT_EQ(NetSelectionControl::EmptyFrames(), 1);
+}
+
+// --- limit, city and stage ---
+
+TEST_F(NetTest, CancelLeavesOnlyOutsideNetworkMode) {
+    for (bool network : {false, true}) {
+        SetUp();
+        if (network) Link(0);
+        Open(3);
+        Frames(2);
+        Press(kPadCross);
+        Frames(90);
+        EXPECT_EQ(scene->CurrentId() == 0, !network) << network;
+        EXPECT_EQ(HostTrace::Count("NetModeFlow::CityChosen"), 0u) << network;
+        TearDown();
+    }
+}
+
+TEST_F(NetTest, LeaderChoosesAndHandsOver) {
+    // Limit: down twice, circle: row 2; city: down, circle: row 1.
+    Open(7);
+    Frames(2);
+    Press(kPadDown);
+    Press(kPadDown);
+    Press(kPadCircle);
+    Frames(90);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 2);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    TearDown();
+
+    SetUp();
+    Open(3);
+    Frames(2);
+    Press(kPadDown);
+    Press(kPadCircle);
+    Frames(90);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kCityWord), 1);
+    EXPECT_EQ(HostTrace::Count("NetModeFlow::Advance"), 1u);
+}
+
+TEST_F(NetTest, CountdownOnTheLeaderTakesTheRowUnderTheCursor) {
+    Link(0);
+    Open(7);
+    Frames(2);
+    Press(kPadDown);
+    // The other machine is at the barrier already.
+    for (int i = 0; i < 1900 && scene->CurrentId() != 0; ++i) {
+        NetSelectionControl::Arrive(Record(1, 19, 0x1002, 0, uint32_t(100 + i)).data(), NetRecord::kSize);
+        Frame();
+    }
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 1);
+    EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u);
+}
+
+TEST_F(NetTest, FollowerFollowsTheLeaderAndLeavesWithItsRow) {
+    Link(1);
+    Open(7);
+    Frames(2);
+    uint32_t stamp = 1;
+    auto leader = [&](int row, uint32_t phase) {
+        NetSelectionControl::Arrive(Record(0, 19, phase, row, stamp++).data(), NetRecord::kSize);
+        Frame();
+    };
+    // The follower's own presses move nothing.
+    Press(kPadDown);
+    Press(kPadCircle);
+    EXPECT_EQ(Choice()->List()->cursorRow, 0);
+    leader(3, 0x1001);
+    Frame();
+    EXPECT_EQ(Choice()->List()->cursorRow, 3);
+    // A row past the list (a forged word) is held to the last row.
+    leader(1000, 0x1001);
+    Frame();
+    EXPECT_EQ(Choice()->List()->cursorRow, 5);
+    EXPECT_EQ(Choice()->cursorRow, 5);
+    leader(4, 0x1001);
+    for (int i = 0; i < 90 && scene->CurrentId() != 0; ++i) leader(4, 0x1002);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 4);
+    // Every record the follower sent carried its kind and its row.
+    EXPECT_GT(NetSelectionControl::Sent(), 0);
+}
+
+TEST_F(NetTest, StageSetsOfferTheirStagesAndWriteTheValue) {
+    struct Case {
+        int setWord;
+        int rows;
+        int downs;
+        int value;
+    } cases[] = {{0, 24, 13, 20}, {4, 14, 8, 21}, {4, 14, 0, 0}, {0, 24, 9, 10}};
+    for (const Case& c : cases) {
+        SetUp();
+        NetStatePtr->SetS32(NetState::kStageSetWord, c.setWord);
+        NetStatePtr->SetS32(NetState::kStageValueWord, -5);
+        Open(5);
+        auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
+        EXPECT_EQ(stage->List()->GetItems()->Count(), c.rows);
+        Frames(2);
+        for (int i = 0; i < c.downs; ++i) Press(kPadDown);
+        Press(kPadCircle);
+        Frames(90);
+        EXPECT_EQ(NetStatePtr->S32(NetState::kStageValueWord), c.value) << c.setWord << " " << c.downs;
+        TearDown();
+    }
+    EXPECT_FALSE(SceneNetModeStage::Offered(1, 13));
+    EXPECT_TRUE(SceneNetModeStage::Offered(1, 14));
+}
+
+TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
+    Open(5);
+    Frames(2);
+    auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
+    for (int i = 0; i < 13; ++i) Press(kPadDown);
+    EXPECT_EQ(stage->ChosenStage(), 13);
+    EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().c_str(), "YG0_0015");
+    EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0045");
+    EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0075");
+    Press(kPadUp);
+    EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0043");
+    EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0073");
+}
+
+}  // namespace
