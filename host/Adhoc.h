@@ -236,6 +236,7 @@ public:
     static constexpr size_t kFrameReceivedByte = 46366;  // every member's record of the frame is in
     static constexpr size_t kTimedCloseByte = 46367;     // battle windows close by themselves
     static constexpr size_t kOwnPlayerWord = 24;        // word 6: the own player number of the selection exchange
+    static constexpr size_t kCapacityWord = 28;         // word 7: players the session holds
     static constexpr size_t kSendingByte = 46364;       // the selection exchange may send
     static constexpr size_t kNetworkModeByte = 46468;
     static constexpr size_t kPeerCountWord = 46404;
@@ -283,6 +284,8 @@ public:
     const uint8_t* GetOwnStatus(int which);
     // A frame in which no record came.
     void NoteEmptyFrame(int count);
+    // Player `player` is in the session (the own player always).
+    bool IsPlayerPresent(int player);
 
 private:
     friend struct AdhocAccess;

@@ -95,12 +95,27 @@ public:
     void SetTeamSlotSelf(int player, int slot, int a, int b);
     void SetTeamSlotMember(int player, int slot, int member, int flag);
     // The fighter of `player` (kEmpty outside 0..3).
-    int ReadFighter(int player) const;
+    int Fighter(int player) const;
+    // A player's fighter data as it travels in the ranking's record
+    // (kFighterAreaSize bytes): written for `player`, finished, marked; read
+    // back into player `player` on every machine.
+    static constexpr size_t kFighterAreaSize = 400;
+    void WriteFighter(uint8_t* area, int player);
+    void FinishFighter(uint8_t* area);
+    void MarkFighter(uint8_t* area, int a, int b);
+    void ReadFighter(const uint8_t* area, int player);
+    // The fight's slots and order: player `player` fights in slot `slot`.
+    void SetSlot(int player, int slot);
+    void SetOrder(const uint8_t* order, int players);
+    // Pairs of players fighting together in the order set.
+    int GetPairs() const { return pairs_; }
+    void SetupBattle(int players, int own, int flag);
     // Team slot `slot` of `player` (kEmpty outside the table).
     int TeamSlot(int player, int slot) const;
 
 private:
     int resets_ = 0;
+    int pairs_ = 0;
 };
 NetPlayerData* GetNetPlayerData();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/FrameClock.h"
 #include "host/Trace.h"
@@ -290,7 +291,7 @@ void NetPlayerData::SetTeamSlotMember(int player, int slot, int member, int flag
     HOST_CALL(player, slot, member, flag);
     if (member >= 0) PutSlot(player, slot, member);
 }
-int NetPlayerData::ReadFighter(int player) const {
+int NetPlayerData::Fighter(int player) const {
     if (!ValidPlayer(player) || !NetStatePtr) return kEmpty;
     return NetStatePtr->S32(NetState::kFighters + 4 * size_t(player)) + kEmpty;
 }
@@ -298,6 +299,37 @@ int NetPlayerData::TeamSlot(int player, int slot) const {
     if (!ValidPlayer(player) || !ValidSlot(slot) || !NetStatePtr) return kEmpty;
     return NetStatePtr->S32(NetState::kTeamSlots + 4 * size_t(player * kTeamSlots + slot)) + kEmpty;
 }
+
+// The stand-in's fighter area: the fighter (+0) and the five team slots
+// (+4..), as stored; the rest is hostcore's and left zero.
+void NetPlayerData::WriteFighter(uint8_t* area, int player) {
+    HOST_CALL(player);
+    if (!area || !ValidPlayer(player) || !NetStatePtr) return;
+    WriteU32LE(area, NetStatePtr->U32(NetState::kFighters + 4 * size_t(player)));
+    for (int s = 0; s < kTeamSlots; ++s)
+        WriteU32LE(area + 4 + 4 * size_t(s),
+                   NetStatePtr->U32(NetState::kTeamSlots + 4 * size_t(player * kTeamSlots + s)));
+}
+void NetPlayerData::FinishFighter(uint8_t*) { HOST_CALL(); }
+void NetPlayerData::MarkFighter(uint8_t*, int a, int b) { HOST_CALL(a, b); }
+void NetPlayerData::ReadFighter(const uint8_t* area, int player) {
+    HOST_CALL(player);
+    if (!area || !ValidPlayer(player) || !NetStatePtr) return;
+    NetStatePtr->SetU32(NetState::kFighters + 4 * size_t(player), ReadU32LE(area));
+    for (int s = 0; s < kTeamSlots; ++s)
+        NetStatePtr->SetU32(NetState::kTeamSlots + 4 * size_t(player * kTeamSlots + s),
+                            ReadU32LE(area + 4 + 4 * size_t(s)));
+}
+void NetPlayerData::SetSlot(int player, int slot) {
+    HOST_CALL(player, slot);
+    if (ValidPlayer(player) && NetStatePtr) NetStatePtr->SetS32(NetState::kFighterSlots + 4 * size_t(player), slot + 1);
+}
+void NetPlayerData::SetOrder(const uint8_t* order, int players) {
+    HOST_CALL(players, order ? order[0] : 0, order ? order[1] : 0, order ? order[2] : 0, order ? order[3] : 0);
+    // Two by two in the order given.
+    pairs_ = players / 2;
+}
+void NetPlayerData::SetupBattle(int players, int own, int flag) { HOST_CALL(players, own, flag); }
 
 void NetErrorHandler::Raise(int code) {
     HOST_CALL(code);

@@ -325,6 +325,10 @@ void NetGameState::EndFrame(int which) {
 }
 
 uint8_t* NetGameState::GetReceiveArea(int) { return g_sel.area; }
+bool NetGameState::IsPlayerPresent(int player) {
+    if (player < 0 || player >= kMaxMembers) return false;
+    return player == OwnPlayer(this) || player < SessionPlayers(this);
+}
 const uint8_t* NetGameState::GetOwnStatus(int) { return g_sel.own; }
 void NetGameState::NoteEmptyFrame(int count) {
     HOST_CALL(count);

@@ -78,6 +78,7 @@
 #include "common/execlink/ExecLinkFormat.h"
 #include "common/execlink/ProgramLoader.h"
 #include "common/files/OutputFile.h"
+#include "host/AdhocLobby.h"
 #include "host/Console.h"
 #include "host/ExecLink.h"
 #include "host/GameData.h"
@@ -523,6 +524,8 @@ int main(int argc, char** argv) {
         !AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error))
         return CommandLineError("--adhoc: " + error);
     if (options.adhocPort != 0 && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
+    // The network mode's menus run on the link the lobby would have opened.
+    if (options.adhocPort != 0 && options.request.sceneId == 1010) GetNetLink()->inUse = 1;
 
     const bool defaultLimit = options.frames == 0;
     SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);

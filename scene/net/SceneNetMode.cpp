@@ -17,6 +17,7 @@
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 #include "scene/net/SceneNetModeChoice.h"
+#include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -65,6 +66,8 @@ NetModePage* SceneNetMode::CreatePage(int id) {
     switch (id) {
         case 3:
             return SceneNew<SceneNetModeSelectCity>();
+        case 4:
+            return SceneNew<SceneNetModeRanking>();
         case 5:
             return SceneNew<SceneNetModeStage>();
         case 6:
@@ -72,7 +75,7 @@ NetModePage* SceneNetMode::CreatePage(int id) {
         case 7:
             return SceneNew<SceneNetModeLimit>();
         default:
-            // Pages 1, 2 and 4 (team, missions, ranking) are not built yet.
+            // Pages 1 and 2 (team and missions) are not built yet.
             if (id >= 1 && id <= 7) HostPrintf("net: page %d is not built yet\n", id);
             return nullptr;
     }

@@ -9,11 +9,13 @@
 #include "host/AdhocLobby.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/NetBoard.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -22,6 +24,7 @@
 #include "scene/common/StaticInit.h"
 #include "scene/net/SceneNetMode.h"
 #include "scene/net/SceneNetModeChoice.h"
+#include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
 
 namespace {
@@ -60,6 +63,7 @@ protected:
         FrameClockControl::Advance();
         HostTrace::BeginFrame(FrameClockPtr->frameCount);
         PadControl::SetHeld(held);
+        MessageWindowControl::FrameUpdate();
         scene->Update();
     }
     void Frames(int n) {
@@ -165,7 +169,7 @@ TEST_F(NetTest, LinkErrorEndsNetworkModeOnceAndScreenGoesOnAlone) {
 }
 
 TEST_F(NetTest, PagesNotBuiltLeaveNoPage) {
-    for (int id : {1, 2, 4, 9, -1}) {
+    for (int id : {1, 2, 9, -1}) {
         SetUp();
         Open(id);
         EXPECT_EQ(scene->Current(), nullptr) << id;
@@ -407,6 +411,219 @@ TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     Press(kPadUp);
     EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0043");
     EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0073");
+}
+
+}  // namespace
+
+// --- the ranking ---
+
+namespace {
+
+struct Row {
+    uint16_t id;
+    uint8_t opponent;  // byte 4: the fight's base number
+    int8_t prize;      // byte 16: the prize index the stand-in's table gives
+    uint16_t prizeId;  // first prize id (+24)
+};
+
+// The board: rows in ladder order, the player's own place (id 0) at `current`.
+void Board(const std::vector<Row>& rows, int current, int targetRank) {
+    uint8_t* b = NetBoard::Get();
+    std::memset(b, 0, NetBoard::kSize);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint8_t* e = b + NetBoard::kEntries + i * NetBoard::kEntrySize;
+        WriteU16LE(e, rows[i].id);
+        e[4] = rows[i].opponent;
+        e[16] = uint8_t(rows[i].prize);
+        WriteU16LE(e + 18, 7);
+        WriteS32LE(e + 20, 1500);
+        WriteU16LE(e + 24, rows[i].prizeId);
+        WriteU16LE(e + 28, 3);  // the second prize id
+    }
+    WriteU32LE(b + NetBoard::kCount, uint32_t(rows.size()));
+    WriteS32LE(b + NetBoard::kCurrent, current);
+    NetStatePtr->SetS32(NetLadder::kLadderOffset + NetLadder::kTargetRank, targetRank);
+}
+
+const std::vector<Row> kLadder = {{11, 3, 0, 5}, {12, 0, 0, 0}, {0, 0, 0, 0}, {14, 9, 0, 0}};
+
+class Ranking : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, -1);
+    }
+    SceneNetModeRanking* Page() { return static_cast<SceneNetModeRanking*>(scene->Current()); }
+    void Answer(int choice) {
+        for (int i = 0; i < 30 && !MessageWindowControl::IsOpen(); ++i) Frame();
+        ASSERT_TRUE(MessageWindowControl::Answer(choice));
+        Frames(3);
+    }
+    std::vector<SceneRequest> Pushed() {
+        std::vector<SceneRequest> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "SceneManager::PushScene")
+                out.push_back({int(r.args[0].i), {int(r.args[1].i), int(r.args[2].i), int(r.args[3].i)}});
+        return out;
+    }
+};
+
+TEST_F(Ranking, NoFightRecordedGoesStraightToChoosing) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    Frames(2);
+    EXPECT_EQ(Page()->pageState, 7);
+    EXPECT_EQ(Page()->CursorIndex(), 2);  // the player's own place
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+}
+
+TEST_F(Ranking, DecliningPushesTheTown) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    Frames(2);
+    Press(kPadCross);
+    Answer(0);
+    Frames(60);
+    const std::vector<SceneRequest> pushed = Pushed();
+    ASSERT_GE(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].sceneId, 1);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeRowWord), -1);
+    EXPECT_EQ(HostTrace::Count("BattleRequest::Setup"), 0u);
+}
+
+TEST_F(Ranking, AcceptingQueuesTheFightThenTheRanking) {
+    Board(kLadder, 2, 1);  // rows from 0 may be challenged
+    Open(4);
+    Frames(2);
+    Press(kPadUp);
+    Press(kPadUp);  // row 0: opponent 3
+    ASSERT_EQ(Page()->CursorIndex(), 0);
+    Press(kPadCircle);
+    Answer(1);  // "no": back to the list
+    EXPECT_EQ(Page()->pageState, 7);
+    Press(kPadCircle);
+    Answer(0);
+    Frames(5);
+    const std::vector<SceneRequest> pushed = Pushed();
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[0].sceneId, 1010);
+    EXPECT_EQ(pushed[0].arg[0], 4);
+    EXPECT_EQ(pushed[1].sceneId, 2);
+    const TraceRecord* setup = HostTrace::Last("BattleRequest::Setup");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->args[0].i, 40103);
+    EXPECT_EQ(setup->args[4].i, 1);  // alone, no request pending
+    EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeRowWord), 0);
+    EXPECT_EQ(NetStatePtr->U32(NetState::kSeedWord), SceneNetModeRanking::Seed());
+    EXPECT_NE(SceneNetModeRanking::Seed(), 0u);
+}
+
+TEST_F(Ranking, OwnRowAndRowsAboveTheRangeIgnoreCircle) {
+    // Row 2 is the player's own; with target rank 4 only rows from 3 may be challenged.
+    Board(kLadder, 2, 4);
+    Open(4);
+    Frames(2);
+    Press(kPadCircle);
+    Press(kPadUp);
+    Press(kPadCircle);
+    Frames(20);
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+    EXPECT_EQ(Page()->pageState, 7);
+}
+
+TEST_F(Ranking, OpponentWithoutFightStartsNoneButLeaves) {
+    Board(kLadder, 2, 1);
+    Open(4);
+    Frames(2);
+    Press(kPadUp);  // row 1: byte 4 is 0
+    Press(kPadCircle);
+    Answer(0);
+    Frames(60);
+    EXPECT_TRUE(Pushed().empty() || Pushed()[0].sceneId == 0);
+    EXPECT_EQ(HostTrace::Count("BattleRequest::Setup"), 0u);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+}
+
+TEST_F(Ranking, SeedAccumulatesOverVisits) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    const uint32_t first = SceneNetModeRanking::Seed();
+    EXPECT_EQ(ReadU32LE(Page()->OwnRecord() + RankingRecord::kSeed), first);
+    TearDown();
+    SetUp();
+    Board(kLadder, 2, 2);
+    Open(4);
+    EXPECT_NE(SceneNetModeRanking::Seed(), first);
+    EXPECT_EQ(ReadU32LE(Page()->OwnRecord() + RankingRecord::kSeed), SceneNetModeRanking::Seed());
+}
+
+TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
+    struct Case {
+        int8_t index;
+        bool named;
+    } cases[] = {{0, true}, {3, false}, {4, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<Row> rows = kLadder;
+        rows[0].prize = c.index;
+        Board(rows, 2, 2);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+        Open(4);
+        for (int i = 0; i < 10 && !MessageWindowControl::IsOpen(); ++i) Frame();
+        ASSERT_FALSE(MessageWindowControl::History().empty()) << int(c.index);
+        const std::string text = MessageWindowControl::History().back().text;
+        EXPECT_EQ(text.find("IA1_0005") != std::string::npos, c.named) << int(c.index) << text;
+        // An index past the entry would read the next entry's id.
+        EXPECT_EQ(text.find("IA1_0014"), std::string::npos) << int(c.index);
+        EXPECT_EQ(text.find("IA1_0003") != std::string::npos, false) << int(c.index);
+        // Won and moved up: the ladder's target moves on, the page shows the rise.
+        EXPECT_EQ(NetStatePtr->S32(NetLadder::kLadderOffset), 1) << int(c.index);
+        TearDown();
+    }
+}
+
+TEST_F(Ranking, TrailStartsInsideTheWindow) {
+    EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(0, -1), 0);
+    EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, -1), 2);
+    EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, 1), 3);
+}
+
+TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
+    for (int players : {3, 4}) {
+        SetUp();
+        Board(kLadder, 2, 1);
+        Link(0);
+        GetNetGameState()->SetS32(NetGameState::kPeerCountWord, players);
+        Open(4);
+        auto* page = Page();
+        uint32_t stamp = 1;
+        // The other players keep in step: each sends the phase the leader has.
+        auto mirror = [&]() {
+            for (int p = 1; p < players; ++p) {
+                std::vector<uint8_t> r = Record(p, 15, NetRecord::Word(page->OwnRecord(), NetRecord::kPhase), -1,
+                                                stamp++, RankingRecord::kSize);
+                WriteU32LE(r.data() + RankingRecord::kSeed, 77);
+                NetSelectionControl::Arrive(r.data(), int(r.size()));
+            }
+        };
+        auto frame = [&](uint32_t held) {
+            mirror();
+            Frame(held);
+        };
+        for (int i = 0; i < 3; ++i) frame(0);
+        frame(kPadUp), frame(0), frame(kPadUp), frame(0), frame(kPadCircle), frame(0);
+        for (int i = 0; i < 30 && !MessageWindowControl::IsOpen(); ++i) frame(0);
+        ASSERT_TRUE(MessageWindowControl::Answer(0)) << players;
+        for (int i = 0; i < 60 && HostTrace::Count("BattleRequest::Setup") == 0; ++i) frame(0);
+        const TraceRecord* setup = HostTrace::Last("BattleRequest::Setup");
+        ASSERT_NE(setup, nullptr) << players;
+        // clamp(players - 2 x pairs, 1, 2) with the players two by two
+        EXPECT_EQ(setup->args[4].i, players == 3 ? 1 : 1) << players;
+        EXPECT_EQ(HostTrace::Last("NetPlayerData::SetOrder")->args[0].i, players);
+        EXPECT_EQ(NetStatePtr->S32(NetState::kPlayerCountWord), players);
+        TearDown();
+    }
 }
 
 }  // namespace
