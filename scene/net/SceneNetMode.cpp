@@ -16,6 +16,7 @@
 #include "scene/common/OverlayModule.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
+#include "scene/net/SceneNetModeChara.h"
 #include "scene/net/SceneNetModeChoice.h"
 #include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
@@ -64,6 +65,8 @@ SceneNetMode::~SceneNetMode() {}
 
 NetModePage* SceneNetMode::CreatePage(int id) {
     switch (id) {
+        case 1:
+            return SceneNew<SceneNetModeChara>();
         case 3:
             return SceneNew<SceneNetModeSelectCity>();
         case 4:
@@ -75,7 +78,7 @@ NetModePage* SceneNetMode::CreatePage(int id) {
         case 7:
             return SceneNew<SceneNetModeLimit>();
         default:
-            // Pages 1 and 2 (team and missions) are not built yet.
+            // Page 2 (the informant's missions) is not built yet.
             if (id >= 1 && id <= 7) HostPrintf("net: page %d is not built yet\n", id);
             return nullptr;
     }

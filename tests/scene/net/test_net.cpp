@@ -7,6 +7,8 @@
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "host/BattleRecords.h"
+#include "host/Random.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/NetBoard.h"
@@ -19,10 +21,12 @@
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/common/StaticInit.h"
 #include "scene/net/SceneNetMode.h"
+#include "scene/net/SceneNetModeChara.h"
 #include "scene/net/SceneNetModeChoice.h"
 #include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
@@ -169,7 +173,7 @@ TEST_F(NetTest, LinkErrorEndsNetworkModeOnceAndScreenGoesOnAlone) {
 }
 
 TEST_F(NetTest, PagesNotBuiltLeaveNoPage) {
-    for (int id : {1, 2, 9, -1}) {
+    for (int id : {2, 9, -1}) {
         SetUp();
         Open(id);
         EXPECT_EQ(scene->Current(), nullptr) << id;
@@ -624,6 +628,114 @@ TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
         EXPECT_EQ(NetStatePtr->S32(NetState::kPlayerCountWord), players);
         TearDown();
     }
+}
+
+// --- team selection ---
+
+class Team : public NetTest {
+protected:
+    static void Members(int n) {
+        for (int i = 0; i < n; ++i) {
+            uint8_t record[NetTeam::kMemberSize] = {};
+            WriteS32LE(record + 4, 500 + i);
+            WriteS32LE(record + 60, 10 + i);
+            ASSERT_TRUE(NetTeam::AddMember(NetTeamPtr, record));
+        }
+    }
+    SceneNetModeChara* Page() { return static_cast<SceneNetModeChara*>(scene->Current()); }
+    static size_t Cues(uint32_t key) {
+        size_t n = 0;
+        for (uint32_t k : SoundControl::MenuCues()) n += k == key;
+        return n;
+    }
+};
+
+TEST_F(Team, SomeMembersUnavailableFromSevenEntries) {
+    struct Case {
+        int members;
+        int least, most;
+    } cases[] = {{0, 0, 0}, {5, 0, 0}, {6, 1, 1}, {11, 2, 4}};
+    for (const Case& c : cases) {
+        for (uint64_t seed = 1; seed <= 8; ++seed) {
+            SetUp();
+            Members(c.members);
+            GetRandomGenerator()->Seed(seed);
+            SceneNetModeChara page;
+            page.BuildEntries();
+            ASSERT_EQ(page.Entries().size(), size_t(c.members + 1));
+            int unavailable = 0;
+            for (const CharaEntry& e : page.Entries()) unavailable += !e.available;
+            EXPECT_GE(unavailable, c.least) << c.members << " seed " << seed;
+            EXPECT_LE(unavailable, c.most) << c.members << " seed " << seed;
+            EXPECT_TRUE(page.Entries()[0].available);
+            EXPECT_EQ(page.Entries()[0].id, -1);
+            TearDown();
+        }
+    }
+}
+
+TEST_F(Team, TeamFilledRemovedAndCommitted) {
+    Members(4);
+    Link(0);  // in network mode cancelling does not leave
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
+    Open(1);
+    Frames(2);
+    ASSERT_TRUE(Page()->TeamMode());
+    // Removing from an empty team only plays the cancel sound.
+    Press(kPadCross);
+    EXPECT_EQ(Page()->TeamSize(), 0);
+    EXPECT_EQ(Cues(0xC5493A16u), 1u);
+    EXPECT_EQ(scene->CurrentId(), 1);
+    for (int i = 0; i < 5; ++i) {
+        Press(kPadCircle);
+        if (i < 4) Press(kPadDown);
+    }
+    EXPECT_EQ(Page()->TeamSize(), 5);
+    EXPECT_FALSE(Page()->List()->IsActive());  // the fifth slot switches list input off
+    Press(kPadCross);
+    EXPECT_EQ(Page()->TeamSize(), 4);
+    EXPECT_TRUE(Page()->List()->IsActive());
+    Press(kPadCircle);  // the last entry again
+    Press(kPadCircle);  // commit
+    Frames(90);
+    // The player's own character stands in slot 0, the members after it.
+    const NetPlayerData* data = GetNetPlayerData();
+    EXPECT_EQ(data->TeamSlot(0, 0), NetPlayerData::kSelf);
+    for (int j = 1; j < 5; ++j) EXPECT_EQ(data->TeamSlot(0, j), j - 1) << j;
+    EXPECT_EQ(HostTrace::Count("NetModeFlow::TeamChosen"), 1u);
+}
+
+TEST_F(Team, CountdownChoosesWithWhatIsThere) {
+    for (int mode : {257, 258}) {
+        SetUp();
+        Members(5);
+        Link(0);
+        NetStatePtr->SetS32(NetState::kCurrentModeWord, mode);
+        Open(1);
+        Frames(2);
+        Press(kPadDown);
+        if (mode == 258) Press(kPadCircle);  // entry 1 in slot 0
+        for (int i = 0; i < 1900 && scene->CurrentId() != 0; ++i) Frame();
+        const NetPlayerData* data = GetNetPlayerData();
+        if (mode == 258) {
+            const int expected[5] = {0, NetPlayerData::kSelf, 1, 2, 3};
+            for (int j = 0; j < 5; ++j) EXPECT_EQ(data->TeamSlot(0, j), expected[j]) << j;
+        } else {
+            EXPECT_EQ(data->Fighter(0), 0);  // the entry under the cursor: member 0
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
+    Members(2);
+    Open(1);
+    Frames(2);
+    Press(kPadCross);
+    Frames(90);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(HostTrace::Count("NetModeFlow::TeamChosen"), 0u);
+    EXPECT_EQ(GetNetPlayerData()->Fighter(0), NetPlayerData::kEmpty);
 }
 
 }  // namespace
