@@ -105,6 +105,9 @@ public:
             const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
             if (n > 0) {
                 buffer_.insert(buffer_.end(), chunk, chunk + n);
+                // A peer ahead of us may have sent many whole items: take
+                // them in before judging what is left.
+                if (buffer_.size() > kMaxBuffered) Parse(session);
                 if (buffer_.size() > kMaxBuffered) return Fail("the peer sent more than a session holds");
                 continue;
             }

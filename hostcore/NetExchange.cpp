@@ -226,7 +226,7 @@ struct Selection {
     bool running = false;
     uint32_t stamp = 0;
     uint8_t own[NetSelectionControl::kMaxRecordSize] = {};
-    std::vector<uint8_t> incoming;  // arrived since the last frame's end
+    std::vector<uint8_t> latest[kMaxMembers];  // each player's record arrived since the last frame's end
     uint8_t area[NetGameState::kReceiveAreaSize] = {};
     uint32_t latestPhase[kMaxMembers] = {};
     bool heard[kMaxMembers] = {};
@@ -319,8 +319,14 @@ void NetGameState::EndFrame(int which) {
         AdhocSocketControl::ReceiveExchange(waiting ? 20 : 0);
     }
     std::memset(g_sel.area, 0, sizeof g_sel.area);
-    if (!g_sel.incoming.empty()) std::memcpy(g_sel.area, g_sel.incoming.data(), g_sel.incoming.size());
-    g_sel.incoming.clear();
+    size_t at = 0;
+    for (std::vector<uint8_t>& r : g_sel.latest) {
+        if (!r.empty() && at + r.size() <= sizeof g_sel.area) {
+            std::memcpy(g_sel.area + at, r.data(), r.size());
+            at += r.size();
+        }
+        r.clear();
+    }
     StepPhaseSync(this, 1.0f / 60.0f);
 }
 
@@ -338,7 +344,7 @@ void NetGameState::NoteEmptyFrame(int count) {
 // Ends the exchange (the network mode's end).
 void NetSelectionControl::Stop() {
     g_sel.running = false;
-    g_sel.incoming.clear();
+    for (std::vector<uint8_t>& r : g_sel.latest) r.clear();
     std::memset(g_sel.area, 0, sizeof g_sel.area);
 }
 
@@ -380,10 +386,13 @@ NetPhaseSync* GetNetPhaseSync() {
 }
 
 namespace NetSelectionControl {
+// Only each player's latest record is handed over: a player ahead of this
+// machine may have sent many since the last frame's end.
 bool Arrive(const uint8_t* record, int size) {
     if (!g_sel.running || !record || size < 12 || size > kMaxRecordSize) return false;
-    if (g_sel.incoming.size() + size_t(size) > NetGameState::kReceiveAreaSize) return false;
-    g_sel.incoming.insert(g_sel.incoming.end(), record, record + size);
+    const int sender = int((ReadU32LE(record + 8) >> 8) & 0xF);
+    if (!ValidMember(sender)) return false;
+    g_sel.latest[sender].assign(record, record + size);
     NoteRecord(record);
     return true;
 }

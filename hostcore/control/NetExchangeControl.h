@@ -37,8 +37,8 @@ namespace NetSelectionControl {
 // The records' largest size (the ranking's fight record).
 constexpr int kMaxRecordSize = 520;
 // A record of another player arrived (over the link, or played by a test):
-// it is put into the receive area at the next EndFrame. False when it does
-// not fit what is left of the area or the exchange is not running.
+// each player's latest is put into the receive area at the next EndFrame.
+// False when the exchange is not running or the record's sender is not 0..3.
 bool Arrive(const uint8_t* record, int size);
 // Writes raw bytes into the receive area as it stands this frame (a forged
 // packet that skipped every check of the sender).

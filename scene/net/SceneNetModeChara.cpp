@@ -17,6 +17,9 @@
 #include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
 constexpr uint32_t kDecideSound = 0xBCC3DE48u;

@@ -18,6 +18,9 @@
 #include "host/Random.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
 constexpr uint32_t kDecideSound = 0xBCC3DE48u;
@@ -233,16 +236,19 @@ void SceneNetModeRanking::ChooseRow(float dt) {
     }
     const uint8_t* leader = players_[0];
     const uint32_t phase = NetRecord::Word(leader, NetRecord::kPhase);
+    // The peer's word: only rows of the ladder.
+    const int leaderRow = Clamp(int(ReadU32LE(leader + RankingRecord::kCursor)), 0, count_ > 0 ? int(count_) - 1 : 0);
     if (phase == NetRecord::kPhaseAccepted || phase == NetRecord::kPhaseDeclined) {
+        // The leader may have moved and decided between two of our frames:
+        // its row is the one challenged.
+        SetCursorIndex(leaderRow);
         decided_ = phase == NetRecord::kPhaseAccepted;
         ChangeState(kCommit, 15, 0);
         GetSePlayer()->PlayByKey(decided_ ? kDecideSound : kCancelSound);
         return;
     }
-    const int leaderRow = int(ReadU32LE(leader + RankingRecord::kCursor));
     if (phase == NetRecord::kPhaseDecided && leaderRow != cursor_.index) {
-        // The peer's word: only rows of the ladder.
-        SetCursorIndex(Clamp(leaderRow, 0, count_ > 0 ? int(count_) - 1 : 0));
+        SetCursorIndex(leaderRow);
         GetSePlayer()->PlayByKey(kCursorSound);
     }
 }

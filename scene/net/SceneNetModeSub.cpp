@@ -5,6 +5,9 @@
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
 
 namespace NetRecord {
 uint32_t Word(const uint8_t* record, size_t at) { return ReadU32LE(record + at); }
