@@ -322,6 +322,11 @@ std::string BattleResultLine(int result, std::string_view how, std::string_view 
     return line;
 }
 
+namespace {
+int32_t g_stopScene = 0;
+}  // namespace
+void SetStopScene(int32_t sceneId) { g_stopScene = sceneId; }
+
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out) {
     SceneRunResult result;
     size_t resultsSeen = HostTrace::EventCount("BattleJudge::Result");
@@ -335,6 +340,14 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
     for (;;) {
         // A requested scene whose overlay is not on the disc yet ends the run
         // there: the request is the run's outcome, not a fault.
+        if (!result.visited.empty() && g_stopScene != 0 && request.sceneId == g_stopScene) {
+            if (out)
+                std::fprintf(out, "scene %d args %d %d %d: the run stops here\n", request.sceneId, request.arg[0],
+                             request.arg[1], request.arg[2]);
+            result.stop = SceneRunResult::kStopScene;
+            result.stoppedAt = request;
+            return result;
+        }
         if (!result.visited.empty() && SceneNotBuiltYet(request.sceneId)) {
             if (out)
                 std::fprintf(out, "scene %d args %d %d %d: not on the disc yet\n", request.sceneId, request.arg[0],
