@@ -18,6 +18,7 @@
 #include "scene/common/StaticInit.h"
 #include "scene/net/SceneNetModeChara.h"
 #include "scene/net/SceneNetModeChoice.h"
+#include "scene/net/SceneNetModeInformant.h"
 #include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
 
@@ -67,6 +68,8 @@ NetModePage* SceneNetMode::CreatePage(int id) {
     switch (id) {
         case 1:
             return SceneNew<SceneNetModeChara>();
+        case 2:
+            return SceneNew<SceneNetModeInformant>();
         case 3:
             return SceneNew<SceneNetModeSelectCity>();
         case 4:
@@ -78,8 +81,6 @@ NetModePage* SceneNetMode::CreatePage(int id) {
         case 7:
             return SceneNew<SceneNetModeLimit>();
         default:
-            // Page 2 (the informant's missions) is not built yet.
-            if (id >= 1 && id <= 7) HostPrintf("net: page %d is not built yet\n", id);
             return nullptr;
     }
 }

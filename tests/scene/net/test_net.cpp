@@ -12,6 +12,7 @@
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/NetBoard.h"
+#include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/SceneManager.h"
@@ -28,6 +29,7 @@
 #include "scene/net/SceneNetMode.h"
 #include "scene/net/SceneNetModeChara.h"
 #include "scene/net/SceneNetModeChoice.h"
+#include "scene/net/SceneNetModeInformant.h"
 #include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
 
@@ -173,7 +175,7 @@ TEST_F(NetTest, LinkErrorEndsNetworkModeOnceAndScreenGoesOnAlone) {
 }
 
 TEST_F(NetTest, PagesNotBuiltLeaveNoPage) {
-    for (int id : {2, 9, -1}) {
+    for (int id : {9, -1}) {
         SetUp();
         Open(id);
         EXPECT_EQ(scene->Current(), nullptr) << id;
@@ -736,6 +738,90 @@ TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
     EXPECT_EQ(scene->CurrentId(), 0);
     EXPECT_EQ(HostTrace::Count("NetModeFlow::TeamChosen"), 0u);
     EXPECT_EQ(GetNetPlayerData()->Fighter(0), NetPlayerData::kEmpty);
+}
+
+// --- the informant's missions ---
+
+class Informant : public Ranking {
+protected:
+    struct Mission {
+        uint8_t kind;    // byte 14
+        uint8_t status;  // byte 10: the stand-in's mission status
+    };
+    static void Missions(const std::vector<Mission>& missions, uint32_t boardKind) {
+        uint8_t* b = NetBoard::Get();
+        std::memset(b, 0, NetBoard::kSize);
+        for (size_t i = 0; i < missions.size(); ++i) {
+            uint8_t* e = b + NetBoard::kEntries + i * NetBoard::kEntrySize;
+            WriteU16LE(e, uint16_t(20 + i));
+            e[4] = uint8_t(30 + i);
+            e[10] = missions[i].status;
+            e[12] = 1, e[13] = 2, e[14] = missions[i].kind;
+        }
+        WriteU32LE(b + NetBoard::kCount, uint32_t(missions.size()));
+        WriteU32LE(b + NetBoard::kKind, boardKind);
+    }
+    SceneNetModeInformant* Page() { return static_cast<SceneNetModeInformant*>(scene->Current()); }
+};
+
+TEST_F(Informant, EmptyBoardShowsOneBlankRow) {
+    Missions({}, 2);
+    Open(2);
+    Frames(2);
+    ListBoxItems* items = Page()->List()->GetItems();
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->At(0)->GetCells()->At(0)->Text(), " ");
+    EXPECT_EQ(items->At(0)->GetValue(), 0);
+    Press(kPadCircle);
+    Frames(30);
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+}
+
+TEST_F(Informant, MissionStatusAndKindShowInTheList) {
+    Missions({{2, 0}, {3, 0}, {9, 0}, {2, 3}}, 2);
+    Open(2);
+    Frames(2);
+    ASSERT_EQ(Page()->Mode(), 1);
+    const char* expected[4] = {"YL0_0006", "YL0_0007", "YL0_0008", "YD1_0019"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(Page()->PlaceLabel(), expected[row]) << row;
+        EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
+        Press(kPadDown);
+    }
+}
+
+TEST_F(Informant, NoReturnsToTheListYesAccepts) {
+    Missions({{2, 0}, {2, 1}}, 2);
+    Open(2);
+    Frames(2);
+    Press(kPadDown);
+    Press(kPadCircle);
+    Answer(1);  // no
+    EXPECT_EQ(Page()->pageState, 2);
+    EXPECT_EQ(Page()->ListIntros(), 1);  // the list's intro is not played again
+    EXPECT_EQ(Page()->List()->cursorRow, 1);
+    Press(kPadCircle);
+    Answer(0);  // yes: status 1 accepts with 1
+    Frames(60);
+    const TraceRecord* accept = HostTrace::Last("NetMissions::Accept");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->args[0].i, 21);
+    EXPECT_EQ(accept->args[2].i, 1);
+    EXPECT_EQ(scene->CurrentId(), 0);
+}
+
+TEST_F(Informant, LeavingAsksAndTouchesNoMission) {
+    Missions({{2, 0}}, 3);
+    Open(2);
+    Frames(2);
+    Press(kPadCross);
+    Answer(0);
+    Frames(60);
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    EXPECT_EQ(MessageWindowControl::History().back().id, 1);
+    EXPECT_EQ(HostTrace::Count("NetMissions::Accept"), 0u);
+    EXPECT_EQ(HostTrace::Count("NetMissions::Choose"), 0u);
+    EXPECT_EQ(scene->CurrentId(), 0);
 }
 
 }  // namespace
