@@ -225,6 +225,7 @@ int SceneNetModeChara::TeamInput() {
 }
 
 void SceneNetModeChara::OnEnterState(int state) {
+    const int from = pageState;
     switch (state) {
         case kIntro:
             list_.SetActive(0);
@@ -232,7 +233,7 @@ void SceneNetModeChara::OnEnterState(int state) {
         case kSelect:
             list_.SetActive(1);
             handedOver_ = 0;
-            if (previousState_ == kProfile) {
+            if (from == kProfile) {
                 MenuFadeIn(0.5f);
             } else {
                 if (InNetworkMode()) StartCountdown(kCountdownSeconds);
@@ -264,7 +265,6 @@ void SceneNetModeChara::OnEnterState(int state) {
         default:
             break;
     }
-    previousState_ = pageState;
     pageState = state;
 }
 

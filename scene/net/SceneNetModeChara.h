@@ -71,7 +71,6 @@ private:
     int teamSize_ = 0;
     uint8_t teamMode_ = 0;
     uint8_t handedOver_ = 0;
-    int previousState_ = 0;
     FriendWindow friend_;
     uint8_t own_[NetRecord::kSize] = {};
     uint8_t leader_[NetRecord::kSize] = {};

@@ -177,12 +177,13 @@ void SceneNetModeInformant::AnswerQuestion() {
 }
 
 void SceneNetModeInformant::OnEnterState(int state) {
+    const int from = pageState;
     switch (state) {
         case kIntro:
             list_.SetActive(0);
             break;
         case kList:
-            if (previousState_ != kQuestion) {
+            if (from != kQuestion) {
                 ++listIntros_;
                 SetCursor(0, true);
             }
@@ -196,7 +197,6 @@ void SceneNetModeInformant::OnEnterState(int state) {
                 list_.locked = 1;
             } else {
                 // No question: the list again, whole, without taking the state.
-                previousState_ = pageState;
                 OnEnterState(kList);
                 return;
             }
@@ -208,7 +208,6 @@ void SceneNetModeInformant::OnEnterState(int state) {
         default:
             break;
     }
-    previousState_ = pageState;
     pageState = state;
 }
 

@@ -47,7 +47,6 @@ private:
     uint8_t own_[NetRecord::kSize] = {};
     int questionId_ = 0;
     uint8_t chose_ = 0;
-    int previousState_ = 0;
     int listIntros_ = 0;
     std::string placeLabel_;
 };

@@ -729,6 +729,28 @@ TEST_F(Team, CountdownChoosesWithWhatIsThere) {
     }
 }
 
+TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
+    Members(4);
+    Link(0);
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
+    Open(1);
+    Frames(2);
+    Press(kPadCircle);  // the player's own character in slot 0
+    Press(kPadDown);
+    const float left = Page()->CountdownLeft();
+    Press(kPadSquare);
+    Frames(40);
+    ASSERT_EQ(Page()->pageState, 3);
+    EXPECT_EQ(Page()->Window()->ShownMember(), 0);
+    Press(kPadCircle);  // circle keeps the profile
+    EXPECT_EQ(Page()->pageState, 3);
+    Press(kPadCross);
+    Frames(40);
+    EXPECT_EQ(Page()->pageState, 2);
+    EXPECT_EQ(Page()->TeamSize(), 1);
+    EXPECT_LT(Page()->CountdownLeft(), left);
+}
+
 TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
     Members(2);
     Open(1);
