@@ -107,7 +107,10 @@ public:
                 buffer_.insert(buffer_.end(), chunk, chunk + n);
                 // A peer ahead of us may have sent many whole items: take
                 // them in before judging what is left.
-                if (buffer_.size() > kMaxBuffered) Parse(session);
+                if (buffer_.size() > kMaxBuffered) {
+                    Parse(session);
+                    if (fd_ < 0) return;
+                }
                 if (buffer_.size() > kMaxBuffered) return Fail("the peer sent more than a session holds");
                 continue;
             }
