@@ -39,9 +39,9 @@ if(NOT a STREQUAL b)
 endif()
 file(STRINGS ${OUT}/alone_a.jsonl events REGEX "\"op\":\"(${ops})\"")
 road_expect_in_order(events "the lone run's"
-  "\"op\":\"NetPlayerData::SetTeamSlotSelf\",\"args\":\\[0,0,"
-  "\"op\":\"NetPlayerData::SetTeamSlotMember\",\"args\":\\[0,4,3,"
-  "\"op\":\"BattleRequest::Setup\",\"args\":\\[40107,"
+  "\"op\":\"NetPlayerData::SetTeamSlotSelf\",\"args\":.0,0,"
+  "\"op\":\"NetPlayerData::SetTeamSlotMember\",\"args\":.0,4,3,"
+  "\"op\":\"BattleRequest::Setup\",\"args\":.40107,"
   "\"op\":\"SceneManager::PushScene\",\"args\":\\[1010,4,0,0\\]"
   "\"op\":\"SceneManager::PushScene\",\"args\":\\[2,0,0,0\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
@@ -72,7 +72,7 @@ foreach(peer 0 1)
     endif()
   endforeach()
   road_expect_in_order(events "peer ${peer}'s"
-    "\"op\":\"BattleRequest::Setup\",\"args\":\\[40107,0,0,-1,2,"
+    "\"op\":\"BattleRequest::Setup\",\"args\":.40107,0,0,-1,2,"
     "\"op\":\"SceneManager::PushScene\",\"args\":\\[1010,4,0,0\\]"
     "\"op\":\"SceneManager::PushScene\",\"args\":\\[2,0,0,0\\]")
   # Both players' teams (player 1's slots from its fighter data), the
