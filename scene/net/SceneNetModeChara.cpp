@@ -27,7 +27,6 @@ constexpr uint32_t kCancelSound = 0xC5493A16u;
 
 enum State { kIntro = 1, kSelect = 2, kProfile = 3, kWait = 4, kOutro = 5, kLeave = 6 };
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int RandomBelow(int n) { return n > 0 ? int(Random::Next(uint32_t(n))) : 0; }
 }  // namespace
 
@@ -45,7 +44,7 @@ void SceneNetModeChara::BuildEntries() {
     if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, self.name, 17);
     entries_.push_back(self);
     // The roster's count is the save's: no more members than it holds.
-    const int members = Clamp(NetTeam::GetMemberCount(NetTeamPtr), 0, NetTeam::kMaxMembers);
+    const int members = ClampInt(NetTeam::GetMemberCount(NetTeamPtr), 0, NetTeam::kMaxMembers);
     for (int i = 0; i < members; ++i) {
         const uint8_t* m = NetTeam::GetMember(NetTeamPtr, i);
         if (!m) break;
@@ -63,7 +62,7 @@ void SceneNetModeChara::BuildEntries() {
     const int count = int(entries_.size());
     if (count < 7) return;
     const int base = count / 6;
-    int n = Clamp(base + RandomBelow(base + 1), 1, count - 6);
+    int n = ClampInt(base + RandomBelow(base + 1), 1, count - 6);
     while (n > 0) {
         CharaEntry& e = entries_[size_t(RandomBelow(count - 1) + 1)];
         if (!e.available) continue;

@@ -243,11 +243,9 @@ void SceneNetModeStage::Open(const void* layoutData, const void* layoutTextures,
 }
 
 void SceneNetModeStage::BuildRows() {
-    char label[16];
     for (int i = 0; i < kStages; ++i) {
         if (!Offered(stageSet_, i)) continue;
-        std::snprintf(label, sizeof label, "YG0_%04d", TextNumber(i));
-        AddRow(label, i);
+        AddRow(NumberedLabel("YG0", TextNumber(i)).c_str(), i);
     }
 }
 

@@ -19,11 +19,6 @@ constexpr uint32_t kSecondChoice = 0x106EC83Eu;
 
 enum State { kIntro = 1, kList = 2, kQuestion = 3, kOutro = 4, kLeave = 5 };
 
-std::string Label(const char* prefix, int n) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
-    return label;
-}
 
 // The stand-in's texts are 8-bit: the 16-bit names keep their low bytes.
 std::string Narrow(const char16_t* text) {
@@ -84,7 +79,7 @@ void SceneNetModeInformant::BuildList() {
             item->GetCells()->At(0)->SetText(Narrow(name).c_str());
             item->SetEnabled(missions->GetStatus(e, level_, 0) != 3);
         } else {
-            item->GetCells()->At(0)->SetText(MessageTable::GetTextByLabel(Label("YM0", e[4]).c_str()));
+            item->GetCells()->At(0)->SetText(MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str()));
         }
     }
     if (count_ == 0) {
@@ -112,7 +107,7 @@ void SceneNetModeInformant::ShowEntry(int row) {
         placeLabel_ = "YD1_0019";
     } else {
         const int kind = e[14];
-        placeLabel_ = Label("YL0", kind == 2 ? 6 : (kind == 3 ? 7 : 8));
+        placeLabel_ = NumberedLabel("YL0", kind == 2 ? 6 : (kind == 3 ? 7 : 8));
     }
 }
 
@@ -153,7 +148,7 @@ int SceneNetModeInformant::AskQuestion() {
     } else {
         questionId_ = 5;
         text = std::string(MessageTable::GetTextByLabel("YD0_0053")) + " " +
-               MessageTable::GetTextByLabel(Label("YM0", e[4]).c_str());
+               MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
     }
     GetMessageWindow()->OpenChoice(questionId_, 0, text.c_str(), MessageTable::GetText(kFirstChoice),
                                    MessageTable::GetText(kSecondChoice), 1, 1, 1);

@@ -47,13 +47,7 @@ enum State {
 // Accumulates over the visits while the overlay stays loaded.
 uint32_t g_seed = 0;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-std::string Label(const char* prefix, int n) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
-    return label;
-}
 }  // namespace
 
 SceneNetModeRanking::SceneNetModeRanking() {}
@@ -73,7 +67,7 @@ int SceneNetModeRanking::OwnPlayer() const {
 }
 
 int SceneNetModeRanking::AllowedFrom() const {
-    return Clamp(NetLadder::GetTargetRank(NetLadder::Get(), 2) - 1, 0, 20);
+    return ClampInt(NetLadder::GetTargetRank(NetLadder::Get(), 2) - 1, 0, 20);
 }
 
 // The pages draw no layout of their own here (the stand-in's menus have no
@@ -144,7 +138,7 @@ int SceneNetModeRanking::TrailFirstRow(int cursorWindowRow, int change) {
     // Moving up starts at the row above the cursor's, which on the first
     // window row would lie above the window: the first row stands in.
     const int row = change < 0 ? cursorWindowRow - 1 : cursorWindowRow;
-    return Clamp(row, 0, kVisibleRows - 1);
+    return ClampInt(row, 0, kVisibleRows - 1);
 }
 
 void SceneNetModeRanking::ShowPrize(int row, int index) {
@@ -156,7 +150,7 @@ void SceneNetModeRanking::ShowPrize(int row, int index) {
     // Only the prize ids of this entry: an index of 4 or more would read the next one.
     if (index >= 0 && index < kPrizeSlots) {
         const int d = ReadU16LE(e + 24 + 4 * size_t(index));
-        if (d >= 1 && d <= 999) name = MessageTable::GetTextByLabel(Label("IA1", d).c_str());
+        if (d >= 1 && d <= 999) name = MessageTable::GetTextByLabel(NumberedLabel("IA1", d).c_str());
         // Item names (1000..19999) come from hostcore's item table, which the
         // stand-in does not have yet: such a prize is shown without a name.
     }
@@ -237,7 +231,7 @@ void SceneNetModeRanking::ChooseRow(float dt) {
     const uint8_t* leader = players_[0];
     const uint32_t phase = NetRecord::Word(leader, NetRecord::kPhase);
     // The peer's word: only rows of the ladder.
-    const int leaderRow = Clamp(int(ReadU32LE(leader + RankingRecord::kCursor)), 0, count_ > 0 ? int(count_) - 1 : 0);
+    const int leaderRow = ClampInt(int(ReadU32LE(leader + RankingRecord::kCursor)), 0, count_ > 0 ? int(count_) - 1 : 0);
     if (phase == NetRecord::kPhaseAccepted || phase == NetRecord::kPhaseDeclined) {
         // The leader may have moved and decided between two of our frames:
         // its row is the one challenged.
@@ -260,7 +254,7 @@ void SceneNetModeRanking::AskQuestion() {
         questionId_ = 2;
         char buffer[256];
         std::snprintf(buffer, sizeof buffer, "%s %s", MessageTable::GetTextByLabel("YD0_0077"),
-                      MessageTable::GetTextByLabel(Label("YM0", e[4]).c_str()));
+                      MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str()));
         text = buffer;
     } else {
         questionId_ = 3;
@@ -368,12 +362,12 @@ void SceneNetModeRanking::StartBattle() {
         for (int i = 0; i < 3 && i < capacity; ++i)
             if (!present[order[i]]) std::swap(order[i], order[capacity - 1]);
         data->SetOrder(order, players);
-        arrangement = Clamp(players - 2 * data->GetPairs(), 1, 2);
+        arrangement = ClampInt(players - 2 * data->GetPairs(), 1, 2);
     }
 
     // The leader's cursor word is the peer's: only rows of the ladder.
     const int leaderRow = int(ReadU32LE(players_[0] + RankingRecord::kCursor));
-    NetState::SetChallengeRow(NetStatePtr, Clamp(leaderRow, 0, int(count_) - 1));
+    NetState::SetChallengeRow(NetStatePtr, ClampInt(leaderRow, 0, int(count_) - 1));
     NetState::SetChallengeResult(NetStatePtr, 0);
     BattleRequest::Setup(BattleSetupPtr, battle, e[12], 0.0f, -1, arrangement, 0, int(seed));
     BattleRequest::SetOffline(BattleSetupPtr, 1);

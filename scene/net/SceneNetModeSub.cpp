@@ -1,5 +1,6 @@
 #include "scene/net/SceneNetModeSub.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -37,6 +38,12 @@ SceneNetModeSub::SceneNetModeSub() {}
 SceneNetModeSub::~SceneNetModeSub() {}
 
 void SceneNetModeSub::EnterState(int state) { OnEnterState(state); }
+
+std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
+    return label;
+}
 
 bool SceneNetModeSub::InNetworkMode() { return GetNetGameState()->NetworkMode() != 0; }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "host/ListBox.h"
 #include "host/NetMode.h"
@@ -81,6 +82,10 @@ public:
 
     // Network mode is active (byte +46468 of the network game state).
     static bool InNetworkMode();
+
+    // The message label `prefix`_`n` (four digits), and a value held to lo..hi.
+    static std::string NumberedLabel(const char* prefix, int n);
+    static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 protected:
     uint8_t openFlag_ = 0;
