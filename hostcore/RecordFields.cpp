@@ -16,6 +16,7 @@
 #include "host/EditData.h"
 #include "host/ItemStore.h"
 #include "host/JobRecords.h"
+#include "host/NetBoard.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
@@ -193,6 +194,25 @@ const Field kFields[] = {
     {kCatLounge, "rare_count", CatLounge::kRareCount, kS32, 1, 4},
     {kCatLounge, "rank", CatLounge::kRank, kS32, 1, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
+    {kNetState, "current_mode", NetState::kCurrentModeWord, kS32, 1, 4},
+    {kNetState, "stage_set", NetState::kStageSetWord, kS32, 1, 4},
+    {kNetState, "stage_value", NetState::kStageValueWord, kS32, 1, 4},
+    {kNetState, "limit", NetState::kLimitWord, kS32, 1, 4},
+    {kNetState, "city", NetState::kCityWord, kS32, 1, 4},
+    {kNetState, "return_requests", NetState::kReturnRequests, kS32, 12, 4},
+    {kNetState, "fighters", NetState::kFighters, kS32, 4, 4},
+    {kNetState, "team_slots", NetState::kTeamSlots, kS32, 20, 4},
+    {kNetState, "challenge_row", NetState::kChallengeRowWord, kS32, 1, 4},
+    {kNetState, "challenge_result", NetState::kChallengeResultWord, kS32, 1, 4},
+    {kNetState, "seed", NetState::kSeedWord, kU32, 1, 4},
+    {kNetState, "player_count", NetState::kPlayerCountWord, kS32, 1, 4},
+    {kNetState, "fighter_slots", NetState::kFighterSlots, kS32, 4, 4},
+    {kNetState, "ladder_target_rank", NetLadder::kLadderOffset + NetLadder::kTargetRank, kS32, 1, 4},
+    {kNetState, "board_entries", NetBoard::kBoardOffset + NetBoard::kEntries, kU8,
+     int(NetBoard::kMaxEntries * NetBoard::kEntrySize), 1},
+    {kNetState, "board_count", NetBoard::kBoardOffset + NetBoard::kCount, kS32, 1, 4},
+    {kNetState, "board_kind", NetBoard::kBoardOffset + NetBoard::kKind, kS32, 1, 4},
+    {kNetState, "board_current", NetBoard::kBoardOffset + NetBoard::kCurrent, kS32, 1, 4},
     {kEditData, "needs_edit", EditData::kNeedsEdit, kS32, 1, 4},
     {kVectorGameState, "plays", VectorGameState::kPlays, kS32, 1, 4},
     {kVectorGameState, "won_values", VectorGameState::kWonValues, kU16, VectorGameState::kWonValueCount, 2},

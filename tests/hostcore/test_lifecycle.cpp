@@ -45,6 +45,7 @@
 #include "host/ModelObjects.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
+#include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/NodeClone.h"
 #include "host/ObjectManager.h"
@@ -568,6 +569,26 @@ const ResetCase kResetCases[] = {
          NetMissionControl::SetOwnCharacterId(502);
      },
      [] { return NetMission::Get()->GetPlayerName() == nullptr && NetMission::Get()->GetOwnCharacterId() == 0; }},
+    {"NetSelection",
+     [] {
+         GetNetGameState()->StartExchange();
+         uint8_t record[120] = {};
+         record[9] = 0x11;  // valid, from player 1
+         NetSelectionControl::Arrive(record, 120);
+         GetNetGameState()->NoteEmptyFrame(1);
+         GetNetPhaseSync()->Begin(0x1002, 15, 1, 1, 1.5f);
+     },
+     [] {
+         return !NetSelectionControl::Running() && NetSelectionControl::EmptyFrames() == 0 &&
+                NetSelectionControl::Sent() == 0 && GetNetPhaseSync()->Phase() == 0 && !GetNetPhaseSync()->waiting;
+     }},
+    {"MenuFade", [] { MenuFadeOut(0.5f); }, [] { return !MenuFadeIsBusy(); }},
+    {"NetMissions",
+     [] {
+         const uint8_t entry[40] = {7};
+         GetNetMissions()->Accept(entry, 0, 0);
+     },
+     [] { return GetNetMissions()->GetCurrent() == nullptr; }},
 };
 
 // Modules whose reset their owners' tests prove.
