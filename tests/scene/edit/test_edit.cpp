@@ -1179,4 +1179,205 @@ TEST_F(Editor, ChoiceZeroOfTheResetQuestionResetsThePartTheSkinOrAll) {
     }
 }
 
+// ---- design tree
+
+// Shirts (type 2): design 0 plain, design 1 with three colour types, design 2 plain.
+void SetShirts(uint32_t editFlags) {
+    SetCatalog({{2, 20, 0, {}, 1, -1}, {2, 21, 0, {}, 3, -1}, {2, 22, 0, {}, 1, -1}, {10, 30, 0, {}, 1, -1}});
+    EditDataPtr->SetU32(EditData::kFlags, editFlags);
+    MessageWindowControl::SetLabelText("EDIT_0057", "Colour %s");
+}
+
+std::vector<std::string> RowNames(const EditDesignTree* tree) {
+    std::vector<std::string> names;
+    for (EditDesignTreeNode* n : tree->Rows()) names.push_back(n->Name());
+    return names;
+}
+
+struct ShirtSlot {
+    uint8_t choice[PartChoice::kSize] = {};
+    uint8_t color[PartColor::kSize] = {};
+    PartSlot slot{choice, color};
+};
+
+TEST_F(EditTest, LockedVariantsGiveSingleRowsAndUnlockedOnesFolders) {
+    SetShirts(0);
+    ShirtSlot s;
+    EditSubMenuDesign locked(nullptr);
+    locked.Setup(2, &s.slot);
+    EXPECT_EQ(RowNames(locked.Tree()), (std::vector<std::string>{"P20", "P21", "P22"}));
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(locked.Tree()->List()->GetItems()->At(r)->IsEnabled());
+    locked.Finalize();
+
+    SetShirts(EditData::kFlagVariants);
+    EditSubMenuDesign menu(nullptr);
+    menu.Setup(2, &s.slot);
+    EditDesignTree* tree = menu.Tree();
+    EXPECT_FALSE(tree->List()->GetItems()->At(1)->IsEnabled()) << "a folder is not decided";
+    Hold(menu, 0);
+    Hold(menu, kPadDown);
+    Hold(menu, 0);
+    EXPECT_EQ(PartChoice::Design(s.choice), 1);
+    EXPECT_EQ(PartChoice::ColorType(s.choice), 0) << "a design row writes its first colour type";
+    Hold(menu, kPadCircle);
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"P20", "P21", "Colour A", "Colour B", "Colour C", "P22"}));
+    EXPECT_EQ(tree->List()->cursorRow, 2) << "the cursor steps onto the first colour type";
+    Hold(menu, 0, 2);
+    Hold(menu, kPadDown);
+    Hold(menu, 0);
+    EXPECT_EQ(PartChoice::Design(s.choice), 1);
+    EXPECT_EQ(PartChoice::ColorType(s.choice), 1);
+    // Every visible node once, in the order of the rows, and round again.
+    std::vector<EditDesignTreeNode*> walked;
+    EditDesignTreeNode* first = tree->Root()->FirstChild();
+    EditDesignTreeNode* n = first;
+    do {
+        walked.push_back(n);
+        n = n->Next();
+    } while (n && n != first && walked.size() < 20);
+    EXPECT_EQ(walked, tree->Rows());
+    EXPECT_EQ(first->Prev(), tree->Root()->LastChild());
+    EXPECT_EQ(tree->Rows()[2]->Prev(), tree->Rows()[1]) << "the first colour type goes up to its design";
+    menu.Finalize();
+}
+
+TEST_F(EditTest, BrowsingShowsDefaultColoursAndCancelRestoresTheOpening) {
+    SetShirts(0);
+    for (int type : {2, 10}) {
+        ShirtSlot s;
+        PartChoice::Set(s.choice, 0, 0);
+        s.color[0] = 1;
+        EditSubMenuDesign menu(nullptr);
+        menu.Setup(type, &s.slot);
+        Hold(menu, 0);
+        Hold(menu, kPadDown);
+        Hold(menu, 0);
+        if (type == 2) {
+            EXPECT_EQ(PartChoice::Design(s.choice), 1);
+            EXPECT_EQ(s.color[0], 0) << "browsing shows the default colours";
+        } else {
+            EXPECT_EQ(s.color[0], 1) << "the skin keeps its colours";
+        }
+        Hold(menu, kPadCross);
+        EXPECT_FALSE(menu.IsRunning());
+        EXPECT_EQ(PartChoice::Design(s.choice), 0);
+        EXPECT_EQ(s.color[0], 1);
+        menu.Finalize();
+    }
+}
+
+TEST_F(EditTest, AChoiceOutsideTheTreeFallsBackAndAnEmptyTypeLeavesItAlone) {
+    SetShirts(0);
+    ShirtSlot s;
+    PartChoice::Set(s.choice, 40, 2);  // a save's index outside the table
+    s.color[1] = 2;
+    EditSubMenuDesign menu(nullptr);
+    menu.Setup(2, &s.slot);
+    EXPECT_EQ(PartChoice::Design(s.choice), 0);
+    EXPECT_EQ(s.color[1], 0);
+    menu.Finalize();
+    // Type 3 has no design: the bounded search ends and the choice stays.
+    ShirtSlot none;
+    PartChoice::Set(none.choice, 5, 1);
+    EditSubMenuDesign empty(nullptr);
+    empty.Setup(3, &none.slot);
+    EXPECT_TRUE(empty.Tree()->Rows().empty());
+    EXPECT_EQ(PartChoice::Design(none.choice), 5);
+    Hold(empty, kPadCross);
+    EXPECT_FALSE(empty.IsRunning());
+    empty.Finalize();
+}
+
+TEST_F(Editor, ALockedDesignKeepsItsMarkAndOnlyShowsTheNotice) {
+    std::vector<Part> parts = PlainParts();
+    parts.push_back({8, 95, 1, {}, 1, -1});  // an outfit that locks type 5
+    parts.push_back({5, 96, 1, {}, 1, -1});  // a type-5 design that needs the lock free
+    SetCatalog(parts);
+    for (int id : {50, 96}) EditDataPtr->SetU8(EditData::kPartMarks + size_t(id), EditData::kMarkNew);
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(8)->choice, 2, 0);
+    PartSlot* slot = Context()->workData->Slot(5);
+    EditSubMenuDesign menu(Context());
+    menu.Setup(5, slot);
+    EXPECT_FALSE(EditParts::IsNew(5, 0)) << "resting on a new design clears its mark";
+    for (int i = 0; i < 2; ++i) {  // down to the locked design
+        Hold(menu, 0);
+        Hold(menu, kPadDown);
+    }
+    Hold(menu, 0);
+    ASSERT_EQ(menu.Tree()->List()->cursorRow, 2);
+    EXPECT_TRUE(EditParts::IsNew(5, 2)) << "a locked design keeps its mark";
+    Hold(menu, kPadCircle);
+    EXPECT_EQ(menu.Tree()->State(), 1);
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }, 10));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0074");
+    MessageWindowControl::Answer(0);
+    ASSERT_TRUE(RunUntil([&] {
+        Hold(menu, 0);
+        return menu.Tree()->State() == 0;
+    }, 10));
+    EXPECT_TRUE(menu.IsRunning());
+    menu.Finalize();
+}
+
+// ---- design sets
+
+TEST_F(Editor, DesignSetsDressAtOnceAndTheQuestionCanUndoEverything) {
+    SetCatalog(PlainParts());
+    Enter();
+    std::vector<uint8_t> sets(8 + 7 * 64, 0);
+    WriteU32LE(&sets[0], 7);
+    WriteU32LE(&sets[4], 64);
+    WriteU16LE(&sets[8 + 2 * 0], 1);  // set 0: outfits 0 and 1
+    WriteU16LE(&sets[8 + 2 * 1], 1);
+    Context()->randomSets->Attach(sets.data(), uint32_t(sets.size()));
+    uint8_t* record = Work(Context());
+    std::vector<uint8_t> opening(record, record + EditCharacter::kSize);
+    EditSubMenuDesignSet menu(Context());
+    menu.Setup();
+    EXPECT_EQ(menu.List()->GetItems()->Count(), 8);
+    EXPECT_EQ(menu.GetGuideKind(), 5);
+    for (int i = 0; i < 2; ++i) {
+        const size_t picks = HostTrace::Count("AppearanceSet::BuildFromMask");
+        Hold(menu, 0);
+        Hold(menu, kPadCircle);
+        ASSERT_EQ(HostTrace::Count("AppearanceSet::BuildFromMask"), picks + 1) << "a new pick each time";
+        const int outfit = int(HostTrace::Last("AppearanceSet::BuildFromMask")->args[3].AsInt());
+        ASSERT_TRUE(outfit == 0 || outfit == 1);
+        // The stand-in's outfit r: the shirt is design (r + 1) modulo the two shirts.
+        EXPECT_EQ(PartChoice::Design(record + EditCharacter::kAppearance + 34), (outfit + 1) % 2);
+    }
+    PartChoice::Set(Context()->workData->Slot(0)->choice, 1, 0);  // a part no set touches
+    Hold(menu, kPadCross);
+    ASSERT_EQ(menu.State(), 1);
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }, 10));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0148");
+    MessageWindowControl::Answer(1);
+    ASSERT_TRUE(RunUntil([&] {
+        Hold(menu, 0);
+        return !menu.IsRunning();
+    }, 10));
+    EXPECT_EQ(std::vector<uint8_t>(record, record + EditCharacter::kSize), opening);
+    menu.Finalize();
+}
+
+TEST_F(Editor, LeavingTheSetsUnchangedAsksNothingAndDebugRowsAreAdded) {
+    SetCatalog(PlainParts());
+    Enter();
+    EditSubMenuDesignSet menu(Context());
+    menu.Setup();
+    Hold(menu, 0);
+    Hold(menu, kPadCross);
+    EXPECT_FALSE(menu.IsRunning());
+    EXPECT_FALSE(Context()->dialog->IsOpen());
+    menu.Finalize();
+    Context()->debugLevel = 2;
+    EditSubMenuDesignSet debug(Context());
+    debug.Setup();
+    EXPECT_EQ(debug.List()->GetItems()->Count(), 35);
+    EXPECT_FALSE(debug.List()->GetItems()->At(8)->IsEnabled());
+    EXPECT_EQ(debug.List()->GetItems()->At(34)->GetValue(), 41);
+    debug.Finalize();
+}
+
 }  // namespace
