@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/GuideOverlay.h"
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
@@ -299,9 +300,10 @@ void EditDesignTree::DrawRow(int x, int y, int w, int h, ListBoxItem* item) {
     const bool current = design ? n == currentDesign_ : n == currentColorType_;
     const uint32_t colour = current ? 0xFF40FFFFu : n->IsSelectable() ? 0xFFFFFFFFu : 0xFF808080u;
     screen->DrawTextCentered(design ? x + 2 : x + 18, y, w, h, colour, n->Name());
+    if (design && EditParts::IsNew(type_, n->DesignIndex())) GetMarkIcon()->Draw(ColorFromArgb(0xFFFFFFFFu), x + 128, y);
     if (design && n->ChildCount() > 1) screen->DrawFolderArrow(x - 14, y + 3, n->IsExpanded());
-    // The new mark and the changed-colour mark are hostcore's icons, not in
-    // the stand-in's screen.
+    // The small mark of a part whose colours were changed is hostcore's
+    // small-mark drawer, which the stand-in lacks: not drawn.
 }
 
 void EditDesignTree::Draw(int x, int y) {
