@@ -139,24 +139,12 @@ void EditDesignTree::Setup(int type, PartSlot* slot) {
     std::memcpy(backupColor_, slot->color, sizeof backupColor_);
     hadCustomColor_ = EditParts::HasCustomColor(slot);
     root_ = EditDesignTreeNode_Root::Create();
-    list_ = SceneNew<ListBox>();
+    list_ = CreateSubMenuList({3, 7, 16, 2, 0, 0, 0}, true);
     if (!list_) return;
-    list_->Init();
-    list_->SetActive(1);
-    list_->SetWidth(160);
-    ListBoxLayout layout;
-    const int32_t words[7] = {3, 7, 16, 2, 0, 0, 0};
-    for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
-    layout.words[8] = 0;
-    layout.flags[0] = layout.flags[1] = 1;
-    list_->Setup(&layout);
-    list_->SetOptionF20(1);
-    list_->SetTextInsets(0, 0, 0, 0);
     list_->SetDecideCallback(&TreeDecide, this);
     list_->SetCancelCallback(&TreeCancel, this);
     list_->SetCursorCallback(&TreeMoved, this);
     list_->SetDrawCallback(&TreeDraw, this);
-    list_->GetColumns()->AddColumn(1, -1);
 }
 
 void EditDesignTree::AddDesign(int design, int colorTypes) {
@@ -389,13 +377,13 @@ void EditSubMenuDesignSet::Setup() {
     appearance_ = work ? work->Appearance() : nullptr;
     opening_.Init();
     opening_.Capture(character_, appearance_);
-    list_ = CreateList(8, false);
+    list_ = CreateSubMenuList({3, 8, 16, 2, 2, 0, 0}, false);
     applied_ = false;
     state_ = list_ && character_ ? 0 : 2;
     if (!list_) return;
     list_->SetDecideCallback(&SetDecide, this);
     list_->SetCancelCallback(&SetCancel, this);
-    char label[16];
+    char label[24];
     for (int v = 0; v < 8; ++v) {
         std::snprintf(label, sizeof label, "EDIT_%04d", 140 + v);
         ListBoxItem* item = list_->GetItems()->AddEmptyItem();
@@ -476,7 +464,7 @@ void EditSubMenuDesignSet::Draw(int x, int y, int, int) {
 const char* EditSubMenuDesignSet::GetHelpText() const {
     ListBoxItem* item = list_ ? list_->GetSelectedItem() : nullptr;
     if (!item || item->GetValue() < 0 || item->GetValue() > 7) return nullptr;
-    char label[16];
+    char label[24];
     std::snprintf(label, sizeof label, "EDIT_%04d", 132 + item->GetValue());
     return Text(label);
 }

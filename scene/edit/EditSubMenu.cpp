@@ -92,7 +92,7 @@ void OnVoiceDraw(void* c, const ListBoxRowDraw* row, int x, int y) {
 }
 }  // namespace
 
-ListBox* EditSubMenu::CreateList(int rows, bool decideFlag) {
+ListBox* CreateSubMenuList(const int32_t (&words)[7], bool firstFlag) {
     ListBox* list = SceneNew<ListBox>();
     if (!list) return nullptr;
     list->Init();
@@ -101,10 +101,9 @@ ListBox* EditSubMenu::CreateList(int rows, bool decideFlag) {
     list->SetY(0);
     list->SetWidth(160);
     ListBoxLayout layout;
-    const int32_t words[7] = {3, rows, 16, 2, rows == 8 ? 2 : 0, 0, 0};
     for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
     layout.words[8] = 0;
-    layout.flags[0] = decideFlag ? 1 : 0;
+    layout.flags[0] = firstFlag ? 1 : 0;
     layout.flags[1] = 1;
     list->Setup(&layout);
     list->SetOptionF20(1);
@@ -175,7 +174,7 @@ void EditSubMenuValue::Draw(int x, int y, int, int) {
 void EditSubMenuVoice::Setup(int16_t* voice) {
     voice_ = voice;
     opening_ = voice ? ReadS16LE(reinterpret_cast<const uint8_t*>(voice)) : 0;
-    list_ = CreateList(6, false);
+    list_ = CreateSubMenuList({3, 6, 16, 2, 0, 0, 0}, false);
     state_ = voice && list_ ? 0 : 1;
     if (!list_) return;
     list_->SetDecideCallback(&OnVoiceDecide, this);

@@ -13,6 +13,10 @@ class ListBox;
 class ListBoxItem;
 class StyleList;
 
+// A list as the sub-menus show theirs: 160 wide, layout words 0..6 as
+// given, one text column over the row.
+ListBox* CreateSubMenuList(const int32_t (&words)[7], bool firstFlag);
+
 // Sound cues of every sub-menu.
 namespace EditSe {
 constexpr uint32_t kDecide = 0xBCC3DE48u;
@@ -45,8 +49,6 @@ public:
 
 protected:
     void PlaySe(uint32_t key);
-    // A list configured as the sub-menus' lists (width 160, `rows` visible).
-    ListBox* CreateList(int rows, bool decideFlag);
     void ReleaseList(ListBox** list);
 
     EditContext* context_;

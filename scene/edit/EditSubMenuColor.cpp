@@ -67,6 +67,30 @@ void EditColorMenuBase::SwitchSlider() {
     PlaySe(EditSe::kToggle);
 }
 
+bool EditColorMenuBase::BrowseSwatchOrButton() {
+    if (Pad::IsPressed(kPadCross)) {
+        if (context_ && context_->preview) context_->preview->StopHighlight();
+        PlaySe(EditSe::kCancel);
+        state_ = 6;
+    } else if (Pad::IsPressed(kPadCircle)) {
+        if (cursor_ != 1) return true;
+        state_ = 3;
+    } else if (Pad::IsRepeated(kPadUp | kPadDown)) {
+        cursor_ ^= 1;
+        if (swatchCursor_) swatchCursor_->Rewind();
+        OnCursorSwitched();
+        PlaySe(EditSe::kToggle);
+    }
+    return false;
+}
+
+void EditColorMenuBase::StartAdjusting() {
+    if (context_ && context_->preview) context_->preview->StopHighlight();
+    PlaySe(EditSe::kDecide);
+    if (swatchCursor_) swatchCursor_->PlayHit();
+    state_ = 1;
+}
+
 // The reset button is hostcore's button frame, which the stand-in lacks: its
 // press is never busy, so state 3 asks the question at once.
 bool EditColorMenuBase::RunSharedStates() {
@@ -207,10 +231,7 @@ void EditSubMenuColor::Update(float dt) {
             default:
                 break;
         }
-        if (context_ && context_->preview) context_->preview->StopHighlight();
-        PlaySe(EditSe::kDecide);
-        if (swatchCursor_) swatchCursor_->PlayHit();
-        state_ = 1;
+        StartAdjusting();
         return;
     }
     const int before = cursor_;
@@ -281,35 +302,21 @@ void EditSubMenuSkinColor::Update(float dt) {
         SetValue(color, 0, StepWrap(PartColor::Value(color, 0), -30, 20));
         return;
     }
-    if (Pad::IsPressed(kPadCross)) {
-        if (context_ && context_->preview) context_->preview->StopHighlight();
-        PlaySe(EditSe::kCancel);
-        state_ = 6;
-    } else if (Pad::IsPressed(kPadCircle)) {
-        if (cursor_ == 1) {
-            state_ = 3;
-            return;
-        }
-        std::memcpy(backup_, color, sizeof backup_);
-        if (PartColor::Mode(color, 0) == 0) {
-            SetHue(color, 0, 0);
-            const uint8_t* def = DefaultOf(entry_, 0);
-            SetValue(color, 0, def ? int8_t(def[3]) : 0);
-        }
-        SetMode(color, 0, 3);
-        if (context_ && context_->preview) context_->preview->StopHighlight();
-        PlaySe(EditSe::kDecide);
-        if (swatchCursor_) swatchCursor_->PlayHit();
-        state_ = 1;
-    } else if (Pad::IsRepeated(kPadUp | kPadDown)) {
-        cursor_ ^= 1;
-        if (swatchCursor_) swatchCursor_->Rewind();
-        if (context_ && context_->preview) {
-            if (cursor_ == 0) context_->preview->StartHighlight(color, 0, -30, 20);
-            else context_->preview->StopHighlight();
-        }
-        PlaySe(EditSe::kToggle);
+    if (!BrowseSwatchOrButton()) return;
+    std::memcpy(backup_, color, sizeof backup_);
+    if (PartColor::Mode(color, 0) == 0) {
+        SetHue(color, 0, 0);
+        const uint8_t* def = DefaultOf(entry_, 0);
+        SetValue(color, 0, def ? int8_t(def[3]) : 0);
     }
+    SetMode(color, 0, 3);
+    StartAdjusting();
+}
+
+void EditSubMenuSkinColor::OnCursorSwitched() {
+    if (!context_ || !context_->preview) return;
+    if (cursor_ == 0) context_->preview->StartHighlight(slot_->color, 0, -30, 20);
+    else context_->preview->StopHighlight();
 }
 
 const char* EditSubMenuSkinColor::GetHelpText() const {
@@ -393,27 +400,13 @@ void EditSubMenuAllColor::Update(float dt) {
             if (t.active) ApplyAdjust(&t);
         return;
     }
-    if (Pad::IsPressed(kPadCross)) {
-        PlaySe(EditSe::kCancel);
-        state_ = 6;
-    } else if (Pad::IsPressed(kPadCircle)) {
-        if (cursor_ == 1) {
-            state_ = 3;
-            return;
-        }
-        std::memcpy(adjustBackup_, adjust_, sizeof adjust_);
-        for (Target& t : targets_)
-            if (t.active) std::memcpy(t.backup, t.slot->color, sizeof t.backup);
-        if (PartColor::Mode(adjust_, 0) == 1) slider_ = 0;
-        else if (PartColor::Mode(adjust_, 0) == 2) slider_ = 1;
-        PlaySe(EditSe::kDecide);
-        if (swatchCursor_) swatchCursor_->PlayHit();
-        state_ = 1;
-    } else if (Pad::IsRepeated(kPadUp | kPadDown)) {
-        cursor_ ^= 1;
-        if (swatchCursor_) swatchCursor_->Rewind();
-        PlaySe(EditSe::kToggle);
-    }
+    if (!BrowseSwatchOrButton()) return;
+    std::memcpy(adjustBackup_, adjust_, sizeof adjust_);
+    for (Target& t : targets_)
+        if (t.active) std::memcpy(t.backup, t.slot->color, sizeof t.backup);
+    if (PartColor::Mode(adjust_, 0) == 1) slider_ = 0;
+    else if (PartColor::Mode(adjust_, 0) == 2) slider_ = 1;
+    StartAdjusting();
 }
 
 void EditSubMenuAllColor::Draw(int x, int y, int, int) {

@@ -24,6 +24,12 @@ protected:
     void Restart();
     // Up or down in state 5: the other slider.
     void SwitchSlider();
+    // State 0 of a menu with one swatch (cursor 0) and the button (1): CROSS
+    // leaves, CIRCLE presses the button, UP or DOWN switches the cursor;
+    // true when CIRCLE chose the swatch (the caller starts adjusting).
+    bool BrowseSwatchOrButton();
+    virtual void OnCursorSwitched() {}
+    void StartAdjusting();
     virtual void Reset() = 0;
     virtual void Restore() = 0;
     int ButtonState() const { return state_ == 5 ? 2 : IsOnButton() ? 1 : 0; }
@@ -80,6 +86,7 @@ private:
     void Reset() override;
     void Restore() override;
     bool IsOnButton() const override { return cursor_ == 1; }
+    void OnCursorSwitched() override;
 
     int type_ = -1;
     PartSlot* slot_ = nullptr;

@@ -778,8 +778,11 @@ TEST_F(Editor, HeightKeepsAShortBodysHeadAndATallBodysHandsFullSize) {
     WriteS16LE(Work(Context()) + EditCharacter::kBodyValue1, 180);
     HostTrace::Reset();
     Frames(1);
-    for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "Figure::SetNodeMatrix") EXPECT_NE(uint32_t(r.args[1].AsInt()), HashName("head"));
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op == "Figure::SetNodeMatrix") {
+            EXPECT_NE(uint32_t(r.args[1].AsInt()), HashName("head"));
+        }
+    }
     for (const char* hand : {"R_hand", "L_hand"}) {
         ASSERT_TRUE(FigureControl::NodeMatrix(f, HashName(hand), &m)) << hand;
         EXPECT_FLOAT_EQ(m.m[0], 1.0f) << hand;
