@@ -228,6 +228,8 @@ const Field kFields[] = {
     {kEditData, "character_face", EditData::kCharacter + 36, kU16, 2, 2},
     {kEditData, "character_values", EditData::kCharacter + 60, kU16, 4, 2},
     {kEditData, "character_parts", EditData::kCharacter + 68 + 26, kU16, 20, 2},
+    // The appearance block's ten colour records (20 bytes each, as 16-bit units).
+    {kEditData, "character_colors", EditData::kCharacter + 68 + 66, kU16, 100, 2},
     {kVectorGameState, "completion", VectorGameState::kCompletion, kS32, 1, 4},
     {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},
 };

@@ -2,7 +2,7 @@
 //
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
 //            [--verbose] [--adhoc OWN:PEER:PORT] [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]...
-//            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB]
+//            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB] [--keyboard TEXT]...
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
@@ -46,7 +46,9 @@
 // --then queues a request behind the first scene (repeatable, in order);
 // --records-out writes the game records as JSON at the end of the run;
 // --disc-file makes the disc path NAME read the host file PATH (repeatable);
-// --trace-limit caps the trace file (megabytes; at the cap the run fails).
+// --trace-limit caps the trace file (megabytes; at the cap the run fails);
+// --keyboard TEXT is what the player types the next time a scene opens the
+// keyboard (repeatable, in order; with none left the keyboard is cancelled).
 //
 // The slot scene hands the game over to the slot simulator: the game's
 // process becomes `reelsim` (the disc's loadexec.tbl names the programs),
@@ -130,7 +132,8 @@ void Usage(FILE* f) {
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
                  "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
-                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID]\n");
+                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...
+");
 }
 
 int CommandLineError(const std::string& text) {
@@ -198,6 +201,11 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->adhocOwn = own;
             o->adhocPeer = peer;
             o->adhocPort = port;
+            continue;
+        }
+        if (opt == "--keyboard") {
+            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
+            o->road.keyboard.push_back(argv[++i]);
             continue;
         }
         if (opt == "--then" || opt == "--disc-file") {

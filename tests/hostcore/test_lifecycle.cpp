@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/TextInput.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
@@ -66,6 +67,7 @@
 #include "host/TextCodes.h"
 #include "host/TextPanel.h"
 #include "host/Types.h"
+#include "hostcore/control/TextInputControl.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
@@ -589,6 +591,13 @@ const ResetCase kResetCases[] = {
          GetNetMissions()->Accept(entry, 0, 0);
      },
      [] { return GetNetMissions()->GetCurrent() == nullptr; }},
+    {"TextInput", [] { TextInputControl::QueueText(u"A"); },
+     [] {
+         // Nothing typed yet: the keyboard closes without a text.
+         char16_t buffer[4];
+         OpenTextInput()->Start(buffer, 3, "", nullptr);
+         return OpenTextInput()->GetState() == TextInput::kCancelled;
+     }},
 };
 
 // Modules whose reset their owners' tests prove.
