@@ -132,8 +132,7 @@ void Usage(FILE* f) {
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
                  "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
-                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...
-");
+                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n");
 }
 
 int CommandLineError(const std::string& text) {
