@@ -8,6 +8,7 @@
 #include "host/ParamTable.h"
 #include "host/PlayRecords.h"
 #include "host/TextCodes.h"
+#include "host/Trace.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
@@ -343,6 +344,9 @@ void ck_Result_Update(FloorstaffGame* g) {
     case 3:
         Hide(g, CK_L_INFO, 18);
         Play(g, CK_L_INFO, 10, "DefaultAnim");
+        // Every row is up: what the screen shows, as the rows read.
+        HostTrace::Event("Floorstaff::Result", g->points, FloorstaffGame_RunBonus(g), FloorstaffGame_ClearBonus(g),
+                         g->pay > 0 ? g->pay : 0, MiniGameRecordsPtr->S32(M::kFloorstaffBestPay));
         Next(g);
         break;
     case 4:
