@@ -9,6 +9,7 @@
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/common/ConvSjisUtf.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/common/SoundBankTable.h"
@@ -108,6 +109,7 @@ void SceneFloorstaff::Initialize() {
     FloorstaffGame_Init(&game_, layouts_, CK_LAYOUT_SLOTS);
     // After Init, which clears the whole record.
     game_.raised = request_.arg[0] != 0 ? 1 : 0;
+    HostTrace::Event("Floorstaff::Start", game_.raised, game_.startRank);
 }
 
 void SceneFloorstaff::Update() {

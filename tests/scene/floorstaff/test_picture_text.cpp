@@ -151,6 +151,22 @@ TEST(Texts, EveryLiteralTheGameDrawsRoundTripsThroughTheTables) {
     for (int d = 1; d <= 6; ++d) EXPECT_NE(nullptr, ck_DishName(d));
 }
 
+// The literals are Shift-JIS bytes, and reach the renderer as they stand.
+TEST(Texts, LiteralsReachTheRendererAsShiftJis) {
+    TablesFixture f;
+    uint16_t wide[32] = {};
+    SjisToUtf16(wide, 32, ck_Text(CK_T_DIFFICULTY));
+    EXPECT_EQ(std::u16string(u"\u96e3\u6613\u5ea6"), std::u16string(reinterpret_cast<char16_t*>(wide)));
+    SjisToUtf16(wide, 32, ck_DishName(2));
+    EXPECT_EQ(std::u16string(u"\u30ef\u30a4\u30f3"), std::u16string(reinterpret_cast<char16_t*>(wide)));
+    const size_t before = DrawnTexts().size();
+    FloorstaffText_DrawTitle(0);
+    FloorstaffText_DrawTitle(4);  // no such title
+    const std::vector<DrawnText> all = DrawnTexts();
+    ASSERT_EQ(before + 1, all.size());
+    EXPECT_EQ(std::string(ck_Text(CK_T_TITLE0)), all.back().text);
+}
+
 struct LoadCase {
     const char* name;
     size_t jisBytes;

@@ -40,7 +40,7 @@ if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
 endif()
 
 file(STRINGS ${OUT}/floorstaff_road.jsonl events REGEX "\"op\":\"(Floorstaff::[A-Za-z]+|SceneManager::EndScene)\"")
-set(order "")
+set(order "\"op\":\"Floorstaff::Start\",\"args\":\\[0,1\\]")
 foreach(s 4 5 6 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 30 31 34 37 30 31 34 37 38 39 40 41 51 52 53 55
           58 59 66 67)
   list(APPEND order "\"op\":\"Floorstaff::State\",\"args\":\\[${s}\\]")
@@ -108,4 +108,13 @@ endif()
 string(JSON money GET "${records}" PlayerData money)
 if(NOT money EQUAL 120000)
   message(FATAL_ERROR "the shift touched the player's money: ${money}")
+endif()
+
+# Argument 1 of the request reaches the scene (hostcore hands it over after
+# constructing the scene): the raised variant's menu.
+road_run(${HOSTCORE} --disc ${DISC} --scene 141 1 --seed 1 --load ${DISC}/prepared/club_floor_shift.sav
+         --frames 20 --trace ${OUT}/floorstaff_raised.jsonl)
+file(STRINGS ${OUT}/floorstaff_raised.jsonl raised REGEX "\"op\":\"Floorstaff::Start\"")
+if(NOT raised MATCHES "\"args\":\\[1,1\\]")
+  message(FATAL_ERROR "the raised variant did not start: ${raised}")
 endif()
