@@ -28,20 +28,20 @@ OVERLAY_SCENE_REQUEST(SceneFloorstaff)
 namespace {
 
 const char* const kBaseTextures[] = {
-    "41_00_23.gim",     "button_white.gim", "ck_bauge.gim",     "ck_text_00.gim",   "ck_text_01.gim",
-    "ck_time_bar.gim",  "ck_cha_00_00.gim", "ck_cha_01_00.gim", "ck_cha_00_01.gim", "ck_cha_00_02.gim",
-    "ck_cha_01_01.gim", "ck_cha_01_02.gim", "ck_cha_02_00.gim", "ck_order_img_00.gim", "ck_order_img_01.gim",
+    "41_00_23.gim",        "button_white.gim",    "ck_bauge.gim",        "ck_text_00.gim",      "ck_text_01.gim",
+    "ck_time_bar.gim",     "ck_cha_00_00.gim",    "ck_cha_01_00.gim",    "ck_cha_00_01.gim",    "ck_cha_00_02.gim",
+    "ck_cha_01_01.gim",    "ck_cha_01_02.gim",    "ck_cha_02_00.gim",    "ck_order_img_00.gim", "ck_order_img_01.gim",
     "ck_order_img_02.gim", "ck_order_img_03.gim", "ck_order_img_04.gim", "ck_order_img_05.gim"};
 
 const char* LayoutEntry(int slot) {
     static const char* const kFirst[32] = {
-        "ck_but_if.cse",    "ck_money_if.cse",   "ck_bg_00.cse",     "ck_serve_if_00.cse", "ck_result_if.cse",
-        "ck_level_menu.cse", "ck_menu_bar.cse",  "ck_scr_mask.cse",  "ck_miss_icon.cse",   "ck_miss_icon.cse",
-        "ck_miss_icon.cse", "ck_miss_icon.cse",  "ck_miss_icon.cse", "ck_bg_00.cse",       "ck_bg_01.cse",
-        "ck_serve_txt.cse", "ck_strat.cse",      "ck_kaitou_end.cse", "ck_count.cse",      "ck_norma_efe.cse",
-        "ck_combo.cse",     "ck_wipe_00.cse",    "ck_end.cse",       "ck_manual.cse",      "ck_common_menu.cse",
-        "ck_menu_class.cse", "ck_wipe_01.cse",   "ck_but_info.cse",  "ck_rank_up.cse",     "ck_rank_clear.cse",
-        "ck_peak.cse",      "ck_end2.cse"};
+        "ck_but_if.cse",     "ck_money_if.cse",  "ck_bg_00.cse",      "ck_serve_if_00.cse", "ck_result_if.cse",
+        "ck_level_menu.cse", "ck_menu_bar.cse",  "ck_scr_mask.cse",   "ck_miss_icon.cse",   "ck_miss_icon.cse",
+        "ck_miss_icon.cse",  "ck_miss_icon.cse", "ck_miss_icon.cse",  "ck_bg_00.cse",       "ck_bg_01.cse",
+        "ck_serve_txt.cse",  "ck_strat.cse",     "ck_kaitou_end.cse", "ck_count.cse",       "ck_norma_efe.cse",
+        "ck_combo.cse",      "ck_wipe_00.cse",   "ck_end.cse",        "ck_manual.cse",      "ck_common_menu.cse",
+        "ck_menu_class.cse", "ck_wipe_01.cse",   "ck_but_info.cse",   "ck_rank_up.cse",     "ck_rank_clear.cse",
+        "ck_peak.cse",       "ck_end2.cse"};
     return slot < 32 ? kFirst[slot] : "ck_efe_timebar.cse";  // 32..71: the press marks
 }
 

@@ -25,8 +25,12 @@ struct Dish {
     int firstGlyph, glyphs;  // the dish name in the glyph sheets
 };
 const Dish kDishes[7] = {
-    {0, 0, "", 0, 0},          {0x2000, 15, "maru", 70, 6}, {0x4000, 25, "batu", 80, 3},
-    {0x1000, 8, "sankaku", 65, 5}, {0x8000, 20, "sikaku", 76, 4}, {0x100, 30, "l", 54, 6},
+    {0, 0, "", 0, 0},
+    {0x2000, 15, "maru", 70, 6},
+    {0x4000, 25, "batu", 80, 3},
+    {0x1000, 8, "sankaku", 65, 5},
+    {0x8000, 20, "sikaku", 76, 4},
+    {0x100, 30, "l", 54, 6},
     {0x200, 35, "r", 60, 5},
 };
 // Buttons in the order a frame's press is looked for.
@@ -133,35 +137,35 @@ bool BlindsDone(const FloorstaffGame* g) { return !g->blinds.running; }
 
 void StateMenu(FloorstaffGame* g) {
     switch (ck_State(g)) {
-    case 0:
-        Play(g, CK_L_MASK, 0, "DefaultAnim");
-        ck_Goto(g, 4);
-        break;
-    case 4:
-        g->cursor = 0;
-        ck_Menu_Open(g);
-        ck_Goto(g, 5);
-        break;
-    case 5:
-        EnsureChatter(g);
-        ck_Menu_Update(g);
-        break;
-    case 6:
-        if (ck_Step(g) == 0) {
-            FloorstaffGame_SetQuota(g);
-            ck_GotoStep(g, 10);
-        } else if (ck_Step(g) == 10) {
-            ck_Menu_Hide(g);
-            if (FloorstaffGame_IsFirstPlay()) {
-                MiniGameRecordsPtr->SetS32(MiniGameRecords::kFloorstaffFirstPlay, 0);
-                ck_Goto(g, 23);
-            } else {
-                ck_Goto(g, 26);
+        case 0:
+            Play(g, CK_L_MASK, 0, "DefaultAnim");
+            ck_Goto(g, 4);
+            break;
+        case 4:
+            g->cursor = 0;
+            ck_Menu_Open(g);
+            ck_Goto(g, 5);
+            break;
+        case 5:
+            EnsureChatter(g);
+            ck_Menu_Update(g);
+            break;
+        case 6:
+            if (ck_Step(g) == 0) {
+                FloorstaffGame_SetQuota(g);
+                ck_GotoStep(g, 10);
+            } else if (ck_Step(g) == 10) {
+                ck_Menu_Hide(g);
+                if (FloorstaffGame_IsFirstPlay()) {
+                    MiniGameRecordsPtr->SetS32(MiniGameRecords::kFloorstaffFirstPlay, 0);
+                    ck_Goto(g, 23);
+                } else {
+                    ck_Goto(g, 26);
+                }
             }
-        }
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
     }
 }
 
@@ -169,38 +173,70 @@ void StateOpeningTalk(FloorstaffGame* g) {
     const int step = ck_Step(g);
     if (step < 14) EnsureChatter(g);
     switch (step) {
-    case 0: Next(g); break;
-    case 1: ck_Blinds_Open(&g->blinds, CK_PIC_TALK0); Next(g); break;
-    case 10: ck_Blinds_Open(&g->blinds, CK_PIC_TALK1); Next(g); break;
-    case 19: ck_Blinds_Open(&g->blinds, CK_PIC_TALK2); Next(g); break;
-    case 2: case 11: case 20: case 8: case 17: case 26:
-        if (BlindsDone(g)) Next(g);
-        break;
-    case 4: case 5:
-        if (MessageStep(g, 4, [](FloorstaffGame* q) { StartMessage(q, 132, 146, 0, 0); })) Next(g);
-        break;
-    case 13: case 14:
-        if (MessageStep(g, 13, StartQuotaMessage)) Next(g);
-        break;
-    case 22: case 23:
-        if (MessageStep(g, 22, [](FloorstaffGame* q) { StartMessage(q, 147, 161, 162, 173); })) Next(g);
-        break;
-    case 7: ck_Blinds_Close(&g->blinds, CK_PIC_TALK0); Next(g); break;
-    case 16: ck_Blinds_Close(&g->blinds, CK_PIC_TALK1); Next(g); break;
-    case 25: ck_Blinds_Close(&g->blinds, CK_PIC_TALK2); Next(g); break;
-    case 27:
-        StopChatter(g);
-        Play(g, CK_L_WIPE1, 0, "in");
-        Next(g);
-        break;
-    case 28:
-        if (Done(g, CK_L_WIPE1, 0)) {
-            FloorstaffSound_PlayBgm();
+        case 0:
             Next(g);
-        }
-        break;
-    case 37: ck_Goto(g, 28); break;
-    default: Next(g); break;  // the empty steps
+            break;
+        case 1:
+            ck_Blinds_Open(&g->blinds, CK_PIC_TALK0);
+            Next(g);
+            break;
+        case 10:
+            ck_Blinds_Open(&g->blinds, CK_PIC_TALK1);
+            Next(g);
+            break;
+        case 19:
+            ck_Blinds_Open(&g->blinds, CK_PIC_TALK2);
+            Next(g);
+            break;
+        case 2:
+        case 11:
+        case 20:
+        case 8:
+        case 17:
+        case 26:
+            if (BlindsDone(g)) Next(g);
+            break;
+        case 4:
+        case 5:
+            if (MessageStep(g, 4, [](FloorstaffGame* q) { StartMessage(q, 132, 146, 0, 0); })) Next(g);
+            break;
+        case 13:
+        case 14:
+            if (MessageStep(g, 13, StartQuotaMessage)) Next(g);
+            break;
+        case 22:
+        case 23:
+            if (MessageStep(g, 22, [](FloorstaffGame* q) { StartMessage(q, 147, 161, 162, 173); })) Next(g);
+            break;
+        case 7:
+            ck_Blinds_Close(&g->blinds, CK_PIC_TALK0);
+            Next(g);
+            break;
+        case 16:
+            ck_Blinds_Close(&g->blinds, CK_PIC_TALK1);
+            Next(g);
+            break;
+        case 25:
+            ck_Blinds_Close(&g->blinds, CK_PIC_TALK2);
+            Next(g);
+            break;
+        case 27:
+            StopChatter(g);
+            Play(g, CK_L_WIPE1, 0, "in");
+            Next(g);
+            break;
+        case 28:
+            if (Done(g, CK_L_WIPE1, 0)) {
+                FloorstaffSound_PlayBgm();
+                Next(g);
+            }
+            break;
+        case 37:
+            ck_Goto(g, 28);
+            break;
+        default:
+            Next(g);
+            break;  // the empty steps
     }
 }
 
@@ -253,136 +289,162 @@ int TypeLine(FloorstaffGame* g, int which, int pauseStep, int endStep) {
 void StatePresent(FloorstaffGame* g) {
     const int step = ck_Step(g);
     switch (step) {
-    case 0:
-        HostPrintf("InitCrossFade\n");
-        ck_CrossFade_Reset(&g->fade);
-        g->ordersPresented = 0;
-        g->combo = 0;
-        g->marks = 0;
-        Next(g);
-        break;
-    case 1:
-        if (!BlindsDone(g)) break;
-        if (!g->firstRoundDone) {
-            g->firstRoundDone = 1;
-            ck_GotoStep(g, 13);
-        } else {
+        case 0:
+            HostPrintf("InitCrossFade\n");
+            ck_CrossFade_Reset(&g->fade);
+            g->ordersPresented = 0;
+            g->combo = 0;
+            g->marks = 0;
             Next(g);
-        }
-        break;
-    case 2: case 3:
-        if (MessageStep(g, 2, [](FloorstaffGame* q) { StartMessage(q, 225, 238, 162, 173); })) ck_GotoStep(g, 10);
-        break;
-    case 10:
-        StopChatter(g);
-        Play(g, CK_L_WIPE1, 0, "in");
-        Next(g);
-        break;
-    case 11:
-        if (Done(g, CK_L_WIPE1, 0)) {
-            FloorstaffSound_PlayBgm();
+            break;
+        case 1:
+            if (!BlindsDone(g)) break;
+            if (!g->firstRoundDone) {
+                g->firstRoundDone = 1;
+                ck_GotoStep(g, 13);
+            } else {
+                Next(g);
+            }
+            break;
+        case 2:
+        case 3:
+            if (MessageStep(g, 2, [](FloorstaffGame* q) { StartMessage(q, 225, 238, 162, 173); })) ck_GotoStep(g, 10);
+            break;
+        case 10:
+            StopChatter(g);
+            Play(g, CK_L_WIPE1, 0, "in");
             Next(g);
-        }
-        break;
-    case 12: Next(g); break;
-    case 13:
-        g->presenting = 0;
-        g->ordersPresented = 0;
-        Next(g);
-        break;
-    case 14: {
-        ck_ResetButtonPanel(g);
-        BuildOrderLine(g, g->presenting);
-        ck_CrossFade_Start(&g->fade, g->pictures[g->presenting]);
-        HostPrintf("StartCrossFade front %d back %d\n", g->fade.front, g->fade.back);
-        Next(g);
-        break;
-    }
-    case 15: case 22: {
-        ck_CrossFade_Update(&g->fade);
-        const int to = TypeLine(g, step == 15 ? 0 : 1, step + 1, step == 15 ? 18 : 25);
-        if (to >= 0) {
-            g->wait = 20;
-            ck_GotoStep(g, to);
-        }
-        break;
-    }
-    case 16: case 23:
-        ck_CrossFade_Update(&g->fade);
-        Next(g);
-        break;
-    case 17: case 24:
-        ck_CrossFade_Update(&g->fade);
-        if (WaitOver(g)) ck_GotoStep(g, step - 2);
-        break;
-    case 18:
-        ck_CrossFade_Update(&g->fade);
-        Next(g);
-        break;
-    case 19:
-        ck_CrossFade_Update(&g->fade);
-        if (WaitOver(g)) Next(g);
-        break;
-    case 20: Next(g); break;
-    case 21:
-        if (BuildDishLine(g, g->presenting)) {
+            break;
+        case 11:
+            if (Done(g, CK_L_WIPE1, 0)) {
+                FloorstaffSound_PlayBgm();
+                Next(g);
+            }
+            break;
+        case 12:
             Next(g);
-        } else {
-            g->wait = 20;
-            ck_GotoStep(g, 25);
-        }
-        break;
-    case 25: Next(g); break;
-    case 26:
-        if (WaitOver(g)) {
-            g->typing[0] = FloorstaffFrameCounter{};
-            g->typing[1] = FloorstaffFrameCounter{};
+            break;
+        case 13:
+            g->presenting = 0;
+            g->ordersPresented = 0;
             Next(g);
-        }
-        break;
-    case 27:
-        g->fade.front = g->fade.back;
-        g->fade.back = -1;
-        ++g->ordersPresented;
-        ++g->presenting;
-        if (g->presenting < g->orderCount) {
-            ck_GotoStep(g, 14);
-        } else {
-            for (int i = 0; i < 32; ++i) g->orderLine[0][i] = g->orderLine[1][i] = -1;
-            Hide(g, CK_L_BUTTONS, 0);
+            break;
+        case 14: {
+            ck_ResetButtonPanel(g);
+            BuildOrderLine(g, g->presenting);
+            ck_CrossFade_Start(&g->fade, g->pictures[g->presenting]);
+            HostPrintf("StartCrossFade front %d back %d\n", g->fade.front, g->fade.back);
             Next(g);
+            break;
         }
-        break;
-    case 28:
-        ck_CrossFade_FadeOut(&g->fade);
-        Next(g);
-        break;
-    case 29:
-        ck_CrossFade_Update(&g->fade);
-        if (!g->fade.running) Next(g);
-        break;
-    case 30: ck_Blinds_Close(&g->blinds, CK_PIC_TALK2); Next(g); break;
-    case 31: case 38: case 44:
-        if (BlindsDone(g)) Next(g);
-        break;
-    case 34:
-        Util_StopBgm();
-        Play(g, CK_L_WIPE1, 0, "out");
-        Next(g);
-        break;
-    case 35:
-        if (Done(g, CK_L_WIPE1, 0)) {
-            g->chatter = ck_PlaySe(CK_SE_GAYA);
+        case 15:
+        case 22: {
+            ck_CrossFade_Update(&g->fade);
+            const int to = TypeLine(g, step == 15 ? 0 : 1, step + 1, step == 15 ? 18 : 25);
+            if (to >= 0) {
+                g->wait = 20;
+                ck_GotoStep(g, to);
+            }
+            break;
+        }
+        case 16:
+        case 23:
+            ck_CrossFade_Update(&g->fade);
             Next(g);
-        }
-        break;
-    case 37: ck_Blinds_Open(&g->blinds, CK_PIC_TALK1); Next(g); break;
-    case 40: case 41:
-        if (MessageStep(g, 40, [](FloorstaffGame* q) { StartMessage(q, 201, 213, 0, 0); })) Next(g);
-        break;
-    case 43: ck_Blinds_Close(&g->blinds, CK_PIC_TALK0); Next(g); break;
-    case 45: ck_Goto(g, 32); break;
-    default: Next(g); break;
+            break;
+        case 17:
+        case 24:
+            ck_CrossFade_Update(&g->fade);
+            if (WaitOver(g)) ck_GotoStep(g, step - 2);
+            break;
+        case 18:
+            ck_CrossFade_Update(&g->fade);
+            Next(g);
+            break;
+        case 19:
+            ck_CrossFade_Update(&g->fade);
+            if (WaitOver(g)) Next(g);
+            break;
+        case 20:
+            Next(g);
+            break;
+        case 21:
+            if (BuildDishLine(g, g->presenting)) {
+                Next(g);
+            } else {
+                g->wait = 20;
+                ck_GotoStep(g, 25);
+            }
+            break;
+        case 25:
+            Next(g);
+            break;
+        case 26:
+            if (WaitOver(g)) {
+                g->typing[0] = FloorstaffFrameCounter{};
+                g->typing[1] = FloorstaffFrameCounter{};
+                Next(g);
+            }
+            break;
+        case 27:
+            g->fade.front = g->fade.back;
+            g->fade.back = -1;
+            ++g->ordersPresented;
+            ++g->presenting;
+            if (g->presenting < g->orderCount) {
+                ck_GotoStep(g, 14);
+            } else {
+                for (int i = 0; i < 32; ++i) g->orderLine[0][i] = g->orderLine[1][i] = -1;
+                Hide(g, CK_L_BUTTONS, 0);
+                Next(g);
+            }
+            break;
+        case 28:
+            ck_CrossFade_FadeOut(&g->fade);
+            Next(g);
+            break;
+        case 29:
+            ck_CrossFade_Update(&g->fade);
+            if (!g->fade.running) Next(g);
+            break;
+        case 30:
+            ck_Blinds_Close(&g->blinds, CK_PIC_TALK2);
+            Next(g);
+            break;
+        case 31:
+        case 38:
+        case 44:
+            if (BlindsDone(g)) Next(g);
+            break;
+        case 34:
+            Util_StopBgm();
+            Play(g, CK_L_WIPE1, 0, "out");
+            Next(g);
+            break;
+        case 35:
+            if (Done(g, CK_L_WIPE1, 0)) {
+                g->chatter = ck_PlaySe(CK_SE_GAYA);
+                Next(g);
+            }
+            break;
+        case 37:
+            ck_Blinds_Open(&g->blinds, CK_PIC_TALK1);
+            Next(g);
+            break;
+        case 40:
+        case 41:
+            if (MessageStep(g, 40, [](FloorstaffGame* q) { StartMessage(q, 201, 213, 0, 0); })) Next(g);
+            break;
+        case 43:
+            ck_Blinds_Close(&g->blinds, CK_PIC_TALK0);
+            Next(g);
+            break;
+        case 45:
+            ck_Goto(g, 32);
+            break;
+        default:
+            Next(g);
+            break;
     }
 }
 
@@ -396,119 +458,135 @@ int StaffFrames(const FloorstaffGame* g) { return g->combo + 1 >= 10 ? 8 : 7; }
 void StateServe(FloorstaffGame* g) {
     const int step = ck_Step(g);
     switch (step) {
-    case 0:
-        Play(g, CK_L_SERVE_IF, 0, "DefaultAnim");
-        g->bar.position = 0;
-        g->staffPicture = CK_PIC_STAFF;
-        Next(g);
-        break;
-    case 1: ck_Blinds_Open(&g->blinds, CK_PIC_STAFF); Next(g); break;
-    case 2:
-        if (BlindsDone(g)) Next(g);
-        break;
-    case 4:
-        StartMojiRun(g, 8);
-        Play(g, CK_L_COUNT, 0, "DefaultAnim");
-        Next(g);
-        break;
-    case 5:
-        StepMojiRun(g);
-        if (Done(g, CK_L_COUNT, 0)) Next(g);
-        break;
-    case 7:
-        g->bar.position = 0;
-        g->bar.running = 1;
-        StartStaff(g, CK_PIC_STAFF, StaffFrames(g));
-        Play(g, CK_L_COUNT, 23, "DefaultAnim");
-        ck_PlaySe(CK_SE_START_ACCENT);
-        Next(g);
-        break;
-    case 8: {
-        ck_HideFinishedComboParts(g);
-        if (g->bar.running) {
-            g->bar.position += g->bar.step;
-            if (g->bar.position >= g->bar.end) {
-                g->bar.running = 0;
-                g->bar.position = g->bar.step;
+        case 0:
+            Play(g, CK_L_SERVE_IF, 0, "DefaultAnim");
+            g->bar.position = 0;
+            g->staffPicture = CK_PIC_STAFF;
+            Next(g);
+            break;
+        case 1:
+            ck_Blinds_Open(&g->blinds, CK_PIC_STAFF);
+            Next(g);
+            break;
+        case 2:
+            if (BlindsDone(g)) Next(g);
+            break;
+        case 4:
+            StartMojiRun(g, 8);
+            Play(g, CK_L_COUNT, 0, "DefaultAnim");
+            Next(g);
+            break;
+        case 5:
+            StepMojiRun(g);
+            if (Done(g, CK_L_COUNT, 0)) Next(g);
+            break;
+        case 7:
+            g->bar.position = 0;
+            g->bar.running = 1;
+            StartStaff(g, CK_PIC_STAFF, StaffFrames(g));
+            Play(g, CK_L_COUNT, 23, "DefaultAnim");
+            ck_PlaySe(CK_SE_START_ACCENT);
+            Next(g);
+            break;
+        case 8: {
+            ck_HideFinishedComboParts(g);
+            if (g->bar.running) {
+                g->bar.position += g->bar.step;
+                if (g->bar.position >= g->bar.end) {
+                    g->bar.running = 0;
+                    g->bar.position = g->bar.step;
+                }
             }
+            FloorstaffGame_ServeInput(g);
+            ck_Counter_Step(&g->typing[0]);
+            if (!g->typing[0].running && g->staffPicture != CK_PIC_STAFF) StartStaff(g, CK_PIC_STAFF, StaffFrames(g));
+            const bool allServed = g->serving >= g->orderCount;
+            if (g->miss) {
+                HostPrintf("miss\n");
+                g->finishReason = 1;
+                ck_GotoStep(g, 21);
+            } else if (!allServed && !g->bar.running) {
+                HostPrintf("timeup\n");
+                g->finishReason = 2;
+                ck_GotoStep(g, 21);
+            } else if (allServed) {
+                HostPrintf("all correct\n");
+                g->finishReason = 0;
+                Util_UpdateMax(&g->longestRun, FloorstaffGame_CountDishes(g));
+                g->points = Util_AddCapped(g->points, FloorstaffGame_OrderPoints(g), CK_POINTS_CAP);
+                g->progress = Util_AddCapped(g->progress, g->difficulty >= 3 ? 2 : 1, CK_PROGRESS_CAP);
+                HostTrace::Event("Floorstaff::RoundServed", g->orderCount, g->points, g->progress);
+                Next(g);
+            }
+            break;
         }
-        FloorstaffGame_ServeInput(g);
-        ck_Counter_Step(&g->typing[0]);
-        if (!g->typing[0].running && g->staffPicture != CK_PIC_STAFF) StartStaff(g, CK_PIC_STAFF, StaffFrames(g));
-        const bool allServed = g->serving >= g->orderCount;
-        if (g->miss) {
-            HostPrintf("miss\n");
-            g->finishReason = 1;
-            ck_GotoStep(g, 21);
-        } else if (!allServed && !g->bar.running) {
-            HostPrintf("timeup\n");
-            g->finishReason = 2;
-            ck_GotoStep(g, 21);
-        } else if (allServed) {
-            HostPrintf("all correct\n");
-            g->finishReason = 0;
-            Util_UpdateMax(&g->longestRun, FloorstaffGame_CountDishes(g));
-            g->points = Util_AddCapped(g->points, FloorstaffGame_OrderPoints(g), CK_POINTS_CAP);
-            g->progress = Util_AddCapped(g->progress, g->difficulty >= 3 ? 2 : 1, CK_PROGRESS_CAP);
-            HostTrace::Event("Floorstaff::RoundServed", g->orderCount, g->points, g->progress);
+        case 9:
+            StartStaff(g, g->staffPicture, 5);
             Next(g);
-        }
-        break;
-    }
-    case 9: StartStaff(g, g->staffPicture, 5); Next(g); break;
-    case 21: StartStaff(g, g->staffPicture, 7); Next(g); break;
-    case 10: case 22:
-        ck_Counter_Step(&g->typing[0]);
-        if (!g->typing[0].running) Next(g);
-        break;
-    case 12:
-        ck_PlaySe(CK_SE_ALL_COMPLETE);
-        Play(g, CK_L_ANSWER_END, 0, "DefaultAnim");
-        Next(g);
-        break;
-    case 13:
-        if (Done(g, CK_L_ANSWER_END, 0)) Next(g);
-        break;
-    case 15:
-        g->wait = 5;
-        Next(g);
-        break;
-    case 16:
-        if (!WaitOver(g)) break;
-        if (g->shownProgress < g->progress) {
-            ++g->shownProgress;
+            break;
+        case 21:
+            StartStaff(g, g->staffPicture, 7);
+            Next(g);
+            break;
+        case 10:
+        case 22:
+            ck_Counter_Step(&g->typing[0]);
+            if (!g->typing[0].running) Next(g);
+            break;
+        case 12:
+            ck_PlaySe(CK_SE_ALL_COMPLETE);
+            Play(g, CK_L_ANSWER_END, 0, "DefaultAnim");
+            Next(g);
+            break;
+        case 13:
+            if (Done(g, CK_L_ANSWER_END, 0)) Next(g);
+            break;
+        case 15:
             g->wait = 5;
-        } else {
             Next(g);
-        }
-        break;
-    case 17: ck_GotoStep(g, 27); break;
-    case 24:
-        ck_PlaySe(CK_SE_SHIPPAI);
-        Play(g, CK_L_ANSWER_END, 5, "DefaultAnim");
-        Next(g);
-        break;
-    case 25:
-        if (Done(g, CK_L_ANSWER_END, 5)) Next(g);
-        break;
-    case 26: ck_GotoStep(g, 27); break;
-    case 27:
-        g->typing[0] = FloorstaffFrameCounter{};
-        g->typing[1] = FloorstaffFrameCounter{};
-        ck_Blinds_Close(&g->blinds, g->staffPicture);
-        Next(g);
-        break;
-    case 28:
-        if (BlindsDone(g)) Next(g);
-        break;
-    case 30:
-        if (g->finishReason == 0) ck_Blinds_Open(&g->blinds, CK_PIC_TALK0);
-        ck_Goto(g, 35);
-        Hide(g, CK_L_BUTTONS, 0);
-        Hide(g, CK_L_SERVE_IF, 0);
-        for (int i = 0; i < CK_MAX_MARKS; ++i) Hide(g, CK_L_MARK0 + i, 0);
-        break;
-    default: Next(g); break;
+            break;
+        case 16:
+            if (!WaitOver(g)) break;
+            if (g->shownProgress < g->progress) {
+                ++g->shownProgress;
+                g->wait = 5;
+            } else {
+                Next(g);
+            }
+            break;
+        case 17:
+            ck_GotoStep(g, 27);
+            break;
+        case 24:
+            ck_PlaySe(CK_SE_SHIPPAI);
+            Play(g, CK_L_ANSWER_END, 5, "DefaultAnim");
+            Next(g);
+            break;
+        case 25:
+            if (Done(g, CK_L_ANSWER_END, 5)) Next(g);
+            break;
+        case 26:
+            ck_GotoStep(g, 27);
+            break;
+        case 27:
+            g->typing[0] = FloorstaffFrameCounter{};
+            g->typing[1] = FloorstaffFrameCounter{};
+            ck_Blinds_Close(&g->blinds, g->staffPicture);
+            Next(g);
+            break;
+        case 28:
+            if (BlindsDone(g)) Next(g);
+            break;
+        case 30:
+            if (g->finishReason == 0) ck_Blinds_Open(&g->blinds, CK_PIC_TALK0);
+            ck_Goto(g, 35);
+            Hide(g, CK_L_BUTTONS, 0);
+            Hide(g, CK_L_SERVE_IF, 0);
+            for (int i = 0; i < CK_MAX_MARKS; ++i) Hide(g, CK_L_MARK0 + i, 0);
+            break;
+        default:
+            Next(g);
+            break;
     }
 }
 
@@ -517,190 +595,238 @@ bool RoundFailed(const FloorstaffGame* g) { return g->finishReason != 0; }
 void StateBetweenRounds(FloorstaffGame* g) {
     const int step = ck_Step(g);
     switch (step) {
-    case 0: Next(g); break;
-    case 1: ck_Blinds_Open(&g->blinds, CK_PIC_TALK1); Next(g); break;
-    case 2:
-        if (BlindsDone(g)) Next(g);
-        break;
-    case 3:
-        if (RoundFailed(g) || FloorstaffGame_IsQuotaReached(g) || g->orderCount > 39)
-            ck_GotoStep(g, 7);
-        else
+        case 0:
             Next(g);
-        break;
-    case 4: case 5:
-        if (MessageStep(g, 4, [](FloorstaffGame* q) { StartMessage(q, 214, 224, 0, 0); })) ck_GotoStep(g, 13);
-        break;
-    case 7: case 8:
-        if (MessageStep(g, 7, [](FloorstaffGame* q) { StartMessage(q, 174, 180, 183, 200); })) ck_GotoStep(g, 11);
-        break;
-    case 11: ck_Blinds_Close(&g->blinds, CK_PIC_TALK1); Next(g); break;
-    case 12:
-        if (BlindsDone(g)) Next(g);
-        break;
-    case 13:
-        if (RoundFailed(g) || FloorstaffGame_IsQuotaReached(g) || g->orderCount >= CK_MAX_ORDERS)
+            break;
+        case 1:
+            ck_Blinds_Open(&g->blinds, CK_PIC_TALK1);
             Next(g);
-        else
-            ck_Goto(g, 30);
-        break;
-    case 14:
-        ck_PlaySe(CK_SE_ORDER_WALK);
-        Play(g, CK_L_WIPE0, 0, "in");
-        Next(g);
-        break;
-    case 15:
-        if (Done(g, CK_L_WIPE0, 0)) ck_Goto(g, 38);
-        break;
-    default: Next(g); break;
+            break;
+        case 2:
+            if (BlindsDone(g)) Next(g);
+            break;
+        case 3:
+            if (RoundFailed(g) || FloorstaffGame_IsQuotaReached(g) || g->orderCount > 39)
+                ck_GotoStep(g, 7);
+            else
+                Next(g);
+            break;
+        case 4:
+        case 5:
+            if (MessageStep(g, 4, [](FloorstaffGame* q) { StartMessage(q, 214, 224, 0, 0); })) ck_GotoStep(g, 13);
+            break;
+        case 7:
+        case 8:
+            if (MessageStep(g, 7, [](FloorstaffGame* q) { StartMessage(q, 174, 180, 183, 200); })) ck_GotoStep(g, 11);
+            break;
+        case 11:
+            ck_Blinds_Close(&g->blinds, CK_PIC_TALK1);
+            Next(g);
+            break;
+        case 12:
+            if (BlindsDone(g)) Next(g);
+            break;
+        case 13:
+            if (RoundFailed(g) || FloorstaffGame_IsQuotaReached(g) || g->orderCount >= CK_MAX_ORDERS)
+                Next(g);
+            else
+                ck_Goto(g, 30);
+            break;
+        case 14:
+            ck_PlaySe(CK_SE_ORDER_WALK);
+            Play(g, CK_L_WIPE0, 0, "in");
+            Next(g);
+            break;
+        case 15:
+            if (Done(g, CK_L_WIPE0, 0)) ck_Goto(g, 38);
+            break;
+        default:
+            Next(g);
+            break;
     }
 }
 
 void StateShiftEnd(FloorstaffGame* g) {
     const int step = ck_Step(g);
     switch (step) {
-    case 0: Play(g, CK_L_WIPE0, 0, "out"); Next(g); break;
-    case 1: case 11:
-        if (Done(g, CK_L_WIPE0, 0)) {
-            if (step == 11)
-                ck_Goto(g, 41);
-            else
-                Next(g);
-        }
-        break;
-    case 2: ck_Blinds_Open(&g->blinds, CK_PIC_END); Next(g); break;
-    case 3: case 9:
-        if (BlindsDone(g)) Next(g);
-        break;
-    case 4:
-        Play(g, CK_L_SERVE_TXT, 0, "DefaultAnim");
-        StartMojiRun(g, 18);
-        g->wait = 120;
-        Next(g);
-        break;
-    case 5:
-        StepMojiRun(g);
-        if (!WaitOver(g)) break;
-        if (FloorstaffGame_IsQuotaReached(g)) {
+        case 0:
+            Play(g, CK_L_WIPE0, 0, "out");
             Next(g);
-        } else {
-            ck_GotoStep(g, 8);
-        }
-        break;
-    case 6:
-        Util_PlaySystemSe(10);
-        Play(g, CK_L_QUOTA, 0, "DefaultAnim");
-        Next(g);
-        break;
-    case 7:
-        if (Done(g, CK_L_QUOTA, 0)) Next(g);
-        break;
-    case 8: ck_Blinds_Close(&g->blinds, CK_PIC_END); Next(g); break;
-    case 10: Play(g, CK_L_WIPE0, 0, "in"); Next(g); break;
-    default: Next(g); break;
+            break;
+        case 1:
+        case 11:
+            if (Done(g, CK_L_WIPE0, 0)) {
+                if (step == 11)
+                    ck_Goto(g, 41);
+                else
+                    Next(g);
+            }
+            break;
+        case 2:
+            ck_Blinds_Open(&g->blinds, CK_PIC_END);
+            Next(g);
+            break;
+        case 3:
+        case 9:
+            if (BlindsDone(g)) Next(g);
+            break;
+        case 4:
+            Play(g, CK_L_SERVE_TXT, 0, "DefaultAnim");
+            StartMojiRun(g, 18);
+            g->wait = 120;
+            Next(g);
+            break;
+        case 5:
+            StepMojiRun(g);
+            if (!WaitOver(g)) break;
+            if (FloorstaffGame_IsQuotaReached(g)) {
+                Next(g);
+            } else {
+                ck_GotoStep(g, 8);
+            }
+            break;
+        case 6:
+            Util_PlaySystemSe(10);
+            Play(g, CK_L_QUOTA, 0, "DefaultAnim");
+            Next(g);
+            break;
+        case 7:
+            if (Done(g, CK_L_QUOTA, 0)) Next(g);
+            break;
+        case 8:
+            ck_Blinds_Close(&g->blinds, CK_PIC_END);
+            Next(g);
+            break;
+        case 10:
+            Play(g, CK_L_WIPE0, 0, "in");
+            Next(g);
+            break;
+        default:
+            Next(g);
+            break;
     }
 }
 
 void StateEnding(FloorstaffGame* g) {
     const int state = ck_State(g);
     switch (state) {
-    case 38:
-        g->typing[0] = FloorstaffFrameCounter{};
-        g->typing[1] = FloorstaffFrameCounter{};
-        ck_Goto(g, 39);
-        break;
-    case 39:
-        Hide(g, CK_L_BG2, 52);
-        Play(g, CK_L_BG1, 52, "DefaultAnim");
-        ck_Goto(g, 40);
-        break;
-    case 40: StateShiftEnd(g); break;
-    case 41:
-        Hide(g, CK_L_BG1, 52);
-        Hide(g, CK_L_SERVE_TXT, 0);
-        Hide(g, CK_L_MONEY, 34);
-        Hide(g, CK_L_MONEY, 47);
-        Play(g, CK_L_BG2, 52, "DefaultAnim");
-        Play(g, CK_L_WIPE0, 0, "out");
-        ck_Goto(g, 51);
-        break;
-    case 51:
-        if (!Done(g, CK_L_WIPE0, 0)) break;
-        Hide(g, CK_L_SERVE_TXT, 0);
-        Hide(g, CK_L_MONEY, 34);
-        Hide(g, CK_L_MONEY, 47);
-        Hide(g, CK_L_SERVE_IF, 0);
-        Hide(g, CK_L_BUTTONS, 0);
-        for (int i = 0; i < 5; ++i) Hide(g, CK_L_MISS0 + i, 0);
-        HostPrintf("end Init\n");
-        ck_Goto(g, 52);
-        break;
-    case 52:
-        Util_PlaySystemSe(5);
-        if (FloorstaffGame_IsQuotaReached(g))
-            Play(g, CK_L_END, 270, "clear_inout");
-        else
-            Play(g, CK_L_END2, 65, "end_inout");
-        ck_Goto(g, 53);
-        break;
-    case 53: {
-        const bool clear = FloorstaffGame_IsQuotaReached(g);
-        if (clear ? Done(g, CK_L_END, 270) : Done(g, CK_L_END2, 65)) {
-            clear ? Hide(g, CK_L_END, 270) : Hide(g, CK_L_END2, 65);
-            ck_Goto(g, 54);
+        case 38:
+            g->typing[0] = FloorstaffFrameCounter{};
+            g->typing[1] = FloorstaffFrameCounter{};
+            ck_Goto(g, 39);
+            break;
+        case 39:
+            Hide(g, CK_L_BG2, 52);
+            Play(g, CK_L_BG1, 52, "DefaultAnim");
+            ck_Goto(g, 40);
+            break;
+        case 40:
+            StateShiftEnd(g);
+            break;
+        case 41:
+            Hide(g, CK_L_BG1, 52);
+            Hide(g, CK_L_SERVE_TXT, 0);
+            Hide(g, CK_L_MONEY, 34);
+            Hide(g, CK_L_MONEY, 47);
+            Play(g, CK_L_BG2, 52, "DefaultAnim");
+            Play(g, CK_L_WIPE0, 0, "out");
+            ck_Goto(g, 51);
+            break;
+        case 51:
+            if (!Done(g, CK_L_WIPE0, 0)) break;
+            Hide(g, CK_L_SERVE_TXT, 0);
+            Hide(g, CK_L_MONEY, 34);
+            Hide(g, CK_L_MONEY, 47);
+            Hide(g, CK_L_SERVE_IF, 0);
+            Hide(g, CK_L_BUTTONS, 0);
+            for (int i = 0; i < 5; ++i) Hide(g, CK_L_MISS0 + i, 0);
+            HostPrintf("end Init\n");
+            ck_Goto(g, 52);
+            break;
+        case 52:
+            Util_PlaySystemSe(5);
+            if (FloorstaffGame_IsQuotaReached(g))
+                Play(g, CK_L_END, 270, "clear_inout");
+            else
+                Play(g, CK_L_END2, 65, "end_inout");
+            ck_Goto(g, 53);
+            break;
+        case 53: {
+            const bool clear = FloorstaffGame_IsQuotaReached(g);
+            if (clear ? Done(g, CK_L_END, 270) : Done(g, CK_L_END2, 65)) {
+                clear ? Hide(g, CK_L_END, 270) : Hide(g, CK_L_END2, 65);
+                ck_Goto(g, 54);
+            }
+            break;
         }
-        break;
-    }
-    case 54: ck_Goto(g, 55); break;
-    case 55: ck_Blinds_Open(&g->blinds, CK_PIC_TALK0); ck_Goto(g, 56); break;
-    case 56: case 65:
-        if (BlindsDone(g)) ck_Goto(g, state + 1);
-        break;
-    case 58:
-        StartMessage(g, 239, 248, 249, 254);
-        ck_Goto(g, 59);
-        break;
-    case 59:
-        ck_Text_Update(&g->text);
-        if (g->text.done) ck_Goto(g, 60);
-        break;
-    case 64: ck_Blinds_Close(&g->blinds, CK_PIC_TALK0); ck_Goto(g, 65); break;
-    default: ck_Goto(g, state + 1); break;  // 57, 60..63, 66
+        case 54:
+            ck_Goto(g, 55);
+            break;
+        case 55:
+            ck_Blinds_Open(&g->blinds, CK_PIC_TALK0);
+            ck_Goto(g, 56);
+            break;
+        case 56:
+        case 65:
+            if (BlindsDone(g)) ck_Goto(g, state + 1);
+            break;
+        case 58:
+            StartMessage(g, 239, 248, 249, 254);
+            ck_Goto(g, 59);
+            break;
+        case 59:
+            ck_Text_Update(&g->text);
+            if (g->text.done) ck_Goto(g, 60);
+            break;
+        case 64:
+            ck_Blinds_Close(&g->blinds, CK_PIC_TALK0);
+            ck_Goto(g, 65);
+            break;
+        default:
+            ck_Goto(g, state + 1);
+            break;  // 57, 60..63, 66
     }
 }
 
 void StateSettle(FloorstaffGame* g) {
     switch (ck_State(g)) {
-    case 67:
-        ck_HideAllParts(g);
-        Play(g, CK_L_BG2, 52, "DefaultAnim");
-        Play(g, CK_L_MASK, 0, "DefaultAnim");
-        if (g->chatter == -1 || !ck_IsSePlaying(g->chatter)) {
+        case 67:
+            ck_HideAllParts(g);
+            Play(g, CK_L_BG2, 52, "DefaultAnim");
+            Play(g, CK_L_MASK, 0, "DefaultAnim");
+            if (g->chatter == -1 || !ck_IsSePlaying(g->chatter)) {
+                Util_StopBgm();
+                g->chatter = ck_PlaySe(CK_SE_GAYA);
+            }
+            g->resultShown = 1;
+            // "quota reached" / "quota not reached"
+            HostPrintf("%s\n", ck_Text(FloorstaffGame_IsQuotaReached(g) ? CK_T_QUOTA_MET : CK_T_QUOTA_MISSED));
+            FloorstaffGame_SettleShift(g);
+            ck_Goto(g, 68);
+            break;
+        case 68:
+            ck_Result_Update(g);
+            break;
+        case 69:
+            ck_Goto(g, FloorstaffGame_IsTopRank() && !g->promoted ? 76 : 73);
+            break;
+        case 73:
+            g->resultShown = 1;
+            ck_Goto(g, 74);
+            break;
+        case 74:
+            ck_Rank_Update(g);
+            break;
+        case 75:
+            ck_Goto(g, 76);
+            break;
+        case 76:
             Util_StopBgm();
-            g->chatter = ck_PlaySe(CK_SE_GAYA);
-        }
-        g->resultShown = 1;
-        // "quota reached" / "quota not reached"
-        HostPrintf("%s\n", ck_Text(FloorstaffGame_IsQuotaReached(g) ? CK_T_QUOTA_MET : CK_T_QUOTA_MISSED));
-        FloorstaffGame_SettleShift(g);
-        ck_Goto(g, 68);
-        break;
-    case 68: ck_Result_Update(g); break;
-    case 69:
-        ck_Goto(g, FloorstaffGame_IsTopRank() && !g->promoted ? 76 : 73);
-        break;
-    case 73:
-        g->resultShown = 1;
-        ck_Goto(g, 74);
-        break;
-    case 74: ck_Rank_Update(g); break;
-    case 75: ck_Goto(g, 76); break;
-    case 76:
-        Util_StopBgm();
-        StopChatter(g);
-        g->finished = 1;
-        break;
-    default: break;
+            StopChatter(g);
+            g->finished = 1;
+            break;
+        default:
+            break;
     }
 }
 
@@ -873,8 +999,7 @@ void FloorstaffGame_NewOrder(FloorstaffGame* g) {
     g->pictures[order] = candidates[0];
     g->dishCount[order] = d.perOrder;
     ++g->orderCount;
-    HostTrace::Event("Floorstaff::Order", g->orderCount, g->dishes[order][0], g->dishes[order][1],
-                     g->pictures[order]);
+    HostTrace::Event("Floorstaff::Order", g->orderCount, g->dishes[order][0], g->dishes[order][1], g->pictures[order]);
 }
 
 int FloorstaffGame_IsOrderServed(const FloorstaffGame* g, int order) {

@@ -7,11 +7,10 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "scene/common/minigame/LayoutSlot.h"
 #include "scene/targetrange/shared/MhList.h"
 #include "scene/targetrange/shared/Mhscene.h"
 #include "scene/targetrange/shared/gs_window.h"
-
-#include "scene/common/minigame/LayoutSlot.h"
 
 // The scene's layout slots: a layout and the texture set it draws from.
 typedef LayoutSlot FloorstaffLayoutSlot;
@@ -28,25 +27,73 @@ enum {
 
 // Layout slots the game addresses by number.
 enum {
-    CK_L_BUTTONS = 0, CK_L_MONEY = 1, CK_L_BG = 2, CK_L_SERVE_IF = 3, CK_L_RESULT = 4, CK_L_LEVEL_MENU = 5,
-    CK_L_MENU_BAR = 6, CK_L_MASK = 7, CK_L_MISS0 = 8, CK_L_BG2 = 13, CK_L_BG1 = 14, CK_L_SERVE_TXT = 15,
-    CK_L_START = 16, CK_L_ANSWER_END = 17, CK_L_COUNT = 18, CK_L_QUOTA = 19, CK_L_COMBO = 20, CK_L_WIPE0 = 21,
-    CK_L_END = 22, CK_L_MANUAL = 23, CK_L_COMMON_MENU = 24, CK_L_CLASS = 25, CK_L_WIPE1 = 26, CK_L_INFO = 27,
-    CK_L_RANK_UP = 28, CK_L_RANK_CLEAR = 29, CK_L_PEAK = 30, CK_L_END2 = 31, CK_L_MARK0 = 32,
+    CK_L_BUTTONS = 0,
+    CK_L_MONEY = 1,
+    CK_L_BG = 2,
+    CK_L_SERVE_IF = 3,
+    CK_L_RESULT = 4,
+    CK_L_LEVEL_MENU = 5,
+    CK_L_MENU_BAR = 6,
+    CK_L_MASK = 7,
+    CK_L_MISS0 = 8,
+    CK_L_BG2 = 13,
+    CK_L_BG1 = 14,
+    CK_L_SERVE_TXT = 15,
+    CK_L_START = 16,
+    CK_L_ANSWER_END = 17,
+    CK_L_COUNT = 18,
+    CK_L_QUOTA = 19,
+    CK_L_COMBO = 20,
+    CK_L_WIPE0 = 21,
+    CK_L_END = 22,
+    CK_L_MANUAL = 23,
+    CK_L_COMMON_MENU = 24,
+    CK_L_CLASS = 25,
+    CK_L_WIPE1 = 26,
+    CK_L_INFO = 27,
+    CK_L_RANK_UP = 28,
+    CK_L_RANK_CLEAR = 29,
+    CK_L_PEAK = 30,
+    CK_L_END2 = 31,
+    CK_L_MARK0 = 32,
 };
 
 // Cue rows of the game's cue-name table.
 enum {
-    CK_SE_ONE_CORRECT, CK_SE_ALL_COMPLETE, CK_SE_MISS, CK_SE_ORDER_WALK, CK_SE_GAYA, CK_SE_GAME_END,
-    CK_SE_JINGLE_OVER, CK_SE_SHIPPAI, CK_SE_MOJI, CK_SE_MOJI1, CK_SE_MOJI2, CK_SE_MOJI3, CK_SE_MOJI4,
-    CK_SE_NOTICE, CK_SE_LEVEL_UP, CK_SE_DECIDE, CK_SE_START_ACCENT, CK_SE_VOICE1, CK_SE_VOICE2, CK_SE_VOICE3,
-    CK_SE_VOICE20, CK_SE_COUNT
+    CK_SE_ONE_CORRECT,
+    CK_SE_ALL_COMPLETE,
+    CK_SE_MISS,
+    CK_SE_ORDER_WALK,
+    CK_SE_GAYA,
+    CK_SE_GAME_END,
+    CK_SE_JINGLE_OVER,
+    CK_SE_SHIPPAI,
+    CK_SE_MOJI,
+    CK_SE_MOJI1,
+    CK_SE_MOJI2,
+    CK_SE_MOJI3,
+    CK_SE_MOJI4,
+    CK_SE_NOTICE,
+    CK_SE_LEVEL_UP,
+    CK_SE_DECIDE,
+    CK_SE_START_ACCENT,
+    CK_SE_VOICE1,
+    CK_SE_VOICE2,
+    CK_SE_VOICE3,
+    CK_SE_VOICE20,
+    CK_SE_COUNT
 };
 
 // Sprite rows of the character pictures.
 enum {
-    CK_PIC_TALK0 = 20, CK_PIC_TALK1 = 21, CK_PIC_TALK2 = 22, CK_PIC_STAFF = 23, CK_PIC_CORRECT = 24,
-    CK_PIC_MISS = 25, CK_PIC_END = 26, CK_PIC_ORDER0 = 27,
+    CK_PIC_TALK0 = 20,
+    CK_PIC_TALK1 = 21,
+    CK_PIC_TALK2 = 22,
+    CK_PIC_STAFF = 23,
+    CK_PIC_CORRECT = 24,
+    CK_PIC_MISS = 25,
+    CK_PIC_END = 26,
+    CK_PIC_ORDER0 = 27,
 };
 
 struct FloorstaffFrameCounter {
@@ -172,8 +219,8 @@ void ck_ResetButtonPanel(FloorstaffGame* g);
 
 // Picture pieces the states drive.
 void ck_Text_Clear(FloorstaffGlyphText* t);
-void ck_Text_Start(FloorstaffGlyphText* t, const int16_t* line1, int len1, const int16_t* line2, int len2,
-                   int delay, int bothLines);
+void ck_Text_Start(FloorstaffGlyphText* t, const int16_t* line1, int len1, const int16_t* line2, int len2, int delay,
+                   int bothLines);
 void ck_Text_Update(FloorstaffGlyphText* t);
 void ck_Text_Draw(const FloorstaffGlyphText* t);
 void ck_Blinds_Open(FloorstaffBlinds* b, int picture);

@@ -17,80 +17,102 @@ namespace {
 
 const char* const kTexts[CK_T_COUNT] = {
     "\x93\xef\x88\xd5\x93x\x91I\x91\xf0 \x82r\x82g\x82h\x82m\x82\x64",  // 難易度選択 ＳＨＩＮＥ
-    "\x8aK\x8b\x89\x8f\xee\x95\xf1 \x82r\x82g\x82h\x82m\x82\x64",  // 階級情報 ＳＨＩＮＥ
-    "\x81\xa1\x91\x80\x8d\xec\x90\xe0\x96\xbe  \x82s\x82q\x82`\x82x\x82l\x82h\x82m\x82\x63",  // ■操作説明  ＴＲＡＹＭＩＮＤ
-    "\x81\xa1\x83Q\x81[\x83\x80\x90\xe0\x96\xbe  \x82s\x82q\x82`\x82x\x82l\x82h\x82m\x82\x63",  // ■ゲーム説明  ＴＲＡＹＭＩＮＤ
-    "\x93\xef\x88\xd5\x93x",  // 難易度
-    "\x95\xbd\x8b\xcf\x8b\x8b\x97^",  // 平均給与
+    "\x8aK\x8b\x89\x8f\xee\x95\xf1 \x82r\x82g\x82h\x82m\x82\x64",       // 階級情報 ＳＨＩＮＥ
+    "\x81\xa1\x91\x80\x8d\xec\x90\xe0\x96\xbe  \x82s\x82q\x82`\x82x\x82l\x82h\x82m\x82\x63",  // ■操作説明
+                                                                                              // ＴＲＡＹＭＩＮＤ
+    "\x81\xa1\x83Q\x81[\x83\x80\x90\xe0\x96\xbe  \x82s\x82q\x82`\x82x\x82l\x82h\x82m\x82\x63",  // ■ゲーム説明
+                                                                                                // ＴＲＡＹＭＩＮＤ
+    "\x93\xef\x88\xd5\x93x",                                                               // 難易度
+    "\x95\xbd\x8b\xcf\x8b\x8b\x97^",                                                       // 平均給与
     "\x93\xef\x88\xd5\x93x\x82\xf0\x91I\x82\xf1\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2",  // 難易度を選んでください
-    "\x81u\x81\x9a\x81v\x82\xcc\x90\x94\x82\xaa\x91\xbd\x82\xa2\x82\xd9\x82\xc7\x93\xef\x88\xd5\x93x\x82\xcd\x8d\x82\x82\xad\x82\xc8\x82\xe8\x82\xdc\x82\xb7\x82\xaa\x81\x41",  // 「★」の数が多いほど難易度は高くなりますが、
+    "\x81u\x81\x9a\x81v\x82\xcc\x90\x94\x82\xaa\x91\xbd\x82\xa2\x82\xd9\x82\xc7\x93\xef\x88\xd5\x93x\x82\xcd\x8d\x82"
+    "\x82\xad\x82\xc8\x82\xe8\x82\xdc\x82\xb7\x82\xaa\x81\x41",  // 「★」の数が多いほど難易度は高くなりますが、
     "\x8al\x93\xbe\x82\xc5\x82\xab\x82\xe9\x8b\x8b\x97\xbf\x82\xe0\x8f\xe3\x82\xaa\x82\xe8\x82\xdc\x82\xb7",  // 獲得できる給料も上がります
-    "\x8aK\x8b\x89",  // 階級
-    "\x8c\xbb\x8d\xdd\x82\xcc\x8aK\x8b\x89",  // 現在の階級
-    "\x97\x9a\x97\xf0",  // 履歴
-    "\x8f\xb8\x8ai\x8f\xf0\x8c\x8f",  // 昇格条件
-    "\x92\x42\x90\xac\x8f\xf0\x8c\x8f",  // 達成条件
+    "\x8aK\x8b\x89",                                                                                          // 階級
+    "\x8c\xbb\x8d\xdd\x82\xcc\x8aK\x8b\x89",                                                       // 現在の階級
+    "\x97\x9a\x97\xf0",                                                                            // 履歴
+    "\x8f\xb8\x8ai\x8f\xf0\x8c\x8f",                                                               // 昇格条件
+    "\x92\x42\x90\xac\x8f\xf0\x8c\x8f",                                                            // 達成条件
     "\x83v\x83\x8c\x83\x43\x82\xc5\x82\xab\x82\xe9\x8d\xc5\x8d\x82\x82\xcc\x93\xef\x88\xd5\x93x",  // プレイできる最高の難易度
     "\x8e\x9f\x82\xcc\x82\xa2\x82\xb8\x82\xea\x82\xa9\x82\xcc\x8f\xf0\x8c\x8f\x82\xf0\x92\x42\x90\xac",  // 次のいずれかの条件を達成
-    "\x81\x45\x8f\xf0\x8c\x8f\x31 %d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x82\xb7\x82\xe9",  // ・条件1 %dコンボを%d回達成する
-    "\x81\x45\x8f\xf0\x8c\x8f\x32 \x83o\x83\x43\x83g\x82\xf0%d\x89\xf1\x83N\x83\x8a\x83\x41\x82\xb7\x82\xe9",  // ・条件2 バイトを%d回クリアする
-    "\x81\x45\x8f\xf0\x8c\x8f\x31 %d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x8d\xcf\x82\xdd",  // ・条件1 %dコンボを%d回達成済み
-    "\x81\x45\x8f\xf0\x8c\x8f\x32 \x83o\x83\x43\x83g\x82\xf0%d\x89\xf1\x83N\x83\x8a\x83\x41\x8d\xcf\x82\xdd",  // ・条件2 バイトを%d回クリア済み
-    "\x8c\xa9\x8fK\x82\xa2",  // 見習い
-    "\x92\x86\x8c\x98",  // 中堅
-    "\x83x\x83\x65\x83\x89\x83\x93",  // ベテラン
-    "\x83\x8a\x81[\x83_\x81[",  // リーダー
-    "\x83}\x83X\x83^\x81[",  // マスター
-    "\x81H\x81H\x81H",  // ？？？
+    "\x81\x45\x8f\xf0\x8c\x8f\x31 %d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x82\xb7\x82\xe9",  // ・条件1
+                                                                                                            // %dコンボを%d回達成する
+    "\x81\x45\x8f\xf0\x8c\x8f\x32 \x83o\x83\x43\x83g\x82\xf0%d\x89\xf1\x83N\x83\x8a\x83\x41\x82\xb7\x82\xe9",  // ・条件2
+                                                                                                               // バイトを%d回クリアする
+    "\x81\x45\x8f\xf0\x8c\x8f\x31 %d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x8d\xcf\x82\xdd",  // ・条件1
+                                                                                                            // %dコンボを%d回達成済み
+    "\x81\x45\x8f\xf0\x8c\x8f\x32 \x83o\x83\x43\x83g\x82\xf0%d\x89\xf1\x83N\x83\x8a\x83\x41\x8d\xcf\x82\xdd",  // ・条件2
+                                                                                                               // バイトを%d回クリア済み
+    "\x8c\xa9\x8fK\x82\xa2",                                                                   // 見習い
+    "\x92\x86\x8c\x98",                                                                        // 中堅
+    "\x83x\x83\x65\x83\x89\x83\x93",                                                           // ベテラン
+    "\x83\x8a\x81[\x83_\x81[",                                                                 // リーダー
+    "\x83}\x83X\x83^\x81[",                                                                    // マスター
+    "\x81H\x81H\x81H",                                                                         // ？？？
     "\x83~\x83j\x83Q\x81[\x83\x80\x82\xf0\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H",  // ミニゲームを終了しますか？
-    "\x82\xcd\x82\xa2",  // はい
-    "\x82\xa2\x82\xa2\x82\xa6",  // いいえ
-    "\x8a\xee\x96{\x8b\x8b",  // 基本給
-    "\x83{\x81[\x83i\x83X",  // ボーナス
-    "\x8d\xc5\x91\xe5\x83R\x83\x93\x83{\x90\x94",  // 最大コンボ数
-    "%d\x89\xf1\x81~",  // %d回×
-    "\x83N\x83\x8a\x83\x41\x83{\x81[\x83i\x83X",  // クリアボーナス
-    "\x92\x42\x90\xac\x83I\x81[\x83_\x81[\x90\x94%d\x95i",  // 達成オーダー数%d品
-    "\x91\x8d\x8e\xfb\x8ex\x8az",  // 総収支額
-    "\x89\xdf\x8b\x8e\x8d\xc5\x91\xe5\x8b\x8b\x97\xbf",  // 過去最大給料
-    "\x8f\xf0\x8c\x8f\x31",  // 条件1
-    "\x8f\xf0\x8c\x8f\x32",  // 条件2
-    "\x8d\xa1\x89\xf1\x82\xcc\x83R\x83\x93\x83{\x90\x94",  // 今回のコンボ数
-    "%d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x82\xb7\x82\xe9",  // %dコンボを%d回達成する
+    "\x82\xcd\x82\xa2",                                                                        // はい
+    "\x82\xa2\x82\xa2\x82\xa6",                                                                // いいえ
+    "\x8a\xee\x96{\x8b\x8b",                                                                   // 基本給
+    "\x83{\x81[\x83i\x83X",                                                                    // ボーナス
+    "\x8d\xc5\x91\xe5\x83R\x83\x93\x83{\x90\x94",                                              // 最大コンボ数
+    "%d\x89\xf1\x81~",                                                                         // %d回×
+    "\x83N\x83\x8a\x83\x41\x83{\x81[\x83i\x83X",                                               // クリアボーナス
+    "\x92\x42\x90\xac\x83I\x81[\x83_\x81[\x90\x94%d\x95i",                        // 達成オーダー数%d品
+    "\x91\x8d\x8e\xfb\x8ex\x8az",                                                 // 総収支額
+    "\x89\xdf\x8b\x8e\x8d\xc5\x91\xe5\x8b\x8b\x97\xbf",                           // 過去最大給料
+    "\x8f\xf0\x8c\x8f\x31",                                                       // 条件1
+    "\x8f\xf0\x8c\x8f\x32",                                                       // 条件2
+    "\x8d\xa1\x89\xf1\x82\xcc\x83R\x83\x93\x83{\x90\x94",                         // 今回のコンボ数
+    "%d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x82\xb7\x82\xe9",     // %dコンボを%d回達成する
     "\x83o\x83\x43\x83g\x82\xf0%d\x89\xf1\x83N\x83\x8a\x83\x41\x82\xb7\x82\xe9",  // バイトを%d回クリアする
-    "%d\x83R\x83\x93\x83{",  // %dコンボ
-    "%d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x8d\xcf\x82\xdd",  // %dコンボを%d回達成済み
+    "%d\x83R\x83\x93\x83{",                                                       // %dコンボ
+    "%d\x83R\x83\x93\x83{\x82\xf0%d\x89\xf1\x92\x42\x90\xac\x8d\xcf\x82\xdd",     // %dコンボを%d回達成済み
     "\x83o\x83\x43\x83g\x82\xf0%d\x89\xf1\x83N\x83\x8a\x83\x41\x8d\xcf\x82\xdd",  // バイトを%d回クリア済み
-    "\x82\xa9\x82\xe7",  // から
-    "\x82\xd6\x8f\xb8\x8ai\x82\xb5\x82\xbd\x81I",  // へ昇格した！
+    "\x82\xa9\x82\xe7",                                                           // から
+    "\x82\xd6\x8f\xb8\x8ai\x82\xb5\x82\xbd\x81I",                                 // へ昇格した！
     "\x8aK\x8b\x89\x82\xaa\x8d\xc5\x8d\x82\x83\x89\x83\x93\x83N\x82\xc9\x92\x42\x82\xb5\x82\xbd\x81I",  // 階級が最高ランクに達した！
-    "OK",  // OK
-    "\x83m\x83\x8b\x83}\x92\x42\x90\xac",  // ノルマ達成
+    "OK",                                                                                               // OK
+    "\x83m\x83\x8b\x83}\x92\x42\x90\xac",          // ノルマ達成
     "\x83m\x83\x8b\x83}\x94\xf1\x92\x42\x90\xac",  // ノルマ非達成
     "\x83t\x83\x8b\x81[\x83\x63\x90\xb7\x82\xe8",  // フルーツ盛り
-    "\x83\x8f\x83\x43\x83\x93",  // ワイン
-    "\x83`\x81[\x83Y\x90\xb7\x82\xe8",  // チーズ盛り
-    "\x83\x8b\x83\x94\x83@\x83\x93\x83\x65",  // ルヴァンテ
-    "\x83m\x83j\x83W\x83\x85\x81[\x83X",  // ノニジュース
-    "\x97q\x8f\xc4\x82\xab\x83s\x83U",  // 窯焼きピザ
+    "\x83\x8f\x83\x43\x83\x93",                    // ワイン
+    "\x83`\x81[\x83Y\x90\xb7\x82\xe8",             // チーズ盛り
+    "\x83\x8b\x83\x94\x83@\x83\x93\x83\x65",       // ルヴァンテ
+    "\x83m\x83j\x83W\x83\x85\x81[\x83X",           // ノニジュース
+    "\x97q\x8f\xc4\x82\xab\x83s\x83U",             // 窯焼きピザ
 };
 
 const char* const kSheetNames[CK_SHEET_COUNT] = {
-    "41_00_23.bmp",        "button_white.bmp",    "ck_bauge.bmp",        "ck_cha_00_00.bmp",
-    "ck_cha_00_01.bmp",    "ck_cha_00_02.bmp",    "ck_cha_01_00.bmp",    "ck_cha_01_01.bmp",
-    "ck_cha_01_02.bmp",    "ck_cha_02_00.bmp",    "ck_order_img_00.bmp", "ck_order_img_01.bmp",
-    "ck_order_img_02.bmp", "ck_order_img_03.bmp", "ck_order_img_04.bmp", "ck_order_img_05.bmp",
-    "ck_text_00.bmp",      "ck_text_01.bmp",      "ck_time_bar.bmp"};
+    "41_00_23.bmp",        "button_white.bmp",    "ck_bauge.bmp",        "ck_cha_00_00.bmp",    "ck_cha_00_01.bmp",
+    "ck_cha_00_02.bmp",    "ck_cha_01_00.bmp",    "ck_cha_01_01.bmp",    "ck_cha_01_02.bmp",    "ck_cha_02_00.bmp",
+    "ck_order_img_00.bmp", "ck_order_img_01.bmp", "ck_order_img_02.bmp", "ck_order_img_03.bmp", "ck_order_img_04.bmp",
+    "ck_order_img_05.bmp", "ck_text_00.bmp",      "ck_text_01.bmp",      "ck_time_bar.bmp"};
 const uint16_t kSheetSizes[CK_SHEET_COUNT][2] = {{256, 16},  {128, 64},  {128, 16},  {256, 256}, {256, 256},
                                                  {256, 256}, {256, 256}, {256, 256}, {256, 256}, {256, 256},
                                                  {256, 128}, {256, 128}, {256, 128}, {256, 128}, {256, 128},
                                                  {256, 128}, {256, 128}, {256, 128}, {32, 64}};
 
-const char* const kCueNames[CK_CUE_ROWS] = {
-    "ck_one_correct", "ck_all_complete", "ck_miss",   "ck_order_walk", "ck_gaya",     "game_end02",
-    "jingle_over01",  "ck_shippai",      "ck_moji",   "ck_moji01",     "ck_moji02",   "ck_moji03",
-    "ck_moji04",      "notice_01",       "level_up",  "cab_decide",    "game_start_accent01",
-    "mini_baito_renkaru_001", "mini_baito_renkaru_002", "mini_baito_renkaru_003", "mini_baito_renkaru_020"};
+const char* const kCueNames[CK_CUE_ROWS] = {"ck_one_correct",
+                                            "ck_all_complete",
+                                            "ck_miss",
+                                            "ck_order_walk",
+                                            "ck_gaya",
+                                            "game_end02",
+                                            "jingle_over01",
+                                            "ck_shippai",
+                                            "ck_moji",
+                                            "ck_moji01",
+                                            "ck_moji02",
+                                            "ck_moji03",
+                                            "ck_moji04",
+                                            "notice_01",
+                                            "level_up",
+                                            "cab_decide",
+                                            "game_start_accent01",
+                                            "mini_baito_renkaru_001",
+                                            "mini_baito_renkaru_002",
+                                            "mini_baito_renkaru_003",
+                                            "mini_baito_renkaru_020"};
 
 constexpr const char* kBank = "sound/game11.sgd";
 
@@ -135,19 +157,19 @@ Tables BuildTables() {
     const int labels[6][2] = {{100, 230}, {380, 230}, {380, 150}, {420, 190}, {100, 190}, {100, 150}};
     for (int i = 0; i < 6; ++i) Pos(&t, i, labels[i][0], labels[i][1], 80, 16);
     Pos(&t, 6, 112, 22, 256, 256);
-    Pos(&t, 7, 240, 110, 0, 16);   // suspend question
-    Pos(&t, 8, 200, 150, 0, 16);   // "yes"
-    Pos(&t, 9, 280, 150, 0, 16);   // "no"
-    Pos(&t, 13, 120, 56, 0, 30);   // first menu row; rows 30 apart
-    Pos(&t, 14, 220, 56, 0, 30);   // average pay label
-    Pos(&t, 15, 400, 56, 0, 30);   // average pay, right end
+    Pos(&t, 7, 240, 110, 0, 16);  // suspend question
+    Pos(&t, 8, 200, 150, 0, 16);  // "yes"
+    Pos(&t, 9, 280, 150, 0, 16);  // "no"
+    Pos(&t, 13, 120, 56, 0, 30);  // first menu row; rows 30 apart
+    Pos(&t, 14, 220, 56, 0, 30);  // average pay label
+    Pos(&t, 15, 400, 56, 0, 30);  // average pay, right end
     Pos(&t, 16, 60, 212, 0, 16);
     Pos(&t, 17, 60, 230, 0, 16);
     Pos(&t, 18, 60, 248, 0, 16);
-    Pos(&t, 19, 16, 8, 0, 16);     // title
+    Pos(&t, 19, 16, 8, 0, 16);  // title
     for (int e = 20; e <= 31; ++e) Pos(&t, e, 160, 30 + (e - 20) * 18, 0, 18);
     Pos(&t, 36, 200, 8, 0, 16);
-    Pos(&t, 37, 184, 8, 0, 16);    // the points' digit step is 37's x - 36's
+    Pos(&t, 37, 184, 8, 0, 16);  // the points' digit step is 37's x - 36's
     Pos(&t, 38, 460, 8, 16, 16);
     Pos(&t, 39, 420, 8, 16, 16);
     Pos(&t, 40, 88, 98, 16, 16);
@@ -157,7 +179,7 @@ Tables BuildTables() {
     for (int e = 51; e <= 65; ++e) Pos(&t, e, 60 + ((e - 51) % 2) * 200, 40 + (e - 51) * 14, 0, 14);
     for (int e = 66; e <= 74; ++e) Pos(&t, e, 80, 40 + (e - 66) * 22, 0, 22);
     for (int i = 0; i < 24; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "ck_sys_%02d", i);
         t.systemKeys[i] = HashName(name);
     }
@@ -198,8 +220,8 @@ void FloorstaffDraw_InstallCallbacks() {
     gs_Util_SetTextCallback(gs_Util_DrawTextCallback);
 }
 
-void FloorstaffDraw_SpriteCallback(int sprite, int x, int y, int u, int v, int w, int h, int angle, float sx,
-                                   float sy, int alpha, int r, int g, int b) {
+void FloorstaffDraw_SpriteCallback(int sprite, int x, int y, int u, int v, int w, int h, int angle, float sx, float sy,
+                                   int alpha, int r, int g, int b) {
     const CkSprite* s = ck_Sprite(sprite);
     const CkSheet* sheet = s ? ck_Sheet(s->sheet) : nullptr;
     if (!sheet) return;

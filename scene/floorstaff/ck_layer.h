@@ -11,7 +11,66 @@
 class PackReader;
 
 // The texts the game draws (Shift-JIS).
-enum CkText { CK_T_TITLE0, CK_T_TITLE1, CK_T_TITLE2, CK_T_TITLE3, CK_T_DIFFICULTY, CK_T_AVERAGE_PAY, CK_T_CHOOSE, CK_T_STARS, CK_T_PAY_UP, CK_T_RANK, CK_T_CURRENT_RANK, CK_T_HISTORY, CK_T_PROMOTION, CK_T_ACHIEVED, CK_T_HIGHEST, CK_T_EITHER, CK_T_INFO_COND1, CK_T_INFO_COND2, CK_T_INFO_DONE1, CK_T_INFO_DONE2, CK_T_RANK1, CK_T_RANK2, CK_T_RANK3, CK_T_RANK4, CK_T_RANK5, CK_T_UNKNOWN, CK_T_QUIT, CK_T_YES, CK_T_NO, CK_T_BASE_PAY, CK_T_BONUS, CK_T_MAX_COMBO, CK_T_TIMES, CK_T_CLEAR_BONUS, CK_T_ORDERS, CK_T_TOTAL, CK_T_BEST_PAY, CK_T_COND1, CK_T_COND2, CK_T_THIS_COMBO, CK_T_NEED1, CK_T_NEED2, CK_T_COMBO, CK_T_DONE1, CK_T_DONE2, CK_T_FROM, CK_T_PROMOTED, CK_T_TOP_RANK, CK_T_OK, CK_T_QUOTA_MET, CK_T_QUOTA_MISSED, CK_T_DISH1, CK_T_DISH2, CK_T_DISH3, CK_T_DISH4, CK_T_DISH5, CK_T_DISH6, CK_T_COUNT };
+enum CkText {
+    CK_T_TITLE0,
+    CK_T_TITLE1,
+    CK_T_TITLE2,
+    CK_T_TITLE3,
+    CK_T_DIFFICULTY,
+    CK_T_AVERAGE_PAY,
+    CK_T_CHOOSE,
+    CK_T_STARS,
+    CK_T_PAY_UP,
+    CK_T_RANK,
+    CK_T_CURRENT_RANK,
+    CK_T_HISTORY,
+    CK_T_PROMOTION,
+    CK_T_ACHIEVED,
+    CK_T_HIGHEST,
+    CK_T_EITHER,
+    CK_T_INFO_COND1,
+    CK_T_INFO_COND2,
+    CK_T_INFO_DONE1,
+    CK_T_INFO_DONE2,
+    CK_T_RANK1,
+    CK_T_RANK2,
+    CK_T_RANK3,
+    CK_T_RANK4,
+    CK_T_RANK5,
+    CK_T_UNKNOWN,
+    CK_T_QUIT,
+    CK_T_YES,
+    CK_T_NO,
+    CK_T_BASE_PAY,
+    CK_T_BONUS,
+    CK_T_MAX_COMBO,
+    CK_T_TIMES,
+    CK_T_CLEAR_BONUS,
+    CK_T_ORDERS,
+    CK_T_TOTAL,
+    CK_T_BEST_PAY,
+    CK_T_COND1,
+    CK_T_COND2,
+    CK_T_THIS_COMBO,
+    CK_T_NEED1,
+    CK_T_NEED2,
+    CK_T_COMBO,
+    CK_T_DONE1,
+    CK_T_DONE2,
+    CK_T_FROM,
+    CK_T_PROMOTED,
+    CK_T_TOP_RANK,
+    CK_T_OK,
+    CK_T_QUOTA_MET,
+    CK_T_QUOTA_MISSED,
+    CK_T_DISH1,
+    CK_T_DISH2,
+    CK_T_DISH3,
+    CK_T_DISH4,
+    CK_T_DISH5,
+    CK_T_DISH6,
+    CK_T_COUNT
+};
 const char* ck_Text(int id);
 // The name of dish 1..6 (null otherwise).
 const char* ck_DishName(int dish);
@@ -31,13 +90,13 @@ struct CkTextPos {
     uint32_t colour, flags;
 };
 const CkSheet* ck_Sheet(int sheet);
-const CkSprite* ck_Sprite(int sprite);    // null outside the table
-const CkTextPos* ck_TextPos(int entry);   // entry 0 outside the table
+const CkSprite* ck_Sprite(int sprite);   // null outside the table
+const CkTextPos* ck_TextPos(int entry);  // entry 0 outside the table
 
 // Draw callbacks and calls.
 void FloorstaffDraw_InstallCallbacks();
-void FloorstaffDraw_SpriteCallback(int sprite, int x, int y, int u, int v, int w, int h, int angle, float sx,
-                                   float sy, int alpha, int r, int g, int b);
+void FloorstaffDraw_SpriteCallback(int sprite, int x, int y, int u, int v, int w, int h, int angle, float sx, float sy,
+                                   int alpha, int r, int g, int b);
 void FloorstaffDraw_RectCallback(int alpha, int r, int g, int b, float x, float y, float w, float h);
 void FloorstaffDraw_FillRect(int x, int y, int w, int h, int alpha, int r, int g, int b);
 void ck_DrawSprite(int sprite, int x, int y, int alpha, int r, int g, int b);

@@ -39,7 +39,8 @@ void RowMarks(FloorstaffGame* g) {
         Play(g, CK_L_LEVEL_MENU, kStarParts[r], anim);
     }
     for (int r = 0; r < 5; ++r)
-        if (MiniGameRecordsPtr->S32(M::kFloorstaffNewMarks + 4 * size_t(r))) Play(g, CK_L_LEVEL_MENU, kNewParts[r], "loop");
+        if (MiniGameRecordsPtr->S32(M::kFloorstaffNewMarks + 4 * size_t(r)))
+            Play(g, CK_L_LEVEL_MENU, kNewParts[r], "loop");
 }
 
 void MoveCursor(FloorstaffGame* g, int to) {
@@ -312,59 +313,60 @@ void ck_Suspend_Draw(FloorstaffGame* g) {
 
 void ck_Result_Update(FloorstaffGame* g) {
     switch (ck_Step(g)) {
-    case 0:
-        Play(g, CK_L_RESULT, 0, "in");
-        Next(g);
-        break;
-    case 1:
-        if (!Done(g, CK_L_RESULT, 0)) break;
-        Util_PlaySystemSe(23);
-        Play(g, CK_L_RESULT, 0, "stop");
-        Play(g, CK_L_INFO, 18, "DefaultAnim");
-        g->rowCount = 0;
-        g->wait = 30;
-        Next(g);
-        break;
-    case 2:
-        if (Util_IsPressedCircle()) {
-            g->rowCount = 15;
-            PlayStars(g);
-            if (g->newBestPay) Play(g, CK_L_RESULT, 81, "loop");
-            Util_PlaySystemSe(2);
-        } else if (--g->wait <= 0) {
+        case 0:
+            Play(g, CK_L_RESULT, 0, "in");
+            Next(g);
+            break;
+        case 1:
+            if (!Done(g, CK_L_RESULT, 0)) break;
+            Util_PlaySystemSe(23);
+            Play(g, CK_L_RESULT, 0, "stop");
+            Play(g, CK_L_INFO, 18, "DefaultAnim");
+            g->rowCount = 0;
             g->wait = 30;
-            ++g->rowCount;
-            const int n = g->rowCount;
-            Util_PlaySystemSe(n == 3 || n == 7 || n == 10 || n == 12 || n == 14 ? 13 : 14);
-            if (n == 1) PlayStars(g);
-            if (n == 13 && g->newBestPay) Play(g, CK_L_RESULT, 81, "loop");
-        }
-        if (g->rowCount > 13) Next(g);
-        break;
-    case 3:
-        Hide(g, CK_L_INFO, 18);
-        Play(g, CK_L_INFO, 10, "DefaultAnim");
-        // Every row is up: what the screen shows, as the rows read.
-        HostTrace::Event("Floorstaff::Result", g->points, FloorstaffGame_RunBonus(g), FloorstaffGame_ClearBonus(g),
-                         g->pay > 0 ? g->pay : 0, MiniGameRecordsPtr->S32(M::kFloorstaffBestPay));
-        Next(g);
-        break;
-    case 4:
-        if (!Util_IsPressedCircle()) break;
-        Util_PlaySystemSe(2);
-        Hide(g, CK_L_INFO, 18);
-        Hide(g, CK_L_INFO, 10);
-        Hide(g, CK_L_RESULT, 81);
-        Hide(g, CK_L_RESULT, 82);
-        Hide(g, CK_L_RESULT, 93);
-        g->resultShown = 0;
-        Play(g, CK_L_RESULT, 0, "out");
-        Next(g);
-        break;
-    case 5:
-        if (Done(g, CK_L_RESULT, 0)) ck_Goto(g, 69);
-        break;
-    default: break;
+            Next(g);
+            break;
+        case 2:
+            if (Util_IsPressedCircle()) {
+                g->rowCount = 15;
+                PlayStars(g);
+                if (g->newBestPay) Play(g, CK_L_RESULT, 81, "loop");
+                Util_PlaySystemSe(2);
+            } else if (--g->wait <= 0) {
+                g->wait = 30;
+                ++g->rowCount;
+                const int n = g->rowCount;
+                Util_PlaySystemSe(n == 3 || n == 7 || n == 10 || n == 12 || n == 14 ? 13 : 14);
+                if (n == 1) PlayStars(g);
+                if (n == 13 && g->newBestPay) Play(g, CK_L_RESULT, 81, "loop");
+            }
+            if (g->rowCount > 13) Next(g);
+            break;
+        case 3:
+            Hide(g, CK_L_INFO, 18);
+            Play(g, CK_L_INFO, 10, "DefaultAnim");
+            // Every row is up: what the screen shows, as the rows read.
+            HostTrace::Event("Floorstaff::Result", g->points, FloorstaffGame_RunBonus(g), FloorstaffGame_ClearBonus(g),
+                             g->pay > 0 ? g->pay : 0, MiniGameRecordsPtr->S32(M::kFloorstaffBestPay));
+            Next(g);
+            break;
+        case 4:
+            if (!Util_IsPressedCircle()) break;
+            Util_PlaySystemSe(2);
+            Hide(g, CK_L_INFO, 18);
+            Hide(g, CK_L_INFO, 10);
+            Hide(g, CK_L_RESULT, 81);
+            Hide(g, CK_L_RESULT, 82);
+            Hide(g, CK_L_RESULT, 93);
+            g->resultShown = 0;
+            Play(g, CK_L_RESULT, 0, "out");
+            Next(g);
+            break;
+        case 5:
+            if (Done(g, CK_L_RESULT, 0)) ck_Goto(g, 69);
+            break;
+        default:
+            break;
     }
 }
 
@@ -415,93 +417,94 @@ int RankRows(const FloorstaffGame* g) { return FloorstaffGame_IsHighestDifficult
 void ck_Rank_Update(FloorstaffGame* g) {
     if (ck_Step(g) >= 6) g->blink = (g->blink + 1) % 120;
     switch (ck_Step(g)) {
-    case 0:
-        Play(g, CK_L_RESULT, 39, "in");
-        Next(g);
-        break;
-    case 1:
-        if (!Done(g, CK_L_RESULT, 39)) break;
-        Util_PlaySystemSe(23);
-        Play(g, CK_L_RESULT, 39, "stop");
-        Play(g, CK_L_INFO, 18, "DefaultAnim");
-        g->rowCount = 0;
-        g->wait = 30;
-        Next(g);
-        break;
-    case 2: {
-        const int rows = RankRows(g);
-        const bool highest = rows == 14;
-        if (Util_IsPressedCircle()) {
-            g->rowCount = rows;
-            PlayStars(g);
-        } else if (--g->wait <= 0) {
-            g->wait = 30;
-            ++g->rowCount;
-            Util_PlaySystemSe(14);
-            if (g->rowCount == 1) PlayStars(g);
-            if (!highest && g->rowCount == 3) Play(g, CK_L_RESULT, 109, "in");
-            if (!highest && g->rowCount == 5) Play(g, CK_L_RESULT, 118, "in");
-        }
-        if (g->rowCount >= rows) Next(g);
-        break;
-    }
-    case 3:
-        Hide(g, CK_L_INFO, 18);
-        Play(g, CK_L_INFO, 10, "DefaultAnim");
-        Next(g);
-        break;
-    case 4:
-        if (!Util_IsPressedCircle()) break;
-        Util_PlaySystemSe(2);
-        if (!g->promoted) {
-            EndRankScreen(g);
-        } else {
-            Hide(g, CK_L_INFO, 10);
+        case 0:
+            Play(g, CK_L_RESULT, 39, "in");
             Next(g);
+            break;
+        case 1:
+            if (!Done(g, CK_L_RESULT, 39)) break;
+            Util_PlaySystemSe(23);
+            Play(g, CK_L_RESULT, 39, "stop");
+            Play(g, CK_L_INFO, 18, "DefaultAnim");
+            g->rowCount = 0;
+            g->wait = 30;
+            Next(g);
+            break;
+        case 2: {
+            const int rows = RankRows(g);
+            const bool highest = rows == 14;
+            if (Util_IsPressedCircle()) {
+                g->rowCount = rows;
+                PlayStars(g);
+            } else if (--g->wait <= 0) {
+                g->wait = 30;
+                ++g->rowCount;
+                Util_PlaySystemSe(14);
+                if (g->rowCount == 1) PlayStars(g);
+                if (!highest && g->rowCount == 3) Play(g, CK_L_RESULT, 109, "in");
+                if (!highest && g->rowCount == 5) Play(g, CK_L_RESULT, 118, "in");
+            }
+            if (g->rowCount >= rows) Next(g);
+            break;
         }
-        break;
-    case 5:
-        Play(g, CK_L_RANK_UP, 745, "in");
-        Play(g, CK_L_RANK_UP, 434, "in");
-        Play(g, CK_L_RANK_UP, 779, "in");
-        ck_PlaySe(CK_SE_LEVEL_UP);
-        Next(g);
-        break;
-    case 6:
-        if (!Done(g, CK_L_RANK_UP, 745)) break;
-        Play(g, CK_L_RANK_UP, 745, "loop");
-        Play(g, CK_L_RANK_UP, 434, "loop");
-        Play(g, CK_L_RANK_UP, 829, "DefaultAnim");
-        g->blink = 0;
-        Next(g);
-        break;
-    case 7:
-        if (!Util_IsPressedCircle()) break;
-        Util_PlaySystemSe(4);
-        Play(g, CK_L_RANK_UP, 829, "push");
-        Next(g);
-        break;
-    case 8:
-        if (!Done(g, CK_L_RANK_UP, 829)) break;
-        Hide(g, CK_L_RANK_UP, 829);
-        for (int part : {745, 434, 779}) Play(g, CK_L_RANK_UP, part, "out");
-        Next(g);
-        break;
-    case 9:
-        if (!Done(g, CK_L_RANK_UP, 745)) break;
-        for (int part : {745, 434, 779}) Hide(g, CK_L_RANK_UP, part);
-        Play(g, CK_L_INFO, 10, "DefaultAnim");
-        Next(g);
-        break;
-    case 10:
-        if (!Util_IsPressedCircle()) break;
-        Util_PlaySystemSe(2);
-        EndRankScreen(g);
-        break;
-    case 12:
-        if (Done(g, CK_L_RESULT, 39)) ck_Goto(g, 75);
-        break;
-    default: break;
+        case 3:
+            Hide(g, CK_L_INFO, 18);
+            Play(g, CK_L_INFO, 10, "DefaultAnim");
+            Next(g);
+            break;
+        case 4:
+            if (!Util_IsPressedCircle()) break;
+            Util_PlaySystemSe(2);
+            if (!g->promoted) {
+                EndRankScreen(g);
+            } else {
+                Hide(g, CK_L_INFO, 10);
+                Next(g);
+            }
+            break;
+        case 5:
+            Play(g, CK_L_RANK_UP, 745, "in");
+            Play(g, CK_L_RANK_UP, 434, "in");
+            Play(g, CK_L_RANK_UP, 779, "in");
+            ck_PlaySe(CK_SE_LEVEL_UP);
+            Next(g);
+            break;
+        case 6:
+            if (!Done(g, CK_L_RANK_UP, 745)) break;
+            Play(g, CK_L_RANK_UP, 745, "loop");
+            Play(g, CK_L_RANK_UP, 434, "loop");
+            Play(g, CK_L_RANK_UP, 829, "DefaultAnim");
+            g->blink = 0;
+            Next(g);
+            break;
+        case 7:
+            if (!Util_IsPressedCircle()) break;
+            Util_PlaySystemSe(4);
+            Play(g, CK_L_RANK_UP, 829, "push");
+            Next(g);
+            break;
+        case 8:
+            if (!Done(g, CK_L_RANK_UP, 829)) break;
+            Hide(g, CK_L_RANK_UP, 829);
+            for (int part : {745, 434, 779}) Play(g, CK_L_RANK_UP, part, "out");
+            Next(g);
+            break;
+        case 9:
+            if (!Done(g, CK_L_RANK_UP, 745)) break;
+            for (int part : {745, 434, 779}) Hide(g, CK_L_RANK_UP, part);
+            Play(g, CK_L_INFO, 10, "DefaultAnim");
+            Next(g);
+            break;
+        case 10:
+            if (!Util_IsPressedCircle()) break;
+            Util_PlaySystemSe(2);
+            EndRankScreen(g);
+            break;
+        case 12:
+            if (Done(g, CK_L_RESULT, 39)) ck_Goto(g, 75);
+            break;
+        default:
+            break;
     }
 }
 

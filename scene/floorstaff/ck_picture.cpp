@@ -1,6 +1,8 @@
 // The floor-staff game's picture: the typed glyph messages, the blinds over
 // the character pictures, the cross-faded order pictures, the time bar, the
 // numbers, the combo counter and the order of everything on screen.
+#include "scene/floorstaff/ck_picture.h"
+
 #include <cstring>
 
 #include "host/Console.h"
@@ -9,7 +11,6 @@
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/floorstaff/ck_game.h"
 #include "scene/floorstaff/ck_layer.h"
-#include "scene/floorstaff/ck_picture.h"
 #include "scene/targetrange/shared/gs_util.h"
 
 namespace {
@@ -67,8 +68,8 @@ void ck_Text_Clear(FloorstaffGlyphText* t) {
     t->done = 1;
 }
 
-void ck_Text_Start(FloorstaffGlyphText* t, const int16_t* line1, int len1, const int16_t* line2, int len2,
-                   int delay, int bothLines) {
+void ck_Text_Start(FloorstaffGlyphText* t, const int16_t* line1, int len1, const int16_t* line2, int len2, int delay,
+                   int bothLines) {
     ck_Text_Clear(t);
     len1 = len1 < CK_GLYPH_LINE ? len1 : CK_GLYPH_LINE;
     len2 = len2 < CK_GLYPH_LINE ? len2 : CK_GLYPH_LINE;
@@ -265,14 +266,14 @@ void ck_HideFinishedComboParts(FloorstaffGame* g) {
 void ck_HideAllParts(FloorstaffGame* g) {
     for (int s = 0; s < g->layoutCount; ++s) Util_CseSetPartHidden(ck_Slot(g, s), 0, 1);
     static const int kParts[][2] = {
-        {CK_L_BG2, 52},       {CK_L_BG1, 52},       {CK_L_MONEY, 34},     {CK_L_MONEY, 47},
-        {CK_L_LEVEL_MENU, 52}, {CK_L_LEVEL_MENU, 55}, {CK_L_INFO, 10},      {CK_L_INFO, 18},
-        {CK_L_RESULT, 39},    {CK_L_RESULT, 81},    {CK_L_RESULT, 82},    {CK_L_RESULT, 93},
-        {CK_L_RESULT, 109},   {CK_L_RESULT, 118},   {CK_L_MANUAL, 176},   {CK_L_MANUAL, 274},
-        {CK_L_RANK_CLEAR, 208}, {CK_L_RANK_CLEAR, 213}, {CK_L_RANK_UP, 745}, {CK_L_RANK_UP, 434},
-        {CK_L_RANK_UP, 779},  {CK_L_RANK_UP, 829},  {CK_L_PEAK, 116},     {CK_L_END, 270},
-        {CK_L_END2, 65},      {CK_L_COUNT, 23},     {CK_L_ANSWER_END, 5}, {CK_L_COMMON_MENU, 12},
-        {CK_L_COMMON_MENU, 15}, {CK_L_COMBO, 1264},  {CK_L_COMBO, 1298}};
+        {CK_L_BG2, 52},         {CK_L_BG1, 52},         {CK_L_MONEY, 34},     {CK_L_MONEY, 47},
+        {CK_L_LEVEL_MENU, 52},  {CK_L_LEVEL_MENU, 55},  {CK_L_INFO, 10},      {CK_L_INFO, 18},
+        {CK_L_RESULT, 39},      {CK_L_RESULT, 81},      {CK_L_RESULT, 82},    {CK_L_RESULT, 93},
+        {CK_L_RESULT, 109},     {CK_L_RESULT, 118},     {CK_L_MANUAL, 176},   {CK_L_MANUAL, 274},
+        {CK_L_RANK_CLEAR, 208}, {CK_L_RANK_CLEAR, 213}, {CK_L_RANK_UP, 745},  {CK_L_RANK_UP, 434},
+        {CK_L_RANK_UP, 779},    {CK_L_RANK_UP, 829},    {CK_L_PEAK, 116},     {CK_L_END, 270},
+        {CK_L_END2, 65},        {CK_L_COUNT, 23},       {CK_L_ANSWER_END, 5}, {CK_L_COMMON_MENU, 12},
+        {CK_L_COMMON_MENU, 15}, {CK_L_COMBO, 1264},     {CK_L_COMBO, 1298}};
     for (const auto& p : kParts) Util_CseSetPartHidden(ck_Slot(g, p[0]), p[1], 1);
     for (int part : {16, 17, 31, 38, 45, 106, 124, 138, 155, 175, 200, 201, 204, 207, 210})
         Util_CseSetPartHidden(ck_Slot(g, CK_L_LEVEL_MENU), part, 1);
@@ -350,23 +351,36 @@ namespace {
 int TalkPicture(const FloorstaffGame* g) {
     const int state = ck_State(g), step = ck_Step(g);
     switch (state) {
-    case 27: return step <= 9 ? CK_PIC_TALK0 : step <= 18 ? CK_PIC_TALK1 : CK_PIC_TALK2;
-    case 28: case 29: case 30: return CK_PIC_TALK2;
-    case 31: return step >= 37 && step <= 42 ? CK_PIC_TALK1 : step >= 43 ? CK_PIC_TALK0 : CK_PIC_TALK2;
-    case 34: return g->staffPicture;
-    case 37: return CK_PIC_TALK1;
-    case 40: return CK_PIC_END;
-    default: return state >= 55 && state <= 66 ? CK_PIC_TALK0 : -1;
+        case 27:
+            return step <= 9 ? CK_PIC_TALK0 : step <= 18 ? CK_PIC_TALK1 : CK_PIC_TALK2;
+        case 28:
+        case 29:
+        case 30:
+            return CK_PIC_TALK2;
+        case 31:
+            return step >= 37 && step <= 42 ? CK_PIC_TALK1 : step >= 43 ? CK_PIC_TALK0 : CK_PIC_TALK2;
+        case 34:
+            return g->staffPicture;
+        case 37:
+            return CK_PIC_TALK1;
+        case 40:
+            return CK_PIC_END;
+        default:
+            return state >= 55 && state <= 66 ? CK_PIC_TALK0 : -1;
     }
 }
 
 bool ShowsMessage(const FloorstaffGame* g) {
     const int state = ck_State(g), step = ck_Step(g);
     switch (state) {
-    case 27: return (step >= 4 && step <= 6) || (step >= 13 && step <= 15) || (step >= 22 && step <= 24);
-    case 31: return (step >= 2 && step <= 9) || (step >= 40 && step <= 42);
-    case 37: return step == 4 || step == 5 || (step >= 7 && step <= 10);
-    default: return state >= 58 && state <= 63;
+        case 27:
+            return (step >= 4 && step <= 6) || (step >= 13 && step <= 15) || (step >= 22 && step <= 24);
+        case 31:
+            return (step >= 2 && step <= 9) || (step >= 40 && step <= 42);
+        case 37:
+            return step == 4 || step == 5 || (step >= 7 && step <= 10);
+        default:
+            return state >= 58 && state <= 63;
     }
 }
 

@@ -78,12 +78,8 @@ TEST(Numbers, PointsShowTheTenThousandsMarkAndLeaveOutZeroLowDigits) {
         int points;
         std::vector<int> sprites;
     };
-    const Case cases[] = {{0, {0}},
-                          {9999, {9, 9, 9, 9}},
-                          {10000, {10, 1}},
-                          {10005, {5, 10, 1}},
-                          {20000, {10, 2}},
-                          {1000000, {10, 0, 0, 1}}};
+    const Case cases[] = {{0, {0}},         {9999, {9, 9, 9, 9}},    {10000, {10, 1}}, {10005, {5, 10, 1}},
+                          {20000, {10, 2}}, {1000000, {10, 0, 0, 1}}};
     for (const Case& c : cases) {
         int out[24];
         const int n = ck_PointsSprites(c.points, out);

@@ -16,7 +16,7 @@ struct PressCase {
     const char* name;
     std::initializer_list<int> order;
     std::initializer_list<int> presses;  // dish ids
-    int served;  // orders served after the presses
+    int served;                          // orders served after the presses
     int miss;
 };
 std::string PressName(const PressCase& c) { return c.name; }
