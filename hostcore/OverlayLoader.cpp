@@ -255,6 +255,11 @@ IScene* Load(int32_t sceneId, std::string* error) {
     HostTrace::Event("OverlayLoader::ConstructScene", entry->className);
     g_resident.scene = construct();
     if (!g_resident.scene) return abandon("the constructor of " + std::string(entry->className) + " returned no scene");
+    // A scene that reads its request gets it before Initialize.
+    using RequestFn = void (*)(IScene*, const SceneRequest*);
+    const std::string setter = std::string(HS_OVERLAY_REQUEST_PREFIX) + entry->className;
+    if (auto setRequest = reinterpret_cast<RequestFn>(dlsym(g_resident.handle, setter.c_str())))
+        setRequest(g_resident.scene, GetSceneManager()->GetSceneParameter());
     return g_resident.scene;
 }
 
