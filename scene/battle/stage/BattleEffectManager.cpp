@@ -6,6 +6,7 @@
 
 #include "host/Effects.h"
 #include "host/Graphics.h"
+#include "host/Matrix.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
 #include "host/Trace.h"
@@ -383,17 +384,7 @@ void BattleEffectManager::Update(float frames) {
     if (spawnEffect) Done(spawnEffect);
     UpdateTrailingImages(frames);
     // Screen-space effects hang on the camera's view turned back.
-    if (m && m->cameras) {
-        Matrix4 view = *m->cameras->ViewMatrix();
-        // The view's inverse: transposed rotation, translation taken back.
-        Matrix4& s = screenMatrix;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) s.m[r * 4 + c] = view.m[c * 4 + r];
-        for (int c = 0; c < 3; ++c)
-            s.m[12 + c] = -(view.m[12] * s.m[c] + view.m[13] * s.m[4 + c] + view.m[14] * s.m[8 + c]);
-        s.m[3] = s.m[7] = s.m[11] = 0.0f;
-        s.m[15] = 1.0f;
-    }
+    if (m && m->cameras) Matrix::Invert(&screenMatrix, m->cameras->ViewMatrix());
     if (hitFlash) Done(hitFlash);
     if (stageEffect && m && m->stage && m->stage->GetStageObject()) {
         const int stage = m->startInfo ? m->startInfo->stage : 0;
