@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/Matrix.h"
+#include "host/NameHash.h"
 #include "host/ScreenEffect.h"
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/SoundControl.h"
@@ -162,6 +163,37 @@ TEST_F(ScreenEffectsTest, PointsOffTheScreenOrOnTheEyesPlaneLandOnTheBorder) {
     EXPECT_EQ(y, 271);
     BattleBackground::ScreenPosition(Vector3{0, 0, 0}, &x, &y);
     EXPECT_TRUE(x >= 0 && x <= 479 && y >= 0 && y <= 271);
+}
+
+class IntroFilterTest : public BattleSceneTest {};
+
+TEST_F(IntroFilterTest, TheIntroDimsTheLoadingCutsItsSidesAndHandsTheFightItsFilter) {
+    skipIntro_ = false;
+    Enter();
+    ASSERT_NE(manager_, nullptr);
+    ScreenEffect* e = GetScreenEffect();
+    ASSERT_TRUE(RunUntil([this] { return manager_->flowState == BattleFlow::kStateIntroLoad; }, 50));
+    Frame();
+    EXPECT_FLOAT_EQ(e->GetLevel(), 0.5f);
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), HashName("bat_in_bg007.csc"));
+
+    // The enemy side's cut: the cut filter, the picture at full level that
+    // settles at 0.6 once the cut's 0.3 seconds are over.
+    ASSERT_TRUE(RunUntil(
+        [this] {
+            return manager_->flowState == BattleFlow::kStateIntro && manager_->intro->step == BattleIntro::kStepPlayerSide;
+        },
+        300));
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), 0x470E2C99u);
+    EXPECT_EQ(ScreenEffectControl::Modes() & 7u, 7u);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_FLOAT_EQ(e->GetLevel(), 0.6f);
+
+    skipIntro_ = true;
+    ASSERT_TRUE(RunUntil([this] { return manager_->flowState == BattleFlow::kStateFight; }, 300));
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), HashName("White"));
+    EXPECT_EQ(ScreenEffectControl::FilterKey(1), HashName("Normal"));
+    EXPECT_EQ(ScreenEffectControl::Modes() & 4u, 0u);
 }
 
 }  // namespace
