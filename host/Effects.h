@@ -17,6 +17,21 @@ struct EffectInstance {
     // held ones until stopped).
     float life;
     bool held;
+    // What a scene places and reads each frame (the stand-in keeps them).
+    Vector3 scale{1, 1, 1};
+    Vector3 rotation{0, 0, 0};  // radians
+    uint8_t visible = 1;
+    uint8_t fading = 0;
+    // The host releases the effect once it has played out (the pointer is
+    // not valid afterwards).
+    uint8_t releaseWhenFinished = 0;
+    // Placed in the space of this matrix (screen-space effects), or null.
+    const Matrix4* parent = nullptr;
+    float alpha = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+    // The effect's colour at once, or faded to over `seconds`.
+    void ChangeColor(uint32_t argb);
+    void FadeColor(uint32_t argb, float seconds);
 };
 
 class EffectManager {

@@ -124,6 +124,13 @@ public:
     void SetFilterB(uint32_t key, const void* filter);
     void SetFilterMix(int flag, int unused, float c, float d);
     void SetHitEffect(int on);
+    // The share of filter B in the mix (0..1).
+    void SetMixFactor(float factor);
+    // The picture's offsets (which 0 or 1) and their scale; each a pair.
+    void SetOffset(int which, const float* pair);
+    void SetOffsetScale(const float* pair);
+    // The effect's own default filter back to its start.
+    void ResetDefaultFilter();
     void Begin();
     bool IsBusy();
 
@@ -132,6 +139,10 @@ private:
     int stageEnabled_ = 0;
     uint32_t modes_ = 0;
     float level_ = 0.0f;
+    int filterEnabled_ = 0;
+    int hitEffect_ = 0;
+    float mixFactor_ = 0.0f;
+    uint32_t filterKeys_[2] = {0, 0};
 };
 ScreenEffect* GetScreenEffect();
 
@@ -150,4 +161,23 @@ void Clear();
 namespace ScreenRipple {
 void Init(uintptr_t renderTarget);
 void Release();
+// A ripple of `kind` centred on pixel (x, y): strength, size, speed and
+// time, travelling at `angle` radians.
+void Start(int kind, float x, float y, float strength, float size, float speed, float time, float angle);
+void Update(float seconds);
 }  // namespace ScreenRipple
+
+// A full-screen image drawn over the scene (a texture and a strength).
+class ScreenImage {
+public:
+    static ScreenImage* Create();
+    static void Destroy(ScreenImage* image);
+    void SetTexture(const void* texture);
+    void SetVisible(int visible);
+    // Value 2 is the image's strength (0..1).
+    void SetValue(int which, float value);
+
+    const void* texture = nullptr;
+    int visible = 0;
+    float values[4] = {0, 0, 0, 0};
+};

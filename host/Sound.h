@@ -75,6 +75,9 @@ public:
     // length in seconds. PlayFrom plays on slot 1.
     void LoadSlot(int slot, const char* path, int flags);
     bool IsSlotLoaded(int slot);
+    // Reads a loaded slot's start so that PlaySlot starts it without delay
+    // (IsPlaying reports it at once; SoundControl can hold a stream back).
+    void PrepareSlot(int slot);
     void PlaySlot(int slot, int fadeFrames, int a, int b);
     float GetSlotPosition(int slot);
     float GetSlotLength(int slot);

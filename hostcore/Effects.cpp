@@ -28,8 +28,15 @@ constexpr uint32_t kEffectListMagic = 0x54434645u;  // "EFCT"
 EffectInstance* Start(uint32_t key, int kind, bool held) {
     const std::vector<uint32_t>& keys = EffectsData().keys;
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) return nullptr;
-    EffectsData().playing.push_back(EffectInstance{key, Vector3{0, 0, 0}, kind, 0, EffectsData().life, held});
-    return &EffectsData().playing.back();
+    EffectsData().playing.emplace_back();
+    EffectInstance& e = EffectsData().playing.back();
+    e.key = key;
+    e.position = Vector3{0, 0, 0};
+    e.kind = kind;
+    e.finished = 0;
+    e.life = EffectsData().life;
+    e.held = held;
+    return &e;
 }
 std::list<EffectInstance>::iterator FindPlaying(const EffectInstance* instance) {
     std::list<EffectInstance>& playing = EffectsData().playing;
@@ -68,6 +75,14 @@ void EffectManager::Follow(EffectInstance* instance, const Matrix4* matrix) {
     if (FindPlaying(instance) != EffectsData().playing.end())
         instance->position = Vector3{matrix->m[12], matrix->m[13], matrix->m[14]};
 }
+void EffectInstance::ChangeColor(uint32_t argb) {
+    colour = argb;
+    HOST_CALL(key, argb);
+}
+void EffectInstance::FadeColor(uint32_t argb, float seconds) {
+    colour = argb;
+    HOST_CALL(key, argb, seconds);
+}
 void EffectManager::DrawLayer(int layer) { HOST_CALL(layer); }
 void EffectManager::Update(float rate, float seconds) {
     HOST_CALL(rate, seconds);
@@ -78,7 +93,7 @@ void EffectManager::Update(float rate, float seconds) {
             if (it->life <= 0.0f) it->finished = 1;
         }
         // A played effect nobody holds is forgotten once over.
-        if (it->finished && !it->held)
+        if (it->finished && (!it->held || it->releaseWhenFinished))
             it = playing.erase(it);
         else
             ++it;

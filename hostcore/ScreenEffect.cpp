@@ -11,6 +11,11 @@
 struct ScreenEffectAccess {
     static int StageEnabled(const ScreenEffect* e) { return e->stageEnabled_; }
     static uint32_t Modes(const ScreenEffect* e) { return e->modes_; }
+    static const ScreenEffect* Get() { return GetScreenEffect(); }
+    static int FilterEnabled() { return Get()->filterEnabled_; }
+    static int HitEffect() { return Get()->hitEffect_; }
+    static float MixFactor() { return Get()->mixFactor_; }
+    static uint32_t FilterKey(int which) { return Get()->filterKeys_[which & 1]; }
 };
 
 namespace {
@@ -19,6 +24,10 @@ namespace {
 std::map<uint32_t, const void*>& Filters() {
     static std::map<uint32_t, const void*> filters;
     return filters;
+}
+std::vector<ScreenEffectControl::Ripple>& Ripples() {
+    static std::vector<ScreenEffectControl::Ripple> ripples;
+    return ripples;
 }
 }  // namespace
 
@@ -45,7 +54,10 @@ void ScreenEffect::SetStageEnabled(int enabled) {
 }
 void ScreenEffect::ResetFilters() { HOST_CALL(); }
 void ScreenEffect::ResetMix() { HOST_CALL(); }
-void ScreenEffect::SetFilterEnabled(int enabled) { HOST_CALL(enabled); }
+void ScreenEffect::SetFilterEnabled(int enabled) {
+    filterEnabled_ = enabled;
+    HOST_CALL(enabled);
+}
 void ScreenEffect::EnableMode(uint32_t bits) {
     modes_ |= bits;
     HOST_CALL(bits);
@@ -54,10 +66,28 @@ void ScreenEffect::DisableMode(uint32_t bits) {
     modes_ &= ~bits;
     HOST_CALL(bits);
 }
-void ScreenEffect::SetFilterA(uint32_t key, const void* filter) { HOST_CALL(key, filter); }
-void ScreenEffect::SetFilterB(uint32_t key, const void* filter) { HOST_CALL(key, filter); }
+void ScreenEffect::SetFilterA(uint32_t key, const void* filter) {
+    filterKeys_[0] = key;
+    HOST_CALL(key, filter);
+}
+void ScreenEffect::SetFilterB(uint32_t key, const void* filter) {
+    filterKeys_[1] = key;
+    HOST_CALL(key, filter);
+}
 void ScreenEffect::SetFilterMix(int flag, int unused, float c, float d) { HOST_CALL(flag, unused, c, d); }
-void ScreenEffect::SetHitEffect(int on) { HOST_CALL(on); }
+void ScreenEffect::SetHitEffect(int on) {
+    hitEffect_ = on;
+    HOST_CALL(on);
+}
+void ScreenEffect::SetMixFactor(float factor) {
+    mixFactor_ = factor;
+    HOST_CALL(factor);
+}
+void ScreenEffect::SetOffset(int which, const float* pair) {
+    HOST_CALL(which, pair ? pair[0] : 0.0f, pair ? pair[1] : 0.0f);
+}
+void ScreenEffect::SetOffsetScale(const float* pair) { HOST_CALL(pair ? pair[0] : 0.0f, pair ? pair[1] : 0.0f); }
+void ScreenEffect::ResetDefaultFilter() { HOST_CALL(); }
 void ScreenEffect::SetParamA(float value) { HOST_CALL(value); }
 void ScreenEffect::SetParamB(float value) { HOST_CALL(value); }
 void ScreenEffect::SetParamPair(float a, float b) { HOST_CALL(a, b); }
@@ -142,19 +172,51 @@ void Clear() {
 namespace ScreenRipple {
 void Init(uintptr_t renderTarget) { HOST_CALL(GraphicsControl::TraceAddress(renderTarget)); }
 void Release() { HOST_CALL(); }
+void Start(int kind, float x, float y, float strength, float size, float speed, float time, float angle) {
+    Ripples().push_back(ScreenEffectControl::Ripple{kind, x, y, strength, size, speed, time, angle});
+    HOST_CALL(kind, x, y, strength, size, speed, time, angle);
+}
+void Update(float seconds) { HOST_CALL(seconds); }
 }  // namespace ScreenRipple
+
+ScreenImage* ScreenImage::Create() {
+    ScreenImage* image = new ScreenImage();
+    HOST_CALL(static_cast<const void*>(image));
+    return image;
+}
+void ScreenImage::Destroy(ScreenImage* image) {
+    HOST_CALL(static_cast<const void*>(image));
+    delete image;
+}
+void ScreenImage::SetTexture(const void* t) {
+    texture = t;
+    HOST_CALL(static_cast<const void*>(this), t);
+}
+void ScreenImage::SetVisible(int v) {
+    if (v != visible) HOST_CALL(static_cast<const void*>(this), v);
+    visible = v;
+}
+void ScreenImage::SetValue(int which, float value) {
+    if (which >= 0 && which < 4) values[which] = value;
+}
 
 namespace ScreenEffectControl {
 int StageEnabled() { return ScreenEffectAccess::StageEnabled(GetScreenEffect()); }
 uint32_t Modes() { return ScreenEffectAccess::Modes(GetScreenEffect()); }
 uint32_t FaderTarget() { return ScreenFaderControl::Target(); }
 size_t FilterCount() { return Filters().size(); }
+int FilterEnabled() { return ScreenEffectAccess::FilterEnabled(); }
+int HitEffect() { return ScreenEffectAccess::HitEffect(); }
+float MixFactor() { return ScreenEffectAccess::MixFactor(); }
+uint32_t FilterKey(int which) { return ScreenEffectAccess::FilterKey(which); }
+const std::vector<Ripple>& Ripples() { return ::Ripples(); }
 }  // namespace ScreenEffectControl
 
 namespace {
 void ResetScreenEffect() {
     *GetScreenEffect() = ScreenEffect();
     Filters().clear();
+    Ripples().clear();
 }
 void ForgetFilters() { Filters().clear(); }
 void ListFilters(std::vector<const void*>* out) {

@@ -45,6 +45,7 @@ struct SoundState {
     int allVolume = 128;
     int stopAllCount = 0;
     int bankLoadFrames = 0;
+    bool streamStalled = false;
     std::map<uint32_t, int> keyedBanks;  // key -> state (or frames left, negative)
     std::map<uint32_t, int> keyedBankWait;
     std::vector<std::pair<int, std::string>> voices;
@@ -245,10 +246,11 @@ bool StreamPlayer::IsSlotLoaded(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
     return s && s->loaded;
 }
+void StreamPlayer::PrepareSlot(int slot) { HOST_CALL(slot); }
 void StreamPlayer::PlaySlot(int slot, int fadeFrames, int a, int b) {
     HOST_CALL(slot, fadeFrames, a, b);
     SoundState::Slot* s = SlotOf(slot);
-    if (s && s->loaded) s->playing = SoundData().streamPlaying = true;
+    if (s && s->loaded && !SoundData().streamStalled) s->playing = SoundData().streamPlaying = true;
 }
 float StreamPlayer::GetSlotPosition(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
@@ -273,6 +275,7 @@ void SetStream(bool playing, float position) {
     SoundData().streamPosition = position;
     SoundData().streamRuns = false;
 }
+void SetStreamStalled(bool stalled) { SoundData().streamStalled = stalled; }
 bool IsSlotPlaying(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
     return s && s->playing;

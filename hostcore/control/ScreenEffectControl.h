@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "host/ScreenEffect.h"
 
@@ -13,4 +14,16 @@ uint32_t Modes();
 uint32_t FaderTarget();
 // Filters registered with the library.
 size_t FilterCount();
+// The filter switch, hit effect, mix factor and the keys of filters A and B
+// as the effect last took them.
+int FilterEnabled();
+int HitEffect();
+float MixFactor();
+uint32_t FilterKey(int which);
+// The ripples started, oldest first.
+struct Ripple {
+    int kind;
+    float x, y, strength, size, speed, time, angle;
+};
+const std::vector<Ripple>& Ripples();
 }  // namespace ScreenEffectControl

@@ -32,6 +32,8 @@ const std::vector<int>& StoppedHandles();
 // A music slot (0 or 1) as a test places it: where it plays and its length.
 void SetSlotTimes(int slot, float position, float length);
 bool IsSlotPlaying(int slot);
+// Streams played from a slot never start (a stalled drive); false after a reset.
+void SetStreamStalled(bool stalled);
 // How many frames a cue started with a handle plays (20 after a reset).
 void SetCueFrames(uint32_t frames);
 // The music stream as a test places it: whether it still plays (a stream

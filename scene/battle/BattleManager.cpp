@@ -453,7 +453,10 @@ void BattleManager::ResetForStart(bool retry) {
         stage->ApplyStage29Variant(stageNo, GetBossId());
         stage->ApplyStage16Variant(stageNo, GetBossId());
     }
-    if (effects) effects->Reset();
+    if (effects) {
+        effects->Reset();
+        effects->StartStageEffect();
+    }
     // The intro's loading builds the fighters' models and brings them into
     // play; its end places them.
     if (fighters && fighters->fighters)

@@ -22,6 +22,7 @@
 #include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
+#include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/CrowdActions.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -266,9 +267,8 @@ int ActionOuch::RollReactionLevel(int level) {
 }
 
 // Least form: the special start conditions (whether this fighter may be
-// knocked out) are not built; the motion keeps no finished mark, the effect
-// manager no final-blow byte, and the background no current filter, so the
-// knockout's screen filters are not set.
+// knocked out) are not built; the motion keeps no finished mark and the
+// effect manager no final-blow byte.
 void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
     Fighter* f = fighter;
     BattleManager* m = Manager();
@@ -293,7 +293,17 @@ void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
             attacker->optionWord->bits |= 0x80;
         return;
     }
-    if (f->IsPlayer()) m->flags |= kPlayerKnockedOut;
+    // The hit-reaction filter is the background's current one.
+    if (f->IsPlayer()) {
+        if (m->background) {
+            m->background->SetFilters(HashName("Normal"), m->background->keys[0], 0, 0.7f, 0.3f);
+            m->background->EnableModes(1);
+        }
+        m->flags |= kPlayerKnockedOut;
+    } else if (!(f->flags & kFighterEnemy) && m->background) {
+        m->background->SetFilters(m->background->keys[0], HashName("Normal"), 1, 0.25f, 0.1f);
+        m->background->EnableModes(1);
+    }
 }
 
 // Least form: the down and injury actions keep no injury mark or slot yet,
@@ -495,11 +505,11 @@ bool ActionOuch::PastCancelFrame() const {
 
 ActionOuch* ActionOuch::AttackerRecord() const { return fighter ? RecordOf(fighter->lastAttacker) : nullptr; }
 
-// Least form: the background has no hit ripple yet; only the camera focuses.
 void ActionOuch::Spotlight() {
     BattleManager* m = Manager();
     Fighter* attacker = fighter ? fighter->lastAttacker : nullptr;
     if (!m || !fighter || !(fighter->IsPlayer() || (attacker && attacker->IsPlayer()))) return;
+    if (m->background) m->background->StartHitRipple(attacker, fighter);
     if (m->cameras && m->cameras->Follow()) m->cameras->Follow()->SetFocus(fighter, Strength());
 }
 
@@ -622,6 +632,8 @@ void ActionOuch::UpdateStagger() {
         const int d = DirectionColumn(), r = Strength();
         if (hitFlags & kHitSpecial) {
             Play(kSpecialStagger, false);
+            BattleManager* m = Manager();
+            if (fighter->IsPlayer() && m && m->background) m->background->StartFlash(24.0f);
         } else if (hitFlags & kHitHeavyStagger) {
             Play(kHeavyStagger[r][d], r == 2);
             Spotlight();

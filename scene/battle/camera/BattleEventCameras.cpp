@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/camera/BattleCameraManager.h"
@@ -208,8 +209,8 @@ void BattleCameraNaguriaiFinish::Update(float dt) {
     }
     s.yaw = AngleToXZ(&s.target, &s.eye);
     Finish(fighterA, fighterB, nullptr);
-    // The background's screen filter is not reset here: the background has
-    // no filter reset yet.
+    if (BattleManager* m = BattleManager::Current())
+        if (m->background) m->background->ResetScreenFilter();
     if (!InAnyAction(fighterB, {27, 30, 89, 90})) ReturnToFollow(side);
 }
 

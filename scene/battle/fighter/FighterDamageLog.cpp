@@ -3,6 +3,7 @@
 #include "host/Motion.h"
 #include "host/IconDisplay.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -26,7 +27,7 @@ constexpr size_t kKindDamage = 372;
 constexpr uint32_t kBossRegionBroken = 0x40;              // manager flag
 constexpr uint32_t kSwitchIcons = 0x2;                    // battle switch word
 constexpr uint32_t kIconsHidden = 0x20 | 0x800 | 0x8000;  // manager flags that hide the icons
-constexpr int kHitFlashStrength = 12;
+constexpr float kHitEffectFrames = 12.0f;
 // Icon kinds and places: the player's four regions in a row at the left,
 // the opponent's shown region at the right.
 constexpr int kPlayerIconKind = 0;
@@ -190,7 +191,7 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
     if (g.stage > oldStage) {
         g.stageNew = 1;
         RefreshIcons(region);
-        if (player && m && m->effects) m->effects->StartHitFlash(fighter, kHitFlashStrength);
+        if (player && m && m->background) m->background->StartHitEffect(kHitEffectFrames);
     }
     Recount();
     ApplyLook(region);

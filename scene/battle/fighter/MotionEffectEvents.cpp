@@ -116,7 +116,6 @@ void MotionEffectEvents::Fire(int code, int eventFrame) {
     const int n = code & 0x7F;
     const float yaw = fighter->GetYaw();
     const Vector3 rotation = CodeRotation(code, yaw);
-    const Vector3 upright{0.0f, yaw, 0.0f};
     const ActionOuch* ouch = Reaction(fighter);
     if (n <= 79) {
         FireHitEffect(code, false);
@@ -124,7 +123,8 @@ void MotionEffectEvents::Fire(int code, int eventFrame) {
         if (!EffectsOff() && !(fighter->targeting && (fighter->targeting->flags & kTargetingHidden)) && ouch)
             Spawn(25, ouch->hitPoint, &rotation);
     } else if (n == 83) {
-        Spawn(21, BodyPoint(fighter, 2), &upright);
+        // Held per fighter: it follows body point 2 and the yaw.
+        if (BattleEffectManager* e = Effects()) e->StartBodyEffect(fighter);
     } else if (n == 84) {
         // The body keeps no previous position yet: the dust sits 0.1 above
         // its current height.

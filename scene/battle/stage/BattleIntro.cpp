@@ -6,6 +6,7 @@
 #include "host/Adhoc.h"
 #include "host/InputState.h"
 #include "host/NameHash.h"
+#include "host/ScreenEffect.h"
 #include "host/Trace.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
@@ -23,6 +24,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleScreenOverlay.h"
 #include "scene/battle/stage/BattleSound.h"
@@ -33,6 +35,19 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
+constexpr float kNoOffset[2] = {0.0f, 0.0f};
+constexpr uint32_t kCutFilter = 0x470E2C99;
+
+BattleBackground* Background() {
+    BattleManager* m = BattleManager::Current();
+    return m ? m->background : nullptr;
+}
+
+void ClearOffsets(BattleBackground* b) { b->SetOffsets(kNoOffset, kNoOffset, kNoOffset); }
+
+// The cuts' ease: any smooth curve from 0 to 1.
+float Ease(float t) { return t * t * (3.0f - 2.0f * t); }
+
 constexpr int kLoadName = 0;
 constexpr int kLoadWaitModel = 1;
 constexpr int kLoadNext = 2;
@@ -174,10 +189,19 @@ void BattleIntro::Prepare(bool retry) {
     }
     step = keepFighters ? kRetryWaitStart : kLoadName;
     loadingCursor = 0;
+    if (BattleBackground* b = Background()) {
+        ClearOffsets(b);
+        b->EnableModes(1 | 2);
+        char name[32];
+        std::snprintf(name, sizeof(name), "bat_in_bg%03d.csc", m && m->startInfo ? m->startInfo->stage : 0);
+        b->SetFilterA(HashName(name));
+    }
+    savedLevel = GetScreenEffect()->GetLevel();
 }
 
 bool BattleIntro::StepLoading() {
     BattleManager* m = Manager();
+    if (BattleBackground* b = Background()) b->SetLevel(0.5f);
     switch (step) {
         case kLoadName: {
             const BattleStartInfo* info = m ? m->startInfo : nullptr;
@@ -231,6 +255,10 @@ bool BattleIntro::Start() {
     step = introId > 800 ? kStepVersus : (happenKind ? kStepHappen : kStepEnemySide);
     if (info && FixedFor(info->battleId)) step = kStepFixed;
     filterTimer = 0.0f;
+    if (BattleBackground* b = Background()) {
+        ClearOffsets(b);
+        b->EnableModes(1 | 2 | 4);
+    }
     filterPhase = 1;
     return Update();
 }
@@ -260,12 +288,10 @@ void BattleIntro::ShowSkipPrompt(bool show) const {
         m->lowHealthEffect->HideSkipPrompt();
 }
 
-// Least form: the filter animation of the cuts (screen offsets and level)
-// is not played; only the steps' timer runs.
 bool BattleIntro::Update() {
     if (!running) return false;
     BattleManager* m = Manager();
-    if (filterPhase == 1) filterTimer += (m ? m->frameTicks : 1.0f) / 60.0f / 0.3f;
+    if (filterPhase == 1) AnimateFilter(m ? m->frameTicks : 1.0f);
     if (step != kStepEnemySide && step != kStepVersus && step < kStepHappen && SkipRequested()) {
         skipped = 1;
         step = kStepEnd;
@@ -274,7 +300,7 @@ bool BattleIntro::Update() {
     switch (step) {
         case kStepEnemySide: {
             StageSide(true);
-            filterTimer = 0.0f;
+            CutFilter();
             const NetGameState* net = GetNetGameState();
             if (!(m && m->adhoc) || (net && net->NetworkMode())) ShowSkipPrompt(true);
             step = kStepPlayerSide;
@@ -284,7 +310,7 @@ bool BattleIntro::Update() {
             if (!SideDone(true)) return true;
             if (m && m->weapons) m->weapons->active = 0;
             StageSide(false);
-            filterTimer = 0.0f;
+            CutFilter();
             step = kStepPlayerWait;
             return true;
         case kStepPlayerWait:
@@ -330,8 +356,33 @@ bool BattleIntro::SideDone(bool enemy) const {
 
 bool BattleIntro::AllDone() const { return SideDone(true) && SideDone(false); }
 
-// Least form: the cut filter is not set and the enemy side is offered no
-// special battle weapon (the weapon manager hands out none yet).
+// The filter animation of a cut: the picture zooms back from an offset
+// and brightens over 0.3 seconds.
+void BattleIntro::AnimateFilter(float frames) {
+    BattleBackground* b = Background();
+    filterTimer += frames / 60.0f / 0.3f;
+    if (!b) return;
+    if (filterTimer > 1.0f) {
+        ClearOffsets(b);
+        return;
+    }
+    const float e = Ease(filterTimer);
+    const float c = 8.0f * (1.0f - e);
+    const float offset[2] = {-c, -c}, scale[2] = {c, c};
+    b->SetOffsets(offset, nullptr, scale);
+    const float level = (1.0f - e) + 0.6f;
+    b->SetLevel(level > 1.0f ? 1.0f : level < 0.0f ? 0.0f : level);
+}
+
+void BattleIntro::CutFilter() {
+    filterTimer = 0.0f;
+    if (BattleBackground* b = Background()) {
+        b->SetLevel(1.0f);
+        b->SetFilterA(kCutFilter);
+    }
+}
+
+// Least form: the enemy side is offered no special battle weapon (the weapon manager hands out none yet).
 void BattleIntro::StageSide(bool enemy) {
     BattleManager* m = Manager();
     const BattleStageLayout* layout = m ? m->stageLayout : nullptr;
@@ -439,7 +490,7 @@ void BattleIntro::StageHappen() {
 // The end of the intro: every fighter is shown, brought into play and
 // placed for the fight, facing its opponent, in its idle motion.
 // Least form: the start weapons are not handed out (the weapon manager
-// gives none yet) and the fight's screen filter is not set.
+// gives none yet).
 void BattleIntro::End() {
     BattleManager* m = Manager();
     ShowSkipPrompt(false);
@@ -491,6 +542,19 @@ void BattleIntro::End() {
     }
     if (m && m->effects) m->effects->markersEnabled = 1;
     if (m && m->cameras) m->cameras->Start(0, 0, false, nullptr);
+    if (BattleBackground* b = Background()) {
+        b->SetFilters(HashName("White"), HashName("Normal"), 1, 0.25f, 0.1f);
+        b->DisableModes(4);
+        const StageScreenSetting screen =
+            m && m->stageLayout ? m->stageLayout->GetScreenSetting() : StageScreenSetting{0, 0, 0, 0, 0};
+        if (screen.enabled) {
+            b->SetLevel(screen.level);
+            b->EnableModes(2);
+        } else {
+            b->DisableModes(2);
+        }
+        ClearOffsets(b);
+    }
     filterTimer = 2.0f;
     filterPhase = 0;
     running = 0;

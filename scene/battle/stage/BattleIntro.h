@@ -68,6 +68,8 @@ public:
 
 private:
     void StageSide(bool enemy);
+    void AnimateFilter(float frames);
+    void CutFilter();
     void StageVersus();
     void StageHappen();
     bool SideDone(bool enemy) const;

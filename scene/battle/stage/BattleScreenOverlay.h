@@ -2,10 +2,12 @@
 #pragma once
 #include <cstdint>
 
+class ScreenImage;
+
 class BattleScreenOverlay {
 public:
     BattleScreenOverlay();
-    // The low-health pack; a missing pack leaves the image out.
+    // The low-health pack; a missing pack leaves the image without a texture.
     void Load(const void* pack, uint32_t size);
     void Reset();
     void Unload();
@@ -14,10 +16,18 @@ public:
     // The circle entry of the button guide: label 20 for kind 1, else 12.
     void ShowSkipPrompt(int kind);
     void HideSkipPrompt();
+    // The music factor of a health ratio (0.4 at 0.15 up to 0.8 at 0.45).
+    static float MusicFactor(float ratio);
 
-    const void* image;
-    int32_t level;
+    ScreenImage* image;
+    float level;
     float direction;
+    float lastRatio;
+    int32_t segment;
     float segmentTimer;
+    float segmentRate;
     uint8_t promptShown;
+
+private:
+    void UpdateLowHealth(float frames);
 };

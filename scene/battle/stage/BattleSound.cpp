@@ -4,9 +4,14 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/BattleSetup.h"
+#include "host/Graphics.h"
+#include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/Sound.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -23,6 +28,13 @@ constexpr int8_t kCueTable[BattleSound::kCueCount] = {
     28, 11, 10, 19, 23, 24, 29, 30, 31, 32, 34, 33, 35, 23, 24, 45, 46, 47, 36, 37, 38, 39, 40, 41, 51, 44, 49, 48, 50,
     16, 52, 53, 55, 54, 56, 57, 58, 59, 60, 61, 62, -1, 5,  6,  7,  8,  9,  0,  1,  2,  3,  4,  10, 11, 12, 13, 14,
 };
+
+// The voice numbers; a voice's index is its place here.
+constexpr int kVoiceCount = 26;
+constexpr int kVoiceNumbers[kVoiceCount] = {65, 51, 56, 63, 62, 54, 52, 53, 55, 57, 61, 64, 71,
+                                            72, 73, 74, 81, 82, 83, 91, 92, 93, 94, 95, 96, 97};
+constexpr int kVoiceGroups[4][7] = {
+    {51, 52, 53, 54, 55, 56, 57}, {61, 62, 63, 64, 65, 63, 64}, {71, 72, 73, 74, 71, 72, 73}, {81, 82, 83, 81, 82, 83, 82}};
 
 constexpr int kMusicGroups[9][4] = {
     {10, 11, 10, 11}, {1, 19, 1, 19}, {10, 19, 10, 19}, {0, 9, 0, 9}, {7, 8, 7, 8},
@@ -83,14 +95,27 @@ void BattleSound::Unload() {
     voiceRows = musicRows = 0;
 }
 
-// The fighters' voice banks are chosen with the fighters' voices; the battle
-// bank is what every cue plays from.
 void BattleSound::LoadVoices() {
     SoundSystem* system = GetSoundSystem();
     system->LoadBank(kSoundBankNames[kBankBattle]);
     std::memset(voicePoolUsed, 0, sizeof(voicePoolUsed));
-    for (int i = 0; i < 4; ++i) bankSlot[i] = i;
     BattleManager* m = BattleManager::Current();
+    for (int i = 0; i < 4; ++i) {
+        bankSlot[i] = i;
+        Fighter* f = m && m->fighters ? m->fighters->FighterGet(i) : nullptr;
+        if (!f) continue;
+        if (f->code > 0 || m->endless) {
+            int voice = -1, index = -1;
+            ChooseVoice(f->code, f->recordIndex, &voice, &index, false);
+            char path[40];
+            std::snprintf(path, sizeof(path), "sound/voice_btl_%03d.sgd", voice < 0 ? 0 : voice);
+            system->LoadBank(path);
+            voiceBankKey[i] = HashName(path);
+            // Kept for a retry, which then speaks with the same voice.
+            if (f->code > 0 && f->recordIndex >= 0 && m->startInfo) m->startInfo->fighters[i].voice = int8_t(index);
+        }
+        if (f->code <= 0 || (f->flags & kFighterEnemy)) shareable[i] = 1;
+    }
     int bossId = m ? m->GetBossId() : 0;
     announcerBankKey = bossAnnouncerBankKey = 0;
     if (!bossId) return;
@@ -99,6 +124,70 @@ void BattleSound::LoadVoices() {
     if (const char* bank = BossAnnouncerBank(bossId)) {
         system->LoadBank(bank);
         bossAnnouncerBankKey = HashName(bank);
+    }
+}
+
+int BattleSound::ChooseVoice(int characterId, int recordIndex, int* voice, int* index, bool resetPool) {
+    int number = -1, at = -1;
+    if (characterId > 0 && recordIndex >= 0 && BattleSetupPtr && BattleSetup::IsRecordIndex(recordIndex)) {
+        const int remembered = int8_t(BattleSetupPtr->U8(BattleSetup::RecordOffset(recordIndex) + 232));
+        // A remembered index outside the list is not a voice: the table decides.
+        if (remembered >= 0 && remembered < kVoiceCount) {
+            number = kVoiceNumbers[remembered];
+            at = remembered;
+        }
+    }
+    if (number < 0) {
+        BattleManager* m = BattleManager::Current();
+        const BattleStartInfo* info = m ? m->startInfo : nullptr;
+        int v = 100;
+        for (uint32_t row = 0; row < voiceRows; ++row) {
+            const uint8_t* r = voiceTable.Data() + row * kVoiceRecordSize;
+            const uint32_t key = ReadU32LE(r);
+            if (key == 0) break;
+            const int against = (r[4] & 1) ? (info ? info->soundKey : 0) : characterId;
+            if (key == uint32_t(against)) {
+                v = r[5];
+                break;
+            }
+        }
+        if (v < 100) {
+            number = v;
+        } else if (v <= 103) {
+            if (resetPool) std::memset(voicePoolUsed, 0, sizeof(voicePoolUsed));
+            int free = 0;
+            for (uint8_t used : voicePoolUsed) free += used ? 0 : 1;
+            if (free > 0) {
+                int pick = BattleRandomInt(free);
+                for (int p = 0; p < 7; ++p) {
+                    if (voicePoolUsed[p] || pick-- > 0) continue;
+                    voicePoolUsed[p] = 1;
+                    number = kVoiceGroups[v - 100][p];
+                    break;
+                }
+            }
+        }
+        for (int k = 0; k < kVoiceCount && number >= 0; ++k)
+            if (kVoiceNumbers[k] == number) {
+                at = k;
+                break;
+            }
+    }
+    if (voice) *voice = number;
+    if (index) *index = at;
+    return number;
+}
+
+void BattleSound::ShareBank(Fighter* fighter) {
+    if (!fighter || fighter->slot < 0 || fighter->slot >= 4) return;
+    int count = 0;
+    for (uint8_t s : shareable) count += s ? 1 : 0;
+    if (!count) return;
+    int pick = BattleRandomInt(count);
+    for (int i = 0; i < 4; ++i) {
+        if (!shareable[i] || pick-- > 0) continue;
+        bankSlot[fighter->slot] = i;
+        return;
     }
 }
 
@@ -154,7 +243,7 @@ int BattleSound::ChooseTrack() const {
             const uint8_t* r = musicTable.Data() + row * kMusicRecordSize;
             uint16_t key = ReadU16LE(r);
             if (key == 0) break;
-            int against = (r[2] & 1) ? info->setupWords[0] : info->battleId;
+            int against = (r[2] & 1) ? info->soundKey : info->battleId;
             if (key == uint16_t(against)) {
                 track = r[3];
                 break;
@@ -170,11 +259,27 @@ void BattleSound::StartMusic(bool wait) {
     std::snprintf(path, sizeof(path), "sound/bgm_btl_%03d.sgd", ChooseTrack());
     StreamPlayer* player = GetStreamPlayer();
     player->StopSlot(0, -1);
-    player->Play(0, path, wait ? 0 : 120);
+    player->LoadSlot(0, path, 0);
+    if (!wait) {
+        player->PlaySlot(0, 120, 0, 0);
+        return;
+    }
+    player->PrepareSlot(0);
+    player->PlaySlot(0, 0, 0, 0);
+    // A stream that never starts must not hold the battle: after the bound
+    // the battle goes on and the stream starts when it can.
+    for (int frame = 0; !player->IsPlaying(); ++frame) {
+        if (frame == kMusicWaitFrames) {
+            HostPrintf("BattleSound: music %s did not start\n", path);
+            return;
+        }
+        GetSoundSystem()->Update(1.0f, 1.0f / 60.0f);
+        WaitVblank();
+    }
 }
 
 int BattleSound::PlayCue(int index) {
-    if (index < 0 || index >= 70 || Silenced()) return 0;
+    if (index < 0 || index >= kCueCount || Silenced()) return 0;
     int cue = kCueTable[index];
     if (cue < 0) return 0;
     GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], cue, 0);
@@ -219,7 +324,8 @@ void BattleSound::WatchVoice(Fighter* fighter) {
 void BattleSound::PlayGameOverMusic() {
     StreamPlayer* player = GetStreamPlayer();
     player->StopSlot(0, -1);
-    player->Play(0, "sound/gameover.sgd", 120);
+    player->LoadSlot(0, "sound/gameover.sgd", 0);
+    player->PlaySlot(0, 120, 0, 0);
 }
 
 void BattleSound::SetLevelFactor(float a) {
@@ -233,4 +339,20 @@ void BattleSound::SetDuckFactor(float b) {
     SetLevelFactor(factorA);
 }
 
-void BattleSound::Update(float seconds) { (void)seconds; }
+void BattleSound::Update(float seconds) {
+    (void)seconds;
+    BattleManager* m = BattleManager::Current();
+    if (m && m->pauseInput && (m->pauseInput->state & (0x20 | BattlePauseInput::kMenuBit))) return;
+    bool anyWatched = false, anyPlaying = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!watched[i]) continue;
+        anyWatched = true;
+        const int slot = bankSlot[i];
+        const uint32_t bank = slot >= 0 && slot < 4 ? voiceBankKey[slot] : 0;
+        if (bank && GetSePlayer()->IsPlayingKey(bank))
+            anyPlaying = true;
+        else
+            watched[i] = 0;
+    }
+    if (anyWatched && !anyPlaying) SetDuckFactor(1.0f);
+}

@@ -23,8 +23,20 @@ public:
     void Reset();
     void ResetForRetry();
     void Unload();
+    // The battle bank, a voice bank per fighter slot and, in boss battles,
+    // the announcer banks.
     void LoadVoices();
+    // With wait the stream is started at once and waited for (at most
+    // kMusicWaitFrames frames, then reported and left to start on its own).
     void StartMusic(bool wait);
+    static constexpr int kMusicWaitFrames = 300;
+    // The voice number of a character (-1 when none can be drawn): a voice
+    // index remembered in request record `recordIndex` wins over the table;
+    // `index` gets the voice's index in the voice list (-1 unlisted).
+    int ChooseVoice(int characterId, int recordIndex, int* voice, int* index, bool resetPool);
+    // A newcomer's fighter slot takes the voice bank of a shareable slot.
+    void ShareBank(Fighter* fighter);
+    // Battle cue 0..85 (others play nothing).
     int PlayCue(int index);
     // As PlayCue; cue 10 is also silent for a fighter other than the player
     // while it walks (action 0).
@@ -47,6 +59,7 @@ public:
     void PlayGameOverMusic();
     void SetLevelFactor(float a);
     void SetDuckFactor(float b);
+    // The voice watch: factor B returns to 1.0 once the watched voices end.
     void Update(float seconds);
 
     // The music track StartMusic chooses (groups resolved).

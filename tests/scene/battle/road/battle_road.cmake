@@ -100,6 +100,17 @@ if(CHECK STREQUAL "outcome")
   if(NOT last EQUAL second)
     message(FATAL_ERROR "the intro opened at frame ${first} and ended at ${last}, not in its second frame")
   endif()
+  # The music table names track 3 for battle 1: the stream is loaded into
+  # slot 0 and started before the intro opens.
+  file(STRINGS ${OUT}/battle_road.jsonl music REGEX "\"op\":\"StreamPlayer::LoadSlot\",\"args\":\\[0,\"sound/bgm_btl_")
+  if(NOT music MATCHES "bgm_btl_003\\.sgd")
+    message(FATAL_ERROR "the battle did not start its table's music track 3:\n${music}")
+  endif()
+  list(GET music 0 music_first)
+  string(JSON music_frame GET "${music_first}" frame)
+  if(NOT music_frame LESS first)
+    message(FATAL_ERROR "the music started at frame ${music_frame}, after the intro opened at ${first}")
+  endif()
   # The intro's loading built one model per fighter, and each is drawn.
   file(STRINGS ${OUT}/battle_road.jsonl built REGEX "\"op\":\"ObjectManager::Create(Character|Figure)\"")
   list(LENGTH built models)

@@ -32,7 +32,7 @@ endif()
 # 0x4924D2EF (1227150063) is the patrol lamp's model; the encounter script is
 # 0xC078B527 (3229136167), the hand-over's label 0x0E5768AF (240609455).
 file(STRINGS ${OUT}/encounter_road.jsonl events REGEX
-  "\"op\":\"(CityState::(Enter|Leave|Mode|SetCameraArea)|EnemyTable::Find|ObjectManager::CreateObject|QwLod::Draw|SePlayer::PlayByKey|EnemyAiBase::StartBattle|BattleRequest::SetEnemyIds|CCitySequenceCharManager::Regist|SequenceEngine::Start|CitySequenceManager::(Start|End)|SceneManager::AppendScene|BattleEffectManager::StartHitFlash|ActionAttack::StrikeHit|BattleFlow::Result)\"")
+  "\"op\":\"(CityState::(Enter|Leave|Mode|SetCameraArea)|EnemyTable::Find|ObjectManager::CreateObject|QwLod::Draw|SePlayer::PlayByKey|EnemyAiBase::StartBattle|BattleRequest::SetEnemyIds|CCitySequenceCharManager::Regist|SequenceEngine::Start|CitySequenceManager::(Start|End)|SceneManager::AppendScene|ScreenEffect::SetHitEffect|ActionAttack::StrikeHit|BattleFlow::Result)\"")
 road_expect_in_order(events "the encounter road's"
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
   "\"frame\":0,\"op\":\"CityState::SetCameraArea\",\"args\":\\[12\\]"
@@ -51,7 +51,7 @@ road_expect_in_order(events "the encounter road's"
   "\"op\":\"CitySequenceManager::End\",\"args\":\\[3229136167,1\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
   "\"op\":\"CityState::Leave\",\"args\":\\[0\\]"
-  "\"op\":\"BattleEffectManager::StartHitFlash\",\"args\":.0,"
+  "\"op\":\"ScreenEffect::SetHitEffect\",\"args\":\\[1\\]"
   "\"op\":\"ActionAttack::StrikeHit\",\"args\":.1,0,"
   "\"op\":\"ActionAttack::StrikeHit\",\"args\":.0,1,"
   "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"

@@ -1,0 +1,192 @@
+// The battle's effects: hit flashes, weapon and fighter markers, trailing
+// images, trails and the kinds' bounds.
+#include <cmath>
+#include <vector>
+
+#include "host/Effects.h"
+#include "hostcore/control/EffectsControl.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+class BattleEffectsTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        TownRequest(3);  // the player against two enemies
+        EnterLoaded();
+        ASSERT_NE(manager_->effects, nullptr);
+        effects_ = manager_->effects;
+        std::vector<uint32_t> keys;
+        for (int k = 0; k < BattleEffectManager::kKindCount; ++k) keys.push_back(BattleEffectManager::KindKey(k));
+        EffectsControl::SetKeys(keys);
+        EffectsControl::SetLife(0.0f);
+        player_ = FighterAt(manager_->playerSlot);
+        for (int i = 0; i < 4; ++i)
+            if (i != manager_->playerSlot && FighterAt(i)->slot != -1) enemies_.push_back(FighterAt(i));
+        ASSERT_EQ(enemies_.size(), 2u);
+    }
+    int FlashKind() const { return effects_->hitFlash ? effects_->hitFlash->kind : -1; }
+
+    BattleEffectManager* effects_ = nullptr;
+    Fighter* player_ = nullptr;
+    std::vector<Fighter*> enemies_;
+};
+
+TEST_F(BattleEffectsTest, RepeatedHitsOfOneCellAlternateItsTwoKinds) {
+    effects_->StartHitFlash(player_, 1);
+    const int first = FlashKind();
+    // Strength 1: kinds 35..43, three per side.
+    ASSERT_GE(first, 35);
+    ASSERT_LE(first, 43);
+    effects_->StartHitFlash(player_, 1);
+    const int second = FlashKind();
+    EXPECT_EQ((second - 35) / 3, (first - 35) / 3);  // the same side
+    EXPECT_EQ(std::abs(second - first), 1);
+    effects_->StartHitFlash(player_, 1);
+    EXPECT_EQ(FlashKind(), first);
+    // Only one flash plays at a time.
+    EXPECT_EQ(EffectsControl::Playing(BattleEffectManager::KindKey(second)), 0);
+    EXPECT_EQ(effects_->hitFlash->parent, &effects_->screenMatrix);
+}
+
+TEST_F(BattleEffectsTest, AReactionsDamageGivesTheFlashStrength) {
+    struct Case {
+        float damage;
+        int strength;
+    } cases[] = {{0.0f, 0}, {9.9f, 0}, {10.0f, 1}, {25.0f, 2}, {30.0f, 3}, {300.0f, 3}};
+    for (const Case& c : cases) {
+        player_->action->ouch->damageDealt = c.damage;
+        effects_->StartHitFlash(player_, -1);
+        EXPECT_EQ((FlashKind() - 26) / 9, c.strength) << c.damage;
+    }
+}
+
+TEST_F(BattleEffectsTest, AFlashNeedsThePlayerOnOneSideOfTheHit) {
+    Fighter* a = enemies_[0];
+    Fighter* b = enemies_[1];
+    a->lastAttacker = b;
+    effects_->StartHitFlash(a, 2);
+    EXPECT_EQ(effects_->hitFlash, nullptr);
+    a->lastAttacker = player_;
+    effects_->StartHitFlash(a, 2);
+    EXPECT_EQ((FlashKind() - 26) / 9, 2);
+}
+
+TEST_F(BattleEffectsTest, AWeaponKeepsItsMarkerTo32AndGetsOneOnlyInside30) {
+    BattleWeaponManager* weapons = manager_->weapons;
+    ASSERT_NE(weapons, nullptr);
+    weapons->active = 1;
+    player_->action->ChangeAction(0);
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    BattleWeapon* w = weapons->GetWeapon(0);
+    w->type = 3;
+    w->state = 0x11;  // in use, lying
+    const Vector3 centre = player_->body->centre;
+    struct Step {
+        float distance;
+        bool marked;
+    } steps[] = {{31.0f, false}, {29.5f, true}, {31.9f, true}, {32.5f, false}, {31.0f, false}, {29.0f, true}};
+    for (const Step& s : steps) {
+        w->position = Vector3{centre.x + s.distance, 4.0f, centre.z};
+        effects_->Update(1.0f);
+        EXPECT_EQ(effects_->weaponMarkers[0].instance != nullptr, s.marked) << s.distance;
+    }
+    EXPECT_FLOAT_EQ(effects_->weaponMarkers[0].instance->position.y, 14.0f);
+    w->state = 0x21;  // laid down by the stage: a fixed height
+    effects_->Update(1.0f);
+    EXPECT_FLOAT_EQ(effects_->weaponMarkers[0].instance->position.y, 10.0f);
+
+    // A held weapon or a busy player shows none.
+    player_->flags |= kFighterHoldsWeapon;
+    effects_->Update(1.0f);
+    EXPECT_EQ(effects_->weaponMarkers[0].instance, nullptr);
+}
+
+TEST_F(BattleEffectsTest, OnlyAChangedTargetIsMarked) {
+    effects_->Reset();
+    effects_->markersEnabled = 1;
+    player_->opponent = enemies_[0];
+    effects_->Update(1.0f);
+    for (const auto& m : effects_->fighterMarkers) EXPECT_EQ(m.state, BattleEffectManager::kMarkerNone);
+
+    player_->opponent = enemies_[1];
+    effects_->Update(1.0f);
+    const BattleEffectManager::FighterMarker& marker = effects_->fighterMarkers[enemies_[1]->slot];
+    EXPECT_EQ(marker.state, BattleEffectManager::kMarkerTarget);
+    ASSERT_NE(marker.instance, nullptr);
+    EXPECT_EQ(marker.instance->kind, BattleEffectManager::kTargetMarkerKind);
+    EXPECT_EQ(effects_->fighterMarkers[enemies_[0]->slot].state, BattleEffectManager::kMarkerNone);
+
+    // Played out, it goes; switched off, every marker goes.
+    EffectsControl::End(BattleEffectManager::KindKey(BattleEffectManager::kTargetMarkerKind));
+    effects_->Update(1.0f);
+    EXPECT_EQ(effects_->fighterMarkers[enemies_[1]->slot].state, BattleEffectManager::kMarkerNone);
+    player_->opponent = enemies_[0];
+    effects_->Update(1.0f);
+    EXPECT_EQ(effects_->fighterMarkers[enemies_[0]->slot].state, BattleEffectManager::kMarkerTarget);
+    effects_->markersEnabled = 0;
+    effects_->Update(1.0f);
+    EXPECT_EQ(effects_->fighterMarkers[enemies_[0]->slot].instance, nullptr);
+}
+
+TEST_F(BattleEffectsTest, TrailingImagesStartAtTheBossAndLagTheThirdTheMost) {
+    Fighter* boss = enemies_[0];
+    boss->body->points[3] = Vector3{10, 5, 0};
+    boss->facing->motionAngles.y = 0.0f;
+    effects_->StartTrailingImages(boss);
+    effects_->Update(1.0f);
+    for (EffectInstance* e : effects_->trailingImages) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_FLOAT_EQ(e->position.x, 10.0f);
+        EXPECT_FLOAT_EQ(e->rotation.y, 0.0f);
+    }
+    boss->body->points[3] = Vector3{20, 5, 0};
+    boss->facing->motionAngles.y = 90.0f;
+    effects_->Update(1.0f);
+    float lastX = 20.0f, lastYaw = 3.0f;
+    for (EffectInstance* e : effects_->trailingImages) {
+        EXPECT_LT(e->position.x, lastX);
+        EXPECT_GT(e->position.x, 10.0f);
+        EXPECT_LT(e->rotation.y, lastYaw);
+        EXPECT_GT(e->rotation.y, 0.0f);
+        lastX = e->position.x;
+        lastYaw = e->rotation.y;
+    }
+    effects_->StopTrailingImages();
+    EXPECT_EQ(EffectsControl::Playing(BattleEffectManager::KindKey(BattleEffectManager::kTrailingImageKind)), 0);
+}
+
+TEST_F(BattleEffectsTest, TrailsTakeFreeEntriesAndEndWithTheWeaponAction) {
+    player_->action->ChangeAction(16);
+    struct Case {
+        int letter, kind;
+    } cases[] = {{'a', 9}, {'[', 13}, {'\\', 13}, {']', 15}, {'^', 15}, {'_', 17}, {'b', 84}, {'c', 85}};
+    for (const Case& c : cases) effects_->StartTrail(player_, c.letter, 2);
+    const auto& slot = effects_->trails[player_->slot];
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_NE(slot[i].instance, nullptr) << i;
+        EXPECT_EQ(slot[i].instance->kind, cases[i].kind) << char(cases[i].letter);
+    }
+    effects_->StartTrail(player_, 'a', 2);  // all busy: nothing
+    EXPECT_EQ(EffectsControl::Playing(BattleEffectManager::KindKey(9)), 1);
+
+    player_->action->ChangeAction(0);
+    effects_->Update(1.0f);
+    for (const auto& t : slot) EXPECT_EQ(t.instance, nullptr);
+}
+
+TEST_F(BattleEffectsTest, KindsOutsideTheTableStartNothing) {
+    EXPECT_EQ(effects_->Spawn(-1, nullptr, nullptr), nullptr);
+    EXPECT_EQ(effects_->Spawn(BattleEffectManager::kKindCount, nullptr, nullptr), nullptr);
+    EXPECT_EQ(effects_->Create(86, nullptr, nullptr), nullptr);
+    EXPECT_NE(effects_->SpawnOneShot(85, nullptr, nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The battle's screen effects: the low-health image and the music it
+// lowers, the hit effect and the flash, the hit ripple and screen positions.
+#include <string>
+#include <vector>
+
+#include "host/Matrix.h"
+#include "host/NameHash.h"
+#include "host/ScreenEffect.h"
+#include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/stage/BattleBackground.h"
+#include "scene/battle/stage/BattleScreenOverlay.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+class ScreenEffectsTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        TownRequest(3);
+        EnterLoaded();
+        overlay_ = manager_->lowHealthEffect;
+        background_ = manager_->background;
+        ASSERT_NE(overlay_, nullptr);
+        ASSERT_NE(background_, nullptr);
+        player_ = FighterAt(manager_->playerSlot);
+        for (int i = 0; i < 4; ++i)
+            if (i != manager_->playerSlot && FighterAt(i)->slot != -1) enemies_.push_back(FighterAt(i));
+    }
+    void SetRatio(float r) { player_->health->ratio = r; }
+
+    BattleScreenOverlay* overlay_ = nullptr;
+    BattleBackground* background_ = nullptr;
+    Fighter* player_ = nullptr;
+    std::vector<Fighter*> enemies_;
+};
+
+TEST_F(ScreenEffectsTest, TheHealthRatiosBandChoosesTheImagesPulse) {
+    struct Case {
+        float ratio;
+        bool shown;
+        float firstStep;  // the strength after one frame from 0
+    } cases[] = {
+        {0.15f, true, 1.0f / 42},         // heartbeat: 1.0 over 42 frames
+        {0.3f, true, 0.4f / 30},          // fast sweep: 0.4..0.8 each half second (from below: its floor)
+        {0.45f, true, 0.5f / 60},         // slow sweep: 0.0..0.5 each second
+        {0.46f, false, 0.0f},             // none
+    };
+    for (const Case& c : cases) {
+        overlay_->Reset();
+        SetRatio(c.ratio);
+        overlay_->Update(1.0f);
+        EXPECT_EQ(overlay_->image->visible, c.shown ? 1 : 0) << c.ratio;
+        if (c.ratio == 0.3f) {
+            EXPECT_FLOAT_EQ(overlay_->level, 0.4f);  // below the band's floor: held at it
+        } else {
+            EXPECT_FLOAT_EQ(overlay_->level, c.firstStep) << c.ratio;
+        }
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(overlay_->image->values[2], overlay_->level);
+        }
+    }
+}
+
+TEST_F(ScreenEffectsTest, ASweepTurnsAtItsTopWithItsCueAndTheHeartbeatCyclesIn108Frames) {
+    SetRatio(0.45f);
+    const size_t before = SoundControl::PlayedCues().size();
+    int frames = 0;
+    while (overlay_->direction > 0 && frames < 100) overlay_->Update(1.0f), ++frames;
+    EXPECT_NEAR(frames, 60, 1);
+    EXPECT_FLOAT_EQ(overlay_->level, 0.5f);
+    ASSERT_EQ(SoundControl::PlayedCues().size(), before + 1);
+    EXPECT_EQ(SoundControl::PlayedCues().back().cue, 57);  // battle cue 64
+
+    overlay_->Reset();
+    SetRatio(0.1f);
+    for (int i = 0; i < 108; ++i) overlay_->Update(1.0f);
+    EXPECT_NEAR(overlay_->level, 0.1f, 1e-4f);  // the cycle's last target
+    EXPECT_EQ(overlay_->segment, 0);
+    EXPECT_EQ(SoundControl::PlayedCues().back().cue, 59);  // battle cue 66
+}
+
+TEST_F(ScreenEffectsTest, FallingHealthLowersTheMusicAndARecoveryKeepsIt) {
+    struct Step {
+        float ratio;
+        int volume;
+    } steps[] = {{0.45f, 102}, {0.3f, 76}, {0.15f, 51}, {0.05f, 51}, {0.8f, 51}};
+    for (const Step& s : steps) {
+        SetRatio(s.ratio);
+        overlay_->Update(1.0f);
+        EXPECT_EQ(SoundControl::StreamVolume(), s.volume) << s.ratio;
+    }
+    EXPECT_FLOAT_EQ(BattleScreenOverlay::MusicFactor(0.45f), 0.8f);
+    EXPECT_FLOAT_EQ(BattleScreenOverlay::MusicFactor(0.15f), 0.4f);
+}
+
+TEST_F(ScreenEffectsTest, TheFlashShowsTheHitEffectInItsSecondFrameOnly) {
+    background_->StartFlash(24.0f);
+    std::vector<int> hit;
+    for (int i = 0; i < 24; ++i) {
+        background_->Update(1.0f);
+        hit.push_back(ScreenEffectControl::HitEffect());
+        if (i < 23) {
+            EXPECT_EQ(ScreenEffectControl::FilterEnabled(), 1) << i;
+        }
+    }
+    std::vector<int> expected(24, 0);
+    expected[1] = 1;
+    EXPECT_EQ(hit, expected);
+    EXPECT_EQ(ScreenEffectControl::FilterEnabled(), 0);
+
+    background_->StartHitEffect(12.0f);
+    for (int i = 0; i < 11; ++i) background_->Update(1.0f);
+    EXPECT_EQ(ScreenEffectControl::HitEffect(), 1);
+    background_->Update(1.0f);
+    EXPECT_EQ(ScreenEffectControl::HitEffect(), 0);
+    EXPECT_EQ(background_->hitTimer, -1.0f);
+}
+
+TEST_F(ScreenEffectsTest, ARippleNeedsThePlayerInTheHit) {
+    ASSERT_EQ(enemies_.size(), 2u);
+    background_->StartHitRipple(enemies_[0], enemies_[1]);
+    EXPECT_TRUE(ScreenEffectControl::Ripples().empty());
+    player_->action->ouch->hitPoint = player_->GetPosition();
+    background_->StartHitRipple(enemies_[0], player_);
+    ASSERT_EQ(ScreenEffectControl::Ripples().size(), 1u);
+    const ScreenEffectControl::Ripple& r = ScreenEffectControl::Ripples()[0];
+    EXPECT_EQ(r.kind, 3);
+    EXPECT_FLOAT_EQ(r.strength, 0.8f);
+    EXPECT_FLOAT_EQ(r.size, 10.0f);
+    EXPECT_FLOAT_EQ(r.speed, 0.5f);
+    EXPECT_FLOAT_EQ(r.time, 2.0f);
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_LE(r.x, 479.0f);
+}
+
+TEST_F(ScreenEffectsTest, PointsOffTheScreenOrOnTheEyesPlaneLandOnTheBorder) {
+    // A camera that passes points through: x and y in -1..1 span the screen.
+    BattleCameraBlock& block = manager_->cameras->block;
+    Matrix::SetIdentity(&block.view);
+    Matrix::SetIdentity(&block.projection);
+    struct Case {
+        Vector3 p;
+        int x, y;
+    } cases[] = {{{0, 0, 0}, 240, 136}, {{3, 0, 0}, 479, 136}, {{-3, 0, 0}, 0, 136},
+                 {{0, 3, 0}, 240, 0},   {{0, -3, 0}, 240, 271}, {{1, -1, 0}, 479, 271}};
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        BattleBackground::ScreenPosition(c.p, &x, &y);
+        EXPECT_EQ(x, c.x) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(y, c.y) << c.p.x << "," << c.p.y;
+    }
+    // w of 0 (a point on the eye's plane): a border, not a NaN.
+    block.projection.m[15] = 0.0f;
+    int x = -1, y = -1;
+    BattleBackground::ScreenPosition(Vector3{0.5f, -0.5f, 0}, &x, &y);
+    EXPECT_EQ(x, 479);
+    EXPECT_EQ(y, 271);
+    BattleBackground::ScreenPosition(Vector3{0, 0, 0}, &x, &y);
+    EXPECT_TRUE(x >= 0 && x <= 479 && y >= 0 && y <= 271);
+}
+
+class IntroFilterTest : public BattleSceneTest {};
+
+TEST_F(IntroFilterTest, TheIntroDimsTheLoadingCutsItsSidesAndHandsTheFightItsFilter) {
+    skipIntro_ = false;
+    Enter();
+    ASSERT_NE(manager_, nullptr);
+    ScreenEffect* e = GetScreenEffect();
+    ASSERT_TRUE(RunUntil([this] { return manager_->flowState == BattleFlow::kStateIntroLoad; }, 50));
+    Frame();
+    EXPECT_FLOAT_EQ(e->GetLevel(), 0.5f);
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), HashName("bat_in_bg007.csc"));
+
+    // The enemy side's cut: the cut filter, the picture at full level that
+    // settles at 0.6 once the cut's 0.3 seconds are over.
+    ASSERT_TRUE(RunUntil(
+        [this] {
+            return manager_->flowState == BattleFlow::kStateIntro && manager_->intro->step == BattleIntro::kStepPlayerSide;
+        },
+        300));
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), 0x470E2C99u);
+    EXPECT_EQ(ScreenEffectControl::Modes() & 7u, 7u);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_FLOAT_EQ(e->GetLevel(), 0.6f);
+
+    skipIntro_ = true;
+    ASSERT_TRUE(RunUntil([this] { return manager_->flowState == BattleFlow::kStateFight; }, 300));
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), HashName("White"));
+    EXPECT_EQ(ScreenEffectControl::FilterKey(1), HashName("Normal"));
+    EXPECT_EQ(ScreenEffectControl::Modes() & 4u, 0u);
+}
+
+}  // namespace
