@@ -8,13 +8,13 @@
 #include "host/GameData.h"
 
 namespace MailData {
-constexpr size_t kNewMail = 0;      // word: unread mails arrived (non-zero)
-constexpr size_t kSentCount = 4;    // word
-constexpr size_t kLastSent = 8;     // arg1, key, value, arg2, carries-a-script (5 words)
-constexpr size_t kArrived = 28;     // entry: byte 0 in use, byte 1 ready, word 4 key, float 8 timer
-constexpr size_t kQueued = 40;      // entry: word 0 key, word 8 arg, 16 bytes from 12; byte 28 in use
+constexpr size_t kNewMail = 0;    // word: unread mails arrived (non-zero)
+constexpr size_t kSentCount = 4;  // word
+constexpr size_t kLastSent = 8;   // arg1, key, value, arg2, carries-a-script (5 words)
+constexpr size_t kArrived = 28;   // entry: byte 0 in use, byte 1 ready, word 4 key, float 8 timer
+constexpr size_t kQueued = 40;    // entry: word 0 key, word 8 arg, 16 bytes from 12; byte 28 in use
 constexpr size_t kMailboxCount = 72;
-constexpr size_t kMailbox = 76;     // keys
+constexpr size_t kMailbox = 76;  // keys
 constexpr int kMailboxMax = 16;
 constexpr float kArrivalSeconds = 1.0f;
 }  // namespace MailData

@@ -26,9 +26,7 @@ void MissionPanel::Open() {
     shown = 0.0f;
 }
 
-void MissionPanel::Clear() {
-    title = text = 0;
-}
+void MissionPanel::Clear() { title = text = 0; }
 
 void MissionPanel::Close(int kind, int immediate) {
     HOST_CALL(kind, immediate);

@@ -4,9 +4,9 @@
 
 #include "host/GameFlags.h"
 #include "host/NameHash.h"
-#include "scene/common/city/CityAngles.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
+#include "scene/common/city/CityAngles.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -292,9 +292,10 @@ void RepaymentManager::Update(float) {
                 for (int i = 0; i < n && i < 63; ++i) value[i] = char(wide[i]);
                 value[n < 63 ? n : 63] = 0;
                 dialog->SetLine2(Text(kMoneyLabel), payment.money ? value : Text(kNoneText));
-                const uint8_t* item = payment.rewardId ? ItemStore::GetCountPtr(ItemStorePtr, payment.rewardId) : nullptr;
-                dialog->SetLine3(Text(kItemLabel),
-                                 payment.rewardId ? (item ? Text(ReadU32LE(item)) : "invalid item id") : Text(kNoneText));
+                const uint8_t* item =
+                    payment.rewardId ? ItemStore::GetCountPtr(ItemStorePtr, payment.rewardId) : nullptr;
+                dialog->SetLine3(Text(kItemLabel), payment.rewardId ? (item ? Text(ReadU32LE(item)) : "invalid item id")
+                                                                    : Text(kNoneText));
                 dialog->PlaceCentred();
             }
             Request(4);

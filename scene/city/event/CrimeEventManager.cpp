@@ -501,7 +501,8 @@ bool CrimeEventManager::RunState(float dt) {
             if (dialog && dialog->IsBusy()) return false;
             Freeze(false);
             if (CityEventHub* hub = Town() ? Town()->eventHub : nullptr)
-                hub->GrantReward(ReadU16LE(rewardRecord + 10), ReadU16LE(rewardRecord + 12), ReadU16LE(rewardRecord + 14));
+                hub->GrantReward(ReadU16LE(rewardRecord + 10), ReadU16LE(rewardRecord + 12),
+                                 ReadU16LE(rewardRecord + 14));
             PlayRecords_AddCount(PlayRecordsPtr, 15, 1);
             rewardRecord = nullptr;
             block.state = kIdle;

@@ -139,8 +139,8 @@ void MailTriggerManager::PickRandom() {
     int n = 0;
     for (int i = 0; i < Count(); ++i) {
         const uint8_t* r = data.GetRecord(i);
-        if (data.HasFlag(i, MailTriggerData::kRandom) && ReadS16LE(r + 32) == District() && !GameFlagTest(ReadU32LE(r)) &&
-            FlagClearOrNone(ReadU32LE(r + 16)) && ((ReadU32LE(r + 4) >> chapter) & 1u))
+        if (data.HasFlag(i, MailTriggerData::kRandom) && ReadS16LE(r + 32) == District() &&
+            !GameFlagTest(ReadU32LE(r)) && FlagClearOrNone(ReadU32LE(r + 16)) && ((ReadU32LE(r + 4) >> chapter) & 1u))
             candidates[n++] = int32_t(ReadU32LE(r));
     }
     if (n > 0) GameFlagSet(uint32_t(candidates[RandomInt(n)]));

@@ -116,8 +116,8 @@ bool PlaceLoader::LoadPlaceFile(int placeId) {
     if (!owner || !owner->placeSetup) return false;
     GameRecord* city = CityStatePtr;
     uint32_t size = 0;
-    const void* data = FindPlaceFile(::CityState::GetDistrict(city), placeId,
-                                     ::CityState::GetPlaceVariant(city, placeId) != 0, &size);
+    const void* data =
+        FindPlaceFile(::CityState::GetDistrict(city), placeId, ::CityState::GetPlaceVariant(city, placeId) != 0, &size);
     if (!data) {
         // No stale doors: the old place's triggers must not lead anywhere here.
         std::printf("PlaceLoader: no place file for place %d\n", placeId);

@@ -13,11 +13,11 @@
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/RandomControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/ui/CrimeWindows.h"
-#include "hostcore/tools/packwriter/PackWriter.h"
 #include "tests/scene/city/city_test_env.h"
 
 namespace {
@@ -119,8 +119,8 @@ std::vector<uint8_t> CrimeData(std::vector<CrimeSpec> crimes) {
     return r.bytes;
 }
 std::vector<uint8_t> EventPack(const std::vector<PointSpec>& points, const std::vector<CrimeSpec>& crimes) {
-    return PackWriter::Build({{CrimeEventManager::kPointsKey, CrimePoints(points)},
-                              {CrimeEventManager::kDataKey, CrimeData(crimes)}});
+    return PackWriter::Build(
+        {{CrimeEventManager::kPointsKey, CrimePoints(points)}, {CrimeEventManager::kDataKey, CrimeData(crimes)}});
 }
 
 class CityCrimes : public ::testing::Test {

@@ -9,8 +9,8 @@
 
 #include "host/GameFlags.h"
 #include "host/NetState.h"
-#include "host/PlayerData.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -126,12 +126,9 @@ TEST(CityPlaceLoader, FileNameByVariant) {
         bool network, clock, reverse;
         const char* name;
     } cases[] = {
-        {0, false, false, false, "Place_vesmor_000.plce"},
-        {12, false, false, true, "Place_vesmor_012_r.plce"},
-        {12, false, true, true, "Place_vesmor_012_m.plce"},
-        {12, true, true, true, "Place_vesmor_012_net.plce"},
-        {501, false, true, false, "Place_vesmor_501_m.plce"},
-        {502, false, true, true, "Place_vesmor_502.plce"},
+        {0, false, false, false, "Place_vesmor_000.plce"},    {12, false, false, true, "Place_vesmor_012_r.plce"},
+        {12, false, true, true, "Place_vesmor_012_m.plce"},   {12, true, true, true, "Place_vesmor_012_net.plce"},
+        {501, false, true, false, "Place_vesmor_501_m.plce"}, {502, false, true, true, "Place_vesmor_502.plce"},
         {501, true, false, true, "Place_vesmor_501.plce"},
     };
     for (const Case& c : cases) {

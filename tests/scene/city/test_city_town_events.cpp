@@ -216,7 +216,8 @@ TEST(CityClub, LateVisitVariantsAndClubTime) {
     club.Update(0.0f);
     EXPECT_FALSE(GameFlagTest(HashName("caba_late_113_2")));
     int variants = 0;
-    for (const char* n : {"caba_late_113_2_01", "caba_late_113_2_02", "caba_late_113_2_03"}) variants += GameFlagTest(HashName(n));
+    for (const char* n : {"caba_late_113_2_01", "caba_late_113_2_02", "caba_late_113_2_03"})
+        variants += GameFlagTest(HashName(n));
     EXPECT_EQ(variants, 1);
     // Club time: ten minutes with the district's hostess flag set.
     GameFlagSet(0xFF7F5F93u);
