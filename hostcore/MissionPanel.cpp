@@ -1,6 +1,7 @@
 #include "host/MissionPanel.h"
 
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
 
 void MissionPanel::Setup() { *this = MissionPanel(); }
 
@@ -33,7 +34,10 @@ void MissionPanel::Close(int kind, int immediate) {
     open = false;
 }
 
-MissionPanel* GetMissionPanel() {
-    static MissionPanel panel;
-    return &panel;
-}
+namespace {
+MissionPanel g_panel;
+void ResetPanel() { g_panel = MissionPanel(); }
+StandIn::Module g_panelModule("MissionPanel", &ResetPanel);
+}  // namespace
+
+MissionPanel* GetMissionPanel() { return &g_panel; }

@@ -151,8 +151,8 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
     // Network sessions do not ask the city link yet (it is not built).
     PlayerTypeBMale* player = owner->player;
     const bool controllable = Controllable(player);
-    // Crime citizens (role 0x400) would also start on their own; the
-    // crime-event manager is not built, so they wait for the button.
+    // Debtors (role 0x400) wait for the button like the others: the crime
+    // manager's busy query is not asked yet.
     const bool go = k.variant == kNoPromptVariant || (Pressed(kActionCircle) && controllable);
     ActionWindow* window = WindowA(owner);
     if (k.variant != kNoPromptVariant && controllable && window) window->SetIndex(k.variant);
