@@ -6,6 +6,7 @@
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/PackReader.h"
 #include "host/PlayerData.h"
 #include "host/PlayRecords.h"
 #include "host/Random.h"
@@ -50,6 +51,14 @@ int BinaryHeader::IndexOf(uint32_t key) const {
             hi = mid - 1;
     }
     return -1;
+}
+
+const void* EventPackEntry(const void* pack, uint32_t key, uint32_t* size) {
+    *size = 0;
+    if (!pack) return nullptr;
+    PackReader reader(pack);
+    *size = reader.EntrySize(key);
+    return reader.EntryData(key);
 }
 
 bool ICityEvent::IsOnStreet() const { return GetPlaceCategory(placeId) == 0; }

@@ -35,6 +35,9 @@ protected:
     const uint8_t* records_ = nullptr;
 };
 
+// The event pack's entry of `key` with its size (null and 0 when absent).
+const void* EventPackEntry(const void* pack, uint32_t key, uint32_t* size);
+
 class ICityEvent {
 public:
     virtual ~ICityEvent() {}

@@ -30,17 +30,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr uint32_t kExpLabel = 0x2371C364u, kMoneyLabel = 0x2371C360u, kItemLabel = 0x2371C361u;
-constexpr uint32_t kNoneText = 0xCF17C936u;
 constexpr uint32_t kPointsKey = 0x54AF476Fu;
-
-const void* PackEntry(const void* pack, uint32_t key, uint32_t* size) {
-    *size = 0;
-    if (!pack) return nullptr;
-    PackReader reader(pack);
-    *size = reader.EntrySize(key);
-    return reader.EntryData(key);
-}
 
 CityState* Town() { return CityState::Current(); }
 
@@ -49,10 +39,6 @@ bool ScriptsIdle() {
     return !cs || !cs->sequenceManager || cs->sequenceManager->IsIdle();
 }
 
-const char* Text(uint32_t key) {
-    const char* t = MessageTable::GetText(key);
-    return t ? t : "";
-}
 
 int Draw(int n) { return int(GetRandom()->Next(uint32_t(n))); }
 
@@ -151,9 +137,9 @@ RepaymentManager::~RepaymentManager() {}
 
 void RepaymentManager::Enter(const void* pack) {
     uint32_t size = 0;
-    const void* entry = PackEntry(pack, kTableKey, &size);
+    const void* entry = EventPackEntry(pack, kTableKey, &size);
     table.Attach(entry, size);
-    entry = PackEntry(pack, kPointsKey, &size);
+    entry = EventPackEntry(pack, kPointsKey, &size);
     points.Attach(entry, size);
 }
 
@@ -282,22 +268,7 @@ void RepaymentManager::Update(float) {
         case 3: {
             CityDialogCrime* dialog = cs ? cs->crimeDialog : nullptr;
             if (dialog && dialog->IsBusy()) break;
-            if (dialog) {
-                char value[64];
-                dialog->SetTitle("");
-                std::snprintf(value, sizeof value, "%d", payment.exp);
-                dialog->SetLine1(Text(kExpLabel), payment.exp ? value : Text(kNoneText));
-                uint16_t wide[256] = {};
-                const int n = FormatNumberText(wide, 255, payment.money, 1, 1);
-                for (int i = 0; i < n && i < 63; ++i) value[i] = char(wide[i]);
-                value[n < 63 ? n : 63] = 0;
-                dialog->SetLine2(Text(kMoneyLabel), payment.money ? value : Text(kNoneText));
-                const uint8_t* item =
-                    payment.rewardId ? ItemStore::GetCountPtr(ItemStorePtr, payment.rewardId) : nullptr;
-                dialog->SetLine3(Text(kItemLabel), payment.rewardId ? (item ? Text(ReadU32LE(item)) : "invalid item id")
-                                                                    : Text(kNoneText));
-                dialog->PlaceCentred();
-            }
+            if (dialog) dialog->ShowReward("", payment.exp, payment.money, payment.rewardId, 255);
             Request(4);
             break;
         }

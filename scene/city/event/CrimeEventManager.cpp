@@ -35,19 +35,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr uint32_t kExpLabel = 0x2371C364u, kMoneyLabel = 0x2371C360u, kItemLabel = 0x2371C361u;
-constexpr uint32_t kNoneText = 0xCF17C936u;
 constexpr float kFade = 0.5f;
 
 uint32_t Crime060() { return HashName("crime_060"); }
-
-const void* PackEntry(const void* pack, uint32_t key, uint32_t* size) {
-    *size = 0;
-    if (!pack) return nullptr;
-    PackReader reader(pack);
-    *size = reader.EntrySize(key);
-    return reader.EntryData(key);
-}
 
 CityState* Town() { return CityState::Current(); }
 
@@ -100,14 +90,14 @@ CrimeEventManager::~CrimeEventManager() {
 
 void CrimeEventManager::Enter(const void* pack) {
     uint32_t size = 0;
-    const void* entry = PackEntry(pack, kPointsKey, &size);
+    const void* entry = EventPackEntry(pack, kPointsKey, &size);
     crimeKeys = nullptr;
     crimeKeyCount = 0;
     if (points->Attach(entry, size)) {
         crimeKeys = points->entries;
         crimeKeyCount = uint32_t((size - (points->entries - points->data)) / 4);
     }
-    entry = PackEntry(pack, kDataKey, &size);
+    entry = EventPackEntry(pack, kDataKey, &size);
     data->Attach(entry, size);
     counter->Reset(kBaseInterval, 1.0f);
     if (CityState* cs = Town()) {
@@ -293,7 +283,7 @@ void CrimeEventManager::ClearCrimeFlags() {
     block = Block{};
     block.state = state;
     block.subState = sub;
-    char name[16];
+    char name[32];
     for (int i = 1; i <= 100; ++i) {
         std::snprintf(name, sizeof name, "crime_%03d", i);
         GameFlagClear(HashName(name));
@@ -392,21 +382,7 @@ void CrimeEventManager::ShowFailure(const uint8_t* r) {
 }
 
 void CrimeEventManager::FillDialog(const uint8_t* r) {
-    if (!dialog) return;
-    char value[64];
-    dialog->SetTitle(Text(ReadU32LE(r + 36)));
-    const int exp = ReadU16LE(r + 10), money = ReadU16LE(r + 12), item = ReadU16LE(r + 14);
-    std::snprintf(value, sizeof value, "%d", exp);
-    dialog->SetLine1(Text(kExpLabel), exp ? value : Text(kNoneText));
-    uint16_t wide[24] = {};
-    const int n = FormatNumberText(wide, 20, money, 1, 1);
-    for (int i = 0; i < n && i < 20; ++i) value[i] = char(wide[i]);
-    value[n < 20 ? n : 20] = 0;
-    dialog->SetLine2(Text(kMoneyLabel), money ? value : Text(kNoneText));
-    const uint8_t* itemRecord = item ? ItemStore::GetCountPtr(ItemStorePtr, item) : nullptr;
-    const char* itemName = itemRecord ? Text(ReadU32LE(itemRecord)) : "invalid item id";
-    dialog->SetLine3(Text(kItemLabel), item ? itemName : Text(kNoneText));
-    dialog->PlaceCentred();
+    if (dialog) dialog->ShowReward(Text(ReadU32LE(r + 36)), ReadU16LE(r + 10), ReadU16LE(r + 12), ReadU16LE(r + 14), 20);
 }
 
 bool CrimeEventManager::Running(float dt, bool withWindow) {

@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
+#include "host/GameData.h"
+#include "host/ItemStore.h"
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
+#include "host/TextCodes.h"
 #include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/Sound.h"
@@ -44,7 +49,9 @@ void TimerWindow::SetTime(float seconds) {
     if (minutes > 59) minutes = 59;
     if (secs > 59) secs = 59;
     const int hundredths = int((seconds - std::floor(seconds)) * 100.0f);
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", minutes, secs, hundredths);
+    char formatted[32];
+    std::snprintf(formatted, sizeof formatted, "%02d:%02d:%02d", minutes, secs, hundredths);
+    std::snprintf(text, sizeof text, "%.13s", formatted);
     if (CSENode* node = layout.GetNodeById(kTimeNode)) node->SetText(text);
 }
 
@@ -146,6 +153,32 @@ void CityDialogCrime::SetLine(int line, const char* label, const char* value) {
 }
 
 void CityDialogCrime::PlaceCentred() { open = true; }
+
+namespace {
+constexpr uint32_t kExpLabel = 0x2371C364u, kMoneyLabel = 0x2371C360u, kItemLabel = 0x2371C361u;
+constexpr uint32_t kNoneText = 0xCF17C936u;
+
+const char* Message(uint32_t key) {
+    const char* t = MessageTable::GetText(key);
+    return t ? t : "";
+}
+}  // namespace
+
+void CityDialogCrime::ShowReward(const char* heading, int exp, int money, int itemId, int moneyUnits) {
+    char value[64];
+    SetTitle(heading);
+    std::snprintf(value, sizeof value, "%d", exp);
+    SetLine1(Message(kExpLabel), exp ? value : Message(kNoneText));
+    uint16_t wide[256] = {};
+    if (moneyUnits > 63) moneyUnits = 63;
+    const int n = FormatNumberText(wide, moneyUnits, money, 1, 1);
+    for (int i = 0; i < n && i < moneyUnits; ++i) value[i] = char(wide[i]);
+    value[n < moneyUnits ? n : moneyUnits] = 0;
+    SetLine2(Message(kMoneyLabel), money ? value : Message(kNoneText));
+    const uint8_t* item = itemId ? ItemStore::GetCountPtr(ItemStorePtr, itemId) : nullptr;
+    SetLine3(Message(kItemLabel), itemId ? (item ? Message(ReadU32LE(item)) : "invalid item id") : Message(kNoneText));
+    PlaceCentred();
+}
 
 void CityDialogCrime::Update(float dt) {
     if (!open) return;

@@ -86,6 +86,10 @@ public:
     void SetLine3(const char* label, const char* value) { SetLine(3, label, value); }
     // Places the dialog in the middle of the screen and opens it.
     void PlaceCentred();
+    // A reward's lines (experience, money with digit groups in at most
+    // `moneyUnits` characters, the item's name; "none" for 0), then opens
+    // centred.
+    void ShowReward(const char* title, int exp, int money, int itemId, int moneyUnits);
     bool IsBusy() const { return open; }
     // CIRCLE closes an open dialog.
     void Update(float dt);

@@ -78,6 +78,21 @@ TEST(CityInformationFilter, SelectWhileOpeningIsIgnored) {
     PadControl::SetHeld(0);
 }
 
+TEST(CityDialogCrime, RewardLinesGroupTheMoneyAndNameAnUnknownItem) {
+    StandIn::Reset();
+    city::CityDialogCrime d;
+    d.ShowReward("Mugging", 50, 1234567, 2000, 20);
+    EXPECT_TRUE(d.IsBusy());
+    EXPECT_STREQ(d.title, "Mugging");
+    EXPECT_STREQ(d.values[0], "50");
+    EXPECT_STREQ(d.values[1], "1,234,567");
+    EXPECT_STREQ(d.values[2], "invalid item id");
+    PadControl::SetHeld(kPadCircle);
+    d.Update(0.1f);
+    EXPECT_FALSE(d.IsBusy());
+    PadControl::SetHeld(0);
+}
+
 // Crime points and crimes: point id, place, crime keys.
 struct PointSpec {
     uint32_t id;
