@@ -32,10 +32,12 @@ endif()
 # 0x000C0001 (786433) is the crime; 0xC1000001 and 0xC1000002 (3238002689,
 # 3238002690) its title and start text, 0xC1000003 (3238002691) the
 # second-stage text at half time, 0xC1000005 (3238002693) its failure text;
-# 0x00000810 (2064) the mail trigger. The crime's thug is placed again when
+# 0x00000810 (2064) the mail trigger; 1716344379 and 1564491469 the
+# arcade door's cues on entering and leaving ("se_door_metal_open",
+# "se_door_metal_close"). The crime's thug is placed again when
 # the kept crime is taken back (the player steps through the door).
 file(STRINGS ${OUT}/places_road.jsonl events REGEX
-  "\"op\":\"(CityState::(Enter|Mode)|PlaceLoader::(Request|Enter|Door)|SePlayer::PlayCue|CrimeEventManager::(Start|Characters|Failed)|MissionPanel::(SetMessage|Open)|ActionEventPlane::Place|MailTriggerManager::Fired|MailRecord::Send|GameMenu::Open)\"")
+  "\"op\":\"(CityState::(Enter|Mode)|PlaceLoader::(Request|Enter|Door)|SePlayer::PlayByKey|CrimeEventManager::(Start|Characters|Failed)|MissionPanel::(SetMessage|Open)|ActionEventPlane::Place|MailTriggerManager::Fired|MailRecord::Send|GameMenu::Open)\"")
 road_expect_in_order(events "the places road's"
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
   "\"frame\":0,\"op\":\"CrimeEventManager::Start\",\"args\":\\[786433\\]"
@@ -44,11 +46,13 @@ road_expect_in_order(events "the places road's"
   "\"op\":\"ActionEventPlane::Place\",\"args\":\\[501\\]"
   "\"op\":\"PlaceLoader::Request\",\"args\":\\[501\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[4\\]"
+  "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1716344379\\]"
   "\"op\":\"PlaceLoader::Enter\",\"args\":\\[501\\]"
   "\"op\":\"PlaceLoader::Door\",\"args\":\\[0\\]"
   "\"op\":\"CrimeEventManager::Characters\",\"args\":\\[1\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[0\\]"
   "\"op\":\"PlaceLoader::Request\",\"args\":\\[0\\]"
+  "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1564491469\\]"
   "\"op\":\"PlaceLoader::Enter\",\"args\":\\[0\\]"
   "\"op\":\"PlaceLoader::Door\",\"args\":\\[1\\]"
   "\"op\":\"MissionPanel::SetMessage\",\"args\":\\[3238002689,3238002691\\]"
