@@ -75,6 +75,7 @@ constexpr size_t kCompanionFlag = 24;   // byte: the companion's requests are he
 constexpr size_t kRequestFactor = 28;   // float: scales a request's stage chance (0: 1)
 constexpr size_t kBillikenRange = 32;   // float: the statue's reach in tens of units (0 reads 3)
 constexpr size_t kShopPriceFactor = 36;  // float: every shop's price factor (0 reads 1)
+constexpr size_t kCrimeFactor = 40;      // float: scales the street crimes' interval (0 reads 1)
 float BillikenRange(GameRecord* balance);
 }  // namespace BalanceTable
 // The shops' base price factor.
@@ -85,6 +86,7 @@ bool BalanceTable_IsWitnessBlocked(GameRecord* balance);
 bool BalanceTable_IsSpecialReactionBlocked(GameRecord* balance);
 bool BalanceTable_TestReactionFlag(GameRecord* balance);
 float BalanceTable_GetEncounterFactor(GameRecord* balance);
+float BalanceTable_GetCrimeFactor(GameRecord* balance);
 float BalanceTable_GetPromotionFactor(GameRecord* balance);
 int BalanceTable_GetPromotionValue(GameRecord* balance);
 bool BalanceTable_TestCompanionFlag(GameRecord* balance);

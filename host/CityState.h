@@ -70,11 +70,51 @@ int GetMapVariant(GameRecord* city, int angle);
 }  // namespace CityState
 
 namespace CrimeEventState {
+// The crime-event record's share of the city record (stand-in offsets).
+constexpr size_t kPendingPlace = 96;     // word: a crime requested for this place (0 none)
+constexpr size_t kPendingPoint = 100;    // word
+constexpr size_t kPendingKey = 104;      // word
+constexpr size_t kPendingStartNow = 108; // byte: start at once, wherever the player is
+constexpr size_t kPendingSize = 16;
+constexpr size_t kLastCrimePoint = 112;  // word: the point of the last crime (-1 none)
+constexpr size_t kSavedCrime = 116;      // the running crime's block, 9 words
+constexpr size_t kSavedCrimeWords = 9;
+constexpr size_t kSavedCrimeValid = 152; // byte
+constexpr size_t kCrimeResultKey = 156;  // word: the crime whose result came last
+constexpr size_t kCrimeResult = 160;     // word: 1 solved, 0 failed
+constexpr size_t kSolvedCount = 164;     // word
+constexpr size_t kClubTime = 168;        // float seconds
+// Open repayments: a count, then entries of key, place, crime point, open
+// byte (as a word), progress and the threshold the next payment waits for.
+constexpr size_t kRepaymentCount = 176;
+constexpr size_t kRepayments = 180;
+constexpr size_t kRepaymentSize = 24;
+constexpr int kRepaymentMax = 8;
 uint32_t GetEventBits(GameRecord* city);
 void SetEventBits(GameRecord* city, uint32_t bits);
 int GetEventValue(GameRecord* city);
 void SetEventValue(GameRecord* city, int value);
 bool IsCrimeInfoPending(GameRecord* city);
+void SetCrimeInfoPending(GameRecord* city, bool pending);
+// The saved running crime: nine words; slot 0 is the only one.
+void SaveCrime(GameRecord* city, int slot, const uint32_t* block);
+// Null when nothing is saved.
+const uint32_t* LoadSavedCrime(GameRecord* city, int slot, uint32_t* out);
+void ClearSavedCrime(GameRecord* city);
+void SetCrimeResult(GameRecord* city, uint32_t key, int result);
+void RecordSolvedCrime(GameRecord* city, int place, int point, uint32_t key);
+// Every crime solved: the stand-in keeps no list of crimes, so never.
+bool TestCompletion(GameRecord* city);
+int GetRepaymentCount(GameRecord* city);
+// Key, place and crime point of entry i; false outside the count.
+bool GetRepaymentEntry(GameRecord* city, int i, uint32_t* key, int* place, int* point);
+bool IsRepaymentActive(GameRecord* city, uint32_t key);
+int GetRepaymentThreshold(GameRecord* city, uint32_t key, int fallback);
+int GetRepaymentProgress(GameRecord* city, uint32_t key);
+void CloseRepayment(GameRecord* city, uint32_t key, int unused);
+void SetRepaymentThreshold(GameRecord* city, uint32_t key, int threshold);
+float GetClubTime(GameRecord* city);
+void SetClubTime(GameRecord* city, float seconds);
 }  // namespace CrimeEventState
 
 // The player's position and facing in the town, kept between visits in

@@ -16,6 +16,9 @@ constexpr uint32_t kBootBlock = 4;
 constexpr uint32_t kInfoPicture = kBootBlock + ExecLinkFormat::kParamSize;
 uint8_t* BootBlock(GameRecord* record);
 int GetInfoPicture(GameRecord* record);
+// The slot machine's setting (1..6) in the boot block's parameters.
+int GetSlotSetting(GameRecord* record);
+void SetSlotSetting(GameRecord* record, int setting);
 // The next visit shows the next of the three pictures.
 void AfterInfoPicture(GameRecord* record);
 }  // namespace ExecLinkRecord

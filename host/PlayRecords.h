@@ -38,6 +38,10 @@ void PlayRecords_AddDistance(GameRecord* records, float distance);
 constexpr size_t kPlaySeconds = 4612;
 constexpr size_t kFreeRoamSeconds = 4616;
 void PlayRecords_AdvancePlayTime(GameRecord* records, int idle);
+// The mail hold: while set no mail is delivered (a byte after the play time;
+// the stand-in's ranking block holds byte 772).
+constexpr size_t kMailHold = 4620;
+void PlayRecords_SetMailHold(GameRecord* records, bool hold);
 // The club's bill total, the word at `block` + kClubBillTotal: the bill is
 // added, the total held at INT32_MAX.
 constexpr size_t kClubBillTotal = 28;
@@ -84,6 +88,15 @@ constexpr size_t kMahjongMenuCursor = 1524;   // word: the parlour menu's cursor
 constexpr size_t kMahjongRuleSet = 1528;      // the active mahjong rule set
 constexpr size_t kMahjongRuleSetSize = 72;    //   18 words
 constexpr size_t kMahjongEnd = 1600;
+// A script's set-up of the next mahjong game: four words after the mode
+// word (the mode is kMahjongEventMatch, the word the table reads).
+constexpr size_t kMahjongScriptSetup = 1600;  // 4 words
+constexpr int kMahjongScriptWords = 4;
+// The script's game: mode (non-zero: the next game is the script's) and its
+// four set-up words; `words` null reads nothing.
+void SetScriptedMahjong(GameRecord* records, int32_t mode, const int32_t* words);
+int32_t GetScriptedMahjongWord(GameRecord* records, int index);
+bool IsScriptedMahjong(GameRecord* records);
 }  // namespace MiniGameRecords
 
 // The list values the town's scripts quote (word `index` of a small table;

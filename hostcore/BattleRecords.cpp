@@ -147,6 +147,11 @@ float BalanceTable_GetEncounterFactor(GameRecord* balance) {
     return HOST_RETURN(f > 0.0f ? f : 1.0f);
 }
 
+float BalanceTable_GetCrimeFactor(GameRecord* balance) {
+    const float f = Fits(balance, BalanceTable::kCrimeFactor, 4) ? balance->F32(BalanceTable::kCrimeFactor) : 0.0f;
+    return HOST_RETURN(f > 0.0f ? f : 1.0f);
+}
+
 float BalanceTable_GetPromotionFactor(GameRecord* balance) {
     return HOST_RETURN(Fits(balance, BalanceTable::kPromotionFactor, 4) ? balance->F32(BalanceTable::kPromotionFactor)
                                                                         : 0.0f);

@@ -21,6 +21,92 @@ void SetEventValue(GameRecord* city, int value) {
     city->SetS32(CityState::kEventValue, value);
 }
 bool IsCrimeInfoPending(GameRecord* city) { return city->U8(CityState::kCrimeInfoPending) != 0; }
+void SetCrimeInfoPending(GameRecord* city, bool pending) { city->SetU8(CityState::kCrimeInfoPending, pending ? 1 : 0); }
+
+void SaveCrime(GameRecord* city, int slot, const uint32_t* block) {
+    HOST_CALL(slot, block ? block[0] : 0);
+    if (slot != 0 || !block) return;
+    for (size_t i = 0; i < kSavedCrimeWords; ++i) city->SetU32(kSavedCrime + 4 * i, block[i]);
+    city->SetU8(kSavedCrimeValid, 1);
+}
+
+const uint32_t* LoadSavedCrime(GameRecord* city, int slot, uint32_t* out) {
+    if (slot != 0 || !out || !city->U8(kSavedCrimeValid)) return nullptr;
+    for (size_t i = 0; i < kSavedCrimeWords; ++i) out[i] = city->U32(kSavedCrime + 4 * i);
+    return out;
+}
+
+void ClearSavedCrime(GameRecord* city) {
+    HOST_CALL();
+    for (size_t i = 0; i < kSavedCrimeWords; ++i) city->SetU32(kSavedCrime + 4 * i, 0);
+    city->SetU8(kSavedCrimeValid, 0);
+}
+
+void SetCrimeResult(GameRecord* city, uint32_t key, int result) {
+    HOST_CALL(key, result);
+    city->SetU32(kCrimeResultKey, key);
+    city->SetS32(kCrimeResult, result);
+}
+
+void RecordSolvedCrime(GameRecord* city, int place, int point, uint32_t key) {
+    HOST_CALL(place, point, key);
+    city->SetS32(kSolvedCount, city->S32(kSolvedCount) + 1);
+}
+
+bool TestCompletion(GameRecord*) { return false; }
+
+namespace {
+int RepaymentCount(GameRecord* city) {
+    const int n = city->S32(kRepaymentCount);
+    return n < 0 ? 0 : n > kRepaymentMax ? kRepaymentMax : n;
+}
+// The entry's offset, 0 when the key is not there.
+size_t FindRepayment(GameRecord* city, uint32_t key) {
+    for (int i = 0; i < RepaymentCount(city); ++i) {
+        const size_t at = kRepayments + kRepaymentSize * size_t(i);
+        if (city->U32(at) == key) return at;
+    }
+    return 0;
+}
+}  // namespace
+
+int GetRepaymentCount(GameRecord* city) { return RepaymentCount(city); }
+
+bool GetRepaymentEntry(GameRecord* city, int i, uint32_t* key, int* place, int* point) {
+    if (i < 0 || i >= RepaymentCount(city)) return false;
+    const size_t at = kRepayments + kRepaymentSize * size_t(i);
+    *key = city->U32(at);
+    *place = city->S32(at + 4);
+    *point = city->S32(at + 8);
+    return true;
+}
+
+bool IsRepaymentActive(GameRecord* city, uint32_t key) {
+    const size_t at = FindRepayment(city, key);
+    return at && city->U32(at + 12) != 0;
+}
+
+int GetRepaymentThreshold(GameRecord* city, uint32_t key, int fallback) {
+    const size_t at = FindRepayment(city, key);
+    return at ? city->S32(at + 20) : fallback;
+}
+
+int GetRepaymentProgress(GameRecord* city, uint32_t key) {
+    const size_t at = FindRepayment(city, key);
+    return at ? city->S32(at + 16) : 0;
+}
+
+void CloseRepayment(GameRecord* city, uint32_t key, int) {
+    HOST_CALL(key);
+    if (const size_t at = FindRepayment(city, key)) city->SetU32(at + 12, 0);
+}
+
+void SetRepaymentThreshold(GameRecord* city, uint32_t key, int threshold) {
+    HOST_CALL(key, threshold);
+    if (const size_t at = FindRepayment(city, key)) city->SetS32(at + 20, threshold);
+}
+float GetClubTime(GameRecord* city) { return city->F32(kClubTime); }
+void SetClubTime(GameRecord* city, float seconds) { city->SetF32(kClubTime, seconds); }
 }  // namespace CrimeEventState
 
 namespace CityState {

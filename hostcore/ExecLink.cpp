@@ -35,6 +35,13 @@ uint8_t* Block(uint32_t offset, uint32_t size) {
 
 namespace ExecLinkRecord {
 uint8_t* BootBlock(GameRecord* record) { return record->Bytes(kBootBlock, ExecLinkFormat::kParamSize); }
+int GetSlotSetting(GameRecord* record) {
+    return HOST_RETURN(int(record->S32(kBootBlock + ExecLinkFormat::Param::kSetting)));
+}
+void SetSlotSetting(GameRecord* record, int setting) {
+    HOST_CALL(setting);
+    record->SetS32(kBootBlock + ExecLinkFormat::Param::kSetting, setting);
+}
 int GetInfoPicture(GameRecord* record) { return HOST_RETURN(record->S32(kInfoPicture)); }
 void AfterInfoPicture(GameRecord* record) {
     HOST_CALL();

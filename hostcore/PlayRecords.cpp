@@ -45,6 +45,10 @@ void PlayRecords_AddCount(GameRecord* records, int id, int count) {
 void PlayRecords_AddDistance(GameRecord* records, float distance) {
     if (records) records->SetF32(kWalkedDistance, records->F32(kWalkedDistance) + distance);
 }
+void PlayRecords_SetMailHold(GameRecord* records, bool hold) {
+    if (records) records->SetU8(kMailHold, hold ? 1 : 0);
+}
+
 void PlayRecords_AdvancePlayTime(GameRecord* records, int idle) {
     HOST_CALL(idle);
     if (!records) return;
@@ -306,3 +310,18 @@ bool IsBoss(GameRecord*, int32_t enemyId) {
     return HOST_RETURN(enemyId >= kBossIdFirst && enemyId < kBossIdFirst + 10, enemyId);
 }
 }  // namespace DefendRanking
+
+namespace MiniGameRecords {
+void SetScriptedMahjong(GameRecord* records, int32_t mode, const int32_t* words) {
+    HOST_CALL(mode);
+    records->SetS32(kMahjongEventMatch, mode);
+    for (int i = 0; words && i < kMahjongScriptWords; ++i) records->SetS32(kMahjongScriptSetup + 4 * size_t(i), words[i]);
+}
+
+bool IsScriptedMahjong(GameRecord* records) { return records->S32(kMahjongEventMatch) != 0; }
+
+int32_t GetScriptedMahjongWord(GameRecord* records, int index) {
+    if (index < 0 || index >= kMahjongScriptWords) return 0;
+    return records->S32(kMahjongScriptSetup + 4 * size_t(index));
+}
+}  // namespace MiniGameRecords

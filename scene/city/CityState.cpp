@@ -36,7 +36,12 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/city/event/CrimeEventManager.h"
+#include "scene/city/event/CityEventManagers.h"
+#include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/PlaceLoader.h"
+#include "host/MissionPanel.h"
+#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_data.h"
 #include "host/CityDataHolder.h"
@@ -74,6 +79,21 @@ void CompanionEndHandler(void* owner, CitySequenceManager*, bool skipped) {
 }
 void EndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<CityState*>(owner)->OnSequenceEnd(pending);
+}
+void CrimeStartHandler(void* owner, CitySequenceManager* scripts, bool) {
+    static_cast<CrimeEventManager*>(owner)->OnScriptStart(scripts && (scripts->flags & CitySequenceManager::kFlagMonologue));
+}
+void CrimeEndHandler(void* owner, CitySequenceManager*, bool pending) {
+    static_cast<CrimeEventManager*>(owner)->OnScriptEnd(pending);
+}
+void MailStartHandler(void* owner, CitySequenceManager*, bool) {
+    static_cast<MailTriggerManager*>(owner)->OnSequenceStart();
+}
+void MailEndHandler(void* owner, CitySequenceManager*, bool pending) {
+    static_cast<MailTriggerManager*>(owner)->OnSequenceEnd(pending);
+}
+void RepaymentEndHandler(void* owner, CitySequenceManager*, bool pending) {
+    static_cast<RepaymentManager*>(owner)->OnScriptEnd(pending);
 }
 void UiVisibilityHandler(void* owner, CitySequenceManager*, bool) {
     static_cast<CityState*>(owner)->UpdateUiVisibility();
@@ -138,6 +158,11 @@ CityState::CityState()
       restrictTable(nullptr),
       bumpCount(0),
       shadow(nullptr),
+      missionPanel(nullptr),
+      informationFilter(nullptr),
+      crimeDialog(nullptr),
+      timerWindow(nullptr),
+      mailTriggers(nullptr),
       neighbours{},
       lastDt(0.0f),
       layoutReader_(nullptr),
@@ -150,6 +175,11 @@ CityState::CityState()
     citizens = SceneNew<CitizenManager>();
     companions = SceneNew<CompanionManager>();
     eventHub = SceneNew<CityEventHub>();
+    missionPanel = GetMissionPanel();
+    informationFilter = SceneNew<InformationFilter>();
+    crimeDialog = SceneNew<CityDialogCrime>();
+    timerWindow = SceneNew<TimerWindow>();
+    mailTriggers = SceneNew<MailTriggerManager>();
     sequenceManager = SceneNew<CitySequenceManager>();
     ambience = SceneNew<CityAmbiencePlayer>();
     doorSounds = SceneNew<DoorSoundTable>();
@@ -192,6 +222,10 @@ CityState::CityState()
 }
 
 CityState::~CityState() {
+    SceneDelete(mailTriggers);
+    SceneDelete(timerWindow);
+    SceneDelete(crimeDialog);
+    SceneDelete(informationFilter);
     SceneDelete(shadow);
     SceneDelete(citizenIds);
     SceneDelete(actionWindowB);
@@ -324,7 +358,8 @@ bool CityState::Load() {
         !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary || !frameEvents || !postEffect ||
         !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
         !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
-        !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater) {
+        !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
+        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -359,6 +394,9 @@ bool CityState::Load() {
     minimap->Load(minimapModels, minimapTexture, size, routeGraph);
 
     LoadTables();
+    uint32_t mailSize = 0;
+    const void* mailTable = FindPackEntry(MailTriggerManager::kTableKey, &mailSize);
+    mailTriggers->Load(mailTable, mailSize);
     messageFile = resourceNames->StringTable();
     if (!messageFile) return Failed();
     MessageTable::AttachFile(1, messageFile);
@@ -401,7 +439,11 @@ bool CityState::LoadLayouts() {
                     &textureManager);
     GetExpDisplay()->SetLayout(expLayout);
     GetExpSystem()->display = GetExpDisplay();
-    // The character icons, skill notice, dialogs and the mission panel are not built yet.
+    timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey), layoutReader_->EntrySize(TimerWindow::kLayoutKey),
+                      &textureManager);
+    missionPanel->Setup();
+    // The character icons and the skill notice are not built yet; the crime
+    // dialog has no layout of its own in the town's packs.
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
                              textureManager);
@@ -599,25 +641,28 @@ bool CityState::LoadScripts() {
     const void* common = resourceNames->CommonSequences(&size);
     if (!AddScripts(common, size)) return false;
     sequenceManager->ClearListeners();
-    // Of the listeners the player's, the companions' and the town's own are
-    // registered: the crime, chat, mail, repayment and stray-cat ones are not built yet.
+    // The chat and stray-cat listeners are not built yet.
     sequenceManager->AddStartListener(&PlayerTypeBMale::OnSequenceStart, player);
-    if (!IsNetworkMode()) {
-        sequenceManager->AddStartListener(&CompanionStartHandler, companions);
-        sequenceManager->AddEndListener(&CompanionEndHandler, companions);
-    }
+    sequenceManager->AddStartListener(&CrimeStartHandler, eventHub->crimes);
+    sequenceManager->AddStartListener(&MailStartHandler, mailTriggers);
+    if (!IsNetworkMode()) sequenceManager->AddStartListener(&CompanionStartHandler, companions);
     sequenceManager->AddStartListener(&StartHandler, this);
     sequenceManager->AddEndListener(&PlayerTypeBMale::OnSequenceEnd, player);
+    sequenceManager->AddEndListener(&CrimeEndHandler, eventHub->crimes);
+    sequenceManager->AddEndListener(&MailEndHandler, mailTriggers);
+    if (!IsNetworkMode()) sequenceManager->AddEndListener(&CompanionEndHandler, companions);
     sequenceManager->AddEndListener(&UiVisibilityHandler, this);
     sequenceManager->AddEndListener(&EndHandler, this);
+    sequenceManager->AddEndListener(&RepaymentEndHandler, eventHub->repayments);
     return true;
 }
 
 void CityState::RestoreSession() {
-    // Placed sounds and crimes are not restored yet.
+    // Placed sounds are not restored yet.
     GameRecord* city = CityStatePtr;
     placeLoader->SetOwner(this);
-    placeLoader->LoadPlace(::CityState::GetPlace(city), 0);
+    eventHub->crimes->RestoreCrime();
+    placeLoader->EnterQuick(::CityState::GetPlace(city));
     if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();
     if (city->U8(::CityState::kReturnPosition)) {
         GetPlayerPosition(PlayerDataPtr, &player->Position());
@@ -667,7 +712,10 @@ void CityState::Leave() {
     }
     if (stub) stub->Term();
     GameRecord* city = CityStatePtr;
-    // Crimes are not saved or ended yet (no crime event manager).
+    if (eventHub) {
+        eventHub->crimes->SaveCrime();
+        eventHub->crimes->block = CrimeEventManager::Block{};
+    }
     city->SetU8(::CityState::kReturnPosition, ::CityState::GetAreaState(city) == 3 ? 1 : 0);
     if (messageFile) MessageTable::DetachFile(1);
     messageFile = nullptr;
@@ -688,7 +736,10 @@ void CityState::Leave() {
     GetExpSystem()->display = nullptr;
     expLayout.reset();
     if (sequenceManager) sequenceManager->Finalize();
+    if (mailTriggers) mailTriggers->Release();
     if (eventHub) eventHub->Leave();
+    if (informationFilter) informationFilter->Unload();
+    if (missionPanel) missionPanel->Release();
     if (ambience) ambience->Term();
     if (doorSounds) doorSounds->Reset();
     if (cameraAdjust) cameraAdjust->Release();

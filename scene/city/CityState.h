@@ -17,6 +17,7 @@ class CityAmbiencePlayer;
 class CityArenas;
 class DoorSoundTable;
 class CityResourceNames;
+class MissionPanel;
 class CityStub;
 class CityEventHub;
 class DrawList;
@@ -35,6 +36,10 @@ class ActionWindow;
 class AreaNameBanner;
 class AreaTriggerTable;
 class CCityMap;
+class CityDialogCrime;
+class InformationFilter;
+class MailTriggerManager;
+class TimerWindow;
 class UpdaterExp;
 class UpdaterList;
 class BgMapManager;
@@ -199,6 +204,12 @@ public:
     // Bumps into citizens this visit.
     int bumpCount;
     ShadowModel* shadow;
+    // The crime events' windows and the mail triggers.
+    ::MissionPanel* missionPanel;
+    InformationFilter* informationFilter;
+    CityDialogCrime* crimeDialog;
+    TimerWindow* timerWindow;
+    MailTriggerManager* mailTriggers;
     CharacterBase* neighbours[10];
     float lastDt;
 

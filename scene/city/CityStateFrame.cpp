@@ -30,7 +30,12 @@
 #include "scene/city/CityStub.h"
 #include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "host/MissionPanel.h"
+#include "scene/city/event/CityEventManagers.h"
+#include "scene/city/event/CrimeEventManager.h"
+#include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/PlaceLoader.h"
+#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
@@ -166,8 +171,14 @@ void CityState::UpdateFrame(float dt) {
         actionWindowB->Update(dt);
         mailIcon->Update(dt);
     }
-    // The shop, mail triggers, mission panel, information filter and timer
-    // window are not built yet.
+    if (!MessageBusy()) {
+        mailTriggers->Update(dt, player->Position().x, player->Position().z);
+        missionPanel->Update(dt);
+        informationFilter->Update(dt);
+        timerWindow->Update(dt);
+        crimeDialog->Update(dt);
+    }
+    // The shop window is not built yet.
     if (dossier) dossier->Update(dt);
     if (stub) stub->Update(dt);
     effects->Update(dt);
@@ -178,7 +189,8 @@ void CityState::UpdateWorld(float dt) {
     shadow->Update(dt);
     // The character icons are not built yet.
     if (player) player->Update(dt);
-    if (!MessageBusy() && citizens) {
+    // The citizens stand still while the information screen is up.
+    if (!MessageBusy() && citizens && !informationFilter->IsOpen()) {
         if (const uint8_t* area = bgMap->areas ? bgMap->areas->GetCurrentArea() : nullptr) {
             const int walkers = CameraArea(area).WalkerCount();
             if (walkers >= 0) citizens->walkerLimit = walkers;
@@ -203,13 +215,14 @@ void CityState::RefreshArea(float) {
     // The change the map's last update reported is taken once.
     if (!areas || !areas->changed) return;
     areas->changed = false;
-    // The player record's zoom request and the place loader's companion
-    // placing are not built yet.
+    // The player record's zoom request is not built yet.
     if (citizens) citizens->OnSceneStep();
     const int id = areas->GetCurrentAngle();
-    // The place loader does not change places yet: a new camera area is the
-    // place change the events get their chance at.
+    // A building's camera area carries its place id; the events get their
+    // chance at every new camera area.
+    placeLoader->ChangeTo(id);
     if (eventHub) eventHub->OnPlaceEntered(id);
+    if (placeLoader->placeChanged && sequenceManager->IsIdle()) placeLoader->PlaceCompanion();
     if (const uint8_t* record = areas->GetCurrentArea()) {
         const CameraArea area(record);
         const float placeZoom = placeSetup->SceneFloat(0);
@@ -291,6 +304,10 @@ void CityState::Draw() {
     actionWindowA->Draw();
     actionWindowB->Draw();
     eventHub->Draw2D();
+    missionPanel->Draw();
+    timerWindow->Draw();
+    crimeDialog->Draw();
+    informationFilter->Draw();
     if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);
@@ -300,7 +317,9 @@ void CityState::ReloadArea() {
     StreamPlayer* stream = GetStreamPlayer();
     stream->Stop(60);
     if (stream->IsPlaying() || TownSoundsPlaying()) return;
-    // Late clubs, crimes, repayments and citizens are not built yet.
+    eventHub->crimes->Abort();
+    eventHub->repayments->Abort();
+    eventHub->nightclub->OnDistrictReload();
     if (companions && companions->GetCurrent() && !CompanionData::TestFlag(CompanionDataPtr, 2)) {
         CompanionData::SetMode(CompanionDataPtr, 0, -1);
         companions->Dismiss();
@@ -331,8 +350,8 @@ void CityState::ReloadArea() {
         Failed();
         return;
     }
-    // The event hub, place sounds and citizens are not built yet.
-    placeLoader->LoadPlace(::CityState::GetPlace(CityStatePtr), 0);
+    // The place sounds are not reloaded yet.
+    placeLoader->EnterQuick(::CityState::GetPlace(CityStatePtr));
     RebuildCollisionList(true);
     StartPendingScript();
     areaRefresh = 1;
@@ -343,10 +362,10 @@ void CityState::UpdateUiVisibility() {
     const bool free = sequenceManager && sequenceManager->IsIdle() &&
                       !(sequenceManager->flags & CitySequenceManager::kFlagEncounter) &&
                       !sequenceManager->IsSkipRequested(false);
-    // The crime dialog and the crime events are not built yet: they hide nothing.
-    minimap->visible = free && ::CityState::GetPlace(CityStatePtr) == 0;
-    // The mission panel is not in hostcore yet: it shows nothing.
-    banner->visible = free;
+    // A crime's result dialog and its held player keep the map and banner away.
+    const bool crimeFree = !crimeDialog->IsBusy() && !eventHub->crimes->IsHoldingPlayer();
+    minimap->visible = free && crimeFree && ::CityState::GetPlace(CityStatePtr) == 0;
+    banner->visible = free && crimeFree;
     chatVisible = free;
     if (GetNetGameState()->NetworkMode() && GetNetSession()->GetState() == 6)
         minimap->visible = banner->visible = chatVisible = 0;

@@ -17,6 +17,9 @@
 #include "scene/city/CDossierBase.h"
 #include "scene/city/CityState.h"
 #include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/CrimeEventManager.h"
+#include "scene/city/event/MailTriggerManager.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "common/bytes/Bytes.h"
@@ -67,8 +70,7 @@ bool CityState::IsBusy() const {
     const int mode = EffectiveMode();
     if (mode == kModeCompanionChange || mode == kModeCompanionParting || mode == kModeCompanionEvent) return true;
     if (sequenceManager && (sequenceManager->IsSkipRequested(true) || !sequenceManager->IsIdle())) return true;
-    // The place loader is not built yet: it is never busy.
-    return false;
+    return placeLoader && placeLoader->GetState() != 0;
 }
 
 bool CityState::CanOpenMenu() const {
@@ -76,7 +78,8 @@ bool CityState::CanOpenMenu() const {
     if (dossier && dossier->IsBusy()) return false;
     const int mode = EffectiveMode();
     if (mode != kModeFreeRoam && mode != kModeEvent) return false;
-    // The place loader and crimes are not built yet and hold nothing back.
+    if (placeLoader && placeLoader->GetState() != 0) return false;
+    if (eventHub && (!eventHub->crimes->AllowsInterruption() || eventHub->crimes->IsHoldingPlayer())) return false;
     return !GetSceneManager()->IsChanging() && sessionKind != 1 && (!player || player->GetControllerState() != 3) &&
            !VectorGameState::HasRewards(VectorGameStatePtr) && !CompanionData::HasPendingEvent(CompanionDataPtr) &&
            ::CityState::GetRequestedCompanion(CityStatePtr) == 0;
@@ -126,7 +129,8 @@ int CityState::FreeRoamTrigger() const {
     if (::CityState::GetRequestedCompanion(CityStatePtr) != 0) return kModeCompanionChange;
     if (CompanionData::HasPendingEvent(CompanionDataPtr)) return kModeCompanionEvent;
     if (VectorGameState::HasRewards(VectorGameStatePtr)) return kModeRewards;
-    // The mail trigger manager is not built yet: mode 14 is never triggered here.
+    // A mail sent by a trigger waits for its notice.
+    if (mailTriggers && !mailTriggers->checkTriggers) return kModeMailNotice;
     return kNoMode;
 }
 
@@ -346,8 +350,10 @@ void CityState::NoticeMail(float dt) {
             modeStep = 2;
             break;
         case 2:
-            // The mail trigger manager is not built yet: no notice flag is cleared.
             GetGameMenu()->Open(5, 0, 3, 0);
+            // The notice is dealt with; the phone menu lets mails through again.
+            mailTriggers->checkTriggers = 1;
+            mailTriggers->suppress = 0;
             modeStep = 3;
             break;
         case 3:

@@ -39,7 +39,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr int kCapacities[CitizenManager::kListCount] = {128, 64, 128, 64, 64, 10, 10, 64, 3, 20, 10, 12};
+constexpr int kCapacities[CitizenManager::kListCount] = {128, 64, 128, 64, 64, 10, 10, 64, 3, 20, 10, 12, 16};
 constexpr float kDegrees = 57.29578f;
 // Map point and item colours (ARGB).
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kYellow = 0xFFFFFF00u, kGreen = 0xFF09FF22u, kPale = 0xFFFFFFCCu;
@@ -266,7 +266,7 @@ void CitizenManager::DeleteList(int list) {
 }
 
 void CitizenManager::Finalize() {
-    const int order[kListCount] = {0, 2, 1, 3, 5, 6, 4, 7, 8, 9, 10, 11};
+    const int order[kListCount] = {0, 2, 1, 3, 5, 6, 4, 7, 8, 9, 10, 11, 12};
     for (int l : order) DeleteList(l);
     for (int i = 0; i < kListCount; ++i) lists[i].Release();
     scaleEntries = nullptr;
@@ -474,6 +474,13 @@ const CitizenManager::SpawnPoint* CitizenManager::ChooseSpawnPoint() const {
 
 void CitizenManager::AddExtra(CharacterBase* c) { Track(kExtras, c); }
 void CitizenManager::AddEnemy(CharacterBase* c) { Track(kEnemies, c); }
+void CitizenManager::AddCrimeCharacter(CharacterBase* c) { Track(kCrimes, c); }
+
+void CitizenManager::ClearCrimeCharacters() {
+    DeleteList(kCrimes);
+    if (CityState* cs = Town()) cs->RebuildCollisionList(true);
+    Reset();
+}
 void CitizenManager::ClearEnemies() { DeleteList(kEnemies); }
 
 void CitizenManager::ClearExtras() {
@@ -592,7 +599,7 @@ void CitizenManager::RestoreScriptStates() {
 void CitizenManager::RegisterCollisions() {
     CityState* cs = Town();
     if (!cs || !cs->registry) return;
-    const int order[8] = {1, 0, 8, 9, 7, 5, 4, 10};
+    const int order[9] = {1, 0, 8, 9, 7, 5, 4, 10, 12};
     for (int l : order)
         for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next()) cs->registry->Register(n->Character());
 }
@@ -834,7 +841,7 @@ void CitizenManager::Update(float dt) {
             n = next;
         }
     }
-    const int order[8] = {8, 0, 9, 1, 4, 5, 6, 10};
+    const int order[9] = {8, 0, 9, 1, 4, 5, 6, 10, 12};
     for (int l : order) UpdateList(l, dt);
 }
 
@@ -875,9 +882,9 @@ void CitizenManager::Draw() {
         ForEachEncounterDrawn([drawList](CharacterBase* c) { drawList->Add(c); });
         return;
     }
-    const int order[8] = {8, 0, 9, 4, 5, 6, 10, 1};
+    const int order[9] = {8, 0, 9, 4, 5, 6, 10, 12, 1};
     // A network encounter keeps the people but not the walkers.
-    const int count = encounterView ? 7 : 8;
+    const int count = encounterView ? 8 : 9;
     for (int i = 0; i < count; ++i)
         for (CitizenContainerNode* n = lists[order[i]].First(); n; n = n->Next()) drawList->Add(n->Character());
 }

@@ -105,7 +105,8 @@ public:
         kExtras = 9,
         kEventCharacters = 10,
         kParked = 11,
-        kListCount = 12,
+        kCrimes = 12,
+        kListCount = 13,
     };
     static constexpr uint32_t kScaleTableKey = 0xD55B970Cu;
     static constexpr uint32_t kWalkMotionTableKey = 0x0F763E61u;
@@ -140,6 +141,9 @@ public:
     void ClearExtras();
     void AddEventCharacter(CharacterBase* c);
     void ClearEventCharacters();
+    void AddCrimeCharacter(CharacterBase* c);
+    // Deletes the crime's characters, rebuilds the collision list, resets.
+    void ClearCrimeCharacters();
     void AddEnemy(CharacterBase* c);
     void ClearEnemies();
     void RegisterCompanions();

@@ -1,6 +1,6 @@
-// The town's area triggers of the current place, in the least form the
-// place set-up needs: allocated once a visit, emptied and filled from the
-// place file. Evaluating the triggers comes with the town's events.
+// The town's area triggers of the current place: rectangles on the ground
+// by category 0..9, filled from the place file; each frame the best active
+// trigger of every category is chosen for the player's position and facing.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +24,7 @@ struct AreaTrigger {
 
 class AreaTriggerTable {
 public:
+    static constexpr int kCategories = 10;
     AreaTriggerTable() = default;
     ~AreaTriggerTable();
     bool Allocate(unsigned capacity);
@@ -34,9 +35,21 @@ public:
     // false without an array or when full.
     bool Add(AreaTrigger* description);
     const AreaTrigger* GetAt(unsigned index) const;
+    // Keeps, per category, the active trigger of the smallest priority (the
+    // earlier one on a tie). `facing` is the player's yaw minus 90.
+    void Evaluate(const Vector3* position, float facing);
+    // Null outside 0..9 or when no trigger of that category is active.
+    const AreaTrigger* GetBest(int category) const;
+    // Reads one number of a `separator`-separated list into *out (left alone
+    // for an empty token); the position after the token, null at the end.
+    static const char* NextToken(const char* s, char separator, int* out);
 
     int capacity = 0;
     int count = 0;
     AreaTrigger* entries = nullptr;
+    const AreaTrigger* best[kCategories] = {};
+
+private:
+    bool IsActive(const AreaTrigger& t, const Vector3& position, float facing) const;
 };
 }  // namespace city

@@ -6,12 +6,19 @@
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/PackReader.h"
 #include "host/PlayerData.h"
 #include "host/PlayRecords.h"
 #include "host/Random.h"
+#include "host/Trace.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
+#include "scene/city/event/CityEventManagers.h"
+#include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/EncountManager.h"
+#include "host/ExpSystem.h"
+#include "host/PlayerMoney.h"
+#include "host/RewardSystem.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -44,6 +51,14 @@ int BinaryHeader::IndexOf(uint32_t key) const {
             hi = mid - 1;
     }
     return -1;
+}
+
+const void* EventPackEntry(const void* pack, uint32_t key, uint32_t* size) {
+    *size = 0;
+    if (!pack) return nullptr;
+    PackReader reader(pack);
+    *size = reader.EntrySize(key);
+    return reader.EntryData(key);
 }
 
 bool ICityEvent::IsOnStreet() const { return GetPlaceCategory(placeId) == 0; }
@@ -198,6 +213,15 @@ void CityEventHub::ClearEventBit(int bit) {
 void CityEventHub::SetEventValue(int value) {
     eventValue = value;
     CrimeEventState::SetEventValue(CityStatePtr, value);
+}
+
+void CityEventHub::GrantReward(int exp, int money, int rewardId) {
+    HostTrace::Event("CityEventHub::GrantReward", money);
+    AddMoney(PlayerDataPtr, money);
+    ExpSystem* expSystem = GetExpSystem();
+    expSystem->SetOptions(0, 0, 1, 1, 1);
+    expSystem->AddExp(exp);
+    GetRewardSystem()->Grant(rewardId, 1, 0, 1);
 }
 
 bool CityEventHub::AddPeriodicCallback(void (*callback)(void*), int intervalSeconds, void* user) {

@@ -35,6 +35,9 @@ protected:
     const uint8_t* records_ = nullptr;
 };
 
+// The event pack's entry of `key` with its size (null and 0 when absent).
+const void* EventPackEntry(const void* pack, uint32_t key, uint32_t* size);
+
 class ICityEvent {
 public:
     virtual ~ICityEvent() {}
@@ -64,24 +67,11 @@ struct PeriodicCallback {
     void* user;
 };
 
-// The managers not built yet keep their hooks empty.
-class CrimeEventManager : public ICityEvent {
-public:
-    void Enter(const void*) override {}
-    void Leave() override {}
-    bool OnPlaceEntered(int) override { return true; }
-    void Update(float) override {}
-    void SetCrimeInfo(const void*, uint32_t) {}
-    void SetLastPlace(int id) { lastPlace = id; }
-    int lastPlace = -1;
-};
-class RepaymentManager : public CrimeEventManager {};
-class CityNightclubManager : public CrimeEventManager {};
-class CitySlotManager : public CrimeEventManager {
-public:
-    static void OnMinute(void*) {}
-};
-class CityArbeitManager : public CrimeEventManager {};
+class CrimeEventManager;
+class RepaymentManager;
+class CityNightclubManager;
+class CitySlotManager;
+class CityArbeitManager;
 }  // namespace city
 
 class CityEventWatch {
@@ -124,6 +114,8 @@ public:
     void SetEventBit(int bit);
     void ClearEventBit(int bit);
     void SetEventValue(int value);
+    // Money, experience and an item for a solved crime or a repayment.
+    void GrantReward(int exp, int money, int rewardId);
     int GetEventValue() const { return eventValue; }
     // Refused for an interval of 0.
     bool AddPeriodicCallback(void (*callback)(void*), int intervalSeconds, void* user);

@@ -26,14 +26,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-// The pack entry of `key` with its size, or null.
-const void* PackEntry(const void* pack, uint32_t key, uint32_t* size) {
-    *size = 0;
-    if (!pack) return nullptr;
-    PackReader reader(pack);
-    *size = reader.EntrySize(key);
-    return reader.EntryData(key);
-}
 
 CitizenManager* Citizens() {
     CityState* cs = CityState::Current();
@@ -210,9 +202,9 @@ EncountManager::~EncountManager() {
 void EncountManager::Enter(const void* pack) {
     eventPack = pack;
     uint32_t size = 0;
-    const void* entry = PackEntry(pack, kPointsKey, &size);
+    const void* entry = EventPackEntry(pack, kPointsKey, &size);
     points->Attach(entry, size);
-    entry = PackEntry(pack, kRatesKey, &size);
+    entry = EventPackEntry(pack, kRatesKey, &size);
     rates->Attach(entry, size);
     baseCount = rates->GetBaseCount();
     counter->Reset(baseCount, 1.0f);
@@ -357,7 +349,7 @@ EventPointMarker::~EventPointMarker() {
 
 void EventPointMarker::Enter(const void* pack) {
     uint32_t size = 0;
-    const void* entry = PackEntry(pack, EncountManager::kPointsKey, &size);
+    const void* entry = EventPackEntry(pack, EncountManager::kPointsKey, &size);
     points->Attach(entry, size);
     Clear();
     CCharacterItem::Delete(icon);

@@ -1,44 +1,352 @@
 #include "scene/city/event/PlaceLoader.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/CityState.h"
+#include "host/GameData.h"
+#include "host/GameFlags.h"
 #include "host/NameHash.h"
+#include "host/PlayerData.h"
+#include "host/ScreenFader.h"
+#include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/AreaTriggerTable.h"
+#include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/CityEventManagers.h"
+#include "scene/city/event/CrimeEventManager.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/ui/CXmlCreateScene.h"
 #include "scene/common/StaticInit.h"
+#include "scene/common/city/CityAngles.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
-bool PlaceLoader::LoadPlace(int placeId, int) {
-    if (!owner || !owner->placeSetup) return false;
+namespace {
+constexpr uint32_t kKosOffFlag = 0x2442A7FFu;
+constexpr uint32_t kSubOffFlag = 0x07EAE77Cu;
+constexpr int kEventPeopleBit = 5;
+
+bool IsStreet(int placeId) { return GetPlaceCategory(placeId) == 0; }
+
+void SetControllerState(CityState* city, int s) {
+    if (city && city->player)
+        if (PlayerCtrlPc* ctrl = city->player->Controller()) ctrl->ChangeState(s);
+}
+
+float DirectionAngle(int direction) {
+    static const float kAngles[4] = {90.0f, 0.0f, 180.0f, 270.0f};
+    return direction >= 0 && direction < 4 ? kAngles[direction] : 0.0f;
+}
+
+// Single-precision sines of the right angles are not exactly 0; they count as 0.
+float Snap(float v) { return std::fabs(v) < 1e-6f ? 0.0f : v; }
+}  // namespace
+
+void PlaceLoader::Request(int placeId) {
+    if (state != 0) return;
+    targetPlace = placeId;
+    state = 1;
+    HostTrace::Event("PlaceLoader::Request", placeId);
+}
+
+void PlaceLoader::Update(float) {
+    if (!owner) return;
+    ScreenFader* fader = GetScreenFader();
+    switch (state) {
+        case 1:
+            fader->FadeTo(ColorFromArgb(0xFF000000u), 0.5f);
+            SetControllerState(owner, 2);
+            owner->RequestMode(CityState::kModeMovePlace);
+            state = 2;
+            break;
+        case 2:
+            if (owner->doorSounds) owner->doorSounds->Play(::CityState::GetPlace(CityStatePtr), targetPlace);
+            state = 3;
+            break;
+        case 3:
+            if (!fader->IsFading()) state = 4;
+            break;
+        case 4:
+            Enter(targetPlace, true);
+            fader->FadeFromTo(ColorFromArgb(0xFF000000u), ColorFromArgb(0x00000000u), 0.5f);
+            targetPlace = -1;
+            state = 5;
+            break;
+        case 5:
+            if (fader->IsFading()) break;
+            owner->RequestMode(CityState::kModeFreeRoam);
+            SetControllerState(owner, 0);
+            state = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void PlaceLoader::PlaceFileName(char* out, size_t n, int district, int placeId, bool reverse) const {
+    const char* prefix = GetDistrictPrefix(district);
+    const bool clockHeld = PlayerData::IsClockHeld(PlayerDataPtr) != 0;
+    if (!IsStreet(placeId)) {
+        if (clockHeld && placeId == 501)
+            std::snprintf(out, n, "Place_%s_501_m.plce", prefix);
+        else
+            std::snprintf(out, n, "Place_%s_%03d.plce", prefix, placeId);
+        return;
+    }
+    const char* suffix = CityState::IsNetworkMode() ? "_net" : clockHeld ? "_m" : reverse ? "_r" : "";
+    std::snprintf(out, n, "Place_%s_%03d%s.plce", prefix, placeId, suffix);
+}
+
+const void* PlaceLoader::FindPlaceFile(int district, int placeId, bool reverse, uint32_t* size) const {
     char name[64];
-    std::snprintf(name, sizeof name, "Place_%s_%03d.plce", GetDistrictPrefix(-1), placeId);
+    PlaceFileName(name, sizeof name, district, placeId, reverse);
+    return owner ? owner->FindPackEntry(HashName(name), size) : nullptr;
+}
+
+bool PlaceLoader::LoadPlaceFile(int placeId) {
+    if (!owner || !owner->placeSetup) return false;
+    GameRecord* city = CityStatePtr;
     uint32_t size = 0;
-    const void* data = owner->FindPackEntry(HashName(name), &size);
-    if (!data) return false;
-    place = placeId;
+    const void* data =
+        FindPlaceFile(::CityState::GetDistrict(city), placeId, ::CityState::GetPlaceVariant(city, placeId) != 0, &size);
+    if (!data) {
+        // No stale doors: the old place's triggers must not lead anywhere here.
+        std::printf("PlaceLoader: no place file for place %d\n", placeId);
+        if (owner->areaTriggers) owner->areaTriggers->Clear();
+        return false;
+    }
     owner->placeSetup->Apply(data, size, owner);
-    SpawnCitizens(placeId);
     return true;
 }
 
-// The place's citizens: "Citizen_<district>_<place>.ctif" when the town's
-// data has one (the place's set-up tables come with the town's places).
-void PlaceLoader::SpawnCitizens(int placeId) {
-    CitizenManager* citizens = owner->citizens;
-    if (!citizens) return;
-    citizens->place = placeId;
-    citizens->Clear();
-    char name[64];
-    std::snprintf(name, sizeof name, "Citizen_%s_%03d.ctif", GetDistrictPrefix(-1), placeId);
+void PlaceLoader::CopyPlaceInfo() {
+    // The place reader's citizen limit and corners are not read from the
+    // scene record yet; the citizen manager keeps its own.
+    if (owner && owner->citizens) owner->citizens->place = ::CityState::GetPlace(CityStatePtr);
+}
+
+void PlaceLoader::SpawnFile(const char* name, bool placeTable) {
     uint32_t size = 0;
     const void* data = owner->FindPackEntry(HashName(name), &size);
+    if (!data) return;
+    HostTrace::Event("PlaceLoader::People", int(HashName(name)));
     CitizenInfo table;
-    if (table.Attach(data, size)) citizens->SpawnTable(&table);
+    if (!table.Attach(data, size)) return;
+    if (placeTable)
+        owner->citizens->SpawnTable(&table);
+    else
+        owner->citizens->SpawnRecords(&table);
+}
+
+void PlaceLoader::LoadNpcFiles(int placeId) {
+    const char* prefix = GetDistrictPrefix(-1);
+    const bool street = IsStreet(placeId);
+    const bool network = CityState::IsNetworkMode();
+    char name[64];
+    int number = placeId;
+    if (street && owner->routeGraph) {
+        // The district's route graph is loaded with the town; it is not
+        // cleared and reloaded per street yet.
+        if (owner->sessionKind == 0) number = GetStoryChapter();
+    }
+    std::snprintf(name, sizeof name, "NPC_DATA_%s_%03d.cif", prefix, number);
+    uint32_t key = HashName(name);
+    if (street && !network && owner->eventHub && owner->eventHub->GetEventValue() != 0)
+        key = uint32_t(owner->eventHub->GetEventValue());
+    uint32_t size = 0;
+    const void* data = owner->FindPackEntry(key, &size);
+    if (!data) {
+        // The sample disc's streets name their table by place.
+        std::snprintf(name, sizeof name, "Citizen_%s_%03d.ctif", prefix, placeId);
+        data = owner->FindPackEntry(HashName(name), &size);
+    }
+    CitizenInfo table;
+    if (data && table.Attach(data, size)) owner->citizens->SpawnTable(&table);
+    if (street) {
+        std::snprintf(name, sizeof name, "NPC_DATA_%s_COMMON.cif", prefix);
+        SpawnFile(name, false);
+    }
+}
+
+void PlaceLoader::LoadExtraNpcFiles(int placeId) {
+    if (!IsStreet(placeId) || CityState::IsNetworkMode()) return;
+    const char* prefix = GetDistrictPrefix(-1);
+    const bool eventPeople = owner->eventHub && owner->eventHub->TestEventBit(kEventPeopleBit);
+    char name[64];
+    if (!GameFlagTest(kKosOffFlag) && !eventPeople) {
+        std::snprintf(name, sizeof name, "NPC_DATA_%s_KOS.cif", prefix);
+        SpawnFile(name, false);
+    }
+    if (!GameFlagTest(kSubOffFlag) && !eventPeople && owner->sessionKind == 0) {
+        std::snprintf(name, sizeof name, "NPC_DATA_%s_SUB.cif", prefix);
+        SpawnFile(name, false);
+    }
+}
+
+void PlaceLoader::LoadWalkers(int placeId) {
+    if (!IsStreet(placeId)) return;
+    const char* prefix = GetDistrictPrefix(-1);
+    char name[64];
+    std::snprintf(name, sizeof name, "WALKER_%s_%03d.cif", prefix, GetStoryChapter());
+    if (!owner->FindPackEntry(HashName(name))) std::snprintf(name, sizeof name, "WALKER_%s_001.cif", prefix);
+    SpawnFile(name, false);
+}
+
+void PlaceLoader::ResetRegistry() {
+    CitySequenceManager* scripts = owner->sequenceManager;
+    if (!scripts || scripts->IsIdle()) return;
+    if (CCitySequenceCharManager* reg = scripts->Registry()) {
+        reg->count = 0;
+        reg->Regist(1, owner->player);
+    }
+}
+
+void PlaceLoader::GetDoorPoint(Vector3* out, const Vector3* min, const Vector3* max, int direction, bool centreOnly) {
+    out->x = (min->x + max->x) * 0.5f;
+    out->y = 0.0f;
+    out->z = (min->z + max->z) * 0.5f;
+    if (centreOnly) return;
+    const float halfW = (max->x - min->x) * 0.5f, halfD = (max->z - min->z) * 0.5f;
+    const float a = float(int(DirectionAngle(direction) + 180.0f) % 360) * 3.14159265f / 180.0f;
+    const float c = Snap(std::cos(a)), s = Snap(std::sin(a));
+    if (c < 0.0f) out->x -= halfW;
+    if (c > 0.0f) out->x += halfW;
+    if (s < 0.0f) out->z += halfD;
+    if (s > 0.0f) out->z -= halfD;
+}
+
+void PlaceLoader::PlaceAtDoor(int placeId, int prev) {
+    if (placeId == prev || !owner || !owner->areaTriggers || !owner->player) return;
+    bool centreOnly = true;
+    if ((!CityState::IsNetworkMode() || CityState::IsNetworkHost()) && owner->companions &&
+        owner->companions->FindCurrent())
+        centreOnly = false;
+    CharacterBase* player = owner->player;
+    const AreaTriggerTable* triggers = owner->areaTriggers;
+    for (int i = 0; i < triggers->count; ++i) {
+        const AreaTrigger* t = triggers->GetAt(unsigned(i));
+        bool match = false;
+        if (t->category == 7) {
+            match = int(int32_t(t->name)) == prev;
+        } else if (t->category == 8) {
+            const char* s = reinterpret_cast<const char*>(t->name);
+            int id = -1;
+            while ((s = AreaTriggerTable::NextToken(s, '_', &id)))
+                if (id == prev) match = true;
+        }
+        if (!match) continue;
+        GetDoorPoint(&player->Position(), &t->min, &t->max, t->direction, centreOnly);
+        player->rotate.angles.y = AngleNormalize360(float(int(DirectionAngle(t->direction) + 270.0f) % 360));
+        HostTrace::Event("PlaceLoader::Door", i);
+        // A kind-7 door ends the walk; a later list door overrides an earlier one.
+        if (t->category == 7) break;
+    }
+}
+
+void PlaceLoader::Enter(int placeId, bool withTransition) {
+    if (!owner || !owner->citizens) return;
+    GameRecord* city = CityStatePtr;
+    const int prev = ::CityState::GetPlace(city);
+    HostTrace::Event("PlaceLoader::Enter", placeId);
+    CityEventHub* hub = owner->eventHub;
+    if (withTransition && owner->companions) owner->companions->StoreToRecord();
+    if (withTransition && IsStreet(prev) && hub && hub->crimes) hub->crimes->SaveCrime();
+    LoadPlaceFile(placeId);
+    owner->citizens->place = placeId;
+    owner->citizens->Clear();
+    if (hub && hub->repayments) hub->repayments->Abort();
+    ::CityState::SetPlace(city, placeId);
+    CopyPlaceInfo();
+    LoadNpcFiles(placeId);
+    LoadExtraNpcFiles(placeId);
+    LoadWalkers(placeId);
+    PlaceAtDoor(placeId, prev);
+    if (placeId != prev) placeChanged = 1;
+    if (owner->companions) owner->companions->LoadFromRecord();
+    if (owner->ambience) owner->ambience->OnPlaceEntered(placeId);
+    if (withTransition) {
+        if (owner->companions) owner->companions->LoadFromRecord();
+        if (IsStreet(prev) && hub && hub->crimes) hub->crimes->RestoreCrime();
+    }
+    owner->citizens->Reset();
     owner->RebuildCollisionList(true);
-    citizens->Reset();
+    ResetRegistry();
+    if (owner->companions && owner->player) owner->companions->Enter(owner->player);
+    PlaceCompanion();
+}
+
+void PlaceLoader::EnterQuick(int placeId) {
+    if (!owner || !owner->citizens) return;
+    GameRecord* city = CityStatePtr;
+    LoadPlaceFile(placeId);
+    ::CityState::SetPlace(city, placeId);
+    CityEventHub* hub = owner->eventHub;
+    if (IsStreet(placeId) && hub && hub->crimes) hub->crimes->SaveCrime();
+    owner->citizens->place = placeId;
+    owner->citizens->Clear();
+    CopyPlaceInfo();
+    LoadNpcFiles(placeId);
+    LoadExtraNpcFiles(placeId);
+    LoadWalkers(placeId);
+    owner->RebuildCollisionList(true);
+    owner->citizens->Reset();
+    specialPeople = 0;
+}
+
+void PlaceLoader::ChangeTo(int placeId) {
+    if (reloadPending) {
+        reloadPending = 0;
+        Apply();
+    }
+    uint32_t size = 0;
+    if (!IsStreet(placeId) && FindPlaceFile(::CityState::GetDistrict(CityStatePtr), placeId, false, &size))
+        ::CityState::SetPlace(CityStatePtr, placeId);
+    placeChanged = 0;
+}
+
+void PlaceLoader::Apply() {
+    if (!owner || !owner->citizens) return;
+    const int place = ::CityState::GetPlace(CityStatePtr);
+    if (owner->companions) owner->companions->StoreToRecord();
+    owner->citizens->Clear();
+    CopyPlaceInfo();
+    LoadNpcFiles(place);
+    LoadExtraNpcFiles(place);
+    if (owner->companions) owner->companions->LoadFromRecord();
+    owner->citizens->Reset();
+    owner->RebuildCollisionList(true);
+    ResetRegistry();
+    specialPeople = 0;
+}
+
+void PlaceLoader::LoadSpecialPeople(uint32_t fileKey) {
+    if (!owner || !owner->citizens) return;
+    if (owner->companions) owner->companions->StoreToRecord();
+    owner->citizens->Clear();
+    if (owner->eventHub && owner->eventHub->repayments) owner->eventHub->repayments->Abort();
+    CopyPlaceInfo();
+    uint32_t size = 0;
+    const void* data = owner->FindPackEntry(fileKey, &size);
+    CitizenInfo table;
+    if (data && table.Attach(data, size)) owner->citizens->SpawnTable(&table);
+    if (owner->companions) owner->companions->LoadFromRecord();
+    owner->citizens->Reset();
+    ResetRegistry();
+    specialPeople = 1;
+    owner->RebuildCollisionList(true);
+}
+
+void PlaceLoader::PlaceCompanion() {
+    // The citizen manager's companion points are not read from the place
+    // files yet: the companion stays where the companion manager put it.
 }
 }  // namespace city

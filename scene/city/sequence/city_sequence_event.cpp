@@ -1,11 +1,150 @@
 #include "scene/city/sequence/city_sequence_event.h"
 
+#include "host/Adhoc.h"
+#include "host/CityState.h"
+#include "host/GameData.h"
+#include "host/PlayRecords.h"
+#include "host/Trace.h"
+#include "scene/city/CityState.h"
+#include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
-const uint32_t CitySequenceEvent::kKeys[4] = {0x588602B9, 0x23AAD9A1, 0x4F72C074, 0x91864997};
+namespace {
+const char kUnit[] = "scene/city/sequence/city_sequence_event";
+constexpr uint32_t kModeKeys[3] = {0x75F25636u, 0x771B7F98u, 0x59D15ECEu};
+constexpr int kModeBits[3] = {3, 4, 5};
+constexpr int kAbortFlag = 4;
+}  // namespace
 
-CitySequenceEvent::CitySequenceEvent() : CitySequencePendingTask("scene/city/sequence/city_sequence_event", kKeys, 4) {}
+void CitySequenceEvent::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
+    Keep(e, r);
+    SequenceCommandTable* table = e->GetCommandTable();
+    SequenceRegisterCommand(table, kCrimeRequest, &CrimeCommand, this);
+    SequenceRegisterCommand(table, kEventMode, &ModeCommand, this);
+    SequenceRegisterCommand(table, kNetTest, &NetCommand, this);
+    SequenceRegisterCommand(table, kMahjongSetup, &MahjongCommand, this);
+}
+
+int CitySequenceEvent::SyncFlagIndex(uint32_t key) {
+    static const struct {
+        uint32_t key;
+        int index;
+    } kTable[7] = {{0x3BB54551u, 3}, {0x7CEBE04Cu, 4}, {0x869B534Fu, 5}, {0x77434C75u, 7},
+                   {0x1100D4A0u, 8}, {0x41D83828u, 7}, {0xDE63EAF2u, 4}};
+    for (const auto& e : kTable)
+        if (e.key == key) return e.index;
+    return -1;
+}
+
+void CitySequenceEvent::RequestCrime(int place, int point, uint32_t key, int startNow) {
+    GameRecord* city = CityStatePtr;
+    city->SetS32(CrimeEventState::kPendingPlace, place);
+    city->SetS32(CrimeEventState::kPendingPoint, point);
+    city->SetU32(CrimeEventState::kPendingKey, key);
+    city->SetU8(CrimeEventState::kPendingStartNow, startNow != 0 ? 1 : 0);
+    HostTrace::Event("CitySequenceEvent::Crime", int(key));
+}
+
+void CitySequenceEvent::SetEventMode(uint32_t mode, uint32_t on, uint32_t peopleFile) {
+    CityState* cs = CityState::Current();
+    CityEventHub* hub = cs ? cs->eventHub : nullptr;
+    if (!hub) return;
+    hub->SetEventValue(0);
+    int bit = -1;
+    for (int i = 0; i < 3; ++i)
+        if (kModeKeys[i] == mode) bit = kModeBits[i];
+    if (bit < 0) return;
+    if (on == kSwitchOn) {
+        hub->SetEventBit(bit);
+        if (peopleFile != 0 && peopleFile != 48) {
+            hub->SetEventValue(int(peopleFile));
+            if (cs->placeLoader) cs->placeLoader->LoadSpecialPeople(peopleFile);
+        }
+    } else if (on == kSwitchOff) {
+        hub->ClearEventBit(bit);
+        if (cs->placeLoader) cs->placeLoader->Apply();
+    }
+}
+
+int CitySequenceEvent::TestNetwork(uint32_t test, uint32_t flagName, int label, SequenceWaitRef* wait) {
+    const bool network = CityState::IsNetworkMode();
+    switch (test) {
+        case kTestProceed:
+            // The party members' place and area check is not built: a guest
+            // that is not the host waits for the session's readiness alone.
+            return !network || CityState::IsNetworkHost() ? label : 0;
+        case kTestRaise: {
+            const int i = SyncFlagIndex(flagName);
+            // A name not in the table raises nothing. The own network data's
+            // flag bytes are not built: only the partners are told.
+            if (i >= 0) GetNetSession()->SendValue(i, 15);
+            return 0;
+        }
+        case kTestSync: {
+            const int i = SyncFlagIndex(flagName);
+            if (i >= 0 && wait) wait->reset(new CitySequenceSyncNetFlagWait(i));
+            return 0;
+        }
+        case kTestLinkHost:
+            return CityState::IsNetworkHost() ? label : 0;
+        // No network battle or mission readiness exists in the stand-in.
+        case kTestBattleArranged:
+        case kTestMissionReady:
+        default:
+            return 0;
+    }
+}
+
+bool CitySequenceSyncNetFlagWait::Update(float dt) {
+    elapsed += dt;
+    if (elapsed >= timeout) {
+        // Nobody answered: the own flag goes down again (the network data's
+        // flag bytes are not built, so there is none to lower).
+        HostTrace::Event("CitySequenceSyncNetFlagWait::Timeout", flagIndex);
+        return false;
+    }
+    // The partners' flags (IsSlotTaken of kAbortFlag, then of flagIndex) are
+    // not built: no partner is seen raising one.
+    (void)kAbortFlag;
+    return true;
+}
+
+bool CitySequenceSyncNetFlagWait::IsWaiting() {
+    CityState* cs = CityState::Current();
+    return Update(cs ? cs->lastDt : 0.0f);
+}
+
+void CitySequenceEvent::CrimeCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
+    using namespace SequenceArgs;
+    Count(argc, 4, kUnit, __LINE__);
+    RequestCrime(Int(argc, args, 0, kUnit, __LINE__), Int(argc, args, 1, kUnit, __LINE__),
+                 uint32_t(Int(argc, args, 2, kUnit, __LINE__)), Int(argc, args, 3, kUnit, __LINE__));
+}
+
+void CitySequenceEvent::ModeCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
+    using namespace SequenceArgs;
+    Count(argc, 3, kUnit, __LINE__);
+    SetEventMode(Key(argc, args, 0, kUnit, __LINE__), Key(argc, args, 1, kUnit, __LINE__),
+                 Key(argc, args, 2, kUnit, __LINE__));
+}
+
+void CitySequenceEvent::NetCommand(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void*) {
+    using namespace SequenceArgs;
+    Count(argc, 3, kUnit, __LINE__);
+    const int label = TestNetwork(Key(argc, args, 0, kUnit, __LINE__), Key(argc, args, 1, kUnit, __LINE__),
+                                  int(Key(argc, args, 2, kUnit, __LINE__)), wait);
+    if (label != 0 && result) *result = label;
+}
+
+void CitySequenceEvent::MahjongCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
+    using namespace SequenceArgs;
+    Count(argc, 5, kUnit, __LINE__);
+    int32_t words[MiniGameRecords::kMahjongScriptWords];
+    for (int i = 0; i < MiniGameRecords::kMahjongScriptWords; ++i) words[i] = Int(argc, args, i + 1, kUnit, __LINE__);
+    MiniGameRecords::SetScriptedMahjong(MiniGameRecordsPtr, Int(argc, args, 0, kUnit, __LINE__), words);
+}
 }  // namespace city

@@ -24,7 +24,12 @@
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/CityEventManagers.h"
+#include "scene/city/event/CrimeEventManager.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_data.h"
@@ -146,8 +151,8 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
     // Network sessions do not ask the city link yet (it is not built).
     PlayerTypeBMale* player = owner->player;
     const bool controllable = Controllable(player);
-    // Crime citizens (role 0x400) would also start on their own; the
-    // crime-event manager is not built, so they wait for the button.
+    // Debtors (role 0x400) wait for the button like the others: the crime
+    // manager's busy query is not asked yet.
     const bool go = k.variant == kNoPromptVariant || (Pressed(kActionCircle) && controllable);
     ActionWindow* window = WindowA(owner);
     if (k.variant != kNoPromptVariant && controllable && window) window->SetIndex(k.variant);
@@ -166,8 +171,11 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
         scripts->StartScript(ReadS32LE(citizen->record + 36), ReadS32LE(citizen->record + 40));
         cooldown = kCooldown;
         if (window) window->SetState(CSlideMoveIcon::kSlideOutB);
-        // Encounter (0x80) and crime (0x400) citizens notify their managers,
-        // which are not built yet.
+        // Crime characters (0x80) hide the countdown; a debtor (0x400) takes the talk as accepted.
+        if (CityEventHub* hub = owner->eventHub) {
+            if (citizen->roleFlags & 0x80u) hub->crimes->HideTimer();
+            if ((citizen->roleFlags & 0x400u) && !hub->repayments->IsAccepted()) hub->repayments->Accept();
+        }
     }
     context->claimed = true;
 }
@@ -208,9 +216,20 @@ void ActionEventPlane::SelectSound(const EventTrigger& t) {
 
 void ActionEventPlane::Update(ActionContext* context, float) {
     context->pendingPlace = 0;
-    // The area trigger table does not evaluate triggers yet: no trigger is
-    // found at the player's position, so no kind is handled and the
-    // call-object switch is left alone.
+    AreaTriggerTable* triggers = owner ? owner->areaTriggers : nullptr;
+    if (!triggers || !owner->player) return;
+    const Vector3 at = owner->player->Position();
+    triggers->Evaluate(&at, owner->player->Yaw() - 90.0f);
+    for (int kind = 0; kind < AreaTriggerTable::kCategories; ++kind) {
+        const AreaTrigger* a = triggers->GetBest(kind);
+        if (!a) continue;
+        // Kind 7 names the place behind the door by number; the others by text.
+        EventTrigger t{kind, kind == 7 ? nullptr : reinterpret_cast<const char*>(a->name),
+                       reinterpret_cast<const char*>(a->param), int(int32_t(a->value)),
+                       kind == 7 ? int(int32_t(a->name)) : -1};
+        HandleTrigger(t, context);
+    }
+    // The call-object manager's switch (kind 6) is not built yet.
 }
 
 void ActionEventPlane::HandleTrigger(const EventTrigger& t, ActionContext* context) {
@@ -265,9 +284,8 @@ void ActionEventPlane::PlaceTrigger(const EventTrigger& t, ActionContext* contex
     SelectSound(t);
     if (ActionWindow* window = WindowA(owner)) window->SetState(CSlideMoveIcon::kSlideOutB);
     context->pendingPlace = t.placeId;
-    // The place loader does not change places on request yet: the place id
-    // is recorded and no load starts.
     HostTrace::Event("ActionEventPlane::Place", t.placeId);
+    if (owner->placeLoader) owner->placeLoader->Request(t.placeId);
 }
 
 void ActionEventPlane::GotoTrigger(const EventTrigger& t, ActionContext* context) {

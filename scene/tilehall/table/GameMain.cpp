@@ -193,7 +193,7 @@ void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts
     gm->table = table;
     gm->layouts = layouts;
     gm->mode = mode;
-    gm->eventMatch = MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongEventMatch) != 0 ? 1 : 0;
+    gm->eventMatch = MiniGameRecords::IsScriptedMahjong(MiniGameRecordsPtr) ? 1 : 0;
     for (int& m : gm->memberToPos) m = -1;
     gm->toryoPn = -1;
     gm->callSource = -1;

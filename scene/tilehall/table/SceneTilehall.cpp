@@ -172,7 +172,7 @@ void SceneTilehall::Initialize() {
                                                        4 * MiniGameRecords::kMahjongNameSlotSize));
     mj_Tilehall_SetDisplaySeatSlot(MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongDisplaySeat, 4));
 
-    eventMatch_ = MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongEventMatch) != 0;
+    eventMatch_ = MiniGameRecords::IsScriptedMahjong(MiniGameRecordsPtr);
     if (eventMatch_) {
         std::memcpy(statsSnapshot_, MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongStats, kStatsSize), kStatsSize);
         Util_PlayBgm(MJ_BGM_FREE);

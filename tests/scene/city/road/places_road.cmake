@@ -1,0 +1,90 @@
+# The sample disc's places road, checked by where it leads and what it wrote.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P places_road.cmake
+#
+# The town is opened on the prepared town places (the arcade's door open, the
+# street's mail trigger armed). L held as the street is entered forces a
+# crime at the east area's crime point: its thug appears, the objective
+# banner names it and the countdown opens. The player walks through the door
+# it stands on into the arcade (place 501) and back; the running crime is
+# kept on the way and taken back with its thug. Half way the banner shows
+# the crime's second-stage text. The countdown runs out and the crime fails; after 20 seconds in the
+# street the mail trigger sends its mail and the town brings up the notice
+# (mode 14), which opens the phone's mail page.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
+foreach(v HOSTCORE DISC OUT PAD)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "places_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+if(NOT DEFINED LOAD)
+  set(LOAD ${DISC}/prepared/town_places.sav)
+endif()
+file(MAKE_DIRECTORY ${OUT})
+
+town_road_twice(places_road --disc ${DISC} --scene 1 --frames 720 --seed 7
+                --load ${LOAD} --pad ${PAD})
+if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nend: 720 frames, 1 scenes")
+  message(FATAL_ERROR "the road did not stay in the town:\n${out}")
+endif()
+
+# 0x000C0001 (786433) is the crime; 0xC1000001 and 0xC1000002 (3238002689,
+# 3238002690) its title and start text, 0xC1000003 (3238002691) the
+# second-stage text at half time, 0xC1000005 (3238002693) its failure text;
+# 0x00000810 (2064) the mail trigger; 1716344379 and 1564491469 the
+# arcade door's cues on entering and leaving ("se_door_metal_open",
+# "se_door_metal_close"). The crime's thug is placed again when
+# the kept crime is taken back (the player steps through the door).
+file(STRINGS ${OUT}/places_road.jsonl events REGEX
+  "\"op\":\"(CityState::(Enter|Mode)|PlaceLoader::(Request|Enter|Door)|SePlayer::PlayByKey|CrimeEventManager::(Start|Characters|Failed)|MissionPanel::(SetMessage|Open)|ActionEventPlane::Place|MailTriggerManager::Fired|MailRecord::Send|GameMenu::Open)\"")
+road_expect_in_order(events "the places road's"
+  "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
+  "\"frame\":0,\"op\":\"CrimeEventManager::Start\",\"args\":\\[786433\\]"
+  "\"frame\":0,\"op\":\"CrimeEventManager::Characters\",\"args\":\\[1\\]"
+  "\"frame\":0,\"op\":\"MissionPanel::SetMessage\",\"args\":\\[3238002689,3238002690\\]"
+  "\"op\":\"ActionEventPlane::Place\",\"args\":\\[501\\]"
+  "\"op\":\"PlaceLoader::Request\",\"args\":\\[501\\]"
+  "\"op\":\"CityState::Mode\",\"args\":\\[4\\]"
+  "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1716344379\\]"
+  "\"op\":\"PlaceLoader::Enter\",\"args\":\\[501\\]"
+  "\"op\":\"PlaceLoader::Door\",\"args\":\\[0\\]"
+  "\"op\":\"CrimeEventManager::Characters\",\"args\":\\[1\\]"
+  "\"op\":\"CityState::Mode\",\"args\":\\[0\\]"
+  "\"op\":\"PlaceLoader::Request\",\"args\":\\[0\\]"
+  "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1564491469\\]"
+  "\"op\":\"PlaceLoader::Enter\",\"args\":\\[0\\]"
+  "\"op\":\"PlaceLoader::Door\",\"args\":\\[1\\]"
+  "\"op\":\"MissionPanel::SetMessage\",\"args\":\\[3238002689,3238002691\\]"
+  "\"op\":\"MissionPanel::SetMessage\",\"args\":\\[3238002689,3238002693\\]"
+  "\"op\":\"CrimeEventManager::Failed\",\"args\":\\[786433\\]"
+  "\"op\":\"MailTriggerManager::Fired\",\"args\":\\[2064\\]"
+  "\"op\":\"CityState::Mode\",\"args\":\\[14\\]"
+  "\"op\":\"GameMenu::Open\",\"args\":\\[5,0,3,")
+
+# The records: back in the street, the crime failed (result 0) and nothing
+# kept; the mail sent (key 0x810, value 7, arguments 1 and 2), the firing
+# flag raised.
+# The records list the words that are not 0: a missing one reads 0.
+file(READ ${OUT}/places_road.json records)
+function(record_value var)
+  string(JSON value ERROR_VARIABLE missing GET "${records}" ${ARGN})
+  if(missing)
+    set(value 0)
+  endif()
+  set(${var} ${value} PARENT_SCOPE)
+endfunction()
+record_value(place CityState place)
+record_value(result_key CityState crime_result 0)
+record_value(result CityState crime_result 1)
+record_value(saved CityState crime_saved_valid)
+record_value(last_point CityState crime_last_point)
+record_value(sent MailData sent_count)
+record_value(sent_key MailData last_sent 1)
+record_value(sent_value MailData last_sent 2)
+if(NOT place EQUAL 0 OR NOT result_key EQUAL 786433 OR NOT result EQUAL 0 OR NOT saved EQUAL 0 OR
+   NOT last_point EQUAL 1 OR NOT sent EQUAL 1 OR NOT sent_key EQUAL 2064 OR NOT sent_value EQUAL 7)
+  message(FATAL_ERROR "the records read place ${place} (not 0), crime result ${result_key}/${result} (not 786433/0), "
+                      "saved crime ${saved} (not 0), last point ${last_point} (not 1), mails sent ${sent} (not 1), "
+                      "last mail ${sent_key}/${sent_value} (not 2064/7): ${OUT}/places_road.json")
+endif()

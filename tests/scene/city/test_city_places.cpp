@@ -1,0 +1,267 @@
+// The area triggers of a place and the place loader: which trigger wins,
+// the place file's name, the door the player comes out of and a walk
+// through a door into another place.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/GameFlags.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/PlayerData.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/AreaTriggerTable.h"
+#include "scene/city/event/PlaceLoader.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace {
+using city::AreaTrigger;
+using city::AreaTriggerTable;
+using city::PlaceLoader;
+using city_test::Record;
+
+AreaTrigger Trigger(int category, float x0, float z0, float x1, float z1, uint32_t priority = 0, int direction = -1) {
+    AreaTrigger t{};
+    t.category = category;
+    t.min = Vector3{x0, 0, z0};
+    t.max = Vector3{x1, 0, z1};
+    t.priority = priority;
+    t.direction = direction;
+    return t;
+}
+
+TEST(CityAreaTriggers, RectangleIsStrictAndOrderedEitherWay) {
+    StandIn::Reset();
+    AreaTriggerTable table;
+    ASSERT_TRUE(table.Allocate(4));
+    AreaTrigger swapped = Trigger(3, 10, 10, -10, -10);
+    ASSERT_TRUE(table.Add(&swapped));
+    struct Case {
+        float x, z;
+        bool inside;
+    } cases[] = {{0, 0, true}, {9.9f, -9.9f, true}, {10, 0, false}, {0, -10, false}, {11, 0, false}};
+    for (const Case& c : cases) {
+        const Vector3 at{c.x, 0, c.z};
+        table.Evaluate(&at, 0.0f);
+        EXPECT_EQ(table.GetBest(3) != nullptr, c.inside) << c.x << "," << c.z;
+    }
+    EXPECT_EQ(table.GetBest(10), nullptr);
+    EXPECT_EQ(table.GetBest(-1), nullptr);
+}
+
+TEST(CityAreaTriggers, SmallerPriorityWinsAndTheFirstOnATie) {
+    StandIn::Reset();
+    AreaTriggerTable table;
+    ASSERT_TRUE(table.Allocate(4));
+    AreaTrigger a = Trigger(7, -5, -5, 5, 5, 2), b = Trigger(7, -5, -5, 5, 5, 2), c = Trigger(7, -5, -5, 5, 5, 1);
+    a.name = 1, b.name = 2, c.name = 3;
+    ASSERT_TRUE(table.Add(&a) && table.Add(&b));
+    const Vector3 at{0, 0, 0};
+    table.Evaluate(&at, 0.0f);
+    ASSERT_NE(table.GetBest(7), nullptr);
+    EXPECT_EQ(table.GetBest(7)->name, 1u);
+    ASSERT_TRUE(table.Add(&c));
+    table.Evaluate(&at, 0.0f);
+    EXPECT_EQ(table.GetBest(7)->name, 3u);
+    // A full table refuses.
+    AreaTrigger d = Trigger(1, 0, 0, 1, 1), e = d;
+    EXPECT_TRUE(table.Add(&d));
+    EXPECT_FALSE(table.Add(&e));
+}
+
+TEST(CityAreaTriggers, FlagsAndFacing) {
+    StandIn::Reset();
+    AreaTriggerTable table;
+    ASSERT_TRUE(table.Allocate(4));
+    AreaTrigger needs = Trigger(1, -5, -5, 5, 5);
+    needs.requiredFlagName = "door_open";
+    AreaTrigger blocked = Trigger(2, -5, -5, 5, 5);
+    blocked.blockingFlagName = "door_locked";
+    AreaTrigger facing = Trigger(4, -5, -5, 5, 5, 0, 1);  // direction 1: 0 degrees
+    ASSERT_TRUE(table.Add(&needs) && table.Add(&blocked) && table.Add(&facing));
+    const Vector3 at{0, 0, 0};
+    table.Evaluate(&at, 0.0f);
+    EXPECT_EQ(table.GetBest(1), nullptr);
+    EXPECT_NE(table.GetBest(2), nullptr);
+    EXPECT_NE(table.GetBest(4), nullptr);
+    GameFlagSet(HashName("door_open"));
+    GameFlagSet(HashName("door_locked"));
+    table.Evaluate(&at, 80.0f);  // more than 75 degrees off
+    EXPECT_NE(table.GetBest(1), nullptr);
+    EXPECT_EQ(table.GetBest(2), nullptr);
+    EXPECT_EQ(table.GetBest(4), nullptr);
+}
+
+TEST(CityAreaTriggers, NextTokenReadsAList) {
+    int v = -1;
+    const char* s = AreaTriggerTable::NextToken("501_502", '_', &v);
+    EXPECT_EQ(v, 501);
+    s = AreaTriggerTable::NextToken(s, '_', &v);
+    EXPECT_EQ(v, 502);
+    EXPECT_EQ(AreaTriggerTable::NextToken(s, '_', &v), nullptr);
+    EXPECT_EQ(AreaTriggerTable::NextToken(nullptr, '_', &v), nullptr);
+    // An empty token leaves the value alone.
+    v = 7;
+    s = AreaTriggerTable::NextToken("_12", '_', &v);
+    EXPECT_EQ(v, 7);
+    // A token longer than the buffer is cut, never copied past it.
+    std::string longToken(600, '9');
+    longToken += "_3";
+    s = AreaTriggerTable::NextToken(longToken.c_str(), '_', &v);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s, "3");
+}
+
+TEST(CityPlaceLoader, FileNameByVariant) {
+    StandIn::Reset();
+    PlaceLoader loader;
+    struct Case {
+        int place;
+        bool network, clock, reverse;
+        const char* name;
+    } cases[] = {
+        {0, false, false, false, "Place_vesmor_000.plce"},    {12, false, false, true, "Place_vesmor_012_r.plce"},
+        {12, false, true, true, "Place_vesmor_012_m.plce"},   {12, true, true, true, "Place_vesmor_012_net.plce"},
+        {501, false, true, false, "Place_vesmor_501_m.plce"}, {502, false, true, true, "Place_vesmor_502.plce"},
+        {501, true, false, true, "Place_vesmor_501.plce"},
+    };
+    for (const Case& c : cases) {
+        NetStatePtr->SetU32(NetState::kModeWord, c.network ? 0x100u : 0u);
+        PlayerDataPtr->SetU8(PlayerData::kClockHeld, c.clock ? 1 : 0);
+        char name[64];
+        loader.PlaceFileName(name, sizeof name, 0, c.place, c.reverse);
+        EXPECT_STREQ(name, c.name);
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+}
+
+TEST(CityPlaceLoader, DoorPointStepsAwayFromTheDoor) {
+    const Vector3 min{0, 0, 0}, max{20, 0, 10};
+    struct Case {
+        int direction;
+        float x, z;
+    } cases[] = {{0, 10, 10}, {1, 0, 5}, {2, 20, 5}, {3, 10, 0}};
+    for (const Case& c : cases) {
+        Vector3 out{};
+        PlaceLoader::GetDoorPoint(&out, &min, &max, c.direction, false);
+        EXPECT_FLOAT_EQ(out.x, c.x) << c.direction;
+        EXPECT_FLOAT_EQ(out.z, c.z) << c.direction;
+        PlaceLoader::GetDoorPoint(&out, &min, &max, c.direction, true);
+        EXPECT_FLOAT_EQ(out.x, 10.0f);
+        EXPECT_FLOAT_EQ(out.z, 5.0f);
+    }
+}
+
+// A trigger record of a placement file: rectangle, category, name word or
+// string (pool offset + 1), direction and priority.
+std::vector<uint8_t> TriggerRecord(float x0, float z0, float x1, float z1, int category, uint32_t name,
+                                   uint32_t nameRef, int direction, uint32_t value = 0) {
+    Record r(52);
+    r.F32(0, x0).F32(4, z0).F32(8, x1).F32(12, z1).U32(16, uint32_t(category)).U32(20, name).U32(24, value);
+    r.U8(36, uint8_t(int8_t(direction))).U8(37, 0).U32(40, nameRef);
+    return r.bytes;
+}
+
+class CityPlaces : public city_test::CityFixture {
+protected:
+    // The street (place 0) has a door (kind 7) to the shop, place 501; the
+    // shop has a door back to the street and two list doors naming it.
+    void SetUp() override {
+        CityFixture::SetUp();
+        files.place.triggers.push_back(TriggerRecord(-10, -10, 10, 10, 7, 501, 0, 1, 2));
+        city_test::PlaceSpec shop;
+        shop.areas.push_back(city_test::AreaRecord(city_test::AreaSpec()));
+        shop.starts.push_back(city_test::StartRecord(300, 0, 300));
+        shop.pool = std::string("7_0\0") + std::string("0_9\0", 4);
+        shop.triggers.push_back(TriggerRecord(100, 100, 120, 110, 7, 0, 0, 2));
+        shop.triggers.push_back(TriggerRecord(200, 200, 220, 210, 8, 0, 1, 1));
+        shop.triggers.push_back(TriggerRecord(400, 400, 420, 410, 8, 0, 5, 1));
+        files.areaEntries.push_back({HashName("Place_vesmor_501.plce"), shop.Build()});
+        files.areaEntries.push_back({HashName("WALKER_vesmor_001.cif"), WalkerTable()});
+    }
+    static std::vector<uint8_t> WalkerTable() {
+        Record head(12 + 68);
+        head.U32(0, city::CitizenInfo::kMagic).U32(4, 1);
+        head.S16(12, 855).U32(16, 700).S16(12 + 18, 1);
+        return head.bytes;
+    }
+};
+
+TEST_F(CityPlaces, WalkingThroughADoorEntersTheOtherPlace) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    // The player stands on the door's rectangle facing it (the door's
+    // direction 1 is 0 degrees, the player's yaw less 90) and presses circle.
+    c->player->Position() = Vector3{0, 0, 0};
+    c->player->rotate.angles.y = 90.0f;
+    PadControl::SetHeld(kPadCircle);
+    Frame(c);
+    PadControl::SetHeld(0);
+    EXPECT_EQ(c->placeLoader->GetState(), 1);
+    EXPECT_TRUE(c->IsBusy());
+    for (int i = 0; i < 80 && c->placeLoader->GetState() != 0; ++i) {
+        FrameClockControl::Advance();
+        Frame(c);
+    }
+    EXPECT_EQ(c->placeLoader->GetState(), 0);
+    EXPECT_EQ(::CityState::GetPlace(CityStatePtr), 501);
+    EXPECT_EQ(c->currentMode, city::CityState::kModeMovePlace);
+    Frame(c);
+    EXPECT_EQ(c->currentMode, city::CityState::kModeFreeRoam);
+    // The street is place 0: the kind-7 door naming it (centre, no companion)
+    // decides, and the list doors after it are not walked.
+    EXPECT_FLOAT_EQ(c->player->Position().x, 110.0f);
+    EXPECT_FLOAT_EQ(c->player->Position().z, 105.0f);
+    EXPECT_EQ(HostTrace::EventCount("PlaceLoader::Door"), 1u);
+}
+
+TEST_F(CityPlaces, LaterListDoorDecidesAndWalkersFallBackToChapterOne) {
+    // Without a kind-7 door the later of the two list doors wins.
+    files.areaEntries.erase(files.areaEntries.end() - 2);
+    city_test::PlaceSpec shop;
+    shop.areas.push_back(city_test::AreaRecord(city_test::AreaSpec()));
+    shop.pool = std::string("7_0\0", 4) + std::string("0_9\0", 4);
+    shop.triggers.push_back(TriggerRecord(200, 200, 220, 210, 8, 0, 1, 1));
+    shop.triggers.push_back(TriggerRecord(400, 400, 420, 410, 8, 0, 5, 1));
+    files.areaEntries.push_back({HashName("Place_vesmor_501.plce"), shop.Build()});
+    StoryProgressPtr->SetS32(0, 4);
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    c->placeLoader->Enter(501, true);
+    EXPECT_FLOAT_EQ(c->player->Position().x, 410.0f);
+    EXPECT_FLOAT_EQ(c->player->Position().z, 405.0f);
+    EXPECT_EQ(HostTrace::EventCount("PlaceLoader::Door"), 2u);
+    // Back in the street at chapter 4: no chapter-4 walkers, chapter 1's come.
+    HostTrace::Reset();
+    c->placeLoader->Enter(0, true);
+    bool walkers = false;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "PlaceLoader::People" && r.args.size() == 1 &&
+            r.args[0].AsInt() == int(HashName("WALKER_vesmor_001.cif")))
+            walkers = true;
+    EXPECT_TRUE(walkers);
+}
+
+TEST_F(CityPlaces, MissingPlaceFileLeavesNoDoors) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    ASSERT_EQ(c->areaTriggers->count, 1);
+    c->placeLoader->Enter(777, true);
+    EXPECT_EQ(c->areaTriggers->count, 0);
+    // Entering the same place again does not move the player.
+    c->player->Position() = Vector3{5, 0, 5};
+    c->placeLoader->placeChanged = 0;
+    c->placeLoader->Enter(777, true);
+    EXPECT_FLOAT_EQ(c->player->Position().x, 5.0f);
+    EXPECT_EQ(c->placeLoader->placeChanged, 0);
+}
+}  // namespace
