@@ -1,0 +1,83 @@
+# A pole-dance game on the sample disc, played to its pay-out.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P poledance_road.cmake
+#
+# hostcore --scene 100 from the disc's prepared evening with --seed 7. The
+# pad takes difficulty 0 as a rank challenge, closes the how-to guide and
+# sweeps the counter pressing CIRCLE and CROSS at each seat to the time-up;
+# the disc's tuning (data/arbeit/pack/arbeit.manifest, entry 216) has one
+# customer in ten ask for CROSS, so some are served and some lost. The pay
+# is recomputed from the served tips, the level-up dances and the misses the
+# trace shows; the records read back hold the money after it and the job
+# records. A second run repeats byte for byte.
+include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+
+job_road_shift(first 100 3200)
+set(trace ${OUT}/shift_first.jsonl)
+
+# The disc's tuning of difficulty 0.
+set(level_pay 50)
+set(clear_bonus 300 250 200 150 100 50 20)
+
+file(STRINGS ${trace} served REGEX "\"op\":\"PoleDance::Served\"")
+file(STRINGS ${trace} lost REGEX "\"op\":\"PoleDance::Lost\"")
+file(STRINGS ${trace} dances REGEX "\"op\":\"Arbeit::State\",\"args\":\\[6\\]")
+file(STRINGS ${trace} ends REGEX "\"op\":\"PoleDance::End\"")
+list(LENGTH served served_count)
+list(LENGTH lost lost_count)
+list(LENGTH dances dance_count)
+list(LENGTH ends end_count)
+if(served_count EQUAL 0 OR lost_count EQUAL 0 OR NOT end_count EQUAL 1)
+  message(FATAL_ERROR "served ${served_count}, lost ${lost_count}, ended ${end_count} times: ${trace}")
+endif()
+set(tips 0)
+foreach(line ${served})
+  string(REGEX MATCH "\\[([0-9]+),[0-2]\\]" _ "${line}")
+  math(EXPR tips "${tips} + ${CMAKE_MATCH_1}")
+endforeach()
+string(REGEX MATCH "\\[([01]),([0-9]+),([0-9]+)\\]" _ "${ends}")
+set(cleared ${CMAKE_MATCH_1})
+set(misses ${CMAKE_MATCH_2})
+if(NOT misses EQUAL lost_count OR NOT CMAKE_MATCH_3 EQUAL dance_count)
+  message(FATAL_ERROR "the end counts ${misses} misses and ${CMAKE_MATCH_3} dances, the trace ${lost_count} and ${dance_count}")
+endif()
+set(bonus 0)
+if(cleared AND misses LESS 7)
+  list(GET clear_bonus ${misses} bonus)
+endif()
+math(EXPR pay "${tips} + ${bonus} + ${dance_count} * ${level_pay}")
+message(STATUS "pole dance: ${served_count} served, ${misses} lost, ${dance_count} dances, cleared ${cleared}, paid ${pay}")
+
+set(after_play 3)
+if(cleared)
+  set(after_play 5)
+endif()
+file(STRINGS ${trace} events
+     REGEX "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetPoleChallenge|PoleDance::End|AddMoney|JobRecords::AddPolePay|SceneManager::EndScene)\"")
+road_expect_in_order(events "the pole dance's"
+  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[28,1\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[0\\]"
+  "\"op\":\"JobRecords::SetPoleChallenge\",\"args\":\\[1\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[1\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[2\\]"
+  "\"op\":\"PoleDance::End\",\"args\":\\[${cleared},${misses},${dance_count}\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[${after_play}\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[4\\]"
+  "\"op\":\"AddMoney\",\"args\":\\[${pay}\\]"
+  "\"op\":\"JobRecords::AddPolePay\",\"args\":\\[${pay}\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[7\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+file(STRINGS ${trace} paid REGEX "\"op\":\"AddMoney\"")
+list(LENGTH paid paid)
+if(NOT paid EQUAL 1)
+  message(FATAL_ERROR "the money was paid ${paid} times: ${trace}")
+endif()
+
+# The evening's money is 250000 before the game; a cleared rank challenge
+# counts once.
+math(EXPR money "250000 + ${pay}")
+road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"pole_flags\": 1," "\"pole_rank\": 0,"
+  "\"pole_clear_count\": ${cleared}," "\"pole_challenge\": 1," "\"pole_pay\": ${pay},"
+  "\"pole_served\": ${served_count}" "\"counters\": {\"28\": 1}")
+
+job_road_repeats(100 3200)
