@@ -10,6 +10,11 @@
 # is recomputed from the served tips, the level-up dances and the misses the
 # trace shows; the records read back hold the money after it and the job
 # records. A second run repeats byte for byte.
+#
+# Then the viewer, --scene 106: both dances run to their end with one
+# capture started in the first (SQUARE); a run without the capture leaves
+# the first dance exactly the capture's frames earlier, since the dance's
+# clock stands still while the capture runs.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
 job_road_shift(first 100 3200)
@@ -81,3 +86,39 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"pole_flags
   "\"pole_served\": ${served_count}" "\"counters\": {\"28\": 1}")
 
 job_road_repeats(100 3200)
+
+# The viewer: with one capture and without.
+set(capture_frames 20)
+function(viewer_run name pad)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 106 --frames 900 --pad ${pad} --seed 7 --verbose
+           --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/viewer_${name}.jsonl)
+  if(NOT out MATCHES "scene 106 \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the viewer did not end by itself:\n${out}")
+  endif()
+  if(console MATCHES "no cue")
+    message(FATAL_ERROR "a cue the viewer plays is missing from its banks:\n${console}")
+  endif()
+  file(STRINGS ${OUT}/viewer_${name}.jsonl second REGEX "\"op\":\"Arbeit::State\",\"args\":\\[1\\]")
+  string(REGEX MATCH "\"frame\":([0-9]+)" _ "${second}")
+  set(second_at ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+viewer_run(capture ${VIEWER_PAD})
+set(with_capture ${second_at})
+file(STRINGS ${OUT}/viewer_capture.jsonl events
+     REGEX "\"op\":\"(Arbeit::State|UtilityService::StartCapture|SceneManager::EndScene)\"")
+road_expect_in_order(events "the viewer's"
+  "\"op\":\"Arbeit::State\",\"args\":\\[0\\]"
+  "\"op\":\"UtilityService::StartCapture\",\"args\":\\[0\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[1\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+file(STRINGS ${VIEWER_PAD} pad_lines)
+list(FILTER pad_lines EXCLUDE REGEX "0x8000")
+string(REPLACE ";" "\n" pad_text "${pad_lines}")
+file(WRITE ${OUT}/viewer_plain.pad "${pad_text}\n")
+viewer_run(plain ${OUT}/viewer_plain.pad)
+# The capture's frames, and the one in which the dance sees it has ended.
+math(EXPR still "${with_capture} - ${second_at}")
+math(EXPR want "${capture_frames} + 1")
+if(NOT still EQUAL want)
+  message(FATAL_ERROR "the capture held the first dance ${still} frames, not ${want}")
+endif()
