@@ -57,6 +57,8 @@ constexpr size_t kKaraokeLastScore = 240;   // word
 // the visits counted up to 10); the best total score.
 constexpr size_t kMassageFlags = 244;  // byte
 constexpr size_t kMassageBest = 248;   // word
+// The photo booth (bit 0: the helps have been shown once).
+constexpr size_t kBoothFlags = 316;  // byte
 // The pole dance (byte 10: bit 0, the how-to guide has opened once).
 constexpr size_t kPoleFlags = 10;       // byte
 constexpr size_t kPoleRank = 304;       // byte: rank

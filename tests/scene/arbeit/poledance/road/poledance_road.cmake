@@ -15,6 +15,14 @@
 # capture started in the first (SQUARE); a run without the capture leaves
 # the first dance exactly the capture's frames earlier, since the dance's
 # clock stands still while the capture runs.
+#
+# Then the photo booth, --scene 107 2 1 0 (hostess 2 in costume 1, with the
+# player): the countdown and shot, the pad moves the cursor off and back onto
+# frame 0, hostess 2's favourite, and confirms it; she reacts with "s01" and
+# cue 260, the club value rises by 1, the capture runs and the scene ends.
+# The stand-in's sprite animations all last 1 s, so the count's animation
+# ends before its 2 s beep: cue 257 sounds twice here (at the count's start
+# and at 1 s).
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
 job_road_shift(first 100 3200)
@@ -122,3 +130,39 @@ math(EXPR want "${capture_frames} + 1")
 if(NOT still EQUAL want)
   message(FATAL_ERROR "the capture held the first dance ${still} frames, not ${want}")
 endif()
+
+# The photo booth.
+road_run(${HOSTCORE} --disc ${DISC} --scene 107 2 1 0 --frames 1200 --pad ${BOOTH_PAD} --seed 7 --verbose
+         --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/booth.jsonl --records-out ${OUT}/booth.json)
+if(NOT out MATCHES "scene 107 \\(arbeit\\) args 2 1 0\nend: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the booth did not end by itself:\n${out}")
+endif()
+if(console MATCHES "no cue")
+  message(FATAL_ERROR "a cue the booth plays is missing from its banks:\n${console}")
+endif()
+file(STRINGS ${OUT}/booth.jsonl events
+     REGEX "\"op\":\"(Arbeit::State|Stelbo::[A-Za-z]+|ClubState::AddValue|UtilityService::StartCapture|SceneManager::EndScene)\"")
+road_expect_in_order(events "the booth's"
+  "\"op\":\"Arbeit::State\",\"args\":\\[0\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[256\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[258\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[259\\]"
+  "\"op\":\"Stelbo::Shot\""
+  "\"op\":\"Arbeit::State\",\"args\":\\[1\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[262\\]"
+  "\"op\":\"Stelbo::Frame\",\"args\":\\[0\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[2\\]"
+  "\"op\":\"ClubState::AddValue\",\"args\":\\[1\\]"
+  "\"op\":\"Stelbo::Script\",\"args\":\\[1\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[260\\]"
+  "\"op\":\"Arbeit::State\",\"args\":\\[3\\]"
+  "\"op\":\"UtilityService::StartCapture\",\"args\":\\[0\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+file(STRINGS ${OUT}/booth.jsonl beeps REGEX "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]")
+list(LENGTH beeps beeps)
+if(NOT beeps EQUAL 2)
+  message(FATAL_ERROR "the countdown beeped ${beeps} times")
+endif()
+road_expect_records(${OUT}/booth.json "\"booth_value\": 1" "\"booth_flags\": 1," "\"counters\": {\"12\": 1}")
