@@ -8,14 +8,14 @@
 #include "hostcore/control/UtilityServiceControl.h"
 
 namespace {
-struct Capture {
+struct UtilityCapture {
     bool running = false;
     uint32_t until = 0;  // frame the capture is done at
     bool refuse = false;
     int started = 0;
 };
-Capture g_capture;
-uint32_t Frame() { return FrameClockPtr ? FrameClockPtr->frameCount : 0; }
+UtilityCapture g_utilityCapture;
+uint32_t UtilityFrame() { return FrameClockPtr ? FrameClockPtr->frameCount : 0; }
 StandIn::Module g_utilityModule("UtilityService", &UtilityServiceControl::Reset);
 }  // namespace
 
@@ -24,8 +24,8 @@ void EnterMovie() { HOST_CALL(); }
 void LeaveMovie() { HOST_CALL(); }
 
 bool IsBusy() {
-    if (g_capture.running && Frame() >= g_capture.until) g_capture.running = false;
-    return g_capture.running;
+    if (g_utilityCapture.running && UtilityFrame() >= g_utilityCapture.until) g_utilityCapture.running = false;
+    return g_utilityCapture.running;
 }
 
 void PrepareCapture(void* block, size_t size) {
@@ -35,18 +35,18 @@ void PrepareCapture(void* block, size_t size) {
 
 int StartCapture(const void* block) {
     (void)block;
-    const int result = IsBusy() || g_capture.refuse ? -1 : 0;
+    const int result = IsBusy() || g_utilityCapture.refuse ? -1 : 0;
     HOST_CALL(result);
     if (result != 0) return result;
-    g_capture.running = true;
-    g_capture.until = Frame() + UtilityServiceControl::kCaptureFrames;
-    ++g_capture.started;
+    g_utilityCapture.running = true;
+    g_utilityCapture.until = UtilityFrame() + UtilityServiceControl::kCaptureFrames;
+    ++g_utilityCapture.started;
     return 0;
 }
 }  // namespace UtilityService
 
 namespace UtilityServiceControl {
-void SetRefuse(bool refuse) { g_capture.refuse = refuse; }
-int CapturesStarted() { return g_capture.started; }
-void Reset() { g_capture = Capture(); }
+void SetRefuse(bool refuse) { g_utilityCapture.refuse = refuse; }
+int CapturesStarted() { return g_utilityCapture.started; }
+void Reset() { g_utilityCapture = UtilityCapture(); }
 }  // namespace UtilityServiceControl
