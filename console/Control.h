@@ -52,6 +52,9 @@ void SetRealTimeVblank(bool on);
 // polls while its threads are starved can use up any finite script).
 void SetPad(uint32_t buttons, uint8_t lx = 128, uint8_t ly = 128);
 void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat = false);
+// Runs once, on the first read after a (non-repeating) script was used up;
+// the read itself then answers the plain sample.
+void SetPadScriptUsedUp(std::function<void()> hook);
 
 // Utilities. The save store lives under a host directory: <dir>/<game><save>/<file>.
 void SetSaveDirectory(const std::string& hostDirectory);

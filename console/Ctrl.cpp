@@ -1,6 +1,7 @@
 #include "console/Ctrl.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "console/Control.h"
@@ -14,17 +15,29 @@ uint8_t g_lx = 128, g_ly = 128;
 std::deque<uint32_t> g_script;
 bool g_repeat = false;
 uint32_t g_lastRead = 0;
+// Armed by a non-empty script; runs once, at the first read past its end.
+std::function<void()> g_usedUp;
+bool g_armed = false;
 
 CtrlData Sample(bool advance) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    uint32_t b = g_buttons;
-    if (!g_script.empty()) {
-        b = g_script.front();
-        if (advance) {
-            g_script.pop_front();
-            if (g_repeat) g_script.push_back(b);
+    std::function<void()> usedUp;
+    uint32_t b;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        b = g_buttons;
+        if (!g_script.empty()) {
+            b = g_script.front();
+            if (advance) {
+                g_script.pop_front();
+                if (g_repeat) g_script.push_back(b);
+            }
+        } else if (advance && g_armed) {
+            g_armed = false;
+            usedUp = g_usedUp;
         }
     }
+    // Outside the lock: the hook may read the pad itself.
+    if (usedUp) usedUp();
     return CtrlData{DisplayGetVcount(), b, g_lx, g_ly};
 }
 }  // namespace
@@ -64,11 +77,18 @@ void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_script.assign(buttonsPerRead.begin(), buttonsPerRead.end());
     g_repeat = repeat;
+    g_armed = !g_script.empty() && !repeat;
+}
+
+void SetPadScriptUsedUp(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_usedUp = std::move(hook);
 }
 
 void ResetCtrl() {
     SetPad(0);
     SetPadScript({});
+    SetPadScriptUsedUp(nullptr);
     g_lastRead = 0;
 }
 }  // namespace control

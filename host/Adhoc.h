@@ -235,7 +235,10 @@ public:
     static constexpr size_t kCpuRelayByte = 46365;       // CPU fighters' input is relayed to their peers
     static constexpr size_t kFrameReceivedByte = 46366;  // every member's record of the frame is in
     static constexpr size_t kTimedCloseByte = 46367;     // battle windows close by themselves
-    static constexpr size_t kNetworkModeByte = 46400;
+    static constexpr size_t kOwnPlayerWord = 24;        // word 6: the own player number of the selection exchange
+    static constexpr size_t kCapacityWord = 28;         // word 7: players the session holds
+    static constexpr size_t kSendingByte = 46364;       // the selection exchange may send
+    static constexpr size_t kNetworkModeByte = 46468;
     static constexpr size_t kPeerCountWord = 46404;
     static constexpr size_t kLocalInputByte = 46469;  // the battle reads its own pad only
 
@@ -264,11 +267,34 @@ public:
     uint32_t LeftMembers();
     void ClearLeftMembers();
 
+    // The network menus' selection exchange: each player sends records of
+    // their own (a size word at +4, flags at +8); what the other players sent
+    // arrives in the receive area, packed one after another, each with the
+    // valid bit (0x1000) of its flags, and stays there for one frame.
+    static constexpr size_t kReceiveAreaSize = 11552;
+    static constexpr uint32_t kValidBit = 0x1000;
+    // Stamps and sends `size` bytes (the size, sender and valid bit filled in).
+    void Send(uint8_t* record, uint32_t size, int a, int b, int c);
+    void SetupExchange(int kind, uint32_t size, int a, int b);
+    void StartExchange();
+    // Ends the frame: what arrived since becomes the receive area's content.
+    void EndFrame(int which);
+    uint8_t* GetReceiveArea(int which);
+    // The own record as last sent.
+    const uint8_t* GetOwnStatus(int which);
+    // A frame in which no record came.
+    void NoteEmptyFrame(int count);
+    // Player `player` is in the session (the own player always).
+    bool IsPlayerPresent(int player);
+
 private:
     friend struct AdhocAccess;
     int phase_ = -1;
 };
 NetGameState* GetNetGameState();
+// The players' status records (4 of `recordSize` bytes, by player number)
+// against the session: non-zero when a player whose status came has left.
+int CheckPeerStatus(const uint8_t* statusArray, uint32_t recordSize);
 
 class NetSession {
 public:

@@ -112,6 +112,10 @@ int GetMemberCount(GameRecord* team);
 bool AddMember(GameRecord* team, const uint8_t* record);
 // Network record `record` achieved (outside 0..255: not).
 bool IsRecordDone(GameRecord* team, int record);
+// Member `index`'s record (null outside the roster) and its name: at most
+// `count` - 1 characters and a terminator; empty outside the roster.
+const uint8_t* GetMember(GameRecord* team, int index);
+void GetMemberName(GameRecord* team, int index, char16_t* out, int count);
 }  // namespace NetTeam
 bool NetTeam_Contains(GameRecord* team, int recordId);
 

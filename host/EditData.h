@@ -54,3 +54,29 @@ void ClearPartNew(GameRecord* edit, int partId);
 int IsDesignSetNew(GameRecord* edit);
 void ClearDesignSetNew(GameRecord* edit);
 }  // namespace EditData
+
+// A whole appearance as hostcore builds and applies it: captured from a
+// character record (its parts, colours, body values and voice, not its
+// names) or built from a mask of catalogue outfits. Which outfit a mask bit
+// names is hostcore's: the stand-in's outfit r dresses the five clothing
+// types (2, 3, 5, 8, 9) each in design (r + 1 + k) modulo the type's
+// catalogue count (k the type's place in that list), colour type 0.
+class AppearanceSet {
+public:
+    void Init();
+    void Capture(const uint8_t* character, const uint8_t* appearance);
+    // The lowest set bit of `mask` picks the outfit; an empty mask builds nothing.
+    void BuildFromMask(uint32_t mask, int flag);
+    // Writes the outfit's clothing parts with default colours; the rest stays.
+    void ApplyOutfit(uint8_t* character, uint8_t* appearance) const;
+    // Writes everything the set holds (a captured set: the whole appearance).
+    void Apply(uint8_t* character, uint8_t* appearance) const;
+    // The model used for the kneeling bow; the stand-in changes nothing.
+    void ConvertModel();
+    int Outfit() const { return outfit_; }
+
+private:
+    uint8_t record_[EditData::kCharacterSize] = {};
+    bool whole_ = false;
+    int outfit_ = -1;
+};

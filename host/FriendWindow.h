@@ -17,6 +17,10 @@ public:
     bool IsOpen() const { return open_; }
     void Draw();
     void Release();
+    // Opens on one character's profile: `who` 100 the player, else a
+    // network team member (`member` its index).
+    void ShowMember(int who, int member);
+    int ShownMember() const { return shown_; }
 
     uint8_t useFlag = 0;
     // Set when the player removed an entry before closing (the stand-in's
@@ -26,5 +30,6 @@ public:
 
 private:
     bool open_ = false;
+    int shown_ = -1;
     uint32_t inputFrom_ = 0;
 };

@@ -37,6 +37,8 @@ void GetViewProjection(Matrix4* out);
 void TransformPoint(const Matrix4* m, const Vector3* v, float out[4]);
 // The 3D viewport: centre (2048, 2048 is the screen's middle) and size.
 void SetViewport(int centreX, int centreY, int width, int height);
+// Back to the whole screen (centre 2048, 2048, 480 x 272).
+void ResetViewport();
 // Distance fog (render state 7 switches it): colour, near and far distance.
 void SetFog(ColorArgb colour, float nearZ, float farZ);
 // A frame drawn outside the scene's own (the loading screen's): end and show

@@ -260,11 +260,13 @@ public:
     void Draw();
 
 private:
-    struct Slot;
-    CSENode* Find(std::vector<Slot>* nodes, int n);
+    // Nodes by number (made on first ask; a screen asks for a hundred nodes
+    // in the frame it opens, and for them again every frame).
+    class NodeTable;
+    static CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
     uint32_t size_ = 0;
-    std::vector<Slot> byIndex_;
-    std::vector<Slot> byId_;
+    std::unique_ptr<NodeTable> byIndex_;
+    std::unique_ptr<NodeTable> byId_;
 };
 typedef boost::shared_ptr<CSE> CseRef;
 

@@ -148,6 +148,10 @@ public:
 
     // The cursor row, read by the menus directly.
     int cursorRow = 0;
+    // A locked list ignores the pad (a follower's list moves only by SetCursor).
+    uint8_t locked = 0;
+    // Marks the row under the cursor as chosen (a choice made for the player).
+    void ShowDecided();
 
 private:
     void MoveTo(int row);

@@ -36,6 +36,15 @@ public:
     void SetPartLabelNumbered(CSE* layout, int part, const char* prefix, int number);
     void SetPartHidden(CSE* layout, int part, int hidden);
 
+    // The page's countdown (seconds), shown by ShowCountdown while it runs.
+    void StartCountdown(float seconds);
+    // One frame of the countdown.
+    void Tick(float dt);
+    bool IsCountdownOver() const { return countdownRunning_ && countdown_ <= 0.0f; }
+    bool IsCountdownRunning() const { return countdownRunning_; }
+    float CountdownLeft() const { return countdown_; }
+    void ShowCountdown();
+
     int32_t pageState = 0;
     int32_t cursorRow = 0;
     int32_t cursorTarget = 0;
@@ -45,7 +54,15 @@ public:
 private:
     int pendingState_ = -1;
     int delay_ = 0;
+    float countdown_ = 0.0f;
+    bool countdownRunning_ = false;
 };
+
+// The menus' screen fade over `seconds`. The stand-in draws none; a fade is
+// busy for its length in frames, each MenuFadeIsBusy call being one frame.
+void MenuFadeOut(float seconds);
+void MenuFadeIn(float seconds);
+bool MenuFadeIsBusy();
 
 // hostcore's category menu: the shops' order menu, a list of one category of
 // the shop line-up priced against a budget. Its rows are the line-up's items

@@ -135,6 +135,8 @@ public:
     void SetDamageLook(int part, float amount, bool blend);
     float DamageLook(int part) const { return part >= 0 && part < 4 ? damageLook_[part] : 0.0f; }
     void SetFrame(int layer, float frame);
+    // The frame last set on any layer.
+    float GetFrame() const { return lastFrame_; }
     void SetBlendWeight(float weight);
     // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
     // pose blended from.
@@ -173,6 +175,14 @@ public:
     // The opacity as the battle's fades give it: clamped to 0..1, drawn with
     // once the figure is translucent (the same value SetOpacity sets).
     void SetAlpha(float alpha);
+    // An edit figure recoloured in place from a character record and its
+    // appearance block, its body values taken from the record, and the
+    // colour a highlighted channel is drawn with. The stand-in keeps the
+    // bytes it was given (kEditRecordSize of the record).
+    static constexpr uint32_t kEditRecordSize = 336;
+    void ApplyColors(const uint8_t* record, const uint8_t* appearance);
+    void ApplyBodyValues(const uint8_t* record);
+    void SetHighlight(ColorArgb colour);
 
 private:
     friend class ObjectManager;
@@ -200,6 +210,9 @@ private:
     float damageLook_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t faceKey_ = 0;
     float eased_ = 0.0f;
+    float lastFrame_ = 0.0f;
+    uint8_t editRecord_[kEditRecordSize] = {};
+    ColorArgb highlight_ = {};
     FigureDescription description_;
 };
 

@@ -10,3 +10,41 @@ void Begin();
 // Hand over to the network mode scene; `request` is where it returns to.
 void Launch(const void* from, const SceneRequest* request);
 }  // namespace NetMode
+
+#include <cstdint>
+
+#include "host/MenuPage.h"
+
+// The flow of the network mode between its menus: what the menus hand over.
+namespace NetModeFlow {
+void OpenChara(MenuPage* page, const void* layoutData, const void* layoutTextures, const void* motions);
+void TeamChosen();
+void CityChosen(int row);
+// Queues the next step of the mode after a menu's choice.
+void Advance();
+}  // namespace NetModeFlow
+
+// A page of the network mode scene (scene 1010): hostcore's own page and the
+// overlay's menus are driven alike. Update returns the next page id (8
+// leaves), 0 to stay.
+class NetModePage : public MenuPage {
+public:
+    virtual void Open(const void* layoutData, const void* layoutTextures, const void* motions) = 0;
+    virtual void Close() = 0;
+    virtual int Update(float dt) = 0;
+    virtual void Draw() = 0;
+    // A record another player sent (the selection exchange).
+    virtual void OnReceive(const uint8_t* record) { (void)record; }
+};
+
+// hostcore's own network page (page 6). The stand-in's page shows nothing
+// and takes no input: it leaves on its first update.
+class NetModeHostPage : public NetModePage {
+public:
+    NetModeHostPage();
+    ~NetModeHostPage() override;
+    void Open(const void* layoutData, const void* layoutTextures, const void* motions) override;
+    void Close() override;
+    int Update(float dt) override;
+    void Draw() override;
+};

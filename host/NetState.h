@@ -57,6 +57,32 @@ void GetGroupPrefix(GameRecord* state, char* out);
 constexpr size_t kTitleFlag = 3628;      // word
 constexpr size_t kReturnRequests = 484;  // three SceneRequests: hand-over, return, error
 void SetMode(GameRecord* state, int mode);
+// What the network mode's menus read and write.
+constexpr size_t kCurrentModeWord = 452;  // 257 single fights, 258 team fights
+constexpr size_t kStageSetWord = 456;     // 4: the smaller stage set
+constexpr size_t kStageValueWord = 3444;  // the stage chosen for the fight
+constexpr size_t kLimitWord = 3448;       // the limit row chosen
+constexpr size_t kCityWord = 3452;        // the city row chosen
+constexpr int kReturnSlot = 1;            // the request the network mode leaves to (+500)
+// Each player's fighter and fight team (NetPlayerData), stored + 2 (0 = none).
+constexpr size_t kFighters = 3720;   // 4 words
+constexpr size_t kTeamSlots = 3736;  // 4 x 5 words
+void SetLimit(GameRecord* state, int row);
+// The ranking's fight: the challenged row (-1 none), its result (1 won),
+// the shared seed, the players taking part and the ready flag.
+constexpr size_t kChallengeRowWord = 3468;
+constexpr size_t kChallengeResultWord = 3440;
+constexpr size_t kSeedWord = 3456;
+constexpr size_t kPlayerCountWord = 3460;
+constexpr size_t kReadyWord = 3464;
+constexpr size_t kCaptionWord = 532;  // 0: the first round of the ladder
+constexpr size_t kFighterSlots = 3816;  // 4 words: each player's fighter slot (+1, 0 none)
+void SetChallengeRow(GameRecord* state, int row);
+void SetChallengeResult(GameRecord* state, int result);
+void SetSeed(GameRecord* state, uint32_t seed);
+void BeginBattle(GameRecord* state);
+void SetReady(GameRecord* state, int ready);
+void SetPlayerCount(GameRecord* state, int players);
 void SetTitleFlag(GameRecord* state, int flag);
 void SetReturnRequest(GameRecord* state, int slot, const SceneRequest* request);
 SceneRequest GetReturnRequest(const GameRecord* state, int slot);

@@ -160,6 +160,9 @@ struct FigureDescription {
     uint16_t editParts[kEditPairs][2];
     int32_t editKind;
     int32_t editIndex;
+    // Edit kind 2: the whole edited character record the figure is built
+    // from (its parts, colours and body values).
+    uint8_t editRecord[336];
 };
 
 // The character record a scene fills byte by byte for CreateCharacter (308

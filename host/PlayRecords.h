@@ -49,10 +49,16 @@ namespace MiniGameRecords {
 constexpr size_t kShootingGallery = 0;        // word
 constexpr size_t kMahjongStats = 8;           // the mahjong statistics record
 constexpr size_t kMahjongStatsSize = 1096;    //   274 words
-constexpr size_t kMahjongLeague = 1104;       // the ranking league's next match
-constexpr size_t kMahjongLeagueSize = 16;     //   3 opponent ids and the rule pattern
-constexpr size_t kMahjongEventMatch = 1120;   // word: a story event asks for a game
-constexpr size_t kMahjongEventPlace = 1124;   // word: that game's final placing 1..4
+// The club floor-staff game's block (words): rank 1..5, the two promotion
+// counters, the best pay, one new mark per difficulty row, the total of
+// served dishes and the first-play flag (a new game holds rank 1 and the flag).
+constexpr size_t kFloorstaffRank = 1104;
+constexpr size_t kFloorstaffCondition1 = 1108;
+constexpr size_t kFloorstaffCondition2 = 1112;
+constexpr size_t kFloorstaffBestPay = 1116;
+constexpr size_t kFloorstaffNewMarks = 1120;  // 5 words, rows 0..4
+constexpr size_t kFloorstaffTotalDishes = 1140;
+constexpr size_t kFloorstaffFirstPlay = 1144;
 // The shooting gallery's block: best score, best time, the two top-nine
 // tables (names 4 bytes: up to three characters and a NUL) and the kills.
 constexpr size_t kShootingBestScore = 1148;
@@ -67,6 +73,10 @@ constexpr size_t kShootingKills = 1340;       // word, capped at 99,999
 // word: the shooting gallery shows its manual before the next game while
 // set; a new game starts with it set (the gallery's block ends here).
 constexpr size_t kShootingShowManual = 1344;
+constexpr size_t kMahjongLeague = 1348;       // the ranking league's next match
+constexpr size_t kMahjongLeagueSize = 16;     //   3 opponent ids and the rule pattern
+constexpr size_t kMahjongEventMatch = 1364;   // word: a story event asks for a game
+constexpr size_t kMahjongEventPlace = 1368;   // word: that game's final placing 1..4
 constexpr size_t kMahjongNameSlots = 1392;    // 4 x 32 bytes: the seats' names
 constexpr size_t kMahjongNameSlotSize = 32;
 constexpr size_t kMahjongDisplaySeat = 1520;  // word: the seat drawn at the bottom

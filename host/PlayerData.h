@@ -132,6 +132,17 @@ constexpr uint32_t kStyleRecordSize = 88;
 bool WriteStyleRecord(GameRecord* player, StreamWriter* writer);
 bool ReadStyleRecord(GameRecord* player, StreamReader* reader);
 }  // namespace PlayerData
+
+// The list the game menu's fighting-style page shows over the player's
+// style record (the styles held and the one in use).
+class StyleList {
+public:
+    explicit StyleList(GameRecord* player) : player_(player) {}
+    GameRecord* Player() const { return player_; }
+
+private:
+    GameRecord* player_;
+};
 // The maximum health follows the current style's health factor (stand-in:
 // 300 times the factor).
 void RecalcPlayerStats(GameRecord* player);

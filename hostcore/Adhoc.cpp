@@ -10,6 +10,7 @@
 #include "host/Trace.h"
 #include "host/NetState.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/AdhocControl.h"
 
 namespace {
@@ -326,6 +327,10 @@ void EndNetworkMode(int how) {
     HOST_CALL(how);
     g_endNetworkMode = how;
     GetNetGameState()->StopExchange();
+    // The menus' exchange stops too, and with the mode byte cleared they work alone.
+    NetSelectionControl::Stop();
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+    GetNetGameState()->SetU8(NetGameState::kSendingByte, 0);
     // The mode number means nothing outside the network mode: the whole word goes.
     if (NetStatePtr) NetStatePtr->SetU32(NetState::kModeWord, 0);
     NetLink::Close();

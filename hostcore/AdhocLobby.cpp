@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/FrameClock.h"
 #include "host/Trace.h"
@@ -47,6 +48,8 @@ void ResetLobby() {
     *GetNetLink() = NetLink();
     g_idle.flag = 1;
     g_playerData = NetPlayerData();
+    *GetNetErrorHandler() = NetErrorHandler();
+    *GetNetMonitor() = NetMonitor();
 }
 StandIn::Module g_adhocLobbyModule("AdhocLobby", &ResetLobby);
 
@@ -191,6 +194,10 @@ void NetLink::Close() {
 }
 bool NetLink::HasError() { return HOST_RETURN(AdhocLobbyData().linkError); }
 bool NetLink::IsHost() { return HOST_RETURN(AdhocLobbyData().mode == kHosting); }
+bool NetLink::IsLeader() {
+    if (!GetNetLink()->inUse || !NetStatePtr) return true;
+    return NetStatePtr->S32(NetState::kOwnPlayerWord) == 0;
+}
 void NetLink::Reset() {
     HOST_CALL();
     AdhocLobbyData().linkError = false;
@@ -216,6 +223,25 @@ void Launch(const void* from, const SceneRequest* request) {
 }
 }  // namespace NetMode
 
+// The stand-in's flow only records the hand-overs and keeps the city; the
+// next step is whatever request the runner or the menus queued.
+namespace NetModeFlow {
+void OpenChara(MenuPage* page, const void*, const void*, const void*) { HOST_CALL(static_cast<const void*>(page)); }
+void TeamChosen() { HOST_CALL(); }
+void CityChosen(int row) {
+    HOST_CALL(row);
+    if (NetStatePtr) NetStatePtr->SetS32(NetState::kCityWord, row);
+}
+void Advance() { HOST_CALL(); }
+}  // namespace NetModeFlow
+
+NetModeHostPage::NetModeHostPage() { HostTrace::ObjectCreated(this); }
+NetModeHostPage::~NetModeHostPage() { HostTrace::ObjectReleased(this); }
+void NetModeHostPage::Open(const void*, const void*, const void*) { HOST_CALL(static_cast<const void*>(this)); }
+void NetModeHostPage::Close() { HOST_CALL(static_cast<const void*>(this)); }
+int NetModeHostPage::Update(float) { return 8; }
+void NetModeHostPage::Draw() {}
+
 NetIdleState* GetNetIdleState() { return &g_idle; }
 
 NetWaitTask::NetWaitTask() { HostTrace::ObjectCreated(this); }
@@ -229,6 +255,99 @@ bool NetWaitTask::IsDone(int) { return --frames_ <= 0; }
 void NetPlayerData::Reset() {
     HOST_CALL();
     ++resets_;
+}
+
+namespace {
+bool ValidPlayer(int p) { return p >= 0 && p < NetPlayerData::kPlayers; }
+bool ValidSlot(int s) { return s >= 0 && s < NetPlayerData::kTeamSlots; }
+}  // namespace
+
+// The choices live in the network state, whose unset slots read 0: the
+// stand-in stores each value + 2 so that 0 reads as empty (kEmpty).
+namespace {
+void PutFighter(int player, int value) {
+    if (ValidPlayer(player) && NetStatePtr) NetStatePtr->SetS32(NetState::kFighters + 4 * size_t(player), value - NetPlayerData::kEmpty);
+}
+void PutSlot(int player, int slot, int value) {
+    if (ValidPlayer(player) && ValidSlot(slot) && NetStatePtr)
+        NetStatePtr->SetS32(NetState::kTeamSlots + 4 * size_t(player * NetPlayerData::kTeamSlots + slot),
+                            value - NetPlayerData::kEmpty);
+}
+}  // namespace
+
+void NetPlayerData::SetSelfCharacter(int player, int flag) {
+    HOST_CALL(player, flag);
+    PutFighter(player, kSelf);
+}
+void NetPlayerData::SetMemberCharacter(int player, int member) {
+    HOST_CALL(player, member);
+    if (member >= 0) PutFighter(player, member);
+}
+void NetPlayerData::SetTeamSlotSelf(int player, int slot, int a, int b) {
+    HOST_CALL(player, slot, a, b);
+    PutSlot(player, slot, kSelf);
+}
+void NetPlayerData::SetTeamSlotMember(int player, int slot, int member, int flag) {
+    HOST_CALL(player, slot, member, flag);
+    if (member >= 0) PutSlot(player, slot, member);
+}
+int NetPlayerData::Fighter(int player) const {
+    if (!ValidPlayer(player) || !NetStatePtr) return kEmpty;
+    return NetStatePtr->S32(NetState::kFighters + 4 * size_t(player)) + kEmpty;
+}
+int NetPlayerData::TeamSlot(int player, int slot) const {
+    if (!ValidPlayer(player) || !ValidSlot(slot) || !NetStatePtr) return kEmpty;
+    return NetStatePtr->S32(NetState::kTeamSlots + 4 * size_t(player * kTeamSlots + slot)) + kEmpty;
+}
+
+// The stand-in's fighter area: the fighter (+0) and the five team slots
+// (+4..), as stored; the rest is hostcore's and left zero.
+void NetPlayerData::WriteFighter(uint8_t* area, int player) {
+    HOST_CALL(player);
+    if (!area || !ValidPlayer(player) || !NetStatePtr) return;
+    WriteU32LE(area, NetStatePtr->U32(NetState::kFighters + 4 * size_t(player)));
+    for (int s = 0; s < kTeamSlots; ++s)
+        WriteU32LE(area + 4 + 4 * size_t(s),
+                   NetStatePtr->U32(NetState::kTeamSlots + 4 * size_t(player * kTeamSlots + s)));
+}
+void NetPlayerData::FinishFighter(uint8_t*) { HOST_CALL(); }
+void NetPlayerData::MarkFighter(uint8_t*, int a, int b) { HOST_CALL(a, b); }
+void NetPlayerData::ReadFighter(const uint8_t* area, int player) {
+    HOST_CALL(player);
+    if (!area || !ValidPlayer(player) || !NetStatePtr) return;
+    NetStatePtr->SetU32(NetState::kFighters + 4 * size_t(player), ReadU32LE(area));
+    for (int s = 0; s < kTeamSlots; ++s)
+        NetStatePtr->SetU32(NetState::kTeamSlots + 4 * size_t(player * kTeamSlots + s),
+                            ReadU32LE(area + 4 + 4 * size_t(s)));
+}
+void NetPlayerData::SetSlot(int player, int slot) {
+    HOST_CALL(player, slot);
+    if (ValidPlayer(player) && NetStatePtr) NetStatePtr->SetS32(NetState::kFighterSlots + 4 * size_t(player), slot + 1);
+}
+void NetPlayerData::SetOrder(const uint8_t* order, int players) {
+    HOST_CALL(players, order ? order[0] : 0, order ? order[1] : 0, order ? order[2] : 0, order ? order[3] : 0);
+    // Two by two in the order given.
+    pairs_ = players / 2;
+}
+void NetPlayerData::SetupBattle(int players, int own, int flag) { HOST_CALL(players, own, flag); }
+
+void NetErrorHandler::Raise(int code) {
+    HOST_CALL(code);
+    // One error ends the network mode; the screens then work alone.
+    if (raised_++ == 0 && GetNetGameState()->NetworkMode()) EndNetworkMode(1);
+}
+NetErrorHandler* GetNetErrorHandler() {
+    static NetErrorHandler handler;
+    return &handler;
+}
+
+void NetMonitor::Reset(int which) {
+    HOST_CALL(which);
+    ++resets_;
+}
+NetMonitor* GetNetMonitor() {
+    static NetMonitor monitor;
+    return &monitor;
 }
 NetPlayerData* GetNetPlayerData() { return &g_playerData; }
 

@@ -43,6 +43,7 @@ constexpr uint8_t kItemMessage = 1;
 constexpr uint8_t kItemInput = 2;
 constexpr uint8_t kItemLeave = 3;
 constexpr uint8_t kItemExchange = 4;
+constexpr uint8_t kItemSelection = 5;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.
@@ -83,9 +84,9 @@ public:
 
     // A record of the mahjong exchange goes out at once, with the messages
     // waiting for a ride.
-    void SendExchange(int member, const uint8_t* record, int size) {
+    void SendExchange(int member, const uint8_t* record, int size, uint8_t type = kItemExchange) {
         std::vector<uint8_t> bytes(kExchangeHeader + size_t(size));
-        bytes[0] = kItemExchange;
+        bytes[0] = type;
         bytes[1] = uint8_t(member);
         bytes[2] = uint8_t(size & 0xFF);
         bytes[3] = uint8_t(size >> 8);
@@ -104,6 +105,12 @@ public:
             const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
             if (n > 0) {
                 buffer_.insert(buffer_.end(), chunk, chunk + n);
+                // A peer ahead of us may have sent many whole items: take
+                // them in before judging what is left.
+                if (buffer_.size() > kMaxBuffered) {
+                    Parse(session);
+                    if (fd_ < 0) return;
+                }
                 if (buffer_.size() > kMaxBuffered) return Fail("the peer sent more than a session holds");
                 continue;
             }
@@ -161,11 +168,13 @@ private:
                 return Left();
             }
             size_t need = type == kItemMessage ? kMessageSize : type == kItemInput ? kInputSize : 0;
-            if (type == kItemExchange) {
+            if (type == kItemExchange || type == kItemSelection) {
                 if (buffer_.size() - at < kExchangeHeader) break;
                 const size_t size = size_t(buffer_[at + 2]) | size_t(buffer_[at + 3]) << 8;
+                const size_t most = size_t(type == kItemExchange ? NetExchange::kMaxRecordSize
+                                                                 : NetSelectionControl::kMaxRecordSize);
                 // No exchange record is larger: the stream is no peer's of ours.
-                if (size > size_t(NetExchange::kMaxRecordSize)) {
+                if (size > most) {
                     buffer_.clear();
                     return Fail("an exchange record larger than any session's");
                 }
@@ -177,7 +186,14 @@ private:
             }
             if (buffer_.size() - at < need) break;
             const uint8_t* item = buffer_.data() + at;
-            if (type == kItemExchange) {
+            if (type == kItemSelection) {
+                // The menus read the record's own fields with their checks;
+                // here only the sender and the length must agree.
+                const int size = int(need - kExchangeHeader);
+                if (item[1] != peerId_ || size < 12 || ReadU16LE(item + kExchangeHeader + 4) != size ||
+                    !NetSelectionControl::Arrive(item + kExchangeHeader, size))
+                    HostPrintf("AdhocSocket: a selection record from peer %d is dropped\n", peerId_);
+            } else if (type == kItemExchange) {
                 const int member = item[1];
                 const int size = int(need - kExchangeHeader);
                 if (member != peerId_ || !NetExchangeControl::Arrive(member, item + kExchangeHeader, size))
@@ -237,6 +253,7 @@ private:
 };
 
 SocketTransport* g_transport = nullptr;
+int g_ownId = 0;
 
 sockaddr_in Loopback(int port) {
     sockaddr_in a;
@@ -384,6 +401,8 @@ void Attach(int fd, int ownId, int peerId) {
     }
     GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
     GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+    GetNetGameState()->SetS32(NetGameState::kOwnPlayerWord, ownId);
+    g_ownId = ownId;
 }
 
 bool IsConnected() { return g_transport != nullptr; }
@@ -391,6 +410,13 @@ bool IsConnected() { return g_transport != nullptr; }
 bool SendExchangeRecord(int member, const uint8_t* record, int size) {
     if (!g_transport || g_transport->Gone() || !record || size < 0 || size > NetExchange::kMaxRecordSize) return false;
     g_transport->SendExchange(member, record, size);
+    return true;
+}
+
+bool SendSelectionRecord(const uint8_t* record, int size) {
+    if (!g_transport || g_transport->Gone() || !record || size < 0 || size > NetSelectionControl::kMaxRecordSize)
+        return false;
+    g_transport->SendExchange(g_ownId, record, size, kItemSelection);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "common/bytes/Bytes.h"
+#include "host/BattleSetup.h"
 #include "host/Trace.h"
 #include "host/PlayRecords.h"
 #include "host/HonourRecord.h"
@@ -183,6 +185,22 @@ bool AddMember(GameRecord* team, const uint8_t* record) {
     team->SetS32(kMemberCount, count + 1);
     return true;
 }
+const uint8_t* GetMember(GameRecord* team, int index) {
+    if (!team || index < 0 || index >= GetMemberCount(team) || index >= kMaxMembers) return nullptr;
+    return team->Bytes(kMembers + size_t(index) * kMemberSize, kMemberSize);
+}
+// A member's name is its character's (word +4 of its record).
+void GetMemberName(GameRecord* team, int index, char16_t* out, int count) {
+    if (!out || count <= 0) return;
+    out[0] = 0;
+    const uint8_t* m = GetMember(team, index);
+    if (!m) return;
+    const char* name = BattleSetup::GetCharacterName(ReadS32LE(m + 4));
+    int i = 0;
+    for (; name && name[i] && i < count - 1; ++i) out[i] = char16_t(uint8_t(name[i]));
+    out[i] = 0;
+}
+
 bool IsRecordDone(GameRecord* team, int record) {
     if (!team || record < 0 || record >= kRecordBits) return false;
     return (team->U8(kRecordsDone + size_t(record) / 8) >> (record % 8)) & 1;

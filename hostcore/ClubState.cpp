@@ -1,5 +1,6 @@
 #include "host/ClubState.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -134,12 +135,15 @@ const ItemShopRecord* GetRecord(ItemShopTable*, int item) {
     if (set != g_shop.set.end()) return &set->second;
     auto made = g_shop.rule.find(item);
     if (made != g_shop.rule.end()) return &made->second;
-    char name[32];
-    std::snprintf(name, sizeof name, "item_%d", item);
+    // "item_N" and "item_N_info", written by hand: the order menu asks for
+    // every item of its categories in the frame it opens.
+    char name[32] = "item_";
+    char* end = std::to_chars(name + 5, name + 16, item).ptr;
+    *end = '\0';
     ItemShopRecord r;
     r.price = 100 * (item % 100 + 1);
     r.nameKey = HashName(name);
-    std::snprintf(name, sizeof name, "item_%d_info", item);
+    std::memcpy(end, "_info", 6);
     r.word1 = HashName(name);
     return &g_shop.rule.emplace(item, r).first->second;
 }

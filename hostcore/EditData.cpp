@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "host/PartCatalog.h"
 #include "host/Stream.h"
+#include "host/Trace.h"
 
 namespace EditData {
 namespace {
@@ -64,3 +66,63 @@ void ClearPartNew(GameRecord* edit, int partId) {
 int IsDesignSetNew(GameRecord* edit) { return (edit->U32(kFlags) & kFlagDesignSetNew) != 0; }
 void ClearDesignSetNew(GameRecord* edit) { edit->SetU32(kFlags, edit->U32(kFlags) & ~kFlagDesignSetNew); }
 }  // namespace EditData
+
+namespace {
+// The clothing types' choice and colour offsets in a character record and
+// their catalogue slots.
+struct ClothingPart {
+    size_t choice, color;
+    int slot;
+};
+const ClothingPart kClothing[5] = {
+    {68 + 34, 68 + 106, 2}, {68 + 38, 68 + 126, 3}, {68 + 42, 68 + 166, 5}, {68 + 58, 68 + 226, 9}, {68 + 62, 68 + 246, 10}};
+// The captured span: the type-4 choice to the end of the appearance block.
+constexpr size_t kCaptureFrom = 36;
+}  // namespace
+
+void AppearanceSet::Init() {
+    std::memset(record_, 0, sizeof record_);
+    whole_ = false;
+    outfit_ = -1;
+}
+void AppearanceSet::Capture(const uint8_t* character, const uint8_t* appearance) {
+    HOST_CALL(static_cast<const void*>(this));
+    Init();
+    if (!character) return;
+    std::memcpy(record_ + kCaptureFrom, character + kCaptureFrom, 68 - kCaptureFrom);
+    // The appearance block may live apart from the record.
+    std::memcpy(record_ + 68, appearance ? appearance : character + 68, EditData::kCharacterSize - 68);
+    whole_ = true;
+}
+void AppearanceSet::BuildFromMask(uint32_t mask, int flag) {
+    Init();
+    int r = 0;
+    while (r < 32 && !(mask >> r & 1)) ++r;
+    HOST_CALL(static_cast<const void*>(this), mask, flag, r);
+    if (r == 32) return;
+    outfit_ = r;
+    PartCatalog* catalog = GetPartCatalog();
+    for (int k = 0; k < 5; ++k) {
+        const int count = catalog->Count(kClothing[k].slot);
+        const int design = count > 0 ? (r + 1 + k) % count : 0;
+        record_[kClothing[k].choice] = uint8_t(design);
+        record_[kClothing[k].choice + 1] = uint8_t(design >> 8);
+    }
+}
+void AppearanceSet::ApplyOutfit(uint8_t* character, uint8_t* appearance) const {
+    HOST_CALL(static_cast<const void*>(this), outfit_);
+    if (!character || outfit_ < 0) return;
+    uint8_t* block = appearance ? appearance : character + 68;
+    for (const ClothingPart& p : kClothing) {
+        std::memcpy(block + (p.choice - 68), record_ + p.choice, 4);
+        std::memset(block + (p.color - 68), 0, 20);
+    }
+}
+void AppearanceSet::Apply(uint8_t* character, uint8_t* appearance) const {
+    HOST_CALL(static_cast<const void*>(this), whole_, outfit_);
+    if (!character) return;
+    if (!whole_) return ApplyOutfit(character, appearance);
+    std::memcpy(character + kCaptureFrom, record_ + kCaptureFrom, 68 - kCaptureFrom);
+    std::memcpy(appearance ? appearance : character + 68, record_ + 68, EditData::kCharacterSize - 68);
+}
+void AppearanceSet::ConvertModel() { HOST_CALL(static_cast<const void*>(this)); }

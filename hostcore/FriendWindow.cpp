@@ -14,6 +14,12 @@ void FriendWindow::Open(int animate) {
     open_ = true;
     inputFrom_ = FrameClockPtr->frameCount + 1;
 }
+void FriendWindow::ShowMember(int who, int member) {
+    HOST_CALL(static_cast<const void*>(this), who, member);
+    shown_ = who == 100 ? -1 : member;
+    open_ = true;
+    inputFrom_ = FrameClockPtr->frameCount + 1;
+}
 void FriendWindow::Update(float) {
     if (open_ && FrameClockPtr->frameCount >= inputFrom_ && Pad::IsPressed(kPadCross)) {
         open_ = false;

@@ -114,6 +114,8 @@ void Reset() {
 void StartNewGame() {
     // What a new game holds that is not zero.
     MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingShowManual, 1);
+    MiniGameRecordsPtr->SetS32(MiniGameRecords::kFloorstaffRank, 1);
+    MiniGameRecordsPtr->SetS32(MiniGameRecords::kFloorstaffFirstPlay, 1);
     // The game's boot program, which the slot simulator starts again after a visit.
     static const char kBootPath[] = "disc0:/PSP_GAME/SYSDIR/BOOT.BIN";
     std::memcpy(ExecLinkRecord::BootBlock(ExecLinkPtr) + ExecLinkFormat::Param::kBootBinFilePath, kBootPath,

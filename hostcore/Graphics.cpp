@@ -121,6 +121,11 @@ void SetViewport(int centreX, int centreY, int width, int height) {
     v[0] = centreX, v[1] = centreY, v[2] = width, v[3] = height;
     HOST_CALL(centreX, centreY, width, height);
 }
+void ResetViewport() {
+    int* v = GraphicsData().viewport;
+    v[0] = 2048, v[1] = 2048, v[2] = 480, v[3] = 272;
+    HOST_CALL();
+}
 void SetFog(ColorArgb colour, float nearZ, float farZ) {
     GraphicsState& s = GraphicsData();
     s.fogColor = colour.argb, s.fogNear = nearZ, s.fogFar = farZ;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -364,9 +365,46 @@ StandIn::Module g_layoutModule("Layout", &ResetLayout, &ForgetPacks, &ListPacks)
 
 // --- menu-screen layouts ---
 
-struct CSE::Slot {
-    int number;
-    std::unique_ptr<CSENode> node;
+// Open addressing over the numbers; the nodes themselves in blocks, so that
+// a new one is neither an allocation of its own nor a shift of the others.
+class CSE::NodeTable {
+public:
+    CSENode* Find(int n) {
+        size_t i = Home(n);
+        for (; slots_[i].node; i = (i + 1) & mask_)
+            if (slots_[i].number == n) return slots_[i].node;
+        nodes_.emplace_back();
+        slots_[i] = Slot{n, &nodes_.back()};
+        if (nodes_.size() * 2 > slots_.size()) Grow();
+        return &nodes_.back();
+    }
+    size_t Count() const { return nodes_.size(); }
+    void Update(float seconds) {
+        for (CSENode& node : nodes_) node.Update(seconds);
+    }
+
+private:
+    struct Slot {
+        int number = 0;
+        CSENode* node = nullptr;
+    };
+    size_t Home(int n) const { return size_t(uint32_t(n) * 0x9E3779B9u) >> shift_; }
+    __attribute__((noinline)) void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        --shift_;
+        for (const Slot& slot : old) {
+            if (!slot.node) continue;
+            size_t i = Home(slot.number);
+            while (slots_[i].node) i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
+    size_t mask_ = 63;
+    unsigned shift_ = 32 - 6;
+    std::deque<CSENode> nodes_;
 };
 
 float CSENode::Length() const {
@@ -446,22 +484,18 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
         at = next;
     }
 }
-// Nodes are kept in number order: a layout's scene asks for its nodes by
-// number every frame.
-CSENode* CSE::Find(std::vector<Slot>* nodes, int n) {
-    auto at = std::lower_bound(nodes->begin(), nodes->end(), n, [](const Slot& s, int k) { return s.number < k; });
-    if (at != nodes->end() && at->number == n) return at->node.get();
-    at = nodes->insert(at, Slot{n, std::unique_ptr<CSENode>(new CSENode)});
-    return at->node.get();
+CSENode* CSE::Find(std::unique_ptr<NodeTable>* table, int n) {
+    if (!*table) table->reset(new NodeTable);
+    return (*table)->Find(n);
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
-int CSE::GetNodeCount() const { return int(byIndex_.size()); }
+int CSE::GetNodeCount() const { return byIndex_ ? int(byIndex_->Count()) : 0; }
 CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }
 void CSE::PlayAnimation(int index, uint32_t key) { GetNodeAt(index)->PlayAnimation(key, 0.0f); }
 void CSE::PlayAnimationById(int id, uint32_t key) { GetNodeById(id)->PlayAnimation(key, 0.0f); }
 void CSE::Update(float seconds) {
-    for (Slot& s : byIndex_) s.node->Update(seconds);
-    for (Slot& s : byId_) s.node->Update(seconds);
+    if (byIndex_) byIndex_->Update(seconds);
+    if (byId_) byId_->Update(seconds);
 }
 void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 

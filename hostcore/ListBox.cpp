@@ -105,6 +105,7 @@ void ListBox::SetCursor(int row) {
     if (cursorRow >= top_ + visible) top_ = cursorRow - visible + 1;
 }
 ListBoxItem* ListBox::GetSelectedItem() { return items_.At(cursorRow); }
+void ListBox::ShowDecided() { HOST_CALL(static_cast<const void*>(this), cursorRow); }
 
 void ListBox::MoveTo(int row) {
     if (row < 0 || row >= items_.Count() || row == cursorRow) return;
@@ -113,7 +114,7 @@ void ListBox::MoveTo(int row) {
 }
 
 void ListBox::Update(float) {
-    if (!active_ || !initialised_ || FrameClockPtr->frameCount < activeFrom_) return;
+    if (!active_ || !initialised_ || locked || FrameClockPtr->frameCount < activeFrom_) return;
     const PadState* pad = GetPad();
     if (pad->pressed & kPadUp) {
         MoveTo(cursorRow - 1);

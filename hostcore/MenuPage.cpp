@@ -60,6 +60,45 @@ void MenuPage::SetPartLabelNumbered(CSE* layout, int part, const char* prefix, i
 }
 void MenuPage::SetPartHidden(CSE* layout, int part, int hidden) { layout->GetNodeById(part)->SetVisible(hidden); }
 
+void MenuPage::StartCountdown(float seconds) {
+    HOST_CALL(static_cast<const void*>(this), seconds);
+    countdown_ = seconds;
+    countdownRunning_ = true;
+}
+void MenuPage::Tick(float dt) {
+    if (countdownRunning_ && countdown_ > 0.0f) countdown_ -= dt;
+}
+// The stand-in shows no counter: the time left is the page's.
+void MenuPage::ShowCountdown() {}
+
+namespace {
+int g_fadeFrames = 0;
+int g_fadeDirection = 0;  // 1 out, 2 in
+void ResetMenuFade() {
+    g_fadeFrames = 0;
+    g_fadeDirection = 0;
+}
+StandIn::Module g_menuFadeModule("MenuFade", &ResetMenuFade);
+void StartFade(int direction, float seconds) {
+    g_fadeDirection = direction;
+    g_fadeFrames = seconds > 0.0f ? int(seconds * 60.0f + 0.5f) : 0;
+}
+}  // namespace
+
+void MenuFadeOut(float seconds) {
+    HOST_CALL(seconds);
+    StartFade(1, seconds);
+}
+void MenuFadeIn(float seconds) {
+    HOST_CALL(seconds);
+    StartFade(2, seconds);
+}
+bool MenuFadeIsBusy() {
+    if (g_fadeFrames <= 0) return false;
+    --g_fadeFrames;
+    return true;
+}
+
 CategoryMenu::CategoryMenu() { HostTrace::ObjectCreated(this); }
 CategoryMenu::~CategoryMenu() { HostTrace::ObjectReleased(this); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <map>
 
 #include "common/bytes/Bytes.h"
@@ -159,6 +161,9 @@ struct FigureAccess {
     static bool Translucent(const Figure* f) { return f->translucent_ != 0; }
     static float Opacity(const Figure* f) { return f->translucent_ ? f->opacity_ : 1.0f; }
     static int Variant(const Figure* f) { return f->variant_; }
+    static const uint8_t* EditRecord(const Figure* f) { return f->editRecord_; }
+    static ColorArgb Highlight(const Figure* f) { return f->highlight_; }
+    static const Matrix4* Local(const Figure* f, int i) { return &f->nodes_[i].local; }
     static int NodeOf(const Figure* f, uint32_t key) {
         for (int i = 0; i < Figure::kNodeCount; ++i)
             if (f->nodes_[i].key == key) return i;
@@ -196,6 +201,13 @@ void Figure::Build(const FigureDescription* description, bool edit) {
     if (edit) {
         const int percent = d.editParts[0][1];
         bodyScale_ = percent >= 50 && percent <= 200 ? float(percent) / 100.0f : 1.0f;
+        // The edit model's skeleton names its head and hands as the editor asks for them.
+        for (Node& n : nodes_) {
+            if (n.key == HashName("n_head")) n.key = HashName("head");
+            if (n.key == HashName("n_hand_r")) n.key = HashName("R_hand");
+            if (n.key == HashName("n_hand_l")) n.key = HashName("L_hand");
+        }
+        if (d.editKind == 2) std::memcpy(editRecord_, d.editRecord, sizeof editRecord_);
     }
     // The figure's motion sets go into its library. The stand-in's models
     // carry no motion data, so what the sets hold is unknown: the library
@@ -273,6 +285,7 @@ void CharacterMotion::Update(float seconds) {
 }
 void Figure::SetFrame(int layer, float frame) {
     HOST_CALL(static_cast<const void*>(this), layer, frame);
+    lastFrame_ = frame;
     if (layer == 0) frame_ = frame;
 }
 void Figure::SetBlendWeight(float weight) {
@@ -317,7 +330,42 @@ float Alpha(const Figure* figure) { return FigureAccess::Alpha(figure); }
 bool Translucent(const Figure* figure) { return FigureAccess::Translucent(figure); }
 float Opacity(const Figure* figure) { return FigureAccess::Opacity(figure); }
 int Variant(const Figure* figure) { return FigureAccess::Variant(figure); }
+bool NodeMatrix(const Figure* figure, uint32_t nodeKey, Matrix4* out) {
+    const int i = FigureAccess::NodeOf(figure, nodeKey);
+    if (i >= 0) *out = *FigureAccess::Local(figure, i);
+    return i >= 0;
+}
+const uint8_t* EditRecord(const Figure* figure) { return FigureAccess::EditRecord(figure); }
+ColorArgb Highlight(const Figure* figure) { return FigureAccess::Highlight(figure); }
 }  // namespace FigureControl
+
+namespace {
+// The record as hex, for the trace (what a road reads the recolour from).
+std::string RecordHex(const uint8_t* record) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (uint32_t i = 0; i < Figure::kEditRecordSize; ++i) {
+        out.push_back(kDigits[record[i] >> 4]);
+        out.push_back(kDigits[record[i] & 15]);
+    }
+    return out;
+}
+}  // namespace
+void Figure::ApplyColors(const uint8_t* record, const uint8_t* appearance) {
+    // The appearance block is the record's own (its +68): one copy carries both.
+    if (record) std::memcpy(editRecord_, record, sizeof editRecord_);
+    (void)appearance;
+    HOST_CALL(static_cast<const void*>(this), record ? std::string_view(RecordHex(editRecord_)) : std::string_view());
+}
+void Figure::ApplyBodyValues(const uint8_t* record) {
+    if (record) std::memcpy(editRecord_ + 60, record + 60, 6);
+    HOST_CALL(static_cast<const void*>(this), record ? ReadS16LE(record + 60) : 0, record ? ReadS16LE(record + 62) : 0,
+              record ? ReadS16LE(record + 64) : 0);
+}
+void Figure::SetHighlight(ColorArgb colour) {
+    highlight_ = colour;
+    HOST_CALL(static_cast<const void*>(this), colour.argb);
+}
 void Figure::SetMotion(const MotionRef& motion, int loop) {
     HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);
 }

@@ -1,6 +1,9 @@
 #include "host/NetExchange.h"
 
 #include <cstring>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
 
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
@@ -213,4 +216,199 @@ void Tamper(int member, int offset, const uint8_t* bytes, int size) {
 namespace {
 void ResetExchangeModule() { g_group = Group(); }
 StandIn::Module g_netExchangeModule("NetExchange", &ResetExchangeModule);
+}  // namespace
+
+// --- the network menus' selection exchange ---
+
+namespace {
+
+struct Selection {
+    bool running = false;
+    uint32_t stamp = 0;
+    uint8_t own[NetSelectionControl::kMaxRecordSize] = {};
+    std::vector<uint8_t> latest[kMaxMembers];  // each player's record arrived since the last frame's end
+    uint8_t area[NetGameState::kReceiveAreaSize] = {};
+    uint32_t latestPhase[kMaxMembers] = {};
+    bool heard[kMaxMembers] = {};
+    int emptyFrames = 0;
+    int sent = 0;
+};
+Selection g_sel;
+
+int OwnPlayer(NetGameState* state) {
+    const int p = state->S32(NetGameState::kOwnPlayerWord);
+    return p < 0 || p >= kMaxMembers ? 0 : p;
+}
+
+int SessionPlayers(NetGameState* state) {
+    const int n = state->PeerCount();
+    return n < 1 ? 1 : (n > kMaxMembers ? kMaxMembers : n);
+}
+
+// The phase word at +12 of a record, and its sender at bits 8-11 of +8.
+void NoteRecord(const uint8_t* record) {
+    const uint32_t flags = ReadU32LE(record + 8);
+    const int sender = int((flags >> 8) & 0xF);
+    if (!ValidMember(sender)) return;
+    g_sel.latestPhase[sender] = ReadU32LE(record + 12);
+    g_sel.heard[sender] = true;
+}
+
+// The barrier: every player of the session has reached the phase.
+void StepPhaseSync(NetGameState* state, float dt);
+
+}  // namespace
+
+struct NetPhaseSyncAccess {
+    static void Step(NetPhaseSync* s, NetGameState* state, float dt) {
+        if (!s->waiting) return;
+        const int players = SessionPlayers(state);
+        bool all = true;
+        for (int p = 0; p < players; ++p)
+            if (!g_sel.heard[p] || (g_sel.latestPhase[p] != s->phase_ && g_sel.latestPhase[p] != s->also_)) all = false;
+        if (all) {
+            s->waiting = 0;
+            s->reached = 1;
+            return;
+        }
+        s->left_ -= dt;
+        if (s->left_ <= 0.0f) {
+            s->waiting = 0;
+            s->reached = 1;
+            s->failure = 1;
+        }
+    }
+    static void Forget() {
+        std::memset(g_sel.heard, 0, sizeof g_sel.heard);
+        std::memset(g_sel.latestPhase, 0, sizeof g_sel.latestPhase);
+    }
+};
+
+namespace {
+void StepPhaseSync(NetGameState* state, float dt) { NetPhaseSyncAccess::Step(GetNetPhaseSync(), state, dt); }
+}  // namespace
+
+void NetGameState::Send(uint8_t* record, uint32_t size, int a, int b, int c) {
+    HOST_CALL(size, a, b, c);
+    if (!record || size < 32 || size > uint32_t(NetSelectionControl::kMaxRecordSize)) return;
+    const int own = OwnPlayer(this);
+    WriteU32LE(record, ++g_sel.stamp);
+    WriteU16LE(record + 4, uint16_t(size));
+    WriteU32LE(record + 8, (ReadU32LE(record + 8) & ~0xF00u) | uint32_t(own) << 8 | kValidBit);
+    std::memcpy(g_sel.own, record, size);
+    ++g_sel.sent;
+    NoteRecord(record);
+    if (AdhocSocketControl::IsConnected()) AdhocSocketControl::SendSelectionRecord(record, int(size));
+}
+
+void NetGameState::SetupExchange(int kind, uint32_t size, int a, int b) { HOST_CALL(kind, size, a, b); }
+
+void NetGameState::StartExchange() {
+    HOST_CALL();
+    g_sel.running = true;
+    SetU8(kSendingByte, 1);
+}
+
+void NetGameState::EndFrame(int which) {
+    HOST_CALL(which);
+    if (!g_sel.running) return;
+    // Over the link the records of a waiting barrier are worth a short wait:
+    // the other runner may be a little behind.
+    if (AdhocSocketControl::IsConnected()) {
+        const bool waiting = GetNetPhaseSync()->waiting != 0;
+        AdhocSocketControl::ReceiveExchange(waiting ? 20 : 0);
+    }
+    std::memset(g_sel.area, 0, sizeof g_sel.area);
+    size_t at = 0;
+    for (std::vector<uint8_t>& r : g_sel.latest) {
+        if (!r.empty() && at + r.size() <= sizeof g_sel.area) {
+            std::memcpy(g_sel.area + at, r.data(), r.size());
+            at += r.size();
+        }
+        r.clear();
+    }
+    StepPhaseSync(this, 1.0f / 60.0f);
+}
+
+uint8_t* NetGameState::GetReceiveArea(int) { return g_sel.area; }
+bool NetGameState::IsPlayerPresent(int player) {
+    if (player < 0 || player >= kMaxMembers) return false;
+    return player == OwnPlayer(this) || player < SessionPlayers(this);
+}
+const uint8_t* NetGameState::GetOwnStatus(int) { return g_sel.own; }
+void NetGameState::NoteEmptyFrame(int count) {
+    HOST_CALL(count);
+    ++g_sel.emptyFrames;
+}
+
+// Ends the exchange (the network mode's end).
+void NetSelectionControl::Stop() {
+    g_sel.running = false;
+    for (std::vector<uint8_t>& r : g_sel.latest) r.clear();
+    std::memset(g_sel.area, 0, sizeof g_sel.area);
+}
+
+int CheckPeerStatus(const uint8_t* statusArray, uint32_t recordSize) {
+    if (!statusArray || recordSize < 12 || !NetStatePtr) return 0;
+    const uint32_t gone = NetStatePtr->U32(NetState::kPeerGoneWord);
+    for (int p = 0; p < kMaxMembers; ++p) {
+        const uint8_t* status = statusArray + size_t(p) * recordSize;
+        if ((gone & (1u << p)) && (ReadU32LE(status + 8) & NetGameState::kValidBit)) return 1;
+    }
+    return 0;
+}
+
+void NetPhaseSync::Reset() {
+    HOST_CALL();
+    *this = NetPhaseSync();
+    NetPhaseSyncAccess::Forget();
+}
+
+void NetPhaseSync::Begin(uint32_t phase, int timeoutSeconds, int a, int notify, float interval) {
+    HOST_CALL(phase, timeoutSeconds, a, notify, interval);
+    phase_ = phase;
+    also_ = phase;
+    left_ = float(timeoutSeconds);
+    reached = 0;
+    failure = 0;
+    waiting = 1;
+}
+
+void NetPhaseSync::AlsoAccept(uint32_t phase, int timeoutSeconds) {
+    HOST_CALL(phase, timeoutSeconds);
+    also_ = phase;
+    if (float(timeoutSeconds) > left_) left_ = float(timeoutSeconds);
+}
+
+NetPhaseSync* GetNetPhaseSync() {
+    static NetPhaseSync sync;
+    return &sync;
+}
+
+namespace NetSelectionControl {
+// Only each player's latest record is handed over: a player ahead of this
+// machine may have sent many since the last frame's end.
+bool Arrive(const uint8_t* record, int size) {
+    if (!g_sel.running || !record || size < 12 || size > kMaxRecordSize) return false;
+    const int sender = int((ReadU32LE(record + 8) >> 8) & 0xF);
+    if (!ValidMember(sender)) return false;
+    g_sel.latest[sender].assign(record, record + size);
+    NoteRecord(record);
+    return true;
+}
+void Forge(int offset, const uint8_t* bytes, int size) {
+    if (offset < 0 || size < 0 || size_t(offset) + size_t(size) > NetGameState::kReceiveAreaSize) return;
+    std::memcpy(g_sel.area + offset, bytes, size_t(size));
+}
+int EmptyFrames() { return g_sel.emptyFrames; }
+int Sent() { return g_sel.sent; }
+bool Running() { return g_sel.running; }
+}  // namespace NetSelectionControl
+
+namespace {
+void ResetSelectionModule() {
+    g_sel = Selection();
+    *GetNetPhaseSync() = NetPhaseSync();
+}
+StandIn::Module g_netSelectionModule("NetSelection", &ResetSelectionModule);
 }  // namespace

@@ -4,6 +4,34 @@
 
 namespace NetState {
 void SetMode(GameRecord* state, int mode) { state->SetS32(kModeWord, mode); }
+void SetLimit(GameRecord* state, int row) {
+    HOST_CALL(row);
+    if (state) state->SetS32(kLimitWord, row);
+}
+void SetChallengeRow(GameRecord* state, int row) {
+    HOST_CALL(row);
+    if (state) state->SetS32(kChallengeRowWord, row);
+}
+void SetChallengeResult(GameRecord* state, int result) {
+    HOST_CALL(result);
+    if (state) state->SetS32(kChallengeResultWord, result);
+}
+void SetSeed(GameRecord* state, uint32_t seed) {
+    HOST_CALL(seed);
+    if (state) state->SetU32(kSeedWord, seed);
+}
+void BeginBattle(GameRecord* state) {
+    HOST_CALL();
+    if (state) state->SetU32(kModeWord, state->U32(kModeWord) | 0x200);
+}
+void SetReady(GameRecord* state, int ready) {
+    HOST_CALL(ready);
+    if (state) state->SetS32(kReadyWord, ready);
+}
+void SetPlayerCount(GameRecord* state, int players) {
+    HOST_CALL(players);
+    if (state) state->SetS32(kPlayerCountWord, players);
+}
 void SetTitleFlag(GameRecord* state, int flag) { state->SetS32(kTitleFlag, flag); }
 void SetReturnRequest(GameRecord* state, int slot, const SceneRequest* request) {
     if (slot < 0 || slot > 2 || !request) return;

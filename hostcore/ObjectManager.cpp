@@ -173,6 +173,7 @@ void InitParts(FigureDescription* description, int kind) {
     for (auto& pair : description->editParts) pair[0] = pair[1] = 0xFFFF;
     description->editKind = kind;
     description->editIndex = -1;
+    std::memset(description->editRecord, 0, sizeof description->editRecord);
 }
 }  // namespace EditFigure
 

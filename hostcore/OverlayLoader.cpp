@@ -255,6 +255,11 @@ IScene* Load(int32_t sceneId, std::string* error) {
     HostTrace::Event("OverlayLoader::ConstructScene", entry->className);
     g_resident.scene = construct();
     if (!g_resident.scene) return abandon("the constructor of " + std::string(entry->className) + " returned no scene");
+    // A scene that reads its request gets it before Initialize.
+    using RequestFn = void (*)(IScene*, const SceneRequest*);
+    const std::string setter = std::string(HS_OVERLAY_REQUEST_PREFIX) + entry->className;
+    if (auto setRequest = reinterpret_cast<RequestFn>(dlsym(g_resident.handle, setter.c_str())))
+        setRequest(g_resident.scene, GetSceneManager()->GetSceneParameter());
     return g_resident.scene;
 }
 
@@ -322,6 +327,11 @@ std::string BattleResultLine(int result, std::string_view how, std::string_view 
     return line;
 }
 
+namespace {
+int32_t g_stopScene = 0;
+}  // namespace
+void SetStopScene(int32_t sceneId) { g_stopScene = sceneId; }
+
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out) {
     SceneRunResult result;
     size_t resultsSeen = HostTrace::EventCount("BattleJudge::Result");
@@ -335,11 +345,13 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
     for (;;) {
         // A requested scene whose overlay is not on the disc yet ends the run
         // there: the request is the run's outcome, not a fault.
-        if (!result.visited.empty() && SceneNotBuiltYet(request.sceneId)) {
+        // So does the request for the scene the run stops at (--stop-at).
+        const bool stopHere = g_stopScene != 0 && request.sceneId == g_stopScene;
+        if (!result.visited.empty() && (stopHere || SceneNotBuiltYet(request.sceneId))) {
             if (out)
-                std::fprintf(out, "scene %d args %d %d %d: not on the disc yet\n", request.sceneId, request.arg[0],
-                             request.arg[1], request.arg[2]);
-            result.stop = SceneRunResult::kSceneNotOnDisc;
+                std::fprintf(out, "scene %d args %d %d %d: %s\n", request.sceneId, request.arg[0], request.arg[1],
+                             request.arg[2], stopHere ? "the run stops here" : "not on the disc yet");
+            result.stop = stopHere ? SceneRunResult::kStopScene : SceneRunResult::kSceneNotOnDisc;
             result.stoppedAt = request;
             return result;
         }

@@ -17,6 +17,7 @@
 #include "host/ItemStore.h"
 #include "host/ClubState.h"
 #include "host/JobRecords.h"
+#include "host/NetBoard.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
@@ -191,6 +192,13 @@ const Field kFields[] = {
     {kMiniGameRecords, "shooting_time_seconds", MiniGameRecords::kShootingTimeSeconds, kS32, 9, 4},
     {kMiniGameRecords, "shooting_time_names", MiniGameRecords::kShootingTimeNames, kU8, 36, 1},
     {kMiniGameRecords, "shooting_kills", MiniGameRecords::kShootingKills, kS32, 1, 4},
+    {kMiniGameRecords, "floorstaff_rank", MiniGameRecords::kFloorstaffRank, kS32, 1, 4},
+    {kMiniGameRecords, "floorstaff_condition1", MiniGameRecords::kFloorstaffCondition1, kS32, 1, 4},
+    {kMiniGameRecords, "floorstaff_condition2", MiniGameRecords::kFloorstaffCondition2, kS32, 1, 4},
+    {kMiniGameRecords, "floorstaff_best_pay", MiniGameRecords::kFloorstaffBestPay, kS32, 1, 4},
+    {kMiniGameRecords, "floorstaff_new_marks", MiniGameRecords::kFloorstaffNewMarks, kS32, 5, 4},
+    {kMiniGameRecords, "floorstaff_total_dishes", MiniGameRecords::kFloorstaffTotalDishes, kS32, 1, 4},
+    {kMiniGameRecords, "floorstaff_first_play", MiniGameRecords::kFloorstaffFirstPlay, kS32, 1, 4},
     {kPlayRecords, "totals", PlayRecordTotals::kTotals, kS32, PlayRecordTotals::kCount, 4},
     {kPlayRecords, "counters", PlayRecordCounters::kCounters, kS32, PlayRecordCounters::kCount, 4},
     {kPlayRecords, "completion_done", PlayRecordCompletion::kDone, kU8,
@@ -203,6 +211,25 @@ const Field kFields[] = {
     {kCatLounge, "rare_count", CatLounge::kRareCount, kS32, 1, 4},
     {kCatLounge, "rank", CatLounge::kRank, kS32, 1, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
+    {kNetState, "current_mode", NetState::kCurrentModeWord, kS32, 1, 4},
+    {kNetState, "stage_set", NetState::kStageSetWord, kS32, 1, 4},
+    {kNetState, "stage_value", NetState::kStageValueWord, kS32, 1, 4},
+    {kNetState, "limit", NetState::kLimitWord, kS32, 1, 4},
+    {kNetState, "city", NetState::kCityWord, kS32, 1, 4},
+    {kNetState, "return_requests", NetState::kReturnRequests, kS32, 12, 4},
+    {kNetState, "fighters", NetState::kFighters, kS32, 4, 4},
+    {kNetState, "team_slots", NetState::kTeamSlots, kS32, 20, 4},
+    {kNetState, "challenge_row", NetState::kChallengeRowWord, kS32, 1, 4},
+    {kNetState, "challenge_result", NetState::kChallengeResultWord, kS32, 1, 4},
+    {kNetState, "seed", NetState::kSeedWord, kU32, 1, 4},
+    {kNetState, "player_count", NetState::kPlayerCountWord, kS32, 1, 4},
+    {kNetState, "fighter_slots", NetState::kFighterSlots, kS32, 4, 4},
+    {kNetState, "ladder_target_rank", NetLadder::kLadderOffset + NetLadder::kTargetRank, kS32, 1, 4},
+    {kNetState, "board_entries", NetBoard::kBoardOffset + NetBoard::kEntries, kU8,
+     int(NetBoard::kMaxEntries * NetBoard::kEntrySize), 1},
+    {kNetState, "board_count", NetBoard::kBoardOffset + NetBoard::kCount, kS32, 1, 4},
+    {kNetState, "board_kind", NetBoard::kBoardOffset + NetBoard::kKind, kS32, 1, 4},
+    {kNetState, "board_current", NetBoard::kBoardOffset + NetBoard::kCurrent, kS32, 1, 4},
     {kEditData, "needs_edit", EditData::kNeedsEdit, kS32, 1, 4},
     {kVectorGameState, "plays", VectorGameState::kPlays, kS32, 1, 4},
     {kVectorGameState, "won_values", VectorGameState::kWonValues, kU16, VectorGameState::kWonValueCount, 2},
@@ -218,6 +245,8 @@ const Field kFields[] = {
     {kEditData, "character_face", EditData::kCharacter + 36, kU16, 2, 2},
     {kEditData, "character_values", EditData::kCharacter + 60, kU16, 4, 2},
     {kEditData, "character_parts", EditData::kCharacter + 68 + 26, kU16, 20, 2},
+    // The appearance block's ten colour records (20 bytes each, as 16-bit units).
+    {kEditData, "character_colors", EditData::kCharacter + 68 + 66, kU16, 100, 2},
     {kVectorGameState, "completion", VectorGameState::kCompletion, kS32, 1, 4},
     {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},
 };

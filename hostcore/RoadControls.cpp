@@ -11,6 +11,7 @@
 #include "hostcore/control/RecordFieldsControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/TextInputControl.h"
 
 namespace RoadControls {
 namespace {
@@ -48,6 +49,8 @@ bool Prepare(const Options& o, std::string* error) {
         return *error = "--records-out: '" + o.recordsOut + "' " + why, false;
     if (o.haveSeed) RandomControl::Seed(o.seed);
     for (const SceneRequest& r : o.then) SceneManagerControl::Append(r);
+    for (const std::string& text : o.keyboard)
+        if (!TextInputControl::QueueUtf8(text)) return *error = "--keyboard: '" + text + "' is not UTF-8", false;
     return true;
 }
 

@@ -52,7 +52,7 @@ const OverlayNameEntry kOverlayNames[] = {
     {kBattle, "battle", true, true},
     {kBook, "book", true},
     {kNightclub, "nightclub", true},
-    {kFloorstaff, "floorstaff"},
+    {kFloorstaff, "floorstaff", true},
     {kCasino, "casino"},
     {kParlormenus, "parlormenus"},
     {kCity, "city"},
@@ -122,6 +122,8 @@ const SceneTableEntry kScenes[] = {
     {138, kTilehall, "SceneMahjongNetMenu"},
     // Shooting gallery (the id is ours: the scene table had none for it).
     {140, kTargetrange, "SceneTargetrange"},
+    // Club floor-staff game (ours, likewise); argument 1 selects the raised variant.
+    {141, kFloorstaff, "SceneFloorstaff"},
     // The slot hand-over (the id the town's talk task prepares a visit for),
     // and ours: save/load, ranking board, enemy information, credits.
     {150, kSlot, "SceneSlot"},

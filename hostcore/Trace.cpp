@@ -105,7 +105,8 @@ private:
         for (size_t c = capacity; c > 1; c >>= 1) --shift_;
         used_ = 0;
     }
-    void Grow() {
+    // Out of line: the first sight of an object then sets up no frame.
+    __attribute__((noinline)) void Grow() {
         std::vector<Slot> old;
         old.swap(slots_);
         Reset(old.size() * 2);

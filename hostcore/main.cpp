@@ -2,7 +2,7 @@
 //
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
 //            [--verbose] [--adhoc OWN:PEER:PORT] [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]...
-//            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB]
+//            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB] [--keyboard TEXT]...
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
@@ -25,12 +25,14 @@
 // (with --frames; without it "the default frame limit of <n> frames"),
 // "stopped at the request for scene <id> (not on the disc yet)" (a scene the
 // table knows whose overlay is not built yet; the run ends cleanly there),
+// "stopped at the request for scene <id> (--stop-at)" (--stop-at ID: a road
+// that ends at a hand-over, such as a fight queued by a menu),
 // "stopped after an error: <the first error reported>" or "stopped by an
 // error: <what>".
 //
 // Exit status:
 //   0  the run came to its end: no scene left, the frame limit, or a request
-//      for a scene not on the disc yet
+//      for a scene not on the disc yet or for the --stop-at scene
 //
 // --verbose echoes the scenes' console messages on stderr, with a line for
 // each battle decided ("battle: the player's side won by knockout (slot 0,
@@ -44,7 +46,9 @@
 // --then queues a request behind the first scene (repeatable, in order);
 // --records-out writes the game records as JSON at the end of the run;
 // --disc-file makes the disc path NAME read the host file PATH (repeatable);
-// --trace-limit caps the trace file (megabytes; at the cap the run fails).
+// --trace-limit caps the trace file (megabytes; at the cap the run fails);
+// --keyboard TEXT is what the player types the next time a scene opens the
+// keyboard (repeatable, in order; with none left the keyboard is cancelled).
 //
 // The slot scene hands the game over to the slot simulator: the game's
 // process becomes `reelsim` (the disc's loadexec.tbl names the programs),
@@ -78,6 +82,7 @@
 #include "common/execlink/ExecLinkFormat.h"
 #include "common/execlink/ProgramLoader.h"
 #include "common/files/OutputFile.h"
+#include "host/AdhocLobby.h"
 #include "host/Console.h"
 #include "host/ExecLink.h"
 #include "host/GameData.h"
@@ -127,7 +132,7 @@ void Usage(FILE* f) {
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
                  "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
-                 "                [--disc-file NAME=PATH]... [--trace-limit MB]\n");
+                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -170,7 +175,7 @@ int ParseRequest(const std::string& opt, const char* value, int argc, char** arg
 // Returns 0 to run, or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
     bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
-    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false;
+    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -197,6 +202,11 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->adhocPort = port;
             continue;
         }
+        if (opt == "--keyboard") {
+            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
+            o->road.keyboard.push_back(argv[++i]);
+            continue;
+        }
         if (opt == "--then" || opt == "--disc-file") {
             if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
             const char* value = argv[++i];
@@ -214,7 +224,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             continue;
         }
         if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
-            opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit")
+            opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit" &&
+            opt != "--stop-at")
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
@@ -227,10 +238,15 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                      : opt == "--load"        ? &haveLoad
                      : opt == "--records-out" ? &haveRecordsOut
                      : opt == "--trace-limit" ? &haveTraceLimit
+                     : opt == "--stop-at"     ? &haveStopAt
                                               : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
-        if (opt == "--disc") {
+        if (opt == "--stop-at") {
+            int32_t id = 0;
+            if (!ParseInt32(value, &id) || id <= 0) return CommandLineError("--stop-at: '" + std::string(value) + "' is no scene id");
+            SetStopScene(id);
+        } else if (opt == "--disc") {
             o->disc = value;
         } else if (opt == "--pad") {
             o->pad = value;
@@ -337,6 +353,8 @@ std::string HowItEnded(const SceneRunResult& r, bool defaultLimit) {
             return "stopped at " + limit + " (the scene had not ended)";
         case SceneRunResult::kFrameLimitAtEnd:
             return "stopped at " + limit + " (before the next scene)";
+        case SceneRunResult::kStopScene:
+            return "stopped at the request for scene " + std::to_string(r.stoppedAt.sceneId) + " (--stop-at)";
         case SceneRunResult::kSceneNotOnDisc:
             return "stopped at the request for scene " + std::to_string(r.stoppedAt.sceneId) + " (not on the disc yet)";
         case SceneRunResult::kErrorReported:
@@ -523,6 +541,8 @@ int main(int argc, char** argv) {
         !AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error))
         return CommandLineError("--adhoc: " + error);
     if (options.adhocPort != 0 && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
+    // The network mode's menus run on the link the lobby would have opened.
+    if (options.adhocPort != 0 && options.request.sceneId == 1010) GetNetLink()->inUse = 1;
 
     const bool defaultLimit = options.frames == 0;
     SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);

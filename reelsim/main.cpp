@@ -4,7 +4,7 @@
 // (the game's four hand-over strings, or none: a direct boot).
 //
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
-//           [--start ID] [--keyboard TEXT] [--seed N]
+//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N]
 //
 // --start runs module ID first (module 1 otherwise); each --keyboard answers
 // one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
@@ -15,7 +15,12 @@
 // the operating layer's test screen for the frames instead (see
 // mdlslottest.cpp). A pad file gives the buttons of each pad read:
 // hexadecimal masks separated by blanks; "*N" after a line repeats the
-// line's masks N times.
+// line's masks N times. When a pad script (--pad or HS_REELSIM_PAD) is used
+// up the run ends: the program is made inactive, so the module running ends
+// as at the system's exit (module 1 still writes its results back) and no
+// other module starts; the line "reelsim: pad script used up in module N
+// (name)" says where. --saves keeps the save data under DIR (as --records,
+// without the test screen).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +34,7 @@
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/mdlslotglue.h"
 #include "mdlslot/src/slot_main.h"
+#include "zekos/src/ospara.h"
 
 namespace {
 
@@ -71,6 +77,12 @@ bool LoadPad(const std::string& path) {
             script.insert(script.end(), masks.begin(), masks.end());
     }
     console::control::SetPadScript(script);
+    console::control::SetPadScriptUsedUp([] {
+        const int32_t id = mdlGetCurrent();
+        const char* name = mdlGetName(id);
+        std::printf("reelsim: pad script used up in module %d (%s)\n", int(id), name ? name : "?");
+        osParaSetActive(false);
+    });
     return true;
 }
 
@@ -110,6 +122,8 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             o.records = argv[++i];
             o.testScreen = true;
             console::control::SetSaveDirectory(o.records);
+        } else if (a == "--saves" && i + 1 < argc) {
+            console::control::SetSaveDirectory(argv[++i]);
         } else if (a == "--start" && i + 1 < argc) {
             char* end = nullptr;
             long n = std::strtol(argv[++i], &end, 10);
@@ -142,7 +156,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR] [--start ID] [--keyboard TEXT] [--seed N]\n");
+            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N]\n");
         return 2;
     }
     AppSetFileSystemFlags(1);

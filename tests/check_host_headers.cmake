@@ -17,7 +17,7 @@ set(overlays arbeit battle book casino catlounge city credits dojo dossier edit
   floorstaff hideout minigame movie net nightclub parlormenus passageway prologue
   ranking slot storage targetrange tilehall title vectorplay)
 set(engine_records BookRecords BattleRecords BattleSetup BattleSupport CasinoSession CatLounge CityState
-  CityDataHolder DossierPanel EditData NetExchange NetMission NetMode NetState)
+  CityDataHolder DossierPanel EditData NetBoard NetExchange NetMission NetMissions NetMode NetState)
 
 set(bad "")
 set(opened "")

@@ -3,6 +3,7 @@
 // --adhoc option). Each control message rides with the next input record, so
 // both processes see it in the same exchange frame.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace AdhocSocketControl {
@@ -27,6 +28,8 @@ bool IsConnected();
 // peer has left or the link is gone.
 bool SendExchangeRecord(int member, const uint8_t* record, int size);
 void ReceiveExchange(int waitMs);
+// A record of the network menus' selection exchange (NetGameState::Send).
+bool SendSelectionRecord(const uint8_t* record, int size);
 bool PeerGone();
 void Disconnect();
 }  // namespace AdhocSocketControl

@@ -17,4 +17,11 @@ bool Translucent(const Figure* figure);
 // The opacity it is drawn with (1 when not translucent) and its variant.
 float Opacity(const Figure* figure);
 int Variant(const Figure* figure);
+// The matrix a scene set for node `nodeKey` (identity before any); false
+// when the figure has no such node. Edit figures name their head and hand
+// nodes "head", "R_hand" and "L_hand".
+bool NodeMatrix(const Figure* figure, uint32_t nodeKey, Matrix4* out);
+// The character record the figure was last built or recoloured from.
+const uint8_t* EditRecord(const Figure* figure);
+ColorArgb Highlight(const Figure* figure);
 }  // namespace FigureControl

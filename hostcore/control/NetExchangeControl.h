@@ -30,3 +30,23 @@ void SetName(int member, const char16_t* name);
 void Tamper(int member, int offset, const uint8_t* bytes, int size);
 
 }  // namespace NetExchangeControl
+
+// The network menus' selection exchange (NetGameState::Send and the receive
+// area) seen from tests and the link.
+namespace NetSelectionControl {
+// The records' largest size (the ranking's fight record).
+constexpr int kMaxRecordSize = 520;
+// A record of another player arrived (over the link, or played by a test):
+// each player's latest is put into the receive area at the next EndFrame.
+// False when the exchange is not running or the record's sender is not 0..3.
+bool Arrive(const uint8_t* record, int size);
+// Writes raw bytes into the receive area as it stands this frame (a forged
+// packet that skipped every check of the sender).
+void Forge(int offset, const uint8_t* bytes, int size);
+// Frames noted as empty, records sent.
+int EmptyFrames();
+int Sent();
+// Whether the selection exchange runs; ending it (the network mode's end).
+bool Running();
+void Stop();
+}  // namespace NetSelectionControl

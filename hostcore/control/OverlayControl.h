@@ -70,6 +70,7 @@ struct SceneRunResult {
         kErrorReported,    // HostError was reported (the run stopped at the end of that frame)
         kTraceNotWritten,  // a write to the trace file failed
         kSceneNotOnDisc,   // a scene requested by the last one has no image on the disc yet
+        kStopScene,        // the last one requested the scene the run stops at (SetStopScene)
     };
     Stop stop = kNoSceneLeft;
     uint32_t frames = 0;  // frames run over all scenes
@@ -78,8 +79,12 @@ struct SceneRunResult {
     bool failed = false;                      // stop is one of the last three
     std::string error;                        // why a failed run stopped (kErrorReported: the first HostError)
     std::vector<int32_t> visited;             // scene ids in the order opened
-    SceneRequest stoppedAt = {0, {0, 0, 0}};  // kSceneNotOnDisc: the request not followed
+    SceneRequest stoppedAt = {0, {0, 0, 0}};  // kSceneNotOnDisc, kStopScene: the request not followed
 };
+
+// A run stops at a request for scene `sceneId` (0: at none) as at a scene not
+// on the disc: the request is the run's outcome (the runner's --stop-at).
+void SetStopScene(int32_t sceneId);
 
 // Open `first` and drive scenes until one ends with nothing pending,
 // `maxFrames` frames have run (0: no limit), or the run fails. Each frame:

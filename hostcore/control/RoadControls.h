@@ -22,6 +22,7 @@ struct Options {
     std::vector<SceneRequest> then;  // queued behind the first scene, in order
     std::string recordsOut;          // where the records go at the end ("": nowhere)
     std::vector<DiscFile> discFiles;
+    std::vector<std::string> keyboard;  // texts the keyboard accepts, in order (UTF-8)
 };
 
 // Everything before the first scene: the disc files are mapped, the prepared

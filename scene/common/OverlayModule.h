@@ -9,6 +9,8 @@
 #include "scene/common/IScene.h"
 #include "scene/common/StaticInit.h"
 
+struct SceneRequest;
+
 #define HS_GDTOR_SECTION "hs_gdtor"
 
 // One global object with a destructor, as the module lists it in "hs_gdtor".
@@ -78,4 +80,17 @@ struct OverlayGlobalStorage {
     extern "C" __attribute__((visibility("default"), used)) IScene* OverlayConstruct_##ClassName() { \
         void* memory = OperatorNew(sizeof(ClassName));                                               \
         return memory ? new (memory) ClassName() : nullptr;                                          \
+    }
+
+// Request setters hostcore looks up: OverlaySetRequest_<ClassName>.
+#define HS_OVERLAY_REQUEST_PREFIX "OverlaySetRequest_"
+
+// OVERLAY_SCENE_REQUEST(SceneFloorstaff) exports the entry through which
+// hostcore hands a scene that reads its request the request that opened it,
+// right after constructing it and before Initialize. ClassName provides
+// SetSceneRequest(const SceneRequest*) (null: no request).
+#define OVERLAY_SCENE_REQUEST(ClassName)                                                  \
+    extern "C" __attribute__((visibility("default"), used)) void                          \
+        OverlaySetRequest_##ClassName(IScene* scene, const SceneRequest* request) {       \
+        static_cast<ClassName*>(scene)->SetSceneRequest(request);                         \
     }

@@ -64,9 +64,10 @@ void EditContext::Create(int level) {
     dialog = SceneNew<EditDialog>(this);
     header = SceneNew<EditHeader>(this);
     if (header) header->Init();
-    camera = SceneNew<EditCamera>();
+    camera = SceneNew<EditCamera>(this);
     background = SceneNew<EditBackground>(this);
-    preview = SceneNew<EditPreview>();
+    preview = SceneNew<EditPreview>(this);
+    if (preview) preview->Init();
     // The boot menu is entered here; it needs the header only.
     menus = SceneNew<EditMenuManager>(this);
     if (menus) menus->Init();
@@ -99,6 +100,7 @@ void EditContext::Destroy() {
     SceneDelete(textures);
     if (menus) menus->Release();
     SceneDelete(menus);
+    if (preview) preview->Release();
     SceneDelete(preview);
     SceneDelete(background);
     SceneDelete(camera);

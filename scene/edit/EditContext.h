@@ -6,6 +6,7 @@
 
 #include "host/Draw2D.h"
 #include "host/Layout.h"
+#include "scene/edit/EditPreview.h"
 
 class EditWorkData;
 class EditDialog;
@@ -26,29 +27,6 @@ public:
 
 private:
     TextureManagerRef manager_;
-};
-
-// Least form: the preview figure and its camera are the second half's;
-// they keep the values the menus hand them and draw nothing.
-class EditCamera {
-public:
-    void Update(int view, bool smooth, float) { view_ = view, smooth_ = smooth; }
-    void Apply() {}
-    int View() const { return view_; }
-
-private:
-    int view_ = -1;
-    bool smooth_ = true;
-};
-class EditPreview {
-public:
-    void SetVisible(bool visible) { visible_ = visible; }
-    bool IsVisible() const { return visible_; }
-    void Update(float) {}
-    void Draw() {}
-
-private:
-    bool visible_ = true;
 };
 
 class EditBackground {

@@ -263,8 +263,12 @@ void EditMenuCoordinate::RunFirstEdit(float dt) {
             break;
         case 3:
         case 7:
-            // The name entry (fields 15 and 16) is the second half's text sub-menu.
-            textEntry_ = SceneNew<EditSubMenuPending>(context_, kItemText);
+            textEntry_ = SceneNew<EditSubMenuText>(context_);
+            if (textEntry_)
+                static_cast<EditSubMenuText*>(textEntry_)
+                    ->Setup(state_ == 3 ? 15 : 16,
+                            context_->workData->Record() +
+                                (state_ == 3 ? EditCharacter::kFirstName : EditCharacter::kSecondName));
             ++state_;
             break;
         case 4:

@@ -13,7 +13,9 @@
 #include "scene/edit/EditParts.h"
 #include "scene/edit/EditScreen.h"
 #include "scene/edit/EditServices.h"
+#include "scene/edit/EditDesignTree.h"
 #include "scene/edit/EditSubMenu.h"
+#include "scene/edit/EditSubMenuColor.h"
 #include "scene/edit/EditWorkData.h"
 #include "scene/common/StaticInit.h"
 
@@ -96,22 +98,67 @@ void EditMenuTabAbstract::OnListDecide(ListBoxItem* item) {
 bool EditMenuTabAbstract::OpenSubMenu(ListBoxItem* item) {
     if (!item || subMenu_) return subMenu_ != nullptr;
     const int kind = item->GetValue2();
+    const int value = item->GetValue();
+    void* data = item->GetData();
+    PartSlot* slot = static_cast<PartSlot*>(data);
+    int16_t* field = static_cast<int16_t*>(data);
     switch (kind) {
-        case kItemDesign:
-            subMenu_ = SceneNew<EditSubMenuDesign>(context_, item->GetValue(), static_cast<PartSlot*>(item->GetData()));
+        case kItemDesign: {
+            EditSubMenuDesign* m = SceneNew<EditSubMenuDesign>(context_);
+            if (m) m->Setup(value, slot);
+            subMenu_ = m;
             break;
-        case kItemColor:
-        case kItemText:
-        case kItemDesignSets:
-        case kItemAllColors:
-        case kItemSkinColor:
+        }
+        case kItemColor: {
+            EditSubMenuColor* m = SceneNew<EditSubMenuColor>(context_);
+            if (m) m->Setup(value, slot);
+            subMenu_ = m;
+            break;
+        }
+        case kItemText: {
+            EditSubMenuText* m = SceneNew<EditSubMenuText>(context_);
+            if (m) m->Setup(value, static_cast<uint8_t*>(data));
+            subMenu_ = m;
+            break;
+        }
+        case kItemDesignSets: {
+            EditSubMenuDesignSet* m = SceneNew<EditSubMenuDesignSet>(context_);
+            if (m) m->Setup();
+            subMenu_ = m;
+            break;
+        }
+        case kItemAllColors: {
+            EditSubMenuAllColor* m = SceneNew<EditSubMenuAllColor>(context_);
+            if (m) m->Setup();
+            subMenu_ = m;
+            break;
+        }
+        case kItemSkinColor: {
+            EditSubMenuSkinColor* m = SceneNew<EditSubMenuSkinColor>(context_);
+            if (m) m->Setup(value, slot);
+            subMenu_ = m;
+            break;
+        }
         case kItemValue8:
         case kItemValue9:
-        case kItemValue10:
-        case kItemVoice:
-        case kItemStyle:
-            subMenu_ = SceneNew<EditSubMenuPending>(context_, kind);
+        case kItemValue10: {
+            EditSubMenuValue* m = SceneNew<EditSubMenuValue>(context_);
+            if (m) m->Setup(value, field);
+            subMenu_ = m;
             break;
+        }
+        case kItemVoice: {
+            EditSubMenuVoice* m = SceneNew<EditSubMenuVoice>(context_);
+            if (m) m->Setup(field);
+            subMenu_ = m;
+            break;
+        }
+        case kItemStyle: {
+            EditSubMenuStyle* m = SceneNew<EditSubMenuStyle>(context_);
+            if (m) m->Setup();
+            subMenu_ = m;
+            break;
+        }
         default:  // locked, unavailable or meaningless rows open nothing
             break;
     }

@@ -68,11 +68,10 @@ void TitleCharacter::StartBlend(float seconds) {
     blending = 1;
 }
 
-// The stand-in's figure has no motion slot: the character hands it only the
-// frame and blend weight of its own clock, not the motion itself.
 void TitleCharacter::SetLoopMotion(const MotionRef& motion, float blendSeconds) {
     baseMotion = motion;
     if (oneShot) return;
+    if (figure) figure->SetMotion(motion, 1);
     time = 0.0f;
     endTime = LengthOf(motion);
     oneShotFlag = 0;
@@ -81,6 +80,7 @@ void TitleCharacter::SetLoopMotion(const MotionRef& motion, float blendSeconds) 
 
 void TitleCharacter::PlayMotionUntil(const MotionRef& motion, float blendSeconds, float end) {
     oneShot = motion;
+    if (figure) figure->SetMotion(motion, 1);
     time = 0.0f;
     endTime = end > 0.0f ? end : 0.0f;
     oneShotFlag = 1;
@@ -123,8 +123,9 @@ void TitleCharacter::Update(float dt) {
         if (blendLeft > 0.0f)
             weight = blendLeft / blendTime;
         else
-            blending = 0;
+            blending = 0, figure->EndBlend();
     }
+    figure->AdvanceTime(dt);
     figure->SetBlendWeight(weight);
     figure->SetFrame(0, time);
     figure->Update();

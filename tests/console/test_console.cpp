@@ -191,4 +191,24 @@ TEST_F(ConsoleTest, APadScriptIsUsedUpOrRepeatsAndReset) {
     EXPECT_EQ(reads(2), (std::vector<uint32_t>{4, 8})) << "a new script does not repeat unless asked";
 }
 
+TEST_F(ConsoleTest, TheUsedUpHookRunsOnceAtTheFirstReadPastAFiniteScript) {
+    int calls = 0;
+    console::control::SetPadScriptUsedUp([&] { ++calls; });
+    console::CtrlData d{};
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(calls, 0) << "no script was given";
+    console::control::SetPadScript({1, 2});
+    console::CtrlReadBufferPositive(&d, 1);
+    console::CtrlReadBufferPositive(&d, 1);
+    console::CtrlPeekBufferPositive(&d, 1);
+    EXPECT_EQ(calls, 0) << "the last sample read and a peek are not past the end";
+    console::CtrlReadBufferPositive(&d, 1);
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(calls, 1);
+    console::control::SetPadScript({1}, true);
+    for (int i = 0; i < 4; ++i) console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(calls, 1) << "a repeating script is never used up";
+    console::control::SetPadScriptUsedUp(nullptr);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // shop's records and the start entry that stands in for the town.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -61,6 +62,18 @@ TEST_F(ClubStateTest, ShopRecordsFollowTheRuleUnlessSet) {
     EXPECT_EQ(ItemShop::GetRecord(table, -1), nullptr);
     ClubStateControl::SetItemRecord(101, ItemShopRecord{7, 8, 9});
     EXPECT_EQ(ItemShop::GetRecord(table, 101)->price, 7);
+}
+
+// The rule's texts are the item's name and description keys on the disc.
+TEST_F(ClubStateTest, ShopRecordsNameTheItemsTexts) {
+    ItemShopTable* table = ItemShop::GetTable(0, -1);
+    for (int item : {0, 7, 101, 1023}) {
+        const std::string name = "item_" + std::to_string(item);
+        const ItemShopRecord* r = ItemShop::GetRecord(table, item);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->nameKey, HashName(name.c_str())) << item;
+        EXPECT_EQ(r->word1, HashName((name + "_info").c_str())) << item;
+    }
 }
 
 TEST_F(ClubStateTest, TheStartEntryFillsAFreshRecordOnce) {

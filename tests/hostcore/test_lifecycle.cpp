@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/TextInput.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
@@ -45,6 +46,7 @@
 #include "host/ModelObjects.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
+#include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/NodeClone.h"
 #include "host/ObjectManager.h"
@@ -65,6 +67,7 @@
 #include "host/TextCodes.h"
 #include "host/TextPanel.h"
 #include "host/Types.h"
+#include "hostcore/control/TextInputControl.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
@@ -576,6 +579,33 @@ const ResetCase kResetCases[] = {
          NetMissionControl::SetOwnCharacterId(502);
      },
      [] { return NetMission::Get()->GetPlayerName() == nullptr && NetMission::Get()->GetOwnCharacterId() == 0; }},
+    {"NetSelection",
+     [] {
+         GetNetGameState()->StartExchange();
+         uint8_t record[120] = {};
+         record[9] = 0x11;  // valid, from player 1
+         NetSelectionControl::Arrive(record, 120);
+         GetNetGameState()->NoteEmptyFrame(1);
+         GetNetPhaseSync()->Begin(0x1002, 15, 1, 1, 1.5f);
+     },
+     [] {
+         return !NetSelectionControl::Running() && NetSelectionControl::EmptyFrames() == 0 &&
+                NetSelectionControl::Sent() == 0 && GetNetPhaseSync()->Phase() == 0 && !GetNetPhaseSync()->waiting;
+     }},
+    {"MenuFade", [] { MenuFadeOut(0.5f); }, [] { return !MenuFadeIsBusy(); }},
+    {"NetMissions",
+     [] {
+         const uint8_t entry[40] = {7};
+         GetNetMissions()->Accept(entry, 0, 0);
+     },
+     [] { return GetNetMissions()->GetCurrent() == nullptr; }},
+    {"TextInput", [] { TextInputControl::QueueText(u"A"); },
+     [] {
+         // Nothing typed yet: the keyboard closes without a text.
+         char16_t buffer[4];
+         OpenTextInput()->Start(buffer, 3, "", nullptr);
+         return OpenTextInput()->GetState() == TextInput::kCancelled;
+     }},
 };
 
 // Modules whose reset their owners' tests prove.

@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "mdlslot/src/mdlslot.h"
+#include "mdlslot/src/mdlsystem.h"
+#include "mdlslot/src/mdlwarning.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "zekos/src/osmpgmain.h"
 #include "zekos/src/ospad.h"
+#include "zekos/src/ospara.h"
 #include "zekos/src/ossnd.h"
 
 namespace {
@@ -70,39 +73,8 @@ int32_t NotBuilt(const char* what, int32_t result) {
     return result;
 }
 
-// Modules whose screens are not built yet: each says so and leads where the
-// finished module would lead without a choice of the user.
-// The root menu offers no choice yet: it ends the program.
-int32_t mdlRootMain(int32_t, int32_t) { return NotBuilt("root", kMdlExit); }
-int32_t mdlMakerLogoMain(int32_t, int32_t) { return NotBuilt("maker logo", 25); }
+// The hall data application is not built yet: back where it was chosen.
 int32_t mdlUtlHallMain(int32_t, int32_t) { return NotBuilt("utl hall data", kMdlBack); }
-int32_t mdlWarningMain(int32_t, int32_t) { return NotBuilt("warning", 2); }
-int32_t mdlDelSimulationMain(int32_t, int32_t) { return NotBuilt("del simulation", kMdlBack); }
-int32_t mdlDelUtilityMain(int32_t, int32_t) { return NotBuilt("del utility", kMdlBack); }
-int32_t mdlDelMiniGameMain(int32_t, int32_t) { return NotBuilt("del mini game", kMdlBack); }
-int32_t mdlDebugMenuMain(int32_t, int32_t) { return NotBuilt("debug menu module", kMdlRoot); }
-int32_t mdlModuleListMain(int32_t, int32_t) { return NotBuilt("module list(full)", kMdlRoot); }
-// Without its screens the title has no choice to make: the main menu (no
-// module: root).
-int32_t mdlTitleMain(int32_t, int32_t) { return NotBuilt("Title", 27); }
-int32_t mdlTitleDemoMain(int32_t, int32_t) { return NotBuilt("TitleDemo", 25); }
-
-int32_t mdlDummyMain(int32_t, int32_t) { return 0; }
-int32_t mdlBootMain(int32_t, int32_t) { return 5; }
-int32_t mdlOpMovieMain(int32_t, int32_t) { return kMdlBack; }
-
-// The tutorial movies: cross and START skip them.
-int32_t TutoMovie(const char* path) {
-    osMpgPlay(path, 0x4008);
-    return 27;
-}
-int32_t mdlTutoSlot00Main(int32_t, int32_t) { return TutoMovie("movie/tuto_slot00.pmf"); }
-int32_t mdlTutoSlot01Main(int32_t, int32_t) { return TutoMovie("movie/tuto_slot01.pmf"); }
-int32_t mdlTutoDiaryMain(int32_t, int32_t) { return TutoMovie("movie/tuto_diary.pmf"); }
-int32_t mdlTutoAnalyzerMain(int32_t, int32_t) { return TutoMovie("movie/tuto_analyzer.pmf"); }
-int32_t mdlTutoMiniGameMain(int32_t, int32_t) { return TutoMovie("movie/tuto_minigame.pmf"); }
-int32_t mdlTutoMachineMain(int32_t, int32_t) { return TutoMovie("movie/tuto_machine.pmf"); }
-int32_t mdlTutoHistoryMain(int32_t, int32_t) { return TutoMovie("movie/tuto_history.pmf"); }
 }  // namespace
 
 const ModuleEntry g_mdlTable[] = {
@@ -148,7 +120,11 @@ void mdlBack() {
 int32_t mdlExecCurrent(const ModuleEntry* table, int32_t rows) {
     const int32_t id = State()->current;
     for (int32_t i = 0; i < rows; ++i)
-        if (table[i].id == id) return table[i].entry(0, 0);
+        if (table[i].id == id) {
+            const char* name = mdlGetName(id);
+            std::printf("mdl: module %d (%s)\n", int(id), name ? name : "?");
+            return table[i].entry(0, 0);
+        }
     // An id with a name but no module, or no name at all: back to root.
     std::printf("mdl: no module %d, back to root\n", int(id));
     return kMdlRoot;
@@ -166,6 +142,9 @@ int32_t mdlRun(const ModuleEntry* table, int32_t rows, int32_t endFlag, void (*f
         else if (r != kMdlStay)
             mdlSetNext(r);
         if (frame) frame();
+        // The program was told to end (the system's exit; the runner's script
+        // used up): no further module starts.
+        if (osParaEnded()) break;
         const ModuleName* name = mdlGetNameEntry(State()->current);
         if (!name) {
             // No name row either (44 and up, or below -2): root, as for an id without a module.

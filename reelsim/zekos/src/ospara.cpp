@@ -38,6 +38,7 @@ bool osParaIsActive() { return g_para && g_para->active != 0; }
 void osParaSetActive(bool active) {
     if (g_para) g_para->active = active ? 1 : 0;
 }
+bool osParaEnded() { return g_para && g_para->active == 0; }
 uint8_t* osParaGetSettings() { return g_para ? g_para->settings : nullptr; }
 
 void osClockUpdate() {

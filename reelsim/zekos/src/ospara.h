@@ -15,6 +15,8 @@ struct ParaBlock {
 ParaBlock* osParaInit(ParaBlock* work);
 bool osParaIsActive();
 void osParaSetActive(bool active);
+// The block exists and was made inactive: the program is to end.
+bool osParaEnded();
 uint8_t* osParaGetSettings();
 void osClockUpdate();
 uint16_t osClockGetYear();

@@ -1,6 +1,7 @@
 #include "scene/arbeit/karaoke/KaraokeMenuStates.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
@@ -28,10 +29,10 @@ void DeleteSprite(ArbeitSprite*& s) {
     delete s;
     s = nullptr;
 }
+// Without printf: the ranking writes 42 numbers in the frame it opens.
 std::string Number(int v) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    return text;
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 }  // namespace
 

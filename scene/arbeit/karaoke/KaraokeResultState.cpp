@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "host/ExpSystem.h"
@@ -31,9 +31,9 @@ constexpr int kTopRankCounter = 13;
 std::string WithNumber(const char* text, int v) {
     std::string s = text ? text : "";
     char number[16];
-    std::snprintf(number, sizeof number, "%d", v);
+    const char* end = std::to_chars(number, number + sizeof number, v).ptr;
     const size_t at = s.find("%d");
-    if (at != std::string::npos) s.replace(at, 2, number);
+    if (at != std::string::npos) s.replace(at, 2, number, size_t(end - number));
     for (size_t pc = s.find("%%"); pc != std::string::npos; pc = s.find("%%", pc + 1)) s.erase(pc, 1);
     return s;
 }

@@ -113,12 +113,65 @@ void ArbeitResource::ReleaseStage(StageObject* stage) {
 void ArbeitResource::LoadAudio() { audio.Load(this); }
 void ArbeitResource::ReleaseAudio() { audio.Unload(); }
 
+namespace {
+// Whether `format` holds only plain characters, "%%" and integer conversions
+// "%d" or "%0Nd" (N one digit): the labels the jobs build, a screen's worth
+// in one frame, which need no printf.
+bool IsLabelFormat(const char* f) {
+    for (; *f; ++f) {
+        if (*f != '%') continue;
+        ++f;
+        if (*f == '%') continue;
+        if (*f == '0' && f[1] >= '1' && f[1] <= '9') f += 2;
+        if (*f != 'd') return false;
+    }
+    return true;
+}
+
+// What vsnprintf(out, size, f, args) writes for such a format.
+void WriteLabel(char* out, size_t size, const char* f, va_list args) {
+    size_t n = 0;
+    const size_t room = size - 1;
+    for (; *f; ++f) {
+        if (*f != '%' || f[1] == '%') {
+            if (*f == '%') ++f;
+            if (n < room) out[n++] = *f;
+            continue;
+        }
+        ++f;
+        int width = 0;
+        if (*f == '0') {
+            width = f[1] - '0';
+            f += 2;
+        }
+        const int v = va_arg(args, int);
+        unsigned magnitude = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        char digits[10];
+        int k = 0;
+        do {
+            digits[k++] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (v < 0 && n < room) out[n++] = '-';
+        for (int pad = width - k - (v < 0 ? 1 : 0); pad > 0; --pad)
+            if (n < room) out[n++] = '0';
+        while (k)
+            if (n < room) out[n++] = digits[--k];
+            else --k;
+    }
+    out[n] = '\0';
+}
+}  // namespace
+
 const char* ArbeitResource::GetMessage(const char* labelFormat, ...) {
     char label[64] = {0};
     if (labelFormat) {
         va_list args;
         va_start(args, labelFormat);
-        std::vsnprintf(label, 63, labelFormat, args);
+        if (IsLabelFormat(labelFormat))
+            WriteLabel(label, 63, labelFormat, args);
+        else
+            std::vsnprintf(label, 63, labelFormat, args);
         va_end(args);
     }
     return MessageTable::GetText(HashName(label));

@@ -1,6 +1,7 @@
 #include "scene/nightclub/hud/NightclubHudWidgets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -127,7 +128,7 @@ void NightclubHudCheck::SetTexts(const int ids[4], const char* text) {
 
 void NightclubHudCheck::SetNumber(const int ids[4], uint32_t value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%u", value);
+    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
     SetTexts(ids, text);
 }
 

@@ -10,6 +10,7 @@
 #include "scene/targetrange/game/gs_target.h"
 #include "scene/targetrange/shared/Mhscene.h"
 #include "scene/targetrange/shared/gs_util.h"
+#include "scene/targetrange/shared/gs_window.h"
 
 // Top states (tracker level 1).
 enum {
@@ -35,9 +36,6 @@ struct GsTarget {
     double d50[4];
 };
 
-struct GsSuspendWindow {
-    int32_t open, accepting, buttonsShown, cursor, result, closing, questionShown;
-};
 struct GsInfoWindow {
     int32_t open, page;
 };

@@ -275,6 +275,11 @@ void gs_Util_DrawTexturedQuad(const TextureManagerRef& set, int sprite, int x, i
     const GsSprite* s = gs_Util_Sprite(sprite);
     if (!s || s->picture >= GS_PICTURE_COUNT) return;
     const QwTextureRef texture = set ? set->FindByKey(GetTables().textureKeys[s->picture]) : QwTextureRef();
+    gs_Util_DrawTextureQuad(texture, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
+}
+
+void gs_Util_DrawTextureQuad(const QwTextureRef& texture, int x, int y, int u, int v, int w, int h, int angle,
+                             float sx, float sy, int alpha, int r, int g, int b) {
     const uint32_t c = Util_MakeColor(alpha, r, g, b);
     const float fx = float(x), fy = float(y), fw = float(w) * sx, fh = float(h) * sy;
     const TexturedVertex q[4] = {{fx, fy, uint16_t(u), uint16_t(v), c},

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Draw2D.h"
 #include "host/Layout.h"
 
 // The picture, sprite and placement tables.
@@ -61,6 +62,9 @@ void gs_Util_DrawStageSprite(int sprite, int x, int y, int u, int v, int w, int 
                              int alpha, int r, int g, int b);
 void gs_Util_DrawTexturedQuad(const TextureManagerRef& set, int sprite, int x, int y, int u, int v, int w, int h,
                               int angle, float sx, float sy, int alpha, int r, int g, int b);
+// The textured quad itself, on a texture the caller found.
+void gs_Util_DrawTextureQuad(const QwTextureRef& texture, int x, int y, int u, int v, int w, int h, int angle,
+                             float sx, float sy, int alpha, int r, int g, int b);
 void gs_Util_DrawRect(int alpha, int r, int g, int b, float x, float y, float w, float h);
 void gs_Util_DrawText(int x, int y, const char* text);
 void gs_Util_DrawTextEx(int x, int y, int ignored, int alpha, int r, int g, int b, const char* text);

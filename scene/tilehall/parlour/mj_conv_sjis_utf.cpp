@@ -7,36 +7,26 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/TextCodes.h"
+#include "scene/common/ConvSjisUtf.h"
 #include "scene/tilehall/engine/mj_random.h"
 
 namespace {
 
-uint8_t* s_table_jis2ucs = nullptr;
-uint8_t* s_table_ucs2jis = nullptr;
 uint8_t s_initialized = 0;
 
-void FreeTables() {
-    OperatorDeleteArray(s_table_jis2ucs);
-    OperatorDeleteArray(s_table_ucs2jis);
-    s_table_jis2ucs = nullptr;
-    s_table_ucs2jis = nullptr;
-}
-
-// Copies one table entry; the entry must fill the table exactly, since a
-// shorter one would leave codes unmapped and a longer one is not this table.
+// The entry must fill the table exactly: a shorter one would leave codes
+// unmapped and a longer one is not this table.
 bool LoadTable(const PackReader* pack, const char* name, uint8_t* table) {
-    const void* data = pack ? pack->EntryDataByName(name) : nullptr;
-    const uint32_t size = pack ? pack->EntrySizeByName(name) : 0;
-    if (!data) {
+    const int64_t size = Util_CopyConvSjisUtfEntry(pack, name, table);
+    if (size < 0) {
         HostError("mj_ConvSjisUtf: %s is missing from the pack", name);
         return false;
     }
-    if (size != kSjisUcsTableBytes) {
+    if (size != static_cast<int64_t>(kSjisUcsTableBytes)) {
         HostError("mj_ConvSjisUtf: %s has %u bytes, not %u", name, static_cast<unsigned>(size),
                   static_cast<unsigned>(kSjisUcsTableBytes));
         return false;
     }
-    std::memcpy(table, data, kSjisUcsTableBytes);
     return true;
 }
 
@@ -45,30 +35,25 @@ bool LoadTable(const PackReader* pack, const char* name, uint8_t* table) {
 void mj_ConvSjisUtf_Init(const PackReader* pack) {
     if (s_initialized) return;
     mahjong_log("mj_ConvSjisUtf_Init start\n");
-    s_table_jis2ucs = static_cast<uint8_t*>(OperatorNewArray(kSjisUcsTableBytes));
-    if (!s_table_jis2ucs) {
-        mahjong_log("s_table_jis2ucs new failed\n");
-        return;
-    }
-    s_table_ucs2jis = static_cast<uint8_t*>(OperatorNewArray(kSjisUcsTableBytes));
-    if (!s_table_ucs2jis) {
-        mahjong_log("s_table_ucs2jis new failed\n");
-        FreeTables();
+    const int failed = Util_AllocConvSjisUtf();
+    if (failed) {
+        mahjong_log(failed == 1 ? "s_table_jis2ucs new failed\n" : "s_table_ucs2jis new failed\n");
+        Util_FreeConvSjisUtf();
         return;
     }
     mahjong_log("1 bid = %d\n", static_cast<int>(HashName("jis2ucs.bin")));
-    if (!LoadTable(pack, "jis2ucs.bin", s_table_jis2ucs)) {
-        FreeTables();
+    if (!LoadTable(pack, "jis2ucs.bin", Util_ConvSjisUtfJis2Ucs())) {
+        Util_FreeConvSjisUtf();
         return;
     }
     mahjong_log("2\n");
     mahjong_log("3\n");
-    if (!LoadTable(pack, "ucs2jis.bin", s_table_ucs2jis)) {
-        FreeTables();
+    if (!LoadTable(pack, "ucs2jis.bin", Util_ConvSjisUtfUcs2Jis())) {
+        Util_FreeConvSjisUtf();
         return;
     }
     mahjong_log("4\n");
-    SetSjisUcsTables(s_table_jis2ucs, s_table_ucs2jis);
+    Util_InstallConvSjisUtf();
     mahjong_log("5\n");
     s_initialized = 1;
     mahjong_log("mj_ConvSjisUtf_Init end\n");
@@ -83,8 +68,7 @@ void mj_ConvSjisUtf_Utf16ToSjis(char* out, int outSize, const uint16_t* in) {
 }
 
 void mj_ConvSjisUtf_Term() {
-    if (s_initialized) SetSjisUcsTables(nullptr, nullptr);
-    FreeTables();
+    Util_FreeConvSjisUtf();
     s_initialized = 0;
 }
 

@@ -130,6 +130,14 @@ void TitleState_DeathMatch::Enter(int p1, int p2) {
     }
     lists[kOpponentList]->SetCursor(opponentRow);
     lists[kStyleList]->SetCursor(styleRow);
+    Vector3Set(&camera.eye, 0.0f, 8.0f, 47.0f);
+    Vector3Set(&camera.target, 0.0f, 8.0f, 0.0f);
+    camera.SetPerspective(0.5759587f, 1.7647059f, 1.0f, 10000.0f);
+    const float n = 1.0f / std::sqrt(3.0f);
+    const Vector3 direction{n, n, n};
+    light.SetDirection(&direction);
+    light.SetNumber(0, 6);
+    light.SetColours(ColorFromArgb(0xFFFFFFFFu), ColorFromArgb(0xFF808080u), ColorFromArgb(0xFFFFFFFFu));
     SwitchList(currentList);
 }
 
@@ -277,6 +285,7 @@ void TitleState_DeathMatch::Update(float dt) {
         default:
             break;
     }
+    camera.Update(0);
     if (figure) figure->Update(dt);
     background->GetNodeAt(0)->Update(dt);
     page->Update(dt);
@@ -288,11 +297,16 @@ void TitleState_DeathMatch::Draw() {
     background->GetNodeAt(0)->Draw();
     lists[currentList]->Draw();
     if (currentList == kStyleList) {
-        // The title camera and light are hostcore's; the stand-in has neither
-        // yet, so the preview is drawn with lighting and depth only.
         if (figure && figure->IsMotionDone()) {
+            light.Apply();
             for (int s : {10, 11, 1, 9}) Graphics::EnableState(s);
+            Graphics::SetTextureFilter(1, 1);
+            // The figure stands 140 pixels right of the screen's centre.
+            Graphics::SetViewport(2188, 2048, 480, 272);
+            Graphics::SetProjectionMatrix(&camera.projection);
+            Graphics::SetViewMatrix(&camera.view);
             figure->Draw();
+            Graphics::ResetViewport();
             Graphics::DisableState(10);
         }
         page->GetNodeAt(1)->Draw();

@@ -5,8 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Camera.h"
 #include "host/DeathMatch.h"
 #include "host/Layout.h"
+#include "host/Lighting.h"
 #include "host/ListBox.h"
 #include "scene/common/title/ITitleState.h"
 
@@ -46,6 +48,9 @@ public:
     CseRef page;
     ListBox* lists[2] = {nullptr, nullptr};
     TitleCharacter* figure = nullptr;
+    // The style preview's camera and light.
+    Camera camera;
+    DirectionalLight light;
     int step = kChoosing;
     int opponentRow = 0;
     int styleRow = 0;

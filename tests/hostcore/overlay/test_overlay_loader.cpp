@@ -357,6 +357,7 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
                         {136, "parlormenus", "SceneMahjongmenu"},
                         {130, "tilehall", "SceneTilehall"},
                         {140, "targetrange", "SceneTargetrange"},
+                        {141, "floorstaff", "SceneFloorstaff"},
                         {4, "movie", "SceneMovie"},
                         {200, "movie", "SceneMovie"},
                         {210, "book", "SceneHitmanBook"},
@@ -377,7 +378,7 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     EXPECT_STREQ(OverlayName(3), "battle");
     // The overlays that ship a resource pack.
     for (uint32_t id = 0; id < 100; ++id)
-        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 4 || id == 5 || id == 10 || id == 11 || id == 12 ||
+        EXPECT_EQ(OverlayHasPack(id), id == 1 || id == 3 || id == 4 || id == 5 || id == 6 || id == 10 || id == 11 || id == 12 ||
                                           id == 13 || id == 14 || id == 15 || id == 16 || id == 17 || id == 18 || id == 20 ||
                                           id == 21 || id == 22 || id == 24 || id == 25 || id == 90)
             << id << " " << (OverlayName(id) ? OverlayName(id) : "");

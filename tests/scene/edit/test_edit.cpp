@@ -17,6 +17,7 @@
 #include "host/TabWindow.h"
 #include "host/Trace.h"
 #include "hostcore/control/Draw2DControl.h"
+#include "hostcore/control/FigureControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
@@ -25,6 +26,7 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TextInputControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/common/StaticInit.h"
 #include "scene/edit/EditContext.h"
@@ -32,7 +34,10 @@
 #include "scene/edit/EditParts.h"
 #include "scene/edit/EditScreen.h"
 #include "scene/edit/EditServices.h"
+#include "scene/edit/EditDesignTree.h"
+#include "scene/edit/EditPreview.h"
 #include "scene/edit/EditSubMenu.h"
+#include "scene/edit/EditSubMenuColor.h"
 #include "scene/edit/EditTabs.h"
 #include "scene/edit/EditWorkData.h"
 #include "scene/edit/SceneEdit.h"
@@ -50,8 +55,9 @@ struct Part {
     int firstColor;
 };
 
-// Builds the catalogue from parts (names "P<id>") and `colorEntries` entries.
-void SetCatalog(const std::vector<Part>& parts, int colorEntries = 8) {
+// Builds the catalogue from parts (names "P<id>") and `colorEntries` entries
+// (zero, or the bytes of `colors`).
+void SetCatalog(const std::vector<Part>& parts, int colorEntries = 8, const std::vector<uint8_t>& colors = {}) {
     static const int kSize[11] = {52, 52, 60, 52, 64, 56, 60, 56, 68, 52, 52};
     std::vector<uint8_t> tables[PartCatalog::kSlotCount];
     std::u16string names;
@@ -68,7 +74,9 @@ void SetCatalog(const std::vector<Part>& parts, int colorEntries = 8) {
         std::vector<uint8_t>& t = tables[PartSlotIndex(p.type)];
         t.insert(t.end(), r.begin(), r.end());
     }
-    PartCatalogControl::Set(tables, std::vector<uint8_t>(size_t(20 * colorEntries), 0), names);
+    std::vector<uint8_t> table(size_t(20 * colorEntries), 0);
+    std::copy(colors.begin(), colors.begin() + std::min(colors.size(), table.size()), table.begin());
+    PartCatalogControl::Set(tables, table, names);
 }
 
 // Two plain designs of every type.
@@ -755,6 +763,624 @@ TEST_F(Editor, DiscardingAfterTheQuestionsRestoresTheEntryState) {
     EXPECT_TRUE(EditData::IsDesignSetNew(EditDataPtr));
     EXPECT_EQ(PartChoice::Design(Character() + EditCharacter::kAppearance + 38), 0);
     EXPECT_EQ(HostTrace::Count("SaveDataDialog::StartSave"), 0u);
+}
+
+// ---- preview figure and camera
+
+uint8_t* Work(EditContext* c) { return c->workData->Record(); }
+
+TEST_F(Editor, HeightKeepsAShortBodysHeadAndATallBodysHandsFullSize) {
+    SetCatalog(PlainParts());
+    Enter();
+    Figure* f = Context()->preview->GetFigure();
+    ASSERT_NE(f, nullptr);
+    Matrix4 m;
+    WriteS16LE(Work(Context()) + EditCharacter::kBodyValue1, 180);
+    HostTrace::Reset();
+    Frames(1);
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op == "Figure::SetNodeMatrix") {
+            EXPECT_NE(uint32_t(r.args[1].AsInt()), HashName("head"));
+        }
+    }
+    for (const char* hand : {"R_hand", "L_hand"}) {
+        ASSERT_TRUE(FigureControl::NodeMatrix(f, HashName(hand), &m)) << hand;
+        EXPECT_FLOAT_EQ(m.m[0], 1.0f) << hand;
+    }
+    EXPECT_FLOAT_EQ(FigureControl::Scale(f).x, 1.0f);
+    WriteS16LE(Work(Context()) + EditCharacter::kBodyValue1, 170);
+    Frames(1);
+    ASSERT_TRUE(FigureControl::NodeMatrix(f, HashName("head"), &m));
+    EXPECT_FLOAT_EQ(m.m[0], 180.0f / 170.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(f).y, 170.0f / 180.0f);
+}
+
+TEST_F(EditTest, TheHighlightPulsesTwiceThenFadesAndLeavesNoMark) {
+    EXPECT_EQ(EditPreview::HighlightAlpha(0.1f), 255);
+    EXPECT_EQ(EditPreview::HighlightAlpha(0.3f), 255);
+    EXPECT_EQ(EditPreview::HighlightAlpha(0.2f), 0);
+    EditPreview preview(nullptr);
+    uint8_t color[PartColor::kSize] = {};
+    preview.StartHighlight(color, 2, 0, 50);
+    for (int i = 0; i < 12; ++i) preview.Update(0.05f);  // 0.3 s, then 0.3 s at quarter speed
+    EXPECT_TRUE(preview.IsHighlighting());
+    EXPECT_EQ(color[2], 0) << "the marked bit is put back after each update";
+    for (int i = 0; i < 3; ++i) preview.Update(0.05f);  // 0.75 s: past 0.3 + 0.1 / 0.25
+    EXPECT_FALSE(preview.IsHighlighting());
+}
+
+TEST_F(Editor, AColourChangeRecoloursAndADesignChangeRebuilds) {
+    SetCatalog(PlainParts());
+    Enter();
+    ASSERT_EQ(HostTrace::Count("ObjectManager::CreateFigure"), 1u);
+    PartSlot* shirt = Context()->workData->Slot(2);
+    const size_t recolours = HostTrace::Count("Figure::ApplyColors");
+    shirt->color[0] = 1;  // hue set on channel 0
+    Frames(1);
+    PartChoice::Set(shirt->choice, 0, 1);  // another colour type only
+    Frames(1);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreateFigure"), 1u);
+    EXPECT_EQ(HostTrace::Count("Figure::ApplyColors"), recolours + 2);
+    PartChoice::Set(shirt->choice, 1, 1);
+    Frames(1);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreateFigure"), 2u);
+    const uint8_t* built = FigureControl::EditRecord(Context()->preview->GetFigure());
+    EXPECT_EQ(PartChoice::Design(built + EditCharacter::kAppearance + 34), 1);
+    EXPECT_EQ(built[EditCharacter::kAppearance + 106], 1) << "the build carries the colours too";
+}
+
+TEST_F(Editor, ViewsFrameThePartAndOtherViewsTheWholeBody) {
+    SetCatalog(PlainParts());
+    Enter();
+    WriteS16LE(Work(Context()) + EditCharacter::kBodyValue1, 170);
+    Frames(1);
+    for (int view : {-1, 10, 12, 18}) {
+        EditCameraRig rig;
+        rig.Update(view, false, Context()->preview, 1.0f / 60);
+        EXPECT_FLOAT_EQ(rig.Eye().y, 8.5f) << view;
+        EXPECT_FLOAT_EQ(rig.Eye().z, 40.0f) << view;
+        EXPECT_FLOAT_EQ(rig.Target().z, 0.0f) << view;
+    }
+    EditCameraRig rig;
+    rig.Update(3, false, Context()->preview, 1.0f / 60);
+    EXPECT_FLOAT_EQ(rig.Eye().y, 4.5f * 170.0f / 180.0f);
+    EXPECT_FLOAT_EQ(rig.Rotation().y, 2.7925267f);
+}
+
+TEST_F(EditTest, TheStickTurnsTheFigureAndTheYawWraps) {
+    EditCameraRig rig;
+    rig.Update(2, true, nullptr, 1.0f / 60);  // the first smooth frame snaps
+    PadControl::SetHeld(0, 127, 0);
+    rig.Update(2, true, nullptr, 1.0f / 60);  // gliding starts
+    const float start = rig.Rotation().y;
+    PadControl::SetHeld(0, 128, 0);
+    for (int i = 0; i < 60; ++i) rig.Update(2, true, nullptr, 1.0f / 60);
+    EXPECT_NEAR(rig.Rotation().y - start, 60 * 0.0348888f, 1e-3);
+    for (int i = 0; i < 60; ++i) {
+        rig.Update(2, true, nullptr, 1.0f / 60);
+        ASSERT_GT(rig.Rotation().y, -3.1415927f);
+        ASSERT_LE(rig.Rotation().y, 3.1415927f);
+    }
+    EXPECT_LT(rig.Rotation().y, 0.0f) << "past pi it came round to the negative side";
+}
+
+TEST_F(EditTest, TheCameraPlacesTheViewport140PixelsRight) {
+    EditCamera camera(nullptr);
+    camera.Update(0, false, 1.0f / 60);
+    camera.Apply();
+    const TraceRecord* v = HostTrace::Last("Graphics::SetViewport");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ((std::vector<int64_t>{v->args[0].AsInt(), v->args[1].AsInt(), v->args[2].AsInt(), v->args[3].AsInt()}),
+              (std::vector<int64_t>{2188, 2048, 480, 272}));
+}
+
+// ---- value, voice and text sub-menus
+
+// Frames of a sub-menu alone: the pad, then its update.
+template <class Menu>
+void Hold(Menu& menu, uint32_t held, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+        FrameClockControl::Advance();
+        PadControl::SetHeld(held);
+        menu.Update(1.0f / 60);
+    }
+}
+
+TEST_F(EditTest, TheHeightStaysInsideItsRangeAndWrapsOnlyOnAPress) {
+    int16_t height = 171;
+    EditSubMenuValue menu(nullptr);
+    menu.Setup(12, &height);
+    Hold(menu, kPadLeft, 30);
+    EXPECT_EQ(height, 170) << "held LEFT stops at the lowest value";
+    Hold(menu, 0);
+    Hold(menu, kPadLeft);
+    EXPECT_EQ(height, 190) << "a fresh LEFT wraps";
+    Hold(menu, 0);
+    Hold(menu, kPadRight);
+    EXPECT_EQ(height, 170);
+}
+
+TEST_F(EditTest, AHeldValueStepsOnFiveRepeatsThenEveryFrame) {
+    int16_t value = 10;
+    EditSubMenuValue menu(nullptr);
+    menu.Setup(13, &value);
+    Hold(menu, kPadRight, 45);  // the press and the repeats at 21, 27, 33, 39, 45
+    EXPECT_EQ(value, 16);
+    Hold(menu, kPadRight, 5);
+    EXPECT_EQ(value, 21);
+    // CROSS puts the opening value back.
+    Hold(menu, 0);
+    Hold(menu, kPadCross);
+    EXPECT_EQ(value, 10);
+    EXPECT_FALSE(menu.IsRunning());
+}
+
+TEST_F(EditTest, TheVoiceFollowsTheCursorAndCancelRestoresIt) {
+    int16_t voice = 2;
+    EditSubMenuVoice menu(nullptr);
+    menu.Setup(&voice);
+    Hold(menu, 0);
+    EXPECT_EQ(voice, 2);
+    Hold(menu, kPadDown);
+    Hold(menu, 0);
+    EXPECT_EQ(voice, 3) << "the working voice changes as the cursor moves";
+    Hold(menu, kPadCross);
+    EXPECT_EQ(voice, 2);
+    EXPECT_FALSE(menu.IsRunning());
+    menu.Finalize();
+}
+
+std::u16string NameAt(const uint8_t* text, int units) {
+    std::u16string s;
+    for (int i = 0; i < units && ReadU16LE(text + 2 * i); ++i) s.push_back(char16_t(ReadU16LE(text + 2 * i)));
+    return s;
+}
+
+TEST_F(Editor, NamesLoseTheirSpacesAndStayInsideTheirFields) {
+    SetCatalog(PlainParts());
+    Enter();
+    struct Case {
+        int field;
+        std::u16string typed, stored;
+    };
+    const Case cases[] = {
+        {15, u"  A B ", u"AB"},
+        {15, u"ABCDEFGHIJ", u"ABCDEF"},
+        {16, u"ABCDEFGHIJKLMN", u"ABCDEFGHIJ"},
+        {16, u"\u3000Kiryu", u"Kiryu"},
+    };
+    for (const Case& c : cases) {
+        uint8_t* text = Work(Context()) + (c.field == 15 ? EditCharacter::kFirstName : EditCharacter::kSecondName);
+        const int units = c.field == 15 ? EditCharacter::kFirstNameUnits : EditCharacter::kSecondNameUnits;
+        std::memset(text, 0xEE, 2 * size_t(units));  // garbage the field must not keep
+        TextInputControl::QueueText(c.typed);
+        EditSubMenuText menu(Context());
+        menu.Setup(c.field, text);
+        for (int i = 0; i < 3 && menu.IsRunning(); ++i) menu.Update(1.0f / 60);
+        EXPECT_FALSE(menu.IsRunning());
+        EXPECT_EQ(NameAt(text, units), c.stored);
+        EXPECT_EQ(ReadU16LE(text + 2 * size_t(units - 1)), 0) << "terminated inside the field";
+    }
+}
+
+TEST_F(Editor, OnlySpacesAreRefusedAndTheKeyboardOpensAgain) {
+    SetCatalog(PlainParts());
+    Enter();
+    uint8_t* text = Work(Context()) + EditCharacter::kFirstName;
+    WriteU16LE(text, u'K');
+    WriteU16LE(text + 2, 0);
+    TextInputControl::QueueText(u"   ");
+    TextInputControl::QueueCancel();
+    EditSubMenuText menu(Context());
+    menu.Setup(15, text);
+    menu.Update(1.0f / 60);
+    menu.Update(1.0f / 60);
+    ASSERT_EQ(menu.State(), 2);
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0076");
+    MessageWindowControl::Answer(0);  // enter again
+    ASSERT_TRUE(RunUntil([&] {
+        if (menu.IsRunning()) menu.Update(1.0f / 60);
+        return !menu.IsRunning();
+    }));
+    EXPECT_EQ(HostTrace::Count("TextInput::Start"), 2u);
+    EXPECT_EQ(NameAt(text, 7), u"K") << "a cancelled keyboard keeps the name";
+}
+
+// ---- colour sub-menus
+
+// A shirt (type 2) design 2 with channels of kind 1 as given; colour entry 0
+// holds each channel's default {hue, marker, value}.
+struct ColourFixture {
+    uint8_t choice[PartChoice::kSize] = {};
+    uint8_t color[PartColor::kSize] = {};
+    PartSlot slot{choice, color};
+    ColourFixture(std::vector<int> kinds, std::vector<uint8_t> entry) {
+        std::vector<Part> parts = PlainParts();
+        parts.push_back({2, 93, 0, {kinds[0], kinds[1], kinds[2], kinds[3]}, 1, 0});
+        SetCatalog(parts, 8, entry);
+        PartChoice::Set(choice, 2, 0);
+    }
+};
+
+// Channel defaults: a hue channel (hue 40, value 0) and a value-only one
+// (marker -100, value 10).
+std::vector<uint8_t> HueAndValueOnly() { return {40, 0, 0, 0, 0, 0, 0x9C, 10}; }
+
+TEST_F(EditTest, AdjustingStartsFromTheChannelsDefaultsOnItsSlider) {
+    ColourFixture f({1, 1, 0, 0}, HueAndValueOnly());
+    EditSubMenuColor menu(nullptr);
+    menu.Setup(2, &f.slot);
+    ASSERT_EQ(menu.ChannelCount(), 2);
+    Hold(menu, kPadCircle);  // the hue channel
+    Hold(menu, 0);
+    EXPECT_EQ(menu.State(), 5);
+    EXPECT_EQ(menu.Slider(), 0);
+    EXPECT_EQ(PartColor::Hue(f.color, 0), 40);
+    EXPECT_EQ(PartColor::Value(f.color, 0), 25) << "the middle of 0..50";
+    EXPECT_EQ(PartColor::Mode(f.color, 0), 0);
+    Hold(menu, kPadCircle);
+    Hold(menu, 0, 2);
+    ASSERT_EQ(menu.State(), 0);
+    Hold(menu, kPadRight);
+    Hold(menu, kPadCircle);  // the value-only channel
+    Hold(menu, 0);
+    EXPECT_EQ(menu.Slider(), 1);
+    EXPECT_EQ(PartColor::Hue(f.color, 1), 0);
+    EXPECT_EQ(PartColor::Value(f.color, 1), 10);
+}
+
+TEST_F(EditTest, TheHueBackAtItsDefaultReturnsTheChannelToDefault) {
+    ColourFixture f({1, 0, 0, 0}, HueAndValueOnly());
+    EditSubMenuColor menu(nullptr);
+    menu.Setup(2, &f.slot);
+    Hold(menu, kPadCircle);
+    Hold(menu, 0);
+    Hold(menu, kPadRight);
+    EXPECT_EQ(PartColor::Hue(f.color, 0), 41);
+    EXPECT_EQ(PartColor::Mode(f.color, 0), 1);
+    Hold(menu, 0);
+    Hold(menu, kPadLeft);
+    EXPECT_EQ(PartColor::Hue(f.color, 0), 40);
+    EXPECT_EQ(PartColor::Mode(f.color, 0), 0);
+}
+
+TEST_F(EditTest, SlidersStopAtTheirEndsWhenHeldAndWrapOnAPress) {
+    EditSubMenuValue probe(nullptr);  // any sub-menu steps the same way
+    struct Case {
+        int from;
+        uint32_t held;
+        bool fresh;
+        int expect;
+    };
+    for (Case c : {Case{-180, kPadLeft, false, -180}, Case{-180, kPadLeft, true, 180}, Case{180, kPadRight, true, -180},
+                   Case{0, kPadRight, false, 1}}) {
+        PadControl::SetHeld(c.fresh ? 0 : c.held);
+        PadControl::SetHeld(c.held);  // held for a second frame, or freshly pressed
+        if (!c.fresh) PadControl::SetHeld(c.held);
+        EXPECT_EQ(probe.StepWrap(c.from, -180, 180), c.expect) << c.from << " " << c.fresh;
+        PadControl::SetHeld(0);
+    }
+}
+
+TEST_F(EditTest, CrossUndoesTheAdjustmentButBrowsingKeepsWhatWasKept) {
+    ColourFixture f({1, 0, 0, 0}, HueAndValueOnly());
+    EditSubMenuColor menu(nullptr);
+    menu.Setup(2, &f.slot);
+    Hold(menu, kPadCircle);
+    Hold(menu, 0);
+    Hold(menu, kPadRight, 3);
+    Hold(menu, kPadCircle);  // kept
+    Hold(menu, 0, 2);
+    ASSERT_EQ(menu.State(), 0);
+    EXPECT_EQ(PartColor::Hue(f.color, 0), 43);
+    Hold(menu, kPadCircle);
+    Hold(menu, 0);
+    Hold(menu, kPadRight, 5);
+    Hold(menu, kPadCross);  // undone
+    EXPECT_EQ(menu.State(), 0);
+    EXPECT_EQ(PartColor::Hue(f.color, 0), 43);
+    Hold(menu, 0);
+    Hold(menu, kPadCross);  // leaves with the kept colour
+    EXPECT_FALSE(menu.IsRunning());
+    EXPECT_EQ(PartColor::Hue(f.color, 0), 43);
+    EXPECT_EQ(PartColor::Mode(f.color, 0), 1);
+}
+
+TEST_F(EditTest, WithFourChannelsTheResetButtonHasItsOwnCursor) {
+    ColourFixture f({1, 1, 1, 1}, {});
+    EditSubMenuColor menu(nullptr);
+    menu.Setup(2, &f.slot);
+    Hold(menu, kPadLeft);  // from the first swatch round to the fourth
+    Hold(menu, 0);
+    ASSERT_EQ(menu.Cursor(), 3);
+    Hold(menu, kPadCircle);
+    EXPECT_EQ(menu.State(), 1) << "CIRCLE adjusts the fourth swatch, it does not press the button";
+    EXPECT_EQ(menu.EditedChannel(), 3);
+}
+
+TEST_F(Editor, TheAllColourValueAtZeroPutsEveryChannelMidRange) {
+    std::vector<Part> parts = PlainParts();
+    for (int type : {5, 8, 2}) parts.push_back({type, 90 + type, 0, {1, 0, 1, 0}, 1, -1});
+    SetCatalog(parts);
+    Enter();
+    for (int type : {5, 8, 2}) PartChoice::Set(Context()->workData->Slot(type)->choice, 2, 0);
+    EditSubMenuAllColor menu(Context());
+    menu.Setup();
+    Hold(menu, kPadCircle);
+    ASSERT_TRUE(RunUntil([&] {
+        Hold(menu, 0);
+        return menu.State() == 5;
+    }));
+    Hold(menu, 0);  // the first adjusting frame applies the opening adjustment
+    for (int type : {5, 8, 2}) {
+        const uint8_t* c = Context()->workData->Slot(type)->color;
+        for (int ch : {0, 2}) {
+            EXPECT_EQ(PartColor::Mode(c, ch), 2) << type;
+            EXPECT_EQ(PartColor::Value(c, ch), 25) << type;
+        }
+        EXPECT_EQ(PartColor::Mode(c, 1), 0) << "a channel of another kind stays";
+    }
+    Hold(menu, kPadCross);
+    for (int type : {5, 8, 2}) EXPECT_EQ(PartColor::Mode(Context()->workData->Slot(type)->color, 0), 0);
+    menu.Finalize();
+}
+
+TEST_F(Editor, ChoiceZeroOfTheResetQuestionResetsThePartTheSkinOrAll) {
+    ColourFixture f({1, 1, 0, 0}, HueAndValueOnly());
+    Enter();
+    PartSlot* shirt = Context()->workData->Slot(2);
+    PartChoice::Set(shirt->choice, 2, 0);
+    PartSlot* skin = Context()->workData->Slot(10);
+    auto dirty = [&] {
+        for (int ch = 0; ch < 4; ++ch) shirt->color[ch] = 2, skin->color[ch] = 3;
+    };
+    // From the swatch (or, with 0, from where the cursor is) to the button,
+    // CIRCLE, and `answer` to the question.
+    auto reset = [&](EditSubMenu& menu, uint32_t toButton, int answer) {
+        Hold(menu, toButton);
+        Hold(menu, 0);
+        Hold(menu, kPadCircle);
+        Hold(menu, 0);
+        ASSERT_EQ(menu.State(), 4);
+        ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }, 10));
+        EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0069");
+        MessageWindowControl::Answer(answer);
+        ASSERT_TRUE(RunUntil([&] {
+            Hold(menu, 0);
+            return menu.State() == 0;
+        }, 10));
+    };
+    {
+        dirty();
+        EditSubMenuColor menu(Context());
+        menu.Setup(2, shirt);
+        reset(menu, kPadDown, 1);
+        EXPECT_EQ(shirt->color[0], 2) << "another choice keeps the colours";
+        reset(menu, 0, 0);
+        menu.Finalize();
+        EXPECT_EQ(shirt->color[0], 0);
+        EXPECT_EQ(skin->color[0], 3);
+    }
+    {
+        dirty();
+        EditSubMenuSkinColor menu(Context());
+        menu.Setup(10, skin);
+        reset(menu, kPadDown, 0);
+        menu.Finalize();
+        EXPECT_EQ(skin->color[0], 0);
+        EXPECT_EQ(skin->color[1], 3) << "the skin resets channel 0 only";
+        EXPECT_EQ(shirt->color[0], 2);
+    }
+    {
+        dirty();
+        EditSubMenuAllColor menu(Context());
+        menu.Setup();
+        reset(menu, kPadDown, 0);
+        menu.Finalize();
+        for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(shirt->color[ch], 0);
+    }
+}
+
+// ---- design tree
+
+// Shirts (type 2): design 0 plain, design 1 with three colour types, design 2 plain.
+void SetShirts(uint32_t editFlags) {
+    SetCatalog({{2, 20, 0, {}, 1, -1}, {2, 21, 0, {}, 3, -1}, {2, 22, 0, {}, 1, -1}, {10, 30, 0, {}, 1, -1}});
+    EditDataPtr->SetU32(EditData::kFlags, editFlags);
+    MessageWindowControl::SetLabelText("EDIT_0057", "Colour %s");
+}
+
+std::vector<std::string> RowNames(const EditDesignTree* tree) {
+    std::vector<std::string> names;
+    for (EditDesignTreeNode* n : tree->Rows()) names.push_back(n->Name());
+    return names;
+}
+
+struct ShirtSlot {
+    uint8_t choice[PartChoice::kSize] = {};
+    uint8_t color[PartColor::kSize] = {};
+    PartSlot slot{choice, color};
+};
+
+TEST_F(EditTest, LockedVariantsGiveSingleRowsAndUnlockedOnesFolders) {
+    SetShirts(0);
+    ShirtSlot s;
+    EditSubMenuDesign locked(nullptr);
+    locked.Setup(2, &s.slot);
+    EXPECT_EQ(RowNames(locked.Tree()), (std::vector<std::string>{"P20", "P21", "P22"}));
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(locked.Tree()->List()->GetItems()->At(r)->IsEnabled());
+    locked.Finalize();
+
+    SetShirts(EditData::kFlagVariants);
+    EditSubMenuDesign menu(nullptr);
+    menu.Setup(2, &s.slot);
+    EditDesignTree* tree = menu.Tree();
+    EXPECT_FALSE(tree->List()->GetItems()->At(1)->IsEnabled()) << "a folder is not decided";
+    Hold(menu, 0);
+    Hold(menu, kPadDown);
+    Hold(menu, 0);
+    EXPECT_EQ(PartChoice::Design(s.choice), 1);
+    EXPECT_EQ(PartChoice::ColorType(s.choice), 0) << "a design row writes its first colour type";
+    Hold(menu, kPadCircle);
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"P20", "P21", "Colour A", "Colour B", "Colour C", "P22"}));
+    EXPECT_EQ(tree->List()->cursorRow, 2) << "the cursor steps onto the first colour type";
+    Hold(menu, 0, 2);
+    Hold(menu, kPadDown);
+    Hold(menu, 0);
+    EXPECT_EQ(PartChoice::Design(s.choice), 1);
+    EXPECT_EQ(PartChoice::ColorType(s.choice), 1);
+    // Every visible node once, in the order of the rows, and round again.
+    std::vector<EditDesignTreeNode*> walked;
+    EditDesignTreeNode* first = tree->Root()->FirstChild();
+    EditDesignTreeNode* n = first;
+    do {
+        walked.push_back(n);
+        n = n->Next();
+    } while (n && n != first && walked.size() < 20);
+    EXPECT_EQ(walked, tree->Rows());
+    EXPECT_EQ(first->Prev(), tree->Root()->LastChild());
+    EXPECT_EQ(tree->Rows()[2]->Prev(), tree->Rows()[1]) << "the first colour type goes up to its design";
+    menu.Finalize();
+}
+
+TEST_F(EditTest, BrowsingShowsDefaultColoursAndCancelRestoresTheOpening) {
+    SetShirts(0);
+    for (int type : {2, 10}) {
+        ShirtSlot s;
+        PartChoice::Set(s.choice, 0, 0);
+        s.color[0] = 1;
+        EditSubMenuDesign menu(nullptr);
+        menu.Setup(type, &s.slot);
+        Hold(menu, 0);
+        Hold(menu, kPadDown);
+        Hold(menu, 0);
+        if (type == 2) {
+            EXPECT_EQ(PartChoice::Design(s.choice), 1);
+            EXPECT_EQ(s.color[0], 0) << "browsing shows the default colours";
+        } else {
+            EXPECT_EQ(s.color[0], 1) << "the skin keeps its colours";
+        }
+        Hold(menu, kPadCross);
+        EXPECT_FALSE(menu.IsRunning());
+        EXPECT_EQ(PartChoice::Design(s.choice), 0);
+        EXPECT_EQ(s.color[0], 1);
+        menu.Finalize();
+    }
+}
+
+TEST_F(EditTest, AChoiceOutsideTheTreeFallsBackAndAnEmptyTypeLeavesItAlone) {
+    SetShirts(0);
+    ShirtSlot s;
+    PartChoice::Set(s.choice, 40, 2);  // a save's index outside the table
+    s.color[1] = 2;
+    EditSubMenuDesign menu(nullptr);
+    menu.Setup(2, &s.slot);
+    EXPECT_EQ(PartChoice::Design(s.choice), 0);
+    EXPECT_EQ(s.color[1], 0);
+    menu.Finalize();
+    // Type 3 has no design: the bounded search ends and the choice stays.
+    ShirtSlot none;
+    PartChoice::Set(none.choice, 5, 1);
+    EditSubMenuDesign empty(nullptr);
+    empty.Setup(3, &none.slot);
+    EXPECT_TRUE(empty.Tree()->Rows().empty());
+    EXPECT_EQ(PartChoice::Design(none.choice), 5);
+    Hold(empty, kPadCross);
+    EXPECT_FALSE(empty.IsRunning());
+    empty.Finalize();
+}
+
+TEST_F(Editor, ALockedDesignKeepsItsMarkAndOnlyShowsTheNotice) {
+    std::vector<Part> parts = PlainParts();
+    parts.push_back({8, 95, 1, {}, 1, -1});  // an outfit that locks type 5
+    parts.push_back({5, 96, 1, {}, 1, -1});  // a type-5 design that needs the lock free
+    SetCatalog(parts);
+    for (int id : {50, 96}) EditDataPtr->SetU8(EditData::kPartMarks + size_t(id), EditData::kMarkNew);
+    Enter();
+    PartChoice::Set(Context()->workData->Slot(8)->choice, 2, 0);
+    PartSlot* slot = Context()->workData->Slot(5);
+    EditSubMenuDesign menu(Context());
+    menu.Setup(5, slot);
+    EXPECT_FALSE(EditParts::IsNew(5, 0)) << "resting on a new design clears its mark";
+    for (int i = 0; i < 2; ++i) {  // down to the locked design
+        Hold(menu, 0);
+        Hold(menu, kPadDown);
+    }
+    Hold(menu, 0);
+    ASSERT_EQ(menu.Tree()->List()->cursorRow, 2);
+    EXPECT_TRUE(EditParts::IsNew(5, 2)) << "a locked design keeps its mark";
+    Hold(menu, kPadCircle);
+    EXPECT_EQ(menu.Tree()->State(), 1);
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }, 10));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0074");
+    MessageWindowControl::Answer(0);
+    ASSERT_TRUE(RunUntil([&] {
+        Hold(menu, 0);
+        return menu.Tree()->State() == 0;
+    }, 10));
+    EXPECT_TRUE(menu.IsRunning());
+    menu.Finalize();
+}
+
+// ---- design sets
+
+TEST_F(Editor, DesignSetsDressAtOnceAndTheQuestionCanUndoEverything) {
+    SetCatalog(PlainParts());
+    Enter();
+    std::vector<uint8_t> sets(8 + 7 * 64, 0);
+    WriteU32LE(&sets[0], 7);
+    WriteU32LE(&sets[4], 64);
+    WriteU16LE(&sets[8 + 2 * 0], 1);  // set 0: outfits 0 and 1
+    WriteU16LE(&sets[8 + 2 * 1], 1);
+    Context()->randomSets->Attach(sets.data(), uint32_t(sets.size()));
+    uint8_t* record = Work(Context());
+    std::vector<uint8_t> opening(record, record + EditCharacter::kSize);
+    EditSubMenuDesignSet menu(Context());
+    menu.Setup();
+    EXPECT_EQ(menu.List()->GetItems()->Count(), 8);
+    EXPECT_EQ(menu.GetGuideKind(), 5);
+    for (int i = 0; i < 2; ++i) {
+        const size_t picks = HostTrace::Count("AppearanceSet::BuildFromMask");
+        Hold(menu, 0);
+        Hold(menu, kPadCircle);
+        ASSERT_EQ(HostTrace::Count("AppearanceSet::BuildFromMask"), picks + 1) << "a new pick each time";
+        const int outfit = int(HostTrace::Last("AppearanceSet::BuildFromMask")->args[3].AsInt());
+        ASSERT_TRUE(outfit == 0 || outfit == 1);
+        // The stand-in's outfit r: the shirt is design (r + 1) modulo the two shirts.
+        EXPECT_EQ(PartChoice::Design(record + EditCharacter::kAppearance + 34), (outfit + 1) % 2);
+    }
+    PartChoice::Set(Context()->workData->Slot(0)->choice, 1, 0);  // a part no set touches
+    Hold(menu, kPadCross);
+    ASSERT_EQ(menu.State(), 1);
+    ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }, 10));
+    EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0148");
+    MessageWindowControl::Answer(1);
+    ASSERT_TRUE(RunUntil([&] {
+        Hold(menu, 0);
+        return !menu.IsRunning();
+    }, 10));
+    EXPECT_EQ(std::vector<uint8_t>(record, record + EditCharacter::kSize), opening);
+    menu.Finalize();
+}
+
+TEST_F(Editor, LeavingTheSetsUnchangedAsksNothingAndDebugRowsAreAdded) {
+    SetCatalog(PlainParts());
+    Enter();
+    EditSubMenuDesignSet menu(Context());
+    menu.Setup();
+    Hold(menu, 0);
+    Hold(menu, kPadCross);
+    EXPECT_FALSE(menu.IsRunning());
+    EXPECT_FALSE(Context()->dialog->IsOpen());
+    menu.Finalize();
+    Context()->debugLevel = 2;
+    EditSubMenuDesignSet debug(Context());
+    debug.Setup();
+    EXPECT_EQ(debug.List()->GetItems()->Count(), 35);
+    EXPECT_FALSE(debug.List()->GetItems()->At(8)->IsEnabled());
+    EXPECT_EQ(debug.List()->GetItems()->At(34)->GetValue(), 41);
+    debug.Finalize();
 }
 
 }  // namespace

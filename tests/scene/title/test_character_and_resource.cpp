@@ -3,6 +3,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleCharacter.h"
 #include "scene/title/TitleResource.h"
 #include "tests/scene/title/title_test_env.h"
@@ -82,6 +83,23 @@ TEST_F(TitleCharacterTest, AnUnknownTypeGetsNoNamesAndNoMotions) {
     EXPECT_FALSE(c.baseMotion);
     c.Update(6.0f);
     EXPECT_EQ(c.idleTimer, 0.0f) << "without a base motion the clock does not run";
+    c.Release();
+}
+
+TEST_F(TitleCharacterTest, MotionsStartOnTheFigureAndTheBlendEndsThere) {
+    TitleCharacter c;
+    c.Create(0, &library);
+    const TraceRecord* start = HostTrace::Last("Figure::SetMotion");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(uint32_t(start->args[1].AsInt()), HashName("MB_F0001"));
+    EXPECT_EQ(start->args[2].AsInt(), 1);
+    c.PlayNextAction();
+    EXPECT_EQ(uint32_t(HostTrace::Last("Figure::SetMotion")->args[1].AsInt()), HashName("MB_W6015"));
+    // The 0.3 s cross-fade ends on the figure once, and the figure's clock runs every update.
+    const size_t ends = HostTrace::Count("Figure::EndBlend");
+    for (int i = 0; i < 10; ++i) c.Update(0.05f);
+    EXPECT_EQ(HostTrace::Count("Figure::EndBlend"), ends + 1);
+    EXPECT_GE(HostTrace::Count("Figure::AdvanceTime"), 10u);
     c.Release();
 }
 

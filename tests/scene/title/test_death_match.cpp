@@ -3,7 +3,9 @@
 // fight is recorded and saved with the player's own data.
 #include <gtest/gtest.h>
 
+#include "common/bytes/Bytes.h"
 #include "host/GameData.h"
+#include "host/NameHash.h"
 #include "host/PlayerData.h"
 #include "host/SystemData.h"
 #include "host/BattleSetup.h"
@@ -16,7 +18,9 @@
 #include "host/PlayerData.h"
 #include "host/SystemData.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleCommon.h"
+#include "scene/title/TitleResource.h"
 #include "scene/title/state/TitleState_DeathMatch.h"
 #include "tests/scene/title/title_test_env.h"
 #include "tests/support/ParamName.h"
@@ -71,6 +75,32 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return d->step == TitleState_DeathMatch::kLeaving; }));
     }
 };
+
+TEST_F(DeathMatchTest, TheStylePreviewIsDrawnThroughItsCameraLightAndViewport) {
+    // Style 0's stance, so that its figure draws.
+    uint8_t stance[8];
+    WriteU32LE(stance, 0x544F4D31);
+    WriteU32LE(stance + 4, 10);
+    TitleMotion::Get()->GetLibrary()->AddEntry(HashName("MB_F0001"), stance, sizeof stance);
+    TitleState_DeathMatch* d = Open();
+    EXPECT_FLOAT_EQ(d->camera.eye.z, 47.0f);
+    EXPECT_FLOAT_EQ(d->camera.eye.y, 8.0f);
+    EXPECT_FLOAT_EQ(d->camera.fieldOfView, 0.5759587f);
+    Press(kPadCircle);
+    ASSERT_EQ(d->currentList, TitleState_DeathMatch::kStyleList);
+    HostTrace::Reset();
+    d->Draw();
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "DirectionalLight::Apply" || r.op == "Graphics::SetViewport" || r.op == "Graphics::SetViewMatrix" ||
+            r.op == "Figure::Draw" || r.op == "Graphics::ResetViewport")
+            order.push_back(std::string(r.op));
+    EXPECT_EQ(order, (std::vector<std::string>{"DirectionalLight::Apply", "Graphics::SetViewport", "Graphics::SetViewMatrix",
+                                                "Figure::Draw", "Graphics::ResetViewport"}));
+    const TraceRecord* viewport = HostTrace::Last("Graphics::SetViewport");
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->args[0].AsInt(), 2188);
+}
 
 TEST_F(DeathMatchTest, OpeningItSetsThePlayersDataAsideAndUnlocksOneOpponent) {
     TitleState_DeathMatch* d = Open();

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "mdlslot/src/mdlmanager.h"
+#include "zekos/src/oscontrol.h"
+#include "zekos/src/ospara.h"
 
 namespace {
 
@@ -67,6 +69,25 @@ TEST(ModuleManager, FollowsEachKindOfResult) {
     }
     RunFrom(1, {kMdlStay, kMdlStay, 43});
     EXPECT_EQ(g_frames, 3) << "one frame after each module";
+}
+
+TEST(ModuleManager, AProgramMadeInactiveStartsNoFurtherModule) {
+    ParaBlock para;
+    osParaInit(&para);
+    const ModuleEntry table[] = {{1,
+                                  [](int32_t, int32_t) {
+                                      g_runs.push_back(1);
+                                      osParaSetActive(false);
+                                      return int32_t(2);
+                                  }},
+                                 {2, Module<2>}};
+    g_runs.clear();
+    mdlInitState(nullptr);
+    mdlSetNext(1);
+    mdlRun(table, 2, 0, nullptr);
+    EXPECT_EQ(g_runs, (std::vector<int32_t>{1}));
+    EXPECT_EQ(mdlGetCurrent(), 2) << "the result is still followed";
+    osParaResetForTests();
 }
 
 TEST(ModuleManager, BackSwapsCurrentAndPrevious) {

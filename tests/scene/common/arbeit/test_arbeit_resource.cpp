@@ -2,6 +2,8 @@
 // the stage, message labels, the sprite table, and the window records' text
 // fields.
 #include <gtest/gtest.h>
+#include <climits>
+#include <cstdio>
 
 #include <string>
 
@@ -91,6 +93,25 @@ TEST_F(ArbeitResourceTest, MessageLabelIsFormattedAndCutAt62Characters) {
     const std::string longLabel(70, 'A');
     EXPECT_EQ(std::string(res->GetMessage("%s", longLabel.c_str())),
               std::string(MessageTable::GetText(HashName(std::string(62, 'A').c_str()))));
+}
+
+// Labels made of plain characters and integers are written without printf:
+// each must name the text printf's label names (a missing text shows its key).
+TEST_F(ArbeitResourceTest, NumberedLabelsMatchPrintf) {
+    struct Case {
+        const char* format;
+        int a, b;
+    };
+    const std::string longFormat = std::string(58, 'B') + "_%04d";
+    const Case cases[] = {{"MR5_%04d", 31, 0},  {"JG1_%04d", 12345, 0}, {"MR0_%04d", -7, 0},
+                          {"MR0_%04d", INT_MIN, 0}, {"X%d_%02d", 0, 5},  {"%d%%%d", 100, -1},
+                          {"plain", 0, 0},      {"%%04d", 3, 0},       {longFormat.c_str(), 42, 0}};
+    for (const Case& c : cases) {
+        char label[64] = {0};
+        std::snprintf(label, 63, c.format, c.a, c.b);
+        const std::string expected = MessageTable::GetText(HashName(label));
+        EXPECT_EQ(std::string(res->GetMessage(c.format, c.a, c.b)), expected) << c.format << " " << label;
+    }
 }
 
 struct RowCase {

@@ -3,9 +3,12 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -P edit_road.cmake
 #
 # From a new game whose hero has not been edited: the editor runs the
-# first-edit sequence, browses to the cloth tab, changes the shirt, saves
+# first-edit sequence (the keyboard gives the first name), changes the
+# shirt, turns the hue of its first colour channel, raises the height, saves
 # and ends with transition 3, queueing nothing of its own. The written-back
-# record holds the new shirt and the first-edit flag cleared. A second visit
+# record holds the name, the new shirt, its colour and the height, and the
+# first-edit flag cleared; the preview figure was rebuilt once for the shirt
+# and recoloured for its colour. A second visit
 # from that save leaves at once with CROSS: the edit data as before, no save.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC SRC OUT)
@@ -16,10 +19,10 @@ endforeach()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/save)
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.pad --frames 120
+road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.pad --frames 320 --keyboard Taro
          --load ${DISC}/prepared/editing_the_hero.sav --save ${OUT}/save
          --trace ${OUT}/first.jsonl --records-out ${OUT}/first.json)
-file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab)\"")
+file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab|TextInput::Start)\"")
 set(ends 0)
 foreach(e ${events})
   if(e MATCHES "PushScene")
@@ -34,15 +37,39 @@ if(NOT ends EQUAL 1)
 endif()
 road_expect_in_order(events "the first visit's"
   "\"op\":\"MessageWindow::OpenMessage\",\"args\":.7,"
+  "\"op\":\"TextInput::Start\""
   "\"op\":\"MessageWindow::OpenMessage\",\"args\":.8,"
+  "\"op\":\"TextInput::Start\""
   "\"op\":\"MessageWindow::OpenMessageFormatted\",\"args\":.9,"
   "SelectTab\",\"args\":\\[1,0\\]" "SelectTab\",\"args\":\\[2,0\\]"
   "\"op\":\"ListBox::Decide\",\"args\":\\[\"#[0-9]+\",1\\]"
   "\"op\":\"SaveDataDialog::Saved\"" "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-# The shirt (type 2, the appearance block's third choice) is design 1; the
-# flag is cleared; the rest of the record is as the prepared game had it.
+# The first name is "Taro" (the second was kept); the height (+64) is 183;
+# the shirt (type 2, the appearance block's third choice) is design 1 and
+# its colour record (units 20..29) has channel 0 in mode 1 with hue 11 (one
+# step from the default 10) and the value in the middle of 0..60; the flag
+# is cleared; the rest of the record is as the prepared game had it.
 road_expect_records(${OUT}/first.json
-  "\"EditData\": {\"needs_edit\": 0, \"edit_flags\": 3, \"part_marks\": {\"12\": 128, \"81\": 128}, \"character_names\": {}, \"character_face\": {}, \"character_values\": {\"0\": 10, \"2\": 180, \"3\": 2}, \"character_parts\": {\"4\": 1}")
+  "\"EditData\": {\"needs_edit\": 0, \"edit_flags\": 3, \"part_marks\": {\"12\": 128, \"81\": 128}, \"character_names\": {\"0\": 84, \"1\": 97, \"2\": 114, \"3\": 111}, \"character_face\": {}, \"character_values\": {\"0\": 10, \"2\": 183, \"3\": 2}, \"character_parts\": {\"4\": 1}, \"character_colors\": {\"20\": 1, \"22\": 11, \"26\": 30}")
+# The preview: built at entry and rebuilt once for the shirt; recoloured
+# with the kept colour (mode byte 1 and hue 11 at byte 174 of the record).
+file(STRINGS ${OUT}/first.jsonl builds REGEX "\"op\":\"ObjectManager::CreateFigure\"")
+list(LENGTH builds nbuilds)
+if(NOT nbuilds EQUAL 2)
+  message(FATAL_ERROR "the preview was built ${nbuilds} times, not at entry and once for the shirt")
+endif()
+file(STRINGS ${OUT}/first.jsonl recolours REGEX "\"op\":\"Figure::ApplyColors\",\"args\":\\[\"#[0-9]+\",\"[0-9a-f]+\"")
+set(recoloured FALSE)
+foreach(r ${recolours})
+  string(REGEX MATCH "\"([0-9a-f]+)\"\\]" hex "${r}")
+  string(SUBSTRING "${CMAKE_MATCH_1}" 348 12 shirt)
+  if(shirt STREQUAL "010000000b00")
+    set(recoloured TRUE)
+  endif()
+endforeach()
+if(NOT recoloured)
+  message(FATAL_ERROR "the preview was never recoloured with the shirt's new colour")
+endif()
 if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
   message(FATAL_ERROR "the first visit wrote no save")
 endif()

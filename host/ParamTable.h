@@ -1,0 +1,20 @@
+// hostcore's parameter table: the game's tuning numbers, read by the scenes
+// through typed accessors. Each accessor takes the table and an 8-bit index;
+// an index outside a row's range reads 0.
+#pragma once
+#include <cstdint>
+
+class ParamTable {
+public:
+    // The club floor-staff game, by difficulty (0..5).
+    static float GetFloorstaffPayFactor(const ParamTable* table, uint8_t difficulty);
+    static int32_t GetFloorstaffQuota(const ParamTable* table, uint8_t difficulty);
+    static int32_t GetFloorstaffDishPay(const ParamTable* table, uint8_t difficulty);
+    static int32_t GetFloorstaffClearBonus(const ParamTable* table, uint8_t difficulty);
+    static int32_t GetFloorstaffAveragePay(const ParamTable* table, uint8_t difficulty);
+    // ... and by rank - 1 (0..4).
+    static int32_t GetFloorstaffComboTarget(const ParamTable* table, uint8_t rankIndex);
+    static int32_t GetFloorstaffComboCount(const ParamTable* table, uint8_t rankIndex);
+    static int32_t GetFloorstaffClearCount(const ParamTable* table, uint8_t rankIndex);
+};
+const ParamTable* GetParamTable();

@@ -1,0 +1,347 @@
+#include "scene/net/SceneNetModeChara.h"
+
+#include <cstring>
+
+#include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/BattleRecords.h"
+#include "host/EditData.h"
+#include "host/GameData.h"
+#include "host/MenuPage.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/PlayerData.h"
+#include "host/Random.h"
+#include "host/SceneManager.h"
+#include "host/Sound.h"
+#include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+namespace {
+constexpr uint32_t kDecideSound = 0xBCC3DE48u;
+constexpr uint32_t kCancelSound = 0xC5493A16u;
+
+enum State { kIntro = 1, kSelect = 2, kProfile = 3, kWait = 4, kOutro = 5, kLeave = 6 };
+
+int RandomBelow(int n) { return n > 0 ? int(Random::Next(uint32_t(n))) : 0; }
+}  // namespace
+
+SceneNetModeChara::SceneNetModeChara() {}
+
+SceneNetModeChara::~SceneNetModeChara() { SceneDelete(wait_); }
+
+void SceneNetModeChara::BuildEntries() {
+    entries_.clear();
+    CharaEntry self = {};
+    self.id = -1;
+    self.style = PlayerDataPtr ? PlayerDataPtr->S32(PlayerData::kStyle) : 0;
+    self.variant = -1;
+    self.available = 1;
+    if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, self.name, 17);
+    entries_.push_back(self);
+    // The roster's count is the save's: no more members than it holds.
+    const int members = ClampInt(NetTeam::GetMemberCount(NetTeamPtr), 0, NetTeam::kMaxMembers);
+    for (int i = 0; i < members; ++i) {
+        const uint8_t* m = NetTeam::GetMember(NetTeamPtr, i);
+        if (!m) break;
+        CharaEntry e = {};
+        e.id = i;
+        e.level = ReadS32LE(m + 60);
+        e.style = ReadS32LE(m + 8);
+        e.variant = ReadS32LE(m + 12);
+        e.available = 1;
+        NetTeam::GetMemberName(NetTeamPtr, i, e.name, 17);
+        entries_.push_back(e);
+    }
+    for (int& slot : team_) slot = -1;
+    teamSize_ = 0;
+    const int count = int(entries_.size());
+    if (count < 7) return;
+    const int base = count / 6;
+    int n = ClampInt(base + RandomBelow(base + 1), 1, count - 6);
+    while (n > 0) {
+        CharaEntry& e = entries_[size_t(RandomBelow(count - 1) + 1)];
+        if (!e.available) continue;
+        e.reason = RandomBelow(7);
+        e.available = 0;
+        --n;
+    }
+}
+
+ListBoxItem* SceneNetModeChara::ItemOf(const CharaEntry& e) {
+    for (int r = 0; r < list_.GetItems()->Count(); ++r)
+        if (list_.GetItems()->At(r)->GetValue() == e.id) return list_.GetItems()->At(r);
+    return nullptr;
+}
+
+// The page draws no layout of its own here (the stand-in's menus have no
+// layouts to show): names, ratings and icons are kept, not drawn.
+void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures, const void* motions) {
+    teamMode_ = NetStatePtr && NetStatePtr->S32(NetState::kCurrentModeWord) == kTeamMode;
+    NetModeFlow::OpenChara(this, layoutData, layoutTextures, motions);
+    BuildEntries();
+    list_.Init();
+    list_.SetActive(0);
+    list_.SetVisible(1);
+    list_.SetWidth(300);
+    ListBoxLayout layout;
+    layout.words[0] = 3;
+    layout.words[1] = 5;
+    layout.words[2] = 16;
+    layout.words[3] = 8;
+    layout.words[4] = 4;
+    layout.words[5] = 8;
+    list_.Setup(&layout);
+    list_.GetColumns()->AddColumn(0, 80);
+    for (const CharaEntry& e : entries_) {
+        ListBoxItem* item = list_.GetItems()->AddEmptyItem();
+        item->SetValue(e.id);
+        item->SetEnabled(e.available);
+    }
+    AttachListHandlers(&list_, this);
+    friend_.Setup(1, nullptr);
+    recordKind_ = 16;
+    NetRecord::Init(own_, NetRecord::kSize, 16, 0);
+    NetRecord::Init(leader_, NetRecord::kSize, 0, 0);
+    ChangeState(kIntro, 0, 0);
+    openFlag_ = 1;
+}
+
+void SceneNetModeChara::Close() {
+    entries_.clear();
+    friend_.Release();
+    list_.Term();
+    SceneDelete(wait_);
+    GetNetPlayerData()->Reset();
+}
+
+void SceneNetModeChara::Draw() {
+    if (pageState == kProfile) {
+        friend_.Draw();
+        return;
+    }
+    list_.Draw();
+}
+
+void SceneNetModeChara::SetCursor(int row, bool force) {
+    if (row == cursorRow && !force) return;
+    if (row < 0 || row >= int(entries_.size())) return;
+    cursorRow = row;
+}
+
+bool SceneNetModeChara::AddMember(int entry) {
+    if (teamSize_ >= kTeamSlots || entry < 0 || entry >= int(entries_.size())) return false;
+    CharaEntry& e = entries_[size_t(entry)];
+    e.inTeam = 1;
+    if (ListBoxItem* item = ItemOf(e)) item->SetEnabled(0);
+    team_[teamSize_++] = entry;
+    return true;
+}
+
+int SceneNetModeChara::RemoveLast() {
+    if (teamSize_ == 0) return 0;
+    const int entry = team_[--teamSize_];
+    if (entry != -1) {
+        CharaEntry& e = entries_[size_t(entry)];
+        e.inTeam = 0;
+        if (ListBoxItem* item = ItemOf(e)) item->SetEnabled(e.available);
+        team_[teamSize_] = -1;
+    }
+    return 1;
+}
+
+int SceneNetModeChara::CommitTeam() {
+    if (teamSize_ != kTeamSlots) return 0;
+    NetPlayerData* data = GetNetPlayerData();
+    const int own = NetState::OwnPlayer(NetStatePtr);
+    int written = 0;
+    for (int j = 0; j < kTeamSlots; ++j) {
+        if (team_[j] == -1) continue;
+        const CharaEntry& e = entries_[size_t(team_[j])];
+        if (e.id == -1)
+            data->SetTeamSlotSelf(own, j, 1, 1);
+        else
+            data->SetTeamSlotMember(own, j, e.id, 1);
+        ++written;
+    }
+    return written == kTeamSlots;
+}
+
+void SceneNetModeChara::AutoFill() {
+    for (size_t i = 0; i < entries_.size() && teamSize_ < kTeamSlots; ++i)
+        if (entries_[i].available && !entries_[i].inTeam) AddMember(int(i));
+    CommitTeam();
+}
+
+int SceneNetModeChara::DecideSingle() {
+    if (cursorRow < 0 || cursorRow >= int(entries_.size())) return 0;
+    const CharaEntry* e = &entries_[size_t(cursorRow)];
+    if (!e->available) {
+        cursorRow = 0;
+        list_.SetCursor(0);
+        e = &entries_[0];
+    }
+    const int own = NetState::OwnPlayer(NetStatePtr);
+    if (e->id == -1)
+        GetNetPlayerData()->SetSelfCharacter(own, 1);
+    else
+        GetNetPlayerData()->SetMemberCharacter(own, e->id);
+    return 1;
+}
+
+void SceneNetModeChara::Deciding() {
+    handedOver_ = 1;
+    ChangeState(kWait, 0, 0);
+    list_.locked = 1;
+}
+
+int SceneNetModeChara::TeamInput() {
+    const uint32_t pressed = GetPad()->pressed;
+    if (teamSize_ < kTeamSlots) {
+        if (ListDecided()) {
+            AddMember(cursorRow);
+            if (teamSize_ == kTeamSlots) list_.SetActive(0);
+        } else if (pressed & kPadCross) {
+            RemoveLast();
+            GetSePlayer()->PlayByKey(kCancelSound);
+        }
+        return 0;
+    }
+    if (pressed & kPadCircle) {
+        CommitTeam();
+        GetSePlayer()->PlayByKey(kDecideSound);
+        return 1;
+    }
+    if ((pressed & kPadCross) && RemoveLast()) {
+        list_.SetActive(1);
+        GetSePlayer()->PlayByKey(kCancelSound);
+    }
+    return 0;
+}
+
+void SceneNetModeChara::OnEnterState(int state) {
+    const int from = pageState;
+    switch (state) {
+        case kIntro:
+            list_.SetActive(0);
+            break;
+        case kSelect:
+            list_.SetActive(1);
+            handedOver_ = 0;
+            if (from == kProfile) {
+                MenuFadeIn(0.5f);
+            } else {
+                if (InNetworkMode()) StartCountdown(kCountdownSeconds);
+                SetCursor(0, true);
+                teamSize_ = 0;
+            }
+            break;
+        case kProfile: {
+            const CharaEntry& e = entries_[size_t(cursorRow)];
+            if (e.id == -1)
+                friend_.ShowMember(100, -1);
+            else
+                friend_.ShowMember(e.id, e.id);
+            MenuFadeIn(0.5f);
+            break;
+        }
+        case kWait:
+            if (InNetworkMode()) {
+                wait_ = SceneNew<NetWaitTask>();
+                if (wait_) wait_->Start(0, 0);
+            }
+            break;
+        case kLeave:
+            if (handedOver_) {
+                NetModeFlow::TeamChosen();
+                NetModeFlow::Advance();
+            }
+            break;
+        default:
+            break;
+    }
+    pageState = state;
+}
+
+void SceneNetModeChara::Step(float) {
+    const uint32_t pressed = GetPad()->pressed;
+    switch (pageState) {
+        case kIntro:
+            ChangeState(kSelect, 0, 0);
+            break;
+        case kSelect: {
+            const bool countdownOver = IsCountdownOver();
+            if ((pressed & kPadSquare) && cursorRow < int(entries_.size()) && entries_[size_t(cursorRow)].available) {
+                ChangeState(kProfile, 30, 0);
+                MenuFadeOut(0.5f);
+                GetSePlayer()->PlayByKey(kDecideSound);
+                list_.SetActive(0);
+                break;
+            }
+            if (teamMode_) {
+                if (countdownOver) {
+                    AutoFill();
+                    Deciding();
+                    GetSePlayer()->PlayByKey(kDecideSound);
+                    break;
+                }
+                if (teamSize_ == 0 && ListCancelled() && !InNetworkMode()) {
+                    ChangeState(kOutro, 0, 0);
+                    break;
+                }
+                if (TeamInput()) Deciding();
+                break;
+            }
+            if (ListCancelled()) {
+                if (!InNetworkMode()) ChangeState(kOutro, 0, 0);
+                break;
+            }
+            if (ListDecided() || countdownOver) {
+                DecideSingle();
+                Deciding();
+                if (countdownOver) {
+                    list_.ShowDecided();
+                    GetSePlayer()->PlayByKey(kDecideSound);
+                }
+            }
+            break;
+        }
+        case kProfile:
+            if ((pressed & kPadCross) || IsCountdownOver()) {
+                ChangeState(kSelect, 30, 0);
+                MenuFadeOut(0.5f);
+                GetSePlayer()->PlayByKey(kCancelSound);
+            }
+            break;
+        case kWait:
+            if (!wait_ || wait_->IsDone(0)) ChangeState(kOutro, 0, 0);
+            break;
+        case kOutro:
+            ChangeState(kLeave, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+int SceneNetModeChara::Update(float dt) {
+    ReceiveRecords(NetRecord::kSize);
+    if (pageState != kProfile) {
+        list_.Update(dt);
+        SetCursor(ListCursorRow(), false);
+    }
+    MenuPage::Update(dt);
+    Tick(dt);
+    if (GetSceneManager()->IsChanging())
+        list_.SetActive(0);
+    else if (!IsBusy())
+        Step(dt);
+    ClearListFlags();
+    if (pageState == kProfile && !GetSceneManager()->IsChanging()) friend_.Update(dt);
+    if (pageState < kWait) SendRecord(own_, NetRecord::kSize);
+    return pageState == kLeave ? 8 : 0;
+}

@@ -1,0 +1,270 @@
+#include "scene/net/SceneNetModeChoice.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/GameData.h"
+#include "host/MenuPage.h"
+#include "host/MessageWindow.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
+#include "host/SceneManager.h"
+#include "host/Sound.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+namespace {
+constexpr uint32_t kDecideSound = 0xBCC3DE48u;
+constexpr uint32_t kCursorSound = 0x1BA05DC6u;
+
+enum State { kIntro = 1, kChoose = 2, kDecided = 3, kOutro = 4, kLeave = 5 };
+}  // namespace
+
+NetChoiceScreen::NetChoiceScreen(uint32_t kind, int x, int y, int rows) : x_(x), y_(y), rows_(rows) {
+    recordKind_ = kind;
+}
+
+NetChoiceScreen::~NetChoiceScreen() {}
+
+bool NetChoiceScreen::IsFollower() { return InNetworkMode() && !NetLink::IsLeader(); }
+
+void NetChoiceScreen::AddRow(const char* label, int value) {
+    ListBoxItem* item = list_.GetItems()->AddEmptyItem();
+    item->SetValue(value);
+    item->GetCells()->At(0)->SetText(MessageTable::GetTextByLabel(label));
+}
+
+// The pages draw no layout of their own here: the stand-in's menus have no
+// common layout or panels to show, so only the list and its state are kept.
+void NetChoiceScreen::Open(const void*, const void*, const void*) {
+    list_.Init();
+    list_.SetActive(1);
+    list_.SetVisible(1);
+    list_.SetX(x_);
+    list_.SetY(y_);
+    list_.SetWidth(240);
+    ListBoxLayout layout;
+    layout.words[0] = 3;
+    layout.words[1] = rows_;
+    layout.words[2] = 16;
+    layout.words[3] = 8;
+    layout.words[5] = 8;
+    if (InNetworkMode()) layout.flags[0] = 0;
+    list_.Setup(&layout);
+    list_.GetColumns()->AddColumn(0, 240)->SetAlign(1);
+    BuildRows();
+    AttachListHandlers(&list_, this);
+    NetRecord::Init(own_, NetRecord::kSize, recordKind_, NetRecord::kPhaseChoosing);
+    NetRecord::SetWord(leader_, NetRecord::kChoice, 0);
+    ChangeState(kIntro, 0, 0);
+    openFlag_ = 1;
+    StartExchange(NetRecord::kSize);
+}
+
+void NetChoiceScreen::Close() { list_.Term(); }
+
+void NetChoiceScreen::OnReceive(const uint8_t* record) {
+    if (!IsLeaderChoice(record)) return;
+    if (NetRecord::Word(record, NetRecord::kStamp) == NetRecord::Word(leader_, NetRecord::kStamp)) return;
+    std::memcpy(leader_, record, NetRecord::kSize);
+}
+
+void NetChoiceScreen::SetCursor(int row, bool force) {
+    // The row may be the leader's word from the peer: only rows of the list.
+    const int count = list_.GetItems()->Count();
+    if (row < 0 || count == 0) row = 0;
+    if (count > 0 && row >= count) row = count - 1;
+    if (row == cursorRow && !force) return;
+    cursorRow = row;
+    EncodeChoice(own_, row);
+    if (NetLink::IsLeader()) {
+        if (const char* help = LeaderHelp(row)) help_ = help;
+    } else {
+        list_.SetCursor(row);
+        if (!force) GetSePlayer()->PlayByKey(kCursorSound);
+    }
+    OnCursor(row);
+}
+
+void NetChoiceScreen::OnEnterState(int state) {
+    switch (state) {
+        case kIntro:
+            list_.SetActive(0);
+            break;
+        case kChoose:
+            list_.SetActive(1);
+            if (InNetworkMode()) {
+                if (NetLink::IsLeader()) {
+                    help_ = LeaderHelp(0) ? LeaderHelp(0) : help_;
+                } else {
+                    help_ = FollowerHelp();
+                    list_.locked = 1;
+                }
+                StartCountdown(kCountdownSeconds);
+            } else if (const char* help = LeaderHelp(0)) {
+                help_ = help;
+            }
+            SetCursor(0, true);
+            chose_ = 0;
+            break;
+        case kDecided:
+            if (InNetworkMode())
+                SetPhase(own_, NetRecord::kPhaseDecided, 0, NetRecord::kPhaseDecided, 15, 1);
+            break;
+        case kLeave:
+            if (chose_) HandOver();
+            break;
+        default:
+            break;
+    }
+    pageState = state;
+}
+
+void NetChoiceScreen::Decide(bool byCountdown) {
+    ChangeState(kDecided, 15, 0);
+    chose_ = 1;
+    list_.locked = 1;
+    if (byCountdown) {
+        list_.ShowDecided();
+        GetSePlayer()->PlayByKey(kDecideSound);
+    }
+}
+
+void NetChoiceScreen::Step(float dt) {
+    switch (pageState) {
+        case kIntro:
+            ChangeState(kChoose, 0, 0);
+            break;
+        case kChoose:
+            Tick(dt);
+            if (IsFollower()) {
+                SetCursor(DecodeChoice(NetRecord::Word(leader_, NetRecord::kChoice)), false);
+                if (NetRecord::Word(leader_, NetRecord::kPhase) == NetRecord::kPhaseDecided) {
+                    list_.ShowDecided();
+                    ChangeState(kDecided, 15, 0);
+                    chose_ = 1;
+                }
+                break;
+            }
+            // A follower whose link has gone on alone takes its own input.
+            list_.locked = 0;
+            if (ListCancelled()) {
+                if (!InNetworkMode()) ChangeState(kOutro, 0, 0);
+                break;
+            }
+            SetCursor(ListCursorRow(), false);
+            if (ListDecided() || IsCountdownOver()) Decide(!ListDecided());
+            break;
+        case kDecided:
+            if (!InNetworkMode() || GetNetPhaseSync()->reached) ChangeState(kOutro, 0, 0);
+            break;
+        case kOutro:
+            ChangeState(kLeave, OutroDelay(), 0);
+            break;
+        default:
+            break;
+    }
+}
+
+int NetChoiceScreen::Update(float dt) {
+    ReceiveRecords(NetRecord::kSize);
+    list_.Update(dt);
+    MenuPage::Update(dt);
+    if (GetSceneManager()->IsChanging())
+        list_.SetActive(0);
+    else if (!IsBusy())
+        Step(dt);
+    ClearListFlags();
+    SendRecord(own_, NetRecord::kSize);
+    return pageState == kLeave ? 8 : 0;
+}
+
+void NetChoiceScreen::Draw() {
+    list_.Draw();
+    ShowCountdown();
+}
+
+// --- limit ---
+
+SceneNetModeLimit::SceneNetModeLimit() : NetChoiceScreen(19, 120, 56, 6) {}
+
+void SceneNetModeLimit::BuildRows() {
+    static const char* const kRows[] = {"YD1_0004", "YD1_0005", "YD1_0006", "YD1_0007", "YD1_0008", "YD1_0009"};
+    for (int i = 0; i < 6; ++i) AddRow(kRows[i], i);
+}
+
+const char* SceneNetModeLimit::LeaderHelp(int row) const {
+    static const char* const kHelp[] = {"YB0_0051", "YB0_0052", "YB0_0053", "YB0_0054", "YB0_0055", "YB0_0056"};
+    return row >= 0 && row < 6 ? kHelp[row] : nullptr;
+}
+
+void SceneNetModeLimit::HandOver() { NetState::SetLimit(NetStatePtr, cursorRow); }
+
+// --- city ---
+
+SceneNetModeSelectCity::SceneNetModeSelectCity() : NetChoiceScreen(15, 120, 112, 2) {}
+
+void SceneNetModeSelectCity::BuildRows() {
+    AddRow("YD1_0011", 0);
+    AddRow("YD1_0012", 1);
+}
+
+void SceneNetModeSelectCity::HandOver() {
+    if (GetSceneManager()->IsChanging()) return;
+    NetModeFlow::CityChosen(cursorRow);
+    NetModeFlow::Advance();
+}
+
+// --- stage ---
+
+namespace {
+// Offered in the smaller set (network state word +456 = 4), and each stage's value.
+const uint8_t kSmallerSet[SceneNetModeStage::kStages] = {1, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1,
+                                                         1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 0};
+const int kStageValues[SceneNetModeStage::kStages] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12,
+                                                      17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31, 35};
+}  // namespace
+
+SceneNetModeStage::SceneNetModeStage() : NetChoiceScreen(17, 0, 0, 7) {}
+
+bool SceneNetModeStage::Offered(int set, int index) {
+    if (index < 0 || index >= kStages) return false;
+    return set == 1 ? kSmallerSet[index] != 0 : true;
+}
+
+int SceneNetModeStage::StageValue(int index) { return index >= 0 && index < kStages ? kStageValues[index] : -1; }
+
+void SceneNetModeStage::Open(const void* layoutData, const void* layoutTextures, const void* motions) {
+    stageSet_ = NetStatePtr && NetStatePtr->S32(NetState::kStageSetWord) == 4 ? 1 : 0;
+    NetChoiceScreen::Open(layoutData, layoutTextures, motions);
+}
+
+void SceneNetModeStage::BuildRows() {
+    for (int i = 0; i < kStages; ++i) {
+        if (!Offered(stageSet_, i)) continue;
+        AddRow(NumberedLabel("YG0", TextNumber(i)).c_str(), i);
+    }
+}
+
+void SceneNetModeStage::OnEnterState(int state) {
+    if (state == 1) chosenStage_ = -1;
+    if (state == 2) chosenStage_ = 0;
+    NetChoiceScreen::OnEnterState(state);
+}
+
+void SceneNetModeStage::OnCursor(int) {
+    ListBoxItem* item = list_.GetSelectedItem();
+    if (!item) return;
+    chosenStage_ = item->GetValue();
+    const int n = TextNumber(chosenStage_);
+    std::snprintf(preview_[0], sizeof preview_[0], "YG0_%04d", n + 30);
+    std::snprintf(preview_[1], sizeof preview_[1], "YG0_%04d", n + 60);
+}
+
+void SceneNetModeStage::HandOver() {
+    const int value = StageValue(chosenStage_);
+    if (value >= 0 && NetStatePtr) NetStatePtr->SetS32(NetState::kStageValueWord, value);
+}

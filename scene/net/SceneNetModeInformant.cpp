@@ -1,0 +1,244 @@
+#include "scene/net/SceneNetModeInformant.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/bytes/Bytes.h"
+#include "host/AdhocLobby.h"
+#include "host/MessageWindow.h"
+#include "host/NetBoard.h"
+#include "host/NetMissions.h"
+#include "host/NetState.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+namespace {
+constexpr uint32_t kFirstChoice = 0x106EC83Fu;
+constexpr uint32_t kSecondChoice = 0x106EC83Eu;
+
+enum State { kIntro = 1, kList = 2, kQuestion = 3, kOutro = 4, kLeave = 5 };
+
+
+// The stand-in's texts are 8-bit: the 16-bit names keep their low bytes.
+std::string Narrow(const char16_t* text) {
+    std::string out;
+    for (int i = 0; text[i]; ++i) out += char(text[i] & 0xFF);
+    return out;
+}
+}  // namespace
+
+SceneNetModeInformant::SceneNetModeInformant() {}
+SceneNetModeInformant::~SceneNetModeInformant() {}
+
+const uint8_t* SceneNetModeInformant::Entry(int row) const {
+    if (!entries_ || row < 0 || uint32_t(row) >= count_) return nullptr;
+    return entries_ + size_t(row) * NetBoard::kEntrySize;
+}
+
+// The page draws no layout of its own here (the stand-in's menus have no
+// layouts): the entry's details are worked out, only the place is kept.
+void SceneNetModeInformant::Open(const void*, const void*, const void*) {
+    const uint8_t* board = NetBoard::Get();
+    entries_ = board ? board + NetBoard::kEntries : nullptr;
+    count_ = board ? std::min(ReadU32LE(board + NetBoard::kCount), NetBoard::kMaxEntries) : 0;
+    level_ = board ? board[NetBoard::kCurrent] : 0;
+    const uint32_t kind = board ? ReadU32LE(board + NetBoard::kKind) : 0;
+    mode_ = kind == 2 ? 1 : (kind == 3 ? 2 : 0);
+    BuildList();
+    ChangeState(kIntro, 0, 0);
+    NetRecord::Init(own_, NetRecord::kSize, 15, NetRecord::kPhaseFirst);
+    openFlag_ = 1;
+    keepOwnStatus_ = 1;
+    reportPeerFailure_ = 0;
+}
+
+void SceneNetModeInformant::BuildList() {
+    list_.Init();
+    list_.SetActive(1);
+    list_.SetVisible(1);
+    list_.SetWidth(208);
+    ListBoxLayout layout;
+    layout.words[0] = 3;
+    layout.words[1] = 5;
+    layout.words[2] = 16;
+    layout.words[3] = 8;
+    layout.words[4] = 8;
+    layout.words[5] = 8;
+    layout.flags[1] = (mode_ != 0 && count_ > 0 && NetLink::IsLeader()) ? 1 : 0;
+    list_.Setup(&layout);
+    list_.GetColumns()->AddColumn(0, 208);
+    NetMissions* missions = GetNetMissions();
+    for (uint32_t i = 0; i < count_; ++i) {
+        const uint8_t* e = Entry(int(i));
+        ListBoxItem* item = list_.GetItems()->AddEmptyItem();
+        item->SetValue(int(i));
+        if (mode_ == 1) {
+            char16_t name[128];
+            FormatMissionName(name, 128, e[14], e[12], e[13]);
+            item->GetCells()->At(0)->SetText(Narrow(name).c_str());
+            item->SetEnabled(missions->GetStatus(e, level_, 0) != 3);
+        } else {
+            item->GetCells()->At(0)->SetText(MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str()));
+        }
+    }
+    if (count_ == 0) {
+        ListBoxItem* item = list_.GetItems()->AddEmptyItem();
+        item->SetValue(0);
+        item->GetCells()->At(0)->SetText(" ");
+    }
+    AttachListHandlers(&list_, this);
+}
+
+void SceneNetModeInformant::Close() {
+    list_.Term();
+    entries_ = nullptr;
+    count_ = 0;
+}
+
+void SceneNetModeInformant::Draw() { list_.Draw(); }
+
+void SceneNetModeInformant::OnReceive(const uint8_t* record) { GetNetMissions()->OnReceive(record, own_); }
+
+void SceneNetModeInformant::ShowEntry(int row) {
+    const uint8_t* e = Entry(row);
+    if (!e || mode_ != 1) return;
+    if (GetNetMissions()->GetStatus(e, level_, 0) == 3) {
+        placeLabel_ = "YD1_0019";
+    } else {
+        const int kind = e[14];
+        placeLabel_ = NumberedLabel("YL0", kind == 2 ? 6 : (kind == 3 ? 7 : 8));
+    }
+}
+
+// Mode 0's entries say themselves whether they may be chosen (byte 15).
+bool SceneNetModeInformant::Choosable(int row) const {
+    const uint8_t* e = Entry(row);
+    return mode_ != 0 || (e && e[15] != 0);
+}
+
+void SceneNetModeInformant::SetCursor(int row, bool force) {
+    if (row == cursorRow && !force) return;
+    cursorRow = row;
+    ShowEntry(row);
+}
+
+int SceneNetModeInformant::AskQuestion() {
+    std::string text;
+    const uint8_t* e = Entry(cursorRow);
+    if (!chose_) {
+        questionId_ = 1;
+        text = MessageTable::GetTextByLabel("YD0_0054");
+    } else if (!e) {
+        return 0;
+    } else if (mode_ == 1) {
+        char16_t name[128];
+        FormatMissionName(name, 128, e[14], e[12], e[13]);
+        const int status = GetNetMissions()->GetStatus(e, level_, 1);
+        if (status < 0 || status >= 3) return 0;
+        static const char* const kTexts[3] = {"YD0_0071", "YD0_0073", "YD0_0075"};
+        questionId_ = 2 + status;
+        std::string subject = Narrow(name);
+        if (status == 2) {
+            char16_t current[128] = {0};
+            if (const uint8_t* c = GetNetMissions()->GetCurrent()) FormatMissionName(current, 128, c[14], c[12], c[13]);
+            subject = Narrow(current) + " " + subject;
+        }
+        text = std::string(MessageTable::GetTextByLabel(kTexts[status])) + " " + subject;
+    } else {
+        questionId_ = 5;
+        text = std::string(MessageTable::GetTextByLabel("YD0_0053")) + " " +
+               MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
+    }
+    GetMessageWindow()->OpenChoice(questionId_, 0, text.c_str(), MessageTable::GetText(kFirstChoice),
+                                   MessageTable::GetText(kSecondChoice), 1, 1, 1);
+    return 1;
+}
+
+void SceneNetModeInformant::AnswerQuestion() {
+    MessageWindow* w = GetMessageWindow();
+    if (w->IsBusy()) return;
+    const int choice = w->GetChoice();
+    w->Close();
+    if (choice != 0) {
+        ChangeState(kList, 0, 0);
+        return;
+    }
+    const uint8_t* e = Entry(cursorRow);
+    NetMissions* missions = GetNetMissions();
+    if (e && questionId_ >= 2 && questionId_ <= 4) missions->Accept(e, level_, questionId_ - 2);
+    if (e && questionId_ == 5) missions->Choose(ReadU16LE(e));
+    ChangeState(kOutro, 0, 0);
+}
+
+void SceneNetModeInformant::OnEnterState(int state) {
+    const int from = pageState;
+    switch (state) {
+        case kIntro:
+            list_.SetActive(0);
+            break;
+        case kList:
+            if (from != kQuestion) {
+                ++listIntros_;
+                SetCursor(0, true);
+            }
+            list_.SetActive(1);
+            list_.locked = 0;
+            chose_ = 0;
+            break;
+        case kQuestion:
+            if (AskQuestion()) {
+                list_.SetActive(0);
+                list_.locked = 1;
+            } else {
+                // No question: the list again, whole, without taking the state.
+                OnEnterState(kList);
+                return;
+            }
+            break;
+        case kOutro:
+            list_.SetActive(0);
+            list_.locked = 1;
+            break;
+        default:
+            break;
+    }
+    pageState = state;
+}
+
+void SceneNetModeInformant::Step() {
+    switch (pageState) {
+        case kIntro:
+            ChangeState(kList, 0, 0);
+            break;
+        case kList:
+            if (ListDecided() && Choosable(cursorRow) && count_ > 0) {
+                chose_ = 1;
+                ChangeState(kQuestion, 20, 0);
+                list_.locked = 1;
+            } else if (ListCancelled()) {
+                ChangeState(kQuestion, 20, 0);
+                list_.locked = 1;
+            }
+            break;
+        case kQuestion:
+            AnswerQuestion();
+            break;
+        case kOutro:
+            ChangeState(kLeave, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+int SceneNetModeInformant::Update(float dt) {
+    ReceiveRecords(NetRecord::kStatusSize);
+    list_.Update(dt);
+    SetCursor(ListCursorRow(), false);
+    MenuPage::Update(dt);
+    if (!IsBusy()) Step();
+    ClearListFlags();
+    SendRecord(own_, NetRecord::kSize);
+    return pageState == kLeave ? 8 : 0;
+}

@@ -1,0 +1,444 @@
+#include "scene/net/SceneNetModeRanking.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/BattleSetup.h"
+#include "host/GameData.h"
+#include "host/MenuPage.h"
+#include "host/MessageWindow.h"
+#include "host/NetBoard.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/Random.h"
+#include "host/SceneManager.h"
+#include "host/Sound.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+namespace {
+constexpr uint32_t kDecideSound = 0xBCC3DE48u;
+constexpr uint32_t kCancelSound = 0xC5493A16u;
+constexpr uint32_t kCursorSound = 0x1BA05DC6u;
+constexpr uint32_t kFirstChoice = 0x106EC83Fu;
+constexpr uint32_t kSecondChoice = 0x106EC83Eu;
+constexpr int kPrizeSlots = 4;  // prize ids at 24 + 4 x index inside a 40-byte entry
+
+enum State {
+    kIntro = 1,
+    kResult = 2,
+    kTrail = 3,
+    kApply = 4,
+    kNotice = 5,
+    kSync = 6,
+    kChoose = 7,
+    kQuestion = 8,
+    kCommit = 9,
+    kSettle = 10,
+    kLeave = 11
+};
+
+// Accumulates over the visits while the overlay stays loaded.
+uint32_t g_seed = 0;
+
+
+}  // namespace
+
+SceneNetModeRanking::SceneNetModeRanking() {}
+SceneNetModeRanking::~SceneNetModeRanking() {}
+
+uint32_t SceneNetModeRanking::Seed() { return g_seed; }
+
+const uint8_t* SceneNetModeRanking::Entry(int index) const {
+    if (!entries_ || index < 0 || uint32_t(index) >= count_) return nullptr;
+    return entries_ + size_t(index) * NetBoard::kEntrySize;
+}
+
+int SceneNetModeRanking::OwnPlayer() const {
+    if (!InNetworkMode()) return 0;
+    const int own = GetNetGameState()->S32(NetGameState::kOwnPlayerWord);
+    return own >= 0 && own < kPlayers ? own : 0;
+}
+
+int SceneNetModeRanking::AllowedFrom() const {
+    return ClampInt(NetLadder::GetTargetRank(NetLadder::Get(), 2) - 1, 0, 20);
+}
+
+// The pages draw no layout of their own here (the stand-in's menus have no
+// layouts to show): the ladder's rows, markers, trail effect and banner are
+// not drawn, only their state is kept.
+void SceneNetModeRanking::Open(const void*, const void*, const void*) {
+    board_ = NetBoard::Get();
+    entries_ = board_ ? board_ + NetBoard::kEntries : nullptr;
+    // The count is the save's: no more entries than the board holds.
+    count_ = board_ ? std::min(ReadU32LE(board_ + NetBoard::kCount), NetBoard::kMaxEntries) : 0;
+    cursor_.SetRange(int(count_), kVisibleRows, 0, 0, 0);
+    NetRecord::Init(own_, RankingRecord::kSize, 15, NetRecord::kPhaseFirst);
+    std::memset(players_, 0, sizeof players_);
+    PrepareRecord();
+    StartExchange(RankingRecord::kSize);
+    openFlag_ = 1;
+    keepOwnStatus_ = 0;
+    reportPeerFailure_ = 0;
+    ChangeState(kIntro, 0, 0);
+}
+
+void SceneNetModeRanking::Close() {
+    cursor_.Clear();
+    entries_ = nullptr;
+    count_ = 0;
+}
+
+void SceneNetModeRanking::Draw() {}
+
+void SceneNetModeRanking::OnReceive(const uint8_t* record) {
+    // The size first: a 120-byte record has no seed word.
+    if (NetRecord::Size(record) != RankingRecord::kSize) return;
+    if (NetRecord::Word(record, NetRecord::kKind) != 15) return;
+    const int sender = NetRecord::Sender(record);
+    if (sender >= kPlayers || sender == OwnPlayer()) return;
+    if (NetRecord::Word(record, NetRecord::kStamp) == NetRecord::Word(players_[sender], NetRecord::kStamp)) return;
+    if (ReadU32LE(record + RankingRecord::kSeed) == 0) return;
+    std::memcpy(players_[sender], record, RankingRecord::kSize);
+}
+
+void SceneNetModeRanking::PrepareRecord() {
+    const int player = OwnPlayer();
+    uint8_t* area = own_ + RankingRecord::kFighterArea;
+    NetPlayerData* data = GetNetPlayerData();
+    data->WriteFighter(area, player);
+    data->FinishFighter(area);
+    WriteU32LE(area + RankingRecord::kAreaFlags, (ReadU32LE(area + RankingRecord::kAreaFlags) & ~0xF000u) | 0x3000u);
+    data->MarkFighter(area, -1, 0);
+    if (g_seed == 0) g_seed = Random::Raw();
+    g_seed = Random::Raw() + g_seed;
+    WriteU32LE(own_ + RankingRecord::kSeed, g_seed);
+    WriteU32LE(area + RankingRecord::kAreaSeed, g_seed);
+    std::memcpy(players_[player], own_, RankingRecord::kSize);
+}
+
+int SceneNetModeRanking::CompareResult() {
+    GameRecord* ladder = NetLadder::Get();
+    const int result = NetStatePtr->S32(NetState::kChallengeResultWord);
+    const int row = NetStatePtr->S32(NetState::kChallengeRowWord);
+    if (result == 1) {
+        NetLadder::Settle(ladder, 2);
+        return row < NetLadder::GetTargetRank(ladder, 2) ? -1 : 0;
+    }
+    return NetLadder::GetTargetRank(ladder, 2) < row ? 1 : 0;
+}
+
+int SceneNetModeRanking::TrailFirstRow(int cursorWindowRow, int change) {
+    // Moving up starts at the row above the cursor's, which on the first
+    // window row would lie above the window: the first row stands in.
+    const int row = change < 0 ? cursorWindowRow - 1 : cursorWindowRow;
+    return ClampInt(row, 0, kVisibleRows - 1);
+}
+
+void SceneNetModeRanking::ShowPrize(int row, int index) {
+    const uint8_t* e = Entry(row);
+    if (!e) return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", ReadS32LE(e + 20));
+    std::string name;
+    // Only the prize ids of this entry: an index of 4 or more would read the next one.
+    if (index >= 0 && index < kPrizeSlots) {
+        const int d = ReadU16LE(e + 24 + 4 * size_t(index));
+        if (d >= 1 && d <= 999) name = MessageTable::GetTextByLabel(NumberedLabel("IA1", d).c_str());
+        // Item names (1000..19999) come from hostcore's item table, which the
+        // stand-in does not have yet: such a prize is shown without a name.
+    }
+    char text[512];
+    if (!name.empty())
+        std::snprintf(text, sizeof text, "%s %s\n%s %d\n%s %s", MessageTable::GetTextByLabel("BR0_0007"), number,
+                      MessageTable::GetTextByLabel("BR0_0003"), ReadU16LE(e + 18),
+                      MessageTable::GetTextByLabel("JA6_0001"), name.c_str());
+    else
+        std::snprintf(text, sizeof text, "%s %s\n%s %d", MessageTable::GetTextByLabel("BR0_0007"), number,
+                      MessageTable::GetTextByLabel("BR0_0003"), ReadU16LE(e + 18));
+    GetMessageWindow()->OpenMessage(1, 0, 0, text, 1);
+    messageWait_ = 10;
+}
+
+void SceneNetModeRanking::ApplyResult() {
+    GameRecord* ladder = NetLadder::Get();
+    const int rank = NetLadder::GetTargetRank(ladder, 2);
+    const int change = CompareResult();
+    noticeKind_ = 0;
+    const int row = NetStatePtr->S32(NetState::kChallengeRowWord);
+    if (change > 0) {
+        NetBoard::SetCurrent(board_, NetLadder::EntryAt(ladder, (rank + change) & 0xFF, 2));
+    } else if (NetStatePtr->S32(NetState::kChallengeResultWord) == 1) {
+        const uint8_t* e = Entry(row);
+        if (e) ShowPrize(row, PrizeIndexFor(e + 16, row * 8));
+        if (change < 0) {
+            NetBoard::SetCurrent(board_, NetLadder::EntryAt(ladder, (rank + change) & 0xFF, 2));
+            if (e) NetLadder::Beat(ladder, ReadU16LE(e), 1, 2);
+            // At the top the player would be told of an unlocked skill; the
+            // stand-in has no skill notice or player-flag hook yet.
+        }
+    }
+}
+
+int SceneNetModeRanking::WaitMessage(int id) {
+    if (messageWait_ > 0) {
+        --messageWait_;
+        return 0;
+    }
+    MessageWindow* w = GetMessageWindow();
+    if (w->IsBusy()) return 0;
+    if (w->GetId() == id) w->Close();
+    return 1;
+}
+
+void SceneNetModeRanking::SetCursorIndex(int index) {
+    cursor_.SetIndex(index, -1);
+    WriteU32LE(own_ + RankingRecord::kCursor, uint32_t(cursor_.index));
+}
+
+void SceneNetModeRanking::Refresh() {
+    SetCursorIndex(board_ ? ReadS32LE(board_ + NetBoard::kCurrent) : 0);
+}
+
+void SceneNetModeRanking::ChooseRow(float dt) {
+    if (NetLink::IsLeader()) {
+        const int before = cursor_.index;
+        cursor_.Update(0, dt);
+        if (cursor_.index != before) {
+            WriteU32LE(own_ + RankingRecord::kCursor, uint32_t(cursor_.index));
+            GetSePlayer()->PlayByKey(kCursorSound);
+            return;
+        }
+        const uint32_t pressed = GetPad()->pressed;
+        const uint8_t* e = Entry(cursor_.index);
+        if ((pressed & kPadCircle) && e && ReadU16LE(e) != 0 && cursor_.index >= AllowedFrom()) {
+            rowChosen_ = 1;
+            ChangeState(kQuestion, 15, 0);
+            GetSePlayer()->PlayByKey(kDecideSound);
+        } else if (pressed & kPadCross) {
+            rowChosen_ = 0;
+            ChangeState(kQuestion, 15, 0);
+            GetSePlayer()->PlayByKey(kCancelSound);
+        }
+        return;
+    }
+    const uint8_t* leader = players_[0];
+    const uint32_t phase = NetRecord::Word(leader, NetRecord::kPhase);
+    // The peer's word: only rows of the ladder.
+    const int leaderRow = ClampInt(int(ReadU32LE(leader + RankingRecord::kCursor)), 0, count_ > 0 ? int(count_) - 1 : 0);
+    if (phase == NetRecord::kPhaseAccepted || phase == NetRecord::kPhaseDeclined) {
+        // The leader may have moved and decided between two of our frames:
+        // its row is the one challenged.
+        SetCursorIndex(leaderRow);
+        decided_ = phase == NetRecord::kPhaseAccepted;
+        ChangeState(kCommit, 15, 0);
+        GetSePlayer()->PlayByKey(decided_ ? kDecideSound : kCancelSound);
+        return;
+    }
+    if (phase == NetRecord::kPhaseDecided && leaderRow != cursor_.index) {
+        SetCursorIndex(leaderRow);
+        GetSePlayer()->PlayByKey(kCursorSound);
+    }
+}
+
+void SceneNetModeRanking::AskQuestion() {
+    std::string text;
+    const uint8_t* e = Entry(cursor_.index);
+    if (rowChosen_ && e) {
+        questionId_ = 2;
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, "%s %s", MessageTable::GetTextByLabel("YD0_0077"),
+                      MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str()));
+        text = buffer;
+    } else {
+        questionId_ = 3;
+        text = MessageTable::GetTextByLabel("YD0_0054");
+    }
+    GetMessageWindow()->OpenChoice(questionId_, 0, text.c_str(), MessageTable::GetText(kFirstChoice),
+                                   MessageTable::GetText(kSecondChoice), 1, 1, 1);
+}
+
+void SceneNetModeRanking::OnEnterState(int state) {
+    switch (state) {
+        case kIntro:
+            Refresh();
+            SetPhase(own_, NetRecord::kPhaseFirst, 0, 0, 15, 1);
+            decided_ = 0;
+            break;
+        case kResult: {
+            const int change = CompareResult();
+            resultPart_ = change == 0 ? 432 : (change < 0 ? 430 : 431);
+            GetSePlayer()->PlayByKey(change < 0 ? 0xA9F8AA30u : 0xE6ECE0F8u);
+            const int windowRow = cursor_.index - std::max(0, cursor_.index - (kVisibleRows - 1));
+            trailRow_ = change != 0 ? TrailFirstRow(windowRow, change) : -1;
+            break;
+        }
+        case kApply:
+            ApplyResult();
+            Refresh();
+            break;
+        case kNotice:
+            if (noticeKind_ == 2) {
+                GetMessageWindow()->OpenMessage(4, 0, 0, MessageTable::GetTextByLabel("TA1_0037"), 1);
+                messageWait_ = 10;
+            }
+            break;
+        case kChoose:
+            SetPhase(own_, NetRecord::kPhaseDecided, 0, 0, 15, 1);
+            decided_ = 0;
+            break;
+        case kQuestion:
+            AskQuestion();
+            decided_ = 0;
+            break;
+        case kCommit:
+            PrepareRecord();
+            if (InNetworkMode()) {
+                const uint32_t p = decided_ ? NetRecord::kPhaseAccepted : NetRecord::kPhaseDeclined;
+                SetPhase(own_, p, 0, p, 15, 1);
+            }
+            break;
+        case kLeave:
+            if (decided_) {
+                StartBattle();
+            } else {
+                NetState::SetChallengeRow(NetStatePtr, -1);
+                const SceneRequest town = {1, {0, 0, 0}};
+                GetSceneManager()->PushScene(&town);
+            }
+            break;
+        default:
+            break;
+    }
+    pageState = state;
+}
+
+void SceneNetModeRanking::StartBattle() {
+    const uint8_t* e = Entry(cursor_.index);
+    if (!e || e[4] == 0) return;
+    const int battle = e[4] + kBattleBase;
+    const uint32_t seed = ReadU32LE(players_[0] + RankingRecord::kSeed);
+    NetState::SetSeed(NetStatePtr, seed);
+    NetState::BeginBattle(NetStatePtr);
+
+    NetGameState* state = GetNetGameState();
+    NetPlayerData* data = GetNetPlayerData();
+    int players = 1;
+    int own = 0;
+    int capacity = kPlayers;
+    bool present[kPlayers] = {true, false, false, false};
+    if (InNetworkMode()) {
+        const int cap = state->S32(NetGameState::kCapacityWord);
+        capacity = cap >= 1 && cap <= kPlayers ? cap : kPlayers;
+        players = 0;
+        for (int j = 0; j < capacity; ++j) {
+            present[j] = state->IsPlayerPresent(j);
+            if (present[j]) ++players;
+        }
+        own = OwnPlayer();
+    }
+    for (int j = 0; j < kPlayers; ++j) data->SetSlot(j, j);
+    NetState::SetReady(NetStatePtr, 0);
+    NetState::SetPlayerCount(NetStatePtr, players);
+    for (int j = 0; j < players && j < kPlayers; ++j) data->ReadFighter(players_[j] + RankingRecord::kFighterArea, j);
+
+    int arrangement = 1;
+    if (players <= 1) {
+        arrangement = BattleRequest::IsPending(BattleSetupPtr) ? 2 : 1;
+    } else if (players == 2) {
+        arrangement = 2;
+        if (players < capacity)
+            for (int j = 0, k = 0; j < capacity; ++j)
+                if (present[j]) data->SetSlot(j, k++);
+    } else {
+        uint8_t order[kPlayers] = {0, 1, 2, 3};
+        for (int i = capacity - 1; i > 0; --i) std::swap(order[i], order[Random::Next(uint32_t(i + 1))]);
+        for (int i = 0; i < 3 && i < capacity; ++i)
+            if (!present[order[i]]) std::swap(order[i], order[capacity - 1]);
+        data->SetOrder(order, players);
+        arrangement = ClampInt(players - 2 * data->GetPairs(), 1, 2);
+    }
+
+    // The leader's cursor word is the peer's: only rows of the ladder.
+    const int leaderRow = int(ReadU32LE(players_[0] + RankingRecord::kCursor));
+    NetState::SetChallengeRow(NetStatePtr, ClampInt(leaderRow, 0, int(count_) - 1));
+    NetState::SetChallengeResult(NetStatePtr, 0);
+    BattleRequest::Setup(BattleSetupPtr, battle, e[12], 0.0f, -1, arrangement, 0, int(seed));
+    BattleRequest::SetOffline(BattleSetupPtr, 1);
+    data->SetupBattle(players, own, 1);
+    // The fight's extra arguments (entry byte 2) and the enemy group flag of
+    // the request are not handed over yet.
+    const SceneRequest back = {1010, {4, 0, 0}};
+    const SceneRequest fight = {2, {0, 0, 0}};
+    GetSceneManager()->PushScene(&back);
+    GetSceneManager()->PushScene(&fight);
+}
+
+void SceneNetModeRanking::Step(float dt) {
+    switch (pageState) {
+        case kIntro:
+            ChangeState(NetStatePtr->S32(NetState::kChallengeRowWord) == -1 ? kChoose : kResult, 0, 0);
+            break;
+        case kResult:
+            ChangeState(kTrail, 0, 0);
+            break;
+        case kTrail:
+            ChangeState(kApply, 1, 0);
+            break;
+        case kApply:
+            if (WaitMessage(1)) ChangeState(noticeKind_ != 0 ? kNotice : kSync, 0, 0);
+            break;
+        case kNotice:
+            if (noticeKind_ != 2 || WaitMessage(4)) ChangeState(kSync, 0, 0);
+            break;
+        case kSync:
+            if (InNetworkMode()) {
+                if (NetRecord::Word(own_, NetRecord::kPhase) != NetRecord::kPhaseChoosing)
+                    SetPhase(own_, NetRecord::kPhaseChoosing, 0, NetRecord::kPhaseChoosing, 15, 0);
+                if (!GetNetPhaseSync()->reached) break;
+            }
+            ChangeState(kChoose, 0, 0);
+            break;
+        case kChoose:
+            ChooseRow(dt);
+            break;
+        case kQuestion: {
+            MessageWindow* w = GetMessageWindow();
+            if (w->IsBusy()) break;
+            const int choice = w->GetChoice();
+            w->Close();
+            if (choice != 0) {
+                ChangeState(kChoose, 0, 0);
+            } else {
+                decided_ = questionId_ == 2;
+                ChangeState(kCommit, 0, 0);
+            }
+            break;
+        }
+        case kCommit:
+            if (!InNetworkMode() || GetNetPhaseSync()->reached) ChangeState(kSettle, 0, 0);
+            break;
+        case kSettle:
+            ChangeState(kLeave, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+int SceneNetModeRanking::Update(float dt) {
+    ReceiveRecords(RankingRecord::kSize);
+    CheckPeerStatus(&players_[0][0], RankingRecord::kSize);
+    MenuPage::Update(dt);
+    if (!IsBusy()) Step(dt);
+    ClearListFlags();
+    if (SendRecord(own_, RankingRecord::kSize))
+        std::memcpy(players_[OwnPlayer()], GetNetGameState()->GetOwnStatus(0), RankingRecord::kSize);
+    return pageState == kLeave ? 8 : 0;
+}

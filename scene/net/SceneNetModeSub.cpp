@@ -1,0 +1,151 @@
+#include "scene/net/SceneNetModeSub.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_SOUND()
+
+namespace NetRecord {
+uint32_t Word(const uint8_t* record, size_t at) { return ReadU32LE(record + at); }
+void SetWord(uint8_t* record, size_t at, uint32_t value) { WriteU32LE(record + at, value); }
+int Sender(const uint8_t* record) { return int((Word(record, kFlags) >> 8) & 0xF); }
+bool IsValid(const uint8_t* record) { return (Word(record, kFlags) & kValid) != 0; }
+uint32_t Size(const uint8_t* record) { return ReadU16LE(record + kSizeField); }
+void Init(uint8_t* record, uint32_t size, uint32_t kind, uint32_t phase) {
+    std::memset(record, 0, size);
+    WriteU16LE(record + kSizeField, uint16_t(size));
+    SetWord(record, kKind, kind);
+    SetWord(record, kPhase, phase);
+}
+}  // namespace NetRecord
+
+namespace {
+// The list values shared by every menu of the overlay.
+struct ListValues {
+    bool decided = false;
+    bool cancelled = false;
+    int cursor = 0;
+};
+ListValues g_list;
+}  // namespace
+
+SceneNetModeSub::SceneNetModeSub() {}
+SceneNetModeSub::~SceneNetModeSub() {}
+
+void SceneNetModeSub::EnterState(int state) { OnEnterState(state); }
+
+std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
+    return label;
+}
+
+bool SceneNetModeSub::InNetworkMode() { return GetNetGameState()->NetworkMode() != 0; }
+
+int SceneNetModeSub::CheckSyncFailure() {
+    NetPhaseSync* sync = GetNetPhaseSync();
+    if (sync->reached && sync->failure) {
+        GetNetErrorHandler()->Raise(1);
+        return 1;
+    }
+    return 0;
+}
+
+void SceneNetModeSub::ReceiveRecords(uint32_t ownRecordSize) {
+    NetGameState* state = GetNetGameState();
+    if (InNetworkMode()) {
+        const uint8_t* area = state->GetReceiveArea(0);
+        const size_t areaSize = NetGameState::kReceiveAreaSize;
+        const size_t last = ownRecordSize < areaSize ? areaSize - ownRecordSize : 0;
+        size_t at = 0;
+        int walked = 0;
+        // Each record says its own size: only the two sizes the menus send,
+        // and only whole within the area, are taken (a 0 would never move on).
+        while (at + NetRecord::kStatusSize <= areaSize && NetRecord::IsValid(area + at)) {
+            const uint32_t size = NetRecord::Size(area + at);
+            if ((size != NetRecord::kSize && size != NetRecord::kLargeSize) || at + size > areaSize) break;
+            OnReceive(area + at);
+            StorePeerStatus(area + at);
+            ++walked;
+            at += size;
+            if (at > last) break;
+        }
+        if (walked == 0) state->NoteEmptyFrame(1);
+    }
+    if (keepOwnStatus_) {
+        const int own = state->S32(NetGameState::kOwnPlayerWord);
+        if (own >= 0 && own < kPlayers) std::memcpy(peerStatus_[own], state->GetOwnStatus(0), NetRecord::kStatusSize);
+        if (CheckPeerStatus(&peerStatus_[0][0], NetRecord::kStatusSize) && reportPeerFailure_)
+            GetNetErrorHandler()->Raise(1);
+    }
+}
+
+void SceneNetModeSub::StorePeerStatus(const uint8_t* record) {
+    if (NetRecord::Word(record, NetRecord::kKind) != 15) return;
+    const int sender = NetRecord::Sender(record);
+    if (sender > 3 || sender == GetNetGameState()->S32(NetGameState::kOwnPlayerWord)) return;
+    if (!NetRecord::IsValid(record)) return;
+    if (NetRecord::Word(record, NetRecord::kStamp) == NetRecord::Word(peerStatus_[sender], NetRecord::kStamp)) return;
+    std::memcpy(peerStatus_[sender], record, NetRecord::kStatusSize);
+}
+
+int SceneNetModeSub::SendRecord(uint8_t* record, uint32_t size) {
+    NetGameState* state = GetNetGameState();
+    if (!record || size == 0 || !InNetworkMode()) return 0;
+    if (!state->U8(NetGameState::kSendingByte) && !state->U8(NetGameState::kFrameReceivedByte)) return 0;
+    state->Send(record, size, 0, 0, 0);
+    return 1;
+}
+
+void SceneNetModeSub::SetPhase(uint8_t* own, uint32_t phase, uint32_t value, uint32_t syncPhase, int timeout,
+                               uint8_t notify) {
+    if (NetRecord::Word(own, NetRecord::kPhase) == phase) return;
+    if (syncPhase != 0) {
+        NetPhaseSync* sync = GetNetPhaseSync();
+        sync->Begin(phase, timeout, 1, notify, 1.5f);
+        if (phase != syncPhase) sync->AlsoAccept(syncPhase, timeout);
+    }
+    NetRecord::SetWord(own, NetRecord::kPhase, phase);
+    NetRecord::SetWord(own, NetRecord::kPhaseValue, value);
+}
+
+void SceneNetModeSub::StartExchange(uint32_t recordSize) {
+    if (!InNetworkMode()) return;
+    NetGameState* state = GetNetGameState();
+    GetNetMonitor()->Reset(0);
+    state->EndFrame(0);
+    state->SetupExchange(15, recordSize, 1, 0);
+    state->StartExchange();
+}
+
+void SceneNetModeSub::EncodeChoice(uint8_t* record, int row) {
+    NetRecord::SetWord(record, NetRecord::kChoice, uint32_t(row) | NetRecord::kChoiceSet);
+}
+
+bool SceneNetModeSub::IsLeaderChoice(const uint8_t* record) const {
+    return NetRecord::Word(record, NetRecord::kKind) == recordKind_ && NetRecord::Sender(record) == 0 &&
+           NetRecord::IsValid(record) && NetRecord::Size(record) == NetRecord::kSize &&
+           HasChoice(NetRecord::Word(record, NetRecord::kChoice));
+}
+
+void SceneNetModeSub::AttachListHandlers(ListBox* list, void* context) {
+    list->SetDecideCallback(&OnListDecide, context);
+    list->SetCancelCallback(&OnListCancel, context);
+    list->SetCursorCallback(&OnListCursor, context);
+    ClearListValues();
+}
+void SceneNetModeSub::ClearListValues() { g_list = ListValues(); }
+void SceneNetModeSub::ClearListFlags() { g_list.decided = g_list.cancelled = false; }
+bool SceneNetModeSub::ListDecided() { return g_list.decided; }
+bool SceneNetModeSub::ListCancelled() { return g_list.cancelled; }
+int SceneNetModeSub::ListCursorRow() { return g_list.cursor; }
+void SceneNetModeSub::OnListDecide(void*, ListBox*, ListBoxItem*) { g_list.decided = true; }
+void SceneNetModeSub::OnListCancel(void*, ListBox*, ListBoxItem*) { g_list.cancelled = true; }
+void SceneNetModeSub::OnListCursor(void*, ListBox* list, ListBoxItem*) {
+    if (list) g_list.cursor = list->cursorRow;
+}

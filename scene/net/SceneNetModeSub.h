@@ -1,0 +1,96 @@
+// The base of the network mode's menus: a hostcore menu page that keeps the
+// players in step. Each menu sends one exchange record a frame, reads the
+// others' records from the receive area, lets the leading player's choice
+// drive the other players' cursors, and waits at phase barriers before a
+// choice takes effect.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/ListBox.h"
+#include "host/NetMode.h"
+
+// One exchange record (120 bytes; the ranking's is 520). Its header is
+// hostcore's: stamp, size, sender and the valid bit are filled in on send.
+namespace NetRecord {
+constexpr uint32_t kSize = 120;
+constexpr uint32_t kLargeSize = 520;
+constexpr uint32_t kStatusSize = 112;  // what is kept of each player
+constexpr size_t kStamp = 0;
+constexpr size_t kSizeField = 4;  // u16
+constexpr size_t kFlags = 8;
+constexpr size_t kPhase = 12;
+constexpr size_t kPhaseValue = 20;
+constexpr size_t kKind = 24;
+constexpr size_t kChoice = 112;
+constexpr uint32_t kValid = 0x1000;
+constexpr uint32_t kChoiceSet = 0x10000000;
+
+constexpr uint32_t kPhaseFirst = 0x1000;
+constexpr uint32_t kPhaseChoosing = 0x1001;
+constexpr uint32_t kPhaseDecided = 0x1002;
+constexpr uint32_t kPhaseAccepted = 0x1003;
+constexpr uint32_t kPhaseDeclined = 0x1004;
+
+uint32_t Word(const uint8_t* record, size_t at);
+void SetWord(uint8_t* record, size_t at, uint32_t value);
+int Sender(const uint8_t* record);
+bool IsValid(const uint8_t* record);
+uint32_t Size(const uint8_t* record);
+// Clears a record and sets its kind and first phase.
+void Init(uint8_t* record, uint32_t size, uint32_t kind, uint32_t phase);
+}  // namespace NetRecord
+
+class SceneNetModeSub : public NetModePage {
+public:
+    static constexpr int kPlayers = 4;
+
+    SceneNetModeSub();
+    ~SceneNetModeSub() override;
+
+    // A state change of the page takes effect.
+    void EnterState(int state) override;
+    virtual void OnEnterState(int state) { pageState = state; }
+
+    // The synchroniser ended a wait with a failure: hostcore's network error.
+    static int CheckSyncFailure();
+    void ReceiveRecords(uint32_t ownRecordSize);
+    void StorePeerStatus(const uint8_t* record);
+    static int SendRecord(uint8_t* record, uint32_t size);
+    static void SetPhase(uint8_t* own, uint32_t phase, uint32_t value, uint32_t syncPhase, int timeout, uint8_t notify);
+    static void StartExchange(uint32_t recordSize);
+    static void EncodeChoice(uint8_t* record, int row);
+    static int DecodeChoice(uint32_t word) { return int(word & 0x0FFFFFFFu); }
+    static bool HasChoice(uint32_t word) { return (word & NetRecord::kChoiceSet) != 0; }
+    bool IsLeaderChoice(const uint8_t* record) const;
+
+    // The list handlers every menu attaches; the values live for one frame.
+    static void AttachListHandlers(ListBox* list, void* context);
+    static void ClearListValues();
+    // The decided and cancelled flags (the cursor row stays).
+    static void ClearListFlags();
+    static bool ListDecided();
+    static bool ListCancelled();
+    static int ListCursorRow();
+    static void OnListDecide(void* context, ListBox* list, ListBoxItem* item);
+    static void OnListCancel(void* context, ListBox* list, ListBoxItem* item);
+    static void OnListCursor(void* context, ListBox* list, ListBoxItem* item);
+
+    const uint8_t* PeerStatus(int player) const { return peerStatus_[player]; }
+    bool IsOpen() const { return openFlag_ != 0; }
+
+    // Network mode is active (byte +46468 of the network game state).
+    static bool InNetworkMode();
+
+    // The message label `prefix`_`n` (four digits), and a value held to lo..hi.
+    static std::string NumberedLabel(const char* prefix, int n);
+    static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+protected:
+    uint8_t openFlag_ = 0;
+    uint8_t keepOwnStatus_ = 1;
+    uint8_t reportPeerFailure_ = 1;
+    uint8_t peerStatus_[kPlayers][NetRecord::kStatusSize] = {};
+    uint32_t recordKind_ = 15;
+};

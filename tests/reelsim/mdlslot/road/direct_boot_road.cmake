@@ -1,0 +1,51 @@
+# The road of a direct boot: reelsim with no hand-over runs module 1 and is
+# left through the exit window; root offers the full module list, where "del
+# simulation" deletes the first simulation save of the save directory and
+# returns; root then takes the boot chain (boot, warning, maker logo, title)
+# and the title's game start leads to the main menu, which has no module:
+# root again, where the pad script ends the run.
+#
+#   cmake -DREELSIM=<exe> -DDISC=<dir> -DPAD=<direct_boot.pad> -DOUT=<dir> -P direct_boot_road.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v REELSIM DISC PAD OUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "direct_boot_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
+# Two simulation saves: the list's first (d100) is the one deleted.
+foreach(s d100 d103)
+  file(WRITE ${OUT}/saves/QTVR40817${s}/DATA.BIN "save ${s}")
+endforeach()
+
+road_run(${REELSIM} --disc ${DISC} --pad ${PAD} --saves ${OUT}/saves --seed 7)
+string(REPLACE "\n" ";" lines "${out}")
+road_expect_in_order(lines "reelsim's"
+  "^Direct Boot$"
+  "^mdl: module 1 \\(slot simulator\\)$"
+  "^slot simulator: visit of [0-9]+ frames: money 1000, medals 3, credit 0, games 3000, "
+  "^mdl: module 0 \\(root\\)$"
+  "^mdl: root chose 23 \\(module list\\(full\\)\\)$"
+  "^mdl: module list\\(full\\) chose 6 \\(del simulation\\)$"
+  "^mdl: module 6 \\(del simulation\\)$"
+  "^sddelete: save kind 0, result 0$"
+  "^mdl: module 23 \\(module list\\(full\\)\\)$"
+  "^mdl: module list\\(full\\) chose 0 \\(root\\)$"
+  "^mdl: root chose 20 \\(boot\\)$"
+  "^mdl: module 20 \\(boot\\)$"
+  "^mdl: module 5 \\(warning\\)$"
+  "^mdl: module 2 \\(maker logo\\)$"
+  "^mdl: module 25 \\(Title\\)$"
+  "^mdl: no module 27, back to root$"
+  "^mdl: module 0 \\(root\\)$"
+  "^reelsim: pad script used up in module 0 \\(root\\)$"
+  "^finish\\.$")
+if(out MATCHES "(kalt_logo|title|warning|backdelete)[^\n]* cannot|module 26 \\(TitleDemo\\)")
+  message(FATAL_ERROR "a system screen was missing, or the title gave way to its demo:\n${out}")
+endif()
+if(EXISTS ${OUT}/saves/QTVR40817d100/DATA.BIN)
+  message(FATAL_ERROR "the first simulation save was not deleted:\n${out}")
+endif()
+if(NOT EXISTS ${OUT}/saves/QTVR40817d103/DATA.BIN)
+  message(FATAL_ERROR "a second save was deleted too:\n${out}")
+endif()

@@ -1,0 +1,100 @@
+// The floor-staff scene: its request, loading, the end of the scene and the
+// layouts standing still behind the suspend window.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "host/NameHash.h"
+#include "host/SceneManager.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/common/minigame/UtilFade.h"
+#include "scene/floorstaff/SceneFloorstaff.h"
+#include "tests/scene/floorstaff/FloorstaffFixture.h"
+
+namespace {
+
+void AddResources() {
+    auto add = [](const char* name, const std::vector<uint8_t>& bytes) {
+        ResourceControl::Add(HashName(name), bytes.data(), uint32_t(bytes.size()));
+    };
+    add("DATA_TEXTURE", PackWriter::Build({{HashName("ck_bauge.gim"), std::vector<uint8_t>(16, 1)}}));
+    add("DATA_CSE", PackWriter::Build({{HashName("ck_bg_00.cse"), std::vector<uint8_t>(8, 2)}}));
+    add("DATA_BIN", PackWriter::Build({{HashName("jis2ucs.bin"), std::vector<uint8_t>(64, 0)},
+                                       {HashName("ucs2jis.bin"), std::vector<uint8_t>(64, 0)}}));
+}
+
+class SceneFloorstaffTest : public ::testing::Test {
+protected:
+    void Open(int32_t arg1) {
+        StandIn::Reset();
+        GameDataControl::StartNewGame();
+        AddResources();
+        const SceneRequest request = {SceneFloorstaff::kSceneId, {arg1, 0, 0}};
+        SceneManagerControl::OpenScene(&request);
+        scene_.reset(new SceneFloorstaff());
+        scene_->SetSceneRequest(&request);
+        scene_->Initialize();
+    }
+    void TearDown() override {
+        if (scene_) scene_->Finalize();
+        scene_.reset();
+        StandIn::Reset();
+    }
+    void Updates(int n, uint32_t held = 0) {
+        for (int i = 0; i < n; ++i) {
+            PadControl::SetHeld(held);
+            scene_->Update();
+        }
+    }
+    struct Deleter {
+        void operator()(SceneFloorstaff* s) {
+            if (s) DestroyScene(s, 1);
+        }
+    };
+    std::unique_ptr<SceneFloorstaff, Deleter> scene_;
+};
+
+TEST_F(SceneFloorstaffTest, ArgumentOneSurvivesTheGamesInitAsTheRaisedVariant) {
+    Open(1);
+    EXPECT_EQ(1, scene_->Game()->raised);
+    EXPECT_EQ(1, scene_->Request().arg[0]);
+    EXPECT_EQ(1, scene_->Game()->openRows);  // the new game's rank
+    for (int i = 0; i < CK_LAYOUT_SLOTS; ++i) EXPECT_NE(nullptr, scene_->Layouts()[i].cse.get()) << i;
+    TearDown();
+    Open(0);
+    EXPECT_EQ(0, scene_->Game()->raised);
+}
+
+TEST_F(SceneFloorstaffTest, TheFinishedFlagEndsTheSceneAtTheNextUpdateWithNoSceneQueued) {
+    Open(0);
+    Updates(3);
+    scene_->Game()->finished = 1;
+    Updates(1);
+    EXPECT_EQ(1, SceneManagerControl::EndRequests());
+    EXPECT_EQ(3, SceneManagerControl::Transition());
+    EXPECT_TRUE(SceneManagerControl::Pending().empty());
+}
+
+TEST_F(SceneFloorstaffTest, BehindTheSuspendWindowOnlyItsLayoutAndNotTheFaderMoves) {
+    Open(0);
+    FloorstaffGame* g = scene_->Game();
+    Updates(3);
+    g->scene.cur[0] = g->scene.req[0] = 34;
+    g->scene.cur[1] = g->scene.req[1] = 200;
+    Util_CsePlay(scene_->Layouts()[CK_L_BG].cse, 0, "DefaultAnim");
+    Util_FadeOut();
+    Updates(1, 0x8);  // START
+    ASSERT_EQ(1, g->suspend.open);
+    CSENode* bg = scene_->Layouts()[CK_L_BG].cse->GetNodeById(0);
+    CSENode* menu = scene_->Layouts()[CK_L_COMMON_MENU].cse->GetNodeById(0);
+    const float bgFrame = bg->Frame(), menuFrame = menu->Frame();
+    const int fade = Util_GetFadeState()->counter;
+    Updates(2);
+    EXPECT_EQ(bgFrame, bg->Frame());
+    EXPECT_EQ(fade, Util_GetFadeState()->counter);
+    EXPECT_GT(menu->Frame(), menuFrame);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+# The network mode's road on the sample disc.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -DPORT=<n> -P net_road.cmake
+#
+# From the prepared ladder (team fights, four team members, a ladder of four
+# rows) scene 1010 opens on the team page, then {1010, 5} and {1010, 4}
+# queued behind it open the stage page and the ranking in place. Alone: the
+# pad picks a team of five, stage index 9 and challenges ladder row 3; the
+# team slots, the stage value (10) and the challenged row are read back, the
+# fight is queued as {1010, 4} then {2}, and the run repeats its trace. Two
+# runners linked by the ad hoc transport (ids 0 and 1) then do the same:
+# the leader's pad chooses; both write the same stage, both players' teams
+# and the leader's seed, and queue the same fight; the follower's own
+# presses on the followed screens move nothing.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC SRC OUT PORT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "net_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+set(common --disc ${DISC} --scene 1010 1 0 0 --load ${DISC}/prepared/network_ladder.sav --then 1010 5 0 0
+    --then 1010 4 0 0 --stop-at 2 --frames 3000)
+set(ops "SceneManager::(PushScene|EndScene)|NetPlayerData::SetTeamSlot[A-Za-z]*|BattleRequest::Setup")
+
+foreach(take a b)
+  road_run(${HOSTCORE} ${common} --pad ${SRC}/leader.pad --trace ${OUT}/alone_${take}.jsonl
+           --records-out ${OUT}/alone_${take}.json)
+  if(NOT out MATCHES "stopped at the request for scene 2 \\(--stop-at\\)")
+    message(FATAL_ERROR "alone: the run did not end at the fight:\n${out}")
+  endif()
+endforeach()
+file(SHA256 ${OUT}/alone_a.jsonl a)
+file(SHA256 ${OUT}/alone_b.jsonl b)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "alone: the same run did not repeat its trace")
+endif()
+file(STRINGS ${OUT}/alone_a.jsonl events REGEX "\"op\":\"(${ops})\"")
+road_expect_in_order(events "the lone run's"
+  "\"op\":\"NetPlayerData::SetTeamSlotSelf\",\"args\":.0,0,"
+  "\"op\":\"NetPlayerData::SetTeamSlotMember\",\"args\":.0,4,3,"
+  "\"op\":\"BattleRequest::Setup\",\"args\":.40107,"
+  "\"op\":\"SceneManager::PushScene\",\"args\":\\[1010,4,0,0\\]"
+  "\"op\":\"SceneManager::PushScene\",\"args\":\\[2,0,0,0\\]"
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+# The team is stored + 2: the player's own character (-1) in slot 0, members 0..3 after it.
+road_expect_records(${OUT}/alone_a.json "\"stage_value\": 10"
+  "\"team_slots\": {\"0\": 1, \"1\": 2, \"2\": 3, \"3\": 4, \"4\": 5}" "\"challenge_row\": 3")
+
+# Both at once: a pipeline runs its commands together. The first runner
+# writes its output to a file, so the pipe between them stays empty.
+execute_process(
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} ${common} --pad ${SRC}/leader.pad
+          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:${PORT}
+  COMMAND ${HOSTCORE} ${common} --pad ${SRC}/follower.pad --trace ${OUT}/net_1.jsonl
+          --records-out ${OUT}/net_1.json --adhoc 1:0:${PORT}
+  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
+file(READ ${OUT}/net_0.out out0)
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
+endif()
+foreach(peer 0 1)
+  if(NOT out${peer} MATCHES "stopped at the request for scene 2 \\(--stop-at\\)")
+    message(FATAL_ERROR "peer ${peer}: the run did not end at the fight:\n${out${peer}}")
+  endif()
+  file(STRINGS ${OUT}/net_${peer}.jsonl events REGEX "\"op\":\"(${ops}|EndNetworkMode)\"")
+  foreach(e ${events})
+    if(e MATCHES "EndNetworkMode")
+      message(FATAL_ERROR "peer ${peer}: the network mode ended on the way: ${e}")
+    endif()
+  endforeach()
+  road_expect_in_order(events "peer ${peer}'s"
+    "\"op\":\"BattleRequest::Setup\",\"args\":.40107,0,0,-1,2,"
+    "\"op\":\"SceneManager::PushScene\",\"args\":\\[1010,4,0,0\\]"
+    "\"op\":\"SceneManager::PushScene\",\"args\":\\[2,0,0,0\\]")
+  # Both players' teams (player 1's slots from its fighter data), the
+  # leader's stage and row on both; the follower's presses changed nothing.
+  road_expect_records(${OUT}/net_${peer}.json "\"stage_value\": 10" "\"challenge_row\": 3"
+    "\"team_slots\": {\"0\": 1, \"1\": 2, \"2\": 3, \"3\": 4, \"4\": 5, \"5\": 1, \"6\": 2, \"7\": 3, \"8\": 4, \"9\": 5}"
+    "\"player_count\": 2")
+  file(READ ${OUT}/net_${peer}.json records)
+  string(REGEX MATCH "\"seed\": [0-9]+" seed_${peer} "${records}")
+endforeach()
+if(NOT seed_0 STREQUAL seed_1 OR seed_0 STREQUAL "")
+  message(FATAL_ERROR "the two runners set up the fight with different seeds: ${seed_0} / ${seed_1}")
+endif()

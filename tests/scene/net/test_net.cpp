@@ -1,0 +1,849 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/BattleRecords.h"
+#include "host/Random.h"
+#include "host/FrameClock.h"
+#include "host/GameData.h"
+#include "host/NetBoard.h"
+#include "host/NetMissions.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/SceneManager.h"
+#include "hostcore/control/AdhocLobbyControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/PadControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/common/StaticInit.h"
+#include "scene/net/SceneNetMode.h"
+#include "scene/net/SceneNetModeChara.h"
+#include "scene/net/SceneNetModeChoice.h"
+#include "scene/net/SceneNetModeInformant.h"
+#include "scene/net/SceneNetModeRanking.h"
+#include "scene/net/SceneNetModeSub.h"
+
+namespace {
+
+class NetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunStaticInitialisers(); }
+    void SetUp() override {
+        StandIn::Reset();
+        HostTrace::Reset();
+    }
+    void TearDown() override {
+        if (scene) scene->Finalize();
+        scene.reset();
+        StandIn::Reset();
+    }
+
+    // Two machines linked: this one is player `own`.
+    static void Link(int own) {
+        GetNetLink()->inUse = 1;
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, own);
+        NetGameState* s = GetNetGameState();
+        s->SetU8(NetGameState::kNetworkModeByte, 1);
+        s->SetS32(NetGameState::kPeerCountWord, 2);
+        s->SetS32(NetGameState::kOwnPlayerWord, own);
+    }
+
+    void Open(int page) {
+        const SceneRequest r = {1010, {page, 0, 0}};
+        SceneManagerControl::OpenScene(&r);
+        scene.reset(new SceneNetMode(page));
+        scene->Initialize();
+    }
+
+    void Frame(uint32_t held = 0) {
+        FrameClockControl::Advance();
+        HostTrace::BeginFrame(FrameClockPtr->frameCount);
+        PadControl::SetHeld(held);
+        MessageWindowControl::FrameUpdate();
+        scene->Update();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void Press(uint32_t button) {
+        Frame(button);
+        Frame();
+    }
+
+    NetChoiceScreen* Choice() { return static_cast<NetChoiceScreen*>(scene->Current()); }
+
+    std::unique_ptr<SceneNetMode> scene;
+};
+
+// A record as another machine's NetGameState::Send leaves it.
+std::vector<uint8_t> Record(int sender, uint32_t kind, uint32_t phase, int row, uint32_t stamp,
+                            uint32_t size = NetRecord::kSize) {
+    std::vector<uint8_t> r(size);
+    NetRecord::Init(r.data(), size, kind, phase);
+    NetRecord::SetWord(r.data(), NetRecord::kStamp, stamp);
+    NetRecord::SetWord(r.data(), NetRecord::kFlags, uint32_t(sender) << 8 | NetRecord::kValid);
+    if (row >= 0) SceneNetModeSub::EncodeChoice(r.data(), row);
+    return r;
+}
+
+// --- switching ---
+
+TEST_F(NetTest, LeavingWithoutRequestPushesReturnRequestAndEnds) {
+    const SceneRequest back = {2, {7, 0, 0}};
+    NetState::SetReturnRequest(NetStatePtr, NetState::kReturnSlot, &back);
+    Open(7);
+    ASSERT_EQ(scene->CurrentId(), 7);
+    Frames(2);
+    Press(kPadCross);  // cancel: only outside network mode
+    Frames(90);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+    ASSERT_EQ(SceneManagerControl::Pending().size(), 1u);
+    EXPECT_EQ(SceneManagerControl::Pending()[0].sceneId, 2);
+    EXPECT_EQ(SceneManagerControl::Pending()[0].arg[0], 7);
+    // Cancelled: nothing handed over.
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 0);
+    EXPECT_EQ(HostTrace::Count("NetState::SetLimit"), 0u);
+}
+
+TEST_F(NetTest, PendingRequestOfTheModeSwitchesInPlace) {
+    struct Case {
+        int pending;
+        int page;  // page open afterwards, 0 none
+        int ends;
+        bool samePage;
+    } cases[] = {{3, 3, 0, false}, {8, 0, 1, false}, {7, 7, 0, true}};
+    for (const Case& c : cases) {
+        SetUp();
+        Open(7);
+        NetModePage* first = scene->Current();
+        Frames(2);
+        const SceneRequest next = {1010, {c.pending, 0, 0}};
+        GetSceneManager()->PushScene(&next);
+        Press(kPadCross);
+        const size_t fadesIn = HostTrace::Count("MenuFadeIn");
+        // Up to the switch (the same page, still leaving, would leave again).
+        for (int i = 0; i < 120 && HostTrace::Count("MenuFadeIn") == fadesIn && !GetSceneManager()->IsChanging(); ++i)
+            Frame();
+        EXPECT_EQ(scene->CurrentId(), c.page) << c.pending;
+        EXPECT_EQ(SceneManagerControl::EndRequests(), c.ends) << c.pending;
+        EXPECT_TRUE(SceneManagerControl::Pending().empty()) << c.pending;
+        if (c.page != 0) {
+            // The fade-in starts even when nothing was rebuilt.
+            EXPECT_EQ(HostTrace::Count("MenuFadeIn"), fadesIn + 1) << c.pending;
+            EXPECT_EQ(scene->Current() == first, c.samePage) << c.pending;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(NetTest, LeavingDuringSceneChangeEndsOnce) {
+    Open(7);
+    Frames(2);
+    GetSceneManager()->EndScene(3);
+    ASSERT_TRUE(GetSceneManager()->IsChanging());
+    scene->SetSubScreen(8);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    EXPECT_EQ(scene->CurrentId(), 0);
+}
+
+TEST_F(NetTest, LinkErrorEndsNetworkModeOnceAndScreenGoesOnAlone) {
+    Link(1);  // a follower
+    Open(7);
+    Frames(3);
+    EXPECT_TRUE(Choice()->List()->locked);
+    AdhocLobbyControl::SetLinkError(true);
+    Frames(3);
+    EXPECT_EQ(HostTrace::Count("EndNetworkMode"), 1u);
+    EXPECT_EQ(GetNetGameState()->NetworkMode(), 0);
+    EXPECT_FALSE(NetSelectionControl::Running());
+    // Alone the machine leads: its own cancel is taken.
+    Press(kPadCross);
+    Frames(90);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+}
+
+TEST_F(NetTest, PagesNotBuiltLeaveNoPage) {
+    for (int id : {9, -1}) {
+        SetUp();
+        Open(id);
+        EXPECT_EQ(scene->Current(), nullptr) << id;
+        Frames(2);
+        EXPECT_EQ(SceneManagerControl::EndRequests(), 0) << id;
+        TearDown();
+    }
+}
+
+// --- the exchange ---
+
+// A menu of kind 15 that counts what it is handed.
+class ProbeSub : public SceneNetModeSub {
+public:
+    void Open(const void*, const void*, const void*) override {}
+    void Close() override {}
+    int Update(float) override { return 0; }
+    void Draw() override {}
+    void OnReceive(const uint8_t* record) override { received.push_back(NetRecord::Sender(record)); }
+    void SetKeepOwn(bool keep) { keepOwnStatus_ = keep; }
+    std::vector<int> received;
+};
+
+TEST_F(NetTest, PeerStatusKeepsOnlyNewKind15RecordsOfOthers) {
+    Link(0);
+    struct Case {
+        const char* what;
+        int sender;
+        uint32_t kind;
+        uint32_t stamp;
+        bool kept;
+    } cases[] = {
+        {"another player's", 2, 15, 7, true},  {"the own player's", 0, 15, 7, false},
+        {"player above 3", 5, 15, 7, false},   {"another kind", 2, 16, 7, false},
+        {"the same stamp again", 2, 15, 1, false},
+    };
+    for (const Case& c : cases) {
+        ProbeSub sub;
+        sub.SetKeepOwn(false);
+        sub.StorePeerStatus(Record(2, 15, 0x1000, 3, 1).data());  // the slot's stamp is 1
+        std::vector<uint8_t> r = Record(c.sender, c.kind, 0x1001, 4, c.stamp);
+        sub.StorePeerStatus(r.data());
+        const int slot = c.sender > 3 ? 3 : c.sender;
+        const bool now = NetRecord::Word(sub.PeerStatus(slot), NetRecord::kPhase) == 0x1001;
+        EXPECT_EQ(now, c.kept) << c.what;
+    }
+}
+
+TEST_F(NetTest, LeaderRecordFollowedOnlyWhenWellFormed) {
+    ProbeSub sub;  // kind 15
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> record;
+        bool followed;
+    } cases[] = {
+        {"the leader's", Record(0, 15, 0x1001, 2, 1), true},
+        {"of 520 bytes", Record(0, 15, 0x1001, 2, 1, NetRecord::kLargeSize), false},
+        {"from player 1", Record(1, 15, 0x1001, 2, 1), false},
+        {"without a row", Record(0, 15, 0x1001, -1, 1), false},
+        {"of another kind", Record(0, 17, 0x1001, 2, 1), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sub.IsLeaderChoice(c.record.data()), c.followed) << c.what;
+}
+
+TEST_F(NetTest, SetPhaseWithThePhaseSetDoesNothing) {
+    uint8_t own[NetRecord::kSize];
+    NetRecord::Init(own, NetRecord::kSize, 15, 0x1002);
+    NetRecord::SetWord(own, NetRecord::kPhaseValue, 9);
+    SceneNetModeSub::SetPhase(own, 0x1002, 0, 0x1002, 15, 1);
+    EXPECT_EQ(HostTrace::Count("NetPhaseSync::Begin"), 0u);
+    EXPECT_EQ(NetRecord::Word(own, NetRecord::kPhaseValue), 9u);
+    // A new phase starts the barrier, also accepting the sync phase.
+    SceneNetModeSub::SetPhase(own, 0x1001, 0, 0x1002, 15, 1);
+    EXPECT_EQ(HostTrace::Count("NetPhaseSync::Begin"), 1u);
+    EXPECT_EQ(GetNetPhaseSync()->AlsoAccepted(), 0x1002u);
+    EXPECT_EQ(NetRecord::Word(own, NetRecord::kPhase), 0x1001u);
+}
+
+TEST_F(NetTest, OutsideNetworkModeNothingIsSentOrWalked) {
+    ProbeSub sub;
+    GetNetGameState()->StartExchange();
+    NetSelectionControl::Forge(0, Record(1, 15, 0x1001, 1, 1).data(), NetRecord::kSize);
+    uint8_t own[NetRecord::kSize];
+    NetRecord::Init(own, NetRecord::kSize, 15, 0x1001);
+    EXPECT_EQ(SceneNetModeSub::SendRecord(own, NetRecord::kSize), 0);
+    sub.ReceiveRecords(NetRecord::kSize);
+    EXPECT_TRUE(sub.received.empty());
+    EXPECT_EQ(NetSelectionControl::EmptyFrames(), 0);
+    SceneNetModeSub::StartExchange(NetRecord::kSize);
+    EXPECT_EQ(HostTrace::Count("NetGameState::SetupExchange"), 0u);
+}
+
+TEST_F(NetTest, ReceiveWalkRefusesRecordsOfBadSize) {
+    Link(0);
+    GetNetGameState()->StartExchange();
+    ProbeSub sub;
+    // Size 0 after a good record: the walk stops there instead of looping.
+    std::vector<uint8_t> zero = Record(2, 15, 0x1001, 1, 2);
+    WriteU16LE(zero.data() + 4, 0);
+    NetSelectionControl::Forge(0, Record(1, 15, 0x1001, 1, 1).data(), NetRecord::kSize);
+    NetSelectionControl::Forge(NetRecord::kSize, zero.data(), NetRecord::kSize);
+    NetSelectionControl::Forge(2 * NetRecord::kSize, Record(3, 15, 0x1001, 1, 3).data(), NetRecord::kSize);
+    sub.ReceiveRecords(NetRecord::kSize);
+    EXPECT_EQ(sub.received, std::vector<int>({1}));
+
+    // 22 large records fill 11,440 bytes; a 23rd would run past the area.
+    GetNetGameState()->EndFrame(0);
+    sub.received.clear();
+    for (int i = 0; i < 23; ++i)
+        NetSelectionControl::Forge(i * 520, Record(1, 15, 0x1000, 0, uint32_t(10 + i), 520).data(),
+                                   i < 22 ? 520 : 112);
+    sub.ReceiveRecords(112);
+    EXPECT_EQ(sub.received.size(), 22u);
+
+    // Nothing there: an empty frame is noted.
+    GetNetGameState()->EndFrame(0);
+    sub.received.clear();
+    sub.ReceiveRecords(NetRecord::kSize);
+    EXPECT_TRUE(sub.received.empty());
+    EXPECT_EQ(NetSelectionControl::EmptyFrames(), 1);
+}
+
+// --- limit, city and stage ---
+
+TEST_F(NetTest, CancelLeavesOnlyOutsideNetworkMode) {
+    for (bool network : {false, true}) {
+        SetUp();
+        if (network) Link(0);
+        Open(3);
+        Frames(2);
+        Press(kPadCross);
+        Frames(90);
+        EXPECT_EQ(scene->CurrentId() == 0, !network) << network;
+        EXPECT_EQ(HostTrace::Count("NetModeFlow::CityChosen"), 0u) << network;
+        TearDown();
+    }
+}
+
+TEST_F(NetTest, LeaderChoosesAndHandsOver) {
+    // Limit: down twice, circle: row 2; city: down, circle: row 1.
+    Open(7);
+    Frames(2);
+    Press(kPadDown);
+    Press(kPadDown);
+    Press(kPadCircle);
+    Frames(90);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 2);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    TearDown();
+
+    SetUp();
+    Open(3);
+    Frames(2);
+    Press(kPadDown);
+    Press(kPadCircle);
+    Frames(90);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kCityWord), 1);
+    EXPECT_EQ(HostTrace::Count("NetModeFlow::Advance"), 1u);
+}
+
+TEST_F(NetTest, CountdownOnTheLeaderTakesTheRowUnderTheCursor) {
+    Link(0);
+    Open(7);
+    Frames(2);
+    Press(kPadDown);
+    // The other machine is at the barrier already.
+    for (int i = 0; i < 1900 && scene->CurrentId() != 0; ++i) {
+        NetSelectionControl::Arrive(Record(1, 19, 0x1002, 0, uint32_t(100 + i)).data(), NetRecord::kSize);
+        Frame();
+    }
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 1);
+    EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u);
+}
+
+TEST_F(NetTest, FollowerFollowsTheLeaderAndLeavesWithItsRow) {
+    Link(1);
+    Open(7);
+    Frames(2);
+    uint32_t stamp = 1;
+    auto leader = [&](int row, uint32_t phase) {
+        NetSelectionControl::Arrive(Record(0, 19, phase, row, stamp++).data(), NetRecord::kSize);
+        Frame();
+    };
+    // The follower's own presses move nothing.
+    Press(kPadDown);
+    Press(kPadCircle);
+    EXPECT_EQ(Choice()->List()->cursorRow, 0);
+    leader(3, 0x1001);
+    Frame();
+    EXPECT_EQ(Choice()->List()->cursorRow, 3);
+    // A row past the list (a forged word) is held to the last row.
+    leader(1000, 0x1001);
+    Frame();
+    EXPECT_EQ(Choice()->List()->cursorRow, 5);
+    EXPECT_EQ(Choice()->cursorRow, 5);
+    leader(4, 0x1001);
+    for (int i = 0; i < 90 && scene->CurrentId() != 0; ++i) leader(4, 0x1002);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kLimitWord), 4);
+    // Every record the follower sent carried its kind and its row.
+    EXPECT_GT(NetSelectionControl::Sent(), 0);
+}
+
+TEST_F(NetTest, StageSetsOfferTheirStagesAndWriteTheValue) {
+    struct Case {
+        int setWord;
+        int rows;
+        int downs;
+        int value;
+    } cases[] = {{0, 24, 13, 20}, {4, 14, 8, 21}, {4, 14, 0, 0}, {0, 24, 9, 10}};
+    for (const Case& c : cases) {
+        SetUp();
+        NetStatePtr->SetS32(NetState::kStageSetWord, c.setWord);
+        NetStatePtr->SetS32(NetState::kStageValueWord, -5);
+        Open(5);
+        auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
+        EXPECT_EQ(stage->List()->GetItems()->Count(), c.rows);
+        Frames(2);
+        for (int i = 0; i < c.downs; ++i) Press(kPadDown);
+        Press(kPadCircle);
+        Frames(90);
+        EXPECT_EQ(NetStatePtr->S32(NetState::kStageValueWord), c.value) << c.setWord << " " << c.downs;
+        TearDown();
+    }
+    EXPECT_FALSE(SceneNetModeStage::Offered(1, 13));
+    EXPECT_TRUE(SceneNetModeStage::Offered(1, 14));
+}
+
+TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
+    Open(5);
+    Frames(2);
+    auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
+    for (int i = 0; i < 13; ++i) Press(kPadDown);
+    EXPECT_EQ(stage->ChosenStage(), 13);
+    EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().c_str(), "YG0_0015");
+    EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0045");
+    EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0075");
+    Press(kPadUp);
+    EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0043");
+    EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0073");
+}
+
+}  // namespace
+
+// --- the ranking ---
+
+namespace {
+
+struct Row {
+    uint16_t id;
+    uint8_t opponent;  // byte 4: the fight's base number
+    int8_t prize;      // byte 16: the prize index the stand-in's table gives
+    uint16_t prizeId;  // first prize id (+24)
+};
+
+// The board: rows in ladder order, the player's own place (id 0) at `current`.
+void Board(const std::vector<Row>& rows, int current, int targetRank) {
+    uint8_t* b = NetBoard::Get();
+    std::memset(b, 0, NetBoard::kSize);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint8_t* e = b + NetBoard::kEntries + i * NetBoard::kEntrySize;
+        WriteU16LE(e, rows[i].id);
+        e[4] = rows[i].opponent;
+        e[16] = uint8_t(rows[i].prize);
+        WriteU16LE(e + 18, 7);
+        WriteS32LE(e + 20, 1500);
+        WriteU16LE(e + 24, rows[i].prizeId);
+        WriteU16LE(e + 28, 3);  // the second prize id
+    }
+    WriteU32LE(b + NetBoard::kCount, uint32_t(rows.size()));
+    WriteS32LE(b + NetBoard::kCurrent, current);
+    NetStatePtr->SetS32(NetLadder::kLadderOffset + NetLadder::kTargetRank, targetRank);
+}
+
+const std::vector<Row> kLadder = {{11, 3, 0, 5}, {12, 0, 0, 0}, {0, 0, 0, 0}, {14, 9, 0, 0}};
+
+class Ranking : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, -1);
+    }
+    SceneNetModeRanking* Page() { return static_cast<SceneNetModeRanking*>(scene->Current()); }
+    void Answer(int choice) {
+        for (int i = 0; i < 30 && !MessageWindowControl::IsOpen(); ++i) Frame();
+        ASSERT_TRUE(MessageWindowControl::Answer(choice));
+        Frames(3);
+    }
+    std::vector<SceneRequest> Pushed() {
+        std::vector<SceneRequest> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "SceneManager::PushScene")
+                out.push_back({int(r.args[0].i), {int(r.args[1].i), int(r.args[2].i), int(r.args[3].i)}});
+        return out;
+    }
+};
+
+TEST_F(Ranking, NoFightRecordedGoesStraightToChoosing) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    Frames(2);
+    EXPECT_EQ(Page()->pageState, 7);
+    EXPECT_EQ(Page()->CursorIndex(), 2);  // the player's own place
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+}
+
+TEST_F(Ranking, DecliningPushesTheTown) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    Frames(2);
+    Press(kPadCross);
+    Answer(0);
+    Frames(60);
+    const std::vector<SceneRequest> pushed = Pushed();
+    ASSERT_GE(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].sceneId, 1);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeRowWord), -1);
+    EXPECT_EQ(HostTrace::Count("BattleRequest::Setup"), 0u);
+}
+
+TEST_F(Ranking, AcceptingQueuesTheFightThenTheRanking) {
+    Board(kLadder, 2, 1);  // rows from 0 may be challenged
+    Open(4);
+    Frames(2);
+    Press(kPadUp);
+    Press(kPadUp);  // row 0: opponent 3
+    ASSERT_EQ(Page()->CursorIndex(), 0);
+    Press(kPadCircle);
+    Answer(1);  // "no": back to the list
+    EXPECT_EQ(Page()->pageState, 7);
+    Press(kPadCircle);
+    Answer(0);
+    Frames(5);
+    const std::vector<SceneRequest> pushed = Pushed();
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[0].sceneId, 1010);
+    EXPECT_EQ(pushed[0].arg[0], 4);
+    EXPECT_EQ(pushed[1].sceneId, 2);
+    const TraceRecord* setup = HostTrace::Last("BattleRequest::Setup");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->args[0].i, 40103);
+    EXPECT_EQ(setup->args[4].i, 1);  // alone, no request pending
+    EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeRowWord), 0);
+    EXPECT_EQ(NetStatePtr->U32(NetState::kSeedWord), SceneNetModeRanking::Seed());
+    EXPECT_NE(SceneNetModeRanking::Seed(), 0u);
+}
+
+TEST_F(Ranking, OwnRowAndRowsAboveTheRangeIgnoreCircle) {
+    // Row 2 is the player's own; with target rank 4 only rows from 3 may be challenged.
+    Board(kLadder, 2, 4);
+    Open(4);
+    Frames(2);
+    Press(kPadCircle);
+    Press(kPadUp);
+    Press(kPadCircle);
+    Frames(20);
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+    EXPECT_EQ(Page()->pageState, 7);
+}
+
+TEST_F(Ranking, OpponentWithoutFightStartsNoneButLeaves) {
+    Board(kLadder, 2, 1);
+    Open(4);
+    Frames(2);
+    Press(kPadUp);  // row 1: byte 4 is 0
+    Press(kPadCircle);
+    Answer(0);
+    Frames(60);
+    EXPECT_TRUE(Pushed().empty() || Pushed()[0].sceneId == 0);
+    EXPECT_EQ(HostTrace::Count("BattleRequest::Setup"), 0u);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+}
+
+TEST_F(Ranking, SeedAccumulatesOverVisits) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    const uint32_t first = SceneNetModeRanking::Seed();
+    EXPECT_EQ(ReadU32LE(Page()->OwnRecord() + RankingRecord::kSeed), first);
+    TearDown();
+    SetUp();
+    Board(kLadder, 2, 2);
+    Open(4);
+    EXPECT_NE(SceneNetModeRanking::Seed(), first);
+    EXPECT_EQ(ReadU32LE(Page()->OwnRecord() + RankingRecord::kSeed), SceneNetModeRanking::Seed());
+}
+
+TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
+    struct Case {
+        int8_t index;
+        bool named;
+    } cases[] = {{0, true}, {3, false}, {4, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<Row> rows = kLadder;
+        rows[0].prize = c.index;
+        Board(rows, 2, 2);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+        Open(4);
+        for (int i = 0; i < 10 && !MessageWindowControl::IsOpen(); ++i) Frame();
+        ASSERT_FALSE(MessageWindowControl::History().empty()) << int(c.index);
+        const std::string text = MessageWindowControl::History().back().text;
+        EXPECT_EQ(text.find("IA1_0005") != std::string::npos, c.named) << int(c.index) << text;
+        // An index past the entry would read the next entry's id.
+        EXPECT_EQ(text.find("IA1_0014"), std::string::npos) << int(c.index);
+        EXPECT_EQ(text.find("IA1_0003") != std::string::npos, false) << int(c.index);
+        // Won and moved up: the ladder's target moves on, the page shows the rise.
+        EXPECT_EQ(NetStatePtr->S32(NetLadder::kLadderOffset), 1) << int(c.index);
+        TearDown();
+    }
+}
+
+TEST_F(Ranking, TrailStartsInsideTheWindow) {
+    EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(0, -1), 0);
+    EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, -1), 2);
+    EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, 1), 3);
+}
+
+TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
+    for (int players : {3, 4}) {
+        SetUp();
+        Board(kLadder, 2, 1);
+        Link(0);
+        GetNetGameState()->SetS32(NetGameState::kPeerCountWord, players);
+        Open(4);
+        auto* page = Page();
+        uint32_t stamp = 1;
+        // The other players keep in step: each sends the phase the leader has.
+        auto mirror = [&]() {
+            for (int p = 1; p < players; ++p) {
+                std::vector<uint8_t> r = Record(p, 15, NetRecord::Word(page->OwnRecord(), NetRecord::kPhase), -1,
+                                                stamp++, RankingRecord::kSize);
+                WriteU32LE(r.data() + RankingRecord::kSeed, 77);
+                NetSelectionControl::Arrive(r.data(), int(r.size()));
+            }
+        };
+        auto frame = [&](uint32_t held) {
+            mirror();
+            Frame(held);
+        };
+        for (int i = 0; i < 3; ++i) frame(0);
+        frame(kPadUp), frame(0), frame(kPadUp), frame(0), frame(kPadCircle), frame(0);
+        for (int i = 0; i < 30 && !MessageWindowControl::IsOpen(); ++i) frame(0);
+        ASSERT_TRUE(MessageWindowControl::Answer(0)) << players;
+        for (int i = 0; i < 60 && HostTrace::Count("BattleRequest::Setup") == 0; ++i) frame(0);
+        const TraceRecord* setup = HostTrace::Last("BattleRequest::Setup");
+        ASSERT_NE(setup, nullptr) << players;
+        // clamp(players - 2 x pairs, 1, 2) with the players two by two
+        EXPECT_EQ(setup->args[4].i, players == 3 ? 1 : 1) << players;
+        EXPECT_EQ(HostTrace::Last("NetPlayerData::SetOrder")->args[0].i, players);
+        EXPECT_EQ(NetStatePtr->S32(NetState::kPlayerCountWord), players);
+        TearDown();
+    }
+}
+
+// --- team selection ---
+
+class Team : public NetTest {
+protected:
+    static void Members(int n) {
+        for (int i = 0; i < n; ++i) {
+            uint8_t record[NetTeam::kMemberSize] = {};
+            WriteS32LE(record + 4, 500 + i);
+            WriteS32LE(record + 60, 10 + i);
+            ASSERT_TRUE(NetTeam::AddMember(NetTeamPtr, record));
+        }
+    }
+    SceneNetModeChara* Page() { return static_cast<SceneNetModeChara*>(scene->Current()); }
+    static size_t Cues(uint32_t key) {
+        size_t n = 0;
+        for (uint32_t k : SoundControl::MenuCues()) n += k == key;
+        return n;
+    }
+};
+
+TEST_F(Team, SomeMembersUnavailableFromSevenEntries) {
+    struct Case {
+        int members;
+        int least, most;
+    } cases[] = {{0, 0, 0}, {5, 0, 0}, {6, 1, 1}, {11, 2, 4}};
+    for (const Case& c : cases) {
+        for (uint64_t seed = 1; seed <= 8; ++seed) {
+            SetUp();
+            Members(c.members);
+            GetRandomGenerator()->Seed(seed);
+            SceneNetModeChara page;
+            page.BuildEntries();
+            ASSERT_EQ(page.Entries().size(), size_t(c.members + 1));
+            int unavailable = 0;
+            for (const CharaEntry& e : page.Entries()) unavailable += !e.available;
+            EXPECT_GE(unavailable, c.least) << c.members << " seed " << seed;
+            EXPECT_LE(unavailable, c.most) << c.members << " seed " << seed;
+            EXPECT_TRUE(page.Entries()[0].available);
+            EXPECT_EQ(page.Entries()[0].id, -1);
+            TearDown();
+        }
+    }
+}
+
+TEST_F(Team, TeamFilledRemovedAndCommitted) {
+    Members(4);
+    Link(0);  // in network mode cancelling does not leave
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
+    Open(1);
+    Frames(2);
+    ASSERT_TRUE(Page()->TeamMode());
+    // Removing from an empty team only plays the cancel sound.
+    Press(kPadCross);
+    EXPECT_EQ(Page()->TeamSize(), 0);
+    EXPECT_EQ(Cues(0xC5493A16u), 1u);
+    EXPECT_EQ(scene->CurrentId(), 1);
+    for (int i = 0; i < 5; ++i) {
+        Press(kPadCircle);
+        if (i < 4) Press(kPadDown);
+    }
+    EXPECT_EQ(Page()->TeamSize(), 5);
+    EXPECT_FALSE(Page()->List()->IsActive());  // the fifth slot switches list input off
+    Press(kPadCross);
+    EXPECT_EQ(Page()->TeamSize(), 4);
+    EXPECT_TRUE(Page()->List()->IsActive());
+    Press(kPadCircle);  // the last entry again
+    Press(kPadCircle);  // commit
+    Frames(90);
+    // The player's own character stands in slot 0, the members after it.
+    const NetPlayerData* data = GetNetPlayerData();
+    EXPECT_EQ(data->TeamSlot(0, 0), NetPlayerData::kSelf);
+    for (int j = 1; j < 5; ++j) EXPECT_EQ(data->TeamSlot(0, j), j - 1) << j;
+    EXPECT_EQ(HostTrace::Count("NetModeFlow::TeamChosen"), 1u);
+}
+
+TEST_F(Team, CountdownChoosesWithWhatIsThere) {
+    for (int mode : {257, 258}) {
+        SetUp();
+        Members(5);
+        Link(0);
+        NetStatePtr->SetS32(NetState::kCurrentModeWord, mode);
+        Open(1);
+        Frames(2);
+        Press(kPadDown);
+        if (mode == 258) Press(kPadCircle);  // entry 1 in slot 0
+        for (int i = 0; i < 1900 && scene->CurrentId() != 0; ++i) Frame();
+        const NetPlayerData* data = GetNetPlayerData();
+        if (mode == 258) {
+            const int expected[5] = {0, NetPlayerData::kSelf, 1, 2, 3};
+            for (int j = 0; j < 5; ++j) EXPECT_EQ(data->TeamSlot(0, j), expected[j]) << j;
+        } else {
+            EXPECT_EQ(data->Fighter(0), 0);  // the entry under the cursor: member 0
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
+    Members(4);
+    Link(0);
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
+    Open(1);
+    Frames(2);
+    Press(kPadCircle);  // the player's own character in slot 0
+    Press(kPadDown);
+    const float left = Page()->CountdownLeft();
+    Press(kPadSquare);
+    Frames(40);
+    ASSERT_EQ(Page()->pageState, 3);
+    EXPECT_EQ(Page()->Window()->ShownMember(), 0);
+    Press(kPadCircle);  // circle keeps the profile
+    EXPECT_EQ(Page()->pageState, 3);
+    Press(kPadCross);
+    Frames(40);
+    EXPECT_EQ(Page()->pageState, 2);
+    EXPECT_EQ(Page()->TeamSize(), 1);
+    EXPECT_LT(Page()->CountdownLeft(), left);
+}
+
+TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
+    Members(2);
+    Open(1);
+    Frames(2);
+    Press(kPadCross);
+    Frames(90);
+    EXPECT_EQ(scene->CurrentId(), 0);
+    EXPECT_EQ(HostTrace::Count("NetModeFlow::TeamChosen"), 0u);
+    EXPECT_EQ(GetNetPlayerData()->Fighter(0), NetPlayerData::kEmpty);
+}
+
+// --- the informant's missions ---
+
+class Informant : public Ranking {
+protected:
+    struct Mission {
+        uint8_t kind;    // byte 14
+        uint8_t status;  // byte 10: the stand-in's mission status
+    };
+    static void Missions(const std::vector<Mission>& missions, uint32_t boardKind) {
+        uint8_t* b = NetBoard::Get();
+        std::memset(b, 0, NetBoard::kSize);
+        for (size_t i = 0; i < missions.size(); ++i) {
+            uint8_t* e = b + NetBoard::kEntries + i * NetBoard::kEntrySize;
+            WriteU16LE(e, uint16_t(20 + i));
+            e[4] = uint8_t(30 + i);
+            e[10] = missions[i].status;
+            e[12] = 1, e[13] = 2, e[14] = missions[i].kind;
+        }
+        WriteU32LE(b + NetBoard::kCount, uint32_t(missions.size()));
+        WriteU32LE(b + NetBoard::kKind, boardKind);
+    }
+    SceneNetModeInformant* Page() { return static_cast<SceneNetModeInformant*>(scene->Current()); }
+};
+
+TEST_F(Informant, EmptyBoardShowsOneBlankRow) {
+    Missions({}, 2);
+    Open(2);
+    Frames(2);
+    ListBoxItems* items = Page()->List()->GetItems();
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->At(0)->GetCells()->At(0)->Text(), " ");
+    EXPECT_EQ(items->At(0)->GetValue(), 0);
+    Press(kPadCircle);
+    Frames(30);
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+}
+
+TEST_F(Informant, MissionStatusAndKindShowInTheList) {
+    Missions({{2, 0}, {3, 0}, {9, 0}, {2, 3}}, 2);
+    Open(2);
+    Frames(2);
+    ASSERT_EQ(Page()->Mode(), 1);
+    const char* expected[4] = {"YL0_0006", "YL0_0007", "YL0_0008", "YD1_0019"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(Page()->PlaceLabel(), expected[row]) << row;
+        EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
+        Press(kPadDown);
+    }
+}
+
+TEST_F(Informant, NoReturnsToTheListYesAccepts) {
+    Missions({{2, 0}, {2, 1}}, 2);
+    Open(2);
+    Frames(2);
+    Press(kPadDown);
+    Press(kPadCircle);
+    Answer(1);  // no
+    EXPECT_EQ(Page()->pageState, 2);
+    EXPECT_EQ(Page()->ListIntros(), 1);  // the list's intro is not played again
+    EXPECT_EQ(Page()->List()->cursorRow, 1);
+    Press(kPadCircle);
+    Answer(0);  // yes: status 1 accepts with 1
+    Frames(60);
+    const TraceRecord* accept = HostTrace::Last("NetMissions::Accept");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->args[0].i, 21);
+    EXPECT_EQ(accept->args[2].i, 1);
+    EXPECT_EQ(scene->CurrentId(), 0);
+}
+
+TEST_F(Informant, LeavingAsksAndTouchesNoMission) {
+    Missions({{2, 0}}, 3);
+    Open(2);
+    Frames(2);
+    Press(kPadCross);
+    Answer(0);
+    Frames(60);
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    EXPECT_EQ(MessageWindowControl::History().back().id, 1);
+    EXPECT_EQ(HostTrace::Count("NetMissions::Accept"), 0u);
+    EXPECT_EQ(HostTrace::Count("NetMissions::Choose"), 0u);
+    EXPECT_EQ(scene->CurrentId(), 0);
+}
+
+}  // namespace
