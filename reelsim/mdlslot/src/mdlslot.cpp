@@ -13,6 +13,7 @@
 #include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlslotglue.h"
 #include "mdlslot/src/slot_main.h"
+#include "zekos/src/ospara.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
@@ -223,7 +224,13 @@ void mdlSlotReadStick() {
 bool mdlSlotStickLever() { return g_shell && g_shell->stickY > 192; }
 
 int32_t mdlSlotMain(int32_t, int32_t) {
-    if (mdlSlotTestScreenWanted()) return mdlSlotTestScreenMain();
+    if (mdlSlotTestScreenWanted()) {
+        // The test screen is the runner's look at this one module: the run ends
+        // with it (the root menu after it would wait for a pad forever).
+        const int32_t next = mdlSlotTestScreenMain();
+        osParaSetActive(false);
+        return next;
+    }
     Os2dGroup* group = os2dCreateGroup(1, 0);
     os2dAddGroup(group);
     os2dSetCurrentGroup(group);
