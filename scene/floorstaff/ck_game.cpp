@@ -101,7 +101,7 @@ void StepMojiRun(FloorstaffGame* g) {
 
 // Glyph messages.
 void StartMessage(FloorstaffGame* g, int from1, int to1, int from2, int to2) {
-    int16_t l1[CK_GLYPH_LINE], l2[CK_GLYPH_LINE];
+    int16_t l1[CK_GLYPH_LINE], l2[CK_GLYPH_LINE] = {};
     const int n1 = int(Range(l1, from1, to1) - l1);
     const int n2 = from2 ? int(Range(l2, from2, to2) - l2) : 0;
     ck_Text_Start(&g->text, l1, n1, l2, n2, 5, 0);

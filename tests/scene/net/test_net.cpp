@@ -142,7 +142,11 @@ TEST_F(NetTest, PendingRequestOfTheModeSwitchesInPlace) {
         if (c.page != 0) {
             // The fade-in starts even when nothing was rebuilt.
             EXPECT_EQ(HostTrace::Count("MenuFadeIn"), fadesIn + 1) << c.pending;
-            EXPECT_EQ(scene->Current() == first, c.samePage) << c.pending;
+            // Only the kept page can be compared by address: a rebuilt one may
+            // reuse the freed page's memory.
+            if (c.samePage) {
+                EXPECT_EQ(scene->Current(), first) << c.pending;
+            }
         }
         TearDown();
     }
