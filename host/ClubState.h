@@ -11,6 +11,7 @@
 //   +72   guide pages shown (bit 0 normal, bit 1 heat action, bit 2 battle)
 //   +76   after-likability count (OnAfterLikability)
 //   +80   1 once the start entry was looked for (below)
+//   +84   the photo booth's value (AddValue)
 //   +128  kHostessCount hostess records of kHostessWords words each
 //
 // The town that writes the visit block before it opens the club is not in
@@ -51,6 +52,9 @@ uint8_t* GetVisit(GameRecord* record);
 // Hostess record `index` (0..kHostessCount-1); null for any other index.
 uint8_t* GetHostess(GameRecord* record, int index);
 void AddAfterValue(GameRecord* record, int value);
+// The photo booth tells the club whether the hostess liked her sticker.
+constexpr size_t kBoothValue = 84;
+void AddValue(GameRecord* record, int value);
 int GetPendingLikability(GameRecord* record);
 void SetPendingLikability(GameRecord* record, int value);
 // Called after the pending change has been applied.

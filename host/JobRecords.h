@@ -57,6 +57,16 @@ constexpr size_t kKaraokeLastScore = 240;   // word
 // the visits counted up to 10); the best total score.
 constexpr size_t kMassageFlags = 244;  // byte
 constexpr size_t kMassageBest = 248;   // word
+// The photo booth (bit 0: the helps have been shown once).
+constexpr size_t kBoothFlags = 316;  // byte
+// The pole dance (byte 10: bit 0, the how-to guide has opened once).
+constexpr size_t kPoleFlags = 10;       // byte
+constexpr size_t kPoleRank = 304;       // byte: rank
+constexpr size_t kPoleComboCount = 305; // byte: rank-challenge games that reached the combo goal
+constexpr size_t kPoleClearCount = 306; // byte: cleared rank-challenge games
+constexpr size_t kPoleChallenge = 307;  // byte: a rank challenge is running
+constexpr size_t kPolePay = 308;        // word: pay earned, 0..99,999,999
+constexpr size_t kPoleServed = 312;     // word: customers served, 0..99,999,999
 
 void SetJobFlawless(GameRecord* records, int flawless);
 uint8_t GetBurgerRank(GameRecord* records);
@@ -115,6 +125,19 @@ void SubmitKaraokeScore(GameRecord* records, int songId, int score);
 // The massage's best total score (0 until one is set).
 uint32_t GetMassageBest(GameRecord* records);
 void SetMassageBest(GameRecord* records, uint32_t total);
+
+uint8_t GetPoleRank(GameRecord* records);
+void SetPoleRank(GameRecord* records, uint8_t rank);
+uint8_t GetPoleComboCount(GameRecord* records);
+void SetPoleComboCount(GameRecord* records, uint8_t count);
+uint8_t GetPoleClearCount(GameRecord* records);
+void SetPoleClearCount(GameRecord* records, uint8_t count);
+uint8_t GetPoleChallenge(GameRecord* records);
+void SetPoleChallenge(GameRecord* records, int challenge);
+int GetPolePayRecord(GameRecord* records);
+// Both kept within 0..kCountMax.
+void AddPolePay(GameRecord* records, int pay);
+void AddPoleServed(GameRecord* records, int count);
 }  // namespace JobRecords
 
 // A job's rank record in the job records: the vector-movie jobs (games 4, 6

@@ -41,10 +41,14 @@ public:
     void Attach(ScreenEffect* effect);
     void Detach();
     void SetEnabled(int enabled);
+    // The side view drawn over the scene while enabled (recorded).
+    void Draw();
+    bool IsEnabled() const { return enabled_ != 0; }
     bool IsAttached() const { return attached_ != nullptr; }
 
 private:
     ScreenEffect* attached_ = nullptr;
+    int enabled_ = 0;
 };
 
 // One rendering pass of a screen filter: drawing between Begin and End is
@@ -133,6 +137,10 @@ public:
     void ResetDefaultFilter();
     void Begin();
     bool IsBusy();
+    // What is drawn between BeginMask and EndMask makes the mask the
+    // effect's filters keep to (recorded).
+    void BeginMask();
+    void EndMask();
 
 private:
     friend struct ScreenEffectAccess;

@@ -93,6 +93,11 @@ void AddAfterValue(GameRecord* record, int value) {
     record->SetS32(kAfterValue, record->S32(kAfterValue) + value);
 }
 
+void AddValue(GameRecord* record, int value) {
+    HOST_CALL(value);
+    if (record) record->SetS32(kBoothValue, record->S32(kBoothValue) + value);
+}
+
 int GetPendingLikability(GameRecord* record) { return record->S32(kPendingLikability); }
 void SetPendingLikability(GameRecord* record, int value) { record->SetS32(kPendingLikability, value); }
 

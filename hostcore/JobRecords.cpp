@@ -142,6 +142,36 @@ void SetMassageBest(GameRecord* records, uint32_t total) {
     HOST_CALL(total);
     if (records) records->SetU32(kMassageBest, total);
 }
+
+uint8_t GetPoleRank(GameRecord* records) { return records ? records->U8(kPoleRank) : 0; }
+void SetPoleRank(GameRecord* records, uint8_t rank) {
+    HOST_CALL(rank);
+    if (records) records->SetU8(kPoleRank, rank);
+}
+uint8_t GetPoleComboCount(GameRecord* records) { return records ? records->U8(kPoleComboCount) : 0; }
+void SetPoleComboCount(GameRecord* records, uint8_t count) {
+    HOST_CALL(count);
+    if (records) records->SetU8(kPoleComboCount, count);
+}
+uint8_t GetPoleClearCount(GameRecord* records) { return records ? records->U8(kPoleClearCount) : 0; }
+void SetPoleClearCount(GameRecord* records, uint8_t count) {
+    HOST_CALL(count);
+    if (records) records->SetU8(kPoleClearCount, count);
+}
+uint8_t GetPoleChallenge(GameRecord* records) { return records ? records->U8(kPoleChallenge) : 0; }
+void SetPoleChallenge(GameRecord* records, int challenge) {
+    HOST_CALL(challenge);
+    if (records) records->SetU8(kPoleChallenge, challenge ? 1 : 0);
+}
+int GetPolePayRecord(GameRecord* records) { return records ? records->S32(kPolePay) : 0; }
+void AddPolePay(GameRecord* records, int pay) {
+    HOST_CALL(pay);
+    if (records) AddClamped(records, kPolePay, pay);
+}
+void AddPoleServed(GameRecord* records, int count) {
+    HOST_CALL(count);
+    if (records) AddClamped(records, kPoleServed, count);
+}
 }  // namespace JobRecords
 
 namespace JobRankRecord {

@@ -15,6 +15,7 @@
 #include "host/CompanionData.h"
 #include "host/EditData.h"
 #include "host/ItemStore.h"
+#include "host/ClubState.h"
 #include "host/JobRecords.h"
 #include "host/NetBoard.h"
 #include "host/NetState.h"
@@ -174,6 +175,15 @@ const Field kFields[] = {
     {kJobRecords, "karaoke_last_score", JobRecords::kKaraokeLastScore, kS32, 1, 4},
     {kJobRecords, "massage_flags", JobRecords::kMassageFlags, kU8, 1, 1},
     {kJobRecords, "massage_best", JobRecords::kMassageBest, kU32, 1, 4},
+    {kJobRecords, "booth_flags", JobRecords::kBoothFlags, kU8, 1, 1},
+    {kClubState, "booth_value", ClubState::kBoothValue, kS32, 1, 4},
+    {kJobRecords, "pole_flags", JobRecords::kPoleFlags, kU8, 1, 1},
+    {kJobRecords, "pole_rank", JobRecords::kPoleRank, kU8, 1, 1},
+    {kJobRecords, "pole_combo_count", JobRecords::kPoleComboCount, kU8, 1, 1},
+    {kJobRecords, "pole_clear_count", JobRecords::kPoleClearCount, kU8, 1, 1},
+    {kJobRecords, "pole_challenge", JobRecords::kPoleChallenge, kU8, 1, 1},
+    {kJobRecords, "pole_pay", JobRecords::kPolePay, kS32, 1, 4},
+    {kJobRecords, "pole_served", JobRecords::kPoleServed, kS32, 1, 4},
     {kJobRecords, "job4_rank", JobRankRecord::kGame4 + JobRankRecord::kRank, kU8, 1, 1},
     {kJobRecords, "job4_progress", JobRankRecord::kGame4 + JobRankRecord::kProgress, kU16, 1, 2},
     {kJobRecords, "job4_target_hits", JobRankRecord::kGame4 + JobRankRecord::kTargetHits, kU16, 1, 2},

@@ -128,7 +128,13 @@ void CameraSide::Detach() {
     attached_ = nullptr;
     HOST_CALL();
 }
-void CameraSide::SetEnabled(int enabled) { HOST_CALL(enabled); }
+void CameraSide::SetEnabled(int enabled) {
+    enabled_ = enabled;
+    HOST_CALL(enabled);
+}
+void CameraSide::Draw() {
+    if (enabled_) HOST_CALL();
+}
 
 void ScreenPass::Begin() { HOST_CALL(); }
 void ScreenPass::End() { HOST_CALL(); }
@@ -148,6 +154,8 @@ void ScreenFilter::Setup(const float* record, int count) {
     HOST_CALL(static_cast<const void*>(this), count, count > 0 ? record[0] : 0.0f);
 }
 void ScreenEffect::Begin() { HOST_CALL(); }
+void ScreenEffect::BeginMask() { HOST_CALL(); }
+void ScreenEffect::EndMask() { HOST_CALL(); }
 bool ScreenEffect::IsBusy() { return HOST_RETURN(false); }
 ScreenEffect* GetScreenEffect() {
     static ScreenEffect effect;

@@ -15,8 +15,13 @@ void TimerRing::Update(float seconds) {
     if (remaining_ < 0.0f) remaining_ = 0.0f;
 }
 bool TimerRing::IsExpired() const { return running_ && remaining_ <= 0.0f; }
+void TimerRing::SetPosition(int x, int y) { x_ = x, y_ = y; }
+void TimerRing::SetSegments(int count, const uint32_t* argb, const float* until) {
+    segmentCount_ = count < 0 ? 0 : count > kMaxSegments ? kMaxSegments : count;
+    for (int i = 0; i < segmentCount_; ++i) argb_[i] = argb[i], until_[i] = until[i];
+}
 void TimerRing::Draw() {
-    if (running_) HOST_CALL(remaining_, alpha_);
+    if (running_ && visible_) HOST_CALL(remaining_, alpha_);
 }
 void TimerRing::Release() {
     running_ = false;

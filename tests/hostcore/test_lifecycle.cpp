@@ -119,6 +119,8 @@
 #include "hostcore/control/PartCatalogControl.h"
 #include "hostcore/control/PowerEventsControl.h"
 #include "hostcore/control/VideoDecoderControl.h"
+#include "hostcore/control/UtilityServiceControl.h"
+#include "host/UtilityService.h"
 
 namespace {
 
@@ -572,6 +574,12 @@ const ResetCase kResetCases[] = {
          GetExpSystem()->display = GetExpDisplay();
      },
      [] { return GetExpSystem()->display == nullptr && !GetExpDisplay()->HasLayout(); }},
+    {"UtilityService",
+     [] {
+         UtilityServiceControl::SetRefuse(true);
+         UtilityService::StartCapture(nullptr);
+     },
+     [] { return UtilityService::StartCapture(nullptr) == 0 && UtilityServiceControl::CapturesStarted() == 1; }},
     {"NetMission",
      [] {
          NetMissionControl::SetPlayerName("Tomo");

@@ -1,0 +1,218 @@
+// The photo booth: the countdown's beeps, the present's script and club
+// value by frame, the player's figure by costume, the helps of the first
+// visit only, and the requests and captures it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/ClubState.h"
+#include "host/JobRecords.h"
+#include "host/MessageWindow.h"
+#include "host/Trace.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/UtilityServiceControl.h"
+#include "scene/arbeit/poledance/PoleDanceParameterFile.h"
+#include "scene/arbeit/stelbo/StelboStates.h"
+#include "tests/scene/common/arbeit/arbeit_job_test.h"
+
+namespace stelbo_test {
+
+// Hostess h's reaction scripts as sources: s01 and s02, each a short wait.
+std::vector<uint8_t> ScriptPack() {
+    std::vector<PackWriter::Entry> list;
+    for (const char* name : {"s01", "s02"}) {
+        PackWriter::Entry e;
+        e.key = HashName(name);
+        const std::string source = std::string("sequence ") + name + "\n    wait 3\n";
+        e.data.assign(source.begin(), source.end());
+        list.push_back(e);
+    }
+    return PackWriter::Build(list);
+}
+
+class StelboTest : public arbeit_test::ArbeitJobTest<SceneStelbo> {
+protected:
+    void SetUp() override {
+        ArbeitJobTest::SetUp();
+        UtilityServiceControl::Reset();
+        std::vector<int> entries;
+        for (int n : arbeit_test::AllJobEntries())
+            if (n != StelboResource::kMotionEntry && n != PoleDanceParameterFile::kEntry &&
+                (n < StelboResource::kSequenceEntry || n > StelboResource::kSequenceEntry + 6))
+                entries.push_back(n);
+        std::vector<PackWriter::Entry> list;
+        std::vector<uint8_t> base = arbeit_test::JobPack(entries, StelboResource::kMotionEntry, {"CA_Y2701"},
+                                                         PoleDanceParameterFile::kEntry, {});
+        // The job pack again with the seven script packs added.
+        PackReader reader(base.data(), uint32_t(base.size()));
+        for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+            PackWriter::Entry e;
+            e.key = reader.EntryKeyAt(i);
+            const uint8_t* d = static_cast<const uint8_t*>(reader.EntryDataAt(i));
+            e.data.assign(d, d + reader.EntrySizeAt(i));
+            list.push_back(e);
+        }
+        for (int h = 0; h < 7; ++h) {
+            PackWriter::Entry e;
+            e.key = uint32_t(StelboResource::kSequenceEntry + h);
+            e.data = ScriptPack();
+            list.push_back(e);
+        }
+        MapJobPack(PackWriter::Build(list));
+    }
+    void TearDown() override {
+        ArbeitJobTest::TearDown();
+        UtilityServiceControl::Reset();
+    }
+    void Visit(int hostess, int costume, int alone = 0) {
+        SceneRequest request = {SceneStelbo::kSceneId, {hostess, costume, alone}};
+        SceneManagerControl::OpenScene(&request);
+        Leave();
+        scene.reset(new SceneStelbo());
+        scene->Initialize();
+    }
+    StelboResource* Res() { return scene->Resource(); }
+    template <class T>
+    T* StateAs() {
+        return dynamic_cast<T*>(scene->State());
+    }
+    // Frames until the state of `id` runs (at most `limit`).
+    bool RunTo(int id, int limit = 600) {
+        for (int i = 0; i < limit && Res()->GetStateId() != id; ++i) Frames(1);
+        Frames(1);
+        return Res()->GetStateId() == id;
+    }
+    static std::vector<int> CuesPlayed(std::initializer_list<int> cues) {
+        std::vector<int> order;
+        std::vector<uint32_t> keys;
+        for (int c : cues) keys.push_back(ArbeitAudio::GetCue(c)->cueKey);
+        for (const TraceRecord& r : HostTrace::Calls()) {
+            if (r.op != "SePlayer::PlayCueFade") continue;
+            int k = 0;
+            for (int c : cues) {
+                if (r.args[1].i == int64_t(keys[size_t(k)])) order.push_back(c);
+                ++k;
+            }
+        }
+        return order;
+    }
+    static size_t Events(const char* op) {
+        size_t n = 0;
+        for (const TraceRecord& r : HostTrace::Calls()) n += r.op == op ? 1 : 0;
+        return n;
+    }
+};
+
+// The stand-in's sprite animations last 1 s; the count's animation is held
+// playing for 2.5 s, as the booth's layout has it.
+TEST_F(StelboTest, TheCountdownBeepsThreeTimesThenTheLastBeepAndTheShot) {
+    Visit(2, 1);
+    StelboCheeseState* cheese = StateAs<StelboCheeseState>();
+    ASSERT_NE(cheese, nullptr);
+    for (int i = 0; i < 600 && Res()->GetStateId() == StelboResource::kCheese; ++i) {
+        if (cheese->phase == StelboCheeseState::kCount && cheese->timer < 2.5f) {
+            cheese->countdown->Rewind();
+            cheese->countdown->Play();
+        }
+        Frames(1);
+    }
+    ASSERT_TRUE(RunTo(StelboResource::kEdit));
+    EXPECT_EQ(CuesPlayed({257, 258, 259}), (std::vector<int>{257, 257, 257, 258, 259}));
+}
+
+TEST_F(StelboTest, AMessagePausesTheCountdown) {
+    Visit(2, 1);
+    StelboCheeseState* cheese = StateAs<StelboCheeseState>();
+    ASSERT_NE(cheese, nullptr);
+    for (int i = 0; i < 200 && cheese->phase != StelboCheeseState::kCount; ++i) Frames(1);
+    ASSERT_EQ(cheese->phase, StelboCheeseState::kCount);
+    cheese->ShowMessage(5, false, "wait");
+    const float timer = cheese->timer;
+    Frames(60);
+    EXPECT_EQ(cheese->timer, timer);
+    EXPECT_EQ(cheese->phase, StelboCheeseState::kCount);
+}
+
+struct PresentCase {
+    int frame;
+    int script;  // 1 "s01", 2 "s02"
+    int clubValue;
+    size_t cue260;
+};
+class StelboPresent : public StelboTest, public ::testing::WithParamInterface<PresentCase> {};
+// Hostess 2's favourite frame is 0.
+TEST_P(StelboPresent, TheFavouriteFramePleasesHer) {
+    const PresentCase c = GetParam();
+    Visit(2, 1);
+    Res()->SetChosenFrame(uint8_t(c.frame));
+    Res()->SetNextState(StelboResource::kPresent);
+    ASSERT_TRUE(RunTo(StelboResource::kCapture));
+    bool scripted = false;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "Stelbo::Script") scripted = r.args[0].i == c.script;
+    EXPECT_TRUE(scripted);
+    EXPECT_EQ(ClubStatePtr->S32(ClubState::kBoothValue), c.clubValue);
+    EXPECT_EQ(CuePlays(260), c.cue260);
+}
+INSTANTIATE_TEST_SUITE_P(Frames, StelboPresent,
+                         ::testing::Values(PresentCase{0, 1, 1, 1}, PresentCase{2, 2, 0, 0}, PresentCase{6, 2, 0, 0}));
+
+TEST(StelboFigure, TheCostumeGivesThePlayersFigure) {
+    struct Case {
+        int costume, type;
+    };
+    for (const Case& c : {Case{0, 1}, Case{6, 2}, Case{7, 1}, Case{10, 1}, Case{11, 3}, Case{15, 7}, Case{19, 11},
+                          Case{20, 1}, Case{31, 1}})
+        EXPECT_EQ(StelboPlayerCharacter::FigureType(c.costume), c.type) << c.costume;
+}
+
+TEST_F(StelboTest, ASecondVisitShowsNeitherHelp) {
+    JobRecordsPtr->SetU8(JobRecords::kBoothFlags, 1);
+    Visit(2, 1);
+    EXPECT_FALSE(Res()->IsFirstVisit());
+    Res()->SetNextState(StelboResource::kEdit);
+    Frames(40);
+    EXPECT_EQ(StateAs<StelboEditState>()->phase, StelboEditState::kChoosing);
+    EXPECT_FALSE(GetMessageWindow()->IsBusy());
+    Res()->SetNextState(StelboResource::kCapture);
+    Frames(40);
+    EXPECT_NE(StateAs<StelboCaptureState>(), nullptr);
+    EXPECT_EQ(UtilityServiceControl::CapturesStarted(), 1);  // at once, without the help
+}
+
+TEST_F(StelboTest, TheFirstVisitShowsTheFrameHelp) {
+    Visit(2, 1);
+    EXPECT_TRUE(Res()->IsFirstVisit());
+    EXPECT_EQ(JobRecordsPtr->U8(JobRecords::kBoothFlags) & 1, 1);
+    Res()->SetNextState(StelboResource::kEdit);
+    Frames(40);
+    EXPECT_TRUE(GetMessageWindow()->IsBusy());
+}
+
+struct RequestCase {
+    int hostess, costume;
+};
+class StelboRequest : public StelboTest, public ::testing::WithParamInterface<RequestCase> {};
+TEST_P(StelboRequest, ABadHostessOrCostumeEndsTheScene) {
+    Visit(GetParam().hostess, GetParam().costume);
+    Frames(2);
+    EXPECT_FALSE(Res()->IsValidRequest());
+    EXPECT_EQ(Events("SceneManager::EndScene"), 1u);
+    EXPECT_EQ(Events("PlayRecords_AddCount"), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(Requests, StelboRequest,
+                         ::testing::Values(RequestCase{7, 0}, RequestCase{-1, 0}, RequestCase{2, 4},
+                                           RequestCase{2, -1}));
+
+TEST_F(StelboTest, ARefusedCaptureLeavesWithoutIt) {
+    JobRecordsPtr->SetU8(JobRecords::kBoothFlags, 1);
+    Visit(2, 1);
+    UtilityServiceControl::SetRefuse(true);
+    Res()->SetNextState(StelboResource::kCapture);
+    Frames(60);
+    EXPECT_EQ(UtilityServiceControl::CapturesStarted(), 0);
+    EXPECT_EQ(Events("SceneManager::EndScene"), 1u);
+}
+
+}  // namespace stelbo_test
