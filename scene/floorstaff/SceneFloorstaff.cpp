@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/Console.h"
+#include "host/FrameClock.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
@@ -123,7 +124,10 @@ void SceneFloorstaff::Update() {
             if (game_.suspend.open) {
                 Util_CseUpdate(layouts_[CK_L_COMMON_MENU].cse);
             } else {
-                for (FloorstaffLayoutSlot& s : layouts_) Util_CseUpdate(s.cse);
+                // All 72 every frame: the step is read once, not per layout.
+                const float seconds = FrameClockPtr->frameSeconds;
+                for (FloorstaffLayoutSlot& s : layouts_)
+                    if (s.cse) s.cse->Update(seconds);
                 Util_UpdateFade();
             }
         }

@@ -223,11 +223,9 @@ void FloorstaffDraw_InstallCallbacks() {
 void FloorstaffDraw_SpriteCallback(int sprite, int x, int y, int u, int v, int w, int h, int angle, float sx, float sy,
                                    int alpha, int r, int g, int b) {
     const CkSprite* s = ck_Sprite(sprite);
-    const CkSheet* sheet = s ? ck_Sheet(s->sheet) : nullptr;
-    if (!sheet) return;
-    char gim[64];
-    Util_MakeGimName(gim, sizeof gim, sheet->name);
-    const QwTextureRef texture = s_base ? s_base->FindByKey(HashName(gim)) : QwTextureRef();
+    if (!s || s->sheet >= CK_SHEET_COUNT) return;
+    // The sheet's texture key is made once with the tables, not per sprite.
+    const QwTextureRef texture = s_base ? s_base->FindByKey(GetTables().textureKeys[s->sheet]) : QwTextureRef();
     gs_Util_DrawTextureQuad(texture, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
 }
 

@@ -384,7 +384,10 @@ bool ShowsMessage(const FloorstaffGame* g) {
     }
 }
 
-void Cse(const FloorstaffGame* g, int slot) { Util_CseDraw(ck_Slot(g, slot)); }
+// Called some 74 times a frame: the slot is checked here, not through ck_Slot.
+void Cse(const FloorstaffGame* g, int slot) {
+    if (g->layouts && slot < g->layoutCount) Util_CseDraw(g->layouts[slot].cse);
+}
 
 void DrawDishLabels(const FloorstaffGame* g) {
     (void)g;
