@@ -1,13 +1,14 @@
 # The road of a direct boot: reelsim with no hand-over runs module 1 and is
 # left through the exit window; root offers the full module list, where "del
 # simulation" deletes the first simulation save of the save directory and
-# returns; root then takes the boot chain (boot, warning, maker logo, title)
-# and the title's game start leads to the main menu, which has no module:
-# root again, where the pad script ends the run.
+# returns to root, where the pad script ends the run. A second run takes the
+# boot chain (boot, warning, maker logo, title): the title's game start leads
+# to the main menu, which has no module, so root again.
 #
-#   cmake -DREELSIM=<exe> -DDISC=<dir> -DPAD=<direct_boot.pad> -DOUT=<dir> -P direct_boot_road.cmake
+#   cmake -DREELSIM=<exe> -DDISC=<dir> -DPAD=<direct_boot.pad> -DCHAIN=<boot_chain.pad> -DOUT=<dir>
+#         -P direct_boot_road.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v REELSIM DISC PAD OUT)
+foreach(v REELSIM DISC PAD CHAIN OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "direct_boot_road.cmake: -D${v}= is required")
   endif()
@@ -31,7 +32,16 @@ road_expect_in_order(lines "reelsim's"
   "^sddelete: save kind 0, result 0$"
   "^mdl: module 23 \\(module list\\(full\\)\\)$"
   "^mdl: module list\\(full\\) chose 0 \\(root\\)$"
-  "^mdl: root chose 20 \\(boot\\)$"
+  "^mdl: module 0 \\(root\\)$"
+  "^reelsim: pad script used up in module 0 \\(root\\)$"
+  "^finish\\.$")
+set(first "${out}")
+# The boot chain, started at boot, at the console's own frame pace: the
+# warning's banks load on a thread beside the frame loop, and frames that
+# take no time could use the pad script up before the thread is done.
+road_run(${REELSIM} --disc ${DISC} --pad ${CHAIN} --saves ${OUT}/saves --start 20 --realtime)
+string(REPLACE "\n" ";" lines "${out}")
+road_expect_in_order(lines "reelsim's"
   "^mdl: module 20 \\(boot\\)$"
   "^mdl: module 5 \\(warning\\)$"
   "^mdl: module 2 \\(maker logo\\)$"
@@ -40,7 +50,7 @@ road_expect_in_order(lines "reelsim's"
   "^mdl: module 0 \\(root\\)$"
   "^reelsim: pad script used up in module 0 \\(root\\)$"
   "^finish\\.$")
-if(out MATCHES "(kalt_logo|title|warning|backdelete)[^\n]* cannot|module 26 \\(TitleDemo\\)")
+if("${first}${out}" MATCHES "(kalt_logo|title|warning|backdelete)[^\n]* cannot|module 26 \\(TitleDemo\\)")
   message(FATAL_ERROR "a system screen was missing, or the title gave way to its demo:\n${out}")
 endif()
 if(EXISTS ${OUT}/saves/QTVR40817d100/DATA.BIN)
