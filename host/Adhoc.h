@@ -245,6 +245,9 @@ public:
     NetGameState() : GameRecord(kSize) {}
     void BeginBattleSync();
     void SetBattlePhase(int phase);
+    // A parlour scene found the mahjong session set up for the first time
+    // in this network session (the stand-in records it).
+    void FirstEntry();
 
     uint8_t NetworkMode() const { return U8(kNetworkModeByte); }
     int32_t PeerCount() const { return S32(kPeerCountWord); }
@@ -318,11 +321,15 @@ NetSession* GetNetSession();
 
 // The network manager's view of the connection.
 namespace NetManager {
+// The manager object as scenes reach it (GetNetManager).
+struct Instance;
 bool IsDisconnected();
 // Marks the connection as failed (a scene that gave up on silent peers): the
 // link reports the error from then on (NetLink::HasError) until it is reset.
 void SetError(int code);
+void SetError(Instance* manager, int code);
 }
+NetManager::Instance* GetNetManager();
 
 // The network game object.
 class NetGame {

@@ -389,6 +389,8 @@ void NetGameState::SetBattlePhase(int phase) {
     phase_ = phase;
 }
 
+void NetGameState::FirstEntry() { HOST_CALL(); }
+
 NetGameState* GetNetGameState() {
     static NetGameState state;
     return &state;

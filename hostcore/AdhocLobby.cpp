@@ -206,6 +206,14 @@ void NetManager::SetError(int code) {
     HOST_CALL(code);
     AdhocLobbyData().linkError = true;
 }
+// One manager: the handle only names the connection SetError marks.
+struct NetManager::Instance {};
+NetManager::Instance* GetNetManager() {
+    static NetManager::Instance manager;
+    return &manager;
+}
+void NetManager::SetError(Instance*, int code) { SetError(code); }
+
 NetLink* GetNetLink() {
     static NetLink link;
     return &link;

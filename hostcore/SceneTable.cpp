@@ -120,6 +120,8 @@ const SceneTableEntry kScenes[] = {
     {134, kTilehall, "SceneMahjongRank"},
     {135, kTilehall, "SceneMahjongRecord"},
     {138, kTilehall, "SceneMahjongNetMenu"},
+    // The parlour's front menu (ours: no scene of the parlour requests it).
+    {132, kTilehall, "SceneMahjongMenu"},
     // Shooting gallery (the id is ours: the scene table had none for it).
     {140, kTargetrange, "SceneTargetrange"},
     // Club floor-staff game (ours, likewise); argument 1 selects the raised variant.

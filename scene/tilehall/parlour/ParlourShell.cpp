@@ -1,0 +1,72 @@
+#include "scene/tilehall/parlour/ParlourShell.h"
+
+#include "host/Graphics.h"
+#include "host/Memory.h"
+#include "host/NameHash.h"
+#include "host/PackReader.h"
+#include "host/ResourceManager.h"
+#include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilFade.h"
+#include "scene/common/minigame/UtilSound.h"
+#include "scene/tilehall/parlour/MhScene.h"
+#include "scene/tilehall/parlour/mj_conv_sjis_utf.h"
+#include "scene/tilehall/parlour/mj_kit_tables.h"
+
+void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int textureCount, LayoutSlot* layouts,
+                       const char* const* layoutNames, int layoutCount) {
+    GetTempHeap()->SetActive(1);
+    ResourceManager* rm = GetResourceManager();
+    mj_UseKitTables();
+
+    r->textures = Layout_CreateTextureManager(nullptr);
+    for (int i = 0; i < textureCount; ++i) r->textures->AddByName(textureNames[i], HashName(textureNames[i]));
+    const void* texturePack =
+        ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
+    LoadCseTexturePack(texturePack, r->textures);
+
+    r->layouts = layouts;
+    r->layoutCount = layoutCount;
+    if (layoutCount > 0) {
+        r->cseBuffer = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
+        PackReader cse;
+        if (r->cseBuffer) cse.Attach(r->cseBuffer);
+        for (int i = 0; i < layoutCount; ++i) {
+            layouts[i].cse.reset(new CSE());
+            layouts[i].textures = Layout_CreateTextureManager(nullptr);
+            const uint32_t key = HashName(layoutNames[i]);
+            layouts[i].cse->Load(cse.EntryData(key), cse.EntrySize(key), &layouts[i].textures);
+            LoadCseTexturePack(texturePack, layouts[i].textures);
+        }
+    }
+    // The layouts' texture sets read the temporary pack too: released only
+    // once the last of them has taken its textures.
+    ResourceFreeTemp();
+
+    r->binBuffer = ResourceUnpackAlloc(rm->GetDataByName("DATA_BIN"), rm->GetSizeByName("DATA_BIN"));
+    {
+        PackReader bin;
+        if (r->binBuffer) bin.Attach(r->binBuffer);
+        mj_ConvSjisUtf_Init(&bin);
+    }
+    Util_ResetFade();
+    Util_SetTextureManager(r->textures);
+}
+
+void ParlourShell_Start() {
+    GetTempHeap()->SetActive(0);
+    Util_PlayBgm(MJ_BGM_MENU);
+}
+
+void ParlourShell_Release(ParlourResources* r) {
+    Util_StopBgm();
+    Util_ReleaseTextureManager();
+    ResourceFree(r->cseBuffer);
+    ResourceFree(r->binBuffer);
+    r->cseBuffer = r->binBuffer = nullptr;
+    mj_ConvSjisUtf_Term();
+}
+
+void ParlourShell_ClearScreen() {
+    Graphics::SetClearColor(ColorFromArgb(0xFFA00000u));
+    Graphics::ClearScreen(23);
+}
