@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "host/Pad.h"
 #include "host/PlayRecords.h"
 #include "host/TextCodes.h"
+#include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -33,6 +35,7 @@
 #include "scene/tilehall/parlour/mj_conv_sjis_utf.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
+#include "scene/tilehall/parlour/mj_net_lobby.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
 #include "tests/scene/common/minigame/kit_trace.h"
 #include "tests/scene/tilehall/parlour/ParlourKitTest.h"
@@ -429,6 +432,152 @@ TEST_F(RecordTest, FullStylesFillADiamondAndStylesOutOfRangeAreClamped) {
         EXPECT_EQ(181, right) << value;
         EXPECT_EQ(4, centreRow) << value;  // in the upper and the lower triangles of both sides
     }
+}
+
+// ---- the network menu ----
+
+// Two consoles in one process, each with its own mini-game block: the
+// scene runs on `own`, the other console only keeps its session going
+// (and may send what a test gives it).
+class NetMenuTest : public ParlourSceneTest {
+protected:
+    void TearDown() override {
+        Use(own_);
+        ParlourSceneTest::TearDown();
+    }
+    void Use(int i) {
+        NetExchangeControl::Select(i);
+        GameDataInstance.records[kMiniGameRecords] = blocks_[i].get();
+    }
+    SceneMahjongNetMenu* OpenNet(int side) {
+        own_ = side == 1 ? 0 : 1;
+        peer_ = 1 - own_;
+        NetExchangeControl::Open(2);  // members 2 and 3 are computer seats
+        for (auto& b : blocks_) b = std::make_unique<GameRecord>(16 * 1024);
+        Use(peer_);
+        MahjongNetGame::Initialize();
+        Use(own_);
+        return Open<SceneMahjongNetMenu>(138, side);
+    }
+    // One frame on both consoles, then the hand-over; `peer` runs on the other console.
+    void NetFrame(uint32_t held = 0, const std::function<void()>& peer = nullptr) {
+        Use(peer_);
+        MahjongNetGame::Update();
+        if (peer) peer();
+        Use(own_);
+        Frame(held);
+        NetExchangeControl::Deliver();
+    }
+    void NetPress(uint32_t button) {
+        NetFrame(button);
+        NetFrame(0);
+    }
+    // Packet types the other console received.
+    std::vector<int> PeerReceived() {
+        Use(peer_);
+        std::vector<int> out;
+        while (const MahjongPacket* p = mj_MahjongNetGame_RecvGet()) out.push_back(p->type);
+        Use(own_);
+        return out;
+    }
+    static bool Has(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+    // Frames until the menu takes input (at most `limit`); the guest's console announces itself.
+    int RunToMenu(SceneMahjongNetMenu* n, int limit = 3000) {
+        int frames = 0;
+        while (frames < limit && !(n->Steps().scene1 == 2 && n->Steps().scene2 == 10000)) {
+            NetFrame(0, frames == 0 && own_ == 0 ? [] { mj_NetLobbySystem_SendGuestEnter(); } : std::function<void()>());
+            ++frames;
+        }
+        for (int i = 0; i < 12; ++i) NetFrame();  // past the input lock
+        return frames;
+    }
+
+    std::unique_ptr<GameRecord> blocks_[2];
+    int own_ = 0, peer_ = 1;
+};
+
+TEST_F(NetMenuTest, AGuestMovesOnlyBetweenTheTableAndTheRecord) {
+    SceneMahjongNetMenu* n = OpenNet(2);
+    EXPECT_EQ(1, n->FirstEntry());
+    RunToMenu(n);
+    EXPECT_TRUE(Has(PeerReceived(), MJ_PACKET_GUEST_ENTER));
+    for (uint32_t b : {kPadDown, kPadDown, kPadUp, kPadDown, kPadDown}) {
+        NetPress(b);
+        EXPECT_GE(n->Item(), 0);
+        EXPECT_LE(n->Item(), 1);
+    }
+    for (int i = 0; i < 60; ++i) NetFrame(kPadDown);
+    EXPECT_EQ(1, n->Item());
+    NetPress(kPadCross);
+    for (int i = 0; i < 60; ++i) NetFrame();
+    EXPECT_FALSE(GetSceneManager()->IsChanging());
+    NetPress(kPadCircle);
+    ASSERT_TRUE(RunUntil([] { return GetSceneManager()->IsChanging(); }));
+    EXPECT_EQ(135, Pushed().sceneId);
+    EXPECT_EQ(2, Pushed().arg[0]);
+}
+
+TEST_F(NetMenuTest, TheHostSkipsThePointsItem) {
+    SceneMahjongNetMenu* n = OpenNet(1);
+    RunToMenu(n);
+    NetPress(kPadDown);
+    EXPECT_EQ(1, n->Item());
+    NetPress(kPadDown);
+    EXPECT_EQ(3, n->Item());
+    NetPress(kPadDown);
+    EXPECT_EQ(0, n->Item());
+    NetPress(kPadUp);
+    EXPECT_EQ(3, n->Item());
+    NetPress(kPadUp);
+    EXPECT_EQ(1, n->Item());
+}
+
+TEST_F(NetMenuTest, AQuittingHostWaitsForTheLeaveAnswersAtMostItsTimeAndLeavesWithoutAPush) {
+    for (uint32_t quit : {kPadCircle, kPadCross}) {
+        SceneMahjongNetMenu* n = OpenNet(1);
+        RunToMenu(n);
+        if (quit == kPadCircle) {
+            NetPress(kPadUp);  // onto "やめる"
+            ASSERT_EQ(3, n->Item());
+        }
+        const size_t ends = HostTrace::Count("EndNetworkMode");
+        NetFrame(quit);
+        int frames = 1;
+        while (frames < 4000 && !GetSceneManager()->IsChanging()) {
+            NetFrame();
+            ++frames;
+        }
+        EXPECT_TRUE(Has(PeerReceived(), MJ_PACKET_LEAVE_REQUEST));
+        // The guest never answers: 1800 frames of waiting, then 30.
+        EXPECT_GE(frames, 1830);
+        EXPECT_LE(frames, 1860);  // and the item's animation and step changes
+        EXPECT_TRUE(SceneManagerControl::Pending().empty());
+        EXPECT_EQ(1u, HostTrace::Count("EndNetworkMode") - ends);
+        Close();
+    }
+}
+
+TEST_F(NetMenuTest, AHostMissingAMemberRaisesTheNetworkError) {
+    SceneMahjongNetMenu* n = OpenNet(1);
+    for (int i = 0; i < 1700; ++i) NetFrame();  // the guest never announces itself
+    EXPECT_EQ(150, n->Steps().scene2);
+    EXPECT_EQ(0u, HostTrace::Count("NetManager::SetError"));
+    for (int i = 0; i < 400; ++i) NetFrame();
+    EXPECT_GE(HostTrace::Count("NetManager::SetError"), 1u);
+}
+
+TEST_F(NetMenuTest, LaterVisitsSkipTheDelayAndTheEnterPacket) {
+    SceneMahjongNetMenu* n = OpenNet(2);
+    const int first = RunToMenu(n);
+    PeerReceived();
+    NetPress(kPadCircle);
+    ASSERT_TRUE(RunUntil([] { return GetSceneManager()->IsChanging(); }));
+    Close();
+    n = Open<SceneMahjongNetMenu>(138, 2);
+    EXPECT_EQ(0, n->FirstEntry());
+    const int second = RunToMenu(n);
+    EXPECT_LE(second + 150, first);
+    EXPECT_FALSE(Has(PeerReceived(), MJ_PACKET_GUEST_ENTER));
 }
 
 }  // namespace
