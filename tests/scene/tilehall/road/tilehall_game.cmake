@@ -46,9 +46,9 @@ endfunction()
 
 # One game: scene args, prepared game, the scene it asks for.
 function(play_game name args save next)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 130 ${args} --frames 30000 --pad ${OUT}/table.pad
+  road_run(${HOSTCORE} --disc ${DISC} --scene 130 ${args} --frames 30000 --pad ${OUT}/table.pad --stop-at ${next}
                        --load ${DISC}/prepared/${save} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
-  if(NOT out MATCHES "scene ${next} args 0 0 0: not built yet\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene ${next}")
+  if(NOT out MATCHES "scene ${next} args 0 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene ${next}")
     message(FATAL_ERROR "${name}: the game did not end with the request for scene ${next}:\n${out}")
   endif()
   file(STRINGS ${OUT}/${name}.jsonl events

@@ -23,7 +23,9 @@ table_road_write_pad(${OUT}/net.pad)
 
 # Both at once: a pipeline runs its commands together. The first runner
 # writes its output to a file, so the pipe between them stays empty.
-set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav)
+# The rule scene the game hands back to is where each run ends.
+set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav
+           --stop-at 131)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
           --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:${PORT}
@@ -36,7 +38,7 @@ if(NOT codes STREQUAL "0;0")
 endif()
 foreach(peer 0 1)
   math(EXPR kind "${peer} + 1")
-  if(NOT out${peer} MATCHES "scene 131 args ${kind} 0 0: not built yet\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 131")
+  if(NOT out${peer} MATCHES "scene 131 args ${kind} 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 131")
     message(FATAL_ERROR "peer ${peer}: the game did not end with the request for scene 131:\n${out${peer}}")
   endif()
   file(STRINGS ${OUT}/net_${peer}.jsonl events_${peer}
