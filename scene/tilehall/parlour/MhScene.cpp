@@ -1,14 +1,15 @@
 #include "scene/tilehall/parlour/MhScene.h"
 
+#include "scene/common/minigame/UtilFade.h"
+
 void MhTrace(const char*, ...) {}
 
 namespace {
 
 void Commit(int level, int32_t* current, int32_t next) {
     if (*current == next) return;
-    static const char* const kFormats[4] = {
-        "Mhscene : scene1 change %d → %d\n", "Mhscene : scene2 change %d → %d\n",
-        "Mhscene : scene3 change %d → %d\n", "Mhscene : scene4 change %d → %d\n"};
+    static const char* const kFormats[4] = {"Mhscene : scene1 change %d → %d\n", "Mhscene : scene2 change %d → %d\n",
+                                            "Mhscene : scene3 change %d → %d\n", "Mhscene : scene4 change %d → %d\n"};
     MhTrace(kFormats[level - 1], *current, next);
     *current = next;
 }
@@ -37,4 +38,16 @@ void MhScene::CommitAll() {
     Commit2();
     Commit3();
     Commit4();
+}
+
+bool MhScene::FadeInSteps() {
+    if (scene1 == 0) {
+        Util_FadeIn();
+        Request1(1);
+    } else if (scene1 == 1) {
+        if (Util_IsFadeInDone()) Request1(2);
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -17,6 +17,9 @@ struct MhScene {
     void Commit4();
     // The four commits in order, as every holder's frame starts.
     void CommitAll();
+    // Steps 0 and 1 of a menu: start the fade-in, then step 2 once it is
+    // done. False on any other step.
+    bool FadeInSteps();
 };
 
 // The parlour units' debug messages: discarded.

@@ -1,8 +1,11 @@
 #include "scene/tilehall/parlour/ParlourShell.h"
 
+#include "host/GameData.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
+#include "host/NetExchange.h"
+#include "host/NetState.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "scene/common/minigame/UtilDraw.h"
@@ -11,6 +14,7 @@
 #include "scene/tilehall/parlour/MhScene.h"
 #include "scene/tilehall/parlour/mj_conv_sjis_utf.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
+#include "scene/tilehall/parlour/mj_net_game.h"
 
 void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int textureCount, LayoutSlot* layouts,
                        const char* const* layoutNames, int layoutCount) {
@@ -20,8 +24,7 @@ void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int
 
     r->textures = Layout_CreateTextureManager(nullptr);
     for (int i = 0; i < textureCount; ++i) r->textures->AddByName(textureNames[i], HashName(textureNames[i]));
-    const void* texturePack =
-        ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
+    const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
     LoadCseTexturePack(texturePack, r->textures);
 
     r->layouts = layouts;
@@ -69,4 +72,11 @@ void ParlourShell_Release(ParlourResources* r) {
 void ParlourShell_ClearScreen() {
     Graphics::SetClearColor(ColorFromArgb(0xFFA00000u));
     Graphics::ClearScreen(23);
+}
+
+bool ParlourShell_NetLinkLost() {
+    if (MahjongNetGame::Update() != 1) return false;
+    NetState::SetActive(NetStatePtr, 0);
+    ResetMahjongNetData(MiniGameRecordsPtr);
+    return true;
 }

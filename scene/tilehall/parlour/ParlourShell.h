@@ -2,7 +2,10 @@
 // and code tables, releasing them, and the frame's clear.
 #pragma once
 #include "host/Layout.h"
+#include "host/SceneManager.h"
 #include "scene/common/minigame/LayoutSlot.h"
+#include "scene/common/minigame/UtilFade.h"
+#include "scene/common/minigame/UtilPad.h"
 
 struct ParlourResources {
     TextureManagerRef textures;
@@ -25,3 +28,24 @@ void ParlourShell_Start();
 void ParlourShell_Release(ParlourResources* r);
 // The frame's clear before a scene draws.
 void ParlourShell_ClearScreen();
+
+// The network session's frame in a parlour scene: true when the link
+// failed, the network state then off and the mini-game network data reset.
+bool ParlourShell_NetLinkLost();
+
+// One frame in the shell's order: the long-press state (all scenes but the
+// rank scene), the scene's logic unless a change is under way, the fader,
+// the clear, the scene's drawing and the fade over it.
+template <typename Logic, typename Draw>
+void ParlourShell_Frame(bool buttonHold, Logic logic, Draw draw) {
+    if (buttonHold) Util_UpdateButtonHold();
+    if (!GetSceneManager()->IsChanging()) {
+        logic();
+        Util_LayerHook(0);
+        Util_LayerHook(1);
+        Util_UpdateFade();
+    }
+    ParlourShell_ClearScreen();
+    draw();
+    Util_DrawFade();
+}

@@ -30,7 +30,8 @@ const int kModeNode = 6;
 const int kHiddenNodes[] = {0, 2, 6, 266, 16, 17, 123, 129, 135, 141, 164, 170, 176, 182, 188, 230, 236, 242, 248, 254};
 const int kShownNodes[] = {6, 17, 123, 129, 135, 141, 2, 16};
 
-const char* const kItemLabels[SceneMahjongMenu::kItemCount] = {"フリー", "ランキングバトル", "成績", "点棒購入", "戻る"};
+const char* const kItemLabels[SceneMahjongMenu::kItemCount] = {"フリー", "ランキングバトル", "成績", "点棒購入",
+                                                               "戻る"};
 const char* const kBuyAmounts[SceneMahjongMenu::kBuyRows] = {"5万", "10万", "50万", "100万"};
 
 void Hide(const CseRef& layout, int node) {
@@ -75,17 +76,13 @@ void SceneMahjongMenu::Finalize() {
 }
 
 void SceneMahjongMenu::Update() {
-    Util_UpdateButtonHold();
-    if (!GetSceneManager()->IsChanging()) {
-        UpdateMenu();
-        Util_CseUpdate(layout_.cse);
-        Util_LayerHook(0);
-        Util_LayerHook(1);
-        Util_UpdateFade();
-    }
-    ParlourShell_ClearScreen();
-    Draw();
-    Util_DrawFade();
+    ParlourShell_Frame(
+        true,
+        [this] {
+            UpdateMenu();
+            Util_CseUpdate(layout_.cse);
+        },
+        [this] { Draw(); });
 }
 
 void SceneMahjongMenu::UpdateMenu() {
@@ -94,34 +91,29 @@ void SceneMahjongMenu::UpdateMenu() {
         UpdatePurchase();
         return;
     }
+    if (steps_.FadeInSteps()) return;
     switch (steps_.scene1) {
-    case 0:
-        Util_FadeIn();
-        steps_.Request1(1);
-        break;
-    case 1:
-        if (Util_IsFadeInDone()) steps_.Request1(2);
-        break;
-    case 2:
-        UpdateCursor();
-        if (decided_) steps_.Request1(3);
-        break;
-    case 3: {
-        bool done = true;
-        for (int n : kItemNodes) done = done && Util_CseIsDone(layout_.cse, n);
-        if (done) steps_.Request1(4);
-        break;
-    }
-    case 4:
-        if (GetSceneManager()->IsChanging()) break;
-        if (m_cursor == kItemPoints) {
-            OpenPurchase();
-        } else {
-            RequestNextScene();
-            steps_.Request1(5);
+        case 2:
+            UpdateCursor();
+            if (decided_) steps_.Request1(3);
+            break;
+        case 3: {
+            bool done = true;
+            for (int n : kItemNodes) done = done && Util_CseIsDone(layout_.cse, n);
+            if (done) steps_.Request1(4);
+            break;
         }
-        break;
-    default: break;
+        case 4:
+            if (GetSceneManager()->IsChanging()) break;
+            if (m_cursor == kItemPoints) {
+                OpenPurchase();
+            } else {
+                RequestNextScene();
+                steps_.Request1(5);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -187,66 +179,69 @@ void SceneMahjongMenu::BuySelectedPoints() { mj_TipSystem_BuyTip(purchaseCursor_
 
 void SceneMahjongMenu::UpdatePurchase() {
     switch (purchaseState_) {
-    case 0:
-        for (int i = 0; i < kBuyRows; ++i) Play(kBuyNodes[i], i == purchaseCursor_ ? "on" : "off");
-        purchaseState_ = 1000;
-        break;
-    case 1000: {
-        if (Util_IsPressedCircle()) {
-            switch (mj_TipSystem_CanBuyTip(purchaseCursor_)) {
-            case 1:
-                purchaseState_ = 2000;
-                Util_PlaySystemSe(UTIL_SE_CONFIRM);
+        case 0:
+            for (int i = 0; i < kBuyRows; ++i) Play(kBuyNodes[i], i == purchaseCursor_ ? "on" : "off");
+            purchaseState_ = 1000;
+            break;
+        case 1000: {
+            if (Util_IsPressedCircle()) {
+                switch (mj_TipSystem_CanBuyTip(purchaseCursor_)) {
+                    case 1:
+                        purchaseState_ = 2000;
+                        Util_PlaySystemSe(UTIL_SE_CONFIRM);
+                        break;
+                    case 2:  // the balance would reach the cap: refused without a word
+                        Util_PlaySystemSe(UTIL_SE_CANCEL);
+                        break;
+                    default:
+                        purchaseState_ = 3000;
+                        Util_PlaySystemSe(UTIL_SE_CONFIRM);
+                        break;
+                }
                 break;
-            case 2:  // the balance would reach the cap: refused without a word
+            }
+            if (Util_IsPressedCross()) {
                 Util_PlaySystemSe(UTIL_SE_CANCEL);
+                purchaseState_ = 10000;
                 break;
-            default:
-                purchaseState_ = 3000;
-                Util_PlaySystemSe(UTIL_SE_CONFIRM);
-                break;
+            }
+            const int old = purchaseCursor_;
+            if (Util_IsCursorUp(purchaseCursor_, 0)) {
+                if (--purchaseCursor_ < 0) purchaseCursor_ = kBuyRows - 1;
+            } else if (Util_IsCursorDown(purchaseCursor_, kBuyRows - 1)) {
+                if (++purchaseCursor_ >= kBuyRows) purchaseCursor_ = 0;
+            }
+            if (purchaseCursor_ != old) {
+                Play(kBuyNodes[old], "off");
+                Play(kBuyNodes[purchaseCursor_], "on");
+                Util_PlaySystemSe(UTIL_SE_CURSOR);
             }
             break;
         }
-        if (Util_IsPressedCross()) {
-            Util_PlaySystemSe(UTIL_SE_CANCEL);
-            purchaseState_ = 10000;
+        case 2000:
+            Util_ShowMessageBoxDefault(0, true, "こちらでよろしいですか？", nullptr);
+            purchaseState_ = 2100;
             break;
-        }
-        const int old = purchaseCursor_;
-        if (Util_IsCursorUp(purchaseCursor_, 0)) {
-            if (--purchaseCursor_ < 0) purchaseCursor_ = kBuyRows - 1;
-        } else if (Util_IsCursorDown(purchaseCursor_, kBuyRows - 1)) {
-            if (++purchaseCursor_ >= kBuyRows) purchaseCursor_ = 0;
-        }
-        if (purchaseCursor_ != old) {
-            Play(kBuyNodes[old], "off");
-            Play(kBuyNodes[purchaseCursor_], "on");
-            Util_PlaySystemSe(UTIL_SE_CURSOR);
-        }
-        break;
-    }
-    case 2000:
-        Util_ShowMessageBoxDefault(0, true, "こちらでよろしいですか？", nullptr);
-        purchaseState_ = 2100;
-        break;
-    case 2100:
-        Util_UpdateMessageBox();
-        if (Util_IsMessageBoxClosed()) {
-            if (Util_GetMessageBoxResult() == 0) BuySelectedPoints();
-            purchaseState_ = 1000;
-        }
-        break;
-    case 3000:
-        Util_ShowMessageBox(1, "所持金が足りません", nullptr);
-        purchaseState_ = 3100;
-        break;
-    case 3100:
-        Util_UpdateMessageBox();
-        if (Util_IsMessageBoxClosed()) purchaseState_ = 1000;
-        break;
-    case 10000: ClosePurchase(); break;
-    default: break;
+        case 2100:
+            Util_UpdateMessageBox();
+            if (Util_IsMessageBoxClosed()) {
+                if (Util_GetMessageBoxResult() == 0) BuySelectedPoints();
+                purchaseState_ = 1000;
+            }
+            break;
+        case 3000:
+            Util_ShowMessageBox(1, "所持金が足りません", nullptr);
+            purchaseState_ = 3100;
+            break;
+        case 3100:
+            Util_UpdateMessageBox();
+            if (Util_IsMessageBoxClosed()) purchaseState_ = 1000;
+            break;
+        case 10000:
+            ClosePurchase();
+            break;
+        default:
+            break;
     }
 }
 

@@ -99,17 +99,13 @@ void SceneMahjongNetMenu::Initialize() {
 void SceneMahjongNetMenu::Finalize() { ParlourShell_Release(&res_); }
 
 void SceneMahjongNetMenu::Update() {
-    Util_UpdateButtonHold();
-    if (!GetSceneManager()->IsChanging()) {
-        SceneUpdate();
-        Util_CseUpdate(layout_.cse);
-        Util_LayerHook(0);
-        Util_LayerHook(1);
-        Util_UpdateFade();
-    }
-    ParlourShell_ClearScreen();
-    Draw();
-    Util_DrawFade();
+    ParlourShell_Frame(
+        true,
+        [this] {
+            SceneUpdate();
+            Util_CseUpdate(layout_.cse);
+        },
+        [this] { Draw(); });
 }
 
 bool SceneMahjongNetMenu::MembersReady(bool firstCheck) {
@@ -124,10 +120,8 @@ bool SceneMahjongNetMenu::MembersReady(bool firstCheck) {
 
 void SceneMahjongNetMenu::SceneUpdate() {
     if (mj_MahjongNetGame_IsInitialized()) {
-        if (MahjongNetGame::Update() == 1) {
+        if (ParlourShell_NetLinkLost()) {
             MhTrace("SceneMahjongNetMenu::SceneUpdate error\n");
-            NetState::SetActive(NetStatePtr, 0);
-            ResetMahjongNetData(MiniGameRecordsPtr);
             return;
         }
         if (!IsHost()) {
@@ -150,111 +144,119 @@ void SceneMahjongNetMenu::SceneUpdate() {
     }
     steps_.CommitAll();
     switch (steps_.scene1) {
-    case 0:
-        if (steps_.scene2 == 0) {
-            firstDelay_ = firstEntry_ ? kFirstEntryDelay : 0;
-            steps_.Request2(1);
-        } else if (steps_.scene2 == 1) {
-            if (firstDelay_ > 0)
-                --firstDelay_;
-            else
-                steps_.Request2(2);
-        } else {
-            Util_FadeIn();
-            steps_.Request1(1);
-        }
-        break;
-    case 1:
-        if (Util_IsFadeInDone()) steps_.Request1(2);
-        break;
-    case 2:
-        switch (steps_.scene2) {
-        case 0: {
-            if (!IsHost() && firstEntry_) mj_NetLobbySystem_SendGuestEnter();
-            const bool ready = IsHost() ? MembersReady(true) : !firstEntry_;
-            if (ready) {
-                MhTrace("skip sync\n");
-                steps_.Request2(200);
+        case 0:
+            if (steps_.scene2 == 0) {
+                firstDelay_ = firstEntry_ ? kFirstEntryDelay : 0;
+                steps_.Request2(1);
+            } else if (steps_.scene2 == 1) {
+                if (firstDelay_ > 0)
+                    --firstDelay_;
+                else
+                    steps_.Request2(2);
             } else {
-                Util_OpenMessageBox(2);
-                Util_SetMessageBoxText("メンバーの情報を取得しています", "しばらくお待ちください");
-                syncWait_ = kSyncTimeout;
-                steps_.Request2(150);
+                Util_FadeIn();
+                steps_.Request1(1);
             }
             break;
-        }
-        case 150: {
-            Util_UpdateMessageBox();
-            const bool ready = MembersReady(false);
-            if (syncWait_ < 1) {
-                // Raised every frame until the link reports the error.
-                NetManager::SetError(GetNetManager(), 1);
-                syncWait_ = 0;
-            } else {
-                --syncWait_;
+        case 1:
+            if (Util_IsFadeInDone()) steps_.Request1(2);
+            break;
+        case 2:
+            switch (steps_.scene2) {
+                case 0: {
+                    if (!IsHost() && firstEntry_) mj_NetLobbySystem_SendGuestEnter();
+                    const bool ready = IsHost() ? MembersReady(true) : !firstEntry_;
+                    if (ready) {
+                        MhTrace("skip sync\n");
+                        steps_.Request2(200);
+                    } else {
+                        Util_OpenMessageBox(2);
+                        Util_SetMessageBoxText("メンバーの情報を取得しています", "しばらくお待ちください");
+                        syncWait_ = kSyncTimeout;
+                        steps_.Request2(150);
+                    }
+                    break;
+                }
+                case 150: {
+                    Util_UpdateMessageBox();
+                    const bool ready = MembersReady(false);
+                    if (syncWait_ < 1) {
+                        // Raised every frame until the link reports the error.
+                        NetManager::SetError(GetNetManager(), 1);
+                        syncWait_ = 0;
+                    } else {
+                        --syncWait_;
+                    }
+                    if (ready) steps_.Request2(200);
+                    break;
+                }
+                case 200:
+                    MhTrace("sync finished\n");
+                    syncWait_ = 0;
+                    steps_.Request2(300);
+                    break;
+                case 300:
+                    syncWait_ = kSyncPause;
+                    steps_.Request2(350);
+                    break;
+                case 350:
+                    if (syncWait_ > 0) {
+                        --syncWait_;
+                    } else {
+                        Util_CloseMessageBox();
+                        steps_.Request2(400);
+                    }
+                    break;
+                case 400:
+                    steps_.Request2(500);
+                    break;
+                case 500:
+                    steps_.Request2(10000);
+                    break;
+                case 10000:
+                    UpdateCursor();
+                    break;
+                default:
+                    break;
             }
-            if (ready) steps_.Request2(200);
+            break;
+        case 100: {
+            bool done = true;
+            for (int n : kDoneNodes) done = done && Util_CseIsDone(layout_.cse, n);
+            if (done) steps_.Request1(101);
             break;
         }
-        case 200:
-            MhTrace("sync finished\n");
-            syncWait_ = 0;
-            steps_.Request2(300);
-            break;
-        case 300:
-            syncWait_ = kSyncPause;
-            steps_.Request2(350);
-            break;
-        case 350:
-            if (syncWait_ > 0) {
-                --syncWait_;
-            } else {
-                Util_CloseMessageBox();
-                steps_.Request2(400);
+        case 101: {
+            if (m_netLeaveWait == kLeaveTimeout) Play(kItemNodes[item_], "on");
+            const bool quitting = IsHost() && item_ == kItemQuit;
+            if (quitting) {
+                MhTrace("m_netLeaveWait = %d", m_netLeaveWait);
+                FlagCpuSeats(mj_MahjongNetGame_SetLeft);
+                bool all = true;
+                for (int m = 0; m < 4; ++m) all = all && mj_MahjongNetGame_IsLeft(m);
+                if (all) {
+                    MhTrace("recv allguest packet\n");
+                } else if (m_netLeaveWait < 1) {
+                    MhTrace("guest get leave timeout\n");
+                } else {
+                    --m_netLeaveWait;
+                    break;
+                }
             }
+            m_netLeaveWait = quitting ? kLeavePause : 0;
+            steps_.Request1(102);
             break;
-        case 400: steps_.Request2(500); break;
-        case 500: steps_.Request2(10000); break;
-        case 10000: UpdateCursor(); break;
-        default: break;
         }
-        break;
-    case 100: {
-        bool done = true;
-        for (int n : kDoneNodes) done = done && Util_CseIsDone(layout_.cse, n);
-        if (done) steps_.Request1(101);
-        break;
-    }
-    case 101: {
-        if (m_netLeaveWait == kLeaveTimeout) Play(kItemNodes[item_], "on");
-        const bool quitting = IsHost() && item_ == kItemQuit;
-        if (quitting) {
-            MhTrace("m_netLeaveWait = %d", m_netLeaveWait);
-            FlagCpuSeats(mj_MahjongNetGame_SetLeft);
-            bool all = true;
-            for (int m = 0; m < 4; ++m) all = all && mj_MahjongNetGame_IsLeft(m);
-            if (all) {
-                MhTrace("recv allguest packet\n");
-            } else if (m_netLeaveWait < 1) {
-                MhTrace("guest get leave timeout\n");
-            } else {
+        case 102:
+            if (m_netLeaveWait > 0) {
                 --m_netLeaveWait;
-                break;
+            } else {
+                RequestNextScene();
+                steps_.Request1(103);
             }
-        }
-        m_netLeaveWait = quitting ? kLeavePause : 0;
-        steps_.Request1(102);
-        break;
-    }
-    case 102:
-        if (m_netLeaveWait > 0) {
-            --m_netLeaveWait;
-        } else {
-            RequestNextScene();
-            steps_.Request1(103);
-        }
-        break;
-    default: break;
+            break;
+        default:
+            break;
     }
 }
 

@@ -31,18 +31,15 @@ void SceneMahjongRank::Initialize() {
 void SceneMahjongRank::Finalize() { ParlourShell_Release(&res_); }
 
 void SceneMahjongRank::Update() {
-    if (!GetSceneManager()->IsChanging()) {
-        // Checked before the league's update: the change follows one frame
-        // after the screen reports that it finished.
-        RequestNextScene();
-        UpdateLeague();
-        Util_LayerHook(0);
-        Util_LayerHook(1);
-        Util_UpdateFade();
-    }
-    ParlourShell_ClearScreen();
-    M1League_DrawM1LeagueScene(&league_);
-    Util_DrawFade();
+    // The change is checked before the league's update: it follows one
+    // frame after the screen reports that it finished.
+    ParlourShell_Frame(
+        false,
+        [this] {
+            RequestNextScene();
+            UpdateLeague();
+        },
+        [this] { M1League_DrawM1LeagueScene(&league_); });
 }
 
 void SceneMahjongRank::UpdateLeague() {

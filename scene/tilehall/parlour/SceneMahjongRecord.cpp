@@ -85,17 +85,65 @@ void Number(int x, int y, const char* format, int value) {
 
 // Names by yaku id; the open variants (9, 11, 14, 16, 18, 22) have no row
 // of their own on this screen.
-const char* const kYakuDisplay[59] = {
-    "",           "リーチ",       "ダブルリーチ",   "一発",           "ツモ",         "タンヤオ",
-    "ピンフ",     "一盃口",       "清一色",         "清一色（鳴き）", "混一色",       "混一色（鳴き）",
-    "二盃口",     "純チャン",     "純チャン",       "チャンタ",       "チャンタ（鳴き）", "三色同順",
-    "三色同順（鳴き）", "",       "",               "一気通貫",       "一気通貫（鳴き）", "混老頭",
-    "対対和",     "三連刻",       "三暗刻",         "三槓子",         "小三元",       "三色同刻",
-    "七対子",     "海底摸月",     "河底撈魚",       "嶺上開花",       "搶槓",         "役牌",
-    "連風牌",     "ドラ",         "流し満貫",       "天和",           "地和",         "人和",
-    "大三元",     "小四喜",       "大四喜",         "字一色",         "清老頭",       "緑一色",
-    "四暗刻",     "四暗刻単騎",   "四槓子",         "九連宝燈",       "純正九連宝燈", "国士無双",
-    "国士無双十三面待", "大車輪", "",               "十三不塔",       "八連荘"};
+const char* const kYakuDisplay[59] = {"",
+                                      "リーチ",
+                                      "ダブルリーチ",
+                                      "一発",
+                                      "ツモ",
+                                      "タンヤオ",
+                                      "ピンフ",
+                                      "一盃口",
+                                      "清一色",
+                                      "清一色（鳴き）",
+                                      "混一色",
+                                      "混一色（鳴き）",
+                                      "二盃口",
+                                      "純チャン",
+                                      "純チャン",
+                                      "チャンタ",
+                                      "チャンタ（鳴き）",
+                                      "三色同順",
+                                      "三色同順（鳴き）",
+                                      "",
+                                      "",
+                                      "一気通貫",
+                                      "一気通貫（鳴き）",
+                                      "混老頭",
+                                      "対対和",
+                                      "三連刻",
+                                      "三暗刻",
+                                      "三槓子",
+                                      "小三元",
+                                      "三色同刻",
+                                      "七対子",
+                                      "海底摸月",
+                                      "河底撈魚",
+                                      "嶺上開花",
+                                      "搶槓",
+                                      "役牌",
+                                      "連風牌",
+                                      "ドラ",
+                                      "流し満貫",
+                                      "天和",
+                                      "地和",
+                                      "人和",
+                                      "大三元",
+                                      "小四喜",
+                                      "大四喜",
+                                      "字一色",
+                                      "清老頭",
+                                      "緑一色",
+                                      "四暗刻",
+                                      "四暗刻単騎",
+                                      "四槓子",
+                                      "九連宝燈",
+                                      "純正九連宝燈",
+                                      "国士無双",
+                                      "国士無双十三面待",
+                                      "大車輪",
+                                      "",
+                                      "十三不塔",
+                                      "八連荘"};
 
 struct YakuPage {
     int left[9], leftCount;
@@ -211,27 +259,19 @@ void SceneMahjongRecord::Initialize() {
 void SceneMahjongRecord::Finalize() { ParlourShell_Release(&res_); }
 
 void SceneMahjongRecord::Update() {
-    Util_UpdateButtonHold();
-    if (!GetSceneManager()->IsChanging()) {
-        RequestNextScene();
-        UpdateRecord();
-        Util_LayerHook(0);
-        Util_LayerHook(1);
-        Util_UpdateFade();
-    }
-    ParlourShell_ClearScreen();
-    Draw();
-    Util_DrawFade();
+    ParlourShell_Frame(
+        true,
+        [this] {
+            RequestNextScene();
+            UpdateRecord();
+        },
+        [this] { Draw(); });
 }
 
 void SceneMahjongRecord::UpdateRecord() {
     const int side = request_.arg[0];
     if ((side == 1 || side == 2) && mj_MahjongNetGame_IsInitialized()) {
-        if (MahjongNetGame::Update() == 1) {
-            NetState::SetActive(NetStatePtr, 0);
-            ResetMahjongNetData(MiniGameRecordsPtr);
-            return;
-        }
+        if (ParlourShell_NetLinkLost()) return;
         if (side == 2) {
             if (mj_NetLobbySystem_AnswerLeaveRequest() == 1) {
                 MhTrace("hostLeave1\n");
@@ -260,19 +300,9 @@ void SceneMahjongRecord::UpdateRecord() {
         }
     }
     steps_.CommitAll();
-    switch (steps_.scene1) {
-    case 0:
-        Util_FadeIn();
-        steps_.Request1(1);
-        break;
-    case 1:
-        if (Util_IsFadeInDone()) steps_.Request1(2);
-        break;
-    case 2:
+    if (!steps_.FadeInSteps() && steps_.scene1 == 2) {
         UpdatePaging();
         if (leave_) steps_.Request1(3);
-        break;
-    default: break;
     }
     if (layouts_[0].cse) layouts_[0].cse->Update(FrameClockPtr->frameSeconds);
 }
@@ -383,8 +413,8 @@ void SceneMahjongRecord::DrawDetails() {
         Number(Row(300)->x, y, "%d回", count);
         Number(Row(301)->x, y, "%d%%", Util_Percent(plays, count));
     }
-    static const char* const kValues[6] = {"満貫以下和了数", "満貫和了数", "跳満和了数",
-                                           "倍満和了数", "三倍満和了数", "役満和了数"};
+    static const char* const kValues[6] = {"満貫以下和了数", "満貫和了数",   "跳満和了数",
+                                           "倍満和了数",     "三倍満和了数", "役満和了数"};
     for (int i = 0; i < 6; ++i) {
         const int y = Row(302)->y + i * Row(302)->h;
         const int count = Word(StatsRecord::kValueWins + i);

@@ -37,7 +37,9 @@ void SceneMahjongRule::SetSceneRequest(const SceneRequest* request) {
 
 void SceneMahjongRule::Initialize() {
     ParlourShell_Load(&res_, kTextures, 1, layouts_, kLayouts, 2);
-    const int kind = request_.arg[0] == 1 ? MJ_RULE_NET_DECIDE : request_.arg[0] == 2 ? MJ_RULE_NET_JOIN : MJ_RULE_LOCAL;
+    const int kind = request_.arg[0] == 1   ? MJ_RULE_NET_DECIDE
+                     : request_.arg[0] == 2 ? MJ_RULE_NET_JOIN
+                                            : MJ_RULE_LOCAL;
     // The task draws the rule layout; the help pages are the manual's.
     mj_ReleSetting_InitScene(&task_, layouts_[0].cse, kind);
     MahjongNetGame::SetNickname();
@@ -48,17 +50,13 @@ void SceneMahjongRule::Initialize() {
 void SceneMahjongRule::Finalize() { ParlourShell_Release(&res_); }
 
 void SceneMahjongRule::Update() {
-    Util_UpdateButtonHold();
-    if (!GetSceneManager()->IsChanging()) {
-        RequestNextScene();
-        UpdateRule();
-        Util_LayerHook(0);
-        Util_LayerHook(1);
-        Util_UpdateFade();
-    }
-    ParlourShell_ClearScreen();
-    DrawRule();
-    Util_DrawFade();
+    ParlourShell_Frame(
+        true,
+        [this] {
+            RequestNextScene();
+            UpdateRule();
+        },
+        [this] { DrawRule(); });
 }
 
 void SceneMahjongRule::UpdateRule() {

@@ -29,3 +29,17 @@ function(table_road_check_settlement name events)
     endif()
   endforeach()
 endfunction()
+
+# A word of the written-back mini-game records by byte offset (signed), or
+# by its field name; 0 when the records leave it out.
+function(table_road_word records key var)
+  if(records MATCHES "\"${key}\": (-?[0-9]+)")
+    set(v ${CMAKE_MATCH_1})
+    if(v GREATER 2147483647)
+      math(EXPR v "${v} - 4294967296")
+    endif()
+    set(${var} ${v} PARENT_SCOPE)
+  else()
+    set(${var} 0 PARENT_SCOPE)
+  endif()
+endfunction()

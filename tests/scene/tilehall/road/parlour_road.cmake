@@ -49,18 +49,6 @@ function(write_parlour_pad path menus first last cancel)
   file(WRITE ${path} "${pad}")
 endfunction()
 
-function(read_word records at var)
-  if(records MATCHES "\"${at}\": (-?[0-9]+)")
-    set(v ${CMAKE_MATCH_1})
-    if(v GREATER 2147483647)
-      math(EXPR v "${v} - 4294967296")
-    endif()
-    set(${var} ${v} PARENT_SCOPE)
-  else()
-    set(${var} 0 PARENT_SCOPE)
-  endif()
-endfunction()
-
 function(play name save pad scenes)
   road_run(${HOSTCORE} --disc ${DISC} --scene 132 --frames 40000 --seed 1 --pad ${pad} --stop-at 136
                        --load ${DISC}/prepared/${save} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
@@ -90,12 +78,10 @@ play(free parlour_visit.sav ${OUT}/free.pad "132;131;130;131")
 if(NOT records MATCHES "\"money\": 150000")
   message(FATAL_ERROR "free: 100,000 money did not go on the points (250,000 before)")
 endif()
-read_word("${records}" 244 games)        # statistics word 59
-read_word("${records}" 296 score)        # word 72: the final score
-read_word("${records}" 1588 pattern)     # the saved rule set's pattern
-if(records MATCHES "\"mahjong_points\": (-?[0-9]+)")
-  set(tip ${CMAKE_MATCH_1})
-endif()
+table_road_word("${records}" 244 games)        # statistics word 59
+table_road_word("${records}" 296 score)        # word 72: the final score
+table_road_word("${records}" 1588 pattern)     # the saved rule set's pattern
+table_road_word("${records}" mahjong_points tip)
 if(NOT games EQUAL 1)
   message(FATAL_ERROR "free: the statistics count ${games} games, not 1")
 endif()
@@ -113,7 +99,7 @@ set(LEAGUE_END 7919)
 write_parlour_pad(${OUT}/league.pad "60:0x40;61:0;80:0x2000;81:0;250:0x2000;251:0;300:0x2000;301:0"
   400 ${LEAGUE_END} 8200)
 play(league league_match.sav ${OUT}/league.pad "132;134;130;134")
-read_word("${records}" 608 games)  # word 150: league games
+table_road_word("${records}" 608 games)  # word 150: league games
 if(NOT games EQUAL 1)
   message(FATAL_ERROR "league: the statistics count ${games} league games, not 1")
 endif()
@@ -128,10 +114,10 @@ foreach(slot 0 1 2 3)
     set(id 0)
   else()
     math(EXPR at "1348 + 4 * (${slot} - 1)")
-    read_word("${records}" ${at} id)
+    table_road_word("${records}" ${at} id)
   endif()
   math(EXPR at "8 + 4 * (155 + ${id})")
-  read_word("${records}" ${at} p)
+  table_road_word("${records}" ${at} p)
   list(APPEND places ${p})
   list(APPEND order ${id})
 endforeach()

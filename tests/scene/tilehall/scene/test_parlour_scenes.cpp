@@ -53,9 +53,9 @@ void AddParlourResources() {
     std::vector<uint8_t> table(kSjisUcsTableBytes, 0);
     for (unsigned c = 0x20; c < 0x7F; ++c) table[2 * c] = uint8_t(c);
     bin = {PackWriter::Entry{HashName("jis2ucs.bin"), table}, PackWriter::Entry{HashName("ucs2jis.bin"), table}};
-    for (auto& p : {std::make_pair("DATA_TEXTURE", PackWriter::Build(tex)),
-                    std::make_pair("DATA_CSE", PackWriter::Build(cse)),
-                    std::make_pair("DATA_BIN", PackWriter::Build(bin))})
+    for (auto& p :
+         {std::make_pair("DATA_TEXTURE", PackWriter::Build(tex)), std::make_pair("DATA_CSE", PackWriter::Build(cse)),
+          std::make_pair("DATA_BIN", PackWriter::Build(bin))})
         ResourceControl::Add(HashName(p.first), p.second.data(), uint32_t(p.second.size()));
 }
 
@@ -289,7 +289,10 @@ TEST_F(ParlourSceneTest, TheRuleSceneLeadsByItsSideAndTheTaskResult) {
     };
     for (const Case& c : cases) {
         SceneMahjongRule* s = Open<SceneMahjongRule>(131, c.param1);
-        EXPECT_EQ(c.param1 == 1 ? MJ_RULE_NET_DECIDE : c.param1 == 2 ? MJ_RULE_NET_JOIN : MJ_RULE_LOCAL, s->Task()->kind);
+        EXPECT_EQ(c.param1 == 1   ? MJ_RULE_NET_DECIDE
+                  : c.param1 == 2 ? MJ_RULE_NET_JOIN
+                                  : MJ_RULE_LOCAL,
+                  s->Task()->kind);
         s->Task()->finished = 1;
         s->Task()->confirmed = c.confirmed;
         s->Task()->leaving = c.leaving;
@@ -485,7 +488,8 @@ protected:
     int RunToMenu(SceneMahjongNetMenu* n, int limit = 3000) {
         int frames = 0;
         while (frames < limit && !(n->Steps().scene1 == 2 && n->Steps().scene2 == 10000)) {
-            NetFrame(0, frames == 0 && own_ == 0 ? [] { mj_NetLobbySystem_SendGuestEnter(); } : std::function<void()>());
+            NetFrame(0,
+                     frames == 0 && own_ == 0 ? [] { mj_NetLobbySystem_SendGuestEnter(); } : std::function<void()>());
             ++frames;
         }
         for (int i = 0; i < 12; ++i) NetFrame();  // past the input lock
