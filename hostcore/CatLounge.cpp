@@ -72,7 +72,7 @@ void SetGroupCount(GameRecord* record, int groups) {
 bool IsFound(GameRecord* record, int cat) { return Bit(record, kFound, cat); }
 
 void SetFound(GameRecord* record, int cat, int found, bool viaGame) {
-    HOST_CALL();
+    HOST_CALL(cat, found, viaGame ? 1 : 0);
     SetBit(record, kFound, cat, found != 0);
     if (viaGame) SetBit(record, kFoundByGame, cat, found != 0);
 }

@@ -9,6 +9,9 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
@@ -82,6 +85,7 @@ void NyankoGame::SetUp(int centreDraw, int widthDraw) {
     zoneCentre = (float(centreDraw) * 0.01f + 0.4f) * kGaugeEnd;
     zoneWidth = (float(widthDraw) * 0.01f + 0.05f) * kGaugeEnd;
     cursor = 0.0f;
+    HostTrace::Event("NyankoGame::SetUp", uint32_t(zoneCentre), uint32_t(zoneWidth));
     if (zoneObject) zoneObject->Start(0, float(originX) - 2.0f + zoneCentre, float(originY) + 20.0f, 0.0f);
     const float left = float(originX) - 2.0f, y = float(originY);
     if (CSENode* n = Node(kGauge)) n->SetPosition(float(originX), y);
@@ -248,6 +252,7 @@ void NyankoGame::UpdateCursor(float dt) {
         return;
     }
     if (!Pad::IsPressed(kCircle)) return;
+    HostTrace::Event("NyankoGame::Press", uint32_t(cursor), InZone() ? 1u : 0u);
     if (InZone()) {
         Cue(kCueGood);
         state = 5;

@@ -28,6 +28,9 @@
 #include "scene/city/ui/NyankoGame.h"
 #include "scene/city/world/CityActions.h"
 #include "scene/common/SceneMemory.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
