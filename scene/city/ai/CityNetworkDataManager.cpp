@@ -17,7 +17,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace city {
 namespace {
 int16_t Fixed(float v, float factor) { return int16_t(int(v * factor)); }
-constexpr float kDegrees = 57.29578f;
 }  // namespace
 
 void CityNetworkDataManager::SetSample(uint8_t* s, const Vector3* p) {
@@ -75,7 +74,7 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
     // run yet: only the motion history is recorded.
     Pose now{};
     now.position = character->Position();
-    now.angle = character->Yaw() * kDegrees;
+    now.angle = character->Yaw();
     now.rate = character->motion.speed;
     now.place = ::CityState::GetPlace(CityStatePtr);
     now.motion = character->motionKey;

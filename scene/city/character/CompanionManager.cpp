@@ -1,3 +1,4 @@
+#include "scene/city/ai/PlayerCtrlNetwork.h"
 #include "scene/city/character/CompanionManager.h"
 
 #include <cmath>
@@ -132,9 +133,11 @@ int CompanionManager::FindSlotByNetId(int id) const {
         if (slots[i].character && slots[i].aiMode != 0 && slots[i].id == id) return i;
     return -1;
 }
-CityNetworkDataManager* CompanionManager::GetNetRecord(int) {
-    // The network controllers (which keep the record) are not built yet.
-    return nullptr;
+CityNetworkDataManager* CompanionManager::GetNetRecord(int index) {
+    // Only the replayed peers (mode 1) keep a record here.
+    if (index < 0 || index >= kSlots || !slots[index].character || slots[index].aiMode != 1) return nullptr;
+    auto* ai = static_cast<PlayerCtrlNetworkPc*>(slots[index].character->ai);
+    return ai ? ai->NetRecord() : nullptr;
 }
 
 bool CompanionManager::SetSelected(int index) {
@@ -262,8 +265,14 @@ void CompanionManager::SetAiMode(int mode, int index) {
         ai->SetNavigationGraph();
         ai->followActive = 0;
     }
-    // Modes 1 and 2 (a network peer replayed or following its owner) want
-    // the network controllers, not built yet: the character keeps its own.
+    if (mode == 1) {
+        // A network peer: replayed from its state record.
+        PlayerCtrlNetworkPc* ai = SceneNew<PlayerCtrlNetworkPc>();
+        s.character->SetAi(ai);
+        ai->SetCharacter(s.character);
+    }
+    // Mode 2 (a character following its owner) wants the following
+    // controller, not built yet: the character keeps its own.
     s.aiMode = mode;
 }
 
