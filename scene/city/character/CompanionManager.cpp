@@ -134,9 +134,10 @@ int CompanionManager::FindSlotByNetId(int id) const {
     return -1;
 }
 CityNetworkDataManager* CompanionManager::GetNetRecord(int index) {
-    // Only the replayed peers (mode 1) keep a record here.
-    if (index < 0 || index >= kSlots || !slots[index].character || slots[index].aiMode != 1) return nullptr;
-    auto* ai = static_cast<PlayerCtrlNetworkPc*>(slots[index].character->ai);
+    // Only the network controllers (modes 1 and 2) keep a record here.
+    const Slot* slot = index >= 0 && index < kSlots ? &slots[index] : nullptr;
+    if (!slot || !slot->character || (slot->aiMode != 1 && slot->aiMode != 2)) return nullptr;
+    auto* ai = static_cast<PlayerCtrlBase*>(slot->character->ai);
     return ai ? ai->NetRecord() : nullptr;
 }
 
@@ -271,8 +272,14 @@ void CompanionManager::SetAiMode(int mode, int index) {
         s.character->SetAi(ai);
         ai->SetCharacter(s.character);
     }
-    // Mode 2 (a character following its owner) wants the following
-    // controller, not built yet: the character keeps its own.
+    if (mode == 2) {
+        // A character following its owner, the local player.
+        PlayerCtrlNetworkNpc* ai = SceneNew<PlayerCtrlNetworkNpc>();
+        s.character->SetAi(ai);
+        ai->SetCharacter(s.character);
+        ai->owner = Player();
+        if (CityState* cs = Town()) ai->SetNavigationGraph(cs->routeGraph);
+    }
     s.aiMode = mode;
 }
 

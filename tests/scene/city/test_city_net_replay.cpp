@@ -1,7 +1,10 @@
-// The replay of another player's character: a forced state overrides the
+// The network controllers: the replay (a forced state overrides the
 // samples at once; otherwise the character stands where the shown sample
-// puts it and is shown only on the local player's place.
+// puts it, shown only on the local player's place) and the follower's
+// speeds by distance and its placement after a place change.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "common/bytes/Bytes.h"
 #include "host/CityState.h"
@@ -75,5 +78,54 @@ TEST_F(CityNetReplay, SamplesPlaceTheCharacterOnTheLocalPlaceOnly) {
     ctrl.NetRecord()->SetPresent(false);
     ctrl.Update(1.0f / 30.0f);
     EXPECT_FALSE(peer.stateFlags & city::CharacterBase::kActive);
+}
+
+TEST(CityNetFollow, FollowerRunsWalksOrStandsByDistance) {
+    StandIn::Reset();
+    Peer owner, follower;
+    city::PlayerCtrlNetworkNpc ctrl;
+    ctrl.SetCharacter(&follower);
+    ctrl.owner = &owner;
+    struct Case {
+        float x;
+        float speed;
+    } cases[] = {{80.0f, 1.6f}, {51.0f, 1.6f}, {50.0f, 0.72f}, {31.0f, 0.72f}, {30.0f, 0.0f}, {5.0f, 0.0f}};
+    for (const Case& c : cases) {
+        owner.Position() = Vector3{c.x, 0.0f, 0.0f};
+        ctrl.FollowOwner();
+        EXPECT_FLOAT_EQ(ctrl.desiredSpeed, c.speed) << c.x;
+    }
+    // Walking heads straight at the owner (east here).
+    owner.Position() = Vector3{40.0f, 0.0f, 0.0f};
+    ctrl.FollowOwner();
+    EXPECT_NEAR(ctrl.desiredYaw, 0.0f, 1e-3f);
+    // A wall ahead holds it.
+    follower.wallAngle = 170.0f;
+    ctrl.FollowOwner();
+    EXPECT_FLOAT_EQ(ctrl.desiredSpeed, 0.0f);
+    ctrl.SetCharacter(nullptr);
+    StandIn::Reset();
+}
+
+TEST(CityNetFollow, PlaceChangePutsTheFollowerBesideItsOwner) {
+    StandIn::Reset();
+    Peer owner, follower;
+    city::PlayerCtrlNetworkNpc ctrl;
+    ctrl.SetCharacter(&follower);
+    ctrl.owner = &owner;
+    owner.Position() = Vector3{100.0f, 3.0f, -20.0f};
+    owner.rotate.angles.y = 50.0f;
+    follower.Position() = Vector3{400.0f, 0.0f, 400.0f};
+    ctrl.placeId = ::CityState::GetPlace(CityStatePtr) + 1;  // the town has moved on since
+    ctrl.FollowOwner();
+    const float dx = follower.Position().x - 100.0f, dz = follower.Position().z + 20.0f;
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 5.0f, 1e-3f);
+    EXPECT_NEAR(std::atan2(-dz, dx) * 57.295776f, 90.0f, 1e-2f) << "40 degrees off the owner's yaw of 50";
+    EXPECT_FLOAT_EQ(follower.Position().y, 0.0f);
+    EXPECT_FLOAT_EQ(follower.Yaw(), 50.0f);
+    EXPECT_EQ(ctrl.GetState(), 0);
+    EXPECT_FLOAT_EQ(ctrl.desiredSpeed, 0.0f);
+    ctrl.SetCharacter(nullptr);
+    StandIn::Reset();
 }
 }  // namespace net_replay_test
