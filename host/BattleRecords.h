@@ -77,6 +77,9 @@ constexpr size_t kBillikenRange = 32;   // float: the statue's reach in tens of 
 constexpr size_t kShopPriceFactor = 36;  // float: every shop's price factor (0 reads 1)
 constexpr size_t kCrimeFactor = 40;      // float: scales the street crimes' interval (0 reads 1)
 float BillikenRange(GameRecord* balance);
+// The stray cats' reach in tens of units (float at kStrayCatRange, 0 reads 2).
+constexpr size_t kStrayCatRange = 60;
+float StrayCatRange(GameRecord* balance);
 }  // namespace BalanceTable
 // The shops' base price factor.
 float GetShopPriceFactor(GameRecord* balance);

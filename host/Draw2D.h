@@ -50,6 +50,8 @@ void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb);
 // A vertical scroll bar at (x, y), `length` pixels long, for a list of
 // `items` of which `visible` show from item `position` (recorded).
 void DrawScrollBar(int x, int y, int length, int items, int visible, int position);
+// A filled rectangle in screen pixels (colour 0xAARRGGBB; recorded).
+void DrawFilledRect(float x, float y, float width, float height, uint32_t argb);
 
 // The shared text renderer: text is drawn between Begin and End, in the
 // colour and mode last set; plain text at a place, styled text under the

@@ -16,9 +16,14 @@ public:
     // Health, maximum and level from the player record.
     void SetFromPlayer();
     void SetPosition(float x, float y);
+    // The drawn width in pixels (the stand-in's bar is 60 wide) and the
+    // alpha the next draws use (0..255).
+    float GetWidth() const { return 60.0f; }
+    void SetAlpha(int value) { alpha = value; }
 
     int health = 0;
     int maximum = 0;
     int level = 0;
     float x = 0.0f, y = 0.0f;
+    int alpha = 255;
 };

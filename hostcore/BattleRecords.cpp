@@ -217,6 +217,11 @@ float BalanceTable::BillikenRange(GameRecord* balance) {
     return f > 0.0f ? f : 3.0f;
 }
 
+float BalanceTable::StrayCatRange(GameRecord* balance) {
+    const float f = balance && balance->Size() >= kStrayCatRange + 4 ? balance->F32(kStrayCatRange) : 0.0f;
+    return HOST_RETURN(f > 0.0f ? f : 2.0f);
+}
+
 float GetShopPriceFactor(GameRecord* balance) {
     const float f = balance ? balance->F32(BalanceTable::kShopPriceFactor) : 0.0f;
     return HOST_RETURN(f > 0.0f ? f : 1.0f);

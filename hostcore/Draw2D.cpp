@@ -114,6 +114,8 @@ void DrawScrollBar(int x, int y, int length, int items, int visible, int positio
     HOST_CALL(x, y, length, items, visible, position);
 }
 
+void DrawFilledRect(float x, float y, float width, float height, uint32_t argb) { HOST_CALL(x, y, width, height, argb); }
+
 void TextRenderer::Begin(int width, int height) {
     HOST_CALL(width, height);
     g_state.inBlock = true;

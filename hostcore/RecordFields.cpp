@@ -261,7 +261,14 @@ const Field kFields[] = {
     // The appearance block's ten colour records (20 bytes each, as 16-bit units).
     {kEditData, "character_colors", EditData::kCharacter + 68 + 66, kU16, 100, 2},
     {kVectorGameState, "completion", VectorGameState::kCompletion, kS32, 1, 4},
-    {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},
+    {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},    // The game flags of keys 0..511 (bit key % 8 of byte key / 8), which the
+    // sample disc's rewards use.
+    {kGameFlags, "flags_low", 0, kU8, 64, 1},
+    {kCatLounge, "hunt_state", CatRecord::kHuntState, kS32, 1, 4},
+    {kCatLounge, "hunt_level", CatRecord::kLevel, kS32, 1, 4},
+    {kCatLounge, "cats_found", CatRecord::kFound, kU8, 8, 1},
+    {kCatLounge, "cats_found_by_game", CatRecord::kFoundByGame, kU8, 8, 1},
+    {kCatLounge, "spot_choices", CatRecord::kSpotChoices, kU8, CatRecord::kRuns, 1},
 };
 
 size_t KindSize(Kind kind) { return kind == kU8 ? 1 : kind == kU16 ? 2 : 4; }

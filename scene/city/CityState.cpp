@@ -477,9 +477,12 @@ void CityState::LoadUpdaters() {
 }
 
 void CityState::LoadTables() {
-    // The stray-cat and mail entries are read by their owners, which are not
-    // built yet.
+    // The mail entries are read by their owner, which is not built yet.
     uint32_t size = 0;
+    uint32_t rewardSize = 0;
+    const void* catSpots = FindPackEntry(ActionNyanko::kSpotKey, &size);
+    const void* catRewards = FindPackEntry(ActionNyanko::kRewardKey, &rewardSize);
+    strayCats->Setup(catSpots, size, catRewards, rewardSize);
     const void* entry = FindPackEntry(CitizenIdList::kEntryKey, &size);
     citizenIds->Set(entry, size);
     entry = FindPackEntry(MotionFrameEventTable::kEntryKey, &size);
@@ -641,7 +644,7 @@ bool CityState::LoadScripts() {
     const void* common = resourceNames->CommonSequences(&size);
     if (!AddScripts(common, size)) return false;
     sequenceManager->ClearListeners();
-    // The chat and stray-cat listeners are not built yet.
+    // The chat listeners are not built yet.
     sequenceManager->AddStartListener(&PlayerTypeBMale::OnSequenceStart, player);
     sequenceManager->AddStartListener(&CrimeStartHandler, eventHub->crimes);
     sequenceManager->AddStartListener(&MailStartHandler, mailTriggers);
@@ -651,6 +654,7 @@ bool CityState::LoadScripts() {
     sequenceManager->AddEndListener(&CrimeEndHandler, eventHub->crimes);
     sequenceManager->AddEndListener(&MailEndHandler, mailTriggers);
     if (!IsNetworkMode()) sequenceManager->AddEndListener(&CompanionEndHandler, companions);
+    if (!IsNetworkMode()) sequenceManager->AddEndListener(&ActionNyanko::OnScriptEnd, strayCats);
     sequenceManager->AddEndListener(&UiVisibilityHandler, this);
     sequenceManager->AddEndListener(&EndHandler, this);
     sequenceManager->AddEndListener(&RepaymentEndHandler, eventHub->repayments);

@@ -123,6 +123,9 @@ public:
     bool IsModeInterruptible() const;
     bool IsBusy() const;
     bool IsFreeRoam() const { return !IsBusy(); }
+    // The overhead plates hide: modes 11-13 (current or pending), a town
+    // script running or the scene change it left pending, the place loader busy.
+    bool IsUiSuppressed() const;
     bool CanOpenMenu() const;
     // START opens the game menu's top page, SELECT its map page (in place 0).
     void OpenMenuByPad(::GameMenu* menu);

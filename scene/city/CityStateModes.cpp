@@ -73,6 +73,13 @@ bool CityState::IsBusy() const {
     return placeLoader && placeLoader->GetState() != 0;
 }
 
+bool CityState::IsUiSuppressed() const {
+    for (const int mode : {currentMode, requestedMode})
+        if (mode == kModeCompanionChange || mode == kModeCompanionParting || mode == kModeCompanionEvent) return true;
+    if (sequenceManager && (sequenceManager->IsSceneChangePending(false) || !sequenceManager->IsIdle())) return true;
+    return placeLoader && placeLoader->GetState() != 0;
+}
+
 bool CityState::CanOpenMenu() const {
     if (!sequenceManager || !sequenceManager->IsIdle()) return false;
     if (dossier && dossier->IsBusy()) return false;

@@ -5,28 +5,107 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Types.h"
+
 namespace city {
 class CharacterBase;
 
 class CityNetworkDataManager {
 public:
     static constexpr uint32_t kRecordSize = 296;
+    static constexpr uint32_t kSampleSize = 20;
+    static constexpr int kSamples = 10;
+    static constexpr uint32_t kSenderClock = 200;
+    static constexpr uint32_t kStatusBytes = 205;
+    static constexpr uint32_t kGone = 209;
+    static constexpr uint32_t kTrigger = 212;
+    static constexpr uint32_t kLastTrigger = 224;
+    static constexpr uint32_t kTriggerSeconds = 236;
+    static constexpr uint32_t kTargetMotion = 240;
+    static constexpr uint32_t kTriggerFlags = 244;
     static constexpr uint32_t kEncounterSample = 256;
     static constexpr uint32_t kEncounterRecord = 272;  // the contact's 24-byte spawn record
     static constexpr uint32_t kEncounterEnemyId = 284;
     static constexpr uint32_t kPositionFlags = 245;
+    static constexpr int kForcedStateFlag = 8;
+    static constexpr int kNoForcedState = 255, kLastForcedState = 18;
+    static constexpr int kMaxTriggers = 50;
+    static constexpr int32_t kIgnoredTrigger = int32_t(0x91B9D734u);
+    static constexpr float kStep = 1.0f / 60.0f, kMaxPlayback = 1.0f / 6.0f, kClockWrap = 10.0f;
+
+    // One 20-byte motion sample, fixed point as the record keeps it.
+    static void SetSample(uint8_t* sample, const Vector3* position);
+    static void GetSamplePosition(const uint8_t* sample, Vector3* out);
+    static void SetSampleAngle(uint8_t* sample, float degrees);
+    static float GetSampleAngle(const uint8_t* sample);
+    static void SetSampleRate(uint8_t* sample, float rate);
+    static float GetSampleRate(const uint8_t* sample);
+    static void FillSamples(uint8_t* samples, const Vector3* position, float angle);
+
+    // What the local recording writes into a sample.
+    struct Pose {
+        Vector3 position;
+        float angle;  // degrees
+        float rate;
+        int place;
+        uint32_t motion;
+        int controllerState;
+    };
 
     CityNetworkDataManager();
     virtual ~CityNetworkDataManager() {}
     void Attach(CharacterBase* character);
-    // The local player's recording runs only in a network session, which
-    // the town does not run yet: outside one nothing is recorded.
+    // The remote playback advances; the local recording runs only in a
+    // network session.
     void Update(bool remote, float dt);
     void Clear();
+
+    // The local recording of one frame: 1/60 s samples of `now`, those
+    // between the previous newest and `now` interpolated. Returns how many
+    // samples were written.
+    int Record(float dt, const Pose& now);
+    // A peer's record replaces this one whole; a record of another size is
+    // dropped, and a forced state it carries outside 0..18 (255 none) reads
+    // as none. False when dropped.
+    bool Receive(const void* data, uint32_t size);
+    // Seconds from sender clock `from` to `to` (the clock wraps at 10).
+    static float ClockElapsed(float from, float to);
+    float PlaybackFrames(bool playing) const { return playing ? playbackTime * 60.0f : 10.0f; }
+    // The sample shown `frames` sixtieths after a record came: 10 - frames,
+    // within 0..9.
+    static int SelectSample(float frames);
+    const uint8_t* Sample(int index) const { return record + index * kSampleSize; }
+    float PredictPosition(Vector3* out) const;
+
+    // The forced controller state (position-flag byte 8); outside 0..18 and
+    // 255 ignored.
+    bool SetForcedState(int state);
+    int ForcedState() const { return record[kPositionFlags + kForcedStateFlag]; }
+    void SetPresent(bool present);
+    bool IsGone() const { return record[kGone] != 0; }
+    float SenderClock() const;
+
+    // Agreement flags: byte `pos` is the set of players (bit n = player n)
+    // that reached position pos.
+    uint8_t PositionFlag(int pos) const { return pos >= 0 && pos < 8 ? record[kPositionFlags + pos] : 0; }
+    void ClearPositionFlag(int pos);
+    void SetPositionBit(int pos, int player);
+    // Every present player that is not gone has byte pos non-zero (true
+    // with nobody present); some has it.
+    static bool AllHaveFlag(CityNetworkDataManager* const* players, int count, int pos);
+    static bool AnyHasFlag(CityNetworkDataManager* const* players, int count, int pos);
+
+    // The script triggers already run; 0, a repeat, 0x91B9D734 and a 51st
+    // are ignored. True when added.
+    bool AddTrigger(int32_t id, int32_t label, int32_t argument);
+    int TriggerCount() const { return triggerCount; }
 
     uint8_t record[kRecordSize];
     float playbackTime;
     CharacterBase* character;
     int32_t playerNumber;
+    int32_t triggers[kMaxTriggers][3];
+    int triggerCount;
+    uint16_t localFlags;  // bit 0 recording, bit 1 owner of the shared script
 };
 }  // namespace city

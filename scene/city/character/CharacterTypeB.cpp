@@ -1,6 +1,9 @@
 #include "scene/city/character/CharacterTypeB.h"
 
+#include "host/Camera.h"
 #include "host/ObjectManager.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/OverheadPlate.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -34,11 +37,47 @@ void CharacterTypeBBase::CreateModel(int kind, int) {
     PlayMotion(kStand, true);
     GetNodeWorld(kRootNode, &Position());
     blend.figure = model;
+    CreateMarker();
 }
 
 void CharacterTypeBBase::ReleaseModel() {
+    DestroyMarker();
     if (model) GetObjectManager()->Release(model);
     model = nullptr;
     blend.figure = nullptr;
+}
+
+void CharacterTypeBBase::UpdateKind(float dt) {
+    CharacterBase::UpdateKind(dt);
+    UpdateMarker(dt);
+}
+
+void CharacterTypeBBase::DrawModel() {
+    CharacterBase::DrawModel();
+    DrawMarker();
+}
+
+void CharacterTypeBBase::CreateMarker() {
+    if (marker || !CityState::IsNetworkMode()) return;
+    marker = new OverheadPlate;
+    marker->Init();
+}
+
+void CharacterTypeBBase::DestroyMarker() {
+    if (!marker) return;
+    marker->Release();
+    delete marker;
+    marker = nullptr;
+}
+
+void CharacterTypeBBase::UpdateMarker(float dt) {
+    if (!marker) return;
+    marker->SetWorldPosition(Position().x, Position().y, Position().z);
+    const Camera* camera = GetCamera();
+    marker->Update(camera ? &camera->eye : nullptr, camera ? &camera->target : nullptr, dt);
+}
+
+void CharacterTypeBBase::DrawMarker() {
+    if (marker && (stateFlags & 1u)) marker->Draw();
 }
 }  // namespace city

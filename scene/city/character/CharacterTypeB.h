@@ -4,6 +4,8 @@
 #include "scene/city/character/CharacterBase.h"
 
 namespace city {
+class OverheadPlate;
+
 class CharacterTypeBBase : public CharacterBase {
 public:
     static constexpr uint32_t kStand = 0x3B736CA2u;
@@ -11,6 +13,7 @@ public:
                                              0x54827397u, 0xF411CFB4u, 0xF411CFB4u};
 
     CharacterTypeBBase();
+    ~CharacterTypeBBase() override { DestroyMarker(); }
 
     bool PlayMotionIndex(int index) override;
     bool IsNodeTracked() override;
@@ -21,15 +24,17 @@ public:
 
     // Kinds 3 and 4 are the female pair.
     static bool IsPairKind(int kind) { return kind == 3 || kind == 4; }
-    // The overhead marker of a network session is not built yet: the
-    // marker calls do nothing.
-    void CreateMarker() {}
-    void DestroyMarker() {}
-    void UpdateMarker(float) {}
-    void DrawMarker() {}
+    void UpdateKind(float dt) override;
+    void DrawModel() override;
+    // The name plate of a network session (none outside one): made with the
+    // model, moved and drawn with the character, gone with the model.
+    void CreateMarker();
+    void DestroyMarker();
+    void UpdateMarker(float dt);
+    void DrawMarker();
 
     int32_t word;
-    void* marker;
+    OverheadPlate* marker;
 };
 
 class CharacterTypeBFemale : public CharacterTypeBBase {};

@@ -1,3 +1,4 @@
+#include "scene/city/ai/PlayerCtrlNetwork.h"
 #include "scene/city/character/CompanionManager.h"
 
 #include <cmath>
@@ -132,9 +133,12 @@ int CompanionManager::FindSlotByNetId(int id) const {
         if (slots[i].character && slots[i].aiMode != 0 && slots[i].id == id) return i;
     return -1;
 }
-CityNetworkDataManager* CompanionManager::GetNetRecord(int) {
-    // The network controllers (which keep the record) are not built yet.
-    return nullptr;
+CityNetworkDataManager* CompanionManager::GetNetRecord(int index) {
+    // Only the network controllers (modes 1 and 2) keep a record here.
+    const Slot* slot = index >= 0 && index < kSlots ? &slots[index] : nullptr;
+    if (!slot || !slot->character || (slot->aiMode != 1 && slot->aiMode != 2)) return nullptr;
+    auto* ai = static_cast<PlayerCtrlBase*>(slot->character->ai);
+    return ai ? ai->NetRecord() : nullptr;
 }
 
 bool CompanionManager::SetSelected(int index) {
@@ -262,8 +266,20 @@ void CompanionManager::SetAiMode(int mode, int index) {
         ai->SetNavigationGraph();
         ai->followActive = 0;
     }
-    // Modes 1 and 2 (a network peer replayed or following its owner) want
-    // the network controllers, not built yet: the character keeps its own.
+    if (mode == 1) {
+        // A network peer: replayed from its state record.
+        PlayerCtrlNetworkPc* ai = SceneNew<PlayerCtrlNetworkPc>();
+        s.character->SetAi(ai);
+        ai->SetCharacter(s.character);
+    }
+    if (mode == 2) {
+        // A character following its owner, the local player.
+        PlayerCtrlNetworkNpc* ai = SceneNew<PlayerCtrlNetworkNpc>();
+        s.character->SetAi(ai);
+        ai->SetCharacter(s.character);
+        ai->owner = Player();
+        if (CityState* cs = Town()) ai->SetNavigationGraph(cs->routeGraph);
+    }
     s.aiMode = mode;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/Types.h"
+#include "scene/city/world/ActionNyanko.h"
 #include "scene/city/world/CUpdater.h"
 
 class CSlideMoveIcon;
@@ -155,13 +156,4 @@ public:
     float timer = 0.0f;
 };
 
-// The stray cats keep their place in the list; they offer nothing yet.
-class ActionNyanko : public CUpdater {
-public:
-    explicit ActionNyanko(CityState* city) : owner(city) {}
-    void Update(ActionContext*, float) override {}
-    void RefreshMarkers() {}
-
-    CityState* owner;
-};
 }  // namespace city

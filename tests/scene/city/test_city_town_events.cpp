@@ -19,6 +19,7 @@
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/MailTriggerManager.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/city_sequence_event.h"
 #include "tests/scene/city/city_test_env.h"
 

@@ -1,0 +1,183 @@
+#include "scene/city/ai/PlayerCtrlNetwork.h"
+
+#include <cmath>
+
+#include "common/bytes/Bytes.h"
+#include "host/CityState.h"
+#include "host/GameData.h"
+#include "host/Motion.h"
+#include "host/NameHash.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/CharacterBase.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/world/CityAngles.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
+
+namespace city {
+
+PlayerCtrlNetworkPc::PlayerCtrlNetworkPc() { flags |= kReplay; }
+
+void PlayerCtrlNetworkPc::Update(float dt) {
+    if (!character || !netRecord) return;
+    CityNetworkDataManager* r = netRecord;
+    const int forced = r->ForcedState();
+    if (forced != CityNetworkDataManager::kNoForcedState) {
+        state = forced;
+        if (forced == kForcedFallState) character->ChangeMotion(CharacterBase::kFallbackPlayer, true);
+        character->motion.loop = 1;
+        character->motion.Update(dt);
+        return;
+    }
+    r->Update(true, dt);
+    const uint8_t* s = r->Sample(CityNetworkDataManager::SelectSample(r->PlaybackFrames(true)));
+    const int sampleState = s[18];
+    if (sampleState == state) {
+        stateTime += dt;
+    } else {
+        state = sampleState;
+        stateTime = 0.0f;
+    }
+    if (state != 0 && state != 1 && state != 10) lockTime = 1.0f;
+    if (lockTime > 0.0f) lockTime -= dt;
+
+    const uint32_t key = ReadU32LE(s);
+    if (key != 0 && key != character->motionKey) {
+        // Out of the talk pose the next motion cuts in; any other blends.
+        const bool cut = character->motionKey == HashName("MB_V1628");
+        character->ChangeMotion(key, !cut);
+    }
+    character->motion.loop = 0;
+    character->blendDecay = key == kRunStop ? 9.0f : 3.0f;
+
+    CityNetworkDataManager::GetSamplePosition(s, &character->Position());
+    character->rotate.angles.y = AngleNormalize360(CityNetworkDataManager::GetSampleAngle(s));
+    character->motion.position = CityNetworkDataManager::GetSampleRate(s);
+    character->motion.ended = 0;
+    ApplyPresence(ReadU16LE(s + 16));
+}
+
+void PlayerCtrlNetworkPc::ApplyPresence(int samplePlace) {
+    const int place = ::CityState::GetPlace(CityStatePtr);
+    if (samplePlace == place)
+        character->stateFlags |= CharacterBase::kVisible;
+    else
+        character->stateFlags &= uint8_t(~CharacterBase::kVisible);
+    const bool wasActive = (character->stateFlags & CharacterBase::kActive) != 0;
+    CityState* city = CityState::Current();
+    // The record's newest sample on the local place stands for the group
+    // query IsOnLocalPlace, whose companion-slot characters the network
+    // controllers do not reach yet.
+    bool active = !netRecord->IsGone() && samplePlace == place;
+    if (city && city->sequenceManager && (city->sequenceManager->flags & CitySequenceManager::kFlagPoseSwap)) active = false;
+    if (active)
+        character->stateFlags |= CharacterBase::kActive;
+    else
+        character->stateFlags &= uint8_t(~CharacterBase::kActive);
+    if (active != wasActive && city) city->RefreshCitizens();
+}
+
+// --- the follower ---------------------------------------------------------------
+
+PlayerCtrlNetworkNpc::PlayerCtrlNetworkNpc() { placeId = ::CityState::GetPlace(CityStatePtr); }
+
+void PlayerCtrlNetworkNpc::FollowOwner() {
+    if (!character || !owner) return;
+    const int place = ::CityState::GetPlace(CityStatePtr);
+    if (place != placeId) {
+        placeId = place;
+        float dx = 0.0f, dz = 0.0f;
+        owner->rotate.GetDirection(&dx, &dz, kBesideDistance, kBesideAngle);
+        character->Position() = Vector3{owner->Position().x + dx, 0.0f, owner->Position().z + dz};
+        character->rotate.angles = owner->rotate.angles;
+        desiredSpeed = 0.0f;
+        ChangeState(0);
+        return;
+    }
+    if (character->wallAngle < -160.0f || character->wallAngle > 160.0f) {
+        desiredSpeed = 0.0f;
+        return;
+    }
+    const Vector3& from = character->Position();
+    const Vector3& to = owner->Position();
+    const float dx = to.x - from.x, dz = to.z - from.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (d > kFar) {
+        if (!pathPlanned || PathFinder::NeedsReplan(&pathFinder, 10.0f, to)) {
+            PathFinder::Plan(&pathFinder, from, to);
+            pathPlanned = 1;
+        }
+        desiredYaw = PathFinder::NextHeading(&pathFinder, from, to, 10.0f);
+        desiredSpeed = kRunSpeed;
+    } else if (d > kNear) {
+        pathPlanned = 0;
+        desiredSpeed = kWalkSpeed;
+        desiredYaw = std::atan2(-dz, dx) * 57.295776f;
+    } else {
+        desiredSpeed = 0.0f;
+    }
+}
+
+void PlayerCtrlNetworkNpc::UpdateStand(float dt) {
+    lockTime -= dt;
+    if (motion) motion->speed = 1.0f;
+    PlayMotion(kStand);
+    if (desiredSpeed > 0.0f) ChangeState(1);
+}
+
+void PlayerCtrlNetworkNpc::UpdateMove(float dt) {
+    if (desiredSpeed < 0.1f) {
+        currentSpeed -= 1.6f * dt;
+        if (currentSpeed < 0.0f) currentSpeed = 0.0f;
+        idleTime += dt;
+        if (idleTime > 0.3f) {
+            currentSpeed = desiredSpeed = 0.0f;
+            ChangeState(0);
+            return;
+        }
+    } else {
+        idleTime = 0.0f;
+        moveTime += dt;
+        const bool run = desiredSpeed > kWalkSpeed;
+        if (PlayMotion(run ? kRun : kWalk)) moveTime = 0.0f;
+        if (motion) motion->speed = run ? desiredSpeed / kRunSpeed : desiredSpeed / kWalkSpeed;
+        // Yaw and speed hold for the first second of a run or walk.
+        if (moveTime >= 1.0f || currentSpeed == 0.0f) {
+            currentSpeed = desiredSpeed;
+            currentYaw = desiredYaw;
+        }
+    }
+    if (!character) return;
+    float sx = 0.0f, sz = 0.0f;
+    character->rotate.angles.y = AngleNormalize360(currentYaw + 90.0f);
+    character->rotate.GetDirection(&sx, &sz, currentSpeed * 30.0f * dt, 270.0f);
+    character->Position().x += sx;
+    character->Position().z += sz;
+}
+
+void PlayerCtrlNetworkNpc::Update(float dt) {
+    if (!character) return;
+    if (netRecord) netRecord->Update(false, dt);
+    if (UpdateMoveScript(dt)) {
+        character->motion.Update(dt);
+        return;
+    }
+    if (followEnabled && !followPaused) FollowOwner();
+    // Challenge answers and greetings come through the network session,
+    // whose stand-in the town does not run yet.
+    switch (state) {
+    case 0: UpdateStand(dt); break;
+    case 1:
+    case 4: UpdateMove(dt); break;
+    case 2:
+    case 3:
+    case 6:
+        if (motion) motion->speed = 1.0f;
+        break;
+    case 7: UpdateFall(dt); break;
+    default: break;
+    }
+    character->motion.Update(dt);
+}
+}  // namespace city
