@@ -99,10 +99,7 @@ float SlotApp::Light(int n) const {
     return n / 16 < h.Channels() ? h.Brightness(n / 16, n % 16) : 0;
 }
 
-uint8_t SlotApp::DotAlpha(int q) const {
-    const float v = 0.15f + 0.85f * Light(111 + 16 * (q / 16) - (q % 16));
-    return uint8_t(255.0f * (v > 1 ? 1 : v));
-}
+uint8_t SlotApp::DotAlpha(int q) const { return DotAlphaFor(Light(111 + 16 * (q / 16) - (q % 16))); }
 
 SpriteState SlotApp::SpriteRule(int row) const {
     SpriteState st{0, true, 255};

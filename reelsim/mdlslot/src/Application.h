@@ -129,6 +129,10 @@ public:
     SpriteState SpriteRule(int row) const;
     // The alpha of dot-matrix quad q (0..511).
     uint8_t DotAlpha(int q) const;
+    static uint8_t DotAlphaFor(float light) {
+        const float v = 0.15f + 0.85f * light;
+        return uint8_t(255.0f * (v > 1 ? 1 : v));
+    }
     // A display-board light value (0..1): channel n / 16, bit n % 16.
     float Light(int n) const;
 

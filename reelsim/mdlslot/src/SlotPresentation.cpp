@@ -342,13 +342,20 @@ void SlotApp::Draw(int, int) {
         if (r == 1) DrawReels();
         if (!st.shown || (kSprites[r].flags & 1) || st.alpha == 0) continue;
         if (r == 65) {
-            // Only the dots whose brightness changed get new colours.
-            for (int q = 0; q < kDots; ++q) {
-                const uint8_t a = DotAlpha(q);
-                if (a == set.dotAlpha[q]) continue;
-                set.dotAlpha[q] = a;
-                uint8_t* o = set.dotVertices + size_t(q) * kDotVertices * kDotVertexSize + 4;
-                for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize) WriteU32LE(o, uint32_t(a) << 24 | 0x0000FF);
+            // Column c of the matrix is channel 6 + c read from bit 15 down
+            // (light value 111 + 16 c - row); only dots whose brightness
+            // changed get new colours.
+            const LampHistory& h = driver->Display()->History();
+            for (int q0 = 0; q0 < kDots; q0 += 16) {
+                const float* b = h.Brightnesses(6 + q0 / 16);
+                for (int k = 0; k < 16; ++k) {
+                    const uint8_t a = DotAlphaFor(b ? b[15 - k] : 0);
+                    if (a == set.dotAlpha[q0 + k]) continue;
+                    set.dotAlpha[q0 + k] = a;
+                    uint8_t* o = set.dotVertices + size_t(q0 + k) * kDotVertices * kDotVertexSize + 4;
+                    for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize)
+                        WriteU32LE(o, uint32_t(a) << 24 | 0x0000FF);
+                }
             }
             os2dEntryPrim(nullptr, &set.dots);
         } else {

@@ -136,11 +136,17 @@ TEST_F(Presentation, TheReelsTurnToTheMachinesStepsAndTheirBacklightLightsTheWin
     for (int i = 0; i < h.Samples(); ++i) {
         std::vector<uint16_t> row(size_t(h.Channels()), 0);
         row[4] = 0x0700;
+        row[6] = 0x8000;  // the dot matrix's first dot (light value 111)
         h.Push(row.data());
     }
     h.Compute();
     DrawFrame();
     EXPECT_EQ(LitFaces(), 3);
+    // The dots drawn as the rule decides them: the first one fully lit.
+    EXPECT_EQ(App().DrawnVertices(65)[3], 255);
+    EXPECT_EQ(App().DrawnVertices(65)[3], App().DotAlpha(0));
+    EXPECT_EQ(App().DrawnVertices(65)[3 + 6 * 14], App().DotAlpha(1));
+    EXPECT_EQ(App().DotAlpha(1), SlotApp::DotAlphaFor(0));
 }
 
 TEST_F(Presentation, SwitchingTheViewMovesEverySpriteInTheSameFrame) {
