@@ -88,7 +88,8 @@ void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const Gmo
     c.Put(kVertexAddress, va);
     const uint32_t kind = d.typeWord & 0x0F;
     if (d.kind == 105) {
-        // A rectangular mesh: a strip for each pair of rows.
+        // A rectangular mesh: a strip for each pair of rows, taking the vertices
+        // in order (the grid's index list is not built in the list).
         for (uint32_t row = 0; row + 1 < d.prims; ++row)
             c.Put(kPrim, kTriangleStrip << 16 | ((2 * d.perPrim) & 0xFFFF));
         return;
@@ -108,6 +109,9 @@ void DrawBone(Context& c, const GmoModel* m, const GmoBone& b) {
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) world[r * 4 + col] *= b.scale[col];
     if (m->contents & 0x02) gmoMatrixMultiply(world, m->baseMatrix, world);
+    // Skinned bones draw with their own world matrix (no blend matrices are
+    // loaded), and the render-state bits are not written: the reel model
+    // needs neither.
     WorldMatrix(c, world);
     if (b.morphCount > 0 || b.morphIndex >= 0) {
         float w[8];

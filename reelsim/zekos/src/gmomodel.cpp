@@ -381,6 +381,7 @@ bool LoadModel(const File& f, const Block& blk, GmoModel* m) {
             case 10:
                 m->textures.emplace_back();
                 return LoadTexture(f, c, m->textures.back());
+            // Motions are counted, not read: nothing in the program plays them.
             case 11: ++m->motions; return true;
             case 20:
                 if (n >= 6) f.Floats(c, 0, m->box, 6), m->contents |= 0x01;
