@@ -2,6 +2,7 @@
 // reels as a 3D model, both decided each frame by SpriteRule and the
 // machine's reel positions and light values.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
