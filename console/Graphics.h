@@ -5,6 +5,7 @@
 // library's other calls are recorded by name with their arguments.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,12 @@ enum : uint32_t {
 enum : uint32_t { kVtxTex16 = 2, kVtxColour8888 = 7 << 2, kVtxPos16 = 2 << 7, kVtxThrough = 1 << 23 };
 enum : uint32_t { kFilterNearest = 0, kFilterLinear = 1, kFilterLinearMipNearest = 5, kFilterLinearMipLinear = 7 };
 inline uint32_t Word(uint32_t command, uint32_t argument) { return command << 24 | (argument & 0xFFFFFF); }
+// A float as the engine's 24-bit argument (the top 24 bits of its encoding).
+inline uint32_t Float24Word(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u >> 8;
+}
 // The engine's 28-bit address of host memory.
 inline uint32_t Address(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)) & 0x0FFFFFFF; }
 }  // namespace ge

@@ -6,6 +6,8 @@
 //   reelpictool bank <base> <rate:frames>...              a sound bank: <base>.phd and <base>.pbd
 //   reelpictool stream <out> <frames> <loop 0|1> [block bytes]   a stream file of silent frames
 //   reelpictool gfont <0|1|2> <out>                      a number-font picture, glyphs where the fonts read
+//   reelpictool kyotai <manifest> <out.pac>             the cabinet archive: its textures from the manifest,
+//                                                        then the reel model
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "PictureWriter.h"
+#include "ReelModel.h"
 #include "SoundWriter.h"
 #include "common/files/OutputFile.h"
 #include "zekos/src/ossavedata.h"
@@ -42,6 +45,23 @@ reeltools::Picture NumberFontPicture(int id) {
     return id == 0 ? reeltools::NumberFontPicture(32, 64, boxes) : reeltools::NumberFontPicture(256, 128, boxes);
 }
 
+// The cabinet archive from its manifest.
+int Kyotai(const std::string& manifest, const std::string& out) {
+    g_inputs.push_back(manifest);
+    std::ifstream in(manifest);
+    if (!in) {
+        std::fprintf(stderr, "reelpictool: cannot read %s\n", manifest.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> pac;
+    std::string error;
+    if (!reeltools::WriteCabinetArchive(std::string(std::istreambuf_iterator<char>(in), {}), &pac, &error)) {
+        std::fprintf(stderr, "reelpictool: %s: %s\n", manifest.c_str(), error.c_str());
+        return 1;
+    }
+    return Write(out, pac) ? 0 : 1;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: reelpictool <bmp4|bmp4rle|bmp8|bmp8rle|bmp24|bmp32|tga8|tga8rle|tga24|tga24rle|tga32rle|gim> "
@@ -50,7 +70,8 @@ int Usage() {
                  "       reelpictool saveblock <out> <text>\n"
                  "       reelpictool bank <base> <rate:frames>...\n"
                  "       reelpictool stream <out> <frames> <loop 0|1> [block bytes]\n"
-                 "       reelpictool gfont <0|1|2> <out>\n");
+                 "       reelpictool gfont <0|1|2> <out>\n"
+                 "       reelpictool kyotai <manifest> <out.pac>\n");
     return 2;
 }
 
@@ -81,6 +102,10 @@ int main(int argc, char** argv) {
         reeltools::WritePtfs(files, index, body);
         if (std::string(argv[2]) == argv[3]) return Usage();
         return Write(argv[2], index) && Write(argv[3], body) ? 0 : 1;
+    }
+    if (kind == "kyotai") {
+        if (argc != 4) return Usage();
+        return Kyotai(argv[2], argv[3]);
     }
     if (kind == "bank") {
         std::vector<reeltools::BankProgram> programs;

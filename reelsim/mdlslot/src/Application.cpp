@@ -26,12 +26,11 @@ SlotApp* SlotAppCurrent() { return g_app; }
 SlotApp::SlotApp() = default;
 
 SlotApp::~SlotApp() {
+    FreePresentation();
     if (g_app == this) g_app = nullptr;
 }
 
 int SlotApp::Setup() {
-    // The presentation (cabinet textures, reel model) is not loaded yet: Draw
-    // shows nothing of the machine.
     driver.reset(CreateMachineDriver(0));
     if (!driver || !driver->Core() || !driver->Display()) {
         driver.reset();
@@ -45,12 +44,15 @@ int SlotApp::Setup() {
     driver->SetParam(0, setting);
     driver->Reset(mdlSlotSeed());
     driver->ReelLightScene();
+    // Without the archive the visit still plays; nothing of the cabinet is drawn.
+    LoadPresentation();
     runFlags |= kRunSetUp | kRun8;
     return 0;
 }
 
 void SlotApp::Teardown() {
     runFlags &= ~uint32_t(kRunSetUp);
+    FreePresentation();
     if (driver) SetMachineMessageSink(nullptr);
     driver.reset();
 }
@@ -91,24 +93,13 @@ void SlotApp::Update(float seconds) {
     }
 }
 
-// The rules are applied every frame; the cabinet's textures, sprites and
-// reel model are not loaded, so nothing is entered into the 2D layer yet.
-void SlotApp::Draw(int, int) {
-    if (!driver) return;
-    for (int r = 0; r < kSpriteRows; ++r) sprites[r] = SpriteRule(r);
-}
-void SlotApp::DrawEndPicture() {}
-
 float SlotApp::Light(int n) const {
     if (!driver || n < 0) return 0;
     const LampHistory& h = driver->Display()->History();
     return n / 16 < h.Channels() ? h.Brightness(n / 16, n % 16) : 0;
 }
 
-uint8_t SlotApp::DotAlpha(int q) const {
-    const float v = 0.15f + 0.85f * Light(111 + 16 * (q / 16) - (q % 16));
-    return uint8_t(255.0f * (v > 1 ? 1 : v));
-}
+uint8_t SlotApp::DotAlpha(int q) const { return DotAlphaFor(Light(111 + 16 * (q / 16) - (q % 16))); }
 
 SpriteState SlotApp::SpriteRule(int row) const {
     SpriteState st{0, true, 255};
@@ -397,6 +388,7 @@ void SlotApp::OnGameEnd(int) {
         for (int r = 0; r < 3; ++r) {
             const MachineReel& reel = driver->Reel(r);
             reelSymbols[r] = reel.stepsPerTurn ? reel.stepPosition * reel.stopCount / reel.stepsPerTurn + 1 : 1;
+            stoppedAt[r] = reel.stopPosition;
         }
     const int notice = driver ? driver->GetInfo(8) & 0x0F : 0;
     const int role = driver ? driver->GetInfo(15) : 0;

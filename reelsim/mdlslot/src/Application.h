@@ -8,6 +8,8 @@
 
 #include "mdlslot/src/MachineDriver.h"
 
+struct Os2dTexture;
+
 // The listener interface of the machine's application side: operations the
 // base answers with 1 (nothing done) unless a derived class takes them.
 class MachineListener {
@@ -69,6 +71,16 @@ public:
     void Teardown();
     void Destroy();
     void Update(float seconds);
+    // The cabinet textures and the reel model from "app/kyotai.pac"; false
+    // when the archive is missing or incomplete (nothing is drawn then).
+    bool LoadPresentation();
+    void FreePresentation();
+    bool PresentationLoaded() const { return presentation != nullptr; }
+    // Cabinet texture i's descriptor (null when not loaded).
+    const Os2dTexture* CabinetTexture(int i) const;
+    // The vertices row r was last drawn with (u, v, then x, y as 16-bit words;
+    // row 65: the first dot's, after its colour); null when not loaded.
+    const uint8_t* DrawnVertices(int row) const;
     void Draw(int x, int y);
     void DrawEndPicture();
     void SetView(int v) { view = v & 1; }
@@ -117,6 +129,10 @@ public:
     SpriteState SpriteRule(int row) const;
     // The alpha of dot-matrix quad q (0..511).
     uint8_t DotAlpha(int q) const;
+    static uint8_t DotAlphaFor(float light) {
+        const float v = 0.15f + 0.85f * light;
+        return uint8_t(255.0f * (v > 1 ? 1 : v));
+    }
     // A display-board light value (0..1): channel n / 16, bit n % 16.
     float Light(int n) const;
 
@@ -129,6 +145,7 @@ public:
     uint8_t gameRecord[148] = {};
     uint8_t perGameRecord[168] = {};
     int reelSymbols[3] = {};
+    int stoppedAt[3] = {-1, -1, -1};  // the control program's stop positions at the last game end
     int flagHeldKind = 0;
     int bonusKind = 0;
     int creditIn = 0, betThisGame = 0, paidThisGame = 0, medalsPaidOut = 0;
@@ -153,15 +170,30 @@ public:
     int endFlag = 0;
     int reelSoundOn = 0;
     int vtWatch = 0;
-    // The cabinet as the last Draw decided it.
+    // The cabinet as the last Draw decided it, and what it entered into the
+    // 2D layer (rows) and showed of the reels (the symbol facing the window,
+    // read back from each strip bone's turn).
     SpriteState sprites[kSpriteRows] = {};
+    bool drawnRows[kSpriteRows] = {};
+    int drawnSymbols[3] = {-1, -1, -1};
+    int drawnFrames = 0;
+
+    struct Presentation;
 
 private:
+    void DrawReels();
+    Presentation* presentation = nullptr;
     void StartTimer(int n) {
         if (n >= 0 && n < kLampTimers) lampTimers[n] = 0.1f;
     }
     void AutoOff();
 };
+
+// The first image (kind 4) or palette (kind 5) block of a GIM, walking the
+// blocks by their sizes; null when there is none within `size`.
+const uint8_t* SlotAppFindGimBlock(const void* data, uint32_t size, int kind);
+// A cabinet texture's descriptor from its GIM.
+bool SlotAppReadTexture(Os2dTexture* descriptor, const void* data, uint32_t size);
 
 // The one instance: made on first use, gone after Destroy.
 SlotApp* SlotAppInstance();

@@ -47,8 +47,8 @@ void LampHistory::CountChannel(int channel) const {
     int row = computedEnd_ - samples_;
     if (row < 0) row += rows_;
     for (int s = 0; s < samples_; ++s) {
-        const unsigned v = ring_[std::size_t(row) * channels_ + channel];
-        for (int b = 0; b < 16; ++b) counts[b] += (v >> b) & 1;
+        // Only the lit bits: most samples of most channels are dark.
+        for (unsigned v = ring_[std::size_t(row) * channels_ + channel]; v; v &= v - 1) ++counts[__builtin_ctz(v)];
         if (++row == rows_) row = 0;
     }
     float* out = &brightness_[std::size_t(channel) * 16];
@@ -59,6 +59,12 @@ void LampHistory::CountChannel(int channel) const {
 void LampHistory::CountAll() const {
     for (int c = 0; c < channels_; ++c)
         if (countedAt_[std::size_t(c)] != generation_) CountChannel(c);
+}
+
+const float* LampHistory::Brightnesses(int channel) const {
+    if (channel < 0 || channel >= channels_) return nullptr;
+    if (countedAt_[std::size_t(channel)] != generation_) CountChannel(channel);
+    return &brightness_[std::size_t(channel) * 16];
 }
 
 float LampHistory::Brightness(int channel, int bit) const {

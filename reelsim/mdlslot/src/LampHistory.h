@@ -18,6 +18,8 @@ public:
     // until the ring has turned once, and are counted before they go.
     void Compute();
     float Brightness(int channel, int bit) const;
+    // The 16 brightnesses of a channel (bit order); null beyond the channels.
+    const float* Brightnesses(int channel) const;
     int Channels() const { return channels_; }
     int Samples() const { return samples_; }
 

@@ -239,8 +239,6 @@ int32_t mdlSlotMain(int32_t, int32_t) {
     EmptyFrame();
     utlLoadingStart();
     osVramInit(512, 272, 16);
-    // The 3D display lists and camera of the reel model are not set up: the
-    // presentation draws nothing yet.
     mdlSlotGlueCreate();
     mdlSlotInit(AppParam());
     mdlInfoInit(group);
@@ -284,6 +282,22 @@ int32_t mdlSlotMain(int32_t, int32_t) {
             "since bonus %d, end flag %d\n",
             frames, s->money, s->medals - s->pending, app->GetCredit(), app->normalGames + app->bonusGames,
             app->GetBBCount(), app->GetRBCount(), app->GetVTCount(), app->gamesSinceBonus, app->endFlag);
+    // What the cabinet showed last, beside the machine's own state, for the
+    // road that checks the drawing follows the machine.
+    if (SlotApp* live = SlotAppCurrent(); live && live->Driver() && live->drawnFrames > 0) {
+        char leds[7] = {}, lamps[7] = {};
+        for (int i = 0; i < 6; ++i) {
+            leds[i] = live->drawnRows[19 + i] ? '1' : '0';
+            lamps[i] = live->Driver()->LampPort()[i] ? '1' : '0';
+        }
+        std::printf(
+            "slot simulator: cabinet drawn in %d frames: reels at %d %d %d, stopped at %d %d %d; LEDs %s, lamp port "
+            "%s; credit digits %d%d\n",
+            live->drawnFrames, live->drawnSymbols[0], live->drawnSymbols[1], live->drawnSymbols[2],
+            live->stoppedAt[0], live->stoppedAt[1], live->stoppedAt[2], leds, lamps,
+            live->drawnRows[25] ? live->sprites[25].texture - 28 : -1,
+            live->drawnRows[26] ? live->sprites[26].texture - 28 : -1);
+    }
     mdlSlotTerm(AppParam());
     mdlSlotGlueFree();
     os2dRemoveGroup(group);

@@ -156,18 +156,6 @@ void Identity(float m[16]) {
     m[0] = m[5] = m[10] = m[15] = 1;
 }
 
-// Column vectors, row-major storage: out = a * b.
-void MatMul(const float a[16], const float b[16], float out[16]) {
-    float r[16];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a[i * 4 + k] * b[k * 4 + j];
-            r[i * 4 + j] = s;
-        }
-    std::memcpy(out, r, sizeof r);
-}
-
 void BuildLocal(GmoBone& b) {
     const float* q = b.rotate;
     const float x = q[0], y = q[1], z = q[2], w = q[3];
@@ -287,6 +275,88 @@ bool LoadTexture(const File& f, const Block& blk, GmoTexture& t) {
     });
 }
 
+bool LoadDrawCommand(const File& f, const Block& c, GmoMesh& mesh) {
+    if (f.Words(c) < 4 || mesh.commands.size() >= 4096) return true;
+    GmoDrawCommand d;
+    d.kind = c.type;
+    d.array = f.U32(c, 0);
+    d.typeWord = f.U32(c, 1);
+    d.perPrim = f.U32(c, 2);
+    d.prims = f.U32(c, 3);
+    const uint32_t after = c.data + 16;
+    if (d.typeWord & 0x100) {
+        if (f.Words(c) >= 5) d.start = f.U32(c, 4);
+    } else {
+        // The index list: as many 16-bit indices as the block holds, at most
+        // what the primitives use.
+        const uint64_t wanted = uint64_t(d.perPrim) * d.prims;
+        const uint32_t held = (c.dataEnd - after) / 2;
+        const uint32_t n = uint32_t(std::min<uint64_t>(wanted, held));
+        d.indices.resize(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            d.indices[i] = ReadU16LE(f.p + after + 2 * i);
+            d.maxIndex = std::max<uint32_t>(d.maxIndex, d.indices[i]);
+        }
+    }
+    mesh.commands.push_back(std::move(d));
+    return true;
+}
+
+bool LoadMesh(const File& f, const Block& blk, GmoMesh& mesh) {
+    return EachChild(f, blk, [&](const Block& c) {
+        const uint32_t n = f.Words(c);
+        switch (c.type) {
+            case 22:
+                if (n >= 1 && (f.U32(c, 0) & 7) == 0) mesh.userData.assign(f.p + c.data, f.p + c.dataEnd);
+                return true;
+            case 97: if (n >= 1) mesh.material = int32_t(f.U32(c, 0)); return true;
+            case 98: {
+                if (n < 1) return true;
+                const uint32_t count = std::min<uint32_t>(std::min<uint32_t>(f.U32(c, 0), n - 1), 64);
+                for (uint32_t i = 0; i < count; ++i) mesh.blendSubset.push_back(f.U32(c, 1 + i));
+                return true;
+            }
+            case 99: f.Floats(c, 0, mesh.divisions, 2); return true;
+            case 102: case 104: case 105: case 106: return LoadDrawCommand(f, c, mesh);
+            case 107: if (n >= 1) mesh.drawMask = (mesh.drawMask & 0xFFFF0000u) | (f.U32(c, 0) & 0xFFFF); return true;
+            case 108:
+                if (n >= 2) {
+                    uint32_t high = 0;
+                    for (uint32_t b = f.U32(c, 0); b <= f.U32(c, 1) && b < 16; ++b) high |= 1u << b;
+                    mesh.drawMask = (mesh.drawMask & 0xFFFF) | high << 16;
+                }
+                return true;
+            case 129:
+                if (n >= 2) {
+                    const uint32_t bit = f.U32(c, 0) & 31;
+                    mesh.flags |= 1u << bit;
+                    if (f.U32(c, 1)) mesh.flagValues |= 1u << bit;
+                    else mesh.flagValues &= ~(1u << bit);
+                }
+                return true;
+            default: return true;
+        }
+    });
+}
+
+bool LoadPart(const File& f, const Block& blk, GmoPart& part) {
+    return EachChild(f, blk, [&](const Block& c) {
+        if (c.type == 6) {
+            part.meshes.emplace_back();
+            return LoadMesh(f, c, part.meshes.back());
+        }
+        if (c.type == 7) {
+            // Format word, three further words, then the vertices from offset 16.
+            if (c.dataEnd - c.data < 16) return false;
+            part.arrays.emplace_back();
+            GmoArray& a = part.arrays.back();
+            a.format = f.U32(c, 0);
+            a.vertices.assign(f.p + c.data + 16, f.p + c.dataEnd);
+        }
+        return true;
+    });
+}
+
 void Clear(GmoModel* m) {
     for (GmoTexture& t : m->textures)
         if (t.picture) gimPictureRelease(t.picture);
@@ -302,13 +372,16 @@ bool LoadModel(const File& f, const Block& blk, GmoModel* m) {
             case 4:
                 m->bones.emplace_back();
                 return LoadBone(f, c, m->bones.back());
-            case 5: ++m->parts; return true;
+            case 5:
+                m->parts.emplace_back();
+                return LoadPart(f, c, m->parts.back());
             case 8:
                 m->materials.emplace_back();
                 return LoadMaterial(f, c, m->materials.back());
             case 10:
                 m->textures.emplace_back();
                 return LoadTexture(f, c, m->textures.back());
+            // Motions are counted, not read: nothing in the program plays them.
             case 11: ++m->motions; return true;
             case 20:
                 if (n >= 6) f.Floats(c, 0, m->box, 6), m->contents |= 0x01;
@@ -326,6 +399,17 @@ bool LoadModel(const File& f, const Block& blk, GmoModel* m) {
 }
 
 }  // namespace
+
+void gmoMatrixMultiply(const float a[16], const float b[16], float out[16]) {
+    float r[16];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a[i * 4 + k] * b[k * 4 + j];
+            r[i * 4 + j] = s;
+        }
+    std::memcpy(out, r, sizeof r);
+}
 
 bool gmoIsGmo(const void* data, uint32_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -518,8 +602,8 @@ void gmoModelUpdateParts(GmoModel* model, uint32_t mask) {
             GmoBone& b = model->bones[i];
             if (!b.ownLocal) BuildLocal(b);
             // Parents come before their children in the file.
-            if (b.parent < i) MatMul(model->bones[b.parent].world, b.local, b.world);
-            else if (model->flags & 1) MatMul(model->matrix, b.local, b.world);
+            if (b.parent < i) gmoMatrixMultiply(model->bones[b.parent].world, b.local, b.world);
+            else if (model->flags & 1) gmoMatrixMultiply(model->matrix, b.local, b.world);
             else std::memcpy(b.world, b.local, sizeof b.world);
         }
     }

@@ -48,6 +48,40 @@ struct GmoMaterial {
     float accum = 0;
 };
 
+// A draw command of a mesh (102 arrays, 104 spline, 105 rectangular mesh,
+// 106 Bezier), naming a vertex-array block of its part.
+struct GmoDrawCommand {
+    uint32_t kind = 0;
+    uint32_t array = 0;
+    uint32_t typeWord = 0;  // low 4 bits primitive; 0x100 no index list
+    uint32_t perPrim = 0, prims = 0;
+    std::vector<uint16_t> indices;
+    uint32_t maxIndex = 0;
+    uint32_t start = 0;  // with 0x100: the first vertex
+};
+
+struct GmoMesh {
+    int32_t material = -1;
+    uint32_t drawMask = 0x10001;
+    float divisions[2] = {16, 16};
+    std::vector<uint32_t> blendSubset;
+    std::vector<uint8_t> userData;
+    uint32_t flags = 0, flagValues = 0;
+    std::vector<GmoDrawCommand> commands;
+};
+
+// A vertex-array block: the format word (low 24 bits the engine's vertex
+// type, top 8 bits the vertex size) and the vertices.
+struct GmoArray {
+    uint32_t format = 0;
+    std::vector<uint8_t> vertices;
+};
+
+struct GmoPart {
+    std::vector<GmoMesh> meshes;
+    std::vector<GmoArray> arrays;
+};
+
 struct GmoTexture {
     std::string fileName;
     GimPicture* picture = nullptr;
@@ -56,7 +90,8 @@ struct GmoTexture {
 struct GmoModel {
     int32_t refs = 1;
     std::vector<GmoBone> bones;
-    uint32_t parts = 0, motions = 0;
+    std::vector<GmoPart> parts;
+    uint32_t motions = 0;
     std::vector<GmoMaterial> materials;
     std::vector<GmoTexture> textures;
     std::vector<uint8_t> userData;
@@ -71,6 +106,8 @@ struct GmoModel {
 };
 
 bool gmoIsGmo(const void* data, uint32_t size);
+// out = a * b: 4 x 4, column vectors, row-major storage (out may be a or b).
+void gmoMatrixMultiply(const float a[16], const float b[16], float out[16]);
 GmoModel* gmoModelCreate(const void* modelBlock = nullptr, uint32_t size = 0);
 // Loads model block `index` of a file; every block, count and offset is
 // bounded by the file. False for a bad file (the model keeps what was built).
@@ -95,3 +132,7 @@ void gmoModelUpdate(GmoModel* model);
 void gmoBoneMorphWeights(const GmoBone* bone, float out[8]);
 // Whether the bone draws anything (visibility 0 draws nothing).
 bool gmoBoneVisible(const GmoBone* bone);
+// Writes the model into the graphics library's current list: bones in index
+// order, late bones after; false when the list's room ran out (nothing is
+// written past it).
+bool gmoModelDraw(GmoModel* model);

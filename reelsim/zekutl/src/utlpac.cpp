@@ -1,5 +1,7 @@
 #include "zekutl/src/utlpac.h"
 
+#include <cstring>
+
 #include "common/bytes/Bytes.h"
 
 int pacAttach(PacHandle* h, const void* archive, uint32_t size) {
@@ -32,6 +34,30 @@ bool pacGetEntryInfo(const PacHandle* h, const uint8_t** data, uint32_t* size, i
 
 bool pacGetEntry(const PacHandle* h, const uint8_t** data, uint32_t* size, int i) {
     return pacGetEntryInfo(h, data, size, nullptr, i);
+}
+
+void pacRecordInit(PacRecord* r) {
+    if (r) *r = PacRecord{{nullptr, 0}, nullptr, 0};
+}
+
+int pacOpenNamed(PacRecord* r, const void* archive, uint32_t size, const char* const* names, int count) {
+    if (!r) return 0;
+    pacRecordInit(r);
+    const int n = pacAttach(&r->handle, archive, size);
+    r->names = names;
+    r->count = count < 0 ? 0 : count;
+    return n;
+}
+
+const uint8_t* pacFindByName(const PacRecord* r, const char* name, uint32_t* size) {
+    if (!r || !r->handle.archive || !r->names || !name) return nullptr;
+    const size_t length = std::strlen(name);
+    for (int i = 0; i < r->count; ++i) {
+        if (!r->names[i] || std::strncmp(r->names[i], name, length) != 0) continue;
+        const uint8_t* data = nullptr;
+        return pacGetEntry(&r->handle, &data, size, i) ? data : nullptr;
+    }
+    return nullptr;
 }
 
 int utlEaseIn(int from, int to, int duration, int time) {

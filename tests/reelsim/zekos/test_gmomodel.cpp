@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "GmoWriter.h"
+#include "console/Control.h"
+#include "console/Graphics.h"
 #include "zekos/src/gmomodel.h"
 
 using namespace reeltools;
@@ -36,7 +38,7 @@ TEST(GmoModel, BonesMaterialsAndVisibilityFromTheFile) {
     Model model;
     ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
     ASSERT_EQ(model.m->bones.size(), 4u);
-    EXPECT_EQ(model.m->parts, 1u);
+    EXPECT_EQ(model.m->parts.size(), 1u);
     EXPECT_TRUE(gmoBoneVisible(gmoModelGetBone(model.m, 1)));
     EXPECT_FALSE(gmoBoneVisible(gmoModelGetBone(model.m, 2))) << "no command 66 and no draw parts";
     EXPECT_TRUE(gmoBoneVisible(gmoModelGetBone(model.m, 3)));
@@ -112,4 +114,83 @@ TEST(GmoModel, TheDiffuseColourCarriesTheAmbientOne) {
     EXPECT_FLOAT_EQ(m->colours[0][0], 1.0f);
     EXPECT_FLOAT_EQ(m->colours[3][0], 1.0f);
     EXPECT_FLOAT_EQ(m->colours[3][2], 0.0f);
+}
+
+namespace {
+
+// Bones 0..3, each drawing its own part of one mesh (a strip of `n` vertices
+// with material n - 3): bone 1 hidden by command 66, bone 2 drawn late, bone 3
+// shows only its second draw part.
+GmoBytes DrawFile() {
+    auto part = [](uint32_t n) {
+        GmoBytes array = GmoCommand(7, {(6u << 24) | (2u << 7), 0, 0, 0});
+        array.resize(array.size() + 6 * n, 0);
+        const uint32_t size = uint32_t(array.size());
+        for (int i = 0; i < 4; ++i) array[4 + i] = uint8_t(size >> (8 * i));
+        return GmoBlock(5, {GmoBlock(6, {GmoCommand(97, {n - 3}), GmoCommand(102, {0, 0x104, n, 1, 0})}), array});
+    };
+    std::vector<GmoBytes> c = {
+        GmoBlock(4, {GmoCommand(78, {0})}),
+        GmoBlock(4, {GmoCommand(65, {0}), GmoCommand(78, {1}), GmoCommand(66, {0})}),
+        GmoBlock(4, {GmoCommand(65, {0}), GmoCommand(78, {2}), GmoCommand(226, {0, 1})}),
+        GmoBlock(4, {GmoCommand(65, {0}), GmoCommand(78, {3}), GmoCommand(78, {4}), GmoCommand(66, {2})}),
+        part(3), part(4), part(5), part(6), part(7)};
+    for (uint32_t m = 0; m < 5; ++m) c.push_back(GmoBlock(8, {GmoCommand(130, {0xFF000000u | (m + 1) * 0x10})}));
+    return GmoFile({GmoBlock(3, c)});
+}
+
+struct GuList {
+    std::vector<uint32_t> words;
+    explicit GuList(size_t n) : words(n, 0) {
+        console::control::Reset();
+        console::GuStart(0, words.data(), uint32_t(words.size() * 4));
+    }
+    ~GuList() { console::control::Reset(); }
+};
+
+}  // namespace
+
+TEST(GmoModelDraw, VisibleBonesInIndexOrderThenLateOnesWithTheirMaterials) {
+    const GmoBytes file = DrawFile();
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    GuList list(4096);
+    gmoModelUpdate(model.m);
+    ASSERT_TRUE(gmoModelDraw(model.m));
+    // Bone 0 (3 vertices), bone 3's second part (7), then late bone 2 (5);
+    // bone 1 is hidden and bone 3's first part is masked off.
+    const auto& draws = console::control::GeDraws();
+    ASSERT_EQ(draws.size(), 3u);
+    const uint32_t counts[3] = {3, 7, 5}, colours[3] = {0x10, 0x50, 0x30};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(draws[size_t(i)].kind, console::ge::kTriangleStrip) << i;
+        EXPECT_EQ(draws[size_t(i)].count, counts[i]) << i;
+        EXPECT_EQ(draws[size_t(i)].colour, 0xFF000000u | colours[i]) << i;
+    }
+    // The model matrix goes to the engine as the world matrix of bone 0.
+    float m[16] = {1, 0, 0, 5, 0, 1, 0, -13, 0, 0, 1, 0, 0, 0, 0, 1};
+    gmoModelSetFlags(model.m, 1, 0);
+    gmoModelSetMatrix(model.m, m);
+    gmoModelUpdate(model.m);
+    console::control::ClearGeDraws();
+    ASSERT_TRUE(gmoModelDraw(model.m));
+    const float* world = console::GeRegisterState().world;  // the last bone's: column-major 4 x 3
+    EXPECT_FLOAT_EQ(world[9], 5);
+    EXPECT_FLOAT_EQ(world[10], -13);
+}
+
+TEST(GmoModelDraw, AFullListStopsTheModelAtItsRoom) {
+    const GmoBytes file = DrawFile();
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    gmoModelUpdate(model.m);
+    for (uint32_t room : {0u, 1u, 10u, 20u}) {
+        GuList list(64);
+        const uint32_t canary = 0xC0FFEE00;
+        for (size_t i = room; i < list.words.size(); ++i) list.words[i] = canary;
+        console::GuStart(0, list.words.data(), room * 4);
+        EXPECT_FALSE(gmoModelDraw(model.m)) << room;
+        for (size_t i = room; i < list.words.size(); ++i) ASSERT_EQ(list.words[i], canary) << room;
+        EXPECT_EQ(console::GuListRoom(), 0u) << room;
+    }
 }

@@ -35,6 +35,37 @@ TEST(PacTest, EntriesStartOnTheAlignmentAfterThePreviousLastByte) {
     EXPECT_FALSE(pacGetEntry(&h, &d, nullptr, 2));
 }
 
+TEST(PacTest, NamedEntriesAreFoundByTheListsNamesInOrder) {
+    std::vector<uint8_t> pac;
+    std::string error;
+    ASSERT_TRUE(reeltools::WritePac({{'a'}, {'b', 'b'}, {'c', 'c', 'c'}}, {0, 0, 0}, 4, &pac, &error));
+    const char* const names[3] = {"app/7seg.gim", "app/7seg_0.gim", "app/reel.gmo"};
+    PacRecord r;
+    pacRecordInit(&r);
+    uint32_t size = 0;
+    EXPECT_EQ(pacFindByName(&r, "app/reel.gmo", &size), nullptr) << "an incomplete record";
+    ASSERT_EQ(pacOpenNamed(&r, pac.data(), uint32_t(pac.size()), names, 3), 3);
+    const struct {
+        const char* name;
+        int entry;  // -1: none
+    } cases[] = {{"app/7seg.gim", 0}, {"app/7seg_0", 1}, {"app/7seg", 0}, {"app/reel.gmo", 2},
+                 {"app/reel.gmo.bak", -1}, {"app/case0.gim", -1}};
+    for (const auto& c : cases) {
+        const uint8_t* d = pacFindByName(&r, c.name, &size);
+        if (c.entry < 0) {
+            EXPECT_EQ(d, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(d, nullptr) << c.name;
+        EXPECT_EQ(size, uint32_t(c.entry + 1)) << c.name;
+        EXPECT_EQ(d[0], uint8_t('a' + c.entry)) << c.name;
+    }
+    // A list longer than the archive: the names past its entries find nothing.
+    const char* const more[4] = {"x", "y", "z", "w"};
+    pacOpenNamed(&r, pac.data(), uint32_t(pac.size()), more, 4);
+    EXPECT_EQ(pacFindByName(&r, "w", &size), nullptr);
+}
+
 TEST(EaseTest, CurvesRunFromTheStartToTheEnd) {
     EXPECT_EQ(utlEaseIn(0, 100, 10, 5), 25);
     EXPECT_EQ(utlEaseOut(0, 100, 10, 5), 75);

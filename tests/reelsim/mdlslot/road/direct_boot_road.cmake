@@ -25,6 +25,9 @@ road_expect_in_order(lines "reelsim's"
   "^Direct Boot$"
   "^mdl: module 1 \\(slot simulator\\)$"
   "^slot simulator: visit of [0-9]+ frames: money 1000, medals 3, credit 0, games 3000, "
+  # No game played: the reels drawn where the machine rests them (step 384 of
+  # 400: symbol 20), the medal-insertion LED lit as the lamp port, credit 00.
+  "^slot simulator: cabinet drawn in [0-9]+ frames: reels at 20 20 20, stopped at -1 -1 -1; LEDs 000010, lamp port 000010; credit digits 00$"
   "^mdl: module 0 \\(root\\)$"
   "^mdl: root chose 23 \\(module list\\(full\\)\\)$"
   "^mdl: module list\\(full\\) chose 6 \\(del simulation\\)$"

@@ -1,0 +1,154 @@
+// Drawing a model into the graphics library's current list: engine words
+// written at the list cursor, so the stand-in engine decodes the draws.
+#include <cstring>
+
+#include "console/Graphics.h"
+#include "zekos/src/gimpicture.h"
+#include "zekos/src/gmomodel.h"
+
+namespace {
+
+using namespace console::ge;
+
+constexpr uint32_t kIndexAddress = 0x02;  // the engine's index-list address
+constexpr uint32_t kMorphWeight0 = 0x2C;
+
+uint32_t Packed(const float c[4], int i) {
+    auto b = [](float v) { return uint32_t(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+    return i == 3 ? b(c[3]) : b(c[0]) | b(c[1]) << 8 | b(c[2]) << 16;
+}
+
+// The drawing context: the list words and what was last sent, so that meshes
+// sharing a colour or a vertex type do not send it again.
+struct Context {
+    uint32_t* at;
+    uint32_t* end;
+    bool full = false;
+    uint32_t ambient = 0xFFFFFFFF, diffuse = 0xFFFFFFFF, alpha = 0xFFFFFFFF, vertexType = 0xFFFFFFFF;
+    bool Put(uint32_t cmd, uint32_t arg) {
+        if (at >= end) return !(full = true);
+        *at++ = Word(cmd, arg);
+        return true;
+    }
+    void PutCached(uint32_t cmd, uint32_t arg, uint32_t& last) {
+        if (last == arg) return;
+        if (Put(cmd, arg)) last = arg;
+    }
+};
+
+void WorldMatrix(Context& c, const float m[16]) {
+    c.Put(kWorldSelect, 0);
+    // Column by column of the 4 x 3 affine part, as the engine takes it.
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 3; ++row) c.Put(kWorldData, Float24Word(m[row * 4 + col]));
+}
+
+// The base pass of a material: diffuse, ambient (the drawing colour of
+// vertices without one) and its alpha, specular and its power.
+bool Material(Context& c, const GmoMaterial* m) {
+    static const float kWhite[4] = {1, 1, 1, 1};
+    const float* diffuse = m ? m->colours[0] : kWhite;
+    const float* ambient = m ? m->colours[3] : kWhite;
+    // A pass whose second colour has alpha 0 is skipped.
+    if (Packed(ambient, 3) == 0) return false;
+    c.PutCached(kDiffuseColour, Packed(diffuse, 0), c.diffuse);
+    c.PutCached(kAmbientColour, Packed(ambient, 0), c.ambient);
+    c.PutCached(kAmbientAlpha, Packed(ambient, 3), c.alpha);
+    return true;
+}
+
+void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const GmoDrawCommand& d) {
+    if (d.array >= part.arrays.size()) return;
+    const GmoArray& a = part.arrays[d.array];
+    const uint32_t vertexSize = a.format >> 24;
+    const bool indexed = !(d.typeWord & 0x100);
+    uint32_t type = a.format & 0xFFFFFF;
+    if (!indexed) type &= ~0x1800u;  // the index bits
+    if (d.kind == 104 || d.kind == 106) {
+        // Curved surfaces: the stand-in engine has no patch primitive; the
+        // divisions and control points are recorded.
+        auto div = [](float v) { return int64_t(v < 1 ? 1 : v > 64 ? 64 : v); };
+        console::GuCall(d.kind == 104 ? "sceGuDrawSpline" : "sceGuDrawBezier",
+                        {int64_t(d.perPrim), int64_t(d.prims), div(mesh.divisions[0]), div(mesh.divisions[1])});
+        return;
+    }
+    // The engine would read every vertex the command names: all inside the array.
+    const uint64_t used = uint64_t(d.perPrim) * (d.kind == 105 ? 2 * (d.prims ? d.prims - 1 : 0) : d.prims);
+    const uint64_t vertices = vertexSize ? a.vertices.size() / vertexSize : 0;
+    if (indexed ? (d.indices.size() < used || (used && d.maxIndex >= vertices)) : d.start + used > vertices) return;
+    const uint64_t first = indexed ? 0 : uint64_t(d.start) * vertexSize;
+    c.PutCached(kVertexType, type, c.vertexType);
+    if (indexed && !d.indices.empty()) {
+        const uint32_t ia = Address(d.indices.data());
+        c.Put(kBase, (ia >> 24) << 16);
+        c.Put(kIndexAddress, ia);
+    }
+    const uint32_t va = Address(a.vertices.data() + first);
+    c.Put(kBase, (va >> 24) << 16);
+    c.Put(kVertexAddress, va);
+    const uint32_t kind = d.typeWord & 0x0F;
+    if (d.kind == 105) {
+        // A rectangular mesh: a strip for each pair of rows, taking the vertices
+        // in order (the grid's index list is not built in the list).
+        for (uint32_t row = 0; row + 1 < d.prims; ++row)
+            c.Put(kPrim, kTriangleStrip << 16 | ((2 * d.perPrim) & 0xFFFF));
+        return;
+    }
+    for (uint32_t p = 0; p < d.prims && p < 4096; ++p) c.Put(kPrim, kind << 16 | (d.perPrim & 0xFFFF));
+}
+
+void DrawBone(Context& c, const GmoModel* m, const GmoBone& b) {
+    if (b.visibility == 0) return;
+    float world[16];
+    // The model matrix goes to the engine unless it was applied to the roots.
+    if (m->flags & 1)
+        std::memcpy(world, b.world, sizeof world);
+    else
+        gmoMatrixMultiply(m->matrix, b.world, world);
+    if (b.scaleMode == 77 || b.scaleMode == 225)
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) world[r * 4 + col] *= b.scale[col];
+    if (m->contents & 0x02) gmoMatrixMultiply(world, m->baseMatrix, world);
+    // Skinned bones draw with their own world matrix (no blend matrices are
+    // loaded), and the render-state bits are not written: the reel model
+    // needs neither.
+    WorldMatrix(c, world);
+    if (b.morphCount > 0 || b.morphIndex >= 0) {
+        float w[8];
+        gmoBoneMorphWeights(&b, w);
+        for (int i = 0; i < 8; ++i) c.Put(kMorphWeight0 + i, Float24Word(w[i]));
+    }
+    for (size_t i = 0; i < b.drawParts.size(); ++i) {
+        if (i < 32 && !(uint32_t(b.visibility) >> i & 1)) continue;
+        if (b.drawParts[i] >= m->parts.size()) continue;
+        const GmoPart& part = m->parts[b.drawParts[i]];
+        for (const GmoMesh& mesh : part.meshes) {
+            const uint32_t mask = mesh.drawMask & m->drawMask;
+            if (!(mask & 0xFFFF) || !(mask >> 16)) continue;
+            const GmoMaterial* mat = mesh.material >= 0 && size_t(mesh.material) < m->materials.size()
+                                         ? &m->materials[size_t(mesh.material)]
+                                         : nullptr;
+            if (!Material(c, mat)) continue;
+            for (const GmoDrawCommand& d : mesh.commands) DrawCommand(c, part, mesh, d);
+        }
+    }
+}
+
+}  // namespace
+
+bool gmoModelDraw(GmoModel* model) {
+    if (!model) return false;
+    uint32_t* start = console::GuListCursor();
+    if (!start) return false;
+    Context c{start, start + console::GuListRoom() / 4};
+    // Layered textures are not bound: every mesh draws its base pass untextured.
+    c.Put(kTextureEnable, 0);
+    for (int late = 0; late < 2; ++late)
+        for (const GmoBone& b : model->bones)
+            if ((b.late != 0) == (late == 1)) DrawBone(c, model, b);
+    // The words written run as the cursor moves past them.
+    console::GuListSetCursor(c.at);
+    // The model changed the engine's matrices behind the library's back.
+    console::GuCall("sceGumMatrixMode", {3});
+    return !c.full;
+}

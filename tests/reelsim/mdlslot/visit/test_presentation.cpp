@@ -1,0 +1,198 @@
+// The machine's presentation on the cabinet archive the sample disc is made
+// of: what the engine draws follows the machine's lamps and reels.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "ReelModel.h"
+#include "VisitFixture.h"
+#include "common/bytes/Bytes.h"
+#include "common/execlink/ExecLinkFormat.h"
+#include "mdlslot/src/Application.h"
+#include "mdlslot/src/mdlslot.h"
+#include "mdlslot/src/mdlslotglue.h"
+#include "zekos/src/osmem.h"
+
+using namespace ExecLinkFormat::Param;
+
+namespace {
+
+uint32_t PresentationSeed() { return 11; }
+
+std::vector<uint8_t> CabinetArchive() {
+    std::ifstream in(std::string(HS_SLOT_APP_DIR) + "/kyotai.manifest");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<uint8_t> pac;
+    std::string error;
+    EXPECT_TRUE(reeltools::WriteCabinetArchive(text.str(), &pac, &error)) << error;
+    return pac;
+}
+
+constexpr uint32_t kStripDraw = console::ge::kTriangleStrip;
+
+}  // namespace
+
+class Presentation : public VisitTest {
+protected:
+    void SetUp() override {
+        VisitTest::SetUp();
+        mdlSlotSetSeedSource(PresentationSeed);
+        osVramInit(512, 272, 16);
+        WriteU32LE(param + kSetting, 4);
+        WriteU32LE(param + kMoney1, 1000);
+        WriteU32LE(param + kMedal1, 50);
+        list.assign(0x40000, 0);
+    }
+    void TearDown() override {
+        if (mdlSlotShell()) mdlSlotTerm(param);
+        mdlSlotGlueFree();
+        mdlSlotSetSeedSource(nullptr);
+        VisitTest::TearDown();
+    }
+    void Start(const std::vector<uint8_t>& archive) {
+        if (!archive.empty()) WriteFile(Slot() / "app" / "kyotai.pac", archive);
+        mdlSlotGlueCreate();
+        mdlSlotInit(param);
+    }
+    // One drawn frame: the machine drawn into a fresh list, then the 2D layer.
+    void DrawFrame() {
+        console::control::ClearGeDraws();
+        console::GuStart(0, list.data(), uint32_t(list.size() * 4));
+        mdlSlotDrawMachine();
+        os2dDraw();
+    }
+    static SlotApp& App() { return *SlotAppCurrent(); }
+    static int DrawsOf(const Os2dTexture* t) {
+        int n = 0;
+        for (const auto& d : console::control::GeDraws())
+            n += d.texturing && d.texAddress == console::ge::Address(t->image);
+        return n;
+    }
+    // The reel model's symbol faces (four-vertex strips, untextured) lit full white.
+    static int LitFaces() {
+        int n = 0;
+        for (const auto& d : console::control::GeDraws())
+            n += !d.texturing && d.kind == kStripDraw && d.count == 4 && d.colour == 0xFFFFFFFFu;
+        return n;
+    }
+
+    uint8_t param[ExecLinkFormat::kParamSize] = {};
+    std::vector<uint32_t> list;
+};
+
+TEST_F(Presentation, LitLampsAndTheChosenTexturesAreWhatTheEngineDraws) {
+    Start(CabinetArchive());
+    ASSERT_TRUE(App().PresentationLoaded());
+    uint8_t* lamps = const_cast<uint8_t*>(App().Driver()->LampPort());
+    const struct {
+        uint8_t led[6];
+        uint8_t stop;  // lamp byte of the three stop buttons
+        int stopTexture;
+    } cases[] = {{{1, 0, 0, 0, 0, 0}, 2, 18}, {{0, 1, 1, 0, 0, 1}, 1, 20}, {{0, 0, 0, 0, 0, 0}, 0, 16}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < 6; ++i) lamps[i] = c.led[i];
+        lamps[6] = lamps[7] = lamps[8] = c.stop;
+        DrawFrame();
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(App().drawnRows[19 + i], c.led[i] != 0) << i;
+            EXPECT_EQ(DrawsOf(App().CabinetTexture(21 + i)), c.led[i] ? 1 : 0) << "LED " << i;
+        }
+        EXPECT_EQ(DrawsOf(App().CabinetTexture(c.stopTexture)), 3) << int(c.stop);
+    }
+    // The case, the side units and the dot matrix (one strip of 512 dots) are always there.
+    EXPECT_EQ(DrawsOf(App().CabinetTexture(4)), 1);
+    EXPECT_EQ(DrawsOf(App().CabinetTexture(72)), 1);
+    int dots = 0;
+    for (const auto& d : console::control::GeDraws()) dots += d.count == 512 * 6;
+    EXPECT_EQ(dots, 1);
+}
+
+TEST_F(Presentation, TheReelsTurnToTheMachinesStepsAndTheirBacklightLightsTheWindow) {
+    Start(CabinetArchive());
+    ASSERT_TRUE(App().PresentationLoaded());
+    const int kSteps = App().Driver()->Reel(0).stepsPerTurn;
+    const struct {
+        int step;
+        int symbol;  // in the window's middle
+    } cases[] = {{0, 0}, {19, 1}, {200, 11}, {kSteps - 1, 0}, {kSteps / 2, 11}};
+    for (const auto& c : cases) {
+        for (int r = 0; r < 3; ++r) const_cast<MachineReel&>(App().Driver()->Reel(r)).stepPosition = c.step;
+        DrawFrame();
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(App().drawnSymbols[r], c.symbol) << "step " << c.step << " reel " << r;
+    }
+    // 63 symbol faces and three drums; no backlight: no face at full white.
+    int faces = 0, drums = 0;
+    for (const auto& d : console::control::GeDraws()) {
+        faces += !d.texturing && d.kind == kStripDraw && d.count == 4;
+        drums += !d.texturing && d.kind == kStripDraw && d.count == 44;
+    }
+    EXPECT_EQ(faces, 63);
+    EXPECT_EQ(drums, 3);
+    EXPECT_EQ(LitFaces(), 0);
+    // The left reel's three backlight values (72..74: channel 4, bits 8..10)
+    // lit in every sample light its three symbols in the window.
+    LampHistory& h = App().Driver()->Display()->History();
+    for (int i = 0; i < h.Samples(); ++i) {
+        std::vector<uint16_t> row(size_t(h.Channels()), 0);
+        row[4] = 0x0700;
+        row[6] = 0x8000;  // the dot matrix's first dot (light value 111)
+        h.Push(row.data());
+    }
+    h.Compute();
+    DrawFrame();
+    EXPECT_EQ(LitFaces(), 3);
+    // The dots drawn as the rule decides them: the first one fully lit.
+    EXPECT_EQ(App().DrawnVertices(65)[3], 255);
+    EXPECT_EQ(App().DrawnVertices(65)[3], App().DotAlpha(0));
+    EXPECT_EQ(App().DrawnVertices(65)[3 + 6 * 14], App().DotAlpha(1));
+    EXPECT_EQ(App().DotAlpha(1), SlotApp::DotAlphaFor(0));
+}
+
+TEST_F(Presentation, SwitchingTheViewMovesEverySpriteInTheSameFrame) {
+    Start(CabinetArchive());
+    ASSERT_TRUE(App().PresentationLoaded());
+    auto x = [](int row) { return int(ReadS16LE(App().DrawnVertices(row) + 4)); };
+    auto y = [](int row) { return int(ReadS16LE(App().DrawnVertices(row) + 6)); };
+    // Two frames: both sprite sets built for view 0 (the cabinet at 272/560, 104 to the right).
+    DrawFrame();
+    DrawFrame();
+    EXPECT_EQ(x(4), 104);
+    EXPECT_EQ(y(4), 0);
+    EXPECT_EQ(x(0), int(std::lround(130 * 272.0 / 560 + 104)));
+    EXPECT_EQ(x(65), int(std::lround(184 * 272.0 / 560 + 104)));
+    App().SetView(1);
+    DrawFrame();
+    // View 1: scale 1, moved by (-40, -206), every row in this very frame.
+    EXPECT_EQ(x(4), -40);
+    EXPECT_EQ(y(4), -206);
+    EXPECT_EQ(x(0), 130 - 40);
+    EXPECT_EQ(x(40), 40 - 40);
+    EXPECT_EQ(x(65), 184 - 40);
+    // The end picture is drawn at its texture's size.
+    console::control::ClearGeDraws();
+    App().DrawEndPicture();
+    os2dDraw();
+    EXPECT_EQ(DrawsOf(App().CabinetTexture(76)), 1);
+}
+
+TEST_F(Presentation, WithoutACompleteArchiveTheVisitPlaysAndNothingOfTheCabinetIsDrawn) {
+    std::vector<uint8_t> pac = CabinetArchive();
+    const struct {
+        const char* what;
+        std::vector<uint8_t> archive;
+    } cases[] = {{"missing", {}},
+                 {"truncated", std::vector<uint8_t>(pac.begin(), pac.begin() + long(pac.size() / 2))},
+                 {"one entry", std::vector<uint8_t>(pac.begin(), pac.begin() + 64)}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(Slot() / "app" / "kyotai.pac");
+        Start(c.archive);
+        ASSERT_NE(SlotAppCurrent(), nullptr) << c.what;
+        EXPECT_FALSE(App().PresentationLoaded()) << c.what;
+        EXPECT_NE(App().Driver(), nullptr) << c.what;
+        DrawFrame();
+        EXPECT_TRUE(console::control::GeDraws().empty()) << c.what;
+        mdlSlotTerm(param);
+        mdlSlotGlueFree();
+    }
+}
