@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/CityState.h"
 #include "host/GameData.h"
@@ -12,6 +13,7 @@
 #include "host/ScreenFader.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
@@ -346,7 +348,16 @@ void PlaceLoader::LoadSpecialPeople(uint32_t fileKey) {
 }
 
 void PlaceLoader::PlaceCompanion() {
-    // The citizen manager's companion points are not read from the place
-    // files yet: the companion stays where the companion manager put it.
+    CharacterBase* c = owner && owner->companions ? owner->companions->GetCurrent() : nullptr;
+    const CitizenManager::SpawnPoint* p = c && owner->citizens ? owner->citizens->ChooseSpawnPoint() : nullptr;
+    if (!p) return;
+    c->Position() = p->position;
+    c->rotate.angles.y = AngleNormalize360(p->yaw);
+    // The point's two words are motion keys, kept in float slots.
+    const bool busy = c->ai && c->ai->GetState() == 1;
+    uint32_t motion;
+    std::memcpy(&motion, &p->values[busy ? 1 : 0], sizeof motion);
+    c->ChangeMotion(motion, true);
+    HostTrace::Event("PlaceLoader::PlaceCompanion", int(motion));
 }
 }  // namespace city

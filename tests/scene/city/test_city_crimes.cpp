@@ -14,10 +14,12 @@
 #include "hostcore/control/RandomControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/ui/CrimeWindows.h"
+#include "scene/common/SceneMemory.h"
 #include "tests/scene/city/city_test_env.h"
 
 namespace {
@@ -325,6 +327,70 @@ TEST_F(CityCrimeTown, CrimeCharactersStandAtThePointAndTheWindowCounts) {
     EXPECT_EQ(crimes->block.state, CrimeEventManager::kRunning);
     EXPECT_NE(std::string(c->timerWindow->Text()), "");
     crimes->Abort();
+    EXPECT_EQ(list->Count(), 0);
+}
+
+// An event character with a marked script holds a place: no crime starts
+// there, the hub's events are off, and a running crime whose people it
+// comes near fails with the "crime_060" texts.
+class CityEventWatchTown : public city_test::CityFixture {
+protected:
+    // A 68-byte citizen record of place `place` whose event is "guard".
+    static Record EventRecord(int place, uint32_t mustSet = 0) {
+        Record r(68);
+        r.S16(0, 855).U32(4, 950).S16(8, place).U32(36, HashName("guard")).U32(40, HashName("ask"));
+        r.U32(44, mustSet);
+        return r;
+    }
+    city::CharacterBase* AddEventCharacter(city::CityState* c, const Record& r, float x, float z) {
+        auto* ch = SceneNew<city::CitizenTypeC>();
+        ch->Initialize(r.bytes.data());
+        ch->Position() = Vector3{x, 0.0f, z};
+        c->citizens->AddEventCharacter(ch);
+        return ch;
+    }
+};
+
+TEST_F(CityEventWatchTown, AnEventCharacterHoldsItsPlaceAndDisturbsACrimeNearIt) {
+    files.AddCityScript("guard", "label ask\n0x806C54F8 0 0 0 go 0 0 1\nend\nlabel go\nwait 5\nend\n");
+    Record people(12 + 68);
+    people.U32(0, city::CitizenInfo::kMagic).U32(4, 1);
+    people.S16(12, 855).U32(16, 901).S16(12 + 18, 6);
+    files.areaEntries.push_back({HashName("NPC_DATA_vesmor_CRIME_000007.cif"), people.bytes});
+    files.files["CITY_EVENT_DATA"] = EventPack({{1, 10, 100, 50, {0x100}}, {2, 11, 100, 50, {0x100}}},
+                                               {{0x100, 7, 60.0f}});
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    CityEventHub* hub = c->eventHub;
+    const Record held = EventRecord(10), flagged = EventRecord(11, HashName("never_set"));
+    AddEventCharacter(c, held, 5000.0f, 5000.0f);
+    AddEventCharacter(c, flagged, 5000.0f, 5000.0f);  // its flag is clear: never a candidate
+
+    hub->OnPlaceEntered(10);
+    EXPECT_EQ(hub->watch->state, 1);
+    EXPECT_FALSE(hub->IsEnabled());
+    uint32_t point = 0, key = 0;
+    EXPECT_FALSE(hub->crimes->ChooseCrime(10, &point, &key));
+    hub->OnPlaceEntered(11);
+    EXPECT_EQ(hub->watch->state, 0);
+    EXPECT_TRUE(hub->IsEnabled());
+    EXPECT_TRUE(hub->crimes->ChooseCrime(11, &point, &key));
+
+    // A crime in place 11 runs until the event character stands by its people.
+    CrimeEventManager* crimes = hub->crimes;
+    crimes->StartCrime(11, 2, 0x100);
+    crimes->block.state = CrimeEventManager::kRunning;
+    auto* list = &c->citizens->lists[city::CitizenManager::kCrimes];
+    ASSERT_EQ(list->Count(), 1);
+    Frame(c);
+    EXPECT_EQ(crimes->block.state, CrimeEventManager::kRunning);
+    const Vector3 at = list->First()->Character()->Position();
+    const Record near = EventRecord(12);
+    AddEventCharacter(c, near, at.x + 30.0f, at.z);
+    Frame(c);
+    EXPECT_EQ(crimes->block.state, 0);  // failed and aborted
+    EXPECT_EQ(GetMissionPanel()->text, 0x6464u) << "the failure's \"crime_060\" variant";
     EXPECT_EQ(list->Count(), 0);
 }
 }  // namespace
