@@ -9,8 +9,6 @@
 
 #include "host/Types.h"
 
-class Camera;
-
 struct Matrix4 {
     float m[16];
 };
@@ -91,10 +89,6 @@ void SetDrawOpacity(float opacity);
 float GetDrawOpacity();
 void SetDecalMode(int mode);
 void EndDraw();
-// The renderer's current camera, the one models are drawn with (null until
-// a scene sets one; drawers that borrow it put the previous one back).
-void SetCurrentCamera(Camera* camera);
-Camera* GetCurrentCamera();
 }  // namespace Graphics
 
 // Waits until the renderer has finished what it was given (`what` 4: the

@@ -25,7 +25,6 @@ struct GraphicsState {
     int skipDrawing = 0;
     float fogNear = 0.0f, fogFar = 0.0f;
     float drawOpacity = 1.0f;
-    Camera* currentCamera = nullptr;
     static Matrix4 Identity4() {
         Matrix4 m{};
         m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
@@ -199,7 +198,6 @@ void ResetGraphics() {
     s.fogColor = 0, s.fogNear = s.fogFar = 0.0f;
     s.skipDrawing = 0;
     s.drawOpacity = 1.0f;
-    s.currentCamera = nullptr;
 }
 // Every block belonged to the scene: the budget stays, the blocks go.
 void ReleaseBlocks() {
@@ -211,11 +209,6 @@ StandIn::Module g_graphicsModule("Graphics", &ResetGraphics, &ReleaseBlocks);
 }  // namespace
 
 void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }
-void Graphics::SetCurrentCamera(Camera* camera) {
-    HOST_CALL(static_cast<const void*>(camera));
-    GraphicsData().currentCamera = camera;
-}
-Camera* Graphics::GetCurrentCamera() { return GraphicsData().currentCamera; }
 void Graphics::SetFlag(int flag) { HOST_CALL(flag); }
 void GraphicsSync(int what, int arg) { HOST_CALL(what, arg); }
 void WaitVblank() {

@@ -334,12 +334,9 @@ const ResetCase kResetCases[] = {
          Graphics::SetClearColor(ColorFromArgb(0xFF102030));
          Graphics::EnableState(3);
          Graphics::Allocate(64, 16);
-         Camera camera;  // only its address is kept, and the reset forgets it
-         Graphics::SetCurrentCamera(&camera);
      },
      [] {
          return GraphicsControl::ClearColor() == 0 && !GraphicsControl::IsStateEnabled(3) &&
-                Graphics::GetCurrentCamera() == nullptr &&
                 GraphicsControl::MemorySize() == 0x200000 && GraphicsControl::MemoryUsed() == 0;
      }},
     {"Layout",

@@ -66,8 +66,8 @@ void LoadIconMatrix(const Vector3& at, float s) {
 // back after the draw.
 class IconCameraScope {
 public:
-    IconCameraScope() : saved_(Graphics::GetCurrentCamera()) { Graphics::SetCurrentCamera(g_itemCamera); }
-    ~IconCameraScope() { Graphics::SetCurrentCamera(saved_); }
+    IconCameraScope() : saved_(ViewCamera::Get()) { ViewCamera::Set(g_itemCamera); }
+    ~IconCameraScope() { ViewCamera::Set(saved_); }
 
 private:
     Camera* saved_;

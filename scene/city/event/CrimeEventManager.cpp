@@ -11,6 +11,7 @@
 #include "host/HonourRecord.h"
 #include "host/InputState.h"
 #include "host/ItemStore.h"
+#include "host/MapPointList.h"
 #include "host/MessageWindow.h"
 #include "host/MissionPanel.h"
 #include "host/NameHash.h"
@@ -425,7 +426,8 @@ bool CrimeEventManager::Running(float dt, bool withWindow) {
             block.stage = 1;
             ShowStageMessage(1);
         }
-        // The minimap's alert byte is not built yet.
+        // The map's marked points blink from the second stage on.
+        GetMapPointList()->blink = block.stage != 0 ? 1 : 0;
         if (timer) timer->SetTime(block.timeLeft);
     }
     return false;

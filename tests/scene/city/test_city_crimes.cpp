@@ -7,6 +7,7 @@
 
 #include "host/CityState.h"
 #include "host/GameFlags.h"
+#include "host/MapPointList.h"
 #include "host/MissionPanel.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
@@ -221,10 +222,12 @@ TEST_F(CityCrimes, SecondStageTextOnceAtHalfTimeNotDuringAScript) {
     crimes.OnScriptEnd(false);
     crimes.Update(29.0f);
     EXPECT_EQ(crimes.block.stage, 0);
+    EXPECT_EQ(GetMapPointList()->blink, 0);
     GetMissionPanel()->Setup();
     crimes.Update(1.5f);
     EXPECT_EQ(crimes.block.stage, 1);
     EXPECT_EQ(GetMissionPanel()->text, 0x4848u);
+    EXPECT_EQ(GetMapPointList()->blink, 1) << "the map's points blink from the second stage";
     GetMissionPanel()->Setup();
     crimes.Update(1.0f);
     EXPECT_EQ(GetMissionPanel()->text, 0u);

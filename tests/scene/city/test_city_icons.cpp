@@ -199,7 +199,7 @@ TEST_F(CityIcons, PatrolLampAndHungerGaugeGrowWithTheCameraDistance) {
 // camera back.
 TEST_F(CityIcons, IconsDrawWithTheIconCameraAndRestoreTheTownsCamera) {
     Camera town;
-    Graphics::SetCurrentCamera(&town);
+    ViewCamera::Set(&town);
     CCharacterItem* arrow = CCharacterItem::CreateIcon(set, 0);
     CCharacterItem* lamp = CCharacterItem::CreateIcon(set, CCharacterItem::kPatrolLamp);
     ASSERT_NE(arrow, nullptr);
@@ -211,11 +211,11 @@ TEST_F(CityIcons, IconsDrawWithTheIconCameraAndRestoreTheTownsCamera) {
         icon->Update(0.1f);
         icon->Draw();
     }
-    EXPECT_EQ(Graphics::GetCurrentCamera(), &town);
+    EXPECT_EQ(ViewCamera::Get(), &town);
     std::vector<std::string> seen;
     for (const TraceRecord& r : HostTrace::Calls())
         if (r.op == "QwLod::Draw") seen.push_back("draw");
-        else if (r.op == "Graphics::SetCurrentCamera")
+        else if (r.op == "ViewCamera::Set")
             seen.push_back(r.args[0].i == HostTrace::ObjectIdSlow(&camera) ? "icon" : "town");
     EXPECT_EQ(seen, (std::vector<std::string>{"icon", "draw", "town", "icon", "draw", "town"}));
     CCharacterItem::Delete(arrow);
