@@ -131,8 +131,8 @@ bool PlaceLoader::LoadPlaceFile(int placeId) {
 }
 
 void PlaceLoader::CopyPlaceInfo() {
-    // The place reader's citizen limit and corners are not read from the
-    // scene record yet; the citizen manager keeps its own.
+    // The place reader's citizen limit, corners and flag are not copied: no
+    // scene-record word is named for them, so the citizen manager keeps its own.
     if (owner && owner->citizens) owner->citizens->place = ::CityState::GetPlace(CityStatePtr);
 }
 
@@ -261,6 +261,8 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     HostTrace::Event("PlaceLoader::Enter", placeId);
     CityEventHub* hub = owner->eventHub;
     if (withTransition && owner->companions) owner->companions->StoreToRecord();
+    // The street's people are not hidden for the change (HideAll/ShowAll):
+    // their lists are not named, and every list update shows them again.
     if (withTransition && IsStreet(prev) && hub && hub->crimes) hub->crimes->SaveCrime();
     LoadPlaceFile(placeId);
     owner->citizens->place = placeId;
@@ -279,6 +281,8 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
         if (owner->companions) owner->companions->LoadFromRecord();
         if (IsStreet(prev) && hub && hub->crimes) hub->crimes->RestoreCrime();
     }
+    // Shops, clubs and the like take no companion along.
+    if (IsSpecialPlace(placeId) && owner->companions) owner->companions->Dismiss();
     owner->citizens->Reset();
     owner->RebuildCollisionList(true);
     ResetRegistry();
