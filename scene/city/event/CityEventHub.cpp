@@ -19,6 +19,7 @@
 #include "scene/city/event/EncountManager.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CitizenRecord.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/city_sequence_data.h"
 #include "scene/city/world/BgMapManager.h"
@@ -171,14 +172,7 @@ void CityEventHub::Update(float dt) {
 void CityEventHub::Draw3D() { marker->Draw(); }
 
 namespace {
-// Citizen record fields (68-byte records; see CitizenInfo).
-int RecPlace(const uint8_t* r) { return ReadS16LE(r + 8); }
-int RecType(const uint8_t* r) { return ReadS16LE(r + 18); }
-int32_t RecId(const uint8_t* r) { return ReadS32LE(r + 4); }
-int32_t RecEvent(const uint8_t* r) { return ReadS32LE(r + 36); }
-uint32_t RecLabel(const uint8_t* r) { return ReadU32LE(r + 40); }
-uint32_t RecMustSet(const uint8_t* r) { return ReadU32LE(r + 44); }
-uint32_t RecMustClear(const uint8_t* r) { return ReadU32LE(r + 48); }
+using namespace city::citizen_record;
 
 // The lists of characters placed from the area's records.
 const int kPointLists[3] = {city::CitizenManager::kActivePoints, city::CitizenManager::kDormantPoints,
@@ -188,7 +182,7 @@ city::SequenceEventInfo LookUpEvent(const uint8_t* r) {
     city::SequenceEventInfo info{};
     city::CityState* cs = city::CityState::Current();
     if (cs && cs->sequenceManager && cs->sequenceManager->Data())
-        cs->sequenceManager->Data()->FindEvent(&info, RecEvent(r), RecLabel(r), false);
+        cs->sequenceManager->Data()->FindEvent(&info, RecEvent(r), uint32_t(RecEventLabel(r)), false);
     return info;
 }
 }  // namespace
@@ -201,7 +195,7 @@ int CityEventHub::PlaceEventFlags(int placeId) {
     for (int list : kPointLists) {
         for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next()) {
             const uint8_t* r = n->Character() ? n->Character()->record : nullptr;
-            if (!r || RecPlace(r) != placeId || RecEvent(r) == 0) continue;
+            if (!r || RecArea(r) != placeId || RecEvent(r) == 0) continue;
             const int marker = LookUpEvent(r).marker;
             if (marker == 1) flags |= 2;
             if (marker > 1) flags |= 4;
@@ -210,7 +204,7 @@ int CityEventHub::PlaceEventFlags(int placeId) {
     for (city::CitizenContainerNode* n = m->lists[city::CitizenManager::kCrimes].First(); n; n = n->Next()) {
         const uint8_t* r = n->Character() ? n->Character()->record : nullptr;
         if (!r || RecEvent(r) == 0) continue;
-        if (RecType(r) == 6 ? placeId == crimes->block.crimePlace : RecPlace(r) == placeId) flags |= 8;
+        if (RecKind(r) == 6 ? placeId == crimes->block.crimePlace : RecArea(r) == placeId) flags |= 8;
     }
     return flags;
 }
@@ -225,28 +219,25 @@ bool CityEventWatch::IsEventCharacterActive(int placeId, float radius, float x, 
     const bool useRef = (ref.x != 0.0f || ref.y != 0.0f || ref.z != 0.0f) && radius > 0.0f;
     auto qualifies = [&](const city::CharacterBase* c) {
         const uint8_t* r = c->record;
-        if (r && RecPlace(r) == placeId) return true;
+        if (r && RecArea(r) == placeId) return true;
         if (!useRef) return false;
         const float dx = c->Position().x - ref.x, dz = c->Position().z - ref.z;
         return (dx == 0.0f && dz == 0.0f) || std::sqrt(dx * dx + dz * dz) < radius;
     };
-    auto flagsHold = [](const uint8_t* r) {
-        return !(RecMustSet(r) != 0 && !GameFlagTest(RecMustSet(r))) && !(RecMustClear(r) != 0 && GameFlagTest(RecMustClear(r)));
-    };
     for (city::CitizenContainerNode* n = m->lists[city::CitizenManager::kEventCharacters].First(); n; n = n->Next()) {
         const city::CharacterBase* c = n->Character();
         const uint8_t* r = c ? c->record : nullptr;
-        if (!r || !flagsHold(r)) continue;
+        if (!r || !Required(r)) continue;
         const city::SequenceEventInfo info = LookUpEvent(r);
         if (info.label == 0) continue;
-        if (info.marker != 1 && info.marker != 2 && RecId(r) != 101 && RecId(r) != 102) continue;
+        if (info.marker != 1 && info.marker != 2 && RecKey(r) != 101 && RecKey(r) != 102) continue;
         if (qualifies(c)) return true;
     }
     for (int list : kPointLists) {
         for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next()) {
             const city::CharacterBase* c = n->Character();
             const uint8_t* r = c ? c->record : nullptr;
-            if (!r || RecEvent(r) == 0 || !flagsHold(r)) continue;
+            if (!r || RecEvent(r) == 0 || !Required(r)) continue;
             const city::SequenceEventInfo info = LookUpEvent(r);
             if (info.label == 0 || (info.marker != 1 && info.marker != 2)) continue;
             if (qualifies(c)) return true;
