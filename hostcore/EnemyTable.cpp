@@ -1,10 +1,11 @@
 // The enemy table of the battle set-up. The stand-in's own table holds the
-// sample disc's street enemies: enemy 855, who fights the district's street
-// encounter script (battle 4001, group 160), and the patrolling enemy 805
-// (its figure carries the patrol lamp) with the same fight.
+// sample disc's street enemies: enemy 855, who fights the street encounter
+// script "street_encounter" (battle 4001, group 160), and the patrolling
+// enemy 805 (its figure carries the patrol lamp) with the same fight.
 #include <cstdint>
 
 #include "host/BattleSetup.h"
+#include "host/NameHash.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/EnemyTableControl.h"
@@ -26,7 +27,7 @@ void ResetEnemyTable() {
     street.characterId = 855;
     street.valueLow = 4001;
     street.valueHigh = 4001;
-    street.words[0] = int32_t(0xC078B527u);  // the street's encounter script
+    street.words[0] = int32_t(HashName("street_encounter"));
     street.words[1] = 0;
     street.bytes[0] = 1;    // behaviour kind
     street.bytes[1] = 0;    // request kind

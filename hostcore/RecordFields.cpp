@@ -61,6 +61,7 @@ const Field kFields[] = {
     {kBattleSetup, "approach", BattleSetup::kSetupWords, kS32, 1, 4},
     {kBattleSetup, "enemy_group", BattleSetup::kEnemyGroup, kS32, 1, 4},
     {kBattleSetup, "enemy_ids", BattleSetup::kEnemyIdA, kU16, 2, 2},
+    {kBattleSetup, "current_battle", BattleSetup::kCurrentBattle, kS32, 1, 4},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},

@@ -219,8 +219,8 @@ void CityState::ChangeCompanion(float dt) {
             if (CharacterBase* c = companions->GetCharacterById(id))
                 c->Position() = Vector3{at.x + 10.0f, at.y, at.z + 10.0f};
             companions->Update(0.0f);
-            // The place loader's start point for the companion is not built yet:
-            // the companion stays where it was put.
+            placeLoader->PlaceCompanion();
+            placeLoader->Apply();
             ::CityState::SetRequestedCompanion(CityStatePtr, 0);
             modeStep = 7;
             break;
@@ -269,6 +269,7 @@ void CityState::PartCompanion(float dt) {
         case 7:
             CompanionData::BeginChange(CompanionDataPtr);
             companions->PlaceAll(false);
+            placeLoader->Apply();
             ::CityState::SetRequestedCompanion(CityStatePtr, 0);
             CompanionData::SetCurrent(CompanionDataPtr, -1);
             CompanionData::SetMode(CompanionDataPtr, 1, -1);

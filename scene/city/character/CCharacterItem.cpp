@@ -62,8 +62,20 @@ void LoadIconMatrix(const Vector3& at, float s) {
     MatrixStack::Load(&m);
 }
 
+// Icons are drawn with the icon camera; the renderer's current one comes
+// back after the draw.
+class IconCameraScope {
+public:
+    IconCameraScope() : saved_(ViewCamera::Get()) { ViewCamera::Set(g_itemCamera); }
+    ~IconCameraScope() { ViewCamera::Set(saved_); }
+
+private:
+    Camera* saved_;
+};
+
 // Normal alpha blending (the hunger icon and the lamp).
 void DrawBlended(QwLod* lod, const Vector3& at, float s) {
+    const IconCameraScope camera;
     Graphics::EnableState(kBlend);
     Graphics::DisableState(kLighting);
     Graphics::SetBlendFunc(0, 2, 3);
@@ -340,8 +352,7 @@ void CSimpleAnimationIcon::PlaceOverHead() {
 }
 
 void CSimpleAnimationIcon::DrawModel(bool) {
-    // hostcore's renderer keeps no current camera of its own: the icon
-    // camera is the one every model is drawn with.
+    const IconCameraScope camera;
     LoadIconMatrix(position, scale.x);
     Graphics::SetModelVariant(0);
     if (lod) lod->Prepare(0);
@@ -367,6 +378,7 @@ void CSimpleAnimationIcon::Draw() {
 }
 
 void CSimpleAnimationIcon::DrawFlat() {
+    const IconCameraScope camera;
     LoadIconMatrix(position, scale.x);
     Graphics::SetModelVariant(0);
     if (lod) lod->Prepare(0);

@@ -1,4 +1,5 @@
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CitizenRecord.h"
 
 #include <cmath>
 #include <cstring>
@@ -54,22 +55,8 @@ constexpr int kAvengerGroup = 160;
 constexpr int16_t kAlertModels[6] = {803, 807, 808, 809, 811, 813};
 const int kSpecialAreaTable[3][2] = {{20, 1}, {52, 1}, {134, 1}};
 
-// Citizen record fields.
-int RecModel(const uint8_t* r) { return ReadS16LE(r); }
-int32_t RecKey(const uint8_t* r) { return ReadS32LE(r + 4); }
-int RecArea(const uint8_t* r) { return ReadS16LE(r + 8); }
-int RecKind(const uint8_t* r) { return ReadS16LE(r + 18); }
-int32_t RecEvent(const uint8_t* r) { return ReadS32LE(r + 36); }
-int32_t RecEventLabel(const uint8_t* r) { return ReadS32LE(r + 40); }
-uint32_t RecMustSet(const uint8_t* r) { return ReadU32LE(r + 44); }
-uint32_t RecMustClear(const uint8_t* r) { return ReadU32LE(r + 48); }
-uint32_t RecChunk(const uint8_t* r) { return ReadU32LE(r + 52); }
-uint32_t RecPresence(const uint8_t* r) { return ReadU32LE(r + 60); }
-uint32_t RecAbsence(const uint8_t* r) { return ReadU32LE(r + 64); }
+using namespace citizen_record;
 
-bool FlagSetOrZero(uint32_t f) { return f == 0 || GameFlagTest(f); }
-bool FlagClearOrZero(uint32_t f) { return f == 0 || !GameFlagTest(f); }
-bool Required(const uint8_t* r) { return FlagSetOrZero(RecMustSet(r)) && FlagClearOrZero(RecMustClear(r)); }
 bool Present(const uint8_t* r) { return FlagSetOrZero(RecPresence(r)) && FlagClearOrZero(RecAbsence(r)); }
 bool IsPointKind(int kind) { return kind == 0 || kind == 6 || kind == 8; }
 

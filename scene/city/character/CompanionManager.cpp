@@ -6,6 +6,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
+#include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/Console.h"
@@ -91,6 +92,26 @@ void CompanionTypeBMale::Finalize() {
     ReleaseModel();
     SceneDelete(ai);
     ai = nullptr;
+}
+// The male companion keeps its camera distance current (its draw order
+// follows the camera); neither keeps a previous position or its opacity,
+// and both animate and move whatever their flag bits say.
+void CompanionTypeBMale::Update(float dt) {
+    if (ai) ai->Update(dt);
+    if (const Camera* camera = GetCamera()) {
+        const float dx = Position().x - camera->eye.x, dz = Position().z - camera->eye.z;
+        cameraDistance = std::sqrt(dx * dx + dz * dz);
+    }
+    UpdateModel(dt);
+    translate.Update(dt);
+    rotate.Update(dt);
+    UpdateMarker(dt);
+}
+void CompanionTypeBFemale::Update(float dt) {
+    if (ai) ai->Update(dt);
+    UpdateModel(dt);
+    translate.Update(dt);
+    rotate.Update(dt);
 }
 void CompanionTypeBFemale::InitializeKind(int kind) {
     CreateModel(kind, 0);

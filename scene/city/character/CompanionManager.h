@@ -35,12 +35,14 @@ public:
 class CompanionTypeBMale : public CharacterTypeBMale {
 public:
     void Initialize(const uint8_t*) override {}
+    void Update(float dt) override;
     void Finalize() override;
     void InitializeKind(int kind);
 };
 class CompanionTypeBFemale : public CharacterTypeBFemale {
 public:
     void Initialize(const uint8_t*) override {}
+    void Update(float dt) override;
     void Finalize() override;
     void InitializeKind(int kind);
 };

@@ -10,12 +10,20 @@
 #include "host/PlayerData.h"
 #include "host/PlayRecords.h"
 #include "host/Random.h"
+#include "host/SkillNotice.h"
 #include "host/Trace.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/EncountManager.h"
+#include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CitizenRecord.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/city_sequence_data.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "host/ExpSystem.h"
 #include "host/PlayerMoney.h"
 #include "host/RewardSystem.h"
@@ -163,7 +171,112 @@ void CityEventHub::Update(float dt) {
 
 void CityEventHub::Draw3D() { marker->Draw(); }
 
-int CityEventHub::PlaceEventFlags(int) { return 0; }
+namespace {
+using namespace city::citizen_record;
+
+// The lists of characters placed from the area's records.
+const int kPointLists[3] = {city::CitizenManager::kActivePoints, city::CitizenManager::kDormantPoints,
+                            city::CitizenManager::kPointMarkers};
+
+city::SequenceEventInfo LookUpEvent(const uint8_t* r) {
+    city::SequenceEventInfo info{};
+    city::CityState* cs = city::CityState::Current();
+    if (cs && cs->sequenceManager && cs->sequenceManager->Data())
+        cs->sequenceManager->Data()->FindEvent(&info, RecEvent(r), uint32_t(RecEventLabel(r)), false);
+    return info;
+}
+}  // namespace
+
+int CityEventHub::PlaceEventFlags(int placeId) {
+    city::CityState* cs = city::CityState::Current();
+    city::CitizenManager* m = cs ? cs->citizens : nullptr;
+    if (!m) return 0;
+    int flags = 0;
+    for (int list : kPointLists) {
+        for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next()) {
+            const uint8_t* r = n->Character() ? n->Character()->record : nullptr;
+            if (!r || RecArea(r) != placeId || RecEvent(r) == 0) continue;
+            const int marker = LookUpEvent(r).marker;
+            if (marker == 1) flags |= 2;
+            if (marker > 1) flags |= 4;
+        }
+    }
+    for (city::CitizenContainerNode* n = m->lists[city::CitizenManager::kCrimes].First(); n; n = n->Next()) {
+        const uint8_t* r = n->Character() ? n->Character()->record : nullptr;
+        if (!r || RecEvent(r) == 0) continue;
+        if (RecKind(r) == 6 ? placeId == crimes->block.crimePlace : RecArea(r) == placeId) flags |= 8;
+    }
+    return flags;
+}
+
+bool CityEventWatch::IsEventCharacterActive(int placeId, float radius, float x, float z) {
+    SetState(0);
+    city::CityState* cs = city::CityState::Current();
+    city::CitizenManager* m = cs ? cs->citizens : nullptr;
+    if (!m) return false;
+    Vector3 ref{x, 0.0f, z};
+    if (x == 0.0f && cs->bgMap && cs->bgMap->areas) cs->bgMap->areas->GetAreaCentre(&ref, placeId);
+    const bool useRef = (ref.x != 0.0f || ref.y != 0.0f || ref.z != 0.0f) && radius > 0.0f;
+    auto qualifies = [&](const city::CharacterBase* c) {
+        const uint8_t* r = c->record;
+        if (r && RecArea(r) == placeId) return true;
+        if (!useRef) return false;
+        const float dx = c->Position().x - ref.x, dz = c->Position().z - ref.z;
+        return (dx == 0.0f && dz == 0.0f) || std::sqrt(dx * dx + dz * dz) < radius;
+    };
+    for (city::CitizenContainerNode* n = m->lists[city::CitizenManager::kEventCharacters].First(); n; n = n->Next()) {
+        const city::CharacterBase* c = n->Character();
+        const uint8_t* r = c ? c->record : nullptr;
+        if (!r || !Required(r)) continue;
+        const city::SequenceEventInfo info = LookUpEvent(r);
+        if (info.label == 0) continue;
+        if (info.marker != 1 && info.marker != 2 && RecKey(r) != 101 && RecKey(r) != 102) continue;
+        if (qualifies(c)) return true;
+    }
+    for (int list : kPointLists) {
+        for (city::CitizenContainerNode* n = m->lists[list].First(); n; n = n->Next()) {
+            const city::CharacterBase* c = n->Character();
+            const uint8_t* r = c ? c->record : nullptr;
+            if (!r || RecEvent(r) == 0 || !Required(r)) continue;
+            const city::SequenceEventInfo info = LookUpEvent(r);
+            if (info.label == 0 || (info.marker != 1 && info.marker != 2)) continue;
+            if (qualifies(c)) return true;
+        }
+    }
+    return false;
+}
+
+void CityEventWatch::OnPlaceEntered(int placeId) {
+    SetState(0);
+    if (IsEventCharacterActive(placeId, 0.0f, 0.0f, 0.0f)) SetState(1);
+}
+
+namespace {
+// Skills whose game flag announces them, with that flag.
+const struct {
+    int skill;
+    uint32_t flag;
+} kSkillNotices[] = {{11, 0xCC7B24FFu}, {3, 0xCC7B24FCu}, {6, 0xCC7B24FDu},
+                     {4, 0xCC7B24FBu},  {10, 0xCC7B24F8u}, {10, 0xCC7B24F9u}};
+}  // namespace
+
+void CityEventWatch::Update(float) {
+    city::CityState* cs = city::CityState::Current();
+    if (city::CityState::IsNetworkMode() || !cs || !cs->sequenceManager || !cs->sequenceManager->IsIdle()) return;
+    SkillNotice* notice = GetSkillNotice();
+    if (!notice || notice->IsBusy(1)) return;
+    if (noticeShown) {
+        if (cs->player) cs->player->StopMotion();
+        noticeShown = 0;
+        return;
+    }
+    for (const auto& row : kSkillNotices) {
+        if (HasSkill(PlayerDataPtr, row.skill) || !GameFlagTest(row.flag)) continue;
+        if (cs->player) cs->player->StandBy();
+        notice->Show(row.skill, 1);
+        noticeShown = 1;
+    }
+}
 
 bool CityEventHub::OnPlaceEntered(int placeId) {
     watch->OnPlaceEntered(placeId);

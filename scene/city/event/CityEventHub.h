@@ -74,14 +74,20 @@ class CitySlotManager;
 class CityArbeitManager;
 }  // namespace city
 
+// Watches for event characters with a script in a place (they hold crimes,
+// encounters and repayments back) and shows the skill notices of flagged
+// skills the player does not hold yet.
 class CityEventWatch {
 public:
     void Enter(const void*) {}
     void Leave() {}
-    // Does not look for event characters yet: the place never holds one.
-    void OnPlaceEntered(int) { state = 0; }
-    // The skill notices are not shown yet.
-    void Update(float) {}
+    // State 1 while an event character belongs to the place.
+    void OnPlaceEntered(int placeId);
+    void Update(float dt);
+    // An event character of place P, or one within `radius` of (x, z); with
+    // x 0 the reference is the centre of camera area P. Resets the state.
+    bool IsEventCharacterActive(int placeId, float radius, float x, float z);
+    void SetState(int s) { state = s; }
 
     int state = 0;
     uint8_t noticeShown = 0;
@@ -104,7 +110,8 @@ public:
     void Draw2D() {}
     void Draw3D();
     bool OnPlaceEntered(int placeId);
-    // Does not read the citizens' event records yet: 0.
+    // 2 / 4: a point character of the place with a marked event; 8: a crime
+    // character of the place.
     int PlaceEventFlags(int placeId);
     bool IsEnabled() const;
     // A running town event of that kind (3, 4: the script's end hands over

@@ -11,6 +11,7 @@
 #include "host/HonourRecord.h"
 #include "host/InputState.h"
 #include "host/ItemStore.h"
+#include "host/MapPointList.h"
 #include "host/MessageWindow.h"
 #include "host/MissionPanel.h"
 #include "host/NameHash.h"
@@ -184,7 +185,8 @@ int CrimeEventManager::CollectCandidates(int place, uint32_t* outPoints, uint32_
 }
 
 bool CrimeEventManager::ChooseCrime(int place, uint32_t* point, uint32_t* key) {
-    // The hub's watch over event characters is not built: it never reports one.
+    CityEventHub* hub = Town() ? Town()->eventHub : nullptr;
+    if (hub && hub->watch && hub->watch->IsEventCharacterActive(place, 70.0f, 0.0f, 0.0f)) return false;
     uint32_t ids[100], keys[100];
     const int n = CollectCandidates(place, ids, keys, 100);
     if (n == 0) return false;
@@ -371,7 +373,17 @@ void CrimeEventManager::ShowStageMessage(int n) {
 }
 
 bool CrimeEventManager::IsCrimeDisturbed() const {
-    // The hub's watch over event characters is not built: nothing disturbs a crime.
+    CityEventHub* hub = Town() ? Town()->eventHub : nullptr;
+    CitizenManager* citizens = Town() ? Town()->citizens : nullptr;
+    if (block.state <= 0 || !hub || !hub->watch || !citizens) return false;
+    for (CitizenContainerNode* n = citizens->lists[CitizenManager::kCrimes].First(); n; n = n->Next()) {
+        const CharacterBase* c = n->Character();
+        if (c && hub->watch->IsEventCharacterActive(block.crimePlace, 70.0f, c->Position().x, c->Position().z)) {
+            // The second-stage and failure texts switch to their other variant.
+            GameFlagSet(Crime060());
+            return true;
+        }
+    }
     return false;
 }
 
@@ -414,7 +426,8 @@ bool CrimeEventManager::Running(float dt, bool withWindow) {
             block.stage = 1;
             ShowStageMessage(1);
         }
-        // The minimap's alert byte is not built yet.
+        // The map's marked points blink from the second stage on.
+        GetMapPointList()->blink = block.stage != 0 ? 1 : 0;
         if (timer) timer->SetTime(block.timeLeft);
     }
     return false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/CityState.h"
 #include "host/GameData.h"
@@ -12,6 +13,7 @@
 #include "host/ScreenFader.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
@@ -129,8 +131,8 @@ bool PlaceLoader::LoadPlaceFile(int placeId) {
 }
 
 void PlaceLoader::CopyPlaceInfo() {
-    // The place reader's citizen limit and corners are not read from the
-    // scene record yet; the citizen manager keeps its own.
+    // The place reader's citizen limit, corners and flag are not copied: no
+    // scene-record word is named for them, so the citizen manager keeps its own.
     if (owner && owner->citizens) owner->citizens->place = ::CityState::GetPlace(CityStatePtr);
 }
 
@@ -259,6 +261,8 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     HostTrace::Event("PlaceLoader::Enter", placeId);
     CityEventHub* hub = owner->eventHub;
     if (withTransition && owner->companions) owner->companions->StoreToRecord();
+    // The street's people are not hidden for the change (HideAll/ShowAll):
+    // their lists are not named, and every list update shows them again.
     if (withTransition && IsStreet(prev) && hub && hub->crimes) hub->crimes->SaveCrime();
     LoadPlaceFile(placeId);
     owner->citizens->place = placeId;
@@ -277,6 +281,8 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
         if (owner->companions) owner->companions->LoadFromRecord();
         if (IsStreet(prev) && hub && hub->crimes) hub->crimes->RestoreCrime();
     }
+    // Shops, clubs and the like take no companion along.
+    if (IsSpecialPlace(placeId) && owner->companions) owner->companions->Dismiss();
     owner->citizens->Reset();
     owner->RebuildCollisionList(true);
     ResetRegistry();
@@ -346,7 +352,16 @@ void PlaceLoader::LoadSpecialPeople(uint32_t fileKey) {
 }
 
 void PlaceLoader::PlaceCompanion() {
-    // The citizen manager's companion points are not read from the place
-    // files yet: the companion stays where the companion manager put it.
+    CharacterBase* c = owner && owner->companions ? owner->companions->GetCurrent() : nullptr;
+    const CitizenManager::SpawnPoint* p = c && owner->citizens ? owner->citizens->ChooseSpawnPoint() : nullptr;
+    if (!p) return;
+    c->Position() = p->position;
+    c->rotate.angles.y = AngleNormalize360(p->yaw);
+    // The point's two words are motion keys, kept in float slots.
+    const bool busy = c->ai && c->ai->GetState() == 1;
+    uint32_t motion;
+    std::memcpy(&motion, &p->values[busy ? 1 : 0], sizeof motion);
+    c->ChangeMotion(motion, true);
+    HostTrace::Event("PlaceLoader::PlaceCompanion", int(motion));
 }
 }  // namespace city

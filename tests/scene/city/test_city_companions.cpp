@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/BattleRecords.h"
+#include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/GameData.h"
@@ -281,5 +282,28 @@ TEST_F(CityCompanions, ScriptsFindTheCurrentCompanionByKeyMinusOne) {
     EXPECT_EQ(reg->Find(-1), town->companions->GetCurrent());
     town->companions->Dismiss();
     EXPECT_EQ(reg->Find(-1), nullptr);
+}
+
+// The type-B companions' own update: the male keeps its draw distance to the
+// camera current, the female keeps the one it had; both move whatever their
+// flag bits say.
+TEST(CityTypeBCompanions, OnlyTheMaleFollowsTheCameraAndBothMoveWithFlagsOff) {
+    Camera camera;
+    camera.eye = Vector3{0.0f, 50.0f, 0.0f};
+    city::CharacterBase::SetCamera(&camera);
+    city::CompanionTypeBMale male;
+    city::CompanionTypeBFemale female;
+    for (city::CharacterBase* c : {static_cast<city::CharacterBase*>(&male), static_cast<city::CharacterBase*>(&female)}) {
+        c->cameraDistance = 7.0f;
+        c->stateFlags = 0;
+        c->Position() = Vector3{30.0f, 0.0f, 40.0f};
+        c->translate.Start(Vector3{30.0f, 0.0f, 140.0f}, 1.0f);
+        c->Update(0.5f);
+    }
+    city::CharacterBase::SetCamera(nullptr);
+    EXPECT_FLOAT_EQ(male.cameraDistance, 50.0f);
+    EXPECT_FLOAT_EQ(female.cameraDistance, 7.0f);
+    EXPECT_GT(male.Position().z, 40.0f);
+    EXPECT_GT(female.Position().z, 40.0f);
 }
 }  // namespace

@@ -3,21 +3,27 @@
 // keeps a crime while the player is elsewhere.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <vector>
 
 #include "host/CityState.h"
 #include "host/GameFlags.h"
+#include "host/MapPointList.h"
 #include "host/MissionPanel.h"
 #include "host/NameHash.h"
+#include "host/SkillNotice.h"
 #include "host/Pad.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/RandomControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/ui/CrimeWindows.h"
+#include "scene/common/SceneMemory.h"
 #include "tests/scene/city/city_test_env.h"
 
 namespace {
@@ -219,10 +225,12 @@ TEST_F(CityCrimes, SecondStageTextOnceAtHalfTimeNotDuringAScript) {
     crimes.OnScriptEnd(false);
     crimes.Update(29.0f);
     EXPECT_EQ(crimes.block.stage, 0);
+    EXPECT_EQ(GetMapPointList()->blink, 0);
     GetMissionPanel()->Setup();
     crimes.Update(1.5f);
     EXPECT_EQ(crimes.block.stage, 1);
     EXPECT_EQ(GetMissionPanel()->text, 0x4848u);
+    EXPECT_EQ(GetMapPointList()->blink, 1) << "the map's points blink from the second stage";
     GetMissionPanel()->Setup();
     crimes.Update(1.0f);
     EXPECT_EQ(GetMissionPanel()->text, 0u);
@@ -326,5 +334,122 @@ TEST_F(CityCrimeTown, CrimeCharactersStandAtThePointAndTheWindowCounts) {
     EXPECT_NE(std::string(c->timerWindow->Text()), "");
     crimes->Abort();
     EXPECT_EQ(list->Count(), 0);
+}
+
+// An event character with a marked script holds a place: no crime starts
+// there, the hub's events are off, and a running crime whose people it
+// comes near fails with the "crime_060" texts.
+class CityEventWatchTown : public city_test::CityFixture {
+protected:
+    // A 68-byte citizen record of place `place` whose event is "guard"; kept
+    // by the fixture, as the characters read it until the town is left.
+    Record& EventRecord(int place, uint32_t mustSet = 0) {
+        Record r(68);
+        r.S16(0, 855).U32(4, 950).S16(8, place).U32(36, HashName("guard")).U32(40, HashName("ask"));
+        r.U32(44, mustSet);
+        kept.push_back(r);
+        return kept.back();
+    }
+    std::list<Record> kept;
+    city::CharacterBase* AddEventCharacter(city::CityState* c, const Record& r, float x, float z) {
+        auto* ch = SceneNew<city::CitizenTypeC>();
+        ch->Initialize(r.bytes.data());
+        ch->Position() = Vector3{x, 0.0f, z};
+        c->citizens->AddEventCharacter(ch);
+        return ch;
+    }
+};
+
+TEST_F(CityEventWatchTown, AnEventCharacterHoldsItsPlaceAndDisturbsACrimeNearIt) {
+    files.AddCityScript("guard", "label ask\n0x806C54F8 0 0 0 go 0 0 1\nend\nlabel go\nwait 5\nend\n");
+    Record people(12 + 68);
+    people.U32(0, city::CitizenInfo::kMagic).U32(4, 1);
+    people.S16(12, 855).U32(16, 901).S16(12 + 18, 6);
+    files.areaEntries.push_back({HashName("NPC_DATA_vesmor_CRIME_000007.cif"), people.bytes});
+    files.files["CITY_EVENT_DATA"] = EventPack({{1, 10, 100, 50, {0x100}}, {2, 11, 100, 50, {0x100}}},
+                                               {{0x100, 7, 60.0f}});
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    CityEventHub* hub = c->eventHub;
+    const Record& held = EventRecord(10);
+    const Record& flagged = EventRecord(11, HashName("never_set"));
+    AddEventCharacter(c, held, 5000.0f, 5000.0f);
+    AddEventCharacter(c, flagged, 5000.0f, 5000.0f);  // its flag is clear: never a candidate
+
+    hub->OnPlaceEntered(10);
+    EXPECT_EQ(hub->watch->state, 1);
+    EXPECT_FALSE(hub->IsEnabled());
+    uint32_t point = 0, key = 0;
+    EXPECT_FALSE(hub->crimes->ChooseCrime(10, &point, &key));
+    hub->OnPlaceEntered(11);
+    EXPECT_EQ(hub->watch->state, 0);
+    EXPECT_TRUE(hub->IsEnabled());
+    EXPECT_TRUE(hub->crimes->ChooseCrime(11, &point, &key));
+
+    // A crime in place 11 runs until the event character stands by its people.
+    CrimeEventManager* crimes = hub->crimes;
+    crimes->StartCrime(11, 2, 0x100);
+    crimes->block.state = CrimeEventManager::kRunning;
+    auto* list = &c->citizens->lists[city::CitizenManager::kCrimes];
+    ASSERT_EQ(list->Count(), 1);
+    Frame(c);
+    EXPECT_EQ(crimes->block.state, CrimeEventManager::kRunning);
+    const Vector3 at = list->First()->Character()->Position();
+    const Record& near = EventRecord(12);
+    AddEventCharacter(c, near, at.x + 30.0f, at.z);
+    Frame(c);
+    EXPECT_EQ(crimes->block.state, 0);  // failed and aborted
+    EXPECT_EQ(GetMissionPanel()->text, 0x6464u) << "the failure's \"crime_060\" variant";
+    EXPECT_EQ(list->Count(), 0);
+}
+
+TEST_F(CityEventWatchTown, PlaceFlagsNameMarkedPointsAndTheCrimesPeople) {
+    files.AddCityScript("guard", "label ask\n0x806C54F8 0 0 0 go 0 0 1\nend\nlabel go\nwait 5\nend\n");
+    files.AddCityScript("boss", "label ask\n0x806C54F8 0 0 0 go 0 0 3\nend\nlabel go\nwait 5\nend\n");
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    CityEventHub* hub = c->eventHub;
+    const Record& guard = EventRecord(10);
+    Record& boss = EventRecord(11);
+    Record& thug = EventRecord(20);
+    boss.U32(36, HashName("boss"));
+    thug.S16(18, 6);  // a crime character: it counts for the crime's place
+    auto add = [&](int list, const Record& r) {
+        auto* ch = SceneNew<city::CitizenTypeC>();
+        ch->Initialize(r.bytes.data());
+        c->citizens->lists[list].Add(ch);
+    };
+    add(city::CitizenManager::kPointMarkers, guard);
+    add(city::CitizenManager::kDormantPoints, boss);
+    add(city::CitizenManager::kCrimes, thug);
+    hub->crimes->block.crimePlace = 12;
+    EXPECT_EQ(hub->PlaceEventFlags(10), 2);
+    EXPECT_EQ(hub->PlaceEventFlags(11), 4);
+    EXPECT_EQ(hub->PlaceEventFlags(12), 8);
+    EXPECT_EQ(hub->PlaceEventFlags(20), 0) << "a crime character counts for the crime's place, not its record's";
+}
+
+// Flagged skills the player lacks are announced together, the player held;
+// the next pass gives control back.
+TEST_F(CityEventWatchTown, FlaggedSkillsAreAnnouncedTogetherAndControlReturnsNextPass) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    GameFlagSet(0xCC7B24FFu);
+    GameFlagSet(0xCC7B24FBu);
+    HostTrace::Reset();
+    c->eventHub->watch->Update(0.0f);
+    int shown = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "SkillNotice::Show") ++shown;
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(c->player->GetControllerState(), 3);
+    EXPECT_EQ(c->eventHub->watch->noticeShown, 1);
+    while (GetSkillNotice()->IsBusy(1)) GetSkillNotice()->Update(0.5f);
+    c->eventHub->watch->Update(0.0f);
+    EXPECT_EQ(c->eventHub->watch->noticeShown, 0);
+    EXPECT_EQ(c->player->GetControllerState(), 0);
 }
 }  // namespace

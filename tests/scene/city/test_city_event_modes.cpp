@@ -27,7 +27,9 @@
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/AreaNameBanner.h"
@@ -105,6 +107,30 @@ TEST_F(CityEventModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     // The change was taken: free roam requests nothing more.
     Tick(city);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+}
+
+// The place's companion points: the nearest one at least 10 away (else the
+// farthest) takes the current companion, its yaw brought into [0, 360).
+TEST_F(CityEventModes, TheCompanionTakesTheNearestCompanionPointAtLeastTenAway) {
+    CityState* city = EnterIdle();
+    ::CityState::SetRequestedCompanion(CityStatePtr, 7);
+    ASSERT_GT(TickUntilFreeRoam(city), 0);
+    city::CharacterBase* companion = city->companions->GetCurrent();
+    ASSERT_NE(companion, nullptr);
+    const Vector3 p = city->player->Position();
+    city::CitizenManager* citizens = city->citizens;
+    citizens->spawnPointCount = 3;
+    citizens->spawnPoints[0] = {{p.x + 5.0f, 0.0f, p.z}, 0.0f, {0.0f, 0.0f}};      // too near
+    citizens->spawnPoints[1] = {{p.x + 300.0f, 0.0f, p.z}, 0.0f, {0.0f, 0.0f}};
+    citizens->spawnPoints[2] = {{p.x, 0.0f, p.z + 40.0f}, 370.0f, {0.0f, 0.0f}};  // the nearest
+    city->placeLoader->PlaceCompanion();
+    EXPECT_FLOAT_EQ(companion->Position().x, p.x);
+    EXPECT_FLOAT_EQ(companion->Position().z, p.z + 40.0f);
+    EXPECT_NEAR(companion->Yaw(), 10.0f, 1e-3f);
+    // Every point too near: the farthest of them.
+    citizens->spawnPointCount = 1;
+    city->placeLoader->PlaceCompanion();
+    EXPECT_FLOAT_EQ(companion->Position().x, p.x + 5.0f);
 }
 
 TEST_F(CityEventModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCompanion) {

@@ -202,7 +202,7 @@ TEST_F(CityEncounter, AnEnemyComesWithinTheIntervalThenTheCooldownHoldsTheNext) 
     EXPECT_FLOAT_EQ(enemy->Position().z, -30.0f);
     auto* ai = static_cast<city::EnemyAiBase*>(enemy->ai);
     EXPECT_EQ(ai->spawn.EnemyIdA(), 855);
-    EXPECT_EQ(ai->spawn.ScriptId(), int32_t(0xC078B527u));
+    EXPECT_EQ(ai->spawn.ScriptId(), int32_t(HashName("street_encounter")));
     EXPECT_EQ(ai->spawn.BattleId(), 4001);
     ASSERT_NE(enemy->model, nullptr);
     EXPECT_EQ(FigureControl::Variant(enemy->model), 2) << "the enemy's look";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "host/Camera.h"
 #include "host/Graphics.h"
@@ -191,6 +193,33 @@ TEST_F(CityIcons, PatrolLampAndHungerGaugeGrowWithTheCameraDistance) {
     EXPECT_FLOAT_EQ(gauge->drawScale, 5.5f);
     CCharacterItem* asItem = gauge;
     CCharacterItem::Delete(asItem);
+}
+
+// Every icon draws with the icon camera and gives the renderer its own
+// camera back.
+TEST_F(CityIcons, IconsDrawWithTheIconCameraAndRestoreTheTownsCamera) {
+    Camera town;
+    ViewCamera::Set(&town);
+    CCharacterItem* arrow = CCharacterItem::CreateIcon(set, 0);
+    CCharacterItem* lamp = CCharacterItem::CreateIcon(set, CCharacterItem::kPatrolLamp);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    arrow->owner = lamp->owner = &owner;
+    PlaceOwner(200.0f);
+    HostTrace::Reset();
+    for (CCharacterItem* icon : {arrow, lamp}) {
+        icon->Update(0.1f);
+        icon->Draw();
+    }
+    EXPECT_EQ(ViewCamera::Get(), &town);
+    std::vector<std::string> seen;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "QwLod::Draw") seen.push_back("draw");
+        else if (r.op == "ViewCamera::Set")
+            seen.push_back(r.args[0].i == HostTrace::ObjectIdSlow(&camera) ? "icon" : "town");
+    EXPECT_EQ(seen, (std::vector<std::string>{"icon", "draw", "town", "icon", "draw", "town"}));
+    CCharacterItem::Delete(arrow);
+    CCharacterItem::Delete(lamp);
 }
 
 TEST_F(CityIcons, HungerLevelsSwitchTheModelAndTheShoulderButtonsStepThem) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/CityState.h"
+#include "host/CompanionData.h"
 #include "host/GameFlags.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
@@ -14,7 +16,9 @@
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/city/CityState.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/PlaceLoader.h"
@@ -263,5 +267,26 @@ TEST_F(CityPlaces, MissingPlaceFileLeavesNoDoors) {
     c->placeLoader->Enter(777, true);
     EXPECT_FLOAT_EQ(c->player->Position().x, 5.0f);
     EXPECT_EQ(c->placeLoader->placeChanged, 0);
+}
+
+// Shops, clubs and the other special places send the current companion away;
+// an ordinary place keeps it.
+TEST_F(CityPlaces, ASpecialPlaceDismissesTheCompanion) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    GameRecord* r = CompanionDataPtr;
+    r->SetS32(CompanionData::kEntryCount, 1);
+    r->SetS32(CompanionData::kEntries, 5);
+    r->SetS32(CompanionData::kEntries + 4, 803);
+    r->SetS32(CompanionData::kEntries + 16, 1);
+    CompanionData::SetCurrent(r, 5);
+    c->companions->AddById(5, false);
+    c->companions->SetSelectedById(5);
+    c->placeLoader->Enter(777, true);
+    EXPECT_EQ(CompanionData::GetCurrent(r), 5);
+    c->placeLoader->Enter(501, true);
+    EXPECT_EQ(CompanionData::GetCurrent(r), -1);
+    EXPECT_EQ(c->companions->GetSelectedId(), -1);
 }
 }  // namespace

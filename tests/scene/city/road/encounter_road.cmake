@@ -25,12 +25,13 @@ file(MAKE_DIRECTORY ${OUT})
 
 town_road_twice(encounter_road --disc ${DISC} --scene 1 --frames 1440 --seed 7
                 --load ${DISC}/prepared/street_encounter.sav --pad ${PAD})
-if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1440 frames, 3 scenes")
+if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4001 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1440 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
 
 # 0x4924D2EF (1227150063) is the patrol lamp's model; the encounter script is
-# 0xC078B527 (3229136167), the hand-over's label 0x0E5768AF (240609455).
+# "street_encounter" (0xD2A81AD8, 3534232280), the hand-over's label
+# 0x0E5768AF (240609455).
 file(STRINGS ${OUT}/encounter_road.jsonl events REGEX
   "\"op\":\"(CityState::(Enter|Leave|Mode|SetCameraArea)|EnemyTable::Find|ObjectManager::CreateObject|QwLod::Draw|SePlayer::PlayByKey|EnemyAiBase::StartBattle|BattleRequest::SetEnemyIds|CCitySequenceCharManager::Regist|SequenceEngine::Start|CitySequenceManager::(Start|End)|SceneManager::AppendScene|ScreenEffect::SetHitEffect|ActionAttack::StrikeHit|BattleFlow::Result)\"")
 road_expect_in_order(events "the encounter road's"
@@ -41,14 +42,14 @@ road_expect_in_order(events "the encounter road's"
   "\"op\":\"CityState::SetCameraArea\",\"args\":\\[13\\]"
   "\"op\":\"QwLod::Draw\",\"args\":.\"#[0-9]+\",1227150063,"
   "\"op\":\"SePlayer::PlayByKey\""
-  "\"op\":\"EnemyAiBase::StartBattle\",\"args\":\\[0,-1065831129,4001,805,160\\]"
+  "\"op\":\"EnemyAiBase::StartBattle\",\"args\":\\[0,-760735016,4001,805,160\\]"
   "\"op\":\"BattleRequest::SetEnemyIds\",\"args\":\\[805,0\\]"
   "\"op\":\"CCitySequenceCharManager::Regist\",\"args\":\\[805\\]"
-  "\"op\":\"SequenceEngine::Start\",\"args\":\\[3229136167,240609455\\]"
-  "\"op\":\"CitySequenceManager::Start\",\"args\":.3229136167,"
-  "\"op\":\"SceneManager::AppendScene\",\"args\":\\[2,4000,0,0\\]"
+  "\"op\":\"SequenceEngine::Start\",\"args\":\\[3534232280,240609455\\]"
+  "\"op\":\"CitySequenceManager::Start\",\"args\":.3534232280,"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":\\[2,4001,0,0\\]"
   "\"op\":\"SceneManager::AppendScene\",\"args\":\\[1,0,0,0\\]"
-  "\"op\":\"CitySequenceManager::End\",\"args\":\\[3229136167,1\\]"
+  "\"op\":\"CitySequenceManager::End\",\"args\":\\[3534232280,1\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
   "\"op\":\"CityState::Leave\",\"args\":\\[0\\]"
   "\"op\":\"ScreenEffect::SetHitEffect\",\"args\":\\[1\\]"
@@ -109,9 +110,14 @@ town_road_modes(events "0;2;5;0")
 town_road_won_by_blows(encounter_road)
 
 # What the road wrote back: the request of the encounter (battle 4001, group
-# 160, enemy 805) and one street fight.
+# 160, enemy 805), the battle the script queued being that same one, and one
+# street fight.
 file(READ ${OUT}/encounter_road.json records)
 string(JSON battle_id GET "${records}" BattleSetup battle_id)
+string(JSON current GET "${records}" BattleSetup current_battle)
+if(NOT current EQUAL battle_id)
+  message(FATAL_ERROR "the script queued battle ${current}, the enemy requested ${battle_id}")
+endif()
 string(JSON group GET "${records}" BattleSetup enemy_group)
 string(JSON enemy GET "${records}" BattleSetup enemy_ids 0)
 string(JSON fights GET "${records}" PlayRecords counters 0)

@@ -3,7 +3,8 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P places_road.cmake
 #
 # The town is opened on the prepared town places (the arcade's door open, the
-# street's mail trigger armed). L held as the street is entered forces a
+# street's mail trigger armed, companion 2 walking along; the arcade, a
+# special place, sends the companion away). L held as the street is entered forces a
 # crime at the east area's crime point: its thug appears, the objective
 # banner names it and the countdown opens. The player walks through the door
 # it stands on into the arcade (place 501) and back; the running crime is
@@ -87,4 +88,10 @@ if(NOT place EQUAL 0 OR NOT result_key EQUAL 786433 OR NOT result EQUAL 0 OR NOT
   message(FATAL_ERROR "the records read place ${place} (not 0), crime result ${result_key}/${result} (not 786433/0), "
                       "saved crime ${saved} (not 0), last point ${last_point} (not 1), mails sent ${sent} (not 1), "
                       "last mail ${sent_key}/${sent_value} (not 2064/7): ${OUT}/places_road.json")
+endif()
+
+# The arcade dismissed the companion: no current companion.
+record_value(companion CompanionData id)
+if(NOT companion EQUAL -1)
+  message(FATAL_ERROR "the companion ${companion} was not sent away in the arcade: ${OUT}/places_road.json")
 endif()
