@@ -262,6 +262,10 @@ const Field kFields[] = {
     {kEditData, "character_colors", EditData::kCharacter + 68 + 66, kU16, 100, 2},
     {kVectorGameState, "completion", VectorGameState::kCompletion, kS32, 1, 4},
     {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},
+    {kNetState, "own_player", NetState::kOwnPlayerWord, kS32, 1, 4},
+    // The first names of the profiles the lobby handed over (players 0 and 1).
+    {kNetState, "member_name_0", NetState::kMemberProfiles, kU16, 6, 2},
+    {kNetState, "member_name_1", NetState::kMemberProfiles + NetState::kMemberProfileSize, kU16, 6, 2},
 };
 
 size_t KindSize(Kind kind) { return kind == kU8 ? 1 : kind == kU16 ? 2 : 4; }
