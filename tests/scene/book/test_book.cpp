@@ -15,6 +15,7 @@
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
 #include "host/TabWindow.h"
+#include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -351,6 +352,41 @@ TEST_F(ProfileBook, TabsWrapAround) {
         EXPECT_EQ(GetTabWindow()->GetCurrentTab(), c.to);
     }
     PadControl::SetHeld(0);
+}
+
+// The lists ride the tab window's frame while it opens (its alpha, the list
+// part's position plus the window's content origin); the book reads once the
+// frame has opened, and then the window's input moves the list shown.
+TEST_F(ProfileBook, TheListsFollowTheOpeningTabFrameThenTheListShownTakesThePad) {
+    Open({{1, 0, {11}}, {2, 0, {11}}, {3, 0, {11}}}, kConditions, 1);
+    TabWindow* tabs = GetTabWindow();
+    EXPECT_EQ(HostTrace::Count("TabWindow::SetTabCount"), 1u);
+    EXPECT_EQ(HostTrace::Count("TabWindow::SetFrame"), 1u);
+    const Vector3 at = {40.0f, 50.0f, 0.0f};
+    state->sprites[ProfileBookMainState::kFrame]->SetPosition(&at);
+    tabs->GetFrameNode()->SetColor(0x80FFFFFFu);
+    state->UpdateMain(1.0f / 30.0f);
+    EXPECT_EQ(state->phase, ProfileBookMainState::kOpening);
+    for (ListBox* list : state->listBoxes) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Alpha(), 0x80);
+        EXPECT_EQ(list->X(), 40 + tabs->GetX());
+        EXPECT_EQ(list->Y(), 50 + tabs->GetY());
+    }
+    int frames = 1;
+    for (; frames < 300 && state->phase == ProfileBookMainState::kOpening; ++frames) state->UpdateMain(1.0f / 30.0f);
+    EXPECT_EQ(state->phase, ProfileBookMainState::kReading);
+    EXPECT_TRUE(tabs->GetFrameNode()->IsAnimationAtEnd());
+    EXPECT_GT(frames, 1);
+    ListBox* shown = tabs->GetCurrentControl();
+    ASSERT_NE(shown, nullptr);
+    const int row = shown->cursorRow;
+    FrameClockControl::Advance();  // a list takes the pad from the frame after it was made active
+    PadControl::SetHeld(0);
+    PadControl::SetHeld(0x40);  // DOWN
+    state->UpdateMain(1.0f / 30.0f);
+    PadControl::SetHeld(0);
+    EXPECT_EQ(shown->cursorRow, row + 1);
 }
 
 TEST_F(ProfileBook, ABadFileGivesEmptyTabsAndAnEmptySlotNoSprite) {
