@@ -227,6 +227,42 @@ TEST_F(TargetBook, TheListFadesWithItsFrameAndThePanelIsLaidOut) {
     }
 }
 
+// The game parameters' framed window is drawn twice: around the page, at
+// parts 398 + 563 of the page sprite and sized by part 563, and around the
+// list, at the frame sprite's own part; each hides child 610 and takes its
+// part's colour on child 567.
+TEST_F(TargetBook, TheFrameWindowsFitTheirParts) {
+    Open(kPages, 2);
+    ASSERT_NE(state->frameLayouts[0], nullptr);
+    ASSERT_NE(state->frameLayouts[1], nullptr);
+    const Vector3 page = {30.0f, 12.0f, 0.0f};
+    state->pageSprite->SetPosition(&page);
+    LayoutSpriteControl::SetPartSize(state->pageSprite, 563, 224.0f, 71.0f);
+    const uint8_t red[4] = {255, 0, 0, 200};
+    state->pageSprite->SetPartColor(563, red);
+    state->frameSprite->currentRow = 6;
+    const BookSpriteRow* row = BookResource::GetBookSpriteRow(state->frameSprite->GetRow());
+    ASSERT_NE(row, nullptr);
+    const Vector3 frame = {100.0f, 40.0f, 0.0f};
+    state->frameSprite->SetPosition(&frame);
+    LayoutSpriteControl::SetPartSize(state->frameSprite, row->part, 448.0f, 284.0f);
+    state->UpdateMain(1.0f / 30.0f);
+
+    CSENode* around = state->frameLayouts[1]->GetNodeAt(0);
+    // The stand-in's parts all lie at their sprite's position: 398 + 563.
+    EXPECT_FLOAT_EQ(around->X(), 60.0f);
+    EXPECT_FLOAT_EQ(around->Y(), 24.0f);
+    EXPECT_FLOAT_EQ(around->ScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(around->ScaleY(), 0.5f);
+    EXPECT_EQ(around->FindChild(567)->Color(), 0xC8FF0000u);
+    CSENode* list = state->frameLayouts[0]->GetNodeAt(0);
+    EXPECT_FLOAT_EQ(list->X(), 100.0f);
+    EXPECT_FLOAT_EQ(list->ScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(list->ScaleY(), 2.0f);
+    EXPECT_EQ(state->list->X(), 107);
+    for (CSE* layout : state->frameLayouts) EXPECT_FALSE(layout->GetNodeAt(0)->FindChild(610)->IsVisible());
+}
+
 TEST(BookText, NamesFillThePlacesOfTheText) {
     char out[32];
     BookFormatText(out, sizeof(out), "%s then %s %d%%", "A", "B");
