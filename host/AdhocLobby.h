@@ -5,8 +5,11 @@
 // guest's next steps). Each accepted command runs for some frames; the lobby
 // then reports its operation finished. The link is the session under it.
 //
-// The stand-in's lobby is a fake of 2..4 members: the rooms it lists and the
-// members that come are set by tests (hostcore/control/AdhocLobbyControl.h).
+// With the runner linked to a peer (--adhoc) the lobby runs over the link:
+// the room listed is the peer's, and each player's profile travels on join
+// (NetState::MemberProfile); the host is player 0. Without a link it is a
+// fake of 2..4 members whose rooms and members are set by tests
+// (hostcore/control/AdhocLobbyControl.h).
 #pragma once
 #include <cstdint>
 
@@ -55,6 +58,8 @@ public:
     static bool IsLeader();
     // Clears a link error.
     static void Reset();
+    // The six bytes of this console's id (the group name is made from them).
+    static void GetConsoleBytes(uint8_t* out);
 
     uint8_t inUse = 0;
     uint8_t waitFlag = 0;  // the link waits for the other side

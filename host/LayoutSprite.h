@@ -51,6 +51,10 @@ public:
     // Where a part lies on screen; the stand-in has no part geometry, so
     // every part lies at the sprite's position.
     void GetPartPosition(int part, Vector3* out);
+    // A part's width and height; the stand-in's layouts carry no geometry, so
+    // a part measures 0 x 0 unless a test gave it a size
+    // (LayoutSpriteControl::SetPartSize).
+    void GetPartSize(int part, float* width, float* height);
     // Moves a part within the sprite.
     void SetPartOffset(int part, const Vector3* offset);
     void Update(float dt);
@@ -85,6 +89,7 @@ private:
         std::map<int, uint32_t> partColour;
         std::map<int, std::string> partText;
         std::map<int, Vector3> partOffset;
+        std::map<int, std::pair<float, float>> partSize;
     };
     Extras& Extra();
     uint32_t PartColour(int part) const;  // r | g << 8 | b << 16 | a << 24

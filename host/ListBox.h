@@ -137,6 +137,9 @@ public:
     // The stand-in's list never animates: never busy.
     bool IsBusy() const { return false; }
     // Opacity of the rows, 0..255 (the frame the list sits in fades it).
+    // The list's height in pixels (kept; the rows shown come from the set-up record).
+    void SetHeight(int height) { height_ = height; }
+    int GetHeight() const { return height_; }
     void SetAlpha(int alpha) { alpha_ = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha; }
     int Alpha() const { return alpha_; }
     void SetVisible(int visible) { visible_ = visible != 0; }
@@ -160,7 +163,7 @@ private:
     uint32_t activeFrom_ = 0;
     bool initialised_ = false;
     int flag_ = 0;
-    int x_ = 0, y_ = 0, width_ = 0;
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     int alpha_ = 255;
     int optionF20_ = 0;
     int insets_[4] = {0, 0, 0, 0};

@@ -24,6 +24,10 @@ constexpr size_t kEntryFreeSkill6 = 12;
 constexpr size_t kPeerEventWord = 3704;  // bit per peer: something happened to it
 constexpr size_t kPeerGoneWord = 3708;   // bit per peer: it left the session
 constexpr size_t kVoiceSettings = 3712;  // 4 bytes: each member's voice setting (0 none, 1..5)
+// Each member's profile as the lobby handed it over on join (the character
+// record of EditData, kMemberProfileSize bytes per player; zero when unknown).
+constexpr size_t kMemberProfiles = 12288;
+constexpr size_t kMemberProfileSize = 336;
 
 uint32_t ModeWord(const GameRecord* state);
 int32_t SubMode(const GameRecord* state);
@@ -43,6 +47,10 @@ uint32_t PeerEvents(const GameRecord* state);
 bool IsPeerGone(const GameRecord* state, int peer);
 void ClearPeerEvent(GameRecord* state, int peer);
 void ClearPeerEvents(GameRecord* state);
+// Player `player`'s profile (null outside 0..3) and its first name as
+// ASCII (other units read '?'; at most count - 1 characters and a terminator).
+const uint8_t* MemberProfile(GameRecord* state, int player);
+void MemberName(GameRecord* state, int player, char* out, int count);
 // The peer id of fighter slot `slot` (the peer table; -1 outside 0..3).
 int32_t SlotPeer(const GameRecord* state, int slot);
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Layout.h"
+
 class ParamTable {
 public:
     // The club floor-staff game, by difficulty (0..5).
@@ -18,3 +20,16 @@ public:
     static int32_t GetFloorstaffClearCount(const ParamTable* table, uint8_t rankIndex);
 };
 const ParamTable* GetParamTable();
+
+// hostcore's game parameter object: the parameter pack the game keeps loaded
+// (res/param.pack on the disc), layouts several scenes share by name-hash
+// key. An absent key (or no pack) gives no data and size 0.
+class GameParameters {
+public:
+    static const void* EntryData(const GameParameters* params, uint32_t key);
+    static uint32_t EntrySize(const GameParameters* params, uint32_t key);
+    // The textures the pack's layouts use (the stand-in's: hostcore's shared
+    // texture manager).
+    static void GetTextureRef(const GameParameters* params, LayoutTexturesPtr* out);
+};
+GameParameters* GetGameParameters();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/Layout.h"
+
 class ListBox;
 
 class TabWindow {
@@ -21,8 +23,20 @@ public:
     const std::string& TabCaption(int tab) const;
     bool Shows(const ListBox* list) const;
     ListBox* TabList(int tab) const;
-    // L and R (newly pressed) step to the previous and next tab, without wrapping.
+    // Advances the window's frame; L and R (newly pressed) step to the
+    // previous and next tab, without wrapping, unless the scene takes the
+    // window's input with UpdateInput.
     void Update(float dt);
+    // The window's input: the tab keys as Update takes them, and the list
+    // of the tab shown takes the pad.
+    void UpdateInput(float dt);
+    // The frame node: it opens once SetFrame is called; the lists take the
+    // alpha of its colour.
+    CSENode* GetFrameNode() { return &frame_; }
+    // Where the window's content starts (the frame's position: the stand-in's
+    // frame has no inset).
+    int GetX() const { return frameX_; }
+    int GetY() const { return frameY_; }
     // L or R newly pressed: a scene that picks tabs itself (wrapping around)
     // asks these; from then on Update leaves the tabs to it.
     bool IsPrevTabRequested() const;
@@ -38,17 +52,19 @@ public:
     bool IsReady() const { return true; }
     void Draw();
     void Reset();
-    // The window's look: tab count, tab size, colour and the frame (x, y,
-    // width, height and two style words). The stand-in records them.
+    // The window's look: tab count, tab size, colour and the frame (its
+    // kind, x, y, width, height and two style words). The stand-in records
+    // them; the frame's position is the content origin.
     void SetTabCount(int count);
     void SetTabSize(int width, int height);
     void SetColor(uint32_t argb);
-    void SetFrame(int x, int y, int width, int height, int depth, int style, int mode);
+    void SetFrame(int kind, int x, int y, int width, int height, int depth, int mode);
     // The window's flag byte (hostcore's +427); scenes set and clear bits of
     // it around the window's update. The stand-in only keeps it.
     uint8_t flagByte = 0;
 
 private:
+    void StepTabs();
     struct Tab {
         std::string caption;
         ListBox* list;
@@ -57,6 +73,10 @@ private:
     int current_ = 0;
     int offset_ = 0;
     mutable bool scenePicksTabs_ = false;
+    bool inputTaken_ = false;  // UpdateInput is called: Update leaves the tab keys to it
+    CSENode frame_;
+    int frameX_ = 0;
+    int frameY_ = 0;
     std::string title_;
 };
 TabWindow* GetTabWindow();

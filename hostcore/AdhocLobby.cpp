@@ -6,10 +6,12 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
+#include "host/EditData.h"
 #include "host/FrameClock.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocLobbyControl.h"
+#include "hostcore/control/AdhocSocketControl.h"
 
 namespace {
 enum Mode { kIdle, kSearching, kHosting, kJoining, kInRoom };
@@ -25,6 +27,13 @@ struct LobbyState {
     bool linkError = false;
     bool finishCalled = false;
     bool launched = false;
+    // Over the runner's link the lobby is the peer's: its room, the steps
+    // the host has taken (bit n: command n), the step a guest's command waits for.
+    bool remote = false;
+    bool peerRoom = false;
+    char peerRoomName[32] = {};
+    uint32_t hostSteps = 0;
+    int awaitStep = 0;
     uint32_t lastFrame = ~0u;
     std::vector<int> commands;
     AdhocLobbyEntry entries[AdhocLobby::kMaxEntries];
@@ -63,6 +72,12 @@ void SetEntry(int i, const std::string& name, uint32_t flags) {
 void ShowRooms() {
     LobbyState& s = AdhocLobbyData();
     AdhocLobby* lobby = &Lobby();
+    if (s.remote) {
+        if (s.peerRoom) SetEntry(0, s.peerRoomName, 0x1000);
+        lobby->roomCount = lobby->entryCount = s.peerRoom ? 1 : 0;
+        lobby->listChanged = 1;
+        return;
+    }
     const int n = std::min<int>(int(s.rooms.size()), AdhocLobby::kMaxEntries);
     for (int i = 0; i < n; ++i) SetEntry(i, s.rooms[size_t(i)], s.roomsFull ? 0 : 0x1000);
     lobby->roomCount = lobby->entryCount = n;
@@ -74,11 +89,134 @@ void ShowMembers(int count) {
     s.present = count;
     for (int i = 0; i < count; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, i == 0 ? "PLAYER" : "GUEST%d", i);
+        if (s.remote) NetState::MemberName(NetStatePtr, i, name, sizeof name);
+        if (!s.remote || !name[0]) std::snprintf(name, sizeof name, i == 0 ? "PLAYER" : "GUEST%d", i);
         SetEntry(i, name, 0);
     }
     Lobby().entryCount = count;
     Lobby().listChanged = 1;
+}
+
+// --- the lobby over the runner's link ---
+//
+// A message is its kind, an argument byte and the kind's data: the host
+// announces its room (kRoom, the host's name) and closes it (kClose); a guest
+// asks to join with its profile (kJoin) and is answered with the host's
+// (kAccept) or refused (kRefuse), and may withdraw (kWithdraw); the host's
+// hand-over steps 2 and 4 (kStep) let the guest's commands 7 and 8 finish.
+enum LobbyMessage : uint8_t { kRoom = 1, kClose, kJoin, kAccept, kRefuse, kWithdraw, kStep };
+constexpr size_t kRoomNameSize = 32;
+constexpr size_t kMessageHeader = 2;
+static_assert(NetState::kMemberProfileSize == EditData::kCharacterSize, "a profile is the character record");
+static_assert(kMessageHeader + NetState::kMemberProfileSize <= size_t(AdhocLobbyControl::kMaxMessageSize),
+              "a profile fits one lobby message");
+// The lobby waits this long each frame for a peer it waits on, so two
+// runners meet at about the same frame and a peer's answer is not raced past.
+constexpr int kPeerWaitMs = 10;
+constexpr int kHostPlayer = 0;
+constexpr int kGuestPlayer = 1;
+
+void SendLobby(LobbyMessage kind, int arg, const uint8_t* data = nullptr, size_t size = 0) {
+    uint8_t m[kMessageHeader + NetState::kMemberProfileSize] = {};
+    m[0] = kind;
+    m[1] = uint8_t(arg);
+    if (data) std::memcpy(m + kMessageHeader, data, size);
+    AdhocSocketControl::SendLobbyMessage(m, int(kMessageHeader + size));
+}
+
+void SendProfile(LobbyMessage kind) {
+    SendLobby(kind, 0, EditDataPtr ? EditData::GetProfile(EditDataPtr) : nullptr,
+              EditDataPtr ? NetState::kMemberProfileSize : 0);
+}
+
+void StoreProfile(int player, const uint8_t* profile) {
+    if (!NetStatePtr) return;
+    uint8_t* to = NetStatePtr->Bytes(NetState::kMemberProfiles + NetState::kMemberProfileSize * size_t(player),
+                                     NetState::kMemberProfileSize);
+    if (profile)
+        std::memcpy(to, profile, NetState::kMemberProfileSize);
+    else
+        std::memset(to, 0, NetState::kMemberProfileSize);
+}
+
+// The room's player numbers: the host is player 0, the guest player 1.
+void TakePlayerNumber(int own) {
+    StoreProfile(own, EditDataPtr ? EditData::GetProfile(EditDataPtr) : nullptr);
+    if (NetStatePtr) NetStatePtr->SetS32(NetState::kOwnPlayerWord, own);
+    GetNetGameState()->SetS32(NetGameState::kOwnPlayerWord, own);
+    GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+}
+
+void Finished() {
+    LobbyState& s = AdhocLobbyData();
+    s.busyFrames = 0;
+    s.awaitStep = 0;
+    Lobby().finished = 1;
+}
+
+// Whether this frame the lobby waits on the peer.
+bool WaitsOnPeer(const LobbyState& s) {
+    return (s.mode == kSearching && !s.peerRoom) || (s.mode == kHosting && s.present < 2) ||
+           (s.mode == kJoining && !Lobby().finished) || s.awaitStep != 0;
+}
+
+void TakeMessage(const uint8_t* m, int size) {
+    LobbyState& s = AdhocLobbyData();
+    const size_t data = size_t(size) - kMessageHeader;
+    switch (m[0]) {
+        case kRoom:
+            s.peerRoom = true;
+            std::memcpy(s.peerRoomName, m + kMessageHeader, kRoomNameSize);
+            s.peerRoomName[kRoomNameSize - 1] = 0;
+            if (s.mode == kSearching) ShowRooms();
+            break;
+        case kClose:
+            s.peerRoom = false;
+            if (s.mode == kSearching) ShowRooms();
+            if (s.mode == kJoining || s.mode == kInRoom) {
+                s.mode = kSearching;
+                s.pendingError = 1;
+                Finished();
+                ShowRooms();
+            }
+            break;
+        case kJoin:
+            if (s.mode == kHosting && s.present < 2 && data == NetState::kMemberProfileSize) {
+                StoreProfile(kGuestPlayer, m + kMessageHeader);
+                ShowMembers(2);
+                SendProfile(kAccept);
+            } else {
+                SendLobby(kRefuse, 0);
+            }
+            break;
+        case kAccept:
+            if (s.mode == kJoining && data == NetState::kMemberProfileSize) {
+                StoreProfile(kHostPlayer, m + kMessageHeader);
+                TakePlayerNumber(kGuestPlayer);
+                s.mode = kInRoom;
+                ShowMembers(2);
+                Finished();
+            }
+            break;
+        case kRefuse:
+            if (s.mode == kJoining) {
+                s.mode = kSearching;
+                s.pendingError = 1;
+                Finished();
+            }
+            break;
+        case kWithdraw:
+            if (s.mode == kHosting && s.present > 1) {
+                StoreProfile(kGuestPlayer, nullptr);
+                ShowMembers(1);
+            }
+            break;
+        case kStep:
+            if (m[1] < 32) s.hostSteps |= 1u << m[1];
+            break;
+        default:
+            break;
+    }
 }
 
 // One lobby frame, run once per frame by whichever call comes first.
@@ -88,12 +226,24 @@ void Step() {
     s.lastFrame = FrameClockPtr->frameCount;
     AdhocLobby* lobby = &Lobby();
     lobby->listChanged = 0;
+    if (s.remote && AdhocSocketControl::IsConnected()) {
+        AdhocSocketControl::ReceiveExchange(WaitsOnPeer(s) ? kPeerWaitMs : 0);
+        if (s.awaitStep && (s.hostSteps & (1u << s.awaitStep))) Finished();
+        // A peer gone while we wait on it answers no more: the wait ends in an error.
+        if (AdhocSocketControl::PeerGone() && WaitsOnPeer(s) && s.mode != kSearching) {
+            s.pendingError = 4;
+            if (s.mode == kJoining) s.mode = kSearching;
+            Finished();
+        }
+    }
     if (s.pendingError) {
         lobby->errorCode = s.pendingError;
         s.pendingError = 0;
     }
-    // A hosted room fills one guest a frame.
-    if (s.mode == kHosting && s.present < s.members) ShowMembers(s.present + 1);
+    // A hosted room of the fake fills one guest a frame.
+    if (!s.remote && s.mode == kHosting && s.present < s.members) ShowMembers(s.present + 1);
+    // Over the link a join and the guest's steps finish on the host's word.
+    if (s.remote && (s.mode == kJoining || s.awaitStep)) return;
     if (s.busyFrames > 0 && --s.busyFrames == 0) {
         lobby->finished = 1;
         if (s.mode == kJoining) {
@@ -118,6 +268,7 @@ bool AdhocLobby::Command(int command, int arg) {
     switch (command) {
         case 1:  // close the hosted room
             ok = s.mode == kHosting && Accept(command, AdhocLobbyControl::kStepFrames);
+            if (ok && s.remote) SendLobby(kClose, 0);
             if (ok) {
                 s.mode = kIdle;
                 entryCount = 0;
@@ -126,23 +277,28 @@ bool AdhocLobby::Command(int command, int arg) {
             break;
         case 2:
             ok = s.mode == kHosting && s.present >= 2 && finished && Accept(command, AdhocLobbyControl::kStepFrames);
+            if (ok && s.remote) SendLobby(kStep, 2);
             break;
         case 3:
         case 4:
             ok = s.mode == kHosting && finished && Accept(command, AdhocLobbyControl::kStepFrames);
+            if (ok && s.remote && command == 4) SendLobby(kStep, 4);
             break;
         case 5:  // join room `arg`
             ok = s.mode == kSearching && arg >= 0 && arg < roomCount && (s.entries[arg].flags & 0x1000) &&
                  Accept(command, 2 * AdhocLobbyControl::kStepFrames);
             if (ok) s.mode = kJoining;
+            if (ok && s.remote) SendProfile(kJoin);
             break;
         case 6:  // withdraw the join request
             ok = s.mode == kJoining && Accept(command, AdhocLobbyControl::kStepFrames);
             if (ok) s.mode = kSearching;
+            if (ok && s.remote) SendLobby(kWithdraw, 0);
             break;
         case 7:
         case 8:
             ok = s.mode == kInRoom && finished && Accept(command, AdhocLobbyControl::kStepFrames);
+            if (ok && s.remote) s.awaitStep = command == 7 ? 2 : 4;
             break;
         default:
             break;
@@ -162,7 +318,9 @@ void AdhocLobby::Finish() {
 
 int AdhocLobby::GetStatus() {
     Step();
-    return HOST_RETURN(AdhocLobbyData().mode == kJoining && AdhocLobbyData().busyFrames > 0 ? kStatusJoinWaiting : 0);
+    const LobbyState& s = AdhocLobbyData();
+    const bool waiting = s.mode == kJoining && (s.remote ? !Lobby().finished : s.busyFrames > 0);
+    return HOST_RETURN(waiting ? kStatusJoinWaiting : 0);
 }
 
 // The lobby steps once a frame, on the first use of the frame.
@@ -178,8 +336,20 @@ void NetLink::Open(int host, const char* name, int players, int flags, const cha
     g_idle.flag = 0;
     s.members = std::max(2, std::min(s.members, std::max(2, players)));
     s.lastFrame = ~0u;
+    // With the runner linked to a peer, the lobby is the peer's; the fake's
+    // rooms and members stay for one-process runs.
+    s.remote = AdhocSocketControl::IsConnected();
+    s.hostSteps = 0;
+    s.awaitStep = 0;
     if (host) {
         s.mode = kHosting;
+        if (s.remote) {
+            TakePlayerNumber(kHostPlayer);
+            char room[kRoomNameSize] = {};
+            NetState::MemberName(NetStatePtr, kHostPlayer, room, sizeof room);
+            if (!room[0]) std::snprintf(room, sizeof room, "%s", name ? name : "");
+            SendLobby(kRoom, 0, reinterpret_cast<const uint8_t*>(room), sizeof room);
+        }
         ShowMembers(1);
     } else {
         s.mode = kSearching;
@@ -188,6 +358,9 @@ void NetLink::Open(int host, const char* name, int players, int flags, const cha
 }
 void NetLink::Close() {
     HOST_CALL();
+    LobbyState& s = AdhocLobbyData();
+    if (s.remote && s.mode == kHosting) SendLobby(kClose, 0);
+    if (s.remote && (s.mode == kJoining || s.mode == kInRoom)) SendLobby(kWithdraw, 0);
     GetNetLink()->inUse = 0;
     AdhocLobbyData().mode = kIdle;
     Lobby().entryCount = 0;
@@ -214,6 +387,12 @@ NetManager::Instance* GetNetManager() {
 }
 void NetManager::SetError(Instance*, int code) { SetError(code); }
 
+void NetLink::GetConsoleBytes(uint8_t* out) {
+    // Fixed per runner, so runs repeat; two linked runners differ by their peer ids.
+    static const uint8_t kConsole[6] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+    for (int k = 0; k < 6; ++k) out[k] = kConsole[k];
+    out[5] = uint8_t(out[5] + AdhocSocketControl::OwnId());
+}
 NetLink* GetNetLink() {
     static NetLink link;
     return &link;
@@ -369,6 +548,30 @@ void SetMembers(int members) { AdhocLobbyData().members = std::max(2, std::min(m
 void SetError(int code) { AdhocLobbyData().pendingError = code; }
 void SetLinkError(bool error) { AdhocLobbyData().linkError = error; }
 const std::vector<int>& Commands() { return AdhocLobbyData().commands; }
+bool Arrive(const uint8_t* message, int size) {
+    if (!message || size < int(kMessageHeader) || size > kMaxMessageSize) return false;
+    const size_t data = size_t(size) - kMessageHeader;
+    // Each kind has its one size; the profile's is checked where it is taken.
+    switch (message[0]) {
+        case kRoom:
+            if (data != kRoomNameSize) return false;
+            break;
+        case kJoin:
+        case kAccept:
+            if (data != NetState::kMemberProfileSize) return false;
+            break;
+        case kClose:
+        case kRefuse:
+        case kWithdraw:
+        case kStep:
+            if (data != 0) return false;
+            break;
+        default:
+            return false;
+    }
+    TakeMessage(message, size);
+    return true;
+}
 bool Finished() { return AdhocLobbyData().finishCalled; }
 bool Launched() { return AdhocLobbyData().launched; }
 }  // namespace AdhocLobbyControl

@@ -10,7 +10,9 @@
 // record bytes; type 3 (alone) is the peer leaving on purpose. A stream that
 // ends without it is a lost peer: the link error. Type 4 is a record of the
 // mahjong record exchange: the sender's member number (8 bits), the size (16
-// bits) and that many bytes. Everything is little-endian.
+// bits) and that many bytes. Type 5 is a selection record of the network
+// menus and type 6 a lobby message (hostcore/AdhocLobby.cpp), both framed as
+// type 4. Everything is little-endian.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -44,6 +46,7 @@ constexpr uint8_t kItemInput = 2;
 constexpr uint8_t kItemLeave = 3;
 constexpr uint8_t kItemExchange = 4;
 constexpr uint8_t kItemSelection = 5;
+constexpr uint8_t kItemLobby = 6;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.
@@ -168,11 +171,12 @@ private:
                 return Left();
             }
             size_t need = type == kItemMessage ? kMessageSize : type == kItemInput ? kInputSize : 0;
-            if (type == kItemExchange || type == kItemSelection) {
+            if (type == kItemExchange || type == kItemSelection || type == kItemLobby) {
                 if (buffer_.size() - at < kExchangeHeader) break;
                 const size_t size = size_t(buffer_[at + 2]) | size_t(buffer_[at + 3]) << 8;
-                const size_t most = size_t(type == kItemExchange ? NetExchange::kMaxRecordSize
-                                                                 : NetSelectionControl::kMaxRecordSize);
+                const size_t most = size_t(type == kItemExchange    ? NetExchange::kMaxRecordSize
+                                           : type == kItemSelection ? NetSelectionControl::kMaxRecordSize
+                                                                    : AdhocLobbyControl::kMaxMessageSize);
                 // No exchange record is larger: the stream is no peer's of ours.
                 if (size > most) {
                     buffer_.clear();
@@ -186,7 +190,10 @@ private:
             }
             if (buffer_.size() - at < need) break;
             const uint8_t* item = buffer_.data() + at;
-            if (type == kItemSelection) {
+            if (type == kItemLobby) {
+                if (item[1] != peerId_ || !AdhocLobbyControl::Arrive(item + kExchangeHeader, int(need - kExchangeHeader)))
+                    HostPrintf("AdhocSocket: a lobby message from peer %d is dropped\n", peerId_);
+            } else if (type == kItemSelection) {
                 // The menus read the record's own fields with their checks;
                 // here only the sender and the length must agree.
                 const int size = int(need - kExchangeHeader);
@@ -419,6 +426,15 @@ bool SendSelectionRecord(const uint8_t* record, int size) {
     g_transport->SendExchange(g_ownId, record, size, kItemSelection);
     return true;
 }
+
+bool SendLobbyMessage(const uint8_t* message, int size) {
+    if (!g_transport || g_transport->Gone() || !message || size < 0 || size > AdhocLobbyControl::kMaxMessageSize)
+        return false;
+    g_transport->SendExchange(g_ownId, message, size, kItemLobby);
+    return true;
+}
+
+int OwnId() { return g_transport ? g_ownId : 0; }
 
 void ReceiveExchange(int waitMs) {
     if (g_transport && !g_transport->Gone()) g_transport->Receive(GetAdhocSession(), waitMs);

@@ -31,6 +31,9 @@ struct LayoutSpriteAccess {
         }
         return v;
     }
+    static void SetPartSize(LayoutSprite* s, int part, float width, float height) {
+        s->Extra().partSize[part] = std::make_pair(width, height);
+    }
 };
 
 LayoutSprite::LayoutSprite(int id) { (void)id; }
@@ -156,6 +159,15 @@ void LayoutSprite::GetPartPosition(int part, Vector3* out) {
     (void)part;
     if (out) *out = position_;
 }
+void LayoutSprite::GetPartSize(int part, float* width, float* height) {
+    std::pair<float, float> size(0.0f, 0.0f);
+    if (extras_) {
+        auto it = extras_->partSize.find(part);
+        if (it != extras_->partSize.end()) size = it->second;
+    }
+    if (width) *width = size.first;
+    if (height) *height = size.second;
+}
 void LayoutSprite::SetPartOffset(int part, const Vector3* offset) {
     if (offset) Extra().partOffset[part] = *offset;
 }
@@ -172,4 +184,7 @@ void LayoutSprite::Draw() {
 }
 
 LayoutSpriteControl::SpriteView LayoutSpriteControl::View(const LayoutSprite* s) { return LayoutSpriteAccess::View(s); }
+void LayoutSpriteControl::SetPartSize(LayoutSprite* s, int part, float width, float height) {
+    LayoutSpriteAccess::SetPartSize(s, part, width, height);
+}
 float LayoutSprite::GetAnimLength(int, int, int) { return LayoutSpriteControl::kSpriteAnimSeconds; }

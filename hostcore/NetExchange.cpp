@@ -1,5 +1,6 @@
 #include "host/NetExchange.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -228,7 +229,12 @@ struct Selection {
     uint8_t own[NetSelectionControl::kMaxRecordSize] = {};
     std::vector<uint8_t> latest[kMaxMembers];  // each player's record arrived since the last frame's end
     uint8_t area[NetGameState::kReceiveAreaSize] = {};
-    uint32_t latestPhase[kMaxMembers] = {};
+    // Each player's last few phases since the page opened: a player ahead
+    // of this machine may have passed a barrier and moved on before this one
+    // begins it, and the phase it reached still counts.
+    static constexpr int kPhaseHistory = 8;
+    uint32_t phases[kMaxMembers][kPhaseHistory] = {};
+    int phaseCount[kMaxMembers] = {};
     bool heard[kMaxMembers] = {};
     int emptyFrames = 0;
     int sent = 0;
@@ -250,7 +256,10 @@ void NoteRecord(const uint8_t* record) {
     const uint32_t flags = ReadU32LE(record + 8);
     const int sender = int((flags >> 8) & 0xF);
     if (!ValidMember(sender)) return;
-    g_sel.latestPhase[sender] = ReadU32LE(record + 12);
+    const uint32_t phase = ReadU32LE(record + 12);
+    int& n = g_sel.phaseCount[sender];
+    uint32_t* seen = g_sel.phases[sender];
+    if (n == 0 || seen[(n - 1) % Selection::kPhaseHistory] != phase) seen[n++ % Selection::kPhaseHistory] = phase;
     g_sel.heard[sender] = true;
 }
 
@@ -265,7 +274,7 @@ struct NetPhaseSyncAccess {
         const int players = SessionPlayers(state);
         bool all = true;
         for (int p = 0; p < players; ++p)
-            if (!g_sel.heard[p] || (g_sel.latestPhase[p] != s->phase_ && g_sel.latestPhase[p] != s->also_)) all = false;
+            if (!g_sel.heard[p] || !Reached(p, s->phase_, s->also_)) all = false;
         if (all) {
             s->waiting = 0;
             s->reached = 1;
@@ -278,9 +287,16 @@ struct NetPhaseSyncAccess {
             s->failure = 1;
         }
     }
+    static bool Reached(int player, uint32_t phase, uint32_t also) {
+        const int n = std::min(g_sel.phaseCount[player], Selection::kPhaseHistory);
+        for (int i = 0; i < n; ++i)
+            if (g_sel.phases[player][i] == phase || g_sel.phases[player][i] == also) return true;
+        return false;
+    }
     static void Forget() {
         std::memset(g_sel.heard, 0, sizeof g_sel.heard);
-        std::memset(g_sel.latestPhase, 0, sizeof g_sel.latestPhase);
+        std::memset(g_sel.phases, 0, sizeof g_sel.phases);
+        std::memset(g_sel.phaseCount, 0, sizeof g_sel.phaseCount);
     }
 };
 

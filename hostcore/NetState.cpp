@@ -1,5 +1,6 @@
 #include "host/NetState.h"
 
+#include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 
 namespace NetState {
@@ -61,6 +62,26 @@ size_t PlayerEntry(int player) {
     if (player < 0) player = 0;
     if (player > 3) player = 3;
     return kPlayerEntries + size_t(player) * kPlayerEntrySize;
+}
+
+const uint8_t* MemberProfile(GameRecord* state, int player) {
+    if (!state || player < 0 || player > 3) return nullptr;
+    return state->Bytes(kMemberProfiles + kMemberProfileSize * size_t(player), uint32_t(kMemberProfileSize));
+}
+
+void MemberName(GameRecord* state, int player, char* out, int count) {
+    if (!out || count <= 0) return;
+    out[0] = 0;
+    const uint8_t* profile = MemberProfile(state, player);
+    if (!profile) return;
+    int n = 0;
+    // The profile's first name: 7 units, the last always the terminator.
+    for (; n < count - 1 && n < 6; ++n) {
+        const uint16_t c = ReadU16LE(profile + 2 * size_t(n));
+        if (!c) break;
+        out[n] = c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    out[n] = 0;
 }
 
 bool IsNetworkMode(const GameRecord* state) { return (ModeWord(state) & 0x100u) != 0; }

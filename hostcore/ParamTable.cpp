@@ -1,6 +1,12 @@
 #include "host/ParamTable.h"
 
 #include <cstddef>
+#include <vector>
+
+#include "host/DiskFile.h"
+#include "host/PackReader.h"
+#include "hostcore/StandInModule.h"
+#include "hostcore/control/ParamTableControl.h"
 
 // The stand-in's numbers (ours): rank 1 promotes after one cleared shift, so
 // a first shift that reaches its quota opens the second difficulty.
@@ -36,3 +42,55 @@ int32_t ParamTable::GetFloorstaffComboTarget(const ParamTable*, uint8_t r) {
 }
 int32_t ParamTable::GetFloorstaffComboCount(const ParamTable*, uint8_t r) { return Rank(r) ? Rank(r)->comboCount : 0; }
 int32_t ParamTable::GetFloorstaffClearCount(const ParamTable*, uint8_t r) { return Rank(r) ? Rank(r)->clearCount : 0; }
+
+// --- the game parameter pack ---
+
+namespace {
+const char* const kParamFile = "res/param.pack";
+
+struct ParamPack {
+    bool loaded = false;
+    std::vector<uint8_t> bytes;
+};
+ParamPack g_pack;
+void ResetParamPack() { g_pack = ParamPack(); }
+StandIn::Module g_gameParametersModule("GameParameters", &ResetParamPack);
+
+// Read from the disc on first use; the bytes stay while the run lasts.
+const ParamPack& Pack() {
+    if (!g_pack.loaded) {
+        g_pack.loaded = true;
+        DiskFile file;
+        if (file.ReadAll(kParamFile)) g_pack.bytes.assign(file.Data(), file.Data() + file.Size());
+    }
+    return g_pack;
+}
+}  // namespace
+
+const void* GameParameters::EntryData(const GameParameters*, uint32_t key) {
+    const ParamPack& p = Pack();
+    if (p.bytes.empty()) return nullptr;
+    PackReader reader(p.bytes.data(), uint32_t(p.bytes.size()));
+    return reader.IsAttached() ? reader.EntryData(key) : nullptr;
+}
+uint32_t GameParameters::EntrySize(const GameParameters*, uint32_t key) {
+    const ParamPack& p = Pack();
+    if (p.bytes.empty()) return 0;
+    PackReader reader(p.bytes.data(), uint32_t(p.bytes.size()));
+    return reader.IsAttached() ? reader.EntrySize(key) : 0;
+}
+void GameParameters::GetTextureRef(const GameParameters*, LayoutTexturesPtr* out) {
+    if (out) *out = GetTextureManager();
+}
+GameParameters* GetGameParameters() {
+    static GameParameters params;
+    return &params;
+}
+
+namespace ParamTableControl {
+void SetPack(const std::vector<uint8_t>& pack) {
+    g_pack.loaded = true;
+    g_pack.bytes = pack;
+}
+bool PackLoaded() { return g_pack.loaded; }
+}  // namespace ParamTableControl

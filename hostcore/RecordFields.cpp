@@ -262,7 +262,8 @@ const Field kFields[] = {
     // The appearance block's ten colour records (20 bytes each, as 16-bit units).
     {kEditData, "character_colors", EditData::kCharacter + 68 + 66, kU16, 100, 2},
     {kVectorGameState, "completion", VectorGameState::kCompletion, kS32, 1, 4},
-    {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},    // The game flags of keys 0..511 (bit key % 8 of byte key / 8), which the
+    {kVectorGameState, "rewards", VectorGameState::kRewards, kS32, VectorGameState::kRewardCount, 4},
+    // The game flags of keys 0..511 (bit key % 8 of byte key / 8), which the
     // sample disc's rewards use.
     {kGameFlags, "flags_low", 0, kU8, 64, 1},
     {kCatLounge, "hunt_state", CatRecord::kHuntState, kS32, 1, 4},
@@ -270,6 +271,10 @@ const Field kFields[] = {
     {kCatLounge, "cats_found", CatRecord::kFound, kU8, 8, 1},
     {kCatLounge, "cats_found_by_game", CatRecord::kFoundByGame, kU8, 8, 1},
     {kCatLounge, "spot_choices", CatRecord::kSpotChoices, kU8, CatRecord::kRuns, 1},
+    {kNetState, "own_player", NetState::kOwnPlayerWord, kS32, 1, 4},
+    // The first names of the profiles the lobby handed over (players 0 and 1).
+    {kNetState, "member_name_0", NetState::kMemberProfiles, kU16, 6, 2},
+    {kNetState, "member_name_1", NetState::kMemberProfiles + NetState::kMemberProfileSize, kU16, 6, 2},
 };
 
 size_t KindSize(Kind kind) { return kind == kU8 ? 1 : kind == kU16 ? 2 : 4; }

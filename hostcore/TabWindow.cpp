@@ -1,5 +1,6 @@
 #include "host/TabWindow.h"
 
+#include "host/ListBox.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
@@ -37,7 +38,22 @@ bool TabWindow::Shows(const ListBox* list) const {
         if (t.list == list) return true;
     return false;
 }
-void TabWindow::Update(float) {
+namespace {
+// The frame's opening animation.
+constexpr uint32_t kFrameOpen = 0x6F70656Eu;
+}  // namespace
+
+void TabWindow::Update(float dt) {
+    frame_.Update(dt);
+    if (!inputTaken_) StepTabs();
+}
+void TabWindow::UpdateInput(float dt) {
+    HOST_CALL(dt);
+    inputTaken_ = true;
+    StepTabs();
+    if (ListBox* list = GetCurrentControl()) list->Update(dt);
+}
+void TabWindow::StepTabs() {
     if (scenePicksTabs_) return;
     if (Pad::IsPressed(kPadR) && current_ + 1 < TabCount())
         SelectTab(current_ + 1, 1);
@@ -55,8 +71,11 @@ bool TabWindow::IsNextTabRequested() const {
 void TabWindow::SetTabCount(int count) { HOST_CALL(count); }
 void TabWindow::SetTabSize(int width, int height) { HOST_CALL(width, height); }
 void TabWindow::SetColor(uint32_t argb) { HOST_CALL(argb); }
-void TabWindow::SetFrame(int x, int y, int width, int height, int depth, int style, int mode) {
-    HOST_CALL(x, y, width, height, depth, style, mode);
+void TabWindow::SetFrame(int kind, int x, int y, int width, int height, int depth, int mode) {
+    HOST_CALL(kind, x, y, width, height, depth, mode);
+    frameX_ = x;
+    frameY_ = y;
+    frame_.PlayAnimation(kFrameOpen, 0.0f);
 }
 void TabWindow::SetTitle(const char* title) {
     HOST_CALL(title);
@@ -68,6 +87,9 @@ void TabWindow::Reset() {
     current_ = 0;
     offset_ = 0;
     scenePicksTabs_ = false;
+    inputTaken_ = false;
+    frame_ = CSENode();
+    frameX_ = frameY_ = 0;
     flagByte = 0;
     title_.clear();
 }

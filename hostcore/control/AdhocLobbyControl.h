@@ -1,5 +1,6 @@
 // The ad hoc lobby fake seen from tests.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,4 +21,8 @@ void SetLinkError(bool error);
 const std::vector<int>& Commands();
 bool Finished();  // Finish was called
 bool Launched();  // NetMode::Launch was called
+// The lobby over the runner's link (hostcore/AdhocSocket.cpp): a message is
+// at most this large; Arrive takes one from the peer (false: malformed, dropped).
+constexpr int kMaxMessageSize = 512;
+bool Arrive(const uint8_t* message, int size);
 }  // namespace AdhocLobbyControl

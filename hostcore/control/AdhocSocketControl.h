@@ -30,6 +30,10 @@ bool SendExchangeRecord(int member, const uint8_t* record, int size);
 void ReceiveExchange(int waitMs);
 // A record of the network menus' selection exchange (NetGameState::Send).
 bool SendSelectionRecord(const uint8_t* record, int size);
+// A message of the lobby's own protocol (hostcore/AdhocLobby.cpp).
+bool SendLobbyMessage(const uint8_t* message, int size);
+// The runner's peer id on the link (0 without one).
+int OwnId();
 bool PeerGone();
 void Disconnect();
 }  // namespace AdhocSocketControl

@@ -27,4 +27,6 @@ struct SpriteView {
     std::map<int, std::string> partText;
 };
 SpriteView View(const LayoutSprite* sprite);
+// The size GetPartSize gives part `part` of `sprite`.
+void SetPartSize(LayoutSprite* sprite, int part, float width, float height);
 }  // namespace LayoutSpriteControl

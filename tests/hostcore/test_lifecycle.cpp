@@ -13,6 +13,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/TextInput.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
@@ -613,6 +614,7 @@ const ResetCase kResetCases[] = {
          OpenTextInput()->Start(buffer, 3, "", nullptr);
          return OpenTextInput()->GetState() == TextInput::kCancelled;
      }},
+    {"GameParameters", [] { ParamTableControl::SetPack({1, 2, 3}); }, [] { return !ParamTableControl::PackLoaded(); }},
 };
 
 // Modules whose reset their owners' tests prove.

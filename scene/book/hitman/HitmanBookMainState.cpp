@@ -1,6 +1,7 @@
 #include "scene/book/hitman/HitmanBookMainState.h"
 
 #include <cstdio>
+#include <new>
 
 #include "host/BookRecords.h"
 #include "host/Console.h"
@@ -10,6 +11,7 @@
 #include "host/GuideOverlay.h"
 #include "host/HonourRecord.h"
 #include "host/MessageWindow.h"
+#include "host/ParamTable.h"
 #include "host/PlayerData.h"
 #include "host/TextCodes.h"
 #include "scene/book/common/BookText.h"
@@ -23,6 +25,11 @@ constexpr uint32_t kCross = 0x4000;
 constexpr const char* kLockedText = "JG1_0002";
 constexpr int kPartMarkAnchor = 398, kPartMark = 410, kPartLock = 499;
 constexpr int kPartDone = 36, kPartTarget = 380;
+// The game parameters' framed window: its key, the child it hides, the child
+// it colours; the page's frame part and the size the window is drawn at.
+constexpr uint32_t kFrameLayoutKey = 0xDAB3DA40u;
+constexpr int kFramePartHidden = 610, kFramePartColored = 567, kPartPageFrame = 563;
+constexpr float kFrameWidth = 448.0f, kFrameHeight = 142.0f;
 constexpr int kTextParts[7] = {467, 424, 466, 468, 469, 506, 507};
 // A flag index outside 1..10 would make flags k + 4 and k + 15 fall on the
 // book's own flags 15, 26 and 29.
@@ -38,11 +45,14 @@ HitmanBookMainState::HitmanBookMainState(HitmanBookResource* r)
       pageSprite(nullptr),
       rowSprites{},
       frameSprite(nullptr),
+      frameLayouts{},
       pageList{},
       pageCount(0),
       cursorRow_(0) {}
 
-HitmanBookMainState::~HitmanBookMainState() {}
+HitmanBookMainState::~HitmanBookMainState() {
+    for (CSE* layout : frameLayouts) delete layout;
+}
 
 bool HitmanBookMainState::Flag(int number) const { return GameFlagTest(book()->FlagKey(number)); }
 void HitmanBookMainState::SetFlag(int number, bool on) {
@@ -176,8 +186,16 @@ void HitmanBookMainState::Enter() {
         s->Create(5);
         s->Play();
     }
-    // Not yet: the two frame layouts from the game parameters (their frame
-    // colour and scale follow the page sprite); the stand-in has no such object.
+    GameParameters* params = GetGameParameters();
+    for (CSE*& layout : frameLayouts) {
+        layout = new (std::nothrow) CSE();
+        if (!layout) continue;
+        LayoutTexturesPtr textures;
+        GameParameters::GetTextureRef(params, &textures);
+        const void* data = GameParameters::EntryData(params, kFrameLayoutKey);
+        if (data) layout->Load(data, GameParameters::EntrySize(params, kFrameLayoutKey), &textures);
+        if (CSENode* root = layout->GetNodeAt(0)) root->FindChild(kFramePartHidden)->SetVisible(1);
+    }
 
     GuideOverlay* overlay = GetGuideOverlay();
     overlay->Clear();
@@ -244,6 +262,10 @@ void HitmanBookMainState::Leave() {
         delete s;
         s = nullptr;
     }
+    for (CSE*& layout : frameLayouts) {
+        delete layout;
+        layout = nullptr;
+    }
     if (list) list->Term();
     delete list;
     list = nullptr;
@@ -260,6 +282,16 @@ bool HitmanBookMainState::IsFadeFinished() {
     return ArbeitState::IsFadeFinished() && phase != kClosing && !(list && list->IsBusy());
 }
 
+void HitmanBookMainState::FitFrame(int layout, const Vector3& at, BookSprite* sprite, int part) {
+    CSENode* root = frameLayouts[layout] ? frameLayouts[layout]->GetNodeAt(0) : nullptr;
+    if (!root || !sprite) return;
+    float width = 0.0f, height = 0.0f;
+    sprite->GetPartSize(part, &width, &height);
+    root->SetPosition(at.x, at.y);
+    root->SetScale(width / kFrameWidth, height / kFrameHeight);
+    root->FindChild(kFramePartColored)->SetColor(sprite->GetPartArgb(part));
+}
+
 void HitmanBookMainState::UpdateMain(float dt) {
     panel.Update(dt);
     if (pageSprite) pageSprite->Update(dt);
@@ -271,21 +303,32 @@ void HitmanBookMainState::UpdateMain(float dt) {
         markSprite->SetPosition(&at);
         markSprite->Update(dt);
     }
+    if (pageSprite) {
+        Vector3 a{}, b{};
+        pageSprite->GetPartPosition(kPartMarkAnchor, &a);
+        pageSprite->GetPartPosition(kPartPageFrame, &b);
+        FitFrame(1, Vector3{a.x + b.x, a.y + b.y, a.z + b.z}, pageSprite, kPartPageFrame);
+    }
     for (BookSprite* s : rowSprites)
         if (s) s->Update(dt);
     if (frameSprite) {
         frameSprite->Update(dt);
         const BookSpriteRow* row = BookResource::GetBookSpriteRow(frameSprite->GetRow());
-        if (row && list) {
+        if (row) {
             Vector3 at{};
             frameSprite->GetPartPosition(row->part, &at);
-            list->SetX(int(at.x) + 7);
-            list->SetY(int(at.y) + 7);
-            list->SetAlpha(int(frameSprite->GetPartArgb(row->part) >> 24));
+            FitFrame(0, at, frameSprite, row->part);
+            if (list) {
+                list->SetX(int(at.x) + 7);
+                list->SetY(int(at.y) + 7);
+                list->SetAlpha(int(frameSprite->GetPartArgb(row->part) >> 24));
+            }
         }
     }
     const float step = GetDeltaTime(dt);
     GetGuideOverlay()->Update(step);
+    for (CSE* layout : frameLayouts)
+        if (layout) layout->Update(step);
     switch (phase) {
         case kOpening:
             if (panel.IsSettled()) {
@@ -309,6 +352,8 @@ void HitmanBookMainState::UpdateMain(float dt) {
 void HitmanBookMainState::Draw() {
     Graphics::ClearScreen(7);
     panel.Draw();
+    for (CSE* layout : frameLayouts)
+        if (CSENode* root = layout ? layout->GetNodeAt(0) : nullptr) root->Draw();
     if (pageSprite) pageSprite->Draw();
     ListBoxItem* selected = list ? list->GetSelectedItem() : nullptr;
     const int shown = selected ? PageAt(selected->GetValue()) : 0;

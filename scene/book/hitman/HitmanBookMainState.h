@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/AnimPanel.h"
+#include "host/Layout.h"
 #include "host/ListBox.h"
 #include "scene/book/common/BookSprite.h"
 #include "scene/book/common/BookState.h"
@@ -50,6 +51,9 @@ public:
     BookSprite* pageSprite;
     BookSprite* rowSprites[HitmanBookResource::kPageCount];
     BookSprite* frameSprite;
+    // The game parameters' framed window, twice: 0 around the list (it
+    // follows the frame sprite's part), 1 around the page (part 563).
+    CSE* frameLayouts[2];
     AnimPanel panel;
     uint8_t pageList[HitmanBookResource::kPageCount];
     uint8_t pageCount;
@@ -60,6 +64,9 @@ private:
     void SetFlag(int number, bool on);
     const char* PageName(const HitmanPage& page) const;
     void Mark(BookSprite* sprite, int id);
+    // Node 0 of frame layout `layout` at `at`, scaled by `part`'s size and its
+    // child 567 coloured as `part` of `sprite`.
+    void FitFrame(int layout, const Vector3& at, BookSprite* sprite, int part);
     static void Decide(void* context, ListBox* list, ListBoxItem* item);
     static void CursorMoved(void* context, ListBox* list, ListBoxItem* item);
     static void DrawRowFn(void* context, const ListBoxRowDraw* row, int x, int y);

@@ -24,6 +24,10 @@ constexpr uint32_t kCross = 0x4000;
 constexpr const char* kStoryPrefix = "mainstory_";
 constexpr int kPartNew = 410, kPartStepText = 409, kPartLockedPicture = 579;
 constexpr int kTabCaptions[3] = {48355, 48353, 48354};
+// Parts of the frame sprite: where the lists lie, and the tab window's frame.
+constexpr int kListPart = 613;
+constexpr int kTabFramePart = 615;
+constexpr uint32_t kTabColor = 0xFFA57828u;
 }  // namespace
 
 ProfileBookMainState::ProfileBookMainState(ProfileBookResource* r)
@@ -166,6 +170,11 @@ void ProfileBookMainState::Enter() {
         if (category == 0 || category == 1) lists[1 + category][counts[1 + category]++] = uint16_t(id);
     }
 
+    float listWidth = 0.0f, listHeight = 0.0f, frameWidth = 0.0f, frameHeight = 0.0f;
+    if (sprites[kFrame]) {
+        sprites[kFrame]->GetPartSize(kListPart, &listWidth, &listHeight);
+        sprites[kFrame]->GetPartSize(kTabFramePart, &frameWidth, &frameHeight);
+    }
     TabWindow* tabs = GetTabWindow();
     tabs->Reset();
     for (int t = 0; t < kTabs; ++t) {
@@ -174,6 +183,8 @@ void ProfileBookMainState::Enter() {
         if (!list) continue;
         list->SetOptionF20(1);
         list->SetTextInsets(0, -2, 0, 0);
+        list->SetWidth(int(listWidth));
+        list->SetHeight(int(listHeight));
         list->SetDrawCallback(&DrawRowFn, this);
         list->SetCursorCallback(&CursorMoved, this);
         for (int row = 0; row < counts[t]; ++row) {
@@ -185,8 +196,9 @@ void ProfileBookMainState::Enter() {
         list->SetActive(1);
         tabs->AddTab(ArbeitResource::GetMessage("FON_%05d", kTabCaptions[t]), list);
     }
-    // Not yet: the tab window's frame, colour and count calls; the stand-in's
-    // tab window sizes itself.
+    tabs->SetTabCount(kTabs);
+    tabs->SetFrame(3, 0, 0, int(frameWidth), int(frameHeight), 0, 3);
+    tabs->SetColor(kTabColor);
     SelectTab(0);
     if (sprites[kProfile]) sprites[kProfile]->Pause();
 }
@@ -235,17 +247,32 @@ void ProfileBookMainState::UpdateMain(float dt) {
     const float step = GetDeltaTime(dt);
     GetGuideOverlay()->Update(step);
     switch (phase) {
-        case kOpening:
-            // The book opens with its frame's animation.
-            if (!sprites[kFrame] || !sprites[kFrame]->IsPlaying()) {
+        case kOpening: {
+            // The lists follow the tab window's frame as it opens; the book is
+            // open once the frame's animation has run.
+            TabWindow* tabs = GetTabWindow();
+            tabs->Update(step);
+            tabs->UpdateInput(step);
+            const CSENode* frame = tabs->GetFrameNode();
+            Vector3 at = {0.0f, 0.0f, 0.0f};
+            if (sprites[kFrame]) sprites[kFrame]->GetPartPosition(kListPart, &at);
+            for (ListBox* list : listBoxes) {
+                if (!list) continue;
+                list->SetAlpha(int(frame->Color() >> 24));
+                list->SetX(int(at.x) + tabs->GetX());
+                list->SetY(int(at.y) + tabs->GetY());
+            }
+            if (frame->IsAnimationAtEnd()) {
                 phase = kReading;
                 if (sprites[kProfile]) sprites[kProfile]->Play();
             }
             break;
+        }
         case kReading:
-            // The tabs are picked by the book's input (wrapping round); only
-            // the list shown takes the pad.
-            if (ListBox* list = GetTabWindow()->GetCurrentControl()) list->Update(step);
+            // The tabs are picked by the book's input (wrapping round); the
+            // window's input moves the list shown.
+            GetTabWindow()->Update(step);
+            GetTabWindow()->UpdateInput(step);
             break;
         case kClosing:
             if (!IsBusy() && resource && resource->scene) resource->scene->Leave();

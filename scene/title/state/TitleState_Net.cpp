@@ -352,9 +352,9 @@ void TitleState_NetLobby::OpenLink(bool host) {
     if (link->inUse) link->Close();
     char name[8] = {};
     NetState::GetGroupPrefix(NetStatePtr, name);
-    // The stand-in's per-console bytes: fixed, so runs repeat.
-    static const uint8_t kConsole[6] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
-    for (int k = 0; k < 6; ++k) name[2 + k] = char('a' + kConsole[k] % 26);
+    uint8_t console[6];
+    NetLink::GetConsoleBytes(console);
+    for (int k = 0; k < 6; ++k) name[2 + k] = char('a' + console[k] % 26);
     char group[9];
     std::memcpy(group, name, 8);
     group[8] = 0;

@@ -15,6 +15,7 @@
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
 #include "host/TabWindow.h"
+#include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -226,6 +227,42 @@ TEST_F(TargetBook, TheListFadesWithItsFrameAndThePanelIsLaidOut) {
     }
 }
 
+// The game parameters' framed window is drawn twice: around the page, at
+// parts 398 + 563 of the page sprite and sized by part 563, and around the
+// list, at the frame sprite's own part; each hides child 610 and takes its
+// part's colour on child 567.
+TEST_F(TargetBook, TheFrameWindowsFitTheirParts) {
+    Open(kPages, 2);
+    ASSERT_NE(state->frameLayouts[0], nullptr);
+    ASSERT_NE(state->frameLayouts[1], nullptr);
+    const Vector3 page = {30.0f, 12.0f, 0.0f};
+    state->pageSprite->SetPosition(&page);
+    LayoutSpriteControl::SetPartSize(state->pageSprite, 563, 224.0f, 71.0f);
+    const uint8_t red[4] = {255, 0, 0, 200};
+    state->pageSprite->SetPartColor(563, red);
+    state->frameSprite->currentRow = 6;
+    const BookSpriteRow* row = BookResource::GetBookSpriteRow(state->frameSprite->GetRow());
+    ASSERT_NE(row, nullptr);
+    const Vector3 frame = {100.0f, 40.0f, 0.0f};
+    state->frameSprite->SetPosition(&frame);
+    LayoutSpriteControl::SetPartSize(state->frameSprite, row->part, 448.0f, 284.0f);
+    state->UpdateMain(1.0f / 30.0f);
+
+    CSENode* around = state->frameLayouts[1]->GetNodeAt(0);
+    // The stand-in's parts all lie at their sprite's position: 398 + 563.
+    EXPECT_FLOAT_EQ(around->X(), 60.0f);
+    EXPECT_FLOAT_EQ(around->Y(), 24.0f);
+    EXPECT_FLOAT_EQ(around->ScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(around->ScaleY(), 0.5f);
+    EXPECT_EQ(around->FindChild(567)->Color(), 0xC8FF0000u);
+    CSENode* list = state->frameLayouts[0]->GetNodeAt(0);
+    EXPECT_FLOAT_EQ(list->X(), 100.0f);
+    EXPECT_FLOAT_EQ(list->ScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(list->ScaleY(), 2.0f);
+    EXPECT_EQ(state->list->X(), 107);
+    for (CSE* layout : state->frameLayouts) EXPECT_FALSE(layout->GetNodeAt(0)->FindChild(610)->IsVisible());
+}
+
 TEST(BookText, NamesFillThePlacesOfTheText) {
     char out[32];
     BookFormatText(out, sizeof(out), "%s then %s %d%%", "A", "B");
@@ -351,6 +388,41 @@ TEST_F(ProfileBook, TabsWrapAround) {
         EXPECT_EQ(GetTabWindow()->GetCurrentTab(), c.to);
     }
     PadControl::SetHeld(0);
+}
+
+// The lists ride the tab window's frame while it opens (its alpha, the list
+// part's position plus the window's content origin); the book reads once the
+// frame has opened, and then the window's input moves the list shown.
+TEST_F(ProfileBook, TheListsFollowTheOpeningTabFrameThenTheListShownTakesThePad) {
+    Open({{1, 0, {11}}, {2, 0, {11}}, {3, 0, {11}}}, kConditions, 1);
+    TabWindow* tabs = GetTabWindow();
+    EXPECT_EQ(HostTrace::Count("TabWindow::SetTabCount"), 1u);
+    EXPECT_EQ(HostTrace::Count("TabWindow::SetFrame"), 1u);
+    const Vector3 at = {40.0f, 50.0f, 0.0f};
+    state->sprites[ProfileBookMainState::kFrame]->SetPosition(&at);
+    tabs->GetFrameNode()->SetColor(0x80FFFFFFu);
+    state->UpdateMain(1.0f / 30.0f);
+    EXPECT_EQ(state->phase, ProfileBookMainState::kOpening);
+    for (ListBox* list : state->listBoxes) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Alpha(), 0x80);
+        EXPECT_EQ(list->X(), 40 + tabs->GetX());
+        EXPECT_EQ(list->Y(), 50 + tabs->GetY());
+    }
+    int frames = 1;
+    for (; frames < 300 && state->phase == ProfileBookMainState::kOpening; ++frames) state->UpdateMain(1.0f / 30.0f);
+    EXPECT_EQ(state->phase, ProfileBookMainState::kReading);
+    EXPECT_TRUE(tabs->GetFrameNode()->IsAnimationAtEnd());
+    EXPECT_GT(frames, 1);
+    ListBox* shown = tabs->GetCurrentControl();
+    ASSERT_NE(shown, nullptr);
+    const int row = shown->cursorRow;
+    FrameClockControl::Advance();  // a list takes the pad from the frame after it was made active
+    PadControl::SetHeld(0);
+    PadControl::SetHeld(0x40);  // DOWN
+    state->UpdateMain(1.0f / 30.0f);
+    PadControl::SetHeld(0);
+    EXPECT_EQ(shown->cursorRow, row + 1);
 }
 
 TEST_F(ProfileBook, ABadFileGivesEmptyTabsAndAnEmptySlotNoSprite) {

@@ -258,6 +258,36 @@ TEST_F(NetTest, SetPhaseWithThePhaseSetDoesNothing) {
     EXPECT_EQ(NetRecord::Word(own, NetRecord::kPhase), 0x1001u);
 }
 
+// A barrier counts a phase the other machine reached, even when its later
+// records, taken in the same frame, already carry the next page's phase.
+TEST_F(NetTest, BarrierCountsAPhaseTheOtherMachinePassedBeforeItBegan) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> peerPhases;
+        bool reached;
+    } cases[] = {
+        {"reached, then moved on", {0x1001, 0x1002, 0x2001}, true},
+        {"only other phases", {0x1001, 0x2001}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn::Reset();
+        Link(0);
+        NetGameState* state = GetNetGameState();
+        state->StartExchange();
+        std::vector<uint8_t> own = Record(0, 15, 0x1002, -1, 0);
+        state->Send(own.data(), NetRecord::kSize, 0, 0, 0);
+        uint32_t stamp = 1;
+        for (uint32_t phase : c.peerPhases)
+            NetSelectionControl::Arrive(Record(1, 15, phase, -1, stamp++).data(), NetRecord::kSize);
+        NetPhaseSync* sync = GetNetPhaseSync();
+        sync->Begin(0x1002, 15, 1, 1, 1.5f);
+        state->EndFrame(0);
+        EXPECT_EQ(sync->reached, c.reached ? 1 : 0);
+        EXPECT_EQ(sync->failure, 0);
+    }
+}
+
 TEST_F(NetTest, OutsideNetworkModeNothingIsSentOrWalked) {
     ProbeSub sub;
     GetNetGameState()->StartExchange();

@@ -12,6 +12,12 @@
 # the leader's pad chooses; both write the same stage, both players' teams
 # and the leader's seed, and queue the same fight; the follower's own
 # presses on the followed screens move nothing.
+#
+# A second run starts both runners at the title's network entry (the lobby,
+# --scene 0 1000), each from its own player (AKIRA, MIKI): runner 0 hosts a
+# room, runner 1 finds it over the link and joins, the profiles cross, the
+# host starts the hand-over and both hand over to scene 1010. Each side's
+# records hold its player number and both players' names.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC SRC OUT PORT)
   if(NOT DEFINED ${v})
@@ -86,3 +92,36 @@ endforeach()
 if(NOT seed_0 STREQUAL seed_1 OR seed_0 STREQUAL "")
   message(FATAL_ERROR "the two runners set up the fight with different seeds: ${seed_0} / ${seed_1}")
 endif()
+
+# The lobby over the link, from the title to the network mode.
+set(lobby --disc ${DISC} --scene 0 1000 0 0 --stop-at 1010 --frames 3000)
+execute_process(
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/lobby_0.out'" ${HOSTCORE} ${lobby}
+          --load ${DISC}/prepared/network_ladder.sav --pad ${SRC}/lobby_host.pad --trace ${OUT}/lobby_0.jsonl
+          --records-out ${OUT}/lobby_0.json --adhoc 0:1:${PORT}
+  COMMAND ${HOSTCORE} ${lobby} --load ${DISC}/prepared/network_guest.sav --pad ${SRC}/lobby_guest.pad
+          --trace ${OUT}/lobby_1.jsonl --records-out ${OUT}/lobby_1.json --adhoc 1:0:${PORT}
+  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
+file(READ ${OUT}/lobby_0.out out0)
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the lobby's runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
+endif()
+foreach(peer 0 1)
+  if(NOT out${peer} MATCHES "stopped at the request for scene 1010 \\(--stop-at\\)")
+    message(FATAL_ERROR "lobby peer ${peer}: the run did not reach the network mode:\n${out${peer}}")
+  endif()
+  file(STRINGS ${OUT}/lobby_${peer}.jsonl events REGEX "\"op\":\"(AdhocLobby::Command|NetMode::Launch|SceneManager::EndScene)\"")
+  # The host takes its steps 2, 3 and 4; the guest joins room 0 and takes 7 and 8.
+  if(peer EQUAL 0)
+    set(steps "\"args\":\\[2,2\\]" "\"args\":\\[3,0\\]" "\"args\":\\[4,0\\]")
+  else()
+    set(steps "\"args\":\\[5,0\\]" "\"args\":\\[7,0\\]" "\"args\":\\[8,0\\]")
+  endif()
+  road_expect_in_order(events "lobby peer ${peer}'s" ${steps} "\"op\":\"NetMode::Launch\""
+    "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+  # "AKIRA" and "MIKI" as 16-bit units on both sides, and the hand-over
+  # request the network mode comes back to (the title's lobby, state 1000).
+  road_expect_records(${OUT}/lobby_${peer}.json "\"own_player\": ${peer}" "\"return_requests\": {\"1\": 1000}"
+    "\"member_name_0\": {\"0\": 65, \"1\": 75, \"2\": 73, \"3\": 82, \"4\": 65}"
+    "\"member_name_1\": {\"0\": 77, \"1\": 73, \"2\": 75, \"3\": 73}")
+endforeach()

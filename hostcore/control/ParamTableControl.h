@@ -1,0 +1,11 @@
+// The game parameter pack seen from tests.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace ParamTableControl {
+// The pack GameParameters reads from instead of the disc's res/param.pack.
+void SetPack(const std::vector<uint8_t>& pack);
+// Whether the pack has been read (from the disc or SetPack) since the reset.
+bool PackLoaded();
+}  // namespace ParamTableControl
