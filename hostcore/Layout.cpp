@@ -533,6 +533,10 @@ void CSE::Update(float seconds) {
     // Settled nodes stay as they are while nothing changes them (a screen
     // keeps most of its layouts standing still).
     if (settledAt_ == g_cseNodeChanges && seconds >= 0.0f) return;
+    StepNodes(seconds);
+}
+// Out of line, so that a settled layout's update sets up no frame.
+__attribute__((noinline)) void CSE::StepNodes(float seconds) {
     bool settled = true;
     if (byIndex_) settled &= byIndex_->Step(seconds);
     if (byId_) settled &= byId_->Step(seconds);
