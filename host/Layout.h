@@ -271,7 +271,6 @@ private:
     // in the frame it opens, and for them again every frame).
     class NodeTable;
     static CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
-    void StepNodes(float seconds);
     uint32_t size_ = 0;
     // The node change count at which an Update left every node paused or at
     // its end (0: not so): until a node is made, started, paused or set, or

@@ -399,11 +399,10 @@ public:
     }
     size_t Count() const { return nodes_.size(); }
     // True when every node is settled after the step.
-    bool Step(float seconds) {
-        bool settled = true;
-        for (CSENode& node : nodes_) settled &= node.Step(seconds);
-        return settled;
-    }
+    bool Step(float seconds);
+    // Both tables of a layout; out of line, so that a settled layout's
+    // update sets up no frame.
+    static bool StepBoth(NodeTable* byIndex, NodeTable* byId, float seconds);
 
 private:
     struct Slot {
@@ -429,7 +428,7 @@ private:
     std::deque<CSENode> nodes_;
 };
 
-float CSENode::Length() const {
+inline float CSENode::Length() const {
     if (lengthVersion_ == g_cseLengthsVersion) return length_;
     const LayoutRegistry& r = Registry();
     auto it = r.cseLengths.find(anim_);
@@ -482,9 +481,10 @@ void CSENode::SetScale(float x, float y) {
 }
 void CSENode::SetColor(uint32_t argb) { colour_ = argb; }
 void CSENode::Update(float seconds) { Step(seconds); }
-bool CSENode::Step(float seconds) {
+inline bool CSENode::Step(float seconds) {
     bool settled = true;
-    for (Child& c : children_) settled &= c.node->Step(seconds);
+    if (!children_.empty())
+        for (Child& c : children_) settled &= c.node->Step(seconds);
     if (paused_) return settled;
     const float length = Length();
     // A node at its end stays there (the sum below would give it back).
@@ -493,6 +493,19 @@ bool CSENode::Step(float seconds) {
     return settled && frame_ >= length;
 }
 void CSENode::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+
+// Here, where a node's step can be inlined into the loop over a table.
+bool CSE::NodeTable::Step(float seconds) {
+    bool settled = true;
+    for (CSENode& node : nodes_) settled &= node.Step(seconds);
+    return settled;
+}
+__attribute__((noinline)) bool CSE::NodeTable::StepBoth(NodeTable* byIndex, NodeTable* byId, float seconds) {
+    bool settled = true;
+    if (byIndex) settled &= byIndex->Step(seconds);
+    if (byId) settled &= byId->Step(seconds);
+    return settled;
+}
 
 CSE::CSE() {
     Registry().cses.push_back(this);
@@ -533,13 +546,7 @@ void CSE::Update(float seconds) {
     // Settled nodes stay as they are while nothing changes them (a screen
     // keeps most of its layouts standing still).
     if (settledAt_ == g_cseNodeChanges && seconds >= 0.0f) return;
-    StepNodes(seconds);
-}
-// Out of line, so that a settled layout's update sets up no frame.
-__attribute__((noinline)) void CSE::StepNodes(float seconds) {
-    bool settled = true;
-    if (byIndex_) settled &= byIndex_->Step(seconds);
-    if (byId_) settled &= byId_->Step(seconds);
+    const bool settled = NodeTable::StepBoth(byIndex_.get(), byId_.get(), seconds);
     settledAt_ = settled && seconds >= 0.0f ? g_cseNodeChanges : 0;
 }
 void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }

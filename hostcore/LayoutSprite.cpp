@@ -163,10 +163,7 @@ void LayoutSprite::SetPartText(int part, const char* text) {
         t.len = len;
         return;
     }
-    if (textPlaces_.empty()) {
-        textPlaces_.reserve(8);
-        textChars_.reserve(128);
-    }
+    if (textPlaces_.empty()) textPlaces_.reserve(4);
     textPlaces_.push_back(TextPlace{part, uint32_t(textChars_.size()), len, len});
     if (len) textChars_.append(text, len);
 }
