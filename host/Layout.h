@@ -224,7 +224,14 @@ private:
         boost::shared_ptr<CSENode> node;
     };
     float Length() const;
+    // Update's step; true when the node and its children are paused or at
+    // their end (another step changes nothing).
+    bool Step(float seconds);
     uint32_t anim_ = 0;
+    // Length() as of the lengths' version `lengthVersion_` (0: not yet asked):
+    // a screen steps a hundred nodes every frame, most of them at their end.
+    mutable uint32_t lengthVersion_ = 0;
+    mutable float length_ = 0.0f;
     float frame_ = 0.0f;
     bool paused_ = false;
     bool visible_ = true;
@@ -265,6 +272,10 @@ private:
     class NodeTable;
     static CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
     uint32_t size_ = 0;
+    // The node change count at which an Update left every node paused or at
+    // its end (0: not so): until a node is made, started, paused or set, or
+    // a length changes, Update has nothing to do.
+    uint64_t settledAt_ = 0;
     std::unique_ptr<NodeTable> byIndex_;
     std::unique_ptr<NodeTable> byId_;
 };

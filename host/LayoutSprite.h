@@ -87,11 +87,19 @@ private:
         std::map<int, bool> farParts;  // parts beyond the flags' reach
         std::map<int, float> partScale;
         std::map<int, uint32_t> partColour;
-        std::map<int, std::string> partText;
         std::map<int, Vector3> partOffset;
         std::map<int, std::pair<float, float>> partSize;
     };
     Extras& Extra();
+    // Part texts in one buffer (a ranking sets a dozen texts a row as it
+    // opens): each part's place in `textChars_`, a longer text than its room
+    // moved to the end.
+    struct TextPlace {
+        int part;
+        uint32_t at, len, room;
+    };
+    std::vector<TextPlace> textPlaces_;
+    std::string textChars_;
     uint32_t PartColour(int part) const;  // r | g << 8 | b << 16 | a << 24
     std::unique_ptr<Extras> extras_;
 };

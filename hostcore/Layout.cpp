@@ -50,6 +50,17 @@ LayoutRegistry& Registry() {
 }
 
 const std::string kNoText;
+
+// Bumped whenever a CSE animation length may have changed, so that nodes
+// can keep theirs (never 0: a node's 0 means "not asked yet").
+uint32_t g_cseLengthsVersion = 1;
+// Counts what can give a settled CSE something to step again: a node made,
+// started, paused or set to a frame, or a length changed.
+uint64_t g_cseNodeChanges = 1;
+void CseLengthsChanged() {
+    if (++g_cseLengthsVersion == 0) g_cseLengthsVersion = 1;
+    ++g_cseNodeChanges;
+}
 }  // namespace
 
 LayoutObject::LayoutObject(uint32_t key, const void* data, uint32_t size)
@@ -336,10 +347,17 @@ void Reset() {
     Registry().defaultLength = 30.0f;
     Registry().cseLengths.clear();
     Registry().cseDefaultLength = kCseDefaultLength;
+    CseLengthsChanged();
 }
 
-void SetCseAnimationLength(uint32_t animKey, float frames) { Registry().cseLengths[animKey] = frames; }
-void SetCseDefaultAnimationLength(float frames) { Registry().cseDefaultLength = frames; }
+void SetCseAnimationLength(uint32_t animKey, float frames) {
+    Registry().cseLengths[animKey] = frames;
+    CseLengthsChanged();
+}
+void SetCseDefaultAnimationLength(float frames) {
+    Registry().cseDefaultLength = frames;
+    CseLengthsChanged();
+}
 std::vector<CSE*> LiveCses() { return Registry().cses; }
 }  // namespace LayoutControl
 
@@ -374,14 +392,17 @@ public:
         for (; slots_[i].node; i = (i + 1) & mask_)
             if (slots_[i].number == n) return slots_[i].node;
         nodes_.emplace_back();
+        ++g_cseNodeChanges;
         slots_[i] = Slot{n, &nodes_.back()};
         if (nodes_.size() * 2 > slots_.size()) Grow();
         return &nodes_.back();
     }
     size_t Count() const { return nodes_.size(); }
-    void Update(float seconds) {
-        for (CSENode& node : nodes_) node.Update(seconds);
-    }
+    // True when every node is settled after the step.
+    bool Step(float seconds);
+    // Both tables of a layout; out of line, so that a settled layout's
+    // update sets up no frame.
+    static bool StepBoth(NodeTable* byIndex, NodeTable* byId, float seconds);
 
 private:
     struct Slot {
@@ -407,23 +428,30 @@ private:
     std::deque<CSENode> nodes_;
 };
 
-float CSENode::Length() const {
+inline float CSENode::Length() const {
+    if (lengthVersion_ == g_cseLengthsVersion) return length_;
     const LayoutRegistry& r = Registry();
     auto it = r.cseLengths.find(anim_);
-    return it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
+    length_ = it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
+    lengthVersion_ = g_cseLengthsVersion;
+    return length_;
 }
 
 void CSENode::PlayAnimation(uint32_t key, float frame) {
     HOST_CALL(static_cast<const void*>(this), key, frame);
+    if (key != anim_) lengthVersion_ = 0;
+    ++g_cseNodeChanges;
     anim_ = key;
     frame_ = frame;
 }
 void CSENode::SetPaused(int paused) {
     HOST_CALL(static_cast<const void*>(this), paused);
+    ++g_cseNodeChanges;
     paused_ = paused != 0;
 }
 void CSENode::SetFrame(float frame) {
     HOST_CALL(static_cast<const void*>(this), frame);
+    ++g_cseNodeChanges;
     frame_ = frame;
 }
 bool CSENode::IsAnimationAtEnd() const { return frame_ >= Length(); }
@@ -443,6 +471,7 @@ void CSENode::SetText(const char* text) {
 CSENode* CSENode::FindChild(int id) {
     for (Child& c : children_)
         if (c.id == id) return c.node.get();
+    ++g_cseNodeChanges;
     children_.push_back(Child{id, boost::shared_ptr<CSENode>(new CSENode)});
     return children_.back().node.get();
 }
@@ -451,12 +480,32 @@ void CSENode::SetScale(float x, float y) {
     scaleY_ = y;
 }
 void CSENode::SetColor(uint32_t argb) { colour_ = argb; }
-void CSENode::Update(float seconds) {
-    for (Child& c : children_) c.node->Update(seconds);
-    if (paused_) return;
-    frame_ = std::min(frame_ + seconds * 30.0f, std::max(frame_, Length()));
+void CSENode::Update(float seconds) { Step(seconds); }
+inline bool CSENode::Step(float seconds) {
+    bool settled = true;
+    if (!children_.empty())
+        for (Child& c : children_) settled &= c.node->Step(seconds);
+    if (paused_) return settled;
+    const float length = Length();
+    // A node at its end stays there (the sum below would give it back).
+    if (frame_ >= length && seconds >= 0.0f) return settled;
+    frame_ = std::min(frame_ + seconds * 30.0f, std::max(frame_, length));
+    return settled && frame_ >= length;
 }
 void CSENode::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+
+// Here, where a node's step can be inlined into the loop over a table.
+bool CSE::NodeTable::Step(float seconds) {
+    bool settled = true;
+    for (CSENode& node : nodes_) settled &= node.Step(seconds);
+    return settled;
+}
+__attribute__((noinline)) bool CSE::NodeTable::StepBoth(NodeTable* byIndex, NodeTable* byId, float seconds) {
+    bool settled = true;
+    if (byIndex) settled &= byIndex->Step(seconds);
+    if (byId) settled &= byId->Step(seconds);
+    return settled;
+}
 
 CSE::CSE() {
     Registry().cses.push_back(this);
@@ -494,8 +543,11 @@ CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }
 void CSE::PlayAnimation(int index, uint32_t key) { GetNodeAt(index)->PlayAnimation(key, 0.0f); }
 void CSE::PlayAnimationById(int id, uint32_t key) { GetNodeById(id)->PlayAnimation(key, 0.0f); }
 void CSE::Update(float seconds) {
-    if (byIndex_) byIndex_->Update(seconds);
-    if (byId_) byId_->Update(seconds);
+    // Settled nodes stay as they are while nothing changes them (a screen
+    // keeps most of its layouts standing still).
+    if (settledAt_ == g_cseNodeChanges && seconds >= 0.0f) return;
+    const bool settled = NodeTable::StepBoth(byIndex_.get(), byId_.get(), seconds);
+    settledAt_ = settled && seconds >= 0.0f ? g_cseNodeChanges : 0;
 }
 void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 

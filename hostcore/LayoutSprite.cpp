@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "host/Trace.h"
 #include "hostcore/control/LayoutSpriteControl.h"
@@ -27,8 +28,8 @@ struct LayoutSpriteAccess {
         if (s->extras_) {
             v.partScale = s->extras_->partScale;
             v.partColour = s->extras_->partColour;
-            v.partText = s->extras_->partText;
         }
+        for (const LayoutSprite::TextPlace& t : s->textPlaces_) v.partText[t.part] = s->textChars_.substr(t.at, t.len);
         return v;
     }
     static void SetPartSize(LayoutSprite* s, int part, float width, float height) {
@@ -152,8 +153,22 @@ void LayoutSprite::GetPartColor(int part, uint8_t rgba[4]) {
     for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(c >> (8 * i));
 }
 void LayoutSprite::SetPartText(int part, const char* text) {
-    std::string& held = Extra().partText[part];
-    if (held != (text ? text : "")) held = text ? text : "";
+    const uint32_t len = text ? uint32_t(std::strlen(text)) : 0;
+    for (TextPlace& t : textPlaces_) {
+        if (t.part != part) continue;
+        if (len > t.room) {
+            t.at = uint32_t(textChars_.size());
+            t.room = len;
+            textChars_.append(text, len);
+        } else if (len) {
+            std::memcpy(&textChars_[t.at], text, len);
+        }
+        t.len = len;
+        return;
+    }
+    if (textPlaces_.empty()) textPlaces_.reserve(4);
+    textPlaces_.push_back(TextPlace{part, uint32_t(textChars_.size()), len, len});
+    if (len) textChars_.append(text, len);
 }
 void LayoutSprite::GetPartPosition(int part, Vector3* out) {
     (void)part;

@@ -126,6 +126,26 @@ TEST_F(JobKitTest, SpritePartsKeepTheirLastSettingWhereverTheyLie) {
     }
 }
 
+// Part texts share one buffer: a text that outgrows its place moves, a
+// shorter one stays, and neither may disturb another part's text.
+TEST_F(JobKitTest, SpritePartTextsKeepTheirLastTextAsTheyGrowAndShrink) {
+    LayoutSprite s(0);
+    s.SetPartText(4, "short");
+    s.SetPartText(9, "a text well beyond the small-string size");
+    s.SetPartText(4, "now a much longer text than before");
+    s.SetPartText(9, "tiny");
+    s.SetPartText(2, nullptr);
+    s.SetPartText(7, "x");
+    s.SetPartText(7, "");
+    s.SetPartText(4, "now a much longer text than before");
+    const std::map<int, std::string> want = {
+        {2, ""}, {4, "now a much longer text than before"}, {7, ""}, {9, "tiny"}};
+    EXPECT_EQ(LayoutSpriteControl::View(&s).partText, want);
+    s.SetPartText(7, "back");
+    EXPECT_EQ(LayoutSpriteControl::View(&s).partText.at(7), "back");
+    EXPECT_EQ(LayoutSpriteControl::View(&s).partText.at(9), "tiny");
+}
+
 TEST_F(JobKitTest, UnloadTakesTheOverlaysBlocksAndEffects) {
     SecondHeap::Alloc(16);
     EffectPack::Create(0x1);

@@ -238,6 +238,62 @@ TEST_F(MenuServicesTest, ANodesAnimationEndsAfterItsLengthAndHoldsWhilePaused) {
     EXPECT_FALSE(node->IsVisible());
 }
 
+// A layout whose nodes all stand at their end (or paused) skips its update;
+// whatever can set a node going again must be seen by the next update.
+TEST_F(MenuServicesTest, ASettledLayoutStepsAgainAfterAnyChangeToItsNodes) {
+    struct Case {
+        const char* what;
+        const char* anim;  // node 0 plays it to its end: "in" 6 frames, others 15
+        void (*change)(CSENode*);
+        float frameAfter;  // node 0's frame after one more update of 0.1 s (3 frames)
+    };
+    const Case cases[] = {
+        {"started again", "in", [](CSENode* n) { n->PlayAnimation(HashName("in"), 0.0f); }, 3.0f},
+        {"set back", "in", [](CSENode* n) { n->SetFrame(1.0f); }, 4.0f},
+        {"its animation lengthened", "in",
+         [](CSENode*) { LayoutControl::SetCseAnimationLength(HashName("in"), 8.0f); }, 8.0f},
+        {"the default lengthened", "other", [](CSENode*) { LayoutControl::SetCseDefaultAnimationLength(22.0f); },
+         18.0f},
+        {"nothing", "in", [](CSENode*) {}, 6.0f},
+    };
+    for (const Case& c : cases) {
+        StandIn::Reset();
+        LayoutControl::SetCseAnimationLength(HashName("in"), 6.0f);
+        CSE layout;
+        CSENode* node = layout.GetNodeAt(0);
+        node->PlayAnimation(HashName(c.anim), 0.0f);
+        layout.Update(1.0f);
+        layout.Update(1.0f);  // settled
+        c.change(node);
+        layout.Update(0.1f);
+        EXPECT_EQ(node->Frame(), c.frameAfter) << c.what;
+    }
+    // Paused half-way, the layout settles; unpaused, it steps on.
+    CSE layout;
+    CSENode* node = layout.GetNodeAt(0);
+    node->PlayAnimation(HashName("in"), 0.0f);
+    layout.Update(0.1f);
+    node->SetPaused(1);
+    layout.Update(1.0f);
+    layout.Update(1.0f);
+    node->SetPaused(0);
+    layout.Update(0.1f);
+    EXPECT_EQ(node->Frame(), 6.0f) << "unpaused";
+    // A node made after the layout settled, and then a child, start from frame 0.
+    layout.Update(1.0f);
+    CSENode* late = layout.GetNodeById(7);
+    layout.Update(0.1f);
+    EXPECT_EQ(late->Frame(), 3.0f) << "a new node";
+    layout.Update(1.0f);
+    CSENode* child = node->FindChild(2);
+    layout.Update(0.1f);
+    EXPECT_EQ(child->Frame(), 3.0f) << "a child steps with its parent";
+    // A step back in time is taken even by a settled layout.
+    layout.Update(1.0f);
+    layout.Update(-0.1f);
+    EXPECT_EQ(late->Frame(), 12.0f) << "stepped back";
+}
+
 // --- the lobby fake ---
 
 TEST_F(MenuServicesTest, TheLobbyRefusesCommandsOutOfTurnAndBoundsItsRooms) {
