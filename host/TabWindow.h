@@ -51,6 +51,8 @@ public:
     // Ready for input (the stand-in's window has no opening animation).
     bool IsReady() const { return true; }
     void Draw();
+    // The tab row with its captions and the list of the tab shown.
+    void DrawTabs();
     void Reset();
     // The window's look: tab count, tab size, colour and the frame (its
     // kind, x, y, width, height and two style words). The stand-in records

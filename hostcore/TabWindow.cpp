@@ -82,6 +82,10 @@ void TabWindow::SetTitle(const char* title) {
     title_ = title ? title : "";
 }
 void TabWindow::Draw() { HOST_CALL(current_, TabCount()); }
+void TabWindow::DrawTabs() {
+    HOST_CALL(current_, TabCount());
+    if (ListBox* list = GetCurrentControl()) list->Draw();
+}
 void TabWindow::Reset() {
     tabs_.clear();
     current_ = 0;

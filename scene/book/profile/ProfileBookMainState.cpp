@@ -287,7 +287,7 @@ void ProfileBookMainState::Draw() {
     if (sprites[kTitle]) sprites[kTitle]->Draw();
     if (sprites[kSecondTitle]) sprites[kSecondTitle]->Draw();
     GetTabWindow()->Draw();
-    if (ListBox* list = GetTabWindow()->GetCurrentControl()) list->Draw();
+    GetTabWindow()->DrawTabs();
     if (sprites[kProfile]) sprites[kProfile]->Draw();
     GetGuideOverlay()->Draw();
 }

@@ -423,6 +423,11 @@ TEST_F(ProfileBook, TheListsFollowTheOpeningTabFrameThenTheListShownTakesThePad)
     state->UpdateMain(1.0f / 30.0f);
     PadControl::SetHeld(0);
     EXPECT_EQ(shown->cursorRow, row + 1);
+    // The tab row draws the list shown, once a frame.
+    const size_t lists = HostTrace::Count("ListBox::Draw");
+    state->Draw();
+    EXPECT_EQ(HostTrace::Count("TabWindow::DrawTabs"), 1u);
+    EXPECT_EQ(HostTrace::Count("ListBox::Draw"), lists + 1);
 }
 
 TEST_F(ProfileBook, ABadFileGivesEmptyTabsAndAnEmptySlotNoSprite) {
