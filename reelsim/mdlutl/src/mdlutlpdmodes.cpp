@@ -16,6 +16,7 @@
 #include "mdlutl/src/mdlutlpdshopcalc.h"
 #include "mdlutl/src/mdlutlpdslct.h"
 #include "mdlutl/src/mdlutlpdsum.h"
+#include "mdlutl/src/mdlutlpdtopface.h"
 #include "mdlutl/src/mdlutlpdyear.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
@@ -25,6 +26,7 @@
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
 #include "zekutl/src/utlpack.h"
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -160,6 +162,8 @@ void JumpEvents() {
 struct TopWork {
     PdPack pack;
     PdTopSummary top;
+    PdTopFace face;
+    SswPosTracker tracker;
     int32_t mark;
     PdataStore* store;
     PdView* view;
@@ -184,11 +188,29 @@ void TopEnter(PdataStore* store, PdView* view) {
         b[1] = {"type_1", &view->topType};
         return 2;
     });
+    pdTopFaceCreate(&w->face);
+    pdTopFaceSet(&w->face, &w->top);
     TopReport(w->top);
     mdlUtlPdSetFrame(view);
 }
 
-void TopLeave() { LeaveWork(g_top); }
+void TopLeave() {
+    if (g_top) pdTopFaceDelete(&g_top->face);
+    LeaveWork(g_top);
+}
+
+void TopMove(int16_t dx, int16_t dy) {
+    if (g_top) pdTopFaceMove(&g_top->face, dx, dy);
+}
+
+// The displays follow the movie's figure while the screen shows its font.
+void TopDraw() {
+    TopWork* w = g_top;
+    if (!w || !utlSswIsFontOn(&w->pack.screens[0])) return;
+    static const char* const kAnchor[] = {"_root.h_01.owa_01"};
+    utlSswPosTrack(&w->pack.screens[0], kAnchor, 1, &w->tracker, TopMove);
+    pdTopFaceDraw(&w->face, w->view->groups[3]);
+}
 
 void TopEvent() {
     SswEvent* e = utlSswEventCurrent();
@@ -206,6 +228,7 @@ void TopUpdate() {
         w->view->refresh = 0;
         pdTopBuild(w->store, &w->top, w->view);
         w->mark = w->top.result;
+        pdTopFaceSet(&w->face, &w->top);
         TopReport(w->top);
         Put(&w->pack.screens[0]);
     }
@@ -1455,7 +1478,7 @@ void GraphDraw() {
 }  // namespace
 
 extern const PdModeRow kPdModes[kPdModeExit] = {
-    {kPdModeTop, TopEnter, TopLeave, nullptr, TopUpdate},
+    {kPdModeTop, TopEnter, TopLeave, TopDraw, TopUpdate},
     {kPdModeSum, SumEnter, SumLeave, nullptr, SumUpdate},
     {kPdModeYear, YearEnter<false>, YearLeave, nullptr, YearUpdate},
     {kPdModeMonth, MonthEnter<false>, MonthLeave, nullptr, MonthUpdate},
