@@ -1394,7 +1394,10 @@ void GraphEnter(PdataStore* store, PdView* view) {
     mdlUtlPdSetFrame(view);
 }
 
-void GraphLeave() { LeaveWork(g_graph); }
+void GraphLeave() {
+    if (g_graph) pdJumpCloseAll();
+    LeaveWork(g_graph);
+}
 
 void GraphEvent() {
     GraphWork* w = g_graph;
@@ -1436,6 +1439,15 @@ void GraphEvent() {
         w->move = step;
         utlSoundCue(1);
         GraphRefresh(w);
+    } else if (Arg(e, "up") || Arg(e, "down")) {
+        // Two graph screens: either step moves to the other one.
+        SswScreen* other = &w->pack.screens[w->pack.count > 1 && utlSswHasFocus(&w->pack.screens[0]) ? 1 : 0];
+        Show(other);
+    } else if (Arg(e, "call-menu")) {
+        // The menu of the family the graph came from.
+        JumpOpen(w->view, w->view->origin == 0 ? 0 : 1, 0);
+        utlSswClearFocus();
+        pdJumpFocus();
     } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
         Show(&w->pack.screens[0]);
     }
@@ -1444,8 +1456,8 @@ void GraphEvent() {
 void GraphUpdate() {
     GraphWork* w = g_graph;
     if (!w) return;
-    static const char* const kArgs[] = {"start", "close",  "call-close", "mode-return", "renew",     "prev",
-                                        "next",  "y-dec", "y-inc",      "call-base",   "call-return"};
+    static const char* const kArgs[] = {"start", "close", "call-close",  "mode-return", "renew", "prev", "next",
+                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;
