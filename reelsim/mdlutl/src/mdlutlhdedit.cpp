@@ -83,3 +83,11 @@ int hdEditApply(HallStore* s, HallSettings* st, NameEntry* remembered, int mode,
             return kHdNextList;
     }
 }
+
+int hdListStep(HallStore* s, int current, int d) {
+    int list = current;
+    do {
+        list = ((list + d) % kHallLists + kHallLists) % kHallLists;
+    } while (list != 0 && utlHdataCountHalls(s, list) == 0);
+    return list;
+}

@@ -23,3 +23,8 @@ int hdEditApply(HallStore* store, HallSettings* settings, NameEntry* remembered,
 // Removes the current hall, falls back to list 0 when its list empties, and
 // numbers the listed halls in sorted order.
 void hdEditDeleteCurrent(HallStore* store);
+
+// The hall list's "p-inc"/"p-dec": from `current`, step `d` (mod 3) until a
+// list that holds halls, or list 0; the list reached (equal to `current`
+// when there is nowhere else to go).
+int hdListStep(HallStore* store, int current, int d);

@@ -102,4 +102,17 @@ TEST_F(HallEditTest, DeletingTheLastHallOfAnotherListFallsBackToListZero) {
     for (int i = 0; i < view.count; ++i) EXPECT_EQ(view.items[i].entry->ordinal, uint32_t(i));
 }
 
+TEST_F(HallEditTest, ListStepsSkipEmptyListsButAlwaysReachListZero) {
+    // Lists 1 and 2 empty: from list 0 both ways come back to it (cue 3).
+    EXPECT_EQ(hdListStep(&store, 0, 1), 0);
+    EXPECT_EQ(hdListStep(&store, 0, -1), 0);
+    AddHall("Received", 1, 1, 2);
+    EXPECT_EQ(hdListStep(&store, 0, 1), 2) << "list 1 empty: skipped";
+    EXPECT_EQ(hdListStep(&store, 0, -1), 2);
+    EXPECT_EQ(hdListStep(&store, 2, 1), 0);
+    EXPECT_EQ(hdListStep(&store, 2, -1), 0) << "list 1 empty: on to list 0";
+    AddHall("Other", 1, 1, 1);
+    EXPECT_EQ(hdListStep(&store, 2, -1), 1);
+}
+
 }  // namespace
