@@ -10,6 +10,7 @@
 #include "mdlutl/src/mdlutlpdday.h"
 #include "mdlutl/src/mdlutlpdedit.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
+#include "mdlutl/src/mdlutlpdgraphface.h"
 #include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/mdlutlpdmonth.h"
@@ -1310,6 +1311,7 @@ struct GraphWork {
     int32_t years, move, mark, fShop, fPrev, fNext, fTgl0, fTgl1, index;
     int32_t idx[12];
     Os2dRect bars[4][31];
+    PdGraphFace face;
     PdataStore* store;
     PdView* view;
 };
@@ -1365,9 +1367,16 @@ void GraphValues(GraphWork* w) {
                     int(w->scale), int(w->set.pinnedCount));
 }
 
+// The totals of the current period.
+void GraphFace(GraphWork* w) {
+    const bool has = w->current >= 0 && w->current < w->calc.count;
+    pdGraphFaceSet(&w->face, has ? &w->calc.periods[w->current] : nullptr, w->calc.kind);
+}
+
 void GraphRefresh(GraphWork* w) {
     GraphPoints(w);
     GraphValues(w);
+    GraphFace(w);
     for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
 }
 
@@ -1391,11 +1400,16 @@ void GraphEnter(PdataStore* store, PdView* view) {
         for (int i = 0; i < 12; ++i) b[n++] = {kIdx[i], &w->idx[i]};
         return n;
     });
+    pdGraphFaceCreate(&w->face, 330, 40);
+    GraphFace(w);
     mdlUtlPdSetFrame(view);
 }
 
 void GraphLeave() {
-    if (g_graph) pdJumpCloseAll();
+    if (g_graph) {
+        pdJumpCloseAll();
+        pdGraphFaceDelete(&g_graph->face);
+    }
     LeaveWork(g_graph);
 }
 
@@ -1468,7 +1482,9 @@ void GraphUpdate() {
 // Bars of the pinned slots first, the current period's last.
 void GraphDraw() {
     GraphWork* w = g_graph;
-    if (!w || !w->set.showBars || !w->view->groups) return;
+    if (!w || !w->view->groups) return;
+    pdGraphFaceDraw(&w->face, w->view->groups[3]);
+    if (!w->set.showBars) return;
     static const uint32_t kSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
     const int order[4] = {0, 1, 2, 3};
     for (int slot : order) {
