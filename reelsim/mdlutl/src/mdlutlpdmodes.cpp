@@ -1,7 +1,8 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
-// The number faces are not drawn yet: the screens get their values through
-// the movies' bound variables, and each build reports its totals in a line.
+// Top's and the graph's number faces are drawn; the month, year, period and
+// statistics faces are not yet: those screens get their values through the
+// movies' bound variables, and each build reports its totals in a line.
 #include <cstdio>
 #include <cstring>
 
@@ -1299,8 +1300,8 @@ void ShopUpdate() {
     }
 }
 
-// Graphs: the current period and up to three pinned ones as bars; the
-// running-total lines and the totals face are not drawn yet.
+// Graphs: the current period and up to three pinned ones as bars, with the
+// current period's totals; the running-total lines are not drawn yet.
 struct GraphWork {
     PdPack pack;
     PdGraphCalc calc;
