@@ -26,8 +26,9 @@ struct PdGraphFace {
     int32_t created;
 };
 
-// Each display along a row of cells from its origin (the screen's layout
-// points where the movie carries them).
+// Each display along a row of cells from its origin: the screen's layout
+// points are not read yet (the sample movies carry none), nor is the filtered
+// parlour's name drawn.
 void pdGraphFaceCreate(PdGraphFace* face, int x, int y);
 // `period` null: every value 0.
 void pdGraphFaceSet(PdGraphFace* face, const PdGraphPeriod* period, int kind);

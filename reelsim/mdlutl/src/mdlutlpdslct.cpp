@@ -135,6 +135,8 @@ int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode
                                         {"pd_n_ss", "exec", "menu-decide", OnList},
                                         {"pd_n_ss", "exec", "cancel", OnList}};
     utlSswEventDispatch(kRows, 5, 0);
+    // The visible rows' name texts and numbers are not drawn yet: the list
+    // screen shows its own movie only.
     if (!s->done) {
         utlSswSetInput((osPadGetTrigger() & ~0x3F0u) | (osPadGetRepeat() & 0x3F0u));
         return 1;
