@@ -1,7 +1,8 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
-// The number faces are not drawn yet: the screens get their values through
-// the movies' bound variables, and each build reports its totals in a line.
+// Top's and the graph's number faces are drawn; the month, year, period and
+// statistics faces are not yet: those screens get their values through the
+// movies' bound variables, and each build reports its totals in a line.
 #include <cstdio>
 #include <cstring>
 
@@ -10,10 +11,14 @@
 #include "mdlutl/src/mdlutlpdday.h"
 #include "mdlutl/src/mdlutlpdedit.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
+#include "mdlutl/src/mdlutlpdgraphface.h"
+#include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/mdlutlpdmonth.h"
 #include "mdlutl/src/mdlutlpdshopcalc.h"
+#include "mdlutl/src/mdlutlpdslct.h"
 #include "mdlutl/src/mdlutlpdsum.h"
+#include "mdlutl/src/mdlutlpdtopface.h"
 #include "mdlutl/src/mdlutlpdyear.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
@@ -23,6 +28,7 @@
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
 #include "zekutl/src/utlpack.h"
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -137,11 +143,29 @@ void Events(void (*handler)(), const char* const (&arguments)[N]) {
 }
 const char* const kBackArgs[] = {"call-base", "call-return"};
 
+// The jump menu of the full screens: the family it came from, whether it
+// pages sideways, and the parlour filter flag.
+void JumpOpen(PdView* view, int32_t mode, int32_t moveH) {
+    pdJumpOpen(view->resources[13], view->groups, mode, moveH, view->shop != nullptr);
+}
+// Its parlour filter runs as pop-up 7 under a dimmed screen; the mode's own
+// "shop-change" enters it again once the menu closes on a new choice.
+void JumpShopSelect() {
+    utlPopupQueue(7, 0, 0);
+    mdlUtlPdFade(1);
+}
+void JumpEvents() {
+    static const SswEventRow kRows[] = {{"pd_n_j", "exec", "shop-select", JumpShopSelect}};
+    utlSswEventDispatch(kRows, 1, 0);
+}
+
 // Top ------------------------------------------------------------------------------
 
 struct TopWork {
     PdPack pack;
     PdTopSummary top;
+    PdTopFace face;
+    SswPosTracker tracker;
     int32_t mark;
     PdataStore* store;
     PdView* view;
@@ -166,11 +190,29 @@ void TopEnter(PdataStore* store, PdView* view) {
         b[1] = {"type_1", &view->topType};
         return 2;
     });
+    pdTopFaceCreate(&w->face);
+    pdTopFaceSet(&w->face, &w->top);
     TopReport(w->top);
     mdlUtlPdSetFrame(view);
 }
 
-void TopLeave() { LeaveWork(g_top); }
+void TopLeave() {
+    if (g_top) pdTopFaceDelete(&g_top->face);
+    LeaveWork(g_top);
+}
+
+void TopMove(int16_t dx, int16_t dy) {
+    if (g_top) pdTopFaceMove(&g_top->face, dx, dy);
+}
+
+// The displays follow the movie's figure while the screen shows its font.
+void TopDraw() {
+    TopWork* w = g_top;
+    if (!w || !utlSswIsFontOn(&w->pack.screens[0])) return;
+    static const char* const kAnchor[] = {"_root.h_01.owa_01"};
+    utlSswPosTrack(&w->pack.screens[0], kAnchor, 1, &w->tracker, TopMove);
+    pdTopFaceDraw(&w->face, w->view->groups[3]);
+}
 
 void TopEvent() {
     SswEvent* e = utlSswEventCurrent();
@@ -188,6 +230,7 @@ void TopUpdate() {
         w->view->refresh = 0;
         pdTopBuild(w->store, &w->top, w->view);
         w->mark = w->top.result;
+        pdTopFaceSet(&w->face, &w->top);
         TopReport(w->top);
         Put(&w->pack.screens[0]);
     }
@@ -229,6 +272,7 @@ struct MonthWork {
 MonthWork* g_month = nullptr;
 
 const char* MonthName(const char* full, const char* simple) { return g_month->simple ? simple : full; }
+void MonthFocus(MonthWork* w, int focus);
 SswScreen* Calendar() { return Find(&g_month->pack, MonthName("pd_n_m", "pd_s_m")); }
 SswScreen* DayView() { return Find(&g_month->pack, MonthName("pd_n_p1", "pd_s_p1")); }
 SswScreen* Editor() { return Find(&g_month->pack, MonthName("pd_n_p2", "pd_s_p2")); }
@@ -413,23 +457,76 @@ int PopMemo(uint32_t, uint32_t) {
     return 0;
 }
 
-void OpenMemo(MonthWork* w) {
-    const PdDate d = w->view->selDate;
-    JournalEntry* memo = utlJournalFindDate(d.year, d.month, d.day);
+// The month's keyboards (day memo, parlour name), each answered by a pop-up.
+bool OpenKeyboard(MonthWork* w, const char* title, const uint16_t* initial, int length, int lines, int popup) {
     std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
-    osUtf8ToWstr(w->keyboardTitle, "Today's Memo入力（最大５４文字）", 39);
+    osUtf8ToWstr(w->keyboardTitle, title, 39);
     w->keyboard = KeyboardField{};
     w->keyboard.kind = 0;
     w->keyboard.description = w->keyboardTitle;
-    w->keyboard.initialText = memo ? utlJournalText(memo) : nullptr;
+    w->keyboard.initialText = initial;
     w->keyboard.output = w->keyboardOut;
-    w->keyboard.outputLength = 55;
-    w->keyboard.lines = 3;
+    w->keyboard.outputLength = length;
+    w->keyboard.lines = lines;
     w->keyboardDone = 0;
-    if (!osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone)) return;
+    if (!osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone)) return false;
     w->keyboardOpen = 1;
-    utlPopupQueue(w->simple ? 5 : 4, 0, 0);
-    mdlUtlPdFade(1);
+    utlPopupQueue(popup, 0, 0);
+    return true;
+}
+
+void OpenMemo(MonthWork* w) {
+    const PdDate d = w->view->selDate;
+    JournalEntry* memo = utlJournalFindDate(d.year, d.month, d.day);
+    if (OpenKeyboard(w, "Today's Memo入力（最大５４文字）", memo ? utlJournalText(memo) : nullptr, 55, 3,
+                     w->simple ? 5 : 4))
+        mdlUtlPdFade(1);
+}
+
+// The editor again after the entry's parlour changed or stayed.
+void EditorBack(MonthWork* w) {
+    std::printf("pd: entry parlour %d\n", w->page.chosenParlour ? int(w->page.chosenParlour->number) + 1 : 0);
+    SswScreen* editor = Editor();
+    if (editor) {
+        utlSswRequest(editor, kSswReqPlay);
+        utlSswRequest(editor, kSswReqFocus);
+    }
+    mdlUtlPdFade(0);
+}
+
+// Pop-up 6: a new parlour name from the keyboard becomes the entry's parlour.
+int PopParlourName(uint32_t, uint32_t) {
+    MonthWork* w = g_month;
+    if (!w) return 0;
+    if (!w->keyboardOpen || !w->keyboardDone) return w->keyboardOpen ? 1 : 0;
+    w->keyboardOpen = 0;
+    NameEntry* chosen = w->page.chosenParlour;
+    if (w->keyboard.result != 1 && w->keyboardOut[0] &&
+        !(chosen && utlNameTblCompareName(w->keyboardOut, chosen) == 0)) {
+        // The table's own reference from the add moves to the page.
+        if (NameEntry* named = utlNameTblAdd(&w->store->names, w->keyboardOut, nullptr, 0)) {
+            pdDaySetParlour(w->store, &w->page, named);
+            utlNameTblRelease(&w->store->names, named);
+        }
+    }
+    EditorBack(w);
+    return 0;
+}
+
+// Pop-up 8: the entry's parlour from the selection list; its menu row names a new one.
+int PopEntryParlour(uint32_t, uint32_t) {
+    MonthWork* w = g_month;
+    if (!w) return 0;
+    NameEntry* choice = w->page.chosenParlour;
+    int32_t changed = 0;
+    if (pdSelectRun(w->view->resources[17], w->store, w->view, 2, &choice, &changed)) return 1;
+    if (changed && pdSelectWasMenu()) {
+        if (OpenKeyboard(w, "ホール名入力（最大１１文字）", nullptr, kNameMaxChars + 1, 1, 6)) return 0;
+    } else if (changed && choice) {
+        pdDaySetParlour(w->store, &w->page, choice);
+    }
+    EditorBack(w);
+    return 0;
 }
 
 void MonthEvent() {
@@ -474,7 +571,12 @@ void MonthEvent() {
         Put(Editor());
     } else if (Arg(e, "edit-open")) {
         utlSswGetValues(Editor());
-        BeginFieldEdit(w, w->editFocus);
+        if (!w->simple && w->editFocus == 0) {
+            utlPopupQueue(8, 0, 0);
+            mdlUtlPdFade(1);
+        } else {
+            BeginFieldEdit(w, w->editFocus);
+        }
     } else if (Arg(e, "p-remove")) {
         if (PdataEntry* entry = pdDaySlotEntry(&w->page, w->yoko)) {
             utlPdataRemove(w->store, entry);
@@ -507,10 +609,31 @@ void MonthEvent() {
     } else if (Arg(e, "call-return")) {
         SswScreen* view = DayView();
         Show(view && utlSswIsOpen(view) ? view : Calendar());
+    } else if ((Arg(e, "up") || Arg(e, "down")) && !w->simple) {
+        MonthFocus(w, (w->focus + (Arg(e, "up") ? 2 : 1)) % 3);
     } else if (Arg(e, "call-menu") && !w->simple) {
         Show(Find(&w->pack, "pdp_nd1"));
     } else if (Arg(e, "shop-change") && !w->simple) {
         mdlUtlPdSetMode(kPdModeMonth);
+    }
+}
+
+// The full month's three focuses: the jump menu, the calendar, the lower panel.
+void MonthFocus(MonthWork* w, int focus) {
+    w->focus = focus;
+    if (focus == kFocusJump) {
+        utlSswClearFocus();
+        pdJumpFocus();
+    } else if (focus == kFocusCalendar) {
+        Show(Calendar());
+        w->view->refresh = 1;
+    } else {
+        SswScreen* view = DayView();
+        if (view && utlSswIsOpen(view)) {
+            utlSswClearFocus();
+            utlSswRequest(view, kSswReqFocus);
+            utlSswRequest(view, kSswReqKey9);
+        }
     }
 }
 
@@ -529,6 +652,9 @@ void CalendarInput(MonthWork* w) {
         if (pdMonthHasCell(&w->month, col, row)) {
             pdMonthSelectCell(&w->month, col, row);
             moved = true;
+        } else if (!w->simple) {
+            MonthFocus(w, repeat & kPadUp ? kFocusJump : kFocusPanel);
+            utlSoundCue(1);
         }
     } else if ((repeat & kPadR) && !w->simple) {
         MonthStep(w, true);
@@ -590,24 +716,35 @@ void MonthEnter(PdataStore* store, PdView* view) {
     });
     mdlUtlPdSetModePopup(Simple ? 3 : 2, PopFieldEdit);
     mdlUtlPdSetModePopup(Simple ? 5 : 4, PopMemo);
+    if (!Simple) {
+        mdlUtlPdSetModePopup(6, PopParlourName);
+        mdlUtlPdSetModePopup(8, PopEntryParlour);
+    }
     MonthReport(w);
-    if (!Simple) mdlUtlPdSetFrame(view);
+    if (!Simple) {
+        JumpOpen(view, 0, 0);
+        if (w->focus == kFocusJump) pdJumpFocus();
+        mdlUtlPdSetFrame(view);
+    }
 }
 
 void MonthLeave() {
     if (!g_month) return;
-    for (int id = 2; id <= 5; ++id) mdlUtlPdSetModePopup(id, nullptr);
+    for (int id = 2; id <= 8; ++id)
+        if (id != 7) mdlUtlPdSetModePopup(id, nullptr);
+    if (!g_month->simple) pdJumpCloseAll();
     LeaveWork(g_month);
 }
 
 void MonthUpdate() {
     MonthWork* w = g_month;
     if (!w) return;
-    static const char* const kArgs[] = {"c-in-top", "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
-                                        "tab-change", "d-inc",  "d-dec",     "journal",   "call-edit",   "edit-open",
-                                        "p-remove",   "p-entry", "call-view", "call-base", "call-return", "call-menu",
-                                        "shop-change"};
+    static const char* const kArgs[] = {"c-in-top",    "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
+                                        "tab-change",  "d-inc",    "d-dec",     "journal",   "call-edit",   "edit-open",
+                                        "p-remove",    "p-entry",  "call-view", "call-base", "call-return", "call-menu",
+                                        "shop-change", "up",       "down"};
     Events(MonthEvent, kArgs);
+    if (!w->simple) JumpEvents();
     CalendarInput(w);
     if (w->view->refresh) {
         w->view->refresh = 0;
@@ -629,10 +766,65 @@ struct YearWork {
     bool simple;
     int32_t years, mont, mark, fShop, fPrev, fNext, move, code;
     int32_t rec[12];
+    // full variant: the month table and its sort header
+    PdMonthOrder order;
+    int32_t focus, redraw;
+    int32_t margin, fullIdx, pageIdx, index, tableCode;
+    int32_t ascend, key, fDisp;
     PdataStore* store;
     PdView* view;
 };
 YearWork* g_year = nullptr;
+
+// The full year's screens, in the pack's order.
+SswScreen* YearMain() { return Find(&g_year->pack, "pd_n_y"); }
+SswScreen* YearHeader() { return Find(&g_year->pack, "pd_n_yt"); }
+SswScreen* YearTable() { return Find(&g_year->pack, "pd_n_yw"); }
+SswScreen* YearDetail() { return Find(&g_year->pack, "pd_n_yd"); }
+
+void YearFocus(YearWork* w, int focus) {
+    w->focus = focus;
+    SswScreen* detail = YearDetail();
+    SswScreen* take = nullptr;
+    utlSswClearFocus();
+    switch (focus) {
+        case kPdYearFocusJump:
+            if (detail) utlSswRequest(detail, kSswReqKey9);
+            pdJumpFocus();
+            break;
+        case kPdYearFocusHeader:
+            if (detail) utlSswRequest(detail, kSswReqKey8);
+            take = YearHeader();
+            break;
+        case kPdYearFocusTable:
+            if (detail) utlSswRequest(detail, kSswReqKey8);
+            take = YearTable();
+            if (take) {
+                utlSswGetValues(take);
+                Put(take);
+            }
+            break;
+        default:
+            if (detail) utlSswRequest(detail, kSswReqKey9);
+            take = detail;
+            break;
+    }
+    if (take) {
+        Show(take);
+        utlSswRequest(take, kSswReqKey9);
+        utlSswMoveToTop(take);
+    }
+    if (detail) utlSswMoveToTop(detail);
+    w->redraw = 1;
+}
+
+// The detail follows the focus: the table's row month, or the whole year.
+void YearRedraw(YearWork* w) {
+    w->redraw = 0;
+    pdYearFocusValues(&w->year, &w->order, w->focus, w->pageIdx + w->index, &w->code, &w->mark);
+    std::printf("pd: year focus %d: code %d, mark %d\n", int(w->focus), int(w->code), int(w->mark));
+    Put(YearMain());
+}
 
 void YearBuild(YearWork* w) {
     pdYearBuild(w->store, &w->year, w->view);
@@ -672,10 +864,26 @@ void YearEvent() {
         utlSswGetValues(&w->pack.screens[0]);
         if (utlDateIsValidYear(w->years)) w->view->selDate.year = uint16_t(w->years);
         w->view->refresh = 1;
-    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
-        utlSswClearFocus();
+    } else if (w->simple && (Arg(e, "call-base") || Arg(e, "call-return"))) {
         Show(&w->pack.screens[0]);
-    } else if (Arg(e, "shop-change") && !w->simple) {
+    } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
+        YearFocus(w, w->focus);
+    } else if (Arg(e, "up") || Arg(e, "down")) {
+        YearFocus(w, (w->focus + (Arg(e, "up") ? kPdYearFocusCount - 1 : 1)) % kPdYearFocusCount);
+    } else if (Arg(e, "sort")) {
+        utlSswGetValues(YearHeader());
+        pdYearSortSelect(w->key);
+        w->ascend = pdYearSortIsDescending();
+        pdYearSortApply(&w->order);
+        Put(YearHeader());
+        w->redraw = 1;
+        std::printf("pd: year sort: key %d, first month %d\n", int(w->key), int(w->order.rows[0]->month));
+    } else if (Arg(e, "renew")) {
+        utlSswGetValues(YearTable());
+        w->redraw = 1;
+    } else if (Arg(e, "call-menu")) {
+        Show(Find(&w->pack, "pdp_nd1"));
+    } else if (Arg(e, "shop-change")) {
         mdlUtlPdSetMode(kPdModeYear);
     }
 }
@@ -687,6 +895,12 @@ void YearModuleEvent() {
     SswEvent* e = utlSswEventCurrent();
     if (!w || !e) return;
     utlSswGetValues(&w->pack.screens[0]);
+    if (!w->simple && From(e, "pd_n_yw")) {
+        // The table's row under the cursor names the month.
+        utlSswGetValues(YearTable());
+        const int row = w->pageIdx + w->index;
+        if (row >= 0 && row < w->order.count) w->mont = w->order.rows[row]->month;
+    }
     if (w->mont >= 1 && w->mont <= 12) w->view->selDate.month = uint8_t(w->mont);
     w->view->selDate.year = uint16_t(w->years);
     if (w->view->selDate.day > 28) w->view->selDate.day = 1;
@@ -701,7 +915,23 @@ void YearEnter(PdataStore* store, PdView* view) {
     w->store = store, w->view = view;
     view->origin = 0;
     YearBuild(w);
+    if (!Simple) {
+        pdYearSortCreate();
+        pdMonthOrderInit(&w->year, &w->order);
+        pdYearSortApply(&w->order);
+        w->margin = 1;
+        w->ascend = pdYearSortIsDescending();
+    }
     OpenPack(view, Simple ? 21 : 20, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+        if (!Simple && i == 1) {
+            b[0] = {"ascend", &w->ascend}, b[1] = {"index", &w->key}, b[2] = {"fDisp", &w->fDisp};
+            return 3;
+        }
+        if (!Simple && i == 2) {
+            b[0] = {"margin", &w->margin}, b[1] = {"fullIdx", &w->fullIdx}, b[2] = {"pageIdx", &w->pageIdx};
+            b[3] = {"index", &w->index}, b[4] = {"code", &w->tableCode};
+            return 5;
+        }
         if (i != 0) return 0;
         static const char* const kRec[12] = {"rec1", "rec2", "rec3", "rec4", "rec5",  "rec6",
                                              "rec7", "rec8", "rec9", "rec10", "rec11", "rec12"};
@@ -715,28 +945,47 @@ void YearEnter(PdataStore* store, PdView* view) {
         for (int m = 0; m < 12; ++m) b[n++] = {kRec[m], &w->rec[m]};
         return n;
     });
-    if (!Simple) mdlUtlPdSetFrame(view);
+    if (!Simple) {
+        JumpOpen(view, 1, 1);
+        YearFocus(w, kPdYearFocusJump);
+        mdlUtlPdSetFrame(view);
+    }
 }
 
-void YearLeave() { LeaveWork(g_year); }
+void YearLeave() {
+    if (g_year && !g_year->simple) {
+        pdJumpCloseAll();
+        pdYearSortDelete();
+    }
+    LeaveWork(g_year);
+}
 
 void YearUpdate() {
     YearWork* w = g_year;
     if (!w) return;
-    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change", "call-base", "call-return",
-                                        "shop-change"};
+    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change",  "call-base",  "call-return",
+                                        "up",    "down",  "sort",  "renew", "call-menu", "shop-change"};
     Events(YearEvent, kArgs);
+    if (!w->simple) JumpEvents();
     static const SswEventRow kOpen[2] = {{nullptr, "module", "n-month", YearModuleEvent},
                                          {nullptr, "module", "s-month", YearModuleEvent}};
     utlSswEventDispatch(kOpen, 2, 0);
     if (w->view->refresh) {
         w->view->refresh = 0;
         YearBuild(w);
+        if (!w->simple) {
+            pdYearSortApply(&w->order);
+            w->redraw = 1;
+        }
         Put(&w->pack.screens[0]);
     }
+    if (!w->simple && w->redraw) YearRedraw(w);
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+        if (w->simple)
+            utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+        else
+            YearFocus(w, w->focus);
     }
 }
 
@@ -793,16 +1042,21 @@ void SumEnter(PdataStore* store, PdView* view) {
         b[6] = {"mark", &w->mark}, b[7] = {"fShop", &w->fShop}, b[8] = {"mode", &w->page};
         return 9;
     });
+    JumpOpen(view, 3, 0);
     mdlUtlPdSetFrame(view);
 }
 
-void SumLeave() { LeaveWork(g_sum); }
+void SumLeave() {
+    if (g_sum) pdJumpCloseAll();
+    LeaveWork(g_sum);
+}
 
 void SumUpdate() {
     SumWork* w = g_sum;
     if (!w) return;
     static const char* const kArgs[] = {"renew", "p-inc", "p-dec", "call-base", "call-return", "shop-change"};
     Events(SumEvent, kArgs);
+    JumpEvents();
     if (w->view->refresh) {
         w->view->refresh = 0;
         SumBuild(w);
@@ -1015,6 +1269,7 @@ void ShopEnter(PdataStore* store, PdView* view) {
     mdlUtlPdSetModePopup(9, PopShopText<false>);
     mdlUtlPdSetModePopup(10, PopShopText<true>);
     mdlUtlPdSetModePopup(11, PopShopRate);
+    JumpOpen(view, 2, 1);
     mdlUtlPdSetFrame(view);
 }
 
@@ -1022,6 +1277,7 @@ void ShopLeave() {
     if (!g_shop) return;
     for (int id = 9; id <= 11; ++id) mdlUtlPdSetModePopup(id, nullptr);
     pdEditDelete();
+    pdJumpCloseAll();
     pdShopFreeRows(&g_shop->table);
     LeaveWork(g_shop);
 }
@@ -1044,8 +1300,8 @@ void ShopUpdate() {
     }
 }
 
-// Graphs: the current period and up to three pinned ones as bars; the
-// running-total lines and the totals face are not drawn yet.
+// Graphs: the current period and up to three pinned ones as bars, with the
+// current period's totals; the running-total lines are not drawn yet.
 struct GraphWork {
     PdPack pack;
     PdGraphCalc calc;
@@ -1056,6 +1312,7 @@ struct GraphWork {
     int32_t years, move, mark, fShop, fPrev, fNext, fTgl0, fTgl1, index;
     int32_t idx[12];
     Os2dRect bars[4][31];
+    PdGraphFace face;
     PdataStore* store;
     PdView* view;
 };
@@ -1111,9 +1368,16 @@ void GraphValues(GraphWork* w) {
                     int(w->scale), int(w->set.pinnedCount));
 }
 
+// The totals of the current period.
+void GraphFace(GraphWork* w) {
+    const bool has = w->current >= 0 && w->current < w->calc.count;
+    pdGraphFaceSet(&w->face, has ? &w->calc.periods[w->current] : nullptr, w->calc.kind);
+}
+
 void GraphRefresh(GraphWork* w) {
     GraphPoints(w);
     GraphValues(w);
+    GraphFace(w);
     for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
 }
 
@@ -1137,10 +1401,18 @@ void GraphEnter(PdataStore* store, PdView* view) {
         for (int i = 0; i < 12; ++i) b[n++] = {kIdx[i], &w->idx[i]};
         return n;
     });
+    pdGraphFaceCreate(&w->face, 330, 40);
+    GraphFace(w);
     mdlUtlPdSetFrame(view);
 }
 
-void GraphLeave() { LeaveWork(g_graph); }
+void GraphLeave() {
+    if (g_graph) {
+        pdJumpCloseAll();
+        pdGraphFaceDelete(&g_graph->face);
+    }
+    LeaveWork(g_graph);
+}
 
 void GraphEvent() {
     GraphWork* w = g_graph;
@@ -1182,6 +1454,15 @@ void GraphEvent() {
         w->move = step;
         utlSoundCue(1);
         GraphRefresh(w);
+    } else if (Arg(e, "up") || Arg(e, "down")) {
+        // Two graph screens: either step moves to the other one.
+        SswScreen* other = &w->pack.screens[w->pack.count > 1 && utlSswHasFocus(&w->pack.screens[0]) ? 1 : 0];
+        Show(other);
+    } else if (Arg(e, "call-menu")) {
+        // The menu of the family the graph came from.
+        JumpOpen(w->view, w->view->origin == 0 ? 0 : 1, 0);
+        utlSswClearFocus();
+        pdJumpFocus();
     } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
         Show(&w->pack.screens[0]);
     }
@@ -1190,8 +1471,8 @@ void GraphEvent() {
 void GraphUpdate() {
     GraphWork* w = g_graph;
     if (!w) return;
-    static const char* const kArgs[] = {"start", "close",  "call-close", "mode-return", "renew",     "prev",
-                                        "next",  "y-dec", "y-inc",      "call-base",   "call-return"};
+    static const char* const kArgs[] = {"start", "close", "call-close",  "mode-return", "renew", "prev", "next",
+                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;
@@ -1202,7 +1483,9 @@ void GraphUpdate() {
 // Bars of the pinned slots first, the current period's last.
 void GraphDraw() {
     GraphWork* w = g_graph;
-    if (!w || !w->set.showBars || !w->view->groups) return;
+    if (!w || !w->view->groups) return;
+    pdGraphFaceDraw(&w->face, w->view->groups[3]);
+    if (!w->set.showBars) return;
     static const uint32_t kSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
     const int order[4] = {0, 1, 2, 3};
     for (int slot : order) {
@@ -1224,7 +1507,7 @@ void GraphDraw() {
 }  // namespace
 
 extern const PdModeRow kPdModes[kPdModeExit] = {
-    {kPdModeTop, TopEnter, TopLeave, nullptr, TopUpdate},
+    {kPdModeTop, TopEnter, TopLeave, TopDraw, TopUpdate},
     {kPdModeSum, SumEnter, SumLeave, nullptr, SumUpdate},
     {kPdModeYear, YearEnter<false>, YearLeave, nullptr, YearUpdate},
     {kPdModeMonth, MonthEnter<false>, MonthLeave, nullptr, MonthUpdate},

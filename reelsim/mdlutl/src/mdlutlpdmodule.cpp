@@ -5,6 +5,8 @@
 
 #include "console/Display.h"
 #include "mdlutl/src/mdlutlpdio.h"
+#include "mdlutl/src/mdlutlpdjump.h"
+#include "mdlutl/src/mdlutlpdslct.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
 #include "mdlutl/src/utlpopup.h"
@@ -164,15 +166,33 @@ int PopLoad(uint32_t, uint32_t) {
     return 0;
 }
 
+// Pop-up 7: the parlour filter from the jump menu.
+int PopShopSelect(uint32_t, uint32_t) {
+    PdView* view = &g_pd->view;
+    NameEntry* choice = view->shop;
+    int32_t changed = 0;
+    const int running = pdSelectRun(Resource(17), &g_pd->store, view, 0, &choice, &changed);
+    if (running) return running;
+    if (changed && choice != view->shop) {
+        view->shop = choice;
+        std::printf("pd: parlour filter %d\n", choice ? int(choice->number) + 1 : 0);
+        pdJumpClose();
+    } else {
+        pdJumpFocus();
+    }
+    mdlUtlPdFade(0);
+    return 0;
+}
+
 PopupFn g_modePopups[12];
 
 template <int N>
 int Relay(uint32_t a, uint32_t b) {
     return g_modePopups[N] ? g_modePopups[N](a, b) : 0;
 }
-const PopupRow kPopups[12] = {{0, PopSave},   {1, PopLoad},   {2, Relay<2>},   {3, Relay<3>},
-                              {4, Relay<4>},  {5, Relay<5>},  {6, Relay<6>},   {7, Relay<7>},
-                              {8, Relay<8>},  {9, Relay<9>},  {10, Relay<10>}, {11, Relay<11>}};
+const PopupRow kPopups[12] = {{0, PopSave},  {1, PopLoad},  {2, Relay<2>},   {3, Relay<3>},
+                              {4, Relay<4>}, {5, Relay<5>}, {6, Relay<6>},   {7, PopShopSelect},
+                              {8, Relay<8>}, {9, Relay<9>}, {10, Relay<10>}, {11, Relay<11>}};
 
 // The auto load on the worker thread: a bounded number of tries.
 void AutoLoad() {
@@ -302,6 +322,8 @@ PdModule* pdModuleStart(const PdModeRow* modes) {
     utlStrInit(42, 12, 256, 32);
 
     pdFadeInit(&m->fader, 12288);
+    pdJumpInit();
+    pdSelectInit(&m->view);
     utlSoundCue(18);
     osSyncSetInterval(1);
     osGraphInit(0x10000, 0xFF000000, 0);
@@ -332,6 +354,8 @@ void pdModuleEnd(PdModule* m) {
 
     osSndStopBgm();
     osSndStopSe();
+    pdSelectTerm();
+    pdJumpTerm();
     utlStrTerm();
     if (m->timeShown) utlValueDrawTimeDelete(&m->time);
     utlGfontTerm();

@@ -145,3 +145,18 @@ bool pdYearSortApply(PdMonthOrder* order) {
     g_sortActive->dirty = 0;
     return true;
 }
+
+void pdYearFocusValues(const PdYear* year, const PdMonthOrder* order, int focus, int row, int32_t* code,
+                       int32_t* mark) {
+    if (focus == kPdYearFocusTable) {
+        const int month = row >= 0 && row < order->count && order->rows[row] ? order->rows[row]->month : 0;
+        *code = 0;
+        *mark = pdMonthSumResult(year, month);
+    } else if (focus == kPdYearFocusDetail) {
+        *code = 1;
+        *mark = pdYearResult(year);
+    } else {
+        *code = -1;
+        *mark = 2;
+    }
+}

@@ -49,3 +49,10 @@ void pdYearSortSelect(int key);
 bool pdYearSortIsDescending();
 void pdMonthOrderInit(PdYear* year, PdMonthOrder* order);
 bool pdYearSortApply(PdMonthOrder* order);
+
+// The full yearly screen's focuses: 0 the jump menu, 1 the sort header, 2 the
+// table, 3 the year detail.
+enum PdYearFocus { kPdYearFocusJump, kPdYearFocusHeader, kPdYearFocusTable, kPdYearFocusDetail, kPdYearFocusCount };
+// "code" (-1 no detail, 0 a month, 1 the year) and "mark" for a focus; `row`
+// is the table row (first shown + cursor) whose month the table focus details.
+void pdYearFocusValues(const PdYear* year, const PdMonthOrder* order, int focus, int row, int32_t* code, int32_t* mark);

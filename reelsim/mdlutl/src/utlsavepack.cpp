@@ -318,6 +318,14 @@ uint32_t utlSavePackMaxSize() {
            pdataCore + tail;
 }
 
+uint32_t utlSavePackMaxOneHallSize() {
+    // One name, its id, and the largest hall holding the whole day-record budget.
+    const uint32_t name = Chunk(16 + 2 + 2 * kNameMaxChars + 2 + 2 * kDetailMaxChars);
+    const uint32_t hall = kUhhlHead + kHallHeaderSize + 2 * kHallMaxIslands + 4 * kHallMaxIslands * kHallMaxMachines +
+                          8 * uint32_t(kHallBudget);
+    return kSaveHeaderSize + kHeader + name + Chunk(16) + kHeader + kHeader + Round4(hall) + kHeader;
+}
+
 uint8_t* utlSavePackWriteHall(HallStore* store, uint32_t* size, uint32_t* hallCount) {
     uint32_t halls = HallCount(store);
     if (hallCount) *hallCount = halls;

@@ -19,6 +19,8 @@ uint8_t* utlSavePackWriteDiary(PdataStore* store, uint32_t* size);
 // (the store is then left as it was).
 int utlSavePackReadHall(HallStore* store, uint8_t* image, uint32_t size);
 int utlSavePackReadDiary(PdataStore* store, uint8_t* image, uint32_t size);
+// The largest one-hall image: what a receiver may be offered at most.
+uint32_t utlSavePackMaxOneHallSize();
 // The hall handed to the pop-ups (store->popupHall, list store->popupMode).
 uint8_t* utlSavePackWriteOneHall(HallStore* store, uint32_t* size);
 int utlSavePackReadOneHall(HallStore* store, uint8_t* image, uint32_t size);

@@ -1,4 +1,6 @@
 // The diary's year record: play and winning days, year sums and the month sort.
+#include <utility>
+
 #include "DiaryFixture.h"
 #include "mdlutl/src/mdlutlpdyear.h"
 
@@ -79,6 +81,28 @@ TEST_F(YearTest, MonthKeyTogglesAndOtherKeysTakeTheLead) {
     EXPECT_EQ(order.rows[0]->month, 2);
     EXPECT_EQ(order.rows[1]->month, 3);  // collected (second key) before month
     pdYearSortDelete();
+}
+
+TEST_F(YearTest, TheDetailFollowsTheFocusTableRowOrYear) {
+    Add(2008, 1, 1, 0, 1000);  // January won
+    Add(2008, 2, 1, 500, 0);   // February lost, the year won
+    Build();
+    PdMonthOrder order;
+    pdMonthOrderInit(&year, &order);
+    std::swap(order.rows[0], order.rows[1]);  // a sorted table: February first
+    struct Case {
+        int focus, row, code, mark;
+    } cases[] = {
+        {kPdYearFocusJump, 0, -1, 2},  {kPdYearFocusHeader, 1, -1, 2}, {kPdYearFocusTable, 0, 0, 1},
+        {kPdYearFocusTable, 1, 0, 0},  {kPdYearFocusTable, 5, 0, 2},   {kPdYearFocusTable, 12, 0, 2},
+        {kPdYearFocusDetail, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t code = 9, mark = 9;
+        pdYearFocusValues(&year, &order, c.focus, c.row, &code, &mark);
+        EXPECT_EQ(code, c.code) << "focus " << c.focus << " row " << c.row;
+        EXPECT_EQ(mark, c.mark) << "focus " << c.focus << " row " << c.row;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "mdlutl/src/mdlutlpdslct.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "mdlutl/src/utlnametbl.h"
+#include "zekos/src/ospad.h"
+#include "zekutl/src/utlssw.h"
+
+namespace {
+
+bool InUse(const NameEntry* e) { return e->refs > 0 || (e->flags & kNameFlagDefault); }
+
+struct PdSelect {
+    PdSelectItems items;
+    SswScreen screen;
+    SswScreenRowBind row;
+    SswBinding table[10];
+    int32_t margin, hallidx, max, fEdit, fRest, idx, pageidx, menumax, drawmax, menuidx;
+    PdView* view;
+    bool open, done, menu, cancelled;
+    NameEntry* choice;
+};
+PdSelect* g_select = nullptr;
+
+constexpr int kVisibleRows = 4;
+
+void Bind(PdSelect* s) {
+    static const char* const kNames[] = {"margin", "hallidx", "max",     "fEdit",   "fRest",
+                                         "idx",    "pageidx", "menumax", "drawmax", "menuidx"};
+    int32_t* values[] = {&s->margin, &s->hallidx, &s->max,     &s->fEdit,   &s->fRest,
+                         &s->idx,    &s->pageidx, &s->menumax, &s->drawmax, &s->menuidx};
+    for (int k = 0; k < 10; ++k) {
+        s->table[k] = SswBinding{};
+        std::strncpy(s->table[k].name, kNames[k], sizeof s->table[k].name - 1);
+        s->table[k].flags = 1;
+        s->table[k].value = values[k];
+    }
+}
+
+// The list's answers: "decide" takes the item at "idx", "menu-decide" the
+// menu row (all parlours; in mode 2 a new name), "cancel" keeps the choice.
+void OnList() {
+    PdSelect* s = g_select;
+    SswEvent* e = utlSswEventCurrent();
+    if (!s || !e) return;
+    const char* a = e->argument;
+    if (!std::strcmp(a, "boot") || !std::strcmp(a, "renew")) {
+        utlSswGetValues(&s->screen);
+    } else if (!std::strcmp(a, "decide")) {
+        utlSswGetValues(&s->screen);
+        if (s->idx < 0 || s->idx >= s->items.filled) return;  // the extra row of mode 1 holds no parlour
+        s->choice = s->items.items[s->idx].name;
+        s->done = true;
+    } else if (!std::strcmp(a, "menu-decide")) {
+        s->choice = nullptr, s->menu = true, s->done = true;
+    } else if (!std::strcmp(a, "cancel")) {
+        s->cancelled = s->done = true;
+    }
+}
+
+}  // namespace
+
+void pdSelectBuildItems(NameTable* names, int mode, PdSelectItems* out) {
+    std::memset(static_cast<void*>(out), 0, sizeof *out);
+    utlNameTblSortByName(names);
+    int inUse = 0;
+    utlNameTblCountUsed(names, &inUse);
+    const bool every = mode == 2 && inUse < kPdSelectInUseMax;
+    out->fEdit = mode != 0;
+    out->fRest = mode == 1 || every;
+    for (utlNameTblSeek(names, 0); !utlNameTblIsEnd(names) && out->filled < kPdSelectRoom; utlNameTblNext(names)) {
+        NameEntry* e = utlNameTblCursor(names);
+        const bool used = InUse(e);
+        if (mode == 1 ? used : !(used || every)) continue;
+        PdSelectItem& item = out->items[out->filled++];
+        item = {e, utlNameTblName(e), mode == 0 ? int32_t(e->number) + 1 : out->filled, 1};
+    }
+    out->count = out->filled + (mode == 1);
+}
+
+int32_t pdSelectFind(const PdSelectItems* items, const NameEntry* choice) {
+    for (int i = 0; i < items->filled; ++i)
+        if (items->items[i].name == choice) return i;
+    return -1;
+}
+
+void pdSelectInit(PdView* view) {
+    pdSelectTerm();
+    g_select = static_cast<PdSelect*>(osMemAlloc(0, sizeof(PdSelect), "pdslct", __LINE__));
+    if (!g_select) return;
+    std::memset(static_cast<void*>(g_select), 0, sizeof *g_select);
+    g_select->view = view;
+}
+
+void pdSelectTerm() {
+    if (!g_select) return;
+    if (g_select->open) utlSswClose(&g_select->screen);
+    osMemFree(0, g_select);
+    g_select = nullptr;
+}
+
+bool pdSelectWasMenu() { return g_select && g_select->menu; }
+
+int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode, NameEntry** choice,
+                int32_t* changed) {
+    PdSelect* s = g_select;
+    if (!s) return 0;
+    if (!s->open) {
+        s->view = view;
+        s->done = s->menu = s->cancelled = false;
+        pdSelectBuildItems(&store->names, mode, &s->items);
+        s->choice = *choice;
+        s->hallidx = pdSelectFind(&s->items, *choice);
+        s->idx = s->hallidx < 0 ? 0 : s->hallidx;
+        s->max = s->items.count, s->fEdit = s->items.fEdit, s->fRest = s->items.fRest;
+        s->menumax = mode == 1 ? 0 : 1;
+        s->drawmax = s->max < kVisibleRows ? s->max : kVisibleRows;
+        s->pageidx = s->idx - s->idx % kVisibleRows, s->menuidx = 0, s->margin = 0;
+        Bind(s);
+        utlSswClearFocus();
+        s->row = {{0x40, 0, kSswReqFocus, 1, 0, 3, 0x3400}, s->table, 10, nullptr};
+        if (!pack.data || utlSswOpenScreensBind(pack.data, pack.size, &s->screen, 1, &s->row, 1, view->groups, 1) < 1) {
+            // No list to show: the choice stands.
+            *changed = 0;
+            return 0;
+        }
+        utlSswMoveToTop(&s->screen);
+        s->open = true;
+        return 1;
+    }
+    static const SswEventRow kRows[] = {{"pd_n_ss", "exec", "boot", OnList},
+                                        {"pd_n_ss", "exec", "renew", OnList},
+                                        {"pd_n_ss", "exec", "decide", OnList},
+                                        {"pd_n_ss", "exec", "menu-decide", OnList},
+                                        {"pd_n_ss", "exec", "cancel", OnList}};
+    utlSswEventDispatch(kRows, 5, 0);
+    // The visible rows' name texts and numbers are not drawn yet: the list
+    // screen shows its own movie only.
+    if (!s->done) {
+        utlSswSetInput((osPadGetTrigger() & ~0x3F0u) | (osPadGetRepeat() & 0x3F0u));
+        return 1;
+    }
+    utlSswClose(&s->screen);
+    std::memset(static_cast<void*>(&s->screen), 0, sizeof s->screen);
+    s->open = false;
+    if (s->cancelled) {
+        *changed = 0;
+        return 0;
+    }
+    *changed = s->menu || s->choice != *choice;
+    *choice = s->choice;
+    return 0;
+}

@@ -1,0 +1,39 @@
+// The parlour selection list ("utl/pdss.upc"): the jump menu's parlour
+// filter and the parlour of an entry being edited, run as a pop-up.
+#pragma once
+#include <cstdint>
+
+#include "mdlutl/src/mdlutlpd.h"
+#include "mdlutl/src/utlfile.h"
+
+constexpr int kPdSelectRoom = 100;
+// Parlours in use that the selection keeps at most (the statistics rows' room).
+constexpr int kPdSelectInUseMax = 21;
+
+struct PdSelectItem {
+    NameEntry* name;
+    const uint16_t* text;
+    int32_t number;  // shown
+    int32_t kind;    // 1
+};
+
+struct PdSelectItems {
+    PdSelectItem items[kPdSelectRoom];
+    int32_t filled;  // items
+    int32_t count;   // rows of the list: mode 1 counts one row more than its items
+    int32_t fEdit, fRest;
+};
+
+// Mode 0 the parlours in use, 1 the parlours not in use, 2 every parlour
+// while fewer than 21 are in use; the name table is sorted by name first.
+void pdSelectBuildItems(NameTable* names, int mode, PdSelectItems* out);
+// Item index of `choice`, -1 when absent.
+int32_t pdSelectFind(const PdSelectItems* items, const NameEntry* choice);
+
+void pdSelectInit(PdView* view);
+void pdSelectTerm();
+// A pop-up step: 1 while the list runs; 0 at its end with `choice` and
+// `changed` set (a menu row: all parlours (null); cancel: both kept, changed 0).
+int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode, NameEntry** choice, int32_t* changed);
+// Whether the last result was the list's menu row (the new-name row in mode 2).
+bool pdSelectWasMenu();
