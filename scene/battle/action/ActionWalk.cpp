@@ -81,10 +81,9 @@ const char* ActionWalk::GetName() { return "WALK_FW"; }
 
 int ActionWalk::HeldWeaponKind(const Fighter* f) {
     if (!f || !(f->flags & kFighterHoldsWeapon)) return 0;
-    // Least form: the weapons keep no kind table yet; a weapon's type 1..6 is
-    // taken as its kind and any other type walks as kind 1.
-    const int type = f->heldWeapon ? f->heldWeapon->type : 1;
-    return type >= 1 && type <= 6 ? type : 1;
+    // A weapon without a kind row walks as kind 1.
+    const int kind = f->heldWeapon ? f->heldWeapon->GetKind() : 1;
+    return kind >= 1 && kind <= 6 ? kind : 1;
 }
 
 float ActionWalk::CameraYaw(const Fighter* f) {

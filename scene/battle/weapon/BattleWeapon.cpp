@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/Motion.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -499,8 +500,7 @@ bool BattleWeapon::SweepHits(const Fighter* f, float dt, Vector3* hit) const {
 }
 
 // Least form: the damage-intake instant flag, the thrower's weapon skill
-// factors and the item factors are not applied; the hit camera shake and the
-// boss power effect follow their own callers.
+// factors, the item factors and the hit camera shake are not applied.
 int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     BattleManager* m = Manager();
     const bool bystander = (state & kBystanderThrow) != 0;
@@ -543,6 +543,7 @@ int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
         int feedback = 1;
         const int reaction = ouch->ChooseReaction(&feedback);
         if (reaction >= 0 && f->action) {
+            if (m && m->bossScript) m->bossScript->EndPowerEffect(f, true);
             f->action->ChangeActionLocked(reaction);
             if (bystander) ouch->weaponThrown = 1;
         }

@@ -1159,7 +1159,7 @@ TEST_F(LesserReactionTest, TheWeaponChangesHandsInTheUpdateThatPassesTheTakeFram
     Fighter* catcher = FighterAt(1);
     Fighter* armed = FighterAt(0);
     BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
-    weapon->Init(3);
+    weapon->Init(7);  // kind 3
     weapon->ResetFlags(true);
     weapon->Hold(armed);
     armed->heldWeapon = weapon;

@@ -138,7 +138,9 @@ TEST_F(WeaponTest, AThrowStrikesEachFighterOnceAndThreeAtMost) {
     EXPECT_EQ(struckOrder.size(), 3u);
     EXPECT_FALSE(w->WasStruck(player_));
     // The thrower's target is tried first.
-    if (player_->opponent) EXPECT_EQ(struckOrder.front(), player_->opponent);
+    if (player_->opponent) {
+        EXPECT_EQ(struckOrder.front(), player_->opponent);
+    }
 }
 
 TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
