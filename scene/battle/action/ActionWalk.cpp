@@ -7,6 +7,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -100,9 +101,7 @@ void ActionWalk::ClearPad() {
     if (fighter->pad) fighter->pad->ClearInput();
 }
 
-// Least form: no effects are released when the battle is decided and the
-// boss commands are not tried (the effect and boss-action parts do not exist
-// yet).
+// Least form: no effects are released when the battle is decided.
 void ActionWalk::Update(float dt) {
     if (!fighter || !fighter->action) return;
     if (fighter->push) fighter->push->SetPushable();
@@ -121,7 +120,48 @@ void ActionWalk::Update(float dt) {
             return;
         }
     }
+    if (fighter->IsBoss() && TryBossCommand()) return;
     RunSteps(dt);
+}
+
+// Least form: the rest order (0x20), the boss combo (0x1C0), the forward
+// rush (0x400) and the boss dash (0x6000) are left pending.
+bool ActionWalk::TryBossCommand() {
+    BattleManager* m = BattleManager::Current();
+    BattleBossControl* control = m ? m->bossScript : nullptr;
+    if (!control || !control->IsBoss(fighter) || !fighter->action) return false;
+    uint32_t& orders = control->orders;
+    const bool quiet = (ManagerFlags() & (kBattleDecided | kBattleResultShown)) || IsBossResting();
+    if (!quiet) {
+        if (orders & (BattleBossControl::kOrderPowerUp | BattleBossControl::kOrderPowerUp5)) {
+            fighter->action->ChangeActionLocked(71);
+            control->StartPowerTimers();
+            return true;
+        }
+        if (orders & BattleBossControl::kOrderSpecial) {
+            orders &= ~BattleBossControl::kOrderSpecial;
+            fighter->action->ChangeActionLocked(72);
+            control->StartSpecialPhase();
+            return true;
+        }
+        static const struct {
+            uint32_t bit;
+            int variant;
+        } kExtensions[] = {{0x200, 0}, {0x8000, 1}, {0x10000, 2}, {0x20000, 3}, {0x40000, 4}, {0x80000, 6}};
+        for (const auto& e : kExtensions) {
+            if (!(orders & e.bit)) continue;
+            if (e.bit != 0x200) orders &= ~e.bit;
+            if (fighter->action->boss) fighter->action->boss->variant = e.variant;
+            fighter->action->ChangeActionLocked(74);
+            return true;
+        }
+        if (orders & 0x7FFF7) return false;
+    }
+    if (orders & BattleBossControl::kOrderPowerOut) {
+        control->EndPower(fighter, true);
+        orders &= ~BattleBossControl::kOrderPowerOut;
+    }
+    return false;
 }
 
 // Least form: entering the walk does not replay the weapon's hold motion,
