@@ -121,6 +121,19 @@ void ActionHeat::Place(const Vector3& at, float yaw) {
     if (fighter->facing) fighter->facing->angles.y = yaw;
 }
 
+ActionHeat* ActionHeat::LeadOf(Fighter* partner) {
+    ActionHeat* lead = HeatOf(partner);
+    if (!lead) HoldOneStepThenWalk();
+    return lead;
+}
+
+void ActionHeat::PoseAt(const ActionHeat& lead, uint32_t key, bool common, Fighter* owner) {
+    Place(lead.placement, lead.placementYaw);
+    fighter->motion->Play(key, 0, common, owner);
+    fighter->motion->SetWholeFrames();
+    Opaque(fighter);
+}
+
 void ActionHeat::PlaceAtEnd(uint32_t key, int mode) {
     BattleManager* m = Manager();
     Vector3 at{0, 0, 0};
@@ -221,19 +234,13 @@ void ActionHeat::Attacker() {
 
 void ActionHeat::Victim() {
     Fighter* a = fighter->pairPartner;
-    ActionHeat* lead = HeatOf(a);
+    ActionHeat* lead = LeadOf(a);
     FighterMotion* motion = fighter->motion;
-    if (!lead) {
-        HoldOneStepThenWalk();
-        return;
-    }
+    if (!lead) return;
     if (step == 0) {
         NormaliseScale();
-        Place(lead->placement, lead->placementYaw);
-        motion->Play(lead->victimKey, 0, false, a);
-        motion->SetWholeFrames();
+        PoseAt(*lead, lead->victimKey, false, a);
         fighter->flags |= kFighterStayDown;
-        Opaque(fighter);
         ++received;
         step = 1;
         return;
@@ -320,18 +327,11 @@ void ActionHeat::Joiner() {
 }
 
 void ActionHeat::Opener() {
-    Fighter* j = fighter->heatPartner;
-    ActionHeat* lead = HeatOf(j);
+    ActionHeat* lead = LeadOf(fighter->heatPartner);
     FighterMotion* motion = fighter->motion;
-    if (!lead) {
-        HoldOneStepThenWalk();
-        return;
-    }
+    if (!lead) return;
     if (step == 0) {
-        Place(lead->placement, lead->placementYaw);
-        motion->Play(lead->placementKey, 0, true, nullptr);
-        motion->SetWholeFrames();
-        Opaque(fighter);
+        PoseAt(*lead, lead->placementKey, true, nullptr);
         lead->hit = motion->attack.hits[0];
         ++twoPlatoonCount;
         step = 1;
@@ -344,17 +344,11 @@ void ActionHeat::Opener() {
 
 void ActionHeat::PlatoonVictim() {
     Fighter* j = fighter->pairPartner;
-    ActionHeat* lead = HeatOf(j);
+    ActionHeat* lead = LeadOf(j);
     FighterMotion* motion = fighter->motion;
-    if (!lead) {
-        HoldOneStepThenWalk();
-        return;
-    }
+    if (!lead) return;
     if (step == 0) {
-        Place(lead->placement, lead->placementYaw);
-        motion->Play(lead->victimKey, 0, true, nullptr);
-        motion->SetWholeFrames();
-        Opaque(fighter);
+        PoseAt(*lead, lead->victimKey, true, nullptr);
         fighter->flags |= kFighterStayDown;
         step = 1;
         return;

@@ -52,4 +52,9 @@ private:
     void PlaceAtEnd(uint32_t key, int mode);
     void Place(const Vector3& at, float yaw);
     ActionHeat* HeatOf(Fighter* f) const;
+    // The partner's heat action leading this role; without one the fighter
+    // goes back to the walk.
+    ActionHeat* LeadOf(Fighter* partner);
+    // At the lead's placement, playing `key`, whole frames, opaque.
+    void PoseAt(const ActionHeat& lead, uint32_t key, bool common, Fighter* owner);
 };
