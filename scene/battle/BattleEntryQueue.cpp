@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/NameHash.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -124,6 +125,8 @@ void BattleEntryQueue::BringIn() {
     // set-up records nothing is copied).
     const int record = m->startInfo->EntrantRecord(entered + pos);
     m->startInfo->LoadEntrant(slot, entered + pos);
+    // Which request record entered which slot, for the roads.
+    HostTrace::Event("BattleEntryQueue::BringIn", slot, record, entered + pos);
     const Vector3 body = f->body ? f->body->position : Vector3{0, 0, 0};
     const Vector3 angles = f->facing ? f->facing->angles : Vector3{0, 0, 0};
     f->SetUp(slot, m->startInfo->fighters[slot].fighterId, record, false);
@@ -159,6 +162,7 @@ void BattleEntryQueue::Update(float dt) {
     case 0:
         RefreshFieldClear();
         if (AllWavesEntered() || !TryStartWave()) return;
+        HostTrace::Event("BattleEntryQueue::Wave", entered, size);
         pos = 0;
         timer = (BattleRandom01() + 1.0f) * 60.0f;
         state = 1;
@@ -229,6 +233,7 @@ void BattleEntryQueue::BeginPresentation() {
                                             : StageEntry{0, Vector3{0, 0, 0}, 0.0f};
     uint32_t keys[5];
     GetEntryKeys(kind, keys);
+    HostTrace::Event("BattleEntryQueue::Present", size, int(special));
     if (m->cameras)
         m->cameras->StartMotionCamera(2, special ? keys[3] : keys[BattleRandomInt(2)], &entry.point, true, nullptr,
                                       false, entry.yaw);
