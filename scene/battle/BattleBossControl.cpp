@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -98,6 +99,7 @@ float BattleBossControl::GetWeakPointScale(const Fighter* f, int region) const {
 bool BattleBossControl::IsArmedBoss31(const Fighter* f) const { return bossId == 31 && IsBoss(f) && armed; }
 
 void BattleBossControl::SetLevel(int n) {
+    HostTrace::Event("BattleBossControl::SetLevel", n);
     level = lastLevel = n;
     style = n < 4 ? 1 : 2;
 }
