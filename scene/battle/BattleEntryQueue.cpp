@@ -37,7 +37,8 @@ const Vector3 kFormations[2][3] = {{{-4, 0, -11}, {5, 0, -10}, {0, 0, -11}}, {{-
 
 BattleManager* Manager() { return BattleManager::Current(); }
 Fighter* SlotFighter(BattleManager* m, int slot) {
-    return m && m->fighters ? m->fighters->FighterGet(slot) : nullptr;
+    return m && m->fighters && slot >= 0 && slot < BattleFighterManager::kCount ? m->fighters->FighterGet(slot)
+                                                                                 : nullptr;
 }
 bool Present(const Fighter* f) { return f && f->slot != -1 && (f->flags & kFighterPresent); }
 bool EnemySide(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
@@ -121,10 +122,12 @@ void BattleEntryQueue::BringIn() {
     const int slot = slots[pos];
     Fighter* f = SlotFighter(m, slot);
     if (!f || !m->startInfo) return;
-    // The record number is clamped by the start information (outside the 32
-    // set-up records nothing is copied).
     const int record = m->startInfo->EntrantRecord(entered + pos);
-    m->startInfo->LoadEntrant(slot, entered + pos);
+    // A record number outside the 32 set-up records brings nobody in.
+    if (!m->startInfo->LoadEntrant(slot, entered + pos)) {
+        slots[pos] = -1;
+        return;
+    }
     // Which request record entered which slot, for the roads.
     HostTrace::Event("BattleEntryQueue::BringIn", slot, record, entered + pos);
     const Vector3 body = f->body ? f->body->position : Vector3{0, 0, 0};
@@ -174,7 +177,7 @@ void BattleEntryQueue::Update(float dt) {
     case 2:
         if (decided) return;
         BringIn();
-        state = 3;
+        state = slots[pos] < 0 ? 4 : 3;
         return;
     case 3:
         if (decided || !Activate()) return;

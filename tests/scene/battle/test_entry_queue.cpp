@@ -60,6 +60,15 @@ TEST_F(EntryQueueTest, ATimedWaveEntersAtOnceWhenTheFieldClears) {
     EXPECT_GE(queue_->slots[0], 0);
 }
 
+TEST_F(EntryQueueTest, ARecordNumberPastTheSetupRecordsBringsNoWave) {
+    NextWave(1, 0);
+    FighterAt(1)->flags |= kFighterOut;
+    manager_->startInfo->nextRecord = 40;  // 32 set-up records
+    for (int i = 0; i < 3; ++i) queue_->Update(1.0f);
+    EXPECT_EQ(queue_->state, 0);
+    EXPECT_EQ(queue_->entered, 0);
+}
+
 TEST_F(EntryQueueTest, ADecidedBattleStartsNoWaveAndStopsARunningOne) {
     NextWave(7, 0);  // more than a wave holds: three at most
     FighterAt(1)->flags |= kFighterOut;
