@@ -565,24 +565,56 @@ bool ActionAttack::SweepWeapon(Fighter* victim, const Vector3* cornersNow, const
     return false;
 }
 
-bool ActionAttack::GuardHolds(Fighter* victim) const {
+bool ActionAttack::GuardHolds(Fighter* victim) {
     const ActionK1* k1 = StrikeAction(owner);
     if ((kindFlags & kAttackVanish) &&
         ((kindFlags & kAttackVanishFull) || (k1 && (k1->IsChargedPastHalf() || k1->GetVanishKind() == 10)))) {
-        // Least form: the victim's weapon is not broken yet (weapons keep no wear).
+        if ((victim->flags & kFighterHoldsWeapon) && victim->heldWeapon && !victim->IsBossId(31) &&
+            victim->heldWeapon->Wear(true, true)) {
+            victim->heldWeapon = nullptr;
+            victim->flags &= ~uint32_t(kFighterHoldsWeapon);
+        }
         return false;
     }
     return (victim->flags & kFighterHoldsWeapon) || !(kindFlags & (kAttackWeaponStrong | kAttackWeaponDash));
 }
 
-// Least form: weapon wear, the damage records and the guard record are not
-// kept yet, so no limb stops the combo.
+// Least form: the damage records are not kept yet, so no limb stops the combo.
 void ActionAttack::GuardedHit(Fighter* victim) {
+    WearWeapon(victim, owner);
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
     if (victim->action && victim->action->guard) victim->action->guard->SetGuardedStrike(kindFlags, hitFlags, entry);
     if (victim->action) victim->action->ChangeActionLocked(4);
     if (kindFlags & (kAttackBossRush | kAttackBossStyle1 | kAttackBossStyle2 | kAttackBossStyle3)) return;
-    if (!(owner->flags & kFighterHoldsWeapon) && owner->heat) owner->heat->AddForHit(float(entry.heat), 3);
+    if (owner->flags & kFighterHoldsWeapon)
+        WearWeapon(owner, victim);
+    else if (owner->heat)
+        owner->heat->AddForHit(float(entry.heat), 3);
+}
+
+void ActionAttack::WearWeapon(Fighter* holder, Fighter* struck) {
+    if (!holder || !(holder->flags & kFighterHoldsWeapon) || !holder->heldWeapon || !struck) return;
+    BattleWeapon* weapon = holder->heldWeapon;
+    bool hit = true;
+    if (struck->flags & kFighterKoNow) {
+        hit = false;
+        BattleManager* m = Manager();
+        if (weapon->IsAdhocShortLived() && m && m->fighters) {
+            int standing = 0;
+            for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+                const Fighter* f = m->fighters->FighterGet(i);
+                if (f && f->slot != -1 && (f->flags & kFighterPresent) && !(f->flags & kFighterOut)) ++standing;
+            }
+            hit = standing > 2;
+        }
+    }
+    if (!weapon->Wear(hit, false)) return;
+    holder->heldWeapon = nullptr;
+    holder->flags &= ~uint32_t(kFighterHoldsWeapon);
+    if (holder == owner)
+        hitFlags |= 0x4000;
+    else if (ActionK1* k1 = StrikeAction(holder))
+        k1->attack.hitFlags |= 0x4000;
 }
 
 bool ActionAttack::ClashPossible(Fighter* victim) const {
@@ -698,7 +730,7 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     // The armed boss 31 is never knocked out by a strike.
     if (victim->IsBossId(31) && (victim->flags & kFighterHoldsWeapon)) victim->flags &= ~uint32_t(kFighterKoNow);
     WeaponClank();
-    // Least form: weapons keep no wear yet, so none wears or breaks.
+    WearWeapon(owner, victim);
     if (entry.mode != 6 && m && m->cameras && m->cameras->shake) {
         const ActionOuch* ouch = ReactionRecord(victim);
         m->cameras->shake->StartForHit(owner, victim, ouch ? ouch->damageDealt : 0.0f);

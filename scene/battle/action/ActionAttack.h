@@ -139,7 +139,7 @@ private:
     void SetTargetLinks(Fighter* victim);
     // Grab meets grab: whether the two fighters may start the grapple struggle.
     bool CanStartStruggle(const Fighter* victim) const;
-    bool GuardHolds(Fighter* victim) const;
+    bool GuardHolds(Fighter* victim);
     void GuardedHit(Fighter* victim);
     bool TryCounterCatch(Fighter* victim);
     bool ClashPossible(Fighter* victim) const;
@@ -147,6 +147,9 @@ private:
     float StrikeYaw() const;
     int PlayerEventFlag() const;
     void WeaponClank() const;
+    // The holder's weapon wears from a blow on `struck`; a broken one leaves
+    // the holder's hands.
+    void WearWeapon(Fighter* holder, Fighter* struck);
     // A locked change of the owner to strike `id` that keeps this state.
     void ChainTo(int id, uint32_t kinds, uint32_t newButtons);
 };

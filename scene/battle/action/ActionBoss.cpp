@@ -1,17 +1,352 @@
 #include "scene/battle/action/ActionBoss.h"
 
+#include <cmath>
+
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionHeat.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterPairAlign.h"
+#include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/fighter/FighterTurnRequest.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-// Until its moves are built the action only holds its step machine's entry:
-// Update plays no motion, reads no input and changes no action.
-void ActionBoss::Update(float step) { (void)step; }
-
 namespace {
+constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kBattleCutIn = 0x20;
+constexpr uint32_t kBattleDashCatch = 0x80;
+constexpr uint32_t kExtensionRest = 0x33075E00;
+constexpr float kDashMissTicks = 120.0f;
+const int kSwingLimits[6] = {0, 3, 5, 8, 12, 999};
 const ActionLabel kLabels[] = {{71, "BOSS_APPEAL"},   {72, "BOSS_PRE"},      {74, "BOSS_EXT"},
                                {76, "BOSS_DASH_C_1"}, {77, "BOSS_DASH_C_2"}, {92, "DRASK_KATANA_1"},
                                {93, "DRASK_KATANA_2"}};
+BattleManager* Manager() { return BattleManager::Current(); }
+BattleBossControl* Control() {
+    BattleManager* m = Manager();
+    return m ? m->bossScript : nullptr;
+}
 }  // namespace
 
 const char* ActionBoss::GetName() { return LabelOf(kLabels, ""); }
+
+int ActionBoss::SwingLimit(int level) { return kSwingLimits[level < 0 ? 0 : (level > 5 ? 5 : level)]; }
+
+int ActionBoss::Extension4Motion(int random) {
+    static const int kMotions[3] = {229, 230, 232};
+    return kMotions[random < 0 ? 0 : (random > 2 ? 2 : random)];
+}
+
+bool ActionBoss::IsPoseEnding() const {
+    return fighter && fighter->motion && fighter->GetActionId() == 72 && fighter->motion->remaining < 4.0f;
+}
+
+bool ActionBoss::IsExtensionDone() const { return !fighter || fighter->GetActionId() != 74 || step == 32; }
+
+void ActionBoss::PlayOwn(int n, uint32_t flags) {
+    if (fighter->motion) fighter->motion->Play(fighter->motion->GetKey(n), flags, false, nullptr);
+}
+
+float ActionBoss::TargetDistance() const {
+    const Fighter* t = fighter->opponent;
+    return t && t->body && fighter->body ? DistanceXZ(&fighter->body->position, &t->body->position) : 1.0e9f;
+}
+
+void ActionBoss::Aim(int n) {
+    PlayOwn(n, 7);
+    const Fighter* t = fighter->opponent;
+    if (t && t->body && fighter->body && fighter->turnRequest)
+        fighter->turnRequest->TurnTowards(AngleToXZ(&fighter->body->position, &t->body->position), 180.0f);
+}
+
+void ActionBoss::Update(float dt) {
+    if (!fighter || !fighter->motion || !fighter->action) return;
+    switch (fighter->GetActionId()) {
+    case 71:
+        Appeal(dt);
+        break;
+    case 72:
+        Pose();
+        break;
+    case 74:
+        Extension(dt);
+        break;
+    case 76:
+        DashCatch(dt);
+        break;
+    case 77:
+        DashCarried();
+        break;
+    default:
+        // Least form: the katana finish (92/93) is not built.
+        HoldOneStepThenWalk();
+        break;
+    }
+}
+
+// Least form: the effect manager's draw switch and the announcer's boss
+// appeal line are not kept.
+void ActionBoss::Appeal(float dt) {
+    (void)dt;
+    BattleManager* m = Manager();
+    BattleBossControl* control = Control();
+    FighterMotion* motion = fighter->motion;
+    if (fighter->push) {
+        fighter->push->SetAttackPush();
+        fighter->push->SetPushable();
+        fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+    }
+    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    Fighter* first = m && m->fighters ? m->fighters->FighterGet(0) : nullptr;
+    if (step == 0) {
+        if (fighter->stamina) fighter->stamina->ChangeShare(1.0f);
+        if (fighter->optionWord) fighter->optionWord->bits |= kOptionKeepStamina;
+        const int style = control ? control->GetStyle() : 0;
+        if (fighter->heat) fighter->heat->SetLevel(style);
+        if (m && m->sound) m->sound->PlayHeatCue(fighter, style);
+        if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
+        if (appealCount < 10000) ++appealCount;
+        orderBits = control ? control->orders : 0;
+        if (appealCount > 1 && !(orderBits & BattleBossControl::kOrderPowerUp5)) {
+            if (m && m->effects) m->effects->SpawnAtFighter(fighter);
+            fighter->action->ChangeActionLocked(0);
+            return;
+        }
+        if (m) m->flags |= kBattleCutIn;
+        if (fighter->body) savedPosition = fighter->body->position;
+        if (fighter->facing) savedFacing = fighter->facing->angles;
+        if (fighter->body) fighter->body->position = fighter->body->centre = Vector3{0, 0, 0};
+        if (fighter->facing) fighter->facing->angles.y = 0.0f;
+        PlayOwn(203, 0);
+        motion->SetWholeFrames();
+        const Vector3 origin{0, 0, 0};
+        if (m && m->cameras) m->cameras->StartMotionCamera(2, motion->GetKey(204), &origin, false, fighter, false, 0.0f);
+        if (first && first != fighter) {
+            first->flags |= kFighterHidden;
+            if (first->motion) first->motion->SetPaused(true);
+        }
+        if (m && m->weapons) m->weapons->active = 0;
+        step = 1;
+        return;
+    }
+    if (motion->PassedFrame(2) && m && m->effects) m->effects->SpawnAtFighter(fighter);
+    if (!motion->EndMotion(false)) return;
+    if (m) m->flags &= ~kBattleCutIn;
+    if (first && first != fighter) {
+        first->flags &= ~uint32_t(kFighterHidden);
+        if (first->motion) first->motion->SetPaused(false);
+    }
+    if (fighter->body) fighter->body->position = fighter->body->centre = savedPosition;
+    if (fighter->facing) fighter->facing->angles = savedFacing;
+    if (fighter->push) fighter->push->Reset(true);
+    if (m && m->cameras) m->cameras->Start(0, 0, true, nullptr);
+    if (m && m->weapons) m->weapons->active = 1;
+    motion->SetNoSetupOnce();
+    if (orderBits & BattleBossControl::kOrderPowerUp5) {
+        if (fighter->action->heat) fighter->action->heat->TryStart();
+        if (fighter->opponent && fighter->opponent->health) fighter->opponent->health->AddShare(-1.0f);
+        if (control) control->orders &= ~BattleBossControl::kOrderPowerUp5;
+    }
+}
+
+void ActionBoss::Pose() {
+    BattleManager* m = Manager();
+    if (fighter->push) {
+        fighter->push->SetPushable();
+        fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+    }
+    if (fighter->turnRequest) fighter->turnRequest->Request(258);
+    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (step == 0) {
+        if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
+        PlayOwn(205, 7);
+        step = 1;
+        return;
+    }
+    if (fighter->motion->EndMotion(false) && m && m->effects)
+        m->effects->AttachFighterEffect(fighter, fighter->heat ? fighter->heat->GetLevel() : 0, false);
+}
+
+// Least form: the extension variants 2, 3 and 5 (boss finisher hand-over,
+// the taunt and the special-phase rush) and the hit effects of the swings
+// are not built; they rest as variant 0 does.
+void ActionBoss::Extension(float dt) {
+    BattleManager* m = Manager();
+    BattleBossControl* control = Control();
+    FighterMotion* motion = fighter->motion;
+    if (fighter->push) {
+        fighter->push->SetPushable();
+        fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+    }
+    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    const int level = control ? control->GetLevel() : 0;
+    for (int guard = 0; guard < 4; ++guard) {
+        switch (step) {
+        case 0:
+            step = variant == 1 ? 20 : variant == 4 ? 50 : variant == 6 ? 70 : 10;
+            repeatCount = 0;
+            continue;
+        case 10:
+            motion->Play(kExtensionRest, 7, true, nullptr);
+            restTimer = control && control->GetStyle() == 2 ? 120.0f : 60.0f;
+            step = 11;
+            return;
+        case 11:
+            restTimer -= dt;
+            if (restTimer < 0.0f) fighter->action->ChangeActionLocked(0);
+            return;
+        case 20:
+        case 70:
+            PlayOwn(227, 7);
+            hit = motion->attack.hits[0];
+            ++step;
+            return;
+        case 21:
+        case 71:
+            if (!motion->EndMotion(false) && !motion->IsEnd()) return;
+            ++repeatCount;
+            if (step == 21) {
+                if (repeatCount >= SwingLimit(level) && control) {
+                    control->EndPowerEffect(fighter, true);
+                    control->SetOrder(BattleBossControl::kOrderBossHit);
+                }
+                return;
+            }
+            if (repeatCount < level + 2) {
+                step = 73;
+                continue;
+            }
+            if (control) {
+                control->EndPowerEffect(fighter, true);
+                control->SetOrder(BattleBossControl::kOrderBossHit);
+            }
+            fighter->action->ChangeActionLocked(0);
+            return;
+        case 73:
+            Aim(228);
+            step = 74;
+            return;
+        case 74:
+            if (motion->IsEnd()) step = 70;
+            return;
+        case 50:
+            Aim(Extension4Motion(BattleRandomInt(3)));
+            step = 51;
+            return;
+        case 51:
+            if (motion->remaining >= 8.0f) return;
+            step = TargetDistance() < 10.0f ? 52 : 50;
+            return;
+        case 52:
+            if (motion->EndMotion(false)) fighter->action->ChangeActionLocked(6);
+            return;
+        default:
+            motion->EndMotion(false);
+            return;
+        }
+    }
+}
+
+void ActionBoss::DashCatch(float dt) {
+    BattleManager* m = Manager();
+    Fighter* target = fighter->pairPartner;
+    FighterMotion* motion = fighter->motion;
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (step == 0 && restTimer == 0.0f && motion->motionKey != motion->GetKey(173)) {
+        PlayOwn(173, 0);
+        if (m && m->cameras) m->cameras->Start(0, 6, true, fighter);
+        if (m) m->flags |= kBattleDashCatch;
+        secondTimer = 0.0f;
+        options &= ~1u;
+    }
+    if (step <= 1) {
+        // Carry: forward, the target held 7.1 ahead facing the boss.
+        const float yaw = fighter->GetYaw();
+        const float rad = yaw * 3.14159265f / 180.0f;
+        if (fighter->body) {
+            fighter->body->position.x += std::sin(rad) * 0.7815f * dt;
+            fighter->body->position.z += std::cos(rad) * 0.7815f * dt;
+        }
+        if (target && target->body && fighter->body) {
+            target->body->position = Vector3{fighter->body->position.x + std::sin(rad) * 7.1f,
+                                             target->body->position.y,
+                                             fighter->body->position.z + std::cos(rad) * 7.1f};
+            if (target->facing) target->facing->angles.y = AngleAdd(yaw, 180.0f);
+        }
+        if (target && target->stageResult.hit && target->stageResult.wall) {
+            if (fighter->action->heat) fighter->action->heat->TryStart();
+            if (m) m->flags &= ~kBattleDashCatch;
+            return;
+        }
+        secondTimer += dt;
+        if (secondTimer > kDashMissTicks) {
+            options |= 1u;
+            step = 2;
+        }
+        return;
+    }
+    if (step == 2) {
+        PlayOwn(175, 0);
+        hit = motion->attack.hits[0];
+        if (fighter->pairAlign && target) fighter->pairAlign->Start(target, 0, dt);
+        step = 3;
+        return;
+    }
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
+    if (motion->EndMotion(false)) {
+        if (BattleBossControl* control = Control()) control->EndPowerEffect(fighter, true);
+        if (m && m->cameras) m->cameras->Start(0, 0, true, nullptr);
+        if (m) m->flags &= ~kBattleDashCatch;
+    }
+}
+
+void ActionBoss::DashCarried() {
+    BattleManager* m = Manager();
+    Fighter* boss = fighter->pairPartner;
+    ActionBoss* lead = boss && boss->action ? boss->action->boss : nullptr;
+    FighterMotion* motion = fighter->motion;
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, 3, nullptr, 0, 1.0f);
+    if (!lead || !boss->motion) {
+        HoldOneStepThenWalk();
+        return;
+    }
+    switch (step) {
+    case 0:
+        motion->Play(boss->motion->GetKey(174), 0, false, boss);
+        step = 1;
+        return;
+    case 1:
+        if (!(lead->options & 1u)) return;
+        step = 2;
+        [[fallthrough]];
+    case 2:
+        motion->Play(boss->motion->GetKey(176), 0, false, boss);
+        fighter->flags |= kFighterStayDown;
+        if (fighter->pairAlign) fighter->pairAlign->Start(boss, 1, 1.0f);
+        step = 3;
+        return;
+    default:
+        if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
+        ActionOuch::ApplyGrappleHit(boss, fighter, &lead->hit);
+        if (motion->EndMotion(false)) ActionOuch::TryInjuryHandOver(fighter, lead->hit.damageSlot);
+        return;
+    }
+}

@@ -1,9 +1,45 @@
-// The bosses' own moves.
+// The bosses' own moves: the power-up appeal with its cut-in, the power-up
+// pose, the extension attacks, the dash that carries the target into a wall
+// and the katana finish.
 #pragma once
+#include <cstdint>
+
+#include "host/Types.h"
 #include "scene/battle/action/FighterActionBase.h"
+#include "scene/battle/fighter/AttackData.h"
 
 class ActionBoss : public FighterActionBase {
 public:
     void Update(float step) override;
     const char* GetName() override;
+
+    bool IsPoseEnding() const;
+    float GetRestTimer() const { return restTimer; }
+    bool IsExtensionDone() const;
+    // The extension's swing limit by boss level 0..5.
+    static int SwingLimit(int level);
+    // Extension 4's motion for a random value 0..2.
+    static int Extension4Motion(int random);
+
+    int32_t appealCount = 0;
+    Vector3 savedPosition{0, 0, 0};
+    Vector3 savedFacing{0, 0, 0};
+    int32_t variant = 0;
+    float restTimer = 0.0f;
+    float secondTimer = 0.0f;
+    AttackHit hit{};
+    int32_t repeatCount = 0;
+    int32_t katanaVariant = 0;
+    int32_t katanaIndex = 0;
+    uint32_t orderBits = 0;  // the orders that started the appeal (0x2: it ends in a heat action)
+
+private:
+    void Appeal(float dt);
+    void Pose();
+    void Extension(float dt);
+    void DashCatch(float dt);
+    void DashCarried();
+    void Aim(int motion);
+    void PlayOwn(int n, uint32_t flags);
+    float TargetDistance() const;
 };

@@ -246,7 +246,7 @@ void ActionCatch::UpdateWeaponCatcher(float tick) {
     if (attacker && (attacker->flags & kFighterHoldsWeapon) && motion->PassedFrame(motion->attack.catchTakeFrame())) {
         fighter->heldWeapon = attacker->heldWeapon;
         fighter->flags |= kFighterHoldsWeapon;
-        if (fighter->heldWeapon) fighter->heldWeapon->Hold();
+        if (fighter->heldWeapon) fighter->heldWeapon->Hold(fighter);
         attacker->heldWeapon = nullptr;
         attacker->flags &= ~uint32_t(kFighterHoldsWeapon);
     }

@@ -30,6 +30,7 @@
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
@@ -290,7 +291,6 @@ void ActionGrappleWaza::UpdateHold(float tick) {
 }
 
 // The holder's choices, first match: heat, throw, strike, turning around.
-// Least form: the heat action cannot start yet (only its resisted cost is paid).
 void ActionGrappleWaza::Choose() {
     BattleManager* m = Manager();
     Fighter* victim = partner;
@@ -302,6 +302,12 @@ void ActionGrappleWaza::Choose() {
             const float cost = float(BattleParameterTable::GetInt(kHeatLevel2) - BattleParameterTable::GetInt(kHeatLevel1));
             fighter->heat->Add(-cost);
             options |= kLetGo | kResisted;
+            return;
+        }
+        const uint32_t flags = grabFlags;
+        if (fighter->action->heat && fighter->action->heat->TryStart()) {
+            fighter->action->heat->startWord = int32_t(flags);
+            if (fighter->IsPlayer() && m && m->buttonPrompt) m->buttonPrompt->StopBlink();
         }
         return;
     }

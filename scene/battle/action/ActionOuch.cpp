@@ -16,6 +16,7 @@
 #include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
+#include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionInjury.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionKneel.h"
@@ -592,8 +593,8 @@ void ActionOuch::UpdateOuch() {
         if (kneeling) {
             Play(kKneelingFlinch[d], false);
         } else if ((fighter->flags & kFighterHoldsWeapon) && fighter->heldWeapon) {
-            const int type = fighter->heldWeapon->type;
-            Play(kWeaponFlinch[(type >= 1 && type <= 6) ? type : 1], false);
+            const int kind = fighter->heldWeapon->GetKind();
+            Play(kWeaponFlinch[(kind >= 1 && kind <= 6) ? kind : 1], false);
         } else if (hitFlags & kHitLightFlinch) {
             Play(kLightFlinch[r == 0 ? 0 : 1][d], r == 2);
         } else {
@@ -661,7 +662,6 @@ void ActionOuch::UpdateStagger() {
     ContactUpkeep(kProbeBody);
 }
 
-// Least form: no teammate of the thrower catches the fighter (two-platoon heat catch).
 void ActionOuch::UpdateThrowStagger() {
     Contact(kProbeBody, 1.0f);
     if (step == 0) {
@@ -676,6 +676,8 @@ void ActionOuch::UpdateThrowStagger() {
             if (ActionOuch* theirs = AttackerRecord()) ++theirs->throwWallSlams;
         return;
     }
+    // A teammate of the thrower may catch the owner for the two platoon.
+    if (fighter->action && fighter->action->heat && fighter->action->heat->TryTwoPlatoon()) return;
     CrowdReacts();
     EndHandOver();
 }

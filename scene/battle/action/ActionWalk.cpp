@@ -7,6 +7,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -81,10 +82,9 @@ const char* ActionWalk::GetName() { return "WALK_FW"; }
 
 int ActionWalk::HeldWeaponKind(const Fighter* f) {
     if (!f || !(f->flags & kFighterHoldsWeapon)) return 0;
-    // Least form: the weapons keep no kind table yet; a weapon's type 1..6 is
-    // taken as its kind and any other type walks as kind 1.
-    const int type = f->heldWeapon ? f->heldWeapon->type : 1;
-    return type >= 1 && type <= 6 ? type : 1;
+    // A weapon without a kind row walks as kind 1.
+    const int kind = f->heldWeapon ? f->heldWeapon->GetKind() : 1;
+    return kind >= 1 && kind <= 6 ? kind : 1;
 }
 
 float ActionWalk::CameraYaw(const Fighter* f) {
@@ -101,9 +101,7 @@ void ActionWalk::ClearPad() {
     if (fighter->pad) fighter->pad->ClearInput();
 }
 
-// Least form: no effects are released when the battle is decided and the
-// boss commands are not tried (the effect and boss-action parts do not exist
-// yet).
+// Least form: no effects are released when the battle is decided.
 void ActionWalk::Update(float dt) {
     if (!fighter || !fighter->action) return;
     if (fighter->push) fighter->push->SetPushable();
@@ -122,7 +120,48 @@ void ActionWalk::Update(float dt) {
             return;
         }
     }
+    if (fighter->IsBoss() && TryBossCommand()) return;
     RunSteps(dt);
+}
+
+// Least form: the rest order (0x20), the boss combo (0x1C0), the forward
+// rush (0x400) and the boss dash (0x6000) are left pending.
+bool ActionWalk::TryBossCommand() {
+    BattleManager* m = BattleManager::Current();
+    BattleBossControl* control = m ? m->bossScript : nullptr;
+    if (!control || !control->IsBoss(fighter) || !fighter->action) return false;
+    uint32_t& orders = control->orders;
+    const bool quiet = (ManagerFlags() & (kBattleDecided | kBattleResultShown)) || IsBossResting();
+    if (!quiet) {
+        if (orders & (BattleBossControl::kOrderPowerUp | BattleBossControl::kOrderPowerUp5)) {
+            fighter->action->ChangeActionLocked(71);
+            control->StartPowerTimers();
+            return true;
+        }
+        if (orders & BattleBossControl::kOrderSpecial) {
+            orders &= ~BattleBossControl::kOrderSpecial;
+            fighter->action->ChangeActionLocked(72);
+            control->StartSpecialPhase();
+            return true;
+        }
+        static const struct {
+            uint32_t bit;
+            int variant;
+        } kExtensions[] = {{0x200, 0}, {0x8000, 1}, {0x10000, 2}, {0x20000, 3}, {0x40000, 4}, {0x80000, 6}};
+        for (const auto& e : kExtensions) {
+            if (!(orders & e.bit)) continue;
+            if (e.bit != 0x200) orders &= ~e.bit;
+            if (fighter->action->boss) fighter->action->boss->variant = e.variant;
+            fighter->action->ChangeActionLocked(74);
+            return true;
+        }
+        if (orders & 0x7FFF7) return false;
+    }
+    if (orders & BattleBossControl::kOrderPowerOut) {
+        control->EndPower(fighter, true);
+        orders &= ~BattleBossControl::kOrderPowerOut;
+    }
+    return false;
 }
 
 // Least form: entering the walk does not replay the weapon's hold motion,

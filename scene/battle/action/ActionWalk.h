@@ -28,6 +28,8 @@ public:
     bool IsStanding() const { return (walkBits & kStanding) != 0; }
     bool IsResting() const;
     bool IsBossResting() const;
+    // A pending boss order turned into its boss action; whether one started.
+    bool TryBossCommand();
     bool IsSettled() const { return settleTime >= kSettled; }
     // Walks along the stick or stands: motions, body, turn requests.
     void Move(float dt);

@@ -3,6 +3,7 @@
 #include "host/GameData.h"
 #include "host/PlayerData.h"
 #include "scene/battle/BattleAnnouncer.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -67,6 +68,7 @@ float FighterHealth::Add(bool silent, float delta) {
         }
         if (fighter->lastAttacker && ((fighter->lastAttacker->flags ^ fighter->flags) & kFighterEnemy))
             hitByOpponent = 1;
+        if (m && m->bossScript) m->bossScript->AddDamage(fighter, delta);
     } else {
         current = current + delta > maximum ? maximum : current + delta;
     }

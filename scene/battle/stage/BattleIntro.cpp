@@ -382,7 +382,6 @@ void BattleIntro::CutFilter() {
     }
 }
 
-// Least form: the enemy side is offered no special battle weapon (the weapon manager hands out none yet).
 void BattleIntro::StageSide(bool enemy) {
     BattleManager* m = Manager();
     const BattleStageLayout* layout = m ? m->stageLayout : nullptr;
@@ -421,6 +420,11 @@ void BattleIntro::StageSide(bool enemy) {
         if (i > 0 && m && m->sound && slot < 4) m->sound->quiet[slot] = 1;
         ++i;
     }
+    if (enemy && m && m->weapons)
+        for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+            Fighter* f = SlotFighter(m, slot);
+            if (Present(f) && EnemySide(f) && !(f->flags & kFighterHoldsWeapon)) m->weapons->GiveSpecialBattleWeapon(f);
+        }
     if (m && m->cameras)
         m->cameras->StartMotionCamera(0, names[enemy ? 7 : 3], &base.point, true, nullptr, false, base.yaw);
 }
@@ -446,7 +450,13 @@ void BattleIntro::StageVersus() {
         Show(f);
         f->flags &= ~uint32_t(kFighterInactive);
     }
-    // Least form: boss 31's weapon and boss 32's motion flag are not given.
+    if (m && m->weapons && m->GetBossId() == 31)
+        if (Fighter* armed = SlotFighter(m, 1); Present(armed) && !(armed->flags & kFighterHoldsWeapon))
+            if (BattleWeapon* w = m->weapons->GiveWeapon(armed, 13)) {
+                armed->heldWeapon = w;
+                armed->flags |= kFighterHoldsWeapon;
+            }
+    // Least form: boss 32's motion flag is not given.
     if (m && m->cameras) m->cameras->StartMotionCamera(0, camera, &origin, true, nullptr, false, 0.0f);
 }
 
@@ -489,8 +499,19 @@ void BattleIntro::StageHappen() {
 
 // The end of the intro: every fighter is shown, brought into play and
 // placed for the fight, facing its opponent, in its idle motion.
-// Least form: the start weapons are not handed out (the weapon manager
-// gives none yet).
+void BattleIntro::GiveStartWeapons(BattleManager* m) {
+    if (!m || !m->weapons || !m->startInfo) return;
+    for (int slot = 0; slot < BattleFighterManager::kCount && slot < BattleStartInfo::kSlotCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        const int type = m->startInfo->fighters[slot].startWeapon;
+        if (!f || f->slot == -1 || type == 0 || (f->flags & kFighterHoldsWeapon)) continue;
+        if (BattleWeapon* w = m->weapons->GiveWeapon(f, type)) {
+            f->heldWeapon = w;
+            f->flags |= kFighterHoldsWeapon;
+        }
+    }
+}
+
 void BattleIntro::End() {
     BattleManager* m = Manager();
     ShowSkipPrompt(false);
@@ -498,6 +519,7 @@ void BattleIntro::End() {
     if (m && m->sound)
         for (uint8_t& q : m->sound->quiet) q = 0;
     if (m && m->weapons) m->weapons->active = 1;
+    GiveStartWeapons(m);
     const bool happen = happenKind != 0 && happenPair[0] && happenPair[1];
     const auto inPair = [&](const Fighter* f) { return happen && (f == happenPair[0] || f == happenPair[1]); };
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {

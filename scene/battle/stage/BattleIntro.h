@@ -7,6 +7,7 @@
 
 #include "scene/common/EntryCopy.h"
 
+class BattleManager;
 class Fighter;
 
 class BattleIntro {
@@ -77,4 +78,6 @@ private:
     bool SkipRequested();
     void ShowSkipPrompt(bool show) const;
     void End();
+    // Each slot's start weapon into its fighter's hands.
+    static void GiveStartWeapons(BattleManager* m);
 };

@@ -1,51 +1,652 @@
 #include "scene/battle/weapon/BattleWeapon.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "host/Motion.h"
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionAttack.h"
+#include "scene/battle/action/ActionGuard.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/BattleSkills.h"
+#include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
-// Per type 1..27: kind, the hit box's x and z extents (max, min) and the
-// type bits.
+// The type table: kind, rest motion, damage bonus, hit box (x max, x min,
+// y max, y min, z max, z min), grip height, durability (-1 unbreakable),
+// impact cue, type bits, rest height, broken-off piece type.
 struct TypeRow {
     int kind;
-    float xMax, xMin, zMax, zMin;
+    uint32_t restMotion;
+    int damageBonus;
+    float box[6];
+    float grip;
+    int durability;
+    int impactCue;
     uint32_t bits;
+    float restHeight;
+    int piece;
 };
-const TypeRow kTypes[] = {
-    {0, 0, 0, 0, 0, 0},
-    {1, 0.15f, -0.15f, 4.05f, -5.15f, 15},    {1, 0.65f, -0.65f, 4.32f, -5.24f, 15}, {1, 1.85f, -1.85f, 1.75f, -4.75f, 14},
-    {2, 0.61f, -0.61f, 1.55f, -2.0f, 15},     {2, -0.13f, -0.68f, -1.17f, -1.63f, 3}, {2, 0.61f, -0.61f, 1.55f, -2.0f, 15},
-    {3, 4.0f, -4.0f, 4.5f, -0.5f, 6},         {3, 4.0f, -4.0f, 2.5f, -2.5f, 6},      {3, 2.48f, -3.42f, 3.0f, -3.0f, 6},
-    {3, 2.5f, -2.5f, 3.1f, -3.1f, 6},         {1, 0.8f, -0.8f, 0.9f, -5.2f, 15},     {4, 0.3f, -0.3f, 4.3f, -5.4f, 15},
-    {6, 0.03f, -0.03f, 3.48f, -5.9f, 3},      {4, 0.38f, -0.38f, 4.15f, -5.2f, 15},  {4, 0.16f, -0.16f, 5.0f, -5.5f, 15},
-    {1, 0.13f, -0.13f, 1.63f, -5.0f, 3},      {5, 1.95f, -1.95f, 0.13f, -0.13f, 2},  {5, 2.5f, -2.5f, 2.0f, -2.0f, 6},
-    {5, 2.6f, -2.6f, 2.26f, -2.26f, 2},       {5, 3.14f, -3.14f, 3.14f, -3.14f, 6},  {5, 2.8f, -2.8f, 1.7f, -1.7f, 6},
-    {5, 2.17f, -2.17f, 2.17f, -2.17f, 2},     {5, 2.96f, -2.96f, 2.87f, -2.87f, 6},  {5, 2.0f, -1.87f, 1.96f, -1.96f, 2},
-    {3, 7.0f, -9.95f, 2.87f, -2.87f, 2},      {3, 7.0f, -9.95f, 2.87f, -1.9f, 2},    {3, 3.4f, -4.35f, 2.24f, -0.2f, 2},
+const TypeRow kTypes[BattleWeapon::kTypeCount] = {
+    {0, 0, 0, {0, 0, 0, 0, 0, 0}, 0, -1, 0, 0, 0, 0},
+    {1, 0x8C332B80, 0, {0.15f, -0.15f, 0.25f, -0.25f, 4.05f, -5.15f}, 0, 400, 41, 15, -0.1f, 0},
+    {1, 0x8C332B83, 0, {0.65f, -0.65f, 0.6f, -0.6f, 4.32f, -5.24f}, -0.1f, 400, 36, 15, -0.1f, 0},
+    {1, 0x8C332B82, 0, {1.85f, -1.85f, 1.85f, -1.85f, 1.75f, -4.75f}, -1.7f, 500, 40, 14, 1.6f, 0},
+    {2, 0x8C332B85, 0, {0.61f, -0.61f, 0.55f, -0.55f, 1.55f, -2.0f}, 0, 300, 37, 15, 0, 0},
+    {2, 0x8C332B84, 1, {-0.13f, -0.68f, -0.39f, -1.8f, -1.17f, -1.63f}, 0, 300, 39, 3, 0, 0},
+    {2, 0x8C332B87, 0, {0.61f, -0.61f, 0.55f, -0.55f, 1.55f, -2.0f}, 0, 300, 37, 15, 0, 0},
+    {3, 0x8C332B86, 0, {4.0f, -4.0f, 3.0f, -4.95f, 4.5f, -0.5f}, 0, 600, 38, 6, 0, 0},
+    {3, 0x8C332B89, 0, {4.0f, -4.0f, 8.8f, -5.3f, 2.5f, -2.5f}, -1.9f, 600, 40, 6, 1.9f, 0},
+    {3, 0x8E6C6703, 0, {2.48f, -3.42f, 7.4f, -5.85f, 3.0f, -3.0f}, -2.0f, 600, 40, 6, 1.9f, 0},
+    {3, 0x0B168DDC, 0, {2.5f, -2.5f, 5.0f, -5.0f, 3.1f, -3.1f}, -2.6f, 500, 38, 6, 2.6f, 0},
+    {1, 0x8C332B83, 0, {0.8f, -0.8f, 1.45f, -1.45f, 0.9f, -5.2f}, -0.8f, 400, 40, 15, 0, 0},
+    {4, 0x0B168DDE, 0, {0.3f, -0.3f, 0.3f, -0.3f, 4.3f, -5.4f}, -0.2f, 400, 39, 15, 0.2f, 0},
+    {6, 0x8C332B80, 0, {0.03f, -0.03f, 1.15f, -0.17f, 3.48f, -5.9f}, 0, -1, 39, 3, 0.2f, 0},
+    {4, 0x0B168DD8, 0, {0.38f, -0.38f, 0.33f, -0.33f, 4.15f, -5.2f}, -0.3f, 500, 41, 15, 0.3f, 0},
+    {4, 0x0B168DD9, 0, {0.16f, -0.16f, 0.22f, -0.29f, 5.0f, -5.5f}, 0, 500, 41, 15, 0.3f, 0},
+    {1, 0x8C332B80, 0, {0.13f, -0.13f, 0.13f, -0.13f, 1.63f, -5.0f}, -0.4f, 1000, 41, 3, 0, 0},
+    {5, 0x0B168DDB, 0, {1.95f, -1.95f, 9.8f, -8.2f, 0.13f, -0.13f}, 1.5f, 400, 41, 2, 0, 0},
+    {5, 0x0B168DD4, -2, {2.5f, -2.5f, -1.3f, -4.6f, 2.0f, -2.0f}, -0.4f, 300, 38, 6, 1.9f, 0},
+    {5, 0x0B168DD5, 0, {2.6f, -2.6f, -0.53f, -6.4f, 2.26f, -2.26f}, -0.8f, 400, 37, 2, 0, 0},
+    {5, 0x8E6C670B, 0, {3.14f, -3.14f, 1.25f, -5.53f, 3.14f, -3.14f}, -1.1f, 400, 40, 6, 2.6f, 0},
+    {5, 0x8E6C670A, 0, {2.8f, -2.8f, 3.48f, -5.0f, 1.7f, -1.7f}, 1.5f, 400, 40, 6, 1.5f, 0},
+    {5, 0x8E6C6709, 0, {2.17f, -2.17f, 1.7f, -5.94f, 2.17f, -2.17f}, -0.1f, 400, 38, 2, 0, 0},
+    {5, 0x8E6C6708, 0, {2.96f, -2.96f, 2.0f, -5.75f, 2.87f, -2.87f}, -1.0f, 400, 40, 6, 2.5f, 0},
+    {5, 0x8E6C670F, 0, {2.0f, -1.87f, -1.73f, -5.23f, 1.96f, -1.96f}, -0.4f, 400, 38, 2, 0, 0},
+    {3, 0x0B168DDC, 0, {7.0f, -9.95f, 6.92f, -5.0f, 2.87f, -2.87f}, -0.6f, 300, 38, 2, 1.0f, 26},
+    {3, 0x0B168DDC, 0, {7.0f, -9.95f, 5.95f, -5.0f, 2.87f, -1.9f}, -0.6f, 300, 38, 2, 1.0f, 27},
+    {3, 0x0B168DDC, 0, {3.4f, -4.35f, 0.66f, -6.38f, 2.24f, -0.2f}, -0.2f, 300, 38, 2, 0.4f, 0},
 };
-constexpr int kTypeCount = int(sizeof(kTypes) / sizeof(kTypes[0]));
-const float kFootprintScale[7] = {0.0f, 0.5f, 1.0f, 0.8f, 0.5f, 0.8f, 0.5f};
+const uint32_t kModelKeys[BattleWeapon::kTypeCount] = {
+    0,          0xFF3B0F82, 0xFB3C1DCD, 0xBF400C28, 0x9A9F6916, 0x5BE26A3F, 0x8419880C, 0x238B55FA, 0x4F507C75, 0x5464A0F2,
+    0x9D38ECCB, 0xE0F7A2E4, 0xCE410A2E, 0x0145B2CB, 0x18AAD774, 0xAD44CE1F, 0x98E96D13, 0x50169F90, 0x9BE32CBD, 0xA0989BCE,
+    0x9830B32B, 0x90612064, 0x5BFD4BC1, 0xFF4A6682, 0x1F5B2B4F, 0xC7753721, 0x5E454BDC, 0xEE63FCF7,
+};
+// The kind table: fighter hold, bystander hold, drop (also the bounce),
+// knocked away, throw, the seven play motions, kicked; reference type of
+// the grip height, the K1 count, bounce height drop, footprint scale.
+struct KindRow {
+    uint32_t hold, bystanderHold, drop, knocked, thrown;
+    uint32_t play[7];
+    uint32_t kicked;
+    int referenceType;
+    int count;
+    float bounceDrop;
+    float footprintScale;
+};
+const KindRow kKinds[BattleWeapon::kKindCount] = {
+    {0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
+    {0xED6ABF6F, 0xC604CB02, 0xED6ABF6A, 0xED6ABF6B, 0xED6ABF68,
+     {0x5BBDF8C6, 0x5BBDF8C5, 0x5BBDF8C4, 0x5BBDF8C3, 0x5BBDF8C2, 0x5BBDF8C1, 0x5BBDF8C0}, 0x9E9ED739, 2, 4, 16.5f, 0.5f},
+    {0xDE7808D0, 0x05DDFD3D, 0xDE7808D5, 0xDE7808D4, 0xDE7808D7,
+     {0x7024CF79, 0x7024CF7A, 0x7024CF7B, 0x7024CF7C, 0x7024CF7D, 0x7024CF7E, 0x7024CF7F}, 0x2D43F106, 5, 4, 16.0f, 1.0f},
+    {0xABF199F5, 0xF63CC328, 0xABF199F0, 0xABF199F1, 0xABF199F2,
+     {0x1A44D36C, 0x1A44D36F, 0x1A44D36E, 0x1A44D36E, 0x1A44D368, 0x1A44D36B, 0x1A44D36A}, 0x648FFC83, 7, 3, 13.5f, 0.8f},
+    {0xF6A1D896, 0x64468EFB, 0xF6A1D893, 0xF6A1D892, 0xF6A1D891,
+     {0x884E9F3F, 0x884E9F3C, 0x884E9F3D, 0x884E9F3A, 0x884E9F3B, 0x884E9F38, 0x884E9F39}, 0x19870DE0, 15, 4, 16.0f, 0.5f},
+    {0x95208B92, 0x4AD5627F, 0x95208B97, 0x95208B96, 0x95208B95,
+     {0x26CD523B, 0x26CD5238, 0x26CD5239, 0x26CD5239, 0x26CD523F, 0x26CD523C, 0x26CD523D}, 0xDC822884, 21, 3, 13.0f, 0.8f},
+    {0x26D9D0BC, 0x22CD6901, 0x26D9D0B9, 0x26D9D0B8, 0x26D9D0BB,
+     {0xB88696C5, 0xB88696C6, 0xB88696C7, 0, 0xB88696C1, 0xB88696C2, 0xB88696C3}, 0x6DC715CA, 2, 3, 16.5f, 0.5f},
+};
+constexpr uint32_t kPieceMotionA = 0xFF73DC53;
+constexpr uint32_t kPieceMotionB = 0xFF73DC56;
+constexpr int kBreakEffect = 23;
+constexpr int kCounterStance = 5;
+constexpr int kCatchAction = 67;
+constexpr uint32_t kHitFront = 0x8000;
+constexpr uint32_t kThrowKind = 0x400000;
+constexpr uint32_t kDecidedOrShown = 0x2000 | 0x4000;
+constexpr uint32_t kSwitchSilentWeapons = 0x400;
+// Corner pairs whose edges sweep a throw.
+const int kSweepEdges[4][2] = {{2, 6}, {5, 3}, {1, 4}, {2, 7}};
+const int kSweepPoints[] = {1, 3, 5, 15, 18, 7, 11};
 
-const TypeRow& RowOf(int type) { return kTypes[(type > 0 && type < kTypeCount) ? type : 0]; }
+// hostcore's weapon-wear switch: every weapon's construction turns it on.
+uint8_t gWeaponWear = 0;
+
+bool ValidType(int type) { return type > 0 && type < BattleWeapon::kTypeCount; }
+const TypeRow& RowOf(int type) { return kTypes[ValidType(type) ? type : 0]; }
+const KindRow& KindOf(int kind) { return kKinds[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
+BattleManager* Manager() { return BattleManager::Current(); }
+
+Vector3 Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3 Lerp3(const Vector3& a, const Vector3& b, float t) {
+    return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+// Least distance from p to the segment a-b.
+float SegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector3 ab{b.x - a.x, b.y - a.y, b.z - a.z};
+    const Vector3 ap{p.x - a.x, p.y - a.y, p.z - a.z};
+    const float len = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+    float t = len > 0.0f ? (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / len : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const Vector3 q = Lerp3(a, b, t);
+    const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+bool InPlay(const Fighter* f) {
+    return f && f->slot >= 0 && (f->flags & (kFighterPresent | kFighterReady)) == (kFighterPresent | kFighterReady);
+}
 }  // namespace
 
-// Least form: the box is taken as it lies level (turns about the vertical
-// do not change it); a tilted weapon keeps the level footprint.
-void BattleWeapon::Init(int weaponType) {
-    type = weaponType;
-    state = 0;
-    motionTime = 0;
-    const TypeRow& row = RowOf(type);
-    const float hx = (row.xMax - row.xMin) / 2.0f, hz = (row.zMax - row.zMin) / 2.0f;
-    const float scale = type == 3 ? 1.0f : kFootprintScale[row.kind];
-    radius = type > 0 && type < kTypeCount ? std::sqrt(hx * hx + hz * hz) * scale : 1.0f;
+BattleWeapon::BattleWeapon()
+    : model(nullptr),
+      type(0),
+      state(0),
+      holder(nullptr),
+      lastHolder(nullptr),
+      kicker(nullptr),
+      bystanderHeld(false),
+      lastBystander(false),
+      durability(0),
+      motionKey(0),
+      motionTime(0),
+      motionLength(0),
+      motionRate(1.0f),
+      motionSpeed(1.0f),
+      attack{},
+      position{0, 0, 0},
+      anchor{0, 0, 0},
+      localCorners{},
+      corners{},
+      cornersBefore{},
+      base{0, 0, 0},
+      height(0),
+      rotation{0, 0, 0},
+      radius(1.0f),
+      alpha(1.0f),
+      struck{nullptr, nullptr, nullptr},
+      hitPoint{0, 0, 0} {
+    gWeaponWear = 1;
 }
 
+BattleWeapon::~BattleWeapon() { ReleaseModel(); }
+
+void BattleWeapon::Init(int weaponType) {
+    type = ValidType(weaponType) ? weaponType : 0;
+    const TypeRow& row = RowOf(type);
+    BattleManager* m = Manager();
+    durability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
+    state = 0;
+    holder = lastHolder = kicker = nullptr;
+    bystanderHeld = lastBystander = false;
+    motionKey = 0;
+    motionTime = motionLength = 0;
+    for (Fighter*& s : struck) s = nullptr;
+    for (int i = 0; i < 8; ++i)
+        localCorners[i] = Vector3{row.box[(i & 1) ? 1 : 0], row.box[(i & 2) ? 3 : 2], row.box[(i & 4) ? 5 : 4]};
+    UpdatePlacement();
+    for (int i = 0; i < 8; ++i) cornersBefore[i] = corners[i];
+    UpdateRadius();
+}
+
+// Least form: the weapon model pack has no stand-in models, so a weapon binds
+// none and its placement is computed without a root node.
+void BattleWeapon::SetModel(Figure* figure) { model = figure; }
+void BattleWeapon::ReleaseModel() { model = nullptr; }
+
+int BattleWeapon::GetKind() const { return RowOf(type).kind; }
+int BattleWeapon::GetDamageBonus() const { return RowOf(type).damageBonus; }
+int BattleWeapon::GetKindCount() const { return KindOf(GetKind()).count; }
+uint32_t BattleWeapon::ModelKey(int t) { return ValidType(t) ? kModelKeys[t] : 0; }
 bool BattleWeapon::IsFixed() const { return (RowOf(type).bits & 0x1) != 0; }
+bool BattleWeapon::IsThrowPickA() const { return (RowOf(type).bits & 0x4) != 0; }
+bool BattleWeapon::IsThrowPickB() const { return (RowOf(type).bits & 0x8) != 0; }
+
+bool BattleWeapon::IsAdhocShortLived() const {
+    BattleManager* m = Manager();
+    return type == 11 && durability == 1 && m && m->IsAdhocMode2();
+}
+
+void BattleWeapon::StartMotion(uint32_t key) {
+    motionKey = key;
+    motionTime = 0;
+    MotionRef ref;
+    BattleManager* m = Manager();
+    const bool found = key && m && MotionLibrary::Find(m->motionLibrary, &ref, key) && ref;
+    motionLength = found ? float(ref->GetFrameCount() * 2) : 0.0f;
+    std::memset(&attack, 0, sizeof(attack));
+    attack.rate = 1.0f;
+    if (m && m->motionAppend) m->motionAppend->DecodeAttackData(key, &attack, motionLength);
+    motionRate = attack.rate;
+    motionSpeed = 1.0f;
+    state = (state & ~kMotionEnded) | kMotionStarted;
+}
+
+void BattleWeapon::Hold(Fighter* by) {
+    state = kInUse | kHeld;
+    holder = by;
+    bystanderHeld = false;
+    kicker = nullptr;
+    StartMotion(KindOf(GetKind()).hold);
+}
+
+void BattleWeapon::HoldByBystander(const Vector3& at, float yaw) {
+    state = kInUse | kHeld | kHeldByBystander;
+    holder = kicker = nullptr;
+    bystanderHeld = true;
+    base = at;
+    rotation = Vector3{0, yaw, 0};
+    StartMotion(KindOf(GetKind()).bystanderHold);
+}
+
+void BattleWeapon::Release(int how, float speed) {
+    const bool fromBystander = (state & kHeldByBystander) != 0;
+    state &= ~(kHeld | kReleased);
+    lastHolder = holder;
+    lastBystander = bystanderHeld;
+    holder = kicker = nullptr;
+    bystanderHeld = false;
+    state &= ~kHeldByBystander;
+    const KindRow& kind = KindOf(GetKind());
+    const auto fromHolder = [&]() {
+        if (lastHolder && lastHolder->body) base = lastHolder->body->position;
+        rotation = Vector3{0, AngleWrap(lastHolder ? lastHolder->GetYaw() + 180.0f : 180.0f), 0};
+    };
+    uint32_t key = 0;
+    bool motion = true;
+    switch (how) {
+    case 0:
+        state |= kDropped;
+        fromHolder();
+        key = kind.drop;
+        break;
+    case 1:
+        state |= kKnocked;
+        fromHolder();
+        key = kind.knocked;
+        break;
+    case 2:
+        state |= kThrown;
+        for (Fighter*& s : struck) s = nullptr;
+        if (fromBystander) {
+            state |= kBystanderThrow;
+            motion = false;  // the bystander's own throw carries it
+        } else {
+            fromHolder();
+            key = kind.thrown;
+        }
+        break;
+    case 3:
+    case 4:
+        state |= kPieceFalling;
+        base = Vector3{0, 0, 0};
+        rotation = Vector3{0, 180.0f, 0};
+        key = how == 3 ? kPieceMotionA : kPieceMotionB;
+        break;
+    default:
+        motion = false;
+        break;
+    }
+    if (!motion) return;
+    StartMotion(key);
+    motionSpeed = speed;
+    motionRate = 1.0f;
+}
+
+void BattleWeapon::PlayMotion(int n, float speed) {
+    if (n < 0 || n > 6) return;
+    const uint32_t key = KindOf(GetKind()).play[n];
+    if (!key) return;
+    StartMotion(key);
+    motionSpeed = speed;
+    motionRate = 1.0f;
+}
+
+bool BattleWeapon::Wear(bool hit, bool breakNow) {
+    if (durability < 0 || !hit || !gWeaponWear) return false;
+    if (breakNow) {
+        durability = 0;
+    } else {
+        BattleManager* m = Manager();
+        const int wear = (m && m->skillTable && holder) ? m->skillTable->GetWeaponWear(holder) : 100;
+        durability -= wear;
+    }
+    if (durability > 0) return false;
+    Fighter* by = holder;
+    Break(false);
+    const int piece = RowOf(type).piece;
+    BattleManager* m = Manager();
+    if (piece && m && m->weapons) {
+        if (BattleWeapon* p = m->weapons->FindFree(piece)) {
+            p->ResetFlags(true);
+            p->holder = by;
+            p->state |= kHeld;
+            p->Release(0, 1.0f);
+        }
+    }
+    return true;
+}
+
+void BattleWeapon::Break(bool silent) {
+    BattleManager* m = Manager();
+    if (!silent && m && m->effects) m->effects->SpawnOneShot(kBreakEffect, &position, nullptr);
+    state = kBroken;
+    holder = kicker = nullptr;
+}
+
+void BattleWeapon::PlaceAtRest(const Vector3& at, const Vector3& rot) {
+    base = at;
+    rotation = rot;
+    height = 0;
+    state |= kLying | kLaid;
+    StartMotion(RowOf(type).restMotion);
+}
+
+void BattleWeapon::PlaceOnItem(const Vector3& at, const Vector3& rot) {
+    base = at;
+    rotation = rot;
+    height = 0;
+    state |= kLying;
+    StartMotion(RowOf(type).restMotion);
+}
+
+void BattleWeapon::Land() {
+    state = kInUse | kLying | kMotionEnded;
+    height = RowOf(type).restHeight;
+    motionTime = motionLength;
+}
+
+void BattleWeapon::SetAlpha(float a) { alpha = (a < 1.0f && type != 13) ? (a > 0.0f ? a : 0.0f) : 1.0f; }
+
+void BattleWeapon::PlayImpactSound(int cue) {
+    BattleManager* m = Manager();
+    if (!m || !m->sound || (m->SwitchWord() & kSwitchSilentWeapons)) return;
+    m->sound->PlayCue(cue < 0 ? RowOf(type).impactCue : cue);
+}
+
+void BattleWeapon::MoveBy(const Vector3& by) {
+    position = Add(position, by);
+    base = Add(base, by);
+    for (Vector3& c : corners) c = Add(c, by);
+}
+
+float BattleWeapon::GetHighestCorner() const {
+    float h = corners[0].y;
+    for (const Vector3& c : corners) h = c.y > h ? c.y : h;
+    return h;
+}
+
+float BattleWeapon::GetLowestCorner() const {
+    float h = corners[0].y;
+    for (const Vector3& c : corners) h = c.y < h ? c.y : h;
+    return h;
+}
+
+void BattleWeapon::CatchFlying(Fighter* fighter) {
+    if (!fighter || (fighter->flags & kFighterHoldsWeapon)) return;
+    fighter->flags |= kFighterHoldsWeapon;
+    fighter->heldWeapon = this;
+    Hold(fighter);
+    if (fighter->action) fighter->action->ChangeActionLocked(kCatchAction);
+}
+
+bool BattleWeapon::IsMotionTimeIn(float a, float b, float dt) const {
+    return motionTime >= a && motionTime < b + motionRate * motionSpeed * dt;
+}
+
+float BattleWeapon::TargetHeight() const {
+    if (state & kBystanderThrow) return 0.0f;
+    const int reference = KindOf(GetKind()).referenceType;
+    if (reference != type) return RowOf(reference).grip - RowOf(type).grip;
+    return RowOf(type).grip;
+}
+
+void BattleWeapon::UpdateFlight(float dt) {
+    if (IsReleased()) {
+        const bool ended = (state & kMotionEnded) != 0;
+        if (state & kPieceFalling) {
+            if (ended) Break(true);
+            return;
+        }
+        const float g = TargetHeight();
+        const float descent = float(attack.frameSetC[0]);
+        const float landing = float(attack.frameSetC[2]);
+        const float before = motionTime - motionRate * motionSpeed * dt;
+        if (motionTime >= landing) {
+            height = g;
+        } else if (motionTime >= descent) {
+            const float left = landing - motionTime;
+            height += (g - height) / (left > 1.0f ? left : 1.0f);
+        }
+        if (before < landing && motionTime >= landing) PlayImpactSound(-1);
+        if (ended) state = kInUse | kLying | kMotionEnded;
+        return;
+    }
+    if ((state & kKicked) && (state & kMotionEnded)) {
+        kicker = nullptr;
+        state = kInUse | kLying | kMotionEnded;
+    }
+}
+
+bool BattleWeapon::WasStruck(const Fighter* f) const {
+    for (const Fighter* s : struck)
+        if (s == f) return true;
+    return false;
+}
+
+void BattleWeapon::UpdateThrowHits(float dt) {
+    if (!(state & kThrown)) return;
+    const AttackHit& entry = attack.hits[0];
+    if (!IsMotionTimeIn(float(entry.start), float(entry.end), dt)) return;
+    int free = 0;
+    while (free < kStruck && struck[free]) ++free;
+    if (free >= kStruck) return;
+    BattleManager* m = Manager();
+    if (!m || !m->fighters) return;
+    const bool bystander = (state & kBystanderThrow) != 0;
+    Fighter* order[5] = {};
+    int n = 0;
+    if (!bystander && lastHolder && lastHolder->opponent) order[n++] = lastHolder->opponent;
+    for (int i = 0; i < BattleFighterManager::kCount; ++i) order[n++] = m->fighters->FighterGet(i);
+    for (int i = 0; i < n; ++i) {
+        Fighter* f = order[i];
+        if (!InPlay(f) || f == lastHolder || WasStruck(f)) continue;
+        if (f->flags & (kFighterWithdrawn | kFighterOut | kFighterFadingOut)) continue;
+        Vector3 hit;
+        if (!SweepHits(f, dt, &hit)) continue;
+        state |= kThrowStruck;
+        struck[free] = f;
+        if (ApplyThrowHit(f, hit) == 1) BounceOff();
+        return;
+    }
+}
+
+bool BattleWeapon::SweepHits(const Fighter* f, float dt, Vector3* hit) const {
+    if (!f || !f->body) return false;
+    const int action = f->GetActionId();
+    if (action == 79 || action == 80 || action == 89 || action == 90) return false;
+    if (f->flags & (kFighterEvadeHigh | kFighterEvadeLow | kFighterLying)) return false;
+    const int n = int(2.0f * dt);
+    const Vector3 from = (!(state & kBystanderThrow) && lastHolder && lastHolder->body)
+                             ? lastHolder->body->position
+                             : Vector3{base.x, base.y + 15.0f, base.z};
+    for (int point : kSweepPoints) {
+        const Vector3& p = f->body->points[point];
+        const float r = f->nodeRadii ? f->nodeRadii->Get(point) : 0.0f;
+        for (const auto& edge : kSweepEdges)
+            for (int s = 1; s <= n; ++s) {
+                const float t = float(s) / float(n);
+                const Vector3 a = Lerp3(cornersBefore[edge[0]], corners[edge[0]], t);
+                const Vector3 b = Lerp3(cornersBefore[edge[1]], corners[edge[1]], t);
+                if (SegmentDistance(p, a, b) > r) continue;
+                // On the sphere, toward the thrower.
+                const float dx = from.x - p.x, dy = from.y - p.y, dz = from.z - p.z;
+                const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+                *hit = len > 0.0f ? Vector3{p.x + dx / len * r, p.y + dy / len * r, p.z + dz / len * r} : p;
+                return true;
+            }
+    }
+    return false;
+}
+
+// Least form: the damage-intake instant flag, the thrower's weapon skill
+// factors, the item factors and the hit camera shake are not applied.
+int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
+    BattleManager* m = Manager();
+    const bool bystander = (state & kBystanderThrow) != 0;
+    Fighter* thrower = bystander ? nullptr : lastHolder;
+    if (thrower) {
+        if (!f->IsTeammate(thrower)) f->opponent = thrower;
+        f->lastAttacker = thrower;
+    }
+    ActionOuch* ouch = f->action ? f->action->ouch : nullptr;
+    uint32_t hitFlags = 0;
+    const Vector3 from = thrower && thrower->body ? thrower->body->position : base;
+    ActionAttack::SetHitDirection(f, &hitFlags, AngleToXZ(&from, &position));
+    if (ouch) ouch->hitPoint = hit;
+    hitPoint = hit;
+    if (m && (m->flags & kDecidedOrShown)) return 1;
+    const int action = f->GetActionId();
+    const bool front = (hitFlags & kHitFront) != 0;
+    const AttackHit& entry = attack.hits[0];
+    if (action == kCounterStance && front && f->action && f->action->guard && f->action->guard->IsCounterOpen() &&
+        !(f->flags & kFighterHoldsWeapon)) {
+        CatchFlying(f);
+        return 2;
+    }
+    if ((action == 3 || action == 4) && front && (f->flags & kFighterHoldsWeapon) && f->action) {
+        if (f->action->guard) f->action->guard->SetGuardedStrike(kThrowKind, hitFlags, entry);
+        f->action->ChangeActionLocked(4);
+        return 1;
+    }
+    if (thrower && !f->IsTeammate(thrower) && thrower->action && thrower->action->weapon)
+        thrower->action->weapon->throwHits++;
+    if (ouch) ouch->TakeHit(kThrowKind, hitFlags, entry);
+    float factor = 1.0f;
+    if (m && m->skillTable) factor *= m->skillTable->GetDamageTaken(f);
+    if (m && m->difficulty) factor *= m->difficulty->GetEnemyLevelFactor9(f);
+    const float damage = float(entry.hitDamage + GetDamageBonus()) * factor;
+    if (f->health) f->health->Add(false, -damage);
+    if (ouch) ouch->damageDealt = damage;
+    if (thrower && f->damage) f->damage->BookHit(entry, false, false);
+    if (ouch) {
+        int feedback = 1;
+        const int reaction = ouch->ChooseReaction(&feedback);
+        if (reaction >= 0 && f->action) {
+            if (m && m->bossScript) m->bossScript->EndPowerEffect(f, true);
+            f->action->ChangeActionLocked(reaction);
+            if (bystander) ouch->weaponThrown = 1;
+        }
+    }
+    if (type == 11 && m && m->sound) m->sound->PlayCue(61);
+    return 1;
+}
+
+void BattleWeapon::BounceOff() {
+    base = position;
+    height -= KindOf(GetKind()).bounceDrop;
+    state = kInUse | kDropped;
+    StartMotion(KindOf(GetKind()).drop);
+}
+
+void BattleWeapon::Step(float dt) {
+    if (!IsInUse()) return;
+    UpdateFlight(dt);
+    UpdateThrowHits(dt);
+}
+
+void BattleWeapon::SeparateFromWeapons(const BattleWeapon& other, float dt) {
+    if (&other == this || !IsInUse() || !other.IsInUse()) return;
+    if (!(RowOf(type).bits & 0x2) || !(RowOf(other.type).bits & 0x2)) return;
+    if (state & (kHeld | kLaid | kThrown | kPieceFalling)) return;
+    if (other.state & (kHeld | kThrown | kPieceFalling)) return;
+    const float dx = position.x - other.position.x, dz = position.z - other.position.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    const float overlap = radius + other.radius - d;
+    if (overlap <= 0.0f) return;
+    const float share = (other.state & kLaid) ? overlap : overlap * FrameBlend(0.5f, dt);
+    const Vector3 by = d > 0.0f ? Vector3{dx / d * share, 0, dz / d * share} : Vector3{share, 0, 0};
+    MoveBy(by);
+}
+
+// Least form: fighters push loose weapons out of their footprints through the
+// fighter push-out; kicking them away in a kick window is not built.
+void BattleWeapon::KickCheck() {}
+
+void BattleWeapon::UpdateAnchor() {
+    if (!IsInUse() || (state & kPieceFalling)) return;
+    if (IsReleased()) {
+        if (!lastBystander && lastHolder && lastHolder->body) anchor = lastHolder->body->position;
+    } else if (IsHeldByBystander()) {
+        anchor = base;
+    } else if (IsHeld() && holder && holder->body) {
+        anchor = holder->body->position;
+    } else {
+        anchor = position;
+        return;
+    }
+    anchor.y = 1.0f;
+}
+
+void BattleWeapon::AdvanceMotion(float dt) {
+    if (!(state & kMotionStarted)) motionTime += motionRate * motionSpeed * dt;
+    if (motionTime > motionLength) {
+        motionTime = motionLength;
+        state |= kMotionEnded;
+    }
+    state &= ~kMotionStarted;
+}
+
+// Least form: without a model root node the weapon is placed at its holder's
+// body position raised by the grip height, or at its flight base and height,
+// turned about the vertical only.
+void BattleWeapon::UpdatePlacement() {
+    Vector3 at = base;
+    float yaw = rotation.y;
+    if (IsHeld() && !IsHeldByBystander() && holder && holder->body) {
+        at = holder->body->position;
+        at.y += RowOf(type).grip;
+        yaw = holder->GetYaw();
+    } else {
+        at.y += height;
+    }
+    const float rad = yaw * 3.14159265f / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    Vector3 sum{0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        cornersBefore[i] = corners[i];
+        const Vector3& l = localCorners[i];
+        corners[i] = Vector3{at.x + l.x * c + l.z * s, at.y + l.y, at.z - l.x * s + l.z * c};
+        sum = Add(sum, corners[i]);
+    }
+    position = Vector3{sum.x / 8.0f, sum.y / 8.0f, sum.z / 8.0f};
+}
+
+void BattleWeapon::UpdateRadius() {
+    float best = 0.0f;
+    for (const Vector3& c : corners) {
+        const float dx = c.x - position.x, dz = c.z - position.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        best = d > best ? d : best;
+    }
+    radius = best * (type == 3 ? 1.0f : KindOf(GetKind()).footprintScale);
+}
 
 void BattleWeapon::Animate(float dt) {
-    if (IsInUse()) motionTime += dt;
+    if (!IsInUse()) return;
+    AdvanceMotion(dt);
+    UpdatePlacement();
+    UpdateRadius();
 }
+
+void BattleWeapon::Draw() {}

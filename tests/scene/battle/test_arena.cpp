@@ -679,7 +679,9 @@ TEST_P(GuardResultTest, HeavyStrikesBreakAnUnarmedGuardAndAnArmedOneHoldsLosingI
     f->lastAttacker = FighterAt(0);
     if (c.armed) {
         f->heldWeapon = manager_->weapons->GetWeapon(0);
-        f->heldWeapon->Hold();
+        f->heldWeapon->Init(1);
+        f->heldWeapon->ResetFlags(true);
+        f->heldWeapon->Hold(f);
         f->flags |= kFighterHoldsWeapon;
     }
     f->damage->SetUp(f);  // a fresh damage record: no chance break
@@ -1157,9 +1159,9 @@ TEST_F(LesserReactionTest, TheWeaponChangesHandsInTheUpdateThatPassesTheTakeFram
     Fighter* catcher = FighterAt(1);
     Fighter* armed = FighterAt(0);
     BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
-    weapon->type = 3;
+    weapon->Init(7);  // kind 3
     weapon->ResetFlags(true);
-    weapon->Hold();
+    weapon->Hold(armed);
     armed->heldWeapon = weapon;
     armed->flags |= kFighterHoldsWeapon;
     MotionControl::SetLength(nullptr, 0x216476ADu, 30);
@@ -1311,9 +1313,9 @@ TEST_F(HoldTest, AThrowGoesAlongTheStickUnlessABreakablePaneLiesInTheCone) {
 TEST_F(GuardTest, TheGrabButtonInTheGuardDropsAWeaponOrPicksOneUpInReach) {
     Fighter* f = FighterAt(0);  // the player: the pad is its
     BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
-    weapon->type = 1;
+    weapon->Init(1);
     weapon->ResetFlags(true);
-    weapon->PlaceOnItem(Vector3{0, 0, 0});
+    weapon->PlaceOnItem(Vector3{0, 0, 0}, Vector3{0, 0, 0});
     const struct {
         bool armed;
         float weaponDistance;
@@ -1323,7 +1325,7 @@ TEST_F(GuardTest, TheGrabButtonInTheGuardDropsAWeaponOrPicksOneUpInReach) {
         f->action->ChangeAction(0);
         f->heldWeapon = c.armed ? manager_->weapons->GetWeapon(1) : nullptr;
         f->flags = c.armed ? (f->flags | kFighterHoldsWeapon) : (f->flags & ~uint32_t(kFighterHoldsWeapon));
-        weapon->position = Vector3{f->body->position.x + c.weaponDistance, 0, f->body->position.z};
+        weapon->base = weapon->position = Vector3{f->body->position.x + c.weaponDistance, 0, f->body->position.z};
         PadControl::SetHeld(0x100);
         ASSERT_GE(TicksUntil([f] { return f->GetActionId() == 3; }, 5), 0.0f);
         PadControl::SetHeld(0x100 | 0x2000);

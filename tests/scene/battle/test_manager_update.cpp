@@ -35,6 +35,7 @@ protected:
         ASSERT_TRUE(Restarted());
         weapon_ = manager_->weapons->GetWeapon(0);
         weapon_->ResetFlags(true);
+        weapon_->motionLength = 100.0f;  // a motion long enough to advance through
     }
 
     bool Restarted() { return (manager_->crowd->GetMember(1)->flags & CrowdMember::kRandomStart) != 0; }

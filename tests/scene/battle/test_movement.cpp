@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Stands, StandMotionTest,
                                            StandCase{"Spent", 0.0f, 1.0f, 0, 0x32188CA2},
                                            StandCase{"Hurt", 1.0f, 0.2f, 0, 0x7D12396A},
                                            StandCase{"TiredBeforeHurt", 0.3f, 0.2f, 0, 0x32188CA3},
-                                           StandCase{"Armed", 0.0f, 0.2f, 3, 0xB96F48A8}),
+                                           StandCase{"Armed", 0.0f, 0.2f, 7 /* kind 3 */, 0xB96F48A8}),
                          test_names::By<StandCase>([](const StandCase& c) { return std::string(c.name); }));
 
 TEST_F(MovementTest, AHurtFighterWalksHurtAndAnArmedOneWalksWithItsWeapon) {
@@ -297,7 +297,7 @@ TEST_F(MovementTest, AHurtFighterWalksHurtAndAnArmedOneWalksWithItsWeapon) {
     bool common = false;
     EXPECT_EQ(walk_->GetWalkMotion(&common), 0x37075E18u);
     BattleWeapon weapon;
-    weapon.type = 5;
+    weapon.type = 17;  // kind 5
     player_->heldWeapon = &weapon;
     player_->flags |= kFighterHoldsWeapon;
     EXPECT_EQ(walk_->GetWalkMotion(&common), 0x5FB89F30u);

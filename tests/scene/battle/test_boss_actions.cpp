@@ -1,0 +1,108 @@
+// Boss actions: the appeal's cut-in only on the first appeal, the
+// extension's swing limit by level, extension 4's motions and the dash catch
+// that reaches no wall.
+#include "hostcore/control/MotionControl.h"
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/action/ActionBoss.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+class BossActionTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        EnterLoaded();
+        manager_->startInfo->bossBattle = 1;
+        manager_->startInfo->specialId = 12;
+        control_ = manager_->bossScript;
+        control_->Start();
+        boss_ = FighterAt(1);
+        player_ = FighterAt(0);
+        boss_->opponent = player_;
+        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228}) {
+            boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
+            MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
+        }
+    }
+    ActionBoss* Boss() { return boss_->action->boss; }
+
+    BattleBossControl* control_ = nullptr;
+    Fighter* boss_ = nullptr;
+    Fighter* player_ = nullptr;
+};
+
+TEST_F(BossActionTest, OnlyTheFirstAppealOrOneEndingInHeatShowsTheCutIn) {
+    const struct {
+        int earlier;
+        uint32_t orders;
+        bool cutIn;
+    } cases[] = {{0, 0x1, true}, {1, 0x1, false}, {1, 0x2, true}};
+    for (const auto& c : cases) {
+        manager_->flags &= ~0x20u;
+        Boss()->appealCount = c.earlier;
+        control_->orders = c.orders;
+        boss_->action->ChangeActionLocked(0);
+        Frame();  // the walk turns the order into the appeal
+        if (c.cutIn) {
+            EXPECT_EQ(boss_->GetActionId(), 71) << c.earlier;
+            EXPECT_TRUE(manager_->flags & 0x20);
+            EXPECT_TRUE(player_->flags & kFighterHidden);
+            for (int i = 0; i < 60 && boss_->GetActionId() == 71; ++i) {
+                boss_->motion->speed = 1.0f;
+                Frame();
+            }
+            EXPECT_FALSE(manager_->flags & 0x20);
+            EXPECT_FALSE(player_->flags & kFighterHidden);
+        } else {
+            EXPECT_EQ(boss_->GetActionId(), 0) << c.earlier;  // back in the walk in the same frame
+            EXPECT_FALSE(manager_->flags & 0x20);
+        }
+        EXPECT_EQ(Boss()->appealCount, c.earlier + 1);
+    }
+}
+
+TEST_F(BossActionTest, TheSwingLimitByLevelAndExtensionFoursMotions) {
+    const int limits[6] = {0, 3, 5, 8, 12, 999};
+    for (int level = 0; level <= 5; ++level) EXPECT_EQ(ActionBoss::SwingLimit(level), limits[level]);
+    EXPECT_EQ(ActionBoss::Extension4Motion(0), 229);
+    EXPECT_EQ(ActionBoss::Extension4Motion(1), 230);
+    EXPECT_EQ(ActionBoss::Extension4Motion(2), 232);
+}
+
+TEST_F(BossActionTest, ExtensionOneAtLevelZeroMarksTheBossHitAfterOneSwing) {
+    control_->orders = 0x8000;  // extension 1
+    boss_->action->ChangeActionLocked(0);
+    Frame();
+    ASSERT_EQ(boss_->GetActionId(), 74);
+    EXPECT_EQ(Boss()->variant, 1);
+    EXPECT_FALSE(control_->orders & 0x8000);
+    for (int i = 0; i < 80 && Boss()->repeatCount == 0; ++i) {
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    EXPECT_EQ(Boss()->repeatCount, 1);
+    EXPECT_TRUE(control_->orders & BattleBossControl::kOrderBossHit);
+}
+
+TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwing) {
+    boss_->action->ChangePairedAction(76, player_, 77);
+    Frame();
+    ASSERT_EQ(boss_->GetActionId(), 76);
+    for (int i = 0; i < 58; ++i) {
+        player_->stageResult.hit = 0;
+        Frame();
+    }
+    EXPECT_FALSE(Boss()->options & 1u);  // 116 ticks: still carried
+    for (int i = 0; i < 4; ++i) {
+        player_->stageResult.hit = 0;
+        Frame();
+    }
+    EXPECT_TRUE(Boss()->options & 1u);
+    EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[175]);
+    EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+}
+
+}  // namespace

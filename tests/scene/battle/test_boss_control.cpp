@@ -1,0 +1,105 @@
+// The boss control: power levels by health thresholds, boss 31's own row
+// once disarmed, exhaustion from damage while powered, weak points and the
+// neutral answers without a boss.
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+class BossControlTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        EnterLoaded();
+        control_ = manager_->bossScript;
+        ASSERT_NE(control_, nullptr);
+    }
+    void StartBoss(int id) {
+        manager_->startInfo->bossBattle = id != 0;
+        manager_->startInfo->specialId = id;
+        control_->Start();
+        boss_ = FighterAt(1);
+        boss_->health->ratio = 1.0f;
+    }
+    // The boss's health ratio for the next update.
+    void UpdateAt(float ratio) {
+        boss_->health->ratio = ratio;
+        control_->Update(1.0f);
+    }
+
+    BattleBossControl* control_ = nullptr;
+    Fighter* boss_ = nullptr;
+};
+
+TEST_F(BossControlTest, TheLowestThresholdCrossedGivesTheLevel) {
+    StartBoss(12);
+    UpdateAt(0.85f);
+    EXPECT_EQ(control_->GetLevel(), 0);
+    UpdateAt(0.35f);  // crosses 0.8, 0.6 and 0.4
+    EXPECT_EQ(control_->GetLevel(), 3);
+    EXPECT_EQ(control_->GetStyle(), 1);
+    EXPECT_TRUE(control_->orders & BattleBossControl::kOrderPowerUp);
+    EXPECT_TRUE(control_->orders & BattleBossControl::kOrderCharging);
+}
+
+TEST_F(BossControlTest, Boss31PowersUpOnItsOwnRowOnlyOnceDisarmed) {
+    StartBoss(31);
+    UpdateAt(0.55f);
+    UpdateAt(0.45f);
+    EXPECT_EQ(control_->GetLevel(), 0);  // armed: no power-up
+    control_->Disarm();
+    UpdateAt(0.55f);
+    UpdateAt(0.45f);
+    EXPECT_EQ(control_->GetLevel(), 1);
+}
+
+TEST_F(BossControlTest, APoweredBossHitFor160IsExhaustedFor332Frames) {
+    StartBoss(12);
+    control_->SetLevel1(boss_);
+    ASSERT_TRUE(control_->IsPowered());
+    control_->AddDamage(boss_, -160.0f);
+    EXPECT_TRUE(control_->IsExhausted());
+    EXPECT_FLOAT_EQ(control_->exhaustTimer, 332.0f);
+    EXPECT_FALSE(control_->IsPowered());  // the power ends with the exhaustion
+    EXPECT_FLOAT_EQ(control_->GetExhaustedScale(), 0.8f);
+    for (int i = 0; i < 332; ++i) control_->Update(1.0f);
+    EXPECT_TRUE(control_->IsExhausted());
+    control_->Update(1.0f);
+    EXPECT_FALSE(control_->IsExhausted());
+}
+
+TEST_F(BossControlTest, WeakPointsByBoss) {
+    const struct {
+        int boss, region;
+    } cases[] = {{22, 1}, {23, 4}, {26, 3}, {12, 2}, {30, 0}, {31, 0}};
+    for (const auto& c : cases) {
+        StartBoss(c.boss);
+        for (int r = 1; r < 5; ++r)
+            EXPECT_FLOAT_EQ(control_->GetWeakPointScale(boss_, r), r == c.region ? 1.5f : 1.0f)
+                << c.boss << " region " << r;
+    }
+}
+
+TEST_F(BossControlTest, WithoutABossEveryQueryIsNeutral) {
+    StartBoss(0);
+    control_->SetLevel1(FighterAt(1));
+    control_->AddDamage(FighterAt(1), -500.0f);
+    control_->StartExhausted();
+    control_->StartTimedFlag(1.0f);
+    UpdateAt(0.05f);
+    EXPECT_EQ(control_->GetLevel(), 0);
+    EXPECT_EQ(control_->GetStyle(), 0);
+    EXPECT_FALSE(control_->IsPowered());
+    EXPECT_FALSE(control_->IsExhausted());
+    EXPECT_FALSE(control_->IsSpecialPhase());
+    EXPECT_FALSE(control_->CanUsePowerMove(FighterAt(1)));
+    EXPECT_FLOAT_EQ(control_->GetMoveSpeedScale(), 1.0f);
+    EXPECT_FLOAT_EQ(control_->GetHitScale(FighterAt(1)), 1.0f);
+    EXPECT_FLOAT_EQ(control_->GetWeakPointScale(FighterAt(1), 2), 1.0f);
+    EXPECT_FLOAT_EQ(control_->GetExhaustedScale(), 1.0f);
+    EXPECT_FALSE(control_->IsArmedBoss31(FighterAt(1)));
+    EXPECT_EQ(control_->orders, 0u);
+}
+
+}  // namespace

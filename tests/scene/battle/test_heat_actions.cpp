@@ -1,0 +1,148 @@
+// Heat actions: the start by heat level, the placement from the set-up
+// table, the finisher's quiet form, body scales squeezed for the move and
+// the boss's weapon for it.
+#include <vector>
+
+#include "fighter_test_support.h"
+#include "common/bytes/Bytes.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/battle/action/ActionHeat.h"
+#include "scene/battle/action/HeatSetupTable.h"
+#include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterMotion.h"
+
+namespace {
+
+constexpr uint32_t kAttackerKey = 0x51A00001;
+constexpr uint32_t kVictimKey = 0x51A00002;
+
+// One heat set-up record per key: placement mode m at (10m + 1, 0, 10m + 2)
+// with yaw 30m, in hundredths.
+std::vector<uint8_t> SetupTable(const std::vector<uint32_t>& keys, int32_t count) {
+    std::vector<uint8_t> t(4 + keys.size() * HeatSetupTable::kRecordSize, 0);
+    WriteS32LE(t.data(), count);
+    for (size_t r = 0; r < keys.size(); ++r) {
+        uint8_t* p = t.data() + 4 + r * HeatSetupTable::kRecordSize;
+        WriteU32LE(p, keys[r]);
+        for (int m = 0; m < 4; ++m) {
+            const int16_t v[4] = {int16_t((10 * m + 1) * 100), 0, int16_t((10 * m + 2) * 100), int16_t(30 * m * 100)};
+            for (int k = 0; k < 4; ++k) WriteU16LE(p + 4 + 8 * m + 2 * k, uint16_t(v[k]));
+        }
+    }
+    return t;
+}
+
+class HeatActionTest : public FighterSceneTest {
+protected:
+    void SetUp() override {
+        FighterSceneTest::SetUp();
+        WriteS32LE(manager_->parameterTable + 140, 300);
+        WriteS32LE(manager_->parameterTable + 144, 600);
+        attacker_ = FighterAt(0);
+        victim_ = FighterAt(1);
+        attacker_->opponent = victim_;
+        attacker_->abilities->bonus[kAbilityHeat] = 1;  // a gauge that moves
+        attacker_->motion->keys[170] = kAttackerKey;
+        attacker_->motion->keys[171] = kVictimKey;
+        MotionControl::SetLength(&attacker_->motion->library, kAttackerKey, 20);
+        MotionControl::SetLength(&attacker_->motion->library, kVictimKey, 20);
+        const std::vector<uint8_t> table = SetupTable({kAttackerKey}, 1);
+        manager_->heatSetup->Load(table.data(), uint32_t(table.size()));
+        HostTrace::Reset();
+    }
+    ActionHeat* Heat(Fighter* f) { return f->action->heat; }
+    // Frames until the attacker leaves the heat action (at most n).
+    bool RunHeat(int n = 200) {
+        // The keys have no attack record, so no rate: play them at speed 1.
+        attacker_->motion->speed = victim_->motion->speed = 1.0f;
+        for (int i = 0; i < n; ++i) {
+            Frame();
+            if (attacker_->GetActionId() != 51) return true;
+        }
+        return false;
+    }
+
+    Fighter* attacker_ = nullptr;
+    Fighter* victim_ = nullptr;
+};
+
+TEST_F(HeatActionTest, HeatLevelZeroStartsNothingAndPlaysNoCue) {
+    attacker_->heat->value = 299.0f;
+    EXPECT_FALSE(Heat(attacker_)->TryStart());
+    EXPECT_NE(attacker_->GetActionId(), 51);
+    EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), 0u);
+    attacker_->heat->value = 300.0f;
+    EXPECT_TRUE(Heat(attacker_)->TryStart());
+    EXPECT_EQ(attacker_->GetActionId(), 51);
+    EXPECT_EQ(victim_->GetActionId(), 52);
+    EXPECT_EQ(Heat(attacker_)->GetLevel(), 1);
+    EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), 1u);
+}
+
+TEST_F(HeatActionTest, TheMovePlacesBothFightersAndHidesTheOthersUnlessTheFinisherRuns) {
+    for (bool finisher : {false, true}) {
+        SCOPED_TRACE(finisher);
+        if (finisher) manager_->flags |= kBattleFinisher;
+        attacker_->heat->value = 300.0f;
+        ASSERT_TRUE(Heat(attacker_)->TryStart());
+        Frame();
+        // Both stand at placement 0 of the attacker's key.
+        EXPECT_FLOAT_EQ(attacker_->body->position.x, 1.0f);
+        EXPECT_FLOAT_EQ(victim_->body->position.z, 2.0f);
+        Fighter* other = FighterAt(2);
+        EXPECT_EQ((other->flags & kFighterHidden) == kFighterHidden, !finisher);
+        Heat(attacker_)->hit.heat = 100;
+        ASSERT_TRUE(RunHeat());
+        EXPECT_FALSE(other->flags & kFighterHidden);
+        EXPECT_FLOAT_EQ(attacker_->heat->value, 200.0f);  // charged either way
+        EXPECT_FALSE(manager_->flags & 0x100);
+        manager_->flags &= ~uint32_t(kBattleFinisher);
+        for (int i = 0; i < 60 && victim_->GetActionId() == 52; ++i) Frame();
+    }
+}
+
+TEST_F(HeatActionTest, AMissingPlacementKeyPlacesAtTheOrigin) {
+    const std::vector<uint8_t> table = SetupTable({0x12345678}, 1);
+    manager_->heatSetup->Load(table.data(), uint32_t(table.size()));
+    attacker_->body->position = Vector3{50, 0, 50};
+    attacker_->facing->angles.y = 45.0f;
+    attacker_->heat->value = 300.0f;
+    ASSERT_TRUE(Heat(attacker_)->TryStart());
+    Frame();
+    EXPECT_FLOAT_EQ(attacker_->body->position.x, 0.0f);
+    EXPECT_FLOAT_EQ(attacker_->body->position.z, 0.0f);
+    EXPECT_FLOAT_EQ(attacker_->facing->angles.y, 0.0f);
+}
+
+TEST_F(HeatActionTest, AShortSetupTableReadsOnlyTheRecordsItHolds) {
+    // Claims three records, holds one.
+    const std::vector<uint8_t> table = SetupTable({kAttackerKey}, 3);
+    manager_->heatSetup->Load(table.data(), uint32_t(table.size()));
+    EXPECT_EQ(manager_->heatSetup->Count(), 1u);
+    Vector3 at;
+    float yaw = 0;
+    EXPECT_TRUE(manager_->heatSetup->Find(kAttackerKey, 3, &at, &yaw));
+    EXPECT_FLOAT_EQ(yaw, 90.0f);
+}
+
+TEST_F(HeatActionTest, BodyScalesAreSqueezedForTheMoveAndComeBackAfter) {
+    const struct {
+        float scale, during;
+    } cases[] = {{1.1f, 1.0f}, {0.95f, 0.95f}, {1.3f, 1.3f * 1.0f / 1.1f}};
+    for (const auto& c : cases) {
+        attacker_->bodyScale->whole = Vector3{c.scale, c.scale, c.scale};
+        ActionHeat* heat = Heat(attacker_);
+        heat->NormaliseScale();
+        EXPECT_NEAR(attacker_->bodyScale->whole.y, c.during, 1e-5f) << c.scale;
+        heat->RestoreScale();
+        EXPECT_FLOAT_EQ(attacker_->bodyScale->whole.y, c.scale);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// Battle weapons and the weapon manager: wear and breaking, broken-off
+// pieces, throws, the counter-stance catch, set-up order and fallbacks,
+// reach of a pick-up, claimed props and the fade.
+#include <algorithm>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "scene/battle/action/ActionGuard.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/stage/BattleStageLayout.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+class WeaponTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        TownRequest(4);  // the player against three enemies
+        EnterLoaded();
+        weapons_ = manager_->weapons;
+        ASSERT_NE(weapons_, nullptr);
+        player_ = FighterAt(manager_->playerSlot);
+        for (int i = 0; i < 4; ++i)
+            if (i != manager_->playerSlot && FighterAt(i)->slot != -1) enemies_.push_back(FighterAt(i));
+        ASSERT_EQ(enemies_.size(), 3u);
+    }
+    // Types for the 16 weapons, nothing claimed.
+    void Types(std::vector<int32_t> types) {
+        for (int i = 0; i < BattleWeaponManager::kCount; ++i) weapons_->GetWeapon(i)->Init(0);
+        weapons_->AssignTypes(types.data(), int(types.size()), nullptr, 0, nullptr, 0, 0, 0);
+    }
+    BattleWeapon* HeldBy(Fighter* f, int type) {
+        BattleWeapon* w = weapons_->GiveWeapon(f, type);
+        if (w) {
+            f->heldWeapon = w;
+            f->flags |= kFighterHoldsWeapon;
+        }
+        return w;
+    }
+
+    BattleWeaponManager* weapons_ = nullptr;
+    Fighter* player_ = nullptr;
+    std::vector<Fighter*> enemies_;
+};
+
+TEST_F(WeaponTest, WearOf100PerHitBreaksADurability400WeaponOnTheFourthHit) {
+    Types({1, 13});
+    BattleWeapon* bat = HeldBy(player_, 1);
+    ASSERT_NE(bat, nullptr);
+    ASSERT_EQ(bat->durability, 400);
+    for (int hit = 1; hit <= 3; ++hit) EXPECT_FALSE(bat->Wear(true, false)) << hit;
+    EXPECT_FALSE(bat->Wear(false, false));  // a blow that lands no hit wears nothing
+    EXPECT_TRUE(bat->Wear(true, false));
+    EXPECT_TRUE(bat->IsBroken());
+    EXPECT_FALSE(bat->IsInUse());
+    EXPECT_EQ(weapons_->FindFree(1), nullptr);  // a broken weapon is never handed out again
+
+    BattleWeapon* sword = HeldBy(enemies_[0], 13);
+    ASSERT_NE(sword, nullptr);
+    for (int hit = 0; hit < 20; ++hit) EXPECT_FALSE(sword->Wear(true, false));
+    EXPECT_FALSE(sword->Wear(true, true));
+    sword->SetAlpha(0.2f);
+    EXPECT_FLOAT_EQ(sword->GetAlpha(), 1.0f);
+    bat->type = 1;
+    bat->SetAlpha(-0.5f);
+    EXPECT_FLOAT_EQ(bat->GetAlpha(), 0.0f);
+}
+
+TEST_F(WeaponTest, BreakingAPieceTypeDropsItsBrokenOffPieceFromTheSameHands) {
+    Types({25, 26, 27});
+    BattleWeapon* whole = HeldBy(player_, 25);
+    ASSERT_NE(whole, nullptr);
+    struct Step {
+        int type, piece;
+    } chain[] = {{25, 26}, {26, 27}, {27, 0}};
+    BattleWeapon* held = whole;
+    for (const Step& s : chain) {
+        ASSERT_NE(held, nullptr) << s.type;
+        ASSERT_EQ(held->type, s.type);
+        held->holder = player_;
+        EXPECT_TRUE(held->Wear(true, true));
+        BattleWeapon* piece = nullptr;
+        for (int i = 0; i < BattleWeaponManager::kCount; ++i) {
+            BattleWeapon* w = weapons_->GetWeapon(i);
+            if (w != held && w->IsInUse() && !w->IsBroken() && w->type) piece = w;
+        }
+        if (!s.piece) {
+            EXPECT_EQ(piece, nullptr);
+            break;
+        }
+        ASSERT_NE(piece, nullptr) << s.type;
+        EXPECT_EQ(piece->type, s.piece);
+        EXPECT_TRUE(piece->state & BattleWeapon::kDropped);
+        EXPECT_EQ(piece->lastHolder, player_);
+        piece->Hold(player_);
+        held = piece;
+    }
+}
+
+TEST_F(WeaponTest, AThrowStrikesEachFighterOnceAndThreeAtMost) {
+    Types({1});
+    BattleWeapon* w = HeldBy(player_, 1);
+    ASSERT_NE(w, nullptr);
+    w->Release(2, 1.0f);
+    player_->heldWeapon = nullptr;
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    // Every enemy stands where the weapon's edges sweep.
+    const Vector3 at{500.0f, 10.0f, 500.0f};
+    for (Fighter* e : enemies_)
+        for (Vector3& p : e->body->points) p = at;
+    for (int c = 0; c < 8; ++c) w->corners[c] = w->cornersBefore[c] = Vector3{at.x + (c & 1 ? 1 : -1), at.y, at.z};
+    // Below half a tick a step tests no sub-steps.
+    Vector3 hit;
+    EXPECT_FALSE(w->SweepHits(enemies_[0], 0.49f, &hit));
+    EXPECT_TRUE(w->SweepHits(enemies_[0], 0.5f, &hit));
+    std::vector<Fighter*> struckOrder;
+    for (int step = 0; step < 6; ++step) {
+        // Each step the edges pass through the crowd again, still in flight.
+        w->state = (w->state & ~BattleWeapon::kDropped) | BattleWeapon::kThrown;
+        w->motionTime = 1.0f;
+        w->attack.hits[0] = AttackHit{0, 1000, 1, 0, 0, 0, 0, 5, 0, 0, 0};
+        for (int c = 0; c < 8; ++c) w->corners[c] = w->cornersBefore[c] = Vector3{at.x + (c & 1 ? 1 : -1), at.y, at.z};
+        const int before = int(struckOrder.size());
+        w->Step(1.0f);
+        for (Fighter* e : enemies_)
+            if (w->WasStruck(e) && std::find(struckOrder.begin(), struckOrder.end(), e) == struckOrder.end())
+                struckOrder.push_back(e);
+        EXPECT_LE(int(struckOrder.size()) - before, 1) << step;
+    }
+    EXPECT_EQ(struckOrder.size(), 3u);
+    EXPECT_FALSE(w->WasStruck(player_));
+    // The thrower's target is tried first.
+    if (player_->opponent) {
+        EXPECT_EQ(struckOrder.front(), player_->opponent);
+    }
+}
+
+TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
+    Types({1});
+    Fighter* catcher = enemies_[0];
+    BattleWeapon* w = HeldBy(player_, 1);
+    ASSERT_NE(w, nullptr);
+    w->Release(2, 1.0f);
+    player_->heldWeapon = nullptr;
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    const struct {
+        bool open;
+        bool front;
+        bool caught;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto& c : cases) {
+        catcher->heldWeapon = nullptr;
+        catcher->flags &= ~uint32_t(kFighterHoldsWeapon);
+        catcher->action->ChangeActionLocked(5);
+        catcher->action->guard->counterOpen = c.open;
+        // The weapon comes from the thrower's side; the catcher faces it or turns its back.
+        w->position = catcher->body->position;
+        const float toThrower = AngleToXZ(&catcher->body->position, &player_->body->position);
+        catcher->facing->angles.y = catcher->facing->motionAngles.y = c.front ? toThrower : AngleAdd(toThrower, 180.0f);
+        catcher->health->current = 100.0f;
+        catcher->action->ouch->kindFlags = 0;
+        w->attack.hits[0].hitDamage = 30;
+        const int result = w->ApplyThrowHit(catcher, catcher->body->position);
+        EXPECT_EQ(result == 2, c.caught) << c.open << c.front;
+        if (c.caught) {
+            EXPECT_EQ(catcher->GetActionId(), 67);
+            EXPECT_EQ(catcher->heldWeapon, w);
+            EXPECT_TRUE(catcher->flags & kFighterHoldsWeapon);
+            EXPECT_FLOAT_EQ(catcher->health->current, 100.0f);
+            EXPECT_EQ(catcher->action->ouch->kindFlags, 0u);
+            w->Release(2, 1.0f);
+            w->lastHolder = player_;
+        } else {
+            // Struck as by a thrown weapon (the fixture's factors may make its damage 0).
+            EXPECT_EQ(catcher->action->ouch->kindFlags, 0x400000u);
+            EXPECT_FALSE(catcher->flags & kFighterHoldsWeapon);
+        }
+    }
+}
+
+TEST_F(WeaponTest, SetUpGivesObjectsToFightersThenStageThenPropsAndOnlySixteen) {
+    const std::vector<int32_t> fighters = {1, 2, 4, 5};
+    const std::vector<int32_t> stage(10, 7);
+    const std::vector<int32_t> props(6, 8);
+    EXPECT_EQ(weapons_->AssignTypes(fighters.data(), 4, stage.data(), 10, props.data(), 6, 1, 3), 16);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(weapons_->GetWeapon(i)->type, fighters[size_t(i)]);
+    for (int i = 4; i < 14; ++i) EXPECT_EQ(weapons_->GetWeapon(i)->type, 7);
+    for (int i = 14; i < 16; ++i) {
+        EXPECT_EQ(weapons_->GetWeapon(i)->type, 8);
+        EXPECT_TRUE(weapons_->GetWeapon(i)->IsClaimed());
+    }
+    // Types outside 1..27 and stage kinds not allowed take no object.
+    const std::vector<int32_t> odd = {0, 28, -3, 99};
+    const std::vector<int32_t> kinds = {4 /* kind 2 */, 12 /* kind 4 */};
+    EXPECT_EQ(weapons_->AssignTypes(odd.data(), 4, kinds.data(), 2, nullptr, 0, 1, 3), 0);
+    BattleWeapon probe;
+    probe.Init(42);
+    EXPECT_EQ(probe.type, 0);
+    EXPECT_EQ(probe.GetKind(), 0);
+}
+
+// A stage layout record: no base or entry points, weapon kinds (a, b,
+// fallback) and one weapon list of {type, position, rotation, placed}.
+std::vector<uint8_t> LayoutRecord(int a, int b, int fallback, const std::vector<int32_t>& weaponTypes) {
+    std::vector<uint8_t> r(28 + 4 + 4 + 40 + 4, 0);
+    auto put = [&r](int32_t v) {
+        const size_t at = r.size();
+        r.resize(at + 4);
+        WriteS32LE(r.data() + at, v);
+    };
+    put(a), put(b), put(fallback);
+    put(int32_t(weaponTypes.size()));
+    for (int32_t t : weaponTypes) {
+        put(t);
+        for (int i = 0; i < 6; ++i) put(0);
+        put(1);
+    }
+    put(0), put(0), put(0), put(0);  // the ad hoc kinds and list
+    return r;
+}
+
+TEST_F(WeaponTest, AStartWeaponOfAForbiddenKindEntersAsTheFallbackWrittenBack) {
+    const std::vector<uint8_t> record = LayoutRecord(1, 3, 2, {7});
+    ASSERT_TRUE(manager_->stageLayout->Load(record.data(), uint32_t(record.size())));
+    const bool adhoc = manager_->adhoc != 0;
+    ASSERT_EQ(manager_->stageLayout->GetWeaponKinds(adhoc).fallbackType, adhoc ? 0 : 2);
+    ASSERT_FALSE(adhoc);
+    manager_->startInfo->fighters[1].startWeapon = 4;  // kind 2: not allowed
+    manager_->startInfo->fighters[2].startWeapon = 3;  // kind 1: allowed
+    weapons_->Setup(nullptr, 0, nullptr, 0);
+    EXPECT_EQ(manager_->startInfo->fighters[1].startWeapon, 2);
+    EXPECT_EQ(manager_->startInfo->fighters[2].startWeapon, 3);
+    EXPECT_EQ(weapons_->GetWeapon(0)->type, 2);
+    EXPECT_EQ(weapons_->GetWeapon(1)->type, 3);
+    EXPECT_EQ(weapons_->GetWeapon(2)->type, 7);
+    weapons_->PlaceStageWeapons();
+    EXPECT_TRUE(weapons_->GetWeapon(2)->IsLoose());
+    EXPECT_FALSE(weapons_->GetWeapon(0)->IsInUse());
+}
+
+TEST_F(WeaponTest, AWeaponIsPickableBelowReachOfItsFootprintEdge) {
+    Types({1});
+    BattleWeapon* w = weapons_->GetWeapon(0);
+    w->ResetFlags(true);
+    w->PlaceOnItem(Vector3{0, 0, 0}, Vector3{0, 0, 0});
+    player_->heldWeapon = nullptr;
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    const struct {
+        float distance;
+        bool pickable;
+    } cases[] = {{7.49f, true}, {7.5f, false}, {0.0f, true}};
+    for (const auto& c : cases) {
+        w->radius = 0.0f;
+        w->position = Vector3{player_->body->position.x + c.distance, 0, player_->body->position.z};
+        EXPECT_EQ(weapons_->FindPickable(player_) == w, c.pickable) << c.distance;
+    }
+    // Hands that hold a weapon pick none up.
+    player_->flags |= kFighterHoldsWeapon;
+    EXPECT_EQ(weapons_->FindPickable(player_), nullptr);
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+}
+
+TEST_F(WeaponTest, AClaimedWeaponComesOnlyFromItsGroupsRelease) {
+    const std::vector<int32_t> props = {8};
+    weapons_->AssignTypes(nullptr, 0, nullptr, 0, props.data(), 1, 3, 0);
+    EXPECT_EQ(weapons_->GiveWeapon(player_, 8), nullptr);
+    EXPECT_EQ(weapons_->FindFree(8), nullptr);
+    std::vector<uint8_t> group(28 * 4, 0);
+    WriteS32LE(group.data(), 8);
+    WriteF32LE(group.data() + 4, 12.0f);
+    weapons_->ReleaseGroupProps(group.data(), 4);
+    BattleWeapon* w = weapons_->GetWeapon(0);
+    EXPECT_TRUE(w->IsInUse());
+    EXPECT_TRUE(w->IsLoose());
+    EXPECT_FLOAT_EQ(w->base.x, 12.0f);
+}
+
+TEST(WeaponFade, EqualNearAndFarDistancesGiveTheNearAlpha) {
+    const struct {
+        float d, a0, d0, d1, alpha;
+    } cases[] = {{5, 0.3f, 10, 20, 0.3f}, {15, 0.3f, 10, 20, 0.65f}, {25, 0.3f, 10, 20, 1.0f},
+                 {10, 0.4f, 10, 10, 0.4f}, {9, 0.4f, 10, 10, 0.4f},  {11, 0.4f, 10, 10, 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(BattleWeaponManager::FadeAlpha(c.d, c.a0, c.d0, c.d1), c.alpha) << c.d << " " << c.d1;
+}
+
+}  // namespace
