@@ -1,5 +1,6 @@
 // Enemies: spawning, the attack cycle, death, depth scaling, hit rectangles,
 // the movement patterns of the standard kinds and their drawing.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -360,7 +361,12 @@ GsEnemy* gs_TargetrangeEnemy_Table(int index) {
     return s_table && index >= 0 && index < s_count ? &s_table[index] : nullptr;
 }
 
-double gs_TargetrangeEnemy_DepthScale(double z) { return (255 - int(z)) * 1.88 / 255.0 + 0.12; }
+double gs_TargetrangeEnemy_DepthScale(double z) {
+    // Depths come from the stage script (disc data): bounded, so neither this
+    // nor the hit rectangles it scales can leave the integer range.
+    const double depth = std::trunc(std::min(std::max(z, -65535.0), 65535.0));
+    return (255.0 - depth) * 1.88 / 255.0 + 0.12;
+}
 
 void gs_TargetrangeEnemy_Clear(GsEnemy* e) {
     std::memset(static_cast<void*>(e), 0, sizeof *e);

@@ -268,6 +268,22 @@ TEST_F(TargetsTest, EnemiesThatNeverStrike) {
     EXPECT_EQ(0, killed->inUse) << "freed after its death fade";
 }
 
+// Depths are stage-script data: inside 0..255 the scale is as before; far
+// outside it stays finite and small enough for the hit rectangles (a depth near
+// the integer minimum overflowed the sum).
+TEST_F(TargetsTest, TheDepthScaleHoldsForAnyScriptDepth) {
+    EXPECT_NEAR(2.0, gs_TargetrangeEnemy_DepthScale(0.0), 1e-12);
+    EXPECT_NEAR(0.12, gs_TargetrangeEnemy_DepthScale(255.0), 1e-12);
+    EXPECT_EQ(gs_TargetrangeEnemy_DepthScale(100.0), gs_TargetrangeEnemy_DepthScale(100.9));
+    for (double z : {-2147483645.0, 1e300, -1e300}) {
+        const double scale = gs_TargetrangeEnemy_DepthScale(z);
+        EXPECT_TRUE(std::isfinite(scale)) << z;
+        EXPECT_LT(std::fabs(scale), 500.0) << z;
+    }
+    GsEnemy* e = Spawn(0, 0, 100, 100, -2147483645, 0);
+    EXPECT_LT(e->scaleX, 500.0);
+}
+
 TEST_F(TargetsTest, HealthByKindCourseAndAppearStyle) {
     struct Case {
         int course, kind, appear, health;
