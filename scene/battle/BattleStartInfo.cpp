@@ -22,6 +22,9 @@
 #include "host/XmlReader.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/fighter/FighterModelSetup.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -153,6 +156,10 @@ const char* BattleStartInfo::VsModeName(int vsMode) {
     return vsMode >= 0 && vsMode < kVsModeCount ? kVsModes[vsMode].name : "?";
 }
 
+bool BattleStartInfo::IsBossId(int specialId) {
+    return (specialId >= 1 && specialId <= 11) || (specialId >= 21 && specialId <= 32);
+}
+
 void BattleStartInfo::ClearBuildFields() {
     battleId = specialId = soundKey = vsMode = 0;
     for (StartFighter& f : fighters) f.Clear();
@@ -236,7 +243,7 @@ void BattleStartInfo::Build(bool retry) {
         bossBattle = (BattleRequest::HasFlag(setup, 8) || BattleRequest::HasFlag(setup, 16)) ? 1 : 0;
     else
         bossBattle = debugValues.bossBattle != 0 ? 1 : 0;
-    if (bossBattle && !((specialId >= 1 && specialId <= 11) || (specialId >= 21 && specialId <= 32))) specialId = 21;
+    if (bossBattle && !IsBossId(specialId)) specialId = 21;
 
     Report();
     CheckVsMode();
@@ -454,28 +461,44 @@ bool BattleStartInfo::LoadEntrant(int slot, int n) { return CopyRecordToSlot(Ent
 
 namespace {
 // The elements of the debug start file, the values each one fills and the
-// range every value must lie in.
+// range every value must lie in. Ids the battle looks up also have to be in
+// the table that takes them: one it would replace or never find is refused.
 struct DebugElement {
     const char* name;
     size_t offset;  // in BattleDebugValues
     int count;      // the most values it holds (8 or fewer)
     bool floats;
-    int32_t min, max;  // ints only
+    int32_t min, max;             // ints only
+    bool (*accepts)(int32_t id);  // ints only; null: the range alone
 };
 constexpr int32_t kAny = INT32_MIN, kMax = INT32_MAX;
+// Fighter ids name a model (model number = id / 100, up to the last model);
+// ids 1..99 are edit characters, drawn from their edit id.
+constexpr int32_t kLastFighterId = (FighterModelSetup::kLastModel + 1) * 100 - 1;
+
+bool IsSpecialIdOrNone(int32_t id) { return id == 0 || BattleStartInfo::IsBossId(id); }
+// The intro plays ids up to 800 as the ordinary opening and the versus
+// cut-ins by their own id; any other id would be played as another.
+bool IsPlayedIntro(int32_t id) { return (id >= 0 && id <= 800) || BattleIntro::VersusNumber(id) == id; }
+bool IsGuestOrNone(int32_t id) { return id == 0 || BattleCrowdManager::IsGuestId(id); }
+
 #define HS_DEBUG_INTS(name, field, count, min, max) \
-    { name, offsetof(BattleDebugValues, field), count, false, min, max }
+    { name, offsetof(BattleDebugValues, field), count, false, min, max, nullptr }
+#define HS_DEBUG_IDS(name, field, accepts) \
+    { name, offsetof(BattleDebugValues, field), 1, false, kAny, kMax, accepts }
 const DebugElement kDebugElements[] = {
     HS_DEBUG_INTS("battle_id", battleId, 1, kAny, kMax),
-    HS_DEBUG_INTS("battle_spc_id", specialId, 1, kAny, kMax),
+    HS_DEBUG_IDS("battle_spc_id", specialId, &IsSpecialIdOrNone),
     HS_DEBUG_INTS("stage_id", stageId, 1, 0, kMax),
-    HS_DEBUG_INTS("fighter_id", fighterId, 4, 0, kMax),
-    HS_DEBUG_INTS("edit_id", editId, 4, kAny, kMax),
+    HS_DEBUG_INTS("fighter_id", fighterId, 4, 0, kLastFighterId),
+    // An edit id names one of the saved edit characters (the battle takes it
+    // modulo their count).
+    HS_DEBUG_INTS("edit_id", editId, 4, 0, BattleSetup::kEditCharacterCount - 1),
     HS_DEBUG_INTS("hp", hp, 4, 0, kMax),
     HS_DEBUG_INTS("ai", ai, 4, kAny, kMax),
     HS_DEBUG_INTS("ai_type", aiType, 4, 0, 999),  // "AI_%03d"
     HS_DEBUG_INTS("enemy", enemy, 4, kAny, kMax),
-    {"scale_body", offsetof(BattleDebugValues, scaleBody), 4, true, 0, 0},
+    {"scale_body", offsetof(BattleDebugValues, scaleBody), 4, true, 0, 0, nullptr},
     // Style and level index the style table (out of it, a fighter fills no parts).
     HS_DEBUG_INTS("style_id", styleId, 4, 0, StyleTable::kStyleCount - 1),
     HS_DEBUG_INTS("style_lv", styleLevel, 4, 0, StyleTable::kLevelCount - 1),
@@ -492,7 +515,7 @@ const DebugElement kDebugElements[] = {
     HS_DEBUG_INTS("boss_battle", bossBattle, 1, kAny, kMax),
     HS_DEBUG_INTS("time", time, 1, 0, kMax),  // seconds; 0 is no limit
     HS_DEBUG_INTS("ext_situation", extSituation, 1, kAny, kMax),
-    HS_DEBUG_INTS("intro", intro, 1, kAny, kMax),
+    HS_DEBUG_IDS("intro", intro, &IsPlayedIntro),
     HS_DEBUG_INTS("happen_intro", happenIntro, 1, kAny, kMax),
     HS_DEBUG_INTS("endless_battle", endlessBattle, 1, kAny, kMax),
     HS_DEBUG_INTS("endless_battle_max", endlessBattleMax, 1, 0, kMax),
@@ -503,9 +526,10 @@ const DebugElement kDebugElements[] = {
     HS_DEBUG_INTS("adhoc", adhoc, 1, kAny, kMax),
     HS_DEBUG_INTS("adhoc_entry", adhocEntry, 1, kAny, kMax),
     HS_DEBUG_INTS("adhoc_mode", adhocMode, 1, 0, 3),
-    HS_DEBUG_INTS("support_char", supportChar, 1, kAny, kMax),
+    HS_DEBUG_IDS("support_char", supportChar, &IsGuestOrNone),
 };
 #undef HS_DEBUG_INTS
+#undef HS_DEBUG_IDS
 
 void ReportBadStartFile(const char* problem) { HostError("%s: %s", BattleStartInfo::kDebugFile, problem); }
 
@@ -534,7 +558,7 @@ bool ReadDebugElement(const XmlReader& xml, BattleDebugValues* values) {
         const int read = e.floats ? xml.GetFloatArray(f, e.count) : xml.GetIntArray(v, e.count);
         const char* fault = read < given ? "is not a number" : nullptr;
         for (int i = 0; !fault && i < read; ++i) {
-            if (e.floats ? !std::isfinite(f[i]) : (v[i] < e.min || v[i] > e.max))
+            if (e.floats ? !std::isfinite(f[i]) : (v[i] < e.min || v[i] > e.max || (e.accepts && !e.accepts(v[i]))))
                 fault = e.floats ? "is not a finite number" : "is out of its range";
         }
         if (fault) {
@@ -590,6 +614,15 @@ bool BattleStartInfo::ParseDebugText(const uint8_t* text, size_t size, BattleDeb
             ReportBadStartFile("<fighter_id> names no fighter");
             ok = false;
         }
+    }
+    // A fighter that takes part with no health would start knocked out.
+    for (int k = 0; ok && k < kSlotCount; ++k) {
+        if (values->fighterId[k] <= 0 || values->hp[k] > 0) continue;
+        char problem[96];
+        std::snprintf(problem, sizeof problem, "<hp> gives fighter %dP (id %d) no health", k + 1,
+                      int(values->fighterId[k]));
+        ReportBadStartFile(problem);
+        ok = false;
     }
     // A file that is not right starts nothing of what it says.
     if (!ok) std::memset(values, 0, sizeof(*values));

@@ -157,6 +157,8 @@ public:
 
     // Versus-mode names ("1_vs_1" ...), "?" outside 0..6.
     static const char* VsModeName(int vsMode);
+    // The boss ids a boss battle keeps (1..11, 21..32); others become 21.
+    static bool IsBossId(int specialId);
 
 private:
     void ClearBuildFields();

@@ -72,6 +72,10 @@ uint32_t LevelSize(int bits, int width, int height, uint32_t rowAlign, uint32_t 
 }
 
 // Checks a block copied from a file: its table and every level lie inside it.
+// A damaged width or height whose levels still take the same aligned rows
+// (16 -> 17 pixels at 4 bits in 16-byte rows) describes another valid
+// picture: nothing in the format holds the size twice or a checksum, so only
+// the container could tell it from the original.
 bool BlockFits(const uint8_t* b, uint32_t size, bool palette) {
     if (size < kHeaderSize || H16(b, 0) != kHeaderSize) return false;
     int format = H16(b, 4), levels = H16(b, 42), frames = H16(b, 46);

@@ -412,6 +412,12 @@ void BattleCrowdManager::FreeLists() {
     }
 }
 
+bool BattleCrowdManager::IsGuestId(int32_t id) {
+    for (int32_t guest : kGuestIds)
+        if (guest == id) return true;
+    return false;
+}
+
 void BattleCrowdManager::Build(const CrowdPlacementSet* p) {
     active_ = false;
     if (!members_ || !p) return;
@@ -420,9 +426,7 @@ void BattleCrowdManager::Build(const CrowdPlacementSet* p) {
     // The guest.
     int32_t guest = m && m->startInfo ? m->startInfo->supportChar : 0;
     if (guest != 0) {
-        bool stands = false;
-        for (int32_t id : kGuestIds) stands = stands || id == guest;
-        if (!stands) guest = kDefaultGuest;
+        if (!IsGuestId(guest)) guest = kDefaultGuest;
         const bool special = guest != 11 && guest != 80;
         const bool excited = Chance(p->ExciteChance());
         const CrowdSpot* spot = p->GuestSpot(Pick(p->GuestSpotCount()));

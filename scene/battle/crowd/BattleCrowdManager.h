@@ -97,6 +97,10 @@ public:
     BattleCrowdManager(const BattleCrowdManager&) = delete;
     BattleCrowdManager& operator=(const BattleCrowdManager&) = delete;
 
+    // A support character the crowd has a guest figure for (others stand in
+    // as the default guest).
+    static bool IsGuestId(int32_t id);
+
     void RegisterModelData(const void* data, uint32_t size);
     // One crowd model pair of the resource loader.
     void LoadModels(const void* a, const void* b);

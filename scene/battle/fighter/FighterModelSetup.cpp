@@ -16,7 +16,7 @@ const char* const kMotionSetFormats[FighterModelSetup::kMotionSets] = {
 
 bool FighterModelSetup::IsEditCharacter(int code) {
     const int model = ModelNumber(code);
-    return model < 1 || model >= 400;
+    return model < 1 || model > kLastModel;
 }
 
 bool FighterModelSetup::BuildModelNames(int code, char* model, char* texture, size_t size) {

@@ -17,6 +17,9 @@ public:
     // The style table entry's ids start at this byte.
     static constexpr uint32_t kStyleEntryIds = 16;
 
+    // The last model number with a model of its own.
+    static constexpr int kLastModel = 399;
+
     static int ModelNumber(int code) { return code / 100; }
     static int Variant(int code) { return code % 100; }
     // Model numbers below 1 and from 400 up are edit characters: figures

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -530,9 +531,9 @@ const char* kSampleFile = R"(<?xml version="1.0"?>
   <free_skill>1 2 3 4 5 6 7</free_skill>
   <unknown_value>99</unknown_value>
   <time>90</time>
-  <support_char>31</support_char>
+  <support_char>910</support_char>
   <boss_battle>1</boss_battle>
-  <battle_spc_id>40</battle_spc_id>
+  <battle_spc_id>0</battle_spc_id>
 </start_info>
 )";
 
@@ -545,7 +546,7 @@ TEST_F(StartInfoTest, DebugFileStartsAPlayerAgainstOneEnemy) {
     EXPECT_EQ(info->time, 90);
     EXPECT_EQ(info->fighterCount, 2);
     EXPECT_EQ(info->vsMode, 0);
-    EXPECT_EQ(info->supportChar, 31);
+    EXPECT_EQ(info->supportChar, 910);
     EXPECT_EQ(info->bossBattle, 1);
     EXPECT_EQ(info->specialId, 21);
 
@@ -578,7 +579,7 @@ TEST_F(StartInfoTest, DebugFileStartsAPlayerAgainstOneEnemy) {
 
 TEST_F(StartInfoTest, DebugEndlessWritesEntrantRecordsUpToTheLastRecord) {
     WriteDebugFile(R"(<start_info>
-      <fighter_id>1 2050 0 0</fighter_id><enemy>0 1 0 0</enemy>
+      <fighter_id>1 2050 0 0</fighter_id><hp>300 200 0 0</hp><enemy>0 1 0 0</enemy>
       <endless_battle>1</endless_battle><endless_battle_max>5</endless_battle_max>
     </start_info>)");
     info->Build(false);
@@ -596,7 +597,7 @@ TEST_F(StartInfoTest, DebugEndlessWritesEntrantRecordsUpToTheLastRecord) {
 
 TEST_F(StartInfoTest, DebugEndlessBeyondTheRecordsStopsAtTheLastOne) {
     WriteDebugFile(R"(<start_info>
-      <fighter_id>1 2050 0 0</fighter_id><enemy>0 1 0 0</enemy>
+      <fighter_id>1 2050 0 0</fighter_id><hp>300 200 0 0</hp><enemy>0 1 0 0</enemy>
       <endless_battle>1</endless_battle><endless_battle_max>5000</endless_battle_max>
     </start_info>)");
     info->Build(false);
@@ -609,7 +610,7 @@ TEST_F(StartInfoTest, DebugEndlessBeyondTheRecordsStopsAtTheLastOne) {
 
 TEST_F(StartInfoTest, DebugAdhocDuelWritesTheRoundRecords) {
     WriteDebugFile(R"(<start_info>
-      <fighter_id>1 2050 0 0</fighter_id><enemy>0 1 0 0</enemy>
+      <fighter_id>1 2050 0 0</fighter_id><hp>300 200 0 0</hp><enemy>0 1 0 0</enemy>
       <adhoc>1</adhoc><adhoc_mode>0</adhoc_mode>
     </start_info>)");
     info->Build(false);
@@ -636,8 +637,8 @@ class DebugVsModeTest : public StartInfoTest, public ::testing::WithParamInterfa
 
 TEST_P(DebugVsModeTest, VersusModeFollowsTheCounts) {
     const DebugVsCase& c = GetParam();
-    WriteDebugFile(std::string("<start_info><fighter_id>") + c.ids + "</fighter_id><enemy>" + c.enemies +
-                   "</enemy><adhoc_mode>" + std::to_string(c.adhocMode) + "</adhoc_mode></start_info>");
+    WriteDebugFile(std::string("<start_info><fighter_id>") + c.ids + "</fighter_id><hp>9 9 9 9</hp><enemy>" +
+                   c.enemies + "</enemy><adhoc_mode>" + std::to_string(c.adhocMode) + "</adhoc_mode></start_info>");
     info->Build(false);
     EXPECT_EQ(setup()->S32(kVsMode), c.expected);
 }
@@ -683,7 +684,7 @@ TEST_P(BadDebugFileTest, IsAnErrorThatStartsNothing) {
     EXPECT_EQ(GetHealth(PlayerDataPtr), 77);
 }
 
-#define HS_START(body) "<start_info><fighter_id>101 2001 0 0</fighter_id>" body "</start_info>"
+#define HS_START(body) "<start_info><fighter_id>101 2001 0 0</fighter_id><hp>100 100 0 0</hp>" body "</start_info>"
 const BadFileCase kBadFiles[] = {
     {"Missing", nullptr, "cannot be read"},
     {"Empty", "", "is empty"},
@@ -710,6 +711,23 @@ const BadFileCase kBadFiles[] = {
     {"VanishPastItsName", HS_START("<vanish_4P>0 99999</vanish_4P>"), "<vanish_4P>0 99999</vanish_4P> is out"},
     {"FloatNotANumber", HS_START("<scale_body>1.0 nan 1 1</scale_body>"), "is not a finite number"},
     {"FloatPastTheFloat", HS_START("<scale_body>1e39</scale_body>"), "<scale_body>1e39</scale_body> is not a number"},
+    // Ids outside the tables that take them: past the last model, past the
+    // saved edit characters, no boss, an intro played as another, no guest.
+    {"FighterPastTheModels", "<start_info><fighter_id>101 99999 0 0</fighter_id><hp>1 1</hp></start_info>",
+     "<fighter_id>101 99999 0 0</fighter_id> is out of its range"},
+    {"FighterPastTheLastModel", "<start_info><fighter_id>40000</fighter_id><hp>1</hp></start_info>", "<fighter_id>"},
+    {"EditIdPastTheSavedCharacters", HS_START("<edit_id>0 10</edit_id>"), "<edit_id>0 10</edit_id> is out"},
+    {"EditIdNegative", HS_START("<edit_id>-1</edit_id>"), "<edit_id>-1</edit_id> is out"},
+    {"SpecialIdNoBoss", HS_START("<battle_spc_id>99999</battle_spc_id>"), "<battle_spc_id>99999</battle_spc_id> is"},
+    {"SpecialIdBetweenTheBosses", HS_START("<battle_spc_id>12</battle_spc_id>"), "<battle_spc_id>12</battle_spc_id>"},
+    {"IntroNotPlayed", HS_START("<intro>99999</intro>"), "<intro>99999</intro> is out of its range"},
+    {"IntroBetweenTheCutIns", HS_START("<intro>812</intro>"), "<intro>812</intro>"},
+    {"IntroNegative", HS_START("<intro>-1</intro>"), "<intro>-1</intro>"},
+    {"SupportCharNoGuest", HS_START("<support_char>99999</support_char>"), "<support_char>99999</support_char>"},
+    // A fighter that takes part starts with health; an empty slot needs none.
+    {"NoHealthForAFighter", "<start_info><fighter_id>101 2001 0 0</fighter_id><hp>100 0 5 0</hp></start_info>",
+     "<hp> gives fighter 2P (id 2001) no health"},
+    {"NoHpAtAll", "<start_info><fighter_id>101 2001 0 0</fighter_id></start_info>", "fighter 1P (id 101) no health"},
     {"NoValue", HS_START("<time></time>"), "<time> holds no value"},
     {"TooManyValues", "<start_info><fighter_id>1 2 3 4 5</fighter_id></start_info>", "holds 5 values, at most 4"},
 };
@@ -721,7 +739,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadDebugFileTest, ::testing::ValuesIn(kBadFiles)
 TEST_F(StartInfoTest, DebugFileReadsEveryWellFormedValue) {
     WriteDebugFile(R"(<start_info>
       <fighter_id>1 2050 3000 4000</fighter_id>
-      <hp>2147483647</hp>
+      <hp>2147483647 1 1 1</hp>
       <style_parts_1P>1,2</style_parts_1P>
       <battle_id>0x10</battle_id>
       <time> 0 </time>
@@ -745,11 +763,34 @@ TEST_F(StartInfoTest, DebugFileReadsEveryWellFormedValue) {
     EXPECT_EQ(info->fighters[3].fighterId, 4000);
 }
 
+TEST_F(StartInfoTest, DebugFileTakesTheIdsAtTheEndsOfTheirTables) {
+    struct Ends {
+        const char* spc;
+        const char* intro;
+        const char* guest;
+    };
+    for (const Ends& e : {Ends{"1", "0", "11"}, Ends{"11", "800", "910"}, Ends{"21", "801", "0"},
+                          Ends{"32", "811", "434"}, Ends{"0", "832", "111"}}) {
+        SCOPED_TRACE(std::string(e.spc) + " " + e.intro + " " + e.guest);
+        const std::string text = std::string("<start_info><fighter_id>1 39999 0 0</fighter_id><hp>5 5 0 0</hp>") +
+                                 "<edit_id>9 0 0 0</edit_id><battle_spc_id>" + e.spc + "</battle_spc_id><intro>" +
+                                 e.intro + "</intro><support_char>" + e.guest + "</support_char></start_info>";
+        BattleDebugValues v;
+        ASSERT_TRUE(BattleStartInfo::ParseDebugText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &v))
+            << Console::Text();
+        EXPECT_EQ(v.fighterId[1], 39999);
+        EXPECT_EQ(v.editId[0], 9);
+        EXPECT_EQ(v.specialId, std::atoi(e.spc));
+        EXPECT_EQ(v.intro, std::atoi(e.intro));
+        EXPECT_EQ(v.supportChar, std::atoi(e.guest));
+    }
+}
+
 TEST_F(StartInfoTest, ParseDebugFileSaysWhetherTheFileIsRight) {
-    WriteDebugFile("<start_info><fighter_id>101 2001 0 0</fighter_id><time>90</time></start_info>");
+    WriteDebugFile("<start_info><fighter_id>101 2001 0 0</fighter_id><hp>9 9</hp><time>90</time></start_info>");
     EXPECT_TRUE(info->ParseDebugFile());
     EXPECT_EQ(info->debugValues.time, 90);
-    WriteDebugFile("<start_info><fighter_id>101 2001 0 0</fighter_id><time>9O</time></start_info>");
+    WriteDebugFile("<start_info><fighter_id>101 2001 0 0</fighter_id><hp>9 9</hp><time>9O</time></start_info>");
     EXPECT_FALSE(info->ParseDebugFile());
     // Nothing the file held before the fault is kept.
     EXPECT_EQ(info->debugValues.fighterId[0], 0);
