@@ -6,6 +6,7 @@
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/mdlsystem.h"
 #include "mdlslot/src/mdlwarning.h"
+#include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "zekos/src/osmpgmain.h"
 #include "zekos/src/ospad.h"
@@ -68,13 +69,6 @@ const ModuleName kNames[44] = {
     {43, -1, "exit"},
 };
 
-int32_t NotBuilt(const char* what, int32_t result) {
-    std::printf("mdl: %s is not built yet\n", what);
-    return result;
-}
-
-// The hall data application is not built yet: back where it was chosen.
-int32_t mdlUtlHallMain(int32_t, int32_t) { return NotBuilt("utl hall data", kMdlBack); }
 }  // namespace
 
 const ModuleEntry g_mdlTable[] = {

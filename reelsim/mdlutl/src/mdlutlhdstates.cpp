@@ -1,0 +1,454 @@
+#include "mdlutl/src/mdlutlhdstates.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "mdlutl/src/mdlutlhdedit.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osmem.h"
+#include "zekos/src/ospad.h"
+#include "zekutl/src/utlpac.h"
+
+namespace {
+
+const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+
+// Opens up to `count` screens of a pack: row 0 with `firstStart`, the rest
+// registered; each row may bind one program variable.
+int OpenScreens(const FileEntry& f, SswScreen* screens, int count, uint32_t mask, int firstStart, uint16_t depth,
+                SswBinding* bindings, int bindingCount) {
+    if (!f.data) return 0;
+    SswScreenRowBind rows[10];
+    for (int i = 0; i < count; ++i)
+        rows[i] = {{mask, uint8_t(i), uint8_t(i == 0 ? firstStart : kSswStartRegister), 1, 0, uint8_t(i == 0 ? 1 : 4),
+                    uint16_t(i == 0 ? depth : 0x2400)},
+                   i == 0 && bindingCount ? bindings : nullptr,
+                   uint16_t(i == 0 ? bindingCount : 0),
+                   &kSound};
+    return utlSswOpenScreensBind(f.data, f.size, screens, count, rows, count, hdModuleGet()->groups, 1);
+}
+
+void Open(SswScreen* s) {
+    utlSswRequest(s, kSswReqPlay);
+    utlSswRequest(s, kSswReqFocus);
+}
+
+SswBinding Binding(const char* name, int32_t* value) {
+    SswBinding b{};
+    std::strncpy(b.name, name, sizeof b.name - 1);
+    b.flags = 1;
+    b.value = value;
+    return b;
+}
+
+void SoundMode() { utlSoundCue(6); }
+void SoundModal() { utlSoundCue(9); }
+
+// State 0: the hall list ------------------------------------------------------------
+
+struct ListWork {
+    HallStore* store;
+    SswScreen screens[5];
+    SswBinding bindings[3];
+    HallListView view;
+    int32_t idx, max, type;
+    HallEntry* chosen;
+    bool chosenNew;
+    int exitChoice;  // 0 end, 1 edit, 2 view, 3 merged view
+    int phase;       // 0 fading in, 1 running, 2 fading out, 3 leaving
+    bool reload;
+};
+ListWork* g_list = nullptr;
+
+void ListBuild(ListWork* w) {
+    utlHdataListHalls(w->store, &w->view);
+    utlHdataSort(w->store, &w->view);
+    w->max = w->view.count + (w->view.newItem ? 1 : 0);
+    w->type = w->store->currentList;
+    std::printf("hd: list %d: %d halls%s\n", int(w->type), w->view.count, w->view.newItem ? ", new-hall item" : "");
+}
+
+void ListChoose(ListWork* w, int exitChoice) {
+    utlSswGetValues(&w->screens[0]);
+    const int at = w->idx < 0 ? 0 : w->idx;
+    w->chosen = at < w->max ? w->view.items[at].entry : nullptr;
+    w->chosenNew = !w->chosen;
+    w->exitChoice = exitChoice;
+}
+
+void ListEnd() { g_list->phase = 2; }
+void ListSetView() { ListChoose(g_list, 2); }
+void ListSetEdit() { ListChoose(g_list, 1); }
+
+void ListStep(int d) {
+    ListWork* w = g_list;
+    const int list = hdListStep(w->store, w->store->currentList, d);
+    if (list == w->store->currentList) {
+        utlSoundCue(3);
+        return;
+    }
+    w->store->currentList = list;
+    w->reload = true;
+    utlSoundCue(9);
+}
+void ListInc() { ListStep(1); }
+void ListDec() { ListStep(-1); }
+void ListBase() { utlSswRequest(&g_list->screens[0], kSswReqFocus); }
+void ListAskExit() {
+    utlSswClearFocus();
+    Open(&g_list->screens[1]);
+}
+void ListJudgeExit() {
+    if (hdModuleGet()->unsaved)
+        Open(&g_list->screens[2]);
+    else
+        utlSswRequest(&g_list->screens[0], kSswReqContinue);
+}
+void ListClose() { utlSswRequest(&g_list->screens[0], kSswReqContinue); }
+void ListAskClear() { Open(&g_list->screens[3]); }
+void ListClear() {
+    utlHdataClearLists(g_list->store);
+    hdSetUnsaved();
+    g_list->reload = true;
+}
+void ListSave() { utlPopupQueue(5, 0, 0); }
+void ListLoad() { utlPopupQueue(6, 0, 0); }
+
+const SswEventRow kListEvents[] = {
+    {"hatcom", "exec", "call-end", ListEnd},        {"hatcom", "exec", "set-view", ListSetView},
+    {"hatcom", "exec", "set-edit", ListSetEdit},    {"hatcom", "exec", "p-inc", ListInc},
+    {"hatcom", "exec", "p-dec", ListDec},           {nullptr, "snd", "mode", SoundMode},
+    {nullptr, "snd", "modal", SoundModal},          {nullptr, "exec", "call-base", ListBase},
+    {nullptr, "exec", "call-exit", ListAskExit},    {nullptr, "module", "popup-return", ListAskExit},
+    {nullptr, "exec", "judge-exit", ListJudgeExit}, {nullptr, "exec", "call-close", ListClose},
+    {nullptr, "exec", "call-clear", ListAskClear},  {nullptr, "exec", "data-clear", ListClear},
+    {nullptr, "module", "popup-save", ListSave},    {nullptr, "module", "popup-load", ListLoad},
+};
+// Not built yet: the sort, the hall and merge pop-ups and the data link
+// ("sort", "call-menu", "call-menu-s", "popup-dls", "popup-dlr", "popup-merge").
+
+void ListEnter(HallStore* store, FileEntry* files) {
+    auto* w = static_cast<ListWork*>(osMemAlloc(0, sizeof(ListWork), "hdlist", __LINE__));
+    if (!w) return;
+    std::memset(static_cast<void*>(w), 0, sizeof *w);
+    g_list = w;
+    w->store = store;
+    utlHdataSortInit(&store->names);
+    ListBuild(w);
+    w->bindings[0] = Binding("idx", &w->idx);
+    w->bindings[1] = Binding("max", &w->max);
+    w->bindings[2] = Binding("type", &w->type);
+    OpenScreens(files[kHdFileList], w->screens, 5, 4, kSswReqFocus, 0x1000, w->bindings, 3);
+    hdFadeIn();
+    utlSoundCue(21);
+}
+
+void ListLeave() {
+    if (!g_list) return;
+    utlSswCloseGroup(4);
+    osMemFree(0, g_list);
+    g_list = nullptr;
+}
+
+// The rows' number displays and name sprites are not built yet: the list is
+// printed on each reload instead.
+void ListFrame() {
+    ListWork* w = g_list;
+    if (!w || !w->reload) return;
+    w->reload = false;
+    ListBuild(w);
+    w->idx = 0;
+    utlSswPutValues(&w->screens[0]);
+    utlSswRequest(&w->screens[0], kSswReqKey9);
+    utlSswRequest(&w->screens[0], kSswReqFocus);
+}
+
+void ListLeaveBy(ListWork* w) {
+    HdModule* m = hdModuleGet();
+    switch (w->exitChoice) {
+        case 2:
+            if (w->chosen) {
+                const bool own = w->store->currentList == 0;
+                w->store->openMode = own ? 0 : 3;
+                w->store->openEntry = w->chosen;
+                if (own)
+                    hdSetToday(&m->date);
+                else
+                    hdSetDateFromHall(w->chosen);
+                hdSetNextState(3);
+                return;
+            }
+            m->editCode = 1;
+            hdSetNextState(1);
+            return;
+        case 1:
+            if (w->chosen) {
+                w->store->openMode = 3;
+                w->store->openEntry = w->chosen;
+                m->editCode = 3;
+            } else {
+                m->editCode = 1;
+            }
+            hdSetNextState(1);
+            return;
+        case 3:
+            hdSetNextState(3);
+            return;
+        default:
+            hdSetNextState(kHdStateEnd);
+    }
+}
+
+void ListUpdate() {
+    ListWork* w = g_list;
+    if (!w) return;
+    if (hdIsReturnRequested()) {
+        hdClearReturn();
+        utlSswRequest(&w->screens[0], kSswReqFocus);
+    }
+    switch (w->phase) {
+        case 0:
+            if (!hdFadeBusy()) w->phase = 1;
+            break;
+        case 1:
+            utlSswEventDispatch(kListEvents, int(sizeof kListEvents / sizeof kListEvents[0]), 1);
+            break;
+        case 2:
+            hdFadeOut();
+            hdStopStream();
+            w->phase = 3;
+            break;
+        default:
+            if (!hdFadeBusy()) ListLeaveBy(w);
+    }
+}
+
+// State 1: the settings editor -------------------------------------------------------
+
+struct EditWork {
+    HallStore* store;
+    SswScreen screens[10];
+    SswBinding bindings[2];
+    HallSettings settings;
+    NameEntry* remembered;
+    int32_t isleMax, sel2;
+    int phase;   // 0 fading in, 1 running, 2 leaving, 4 fading out
+    int choice;  // 0 cancel, 1 enter, 2 change, 3 delete
+    int mode;    // 0 new hall, 1 the hall just entered, 2 an existing hall
+    int count;   // the pop-up's count being edited
+    bool counting;
+};
+EditWork* g_edit = nullptr;
+
+NameEntry* SettingsName(HallStore* s, const HallSettings* st) {
+    if (st->nameRef == 0 || st->nameRef > s->names.capacity) return nullptr;
+    return &s->names.pool[st->nameRef - 1];
+}
+
+void EditBase() {
+    utlSswRequest(&g_edit->screens[0], kSswReqFocus);
+    utlSswRequest(&g_edit->screens[0], kSswReqKey9);
+}
+void EditChoose(int choice) {
+    g_edit->choice = choice;
+    utlSswRequest(&g_edit->screens[0], kSswReqContinue);
+}
+void EditMenuNew() {
+    utlSswClearFocus();
+    Open(&g_edit->screens[2]);
+}
+void EditMenuEdit() {
+    utlSswClearFocus();
+    Open(&g_edit->screens[3]);
+}
+void EditIslands() { utlPopupQueue(11, 0, 0); }
+void EditMachines() { utlPopupQueue(12, 0, 0); }
+void EditJudgeExit() { Open(&g_edit->screens[4]); }
+void EditEntry() { EditChoose(kHdEditEnter); }
+void EditChangeCheck() { Open(&g_edit->screens[5]); }
+void EditChange() { EditChoose(kHdEditUpdate); }
+void EditDeleteCheck() { Open(&g_edit->screens[7]); }
+void EditDelete() { EditChoose(kHdEditDelete); }
+void EditEnd() { g_edit->phase = 2; }
+void EditCancel() { EditChoose(kHdEditCancel); }
+
+const SswEventRow kEditEvents[] = {
+    {"hetcom", "exec", "menu-new", EditMenuNew},
+    {"hetcom", "exec", "call-edit-max", EditIslands},
+    {"hetcom", "exec", "call-edit-mach", EditMachines},
+    {"hetedit", "exec", "menu-edit", EditMenuEdit},
+    {nullptr, "snd", "mode", SoundMode},
+    {nullptr, "snd", "modal", SoundModal},
+    {nullptr, "exec", "judge-exit", EditJudgeExit},
+    {nullptr, "exec", "call-base", EditBase},
+    {nullptr, "exec", "h-entry", EditEntry},
+    {nullptr, "exec", "h-edit-check", EditChangeCheck},
+    {nullptr, "exec", "h-edit", EditChange},
+    {nullptr, "exec", "h-del-check", EditDeleteCheck},
+    {nullptr, "exec", "h-del", EditDelete},
+    {nullptr, "exec", "call-end", EditEnd},
+    {nullptr, "exec", "call-cancel", EditCancel},
+};
+// Not built yet: the value inputs, the name keyboard and the name selection
+// ("call-edit-top", "call-edit-out01".."03", "call-edit-ratio", "call-edit-name").
+
+void EditEnter(HallStore* store, FileEntry* files) {
+    auto* w = static_cast<EditWork*>(osMemAlloc(0, sizeof(EditWork), "hdedit", __LINE__));
+    if (!w) return;
+    std::memset(static_cast<void*>(w), 0, sizeof *w);
+    g_edit = w;
+    w->store = store;
+    const int code = hdModuleGet()->editCode;
+    if ((code == 2 || code == 3) && store->openEntry) {
+        utlHdataReadSettings(&w->settings, store->openEntry->block);
+        w->mode = code == 2 ? kHdEditRetry : kHdEditChange;
+    } else {
+        utlHdataSetDefaults(&w->settings);
+        w->mode = kHdEditNew;
+    }
+    w->remembered = SettingsName(store, &w->settings);
+    if (w->remembered) utlNameTblAddRef(&store->names, w->remembered);
+    w->isleMax = w->settings.islands;
+    w->bindings[0] = Binding("isleMax", &w->isleMax);
+    w->bindings[1] = Binding("sel2", &w->sel2);
+    OpenScreens(files[kHdFileEdit], w->screens, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
+    // An existing hall's base screen is the second.
+    if (w->mode == kHdEditChange) std::swap(w->screens[0], w->screens[1]);
+    Open(&w->screens[0]);
+    hdFadeIn();
+    utlSoundCue(22);
+}
+
+void EditLeave() {
+    if (!g_edit) return;
+    utlSswCloseGroup(8);
+    osMemFree(0, g_edit);
+    g_edit = nullptr;
+}
+
+void EditUpdate() {
+    EditWork* w = g_edit;
+    if (!w) return;
+    hdClearReturn();
+    switch (w->phase) {
+        case 0:
+            if (!hdFadeBusy()) w->phase = 1;
+            break;
+        case 1:
+            utlSswEventDispatch(kEditEvents, int(sizeof kEditEvents / sizeof kEditEvents[0]), 1);
+            break;
+        case 2:
+            if (w->choice != kHdEditEnter) hdStopStream();
+            hdFadeOut();
+            w->phase = 4;
+            break;
+        default:
+            if (hdFadeBusy()) break;
+            HdModule* m = hdModuleGet();
+            int32_t unsaved = m->unsaved;
+            const int next = hdEditApply(w->store, &w->settings, w->remembered, w->mode, w->choice, &unsaved);
+            w->remembered = nullptr;
+            m->unsaved = uint8_t(unsaved);
+            std::printf("hd: editor choice %d: islands %d, rate %d, next state %d\n", w->choice,
+                        int(w->settings.islands), int(w->settings.rate), next);
+            hdSetNextState(next);
+            w->phase = 5;
+    }
+}
+
+// Pop-ups 11 and 12: a count cycled by the pad, kept by CIRCLE, dropped by CROSS.
+int EditCount(uint8_t* target, int (*step)(int, int)) {
+    EditWork* w = g_edit;
+    if (!w) return 0;
+    if (!w->counting) {
+        w->counting = true;
+        w->count = *target;
+        utlSswClearFocus();
+        return 1;
+    }
+    const uint32_t repeat = osPadGetRepeat(), trigger = osPadGetTrigger();
+    bool done = false;
+    if (repeat & (kPadUp | kPadRight)) {
+        w->count = step(w->count, 1);
+        utlSoundCue(1);
+    } else if (repeat & (kPadDown | kPadLeft)) {
+        w->count = step(w->count, -1);
+        utlSoundCue(1);
+    } else if (trigger & kPadCircle) {
+        *target = uint8_t(w->count);
+        utlSoundCue(0);
+        done = true;
+    } else if (trigger & kPadCross) {
+        w->count = *target;
+        utlSoundCue(2);
+        done = true;
+    }
+    w->isleMax = w->settings.islands;
+    if (!done) return 1;
+    w->counting = false;
+    utlSswPutValues(&w->screens[0]);
+    EditBase();
+    return 0;
+}
+
+// State 2 and 3: the demonstration and the view ----------------------------------------
+// Least form: the hall map, the view controller and the info panel are not
+// built yet; one screen of "utl/hdview.upc" ends the state with its choice.
+
+SswScreen g_viewScreen;
+bool g_demo = false;
+
+void ViewNew() { hdSetNextState(0); }
+void ViewRetry() {
+    if (g_demo) hdModuleGet()->editCode = 2;
+    hdSetNextState(g_demo ? 1 : 0);
+}
+const SswEventRow kViewEvents[] = {
+    {nullptr, "snd", "mode", SoundMode},   {nullptr, "snd", "modal", SoundModal}, {nullptr, "exec", "new", ViewNew},
+    {nullptr, "exec", "retry", ViewRetry}, {nullptr, "exec", "end", ViewNew},
+};
+
+void ViewOpen(HallStore* store, FileEntry* files) {
+    std::memset(static_cast<void*>(&g_viewScreen), 0, sizeof g_viewScreen);
+    if (OpenScreens(files[kHdFileView], &g_viewScreen, 1, 16, kSswReqFocus, 0x1000, nullptr, 0) == 0)
+        std::printf("hd: the view's screens cannot be opened\n");
+    if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
+    hdFadeIn();
+}
+void DemoEnter(HallStore* store, FileEntry* files) {
+    g_demo = true;
+    ViewOpen(store, files);
+}
+void ViewEnter(HallStore* store, FileEntry* files) {
+    g_demo = false;
+    ViewOpen(store, files);
+}
+void ViewLeave() {
+    if (HdModule* m = hdModuleGet()) utlHdataClose(&m->store);
+    utlSswCloseGroup(16);
+}
+void ViewUpdate() { utlSswEventDispatch(kViewEvents, int(sizeof kViewEvents / sizeof kViewEvents[0]), 1); }
+
+const HdStateRow kStates[kHdStateEnd] = {
+    {ListEnter, ListLeave, ListFrame, ListUpdate}, {EditEnter, EditLeave, nullptr, EditUpdate},
+    {DemoEnter, ViewLeave, nullptr, ViewUpdate},   {ViewEnter, ViewLeave, nullptr, ViewUpdate},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+const HdStateRow* hdStateTable() { return kStates; }
+
+void hdListReload() {
+    if (g_list) g_list->reload = true;
+}
+
+int hdEditPopIslands(uint32_t, uint32_t) { return g_edit ? EditCount(&g_edit->settings.islands, hdEditIslandStep) : 0; }
+
+int hdEditPopMachines(uint32_t, uint32_t) {
+    if (!g_edit) return 0;
+    utlSswGetValues(&g_edit->screens[0]);
+    const int island = g_edit->sel2 < 0 || g_edit->sel2 >= kHallMaxIslands ? 0 : g_edit->sel2;
+    return EditCount(&g_edit->settings.machines[island], hdEditMachineStep);
+}

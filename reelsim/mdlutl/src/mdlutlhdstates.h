@@ -1,0 +1,14 @@
+// The hall data's application states: the hall list (0), the settings
+// editor (1), the new-hall demonstration (2) and the hall view (3).
+#pragma once
+#include <cstdint>
+
+#include "mdlutl/src/mdlutlhdmodule.h"
+
+const HdStateRow* hdStateTable();
+
+// The list: a reload asked by the pop-ups after the store changed.
+void hdListReload();
+// The editor's pop-ups 11 (island count) and 12 (machines of island "sel2").
+int hdEditPopIslands(uint32_t, uint32_t);
+int hdEditPopMachines(uint32_t, uint32_t);

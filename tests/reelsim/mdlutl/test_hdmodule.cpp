@@ -1,0 +1,167 @@
+// The hall data as a module: its state changes at the end of a frame, the
+// list's ways out, and the utility save and load of the halls.
+#include <string>
+#include <vector>
+
+#include "OsFixture.h"
+#include "console/Clock.h"
+#include "mdlutl/src/mdlutlhdmodule.h"
+#include "mdlutl/src/mdlutlhdstates.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/ospad.h"
+#include "zekos/src/ospara.h"
+#include "zekos/src/ossavedata.h"
+#include "zekos/src/ossnd.h"
+#include "zekos/src/ossync.h"
+#include "zekos/src/osutility.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+template <int N>
+void Enter(HallStore*, FileEntry*) {
+    g_log.push_back("enter " + std::to_string(N));
+}
+template <int N>
+void Leave() {
+    g_log.push_back("leave " + std::to_string(N));
+}
+const HdStateRow kRecording[kHdStateEnd] = {
+    {Enter<0>, Leave<0>, nullptr, nullptr}, {Enter<1>, Leave<1>, nullptr, nullptr},
+    {Enter<2>, Leave<2>, nullptr, nullptr}, {Enter<3>, Leave<3>, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+class HallModuleTest : public OsTest {
+protected:
+    void SetUp() override {
+        OsTest::SetUp();
+        g_log.clear();
+        console::control::SetSaveDirectory((dir / "save").string());
+        // A clock outside the hall data's years: today is 2006-01-01.
+        console::control::SetClock(console::DateTime{2010, 3, 9, 10, 0, 0, 0});
+        osUmdInit(true);
+        osFsInit(1);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+        osSyncInit(nullptr);
+        osGraphSetup();
+        osVramInit(512, 272, 16);
+        ASSERT_EQ(os2dInit(0, nullptr), 1);
+        osPadInit(1, nullptr);
+        osSndInit();
+        osParaInit(nullptr);
+        osUtilityInit(nullptr);
+        osKeyboardInit(nullptr);
+        osDialogInit(nullptr);
+        osSaveSetGameName("QTVR40817");
+        osSavedataInit();
+    }
+    void TearDown() override {
+        if (m) hdModuleEnd(m);
+        osSavedataTerm();
+        osDialogTerm();
+        osKeyboardTerm();
+        osUtilityTerm();
+        os2dTerm();
+        osSndTerm();
+        OsTest::TearDown();
+    }
+    void Start(const HdStateRow* states) {
+        m = hdModuleStart(states);
+        ASSERT_NE(m, nullptr);
+    }
+    void End() {
+        hdModuleEnd(m);
+        m = nullptr;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n && m->running; ++i) hdModuleFrame(m);
+    }
+    void Post(const char* screen, const char* command, const char* argument) {
+        utlSswEventPost(nullptr, screen, command, argument);
+    }
+    void AddHall(int islands) {
+        HallSettings st;
+        utlHdataSetDefaults(&st);
+        st.islands = uint8_t(islands);
+        uint32_t size = 0;
+        uint8_t* block = utlHdataMakeBlock(&st, &size);
+        ASSERT_NE(utlHdataAddEntry(0, &m->store, block, size, utlHdataNextOrdinal(&m->store, 0)), nullptr);
+    }
+    // Frames until the save or load pop-up has ended.
+    void RunPopup(const char* argument) {
+        Post("hatcom", "module", argument);
+        Frames(1);
+        for (int i = 0; i < 3000 && utlPopupUpdate(); ++i) Frames(1);
+    }
+    HdModule* m = nullptr;
+};
+
+TEST_F(HallModuleTest, StatesChangeAtTheFramesEndAndStateFiveEndsAfterTheLeave) {
+    Start(kRecording);
+    EXPECT_EQ(m->date, kPackedDateDefault);
+    Frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"enter 0"}));
+    hdSetNextState(1);
+    EXPECT_EQ(m->state, 0);
+    Frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"enter 0", "leave 0", "enter 1"}));
+    EXPECT_EQ(m->prev, 0);
+    hdSetNextState(kHdStateEnd);
+    Frames(1);
+    EXPECT_EQ(m->running, 0);
+    End();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"enter 0", "leave 0", "enter 1", "leave 1"}));
+}
+
+TEST_F(HallModuleTest, TheListLeavesByItsChoice) {
+    struct Case {
+        const char* choice;  // null: leave without choosing
+        bool hall;
+        int state, editCode;
+    } const cases[] = {
+        {nullptr, false, kHdStateEnd, 0}, {"set-edit", false, 1, 1}, {"set-view", false, 1, 1},
+        {"set-edit", true, 1, 3},         {"set-view", true, 3, 0},
+    };
+    for (const Case& c : cases) {
+        Start(hdStateTable());
+        if (c.hall) AddHall(2);
+        Frames(40);  // the list's fade-in
+        if (c.choice) Post("hatcom", "exec", c.choice);
+        Post("hatcom", "exec", "call-end");
+        Frames(40);
+        const int state = m->running ? m->state : kHdStateEnd;
+        EXPECT_EQ(state, c.state) << (c.choice ? c.choice : "end") << (c.hall ? " on a hall" : "");
+        EXPECT_EQ(m->editCode, c.editCode) << (c.choice ? c.choice : "end") << (c.hall ? " on a hall" : "");
+        if (c.hall && c.state == 3) {
+            EXPECT_EQ(m->store.openMode, 0);
+        }
+        End();
+    }
+}
+
+TEST_F(HallModuleTest, AFailedSaveKeepsTheFlagAndTheNextStartLoadsTheHalls) {
+    Start(hdStateTable());
+    Frames(40);
+    AddHall(2);
+    AddHall(5);
+    m->unsaved = 1;
+    console::control::SaveForceResult(kSavedataNoSpace);
+    console::control::DialogAnswer(2);
+    RunPopup("popup-save");
+    EXPECT_EQ(m->unsaved, 1);
+    RunPopup("popup-save");
+    EXPECT_EQ(m->unsaved, 0);
+    End();
+
+    Start(hdStateTable());
+    EXPECT_EQ(m->loadAnswer, kPdLoadDone);
+    ASSERT_EQ(utlHdataCountHalls(&m->store, 0), 2);
+    HallSettings st;
+    utlHdataReadSettings(&st, utlHdataEntryAt(&m->store, 0, 1)->block);
+    EXPECT_EQ(st.islands, 5);
+}
+
+}  // namespace
