@@ -146,6 +146,7 @@ struct SswMovie {
     SswObject* objects;
     uint32_t objectsUsed, objectSearch;
     SswObject* root;
+    uint32_t treeChanges;  // objects inserted, removed or renamed, for lookups kept by callers
     SswVariableCallback callback;
     const uint8_t* data;
     uint32_t dataSize;
@@ -166,9 +167,11 @@ struct SswReader {
     void Align() {
         if (bit) bit = 0, ++pos;
     }
+    // Most significant bit first, as many as the current byte holds at a time
+    // (placements read matrices every frame).
     uint32_t Bits(int n) {
         uint32_t v = 0;
-        for (int i = 0; i < n; ++i) {
+        while (n > 0) {
             if (bit == 0) {
                 if (pos >= end) {
                     bad = true;
@@ -176,8 +179,11 @@ struct SswReader {
                 }
                 cur = base[pos];
             }
-            v = (v << 1) | ((cur >> (7 - bit)) & 1);
-            if (++bit == 8) bit = 0, ++pos;
+            const int take = n < 8 - bit ? n : 8 - bit;
+            v = (v << take) | ((uint32_t(cur) >> (8 - bit - take)) & ((1u << take) - 1));
+            n -= take;
+            bit += take;
+            if (bit == 8) bit = 0, ++pos;
         }
         return v;
     }
