@@ -161,15 +161,20 @@ struct Vtx {
 
 // A movie's transforms can make a coordinate NaN: it draws at 0 (NaN
 // passes every clamp, and its conversion to an integer is undefined).
+// Half away from zero; inside the clamps a conversion truncates as floor
+// and trunc would (every vertex of every movie frame comes through here).
 int Round16(float v) {
     if (std::isnan(v)) return 0;
-    float r = v < 0 ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f);
-    return int(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+    const float a = (v < 0 ? -v : v) + 0.5f;
+    if (a >= 32768.0f) return v < 0 ? -32768 : 32767;
+    const int r = int(a);
+    return v < 0 ? -r : r;
 }
 uint16_t Tex16(float v) {
     if (std::isnan(v)) return 0;
-    float r = std::trunc(v + 0.5f);
-    return uint16_t(int32_t(r < 0 ? 0 : r > 65535 ? 65535 : r));
+    const float a = v + 0.5f;
+    if (a < 1.0f) return 0;
+    return a >= 65535.0f ? 65535 : uint16_t(int32_t(a));
 }
 
 uint8_t* TakeBytes(SswPlayer* p, int buffer, uint32_t n) {
