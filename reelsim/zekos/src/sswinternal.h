@@ -222,6 +222,25 @@ struct SswReader {
     }
 };
 
+// Screen and texture coordinates of the draw buffers. A movie's transforms
+// can make a coordinate NaN: it draws at 0 (NaN passes every clamp, and its
+// conversion to an integer is undefined). Half away from zero; inside the
+// clamps a conversion truncates as floor and trunc would (every vertex of
+// every movie frame comes through here).
+inline int sswRound16(float v) {
+    if (v != v) return 0;
+    const float a = (v < 0 ? -v : v) + 0.5f;
+    if (a >= 32768.0f) return v < 0 ? -32768 : 32767;
+    const int r = int(a);
+    return v < 0 ? -r : r;
+}
+inline uint16_t sswTex16(float v) {
+    if (v != v) return 0;
+    const float a = v + 0.5f;
+    if (a < 1.0f) return 0;
+    return a >= 65535.0f ? 65535 : uint16_t(int32_t(a));
+}
+
 inline SswReader SswReaderAt(const SswMovie* m, uint32_t pos) {
     return SswReader{m->data, pos, m->dataSize, 0, 0, pos > m->dataSize};
 }
