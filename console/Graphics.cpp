@@ -65,11 +65,18 @@ void Draw(uint32_t arg) {
     g_regs.value[kVertexAddress] = next & 0xFFFFFF;
 }
 
+// One matrix data word: the next element of the selected matrix.
+void MatrixWord(uint32_t m, uint32_t arg) {
+    static constexpr uint32_t kSize[3] = {12, 12, 16};
+    float* const matrix = m == 0 ? g_regs.world : m == 1 ? g_regs.view : g_regs.projection;
+    uint32_t& i = g_matrixIndex[m];
+    if (i < kSize[m]) matrix[i] = Float24(arg);
+    ++i;
+}
+
 void RunWord(uint32_t word) {
     using namespace ge;
     const uint32_t cmd = word >> 24, arg = word & 0xFFFFFF;
-    float* matrix[3] = {g_regs.world, g_regs.view, g_regs.projection};
-    const uint32_t size[3] = {12, 12, 16};
     switch (cmd) {
         case kWorldSelect:
         case kViewSelect:
@@ -78,13 +85,9 @@ void RunWord(uint32_t word) {
             break;
         case kWorldData:
         case kViewData:
-        case kProjectionData: {
-            const uint32_t m = (cmd - kWorldData) / 2;
-            uint32_t& i = g_matrixIndex[m];
-            if (i < size[m]) matrix[m][i] = Float24(arg);
-            ++i;
+        case kProjectionData:
+            MatrixWord((cmd - kWorldData) / 2, arg);
             break;
-        }
         case kPrim:
             Draw(arg);
             return;
@@ -149,6 +152,15 @@ void GuListSetCursor(uint32_t* cursor) {
     if (!g_listStart || c < g_listStart || c > g_listStart + g_listSize) return;
     for (uint32_t* w = g_cursor; w < cursor; ++w) RunWord(*w);
     g_cursor = cursor;
+}
+
+bool GuListPut(const uint32_t* words, uint32_t count) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (!g_listStart || count > (g_listSize - UsedBytes()) / 4) return false;
+    std::memcpy(g_cursor, words, count * 4);
+    for (uint32_t i = 0; i < count; ++i) RunWord(words[i]);
+    g_cursor += count;
+    return true;
 }
 
 void* GuGetMemory(uint32_t size) {

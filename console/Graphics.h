@@ -33,6 +33,9 @@ int GuSync(int mode, int what);
 uint32_t* GuListCursor();
 uint32_t GuListRoom();
 void GuListSetCursor(uint32_t* cursor);
+// The three at once, under one hold of the list: writes the words at the
+// cursor and runs them; false, with nothing written, when they do not fit.
+bool GuListPut(const uint32_t* words, uint32_t count);
 // Memory inside the list (vertices); null when the list is full.
 void* GuGetMemory(uint32_t size);
 

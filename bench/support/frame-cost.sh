@@ -5,20 +5,25 @@
 # Runs COMMAND (a bench/support scene run) with collection on FUNCTION and
 # one dump after each call of it, then prints the frames, the average, the
 # dearest frame and every frame over BUDGET (counted from 1). Returns 1 when a
-# frame is over the budget or the run failed.
+# frame is over the budget or the run failed. FUNCTION is a scene frame
+# taking an IScene*, or a whole signature ("f()") for another program; a
+# program that prints no "frames N" line ran as many frames as were dumped.
 frame_cost() {
-  local label=$1 budget=$2 fn=$3 work=$4
+  local label=$1 budget=$2 fn=$3 work=$4 dump
   shift 5
+  dump="$fn(IScene*)"
+  [[ $fn == *"("* ]] && dump=$fn && fn=${fn%%(*}
   rm -f "$work"/cg.out*
   # Symbols bound at start: a lazy binding's first call is the loader's cost
   # (the console's program is linked whole), not the frame's.
   if ! LD_BIND_NOW=1 valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --toggle-collect="$fn*" \
-      --dump-after="$fn(IScene*)" "$@" >"$work/out" 2>"$work/log"; then
+      --dump-after="$dump" "$@" >"$work/out" 2>"$work/log"; then
     cat "$work/log" >&2
     return 1
   fi
   local ran
   ran=$(sed -n 's/^frames \([0-9]*\)$/\1/p' "$work/out")
+  [ -n "$ran" ] || ran=$(find "$work" -name 'cg.out.*' | wc -l)
   [ -n "$ran" ] && [ "$ran" -gt 0 ] || { cat "$work/log" >&2; return 1; }
   for f in "$work"/cg.out.*; do
     printf '%s %s\n' "${f##*.}" "$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$f")"

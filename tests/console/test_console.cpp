@@ -8,6 +8,7 @@
 #include "console/Control.h"
 #include "console/Ctrl.h"
 #include "console/Display.h"
+#include "console/Graphics.h"
 #include "console/Io.h"
 #include "console/Kernel.h"
 #include "console/Utility.h"
@@ -212,3 +213,32 @@ TEST_F(ConsoleTest, TheUsedUpHookRunsOnceAtTheFirstReadPastAFiniteScript) {
 }
 
 }  // namespace
+
+TEST_F(ConsoleTest, ABatchOfListWordsIsWrittenAndDecodedWholeOrNotAtAll) {
+    using namespace console::ge;
+    alignas(16) static uint32_t list[16];
+    console::GuStart(0, list, sizeof list);
+    const uint32_t words[] = {Word(kWorldSelect, 0), Word(kWorldData, Float24Word(2.0f)),
+                              Word(kAmbientColour, 0x123456), Word(kPrim, kTriangleStrip << 16 | 4)};
+    ASSERT_TRUE(console::GuListPut(words, 4));
+    EXPECT_EQ(console::GuListCursor(), list + 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list[i], words[i]) << i;
+    EXPECT_EQ(console::GeRegisterState().world[0], 2.0f);
+    ASSERT_EQ(console::control::GeDraws().size(), 1u);
+    EXPECT_EQ(console::control::GeDraws()[0].count, 4u);
+    EXPECT_EQ(console::control::GeDraws()[0].colour & 0xFFFFFF, 0x123456u);
+    // Twelve words left: a batch of thirteen is refused untouched.
+    uint32_t more[13];
+    for (uint32_t& w : more) w = Word(kPrim, kTriangles << 16 | 3);
+    list[4] = 0xDEADBEEF;
+    EXPECT_FALSE(console::GuListPut(more, 13));
+    EXPECT_EQ(console::GuListCursor(), list + 4);
+    EXPECT_EQ(list[4], 0xDEADBEEFu);
+    EXPECT_EQ(console::control::GeDraws().size(), 1u);
+    EXPECT_TRUE(console::GuListPut(more, 12));
+    EXPECT_EQ(console::GuListRoom(), 0u);
+    EXPECT_EQ(console::control::GeDraws().size(), 13u);
+    // Without a list nothing is taken.
+    console::GuStart(0, nullptr, 0);
+    EXPECT_FALSE(console::GuListPut(words, 1));
+}

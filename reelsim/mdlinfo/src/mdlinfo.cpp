@@ -90,19 +90,36 @@ void RentalCountdown() {
     }
 }
 
+// Whether the lookups of slot k (0 the information window, 1 the rental
+// window) still hold for movie m; marks them current.
+bool Stale(int k, SswMovie* m) {
+    InfoWindowSet& s = *g_info;
+    const uint32_t at = sswGetTreeChanges(m);
+    if (s.digitsFrom[k] == m && s.digitsAt[k] == at && m) return false;
+    s.digitsFrom[k] = m;
+    s.digitsAt[k] = at;
+    return true;
+}
+
 // The digit objects, looked up when drawn: a window's clips are placed and
-// replaced by its timeline.
+// replaced by its timeline, so they are looked up again only when its tree
+// changed since (the names are made once, not every frame).
 void FindDigits() {
     InfoWindowSet& s = *g_info;
-    char name[48];
-    for (int row = 0; row < 7; ++row)
-        for (int d = 0; d < (row ? 7 : 3); ++d) {
-            std::snprintf(name, sizeof name, "window.obj_%d.L%d", row, d);
-            s.digits[row][d] = sswFindObject(MovieOf(0), nullptr, name);
+    if (SswMovie* m = MovieOf(0); Stale(0, m)) {
+        char name[] = "window.obj_0.L0";
+        for (int row = 0; row < 7; ++row)
+            for (int d = 0; d < (row ? 7 : 3); ++d) {
+                name[11] = char('0' + row), name[14] = char('0' + d);
+                s.digits[row][d] = sswFindObject(m, nullptr, name);
+            }
+    }
+    if (SswMovie* m = MovieOf(kInfoRental); Stale(1, m)) {
+        char name[] = "money.L0";
+        for (int d = 0; d < 9; ++d) {
+            name[7] = char('0' + d);
+            s.money[d] = sswFindObject(m, nullptr, name);
         }
-    for (int d = 0; d < 9; ++d) {
-        std::snprintf(name, sizeof name, "money.L%d", d);
-        s.money[d] = sswFindObject(MovieOf(kInfoRental), nullptr, name);
     }
 }
 

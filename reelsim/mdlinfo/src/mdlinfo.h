@@ -54,6 +54,9 @@ struct InfoWindowSet {
     // games since the last bonus, BB, RB, VT (7 each); the rental money (9).
     SswObject* digits[7][7];
     SswObject* money[9];
+    // The movies and their tree-change counts when the digits were looked up.
+    SswMovie* digitsFrom[2];
+    uint32_t digitsAt[2];
 };
 
 bool mdlInfoInit(Os2dGroup* group);

@@ -210,6 +210,17 @@ int32_t mdlSlotStep() {
     return end;
 }
 
+// Kept out of line: bench/reelsim-frame-cost counts each call as a frame.
+[[gnu::noinline]] int32_t mdlSlotFrame() {
+    osGraphBeginFrame();
+    const int32_t r = mdlSlotStep();
+    mdlSlotDrawMachine();
+    mdlInfoDraw();
+    os2dDraw();
+    osGraphEndFrame();
+    return r;
+}
+
 void mdlSlotReadStick() {
     if (!g_shell) return;
     const int y = osPadGetAnalog(1), x = osPadGetAnalog(0);
@@ -247,12 +258,7 @@ int32_t mdlSlotMain(int32_t, int32_t) {
     osGraphSetListMode(2);
     int frames = 0;
     while (osParaIsActive()) {
-        osGraphBeginFrame();
-        const int32_t r = mdlSlotStep();
-        mdlSlotDrawMachine();
-        mdlInfoDraw();
-        os2dDraw();
-        osGraphEndFrame();
+        const int32_t r = mdlSlotFrame();
         osGraphFlip(nullptr, nullptr);
         osSyncWaitFrame();
         osPadUpdate();

@@ -53,6 +53,10 @@ SlotShell* mdlSlotShell();
 // visit (1: the visit ends), and the write-back.
 void mdlSlotInit(uint8_t* param);
 int32_t mdlSlotStep();
+// One frame of the visit as the loop runs it: the step, the cabinet, the
+// windows and the 2D layer, between the frame's begin and end; returns the
+// step's end. Its own function so that its cost can be counted per frame.
+int32_t mdlSlotFrame();
 void mdlSlotTerm(uint8_t* param);
 void mdlSlotCheckWindows();
 void mdlSlotReadStick();

@@ -38,13 +38,7 @@ public:
         w_[n_++] = Word(command, argument);
     }
     void Emit() {
-        uint32_t* at = console::GuListCursor();
-        if (at && console::GuListRoom() >= n_ * 4) {
-            std::memcpy(at, w_, n_ * 4);
-            console::GuListSetCursor(at + n_);
-        } else if (n_) {
-            console::GeRunWords(w_, n_);
-        }
+        if (n_ && !console::GuListPut(w_, n_)) console::GeRunWords(w_, n_);
         n_ = 0;
     }
     ~Words() { Emit(); }

@@ -71,6 +71,9 @@ SswObject* sswGetFirstChild(SswMovie* movie, SswObject* object);
 SswObject* sswGetNextSibling(SswMovie* movie, SswObject* object);
 const char* sswGetName(SswMovie* movie, SswObject* object);
 SswObject* sswFindObject(SswMovie* movie, SswObject* start, const char* path);
+// Counts every insertion, removal and renaming of an object: a lookup kept
+// while it is unchanged still holds.
+uint32_t sswGetTreeChanges(const SswMovie* movie);
 int sswGotoFrame(SswMovie* movie, SswObject* object, int frame);
 int sswGotoLabel(SswMovie* movie, SswObject* object, const char* label);
 void sswObjectPlay(SswMovie* movie, SswObject* object);

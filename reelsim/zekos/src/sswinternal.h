@@ -146,6 +146,7 @@ struct SswMovie {
     SswObject* objects;
     uint32_t objectsUsed, objectSearch;
     SswObject* root;
+    uint32_t treeChanges;  // objects inserted, removed or renamed, for lookups kept by callers
     SswVariableCallback callback;
     const uint8_t* data;
     uint32_t dataSize;
@@ -166,9 +167,11 @@ struct SswReader {
     void Align() {
         if (bit) bit = 0, ++pos;
     }
+    // Most significant bit first, as many as the current byte holds at a time
+    // (placements read matrices every frame).
     uint32_t Bits(int n) {
         uint32_t v = 0;
-        for (int i = 0; i < n; ++i) {
+        while (n > 0) {
             if (bit == 0) {
                 if (pos >= end) {
                     bad = true;
@@ -176,8 +179,11 @@ struct SswReader {
                 }
                 cur = base[pos];
             }
-            v = (v << 1) | ((cur >> (7 - bit)) & 1);
-            if (++bit == 8) bit = 0, ++pos;
+            const int take = n < 8 - bit ? n : 8 - bit;
+            v = (v << take) | ((uint32_t(cur) >> (8 - bit - take)) & ((1u << take) - 1));
+            n -= take;
+            bit += take;
+            if (bit == 8) bit = 0, ++pos;
         }
         return v;
     }
@@ -215,6 +221,25 @@ struct SswReader {
         return at;
     }
 };
+
+// Screen and texture coordinates of the draw buffers. A movie's transforms
+// can make a coordinate NaN: it draws at 0 (NaN passes every clamp, and its
+// conversion to an integer is undefined). Half away from zero; inside the
+// clamps a conversion truncates as floor and trunc would (every vertex of
+// every movie frame comes through here).
+inline int sswRound16(float v) {
+    if (v != v) return 0;
+    const float a = (v < 0 ? -v : v) + 0.5f;
+    if (a >= 32768.0f) return v < 0 ? -32768 : 32767;
+    const int r = int(a);
+    return v < 0 ? -r : r;
+}
+inline uint16_t sswTex16(float v) {
+    if (v != v) return 0;
+    const float a = v + 0.5f;
+    if (a < 1.0f) return 0;
+    return a >= 65535.0f ? 65535 : uint16_t(int32_t(a));
+}
 
 inline SswReader SswReaderAt(const SswMovie* m, uint32_t pos) {
     return SswReader{m->data, pos, m->dataSize, 0, 0, pos > m->dataSize};

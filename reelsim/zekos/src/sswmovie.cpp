@@ -167,6 +167,7 @@ bool Insert(SswMovie* m, SswObject* parent, SswObject* o) {
         before->next = SswIndex(m, o);
     else
         parent->child = SswIndex(m, o);
+    ++m->treeChanges;
     return true;
 }
 
@@ -221,7 +222,11 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     if (flags & 0x04) sswReadMatrix(r, matrix), setM = true;
     if (flags & 0x08) sswReadCxform(r, cx, true, code == 26), setC = true;
     if (flags & 0x10) r.U16();
-    if (flags & 0x20) o->name = r.String();
+    if (flags & 0x20) {
+        const uint32_t name = r.String();
+        if (name != o->name) ++m->treeChanges;
+        o->name = name;
+    }
     if (flags & 0x40) {
         r.U16();
         o->flags |= kObjClipLayer;
@@ -493,6 +498,7 @@ void sswRemoveObject(SswMovie* m, SswObject* o) {
     if (o->flags & kObjRecords) sswFreeRecords(m, o);
     o->flags = 0;
     --m->objectsUsed;
+    ++m->treeChanges;
 }
 
 int sswStepObject(SswMovie* m, SswObject* o) {
@@ -587,6 +593,7 @@ int sswMovieUpdate(SswMovie* m) {
 }
 
 SswObject* sswGetRoot(SswMovie* m) { return m ? m->root : nullptr; }
+uint32_t sswGetTreeChanges(const SswMovie* m) { return m ? m->treeChanges : 0; }
 
 SswObject* sswGetFirstChild(SswMovie* m, SswObject* o) { return m && o ? SswObj(m, o->child) : nullptr; }
 SswObject* sswGetNextSibling(SswMovie* m, SswObject* o) { return m && o ? SswObj(m, o->next) : nullptr; }

@@ -159,19 +159,6 @@ struct Vtx {
     float x, y;
 };
 
-// A movie's transforms can make a coordinate NaN: it draws at 0 (NaN
-// passes every clamp, and its conversion to an integer is undefined).
-int Round16(float v) {
-    if (std::isnan(v)) return 0;
-    float r = v < 0 ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f);
-    return int(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
-}
-uint16_t Tex16(float v) {
-    if (std::isnan(v)) return 0;
-    float r = std::trunc(v + 0.5f);
-    return uint16_t(int32_t(r < 0 ? 0 : r > 65535 ? 65535 : r));
-}
-
 uint8_t* TakeBytes(SswPlayer* p, int buffer, uint32_t n) {
     n = (n + 3) & ~3u;
     if (n > p->bufferSize - p->fill[buffer]) return nullptr;
@@ -192,14 +179,14 @@ int VertexSize(uint32_t type) {
 void PutVertex(uint8_t* at, uint32_t type, const Vtx& v, uint16_t z) {
     uint8_t* o = at;
     if (type != 7 && type != 8) {
-        WriteU16LE(o, Tex16(v.u)), WriteU16LE(o + 2, Tex16(v.v));
+        WriteU16LE(o, sswTex16(v.u)), WriteU16LE(o + 2, sswTex16(v.v));
         o += 4;
     }
     if (type == 6 || type == 8 || type == 9) {
         WriteU32LE(o, v.colour);
         o += 4;
     }
-    WriteS16LE(o, int16_t(Round16(v.x))), WriteS16LE(o + 2, int16_t(Round16(v.y))), WriteU16LE(o + 4, z);
+    WriteS16LE(o, int16_t(sswRound16(v.x))), WriteS16LE(o + 2, int16_t(sswRound16(v.y))), WriteU16LE(o + 4, z);
 }
 
 int QuarterBytes(uint32_t format) {
@@ -212,7 +199,8 @@ int QuarterBytes(uint32_t format) {
 }
 
 uint32_t TriangleBytes(const Vtx& a, const Vtx& b, const Vtx& c, uint32_t format) {
-    int64_t u0 = Tex16(a.u), v0 = Tex16(a.v), u1 = Tex16(b.u), v1 = Tex16(b.v), u2 = Tex16(c.u), v2 = Tex16(c.v);
+    int64_t u0 = sswTex16(a.u), v0 = sswTex16(a.v), u1 = sswTex16(b.u), v1 = sswTex16(b.v);
+    int64_t u2 = sswTex16(c.u), v2 = sswTex16(c.v);
     int64_t cross = (u1 - u0) * (v2 - v0) - (u2 - u0) * (v1 - v0);
     if (cross < 0) cross = -cross;
     int64_t bytes = cross * QuarterBytes(format) / 4;

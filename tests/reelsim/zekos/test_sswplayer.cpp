@@ -517,3 +517,35 @@ TEST_F(SswTest, SettingAnUnknownVariableCreatesItWithZeroFirst) {
 }
 
 }  // namespace
+
+TEST(SswCoordinates, ScreenAndTextureCoordinatesRoundAndClamp) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        float v;
+        int screen, texel;
+    } cases[] = {{0.0f, 0, 0},
+                 {-0.0f, 0, 0},
+                 {0.49f, 0, 0},
+                 {0.5f, 1, 1},
+                 {2.5f, 3, 3},
+                 {-2.5f, -3, 0},
+                 {-0.5f, -1, 0},
+                 {-0.49f, 0, 0},
+                 {7.99f, 8, 8},
+                 {-7.6f, -8, 0},
+                 {32766.6f, 32767, 32767},
+                 {32767.5f, 32767, 32768},
+                 {-32768.4f, -32768, 0},
+                 {-32769.0f, -32768, 0},
+                 {65534.4f, 32767, 65534},
+                 {65534.5f, 32767, 65535},
+                 {1e9f, 32767, 65535},
+                 {-1e9f, -32768, 0},
+                 {inf, 32767, 65535},
+                 {-inf, -32768, 0},
+                 {nan, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(sswRound16(c.v), c.screen) << c.v;
+        EXPECT_EQ(sswTex16(c.v), c.texel) << c.v;
+    }
+}

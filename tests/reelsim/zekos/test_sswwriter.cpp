@@ -51,6 +51,32 @@ TEST(SswWriterTest, ThePlayerReadsTheRecordsBack) {
     for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(cx[i], expectC[i]) << i;
 }
 
+TEST(SswWriterTest, BitFieldsAreReadAcrossBytesAndStopAtTheEnd) {
+    const Bytes data = {0xC9, 0x80, 0x5A, 0xF3, 0x0F, 0x96, 0x3C, 0xE1, 0x7D, 0x42, 0xAB, 0x18};
+    // Bit i of the stream, most significant first.
+    auto bitAt = [&](size_t i) { return uint32_t(data[i / 8] >> (7 - i % 8) & 1); };
+    const int widths[] = {1, 3, 7, 8, 2, 9, 13, 5, 16, 17, 4};
+    SswReader r{data.data(), 0, uint32_t(data.size()), 0, 0, false};
+    size_t at = 0;
+    for (int n : widths) {
+        uint32_t want = 0;
+        for (int k = 0; k < n; ++k) want = want << 1 | bitAt(at++);
+        EXPECT_EQ(r.Bits(n), want) << n << " bits ending at bit " << at;
+    }
+    EXPECT_FALSE(r.bad);
+    // The signed form extends the top bit: 1111 is -1, 0111 is 7.
+    const Bytes signs = {0xF7};
+    SswReader s{signs.data(), 0, 1, 0, 0, false};
+    EXPECT_EQ(s.SBits(4), -1);
+    EXPECT_EQ(s.SBits(4), 7);
+    // Past the end: nothing read, the reader marked bad.
+    const Bytes one = {0xFF};
+    SswReader e{one.data(), 0, 1, 0, 0, false};
+    EXPECT_EQ(e.Bits(5), 31u);
+    EXPECT_EQ(e.Bits(8), 0u);
+    EXPECT_TRUE(e.bad);
+}
+
 TEST(SswWriterTest, AListingCompilesBackToTheSameFile) {
     const std::string source = R"(movie version 6 width 480 height 272 rate 24
 shape 1

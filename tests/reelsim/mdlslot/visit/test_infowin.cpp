@@ -1,4 +1,5 @@
 #include "VisitFixture.h"
+#include "zekos/src/sswinternal.h"
 
 namespace {
 
@@ -154,4 +155,26 @@ TEST_F(InfoWindows, OnlyChangedFiguresAreRedrawn) {
     EXPECT_EQ(Frame(m, s.digits[1][0]), 2);
     EXPECT_EQ(Frame(m, s.digits[1][1]), 4);
     for (int d = 2; d < 7; ++d) EXPECT_FALSE(Visible(m, s.digits[1][d])) << d;
+}
+
+TEST_F(InfoWindows, DigitsAreLookedUpAgainWhenTheWindowsObjectsChange) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    WindowFrame();
+    InfoWindowSet& s = *mdlInfoSet();
+    SswMovie* m = s.windows[0].player.movie;
+    ASSERT_NE(s.digits[1][0], nullptr);
+    const uint32_t changes = sswGetTreeChanges(m);
+    for (int i = 0; i < 5; ++i) WindowFrame();
+    EXPECT_EQ(sswGetTreeChanges(m), changes) << "a waiting window keeps its objects";
+    // The medals row taken away: its digits are gone at the next redraw, the
+    // others stay where they are.
+    SswObject* games = s.digits[2][0];
+    SswObject* row = sswFindObject(m, nullptr, "window.obj_1");
+    ASSERT_NE(row, nullptr);
+    sswRemoveObject(m, row);
+    EXPECT_NE(sswGetTreeChanges(m), changes);
+    mdlInfoSetMedals(5);
+    WindowFrame();
+    for (SswObject* o : s.digits[1]) EXPECT_EQ(o, nullptr);
+    EXPECT_EQ(s.digits[2][0], games);
 }
