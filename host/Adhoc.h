@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/SceneManager.h"
 #include "host/NetMode.h"
 #include "host/NetState.h"
+#include "host/SceneManager.h"
 
 struct AdhocMessage {
     int32_t code;
@@ -235,9 +235,9 @@ public:
     static constexpr size_t kCpuRelayByte = 46365;       // CPU fighters' input is relayed to their peers
     static constexpr size_t kFrameReceivedByte = 46366;  // every member's record of the frame is in
     static constexpr size_t kTimedCloseByte = 46367;     // battle windows close by themselves
-    static constexpr size_t kOwnPlayerWord = 24;        // word 6: the own player number of the selection exchange
-    static constexpr size_t kCapacityWord = 28;         // word 7: players the session holds
-    static constexpr size_t kSendingByte = 46364;       // the selection exchange may send
+    static constexpr size_t kOwnPlayerWord = 24;         // word 6: the own player number of the selection exchange
+    static constexpr size_t kCapacityWord = 28;          // word 7: players the session holds
+    static constexpr size_t kSendingByte = 46364;        // the selection exchange may send
     static constexpr size_t kNetworkModeByte = 46468;
     static constexpr size_t kPeerCountWord = 46404;
     static constexpr size_t kLocalInputByte = 46469;  // the battle reads its own pad only
@@ -318,11 +318,11 @@ public:
     // The session's record of player `number` (1 to 4; null otherwise),
     // kept by the session and refreshed from each player's console.
     static constexpr uint32_t kPlayerRecordSize = 16;
-    static constexpr uint32_t kRecordFlags = 0;     // bit 0: ready
-    static constexpr uint32_t kRecordPosition = 2;  // 3 x int16: x x 10, y x 100, z x 10
-    static constexpr uint32_t kRecordAngle = 8;     // int16: degrees x 10
+    static constexpr uint32_t kRecordFlags = 0;       // bit 0: ready
+    static constexpr uint32_t kRecordPosition = 2;    // 3 x int16: x x 10, y x 100, z x 10
+    static constexpr uint32_t kRecordAngle = 8;       // int16: degrees x 10
     static constexpr uint32_t kRecordShowFlags = 10;  // uint16: 2 = an encounter enemy is shown
-    static constexpr uint32_t kRecordLinkId = 12;   // uint16
+    static constexpr uint32_t kRecordLinkId = 12;     // uint16
     static uint8_t* GetPlayerRecord(NetSession* session, int number);
     // The shared script's owner: 0 while nobody claimed it. `pending`
     // also counts a claim not yet committed.
@@ -341,8 +341,6 @@ bool IsWaiting(uint32_t state);
 }  // namespace NetPeer
 NetSession* GetNetSession();
 
-
-
 // The network manager's view of the connection.
 namespace NetManager {
 // The manager object as scenes reach it (GetNetManager).
@@ -352,7 +350,7 @@ bool IsDisconnected();
 // link reports the error from then on (NetLink::HasError) until it is reset.
 void SetError(int code);
 void SetError(Instance* manager, int code);
-}
+}  // namespace NetManager
 NetManager::Instance* GetNetManager();
 
 // The network game object.
@@ -370,4 +368,3 @@ int NetGame_GetKind(NetGame* game);
 void NetGame_ReportResult(NetGame* game, bool win);
 // Report the win flag on the game data when it holds a network game handle.
 void AdhocResult_Report(GameData* data, bool win);
-

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <utility>
 
-#include "host/AdhocLobby.h"
 #include "common/bytes/Bytes.h"
-#include "host/Trace.h"
+#include "host/AdhocLobby.h"
 #include "host/NetState.h"
+#include "host/Trace.h"
 #include "hostcore/StandInModule.h"
-#include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/NetExchangeControl.h"
 
 namespace {
 constexpr size_t kKeptMessages = 256;
@@ -410,8 +410,8 @@ NetSession* GetNetSession() {
 namespace {
 struct TownSession {
     uint8_t players[4][NetSession::kPlayerRecordSize];
-    int owner;         // committed
-    int claim;         // claimed, not yet committed
+    int owner;          // committed
+    int claim;          // claimed, not yet committed
     uint32_t peers[4];  // peer-state words; 0: no peer
 };
 TownSession g_town = {};

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CompanionManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -202,6 +205,121 @@ bool CityNetworkDataManager::AnyHasFlag(CityNetworkDataManager* const* players, 
     for (int i = 0; i < count; ++i)
         if (players[i] && !players[i]->IsGone() && players[i]->PositionFlag(pos) != 0) return true;
     return false;
+}
+
+CityNetworkDataManager::Group CityNetworkDataManager::TownGroup() {
+    Group g{};
+    CityState* cs = CityState::Current();
+    if (!cs || !cs->companions) return g;
+    for (int i = 0; i < kGroupSlots; ++i) g.slot[i] = cs->companions->GetNetRecord(i);
+    return g;
+}
+
+namespace {
+// The other players of the group that are there.
+template <typename F>
+void ForOthers(const CityNetworkDataManager::Group& g, const CityNetworkDataManager* self, F f) {
+    for (CityNetworkDataManager* p : g.slot)
+        if (p && p != self && !p->IsGone()) f(*p);
+}
+int NewestPlace(const CityNetworkDataManager& m) { return ReadU16LE(m.Sample(0) + 16); }
+}  // namespace
+
+bool CityNetworkDataManager::AnyHasMyFlag(const Group& group, int pos) const {
+    bool any = false;
+    ForOthers(group, this, [&](const CityNetworkDataManager& p) { any |= (p.PositionFlag(pos) & MyBit()) != 0; });
+    return any;
+}
+
+bool CityNetworkDataManager::AgreeOnFlag(const Group& group, int pos) const {
+    const uint8_t mine = PositionFlag(pos);
+    bool agree = true;
+    ForOthers(group, this, [&](const CityNetworkDataManager& p) {
+        const uint8_t theirs = p.PositionFlag(pos);
+        if ((theirs & mine) != 0 && theirs != mine) agree = false;
+    });
+    return agree;
+}
+
+void CityNetworkDataManager::MergeFlags(const Group& group, int pos) {
+    if (pos < 0 || pos > 2) return;
+    uint8_t& mine = record[kPositionFlags + pos];
+    const uint8_t me = MyBit();
+    ForOthers(group, this, [&](const CityNetworkDataManager& p) {
+        bool merge = false;
+        if (pos == 0) merge = (p.PositionFlag(0) & me) != 0;
+        if (pos == 2) merge = (p.PositionFlag(1) & me) != 0;
+        if (pos == 1) {
+            const uint32_t peer = NetSession::GetPeerRecord(GetNetSession(), p.playerNumber - 1);
+            const int mode = NetPeer::GetMode(peer);
+            if (mode != 3 && (NetPeer::IsWaiting(peer) || mode == 0)) {
+                const int32_t trigger = ReadS32LE(p.record + kTrigger);
+                merge = (trigger != 0 && std::memcmp(p.record + kTrigger, record + kTrigger, 12) == 0) ||
+                        (p.PositionFlag(1) & me) != 0;
+            }
+        }
+        if (merge) mine = uint8_t(mine | p.PositionFlag(pos));
+    });
+    for (CityNetworkDataManager* p : group.slot)
+        if (p && p != this && p->IsGone()) mine = uint8_t(mine & ~p->MyBit());
+}
+
+bool CityNetworkDataManager::IsOnLocalPlace(const Group& group) const {
+    const CityNetworkDataManager* local = group.slot[3];
+    if (!local || !local->character || !character || IsGone()) return false;
+    return NewestPlace(*local) == NewestPlace(*this);
+}
+
+bool CityNetworkDataManager::AllInMyArea(const Group& group, const uint8_t* area) const {
+    const int place = NewestPlace(*this);
+    bool all = true;
+    for (int i = 0; i < kGroupSlots - 1; ++i) {
+        const CityNetworkDataManager* p = group.slot[i];
+        if (!p || p == this || p->IsGone()) continue;
+        Vector3 at;
+        p->PredictPosition(&at);
+        if (NewestPlace(*p) != place || !area || !CameraArea(area).Contains(at.x, at.z)) all = false;
+    }
+    return all;
+}
+
+bool CityNetworkDataManager::AllReady(const Group& group) {
+    for (const CityNetworkDataManager* p : group.slot)
+        if (p && !p->IsReady()) return false;
+    return true;
+}
+
+uint8_t* CityNetworkDataManager::SessionRecord() const {
+    return NetSession::GetPlayerRecord(GetNetSession(), playerNumber);
+}
+
+bool CityNetworkDataManager::SessionPosition(Vector3* out) const {
+    const uint8_t* r = SessionRecord();
+    if (!r || !out) return false;
+    out->x = float(ReadS16LE(r + NetSession::kRecordPosition)) * 0.1f;
+    out->y = float(ReadS16LE(r + NetSession::kRecordPosition + 2)) * 0.01f;
+    out->z = float(ReadS16LE(r + NetSession::kRecordPosition + 4)) * 0.1f;
+    return true;
+}
+
+float CityNetworkDataManager::SessionAngle() const {
+    const uint8_t* r = SessionRecord();
+    return r ? float(ReadS16LE(r + NetSession::kRecordAngle)) * 0.1f : 0.0f;
+}
+
+bool CityNetworkDataManager::IsReady() const {
+    const uint8_t* r = SessionRecord();
+    return r && (r[NetSession::kRecordFlags] & 1u) != 0;
+}
+
+bool CityNetworkDataManager::SessionShowsEnemy() const {
+    const uint8_t* r = SessionRecord();
+    return r && (ReadU16LE(r + NetSession::kRecordShowFlags) & 2u) != 0;
+}
+
+int CityNetworkDataManager::SessionLinkId() const {
+    const uint8_t* r = SessionRecord();
+    return r ? ReadU16LE(r + NetSession::kRecordLinkId) : 0;
 }
 
 bool CityNetworkDataManager::AddTrigger(int32_t id, int32_t label, int32_t argument) {

@@ -95,6 +95,42 @@ public:
     static bool AllHaveFlag(CityNetworkDataManager* const* players, int count, int pos);
     static bool AnyHasFlag(CityNetworkDataManager* const* players, int count, int pos);
 
+    // The players of companion slots 0-3 (null where a slot keeps no
+    // network record), the group every query below runs over.
+    static constexpr int kGroupSlots = 4;
+    struct Group {
+        CityNetworkDataManager* slot[kGroupSlots];
+    };
+    // The town's group: its companion manager's network records.
+    static Group TownGroup();
+    // This player's bit in the position flags: player n has bit n - 1, so
+    // that a peer's bit is its companion slot's.
+    uint8_t MyBit() const { return playerNumber >= 1 && playerNumber <= 8 ? uint8_t(1u << (playerNumber - 1)) : 0; }
+    // Some other player's byte pos holds this player's bit.
+    bool AnyHasMyFlag(const Group& group, int pos) const;
+    // Every player whose byte pos shares a bit with this one's has the same byte.
+    bool AgreeOnFlag(const Group& group, int pos) const;
+    // ORs the other players' byte pos into this one where they agreed with
+    // this player (positions 0-2), then drops the gone players' bits.
+    void MergeFlags(const Group& group, int pos);
+    // Slot 3's player and this one are both there, this one is not gone and
+    // their newest samples are on one place.
+    bool IsOnLocalPlace(const Group& group) const;
+    // Every present player of slots 0-2 is on this player's place and
+    // predicted inside `area` (a camera-area record; null: none).
+    bool AllInMyArea(const Group& group, const uint8_t* area) const;
+    // Every slot with a record has the ready bit in its session record.
+    static bool AllReady(const Group& group);
+
+    // This player's record in the host's network session (null outside 1-4).
+    uint8_t* SessionRecord() const;
+    bool SessionPosition(Vector3* out) const;
+    float SessionAngle() const;
+    bool IsReady() const;
+    // The encounter enemy shown (flag value 2 of the record's flag short).
+    bool SessionShowsEnemy() const;
+    int SessionLinkId() const;
+
     // The script triggers already run; 0, a repeat, 0x91B9D734 and a 51st
     // are ignored. True when added.
     bool AddTrigger(int32_t id, int32_t label, int32_t argument);
