@@ -1,23 +1,27 @@
 #include "scene/city/CityState.h"
-#include "scene/city/character/CCharacterItem.h"
 
 #include <cstdio>
 
-#include "host/Adhoc.h"
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/CityDataHolder.h"
 #include "host/CityState.h"
-#include "host/DrawList.h"
+#include "host/CompanionData.h"
 #include "host/Console.h"
+#include "host/DrawList.h"
+#include "host/ExpSystem.h"
 #include "host/GameData.h"
-#include "host/NetState.h"
-#include "host/PlayRecords.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
-#include "host/PlayerData.h"
+#include "host/MissionPanel.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/ObjectManager.h"
+#include "host/PlayRecords.h"
+#include "host/PlayerData.h"
 #include "host/ResourceManager.h"
+#include "host/RouteGraph.h"
 #include "host/SceneSwitch.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
@@ -25,38 +29,35 @@
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityStub.h"
-#include "scene/city/event/CityEventHub.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CDossierNet.h"
-#include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/CharacterTypeC.h"
-#include "host/RouteGraph.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
-#include "host/CompanionData.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
-#include "scene/city/event/CrimeEventManager.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CityEventManagers.h"
+#include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/PlaceLoader.h"
-#include "host/MissionPanel.h"
-#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_data.h"
-#include "host/CityDataHolder.h"
-#include "host/ExpSystem.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CCityPostEffect.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
-#include "scene/city/world/CUpdater.h"
-#include "scene/city/world/CityActions.h"
 #include "scene/city/ui/CXmlCreateScene.h"
+#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/ui/FogSettings.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/CCameraManager.h"
+#include "scene/city/world/CUpdater.h"
 #include "scene/city/world/CameraAdjust.h"
+#include "scene/city/world/CityActions.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/city/world/ObjectCollisionRegistry.h"
 #include "scene/city/world/ScreenViewport.h"
@@ -81,7 +82,8 @@ void EndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<CityState*>(owner)->OnSequenceEnd(pending);
 }
 void CrimeStartHandler(void* owner, CitySequenceManager* scripts, bool) {
-    static_cast<CrimeEventManager*>(owner)->OnScriptStart(scripts && (scripts->flags & CitySequenceManager::kFlagMonologue));
+    static_cast<CrimeEventManager*>(owner)->OnScriptStart(scripts &&
+                                                          (scripts->flags & CitySequenceManager::kFlagMonologue));
 }
 void CrimeEndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<CrimeEventManager*>(owner)->OnScriptEnd(pending);
@@ -119,6 +121,7 @@ CityState::CityState()
       areaRefresh(1),
       drawSuppressed(0),
       modeStep(0),
+      pendingNetworkExit(0),
       noticeSound(-1),
       chatVisible(0),
       blocking(0),
@@ -335,9 +338,13 @@ void CityState::Enter(int kind) {
         return;
     }
     ::CitySubRecord::OnEnter(CityStatePtr);
-    // The menu map and the network position flags are not handed over yet
-    // (no game menu, no network data).
+    // The menu map is not handed over yet (no game menu).
     RequestMode(kModeFreeRoam);
+    if (sessionKind == 1) {
+        if (CityNetworkDataManager* net = PlayerNetData())
+            for (int pos : {5, 4, 3}) net->ClearPositionFlag(pos);
+        pendingNetworkExit = 0;
+    }
     // Does not start the character icons yet.
     GetSceneSwitch()->Set(1);
     drawList->Reserve(300);
@@ -353,13 +360,13 @@ void CityState::Enter(int kind) {
 }
 
 bool CityState::Load() {
-    if (!stub || !player || !sequenceManager || !ambience || !doorSounds || !resourceNames || !arenas || !commonReader || !areaReader ||
-        !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust || !registry || !placeSetup ||
-        !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary || !frameEvents || !postEffect ||
-        !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
-        !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
-        !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
-        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers) {
+    if (!stub || !player || !sequenceManager || !ambience || !doorSounds || !resourceNames || !arenas ||
+        !commonReader || !areaReader || !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust ||
+        !registry || !placeSetup || !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary ||
+        !frameEvents || !postEffect || !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph ||
+        !listTable || !restrictTable || !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap ||
+        !updaters || !citizenAccess || !eventPlane || !readMail || !strayCats || !billiken || !companionPart ||
+        !guideMessage || !expUpdater || !informationFilter || !crimeDialog || !timerWindow || !mailTriggers) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -431,16 +438,18 @@ bool CityState::LoadLayouts() {
     const void* textures = resourceNames->CommonTextures(&size);
     if (!textures || !textureReader_->Attach(textures, size)) return false;
     textureManager = Layout_CreateTextureManager(textureReader_);
-    banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey), layoutReader_->EntrySize(AreaNameBanner::kLayoutKey),
-                 &textureManager, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
-    mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &textureManager);
+    banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey),
+                 layoutReader_->EntrySize(AreaNameBanner::kLayoutKey), &textureManager,
+                 CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
+    mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout),
+                   &textureManager);
     expLayout.reset(new CSE);
     expLayout->Load(layoutReader_->EntryData(kExpDisplayLayout), layoutReader_->EntrySize(kExpDisplayLayout),
                     &textureManager);
     GetExpDisplay()->SetLayout(expLayout);
     GetExpSystem()->display = GetExpDisplay();
-    timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey), layoutReader_->EntrySize(TimerWindow::kLayoutKey),
-                      &textureManager);
+    timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey),
+                      layoutReader_->EntrySize(TimerWindow::kLayoutKey), &textureManager);
     missionPanel->Setup();
     // The character icons and the skill notice are not built yet; the crime
     // dialog has no layout of its own in the town's packs.

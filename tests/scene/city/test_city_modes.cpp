@@ -4,10 +4,12 @@
 
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
-#include "host/SceneManager.h"
 #include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CDossierCommon.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
@@ -217,5 +219,89 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
     EXPECT_EQ(city->drawSuppressed, 0);
     EXPECT_EQ(city->areaRefresh, 0);
     EXPECT_GT(HostTrace::Count("ScreenEffect::DisableMode"), drawn);
+}
+
+// --- the network exit (mode 1) on the companion slots' agreement flags ---
+
+struct NetworkExitCase {
+    const char* name;
+    uint8_t flags[2][8];  // position bytes of the peers in slots 0 and 1
+    bool exitPending;
+    int firstScene;       // -1: the scene is not ended
+    int mode;             // requested afterwards (-1 none)
+    int district;         // the city record's district after the frame
+    uint8_t ownFlags[2];  // the player's position bytes 4 and 6 afterwards
+};
+
+class CityNetworkExit : public CityFixture, public ::testing::WithParamInterface<NetworkExitCase> {};
+
+TEST_P(CityNetworkExit, ActsOnWhatThePeersAgreedOn) {
+    const NetworkExitCase& c = GetParam();
+    CityState* city = Enter();
+    Frame(city);
+    city::CityNetworkDataManager* own = city->PlayerNetData();
+    ASSERT_NE(own, nullptr);
+    own->SetPositionBit(4, 3);
+    for (int slot = 0; slot < 2; ++slot) {
+        city->companions->Create(slot, 9, 0, 1, false);
+        city::CityNetworkDataManager* peer = city->companions->GetNetRecord(slot);
+        ASSERT_NE(peer, nullptr);
+        EXPECT_EQ(peer->playerNumber, slot + 1);
+        for (int pos = 0; pos < 8; ++pos)
+            peer->record[city::CityNetworkDataManager::kPositionFlags + pos] = c.flags[slot][pos];
+    }
+    city->pendingNetworkExit = c.exitPending;
+    city->RequestMode(CityState::kModeNetworkExit);
+    Frame(city);
+    if (c.firstScene < 0) {
+        EXPECT_EQ(SceneManagerControl::Transition(), -1);
+        EXPECT_TRUE(SceneManagerControl::Pending().empty());
+    } else {
+        EXPECT_EQ(SceneManagerControl::Transition(), 3);
+        ASSERT_EQ(SceneManagerControl::Pending().size(), 2u);
+        EXPECT_EQ(SceneManagerControl::Pending()[0].sceneId, c.firstScene);
+        EXPECT_EQ(SceneManagerControl::Pending()[0].arg[0], c.firstScene == 1010 ? 4 : 201);
+        EXPECT_EQ(SceneManagerControl::Pending()[1].sceneId, 1);
+        EXPECT_EQ(city->pendingNetworkExit, 0);
+    }
+    EXPECT_EQ(city->requestedMode, c.mode);
+    EXPECT_EQ(::CityState::GetDistrict(CityStatePtr), c.district);
+    EXPECT_EQ(own->PositionFlag(4), c.ownFlags[0]);
+    EXPECT_EQ(own->PositionFlag(6), c.ownFlags[1]);
+}
+
+const NetworkExitCase kNetworkExits[] = {
+    {"everybody leaves", {{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 2}}, false, 200, CityState::kModeLeave, 0, {8, 0}},
+    {"everybody leaves for the mode screen",
+     {{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 2}},
+     true,
+     1010,
+     CityState::kModeLeave,
+     0,
+     {8, 0}},
+    {"one only leaving", {{0, 0, 0, 0, 0, 1}, {}}, false, -1, CityState::kNoMode, 0, {8, 0}},
+    {"everybody switches district",
+     {{0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 2}},
+     false,
+     -1,
+     CityState::kModeFreeRoam,
+     1,
+     {8, 0}},
+    {"one withdrew", {{0, 0, 0, 0, 0, 0, 1}, {}}, false, -1, CityState::kModeFreeRoam, 0, {0, 0}},
+    {"one asked", {{0, 0, 0, 0, 1}, {}}, false, -1, CityState::kNoMode, 0, {8, 8}},
+};
+INSTANTIATE_TEST_SUITE_P(Flags, CityNetworkExit, ::testing::ValuesIn(kNetworkExits),
+                         test_names::By<NetworkExitCase>([](const NetworkExitCase& c) { return c.name; }));
+
+TEST_F(CityModes, AScriptsEndClearsTheSharedStepFlag) {
+    CityState* city = Enter();
+    Frame(city);
+    city::CityNetworkDataManager* own = city->PlayerNetData();
+    ASSERT_NE(own, nullptr);
+    own->SetPositionBit(3, 3);
+    own->SetPositionBit(2, 3);
+    city->OnSequenceEnd(true);
+    EXPECT_EQ(own->PositionFlag(3), 0);
+    EXPECT_EQ(own->PositionFlag(2), 8);
 }
 }  // namespace
