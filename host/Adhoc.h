@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "host/GameData.h"
+#include "host/SceneManager.h"
 #include "host/NetMode.h"
 #include "host/NetState.h"
-#include "host/SceneManager.h"
 
 struct AdhocMessage {
     int32_t code;
@@ -235,9 +235,9 @@ public:
     static constexpr size_t kCpuRelayByte = 46365;       // CPU fighters' input is relayed to their peers
     static constexpr size_t kFrameReceivedByte = 46366;  // every member's record of the frame is in
     static constexpr size_t kTimedCloseByte = 46367;     // battle windows close by themselves
-    static constexpr size_t kOwnPlayerWord = 24;         // word 6: the own player number of the selection exchange
-    static constexpr size_t kCapacityWord = 28;          // word 7: players the session holds
-    static constexpr size_t kSendingByte = 46364;        // the selection exchange may send
+    static constexpr size_t kOwnPlayerWord = 24;        // word 6: the own player number of the selection exchange
+    static constexpr size_t kCapacityWord = 28;         // word 7: players the session holds
+    static constexpr size_t kSendingByte = 46364;       // the selection exchange may send
     static constexpr size_t kNetworkModeByte = 46468;
     static constexpr size_t kPeerCountWord = 46404;
     static constexpr size_t kLocalInputByte = 46469;  // the battle reads its own pad only
@@ -248,6 +248,8 @@ public:
     // A parlour scene found the mahjong session set up for the first time
     // in this network session (the stand-in records it).
     void FirstEntry();
+    // A town was entered with the network active (the stand-in records it).
+    void SceneEntered();
 
     uint8_t NetworkMode() const { return U8(kNetworkModeByte); }
     int32_t PeerCount() const { return S32(kPeerCountWord); }
@@ -341,6 +343,8 @@ bool IsWaiting(uint32_t state);
 }  // namespace NetPeer
 NetSession* GetNetSession();
 
+
+
 // The network manager's view of the connection.
 namespace NetManager {
 // The manager object as scenes reach it (GetNetManager).
@@ -350,7 +354,7 @@ bool IsDisconnected();
 // link reports the error from then on (NetLink::HasError) until it is reset.
 void SetError(int code);
 void SetError(Instance* manager, int code);
-}  // namespace NetManager
+}
 NetManager::Instance* GetNetManager();
 
 // The network game object.
@@ -368,3 +372,4 @@ int NetGame_GetKind(NetGame* game);
 void NetGame_ReportResult(NetGame* game, bool win);
 // Report the win flag on the game data when it holds a network game handle.
 void AdhocResult_Report(GameData* data, bool win);
+

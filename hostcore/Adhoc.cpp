@@ -5,13 +5,13 @@
 #include <cstring>
 #include <utility>
 
-#include "common/bytes/Bytes.h"
 #include "host/AdhocLobby.h"
-#include "host/NetState.h"
+#include "common/bytes/Bytes.h"
 #include "host/Trace.h"
+#include "host/NetState.h"
 #include "hostcore/StandInModule.h"
-#include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/AdhocControl.h"
 
 namespace {
 constexpr size_t kKeptMessages = 256;
@@ -390,6 +390,7 @@ void NetGameState::SetBattlePhase(int phase) {
 }
 
 void NetGameState::FirstEntry() { HOST_CALL(); }
+void NetGameState::SceneEntered() { HOST_CALL(); }
 
 NetGameState* GetNetGameState() {
     static NetGameState state;

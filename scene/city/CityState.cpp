@@ -1,27 +1,25 @@
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/character/CCharacterItem.h"
 
 #include <cstdio>
 
-#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
-#include "host/CityDataHolder.h"
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
-#include "host/CompanionData.h"
-#include "host/Console.h"
 #include "host/DrawList.h"
-#include "host/ExpSystem.h"
+#include "host/Console.h"
 #include "host/GameData.h"
+#include "host/NetState.h"
+#include "host/PlayRecords.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
-#include "host/MissionPanel.h"
+#include "host/PlayerData.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
-#include "host/NetState.h"
+#include "host/NetCityLink.h"
 #include "host/ObjectManager.h"
-#include "host/PlayRecords.h"
-#include "host/PlayerData.h"
 #include "host/ResourceManager.h"
-#include "host/RouteGraph.h"
 #include "host/SceneSwitch.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
@@ -29,35 +27,38 @@
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityStub.h"
-#include "scene/city/ai/CityNetworkDataManager.h"
-#include "scene/city/character/CCharacterItem.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CDossierNet.h"
+#include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/CharacterTypeC.h"
+#include "host/RouteGraph.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
+#include "host/CompanionData.h"
 #include "scene/city/character/PlayerTypeBMale.h"
-#include "scene/city/character/ShadowModel.h"
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
-#include "scene/city/event/CityEventHub.h"
-#include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/CrimeEventManager.h"
+#include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/PlaceLoader.h"
+#include "host/MissionPanel.h"
+#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_data.h"
+#include "host/CityDataHolder.h"
+#include "host/ExpSystem.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CCityPostEffect.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/CUpdater.h"
+#include "scene/city/world/CityActions.h"
 #include "scene/city/ui/CXmlCreateScene.h"
-#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/ui/FogSettings.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/CCameraManager.h"
-#include "scene/city/world/CUpdater.h"
 #include "scene/city/world/CameraAdjust.h"
-#include "scene/city/world/CityActions.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/city/world/ObjectCollisionRegistry.h"
 #include "scene/city/world/ScreenViewport.h"
@@ -82,8 +83,7 @@ void EndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<CityState*>(owner)->OnSequenceEnd(pending);
 }
 void CrimeStartHandler(void* owner, CitySequenceManager* scripts, bool) {
-    static_cast<CrimeEventManager*>(owner)->OnScriptStart(scripts &&
-                                                          (scripts->flags & CitySequenceManager::kFlagMonologue));
+    static_cast<CrimeEventManager*>(owner)->OnScriptStart(scripts && (scripts->flags & CitySequenceManager::kFlagMonologue));
 }
 void CrimeEndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<CrimeEventManager*>(owner)->OnScriptEnd(pending);
@@ -281,7 +281,7 @@ CityState::~CityState() {
 
 bool CityState::IsNetworkMode() { return NetStatePtr && NetState::IsNetworkMode(NetStatePtr); }
 
-bool CityState::IsNetworkHost() { return IsNetworkMode() && NetState::OwnPlayer(NetStatePtr) == 0; }
+bool CityState::IsNetworkHost() { return NetStatePtr && NetState::AppliesBalance(NetStatePtr, nullptr); }
 
 const void* CityState::FindPackEntry(uint32_t key) const { return FindPackEntry(key, nullptr); }
 
@@ -360,13 +360,13 @@ void CityState::Enter(int kind) {
 }
 
 bool CityState::Load() {
-    if (!stub || !player || !sequenceManager || !ambience || !doorSounds || !resourceNames || !arenas ||
-        !commonReader || !areaReader || !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust ||
-        !registry || !placeSetup || !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary ||
-        !frameEvents || !postEffect || !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph ||
-        !listTable || !restrictTable || !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap ||
-        !updaters || !citizenAccess || !eventPlane || !readMail || !strayCats || !billiken || !companionPart ||
-        !guideMessage || !expUpdater || !informationFilter || !crimeDialog || !timerWindow || !mailTriggers) {
+    if (!stub || !player || !sequenceManager || !ambience || !doorSounds || !resourceNames || !arenas || !commonReader || !areaReader ||
+        !layoutReader_ || !textureReader_ || !cameraManager || !cameraAdjust || !registry || !placeSetup ||
+        !areaTriggers || !motionSpeed || !placeLoader || !bgMap || !motionLibrary || !frameEvents || !postEffect ||
+        !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
+        !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
+        !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
+        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -425,6 +425,7 @@ bool CityState::Load() {
     if (!LoadScripts()) return Failed();
     bgMap->Init(this);
     citizens->Reset();
+    if (sessionKind == 1) NetCityLink::SetPack(GetNetCityLink(), commonReader);
     RestoreSession();
     citizens->Reset();
     FogSettings::Instance()->SetEnabled(true);
@@ -438,18 +439,16 @@ bool CityState::LoadLayouts() {
     const void* textures = resourceNames->CommonTextures(&size);
     if (!textures || !textureReader_->Attach(textures, size)) return false;
     textureManager = Layout_CreateTextureManager(textureReader_);
-    banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey),
-                 layoutReader_->EntrySize(AreaNameBanner::kLayoutKey), &textureManager,
-                 CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
-    mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout),
-                   &textureManager);
+    banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey), layoutReader_->EntrySize(AreaNameBanner::kLayoutKey),
+                 &textureManager, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
+    mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &textureManager);
     expLayout.reset(new CSE);
     expLayout->Load(layoutReader_->EntryData(kExpDisplayLayout), layoutReader_->EntrySize(kExpDisplayLayout),
                     &textureManager);
     GetExpDisplay()->SetLayout(expLayout);
     GetExpSystem()->display = GetExpDisplay();
-    timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey),
-                      layoutReader_->EntrySize(TimerWindow::kLayoutKey), &textureManager);
+    timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey), layoutReader_->EntrySize(TimerWindow::kLayoutKey),
+                      &textureManager);
     missionPanel->Setup();
     // The character icons and the skill notice are not built yet; the crime
     // dialog has no layout of its own in the town's packs.

@@ -1,18 +1,21 @@
 // The town's frame: the update in its fixed order, the free-roam frame, the
 // world update, the area refresh and reload, the background update and the
 // draw; and the check of what the town's 2D parts may show.
+#include "host/CompanionData.h"
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
-#include "host/CompanionData.h"
-#include "host/DrawList.h"
 #include "host/GameMenu.h"
+#include "host/DrawList.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/MessageWindow.h"
-#include "host/MissionPanel.h"
-#include "host/NameHash.h"
 #include "host/ObjectManager.h"
+#include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/ResourceManager.h"
@@ -24,30 +27,31 @@
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
-#include "scene/city/CityStub.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
-#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/CityStub.h"
 #include "scene/city/character/ShadowModel.h"
-#include "scene/city/event/CityEventHub.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "host/MissionPanel.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/PlaceLoader.h"
+#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CCityPostEffect.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/CUpdater.h"
 #include "scene/city/ui/CXmlCreateScene.h"
-#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/ui/FogSettings.h"
 #include "scene/city/ui/MapMarkManager.h"
 #include "scene/city/world/BgCollision.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/CCameraManager.h"
-#include "scene/city/world/CUpdater.h"
 #include "scene/city/world/CameraAdjust.h"
 #include "scene/city/world/CameraAreaTable.h"
 #include "scene/city/world/ScreenViewport.h"
@@ -205,8 +209,11 @@ void CityState::UpdateWorld(float dt) {
 }
 
 void CityState::CheckNetworkLink() {
-    // The network link's error test is not in hostcore yet: only the
-    // session's frame slot runs.
+    // A failed link ends the network mode; the town keeps running.
+    if (GetNetLink()->inUse && !GetSceneManager()->IsChanging() && NetLink::HasError() && !NetMode::IsClosing()) {
+        EndNetworkMode(1);
+        NetState::Disconnect(NetStatePtr);
+    }
     GetNetSession()->FrameUpdate();
 }
 

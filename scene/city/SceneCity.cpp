@@ -2,6 +2,7 @@
 
 #include "host/Adhoc.h"
 #include "host/FrameClock.h"
+#include "host/NetCityLink.h"
 #include "scene/city/CityState.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/common/StaticInit.h"
@@ -23,6 +24,9 @@ void SceneCity::Initialize() {
     const int kind = city::CityState::IsNetworkMode() ? 1 : 0;
     if (kind == 1) GetNetSession()->SceneEntered(0, 0, 0);
     if (city::CityState* city = city::CityState::Instance()) city->Enter(kind);
+    if (kind != 1) return;
+    NetCityLink::SceneEntered(GetNetCityLink());
+    if (GetNetGameState()->NetworkMode()) GetNetGameState()->SceneEntered();
 }
 
 void SceneCity::Finalize() {

@@ -15,6 +15,7 @@
 #include "host/TextInput.h"
 #include "hostcore/control/ParamTableControl.h"
 #include "host/Adhoc.h"
+#include "host/NetCityLink.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
 #include "host/Camera.h"
@@ -620,6 +621,12 @@ const ResetCase kResetCases[] = {
          return OpenTextInput()->GetState() == TextInput::kCancelled;
      }},
     {"GameParameters", [] { ParamTableControl::SetPack({1, 2, 3}); }, [] { return !ParamTableControl::PackLoaded(); }},
+    {"NetCityLink",
+     [] {
+         NetCityLink::SceneEntered(GetNetCityLink());
+         GetNetCityLink()->triggerLocked = 1;
+     },
+     [] { return !GetNetCityLink()->entered && !NetCityLink::IsTriggerLocked(GetNetCityLink()); }},
 };
 
 // Modules whose reset their owners' tests prove.

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
+#include "host/NetCityLink.h"
 #include "host/NetState.h"
 #include "host/SceneManager.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CDossierCommon.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
@@ -231,6 +235,7 @@ struct NetworkExitCase {
     int mode;             // requested afterwards (-1 none)
     int district;         // the city record's district after the frame
     uint8_t ownFlags[2];  // the player's position bytes 4 and 6 afterwards
+    int peers = 2;        // slots 0.. with a network peer
 };
 
 class CityNetworkExit : public CityFixture, public ::testing::WithParamInterface<NetworkExitCase> {};
@@ -242,7 +247,7 @@ TEST_P(CityNetworkExit, ActsOnWhatThePeersAgreedOn) {
     city::CityNetworkDataManager* own = city->PlayerNetData();
     ASSERT_NE(own, nullptr);
     own->SetPositionBit(4, 3);
-    for (int slot = 0; slot < 2; ++slot) {
+    for (int slot = 0; slot < c.peers; ++slot) {
         city->companions->Create(slot, 9, 0, 1, false);
         city::CityNetworkDataManager* peer = city->companions->GetNetRecord(slot);
         ASSERT_NE(peer, nullptr);
@@ -289,6 +294,8 @@ const NetworkExitCase kNetworkExits[] = {
      {8, 0}},
     {"one withdrew", {{0, 0, 0, 0, 0, 0, 1}, {}}, false, -1, CityState::kModeFreeRoam, 0, {0, 0}},
     {"one asked", {{0, 0, 0, 0, 1}, {}}, false, -1, CityState::kNoMode, 0, {8, 8}},
+    // With no peer left everybody has agreed: the town is left.
+    {"nobody there", {}, false, 200, CityState::kModeLeave, 0, {8, 0}, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Flags, CityNetworkExit, ::testing::ValuesIn(kNetworkExits),
                          test_names::By<NetworkExitCase>([](const NetworkExitCase& c) { return c.name; }));
@@ -303,5 +310,52 @@ TEST_F(CityModes, AScriptsEndClearsTheSharedStepFlag) {
     city->OnSequenceEnd(true);
     EXPECT_EQ(own->PositionFlag(3), 0);
     EXPECT_EQ(own->PositionFlag(2), 8);
+}
+}  // namespace
+
+namespace {
+// --- the network town's link to the session ---
+
+struct LinkCase {
+    const char* name;
+    bool inUse, error, closing, ends;
+};
+class CityNetworkLink : public CityFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(CityNetworkLink, ALinkErrorEndsTheNetworkModeAndTheTownRuns) {
+    const LinkCase& c = GetParam();
+    NetState::SetActive(NetStatePtr, 1);
+    CityState* city = Enter(1);
+    ASSERT_FALSE(city->LoadFailed());
+    EXPECT_EQ(GetNetCityLink()->pack, city->commonReader);
+    Frame(city);
+    GetNetLink()->inUse = c.inUse;
+    AdhocLobbyControl::SetLinkError(c.error);
+    AdhocControl::SetNetModeClosing(c.closing);
+    HostTrace::Reset();
+    Frame(city);
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), c.ends ? 1 : -1);
+    EXPECT_EQ(HostTrace::Count("NetState::Disconnect"), c.ends ? 1u : 0u);
+    EXPECT_EQ(HostTrace::Count("NetSession::FrameUpdate"), 1u) << "the session's frame runs in any case";
+    Frame(city);
+    EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
+}
+
+const LinkCase kLinks[] = {
+    {"a link error", true, true, false, true},
+    {"no link in use", false, true, false, false},
+    {"no error", true, false, false, false},
+    {"the connection closing", true, true, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Link, CityNetworkLink, ::testing::ValuesIn(kLinks),
+                         test_names::By<LinkCase>([](const LinkCase& c) { return c.name; }));
+
+TEST_F(CityModes, TheNetworkHostIsTheConsoleThatAppliesTheBalance) {
+    EXPECT_FALSE(CityState::IsNetworkHost());
+    NetState::SetActive(NetStatePtr, 1);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
+    EXPECT_TRUE(CityState::IsNetworkHost());
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 2);
+    EXPECT_FALSE(CityState::IsNetworkHost());
 }
 }  // namespace
