@@ -8,8 +8,12 @@
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
+#include "host/NetCityLink.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/CDossierNet.h"
+#include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/world/CameraAreaTable.h"
@@ -47,7 +51,15 @@ void CityNetworkDataManager::FillSamples(uint8_t* samples, const Vector3* positi
 }
 
 CityNetworkDataManager::CityNetworkDataManager()
-    : record{}, playbackTime(0.0f), character(nullptr), playerNumber(4), triggers{}, triggerCount(0), localFlags(0) {
+    : record{},
+      playbackTime(0.0f),
+      character(nullptr),
+      playerNumber(4),
+      triggers{},
+      triggerCount(0),
+      localFlags(0),
+      seenTrigger{},
+      triggerTarget(nullptr) {
     Clear();
 }
 
@@ -72,9 +84,6 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
         return;
     }
     if (!CityState::IsNetworkMode() || !character) return;
-    // The session's owner claims, published triggers and the peers' status
-    // bytes need the network session's stand-in, which the town does not
-    // run yet: only the motion history is recorded.
     Pose now{};
     now.position = character->Position();
     now.angle = character->Yaw();
@@ -85,6 +94,52 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
     localFlags |= 1u;
     if (now.controllerState < 4) localFlags &= uint16_t(~2u);
     Record(dt, now);
+    // Only player controllers carry a record.
+    const auto* ctrl = static_cast<const PlayerCtrlBase*>(character->ai);
+    record[kStatusBytes + kOwnStatus] = ctrl && ctrl->CanBeEngaged(false) ? 1 : 0;
+    CityState* town = CityState::Current();
+    if (town && town->sequenceManager && town->sequenceManager->IsIdle()) {
+        if (ReadS32LE(record + kTrigger) != 0 || seenTrigger[0] != 0) SettleTrigger(now.controllerState);
+    }
+    // Publishing the running script's trigger (the sequence manager's
+    // trigger test and the citizen manager's target look-up) is not built:
+    // a local script is not shared with the peers yet.
+    CopyPeerStatus(TownGroup());
+}
+
+void CityNetworkDataManager::SettleTrigger(int controllerState) {
+    uint8_t& flags = record[kTriggerFlags];
+    if (controllerState == kClaimState) {
+        NetSession* session = GetNetSession();
+        const bool started = (flags & 1u) != 0;
+        if (!started && NetSession::QueryOwner(session, !started) == 0) {
+            NetSession::ClaimOwner(session, playerNumber);
+            NetSession::CommitOwner(session);
+            flags = uint8_t(flags | 2u);
+        } else {
+            flags = uint8_t(flags & ~2u);
+        }
+        CityState* town = CityState::Current();
+        if (town && town->sessionKind == 1 && town->dossier)
+            static_cast<CDossierNet*>(town->dossier)->SetParticipantMask(PositionFlag(1));
+    } else {
+        NetCityLink::ReleaseTrigger(GetNetCityLink());
+        flags = uint8_t(flags & ~2u);
+    }
+    std::memset(seenTrigger, 0, sizeof seenTrigger);
+    std::memset(record + kTrigger, 0, 12);
+    WriteF32LE(record + kTriggerSeconds, 0.0f);
+    triggerTarget = nullptr;
+    WriteU32LE(record + kTargetMotion, 0);
+}
+
+void CityNetworkDataManager::CopyPeerStatus(const Group& group) {
+    for (int i = 0; i < kGroupSlots - 1; ++i) {
+        const CityNetworkDataManager* p = group.slot[i];
+        if (!p || p == this || p->playerNumber < 1 || p->playerNumber > 4) continue;
+        const uint32_t at = kStatusBytes + uint32_t(p->playerNumber - 1);
+        record[at] = p->record[at];
+    }
 }
 
 int CityNetworkDataManager::Record(float dt, const Pose& now) {

@@ -22,7 +22,9 @@ public:
     static constexpr uint32_t kLastTrigger = 224;
     static constexpr uint32_t kTriggerSeconds = 236;
     static constexpr uint32_t kTargetMotion = 240;
-    static constexpr uint32_t kTriggerFlags = 244;
+    static constexpr uint32_t kTriggerFlags = 244;  // bit 0 started the shared script, bit 1 its owner
+    static constexpr int kOwnStatus = 3;            // the status byte of the local engage test
+    static constexpr int kClaimState = 12;
     static constexpr uint32_t kEncounterSample = 256;
     static constexpr uint32_t kEncounterRecord = 272;  // the contact's 24-byte spawn record
     static constexpr uint32_t kEncounterEnemyId = 284;
@@ -143,5 +145,15 @@ public:
     int32_t triggers[kMaxTriggers][3];
     int triggerCount;
     uint16_t localFlags;  // bit 0 recording, bit 1 owner of the shared script
+    int32_t seenTrigger[3];  // the trigger last seen published
+    CharacterBase* triggerTarget;
+
+private:
+    // The published trigger once the sequence manager is idle again: the
+    // owner claim in state 12, else the link's trigger is released; then
+    // the trigger is withdrawn.
+    void SettleTrigger(int controllerState);
+    // Each peer's own status byte from its record.
+    void CopyPeerStatus(const Group& group);
 };
 }  // namespace city

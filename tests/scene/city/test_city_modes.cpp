@@ -12,6 +12,10 @@
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CDossierCommon.h"
+#include "scene/city/character/CDossierNet.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "common/bytes/Bytes.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -358,4 +362,57 @@ TEST_F(CityModes, TheNetworkHostIsTheConsoleThatAppliesTheBalance) {
     NetStatePtr->SetS32(NetState::kOwnPlayerWord, 2);
     EXPECT_FALSE(CityState::IsNetworkHost());
 }
+}  // namespace
+
+namespace {
+// --- the local record's trigger settling and status bytes ---
+
+struct SettleCase {
+    const char* name;
+    int state;       // the player controller's state
+    bool started;    // this player started the shared script
+    int owner;       // the session's owner before (0 none)
+    bool owns;       // this player is the owner afterwards
+    bool released;   // the link's trigger was released
+};
+class CityNetTrigger : public CityFixture, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(CityNetTrigger, AnIdleTownSettlesThePublishedTrigger) {
+    const SettleCase& c = GetParam();
+    using M = city::CityNetworkDataManager;
+    NetState::SetActive(NetStatePtr, 1);
+    CityState* city = Enter(1);
+    ASSERT_FALSE(city->LoadFailed());
+    Frame(city);
+    ASSERT_TRUE(city->sequenceManager->IsIdle());
+    city->companions->Create(0, 9, 0, 1, false);
+    M* peer = city->companions->GetNetRecord(0);
+    ASSERT_NE(peer, nullptr);
+    peer->record[M::kStatusBytes + 0] = 7;
+    M* own = city->PlayerNetData();
+    WriteS32LE(own->record + M::kTrigger, 0x6252FA24);
+    own->record[M::kTriggerFlags] = uint8_t((c.started ? 1 : 0) | 2);
+    own->SetPositionBit(1, 3);
+    own->SetPositionBit(1, 0);
+    AdhocControl::SetOwner(c.owner);
+    city->player->Controller()->state = c.state;
+    HostTrace::Reset();
+    own->Update(false, 1.0f / 30.0f);
+    EXPECT_EQ(ReadS32LE(own->record + M::kTrigger), 0) << "the trigger is withdrawn";
+    EXPECT_EQ((own->record[M::kTriggerFlags] & 2) != 0, c.owns);
+    EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), false), c.owns ? 4 : c.owner);
+    EXPECT_EQ(HostTrace::Count("NetCityLink::ReleaseTrigger"), c.released ? 1u : 0u);
+    if (c.state == 12) EXPECT_EQ(static_cast<CDossierNet*>(city->dossier)->participantMask, 0x09);
+    EXPECT_EQ(own->record[M::kStatusBytes + 0], 7) << "the peer's own status byte is copied";
+    EXPECT_EQ(own->record[M::kStatusBytes + 3], city->player->Controller()->CanBeEngaged(false) ? 1 : 0);
+}
+
+const SettleCase kSettles[] = {
+    {"claimed in state 12", 12, false, 0, true, false},
+    {"owned by another", 12, false, 2, false, false},
+    {"started here", 12, true, 0, false, false},
+    {"released in another state", 0, false, 0, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Trigger, CityNetTrigger, ::testing::ValuesIn(kSettles),
+                         test_names::By<SettleCase>([](const SettleCase& c) { return c.name; }));
 }  // namespace
