@@ -447,6 +447,28 @@ int GetMode(uint32_t state) { return int(state & 0xFFu); }
 bool IsWaiting(uint32_t state) { return (state & 0x100u) != 0; }
 }  // namespace NetPeer
 
+NetCityLink* GetNetCityLink() {
+    static NetCityLink link;
+    return &link;
+}
+
+void NetCityLink::SceneEntered(NetCityLink* link) {
+    HOST_CALL();
+    if (link) link->entered = 1;
+}
+
+void NetCityLink::SetPack(NetCityLink* link, const PackReader* reader) {
+    HOST_CALL(reader != nullptr);
+    if (link) link->pack = reader;
+}
+
+bool NetCityLink::IsTriggerLocked(NetCityLink* link) { return link && link->triggerLocked; }
+
+void NetCityLink::ReleaseTrigger(NetCityLink* link) {
+    HOST_CALL();
+    if (link) link->triggerLocked = 0;
+}
+
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);
     g_netSessionMode = mode;
@@ -578,6 +600,7 @@ void Reset() {
     g_sharedOutcome = SharedOutcome();
     *NetGame_Instance() = NetGame();
     g_town = TownSession();
+    *GetNetCityLink() = NetCityLink();
 }
 }  // namespace AdhocControl
 

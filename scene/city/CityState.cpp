@@ -17,7 +17,6 @@
 #include "host/PlayerData.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
-#include "host/NetCityLink.h"
 #include "host/ObjectManager.h"
 #include "host/ResourceManager.h"
 #include "host/SceneSwitch.h"

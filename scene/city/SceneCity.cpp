@@ -2,7 +2,6 @@
 
 #include "host/Adhoc.h"
 #include "host/FrameClock.h"
-#include "host/NetCityLink.h"
 #include "scene/city/CityState.h"
 #include "scene/common/OverlayModule.h"
 #include "scene/common/StaticInit.h"

@@ -15,7 +15,6 @@
 #include "host/TextInput.h"
 #include "hostcore/control/ParamTableControl.h"
 #include "host/Adhoc.h"
-#include "host/NetCityLink.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSupport.h"
 #include "host/Camera.h"
@@ -173,6 +172,8 @@ const ResetCase kResetCases[] = {
          AdhocControl::PlayerRecord(2)[0] = 1;
          AdhocControl::SetOwner(2);
          AdhocControl::SetPeerState(1, 3);
+         NetCityLink::SceneEntered(GetNetCityLink());
+         GetNetCityLink()->triggerLocked = 1;
      },
      [] {
          SceneRequest r;
@@ -183,7 +184,8 @@ const ResetCase kResetCases[] = {
                 GetAdhocSession()->GetConnection() == nullptr && !NetLink::HasError() &&
                 AdhocControl::EndNetworkModeCalled() == -1 && !GetAdhocSession()->IsClosed() &&
                 AdhocControl::PlayerRecord(2)[0] == 0 && NetSession::QueryOwner(GetNetSession(), true) == 0 &&
-                NetSession::GetPeerIndex(GetNetSession(), 0) == -1;
+                NetSession::GetPeerIndex(GetNetSession(), 0) == -1 && !GetNetCityLink()->entered &&
+                !NetCityLink::IsTriggerLocked(GetNetCityLink());
      }},
     {"AdhocLobby",
      [] {
@@ -621,12 +623,6 @@ const ResetCase kResetCases[] = {
          return OpenTextInput()->GetState() == TextInput::kCancelled;
      }},
     {"GameParameters", [] { ParamTableControl::SetPack({1, 2, 3}); }, [] { return !ParamTableControl::PackLoaded(); }},
-    {"NetCityLink",
-     [] {
-         NetCityLink::SceneEntered(GetNetCityLink());
-         GetNetCityLink()->triggerLocked = 1;
-     },
-     [] { return !GetNetCityLink()->entered && !NetCityLink::IsTriggerLocked(GetNetCityLink()); }},
 };
 
 // Modules whose reset their owners' tests prove.

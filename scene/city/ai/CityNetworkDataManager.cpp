@@ -8,7 +8,6 @@
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
-#include "host/NetCityLink.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/ai/PlayerCtrl.h"

@@ -5,7 +5,6 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
-#include "host/NetCityLink.h"
 #include "host/NetState.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/AdhocControl.h"
