@@ -248,6 +248,8 @@ public:
     // A parlour scene found the mahjong session set up for the first time
     // in this network session (the stand-in records it).
     void FirstEntry();
+    // A town was entered with the network active (the stand-in records it).
+    void SceneEntered();
 
     uint8_t NetworkMode() const { return U8(kNetworkModeByte); }
     int32_t PeerCount() const { return S32(kPeerCountWord); }
@@ -314,8 +316,56 @@ public:
     int GetState();
     // A value of `kind` told to the session's partners (the stand-in records it).
     void SendValue(int kind, int value);
+
+    // The session's record of player `number` (1 to 4; null otherwise),
+    // kept by the session and refreshed from each player's console.
+    static constexpr uint32_t kPlayerRecordSize = 16;
+    static constexpr uint32_t kRecordFlags = 0;       // bit 0: ready
+    static constexpr uint32_t kRecordPosition = 2;    // 3 x int16: x x 10, y x 100, z x 10
+    static constexpr uint32_t kRecordAngle = 8;       // int16: degrees x 10
+    static constexpr uint32_t kRecordShowFlags = 10;  // uint16: 2 = an encounter enemy is shown
+    static constexpr uint32_t kRecordLinkId = 12;     // uint16
+    static uint8_t* GetPlayerRecord(NetSession* session, int number);
+    // The shared script's owner: 0 while nobody claimed it. `pending`
+    // also counts a claim not yet committed.
+    static int QueryOwner(NetSession* session, bool pending);
+    static void ClaimOwner(NetSession* session, int number);
+    static void CommitOwner(NetSession* session);
+    // The session's peers: index of the i-th peer (-1: none) and its
+    // peer-state word (low byte the peer's mode, bit 8 waiting).
+    static int GetPeerIndex(NetSession* session, int i);
+    static uint32_t GetPeerRecord(NetSession* session, int index);
 };
+// A peer's state word read from NetSession::GetPeerRecord.
+namespace NetPeer {
+int GetMode(uint32_t state);
+bool IsWaiting(uint32_t state);
+}  // namespace NetPeer
 NetSession* GetNetSession();
+
+// The network session's link to the town: told when the town is entered and
+// which common pack it reads, and holding the shared script trigger that one
+// player at a time may publish.
+#pragma once
+#include <cstdint>
+
+class PackReader;
+
+class PackReader;
+class NetCityLink {
+public:
+    static void SceneEntered(NetCityLink* link);
+    // The town's common data, for the session's own look-ups (null: none).
+    static void SetPack(NetCityLink* link, const PackReader* reader);
+    // A published trigger is locked while the peers still run its script.
+    static bool IsTriggerLocked(NetCityLink* link);
+    static void ReleaseTrigger(NetCityLink* link);
+
+    const PackReader* pack = nullptr;
+    uint8_t entered = 0;
+    uint8_t triggerLocked = 0;
+};
+NetCityLink* GetNetCityLink();
 
 
 

@@ -39,6 +39,11 @@ size_t PlayerEntry(int player);
 void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
 // The game runs in network mode (mode word bit 0x100).
 bool IsNetworkMode(const GameRecord* state);
+// This console applies the session's balance (its host: own player 0 in
+// network mode); `which` is not read.
+bool AppliesBalance(const GameRecord* state, const void* which);
+// The session is given up after a link failure (recorded).
+void Disconnect(GameRecord* state);
 // Sets the active word and the network-mode bit; leaving returns non-zero
 // when the network mode was on.
 int SetActive(GameRecord* state, int active);
@@ -83,7 +88,7 @@ constexpr size_t kChallengeResultWord = 3440;
 constexpr size_t kSeedWord = 3456;
 constexpr size_t kPlayerCountWord = 3460;
 constexpr size_t kReadyWord = 3464;
-constexpr size_t kCaptionWord = 532;  // 0: the first round of the ladder
+constexpr size_t kCaptionWord = 532;    // 0: the first round of the ladder
 constexpr size_t kFighterSlots = 3816;  // 4 words: each player's fighter slot (+1, 0 none)
 void SetChallengeRow(GameRecord* state, int row);
 void SetChallengeResult(GameRecord* state, int result);

@@ -390,6 +390,7 @@ void NetGameState::SetBattlePhase(int phase) {
 }
 
 void NetGameState::FirstEntry() { HOST_CALL(); }
+void NetGameState::SceneEntered() { HOST_CALL(); }
 
 NetGameState* GetNetGameState() {
     static NetGameState state;
@@ -405,6 +406,67 @@ void NetSession::SendValue(int kind, int value) { HOST_CALL(kind, value); }
 NetSession* GetNetSession() {
     static NetSession session;
     return &session;
+}
+
+namespace {
+struct TownSession {
+    uint8_t players[4][NetSession::kPlayerRecordSize];
+    int owner;          // committed
+    int claim;          // claimed, not yet committed
+    uint32_t peers[4];  // peer-state words; 0: no peer
+};
+TownSession g_town = {};
+}  // namespace
+
+uint8_t* NetSession::GetPlayerRecord(NetSession* /*session*/, int number) {
+    return number >= 1 && number <= 4 ? g_town.players[number - 1] : nullptr;
+}
+int NetSession::QueryOwner(NetSession* /*session*/, bool pending) {
+    return g_town.owner != 0 || !pending ? g_town.owner : g_town.claim;
+}
+void NetSession::ClaimOwner(NetSession* /*session*/, int number) {
+    HOST_CALL(number);
+    if (g_town.owner == 0 && g_town.claim == 0) g_town.claim = number;
+}
+void NetSession::CommitOwner(NetSession* /*session*/) {
+    HOST_CALL();
+    if (g_town.owner == 0) g_town.owner = g_town.claim;
+    g_town.claim = 0;
+}
+int NetSession::GetPeerIndex(NetSession* /*session*/, int i) {
+    if (i < 0) return -1;
+    for (int k = 0; k < 4; ++k)
+        if (g_town.peers[k] != 0 && i-- == 0) return k;
+    return -1;
+}
+uint32_t NetSession::GetPeerRecord(NetSession* /*session*/, int index) {
+    return index >= 0 && index < 4 ? g_town.peers[index] : 0;
+}
+namespace NetPeer {
+int GetMode(uint32_t state) { return int(state & 0xFFu); }
+bool IsWaiting(uint32_t state) { return (state & 0x100u) != 0; }
+}  // namespace NetPeer
+
+NetCityLink* GetNetCityLink() {
+    static NetCityLink link;
+    return &link;
+}
+
+void NetCityLink::SceneEntered(NetCityLink* link) {
+    HOST_CALL();
+    if (link) link->entered = 1;
+}
+
+void NetCityLink::SetPack(NetCityLink* link, const PackReader* reader) {
+    HOST_CALL(reader != nullptr);
+    if (link) link->pack = reader;
+}
+
+bool NetCityLink::IsTriggerLocked(NetCityLink* link) { return link && link->triggerLocked; }
+
+void NetCityLink::ReleaseTrigger(NetCityLink* link) {
+    HOST_CALL();
+    if (link) link->triggerLocked = 0;
 }
 
 void NetSession::SetMode(int mode) {
@@ -514,6 +576,14 @@ void SetDisconnected(bool disconnected) { g_netDisconnected = disconnected; }
 void SetTimeout(double seconds) { g_timeoutSeconds = seconds; }
 void SetSharedOutcome(bool known, uint8_t won, uint8_t lost) { g_sharedOutcome = SharedOutcome{known, won, lost}; }
 int EndNetworkModeCalled() { return g_endNetworkMode; }
+uint8_t* PlayerRecord(int number) { return NetSession::GetPlayerRecord(GetNetSession(), number); }
+void SetOwner(int number) {
+    g_town.owner = number;
+    g_town.claim = 0;
+}
+void SetPeerState(int index, uint32_t state) {
+    if (index >= 0 && index < 4) g_town.peers[index] = state;
+}
 
 void Reset() {
     g_adhocActive = false;
@@ -529,6 +599,8 @@ void Reset() {
     g_netRequest = SceneRequest();
     g_sharedOutcome = SharedOutcome();
     *NetGame_Instance() = NetGame();
+    g_town = TownSession();
+    *GetNetCityLink() = NetCityLink();
 }
 }  // namespace AdhocControl
 

@@ -86,6 +86,12 @@ void MemberName(GameRecord* state, int player, char* out, int count) {
 
 bool IsNetworkMode(const GameRecord* state) { return (ModeWord(state) & 0x100u) != 0; }
 
+bool AppliesBalance(const GameRecord* state, const void* /*which*/) {
+    return IsNetworkMode(state) && OwnPlayer(state) == 0;
+}
+
+void Disconnect(GameRecord* /*state*/) { HOST_CALL(); }
+
 int SetActive(GameRecord* state, int active) {
     HOST_CALL(active);
     if (!state) return 0;

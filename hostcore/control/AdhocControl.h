@@ -73,6 +73,13 @@ void SetTimeout(double seconds);
 // The argument of the last EndNetworkMode (-1 none).
 int EndNetworkModeCalled();
 
+// The town session's scripted peers: the session record of player
+// `number` (1-4), the owner the session holds (0 none) and the state word of
+// the session's peer `index` (0-3; a peer is listed while its word is set).
+uint8_t* PlayerRecord(int number);
+void SetOwner(int number);
+void SetPeerState(int index, uint32_t state);
+
 // The game's session, the network game state and the network objects as at start.
 void Reset();
 }  // namespace AdhocControl

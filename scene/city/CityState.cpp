@@ -1,4 +1,5 @@
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/character/CCharacterItem.h"
 
 #include <cstdio>
@@ -119,6 +120,7 @@ CityState::CityState()
       areaRefresh(1),
       drawSuppressed(0),
       modeStep(0),
+      pendingNetworkExit(0),
       noticeSound(-1),
       chatVisible(0),
       blocking(0),
@@ -278,7 +280,7 @@ CityState::~CityState() {
 
 bool CityState::IsNetworkMode() { return NetStatePtr && NetState::IsNetworkMode(NetStatePtr); }
 
-bool CityState::IsNetworkHost() { return IsNetworkMode() && NetState::OwnPlayer(NetStatePtr) == 0; }
+bool CityState::IsNetworkHost() { return NetStatePtr && NetState::AppliesBalance(NetStatePtr, nullptr); }
 
 const void* CityState::FindPackEntry(uint32_t key) const { return FindPackEntry(key, nullptr); }
 
@@ -335,9 +337,13 @@ void CityState::Enter(int kind) {
         return;
     }
     ::CitySubRecord::OnEnter(CityStatePtr);
-    // The menu map and the network position flags are not handed over yet
-    // (no game menu, no network data).
+    // The menu map is not handed over yet (no game menu).
     RequestMode(kModeFreeRoam);
+    if (sessionKind == 1) {
+        if (CityNetworkDataManager* net = PlayerNetData())
+            for (int pos : {5, 4, 3}) net->ClearPositionFlag(pos);
+        pendingNetworkExit = 0;
+    }
     // Does not start the character icons yet.
     GetSceneSwitch()->Set(1);
     drawList->Reserve(300);
@@ -418,6 +424,7 @@ bool CityState::Load() {
     if (!LoadScripts()) return Failed();
     bgMap->Init(this);
     citizens->Reset();
+    if (sessionKind == 1) NetCityLink::SetPack(GetNetCityLink(), commonReader);
     RestoreSession();
     citizens->Reset();
     FogSettings::Instance()->SetEnabled(true);

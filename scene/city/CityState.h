@@ -55,6 +55,7 @@ struct ListTable;
 struct TableHolder;
 class CityEffects;
 class CitySequenceManager;
+class CityNetworkDataManager;
 class CXmlCreateScene;
 class MotionFrameEventTable;
 class MotionSpeed;
@@ -126,6 +127,8 @@ public:
     // The overhead plates hide: modes 11-13 (current or pending), a town
     // script running or the scene change it left pending, the place loader busy.
     bool IsUiSuppressed() const;
+    // The player's network state record (null without a player controller).
+    CityNetworkDataManager* PlayerNetData() const;
     bool CanOpenMenu() const;
     // START opens the game menu's top page, SELECT its map page (in place 0).
     void OpenMenuByPad(::GameMenu* menu);
@@ -163,6 +166,8 @@ public:
     uint8_t areaRefresh;
     uint8_t drawSuppressed;
     int modeStep;
+    // Set when the network session is to be left for its mode screen.
+    uint8_t pendingNetworkExit;
     int noticeSound;
     // The chat balloons' visibility switch, kept here until they exist.
     uint8_t chatVisible;

@@ -3,6 +3,10 @@
 // draw; and the check of what the town's 2D parts may show.
 #include "host/CompanionData.h"
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/GameMenu.h"
@@ -205,8 +209,11 @@ void CityState::UpdateWorld(float dt) {
 }
 
 void CityState::CheckNetworkLink() {
-    // The network link's error test is not in hostcore yet: only the
-    // session's frame slot runs.
+    // A failed link ends the network mode; the town keeps running.
+    if (GetNetLink()->inUse && !GetSceneManager()->IsChanging() && NetLink::HasError() && !NetMode::IsClosing()) {
+        EndNetworkMode(1);
+        NetState::Disconnect(NetStatePtr);
+    }
     GetNetSession()->FrameUpdate();
 }
 

@@ -16,6 +16,8 @@
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/MailTriggerManager.h"
@@ -97,7 +99,7 @@ void CityState::OnSequenceStart() {
 }
 
 void CityState::OnSequenceEnd(bool pending) {
-    // The network data's position flags are not built yet.
+    if (CityNetworkDataManager* net = PlayerNetData()) net->ClearPositionFlag(3);
     const CCitySequenceTalk* talk = sequenceManager->Talk();
     if (talk && talk->battlePending) {
         RequestMode(kModeEncounter);
@@ -153,10 +155,44 @@ void CityState::FadeBlack(bool dark) {
     GetScreenFader()->FadeFromTo(dark ? clear : black, dark ? black : clear, 0.2f);
 }
 
+CityNetworkDataManager* CityState::PlayerNetData() const {
+    const PlayerCtrlPc* ctrl = player ? player->Controller() : nullptr;
+    return ctrl ? ctrl->NetRecord() : nullptr;
+}
+
 void CityState::CheckNetworkExit(float dt) {
-    // The network data's position flags of the companion slots are not built
-    // yet: no slot reports leaving, a district switch or a withdrawal, so
-    // this mode only runs the free-roam frame.
+    // Acts on what the companion slots' players agreed on: everybody leaves
+    // (5), everybody switches district (7), somebody withdrew (6) or asked (4).
+    const CityNetworkDataManager::Group group = CityNetworkDataManager::TownGroup();
+    const int count = CityNetworkDataManager::kGroupSlots;
+    CityNetworkDataManager* own = PlayerNetData();
+    SceneManager* scenes = GetSceneManager();
+    if (CityNetworkDataManager::AllHaveFlag(group.slot, count, 5)) {
+        SceneRequest next = {200, {201, int32_t(0xA03647FCu), 0}};
+        if (pendingNetworkExit) {
+            pendingNetworkExit = 0;
+            // There is no network menu object in the town's host yet: the
+            // notice is only recorded.
+            HostTrace::Event("CityState::NetworkMenuNotice", 0);
+            next = SceneRequest{1010, {4, 0, 0}};
+        }
+        scenes->AppendScene(&next);
+        const SceneRequest back = {1, {0, 0, 0}};
+        scenes->AppendScene(&back);
+        scenes->EndScene(3);
+        RequestMode(kModeLeave);
+    } else if (CityNetworkDataManager::AllHaveFlag(group.slot, count, 7)) {
+        GameRecord* city = CityStatePtr;
+        city->SetS32(::CityState::kDistrict, ::CityState::GetDistrict(city) == 0 ? 1 : 0);
+        player->StopMotion();
+        RequestMode(kModeFreeRoam);
+    } else if (CityNetworkDataManager::AnyHasFlag(group.slot, count, 6)) {
+        if (own) own->ClearPositionFlag(4);
+        player->StopMotion();
+        RequestMode(kModeFreeRoam);
+    } else if (CityNetworkDataManager::AnyHasFlag(group.slot, count, 4)) {
+        if (own) own->SetPositionBit(6, own->playerNumber - 1);
+    }
     UpdateFrame(dt);
 }
 

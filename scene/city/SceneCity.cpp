@@ -23,6 +23,9 @@ void SceneCity::Initialize() {
     const int kind = city::CityState::IsNetworkMode() ? 1 : 0;
     if (kind == 1) GetNetSession()->SceneEntered(0, 0, 0);
     if (city::CityState* city = city::CityState::Instance()) city->Enter(kind);
+    if (kind != 1) return;
+    NetCityLink::SceneEntered(GetNetCityLink());
+    if (GetNetGameState()->NetworkMode()) GetNetGameState()->SceneEntered();
 }
 
 void SceneCity::Finalize() {

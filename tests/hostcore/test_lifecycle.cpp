@@ -169,6 +169,11 @@ const ResetCase kResetCases[] = {
          GetAdhocSession()->Advance(1.0f);
          AdhocLobbyControl::SetLinkError(true);
          EndNetworkMode(1);
+         AdhocControl::PlayerRecord(2)[0] = 1;
+         AdhocControl::SetOwner(2);
+         AdhocControl::SetPeerState(1, 3);
+         NetCityLink::SceneEntered(GetNetCityLink());
+         GetNetCityLink()->triggerLocked = 1;
      },
      [] {
          SceneRequest r;
@@ -177,7 +182,10 @@ const ResetCase kResetCases[] = {
                 GetNetGameState()->NetworkMode() == 0 && AdhocControl::NetSessionMode() == -1 &&
                 !AdhocControl::LastNetRequest(&r) && AdhocControl::NetGameReports() == 0 &&
                 GetAdhocSession()->GetConnection() == nullptr && !NetLink::HasError() &&
-                AdhocControl::EndNetworkModeCalled() == -1 && !GetAdhocSession()->IsClosed();
+                AdhocControl::EndNetworkModeCalled() == -1 && !GetAdhocSession()->IsClosed() &&
+                AdhocControl::PlayerRecord(2)[0] == 0 && NetSession::QueryOwner(GetNetSession(), true) == 0 &&
+                NetSession::GetPeerIndex(GetNetSession(), 0) == -1 && !GetNetCityLink()->entered &&
+                !NetCityLink::IsTriggerLocked(GetNetCityLink());
      }},
     {"AdhocLobby",
      [] {

@@ -4,12 +4,18 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/CDossierNet.h"
+#include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CompanionManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -44,7 +50,15 @@ void CityNetworkDataManager::FillSamples(uint8_t* samples, const Vector3* positi
 }
 
 CityNetworkDataManager::CityNetworkDataManager()
-    : record{}, playbackTime(0.0f), character(nullptr), playerNumber(4), triggers{}, triggerCount(0), localFlags(0) {
+    : record{},
+      playbackTime(0.0f),
+      character(nullptr),
+      playerNumber(4),
+      triggers{},
+      triggerCount(0),
+      localFlags(0),
+      seenTrigger{},
+      triggerTarget(nullptr) {
     Clear();
 }
 
@@ -69,9 +83,6 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
         return;
     }
     if (!CityState::IsNetworkMode() || !character) return;
-    // The session's owner claims, published triggers and the peers' status
-    // bytes need the network session's stand-in, which the town does not
-    // run yet: only the motion history is recorded.
     Pose now{};
     now.position = character->Position();
     now.angle = character->Yaw();
@@ -82,6 +93,52 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
     localFlags |= 1u;
     if (now.controllerState < 4) localFlags &= uint16_t(~2u);
     Record(dt, now);
+    // Only player controllers carry a record.
+    const auto* ctrl = static_cast<const PlayerCtrlBase*>(character->ai);
+    record[kStatusBytes + kOwnStatus] = ctrl && ctrl->CanBeEngaged(false) ? 1 : 0;
+    CityState* town = CityState::Current();
+    if (town && town->sequenceManager && town->sequenceManager->IsIdle()) {
+        if (ReadS32LE(record + kTrigger) != 0 || seenTrigger[0] != 0) SettleTrigger(now.controllerState);
+    }
+    // Publishing the running script's trigger (the sequence manager's
+    // trigger test and the citizen manager's target look-up) is not built:
+    // a local script is not shared with the peers yet.
+    CopyPeerStatus(TownGroup());
+}
+
+void CityNetworkDataManager::SettleTrigger(int controllerState) {
+    uint8_t& flags = record[kTriggerFlags];
+    if (controllerState == kClaimState) {
+        NetSession* session = GetNetSession();
+        const bool started = (flags & 1u) != 0;
+        if (!started && NetSession::QueryOwner(session, !started) == 0) {
+            NetSession::ClaimOwner(session, playerNumber);
+            NetSession::CommitOwner(session);
+            flags = uint8_t(flags | 2u);
+        } else {
+            flags = uint8_t(flags & ~2u);
+        }
+        CityState* town = CityState::Current();
+        if (town && town->sessionKind == 1 && town->dossier)
+            static_cast<CDossierNet*>(town->dossier)->SetParticipantMask(PositionFlag(1));
+    } else {
+        NetCityLink::ReleaseTrigger(GetNetCityLink());
+        flags = uint8_t(flags & ~2u);
+    }
+    std::memset(seenTrigger, 0, sizeof seenTrigger);
+    std::memset(record + kTrigger, 0, 12);
+    WriteF32LE(record + kTriggerSeconds, 0.0f);
+    triggerTarget = nullptr;
+    WriteU32LE(record + kTargetMotion, 0);
+}
+
+void CityNetworkDataManager::CopyPeerStatus(const Group& group) {
+    for (int i = 0; i < kGroupSlots - 1; ++i) {
+        const CityNetworkDataManager* p = group.slot[i];
+        if (!p || p == this || p->playerNumber < 1 || p->playerNumber > 4) continue;
+        const uint32_t at = kStatusBytes + uint32_t(p->playerNumber - 1);
+        record[at] = p->record[at];
+    }
 }
 
 int CityNetworkDataManager::Record(float dt, const Pose& now) {
@@ -202,6 +259,121 @@ bool CityNetworkDataManager::AnyHasFlag(CityNetworkDataManager* const* players, 
     for (int i = 0; i < count; ++i)
         if (players[i] && !players[i]->IsGone() && players[i]->PositionFlag(pos) != 0) return true;
     return false;
+}
+
+CityNetworkDataManager::Group CityNetworkDataManager::TownGroup() {
+    Group g{};
+    CityState* cs = CityState::Current();
+    if (!cs || !cs->companions) return g;
+    for (int i = 0; i < kGroupSlots; ++i) g.slot[i] = cs->companions->GetNetRecord(i);
+    return g;
+}
+
+namespace {
+// The other players of the group that are there.
+template <typename F>
+void ForOthers(const CityNetworkDataManager::Group& g, const CityNetworkDataManager* self, F f) {
+    for (CityNetworkDataManager* p : g.slot)
+        if (p && p != self && !p->IsGone()) f(*p);
+}
+int NewestPlace(const CityNetworkDataManager& m) { return ReadU16LE(m.Sample(0) + 16); }
+}  // namespace
+
+bool CityNetworkDataManager::AnyHasMyFlag(const Group& group, int pos) const {
+    bool any = false;
+    ForOthers(group, this, [&](const CityNetworkDataManager& p) { any |= (p.PositionFlag(pos) & MyBit()) != 0; });
+    return any;
+}
+
+bool CityNetworkDataManager::AgreeOnFlag(const Group& group, int pos) const {
+    const uint8_t mine = PositionFlag(pos);
+    bool agree = true;
+    ForOthers(group, this, [&](const CityNetworkDataManager& p) {
+        const uint8_t theirs = p.PositionFlag(pos);
+        if ((theirs & mine) != 0 && theirs != mine) agree = false;
+    });
+    return agree;
+}
+
+void CityNetworkDataManager::MergeFlags(const Group& group, int pos) {
+    if (pos < 0 || pos > 2) return;
+    uint8_t& mine = record[kPositionFlags + pos];
+    const uint8_t me = MyBit();
+    ForOthers(group, this, [&](const CityNetworkDataManager& p) {
+        bool merge = false;
+        if (pos == 0) merge = (p.PositionFlag(0) & me) != 0;
+        if (pos == 2) merge = (p.PositionFlag(1) & me) != 0;
+        if (pos == 1) {
+            const uint32_t peer = NetSession::GetPeerRecord(GetNetSession(), p.playerNumber - 1);
+            const int mode = NetPeer::GetMode(peer);
+            if (mode != 3 && (NetPeer::IsWaiting(peer) || mode == 0)) {
+                const int32_t trigger = ReadS32LE(p.record + kTrigger);
+                merge = (trigger != 0 && std::memcmp(p.record + kTrigger, record + kTrigger, 12) == 0) ||
+                        (p.PositionFlag(1) & me) != 0;
+            }
+        }
+        if (merge) mine = uint8_t(mine | p.PositionFlag(pos));
+    });
+    for (CityNetworkDataManager* p : group.slot)
+        if (p && p != this && p->IsGone()) mine = uint8_t(mine & ~p->MyBit());
+}
+
+bool CityNetworkDataManager::IsOnLocalPlace(const Group& group) const {
+    const CityNetworkDataManager* local = group.slot[3];
+    if (!local || !local->character || !character || IsGone()) return false;
+    return NewestPlace(*local) == NewestPlace(*this);
+}
+
+bool CityNetworkDataManager::AllInMyArea(const Group& group, const uint8_t* area) const {
+    const int place = NewestPlace(*this);
+    bool all = true;
+    for (int i = 0; i < kGroupSlots - 1; ++i) {
+        const CityNetworkDataManager* p = group.slot[i];
+        if (!p || p == this || p->IsGone()) continue;
+        Vector3 at;
+        p->PredictPosition(&at);
+        if (NewestPlace(*p) != place || !area || !CameraArea(area).Contains(at.x, at.z)) all = false;
+    }
+    return all;
+}
+
+bool CityNetworkDataManager::AllReady(const Group& group) {
+    for (const CityNetworkDataManager* p : group.slot)
+        if (p && !p->IsReady()) return false;
+    return true;
+}
+
+uint8_t* CityNetworkDataManager::SessionRecord() const {
+    return NetSession::GetPlayerRecord(GetNetSession(), playerNumber);
+}
+
+bool CityNetworkDataManager::SessionPosition(Vector3* out) const {
+    const uint8_t* r = SessionRecord();
+    if (!r || !out) return false;
+    out->x = float(ReadS16LE(r + NetSession::kRecordPosition)) * 0.1f;
+    out->y = float(ReadS16LE(r + NetSession::kRecordPosition + 2)) * 0.01f;
+    out->z = float(ReadS16LE(r + NetSession::kRecordPosition + 4)) * 0.1f;
+    return true;
+}
+
+float CityNetworkDataManager::SessionAngle() const {
+    const uint8_t* r = SessionRecord();
+    return r ? float(ReadS16LE(r + NetSession::kRecordAngle)) * 0.1f : 0.0f;
+}
+
+bool CityNetworkDataManager::IsReady() const {
+    const uint8_t* r = SessionRecord();
+    return r && (r[NetSession::kRecordFlags] & 1u) != 0;
+}
+
+bool CityNetworkDataManager::SessionShowsEnemy() const {
+    const uint8_t* r = SessionRecord();
+    return r && (ReadU16LE(r + NetSession::kRecordShowFlags) & 2u) != 0;
+}
+
+int CityNetworkDataManager::SessionLinkId() const {
+    const uint8_t* r = SessionRecord();
+    return r ? ReadU16LE(r + NetSession::kRecordLinkId) : 0;
 }
 
 bool CityNetworkDataManager::AddTrigger(int32_t id, int32_t label, int32_t argument) {

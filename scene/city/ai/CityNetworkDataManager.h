@@ -22,7 +22,9 @@ public:
     static constexpr uint32_t kLastTrigger = 224;
     static constexpr uint32_t kTriggerSeconds = 236;
     static constexpr uint32_t kTargetMotion = 240;
-    static constexpr uint32_t kTriggerFlags = 244;
+    static constexpr uint32_t kTriggerFlags = 244;  // bit 0 started the shared script, bit 1 its owner
+    static constexpr int kOwnStatus = 3;            // the status byte of the local engage test
+    static constexpr int kClaimState = 12;
     static constexpr uint32_t kEncounterSample = 256;
     static constexpr uint32_t kEncounterRecord = 272;  // the contact's 24-byte spawn record
     static constexpr uint32_t kEncounterEnemyId = 284;
@@ -95,6 +97,42 @@ public:
     static bool AllHaveFlag(CityNetworkDataManager* const* players, int count, int pos);
     static bool AnyHasFlag(CityNetworkDataManager* const* players, int count, int pos);
 
+    // The players of companion slots 0-3 (null where a slot keeps no
+    // network record), the group every query below runs over.
+    static constexpr int kGroupSlots = 4;
+    struct Group {
+        CityNetworkDataManager* slot[kGroupSlots];
+    };
+    // The town's group: its companion manager's network records.
+    static Group TownGroup();
+    // This player's bit in the position flags: player n has bit n - 1, so
+    // that a peer's bit is its companion slot's.
+    uint8_t MyBit() const { return playerNumber >= 1 && playerNumber <= 8 ? uint8_t(1u << (playerNumber - 1)) : 0; }
+    // Some other player's byte pos holds this player's bit.
+    bool AnyHasMyFlag(const Group& group, int pos) const;
+    // Every player whose byte pos shares a bit with this one's has the same byte.
+    bool AgreeOnFlag(const Group& group, int pos) const;
+    // ORs the other players' byte pos into this one where they agreed with
+    // this player (positions 0-2), then drops the gone players' bits.
+    void MergeFlags(const Group& group, int pos);
+    // Slot 3's player and this one are both there, this one is not gone and
+    // their newest samples are on one place.
+    bool IsOnLocalPlace(const Group& group) const;
+    // Every present player of slots 0-2 is on this player's place and
+    // predicted inside `area` (a camera-area record; null: none).
+    bool AllInMyArea(const Group& group, const uint8_t* area) const;
+    // Every slot with a record has the ready bit in its session record.
+    static bool AllReady(const Group& group);
+
+    // This player's record in the host's network session (null outside 1-4).
+    uint8_t* SessionRecord() const;
+    bool SessionPosition(Vector3* out) const;
+    float SessionAngle() const;
+    bool IsReady() const;
+    // The encounter enemy shown (flag value 2 of the record's flag short).
+    bool SessionShowsEnemy() const;
+    int SessionLinkId() const;
+
     // The script triggers already run; 0, a repeat, 0x91B9D734 and a 51st
     // are ignored. True when added.
     bool AddTrigger(int32_t id, int32_t label, int32_t argument);
@@ -107,5 +145,15 @@ public:
     int32_t triggers[kMaxTriggers][3];
     int triggerCount;
     uint16_t localFlags;  // bit 0 recording, bit 1 owner of the shared script
+    int32_t seenTrigger[3];  // the trigger last seen published
+    CharacterBase* triggerTarget;
+
+private:
+    // The published trigger once the sequence manager is idle again: the
+    // owner claim in state 12, else the link's trigger is released; then
+    // the trigger is withdrawn.
+    void SettleTrigger(int controllerState);
+    // Each peer's own status byte from its record.
+    void CopyPeerStatus(const Group& group);
 };
 }  // namespace city

@@ -19,10 +19,11 @@ public:
     // Does not ask the network session yet: ready while network play is off.
     bool IsReady() override;
     bool IsBusy() override { return state != 0; }
-    // Takes position-flag byte 1 of the local player's network record; does
-    // nothing yet (the network data record is not built).
-    void SetFlagByte() {}
+    // The players taking part (position-flag byte 1 of the local player's
+    // record, bit n - 1 = player n); bits past the fourth player are dropped.
+    void SetParticipantMask(uint8_t mask) { participantMask = uint8_t(mask & 0x0Fu); }
 
     int state;
+    uint8_t participantMask = 0;
     const void* layout;
 };

@@ -292,6 +292,9 @@ void CompanionManager::SetAiMode(int mode, int index) {
         PlayerCtrlNetworkPc* ai = SceneNew<PlayerCtrlNetworkPc>();
         s.character->SetAi(ai);
         ai->SetCharacter(s.character);
+        // The peer's player number follows its slot (the position flags'
+        // bit and its session record).
+        ai->NetRecord()->playerNumber = index + 1;
     }
     if (mode == 2) {
         // A character following its owner, the local player.

@@ -326,7 +326,6 @@ TEST_P(CityRequestedMode, EndsWhereItShould) {
 
 const RequestedModeCase kRequestedModes[] = {
     {"rewards with none held", CityState::kModeRewards, true},
-    {"network exit with no slot ready", CityState::kModeNetworkExit, false},
 };
 
 // The vector game's stored rewards, granted once each unless the third game

@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
-#include "host/SceneManager.h"
 #include "host/NetState.h"
+#include "host/SceneManager.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CDossierCommon.h"
+#include "scene/city/character/CDossierNet.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "common/bytes/Bytes.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
@@ -218,4 +227,191 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
     EXPECT_EQ(city->areaRefresh, 0);
     EXPECT_GT(HostTrace::Count("ScreenEffect::DisableMode"), drawn);
 }
+
+// --- the network exit (mode 1) on the companion slots' agreement flags ---
+
+struct NetworkExitCase {
+    const char* name;
+    uint8_t flags[2][8];  // position bytes of the peers in slots 0 and 1
+    bool exitPending;
+    int firstScene;       // -1: the scene is not ended
+    int mode;             // requested afterwards (-1 none)
+    int district;         // the city record's district after the frame
+    uint8_t ownFlags[2];  // the player's position bytes 4 and 6 afterwards
+    int peers = 2;        // slots 0.. with a network peer
+};
+
+class CityNetworkExit : public CityFixture, public ::testing::WithParamInterface<NetworkExitCase> {};
+
+TEST_P(CityNetworkExit, ActsOnWhatThePeersAgreedOn) {
+    const NetworkExitCase& c = GetParam();
+    CityState* city = Enter();
+    Frame(city);
+    city::CityNetworkDataManager* own = city->PlayerNetData();
+    ASSERT_NE(own, nullptr);
+    own->SetPositionBit(4, 3);
+    for (int slot = 0; slot < c.peers; ++slot) {
+        city->companions->Create(slot, 9, 0, 1, false);
+        city::CityNetworkDataManager* peer = city->companions->GetNetRecord(slot);
+        ASSERT_NE(peer, nullptr);
+        EXPECT_EQ(peer->playerNumber, slot + 1);
+        for (int pos = 0; pos < 8; ++pos)
+            peer->record[city::CityNetworkDataManager::kPositionFlags + pos] = c.flags[slot][pos];
+    }
+    city->pendingNetworkExit = c.exitPending;
+    city->RequestMode(CityState::kModeNetworkExit);
+    Frame(city);
+    if (c.firstScene < 0) {
+        EXPECT_EQ(SceneManagerControl::Transition(), -1);
+        EXPECT_TRUE(SceneManagerControl::Pending().empty());
+    } else {
+        EXPECT_EQ(SceneManagerControl::Transition(), 3);
+        ASSERT_EQ(SceneManagerControl::Pending().size(), 2u);
+        EXPECT_EQ(SceneManagerControl::Pending()[0].sceneId, c.firstScene);
+        EXPECT_EQ(SceneManagerControl::Pending()[0].arg[0], c.firstScene == 1010 ? 4 : 201);
+        EXPECT_EQ(SceneManagerControl::Pending()[1].sceneId, 1);
+        EXPECT_EQ(city->pendingNetworkExit, 0);
+    }
+    EXPECT_EQ(city->requestedMode, c.mode);
+    EXPECT_EQ(::CityState::GetDistrict(CityStatePtr), c.district);
+    EXPECT_EQ(own->PositionFlag(4), c.ownFlags[0]);
+    EXPECT_EQ(own->PositionFlag(6), c.ownFlags[1]);
+}
+
+const NetworkExitCase kNetworkExits[] = {
+    {"everybody leaves", {{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 2}}, false, 200, CityState::kModeLeave, 0, {8, 0}},
+    {"everybody leaves for the mode screen",
+     {{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 2}},
+     true,
+     1010,
+     CityState::kModeLeave,
+     0,
+     {8, 0}},
+    {"one only leaving", {{0, 0, 0, 0, 0, 1}, {}}, false, -1, CityState::kNoMode, 0, {8, 0}},
+    {"everybody switches district",
+     {{0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 2}},
+     false,
+     -1,
+     CityState::kModeFreeRoam,
+     1,
+     {8, 0}},
+    {"one withdrew", {{0, 0, 0, 0, 0, 0, 1}, {}}, false, -1, CityState::kModeFreeRoam, 0, {0, 0}},
+    {"one asked", {{0, 0, 0, 0, 1}, {}}, false, -1, CityState::kNoMode, 0, {8, 8}},
+    // With no peer left everybody has agreed: the town is left.
+    {"nobody there", {}, false, 200, CityState::kModeLeave, 0, {8, 0}, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Flags, CityNetworkExit, ::testing::ValuesIn(kNetworkExits),
+                         test_names::By<NetworkExitCase>([](const NetworkExitCase& c) { return c.name; }));
+
+TEST_F(CityModes, AScriptsEndClearsTheSharedStepFlag) {
+    CityState* city = Enter();
+    Frame(city);
+    city::CityNetworkDataManager* own = city->PlayerNetData();
+    ASSERT_NE(own, nullptr);
+    own->SetPositionBit(3, 3);
+    own->SetPositionBit(2, 3);
+    city->OnSequenceEnd(true);
+    EXPECT_EQ(own->PositionFlag(3), 0);
+    EXPECT_EQ(own->PositionFlag(2), 8);
+}
+}  // namespace
+
+namespace {
+// --- the network town's link to the session ---
+
+struct LinkCase {
+    const char* name;
+    bool inUse, error, closing, ends;
+};
+class CityNetworkLink : public CityFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(CityNetworkLink, ALinkErrorEndsTheNetworkModeAndTheTownRuns) {
+    const LinkCase& c = GetParam();
+    NetState::SetActive(NetStatePtr, 1);
+    CityState* city = Enter(1);
+    ASSERT_FALSE(city->LoadFailed());
+    EXPECT_EQ(GetNetCityLink()->pack, city->commonReader);
+    Frame(city);
+    GetNetLink()->inUse = c.inUse;
+    AdhocLobbyControl::SetLinkError(c.error);
+    AdhocControl::SetNetModeClosing(c.closing);
+    HostTrace::Reset();
+    Frame(city);
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), c.ends ? 1 : -1);
+    EXPECT_EQ(HostTrace::Count("NetState::Disconnect"), c.ends ? 1u : 0u);
+    EXPECT_EQ(HostTrace::Count("NetSession::FrameUpdate"), 1u) << "the session's frame runs in any case";
+    Frame(city);
+    EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
+}
+
+const LinkCase kLinks[] = {
+    {"a link error", true, true, false, true},
+    {"no link in use", false, true, false, false},
+    {"no error", true, false, false, false},
+    {"the connection closing", true, true, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Link, CityNetworkLink, ::testing::ValuesIn(kLinks),
+                         test_names::By<LinkCase>([](const LinkCase& c) { return c.name; }));
+
+TEST_F(CityModes, TheNetworkHostIsTheConsoleThatAppliesTheBalance) {
+    EXPECT_FALSE(CityState::IsNetworkHost());
+    NetState::SetActive(NetStatePtr, 1);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
+    EXPECT_TRUE(CityState::IsNetworkHost());
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 2);
+    EXPECT_FALSE(CityState::IsNetworkHost());
+}
+}  // namespace
+
+namespace {
+// --- the local record's trigger settling and status bytes ---
+
+struct SettleCase {
+    const char* name;
+    int state;       // the player controller's state
+    bool started;    // this player started the shared script
+    int owner;       // the session's owner before (0 none)
+    bool owns;       // this player is the owner afterwards
+    bool released;   // the link's trigger was released
+};
+class CityNetTrigger : public CityFixture, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(CityNetTrigger, AnIdleTownSettlesThePublishedTrigger) {
+    const SettleCase& c = GetParam();
+    using M = city::CityNetworkDataManager;
+    NetState::SetActive(NetStatePtr, 1);
+    CityState* city = Enter(1);
+    ASSERT_FALSE(city->LoadFailed());
+    Frame(city);
+    ASSERT_TRUE(city->sequenceManager->IsIdle());
+    city->companions->Create(0, 9, 0, 1, false);
+    M* peer = city->companions->GetNetRecord(0);
+    ASSERT_NE(peer, nullptr);
+    peer->record[M::kStatusBytes + 0] = 7;
+    M* own = city->PlayerNetData();
+    WriteS32LE(own->record + M::kTrigger, 0x6252FA24);
+    own->record[M::kTriggerFlags] = uint8_t((c.started ? 1 : 0) | 2);
+    own->SetPositionBit(1, 3);
+    own->SetPositionBit(1, 0);
+    AdhocControl::SetOwner(c.owner);
+    city->player->Controller()->state = c.state;
+    HostTrace::Reset();
+    own->Update(false, 1.0f / 30.0f);
+    EXPECT_EQ(ReadS32LE(own->record + M::kTrigger), 0) << "the trigger is withdrawn";
+    EXPECT_EQ((own->record[M::kTriggerFlags] & 2) != 0, c.owns);
+    EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), false), c.owns ? 4 : c.owner);
+    EXPECT_EQ(HostTrace::Count("NetCityLink::ReleaseTrigger"), c.released ? 1u : 0u);
+    if (c.state == 12) EXPECT_EQ(static_cast<CDossierNet*>(city->dossier)->participantMask, 0x09);
+    EXPECT_EQ(own->record[M::kStatusBytes + 0], 7) << "the peer's own status byte is copied";
+    EXPECT_EQ(own->record[M::kStatusBytes + 3], city->player->Controller()->CanBeEngaged(false) ? 1 : 0);
+}
+
+const SettleCase kSettles[] = {
+    {"claimed in state 12", 12, false, 0, true, false},
+    {"owned by another", 12, false, 2, false, false},
+    {"started here", 12, true, 0, false, false},
+    {"released in another state", 0, false, 0, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Trigger, CityNetTrigger, ::testing::ValuesIn(kSettles),
+                         test_names::By<SettleCase>([](const SettleCase& c) { return c.name; }));
 }  // namespace

@@ -17,12 +17,14 @@ using city_test::CityFixture;
 struct SlotCase {
     const char* name;
     bool network;
+    bool active;  // the network game state's network-active byte
 };
 
 class SceneCitySlots : public CityFixture, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(SceneCitySlots, InitializeEntersInTheSessionsKindAndFinalizeDestroysTheTown) {
     if (GetParam().network) NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, GetParam().active);
     files.Install();
     SceneCity scene;
     scene.Initialize();
@@ -33,6 +35,9 @@ TEST_P(SceneCitySlots, InitializeEntersInTheSessionsKindAndFinalizeDestroysTheTo
     // Only a network town tells the session it entered, runs and draws.
     const size_t net = GetParam().network ? 1 : 0;
     EXPECT_EQ(HostTrace::Count("NetSession::SceneEntered"), net);
+    EXPECT_EQ(HostTrace::Count("NetCityLink::SceneEntered"), net);
+    EXPECT_EQ(HostTrace::Count("NetCityLink::SetPack"), net);
+    EXPECT_EQ(HostTrace::Count("NetGameState::SceneEntered"), GetParam().network && GetParam().active ? 1u : 0u);
     FrameClockControl::Advance();
     scene.Update();
     EXPECT_EQ(city->currentMode, 0);
@@ -47,7 +52,7 @@ TEST_P(SceneCitySlots, InitializeEntersInTheSessionsKindAndFinalizeDestroysTheTo
     EXPECT_EQ(HostTrace::Count("NetSession::SceneLeft"), net);
 }
 
-const SlotCase kSlots[] = {{"normal", false}, {"network", true}};
+const SlotCase kSlots[] = {{"normal", false, true}, {"network", true, false}, {"network_active", true, true}};
 INSTANTIATE_TEST_SUITE_P(Sessions, SceneCitySlots, ::testing::ValuesIn(kSlots),
                          test_names::By<SlotCase>([](const SlotCase& c) { return c.name; }));
 
