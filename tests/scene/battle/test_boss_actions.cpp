@@ -84,7 +84,32 @@ TEST_F(BossActionTest, ExtensionOneAtLevelZeroMarksTheBossHitAfterOneSwing) {
         Frame();
     }
     EXPECT_EQ(Boss()->repeatCount, 1);
-    EXPECT_TRUE(control_->orders & BattleBossControl::kOrderBossHit);
+    // The boss-hit mark is the rest order: the walk takes it and the boss rests.
+    for (int i = 0; i < 80 && boss_->GetActionId() != 0; ++i) {
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    Frame();
+    EXPECT_EQ(boss_->GetActionId(), 0);
+    EXPECT_FALSE(control_->orders & BattleBossControl::kOrderBossHit);
+    EXPECT_GE(boss_->action->walk->step, 10);
+}
+
+TEST_F(BossActionTest, TheWalkTakesTheBossOrdersInTheirOrder) {
+    const struct {
+        uint32_t orders;
+        int action;
+        uint32_t left;  // the orders still pending after the first is taken
+    } cases[] = {{0x20 | 0x8000, 0, 0x8000},   {0x40 | 0x400, 73, 0x400},    {0x400 | 0x8000, 75, 0x8000},
+                 {0x2000 | 0x400, 0, 0x2400}, {0x200 | 0x400, 74, 0x600}};
+    for (const auto& c : cases) {
+        boss_->action->ChangeActionLocked(0);
+        boss_->action->walk->step = 1;
+        control_->orders = c.orders;
+        Frame();
+        EXPECT_EQ(boss_->GetActionId(), c.action) << std::hex << c.orders;
+        EXPECT_EQ(control_->orders & 0xFFFFF, c.left) << std::hex << c.orders;
+    }
 }
 
 TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwing) {
