@@ -1,10 +1,12 @@
 // Boss actions: the appeal's cut-in only on the first appeal, the
 // extension's swing limit by level, extension 4's motions and the dash catch
-// that reaches no wall.
+// that reaches no wall, the rush's repeats, and the katana finish's motion
+// pairs and endings.
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "test_scene_fixture.h"
 
@@ -22,12 +24,18 @@ protected:
         boss_ = FighterAt(1);
         player_ = FighterAt(0);
         boss_->opponent = player_;
-        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228}) {
+        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228, 229, 230, 232, 233, 235, 236, 238}) {
             boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
             MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
         }
     }
     ActionBoss* Boss() { return boss_->action->boss; }
+    // The target `distance` ahead of the boss along z.
+    void PlaceTarget(float distance) {
+        Vector3 at = boss_->body->position;
+        at.z += distance;
+        player_->body->position = player_->body->centre = at;
+    }
 
     BattleBossControl* control_ = nullptr;
     Fighter* boss_ = nullptr;
@@ -128,6 +136,63 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
     EXPECT_TRUE(Boss()->options & 1u);
     EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[175]);
     EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+}
+
+
+TEST_F(BossActionTest, TheKatanaFinishPlaysItsPairThenFightsOnOrDisarmsTheBoss) {
+    const struct {
+        int variant;
+        int first, second;
+        bool disarms;
+    } cases[] = {{0, 229, 232, false}, {1, 229, 238, true}, {2, 235, 238, true}};
+    for (const auto& c : cases) {
+        control_->Start();
+        control_->armed = 1;
+        boss_->action->ChangeActionLocked(0);
+        player_->action->ChangeActionLocked(0);
+        Frame();
+        Boss()->katanaVariant = c.variant;
+        boss_->action->ChangePairedAction(92, player_, 93);
+        Frame();
+        ASSERT_EQ(boss_->GetActionId(), 92) << c.variant;
+        EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[c.first]) << c.variant;
+        EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[c.first - 1]) << c.variant;
+        bool second = false, fistFight = false;
+        for (int i = 0; i < 80 && !fistFight && control_->armed; ++i) {
+            boss_->motion->speed = player_->motion->speed = 1.0f;
+            Frame();
+            second = second || boss_->motion->motionKey == boss_->motion->keys[c.second];
+            fistFight = fistFight || boss_->GetActionId() == 89;
+        }
+        EXPECT_TRUE(second) << c.variant;
+        EXPECT_EQ(fistFight, !c.disarms) << c.variant;
+        EXPECT_EQ(control_->armed == 0, c.disarms) << c.variant;
+        EXPECT_EQ(control_->GetLevel() == 1, c.disarms) << c.variant;
+    }
+}
+
+
+TEST_F(BossActionTest, TheRushSwingsThreeTimesOnlyWhileTheTargetStaysNear) {
+    const struct {
+        float distance;
+        int swings;
+    } cases[] = {{10.0f, 3}, {50.0f, 1}};
+    for (const auto& c : cases) {
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        PlaceTarget(c.distance);
+        Boss()->variant = 5;
+        boss_->action->ChangeActionLocked(74);
+        Frame();
+        ASSERT_EQ(boss_->motion->motionKey, boss_->motion->keys[230]) << c.distance;
+        for (int i = 0; i < 120 && boss_->GetActionId() == 74; ++i) {
+            boss_->motion->speed = 1.0f;
+            PlaceTarget(c.distance);
+            Frame();
+        }
+        EXPECT_EQ(boss_->GetActionId(), 0) << c.distance;
+        EXPECT_EQ(Boss()->repeatCount, c.swings) << c.distance;
+    }
 }
 
 }  // namespace
