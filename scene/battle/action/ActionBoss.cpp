@@ -222,15 +222,19 @@ void ActionBoss::KatanaCut() {
         HoldOneStepThenWalk();
         return;
     }
+    // The boss's pair is read from its variant rather than its current index:
+    // the target may update before the boss has started or moved on.
+    int first = 0, second = 0;
+    KatanaPair(lead->katanaVariant, &first, &second);
     switch (step) {
     case 0:
         PlaceAtOrigin();
-        motion->Play(boss->motion->GetKey(lead->katanaIndex - 1), 0, false, boss);
+        motion->Play(boss->motion->GetKey(first - 1), 0, false, boss);
         step = 1;
         return;
     case 1:
         if (!motion->IsEnd()) return;
-        motion->Play(boss->motion->GetKey(lead->katanaIndex - 1), 0, false, boss);
+        motion->Play(boss->motion->GetKey(second - 1), 0, false, boss);
         step = 2;
         return;
     default:

@@ -24,7 +24,7 @@ protected:
         boss_ = FighterAt(1);
         player_ = FighterAt(0);
         boss_->opponent = player_;
-        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228, 229, 230, 232, 233, 235, 236, 238}) {
+        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238}) {
             boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
             MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
         }
@@ -139,38 +139,44 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
 }
 
 
-TEST_F(BossActionTest, TheKatanaFinishPlaysItsPairThenFightsOnOrDisarmsTheBoss) {
-    const struct {
-        int variant;
-        int first, second;
-        bool disarms;
-    } cases[] = {{0, 229, 232, false}, {1, 229, 238, true}, {2, 235, 238, true}};
-    for (const auto& c : cases) {
-        control_->Start();
-        control_->armed = 1;
-        boss_->action->ChangeActionLocked(0);
-        player_->action->ChangeActionLocked(0);
+struct KatanaCase {
+    int variant;
+    int first, second;
+    bool disarms;
+};
+
+// One variant per test: a disarmed boss appeals at once, which would leave
+// the next case's target hidden.
+class KatanaFinishTest : public BossActionTest, public ::testing::WithParamInterface<KatanaCase> {};
+
+TEST_P(KatanaFinishTest, PlaysItsPairThenFightsOnOrDisarmsTheBoss) {
+    const KatanaCase c = GetParam();
+    control_->armed = 1;
+    Boss()->katanaVariant = c.variant;
+    boss_->action->ChangePairedAction(92, player_, 93);
+    Frame();
+    ASSERT_EQ(boss_->GetActionId(), 92);
+    EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[c.first]);
+    bool second = false, targetFirst = false, targetSecond = false, fistFight = false;
+    for (int i = 0; i < 80 && !fistFight && control_->armed; ++i) {
+        boss_->motion->speed = player_->motion->speed = 1.0f;
         Frame();
-        Boss()->katanaVariant = c.variant;
-        boss_->action->ChangePairedAction(92, player_, 93);
-        Frame();
-        ASSERT_EQ(boss_->GetActionId(), 92) << c.variant;
-        EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[c.first]) << c.variant;
-        EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[c.first - 1]) << c.variant;
-        bool second = false, fistFight = false;
-        for (int i = 0; i < 80 && !fistFight && control_->armed; ++i) {
-            boss_->motion->speed = player_->motion->speed = 1.0f;
-            Frame();
-            second = second || boss_->motion->motionKey == boss_->motion->keys[c.second];
-            fistFight = fistFight || boss_->GetActionId() == 89;
-        }
-        EXPECT_TRUE(second) << c.variant;
-        EXPECT_EQ(fistFight, !c.disarms) << c.variant;
-        EXPECT_EQ(control_->armed == 0, c.disarms) << c.variant;
-        EXPECT_EQ(control_->GetLevel() == 1, c.disarms) << c.variant;
+        second = second || boss_->motion->motionKey == boss_->motion->keys[c.second];
+        // The target plays the boss's pair from the boss's pack, one entry before.
+        targetFirst = targetFirst || player_->motion->motionKey == boss_->motion->keys[c.first - 1];
+        targetSecond = targetSecond || player_->motion->motionKey == boss_->motion->keys[c.second - 1];
+        fistFight = fistFight || boss_->GetActionId() == 89;
     }
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(targetFirst && targetSecond);
+    EXPECT_EQ(fistFight, !c.disarms);
+    EXPECT_EQ(control_->armed == 0, c.disarms);
+    EXPECT_EQ(control_->GetLevel() == 1, c.disarms);
 }
 
+INSTANTIATE_TEST_SUITE_P(Variants, KatanaFinishTest,
+                         ::testing::Values(KatanaCase{0, 229, 232, false}, KatanaCase{1, 229, 238, true},
+                                           KatanaCase{2, 235, 238, true}));
 
 TEST_F(BossActionTest, TheRushSwingsThreeTimesOnlyWhileTheTargetStaysNear) {
     const struct {
