@@ -74,6 +74,7 @@ class AdhocExchange {
 public:
     uint8_t resultSet = 0;  // the result byte is already set
     int32_t result = 0;     // 1 the local side won
+    uint8_t special = 0;    // the entering wave gets the special presentation
 
     struct Wave {
         int32_t size;
@@ -85,6 +86,9 @@ private:
     int32_t settleAnswer = 0;             // what the next settle returns
     std::vector<int32_t> entrantRecords;  // set-up record of entrant n (-1: none)
     std::vector<Wave> waves;              // wave n (absent: no more waves)
+    int32_t slotCount = 4;                // fighter slots the exchange numbers
+    bool peerReady = true;                // the peer can take the next wave
+    std::vector<int32_t> announced;       // slots announced for entry, in order
 };
 
 class AdhocSession {
@@ -224,6 +228,12 @@ int AdhocExchange_Settle(AdhocExchange* exchange, bool allIdle);
 int AdhocExchange_RecordIndex(AdhocExchange* exchange, int n);
 // The size and time of the wave that starts at entrant n; false when no wave is left.
 bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* delay);
+// The fighter slot `slot` is being brought in (the peers' 643, carried by the exchange).
+void AdhocExchange_AnnounceEntry(AdhocExchange* exchange, int slot);
+// The peer is ready for the next wave (false without an exchange).
+bool AdhocExchange_PeerReady(AdhocExchange* exchange);
+// Fighter slots the exchange numbers: slots at or past it take no entrant.
+int AdhocExchange_SlotCount(AdhocExchange* exchange);
 // The outcome of a shared-enemies battle: true once known, with the two bytes.
 bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* lost);
 

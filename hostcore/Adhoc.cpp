@@ -78,6 +78,10 @@ struct AdhocAccess {
     static int32_t& SettleAnswer(AdhocExchange* e) { return e->settleAnswer; }
     static std::vector<int32_t>& EntrantRecords(AdhocExchange* e) { return e->entrantRecords; }
     static std::vector<AdhocExchange::Wave>& Waves(AdhocExchange* e) { return e->waves; }
+    static int32_t& SlotCount(AdhocExchange* e) { return e->slotCount; }
+    static bool& PeerReady(AdhocExchange* e) { return e->peerReady; }
+    static std::vector<int32_t>& Announced(AdhocExchange* e) { return e->announced; }
+    static const std::vector<int32_t>& Announced(const AdhocExchange* e) { return e->announced; }
     static int& Reports(NetGame* g) { return g->reported; }
     static bool& LastWin(NetGame* g) { return g->lastWin; }
 
@@ -373,6 +377,15 @@ bool AdhocExchange_NextWave(AdhocExchange* exchange, int n, int* wave, int* dela
     return true;
 }
 
+void AdhocExchange_AnnounceEntry(AdhocExchange* exchange, int slot) {
+    HOST_CALL(slot);
+    if (exchange) AdhocAccess::Announced(exchange).push_back(slot);
+}
+
+bool AdhocExchange_PeerReady(AdhocExchange* exchange) { return exchange && AdhocAccess::PeerReady(exchange); }
+
+int AdhocExchange_SlotCount(AdhocExchange* exchange) { return exchange ? AdhocAccess::SlotCount(exchange) : 0; }
+
 bool AdhocSession_QueryOutcome(AdhocSession* session, uint8_t* won, uint8_t* lost) {
     bool known = HOST_RETURN(g_sharedOutcome.known, static_cast<const void*>(session));
     if (won) *won = known ? g_sharedOutcome.won : 0;
@@ -540,6 +553,10 @@ void SetEntrantRecords(AdhocExchange* exchange, std::vector<int32_t> records) {
 void SetWaves(AdhocExchange* exchange, std::vector<AdhocExchange::Wave> waves) {
     AdhocAccess::Waves(exchange) = std::move(waves);
 }
+
+void SetSlotCount(AdhocExchange* exchange, int32_t count) { AdhocAccess::SlotCount(exchange) = count; }
+void SetPeerReady(AdhocExchange* exchange, bool ready) { AdhocAccess::PeerReady(exchange) = ready; }
+const std::vector<int32_t>& Announced(const AdhocExchange* exchange) { return AdhocAccess::Announced(exchange); }
 
 int NetBattlePhase() { return AdhocAccess::Phase(GetNetGameState()); }
 int NetSessionMode() { return g_netSessionMode; }

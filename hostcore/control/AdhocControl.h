@@ -42,6 +42,10 @@ void ResetSession(AdhocSession* session);
 void SetSettleAnswer(AdhocExchange* exchange, int32_t answer);
 void SetEntrantRecords(AdhocExchange* exchange, std::vector<int32_t> records);
 void SetWaves(AdhocExchange* exchange, std::vector<AdhocExchange::Wave> waves);
+// The exchange's slot count and peer readiness; the slots announced so far.
+void SetSlotCount(AdhocExchange* exchange, int32_t count);
+void SetPeerReady(AdhocExchange* exchange, bool ready);
+const std::vector<int32_t>& Announced(const AdhocExchange* exchange);
 // What the shared-enemies outcome answers: whether it is known, and its two bytes.
 void SetSharedOutcome(bool known, uint8_t won, uint8_t lost);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/Adhoc.h"
+#include "host/BattleSetup.h"
 #include "host/NameHash.h"
 #include "host/Trace.h"
 #include "scene/battle/BattleClock.h"
@@ -33,6 +35,9 @@ constexpr uint32_t kBusyFlags = 0x6300;  // decided, shown, heat action, wall at
 constexpr uint32_t kPauseHolds = 0x20121;
 constexpr uint32_t kPauseOverride = 0x2;
 constexpr int kReEntry = 82;
+constexpr int kMsgEntry = 643;         // a wave fighter is brought in (slot, record)
+constexpr int kMsgWaveLoaded = 644;    // every fighter of the wave is loaded
+constexpr int kMsgWavePresented = 645; // the wave's presentation ended
 const Vector3 kFormations[2][3] = {{{-4, 0, -11}, {5, 0, -10}, {0, 0, -11}}, {{-3, 0, -27}, {4, 0, -27}, {0, 0, -27}}};
 
 BattleManager* Manager() { return BattleManager::Current(); }
@@ -42,6 +47,17 @@ Fighter* SlotFighter(BattleManager* m, int slot) {
 }
 bool Present(const Fighter* f) { return f && f->slot != -1 && (f->flags & kFighterPresent); }
 bool EnemySide(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
+// The running ad hoc session, or null.
+AdhocSession* Session() { return IsAdhocActive() ? GetAdhocSession() : nullptr; }
+// The session's result exchange in an ad hoc battle, or null: it numbers the
+// entrants and paces the waves for both peers.
+AdhocExchange* Exchange(const BattleManager* m) {
+    AdhocSession* s = Session();
+    return s && m->adhoc ? s->GetResultExchange() : nullptr;
+}
+void Send(int code, int a, int b) {
+    if (AdhocSession* s = Session()) AdhocSendMessage(s, code, a, b);
+}
 }  // namespace
 
 void BattleEntryQueue::Reset() {
@@ -88,19 +104,23 @@ void BattleEntryQueue::RefreshFieldClear() {
     }
 }
 
-// Least form: no ad hoc session takes part (messages 643, 644 and 645 and
-// the result exchange's waves are not exchanged): every slot is allowed and
-// the peer is always ready.
+// In a session the peers' own fighters hold the first slots and never enter;
+// with a result exchange only the slots it numbers do.
 bool BattleEntryQueue::ChooseSlots(int count, bool needStartSlot) {
     BattleManager* m = Manager();
+    AdhocSession* session = Session();
+    AdhocExchange* exchange = session ? session->GetResultExchange() : nullptr;
+    const int players = session ? GetNetGameState()->PeerCount() : 0;
+    const int numbered = exchange ? AdhocExchange_SlotCount(exchange) : kSlots;
     int found = 0;
     for (int slot = 0; slot < kSlots && found < count; ++slot) {
         const Fighter* f = SlotFighter(m, slot);
         if (!f || (f->flags & kFighterPresent)) continue;
+        if (slot < players || slot >= numbered) continue;
         if (needStartSlot && (!m->startInfo || m->startInfo->fighters[slot].fighterId == 0)) continue;
         slots[found++] = slot;
     }
-    return found == count;
+    return found == count && (!exchange || AdhocExchange_PeerReady(exchange));
 }
 
 bool BattleEntryQueue::TryStartWave() {
@@ -130,6 +150,11 @@ void BattleEntryQueue::BringIn() {
     }
     // Which request record entered which slot, for the roads.
     HostTrace::Event("BattleEntryQueue::BringIn", slot, record, entered + pos);
+    AdhocSession* session = Session();
+    if (AdhocExchange* exchange = session ? session->GetResultExchange() : nullptr)
+        AdhocExchange_AnnounceEntry(exchange, slot);
+    else
+        Send(kMsgEntry, slot, record);
     const Vector3 body = f->body ? f->body->position : Vector3{0, 0, 0};
     const Vector3 angles = f->facing ? f->facing->angles : Vector3{0, 0, 0};
     f->SetUp(slot, m->startInfo->fighters[slot].fighterId, record, false);
@@ -169,6 +194,10 @@ void BattleEntryQueue::Update(float dt) {
         pos = 0;
         timer = (BattleRandom01() + 1.0f) * 60.0f;
         state = 1;
+        if (Exchange(m)) {
+            timer = 0.0f;
+            state = 2;
+        }
         return;
     case 1:
         timer -= dt;
@@ -185,7 +214,19 @@ void BattleEntryQueue::Update(float dt) {
         return;
     case 4:
         if (m->flags & kBusyFlags) return;
-        state = ++pos < size ? 2 : 7;
+        state = ++pos < size ? 2 : 5;
+        return;
+    case 5:
+        if (!Session()) {
+            state = 7;
+            return;
+        }
+        Send(kMsgWaveLoaded, entered, size);
+        state = 6;
+        return;
+    case 6:
+        // The peer's 644 is taken once, so a wave never starts on the last one's.
+        if (!Session() || Session()->TakeMessage(kMsgWaveLoaded, nullptr)) state = 7;
         return;
     case 7:
         if (m->flags & kBusyFlags) return;
@@ -197,6 +238,7 @@ void BattleEntryQueue::Update(float dt) {
         if (m->cameras && m->cameras->motion && !m->cameras->motion->ended) return;
         m->flags &= ~kBattleEntering;
         EndPresentation();
+        Send(kMsgWavePresented, entered, size);
         entered += size;
         state = 0;
         return;
@@ -228,9 +270,14 @@ void BattleEntryQueue::BeginPresentation() {
     }
     if (m->effects) m->effects->markersEnabled = 0;
     special = 0;
-    if (m->adhoc && m->startInfo)
-        for (int i = 0; i < size; ++i)
-            if (m->startInfo->fighters[slots[i]].lastEntrant) special = 1;
+    if (m->endless && m->adhoc && m->startInfo && BattleSetupPtr->U8(BattleSetup::kSpecialEntry)) {
+        AdhocSession* s = GetAdhocSession();
+        if (AdhocExchange* exchange = s ? s->GetResultExchange() : nullptr)
+            special = exchange->special ? 1 : 0;
+        else
+            for (int i = 0; i < size; ++i)
+                if (m->startInfo->fighters[slots[i]].lastEntrant) special = 1;
+    }
     const int kind = m->stageLayout ? m->stageLayout->GetEntryBlock() : 0;
     const StageEntry entry = m->stageLayout ? m->stageLayout->GetEntry(special ? 1 : 0)
                                             : StageEntry{0, Vector3{0, 0, 0}, 0.0f};

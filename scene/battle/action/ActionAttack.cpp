@@ -4,6 +4,7 @@
 
 #include "host/Trace.h"
 #include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -187,14 +188,16 @@ void PlayHitFeedback(Fighter* victim, int kind) {
     if (victim && victim->motion) victim->motion->effectEvents.FireHitEffect(spark, true);
 }
 
-// Least form: weapon damage bonuses, items and the boss damage scale are not
-// applied yet.
+// Least form: the item damage factors are not applied (no item factors in the host).
 void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uint32_t kindFlags, float scale) {
     if (!attacker || !victim || !entry) return;
     BattleManager* m = Manager();
     const BattleDifficulty* difficulty = m ? m->difficulty : nullptr;
     const BattleSkills* skills = Skills();
-    const float base = float(entry->hitDamage);
+    const float base = float(entry->hitDamage) +
+                       float(attacker->heldWeapon && (attacker->flags & kFighterHoldsWeapon)
+                                 ? attacker->heldWeapon->GetDamageBonus()
+                                 : 0);
     float f = 1.0f;
     if (kindFlags & kAttackVanish)
         f = GetVanishChargeFactor(attacker) * (skills ? skills->GetVanishDamage(attacker) : 1.0f);
@@ -216,6 +219,7 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
         f *= skills->GetLowHealthBonus(attacker) * skills->GetDamageTaken(victim);
         if (IsCounterHit(ActionOf(victim))) f *= skills->GetStrikeDamage(attacker);
     }
+    if (m && m->bossScript) f *= m->bossScript->GetHitScale(attacker);
     const float multiplier = ClampDamageScale(f * GetBattleDamageBonus(attacker) *
                                               BattleParameterTable::GetFloat(kStrikeDamageFactor) * scale);
     const float damage = base * multiplier;
@@ -326,6 +330,8 @@ float ActionAttack::GetMotionSpeed() const {
         speed *= punch ? m->difficulty->GetEnemyLevelFactor1(owner) : m->difficulty->GetEnemyLevelFactor3(owner);
     if (!owner->IsBoss() && m && m->skillTable)
         speed *= punch ? m->skillTable->GetPunchSpeed(owner) : m->skillTable->GetKickSpeed(owner);
+    if (owner->IsBoss() && m && m->bossScript)
+        speed *= m->bossScript->GetStrikeSpeedScale() * m->bossScript->GetExhaustedScale();
     return speed;
 }
 

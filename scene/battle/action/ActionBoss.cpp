@@ -5,7 +5,9 @@
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionHeat.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -61,6 +63,10 @@ bool ActionBoss::IsPoseEnding() const {
 
 bool ActionBoss::IsExtensionDone() const { return !fighter || fighter->GetActionId() != 74 || step == 32; }
 
+namespace {
+constexpr uint32_t kKatanaEndKey = 0xEC40D5C8;  // ends by an unlocked change to the walk
+}  // namespace
+
 void ActionBoss::PlayOwn(int n, uint32_t flags) {
     if (fighter->motion) fighter->motion->Play(fighter->motion->GetKey(n), flags, false, nullptr);
 }
@@ -75,6 +81,30 @@ void ActionBoss::Aim(int n) {
     const Fighter* t = fighter->opponent;
     if (t && t->body && fighter->body && fighter->turnRequest)
         fighter->turnRequest->TurnTowards(AngleToXZ(&fighter->body->position, &t->body->position), 180.0f);
+}
+
+void ActionBoss::BossGrab() {
+    fighter->action->ChangeActionLocked(6);
+    if (fighter->action->grapple) fighter->action->grapple->bossGrab = true;
+}
+
+void ActionBoss::Finisher() {
+    fighter->action->ChangeActionLocked(78);
+    if (fighter->action->k1) fighter->action->k1->finisherVariant = 4;
+}
+
+bool ActionBoss::TargetAhead(float degrees) const {
+    const Fighter* t = fighter->opponent;
+    if (!t || !t->body || !fighter->body) return false;
+    const float d = AngleDiff(AngleToXZ(&fighter->body->position, &t->body->position), fighter->GetYaw());
+    return d <= degrees && d >= -degrees;
+}
+
+bool ActionBoss::TurnToTarget(float offset, float maxStep) {
+    const Fighter* t = fighter->opponent;
+    if (!t || !t->body || !fighter->body || !fighter->turnRequest) return true;
+    return fighter->turnRequest->TurnTowards(AngleWrap(AngleToXZ(&fighter->body->position, &t->body->position) + offset),
+                                             maxStep);
 }
 
 void ActionBoss::Update(float dt) {
@@ -95,10 +125,121 @@ void ActionBoss::Update(float dt) {
     case 77:
         DashCarried();
         break;
+    case 92:
+        KatanaFinish();
+        break;
+    case 93:
+        KatanaCut();
+        break;
     default:
-        // Least form: the katana finish (92/93) is not built.
         HoldOneStepThenWalk();
         break;
+    }
+}
+
+void ActionBoss::KatanaPair(int v, int* first, int* second) {
+    static const int kPairs[3][2] = {{229, 232}, {229, 238}, {235, 238}};
+    const int* pair = kPairs[v >= 0 && v <= 2 ? v : 0];
+    *first = pair[0];
+    *second = pair[1];
+}
+
+// The finish is staged in the scene's own frame: both fighters at the origin.
+void ActionBoss::PlaceAtOrigin() {
+    if (fighter->body) fighter->body->position = fighter->body->centre = Vector3{0, 0, 0};
+    if (fighter->facing) fighter->facing->angles.y = fighter->facing->motionAngles.y = 0.0f;
+}
+
+// Each entry of a pair has its camera motion two entries before it.
+void ActionBoss::PlayKatana(int index) {
+    katanaIndex = index;
+    PlayOwn(index, 0);
+    BattleManager* m = Manager();
+    const Vector3 origin{0, 0, 0};
+    if (m && m->cameras)
+        m->cameras->StartMotionCamera(2, fighter->motion->GetKey(index - 2), &origin, false, fighter, false, 0.0f);
+}
+
+// Least form: the fist fight's start bytes are not set (the exchange of
+// blows keeps none yet).
+void ActionBoss::KatanaFinish() {
+    BattleManager* m = Manager();
+    BattleBossControl* control = Control();
+    FighterMotion* motion = fighter->motion;
+    int first = 0, second = 0;
+    KatanaPair(katanaVariant, &first, &second);
+    const bool disarming = katanaVariant == 1 || katanaVariant == 2;
+    switch (step) {
+    case 0:
+        PlaceAtOrigin();
+        PlayKatana(first);
+        if (katanaVariant != 2 && fighter->heldWeapon) {
+            fighter->heldWeapon->Release(3, 1.0f);
+            fighter->heldWeapon = nullptr;
+            fighter->flags &= ~uint32_t(kFighterHoldsWeapon);
+        }
+        step = 1;
+        return;
+    case 1:
+        if (!motion->IsEnd()) return;
+        PlayKatana(second);
+        if (disarming && m && m->weapons)
+            if (BattleWeapon* katana = m->weapons->FindByType(13, true)) {
+                katana->Hold(fighter);
+                katana->Release(4, 1.0f);
+                fighter->heldWeapon = nullptr;
+                fighter->flags &= ~uint32_t(kFighterHoldsWeapon);
+            }
+        step = 2;
+        return;
+    default:
+        if (disarming) {
+            bool ended;
+            if (motion->motionKey == kKatanaEndKey) {
+                ended = motion->IsEnd();
+                if (ended) fighter->action->ChangeAction(0);
+            } else {
+                ended = motion->EndMotion(false);
+            }
+            if (ended && control) {
+                control->Disarm();
+                control->ResetCountdown();
+                control->SetLevel1(fighter);
+            }
+            return;
+        }
+        if (motion->IsEnd() && fighter->pairPartner) fighter->action->ChangePairedAction(89, fighter->pairPartner, 90);
+        return;
+    }
+}
+
+// The cut from the target's side: the boss's pair played from its pack.
+void ActionBoss::KatanaCut() {
+    Fighter* boss = fighter->pairPartner;
+    const ActionBoss* lead = boss && boss->action ? boss->action->boss : nullptr;
+    FighterMotion* motion = fighter->motion;
+    if (!lead || !boss->motion) {
+        HoldOneStepThenWalk();
+        return;
+    }
+    // The boss's pair is read from its variant rather than its current index:
+    // the target may update before the boss has started or moved on.
+    int first = 0, second = 0;
+    KatanaPair(lead->katanaVariant, &first, &second);
+    switch (step) {
+    case 0:
+        PlaceAtOrigin();
+        motion->Play(boss->motion->GetKey(first - 1), 0, false, boss);
+        step = 1;
+        return;
+    case 1:
+        if (!motion->IsEnd()) return;
+        motion->Play(boss->motion->GetKey(second - 1), 0, false, boss);
+        step = 2;
+        return;
+    default:
+        motion->EndMotion(false);
+        return;
     }
 }
 
@@ -185,9 +326,8 @@ void ActionBoss::Pose() {
         m->effects->AttachFighterEffect(fighter, fighter->heat ? fighter->heat->GetLevel() : 0, false);
 }
 
-// Least form: the extension variants 2, 3 and 5 (boss finisher hand-over,
-// the taunt and the special-phase rush) and the hit effects of the swings
-// are not built; they rest as variant 0 does.
+// Least form: the swings' hit effects (SpawnScaled) and the hand-over of a
+// struck target to action 91 are not built.
 void ActionBoss::Extension(float dt) {
     BattleManager* m = Manager();
     BattleBossControl* control = Control();
@@ -201,7 +341,7 @@ void ActionBoss::Extension(float dt) {
     for (int guard = 0; guard < 4; ++guard) {
         switch (step) {
         case 0:
-            step = variant == 1 ? 20 : variant == 4 ? 50 : variant == 6 ? 70 : 10;
+            step = (variant >= 1 && variant <= 6) ? variant * 10 + 10 : 10;
             repeatCount = 0;
             continue;
         case 10:
@@ -247,6 +387,81 @@ void ActionBoss::Extension(float dt) {
         case 74:
             if (motion->IsEnd()) step = 70;
             return;
+        case 30:
+            if (BattleRandomInt(2) == 1) {
+                Finisher();
+                return;
+            }
+            Aim(227);
+            step = 31;
+            return;
+        case 31:
+            if (motion->remaining < 8.0f && TargetDistance() < 8.0f) {
+                step = 32;
+                return;
+            }
+            if (!motion->IsEnd()) return;
+            if (TargetAhead(90.0f) && BattleRandomInt(2) == 1) {
+                Finisher();
+                return;
+            }
+            step = 30;
+            return;
+        case 40:
+            Aim(227);
+            step = 41;
+            return;
+        case 41:
+            if (motion->remaining < 8.0f && TargetDistance() < 15.0f) {
+                step = 42;
+                return;
+            }
+            if (!motion->IsEnd()) return;
+            step = 40;
+            continue;
+        case 42:
+            if (!motion->IsEnd()) return;
+            PlayOwn(228, 7);
+            step = 43;
+            return;
+        case 43:
+            if (!motion->IsEnd()) return;
+            if (BattleRandomInt(2) == 1) {
+                PlayOwn(229, 7);
+                options &= ~1u;
+            } else {
+                PlayOwn(232, 7);
+                options |= 1u;
+            }
+            secondTimer = float(6 - level) * 60.0f;
+            step = 44;
+            return;
+        case 44:
+            TurnToTarget(180.0f, 3.0f * dt);
+            secondTimer -= dt;
+            if (secondTimer >= 0.0f) return;
+            if (TargetDistance() < 20.0f)
+                step = 45;
+            else
+                fighter->action->ChangeActionLocked(0);
+            return;
+        case 45:
+            if (!TurnToTarget(0.0f, 30.0f * dt)) return;
+            repeatCount = 0;
+            BossGrab();
+            return;
+        case 60:
+            Aim(230);
+            step = 61;
+            return;
+        case 61:
+            if (!motion->IsEnd()) return;
+            if (++repeatCount < 3 && TargetDistance() < 30.0f) {
+                step = 60;
+                continue;
+            }
+            fighter->action->ChangeActionLocked(0);
+            return;
         case 50:
             Aim(Extension4Motion(BattleRandomInt(3)));
             step = 51;
@@ -256,7 +471,7 @@ void ActionBoss::Extension(float dt) {
             step = TargetDistance() < 10.0f ? 52 : 50;
             return;
         case 52:
-            if (motion->EndMotion(false)) fighter->action->ChangeActionLocked(6);
+            if (motion->EndMotion(false)) BossGrab();
             return;
         default:
             motion->EndMotion(false);

@@ -39,6 +39,18 @@ private:
     void Extension(float dt);
     void DashCatch(float dt);
     void DashCarried();
+    void KatanaFinish();
+    // Grapple 6 as the boss's own grab; the boss finisher 78 in its variant 4.
+    void BossGrab();
+    void Finisher();
+    bool TargetAhead(float degrees) const;
+    // Turns toward the target's angle + offset; true once facing it.
+    bool TurnToTarget(float offset, float maxStep);
+    void KatanaCut();
+    // The motion pair of a katana variant (0..2; others read variant 0).
+    static void KatanaPair(int variant, int* first, int* second);
+    void PlayKatana(int index);
+    void PlaceAtOrigin();
     void Aim(int motion);
     void PlayOwn(int n, uint32_t flags);
     float TargetDistance() const;

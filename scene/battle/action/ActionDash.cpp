@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/fighter/BattleSkills.h"
@@ -122,10 +123,10 @@ float ActionDash::GetDashYaw(bool start) const {
 int ActionDash::Advance(float dt) {
     if (!fighter || !fighter->body) return 0;
     const float factor = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
-    // Least form: the boss speed scale is not applied.
     const BattleManager* m = BattleManager::Current();
     const float skill = m && m->skillTable ? m->skillTable->GetDashSpeed(fighter) : 1.0f;
-    const float speed = BattleParameterTable::GetFloat(kDashSpeedOffset) * factor * skill;
+    const float boss = fighter->IsBoss() && m && m->bossScript ? m->bossScript->GetMoveSpeedScale() : 1.0f;
+    const float speed = BattleParameterTable::GetFloat(kDashSpeedOffset) * factor * skill * boss;
     Vector3 by;
     DirectionFromAngle(&by, dashYaw, dt * speed);
     fighter->body->Move(by);

@@ -81,6 +81,7 @@ void ActionGrapple::UpdateGrab() {
                 const BattleManager* m = BattleManager::Current();
                 const float skill = m && m->skillTable ? m->skillTable->GetGrabSpeed(fighter) : 1.0f;
                 motion->speedScale = skill * (fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f);
+                if (fighter->IsBoss() && m && m->bossScript) motion->speedScale *= m->bossScript->GetExhaustedScale();
             }
             if (fighter->stamina) fighter->stamina->DrainForAction(float(motion->attack.hits[0].staminaCost));
             step = 1;

@@ -124,8 +124,15 @@ void ActionWalk::Update(float dt) {
     RunSteps(dt);
 }
 
-// Least form: the rest order (0x20), the boss combo (0x1C0), the forward
-// rush (0x400) and the boss dash (0x6000) are left pending.
+// Least form: the boss dash (0x6000) is left pending; the dash has no boss
+// run of its own yet.
+namespace {
+constexpr uint32_t kOrderRest = 0x20;
+constexpr uint32_t kOrderCombo = 0x1C0;
+constexpr uint32_t kOrderRush = 0x400;
+constexpr uint32_t kOrderDash = 0x6000;
+}  // namespace
+
 bool ActionWalk::TryBossCommand() {
     BattleManager* m = BattleManager::Current();
     BattleBossControl* control = m ? m->bossScript : nullptr;
@@ -144,20 +151,40 @@ bool ActionWalk::TryBossCommand() {
             control->StartSpecialPhase();
             return true;
         }
+        if (orders & kOrderRest) {
+            orders &= ~kOrderRest;
+            step = 10;
+            return true;
+        }
+        if (orders & kOrderCombo) {
+            // The combo's least-form strike cannot chain on these bits, so the
+            // order is taken here; otherwise the walk would restart it forever.
+            orders &= ~kOrderCombo;
+            fighter->action->ChangeActionLocked(73);
+            return true;
+        }
         static const struct {
             uint32_t bit;
             int variant;
         } kExtensions[] = {{0x200, 0}, {0x8000, 1}, {0x10000, 2}, {0x20000, 3}, {0x40000, 4}, {0x80000, 6}};
         for (const auto& e : kExtensions) {
+            if (e.bit == 0x8000) {
+                // The dash orders and the rush come between extension 0 and 1.
+                if (orders & kOrderDash) return false;
+                if (orders & kOrderRush) {
+                    orders &= ~kOrderRush;
+                    fighter->action->ChangeActionLocked(75);
+                    return true;
+                }
+            }
             if (!(orders & e.bit)) continue;
             if (e.bit != 0x200) orders &= ~e.bit;
             if (fighter->action->boss) fighter->action->boss->variant = e.variant;
             fighter->action->ChangeActionLocked(74);
             return true;
         }
-        if (orders & 0x7FFF7) return false;
     }
-    if (orders & BattleBossControl::kOrderPowerOut) {
+    if ((orders & BattleBossControl::kOrderPowerOut) && !control->IsSpecialPhase()) {
         control->EndPower(fighter, true);
         orders &= ~BattleBossControl::kOrderPowerOut;
     }
@@ -249,7 +276,9 @@ void ActionWalk::Move(float dt) {
         if (stamina) stamina->slowRefill = 0;
         moveYaw = AngleAdd(pad->stickYaw, CameraYaw(fighter));
         directionIndex = GetDirectionIndex(moveYaw);
-        const float factor = stamina ? stamina->GetActionFactor() : 1.0f;
+        const BattleManager* bm = BattleManager::Current();
+        const float factor = (stamina ? stamina->GetActionFactor() : 1.0f) *
+                             (fighter->IsBoss() && bm && bm->bossScript ? bm->bossScript->GetMoveSpeedScale() : 1.0f);
         if (motion) {
             const uint32_t key = GetWalkMotion(&common);
             motion->Change(key, kPlayFlags, common, nullptr);

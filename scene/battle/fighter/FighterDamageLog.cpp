@@ -2,6 +2,7 @@
 
 #include "host/Motion.h"
 #include "host/IconDisplay.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/fighter/BattleSkills.h"
@@ -150,8 +151,8 @@ float FighterDamageLog::RegionFactor(int region) const {
     return 1.0f;
 }
 
-// Least form: the boss script's region factor and notice and the items'
-// region protection are not applied (1, absent, 1).
+// Least form: the items' region protection is not applied (1; no item
+// factors in the host).
 float FighterDamageLog::Book(int region, bool forced, float amount) {
     if (region < 1 || region > kRegions || !fighter) return 0.0f;
     if (fighter->optionWord && (fighter->optionWord->bits & kOptionForcedRegionDamage) && !forced) return 0.0f;
@@ -159,13 +160,19 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
     const BattleSkills* skills = m ? m->skillTable : nullptr;
     if (skills) amount *= skills->GetDamageTaken(fighter);
     Region& g = regions[region];
+    const bool wasBelowFull = g.value < 100.0f;
     if (amount < 0.0f) {
         g.value = g.value + amount > 0.0f ? g.value + amount : 0.0f;
     } else {
         const float f = RegionFactor(region);
         const bool byOpponent = IsOpponentAttacker(fighter);
         if (amount * f > 0.0f && byOpponent) hitMark = 1;
-        float v = g.value + amount * f;
+        float gain = amount * f;
+        if (m && m->bossScript) {
+            gain *= m->bossScript->GetWeakPointScale(fighter, region);
+            m->bossScript->AddWeakPointGain(fighter, region, gain);
+        }
+        float v = g.value + gain;
         if (v >= 25.0f && skills && skills->HasRegionGuard(fighter, region)) v = g.value > 25.0f ? g.value : 25.0f;
         if (v >= 100.0f) {
             if (byOpponent) {
@@ -184,8 +191,11 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
     if (!m || !(m->flags & (kBattleDecided | kBattleResultShown))) lastRegion = region;
     const int oldStage = g.stage;
     g.stage = StageOf(g.ratio);
-    if (m && m->GetBossId() == 9 && !fighter->IsPlayer() && region == 1 && g.ratio >= 1.0f)
+    if (m && m->GetBossId() == 9 && !fighter->IsPlayer() && region == 1 && g.ratio >= 1.0f) {
+        // Level 5 once, as the region breaks; later bookings on it keep the level.
+        if (m->bossScript && wasBelowFull) m->bossScript->SetLevel5(fighter);
         m->flags |= kBossRegionBroken;
+    }
     const bool player = fighter->IsPlayer();
     if (player) RefreshIcons(region);
     if (g.stage > oldStage) {

@@ -1,10 +1,12 @@
 // Boss actions: the appeal's cut-in only on the first appeal, the
 // extension's swing limit by level, extension 4's motions and the dash catch
-// that reaches no wall.
+// that reaches no wall, the rush's repeats, and the katana finish's motion
+// pairs and endings.
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "test_scene_fixture.h"
 
@@ -22,12 +24,18 @@ protected:
         boss_ = FighterAt(1);
         player_ = FighterAt(0);
         boss_->opponent = player_;
-        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228}) {
+        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238}) {
             boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
             MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
         }
     }
     ActionBoss* Boss() { return boss_->action->boss; }
+    // The target `distance` ahead of the boss along z.
+    void PlaceTarget(float distance) {
+        Vector3 at = boss_->body->position;
+        at.z += distance;
+        player_->body->position = player_->body->centre = at;
+    }
 
     BattleBossControl* control_ = nullptr;
     Fighter* boss_ = nullptr;
@@ -84,7 +92,32 @@ TEST_F(BossActionTest, ExtensionOneAtLevelZeroMarksTheBossHitAfterOneSwing) {
         Frame();
     }
     EXPECT_EQ(Boss()->repeatCount, 1);
-    EXPECT_TRUE(control_->orders & BattleBossControl::kOrderBossHit);
+    // The boss-hit mark is the rest order: the walk takes it and the boss rests.
+    for (int i = 0; i < 80 && boss_->GetActionId() != 0; ++i) {
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    Frame();
+    EXPECT_EQ(boss_->GetActionId(), 0);
+    EXPECT_FALSE(control_->orders & BattleBossControl::kOrderBossHit);
+    EXPECT_GE(boss_->action->walk->step, 10);
+}
+
+TEST_F(BossActionTest, TheWalkTakesTheBossOrdersInTheirOrder) {
+    const struct {
+        uint32_t orders;
+        int action;
+        uint32_t left;  // the orders still pending after the first is taken
+    } cases[] = {{0x20 | 0x8000, 0, 0x8000},   {0x40 | 0x400, 73, 0x400},    {0x400 | 0x8000, 75, 0x8000},
+                 {0x2000 | 0x400, 0, 0x2400}, {0x200 | 0x400, 74, 0x600}};
+    for (const auto& c : cases) {
+        boss_->action->ChangeActionLocked(0);
+        boss_->action->walk->step = 1;
+        control_->orders = c.orders;
+        Frame();
+        EXPECT_EQ(boss_->GetActionId(), c.action) << std::hex << c.orders;
+        EXPECT_EQ(control_->orders & 0xFFFFF, c.left) << std::hex << c.orders;
+    }
 }
 
 TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwing) {
@@ -103,6 +136,69 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
     EXPECT_TRUE(Boss()->options & 1u);
     EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[175]);
     EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+}
+
+
+struct KatanaCase {
+    int variant;
+    int first, second;
+    bool disarms;
+};
+
+// One variant per test: a disarmed boss appeals at once, which would leave
+// the next case's target hidden.
+class KatanaFinishTest : public BossActionTest, public ::testing::WithParamInterface<KatanaCase> {};
+
+TEST_P(KatanaFinishTest, PlaysItsPairThenFightsOnOrDisarmsTheBoss) {
+    const KatanaCase c = GetParam();
+    control_->armed = 1;
+    Boss()->katanaVariant = c.variant;
+    boss_->action->ChangePairedAction(92, player_, 93);
+    Frame();
+    ASSERT_EQ(boss_->GetActionId(), 92);
+    EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[c.first]);
+    bool second = false, targetFirst = false, targetSecond = false, fistFight = false;
+    for (int i = 0; i < 80 && !fistFight && control_->armed; ++i) {
+        boss_->motion->speed = player_->motion->speed = 1.0f;
+        Frame();
+        second = second || boss_->motion->motionKey == boss_->motion->keys[c.second];
+        // The target plays the boss's pair from the boss's pack, one entry before.
+        targetFirst = targetFirst || player_->motion->motionKey == boss_->motion->keys[c.first - 1];
+        targetSecond = targetSecond || player_->motion->motionKey == boss_->motion->keys[c.second - 1];
+        fistFight = fistFight || boss_->GetActionId() == 89;
+    }
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(targetFirst && targetSecond);
+    EXPECT_EQ(fistFight, !c.disarms);
+    EXPECT_EQ(control_->armed == 0, c.disarms);
+    EXPECT_EQ(control_->GetLevel() == 1, c.disarms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, KatanaFinishTest,
+                         ::testing::Values(KatanaCase{0, 229, 232, false}, KatanaCase{1, 229, 238, true},
+                                           KatanaCase{2, 235, 238, true}));
+
+TEST_F(BossActionTest, TheRushSwingsThreeTimesOnlyWhileTheTargetStaysNear) {
+    const struct {
+        float distance;
+        int swings;
+    } cases[] = {{10.0f, 3}, {50.0f, 1}};
+    for (const auto& c : cases) {
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        PlaceTarget(c.distance);
+        Boss()->variant = 5;
+        boss_->action->ChangeActionLocked(74);
+        Frame();
+        ASSERT_EQ(boss_->motion->motionKey, boss_->motion->keys[230]) << c.distance;
+        for (int i = 0; i < 120 && boss_->GetActionId() == 74; ++i) {
+            boss_->motion->speed = 1.0f;
+            PlaceTarget(c.distance);
+            Frame();
+        }
+        EXPECT_EQ(boss_->GetActionId(), 0) << c.distance;
+        EXPECT_EQ(Boss()->repeatCount, c.swings) << c.distance;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // once disarmed, exhaustion from damage while powered, weak points and the
 // neutral answers without a boss.
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "test_scene_fixture.h"
 
@@ -79,6 +80,22 @@ TEST_F(BossControlTest, WeakPointsByBoss) {
             EXPECT_FLOAT_EQ(control_->GetWeakPointScale(boss_, r), r == c.region ? 1.5f : 1.0f)
                 << c.boss << " region " << r;
     }
+}
+
+TEST_F(BossControlTest, DamageBookedOnTheWeakPointCountsMoreAndTiresTheBoss) {
+    StartBoss(12);  // weak point: region 2
+    FighterDamageLog* log = boss_->damage;
+    ASSERT_NE(log, nullptr);
+    log->Book(1, true, 20.0f);
+    log->Book(2, true, 20.0f);
+    EXPECT_FLOAT_EQ(log->regions[1].value, 20.0f);
+    EXPECT_FLOAT_EQ(log->regions[2].value, 30.0f);
+    EXPECT_FALSE(control_->IsExhausted());  // 30 of the 50 the weak point takes
+    log->Book(2, true, 20.0f);
+    EXPECT_TRUE(control_->IsExhausted());
+    EXPECT_FLOAT_EQ(control_->weakPoints[2].accumulated, 0.0f);
+    log->Book(2, true, 20.0f);  // no gain while exhausted
+    EXPECT_FLOAT_EQ(control_->weakPoints[2].accumulated, 0.0f);
 }
 
 TEST_F(BossControlTest, WithoutABossEveryQueryIsNeutral) {

@@ -1,8 +1,14 @@
 // The entry queue of endless battles: wave sizes clamped, the formation's
 // centre for a wave of one, a timed wave entering at once on a clear field,
-// and no wave while the battle is decided.
+// no wave while the battle is decided, and the ad hoc peers' agreement on
+// every wave (643 per fighter, 644 once loaded, 645 once presented).
+#include "host/Adhoc.h"
 #include "host/BattleSetup.h"
+#include "hostcore/control/AdhocControl.h"
 #include "scene/battle/BattleEntryQueue.h"
+#include "scene/battle/BattlePendingModel.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraMotion.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -84,6 +90,101 @@ TEST_F(EntryQueueTest, ADecidedBattleStartsNoWaveAndStopsARunningOne) {
     queue_->state = 0;
     queue_->Update(1.0f);
     EXPECT_LE(queue_->size, BattleEntryQueue::kMaxWave);
+}
+
+
+// The game and a peer in one ad hoc session: the peer's own fighters hold
+// the first slots, and the peer plays the other instance's part of the wave.
+class AdhocEntryQueueTest : public EntryQueueTest {
+protected:
+    void SetUp() override {
+        EntryQueueTest::SetUp();
+        AdhocControl::SetActive(true);
+        AdhocControl::LinkPeer(&peer_);
+        GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+        NextWave(1, 100);
+        FighterAt(1)->flags |= kFighterOut;  // the field is clear: the timed wave enters now
+    }
+    void TearDown() override {
+        AdhocControl::UnlinkAll(&peer_);
+        AdhocControl::Reset();
+        EntryQueueTest::TearDown();
+    }
+    // Frames until the queue reaches `want` (false after `limit`).
+    bool RunTo(int want, int limit = 400) {
+        for (int i = 0; i < limit && queue_->state != want; ++i) {
+            if (manager_->modelLoad) manager_->modelLoad->Update();  // the scene's part of the frame
+            queue_->Update(1.0f);
+        }
+        return queue_->state == want;
+    }
+    const AdhocMessage* PeerGot(int code) {
+        const AdhocMessage* last = nullptr;
+        for (const AdhocMessage& msg : AdhocControl::Received(&peer_))
+            if (msg.code == code) last = &msg;
+        return last;
+    }
+
+    AdhocSession peer_;
+};
+
+TEST_F(AdhocEntryQueueTest, TwoPeersBringInTheSameWaveThrough643644And645) {
+    ASSERT_TRUE(RunTo(3));
+    const int slot = queue_->slots[0];
+    EXPECT_GE(slot, 2);  // slots 0 and 1 are the peers' own fighters
+    const AdhocMessage* entry = PeerGot(643);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->a, slot);
+    EXPECT_EQ(entry->b, 0);  // request record 0
+    // The peer brings the same fighter in from what it was told.
+    AdhocSendMessage(&peer_, 643, entry->a, entry->b);
+
+    ASSERT_TRUE(RunTo(6)) << queue_->state;
+    EXPECT_EQ(AdhocControl::CountReceived(&peer_, 644), 1u);
+    for (int i = 0; i < 30; ++i) queue_->Update(1.0f);
+    EXPECT_EQ(queue_->state, 6);  // no presentation before the peer has loaded its wave
+    EXPECT_EQ(manager_->flags & 0x800u, 0u);
+
+    AdhocSendMessage(&peer_, 644, 0, 1);
+    queue_->Update(1.0f);
+    queue_->Update(1.0f);
+    EXPECT_EQ(queue_->state, 8);
+    EXPECT_EQ(AdhocControl::CountReceived(&peer_, 645), 0u);
+    EXPECT_NE(manager_->flags & 0x800u, 0u);
+    ASSERT_NE(manager_->cameras, nullptr);
+    ASSERT_NE(manager_->cameras->motion, nullptr);
+    manager_->cameras->motion->ended = 1;  // the entry camera has played
+    ASSERT_TRUE(RunTo(0, 2));
+    EXPECT_EQ(AdhocControl::CountReceived(&peer_, 645), 1u);
+    EXPECT_EQ(queue_->entered, 1);
+    EXPECT_EQ(AdhocControl::CountReceived(&peer_, 643), 1u);
+}
+
+TEST_F(AdhocEntryQueueTest, AResultExchangeNumbersThePacesTheWavesAndCarriesTheAnnouncement) {
+    AdhocSession* game = GetAdhocSession();
+    AdhocControl::SetConnection(game, true);
+    AdhocControl::SetResultExchange(game, true);
+    AdhocExchange* exchange = game->GetResultExchange();
+    GameRecord* s = BattleSetupPtr;
+    s->SetU8(BattleSetup::kAdhoc, 1);
+    s->SetU8(BattleSetup::kSharedEnemies, 1);
+    manager_->adhoc = 1;
+    AdhocControl::SetWaves(exchange, {{1, 5}});
+    AdhocControl::SetEntrantRecords(exchange, {5});
+    AdhocControl::SetSlotCount(exchange, 3);
+
+    AdhocControl::SetPeerReady(exchange, false);
+    queue_->Update(1.0f);
+    EXPECT_EQ(queue_->state, 0);  // the peer is not ready for it
+
+    AdhocControl::SetPeerReady(exchange, true);
+    queue_->Update(1.0f);
+    EXPECT_EQ(queue_->state, 2);  // no entry delay: the peers start it together
+    EXPECT_EQ(queue_->slots[0], 2);  // the one slot the exchange numbers past the peers'
+    queue_->Update(1.0f);
+    EXPECT_EQ(AdhocControl::Announced(exchange), std::vector<int32_t>{2});
+    EXPECT_EQ(AdhocControl::CountReceived(&peer_, 643), 0u);
+    EXPECT_EQ(manager_->startInfo->EntrantRecord(0), 5);
 }
 
 }  // namespace
