@@ -6,6 +6,7 @@
 // return to this page. Declining leaves for the town.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "host/ListBox.h"
 #include "scene/net/SceneNetModeSub.h"
@@ -67,6 +68,12 @@ private:
     void Commit();
     void StartBattle();
     void SetCursorIndex(int index);
+    int FirstVisible() const;
+    // The window rows' texts, the help text of the row under the cursor and
+    // the cursor part on its row.
+    void DrawRows();
+    void ShowHelp();
+    void PlaceCursor();
     void Step(float dt);
 
     ListCursor cursor_;
@@ -75,6 +82,7 @@ private:
     uint32_t count_ = 0;
     uint8_t own_[RankingRecord::kSize] = {};
     uint8_t players_[kPlayers][RankingRecord::kSize] = {};
+    std::string help_;
     int messageWait_ = 0;
     int resultPart_ = 0;
     int noticeKind_ = 0;

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "host/Layout.h"
 #include "host/ListBox.h"
+#include "host/PackReader.h"
 #include "host/NetMode.h"
 
 // One exchange record (120 bytes; the ranking's is 520). Its header is
@@ -87,7 +89,26 @@ public:
     static std::string NumberedLabel(const char* prefix, int n);
     static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+    // The page's own layout (an empty one when the page has none).
+    CSE* Layout() const { return layout_.get(); }
+    CSE* Common() const { return commonLayout.get(); }
+
 protected:
+    // Builds the page's layouts from the scene's buffers: its own layout
+    // `entry` (none when null), the common layout, then the layouts'
+    // textures. Without a layout pack the layouts are empty but usable.
+    void OpenLayouts(const void* layoutData, const void* layoutTextures, const char* entry);
+    void CloseLayouts();
+    void SetPartText(int part, const char* text);
+    // The text of message label `label` into `part` of the own layout.
+    void SetPartLabelText(int part, const char* label);
+    // A panel in the tab window's panel colour.
+    static void DrawTabPanel(int x, int y, int width, int height);
+
+    // The texture manager reads textures from the pack as they are asked for.
+    PackReader layoutPack_;
+    TextureManagerRef textures_;
+    CseRef layout_;
     uint8_t openFlag_ = 0;
     uint8_t keepOwnStatus_ = 1;
     uint8_t reportPeerFailure_ = 1;
