@@ -20,8 +20,10 @@
 #include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/Random.h"
 #include "host/SceneManager.h"
+#include "host/SkillNotice.h"
 #include "host/Sound.h"
 #include "scene/common/StaticInit.h"
 
@@ -98,10 +100,15 @@ int SceneNetModeRanking::AllowedFrom() const {
     return ClampInt(NetLadder::GetTargetRank(NetLadder::Get(), 2) - 1, 0, 20);
 }
 
-// The trail between the row nodes, the network banner and the skill notice
-// are not drawn: the stand-in has no such facilities; their states are kept.
+// The trail between the row nodes and the network banner are not drawn: the
+// stand-in has neither facility; the trail's first row is kept.
 void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTextures, const void*) {
     OpenLayouts(layoutData, layoutTextures, "60_23_ranking");
+    notice_ = GetSkillNotice();
+    CseRef noticeLayout(new CSE);
+    noticeLayout->Load(layoutPack_.EntryDataByName("400_01_kaigan"), layoutPack_.EntrySizeByName("400_01_kaigan"),
+                       &textures_);
+    notice_->SetLayout(noticeLayout);
     static const char* const kHeaders[] = {"YD0_0063", "YD0_0064", "YD0_0065", "YD0_0066"};
     for (int i = 0; i < 4; ++i) SetPartLabelText(358 + i, kHeaders[i]);
     board_ = NetBoard::Get();
@@ -120,6 +127,11 @@ void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTexture
 }
 
 void SceneNetModeRanking::Close() {
+    if (notice_) {
+        notice_->Reset();
+        ReleaseSkillNotice();
+        notice_ = nullptr;
+    }
     CloseLayouts();
     cursor_.Clear();
     entries_ = nullptr;
@@ -207,6 +219,7 @@ void SceneNetModeRanking::Draw() {
     DrawScrollBar(int(bar->X()) + 404, int(bar->Y()), 160, cursor_.count, kVisibleRows, first);
     for (int part : {kCursorPart, 362, 430, 431, 432}) layout->GetNodeById(part)->Draw();
     GetGuideOverlay()->Draw();
+    if (notice_ && notice_->IsBusy(1)) notice_->Draw();
 }
 
 void SceneNetModeRanking::OnReceive(const uint8_t* record) {
@@ -292,10 +305,26 @@ void SceneNetModeRanking::ApplyResult() {
         if (change < 0) {
             NetBoard::SetCurrent(board_, NetLadder::EntryAt(ladder, (rank + change) & 0xFF, 2));
             if (e) NetLadder::Beat(ladder, ReadU16LE(e), 1, 2);
-            // At the top the player would be told of an unlocked skill; the
-            // stand-in has no skill notice or player-flag hook yet.
+            if (NetLadder::GetTargetRank(ladder, 2) == 0) noticeKind_ = TopNotice();
         }
     }
+    GetNetMissions()->Refresh(1, 0);
+}
+
+// At the top of the ladder: the message once (its explanation bit 7) when
+// the state's word +3364 has any of its low four bits, else the skill notice
+// while the player lacks style 10.
+int SceneNetModeRanking::TopNotice() {
+    if (NetStatePtr->S32(kTopFlagsWord) & 0xF) {
+        PlayerFlagsHook();
+        if (!PlayerDataPtr) return 0;
+        PlayerFlagsHook();
+        const uint8_t bits = GetDojoExplained(PlayerDataPtr);
+        if (bits & 0x80) return 0;
+        SetDojoExplained(PlayerDataPtr, uint8_t(bits | 0x80));
+        return 2;
+    }
+    return PlayerDataPtr && !HasStyle(PlayerDataPtr, 10) ? 1 : 0;
 }
 
 int SceneNetModeRanking::WaitMessage(int id) {
@@ -413,6 +442,7 @@ void SceneNetModeRanking::OnEnterState(int state) {
             Refresh();
             break;
         case kNotice:
+            if (noticeKind_ == 1) notice_->Show(10, 0);
             if (noticeKind_ == 2) {
                 GetMessageWindow()->OpenMessage(4, 0, 0, MessageTable::GetTextByLabel("TA1_0037"), 1);
                 messageWait_ = 10;
@@ -528,7 +558,8 @@ void SceneNetModeRanking::Step(float dt) {
             if (WaitMessage(1)) ChangeState(noticeKind_ != 0 ? kNotice : kSync, 0, 0);
             break;
         case kNotice:
-            if (noticeKind_ != 2 || WaitMessage(4)) ChangeState(kSync, 0, 0);
+            if (noticeKind_ == 1 ? !notice_->IsBusy(1) : (noticeKind_ != 2 || WaitMessage(4)))
+                ChangeState(kSync, 0, 0);
             break;
         case kSync:
             if (InNetworkMode()) {
@@ -568,6 +599,7 @@ void SceneNetModeRanking::Step(float dt) {
 int SceneNetModeRanking::Update(float dt) {
     ReceiveRecords(RankingRecord::kSize);
     CheckPeerStatus(&players_[0][0], RankingRecord::kSize);
+    if (notice_ && notice_->IsBusy(1)) notice_->Update(dt);
     MenuPage::Update(dt);
     if (!IsBusy()) Step(dt);
     ClearListFlags();

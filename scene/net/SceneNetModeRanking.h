@@ -22,6 +22,8 @@ constexpr size_t kAreaSeed = 24;
 constexpr size_t kAreaFlags = 56;
 }  // namespace RankingRecord
 
+class SkillNotice;
+
 class SceneNetModeRanking : public SceneNetModeSub {
 public:
     static constexpr int kVisibleRows = 7;
@@ -74,6 +76,7 @@ private:
     void DrawRows();
     void ShowHelp();
     void PlaceCursor();
+    int TopNotice();
     void Step(float dt);
 
     ListCursor cursor_;
@@ -82,7 +85,9 @@ private:
     uint32_t count_ = 0;
     uint8_t own_[RankingRecord::kSize] = {};
     uint8_t players_[kPlayers][RankingRecord::kSize] = {};
+    static constexpr size_t kTopFlagsWord = 3364;  // network state word read at the ladder's top
     std::string help_;
+    SkillNotice* notice_ = nullptr;
     int messageWait_ = 0;
     int resultPart_ = 0;
     int noticeKind_ = 0;

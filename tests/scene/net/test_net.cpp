@@ -18,6 +18,7 @@
 #include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -669,6 +670,37 @@ TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
     }
 }
 
+// Beating the last opponent above: the skill notice while the player lacks
+// style 10, or, when the state's word +3364 says so, the message once.
+TEST_F(Ranking, TopOfTheLadderAnnouncesOnce) {
+    struct Case {
+        int32_t topFlags;
+        uint8_t explained;
+        int kind;
+    } cases[] = {{0, 0, 1}, {1, 0, 2}, {4, 0x80, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        Board(kLadder, 2, 1);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+        NetStatePtr->SetS32(3364, c.topFlags);
+        SetDojoExplained(PlayerDataPtr, c.explained);
+        Open(4);
+        for (int i = 0; i < 20 && Page()->pageState < 4; ++i) Frame();
+        ASSERT_EQ(NetLadder::GetTargetRank(NetLadder::Get(), 2), 0) << c.topFlags;
+        EXPECT_EQ(Page()->NoticeKind(), c.kind) << c.topFlags;
+        EXPECT_EQ(GetDojoExplained(PlayerDataPtr) & 0x80, c.kind == 2 || c.explained ? 0x80 : 0) << c.topFlags;
+        for (int i = 0; i < 150 && Page()->pageState < 7; ++i) {
+            if (MessageWindowControl::IsOpen()) MessageWindowControl::Answer(0);
+            Frame();
+        }
+        EXPECT_EQ(HostTrace::Count("SkillNotice::Show"), c.kind == 1 ? 1u : 0u) << c.topFlags;
+        EXPECT_EQ(Page()->pageState, 7) << c.topFlags;  // the notice ends and the page goes on
+        EXPECT_EQ(HostTrace::Count("NetMissions::Refresh"), 1u) << c.topFlags;
+        TearDown();
+    }
+}
+
 // The window's rows name the ladder's places (the player's own in its own
 // colour) and the help line follows the cursor onto an opponent.
 TEST_F(Ranking, RowsAndHelpShowTheLadder) {
@@ -935,6 +967,8 @@ TEST_F(Informant, MissionStatusAndKindShowInTheList) {
     const char* expected[4] = {"YL0_0006", "YL0_0007", "YL0_0008", "YD1_0019"};
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(Page()->PlaceLabel(), expected[row]) << row;
+        EXPECT_EQ(PartText(425), Text(expected[row])) << row;
+        EXPECT_EQ(PartText(401), Text(SceneNetModeSub::NumberedLabel("YM0", 30 + row))) << row;
         EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
         Press(kPadDown);
     }
