@@ -20,7 +20,6 @@
 #include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "host/TabWindow.h"
-#include "host/TextCodes.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -172,13 +171,8 @@ void SceneNetModeChara::SetCursor(int row, bool force) {
 
 void SceneNetModeChara::ShowSlot(int entry, int slot, bool filled) {
     if (slot < 0 || slot >= kTeamSlots) return;
-    char name[40] = " ";
-    if (filled && entry >= 0 && entry < int(entries_.size())) {
-        uint16_t units[17] = {};
-        for (int i = 0; i < 16; ++i) units[i] = uint16_t(entries_[size_t(entry)].name[i]);
-        Utf16ToSjis(name, int(sizeof name), units);
-    }
-    SetPartText(kSlotNames + slot, name);
+    const bool valid = filled && entry >= 0 && entry < int(entries_.size());
+    SetPartText(kSlotNames + slot, valid ? Narrow(entries_[size_t(entry)].name, 16).c_str() : " ");
 }
 
 bool SceneNetModeChara::AddMember(int entry) {

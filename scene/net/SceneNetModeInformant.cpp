@@ -22,13 +22,6 @@ constexpr uint32_t kFrameIn = 0xF4BCB5A3u;
 
 enum State { kIntro = 1, kList = 2, kQuestion = 3, kOutro = 4, kLeave = 5 };
 
-
-// The stand-in's texts are 8-bit: the 16-bit names keep their low bytes.
-std::string Narrow(const char16_t* text) {
-    std::string out;
-    for (int i = 0; text[i]; ++i) out += char(text[i] & 0xFF);
-    return out;
-}
 }  // namespace
 
 SceneNetModeInformant::SceneNetModeInformant() {}
@@ -78,7 +71,7 @@ void SceneNetModeInformant::BuildList() {
         if (mode_ == 1) {
             char16_t name[128];
             FormatMissionName(name, 128, e[14], e[12], e[13]);
-            item->GetCells()->At(0)->SetText(Narrow(name).c_str());
+            item->GetCells()->At(0)->SetText(Narrow(name, 128).c_str());
             item->SetEnabled(missions->GetStatus(e, level_, 0) != 3);
         } else {
             item->GetCells()->At(0)->SetText(MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str()));
@@ -172,11 +165,11 @@ int SceneNetModeInformant::AskQuestion() {
         if (status < 0 || status >= 3) return 0;
         static const char* const kTexts[3] = {"YD0_0071", "YD0_0073", "YD0_0075"};
         questionId_ = 2 + status;
-        std::string subject = Narrow(name);
+        std::string subject = Narrow(name, 128);
         if (status == 2) {
             char16_t current[128] = {0};
             if (const uint8_t* c = GetNetMissions()->GetCurrent()) FormatMissionName(current, 128, c[14], c[12], c[13]);
-            subject = Narrow(current) + " " + subject;
+            subject = Narrow(current, 128) + " " + subject;
         }
         text = std::string(MessageTable::GetTextByLabel(kTexts[status])) + " " + subject;
     } else {

@@ -151,7 +151,7 @@ void SceneNetModeRanking::DrawRows() {
             colour = kOwnColour;
             char16_t own[17] = {};
             if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, own, 17);
-            for (int c = 0; c < 16 && own[c]; ++c) name += char(own[c] & 0xFF);
+            name = Narrow(own, 16);
         } else {
             name = MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
         }

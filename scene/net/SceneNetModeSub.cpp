@@ -43,6 +43,12 @@ SceneNetModeSub::~SceneNetModeSub() {}
 
 void SceneNetModeSub::EnterState(int state) { OnEnterState(state); }
 
+std::string SceneNetModeSub::Narrow(const char16_t* text, int count) {
+    std::string out;
+    for (int i = 0; i < count && text[i]; ++i) out += char(text[i] & 0xFF);
+    return out;
+}
+
 void SceneNetModeSub::OpenLayouts(const void* layoutData, const void* layoutTextures, const char* entry) {
     if (layoutData) layoutPack_.Attach(layoutData);
     textures_ = Layout_CreateTextureManager(&layoutPack_);

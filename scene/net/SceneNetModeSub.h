@@ -87,6 +87,8 @@ public:
 
     // The message label `prefix`_`n` (four digits), and a value held to lo..hi.
     static std::string NumberedLabel(const char* prefix, int n);
+    // The stand-in's texts are 8-bit: a 16-bit name keeps its low bytes.
+    static std::string Narrow(const char16_t* text, int count);
     static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
     // The page's own layout (an empty one when the page has none).
