@@ -298,6 +298,7 @@ void SceneNetModeStage::OnEnterState(int state) {
     NetChoiceScreen::OnEnterState(state);
 }
 
+// The chosen stage's highlight in the layout is hostcore's and not built.
 int SceneNetModeStage::Update(float dt) {
     const int next = NetChoiceScreen::Update(dt);
     Layout()->Update(dt);

@@ -176,6 +176,7 @@ void SceneNetModeRanking::ShowHelp() {
     if (e && ReadU16LE(e) != 0) {
         help_ = LabelWithNumber("YD0_0067", int(ReadS32LE(e + 20)));
         help_ += " ";
+        // The prize item's name is not formatted in: no item table here.
         help_ += MessageTable::GetTextByLabel("YD0_0068");
         if (leader) {
             guide->RemoveButtonByLabel(0);
