@@ -37,8 +37,6 @@ constexpr int kAvailable = 393;
 constexpr int kTeamTitle = 668;
 constexpr int kSlotNumbers[SceneNetModeChara::kTeamSlots] = {342, 345, 348, 351, 354};
 constexpr int kSlotNames = 375;  // 375..379
-constexpr uint32_t kFrameIn = 0xF4BCB5A3u;
-constexpr uint32_t kFrameShown = 0xD5E8EE20u;
 constexpr uint32_t kBannerFull = 0x0AA59D70u;
 constexpr uint32_t kBannerCommit = 0xB4C23FD1u;
 constexpr uint32_t kBannerOpen = 0x2CBF7E80u;
@@ -282,12 +280,12 @@ void SceneNetModeChara::OnEnterState(int state) {
             guide->Reset(0);
             guide->SetPartVisible(8, 6, 11);
             if (teamMode_) {
-                Layout()->PlayAnimationById(kBanner, kFrameIn);
+                Layout()->PlayAnimationById(kBanner, NetPageAnim::kFrameIn);
                 SetPartLabelText(kTeamTitle, "NB0_0006");
             } else {
                 SetPartHidden(Layout(), kBanner, 0);
             }
-            Layout()->PlayAnimationById(kFrame, kFrameIn);
+            Layout()->PlayAnimationById(kFrame, NetPageAnim::kFrameIn);
             GetTabWindow()->SetFrame(6, 0, 0, kPanelWidth, kPanelHeight, 0, 3);
             const int mode = NetStatePtr ? NetStatePtr->S32(NetState::kCurrentModeWord) : 0;
             const char* caption = mode == 257 ? "YC0_0016" : (mode == kTeamMode ? "YC0_0020" : "YF0_0022");
@@ -296,7 +294,7 @@ void SceneNetModeChara::OnEnterState(int state) {
             break;
         }
         case kSelect:
-            Layout()->PlayAnimationById(kFrame, kFrameShown);
+            Layout()->PlayAnimationById(kFrame, NetPageAnim::kFrameShown);
             guide->AddButton(kPadCircle, 0);
             if (teamMode_) {
                 Layout()->PlayAnimationById(kBanner, kBannerOpen);

@@ -23,8 +23,6 @@ constexpr uint32_t kDecideSound = 0xBCC3DE48u;
 constexpr uint32_t kCursorSound = 0x1BA05DC6u;
 constexpr uint32_t kCircle = 0x2000u;
 constexpr uint32_t kCross = 0x4000u;
-constexpr uint32_t kFrameIn = 0xF4BCB5A3u;
-constexpr uint32_t kFrameShown = 0xD5E8EE20u;
 constexpr int kStageFrame = 516;
 
 int NetworkModeKind() { return NetStatePtr ? NetStatePtr->S32(NetState::kCurrentModeWord) : 0; }
@@ -288,12 +286,12 @@ void SceneNetModeStage::BuildRows() {
 void SceneNetModeStage::OnEnterState(int state) {
     if (state == 1) {
         chosenStage_ = -1;
-        Layout()->PlayAnimationById(kStageFrame, kFrameIn);
+        Layout()->PlayAnimationById(kStageFrame, NetPageAnim::kFrameIn);
         GetTabWindow()->SetFrame(6, 0, 0, 244, 184, 0, 3);
     }
     if (state == 2) {
         chosenStage_ = 0;
-        Layout()->PlayAnimationById(kStageFrame, kFrameShown);
+        Layout()->PlayAnimationById(kStageFrame, NetPageAnim::kFrameShown);
     }
     NetChoiceScreen::OnEnterState(state);
 }

@@ -18,7 +18,6 @@ OVERLAY_STATIC_INIT_SOUND()
 namespace {
 constexpr uint32_t kFirstChoice = 0x106EC83Fu;
 constexpr uint32_t kSecondChoice = 0x106EC83Eu;
-constexpr uint32_t kFrameIn = 0xF4BCB5A3u;
 
 enum State { kIntro = 1, kList = 2, kQuestion = 3, kOutro = 4, kLeave = 5 };
 
@@ -205,8 +204,8 @@ void SceneNetModeInformant::OnEnterState(int state) {
             GuideOverlay* guide = GetGuideOverlay();
             guide->Reset(0);
             guide->SetPartVisible(8, 6, 11);
-            Layout()->PlayAnimationById(499, kFrameIn);
-            Layout()->PlayAnimationById(421, kFrameIn);
+            Layout()->PlayAnimationById(499, NetPageAnim::kFrameIn);
+            Layout()->PlayAnimationById(421, NetPageAnim::kFrameIn);
             GetTabWindow()->SetFrame(6, 0, 0, 232, 136, 0, 3);
             const bool second = NetStatePtr && NetStatePtr->S32(532) != 0;
             const char* caption = mode_ == 1 ? (second ? "YC0_0033" : "YC0_0032") : (mode_ == 2 ? "YC0_0031" : "YC0_0030");

@@ -450,7 +450,7 @@ void SceneNetModeRanking::OnEnterState(int state) {
             }
             break;
         case kChoose:
-            Layout()->PlayAnimationById(kCursorPart, 0xD5E8EE20u);
+            Layout()->PlayAnimationById(kCursorPart, NetPageAnim::kFrameShown);
             SetPartHidden(Layout(), kCursorPart, 0);
             if (NetLink::IsLeader()) GetGuideOverlay()->AddButton(kPadCross, 1);
             SetPhase(own_, NetRecord::kPhaseDecided, 0, 0, 15, 1);

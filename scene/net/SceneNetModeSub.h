@@ -44,6 +44,12 @@ uint32_t Size(const uint8_t* record);
 void Init(uint8_t* record, uint32_t size, uint32_t kind, uint32_t phase);
 }  // namespace NetRecord
 
+// The pages' frame animations: coming in, and shown.
+namespace NetPageAnim {
+constexpr uint32_t kFrameIn = 0xF4BCB5A3u;
+constexpr uint32_t kFrameShown = 0xD5E8EE20u;
+}  // namespace NetPageAnim
+
 class SceneNetModeSub : public NetModePage {
 public:
     static constexpr int kPlayers = 4;
