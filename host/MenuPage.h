@@ -36,6 +36,11 @@ public:
     void SetPartLabelNumbered(CSE* layout, int part, const char* prefix, int number);
     void SetPartHidden(CSE* layout, int part, int hidden);
 
+    // The page's common layout (the frame and captions every network page
+    // shares), entry "60_01_common" of the page's layout pack.
+    void LoadCommonLayout(const TextureManagerRef& textures, const PackReader& pack);
+    void ReleaseCommonLayout();
+
     // The page's countdown (seconds), shown by ShowCountdown while it runs.
     void StartCountdown(float seconds);
     // One frame of the countdown.
@@ -50,6 +55,7 @@ public:
     int32_t cursorTarget = 0;
     int32_t cursorCount = 0;
     CseRef background;
+    CseRef commonLayout;
 
 private:
     int pendingState_ = -1;

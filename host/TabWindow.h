@@ -60,6 +60,8 @@ public:
     void SetTabCount(int count);
     void SetTabSize(int width, int height);
     void SetColor(uint32_t argb);
+    // The colour the menus fill their panels with inside the window.
+    uint32_t GetPanelColor() const { return panelColour_; }
     void SetFrame(int kind, int x, int y, int width, int height, int depth, int mode);
     // The window's flag byte (hostcore's +427); scenes set and clear bits of
     // it around the window's update. The stand-in only keeps it.
@@ -79,6 +81,7 @@ private:
     CSENode frame_;
     int frameX_ = 0;
     int frameY_ = 0;
+    uint32_t panelColour_ = 0xC0102040u;
     std::string title_;
 };
 TabWindow* GetTabWindow();

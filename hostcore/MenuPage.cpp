@@ -6,6 +6,7 @@
 #include "host/GameData.h"
 #include "host/Layout.h"
 #include "host/MessageWindow.h"
+#include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
@@ -59,6 +60,14 @@ void MenuPage::SetPartLabelNumbered(CSE* layout, int part, const char* prefix, i
     SetPartLabel(layout, part, label);
 }
 void MenuPage::SetPartHidden(CSE* layout, int part, int hidden) { layout->GetNodeById(part)->SetVisible(hidden); }
+
+void MenuPage::LoadCommonLayout(const TextureManagerRef& textures, const PackReader& pack) {
+    static const char kEntry[] = "60_01_common";
+    commonLayout.reset(new CSE);
+    commonLayout->Load(pack.EntryDataByName(kEntry), pack.EntrySizeByName(kEntry), &textures);
+}
+
+void MenuPage::ReleaseCommonLayout() { commonLayout.reset(); }
 
 void MenuPage::StartCountdown(float seconds) {
     HOST_CALL(static_cast<const void*>(this), seconds);

@@ -1,5 +1,6 @@
 #include "scene/net/SceneNetModeChara.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -8,7 +9,9 @@
 #include "host/BattleRecords.h"
 #include "host/EditData.h"
 #include "host/GameData.h"
+#include "host/GuideOverlay.h"
 #include "host/MenuPage.h"
+#include "host/MessageWindow.h"
 #include "host/NetMode.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
@@ -16,6 +19,7 @@
 #include "host/Random.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "host/TabWindow.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -26,6 +30,18 @@ constexpr uint32_t kDecideSound = 0xBCC3DE48u;
 constexpr uint32_t kCancelSound = 0xC5493A16u;
 
 enum State { kIntro = 1, kSelect = 2, kProfile = 3, kWait = 4, kOutro = 5, kLeave = 6 };
+
+constexpr int kBanner = 339;   // team mode's banner
+constexpr int kFrame = 389;    // the screen's frame
+constexpr int kAvailable = 393;
+constexpr int kTeamTitle = 668;
+constexpr int kSlotNumbers[SceneNetModeChara::kTeamSlots] = {342, 345, 348, 351, 354};
+constexpr int kSlotNames = 375;  // 375..379
+constexpr uint32_t kBannerFull = 0x0AA59D70u;
+constexpr uint32_t kBannerCommit = 0xB4C23FD1u;
+constexpr uint32_t kBannerOpen = 0x2CBF7E80u;
+constexpr int kPanelWidth = 320;
+constexpr int kPanelHeight = 128;
 
 int RandomBelow(int n) { return n > 0 ? int(Random::Next(uint32_t(n))) : 0; }
 }  // namespace
@@ -78,11 +94,12 @@ ListBoxItem* SceneNetModeChara::ItemOf(const CharaEntry& e) {
     return nullptr;
 }
 
-// The page draws no layout of its own here (the stand-in's menus have no
-// layouts to show): names, ratings and icons are kept, not drawn.
+// The rating (part 571) and its four icons are not shown: the stand-in has
+// no stat total of a member to rate.
 void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures, const void* motions) {
     teamMode_ = NetStatePtr && NetStatePtr->S32(NetState::kCurrentModeWord) == kTeamMode;
     NetModeFlow::OpenChara(this, layoutData, layoutTextures, motions);
+    OpenLayouts(layoutData, layoutTextures, "60_06_chara01");
     BuildEntries();
     list_.Init();
     list_.SetActive(0);
@@ -107,6 +124,13 @@ void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures,
     recordKind_ = 16;
     NetRecord::Init(own_, NetRecord::kSize, 16, 0);
     NetRecord::Init(leader_, NetRecord::kSize, 0, 0);
+    if (teamMode_) {
+        for (int j = 0; j < kTeamSlots; ++j) {
+            char number[4];
+            std::snprintf(number, sizeof number, "%d", j + 1);
+            SetPartText(kSlotNumbers[j], number);
+        }
+    }
     ChangeState(kIntro, 0, 0);
     openFlag_ = 1;
 }
@@ -115,22 +139,38 @@ void SceneNetModeChara::Close() {
     entries_.clear();
     friend_.Release();
     list_.Term();
+    CloseLayouts();
     SceneDelete(wait_);
     GetNetPlayerData()->Reset();
 }
 
 void SceneNetModeChara::Draw() {
+    Common()->Draw();
     if (pageState == kProfile) {
         friend_.Draw();
         return;
     }
+    TabWindow* tab = GetTabWindow();
+    Layout()->Draw();
+    DrawTabPanel(tab->GetX(), tab->GetY(), kPanelWidth, kPanelHeight);
+    list_.SetX(tab->GetX() + 8);
+    list_.SetY(tab->GetY() + 8);
     list_.Draw();
+    GetGuideOverlay()->Draw();
 }
 
 void SceneNetModeChara::SetCursor(int row, bool force) {
     if (row == cursorRow && !force) return;
     if (row < 0 || row >= int(entries_.size())) return;
     cursorRow = row;
+    const CharaEntry& e = entries_[size_t(row)];
+    SetPartLabelText(kAvailable, e.available ? "YB0_0025" : NumberedLabel("YB0", e.reason + 18).c_str());
+}
+
+void SceneNetModeChara::ShowSlot(int entry, int slot, bool filled) {
+    if (slot < 0 || slot >= kTeamSlots) return;
+    const bool valid = filled && entry >= 0 && entry < int(entries_.size());
+    SetPartText(kSlotNames + slot, valid ? Narrow(entries_[size_t(entry)].name, 16).c_str() : " ");
 }
 
 bool SceneNetModeChara::AddMember(int entry) {
@@ -138,7 +178,9 @@ bool SceneNetModeChara::AddMember(int entry) {
     CharaEntry& e = entries_[size_t(entry)];
     e.inTeam = 1;
     if (ListBoxItem* item = ItemOf(e)) item->SetEnabled(0);
-    team_[teamSize_++] = entry;
+    team_[teamSize_] = entry;
+    ShowSlot(entry, teamSize_, true);
+    ++teamSize_;
     return true;
 }
 
@@ -149,6 +191,7 @@ int SceneNetModeChara::RemoveLast() {
         CharaEntry& e = entries_[size_t(entry)];
         e.inTeam = 0;
         if (ListBoxItem* item = ItemOf(e)) item->SetEnabled(e.available);
+        ShowSlot(-1, teamSize_, false);
         team_[teamSize_] = -1;
     }
     return 1;
@@ -175,6 +218,7 @@ void SceneNetModeChara::AutoFill() {
     for (size_t i = 0; i < entries_.size() && teamSize_ < kTeamSlots; ++i)
         if (entries_[i].available && !entries_[i].inTeam) AddMember(int(i));
     CommitTeam();
+    Layout()->PlayAnimationById(kBanner, kBannerCommit);
 }
 
 int SceneNetModeChara::DecideSingle() {
@@ -204,7 +248,10 @@ int SceneNetModeChara::TeamInput() {
     if (teamSize_ < kTeamSlots) {
         if (ListDecided()) {
             AddMember(cursorRow);
-            if (teamSize_ == kTeamSlots) list_.SetActive(0);
+            if (teamSize_ == kTeamSlots) {
+                Layout()->PlayAnimationById(kBanner, kBannerFull);
+                list_.SetActive(0);
+            }
         } else if (pressed & kPadCross) {
             RemoveLast();
             GetSePlayer()->PlayByKey(kCancelSound);
@@ -213,10 +260,12 @@ int SceneNetModeChara::TeamInput() {
     }
     if (pressed & kPadCircle) {
         CommitTeam();
+        Layout()->PlayAnimationById(kBanner, kBannerCommit);
         GetSePlayer()->PlayByKey(kDecideSound);
         return 1;
     }
     if ((pressed & kPadCross) && RemoveLast()) {
+        Layout()->PlayAnimationById(kBanner, kBannerOpen);
         list_.SetActive(1);
         GetSePlayer()->PlayByKey(kCancelSound);
     }
@@ -225,14 +274,43 @@ int SceneNetModeChara::TeamInput() {
 
 void SceneNetModeChara::OnEnterState(int state) {
     const int from = pageState;
+    GuideOverlay* guide = GetGuideOverlay();
     switch (state) {
-        case kIntro:
+        case kIntro: {
+            guide->Reset(0);
+            guide->SetPartVisible(8, 6, 11);
+            if (teamMode_) {
+                Layout()->PlayAnimationById(kBanner, NetPageAnim::kFrameIn);
+                SetPartLabelText(kTeamTitle, "NB0_0006");
+            } else {
+                SetPartHidden(Layout(), kBanner, 0);
+            }
+            Layout()->PlayAnimationById(kFrame, NetPageAnim::kFrameIn);
+            GetTabWindow()->SetFrame(6, 0, 0, kPanelWidth, kPanelHeight, 0, 3);
+            const int mode = NetStatePtr ? NetStatePtr->S32(NetState::kCurrentModeWord) : 0;
+            const char* caption = mode == 257 ? "YC0_0016" : (mode == kTeamMode ? "YC0_0020" : "YF0_0022");
+            guide->SetPartText(6, MessageTable::GetTextByLabel(caption));
             list_.SetActive(0);
             break;
+        }
         case kSelect:
+            Layout()->PlayAnimationById(kFrame, NetPageAnim::kFrameShown);
+            guide->AddButton(kPadCircle, 0);
+            if (teamMode_) {
+                Layout()->PlayAnimationById(kBanner, kBannerOpen);
+                guide->AddButton(kPadCross, 52);
+            } else if (!InNetworkMode()) {
+                guide->AddButton(kPadCross, 1);
+            }
+            guide->AddButton(kPadSquare, 33);
+            guide->SetPartText(0, MessageTable::GetTextByLabel("YB0_0008"));
             list_.SetActive(1);
             handedOver_ = 0;
             if (from == kProfile) {
+                if (InNetworkMode()) guide->RemoveButtonByLabel(1);
+                guide->RemoveButtonByLabel(4);
+                guide->RemoveButtonByLabel(44);
+                guide->RemoveButtonByLabel(14);
                 MenuFadeIn(0.5f);
             } else {
                 if (InNetworkMode()) StartCountdown(kCountdownSeconds);
@@ -246,6 +324,7 @@ void SceneNetModeChara::OnEnterState(int state) {
                 friend_.ShowMember(100, -1);
             else
                 friend_.ShowMember(e.id, e.id);
+            guide->RemoveButtonByLabel(33);
             MenuFadeIn(0.5f);
             break;
         }
@@ -254,6 +333,7 @@ void SceneNetModeChara::OnEnterState(int state) {
                 wait_ = SceneNew<NetWaitTask>();
                 if (wait_) wait_->Start(0, 0);
             }
+            guide->SetPartText(0, MessageTable::GetTextByLabel("YB0_0009"));
             break;
         case kLeave:
             if (handedOver_) {
@@ -341,7 +421,14 @@ int SceneNetModeChara::Update(float dt) {
     else if (!IsBusy())
         Step(dt);
     ClearListFlags();
+    Common()->Update(dt);
+    if (pageState != kProfile) {
+        Layout()->Update(dt);
+        GetTabWindow()->Update(dt);
+    }
     if (pageState == kProfile && !GetSceneManager()->IsChanging()) friend_.Update(dt);
+    ShowCountdown();
+    GetGuideOverlay()->Update(dt);
     if (pageState < kWait) SendRecord(own_, NetRecord::kSize);
     return pageState == kLeave ? 8 : 0;
 }

@@ -59,6 +59,8 @@ public:
 
 private:
     void SetCursor(int row, bool force);
+    // Team slot `slot`'s name part: the entry's name, or " " when empty.
+    void ShowSlot(int entry, int slot, bool filled);
     void Deciding();
     int TeamInput();
     void Step(float dt);

@@ -6,12 +6,14 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/GameData.h"
+#include "host/GuideOverlay.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/NetMode.h"
 #include "host/NetState.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "host/TabWindow.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -19,11 +21,17 @@ OVERLAY_STATIC_INIT_SOUND()
 namespace {
 constexpr uint32_t kDecideSound = 0xBCC3DE48u;
 constexpr uint32_t kCursorSound = 0x1BA05DC6u;
+constexpr uint32_t kCircle = 0x2000u;
+constexpr uint32_t kCross = 0x4000u;
+constexpr int kStageFrame = 516;
+
+int NetworkModeKind() { return NetStatePtr ? NetStatePtr->S32(NetState::kCurrentModeWord) : 0; }
 
 enum State { kIntro = 1, kChoose = 2, kDecided = 3, kOutro = 4, kLeave = 5 };
 }  // namespace
 
-NetChoiceScreen::NetChoiceScreen(uint32_t kind, int x, int y, int rows) : x_(x), y_(y), rows_(rows) {
+NetChoiceScreen::NetChoiceScreen(uint32_t kind, int x, int y, int rows, int panelWidth, int panelHeight)
+    : x_(x), y_(y), rows_(rows), panelWidth_(panelWidth), panelHeight_(panelHeight) {
     recordKind_ = kind;
 }
 
@@ -37,9 +45,13 @@ void NetChoiceScreen::AddRow(const char* label, int value) {
     item->GetCells()->At(0)->SetText(MessageTable::GetTextByLabel(label));
 }
 
-// The pages draw no layout of their own here: the stand-in's menus have no
-// common layout or panels to show, so only the list and its state are kept.
-void NetChoiceScreen::Open(const void*, const void*, const void*) {
+void NetChoiceScreen::ShowHelp(const char* label) {
+    help_ = label;
+    GetGuideOverlay()->SetPartText(0, MessageTable::GetTextByLabel(label));
+}
+
+void NetChoiceScreen::Open(const void* layoutData, const void* layoutTextures, const void*) {
+    OpenLayouts(layoutData, layoutTextures, LayoutEntry());
     list_.Init();
     list_.SetActive(1);
     list_.SetVisible(1);
@@ -64,7 +76,10 @@ void NetChoiceScreen::Open(const void*, const void*, const void*) {
     StartExchange(NetRecord::kSize);
 }
 
-void NetChoiceScreen::Close() { list_.Term(); }
+void NetChoiceScreen::Close() {
+    list_.Term();
+    CloseLayouts();
+}
 
 void NetChoiceScreen::OnReceive(const uint8_t* record) {
     if (!IsLeaderChoice(record)) return;
@@ -81,7 +96,7 @@ void NetChoiceScreen::SetCursor(int row, bool force) {
     cursorRow = row;
     EncodeChoice(own_, row);
     if (NetLink::IsLeader()) {
-        if (const char* help = LeaderHelp(row)) help_ = help;
+        if (const char* help = LeaderHelp(row)) ShowHelp(help);
     } else {
         list_.SetCursor(row);
         if (!force) GetSePlayer()->PlayByKey(kCursorSound);
@@ -90,22 +105,29 @@ void NetChoiceScreen::SetCursor(int row, bool force) {
 }
 
 void NetChoiceScreen::OnEnterState(int state) {
+    GuideOverlay* guide = GetGuideOverlay();
+    guide->Reset(0);
+    guide->SetPartVisible(8, 6, 11);
     switch (state) {
         case kIntro:
+            guide->SetPartText(6, MessageTable::GetTextByLabel(Caption()));
             list_.SetActive(0);
             break;
         case kChoose:
             list_.SetActive(1);
             if (InNetworkMode()) {
                 if (NetLink::IsLeader()) {
-                    help_ = LeaderHelp(0) ? LeaderHelp(0) : help_;
+                    guide->AddButton(kCircle, 0);
+                    if (const char* help = LeaderHelp(0)) ShowHelp(help);
                 } else {
-                    help_ = FollowerHelp();
+                    ShowHelp(FollowerHelp());
                     list_.locked = 1;
                 }
                 StartCountdown(kCountdownSeconds);
-            } else if (const char* help = LeaderHelp(0)) {
-                help_ = help;
+            } else {
+                guide->AddButton(kCircle, 0);
+                guide->AddButton(kCross, 1);
+                if (const char* help = LeaderHelp(0)) ShowHelp(help);
             }
             SetCursor(0, true);
             chose_ = 0;
@@ -178,18 +200,25 @@ int NetChoiceScreen::Update(float dt) {
     else if (!IsBusy())
         Step(dt);
     ClearListFlags();
+    Common()->Update(dt);
+    GetGuideOverlay()->Update(dt);
     SendRecord(own_, NetRecord::kSize);
     return pageState == kLeave ? 8 : 0;
 }
 
 void NetChoiceScreen::Draw() {
+    Common()->Draw();
+    DrawTabPanel(list_.X() - 12, list_.Y() - 8, panelWidth_, panelHeight_);
     list_.Draw();
     ShowCountdown();
+    GetGuideOverlay()->Draw();
 }
 
 // --- limit ---
 
-SceneNetModeLimit::SceneNetModeLimit() : NetChoiceScreen(19, 120, 56, 6) {}
+SceneNetModeLimit::SceneNetModeLimit() : NetChoiceScreen(19, 120, 56, 6, 264, 152) {}
+
+const char* SceneNetModeLimit::Caption() const { return NetworkModeKind() == 257 ? "YC0_0045" : "YC0_0046"; }
 
 void SceneNetModeLimit::BuildRows() {
     static const char* const kRows[] = {"YD1_0004", "YD1_0005", "YD1_0006", "YD1_0007", "YD1_0008", "YD1_0009"};
@@ -205,7 +234,7 @@ void SceneNetModeLimit::HandOver() { NetState::SetLimit(NetStatePtr, cursorRow);
 
 // --- city ---
 
-SceneNetModeSelectCity::SceneNetModeSelectCity() : NetChoiceScreen(15, 120, 112, 2) {}
+SceneNetModeSelectCity::SceneNetModeSelectCity() : NetChoiceScreen(15, 120, 112, 2, 264, 56) {}
 
 void SceneNetModeSelectCity::BuildRows() {
     AddRow("YD1_0011", 0);
@@ -228,7 +257,12 @@ const int kStageValues[SceneNetModeStage::kStages] = {0,  1,  2,  3,  4,  5,  6,
                                                       17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31, 35};
 }  // namespace
 
-SceneNetModeStage::SceneNetModeStage() : NetChoiceScreen(17, 0, 0, 7) {}
+SceneNetModeStage::SceneNetModeStage() : NetChoiceScreen(17, 0, 0, 7, 244, 184) {}
+
+const char* SceneNetModeStage::Caption() const {
+    const int mode = NetworkModeKind();
+    return mode == 257 ? "YC0_0014" : (mode == 258 ? "YC0_0019" : "YC0_0011");
+}
 
 bool SceneNetModeStage::Offered(int set, int index) {
     if (index < 0 || index >= kStages) return false;
@@ -250,9 +284,36 @@ void SceneNetModeStage::BuildRows() {
 }
 
 void SceneNetModeStage::OnEnterState(int state) {
-    if (state == 1) chosenStage_ = -1;
-    if (state == 2) chosenStage_ = 0;
+    if (state == 1) {
+        chosenStage_ = -1;
+        Layout()->PlayAnimationById(kStageFrame, NetPageAnim::kFrameIn);
+        GetTabWindow()->SetFrame(6, 0, 0, 244, 184, 0, 3);
+    }
+    if (state == 2) {
+        chosenStage_ = 0;
+        Layout()->PlayAnimationById(kStageFrame, NetPageAnim::kFrameShown);
+    }
     NetChoiceScreen::OnEnterState(state);
+}
+
+// The chosen stage's highlight in the layout is hostcore's and not built.
+int SceneNetModeStage::Update(float dt) {
+    const int next = NetChoiceScreen::Update(dt);
+    Layout()->Update(dt);
+    GetTabWindow()->Update(dt);
+    return next;
+}
+
+void SceneNetModeStage::Draw() {
+    TabWindow* tab = GetTabWindow();
+    Common()->Draw();
+    Layout()->Draw();
+    DrawTabPanel(tab->GetX(), tab->GetY(), panelWidth_, panelHeight_);
+    list_.SetX(tab->GetX() + 12);
+    list_.SetY(tab->GetY() + 12);
+    list_.Draw();
+    ShowCountdown();
+    GetGuideOverlay()->Draw();
 }
 
 void SceneNetModeStage::OnCursor(int) {
@@ -262,6 +323,8 @@ void SceneNetModeStage::OnCursor(int) {
     const int n = TextNumber(chosenStage_);
     std::snprintf(preview_[0], sizeof preview_[0], "YG0_%04d", n + 30);
     std::snprintf(preview_[1], sizeof preview_[1], "YG0_%04d", n + 60);
+    SetPartLabelText(393, preview_[0]);
+    SetPartLabelText(463, preview_[1]);
 }
 
 void SceneNetModeStage::HandOver() {

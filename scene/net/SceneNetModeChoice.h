@@ -14,7 +14,7 @@ class NetChoiceScreen : public SceneNetModeSub {
 public:
     static constexpr float kCountdownSeconds = 60.0f;
 
-    NetChoiceScreen(uint32_t kind, int x, int y, int rows);
+    NetChoiceScreen(uint32_t kind, int x, int y, int rows, int panelWidth, int panelHeight);
     ~NetChoiceScreen() override;
 
     void Open(const void* layoutData, const void* layoutTextures, const void* motions) override;
@@ -37,6 +37,11 @@ protected:
     // The rows: their label and value.
     virtual void BuildRows() = 0;
     void AddRow(const char* label, int value);
+    // The page's own layout entry (null: none) and its caption label.
+    virtual const char* LayoutEntry() const { return nullptr; }
+    virtual const char* Caption() const = 0;
+    // The help text: kept and put into overlay part 0.
+    void ShowHelp(const char* label);
     // The help text for the leader's cursor row (null: keep it).
     virtual const char* LeaderHelp(int row) const = 0;
     virtual const char* FollowerHelp() const = 0;
@@ -56,7 +61,9 @@ protected:
 private:
     void Step(float dt);
     void Decide(bool byCountdown);
+protected:
     int x_, y_, rows_;
+    int panelWidth_, panelHeight_;
 };
 
 class SceneNetModeLimit : public NetChoiceScreen {
@@ -67,6 +74,7 @@ protected:
     void BuildRows() override;
     const char* LeaderHelp(int row) const override;
     const char* FollowerHelp() const override { return "YB0_0011"; }
+    const char* Caption() const override;
     void HandOver() override;
 };
 
@@ -78,6 +86,7 @@ protected:
     void BuildRows() override;
     const char* LeaderHelp(int) const override { return "YB0_0031"; }
     const char* FollowerHelp() const override { return "YB0_0032"; }
+    const char* Caption() const override { return "YC0_0036"; }
     void HandOver() override;
 };
 
@@ -88,6 +97,8 @@ public:
     SceneNetModeStage();
     void Open(const void* layoutData, const void* layoutTextures, const void* motions) override;
     void OnEnterState(int state) override;
+    int Update(float dt) override;
+    void Draw() override;
     // Stage index `index` is offered in set `set` (0 all, 1 the smaller).
     static bool Offered(int set, int index);
     // The value written for stage index `index` (-1 outside 0..23).
@@ -104,6 +115,8 @@ protected:
     void BuildRows() override;
     const char* LeaderHelp(int) const override { return "YB0_0010"; }
     const char* FollowerHelp() const override { return "YB0_0011"; }
+    const char* LayoutEntry() const override { return "60_05_stage"; }
+    const char* Caption() const override;
     void OnCursor(int row) override;
     void HandOver() override;
     int OutroDelay() const override { return 0; }

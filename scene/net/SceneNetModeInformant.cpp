@@ -5,10 +5,12 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/AdhocLobby.h"
+#include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
 #include "host/NetState.h"
+#include "host/TabWindow.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -19,13 +21,6 @@ constexpr uint32_t kSecondChoice = 0x106EC83Eu;
 
 enum State { kIntro = 1, kList = 2, kQuestion = 3, kOutro = 4, kLeave = 5 };
 
-
-// The stand-in's texts are 8-bit: the 16-bit names keep their low bytes.
-std::string Narrow(const char16_t* text) {
-    std::string out;
-    for (int i = 0; text[i]; ++i) out += char(text[i] & 0xFF);
-    return out;
-}
 }  // namespace
 
 SceneNetModeInformant::SceneNetModeInformant() {}
@@ -36,9 +31,8 @@ const uint8_t* SceneNetModeInformant::Entry(int row) const {
     return entries_ + size_t(row) * NetBoard::kEntrySize;
 }
 
-// The page draws no layout of its own here (the stand-in's menus have no
-// layouts): the entry's details are worked out, only the place is kept.
-void SceneNetModeInformant::Open(const void*, const void*, const void*) {
+void SceneNetModeInformant::Open(const void* layoutData, const void* layoutTextures, const void*) {
+    OpenLayouts(layoutData, layoutTextures, "60_04_mission");
     const uint8_t* board = NetBoard::Get();
     entries_ = board ? board + NetBoard::kEntries : nullptr;
     count_ = board ? std::min(ReadU32LE(board + NetBoard::kCount), NetBoard::kMaxEntries) : 0;
@@ -76,7 +70,7 @@ void SceneNetModeInformant::BuildList() {
         if (mode_ == 1) {
             char16_t name[128];
             FormatMissionName(name, 128, e[14], e[12], e[13]);
-            item->GetCells()->At(0)->SetText(Narrow(name).c_str());
+            item->GetCells()->At(0)->SetText(Narrow(name, 128).c_str());
             item->SetEnabled(missions->GetStatus(e, level_, 0) != 3);
         } else {
             item->GetCells()->At(0)->SetText(MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str()));
@@ -92,23 +86,55 @@ void SceneNetModeInformant::BuildList() {
 
 void SceneNetModeInformant::Close() {
     list_.Term();
+    CloseLayouts();
     entries_ = nullptr;
     count_ = 0;
 }
 
-void SceneNetModeInformant::Draw() { list_.Draw(); }
+void SceneNetModeInformant::Draw() {
+    TabWindow* tab = GetTabWindow();
+    Common()->Draw();
+    Layout()->Draw();
+    DrawTabPanel(tab->GetX(), tab->GetY(), 232, 136);
+    list_.SetX(tab->GetX() + 8);
+    list_.SetY(tab->GetY() + 12);
+    list_.Draw();
+    GetGuideOverlay()->Draw();
+}
+
+// A label of `prefix` numbered by a signed entry byte: " " for a negative one.
+void SceneNetModeInformant::SetPartByteLabel(int part, const char* prefix, int8_t number) {
+    if (number < 0)
+        SetPartText(part, " ");
+    else
+        SetPartLabelText(part, NumberedLabel(prefix, number).c_str());
+}
 
 void SceneNetModeInformant::OnReceive(const uint8_t* record) { GetNetMissions()->OnReceive(record, own_); }
 
 void SceneNetModeInformant::ShowEntry(int row) {
     const uint8_t* e = Entry(row);
-    if (!e || mode_ != 1) return;
+    if (!e) return;
+    if (mode_ != 1) {
+        SetPartByteLabel(401, "BU0", int8_t(e[6]));
+        SetPartByteLabel(418, "BU0", int8_t(e[7]));
+        SetPartByteLabel(408, "BU0", int8_t(e[8]));
+        SetPartLabelText(525, NumberedLabel("YE0", e[4]).c_str());
+        return;
+    }
+    SetPartLabelText(401, NumberedLabel("YM0", e[4]).c_str());
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", int(ReadS32LE(e + 20)));
+    SetPartText(418, number);
     if (GetNetMissions()->GetStatus(e, level_, 0) == 3) {
         placeLabel_ = "YD1_0019";
     } else {
         const int kind = e[14];
         placeLabel_ = NumberedLabel("YL0", kind == 2 ? 6 : (kind == 3 ? 7 : 8));
     }
+    // The place text the label is formatted with is hostcore's and not
+    // built by the stand-in: the label's text is shown as it stands.
+    SetPartLabelText(425, placeLabel_.c_str());
 }
 
 // Mode 0's entries say themselves whether they may be chosen (byte 15).
@@ -138,11 +164,11 @@ int SceneNetModeInformant::AskQuestion() {
         if (status < 0 || status >= 3) return 0;
         static const char* const kTexts[3] = {"YD0_0071", "YD0_0073", "YD0_0075"};
         questionId_ = 2 + status;
-        std::string subject = Narrow(name);
+        std::string subject = Narrow(name, 128);
         if (status == 2) {
             char16_t current[128] = {0};
             if (const uint8_t* c = GetNetMissions()->GetCurrent()) FormatMissionName(current, 128, c[14], c[12], c[13]);
-            subject = Narrow(current) + " " + subject;
+            subject = Narrow(current, 128) + " " + subject;
         }
         text = std::string(MessageTable::GetTextByLabel(kTexts[status])) + " " + subject;
     } else {
@@ -174,9 +200,19 @@ void SceneNetModeInformant::AnswerQuestion() {
 void SceneNetModeInformant::OnEnterState(int state) {
     const int from = pageState;
     switch (state) {
-        case kIntro:
+        case kIntro: {
+            GuideOverlay* guide = GetGuideOverlay();
+            guide->Reset(0);
+            guide->SetPartVisible(8, 6, 11);
+            Layout()->PlayAnimationById(499, NetPageAnim::kFrameIn);
+            Layout()->PlayAnimationById(421, NetPageAnim::kFrameIn);
+            GetTabWindow()->SetFrame(6, 0, 0, 232, 136, 0, 3);
+            const bool second = NetStatePtr && NetStatePtr->S32(532) != 0;
+            const char* caption = mode_ == 1 ? (second ? "YC0_0033" : "YC0_0032") : (mode_ == 2 ? "YC0_0031" : "YC0_0030");
+            guide->SetPartText(6, MessageTable::GetTextByLabel(caption));
             list_.SetActive(0);
             break;
+        }
         case kList:
             if (from != kQuestion) {
                 ++listIntros_;
@@ -239,6 +275,10 @@ int SceneNetModeInformant::Update(float dt) {
     MenuPage::Update(dt);
     if (!IsBusy()) Step();
     ClearListFlags();
+    Common()->Update(dt);
+    Layout()->Update(dt);
+    GetGuideOverlay()->Update(dt);
+    GetTabWindow()->Update(dt);
     SendRecord(own_, NetRecord::kSize);
     return pageState == kLeave ? 8 : 0;
 }

@@ -34,6 +34,7 @@ private:
     void BuildList();
     void SetCursor(int row, bool force);
     void ShowEntry(int row);
+    void SetPartByteLabel(int part, const char* prefix, int8_t number);
     bool Choosable(int row) const;
     int AskQuestion();
     void AnswerQuestion();

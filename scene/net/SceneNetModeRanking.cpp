@@ -9,14 +9,21 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
+#include "host/Draw2D.h"
+#include "host/EditData.h"
 #include "host/GameData.h"
+#include "host/Graphics.h"
+#include "host/GuideOverlay.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/NetBoard.h"
+#include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/Random.h"
 #include "host/SceneManager.h"
+#include "host/SkillNotice.h"
 #include "host/Sound.h"
 #include "scene/common/StaticInit.h"
 
@@ -47,6 +54,29 @@ enum State {
 // Accumulates over the visits while the overlay stays loaded.
 uint32_t g_seed = 0;
 
+// The layout's parts, by window row.
+constexpr int kRankParts[SceneNetModeRanking::kVisibleRows] = {110, 364, 369, 374, 379, 384, 389};
+constexpr int kNameParts[SceneNetModeRanking::kVisibleRows] = {111, 365, 370, 375, 380, 385, 390};
+constexpr int kCategoryParts[SceneNetModeRanking::kVisibleRows] = {112, 366, 371, 376, 381, 386, 391};
+constexpr int kValueParts[SceneNetModeRanking::kVisibleRows] = {113, 367, 372, 377, 382, 387, 392};
+constexpr int kMarkerNodes[SceneNetModeRanking::kVisibleRows] = {212, 229, 233, 237, 241, 245, 249};
+constexpr int kFrameNodes[SceneNetModeRanking::kVisibleRows] = {109, 363, 368, 373, 378, 383, 388};
+constexpr int kCursorPart = 482;
+constexpr int kPlainMarker = 424;
+constexpr int kTargetMarker = 426;
+constexpr uint32_t kOwnColour = 0xFF00AAFFu;
+constexpr uint32_t kRowColour = 0xFFFFFFFFu;
+
+// A label's text with its first "%d" replaced by `n`. The text is data: it
+// is never used as a format.
+std::string LabelWithNumber(const char* label, int n) {
+    std::string text = MessageTable::GetTextByLabel(label);
+    const size_t at = text.find("%d");
+    const std::string number = std::to_string(n);
+    if (at == std::string::npos) return text + number;
+    return text.replace(at, 2, number);
+}
+
 
 }  // namespace
 
@@ -70,10 +100,17 @@ int SceneNetModeRanking::AllowedFrom() const {
     return ClampInt(NetLadder::GetTargetRank(NetLadder::Get(), 2) - 1, 0, 20);
 }
 
-// The pages draw no layout of their own here (the stand-in's menus have no
-// layouts to show): the ladder's rows, markers, trail effect and banner are
-// not drawn, only their state is kept.
-void SceneNetModeRanking::Open(const void*, const void*, const void*) {
+// The trail between the row nodes and the network banner are not drawn: the
+// stand-in has neither facility; the trail's first row is kept.
+void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTextures, const void*) {
+    OpenLayouts(layoutData, layoutTextures, "60_23_ranking");
+    notice_ = GetSkillNotice();
+    CseRef noticeLayout(new CSE);
+    noticeLayout->Load(layoutPack_.EntryDataByName("400_01_kaigan"), layoutPack_.EntrySizeByName("400_01_kaigan"),
+                       &textures_);
+    notice_->SetLayout(noticeLayout);
+    static const char* const kHeaders[] = {"YD0_0063", "YD0_0064", "YD0_0065", "YD0_0066"};
+    for (int i = 0; i < 4; ++i) SetPartLabelText(358 + i, kHeaders[i]);
     board_ = NetBoard::Get();
     entries_ = board_ ? board_ + NetBoard::kEntries : nullptr;
     // The count is the save's: no more entries than the board holds.
@@ -90,12 +127,101 @@ void SceneNetModeRanking::Open(const void*, const void*, const void*) {
 }
 
 void SceneNetModeRanking::Close() {
+    if (notice_) {
+        notice_->Reset();
+        ReleaseSkillNotice();
+        notice_ = nullptr;
+    }
+    CloseLayouts();
     cursor_.Clear();
     entries_ = nullptr;
     count_ = 0;
 }
 
-void SceneNetModeRanking::Draw() {}
+int SceneNetModeRanking::FirstVisible() const { return std::max(0, cursor_.index - (kVisibleRows - 1)); }
+
+void SceneNetModeRanking::DrawRows() {
+    const int first = FirstVisible();
+    for (int i = 0; i < kVisibleRows; ++i) {
+        const uint8_t* e = Entry(first + i);
+        if (!e) break;
+        uint32_t colour = kRowColour;
+        std::string name;
+        if (ReadU16LE(e) == 0) {
+            colour = kOwnColour;
+            char16_t own[17] = {};
+            if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, own, 17);
+            name = Narrow(own, 16);
+        } else {
+            name = MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
+        }
+        const std::string rank = LabelWithNumber("YD0_0069", first + i + 1);
+        const std::string category = MessageTable::GetTextByLabel(NumberedLabel("YD0", MissionCategoryNumber(e[9]) + 41).c_str());
+        const std::string value = LabelWithNumber("YD0_0070", e[11]);
+        const int parts[4] = {kRankParts[i], kNameParts[i], kCategoryParts[i], kValueParts[i]};
+        const std::string* texts[4] = {&rank, &name, &category, &value};
+        for (int k = 0; k < 4; ++k) {
+            CSENode* node = Layout()->GetNodeById(parts[k]);
+            node->SetText(texts[k]->c_str());
+            node->SetColor(colour);
+        }
+    }
+}
+
+void SceneNetModeRanking::ShowHelp() {
+    const uint8_t* e = Entry(cursor_.index);
+    GuideOverlay* guide = GetGuideOverlay();
+    const bool leader = NetLink::IsLeader();
+    help_.clear();
+    if (e && ReadU16LE(e) != 0) {
+        help_ = LabelWithNumber("YD0_0067", int(ReadS32LE(e + 20)));
+        help_ += " ";
+        // The prize item's name is not formatted in: no item table here.
+        help_ += MessageTable::GetTextByLabel("YD0_0068");
+        if (leader) {
+            guide->RemoveButtonByLabel(0);
+            if (cursor_.index >= AllowedFrom()) guide->AddButton(kPadCircle, 0);
+        }
+    } else if (leader) {
+        guide->RemoveButtonByLabel(0);
+    }
+    guide->SetPartText(5, help_.c_str());
+}
+
+void SceneNetModeRanking::PlaceCursor() {
+    const int row = cursor_.index - FirstVisible();
+    if (row < 0 || row >= kVisibleRows) return;
+    const CSENode* frame = Layout()->GetNodeById(kFrameNodes[row]);
+    Layout()->GetNodeById(kCursorPart)->SetPosition(frame->X() + 4.0f, frame->Y());
+}
+
+void SceneNetModeRanking::Draw() {
+    Graphics::SetClearColor(ColorFromArgb(0xFF000000u));
+    Graphics::ClearScreen(23);
+    Common()->Draw();
+    CSE* layout = Layout();
+    layout->GetNodeById(343)->Draw();
+    layout->GetNodeById(75)->Draw();
+    const int first = FirstVisible();
+    const int target = NetLadder::GetTargetRank(NetLadder::Get(), 2) - 1;
+    const bool settling = pageState == kApply || pageState == kNotice || pageState == kSync;
+    for (int i = 0; i < kVisibleRows; ++i) {
+        const int index = first + i;
+        const uint8_t* e = Entry(index);
+        if (!e) break;
+        const bool targetRow = index == target && ReadU16LE(e) != 0;
+        if (targetRow && settling) continue;
+        CSENode* marker = layout->GetNodeById(targetRow ? kTargetMarker : kPlainMarker);
+        const CSENode* at = layout->GetNodeById(kMarkerNodes[i]);
+        marker->SetPosition(at->X(), at->Y());
+        marker->Draw();
+    }
+    const CSENode* bar = layout->GetNodeById(kMarkerNodes[0]);
+    DrawScrollBar(int(bar->X()) + 404, int(bar->Y()), 160, cursor_.count, kVisibleRows, first);
+    for (int part : {kCursorPart, 362, 430, 431, 432}) layout->GetNodeById(part)->Draw();
+    GetGuideOverlay()->Draw();
+    if (notice_ && notice_->IsBusy(1)) notice_->Draw();
+}
 
 void SceneNetModeRanking::OnReceive(const uint8_t* record) {
     // The size first: a 120-byte record has no seed word.
@@ -180,10 +306,26 @@ void SceneNetModeRanking::ApplyResult() {
         if (change < 0) {
             NetBoard::SetCurrent(board_, NetLadder::EntryAt(ladder, (rank + change) & 0xFF, 2));
             if (e) NetLadder::Beat(ladder, ReadU16LE(e), 1, 2);
-            // At the top the player would be told of an unlocked skill; the
-            // stand-in has no skill notice or player-flag hook yet.
+            if (NetLadder::GetTargetRank(ladder, 2) == 0) noticeKind_ = TopNotice();
         }
     }
+    GetNetMissions()->Refresh(1, 0);
+}
+
+// At the top of the ladder: the message once (its explanation bit 7) when
+// the state's word +3364 has any of its low four bits, else the skill notice
+// while the player lacks style 10.
+int SceneNetModeRanking::TopNotice() {
+    if (NetStatePtr->S32(kTopFlagsWord) & 0xF) {
+        PlayerFlagsHook();
+        if (!PlayerDataPtr) return 0;
+        PlayerFlagsHook();
+        const uint8_t bits = GetDojoExplained(PlayerDataPtr);
+        if (bits & 0x80) return 0;
+        SetDojoExplained(PlayerDataPtr, uint8_t(bits | 0x80));
+        return 2;
+    }
+    return PlayerDataPtr && !HasStyle(PlayerDataPtr, 10) ? 1 : 0;
 }
 
 int SceneNetModeRanking::WaitMessage(int id) {
@@ -204,6 +346,9 @@ void SceneNetModeRanking::SetCursorIndex(int index) {
 
 void SceneNetModeRanking::Refresh() {
     SetCursorIndex(board_ ? ReadS32LE(board_ + NetBoard::kCurrent) : 0);
+    DrawRows();
+    ShowHelp();
+    PlaceCursor();
 }
 
 void SceneNetModeRanking::ChooseRow(float dt) {
@@ -212,7 +357,10 @@ void SceneNetModeRanking::ChooseRow(float dt) {
         cursor_.Update(0, dt);
         if (cursor_.index != before) {
             WriteU32LE(own_ + RankingRecord::kCursor, uint32_t(cursor_.index));
+            ShowHelp();
+            PlaceCursor();
             GetSePlayer()->PlayByKey(kCursorSound);
+            if (FirstVisible() != std::max(0, before - (kVisibleRows - 1))) DrawRows();
             return;
         }
         const uint32_t pressed = GetPad()->pressed;
@@ -221,6 +369,7 @@ void SceneNetModeRanking::ChooseRow(float dt) {
             rowChosen_ = 1;
             ChangeState(kQuestion, 15, 0);
             GetSePlayer()->PlayByKey(kDecideSound);
+            Layout()->PlayAnimationById(kCursorPart, 0xB4C23FD1u);
         } else if (pressed & kPadCross) {
             rowChosen_ = 0;
             ChangeState(kQuestion, 15, 0);
@@ -243,6 +392,9 @@ void SceneNetModeRanking::ChooseRow(float dt) {
     }
     if (phase == NetRecord::kPhaseDecided && leaderRow != cursor_.index) {
         SetCursorIndex(leaderRow);
+        DrawRows();
+        ShowHelp();
+        PlaceCursor();
         GetSePlayer()->PlayByKey(kCursorSound);
     }
 }
@@ -266,14 +418,21 @@ void SceneNetModeRanking::AskQuestion() {
 
 void SceneNetModeRanking::OnEnterState(int state) {
     switch (state) {
-        case kIntro:
+        case kIntro: {
+            GuideOverlay* guide = GetGuideOverlay();
+            guide->Reset(0);
+            guide->SetPartVisible(6, 11, 5);
+            const bool second = NetStatePtr && NetStatePtr->S32(532) != 0;
+            guide->SetPartText(6, MessageTable::GetTextByLabel(second ? "YC0_0035" : "YC0_0034"));
             Refresh();
             SetPhase(own_, NetRecord::kPhaseFirst, 0, 0, 15, 1);
             decided_ = 0;
             break;
+        }
         case kResult: {
             const int change = CompareResult();
             resultPart_ = change == 0 ? 432 : (change < 0 ? 430 : 431);
+            Layout()->PlayAnimationById(resultPart_, change == 0 ? 0xB85B0402u : (change < 0 ? 0xDC92BA60u : 0x09E34FD7u));
             GetSePlayer()->PlayByKey(change < 0 ? 0xA9F8AA30u : 0xE6ECE0F8u);
             const int windowRow = cursor_.index - std::max(0, cursor_.index - (kVisibleRows - 1));
             trailRow_ = change != 0 ? TrailFirstRow(windowRow, change) : -1;
@@ -284,16 +443,21 @@ void SceneNetModeRanking::OnEnterState(int state) {
             Refresh();
             break;
         case kNotice:
+            if (noticeKind_ == 1) notice_->Show(10, 0);
             if (noticeKind_ == 2) {
                 GetMessageWindow()->OpenMessage(4, 0, 0, MessageTable::GetTextByLabel("TA1_0037"), 1);
                 messageWait_ = 10;
             }
             break;
         case kChoose:
+            Layout()->PlayAnimationById(kCursorPart, NetPageAnim::kFrameShown);
+            SetPartHidden(Layout(), kCursorPart, 0);
+            if (NetLink::IsLeader()) GetGuideOverlay()->AddButton(kPadCross, 1);
             SetPhase(own_, NetRecord::kPhaseDecided, 0, 0, 15, 1);
             decided_ = 0;
             break;
         case kQuestion:
+            SetPartHidden(Layout(), kCursorPart, 1);
             AskQuestion();
             decided_ = 0;
             break;
@@ -395,7 +559,8 @@ void SceneNetModeRanking::Step(float dt) {
             if (WaitMessage(1)) ChangeState(noticeKind_ != 0 ? kNotice : kSync, 0, 0);
             break;
         case kNotice:
-            if (noticeKind_ != 2 || WaitMessage(4)) ChangeState(kSync, 0, 0);
+            if (noticeKind_ == 1 ? !notice_->IsBusy(1) : (noticeKind_ != 2 || WaitMessage(4)))
+                ChangeState(kSync, 0, 0);
             break;
         case kSync:
             if (InNetworkMode()) {
@@ -435,9 +600,13 @@ void SceneNetModeRanking::Step(float dt) {
 int SceneNetModeRanking::Update(float dt) {
     ReceiveRecords(RankingRecord::kSize);
     CheckPeerStatus(&players_[0][0], RankingRecord::kSize);
+    if (notice_ && notice_->IsBusy(1)) notice_->Update(dt);
     MenuPage::Update(dt);
     if (!IsBusy()) Step(dt);
     ClearListFlags();
+    Common()->Update(dt);
+    Layout()->Update(dt);
+    GetGuideOverlay()->Update(dt);
     if (SendRecord(own_, RankingRecord::kSize))
         std::memcpy(players_[OwnPlayer()], GetNetGameState()->GetOwnStatus(0), RankingRecord::kSize);
     return pageState == kLeave ? 8 : 0;

@@ -6,6 +6,7 @@
 // return to this page. Declining leaves for the town.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "host/ListBox.h"
 #include "scene/net/SceneNetModeSub.h"
@@ -20,6 +21,8 @@ constexpr size_t kCursor = 516;
 constexpr size_t kAreaSeed = 24;
 constexpr size_t kAreaFlags = 56;
 }  // namespace RankingRecord
+
+class SkillNotice;
 
 class SceneNetModeRanking : public SceneNetModeSub {
 public:
@@ -67,6 +70,13 @@ private:
     void Commit();
     void StartBattle();
     void SetCursorIndex(int index);
+    int FirstVisible() const;
+    // The window rows' texts, the help text of the row under the cursor and
+    // the cursor part on its row.
+    void DrawRows();
+    void ShowHelp();
+    void PlaceCursor();
+    int TopNotice();
     void Step(float dt);
 
     ListCursor cursor_;
@@ -75,6 +85,9 @@ private:
     uint32_t count_ = 0;
     uint8_t own_[RankingRecord::kSize] = {};
     uint8_t players_[kPlayers][RankingRecord::kSize] = {};
+    static constexpr size_t kTopFlagsWord = 3364;  // network state word read at the ladder's top
+    std::string help_;
+    SkillNotice* notice_ = nullptr;
     int messageWait_ = 0;
     int resultPart_ = 0;
     int noticeKind_ = 0;

@@ -6,6 +6,10 @@
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "host/MenuFrame.h"
+#include "host/MenuPage.h"
+#include "host/MessageWindow.h"
+#include "host/TabWindow.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -38,6 +42,40 @@ SceneNetModeSub::SceneNetModeSub() {}
 SceneNetModeSub::~SceneNetModeSub() {}
 
 void SceneNetModeSub::EnterState(int state) { OnEnterState(state); }
+
+std::string SceneNetModeSub::Narrow(const char16_t* text, int count) {
+    std::string out;
+    for (int i = 0; i < count && text[i]; ++i) out += char(text[i] & 0xFF);
+    return out;
+}
+
+void SceneNetModeSub::OpenLayouts(const void* layoutData, const void* layoutTextures, const char* entry) {
+    if (layoutData) layoutPack_.Attach(layoutData);
+    textures_ = Layout_CreateTextureManager(&layoutPack_);
+    layout_.reset(new CSE);
+    if (entry) layout_->Load(layoutPack_.EntryDataByName(entry), layoutPack_.EntrySizeByName(entry), &textures_);
+    LoadCommonLayout(textures_, layoutPack_);
+    if (layoutTextures) LoadCseTexturePack(layoutTextures, textures_);
+}
+
+void SceneNetModeSub::CloseLayouts() {
+    layout_.reset();
+    ReleaseCommonLayout();
+    textures_.reset();
+    layoutPack_.Detach();
+}
+
+void SceneNetModeSub::SetPartText(int part, const char* text) {
+    if (layout_) layout_->GetNodeById(part)->SetText(text);
+}
+
+void SceneNetModeSub::SetPartLabelText(int part, const char* label) {
+    SetPartText(part, MessageTable::GetTextByLabel(label));
+}
+
+void SceneNetModeSub::DrawTabPanel(int x, int y, int width, int height) {
+    DrawPanel(x, y, width, height, GetTabWindow()->GetPanelColor());
+}
 
 std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
     char label[16];

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "host/Layout.h"
 #include "host/ListBox.h"
+#include "host/PackReader.h"
 #include "host/NetMode.h"
 
 // One exchange record (120 bytes; the ranking's is 520). Its header is
@@ -41,6 +43,12 @@ uint32_t Size(const uint8_t* record);
 // Clears a record and sets its kind and first phase.
 void Init(uint8_t* record, uint32_t size, uint32_t kind, uint32_t phase);
 }  // namespace NetRecord
+
+// The pages' frame animations: coming in, and shown.
+namespace NetPageAnim {
+constexpr uint32_t kFrameIn = 0xF4BCB5A3u;
+constexpr uint32_t kFrameShown = 0xD5E8EE20u;
+}  // namespace NetPageAnim
 
 class SceneNetModeSub : public NetModePage {
 public:
@@ -85,9 +93,30 @@ public:
 
     // The message label `prefix`_`n` (four digits), and a value held to lo..hi.
     static std::string NumberedLabel(const char* prefix, int n);
+    // The stand-in's texts are 8-bit: a 16-bit name keeps its low bytes.
+    static std::string Narrow(const char16_t* text, int count);
     static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+    // The page's own layout (an empty one when the page has none).
+    CSE* Layout() const { return layout_.get(); }
+    CSE* Common() const { return commonLayout.get(); }
+
 protected:
+    // Builds the page's layouts from the scene's buffers: its own layout
+    // `entry` (none when null), the common layout, then the layouts'
+    // textures. Without a layout pack the layouts are empty but usable.
+    void OpenLayouts(const void* layoutData, const void* layoutTextures, const char* entry);
+    void CloseLayouts();
+    void SetPartText(int part, const char* text);
+    // The text of message label `label` into `part` of the own layout.
+    void SetPartLabelText(int part, const char* label);
+    // A panel in the tab window's panel colour.
+    static void DrawTabPanel(int x, int y, int width, int height);
+
+    // The texture manager reads textures from the pack as they are asked for.
+    PackReader layoutPack_;
+    TextureManagerRef textures_;
+    CseRef layout_;
     uint8_t openFlag_ = 0;
     uint8_t keepOwnStatus_ = 1;
     uint8_t reportPeerFailure_ = 1;

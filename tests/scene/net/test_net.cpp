@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -11,13 +12,17 @@
 #include "host/Random.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/MessageWindow.h"
+#include "host/TabWindow.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
@@ -81,6 +86,18 @@ protected:
     }
 
     NetChoiceScreen* Choice() { return static_cast<NetChoiceScreen*>(scene->Current()); }
+    SceneNetModeSub* Sub() { return static_cast<SceneNetModeSub*>(scene->Current()); }
+    std::string PartText(int part) { return Sub()->Layout()->GetNodeById(part)->Text(); }
+    static std::string Text(const std::string& label) { return MessageTable::GetTextByLabel(label.c_str()); }
+    // The panels one drawn frame fills: x, y, width, height.
+    std::vector<std::vector<int64_t>> DrawnPanels() {
+        HostTrace::Reset();
+        scene->Update();
+        std::vector<std::vector<int64_t>> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "DrawPanel") out.push_back({r.args[0].i, r.args[1].i, r.args[2].i, r.args[3].i});
+        return out;
+    }
 
     std::unique_ptr<SceneNetMode> scene;
 };
@@ -448,9 +465,39 @@ TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().c_str(), "YG0_0015");
     EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0045");
     EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0075");
+    EXPECT_EQ(PartText(393), Text("YG0_0045"));
+    EXPECT_EQ(PartText(463), Text("YG0_0075"));
     Press(kPadUp);
     EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0043");
     EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0073");
+    EXPECT_EQ(PartText(393), Text("YG0_0043"));
+}
+
+// Each choice page fills its panel where its list stands: the stage page at
+// the tab window's origin with the list inside, the limit and city pages
+// around their lists.
+TEST_F(NetTest, ChoicePagesDrawTheirPanelAroundTheList) {
+    struct Case {
+        int page;
+        std::vector<int64_t> panel;
+        int listX, listY;
+        const char* caption;
+    } cases[] = {{5, {0, 0, 244, 184}, 12, 12, "YC0_0011"},
+                 {7, {108, 48, 264, 152}, 120, 56, "YC0_0046"},
+                 {3, {108, 104, 264, 56}, 120, 112, "YC0_0036"}};
+    for (const Case& c : cases) {
+        SetUp();
+        Open(c.page);
+        Frames(2);
+        const auto panels = DrawnPanels();
+        ASSERT_EQ(panels.size(), 1u) << c.page;
+        EXPECT_EQ(panels[0], c.panel) << c.page;
+        EXPECT_EQ(Choice()->List()->X(), c.listX) << c.page;
+        EXPECT_EQ(Choice()->List()->Y(), c.listY) << c.page;
+        EXPECT_EQ(GuideOverlayControl::PartText(0), Text(Choice()->Help())) << c.page;
+        scene->Finalize();
+        scene.reset();
+    }
 }
 
 }  // namespace
@@ -623,6 +670,59 @@ TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
     }
 }
 
+// Beating the last opponent above: the skill notice while the player lacks
+// style 10, or, when the state's word +3364 says so, the message once.
+TEST_F(Ranking, TopOfTheLadderAnnouncesOnce) {
+    struct Case {
+        int32_t topFlags;
+        uint8_t explained;
+        int kind;
+    } cases[] = {{0, 0, 1}, {1, 0, 2}, {4, 0x80, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        Board(kLadder, 2, 1);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+        NetStatePtr->SetS32(3364, c.topFlags);
+        SetDojoExplained(PlayerDataPtr, c.explained);
+        Open(4);
+        for (int i = 0; i < 20 && Page()->pageState < 4; ++i) Frame();
+        ASSERT_EQ(NetLadder::GetTargetRank(NetLadder::Get(), 2), 0) << c.topFlags;
+        EXPECT_EQ(Page()->NoticeKind(), c.kind) << c.topFlags;
+        EXPECT_EQ(GetDojoExplained(PlayerDataPtr) & 0x80, c.kind == 2 || c.explained ? 0x80 : 0) << c.topFlags;
+        for (int i = 0; i < 150 && Page()->pageState < 7; ++i) {
+            if (MessageWindowControl::IsOpen()) MessageWindowControl::Answer(0);
+            Frame();
+        }
+        EXPECT_EQ(HostTrace::Count("SkillNotice::Show"), c.kind == 1 ? 1u : 0u) << c.topFlags;
+        EXPECT_EQ(Page()->pageState, 7) << c.topFlags;  // the notice ends and the page goes on
+        EXPECT_EQ(HostTrace::Count("NetMissions::Refresh"), 1u) << c.topFlags;
+        TearDown();
+    }
+}
+
+// The window's rows name the ladder's places (the player's own in its own
+// colour) and the help line follows the cursor onto an opponent.
+TEST_F(Ranking, RowsAndHelpShowTheLadder) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    Frames(2);
+    ASSERT_EQ(Page()->pageState, 7);
+    EXPECT_EQ(PartText(365), Text("YM0_0000"));  // row 1: the opponent of byte 4 = 0
+    EXPECT_EQ(PartText(111), Text("YM0_0003"));
+    EXPECT_EQ(Page()->Layout()->GetNodeById(370)->Color(), 0xFF00AAFFu);  // row 2: the player's place
+    EXPECT_EQ(Page()->Layout()->GetNodeById(365)->Color(), 0xFFFFFFFFu);
+    EXPECT_NE(PartText(374).find('4'), std::string::npos);  // the rank of row 3
+    EXPECT_EQ(GuideOverlayControl::PartText(5), "");       // own place: no help
+    EXPECT_FALSE(GuideOverlayControl::HasButton(kPadCircle));
+    Press(kPadUp);
+    EXPECT_EQ(Page()->CursorIndex(), 1);
+    EXPECT_NE(GuideOverlayControl::PartText(5).find(Text("YD0_0068")), std::string::npos);
+    EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle));  // row 1 is in range (target rank 2)
+    const CSENode* frame = Page()->Layout()->GetNodeById(363);
+    EXPECT_EQ(Page()->Layout()->GetNodeById(482)->X(), frame->X() + 4.0f);
+}
+
 TEST_F(Ranking, TrailStartsInsideTheWindow) {
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(0, -1), 0);
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, -1), 2);
@@ -741,6 +841,32 @@ TEST_F(Team, TeamFilledRemovedAndCommitted) {
     EXPECT_EQ(HostTrace::Count("NetModeFlow::TeamChosen"), 1u);
 }
 
+// The team slots show who fills them and the cursor's row says whether its
+// character may fight.
+TEST_F(Team, SlotsAndAvailabilityAreShown) {
+    Members(6);  // seven entries: one member unavailable
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
+    Open(1);
+    Frames(2);
+    EXPECT_EQ(PartText(342), "1");
+    EXPECT_EQ(PartText(354), "5");
+    EXPECT_EQ(PartText(393), Text("YB0_0025"));
+    const auto& entries = Page()->Entries();
+    int unavailable = -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].available) unavailable = int(i);
+    ASSERT_GT(unavailable, 0);
+    Press(kPadCircle);  // the player's own character in slot 0
+    std::string own;
+    for (int i = 0; entries[0].name[i]; ++i) own += char(entries[0].name[i]);
+    EXPECT_EQ(PartText(375), own);
+    for (int i = 0; i < unavailable; ++i) Press(kPadDown);
+    EXPECT_EQ(PartText(393), Text(SceneNetModeSub::NumberedLabel("YB0", entries[size_t(unavailable)].reason + 18)));
+    Press(kPadCross);  // slot 0 emptied
+    EXPECT_EQ(Page()->TeamSize(), 0);
+    EXPECT_EQ(PartText(375), " ");
+}
+
 TEST_F(Team, CountdownChoosesWithWhatIsThere) {
     for (int mode : {257, 258}) {
         SetUp();
@@ -841,6 +967,8 @@ TEST_F(Informant, MissionStatusAndKindShowInTheList) {
     const char* expected[4] = {"YL0_0006", "YL0_0007", "YL0_0008", "YD1_0019"};
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(Page()->PlaceLabel(), expected[row]) << row;
+        EXPECT_EQ(PartText(425), Text(expected[row])) << row;
+        EXPECT_EQ(PartText(401), Text(SceneNetModeSub::NumberedLabel("YM0", 30 + row))) << row;
         EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
         Press(kPadDown);
     }

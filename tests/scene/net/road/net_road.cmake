@@ -54,6 +54,16 @@ road_expect_in_order(events "the lone run's"
 # The team is stored + 2: the player's own character (-1) in slot 0, members 0..3 after it.
 road_expect_records(${OUT}/alone_a.json "\"stage_value\": 10"
   "\"team_slots\": {\"0\": 1, \"1\": 2, \"2\": 3, \"3\": 4, \"4\": 5}" "\"challenge_row\": 3")
+# What the pages drew on the way: the player's name in the first team slot,
+# the stage page's caption (team fights), the chosen stage's preview and its panel at the
+# tab window's origin, then the ladder's first rank line.
+file(STRINGS ${OUT}/alone_a.jsonl drawn REGEX "\"op\":\"(CSENode::SetText|GuideOverlay::SetPartText|DrawPanel)\"")
+road_expect_in_order(drawn "the lone run's drawn"
+  "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"AKIRA\"\\]"
+  "\"op\":\"GuideOverlay::SetPartText\",\"args\":\\[6,\"Choose the stage of the team fight.\"\\]"
+  "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"Crates stacked to the roof.\"\\]"
+  "\"op\":\"DrawPanel\",\"args\":\\[0,0,244,184,[0-9]+\\]"
+  "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"No. 1\"\\]")
 
 # Both at once: a pipeline runs its commands together. The first runner
 # writes its output to a file, so the pipe between them stays empty.
