@@ -100,9 +100,12 @@ void ListAskExit() {
     Open(&g_list->screens[1]);
 }
 void ListJudgeExit() {
-    if (hdModuleGet()->unsaved)
+    // The question takes the pad alone: its CIRCLE must not also reach the
+    // list (where it would choose a hall to edit).
+    if (hdModuleGet()->unsaved) {
+        utlSswClearFocus();
         Open(&g_list->screens[2]);
-    else
+    } else
         utlSswRequest(&g_list->screens[0], kSswReqContinue);
 }
 void ListClose() { utlSswRequest(&g_list->screens[0], kSswReqContinue); }
