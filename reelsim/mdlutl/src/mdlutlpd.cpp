@@ -1,6 +1,7 @@
 #include "mdlutl/src/mdlutlpd.h"
 
 #include "zekos/src/oswstr.h"
+#include "zekutl/src/utlvaluedraw.h"
 
 const uint16_t* pdDefaultName() {
     static uint16_t name[kNameMaxChars + 1];
@@ -23,3 +24,16 @@ int pdResult(int64_t collected, int64_t investment) {
 }
 
 uint32_t pdWinRate(uint32_t winDays, uint32_t playDays) { return playDays ? winDays * 100 / playDays : 0; }
+
+std::string pdFaceText(const ValueDraw* displays, int count) {
+    static const char kGlyph[] = "0123456789-+/,Y";
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ' ';
+        int8_t codes[kValueDrawCells] = {};
+        const int n = utlValueDrawVisible(&displays[i], codes);
+        if (n == 0) text += '_';
+        for (int c = 0; c < n; ++c) text += codes[c] >= 0 && codes[c] <= 14 ? kGlyph[codes[c]] : '?';
+    }
+    return text;
+}

@@ -1,11 +1,13 @@
 // The play diary's shared view state and the helpers its modes share.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "mdlutl/src/utlpdata.h"
 
 struct Os2dGroup;
 struct FileEntry;
+struct ValueDraw;
 
 struct PdDate {
     uint16_t year;
@@ -48,3 +50,7 @@ int32_t pdBonusRatio(int32_t count, int32_t games);
 int pdResult(int64_t collected, int64_t investment);
 // Win rate in percent; 0 without play days.
 uint32_t pdWinRate(uint32_t winDays, uint32_t playDays);
+// What a face draws, display by display, for the run's report lines: the
+// glyphs as text ("-" minus or dash, "+", "/" one in N, "," a thousands
+// separator, "Y" the yen mark) and "_" for a display that shows nothing.
+std::string pdFaceText(const ValueDraw* displays, int count);

@@ -1,8 +1,10 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
-// Top's and the graph's number faces are drawn; the month, year, period and
-// statistics faces are not yet: those screens get their values through the
-// movies' bound variables, and each build reports its totals in a line.
+// Top's, the period totals' and the graph's number faces are drawn; the month,
+// year and statistics faces are not yet: those screens get their values
+// through the movies' bound variables, and each build reports its totals in a
+// line. The period totals do not draw the filtered parlour's name yet (no
+// name-text cache).
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +20,9 @@
 #include "mdlutl/src/mdlutlpdshopcalc.h"
 #include "mdlutl/src/mdlutlpdslct.h"
 #include "mdlutl/src/mdlutlpdsum.h"
+#include "mdlutl/src/mdlutlpdsumface.h"
 #include "mdlutl/src/mdlutlpdtopface.h"
+#include "mdlutl/src/mdlutlpdtotalsface.h"
 #include "mdlutl/src/mdlutlpdyear.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
@@ -266,6 +270,7 @@ struct MonthWork {
     uint16_t keyboardOut[64];
     uint16_t keyboardTitle[40];
     int32_t keyboardDone, keyboardOpen;
+    PdTotalsFace totals;
     PdataStore* store;
     PdView* view;
 };
@@ -277,9 +282,12 @@ SswScreen* Calendar() { return Find(&g_month->pack, MonthName("pd_n_m", "pd_s_m"
 SswScreen* DayView() { return Find(&g_month->pack, MonthName("pd_n_p1", "pd_s_p1")); }
 SswScreen* Editor() { return Find(&g_month->pack, MonthName("pd_n_p2", "pd_s_p2")); }
 
+// The month's sums, then what the totals face draws from them.
 void MonthReport(MonthWork* w) {
     std::printf("pd: month %04d-%02d: %d entries, investment %u, collected %u\n", w->month.year, w->month.month,
                 int(w->view->dayEntryCount), unsigned(w->month.monthInvestment), unsigned(w->month.monthCollected));
+    pdTotalsSet(&w->totals, &w->month);
+    std::printf("pd: month totals: %s\n", pdTotalsText(&w->totals).c_str());
 }
 
 void MonthCalendarValues(MonthWork* w) {
@@ -689,6 +697,7 @@ void MonthEnter(PdataStore* store, PdView* view) {
     view->origin = 1;
     w->month.year = view->selDate.year, w->month.month = view->selDate.month, w->month.day = view->selDate.day;
     pdMonthBuild(store, &w->month, view);
+    pdTotalsCreate(&w->totals, kPdTotalsFont);
     pdDayInit(&w->page);
     w->focus = view->focusCalendar || Simple ? kFocusCalendar : kFocusJump;
     view->focusCalendar = 0;
@@ -733,7 +742,17 @@ void MonthLeave() {
     for (int id = 2; id <= 8; ++id)
         if (id != 7) mdlUtlPdSetModePopup(id, nullptr);
     if (!g_month->simple) pdJumpCloseAll();
+    pdTotalsFree(&g_month->totals);
     LeaveWork(g_month);
+}
+
+// The totals screen of each variant (the full one's named after the simple's).
+SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, MonthName("pd_n_p3", "pd_s_p3")); }
+
+void MonthDraw() {
+    MonthWork* w = g_month;
+    SswScreen* totals = w ? MonthTotalsScreen() : nullptr;
+    if (totals && utlSswIsOpen(totals) && utlSswIsFontOn(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void MonthUpdate() {
@@ -771,6 +790,7 @@ struct YearWork {
     int32_t focus, redraw;
     int32_t margin, fullIdx, pageIdx, index, tableCode;
     int32_t ascend, key, fDisp;
+    PdTotalsFace totals;
     PdataStore* store;
     PdView* view;
 };
@@ -838,6 +858,8 @@ void YearBuild(YearWork* w) {
     std::printf("pd: year %d: %u entries, investment %u, collected %u, %u play days, %u won\n", int(w->year.year),
                 unsigned(w->year.entries), unsigned(w->year.investment), unsigned(w->year.collected),
                 unsigned(w->year.playDays), unsigned(w->year.winDays));
+    pdYearTotalsSet(&w->totals, &w->year);
+    std::printf("pd: year totals: %s\n", pdTotalsText(&w->totals).c_str());
 }
 
 void YearStep(YearWork* w, int step) {
@@ -914,6 +936,7 @@ void YearEnter(PdataStore* store, PdView* view) {
     w->simple = Simple;
     w->store = store, w->view = view;
     view->origin = 0;
+    pdTotalsCreate(&w->totals, kPdTotalsYearFont);
     YearBuild(w);
     if (!Simple) {
         pdYearSortCreate();
@@ -957,7 +980,15 @@ void YearLeave() {
         pdJumpCloseAll();
         pdYearSortDelete();
     }
+    if (g_year) pdTotalsFree(&g_year->totals);
     LeaveWork(g_year);
+}
+
+// The totals screen of each variant (the full one's named after the simple's).
+void YearDraw() {
+    YearWork* w = g_year;
+    SswScreen* totals = w ? Find(&w->pack, w->simple ? "pd_s_p4" : "pd_n_p4") : nullptr;
+    if (totals && utlSswIsOpen(totals) && utlSswIsFontOn(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void YearUpdate() {
@@ -994,6 +1025,8 @@ void YearUpdate() {
 struct SumWork {
     PdPack pack;
     PdSum sum;
+    PdSumFace face;
+    SswPosTracker tracker;
     int32_t yStart, mStart, dStart, yEnd, mEnd, dEnd, mark, fShop, page;
     PdataStore* store;
     PdView* view;
@@ -1010,6 +1043,12 @@ void SumBuild(SumWork* w) {
     std::printf("pd: sum: %u entries over %u days, %u play days (%u won, %u lost), investment %u, collected %u\n",
                 unsigned(w->sum.entries), unsigned(p.spanDays), unsigned(w->sum.playDays), unsigned(w->sum.winDays),
                 unsigned(w->sum.loseDays), unsigned(w->sum.investment), unsigned(w->sum.collected));
+}
+
+// The page as the movie's "mode" holds it; the report line is what it draws.
+void SumFace(SumWork* w) {
+    pdSumFaceSet(&w->face, &w->sum, w->page);
+    std::printf("pd: sum page %d: %s\n", int(w->page), pdSumFaceText(&w->face).c_str());
 }
 
 void SumEvent() {
@@ -1043,12 +1082,27 @@ void SumEnter(PdataStore* store, PdView* view) {
         return 9;
     });
     JumpOpen(view, 3, 0);
+    pdSumFaceCreate(&w->face);
+    SumFace(w);
     mdlUtlPdSetFrame(view);
 }
 
 void SumLeave() {
     if (g_sum) pdJumpCloseAll();
+    if (g_sum) pdSumFaceDelete(&g_sum->face);
     LeaveWork(g_sum);
+}
+
+void SumMove(int16_t dx, int16_t dy) {
+    if (g_sum) pdSumFaceMove(&g_sum->face, &g_sum->sum, g_sum->page, dx, dy);
+}
+
+void SumDraw() {
+    SumWork* w = g_sum;
+    if (!w || !utlSswIsFontOn(&w->pack.screens[0])) return;
+    static const char* const kAnchor[] = {"_root.frame"};
+    utlSswPosTrack(&w->pack.screens[0], kAnchor, 1, &w->tracker, SumMove);
+    pdSumFaceDraw(&w->face, w->view->groups[3]);
 }
 
 void SumUpdate() {
@@ -1060,6 +1114,7 @@ void SumUpdate() {
     if (w->view->refresh) {
         w->view->refresh = 0;
         SumBuild(w);
+        SumFace(w);
         Put(&w->pack.screens[0]);
     }
     if (w->view->popupDone) {
@@ -1508,13 +1563,13 @@ void GraphDraw() {
 
 extern const PdModeRow kPdModes[kPdModeExit] = {
     {kPdModeTop, TopEnter, TopLeave, TopDraw, TopUpdate},
-    {kPdModeSum, SumEnter, SumLeave, nullptr, SumUpdate},
-    {kPdModeYear, YearEnter<false>, YearLeave, nullptr, YearUpdate},
-    {kPdModeMonth, MonthEnter<false>, MonthLeave, nullptr, MonthUpdate},
+    {kPdModeSum, SumEnter, SumLeave, SumDraw, SumUpdate},
+    {kPdModeYear, YearEnter<false>, YearLeave, YearDraw, YearUpdate},
+    {kPdModeMonth, MonthEnter<false>, MonthLeave, MonthDraw, MonthUpdate},
     {kPdModeShop, ShopEnter, ShopLeave, nullptr, ShopUpdate},
     {kPdModeGraph, GraphEnter, GraphLeave, GraphDraw, GraphUpdate},
-    {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, nullptr, MonthUpdate},
-    {kPdModeSimpleYear, YearEnter<true>, YearLeave, nullptr, YearUpdate},
+    {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, MonthDraw, MonthUpdate},
+    {kPdModeSimpleYear, YearEnter<true>, YearLeave, YearDraw, YearUpdate},
 };
 
 int32_t mdlUtlPdMain(int32_t, int32_t) { return mdlUtlPdMainWith(kPdModes); }
