@@ -24,6 +24,7 @@
 #include "mdlutl/src/mdlutlpdtopface.h"
 #include "mdlutl/src/mdlutlpdtotalsface.h"
 #include "mdlutl/src/mdlutlpdyear.h"
+#include "mdlutl/src/mdlutlpdyearface.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
 #include "mdlutl/src/utlpopup.h"
@@ -100,6 +101,8 @@ SswScreen* Find(PdPack* pack, const char* name) {
         if (pack->screens[i].groups && !std::strcmp(pack->screens[i].name, name)) return &pack->screens[i];
     return nullptr;
 }
+
+bool Shows(SswScreen* screen) { return screen && utlSswIsOpen(screen) && utlSswIsFontOn(screen); }
 
 // The screen shown takes the focus alone: keys go to one screen at a time.
 void Show(SswScreen* s) {
@@ -751,8 +754,7 @@ SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, MonthName("pd_n_p3"
 
 void MonthDraw() {
     MonthWork* w = g_month;
-    SswScreen* totals = w ? MonthTotalsScreen() : nullptr;
-    if (totals && utlSswIsOpen(totals) && utlSswIsFontOn(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);
+    if (w && Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void MonthUpdate() {
@@ -790,6 +792,9 @@ struct YearWork {
     int32_t focus, redraw;
     int32_t margin, fullIdx, pageIdx, index, tableCode;
     int32_t ascend, key, fDisp;
+    PdYearTable table;
+    PdYearDetail detail;
+    SswPosTracker tableTracker, detailTracker;
     PdTotalsFace totals;
     PdataStore* store;
     PdView* view;
@@ -839,11 +844,21 @@ void YearFocus(YearWork* w, int focus) {
 }
 
 // The detail follows the focus: the table's row month, or the whole year.
+// The month of the table row under the cursor; 0 (the year) past the months.
+int YearRowMonth(const YearWork* w) {
+    const int row = w->pageIdx + w->index;
+    return row >= 0 && row < w->order.count && w->order.rows[row] ? w->order.rows[row]->month : 0;
+}
+
 void YearRedraw(YearWork* w) {
     w->redraw = 0;
     pdYearFocusValues(&w->year, &w->order, w->focus, w->pageIdx + w->index, &w->code, &w->mark);
     std::printf("pd: year focus %d: code %d, mark %d\n", int(w->focus), int(w->code), int(w->mark));
     Put(YearMain());
+    pdYearDetailSet(&w->detail, &w->year, w->code == 0 ? YearRowMonth(w) : 0);
+    pdYearTableSet(&w->table, &w->order, w->pageIdx);
+    std::printf("pd: year table: %s\npd: year detail: %s\n", pdYearTableText(&w->table).c_str(),
+                pdYearDetailText(&w->detail).c_str());
 }
 
 void YearBuild(YearWork* w) {
@@ -969,6 +984,10 @@ void YearEnter(PdataStore* store, PdView* view) {
         return n;
     });
     if (!Simple) {
+        pdYearDetailCreate(&w->detail);
+        pdYearDetailSet(&w->detail, &w->year, 0);
+        pdYearTableCreate(&w->table);
+        pdYearTableSet(&w->table, &w->order, w->pageIdx);
         JumpOpen(view, 1, 1);
         YearFocus(w, kPdYearFocusJump);
         mdlUtlPdSetFrame(view);
@@ -980,15 +999,37 @@ void YearLeave() {
         pdJumpCloseAll();
         pdYearSortDelete();
     }
-    if (g_year) pdTotalsFree(&g_year->totals);
+    if (g_year) {
+        pdTotalsFree(&g_year->totals);
+        pdYearTableFree(&g_year->table);
+        pdYearDetailFree(&g_year->detail);
+    }
     LeaveWork(g_year);
 }
 
-// The totals screen of each variant (the full one's named after the simple's).
+void YearTableMove(int16_t dx, int16_t dy) {
+    if (g_year) pdYearTableMove(&g_year->table, dx, dy);
+}
+void YearDetailMove(int16_t dx, int16_t dy) {
+    if (g_year) pdYearDetailMove(&g_year->detail, dx, dy);
+}
+
+// The full year's table and detail follow their screens' figures; the
+// detail's month values show only while a month or the year is detailed.
+// The totals screen of each variant is named after the simple one's.
 void YearDraw() {
     YearWork* w = g_year;
-    SswScreen* totals = w ? Find(&w->pack, w->simple ? "pd_s_p4" : "pd_n_p4") : nullptr;
-    if (totals && utlSswIsOpen(totals) && utlSswIsFontOn(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);
+    if (!w) return;
+    if (!w->simple && Shows(YearMain())) {
+        static const char* const kWindow[] = {"_root.window"};
+        static const char* const kScore[] = {"_root.score"};
+        if (SswScreen* table = YearTable()) utlSswPosTrack(table, kWindow, 1, &w->tableTracker, YearTableMove);
+        if (SswScreen* detail = YearDetail()) utlSswPosTrack(detail, kScore, 1, &w->detailTracker, YearDetailMove);
+        pdYearDetailDraw(&w->detail, w->view->groups[3], w->code >= 0 && Shows(YearDetail()));
+        pdYearTableDraw(&w->table, w->view->groups[3]);
+    }
+    SswScreen* totals = Find(&w->pack, w->simple ? "pd_s_p4" : "pd_n_p4");
+    if (Shows(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void YearUpdate() {
