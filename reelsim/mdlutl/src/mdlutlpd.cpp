@@ -37,3 +37,10 @@ std::string pdFaceText(const ValueDraw* displays, int count) {
     }
     return text;
 }
+
+void pdFaceRatio(ValueDraw* d, uint32_t count, uint32_t games, int x, int y, int pitch) {
+    int16_t offsets[6][2] = {};
+    for (int c = 0; c < 6; ++c) offsets[c][0] = int16_t(c * pitch);
+    utlValueDrawSetCells(d, 6);
+    utlValueDrawSetRatio(d, pdBonusRatio(int32_t(count), int32_t(games)), x, y, 0x2000, offsets);
+}

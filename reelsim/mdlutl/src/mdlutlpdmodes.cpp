@@ -17,6 +17,7 @@
 #include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/mdlutlpdmonth.h"
+#include "mdlutl/src/mdlutlpdmonthface.h"
 #include "mdlutl/src/mdlutlpdshopcalc.h"
 #include "mdlutl/src/mdlutlpdslct.h"
 #include "mdlutl/src/mdlutlpdsum.h"
@@ -274,6 +275,8 @@ struct MonthWork {
     uint16_t keyboardTitle[40];
     int32_t keyboardDone, keyboardOpen;
     PdTotalsFace totals;
+    PdMonthFace face;
+    SswPosTracker tracker;
     PdataStore* store;
     PdView* view;
 };
@@ -285,12 +288,14 @@ SswScreen* Calendar() { return Find(&g_month->pack, MonthName("pd_n_m", "pd_s_m"
 SswScreen* DayView() { return Find(&g_month->pack, MonthName("pd_n_p1", "pd_s_p1")); }
 SswScreen* Editor() { return Find(&g_month->pack, MonthName("pd_n_p2", "pd_s_p2")); }
 
-// The month's sums, then what the totals face draws from them.
+// The month's sums, then what the totals and summary faces draw from them.
 void MonthReport(MonthWork* w) {
     std::printf("pd: month %04d-%02d: %d entries, investment %u, collected %u\n", w->month.year, w->month.month,
                 int(w->view->dayEntryCount), unsigned(w->month.monthInvestment), unsigned(w->month.monthCollected));
     pdTotalsSet(&w->totals, &w->month);
-    std::printf("pd: month totals: %s\n", pdTotalsText(&w->totals).c_str());
+    pdMonthFaceSet(&w->face, &w->month);
+    std::printf("pd: month totals: %s\npd: month face: %s\n", pdTotalsText(&w->totals).c_str(),
+                pdMonthFaceText(&w->face).c_str());
 }
 
 void MonthCalendarValues(MonthWork* w) {
@@ -701,6 +706,7 @@ void MonthEnter(PdataStore* store, PdView* view) {
     w->month.year = view->selDate.year, w->month.month = view->selDate.month, w->month.day = view->selDate.day;
     pdMonthBuild(store, &w->month, view);
     pdTotalsCreate(&w->totals, kPdTotalsFont);
+    pdMonthFaceCreate(&w->face, Simple);
     pdDayInit(&w->page);
     w->focus = view->focusCalendar || Simple ? kFocusCalendar : kFocusJump;
     view->focusCalendar = 0;
@@ -746,15 +752,30 @@ void MonthLeave() {
         if (id != 7) mdlUtlPdSetModePopup(id, nullptr);
     if (!g_month->simple) pdJumpCloseAll();
     pdTotalsFree(&g_month->totals);
+    pdMonthFaceFree(&g_month->face);
     LeaveWork(g_month);
 }
 
 // The totals screen of each variant (the full one's named after the simple's).
 SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, MonthName("pd_n_p3", "pd_s_p3")); }
 
+void MonthMove(int16_t dx, int16_t dy) {
+    if (g_month) pdMonthFaceMove(&g_month->face, dx, dy);
+}
+
+// The summary follows the calendar's figure and shows the day's values while
+// the day view is up. The calendar cells are not drawn: the sample disc has
+// no frame picture to cut their tiles from.
 void MonthDraw() {
     MonthWork* w = g_month;
-    if (w && Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
+    if (!w) return;
+    if (Shows(Calendar())) {
+        static const char* const kBase[] = {"_root.base"};
+        static const char* const kBaseSimple[] = {"_root.wa_01"};
+        utlSswPosTrack(Calendar(), w->simple ? kBaseSimple : kBase, 1, &w->tracker, MonthMove);
+        pdMonthFaceDraw(&w->face, w->view->groups[3], Shows(DayView()));
+    }
+    if (Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void MonthUpdate() {

@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr int kCells = 14, kRatioCells = 6, kDashCells = 3;
+constexpr int kCells = 14, kDashCells = 3;
 constexpr int kDash = 10, kYen = 14;
 constexpr int kSigned = kVdGroup | kVdMinus | kVdPlus;
 // The cell pitch and row step of the number font: the movie's groups place
 // the displays where the screen carries them (the sample movies carry none).
 constexpr int kPitch = 10, kRowStep = 16, kRows = 12, kColumn = 240;
 
-PdSumValue Num(int64_t v, int32_t flags = 0) { return {kPdSumNumber, int32_t(v), flags}; }
-PdSumValue Tenths(int64_t v) { return {kPdSumTenths, int32_t(v), 0}; }
+PdSumValue Num(int64_t v, int32_t flags = 0) { return {kPdSumNumber, int32_t(v), flags, 0, 0}; }
+PdSumValue Tenths(int64_t v) { return {kPdSumTenths, int32_t(v), 0, 0, 0}; }
 PdSumValue Ratio(uint32_t count, uint32_t games) {
-    return {kPdSumRatio, pdBonusRatio(int32_t(count), int32_t(games)), 0};
+    return {kPdSumRatio, pdBonusRatio(int32_t(count), int32_t(games)), 0, count, games};
 }
 
 // Pages 0..2: the totals divided by `by` (1, months or play days).
@@ -25,12 +25,12 @@ int Sums(const PdSum* s, int page, PdSumValue* out) {
     const int64_t balance = int64_t(s->collected) - int64_t(s->investment);
     const int64_t by = page == 0 ? 1 : page == 1 ? s->months : s->playDays;
     out[0] = Num(balance / by, kSigned);
-    out[1] = {kPdSumYen, 0, 0};
+    out[1] = {kPdSumYen, 0, 0, 0, 0};
     out[2] = Num(s->investment / by, kVdGroup);
     out[3] = Num(s->collected / by, kVdGroup);
     out[4] = Num(s->medals / by, kVdGroup);
     if (page == 2) {
-        for (int i = 5; i <= 8; ++i) out[i] = {kPdSumDashes, 0, 0};
+        for (int i = 5; i <= 8; ++i) out[i] = {kPdSumDashes, 0, 0, 0, 0};
         out[10] = Tenths(int64_t(s->entries) * 10 / by);
     } else {
         out[5] = Num(s->winDays / by);
@@ -86,7 +86,7 @@ int pdSumPageValues(const PdSum* s, int page, PdSumValue* out) {
     const int n = page == 3 ? Records(s, out) : Sums(s, page, out);
     if (!pdSumPageHasData(s, page))
         for (int i = 0; i < n; ++i)
-            if (out[i].show != kPdSumYen) out[i] = {kPdSumHidden, 0, 0};
+            if (out[i].show != kPdSumYen) out[i] = {kPdSumHidden, 0, 0, 0, 0};
     return n;
 }
 
@@ -112,13 +112,7 @@ void pdSumFaceSet(PdSumFace* f, const PdSum* s, int page) {
             case kPdSumHidden: utlValueDrawSetRange(d, 0, 0); break;
             case kPdSumDashes: Glyphs(d, kDashCells, kDash); break;
             case kPdSumYen: Glyphs(d, 1, kYen); break;
-            case kPdSumRatio: {
-                utlValueDrawSetCells(d, kRatioCells);
-                int16_t offsets[kRatioCells][2] = {};
-                for (int c = 0; c < kRatioCells; ++c) offsets[c][0] = int16_t(c * kPitch);
-                utlValueDrawSetRatio(d, v[i].value, d->x, d->y, d->z, offsets);
-                break;
-            }
+            case kPdSumRatio: pdFaceRatio(d, v[i].count, v[i].games, d->x, d->y, kPitch); break;
             default:
                 utlValueDrawSetCells(d, kCells);
                 d->minShown = v[i].show == kPdSumTenths ? 2 : 0;  // 0.5 shows as "0" and "5"

@@ -18,6 +18,7 @@ struct PdSumValue {
     int8_t show;
     int32_t value;
     int32_t flags;
+    uint32_t count, games;  // of one in N
 };
 
 // The displays of `page` (0..4); returns how many the page has (0 for page 4

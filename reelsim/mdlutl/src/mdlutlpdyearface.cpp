@@ -32,14 +32,6 @@ void Yen(ValueDraw* d) {
     utlValueDrawShowAll(d);
 }
 
-// One in N moves its own origin by the digits it leaves out: it starts from the display's row.
-void Ratio(PdYearDetail* f, int i, uint32_t count, uint32_t games) {
-    int16_t offsets[6][2] = {};
-    for (int c = 0; c < 6; ++c) offsets[c][0] = int16_t(c * kPitch);
-    utlValueDrawSetRatio(&f->displays[i], pdBonusRatio(int32_t(count), int32_t(games)), f->dx, f->dy + i * kRowStep,
-                         0x2000, offsets);
-}
-
 }  // namespace
 
 void pdYearTableCreate(PdYearTable* t) {
@@ -125,9 +117,9 @@ void pdYearDetailSet(PdYearDetail* f, const PdYear* y, int month) {
     utlValueDrawSetValue(&d[5], ofMonth ? month : y->year, 0);
     utlValueDrawSetValue(&d[6], int32_t(games), kVdGroup);
     utlValueDrawSetValue(&d[7], int32_t(bonus1), 0);
-    Ratio(f, 8, bonus1, games);
+    pdFaceRatio(&d[8], bonus1, games, f->dx, f->dy + 8 * kRowStep, kPitch);
     utlValueDrawSetValue(&d[9], int32_t(bonus2), 0);
-    Ratio(f, 10, bonus2, games);
+    pdFaceRatio(&d[10], bonus2, games, f->dx, f->dy + 10 * kRowStep, kPitch);
     // Display 11 has no value of its own in either record: it shows 0.
     utlValueDrawSetValue(&d[11], 0, 0);
     utlValueDrawSetValue(&d[12], int32_t(m ? pdWinRate(m->winDays, m->playDays) : pdWinRate(y->winDays, y->playDays)), 0);
