@@ -816,6 +816,10 @@ struct YearWork {
     PdYearTable table;
     PdYearDetail detail;
     SswPosTracker tableTracker, detailTracker;
+    // simple variant
+    PdYearGrid grid;
+    PdYearSumFace summary;
+    SswPosTracker baseTracker, rateTracker;
     PdTotalsFace totals;
     PdataStore* store;
     PdView* view;
@@ -896,6 +900,11 @@ void YearBuild(YearWork* w) {
                 unsigned(w->year.playDays), unsigned(w->year.winDays));
     pdYearTotalsSet(&w->totals, &w->year);
     std::printf("pd: year totals: %s\n", pdTotalsText(&w->totals).c_str());
+    if (!w->simple) return;
+    pdYearGridSet(&w->grid, &w->year);
+    pdYearSumFaceSet(&w->summary, &w->year);
+    std::printf("pd: year face: %s, grid %s\n", pdYearSumFaceText(&w->summary).c_str(),
+                pdYearGridText(&w->grid).c_str());
 }
 
 void YearStep(YearWork* w, int step) {
@@ -973,6 +982,10 @@ void YearEnter(PdataStore* store, PdView* view) {
     w->store = store, w->view = view;
     view->origin = 0;
     pdTotalsCreate(&w->totals, kPdTotalsYearFont);
+    if (Simple) {
+        pdYearGridCreate(&w->grid);
+        pdYearSumFaceCreate(&w->summary);
+    }
     YearBuild(w);
     if (!Simple) {
         pdYearSortCreate();
@@ -1024,6 +1037,8 @@ void YearLeave() {
         pdTotalsFree(&g_year->totals);
         pdYearTableFree(&g_year->table);
         pdYearDetailFree(&g_year->detail);
+        pdYearGridFree(&g_year->grid);
+        pdYearSumFaceFree(&g_year->summary);
     }
     LeaveWork(g_year);
 }
@@ -1033,6 +1048,14 @@ void YearTableMove(int16_t dx, int16_t dy) {
 }
 void YearDetailMove(int16_t dx, int16_t dy) {
     if (g_year) pdYearDetailMove(&g_year->detail, dx, dy);
+}
+void YearBaseMove(int16_t dx, int16_t dy) {
+    if (!g_year) return;
+    pdYearSumFaceMove(&g_year->summary, dx, dy);
+    pdYearGridMove(&g_year->grid, dx, dy);
+}
+void YearRateMove(int16_t dx, int16_t dy) {
+    if (g_year) pdYearSumFaceMoveRate(&g_year->summary, dx, dy);
 }
 
 // The full year's table and detail follow their screens' figures; the
@@ -1048,6 +1071,14 @@ void YearDraw() {
         if (SswScreen* detail = YearDetail()) utlSswPosTrack(detail, kScore, 1, &w->detailTracker, YearDetailMove);
         pdYearDetailDraw(&w->detail, w->view->groups[3], w->code >= 0 && Shows(YearDetail()));
         pdYearTableDraw(&w->table, w->view->groups[3]);
+    }
+    if (w->simple && Shows(&w->pack.screens[0])) {
+        static const char* const kBase[] = {"_root.base"};
+        static const char* const kRatio[] = {"_root.ratio"};
+        utlSswPosTrack(&w->pack.screens[0], kBase, 1, &w->baseTracker, YearBaseMove);
+        utlSswPosTrack(&w->pack.screens[0], kRatio, 1, &w->rateTracker, YearRateMove);
+        pdYearSumFaceDraw(&w->summary, w->view->groups[3]);
+        pdYearGridDraw(&w->grid, w->view->groups[3]);
     }
     SswScreen* totals = Find(&w->pack, w->simple ? "pd_s_p4" : "pd_n_p4");
     if (Shows(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);

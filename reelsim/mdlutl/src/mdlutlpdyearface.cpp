@@ -146,3 +146,133 @@ void pdYearDetailFree(PdYearDetail* f) {
 std::string pdYearDetailText(const PdYearDetail* f) {
     return f->created ? pdFaceText(f->displays, kPdYearDetailDisplays) : std::string();
 }
+
+namespace {
+
+// The grid's first cell and the cell one column right and one row down (the
+// face movie's "wa_01" and "wa_02"; the sample has none).
+constexpr int16_t kGridAnchors[2][2] = {{20, 60}, {95, 130}};
+constexpr int kGridBalanceFont = 9, kGridBalanceCells = 8, kRateFont = 2;
+// Where a win rate of one, two or three digits starts, from its cell's origin
+// (the movie's position sets).
+constexpr int kRateShift[3] = {2 * kPitch, kPitch, 0};
+
+int Digits(uint32_t v) { return v < 10 ? 1 : v < 100 ? 2 : 3; }
+
+void PlaceRate(ValueDraw* d, uint32_t rate, int x, int y) {
+    const int digits = Digits(rate);
+    utlValueDrawSetCells(d, digits);
+    utlValueDrawSetValue(d, int32_t(rate), 0);
+    utlValueDrawSetPos(d, x + kRateShift[digits - 1], y, 0x2000);
+}
+
+void GridCell(const PdYearGrid* g, int m, int* x, int* y) {
+    *x = g->dx + g->anchors[0][0] + (g->anchors[1][0] - g->anchors[0][0]) * (m % 6);
+    *y = g->dy + g->anchors[0][1] + (g->anchors[1][1] - g->anchors[0][1]) * (m / 6);
+}
+
+}  // namespace
+
+void pdYearGridCreate(PdYearGrid* g) {
+    std::memset(static_cast<void*>(g), 0, sizeof *g);
+    std::memcpy(g->anchors, kGridAnchors, sizeof g->anchors);
+    for (int m = 0; m < kPdYearGridCells; ++m) {
+        utlValueDrawCreateSpaced(&g->balances[m], kGridBalanceFont, kGridBalanceCells, 0, 0, 0x2000, kPitch, nullptr, 0);
+        utlValueDrawCreateSpaced(&g->rates[m], kRateFont, 3, 0, 0, 0x2000, kPitch, nullptr, 0);
+        Ink(&g->rates[m]);
+    }
+    g->created = 1;
+}
+
+void pdYearGridSet(PdYearGrid* g, const PdYear* y) {
+    if (!g->created) return;
+    g->shown = 0;
+    for (int m = 0; m < kPdYearGridCells; ++m) {
+        const PdMonthSum& s = y->months[m];
+        if (s.playDays == 0) continue;
+        g->shown = uint16_t(g->shown | 1u << m);
+        int x = 0, top = 0;
+        GridCell(g, m, &x, &top);
+        const int64_t balance = int64_t(s.collected) - int64_t(s.investment);
+        utlValueDrawSetValue(&g->balances[m], int32_t(balance), kSigned);
+        utlValueDrawSetPos(&g->balances[m], x, top, 0x2000);
+        mdlUtlPdValueColor(&g->balances[m], int32_t(balance < 0 ? -1 : 0));
+        PlaceRate(&g->rates[m], pdWinRate(s.winDays, s.playDays), x, top + kRowStep);
+    }
+}
+
+void pdYearGridMove(PdYearGrid* g, int dx, int dy) {
+    for (int m = 0; g->created && m < kPdYearGridCells; ++m)
+        for (ValueDraw* d : {&g->balances[m], &g->rates[m]}) utlValueDrawSetPos(d, d->x + dx - g->dx, d->y + dy - g->dy, 0x2000);
+    g->dx = int16_t(dx), g->dy = int16_t(dy);
+}
+
+void pdYearGridDraw(PdYearGrid* g, Os2dGroup* group) {
+    for (int m = 0; g->created && m < kPdYearGridCells; ++m)
+        if (g->shown & 1u << m) {
+            utlValueDrawEntry(&g->balances[m], group);
+            utlValueDrawEntry(&g->rates[m], group);
+        }
+}
+
+void pdYearGridFree(PdYearGrid* g) {
+    for (int m = 0; g->created && m < kPdYearGridCells; ++m) {
+        utlValueDrawDelete(&g->balances[m]);
+        utlValueDrawDelete(&g->rates[m]);
+    }
+    g->created = 0;
+}
+
+std::string pdYearGridText(const PdYearGrid* g) {
+    std::string text;
+    for (int m = 0; g->created && m < kPdYearGridCells; ++m)
+        if (g->shown & 1u << m)
+            text += (text.empty() ? "" : " ") + std::to_string(m + 1) + ":" + pdFaceText(&g->balances[m], 1) + "/" +
+                    pdFaceText(&g->rates[m], 1);
+    return text;
+}
+
+void pdYearSumFaceCreate(PdYearSumFace* f) {
+    std::memset(static_cast<void*>(f), 0, sizeof *f);
+    utlValueDrawCreateSpaced(&f->displays[0], kRateFont, 12, 0, 0, 0x2000, kPitch, nullptr, 0);
+    utlValueDrawCreateSpaced(&f->displays[1], kRateFont, 1, 12 * kPitch, 0, 0x2000, kPitch, nullptr, 0);
+    utlValueDrawCreateSpaced(&f->displays[2], kRateFont, 3, 0, kRowStep, 0x2000, kPitch, nullptr, 0);
+    Ink(&f->displays[2]);
+    f->rateY = kRowStep;
+    f->created = 1;
+}
+
+void pdYearSumFaceSet(PdYearSumFace* f, const PdYear* y) {
+    if (!f->created) return;
+    const int64_t balance = int64_t(y->collected) - int64_t(y->investment);
+    utlValueDrawSetValue(&f->displays[0], int32_t(balance), kSigned);
+    Yen(&f->displays[1]);
+    for (int i : {0, 1}) mdlUtlPdValueColor(&f->displays[i], int32_t(balance < 0 ? -1 : 0));
+    PlaceRate(&f->displays[2], pdWinRate(y->winDays, y->playDays), f->rateX, f->rateY);
+}
+
+void pdYearSumFaceMove(PdYearSumFace* f, int dx, int dy) {
+    for (int i = 0; f->created && i < 2; ++i) {
+        ValueDraw* d = &f->displays[i];
+        utlValueDrawSetPos(d, d->x + dx - f->dx, d->y + dy - f->dy, 0x2000);
+    }
+    f->dx = int16_t(dx), f->dy = int16_t(dy);
+}
+
+void pdYearSumFaceMoveRate(PdYearSumFace* f, int dx, int dy) {
+    if (!f->created) return;
+    ValueDraw* d = &f->displays[2];
+    utlValueDrawSetPos(d, d->x + dx - f->rateX, d->y + dy - (f->rateY - kRowStep), 0x2000);
+    f->rateX = int16_t(dx), f->rateY = int16_t(dy + kRowStep);
+}
+
+void pdYearSumFaceDraw(PdYearSumFace* f, Os2dGroup* group) {
+    for (int i = 0; f->created && i < 3; ++i) utlValueDrawEntry(&f->displays[i], group);
+}
+
+void pdYearSumFaceFree(PdYearSumFace* f) {
+    for (int i = 0; f->created && i < 3; ++i) utlValueDrawDelete(&f->displays[i]);
+    f->created = 0;
+}
+
+std::string pdYearSumFaceText(const PdYearSumFace* f) { return f->created ? pdFaceText(f->displays, 3) : std::string(); }

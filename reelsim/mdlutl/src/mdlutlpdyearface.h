@@ -38,3 +38,38 @@ void pdYearDetailMove(PdYearDetail* detail, int dx, int dy);
 void pdYearDetailDraw(PdYearDetail* detail, Os2dGroup* group, bool showDetail);
 void pdYearDetailFree(PdYearDetail* detail);
 std::string pdYearDetailText(const PdYearDetail* detail);
+
+// The simple yearly screen: a 6 x 2 grid of the months' balances and win
+// rates, and the year's balance and win rate.
+constexpr int kPdYearGridCells = 12;
+
+struct PdYearGrid {
+    ValueDraw balances[kPdYearGridCells];
+    ValueDraw rates[kPdYearGridCells];
+    int16_t anchors[2][2];  // months 1 and 8: the grid's steps
+    int16_t dx, dy;
+    uint16_t shown;  // a bit a month with play days
+    int32_t created;
+};
+
+void pdYearGridCreate(PdYearGrid* grid);
+void pdYearGridSet(PdYearGrid* grid, const PdYear* year);
+void pdYearGridMove(PdYearGrid* grid, int dx, int dy);
+void pdYearGridDraw(PdYearGrid* grid, Os2dGroup* group);
+void pdYearGridFree(PdYearGrid* grid);
+// "m:balance/rate" for each month shown.
+std::string pdYearGridText(const PdYearGrid* grid);
+
+struct PdYearSumFace {
+    ValueDraw displays[3];  // balance, yen mark, win rate
+    int16_t dx, dy, rateX, rateY;
+    int32_t created;
+};
+
+void pdYearSumFaceCreate(PdYearSumFace* face);
+void pdYearSumFaceSet(PdYearSumFace* face, const PdYear* year);
+void pdYearSumFaceMove(PdYearSumFace* face, int dx, int dy);
+void pdYearSumFaceMoveRate(PdYearSumFace* face, int dx, int dy);
+void pdYearSumFaceDraw(PdYearSumFace* face, Os2dGroup* group);
+void pdYearSumFaceFree(PdYearSumFace* face);
+std::string pdYearSumFaceText(const PdYearSumFace* face);

@@ -67,4 +67,31 @@ TEST_F(YearFaceTest, DetailShowsTheYearOrOneMonth) {
     EXPECT_EQ(detail.displays[8].x, x + 7);
 }
 
+TEST_F(YearFaceTest, SimpleGridShowsMonthsWithPlayAndTheYearsRate) {
+    PdYearGrid grid{};
+    PdYearSumFace summary{};
+    pdYearGridCreate(&grid);
+    pdYearSumFaceCreate(&summary);
+    Build(2008);
+    pdYearGridSet(&grid, &year);
+    pdYearSumFaceSet(&summary, &year);
+    EXPECT_EQ(pdYearGridText(&grid), "");  // no cells, rate 0
+    EXPECT_EQ(pdYearSumFaceText(&summary), "0 Y 0");
+    Add(2008, 1, 5, 1000, 1000);  // even: played, not won
+    Add(2008, 8, 1, 0, 3000);
+    Add(2008, 8, 2, 2000, 0);
+    Add(2008, 8, 3, 0, 500);
+    Build(2008);
+    pdYearGridSet(&grid, &year);
+    pdYearSumFaceSet(&summary, &year);
+    EXPECT_EQ(pdYearGridText(&grid), "1:0/0 8:+1,500/66");
+    EXPECT_EQ(pdYearSumFaceText(&summary), "+1,500 Y 50");
+    // August sits in the second row, second column; a rate of two digits one cell in.
+    EXPECT_EQ(grid.balances[7].x - grid.balances[0].x, grid.anchors[1][0] - grid.anchors[0][0]);
+    EXPECT_EQ(grid.balances[7].y - grid.balances[0].y, grid.anchors[1][1] - grid.anchors[0][1]);
+    EXPECT_EQ(grid.rates[7].x - grid.rates[0].x, grid.anchors[1][0] - grid.anchors[0][0] - 10);
+    pdYearGridFree(&grid);
+    pdYearSumFaceFree(&summary);
+}
+
 }  // namespace
