@@ -37,7 +37,7 @@ void pdMonthFaceSet(PdMonthFace* f, const PdMonth* m) {
     for (int i : {0, 1}) mdlUtlPdValueColor(&d[i], int32_t(balance < 0 ? -1 : 0));
     if (f->count < kPdMonthFaceDisplays) return;
     const int day = m->day >= 1 && m->day <= 31 ? m->day : 1;
-    const PdDayCell& c = m->cells[day - 1];
+    const PdDayCell& c = m->cells[day];  // cells are by day, 1..31
     const bool hasDay = c.count != kPdNoDay;
     auto value = [&](uint32_t v) { return int32_t(hasDay ? v : 0); };
     utlValueDrawSetValue(&d[2], m->month, 0);

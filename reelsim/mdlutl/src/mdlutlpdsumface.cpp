@@ -23,7 +23,8 @@ PdSumValue Ratio(uint32_t count, uint32_t games) {
 // Pages 0..2: the totals divided by `by` (1, months or play days).
 int Sums(const PdSum* s, int page, PdSumValue* out) {
     const int64_t balance = int64_t(s->collected) - int64_t(s->investment);
-    const int64_t by = page == 0 ? 1 : page == 1 ? s->months : s->playDays;
+    const int64_t count = page == 0 ? 1 : page == 1 ? s->months : s->playDays;
+    const int64_t by = count > 0 ? count : 1;  // a page without its count hides its numbers
     out[0] = Num(balance / by, kSigned);
     out[1] = {kPdSumYen, 0, 0, 0, 0};
     out[2] = Num(s->investment / by, kVdGroup);
