@@ -1155,7 +1155,7 @@ void SumEvent() {
         if (!w->view->refresh) utlSswRequest(&w->pack.screens[0], Arg(e, "p-inc") ? kSswReqKey9 : kSswReqKey8);
     } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
         utlSswClearFocus();
-        Show(&w->pack.screens[0]);
+        pdJumpFocus();
     } else if (Arg(e, "shop-change")) {
         mdlUtlPdSetMode(kPdModeSum);
     }
@@ -1174,7 +1174,9 @@ void SumEnter(PdataStore* store, PdView* view) {
         b[6] = {"mark", &w->mark}, b[7] = {"fShop", &w->fShop}, b[8] = {"mode", &w->page};
         return 9;
     });
+    // The jump menu pages the totals: it holds the focus.
     JumpOpen(view, 3, 0);
+    pdJumpFocus();
     pdSumFaceCreate(&w->face);
     SumFace(w);
     mdlUtlPdSetFrame(view);
