@@ -1,10 +1,9 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
-// Top's, the period totals' and the graph's number faces are drawn; the month,
-// year and statistics faces are not yet: those screens get their values
-// through the movies' bound variables, and each build reports its totals in a
-// line. The period totals do not draw the filtered parlour's name yet (no
-// name-text cache).
+// Each screen's number faces are drawn and reported in a line as drawn. Not
+// yet drawn: the calendar cells (the sample disc has no frame picture), the
+// filtered parlour's name on the month, year and period screens, the editor's
+// texts and the graph's running totals.
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +18,7 @@
 #include "mdlutl/src/mdlutlpdmonth.h"
 #include "mdlutl/src/mdlutlpdmonthface.h"
 #include "mdlutl/src/mdlutlpdshopcalc.h"
+#include "mdlutl/src/mdlutlpdshopface.h"
 #include "mdlutl/src/mdlutlpdslct.h"
 #include "mdlutl/src/mdlutlpdsum.h"
 #include "mdlutl/src/mdlutlpdsumface.h"
@@ -1218,8 +1218,8 @@ void SumUpdate() {
     }
 }
 
-// Parlour statistics with the parlour editor panel; the list rows, the
-// detail panel and the editor's texts are not drawn yet.
+// Parlour statistics with the parlour editor panel; the editor's texts are
+// not drawn yet.
 
 // ASCII of a wide text for the report lines (others as '?').
 std::string Ascii(const uint16_t* text) {
@@ -1240,6 +1240,7 @@ struct ShopWork {
     int32_t keyboardDone;
     ValueInput rate;
     ValueInputCell rateCells[2];
+    PdShopFace face;
     PdataStore* store;
     PdView* view;
 };
@@ -1258,6 +1259,12 @@ void ShopReport(ShopWork* w) {
     }
 }
 
+// The visible rows and the detail of the row under the cursor, as drawn.
+void ShopFace(ShopWork* w) {
+    pdShopFaceSet(&w->face, &w->table, w->pageIdx, w->pageIdx + w->index);
+    std::printf("pd: shop face: %s\n", pdShopFaceText(&w->face).c_str());
+}
+
 // The rows again after an edit; the sort list stays as the user left it.
 void ShopBuild(ShopWork* w) {
     pdShopFreeRows(&w->table);
@@ -1268,6 +1275,7 @@ void ShopBuild(ShopWork* w) {
     pdShopSort(&w->table);
     w->ascend = pdShopAscending(&w->table);
     ShopReport(w);
+    ShopFace(w);
 }
 
 void ShopCloseEditor() {
@@ -1333,9 +1341,11 @@ void ShopEvent() {
         w->ascend = pdShopAscending(&w->table);
         utlSoundCue(8);
         ShopReport(w);
+        ShopFace(w);
         for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
     } else if (Arg(e, "renew")) {
         utlSswGetValues(ShopList());
+        ShopFace(w);
     } else if (Arg(e, "call-edit") && From(e, "pd_h_mw")) {
         utlSswGetValues(ShopList());
         const int row = w->pageIdx + w->index;
@@ -1399,6 +1409,7 @@ void ShopEnter(PdataStore* store, PdView* view) {
     view->origin = 2;
     view->shop = nullptr;
     pdShopSortInit(&w->table);
+    pdShopFaceCreate(&w->face);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
     OpenPack(view, 16, &w->pack, 0x10, 1, [&](int i, Bind* b) {
@@ -1429,7 +1440,14 @@ void ShopLeave() {
     pdEditDelete();
     pdJumpCloseAll();
     pdShopFreeRows(&g_shop->table);
+    pdShopFaceFree(&g_shop->face);
     LeaveWork(g_shop);
+}
+
+// The list's rows and the detail panel, while the list screen shows.
+void ShopDraw() {
+    ShopWork* w = g_shop;
+    if (w && Shows(ShopList())) pdShopFaceDraw(&w->face, w->view->groups[3]);
 }
 
 void ShopUpdate() {
@@ -1661,7 +1679,7 @@ extern const PdModeRow kPdModes[kPdModeExit] = {
     {kPdModeSum, SumEnter, SumLeave, SumDraw, SumUpdate},
     {kPdModeYear, YearEnter<false>, YearLeave, YearDraw, YearUpdate},
     {kPdModeMonth, MonthEnter<false>, MonthLeave, MonthDraw, MonthUpdate},
-    {kPdModeShop, ShopEnter, ShopLeave, nullptr, ShopUpdate},
+    {kPdModeShop, ShopEnter, ShopLeave, ShopDraw, ShopUpdate},
     {kPdModeGraph, GraphEnter, GraphLeave, GraphDraw, GraphUpdate},
     {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, MonthDraw, MonthUpdate},
     {kPdModeSimpleYear, YearEnter<true>, YearLeave, YearDraw, YearUpdate},

@@ -124,9 +124,9 @@ void pdShopFaceFree(PdShopFace* f) {
 
 std::string pdShopFaceText(const PdShopFace* f) {
     std::string text;
-    for (int r = 0; f->created && r < f->rowCount; ++r) text += (r ? "; " : "") + pdFaceText(f->rows[r], kPdShopRowDisplays);
+    for (int r = 0; f->created && r < f->rowCount; ++r) text += (r ? " / " : "") + pdFaceText(f->rows[r], kPdShopRowDisplays);
     if (!f->created || !f->hasDetail) return text;
-    text += " |";
+    text += " =";
     for (const auto& d : f->detail) text += " " + pdFaceText(&d.display, 1);
     return text;
 }

@@ -34,7 +34,8 @@ void pdShopFaceCreate(PdShopFace* face);
 void pdShopFaceSet(PdShopFace* face, const PdShopTable* table, int first, int cursor);
 void pdShopFaceDraw(PdShopFace* face, Os2dGroup* group);
 void pdShopFaceFree(PdShopFace* face);
-// What the face draws (`pdFaceText`), rows then the detail; names are sprites.
+// What the face draws (`pdFaceText`): rows apart by " / ", then " = " and the
+// detail; the names are sprites.
 std::string pdShopFaceText(const PdShopFace* face);
 // The number a parlour is listed with: its registration number + 1.
 int pdShopShownNumber(const NameEntry* parlour);

@@ -86,7 +86,7 @@ void pdYearTableFree(PdYearTable* t) {
 std::string pdYearTableText(const PdYearTable* t) {
     std::string text;
     for (int r = 0; t->created && r < t->rows; ++r)
-        text += (r ? "; " : "") + pdFaceText(t->cells[r], kPdYearTableColumns);
+        text += (r ? " / " : "") + pdFaceText(t->cells[r], kPdYearTableColumns);
     return text;
 }
 

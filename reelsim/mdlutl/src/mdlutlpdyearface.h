@@ -22,6 +22,7 @@ void pdYearTableSet(PdYearTable* table, const PdMonthOrder* order, int first);
 void pdYearTableMove(PdYearTable* table, int dx, int dy);
 void pdYearTableDraw(PdYearTable* table, Os2dGroup* group);
 void pdYearTableFree(PdYearTable* table);
+// What the table draws (`pdFaceText`), rows apart by " / ".
 std::string pdYearTableText(const PdYearTable* table);
 
 struct PdYearDetail {

@@ -37,14 +37,14 @@ TEST_F(YearFaceTest, TableRowsFollowTheOrderFromTheFirstShown) {
     Build(2008);
     pdYearTableSet(&table, &order, 0);
     // month, play days, in, out, balance, yen
-    EXPECT_EQ(pdYearTableText(&table), "1 1 5,000 7,000 +2,000 Y; 2 0 0 0 0 Y; 3 1 12,000 2,000 -10,000 Y; "
-                                       "4 0 0 0 0 Y; 5 0 0 0 0 Y");
+    EXPECT_EQ(pdYearTableText(&table), "1 1 5,000 7,000 +2,000 Y / 2 0 0 0 0 Y / 3 1 12,000 2,000 -10,000 Y / "
+                                       "4 0 0 0 0 Y / 5 0 0 0 0 Y");
     EXPECT_EQ(table.cells[2][4].prim.colour.rgba[0], 232);
     EXPECT_EQ(table.cells[0][4].prim.colour.rgba[2], 253);
     pdYearSortSelect(kPdKeyMonth);  // December first
     pdYearSortApply(&order);
     pdYearTableSet(&table, &order, 9);
-    EXPECT_EQ(pdYearTableText(&table), "3 1 12,000 2,000 -10,000 Y; 2 0 0 0 0 Y; 1 1 5,000 7,000 +2,000 Y");
+    EXPECT_EQ(pdYearTableText(&table), "3 1 12,000 2,000 -10,000 Y / 2 0 0 0 0 Y / 1 1 5,000 7,000 +2,000 Y");
     EXPECT_EQ(table.rows, 3);
 }
 
