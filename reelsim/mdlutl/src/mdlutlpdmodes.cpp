@@ -1570,6 +1570,7 @@ void GraphEnter(PdataStore* store, PdView* view) {
         return n;
     });
     pdGraphFaceCreate(&w->face, 330, 40);
+    pdGraphFaceSetName(&w->face, view->shop ? utlNameTblName(view->shop) : nullptr);
     GraphFace(w);
     mdlUtlPdSetFrame(view);
 }
@@ -1589,6 +1590,8 @@ void GraphEvent() {
     const bool title = From(e, "pd_gt_m") || From(e, "pd_gt_y");
     if (Arg(e, "start")) {
         for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqPlay);
+    } else if (Arg(e, "title-off")) {
+        w->face.showName = 0;
     } else if (Arg(e, "close") || Arg(e, "call-close")) {
         for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
     } else if (Arg(e, "mode-return")) {
@@ -1640,7 +1643,8 @@ void GraphUpdate() {
     GraphWork* w = g_graph;
     if (!w) return;
     static const char* const kArgs[] = {"start", "close", "call-close",  "mode-return", "renew", "prev", "next",
-                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu"};
+                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu",
+                                        "title-off"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;
