@@ -1,6 +1,7 @@
 #include "mdlutl/src/mdlutlpd.h"
 
 #include "zekos/src/oswstr.h"
+#include "mdlutl/src/utlpopup.h"
 #include "zekutl/src/utlvaluedraw.h"
 
 const uint16_t* pdDefaultName() {
@@ -43,4 +44,14 @@ void pdFaceRatio(ValueDraw* d, uint32_t count, uint32_t games, int x, int y, int
     for (int c = 0; c < 6; ++c) offsets[c][0] = int16_t(c * pitch);
     utlValueDrawSetCells(d, 6);
     utlValueDrawSetRatio(d, pdBonusRatio(int32_t(count), int32_t(games)), x, y, 0x2000, offsets);
+}
+
+TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_t* text, int width, int height, int x,
+                          int y, int z) {
+    if (node) utlStrRelease(node);
+    if (!text || !text[0]) return nullptr;
+    node = utlStrFind(sprite, text, width, height);
+    if (!node) node = utlStrCreate(sprite, text, width, height);
+    sprite->x = int16_t(x), sprite->y = int16_t(y), sprite->z = uint16_t(z);
+    return node;
 }

@@ -8,6 +8,8 @@
 struct Os2dGroup;
 struct FileEntry;
 struct ValueDraw;
+struct Os2dSprite;
+struct TextCacheNode;
 
 struct PdDate {
     uint16_t year;
@@ -57,3 +59,8 @@ std::string pdFaceText(const ValueDraw* displays, int count);
 // One in N of a bonus count (six cells, `pitch` apart) with its row at (x, y):
 // the display moves its own origin by the digits it leaves out.
 void pdFaceRatio(ValueDraw* display, uint32_t count, uint32_t games, int x, int y, int pitch);
+// A name sprite through the text cache: releases `node`, then (for a
+// non-empty text) finds or makes the text at `width` x `height` and places
+// the sprite at (x, y, z); the node now held, null for none.
+TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_t* text, int width, int height, int x,
+                          int y, int z);

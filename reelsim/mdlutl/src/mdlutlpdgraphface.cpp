@@ -28,14 +28,7 @@ void pdGraphFaceCreate(PdGraphFace* f, int x, int y) {
 }
 
 void pdGraphFaceSetName(PdGraphFace* f, const uint16_t* name) {
-    if (!f->created) return;
-    if (f->nameNode) utlStrRelease(f->nameNode);
-    f->nameNode = nullptr;
-    if (!name || !name[0]) return;
-    const int16_t x = f->name.x, y = f->name.y;
-    f->nameNode = utlStrFind(&f->name, name, 10, 14);
-    if (!f->nameNode) f->nameNode = utlStrCreate(&f->name, name, 10, 14);
-    f->name.x = x, f->name.y = y, f->name.z = 0x2000;
+    if (f->created) f->nameNode = pdFaceName(&f->name, f->nameNode, name, 10, 14, f->name.x, f->name.y, 0x2000);
 }
 
 int32_t pdGraphWinRate(const PdGraphPeriod* p) {

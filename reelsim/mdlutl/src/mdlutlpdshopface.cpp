@@ -21,12 +21,7 @@ constexpr int kDetailX = 300, kDetailY = 60, kPitch = 10, kDetailStep = 16;
 void Ink(ValueDraw* d) { utlValueDrawSetColor(d, 59, 79, 149, 255); }
 
 void SetName(PdShopName* n, const uint16_t* text, int x, int y) {
-    if (n->node) utlStrRelease(n->node);
-    n->node = nullptr;
-    if (!text || !text[0]) return;
-    n->node = utlStrFind(&n->sprite, text, kNameWidth, kNameHeight);
-    if (!n->node) n->node = utlStrCreate(&n->sprite, text, kNameWidth, kNameHeight);
-    n->sprite.x = int16_t(x), n->sprite.y = int16_t(y), n->sprite.z = 0x2000;
+    n->node = pdFaceName(&n->sprite, n->node, text, kNameWidth, kNameHeight, x, y, 0x2000);
 }
 
 void DrawName(PdShopName* n, Os2dGroup* group) {

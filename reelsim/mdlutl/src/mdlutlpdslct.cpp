@@ -103,18 +103,12 @@ void pdSelectRowsSet(PdSelectRows* r, const PdSelectItems* items, int page, int 
     if (!r->created) return;
     r->shown = 0;
     for (int i = 0; i < kVisibleRows; ++i) {
-        if (r->nodes[i]) utlStrRelease(r->nodes[i]);
-        r->nodes[i] = nullptr;
         const int at = page + i;
-        if (at < 0 || at >= items->filled) continue;
-        const PdSelectItem& item = items->items[at];
-        Os2dSprite* name = &r->names[i];
-        if (item.text && item.text[0]) {
-            r->nodes[i] = utlStrFind(name, item.text, 13, 16);
-            if (!r->nodes[i]) r->nodes[i] = utlStrCreate(name, item.text, 13, 16);
-            name->x = kRowX, name->y = int16_t(kRowY + i * kRowStep), name->z = 0x3800;
-        }
-        utlValueDrawSetValue(&r->numbers[i], item.number, 0);
+        const PdSelectItem* item = at >= 0 && at < items->filled ? &items->items[at] : nullptr;
+        r->nodes[i] = pdFaceName(&r->names[i], r->nodes[i], item ? item->text : nullptr, 13, 16, kRowX,
+                                 kRowY + i * kRowStep, 0x3800);
+        if (!item) continue;
+        utlValueDrawSetValue(&r->numbers[i], item->number, 0);
         if (at == cursor)
             utlValueDrawSetColor(&r->numbers[i], 255, 255, 255, 255);
         else
