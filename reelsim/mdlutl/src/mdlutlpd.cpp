@@ -1,6 +1,8 @@
 #include "mdlutl/src/mdlutlpd.h"
 
 #include "zekos/src/oswstr.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekutl/src/utlvaluedraw.h"
 
 const uint16_t* pdDefaultName() {
     static uint16_t name[kNameMaxChars + 1];
@@ -23,3 +25,33 @@ int pdResult(int64_t collected, int64_t investment) {
 }
 
 uint32_t pdWinRate(uint32_t winDays, uint32_t playDays) { return playDays ? winDays * 100 / playDays : 0; }
+
+std::string pdFaceText(const ValueDraw* displays, int count) {
+    static const char kGlyph[] = "0123456789-+/,Y";
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ' ';
+        int8_t codes[kValueDrawCells] = {};
+        const int n = utlValueDrawVisible(&displays[i], codes);
+        if (n == 0) text += '_';
+        for (int c = 0; c < n; ++c) text += codes[c] >= 0 && codes[c] <= 14 ? kGlyph[codes[c]] : '?';
+    }
+    return text;
+}
+
+void pdFaceRatio(ValueDraw* d, uint32_t count, uint32_t games, int x, int y, int pitch) {
+    int16_t offsets[6][2] = {};
+    for (int c = 0; c < 6; ++c) offsets[c][0] = int16_t(c * pitch);
+    utlValueDrawSetCells(d, 6);
+    utlValueDrawSetRatio(d, pdBonusRatio(int32_t(count), int32_t(games)), x, y, 0x2000, offsets);
+}
+
+TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_t* text, int width, int height, int x,
+                          int y, int z) {
+    if (node) utlStrRelease(node);
+    if (!text || !text[0]) return nullptr;
+    node = utlStrFind(sprite, text, width, height);
+    if (!node) node = utlStrCreate(sprite, text, width, height);
+    sprite->x = int16_t(x), sprite->y = int16_t(y), sprite->z = uint16_t(z);
+    return node;
+}

@@ -1,11 +1,15 @@
 // The play diary's shared view state and the helpers its modes share.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "mdlutl/src/utlpdata.h"
 
 struct Os2dGroup;
 struct FileEntry;
+struct ValueDraw;
+struct Os2dSprite;
+struct TextCacheNode;
 
 struct PdDate {
     uint16_t year;
@@ -48,3 +52,15 @@ int32_t pdBonusRatio(int32_t count, int32_t games);
 int pdResult(int64_t collected, int64_t investment);
 // Win rate in percent; 0 without play days.
 uint32_t pdWinRate(uint32_t winDays, uint32_t playDays);
+// What a face draws, display by display, for the run's report lines: the
+// glyphs as text ("-" minus or dash, "+", "/" one in N, "," a thousands
+// separator, "Y" the yen mark) and "_" for a display that shows nothing.
+std::string pdFaceText(const ValueDraw* displays, int count);
+// One in N of a bonus count (six cells, `pitch` apart) with its row at (x, y):
+// the display moves its own origin by the digits it leaves out.
+void pdFaceRatio(ValueDraw* display, uint32_t count, uint32_t games, int x, int y, int pitch);
+// A name sprite through the text cache: releases `node`, then (for a
+// non-empty text) finds or makes the text at `width` x `height` and places
+// the sprite at (x, y, z); the node now held, null for none.
+TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_t* text, int width, int height, int x,
+                          int y, int z);

@@ -21,7 +21,14 @@ void pdGraphFaceCreate(PdGraphFace* f, int x, int y) {
         utlValueDrawAlong(&f->displays[i], &f->layouts[i], 0x2000, kPdGraphFaceFont, 0);
         utlValueDrawSetColor(&f->displays[i].display, 59, 79, 149, 255);
     }
+    os2dInitPrim(&f->name, 2);
+    f->name.x = int16_t(x), f->name.y = int16_t(y - kRowStep), f->name.z = 0x2000;
+    f->showName = 1;
     f->created = 1;
+}
+
+void pdGraphFaceSetName(PdGraphFace* f, const uint16_t* name) {
+    if (f->created) f->nameNode = pdFaceName(&f->name, f->nameNode, name, 10, 14, f->name.x, f->name.y, 0x2000);
 }
 
 int32_t pdGraphWinRate(const PdGraphPeriod* p) {
@@ -45,9 +52,11 @@ void pdGraphFaceSet(PdGraphFace* f, const PdGraphPeriod* p, int kind) {
 
 void pdGraphFaceDraw(PdGraphFace* f, Os2dGroup* group) {
     for (int i = 0; f->created && i < kPdGfCount; ++i) utlValueDrawEntry(&f->displays[i].display, group);
+    if (f->created && f->nameNode && f->showName) os2dEntryPrim(group, &f->name);
 }
 
 void pdGraphFaceDelete(PdGraphFace* f) {
+    pdGraphFaceSetName(f, nullptr);
     for (int i = 0; f->created && i < kPdGfCount; ++i) utlValueDrawDelete(&f->displays[i].display);
     f->created = 0;
 }

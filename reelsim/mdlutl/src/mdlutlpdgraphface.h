@@ -23,13 +23,17 @@ struct PdGraphFace {
     ValueDrawAlong displays[kPdGfCount];
     ValueLayout layouts[kPdGfCount];
     int16_t points[kPdGfCount][kValueDrawCells][2];
+    Os2dSprite name;  // the filtered parlour's, through the text cache
+    TextCacheNode* nameNode;
+    int32_t showName;  // cleared by the screen's "title-off"
     int32_t created;
 };
 
 // Each display along a row of cells from its origin: the screen's layout
-// points are not read yet (the sample movies carry none), nor is the filtered
-// parlour's name drawn.
+// points are not read yet (the sample movies carry none).
 void pdGraphFaceCreate(PdGraphFace* face, int x, int y);
+// The parlour's name above the totals (size 10 x 14); null for none.
+void pdGraphFaceSetName(PdGraphFace* face, const uint16_t* name);
 // `period` null: every value 0.
 void pdGraphFaceSet(PdGraphFace* face, const PdGraphPeriod* period, int kind);
 void pdGraphFaceDraw(PdGraphFace* face, Os2dGroup* group);

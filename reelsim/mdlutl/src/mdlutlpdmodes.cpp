@@ -1,8 +1,9 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
-// Top's and the graph's number faces are drawn; the month, year, period and
-// statistics faces are not yet: those screens get their values through the
-// movies' bound variables, and each build reports its totals in a line.
+// Each screen's number faces are drawn and reported in a line as drawn. Not
+// yet drawn: the calendar cells (the sample disc has no frame picture), the
+// filtered parlour's name on the month, year and period screens, the editor's
+// texts and the graph's running totals.
 #include <cstdio>
 #include <cstring>
 
@@ -15,11 +16,16 @@
 #include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/mdlutlpdmonth.h"
+#include "mdlutl/src/mdlutlpdmonthface.h"
 #include "mdlutl/src/mdlutlpdshopcalc.h"
+#include "mdlutl/src/mdlutlpdshopface.h"
 #include "mdlutl/src/mdlutlpdslct.h"
 #include "mdlutl/src/mdlutlpdsum.h"
+#include "mdlutl/src/mdlutlpdsumface.h"
 #include "mdlutl/src/mdlutlpdtopface.h"
+#include "mdlutl/src/mdlutlpdtotalsface.h"
 #include "mdlutl/src/mdlutlpdyear.h"
+#include "mdlutl/src/mdlutlpdyearface.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
 #include "mdlutl/src/utlpopup.h"
@@ -96,6 +102,8 @@ SswScreen* Find(PdPack* pack, const char* name) {
         if (pack->screens[i].groups && !std::strcmp(pack->screens[i].name, name)) return &pack->screens[i];
     return nullptr;
 }
+
+bool Shows(SswScreen* screen) { return screen && utlSswIsOpen(screen) && utlSswIsFontOn(screen); }
 
 // The screen shown takes the focus alone: keys go to one screen at a time.
 void Show(SswScreen* s) {
@@ -266,6 +274,9 @@ struct MonthWork {
     uint16_t keyboardOut[64];
     uint16_t keyboardTitle[40];
     int32_t keyboardDone, keyboardOpen;
+    PdTotalsFace totals;
+    PdMonthFace face;
+    SswPosTracker tracker;
     PdataStore* store;
     PdView* view;
 };
@@ -277,9 +288,14 @@ SswScreen* Calendar() { return Find(&g_month->pack, MonthName("pd_n_m", "pd_s_m"
 SswScreen* DayView() { return Find(&g_month->pack, MonthName("pd_n_p1", "pd_s_p1")); }
 SswScreen* Editor() { return Find(&g_month->pack, MonthName("pd_n_p2", "pd_s_p2")); }
 
+// The month's sums, then what the totals and summary faces draw from them.
 void MonthReport(MonthWork* w) {
     std::printf("pd: month %04d-%02d: %d entries, investment %u, collected %u\n", w->month.year, w->month.month,
                 int(w->view->dayEntryCount), unsigned(w->month.monthInvestment), unsigned(w->month.monthCollected));
+    pdTotalsSet(&w->totals, &w->month);
+    pdMonthFaceSet(&w->face, &w->month);
+    std::printf("pd: month totals: %s\npd: month face: %s\n", pdTotalsText(&w->totals).c_str(),
+                pdMonthFaceText(&w->face).c_str());
 }
 
 void MonthCalendarValues(MonthWork* w) {
@@ -689,6 +705,8 @@ void MonthEnter(PdataStore* store, PdView* view) {
     view->origin = 1;
     w->month.year = view->selDate.year, w->month.month = view->selDate.month, w->month.day = view->selDate.day;
     pdMonthBuild(store, &w->month, view);
+    pdTotalsCreate(&w->totals, kPdTotalsFont);
+    pdMonthFaceCreate(&w->face, Simple);
     pdDayInit(&w->page);
     w->focus = view->focusCalendar || Simple ? kFocusCalendar : kFocusJump;
     view->focusCalendar = 0;
@@ -733,7 +751,31 @@ void MonthLeave() {
     for (int id = 2; id <= 8; ++id)
         if (id != 7) mdlUtlPdSetModePopup(id, nullptr);
     if (!g_month->simple) pdJumpCloseAll();
+    pdTotalsFree(&g_month->totals);
+    pdMonthFaceFree(&g_month->face);
     LeaveWork(g_month);
+}
+
+// The totals screen of each variant (the full one's named after the simple's).
+SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, MonthName("pd_n_p3", "pd_s_p3")); }
+
+void MonthMove(int16_t dx, int16_t dy) {
+    if (g_month) pdMonthFaceMove(&g_month->face, dx, dy);
+}
+
+// The summary follows the calendar's figure and shows the day's values while
+// the day view is up. The calendar cells are not drawn: the sample disc has
+// no frame picture to cut their tiles from.
+void MonthDraw() {
+    MonthWork* w = g_month;
+    if (!w) return;
+    if (Shows(Calendar())) {
+        static const char* const kBase[] = {"_root.base"};
+        static const char* const kBaseSimple[] = {"_root.wa_01"};
+        utlSswPosTrack(Calendar(), w->simple ? kBaseSimple : kBase, 1, &w->tracker, MonthMove);
+        pdMonthFaceDraw(&w->face, w->view->groups[3], Shows(DayView()));
+    }
+    if (Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void MonthUpdate() {
@@ -771,6 +813,14 @@ struct YearWork {
     int32_t focus, redraw;
     int32_t margin, fullIdx, pageIdx, index, tableCode;
     int32_t ascend, key, fDisp;
+    PdYearTable table;
+    PdYearDetail detail;
+    SswPosTracker tableTracker, detailTracker;
+    // simple variant
+    PdYearGrid grid;
+    PdYearSumFace summary;
+    SswPosTracker baseTracker, rateTracker;
+    PdTotalsFace totals;
     PdataStore* store;
     PdView* view;
 };
@@ -819,11 +869,21 @@ void YearFocus(YearWork* w, int focus) {
 }
 
 // The detail follows the focus: the table's row month, or the whole year.
+// The month of the table row under the cursor; 0 (the year) past the months.
+int YearRowMonth(const YearWork* w) {
+    const int row = w->pageIdx + w->index;
+    return row >= 0 && row < w->order.count && w->order.rows[row] ? w->order.rows[row]->month : 0;
+}
+
 void YearRedraw(YearWork* w) {
     w->redraw = 0;
     pdYearFocusValues(&w->year, &w->order, w->focus, w->pageIdx + w->index, &w->code, &w->mark);
     std::printf("pd: year focus %d: code %d, mark %d\n", int(w->focus), int(w->code), int(w->mark));
     Put(YearMain());
+    pdYearDetailSet(&w->detail, &w->year, w->code == 0 ? YearRowMonth(w) : 0);
+    pdYearTableSet(&w->table, &w->order, w->pageIdx);
+    std::printf("pd: year table: %s\npd: year detail: %s\n", pdYearTableText(&w->table).c_str(),
+                pdYearDetailText(&w->detail).c_str());
 }
 
 void YearBuild(YearWork* w) {
@@ -838,6 +898,13 @@ void YearBuild(YearWork* w) {
     std::printf("pd: year %d: %u entries, investment %u, collected %u, %u play days, %u won\n", int(w->year.year),
                 unsigned(w->year.entries), unsigned(w->year.investment), unsigned(w->year.collected),
                 unsigned(w->year.playDays), unsigned(w->year.winDays));
+    pdYearTotalsSet(&w->totals, &w->year);
+    std::printf("pd: year totals: %s\n", pdTotalsText(&w->totals).c_str());
+    if (!w->simple) return;
+    pdYearGridSet(&w->grid, &w->year);
+    pdYearSumFaceSet(&w->summary, &w->year);
+    std::printf("pd: year face: %s, grid %s\n", pdYearSumFaceText(&w->summary).c_str(),
+                pdYearGridText(&w->grid).c_str());
 }
 
 void YearStep(YearWork* w, int step) {
@@ -914,6 +981,11 @@ void YearEnter(PdataStore* store, PdView* view) {
     w->simple = Simple;
     w->store = store, w->view = view;
     view->origin = 0;
+    pdTotalsCreate(&w->totals, kPdTotalsYearFont);
+    if (Simple) {
+        pdYearGridCreate(&w->grid);
+        pdYearSumFaceCreate(&w->summary);
+    }
     YearBuild(w);
     if (!Simple) {
         pdYearSortCreate();
@@ -946,6 +1018,10 @@ void YearEnter(PdataStore* store, PdView* view) {
         return n;
     });
     if (!Simple) {
+        pdYearDetailCreate(&w->detail);
+        pdYearDetailSet(&w->detail, &w->year, 0);
+        pdYearTableCreate(&w->table);
+        pdYearTableSet(&w->table, &w->order, w->pageIdx);
         JumpOpen(view, 1, 1);
         YearFocus(w, kPdYearFocusJump);
         mdlUtlPdSetFrame(view);
@@ -957,7 +1033,55 @@ void YearLeave() {
         pdJumpCloseAll();
         pdYearSortDelete();
     }
+    if (g_year) {
+        pdTotalsFree(&g_year->totals);
+        pdYearTableFree(&g_year->table);
+        pdYearDetailFree(&g_year->detail);
+        pdYearGridFree(&g_year->grid);
+        pdYearSumFaceFree(&g_year->summary);
+    }
     LeaveWork(g_year);
+}
+
+void YearTableMove(int16_t dx, int16_t dy) {
+    if (g_year) pdYearTableMove(&g_year->table, dx, dy);
+}
+void YearDetailMove(int16_t dx, int16_t dy) {
+    if (g_year) pdYearDetailMove(&g_year->detail, dx, dy);
+}
+void YearBaseMove(int16_t dx, int16_t dy) {
+    if (!g_year) return;
+    pdYearSumFaceMove(&g_year->summary, dx, dy);
+    pdYearGridMove(&g_year->grid, dx, dy);
+}
+void YearRateMove(int16_t dx, int16_t dy) {
+    if (g_year) pdYearSumFaceMoveRate(&g_year->summary, dx, dy);
+}
+
+// The full year's table and detail follow their screens' figures; the
+// detail's month values show only while a month or the year is detailed.
+// The totals screen of each variant is named after the simple one's.
+void YearDraw() {
+    YearWork* w = g_year;
+    if (!w) return;
+    if (!w->simple && Shows(YearMain())) {
+        static const char* const kWindow[] = {"_root.window"};
+        static const char* const kScore[] = {"_root.score"};
+        if (SswScreen* table = YearTable()) utlSswPosTrack(table, kWindow, 1, &w->tableTracker, YearTableMove);
+        if (SswScreen* detail = YearDetail()) utlSswPosTrack(detail, kScore, 1, &w->detailTracker, YearDetailMove);
+        pdYearDetailDraw(&w->detail, w->view->groups[3], w->code >= 0 && Shows(YearDetail()));
+        pdYearTableDraw(&w->table, w->view->groups[3]);
+    }
+    if (w->simple && Shows(&w->pack.screens[0])) {
+        static const char* const kBase[] = {"_root.base"};
+        static const char* const kRatio[] = {"_root.ratio"};
+        utlSswPosTrack(&w->pack.screens[0], kBase, 1, &w->baseTracker, YearBaseMove);
+        utlSswPosTrack(&w->pack.screens[0], kRatio, 1, &w->rateTracker, YearRateMove);
+        pdYearSumFaceDraw(&w->summary, w->view->groups[3]);
+        pdYearGridDraw(&w->grid, w->view->groups[3]);
+    }
+    SswScreen* totals = Find(&w->pack, w->simple ? "pd_s_p4" : "pd_n_p4");
+    if (Shows(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void YearUpdate() {
@@ -994,6 +1118,8 @@ void YearUpdate() {
 struct SumWork {
     PdPack pack;
     PdSum sum;
+    PdSumFace face;
+    SswPosTracker tracker;
     int32_t yStart, mStart, dStart, yEnd, mEnd, dEnd, mark, fShop, page;
     PdataStore* store;
     PdView* view;
@@ -1012,6 +1138,12 @@ void SumBuild(SumWork* w) {
                 unsigned(w->sum.loseDays), unsigned(w->sum.investment), unsigned(w->sum.collected));
 }
 
+// The page as the movie's "mode" holds it; the report line is what it draws.
+void SumFace(SumWork* w) {
+    pdSumFaceSet(&w->face, &w->sum, w->page);
+    std::printf("pd: sum page %d: %s\n", int(w->page), pdSumFaceText(&w->face).c_str());
+}
+
 void SumEvent() {
     SumWork* w = g_sum;
     SswEvent* e = utlSswEventCurrent();
@@ -1023,7 +1155,7 @@ void SumEvent() {
         if (!w->view->refresh) utlSswRequest(&w->pack.screens[0], Arg(e, "p-inc") ? kSswReqKey9 : kSswReqKey8);
     } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
         utlSswClearFocus();
-        Show(&w->pack.screens[0]);
+        pdJumpFocus();
     } else if (Arg(e, "shop-change")) {
         mdlUtlPdSetMode(kPdModeSum);
     }
@@ -1042,13 +1174,30 @@ void SumEnter(PdataStore* store, PdView* view) {
         b[6] = {"mark", &w->mark}, b[7] = {"fShop", &w->fShop}, b[8] = {"mode", &w->page};
         return 9;
     });
+    // The jump menu pages the totals: it holds the focus.
     JumpOpen(view, 3, 0);
+    pdJumpFocus();
+    pdSumFaceCreate(&w->face);
+    SumFace(w);
     mdlUtlPdSetFrame(view);
 }
 
 void SumLeave() {
     if (g_sum) pdJumpCloseAll();
+    if (g_sum) pdSumFaceDelete(&g_sum->face);
     LeaveWork(g_sum);
+}
+
+void SumMove(int16_t dx, int16_t dy) {
+    if (g_sum) pdSumFaceMove(&g_sum->face, &g_sum->sum, g_sum->page, dx, dy);
+}
+
+void SumDraw() {
+    SumWork* w = g_sum;
+    if (!w || !utlSswIsFontOn(&w->pack.screens[0])) return;
+    static const char* const kAnchor[] = {"_root.frame"};
+    utlSswPosTrack(&w->pack.screens[0], kAnchor, 1, &w->tracker, SumMove);
+    pdSumFaceDraw(&w->face, w->view->groups[3]);
 }
 
 void SumUpdate() {
@@ -1060,6 +1209,7 @@ void SumUpdate() {
     if (w->view->refresh) {
         w->view->refresh = 0;
         SumBuild(w);
+        SumFace(w);
         Put(&w->pack.screens[0]);
     }
     if (w->view->popupDone) {
@@ -1068,8 +1218,8 @@ void SumUpdate() {
     }
 }
 
-// Parlour statistics with the parlour editor panel; the list rows, the
-// detail panel and the editor's texts are not drawn yet.
+// Parlour statistics with the parlour editor panel; the editor's texts are
+// not drawn yet.
 
 // ASCII of a wide text for the report lines (others as '?').
 std::string Ascii(const uint16_t* text) {
@@ -1090,6 +1240,7 @@ struct ShopWork {
     int32_t keyboardDone;
     ValueInput rate;
     ValueInputCell rateCells[2];
+    PdShopFace face;
     PdataStore* store;
     PdView* view;
 };
@@ -1108,6 +1259,12 @@ void ShopReport(ShopWork* w) {
     }
 }
 
+// The visible rows and the detail of the row under the cursor, as drawn.
+void ShopFace(ShopWork* w) {
+    pdShopFaceSet(&w->face, &w->table, w->pageIdx, w->pageIdx + w->index);
+    std::printf("pd: shop face: %s\n", pdShopFaceText(&w->face).c_str());
+}
+
 // The rows again after an edit; the sort list stays as the user left it.
 void ShopBuild(ShopWork* w) {
     pdShopFreeRows(&w->table);
@@ -1118,6 +1275,7 @@ void ShopBuild(ShopWork* w) {
     pdShopSort(&w->table);
     w->ascend = pdShopAscending(&w->table);
     ShopReport(w);
+    ShopFace(w);
 }
 
 void ShopCloseEditor() {
@@ -1183,9 +1341,11 @@ void ShopEvent() {
         w->ascend = pdShopAscending(&w->table);
         utlSoundCue(8);
         ShopReport(w);
+        ShopFace(w);
         for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
     } else if (Arg(e, "renew")) {
         utlSswGetValues(ShopList());
+        ShopFace(w);
     } else if (Arg(e, "call-edit") && From(e, "pd_h_mw")) {
         utlSswGetValues(ShopList());
         const int row = w->pageIdx + w->index;
@@ -1249,6 +1409,7 @@ void ShopEnter(PdataStore* store, PdView* view) {
     view->origin = 2;
     view->shop = nullptr;
     pdShopSortInit(&w->table);
+    pdShopFaceCreate(&w->face);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
     OpenPack(view, 16, &w->pack, 0x10, 1, [&](int i, Bind* b) {
@@ -1279,7 +1440,14 @@ void ShopLeave() {
     pdEditDelete();
     pdJumpCloseAll();
     pdShopFreeRows(&g_shop->table);
+    pdShopFaceFree(&g_shop->face);
     LeaveWork(g_shop);
+}
+
+// The list's rows and the detail panel, while the list screen shows.
+void ShopDraw() {
+    ShopWork* w = g_shop;
+    if (w && Shows(ShopList())) pdShopFaceDraw(&w->face, w->view->groups[3]);
 }
 
 void ShopUpdate() {
@@ -1402,6 +1570,7 @@ void GraphEnter(PdataStore* store, PdView* view) {
         return n;
     });
     pdGraphFaceCreate(&w->face, 330, 40);
+    pdGraphFaceSetName(&w->face, view->shop ? utlNameTblName(view->shop) : nullptr);
     GraphFace(w);
     mdlUtlPdSetFrame(view);
 }
@@ -1421,6 +1590,8 @@ void GraphEvent() {
     const bool title = From(e, "pd_gt_m") || From(e, "pd_gt_y");
     if (Arg(e, "start")) {
         for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqPlay);
+    } else if (Arg(e, "title-off")) {
+        w->face.showName = 0;
     } else if (Arg(e, "close") || Arg(e, "call-close")) {
         for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
     } else if (Arg(e, "mode-return")) {
@@ -1472,7 +1643,8 @@ void GraphUpdate() {
     GraphWork* w = g_graph;
     if (!w) return;
     static const char* const kArgs[] = {"start", "close", "call-close",  "mode-return", "renew", "prev", "next",
-                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu"};
+                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu",
+                                        "title-off"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;
@@ -1508,13 +1680,13 @@ void GraphDraw() {
 
 extern const PdModeRow kPdModes[kPdModeExit] = {
     {kPdModeTop, TopEnter, TopLeave, TopDraw, TopUpdate},
-    {kPdModeSum, SumEnter, SumLeave, nullptr, SumUpdate},
-    {kPdModeYear, YearEnter<false>, YearLeave, nullptr, YearUpdate},
-    {kPdModeMonth, MonthEnter<false>, MonthLeave, nullptr, MonthUpdate},
-    {kPdModeShop, ShopEnter, ShopLeave, nullptr, ShopUpdate},
+    {kPdModeSum, SumEnter, SumLeave, SumDraw, SumUpdate},
+    {kPdModeYear, YearEnter<false>, YearLeave, YearDraw, YearUpdate},
+    {kPdModeMonth, MonthEnter<false>, MonthLeave, MonthDraw, MonthUpdate},
+    {kPdModeShop, ShopEnter, ShopLeave, ShopDraw, ShopUpdate},
     {kPdModeGraph, GraphEnter, GraphLeave, GraphDraw, GraphUpdate},
-    {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, nullptr, MonthUpdate},
-    {kPdModeSimpleYear, YearEnter<true>, YearLeave, nullptr, YearUpdate},
+    {kPdModeSimpleMonth, MonthEnter<true>, MonthLeave, MonthDraw, MonthUpdate},
+    {kPdModeSimpleYear, YearEnter<true>, YearLeave, YearDraw, YearUpdate},
 };
 
 int32_t mdlUtlPdMain(int32_t, int32_t) { return mdlUtlPdMainWith(kPdModes); }

@@ -20,10 +20,15 @@ struct PdSelect {
     PdView* view;
     bool open, done, menu, cancelled;
     NameEntry* choice;
+    PdSelectRows rows;
+    int32_t rowsPage, rowsIdx;  // what the rows were last set for
 };
 PdSelect* g_select = nullptr;
 
-constexpr int kVisibleRows = 4;
+constexpr int kVisibleRows = kPdSelectVisibleRows;
+// Where the rows sit: the list movie's layout points ("s1_01", "s1_02") are
+// not in the sample movie.
+constexpr int kRowX = 80, kRowY = 70, kRowStep = 24, kNumberX = 40;
 
 void Bind(PdSelect* s) {
     static const char* const kNames[] = {"margin", "hallidx", "max",     "fEdit",   "fRest",
@@ -85,6 +90,58 @@ int32_t pdSelectFind(const PdSelectItems* items, const NameEntry* choice) {
     return -1;
 }
 
+void pdSelectRowsCreate(PdSelectRows* r) {
+    std::memset(static_cast<void*>(r), 0, sizeof *r);
+    for (int i = 0; i < kVisibleRows; ++i) {
+        utlValueDrawCreateSpaced(&r->numbers[i], 6, 3, kNumberX, kRowY + i * kRowStep, 0x3800, 10, nullptr, 0);
+        os2dInitPrim(&r->names[i], 2);
+    }
+    r->created = 1;
+}
+
+void pdSelectRowsSet(PdSelectRows* r, const PdSelectItems* items, int page, int cursor) {
+    if (!r->created) return;
+    r->shown = 0;
+    for (int i = 0; i < kVisibleRows; ++i) {
+        const int at = page + i;
+        const PdSelectItem* item = at >= 0 && at < items->filled ? &items->items[at] : nullptr;
+        r->nodes[i] = pdFaceName(&r->names[i], r->nodes[i], item ? item->text : nullptr, 13, 16, kRowX,
+                                 kRowY + i * kRowStep, 0x3800);
+        if (!item) continue;
+        utlValueDrawSetValue(&r->numbers[i], item->number, 0);
+        if (at == cursor)
+            utlValueDrawSetColor(&r->numbers[i], 255, 255, 255, 255);
+        else
+            utlValueDrawSetColor(&r->numbers[i], 59, 79, 149, 255);
+        r->shown = i + 1;
+    }
+}
+
+void pdSelectRowsDraw(PdSelectRows* r, Os2dGroup* group) {
+    for (int i = 0; r->created && i < r->shown; ++i) {
+        if (r->nodes[i]) os2dEntryPrim(group, &r->names[i]);
+        utlValueDrawEntry(&r->numbers[i], group);
+    }
+}
+
+void pdSelectRowsFree(PdSelectRows* r) {
+    if (!r->created) return;
+    for (int i = 0; i < kVisibleRows; ++i) {
+        if (r->nodes[i]) utlStrRelease(r->nodes[i]);
+        utlValueDrawDelete(&r->numbers[i]);
+    }
+    std::memset(static_cast<void*>(r), 0, sizeof *r);
+}
+
+std::string pdSelectRowsText(const PdSelectRows* r) {
+    std::string text;
+    for (int i = 0; r->created && i < r->shown; ++i) {
+        text += (i ? " " : "") + pdFaceText(&r->numbers[i], 1);
+        if (r->numbers[i].prim.colour.rgba[0] == 255) text += "*";
+    }
+    return text;
+}
+
 void pdSelectInit(PdView* view) {
     pdSelectTerm();
     g_select = static_cast<PdSelect*>(osMemAlloc(0, sizeof(PdSelect), "pdslct", __LINE__));
@@ -96,6 +153,7 @@ void pdSelectInit(PdView* view) {
 void pdSelectTerm() {
     if (!g_select) return;
     if (g_select->open) utlSswClose(&g_select->screen);
+    pdSelectRowsFree(&g_select->rows);
     osMemFree(0, g_select);
     g_select = nullptr;
 }
@@ -127,6 +185,8 @@ int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode
         }
         utlSswMoveToTop(&s->screen);
         s->open = true;
+        pdSelectRowsCreate(&s->rows);
+        s->rowsPage = s->rowsIdx = -1;
         return 1;
     }
     static const SswEventRow kRows[] = {{"pd_n_ss", "exec", "boot", OnList},
@@ -135,14 +195,18 @@ int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode
                                         {"pd_n_ss", "exec", "menu-decide", OnList},
                                         {"pd_n_ss", "exec", "cancel", OnList}};
     utlSswEventDispatch(kRows, 5, 0);
-    // The visible rows' name texts and numbers are not drawn yet: the list
-    // screen shows its own movie only.
     if (!s->done) {
+        if (s->pageidx != s->rowsPage || s->idx != s->rowsIdx) {
+            pdSelectRowsSet(&s->rows, &s->items, s->pageidx, s->idx);
+            s->rowsPage = s->pageidx, s->rowsIdx = s->idx;
+        }
+        if (view->groups) pdSelectRowsDraw(&s->rows, view->groups[3]);
         utlSswSetInput((osPadGetTrigger() & ~0x3F0u) | (osPadGetRepeat() & 0x3F0u));
         return 1;
     }
     utlSswClose(&s->screen);
     std::memset(static_cast<void*>(&s->screen), 0, sizeof s->screen);
+    pdSelectRowsFree(&s->rows);
     s->open = false;
     if (s->cancelled) {
         *changed = 0;

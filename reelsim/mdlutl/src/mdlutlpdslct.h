@@ -3,8 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include <string>
+
 #include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utlfile.h"
+#include "mdlutl/src/utlpopup.h"
 
 constexpr int kPdSelectRoom = 100;
 // Parlours in use that the selection keeps at most (the statistics rows' room).
@@ -37,3 +40,21 @@ void pdSelectTerm();
 int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode, NameEntry** choice, int32_t* changed);
 // Whether the last result was the list's menu row (the new-name row in mode 2).
 bool pdSelectWasMenu();
+
+// The list's visible rows: each item's name (text cache, 13 x 16) and shown
+// number, white on the cursor's row and (59, 79, 149) on the others.
+constexpr int kPdSelectVisibleRows = 4;
+struct PdSelectRows {
+    ValueDraw numbers[kPdSelectVisibleRows];
+    Os2dSprite names[kPdSelectVisibleRows];
+    TextCacheNode* nodes[kPdSelectVisibleRows];
+    int32_t shown;  // rows with an item
+    int32_t created;
+};
+void pdSelectRowsCreate(PdSelectRows* rows);
+// Items `page`.. with the cursor on item `cursor`.
+void pdSelectRowsSet(PdSelectRows* rows, const PdSelectItems* items, int page, int cursor);
+void pdSelectRowsDraw(PdSelectRows* rows, Os2dGroup* group);
+void pdSelectRowsFree(PdSelectRows* rows);
+// The numbers drawn (`pdFaceText`), with "*" after the cursor's row.
+std::string pdSelectRowsText(const PdSelectRows* rows);

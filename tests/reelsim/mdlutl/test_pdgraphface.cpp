@@ -49,4 +49,23 @@ TEST_F(GraphFaceTest, NoPeriodOrNoPlayDaysShowZeros) {
     EXPECT_EQ(pdGraphWinRate(&p), 0);
 }
 
+TEST_F(GraphFaceTest, TheFilteredParlourNameDrawsUntilTitleOff) {
+    utlStrInit(4, 12, 256, 32);
+    Os2dGroup* group = os2dCreateGroup(1, 0);
+    pdGraphFaceSetName(&face, pdDefaultName());
+    ASSERT_NE(face.nameNode, nullptr);
+    EXPECT_EQ(face.name.y, 40 - 16);  // one row above the totals
+    face.showName = 0;                // the screen's "title-off"
+    pdGraphFaceDraw(&face, group);
+    EXPECT_EQ(face.name.node.next, nullptr);
+    face.showName = 1;
+    pdGraphFaceDraw(&face, group);
+    EXPECT_NE(face.name.node.next, nullptr);
+    os2dRemovePrim(&face.name);
+    pdGraphFaceSetName(&face, nullptr);  // released: no filter
+    EXPECT_EQ(face.nameNode, nullptr);
+    os2dDeleteGroup(group);
+    utlStrTerm();
+}
+
 }  // namespace

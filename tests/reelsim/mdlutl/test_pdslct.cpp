@@ -56,6 +56,22 @@ TEST_F(SelectTest, ModesListInUseUnusedOrEveryParlourInNameOrder) {
     EXPECT_EQ(pdSelectFind(&items, nullptr), -1);
 }
 
+TEST_F(SelectTest, VisibleRowsFollowThePageAndMarkTheCursorRow) {
+    ThreeParlours();
+    utlStrInit(8, 12, 256, 32);
+    pdSelectBuildItems(&store.names, 2, &items);  // Alpha, Bravo, Charlie, the default: 1..4
+    PdSelectRows rows{};
+    pdSelectRowsCreate(&rows);
+    pdSelectRowsSet(&rows, &items, 0, 2);
+    EXPECT_EQ(pdSelectRowsText(&rows), "1 2 3* 4");
+    EXPECT_NE(rows.nodes[3], nullptr);
+    pdSelectRowsSet(&rows, &items, 2, 3);  // a page past the items shows what is left
+    EXPECT_EQ(pdSelectRowsText(&rows), "3 4*");
+    EXPECT_EQ(rows.nodes[2], nullptr);
+    pdSelectRowsFree(&rows);
+    utlStrTerm();
+}
+
 TEST_F(SelectTest, TwentyOneParloursInUseKeepTheEntryListToThem) {
     for (int i = 0; i < 20; ++i) Add(2008, 1, 1 + i, 100, 0, ("P" + std::to_string(10 + i)).c_str());
     Unused("Zulu");

@@ -1,0 +1,41 @@
+// The parlour statistics' faces: the visible list rows (name, rate, balance,
+// number) and the detail panel of the row under the cursor.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "mdlutl/src/mdlutlpdshopcalc.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/os2d.h"
+
+constexpr int kPdShopListRows = 4;
+constexpr int kPdShopRowDisplays = 4;  // rate, balance, the yen mark, the number
+enum PdShopDetailDisplay { kPdSdMedals, kPdSdGames, kPdSdBonus1, kPdSdBonus2, kPdSdRatio1, kPdSdRatio2, kPdSdEntries, kPdSdWinRate, kPdSdCount };
+
+struct PdShopName {
+    Os2dSprite sprite;
+    TextCacheNode* node;
+};
+
+struct PdShopFace {
+    ValueDraw rows[kPdShopListRows][kPdShopRowDisplays];
+    PdShopName names[kPdShopListRows];
+    int32_t rowCount;
+    ValueDrawAlong detail[kPdSdCount];
+    ValueLayout layouts[kPdSdCount];
+    int16_t points[kPdSdCount][kValueDrawCells][2];
+    PdShopName detailName;
+    int32_t hasDetail;
+    int32_t created;
+};
+
+void pdShopFaceCreate(PdShopFace* face);
+// The rows `first`.. of the table's order, and the detail of row `cursor`.
+void pdShopFaceSet(PdShopFace* face, const PdShopTable* table, int first, int cursor);
+void pdShopFaceDraw(PdShopFace* face, Os2dGroup* group);
+void pdShopFaceFree(PdShopFace* face);
+// What the face draws (`pdFaceText`): rows apart by " / ", then " = " and the
+// detail; the names are sprites.
+std::string pdShopFaceText(const PdShopFace* face);
+// The number a parlour is listed with: its registration number + 1.
+int pdShopShownNumber(const NameEntry* parlour);
