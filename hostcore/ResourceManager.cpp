@@ -264,7 +264,12 @@ void* ResourceUnpackTemp(const void* data, uint32_t size) {
     return ResourceTempBlocks().back().bytes.get();
 }
 
-void ResourceFreeTemp() { ResourceTempBlocks().clear(); }
+// A freed block's address may come back for another object: the trace gives
+// that one an id of its own, whatever the heap reuses.
+void ResourceFreeTemp() {
+    for (const auto& b : ResourceTempBlocks()) HostTrace::ObjectReleased(b.bytes.get());
+    ResourceTempBlocks().clear();
+}
 
 void* ResourceUnpackAlloc(const void* data, uint32_t size) {
     uint32_t unpacked = 0;
@@ -279,7 +284,11 @@ void* ResourceUnpackAlloc(const void* data, uint32_t size) {
 void ResourceFree(void* block) {
     HOST_CALL(block);
     if (!block) return;
-    if (AllocBlocks().erase(block) == 0) HostError("ResourceFree: %p is not a block of ResourceUnpackAlloc", block);
+    if (AllocBlocks().erase(block) == 0) {
+        HostError("ResourceFree: %p is not a block of ResourceUnpackAlloc", block);
+        return;
+    }
+    HostTrace::ObjectReleased(block);
 }
 
 size_t ResourceControl::LiveAllocBlocks() { return AllocBlocks().size(); }

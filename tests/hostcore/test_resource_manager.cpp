@@ -13,6 +13,7 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "host/Trace.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/ResourceControl.h"
@@ -386,6 +387,23 @@ TEST_F(ResourceTest, UnpackAllocGivesABlockOfItsOwnUntilFreed) {
     ResourceFree(copy);
     ResourceFree(nullptr);
     EXPECT_EQ(0u, ResourceControl::LiveAllocBlocks());
+}
+
+// The trace forgets a freed block's address: whatever the heap puts there
+// next gets an id of its own, so ids do not follow the allocator's reuse.
+TEST_F(ResourceTest, AFreedBlocksAddressGetsANewTraceId) {
+    const std::vector<uint8_t> plain = {1, 2, 3};
+    void* block = ResourceUnpackAlloc(plain.data(), uint32_t(plain.size()));
+    void* temp = ResourceUnpackTemp(plain.data(), uint32_t(plain.size()));
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(temp, nullptr);
+    auto id = [](const void* p) { return HostTrace::Value(p).i; };
+    const int64_t blockId = id(block), tempId = id(temp);
+    EXPECT_EQ(blockId, id(block));
+    ResourceFree(block);
+    ResourceFreeTemp();
+    EXPECT_NE(blockId, id(block));
+    EXPECT_NE(tempId, id(temp));
 }
 
 TEST_F(ResourceTest, UnpackAllocOfNothingOrACorruptResourceGivesNull) {
