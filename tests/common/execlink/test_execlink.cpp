@@ -69,7 +69,9 @@ TEST(ExecLinkArgs, OnlyTheGamesFormConnects) {
         std::string shown;
         for (const std::string& a : c.args) shown += "[" + a + "]";
         EXPECT_EQ(ExecLinkIsConnected(&s) != 0, c.connected) << shown;
-        if (!c.connected) EXPECT_EQ(ExecLinkGetSizeA(&s) + ExecLinkGetSizeB(&s), 0u) << shown;
+        if (!c.connected) {
+            EXPECT_EQ(ExecLinkGetSizeA(&s) + ExecLinkGetSizeB(&s), 0u) << shown;
+        }
     }
 }
 

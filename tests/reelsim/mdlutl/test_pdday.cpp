@@ -106,7 +106,9 @@ TEST_F(DayPageTest, MedalsGiveCollectedInWhole500Yen) {
         page.edit.rate = c.rate;
         ASSERT_EQ(pdDayFieldCommit(&page, kPdFieldMedals, c.medals), 1);
         EXPECT_LE(page.edit.medals, 49999);
-        if (c.medals <= 49999) EXPECT_EQ(page.edit.collected, c.collected) << c.rate;
+        if (c.medals <= 49999) {
+            EXPECT_EQ(page.edit.collected, c.collected) << c.rate;
+        }
         else EXPECT_EQ(page.edit.collected, 999500u);  // 49,999 medals at 50
         EXPECT_EQ(page.state & 3, 3);
     }

@@ -401,7 +401,9 @@ TEST_P(CityNetTrigger, AnIdleTownSettlesThePublishedTrigger) {
     EXPECT_EQ((own->record[M::kTriggerFlags] & 2) != 0, c.owns);
     EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), false), c.owns ? 4 : c.owner);
     EXPECT_EQ(HostTrace::Count("NetCityLink::ReleaseTrigger"), c.released ? 1u : 0u);
-    if (c.state == 12) EXPECT_EQ(static_cast<CDossierNet*>(city->dossier)->participantMask, 0x09);
+    if (c.state == 12) {
+        EXPECT_EQ(static_cast<CDossierNet*>(city->dossier)->participantMask, 0x09);
+    }
     EXPECT_EQ(own->record[M::kStatusBytes + 0], 7) << "the peer's own status byte is copied";
     EXPECT_EQ(own->record[M::kStatusBytes + 3], city->player->Controller()->CanBeEngaged(false) ? 1 : 0);
 }
