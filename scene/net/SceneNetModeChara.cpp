@@ -126,7 +126,7 @@ void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures,
     NetRecord::Init(leader_, NetRecord::kSize, 0, 0);
     if (teamMode_) {
         for (int j = 0; j < kTeamSlots; ++j) {
-            char number[4];
+            char number[12];
             std::snprintf(number, sizeof number, "%d", j + 1);
             SetPartText(kSlotNumbers[j], number);
         }

@@ -212,8 +212,6 @@ TEST_F(ConsoleTest, TheUsedUpHookRunsOnceAtTheFirstReadPastAFiniteScript) {
     console::control::SetPadScriptUsedUp(nullptr);
 }
 
-}  // namespace
-
 TEST_F(ConsoleTest, ABatchOfListWordsIsWrittenAndDecodedWholeOrNotAtAll) {
     using namespace console::ge;
     alignas(16) static uint32_t list[16];
@@ -242,3 +240,5 @@ TEST_F(ConsoleTest, ABatchOfListWordsIsWrittenAndDecodedWholeOrNotAtAll) {
     console::GuStart(0, nullptr, 0);
     EXPECT_FALSE(console::GuListPut(words, 1));
 }
+
+}  // namespace

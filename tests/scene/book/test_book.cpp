@@ -444,8 +444,6 @@ TEST_F(ProfileBook, ABadFileGivesEmptyTabsAndAnEmptySlotNoSprite) {
     EXPECT_EQ(sprite.GetRow(), -1);
 }
 
-}  // namespace
-
 // Both books and the story's stage words share one record: what one writes
 // must never show up in another's bytes.
 TEST_F(ProfileBook, TheBooksAndTheStageWordsKeepToTheirOwnBytes) {
@@ -472,3 +470,5 @@ TEST_F(ProfileBook, TheBooksAndTheStageWordsKeepToTheirOwnBytes) {
     EXPECT_EQ(BookRecordsPtr->U32(BookRecords::kStagesOpened), 0xFFFFFFFEu);
     EXPECT_EQ(BookRecordsPtr->U32(BookRecords::kStagesRead), 0xFFFFFFFEu);
 }
+
+}  // namespace
