@@ -130,6 +130,15 @@ protected:
 TEST_F(ParlourSceneTest, TheShellLoadsTheCodeTablesAndReleasesWhatItKept) {
     Open<SceneMahjongRule>(131);
     EXPECT_EQ(3u, HostTrace::Count("LoadCseTexturePack"));  // the scene's set and two layouts'
+    // All three read the one temporary pack: freed before the layouts took
+    // theirs, the trace would name it anew for them.
+    std::vector<int64_t> packs;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "LoadCseTexturePack") packs.push_back(r.args[0].i);
+    ASSERT_EQ(3u, packs.size());
+    EXPECT_NE(0, packs[0]);
+    EXPECT_EQ(packs[0], packs[1]);
+    EXPECT_EQ(packs[0], packs[2]);
     EXPECT_TRUE(mj_ConvSjisUtf_IsInitialized());
     EXPECT_EQ(2u, ResourceControl::LiveAllocBlocks());  // DATA_CSE and DATA_BIN
     Close();
