@@ -70,8 +70,6 @@ bool EachChild(const File& f, const Block& parent, Fn fn) {
     return true;
 }
 
-constexpr float kPi = 3.14159265358979f;
-
 void Normalise(float q[4]) {
     const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
     if (n > 0)

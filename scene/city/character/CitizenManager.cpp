@@ -41,7 +41,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace city {
 namespace {
 constexpr int kCapacities[CitizenManager::kListCount] = {128, 64, 128, 64, 64, 10, 10, 64, 3, 20, 10, 12, 16};
-constexpr float kDegrees = 57.29578f;
 // Map point and item colours (ARGB).
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kYellow = 0xFFFFFF00u, kGreen = 0xFF09FF22u, kPale = 0xFFFFFFCCu;
 constexpr uint32_t kRed = 0xFFFF3030u, kBlue = 0xFF0000FFu, kMagenta = 0xFFFF00FFu;
