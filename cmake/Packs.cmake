@@ -1,10 +1,13 @@
-# hs_add_pack(<target> MANIFEST <file> OUTPUT <path>)
+# hs_add_pack(<target> MANIFEST <file> OUTPUT <path> [FILES <file>...])
 # Builds the pack <path> (relative paths are taken from the current binary
 # directory) from a packtool manifest (relative to the current source
 # directory) as part of ALL. packtool writes a depfile listing the manifest and
 # every file it reads, so the pack is rebuilt when any of them changes.
+# FILES names inputs that other rules of this build make: the depfile alone
+# would see their change only one build later, as ninja does not know they
+# are those rules' outputs.
 function(hs_add_pack target)
-  cmake_parse_arguments(P "" "MANIFEST;OUTPUT" "" ${ARGN})
+  cmake_parse_arguments(P "" "MANIFEST;OUTPUT" "FILES" ${ARGN})
   if(NOT P_MANIFEST OR NOT P_OUTPUT)
     message(FATAL_ERROR "hs_add_pack(${target}): MANIFEST and OUTPUT are required")
   endif()
@@ -12,11 +15,12 @@ function(hs_add_pack target)
   get_filename_component(output ${P_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   add_custom_command(OUTPUT ${output}
     COMMAND packtool ${manifest} ${output} --depfile ${output}.d
-    DEPENDS packtool ${manifest}
+    DEPENDS packtool ${manifest} ${P_FILES}
     DEPFILE ${output}.d
     COMMENT "Building pack ${output}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
+  set_target_properties(${target} PROPERTIES HS_OUTPUT ${output})
 endfunction()
 
 # hs_add_disc_pack(<target> MANIFEST <file> DISC <path> [SUB_PACKS <name>...]
@@ -32,14 +36,24 @@ function(hs_add_disc_pack target)
     message(FATAL_ERROR "hs_add_disc_pack(${target}): MANIFEST and DISC are required")
   endif()
   set(before ${P_DEPENDS})
+  set(files)
   foreach(p ${P_SUB_PACKS})
     hs_add_pack(${target}_${p} MANIFEST pack/${p}.manifest OUTPUT sub/${p}.pack)
     list(APPEND before ${target}_${p})
   endforeach()
+  # The main pack is remade when a file it packs is remade, not only after it.
+  foreach(t ${before})
+    if(TARGET ${t})
+      get_target_property(made ${t} HS_OUTPUT)
+      if(made)
+        list(APPEND files ${made})
+      endif()
+    endif()
+  endforeach()
   get_filename_component(name ${P_MANIFEST} NAME)
   get_filename_component(pack ${P_DISC} NAME)
   configure_file(${P_MANIFEST} ${CMAKE_CURRENT_BINARY_DIR}/${name} COPYONLY)
-  hs_add_pack(${target}_built MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name} OUTPUT ${pack})
+  hs_add_pack(${target}_built MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name} OUTPUT ${pack} FILES ${files})
   if(before)
     add_dependencies(${target}_built ${before})
   endif()
@@ -74,6 +88,7 @@ function(hs_add_sequence target)
     COMMENT "Compiling sequences ${output}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
+  set_target_properties(${target} PROPERTIES HS_OUTPUT ${output})
 endfunction()
 
 # hs_add_prepared_game(<target> SOURCE <file> DISC <path>)
