@@ -449,8 +449,9 @@ bool CityState::LoadLayouts() {
     timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey), layoutReader_->EntrySize(TimerWindow::kLayoutKey),
                       &textureManager);
     missionPanel->Setup();
-    // The character icons and the skill notice are not built yet; the crime
-    // dialog has no layout of its own in the town's packs.
+    const uint32_t crimeLayout = HashName(CityDialogCrime::kLayoutName);
+    crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &textureManager);
+    // The character icons and the skill notice are not built yet.
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
                              textureManager);

@@ -201,6 +201,7 @@ CitizenManager::CitizenManager()
       respawnTimer(0.0f),
       defaultScale{1, 1, 1},
       listedScale{0.95f, 0.95f, 0.95f},
+      placeFlag(false),
       motionSpeeds(nullptr),
       encounterView(false),
       scaleEntries(nullptr),

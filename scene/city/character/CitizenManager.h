@@ -178,6 +178,8 @@ public:
     float respawnTimer;
     Vector3 defaultScale;
     Vector3 listedScale;
+    // The place set-up's first scene byte, negated (the place loader's copy).
+    bool placeFlag;
     const MotionSpeed* motionSpeeds;
     bool encounterView;
     const uint8_t* scaleEntries;

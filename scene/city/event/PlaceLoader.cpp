@@ -10,6 +10,7 @@
 #include "host/GameFlags.h"
 #include "host/NameHash.h"
 #include "host/PlayerData.h"
+#include "host/RouteGraph.h"
 #include "host/ScreenFader.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
@@ -131,9 +132,19 @@ bool PlaceLoader::LoadPlaceFile(int placeId) {
 }
 
 void PlaceLoader::CopyPlaceInfo() {
-    // The place reader's citizen limit, corners and flag are not copied: no
-    // scene-record word is named for them, so the citizen manager keeps its own.
-    if (owner && owner->citizens) owner->citizens->place = ::CityState::GetPlace(CityStatePtr);
+    if (!owner || !owner->citizens) return;
+    CitizenManager* citizens = owner->citizens;
+    citizens->place = ::CityState::GetPlace(CityStatePtr);
+    // The place set-up's citizen settings: its citizen count (scene word 5),
+    // the two set-up vectors as the plain and the listed citizens' scales,
+    // and the negated first scene byte. A place file without those records
+    // leaves the reader's values, so the previous place's stay.
+    if (const CXmlCreateScene* setup = owner->placeSetup) {
+        citizens->walkerLimit = setup->SceneWord(5);
+        citizens->defaultScale = setup->setupA;
+        citizens->listedScale = setup->setupB;
+        citizens->placeFlag = setup->SceneByte(0) == 0;
+    }
 }
 
 void PlaceLoader::SpawnFile(const char* name, bool placeTable) {
@@ -149,15 +160,25 @@ void PlaceLoader::SpawnFile(const char* name, bool placeTable) {
         owner->citizens->SpawnRecords(&table);
 }
 
+void PlaceLoader::LoadRouteGraph() {
+    RouteGraph* graph = owner->routeGraph;
+    if (!graph) return;
+    uint32_t areaSize = 0, routeSize = 0;
+    const void* area = owner->FindDistrictEntry("citizen_area.bin", &areaSize);
+    const void* route = owner->FindDistrictEntry("citizen_route.bin", &routeSize);
+    graph->Clear();
+    graph->Load(area, areaSize, route, routeSize);
+    HostTrace::Event("PlaceLoader::Routes", graph->Count());
+}
+
 void PlaceLoader::LoadNpcFiles(int placeId) {
     const char* prefix = GetDistrictPrefix(-1);
     const bool street = IsStreet(placeId);
     const bool network = CityState::IsNetworkMode();
     char name[64];
     int number = placeId;
-    if (street && owner->routeGraph) {
-        // The district's route graph is loaded with the town; it is not
-        // cleared and reloaded per street yet.
+    if (street) {
+        LoadRouteGraph();
         if (owner->sessionKind == 0) number = GetStoryChapter();
     }
     std::snprintf(name, sizeof name, "NPC_DATA_%s_%03d.cif", prefix, number);

@@ -52,6 +52,8 @@ private:
     bool LoadPlaceFile(int placeId);
     void CopyPlaceInfo();
     void SpawnFile(const char* name, bool placeTable);
+    // A street reloads the district's citizen route graph.
+    void LoadRouteGraph();
     void LoadNpcFiles(int placeId);
     void LoadExtraNpcFiles(int placeId);
     void LoadWalkers(int placeId);

@@ -129,14 +129,20 @@ void InformationFilter::Update(float dt) {
 constexpr int CityDialogCrime::kLabelNodes[3];
 constexpr int CityDialogCrime::kValueNodes[3];
 
-void CityDialogCrime::Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures) {
-    if (!data) return;
-    layout.Load(data, size, textures);
-    loaded = true;
+const char* const CityDialogCrime::kLayoutName = "city_dialog_crime.cse";
+
+void CityDialogCrime::Setup() {
+    CSE* cse = Layout();
+    const int slots[kNodeSlots] = {600, 431, 807, 600};
+    for (int i = 0; i < kNodeSlots; ++i) nodes[i] = cse->GetNodeById(slots[i]);
+    SetOpenAnimation(this, 0, kOpenAnimation);
+    const Button buttons[3] = {{636, kButtonSound}, {778, kButtonSound}, {791, kButtonSound}};
+    SetButtons(this, buttons, 3);
 }
 
 void CityDialogCrime::SetNodeText(int id, const char* text) {
-    if (CSENode* node = layout.GetNodeById(id)) node->SetText(text);
+    if (CSE* cse = Layout())
+        if (CSENode* node = cse->GetNodeById(id)) node->SetText(text);
 }
 
 void CityDialogCrime::SetTitle(const char* text) {
@@ -152,7 +158,10 @@ void CityDialogCrime::SetLine(int line, const char* label, const char* value) {
     SetNodeText(kValueNodes[line - 1], values[line - 1]);
 }
 
-void CityDialogCrime::PlaceCentred() { open = true; }
+void CityDialogCrime::PlaceCentred() {
+    SetPlacement(this, 0, 0, 0.5f, 0.5f);
+    SetPriority(this, kPriority);
+}
 
 namespace {
 constexpr uint32_t kExpLabel = 0x2371C364u, kMoneyLabel = 0x2371C360u, kItemLabel = 0x2371C361u;
@@ -178,16 +187,6 @@ void CityDialogCrime::ShowReward(const char* heading, int exp, int money, int it
     const uint8_t* item = itemId ? ItemStore::GetCountPtr(ItemStorePtr, itemId) : nullptr;
     SetLine3(Message(kItemLabel), itemId ? (item ? Message(ReadU32LE(item)) : "invalid item id") : Message(kNoneText));
     PlaceCentred();
-}
-
-void CityDialogCrime::Update(float dt) {
-    if (!open) return;
-    layout.Update(dt);
-    if (Pad::IsPressed(kPadCircle)) open = false;
-}
-
-void CityDialogCrime::Draw() {
-    if (open && loaded) layout.Draw();
 }
 
 void InformationFilter::Draw() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "host/LayoutDialog.h"
 
 class PackReader;
 
@@ -70,14 +71,19 @@ private:
 };
 // The summary of a solved crime (or a repayment): a title and three
 // label/value lines, open until the player confirms it.
-class CityDialogCrime {
+class CityDialogCrime : public LayoutDialog {
 public:
     static constexpr int kTitleNode = 753;
     static constexpr int kLabelNodes[3] = {637, 780, 794};
     static constexpr int kValueNodes[3] = {771, 783, 797};
+    static constexpr uint32_t kOpenAnimation = 0xA9F8AA30u, kButtonSound = 0x96693F6Fu;
+    static constexpr int kPriority = 176;
+    // The dialog's layout in the town's common layouts (our name: the pack
+    // gives it no key of its own).
+    static const char* const kLayoutName;
 
-    virtual ~CityDialogCrime() {}
-    void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
+    ~CityDialogCrime() override {}
+    void Setup() override;
     void SetTitle(const char* text);
     // Line 1..3.
     void SetLine(int line, const char* label, const char* value);
@@ -90,17 +96,11 @@ public:
     // `moneyUnits` characters, the item's name; "none" for 0), then opens
     // centred.
     void ShowReward(const char* title, int exp, int money, int itemId, int moneyUnits);
-    bool IsBusy() const { return open; }
-    // CIRCLE closes an open dialog.
-    void Update(float dt);
-    void Draw();
+    bool IsBusy() const { return LayoutDialog::IsBusy(1) != 0; }
 
     char title[64] = {};
     char labels[3][64] = {};
     char values[3][64] = {};
-    bool open = false;
-    CSE layout;
-    bool loaded = false;
 
 private:
     void SetNodeText(int id, const char* text);

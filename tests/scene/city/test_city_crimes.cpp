@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <string>
 #include <vector>
 
 #include "host/CityState.h"
@@ -15,6 +16,7 @@
 #include "host/Pad.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/RandomControl.h"
+#include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/city/character/CitizenCharacters.h"
@@ -87,15 +89,29 @@ TEST(CityInformationFilter, SelectWhileOpeningIsIgnored) {
 TEST(CityDialogCrime, RewardLinesGroupTheMoneyAndNameAnUnknownItem) {
     StandIn::Reset();
     city::CityDialogCrime d;
+    const std::string cse = "CSE city_dialog_crime";
+    d.Load(cse.data(), uint32_t(cse.size()), nullptr);
     d.ShowReward("Mugging", 50, 1234567, 2000, 20);
     EXPECT_TRUE(d.IsBusy());
     EXPECT_STREQ(d.title, "Mugging");
     EXPECT_STREQ(d.values[0], "50");
     EXPECT_STREQ(d.values[1], "1,234,567");
     EXPECT_STREQ(d.values[2], "invalid item id");
+    // The texts are on the layout's nodes; the dialog opens centred with its
+    // animation on its first node slot.
+    EXPECT_EQ(d.Layout()->GetNodeById(city::CityDialogCrime::kTitleNode)->Text(), "Mugging");
+    EXPECT_EQ(d.Layout()->GetNodeById(783)->Text(), "1,234,567");
+    EXPECT_FLOAT_EQ(d.PlacedX(), 0.5f);
+    EXPECT_FLOAT_EQ(d.PlacedY(), 0.5f);
+    EXPECT_EQ(d.Priority(), 176);
+    EXPECT_EQ(d.Layout()->GetNodeById(600)->Animation(), city::CityDialogCrime::kOpenAnimation);
+    ASSERT_EQ(d.ButtonCount(), 3);
+    EXPECT_EQ(d.ButtonAt(2).node, 791);
     PadControl::SetHeld(kPadCircle);
     d.Update(0.1f);
     EXPECT_FALSE(d.IsBusy());
+    ASSERT_FALSE(SoundControl::MenuCues().empty());
+    EXPECT_EQ(SoundControl::MenuCues().back(), city::CityDialogCrime::kButtonSound);
     PadControl::SetHeld(0);
 }
 

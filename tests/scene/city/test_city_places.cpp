@@ -13,6 +13,7 @@
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
+#include "host/RouteGraph.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -288,5 +289,45 @@ TEST_F(CityPlaces, ASpecialPlaceDismissesTheCompanion) {
     c->placeLoader->Enter(501, true);
     EXPECT_EQ(CompanionData::GetCurrent(r), -1);
     EXPECT_EQ(c->companions->GetSelectedId(), -1);
+}
+
+// A place hands its set-up's citizen settings to the citizen manager; only a
+// street reloads the district's route graph.
+TEST_F(CityPlaces, APlaceHandsOverItsCitizenSettingsAndAStreetReloadsTheRoutes) {
+    files.areaEntries.push_back({HashName("vesmor_citizen_area.bin"),
+                                 Record(4 + 32).U32(0, 2).U32(4, 1).U32(8, 1).F32(12, 0).F32(16, 0)
+                                     .U32(20, 2).U32(24, 1).F32(28, 50).F32(32, 0).bytes});
+    files.areaEntries.push_back({HashName("vesmor_citizen_route.bin"), Record(12).U32(0, 1).U32(4, 1).U32(8, 2).bytes});
+    city_test::PlaceSpec hall;
+    hall.areas.push_back(city_test::AreaRecord(city_test::AreaSpec()));
+    hall.scenes.push_back(Record(52).U32(20, 7).U8(48, 0).bytes);
+    hall.setups.push_back(Record(36).Vec(0, 2, 2, 2).Vec(12, 3, 3, 3).bytes);
+    files.areaEntries.push_back({HashName("Place_vesmor_502.plce"), hall.Build()});
+    city_test::PlaceSpec office = hall;
+    office.scenes[0] = Record(52).U32(20, 4).U8(48, 1).bytes;
+    office.setups.clear();
+    files.areaEntries.push_back({HashName("Place_vesmor_503.plce"), office.Build()});
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    ASSERT_EQ(c->routeGraph->Count(), 2);
+    c->routeGraph->Clear();
+
+    c->placeLoader->Enter(502, true);
+    const city::CitizenManager* m = c->citizens;
+    EXPECT_EQ(m->walkerLimit, 7);
+    EXPECT_FLOAT_EQ(m->defaultScale.x, 2.0f);
+    EXPECT_FLOAT_EQ(m->listedScale.z, 3.0f);
+    EXPECT_TRUE(m->placeFlag);
+    EXPECT_EQ(c->routeGraph->Count(), 0);
+    // No set-up records: the vectors stay; the scene record is the new one.
+    c->placeLoader->Enter(503, true);
+    EXPECT_EQ(m->walkerLimit, 4);
+    EXPECT_FLOAT_EQ(m->defaultScale.y, 2.0f);
+    EXPECT_FALSE(m->placeFlag);
+
+    c->placeLoader->Enter(0, true);
+    ASSERT_EQ(c->routeGraph->Count(), 2);
+    EXPECT_FLOAT_EQ(RouteGraph::GetNode(c->routeGraph, 2)->x, 50.0f);
 }
 }  // namespace

@@ -35,10 +35,11 @@ endif()
 # second-stage text at half time, 0xC1000005 (3238002693) its failure text;
 # 0x00000810 (2064) the mail trigger; 1716344379 and 1564491469 the
 # arcade door's cues on entering and leaving ("se_door_metal_open",
-# "se_door_metal_close"). The crime's thug is placed again when
+# "se_door_metal_close"). Back in the street the district's route graph
+# (four way points) is loaded again for its walkers. The crime's thug is placed again when
 # the kept crime is taken back (the player steps through the door).
 file(STRINGS ${OUT}/places_road.jsonl events REGEX
-  "\"op\":\"(CityState::(Enter|Mode)|PlaceLoader::(Request|Enter|Door)|SePlayer::PlayByKey|CrimeEventManager::(Start|Characters|Failed)|MissionPanel::(SetMessage|Open)|ActionEventPlane::Place|MailTriggerManager::Fired|MailRecord::Send|GameMenu::Open)\"")
+  "\"op\":\"(CityState::(Enter|Mode)|PlaceLoader::(Request|Enter|Door|Routes)|SePlayer::PlayByKey|CrimeEventManager::(Start|Characters|Failed)|MissionPanel::(SetMessage|Open)|ActionEventPlane::Place|MailTriggerManager::Fired|MailRecord::Send|GameMenu::Open)\"")
 road_expect_in_order(events "the places road's"
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
   "\"frame\":0,\"op\":\"CrimeEventManager::Start\",\"args\":\\[786433\\]"
@@ -55,6 +56,7 @@ road_expect_in_order(events "the places road's"
   "\"op\":\"PlaceLoader::Request\",\"args\":\\[0\\]"
   "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1564491469\\]"
   "\"op\":\"PlaceLoader::Enter\",\"args\":\\[0\\]"
+  "\"op\":\"PlaceLoader::Routes\",\"args\":\\[4\\]"
   "\"op\":\"PlaceLoader::Door\",\"args\":\\[1\\]"
   "\"op\":\"MissionPanel::SetMessage\",\"args\":\\[3238002689,3238002691\\]"
   "\"op\":\"MissionPanel::SetMessage\",\"args\":\\[3238002689,3238002693\\]"
