@@ -30,6 +30,7 @@
 #include "scene/city/sequence/city_sequence_data.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/CameraAreaTable.h"
+#include "scene/city/world/CityActions.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/city/world/ObjectCollisionRegistry.h"
@@ -770,6 +771,21 @@ void CitizenManager::TurnWalker(int list, CharacterBase* c) {
     c->SetAi(CreateWalkerAi(c));
     c->roleFlags = 4;
     c->DetachItem();
+}
+
+void CitizenManager::HideAll() {
+    if (CityState* cs = Town(); cs && cs->citizenAccess) cs->citizenAccess->ForgetTarget();
+    // The lists Clear leaves alone, bar the companions, whom their own
+    // manager stores and places.
+    for (int l : {kEventCharacters, kCrimes, kNetworkEnemies})
+        for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next())
+            n->Character()->stateFlags &= uint8_t(~CharacterBase::kVisible);
+}
+
+void CitizenManager::ShowAll() {
+    for (int l : {kEventCharacters, kCrimes, kNetworkEnemies})
+        for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next())
+            n->Character()->stateFlags |= CharacterBase::kVisible;
 }
 
 void CitizenManager::UpdateList(int list, float dt) {

@@ -161,6 +161,11 @@ public:
     static void InitAreaTable(int* count) { *count = 3; }
     static const int* FindArea(const int* count, int areaId);
     void SwitchByFlags();
+    // For a place change: forgets the player's talk target and hides the
+    // characters that outlive the change (event, crime and network
+    // characters) until ShowAll or their next update.
+    void HideAll();
+    void ShowAll();
     void ParkById(int scriptId, bool restore);
     void UpdateMinimapPoints(bool forced);
 

@@ -135,12 +135,13 @@ void PlaceLoader::CopyPlaceInfo() {
     if (!owner || !owner->citizens) return;
     CitizenManager* citizens = owner->citizens;
     citizens->place = ::CityState::GetPlace(CityStatePtr);
-    // The place set-up's citizen settings: its citizen count (scene word 5),
-    // the two set-up vectors as the plain and the listed citizens' scales,
-    // and the negated first scene byte. A place file without those records
-    // leaves the reader's values, so the previous place's stay.
+    // The place set-up's citizen settings: its citizen count (scene word 5;
+    // negative sets none, as in the frame's update), the two set-up vectors
+    // as the plain and the listed citizens' scales, and the negated first
+    // scene byte. A place file without set-up records leaves the reader's
+    // vectors, so the previous place's stay.
     if (const CXmlCreateScene* setup = owner->placeSetup) {
-        citizens->walkerLimit = setup->SceneWord(5);
+        if (setup->SceneWord(5) >= 0) citizens->walkerLimit = setup->SceneWord(5);
         citizens->defaultScale = setup->setupA;
         citizens->listedScale = setup->setupB;
         citizens->placeFlag = setup->SceneByte(0) == 0;
@@ -282,9 +283,10 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     HostTrace::Event("PlaceLoader::Enter", placeId);
     CityEventHub* hub = owner->eventHub;
     if (withTransition && owner->companions) owner->companions->StoreToRecord();
-    // The street's people are not hidden for the change (HideAll/ShowAll):
-    // their lists are not named, and every list update shows them again.
-    if (withTransition && IsStreet(prev) && hub && hub->crimes) hub->crimes->SaveCrime();
+    if (withTransition && IsStreet(prev)) {
+        owner->citizens->HideAll();
+        if (hub && hub->crimes) hub->crimes->SaveCrime();
+    }
     LoadPlaceFile(placeId);
     owner->citizens->place = placeId;
     owner->citizens->Clear();
@@ -300,7 +302,10 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     if (owner->ambience) owner->ambience->OnPlaceEntered(placeId);
     if (withTransition) {
         if (owner->companions) owner->companions->LoadFromRecord();
-        if (IsStreet(prev) && hub && hub->crimes) hub->crimes->RestoreCrime();
+        if (IsStreet(prev)) {
+            if (hub && hub->crimes) hub->crimes->RestoreCrime();
+            owner->citizens->ShowAll();
+        }
     }
     // Shops, clubs and the like take no companion along.
     if (IsSpecialPlace(placeId) && owner->companions) owner->companions->Dismiss();
@@ -314,7 +319,9 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
 void PlaceLoader::EnterQuick(int placeId) {
     if (!owner || !owner->citizens) return;
     GameRecord* city = CityStatePtr;
+    const int prev = ::CityState::GetPlace(city);
     LoadPlaceFile(placeId);
+    if (IsStreet(prev) && !IsStreet(placeId)) owner->citizens->HideAll();
     ::CityState::SetPlace(city, placeId);
     CityEventHub* hub = owner->eventHub;
     if (IsStreet(placeId) && hub && hub->crimes) hub->crimes->SaveCrime();

@@ -180,6 +180,12 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
     context->claimed = true;
 }
 
+void ActionCitizenAccess::ForgetTarget() {
+    for (Slot& s : nearest) s = Slot{0.0f, nullptr};
+    for (CharacterBase*& c : candidates) c = nullptr;
+    candidateCount = 0;
+}
+
 CharacterBase* ActionCitizenAccess::GetTalkCandidate(int index) {
     if (!owner || !owner->player || !owner->registry || index < 0 || index >= kSlots) return nullptr;
     CharacterBase* found[kMaxCandidates] = {};

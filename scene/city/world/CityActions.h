@@ -35,6 +35,8 @@ public:
     // The index-th nearest citizen in front of the player that may be talked
     // to (0..2), or null.
     CharacterBase* GetTalkCandidate(int index);
+    // Drops the citizens found so far (they may be gone after a place change).
+    void ForgetTarget();
 
     struct Slot {
         float distance;

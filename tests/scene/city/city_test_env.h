@@ -130,6 +130,8 @@ struct CityFiles {
         // The street's placement: one area over the whole street, the player at the origin.
         place.areas.push_back(AreaRecord(AreaSpec()));
         place.starts.push_back(StartRecord(0, 0, 0));
+        // The citizens' scales as the sample street sets them.
+        place.setups.push_back(Record(36).Vec(0, 1, 1, 1).Vec(12, 0.95f, 0.95f, 0.95f).bytes);
         areaEntries = {{0xE100C88Au, Bytes("DOSSIER")}, {kKeyInBoth, Bytes("AREA")}};
         files["CITY_DATA_COMMON"] = PackWriter::Build({{kKeyInBoth, Bytes("COMMON")}, {kKeyCommonOnly, Bytes("ONLY")}});
         // No event tables: no encounters unless a test adds them.

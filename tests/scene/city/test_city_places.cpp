@@ -18,11 +18,14 @@
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/PlaceLoader.h"
+#include "scene/city/world/CityActions.h"
+#include "scene/common/SceneMemory.h"
 #include "tests/scene/city/city_test_env.h"
 
 namespace {
@@ -329,5 +332,33 @@ TEST_F(CityPlaces, APlaceHandsOverItsCitizenSettingsAndAStreetReloadsTheRoutes) 
     c->placeLoader->Enter(0, true);
     ASSERT_EQ(c->routeGraph->Count(), 2);
     EXPECT_FLOAT_EQ(RouteGraph::GetNode(c->routeGraph, 2)->x, 50.0f);
+}
+
+// Leaving the street at the town's start hides the characters that outlive
+// the change and forgets the talk target; their next update shows them.
+TEST_F(CityPlaces, LeavingTheStreetHidesWhatStaysAndForgetsTheTalkTarget) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    Record rec(68);
+    rec.S16(0, 803).U32(4, 900);
+    auto* guard = SceneNew<city::CitizenTypeC>();
+    guard->Initialize(rec.bytes.data());
+    c->citizens->AddEventCharacter(guard);
+    c->citizenAccess->nearest[0] = city::ActionCitizenAccess::Slot{5.0f, guard};
+    c->citizenAccess->candidateCount = 1;
+    c->placeLoader->EnterQuick(501);
+    EXPECT_FALSE(guard->stateFlags & city::CharacterBase::kVisible);
+    EXPECT_EQ(c->citizenAccess->nearest[0].character, nullptr);
+    EXPECT_EQ(c->citizenAccess->candidateCount, 0);
+    Frame(c);
+    EXPECT_TRUE(guard->stateFlags & city::CharacterBase::kVisible);
+    // From a building nothing is hidden; ShowAll shows what HideAll hid.
+    c->placeLoader->EnterQuick(0);
+    EXPECT_TRUE(guard->stateFlags & city::CharacterBase::kVisible);
+    c->citizens->HideAll();
+    EXPECT_FALSE(guard->stateFlags & city::CharacterBase::kVisible);
+    c->citizens->ShowAll();
+    EXPECT_TRUE(guard->stateFlags & city::CharacterBase::kVisible);
 }
 }  // namespace
