@@ -775,17 +775,20 @@ void CitizenManager::TurnWalker(int list, CharacterBase* c) {
 
 void CitizenManager::HideAll() {
     if (CityState* cs = Town(); cs && cs->citizenAccess) cs->citizenAccess->ForgetTarget();
+    ShowKept(false);
+}
+
+void CitizenManager::ShowAll() { ShowKept(true); }
+
+void CitizenManager::ShowKept(bool show) {
     // The lists Clear leaves alone, bar the companions, whom their own
     // manager stores and places.
     for (int l : {kEventCharacters, kCrimes, kNetworkEnemies})
-        for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next())
-            n->Character()->stateFlags &= uint8_t(~CharacterBase::kVisible);
-}
-
-void CitizenManager::ShowAll() {
-    for (int l : {kEventCharacters, kCrimes, kNetworkEnemies})
-        for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next())
-            n->Character()->stateFlags |= CharacterBase::kVisible;
+        for (CitizenContainerNode* n = lists[l].First(); n; n = n->Next()) {
+            CharacterBase* c = n->Character();
+            c->stateFlags = uint8_t(show ? c->stateFlags | CharacterBase::kVisible
+                                         : c->stateFlags & ~CharacterBase::kVisible);
+        }
 }
 
 void CitizenManager::UpdateList(int list, float dt) {

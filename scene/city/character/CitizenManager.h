@@ -204,6 +204,7 @@ private:
     void DeleteList(int list);
     void DeleteCharacter(CharacterBase* c);
     void UpdateList(int list, float dt);
+    void ShowKept(bool show);
     void BumpPlayer();
     void TurnAvenger(int list, CharacterBase* c, int requestByte);
     void TurnWalker(int list, CharacterBase* c);
