@@ -10,6 +10,9 @@
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr size_t kLowHealthRatio = 96;

@@ -75,7 +75,9 @@ TEST(LessonStepTable, ReaderChecksTheEntryAndFindsTheDojoStep) {
         EXPECT_EQ(lessons.LoadSteps(c.table.data(), uint32_t(c.table.size()), c.practice), c.loaded);
         EXPECT_EQ(lessons.IsActive(), c.loaded);
         EXPECT_EQ(lessons.rowCount, c.rowCount);
-        if (c.loaded) EXPECT_EQ(lessons.current, c.first);
+        if (c.loaded) {
+            EXPECT_EQ(lessons.current, c.first);
+        }
         lessons.Release();
     }
 }

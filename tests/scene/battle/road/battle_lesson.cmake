@@ -1,0 +1,56 @@
+# Lesson 0 on the sample disc (config/start_info_lesson0.xml read as the
+# start file through --disc-file: battle id 10100, the player against one
+# computer enemy; SRC/lesson.pad; a fixed seed). The pad script takes the
+# lesson, closes its panels, lands the three strikes of step 0 and wins the
+# fight of the last step; the result screen then runs to its end:
+# - both steps are counted (3 strikes, then the won fight) and the fight is
+#   won by knockout;
+# - the judge's experience holds the lesson's rewards (3 x 10 doubled, no
+#   retry, and 50 for the fight: 110 or more) and the player record read
+#   back holds the experience the result screen paid;
+# - the battle asks to leave (EndScene 3).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT SRC)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_lesson.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+set(start config/start_info.xml=${DISC}/config/start_info_lesson0.xml)
+
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --disc-file ${start} --records-out ${OUT}/before.json)
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
+         --disc-file ${start} --trace ${OUT}/lesson.jsonl --records-out ${OUT}/after.json)
+if(NOT console MATCHES "lesson: step 0 done \\(3 successes\\)" OR NOT console MATCHES "lesson: step 1 done \\(1 successes\\)")
+  message(FATAL_ERROR "the lesson's steps were not both counted:\n${console}")
+endif()
+if(NOT console MATCHES "battle: the player's side won by knockout")
+  message(FATAL_ERROR "the lesson's fight was not won:\n${console}")
+endif()
+if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
+endif()
+
+file(STRINGS ${OUT}/lesson.jsonl events REGEX "\"op\":\"(BattleResultScreen::Open|SceneManager::EndScene)\"")
+road_expect_in_order(events "the lesson's end" "\"BattleResultScreen::Open\"" "\"SceneManager::EndScene\",\"args\":.3.")
+string(REGEX MATCH "BattleResultScreen::Open\",\"args\":\\[([0-9]+)," open "${events}")
+set(gain ${CMAKE_MATCH_1})
+if(gain LESS 110)
+  message(FATAL_ERROR "the judge's experience ${gain} lacks the lesson's 110")
+endif()
+
+function(record_exp json out)
+  string(JSON v ERROR_VARIABLE missing GET "${json}" PlayerData track_exp)
+  if(missing)
+    set(v 0)
+  endif()
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
+file(READ ${OUT}/before.json before)
+file(READ ${OUT}/after.json after)
+record_exp("${before}" exp_before)
+record_exp("${after}" exp_after)
+math(EXPR paid "${exp_after} - ${exp_before}")
+if(paid LESS gain)
+  message(FATAL_ERROR "the player record gained ${paid} experience, less than the judge's ${gain}")
+endif()
