@@ -7,6 +7,7 @@
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/SceneManager.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -573,6 +574,7 @@ void BattleLessons::RunScript(float seconds) {
             if (window) window->Close();
             return;
         case 2001:
+            HostTrace::Event("BattleLessons::Summary", int(stepsDone), GetRewardExperience());
             if (fromDojo) {
                 timer = 1.0f;
             } else {

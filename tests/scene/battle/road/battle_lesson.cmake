@@ -5,9 +5,9 @@
 # fight of the last step; the result screen then runs to its end:
 # - both steps are counted (3 strikes, then the won fight) and the fight is
 #   won by knockout;
-# - the judge's experience holds the lesson's rewards (3 x 10 doubled, no
-#   retry, and 50 for the fight: 110 or more) and the player record read
-#   back holds the experience the result screen paid;
+# - the lesson's summary counts both steps and 110 experience (3 x 10
+#   doubled, no retry, and 50 for the fight), the judge's experience holds
+#   it and the player record read back holds what the result screen paid;
 # - the battle asks to leave (EndScene 3).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT SRC)
@@ -31,10 +31,28 @@ if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
 endif()
 
-file(STRINGS ${OUT}/lesson.jsonl events REGEX "\"op\":\"(BattleResultScreen::Open|SceneManager::EndScene)\"")
-road_expect_in_order(events "the lesson's end" "\"BattleResultScreen::Open\"" "\"SceneManager::EndScene\",\"args\":.3.")
-string(REGEX MATCH "BattleResultScreen::Open\",\"args\":\\[([0-9]+)," open "${events}")
-set(gain ${CMAKE_MATCH_1})
+file(STRINGS ${OUT}/lesson.jsonl events
+     REGEX "\"op\":\"(BattleLessons::Summary|BattleResultScreen::Open|BattleResultScreen::Multiplier|SceneManager::EndScene)\"")
+road_expect_in_order(events "the lesson's end"
+  "\"BattleLessons::Summary\",\"args\":.2,110."
+  "\"BattleResultScreen::Open\""
+  "\"SceneManager::EndScene\",\"args\":.3.")
+# The judge's experience (the screen's first gain) holds the lesson's 110;
+# the player record gains it with the screen's bonus: gain x (multiplier -
+# 1) + 0.5, truncated.
+foreach(line ${events})
+  if(line MATCHES "BattleResultScreen::Open\",\"args\":\\[([0-9]+),")
+    set(gain ${CMAKE_MATCH_1})
+  elseif(line MATCHES "BattleResultScreen::Multiplier\",\"args\":\\[0,[0-9]+,([0-9]+)(\\.([0-9]+))?\\]")
+    set(whole ${CMAKE_MATCH_1})
+    string(SUBSTRING "${CMAKE_MATCH_3}0000" 0 4 frac)
+    string(REGEX REPLACE "^0+([0-9])" "\\1" frac "${frac}")
+    math(EXPR m10 "(${whole} * 10000 + ${frac} + 500) / 1000")
+  endif()
+endforeach()
+if(NOT DEFINED gain OR NOT DEFINED m10)
+  message(FATAL_ERROR "the trace lacks the experience gain or its multiplier:\n${events}")
+endif()
 if(gain LESS 110)
   message(FATAL_ERROR "the judge's experience ${gain} lacks the lesson's 110")
 endif()
@@ -50,7 +68,8 @@ file(READ ${OUT}/before.json before)
 file(READ ${OUT}/after.json after)
 record_exp("${before}" exp_before)
 record_exp("${after}" exp_after)
-math(EXPR paid "${exp_after} - ${exp_before}")
-if(paid LESS gain)
-  message(FATAL_ERROR "the player record gained ${paid} experience, less than the judge's ${gain}")
+math(EXPR want "${exp_before} + ${gain} + (${gain} * (${m10} - 10) + 5) / 10")
+if(NOT exp_after EQUAL want)
+  message(FATAL_ERROR "experience in the player record: ${exp_after}, expected ${want} "
+                      "(before ${exp_before}, gain ${gain}, multiplier ${m10} tenths)")
 endif()
