@@ -235,4 +235,26 @@ TEST_F(LessonTest, FromTheDojoTheRequestedStepRunsAndTheSceneEndsAfterIt) {
     EXPECT_EQ(lessons_->GetRewardExperience(), 0);  // the dojo pays nothing here
 }
 
+TEST_F(LessonTest, LockSwitchesTouchOnlyPresentFightersAndThePlayer) {
+    EnterLesson(10100);
+    for (int slot = 0; slot < 4; ++slot) {
+        if (FighterAt(slot)->optionWord) FighterAt(slot)->optionWord->bits = 0;
+    }
+    manager_->LockInputAll();
+    manager_->SetKnockoutGuardAll();
+    manager_->SetPlayerTired();
+    EXPECT_EQ(Options(0), 0x441u);
+    EXPECT_EQ(Options(1), 0x401u);
+    for (int slot : {2, 3})
+        if (FighterAt(slot)->optionWord) {
+            EXPECT_EQ(FighterAt(slot)->optionWord->bits, 0u) << slot;
+        }
+    manager_->UnlockInputAll();
+    manager_->ClearPlayerTired();
+    EXPECT_EQ(Options(0), 0x400u);
+    manager_->SetLessonMode(3, nullptr);  // nothing for no fighter
+    manager_->SetLessonMode(3, FighterAt(1));
+    EXPECT_EQ(FighterAt(1)->ai->lessonValue, 3);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #   it and the player record read back holds what the result screen paid;
 # - the battle asks to leave (EndScene 3).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ResultGains.cmake)
 foreach(v HOSTCORE DISC OUT SRC)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_lesson.cmake: -D${v}= is required")
@@ -38,38 +39,17 @@ road_expect_in_order(events "the lesson's end"
   "\"BattleResultScreen::Open\""
   "\"SceneManager::EndScene\",\"args\":.3.")
 # The judge's experience (the screen's first gain) holds the lesson's 110;
-# the player record gains it with the screen's bonus: gain x (multiplier -
-# 1) + 0.5, truncated.
-foreach(line ${events})
-  if(line MATCHES "BattleResultScreen::Open\",\"args\":\\[([0-9]+),")
-    set(gain ${CMAKE_MATCH_1})
-  elseif(line MATCHES "BattleResultScreen::Multiplier\",\"args\":\\[0,[0-9]+,([0-9]+)(\\.([0-9]+))?\\]")
-    set(whole ${CMAKE_MATCH_1})
-    string(SUBSTRING "${CMAKE_MATCH_3}0000" 0 4 frac)
-    string(REGEX REPLACE "^0+([0-9])" "\\1" frac "${frac}")
-    math(EXPR m10 "(${whole} * 10000 + ${frac} + 500) / 1000")
-  endif()
-endforeach()
-if(NOT DEFINED gain OR NOT DEFINED m10)
-  message(FATAL_ERROR "the trace lacks the experience gain or its multiplier:\n${events}")
+# the player record gains it with the screen's bonus.
+result_screen_gains(events)
+if(gain_0 LESS 110)
+  message(FATAL_ERROR "the judge's experience ${gain_0} lacks the lesson's 110")
 endif()
-if(gain LESS 110)
-  message(FATAL_ERROR "the judge's experience ${gain} lacks the lesson's 110")
-endif()
-
-function(record_exp json out)
-  string(JSON v ERROR_VARIABLE missing GET "${json}" PlayerData track_exp)
-  if(missing)
-    set(v 0)
-  endif()
-  set(${out} ${v} PARENT_SCOPE)
-endfunction()
 file(READ ${OUT}/before.json before)
 file(READ ${OUT}/after.json after)
-record_exp("${before}" exp_before)
-record_exp("${after}" exp_after)
-math(EXPR want "${exp_before} + ${gain} + (${gain} * (${m10} - 10) + 5) / 10")
+record_value("${before}" exp_before track_exp)
+record_value("${after}" exp_after track_exp)
+math(EXPR want "${exp_before} + ${total_0}")
 if(NOT exp_after EQUAL want)
   message(FATAL_ERROR "experience in the player record: ${exp_after}, expected ${want} "
-                      "(before ${exp_before}, gain ${gain}, multiplier ${m10} tenths)")
+                      "(before ${exp_before}, gain ${gain_0}, multiplier ${m10_0} tenths)")
 endif()
