@@ -6,8 +6,8 @@
 // offsets through GameRecord's little-endian accessors. Offsets that the battle
 // names by number (word 4, word 84, word 88, byte 93, word 140, word 148,
 // bytes 208..211, word 212, the names at 224, word 368, word 372, the records
-// at 380, bytes 10686..10688) keep their numbers (word 84, the dojo's practice
-// word, is not read yet); the rest are the stand-in's layout around them.
+// at 380, bytes 10686..10688) keep their numbers (word 84 is the dojo's practice word); the rest are the stand-in's
+// layout around them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,7 @@ constexpr size_t kEndless = 60;          // byte
 constexpr size_t kRanking = 61;          // byte
 constexpr size_t kTarget = 62;           // byte (target battle; its value is the hitman value)
 constexpr size_t kRanks = 68;            // 4 words
+constexpr size_t kPracticeWord = 84;     // word: the dojo's practice (a lesson step kind)
 constexpr size_t kWord88 = 88;           // word
 constexpr size_t kByte93 = 93;           // byte
 constexpr size_t kLimits = 96;           // 2 x 3 words (limit conditions)
@@ -154,9 +155,9 @@ namespace EnemyTable {
 struct Record {
     int32_t enemyId;
     int16_t characterId;
-    uint16_t valueLow;   // the battle value is drawn between the two, both included
+    uint16_t valueLow;  // the battle value is drawn between the two, both included
     uint16_t valueHigh;
-    int32_t words[2];    // passed through to the spawn description
+    int32_t words[2];  // passed through to the spawn description
     uint8_t bytes[3];
 };
 struct LookRecord {

@@ -2,6 +2,7 @@
 // through which a scene decides which items may be used and hears which one
 // was chosen. The card tables and the club open the same window.
 #pragma once
+#include <cstdint>
 
 // An item's definition: the id it gives and its kind (0 for an item hostcore
 // does not know).
@@ -72,3 +73,26 @@ private:
     int cursor_ = 0;
     int held_ = -1;
 };
+
+// The item system's hooks for a fight: a scene that lets items act on its
+// own state registers a usability answer (0 usable; 1, 2, 3 the refusals the
+// menu shows) and a use callback, which the menu's item page calls once the
+// answer is 0. An item's record holds its type at byte 20; its data block
+// (kItemDataSize bytes) holds the amounts and raises it acts with.
+typedef int (*ItemUsabilityCallback)(int itemId);
+typedef int (*ItemUseCallback)(int itemId);
+constexpr int kItemDataSize = 14;
+constexpr int kItemRecordSize = 24;
+void ItemSystem_SetUsabilityCallback(ItemUsabilityCallback callback);
+void ItemSystem_SetUseCallback(ItemUseCallback callback);
+void ItemSystem_ClearCallbacks();
+// The item's record and data block, or null for an item the system does not know.
+const uint8_t* ItemSystem_GetItemRecord(int itemId);
+const uint8_t* ItemSystem_GetItemData(int itemId);
+// A region-healing item: whether it may be used on the four region
+// percentages, and its healing value i (0..3).
+bool ItemSystem_CanUseRecovery(int itemId, const int percents[4]);
+int ItemSystem_GetRecoveryValue(int itemId, int i);
+// The menu's use of an item: the usability answer, then (on 0) the use.
+// Returns the answer; -1 when no scene registered its hooks.
+int ItemSystem_UseFromMenu(int itemId);

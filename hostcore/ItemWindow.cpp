@@ -18,6 +18,15 @@ struct ItemWindowState {
     ItemUseChecker* checker = nullptr;
     int cursor = 0;  // slot of bag 0
     std::map<int, int> itemKinds;
+    // The item system's hooks and the item records tests and the runner give.
+    ItemUsabilityCallback usability = nullptr;
+    ItemUseCallback use = nullptr;
+    struct Record {
+        uint8_t bytes[kItemRecordSize];
+        uint8_t data[kItemDataSize];
+        int recovery[4];
+    };
+    std::map<int, Record> records;
 };
 ItemWindowState& Window() {
     static ItemWindowState state;
@@ -31,9 +40,12 @@ void ResetItemWindow() {
     ReleaseChecker();
     Window() = ItemWindowState();
 }
-// The checker is the overlay's code: after its unload it is dropped, never deleted.
+// The checker and the hooks are the overlay's code: after its unload they
+// are dropped, never deleted.
 void ForgetChecker() {
     Window().checker = nullptr;
+    Window().usability = nullptr;
+    Window().use = nullptr;
     Window().phase = ItemWindowState::kClosed;
 }
 void ListChecker(std::vector<const void*>* out) {
@@ -122,8 +134,56 @@ ItemWindow* GetItemWindow() {
     return &window;
 }
 
+void ItemSystem_SetUsabilityCallback(ItemUsabilityCallback callback) {
+    HOST_CALL(callback != nullptr);
+    Window().usability = callback;
+}
+void ItemSystem_SetUseCallback(ItemUseCallback callback) {
+    HOST_CALL(callback != nullptr);
+    Window().use = callback;
+}
+void ItemSystem_ClearCallbacks() {
+    HOST_CALL();
+    Window().usability = nullptr;
+    Window().use = nullptr;
+}
+const uint8_t* ItemSystem_GetItemRecord(int itemId) {
+    auto it = Window().records.find(itemId);
+    return it == Window().records.end() ? nullptr : it->second.bytes;
+}
+const uint8_t* ItemSystem_GetItemData(int itemId) {
+    auto it = Window().records.find(itemId);
+    return it == Window().records.end() ? nullptr : it->second.data;
+}
+// Usable while any region is damaged at all.
+bool ItemSystem_CanUseRecovery(int itemId, const int percents[4]) {
+    HOST_CALL(itemId);
+    if (!ItemSystem_GetItemRecord(itemId) || !percents) return false;
+    return percents[0] > 0 || percents[1] > 0 || percents[2] > 0 || percents[3] > 0;
+}
+int ItemSystem_GetRecoveryValue(int itemId, int i) {
+    auto it = Window().records.find(itemId);
+    return it == Window().records.end() || i < 0 || i > 3 ? 0 : it->second.recovery[i];
+}
+int ItemSystem_UseFromMenu(int itemId) {
+    ItemWindowState& w = Window();
+    if (!w.usability || !w.use) return HOST_RETURN(-1);
+    const int answer = w.usability(itemId);
+    if (answer == 0) w.use(itemId);
+    HostTrace::Event("ItemSystem::Use", itemId, answer);
+    return answer;
+}
+
 namespace ItemWindowControl {
 void SetItemKind(int item, int kind) { Window().itemKinds[item] = kind; }
+void SetItemRecord(int item, int type, const uint8_t* data, const int* recovery) {
+    ItemWindowState::Record r{};
+    r.bytes[20] = uint8_t(type);
+    if (data) std::copy(data, data + kItemDataSize, r.data);
+    if (recovery) std::copy(recovery, recovery + 4, r.recovery);
+    Window().records[item] = r;
+}
+bool HasItemHooks() { return Window().usability && Window().use; }
 bool ChooseItem(int item) { return Choose(item); }
 ItemUseChecker* Checker() { return Window().checker; }
 }  // namespace ItemWindowControl

@@ -10,4 +10,9 @@ void SetItemKind(int item, int kind);
 // would; false when no window waits or the checker refuses the item.
 bool ChooseItem(int item);
 ItemUseChecker* Checker();
+// An item record of the item system: its type, data block (kItemDataSize
+// bytes) and four region-healing values (either may be null: zeros).
+void SetItemRecord(int item, int type, const uint8_t* data, const int* recovery);
+// A scene registered both item hooks.
+bool HasItemHooks();
 }  // namespace ItemWindowControl

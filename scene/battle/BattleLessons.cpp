@@ -1,6 +1,22 @@
 #include "scene/battle/BattleLessons.h"
 
+#include <cstring>
+
+#include "common/bytes/Bytes.h"
+#include "host/Console.h"
+#include "host/GameData.h"
+#include "host/MessageWindow.h"
+#include "host/SceneManager.h"
+#include "host/Trace.h"
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
+#include "scene/battle/screen/BattleTimeDisplay.h"
+#include "scene/battle/stage/BattleSound.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -16,9 +32,104 @@ constexpr LessonId kLessonIds[] = {
     {10100, 0, false}, {10110, 1, false}, {10200, 2, false}, {10210, 3, false},
     {39810, 0, true},  {39820, 1, true},  {39830, 2, true},  {39840, 3, true},
 };
+
+// Panel pictures of the step kinds 13..16, the failure and the final layout.
+constexpr int kFailurePicture = 3;
+constexpr int kFinalLayout = 4;
+constexpr int kKindPictureBase = 7;  // kinds 13..16 take pictures 7..10
+constexpr int kTalkPicture = 5;
+
+constexpr float kSpacedGap = 0.8f;  // kind 6: successes at least this far apart
+constexpr uint32_t kHeldInput = 0x1;
+
+BattleManager* Manager() { return BattleManager::Current(); }
+
+Fighter* Player() {
+    BattleManager* m = Manager();
+    return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+}
+
+Fighter* SlotFighter(int slot) {
+    BattleManager* m = Manager();
+    if (!m || !m->fighters) return nullptr;
+    Fighter* f = m->fighters->FighterGet(slot);
+    return f && f->slot != -1 ? f : nullptr;
+}
+
+bool Event(int index) {
+    BattleManager* m = Manager();
+    return m && m->eventFlags && index >= 0 && index < kBattleEventFlagCount && m->eventFlags[index];
+}
+
+// The events that count a success, by step kind.
+bool StepEvent(int kind) {
+    switch (kind) {
+        case 0:
+            return Event(1);
+        case 1:
+            return Event(4) || Event(5) || Event(6) || Event(7) || Event(8) || Event(9);
+        case 2:
+            return Event(9);
+        case 3:
+            return Event(10) || Event(11) || Event(12) || Event(24);
+        case 4:
+            return Event(21) || Event(22);
+        case 5:
+            return Event(20) || Event(25);
+        case 6:
+            return Event(13);
+        case 7:
+            return Event(14);
+        case 8:
+            return Event(17);
+        case 9:
+            return Event(18);
+        case 10:
+            return Event(15);
+        case 11:
+            return Event(16);
+        case 12:
+            return Event(26);
+        case 13:
+            return Event(30);
+        case 14:
+            return Event(27);
+        case 15:
+            return Event(28);
+        case 16:
+            return Event(29);
+        default:
+            return false;
+    }
+}
+
+bool IsHoldingKind(int kind) { return kind == 7 || kind == 9; }
+
+void SetTime(bool show, int seconds) {
+    BattleManager* m = Manager();
+    if (m && m->timeDisplay) m->timeDisplay->Set(show, seconds, true, false);
+}
+
+void FreezeCrowd(bool frozen) {
+    BattleManager* m = Manager();
+    if (m && m->crowd) m->crowd->SetFrozen(frozen);
+}
+
+MessageWindow* Window() { return GetMessageWindow(); }
 }  // namespace
 
-BattleLessons::BattleLessons() : panel(nullptr), active(0), fromDojo(0), lesson(-1) {}
+BattleLessons::BattleLessons()
+    : panel(nullptr),
+      active(0),
+      fromDojo(0),
+      lesson(-1),
+      rows(nullptr),
+      rewards(nullptr),
+      rowCount(0),
+      current(0),
+      firstStep(0) {
+    Reset();
+}
 
 void BattleLessons::Select(int battleId) {
     active = 0;
@@ -32,21 +143,504 @@ void BattleLessons::Select(int battleId) {
     }
 }
 
-// The step script comes with the lessons themselves; the screen is set up so
-// that its resources are bound and released with the battle.
+bool BattleLessons::LoadSteps(const uint8_t* data, uint32_t size, int practiceWord) {
+    if (lesson < 0) return false;
+    SceneDeleteArray(rows, rowCount);
+    SceneDeleteArray(rewards, rowCount);
+    rowCount = 0;
+    // The entry is disc data: its count and row size must agree with its length.
+    if (!data || size < 8 || ReadU32LE(data + 4) != kRowSize || ReadU32LE(data) > (size - 8) / kRowSize) {
+        HostError("lesson step table: pack entry of %u bytes does not hold its rows of 32 bytes", unsigned(size));
+        active = 0;
+        return false;
+    }
+    const uint32_t total = ReadU32LE(data);
+    const uint8_t* first = nullptr;
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < total; ++i) {
+        const uint8_t* p = data + 8 + i * kRowSize;
+        if (p[28] != lesson + 1) continue;
+        if (!first) first = p;
+        ++count;
+    }
+    if (count > 255) count = 255;
+    if (!first || count == 0) {
+        HostPrintf("BattleLessons: lesson %d has no steps\n", int(lesson));
+        active = 0;
+        return false;
+    }
+    // The lesson's rows lie together from its first one; a run cut by the
+    // table's end keeps what there is.
+    const uint32_t firstIndex = uint32_t(first - (data + 8)) / kRowSize;
+    if (count > total - firstIndex) count = total - firstIndex;
+    rows = SceneNewArray<Row>(count);
+    rewards = SceneNewArray<int32_t>(count);
+    if (!rows || !rewards) {
+        SceneDeleteArray(rows, count);
+        SceneDeleteArray(rewards, count);
+        active = 0;
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* p = first + i * kRowSize;
+        Row& r = rows[i];
+        r.titleKey = ReadU32LE(p);
+        r.textKey = ReadU32LE(p + 4);
+        r.instructionKey = ReadU32LE(p + 8);
+        r.hintKey = ReadU32LE(p + 12);
+        r.reward = ReadU16LE(p + 24);
+        r.timeLimit = ReadU16LE(p + 26);
+        r.lessonNo = p[28];
+        r.stepNo = p[29];
+        r.kind = p[30];
+        r.count = p[31];
+        rewards[i] = 0;
+    }
+    rowCount = uint8_t(count);
+    firstStep = 0;
+    if (fromDojo)
+        for (uint32_t i = 0; i < count; ++i)
+            if (rows[i].kind == practiceWord) firstStep = uint8_t(i);
+    current = firstStep;
+    return true;
+}
+
 void BattleLessons::Init(BattleResource2D* resources) {
     if (panel || !resources) return;
     panel = SceneNew<BattleLessonPanel>();
     if (panel) panel->Create(*resources);
 }
 
-void BattleLessons::Release() { SceneDelete(panel); }
+void BattleLessons::Release() {
+    SceneDelete(panel);
+    SceneDeleteArray(rows, rowCount);
+    SceneDeleteArray(rewards, rowCount);
+    rowCount = 0;
+}
 
-void BattleLessons::Reset() {}
+void BattleLessons::Reset() {
+    current = firstStep;
+    state = 0;
+    timer = 0.0f;
+    successes = 0;
+    timeLeft = 0.0f;
+    holdTime = 0.0f;
+    retries = 0;
+    timing = 0;
+    lastSuccess = kSpacedGap;
+    stepsDone = 0;
+    if (rewards)
+        for (int i = 0; i < rowCount; ++i) rewards[i] = 0;
+}
 
-// The panel runs before the lesson logic, which waits while it is active.
+int BattleLessons::GetRewardExperience() const {
+    if (!active || fromDojo || !rewards) return 0;
+    int sum = 0;
+    for (int i = 0; i < rowCount; ++i) sum += rewards[i];
+    return sum;
+}
+
+bool BattleLessons::IsBusy() const { return panel && panel->MainState() != 0; }
+
+void BattleLessons::Freeze() {
+    BattleManager* m = Manager();
+    if (!m) return;
+    m->SetOptionAll(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x100 | 0x200, true);
+    m->ClearKnockoutGuardAll();
+    FreezeCrowd(true);
+}
+
+void BattleLessons::Release2() {
+    BattleManager* m = Manager();
+    if (!m) return;
+    m->SetOptionAll(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x100 | 0x200, false);
+    FreezeCrowd(false);
+}
+
+void BattleLessons::SetOpponentModes(int argument) {
+    BattleManager* m = Manager();
+    if (!m) return;
+    const bool twoEnemies = m->startInfo && m->startInfo->vsMode != 0;
+    if (argument == 2) {
+        // The stand-in's targeting keeps no current target: the first enemy is it.
+        m->SetLessonMode(10, SlotFighter(1));
+        if (twoEnemies) m->SetLessonMode(1, SlotFighter(2));
+        return;
+    }
+    m->SetLessonMode(argument, SlotFighter(1));
+    if (twoEnemies) m->SetLessonMode(argument, SlotFighter(2));
+}
+
+void BattleLessons::UnlockForStep(const Row& row) {
+    BattleManager* m = Manager();
+    if (!m) return;
+    Freeze();
+    Fighter* player = Player();
+    if (row.kind == 0) {
+        Release2();
+        m->LockHealth(player);
+        if (fromDojo) m->LockValues(player);
+        SetOpponentModes(0);
+    } else {
+        m->UnlockInputAll();
+        m->UnlockValuesAll();
+        m->LockValues(player);
+        if (row.kind == 16) {
+            m->UnlockHealthAll();
+            m->SetKnockoutGuardAll();
+            for (int slot = 1; slot < BattleFighterManager::kCount; ++slot) m->SetLowHealth(SlotFighter(slot));
+        }
+        if (row.lessonNo == 2 && row.stepNo >= 4) m->UnlockStaminaAll();
+        if (row.lessonNo >= 2 || row.stepNo >= 4) m->UnlockHeatAll();
+        SetOpponentModes(row.kind >= 10 && row.kind <= 12 ? 2 : 1);
+    }
+    rewards[current] = 0;
+    successes = 0;
+    holdTime = 0.0f;
+    lastSuccess = kSpacedGap;
+    timing = 1;
+    state = 100 + 10 * row.kind;
+    timer = 0.0f;
+    m->ClearLessonBusy();
+    FreezeCrowd(false);
+}
+
+void BattleLessons::ShowTalk(uint32_t key) {
+    if (panel) panel->ShowMessage(nullptr, MessageTable::GetText(key));
+}
+
+void BattleLessons::Advance(bool retry) {
+    BattleManager* m = Manager();
+    if (m) m->LockInputAll();
+    SetTime(false, 0);
+    if (retry) {
+        ++retries;
+        Freeze();
+        timer = kStepDelay;
+        state = 1;
+        return;
+    }
+    const int kind = CurrentRow() ? CurrentRow()->kind : -1;
+    ++current;
+    retries = 0;
+    if (fromDojo) {
+        Freeze();
+        state = 3000;
+    } else if (kind == 1) {
+        state = 550;
+    } else if (kind == 3) {
+        state = 560;
+    } else if (kind == 9) {
+        state = 500;
+    } else {
+        Freeze();
+        timer = kStepDelay;
+        state = 1;
+    }
+}
+
+void BattleLessons::Succeed(bool last) {
+    const Row* row = CurrentRow();
+    if (!row) return;
+    ++successes;
+    if (panel) {
+        panel->ShowPoints(row->reward, last);
+        panel->ShowStep(row->count > successes ? row->count - successes : 0, IsHoldingKind(row->kind));
+    }
+    rewards[current] += row->reward;
+}
+
+void BattleLessons::Complete() {
+    BattleManager* m = Manager();
+    timing = 0;
+    if (m && m->timeDisplay) m->timeDisplay->ShowTrueHundredths();
+    if (m) m->LockInputAll();
+    if (CurrentRow() && CurrentRow()->kind == 4 && m) m->SetPlayerHeatLevel(0);
+    ++stepsDone;
+    HostPrintf("lesson: step %d done (%d successes)\n", int(current), int(successes));
+    state = 1000;
+}
+
+void BattleLessons::Fail() {
+    BattleManager* m = Manager();
+    timeLeft = 0.0f;
+    timing = 0;
+    if (m) m->LockInputAll();
+    state = 1010;
+}
+
+void BattleLessons::RunStep(const Row& row, float seconds) {
+    BattleManager* m = Manager();
+    if (row.kind == 0) {
+        if (!StepEvent(0)) return;
+        // The fight won in the last step ends the lesson.
+        if (m) {
+            m->SetLessonBusy();
+            m->StopFlow();
+        }
+        timing = 0;
+        rewards[current] += row.reward;
+        ++successes;
+        ++stepsDone;
+        HostPrintf("lesson: step %d done (%d successes)\n", int(current), int(successes));
+        state = 2001;
+        return;
+    }
+    if (row.kind == 4 && m && m->GetPlayerHeatLevel() == 0) m->SetPlayerHeatLevel(1);
+    if (IsHoldingKind(row.kind)) {
+        if (!StepEvent(row.kind)) return;
+        holdTime += seconds;
+        while (successes < int(holdTime) && successes < row.count) {
+            ++successes;
+            if (panel) panel->ShowStep(row.count - successes, true);
+            if (holdTime < float(row.count) && m && m->sound) m->sound->PlayCue(kCountingCue);
+        }
+        if (holdTime >= float(row.count)) {
+            if (panel) panel->ShowPoints(row.reward, true);
+            rewards[current] += row.reward;
+            Complete();
+        }
+        return;
+    }
+    lastSuccess += seconds;
+    if (!StepEvent(row.kind)) return;
+    if (row.kind == 6) {
+        if (lastSuccess < kSpacedGap) return;
+        lastSuccess = 0.0f;
+    }
+    Succeed(successes + 1 >= row.count);
+    if (successes >= row.count) Complete();
+}
+
+void BattleLessons::RunScript(float seconds) {
+    BattleManager* m = Manager();
+    if (!m) return;
+    MessageWindow* window = Window();
+    const Row* row = CurrentRow();
+    switch (state) {
+        case 0:
+            if (!Event(0)) return;
+            m->SetLessonBusy();
+            Freeze();
+            if (!fromDojo && window && rowCount) {
+                window->OpenQuestion(0, 0, 0, 0, MessageTable::GetTextByLabel("BTL_LESSON_ASK"), 0);
+                state = 20;
+            } else {
+                timer = kStepDelay;
+                state = 1;
+            }
+            return;
+        case 20:
+            if (!window || window->IsBusy()) return;
+            if (window->GetChoice() == 0) {
+                timer = 0.0f;
+                state = 1;
+            } else {
+                Release2();
+                if (rewards && rowCount) rewards[0] = 400;
+                state = -1;
+                m->ClearLessonBusy();
+            }
+            window->Close();
+            return;
+        case 1:
+            timer -= seconds;
+            if (timer >= 0.0f || !row) return;
+            m->ClearPlayerTired();
+            if (!fromDojo && OnLastRow()) {
+                static constexpr int kClosingTalks[] = {510, 520, 530, 540};
+                if (lesson >= 0 && lesson < 4) {
+                    state = kClosingTalks[lesson];
+                    return;
+                }
+            }
+            state = 10;
+            if (!OnLastRow() && panel)
+                panel->ShowMessage(MessageTable::GetText(row->titleKey), MessageTable::GetText(row->textKey));
+            if (row->kind >= 13 && row->kind <= 16 && panel) panel->ShowKind(kKindPictureBase + row->kind - 13);
+            if (row->kind == 13) state = 2;
+            return;
+        case 2:
+            if (row) ShowTalk(row->textKey);
+            state = 10;
+            return;
+        case 10:
+            if (!row) return;
+            if (panel) {
+                panel->ShowMessageLow(MessageTable::GetText(row->titleKey), MessageTable::GetText(row->instructionKey));
+                if (OnLastRow()) {
+                    panel->ShowKind(kFinalLayout);
+                } else {
+                    panel->ShowStep(row->count, IsHoldingKind(row->kind));
+                    panel->SetCaption(MessageTable::GetText(row->hintKey));
+                }
+            }
+            if (row->timeLimit) {
+                SetTime(true, row->timeLimit);
+                timeLeft = float(row->timeLimit);
+            }
+            state = 11;
+            return;
+        case 11:
+            if (row) UnlockForStep(*row);
+            return;
+        // The closing talks: a chain of panels, then the last row's instruction.
+        case 510:
+        case 511:
+        case 513:
+        case 530:
+            if (row) ShowTalk(row->textKey);
+            ++state;
+            return;
+        case 512:
+            if (panel) panel->ShowKind(kTalkPicture);
+            if (row) ShowTalk(row->textKey);
+            state = 513;
+            return;
+        case 514:
+        case 520:
+        case 531:
+        case 540:
+            if (row && state != 514) ShowTalk(row->textKey);
+            state = 10;
+            return;
+        case 500:
+            m->SetPlayerTired();
+            timer = kRestTime * 60.0f;
+            state = 501;
+            return;
+        case 501:
+            timer -= m->frameTicks;
+            if (timer >= 0.0f) return;
+            Freeze();
+            timer = kStepDelay;
+            state = 502;
+            return;
+        case 502:
+            timer -= seconds;
+            if (timer >= 0.0f) return;
+            if (row) ShowTalk(row->textKey);
+            state = 503;
+            return;
+        case 503:
+        case 550:
+        case 560:
+            if (row) ShowTalk(row->textKey);
+            timer = kStepDelay;
+            state = 1;
+            return;
+        case 1000:
+        case 1010:
+            m->SetLessonBusy();
+            timing = 0;
+            timer = state == 1000 ? kSuccessPause : kFailurePause;
+            m->LockInputAll();
+            m->SetPlayerPutAway();
+            if (state == 1010) m->SetPlayerTired();
+            FreezeCrowd(true);
+            ++state;
+            return;
+        case 1001:
+            timer -= seconds;
+            if (timer >= 0.0f || !row) return;
+            m->LockHeatAll();
+            if (retries == 0) {
+                if (panel) panel->ShowScore(MessageTable::GetText(row->titleKey), rewards[current]);
+                rewards[current] *= 2;
+            } else if (panel) {
+                panel->ShowScoreOnly(rewards[current]);
+            }
+            Advance(false);
+            return;
+        case 1011:
+            timer -= seconds;
+            if (timer >= 0.0f) return;
+            m->LockHeatAll();
+            if (panel) panel->ShowKind(kFailurePicture);
+            state = 1012;
+            return;
+        case 1012:
+            if (row) ShowTalk(row->textKey);
+            state = 1013;
+            return;
+        case 1013:
+            if (window && row) window->OpenQuestion(0, 0, 0, 0, MessageTable::GetText(row->titleKey), 0);
+            state = 1014;
+            return;
+        case 1014:
+            if (window && window->IsBusy()) return;
+            m->ClearPlayerTired();
+            Advance(!window || window->GetChoice() == 0);
+            if (window) window->Close();
+            return;
+        case 2001:
+            HostTrace::Event("BattleLessons::Summary", int(stepsDone), GetRewardExperience());
+            if (fromDojo) {
+                timer = 1.0f;
+            } else {
+                if (panel) panel->ShowValueList(rewards, rowCount);
+                timer = 0.5f;
+            }
+            state = 2002;
+            return;
+        case 2002:
+            timer -= seconds;
+            if (timer >= 0.0f) return;
+            m->ResumeFlow();
+            // The finishing-move prompt's highlight is not built: lesson 1 only
+            // gets the heat level it needs for the finish.
+            if (lesson == 1 && m->GetPlayerHeatLevel() == 0) m->SetPlayerHeatLevel(1);
+            state = 2003;
+            return;
+        case 2003:
+            if (lesson != 1 || !Event(3)) return;
+            timer = 2.0f;
+            state = 2004;
+            return;
+        case 2004:
+            timer -= seconds;
+            if (timer >= 0.0f) return;
+            m->RequestPause();
+            if (row) ShowTalk(row->textKey);
+            state = 2005;
+            return;
+        case 2005:
+        case 2006:
+            if (row) ShowTalk(row->textKey);
+            ++state;
+            return;
+        case 2007:
+            m->RequestResume();
+            state = 2008;
+            return;
+        case 3000:
+            if (SceneManager* sm = GetSceneManager())
+                if (!sm->IsChanging()) {
+                    sm->EndScene(3);
+                    state = 3001;
+                }
+            return;
+        default:
+            if (state >= 100 && state <= 260 && row) RunStep(*row, seconds);
+            return;
+    }
+}
+
+// `seconds` is the host frame's time; the time limit and the rest run on the
+// battle's own (scaled, paused) time.
 void BattleLessons::Update(float seconds) {
+    BattleManager* m = Manager();
+    if (!active || !m) return;
+    if (m->pauseInput && (m->pauseInput->state & BattlePauseInput::kMenuBit)) return;
     if (panel) panel->Update(seconds);
+    if (IsBusy() || state < 0) return;
+    RunScript(seconds);
+    const Row* row = CurrentRow();
+    if (row && row->timeLimit && timing && !IsBusy() && state >= 100 && state <= 260) {
+        timeLeft -= m->frameTicks / 60.0f;
+        if (timeLeft <= 0.0f) Fail();
+        if (m->timeDisplay) m->timeDisplay->SetValue(timeLeft);
+    }
 }
 
 void BattleLessons::Draw() {

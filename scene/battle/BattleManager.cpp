@@ -7,6 +7,7 @@
 #include "host/BattleSetup.h"
 #include "host/BattleSupport.h"
 #include "host/Camera.h"
+#include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
 #include "host/MathBlock.h"
@@ -269,6 +270,10 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
         BattleParameterTable::Load(parameterTable, pack.Data(BattleParameterTable::kEntryKey),
                                    pack.Size(BattleParameterTable::kEntryKey));
 
+    if (lessons && lessons->IsActive())
+        lessons->LoadSteps(static_cast<const uint8_t*>(pack.Data(BattleLessons::kStepTableKey)), pack.Size(BattleLessons::kStepTableKey),
+                           int(BattleSetupPtr ? BattleSetupPtr->U32(BattleSetup::kPracticeWord) : 0));
+
     items = SceneNew<BattleItemUse>();
     if (items) items->Register();
 
@@ -489,7 +494,7 @@ void BattleManager::Update(float ticks) {
     if (padInput) padInput->PreStep();
     frameTicks = running ? (timeScale ? timeScale->Apply(ticks) : ticks) : 0.0f;
 
-    if (lessons) lessons->Update(frameTicks / 60.0f);
+    if (lessons) lessons->Update(FrameClockPtr ? FrameClockPtr->frameSeconds : ticks / 60.0f);
     ClearEventFlags();
     if (bossScript) bossScript->Update(frameTicks);
     UpdateFlow();

@@ -143,6 +143,39 @@ public:
     void RequestPause();
     void RequestResume();
 
+    // Lock switches over the fighters' option words (BattleSwitches.cpp);
+    // the "All" forms touch every present fighter.
+    void SetOptionAll(uint32_t bits, bool on);
+    void SetOption(Fighter* fighter, uint32_t bits, bool on);
+    void LockInputAll() { SetOptionAll(0x1, true); }
+    void UnlockInputAll() { SetOptionAll(0x1, false); }
+    void LockHealthAll() { SetOptionAll(0x2, true); }
+    void UnlockHealthAll() { SetOptionAll(0x2, false); }
+    void LockHealth(Fighter* f) { SetOption(f, 0x2, true); }
+    void LockHeatAll() { SetOptionAll(0x4, true); }
+    void UnlockHeatAll() { SetOptionAll(0x4, false); }
+    void LockHeat(Fighter* f) { SetOption(f, 0x4, true); }
+    void LockStaminaAll() { SetOptionAll(0x8, true); }
+    void UnlockStaminaAll() { SetOptionAll(0x8, false); }
+    void LockStamina(Fighter* f) { SetOption(f, 0x8, true); }
+    void UnlockStamina(Fighter* f) { SetOption(f, 0x8, false); }
+    void LockValuesAll() { SetOptionAll(0x10, true); }
+    void UnlockValuesAll() { SetOptionAll(0x10, false); }
+    void LockValues(Fighter* f) { SetOption(f, 0x10, true); }
+    void ForbidExchangeAll() { SetOptionAll(0x100, true); }
+    void AllowExchangeAll() { SetOptionAll(0x100, false); }
+    void ForbidGrabExchangeAll() { SetOptionAll(0x200, true); }
+    void AllowGrabExchangeAll() { SetOptionAll(0x200, false); }
+    void SetKnockoutGuardAll() { SetOptionAll(0x400, true); }
+    void ClearKnockoutGuardAll() { SetOptionAll(0x400, false); }
+    void SetPlayerTired();
+    void ClearPlayerTired();
+    void SetPlayerPutAway();
+    void SetPlayerHeatLevel(int level);
+    int GetPlayerHeatLevel() const;
+    void SetLowHealth(Fighter* fighter);
+    void SetLessonMode(int value, Fighter* fighter);
+
     // Members, in their fixed order.
     SwitchBlock* switches;
     DebugState* debugState;

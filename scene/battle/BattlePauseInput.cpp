@@ -1,9 +1,12 @@
 #include "scene/battle/BattlePauseInput.h"
 
+#include "host/GameMenu.h"
 #include "host/Pad.h"
 #include "host/Sound.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
+#include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/screen/BattleMenu.h"
 #include "scene/battle/screen/ScreenKeys.h"
 #include "scene/battle/stage/BattleIntro.h"
@@ -37,13 +40,23 @@ void ResyncPad(BattleManager* m) {
 }
 
 bool MenuShown(const BattleManager* m) { return m && m->menu && m->menu->open; }
+
+constexpr uint32_t kRefusalSound = 0xC5493A16;
+// Battles in which START's game menu stays closed.
+bool RefusesGameMenu(const BattleManager* m) {
+    const int id = m && m->startInfo ? m->startInfo->battleId : 0;
+    return id >= 35000 && id <= 35100;
+}
 }  // namespace
 
-// The START game menu comes with hostcore's game menu; SELECT's in-battle
-// menu and the pause requests of the battle parts are served here.
+// START opens hostcore's game menu (its items act through BattleItemUse);
+// SELECT's in-battle menu and the pause requests of the battle parts are
+// served while it is closed.
 void BattlePauseInput::Update() {
     BattleManager* m = BattleManager::Current();
-    if (menuOpen == 0) UpdateMenu(m);
+    UpdateGameMenu(m);
+    if (menuOpen) return;
+    UpdateMenu(m);
     if (state & kPaused) {
         if (state & kRequestResume) {
             SetDuck(1.0f);
@@ -78,5 +91,29 @@ void BattlePauseInput::UpdateMenu(BattleManager* m) {
         state |= kMenuBit;
     } else {
         GetSePlayer()->PlayByKey(ScreenKeys::kSoundCancel);
+    }
+}
+
+void BattlePauseInput::UpdateGameMenu(BattleManager* m) {
+    GameMenu* menu = GetGameMenu();
+    if (menuOpen) {
+        if (menu->IsBusy()) return;
+        // The frame after the menu closed.
+        menuOpen = 0;
+        SetDuck(1.0f);
+        ResyncPad(m);
+        if (m && m->items) m->items->ApplyPending();
+        GetSePlayer()->SetPaused(0);
+        return;
+    }
+    if (!m || menu->IsBusy() || (m->flags & kMenuBlockingFlags) || (m->intro && m->intro->running)) return;
+    if ((state & (kMenusDisabled | kMenuBit)) || !Pad::IsPressed(kPadStart)) return;
+    if (m->CanOpenPauseMenu() && !RefusesGameMenu(m)) {
+        menuOpen = 1;
+        SetDuck(0.2f);
+        GetSePlayer()->SetPaused(1);
+        menu->Open(0);
+    } else {
+        GetSePlayer()->PlayByKey(kRefusalSound);
     }
 }

@@ -27,4 +27,5 @@ public:
 
 private:
     void UpdateMenu(BattleManager* m);
+    void UpdateGameMenu(BattleManager* m);
 };

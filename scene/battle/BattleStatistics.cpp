@@ -7,6 +7,7 @@
 #include "host/GameData.h"
 #include "host/PlayRecords.h"
 #include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -44,7 +45,7 @@ void BattleStatistics::Clear() {
 
 // Least form: only the slots whose tallies exist are filled (the clock, kills,
 // the hit-by-opponent mark, low health, the strikes' hit counters and the
-// longest hit chain); the others stay 0 until the actions keep their tallies
+// longest hit chain, whether an item took effect); the others stay 0 until the actions keep their tallies
 // and the damage record books region damage.
 void BattleStatistics::Fill() {
     Clear();
@@ -55,6 +56,7 @@ void BattleStatistics::Fill() {
     const float* c = m->judge->endClock;
     slots[0] = Slot(int(c[1]) + int(c[2]) * 60 + int(c[3]) * 3600);
     slots[1] = Slot(int(c[2]) + int(c[3]) * 60);
+    slots[9] = !(m->items && m->items->used);
     Fighter* player = m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
     if (player) {
         slots[2] = Slot(player->killCount);

@@ -308,10 +308,14 @@ const ResetCase kResetCases[] = {
          ItemWindowControl::SetItemKind(5, 256);
          GetItemWindow()->Open(new Checker);
          GetItemWindow()->Update(0);
+         ItemWindowControl::SetItemRecord(5, 1, nullptr, nullptr);
+         ItemSystem_SetUsabilityCallback([](int) { return 0; });
+         ItemSystem_SetUseCallback([](int) { return 1; });
      },
      [] {
          return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting() &&
-                ItemWindowControl::Checker() == nullptr && GetItemDefinition(5).kind == 0;
+                ItemWindowControl::Checker() == nullptr && GetItemDefinition(5).kind == 0 &&
+                !ItemWindowControl::HasItemHooks() && ItemSystem_GetItemRecord(5) == nullptr;
      }},
     {"SaveDataDialog",
      [] {

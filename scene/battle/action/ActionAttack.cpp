@@ -5,6 +5,7 @@
 #include "host/Trace.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -188,7 +189,6 @@ void PlayHitFeedback(Fighter* victim, int kind) {
     if (victim && victim->motion) victim->motion->effectEvents.FireHitEffect(spark, true);
 }
 
-// Least form: the item damage factors are not applied (no item factors in the host).
 void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uint32_t kindFlags, float scale) {
     if (!attacker || !victim || !entry) return;
     BattleManager* m = Manager();
@@ -220,6 +220,10 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
         if (IsCounterHit(ActionOf(victim))) f *= skills->GetStrikeDamage(attacker);
     }
     if (m && m->bossScript) f *= m->bossScript->GetHitScale(attacker);
+    if (m && m->items) {
+        if (!armed) f *= m->items->StrikeFactor(attacker, punch);
+        f *= m->items->DamageTakenFactor(victim);
+    }
     const float multiplier = ClampDamageScale(f * GetBattleDamageBonus(attacker) *
                                               BattleParameterTable::GetFloat(kStrikeDamageFactor) * scale);
     const float damage = base * multiplier;

@@ -1,8 +1,13 @@
 #include "scene/battle/action/ActionIntro.h"
 
+#include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/common/StaticInit.h"
+#include "scene/common/battle/BattleQte.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
@@ -16,6 +21,7 @@ void ActionIntro::Start() {
     FighterActionBase::Start();
     introKind = 0;
     done = 0;
+    promptHit = promptHitKind5 = 0;
 }
 
 bool ActionIntro::NearMotionEnd() const {
@@ -23,22 +29,105 @@ bool ActionIntro::NearMotionEnd() const {
     return !m || m->length - m->frame <= kEndTicks;
 }
 
-// Least form: the button prompt of kinds 3 to 5 (and its hit and missed
-// motions) is not built: those kinds are done near their motion's end like
-// kinds 1 and 2; boss 32's effects are not driven.
+bool ActionIntro::MotionEnded() const {
+    const FighterMotion* m = fighter ? fighter->motion : nullptr;
+    return !m || m->IsEnd();
+}
+
+bool ActionIntro::PromptSucceeded() const {
+    BattleManager* m = BattleManager::Current();
+    return m && m->qte && m->qte->success;
+}
+
+void ActionIntro::PlaySetWord(int word) {
+    if (set && fighter && fighter->motion) fighter->motion->Play(set[word], 0, true, nullptr);
+}
+
+void ActionIntro::ApplyHit() {
+    const FighterMotion* m = fighter ? fighter->motion : nullptr;
+    if (m && m->attack.hits[0].part != 0) ActionOuch::ApplyGrappleHit(fighter, fighter->opponent, &m->attack.hits[0]);
+}
+
+// Least form: the camera motions of the prompt's outcome (set words 3 and 6)
+// and boss 32's intro effects are not started.
 void ActionIntro::Update(float dt) {
-    if (!fighter || done) return;
+    if (!fighter) return;
+    if (fighter->GetActionId() == 57)
+        UpdateSecond();
+    else
+        UpdateFirst(dt);
+}
+
+void ActionIntro::UpdateFirst(float dt) {
     const bool timed = introKind == 0 || introKind > 5;
-    if (step == 0) {
-        timer = 0.0f;
-        step = 1;
+    const bool prompted = introKind >= 3 && introKind <= 5;
+    switch (step) {
+        case 0:
+            timer = 0.0f;
+            step = 1;
+            // fall through
+        case 1:
+            if (timed) {
+                timer += dt;
+                if (timer < kPlainTicks) return;
+                done = 1;
+                step = 2;
+            } else if (!prompted) {
+                if (!NearMotionEnd()) return;
+                done = 1;
+                if (fighter->motion) fighter->motion->SetNoBlendOnce();
+                step = 2;
+            } else if (fighter->motion && fighter->motion->PassedFrame(fighter->motion->attack.frameD)) {
+                static constexpr unsigned kButtons[4] = {0x2000, 0x4000, 0x1000, 0x8000};
+                BattleManager* m = BattleManager::Current();
+                const float seconds = PromptSeconds(m && m->startInfo ? m->startInfo->introPromptTime : 0.0f);
+                if (m && m->qte) m->qte->Start(kButtons[BattleRandomInt(4)], true, seconds);
+                step = 3;
+            }
+            return;
+        case 3:
+            if (!MotionEnded()) return;
+            if (PromptSucceeded()) {
+                PlaySetWord(4);
+                (introKind == 5 ? promptHitKind5 : promptHit) = 1;
+            } else {
+                PlaySetWord(7);
+            }
+            step = 4;
+            return;
+        case 4:
+            ApplyHit();
+            if (!NearMotionEnd()) return;
+            done = 1;
+            step = 5;
+            return;
+        default:
+            return;
     }
-    if (timed) {
-        timer += dt;
-        if (timer >= kPlainTicks) done = 1;
-    } else if (NearMotionEnd()) {
-        done = 1;
-        if (fighter->motion) fighter->motion->SetNoBlendOnce();
+}
+
+void ActionIntro::UpdateSecond() {
+    const bool prompted = introKind >= 3 && introKind <= 5;
+    switch (step) {
+        case 0:
+            if (!prompted) {
+                if (!NearMotionEnd()) return;
+                done = 1;
+                if (fighter->motion) fighter->motion->SetNoBlendOnce();
+                step = 1;
+                return;
+            }
+            if (!MotionEnded()) return;
+            PlaySetWord(PromptSucceeded() ? 5 : 8);
+            step = 2;
+            return;
+        case 2:
+            ApplyHit();
+            if (!NearMotionEnd()) return;
+            done = 1;
+            step = 3;
+            return;
+        default:
+            return;
     }
-    if (done) step = 2;
 }

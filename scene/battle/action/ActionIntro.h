@@ -11,6 +11,12 @@ public:
     static constexpr float kPlainTicks = 165.0f;
     // Kinds 1 and 2 are done this close to their motion's end.
     static constexpr float kEndTicks = 15.0f;
+    // The prompt of kinds 3..5 lasts at least this long (seconds) when the
+    // start information asks for less than kShortestPrompt.
+    static constexpr float kDefaultPrompt = 1.5f;
+    static constexpr float kShortestPrompt = 0.1f;
+    // The prompt time in seconds for the start information's value.
+    static float PromptSeconds(float requested) { return requested < kShortestPrompt ? kDefaultPrompt : requested; }
 
     void Update(float step) override;
     const char* GetName() override;
@@ -25,7 +31,17 @@ public:
     const uint32_t* set = nullptr;  // the happen record, when there is one
     uint8_t done = 0;
     float timer = 0.0f;
+    uint8_t promptHit = 0;
+    uint8_t promptHitKind5 = 0;
 
 private:
     bool NearMotionEnd() const;
+    bool MotionEnded() const;
+    void UpdateFirst(float dt);
+    void UpdateSecond();
+    // Plays motion set word `word` from the common pack.
+    void PlaySetWord(int word);
+    // The hit of the motion's first entry on the opponent while it is used.
+    void ApplyHit();
+    bool PromptSucceeded() const;
 };

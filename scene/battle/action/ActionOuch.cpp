@@ -6,6 +6,8 @@
 #include "host/Sound.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleItemUse.h"
+#include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleMath.h"
@@ -267,9 +269,8 @@ int ActionOuch::RollReactionLevel(int level) {
     return n;
 }
 
-// Least form: the special start conditions (whether this fighter may be
-// knocked out) are not built; the motion keeps no finished mark and the
-// effect manager no final-blow byte.
+// Least form: the motion keeps no finished mark and the effect manager no
+// final-blow byte.
 void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
     Fighter* f = fighter;
     BattleManager* m = Manager();
@@ -278,6 +279,7 @@ void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
     if (attacker && f->IsTeammate(attacker)) return;
     if (f->optionWord && (f->optionWord->bits & kOptionNeedsMark) && !(f->flags & kFighterReactionMark)) return;
     if (f->IsBoss() && m && (m->flags & kBossNoKnockout)) return;
+    if (m && m->specialConditions && !m->specialConditions->CanBeKnockedOut(f)) return;
 
     f->flags |= kFighterOut;
     if (f->heat) f->heat->Add(-10000.0f);
@@ -320,7 +322,6 @@ bool ActionOuch::TryInjuryHandOver(Fighter* f, int slot) {
     return true;
 }
 
-// Least form: the item factors are not applied (1).
 bool ActionOuch::ApplyGrappleHit(Fighter* attacker, Fighter* victim, const AttackHit* entry) {
     if (!attacker || !victim || !entry || !victim->motion || !victim->motion->PassedFrame(entry->start)) return false;
     BattleManager* m = Manager();
@@ -337,6 +338,8 @@ bool ActionOuch::ApplyGrappleHit(Fighter* attacker, Fighter* victim, const Attac
         if (skills) s *= skills->GetThrowDamage(attacker);
         if (difficulty) s *= difficulty->GetEnemyLevelFactor4(attacker);
     }
+    if (m && m->items)
+        s *= m->items->ThrowFactor(attacker, attacker->GetActionId() == 51) * m->items->DamageTakenFactor(victim);
     if (skills) s *= skills->GetLowHealthBonus(attacker) * skills->GetDamageTaken(victim);
     s *= GetBattleDamageBonus(attacker) * BattleParameterTable::GetFloat(kThrowDamageFactor);
     ActionOuch* record = RecordOf(victim);
@@ -385,10 +388,9 @@ bool ActionOuch::InWallWindow() const {
 }
 
 bool ActionOuch::CrashThroughAllowed() const {
-    // Least form: the limit battles' conditions keep no entry that forbids a
-    // crash yet (their own test answers true when no entry decides).
     BattleManager* m = Manager();
     if (!m || m->GetBossId() != 0) return false;
+    if (m->specialConditions && !m->specialConditions->CanBeWallCrashed(fighter)) return false;
     const int battle = m->startInfo ? m->startInfo->battleId : 0;
     return battle != 10001 && battle != 10240 && battle != 10250;
 }

@@ -3,6 +3,7 @@
 #include "host/Motion.h"
 #include "host/IconDisplay.h"
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/fighter/BattleSkills.h"
@@ -151,8 +152,6 @@ float FighterDamageLog::RegionFactor(int region) const {
     return 1.0f;
 }
 
-// Least form: the items' region protection is not applied (1; no item
-// factors in the host).
 float FighterDamageLog::Book(int region, bool forced, float amount) {
     if (region < 1 || region > kRegions || !fighter) return 0.0f;
     if (fighter->optionWord && (fighter->optionWord->bits & kOptionForcedRegionDamage) && !forced) return 0.0f;
@@ -171,6 +170,11 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
         if (m && m->bossScript) {
             gain *= m->bossScript->GetWeakPointScale(fighter, region);
             m->bossScript->AddWeakPointGain(fighter, region, gain);
+        }
+        // The fighter's own protection, and the active items' on the item fighter.
+        if (m && m->items) {
+            gain *= m->items->GetFighterRegionFactor(fighter, region);
+            if (m->items->GetFighter() == fighter) gain *= m->items->GetRegionDamageFactor(region);
         }
         float v = g.value + gain;
         if (v >= 25.0f && skills && skills->HasRegionGuard(fighter, region)) v = g.value > 25.0f ? g.value : 25.0f;

@@ -4,6 +4,7 @@
 #include "host/PlayerData.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -41,6 +42,7 @@ void FighterHealth::SetUp(Fighter* f) {
     } else {
         maximum = current = r.health;
     }
+    if (m->specialConditions) current = m->specialConditions->ScaleStartHealth(f, current);
     // A maximum of 0 or less (no health given) counts as the current health,
     // so the ratio stays defined; the current never exceeds the maximum.
     if (maximum <= 0.0f) maximum = current;

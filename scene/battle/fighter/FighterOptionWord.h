@@ -11,6 +11,11 @@ enum FighterOption : uint32_t {
     kOptionKeepHeat = 0x4,             // heat does not change
     kOptionKeepStamina = 0x8,          // stamina does not change
     kOptionForcedRegionDamage = 0x10,  // region damage is booked only when forced
+    kOptionForcedTired = 0x40,         // the walk stays out of breath
+    kOptionPutAway = 0x80,             // the walk puts the held weapon away once
+    kOptionNoExchange = 0x100,         // no exchange of blows
+    kOptionNoGrabExchange = 0x200,     // no grab exchange
+    kOptionKnockoutGuard = 0x400,      // knocked out only while it carries the reaction mark
 };
 
 class FighterOptionWord {

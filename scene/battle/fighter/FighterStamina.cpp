@@ -1,5 +1,7 @@
 #include "scene/battle/fighter/FighterStamina.h"
 
+#include "scene/battle/BattleItemUse.h"
+#include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -30,14 +32,22 @@ constexpr int kFixedStaminaBattle = 20163;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-float LossFactor(const Fighter* f) { return (f && f->abilities) ? f->abilities->StaminaLoss() : 1.0f; }
+// The fighter's loss factor, with the active items' guard on the item
+// fighter and the special conditions' scaling of its side.
+float LossFactor(const Fighter* f) {
+    float factor = (f && f->abilities) ? f->abilities->StaminaLoss() : 1.0f;
+    BattleManager* m = BattleManager::Current();
+    if (m && m->items && f && m->items->GetFighter() == f) factor *= m->items->GetStaminaFactor();
+    return m && m->specialConditions ? m->specialConditions->ScaleStaminaLoss(f, factor) : factor;
+}
 }  // namespace
 
 void FighterStamina::SetUp(Fighter* f) {
     fighter = f;
     BattleManager* m = BattleManager::Current();
-    // Least form: the stamina item factor is not applied (1).
-    current = baseMaximum = currentMaximum = 100.0f * (f && m && m->skillTable ? m->skillTable->GetStaminaFactor(f) : 1.0f);
+    current = baseMaximum = currentMaximum = 100.0f *
+                                             (f && m && m->skillTable ? m->skillTable->GetStaminaFactor(f) : 1.0f) *
+                                             (m && m->items ? m->items->GetStaminaMaxFactor(f) : 1.0f);
     ratio = 1.0f;
     lastActionDrain = warningTimer = 0.0f;
     lowMark = tiredMark = changeMark = veryLowMark = slowRefill = 0;
@@ -52,6 +62,7 @@ float FighterStamina::Change(float delta) {
         (fighter && fighter->optionWord && (fighter->optionWord->bits & kOptionKeepStamina)))
         delta = 0.0f;
     if (delta < 0.0f && fighter && m && m->skillTable && m->skillTable->HasStaminaGuard(fighter)) delta = 0.0f;
+    if (delta < 0.0f && m && m->specialConditions && m->specialConditions->HasCondition7(fighter)) delta = 0.0f;
     const float smallest = float(BattleParameterTable::GetInt(kSmallestMaximum));
     if (delta < 0.0f) {
         const float shrink = -delta * BattleParameterTable::GetFloat(kMaximumShare);

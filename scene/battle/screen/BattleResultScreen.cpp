@@ -518,7 +518,7 @@ void BattleResultScreen::OpenExplanation(const uint32_t* keys, const int* lines,
 void BattleResultScreen::RestoreParts() {
     BattleManager* m = BattleManager::Instance();
     for (int part = 0; part < 4; ++part) {
-        if (m && m->items) m->items->RestorePart(part, 100);
+        if (m && m->items) m->items->HealRegion(part, 100);
         damageIcons->HideSlot(part);
     }
     GetSePlayer()->PlayByKey(kSoundRestore);

@@ -206,6 +206,12 @@ class LessonBattleTest : public BattleSceneTest, public ::testing::WithParamInte
 
 TEST_P(LessonBattleTest, LessonBattlesLoadTheirScreen) {
     BattleSetupPtr->SetS32(BattleSetup::kBattleId, GetParam().battleId);
+    // A step table with one row of each lesson: a lesson without rows is none.
+    std::vector<uint8_t> steps(8 + 4 * 32, 0);
+    WriteU32LE(steps.data(), 4);
+    WriteU32LE(steps.data() + 4, 32);
+    for (int i = 0; i < 4; ++i) steps[8 + 32 * i + 28] = uint8_t(i + 1);
+    AddResource(0xF710B6F1, MakePack({{BattleLessons::kStepTableKey, steps}}));
     Enter();
     EXPECT_EQ(manager_->lessonBattle, GetParam().lesson ? 1 : 0);
     EXPECT_EQ(manager_->lessons->IsActive(), GetParam().lesson);

@@ -7,6 +7,7 @@
 # the multipliers those the bonus list chose; the battle then asks to leave
 # (EndScene 3) once the screen has closed.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ResultGains.cmake)
 foreach(v HOSTCORE DISC OUT SRC)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_result.cmake: -D${v}= is required")
@@ -39,27 +40,7 @@ road_expect_in_order(events "the result screen's"
 
 # The judge's values (experience, style experience, money) and the three
 # multipliers (category, level, factor).
-foreach(line ${events})
-  if(line MATCHES "BattleResultScreen::Open\",\"args\":\\[([0-9]+),([0-9]+),([0-9]+)\\]")
-    set(gain_0 ${CMAKE_MATCH_1})
-    set(gain_1 ${CMAKE_MATCH_2})
-    set(gain_2 ${CMAKE_MATCH_3})
-  elseif(line MATCHES "BattleResultScreen::Multiplier\",\"args\":\\[([0-2]),([0-9]+),([0-9]+)(\\.([0-9]+))?\\]")
-    # The factor as the trace prints a float (1.39999998): rounded to tenths.
-    set(k ${CMAKE_MATCH_1})
-    set(level_${k} ${CMAKE_MATCH_2})
-    set(whole ${CMAKE_MATCH_3})
-    string(SUBSTRING "${CMAKE_MATCH_5}0000" 0 4 frac)
-    string(REGEX REPLACE "^0+([0-9])" "\\1" frac "${frac}")
-    math(EXPR m10_${k} "(${whole} * 10000 + ${frac} + 500) / 1000")
-  endif()
-endforeach()
-foreach(k 0 1 2)
-  if(NOT DEFINED gain_${k} OR NOT DEFINED m10_${k})
-    message(FATAL_ERROR "the trace lacks the gains or multiplier ${k}:\n${events}")
-  endif()
-  math(EXPR total_${k} "${gain_${k}} + (${gain_${k}} * (${m10_${k}} - 10) + 5) / 10")
-endforeach()
+result_screen_gains(events)
 # The sample fight earns something in every category but style: a quick
 # knockout raises experience, the knockout money.
 if(gain_0 EQUAL 0 OR gain_2 EQUAL 0 OR m10_0 LESS_EQUAL 10 OR m10_2 LESS_EQUAL 10)
@@ -67,14 +48,6 @@ if(gain_0 EQUAL 0 OR gain_2 EQUAL 0 OR m10_0 LESS_EQUAL 10 OR m10_2 LESS_EQUAL 1
                       "multipliers ${m10_0} ${m10_1} ${m10_2} tenths)")
 endif()
 
-# A record field, 0 when the records leave it out (zero values are not written).
-function(record_value json out)
-  string(JSON v ERROR_VARIABLE missing GET "${json}" PlayerData ${ARGN})
-  if(missing)
-    set(v 0)
-  endif()
-  set(${out} ${v} PARENT_SCOPE)
-endfunction()
 file(READ ${OUT}/before.json before)
 file(READ ${OUT}/after.json after)
 record_value("${before}" exp_before track_exp)

@@ -1,0 +1,55 @@
+# Lesson 0 on the sample disc (config/start_info_lesson0.xml read as the
+# start file through --disc-file: battle id 10100, the player against one
+# computer enemy; SRC/lesson.pad; a fixed seed). The pad script takes the
+# lesson, closes its panels, lands the three strikes of step 0 and wins the
+# fight of the last step; the result screen then runs to its end:
+# - both steps are counted (3 strikes, then the won fight) and the fight is
+#   won by knockout;
+# - the lesson's summary counts both steps and 110 experience (3 x 10
+#   doubled, no retry, and 50 for the fight), the judge's experience holds
+#   it and the player record read back holds what the result screen paid;
+# - the battle asks to leave (EndScene 3).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ResultGains.cmake)
+foreach(v HOSTCORE DISC OUT SRC)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_lesson.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+set(start config/start_info.xml=${DISC}/config/start_info_lesson0.xml)
+
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --disc-file ${start} --records-out ${OUT}/before.json)
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
+         --disc-file ${start} --trace ${OUT}/lesson.jsonl --records-out ${OUT}/after.json)
+if(NOT console MATCHES "lesson: step 0 done \\(3 successes\\)" OR NOT console MATCHES "lesson: step 1 done \\(1 successes\\)")
+  message(FATAL_ERROR "the lesson's steps were not both counted:\n${console}")
+endif()
+if(NOT console MATCHES "battle: the player's side won by knockout")
+  message(FATAL_ERROR "the lesson's fight was not won:\n${console}")
+endif()
+if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+  message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
+endif()
+
+file(STRINGS ${OUT}/lesson.jsonl events
+     REGEX "\"op\":\"(BattleLessons::Summary|BattleResultScreen::Open|BattleResultScreen::Multiplier|SceneManager::EndScene)\"")
+road_expect_in_order(events "the lesson's end"
+  "\"BattleLessons::Summary\",\"args\":.2,110."
+  "\"BattleResultScreen::Open\""
+  "\"SceneManager::EndScene\",\"args\":.3.")
+# The judge's experience (the screen's first gain) holds the lesson's 110;
+# the player record gains it with the screen's bonus.
+result_screen_gains(events)
+if(gain_0 LESS 110)
+  message(FATAL_ERROR "the judge's experience ${gain_0} lacks the lesson's 110")
+endif()
+file(READ ${OUT}/before.json before)
+file(READ ${OUT}/after.json after)
+record_value("${before}" exp_before track_exp)
+record_value("${after}" exp_after track_exp)
+math(EXPR want "${exp_before} + ${total_0}")
+if(NOT exp_after EQUAL want)
+  message(FATAL_ERROR "experience in the player record: ${exp_after}, expected ${want} "
+                      "(before ${exp_before}, gain ${gain_0}, multiplier ${m10_0} tenths)")
+endif()

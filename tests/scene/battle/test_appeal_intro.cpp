@@ -1,0 +1,106 @@
+// The taunt's heat and count, and the intro action's button prompt.
+#include <gtest/gtest.h>
+
+#include "common/bytes/Bytes.h"
+#include "host/TimerRing.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionAppeal.h"
+#include "scene/battle/action/ActionIntro.h"
+#include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
+#include "scene/common/battle/BattleQte.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+class AppealTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        EnterLoaded();
+        ASSERT_FALSE(HasFailure());
+        player_ = FighterAt(0);
+        appeal_ = player_->action->appeal;
+        // A gauge that moves: every factor 1, a maximum of 900.
+        uint8_t* t = manager_->parameterTable;
+        for (size_t off = 0; off < 96; off += 4) WriteF32LE(t + off, 1.0f);
+        for (size_t off : {156, 160, 164, 168}) WriteF32LE(t + off, 1.0f);
+        WriteS32LE(t + 148, 900);
+        player_->abilities->bonus[kAbilityHeat] = 1;
+        player_->heat->SetUp(player_);
+        player_->heat->value = 0.0f;
+    }
+    // Into the taunt and through its three uncancellable steps.
+    void StartTaunt() {
+        player_->action->ChangeActionLocked(70);
+        for (int i = 0; i < 3; ++i) appeal_->Update(1.0f);
+        ASSERT_EQ(appeal_->step, 3);
+        player_->motion->attack.hits[0].heat = 40;
+    }
+    void EndMotion() { player_->motion->flags |= kMotionEnded; }
+    Fighter* player_ = nullptr;
+    ActionAppeal* appeal_ = nullptr;
+};
+
+TEST_F(AppealTest, ACompletedTauntCountsAndGainsLessEachTime) {
+    StartTaunt();
+    EndMotion();
+    appeal_->Update(1.0f);
+    EXPECT_EQ(appeal_->appealCount, 1);
+    const float first = player_->heat->value;
+    EXPECT_GT(first, 0.0f);
+    EXPECT_NE(player_->GetActionId(), 70);  // handed over at the motion's end
+
+    StartTaunt();
+    EndMotion();
+    appeal_->Update(1.0f);
+    EXPECT_EQ(appeal_->appealCount, 2);
+    EXPECT_LT(player_->heat->value - first, first);
+}
+
+TEST_F(AppealTest, ATauntCutByAnAttackGainsNothingAndDoesNotCount) {
+    StartTaunt();
+    player_->pad->held = player_->pad->pressed = FighterCommandInput::kPunch;
+    appeal_->Update(1.0f);  // the press is taken on its release
+    player_->pad->held = player_->pad->pressed = 0;
+    appeal_->Update(1.0f);
+    EXPECT_NE(player_->GetActionId(), 70);
+    EndMotion();
+    appeal_->Update(1.0f);
+    EXPECT_EQ(appeal_->appealCount, 0);
+    EXPECT_FLOAT_EQ(player_->heat->value, 0.0f);
+}
+
+TEST(IntroPrompt, ShortPromptTimesTakeOneAndAHalfSeconds) {
+    const struct {
+        float requested, seconds;
+    } cases[] = {{0.05f, 1.5f}, {0.0f, 1.5f}, {-1.0f, 1.5f}, {0.1f, 0.1f}, {2.0f, 2.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(ActionIntro::PromptSeconds(c.requested), c.seconds) << c.requested;
+}
+
+TEST_F(AppealTest, APromptedIntroStartsThePromptPastItsFrame) {
+    Fighter* f = FighterAt(1);
+    ActionIntro* intro = f->action->intro;
+    manager_->startInfo->introPromptTime = 0.05f;
+    f->action->ChangeActionLocked(56);
+    intro->SetIntro(3, nullptr);
+    f->motion->attack.frameD = 10;
+    f->motion->prevFrame = 5.0f;
+    f->motion->frame = 8.0f;
+    intro->Update(1.0f);
+    EXPECT_EQ(intro->step, 1);  // not yet past frame 10
+    EXPECT_FALSE(manager_->qte->IsActive());
+    f->motion->prevFrame = 8.0f;
+    f->motion->frame = 11.0f;
+    intro->Update(1.0f);
+    EXPECT_EQ(intro->step, 3);
+    ASSERT_TRUE(manager_->qte->IsActive());
+    ASSERT_NE(manager_->qte->ring, nullptr);
+    EXPECT_NEAR(manager_->qte->ring->Remaining(), 1.5f - BattleQte::kGraceSeconds, 1e-5f);
+}
+
+}  // namespace

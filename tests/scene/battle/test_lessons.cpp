@@ -1,0 +1,260 @@
+// The lessons' step script over a real battle: the step table reader, the
+// question at the start, counting, rewards, the holding steps and the dojo.
+// The script is driven with hand-set event flags; the lesson screen is taken
+// away so no panel waits for CIRCLE (the screen has tests of its own).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "host/BattleSetup.h"
+#include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SoundControl.h"
+#include "scene/battle/BattleLessons.h"
+#include "scene/battle/ai/FighterAi.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/screen/BattleLessonPanel.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+constexpr uint32_t kDataPack = 0xF710B6F1;
+
+struct StepRow {
+    uint8_t lessonNo, stepNo, kind, count;
+    uint16_t reward, timeLimit;
+};
+
+std::vector<uint8_t> StepTable(const std::vector<StepRow>& rows, uint32_t rowSize = 32, int extraCount = 0) {
+    std::vector<uint8_t> bytes(8 + rows.size() * 32, 0);
+    WriteU32LE(bytes.data(), uint32_t(rows.size() + extraCount));
+    WriteU32LE(bytes.data() + 4, rowSize);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint8_t* p = bytes.data() + 8 + 32 * i;
+        WriteU32LE(p, 0x100 + uint32_t(i));
+        WriteU16LE(p + 24, rows[i].reward);
+        WriteU16LE(p + 26, rows[i].timeLimit);
+        p[28] = rows[i].lessonNo;
+        p[29] = rows[i].stepNo;
+        p[30] = rows[i].kind;
+        p[31] = rows[i].count;
+    }
+    return bytes;
+}
+
+// Lesson 0: three strikes (kind 1), a 3-second walk with the lock (kind 7),
+// an out-of-range kind, then the fight; a row of lesson 1 after them.
+const std::vector<StepRow> kRows = {
+    {1, 1, 1, 2, 10, 0}, {1, 2, 7, 3, 5, 0}, {1, 3, 20, 1, 5, 0}, {1, 4, 0, 1, 50, 0}, {2, 1, 0, 1, 50, 0},
+};
+
+TEST(LessonStepTable, ReaderChecksTheEntryAndFindsTheDojoStep) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> table;
+        int lessonBattle;
+        int practice;
+        bool loaded;
+        int rowCount, first;
+    };
+    const Case cases[] = {
+        {"lesson 0", StepTable(kRows), 10100, 0, true, 4, 0},
+        {"lesson 1 starts at its own first row", StepTable(kRows), 10110, 0, true, 1, 0},
+        {"row size 16", StepTable(kRows, 16), 10100, 0, false, 0, 0},
+        {"count beyond the entry", StepTable(kRows, 32, 1), 10100, 0, false, 0, 0},
+        {"truncated header", std::vector<uint8_t>(6, 0), 10100, 0, false, 0, 0},
+        {"no row of the lesson", StepTable(kRows), 10210, 0, false, 0, 0},
+        {"dojo practice kind 7", StepTable(kRows), 39810, 7, true, 4, 1},
+        {"dojo practice matching no row", StepTable(kRows), 39810, 12, true, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleLessons lessons;
+        lessons.Select(c.lessonBattle);
+        EXPECT_EQ(lessons.LoadSteps(c.table.data(), uint32_t(c.table.size()), c.practice), c.loaded);
+        EXPECT_EQ(lessons.IsActive(), c.loaded);
+        EXPECT_EQ(lessons.rowCount, c.rowCount);
+        if (c.loaded) {
+            EXPECT_EQ(lessons.current, c.first);
+        }
+        lessons.Release();
+    }
+}
+
+class LessonTest : public BattleSceneTest {
+protected:
+    void EnterLesson(int battleId, int practice = 0) {
+        BattleSetupPtr->SetS32(BattleSetup::kBattleId, battleId);
+        BattleSetupPtr->SetS32(BattleSetup::kPracticeWord, practice);
+        AddResource(kDataPack, MakePack({{BattleLessons::kStepTableKey, StepTable(kRows)}}));
+        EnterLoaded();
+        ASSERT_FALSE(HasFailure());
+        lessons_ = manager_->lessons;
+        ASSERT_NE(lessons_, nullptr);
+        ASSERT_TRUE(lessons_->IsActive());
+        SceneDelete(lessons_->panel);
+    }
+
+    // One lesson update with the given events of the previous frame.
+    void Step(std::initializer_list<int> events, float seconds = 1.0f / 60) {
+        for (int i = 0; i < kBattleEventFlagCount; ++i) manager_->eventFlags[i] = 0;
+        for (int e : events) manager_->eventFlags[e] = 1;
+        manager_->frameTicks = seconds * 60.0f;
+        lessons_->Update(seconds);
+    }
+
+    // Past the question (first choice) into step `row`'s counting state.
+    void StartStep(int row) {
+        lessons_->current = uint8_t(row);
+        lessons_->state = 11;
+        Step({});
+    }
+
+    uint32_t Options(int slot) { return FighterAt(slot)->optionWord->bits; }
+
+    BattleLessons* lessons_ = nullptr;
+};
+
+TEST_F(LessonTest, DecliningAtTheStartPays400AndUnfreezesTheFight) {
+    EnterLesson(10100);
+    Step({0});
+    EXPECT_EQ(lessons_->state, 20);
+    EXPECT_TRUE(MessageWindowControl::IsOpen());
+    EXPECT_EQ(Options(0) & 0x31Fu, 0x31Fu);  // frozen while asked
+    EXPECT_TRUE(manager_->flags & kBattleLessonBusy);
+
+    ASSERT_TRUE(MessageWindowControl::Answer(1));
+    Step({});
+    EXPECT_EQ(lessons_->state, -1);
+    EXPECT_EQ(lessons_->GetRewardExperience(), 400);
+    EXPECT_EQ(Options(0) & 0x31Fu, 0u);
+    EXPECT_EQ(Options(1) & 0x31Fu, 0u);
+    EXPECT_FALSE(manager_->flags & kBattleLessonBusy);
+    Step({1, 4});  // nothing counts any more
+    EXPECT_EQ(lessons_->GetRewardExperience(), 400);
+}
+
+TEST_F(LessonTest, AcceptingRunsTheFirstStepWithInputUnlocked) {
+    EnterLesson(10100);
+    Step({0});
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    for (int i = 0; i < 6 && lessons_->state != 110; ++i) Step({});
+    ASSERT_EQ(lessons_->state, 110);
+    EXPECT_EQ(Options(0) & 0x1u, 0u);
+    EXPECT_EQ(Options(0) & kOptionForcedRegionDamage, kOptionForcedRegionDamage);  // the player keeps it
+    EXPECT_EQ(Options(0) & 0x6u, 0x6u);  // health and heat stay locked before step 4 of lesson 0
+    EXPECT_EQ(FighterAt(1)->ai->lessonValue, 1);
+}
+
+TEST_F(LessonTest, StepDoneWithoutRetryPaysDoubleAndWithRetrySingle) {
+    EnterLesson(10100);
+    for (int retries : {0, 1}) {
+        SCOPED_TRACE(retries);
+        StartStep(0);
+        lessons_->retries = retries;
+        Step({4});
+        Step({});  // no event: no count
+        EXPECT_EQ(lessons_->successes, 1);
+        Step({6, 9});  // one success per frame however many strikes
+        EXPECT_EQ(lessons_->successes, 2);
+        EXPECT_EQ(lessons_->state, 1000);
+        Step({});
+        EXPECT_EQ(Options(0) & 0x1u, 0x1u);
+        for (int i = 0; i < 2; ++i) Step({}, 1.0f);  // the success pause
+        EXPECT_EQ(lessons_->rewards[0], retries == 0 ? 40 : 20);
+        EXPECT_EQ(lessons_->current, 1);
+        EXPECT_EQ(lessons_->state, 550);  // a strike step leads to its talk
+    }
+}
+
+TEST_F(LessonTest, HoldingThreeSecondsCountsEachSecondWithTheCueInTheFirstTwo) {
+    EnterLesson(10100);
+    StartStep(1);
+    ASSERT_EQ(lessons_->state, 170);
+    std::vector<int> counts;
+    std::vector<int> cues;  // the lesson update is the only sound in these frames
+    for (int i = 0; i < 6; ++i) {
+        const size_t before = SoundControl::PlayedCues().size();
+        Step({14}, 0.5f);
+        counts.push_back(lessons_->successes);
+        cues.push_back(int(SoundControl::PlayedCues().size() - before));
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 2, 2, 3}));
+    EXPECT_EQ(cues, (std::vector<int>{0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(lessons_->state, 1000);
+    EXPECT_EQ(lessons_->rewards[1], 5);
+
+    StartStep(1);
+    Step({14}, 0.9f);
+    Step({}, 0.9f);  // let go: the time held stays, nothing counts
+    EXPECT_EQ(lessons_->successes, 0);
+    Step({14}, 0.2f);
+    EXPECT_EQ(lessons_->successes, 1);
+}
+
+TEST_F(LessonTest, StepKindOutsideTheTableCountsNothing) {
+    EnterLesson(10100);
+    StartStep(2);
+    std::initializer_list<int> all = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+    for (int i = 0; i < 3; ++i) Step(all);
+    EXPECT_EQ(lessons_->successes, 0);
+    EXPECT_EQ(lessons_->rewards[2], 0);
+}
+
+TEST_F(LessonTest, WinningTheLastStepStopsTheFlowAndSumsTheRewards) {
+    EnterLesson(10100);
+    lessons_->rewards[0] = 40;
+    StartStep(3);
+    EXPECT_EQ(Options(0) & 0x31Du, 0u);  // the fight step: everything free but the player's health
+    EXPECT_EQ(Options(0) & 0x2u, 0x2u);
+    Step({1});
+    EXPECT_TRUE(manager_->flags & kBattleFlowStopped);
+    EXPECT_EQ(lessons_->rewards[3], 50);
+    for (int i = 0; i < 3; ++i) Step({}, 0.4f);
+    EXPECT_FALSE(manager_->flags & kBattleFlowStopped);
+    EXPECT_EQ(lessons_->GetRewardExperience(), 90);
+}
+
+TEST_F(LessonTest, FromTheDojoTheRequestedStepRunsAndTheSceneEndsAfterIt) {
+    EnterLesson(39810, 7);
+    EXPECT_EQ(lessons_->current, 1);
+    Step({0});
+    EXPECT_EQ(lessons_->state, 1);  // no question from the dojo
+    EXPECT_FALSE(MessageWindowControl::IsOpen());
+    for (int i = 0; i < 4 && lessons_->state != 170; ++i) Step({}, 0.6f);
+    ASSERT_EQ(lessons_->state, 170);
+    for (int i = 0; i < 4; ++i) Step({14}, 1.0f);
+    ASSERT_EQ(lessons_->state, 1001);
+    const int before = SceneManagerControl::EndRequests();
+    for (int i = 0; i < 4; ++i) Step({}, 1.0f);
+    EXPECT_EQ(lessons_->state, 3001);
+    EXPECT_EQ(SceneManagerControl::EndRequests(), before + 1);
+    EXPECT_EQ(SceneManagerControl::Transition(), 3);
+    EXPECT_EQ(lessons_->GetRewardExperience(), 0);  // the dojo pays nothing here
+}
+
+TEST_F(LessonTest, LockSwitchesTouchOnlyPresentFightersAndThePlayer) {
+    EnterLesson(10100);
+    for (int slot = 0; slot < 4; ++slot) {
+        if (FighterAt(slot)->optionWord) FighterAt(slot)->optionWord->bits = 0;
+    }
+    manager_->LockInputAll();
+    manager_->SetKnockoutGuardAll();
+    manager_->SetPlayerTired();
+    EXPECT_EQ(Options(0), 0x441u);
+    EXPECT_EQ(Options(1), 0x401u);
+    for (int slot : {2, 3})
+        if (FighterAt(slot)->optionWord) {
+            EXPECT_EQ(FighterAt(slot)->optionWord->bits, 0u) << slot;
+        }
+    manager_->UnlockInputAll();
+    manager_->ClearPlayerTired();
+    EXPECT_EQ(Options(0), 0x400u);
+    manager_->SetLessonMode(3, nullptr);  // nothing for no fighter
+    manager_->SetLessonMode(3, FighterAt(1));
+    EXPECT_EQ(FighterAt(1)->ai->lessonValue, 3);
+}
+
+}  // namespace
