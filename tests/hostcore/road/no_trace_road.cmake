@@ -1,7 +1,7 @@
 # A run without recording ends as the same run with it: the runner's lines,
 # its console (--verbose, the battle's result line included) and the records
 # written back are the same byte for byte; the recorded run's trace holds the
-# host's calls, the other writes none.
+# host's calls (it is removed once checked).
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DNAME=<name> -DEXPECT=<regex> -DARGS=<runner args> -P no_trace_road.cmake
 #
@@ -40,3 +40,5 @@ file(STRINGS ${base}.jsonl draws LIMIT_COUNT 1 REGEX "\"op\":\"(Layout|CSE|Graph
 if(NOT draws)
   message(FATAL_ERROR "the recorded run's trace holds no host call: ${base}.jsonl")
 endif()
+# Nothing more is read from the trace (tens of megabytes for the fight).
+file(REMOVE ${base}.jsonl)
