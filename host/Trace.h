@@ -118,6 +118,9 @@ struct Ring {
     size_t slot = 0;       // next % capacity, kept so that a record needs no division
     uint64_t written = 0;  // records before this one are in the file (or need not be)
     uint32_t frame = 0;
+    // Off: host operations are counted but not kept (a run measured for its
+    // own cost); scene events are kept either way, the runner reads them.
+    bool recording = true;
 };
 extern Ring g_ring;
 // The ring's first use, and a full ring with a file behind it.
@@ -167,12 +170,15 @@ OpInfo* EventInfo(const char* name);
 
 template <typename... A>
 inline void Call(OpSite& site, const A&... a) {
-    Record(site.info, a...);
+    if (g_ring.recording)
+        Record(site.info, a...);
+    else
+        ++site.info->count;
 }
 
 template <typename T, typename... A>
 inline T Return(OpSite& site, T def, const A&... a) {
-    Record(site.info, a...);
+    Call(site, a...);
     if (__builtin_expect(!site.info->hasResult, 1)) return def;
     const Value* r = &site.info->result;
     if constexpr (std::is_same<T, bool>::value)

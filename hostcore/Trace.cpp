@@ -455,13 +455,14 @@ OpInfo* EventInfo(const char* name) {
 }
 
 void ObjectCreated(const void* object) {
-    if (!object) return;
+    if (!object || !g_ring.recording) return;
     TraceState& s = TraceData();
     s.objects.Set(object, ObjectEntry{s.nextObject++, true});
     CacheId(object, s.nextObject - 1);
 }
 
 void ObjectReleased(const void* object) {
+    if (!g_ring.recording) return;
     TraceData().objects.Erase(object);
     const size_t at = IdSlotOf(object);
     for (IdSlot* slot : {&g_idCache[at], &g_idCache[at ^ 1]})
@@ -561,9 +562,20 @@ void SetMemoryLimit(size_t records) {
     SetCapacity(g_limit);
 }
 
+void SetRecording(bool on) {
+    if (on == g_ring.recording) return;
+    // Objects made or released while off were not told: no address is trusted.
+    ClearIdCache();
+    TraceData().objects.Clear();
+    g_ring.recording = on;
+}
+
+bool Recording() { return g_ring.recording; }
+
 void Reset() {
     TraceState& s = TraceData();
     FlushToFile();
+    g_ring.recording = true;
     g_limit = kDefaultLimit;
     if (g_ring.capacity != g_limit) SetCapacity(g_limit);
     g_ring.next = g_ring.written = 0;

@@ -3,6 +3,7 @@
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
 //            [--verbose] [--adhoc OWN:PEER:PORT] [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]...
 //            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB] [--keyboard TEXT]...
+//            [--no-trace]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
@@ -49,6 +50,8 @@
 // --trace-limit caps the trace file (megabytes; at the cap the run fails);
 // --keyboard TEXT is what the player types the next time a scene opens the
 // keyboard (repeatable, in order; with none left the keyboard is cancelled).
+// --no-trace keeps no record of the host's calls (not with --trace): a run
+// that costs the scenes' own work only, with the same outcome.
 //
 // The slot scene hands the game over to the slot simulator: the game's
 // process becomes `reelsim` (the disc's loadexec.tbl names the programs),
@@ -56,7 +59,7 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE and
+// HS_TRACE, HS_NO_TRACE and
 // HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
 // and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
 // boot writes the records as they came back. Before the hand-over the records
@@ -123,6 +126,7 @@ struct Options {
     std::string save;
     uint64_t traceLimit = 0;  // 0: the trace's default
     bool verbose = false;
+    bool noTrace = false;
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
     RoadControls::Options road;
 };
@@ -132,7 +136,8 @@ void Usage(FILE* f) {
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
                  "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
-                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n");
+                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n"
+                 "                [--no-trace]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -184,6 +189,10 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         }
         if (opt == "--verbose") {
             o->verbose = true;
+            continue;
+        }
+        if (opt == "--no-trace") {
+            o->noTrace = true;
             continue;
         }
         if (opt == "--adhoc") {
@@ -287,6 +296,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (haveLoad) inputs.push_back(o->road.load);
     for (const auto& f : o->road.discFiles) inputs.push_back(f.path);
     std::string why;
+    if (haveTrace && o->noTrace) return CommandLineError("--no-trace and --trace exclude each other");
     if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why)) return CommandLineError("--trace: " + why);
     if (haveRecordsOut && !OutputFile::AllowedInPlace(o->road.recordsOut, inputs, &why))
         return CommandLineError("--records-out: " + why);
@@ -394,6 +404,7 @@ bool StartMahjongSession(const Options& o, std::string* error) {
 void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_DISC")) o->disc = v;
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
+    o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
     if (const char* v = std::getenv("HS_PAD")) o->pad = v;
     if (const char* v = std::getenv("HS_SAVE")) o->save = v;
     if (const char* v = std::getenv("HS_RECORDS_OUT")) o->road.recordsOut = v;
@@ -418,6 +429,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_TRACE", (o.trace + ".return").c_str(), 1);
     else
         ::unsetenv("HS_TRACE");
+    if (o.noTrace)
+        ::setenv("HS_NO_TRACE", "1", 1);
+    else
+        ::unsetenv("HS_NO_TRACE");
     if (!o.road.recordsOut.empty()) {
         ::setenv("HS_RECORDS_OUT", (o.road.recordsOut + ".return").c_str(), 1);
         ::setenv("HS_RECORDS_RECEIVED", (o.road.recordsOut + ".received").c_str(), 1);
@@ -533,6 +548,7 @@ int main(int argc, char** argv) {
     g_running = &options;
     ExecLinkControl::AllowExec(&BeforeExec);
     HostTrace::SetFileLimit(options.traceLimit);
+    HostTrace::SetRecording(!options.noTrace);
     if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))
         return CommandLineError("--trace: cannot write '" + options.trace + "'");
     // The trace's memory keeps its default bound (nothing reads it back in a

@@ -3,9 +3,10 @@
 // every frame's Update to `RunBattleFrame` and the trace file's writing to
 // `BeginTraceFrame` (bench/frame-cost runs it).
 //
-//   battle_frame_cost [--start-info FILE] DISC [FRAMES [TRACE_FILE]]
+//   battle_frame_cost [--no-trace] [--start-info FILE] DISC [FRAMES [TRACE_FILE]]
 //
-// --start-info reads FILE as the disc's config/start_info.xml.
+// --start-info reads FILE as the disc's config/start_info.xml; --no-trace
+// keeps no record of the host's calls (the fight's own cost).
 // Prints the frames run; the battle ends (and the program stops) when the
 // scene asks to leave, or after FRAMES frames (default 100000).
 #include <cstdio>
@@ -31,19 +32,30 @@ __attribute__((noinline)) void BeginTraceFrame(uint32_t frame) { HostTrace::Begi
 
 int main(int argc, char** argv) {
     const char* startInfo = nullptr;
+    bool noTrace = false;
+    if (argc > 1 && std::string(argv[1]) == "--no-trace") {
+        noTrace = true;
+        --argc;
+        ++argv;
+    }
     if (argc > 2 && std::string(argv[1]) == "--start-info") {
         startInfo = argv[2];
         argc -= 2;
         argv += 2;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: battle_frame_cost [--start-info FILE] DISC [FRAMES [TRACE_FILE]]\n");
+        std::fprintf(stderr, "usage: battle_frame_cost [--no-trace] [--start-info FILE] DISC [FRAMES [TRACE_FILE]]\n");
         return 2;
     }
     const long limit = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100000;
     RunStaticInitialisers();
     StandIn::Reset();
     DiskControl::SetRoot(argv[1]);
+    HostTrace::SetRecording(!noTrace);
+    if (noTrace && argc > 3) {
+        std::fprintf(stderr, "battle_frame_cost: --no-trace and a trace file exclude each other\n");
+        return 2;
+    }
     std::string error;
     if (startInfo && !DiskControl::MapFile("config/start_info.xml", startInfo, &error)) {
         std::fprintf(stderr, "battle_frame_cost: --start-info: %s\n", error.c_str());

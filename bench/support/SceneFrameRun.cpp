@@ -37,6 +37,10 @@ bool ParseSceneFrameRun(int argc, char** argv, SceneFrameRun* run, std::string* 
     run->disc = argv[1];
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--no-trace") {
+            run->noTrace = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             *error = option + " needs a value";
             return false;
@@ -76,6 +80,10 @@ bool ParseSceneFrameRun(int argc, char** argv, SceneFrameRun* run, std::string* 
             return false;
         }
     }
+    if (run->noTrace && !run->trace.empty()) {
+        *error = "--no-trace and --trace exclude each other";
+        return false;
+    }
     return true;
 }
 
@@ -86,13 +94,14 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
     if (!ParseSceneFrameRun(argc, argv, &run, &error)) {
         std::fprintf(stderr,
                      "%s: %s\nusage: %s DISC [--load SAVE] [--seed N] [--disc-file NAME=PATH]... [--pad FILE] "
-                     "[--pack RES] [--frames N] [--trace FILE]\n",
+                     "[--pack RES] [--frames N] [--trace FILE | --no-trace]\n",
                      name, error.c_str(), name);
         return 2;
     }
     RunStaticInitialisers();
     StandIn::Reset();
     DiskControl::SetRoot(run.disc.c_str());
+    HostTrace::SetRecording(!run.noTrace);
     if (!run.trace.empty() && !HostTrace::OpenFile(run.trace)) {
         std::fprintf(stderr, "%s: cannot write %s\n", name, run.trace.c_str());
         return 1;

@@ -3,12 +3,14 @@
 // the benchmark's own (the frame-cost scripts toggle collection on it).
 //
 //   NAME DISC [--load SAVE] [--seed N] [--disc-file NAME=PATH]... [--pad FILE]
-//        [--pack RES] [--frames N] [--trace FILE]
+//        [--pack RES] [--frames N] [--trace FILE | --no-trace]
 //
 // --pack loads a resource pack before the scene starts (a scene the runner
 // would find its pack loaded for); --trace writes the run's trace, as the
 // runner's does, so that a change to the stand-in can be checked against the
-// trace before it. The run prints "frames N" at its end.
+// trace before it; --no-trace keeps no record of the host's calls (the
+// frame-cost scripts count the scene's own work). The run prints "frames N"
+// at its end.
 #pragma once
 #include <string>
 
@@ -24,6 +26,7 @@ struct SceneFrameRun {
     std::string pack;  // a resource pack's disc path ("": none)
     long frames = 3000;
     std::string trace;  // the trace file's path ("": none)
+    bool noTrace = false;
 };
 
 // Reads the command line into `run` (frames keeps its default unless given).

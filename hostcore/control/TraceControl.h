@@ -48,6 +48,12 @@ bool CloseFile();
 // Keep at most this many records in memory (older ones are dropped; counts
 // and the file keep everything). 0 = the default, 16384.
 void SetMemoryLimit(size_t records);
+// Recording of host operations on or off (on after Reset). Off, calls are
+// still counted and results still returned, scene events still kept; nothing
+// is kept of the calls and objects get no ids, so a trace file written while
+// off holds the events only. Switching forgets the object ids seen so far.
+void SetRecording(bool on);
+bool Recording();
 // Forget everything recorded, the results, the object ids and the frame
 // (the trace file, if any, stays open).
 void Reset();

@@ -118,6 +118,55 @@ TEST_F(TraceTest, WritesJsonLinesWithEscapedTextAndObjectIds) {
     std::remove(path.c_str());
 }
 
+// Off, a host call is counted and answers as before, but nothing of it is
+// kept; the scenes' events still are (the runner reads the battle's result).
+TEST_F(TraceTest, RecordingOffKeepsCountsResultsAndEventsButNoCalls) {
+    std::string path = ::testing::TempDir() + "trace_off_test.jsonl";
+    ASSERT_TRUE(HostTrace::OpenFile(path));
+    HostTrace::SetResult("TraceProbe::Level", 3);
+    HostTrace::SetRecording(false);
+    EXPECT_FALSE(HostTrace::Recording());
+    int a = 0;
+    HostTrace::ObjectCreated(&a);
+    TraceProbe::Show(&a);
+    TraceProbe::Clear(1);
+    EXPECT_EQ(TraceProbe::Level(), 3);
+    EXPECT_EQ(TraceProbe::Fade(0.5f), 0.5f);
+    HostTrace::Event("Probe::Result", 2, "won");
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Show"), 1u);
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Level"), 1u);
+    ASSERT_EQ(HostTrace::Calls().size(), 1u);
+    EXPECT_EQ(HostTrace::Last("Probe::Result")->args[1].Text(), "won");
+    EXPECT_EQ(HostTrace::Last("TraceProbe::Clear"), nullptr);
+    EXPECT_TRUE(HostTrace::CloseFile());
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_EQ(lines, std::vector<std::string>{"{\"frame\":0,\"op\":\"Probe::Result\",\"args\":[2,\"won\"]}"});
+    std::remove(path.c_str());
+    HostTrace::Reset();
+    EXPECT_TRUE(HostTrace::Recording()) << "Reset turns recording on";
+}
+
+// Objects made and released while off were never told to the trace: after
+// switching on, an address seen before gets a new id, never a stale one.
+TEST_F(TraceTest, SwitchingRecordingForgetsTheIdsOfAddresses) {
+    int slot = 0;
+    HostTrace::ObjectCreated(&slot);
+    TraceProbe::Show(&slot);
+    HostTrace::SetRecording(false);
+    HostTrace::ObjectReleased(&slot);
+    HostTrace::ObjectCreated(&slot);
+    HostTrace::SetRecording(true);
+    TraceProbe::Show(&slot);
+    TraceProbe::Show(&slot);
+    const auto& calls = HostTrace::Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].args[0].i, 1);
+    EXPECT_EQ(calls[1].args[0].i, 2);
+    EXPECT_EQ(calls[2].args[0].i, 2);
+}
+
 TEST_F(TraceTest, AnObjectMadeAtAReusedAddressGetsANewId) {
     int slot = 0;
     HostTrace::ObjectCreated(&slot);

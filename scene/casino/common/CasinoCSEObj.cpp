@@ -1,5 +1,6 @@
 #include "scene/casino/common/CasinoCSEObj.h"
 
+#include <cstring>
 #include <string>
 
 #include "host/Layout.h"
@@ -76,7 +77,9 @@ void CasinoCSEObj::SetChildHidden(int childId, bool hidden) {
 void CasinoCSEObj::SetPartText(int childId, const char* text) {
     if (!text) text = "";
     CSENode* child = FindChild(childId);
-    if (child && child->Text() != text) child->SetText(text);
+    // strcmp stops at the first difference and takes no length first (a
+    // node's text never holds a NUL).
+    if (child && std::strcmp(child->Text().c_str(), text) != 0) child->SetText(text);
 }
 
 void CasinoCSEObj::SetPartNumber(int childId, int value) {

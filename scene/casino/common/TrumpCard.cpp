@@ -15,12 +15,3 @@ int TrumpCard::GetColor() const {
             return 0;
     }
 }
-
-void TrumpCard::Swap(TrumpCard* a, TrumpCard* b) {
-    if (!a || !b) return;
-    const uint8_t b0 = a->bytes_[0], b1 = a->bytes_[1];
-    a->bytes_[0] = b->bytes_[0];
-    a->bytes_[1] = b->bytes_[1];
-    b->bytes_[0] = b0;
-    b->bytes_[1] = b1;
-}

@@ -22,7 +22,15 @@ public:
     // any other suit value.
     int GetColor() const;
     // Exchanges the contents; the objects, and pointers to them, stay put.
-    static void Swap(TrumpCard* a, TrumpCard* b);
+    // Inline: a shuffle swaps a hundred times in the frame a round starts.
+    static void Swap(TrumpCard* a, TrumpCard* b) {
+        if (!a || !b) return;
+        const uint8_t b0 = a->bytes_[0], b1 = a->bytes_[1];
+        a->bytes_[0] = b->bytes_[0];
+        a->bytes_[1] = b->bytes_[1];
+        b->bytes_[0] = b0;
+        b->bytes_[1] = b1;
+    }
 
 private:
     uint8_t bytes_[2] = {0, 0};

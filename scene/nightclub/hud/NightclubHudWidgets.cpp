@@ -61,6 +61,13 @@ const int kDiscountTexts[3][4] = {{-1, 124, -1, 257}, {-1, 125, -1, 258}, {-1, 2
 
 void NightclubHudCheck::Load(const void* data, uint32_t size, const LayoutTexturesPtr& textures) {
     LoadLayout(data, size, textures);
+    // Every node the bill shows is looked up once here, so that the frame it
+    // opens only sets them.
+    for (const int* ids : {kPanels, kSeat, kHostess, kItems, kService, kTotal, kIcons[0], kIcons[1], kIcons[2],
+                           kIcons[3], kIcons[4], kIcons[5], kDiscountTexts[0], kDiscountTexts[1], kDiscountTexts[2]})
+        for (int i = 0; i < 4; ++i)
+            if (ids[i] >= 0) layout_->GetNodeById(ids[i]);
+    for (int id : {90, 91, 92, 94, 279, 280}) layout_->GetNodeById(id);
     panel_ = stampA_ = stampB_ = nullptr;
     state_ = kClosed;
 }

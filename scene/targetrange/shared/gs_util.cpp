@@ -287,24 +287,27 @@ void gs_Util_DrawTextureQuad(const QwTextureRef& texture, int x, int y, int u, i
                                  {fx + fw, fy + fh, uint16_t(u + w), uint16_t(v + h), c},
                                  {fx + fw, fy, uint16_t(u + w), uint16_t(v), c}};
     // The world matrix turns the quad about its top-left corner; its
-    // translation is cut to whole pixels (identity at angle 0).
-    float cs = 1.0f, sn = 0.0f;
+    // translation is cut to whole pixels. Unturned (nearly every sprite) it
+    // is the constant the general form gives at angle 0, -0 included.
+    static constexpr Matrix4 kUnturned = {{1.0f, 0.0f, 0.0f, 0.0f, -0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
+                                           0.0f, 0.0f, 0.0f, 1.0f}};
+    const Matrix4* m = &kUnturned;
+    Matrix4 world;
     if (angle != 0) {
         const double a = angle * 0.017453292;
-        cs = float(std::cos(a));
-        sn = float(std::sin(a));
+        const float cs = float(std::cos(a)), sn = float(std::sin(a));
+        std::memset(&world, 0, sizeof world);
+        world.m[0] = cs;
+        world.m[1] = sn;
+        world.m[4] = -sn;
+        world.m[5] = cs;
+        world.m[10] = 1.0f;
+        world.m[12] = float(int(fx - (cs * fx - sn * fy)));
+        world.m[13] = float(int(fy - (sn * fx + cs * fy)));
+        world.m[15] = 1.0f;
+        m = &world;
     }
-    Matrix4 world;
-    std::memset(&world, 0, sizeof world);
-    world.m[0] = cs;
-    world.m[1] = sn;
-    world.m[4] = -sn;
-    world.m[5] = cs;
-    world.m[10] = 1.0f;
-    world.m[12] = float(int(fx - (cs * fx - sn * fy)));
-    world.m[13] = float(int(fy - (sn * fx + cs * fy)));
-    world.m[15] = 1.0f;
-    MatrixStack::Load(&world);
+    MatrixStack::Load(m);
     TexturedPrimitive::Draw(texture.get(), q, alpha < 255 ? 1 : 0);
     MatrixStack::Pop();
 }
