@@ -2,9 +2,15 @@
 // extension's swing limit by level, extension 4's motions and the dash catch
 // that reaches no wall, the rush's repeats, and the katana finish's motion
 // pairs and endings.
+#include <algorithm>
+#include <string>
+
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
+#include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -109,7 +115,7 @@ TEST_F(BossActionTest, TheWalkTakesTheBossOrdersInTheirOrder) {
         int action;
         uint32_t left;  // the orders still pending after the first is taken
     } cases[] = {{0x20 | 0x8000, 0, 0x8000},   {0x40 | 0x400, 73, 0x400},    {0x400 | 0x8000, 75, 0x8000},
-                 {0x2000 | 0x400, 0, 0x2400}, {0x200 | 0x400, 74, 0x600}};
+                 {0x2000 | 0x400, 2, 0x2400}, {0x200 | 0x400, 74, 0x600}};
     for (const auto& c : cases) {
         boss_->action->ChangeActionLocked(0);
         boss_->action->walk->step = 1;
@@ -138,6 +144,52 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
     EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
 }
 
+
+struct BossRunCase {
+    const char* name;
+    bool catching;  // the catching run (0x4000) rather than the plain one (0x2000)
+    int runs;
+};
+
+class BossRunTest : public BossActionTest, public ::testing::WithParamInterface<BossRunCase> {};
+
+// Each run stops at once (no stamina left) and the boss runs again until
+// its limit, then rests on the boss-hit mark.
+TEST_P(BossRunTest, TheOrderedRunRepeatsToItsLimitThenTheBossRests) {
+    const BossRunCase& c = GetParam();
+    for (int n : {ActionDash::kBossRunMotion, ActionDash::kBossStopMotion}) {
+        boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
+    }
+    PlaceTarget(400.0f);
+    boss_->action->ChangeActionLocked(0);
+    if (c.catching)
+        control_->SetOrder4000();
+    else
+        control_->MarkBossDown();
+    Frame();
+    ASSERT_EQ(boss_->GetActionId(), 2);
+    EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[ActionDash::kBossRunMotion]);
+    ActionDash* dash = boss_->action->dash;
+    EXPECT_EQ(dash->runCount, 1);
+    EXPECT_EQ(dash->bossVariant, 0);  // turned on from 2 by the first run
+    int most = 0;
+    for (int i = 0; i < 600 && boss_->GetActionId() == 2; ++i) {
+        boss_->stamina->current = 0.0f;
+        boss_->motion->speed = 1.0f;
+        Frame();
+        most = std::max(most, dash->runCount);
+    }
+    EXPECT_EQ(most, c.runs);
+    EXPECT_NE(boss_->GetActionId(), 2);
+    EXPECT_FALSE(control_->orders & 0x6000u);
+    // The boss-hit mark rests the boss (taken by the walk, or about to be).
+    EXPECT_TRUE((control_->orders & BattleBossControl::kOrderBossHit) || boss_->action->walk->step >= 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BossRunTest,
+                         ::testing::Values(BossRunCase{"Plain", false, 3}, BossRunCase{"Catching", true, 5}),
+                         [](const ::testing::TestParamInfo<BossRunCase>& info) { return std::string(info.param.name); });
 
 struct KatanaCase {
     int variant;
