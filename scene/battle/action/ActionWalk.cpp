@@ -155,9 +155,7 @@ bool ActionWalk::TryBossCommand() {
             return true;
         }
         if (orders & kOrderCombo) {
-            // The combo's least-form strike cannot chain on these bits, so the
-            // order is taken here; otherwise the walk would restart it forever.
-            orders &= ~kOrderCombo;
+            // The combo clears the request bits as it strikes.
             fighter->action->ChangeActionLocked(73);
             return true;
         }

@@ -4,11 +4,13 @@
 // pairs and endings.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -190,6 +192,64 @@ TEST_P(BossRunTest, TheOrderedRunRepeatsToItsLimitThenTheBossRests) {
 INSTANTIATE_TEST_SUITE_P(Orders, BossRunTest,
                          ::testing::Values(BossRunCase{"Plain", false, 3}, BossRunCase{"Catching", true, 5}),
                          [](const ::testing::TestParamInfo<BossRunCase>& info) { return std::string(info.param.name); });
+
+// The combo chains a strike only when the AI asks again (0x1C0) in time;
+// the style of each strike follows the bit asked for.
+TEST_F(BossActionTest, TheComboChainsOnlyTheStrikesTheAiAsksFor) {
+    for (int n : {182, 183, 184, 192, 193, 194}) {
+        boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
+    }
+    PlaceTarget(100.0f);  // out of reach: every strike whiffs
+    const struct {
+        bool askAgain;
+        std::vector<int> rows;
+    } cases[] = {{false, {182}}, {true, {182, 193, 194}}};
+    for (const auto& c : cases) {
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        control_->orders = 0x40;
+        Frame();
+        ASSERT_EQ(boss_->GetActionId(), 73);
+        EXPECT_FALSE(control_->orders & 0x1C0u);  // the strike took the request
+        boss_->action->k1->comboLength = 3;
+        std::vector<int> rows;
+        uint32_t last = 0;
+        for (int i = 0; i < 400 && boss_->GetActionId() == 73; ++i) {
+            if (boss_->motion->motionKey != last) {
+                last = boss_->motion->motionKey;
+                rows.push_back(int(last - 0xB0550000u));
+            }
+            if (c.askAgain) control_->orders |= 0x80;  // the second style from here on
+            boss_->motion->speed = boss_->motion->speedScale = 1.0f;  // the sample boss has no strike speed
+            boss_->motion->attack.frameSetA[2] = 10;                  // the chain frame
+            Frame();
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_NE(boss_->GetActionId(), 73);
+        control_->orders = 0;
+    }
+}
+
+TEST_F(BossActionTest, TheRushRepeatsUntilItEndsNearTheOpponent) {
+    boss_->motion->keys[218] = 0xB0550000u + 218u;
+    MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[218], 20);
+    PlaceTarget(50.0f);
+    boss_->action->ChangeActionLocked(75);
+    for (int i = 0; i < 100; ++i) {  // five motion lengths
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    EXPECT_EQ(boss_->GetActionId(), 75);
+    EXPECT_FALSE(boss_->action->k1->IsRushDone());
+    PlaceTarget(5.0f);
+    for (int i = 0; i < 40 && boss_->GetActionId() == 75; ++i) {
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    EXPECT_NE(boss_->GetActionId(), 75);
+    EXPECT_TRUE(boss_->action->k1->IsRushDone());
+}
 
 struct KatanaCase {
     int variant;
