@@ -251,6 +251,34 @@ TEST_F(BossActionTest, TheRushRepeatsUntilItEndsNearTheOpponent) {
     EXPECT_TRUE(boss_->action->k1->IsRushDone());
 }
 
+// Boss 25's special-phase grab that catches nobody hands over to its
+// extension swings (variant 5); no other grab does.
+TEST_F(BossActionTest, OnlyBossTwentyFivesSpecialGrabGoesOnIntoItsSwings) {
+    const struct {
+        int bossId;
+        bool special;
+        int after;
+    } cases[] = {{25, true, 74}, {25, false, 0}, {12, true, 0}};
+    for (const auto& c : cases) {
+        manager_->startInfo->specialId = c.bossId;
+        control_->specialPhase = c.special ? 1 : 0;
+        boss_->motion->keys[216] = 0xB0550000u + 216u;
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[216], 10);
+        PlaceTarget(100.0f);
+        Boss()->variant = 0;
+        boss_->action->ChangeActionLocked(6);
+        for (int i = 0; i < 60 && boss_->GetActionId() == 6; ++i) {
+            boss_->motion->speed = boss_->motion->speedScale = 1.0f;
+            Frame();
+        }
+        EXPECT_EQ(boss_->GetActionId(), c.after) << c.bossId << " " << c.special;
+        EXPECT_EQ(Boss()->variant, c.after == 74 ? 5 : 0) << c.bossId;
+        control_->specialPhase = 0;
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+    }
+}
+
 struct KatanaCase {
     int variant;
     int first, second;
