@@ -111,6 +111,28 @@ TEST_F(BossActionTest, ExtensionOneAtLevelZeroMarksTheBossHitAfterOneSwing) {
     EXPECT_GE(boss_->action->walk->step, 10);
 }
 
+// The swing's blow, as its hit window opens, throws a standing target near
+// the boss's hand into the boss-strike reaction (91); one farther off is not.
+TEST_F(BossActionTest, AnExtensionSwingThrowsOnlyANearTargetIntoItsReaction) {
+    for (float distance : {10.0f, 50.0f}) {
+        player_->action->ChangeActionLocked(0);
+        control_->orders = 0x8000;  // extension 1
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        ASSERT_EQ(boss_->GetActionId(), 74);
+        Boss()->hit.start = 6;
+        PlaceTarget(distance);
+        bool struck = false;
+        for (int i = 0; i < 80 && Boss()->repeatCount == 0 && !struck; ++i) {
+            boss_->motion->speed = 1.0f;
+            Frame();
+            struck = player_->GetActionId() == 91;
+        }
+        EXPECT_EQ(struck, distance < 30.0f) << distance;
+        control_->orders = 0;
+    }
+}
+
 TEST_F(BossActionTest, TheWalkTakesTheBossOrdersInTheirOrder) {
     const struct {
         uint32_t orders;
