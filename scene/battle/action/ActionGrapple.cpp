@@ -92,8 +92,7 @@ void ActionGrapple::UpdateGrab() {
             AttackPush();
             // Boss 25's special-phase grab that caught nobody goes on into
             // its extension swings (variant 5).
-            if (motion->EndMotion(false) && fighter->IsBossId(25) && BossInSpecialPhase(fighter) &&
-                fighter->action) {
+            if (motion->EndMotion(false) && fighter->IsBossId(25) && BossInSpecialPhase(fighter) && fighter->action) {
                 if (fighter->action->boss) fighter->action->boss->variant = 5;
                 fighter->action->ChangeActionLocked(74);
             }

@@ -12,10 +12,10 @@
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionWalk.h"
-#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -138,8 +138,11 @@ TEST_F(BossActionTest, TheWalkTakesTheBossOrdersInTheirOrder) {
         uint32_t orders;
         int action;
         uint32_t left;  // the orders still pending after the first is taken
-    } cases[] = {{0x20 | 0x8000, 0, 0x8000},   {0x40 | 0x400, 73, 0x400},    {0x400 | 0x8000, 75, 0x8000},
-                 {0x2000 | 0x400, 2, 0x2400}, {0x200 | 0x400, 74, 0x600}};
+    } cases[] = {{0x20 | 0x8000, 0, 0x8000},
+                 {0x40 | 0x400, 73, 0x400},
+                 {0x400 | 0x8000, 75, 0x8000},
+                 {0x2000 | 0x400, 2, 0x2400},
+                 {0x200 | 0x400, 74, 0x600}};
     for (const auto& c : cases) {
         boss_->action->ChangeActionLocked(0);
         boss_->action->walk->step = 1;
