@@ -187,6 +187,7 @@ public:
 private:
     friend class ObjectManager;
     friend struct FigureAccess;
+    friend struct ModelPackAccess;
     // Takes a copy of the description and hands its data blocks to the
     // description's callback; an edit figure takes its size from the block.
     void Build(const FigureDescription* description, bool edit);

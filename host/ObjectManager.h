@@ -226,3 +226,18 @@ public:
     Figure* CreateModel(const void* model, const void* texture);
 };
 ObjectManager* GetObjectManager();
+
+// A pack of models by key loaded into the object manager (a battle's
+// weapons): one pack at a time, in hostcore's pack format, one model an
+// entry. The object manager keeps the keys, so the pack's memory may go.
+namespace ModelPack {
+// False (nothing loaded) for null, short or corrupt data; a new pack
+// replaces the one loaded.
+bool Load(const void* data, uint32_t size);
+// A model of the loaded pack by key, given back with ObjectManager::Release;
+// null when no pack is loaded or it holds no such key. The model is rooted
+// at kRootNodeKey.
+Figure* Create(uint32_t key);
+void Unload();
+constexpr uint32_t kRootNodeKey = 0xA68AC712u;
+}  // namespace ModelPack

@@ -7,6 +7,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/Motion.h"
+#include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/GraphicsControl.h"
@@ -318,3 +319,59 @@ Figure* ObjectManager::CreateModel(const void* model, const void* texture) {
     HOST_CALL(model, texture, static_cast<const void*>(figure));
     return figure;
 }
+
+// A model pack's model is a figure rooted at the pack's own root node.
+struct ModelPackAccess {
+    static void Root(Figure* f, uint32_t key) {
+        for (int i = 0; i < Figure::kNodeCount; ++i)
+            if (f->nodes_[i].key == Figure::kRootNodeKey) f->nodes_[i].key = key;
+    }
+};
+
+namespace {
+// The keys of the loaded model pack (empty: none loaded).
+struct LoadedModelPack {
+    bool loaded = false;
+    std::vector<uint32_t> keys;
+};
+LoadedModelPack& Pack() {
+    static LoadedModelPack pack;
+    return pack;
+}
+void ResetModelPack() { Pack() = LoadedModelPack(); }
+StandIn::Module g_modelPackModule("ModelPack", &ResetModelPack, &ResetModelPack);
+}  // namespace
+
+bool ModelPack::Load(const void* data, uint32_t size) {
+    ResetModelPack();
+    PackReader pack;
+    const bool ok = data && size >= 4 && ReadU32LE(static_cast<const uint8_t*>(data)) == PackFormat::kMagic &&
+                    pack.Attach(data, size);
+    if (ok) {
+        Pack().loaded = true;
+        for (uint32_t i = 0; i < pack.EntryCount(); ++i) Pack().keys.push_back(pack.EntryKeyAt(i));
+    }
+    HOST_CALL(data, size, ok);
+    return ok;
+}
+
+Figure* ModelPack::Create(uint32_t key) {
+    const std::vector<uint32_t>& keys = Pack().keys;
+    Figure* figure = nullptr;
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        figure = Made(new Figure);
+        ModelPackAccess::Root(figure, kRootNodeKey);
+    }
+    HOST_CALL(key, static_cast<const void*>(figure));
+    return figure;
+}
+
+void ModelPack::Unload() {
+    ResetModelPack();
+    HOST_CALL();
+}
+
+namespace ObjectManagerControl {
+size_t ModelPackKeys() { return Pack().keys.size(); }
+bool ModelPackLoaded() { return Pack().loaded; }
+}  // namespace ObjectManagerControl

@@ -13,4 +13,7 @@ size_t LiveObjects();
 std::vector<Figure*> LiveFigures();
 // The town's non-player sets loaded: bit 0 W, 1 S, 2 E.
 int NpcSetsLoaded();
+// The loaded model pack: whether one is, and how many models it holds.
+bool ModelPackLoaded();
+size_t ModelPackKeys();
 }  // namespace ObjectManagerControl

@@ -4,6 +4,7 @@
 
 #include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -308,4 +309,10 @@ void BattleBossControl::Update(float dt) {
     }
     CounterGrabStep(ratio, dt);
     lastRatio = ratio;
+}
+
+void BattleBossControl::OrderRun(uint32_t bit) {
+    if (!active) return;
+    orders |= bit;
+    if (boss && boss->action && boss->action->dash) boss->action->dash->ClearCounter();
 }

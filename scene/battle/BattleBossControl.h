@@ -51,9 +51,15 @@ public:
     void Disarm() { armed = 0; }
     void ResetCountdown();
     void CountUp() { ++counter; }
+    // The boss AI's orders (the walk turns them into boss actions). The plain
+    // ones go through SetOrder; the runs also reset the boss's dash.
     void SetOrder(uint32_t bits) {
         if (active) orders |= bits;
     }
+    void RequestSpecialPhase() { SetOrder(kOrderSpecial); }
+    void MarkBossC00() { SetOrder(0xC00); }
+    void MarkBossDown() { OrderRun(0x2000); }
+    void SetOrder4000() { OrderRun(0x4000); }
 
     uint8_t active;
     int32_t bossId;
@@ -88,6 +94,7 @@ public:
     uint32_t orders;
 
 private:
+    void OrderRun(uint32_t bit);
     void SetLevel(int n);
     void PowerTriggers(float dt);
     bool HealthThresholdTest(float ratio);

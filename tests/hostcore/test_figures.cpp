@@ -18,6 +18,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -269,6 +270,36 @@ TEST(MatrixTest, AYawTurnsZTowardXAndMultiplyingAppliesTheLeftFirst) {
     Matrix::Multiply(&both, &both, &scale);  // out may be an input
     EXPECT_NEAR(both.m[8], 8.0f, 1e-6f);
     EXPECT_FLOAT_EQ(both.m[12], 20.0f);
+}
+
+// --- model packs ---
+
+TEST_F(FigureTest, AModelPackMakesItsOwnKeysRootedAtItsNodeAndForgetsThemOnUnload) {
+    const std::vector<uint8_t> pack = PackWriter::Build({{0xFF3B0F82u, {1, 0, 0, 0}}, {0xFB3C1DCDu, {2, 0, 0, 0}}});
+    ASSERT_TRUE(ModelPack::Load(pack.data(), uint32_t(pack.size())));
+    EXPECT_EQ(ObjectManagerControl::ModelPackKeys(), 2u);
+    Figure* a = ModelPack::Create(0xFF3B0F82u);
+    ASSERT_NE(a, nullptr);
+    Vector3 root{};
+    EXPECT_TRUE(a->FindNode(ModelPack::kRootNodeKey, &root));
+    EXPECT_EQ(ModelPack::Create(0x12345678u), nullptr);  // not in the pack
+    ModelPack::Unload();
+    EXPECT_EQ(ModelPack::Create(0xFB3C1DCDu), nullptr);
+    // A model made before the unload is still the caller's to give back.
+    EXPECT_EQ(ObjectManagerControl::LiveObjects(), 1u);
+    GetObjectManager()->Release(a);
+}
+
+TEST_F(FigureTest, AModelPackOfShortOrForeignDataLoadsNothing) {
+    const uint8_t word[4] = {'W', 'P', 'N', 'M'};
+    std::vector<uint8_t> pack = PackWriter::Build({{0xFF3B0F82u, {1, 0, 0, 0}}});
+    ASSERT_TRUE(ModelPack::Load(pack.data(), uint32_t(pack.size())));
+    EXPECT_FALSE(ModelPack::Load(word, 2));
+    EXPECT_FALSE(ObjectManagerControl::ModelPackLoaded());  // the old pack is gone too
+    EXPECT_FALSE(ModelPack::Load(word, 4));
+    EXPECT_FALSE(ModelPack::Load(pack.data(), 20));  // cut inside its tables
+    EXPECT_FALSE(ModelPack::Load(nullptr, 64));
+    EXPECT_EQ(ModelPack::Create(0xFF3B0F82u), nullptr);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "host/NetState.h"
 #include "host/NodeClone.h"
 #include "host/ObjectManager.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "host/PauseMenu.h"
 #include "host/Random.h"
 #include "host/SaveDataDialog.h"
@@ -627,6 +628,12 @@ const ResetCase kResetCases[] = {
          return OpenTextInput()->GetState() == TextInput::kCancelled;
      }},
     {"GameParameters", [] { ParamTableControl::SetPack({1, 2, 3}); }, [] { return !ParamTableControl::PackLoaded(); }},
+    {"ModelPack",
+     [] {
+         const std::vector<uint8_t> pack = PackWriter::Build({{0x1234u, {1, 2, 3, 4}}});
+         ModelPack::Load(pack.data(), uint32_t(pack.size()));
+     },
+     [] { return !ObjectManagerControl::ModelPackLoaded() && ModelPack::Create(0x1234u) == nullptr; }},
 };
 
 // Modules whose reset their owners' tests prove.

@@ -71,6 +71,21 @@ void ActionBoss::PlayOwn(int n, uint32_t flags) {
     if (fighter->motion) fighter->motion->Play(fighter->motion->GetKey(n), flags, false, nullptr);
 }
 
+// The extension swing's blow: its effect at the hand as the hit window opens,
+// and a standing target within 30 of it thrown into its reaction (91).
+bool ActionBoss::SwingStrikes() {
+    FighterMotion* motion = fighter->motion;
+    if (!fighter->body || !motion->PassedFrame(hit.start)) return false;
+    const Vector3& hand = fighter->body->points[kSwingPoint];
+    BattleManager* m = Manager();
+    if (m && m->effects) m->effects->SpawnScaled(&hand, 1.0f);
+    Fighter* t = fighter->opponent;
+    if (!t || !t->body || !t->action || (t->flags & kFighterLying)) return false;
+    if (DistanceXZ(&hand, &t->body->position) >= kSwingReach) return false;
+    t->action->ChangeAction(kSwingReaction);
+    return true;
+}
+
 float ActionBoss::TargetDistance() const {
     const Fighter* t = fighter->opponent;
     return t && t->body && fighter->body ? DistanceXZ(&fighter->body->position, &t->body->position) : 1.0e9f;
@@ -326,8 +341,6 @@ void ActionBoss::Pose() {
         m->effects->AttachFighterEffect(fighter, fighter->heat ? fighter->heat->GetLevel() : 0, false);
 }
 
-// Least form: the swings' hit effects (SpawnScaled) and the hand-over of a
-// struck target to action 91 are not built.
 void ActionBoss::Extension(float dt) {
     BattleManager* m = Manager();
     BattleBossControl* control = Control();
@@ -360,10 +373,15 @@ void ActionBoss::Extension(float dt) {
             ++step;
             return;
         case 21:
+        case 22:
         case 71:
+            if (step == 21 && SwingStrikes()) {
+                step = 22;
+                return;
+            }
             if (!motion->EndMotion(false) && !motion->IsEnd()) return;
             ++repeatCount;
-            if (step == 21) {
+            if (step != 71) {
                 if (repeatCount >= SwingLimit(level) && control) {
                     control->EndPowerEffect(fighter, true);
                     control->SetOrder(BattleBossControl::kOrderBossHit);

@@ -54,4 +54,9 @@ private:
     void Aim(int motion);
     void PlayOwn(int n, uint32_t flags);
     float TargetDistance() const;
+    // Phase 21's blow; true when it struck the target.
+    bool SwingStrikes();
+    static constexpr int kSwingPoint = 9;  // the hand's body point
+    static constexpr float kSwingReach = 30.0f;
+    static constexpr int kSwingReaction = 91;
 };

@@ -4,6 +4,8 @@
 
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionHeat.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleMath.h"
@@ -40,8 +42,6 @@ constexpr uint32_t kDashProbe = 683;
 float CameraYaw(const Fighter* f) { return ActionWalk::CameraYaw(f); }
 }  // namespace
 
-// Least form: the boss dash (its motions, runs and finisher) and the clash
-// with another dasher are not built.
 void ActionDash::Update(float dt) {
     if (!fighter || !fighter->action) return;
     if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
@@ -58,6 +58,7 @@ void ActionDash::Update(float dt) {
             dashYaw = GetDashYaw(true);
             timer = 0.0f;
             dashBits = kStarting;
+            if (IsBossDash()) BossRunStarts();
             step = 1;
             // fall through
         case 1:
@@ -71,6 +72,10 @@ void ActionDash::Update(float dt) {
             break;
         case 2:
             if (BattleManager* m = BattleManager::Current()) m->SetPlayerFlag(m->eventFlags, fighter, 18);
+            if (IsBossDash()) {
+                BossRun(dt);
+                break;
+            }
             TurnToward(GetDashYaw(false), 5.0f * dt);
             dashYaw = fighter->GetYaw();
             if (TryClash() || TryGrab() || TryAttack()) return;
@@ -87,9 +92,19 @@ void ActionDash::Update(float dt) {
             }
             break;
         case 3:
+            if (IsBossDash()) {
+                BossRunEnds();
+                break;
+            }
             if (TryGrab() || TryAttack()) return;
             timer += dt;
             if (timer > kPhaseTicks) fighter->action->ChangeActionLocked(0);
+            break;
+        case 4:
+            // The boss stumbled over a lying target: its power ends with the motion.
+            if (fighter->motion && fighter->motion->IsEnd()) {
+                if (BattleBossControl* control = BossControl()) control->EndPowerEffect(fighter, true);
+            }
             break;
         default:
             break;
@@ -98,9 +113,12 @@ void ActionDash::Update(float dt) {
 
 const char* ActionDash::GetName() { return "DASH"; }
 
-// Least form: a boss dash's own motion 219 is not chosen (no boss dash yet).
 uint32_t ActionDash::GetDashMotion(bool* common) const {
     *common = true;
+    if (IsBossDash() && fighter->motion) {
+        *common = false;
+        return fighter->motion->GetKey(kBossRunMotion);
+    }
     const int weapon = ActionWalk::HeldWeaponKind(fighter);
     return weapon ? kWeaponDash[weapon - 1] : kDashMotion;
 }
@@ -108,6 +126,7 @@ uint32_t ActionDash::GetDashMotion(bool* common) const {
 float ActionDash::GetDashYaw(bool start) const {
     if (!fighter) return 0.0f;
     const FighterPad* pad = fighter->pad;
+    if (IsBossDash()) return AngleToTarget();
     if (start) {
         if (stickBits & kDirections) return AngleAdd(stickAngle, CameraYaw(fighter));
         const Fighter* target = fighter->opponent;
@@ -125,7 +144,8 @@ int ActionDash::Advance(float dt) {
     const float factor = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
     const BattleManager* m = BattleManager::Current();
     const float skill = m && m->skillTable ? m->skillTable->GetDashSpeed(fighter) : 1.0f;
-    const float boss = fighter->IsBoss() && m && m->bossScript ? m->bossScript->GetMoveSpeedScale() : 1.0f;
+    float boss = fighter->IsBoss() && m && m->bossScript ? m->bossScript->GetMoveSpeedScale() : 1.0f;
+    if (IsBossDash()) boss *= 1.0f + 0.05f * float(std::max(0, std::min(4, m->bossScript->GetLevel() - 1)));
     const float speed = BattleParameterTable::GetFloat(kDashSpeedOffset) * factor * skill * boss;
     Vector3 by;
     DirectionFromAngle(&by, dashYaw, dt * speed);
@@ -144,12 +164,13 @@ int ActionDash::Advance(float dt) {
     return 0;
 }
 
-// Two dashing fighters that run into each other lock into the struggle.
-// Least form: boss dashes are not built, so no dash is excluded as one.
+// Two dashing fighters that run into each other lock into the struggle; a
+// boss on its own run is not caught so.
 bool ActionDash::TryClash() {
     Fighter* contact = fighter->push ? fighter->push->contactFighter : nullptr;
     ActionTukamiai* struggle = fighter->action ? fighter->action->tukamiai : nullptr;
     if (!contact || contact->GetActionId() != 2 || !struggle || !struggle->CanStart(contact, false)) return false;
+    if (contact->action && contact->action->dash && contact->action->dash->IsBossDash()) return false;
     fighter->action->ChangePairedAction(79, contact, 80);
     struggle->SetStarted(true);
     return true;
@@ -172,7 +193,7 @@ bool ActionDash::TryAttack() {
 bool ActionDash::ShouldStop() const {
     const BattleManager* m = BattleManager::Current();
     if (m && (m->flags & (kBattleDecided | kBattleResultShown))) return true;
-    const bool held = fighter->pad && (fighter->pad->held & kStepButton);
+    const bool held = IsBossDash() || (fighter->pad && (fighter->pad->held & kStepButton));
     return !(held && fighter->stamina && fighter->stamina->current > 0.0f);
 }
 
@@ -180,4 +201,97 @@ void ActionDash::TurnToward(float yaw, float maxDegrees) {
     if (!fighter->facing) return;
     const float d = std::max(-maxDegrees, std::min(maxDegrees, AngleDiff(yaw, fighter->GetYaw())));
     fighter->facing->angles.y = AngleAdd(fighter->facing->angles.y, d);
+}
+
+// The boss's own runs: ordered by its control (0x2000, or 0x4000 for the
+// catching run), each a run at the target that ends at a fighter, a prop or
+// a wall, repeated until the run limit.
+BattleBossControl* ActionDash::BossControl() const {
+    BattleManager* m = BattleManager::Current();
+    return m ? m->bossScript : nullptr;
+}
+
+bool ActionDash::IsBossDash() const {
+    const BattleBossControl* control = BossControl();
+    return fighter && control && control->IsBoss(fighter) && (control->orders & kBossRunOrders);
+}
+
+bool ActionDash::IsBossRunDone() const {
+    const BattleBossControl* control = BossControl();
+    if (!IsBossDash()) return false;
+    const bool long5 = (control->orders & kBossCatchOrder) || control->GetStyle() == 2;
+    return runCount >= (long5 ? 5 : 3);
+}
+
+float ActionDash::AngleToTarget() const {
+    const Fighter* target = fighter->opponent;
+    if (!target) return fighter->GetYaw();
+    const Vector3& from = fighter->GetPosition();
+    const Vector3& to = target->GetPosition();
+    return AngleToXZ(&from, &to);
+}
+
+void ActionDash::BossRunStarts() {
+    if (runCount == 0) bossVariant = (bossVariant + 1) % 3;
+    ++runCount;
+}
+
+void ActionDash::BossRun(float dt) {
+    BattleBossControl* control = BossControl();
+    BattleManager* m = BattleManager::Current();
+    const bool catching = (control->orders & kBossCatchOrder) != 0;
+    TurnToward(AngleToTarget(), (catching ? 4.0f : 1.0f) * dt);
+    dashYaw = fighter->GetYaw();
+    Fighter* target = fighter->opponent;
+    if (fighter->IsBossId(23) && target) {
+        const Vector3& a = fighter->GetPosition();
+        const Vector3& b = target->GetPosition();
+        if (DistanceXZ(&a, &b) < 15.0f) {
+            if (fighter->action->k1) fighter->action->k1->finisherVariant = bossVariant + 1;
+            fighter->action->ChangeActionLocked(78);
+            return;
+        }
+    }
+    const int result = Advance(dt);
+    Fighter* contact = fighter->push ? fighter->push->contactFighter : nullptr;
+    if (result == 1 && contact && !fighter->IsBossId(23)) {
+        if (contact->flags & (kFighterLying1 | kFighterLying2)) {
+            PlayOwn(kBossStumbleMotion);
+            step = 4;
+            return;
+        }
+        if (catching)
+            fighter->action->ChangePairedAction(76, contact, 77);
+        else if (fighter->action->heat)
+            fighter->action->heat->TryStart();
+        return;
+    }
+    if (result == 0 && !ShouldStop()) return;
+    dashBits = kStopping;
+    if (result == 3 && m && m->GetBossId() == 7 && (IsBossRunDone() || BattleRandom01() < 0.5f)) {
+        if (fighter->action->k1) fighter->action->k1->finisherVariant = 0;
+        fighter->action->ChangeActionLocked(78);
+        return;
+    }
+    PlayOwn(kBossStopMotion);
+    step = 3;
+}
+
+void ActionDash::BossRunEnds() {
+    if (!fighter->motion || !fighter->motion->IsEnd()) return;
+    if (!IsBossRunDone()) {
+        step = 0;
+        return;
+    }
+    BattleBossControl* control = BossControl();
+    control->EndPowerEffect(fighter, true);
+    // An unpowered boss keeps its orders through EndPowerEffect; its runs are
+    // over all the same, or the walk would start them again at once.
+    control->orders &= ~kBossRunOrders;
+    control->SetOrder(BattleBossControl::kOrderBossHit);
+    fighter->action->ChangeAction(0);
+}
+
+void ActionDash::PlayOwn(int n) {
+    if (fighter->motion) fighter->motion->Change(fighter->motion->GetKey(n), kPlayFlags, false, nullptr);
 }

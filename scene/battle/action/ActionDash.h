@@ -5,6 +5,7 @@
 
 #include "scene/battle/action/FighterActionBase.h"
 
+class BattleBossControl;
 class ActionDash : public FighterActionBase {
 public:
     // Dash bits.
@@ -26,6 +27,10 @@ public:
     bool TryGrab();
     bool TryAttack();
     bool ShouldStop() const;
+    // A run the boss control ordered (boss order bits 0x2000 or 0x4000).
+    bool IsBossDash() const;
+    // The boss has run its limit: 5 runs on a catching run or in style 2, else 3.
+    bool IsBossRunDone() const;
 
     // Written by the command input before it changes to this action.
     uint32_t stickBits = 0;  // directions in 0xF0
@@ -36,6 +41,18 @@ public:
     int32_t runCount = 0;
     int32_t bossVariant = 2;
 
+    static constexpr uint32_t kBossRunOrders = 0x6000;
+    static constexpr uint32_t kBossCatchOrder = 0x4000;
+    static constexpr int kBossStumbleMotion = 218;
+    static constexpr int kBossRunMotion = 219;
+    static constexpr int kBossStopMotion = 220;
+
 private:
     void TurnToward(float yaw, float maxDegrees);
+    BattleBossControl* BossControl() const;
+    float AngleToTarget() const;
+    void BossRunStarts();
+    void BossRun(float dt);
+    void BossRunEnds();
+    void PlayOwn(int n);
 };

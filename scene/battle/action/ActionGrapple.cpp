@@ -2,6 +2,7 @@
 
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -61,8 +62,6 @@ void ActionGrapple::Update(float) {
         UpdateGrab();
 }
 
-// Least form: the boss's exhaustion scale is 1, and boss 25's hand-over after
-// a missed special grab is not built.
 void ActionGrapple::UpdateGrab() {
     FighterMotion* motion = fighter->motion;
     switch (step) {
@@ -91,7 +90,12 @@ void ActionGrapple::UpdateGrab() {
             if (attack.Update()) return;
             attack.TrackTarget(2.0f);
             AttackPush();
-            motion->EndMotion(false);
+            // Boss 25's special-phase grab that caught nobody goes on into
+            // its extension swings (variant 5).
+            if (motion->EndMotion(false) && fighter->IsBossId(25) && BossInSpecialPhase(fighter) && fighter->action) {
+                if (fighter->action->boss) fighter->action->boss->variant = 5;
+                fighter->action->ChangeActionLocked(74);
+            }
             return;
         case 10:
         case 20:

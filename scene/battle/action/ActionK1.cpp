@@ -1,11 +1,15 @@
 #include "scene/battle/action/ActionK1.h"
 
+#include <cmath>
+
 #include "host/BattleSetup.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
-#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/ai/FighterAi.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -201,10 +205,14 @@ void ActionK1::Update(float dt) {
             WeaponStrike(dt);
             break;
         case 73:
+            BossCombo(dt);
+            break;
         case 75:
+            BossRush(dt);
+            break;
         case 78:
-            // Least form: the boss strikes need the boss control and its AI,
-            // which are not built; the fighter goes back to the walk.
+            // Least form: the boss finishers are not built; the fighter goes
+            // back to the walk.
             HoldOneStepThenWalk();
             break;
         default:
@@ -527,3 +535,143 @@ const ActionLabel kLabels[] = {{8, "K1_WEAK"},      {9, "K1_CHARGE"},     {10, "
 }  // namespace
 
 const char* ActionK1::GetName() { return LabelOf(kLabels, ""); }
+
+// The boss's combo: each strike's style comes from the AI's request bits
+// (0x1C0), and the next strike chains only when the AI asks again.
+namespace {
+constexpr uint32_t kBossComboOrders = 0x1C0;
+constexpr uint32_t kBossPowerOut = 0x8;
+constexpr uint32_t kBossHitMark = 0x20;
+constexpr uint32_t kBossKeepsPower = 0x800;
+constexpr float kRushNearTicks = 16.0f;
+constexpr float kRushNear = 12.0f;
+
+int ComboRow(uint32_t orders, int count, uint32_t* styleKind) {
+    if (orders & 0x100) {
+        *styleKind = kAttackBossStyle3;
+        return 206 + count;
+    }
+    if (orders & 0x80) {
+        *styleKind = kAttackBossStyle2;
+        return 192 + count;
+    }
+    *styleKind = kAttackBossStyle1;
+    return 182 + count;
+}
+}  // namespace
+
+BattleBossControl* ActionK1::BossControl() const {
+    BattleManager* m = BattleManager::Current();
+    BattleBossControl* control = m ? m->bossScript : nullptr;
+    return control && control->IsBoss(fighter) ? control : nullptr;
+}
+
+void ActionK1::BossCombo(float dt) {
+    (void)dt;
+    BattleManager* m = BattleManager::Current();
+    BattleBossControl* control = BossControl();
+    if (step == 0) {
+        attack.Begin();
+        attack.kindFlags = 0;
+        attack.hitFlags = kHitAllConnected;
+        bossId = m ? m->GetBossId() : 0;
+        comboLength = fighter->ai ? fighter->ai->GetBossComboLength() : 1;
+        comboConnected = 0;
+        step = 1;
+    }
+    if (step == 1) {
+        ArmContact(kContactLight);
+        uint32_t style = 0;
+        const uint32_t orders = control ? control->orders : 0;
+        const int row = ComboRow(orders, attack.comboCount, &style);
+        if (control) control->orders &= ~kBossComboOrders;
+        attack.kindFlags |= kAttackAimHigh | kAttackPunch | style;
+        if (comboLength == attack.comboCount + 1 || bossId == 4) attack.kindFlags |= kAttackFinishing;
+        const bool first = attack.comboCount == 0;
+        PlayRow(row, first ? 7u : 3u);
+        if (!first) attack.SkipIn();
+        const int heat = fighter->heat ? fighter->heat->GetLevel() : 0;
+        fighter->motion->speedScale = attack.GetMotionSpeed() * (heat == 2 ? 1.1f : 1.05f);
+        PayCost();
+        step = 2;
+        return;
+    }
+    ArmContact(kContactLight);
+    if (Check(nullptr) || BossComboChains(control)) return;
+    attack.TrackTarget(3.0f);
+    if ((bossId == 28 || bossId == 29) && comboConnected > 0) PullOpponent();
+    attack.ApplyWhiffSlowdown();
+    if (!EndOfMotion()) return;
+    const bool lost = m && m->result == 1;
+    if (bossId == 28 || bossId == 29 || lost || !control || (control->orders & kBossKeepsPower)) return;
+    control->EndPowerEffect(fighter, true);
+    control->SetOrder(kBossHitMark);
+}
+
+bool ActionK1::BossComboChains(BattleBossControl* control) {
+    BattleManager* m = BattleManager::Current();
+    if (!control || (m && (m->flags & (kBattleDecided | kBattleResultShown)))) return false;
+    if (attack.comboCount >= comboLength - 1 || !(control->orders & kBossComboOrders)) return false;
+    if (fighter->motion->frame < float(fighter->motion->attack.chainFrame())) return false;
+    uint32_t style = 0;
+    if (!fighter->motion->GetKey(ComboRow(control->orders, attack.comboCount + 1, &style))) return false;
+    if (attack.hitFlags & kHitConnected) ++comboConnected;
+    attack.NextCombo();
+    step = 1;
+    if (fighter->action) fighter->action->rerun = 1;
+    return true;
+}
+
+// Draws the struck opponent to 5 in front of the boss.
+void ActionK1::PullOpponent() {
+    Fighter* target = fighter->opponent;
+    if (!target || !target->body || !fighter->body) return;
+    const Vector3& own = fighter->body->points[FighterBody::kChestPoint];
+    const Vector3& other = target->body->points[FighterBody::kChestPoint];
+    const float dx = other.x - own.x, dy = other.y - own.y, dz = other.z - own.z;
+    const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (len <= 0.0f) return;
+    const Vector3 spot{own.x + 5.0f * dx / len, own.y + 5.0f * dy / len, own.z + 5.0f * dz / len};
+    target->body->Move(Vector3{0.4f * (spot.x - other.x), 0.4f * (spot.y - other.y), 0.4f * (spot.z - other.z)});
+}
+
+// The boss's forward rush: no hit checks; it repeats until it ends near the
+// opponent, or ends with the power once the power runs out. Least form: the
+// stand-in's motions move no root, so the rush carries the boss no nearer.
+void ActionK1::BossRush(float dt) {
+    (void)dt;
+    if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+    BattleManager* m = BattleManager::Current();
+    if (m && m->stage) m->stage->SetContact(fighter, kContactHeavy, nullptr, 1.0f);
+    BattleBossControl* control = BossControl();
+    if (step == 0) {
+        attack.Begin();
+        attack.kindFlags = kAttackBossRush | kAttackAimHigh | kAttackPunch;
+        PlayRow(218, 7);
+        fighter->motion->speedScale = 1.0f + 0.1f * float(control ? control->GetLevel() : 0);
+        FaceOpponent(360.0f);
+        step = 1;
+        return;
+    }
+    FighterMotion* motion = fighter->motion;
+    if (step == 1) {
+        if (control && (control->orders & kBossPowerOut)) {
+            if (motion->IsEnd()) {
+                control->EndPowerEffect(fighter, true);
+                control->SetOrder(kBossHitMark);
+                EndOfMotion();
+            }
+            return;
+        }
+        const Fighter* target = fighter->opponent;
+        const bool near = target && DistanceXZ(&fighter->GetPosition(), &target->GetPosition()) < kRushNear;
+        if (motion->length - motion->frame < kRushNearTicks && near) {
+            step = 2;
+        } else if (motion->IsEnd()) {
+            step = 0;
+            if (fighter->action) fighter->action->rerun = 1;
+        }
+        return;
+    }
+    EndOfMotion();
+}

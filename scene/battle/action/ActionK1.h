@@ -7,6 +7,8 @@
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/FighterActionBase.h"
 
+class BattleBossControl;
+
 class ActionK1 : public FighterActionBase {
 public:
     // Options bits.
@@ -55,6 +57,12 @@ private:
     void StepStrike(float step);
     void Vanish(float step);
     void WeaponStrike(float step);
+    void BossCombo(float step);
+    void BossRush(float step);
+    // The next boss combo strike when the AI asked for one in time.
+    bool BossComboChains(BattleBossControl* control);
+    void PullOpponent();
+    BattleBossControl* BossControl() const;
 
     void PlayRow(int row, uint32_t blend);
     void PlayCommon(uint32_t key, uint32_t blend);

@@ -124,8 +124,6 @@ void ActionWalk::Update(float dt) {
     RunSteps(dt);
 }
 
-// Least form: the boss dash (0x6000) is left pending; the dash has no boss
-// run of its own yet.
 namespace {
 constexpr uint32_t kOrderRest = 0x20;
 constexpr uint32_t kOrderCombo = 0x1C0;
@@ -157,9 +155,7 @@ bool ActionWalk::TryBossCommand() {
             return true;
         }
         if (orders & kOrderCombo) {
-            // The combo's least-form strike cannot chain on these bits, so the
-            // order is taken here; otherwise the walk would restart it forever.
-            orders &= ~kOrderCombo;
+            // The combo clears the request bits as it strikes.
             fighter->action->ChangeActionLocked(73);
             return true;
         }
@@ -169,8 +165,12 @@ bool ActionWalk::TryBossCommand() {
         } kExtensions[] = {{0x200, 0}, {0x8000, 1}, {0x10000, 2}, {0x20000, 3}, {0x40000, 4}, {0x80000, 6}};
         for (const auto& e : kExtensions) {
             if (e.bit == 0x8000) {
-                // The dash orders and the rush come between extension 0 and 1.
-                if (orders & kOrderDash) return false;
+                // The dash orders and the rush come between extension 0 and 1;
+                // the dash runs while its order bits stand.
+                if (orders & kOrderDash) {
+                    fighter->action->ChangeActionLocked(2);
+                    return true;
+                }
                 if (orders & kOrderRush) {
                     orders &= ~kOrderRush;
                     fighter->action->ChangeActionLocked(75);

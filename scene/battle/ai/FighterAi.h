@@ -9,6 +9,7 @@
 #include "scene/battle/ai/FighterAiDecide.h"
 #include "scene/common/EntryCopy.h"
 
+class BattleBossControl;
 class Fighter;
 
 class FighterAi {
@@ -152,6 +153,9 @@ public:
     void ModeBossMove();
     void ModeBossDash();
     void ModeBossRush();
+    template <typename Done>
+    void BossOrderThenWait(BattleBossControl* control, uint32_t order, Done done);
+    void BossRush(BattleBossControl* control);
     void ModeRest();
     void ModeDecide();
 

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "host/Trace.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/ai/FighterAi.h"
@@ -21,6 +23,10 @@ namespace {
 constexpr int kWalk = 0;
 constexpr int kStepping = 1;
 constexpr int kDashing = 2;
+constexpr int kBossPose = 72;
+constexpr int kBossCombo = 73;
+constexpr int kBossExtension = 74;
+constexpr int kBossRush = 75;
 constexpr int kLyingDown = 33;
 constexpr float kNear = 15.0f;
 
@@ -784,38 +790,179 @@ void FighterAi::ModeExchange() {
     }
 }
 
-// Boss control orders are not built yet: the boss modes wait in their boss
-// actions and otherwise decide again.
+// The boss modes give the boss control its orders; the boss's walk turns
+// them into the boss actions, and the mode waits in them.
+namespace {
+BattleBossControl* BossControlOf(const Fighter* f) {
+    BattleManager* m = BattleManager::Current();
+    BattleBossControl* control = m ? m->bossScript : nullptr;
+    return control && control->IsBoss(f) ? control : nullptr;
+}
+}  // namespace
+
 void FighterAi::ModeBossPhase() {
     const int own = ActionOf(fighter);
-    if (own == 72) return;
-    if (own != kWalk) SetMode(kModeDecide);
+    BattleBossControl* control = BossControlOf(fighter);
+    if (step == 0) {
+        if (own == kBossPose) {
+            step = 1;
+        } else if (own == kWalk && control) {
+            control->RequestSpecialPhase();
+        } else if (own != kWalk || !control) {
+            SetMode(kModeDecide);
+        }
+        return;
+    }
+    const ActionBoss* boss = fighter->action ? fighter->action->boss : nullptr;
+    if (own != kBossPose || !boss || boss->IsPoseEnding()) SetMode(kModeDecide);
 }
 
+// Least form: the combo (73) holds one strike, so the mode waits it out
+// instead of following its strike count.
 void FighterAi::ModeBossCombo() {
     const int own = ActionOf(fighter);
-    if (own == kWalk && step == 0) return;
-    if (own != 73) SetMode(kModeDecide);
+    if (step == 0) {
+        BattleBossControl* control = BossControlOf(fighter);
+        if (!control) {
+            SetMode(kModeDecide);
+            return;
+        }
+        static const uint32_t kOrders[3] = {0x40, 0x80, 0x100};
+        control->SetOrder(kOrders[mode - 50]);
+        step = own == kBossCombo ? 2 : 1;
+        return;
+    }
+    if (own == kBossCombo) {
+        step = 3;
+        return;
+    }
+    if (step == 1 && own == kWalk) return;
+    SetMode(kModeDecide);
 }
 
 void FighterAi::ModeBossMove() {
     const int own = ActionOf(fighter);
-    if (own == 72 || own == 74 || own == 75) return;
-    if (own != kWalk) SetMode(kModeDecide);
+    BattleBossControl* control = BossControlOf(fighter);
+    const BattleManager* m = BattleManager::Current();
+    if (own == kBossPose) return;
+    if (!control || !m) {
+        SetMode(kModeDecide);
+        return;
+    }
+    const ActionBoss* boss = fighter->action ? fighter->action->boss : nullptr;
+    switch (m->GetBossId()) {
+        case 3:
+        case 8:
+            BossRush(control);
+            return;
+        case 4:
+        case 10:
+            BossOrderThenWait(control, 0x200, [boss] { return boss && boss->GetRestTimer() < 4.0f; });
+            return;
+        case 5:
+        case 7:
+        case 11:
+        case 23:
+            if (step == 0 && own == kWalk) {
+                if (m->GetBossId() <= 7)
+                    control->MarkBossDown();
+                else
+                    control->SetOrder4000();
+                step = 1;
+            } else if (step == 1 && own != kWalk && own != kDashing && own != 76 && own != 78) {
+                SetMode(kModeDecide);
+            } else if (step == 0) {
+                SetMode(kModeDecide);
+            }
+            return;
+        case 25:
+            BossOrderThenWait(control, 0x20000, [] { return false; });
+            return;
+        case 27:
+            BossOrderThenWait(control, 0x40000, [] { return false; });
+            return;
+        case 28:
+        case 29:
+            BossOrderThenWait(control, 0x10000, [boss] { return boss && boss->IsExtensionDone(); });
+            return;
+        case 30:
+            BossOrderThenWait(control, 0x8000, [] { return false; });
+            return;
+        case 32:
+            BossOrderThenWait(control, 0x80000, [] { return false; });
+            return;
+        default:
+            SetMode(kModeDecide);
+            return;
+    }
+}
+
+// Walking: give the order (the walk starts the extension 74); then wait in
+// 74 until `done`.
+template <typename Done>
+void FighterAi::BossOrderThenWait(BattleBossControl* control, uint32_t order, Done done) {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (own != kWalk) {
+            SetMode(kModeDecide);
+            return;
+        }
+        control->SetOrder(order);
+        step = 1;
+        return;
+    }
+    if (own == kBossExtension && !done()) return;
+    if (own == kWalk && step == 1) {
+        step = 2;  // the walk takes the order in its next update
+        return;
+    }
+    SetMode(kModeDecide);
+}
+
+// The forward rush: rushes (75) until the counter passes the style's limit.
+void FighterAi::BossRush(BattleBossControl* control) {
+    const int own = ActionOf(fighter);
+    if (step == 0) {
+        if (own == kBossRush) {
+            step = 1;
+        } else if (own == kWalk) {
+            control->CountUp();
+            if (control->counter <= (control->GetStyle() == 2 ? 5 : 3)) {
+                control->MarkBossC00();
+            } else {
+                control->EndPowerEffect(fighter, true);
+                step = 1;
+            }
+        } else {
+            SetMode(kModeDecide);
+        }
+        return;
+    }
+    const ActionK1* k1 = fighter->action ? fighter->action->k1 : nullptr;
+    if (own != kBossRush || !k1 || k1->IsRushDone()) SetMode(kModeDecide);
 }
 
 void FighterAi::ModeBossDash() {
     const BattleManager* m = BattleManager::Current();
-    if (!m || m->GetBossId() != 10) return;
+    BattleBossControl* control = BossControlOf(fighter);
+    if (!m || m->GetBossId() != 10 || !control) {
+        SetMode(kModeDecide);
+        return;
+    }
     const int own = ActionOf(fighter);
+    if (step == 0 && own == kWalk) control->MarkBossDown();
     if (step == 0 && own == kDashing) step = 1;
     if (step == 1 && own != kDashing) SetMode(kModeDecide);
 }
 
 void FighterAi::ModeBossRush() {
     const BattleManager* m = BattleManager::Current();
-    if (!m || m->GetBossId() != 10) return;
-    ModeBossMove();
+    BattleBossControl* control = BossControlOf(fighter);
+    if (!m || m->GetBossId() != 10 || !control) {
+        SetMode(kModeDecide);
+        return;
+    }
+    BossRush(control);
 }
 
 void FighterAi::ModeRest() {

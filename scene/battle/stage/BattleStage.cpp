@@ -49,13 +49,7 @@ Vector3 Scale(const Vector3& a, float k) { return Vector3{a.x * k, a.y * k, a.z 
 // Within its limit: the motion has not passed its attack record's frameF.
 bool WithinLimit(const Fighter* f) { return f && f->motion && f->motion->frame <= float(f->motion->attack.frameF); }
 
-struct Contact {
-    const BgFace* face;
-    float t;
-    float u;
-    Vector3 direction;
-    int kind;
-};
+using Contact = BattleStage::Contact;
 
 Vector3 Correction(const Contact& c) { return c.kind == 1 ? Scale(c.face->normal, c.t) : Scale(c.direction, c.u); }
 }  // namespace
@@ -470,38 +464,17 @@ Vector3 BattleStage::PointOnFace(const BgFace* face, const Vector3& at) const {
     return p;
 }
 
-void BattleStage::SolveContact(Fighter* f, float frames) {
-    if (!f || !f->body) return;
-    StageContactRequest& req = f->stageContact;
-    StageContactResult& res = f->stageResult;
-    Contact list[3];
-    for (Contact& c : list) c = Contact{nullptr, kNoDepth, kNoDepth, Vector3{0, 0, 0}, 0};
-    const float share = FrameBlend(req.share, frames);
-
-    // The probe: a box on the ground around the base and the chosen body points.
-    const uint32_t mask = req.probeMask;
-    const Vector3 base = (mask & kMaskAtPosition) ? f->body->position : f->body->points[FighterBody::kChestPoint];
-    float lo[2] = {base.x, base.z}, hi[2] = {base.x, base.z};
-    auto grow = [&lo, &hi](float by) { lo[0] -= by, lo[1] -= by, hi[0] += by, hi[1] += by; };
-    if (mask & (kMaskBase | kMaskAtPosition)) grow(4.0f);
-    for (int b = 0; b < 9; ++b) {
-        if (!(mask & (0x2u << b))) continue;
-        const Vector3& p = f->body->points[kProbePoints[b]];
-        lo[0] = std::fmin(lo[0], p.x), hi[0] = std::fmax(hi[0], p.x);
-        lo[1] = std::fmin(lo[1], p.z), hi[1] = std::fmax(hi[1], p.z);
-    }
-    grow(3.0f);
-    Vector3 centre{(lo[0] + hi[0]) / 2, f->body->position.y + 1.0f, (lo[1] + hi[1]) / 2};
-    const float r = std::fmax((hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2);
-
+Vector3 BattleStage::PushSphereOut(Vector3* centre, float r, const Vector3& from, const Vector3* ignored,
+                                   bool frontOnly, Contact list[3]) const {
+    for (int k = 0; k < 3; ++k) list[k] = Contact{nullptr, kNoDepth, kNoDepth, Vector3{0, 0, 0}, 0};
     const BgFace* near[kMaxNear + 1];
-    collision.FacesNear(&centre, r, near, kMaxNear + 1);
+    collision.FacesNear(centre, r, near, kMaxNear + 1);
     for (int i = 0; near[i]; ++i) {
         const BgFace* face = near[i];
         if (!IsUsable(face)) continue;
-        if (req.ignoredDirection && Vec3Dot(face->normal, *req.ignoredDirection) > kIgnoredCone) continue;
-        if (req.frontOnly && collision.FaceTowardFace(face, &centre) < 0.0f) continue;
-        const BgContact hit = collision.SphereFaceContact(face, &centre, r, kContactThickness);
+        if (ignored && Vec3Dot(face->normal, *ignored) > kIgnoredCone) continue;
+        if (frontOnly && collision.FaceTowardFace(face, centre) < 0.0f) continue;
+        const BgContact hit = collision.SphereFaceContact(face, centre, r, kContactThickness);
         Contact c{face, kNoDepth, kNoDepth, Vector3{0, 0, 0}, hit.kind};
         Vector3 crossing{};
         if (hit.kind == 1) {
@@ -509,11 +482,11 @@ void BattleStage::SolveContact(Fighter* f, float frames) {
         } else if (hit.kind == 2 || hit.kind == 3) {
             c.t = c.u = hit.depth;
             c.direction = hit.direction;
-        } else if (collision.SweepHitsFace(face, &res.contact[0], &centre, &crossing)) {
+        } else if (collision.SweepHitsFace(face, &from, centre, &crossing)) {
             c.kind = 4;
             c.t = 0.001f;
             c.u = 1.0f;
-            c.direction = Sub(Add(crossing, Scale(face->normal, 2.0f * r)), centre);
+            c.direction = Sub(Add(crossing, Scale(face->normal, 2.0f * r)), *centre);
         } else {
             continue;
         }
@@ -539,22 +512,50 @@ void BattleStage::SolveContact(Fighter* f, float frames) {
     Vector3 total{0, 0, 0};
     if (list[0].kind) {
         total = Correction(list[0]);
-        centre = Add(centre, total);
+        *centre = Add(*centre, total);
         for (int k = 1; k < 3; ++k) {
             Contact& c = list[k];
             if (c.kind < 1 || c.kind > 4) continue;
             const Vector3 mid = Centroid(c.face, 3);
             if (collision.FaceTowardFace(list[0].face, &mid) <= 0.0f) continue;
-            const BgContact again = collision.SphereFaceContact(c.face, &centre, r, kContactThickness);
+            const BgContact again = collision.SphereFaceContact(c.face, centre, r, kContactThickness);
             if (!again.kind) continue;
             c.kind = again.kind;
             c.t = c.u = again.depth;
             if (again.kind != 1) c.direction = again.direction;
             const Vector3 more = Correction(c);
             total = Add(total, more);
-            centre = Add(centre, more);
+            *centre = Add(*centre, more);
         }
     }
+
+    return total;
+}
+
+void BattleStage::SolveContact(Fighter* f, float frames) {
+    if (!f || !f->body) return;
+    StageContactRequest& req = f->stageContact;
+    StageContactResult& res = f->stageResult;
+    Contact list[3];
+    const float share = FrameBlend(req.share, frames);
+
+    // The probe: a box on the ground around the base and the chosen body points.
+    const uint32_t mask = req.probeMask;
+    const Vector3 base = (mask & kMaskAtPosition) ? f->body->position : f->body->points[FighterBody::kChestPoint];
+    float lo[2] = {base.x, base.z}, hi[2] = {base.x, base.z};
+    auto grow = [&lo, &hi](float by) { lo[0] -= by, lo[1] -= by, hi[0] += by, hi[1] += by; };
+    if (mask & (kMaskBase | kMaskAtPosition)) grow(4.0f);
+    for (int b = 0; b < 9; ++b) {
+        if (!(mask & (0x2u << b))) continue;
+        const Vector3& p = f->body->points[kProbePoints[b]];
+        lo[0] = std::fmin(lo[0], p.x), hi[0] = std::fmax(hi[0], p.x);
+        lo[1] = std::fmin(lo[1], p.z), hi[1] = std::fmax(hi[1], p.z);
+    }
+    grow(3.0f);
+    Vector3 centre{(lo[0] + hi[0]) / 2, f->body->position.y + 1.0f, (lo[1] + hi[1]) / 2};
+    const float r = std::fmax((hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2);
+
+    const Vector3 total = PushSphereOut(&centre, r, res.contact[0], req.ignoredDirection, req.frontOnly != 0, list);
 
     if (req.active && list[0].kind) {
         const Vector3 move = Scale(total, share);

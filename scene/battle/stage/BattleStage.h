@@ -62,6 +62,16 @@ public:
     static constexpr int kPendingSlots = 4;
     static constexpr float kCellSize = 25.0f;
 
+    // A wall contact: kind 1 face (depth t along its normal), 2 and 3 edge or
+    // corner (u along direction), 4 a crossing of the path (depth 0.001).
+    struct Contact {
+        const BgFace* face;
+        float t;
+        float u;
+        Vector3 direction;
+        int kind;
+    };
+
     struct PendingBreak {
         StageGroupSettings* group;
         int32_t hit;
@@ -108,6 +118,13 @@ public:
     void ClearContact(Fighter* f);
     void UpdateContact(Fighter* f, float frames);
     void SolveContact(Fighter* f, float frames);
+    // Up to three wall contacts of the sphere (r around *centre), deepest
+    // first, faces before borders; a face the path from `from` crossed counts
+    // as depth 0.001. The first contact pushes the centre out, the others are
+    // tried again after it when their face lies in front of the first. Moves
+    // *centre and returns the whole push.
+    Vector3 PushSphereOut(Vector3* centre, float r, const Vector3& from, const Vector3* ignored, bool frontOnly,
+                          Contact list[3]) const;
 
     StageObject* GetStageObject() const { return background; }
     int GroupCount() const { return int(groupCount); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/Motion.h"
+#include "host/ObjectManager.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleManager.h"
@@ -21,9 +22,12 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
@@ -199,10 +203,20 @@ void BattleWeapon::Init(int weaponType) {
     UpdateRadius();
 }
 
-// Least form: the weapon model pack has no stand-in models, so a weapon binds
-// none and its placement is computed without a root node.
-void BattleWeapon::SetModel(Figure* figure) { model = figure; }
-void BattleWeapon::ReleaseModel() { model = nullptr; }
+void BattleWeapon::SetModel(Figure* figure) {
+    ReleaseModel();
+    model = figure;
+    if (!model) return;
+    const Vector3 one{1, 1, 1}, zero{0, 0, 0};
+    model->SetScale(&one);
+    model->SetRotation(&zero);
+    model->SetPosition(&zero);
+}
+
+void BattleWeapon::ReleaseModel() {
+    if (model) GetObjectManager()->Release(model);
+    model = nullptr;
+}
 
 int BattleWeapon::GetKind() const { return RowOf(type).kind; }
 int BattleWeapon::GetDamageBonus() const { return RowOf(type).damageBonus; }
@@ -366,7 +380,12 @@ void BattleWeapon::Land() {
     motionTime = motionLength;
 }
 
-void BattleWeapon::SetAlpha(float a) { alpha = (a < 1.0f && type != 13) ? (a > 0.0f ? a : 0.0f) : 1.0f; }
+void BattleWeapon::SetAlpha(float a) {
+    alpha = (a < 1.0f && type != 13) ? (a > 0.0f ? a : 0.0f) : 1.0f;
+    if (!model) return;
+    model->SetTranslucent(alpha < 1.0f ? 1 : 0);
+    model->SetOpacity(alpha);
+}
 
 void BattleWeapon::PlayImpactSound(int cue) {
     BattleManager* m = Manager();
@@ -579,20 +598,81 @@ void BattleWeapon::SeparateFromWeapons(const BattleWeapon& other, float dt) {
     MoveBy(by);
 }
 
-// Least form: fighters push loose weapons out of their footprints through the
-// fighter push-out; kicking them away in a kick window is not built.
-void BattleWeapon::KickCheck() {}
+bool BattleWeapon::KickWindowOpen(const Fighter* f) {
+    const FighterMotion* mo = f ? f->motion : nullptr;
+    // A motion without a kick window decodes it as 0..0: no window.
+    return mo && mo->attack.windowD[1] > mo->attack.windowD[0] &&
+           mo->IsInFrameWindow(mo->attack.windowD[0], mo->attack.windowD[1]);
+}
 
-void BattleWeapon::UpdateAnchor() {
+void BattleWeapon::KickCheck() {
+    if (!IsInUse() || IsFixed() || IsHeld() || (state & (kThrown | kPieceFalling))) return;
+    BattleManager* m = Manager();
+    if (!m || !m->fighters) return;
+    for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+        Fighter* f = m->fighters->FighterGet(i);
+        if (!InPlay(f) || !f->push || (f->flags & (kFighterWithdrawn | kFighterLying))) continue;
+        const Vector3 own = f->push->Centre();
+        const float gap = DistanceXZ(&own, &position);
+        const float overlap = EllipseRadiusToward(&f->push->footprint, &position) + radius - gap;
+        if (overlap <= 0.0f) continue;
+        if (!KickWindowOpen(f)) {
+            if (!(state & kLaid) && gap > 0.0f)
+                MoveBy(Vector3{(position.x - own.x) / gap * overlap, 0, (position.z - own.z) / gap * overlap});
+            continue;
+        }
+        if (!(state & kLying) || kicker == f) continue;
+        kicker = f;
+        base = Vector3{position.x, base.y, position.z};
+        height = RowOf(type).restHeight;
+        rotation = Vector3{0, AngleToXZ(&own, &position) * 180.0f / 3.14159265f, 0};
+        StartMotion(KindOf(GetKind()).kicked);
+        state = kInUse | kLying | kKicked | (state & kMotionStarted);
+        return;
+    }
+}
+
+void BattleWeapon::CollideStage(float dt) {
+    BattleManager* m = Manager();
+    if (!m || !m->stage || !m->stage->collision.IsLoaded()) return;
+    if (!IsReleased() && !(state & kLying)) return;
+    if (IsHeldByBystander() || (state & kBystanderThrow)) return;
+    Vector3 before{0, 0, 0};
+    for (const Vector3& c : cornersBefore) before = Add(before, c);
+    Vector3 centre = position;
+    BattleStage::Contact list[3];
+    const Vector3 push = m->stage->PushSphereOut(&centre, radius, anchor, nullptr, false, list);
+    if (list[0].kind) {
+        const float share = FrameBlend(1.0f, dt);
+        MoveBy(Vector3{push.x * share, push.y * share, push.z * share});
+        // A throw meeting a wall across its path before it lands bounces off.
+        if ((state & kThrown) && motionTime < float(attack.frameSetC[2])) {
+            const Vector3 n = (list[0].kind == 1 || list[0].kind == 4) ? list[0].face->normal : list[0].direction;
+            const float hx = position.x - before.x / 8.0f, hz = position.z - before.z / 8.0f;
+            const float hl = std::sqrt(hx * hx + hz * hz), nl = std::sqrt(n.x * n.x + n.z * n.z);
+            if (hl > 0.0f && nl > 0.0f && std::fabs((hx * n.x + hz * n.z) / (hl * nl)) > kWallBounceDot) {
+                PlayImpactSound(-1);
+                BounceOff();
+            }
+        }
+    }
+    anchor = position;
+}
+
+void BattleWeapon::UpdateAnchor(float dt) {
     if (!IsInUse() || (state & kPieceFalling)) return;
     if (IsReleased()) {
-        if (!lastBystander && lastHolder && lastHolder->body) anchor = lastHolder->body->position;
+        if (lastBystander) return;
+        CollideStage(dt);
+        if (lastHolder && lastHolder->body) anchor = lastHolder->body->position;
     } else if (IsHeldByBystander()) {
         anchor = base;
     } else if (IsHeld() && holder && holder->body) {
         anchor = holder->body->position;
-    } else {
+    } else if (state & kLaid) {
         anchor = position;
+    } else {
+        if (state & kLying) CollideStage(dt);
         return;
     }
     anchor.y = 1.0f;
@@ -607,20 +687,30 @@ void BattleWeapon::AdvanceMotion(float dt) {
     state &= ~kMotionStarted;
 }
 
-// Least form: without a model root node the weapon is placed at its holder's
-// body position raised by the grip height, or at its flight base and height,
-// turned about the vertical only.
+// A held weapon follows its holder's hand node when its model has the pack's
+// root node; without a model (no pack) it sits at the holder's body raised by
+// the grip height. Least form: the stand-in's weapon motions move no root
+// node, so a weapon turns about the vertical only and its flight path is the
+// base and height alone.
 void BattleWeapon::UpdatePlacement() {
     Vector3 at = base;
     float yaw = rotation.y;
+    Vector3 root;
+    const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
     if (IsHeld() && !IsHeldByBystander() && holder && holder->body) {
-        at = holder->body->position;
-        at.y += RowOf(type).grip;
+        const float* hand = holder->body->nodes[kHandNode].m;
+        at = rooted ? Vector3{hand[12], hand[13], hand[14]} : holder->body->position;
+        if (!rooted) at.y += RowOf(type).grip;
         yaw = holder->GetYaw();
     } else {
         at.y += height;
     }
     const float rad = yaw * 3.14159265f / 180.0f;
+    if (rooted) {
+        const Vector3 turn{rotation.x * 3.14159265f / 180.0f, rad, rotation.z * 3.14159265f / 180.0f};
+        model->SetPosition(&at);
+        model->SetRotation(&turn);
+    }
     const float c = std::cos(rad), s = std::sin(rad);
     Vector3 sum{0, 0, 0};
     for (int i = 0; i < 8; ++i) {
@@ -649,4 +739,6 @@ void BattleWeapon::Animate(float dt) {
     UpdateRadius();
 }
 
-void BattleWeapon::Draw() {}
+void BattleWeapon::Draw() {
+    if (model && !(state & kHidden)) model->Draw();
+}

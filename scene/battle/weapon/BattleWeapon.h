@@ -14,6 +14,9 @@ public:
     static constexpr int kTypeCount = 28;  // type 0 none, 1..27
     static constexpr int kKindCount = 7;   // kind 0 none, 1..6
     static constexpr int kStruck = 3;      // fighters one throw strikes at most
+    // A throw bounces off a wall within 75 degrees of its heading.
+    static constexpr float kWallBounceDot = 0.25881904f;
+    static constexpr int kHandNode = 9;  // the holder's body node a weapon follows
 
     // State word bits.
     static constexpr uint32_t kInUse = 0x1;
@@ -96,8 +99,12 @@ public:
     // The manager's per-frame steps.
     void Step(float dt);
     void SeparateFromWeapons(const BattleWeapon& other, float dt);
+    // Fighters push a loose weapon out of their footprints, or kick a lying
+    // one inside their motion's kick window.
     void KickCheck();
-    void UpdateAnchor();
+    // Pushes a released or lying weapon out of the stage's walls.
+    void CollideStage(float dt);
+    void UpdateAnchor(float dt);
     void Animate(float dt);
     void Draw();
 
@@ -143,5 +150,6 @@ private:
     void UpdateRadius();
     void BounceOff();
     bool IsMotionTimeIn(float a, float b, float dt) const;
+    static bool KickWindowOpen(const Fighter* f);
     float TargetHeight() const;
 };

@@ -1,6 +1,7 @@
 #include "scene/battle/weapon/BattleWeaponManager.h"
 
 #include "common/bytes/Bytes.h"
+#include "host/ObjectManager.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -50,6 +51,7 @@ BattleWeapon* BattleWeaponManager::Next(int type) {
     if (!weapons || used >= kCount) return nullptr;
     BattleWeapon* w = &weapons[used++];
     w->Init(type);
+    w->SetModel(ModelPack::Create(BattleWeapon::ModelKey(type)));
     return w;
 }
 
@@ -67,10 +69,9 @@ int BattleWeaponManager::AssignTypes(const int32_t* fighterTypes, int fighterCou
     return used;
 }
 
-// Least form: the weapon model pack has no stand-in models yet, so the
-// weapons take their types and bind no model.
 void BattleWeaponManager::Setup(const void* data, uint32_t size, const void* tex, uint32_t texSize) {
     packSize = (data && size) ? size : 0;
+    ModelPack::Load(data, size);
     textureSize = (tex && texSize) ? texSize : 0;
     BattleManager* m = BattleManager::Current();
     if (!m || !weapons) return;
@@ -113,6 +114,7 @@ void BattleWeaponManager::RetryReset() {
 }
 
 void BattleWeaponManager::Teardown() {
+    if (packSize) ModelPack::Unload();
     packSize = textureSize = 0;
     if (!weapons) return;
     for (int i = 0; i < kCount; ++i) weapons[i].ReleaseModel();
@@ -148,7 +150,7 @@ void BattleWeaponManager::Update(float dt) {
         for (int i = 0; i < kCount; ++i)
             for (int j = 0; j < kCount; ++j) weapons[i].SeparateFromWeapons(weapons[j], dt);
         for (int i = 0; i < kCount; ++i) weapons[i].KickCheck();
-        for (int i = 0; i < kCount; ++i) weapons[i].UpdateAnchor();
+        for (int i = 0; i < kCount; ++i) weapons[i].UpdateAnchor(dt);
     }
     Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
     nearest = FindPickable(player);

@@ -1393,4 +1393,126 @@ TEST(StageLayoutTest, IndexQueriesAnswerWithinTheirListsAndANeutralValueBeyond) 
     EXPECT_EQ(layout.GetWeapon(true, 1).type, 0u);
 }
 
+// ---------------------------------------------------------------------------
+// Weapons against walls and feet
+
+class WeaponStageTest : public ArenaTest {
+protected:
+    void SetUp() override {
+        ArenaTest::SetUp();
+        LoadStage(Collision({"W001"}, {Wall(30, 20, -30, 20, 0)}), GroupTable({{"W001", 0, 0x1, {}, 0}}));
+        w_ = manager_->weapons->GetWeapon(0);
+        w_->Init(kBat);
+    }
+    // Lying (or laid down by the stage) with its centre near (x, z).
+    void Lay(float x, float z, bool byStage) {
+        w_->ResetFlags(true);
+        if (byStage)
+            w_->PlaceAtRest(Vector3{x, 0, z}, Vector3{0, 0, 0});
+        else
+            w_->PlaceOnItem(Vector3{x, 0, z}, Vector3{0, 0, 0});
+        w_->Animate(0.0f);
+        w_->anchor = w_->position;
+    }
+    static constexpr int kBat = 4;
+    BattleWeapon* w_ = nullptr;
+};
+
+TEST_F(WeaponStageTest, ALyingWeaponIsPushedOutOfTheWallAndAnchoredAtItsCentre) {
+    Lay(0, 19.5f, false);
+    ASSERT_GT(w_->position.z + w_->radius, 20.0f);
+    w_->UpdateAnchor(1.0f);
+    EXPECT_LE(w_->position.z + w_->radius, 20.0f + 1e-3f);
+    EXPECT_FLOAT_EQ(w_->anchor.z, w_->position.z);
+    EXPECT_TRUE(w_->state & BattleWeapon::kLying);
+}
+
+struct ThrowAtWall {
+    const char* name;
+    float fromX, fromZ;  // where the weapon was a step before (it is now at 0, 19.5)
+    int landing;         // the throw's landing time
+    bool bounces;
+};
+
+class ThrowAtWallTest : public WeaponStageTest, public ::testing::WithParamInterface<ThrowAtWall> {};
+
+TEST_P(ThrowAtWallTest, AThrowBouncesOnlyOffAWallAcrossItsPathBeforeItLands) {
+    const ThrowAtWall& c = GetParam();
+    Fighter* thrower = FighterAt(0);
+    PlaceAt(thrower, Vector3{0, 0, 5});
+    w_->ResetFlags(true);
+    w_->Hold(thrower);
+    w_->Release(2, 1.0f);
+    w_->base = Vector3{c.fromX, 0, c.fromZ};
+    w_->Animate(0.0f);
+    w_->base = Vector3{0, 0, 19.5f};
+    w_->Animate(0.0f);
+    w_->anchor = Vector3{0, 1, 5};
+    w_->attack.frameSetC[2] = c.landing;
+    w_->UpdateAnchor(1.0f);
+    EXPECT_LE(w_->position.z + w_->radius, 20.0f + 1e-3f);  // out of the wall either way
+    if (c.bounces)
+        EXPECT_EQ(w_->state & ~(BattleWeapon::kMotionStarted | BattleWeapon::kMotionEnded),
+                  BattleWeapon::kInUse | BattleWeapon::kDropped);
+    else
+        EXPECT_TRUE(w_->state & BattleWeapon::kThrown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThrowAtWallTest,
+                         ::testing::Values(ThrowAtWall{"HeadOnInFlight", 0, 10, 100, true},
+                                           ThrowAtWall{"HeadOnAfterLanding", 0, 10, 0, false},
+                                           ThrowAtWall{"AlongTheWall", -9, 19.5f, 100, false}),
+                         test_names::By<ThrowAtWall>([](const ThrowAtWall& c) { return std::string(c.name); }));
+
+struct KickCase {
+    const char* name;
+    bool window;   // the fighter's motion is in its kick window
+    bool byStage;  // laid down by the stage
+    int type;
+    bool moved, kicked;
+};
+
+class KickCheckTest : public WeaponStageTest, public ::testing::WithParamInterface<KickCase> {};
+
+TEST_P(KickCheckTest, FeetPushALooseWeaponAwayOrKickItInTheKickWindow) {
+    const KickCase& c = GetParam();
+    w_->Init(c.type);
+    Fighter* f = FighterAt(0);
+    PlaceAt(f, Vector3{0, 0, 0});
+    f->motion->attack.windowD[0] = 0;
+    f->motion->attack.windowD[1] = c.window ? 100 : 0;
+    f->motion->frame = 10.0f;
+    Lay(0.5f, 0, c.byStage);
+    const Vector3 at = w_->position;
+    const uint32_t before = w_->state;
+    w_->KickCheck();
+    const bool moved = std::fabs(w_->position.x - at.x) > 1e-3f;
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(w_->kicker == f, c.kicked);
+    if (c.kicked) {
+        EXPECT_TRUE(w_->state & BattleWeapon::kKicked);
+        EXPECT_TRUE(w_->state & BattleWeapon::kLying);
+        // The same fighter does not kick it again while it flies.
+        const uint32_t key = w_->motionKey;
+        w_->motionKey = 0;
+        w_->KickCheck();
+        EXPECT_EQ(w_->motionKey, 0u);
+        EXPECT_NE(key, 0u);
+    } else if (!c.moved) {
+        EXPECT_EQ(w_->state, before);
+    }
+    if (moved) {
+        const Vector3 centre = f->push->Centre();
+        EXPECT_GE(DistanceXZ(&centre, &w_->position) + 1e-3f,
+                  EllipseRadiusToward(&f->push->footprint, &w_->position) + w_->radius);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KickCheckTest,
+                         ::testing::Values(KickCase{"OutsideTheWindowPushed", false, false, 3, true, false},
+                                           KickCase{"LaidByTheStageStays", false, true, 3, false, false},
+                                           KickCase{"InsideTheWindowKicked", true, false, 3, false, true},
+                                           KickCase{"AFixedTypeIsLeftAlone", true, false, 4, false, false}),
+                         test_names::By<KickCase>([](const KickCase& c) { return std::string(c.name); }));
+
 }  // namespace

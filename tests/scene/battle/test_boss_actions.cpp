@@ -2,13 +2,20 @@
 // extension's swing limit by level, extension 4's motions and the dash catch
 // that reaches no wall, the rush's repeats, and the katana finish's motion
 // pairs and endings.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
+#include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -104,13 +111,38 @@ TEST_F(BossActionTest, ExtensionOneAtLevelZeroMarksTheBossHitAfterOneSwing) {
     EXPECT_GE(boss_->action->walk->step, 10);
 }
 
+// The swing's blow, as its hit window opens, throws a standing target near
+// the boss's hand into the boss-strike reaction (91); one farther off is not.
+TEST_F(BossActionTest, AnExtensionSwingThrowsOnlyANearTargetIntoItsReaction) {
+    for (float distance : {10.0f, 50.0f}) {
+        player_->action->ChangeActionLocked(0);
+        control_->orders = 0x8000;  // extension 1
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        ASSERT_EQ(boss_->GetActionId(), 74);
+        Boss()->hit.start = 6;
+        PlaceTarget(distance);
+        bool struck = false;
+        for (int i = 0; i < 80 && Boss()->repeatCount == 0 && !struck; ++i) {
+            boss_->motion->speed = 1.0f;
+            Frame();
+            struck = player_->GetActionId() == 91;
+        }
+        EXPECT_EQ(struck, distance < 30.0f) << distance;
+        control_->orders = 0;
+    }
+}
+
 TEST_F(BossActionTest, TheWalkTakesTheBossOrdersInTheirOrder) {
     const struct {
         uint32_t orders;
         int action;
         uint32_t left;  // the orders still pending after the first is taken
-    } cases[] = {{0x20 | 0x8000, 0, 0x8000},   {0x40 | 0x400, 73, 0x400},    {0x400 | 0x8000, 75, 0x8000},
-                 {0x2000 | 0x400, 0, 0x2400}, {0x200 | 0x400, 74, 0x600}};
+    } cases[] = {{0x20 | 0x8000, 0, 0x8000},
+                 {0x40 | 0x400, 73, 0x400},
+                 {0x400 | 0x8000, 75, 0x8000},
+                 {0x2000 | 0x400, 2, 0x2400},
+                 {0x200 | 0x400, 74, 0x600}};
     for (const auto& c : cases) {
         boss_->action->ChangeActionLocked(0);
         boss_->action->walk->step = 1;
@@ -139,6 +171,138 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
     EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
 }
 
+
+struct BossRunCase {
+    const char* name;
+    bool catching;  // the catching run (0x4000) rather than the plain one (0x2000)
+    int runs;
+};
+
+class BossRunTest : public BossActionTest, public ::testing::WithParamInterface<BossRunCase> {};
+
+// Each run stops at once (no stamina left) and the boss runs again until
+// its limit, then rests on the boss-hit mark.
+TEST_P(BossRunTest, TheOrderedRunRepeatsToItsLimitThenTheBossRests) {
+    const BossRunCase& c = GetParam();
+    for (int n : {ActionDash::kBossRunMotion, ActionDash::kBossStopMotion}) {
+        boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
+    }
+    PlaceTarget(400.0f);
+    boss_->action->ChangeActionLocked(0);
+    if (c.catching)
+        control_->SetOrder4000();
+    else
+        control_->MarkBossDown();
+    Frame();
+    ASSERT_EQ(boss_->GetActionId(), 2);
+    EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[ActionDash::kBossRunMotion]);
+    ActionDash* dash = boss_->action->dash;
+    EXPECT_EQ(dash->runCount, 1);
+    EXPECT_EQ(dash->bossVariant, 0);  // turned on from 2 by the first run
+    int most = 0;
+    for (int i = 0; i < 600 && boss_->GetActionId() == 2; ++i) {
+        boss_->stamina->current = 0.0f;
+        boss_->motion->speed = 1.0f;
+        Frame();
+        most = std::max(most, dash->runCount);
+    }
+    EXPECT_EQ(most, c.runs);
+    EXPECT_NE(boss_->GetActionId(), 2);
+    EXPECT_FALSE(control_->orders & 0x6000u);
+    // The boss-hit mark rests the boss (taken by the walk, or about to be).
+    EXPECT_TRUE((control_->orders & BattleBossControl::kOrderBossHit) || boss_->action->walk->step >= 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BossRunTest,
+                         ::testing::Values(BossRunCase{"Plain", false, 3}, BossRunCase{"Catching", true, 5}),
+                         [](const ::testing::TestParamInfo<BossRunCase>& info) { return std::string(info.param.name); });
+
+// The combo chains a strike only when the AI asks again (0x1C0) in time;
+// the style of each strike follows the bit asked for.
+TEST_F(BossActionTest, TheComboChainsOnlyTheStrikesTheAiAsksFor) {
+    for (int n : {182, 183, 184, 192, 193, 194}) {
+        boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
+    }
+    PlaceTarget(100.0f);  // out of reach: every strike whiffs
+    const struct {
+        bool askAgain;
+        std::vector<int> rows;
+    } cases[] = {{false, {182}}, {true, {182, 193, 194}}};
+    for (const auto& c : cases) {
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        control_->orders = 0x40;
+        Frame();
+        ASSERT_EQ(boss_->GetActionId(), 73);
+        EXPECT_FALSE(control_->orders & 0x1C0u);  // the strike took the request
+        boss_->action->k1->comboLength = 3;
+        std::vector<int> rows;
+        uint32_t last = 0;
+        for (int i = 0; i < 400 && boss_->GetActionId() == 73; ++i) {
+            if (boss_->motion->motionKey != last) {
+                last = boss_->motion->motionKey;
+                rows.push_back(int(last - 0xB0550000u));
+            }
+            if (c.askAgain) control_->orders |= 0x80;  // the second style from here on
+            boss_->motion->speed = boss_->motion->speedScale = 1.0f;  // the sample boss has no strike speed
+            boss_->motion->attack.frameSetA[2] = 10;                  // the chain frame
+            Frame();
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_NE(boss_->GetActionId(), 73);
+        control_->orders = 0;
+    }
+}
+
+TEST_F(BossActionTest, TheRushRepeatsUntilItEndsNearTheOpponent) {
+    boss_->motion->keys[218] = 0xB0550000u + 218u;
+    MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[218], 20);
+    PlaceTarget(50.0f);
+    boss_->action->ChangeActionLocked(75);
+    for (int i = 0; i < 100; ++i) {  // five motion lengths
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    EXPECT_EQ(boss_->GetActionId(), 75);
+    EXPECT_FALSE(boss_->action->k1->IsRushDone());
+    PlaceTarget(5.0f);
+    for (int i = 0; i < 40 && boss_->GetActionId() == 75; ++i) {
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    EXPECT_NE(boss_->GetActionId(), 75);
+    EXPECT_TRUE(boss_->action->k1->IsRushDone());
+}
+
+// Boss 25's special-phase grab that catches nobody hands over to its
+// extension swings (variant 5); no other grab does.
+TEST_F(BossActionTest, OnlyBossTwentyFivesSpecialGrabGoesOnIntoItsSwings) {
+    const struct {
+        int bossId;
+        bool special;
+        int after;
+    } cases[] = {{25, true, 74}, {25, false, 0}, {12, true, 0}};
+    for (const auto& c : cases) {
+        manager_->startInfo->specialId = c.bossId;
+        control_->specialPhase = c.special ? 1 : 0;
+        boss_->motion->keys[216] = 0xB0550000u + 216u;
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[216], 10);
+        PlaceTarget(100.0f);
+        Boss()->variant = 0;
+        boss_->action->ChangeActionLocked(6);
+        for (int i = 0; i < 60 && boss_->GetActionId() == 6; ++i) {
+            boss_->motion->speed = boss_->motion->speedScale = 1.0f;
+            Frame();
+        }
+        EXPECT_EQ(boss_->GetActionId(), c.after) << c.bossId << " " << c.special;
+        EXPECT_EQ(Boss()->variant, c.after == 74 ? 5 : 0) << c.bossId;
+        control_->specialPhase = 0;
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+    }
+}
 
 struct KatanaCase {
     int variant;
