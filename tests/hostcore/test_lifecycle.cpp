@@ -122,6 +122,9 @@
 #include "hostcore/control/VideoDecoderControl.h"
 #include "hostcore/control/UtilityServiceControl.h"
 #include "host/UtilityService.h"
+#include "host/NetMode.h"
+#include "hostcore/control/LayoutTrailControl.h"
+#include "hostcore/control/NetBannerControl.h"
 
 namespace {
 
@@ -145,6 +148,8 @@ struct ResetCase {
 
 SceneObject* g_leftObject = nullptr;
 ListBox* g_leftList = nullptr;
+LayoutTrail* g_leftTrail = nullptr;
+NetBanner* g_leftBanner = nullptr;
 LayoutTexturesPtr g_leftTextures;
 GameRecord g_sceneRecord(64);
 FrameClock g_sceneClock = {};
@@ -623,6 +628,8 @@ const ResetCase kResetCases[] = {
          return OpenTextInput()->GetState() == TextInput::kCancelled;
      }},
     {"GameParameters", [] { ParamTableControl::SetPack({1, 2, 3}); }, [] { return !ParamTableControl::PackLoaded(); }},
+    {"LayoutTrail", [] { g_leftTrail = new LayoutTrail; }, [] { return LayoutTrailControl::Live().empty(); }},
+    {"NetBanner", [] { g_leftBanner = new NetBanner; }, [] { return NetBannerControl::Live().empty(); }},
 };
 
 // Modules whose reset their owners' tests prove.

@@ -13,6 +13,7 @@
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
+#include "host/NetMode.h"
 #include "host/TabWindow.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
@@ -657,7 +658,8 @@ TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
         NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
         NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
         Open(4);
-        for (int i = 0; i < 10 && !MessageWindowControl::IsOpen(); ++i) Frame();
+        // The result's animation and the trail come first.
+        for (int i = 0; i < 200 && !MessageWindowControl::IsOpen(); ++i) Frame();
         ASSERT_FALSE(MessageWindowControl::History().empty()) << int(c.index);
         const std::string text = MessageWindowControl::History().back().text;
         EXPECT_EQ(text.find("IA1_0005") != std::string::npos, c.named) << int(c.index) << text;
@@ -686,7 +688,7 @@ TEST_F(Ranking, TopOfTheLadderAnnouncesOnce) {
         NetStatePtr->SetS32(3364, c.topFlags);
         SetDojoExplained(PlayerDataPtr, c.explained);
         Open(4);
-        for (int i = 0; i < 20 && Page()->pageState < 4; ++i) Frame();
+        for (int i = 0; i < 200 && Page()->pageState < 4; ++i) Frame();
         ASSERT_EQ(NetLadder::GetTargetRank(NetLadder::Get(), 2), 0) << c.topFlags;
         EXPECT_EQ(Page()->NoticeKind(), c.kind) << c.topFlags;
         EXPECT_EQ(GetDojoExplained(PlayerDataPtr) & 0x80, c.kind == 2 || c.explained ? 0x80 : 0) << c.topFlags;
@@ -727,6 +729,108 @@ TEST_F(Ranking, TrailStartsInsideTheWindow) {
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(0, -1), 0);
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, -1), 2);
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, 1), 3);
+}
+
+// After a won fight the trail runs from the row above the cursor's (the
+// first row when the cursor is on it) to the target's marker and on along
+// the cursor's row to the cursor; the ladder moves only once it has arrived,
+// and then the trail is put away.
+TEST_F(Ranking, TrailRunsToTheCursorBeforeTheLadderMoves) {
+    struct Case {
+        std::vector<Row> rows;
+        int current;
+        int firstRow;
+    } cases[] = {
+        {kLadder, 2, 1},
+        {{{0, 0, 0, 0}, {11, 3, 0, 5}, {12, 4, 0, 0}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Board(c.rows, c.current, 2);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 1);
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+        Open(4);
+        CSE* layout = Page()->Layout();
+        const int frames[] = {109, 363, 368, 373, 378, 383, 388};
+        const int markers[] = {212, 229, 233, 237, 241, 245, 249};
+        for (int i = 0; i < 7; ++i) {
+            layout->GetNodeById(frames[i])->SetPosition(10.0f, 20.0f + 16.0f * i);
+            layout->GetNodeById(markers[i])->SetPosition(40.0f, 20.0f + 16.0f * i);
+        }
+        layout->GetNodeById(426)->SetPosition(60.0f, 5.0f);
+        const LayoutTrail* trail = Page()->Trail();
+        const uint8_t* board = NetBoard::Get();
+        bool appeared = false;
+        int busyFrames = 0;
+        float cursorX = -1.0f, cursorY = -1.0f;  // the cursor part when the last legs start
+        for (int i = 0; i < 300 && Page()->pageState < 4; ++i) {
+            Frame();
+            if (!appeared && Page()->pageState == 2) {
+                appeared = true;
+                EXPECT_TRUE(trail->IsShown()) << c.current;
+                EXPECT_EQ(trail->X(), 10.0f) << c.current;
+                EXPECT_EQ(trail->Y(), 20.0f + 16.0f * c.firstRow) << c.current;
+            }
+            if (Page()->pageState == 3 && cursorX < 0.0f) {
+                cursorX = layout->GetNodeById(482)->X();
+                cursorY = layout->GetNodeById(482)->Y();
+            }
+            if (trail->IsBusy()) {
+                ++busyFrames;
+                EXPECT_EQ(ReadS32LE(board + NetBoard::kCurrent), c.current) << "moved while the trail ran";
+            }
+        }
+        ASSERT_EQ(Page()->pageState, 4) << c.current;
+        EXPECT_TRUE(appeared) << c.current;
+        EXPECT_GT(busyFrames, 30) << c.current;  // two legs of 30 frames at least
+        EXPECT_FALSE(trail->IsShown()) << c.current;
+        // It ended on the cursor part, offset (-24, 12).
+        EXPECT_EQ(trail->X(), cursorX - 24.0f) << c.current;
+        EXPECT_EQ(trail->Y(), cursorY + 12.0f) << c.current;
+        EXPECT_EQ(ReadS32LE(board + NetBoard::kCurrent), 1) << c.current;  // one up
+        TearDown();
+    }
+}
+
+// While the machines settle after a fight the banner shows the waiting text,
+// in network mode only; choosing hides it.
+TEST_F(Ranking, BannerShowsWhileTheMachinesSettle) {
+    for (bool linked : {false, true}) {
+        SetUp();
+        if (linked) Link(0);
+        Board(kLadder, 2, 2);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 3);  // fell back: no message
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 0);
+        Open(4);
+        for (int i = 0; i < 300 && Page()->pageState < 6; ++i) Frame();
+        ASSERT_GE(Page()->pageState, 6) << linked;
+        const NetBanner* banner = Page()->Banner();
+        if (!linked) {
+            for (int i = 0; i < 10 && Page()->pageState < 7; ++i) Frame();
+            EXPECT_EQ(Page()->pageState, 7);
+            EXPECT_EQ(HostTrace::Count("NetBanner::Show"), 0u);
+            EXPECT_FALSE(banner->IsShown());
+            TearDown();
+            continue;
+        }
+        EXPECT_EQ(Page()->pageState, 6);  // waiting on the other machine
+        EXPECT_TRUE(banner->IsShown());
+        EXPECT_EQ(banner->Text(), MessageTable::GetText(0x6FD553D4u));
+        HostTrace::Reset();
+        Page()->Draw();
+        EXPECT_EQ(HostTrace::Count("NetBanner::Draw"), 1u);
+        // The other machine reaches the phase: the page goes on to choosing.
+        uint32_t stamp = 1;
+        for (int i = 0; i < 30 && Page()->pageState == 6; ++i) {
+            std::vector<uint8_t> r = Record(1, 15, 0x1001, -1, stamp++, NetRecord::kLargeSize);
+            WriteU32LE(r.data() + RankingRecord::kSeed, 99);
+            NetSelectionControl::Arrive(r.data(), NetRecord::kLargeSize);
+            Frame();
+        }
+        EXPECT_EQ(Page()->pageState, 7);
+        EXPECT_FALSE(banner->IsShown());
+        TearDown();
+    }
 }
 
 TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
