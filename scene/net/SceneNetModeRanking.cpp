@@ -14,6 +14,7 @@
 #include "host/GameData.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
+#include "host/ItemStore.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/NetBoard.h"
@@ -68,17 +69,6 @@ constexpr int kTargetMarker = 426;
 constexpr uint32_t kOwnColour = 0xFF00AAFFu;
 constexpr uint32_t kRowColour = 0xFFFFFFFFu;
 constexpr uint32_t kWaitingKey = 0x6FD553D4u;  // the banner while the machines settle
-
-// A label's text with its first "%d" replaced by `n`. The text is data: it
-// is never used as a format.
-std::string LabelWithNumber(const char* label, int n) {
-    std::string text = MessageTable::GetTextByLabel(label);
-    const size_t at = text.find("%d");
-    const std::string number = std::to_string(n);
-    if (at == std::string::npos) return text + number;
-    return text.replace(at, 2, number);
-}
-
 
 }  // namespace
 
@@ -165,9 +155,9 @@ void SceneNetModeRanking::DrawRows() {
         } else {
             name = MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
         }
-        const std::string rank = LabelWithNumber("YD0_0069", first + i + 1);
+        const std::string rank = FillLabel("YD0_0069", nullptr, first + i + 1);
         const std::string category = MessageTable::GetTextByLabel(NumberedLabel("YD0", MissionCategoryNumber(e[9]) + 41).c_str());
-        const std::string value = LabelWithNumber("YD0_0070", e[11]);
+        const std::string value = FillLabel("YD0_0070", nullptr, e[11]);
         const int parts[4] = {kRankParts[i], kNameParts[i], kCategoryParts[i], kValueParts[i]};
         const std::string* texts[4] = {&rank, &name, &category, &value};
         for (int k = 0; k < 4; ++k) {
@@ -184,10 +174,9 @@ void SceneNetModeRanking::ShowHelp() {
     const bool leader = NetLink::IsLeader();
     help_.clear();
     if (e && ReadU16LE(e) != 0) {
-        help_ = LabelWithNumber("YD0_0067", int(ReadS32LE(e + 20)));
+        help_ = FillLabel("YD0_0067", nullptr, int(ReadS32LE(e + 20)));
         help_ += " ";
-        // The prize item's name is not formatted in: no item table here.
-        help_ += MessageTable::GetTextByLabel("YD0_0068");
+        help_ += FillLabel("YD0_0068", ItemTable::GetName(ReadU16LE(e + 24)), 0, false);
         if (leader) {
             guide->RemoveButtonByLabel(0);
             if (cursor_.index >= AllowedFrom()) guide->AddButton(kPadCircle, 0);
@@ -311,8 +300,7 @@ void SceneNetModeRanking::ShowPrize(int row, int index) {
     if (index >= 0 && index < kPrizeSlots) {
         const int d = ReadU16LE(e + 24 + 4 * size_t(index));
         if (d >= 1 && d <= 999) name = MessageTable::GetTextByLabel(NumberedLabel("IA1", d).c_str());
-        // Item names (1000..19999) come from hostcore's item table, which the
-        // stand-in does not have yet: such a prize is shown without a name.
+        if (d >= 1000 && d <= 19999) name = ItemTable::GetName(d);
     }
     char text[512];
     if (!name.empty())

@@ -83,6 +83,25 @@ std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
     return label;
 }
 
+std::string SceneNetModeSub::FillLabel(const char* label, const char* text, int number, bool appendNumber) {
+    std::string out = MessageTable::GetTextByLabel(label);
+    size_t from = 0;
+    if (text) {
+        const size_t at = out.find("%s");
+        if (at != std::string::npos) {
+            out.replace(at, 2, text);
+            from = at + std::strlen(text);
+        }
+    }
+    const size_t at = out.find("%d", from);
+    const std::string digits = std::to_string(number);
+    if (at != std::string::npos)
+        out.replace(at, 2, digits);
+    else if (appendNumber)
+        out += digits;
+    return out;
+}
+
 bool SceneNetModeSub::InNetworkMode() { return GetNetGameState()->NetworkMode() != 0; }
 
 int SceneNetModeSub::CheckSyncFailure() {

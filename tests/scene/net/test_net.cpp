@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/Random.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/IconDisplay.h"
 #include "host/MessageWindow.h"
 #include "host/NetMode.h"
 #include "host/TabWindow.h"
@@ -80,6 +82,11 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
+    }
+    // Frames until the page has played its intro and takes input.
+    void PastIntro() {
+        for (int i = 0; i < 60 && Sub()->pageState <= 1; ++i) Frame();
+        Frame();
     }
     void Press(uint32_t button) {
         Frame(button);
@@ -446,7 +453,7 @@ TEST_F(NetTest, StageSetsOfferTheirStagesAndWriteTheValue) {
         Open(5);
         auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
         EXPECT_EQ(stage->List()->GetItems()->Count(), c.rows);
-        Frames(2);
+        PastIntro();
         for (int i = 0; i < c.downs; ++i) Press(kPadDown);
         Press(kPadCircle);
         Frames(90);
@@ -459,13 +466,14 @@ TEST_F(NetTest, StageSetsOfferTheirStagesAndWriteTheValue) {
 
 TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     Open(5);
-    Frames(2);
+    PastIntro();
     auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
     for (int i = 0; i < 13; ++i) Press(kPadDown);
     EXPECT_EQ(stage->ChosenStage(), 13);
     EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().c_str(), "YG0_0015");
     EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0045");
     EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0075");
+    EXPECT_EQ(stage->HighlightedPart(), 13);
     EXPECT_EQ(PartText(393), Text("YG0_0045"));
     EXPECT_EQ(PartText(463), Text("YG0_0075"));
     Press(kPadUp);
@@ -706,7 +714,11 @@ TEST_F(Ranking, TopOfTheLadderAnnouncesOnce) {
 // The window's rows name the ladder's places (the player's own in its own
 // colour) and the help line follows the cursor onto an opponent.
 TEST_F(Ranking, RowsAndHelpShowTheLadder) {
-    Board(kLadder, 2, 2);
+    std::vector<Row> rows = kLadder;
+    rows[1].prizeId = 1200;  // an item of the item table
+    Board(rows, 2, 2);
+    MessageWindowControl::SetLabelText("YD0_0068", "and the %s");
+    MessageWindowControl::SetLabelText("ITM_01200", "Iron Knuckles");
     Open(4);
     Frames(2);
     ASSERT_EQ(Page()->pageState, 7);
@@ -719,7 +731,7 @@ TEST_F(Ranking, RowsAndHelpShowTheLadder) {
     EXPECT_FALSE(GuideOverlayControl::HasButton(kPadCircle));
     Press(kPadUp);
     EXPECT_EQ(Page()->CursorIndex(), 1);
-    EXPECT_NE(GuideOverlayControl::PartText(5).find(Text("YD0_0068")), std::string::npos);
+    EXPECT_NE(GuideOverlayControl::PartText(5).find("and the Iron Knuckles"), std::string::npos);
     EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle));  // row 1 is in range (target rank 2)
     const CSENode* frame = Page()->Layout()->GetNodeById(363);
     EXPECT_EQ(Page()->Layout()->GetNodeById(482)->X(), frame->X() + 4.0f);
@@ -919,7 +931,7 @@ TEST_F(Team, TeamFilledRemovedAndCommitted) {
     Link(0);  // in network mode cancelling does not leave
     NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
     Open(1);
-    Frames(2);
+    PastIntro();
     ASSERT_TRUE(Page()->TeamMode());
     // Removing from an empty team only plays the cancel sound.
     Press(kPadCross);
@@ -951,7 +963,7 @@ TEST_F(Team, SlotsAndAvailabilityAreShown) {
     Members(6);  // seven entries: one member unavailable
     NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
     Open(1);
-    Frames(2);
+    PastIntro();
     EXPECT_EQ(PartText(342), "1");
     EXPECT_EQ(PartText(354), "5");
     EXPECT_EQ(PartText(393), Text("YB0_0025"));
@@ -971,6 +983,37 @@ TEST_F(Team, SlotsAndAvailabilityAreShown) {
     EXPECT_EQ(PartText(375), " ");
 }
 
+// The entry under the cursor shows its rating (the player's is 0) and the
+// four icons at its level, from the layout's icon node, 32 apart; a save's
+// stats too large to add up still give a rating.
+TEST_F(Team, RatingAndIconsFollowTheCursor) {
+    struct Member {
+        int32_t stats[4];
+    } members[] = {{{40, 60, 80, 100}}, {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}}};
+    for (const Member& m : members) {
+        uint8_t record[NetTeam::kMemberSize] = {};
+        for (int k = 0; k < 4; ++k) WriteS32LE(record + 76 + 4 * k, m.stats[k]);
+        ASSERT_TRUE(NetTeam::AddMember(NetTeamPtr, record));
+    }
+    Open(1);
+    const SlotIcons* icons = Page()->Icons();
+    EXPECT_FALSE(icons->IsSlotShown(0));  // hidden in the intro
+    const CSENode* origin = Sub()->Layout()->GetNodeById(669);
+    PastIntro();
+    const int ratings[] = {0, StatTotalToValue(280), StatTotalToValue(INT32_MAX)};
+    EXPECT_GT(ratings[1], 0);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(PartText(571), std::to_string(ratings[row])) << row;
+        for (int i = 0; i < SlotIcons::kSlots; ++i) {
+            ASSERT_TRUE(icons->IsSlotShown(i)) << row;
+            EXPECT_EQ(icons->SlotValue(i), SlotIcons::ValueOf(ratings[row])) << row;
+            EXPECT_EQ(icons->SlotX(i), origin->X() + 32.0f * i);
+            EXPECT_EQ(icons->SlotY(i), origin->Y());
+        }
+        Press(kPadDown);
+    }
+}
+
 TEST_F(Team, CountdownChoosesWithWhatIsThere) {
     for (int mode : {257, 258}) {
         SetUp();
@@ -978,7 +1021,7 @@ TEST_F(Team, CountdownChoosesWithWhatIsThere) {
         Link(0);
         NetStatePtr->SetS32(NetState::kCurrentModeWord, mode);
         Open(1);
-        Frames(2);
+        PastIntro();
         Press(kPadDown);
         if (mode == 258) Press(kPadCircle);  // entry 1 in slot 0
         for (int i = 0; i < 1900 && scene->CurrentId() != 0; ++i) Frame();
@@ -998,7 +1041,7 @@ TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
     Link(0);
     NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
     Open(1);
-    Frames(2);
+    PastIntro();
     Press(kPadCircle);  // the player's own character in slot 0
     Press(kPadDown);
     const float left = Page()->CountdownLeft();
@@ -1018,7 +1061,7 @@ TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
 TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
     Members(2);
     Open(1);
-    Frames(2);
+    PastIntro();
     Press(kPadCross);
     Frames(90);
     EXPECT_EQ(scene->CurrentId(), 0);
@@ -1053,7 +1096,7 @@ protected:
 TEST_F(Informant, EmptyBoardShowsOneBlankRow) {
     Missions({}, 2);
     Open(2);
-    Frames(2);
+    PastIntro();
     ListBoxItems* items = Page()->List()->GetItems();
     ASSERT_EQ(items->Count(), 1);
     EXPECT_EQ(items->At(0)->GetCells()->At(0)->Text(), " ");
@@ -1065,13 +1108,22 @@ TEST_F(Informant, EmptyBoardShowsOneBlankRow) {
 
 TEST_F(Informant, MissionStatusAndKindShowInTheList) {
     Missions({{2, 0}, {3, 0}, {9, 0}, {2, 3}}, 2);
+    NetBoard::Get()[NetBoard::kEntries + 3] = 4;  // the first mission's count
+    // The place texts carry the place and the count; a text is never a format.
+    MessageWindowControl::SetLabelText("YL0_0006", "%s, %d left");
+    MessageWindowControl::SetLabelText("YL0_0007", "at %s");
+    MessageWindowControl::SetLabelText("YL0_0008", "%d%% at %s%n");
+    char16_t place16[128] = {};
+    FormatMissionPlace(place16, 128, MissionPlaceCode(1, 2));
+    const std::string place = SceneNetModeSub::Narrow(place16, 127);
     Open(2);
-    Frames(2);
+    PastIntro();
     ASSERT_EQ(Page()->Mode(), 1);
     const char* expected[4] = {"YL0_0006", "YL0_0007", "YL0_0008", "YD1_0019"};
+    const std::string shown[4] = {place + ", 4 left", "at " + place, "%d%% at " + place + "%n", Text("YD1_0019")};
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(Page()->PlaceLabel(), expected[row]) << row;
-        EXPECT_EQ(PartText(425), Text(expected[row])) << row;
+        EXPECT_EQ(PartText(425), shown[row]) << row;
         EXPECT_EQ(PartText(401), Text(SceneNetModeSub::NumberedLabel("YM0", 30 + row))) << row;
         EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
         Press(kPadDown);
@@ -1081,7 +1133,7 @@ TEST_F(Informant, MissionStatusAndKindShowInTheList) {
 TEST_F(Informant, NoReturnsToTheListYesAccepts) {
     Missions({{2, 0}, {2, 1}}, 2);
     Open(2);
-    Frames(2);
+    PastIntro();
     Press(kPadDown);
     Press(kPadCircle);
     Answer(1);  // no
@@ -1101,7 +1153,7 @@ TEST_F(Informant, NoReturnsToTheListYesAccepts) {
 TEST_F(Informant, LeavingAsksAndTouchesNoMission) {
     Missions({{2, 0}}, 3);
     Open(2);
-    Frames(2);
+    PastIntro();
     Press(kPadCross);
     Answer(0);
     Frames(60);
