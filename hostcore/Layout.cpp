@@ -592,23 +592,29 @@ void LayoutTrail::Init(int capacity) {
 }
 
 void LayoutTrail::Add(const CSENode* node, int alpha, int delay, int frames, float dx, float dy) {
-    if (closed_ || !node || int(targets_.size()) >= capacity_) return;
+    if (closed_ || !node || capacity_ == 0) return;
+    const Target t = {node->X() + dx, node->Y() + dy, alpha, delay > 0 ? delay : 0,
+                      frames > 0 ? frames : kDefaultLegFrames};
     if (!IsBusy()) {
-        // A new run goes on from where the trail stands, or appears on its
-        // first target.
+        // A new run goes on from where the trail stands; a hidden trail
+        // appears on its first target, which it has then reached.
         targets_.clear();
         next_ = 0;
-        if (!shown_) {
-            x_ = node->X() + dx;
-            y_ = node->Y() + dy;
-        }
+        waited_ = travelled_ = 0.0f;
         fromX_ = x_;
         fromY_ = y_;
-        waited_ = travelled_ = 0.0f;
-        shown_ = true;
+        if (!shown_) {
+            shown_ = true;
+            x_ = fromX_ = t.x;
+            y_ = fromY_ = t.y;
+            if (alpha > 0) alpha_ = alpha;
+            targets_.push_back(t);
+            next_ = 1;
+            return;
+        }
     }
-    targets_.push_back({node->X() + dx, node->Y() + dy, alpha, delay > 0 ? delay : 0,
-                        frames > 0 ? frames : kDefaultLegFrames});
+    if (int(targets_.size()) >= capacity_) return;
+    targets_.push_back(t);
 }
 
 void LayoutTrail::AddTarget(const CSENode* node, int alpha, int delay, int frames, int flags) {

@@ -794,7 +794,7 @@ TEST_F(Ranking, TrailRunsToTheCursorBeforeTheLadderMoves) {
         }
         ASSERT_EQ(Page()->pageState, 4) << c.current;
         EXPECT_TRUE(appeared) << c.current;
-        EXPECT_GT(busyFrames, 30) << c.current;  // two legs of 30 frames at least
+        EXPECT_GT(busyFrames, 30) << c.current;  // its first leg alone takes 30 frames
         EXPECT_FALSE(trail->IsShown()) << c.current;
         // It ended on the cursor part, offset (-24, 12).
         EXPECT_EQ(trail->X(), cursorX - 24.0f) << c.current;
