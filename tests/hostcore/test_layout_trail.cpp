@@ -63,7 +63,8 @@ TEST_F(TrailTest, TakesNoMoreTargetsThanItHasRoomFor) {
     EXPECT_FALSE(none.IsShown());
 }
 
-TEST_F(TrailTest, BannerSlidesInOnceShown) {
+TEST(NetBannerTest, SlidesInOnceShown) {
+    StandIn::Reset();
     NetBanner banner;
     banner.Init();
     banner.Update(1.0f);
