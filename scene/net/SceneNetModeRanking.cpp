@@ -73,7 +73,11 @@ constexpr uint32_t kWaitingKey = 0x6FD553D4u;  // the banner while the machines 
 }  // namespace
 
 SceneNetModeRanking::SceneNetModeRanking() {}
-SceneNetModeRanking::~SceneNetModeRanking() {}
+SceneNetModeRanking::~SceneNetModeRanking() {
+    // Closed pages have none left; a page never closed still frees them.
+    delete banner_;
+    delete trail_;
+}
 
 uint32_t SceneNetModeRanking::Seed() { return g_seed; }
 
