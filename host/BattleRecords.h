@@ -123,6 +123,9 @@ const uint8_t* GetMember(GameRecord* team, int index);
 void GetMemberName(GameRecord* team, int index, char16_t* out, int count);
 }  // namespace NetTeam
 bool NetTeam_Contains(GameRecord* team, int recordId);
+// A team member's rating from the total of its four stats (words +76..+88
+// of its record). The stand-in's is the stats' average, held to 0..999.
+int StatTotalToValue(int total);
 
 // The host holds the rewards of this battle back (a replayed or special
 // fight). The stand-in: false unless a test sets the result.

@@ -35,6 +35,9 @@ public:
     void SetSlot(int slot, int kind, int value, float x, float y);
     void HideSlot(int slot);
     void Flash(int slot);
+    // The icon level (0..5) that shows a rating: the stand-in's is one level
+    // per 20 points.
+    static int ValueOf(int rating);
     // The colour of a level (0..5; others bounded), 0xAARRGGBB.
     static ColorArgb GetLevelColor(int level);
     // The pulsing highlight colour of the moment.

@@ -34,6 +34,13 @@ void SetFlag(GameRecord* store, int item, int flag);
 int GetField(GameRecord* store, int item, int field);
 }  // namespace ItemStore
 
+// hostcore's item table: an item's name. The stand-in's names are the
+// message texts labelled "ITM_%05d" with the item id; an id outside
+// 1..19999 has no name ("").
+namespace ItemTable {
+const char* GetName(int item);
+}  // namespace ItemTable
+
 class ItemBag {
 public:
     ItemBag(GameRecord* store, int bag) : store_(store), bag_(bag) {}

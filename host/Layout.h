@@ -297,3 +297,55 @@ public:
     void Clear();
 };
 LayoutManager* GetLayoutManager();
+
+// hostcore's layout trail: an effect that travels from target to target over
+// a layout's nodes (the ranking's move along its ladder). Targets are taken
+// in the order added, each reached `frames` frames (1/60 s) after the one
+// before, after `delay` frames; the trail is busy until it has reached the
+// last. A target's place is its node's position (plus an offset) when it is
+// added. The stand-in's reading of the arguments: an alpha or a frame count
+// of 0 keeps the trail's opacity and takes the default leg; flags are kept
+// unread.
+class LayoutTrail {
+public:
+    static constexpr int kDefaultLegFrames = 12;
+    LayoutTrail();
+    ~LayoutTrail();
+    LayoutTrail(const LayoutTrail&) = delete;
+    LayoutTrail& operator=(const LayoutTrail&) = delete;
+
+    // Room for `capacity` targets until the trail ends; more are dropped.
+    void Init(int capacity);
+    void AddTarget(const CSENode* node, int alpha, int delay, int frames, int flags);
+    void AddTargetOffset(const CSENode* node, int alpha, int delay, int frames, float dx, float dy, int flags);
+    // The trail ends on this target: nothing added after it is taken.
+    void AddLastTarget(const CSENode* node, int delay, float dx, float dy, int flags);
+    void Update(float seconds);
+    bool IsBusy() const;
+    // Ends at once on the last target; `hide` 1 hides the trail.
+    void Finish(int hide);
+    void Release();
+    void Draw();
+
+    float X() const { return x_; }
+    float Y() const { return y_; }
+    int Alpha() const { return alpha_; }
+    bool IsShown() const { return shown_; }
+    // Targets still ahead.
+    int Pending() const { return int(targets_.size() - next_); }
+
+private:
+    struct Target {
+        float x, y;
+        int alpha, delay, frames;
+    };
+    void Add(const CSENode* node, int alpha, int delay, int frames, float dx, float dy);
+    std::vector<Target> targets_;
+    size_t next_ = 0;
+    int capacity_ = 0;
+    bool closed_ = false;
+    bool shown_ = false;
+    float x_ = 0.0f, y_ = 0.0f, fromX_ = 0.0f, fromY_ = 0.0f;
+    float waited_ = 0.0f, travelled_ = 0.0f;
+    int alpha_ = 0;
+};

@@ -35,6 +35,10 @@ public:
     // The text of label `prefix`_`number` (four digits).
     void SetPartLabelNumbered(CSE* layout, int part, const char* prefix, int number);
     void SetPartHidden(CSE* layout, int part, int hidden);
+    // Entry `index` of a list the layout shows picked out (a page calls it
+    // every frame; the stand-in records a change of entry only).
+    void HighlightPart(CSE* layout, int index);
+    int HighlightedPart() const { return highlighted_; }
 
     // The page's common layout (the frame and captions every network page
     // shares), entry "60_01_common" of the page's layout pack.
@@ -62,6 +66,7 @@ private:
     int delay_ = 0;
     float countdown_ = 0.0f;
     bool countdownRunning_ = false;
+    int highlighted_ = -1;
 };
 
 // The menus' screen fade over `seconds`. The stand-in draws none; a fade is

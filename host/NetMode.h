@@ -1,6 +1,10 @@
 // hostcore's network mode object: the set-up that runs after the lobby, and
 // whether it is closing (its byte 32).
 #pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/MenuPage.h"
 #include "host/SceneManager.h"
 
 // The network set-up that runs after the lobby.
@@ -10,10 +14,6 @@ void Begin();
 // Hand over to the network mode scene; `request` is where it returns to.
 void Launch(const void* from, const SceneRequest* request);
 }  // namespace NetMode
-
-#include <cstdint>
-
-#include "host/MenuPage.h"
 
 // The flow of the network mode between its menus: what the menus hand over.
 namespace NetModeFlow {
@@ -47,4 +47,33 @@ public:
     void Close() override;
     int Update(float dt) override;
     void Draw() override;
+};
+
+// hostcore's network status banner: a line of text across the screen while
+// the network mode waits on the other machines. It slides in over
+// kSlideSeconds of updates once shown.
+class NetBanner {
+public:
+    static constexpr float kSlideSeconds = 0.25f;
+    NetBanner();
+    ~NetBanner();
+    NetBanner(const NetBanner&) = delete;
+    NetBanner& operator=(const NetBanner&) = delete;
+
+    void Init();
+    void Release();
+    void Update(float dt);
+    void Draw();
+    void Show(const char* text);
+    void Hide();
+
+    bool IsShown() const { return shown_; }
+    const std::string& Text() const { return text_; }
+    // 0 (out of sight) .. 1 (in place).
+    float Slide() const { return slide_; }
+
+private:
+    std::string text_;
+    bool shown_ = false;
+    float slide_ = 0.0f;
 };

@@ -226,3 +226,5 @@ float GetShopPriceFactor(GameRecord* balance) {
     const float f = balance ? balance->F32(BalanceTable::kShopPriceFactor) : 0.0f;
     return HOST_RETURN(f > 0.0f ? f : 1.0f);
 }
+
+int StatTotalToValue(int total) { return total <= 0 ? 0 : (total / 4 > 999 ? 999 : total / 4); }

@@ -76,3 +76,5 @@ ColorArgb SlotIcons::HighlightColor() const {
 }
 
 CSENode* SlotIcons::GetNode(int index) { return layout_ ? layout_->GetNodeAt(index) : nullptr; }
+
+int SlotIcons::ValueOf(int rating) { return rating <= 0 ? 0 : (rating >= 100 ? 5 : rating / 20); }

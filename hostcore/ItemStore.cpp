@@ -4,6 +4,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
+#include "host/MessageWindow.h"
 #include "host/Trace.h"
 
 #include "host/Trace.h"
@@ -65,3 +66,12 @@ void ItemStore::SetFlag(GameRecord*, int item, int flag) { HOST_CALL(item, flag)
 int ItemStore::GetField(GameRecord* store, int item, int field) {
     return HOST_RETURN(field == 2 ? ItemStore::GetCount(store, item) : 0, item, field);
 }
+
+namespace ItemTable {
+const char* GetName(int item) {
+    if (item < 1 || item > 19999) return "";
+    char label[16];
+    std::snprintf(label, sizeof label, "ITM_%05d", item);
+    return MessageTable::GetTextByLabel(label);
+}
+}  // namespace ItemTable

@@ -13,6 +13,7 @@
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/LayoutTrailControl.h"
 
 struct LayoutAccess {
     // The pack and the images are the overlay's memory.
@@ -562,3 +563,128 @@ LayoutManager* GetLayoutManager() {
     static LayoutManager manager;
     return &manager;
 }
+
+// --- layout trail ---
+
+namespace {
+// Trails are the scenes' objects: a reset only forgets which are alive.
+std::vector<LayoutTrail*>& LiveTrails() {
+    static std::vector<LayoutTrail*> live;
+    return live;
+}
+void ResetTrails() { LiveTrails().clear(); }
+StandIn::Module g_layoutTrailModule("LayoutTrail", &ResetTrails);
+}  // namespace
+
+LayoutTrail::LayoutTrail() { LiveTrails().push_back(this); }
+LayoutTrail::~LayoutTrail() {
+    auto& live = LiveTrails();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void LayoutTrail::Init(int capacity) {
+    HOST_CALL(capacity);
+    capacity_ = capacity > 0 ? capacity : 0;
+    targets_.clear();
+    next_ = 0;
+    closed_ = false;
+    shown_ = false;
+}
+
+void LayoutTrail::Add(const CSENode* node, int alpha, int delay, int frames, float dx, float dy) {
+    if (closed_ || !node || capacity_ == 0) return;
+    const Target t = {node->X() + dx, node->Y() + dy, alpha, delay > 0 ? delay : 0,
+                      frames > 0 ? frames : kDefaultLegFrames};
+    if (!IsBusy()) {
+        // A new run goes on from where the trail stands; a hidden trail
+        // appears on its first target, which it has then reached.
+        targets_.clear();
+        next_ = 0;
+        waited_ = travelled_ = 0.0f;
+        fromX_ = x_;
+        fromY_ = y_;
+        if (!shown_) {
+            shown_ = true;
+            x_ = fromX_ = t.x;
+            y_ = fromY_ = t.y;
+            if (alpha > 0) alpha_ = alpha;
+            targets_.push_back(t);
+            next_ = 1;
+            return;
+        }
+    }
+    if (int(targets_.size()) >= capacity_) return;
+    targets_.push_back(t);
+}
+
+void LayoutTrail::AddTarget(const CSENode* node, int alpha, int delay, int frames, int flags) {
+    HOST_CALL(static_cast<const void*>(node), alpha, delay, frames, flags);
+    Add(node, alpha, delay, frames, 0.0f, 0.0f);
+}
+void LayoutTrail::AddTargetOffset(const CSENode* node, int alpha, int delay, int frames, float dx, float dy,
+                                  int flags) {
+    HOST_CALL(static_cast<const void*>(node), alpha, delay, frames, dx, dy, flags);
+    Add(node, alpha, delay, frames, dx, dy);
+}
+void LayoutTrail::AddLastTarget(const CSENode* node, int delay, float dx, float dy, int flags) {
+    HOST_CALL(static_cast<const void*>(node), delay, dx, dy, flags);
+    Add(node, 0, delay, 0, dx, dy);
+    closed_ = true;
+}
+
+bool LayoutTrail::IsBusy() const { return next_ < targets_.size(); }
+
+void LayoutTrail::Update(float seconds) {
+    while (IsBusy() && seconds > 0.0f) {
+        const Target& t = targets_[next_];
+        if (t.alpha > 0) alpha_ = t.alpha;
+        const float delay = t.delay / 60.0f - waited_;
+        if (delay > 0.0f) {
+            const float wait = std::min(delay, seconds);
+            waited_ += wait;
+            seconds -= wait;
+            continue;
+        }
+        const float leg = t.frames / 60.0f;
+        const float step = std::min(leg - travelled_, seconds);
+        travelled_ += step;
+        seconds -= step;
+        const float f = travelled_ / leg;
+        x_ = fromX_ + (t.x - fromX_) * f;
+        y_ = fromY_ + (t.y - fromY_) * f;
+        if (travelled_ >= leg) {
+            x_ = fromX_ = t.x;
+            y_ = fromY_ = t.y;
+            waited_ = travelled_ = 0.0f;
+            ++next_;
+        }
+    }
+}
+
+void LayoutTrail::Finish(int hide) {
+    HOST_CALL(hide);
+    if (!targets_.empty()) {
+        x_ = fromX_ = targets_.back().x;
+        y_ = fromY_ = targets_.back().y;
+    }
+    next_ = targets_.size();
+    closed_ = false;
+    if (hide) shown_ = false;
+}
+
+void LayoutTrail::Release() {
+    HOST_CALL();
+    targets_.clear();
+    next_ = 0;
+    capacity_ = 0;
+    closed_ = false;
+    shown_ = false;
+}
+
+void LayoutTrail::Draw() {
+    if (shown_) HOST_CALL(int(x_), int(y_), alpha_);
+}
+
+namespace LayoutTrailControl {
+std::vector<LayoutTrail*> Live() { return LiveTrails(); }
+}  // namespace LayoutTrailControl

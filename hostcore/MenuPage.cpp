@@ -61,6 +61,12 @@ void MenuPage::SetPartLabelNumbered(CSE* layout, int part, const char* prefix, i
 }
 void MenuPage::SetPartHidden(CSE* layout, int part, int hidden) { layout->GetNodeById(part)->SetVisible(hidden); }
 
+void MenuPage::HighlightPart(CSE* layout, int index) {
+    if (index == highlighted_) return;
+    HOST_CALL(static_cast<const void*>(layout), index);
+    highlighted_ = index;
+}
+
 void MenuPage::LoadCommonLayout(const TextureManagerRef& textures, const PackReader& pack) {
     static const char kEntry[] = "60_01_common";
     commonLayout.reset(new CSE);

@@ -35,6 +35,9 @@ constexpr int kBanner = 339;   // team mode's banner
 constexpr int kFrame = 389;    // the screen's frame
 constexpr int kAvailable = 393;
 constexpr int kTeamTitle = 668;
+constexpr int kRating = 571;
+constexpr int kIconOrigin = 669;
+constexpr float kIconStep = 32.0f;
 constexpr int kSlotNumbers[SceneNetModeChara::kTeamSlots] = {342, 345, 348, 351, 354};
 constexpr int kSlotNames = 375;  // 375..379
 constexpr uint32_t kBannerFull = 0x0AA59D70u;
@@ -69,6 +72,10 @@ void SceneNetModeChara::BuildEntries() {
         e.level = ReadS32LE(m + 60);
         e.style = ReadS32LE(m + 8);
         e.variant = ReadS32LE(m + 12);
+        // The stats are the save's: their total is held to an int.
+        int64_t total = 0;
+        for (int k = 0; k < 4; ++k) total += ReadS32LE(m + 76 + 4 * k);
+        e.rating = StatTotalToValue(int(total < INT32_MIN ? INT32_MIN : (total > INT32_MAX ? INT32_MAX : total)));
         e.available = 1;
         NetTeam::GetMemberName(NetTeamPtr, i, e.name, 17);
         entries_.push_back(e);
@@ -94,8 +101,6 @@ ListBoxItem* SceneNetModeChara::ItemOf(const CharaEntry& e) {
     return nullptr;
 }
 
-// The rating (part 571) and its four icons are not shown: the stand-in has
-// no stat total of a member to rate.
 void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures, const void* motions) {
     teamMode_ = NetStatePtr && NetStatePtr->S32(NetState::kCurrentModeWord) == kTeamMode;
     NetModeFlow::OpenChara(this, layoutData, layoutTextures, motions);
@@ -120,6 +125,11 @@ void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures,
         item->SetEnabled(e.available);
     }
     AttachListHandlers(&list_, this);
+    icons_.Init();
+    const CSENode* origin = Layout()->GetNodeById(kIconOrigin);
+    iconX_ = origin->X();
+    iconY_ = origin->Y();
+    iconsShown_ = false;
     friend_.Setup(1, nullptr);
     recordKind_ = 16;
     NetRecord::Init(own_, NetRecord::kSize, 16, 0);
@@ -137,6 +147,7 @@ void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures,
 
 void SceneNetModeChara::Close() {
     entries_.clear();
+    icons_.Release();
     friend_.Release();
     list_.Term();
     CloseLayouts();
@@ -156,6 +167,7 @@ void SceneNetModeChara::Draw() {
     list_.SetX(tab->GetX() + 8);
     list_.SetY(tab->GetY() + 8);
     list_.Draw();
+    icons_.Draw();
     GetGuideOverlay()->Draw();
 }
 
@@ -164,7 +176,23 @@ void SceneNetModeChara::SetCursor(int row, bool force) {
     if (row < 0 || row >= int(entries_.size())) return;
     cursorRow = row;
     const CharaEntry& e = entries_[size_t(row)];
+    char rating[12];
+    std::snprintf(rating, sizeof rating, "%d", e.rating);
+    SetPartText(kRating, rating);
+    ShowIcons(iconsShown_);
     SetPartLabelText(kAvailable, e.available ? "YB0_0025" : NumberedLabel("YB0", e.reason + 18).c_str());
+}
+
+void SceneNetModeChara::ShowIcons(bool shown) {
+    iconsShown_ = shown;
+    const int row = cursorRow;
+    const int value = row >= 0 && row < int(entries_.size()) ? SlotIcons::ValueOf(entries_[size_t(row)].rating) : 0;
+    for (int i = 0; i < SlotIcons::kSlots; ++i) {
+        if (shown)
+            icons_.SetSlot(i, i, value, iconX_ + kIconStep * i, iconY_);
+        else
+            icons_.HideSlot(i);
+    }
 }
 
 void SceneNetModeChara::ShowSlot(int entry, int slot, bool filled) {
@@ -290,6 +318,7 @@ void SceneNetModeChara::OnEnterState(int state) {
             const int mode = NetStatePtr ? NetStatePtr->S32(NetState::kCurrentModeWord) : 0;
             const char* caption = mode == 257 ? "YC0_0016" : (mode == kTeamMode ? "YC0_0020" : "YF0_0022");
             guide->SetPartText(6, MessageTable::GetTextByLabel(caption));
+            ShowIcons(false);
             list_.SetActive(0);
             break;
         }
@@ -304,6 +333,7 @@ void SceneNetModeChara::OnEnterState(int state) {
             }
             guide->AddButton(kPadSquare, 33);
             guide->SetPartText(0, MessageTable::GetTextByLabel("YB0_0008"));
+            ShowIcons(true);
             list_.SetActive(1);
             handedOver_ = 0;
             if (from == kProfile) {
@@ -351,7 +381,7 @@ void SceneNetModeChara::Step(float) {
     const uint32_t pressed = GetPad()->pressed;
     switch (pageState) {
         case kIntro:
-            ChangeState(kSelect, 0, 0);
+            if (IsPartStopped(Layout(), kFrame)) ChangeState(kSelect, 0, 0);
             break;
         case kSelect: {
             const bool countdownOver = IsCountdownOver();
@@ -401,7 +431,7 @@ void SceneNetModeChara::Step(float) {
             if (!wait_ || wait_->IsDone(0)) ChangeState(kOutro, 0, 0);
             break;
         case kOutro:
-            ChangeState(kLeave, 0, 0);
+            if (IsPartStopped(Layout(), kFrame)) ChangeState(kLeave, 0, 0);
             break;
         default:
             break;
@@ -424,6 +454,7 @@ int SceneNetModeChara::Update(float dt) {
     Common()->Update(dt);
     if (pageState != kProfile) {
         Layout()->Update(dt);
+        icons_.Update(dt);
         GetTabWindow()->Update(dt);
     }
     if (pageState == kProfile && !GetSceneManager()->IsChanging()) friend_.Update(dt);

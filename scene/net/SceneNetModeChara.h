@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/FriendWindow.h"
+#include "host/IconDisplay.h"
 #include "host/ListBox.h"
 #include "scene/net/SceneNetModeSub.h"
 
@@ -19,6 +20,7 @@ struct CharaEntry {
     int32_t level;
     int32_t style;
     int32_t variant;
+    int32_t rating;  // 0 for the player
     int32_t reason;  // why unavailable, 0..6
     uint8_t available;
     uint8_t inTeam;
@@ -56,6 +58,7 @@ public:
     bool TeamMode() const { return teamMode_ != 0; }
     ListBox* List() { return &list_; }
     FriendWindow* Window() { return &friend_; }
+    const SlotIcons* Icons() const { return &icons_; }
 
 private:
     void SetCursor(int row, bool force);
@@ -64,6 +67,8 @@ private:
     void Deciding();
     int TeamInput();
     void Step(float dt);
+    // The four rating icons of the entry under the cursor, or none.
+    void ShowIcons(bool shown);
     ListBoxItem* ItemOf(const CharaEntry& e);
 
     NetWaitTask* wait_ = nullptr;
@@ -74,6 +79,9 @@ private:
     uint8_t teamMode_ = 0;
     uint8_t handedOver_ = 0;
     FriendWindow friend_;
+    SlotIcons icons_;
+    bool iconsShown_ = false;
+    float iconX_ = 0.0f, iconY_ = 0.0f;
     uint8_t own_[NetRecord::kSize] = {};
     uint8_t leader_[NetRecord::kSize] = {};
 };

@@ -158,7 +158,7 @@ void NetChoiceScreen::Decide(bool byCountdown) {
 void NetChoiceScreen::Step(float dt) {
     switch (pageState) {
         case kIntro:
-            ChangeState(kChoose, 0, 0);
+            if (IntroDone()) ChangeState(kChoose, 0, 0);
             break;
         case kChoose:
             Tick(dt);
@@ -296,10 +296,12 @@ void SceneNetModeStage::OnEnterState(int state) {
     NetChoiceScreen::OnEnterState(state);
 }
 
-// The chosen stage's highlight in the layout is hostcore's and not built.
+bool SceneNetModeStage::IntroDone() { return IsPartStopped(Layout(), kStageFrame); }
+
 int SceneNetModeStage::Update(float dt) {
     const int next = NetChoiceScreen::Update(dt);
     Layout()->Update(dt);
+    if (chosenStage_ >= 0) HighlightPart(Layout(), chosenStage_);
     GetTabWindow()->Update(dt);
     return next;
 }

@@ -50,6 +50,8 @@ protected:
     virtual void HandOver() = 0;
     // Delay of the step from the outro to leaving.
     virtual int OutroDelay() const { return 15; }
+    // The intro has played (a page with a frame waits for its animation).
+    virtual bool IntroDone() { return true; }
     static bool IsFollower();
 
     ListBox list_;
@@ -120,6 +122,7 @@ protected:
     void OnCursor(int row) override;
     void HandOver() override;
     int OutroDelay() const override { return 0; }
+    bool IntroDone() override;
 
 private:
     int chosenStage_ = -1;

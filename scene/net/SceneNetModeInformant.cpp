@@ -128,13 +128,16 @@ void SceneNetModeInformant::ShowEntry(int row) {
     SetPartText(418, number);
     if (GetNetMissions()->GetStatus(e, level_, 0) == 3) {
         placeLabel_ = "YD1_0019";
-    } else {
-        const int kind = e[14];
-        placeLabel_ = NumberedLabel("YL0", kind == 2 ? 6 : (kind == 3 ? 7 : 8));
+        SetPartLabelText(425, placeLabel_.c_str());
+        return;
     }
-    // The place text the label is formatted with is hostcore's and not
-    // built by the stand-in: the label's text is shown as it stands.
-    SetPartLabelText(425, placeLabel_.c_str());
+    const int kind = e[14];
+    placeLabel_ = NumberedLabel("YL0", kind == 2 ? 6 : (kind == 3 ? 7 : 8));
+    char16_t place[128] = {};
+    FormatMissionPlace(place, 128, MissionPlaceCode(e[12], e[13]));
+    // At most 128 characters, as the screen's buffer holds.
+    const std::string text = FillLabel(placeLabel_.c_str(), Narrow(place, 127).c_str(), e[3], false).substr(0, 127);
+    SetPartText(425, text.c_str());
 }
 
 // Mode 0's entries say themselves whether they may be chosen (byte 15).
@@ -245,7 +248,7 @@ void SceneNetModeInformant::OnEnterState(int state) {
 void SceneNetModeInformant::Step() {
     switch (pageState) {
         case kIntro:
-            ChangeState(kList, 0, 0);
+            if (IsPartStopped(Layout(), 499)) ChangeState(kList, 0, 0);
             break;
         case kList:
             if (ListDecided() && Choosable(cursorRow) && count_ > 0) {
@@ -261,7 +264,7 @@ void SceneNetModeInformant::Step() {
             AnswerQuestion();
             break;
         case kOutro:
-            ChangeState(kLeave, 0, 0);
+            if (IsPartStopped(Layout(), 499)) ChangeState(kLeave, 0, 0);
             break;
         default:
             break;

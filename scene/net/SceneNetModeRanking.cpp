@@ -14,10 +14,12 @@
 #include "host/GameData.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
+#include "host/ItemStore.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
+#include "host/NetMode.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
@@ -66,22 +68,16 @@ constexpr int kPlainMarker = 424;
 constexpr int kTargetMarker = 426;
 constexpr uint32_t kOwnColour = 0xFF00AAFFu;
 constexpr uint32_t kRowColour = 0xFFFFFFFFu;
-
-// A label's text with its first "%d" replaced by `n`. The text is data: it
-// is never used as a format.
-std::string LabelWithNumber(const char* label, int n) {
-    std::string text = MessageTable::GetTextByLabel(label);
-    const size_t at = text.find("%d");
-    const std::string number = std::to_string(n);
-    if (at == std::string::npos) return text + number;
-    return text.replace(at, 2, number);
-}
-
+constexpr uint32_t kWaitingKey = 0x6FD553D4u;  // the banner while the machines settle
 
 }  // namespace
 
 SceneNetModeRanking::SceneNetModeRanking() {}
-SceneNetModeRanking::~SceneNetModeRanking() {}
+SceneNetModeRanking::~SceneNetModeRanking() {
+    // Closed pages have none left; a page never closed still frees them.
+    delete banner_;
+    delete trail_;
+}
 
 uint32_t SceneNetModeRanking::Seed() { return g_seed; }
 
@@ -100,8 +96,6 @@ int SceneNetModeRanking::AllowedFrom() const {
     return ClampInt(NetLadder::GetTargetRank(NetLadder::Get(), 2) - 1, 0, 20);
 }
 
-// The trail between the row nodes and the network banner are not drawn: the
-// stand-in has neither facility; the trail's first row is kept.
 void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTextures, const void*) {
     OpenLayouts(layoutData, layoutTextures, "60_23_ranking");
     notice_ = GetSkillNotice();
@@ -109,6 +103,10 @@ void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTexture
     noticeLayout->Load(layoutPack_.EntryDataByName("400_01_kaigan"), layoutPack_.EntrySizeByName("400_01_kaigan"),
                        &textures_);
     notice_->SetLayout(noticeLayout);
+    trail_ = new LayoutTrail;
+    trail_->Init(8);
+    banner_ = new NetBanner;
+    banner_->Init();
     static const char* const kHeaders[] = {"YD0_0063", "YD0_0064", "YD0_0065", "YD0_0066"};
     for (int i = 0; i < 4; ++i) SetPartLabelText(358 + i, kHeaders[i]);
     board_ = NetBoard::Get();
@@ -127,6 +125,12 @@ void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTexture
 }
 
 void SceneNetModeRanking::Close() {
+    if (banner_) banner_->Release();
+    delete banner_;
+    banner_ = nullptr;
+    if (trail_) trail_->Release();
+    delete trail_;
+    trail_ = nullptr;
     if (notice_) {
         notice_->Reset();
         ReleaseSkillNotice();
@@ -155,9 +159,9 @@ void SceneNetModeRanking::DrawRows() {
         } else {
             name = MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
         }
-        const std::string rank = LabelWithNumber("YD0_0069", first + i + 1);
+        const std::string rank = FillLabel("YD0_0069", nullptr, first + i + 1);
         const std::string category = MessageTable::GetTextByLabel(NumberedLabel("YD0", MissionCategoryNumber(e[9]) + 41).c_str());
-        const std::string value = LabelWithNumber("YD0_0070", e[11]);
+        const std::string value = FillLabel("YD0_0070", nullptr, e[11]);
         const int parts[4] = {kRankParts[i], kNameParts[i], kCategoryParts[i], kValueParts[i]};
         const std::string* texts[4] = {&rank, &name, &category, &value};
         for (int k = 0; k < 4; ++k) {
@@ -174,10 +178,9 @@ void SceneNetModeRanking::ShowHelp() {
     const bool leader = NetLink::IsLeader();
     help_.clear();
     if (e && ReadU16LE(e) != 0) {
-        help_ = LabelWithNumber("YD0_0067", int(ReadS32LE(e + 20)));
+        help_ = FillLabel("YD0_0067", nullptr, int(ReadS32LE(e + 20)));
         help_ += " ";
-        // The prize item's name is not formatted in: no item table here.
-        help_ += MessageTable::GetTextByLabel("YD0_0068");
+        help_ += FillLabel("YD0_0068", ItemTable::GetName(ReadU16LE(e + 24)), 0, false);
         if (leader) {
             guide->RemoveButtonByLabel(0);
             if (cursor_.index >= AllowedFrom()) guide->AddButton(kPadCircle, 0);
@@ -219,8 +222,11 @@ void SceneNetModeRanking::Draw() {
     const CSENode* bar = layout->GetNodeById(kMarkerNodes[0]);
     DrawScrollBar(int(bar->X()) + 404, int(bar->Y()), 160, cursor_.count, kVisibleRows, first);
     for (int part : {kCursorPart, 362, 430, 431, 432}) layout->GetNodeById(part)->Draw();
+    // The trail over the parts it travels between.
+    trail_->Draw();
     GetGuideOverlay()->Draw();
     if (notice_ && notice_->IsBusy(1)) notice_->Draw();
+    banner_->Draw();
 }
 
 void SceneNetModeRanking::OnReceive(const uint8_t* record) {
@@ -260,6 +266,27 @@ int SceneNetModeRanking::CompareResult() {
     return NetLadder::GetTargetRank(ladder, 2) < row ? 1 : 0;
 }
 
+void SceneNetModeRanking::StartTrail(int change) {
+    const int windowRow = cursor_.index - FirstVisible();
+    trailRow_ = change != 0 ? TrailFirstRow(windowRow, change) : -1;
+    if (change == 0) return;
+    CSE* layout = Layout();
+    trail_->AddTarget(layout->GetNodeById(kFrameNodes[trailRow_]), 255, 0, 30, 0);
+    trail_->AddTarget(layout->GetNodeById(change > 0 ? kCursorPart : kTargetMarker), 255, 0, 30, 0);
+}
+
+void SceneNetModeRanking::FinishTrail(int change) {
+    if (change == 0) return;
+    // A fall goes on along the row below the cursor's (the last window row
+    // stands in at the bottom), a win along the cursor's own row.
+    const int windowRow = cursor_.index - FirstVisible();
+    const int row = ClampInt(change > 0 ? windowRow + 1 : windowRow, 0, kVisibleRows - 1);
+    CSE* layout = Layout();
+    trail_->AddTargetOffset(layout->GetNodeById(kMarkerNodes[row]), 0, 0, 0, -24.0f, 12.0f, 0);
+    trail_->AddTargetOffset(layout->GetNodeById(kFrameNodes[row]), 0, 0, 0, -24.0f, 12.0f, 0);
+    trail_->AddLastTarget(layout->GetNodeById(kCursorPart), 0, -24.0f, 12.0f, 0);
+}
+
 int SceneNetModeRanking::TrailFirstRow(int cursorWindowRow, int change) {
     // Moving up starts at the row above the cursor's, which on the first
     // window row would lie above the window: the first row stands in.
@@ -277,8 +304,7 @@ void SceneNetModeRanking::ShowPrize(int row, int index) {
     if (index >= 0 && index < kPrizeSlots) {
         const int d = ReadU16LE(e + 24 + 4 * size_t(index));
         if (d >= 1 && d <= 999) name = MessageTable::GetTextByLabel(NumberedLabel("IA1", d).c_str());
-        // Item names (1000..19999) come from hostcore's item table, which the
-        // stand-in does not have yet: such a prize is shown without a name.
+        if (d >= 1000 && d <= 19999) name = ItemTable::GetName(d);
     }
     char text[512];
     if (!name.empty())
@@ -434,11 +460,15 @@ void SceneNetModeRanking::OnEnterState(int state) {
             resultPart_ = change == 0 ? 432 : (change < 0 ? 430 : 431);
             Layout()->PlayAnimationById(resultPart_, change == 0 ? 0xB85B0402u : (change < 0 ? 0xDC92BA60u : 0x09E34FD7u));
             GetSePlayer()->PlayByKey(change < 0 ? 0xA9F8AA30u : 0xE6ECE0F8u);
-            const int windowRow = cursor_.index - std::max(0, cursor_.index - (kVisibleRows - 1));
-            trailRow_ = change != 0 ? TrailFirstRow(windowRow, change) : -1;
+            change_ = change;
+            StartTrail(change);
             break;
         }
+        case kTrail:
+            FinishTrail(change_);
+            break;
         case kApply:
+            trail_->Finish(1);
             ApplyResult();
             Refresh();
             break;
@@ -449,7 +479,11 @@ void SceneNetModeRanking::OnEnterState(int state) {
                 messageWait_ = 10;
             }
             break;
+        case kSync:
+            if (InNetworkMode()) banner_->Show(MessageTable::GetText(kWaitingKey));
+            break;
         case kChoose:
+            banner_->Hide();
             Layout()->PlayAnimationById(kCursorPart, NetPageAnim::kFrameShown);
             SetPartHidden(Layout(), kCursorPart, 0);
             if (NetLink::IsLeader()) GetGuideOverlay()->AddButton(kPadCross, 1);
@@ -550,10 +584,13 @@ void SceneNetModeRanking::Step(float dt) {
             ChangeState(NetStatePtr->S32(NetState::kChallengeRowWord) == -1 ? kChoose : kResult, 0, 0);
             break;
         case kResult:
-            ChangeState(kTrail, 0, 0);
+            if (Layout()->GetNodeById(resultPart_)->IsAnimationFinished() && !trail_->IsBusy())
+                ChangeState(kTrail, 0, 0);
+            trail_->Update(dt);
             break;
         case kTrail:
-            ChangeState(kApply, 1, 0);
+            trail_->Update(dt);
+            if (!trail_->IsBusy()) ChangeState(kApply, 1, 0);
             break;
         case kApply:
             if (WaitMessage(1)) ChangeState(noticeKind_ != 0 ? kNotice : kSync, 0, 0);
@@ -601,6 +638,7 @@ int SceneNetModeRanking::Update(float dt) {
     ReceiveRecords(RankingRecord::kSize);
     CheckPeerStatus(&players_[0][0], RankingRecord::kSize);
     if (notice_ && notice_->IsBusy(1)) notice_->Update(dt);
+    banner_->Update(dt);
     MenuPage::Update(dt);
     if (!IsBusy()) Step(dt);
     ClearListFlags();

@@ -23,6 +23,8 @@ constexpr size_t kAreaFlags = 56;
 }  // namespace RankingRecord
 
 class SkillNotice;
+class LayoutTrail;
+class NetBanner;
 
 class SceneNetModeRanking : public SceneNetModeSub {
 public:
@@ -54,6 +56,8 @@ public:
     const uint8_t* OwnRecord() const { return own_; }
     const uint8_t* PlayerRecord(int player) const { return players_[player]; }
     int TrailRow() const { return trailRow_; }
+    const LayoutTrail* Trail() const { return trail_; }
+    const NetBanner* Banner() const { return banner_; }
     // The seed every prepared record carries; 0 until the overlay prepares one.
     static uint32_t Seed();
 
@@ -78,6 +82,10 @@ private:
     void PlaceCursor();
     int TopNotice();
     void Step(float dt);
+    // The trail's run after the fight: its first two targets, then the legs
+    // along the rows to the cursor.
+    void StartTrail(int change);
+    void FinishTrail(int change);
 
     ListCursor cursor_;
     uint8_t* board_ = nullptr;
@@ -88,10 +96,13 @@ private:
     static constexpr size_t kTopFlagsWord = 3364;  // network state word read at the ladder's top
     std::string help_;
     SkillNotice* notice_ = nullptr;
+    LayoutTrail* trail_ = nullptr;
+    NetBanner* banner_ = nullptr;
     int messageWait_ = 0;
     int resultPart_ = 0;
     int noticeKind_ = 0;
     int trailRow_ = -1;
+    int change_ = 0;
     int questionId_ = 0;
     uint8_t decided_ = 0;
     uint8_t rowChosen_ = 0;

@@ -79,8 +79,35 @@ void SceneNetModeSub::DrawTabPanel(int x, int y, int width, int height) {
 
 std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
     char label[16];
-    std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
-    return label;
+    if (n < 0 || n > 9999) {
+        std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
+        return label;
+    }
+    // By hand: a page builds dozens of labels in the frame it opens.
+    std::string out(prefix);
+    const char digits[5] = {'_', char('0' + n / 1000), char('0' + n / 100 % 10), char('0' + n / 10 % 10),
+                            char('0' + n % 10)};
+    out.append(digits, 5);
+    return out;
+}
+
+std::string SceneNetModeSub::FillLabel(const char* label, const char* text, int number, bool appendNumber) {
+    std::string out = MessageTable::GetTextByLabel(label);
+    size_t from = 0;
+    if (text) {
+        const size_t at = out.find("%s");
+        if (at != std::string::npos) {
+            out.replace(at, 2, text);
+            from = at + std::strlen(text);
+        }
+    }
+    const size_t at = out.find("%d", from);
+    const std::string digits = std::to_string(number);
+    if (at != std::string::npos)
+        out.replace(at, 2, digits);
+    else if (appendNumber)
+        out += digits;
+    return out;
 }
 
 bool SceneNetModeSub::InNetworkMode() { return GetNetGameState()->NetworkMode() != 0; }

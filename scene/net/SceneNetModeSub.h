@@ -95,6 +95,11 @@ public:
     static std::string NumberedLabel(const char* prefix, int n);
     // The stand-in's texts are 8-bit: a 16-bit name keeps its low bytes.
     static std::string Narrow(const char16_t* text, int count);
+    // The text labelled `label` with its first "%s" replaced by `text` (when
+    // given) and its first "%d" by `number`; a text without "%d" gets the
+    // number appended when `appendNumber` is set. Message texts are data:
+    // they are never used as formats.
+    static std::string FillLabel(const char* label, const char* text, int number, bool appendNumber = true);
     static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
     // The page's own layout (an empty one when the page has none).

@@ -123,6 +123,9 @@
 #include "hostcore/control/VideoDecoderControl.h"
 #include "hostcore/control/UtilityServiceControl.h"
 #include "host/UtilityService.h"
+#include "host/NetMode.h"
+#include "hostcore/control/LayoutTrailControl.h"
+#include "hostcore/control/NetBannerControl.h"
 
 namespace {
 
@@ -146,6 +149,8 @@ struct ResetCase {
 
 SceneObject* g_leftObject = nullptr;
 ListBox* g_leftList = nullptr;
+LayoutTrail* g_leftTrail = nullptr;
+NetBanner* g_leftBanner = nullptr;
 LayoutTexturesPtr g_leftTextures;
 GameRecord g_sceneRecord(64);
 FrameClock g_sceneClock = {};
@@ -634,6 +639,8 @@ const ResetCase kResetCases[] = {
          ModelPack::Load(pack.data(), uint32_t(pack.size()));
      },
      [] { return !ObjectManagerControl::ModelPackLoaded() && ModelPack::Create(0x1234u) == nullptr; }},
+    {"LayoutTrail", [] { g_leftTrail = new LayoutTrail; }, [] { return LayoutTrailControl::Live().empty(); }},
+    {"NetBanner", [] { g_leftBanner = new NetBanner; }, [] { return NetBannerControl::Live().empty(); }},
 };
 
 // Modules whose reset their owners' tests prove.

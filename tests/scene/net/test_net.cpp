@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 #include "host/Random.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/IconDisplay.h"
 #include "host/MessageWindow.h"
+#include "host/NetMode.h"
 #include "host/TabWindow.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
@@ -79,6 +82,11 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
+    }
+    // Frames until the page has played its intro and takes input.
+    void PastIntro() {
+        for (int i = 0; i < 60 && Sub()->pageState <= 1; ++i) Frame();
+        Frame();
     }
     void Press(uint32_t button) {
         Frame(button);
@@ -445,7 +453,7 @@ TEST_F(NetTest, StageSetsOfferTheirStagesAndWriteTheValue) {
         Open(5);
         auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
         EXPECT_EQ(stage->List()->GetItems()->Count(), c.rows);
-        Frames(2);
+        PastIntro();
         for (int i = 0; i < c.downs; ++i) Press(kPadDown);
         Press(kPadCircle);
         Frames(90);
@@ -458,13 +466,14 @@ TEST_F(NetTest, StageSetsOfferTheirStagesAndWriteTheValue) {
 
 TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     Open(5);
-    Frames(2);
+    PastIntro();
     auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
     for (int i = 0; i < 13; ++i) Press(kPadDown);
     EXPECT_EQ(stage->ChosenStage(), 13);
     EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().c_str(), "YG0_0015");
     EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0045");
     EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0075");
+    EXPECT_EQ(stage->HighlightedPart(), 13);
     EXPECT_EQ(PartText(393), Text("YG0_0045"));
     EXPECT_EQ(PartText(463), Text("YG0_0075"));
     Press(kPadUp);
@@ -657,7 +666,8 @@ TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
         NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
         NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
         Open(4);
-        for (int i = 0; i < 10 && !MessageWindowControl::IsOpen(); ++i) Frame();
+        // The result's animation and the trail come first.
+        for (int i = 0; i < 200 && !MessageWindowControl::IsOpen(); ++i) Frame();
         ASSERT_FALSE(MessageWindowControl::History().empty()) << int(c.index);
         const std::string text = MessageWindowControl::History().back().text;
         EXPECT_EQ(text.find("IA1_0005") != std::string::npos, c.named) << int(c.index) << text;
@@ -686,7 +696,7 @@ TEST_F(Ranking, TopOfTheLadderAnnouncesOnce) {
         NetStatePtr->SetS32(3364, c.topFlags);
         SetDojoExplained(PlayerDataPtr, c.explained);
         Open(4);
-        for (int i = 0; i < 20 && Page()->pageState < 4; ++i) Frame();
+        for (int i = 0; i < 200 && Page()->pageState < 4; ++i) Frame();
         ASSERT_EQ(NetLadder::GetTargetRank(NetLadder::Get(), 2), 0) << c.topFlags;
         EXPECT_EQ(Page()->NoticeKind(), c.kind) << c.topFlags;
         EXPECT_EQ(GetDojoExplained(PlayerDataPtr) & 0x80, c.kind == 2 || c.explained ? 0x80 : 0) << c.topFlags;
@@ -704,7 +714,11 @@ TEST_F(Ranking, TopOfTheLadderAnnouncesOnce) {
 // The window's rows name the ladder's places (the player's own in its own
 // colour) and the help line follows the cursor onto an opponent.
 TEST_F(Ranking, RowsAndHelpShowTheLadder) {
-    Board(kLadder, 2, 2);
+    std::vector<Row> rows = kLadder;
+    rows[1].prizeId = 1200;  // an item of the item table
+    Board(rows, 2, 2);
+    MessageWindowControl::SetLabelText("YD0_0068", "and the %s");
+    MessageWindowControl::SetLabelText("ITM_01200", "Iron Knuckles");
     Open(4);
     Frames(2);
     ASSERT_EQ(Page()->pageState, 7);
@@ -717,7 +731,7 @@ TEST_F(Ranking, RowsAndHelpShowTheLadder) {
     EXPECT_FALSE(GuideOverlayControl::HasButton(kPadCircle));
     Press(kPadUp);
     EXPECT_EQ(Page()->CursorIndex(), 1);
-    EXPECT_NE(GuideOverlayControl::PartText(5).find(Text("YD0_0068")), std::string::npos);
+    EXPECT_NE(GuideOverlayControl::PartText(5).find("and the Iron Knuckles"), std::string::npos);
     EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle));  // row 1 is in range (target rank 2)
     const CSENode* frame = Page()->Layout()->GetNodeById(363);
     EXPECT_EQ(Page()->Layout()->GetNodeById(482)->X(), frame->X() + 4.0f);
@@ -727,6 +741,108 @@ TEST_F(Ranking, TrailStartsInsideTheWindow) {
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(0, -1), 0);
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, -1), 2);
     EXPECT_EQ(SceneNetModeRanking::TrailFirstRow(3, 1), 3);
+}
+
+// After a won fight the trail runs from the row above the cursor's (the
+// first row when the cursor is on it) to the target's marker and on along
+// the cursor's row to the cursor; the ladder moves only once it has arrived,
+// and then the trail is put away.
+TEST_F(Ranking, TrailRunsToTheCursorBeforeTheLadderMoves) {
+    struct Case {
+        std::vector<Row> rows;
+        int current;
+        int firstRow;
+    } cases[] = {
+        {kLadder, 2, 1},
+        {{{0, 0, 0, 0}, {11, 3, 0, 5}, {12, 4, 0, 0}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Board(c.rows, c.current, 2);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 1);
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+        Open(4);
+        CSE* layout = Page()->Layout();
+        const int frames[] = {109, 363, 368, 373, 378, 383, 388};
+        const int markers[] = {212, 229, 233, 237, 241, 245, 249};
+        for (int i = 0; i < 7; ++i) {
+            layout->GetNodeById(frames[i])->SetPosition(10.0f, 20.0f + 16.0f * i);
+            layout->GetNodeById(markers[i])->SetPosition(40.0f, 20.0f + 16.0f * i);
+        }
+        layout->GetNodeById(426)->SetPosition(60.0f, 5.0f);
+        const LayoutTrail* trail = Page()->Trail();
+        const uint8_t* board = NetBoard::Get();
+        bool appeared = false;
+        int busyFrames = 0;
+        float cursorX = -1.0f, cursorY = -1.0f;  // the cursor part when the last legs start
+        for (int i = 0; i < 300 && Page()->pageState < 4; ++i) {
+            Frame();
+            if (!appeared && Page()->pageState == 2) {
+                appeared = true;
+                EXPECT_TRUE(trail->IsShown()) << c.current;
+                EXPECT_EQ(trail->X(), 10.0f) << c.current;
+                EXPECT_EQ(trail->Y(), 20.0f + 16.0f * c.firstRow) << c.current;
+            }
+            if (Page()->pageState == 3 && cursorX < 0.0f) {
+                cursorX = layout->GetNodeById(482)->X();
+                cursorY = layout->GetNodeById(482)->Y();
+            }
+            if (trail->IsBusy()) {
+                ++busyFrames;
+                EXPECT_EQ(ReadS32LE(board + NetBoard::kCurrent), c.current) << "moved while the trail ran";
+            }
+        }
+        ASSERT_EQ(Page()->pageState, 4) << c.current;
+        EXPECT_TRUE(appeared) << c.current;
+        EXPECT_GT(busyFrames, 30) << c.current;  // its first leg alone takes 30 frames
+        EXPECT_FALSE(trail->IsShown()) << c.current;
+        // It ended on the cursor part, offset (-24, 12).
+        EXPECT_EQ(trail->X(), cursorX - 24.0f) << c.current;
+        EXPECT_EQ(trail->Y(), cursorY + 12.0f) << c.current;
+        EXPECT_EQ(ReadS32LE(board + NetBoard::kCurrent), 1) << c.current;  // one up
+        TearDown();
+    }
+}
+
+// While the machines settle after a fight the banner shows the waiting text,
+// in network mode only; choosing hides it.
+TEST_F(Ranking, BannerShowsWhileTheMachinesSettle) {
+    for (bool linked : {false, true}) {
+        SetUp();
+        if (linked) Link(0);
+        Board(kLadder, 2, 2);
+        NetStatePtr->SetS32(NetState::kChallengeRowWord, 3);  // fell back: no message
+        NetStatePtr->SetS32(NetState::kChallengeResultWord, 0);
+        Open(4);
+        for (int i = 0; i < 300 && Page()->pageState < 6; ++i) Frame();
+        ASSERT_GE(Page()->pageState, 6) << linked;
+        const NetBanner* banner = Page()->Banner();
+        if (!linked) {
+            for (int i = 0; i < 10 && Page()->pageState < 7; ++i) Frame();
+            EXPECT_EQ(Page()->pageState, 7);
+            EXPECT_EQ(HostTrace::Count("NetBanner::Show"), 0u);
+            EXPECT_FALSE(banner->IsShown());
+            TearDown();
+            continue;
+        }
+        EXPECT_EQ(Page()->pageState, 6);  // waiting on the other machine
+        EXPECT_TRUE(banner->IsShown());
+        EXPECT_EQ(banner->Text(), MessageTable::GetText(0x6FD553D4u));
+        HostTrace::Reset();
+        Page()->Draw();
+        EXPECT_EQ(HostTrace::Count("NetBanner::Draw"), 1u);
+        // The other machine reaches the phase: the page goes on to choosing.
+        uint32_t stamp = 1;
+        for (int i = 0; i < 30 && Page()->pageState == 6; ++i) {
+            std::vector<uint8_t> r = Record(1, 15, 0x1001, -1, stamp++, NetRecord::kLargeSize);
+            WriteU32LE(r.data() + RankingRecord::kSeed, 99);
+            NetSelectionControl::Arrive(r.data(), NetRecord::kLargeSize);
+            Frame();
+        }
+        EXPECT_EQ(Page()->pageState, 7);
+        EXPECT_FALSE(banner->IsShown());
+        TearDown();
+    }
 }
 
 TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
@@ -815,7 +931,7 @@ TEST_F(Team, TeamFilledRemovedAndCommitted) {
     Link(0);  // in network mode cancelling does not leave
     NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
     Open(1);
-    Frames(2);
+    PastIntro();
     ASSERT_TRUE(Page()->TeamMode());
     // Removing from an empty team only plays the cancel sound.
     Press(kPadCross);
@@ -847,7 +963,7 @@ TEST_F(Team, SlotsAndAvailabilityAreShown) {
     Members(6);  // seven entries: one member unavailable
     NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
     Open(1);
-    Frames(2);
+    PastIntro();
     EXPECT_EQ(PartText(342), "1");
     EXPECT_EQ(PartText(354), "5");
     EXPECT_EQ(PartText(393), Text("YB0_0025"));
@@ -867,6 +983,37 @@ TEST_F(Team, SlotsAndAvailabilityAreShown) {
     EXPECT_EQ(PartText(375), " ");
 }
 
+// The entry under the cursor shows its rating (the player's is 0) and the
+// four icons at its level, from the layout's icon node, 32 apart; a save's
+// stats too large to add up still give a rating.
+TEST_F(Team, RatingAndIconsFollowTheCursor) {
+    struct Member {
+        int32_t stats[4];
+    } members[] = {{{40, 60, 80, 100}}, {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}}};
+    for (const Member& m : members) {
+        uint8_t record[NetTeam::kMemberSize] = {};
+        for (int k = 0; k < 4; ++k) WriteS32LE(record + 76 + 4 * k, m.stats[k]);
+        ASSERT_TRUE(NetTeam::AddMember(NetTeamPtr, record));
+    }
+    Open(1);
+    const SlotIcons* icons = Page()->Icons();
+    EXPECT_FALSE(icons->IsSlotShown(0));  // hidden in the intro
+    const CSENode* origin = Sub()->Layout()->GetNodeById(669);
+    PastIntro();
+    const int ratings[] = {0, StatTotalToValue(280), StatTotalToValue(INT32_MAX)};
+    EXPECT_GT(ratings[1], 0);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(PartText(571), std::to_string(ratings[row])) << row;
+        for (int i = 0; i < SlotIcons::kSlots; ++i) {
+            ASSERT_TRUE(icons->IsSlotShown(i)) << row;
+            EXPECT_EQ(icons->SlotValue(i), SlotIcons::ValueOf(ratings[row])) << row;
+            EXPECT_EQ(icons->SlotX(i), origin->X() + 32.0f * i);
+            EXPECT_EQ(icons->SlotY(i), origin->Y());
+        }
+        Press(kPadDown);
+    }
+}
+
 TEST_F(Team, CountdownChoosesWithWhatIsThere) {
     for (int mode : {257, 258}) {
         SetUp();
@@ -874,7 +1021,7 @@ TEST_F(Team, CountdownChoosesWithWhatIsThere) {
         Link(0);
         NetStatePtr->SetS32(NetState::kCurrentModeWord, mode);
         Open(1);
-        Frames(2);
+        PastIntro();
         Press(kPadDown);
         if (mode == 258) Press(kPadCircle);  // entry 1 in slot 0
         for (int i = 0; i < 1900 && scene->CurrentId() != 0; ++i) Frame();
@@ -894,7 +1041,7 @@ TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
     Link(0);
     NetStatePtr->SetS32(NetState::kCurrentModeWord, 258);
     Open(1);
-    Frames(2);
+    PastIntro();
     Press(kPadCircle);  // the player's own character in slot 0
     Press(kPadDown);
     const float left = Page()->CountdownLeft();
@@ -914,7 +1061,7 @@ TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
 TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
     Members(2);
     Open(1);
-    Frames(2);
+    PastIntro();
     Press(kPadCross);
     Frames(90);
     EXPECT_EQ(scene->CurrentId(), 0);
@@ -949,7 +1096,7 @@ protected:
 TEST_F(Informant, EmptyBoardShowsOneBlankRow) {
     Missions({}, 2);
     Open(2);
-    Frames(2);
+    PastIntro();
     ListBoxItems* items = Page()->List()->GetItems();
     ASSERT_EQ(items->Count(), 1);
     EXPECT_EQ(items->At(0)->GetCells()->At(0)->Text(), " ");
@@ -961,13 +1108,22 @@ TEST_F(Informant, EmptyBoardShowsOneBlankRow) {
 
 TEST_F(Informant, MissionStatusAndKindShowInTheList) {
     Missions({{2, 0}, {3, 0}, {9, 0}, {2, 3}}, 2);
+    NetBoard::Get()[NetBoard::kEntries + 3] = 4;  // the first mission's count
+    // The place texts carry the place and the count; a text is never a format.
+    MessageWindowControl::SetLabelText("YL0_0006", "%s, %d left");
+    MessageWindowControl::SetLabelText("YL0_0007", "at %s");
+    MessageWindowControl::SetLabelText("YL0_0008", "%d%% at %s%n");
+    char16_t place16[128] = {};
+    FormatMissionPlace(place16, 128, MissionPlaceCode(1, 2));
+    const std::string place = SceneNetModeSub::Narrow(place16, 127);
     Open(2);
-    Frames(2);
+    PastIntro();
     ASSERT_EQ(Page()->Mode(), 1);
     const char* expected[4] = {"YL0_0006", "YL0_0007", "YL0_0008", "YD1_0019"};
+    const std::string shown[4] = {place + ", 4 left", "at " + place, "%d%% at " + place + "%n", Text("YD1_0019")};
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(Page()->PlaceLabel(), expected[row]) << row;
-        EXPECT_EQ(PartText(425), Text(expected[row])) << row;
+        EXPECT_EQ(PartText(425), shown[row]) << row;
         EXPECT_EQ(PartText(401), Text(SceneNetModeSub::NumberedLabel("YM0", 30 + row))) << row;
         EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
         Press(kPadDown);
@@ -977,7 +1133,7 @@ TEST_F(Informant, MissionStatusAndKindShowInTheList) {
 TEST_F(Informant, NoReturnsToTheListYesAccepts) {
     Missions({{2, 0}, {2, 1}}, 2);
     Open(2);
-    Frames(2);
+    PastIntro();
     Press(kPadDown);
     Press(kPadCircle);
     Answer(1);  // no
@@ -997,7 +1153,7 @@ TEST_F(Informant, NoReturnsToTheListYesAccepts) {
 TEST_F(Informant, LeavingAsksAndTouchesNoMission) {
     Missions({{2, 0}}, 3);
     Open(2);
-    Frames(2);
+    PastIntro();
     Press(kPadCross);
     Answer(0);
     Frames(60);

@@ -11,7 +11,10 @@
 # runners linked by the ad hoc transport (ids 0 and 1) then do the same:
 # the leader's pad chooses; both write the same stage, both players' teams
 # and the leader's seed, and queue the same fight; the follower's own
-# presses on the followed screens move nothing.
+# presses on the followed screens move nothing. Linked again, both open on
+# the ranking after a won fight (network_rematch): the trail, the win
+# settled, the banner while the machines settle, then the leader declines
+# and both leave for the town.
 #
 # A second run starts both runners at the title's network entry (the lobby,
 # --scene 0 1000), each from its own player (AKIRA, MIKI): runner 0 hosts a
@@ -102,6 +105,41 @@ endforeach()
 if(NOT seed_0 STREQUAL seed_1 OR seed_0 STREQUAL "")
   message(FATAL_ERROR "the two runners set up the fight with different seeds: ${seed_0} / ${seed_1}")
 endif()
+
+# After a won fight (network_rematch: row 1 beaten while the target rank
+# was 2) both linked runners open on the ranking: the result, the trail and
+# the prize message; while the machines settle the banner says so; then the
+# leader declines the next fight and both leave for the town with the win
+# settled (the ladder one up, the board's current entry moved on).
+set(rematch --disc ${DISC} --scene 1010 4 0 0 --load ${DISC}/prepared/network_rematch.sav --stop-at 1
+    --frames 3000)
+execute_process(
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/rematch_0.out'" ${HOSTCORE} ${rematch}
+          --pad ${SRC}/rematch_leader.pad --trace ${OUT}/rematch_0.jsonl --records-out ${OUT}/rematch_0.json
+          --adhoc 0:1:${PORT}
+  COMMAND ${HOSTCORE} ${rematch} --pad ${SRC}/rematch_follower.pad --trace ${OUT}/rematch_1.jsonl
+          --records-out ${OUT}/rematch_1.json --adhoc 1:0:${PORT}
+  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
+file(READ ${OUT}/rematch_0.out out0)
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the rematch's runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
+endif()
+foreach(peer 0 1)
+  if(NOT out${peer} MATCHES "stopped at the request for scene 1 \\(--stop-at\\)")
+    message(FATAL_ERROR "rematch peer ${peer}: the run did not leave for the town:\n${out${peer}}")
+  endif()
+  file(STRINGS ${OUT}/rematch_${peer}.jsonl events
+       REGEX "\"op\":\"(LayoutTrail::AddLastTarget|NetLadder::Beat|NetBanner::(Show|Draw|Hide)|SceneManager::PushScene)\"")
+  road_expect_in_order(events "rematch peer ${peer}'s"
+    "\"op\":\"LayoutTrail::AddLastTarget\""
+    "\"op\":\"NetLadder::Beat\",\"args\":.11,"
+    "\"op\":\"NetBanner::Show\",\"args\":\\[\"Waiting for the other players...\"\\]"
+    "\"op\":\"NetBanner::Draw\",\"args\":\\[\"Waiting for the other players...\",[0-9]+\\]"
+    "\"op\":\"NetBanner::Hide\""
+    "\"op\":\"SceneManager::PushScene\",\"args\":\\[1,0,0,0\\]")
+  road_expect_records(${OUT}/rematch_${peer}.json "\"ladder_target_rank\": 1" "\"board_current\": 1"
+    "\"challenge_row\": -1")
+endforeach()
 
 # The lobby over the link, from the title to the network mode.
 set(lobby --disc ${DISC} --scene 0 1000 0 0 --stop-at 1010 --frames 3000)
