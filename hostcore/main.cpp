@@ -543,6 +543,8 @@ int main(int argc, char** argv) {
     if (options.adhocPort != 0 && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
     // The network mode's menus run on the link the lobby would have opened.
     if (options.adhocPort != 0 && options.request.sceneId == 1010) GetNetLink()->inUse = 1;
+    // A town entered over the link shares the players' state records.
+    if (options.adhocPort != 0 && options.request.sceneId == 1) NetExchangeControl::OpenOverLink(options.adhocOwn);
 
     const bool defaultLimit = options.frames == 0;
     SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);

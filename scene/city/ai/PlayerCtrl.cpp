@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/Adhoc.h"
 #include "host/BattleRecords.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"
+#include "host/NetState.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/PlayRecords.h"
@@ -111,6 +113,7 @@ bool PlayerCtrlBase::PlayMotion(uint32_t key) { return character && character->C
 bool PlayerCtrlBase::IsControllable() const { return (state == 0 || state == 1) && lockTime <= 0.0f; }
 
 bool PlayerCtrlBase::CanBeEngaged(bool strict) const {
+    if (CityState::IsNetworkMode() && NetCityLink::IsBattlePending(GetNetCityLink())) return false;
     CityState* cs = CityState::Current();
     if (!cs || !cs->IsFreeRoam()) return false;
     if (character && character->markPlace != 0) return false;
@@ -351,12 +354,50 @@ void PlayerCtrlPc::Update(float dt) {
             UpdateLocked(dt);
             break;
         default:
-            // States 12, 13 and 16 to 18 are the network session's.
+            UpdateNetworkState(dt);
             break;
     }
     if (motion) {
         motion->Update(dt);
         lastFrame = motion->position;
+    }
+}
+
+void PlayerCtrlPc::UpdateNetworkState(float) {
+    if (!CityState::IsNetworkMode()) return;
+    CityState* cs = CityState::Current();
+    CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
+    NetSession* session = GetNetSession();
+    switch (state) {
+        case 13:
+        case 18:
+            NetSession::UpdateChallenge(session);
+            break;
+        case 15: {
+            const int answer = NetSession::GetChallengeAnswer(session);
+            if (answer == 0 || !netRecord) break;
+            if (netRecord->IsReady() && !CityNetworkDataManager::AllReady(CityNetworkDataManager::TownGroup())) break;
+            const bool accepted = answer == 1;
+            if (scripts) scripts->StartScriptById(accepted ? kAcceptedScript : kRefusedScript, kChallengeLabel);
+            PlayMotion(accepted ? kAcceptedMotion : kRefusedMotion);
+            if (motion) motion->loop = 1;
+            ChangeState(16);
+            break;
+        }
+        case 16:
+            // stateTime already holds this frame.
+            if (stateTime < kFarewellSeconds) break;
+            EndNetworkMode(1);
+            if (scripts) scripts->StartScriptById(kFarewellScript, kChallengeLabel);
+            // States 16-18 are left only by the network steps themselves.
+            state = 17;
+            stateTime = 0.0f;
+            break;
+        case 17:
+            if (!scripts || scripts->IsIdle()) NetState::Poll(NetStatePtr, 0);
+            break;
+        default:
+            break;
     }
 }
 

@@ -85,6 +85,15 @@ public:
     void UpdateMove(float dt) override;
     void UpdateLocked(float dt) override;
     bool PlayMotion(uint32_t key) override;
+    // The network battle arrangement's states: the challenge's answer (15),
+    // the farewell (16), the end of the network mode (17) and the session's
+    // steps (13, 18).
+    void UpdateNetworkState(float dt);
+
+    static constexpr int32_t kAcceptedScript = 0x6252FA24, kRefusedScript = int32_t(0xA7435551u);
+    static constexpr int32_t kFarewellScript = 0x03317277, kChallengeLabel = 0x5A054AFA;
+    static constexpr uint32_t kAcceptedMotion = 0xCD2032C8u, kRefusedMotion = 0x3B736CA0u;
+    static constexpr float kFarewellSeconds = 3.0f;
 
     // The footstep volume (0..128) at `distance` from the camera.
     static int FootstepVolume(float distance);

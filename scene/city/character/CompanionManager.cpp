@@ -162,6 +162,20 @@ CityNetworkDataManager* CompanionManager::GetNetRecord(int index) {
     return ai ? ai->NetRecord() : nullptr;
 }
 
+void CompanionManager::AddNetworkPeer(int index, int id, int kind) {
+    Create(index, id, kind, 1, true);
+    CityNetworkDataManager* r = GetNetRecord(index);
+    if (!r) return;
+    r->SetPresent(true);
+    HostTrace::Event("CompanionManager::AddNetworkPeer", index, id);
+    RebuildLists();
+}
+
+bool CompanionManager::ReceiveNetRecord(int index, const uint8_t* data, uint32_t size) {
+    CityNetworkDataManager* r = GetNetRecord(index);
+    return r && r->Receive(data, size);
+}
+
 bool CompanionManager::SetSelected(int index) {
     selected = index >= 0 && index < kCompanionSlots ? index : -1;
     bool following = false;
