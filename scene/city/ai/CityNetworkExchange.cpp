@@ -6,6 +6,9 @@
 #include "host/NetExchange.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/character/CompanionManager.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 
