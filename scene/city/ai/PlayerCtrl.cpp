@@ -11,17 +11,20 @@
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"
-#include "host/NetState.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/common/SceneMemory.h"
@@ -318,6 +321,16 @@ void PlayerCtrlPc::Update(float dt) {
     if (netRecord) netRecord->Update(false, dt);
     ReadStick(dt);
     if (greetingCooldown > 0.0f) greetingCooldown -= dt;
+    if (CityState::IsNetworkMode() && GetNetGameState()->NetworkMode() && state < 15) {
+        const bool challenger = CheckChallengeAndGreeting();
+        CityState* cs = CityState::Current();
+        if (ActionWindow* window = cs ? cs->actionWindowA : nullptr) {
+            if (challenger)
+                window->SetIndex(kChallengePrompt);
+            else if (window->CurrentIndex() == kChallengePrompt && !window->IsSlidingOut())
+                window->SetState(CSlideMoveIcon::kSlideOut);
+        }
+    }
     if (UpdateMoveScript(dt)) {
         if (motion) motion->Update(dt);
         return;
@@ -361,6 +374,39 @@ void PlayerCtrlPc::Update(float dt) {
         motion->Update(dt);
         lastFrame = motion->position;
     }
+}
+
+bool PlayerCtrlPc::CheckChallengeAndGreeting() {
+    if (!character || !CanBeEngaged(false) || state == 12 || state == 13) return false;
+    CityState* cs = CityState::Current();
+    CompanionManager* companions = cs ? cs->companions : nullptr;
+    if (!companions) return false;
+    NetSession* session = GetNetSession();
+    bool challenger = false;
+    for (int i = 0; i < CompanionManager::kCompanionSlots; ++i) {
+        CharacterBase* other = companions->slots[i].character;
+        CityNetworkDataManager* r = companions->GetNetRecord(i);
+        if (!other || !r || r->IsGone() || !(other->stateFlags & CharacterBase::kActive) || other->roleFlags != 0x40u)
+            continue;
+        const float dx = other->Position().x - character->Position().x;
+        const float dz = other->Position().z - character->Position().z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        const int otherState = other->ai ? other->ai->GetState() : -1;
+        const uint32_t word = NetSession::GetPeerRecord(session, NetSession::GetPeerIndex(session, i));
+        if (d <= kChallengeReach && otherState == 12 && word == 3 && (r->record[CityNetworkDataManager::kTriggerFlags] & 2)) {
+            challenger = true;
+            ActionWindow* window = cs->actionWindowA;
+            if (window && window->CurrentIndex() == kChallengePrompt && Pad::IsPressed(kPadCircle)) {
+                NetSession::SendRequest(session, 3, i);
+                ChangeState(13);
+            }
+        } else if (greetingCooldown <= 0.0f && otherState == 14 && d <= kGreetingReach) {
+            greetingCooldown = kGreetingCooldown;
+            greetingToggle ^= 1;
+            HostTrace::Event("PlayerCtrlPc::Greeting", i, greetingToggle);
+        }
+    }
+    return challenger;
 }
 
 void PlayerCtrlPc::UpdateNetworkState(float) {

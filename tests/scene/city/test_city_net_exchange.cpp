@@ -5,23 +5,31 @@
 // peer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
+#include "host/BattleSetup.h"
+#include "host/Console.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/NetExchange.h"
 #include "host/NetState.h"
+#include "host/Pad.h"
 #include "host/Trace.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/ai/CityNetworkExchange.h"
+#include "scene/city/ai/EnemyAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
 #include "tests/scene/city/city_test_env.h"
 #include "tests/support/ParamName.h"
 
@@ -37,7 +45,9 @@ TEST(CityNetExchange, PlayersAreNumberedFromEachSeat) {
     const Case cases[] = {{0, 0, 4}, {1, 0, 1}, {3, 0, 3}, {0, 2, 1}, {1, 2, 2}, {3, 2, 3}, {2, 2, 4}, {4, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(CityNetworkExchange::PlayerNumberOf(c.member, c.viewer), c.number) << c.member << " " << c.viewer;
-        if (c.number) EXPECT_EQ(CityNetworkExchange::MemberOf(c.number, c.viewer), c.member);
+        if (c.number) {
+            EXPECT_EQ(CityNetworkExchange::MemberOf(c.number, c.viewer), c.member);
+        }
     }
     EXPECT_EQ(CityNetworkExchange::MemberOf(0, 1), -1);
     EXPECT_EQ(CityNetworkExchange::MemberOf(5, 1), -1);
@@ -175,5 +185,106 @@ TEST(CityNetLink, AccessClaimsKeepACitizenToOnePlayer) {
     NetCityLink::StartBattleWith(link, 855);
     EXPECT_TRUE(NetCityLink::IsBattlePending(link));
     AdhocControl::Reset();
+}
+}  // namespace
+
+namespace {
+// A peer's encounter enemy stands where the peer's record puts it; an id the
+// enemy table lacks (outside input) makes nothing, and none removes it.
+TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
+    using M = CityNetworkDataManager;
+    NetState::SetActive(NetStatePtr, 1);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);  // a guest: the host's town shows no peers' enemies
+    city::CityState* town = Enter(1);
+    Frame(town);
+    city::CompanionManager* companions = town->companions;
+    companions->AddNetworkPeer(0, 1000, 5);
+    M* r = companions->GetNetRecord(0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(EnemyTable::Find(855), nullptr);
+    city::EncounterSpawnRecord spawn;
+    spawn.Set(1, 4000, 855, 1, 160);
+    std::memcpy(r->record + M::kEncounterRecord, spawn.bytes, sizeof spawn.bytes);
+    const Vector3 at{5.0f, 0.0f, 7.0f};
+    M::SetSample(r->record + M::kEncounterSample, &at);
+    companions->Update(1.0f / 30.0f);
+    city::CharacterBase* enemy = companions->slots[0].peerEnemy;
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NEAR(enemy->Position().x, 5.0f, 0.01f);
+    EXPECT_NEAR(enemy->Position().z, 7.0f, 0.01f);
+
+    WriteU16LE(r->record + M::kEncounterEnemyId, 999);
+    Console::Clear();
+    companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+    EXPECT_NE(Console::Text().find("not in the enemy table"), std::string::npos);
+    WriteU16LE(r->record + M::kEncounterEnemyId, 0);
+    companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+}
+}  // namespace
+
+namespace {
+// The player's look at the peers: a greeting peer within 50 flips the
+// greeting toggle once per 5 s; a challenger within 15 brings prompt 5, and
+// circle on it answers the challenge.
+class CityNetPeers : public CityFixture {
+protected:
+    city::CityState* EnterWithPeer() {
+        NetState::SetActive(NetStatePtr, 1);
+        GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+        town = Enter(1);
+        Frame(town);
+        town->companions->AddNetworkPeer(0, 1000, 5);
+        peer = town->companions->slots[0].character;
+        peerCtrl = static_cast<city::PlayerCtrlBase*>(peer->ai);
+        ctrl = town->player->Controller();
+        return town;
+    }
+    void PeerAt(float distance, int state) {
+        peer->Position() = town->player->Position();
+        peer->Position().x += distance;
+        peerCtrl->state = state;
+    }
+    city::CityState* town = nullptr;
+    city::CharacterBase* peer = nullptr;
+    city::PlayerCtrlBase* peerCtrl = nullptr;
+    city::PlayerCtrlPc* ctrl = nullptr;
+};
+
+TEST_F(CityNetPeers, AGreetingPeerFlipsTheToggleOncePerCooldown) {
+    EnterWithPeer();
+    ASSERT_TRUE(ctrl->CanBeEngaged(false));
+    PeerAt(60.0f, 14);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 0) << "beyond 50";
+    PeerAt(45.0f, 14);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 1);
+    EXPECT_FLOAT_EQ(ctrl->greetingCooldown, city::PlayerCtrlPc::kGreetingCooldown);
+    for (int i = 0; i < 30; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 1) << "within the cooldown";
+}
+
+TEST_F(CityNetPeers, AChallengerInReachIsAnsweredWithCircleOnItsPrompt) {
+    using M = CityNetworkDataManager;
+    EnterWithPeer();
+    town->companions->GetNetRecord(0)->record[M::kTriggerFlags] = 2;
+    PeerAt(12.0f, 12);
+    AdhocControl::SetPeerState(0, 1);
+    EXPECT_FALSE(ctrl->CheckChallengeAndGreeting()) << "the session's peer is not in state 3";
+    AdhocControl::SetPeerState(0, 3);
+    PeerAt(16.0f, 12);
+    EXPECT_FALSE(ctrl->CheckChallengeAndGreeting()) << "beyond 15";
+    PeerAt(12.0f, 12);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(town->actionWindowA->CurrentIndex(), city::PlayerCtrlPc::kChallengePrompt);
+    EXPECT_EQ(ctrl->GetState(), 0);
+    HostTrace::Reset();
+    PadControl::SetHeld(kPadCircle);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 13);
+    EXPECT_EQ(HostTrace::Count("NetSession::SendRequest"), 1u);
+    PadControl::SetHeld(0);
 }
 }  // namespace
