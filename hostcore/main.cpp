@@ -8,7 +8,8 @@
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
 // connects); both runners then run the battle in lockstep. Opening the
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
-// the two runners the members of one table's record exchange instead.
+// the two runners the members of one table's record exchange instead; so
+// does opening the town (scene 1), whose players share their state records.
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
 // scenes' requests until none is left or N frames have run (without
