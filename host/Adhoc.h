@@ -348,6 +348,9 @@ public:
     // player's challenge (0 none yet) and the session's per-frame step.
     static bool SendRequest(NetSession* session, int kind, int argument);
     static int GetChallengeAnswer(NetSession* session);
+    // This console's id in the session's battle requests (the stand-in: the
+    // own player number).
+    static int GetNetworkId(NetSession* session);
     static void UpdateChallenge(NetSession* session);
     static int GetPeerIndex(NetSession* session, int i);
     static uint32_t GetPeerRecord(NetSession* session, int index);

@@ -437,6 +437,7 @@ uint8_t* NetSession::GetPlayerRecord(NetSession* /*session*/, int number) {
     return number >= 1 && number <= 4 ? g_town.players[number - 1] : nullptr;
 }
 int NetSession::GetChallengeAnswer(NetSession* /*session*/) { return g_town.answer; }
+int NetSession::GetNetworkId(NetSession* /*session*/) { return NetState::OwnPlayer(NetStatePtr); }
 void NetSession::UpdateChallenge(NetSession* /*session*/) {}
 bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
     HOST_CALL(kind, argument);

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/BattleRecords.h"
+#include "host/BattleSetup.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
@@ -20,11 +22,15 @@
 #include "host/Random.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
+#include "scene/city/CDossierBase.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/EnemyAi.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/common/SceneMemory.h"
@@ -228,6 +234,13 @@ void PlayerCtrlBase::ChangeState(int s) {
         case 11:
             looping(kFallHeavy);
             break;
+        case 12:
+            // The player's own challenge opens with the players that agreed in state 11.
+            if ((flags & kChallengeDue) && netRecord && !(flags & kReplay)) {
+                NetSession::SendRequest(GetNetSession(), 1, netRecord->PositionFlag(0));
+                flags &= uint8_t(~kChallengeDue);
+            }
+            break;
         default:
             break;
     }
@@ -290,8 +303,36 @@ void PlayerCtrlBase::UpdateFallSound(float) {
     if (motion && motion->ended) ChangeState(11);
 }
 
-void PlayerCtrlBase::UpdateNetWait(float) {
-    // The network wait belongs to network sessions (not run by the town yet).
+void PlayerCtrlBase::UpdateNetWait(float dt) {
+    if (!CityState::IsNetworkMode() || !netRecord) return;
+    const CityNetworkDataManager::Group group = CityNetworkDataManager::TownGroup();
+    netRecord->MergeFlags(group, 0);
+    timers[0] += dt;
+    if (timers[0] <= 2.0f) return;
+    if (!netRecord->AnyHasMyFlag(group, 0)) {
+        if (timers[0] > 4.0f) ChangeState(0);
+    } else if (netRecord->AgreeOnFlag(group, 0)) {
+        flags |= kChallengeDue;
+        ChangeState(12);
+    }
+}
+
+void PlayerCtrlBase::FillNetworkBattleRequest() {
+    if (!netRecord) return;
+    EncounterSpawnRecord spawn;
+    std::memcpy(spawn.bytes, netRecord->record + CityNetworkDataManager::kEncounterRecord, EncounterSpawnRecord::kSize);
+    BattleRequest::SetEnemyGroup(BattleSetupPtr, spawn.EnemyGroup());
+    CityState* cs = CityState::Current();
+    const float angle = cs && cs->bgMap && cs->bgMap->areas ? float(cs->bgMap->areas->GetCurrentAngle()) : 0.0f;
+    if (!CityState::IsNetworkMode()) {
+        BattleRequest::Setup(BattleSetupPtr, spawn.BattleId(), spawn.RequestKind(), angle, spawn.RequestValue(), 1, -1,
+                             -1);
+        return;
+    }
+    BattleRequest::Setup(BattleSetupPtr, spawn.BattleId(), spawn.RequestKind(), angle, spawn.RequestValue(),
+                         BattleRequest::IsPending(BattleSetupPtr) ? 2 : 1, 0, NetSession::GetNetworkId(GetNetSession()));
+    BattleRequest::SetOffline(BattleSetupPtr, 1);
+    BattleRequest::SetEnemyIds(BattleSetupPtr, spawn.EnemyIdA(), spawn.EnemyIdB());
 }
 
 void PlayerCtrlBase::UpdateLocked(float) {
@@ -409,12 +450,32 @@ bool PlayerCtrlPc::CheckChallengeAndGreeting() {
     return challenger;
 }
 
-void PlayerCtrlPc::UpdateNetworkState(float) {
+void PlayerCtrlPc::UpdateNetworkState(float dt) {
     if (!CityState::IsNetworkMode()) return;
     CityState* cs = CityState::Current();
     CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
     NetSession* session = GetNetSession();
     switch (state) {
+        case 12: {
+            lockTime -= dt;
+            CDossierBase* page = cs ? cs->dossier : nullptr;
+            if (!page || !page->IsBusy()) {
+                NetSession::UpdateChallenge(session);
+                break;
+            }
+            if (!page->IsFinished()) break;
+            const bool encounter =
+                netRecord && ReadU16LE(netRecord->record + CityNetworkDataManager::kEncounterEnemyId) != 0;
+            if (encounter) netRecord->localFlags |= 2u;
+            if (!NetSession::SendRequest(session, 2, netRecord ? netRecord->PositionFlag(1) : 0) && encounter)
+                FillNetworkBattleRequest();
+            // Without an encounter the request is the set-up's own battle
+            // (SetBattle and SetupShort with the session's value): not in the
+            // stand-in's battle request yet.
+            page->Finish();
+            ChangeState(13);
+            break;
+        }
         case 13:
         case 18:
             NetSession::UpdateChallenge(session);

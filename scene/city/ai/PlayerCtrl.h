@@ -43,7 +43,13 @@ public:
     virtual void UpdateLoss(float dt);
     virtual void UpdateRise(float dt);
     virtual void UpdateFallSound(float dt);
+    // State 11 in a network town: the players agree on position 0, then
+    // the challenge (12) with the opening request due; nobody answering
+    // within 4 s ends the wait.
     virtual void UpdateNetWait(float dt);
+    // The battle request from this player's encounter block (another
+    // player's encounter that became this player's fight).
+    void FillNetworkBattleRequest();
     virtual void UpdateLocked(float dt);
     virtual bool PlayMotion(uint32_t key);
     virtual uint32_t RemapMotion(uint32_t key) const;

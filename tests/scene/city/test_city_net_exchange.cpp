@@ -26,6 +26,7 @@
 #include "scene/city/ai/CityNetworkExchange.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/CDossierNet.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -286,5 +287,62 @@ TEST_F(CityNetPeers, AChallengerInReachIsAnsweredWithCircleOnItsPrompt) {
     EXPECT_EQ(ctrl->GetState(), 13);
     EXPECT_EQ(HostTrace::Count("NetSession::SendRequest"), 1u);
     PadControl::SetHeld(0);
+}
+}  // namespace
+
+namespace {
+using M = CityNetworkDataManager;
+
+// State 11: the players agree on position 0 and the challenge opens once
+// with them; nobody answering ends the wait after 4 s.
+TEST_F(CityNetPeers, TheWaitOpensTheChallengeWithThePlayersThatAgreed) {
+    EnterWithPeer();
+    M* peerRecord = town->companions->GetNetRecord(0);
+    peerRecord->record[M::kPositionFlags + 0] = 0x09;  // the peer (bit 0) and this player (bit 3)
+    ctrl->ChangeState(11);
+    HostTrace::Reset();
+    for (int i = 0; i < 55; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 11) << "the first 2 s are waited";
+    for (int i = 0; i < 10 && ctrl->GetState() == 11; ++i) ctrl->Update(1.0f / 30.0f);
+    ASSERT_EQ(ctrl->GetState(), 12);
+    EXPECT_EQ(ctrl->NetRecord()->PositionFlag(0), 0x09);
+    EXPECT_EQ(HostTrace::Count("NetSession::SendRequest"), 1u);
+    EXPECT_FALSE(ctrl->flags & city::PlayerCtrlBase::kChallengeDue);
+    // A later entry into 12 without the agreement sends nothing.
+    ctrl->ChangeState(13);
+    ctrl->ChangeState(12);
+    EXPECT_EQ(HostTrace::Count("NetSession::SendRequest"), 1u);
+
+    ctrl->ChangeState(0);
+    peerRecord->record[M::kPositionFlags + 0] = 0;
+    ctrl->ChangeState(11);
+    for (int i = 0; i < 115; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 11);
+    for (int i = 0; i < 10 && ctrl->GetState() == 11; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 0) << "nobody answered within 4 s";
+}
+
+// State 12 once the enemy-information page has finished: the network
+// battle request from this player's encounter block, the page's hand-over
+// and state 13.
+TEST_F(CityNetPeers, TheFinishedPageHandsTheEncounterToANetworkBattleRequest) {
+    EnterWithPeer();
+    city::EncounterSpawnRecord spawn;
+    spawn.Set(1, 4000, 855, 1, 160);
+    std::memcpy(ctrl->NetRecord()->record + M::kEncounterRecord, spawn.bytes, sizeof spawn.bytes);
+    ctrl->state = 12;
+    auto* page = static_cast<CDossierNet*>(town->dossier);
+    ASSERT_NE(page, nullptr);
+    page->state = 3;  // open, not finished
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 12);
+    EXPECT_FALSE(BattleRequest::IsPending(BattleSetupPtr));
+    page->state = 7;
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 13);
+    EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 4000);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 855);
+    EXPECT_EQ(ctrl->NetRecord()->localFlags & 2u, 2u);
 }
 }  // namespace
