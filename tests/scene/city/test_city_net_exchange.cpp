@@ -26,6 +26,7 @@
 #include "scene/city/ai/CityNetworkExchange.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/ai/PlayerCtrlNetwork.h"
 #include "scene/city/character/CDossierNet.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -344,5 +345,32 @@ TEST_F(CityNetPeers, TheFinishedPageHandsTheEncounterToANetworkBattleRequest) {
     EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 4000);
     EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 855);
     EXPECT_EQ(ctrl->NetRecord()->localFlags & 2u, 2u);
+}
+}  // namespace
+
+namespace {
+// The follower greets a network player in reach (its bit in position 0,
+// state 10) and takes the session's challenge answer into the farewell.
+TEST_F(CityNetPeers, TheFollowerGreetsAPlayerInReachAndTakesTheAnswer) {
+    EnterWithPeer();
+    town->companions->Create(1, 77, 0, 2, false);  // a follower of the local player
+    city::CharacterBase* follower = town->companions->slots[1].character;
+    auto* npc = static_cast<city::PlayerCtrlNetworkNpc*>(follower->ai);
+    follower->Position() = town->player->Position();
+    follower->Position().z += 20.0f;  // near its owner: it stands
+    npc->greetWithoutWaiting = 1;
+    PeerAt(16.0f, 0);
+    peer->Position().z += 20.0f;  // 16 from the follower
+    peer->stateFlags |= city::CharacterBase::kActive;
+    npc->Update(1.0f / 30.0f);
+    EXPECT_EQ(npc->GetState(), 0) << "beyond 15";
+    peer->Position().x -= 4.0f;  // 12 from the follower
+    npc->Update(1.0f / 30.0f);
+    EXPECT_EQ(npc->GetState(), 10);
+    EXPECT_EQ(npc->NetRecord()->PositionFlag(0), 0x01) << "the peer in slot 0";
+
+    AdhocControl::SetChallengeAnswer(1);
+    npc->Update(1.0f / 30.0f);
+    EXPECT_EQ(npc->GetState(), 16);
 }
 }  // namespace
