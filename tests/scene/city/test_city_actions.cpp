@@ -87,6 +87,18 @@ protected:
         town->player->rotate.angles.y = 0.0f;
         return town;
     }
+    // Removes the last citizen Citizen made.
+    void DropCitizen(city::CharacterBase* citizen) {
+        made.pop_back();
+        citizen->Finalize();
+        SceneDelete(citizen);
+    }
+    // A fresh town for the next case of a loop.
+    void Restart() {
+        TearDown();
+        SetUp();
+        files = city_test::CityFiles();
+    }
     void Register(CityState* town) {
         town->registry->Clear();
         town->registry->Register(town->player);
@@ -211,13 +223,9 @@ TEST_F(CityActions, ACitizenBehindThePlayerIsNotOfferedUnlessItsAccessNeedsNoPro
             }
             EXPECT_EQ(ctx.claimed, c.offered) << c.z;
             for (int i = 0; i < 200 && !town->sequenceManager->IsIdle(); ++i) town->sequenceManager->Update(kFrame);
-            made.pop_back();
-            citizen->Finalize();
-            SceneDelete(citizen);
+            DropCitizen(citizen);
         }
-        TearDown();
-        SetUp();
-        files = city_test::CityFiles();
+        Restart();
     }
 }
 
@@ -252,12 +260,8 @@ TEST_F(CityActions, ANetworkTownsCitizenIsTalkedToByOnePlayerAtATime) {
         EXPECT_EQ(town->sequenceManager->IsIdle(), takenByPeer);
         EXPECT_EQ(GetNetCityLink()->ownClaim, takenByPeer ? 0 : 501);
         PadControl::SetHeld(0);
-        made.pop_back();
-        citizen->Finalize();
-        SceneDelete(citizen);
-        TearDown();
-        SetUp();
-        files = city_test::CityFiles();
+        DropCitizen(citizen);
+        Restart();
     }
 }
 
