@@ -343,6 +343,15 @@ public:
     static void CommitOwner(NetSession* session);
     // The session's peers: index of the i-th peer (-1: none) and its
     // peer-state word (low byte the peer's mode, bit 8 waiting).
+    // The town's challenges: requests (1 open, 2 decide, 3 answer another's;
+    // true when the session took one over itself), the answer to this
+    // player's challenge (0 none yet) and the session's per-frame step.
+    static bool SendRequest(NetSession* session, int kind, int argument);
+    static int GetChallengeAnswer(NetSession* session);
+    // This console's id in the session's battle requests (the stand-in: the
+    // own player number).
+    static int GetNetworkId(NetSession* session);
+    static void UpdateChallenge(NetSession* session);
     static int GetPeerIndex(NetSession* session, int i);
     static uint32_t GetPeerRecord(NetSession* session, int index);
 };
@@ -354,13 +363,9 @@ bool IsWaiting(uint32_t state);
 NetSession* GetNetSession();
 
 // The network session's link to the town: told when the town is entered and
-// which common pack it reads, and holding the shared script trigger that one
-// player at a time may publish.
-#pragma once
-#include <cstdint>
-
-class PackReader;
-
+// which common pack it reads, holding the shared script trigger that one
+// player at a time may publish, the citizens the players have taken and the
+// fight a roaming enemy started.
 class PackReader;
 class NetCityLink {
 public:
@@ -370,10 +375,26 @@ public:
     // A published trigger is locked while the peers still run its script.
     static bool IsTriggerLocked(NetCityLink* link);
     static void ReleaseTrigger(NetCityLink* link);
+    // A place trigger may fire (none while another player holds the link's
+    // trigger).
+    static bool IsTriggerAllowed(NetCityLink* link);
+    // Citizens by record key: one player at a time talks to a citizen. A
+    // citizen can be accessed unless another player took it.
+    static bool CanAccess(NetCityLink* link, int key);
+    static bool IsAccessTaken(NetCityLink* link, int key);
+    static void ClaimAccess(NetCityLink* link, int key);
+    // A roaming enemy engaged this player: the session arranges the network
+    // fight with enemy `enemyId`; pending until the session takes it.
+    static void StartBattleWith(NetCityLink* link, int enemyId);
+    static bool IsBattlePending(NetCityLink* link);
 
+    static constexpr int kMaxClaims = 4;
     const PackReader* pack = nullptr;
     uint8_t entered = 0;
     uint8_t triggerLocked = 0;
+    int32_t ownClaim = 0;                  // the key this player took (0 none)
+    int32_t peerClaims[kMaxClaims] = {};   // keys the other players took (0 none)
+    int32_t battleEnemy = 0;               // the pending fight's enemy id (0 none)
 };
 NetCityLink* GetNetCityLink();
 

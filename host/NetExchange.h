@@ -19,7 +19,7 @@ constexpr size_t kMahjongAreaOffset = 8192;
 constexpr size_t kMahjongAreaSize = 6144;
 
 constexpr int kMaxMembers = 4;
-constexpr int kMaxRecordSize = 256;
+constexpr int kMaxRecordSize = 296;  // the town's state record
 
 bool HasRecords();  // records arrived since this console last sent
 // The latest record from `member` (recordSize bytes), null before any.

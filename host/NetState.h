@@ -44,6 +44,8 @@ bool IsNetworkMode(const GameRecord* state);
 bool AppliesBalance(const GameRecord* state, const void* which);
 // The session is given up after a link failure (recorded).
 void Disconnect(GameRecord* state);
+// The network state's step after the network mode ended (recorded).
+void Poll(GameRecord* state, int which);
 // Sets the active word and the network-mode bit; leaving returns non-zero
 // when the network mode was on.
 int SetActive(GameRecord* state, int active);

@@ -427,12 +427,22 @@ struct TownSession {
     int owner;          // committed
     int claim;          // claimed, not yet committed
     uint32_t peers[4];  // peer-state words; 0: no peer
+    int answer;         // the challenge's answer (0: none yet)
+    int requests;       // challenge requests sent
 };
 TownSession g_town = {};
 }  // namespace
 
 uint8_t* NetSession::GetPlayerRecord(NetSession* /*session*/, int number) {
     return number >= 1 && number <= 4 ? g_town.players[number - 1] : nullptr;
+}
+int NetSession::GetChallengeAnswer(NetSession* /*session*/) { return g_town.answer; }
+int NetSession::GetNetworkId(NetSession* /*session*/) { return NetState::OwnPlayer(NetStatePtr); }
+void NetSession::UpdateChallenge(NetSession* /*session*/) {}
+bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
+    HOST_CALL(kind, argument);
+    ++g_town.requests;
+    return false;
 }
 int NetSession::QueryOwner(NetSession* /*session*/, bool pending) {
     return g_town.owner != 0 || !pending ? g_town.owner : g_town.claim;
@@ -481,6 +491,29 @@ void NetCityLink::ReleaseTrigger(NetCityLink* link) {
     HOST_CALL();
     if (link) link->triggerLocked = 0;
 }
+
+bool NetCityLink::IsTriggerAllowed(NetCityLink* link) { return link && !link->triggerLocked; }
+
+bool NetCityLink::IsAccessTaken(NetCityLink* link, int key) {
+    if (!link || key == 0) return false;
+    for (int32_t claim : link->peerClaims)
+        if (claim == key) return true;
+    return false;
+}
+
+bool NetCityLink::CanAccess(NetCityLink* link, int key) { return link && !IsAccessTaken(link, key); }
+
+void NetCityLink::ClaimAccess(NetCityLink* link, int key) {
+    HOST_CALL(key);
+    if (link && !IsAccessTaken(link, key)) link->ownClaim = key;
+}
+
+void NetCityLink::StartBattleWith(NetCityLink* link, int enemyId) {
+    HOST_CALL(enemyId);
+    if (link) link->battleEnemy = enemyId;
+}
+
+bool NetCityLink::IsBattlePending(NetCityLink* link) { return link && link->battleEnemy != 0; }
 
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);
@@ -600,6 +633,10 @@ void SetOwner(int number) {
 }
 void SetPeerState(int index, uint32_t state) {
     if (index >= 0 && index < 4) g_town.peers[index] = state;
+}
+void SetChallengeAnswer(int answer) { g_town.answer = answer; }
+void SetPeerClaim(int peer, int key) {
+    if (peer >= 0 && peer < NetCityLink::kMaxClaims) GetNetCityLink()->peerClaims[peer] = key;
 }
 
 void Reset() {

@@ -91,6 +91,7 @@ bool AppliesBalance(const GameRecord* state, const void* /*which*/) {
 }
 
 void Disconnect(GameRecord* /*state*/) { HOST_CALL(); }
+void Poll(GameRecord* /*state*/, int which) { HOST_CALL(which); }
 
 int SetActive(GameRecord* state, int active) {
     HOST_CALL(active);

@@ -9,7 +9,8 @@
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
 // connects); both runners then run the battle in lockstep. Opening the
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
-// the two runners the members of one table's record exchange instead.
+// the two runners the members of one table's record exchange instead; so
+// does opening the town (scene 1), whose players share their state records.
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
 // scenes' requests until none is left or N frames have run (without
@@ -559,6 +560,8 @@ int main(int argc, char** argv) {
     if (options.adhocPort != 0 && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
     // The network mode's menus run on the link the lobby would have opened.
     if (options.adhocPort != 0 && options.request.sceneId == 1010) GetNetLink()->inUse = 1;
+    // A town entered over the link shares the players' state records.
+    if (options.adhocPort != 0 && options.request.sceneId == 1) NetExchangeControl::OpenOverLink(options.adhocOwn);
 
     const bool defaultLimit = options.frames == 0;
     SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);

@@ -83,6 +83,10 @@ int EndNetworkModeCalled();
 uint8_t* PlayerRecord(int number);
 void SetOwner(int number);
 void SetPeerState(int index, uint32_t state);
+// The answer the session reports to a challenge (0: none yet).
+void SetChallengeAnswer(int answer);
+// Peer `peer` (0-3) took the citizen `key` on the town link (0: none).
+void SetPeerClaim(int peer, int key);
 
 // The game's session, the network game state and the network objects as at start.
 void Reset();

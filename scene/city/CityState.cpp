@@ -1,4 +1,5 @@
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkExchange.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/character/CCharacterItem.h"
 
@@ -343,6 +344,7 @@ void CityState::Enter(int kind) {
         if (CityNetworkDataManager* net = PlayerNetData())
             for (int pos : {5, 4, 3}) net->ClearPositionFlag(pos);
         pendingNetworkExit = 0;
+        CityNetworkExchange::Start();
     }
     // Does not start the character icons yet.
     GetSceneSwitch()->Set(1);

@@ -27,6 +27,7 @@
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkExchange.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenManager.h"
@@ -205,7 +206,10 @@ void CityState::UpdateWorld(float dt) {
         if (companions) companions->Update(dt);
         if (player) banner->Update(dt, player->Position().x, player->Position().z);
     }
-    if (sessionKind == 1) CheckNetworkLink();
+    if (sessionKind == 1) {
+        CityNetworkExchange::Update(PlayerNetData(), companions);
+        CheckNetworkLink();
+    }
 }
 
 void CityState::CheckNetworkLink() {

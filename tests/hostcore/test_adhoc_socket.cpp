@@ -294,7 +294,10 @@ TEST_F(AdhocSocketTest, AnExchangeRecordThatCannotBeThePeersIsDroppedAndAnOversi
         {"the own member's number", ExchangeItem(0, "ABCDEFGH"), false},
         {"a member beyond the session", ExchangeItem(3, "ABCDEFGH"), false},
         {"another size", ExchangeItem(1, "ABCD"), false},
-        {"larger than any record", std::string("\x04\x01\x01\x01", 4) + std::string(257, 'x'), true},
+        {"larger than any record",
+         std::string("\x04\x01", 2) + char((NetExchange::kMaxRecordSize + 1) & 0xFF) +
+             char((NetExchange::kMaxRecordSize + 1) >> 8) + std::string(NetExchange::kMaxRecordSize + 1, 'x'),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -180,6 +180,9 @@ const ResetCase kResetCases[] = {
          AdhocControl::SetPeerState(1, 3);
          NetCityLink::SceneEntered(GetNetCityLink());
          GetNetCityLink()->triggerLocked = 1;
+         AdhocControl::SetChallengeAnswer(1);
+         AdhocControl::SetPeerClaim(0, 7);
+         NetCityLink::StartBattleWith(GetNetCityLink(), 855);
      },
      [] {
          SceneRequest r;
@@ -191,7 +194,9 @@ const ResetCase kResetCases[] = {
                 AdhocControl::EndNetworkModeCalled() == -1 && !GetAdhocSession()->IsClosed() &&
                 AdhocControl::PlayerRecord(2)[0] == 0 && NetSession::QueryOwner(GetNetSession(), true) == 0 &&
                 NetSession::GetPeerIndex(GetNetSession(), 0) == -1 && !GetNetCityLink()->entered &&
-                !NetCityLink::IsTriggerLocked(GetNetCityLink());
+                !NetCityLink::IsTriggerLocked(GetNetCityLink()) &&
+                NetSession::GetChallengeAnswer(GetNetSession()) == 0 &&
+                !NetCityLink::IsAccessTaken(GetNetCityLink(), 7) && !NetCityLink::IsBattlePending(GetNetCityLink());
      }},
     {"AdhocLobby",
      [] {

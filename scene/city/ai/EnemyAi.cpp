@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
@@ -402,13 +403,18 @@ void EnemyAiBase::StartBattle(int mode) {
         GameFlagClear(kEngagedFlag);
     CityState* cs = CityState::Current();
     CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
-    if (CCitySequenceCharManager* reg = scripts ? scripts->Registry() : nullptr) {
+    CCitySequenceCharManager* reg = scripts ? scripts->Registry() : nullptr;
+    if (reg) {
         reg->count = 0;
         reg->Regist(1, player);
-        // A network city hands the fight to the link instead (not run yet).
-        reg->Regist(spawn.EnemyIdA(), character);
     }
-    if (scripts) scripts->StartScript(spawn.ScriptId(), int32_t(CitySequenceManager::kEncounterLabel));
+    if (CityState::IsNetworkMode()) {
+        // The session arranges a network town's fight.
+        NetCityLink::StartBattleWith(GetNetCityLink(), spawn.EnemyIdA());
+    } else {
+        if (reg) reg->Regist(spawn.EnemyIdA(), character);
+        if (scripts) scripts->StartScript(spawn.ScriptId(), int32_t(CitySequenceManager::kEncounterLabel));
+    }
     ChangeState(kEngaged);
 }
 

@@ -4,22 +4,33 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleRecords.h"
+#include "host/BattleSetup.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
+#include "scene/city/CDossierBase.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/EnemyAi.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/common/SceneMemory.h"
@@ -111,6 +122,7 @@ bool PlayerCtrlBase::PlayMotion(uint32_t key) { return character && character->C
 bool PlayerCtrlBase::IsControllable() const { return (state == 0 || state == 1) && lockTime <= 0.0f; }
 
 bool PlayerCtrlBase::CanBeEngaged(bool strict) const {
+    if (CityState::IsNetworkMode() && NetCityLink::IsBattlePending(GetNetCityLink())) return false;
     CityState* cs = CityState::Current();
     if (!cs || !cs->IsFreeRoam()) return false;
     if (character && character->markPlace != 0) return false;
@@ -222,6 +234,13 @@ void PlayerCtrlBase::ChangeState(int s) {
         case 11:
             looping(kFallHeavy);
             break;
+        case 12:
+            // The player's own challenge opens with the players that agreed in state 11.
+            if ((flags & kChallengeDue) && netRecord && !(flags & kReplay)) {
+                NetSession::SendRequest(GetNetSession(), 1, netRecord->PositionFlag(0));
+                flags &= uint8_t(~kChallengeDue);
+            }
+            break;
         default:
             break;
     }
@@ -284,8 +303,36 @@ void PlayerCtrlBase::UpdateFallSound(float) {
     if (motion && motion->ended) ChangeState(11);
 }
 
-void PlayerCtrlBase::UpdateNetWait(float) {
-    // The network wait belongs to network sessions (not run by the town yet).
+void PlayerCtrlBase::UpdateNetWait(float dt) {
+    if (!CityState::IsNetworkMode() || !netRecord) return;
+    const CityNetworkDataManager::Group group = CityNetworkDataManager::TownGroup();
+    netRecord->MergeFlags(group, 0);
+    timers[0] += dt;
+    if (timers[0] <= 2.0f) return;
+    if (!netRecord->AnyHasMyFlag(group, 0)) {
+        if (timers[0] > 4.0f) ChangeState(0);
+    } else if (netRecord->AgreeOnFlag(group, 0)) {
+        flags |= kChallengeDue;
+        ChangeState(12);
+    }
+}
+
+void PlayerCtrlBase::FillNetworkBattleRequest() {
+    if (!netRecord) return;
+    EncounterSpawnRecord spawn;
+    std::memcpy(spawn.bytes, netRecord->record + CityNetworkDataManager::kEncounterRecord, EncounterSpawnRecord::kSize);
+    BattleRequest::SetEnemyGroup(BattleSetupPtr, spawn.EnemyGroup());
+    CityState* cs = CityState::Current();
+    const float angle = cs && cs->bgMap && cs->bgMap->areas ? float(cs->bgMap->areas->GetCurrentAngle()) : 0.0f;
+    if (!CityState::IsNetworkMode()) {
+        BattleRequest::Setup(BattleSetupPtr, spawn.BattleId(), spawn.RequestKind(), angle, spawn.RequestValue(), 1, -1,
+                             -1);
+        return;
+    }
+    BattleRequest::Setup(BattleSetupPtr, spawn.BattleId(), spawn.RequestKind(), angle, spawn.RequestValue(),
+                         BattleRequest::IsPending(BattleSetupPtr) ? 2 : 1, 0, NetSession::GetNetworkId(GetNetSession()));
+    BattleRequest::SetOffline(BattleSetupPtr, 1);
+    BattleRequest::SetEnemyIds(BattleSetupPtr, spawn.EnemyIdA(), spawn.EnemyIdB());
 }
 
 void PlayerCtrlBase::UpdateLocked(float) {
@@ -315,6 +362,16 @@ void PlayerCtrlPc::Update(float dt) {
     if (netRecord) netRecord->Update(false, dt);
     ReadStick(dt);
     if (greetingCooldown > 0.0f) greetingCooldown -= dt;
+    if (CityState::IsNetworkMode() && GetNetGameState()->NetworkMode() && state < 15) {
+        const bool challenger = CheckChallengeAndGreeting();
+        CityState* cs = CityState::Current();
+        if (ActionWindow* window = cs ? cs->actionWindowA : nullptr) {
+            if (challenger)
+                window->SetIndex(kChallengePrompt);
+            else if (window->CurrentIndex() == kChallengePrompt && !window->IsSlidingOut())
+                window->SetState(CSlideMoveIcon::kSlideOut);
+        }
+    }
     if (UpdateMoveScript(dt)) {
         if (motion) motion->Update(dt);
         return;
@@ -351,12 +408,103 @@ void PlayerCtrlPc::Update(float dt) {
             UpdateLocked(dt);
             break;
         default:
-            // States 12, 13 and 16 to 18 are the network session's.
+            UpdateNetworkState(dt);
             break;
     }
     if (motion) {
         motion->Update(dt);
         lastFrame = motion->position;
+    }
+}
+
+bool PlayerCtrlPc::CheckChallengeAndGreeting() {
+    if (!character || !CanBeEngaged(false) || state == 12 || state == 13) return false;
+    CityState* cs = CityState::Current();
+    CompanionManager* companions = cs ? cs->companions : nullptr;
+    if (!companions) return false;
+    NetSession* session = GetNetSession();
+    bool challenger = false;
+    for (int i = 0; i < CompanionManager::kCompanionSlots; ++i) {
+        CharacterBase* other = companions->slots[i].character;
+        CityNetworkDataManager* r = companions->GetNetRecord(i);
+        if (!other || !r || r->IsGone() || !(other->stateFlags & CharacterBase::kActive) || other->roleFlags != 0x40u)
+            continue;
+        const float dx = other->Position().x - character->Position().x;
+        const float dz = other->Position().z - character->Position().z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        const int otherState = other->ai ? other->ai->GetState() : -1;
+        const uint32_t word = NetSession::GetPeerRecord(session, NetSession::GetPeerIndex(session, i));
+        if (d <= kChallengeReach && otherState == 12 && word == 3 && (r->record[CityNetworkDataManager::kTriggerFlags] & 2)) {
+            challenger = true;
+            ActionWindow* window = cs->actionWindowA;
+            if (window && window->CurrentIndex() == kChallengePrompt && Pad::IsPressed(kPadCircle)) {
+                NetSession::SendRequest(session, 3, i);
+                ChangeState(13);
+            }
+        } else if (greetingCooldown <= 0.0f && otherState == 14 && d <= kGreetingReach) {
+            greetingCooldown = kGreetingCooldown;
+            greetingToggle ^= 1;
+            HostTrace::Event("PlayerCtrlPc::Greeting", i, greetingToggle);
+        }
+    }
+    return challenger;
+}
+
+void PlayerCtrlPc::UpdateNetworkState(float dt) {
+    if (!CityState::IsNetworkMode()) return;
+    CityState* cs = CityState::Current();
+    CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
+    NetSession* session = GetNetSession();
+    switch (state) {
+        case 12: {
+            lockTime -= dt;
+            CDossierBase* page = cs ? cs->dossier : nullptr;
+            if (!page || !page->IsBusy()) {
+                NetSession::UpdateChallenge(session);
+                break;
+            }
+            if (!page->IsFinished()) break;
+            const bool encounter =
+                netRecord && ReadU16LE(netRecord->record + CityNetworkDataManager::kEncounterEnemyId) != 0;
+            if (encounter) netRecord->localFlags |= 2u;
+            if (!NetSession::SendRequest(session, 2, netRecord ? netRecord->PositionFlag(1) : 0) && encounter)
+                FillNetworkBattleRequest();
+            // Without an encounter the request is the set-up's own battle
+            // (SetBattle and SetupShort with the session's value): not in the
+            // stand-in's battle request yet.
+            page->Finish();
+            ChangeState(13);
+            break;
+        }
+        case 13:
+        case 18:
+            NetSession::UpdateChallenge(session);
+            break;
+        case 15: {
+            const int answer = NetSession::GetChallengeAnswer(session);
+            if (answer == 0 || !netRecord) break;
+            if (netRecord->IsReady() && !CityNetworkDataManager::AllReady(CityNetworkDataManager::TownGroup())) break;
+            const bool accepted = answer == 1;
+            if (scripts) scripts->StartScriptById(accepted ? kAcceptedScript : kRefusedScript, kChallengeLabel);
+            PlayMotion(accepted ? kAcceptedMotion : kRefusedMotion);
+            if (motion) motion->loop = 1;
+            ChangeState(16);
+            break;
+        }
+        case 16:
+            // stateTime already holds this frame.
+            if (stateTime < kFarewellSeconds) break;
+            EndNetworkMode(1);
+            if (scripts) scripts->StartScriptById(kFarewellScript, kChallengeLabel);
+            // States 16-18 are left only by the network steps themselves.
+            state = 17;
+            stateTime = 0.0f;
+            break;
+        case 17:
+            if (!scripts || scripts->IsIdle()) NetState::Poll(NetStatePtr, 0);
+            break;
+        default:
+            break;
     }
 }
 

@@ -43,7 +43,13 @@ public:
     virtual void UpdateLoss(float dt);
     virtual void UpdateRise(float dt);
     virtual void UpdateFallSound(float dt);
+    // State 11 in a network town: the players agree on position 0, then
+    // the challenge (12) with the opening request due; nobody answering
+    // within 4 s ends the wait.
     virtual void UpdateNetWait(float dt);
+    // The battle request from this player's encounter block (another
+    // player's encounter that became this player's fight).
+    void FillNetworkBattleRequest();
     virtual void UpdateLocked(float dt);
     virtual bool PlayMotion(uint32_t key);
     virtual uint32_t RemapMotion(uint32_t key) const;
@@ -85,6 +91,22 @@ public:
     void UpdateMove(float dt) override;
     void UpdateLocked(float dt) override;
     bool PlayMotion(uint32_t key) override;
+    // The network battle arrangement's states: the challenge's answer (15),
+    // the farewell (16), the end of the network mode (17) and the session's
+    // steps (13, 18).
+    void UpdateNetworkState(float dt);
+    // The peers in reach (states below 15): a challenger (its record in
+    // state 12 owning the shared script, its session word 3) within 15 gets
+    // prompt 5 and circle answers it; a peer greeting (state 14) within 50
+    // flips the greeting toggle once every 5 s. True when a challenger is in reach.
+    bool CheckChallengeAndGreeting();
+
+    static constexpr int32_t kAcceptedScript = 0x6252FA24, kRefusedScript = int32_t(0xA7435551u);
+    static constexpr int32_t kFarewellScript = 0x03317277, kChallengeLabel = 0x5A054AFA;
+    static constexpr uint32_t kAcceptedMotion = 0xCD2032C8u, kRefusedMotion = 0x3B736CA0u;
+    static constexpr float kFarewellSeconds = 3.0f;
+    static constexpr int kChallengePrompt = 5;
+    static constexpr float kChallengeReach = 15.0f, kGreetingReach = 50.0f, kGreetingCooldown = 5.0f;
 
     // The footstep volume (0..128) at `distance` from the camera.
     static int FootstepVolume(float distance);

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/common/StaticInit.h"
@@ -119,6 +121,44 @@ void PlayerCtrlNetworkNpc::FollowOwner() {
     }
 }
 
+void PlayerCtrlNetworkNpc::CheckGreeting() {
+    if (!character || !netRecord || !CanBeEngaged(false)) return;
+    CityState* cs = CityState::Current();
+    CompanionManager* companions = cs ? cs->companions : nullptr;
+    if (!companions) return;
+    // The companion slots' characters, then the owner (the local player's
+    // seat, player 4) when it is not among them.
+    CharacterBase* others[CompanionManager::kSlots + 1] = {};
+    int bits[CompanionManager::kSlots + 1] = {};
+    int n = 0;
+    bool ownerInSlot = false;
+    for (int i = 0; i < CompanionManager::kSlots; ++i) {
+        others[n] = companions->slots[i].character;
+        ownerInSlot = ownerInSlot || (owner && others[n] == owner);
+        bits[n++] = i;
+    }
+    if (!ownerInSlot) {
+        others[n] = owner;
+        bits[n++] = CompanionManager::kSlots - 1;
+    }
+    const CityNetworkDataManager::Group group = CityNetworkDataManager::TownGroup();
+    for (int k = 0; k < n; ++k) {
+        CharacterBase* other = others[k];
+        if (!other || other == character || !(other->stateFlags & CharacterBase::kActive)) continue;
+        if (character->roleFlags == 0x40u ? other != owner : other->roleFlags != 0x40u) continue;
+        const auto* ctrl = static_cast<const PlayerCtrlBase*>(other->ai);
+        if (!ctrl || !ctrl->CanBeEngaged(false)) continue;
+        const float dx = other->Position().x - character->Position().x;
+        const float dz = other->Position().z - character->Position().z;
+        if (std::sqrt(dx * dx + dz * dz) > kGreetReach) continue;
+        if (!greetWithoutWaiting && !netRecord->AnyHasMyFlag(group, 0)) continue;
+        character->rotate.TurnTowards(other->Position(), character->Position(), 10.0f);
+        netRecord->SetPositionBit(0, bits[k]);
+        ChangeState(10);
+        return;
+    }
+}
+
 void PlayerCtrlNetworkNpc::UpdateStand(float dt) {
     lockTime -= dt;
     if (motion) motion->speed = 1.0f;
@@ -164,8 +204,16 @@ void PlayerCtrlNetworkNpc::Update(float dt) {
         return;
     }
     if (followEnabled && !followPaused) FollowOwner();
-    // Challenge answers and greetings come through the network session,
-    // whose stand-in the town does not run yet.
+    if (CityState::IsNetworkMode() && state != 16) {
+        const int answer = NetSession::GetChallengeAnswer(GetNetSession());
+        if (answer != 0) {
+            PlayMotion(answer == 1 ? PlayerCtrlPc::kAcceptedMotion : PlayerCtrlPc::kRefusedMotion);
+            if (motion) motion->loop = 1;
+            ChangeState(16);
+        } else {
+            CheckGreeting();
+        }
+    }
     switch (state) {
     case 0: UpdateStand(dt); break;
     case 1:

@@ -35,6 +35,11 @@ public:
     void UpdateMove(float dt) override;
     void SetNavigationGraph(const RouteGraph* graph) { PathFinder::SetGraph(&pathFinder, graph); }
     void FollowOwner();
+    // A player in reach (15) who can be engaged, with this one's agreement
+    // on position 0 or when greeting without waiting: turn to it, mark its
+    // bit and greet (state 10).
+    void CheckGreeting();
+    static constexpr float kGreetReach = 15.0f;
 
     float spare = 0.0f;
     CharacterBase* owner = nullptr;

@@ -6,6 +6,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
+#include "host/BattleSetup.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
@@ -17,9 +18,11 @@
 #include "host/Random.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/ai/CompanionAi.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/character/CityEnemyBase.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/world/BgCollision.h"
@@ -160,6 +163,20 @@ CityNetworkDataManager* CompanionManager::GetNetRecord(int index) {
     if (!slot || !slot->character || (slot->aiMode != 1 && slot->aiMode != 2)) return nullptr;
     auto* ai = static_cast<PlayerCtrlBase*>(slot->character->ai);
     return ai ? ai->NetRecord() : nullptr;
+}
+
+void CompanionManager::AddNetworkPeer(int index, int id, int kind) {
+    Create(index, id, kind, 1, true);
+    CityNetworkDataManager* r = GetNetRecord(index);
+    if (!r) return;
+    r->SetPresent(true);
+    HostTrace::Event("CompanionManager::AddNetworkPeer", index, id);
+    RebuildLists();
+}
+
+bool CompanionManager::ReceiveNetRecord(int index, const uint8_t* data, uint32_t size) {
+    CityNetworkDataManager* r = GetNetRecord(index);
+    return r && r->Receive(data, size);
 }
 
 bool CompanionManager::SetSelected(int index) {
@@ -434,9 +451,36 @@ void CompanionManager::Update(float dt) {
         UpdateNetwork(dt);
 }
 
-void CompanionManager::UpdateNetwork(float) {
-    // The peers' enemy characters need the network data records (not built
-    // yet): nothing is shown for them.
+void CompanionManager::UpdateNetwork(float dt) {
+    // Each peer's encounter enemy stands where its record puts it while the
+    // record names one.
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        Slot& s = slots[i];
+        CityNetworkDataManager* r = GetNetRecord(i);
+        const int id = r && !r->IsGone() ? ReadU16LE(r->record + CityNetworkDataManager::kEncounterEnemyId) : 0;
+        if (id != s.peerEnemyId) {
+            if (s.peerEnemy) {
+                s.peerEnemy->Finalize();
+                SceneDelete(s.peerEnemy);
+                s.peerEnemy = nullptr;
+            }
+            s.peerEnemyId = uint16_t(id);
+            // A peer's id is outside input: one the enemy table lacks has no figure to make.
+            if (id != 0 && !EnemyTable::Find(id)) {
+                HostPrintf("CompanionManager: peer %d's enemy %d is not in the enemy table\n", i, id);
+            } else if (id != 0) {
+                auto* enemy = SceneNew<CityNetworkEnemy>();
+                enemy->Initialize(r->record + CityNetworkDataManager::kEncounterRecord);
+                s.peerEnemy = enemy;
+                HostTrace::Event("CompanionManager::PeerEnemy", i, id);
+            }
+        }
+        if (!s.peerEnemy) continue;
+        const uint8_t* at = r->record + CityNetworkDataManager::kEncounterSample;
+        CityNetworkDataManager::GetSamplePosition(at, &s.peerEnemy->Position());
+        s.peerEnemy->rotate.angles.y = AngleNormalize360(CityNetworkDataManager::GetSampleAngle(at));
+        s.peerEnemy->Update(dt);
+    }
 }
 
 CharacterBase* CompanionManager::Player() const {

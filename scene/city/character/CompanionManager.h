@@ -80,6 +80,12 @@ public:
     int GetSelectedId() const;
     int FindSlotByNetId(int id) const;
     CityNetworkDataManager* GetNetRecord(int index);
+    // A network peer's character in companion slot `index`, replayed from
+    // its records (a guest: role flags 64) and present.
+    void AddNetworkPeer(int index, int id, int kind);
+    // The forwarding entry: a peer's record to the controller of its slot.
+    // False when the slot keeps no record or the record was dropped.
+    bool ReceiveNetRecord(int index, const uint8_t* data, uint32_t size);
     bool SetSelected(int index);
     bool SetSelectedById(int id) { return SetSelected(IndexOfId(id)); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleRecords.h"
 #include "host/CityState.h"
 #include "host/ClubState.h"
@@ -148,12 +149,16 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
     bool hasEvent = false;
     const AccessKind& k = GetAccessKind(KindOf(citizen, &hasEvent));
     if (!hasEvent) return;
-    // Network sessions do not ask the city link yet (it is not built).
+    // In a network town one player at a time talks to a citizen.
+    NetCityLink* link = CityState::IsNetworkMode() ? GetNetCityLink() : nullptr;
+    const int key = ReadS32LE(citizen->record + 4);
+    if (link && link->entered && !NetCityLink::CanAccess(link, key)) return;
     PlayerTypeBMale* player = owner->player;
     const bool controllable = Controllable(player);
     // Debtors (role 0x400) wait for the button like the others: the crime
     // manager's busy query is not asked yet.
-    const bool go = k.variant == kNoPromptVariant || (Pressed(kActionCircle) && controllable);
+    bool go = k.variant == kNoPromptVariant || (Pressed(kActionCircle) && controllable);
+    if (link && link->entered && NetCityLink::IsAccessTaken(link, key)) go = false;
     ActionWindow* window = WindowA(owner);
     if (k.variant != kNoPromptVariant && controllable && window) window->SetIndex(k.variant);
     if (go) {
@@ -176,6 +181,7 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
             if (citizen->roleFlags & 0x80u) hub->crimes->HideTimer();
             if ((citizen->roleFlags & 0x400u) && !hub->repayments->IsAccepted()) hub->repayments->Accept();
         }
+        if (link) NetCityLink::ClaimAccess(link, key);
     }
     context->claimed = true;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "host/Adhoc.h"
 #include "host/BattleRecords.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
@@ -14,8 +15,10 @@
 #include "host/GameFlags.h"
 #include "host/GameMenu.h"
 #include "host/MailData.h"
+#include "host/NetState.h"
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
+#include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
@@ -74,15 +77,27 @@ protected:
         (void)town;
         return c;
     }
-    CityState* EnterWithChat(int kind) {
+    CityState* EnterWithChat(int kind, int session = 0) {
         files.AddCityScript("chat", "label ask\n0x806C54F8 0 0 0 go 0 0 1 " + std::to_string(kind) +
                                         "\nend\nlabel go\nwait 1\nend\n");
         records.reserve(8);
-        CityState* town = Enter();
+        CityState* town = Enter(session);
         Frame(town);
         town->player->Position() = Vector3{0.0f, 0.0f, 0.0f};
         town->player->rotate.angles.y = 0.0f;
         return town;
+    }
+    // Removes the last citizen Citizen made.
+    void DropCitizen(city::CharacterBase* citizen) {
+        made.pop_back();
+        citizen->Finalize();
+        SceneDelete(citizen);
+    }
+    // A fresh town for the next case of a loop.
+    void Restart() {
+        TearDown();
+        SetUp();
+        files = city_test::CityFiles();
     }
     void Register(CityState* town) {
         town->registry->Clear();
@@ -208,13 +223,9 @@ TEST_F(CityActions, ACitizenBehindThePlayerIsNotOfferedUnlessItsAccessNeedsNoPro
             }
             EXPECT_EQ(ctx.claimed, c.offered) << c.z;
             for (int i = 0; i < 200 && !town->sequenceManager->IsIdle(); ++i) town->sequenceManager->Update(kFrame);
-            made.pop_back();
-            citizen->Finalize();
-            SceneDelete(citizen);
+            DropCitizen(citizen);
         }
-        TearDown();
-        SetUp();
-        files = city_test::CityFiles();
+        Restart();
     }
 }
 
@@ -230,6 +241,28 @@ TEST_F(CityActions, CircleOnAnOfferedCitizenStartsItsScriptWithBothRegistered) {
     EXPECT_EQ(town->sequenceManager->Registry()->Find(501), citizen);
     EXPECT_EQ(town->citizenAccess->cooldown, city::ActionCitizenAccess::kCooldown);
     EXPECT_EQ(town->actionWindowA->SlideState(), CSlideMoveIcon::kSlideOutB);
+}
+
+// In a network town one player at a time talks to a citizen: one another
+// player took is passed by; one this player talks to is claimed on the link.
+TEST_F(CityActions, ANetworkTownsCitizenIsTalkedToByOnePlayerAtATime) {
+    for (bool takenByPeer : {true, false}) {
+        SCOPED_TRACE(takenByPeer);
+        NetState::SetActive(NetStatePtr, 1);
+        CityState* town = EnterWithChat(0, 1);
+        NetCityLink::SceneEntered(GetNetCityLink());  // as the scene does after entering
+        city::CharacterBase* citizen = Citizen(town, 10.0f, 30.0f);
+        Register(town);
+        if (takenByPeer) AdhocControl::SetPeerClaim(1, 501);
+        ActionContext ctx;
+        PadControl::SetHeld(kPadCircle);
+        town->citizenAccess->Update(&ctx, 0.0f);
+        EXPECT_EQ(town->sequenceManager->IsIdle(), takenByPeer);
+        EXPECT_EQ(GetNetCityLink()->ownClaim, takenByPeer ? 0 : 501);
+        PadControl::SetHeld(0);
+        DropCitizen(citizen);
+        Restart();
+    }
 }
 
 TEST_F(CityActions, TheStatuePromptComesAfterTwoSecondsInReachAndLeavingResetsIt) {

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/Random.h"
 #include "hostcore/control/TraceControl.h"
@@ -199,6 +201,24 @@ TEST_F(CityRoamingEnemy, ContactWritesTheRequestRegistersBothAndStartsTheEncount
     const uint8_t* rec = town->player->Controller()->NetRecord()->record;
     EXPECT_EQ(ReadU16LE(rec + city::CityNetworkDataManager::kEncounterEnemyId), kRoamerId);
     EXPECT_FALSE(town->player->Controller()->flags & city::PlayerCtrlBase::kInputEnabled);
+}
+
+TEST_F(CityRoamingEnemy, ANetworkTownHandsTheFightToTheLinkAndThePlayerCannotBeEngagedAgain) {
+    NetState::SetActive(NetStatePtr, 1);
+    town = Enter(1);
+    Frame(town);
+    ASSERT_TRUE(town->IsFreeRoam());
+    player = town->player->Position();
+    ASSERT_TRUE(town->player->Controller()->CanBeEngaged(false));
+    EnemyAiBase ai;
+    Place(&ai, 10.0f, 180.0f);
+    ai.Update(1.0f / 30);
+    ASSERT_EQ(ai.state, EnemyAiBase::kEngaged);
+    EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
+    EXPECT_EQ(GetNetCityLink()->battleEnemy, kRoamerId);
+    EXPECT_EQ(town->sequenceManager->Registry()->Find(kRoamerId), nullptr) << "the session arranges the fight";
+    EXPECT_TRUE(town->sequenceManager->IsIdle()) << "no encounter script in a network town";
+    EXPECT_FALSE(town->player->Controller()->CanBeEngaged(false));
 }
 
 TEST_F(CityRoamingEnemy, AFightThroughTheConfrontationKeepsTheFlagAndWritesOneRequest) {

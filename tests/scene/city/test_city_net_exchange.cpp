@@ -1,0 +1,376 @@
+// The town's record exchange: the players' numbering moved from the
+// sender's seat to the viewer's, and a network town that meets a peer
+// through the exchange (its character made on its first record, replayed at
+// its samples, marked gone when it leaves) while its own record reaches the
+// peer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/BattleSetup.h"
+#include "host/Console.h"
+#include "host/CityState.h"
+#include "host/GameData.h"
+#include "host/NetExchange.h"
+#include "host/NetState.h"
+#include "host/Pad.h"
+#include "host/Trace.h"
+#include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/ai/CityNetworkExchange.h"
+#include "scene/city/ai/EnemyAi.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/ai/PlayerCtrlNetwork.h"
+#include "scene/city/character/CDossierNet.h"
+#include "scene/city/character/CompanionManager.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "tests/scene/city/city_test_env.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+using city::CityNetworkDataManager;
+using city::CityNetworkExchange;
+using city_test::CityFixture;
+
+TEST(CityNetExchange, PlayersAreNumberedFromEachSeat) {
+    struct Case {
+        int member, viewer, number;
+    };
+    const Case cases[] = {{0, 0, 4}, {1, 0, 1}, {3, 0, 3}, {0, 2, 1}, {1, 2, 2}, {3, 2, 3}, {2, 2, 4}, {4, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CityNetworkExchange::PlayerNumberOf(c.member, c.viewer), c.number) << c.member << " " << c.viewer;
+        if (c.number) {
+            EXPECT_EQ(CityNetworkExchange::MemberOf(c.number, c.viewer), c.member);
+        }
+    }
+    EXPECT_EQ(CityNetworkExchange::MemberOf(0, 1), -1);
+    EXPECT_EQ(CityNetworkExchange::MemberOf(5, 1), -1);
+}
+
+TEST(CityNetExchange, ARecordsPlayerBitsAreMovedToTheViewersNumbering) {
+    uint8_t r[CityNetworkDataManager::kRecordSize] = {};
+    // Member 2 sends: itself is its player 4, members 0, 1, 3 its 1, 2, 3.
+    r[CityNetworkDataManager::kPositionFlags + 0] = 0x08 | 0x01;  // itself and member 0
+    r[CityNetworkDataManager::kPositionFlags + 1] = 0x04;         // member 3
+    r[CityNetworkDataManager::kPositionFlags + 8] = 14;           // the forced state is no set
+    for (int n = 0; n < 4; ++n) r[CityNetworkDataManager::kStatusBytes + n] = uint8_t(10 + n);
+    CityNetworkExchange::RenumberPlayers(r, 2, 0);
+    // Member 0 sees member 2 as player 2, itself as 4, member 3 as 3.
+    EXPECT_EQ(r[CityNetworkDataManager::kPositionFlags + 0], 0x02 | 0x08);
+    EXPECT_EQ(r[CityNetworkDataManager::kPositionFlags + 1], 0x04);
+    EXPECT_EQ(r[CityNetworkDataManager::kPositionFlags + 8], 14);
+    // Status by the sender's number: 1 (member 0) 10, 2 (member 1) 11, 3 (member 3) 12, 4 (itself) 13.
+    const uint8_t status[4] = {11, 13, 12, 10};
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(r[CityNetworkDataManager::kStatusBytes + n], status[n]) << n;
+}
+
+class CityNetExchangeTown : public CityFixture {};
+
+TEST_F(CityNetExchangeTown, APeersRecordsBringItsCharacterAndOursReachIt) {
+    using M = CityNetworkDataManager;
+    NetExchangeControl::Open(2);  // this town is member 0
+    NetState::SetActive(NetStatePtr, 1);
+    city::CityState* town = Enter(1);
+    ASSERT_FALSE(town->LoadFailed());
+    Frame(town);
+    EXPECT_EQ(town->companions->GetNetRecord(0), nullptr) << "no peer before its first record";
+
+    // Member 1's record: standing at (20, 30) on the town's place, agreeing on position 0.
+    M peer;
+    const Vector3 at{20.0f, 0.0f, 30.0f};
+    M::FillSamples(peer.record, &at, 90.0f);
+    const int place = ::CityState::GetPlace(CityStatePtr);
+    for (int i = 0; i < M::kSamples; ++i) WriteU16LE(peer.record + i * M::kSampleSize + 16, uint16_t(place));
+    peer.record[M::kPositionFlags + 0] = 0x08 | 0x01;  // itself and member 0
+    NetExchangeControl::Select(1);
+    GetNetGameState()->StartExchange(CityNetworkExchange::kChannel, int(M::kRecordSize), 4, 0, 2, 0);
+    for (int frame = 0; frame < 10; ++frame) {
+        NetExchangeControl::Select(1);
+        GetNetGameState()->SendRecord(peer.record, int(M::kRecordSize), 1, 0);
+        NetExchangeControl::Select(0);
+        NetExchangeControl::Deliver();
+        Frame(town);
+    }
+    M* seen = town->companions->GetNetRecord(0);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->playerNumber, 1);
+    EXPECT_EQ(seen->PositionFlag(0), 0x01 | 0x08) << "the peer is player 1 here, this town player 4";
+    city::CharacterBase* c = town->companions->slots[0].character;
+    EXPECT_EQ(c->roleFlags, 0x40u);
+    EXPECT_NEAR(c->Position().x, 20.0f, 0.01f);
+    EXPECT_NEAR(c->Position().z, 30.0f, 0.01f);
+
+    // The town's own record reached the peer.
+    NetExchangeControl::Select(1);
+    const uint8_t* ours = NetExchange::Record(0);
+    ASSERT_NE(ours, nullptr);
+    Vector3 p;
+    M::GetSamplePosition(ours, &p);
+    EXPECT_NEAR(p.x, town->player->Position().x, 0.1f);
+
+    // The peer leaves: it is gone and its last record does not bring it back.
+    NetExchangeControl::Select(0);
+    NetExchangeControl::Leave(1);
+    Frame(town);
+    Frame(town);
+    EXPECT_TRUE(seen->IsGone());
+    EXPECT_FALSE(c->stateFlags & city::CharacterBase::kActive);
+}
+}  // namespace
+
+namespace {
+struct AnswerCase {
+    const char* name;
+    int answer;
+    uint32_t script;
+};
+class CityNetChallenge : public CityFixture, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CityNetChallenge, TheAnswerStartsItsScriptAndTheFarewellEndsTheNetworkMode) {
+    using Pc = city::PlayerCtrlPc;
+    const AnswerCase& c = GetParam();
+    for (uint32_t script : {uint32_t(Pc::kAcceptedScript), uint32_t(Pc::kRefusedScript), uint32_t(Pc::kFarewellScript)})
+        files.cityScripts.push_back({script, city_test::Compiled("label 0x5A054AFA\nend\n")});
+    NetState::SetActive(NetStatePtr, 1);
+    city::CityState* town = Enter(1);
+    Frame(town);
+    Pc* ctrl = town->player->Controller();
+    ctrl->state = 15;
+    const float dt = 1.0f / 30.0f;
+    ctrl->Update(dt);
+    EXPECT_EQ(ctrl->GetState(), 15) << "no answer yet";
+    AdhocControl::SetChallengeAnswer(c.answer);
+    HostTrace::Reset();
+    ctrl->Update(dt);
+    ASSERT_EQ(ctrl->GetState(), 16);
+    EXPECT_EQ(HostTrace::EventCount("CitySequenceManager::Start"), 1u);
+    EXPECT_EQ(uint32_t(town->sequenceManager->currentScriptId), c.script);
+    EXPECT_EQ(uint32_t(town->sequenceManager->currentLabel), uint32_t(Pc::kChallengeLabel));
+    // 2.9 s on the network mode still runs; past 3 s it ends and the farewell starts.
+    for (int i = 0; i < 87; ++i) ctrl->Update(dt);
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), -1);
+    for (int i = 0; i < 5; ++i) ctrl->Update(dt);
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
+    EXPECT_EQ(ctrl->GetState(), 17);
+    EXPECT_EQ(uint32_t(town->sequenceManager->currentScriptId), uint32_t(Pc::kFarewellScript));
+}
+
+const AnswerCase kAnswers[] = {
+    {"accepted", 1, uint32_t(city::PlayerCtrlPc::kAcceptedScript)},
+    {"refused", 2, uint32_t(city::PlayerCtrlPc::kRefusedScript)},
+};
+INSTANTIATE_TEST_SUITE_P(Answer, CityNetChallenge, ::testing::ValuesIn(kAnswers),
+                         test_names::By<AnswerCase>([](const AnswerCase& c) { return c.name; }));
+
+// A citizen another player talks to is not offered here; one this player
+// takes is claimed on the link.
+TEST(CityNetLink, AccessClaimsKeepACitizenToOnePlayer) {
+    AdhocControl::Reset();
+    NetCityLink* link = GetNetCityLink();
+    EXPECT_TRUE(NetCityLink::CanAccess(link, 77));
+    AdhocControl::SetPeerClaim(1, 77);
+    EXPECT_FALSE(NetCityLink::CanAccess(link, 77));
+    EXPECT_TRUE(NetCityLink::IsAccessTaken(link, 77));
+    NetCityLink::ClaimAccess(link, 77);
+    EXPECT_EQ(link->ownClaim, 0) << "taken by another";
+    NetCityLink::ClaimAccess(link, 78);
+    EXPECT_EQ(link->ownClaim, 78);
+    EXPECT_FALSE(NetCityLink::IsBattlePending(link));
+    NetCityLink::StartBattleWith(link, 855);
+    EXPECT_TRUE(NetCityLink::IsBattlePending(link));
+    AdhocControl::Reset();
+}
+}  // namespace
+
+namespace {
+// A peer's encounter enemy stands where the peer's record puts it; an id the
+// enemy table lacks (outside input) makes nothing, and none removes it.
+TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
+    using M = CityNetworkDataManager;
+    NetState::SetActive(NetStatePtr, 1);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);  // a guest: the host's town shows no peers' enemies
+    city::CityState* town = Enter(1);
+    Frame(town);
+    city::CompanionManager* companions = town->companions;
+    companions->AddNetworkPeer(0, 1000, 5);
+    M* r = companions->GetNetRecord(0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(EnemyTable::Find(855), nullptr);
+    city::EncounterSpawnRecord spawn;
+    spawn.Set(1, 4000, 855, 1, 160);
+    std::memcpy(r->record + M::kEncounterRecord, spawn.bytes, sizeof spawn.bytes);
+    const Vector3 at{5.0f, 0.0f, 7.0f};
+    M::SetSample(r->record + M::kEncounterSample, &at);
+    companions->Update(1.0f / 30.0f);
+    city::CharacterBase* enemy = companions->slots[0].peerEnemy;
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NEAR(enemy->Position().x, 5.0f, 0.01f);
+    EXPECT_NEAR(enemy->Position().z, 7.0f, 0.01f);
+
+    WriteU16LE(r->record + M::kEncounterEnemyId, 999);
+    Console::Clear();
+    companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+    EXPECT_NE(Console::Text().find("not in the enemy table"), std::string::npos);
+    WriteU16LE(r->record + M::kEncounterEnemyId, 0);
+    companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+}
+}  // namespace
+
+namespace {
+// The player's look at the peers: a greeting peer within 50 flips the
+// greeting toggle once per 5 s; a challenger within 15 brings prompt 5, and
+// circle on it answers the challenge.
+class CityNetPeers : public CityFixture {
+protected:
+    city::CityState* EnterWithPeer() {
+        NetState::SetActive(NetStatePtr, 1);
+        GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+        town = Enter(1);
+        Frame(town);
+        town->companions->AddNetworkPeer(0, 1000, 5);
+        peer = town->companions->slots[0].character;
+        peerCtrl = static_cast<city::PlayerCtrlBase*>(peer->ai);
+        ctrl = town->player->Controller();
+        return town;
+    }
+    void PeerAt(float distance, int state) {
+        peer->Position() = town->player->Position();
+        peer->Position().x += distance;
+        peerCtrl->state = state;
+    }
+    city::CityState* town = nullptr;
+    city::CharacterBase* peer = nullptr;
+    city::PlayerCtrlBase* peerCtrl = nullptr;
+    city::PlayerCtrlPc* ctrl = nullptr;
+};
+
+TEST_F(CityNetPeers, AGreetingPeerFlipsTheToggleOncePerCooldown) {
+    EnterWithPeer();
+    ASSERT_TRUE(ctrl->CanBeEngaged(false));
+    PeerAt(60.0f, 14);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 0) << "beyond 50";
+    PeerAt(45.0f, 14);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 1);
+    EXPECT_FLOAT_EQ(ctrl->greetingCooldown, city::PlayerCtrlPc::kGreetingCooldown);
+    for (int i = 0; i < 30; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 1) << "within the cooldown";
+}
+
+TEST_F(CityNetPeers, AChallengerInReachIsAnsweredWithCircleOnItsPrompt) {
+    using M = CityNetworkDataManager;
+    EnterWithPeer();
+    town->companions->GetNetRecord(0)->record[M::kTriggerFlags] = 2;
+    PeerAt(12.0f, 12);
+    AdhocControl::SetPeerState(0, 1);
+    EXPECT_FALSE(ctrl->CheckChallengeAndGreeting()) << "the session's peer is not in state 3";
+    AdhocControl::SetPeerState(0, 3);
+    PeerAt(16.0f, 12);
+    EXPECT_FALSE(ctrl->CheckChallengeAndGreeting()) << "beyond 15";
+    PeerAt(12.0f, 12);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(town->actionWindowA->CurrentIndex(), city::PlayerCtrlPc::kChallengePrompt);
+    EXPECT_EQ(ctrl->GetState(), 0);
+    HostTrace::Reset();
+    PadControl::SetHeld(kPadCircle);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 13);
+    EXPECT_EQ(HostTrace::Count("NetSession::SendRequest"), 1u);
+    PadControl::SetHeld(0);
+}
+}  // namespace
+
+namespace {
+using M = CityNetworkDataManager;
+
+// State 11: the players agree on position 0 and the challenge opens once
+// with them; nobody answering ends the wait after 4 s.
+TEST_F(CityNetPeers, TheWaitOpensTheChallengeWithThePlayersThatAgreed) {
+    EnterWithPeer();
+    M* peerRecord = town->companions->GetNetRecord(0);
+    peerRecord->record[M::kPositionFlags + 0] = 0x09;  // the peer (bit 0) and this player (bit 3)
+    ctrl->ChangeState(11);
+    HostTrace::Reset();
+    for (int i = 0; i < 55; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 11) << "the first 2 s are waited";
+    for (int i = 0; i < 10 && ctrl->GetState() == 11; ++i) ctrl->Update(1.0f / 30.0f);
+    ASSERT_EQ(ctrl->GetState(), 12);
+    EXPECT_EQ(ctrl->NetRecord()->PositionFlag(0), 0x09);
+    EXPECT_EQ(HostTrace::Count("NetSession::SendRequest"), 1u);
+    EXPECT_FALSE(ctrl->flags & city::PlayerCtrlBase::kChallengeDue);
+    // A later entry into 12 without the agreement sends nothing.
+    ctrl->ChangeState(13);
+    ctrl->ChangeState(12);
+    EXPECT_EQ(HostTrace::Count("NetSession::SendRequest"), 1u);
+
+    ctrl->ChangeState(0);
+    peerRecord->record[M::kPositionFlags + 0] = 0;
+    ctrl->ChangeState(11);
+    for (int i = 0; i < 115; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 11);
+    for (int i = 0; i < 10 && ctrl->GetState() == 11; ++i) ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 0) << "nobody answered within 4 s";
+}
+
+// State 12 once the enemy-information page has finished: the network
+// battle request from this player's encounter block, the page's hand-over
+// and state 13.
+TEST_F(CityNetPeers, TheFinishedPageHandsTheEncounterToANetworkBattleRequest) {
+    EnterWithPeer();
+    city::EncounterSpawnRecord spawn;
+    spawn.Set(1, 4000, 855, 1, 160);
+    std::memcpy(ctrl->NetRecord()->record + M::kEncounterRecord, spawn.bytes, sizeof spawn.bytes);
+    ctrl->state = 12;
+    auto* page = static_cast<CDossierNet*>(town->dossier);
+    ASSERT_NE(page, nullptr);
+    page->state = 3;  // open, not finished
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 12);
+    EXPECT_FALSE(BattleRequest::IsPending(BattleSetupPtr));
+    page->state = 7;
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 13);
+    EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 4000);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 855);
+    EXPECT_EQ(ctrl->NetRecord()->localFlags & 2u, 2u);
+}
+}  // namespace
+
+namespace {
+// The follower greets a network player in reach (its bit in position 0,
+// state 10) and takes the session's challenge answer into the farewell.
+TEST_F(CityNetPeers, TheFollowerGreetsAPlayerInReachAndTakesTheAnswer) {
+    EnterWithPeer();
+    town->companions->Create(1, 77, 0, 2, false);  // a follower of the local player
+    city::CharacterBase* follower = town->companions->slots[1].character;
+    auto* npc = static_cast<city::PlayerCtrlNetworkNpc*>(follower->ai);
+    follower->Position() = town->player->Position();
+    follower->Position().z += 20.0f;  // near its owner: it stands
+    npc->greetWithoutWaiting = 1;
+    PeerAt(16.0f, 0);
+    peer->Position().z += 20.0f;  // 16 from the follower
+    peer->stateFlags |= city::CharacterBase::kActive;
+    npc->Update(1.0f / 30.0f);
+    EXPECT_EQ(npc->GetState(), 0) << "beyond 15";
+    peer->Position().x -= 4.0f;  // 12 from the follower
+    npc->Update(1.0f / 30.0f);
+    EXPECT_EQ(npc->GetState(), 10);
+    EXPECT_EQ(npc->NetRecord()->PositionFlag(0), 0x01) << "the peer in slot 0";
+
+    AdhocControl::SetChallengeAnswer(1);
+    npc->Update(1.0f / 30.0f);
+    EXPECT_EQ(npc->GetState(), 16);
+}
+}  // namespace
