@@ -8,6 +8,7 @@
 #include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -208,7 +209,12 @@ void ActionBoss::KatanaFinish() {
             }
             return;
         }
-        if (motion->IsEnd() && fighter->pairPartner) fighter->action->ChangePairedAction(89, fighter->pairPartner, 90);
+        if (motion->IsEnd() && fighter->pairPartner) {
+            Fighter* target = fighter->pairPartner;
+            fighter->action->ChangePairedAction(89, target, 90);
+            for (Fighter* f : {fighter, target})
+                if (f->action && f->action->naguriai) f->action->naguriai->bossScripted = 1;
+        }
         return;
     }
 }
