@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionGrapple.h"
@@ -249,8 +250,7 @@ void ActionBoss::KatanaCut() {
     }
 }
 
-// Least form: the effect manager's draw switch and the announcer's boss
-// appeal line are not kept.
+// Least form: the effect manager's draw switch is not kept.
 void ActionBoss::Appeal(float dt) {
     (void)dt;
     BattleManager* m = Manager();
@@ -271,6 +271,7 @@ void ActionBoss::Appeal(float dt) {
         if (m && m->sound) m->sound->PlayHeatCue(fighter, style);
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         if (appealCount < 10000) ++appealCount;
+        if (m && m->announcer) m->announcer->SayBossAppeal(fighter);
         orderBits = control ? control->orders : 0;
         if (appealCount > 1 && !(orderBits & BattleBossControl::kOrderPowerUp5)) {
             if (m && m->effects) m->effects->SpawnAtFighter(fighter);

@@ -21,7 +21,7 @@ foreach(run plain finisher)
     set(load --load ${DISC}/prepared/finishing_move.sav)
   endif()
   road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/finisher_fight.pad
-           ${load} --disc-file ${start} --trace ${OUT}/${run}.jsonl --records-out ${OUT}/${run}.json)
+           ${load} --disc-file ${start} --records-out ${OUT}/${run}.json)
   if(NOT console MATCHES "battle: the player's side won by knockout")
     message(FATAL_ERROR "the ${run} fight was not won by the player:\n${console}")
   endif()
