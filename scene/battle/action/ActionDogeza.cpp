@@ -53,10 +53,6 @@ BattleCameraDogeza* DogezaCamera() {
     return m && m->cameras ? m->cameras->dogeza : nullptr;
 }
 
-void Play(Fighter* f, uint32_t key, uint32_t flags) {
-    if (f && f->motion) f->motion->Play(key, flags, true, nullptr);
-}
-
 Vector3 Turned(const Vector3& base, float length, float yaw) {
     const Vector3 offset{0.0f, 0.0f, length};
     Vector3 out;
@@ -172,14 +168,14 @@ void ActionDogeza::PlaceKneelScene() {
     if (dogezaWinner) {
         PlaceFighterAt(dogezaWinner, along(-5.5f));
         SetFighterYaw(dogezaWinner, d);
-        Play(dogezaWinner, kStand, 0);
+        PlayCommonMotion(dogezaWinner, kStand, 0);
     }
     if (dogezaBeggar) {
         dogezaBeggar->flags &= ~kFighterHidden;
         if (dogezaBeggar->motion) dogezaBeggar->motion->SetPaused(false);
         PlaceFighterAt(dogezaBeggar, along(5.5f));
         SetFighterYaw(dogezaBeggar, d);
-        Play(dogezaBeggar, kStand, 0);
+        PlayCommonMotion(dogezaBeggar, kStand, 0);
     }
     int placed = 0;
     for (int slot = 0; m && m->fighters && slot < BattleFighterManager::kCount && placed < 2; ++slot) {
@@ -187,7 +183,7 @@ void ActionDogeza::PlaceKneelScene() {
         if (!IsOut(f) || f == dogezaWinner || f == dogezaBeggar) continue;
         PlaceFighterAt(f, watch[placed++]);
         SetFighterYaw(f, d);
-        Play(f, kWatching, 0);
+        PlayCommonMotion(f, kWatching, 0);
     }
 }
 
@@ -204,7 +200,7 @@ void ActionDogeza::UpdateWinner(float step) {
     BattleSound* sound = m ? m->sound : nullptr;
     switch (this->step) {
         case 0:
-            Play(fighter, kStand, 0);
+            PlayCommonMotion(fighter, kStand, 0);
             timer = 300.0f;
             this->step = 1;
             break;
@@ -303,7 +299,7 @@ void ActionDogeza::UpdateBeggar(float step) {
     FighterMotion* motion = fighter->motion;
     switch (this->step) {
         case 0:
-            Play(fighter, kBegStart, 0);
+            PlayCommonMotion(fighter, kBegStart, 0);
             this->step = 1;
             break;
         case 1:
@@ -317,7 +313,7 @@ void ActionDogeza::UpdateBeggar(float step) {
             }
             if (fighter == dogezaBeggar && motion->PassedFrame(90) && sound) sound->PlayVoice(fighter, 15);
             if (!motion->IsEnd()) break;
-            Play(fighter, kBegging, 7);
+            PlayCommonMotion(fighter, kBegging, 7);
             motion->speedScale = playSpeed;
             this->step = 2;
             break;
@@ -327,7 +323,7 @@ void ActionDogeza::UpdateBeggar(float step) {
         case 3: {
             const BattleCameraDogeza* camera = DogezaCamera();
             if (camera && !camera->IsOpeningDone()) break;
-            Play(fighter, kLastPlea, 1);
+            PlayCommonMotion(fighter, kLastPlea, 1);
             if (sound) {
                 sound->WatchVoice(fighter);
                 sound->PlayVoice(fighter, 10);

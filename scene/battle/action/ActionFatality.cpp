@@ -44,10 +44,6 @@ BattleManager* Manager() { return BattleManager::Current(); }
 
 ActionFatality* FatalityOf(const Fighter* f) { return f && f->action ? f->action->fatality : nullptr; }
 
-void Play(Fighter* f, uint32_t key, uint32_t flags) {
-    if (f && f->motion) f->motion->Play(key, flags, true, nullptr);
-}
-
 void ClearEffects(Fighter* f) {
     BattleManager* m = Manager();
     if (m && m->effects) m->effects->ClearFighterEffects(f);
@@ -156,7 +152,7 @@ void ActionFatality::UpdateWinner(float t) {
     BattleManager* m = Manager();
     switch (step) {
         case 0:
-            Play(fighter, kStand, 0);
+            PlayCommonMotion(fighter, kStand, 0);
             step = 1;
             break;
         case 1:
@@ -183,12 +179,12 @@ void ActionFatality::UpdateWinner(float t) {
             }
             break;
         case 3:
-            Play(fighter, kOwnEnding, 7);
+            PlayCommonMotion(fighter, kOwnEnding, 7);
             step = 4;
             break;
         case 4:
             if (!fighter->motion->IsEnd()) break;
-            Play(fighter, kStand, 7);
+            PlayCommonMotion(fighter, kStand, 7);
             timer = 30.0f;
             step = 5;
             break;
@@ -199,14 +195,14 @@ void ActionFatality::UpdateWinner(float t) {
             step = 9;
             break;
         case 6:
-            Play(fighter, kTeamEnding, 7);
+            PlayCommonMotion(fighter, kTeamEnding, 7);
             step = 7;
             break;
         case 7:
             if (fighter->motion->PassedFrame(26) && fighter->code / 100 == 1 && m && m->sound)
                 m->sound->PlayVoice(fighter, 15);
             if (!fighter->motion->IsEnd()) break;
-            Play(fighter, kStand, 7);
+            PlayCommonMotion(fighter, kStand, 7);
             step = 9;
             break;
         default:
@@ -218,7 +214,7 @@ void ActionFatality::UpdateLoser(float t) {
     BattleManager* m = Manager();
     switch (step) {
         case 0:
-            Play(fighter, kKneel, 0);
+            PlayCommonMotion(fighter, kKneel, 0);
             timer = 0.0f;
             step = 1;
             break;
@@ -230,13 +226,13 @@ void ActionFatality::UpdateLoser(float t) {
             break;
         case 2:
             if (!(options & kRise)) break;
-            Play(fighter, kRiseFromKnee, 1);
+            PlayCommonMotion(fighter, kRiseFromKnee, 1);
             fighter->motion->speedScale = 0.35f;
             step = 3;
             break;
         case 3:
             if (!fighter->motion->IsEnd()) break;
-            Play(fighter, kRisen, 7);
+            PlayCommonMotion(fighter, kRisen, 7);
             step = 4;
             break;
         case 4:

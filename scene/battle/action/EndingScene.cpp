@@ -7,6 +7,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -45,4 +46,8 @@ void PlaceFighterAt(Fighter* f, const Vector3& at) {
 
 void SetFighterYaw(Fighter* f, float yaw) {
     if (f && f->facing) f->facing->angles.y = f->facing->motionAngles.y = yaw;
+}
+
+void PlayCommonMotion(Fighter* f, uint32_t key, uint32_t playFlags) {
+    if (f && f->motion) f->motion->Play(key, playFlags, true, nullptr);
 }

@@ -2,6 +2,8 @@
 // first two start points they are placed on and the fighters the judge's
 // log names.
 #pragma once
+#include <cstdint>
+
 #include "host/Types.h"
 
 class Fighter;
@@ -21,3 +23,5 @@ Fighter* JudgeEventFighter(bool lastEvent, bool attacker);
 Fighter* FighterInSlot(int slot);
 void PlaceFighterAt(Fighter* f, const Vector3& at);
 void SetFighterYaw(Fighter* f, float yaw);
+// Plays a motion of the battle's common pack on the fighter.
+void PlayCommonMotion(Fighter* f, uint32_t key, uint32_t playFlags);

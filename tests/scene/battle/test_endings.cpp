@@ -9,6 +9,7 @@
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionDogeza.h"
 #include "scene/battle/action/ActionFatality.h"
@@ -178,6 +179,36 @@ TEST_F(EndingsTest, TheCircleEndingIsRecordedAndEndsTheMove) {
     }
     EXPECT_EQ(result, ActionFatality::kChoiceOwn);
     EXPECT_EQ(PlayRecordsPtr->S32(BattleRecords::kBattleBlock + BattleRecords::kFinishers + 4), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The winner's side meets the peer on message 520 and waits for it without
+// a time-out of its own; it places the scene only on the beat after.
+TEST_F(EndingsTest, TheKneelSceneWaitsForThePeersMessageThenMovesOnTheBeat) {
+    AdhocSession peer;
+    AdhocControl::SetActive(true);
+    AdhocControl::LinkPeer(&peer);
+    Knockouts({1});
+    ActionDogeza::StartSequence();
+    ActionDogeza* d = f_[0]->action->dogeza;
+    d->step = 10;  // the screen has gone black
+    for (int i = 0; i < 2000 && d->step != 14; ++i) {
+        d->Update(1.0f);
+        manager_->modelLoad->Update();  // the beggar's rebuilt model loads
+    }
+    ASSERT_EQ(d->step, 14);
+    EXPECT_EQ(peer.LastMessage(), ActionDogeza::kMeetMessage);
+    for (int i = 0; i < 3000; ++i) d->Update(1.0f);
+    EXPECT_EQ(d->step, 14);
+    AdhocSendMessage(&peer, ActionDogeza::kMeetMessage, 0, 0);
+    for (int i = 0; i < 200 && d->step == 14; ++i) d->Update(1.0f);
+    EXPECT_EQ(d->step, 20);
+    EXPECT_FLOAT_EQ(d->beat, 135.0f);  // the beat that was due does not sound
+    AdhocControl::UnlinkAll(&peer);
+    AdhocControl::SetActive(false);
 }
 
 }  // namespace
