@@ -114,8 +114,8 @@ void ActionDogeza::StartSequence() {
     dogezaBeggar = JudgeEventFighter(false, false);
     if (dogezaBeggar && m->startInfo && dogezaBeggar->slot >= 0 && dogezaBeggar->slot < BattleStartInfo::kSlotCount) {
         const int number = BattleSetup::EditCharacterNumber(m->startInfo->fighters[dogezaBeggar->slot].editId);
-        EditFigure::SetDogezaLook(BattleSetupPtr->Bytes(BattleSetup::EditCharacterOffset(number),
-                                                        BattleSetup::kEditCharacterSize));
+        EditFigure::SetDogezaLook(
+            BattleSetupPtr->Bytes(BattleSetup::EditCharacterOffset(number), BattleSetup::kEditCharacterSize));
     }
     if (dogezaWinner) dogezaWinner->opponent = dogezaBeggar;
     int others = 0;

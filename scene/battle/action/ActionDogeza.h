@@ -7,7 +7,7 @@
 
 class ActionDogeza : public FighterActionBase {
 public:
-    static constexpr uint32_t kOver = 0x1;       // winner: the scene is over
+    static constexpr uint32_t kOver = 0x1;        // winner: the scene is over
     static constexpr uint32_t kSpeedDrawn = 0x1;  // defeated: its play speed is drawn
     static constexpr int kMeetMessage = 520;
     static constexpr float kBeat = 135.0f;

@@ -43,9 +43,8 @@ namespace {
 const ActionLabel kLabels[] = {{89, "NAGURIAI_1"}, {90, "NAGURIAI_2"}};
 
 constexpr uint32_t kStance = 0x32188CA4;
-constexpr uint32_t kEntryReaction[3][3] = {{0x1E03DB88, 0x1E03DB8B, 0x1E03DB8D},
-                                           {0x9CE73DC5, 0x9CE73DC6, 0x9CE73DC0},
-                                           {0x203D1772, 0x203D1771, 0x203D1777}};
+constexpr uint32_t kEntryReaction[3][3] = {
+    {0x1E03DB88, 0x1E03DB8B, 0x1E03DB8D}, {0x9CE73DC5, 0x9CE73DC6, 0x9CE73DC0}, {0x203D1772, 0x203D1771, 0x203D1777}};
 // Strike pairs by strike side 0 / 1: first key, variant key.
 constexpr uint32_t kStrike[2][2] = {{0x7163C47F, 0x7163C47C}, {0xDFB6FDD6, 0xDFB6FDD5}};
 // Rows for reaction strengths 0 and 1: the exchange's strikes carry no other.
@@ -119,7 +118,8 @@ bool ActionNaguriai::CanStart(Fighter* other) const {
 }
 
 bool ActionNaguriai::IsFinalBlowDue() const {
-    return step == 41 && fighter && fighter->motion && fighter->motion->PassedFrame(fighter->motion->attack.hits[0].start - 4);
+    return step == 41 && fighter && fighter->motion &&
+           fighter->motion->PassedFrame(fighter->motion->attack.hits[0].start - 4);
 }
 
 Fighter* ActionNaguriai::Partner() const { return fighter->lastAttacker; }
@@ -203,7 +203,8 @@ void ActionNaguriai::Update(float step) {
                 timer = 78.0f;
             }
             options = 0;
-            const float lead = partner->stamina && fighter->stamina ? partner->stamina->current - fighter->stamina->current : 0.0f;
+            const float lead =
+                partner->stamina && fighter->stamina ? partner->stamina->current - fighter->stamina->current : 0.0f;
             meter = StartMeter(lead);
             faceOffReady = 0;
             rounds = 0;

@@ -23,9 +23,8 @@ namespace {
 
 constexpr uint32_t kStrikeKeys[] = {0xCC31451D, 0xDFB6FDD5, 0xDFB6FDD6, 0x7163C47C, 0x7163C47F};  // in signed key order
 // Stance, entry reactions and round losses.
-constexpr uint32_t kOtherKeys[] = {0x32188CA4, 0x1E03DB88, 0x1E03DB8B, 0x1E03DB8D, 0x9CE73DC5, 0x9CE73DC6,
-                                   0x9CE73DC0, 0x203D1772, 0x203D1771, 0x203D1777, 0xDD688681, 0x4BBBC078,
-                                   0xDD688682, 0x4BBBC07B};
+constexpr uint32_t kOtherKeys[] = {0x32188CA4, 0x1E03DB88, 0x1E03DB8B, 0x1E03DB8D, 0x9CE73DC5, 0x9CE73DC6, 0x9CE73DC0,
+                                   0x203D1772, 0x203D1771, 0x203D1777, 0xDD688681, 0x4BBBC078, 0xDD688682, 0x4BBBC07B};
 constexpr uint32_t kDamage = 10;
 constexpr uint32_t kMeterCost = 40;  // the meter a round's loser gives up
 
@@ -33,12 +32,12 @@ constexpr uint32_t kMeterCost = 40;  // the meter a round's loser gives up
 attack_table::Bytes BlowRecord() {
     attack_table::Record r(0x8, 0);  // one hit
     r.Put(24, 0).Put(8, 100).Put(5, 0).Put(4, 0);
-    r.Put(10, 0);                               // recoverFrame
-    r.Put(10, 0);                               // frameF
-    r.Put(10, 4).Put(10, 6).Put(5, 1);          // start, end, part
-    r.Put(2, 1).Put(2, 0).Put(3, 0);            // hitStrength, hitSide, mode
-    r.Put(7, kDamage).Put(8, 0).Put(3, 0);      // hitDamage, heat, hitLevel
-    r.Put(3, 1).Put(6, kMeterCost);             // damageSlot, the last word
+    r.Put(10, 0);                           // recoverFrame
+    r.Put(10, 0);                           // frameF
+    r.Put(10, 4).Put(10, 6).Put(5, 1);      // start, end, part
+    r.Put(2, 1).Put(2, 0).Put(3, 0);        // hitStrength, hitSide, mode
+    r.Put(7, kDamage).Put(8, 0).Put(3, 0);  // hitDamage, heat, hitLevel
+    r.Put(3, 1).Put(6, kMeterCost);         // damageSlot, the last word
     return r.Build();
 }
 
