@@ -9,6 +9,7 @@
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -226,6 +227,14 @@ TEST_F(ExchangeTest, AScriptedBossExchangeNeverHurtsTheBoss) {
     }
     EXPECT_EQ(enemy_->health->current, boss);
     EXPECT_GT(Of(player_)->exchangesWon, 0);
+    // The winning player hands the boss over to its katana phase.
+    for (int i = 0; i < 100 && player_->GetActionId() == 90; ++i) {
+        Of(player_)->Update(1.0f);
+        player_->motion->Advance();
+    }
+    EXPECT_EQ(enemy_->GetActionId(), 92);
+    EXPECT_EQ(player_->GetActionId(), 93);
+    EXPECT_EQ(enemy_->action->boss->katanaVariant, 2);
 }
 
 }  // namespace
