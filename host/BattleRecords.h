@@ -22,6 +22,7 @@ constexpr size_t kLastPartner = 16;  // word: that partner's fighter id
 constexpr size_t kStatsStored = 20;  // word: statistics records stored
 constexpr size_t kStats = 24;        // the last statistics record: kStatSlots 16-bit slots
 constexpr int kStatSlots = 54;
+constexpr size_t kFinishers = 132;  // 3 words: finishing moves taken by ending 0 square, 1 circle, 2 triangle
 // --- the play records' ad hoc block (offset kAdhocBlock), one word each ---
 constexpr size_t kAdhocBlock = 660;
 constexpr size_t kMatchWins = 0;
@@ -39,6 +40,8 @@ constexpr size_t kMode3Beaten = 32;  // fights in which opponents were beaten
 void PlayRecords_CountBattle(GameRecord* records, size_t block);
 void PlayRecords_RecordPartner(GameRecord* records, size_t block, int fighterId);
 void PlayRecords_RecordDefeat(GameRecord* records, size_t block, int value);
+// Counts the finishing move taken: 0 square, 1 circle, 2 triangle (others ignored).
+void PlayRecords_RecordFinisher(GameRecord* records, size_t block, int kind);
 // Keeps `count` (at most kStatSlots) statistics slots as 16-bit little-endian values.
 void PlayRecords_StoreBattleStats(GameRecord* records, size_t block, const uint16_t* slots, int count);
 
@@ -76,6 +79,7 @@ constexpr size_t kRequestFactor = 28;   // float: scales a request's stage chanc
 constexpr size_t kBillikenRange = 32;   // float: the statue's reach in tens of units (0 reads 3)
 constexpr size_t kShopPriceFactor = 36;  // float: every shop's price factor (0 reads 1)
 constexpr size_t kCrimeFactor = 40;      // float: scales the street crimes' interval (0 reads 1)
+constexpr size_t kTeamJoinBonus = 44;    // float: added to a beaten enemy's chance of joining the team
 float BillikenRange(GameRecord* balance);
 // The stray cats' reach in tens of units (float at kStrayCatRange, 0 reads 2).
 constexpr size_t kStrayCatRange = 60;
@@ -94,6 +98,7 @@ float BalanceTable_GetPromotionFactor(GameRecord* balance);
 int BalanceTable_GetPromotionValue(GameRecord* balance);
 bool BalanceTable_TestCompanionFlag(GameRecord* balance);
 float BalanceTable_GetRequestFactor(GameRecord* balance);
+float BalanceTable_GetTeamJoinBonus(GameRecord* balance);
 
 // The network team record: a count word and that many record ids after it;
 // the team's network points; a bit per network record achieved.

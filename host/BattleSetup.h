@@ -95,6 +95,12 @@ inline size_t RecordOffset(int index) { return kRecords + size_t(index) * kRecor
 inline bool IsRecordIndex(int index) { return index >= 0 && index < kRecordCount; }
 // Offset of saved edit character `number`; the number must be 0..kEditCharacterCount-1.
 inline size_t EditCharacterOffset(int number) { return kEditCharacters + size_t(number) * kEditCharacterSize; }
+// The saved edit character of an edit id: the id modulo the ten records,
+// a negative id brought into 0..9 (never a record before the first).
+inline int EditCharacterNumber(int editIndex) {
+    const int n = editIndex % kEditCharacterCount;
+    return n < 0 ? n + kEditCharacterCount : n;
+}
 
 // The battle sub-record: hostcore notes the battle that runs (the battle
 // scene calls these when it starts and ends).

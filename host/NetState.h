@@ -39,6 +39,8 @@ size_t PlayerEntry(int player);
 void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
 // The game runs in network mode (mode word bit 0x100).
 bool IsNetworkMode(const GameRecord* state);
+// This machine hosts the ad hoc session (it is player 0).
+bool IsHost(const GameRecord* state);
 // This console applies the session's balance (its host: own player 0 in
 // network mode); `which` is not read.
 bool AppliesBalance(const GameRecord* state, const void* which);

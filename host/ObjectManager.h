@@ -183,6 +183,10 @@ constexpr size_t kNameSize = 32;
 namespace EditFigure {
 // An empty edit block (every part pair 0xFFFF) of `kind`.
 void InitParts(FigureDescription* description, int kind);
+// Turns a saved edit character record (272 bytes) into its kneel-and-beg
+// look: the stand-in marks the last part pair, so the next build differs.
+constexpr uint16_t kDogezaLookPart = 0xD06E;
+void SetDogezaLook(uint8_t* record);
 }  // namespace EditFigure
 
 class ObjectManager {

@@ -21,6 +21,10 @@ constexpr uint32_t kTitleStartupTaskDone = 0x02;
 constexpr uint32_t kTitleContinueDefault = 0x04;
 
 void SetDifficulty(GameRecord* system, int difficulty);
+// A mode query on the system record (word kQueryFlag non-zero); the battle
+// only tests its truth.
+constexpr size_t kQueryFlag = 32;
+bool QueryFlag(GameRecord* system);
 int GetGamePhase(GameRecord* system);
 void SetGamePhase(GameRecord* system, int phase);
 int UseSecondTitleMusic(GameRecord* system);

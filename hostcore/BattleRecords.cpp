@@ -42,6 +42,12 @@ void PlayRecords_RecordDefeat(GameRecord* records, size_t block, int value) {
     Store(records, block + BattleRecords::kLastDefeat, value);
 }
 
+void PlayRecords_RecordFinisher(GameRecord* records, size_t block, int kind) {
+    HOST_CALL(block, kind);
+    if (kind < 0 || kind > 2) return;
+    AddOne(records, block + BattleRecords::kFinishers + 4 * size_t(kind));
+}
+
 void PlayRecords_StoreBattleStats(GameRecord* records, size_t block, const uint16_t* slots, int count) {
     HOST_CALL(block, count);
     if (!slots || count < 0) return;
@@ -145,6 +151,10 @@ float BalanceTable_GetRequestFactor(GameRecord* balance) {
 float BalanceTable_GetEncounterFactor(GameRecord* balance) {
     const float f = Fits(balance, BalanceTable::kEncounterFactor, 4) ? balance->F32(BalanceTable::kEncounterFactor) : 0.0f;
     return HOST_RETURN(f > 0.0f ? f : 1.0f);
+}
+
+float BalanceTable_GetTeamJoinBonus(GameRecord* balance) {
+    return HOST_RETURN(Fits(balance, BalanceTable::kTeamJoinBonus, 4) ? balance->F32(BalanceTable::kTeamJoinBonus) : 0.0f);
 }
 
 float BalanceTable_GetCrimeFactor(GameRecord* balance) {

@@ -86,6 +86,8 @@ void MemberName(GameRecord* state, int player, char* out, int count) {
 
 bool IsNetworkMode(const GameRecord* state) { return (ModeWord(state) & 0x100u) != 0; }
 
+bool IsHost(const GameRecord* state) { return HOST_RETURN(OwnPlayer(state) == 0); }
+
 bool AppliesBalance(const GameRecord* state, const void* /*which*/) {
     return IsNetworkMode(state) && OwnPlayer(state) == 0;
 }

@@ -176,6 +176,14 @@ void InitParts(FigureDescription* description, int kind) {
     description->editIndex = -1;
     std::memset(description->editRecord, 0, sizeof description->editRecord);
 }
+
+void SetDogezaLook(uint8_t* record) {
+    HOST_CALL();
+    if (!record) return;
+    constexpr size_t kLastPair = 272 - 4;
+    WriteU16LE(record + kLastPair, kDogezaLookPart);
+    WriteU16LE(record + kLastPair + 2, kDogezaLookPart);
+}
 }  // namespace EditFigure
 
 Figure* ObjectManager::CreateCharacter(const FigureDescription* description) {

@@ -7,6 +7,8 @@ int GetDifficulty(GameRecord* system) { return system->S32(kDifficulty); }
 
 namespace SystemData {
 void SetDifficulty(GameRecord* system, int difficulty) { system->SetS32(kDifficulty, difficulty); }
+
+bool QueryFlag(GameRecord* system) { return system && system->S32(kQueryFlag) != 0; }
 int GetGamePhase(GameRecord* system) { return system->S32(kGamePhase); }
 namespace {
 void SetTitleFlag(GameRecord* system, uint32_t flag, int on) {

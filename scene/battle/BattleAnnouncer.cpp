@@ -3,6 +3,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePauseInput.h"
+#include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -68,9 +69,28 @@ void BattleAnnouncer::Update(float frameTime) {
 }
 
 void BattleAnnouncer::SayCombo(bool player) {
-    if (!active || !cooldowns) return;
-    const int cooldown = player ? 3 : 2;
-    if (cooldowns[cooldown] > 0.0f || !BattleRandomChance(player ? 0.25f : 0.5f)) return;
+    if (TakeCooldown(player ? 3 : 2, player ? 0.25f : 0.5f)) Say(player ? 6 : 2, true);
+}
+
+void BattleAnnouncer::SayBossAppeal(const Fighter* f) {
+    if (f && !f->IsPlayer()) Say(2, false);
+}
+
+// A line by chance once its cooldown ran out; the cooldown reloads with it.
+bool BattleAnnouncer::TakeCooldown(int cooldown, float chance) {
+    if (!active || !cooldowns || cooldowns[cooldown] > 0.0f || !BattleRandomChance(chance)) return false;
     cooldowns[cooldown] = kCooldownFrames;
-    Say(player ? 6 : 2, true);
+    return true;
+}
+
+void BattleAnnouncer::SayFinisher(const Fighter* f) {
+    if (f && f->IsPlayer() && TakeCooldown(0, 0.5f)) Say(1, true);
+}
+
+void BattleAnnouncer::SayHeat2(const Fighter* f) {
+    if (active && f && f->IsPlayer() && BattleRandomChance(0.5f)) Say(0, true);
+}
+
+void BattleAnnouncer::SayPlayerInTrouble(const Fighter* f) {
+    if (f && f->IsPlayer() && TakeCooldown(1, 0.1f)) Say(5, true);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+class Fighter;
+
 class BattleAnnouncer {
 public:
     static constexpr int kCooldowns = 4;
@@ -26,6 +28,18 @@ public:
     // chance 0.25 once cooldown 3 ran out, others' by chance 0.5 once
     // cooldown 2 did.
     void SayCombo(bool player);
+    // The intro's line, heard only in the battle of boss 30.
+    void SayIntro30() {
+        if (bossId == 30) Say(3, false);
+    }
+    // The boss's taunt (not the player's).
+    void SayBossAppeal(const Fighter* f);
+    // The player's grapple finisher or level-1 heat action: chance 0.5 once
+    // cooldown 0 ran out; its level-2 heat action: chance 0.5.
+    void SayFinisher(const Fighter* f);
+    void SayHeat2(const Fighter* f);
+    // The player is dizzy, kneels or leans: chance 0.1 once cooldown 1 ran out.
+    void SayPlayerInTrouble(const Fighter* f);
 
     uint8_t active;
     int32_t bossId;
@@ -36,4 +50,5 @@ public:
 private:
     // The cue becomes pending on its channel; the other channel's pending cue is dropped.
     void Say(int cue, bool common);
+    bool TakeCooldown(int cooldown, float chance);
 };

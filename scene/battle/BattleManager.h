@@ -63,6 +63,7 @@ class Fighter;
 enum BattleManagerFlag : uint32_t {
     kBattleRunOnce = 0x1,        // run this frame even when paused (set by every reset)
     kBattleNotStarted = 0x2,     // the fight has not started yet
+    kBattleExchange = 0x400,     // a fist-fight exchange runs
     kBattleStartDisplay = 0x10,  // start display running
     kBattleDecided = 0x2000,     // set by the judge and by the forced ad hoc draw
     kBattleResultShown = 0x4000,

@@ -10,6 +10,7 @@
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -71,6 +72,7 @@ void BattleStatistics::Fill() {
             slots[46] = Slot(k1->weaponHits);
         }
         if (player->hitChain) slots[44] = Slot(player->hitChain->best);
+        if (player->action && player->action->naguriai) slots[27] = Slot(player->action->naguriai->exchangesWon);
     }
     filled = 1;
     PlayRecords_StoreBattleStats(PlayRecordsPtr, BattleRecords::kBattleBlock, slots, kSlots);

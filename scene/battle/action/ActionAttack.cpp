@@ -16,6 +16,7 @@
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionKneel.h"
+#include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/camera/BattleCameraManager.h"
@@ -630,6 +631,8 @@ void ActionAttack::WearWeapon(Fighter* holder, Fighter* struck) {
 bool ActionAttack::ClashPossible(Fighter* victim) const {
     const ActionK1* k1 = StrikeAction(victim);
     if (!k1 || !(k1->attack.hitFlags & kHitEntry) || !victim->motion) return false;
+    const ActionNaguriai* exchange = owner->action ? owner->action->naguriai : nullptr;
+    if (!exchange || !exchange->CanStart(victim)) return false;
     const BattleSkills* skills = Skills();
     const float a = skills ? skills->GetClashValue(owner) : 0.0f;
     const float b = skills ? skills->GetClashValue(victim) : 0.0f;
@@ -712,8 +715,10 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
         }
     } else if (IsStriking(id)) {
         if (ClashPossible(victim) && owner->action) {
-            // Least form: the exchange's clash records are not kept yet.
             owner->action->ChangePairedAction(89, victim, 90);
+            // Each side's first blow is the other's strike at the clash.
+            if (ActionNaguriai* own = owner->action->naguriai) own->window = StrikeAction(victim)->attack.entry;
+            if (ActionNaguriai* theirs = victim->action ? victim->action->naguriai : nullptr) theirs->window = entry;
             return true;
         }
     }

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -223,7 +225,12 @@ void ActionBoss::KatanaFinish() {
             }
             return;
         }
-        if (motion->IsEnd() && fighter->pairPartner) fighter->action->ChangePairedAction(89, fighter->pairPartner, 90);
+        if (motion->IsEnd() && fighter->pairPartner) {
+            Fighter* target = fighter->pairPartner;
+            fighter->action->ChangePairedAction(89, target, 90);
+            for (Fighter* f : {fighter, target})
+                if (f->action && f->action->naguriai) f->action->naguriai->bossScripted = 1;
+        }
         return;
     }
 }
@@ -258,8 +265,7 @@ void ActionBoss::KatanaCut() {
     }
 }
 
-// Least form: the effect manager's draw switch and the announcer's boss
-// appeal line are not kept.
+// Least form: the effect manager's draw switch is not kept.
 void ActionBoss::Appeal(float dt) {
     (void)dt;
     BattleManager* m = Manager();
@@ -280,6 +286,7 @@ void ActionBoss::Appeal(float dt) {
         if (m && m->sound) m->sound->PlayHeatCue(fighter, style);
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         if (appealCount < 10000) ++appealCount;
+        if (m && m->announcer) m->announcer->SayBossAppeal(fighter);
         orderBits = control ? control->orders : 0;
         if (appealCount > 1 && !(orderBits & BattleBossControl::kOrderPowerUp5)) {
             if (m && m->effects) m->effects->SpawnAtFighter(fighter);

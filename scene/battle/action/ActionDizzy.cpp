@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -84,6 +85,8 @@ void ActionDizzy::Update(float) {
             if (fighter->recoveryTimer) fighter->recoveryTimer->Set(1, Duration());
             ++dizziesInRow;
             OpenMashPrompt();
+            if (BattleManager* m = BattleManager::Current())
+                if (m->announcer) m->announcer->SayPlayerInTrouble(fighter);
             Fighter* by = fighter->lastAttacker;
             if (by && fighter->IsOpponent(by) && by->action && by->action->dizzy) ++by->action->dizzy->dizziesInflicted;
         }

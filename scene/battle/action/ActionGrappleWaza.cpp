@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -665,7 +666,9 @@ void ActionGrappleWaza::UpdateWallAttack() {
         return;
     }
     if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, WallContact(partner), 0, 1.0f);
-    if (motion->EndMotion(false) && m) m->flags &= ~kBattleWallAttack;
+    if (!motion->EndMotion(false) || !m) return;
+    if (m->announcer) m->announcer->SayFinisher(fighter);
+    m->flags &= ~kBattleWallAttack;
 }
 
 void ActionGrappleWaza::UpdateWallAttacked() {

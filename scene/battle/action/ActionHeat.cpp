@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionOuch.h"
@@ -220,7 +221,10 @@ void ActionHeat::Attacker() {
         fighter->heldWeapon = nullptr;
         fighter->flags &= ~uint32_t(kFighterHoldsWeapon);
         ShowOthers(false, fighter, fighter->pairPartner, nullptr);
-        // Least form: the announcer's finisher and heat-2 lines are not built.
+        if (m && m->announcer) {
+            if (level == 1) m->announcer->SayFinisher(fighter);
+            if (level == 2) m->announcer->SayHeat2(fighter);
+        }
     }
     if (fighter->heat) fighter->heat->Add(-float(hit.heat));
     if (m && m->bossScript) {

@@ -1,5 +1,6 @@
 #include "scene/battle/action/ActionKneel.h"
 
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionGetup.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -54,6 +55,7 @@ void ActionKneel::Update(float) {
             if (by && fighter->IsOpponent(by) && by->action && by->action->kneel) ++by->action->kneel->kneelsInflicted;
         }
         OpenMashPrompt();
+        if (m && m->announcer) m->announcer->SayPlayerInTrouble(fighter);
         buttons = 0;
         if (fighter->motion) fighter->motion->Play(kKneelKey, kPlayFlags, true, nullptr);
         step = 1;

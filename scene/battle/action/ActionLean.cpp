@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/BgCollision.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -66,6 +67,8 @@ void ActionLean::Update(float) {
     switch (step) {
         case 0:
             ++leanCount;
+            if (BattleManager* m = BattleManager::Current())
+                if (m->announcer) m->announcer->SayPlayerInTrouble(fighter);
             Pin();
             side = backToWall ? 0 : 1;
             motion->Play(kStartKey[side], 1, true, nullptr);

@@ -45,21 +45,11 @@ constexpr uint32_t kMashButtons = 0xF0F0;
 constexpr uint32_t kNoStruggleOption = 0x200;
 constexpr uint32_t kProbeBody = 683;
 constexpr uint32_t kHeldThisStep = 0x80000;
-constexpr float kFacingLimit = 30.0f;
 constexpr int kCameraClinch = 1;
 constexpr int kCameraNormal = 0;
 
 BattleManager* Manager() { return BattleManager::Current(); }
 
-bool InExchange(const Fighter* f) {
-    const int id = f->GetActionId();
-    return id == 79 || id == 80 || id == 89 || id == 90;
-}
-
-bool Facing(const Fighter* from, const Fighter* to) {
-    if (!from->facing || !from->opponentValues) return true;
-    return std::fabs(AngleDiff(from->facing->Yaw(), from->opponentValues->GetYawTo(to))) <= kFacingLimit;
-}
 }  // namespace
 
 const char* ActionTukamiai::GetName() { return LabelOf(kLabels, ""); }
@@ -99,18 +89,8 @@ bool ActionTukamiai::CanStart(Fighter* partner, bool skipFacing) const {
     BattleManager* m = Manager();
     if (m && m->endless && m->entryQueue && !m->entryQueue->AllWavesEntered()) return false;
     if ((!lead->IsHumanControlled() && !partner->IsHumanControlled()) || lead->IsTeammate(partner)) return false;
-    if (!skipFacing && (!Facing(lead, partner) || !Facing(partner, lead))) return false;
-    if (m && m->fighters) {
-        int inPlay = 0;
-        for (int slot = 0; slot < 4; ++slot) {
-            const Fighter* f = m->fighters->AliveFighterGet(slot);
-            if (!f || (f->flags & kFighterOut)) continue;
-            if (InExchange(f)) return false;
-            ++inPlay;
-        }
-        if (inPlay >= 4) return false;
-    }
-    return true;
+    if (!skipFacing && (!FacesForExchange(lead, partner) || !FacesForExchange(partner, lead))) return false;
+    return RoomForExchange();
 }
 
 Fighter* ActionTukamiai::Other() const { return fighter->lastAttacker; }

@@ -1,6 +1,12 @@
 #include "scene/battle/action/FighterActionBase.h"
 
+#include <cmath>
+
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -12,6 +18,25 @@
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
+
+bool FighterActionBase::FacesForExchange(const Fighter* from, const Fighter* to) {
+    if (!from->facing || !from->opponentValues) return true;
+    return std::fabs(AngleDiff(from->facing->Yaw(), from->opponentValues->GetYawTo(to))) <= 30.0f;
+}
+
+bool FighterActionBase::RoomForExchange() {
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->fighters) return true;
+    int inPlay = 0;
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        const Fighter* f = m->fighters->AliveFighterGet(slot);
+        if (!f || (f->flags & kFighterOut)) continue;
+        const int id = f->GetActionId();
+        if (id == 79 || id == 80 || id == 89 || id == 90) return false;
+        ++inPlay;
+    }
+    return inPlay < 4;
+}
 
 const char* FighterActionBase::LabelOf(const ActionLabel* table, int count, const char* other) const {
     return FindActionLabel(table, count, fighter ? fighter->GetActionId() : 0, other);

@@ -27,6 +27,11 @@ protected:
     void PlaySpeedScaled(uint32_t key, uint32_t playFlags) const;
     // Pinned moves: no push-out and no stage contact for this fighter.
     void LeaveContacts() const;
+    // The clash rules both exchanges share: `from` faces `to` within 30
+    // degrees; fewer than four fighters in play and none of them already in
+    // a clinch or an exchange (79, 80, 89, 90).
+    static bool FacesForExchange(const Fighter* from, const Fighter* to);
+    static bool RoomForExchange();
     // Moves the fighter's body to `at`.
     void PlaceBodyAt(const Vector3& at) const;
     // The label of the fighter's current action id in `table`, or `other`.

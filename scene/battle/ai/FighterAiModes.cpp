@@ -10,6 +10,7 @@
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -774,11 +775,12 @@ void FighterAi::ModeLockOn() {
     }
 }
 
-// The fist exchange does not publish its input window yet: the mode sets its
-// press share and gives up once the exchange ends.
+// In the fist exchange: presses the round's button once the share of its
+// press time has passed (the exchange takes only the first press).
 void FighterAi::ModeExchange() {
     const int own = ActionOf(fighter);
-    if (own != 89 && own != 90) {
+    const ActionNaguriai* exchange = fighter->action ? fighter->action->naguriai : nullptr;
+    if ((own != 89 && own != 90) || !exchange) {
         SetMode(kModeDecide);
         return;
     }
@@ -788,6 +790,15 @@ void FighterAi::ModeExchange() {
         pressShare = share < 0.2f ? 0.2f : (share > 0.9f ? 0.9f : share);
         step = 1;
     }
+    // Step 1 waits for the round's window, step 2 presses in it; a closed
+    // window draws the next round's share.
+    if (!exchange->IsInputOpen()) {
+        if (step == 2) step = 0;
+        return;
+    }
+    step = 2;
+    const float limit = exchange->qteTime * 60.0f;
+    if (limit > 0.0f && exchange->inputTime / limit >= pressShare) Press(exchange->requiredButton);
 }
 
 // The boss modes give the boss control its orders; the boss's walk turns

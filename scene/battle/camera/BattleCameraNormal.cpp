@@ -9,6 +9,7 @@
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -402,10 +403,14 @@ void BattleCameraNormal::UpdateTarget(float dt, bool snap, int type) {
         t.z = pointA.z + dir.z * reach;
     } else {
         if (const BattleTimeScale* ts = RunningTimeScale()) {
-            // Kind 0 looks at the slowed fighter's body; kinds 1 and 2 (the
-            // action's height, the opponent's attack point) keep the pair's
-            // point: the fighters do not supply those yet.
+            // Kind 0 looks at the slowed fighter's body, kind 2 at the point
+            // its opponent strikes with. Least form: kind 1 keeps the pair's
+            // point, as no action of the battle supplies a height for it.
             if (ts->kind == 0 && ts->fighter) t = Node(ts->fighter, 1);
+            if (ts->kind == 2 && ts->fighter && ts->fighter->opponent && ts->fighter->opponent->motion) {
+                const int part = ts->fighter->opponent->motion->attack.hits[0].part;
+                if (part >= 17 && part <= 28) GetAttackPointPosition(&t, ts->fighter->opponent, part - 16);
+            }
             rate = FrameBlend(ParamFloat(kTimeScaleRate + size_t(ts->kind) * 4), dt);
         }
         if (type == 1) t = Mid(Node(fighterA, 1), Node(fighterB, 1));

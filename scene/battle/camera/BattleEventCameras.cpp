@@ -6,8 +6,10 @@
 #include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/common/StaticInit.h"
@@ -195,8 +197,8 @@ void BattleCameraNaguriaiFinish::Update(float dt) {
             s.target = Lerp(s.target, targetGoal, FrameBlend(0.2f, dt));
         }
         // The cut comes four frames before the final blow lands.
-        const FighterMotion* mo = fighterA ? fighterA->motion : nullptr;
-        if (ActionIdOf(fighterA) == 41 && mo && mo->PassedFrame(mo->attack.hits[0].start - 4)) secondShot = true;
+        const ActionNaguriai* exchange = fighterA && fighterA->action ? fighterA->action->naguriai : nullptr;
+        if (exchange && exchange->IsFinalBlowDue()) secondShot = true;
     }
     if (secondShot) {
         if (!secondShotSet) {

@@ -46,15 +46,8 @@ void ForwardKeyBlock(const int32_t* slot, int block, const void* data) {
     if (f && f->motion) f->motion->SetKeyBlock(block, data);
 }
 
-// The saved edit character of an edit id: the id modulo the ten records,
-// a negative id brought into 0..9 (never a record before the first).
-int EditCharacterNumber(int editIndex) {
-    const int n = editIndex % BattleSetup::kEditCharacterCount;
-    return n < 0 ? n + BattleSetup::kEditCharacterCount : n;
-}
-
 void CopySavedEditCharacter(FigureDescription* d, int editIndex) {
-    const uint8_t* r = BattleSetupPtr->Bytes(BattleSetup::EditCharacterOffset(EditCharacterNumber(editIndex)),
+    const uint8_t* r = BattleSetupPtr->Bytes(BattleSetup::EditCharacterOffset(BattleSetup::EditCharacterNumber(editIndex)),
                                              BattleSetup::kEditCharacterSize);
     for (int i = 0; i < FigureDescription::kEditPairs; ++i) {
         d->editParts[i][0] = ReadU16LE(r + 4 * i);

@@ -519,6 +519,7 @@ void BattleIntro::End() {
     if (m && m->sound)
         for (uint8_t& q : m->sound->quiet) q = 0;
     if (m && m->weapons) m->weapons->active = 1;
+    if (m && m->announcer) m->announcer->SayIntro30();
     GiveStartWeapons(m);
     const bool happen = happenKind != 0 && happenPair[0] && happenPair[1];
     const auto inPair = [&](const Fighter* f) { return happen && (f == happenPair[0] || f == happenPair[1]); };

@@ -6,6 +6,7 @@
 
 #include "ai_file_builder.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -196,6 +197,31 @@ TEST_F(AiModesTest, ComputerFighterClosesInAndStrikes) {
     EXPECT_TRUE(actions.count(8) || actions.count(9)) << "no strike started";
     // The player's pad had nothing to do with it.
     EXPECT_FALSE(FighterAt(0)->IsCpuControlled());
+}
+
+// In the fist exchange the computer presses the round's button once its
+// share of the press time has passed, once per open window.
+TEST_F(AiModesTest, ExchangeModePressesTheAskedButtonAtItsShare) {
+    EnterFight({1});
+    ActionNaguriai* x = enemy_->action->naguriai;
+    enemy_->action->currentId = 90;
+    x->options = ActionNaguriai::kInputOpen;
+    x->qteTime = 1.0f;  // 60 ticks
+    x->requiredButton = 0x1000;
+    x->inputTime = 0.0f;
+    ai_->SetMode(45);  // share 0.2 +- 0.1
+    ai_->pad = {};
+    ai_->ModeExchange();
+    EXPECT_GE(ai_->pressShare, 0.2f);
+    EXPECT_LE(ai_->pressShare, 0.3f);
+    EXPECT_EQ(ai_->pad.pressed, 0u);
+    x->inputTime = ai_->pressShare * 60.0f;
+    ai_->ModeExchange();
+    EXPECT_EQ(ai_->pad.pressed, 0x1000u);
+    // The window closes: the next round draws its share again.
+    x->options = 0;
+    ai_->ModeExchange();
+    EXPECT_EQ(ai_->step, 0);
 }
 
 }  // namespace

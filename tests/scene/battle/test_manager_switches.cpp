@@ -6,6 +6,7 @@
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleAnnouncer.h"
+#include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleTimeScale.h"
@@ -170,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Bosses, AnnouncerTest,
                                            AnnouncerCase{"Boss23", 23, "sound/voice_btl_dj_v_dock.sgd"},
                                            AnnouncerCase{"Boss29", 29, "sound/voice_btl_dj_v_tower.sgd"},
                                            AnnouncerCase{"SilentBoss21", 21, nullptr},
+                                           AnnouncerCase{"SilentBoss28", 28, nullptr},
+                                           AnnouncerCase{"SilentBoss31", 31, nullptr},
                                            AnnouncerCase{"SilentBoss32", 32, nullptr},
                                            AnnouncerCase{"BossWithoutBank", 5, nullptr}),
                          [](const ::testing::TestParamInfo<AnnouncerCase>& info) { return info.param.name; });
@@ -195,6 +198,34 @@ TEST_F(ManagerSwitchTest, AnnouncerWaitsForTheVoiceAndDucksTheMusic) {
     HostTrace::SetResult("SePlayer::IsPlayingKey", false);
     a->Update(2.0f);
     EXPECT_EQ(SoundControl::StreamVolume(), 128);
+}
+
+// The player's lines: only for the player, by chance, and not again while
+// their cooldown runs; the intro line only in the battle of boss 30.
+TEST_F(ManagerSwitchTest, ThePlayersLinesAndTheIntroLine) {
+    BattleAnnouncer* a = manager_->announcer;
+    a->active = 1;
+    a->bossId = 23;
+    g_battleRandom.locked = 1;
+    g_battleRandom.shared = 0;  // every chance comes up
+    a->SayPlayerInTrouble(FighterAt(1));
+    EXPECT_EQ(a->pendingCommon, -1);
+    a->SayPlayerInTrouble(FighterAt(0));
+    EXPECT_EQ(a->pendingCommon, 5);
+    a->pendingCommon = -1;
+    a->SayPlayerInTrouble(FighterAt(0));  // cooldown 1 runs
+    EXPECT_EQ(a->pendingCommon, -1);
+    a->SayFinisher(FighterAt(0));
+    EXPECT_EQ(a->pendingCommon, 1);
+    a->SayBossAppeal(FighterAt(0));  // the player's taunt says nothing
+    EXPECT_EQ(a->pendingBoss, -1);
+    a->SayIntro30();
+    EXPECT_EQ(a->pendingBoss, -1);
+    a->bossId = 30;
+    a->SayIntro30();
+    EXPECT_EQ(a->pendingBoss, 3);
+    EXPECT_EQ(a->pendingCommon, -1);  // the later cue dropped the earlier
+    g_battleRandom.locked = 0;
 }
 
 }  // namespace
