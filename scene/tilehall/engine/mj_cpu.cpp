@@ -306,6 +306,42 @@ int count_live_waits(MahjongPlayer* record, const int32_t* unseen) {
     return live;
 }
 
+namespace {
+
+// The best wait_value of the hand with c put in place of one of its tiles.
+// Positions holding equal tiles leave the same hand, so each is valued once;
+// a change that leaves two groups incomplete cannot wait, which the changed
+// signatures tell without building the hand (wait_value's own first test).
+int BestWaitWithTile(MahjongPlayer* record, const int32_t* unseen, int c, int draws) {
+    int sig[4];
+    Signatures(*record, sig);
+    const int gc = mjSuit(c);
+    const int wc = mahjongSignatureWeight(c);
+    int32_t tried[16];
+    int ntried = 0;
+    int best = 0;
+    for (int i = 0; i < record->hand_count && i < 16; ++i) {
+        const int32_t saved = record->hand[i];
+        int j = 0;
+        while (j < ntried && tried[j] != saved) ++j;
+        if (j < ntried) continue;
+        tried[ntried++] = saved;
+        int s[4] = {sig[0], sig[1], sig[2], sig[3]};
+        const int k = saved & MJ_KIND_MASK;
+        s[mjSuit(k)] -= mahjongSignatureWeight(k);
+        s[gc] += wc;
+        const int incomplete =
+            !is_complete_suit(s[0]) + !is_complete_suit(s[1]) + !is_complete_suit(s[2]) + !is_complete_honors(s[3]);
+        if (incomplete >= 2) continue;
+        record->hand[i] = c;
+        best = Max(best, wait_value(record, unseen, draws));
+        record->hand[i] = saved;
+    }
+    return best;
+}
+
+}  // namespace
+
 int best_wait_after_draw(MahjongPlayer* record, int32_t* unseen, int draws) {
     bool useful[64];
     UsefulDraws(*record, useful);
@@ -313,12 +349,7 @@ int best_wait_after_draw(MahjongPlayer* record, int32_t* unseen, int draws) {
     for (int c = 0; c < 64; ++c) {
         if (!useful[c] || unseen[c] <= 0) continue;
         unseen[c] -= 1;
-        for (int i = 0; i < record->hand_count && i < 16; ++i) {
-            const int32_t saved = record->hand[i];
-            record->hand[i] = c;
-            best = Max(best, wait_value(record, unseen, draws));
-            record->hand[i] = saved;
-        }
+        best = Max(best, BestWaitWithTile(record, unseen, c, draws));
         unseen[c] += 1;
     }
     return best;
@@ -336,13 +367,7 @@ int tenpai_value(MahjongPlayer* record, int32_t* unseen, int wall_left) {
         if (!useful[c] || unseen[c] <= 0) continue;
         total += unseen[c];
         unseen[c] -= 1;
-        int d = 0;
-        for (int i = 0; i < record->hand_count && i < 16; ++i) {
-            const int32_t saved = record->hand[i];
-            record->hand[i] = c;
-            d = Max(d, wait_value(record, unseen, wall_left / 2));
-            record->hand[i] = saved;
-        }
+        const int d = BestWaitWithTile(record, unseen, c, wall_left / 2);
         unseen[c] += 1;
         if (d > 0) {
             hits += unseen[c];
