@@ -828,57 +828,172 @@ int set_defense() {
 
 const int32_t* mahjongDangerList() { return s_danger; }
 
-int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
-    ThinkLimit limit("shikou1");
-    mahjong_log("shikou1:shikou_flag=%08x\n", s_shikou_flag);
-    if (!mjValidSeat(pn)) return 0;
+namespace {
+
+// A discard decision in three phases: the set-up, the discards valued in
+// position order, and the riichi test on the best one. shikou1 runs them in
+// one call; the table may run them over the thinking frames (each call puts
+// back the engine values the valuation reads, so the answer is the same).
+struct DiscardJob {
+    enum { kIdle, kValuing, kRiichi, kDone } phase = kIdle;
+    int pn = 0, wall_left = 0, flag = 0, lim2 = 0;
+    int32_t unseen_in[64];  // as handed in, to match the call that asks
+    MahjongPlayer record;   // the seat as it was
     int32_t unseen[64];
-    std::memcpy(unseen, unseen_in, sizeof unseen);
-    MahjongPlayer a = E.player[pn];
-    if (a.hand_count < 0 || a.hand_count > 14) return 0;
-    if (InRichi(a)) return a.hand_count;
+    MahjongPlayer a, b;
+    int aka = 0, level = 7, next = 0, answer = 0, best = 0;
+    int32_t danger[16];
+    bool seen[64];
+};
+DiscardJob s_job;
+
+// The engine values a valuation step reads, as the one-call decision has them.
+struct JobScope {
+    int saved_flag;
+    explicit JobScope(const DiscardJob& j) : saved_flag(s_shikou_flag) {
+        s_shikou_flag = j.flag;
+        if (j.flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = j.lim2;
+        E.aka_count = j.aka;
+        SetValueTables(j.pn);
+    }
+    ~JobScope() {
+        E._agari_lim2 = 0;
+        s_shikou_flag = saved_flag;
+    }
+};
+
+// Phase 1; false when the answer is known at once (left in j.answer).
+bool StartDiscard(DiscardJob& j, int pn, const int32_t* unseen_in, int wall_left) {
+    j.pn = pn;
+    j.wall_left = wall_left;
+    j.answer = 0;
+    j.phase = DiscardJob::kDone;
+    mahjong_log("shikou1:shikou_flag=%08x\n", s_shikou_flag);
+    if (!mjValidSeat(pn)) return false;
+    std::memcpy(j.unseen, unseen_in, sizeof j.unseen);
+    MahjongPlayer& a = j.a;
+    a = E.player[pn];
+    if (a.hand_count < 0 || a.hand_count > 14) return false;
+    if (InRichi(a)) {
+        j.answer = a.hand_count;
+        return false;
+    }
     if (a.drawn == 0) {
-        if (a.hand_count < 1) return 0;
+        if (a.hand_count < 1) return false;
         a.hand_count -= 1;
         a.drawn = a.hand[a.hand_count];
     }
     E.aka_count = mahjongStripRed(&a);
     if (a.drawn & MJ_TILE_RED) ++E.aka_count;
+    j.aka = E.aka_count;
     a.drawn &= MJ_KIND_MASK;
     a.hand[a.hand_count] = a.drawn;
-    const MahjongPlayer b = PrepareEval(pn, a);
+    j.b = PrepareEval(pn, a);
 
-    int level = set_defense();
-    if (!(s_shikou_flag & SHIKOU_DEFENSE)) level = 7;
-    mahjong_log("shikou1:defense_level=%d\n", level);
+    j.level = set_defense();
+    std::memcpy(j.danger, s_danger, sizeof j.danger);
+    if (!(s_shikou_flag & SHIKOU_DEFENSE)) j.level = 7;
+    mahjong_log("shikou1:defense_level=%d\n", j.level);
+    j.next = 0;
+    j.best = 0;
+    std::memset(j.seen, 0, sizeof j.seen);
+    j.phase = DiscardJob::kValuing;
+    return true;
+}
 
-    // A later equal tile could only tie, and a tie keeps the first.
-    int answer = 0, best = 0;
-    bool seen[64] = {};
-    for (int i = 0; i <= a.hand_count; ++i) {
-        if (s_danger[i] > level || !FirstOfKind(b, i, seen)) continue;
-        const int v = ValueOfDiscard(b, i, unseen, wall_left);
-        if (v > best) {
-            best = v;
-            answer = i;
+// Phase 2 over at most `count` valuations; true when every discard is valued.
+// A later equal tile could only tie, and a tie keeps the first.
+bool ValueDiscards(DiscardJob& j, int count) {
+    for (; j.next <= j.a.hand_count; ++j.next) {
+        const int i = j.next;
+        if (j.danger[i] > j.level || j.seen[j.b.hand[i] & MJ_KIND_MASK]) continue;
+        if (count-- <= 0) return false;  // resumed here: i is not marked yet
+        FirstOfKind(j.b, i, j.seen);
+        const int v = ValueOfDiscard(j.b, i, j.unseen, j.wall_left);
+        if (v > j.best) {
+            j.best = v;
+            j.answer = i;
         }
     }
+    return true;
+}
 
+// Phase 3.
+void TestRiichi(DiscardJob& j) {
+    const MahjongPlayer& a = j.a;
+    int32_t* unseen = j.unseen;
     if (mahjongIsMenzen(&a)) {
         MahjongPlayer c = a;
-        c.hand[answer] = a.hand[a.hand_count];
+        c.hand[j.answer] = a.hand[a.hand_count];
         c.hand[a.hand_count] = 0;
         c.drawn = 0;
         c.flags |= MJ_FLAG_LON;
-        const int m = wait_value(&c, unseen, wall_left);
+        const int m = wait_value(&c, unseen, j.wall_left);
         c.flags |= MJ_FLAG_RICHI;
-        const int o = wait_value(&c, unseen, wall_left);
+        const int o = wait_value(&c, unseen, j.wall_left);
         const int r = count_live_waits(&c, unseen);
-        const int t = best_wait_after_draw(&c, unseen, wall_left);
-        if (m < o && (t <= 2 * o || r > 1)) answer += MJ_TE_RICHI;
+        const int t = best_wait_after_draw(&c, unseen, j.wall_left);
+        if (m < o && (t <= 2 * o || r > 1)) j.answer += MJ_TE_RICHI;
     }
-    mahjong_log("shikou1 x:t=%d\n", answer);
-    return answer;
+    mahjong_log("shikou1 x:t=%d\n", j.answer);
+    j.phase = DiscardJob::kDone;
+}
+
+}  // namespace
+
+int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
+    ThinkLimit limit("shikou1");
+    DiscardJob& j = s_job;
+    j.phase = DiscardJob::kIdle;  // a job started earlier is spent
+    if (!StartDiscard(j, pn, unseen_in, wall_left)) {
+        j.phase = DiscardJob::kIdle;
+        return j.answer;
+    }
+    ValueDiscards(j, 64);
+    TestRiichi(j);
+    j.phase = DiscardJob::kIdle;
+    return j.answer;
+}
+
+void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int shikou_flag, int agari_lim2) {
+    DiscardJob& j = s_job;
+    j.phase = DiscardJob::kIdle;
+    if (!mjValidSeat(pn)) return;
+    j.flag = shikou_flag;
+    j.lim2 = agari_lim2;
+    j.record = E.player[pn];
+    std::memcpy(j.unseen_in, unseen, sizeof j.unseen_in);
+    const int saved_flag = s_shikou_flag;
+    s_shikou_flag = shikou_flag;
+    if (shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = agari_lim2;
+    StartDiscard(j, pn, unseen, wall_left);
+    E._agari_lim2 = 0;
+    s_shikou_flag = saved_flag;
+}
+
+bool mahjongCpuStepDiscard(int valuations) {
+    DiscardJob& j = s_job;
+    if (j.phase != DiscardJob::kValuing && j.phase != DiscardJob::kRiichi) return true;
+    JobScope scope(j);
+    if (j.phase == DiscardJob::kValuing) {
+        if (ValueDiscards(j, valuations)) j.phase = DiscardJob::kRiichi;
+        return false;
+    }
+    TestRiichi(j);
+    return true;
+}
+
+int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left) {
+    DiscardJob& j = s_job;
+    const bool same = j.phase != DiscardJob::kIdle && j.pn == pn && j.wall_left == wall_left &&
+                      j.flag == s_shikou_flag && j.lim2 == E.agari_lim2 &&
+                      std::memcmp(j.unseen_in, unseen, sizeof j.unseen_in) == 0 &&
+                      std::memcmp(&j.record, &E.player[pn], sizeof j.record) == 0;
+    if (!same) return shikou1(pn, unseen, wall_left);
+    while (!mahjongCpuStepDiscard(64)) {
+    }
+    j.phase = DiscardJob::kIdle;
+    return j.answer;
 }
 
 int shikou2(int pn, const int32_t* unseen_in, int wall_left) {
