@@ -688,6 +688,94 @@ int Lowest(int a) {
     return a;
 }
 
+// The splits of the tiles from a suit on are searched once: whenever the
+// search reaches the suit's first tile, the tiles left are the hand's own
+// from there, and what a split of them adds depends only on whether the head
+// is placed already. Each such split is kept as its sums and its partials
+// (in placing order) and joined with every split of the lower suits that
+// reaches it, which scores exactly the joined split the search would reach.
+struct SuffixSplit {
+    BlockSums sums;      // from zero (head: the flag the splits were made under)
+    Partial partials[7];  // in score order (OrderRisingPartials)
+};
+enum { kSuffixPool = 8192 };
+SuffixSplit s_suffix[kSuffixPool];
+int s_suffixUsed;
+struct SuffixList {
+    int first, count;
+    bool built, kept;  // kept: every split fitted in the pool
+};
+SuffixList s_suffixLists[4][2];  // by suit, head placed
+SuffixList* s_collecting;        // the list being made (its splits are kept, not scored)
+bool s_suffixOff;
+int s_collectBase;               // partials placed before the list's first tile
+
+void KeepSuffix(const BlockSums& sums) {
+    SuffixList& list = *s_collecting;
+    const int np = sums.np - s_collectBase;
+    if (!list.kept || s_suffixUsed == kSuffixPool || np > 7) {
+        list.kept = false;
+        return;
+    }
+    SuffixSplit& k = s_suffix[s_suffixUsed++];
+    k.sums = sums;
+    k.sums.np = np;
+    OrderRisingPartials(s_partials + s_collectBase, np, k.partials);
+    ++list.count;
+}
+
+// Scores the lower suits' split `sums` joined with each kept split of list.
+// The kept split's partials all start above the lower suits' ones, so in
+// score order they come first and each part keeps its own order.
+void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
+    Partial lower[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials, sums.np, lower);
+    for (int j = 0; j < list.count; ++j) {
+        const SuffixSplit& k = s_suffix[list.first + j];
+        BlockSums s = sums;
+        const BlockSums& d = k.sums;
+        s.h += d.h;
+        s.yaochu = s.yaochu || d.yaochu;
+        s.sets += d.sets;
+        s.set_value += d.set_value;
+        s.run_type += d.run_type;
+        s.loose += d.loose;
+        s.set_groups |= d.set_groups;
+        if (!sums.head && d.head) {
+            s.head = true;
+            s.head_value = d.head_value;
+            s.head_tile = d.head_tile;
+        }
+        if (sums.np + d.np > CPU_BLOCK_MAX) continue;
+        Partial ordered[CPU_BLOCK_MAX];
+        for (int i = 0; i < d.np; ++i) ordered[i] = k.partials[i];
+        for (int i = 0; i < sums.np; ++i) ordered[d.np + i] = lower[i];
+        s.np = sums.np + d.np;
+        s_best = Max(s_best, FinishScore(s, ordered, s_hand));
+    }
+}
+
+// The search from a suit's first tile: through its kept splits when they fit.
+void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
+    SuffixList& list = s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    if (!list.built && !s_collecting) {
+        list = SuffixList{s_suffixUsed, 0, true, true};
+        BlockSums base;
+        base.head = sums.head;
+        base.np = sums.np;
+        s_collecting = &list;
+        s_collectBase = sums.np;
+        Split(a, n, depth, base, kRankTriplet);
+        s_collecting = nullptr;
+        if (!list.kept) s_suffixUsed = list.first;
+    }
+    if (s_collecting || !list.kept) {
+        Split(a, n, depth, sums, kRankTriplet);
+        return;
+    }
+    JoinSuffixes(sums, list);
+}
+
 // Adds one block at a (its tiles already taken from s_left) to a copy of
 // the sums and searches the n tiles left.
 inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
@@ -698,6 +786,10 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
         return;
     }
     const int lowest = Lowest(a);
+    if (mjSuit(lowest) != mjSuit(a) && !s_suffixOff) {
+        SplitFromSuit(lowest, n, depth + 1, next);
+        return;
+    }
     Split(lowest, n, depth + 1, next, lowest == a ? rank : kRankTriplet);
 }
 
@@ -706,6 +798,10 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
 // while a block at a was placed already).
 void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
     if (n == 0) {
+        if (s_collecting) {
+            KeepSuffix(sums);
+            return;
+        }
         Partial ordered[CPU_BLOCK_MAX];
         OrderRisingPartials(s_partials, sums.np, ordered);
         s_best = Max(s_best, FinishScore(sums, ordered, s_hand));
@@ -763,6 +859,12 @@ void enum_blocks(const int32_t* t, int n, int depth) {
     s_weight = YakuhaiWeight();
     const BlockSums melds = MeldSums(s_hand, s_weight);
     std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
+    std::memset(s_suffixLists, 0, sizeof s_suffixLists);
+    s_suffixUsed = 0;
+    s_collecting = nullptr;
+    // A kept split must not depend on the depth it was reached at: the block
+    // limit can only bind when the tiles could make that many blocks.
+    s_suffixOff = depth + n >= CPU_BLOCK_MAX;
     std::memset(s_left, 0, sizeof s_left);
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
