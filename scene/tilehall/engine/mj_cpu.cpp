@@ -704,6 +704,7 @@ int s_suffixUsed;
 struct SuffixList {
     int first, count;
     bool built, kept;  // kept: every split fitted in the pool
+    bool reached;      // searched plainly once (a list reached once is not worth keeping)
 };
 SuffixList s_suffixLists[4][2];  // by suit, head placed
 SuffixList* s_collecting;        // the list being made (its splits are kept, not scored)
@@ -758,8 +759,13 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
 // The search from a suit's first tile: through its kept splits when they fit.
 void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
     SuffixList& list = s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    if (!list.reached && !s_collecting) {
+        list.reached = true;
+        Split(a, n, depth, sums, kRankTriplet);
+        return;
+    }
     if (!list.built && !s_collecting) {
-        list = SuffixList{s_suffixUsed, 0, true, true};
+        list = SuffixList{s_suffixUsed, 0, true, true, true};
         BlockSums base;
         base.head = sums.head;
         base.np = sums.np;
@@ -797,6 +803,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
 // run or a partial run from a, or alone (only blocks of rank `rank` or later
 // while a block at a was placed already).
 void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
+    if (s_collecting && !s_collecting->kept) return;  // too many to keep: searched plainly instead
     if (n == 0) {
         if (s_collecting) {
             KeepSuffix(sums);
