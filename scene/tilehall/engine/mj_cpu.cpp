@@ -658,12 +658,8 @@ const BlockDelta& DeltaOf(int kind, int a) {
     return d;
 }
 
-void AddKnownBlock(BlockSums& s, int kind, int a) {
-    if (kind == CPU_BLOCK_PAIR && !s.head) {
-        AddBlock(s, s_partials, kind, a, s_weight);
-        return;
-    }
-    const BlockSums& d = DeltaOf(kind, a).sums;
+// d's counts, values and flags added to s (not the head nor the partials).
+void AddSums(BlockSums& s, const BlockSums& d) {
     s.h += d.h;
     s.yaochu = s.yaochu || d.yaochu;
     s.sets += d.sets;
@@ -671,6 +667,15 @@ void AddKnownBlock(BlockSums& s, int kind, int a) {
     s.run_type += d.run_type;
     s.loose += d.loose;
     s.set_groups |= d.set_groups;
+}
+
+void AddKnownBlock(BlockSums& s, int kind, int a) {
+    if (kind == CPU_BLOCK_PAIR && !s.head) {
+        AddBlock(s, s_partials, kind, a, s_weight);
+        return;
+    }
+    const BlockSums& d = DeltaOf(kind, a).sums;
+    AddSums(s, d);
     if (d.np) s_partials[s.np++] = DeltaOf(kind, a).partial;
 }
 
@@ -735,13 +740,7 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
         const SuffixSplit& k = s_suffix[list.first + j];
         BlockSums s = sums;
         const BlockSums& d = k.sums;
-        s.h += d.h;
-        s.yaochu = s.yaochu || d.yaochu;
-        s.sets += d.sets;
-        s.set_value += d.set_value;
-        s.run_type += d.run_type;
-        s.loose += d.loose;
-        s.set_groups |= d.set_groups;
+        AddSums(s, d);
         if (!sums.head && d.head) {
             s.head = true;
             s.head_value = d.head_value;
