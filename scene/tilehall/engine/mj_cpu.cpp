@@ -658,8 +658,9 @@ const BlockDelta& DeltaOf(int kind, int a) {
     return d;
 }
 
-// d's counts, values and flags added to s (not the head nor the partials).
-void AddSums(BlockSums& s, const BlockSums& d) {
+// d's counts, values and flags added to s (not the head nor the partials);
+// on every step of the split search, so kept inline.
+inline __attribute__((always_inline)) void AddSums(BlockSums& s, const BlockSums& d) {
     s.h += d.h;
     s.yaochu = s.yaochu || d.yaochu;
     s.sets += d.sets;
