@@ -306,6 +306,42 @@ int count_live_waits(MahjongPlayer* record, const int32_t* unseen) {
     return live;
 }
 
+namespace {
+
+// The best wait_value of the hand with c put in place of one of its tiles.
+// Positions holding equal tiles leave the same hand, so each is valued once;
+// a change that leaves two groups incomplete cannot wait, which the changed
+// signatures tell without building the hand (wait_value's own first test).
+int BestWaitWithTile(MahjongPlayer* record, const int32_t* unseen, int c, int draws) {
+    int sig[4];
+    Signatures(*record, sig);
+    const int gc = mjSuit(c);
+    const int wc = mahjongSignatureWeight(c);
+    int32_t tried[16];
+    int ntried = 0;
+    int best = 0;
+    for (int i = 0; i < record->hand_count && i < 16; ++i) {
+        const int32_t saved = record->hand[i];
+        int j = 0;
+        while (j < ntried && tried[j] != saved) ++j;
+        if (j < ntried) continue;
+        tried[ntried++] = saved;
+        int s[4] = {sig[0], sig[1], sig[2], sig[3]};
+        const int k = saved & MJ_KIND_MASK;
+        s[mjSuit(k)] -= mahjongSignatureWeight(k);
+        s[gc] += wc;
+        const int incomplete =
+            !is_complete_suit(s[0]) + !is_complete_suit(s[1]) + !is_complete_suit(s[2]) + !is_complete_honors(s[3]);
+        if (incomplete >= 2) continue;
+        record->hand[i] = c;
+        best = Max(best, wait_value(record, unseen, draws));
+        record->hand[i] = saved;
+    }
+    return best;
+}
+
+}  // namespace
+
 int best_wait_after_draw(MahjongPlayer* record, int32_t* unseen, int draws) {
     bool useful[64];
     UsefulDraws(*record, useful);
@@ -313,12 +349,7 @@ int best_wait_after_draw(MahjongPlayer* record, int32_t* unseen, int draws) {
     for (int c = 0; c < 64; ++c) {
         if (!useful[c] || unseen[c] <= 0) continue;
         unseen[c] -= 1;
-        for (int i = 0; i < record->hand_count && i < 16; ++i) {
-            const int32_t saved = record->hand[i];
-            record->hand[i] = c;
-            best = Max(best, wait_value(record, unseen, draws));
-            record->hand[i] = saved;
-        }
+        best = Max(best, BestWaitWithTile(record, unseen, c, draws));
         unseen[c] += 1;
     }
     return best;
@@ -336,13 +367,7 @@ int tenpai_value(MahjongPlayer* record, int32_t* unseen, int wall_left) {
         if (!useful[c] || unseen[c] <= 0) continue;
         total += unseen[c];
         unseen[c] -= 1;
-        int d = 0;
-        for (int i = 0; i < record->hand_count && i < 16; ++i) {
-            const int32_t saved = record->hand[i];
-            record->hand[i] = c;
-            d = Max(d, wait_value(record, unseen, wall_left / 2));
-            record->hand[i] = saved;
-        }
+        const int d = BestWaitWithTile(record, unseen, c, wall_left / 2);
         unseen[c] += 1;
         if (d > 0) {
             hits += unseen[c];
@@ -633,12 +658,9 @@ const BlockDelta& DeltaOf(int kind, int a) {
     return d;
 }
 
-void AddKnownBlock(BlockSums& s, int kind, int a) {
-    if (kind == CPU_BLOCK_PAIR && !s.head) {
-        AddBlock(s, s_partials, kind, a, s_weight);
-        return;
-    }
-    const BlockSums& d = DeltaOf(kind, a).sums;
+// d's counts, values and flags added to s (not the head nor the partials);
+// on every step of the split search, so kept inline.
+inline __attribute__((always_inline)) void AddSums(BlockSums& s, const BlockSums& d) {
     s.h += d.h;
     s.yaochu = s.yaochu || d.yaochu;
     s.sets += d.sets;
@@ -646,6 +668,15 @@ void AddKnownBlock(BlockSums& s, int kind, int a) {
     s.run_type += d.run_type;
     s.loose += d.loose;
     s.set_groups |= d.set_groups;
+}
+
+void AddKnownBlock(BlockSums& s, int kind, int a) {
+    if (kind == CPU_BLOCK_PAIR && !s.head) {
+        AddBlock(s, s_partials, kind, a, s_weight);
+        return;
+    }
+    const BlockSums& d = DeltaOf(kind, a).sums;
+    AddSums(s, d);
     if (d.np) s_partials[s.np++] = DeltaOf(kind, a).partial;
 }
 
@@ -663,6 +694,94 @@ int Lowest(int a) {
     return a;
 }
 
+// The splits of the tiles from a suit on are searched once: whenever the
+// search reaches the suit's first tile, the tiles left are the hand's own
+// from there, and what a split of them adds depends only on whether the head
+// is placed already. Each such split is kept as its sums and its partials
+// (in placing order) and joined with every split of the lower suits that
+// reaches it, which scores exactly the joined split the search would reach.
+struct SuffixSplit {
+    BlockSums sums;      // from zero (head: the flag the splits were made under)
+    Partial partials[7];  // in score order (OrderRisingPartials)
+};
+enum { kSuffixPool = 8192 };
+SuffixSplit s_suffix[kSuffixPool];
+int s_suffixUsed;
+struct SuffixList {
+    int first, count;
+    bool built, kept;  // kept: every split fitted in the pool
+    bool reached;      // searched plainly once (a list reached once is not worth keeping)
+};
+SuffixList s_suffixLists[4][2];  // by suit, head placed
+SuffixList* s_collecting;        // the list being made (its splits are kept, not scored)
+bool s_suffixOff;
+int s_collectBase;               // partials placed before the list's first tile
+
+void KeepSuffix(const BlockSums& sums) {
+    SuffixList& list = *s_collecting;
+    const int np = sums.np - s_collectBase;
+    if (!list.kept || s_suffixUsed == kSuffixPool || np > 7) {
+        list.kept = false;
+        return;
+    }
+    SuffixSplit& k = s_suffix[s_suffixUsed++];
+    k.sums = sums;
+    k.sums.np = np;
+    OrderRisingPartials(s_partials + s_collectBase, np, k.partials);
+    ++list.count;
+}
+
+// Scores the lower suits' split `sums` joined with each kept split of list.
+// The kept split's partials all start above the lower suits' ones, so in
+// score order they come first and each part keeps its own order.
+void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
+    Partial lower[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials, sums.np, lower);
+    for (int j = 0; j < list.count; ++j) {
+        const SuffixSplit& k = s_suffix[list.first + j];
+        BlockSums s = sums;
+        const BlockSums& d = k.sums;
+        AddSums(s, d);
+        if (!sums.head && d.head) {
+            s.head = true;
+            s.head_value = d.head_value;
+            s.head_tile = d.head_tile;
+        }
+        if (sums.np + d.np > CPU_BLOCK_MAX) continue;
+        Partial ordered[CPU_BLOCK_MAX];
+        for (int i = 0; i < d.np; ++i) ordered[i] = k.partials[i];
+        for (int i = 0; i < sums.np; ++i) ordered[d.np + i] = lower[i];
+        s.np = sums.np + d.np;
+        s_best = Max(s_best, FinishScore(s, ordered, s_hand));
+    }
+}
+
+// The search from a suit's first tile: through its kept splits when they fit.
+void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
+    SuffixList& list = s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    if (!list.reached && !s_collecting) {
+        list.reached = true;
+        Split(a, n, depth, sums, kRankTriplet);
+        return;
+    }
+    if (!list.built && !s_collecting) {
+        list = SuffixList{s_suffixUsed, 0, true, true, true};
+        BlockSums base;
+        base.head = sums.head;
+        base.np = sums.np;
+        s_collecting = &list;
+        s_collectBase = sums.np;
+        Split(a, n, depth, base, kRankTriplet);
+        s_collecting = nullptr;
+        if (!list.kept) s_suffixUsed = list.first;
+    }
+    if (s_collecting || !list.kept) {
+        Split(a, n, depth, sums, kRankTriplet);
+        return;
+    }
+    JoinSuffixes(sums, list);
+}
+
 // Adds one block at a (its tiles already taken from s_left) to a copy of
 // the sums and searches the n tiles left.
 inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
@@ -673,6 +792,10 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
         return;
     }
     const int lowest = Lowest(a);
+    if (mjSuit(lowest) != mjSuit(a) && !s_suffixOff) {
+        SplitFromSuit(lowest, n, depth + 1, next);
+        return;
+    }
     Split(lowest, n, depth + 1, next, lowest == a ? rank : kRankTriplet);
 }
 
@@ -680,7 +803,12 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
 // run or a partial run from a, or alone (only blocks of rank `rank` or later
 // while a block at a was placed already).
 void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
+    if (s_collecting && !s_collecting->kept) return;  // too many to keep: searched plainly instead
     if (n == 0) {
+        if (s_collecting) {
+            KeepSuffix(sums);
+            return;
+        }
         Partial ordered[CPU_BLOCK_MAX];
         OrderRisingPartials(s_partials, sums.np, ordered);
         s_best = Max(s_best, FinishScore(sums, ordered, s_hand));
@@ -738,6 +866,12 @@ void enum_blocks(const int32_t* t, int n, int depth) {
     s_weight = YakuhaiWeight();
     const BlockSums melds = MeldSums(s_hand, s_weight);
     std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
+    std::memset(s_suffixLists, 0, sizeof s_suffixLists);
+    s_suffixUsed = 0;
+    s_collecting = nullptr;
+    // A kept split must not depend on the depth it was reached at: the block
+    // limit can only bind when the tiles could make that many blocks.
+    s_suffixOff = depth + n >= CPU_BLOCK_MAX;
     std::memset(s_left, 0, sizeof s_left);
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
@@ -803,57 +937,172 @@ int set_defense() {
 
 const int32_t* mahjongDangerList() { return s_danger; }
 
-int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
-    ThinkLimit limit("shikou1");
-    mahjong_log("shikou1:shikou_flag=%08x\n", s_shikou_flag);
-    if (!mjValidSeat(pn)) return 0;
+namespace {
+
+// A discard decision in three phases: the set-up, the discards valued in
+// position order, and the riichi test on the best one. shikou1 runs them in
+// one call; the table may run them over the thinking frames (each call puts
+// back the engine values the valuation reads, so the answer is the same).
+struct DiscardJob {
+    enum { kIdle, kValuing, kRiichi, kDone } phase = kIdle;
+    int pn = 0, wall_left = 0, flag = 0, lim2 = 0;
+    int32_t unseen_in[64];  // as handed in, to match the call that asks
+    MahjongPlayer record;   // the seat as it was
     int32_t unseen[64];
-    std::memcpy(unseen, unseen_in, sizeof unseen);
-    MahjongPlayer a = E.player[pn];
-    if (a.hand_count < 0 || a.hand_count > 14) return 0;
-    if (InRichi(a)) return a.hand_count;
+    MahjongPlayer a, b;
+    int aka = 0, level = 7, next = 0, answer = 0, best = 0;
+    int32_t danger[16];
+    bool seen[64];
+};
+DiscardJob s_job;
+
+// The engine values a valuation step reads, as the one-call decision has them.
+struct JobScope {
+    int saved_flag;
+    explicit JobScope(const DiscardJob& j) : saved_flag(s_shikou_flag) {
+        s_shikou_flag = j.flag;
+        if (j.flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = j.lim2;
+        E.aka_count = j.aka;
+        SetValueTables(j.pn);
+    }
+    ~JobScope() {
+        E._agari_lim2 = 0;
+        s_shikou_flag = saved_flag;
+    }
+};
+
+// Phase 1; false when the answer is known at once (left in j.answer).
+bool StartDiscard(DiscardJob& j, int pn, const int32_t* unseen_in, int wall_left) {
+    j.pn = pn;
+    j.wall_left = wall_left;
+    j.answer = 0;
+    j.phase = DiscardJob::kDone;
+    mahjong_log("shikou1:shikou_flag=%08x\n", s_shikou_flag);
+    if (!mjValidSeat(pn)) return false;
+    std::memcpy(j.unseen, unseen_in, sizeof j.unseen);
+    MahjongPlayer& a = j.a;
+    a = E.player[pn];
+    if (a.hand_count < 0 || a.hand_count > 14) return false;
+    if (InRichi(a)) {
+        j.answer = a.hand_count;
+        return false;
+    }
     if (a.drawn == 0) {
-        if (a.hand_count < 1) return 0;
+        if (a.hand_count < 1) return false;
         a.hand_count -= 1;
         a.drawn = a.hand[a.hand_count];
     }
     E.aka_count = mahjongStripRed(&a);
     if (a.drawn & MJ_TILE_RED) ++E.aka_count;
+    j.aka = E.aka_count;
     a.drawn &= MJ_KIND_MASK;
     a.hand[a.hand_count] = a.drawn;
-    const MahjongPlayer b = PrepareEval(pn, a);
+    j.b = PrepareEval(pn, a);
 
-    int level = set_defense();
-    if (!(s_shikou_flag & SHIKOU_DEFENSE)) level = 7;
-    mahjong_log("shikou1:defense_level=%d\n", level);
+    j.level = set_defense();
+    std::memcpy(j.danger, s_danger, sizeof j.danger);
+    if (!(s_shikou_flag & SHIKOU_DEFENSE)) j.level = 7;
+    mahjong_log("shikou1:defense_level=%d\n", j.level);
+    j.next = 0;
+    j.best = 0;
+    std::memset(j.seen, 0, sizeof j.seen);
+    j.phase = DiscardJob::kValuing;
+    return true;
+}
 
-    // A later equal tile could only tie, and a tie keeps the first.
-    int answer = 0, best = 0;
-    bool seen[64] = {};
-    for (int i = 0; i <= a.hand_count; ++i) {
-        if (s_danger[i] > level || !FirstOfKind(b, i, seen)) continue;
-        const int v = ValueOfDiscard(b, i, unseen, wall_left);
-        if (v > best) {
-            best = v;
-            answer = i;
+// Phase 2 over at most `count` valuations; true when every discard is valued.
+// A later equal tile could only tie, and a tie keeps the first.
+bool ValueDiscards(DiscardJob& j, int count) {
+    for (; j.next <= j.a.hand_count; ++j.next) {
+        const int i = j.next;
+        if (j.danger[i] > j.level || j.seen[j.b.hand[i] & MJ_KIND_MASK]) continue;
+        if (count-- <= 0) return false;  // resumed here: i is not marked yet
+        FirstOfKind(j.b, i, j.seen);
+        const int v = ValueOfDiscard(j.b, i, j.unseen, j.wall_left);
+        if (v > j.best) {
+            j.best = v;
+            j.answer = i;
         }
     }
+    return true;
+}
 
+// Phase 3.
+void TestRiichi(DiscardJob& j) {
+    const MahjongPlayer& a = j.a;
+    int32_t* unseen = j.unseen;
     if (mahjongIsMenzen(&a)) {
         MahjongPlayer c = a;
-        c.hand[answer] = a.hand[a.hand_count];
+        c.hand[j.answer] = a.hand[a.hand_count];
         c.hand[a.hand_count] = 0;
         c.drawn = 0;
         c.flags |= MJ_FLAG_LON;
-        const int m = wait_value(&c, unseen, wall_left);
+        const int m = wait_value(&c, unseen, j.wall_left);
         c.flags |= MJ_FLAG_RICHI;
-        const int o = wait_value(&c, unseen, wall_left);
+        const int o = wait_value(&c, unseen, j.wall_left);
         const int r = count_live_waits(&c, unseen);
-        const int t = best_wait_after_draw(&c, unseen, wall_left);
-        if (m < o && (t <= 2 * o || r > 1)) answer += MJ_TE_RICHI;
+        const int t = best_wait_after_draw(&c, unseen, j.wall_left);
+        if (m < o && (t <= 2 * o || r > 1)) j.answer += MJ_TE_RICHI;
     }
-    mahjong_log("shikou1 x:t=%d\n", answer);
-    return answer;
+    mahjong_log("shikou1 x:t=%d\n", j.answer);
+    j.phase = DiscardJob::kDone;
+}
+
+}  // namespace
+
+int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
+    ThinkLimit limit("shikou1");
+    DiscardJob& j = s_job;
+    j.phase = DiscardJob::kIdle;  // a job started earlier is spent
+    if (!StartDiscard(j, pn, unseen_in, wall_left)) {
+        j.phase = DiscardJob::kIdle;
+        return j.answer;
+    }
+    ValueDiscards(j, 64);
+    TestRiichi(j);
+    j.phase = DiscardJob::kIdle;
+    return j.answer;
+}
+
+void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int shikou_flag, int agari_lim2) {
+    DiscardJob& j = s_job;
+    j.phase = DiscardJob::kIdle;
+    if (!mjValidSeat(pn)) return;
+    j.flag = shikou_flag;
+    j.lim2 = agari_lim2;
+    j.record = E.player[pn];
+    std::memcpy(j.unseen_in, unseen, sizeof j.unseen_in);
+    const int saved_flag = s_shikou_flag;
+    s_shikou_flag = shikou_flag;
+    if (shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = agari_lim2;
+    StartDiscard(j, pn, unseen, wall_left);
+    E._agari_lim2 = 0;
+    s_shikou_flag = saved_flag;
+}
+
+bool mahjongCpuStepDiscard(int valuations) {
+    DiscardJob& j = s_job;
+    if (j.phase != DiscardJob::kValuing && j.phase != DiscardJob::kRiichi) return true;
+    JobScope scope(j);
+    if (j.phase == DiscardJob::kValuing) {
+        if (ValueDiscards(j, valuations)) j.phase = DiscardJob::kRiichi;
+        return false;
+    }
+    TestRiichi(j);
+    return true;
+}
+
+int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left) {
+    DiscardJob& j = s_job;
+    const bool same = j.phase != DiscardJob::kIdle && j.pn == pn && j.wall_left == wall_left &&
+                      j.flag == s_shikou_flag && j.lim2 == E.agari_lim2 &&
+                      std::memcmp(j.unseen_in, unseen, sizeof j.unseen_in) == 0 &&
+                      std::memcmp(&j.record, &E.player[pn], sizeof j.record) == 0;
+    if (!same) return shikou1(pn, unseen, wall_left);
+    while (!mahjongCpuStepDiscard(64)) {
+    }
+    j.phase = DiscardJob::kIdle;
+    return j.answer;
 }
 
 int shikou2(int pn, const int32_t* unseen_in, int wall_left) {

@@ -77,6 +77,13 @@ int mahjongCpuBestBlockScore();
 
 // Decisions.
 int shikou1(int pn, const int32_t* unseen, int wall_left);
+// shikou1 over several calls: begin with the thinking flags and limit the
+// decision will run with, step a few discard valuations at a time, then ask.
+// The answer is shikou1's; asked with other arguments, or after the seat's
+// record changed, it is worked out afresh.
+void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int shikou_flag, int agari_lim2);
+bool mahjongCpuStepDiscard(int valuations);  // true once nothing is left to do
+int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left);
 int shikou2(int pn, const int32_t* unseen, int wall_left);
 int shikou3(int pn, const int32_t* unseen, int wall_left);
 int set_defense();

@@ -108,6 +108,11 @@ struct GameMain {
 
     // The drawing's own blink counters: the option column, the continue prompt.
     int32_t optionBlink, promptBlink;
+
+    // The effect parts the helpers watch every frame, by layout and place in
+    // the helpers' list, as the layout named in effectOwner gave them.
+    CSENode* effectNodes[MJ_EFFECT_LAYOUTS][12];
+    const CSE* effectOwner[MJ_EFFECT_LAYOUTS];
 };
 
 void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts);

@@ -30,9 +30,31 @@ int Place(const GameMain* gm, int seat) { return (seat - gm->dispSeat) & 3; }
 
 bool InRiichi(int seat) { return (E.player[seat & 3].flags & MJ_FLAG_ANY_RICHI) != 0; }
 
+// Whether mahjongDoraValue(tile) is not 0. Every tile drawn asks, so the dora
+// kinds are kept as a mask while the indicators shown stay the same.
+bool IsDora(int tile) {
+    static int32_t shown = -1;
+    static int32_t indicators[5];
+    static uint64_t kinds;
+    const int n = mahjongDoraCount();
+    bool same = n == shown;
+    for (int i = 0; same && i < n; ++i) same = indicators[i] == E.dora_ind[i];
+    if (!same) {
+        shown = n;
+        kinds = 0;
+        for (int i = 0; i < n; ++i) {
+            indicators[i] = E.dora_ind[i];
+            const int k = mahjong_dora_next[E.dora_ind[i] & MJ_KIND_MASK];
+            if (k != 0) kinds |= uint64_t(1) << k;
+        }
+    }
+    const int kind = tile & MJ_KIND_MASK;
+    return ((kinds >> kind) & 1) || ((tile & MJ_TILE_RED) && mjNumber(kind) == 5);
+}
+
 // The dora tint applies while a hand is in play.
 uint32_t TileTint(const GameMain* gm, int tile, uint32_t base) {
-    return gm->m_scene1 == GMP_KYOKU && mahjongDoraValue(tile) != 0 ? MJ_TINT_DORA : base;
+    return gm->m_scene1 == GMP_KYOKU && IsDora(tile) ? MJ_TINT_DORA : base;
 }
 
 // The hand slide moves every hand outwards during a hand's opening.

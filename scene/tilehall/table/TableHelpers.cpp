@@ -54,6 +54,21 @@ CSENode* Node(GameMain* gm, int layout, int node) {
 
 bool PartShown(CSENode* n) { return n && !n->IsVisible(); }
 
+// Part i of a layout's watched list. The helpers ask for every watched part
+// every frame, so each is looked up once (at its first ask, as before) and
+// kept while the layout stays the same.
+CSENode* WatchedNode(GameMain* gm, int layout, int i) {
+    CSE* l = Layout(gm, layout);
+    if (!l) return nullptr;
+    CSENode** nodes = gm->effectNodes[layout];
+    if (gm->effectOwner[layout] != l) {
+        gm->effectOwner[layout] = l;
+        for (int k = 0; k < 12; ++k) nodes[k] = nullptr;
+    }
+    if (!nodes[i]) nodes[i] = l->GetNodeById(kNodes[layout].ids[i]);
+    return nodes[i];
+}
+
 void PlayVoice(int voiceType, int line) {
     if (voiceType >= 1 && voiceType <= 11) Util_PlayVoice(6 * (voiceType - 1) + line);
 }
@@ -88,23 +103,27 @@ bool IsEffectHidden(GameMain* gm, int layout, int node) {
 bool AreEffectsIdle(GameMain* gm) {
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l) {
         if (IsTurnMark(l) || l == 16) continue;
-        for (int i = 0; i < kNodes[l].count; ++i)
-            if (!IsEffectDone(gm, l, kNodes[l].ids[i])) return false;
+        for (int i = 0; i < kNodes[l].count; ++i) {
+            CSENode* n = WatchedNode(gm, l, i);
+            if (!(n && n->IsAnimationFinished())) return false;
+        }
     }
     return true;
 }
 
 void HideFinishedEffects(GameMain* gm, int layout) {
     if (layout < 0 || layout >= MJ_EFFECT_LAYOUTS) return;
-    for (int i = 0; i < kNodes[layout].count; ++i)
-        if (IsEffectDone(gm, layout, kNodes[layout].ids[i])) SetEffectHidden(gm, layout, kNodes[layout].ids[i], 1);
+    for (int i = 0; i < kNodes[layout].count; ++i) {
+        CSENode* n = WatchedNode(gm, layout, i);
+        if (n && n->IsAnimationFinished()) n->SetVisible(1);
+    }
 }
 
 void SettleEffects(GameMain* gm) {
     for (int l = 0; l < 16; ++l) {
         bool needsTime = false;
         for (int i = 0; i < kNodes[l].count && !needsTime; ++i) {
-            CSENode* n = Node(gm, l, kNodes[l].ids[i]);
+            CSENode* n = WatchedNode(gm, l, i);
             needsTime = IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished());
         }
         if (needsTime) Layout(gm, l)->Update(FrameClockPtr->frameSeconds);
@@ -125,7 +144,8 @@ void FinishAllEffects(GameMain* gm) {
 
 void HideAllEffects(GameMain* gm) {
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
-        for (int i = 0; i < kNodes[l].count; ++i) SetEffectHidden(gm, l, kNodes[l].ids[i], 1);
+        for (int i = 0; i < kNodes[l].count; ++i)
+            if (CSENode* n = WatchedNode(gm, l, i)) n->SetVisible(1);
 }
 
 void RoundAnnouncement(GameMain* gm) {

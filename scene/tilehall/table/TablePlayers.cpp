@@ -458,8 +458,10 @@ void SendCpk(GameMain* gm, int seat, int cpk) {
 
 namespace {
 
+int ThinkingFlags(const GameMain* gm, int seat) { return int(gm->thinkFlags[seat] | 0x800); }
+
 void PrepareThinking(GameMain* gm, int seat) {
-    set_shikou_flag(int(gm->thinkFlags[seat] | 0x800));
+    set_shikou_flag(ThinkingFlags(gm, seat));
     E.agari_lim = E.agari_lim2 = gm->winLimit[seat];
     gm->table->thinking_seat = seat;
     gm->table->thinking = 1;
@@ -507,8 +509,10 @@ void CpuPlayerProc(GameMain* gm, int seat) {
                 gm->thinkDelay = 10;
                 gm->thinkSeat = seat;
                 p.m_mode2 = 1;
+                ThinkCpuTeAhead(seat, ThinkingFlags(gm, seat), gm->winLimit[seat]);
                 break;
             case 1:
+                ThinkCpuTeStep();
                 if (gm->thinkDelay > 0 && --gm->thinkDelay > 0) break;
                 gm->thinkSeat = -1;
                 p.m_mode2 = 2;

@@ -41,7 +41,7 @@ void ThinkCpuTe(mj_Tilehall* obj) {
     if (te < 0) {
         int32_t unseen[64];
         mahjong_count_unseen(p, unseen);
-        te = shikou1(p, unseen, WallLeft());
+        te = mahjongCpuDiscard(p, unseen, WallLeft());
         if (te & MJ_TE_RICHI) {
             if (E.tensu[p] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) {
                 mahjong_log("Tilehall : ThinkCpuTe() トビありで1000点未満なのでリーチでできません\n");
@@ -59,6 +59,16 @@ void ThinkCpuTe(mj_Tilehall* obj) {
     obj->player[p].m_te = te;
     obj->thinking = 0;
 }
+
+void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2) {
+    int32_t unseen[64];
+    mahjong_count_unseen(seat, unseen);
+    mahjongCpuBeginDiscard(seat, unseen, WallLeft(), shikou_flag, agari_lim2);
+}
+
+// Two valuations a frame: up to fourteen discards and the riichi test fit in
+// the ten thinking frames.
+void ThinkCpuTeStep() { mahjongCpuStepDiscard(2); }
 
 void ThinkCpuCpk(mj_Tilehall* obj) {
     const int p = obj->thinking_seat & 3;

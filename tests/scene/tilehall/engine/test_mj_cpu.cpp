@@ -249,7 +249,8 @@ SeededHand DealSeeded(uint32_t seed) {
 }
 
 TEST_F(CpuTest, SearchAnswersOverSeededHandsAreUnchanged) {
-    uint64_t blocks = 1469598103934665603ull, discards = blocks;
+    uint64_t blocks = 1469598103934665603ull, discards = blocks, waits = blocks;
+    std::vector<MahjongPlayer> left;  // each hand after its discard
     auto fold = [](uint64_t& h, int v) { h = (h ^ uint32_t(v)) * 1099511628211ull; };
     int discarded[14] = {};
     for (uint32_t seed = 0; seed < 300; ++seed) {
@@ -272,13 +273,91 @@ TEST_F(CpuTest, SearchAnswersOverSeededHandsAreUnchanged) {
         p.drawn = h.tiles[13];
         const int te = shikou1(0, Unseen(0).data(), 60);
         fold(discards, te);
+        left.push_back(p);
+        left.back().hand[te & 0xF] = p.drawn;
+        left.back().drawn = 0;
+        mahjongSortTiles(left.back().hand, 13);
         ++discarded[te & 0xF];
     }
     EXPECT_EQ(11584863637075633361ull, blocks) << "block scores";
     EXPECT_EQ(15150311222506175518ull, discards) << "discards";
+    // The wait valuations of the hands those discards leave (the riichi
+    // test's, the one-away estimate's) and the whole valuation late in a
+    // hand. Run after the searches above: they move the search's best score.
+    int live = 0;
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        const SeededHand h = DealSeeded(seed);
+        ResetEngine();
+        set_shikou_flag(h.shikou);
+        E().dora_ind[0] = h.dora;
+        MahjongPlayer hand = left[seed];
+        E().player[0] = hand;
+        std::vector<int32_t> u = Unseen(0);
+        const int one_away = tenpai_value(&hand, u.data(), 60);
+        const int after_draw = best_wait_after_draw(&hand, u.data(), 60);
+        fold(waits, one_away);
+        fold(waits, after_draw);
+        fold(waits, evaluate_hand_copy(&hand, u.data(), 12));
+        live += one_away > 0;
+    }
+    EXPECT_EQ(9824166666985324392ull, waits) << "wait values";
+    EXPECT_GT(live, 50);  // many of the hands are a tile from waiting
     int kinds = 0;
     for (int n : discarded) kinds += n > 0;
     EXPECT_GT(kinds, 5);  // the hands do not all throw the same position
+}
+
+// The discard worked out a few valuations at a time, with other thinking in
+// between (another seat's call decision, other flags and limits), answers as
+// the one-call decision; a seat whose record changed after the start is
+// worked out afresh.
+TEST_F(CpuTest, SteppedDiscardAnswersAsTheOneCallDecision) {
+    int stepped = 0;
+    for (uint32_t seed = 0; seed < 60; ++seed) {
+        SCOPED_TRACE(seed);
+        const SeededHand h = DealSeeded(seed);
+        ResetEngine();
+        E().dora_ind[0] = h.dora;
+        MahjongPlayer& p = E().player[0];
+        for (int i = 0; i < 13; ++i) p.hand[i] = h.tiles[size_t(i)];
+        p.hand_count = 13;
+        mahjongSortTiles(p.hand, 13);
+        p.drawn = h.tiles[13];
+        SetSeat(1, "123456789m1122z");
+        E().teban = 0;
+        const int flag = h.shikou | SHIKOU_AGARI_LIM2;
+        E().agari_lim2 = 1000;
+        set_shikou_flag(flag);
+        const std::vector<int32_t> unseen = Unseen(0);
+        const int want = shikou1(0, unseen.data(), 60);
+
+        set_shikou_flag(0);
+        E().agari_lim2 = 0;
+        mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+        int steps = 0;
+        while (!mahjongCpuStepDiscard(1)) {
+            ++steps;
+            E().sutehai = Tile("1z");
+            shikou2(1, Unseen(1).data(), 40);
+            set_shikou_flag(SHIKOU_NO_BITMAP);
+        }
+        stepped += steps > 3;
+        set_shikou_flag(flag);
+        E().agari_lim2 = 1000;
+        EXPECT_EQ(want, mahjongCpuDiscard(0, unseen.data(), 60));
+        EXPECT_EQ(0, E()._agari_lim2);
+
+        // Started, then the seat's hand changed: the answer is the new hand's.
+        mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+        mahjongCpuStepDiscard(3);
+        p.drawn = Tile(p.drawn == Tile("5z") ? "6z" : "5z");
+        const std::vector<int32_t> after = Unseen(0);
+        const int fresh = shikou1(0, after.data(), 60);
+        mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+        mahjongCpuStepDiscard(3);
+        EXPECT_EQ(fresh, mahjongCpuDiscard(0, after.data(), 60));
+    }
+    EXPECT_GT(stepped, 40);  // most decisions took several steps
 }
 
 // ---------------------------------------------------------------------------
