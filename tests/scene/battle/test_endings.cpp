@@ -16,6 +16,7 @@
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
 #include "test_judge_fixture.h"
 #include "tests/scene/battle/attack_table_builder.h"
