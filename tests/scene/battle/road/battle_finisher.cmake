@@ -1,7 +1,8 @@
 # A won fight ends with the finishing move (the sample start file
-# config/start_info_finisher.xml, battle id 10110, read as the start file; a
-# fixed seed; SRC/finisher_fight.pad): the pad script wins by knockout and
-# picks CIRCLE at the finishing-move choice. The winner's own ending (action
+# config/start_info_finisher.xml, an ordinary battle id, read as the start
+# file; a fixed seed, which also decides the finishing move's chance;
+# SRC/finisher_fight.pad): the pad script wins by knockout and picks CIRCLE
+# at the finishing-move choice. The winner's own ending (action
 # 83) is recorded in the play records' finisher words and the judge's money
 # bonus of that choice (x 1.25) is written back; the same fight from a
 # request without the finishing move (no prepared game) records no ending
