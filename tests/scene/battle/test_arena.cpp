@@ -1408,7 +1408,8 @@ protected:
     static Bytes SampleEntry(const char* manifest, uint32_t key) {
         PackManifest::Manifest m;
         std::string error;
-        EXPECT_TRUE(PackManifest::ParseFile(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest, &m, &error)) << error;
+        EXPECT_TRUE(PackManifest::ParseFile(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest, &m, &error))
+            << error;
         for (const PackManifest::Entry& e : m.entries)
             if (e.key == key) return e.data;
         ADD_FAILURE() << manifest << " has no entry " << key;
@@ -1462,7 +1463,8 @@ TEST_F(SampleArenaTest, TheReactionsHandOverByTheirMotionsKind) {
     const struct {
         int reaction;
         int next;
-    } cases[] = {{ActionOuch::kKneel, 34}, {ActionOuch::kWallDizzy, 35}, {ActionOuch::kWallDown, 33}, {ActionOuch::kStagger, 0}};
+    } cases[] = {
+        {ActionOuch::kKneel, 34}, {ActionOuch::kWallDizzy, 35}, {ActionOuch::kWallDown, 33}, {ActionOuch::kStagger, 0}};
     for (const auto& c : cases) {
         Fighter* f = FighterAt(1);
         f->action->ChangeAction(0);
