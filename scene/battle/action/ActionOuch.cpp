@@ -472,9 +472,12 @@ void ActionOuch::WallSetUp() {
 // The stage contact most reactions end their update with; a fighter just
 // let go by a bystander is held to the stage lightly.
 // Least form (every reaction): a reeling fighter is not made pushable and
-// its push-out is not enabled. Pushable, the attack shoves keep it at the
-// strikes' reach, which the sample motions' hit entries do not reach, and
-// the sample fights run to the clock; the wall contact does not need it.
+// its push-out is not enabled. Pushable, every landed strike shoves it out
+// to the strike's reach and a little beyond; the stand-in's motions carry
+// no attacker forward and the AI strikes from anywhere within 17, so the
+// next strikes miss and the sample fights run to the clock, whatever the
+// reach (3 to 12 tried). Without it a reeling body is not driven into a
+// wall, so in the sample fights it meets one only when it stood there.
 void ActionOuch::ContactUpkeep(uint32_t mask) {
     const bool letGo = fighter->action && fighter->action->previousId == 87 && fighter->motion->frame < 12.0f;
     Contact(mask, letGo ? 0.2f : 1.0f);

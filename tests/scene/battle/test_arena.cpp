@@ -14,6 +14,7 @@
 #include "host/Pad.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/tools/packtool/PackManifest.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -1514,5 +1515,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, KickCheckTest,
                                            KickCase{"InsideTheWindowKicked", true, false, 3, false, true},
                                            KickCase{"AFixedTypeIsLeftAlone", true, false, 4, false, false}),
                          test_names::By<KickCase>([](const KickCase& c) { return std::string(c.name); }));
+
+// The sample disc's arena: its own motion records and walls
+
+class SampleArenaTest : public LesserReactionTest {
+protected:
+    void SetUp() override {
+        LesserReactionTest::SetUp();
+        motions_ = SampleEntry("battle_data.manifest", 0x2FAB437B);
+        manager_->motionAppend->Load(motions_.data(), uint32_t(motions_.size()));
+        LoadStage(SampleEntry("stage.manifest", 0x14557137), SampleEntry("stage.manifest", 0xBE472BC4));
+    }
+    static Bytes SampleEntry(const char* manifest, uint32_t key) {
+        PackManifest::Manifest m;
+        std::string error;
+        EXPECT_TRUE(PackManifest::ParseFile(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest, &m, &error))
+            << error;
+        for (const PackManifest::Entry& e : m.entries)
+            if (e.key == key) return e.data;
+        ADD_FAILURE() << manifest << " has no entry " << key;
+        return {};
+    }
+    // `victim` stands 5 before the north wall (z = 24) facing the arena and
+    // staggers from a blow of `attacker`, 7 further in.
+    void StaggerAtNorthWall(Fighter* victim, Fighter* attacker) {
+        PlaceAt(victim, Vector3{0, 0, 19});
+        PlaceAt(attacker, Vector3{0, 0, 12});
+        victim->facing->angles.y = victim->facing->motionAngles.y = 180.0f;
+        attacker->facing->angles.y = attacker->facing->motionAngles.y = 0.0f;
+        victim->action->ouch->kindFlags = victim->action->ouch->hitFlags = 0;
+        victim->lastAttacker = attacker;
+        attacker->opponent = victim;
+        Enter(victim, ActionOuch::kStagger);
+    }
+    int FirstActionOtherThan(Fighter* f, int id, int frames) {
+        for (int i = 0; i < frames && f->GetActionId() == id; ++i) Frame();
+        return f->GetActionId();
+    }
+    Bytes motions_;
+};
+
+TEST_F(SampleArenaTest, AStaggerIntoTheWallLeansAndTheStepButtonStartsTheWallAttack) {
+    Fighter* victim = FighterAt(1);
+    Fighter* player = FighterAt(0);
+    StaggerAtNorthWall(victim, player);
+    ASSERT_EQ(FirstActionOtherThan(victim, ActionOuch::kStagger, 8), 36);
+    ASSERT_GE(TicksUntil([victim] { return victim->action->lean->IsStunned(); }, 40), 0.0f);
+    player->opponentValues->Update();
+    PadControl::SetHeld(0x4000);
+    Frame();
+    PadControl::SetHeld(0);
+    EXPECT_EQ(player->GetActionId(), 49);
+    EXPECT_EQ(victim->GetActionId(), 50);
+}
+
+// A knocked-out body flung into the wall slides down it and stays down
+// (the slide used to end in the walk, standing the body up again).
+TEST_F(SampleArenaTest, AKnockedOutBodyFlungIntoTheWallSlidesDownAndLies) {
+    Fighter* victim = FighterAt(1);
+    StaggerAtNorthWall(victim, FighterAt(0));
+    victim->flags |= kFighterOut;
+    ASSERT_EQ(FirstActionOtherThan(victim, ActionOuch::kStagger, 8), ActionOuch::kWallDown);
+    EXPECT_EQ(FirstActionOtherThan(victim, ActionOuch::kWallDown, 200), 33);
+    EXPECT_NE(victim->flags & kFighterLying, 0u);
+}
+
+TEST_F(SampleArenaTest, TheReactionsHandOverByTheirMotionsKind) {
+    const struct {
+        int reaction;
+        int next;
+    } cases[] = {
+        {ActionOuch::kKneel, 34}, {ActionOuch::kWallDizzy, 35}, {ActionOuch::kWallDown, 33}, {ActionOuch::kStagger, 0}};
+    for (const auto& c : cases) {
+        Fighter* f = FighterAt(1);
+        f->action->ChangeAction(0);
+        f->flags &= ~uint32_t(kFighterLying | kFighterKneeling | kFighterStayDown);
+        PlaceAt(f, Vector3{0, 0, 0});
+        Frame();
+        Enter(f, c.reaction);
+        Frame();
+        EXPECT_EQ(FirstActionOtherThan(f, c.reaction, 200), c.next) << c.reaction;
+    }
+}
 
 }  // namespace
