@@ -1,6 +1,7 @@
 # The files the record applications read beside their own screen packs: the
 # save-data screens, icon and picture, the automatic load's screen, the number
-# fonts, the calendar tiles, the text archive and the date-and-time line.
+# fonts, the calendar tiles, the text archive, the date-and-time line and the
+# system-font module.
 #
 #   reelsim_record_files(<target> <slot dir>)
 #
@@ -63,6 +64,10 @@ function(reelsim_record_files target slot)
       DEPENDS reelpictool)
     list(APPEND outs ${slot}/utl/${name}.gim)
   endforeach()
-  list(APPEND outs ${slot}/sys/mscheck.upc ${slot}/utl/utlpdtxt.pac)
+  add_custom_command(OUTPUT ${slot}/module/libfont.prx
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${slot}/module
+    COMMAND ${CMAKE_COMMAND} -E copy ${src}/libfont.prx ${slot}/module/libfont.prx
+    DEPENDS ${src}/libfont.prx)
+  list(APPEND outs ${slot}/sys/mscheck.upc ${slot}/utl/utlpdtxt.pac ${slot}/module/libfont.prx)
   add_custom_target(${target} ALL DEPENDS ${outs})
 endfunction()

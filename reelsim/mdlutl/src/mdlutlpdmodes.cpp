@@ -1,14 +1,14 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
 // Each screen's number faces are drawn and reported in a line as drawn. Not
-// yet drawn: the calendar cells (the sample disc has no frame picture), the
-// filtered parlour's name on the month, year and period screens, the editor's
-// texts and the graph's running totals.
+// yet drawn: the filtered parlour's name on the month, year and period
+// screens, the month editor's entry texts and the graph's running totals.
 #include <cstdio>
 #include <cstring>
 
 #include <string>
 
+#include "mdlutl/src/mdlutlpdcal.h"
 #include "mdlutl/src/mdlutlpdday.h"
 #include "mdlutl/src/mdlutlpdedit.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
@@ -276,6 +276,7 @@ struct MonthWork {
     int32_t keyboardDone, keyboardOpen;
     PdTotalsFace totals;
     PdMonthFace face;
+    PdCal cal;
     SswPosTracker tracker;
     PdataStore* store;
     PdView* view;
@@ -294,8 +295,9 @@ void MonthReport(MonthWork* w) {
                 int(w->view->dayEntryCount), unsigned(w->month.monthInvestment), unsigned(w->month.monthCollected));
     pdTotalsSet(&w->totals, &w->month);
     pdMonthFaceSet(&w->face, &w->month);
-    std::printf("pd: month totals: %s\npd: month face: %s\n", pdTotalsText(&w->totals).c_str(),
-                pdMonthFaceText(&w->face).c_str());
+    pdCalSet(&w->cal, &w->month);
+    std::printf("pd: month totals: %s\npd: month face: %s\npd: calendar: %s\n", pdTotalsText(&w->totals).c_str(),
+                pdMonthFaceText(&w->face).c_str(), pdCalText(&w->cal).c_str());
 }
 
 void MonthCalendarValues(MonthWork* w) {
@@ -707,6 +709,11 @@ void MonthEnter(PdataStore* store, PdView* view) {
     pdMonthBuild(store, &w->month, view);
     pdTotalsCreate(&w->totals, kPdTotalsFont);
     pdMonthFaceCreate(&w->face, Simple);
+    // The calendar's face movie (pack entry 20 or 16) is not in the sample
+    // packs: the cells take the calendar's own grid.
+    pdCalCreate(&w->cal, nullptr, 0, Simple ? kPdCalFontSimple : kPdCalFontFull);
+    const FileEntry& frame = view->resources[Simple ? 10 : 9];
+    pdCalSetFrame(&w->cal, frame.data, frame.size, 0, 0, Simple ? 27 : 19, 12);
     pdDayInit(&w->page);
     w->focus = view->focusCalendar || Simple ? kFocusCalendar : kFocusJump;
     view->focusCalendar = 0;
@@ -753,6 +760,7 @@ void MonthLeave() {
     if (!g_month->simple) pdJumpCloseAll();
     pdTotalsFree(&g_month->totals);
     pdMonthFaceFree(&g_month->face);
+    pdCalFree(&g_month->cal);
     LeaveWork(g_month);
 }
 
@@ -760,12 +768,13 @@ void MonthLeave() {
 SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, MonthName("pd_n_p3", "pd_s_p3")); }
 
 void MonthMove(int16_t dx, int16_t dy) {
-    if (g_month) pdMonthFaceMove(&g_month->face, dx, dy);
+    if (!g_month) return;
+    pdMonthFaceMove(&g_month->face, dx, dy);
+    pdCalMove(&g_month->cal, dx, dy);
 }
 
-// The summary follows the calendar's figure and shows the day's values while
-// the day view is up. The calendar cells are not drawn: the sample disc has
-// no frame picture to cut their tiles from.
+// The summary and the cells follow the calendar's figure; the summary shows
+// the day's values while the day view is up.
 void MonthDraw() {
     MonthWork* w = g_month;
     if (!w) return;
@@ -773,6 +782,7 @@ void MonthDraw() {
         static const char* const kBase[] = {"_root.base"};
         static const char* const kBaseSimple[] = {"_root.wa_01"};
         utlSswPosTrack(Calendar(), w->simple ? kBaseSimple : kBase, 1, &w->tracker, MonthMove);
+        pdCalDraw(&w->cal, w->view->groups[3]);
         pdMonthFaceDraw(&w->face, w->view->groups[3], Shows(DayView()));
     }
     if (Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
@@ -1218,8 +1228,7 @@ void SumUpdate() {
     }
 }
 
-// Parlour statistics with the parlour editor panel; the editor's texts are
-// not drawn yet.
+// Parlour statistics with the parlour editor panel.
 
 // ASCII of a wide text for the report lines (others as '?').
 std::string Ascii(const uint16_t* text) {
@@ -1278,6 +1287,12 @@ void ShopBuild(ShopWork* w) {
     ShopFace(w);
 }
 
+// The editor's texts as drawn: the name sprite's text, the rate cells, the memo.
+void EditReport(PdEdit* e) {
+    std::printf("pd: editor: name \"%s\", rate %s, memo \"%s\"\n", e->nameNode ? Ascii(e->nameNode->text).c_str() : "",
+                pdFaceText(&e->rateDisplay, e->rateShown).c_str(), e->memoText ? Ascii(e->work.memo).c_str() : "");
+}
+
 void ShopCloseEditor() {
     pdEditClose();
     utlSswRequest(ShopEditor(), kSswReqQuit);
@@ -1304,10 +1319,7 @@ int PopShopText(uint32_t, uint32_t) {
     if (!w) return 0;
     if (!w->keyboardDone) return 1;
     const int32_t result = int32_t(w->keyboard.result);
-    if (Memo)
-        pdEditTakeMemo(w->keyboardOut, result);
-    else
-        pdEditTakeName(w->keyboardOut, result);
+    if (Memo ? pdEditTakeMemo(w->keyboardOut, result) : pdEditTakeName(w->keyboardOut, result)) EditReport(w->edit);
     Show(ShopEditor());
     return 0;
 }
@@ -1322,7 +1334,7 @@ int PopShopRate(uint32_t, uint32_t) {
         return 1;
     }
     if (r != 3 && r != 4) return 1;
-    if (r == 3) pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)));
+    if (r == 3 && pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)))) EditReport(w->edit);
     utlValueDrawDelete(&w->rate.display);
     utlSswRequest(ShopEditor(), kSswReqPause);
     Show(ShopEditor());
@@ -1351,6 +1363,7 @@ void ShopEvent() {
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
         pdEditOpen(w->table.order[row]->parlour);
+        EditReport(w->edit);
         w->editFocus = 0;
         Show(ShopEditor());
         Put(ShopEditor());
@@ -1358,6 +1371,7 @@ void ShopEvent() {
         Show(ShopEditor());
     } else if (Arg(e, "edit-open")) {
         utlSswGetValues(ShopEditor());
+        pdEditSetCursor(w->editFocus);
         if (w->editFocus == 1) {
             // The default parlour's rate is fixed.
             if (w->edit->isDefault) return;
@@ -1445,9 +1459,15 @@ void ShopLeave() {
 }
 
 // The list's rows and the detail panel, while the list screen shows.
+// The editor panel's texts while it shows, lit on the movie's cursor row.
 void ShopDraw() {
     ShopWork* w = g_shop;
     if (w && Shows(ShopList())) pdShopFaceDraw(&w->face, w->view->groups[3]);
+    if (w && w->edit && w->edit->parlour && Shows(ShopEditor())) {
+        utlSswGetValues(ShopEditor());
+        if (w->editFocus != w->edit->cursor) pdEditSetCursor(w->editFocus);
+        pdEditDraw(w->view->groups[3]);
+    }
 }
 
 void ShopUpdate() {

@@ -1,6 +1,10 @@
 // The parlour editor's commit rules over the diary's name table.
 #include "DiaryFixture.h"
 #include "mdlutl/src/mdlutlpdedit.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/osfont.h"
 
 namespace {
 
@@ -88,6 +92,67 @@ TEST_F(ParlourEditTest, RemoveMovesEntriesToTheDefaultParlour) {
     EXPECT_EQ(e->name, store.names.defaultEntry);
     EXPECT_EQ(north->refs, 0);
     EXPECT_EQ(view.modified, 1);
+}
+
+// The panel's texts: name through the text cache, rate cells, memo texture.
+class ParlourEditTextTest : public ParlourEditTest {
+protected:
+    void SetUp() override {
+        ParlourEditTest::SetUp();
+        WriteFile(Slot() / "module" / "libfont.prx", {0});
+        osFsInit(1);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+        ASSERT_EQ(os2dInit(0, nullptr), 1);
+        ASSERT_EQ(osFontInit(), 1);
+        ASSERT_EQ(osFontOpen(), 1);
+        ASSERT_EQ(utlStrInit(8, 12, 256, 32), 1);
+    }
+    void TearDown() override {
+        pdEditClose();
+        utlStrTerm();
+        osFontTerm();
+        os2dTerm();
+        ParlourEditTest::TearDown();
+    }
+    std::string Rate() { return pdFaceText(&edit->rateDisplay, 1); }
+    static int Red(const Os2dPrim& p) { return p.colour.rgba[0]; }
+};
+
+TEST_F(ParlourEditTextTest, NameRateAndMemoFollowTheEditAndTheCursor) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    utlNameTblSetRate(north, 56);
+    pdEditOpen(north);
+    ASSERT_NE(edit->nameNode, nullptr);
+    EXPECT_EQ(Str(edit->nameNode->text), W("North"));
+    EXPECT_EQ(Rate(), "56");
+    EXPECT_EQ(edit->memoText, nullptr);  // an empty memo shows nothing
+    EXPECT_EQ(Red(edit->nameSprite), 255);  // row 0 lit
+    ASSERT_EQ(pdEditTakeName(P(W("South")), 2), 1);
+    EXPECT_EQ(Str(edit->nameNode->text), W("South"));
+    ASSERT_EQ(pdEditTakeMemo(P(W("quiet")), 2), 1);
+    ASSERT_NE(edit->memoText, nullptr);
+    EXPECT_GT(edit->memoSprite.width, 0);
+    ASSERT_TRUE(pdEditSetRate(77));
+    EXPECT_EQ(Rate(), "77");
+    pdEditSetCursor(2);
+    EXPECT_EQ(Red(edit->nameSprite), 59);
+    EXPECT_EQ(edit->memoSprite.colour.rgba[1], 142);  // orange
+    pdEditSetCursor(1);
+    EXPECT_EQ(Red(edit->rateDisplay.prim), 255);
+    // Closing frees the memo's texture and the name's cache entry.
+    const int texts = osFontTextCount();
+    pdEditClose();
+    EXPECT_EQ(osFontTextCount(), texts - 1);
+    EXPECT_EQ(edit->nameNode, nullptr);
+}
+
+TEST_F(ParlourEditTextTest, TheDefaultParlourShowsGreyDashesForItsRate) {
+    pdEditOpen(store.names.defaultEntry);
+    EXPECT_EQ(Rate(), "--");
+    pdEditSetCursor(1);
+    EXPECT_EQ(Red(edit->rateDisplay.prim), 172);
+    EXPECT_FALSE(pdEditSetRate(60));
+    EXPECT_EQ(Rate(), "--");
 }
 
 }  // namespace
