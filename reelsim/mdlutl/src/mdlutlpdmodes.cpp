@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/bytes/Bytes.h"
 #include "mdlutl/src/mdlutlpdcal.h"
 #include "mdlutl/src/mdlutlpdday.h"
 #include "mdlutl/src/mdlutlpdedit.h"
@@ -1488,8 +1489,8 @@ void ShopUpdate() {
     }
 }
 
-// Graphs: the current period and up to three pinned ones as bars, with the
-// current period's totals; the running-total lines are not drawn yet.
+// Graphs: the current period and up to three pinned ones as bars and
+// running-total lines, with the current period's totals.
 struct GraphWork {
     PdPack pack;
     PdGraphCalc calc;
@@ -1500,6 +1501,9 @@ struct GraphWork {
     int32_t years, move, mark, fShop, fPrev, fNext, fTgl0, fTgl1, index;
     int32_t idx[12];
     Os2dRect bars[4][31];
+    // The lines are laid out when the graphs change, not every frame.
+    Os2dStrips lines[4];
+    uint8_t lineVertices[4][kPdGraphLineStrips * 31 * 6];
     PdGraphFace face;
     PdataStore* store;
     PdView* view;
@@ -1556,6 +1560,30 @@ void GraphValues(GraphWork* w) {
                     int(w->scale), int(w->set.pinnedCount));
 }
 
+constexpr uint32_t kGraphSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
+
+// Each slot's line while lines are shown; the current one's heights reported.
+void GraphLines(GraphWork* w) {
+    for (int slot = 0; slot < 4; ++slot) {
+        Os2dStrips& line = w->lines[slot];
+        os2dInitPrim(&line, 7);
+        line.colour.word = kGraphSlotColours[slot];
+        const PdGraph& g = w->graphs[slot];
+        if (!w->set.showLine || g.period < 0) continue;
+        line.perStrip = uint32_t(pdGraphLine(w->calc.kind, &g, w->scale, uint16_t(0x2800 + slot), w->lineVertices[slot]));
+        line.strips = line.perStrip ? kPdGraphLineStrips : 0;
+        line.vertices = w->lineVertices[slot];
+    }
+    const Os2dStrips& current = w->lines[3];
+    if (!current.strips) return;
+    // The middle strip (no offset) is the line itself: its heights over the base.
+    const int base = pdGraphLayout(w->calc.kind).y0 + 87;
+    const uint8_t* v = w->lineVertices[3] + 4 * current.perStrip * 6;
+    std::string heights;
+    for (uint32_t i = 0; i < current.perStrip; ++i) heights += " " + std::to_string(base - ReadS16LE(v + i * 6 + 2));
+    std::printf("pd: graph line:%s\n", heights.c_str());
+}
+
 // The totals of the current period.
 void GraphFace(GraphWork* w) {
     const bool has = w->current >= 0 && w->current < w->calc.count;
@@ -1565,6 +1593,7 @@ void GraphFace(GraphWork* w) {
 void GraphRefresh(GraphWork* w) {
     GraphPoints(w);
     GraphValues(w);
+    GraphLines(w);
     GraphFace(w);
     for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
 }
@@ -1579,6 +1608,7 @@ void GraphEnter(PdataStore* store, PdView* view) {
     pdGraphSetInit(&w->set);
     GraphPoints(w);
     GraphValues(w);
+    GraphLines(w);
     OpenPack(view, kind == kPdGraphMonth ? 11 : 12, &w->pack, 0x10, 1, [&](int, Bind* b) {
         static const char* const kIdx[12] = {"idx0", "idx1", "idx2", "idx3", "idx4",  "idx5",
                                              "idx6", "idx7", "idx8", "idx9", "idx10", "idx11"};
@@ -1621,6 +1651,7 @@ void GraphEvent() {
         utlSswGetValues(&w->pack.screens[0]);
         w->set.showLine = w->fTgl0 != 0, w->set.showBars = w->fTgl1 != 0;
         if (line != w->set.showLine || bars != w->set.showBars) utlSoundCue(0);
+        if (line != w->set.showLine) GraphLines(w);
     } else if (Arg(e, "renew")) {
         if (w->current < 0) return;
         utlSoundCue(pdGraphSetToggle(&w->set, w->current) < 0 ? 2 : 0);
@@ -1672,13 +1703,15 @@ void GraphUpdate() {
     }
 }
 
-// Bars of the pinned slots first, the current period's last.
+// Bars of the pinned slots first, the current period's last; the lines in
+// the same order.
 void GraphDraw() {
     GraphWork* w = g_graph;
     if (!w || !w->view->groups) return;
     pdGraphFaceDraw(&w->face, w->view->groups[3]);
+    for (int slot = 0; w->set.showLine && slot < 4; ++slot)
+        if (w->lines[slot].strips) os2dEntryPrim(w->view->groups[2], &w->lines[slot]);
     if (!w->set.showBars) return;
-    static const uint32_t kSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
     const int order[4] = {0, 1, 2, 3};
     for (int slot : order) {
         const PdGraph& g = w->graphs[slot];
@@ -1690,7 +1723,7 @@ void GraphDraw() {
             os2dInitPrim(&bar, 0);
             bar.x = int16_t(r.x), bar.y = int16_t(r.y), bar.width = int16_t(r.w), bar.height = int16_t(r.h);
             bar.z = uint16_t(0x2800 + slot);
-            bar.colour.word = kSlotColours[slot];
+            bar.colour.word = kGraphSlotColours[slot];
             os2dEntryPrim(w->view->groups[2], &bar);
         }
     }
