@@ -1,8 +1,7 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
 // Each screen's number faces are drawn and reported in a line as drawn. Not
-// yet drawn: the filtered parlour's name on the month, year and period
-// screens, the month editor's entry texts and the graph's running totals.
+// yet drawn: the month editor's entry texts.
 #include <cstdio>
 #include <cstring>
 
@@ -277,6 +276,7 @@ struct MonthWork {
     int32_t keyboardDone, keyboardOpen;
     PdTotalsFace totals;
     PdMonthFace face;
+    PdFaceNames names;
     PdCal cal;
     SswPosTracker tracker;
     PdataStore* store;
@@ -297,8 +297,9 @@ void MonthReport(MonthWork* w) {
     pdTotalsSet(&w->totals, &w->month);
     pdMonthFaceSet(&w->face, &w->month);
     pdCalSet(&w->cal, &w->month);
-    std::printf("pd: month totals: %s\npd: month face: %s\npd: calendar: %s\n", pdTotalsText(&w->totals).c_str(),
-                pdMonthFaceText(&w->face).c_str(), pdCalText(&w->cal).c_str());
+    if (!w->simple) pdFaceNamesSet(&w->names, w->view->shop ? utlNameTblName(w->view->shop) : nullptr);
+    std::printf("pd: month totals: %s\npd: month face: %s%s\npd: calendar: %s\n", pdTotalsText(&w->totals).c_str(),
+                pdMonthFaceText(&w->face).c_str(), pdFaceNamesText(&w->names).c_str(), pdCalText(&w->cal).c_str());
 }
 
 void MonthCalendarValues(MonthWork* w) {
@@ -746,12 +747,13 @@ void MonthEnter(PdataStore* store, PdView* view) {
         mdlUtlPdSetModePopup(6, PopParlourName);
         mdlUtlPdSetModePopup(8, PopEntryParlour);
     }
-    MonthReport(w);
+    // Reported once the jump menu is open: the names sit at its points.
     if (!Simple) {
         JumpOpen(view, 0, 0);
         if (w->focus == kFocusJump) pdJumpFocus();
-        mdlUtlPdSetFrame(view);
     }
+    MonthReport(w);
+    if (!Simple) mdlUtlPdSetFrame(view);
 }
 
 void MonthLeave() {
@@ -761,6 +763,7 @@ void MonthLeave() {
     if (!g_month->simple) pdJumpCloseAll();
     pdTotalsFree(&g_month->totals);
     pdMonthFaceFree(&g_month->face);
+    pdFaceNamesFree(&g_month->names);
     pdCalFree(&g_month->cal);
     LeaveWork(g_month);
 }
@@ -785,6 +788,7 @@ void MonthDraw() {
         utlSswPosTrack(Calendar(), w->simple ? kBaseSimple : kBase, 1, &w->tracker, MonthMove);
         pdCalDraw(&w->cal, w->view->groups[3]);
         pdMonthFaceDraw(&w->face, w->view->groups[3], Shows(DayView()));
+        pdFaceNamesDraw(&w->names, w->view->groups[3]);
     }
     if (Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
@@ -826,6 +830,7 @@ struct YearWork {
     int32_t ascend, key, fDisp;
     PdYearTable table;
     PdYearDetail detail;
+    PdFaceNames names;
     SswPosTracker tableTracker, detailTracker;
     // simple variant
     PdYearGrid grid;
@@ -893,8 +898,9 @@ void YearRedraw(YearWork* w) {
     Put(YearMain());
     pdYearDetailSet(&w->detail, &w->year, w->code == 0 ? YearRowMonth(w) : 0);
     pdYearTableSet(&w->table, &w->order, w->pageIdx);
-    std::printf("pd: year table: %s\npd: year detail: %s\n", pdYearTableText(&w->table).c_str(),
-                pdYearDetailText(&w->detail).c_str());
+    pdFaceNamesSet(&w->names, w->view->shop ? utlNameTblName(w->view->shop) : nullptr);
+    std::printf("pd: year table: %s\npd: year detail: %s%s\n", pdYearTableText(&w->table).c_str(),
+                pdYearDetailText(&w->detail).c_str(), pdFaceNamesText(&w->names).c_str());
 }
 
 void YearBuild(YearWork* w) {
@@ -1048,6 +1054,7 @@ void YearLeave() {
         pdTotalsFree(&g_year->totals);
         pdYearTableFree(&g_year->table);
         pdYearDetailFree(&g_year->detail);
+        pdFaceNamesFree(&g_year->names);
         pdYearGridFree(&g_year->grid);
         pdYearSumFaceFree(&g_year->summary);
     }
@@ -1081,6 +1088,7 @@ void YearDraw() {
         if (SswScreen* table = YearTable()) utlSswPosTrack(table, kWindow, 1, &w->tableTracker, YearTableMove);
         if (SswScreen* detail = YearDetail()) utlSswPosTrack(detail, kScore, 1, &w->detailTracker, YearDetailMove);
         pdYearDetailDraw(&w->detail, w->view->groups[3], w->code >= 0 && Shows(YearDetail()));
+        pdFaceNamesDraw(&w->names, w->view->groups[3]);
         pdYearTableDraw(&w->table, w->view->groups[3]);
     }
     if (w->simple && Shows(&w->pack.screens[0])) {
@@ -1130,6 +1138,7 @@ struct SumWork {
     PdPack pack;
     PdSum sum;
     PdSumFace face;
+    PdFaceNames names;
     SswPosTracker tracker;
     int32_t yStart, mStart, dStart, yEnd, mEnd, dEnd, mark, fShop, page;
     PdataStore* store;
@@ -1152,7 +1161,8 @@ void SumBuild(SumWork* w) {
 // The page as the movie's "mode" holds it; the report line is what it draws.
 void SumFace(SumWork* w) {
     pdSumFaceSet(&w->face, &w->sum, w->page);
-    std::printf("pd: sum page %d: %s\n", int(w->page), pdSumFaceText(&w->face).c_str());
+    std::printf("pd: sum page %d: %s%s\n", int(w->page), pdSumFaceText(&w->face).c_str(),
+                pdFaceNamesText(&w->names).c_str());
 }
 
 void SumEvent() {
@@ -1189,6 +1199,7 @@ void SumEnter(PdataStore* store, PdView* view) {
     JumpOpen(view, 3, 0);
     pdJumpFocus();
     pdSumFaceCreate(&w->face);
+    pdFaceNamesSet(&w->names, view->shop ? utlNameTblName(view->shop) : nullptr);
     SumFace(w);
     mdlUtlPdSetFrame(view);
 }
@@ -1196,6 +1207,7 @@ void SumEnter(PdataStore* store, PdView* view) {
 void SumLeave() {
     if (g_sum) pdJumpCloseAll();
     if (g_sum) pdSumFaceDelete(&g_sum->face);
+    if (g_sum) pdFaceNamesFree(&g_sum->names);
     LeaveWork(g_sum);
 }
 
@@ -1209,6 +1221,7 @@ void SumDraw() {
     static const char* const kAnchor[] = {"_root.frame"};
     utlSswPosTrack(&w->pack.screens[0], kAnchor, 1, &w->tracker, SumMove);
     pdSumFaceDraw(&w->face, w->view->groups[3]);
+    pdFaceNamesDraw(&w->names, w->view->groups[3]);
 }
 
 void SumUpdate() {
@@ -1231,12 +1244,7 @@ void SumUpdate() {
 
 // Parlour statistics with the parlour editor panel.
 
-// ASCII of a wide text for the report lines (others as '?').
-std::string Ascii(const uint16_t* text) {
-    std::string out;
-    for (int i = 0; text && text[i] && i < 128; ++i) out += text[i] < 128 ? char(text[i]) : '?';
-    return out;
-}
+std::string Ascii(const uint16_t* text) { return pdAscii(text); }
 
 struct ShopWork {
     PdPack pack;

@@ -3,6 +3,10 @@
 #pragma once
 #include "RecordFixture.h"
 #include "mdlutl/src/mdlutlpd.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/osfont.h"
 
 class DiaryTest : public RecordTest {
 protected:
@@ -33,4 +37,25 @@ protected:
 
     PdataStore store{};
     PdView view{};
+};
+
+// The same with the system font and the text cache up, for drawn names and memos.
+class DiaryTextTest : public DiaryTest {
+protected:
+    void SetUp() override {
+        DiaryTest::SetUp();
+        WriteFile(Slot() / "module" / "libfont.prx", {0});
+        osFsInit(1);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+        ASSERT_EQ(os2dInit(0, nullptr), 1);
+        ASSERT_EQ(osFontInit(), 1);
+        ASSERT_EQ(osFontOpen(), 1);
+        ASSERT_EQ(utlStrInit(8, 12, 256, 32), 1);
+    }
+    void TearDown() override {
+        utlStrTerm();
+        osFontTerm();
+        os2dTerm();
+        DiaryTest::TearDown();
+    }
 };

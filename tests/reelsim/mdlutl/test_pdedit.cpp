@@ -1,10 +1,7 @@
 // The parlour editor's commit rules over the diary's name table.
 #include "DiaryFixture.h"
 #include "mdlutl/src/mdlutlpdedit.h"
-#include "mdlutl/src/utlpopup.h"
-#include "zekos/src/os2d.h"
-#include "zekos/src/osfile.h"
-#include "zekos/src/osfont.h"
+#include "mdlutl/src/mdlutlpdjump.h"
 
 namespace {
 
@@ -95,27 +92,20 @@ TEST_F(ParlourEditTest, RemoveMovesEntriesToTheDefaultParlour) {
 }
 
 // The panel's texts: name through the text cache, rate cells, memo texture.
-class ParlourEditTextTest : public ParlourEditTest {
+class ParlourEditTextTest : public DiaryTextTest {
 protected:
     void SetUp() override {
-        ParlourEditTest::SetUp();
-        WriteFile(Slot() / "module" / "libfont.prx", {0});
-        osFsInit(1);
-        ASSERT_NE(osFileInit(nullptr), nullptr);
-        ASSERT_EQ(os2dInit(0, nullptr), 1);
-        ASSERT_EQ(osFontInit(), 1);
-        ASSERT_EQ(osFontOpen(), 1);
-        ASSERT_EQ(utlStrInit(8, 12, 256, 32), 1);
+        DiaryTextTest::SetUp();
+        edit = pdEditCreate(&store, &view);
     }
     void TearDown() override {
-        pdEditClose();
-        utlStrTerm();
-        osFontTerm();
-        os2dTerm();
-        ParlourEditTest::TearDown();
+        pdEditDelete();
+        DiaryTextTest::TearDown();
     }
     std::string Rate() { return pdFaceText(&edit->rateDisplay, 1); }
     static int Red(const Os2dPrim& p) { return p.colour.rgba[0]; }
+    static std::u16string Str(const uint16_t* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
+    PdEdit* edit = nullptr;
 };
 
 TEST_F(ParlourEditTextTest, NameRateAndMemoFollowTheEditAndTheCursor) {
@@ -153,6 +143,23 @@ TEST_F(ParlourEditTextTest, TheDefaultParlourShowsGreyDashesForItsRate) {
     EXPECT_EQ(Red(edit->rateDisplay.prim), 172);
     EXPECT_FALSE(pdEditSetRate(60));
     EXPECT_EQ(Rate(), "--");
+}
+
+// The filtered parlour's name, twice at its two sizes, white; cleared with the filter.
+TEST_F(DiaryTextTest, FaceNamesDrawTheParlourTwiceAndClear) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    PdFaceNames names{};
+    pdJumpInit();
+    pdFaceNamesSet(&names, utlNameTblName(north));
+    ASSERT_NE(names.nodes[0], nullptr);
+    ASSERT_NE(names.nodes[1], nullptr);
+    EXPECT_LT(names.sprites[0].height, names.sprites[1].height);  // size 10, then 14
+    EXPECT_EQ(names.sprites[1].colour.rgba[2], 255);
+    // Without a jump menu both sit at its missing point, off the screen.
+    EXPECT_EQ(pdFaceNamesText(&names), " = North@480,272 / North@480,272");
+    pdFaceNamesSet(&names, nullptr);
+    EXPECT_EQ(names.nodes[0], nullptr);
+    EXPECT_EQ(pdFaceNamesText(&names), "");
 }
 
 }  // namespace
