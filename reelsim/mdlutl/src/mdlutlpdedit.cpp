@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "mdlutl/src/utlpopup.h"
-#include "zekos/src/osfont.h"
 #include "zekos/src/oswstr.h"
 
 namespace {
@@ -41,8 +40,7 @@ void RateSet(PdEdit& e) {
 void TextsFree(PdEdit& e) {
     if (e.nameNode) utlStrRelease(e.nameNode);
     e.nameNode = nullptr;
-    osFontDeleteText(e.memoText);
-    e.memoText = nullptr;
+    pdTextFree(&e.memo);
     if (e.rateShown) utlValueDrawDelete(&e.rateDisplay);
     e.rateShown = 0;
 }
@@ -78,7 +76,7 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
     e.rateShown = 1;
     RateSet(e);
     os2dInitPrim(&e.nameSprite, 2);
-    os2dInitPrim(&e.memoSprite, 2);
+    pdTextInit(&e.memo, g_x + kMemoX, g_y + kMemoY);
     pdEditRefresh();
     pdEditSetCursor(0);
 }
@@ -93,14 +91,7 @@ void pdEditRefresh() {
     if (!g_active || !g_active->parlour) return;
     PdEdit& e = *g_active;
     e.nameNode = pdFaceName(&e.nameSprite, e.nameNode, e.work.name, 14, 14, g_x + kNameX, g_y + kNameY, kDepth);
-    osFontDeleteText(e.memoText);
-    e.memoText = nullptr;
-    const int length = osWstrLen(e.work.memo);
-    if (length > 0) e.memoText = osFontCreateText(e.work.memo, length, 512, 64, 504, 64, -1, 3);
-    osFontSetSprite(e.memoText, &e.memoSprite);
-    e.memoSprite.width = int16_t(e.memoSprite.width * 11 / 18);
-    e.memoSprite.height = int16_t(e.memoSprite.height * 11 / 18);
-    e.memoSprite.x = int16_t(g_x + kMemoX), e.memoSprite.y = int16_t(g_y + kMemoY), e.memoSprite.z = kDepth;
+    pdTextRender(&e.memo, e.work.memo, 504, 11);
     pdEditSetCursor(e.cursor);
 }
 
@@ -114,7 +105,7 @@ void pdEditSetCursor(int row) {
         Rgb(p, c[0], c[1], c[2]);
     };
     set(&e.nameSprite, row == 0, {255, 255, 255});
-    set(&e.memoSprite, row == 2, {255, 142, 0});
+    set(&e.memo.sprite, row == 2, {255, 142, 0});
     if (!e.rateShown) return;
     if (e.isDefault)
         utlValueDrawSetColor(&e.rateDisplay, 172, 172, 172, 255);
@@ -128,7 +119,7 @@ void pdEditDraw(Os2dGroup* group) {
     if (!g_active || !g_active->parlour) return;
     PdEdit& e = *g_active;
     if (e.nameNode) os2dEntryPrim(group, &e.nameSprite);
-    if (e.memoText) os2dEntryPrim(group, &e.memoSprite);
+    pdTextDraw(&e.memo, group);
     if (e.rateShown) utlValueDrawEntry(&e.rateDisplay, group);
 }
 

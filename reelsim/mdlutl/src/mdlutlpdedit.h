@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "mdlutl/src/mdlutlpd.h"
+#include "mdlutl/src/mdlutlpdday.h"
 #include "zekos/src/os2d.h"
 #include "zekutl/src/utlvaluedraw.h"
 
-struct FontText;
 struct TextCacheNode;
 
 struct PdEditWork {
@@ -27,9 +27,9 @@ struct PdEdit {
     int32_t changed;
     // What the panel draws: the name (text cache), the memo (its own
     // texture), the rate's two cells; the row under the cursor is lit.
-    Os2dSprite nameSprite, memoSprite;
+    Os2dSprite nameSprite;
     TextCacheNode* nameNode;
-    FontText* memoText;
+    PdTextSprite memo;
     ValueDraw rateDisplay;
     int32_t rateShown, cursor;
 };

@@ -1,7 +1,8 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
 // Each screen's number faces are drawn and reported in a line as drawn. Not
-// yet drawn: the month editor's entry texts.
+// yet drawn: the number displays of the day's entry faces (view and edit);
+// their texts (day memo, parlour names) are.
 #include <cstdio>
 #include <cstring>
 
@@ -278,6 +279,10 @@ struct MonthWork {
     PdMonthFace face;
     PdFaceNames names;
     PdCal cal;
+    // The entry faces' texts: the day memo and the entry's parlour on the day
+    // view, the chosen parlour on the editor (full variant).
+    PdTextSprite dayMemo;
+    PdNameSprite viewName, editName;
     SswPosTracker tracker;
     PdataStore* store;
     PdView* view;
@@ -328,6 +333,20 @@ int SlotResult(MonthWork* w) {
     return balance > 0 ? 0 : balance < 0 ? 1 : 2;
 }
 
+// The entry faces' texts again from the page and the day's memo; the line
+// gives what they draw.
+void DayTexts(MonthWork* w) {
+    pdTextSet(&w->dayMemo, w->memo ? utlJournalText(w->memo) : nullptr);
+    if (!w->simple) {
+        pdNameSet(&w->viewName, &w->page, false);
+        pdNameSet(&w->editName, &w->page, true);
+    }
+    auto name = [](const PdNameSprite& n) { return n.node ? pdAscii(n.node->text, 14) : std::string(); };
+    std::printf("pd: day texts: memo \"%s\", parlour \"%s\", editing \"%s\"\n",
+                w->dayMemo.shown ? pdAscii(utlJournalText(w->memo)).c_str() : "", name(w->viewName).c_str(),
+                name(w->editName).c_str());
+}
+
 void DayPageLoad(MonthWork* w) {
     PdView* v = w->view;
     v->selDate = PdDate{uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
@@ -344,6 +363,7 @@ void DayPageLoad(MonthWork* w) {
     w->memo = utlJournalFindDate(v->selDate.year, v->selDate.month, v->selDate.day);
     w->dayMark = SlotResult(w);
     w->week = w->page.weekday;
+    DayTexts(w);
 }
 
 void OpenDay(MonthWork* w) {
@@ -471,6 +491,7 @@ int PopMemo(uint32_t, uint32_t) {
         }
         w->view->modified = 1;
         w->memo = utlJournalFindDate(d.year, d.month, d.day);
+        DayTexts(w);
     }
     mdlUtlPdFade(0);
     mdlUtlPdSetPopupDone();
@@ -506,6 +527,7 @@ void OpenMemo(MonthWork* w) {
 // The editor again after the entry's parlour changed or stayed.
 void EditorBack(MonthWork* w) {
     std::printf("pd: entry parlour %d\n", w->page.chosenParlour ? int(w->page.chosenParlour->number) + 1 : 0);
+    DayTexts(w);
     SswScreen* editor = Editor();
     if (editor) {
         utlSswRequest(editor, kSswReqPlay);
@@ -586,6 +608,7 @@ void MonthEvent() {
             w->editYoko = w->yoko, w->editPage = w->page1, w->editWeek = w->week, w->editRest = w->rest;
             w->editFocus = 0;
             pdDayBeginParlour(w->store, &w->page);
+            DayTexts(w);
         }
         Show(Editor());
         Put(Editor());
@@ -711,6 +734,11 @@ void MonthEnter(PdataStore* store, PdView* view) {
     pdMonthBuild(store, &w->month, view);
     pdTotalsCreate(&w->totals, kPdTotalsFont);
     pdMonthFaceCreate(&w->face, Simple);
+    // The entry faces' movies (pack entries 21/22, 17/18) are not in the
+    // sample packs: the texts take fixed points on their panels.
+    pdTextInit(&w->dayMemo, 40, 200);
+    pdNameInit(&w->viewName, 40, 60);
+    pdNameInit(&w->editName, 40, 60);
     // The calendar's face movie (pack entry 20 or 16) is not in the sample
     // packs: the cells take the calendar's own grid.
     pdCalCreate(&w->cal, nullptr, 0, Simple ? kPdCalFontSimple : kPdCalFontFull);
@@ -765,6 +793,9 @@ void MonthLeave() {
     pdMonthFaceFree(&g_month->face);
     pdFaceNamesFree(&g_month->names);
     pdCalFree(&g_month->cal);
+    pdTextFree(&g_month->dayMemo);
+    pdNameFree(&g_month->viewName);
+    pdNameFree(&g_month->editName);
     LeaveWork(g_month);
 }
 
@@ -791,6 +822,11 @@ void MonthDraw() {
         pdFaceNamesDraw(&w->names, w->view->groups[3]);
     }
     if (Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
+    if (Shows(DayView())) {
+        pdTextDraw(&w->dayMemo, w->view->groups[3]);
+        pdNameDraw(&w->viewName, w->view->groups[3]);
+    }
+    if (Shows(Editor())) pdNameDraw(&w->editName, w->view->groups[3]);
 }
 
 void MonthUpdate() {
@@ -1299,7 +1335,7 @@ void ShopBuild(ShopWork* w) {
 // The editor's texts as drawn: the name sprite's text, the rate cells, the memo.
 void EditReport(PdEdit* e) {
     std::printf("pd: editor: name \"%s\", rate %s, memo \"%s\"\n", e->nameNode ? Ascii(e->nameNode->text).c_str() : "",
-                pdFaceText(&e->rateDisplay, e->rateShown).c_str(), e->memoText ? Ascii(e->work.memo).c_str() : "");
+                pdFaceText(&e->rateDisplay, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
 }
 
 void ShopCloseEditor() {

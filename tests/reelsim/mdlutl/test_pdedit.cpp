@@ -115,18 +115,18 @@ TEST_F(ParlourEditTextTest, NameRateAndMemoFollowTheEditAndTheCursor) {
     ASSERT_NE(edit->nameNode, nullptr);
     EXPECT_EQ(Str(edit->nameNode->text), W("North"));
     EXPECT_EQ(Rate(), "56");
-    EXPECT_EQ(edit->memoText, nullptr);  // an empty memo shows nothing
+    EXPECT_EQ(edit->memo.shown, 0);  // an empty memo shows nothing
     EXPECT_EQ(Red(edit->nameSprite), 255);  // row 0 lit
     ASSERT_EQ(pdEditTakeName(P(W("South")), 2), 1);
     EXPECT_EQ(Str(edit->nameNode->text), W("South"));
     ASSERT_EQ(pdEditTakeMemo(P(W("quiet")), 2), 1);
-    ASSERT_NE(edit->memoText, nullptr);
-    EXPECT_GT(edit->memoSprite.width, 0);
+    ASSERT_NE(edit->memo.texture, nullptr);
+    EXPECT_GT(edit->memo.sprite.width, 0);
     ASSERT_TRUE(pdEditSetRate(77));
     EXPECT_EQ(Rate(), "77");
     pdEditSetCursor(2);
     EXPECT_EQ(Red(edit->nameSprite), 59);
-    EXPECT_EQ(edit->memoSprite.colour.rgba[1], 142);  // orange
+    EXPECT_EQ(edit->memo.sprite.colour.rgba[1], 142);  // orange
     pdEditSetCursor(1);
     EXPECT_EQ(Red(edit->rateDisplay.prim), 255);
     // Closing frees the memo's texture and the name's cache entry.
