@@ -4,9 +4,6 @@
 #include "RecordFixture.h"
 #include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utlpopup.h"
-#include "zekos/src/os2d.h"
-#include "zekos/src/osfile.h"
-#include "zekos/src/osfont.h"
 
 class DiaryTest : public RecordTest {
 protected:
@@ -44,18 +41,12 @@ class DiaryTextTest : public DiaryTest {
 protected:
     void SetUp() override {
         DiaryTest::SetUp();
-        WriteFile(Slot() / "module" / "libfont.prx", {0});
-        osFsInit(1);
-        ASSERT_NE(osFileInit(nullptr), nullptr);
-        ASSERT_EQ(os2dInit(0, nullptr), 1);
-        ASSERT_EQ(osFontInit(), 1);
-        ASSERT_EQ(osFontOpen(), 1);
+        StartSystemFont();
         ASSERT_EQ(utlStrInit(8, 12, 256, 32), 1);
     }
     void TearDown() override {
         utlStrTerm();
-        osFontTerm();
-        os2dTerm();
+        StopSystemFont();
         DiaryTest::TearDown();
     }
 };
