@@ -1,8 +1,6 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
-// Each screen's number faces are drawn and reported in a line as drawn. Not
-// yet drawn: the number displays of the day's entry faces (view and edit);
-// their texts (day memo, parlour names) are.
+// Each screen's number faces are drawn and reported in a line as drawn.
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +10,7 @@
 #include "mdlutl/src/mdlutlpdcal.h"
 #include "mdlutl/src/mdlutlpdday.h"
 #include "mdlutl/src/mdlutlpdedit.h"
+#include "mdlutl/src/mdlutlpdentryface.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
 #include "mdlutl/src/mdlutlpdgraphface.h"
 #include "mdlutl/src/mdlutlpdjump.h"
@@ -283,6 +282,7 @@ struct MonthWork {
     // view, the chosen parlour on the editor (full variant).
     PdTextSprite dayMemo;
     PdNameSprite viewName, editName;
+    PdEntryFace viewFace, editFace;  // C and D, or A and B
     SswPosTracker tracker;
     PdataStore* store;
     PdView* view;
@@ -333,9 +333,13 @@ int SlotResult(MonthWork* w) {
     return balance > 0 ? 0 : balance < 0 ? 1 : 2;
 }
 
-// The entry faces' texts again from the page and the day's memo; the line
-// gives what they draw.
+// The entry faces again from the page and the day's memo; the lines give
+// what they draw.
 void DayTexts(MonthWork* w) {
+    pdEntryFaceSet(&w->viewFace, &w->page, -1);
+    pdEntryFaceSet(&w->editFace, &w->page, w->editFocus);
+    std::printf("pd: day faces: %s = %s\n", pdEntryFaceText(&w->viewFace).c_str(),
+                pdEntryFaceText(&w->editFace).c_str());
     pdTextSet(&w->dayMemo, w->memo ? utlJournalText(w->memo) : nullptr);
     if (!w->simple) {
         pdNameSet(&w->viewName, &w->page, false);
@@ -450,6 +454,7 @@ int PopFieldEdit(uint32_t, uint32_t) {
     } else {
         utlSoundCue(2);
     }
+    DayTexts(w);  // the field's display shows again
     return 0;
 }
 
@@ -459,7 +464,10 @@ void BeginFieldEdit(MonthWork* w, int row) {
     int cursor = 0;
     const int n = FieldCells(field, w->cells, &cursor);
     w->editField = field;
-    utlValueInputCreate(&w->input, w->cells, n, 3, 200, 120, 10752, 10, 0);
+    // The input stands where the field's display was.
+    int x = 200, y = 120;
+    pdEntryFaceHideRow(&w->editFace, row, &x, &y);
+    utlValueInputCreate(&w->input, w->cells, n, 3, x, y, 10752, 10, 0);
     utlValueInputSetValue(&w->input, pdDayFieldGet(&w->page.edit, field));
     utlValueInputSetCursor(&w->input, 2, cursor);
     w->input.active = 1;
@@ -612,6 +620,9 @@ void MonthEvent() {
         }
         Show(Editor());
         Put(Editor());
+    } else if (Arg(e, "edit-focus")) {
+        utlSswGetValues(Editor());
+        pdEntryFaceSet(&w->editFace, &w->page, w->editFocus);
     } else if (Arg(e, "edit-open")) {
         utlSswGetValues(Editor());
         if (!w->simple && w->editFocus == 0) {
@@ -735,7 +746,9 @@ void MonthEnter(PdataStore* store, PdView* view) {
     pdTotalsCreate(&w->totals, kPdTotalsFont);
     pdMonthFaceCreate(&w->face, Simple);
     // The entry faces' movies (pack entries 21/22, 17/18) are not in the
-    // sample packs: the texts take fixed points on their panels.
+    // sample packs: the displays and texts take fixed points on their panels.
+    pdEntryFaceCreate(&w->viewFace, Simple ? kPdFaceA : kPdFaceC, 300, 60);
+    pdEntryFaceCreate(&w->editFace, Simple ? kPdFaceB : kPdFaceD, 300, 40);
     pdTextInit(&w->dayMemo, 40, 200);
     pdNameInit(&w->viewName, 40, 60);
     pdNameInit(&w->editName, 40, 60);
@@ -794,6 +807,8 @@ void MonthLeave() {
     pdFaceNamesFree(&g_month->names);
     pdCalFree(&g_month->cal);
     pdTextFree(&g_month->dayMemo);
+    pdEntryFaceFree(&g_month->viewFace);
+    pdEntryFaceFree(&g_month->editFace);
     pdNameFree(&g_month->viewName);
     pdNameFree(&g_month->editName);
     LeaveWork(g_month);
@@ -823,10 +838,14 @@ void MonthDraw() {
     }
     if (Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
     if (Shows(DayView())) {
+        pdEntryFaceDraw(&w->viewFace, w->view->groups[3]);
         pdTextDraw(&w->dayMemo, w->view->groups[3]);
         pdNameDraw(&w->viewName, w->view->groups[3]);
     }
-    if (Shows(Editor())) pdNameDraw(&w->editName, w->view->groups[3]);
+    if (Shows(Editor())) {
+        pdEntryFaceDraw(&w->editFace, w->view->groups[3]);
+        pdNameDraw(&w->editName, w->view->groups[3]);
+    }
 }
 
 void MonthUpdate() {
@@ -835,7 +854,7 @@ void MonthUpdate() {
     static const char* const kArgs[] = {"c-in-top",    "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
                                         "tab-change",  "d-inc",    "d-dec",     "journal",   "call-edit",   "edit-open",
                                         "p-remove",    "p-entry",  "call-view", "call-base", "call-return", "call-menu",
-                                        "shop-change", "up",       "down"};
+                                        "shop-change", "up",       "down",      "edit-focus"};
     Events(MonthEvent, kArgs);
     if (!w->simple) JumpEvents();
     CalendarInput(w);
