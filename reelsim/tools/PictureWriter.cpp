@@ -1,11 +1,11 @@
 #include "PictureWriter.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
-
-#include <zlib.h>
 
 namespace reeltools {
 
@@ -479,6 +479,5 @@ std::vector<uint8_t> WritePng(const Picture& p) {
     Chunk(o, "IEND", {});
     return o;
 }
-
 
 }  // namespace reeltools

@@ -1,8 +1,8 @@
 #include "mdlutl/src/mdlutlpd.h"
 
-#include "zekos/src/oswstr.h"
-#include "mdlutl/src/utlpopup.h"
 #include "mdlutl/src/mdlutlpdjump.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/oswstr.h"
 #include "zekutl/src/utlsswpos.h"
 #include "zekutl/src/utlvaluedraw.h"
 
@@ -91,8 +91,8 @@ std::string pdFaceNamesText(PdFaceNames* n) {
     std::string out;
     for (int i = 0; i < 2; ++i) {
         if (!n->nodes[i]) continue;
-        out += (out.empty() ? " = " : " / ") + pdAscii(n->nodes[i]->text, 14) + "@" +
-               std::to_string(n->sprites[i].x) + "," + std::to_string(n->sprites[i].y);
+        out += (out.empty() ? " = " : " / ") + pdAscii(n->nodes[i]->text, 14) + "@" + std::to_string(n->sprites[i].x) +
+               "," + std::to_string(n->sprites[i].y);
     }
     return out;
 }

@@ -107,7 +107,8 @@ void pdCalMove(PdCal* c, int x, int y) {
     const int ox = x - c->dx, oy = y - c->dy;
     for (int d = 1; d <= 31; ++d)
         for (ValueDraw* v : {&c->days[d], &c->balances[d]}) utlValueDrawSetPos(v, v->x + ox, v->y + oy, kDepth);
-    for (int i = 0; i < c->tileCount; ++i) c->tiles[i].x = int16_t(c->tiles[i].x + ox), c->tiles[i].y = int16_t(c->tiles[i].y + oy);
+    for (int i = 0; i < c->tileCount; ++i)
+        c->tiles[i].x = int16_t(c->tiles[i].x + ox), c->tiles[i].y = int16_t(c->tiles[i].y + oy);
     c->dx = int16_t(x), c->dy = int16_t(y);
 }
 
@@ -137,7 +138,6 @@ std::string pdCalText(const PdCal* c) {
     if (!c->created) return std::string();
     std::string out = std::to_string(c->picture ? c->tileCount : 0) + " tiles";
     for (int d = 1; d <= 31; ++d)
-        if (c->balanced[d])
-            out += " / " + pdFaceText(&c->days[d], 1) + " " + pdFaceText(&c->balances[d], 1);
+        if (c->balanced[d]) out += " / " + pdFaceText(&c->days[d], 1) + " " + pdFaceText(&c->balances[d], 1);
     return out;
 }

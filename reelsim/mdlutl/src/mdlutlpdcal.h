@@ -21,9 +21,9 @@ struct PdCal {
     Os2dSprite tiles[31];
     int32_t tileCount;
     GimPicture* picture;
-    int16_t u, v, w, h;          // the tile's rectangle in the picture
-    int16_t x0, y0, x1, y1;      // the anchors of column 0 row 0 and column 1 row 1
-    int16_t dx, dy;              // the offset given by pdCalMove
+    int16_t u, v, w, h;      // the tile's rectangle in the picture
+    int16_t x0, y0, x1, y1;  // the anchors of column 0 row 0 and column 1 row 1
+    int16_t dx, dy;          // the offset given by pdCalMove
     int32_t font, pitch, lineHeight, created;
 };
 

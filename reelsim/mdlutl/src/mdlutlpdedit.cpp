@@ -100,7 +100,7 @@ void pdEditSetCursor(int row) {
     PdEdit& e = *g_active;
     e.cursor = row;
     const uint8_t blue[3] = {59, 79, 149};
-    auto set = [&](Os2dPrim* p, bool lit, const uint8_t (&on)[3]) {
+    auto set = [&](Os2dPrim* p, bool lit, const uint8_t(&on)[3]) {
         const uint8_t* c = lit ? on : blue;
         Rgb(p, c[0], c[1], c[2]);
     };

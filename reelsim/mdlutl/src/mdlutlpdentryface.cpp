@@ -35,8 +35,9 @@ const FaceRow kFaces[4] = {
     {6, {kMonth, kDay, kInvestment, kCollected, kBalance, kYen}},
     {6, {kMonth, kDay, kInvestment, kCollected, kBalance, kYen}},
     {12, {kMonth, kDay, kInvestment, kCollected, kGames, kMedals, kBonus1, kRatio1, kBonus2, kRatio2, kBalance, kYen}},
-    {20, {kMonth, kDay, kRate, kNumber, kMedals, kInvestment, kCollected, kGameStart, kGameEnd, kBonus1Start, kBonus1End,
-          kBonus2Start, kBonus2End, kBalance, kYen, kGames, kBonus1, kRatio1, kBonus2, kRatio2}},
+    {20, {kMonth,     kDay,     kRate,        kNumber,    kMedals,      kInvestment, kCollected,
+          kGameStart, kGameEnd, kBonus1Start, kBonus1End, kBonus2Start, kBonus2End,  kBalance,
+          kYen,       kGames,   kBonus1,      kRatio1,    kBonus2,      kRatio2}},
 };
 
 // Cells by value: a signed balance with commas takes 8, money 7, medals 6.
@@ -88,18 +89,30 @@ void pdEntryFaceSet(PdEntryFace* f, const PdDayPage* page, int cursor) {
         ValueDraw* d = &f->displays[i];
         const Value v = kFaces[f->kind].values[i];
         switch (v) {
-            case kMonth: utlValueDrawSetValue(d, page->month, 0); break;
-            case kDay: utlValueDrawSetValue(d, page->day, 0); break;
-            case kBalance: utlValueDrawSetValue(d, int32_t(balance), kVdGroup | kVdMinus | kVdPlus); break;
+            case kMonth:
+                utlValueDrawSetValue(d, page->month, 0);
+                break;
+            case kDay:
+                utlValueDrawSetValue(d, page->day, 0);
+                break;
+            case kBalance:
+                utlValueDrawSetValue(d, int32_t(balance), kVdGroup | kVdMinus | kVdPlus);
+                break;
             case kYen: {
                 const int8_t yen[kValueDrawCells] = {kYenGlyph};
                 utlValueDrawSetChars(d, yen);
                 utlValueDrawShowAll(d);
                 break;
             }
-            case kGames: utlValueDrawSetValue(d, games, kVdGroup); break;
-            case kBonus1: utlValueDrawSetValue(d, bonus1, 0); break;
-            case kBonus2: utlValueDrawSetValue(d, bonus2, 0); break;
+            case kGames:
+                utlValueDrawSetValue(d, games, kVdGroup);
+                break;
+            case kBonus1:
+                utlValueDrawSetValue(d, bonus1, 0);
+                break;
+            case kBonus2:
+                utlValueDrawSetValue(d, bonus2, 0);
+                break;
             case kRatio1:
             case kRatio2:
                 pdFaceRatio(d, uint32_t(v == kRatio1 ? bonus1 : bonus2), uint32_t(games), f->x, f->y + i * kRowStep,
@@ -107,7 +120,8 @@ void pdEntryFaceSet(PdEntryFace* f, const PdDayPage* page, int cursor) {
                 break;
             default: {
                 const int field = kPdFieldRate + (v - kRate);
-                const bool comma = v == kMedals || v == kInvestment || v == kCollected || v == kGameStart || v == kGameEnd;
+                const bool comma =
+                    v == kMedals || v == kInvestment || v == kCollected || v == kGameStart || v == kGameEnd;
                 utlValueDrawSetValue(d, int32_t(pdDayFieldGet(&r, field)), comma ? kVdGroup : 0);
                 break;
             }
@@ -145,4 +159,6 @@ void pdEntryFaceFree(PdEntryFace* f) {
     f->created = 0;
 }
 
-std::string pdEntryFaceText(const PdEntryFace* f) { return f->created ? pdFaceText(f->displays, f->count) : std::string(); }
+std::string pdEntryFaceText(const PdEntryFace* f) {
+    return f->created ? pdFaceText(f->displays, f->count) : std::string();
+}

@@ -3,7 +3,6 @@
 // Each screen's number faces are drawn and reported in a line as drawn.
 #include <cstdio>
 #include <cstring>
-
 #include <string>
 
 #include "common/bytes/Bytes.h"
@@ -1633,7 +1632,8 @@ void GraphLines(GraphWork* w) {
         line.colour.word = kGraphSlotColours[slot];
         const PdGraph& g = w->graphs[slot];
         if (!w->set.showLine || g.period < 0) continue;
-        line.perStrip = uint32_t(pdGraphLine(w->calc.kind, &g, w->scale, uint16_t(0x2800 + slot), w->lineVertices[slot]));
+        line.perStrip =
+            uint32_t(pdGraphLine(w->calc.kind, &g, w->scale, uint16_t(0x2800 + slot), w->lineVertices[slot]));
         line.strips = line.perStrip ? kPdGraphLineStrips : 0;
         line.vertices = w->lineVertices[slot];
     }

@@ -63,7 +63,7 @@ TEST_F(CalTest, BalancesShowOnlyOnDaysWithEntriesColouredBySign) {
     Add(2008, 2, 4, 5000, 7000);
     Add(2008, 2, 5, 3000, 0);
     Add(2008, 2, 6, 1000, 1500);
-    Add(2008, 2, 6, 500, 0);  // balances to 0
+    Add(2008, 2, 6, 500, 0);                                             // balances to 0
     EXPECT_EQ(Text(2008, 2, 4), "0 tiles / 4 +2,000 / 5 -3,000 / 6 0");  // no frame: no tiles
     EXPECT_EQ(Rgb(cal.balances[4])[2], 149);
     EXPECT_EQ(Rgb(cal.balances[5])[0], 232);
@@ -88,9 +88,10 @@ TEST_F(CalTest, AFramePictureThatCannotBeReadDrawsNoTiles) {
 TEST_F(CalTest, TheFaceMovieGivesTheAnchors) {
     std::vector<uint8_t> movie;
     std::string error;
-    ASSERT_TRUE(reeltools::SswCompile("movie version 6 width 480 height 272 rate 60\nsprite 1\nframe\nend\n"
-                                      "place 1 1 name wa_01 at 30 60\nplace 2 1 name wa_02 at 90 85\nframe\n",
-                                      ".", &movie, &error))
+    ASSERT_TRUE(
+        reeltools::SswCompile("movie version 6 width 480 height 272 rate 60\nsprite 1\nframe\nend\n"
+                              "place 1 1 name wa_01 at 30 60\nplace 2 1 name wa_02 at 90 85\nframe\n",
+                              ".", &movie, &error))
         << error;
     pdCalCreate(&cal, movie.data(), uint32_t(movie.size()), kPdCalFontFull);
     Frame(19, 12);

@@ -115,7 +115,7 @@ TEST_F(ParlourEditTextTest, NameRateAndMemoFollowTheEditAndTheCursor) {
     ASSERT_NE(edit->nameNode, nullptr);
     EXPECT_EQ(Str(edit->nameNode->text), W("North"));
     EXPECT_EQ(Rate(), "56");
-    EXPECT_EQ(edit->memo.shown, 0);  // an empty memo shows nothing
+    EXPECT_EQ(edit->memo.shown, 0);         // an empty memo shows nothing
     EXPECT_EQ(Red(edit->nameSprite), 255);  // row 0 lit
     ASSERT_EQ(pdEditTakeName(P(W("South")), 2), 1);
     EXPECT_EQ(Str(edit->nameNode->text), W("South"));

@@ -49,12 +49,12 @@ TEST_F(EntryFaceTest, AnUntouchedNewSlotShowsOnlyTheDateOnTheViewFaces) {
     EXPECT_EQ(Text(kPdFaceA), "2 29 _ _ _ Y");
     EXPECT_EQ(Text(kPdFaceC), "2 29 _ _ _ _ _ _ _ _ _ _");
     EXPECT_EQ(Text(kPdFaceB).rfind("2 29 10,000", 0), 0u);  // the edit face keeps its fields
-    page.state = 3;  // changed since
+    page.state = 3;                                         // changed since
     EXPECT_EQ(Text(kPdFaceA), "2 29 10,000 12,500 +2,500 Y");
 }
 
 TEST_F(EntryFaceTest, ColoursFollowTheSignTheEditableFieldsAndTheCursor) {
-    Text(kPdFaceD, 4);  // row 4: money in
+    Text(kPdFaceD, 4);           // row 4: money in
     EXPECT_EQ(Rgb(13)[2], 253);  // balance >= 0 blue
     EXPECT_EQ(Rgb(2)[0], 128);   // rate: editable grey
     EXPECT_EQ(Rgb(5)[0], 255);   // the cursor's field white

@@ -34,10 +34,11 @@ std::string Names(const std::vector<uint8_t>& gim, const std::string& names) {
 TEST(PictureSource, ShapesLandWhereTheDescriptionPutsThem) {
     Picture pic;
     std::string error;
-    ASSERT_TRUE(reeltools::ReadPictureSource("# tile\nsize 6 4\ncolour . 0 0 0 0\ncolour b 59 79 149 255\n"
-                                             "colour w 255 255 255 255\nfill w\nframe b 0 0 6 4\n"
-                                             "rect . 4 2 9 9\nrow 1 .w\n",
-                                             &pic, &error))
+    ASSERT_TRUE(
+        reeltools::ReadPictureSource("# tile\nsize 6 4\ncolour . 0 0 0 0\ncolour b 59 79 149 255\n"
+                                     "colour w 255 255 255 255\nfill w\nframe b 0 0 6 4\n"
+                                     "rect . 4 2 9 9\nrow 1 .w\n",
+                                     &pic, &error))
         << error;
     EXPECT_EQ(Names(reeltools::WriteGim({pic}), ".bw"),
               "bbbbbb\n"
@@ -77,9 +78,10 @@ uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) <
 TEST(PictureSource, PngChunksCheckAndInflateToTheColours) {
     Picture pic;
     std::string error;
-    ASSERT_TRUE(reeltools::ReadPictureSource("size 3 2\ncolour a 10 20 30 255\ncolour b 1 2 3 0\nfill a\nrow 1 ab\n"
-                                             "colour . 9 9 9 9\nrow 1 .\n",
-                                             &pic, &error))
+    ASSERT_TRUE(
+        reeltools::ReadPictureSource("size 3 2\ncolour a 10 20 30 255\ncolour b 1 2 3 0\nfill a\nrow 1 ab\n"
+                                     "colour . 9 9 9 9\nrow 1 .\n",
+                                     &pic, &error))
         << error;
     const std::vector<uint8_t> png = reeltools::WritePng(pic);
     ASSERT_GE(png.size(), 8u);
