@@ -1,8 +1,11 @@
 #include "PictureWriter.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace reeltools {
 
@@ -376,6 +379,105 @@ Picture NumberFontPicture(int width, int height, const std::vector<GlyphBox>& gl
         }
     }
     return p;
+}
+
+bool ReadPictureSource(const std::string& text, Picture* out, std::string* error) {
+    Picture p;
+    std::map<char, uint8_t> names;
+    std::istringstream lines(text);
+    std::string line;
+    int n = 0;
+    auto fail = [&](const std::string& why) {
+        *error = "line " + std::to_string(n) + ": " + why;
+        return false;
+    };
+    auto colour = [&](const std::string& c, uint8_t* index) {
+        auto it = c.size() == 1 ? names.find(c[0]) : names.end();
+        if (it == names.end()) return false;
+        *index = it->second;
+        return true;
+    };
+    auto put = [&](int x, int y, uint8_t index) {
+        if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.indices[size_t(y) * p.width + x] = index;
+    };
+    while (std::getline(lines, line)) {
+        ++n;
+        std::istringstream in(line);
+        std::string word, c;
+        if (!(in >> word) || word[0] == '#') continue;
+        if (word != "size" && p.width == 0) return fail("size must come first");
+        uint8_t index = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        if (word == "size") {
+            if (!(in >> w >> h) || w < 1 || h < 1 || w > 512 || h > 512 || p.width) return fail("bad size");
+            p.width = w, p.height = h;
+            p.indices.assign(size_t(w) * h, 0);
+        } else if (word == "colour") {
+            int r, g, b, a;
+            if (!(in >> c >> r >> g >> b >> a) || c.size() != 1 || names.count(c[0]) || p.palette.size() >= 256)
+                return fail("bad colour");
+            names[c[0]] = uint8_t(p.palette.size());
+            p.palette.push_back({uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)});
+        } else if (word == "fill") {
+            if (!(in >> c) || !colour(c, &index)) return fail("unknown colour");
+            std::fill(p.indices.begin(), p.indices.end(), index);
+        } else if (word == "rect" || word == "frame") {
+            if (!(in >> c >> x >> y >> w >> h) || !colour(c, &index)) return fail("bad " + word);
+            for (int j = y; j < y + h; ++j)
+                for (int i = x; i < x + w; ++i)
+                    if (word == "rect" || j == y || j == y + h - 1 || i == x || i == x + w - 1) put(i, j, index);
+        } else if (word == "row") {
+            if (!(in >> y >> c)) return fail("bad row");
+            for (size_t i = 0; i < c.size(); ++i) {
+                if (!colour(c.substr(i, 1), &index)) return fail("unknown colour in row");
+                put(int(i), y, index);
+            }
+        } else {
+            return fail("unknown word " + word);
+        }
+    }
+    if (p.width == 0 || p.palette.empty()) return fail("no size or no colour");
+    *out = p;
+    return true;
+}
+
+namespace {
+void PutBE32(std::vector<uint8_t>& o, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) o.push_back(uint8_t(v >> s));
+}
+
+void Chunk(std::vector<uint8_t>& o, const char* type, const std::vector<uint8_t>& data) {
+    PutBE32(o, uint32_t(data.size()));
+    size_t start = o.size();
+    o.insert(o.end(), type, type + 4);
+    o.insert(o.end(), data.begin(), data.end());
+    PutBE32(o, uint32_t(crc32(0, &o[start], uInt(o.size() - start))));
+}
+}  // namespace
+
+std::vector<uint8_t> WritePng(const Picture& p) {
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < p.height; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < p.width; ++x) {
+            size_t i = size_t(y) * p.width + x;
+            Rgba c = p.pixels.empty() ? p.palette[p.indices[i]] : p.pixels[i];
+            raw.push_back(c.r), raw.push_back(c.g), raw.push_back(c.b), raw.push_back(c.a);
+        }
+    }
+    uLongf packed = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> z(packed);
+    compress2(z.data(), &packed, raw.data(), uLong(raw.size()), 9);
+    z.resize(packed);
+    std::vector<uint8_t> head;
+    PutBE32(head, uint32_t(p.width));
+    PutBE32(head, uint32_t(p.height));
+    head.insert(head.end(), {8, 6, 0, 0, 0});
+    std::vector<uint8_t> o = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Chunk(o, "IHDR", head);
+    Chunk(o, "IDAT", z);
+    Chunk(o, "IEND", {});
+    return o;
 }
 
 }  // namespace reeltools

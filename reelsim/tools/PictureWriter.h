@@ -51,4 +51,16 @@ struct GlyphBox {
 };
 Picture NumberFontPicture(int width, int height, const std::vector<GlyphBox>& glyphs);
 
+// A readable picture description, indexed by the order its colours are named:
+//   size W H                 (first; at most 512 x 512)
+//   colour C R G B A         C is one character naming the colour
+//   fill C                   the whole picture
+//   rect C X Y W H           a filled rectangle (clipped)
+//   frame C X Y W H          a one-pixel outline
+//   row Y TEXT               pixels from x 0, one character each
+// '#' starts a comment line.
+bool ReadPictureSource(const std::string& text, Picture* out, std::string* error);
+// An 8-bit RGBA PNG (the save data's icon and picture).
+std::vector<uint8_t> WritePng(const Picture& p);
+
 }  // namespace reeltools

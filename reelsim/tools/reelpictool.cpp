@@ -6,6 +6,7 @@
 //   reelpictool bank <base> <rate:frames>...              a sound bank: <base>.phd and <base>.pbd
 //   reelpictool stream <out> <frames> <loop 0|1> [block bytes]   a stream file of silent frames
 //   reelpictool gfont <0|1|2> <out>                      a number-font picture, glyphs where the fonts read
+//   reelpictool picture <source> <out.gim|out.png>       a picture from its readable description
 //   reelpictool kyotai <manifest> <out.pac>             the cabinet archive: its textures from the manifest,
 //                                                        then the reel model
 #include <cstdio>
@@ -71,6 +72,7 @@ int Usage() {
                  "       reelpictool bank <base> <rate:frames>...\n"
                  "       reelpictool stream <out> <frames> <loop 0|1> [block bytes]\n"
                  "       reelpictool gfont <0|1|2> <out>\n"
+                 "       reelpictool picture <source> <out.gim|out.png>\n"
                  "       reelpictool kyotai <manifest> <out.pac>\n");
     return 2;
 }
@@ -122,6 +124,21 @@ int main(int argc, char** argv) {
     if (kind == "gfont") {
         if (argc != 4 || std::strlen(argv[2]) != 1 || argv[2][0] < '0' || argv[2][0] > '2') return Usage();
         return Write(argv[3], reeltools::WriteGim({NumberFontPicture(argv[2][0] - '0')})) ? 0 : 1;
+    }
+    if (kind == "picture") {
+        if (argc != 4) return Usage();
+        g_inputs.push_back(argv[2]);
+        std::ifstream in(argv[2]);
+        reeltools::Picture p;
+        std::string error;
+        if (!in || !reeltools::ReadPictureSource(std::string(std::istreambuf_iterator<char>(in), {}), &p, &error)) {
+            std::fprintf(stderr, "reelpictool: %s: %s\n", argv[2], error.empty() ? "cannot read" : error.c_str());
+            return 1;
+        }
+        const std::string out = argv[3];
+        const std::string ext = out.size() > 4 ? out.substr(out.size() - 4) : "";
+        const bool png = ext == ".PNG" || ext == ".png";
+        return Write(out, png ? reeltools::WritePng(p) : reeltools::WriteGim({p})) ? 0 : 1;
     }
     if (kind == "stream") {
         if (argc < 5) return Usage();

@@ -1,7 +1,9 @@
 #include "mdlutl/src/mdlutlpd.h"
 
-#include "zekos/src/oswstr.h"
+#include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/utlpopup.h"
+#include "zekos/src/oswstr.h"
+#include "zekutl/src/utlsswpos.h"
 #include "zekutl/src/utlvaluedraw.h"
 
 const uint16_t* pdDefaultName() {
@@ -54,4 +56,49 @@ TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_
     if (!node) node = utlStrCreate(sprite, text, width, height);
     sprite->x = int16_t(x), sprite->y = int16_t(y), sprite->z = uint16_t(z);
     return node;
+}
+
+namespace {
+constexpr int kNameSizes[2] = {10, 14};
+
+// At the jump menu's points as they are now.
+void Place(PdFaceNames* n) {
+    const int x = pdJumpOriginX(), y = pdJumpOriginY();
+    n->sprites[0].x = int16_t(x), n->sprites[0].y = int16_t(y);
+    n->sprites[1].x = int16_t(x + pdJumpOffsetX()), n->sprites[1].y = int16_t(y + pdJumpOffsetY());
+}
+}  // namespace
+
+void pdFaceNamesSet(PdFaceNames* n, const uint16_t* name) {
+    for (int i = 0; i < 2; ++i) {
+        if (!n->nodes[i]) os2dInitPrim(&n->sprites[i], 2);
+        n->nodes[i] = pdFaceName(&n->sprites[i], n->nodes[i], name, kNameSizes[i], kNameSizes[i], kSswPosMissingX,
+                                 kSswPosMissingY, 0x2000);
+        for (uint8_t& c : n->sprites[i].colour.rgba) c = 255;
+    }
+}
+
+void pdFaceNamesDraw(PdFaceNames* n, Os2dGroup* group) {
+    Place(n);
+    for (int i = 0; i < 2; ++i)
+        if (n->nodes[i]) os2dEntryPrim(group, &n->sprites[i]);
+}
+
+void pdFaceNamesFree(PdFaceNames* n) { pdFaceNamesSet(n, nullptr); }
+
+std::string pdFaceNamesText(PdFaceNames* n) {
+    Place(n);
+    std::string out;
+    for (int i = 0; i < 2; ++i) {
+        if (!n->nodes[i]) continue;
+        out += (out.empty() ? " = " : " / ") + pdAscii(n->nodes[i]->text, 14) + "@" + std::to_string(n->sprites[i].x) +
+               "," + std::to_string(n->sprites[i].y);
+    }
+    return out;
+}
+
+std::string pdAscii(const uint16_t* text, int max) {
+    std::string out;
+    for (int i = 0; text && i < max && text[i]; ++i) out += text[i] < 128 ? char(text[i]) : '?';
+    return out;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mdlutl/src/utlpdata.h"
+#include "zekos/src/os2d.h"
 
 struct Os2dGroup;
 struct FileEntry;
@@ -64,3 +65,20 @@ void pdFaceRatio(ValueDraw* display, uint32_t count, uint32_t games, int x, int 
 // the sprite at (x, y, z); the node now held, null for none.
 TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_t* text, int width, int height, int x,
                           int y, int z);
+
+// ASCII of a wide text for the report lines (others as '?'), at most `max` units.
+std::string pdAscii(const uint16_t* text, int max = 128);
+
+// The filtered parlour's name drawn twice on the month, year and period
+// screens: size 10 at the jump menu's origin, size 14 at origin + offset,
+// white. The positions follow the jump menu when drawn.
+struct PdFaceNames {
+    Os2dSprite sprites[2];
+    TextCacheNode* nodes[2];
+};
+// `name` null or empty clears the names.
+void pdFaceNamesSet(PdFaceNames* names, const uint16_t* name);
+void pdFaceNamesDraw(PdFaceNames* names, Os2dGroup* group);
+void pdFaceNamesFree(PdFaceNames* names);
+// " = <name>@x,y / <name>@x,y" while names are set (placed as drawn now), else "".
+std::string pdFaceNamesText(PdFaceNames* names);

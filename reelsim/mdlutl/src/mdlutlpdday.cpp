@@ -4,6 +4,10 @@
 
 #include "console/Clock.h"
 #include "mdlutl/src/utldate.h"
+#include "mdlutl/src/utlnametbl.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osfont.h"
+#include "zekos/src/oswstr.h"
 
 void pdDayInit(PdDayPage* page) {
     std::memset(page, 0, sizeof *page);
@@ -206,4 +210,68 @@ int32_t pdDayFieldCommit(PdDayPage* page, int field, uint32_t value) {
         default: break;
     }
     return 1;
+}
+
+namespace {
+constexpr uint16_t kTextDepth = 10752;
+}  // namespace
+
+void pdTextInit(PdTextSprite* t, int x, int y) {
+    std::memset(static_cast<void*>(t), 0, sizeof *t);
+    os2dInitPrim(&t->sprite, 2);
+    t->sprite.x = int16_t(x), t->sprite.y = int16_t(y), t->sprite.z = kTextDepth;
+    t->sprite.colour.rgba[0] = 59, t->sprite.colour.rgba[1] = 79, t->sprite.colour.rgba[2] = 149;
+}
+
+void pdTextRender(PdTextSprite* t, const uint16_t* value, int wrap, int scale) {
+    pdTextFree(t);
+    const int length = value ? osWstrLen(value) : 0;
+    if (length == 0) return;
+    osFontSetCharSpace(0);
+    osFontSetBaseY(0);
+    osFontSetStartX(0);
+    osFontSetLineSpace(128);
+    t->texture = osFontCreateText(value, length, 512, 64, wrap, 64, -1, 3);
+    if (!t->texture) return;
+    const int16_t x = t->sprite.x, y = t->sprite.y;
+    osFontSetSprite(t->texture, &t->sprite);
+    t->sprite.x = x, t->sprite.y = y, t->sprite.z = kTextDepth;
+    t->sprite.width = int16_t(t->sprite.width * scale / 18);
+    t->sprite.height = int16_t(t->sprite.height * scale / 18);
+    t->sprite.colour.rgba[3] = 255;
+    t->shown = 1;
+}
+
+void pdTextSet(PdTextSprite* t, const uint16_t* value) { pdTextRender(t, value, 328, 14); }
+
+void pdTextFree(PdTextSprite* t) {
+    osFontDeleteText(t->texture);
+    t->texture = nullptr;
+    t->shown = 0;
+}
+
+void pdTextDraw(PdTextSprite* t, Os2dGroup* group) {
+    if (t->shown) os2dEntryPrim(group, &t->sprite);
+}
+
+void pdNameInit(PdNameSprite* n, int x, int y) {
+    std::memset(static_cast<void*>(n), 0, sizeof *n);
+    os2dInitPrim(&n->sprite, 2);
+    n->sprite.x = int16_t(x), n->sprite.y = int16_t(y), n->sprite.z = kTextDepth;
+}
+
+void pdNameSet(PdNameSprite* n, const PdDayPage* page, bool editing) {
+    const NameEntry* parlour = editing ? page->chosenParlour : page->entryParlour;
+    const int size = editing ? 13 : 14;
+    n->node = pdFaceName(&n->sprite, n->node, parlour ? utlNameTblName(parlour) : nullptr, size, size, n->sprite.x,
+                         n->sprite.y, kTextDepth);
+}
+
+void pdNameFree(PdNameSprite* n) {
+    if (n->node) utlStrRelease(n->node);
+    n->node = nullptr;
+}
+
+void pdNameDraw(PdNameSprite* n, Os2dGroup* group) {
+    if (n->node) os2dEntryPrim(group, &n->sprite);
 }

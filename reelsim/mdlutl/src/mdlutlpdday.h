@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "mdlutl/src/mdlutlpd.h"
+#include "zekos/src/os2d.h"
+
+struct FontText;
 
 constexpr int pdDayPageSize = 10;
 constexpr int kPdSlotNone = 0, kPdSlotEntry = 1, kPdSlotNew = 2;
@@ -70,3 +73,29 @@ int32_t pdDayFieldCommit(PdDayPage* page, int field, uint32_t value);
 inline int pdDaySimpleField(int row) {
     return row == 0 ? kPdFieldInvestment : row == 1 ? kPdFieldCollected : kPdFieldNone;
 }
+
+// A text rendered by the system font (the day memo, a parlour memo): shown
+// only for a non-empty text, depth 10752, colour (59, 79, 149).
+struct PdTextSprite {
+    Os2dSprite sprite;
+    FontText* texture;
+    int32_t shown;
+};
+void pdTextInit(PdTextSprite* text, int x, int y);
+// The day memo's form: wrap 328, at most 3 lines, drawn at 14/18.
+void pdTextSet(PdTextSprite* text, const uint16_t* value);
+// Any form: wrap width, drawn at scale/18.
+void pdTextRender(PdTextSprite* text, const uint16_t* value, int wrap, int scale);
+void pdTextFree(PdTextSprite* text);
+void pdTextDraw(PdTextSprite* text, Os2dGroup* group);
+
+// The entry's parlour name through the text cache: the chosen parlour at
+// size 13 while editing (the edit face), else the entry's at size 14.
+struct PdNameSprite {
+    Os2dSprite sprite;
+    TextCacheNode* node;
+};
+void pdNameInit(PdNameSprite* name, int x, int y);
+void pdNameSet(PdNameSprite* name, const PdDayPage* page, bool editing);
+void pdNameFree(PdNameSprite* name);
+void pdNameDraw(PdNameSprite* name, Os2dGroup* group);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "mdlutl/src/utlpopup.h"
 #include "zekos/src/oswstr.h"
 
 namespace {
@@ -12,6 +13,36 @@ void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
     int n = 0;
     for (; src && src[n] && n < max; ++n) dst[n] = src[n];
     dst[n] = 0;
+}
+
+constexpr uint16_t kDepth = 10752;
+constexpr int kRateFont = 3;
+// The panel's points (name, rate, memo) from its origin: the panel movie's
+// position groups are not in the sample pack.
+constexpr int kNameX = 140, kNameY = 80, kRateX = 200, kRateY = 120, kMemoX = 140, kMemoY = 150;
+int16_t g_x, g_y;
+
+void Rgb(Os2dPrim* p, uint8_t r, uint8_t g, uint8_t b) {
+    p->colour.rgba[0] = r, p->colour.rgba[1] = g, p->colour.rgba[2] = b, p->colour.rgba[3] = 255;
+}
+
+// The default parlour's rate shows two grey dashes; any other its digits.
+void RateSet(PdEdit& e) {
+    if (e.isDefault) {
+        const int8_t dashes[kValueDrawCells] = {10, 10};
+        utlValueDrawSetChars(&e.rateDisplay, dashes);
+        utlValueDrawShowAll(&e.rateDisplay);
+    } else {
+        utlValueDrawSetValue(&e.rateDisplay, e.rateInput, 0);
+    }
+}
+
+void TextsFree(PdEdit& e) {
+    if (e.nameNode) utlStrRelease(e.nameNode);
+    e.nameNode = nullptr;
+    pdTextFree(&e.memo);
+    if (e.rateShown) utlValueDrawDelete(&e.rateDisplay);
+    e.rateShown = 0;
 }
 }  // namespace
 
@@ -24,11 +55,16 @@ PdEdit* pdEditCreate(PdataStore* store, PdView* view) {
     return g_active;
 }
 
-void pdEditDelete() { g_active = nullptr; }
+void pdEditDelete() {
+    if (g_active) TextsFree(*g_active);
+    g_active = nullptr;
+}
 
-void pdEditOpen(NameEntry* parlour) {
+void pdEditOpen(NameEntry* parlour, int x, int y) {
     if (!g_active || !parlour) return;
     PdEdit& e = *g_active;
+    TextsFree(e);
+    g_x = int16_t(x), g_y = int16_t(y);
     e.parlour = parlour;
     e.isDefault = utlNameTblIsDefault(parlour);
     CopyCut(e.work.name, utlNameTblName(parlour), kNameMaxChars);
@@ -36,10 +72,55 @@ void pdEditOpen(NameEntry* parlour) {
     e.work.rate = utlNameTblRate(parlour);
     e.rateInput = e.work.rate;
     e.changed = 0;
+    utlValueDrawCreateSpaced(&e.rateDisplay, kRateFont, 2, g_x + kRateX, g_y + kRateY, kDepth, 10, nullptr, 0);
+    e.rateShown = 1;
+    RateSet(e);
+    os2dInitPrim(&e.nameSprite, 2);
+    pdTextInit(&e.memo, g_x + kMemoX, g_y + kMemoY);
+    pdEditRefresh();
+    pdEditSetCursor(0);
 }
 
 void pdEditClose() {
-    if (g_active) g_active->parlour = nullptr;
+    if (!g_active) return;
+    TextsFree(*g_active);
+    g_active->parlour = nullptr;
+}
+
+void pdEditRefresh() {
+    if (!g_active || !g_active->parlour) return;
+    PdEdit& e = *g_active;
+    e.nameNode = pdFaceName(&e.nameSprite, e.nameNode, e.work.name, 14, 14, g_x + kNameX, g_y + kNameY, kDepth);
+    pdTextRender(&e.memo, e.work.memo, 504, 11);
+    pdEditSetCursor(e.cursor);
+}
+
+void pdEditSetCursor(int row) {
+    if (!g_active || !g_active->parlour) return;
+    PdEdit& e = *g_active;
+    e.cursor = row;
+    const uint8_t blue[3] = {59, 79, 149};
+    auto set = [&](Os2dPrim* p, bool lit, const uint8_t(&on)[3]) {
+        const uint8_t* c = lit ? on : blue;
+        Rgb(p, c[0], c[1], c[2]);
+    };
+    set(&e.nameSprite, row == 0, {255, 255, 255});
+    set(&e.memo.sprite, row == 2, {255, 142, 0});
+    if (!e.rateShown) return;
+    if (e.isDefault)
+        utlValueDrawSetColor(&e.rateDisplay, 172, 172, 172, 255);
+    else if (row == 1)
+        utlValueDrawSetColor(&e.rateDisplay, 255, 255, 255, 255);
+    else
+        utlValueDrawSetColor(&e.rateDisplay, 59, 79, 149, 255);
+}
+
+void pdEditDraw(Os2dGroup* group) {
+    if (!g_active || !g_active->parlour) return;
+    PdEdit& e = *g_active;
+    if (e.nameNode) os2dEntryPrim(group, &e.nameSprite);
+    pdTextDraw(&e.memo, group);
+    if (e.rateShown) utlValueDrawEntry(&e.rateDisplay, group);
 }
 
 int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult) {
@@ -50,6 +131,7 @@ int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult) {
     if (keyboardResult != 2 || !cut[0] || osWstrCmp(cut, e.work.name) == 0) return 0;
     osWstrCpy(e.work.name, cut);
     e.changed = 1;
+    pdEditRefresh();
     return 1;
 }
 
@@ -62,6 +144,7 @@ int32_t pdEditTakeMemo(const uint16_t* text, int32_t keyboardResult) {
     if (keyboardResult != 2 || osWstrCmp(cut, e.work.memo) == 0) return 0;
     osWstrCpy(e.work.memo, cut);
     e.changed = 1;
+    pdEditRefresh();
     return 1;
 }
 
@@ -69,6 +152,7 @@ bool pdEditSetRate(uint16_t rate) {
     if (!g_active || g_active->isDefault || rate < 50 || rate > 99) return false;
     if (rate != g_active->rateInput) g_active->changed = 1;
     g_active->rateInput = rate;
+    if (g_active->rateShown) RateSet(*g_active);
     return true;
 }
 

@@ -4,6 +4,11 @@
 #include <cstdint>
 
 #include "mdlutl/src/mdlutlpd.h"
+#include "mdlutl/src/mdlutlpdday.h"
+#include "zekos/src/os2d.h"
+#include "zekutl/src/utlvaluedraw.h"
+
+struct TextCacheNode;
 
 struct PdEditWork {
     uint16_t name[kNameMaxChars + 1];
@@ -20,12 +25,25 @@ struct PdEdit {
     PdEditWork work;
     uint16_t rateInput;  // the rate input's value
     int32_t changed;
+    // What the panel draws: the name (text cache), the memo (its own
+    // texture), the rate's two cells; the row under the cursor is lit.
+    Os2dSprite nameSprite;
+    TextCacheNode* nameNode;
+    PdTextSprite memo;
+    ValueDraw rateDisplay;
+    int32_t rateShown, cursor;
 };
 
 PdEdit* pdEditCreate(PdataStore* store, PdView* view);
 void pdEditDelete();
-void pdEditOpen(NameEntry* parlour);
+// Opens the parlour with its texts at the panel's origin (x, y).
+void pdEditOpen(NameEntry* parlour, int x = 0, int y = 0);
 void pdEditClose();
+// The name sprite and memo text again from the edit copy.
+void pdEditRefresh();
+// Row 0 name, 1 rate, 2 memo.
+void pdEditSetCursor(int row);
+void pdEditDraw(Os2dGroup* group);
 // Keyboard results: accepted (result 2), not empty and different text is
 // taken. The memo is cut to 3 lines of 28 characters first. 1 when taken.
 int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult);

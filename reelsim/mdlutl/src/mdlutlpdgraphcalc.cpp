@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "console/Clock.h"
 
 int32_t pdGraphCalcBuild(PdataStore* store, PdView* view, int kind, PdGraphCalc* c) {
@@ -145,6 +146,21 @@ bool pdGraphBar(int kind, int i, int32_t value, int32_t scale, PdGraphRect* r) {
         r->h = -h;
     }
     return true;
+}
+
+int pdGraphLine(int kind, const PdGraph* g, int32_t scale, uint16_t z, uint8_t* out) {
+    const PdGraphLayout& l = pdGraphLayout(kind);
+    const int n = g->count < 31 ? g->count : 31;
+    const int base = l.y0 + 87;
+    uint8_t* v = out;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int i = 0; i < n; ++i, v += 6) {
+                WriteS16LE(v, int16_t(l.x0 + 10 + i * l.step + dx));
+                WriteS16LE(v + 2, int16_t(base - pdGraphScaled(g->points[i].cumulative, scale, l.halfHeight) + dy));
+                WriteU16LE(v + 4, z);
+            }
+    return n;
 }
 
 void pdGraphSetInit(PdGraphSet* s) {

@@ -62,6 +62,11 @@ struct PdGraphRect {
 };
 // The bar of point i; false when the value draws nothing.
 bool pdGraphBar(int kind, int i, int32_t value, int32_t scale, PdGraphRect* rect);
+// The running-total line: point i at (x, base - scaled cumulative), as nine
+// strips offset by -1..+1 pixel in x and y (a thick line) of 16-bit x, y, z
+// vertices; `out` holds 9 x 31 vertices. The points per strip.
+constexpr int kPdGraphLineStrips = 9;
+int pdGraphLine(int kind, const PdGraph* graph, int32_t scale, uint16_t z, uint8_t* out);
 
 // Up to three pinned slots, oldest first, beside the current one.
 struct PdGraphSet {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "zekutl/src/utlpack.h"
 #include "zekutl/src/utlssw.h"
 #include "zekutl/src/utlsswpos.h"
 
@@ -17,10 +18,17 @@ struct PdJump {
 };
 PdJump g_jump;
 
-void ReadPoints(PdJump* j) {
+// The points are the menu movie's own placements: read from its data, as the
+// screen has not run a frame yet when it opens.
+void ReadPoints(PdJump* j, const FileEntry& pack) {
     j->originX = kSswPosMissingX, j->originY = kSswPosMissingY, j->offsetX = 0, j->offsetY = 0;
+    UtlPack* archive = utlPackOpen(pack.data, pack.size);
+    if (!archive) return;
     static const char* const kNames[] = {"origin", "offset"};
-    SswPosTable* points = utlSswPosCreateFromScreen(&j->screen, kNames, 2);
+    SswPosTable* points = utlPackGetCount(archive) > 0
+                              ? utlSswPosCreate(utlPackGetData(archive, 0), utlPackGetSize(archive, 0), kNames, 2)
+                              : nullptr;
+    utlPackClose(archive);
     if (!points) return;
     if (utlSswPosHasObject(points, 0)) {
         j->originX = utlSswPosGetX(points, 0), j->originY = utlSswPosGetY(points, 0);
@@ -61,7 +69,7 @@ int pdJumpOpen(const FileEntry& pack, Os2dGroup* const* groups, int32_t mode, in
     j->row = {{kPdJumpMask, 0, kSswReqPlay, 1, 0, 2, 0x3000}, j->table, 4, nullptr};
     if (utlSswOpenScreensBind(pack.data, pack.size, &j->screen, 1, &j->row, 1, groups, 1) < 1) return 0;
     j->open = true;
-    ReadPoints(j);
+    ReadPoints(j, pack);
     return 1;
 }
 

@@ -1,16 +1,15 @@
 // The play diary's eight modes on the screen controller: top, period totals,
 // yearly and monthly screens (full and simple), parlour statistics and graphs.
-// Each screen's number faces are drawn and reported in a line as drawn. Not
-// yet drawn: the calendar cells (the sample disc has no frame picture), the
-// filtered parlour's name on the month, year and period screens, the editor's
-// texts and the graph's running totals.
+// Each screen's number faces are drawn and reported in a line as drawn.
 #include <cstdio>
 #include <cstring>
-
 #include <string>
 
+#include "common/bytes/Bytes.h"
+#include "mdlutl/src/mdlutlpdcal.h"
 #include "mdlutl/src/mdlutlpdday.h"
 #include "mdlutl/src/mdlutlpdedit.h"
+#include "mdlutl/src/mdlutlpdentryface.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
 #include "mdlutl/src/mdlutlpdgraphface.h"
 #include "mdlutl/src/mdlutlpdjump.h"
@@ -276,6 +275,13 @@ struct MonthWork {
     int32_t keyboardDone, keyboardOpen;
     PdTotalsFace totals;
     PdMonthFace face;
+    PdFaceNames names;
+    PdCal cal;
+    // The entry faces' texts: the day memo and the entry's parlour on the day
+    // view, the chosen parlour on the editor (full variant).
+    PdTextSprite dayMemo;
+    PdNameSprite viewName, editName;
+    PdEntryFace viewFace, editFace;  // C and D, or A and B
     SswPosTracker tracker;
     PdataStore* store;
     PdView* view;
@@ -294,8 +300,10 @@ void MonthReport(MonthWork* w) {
                 int(w->view->dayEntryCount), unsigned(w->month.monthInvestment), unsigned(w->month.monthCollected));
     pdTotalsSet(&w->totals, &w->month);
     pdMonthFaceSet(&w->face, &w->month);
-    std::printf("pd: month totals: %s\npd: month face: %s\n", pdTotalsText(&w->totals).c_str(),
-                pdMonthFaceText(&w->face).c_str());
+    pdCalSet(&w->cal, &w->month);
+    if (!w->simple) pdFaceNamesSet(&w->names, w->view->shop ? utlNameTblName(w->view->shop) : nullptr);
+    std::printf("pd: month totals: %s\npd: month face: %s%s\npd: calendar: %s\n", pdTotalsText(&w->totals).c_str(),
+                pdMonthFaceText(&w->face).c_str(), pdFaceNamesText(&w->names).c_str(), pdCalText(&w->cal).c_str());
 }
 
 void MonthCalendarValues(MonthWork* w) {
@@ -324,6 +332,24 @@ int SlotResult(MonthWork* w) {
     return balance > 0 ? 0 : balance < 0 ? 1 : 2;
 }
 
+// The entry faces again from the page and the day's memo; the lines give
+// what they draw.
+void DayTexts(MonthWork* w) {
+    pdEntryFaceSet(&w->viewFace, &w->page, -1);
+    pdEntryFaceSet(&w->editFace, &w->page, w->editFocus);
+    std::printf("pd: day faces: %s = %s\n", pdEntryFaceText(&w->viewFace).c_str(),
+                pdEntryFaceText(&w->editFace).c_str());
+    pdTextSet(&w->dayMemo, w->memo ? utlJournalText(w->memo) : nullptr);
+    if (!w->simple) {
+        pdNameSet(&w->viewName, &w->page, false);
+        pdNameSet(&w->editName, &w->page, true);
+    }
+    auto name = [](const PdNameSprite& n) { return n.node ? pdAscii(n.node->text, 14) : std::string(); };
+    std::printf("pd: day texts: memo \"%s\", parlour \"%s\", editing \"%s\"\n",
+                w->dayMemo.shown ? pdAscii(utlJournalText(w->memo)).c_str() : "", name(w->viewName).c_str(),
+                name(w->editName).c_str());
+}
+
 void DayPageLoad(MonthWork* w) {
     PdView* v = w->view;
     v->selDate = PdDate{uint16_t(pdMonthGetYear(&w->month)), uint8_t(pdMonthGetMonth(&w->month)),
@@ -340,6 +366,7 @@ void DayPageLoad(MonthWork* w) {
     w->memo = utlJournalFindDate(v->selDate.year, v->selDate.month, v->selDate.day);
     w->dayMark = SlotResult(w);
     w->week = w->page.weekday;
+    DayTexts(w);
 }
 
 void OpenDay(MonthWork* w) {
@@ -426,6 +453,7 @@ int PopFieldEdit(uint32_t, uint32_t) {
     } else {
         utlSoundCue(2);
     }
+    DayTexts(w);  // the field's display shows again
     return 0;
 }
 
@@ -435,7 +463,10 @@ void BeginFieldEdit(MonthWork* w, int row) {
     int cursor = 0;
     const int n = FieldCells(field, w->cells, &cursor);
     w->editField = field;
-    utlValueInputCreate(&w->input, w->cells, n, 3, 200, 120, 10752, 10, 0);
+    // The input stands where the field's display was.
+    int x = 200, y = 120;
+    pdEntryFaceHideRow(&w->editFace, row, &x, &y);
+    utlValueInputCreate(&w->input, w->cells, n, 3, x, y, 10752, 10, 0);
     utlValueInputSetValue(&w->input, pdDayFieldGet(&w->page.edit, field));
     utlValueInputSetCursor(&w->input, 2, cursor);
     w->input.active = 1;
@@ -467,6 +498,7 @@ int PopMemo(uint32_t, uint32_t) {
         }
         w->view->modified = 1;
         w->memo = utlJournalFindDate(d.year, d.month, d.day);
+        DayTexts(w);
     }
     mdlUtlPdFade(0);
     mdlUtlPdSetPopupDone();
@@ -502,6 +534,7 @@ void OpenMemo(MonthWork* w) {
 // The editor again after the entry's parlour changed or stayed.
 void EditorBack(MonthWork* w) {
     std::printf("pd: entry parlour %d\n", w->page.chosenParlour ? int(w->page.chosenParlour->number) + 1 : 0);
+    DayTexts(w);
     SswScreen* editor = Editor();
     if (editor) {
         utlSswRequest(editor, kSswReqPlay);
@@ -582,9 +615,13 @@ void MonthEvent() {
             w->editYoko = w->yoko, w->editPage = w->page1, w->editWeek = w->week, w->editRest = w->rest;
             w->editFocus = 0;
             pdDayBeginParlour(w->store, &w->page);
+            DayTexts(w);
         }
         Show(Editor());
         Put(Editor());
+    } else if (Arg(e, "edit-focus")) {
+        utlSswGetValues(Editor());
+        pdEntryFaceSet(&w->editFace, &w->page, w->editFocus);
     } else if (Arg(e, "edit-open")) {
         utlSswGetValues(Editor());
         if (!w->simple && w->editFocus == 0) {
@@ -707,6 +744,18 @@ void MonthEnter(PdataStore* store, PdView* view) {
     pdMonthBuild(store, &w->month, view);
     pdTotalsCreate(&w->totals, kPdTotalsFont);
     pdMonthFaceCreate(&w->face, Simple);
+    // The entry faces' movies (pack entries 21/22, 17/18) are not in the
+    // sample packs: the displays and texts take fixed points on their panels.
+    pdEntryFaceCreate(&w->viewFace, Simple ? kPdFaceA : kPdFaceC, 300, 60);
+    pdEntryFaceCreate(&w->editFace, Simple ? kPdFaceB : kPdFaceD, 300, 40);
+    pdTextInit(&w->dayMemo, 40, 200);
+    pdNameInit(&w->viewName, 40, 60);
+    pdNameInit(&w->editName, 40, 60);
+    // The calendar's face movie (pack entry 20 or 16) is not in the sample
+    // packs: the cells take the calendar's own grid.
+    pdCalCreate(&w->cal, nullptr, 0, Simple ? kPdCalFontSimple : kPdCalFontFull);
+    const FileEntry& frame = view->resources[Simple ? 10 : 9];
+    pdCalSetFrame(&w->cal, frame.data, frame.size, 0, 0, Simple ? 27 : 19, 12);
     pdDayInit(&w->page);
     w->focus = view->focusCalendar || Simple ? kFocusCalendar : kFocusJump;
     view->focusCalendar = 0;
@@ -738,12 +787,13 @@ void MonthEnter(PdataStore* store, PdView* view) {
         mdlUtlPdSetModePopup(6, PopParlourName);
         mdlUtlPdSetModePopup(8, PopEntryParlour);
     }
-    MonthReport(w);
+    // Reported once the jump menu is open: the names sit at its points.
     if (!Simple) {
         JumpOpen(view, 0, 0);
         if (w->focus == kFocusJump) pdJumpFocus();
-        mdlUtlPdSetFrame(view);
     }
+    MonthReport(w);
+    if (!Simple) mdlUtlPdSetFrame(view);
 }
 
 void MonthLeave() {
@@ -753,6 +803,13 @@ void MonthLeave() {
     if (!g_month->simple) pdJumpCloseAll();
     pdTotalsFree(&g_month->totals);
     pdMonthFaceFree(&g_month->face);
+    pdFaceNamesFree(&g_month->names);
+    pdCalFree(&g_month->cal);
+    pdTextFree(&g_month->dayMemo);
+    pdEntryFaceFree(&g_month->viewFace);
+    pdEntryFaceFree(&g_month->editFace);
+    pdNameFree(&g_month->viewName);
+    pdNameFree(&g_month->editName);
     LeaveWork(g_month);
 }
 
@@ -760,12 +817,13 @@ void MonthLeave() {
 SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, MonthName("pd_n_p3", "pd_s_p3")); }
 
 void MonthMove(int16_t dx, int16_t dy) {
-    if (g_month) pdMonthFaceMove(&g_month->face, dx, dy);
+    if (!g_month) return;
+    pdMonthFaceMove(&g_month->face, dx, dy);
+    pdCalMove(&g_month->cal, dx, dy);
 }
 
-// The summary follows the calendar's figure and shows the day's values while
-// the day view is up. The calendar cells are not drawn: the sample disc has
-// no frame picture to cut their tiles from.
+// The summary and the cells follow the calendar's figure; the summary shows
+// the day's values while the day view is up.
 void MonthDraw() {
     MonthWork* w = g_month;
     if (!w) return;
@@ -773,9 +831,20 @@ void MonthDraw() {
         static const char* const kBase[] = {"_root.base"};
         static const char* const kBaseSimple[] = {"_root.wa_01"};
         utlSswPosTrack(Calendar(), w->simple ? kBaseSimple : kBase, 1, &w->tracker, MonthMove);
+        pdCalDraw(&w->cal, w->view->groups[3]);
         pdMonthFaceDraw(&w->face, w->view->groups[3], Shows(DayView()));
+        pdFaceNamesDraw(&w->names, w->view->groups[3]);
     }
     if (Shows(MonthTotalsScreen())) pdTotalsDraw(&w->totals, w->view->groups[3]);
+    if (Shows(DayView())) {
+        pdEntryFaceDraw(&w->viewFace, w->view->groups[3]);
+        pdTextDraw(&w->dayMemo, w->view->groups[3]);
+        pdNameDraw(&w->viewName, w->view->groups[3]);
+    }
+    if (Shows(Editor())) {
+        pdEntryFaceDraw(&w->editFace, w->view->groups[3]);
+        pdNameDraw(&w->editName, w->view->groups[3]);
+    }
 }
 
 void MonthUpdate() {
@@ -784,7 +853,7 @@ void MonthUpdate() {
     static const char* const kArgs[] = {"c-in-top",    "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
                                         "tab-change",  "d-inc",    "d-dec",     "journal",   "call-edit",   "edit-open",
                                         "p-remove",    "p-entry",  "call-view", "call-base", "call-return", "call-menu",
-                                        "shop-change", "up",       "down"};
+                                        "shop-change", "up",       "down",      "edit-focus"};
     Events(MonthEvent, kArgs);
     if (!w->simple) JumpEvents();
     CalendarInput(w);
@@ -815,6 +884,7 @@ struct YearWork {
     int32_t ascend, key, fDisp;
     PdYearTable table;
     PdYearDetail detail;
+    PdFaceNames names;
     SswPosTracker tableTracker, detailTracker;
     // simple variant
     PdYearGrid grid;
@@ -882,8 +952,9 @@ void YearRedraw(YearWork* w) {
     Put(YearMain());
     pdYearDetailSet(&w->detail, &w->year, w->code == 0 ? YearRowMonth(w) : 0);
     pdYearTableSet(&w->table, &w->order, w->pageIdx);
-    std::printf("pd: year table: %s\npd: year detail: %s\n", pdYearTableText(&w->table).c_str(),
-                pdYearDetailText(&w->detail).c_str());
+    pdFaceNamesSet(&w->names, w->view->shop ? utlNameTblName(w->view->shop) : nullptr);
+    std::printf("pd: year table: %s\npd: year detail: %s%s\n", pdYearTableText(&w->table).c_str(),
+                pdYearDetailText(&w->detail).c_str(), pdFaceNamesText(&w->names).c_str());
 }
 
 void YearBuild(YearWork* w) {
@@ -1037,6 +1108,7 @@ void YearLeave() {
         pdTotalsFree(&g_year->totals);
         pdYearTableFree(&g_year->table);
         pdYearDetailFree(&g_year->detail);
+        pdFaceNamesFree(&g_year->names);
         pdYearGridFree(&g_year->grid);
         pdYearSumFaceFree(&g_year->summary);
     }
@@ -1070,6 +1142,7 @@ void YearDraw() {
         if (SswScreen* table = YearTable()) utlSswPosTrack(table, kWindow, 1, &w->tableTracker, YearTableMove);
         if (SswScreen* detail = YearDetail()) utlSswPosTrack(detail, kScore, 1, &w->detailTracker, YearDetailMove);
         pdYearDetailDraw(&w->detail, w->view->groups[3], w->code >= 0 && Shows(YearDetail()));
+        pdFaceNamesDraw(&w->names, w->view->groups[3]);
         pdYearTableDraw(&w->table, w->view->groups[3]);
     }
     if (w->simple && Shows(&w->pack.screens[0])) {
@@ -1119,6 +1192,7 @@ struct SumWork {
     PdPack pack;
     PdSum sum;
     PdSumFace face;
+    PdFaceNames names;
     SswPosTracker tracker;
     int32_t yStart, mStart, dStart, yEnd, mEnd, dEnd, mark, fShop, page;
     PdataStore* store;
@@ -1141,7 +1215,8 @@ void SumBuild(SumWork* w) {
 // The page as the movie's "mode" holds it; the report line is what it draws.
 void SumFace(SumWork* w) {
     pdSumFaceSet(&w->face, &w->sum, w->page);
-    std::printf("pd: sum page %d: %s\n", int(w->page), pdSumFaceText(&w->face).c_str());
+    std::printf("pd: sum page %d: %s%s\n", int(w->page), pdSumFaceText(&w->face).c_str(),
+                pdFaceNamesText(&w->names).c_str());
 }
 
 void SumEvent() {
@@ -1178,6 +1253,7 @@ void SumEnter(PdataStore* store, PdView* view) {
     JumpOpen(view, 3, 0);
     pdJumpFocus();
     pdSumFaceCreate(&w->face);
+    pdFaceNamesSet(&w->names, view->shop ? utlNameTblName(view->shop) : nullptr);
     SumFace(w);
     mdlUtlPdSetFrame(view);
 }
@@ -1185,6 +1261,7 @@ void SumEnter(PdataStore* store, PdView* view) {
 void SumLeave() {
     if (g_sum) pdJumpCloseAll();
     if (g_sum) pdSumFaceDelete(&g_sum->face);
+    if (g_sum) pdFaceNamesFree(&g_sum->names);
     LeaveWork(g_sum);
 }
 
@@ -1198,6 +1275,7 @@ void SumDraw() {
     static const char* const kAnchor[] = {"_root.frame"};
     utlSswPosTrack(&w->pack.screens[0], kAnchor, 1, &w->tracker, SumMove);
     pdSumFaceDraw(&w->face, w->view->groups[3]);
+    pdFaceNamesDraw(&w->names, w->view->groups[3]);
 }
 
 void SumUpdate() {
@@ -1218,15 +1296,9 @@ void SumUpdate() {
     }
 }
 
-// Parlour statistics with the parlour editor panel; the editor's texts are
-// not drawn yet.
+// Parlour statistics with the parlour editor panel.
 
-// ASCII of a wide text for the report lines (others as '?').
-std::string Ascii(const uint16_t* text) {
-    std::string out;
-    for (int i = 0; text && text[i] && i < 128; ++i) out += text[i] < 128 ? char(text[i]) : '?';
-    return out;
-}
+std::string Ascii(const uint16_t* text) { return pdAscii(text); }
 
 struct ShopWork {
     PdPack pack;
@@ -1278,6 +1350,12 @@ void ShopBuild(ShopWork* w) {
     ShopFace(w);
 }
 
+// The editor's texts as drawn: the name sprite's text, the rate cells, the memo.
+void EditReport(PdEdit* e) {
+    std::printf("pd: editor: name \"%s\", rate %s, memo \"%s\"\n", e->nameNode ? Ascii(e->nameNode->text).c_str() : "",
+                pdFaceText(&e->rateDisplay, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
+}
+
 void ShopCloseEditor() {
     pdEditClose();
     utlSswRequest(ShopEditor(), kSswReqQuit);
@@ -1304,10 +1382,7 @@ int PopShopText(uint32_t, uint32_t) {
     if (!w) return 0;
     if (!w->keyboardDone) return 1;
     const int32_t result = int32_t(w->keyboard.result);
-    if (Memo)
-        pdEditTakeMemo(w->keyboardOut, result);
-    else
-        pdEditTakeName(w->keyboardOut, result);
+    if (Memo ? pdEditTakeMemo(w->keyboardOut, result) : pdEditTakeName(w->keyboardOut, result)) EditReport(w->edit);
     Show(ShopEditor());
     return 0;
 }
@@ -1322,7 +1397,7 @@ int PopShopRate(uint32_t, uint32_t) {
         return 1;
     }
     if (r != 3 && r != 4) return 1;
-    if (r == 3) pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)));
+    if (r == 3 && pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)))) EditReport(w->edit);
     utlValueDrawDelete(&w->rate.display);
     utlSswRequest(ShopEditor(), kSswReqPause);
     Show(ShopEditor());
@@ -1351,6 +1426,7 @@ void ShopEvent() {
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
         pdEditOpen(w->table.order[row]->parlour);
+        EditReport(w->edit);
         w->editFocus = 0;
         Show(ShopEditor());
         Put(ShopEditor());
@@ -1358,6 +1434,7 @@ void ShopEvent() {
         Show(ShopEditor());
     } else if (Arg(e, "edit-open")) {
         utlSswGetValues(ShopEditor());
+        pdEditSetCursor(w->editFocus);
         if (w->editFocus == 1) {
             // The default parlour's rate is fixed.
             if (w->edit->isDefault) return;
@@ -1445,9 +1522,15 @@ void ShopLeave() {
 }
 
 // The list's rows and the detail panel, while the list screen shows.
+// The editor panel's texts while it shows, lit on the movie's cursor row.
 void ShopDraw() {
     ShopWork* w = g_shop;
     if (w && Shows(ShopList())) pdShopFaceDraw(&w->face, w->view->groups[3]);
+    if (w && w->edit && w->edit->parlour && Shows(ShopEditor())) {
+        utlSswGetValues(ShopEditor());
+        if (w->editFocus != w->edit->cursor) pdEditSetCursor(w->editFocus);
+        pdEditDraw(w->view->groups[3]);
+    }
 }
 
 void ShopUpdate() {
@@ -1468,8 +1551,8 @@ void ShopUpdate() {
     }
 }
 
-// Graphs: the current period and up to three pinned ones as bars, with the
-// current period's totals; the running-total lines are not drawn yet.
+// Graphs: the current period and up to three pinned ones as bars and
+// running-total lines, with the current period's totals.
 struct GraphWork {
     PdPack pack;
     PdGraphCalc calc;
@@ -1480,6 +1563,9 @@ struct GraphWork {
     int32_t years, move, mark, fShop, fPrev, fNext, fTgl0, fTgl1, index;
     int32_t idx[12];
     Os2dRect bars[4][31];
+    // The lines are laid out when the graphs change, not every frame.
+    Os2dStrips lines[4];
+    uint8_t lineVertices[4][kPdGraphLineStrips * 31 * 6];
     PdGraphFace face;
     PdataStore* store;
     PdView* view;
@@ -1536,6 +1622,31 @@ void GraphValues(GraphWork* w) {
                     int(w->scale), int(w->set.pinnedCount));
 }
 
+constexpr uint32_t kGraphSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
+
+// Each slot's line while lines are shown; the current one's heights reported.
+void GraphLines(GraphWork* w) {
+    for (int slot = 0; slot < 4; ++slot) {
+        Os2dStrips& line = w->lines[slot];
+        os2dInitPrim(&line, 7);
+        line.colour.word = kGraphSlotColours[slot];
+        const PdGraph& g = w->graphs[slot];
+        if (!w->set.showLine || g.period < 0) continue;
+        line.perStrip =
+            uint32_t(pdGraphLine(w->calc.kind, &g, w->scale, uint16_t(0x2800 + slot), w->lineVertices[slot]));
+        line.strips = line.perStrip ? kPdGraphLineStrips : 0;
+        line.vertices = w->lineVertices[slot];
+    }
+    const Os2dStrips& current = w->lines[3];
+    if (!current.strips) return;
+    // The middle strip (no offset) is the line itself: its heights over the base.
+    const int base = pdGraphLayout(w->calc.kind).y0 + 87;
+    const uint8_t* v = w->lineVertices[3] + 4 * current.perStrip * 6;
+    std::string heights;
+    for (uint32_t i = 0; i < current.perStrip; ++i) heights += " " + std::to_string(base - ReadS16LE(v + i * 6 + 2));
+    std::printf("pd: graph line:%s\n", heights.c_str());
+}
+
 // The totals of the current period.
 void GraphFace(GraphWork* w) {
     const bool has = w->current >= 0 && w->current < w->calc.count;
@@ -1545,6 +1656,7 @@ void GraphFace(GraphWork* w) {
 void GraphRefresh(GraphWork* w) {
     GraphPoints(w);
     GraphValues(w);
+    GraphLines(w);
     GraphFace(w);
     for (int i = 0; i < w->pack.count; ++i) Put(&w->pack.screens[i]);
 }
@@ -1559,6 +1671,7 @@ void GraphEnter(PdataStore* store, PdView* view) {
     pdGraphSetInit(&w->set);
     GraphPoints(w);
     GraphValues(w);
+    GraphLines(w);
     OpenPack(view, kind == kPdGraphMonth ? 11 : 12, &w->pack, 0x10, 1, [&](int, Bind* b) {
         static const char* const kIdx[12] = {"idx0", "idx1", "idx2", "idx3", "idx4",  "idx5",
                                              "idx6", "idx7", "idx8", "idx9", "idx10", "idx11"};
@@ -1601,6 +1714,7 @@ void GraphEvent() {
         utlSswGetValues(&w->pack.screens[0]);
         w->set.showLine = w->fTgl0 != 0, w->set.showBars = w->fTgl1 != 0;
         if (line != w->set.showLine || bars != w->set.showBars) utlSoundCue(0);
+        if (line != w->set.showLine) GraphLines(w);
     } else if (Arg(e, "renew")) {
         if (w->current < 0) return;
         utlSoundCue(pdGraphSetToggle(&w->set, w->current) < 0 ? 2 : 0);
@@ -1652,13 +1766,15 @@ void GraphUpdate() {
     }
 }
 
-// Bars of the pinned slots first, the current period's last.
+// Bars of the pinned slots first, the current period's last; the lines in
+// the same order.
 void GraphDraw() {
     GraphWork* w = g_graph;
     if (!w || !w->view->groups) return;
     pdGraphFaceDraw(&w->face, w->view->groups[3]);
+    for (int slot = 0; w->set.showLine && slot < 4; ++slot)
+        if (w->lines[slot].strips) os2dEntryPrim(w->view->groups[2], &w->lines[slot]);
     if (!w->set.showBars) return;
-    static const uint32_t kSlotColours[4] = {0xFFE3993F, 0xFF1C75FA, 0xFF33BDFF, 0xFF57BA8A};
     const int order[4] = {0, 1, 2, 3};
     for (int slot : order) {
         const PdGraph& g = w->graphs[slot];
@@ -1670,7 +1786,7 @@ void GraphDraw() {
             os2dInitPrim(&bar, 0);
             bar.x = int16_t(r.x), bar.y = int16_t(r.y), bar.width = int16_t(r.w), bar.height = int16_t(r.h);
             bar.z = uint16_t(0x2800 + slot);
-            bar.colour.word = kSlotColours[slot];
+            bar.colour.word = kGraphSlotColours[slot];
             os2dEntryPrim(w->view->groups[2], &bar);
         }
     }

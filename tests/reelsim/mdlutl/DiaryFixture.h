@@ -3,6 +3,7 @@
 #pragma once
 #include "RecordFixture.h"
 #include "mdlutl/src/mdlutlpd.h"
+#include "mdlutl/src/utlpopup.h"
 
 class DiaryTest : public RecordTest {
 protected:
@@ -33,4 +34,19 @@ protected:
 
     PdataStore store{};
     PdView view{};
+};
+
+// The same with the system font and the text cache up, for drawn names and memos.
+class DiaryTextTest : public DiaryTest {
+protected:
+    void SetUp() override {
+        DiaryTest::SetUp();
+        StartSystemFont();
+        ASSERT_EQ(utlStrInit(8, 12, 256, 32), 1);
+    }
+    void TearDown() override {
+        utlStrTerm();
+        StopSystemFont();
+        DiaryTest::TearDown();
+    }
 };

@@ -8,6 +8,9 @@
 #include "mdlutl/src/utldata.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/osfile.h"
+#include "zekos/src/osfont.h"
 #include "zekos/src/oswstr.h"
 
 class RecordTest : public OsTest {
@@ -31,4 +34,17 @@ protected:
         return std::u16string(out.begin(), out.begin() + n);
     }
     static const uint16_t* P(const std::u16string& s) { return reinterpret_cast<const uint16_t*>(s.c_str()); }
+    // The system font up on the disc's font module (with files and 2D drawing).
+    void StartSystemFont() {
+        WriteFile(Slot() / "module" / "libfont.prx", {0});
+        osFsInit(1);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+        ASSERT_EQ(os2dInit(0, nullptr), 1);
+        ASSERT_EQ(osFontInit(), 1);
+        ASSERT_EQ(osFontOpen(), 1);
+    }
+    void StopSystemFont() {
+        osFontTerm();
+        os2dTerm();
+    }
 };

@@ -179,4 +179,51 @@ TEST_F(DayPageTest, NeighbourDaysLookForRoomOnlyWhileTheStoreHasIt) {
     utlPdataTerm(&small);
 }
 
+// The entry faces' texts: the day memo through the system font, the
+// parlour names through the text cache.
+class DayTextTest : public DiaryTextTest {
+protected:
+    void TearDown() override {
+        pdTextFree(&memo);
+        pdNameFree(&name);
+        DiaryTextTest::TearDown();
+    }
+    PdTextSprite memo{};
+    PdNameSprite name{};
+    PdDayPage page{};
+};
+
+TEST_F(DayTextTest, TheMemoShowsOnlyWithTextAndReplacesItsTexture) {
+    pdTextInit(&memo, 40, 200);
+    pdTextSet(&memo, P(W("")));
+    EXPECT_EQ(memo.shown, 0);
+    const int before = osFontTextCount();
+    pdTextSet(&memo, P(W("lucky\nday")));
+    ASSERT_EQ(memo.shown, 1);
+    EXPECT_EQ(memo.sprite.width, int(memo.texture->width) * 14 / 18);
+    EXPECT_EQ(memo.sprite.x, 40);
+    EXPECT_EQ(memo.sprite.colour.rgba[2], 149);
+    pdTextSet(&memo, P(W("again")));
+    EXPECT_EQ(osFontTextCount(), before + 1);  // the old texture went
+    pdTextSet(&memo, nullptr);
+    EXPECT_EQ(osFontTextCount(), before);
+    EXPECT_EQ(memo.shown, 0);
+}
+
+TEST_F(DayTextTest, TheNameIsTheEntrysOrWhileEditingTheChosenParlours) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    NameEntry* south = Add(2008, 2, 1, 0, 0, "South")->name;
+    pdNameInit(&name, 40, 60);
+    pdNameSet(&name, &page, false);
+    EXPECT_EQ(name.node, nullptr);  // no parlour: nothing
+    page.entryParlour = north, page.chosenParlour = south;
+    pdNameSet(&name, &page, false);
+    ASSERT_NE(name.node, nullptr);
+    EXPECT_EQ(pdAscii(name.node->text), "North");
+    const int viewHeight = name.sprite.height;
+    pdNameSet(&name, &page, true);
+    EXPECT_EQ(pdAscii(name.node->text), "South");
+    EXPECT_LT(name.sprite.height, viewHeight);  // size 13 against 14
+}
+
 }  // namespace

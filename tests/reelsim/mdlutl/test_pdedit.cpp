@@ -1,6 +1,7 @@
 // The parlour editor's commit rules over the diary's name table.
 #include "DiaryFixture.h"
 #include "mdlutl/src/mdlutlpdedit.h"
+#include "mdlutl/src/mdlutlpdjump.h"
 
 namespace {
 
@@ -88,6 +89,77 @@ TEST_F(ParlourEditTest, RemoveMovesEntriesToTheDefaultParlour) {
     EXPECT_EQ(e->name, store.names.defaultEntry);
     EXPECT_EQ(north->refs, 0);
     EXPECT_EQ(view.modified, 1);
+}
+
+// The panel's texts: name through the text cache, rate cells, memo texture.
+class ParlourEditTextTest : public DiaryTextTest {
+protected:
+    void SetUp() override {
+        DiaryTextTest::SetUp();
+        edit = pdEditCreate(&store, &view);
+    }
+    void TearDown() override {
+        pdEditDelete();
+        DiaryTextTest::TearDown();
+    }
+    std::string Rate() { return pdFaceText(&edit->rateDisplay, 1); }
+    static int Red(const Os2dPrim& p) { return p.colour.rgba[0]; }
+    static std::u16string Str(const uint16_t* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
+    PdEdit* edit = nullptr;
+};
+
+TEST_F(ParlourEditTextTest, NameRateAndMemoFollowTheEditAndTheCursor) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    utlNameTblSetRate(north, 56);
+    pdEditOpen(north);
+    ASSERT_NE(edit->nameNode, nullptr);
+    EXPECT_EQ(Str(edit->nameNode->text), W("North"));
+    EXPECT_EQ(Rate(), "56");
+    EXPECT_EQ(edit->memo.shown, 0);         // an empty memo shows nothing
+    EXPECT_EQ(Red(edit->nameSprite), 255);  // row 0 lit
+    ASSERT_EQ(pdEditTakeName(P(W("South")), 2), 1);
+    EXPECT_EQ(Str(edit->nameNode->text), W("South"));
+    ASSERT_EQ(pdEditTakeMemo(P(W("quiet")), 2), 1);
+    ASSERT_NE(edit->memo.texture, nullptr);
+    EXPECT_GT(edit->memo.sprite.width, 0);
+    ASSERT_TRUE(pdEditSetRate(77));
+    EXPECT_EQ(Rate(), "77");
+    pdEditSetCursor(2);
+    EXPECT_EQ(Red(edit->nameSprite), 59);
+    EXPECT_EQ(edit->memo.sprite.colour.rgba[1], 142);  // orange
+    pdEditSetCursor(1);
+    EXPECT_EQ(Red(edit->rateDisplay.prim), 255);
+    // Closing frees the memo's texture and the name's cache entry.
+    const int texts = osFontTextCount();
+    pdEditClose();
+    EXPECT_EQ(osFontTextCount(), texts - 1);
+    EXPECT_EQ(edit->nameNode, nullptr);
+}
+
+TEST_F(ParlourEditTextTest, TheDefaultParlourShowsGreyDashesForItsRate) {
+    pdEditOpen(store.names.defaultEntry);
+    EXPECT_EQ(Rate(), "--");
+    pdEditSetCursor(1);
+    EXPECT_EQ(Red(edit->rateDisplay.prim), 172);
+    EXPECT_FALSE(pdEditSetRate(60));
+    EXPECT_EQ(Rate(), "--");
+}
+
+// The filtered parlour's name, twice at its two sizes, white; cleared with the filter.
+TEST_F(DiaryTextTest, FaceNamesDrawTheParlourTwiceAndClear) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    PdFaceNames names{};
+    pdJumpInit();
+    pdFaceNamesSet(&names, utlNameTblName(north));
+    ASSERT_NE(names.nodes[0], nullptr);
+    ASSERT_NE(names.nodes[1], nullptr);
+    EXPECT_LT(names.sprites[0].height, names.sprites[1].height);  // size 10, then 14
+    EXPECT_EQ(names.sprites[1].colour.rgba[2], 255);
+    // Without a jump menu both sit at its missing point, off the screen.
+    EXPECT_EQ(pdFaceNamesText(&names), " = North@480,272 / North@480,272");
+    pdFaceNamesSet(&names, nullptr);
+    EXPECT_EQ(names.nodes[0], nullptr);
+    EXPECT_EQ(pdFaceNamesText(&names), "");
 }
 
 }  // namespace

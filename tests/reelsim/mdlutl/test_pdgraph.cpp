@@ -1,5 +1,6 @@
 // Graph periods, points, scale, bars and pins of the play diary.
 #include "DiaryFixture.h"
+#include "common/bytes/Bytes.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
 
 namespace {
@@ -78,6 +79,36 @@ TEST_F(GraphTest, ScaleTakesTheLargestMagnitudeAndBarsHangBelowTheBase) {
     ASSERT_TRUE(pdGraphBar(kPdGraphYear, 0, 900, 900, &r));
     EXPECT_EQ(r.y, 72 + 87 - 72);
     EXPECT_EQ(r.w, 19);
+}
+
+TEST_F(GraphTest, TheLineFollowsTheRunningTotalAsNineOffsetStrips) {
+    Add(2008, 2, 3, 0, 900);
+    Add(2008, 2, 10, 1800, 0);
+    pdGraphCalcBuild(&store, &view, kPdGraphMonth, &calc);
+    pdGraphPoints(&store, &calc, 0, &graph);
+    const PdGraph* graphs[] = {&graph};
+    const int32_t scale = pdGraphScale(graphs, 1);  // 1,800: the 10th's value
+    uint8_t v[kPdGraphLineStrips * 31 * 6];
+    ASSERT_EQ(pdGraphLine(kPdGraphMonth, &graph, scale, 0x2803, v), 29);
+    const int base = 72 + 87;
+    auto x = [&](int strip, int i) { return ReadS16LE(v + (strip * 29 + i) * 6); };
+    auto y = [&](int strip, int i) { return ReadS16LE(v + (strip * 29 + i) * 6 + 2); };
+    // The middle strip: flat at 0 before the 3rd, +900 up to the 9th, then -900.
+    EXPECT_EQ(y(4, 0), base);
+    EXPECT_EQ(y(4, 2), base - 36);
+    EXPECT_EQ(y(4, 8), base - 36);
+    EXPECT_EQ(y(4, 9), base + 36);
+    EXPECT_EQ(y(4, 28), base + 36);
+    EXPECT_EQ(x(4, 28), 11 + 10 + 28 * 11);
+    // Strip 0 is one pixel up and left of it, strip 8 one down and right.
+    EXPECT_EQ(x(0, 9), x(4, 9) - 1);
+    EXPECT_EQ(y(0, 9), y(4, 9) - 1);
+    EXPECT_EQ(x(8, 9), x(4, 9) + 1);
+    EXPECT_EQ(y(8, 9), y(4, 9) + 1);
+    EXPECT_EQ(ReadU16LE(v + 4), 0x2803);
+    // Scale 0 lays the line on the base without dividing.
+    pdGraphLine(kPdGraphMonth, &graph, 0, 0, v);
+    EXPECT_EQ(y(4, 9), base);
 }
 
 TEST(PdGraphSet, FourthPinReplacesTheOldestAndPinningAgainUnpins) {

@@ -46,16 +46,10 @@ class SystemTextTest : public RecordTest {
 protected:
     void SetUp() override {
         RecordTest::SetUp();
-        WriteFile(Slot() / "module" / "libfont.prx", {0});
-        osFsInit(1);
-        ASSERT_NE(osFileInit(nullptr), nullptr);
-        ASSERT_EQ(os2dInit(0, nullptr), 1);
-        ASSERT_EQ(osFontInit(), 1);
-        ASSERT_EQ(osFontOpen(), 1);
+        StartSystemFont();
     }
     void TearDown() override {
-        osFontTerm();
-        os2dTerm();
+        StopSystemFont();
         RecordTest::TearDown();
     }
     // Lit pixel rows of a text texture, as line numbers of 10-pixel glyphs.
