@@ -225,7 +225,8 @@ void FloorstaffDraw_SpriteCallback(int sprite, int x, int y, int u, int v, int w
     const CkSprite* s = ck_Sprite(sprite);
     if (!s || s->sheet >= CK_SHEET_COUNT) return;
     // The sheet's texture key is made once with the tables, not per sprite.
-    const QwTextureRef texture = s_base ? s_base->FindByKey(GetTables().textureKeys[s->sheet]) : QwTextureRef();
+    static const QwTextureRef kNone;
+    const QwTextureRef& texture = s_base ? s_base->FindByKey(GetTables().textureKeys[s->sheet]) : kNone;
     gs_Util_DrawTextureQuad(texture, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
 }
 

@@ -55,6 +55,9 @@ void gs_Util_DrawTextCallback(int x, int y, int alpha, int r, int g, int b, cons
 void gs_Util_DrawSpriteXY(int sprite, int x, int y);
 void gs_Util_DrawSpriteAlpha(int sprite, int x, int y, int alpha);
 void gs_Util_DrawSpriteEx(int sprite, int x, int y, int angle, int alpha, int r, int g, int b, float sx, float sy);
+// The same unturned and unscaled, in a colour made by Util_MakeColor: the
+// path of screens that draw a hundred sprites a frame.
+void gs_Util_DrawSpriteTinted(int sprite, int x, int y, uint32_t colour);
 void gs_Util_DrawSpriteRaw(int sprite, int x, int y, int u, int v, int w, int h, int angle, float sx, float sy,
                            int alpha, int r, int g, int b);
 void gs_Util_DrawPlacement(int row);
