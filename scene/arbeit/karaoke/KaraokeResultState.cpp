@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "host/ExpSystem.h"
@@ -28,13 +29,28 @@ constexpr int kTopRankCounter = 13;
 
 // The text's first "%d" becomes the number; the rest is shown as it stands
 // (the text is data, never a format).
+// The first "%d" takes the number; then each "%%" reads as one "%" (the
+// number has none, so the pairs either side of it are the text's own).
 std::string WithNumber(const char* text, int v) {
-    std::string s = text ? text : "";
+    if (!text) text = "";
     char number[16];
     const char* end = std::to_chars(number, number + sizeof number, v).ptr;
-    const size_t at = s.find("%d");
-    if (at != std::string::npos) s.replace(at, 2, number, size_t(end - number));
-    for (size_t pc = s.find("%%"); pc != std::string::npos; pc = s.find("%%", pc + 1)) s.erase(pc, 1);
+    const char* at = std::strstr(text, "%d");
+    std::string s;
+    s.reserve(std::strlen(text) + size_t(end - number));
+    auto put = [&s](const char* from, const char* to) {
+        for (const char* c = from; c < to; ++c) {
+            s += *c;
+            if (*c == '%' && c + 1 < to && c[1] == '%') ++c;
+        }
+    };
+    if (!at) {
+        put(text, text + std::strlen(text));
+        return s;
+    }
+    put(text, at);
+    s.append(number, size_t(end - number));
+    put(at + 2, at + 2 + std::strlen(at + 2));
     return s;
 }
 ArbeitSprite* NewSprite(KaraokeResource* res, int row) {

@@ -262,6 +262,7 @@ const GsPlacement* gs_Util_Placement(int row) {
 const char* gs_Util_CueName(int row) { return row >= 0 && row < GS_SE_COUNT ? kCueNames[row] : nullptr; }
 
 void gs_Util_SetSpriteCallback(GsSpriteFn fn) { s_state.sprite = fn; }
+GsSpriteFn gs_Util_GetSpriteCallback() { return s_state.sprite; }
 void gs_Util_SetRectCallback(GsRectFn fn) { s_state.rect = fn; }
 void gs_Util_SetTextCallback(GsTextFn fn) { s_state.text = fn; }
 void gs_Util_InstallDrawCallbacks() {
@@ -383,7 +384,7 @@ void gs_Util_DrawSpriteTinted(int sprite, int x, int y, uint32_t colour) {
     const GsSprite* s = gs_Util_Sprite(sprite);
     if (!s || s->picture >= GS_PICTURE_COUNT) return;
     const QwTexture* texture = PictureTexture(s_state.base, s->picture);
-    // As DrawFlatQuad at scale 1: w * 1.0f is w exactly.
+    // DrawFlatQuad's at scale 1, with the colour made once by the caller.
     const float fx = float(x), fy = float(y), fw = float(s->width), fh = float(s->height);
     const uint16_t u0 = s->u, v0 = s->v, u1 = uint16_t(s->u + s->width), v1 = uint16_t(s->v + s->height);
     const TexturedVertex q[4] = {{fx, fy, u0, v0, colour},
@@ -391,6 +392,11 @@ void gs_Util_DrawSpriteTinted(int sprite, int x, int y, uint32_t colour) {
                                  {fx + fw, fy + fh, u1, v1, colour},
                                  {fx + fw, fy, u1, v0, colour}};
     TexturedPrimitive::Draw(texture, q, alpha < 255 ? 1 : 0);
+}
+
+void gs_Util_DrawFlatQuad(const QwTexture* texture, int x, int y, int u, int v, int w, int h, int alpha, int r, int g,
+                          int b) {
+    DrawFlatQuad(texture, x, y, u, v, w, h, 1, 1, alpha, r, g, b);
 }
 void gs_Util_DrawSpriteXY(int sprite, int x, int y) { gs_Util_DrawSpriteEx(sprite, x, y, 0, 255, 255, 255, 255, 1, 1); }
 void gs_Util_DrawSpriteAlpha(int sprite, int x, int y, int alpha) {
