@@ -36,21 +36,22 @@ std::string WithNumber(const char* text, int v) {
     char number[16];
     const char* end = std::to_chars(number, number + sizeof number, v).ptr;
     const char* at = std::strstr(text, "%d");
-    std::string s;
-    s.reserve(std::strlen(text) + size_t(end - number));
-    auto put = [&s](const char* from, const char* to) {
+    std::string s(std::strlen(text) + size_t(end - number), '\0');
+    char* out = &s[0];
+    auto put = [&out](const char* from, const char* to) {
         for (const char* c = from; c < to; ++c) {
-            s += *c;
+            *out++ = *c;
             if (*c == '%' && c + 1 < to && c[1] == '%') ++c;
         }
     };
-    if (!at) {
+    if (at) {
+        put(text, at);
+        for (const char* d = number; d < end; ++d) *out++ = *d;
+        put(at + 2, at + 2 + std::strlen(at + 2));
+    } else {
         put(text, text + std::strlen(text));
-        return s;
     }
-    put(text, at);
-    s.append(number, size_t(end - number));
-    put(at + 2, at + 2 + std::strlen(at + 2));
+    s.resize(size_t(out - s.data()));
     return s;
 }
 ArbeitSprite* NewSprite(KaraokeResource* res, int row) {
@@ -111,8 +112,11 @@ void KaraokeResultState::Enter() {
         const char* format = karaoke->GetMessage("MR0_0038");
         const int parts[4] = {277, 279, 281, 283};
         for (int k = 0; k < 4; ++k) resultPanel->SetPartText(parts[k], WithNumber(format, shares[k]).c_str());
-        resultPanel->SetPartText(
-            285, WithNumber("%d", JobRecords::GetKaraokeSongValue(JobRecordsPtr, karaoke->GetSongId())).c_str());
+        char value[16];
+        *std::to_chars(value, value + sizeof value - 1,
+                       JobRecords::GetKaraokeSongValue(JobRecordsPtr, karaoke->GetSongId()))
+             .ptr = '\0';
+        resultPanel->SetPartText(285, value);
     }
     scorePanel = NewSprite(karaoke, 32);
     if (scorePanel) {
