@@ -272,15 +272,21 @@ void gs_Util_InstallDrawCallbacks() {
 }
 
 namespace {
+// The corners of a quad placed at (fx, fy), fw x fh on screen, showing the
+// w x h of its texture from (u, v).
+inline void PlaceQuad(TexturedVertex* q, float fx, float fy, float fw, float fh, int u, int v, int w, int h,
+                      uint32_t c) {
+    q[0] = {fx, fy, uint16_t(u), uint16_t(v), c};
+    q[1] = {fx, fy + fh, uint16_t(u), uint16_t(v + h), c};
+    q[2] = {fx + fw, fy + fh, uint16_t(u + w), uint16_t(v + h), c};
+    q[3] = {fx + fw, fy, uint16_t(u + w), uint16_t(v), c};
+}
+
 // An unturned quad: drawn as placed, no world matrix.
 inline void DrawFlatQuad(const QwTexture* texture, int x, int y, int u, int v, int w, int h, float sx, float sy,
                          int alpha, int r, int g, int b) {
-    const uint32_t c = Util_MakeColor(alpha, r, g, b);
-    const float fx = float(x), fy = float(y), fw = float(w) * sx, fh = float(h) * sy;
-    const TexturedVertex q[4] = {{fx, fy, uint16_t(u), uint16_t(v), c},
-                                 {fx, fy + fh, uint16_t(u), uint16_t(v + h), c},
-                                 {fx + fw, fy + fh, uint16_t(u + w), uint16_t(v + h), c},
-                                 {fx + fw, fy, uint16_t(u + w), uint16_t(v), c}};
+    TexturedVertex q[4];
+    PlaceQuad(q, float(x), float(y), float(w) * sx, float(h) * sy, u, v, w, h, Util_MakeColor(alpha, r, g, b));
     TexturedPrimitive::Draw(texture, q, alpha < 255 ? 1 : 0);
 }
 
@@ -313,12 +319,9 @@ void gs_Util_DrawTextureQuad(const QwTextureRef& texture, int x, int y, int u, i
         DrawFlatQuad(texture.get(), x, y, u, v, w, h, sx, sy, alpha, r, g, b);
         return;
     }
-    const uint32_t c = Util_MakeColor(alpha, r, g, b);
-    const float fx = float(x), fy = float(y), fw = float(w) * sx, fh = float(h) * sy;
-    const TexturedVertex q[4] = {{fx, fy, uint16_t(u), uint16_t(v), c},
-                                 {fx, fy + fh, uint16_t(u), uint16_t(v + h), c},
-                                 {fx + fw, fy + fh, uint16_t(u + w), uint16_t(v + h), c},
-                                 {fx + fw, fy, uint16_t(u + w), uint16_t(v), c}};
+    const float fx = float(x), fy = float(y);
+    TexturedVertex q[4];
+    PlaceQuad(q, fx, fy, float(w) * sx, float(h) * sy, u, v, w, h, Util_MakeColor(alpha, r, g, b));
     // Turned about the quad's top-left corner; the translation is cut to
     // whole pixels.
     const double a = angle * 0.017453292;
@@ -385,12 +388,8 @@ void gs_Util_DrawSpriteTinted(int sprite, int x, int y, uint32_t colour) {
     if (!s || s->picture >= GS_PICTURE_COUNT) return;
     const QwTexture* texture = PictureTexture(s_state.base, s->picture);
     // DrawFlatQuad's at scale 1, with the colour made once by the caller.
-    const float fx = float(x), fy = float(y), fw = float(s->width), fh = float(s->height);
-    const uint16_t u0 = s->u, v0 = s->v, u1 = uint16_t(s->u + s->width), v1 = uint16_t(s->v + s->height);
-    const TexturedVertex q[4] = {{fx, fy, u0, v0, colour},
-                                 {fx, fy + fh, u0, v1, colour},
-                                 {fx + fw, fy + fh, u1, v1, colour},
-                                 {fx + fw, fy, u1, v0, colour}};
+    TexturedVertex q[4];
+    PlaceQuad(q, float(x), float(y), float(s->width), float(s->height), s->u, s->v, s->width, s->height, colour);
     TexturedPrimitive::Draw(texture, q, alpha < 255 ? 1 : 0);
 }
 
