@@ -124,8 +124,10 @@ public:
     const PackReader* Pack() const { return pack_; }
     // The texture of name key `key` (a texture entry of the pack, or an
     // entry of the manager with an image), or an empty handle
-    // (hostcore/Draw2D.cpp).
-    boost::shared_ptr<QwTexture> FindByKey(uint32_t key) const;
+    // (hostcore/Draw2D.cpp). The handle is the manager's own, valid until
+    // the manager is emptied: sprite drawers look up every frame and need
+    // no copy of it.
+    const boost::shared_ptr<QwTexture>& FindByKey(uint32_t key) const;
     // The shared manager (GetTextureManager) readied for the textures of the
     // layouts loaded next ("" the scene's own), and emptied of every texture
     // the scene gave it; both recorded.
@@ -157,6 +159,11 @@ private:
     // key, and the textures already handed out.
     std::unordered_map<uint32_t, const TextureEntry*> byKey_;
     mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
+    // The last texture handed out: a sprite run asks for one sheet's key
+    // many times a frame. Cleared with `found_`.
+    mutable const boost::shared_ptr<QwTexture>* lastFound_ = nullptr;
+    mutable uint32_t lastKey_ = 0;
+    const boost::shared_ptr<QwTexture>& Lookup(uint32_t key) const;
     // The last key a manager did not find, while no entry or image of any
     // manager has changed since (scenes that draw untextured ask with the same
     // key every sprite). `changes_` counts those changes, a manager's end

@@ -168,10 +168,17 @@ inline void Record(OpInfo* op, const A&... a) {
 }
 OpInfo* EventInfo(const char* name);
 
+// Out of line: a host operation measured with recording off then keeps no
+// registers or stack for the record it does not make.
+template <typename... A>
+__attribute__((noinline)) void RecordCall(OpInfo* op, const A&... a) {
+    Record(op, a...);
+}
+
 template <typename... A>
 inline void Call(OpSite& site, const A&... a) {
     if (g_ring.recording)
-        Record(site.info, a...);
+        RecordCall(site.info, a...);
     else
         ++site.info->count;
 }

@@ -34,6 +34,69 @@ std::string Format(const char* format, va_list args) {
     return std::string(out.data(), size_t(n));
 }
 
+// The usual debug line by hand: text with "%d", "%u", "%x", "%s", "%c" and
+// "%%", no flags, width, precision or length. Returns its length, or -1
+// (nothing consumed that matters: the caller formats from its own copy) for
+// anything else, a null text or a line that does not fit.
+int FormatPlain(char* out, size_t size, const char* format, va_list args) {
+    size_t n = 0;
+    auto put = [&](char c) {
+        if (n + 1 >= size) return false;
+        out[n++] = c;
+        return true;
+    };
+    auto putNumber = [&](unsigned long long v, unsigned base, bool negative) {
+        char digits[24];
+        int k = 0;
+        do {
+            digits[k++] = "0123456789abcdef"[v % base];
+            v /= base;
+        } while (v);
+        if (negative && !put('-')) return false;
+        while (k > 0)
+            if (!put(digits[--k])) return false;
+        return true;
+    };
+    for (const char* f = format; *f; ++f) {
+        if (*f != '%') {
+            if (!put(*f)) return -1;
+            continue;
+        }
+        bool ok;
+        switch (*++f) {
+            case 'd': {
+                const int v = va_arg(args, int);
+                ok = putNumber(v < 0 ? 0ull - (unsigned long long)(long long)v : (unsigned long long)v, 10, v < 0);
+                break;
+            }
+            case 'u':
+                ok = putNumber(va_arg(args, unsigned), 10, false);
+                break;
+            case 'x':
+                ok = putNumber(va_arg(args, unsigned), 16, false);
+                break;
+            case 'c':
+                ok = put(char(va_arg(args, int)));
+                break;
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                if (!text) return -1;
+                ok = true;
+                while (ok && *text) ok = put(*text++);
+                break;
+            }
+            case '%':
+                ok = put('%');
+                break;
+            default:
+                return -1;
+        }
+        if (!ok) return -1;
+    }
+    out[n] = 0;
+    return int(n);
+}
+
 void ResetConsole() {
     EditorDebugLevel = 0;
     Console::Clear();
@@ -50,8 +113,15 @@ int HostPrintf(const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(line, sizeof line, format, copy);
+    // Most lines are plain: glibc's formatter costs a scene's frame more
+    // than the rest of the line's work.
+    int n = format ? FormatPlain(line, sizeof line, format, copy) : -1;
     va_end(copy);
+    if (n < 0) {
+        va_copy(copy, args);
+        n = std::vsnprintf(line, sizeof line, format, copy);
+        va_end(copy);
+    }
     std::string longer;
     const char* out = line;
     if (n < 0) {

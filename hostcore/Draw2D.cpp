@@ -72,21 +72,35 @@ StandIn::Module g_draw2DModule("Draw2D", &ResetDraw2D, &ForgetDraw2DFont, &ListD
 }  // namespace
 
 // The stand-in's textures are the texture set's pack entries.
-boost::shared_ptr<QwTexture> LayoutTextureManager::FindByKey(uint32_t key) const {
+namespace {
+const QwTextureRef kNoTexture;
+}  // namespace
+
+const boost::shared_ptr<QwTexture>& LayoutTextureManager::FindByKey(uint32_t key) const {
     HOST_CALL(static_cast<const void*>(this), key);
-    // A texture found stays found until the manager is emptied; one not found
-    // yet may still be given its image.
     // The remembered miss first: scenes draw many untextured sprites a frame,
     // and a key found since would have changed the count.
-    if (miss_.at == changes_ && miss_.key == key && miss_.manager == this) return QwTextureRef();
-    const auto known = found_.find(key);
-    if (known != found_.end()) return known->second;
-    const TextureEntry* entry = FindEntry(key);
-    if (!(entry && entry->HasImage()) && !(pack_ && pack_->EntryData(key))) {
-        miss_ = Miss{this, key, changes_};
-        return QwTextureRef();
+    if (miss_.at == changes_ && miss_.key == key && miss_.manager == this) return kNoTexture;
+    if (lastFound_ && lastKey_ == key) return *lastFound_;
+    return Lookup(key);
+}
+
+// A texture found stays found until the manager is emptied; one not found
+// yet may still be given its image.
+__attribute__((noinline)) const boost::shared_ptr<QwTexture>& LayoutTextureManager::Lookup(uint32_t key) const {
+    auto known = found_.find(key);
+    if (known == found_.end()) {
+        const TextureEntry* entry = FindEntry(key);
+        if (!(entry && entry->HasImage()) && !(pack_ && pack_->EntryData(key))) {
+            miss_ = Miss{this, key, changes_};
+            return kNoTexture;
+        }
+        known = found_.emplace(key, QwTextureRef(new QwTexture(key))).first;
     }
-    return found_[key] = QwTextureRef(new QwTexture(key));
+    // The map's nodes stay put as it grows.
+    lastFound_ = &known->second;
+    lastKey_ = key;
+    return known->second;
 }
 
 namespace TexturedPrimitive {

@@ -24,6 +24,7 @@ struct LayoutAccess {
         m->pending_.clear();
         m->byKey_.clear();
         m->found_.clear();
+        m->lastFound_ = nullptr;
     }
     static void ListImages(const LayoutTextureManager* m, std::vector<const void*>* out) {
         for (const auto& e : m->entries_)

@@ -1,5 +1,6 @@
 #include "host/TextCodes.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "common/bytes/Bytes.h"
@@ -105,9 +106,10 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
             put('%');
             ++c;
         } else if (c[0] == '%' && c[1] == 'd' && next != args.end() && !next->text) {
+            // Screens format their numbers every frame: no printf for them.
             char digits[16];
-            std::snprintf(digits, sizeof(digits), "%d", next->value);
-            for (const char* d = digits; *d; ++d) put(*d);
+            const char* end = std::to_chars(digits, digits + sizeof digits, next->value).ptr;
+            for (const char* d = digits; d < end; ++d) put(*d);
             ++next;
             ++c;
         } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {

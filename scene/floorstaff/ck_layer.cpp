@@ -225,7 +225,8 @@ void FloorstaffDraw_SpriteCallback(int sprite, int x, int y, int u, int v, int w
     const CkSprite* s = ck_Sprite(sprite);
     if (!s || s->sheet >= CK_SHEET_COUNT) return;
     // The sheet's texture key is made once with the tables, not per sprite.
-    const QwTextureRef texture = s_base ? s_base->FindByKey(GetTables().textureKeys[s->sheet]) : QwTextureRef();
+    static const QwTextureRef kNone;
+    const QwTextureRef& texture = s_base ? s_base->FindByKey(GetTables().textureKeys[s->sheet]) : kNone;
     gs_Util_DrawTextureQuad(texture, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
 }
 
@@ -237,16 +238,30 @@ void FloorstaffDraw_FillRect(int x, int y, int w, int h, int alpha, int r, int g
     gs_Util_DrawRect(alpha, r, g, b, float(x), float(y), float(w), float(h));
 }
 
+namespace {
+// The rows of a sheet sprite, unturned and unscaled; through the game's own
+// drawer straight to the quad (the order pictures draw dozens a frame).
+void DrawSheetRows(int sprite, const CkSprite* s, int x, int y, int v0, int h, int alpha, int r, int g, int b) {
+    if (gs_Util_GetSpriteCallback() != FloorstaffDraw_SpriteCallback) {
+        gs_Util_DrawSpriteRaw(sprite, x, y, s->u, s->v + v0, s->width, h, 0, 1.0f, 1.0f, alpha, r, g, b);
+        return;
+    }
+    if (s->sheet >= CK_SHEET_COUNT) return;
+    const QwTexture* texture = s_base ? s_base->FindByKey(GetTables().textureKeys[s->sheet]).get() : nullptr;
+    gs_Util_DrawFlatQuad(texture, x, y, s->u, s->v + v0, s->width, h, alpha, r, g, b);
+}
+}  // namespace
+
 void ck_DrawSprite(int sprite, int x, int y, int alpha, int r, int g, int b) {
     const CkSprite* s = ck_Sprite(sprite);
     if (!s) return;
-    gs_Util_DrawSpriteRaw(sprite, x, y, s->u, s->v, s->width, s->height, 0, 1.0f, 1.0f, alpha, r, g, b);
+    DrawSheetRows(sprite, s, x, y, 0, s->height, alpha, r, g, b);
 }
 void ck_DrawSpriteXY(int sprite, int x, int y) { ck_DrawSprite(sprite, x, y, 255, 255, 255, 255); }
 void ck_DrawSpriteRows(int sprite, int x, int y, int v0, int h, int alpha) {
     const CkSprite* s = ck_Sprite(sprite);
     if (!s || h <= 0) return;
-    gs_Util_DrawSpriteRaw(sprite, x, y, s->u, s->v + v0, s->width, h, 0, 1.0f, 1.0f, alpha, 255, 255, 255);
+    DrawSheetRows(sprite, s, x, y, v0, h, alpha, 255, 255, 255);
 }
 
 void ck_SetBaseTextures(const TextureManagerRef& set) {

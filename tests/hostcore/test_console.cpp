@@ -1,6 +1,7 @@
 // The console's lines as printed: short and long, and errors kept apart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "hostcore/control/ConsoleControl.h"
@@ -29,6 +30,38 @@ TEST_F(ConsoleTest, LinesOfAnyLengthArePrintedWhole) {
     ASSERT_EQ(1u, Console::Errors().size());
     EXPECT_EQ("failed: " + longCause, Console::Errors()[0]);
     EXPECT_EQ("error: failed: " + longCause + "\n", Console::Text());
+}
+
+// The common formats are written by hand; every line must read as the C
+// library would print it, fallbacks (flags, widths, floats, a null text)
+// included.
+TEST_F(ConsoleTest, LinesReadAsTheCLibraryPrintsThem) {
+    struct Case {
+        const char* format;
+        int i;
+        unsigned u;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain %d %u %x %s %%\n", 0, 0u, ""},
+        {"%d|%u|%x|%s", -2147483647 - 1, 4294967295u, "abc"},
+        {"%d|%u|%x|%s", 2147483647, 10u, "z"},
+        {"%d/%u/%x/%s", -7, 255u, "x%dy"},
+        {"%5d|%-3u|%02x|%.2s", 42, 7u, "abcdef"},
+        {"%d %u %x %s!", 123456, 3000000000u, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        char want[64];
+        // A null text is passed to the C library as glibc prints it.
+        const int n = std::snprintf(want, sizeof want, c.format, c.i, c.u, c.u, c.text ? c.text : "(null)");
+        Console::Clear();
+        EXPECT_EQ(n, HostPrintf(c.format, c.i, c.u, c.u, c.text));
+        EXPECT_EQ(std::string(want, size_t(n)), Console::Text());
+    }
+    Console::Clear();
+    EXPECT_EQ(3, HostPrintf("%c%c%c", 'a', 0, 'b'));
+    EXPECT_EQ(std::string("a\0b", 3), Console::Text());
 }
 
 }  // namespace

@@ -48,10 +48,12 @@ TEST_F(Draw2DTest, TextureSetFindsTheTexturesItsPackHolds) {
     ASSERT_TRUE(found);
     EXPECT_EQ(HashName("sheet.gim"), found->Key());
     EXPECT_FALSE(set->FindByKey(HashName("other.gim")));
+    // Asked again after another key, it is the same texture.
+    EXPECT_EQ(found.get(), set->FindByKey(HashName("sheet.gim")).get());
     // The overlay that lent the pack is gone: nothing is found any more.
     StandIn::OverlayUnloaded();
     EXPECT_FALSE(set->FindByKey(HashName("sheet.gim")));
-    EXPECT_EQ(3u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+    EXPECT_EQ(4u, HostTrace::Count("LayoutTextureManager::FindByKey"));
 }
 
 // A key that was not found is remembered as missing only until some entry or
@@ -220,5 +222,22 @@ INSTANTIATE_TEST_SUITE_P(Numbers, FormatNumberTextTest,
                                            DrawNumberCase{42, 0, 5, 32, "00042"},
                                            DrawNumberCase{123456, 1, 0, 5, "123,"}),
                          test_names::By<DrawNumberCase>(&NumberName));
+
+// Display formats take their numbers and texts in order; what has no
+// argument of its kind left stays as written, and the output is cut to fit.
+TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
+    const auto run = [](int size, const char* format, std::initializer_list<WideArg> args) {
+        char out[64];
+        std::memset(out, 'z', sizeof out);
+        const int n = WideSnprintf(out, size, format, args);
+        EXPECT_EQ(int(std::strlen(out)), n) << format;
+        return std::string(out);
+    };
+    EXPECT_EQ("-2147483648/2147483647", run(64, "%d/%d", {-2147483647 - 1, 2147483647}));
+    EXPECT_EQ("AYA scored 0%", run(64, "%s scored %d%%", {"AYA", 0}));
+    EXPECT_EQ("7 %s %d", run(64, "%d %s %d", {7}));
+    EXPECT_EQ("%s12", run(64, "%s%d", {12, "x"}));
+    EXPECT_EQ("1234", run(5, "%d points", {123456}));
+}
 
 }  // namespace

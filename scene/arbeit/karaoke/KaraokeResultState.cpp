@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "host/ExpSystem.h"
@@ -28,13 +29,29 @@ constexpr int kTopRankCounter = 13;
 
 // The text's first "%d" becomes the number; the rest is shown as it stands
 // (the text is data, never a format).
+// The first "%d" takes the number; then each "%%" reads as one "%" (the
+// number has none, so the pairs either side of it are the text's own).
 std::string WithNumber(const char* text, int v) {
-    std::string s = text ? text : "";
+    if (!text) text = "";
     char number[16];
     const char* end = std::to_chars(number, number + sizeof number, v).ptr;
-    const size_t at = s.find("%d");
-    if (at != std::string::npos) s.replace(at, 2, number, size_t(end - number));
-    for (size_t pc = s.find("%%"); pc != std::string::npos; pc = s.find("%%", pc + 1)) s.erase(pc, 1);
+    const char* at = std::strstr(text, "%d");
+    std::string s(std::strlen(text) + size_t(end - number), '\0');
+    char* out = &s[0];
+    auto put = [&out](const char* from, const char* to) {
+        for (const char* c = from; c < to; ++c) {
+            *out++ = *c;
+            if (*c == '%' && c + 1 < to && c[1] == '%') ++c;
+        }
+    };
+    if (at) {
+        put(text, at);
+        for (const char* d = number; d < end; ++d) *out++ = *d;
+        put(at + 2, at + 2 + std::strlen(at + 2));
+    } else {
+        put(text, text + std::strlen(text));
+    }
+    s.resize(size_t(out - s.data()));
     return s;
 }
 ArbeitSprite* NewSprite(KaraokeResource* res, int row) {
@@ -95,8 +112,11 @@ void KaraokeResultState::Enter() {
         const char* format = karaoke->GetMessage("MR0_0038");
         const int parts[4] = {277, 279, 281, 283};
         for (int k = 0; k < 4; ++k) resultPanel->SetPartText(parts[k], WithNumber(format, shares[k]).c_str());
-        resultPanel->SetPartText(
-            285, WithNumber("%d", JobRecords::GetKaraokeSongValue(JobRecordsPtr, karaoke->GetSongId())).c_str());
+        char value[16];
+        *std::to_chars(value, value + sizeof value - 1,
+                       JobRecords::GetKaraokeSongValue(JobRecordsPtr, karaoke->GetSongId()))
+             .ptr = '\0';
+        resultPanel->SetPartText(285, value);
     }
     scorePanel = NewSprite(karaoke, 32);
     if (scorePanel) {

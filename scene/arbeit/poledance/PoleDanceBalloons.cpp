@@ -1,7 +1,6 @@
 #include "scene/arbeit/poledance/PoleDanceBalloons.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "host/NameHash.h"
 #include "scene/arbeit/poledance/PoleDanceResource.h"
@@ -87,9 +86,9 @@ int PoleDanceCommandBalloon::ShowHit() {
     const int grade = GradeFor(patience, timer);
     state = kServed;
     timer = 0.0f;
-    char name[16];
-    std::snprintf(name, sizeof name, "ear001_%02d_a", grade + 10);
-    PlaceEffect(name);
+    // The three hit effects by grade; no formatting on the serving frame.
+    static const char* const kHitEffect[3] = {"ear001_10_a", "ear001_11_a", "ear001_12_a"};
+    PlaceEffect(kHitEffect[grade]);
     mark.Show(grade + 1);
     return grade;
 }

@@ -304,10 +304,6 @@ void Util_DrawTexturedRect(int alpha, int r, int g, int b, const QwTextureRef& t
     TexturedPrimitive::Draw(texture.get(), q, 1);
 }
 
-uint32_t Util_MakeColor(int alpha, int r, int g, int b) {
-    return (uint32_t(alpha) & 0xFF) << 24 | (uint32_t(b) & 0xFF) << 16 | (uint32_t(g) & 0xFF) << 8 |
-           (uint32_t(r) & 0xFF);
-}
 void Util_MakeColorObject(Color* out, int alpha, int r, int g, int b) {
     if (out) out->packed = Util_MakeColor(alpha, r, g, b);
 }

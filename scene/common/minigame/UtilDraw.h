@@ -99,6 +99,10 @@ void Util_FillRectGradient(int x, int y, int w, int h, int r1, int g1, int b1, i
 void Util_DrawColoredQuad(int alpha, int r, int g, int b, int, int, int, int, float x, float y, float w, float h);
 void Util_DrawTexturedRect(int alpha, int r, int g, int b, const QwTextureRef& texture, float x, float y, float u,
                            float v, float w, float h);
-uint32_t Util_MakeColor(int alpha, int r, int g, int b);
+// Inline: sprite drawers make one per sprite.
+inline uint32_t Util_MakeColor(int alpha, int r, int g, int b) {
+    return (uint32_t(alpha) & 0xFF) << 24 | (uint32_t(b) & 0xFF) << 16 | (uint32_t(g) & 0xFF) << 8 |
+           (uint32_t(r) & 0xFF);
+}
 void Util_MakeColorObject(Color* out, int alpha, int r, int g, int b);
 void Util_SplitColor(uint32_t colour, int* alpha, int* r, int* g, int* b);

@@ -4,6 +4,7 @@
 
 #include "host/GameData.h"
 #include "host/PlayRecords.h"
+#include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/targetrange/game/gs_target.h"
 #include "scene/targetrange/shared/Mhscene.h"
@@ -63,7 +64,7 @@ void NextRow(GsRankingView* v) {
 }
 
 void DrawSprite(int sprite, int x, int y, bool dim) {
-    gs_Util_DrawSpriteEx(sprite, x, y, 0, 255, 255, dim ? 128 : 255, dim ? 128 : 255, 1, 1);
+    gs_Util_DrawSpriteTinted(sprite, x, y, Util_MakeColor(255, 255, dim ? 128 : 255, dim ? 128 : 255));
 }
 
 // Digits of `value` right to left from x, `step` apart; at least `minDigits`.

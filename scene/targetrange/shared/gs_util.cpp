@@ -262,6 +262,7 @@ const GsPlacement* gs_Util_Placement(int row) {
 const char* gs_Util_CueName(int row) { return row >= 0 && row < GS_SE_COUNT ? kCueNames[row] : nullptr; }
 
 void gs_Util_SetSpriteCallback(GsSpriteFn fn) { s_state.sprite = fn; }
+GsSpriteFn gs_Util_GetSpriteCallback() { return s_state.sprite; }
 void gs_Util_SetRectCallback(GsRectFn fn) { s_state.rect = fn; }
 void gs_Util_SetTextCallback(GsTextFn fn) { s_state.text = fn; }
 void gs_Util_InstallDrawCallbacks() {
@@ -270,44 +271,72 @@ void gs_Util_InstallDrawCallbacks() {
     s_state.text = gs_Util_DrawTextCallback;
 }
 
+namespace {
+// The corners of a quad placed at (fx, fy), fw x fh on screen, showing the
+// w x h of its texture from (u, v).
+inline void PlaceQuad(TexturedVertex* q, float fx, float fy, float fw, float fh, int u, int v, int w, int h,
+                      uint32_t c) {
+    q[0] = {fx, fy, uint16_t(u), uint16_t(v), c};
+    q[1] = {fx, fy + fh, uint16_t(u), uint16_t(v + h), c};
+    q[2] = {fx + fw, fy + fh, uint16_t(u + w), uint16_t(v + h), c};
+    q[3] = {fx + fw, fy, uint16_t(u + w), uint16_t(v), c};
+}
+
+// An unturned quad: drawn as placed, no world matrix.
+inline void DrawFlatQuad(const QwTexture* texture, int x, int y, int u, int v, int w, int h, float sx, float sy,
+                         int alpha, int r, int g, int b) {
+    TexturedVertex q[4];
+    PlaceQuad(q, float(x), float(y), float(w) * sx, float(h) * sy, u, v, w, h, Util_MakeColor(alpha, r, g, b));
+    TexturedPrimitive::Draw(texture, q, alpha < 255 ? 1 : 0);
+}
+
+const QwTexture* PictureTexture(const TextureManagerRef& set, int picture) {
+    return set ? set->FindByKey(GetTables().textureKeys[picture]).get() : nullptr;
+}
+
+// The quad of a sprite row already looked up; the texture handle is the
+// set's own, not a copy.
+inline void DrawSpriteQuad(const TextureManagerRef& set, const GsSprite* s, int x, int y, int u, int v, int w, int h,
+                           int angle, float sx, float sy, int alpha, int r, int g, int b) {
+    if (s->picture >= GS_PICTURE_COUNT) return;
+    static const QwTextureRef kNone;
+    const QwTextureRef& texture = set ? set->FindByKey(GetTables().textureKeys[s->picture]) : kNone;
+    gs_Util_DrawTextureQuad(texture, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
+}
+}  // namespace
+
 void gs_Util_DrawTexturedQuad(const TextureManagerRef& set, int sprite, int x, int y, int u, int v, int w, int h,
                               int angle, float sx, float sy, int alpha, int r, int g, int b) {
-    const GsSprite* s = gs_Util_Sprite(sprite);
-    if (!s || s->picture >= GS_PICTURE_COUNT) return;
-    const QwTextureRef texture = set ? set->FindByKey(GetTables().textureKeys[s->picture]) : QwTextureRef();
-    gs_Util_DrawTextureQuad(texture, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
+    if (const GsSprite* s = gs_Util_Sprite(sprite))
+        DrawSpriteQuad(set, s, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
 }
 
 void gs_Util_DrawTextureQuad(const QwTextureRef& texture, int x, int y, int u, int v, int w, int h, int angle,
                              float sx, float sy, int alpha, int r, int g, int b) {
-    const uint32_t c = Util_MakeColor(alpha, r, g, b);
-    const float fx = float(x), fy = float(y), fw = float(w) * sx, fh = float(h) * sy;
-    const TexturedVertex q[4] = {{fx, fy, uint16_t(u), uint16_t(v), c},
-                                 {fx, fy + fh, uint16_t(u), uint16_t(v + h), c},
-                                 {fx + fw, fy + fh, uint16_t(u + w), uint16_t(v + h), c},
-                                 {fx + fw, fy, uint16_t(u + w), uint16_t(v), c}};
-    // The world matrix turns the quad about its top-left corner; its
-    // translation is cut to whole pixels. Unturned (nearly every sprite) it
-    // is the constant the general form gives at angle 0, -0 included.
-    static constexpr Matrix4 kUnturned = {{1.0f, 0.0f, 0.0f, 0.0f, -0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
-                                           0.0f, 0.0f, 0.0f, 1.0f}};
-    const Matrix4* m = &kUnturned;
-    Matrix4 world;
-    if (angle != 0) {
-        const double a = angle * 0.017453292;
-        const float cs = float(std::cos(a)), sn = float(std::sin(a));
-        std::memset(&world, 0, sizeof world);
-        world.m[0] = cs;
-        world.m[1] = sn;
-        world.m[4] = -sn;
-        world.m[5] = cs;
-        world.m[10] = 1.0f;
-        world.m[12] = float(int(fx - (cs * fx - sn * fy)));
-        world.m[13] = float(int(fy - (sn * fx + cs * fy)));
-        world.m[15] = 1.0f;
-        m = &world;
+    // Unturned (nearly every sprite) the world matrix would be the identity
+    // the screen already draws with: no matrix is loaded for it.
+    if (angle == 0) {
+        DrawFlatQuad(texture.get(), x, y, u, v, w, h, sx, sy, alpha, r, g, b);
+        return;
     }
-    MatrixStack::Load(m);
+    const float fx = float(x), fy = float(y);
+    TexturedVertex q[4];
+    PlaceQuad(q, fx, fy, float(w) * sx, float(h) * sy, u, v, w, h, Util_MakeColor(alpha, r, g, b));
+    // Turned about the quad's top-left corner; the translation is cut to
+    // whole pixels.
+    const double a = angle * 0.017453292;
+    const float cs = float(std::cos(a)), sn = float(std::sin(a));
+    Matrix4 world;
+    std::memset(&world, 0, sizeof world);
+    world.m[0] = cs;
+    world.m[1] = sn;
+    world.m[4] = -sn;
+    world.m[5] = cs;
+    world.m[10] = 1.0f;
+    world.m[12] = float(int(fx - (cs * fx - sn * fy)));
+    world.m[13] = float(int(fy - (sn * fx + cs * fy)));
+    world.m[15] = 1.0f;
+    MatrixStack::Load(&world);
     TexturedPrimitive::Draw(texture.get(), q, alpha < 255 ? 1 : 0);
     MatrixStack::Pop();
 }
@@ -327,10 +356,46 @@ void gs_Util_DrawSpriteRaw(int sprite, int x, int y, int u, int v, int w, int h,
                            int alpha, int r, int g, int b) {
     if (s_state.sprite) s_state.sprite(sprite, x, y, u, v, w, h, angle, sx, sy, alpha, r, g, b);
 }
+namespace {
+__attribute__((noinline)) void DrawSpriteRow(int sprite, const GsSprite* s, int x, int y, int angle, int alpha, int r,
+                                             int g, int b, float sx, float sy) {
+    gs_Util_DrawSpriteRaw(sprite, x, y, s->u, s->v, s->width, s->height, angle, sx, sy, alpha, r, g, b);
+}
+}  // namespace
+
 void gs_Util_DrawSpriteEx(int sprite, int x, int y, int angle, int alpha, int r, int g, int b, float sx, float sy) {
     const GsSprite* s = gs_Util_Sprite(sprite);
     if (!s) return;
-    gs_Util_DrawSpriteRaw(sprite, x, y, s->u, s->v, s->width, s->height, angle, sx, sy, alpha, r, g, b);
+    // An unturned sprite through the gallery's own drawer (most of a frame's
+    // sprites) goes straight to its quad with the row in hand.
+    if (angle == 0 && s_state.sprite == gs_Util_DrawSpriteCallback) {
+        if (s->picture < GS_PICTURE_COUNT)
+            DrawFlatQuad(PictureTexture(s_state.base, s->picture), x, y, s->u, s->v, s->width, s->height, sx, sy,
+                         alpha, r, g, b);
+        return;
+    }
+    DrawSpriteRow(sprite, s, x, y, angle, alpha, r, g, b, sx, sy);
+}
+
+void gs_Util_DrawSpriteTinted(int sprite, int x, int y, uint32_t colour) {
+    const int alpha = int(colour >> 24);
+    if (s_state.sprite != gs_Util_DrawSpriteCallback) {
+        gs_Util_DrawSpriteEx(sprite, x, y, 0, alpha, int(colour & 0xFF), int(colour >> 8 & 0xFF),
+                             int(colour >> 16 & 0xFF), 1, 1);
+        return;
+    }
+    const GsSprite* s = gs_Util_Sprite(sprite);
+    if (!s || s->picture >= GS_PICTURE_COUNT) return;
+    const QwTexture* texture = PictureTexture(s_state.base, s->picture);
+    // DrawFlatQuad's at scale 1, with the colour made once by the caller.
+    TexturedVertex q[4];
+    PlaceQuad(q, float(x), float(y), float(s->width), float(s->height), s->u, s->v, s->width, s->height, colour);
+    TexturedPrimitive::Draw(texture, q, alpha < 255 ? 1 : 0);
+}
+
+void gs_Util_DrawFlatQuad(const QwTexture* texture, int x, int y, int u, int v, int w, int h, int alpha, int r, int g,
+                          int b) {
+    DrawFlatQuad(texture, x, y, u, v, w, h, 1, 1, alpha, r, g, b);
 }
 void gs_Util_DrawSpriteXY(int sprite, int x, int y) { gs_Util_DrawSpriteEx(sprite, x, y, 0, 255, 255, 255, 255, 1, 1); }
 void gs_Util_DrawSpriteAlpha(int sprite, int x, int y, int alpha) {

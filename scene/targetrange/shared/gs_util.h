@@ -44,6 +44,7 @@ typedef void (*GsSpriteFn)(int sprite, int x, int y, int u, int v, int w, int h,
 typedef void (*GsRectFn)(int alpha, int r, int g, int b, float x, float y, float w, float h);
 typedef void (*GsTextFn)(int x, int y, int alpha, int r, int g, int b, const char* text);
 void gs_Util_SetSpriteCallback(GsSpriteFn fn);
+GsSpriteFn gs_Util_GetSpriteCallback();
 void gs_Util_SetRectCallback(GsRectFn fn);
 void gs_Util_SetTextCallback(GsTextFn fn);
 void gs_Util_InstallDrawCallbacks();
@@ -55,6 +56,10 @@ void gs_Util_DrawTextCallback(int x, int y, int alpha, int r, int g, int b, cons
 void gs_Util_DrawSpriteXY(int sprite, int x, int y);
 void gs_Util_DrawSpriteAlpha(int sprite, int x, int y, int alpha);
 void gs_Util_DrawSpriteEx(int sprite, int x, int y, int angle, int alpha, int r, int g, int b, float sx, float sy);
+// The same unturned and unscaled in a colour made by Util_MakeColor (its
+// alpha decides the blending): the path of screens that draw a hundred
+// sprites a frame.
+void gs_Util_DrawSpriteTinted(int sprite, int x, int y, uint32_t colour);
 void gs_Util_DrawSpriteRaw(int sprite, int x, int y, int u, int v, int w, int h, int angle, float sx, float sy,
                            int alpha, int r, int g, int b);
 void gs_Util_DrawPlacement(int row);
@@ -62,6 +67,9 @@ void gs_Util_DrawStageSprite(int sprite, int x, int y, int u, int v, int w, int 
                              int alpha, int r, int g, int b);
 void gs_Util_DrawTexturedQuad(const TextureManagerRef& set, int sprite, int x, int y, int u, int v, int w, int h,
                               int angle, float sx, float sy, int alpha, int r, int g, int b);
+// The unturned, unscaled quad on a texture the caller found.
+void gs_Util_DrawFlatQuad(const QwTexture* texture, int x, int y, int u, int v, int w, int h, int alpha, int r, int g,
+                          int b);
 // The textured quad itself, on a texture the caller found.
 void gs_Util_DrawTextureQuad(const QwTextureRef& texture, int x, int y, int u, int v, int w, int h, int angle,
                              float sx, float sy, int alpha, int r, int g, int b);
