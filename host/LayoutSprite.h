@@ -75,7 +75,7 @@ private:
     uint16_t node_ = 0;
     uint32_t animKey_ = 0;
     boost::weak_ptr<CSE> cse_;  // the layout bound to (the slot owns it)
-    float length_ = 1.0f;  // seconds of the bound animation
+    float length_ = 1.0f;       // seconds of the bound animation
     Vector3 position_ = {0.0f, 0.0f, 0.0f};
     // Parts shown or hidden explicitly: one byte per part id from
     // `partBase_` (0 not set, 1 shown, 2 hidden). Menus and counters switch a

@@ -1,6 +1,5 @@
 #include "host/DisplayControl.h"
 
-#include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/DisplayControlControl.h"
 

@@ -108,9 +108,8 @@ TEST_F(JobKitTest, SpriteAnimationLengthsComeFromTheLayoutText) {
         float seconds;
     };
     const float usual = LayoutSpriteControl::kSpriteAnimSeconds;
-    const Case cases[] = {{"plain", usual}, {"long", 2.5f},  {"zero", usual},  {"minus", usual},
-                          {"word", usual},  {"empty", usual}, {"nan", usual},   {"other", 0.25f},
-                          {"skipped", usual}, {"elsewhere", usual}};
+    const Case cases[] = {{"plain", usual}, {"long", 2.5f}, {"zero", usual},  {"minus", usual},   {"word", usual},
+                          {"empty", usual}, {"nan", usual}, {"other", 0.25f}, {"skipped", usual}, {"elsewhere", usual}};
     for (const Case& c : cases) {
         LayoutSprite s(0xFFFF);
         ASSERT_EQ(s.Create(cse, 7, HashName(c.name)), 1);

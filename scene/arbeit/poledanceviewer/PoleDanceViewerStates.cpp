@@ -1,7 +1,7 @@
 #include "scene/arbeit/poledanceviewer/PoleDanceViewerStates.h"
 
-#include "host/Graphics.h"
 #include "host/DisplayControl.h"
+#include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/Random.h"
 #include "host/ScreenEffect.h"

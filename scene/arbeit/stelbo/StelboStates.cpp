@@ -18,7 +18,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000, kUp = 0x10, kDown = 0x40, kLeft = 0x80, kRight = 0x20;
+constexpr uint32_t kCircle = 0x2000;
 
 ArbeitSprite* NewSprite(StelboResource* res, int row, bool play = false) {
     ArbeitSprite* s = new ArbeitSprite(res);

@@ -2,43 +2,24 @@
 // node of their slot's sample layout and an animation that node names.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
+#include <utility>
 
-#include "host/NameHash.h"
 #include "scene/common/arbeit/ArbeitResource.h"
+#include "tests/support/LayoutSource.h"
 
 namespace {
-
-// Node id -> the name keys of its animations ("name:seconds" names "name").
-std::map<uint32_t, std::set<uint32_t>> ReadLayout(const std::string& file) {
-    std::map<uint32_t, std::set<uint32_t>> nodes;
-    std::ifstream in(std::string(ARBEIT_LAYOUT_DIR) + "/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string word;
-        uint32_t node = 0;
-        if (!(words >> word) || word != "node" || !(words >> node)) continue;
-        while (words >> word) nodes[node].insert(HashName(word.substr(0, word.find(':')).c_str()));
-    }
-    return nodes;
-}
 
 TEST(JobLayoutsTest, EveryRowBindsANodeAndAnimationOfItsSlotsLayout) {
     struct Block {
         int first, last, slot;
         const char* layout;
     };
-    const Block blocks[] = {{134, 141, 25, "pole_hud.layout"},
-                            {142, 150, 27, "pole_balloon.layout"},
-                            {189, 199, 28, "stelbo.layout"}};
+    const Block blocks[] = {
+        {134, 141, 25, "pole_hud.layout"}, {142, 150, 27, "pole_balloon.layout"}, {189, 199, 28, "stelbo.layout"}};
     for (const Block& b : blocks) {
-        const auto nodes = ReadLayout(b.layout);
+        const auto nodes = layout_source::ReadNodes(std::string(ARBEIT_LAYOUT_DIR) + "/" + b.layout);
         std::set<std::pair<uint32_t, uint32_t>> bound;
         for (int r = b.first; r <= b.last; ++r) {
             const ArbeitSpriteRow* row = ArbeitResource::GetSpriteRow(r);
