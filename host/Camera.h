@@ -31,6 +31,9 @@ public:
 
     // Vertical field of view in radians.
     void SetPerspective(float fieldOfView, float aspect, float nearZ, float farZ);
+    // Back to a new camera's set-up: no motion, eye at the origin looking
+    // down +z, no roll, default projection values.
+    void Reset();
 
     // Camera motions: the motion poses eye, target, roll and field of view at
     // its time (0 .. length, in the motion's own frames) in Update.

@@ -11,6 +11,7 @@
 #pragma once
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -260,8 +261,13 @@ public:
     // stand-in reads only the entry's leading text, "NAME;TEXTURE;...": each
     // texture named after the first ';' is requested from `textures`
     // (an empty layout is usable).
+    // Its "node" lines may give a sprite animation other than the usual
+    // one second its length as "name:seconds".
     void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
     uint32_t DataSize() const { return size_; }
+    // The length in seconds of sprite animation `key` (1 s unless the
+    // layout gives another).
+    float SpriteAnimSeconds(uint32_t key) const;
     CSENode* GetNodeAt(int index);
     CSENode* GetNodeById(int id);
     // Top-level nodes: the stand-in reads no node table, so it counts the
@@ -278,6 +284,7 @@ private:
     // in the frame it opens, and for them again every frame).
     class NodeTable;
     static CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
+    void ReadSpriteLengths(const std::string& text);
     uint32_t size_ = 0;
     // The node change count at which an Update left every node paused or at
     // its end (0: not so): until a node is made, started, paused or set, or
@@ -285,6 +292,7 @@ private:
     uint64_t settledAt_ = 0;
     std::unique_ptr<NodeTable> byIndex_;
     std::unique_ptr<NodeTable> byId_;
+    std::map<uint32_t, float> spriteSeconds_;  // by animation key, the lengths the layout gives
 };
 typedef boost::shared_ptr<CSE> CseRef;
 

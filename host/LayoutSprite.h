@@ -1,5 +1,6 @@
 // One animated node of a CSE layout.
 #pragma once
+#include <boost/weak_ptr.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,8 +36,9 @@ public:
     void SetPartHidden(int part, bool hidden);
     void ShowPart(int part) { SetPartHidden(part, false); }
     bool IsHidden() const { return hidden_; }
-    // The length in seconds of the bound animation (the arguments pick a
-    // track of it; the stand-in's animations are all one length).
+    // The length in seconds of the bound animation, as its layout gives it
+    // (the arguments pick a track of it; the stand-in's tracks are all one
+    // length).
     float GetAnimLength(int a, int b, int c);
     void SetPosition(const Vector3* position);
     void GetPosition(Vector3* out);
@@ -57,6 +59,9 @@ public:
     void GetPartSize(int part, float* width, float* height);
     // Moves a part within the sprite.
     void SetPartOffset(int part, const Vector3* offset);
+    // Part `part` of the bound node, as a node of its layout (null unbound
+    // or once the layout is gone): widgets such as a timer ring hang on it.
+    CSENode* GetPart(int part);
     void Update(float dt);
     void Draw();
 
@@ -69,6 +74,8 @@ private:
     float time_ = 0.0f;
     uint16_t node_ = 0;
     uint32_t animKey_ = 0;
+    boost::weak_ptr<CSE> cse_;  // the layout bound to (the slot owns it)
+    float length_ = 1.0f;       // seconds of the bound animation
     Vector3 position_ = {0.0f, 0.0f, 0.0f};
     // Parts shown or hidden explicitly: one byte per part id from
     // `partBase_` (0 not set, 1 shown, 2 hidden). Menus and counters switch a

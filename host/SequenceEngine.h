@@ -130,6 +130,10 @@ public:
     void Draw();
     // No script runs (never started, stopped, skipped or ended).
     bool IsFinished() const;
+    // Where the running script stands: the index of its next statement, or
+    // kNoValue while none runs (a scene keys a figure's face on it).
+    static constexpr uint32_t kNoValue = 0xFFFFF;
+    uint32_t GetCurrentValue() const;
     // The command the script stopped at; the script goes on with the next
     // Update once it has been taken.
     bool TakeCommand(SequenceCommand* out);

@@ -9,6 +9,7 @@ class CSENode;
 class TimerRing {
 public:
     void AttachPart(CSENode* node);
+    CSENode* AttachedPart() const { return node_; }
     void Start(float seconds);
     void SetAlpha(int alpha);
     void Update(float seconds);

@@ -142,6 +142,22 @@ void Camera::Update(int /*flags*/) {
     LookAt(&view, eye, target, roll);
 }
 
+void Camera::Reset() {
+    HOST_CALL(static_cast<const void*>(this));
+    motion_.reset();
+    playing_ = false;
+    motionTime_ = 0.0f;
+    placeAt_ = Vector3{0.0f, 0.0f, 0.0f};
+    placeTurn_ = Vector3{0.0f, 0.0f, 0.0f};
+    eye = Vector3{0.0f, 0.0f, 0.0f};
+    target = Vector3{0.0f, 0.0f, 1.0f};
+    roll = 0.0f;
+    fieldOfView = 0.0f;
+    aspect = 1.0f;
+    nearZ = 1.0f;
+    farZ = 1000.0f;
+}
+
 namespace {
 Camera* g_viewCamera = nullptr;
 void ForgetViewCamera() { g_viewCamera = nullptr; }

@@ -1,10 +1,14 @@
 #include "host/Layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "host/Console.h"
@@ -13,6 +17,7 @@
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/control/LayoutTrailControl.h"
 
 struct LayoutAccess {
@@ -521,12 +526,15 @@ CSE::~CSE() {
 void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures) {
     HOST_CALL(static_cast<const void*>(this), size, static_cast<const void*>(textures ? textures->get() : nullptr));
     size_ = data ? size : 0;
-    if (!data || !textures || !*textures) return;
+    spriteSeconds_.clear();
+    if (!data) return;
     // The leading text, bounded by the entry: "NAME;TEXTURE;TEXTURE".
     const char* text = static_cast<const char*>(data);
     uint32_t end = 0;
     while (end < size && text[end] != '\0') ++end;
     const std::string names(text, end);
+    ReadSpriteLengths(names);
+    if (!textures || !*textures) return;
     size_t at = names.find(';');
     while (at != std::string::npos) {
         const size_t next = names.find(';', at + 1);
@@ -534,6 +542,30 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
         if (!name.empty()) (*textures)->Request(name.c_str());
         at = next;
     }
+}
+// "node ID NAME[:SECONDS]..." lines; a length that is not a positive number
+// is ignored (the disc's text is not trusted).
+void CSE::ReadSpriteLengths(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word != "node" || !(words >> word)) continue;
+        while (words >> word) {
+            const size_t colon = word.find(':');
+            if (colon == std::string::npos || colon == 0) continue;
+            const std::string number = word.substr(colon + 1);
+            char* stop = nullptr;
+            const float seconds = std::strtof(number.c_str(), &stop);
+            if (number.empty() || *stop != '\0' || !(seconds > 0.0f) || !std::isfinite(seconds)) continue;
+            spriteSeconds_[HashName(word.substr(0, colon).c_str())] = seconds;
+        }
+    }
+}
+float CSE::SpriteAnimSeconds(uint32_t key) const {
+    auto it = spriteSeconds_.find(key);
+    return it == spriteSeconds_.end() ? LayoutSpriteControl::kSpriteAnimSeconds : it->second;
 }
 CSENode* CSE::Find(std::unique_ptr<NodeTable>* table, int n) {
     if (!*table) table->reset(new NodeTable);

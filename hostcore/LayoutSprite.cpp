@@ -51,6 +51,8 @@ int LayoutSprite::Create(const CseRef& cse, uint16_t node, uint32_t animKey) {
         bound_ = true;
         node_ = node;
         animKey_ = animKey;
+        length_ = cse->SpriteAnimSeconds(animKey);
+        cse_ = cse;
         hidden_ = false;
         playing_ = false;
         time_ = 0.0f;
@@ -127,6 +129,11 @@ void LayoutSprite::SetPartHidden(int part, bool hidden) {
     else
         SetFarPart(part, hidden);
 }
+CSENode* LayoutSprite::GetPart(int part) {
+    const CseRef cse = cse_.lock();
+    if (!bound_ || !cse) return nullptr;
+    return cse->GetNodeById(node_)->FindChild(part);
+}
 void LayoutSprite::SetPosition(const Vector3* position) {
     if (position) position_ = *position;
 }
@@ -189,8 +196,8 @@ void LayoutSprite::SetPartOffset(int part, const Vector3* offset) {
 void LayoutSprite::Update(float dt) {
     if (!playing_) return;
     time_ += dt;
-    if (time_ >= LayoutSpriteControl::kSpriteAnimSeconds) {
-        time_ = LayoutSpriteControl::kSpriteAnimSeconds;
+    if (time_ >= length_) {
+        time_ = length_;
         playing_ = false;
     }
 }
@@ -202,4 +209,4 @@ LayoutSpriteControl::SpriteView LayoutSpriteControl::View(const LayoutSprite* s)
 void LayoutSpriteControl::SetPartSize(LayoutSprite* s, int part, float width, float height) {
     LayoutSpriteAccess::SetPartSize(s, part, width, height);
 }
-float LayoutSprite::GetAnimLength(int, int, int) { return LayoutSpriteControl::kSpriteAnimSeconds; }
+float LayoutSprite::GetAnimLength(int, int, int) { return length_; }

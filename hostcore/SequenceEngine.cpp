@@ -405,6 +405,7 @@ bool SequenceEngine::RunOne(const Op& op) {
 void SequenceEngine::Draw() { HOST_CALL(); }
 
 bool SequenceEngine::IsFinished() const { return !running_; }
+uint32_t SequenceEngine::GetCurrentValue() const { return running_ ? uint32_t(next_) & kNoValue : kNoValue; }
 
 bool SequenceEngine::TakeCommand(SequenceCommand* out) {
     if (!commandPending_) return false;

@@ -9,7 +9,8 @@
 #include "host/Types.h"
 
 namespace LayoutSpriteControl {
-// A sprite animation's length in the stand-in (it then holds its last frame).
+// A sprite animation's length in the stand-in unless its layout gives another
+// (it then holds its last frame).
 constexpr float kSpriteAnimSeconds = 1.0f;
 
 struct SpriteView {

@@ -10,6 +10,7 @@
 #include "host/Layout.h"
 #include "host/LayoutSprite.h"
 #include "host/Memory.h"
+#include "host/NameHash.h"
 #include "host/SecondHeap.h"
 #include "host/Types.h"
 #include "hostcore/control/LayoutSpriteControl.h"
@@ -92,6 +93,55 @@ TEST_F(JobKitTest, SpriteBindsOnlyToALayoutAndHoldsItsLastFrame) {
     s.Create(cse, 4, 0x98);
     EXPECT_EQ(LayoutSpriteControl::View(&s).shownParts, std::vector<int>{5});
     EXPECT_EQ(LayoutSpriteControl::View(&s).node, 4);
+}
+
+// A layout's "name:seconds" gives that animation its length; anything but a
+// positive number leaves the usual second (the layout comes from the disc).
+TEST_F(JobKitTest, SpriteAnimationLengthsComeFromTheLayoutText) {
+    const std::string text =
+        "# a comment: node 1 skipped:9\nnode 7 plain long:2.5 zero:0 minus:-1 word:abc empty: :3 nan:nan\n"
+        "node 8 other:0.25\nsprite 9 elsewhere:4";
+    CseRef cse(new CSE());
+    cse->Load(text.data(), uint32_t(text.size()), nullptr);
+    struct Case {
+        const char* name;
+        float seconds;
+    };
+    const float usual = LayoutSpriteControl::kSpriteAnimSeconds;
+    const Case cases[] = {{"plain", usual}, {"long", 2.5f}, {"zero", usual},  {"minus", usual},   {"word", usual},
+                          {"empty", usual}, {"nan", usual}, {"other", 0.25f}, {"skipped", usual}, {"elsewhere", usual}};
+    for (const Case& c : cases) {
+        LayoutSprite s(0xFFFF);
+        ASSERT_EQ(s.Create(cse, 7, HashName(c.name)), 1);
+        EXPECT_FLOAT_EQ(s.GetAnimLength(0, 0, 0), c.seconds) << c.name;
+        s.Play();
+        s.Update(c.seconds - 0.125f);
+        EXPECT_TRUE(s.IsPlaying()) << c.name;
+        s.Update(0.25f);
+        EXPECT_FALSE(s.IsPlaying()) << c.name;
+        EXPECT_FLOAT_EQ(LayoutSpriteControl::View(&s).time, c.seconds) << c.name;
+    }
+    // Truncated text is read only as far as the entry goes.
+    CseRef cut(new CSE());
+    cut->Load(text.data(), uint32_t(text.find("2.5") + 1), nullptr);
+    EXPECT_FLOAT_EQ(cut->SpriteAnimSeconds(HashName("long")), 2.0f);
+    // A new load forgets what the last one gave.
+    cut->Load("x", 1, nullptr);
+    EXPECT_FLOAT_EQ(cut->SpriteAnimSeconds(HashName("long")), usual);
+}
+
+// A part is a child of the sprite's node in its layout, while the layout lives.
+TEST_F(JobKitTest, ASpritesPartIsAChildOfItsNodeWhileTheLayoutLives) {
+    LayoutSprite s(0xFFFF);
+    EXPECT_EQ(s.GetPart(12), nullptr);  // unbound
+    CseRef cse(new CSE());
+    ASSERT_EQ(s.Create(cse, 32, 0x99), 1);
+    CSENode* part = s.GetPart(12);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part, cse->GetNodeById(32)->FindChild(12));
+    EXPECT_EQ(s.GetPart(12), part);
+    cse.reset();
+    EXPECT_EQ(s.GetPart(12), nullptr);
 }
 
 // Part flags are kept by id over a window that widens as parts are met; parts

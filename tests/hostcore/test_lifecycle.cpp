@@ -111,6 +111,8 @@
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "host/DiscDrive.h"
+#include "host/DisplayControl.h"
+#include "hostcore/control/DisplayControlControl.h"
 #include "host/FileIo.h"
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
@@ -646,6 +648,8 @@ const ResetCase kResetCases[] = {
      [] { return !ObjectManagerControl::ModelPackLoaded() && ModelPack::Create(0x1234u) == nullptr; }},
     {"LayoutTrail", [] { g_leftTrail = new LayoutTrail; }, [] { return LayoutTrailControl::Live().empty(); }},
     {"NetBanner", [] { g_leftBanner = new NetBanner; }, [] { return NetBannerControl::Live().empty(); }},
+    {"DisplayControl", [] { DisplayControlControl::SetGuideHidden(true); },
+     [] { return !DisplayControl::IsGuideHidden(); }},
 };
 
 // Modules whose reset their owners' tests prove.

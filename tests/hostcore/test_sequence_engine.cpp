@@ -72,6 +72,27 @@ TEST_F(SequenceEngineTest, ACommandHoldsTheScriptUntilTaken) {
     EXPECT_TRUE(engine.IsFinished());
 }
 
+// The current value tells a running script's place from no script at all.
+TEST_F(SequenceEngineTest, TheCurrentValueFollowsTheScriptAndIsNoneWhenNoneRuns) {
+    EXPECT_EQ(engine.GetCurrentValue(), SequenceEngine::kNoValue);
+    ASSERT_TRUE(Start("a\nb\n"));
+    const uint32_t first = engine.GetCurrentValue();
+    EXPECT_NE(first, SequenceEngine::kNoValue);
+    engine.Update();
+    SequenceCommand c;
+    ASSERT_TRUE(engine.TakeCommand(&c));
+    engine.Update();
+    EXPECT_NE(engine.GetCurrentValue(), first);
+    EXPECT_NE(engine.GetCurrentValue(), SequenceEngine::kNoValue);
+    ASSERT_TRUE(engine.TakeCommand(&c));
+    engine.Update();
+    ASSERT_TRUE(engine.IsFinished());
+    EXPECT_EQ(engine.GetCurrentValue(), SequenceEngine::kNoValue);
+    ASSERT_TRUE(Start("wait 9\n"));
+    engine.Stop();
+    EXPECT_EQ(engine.GetCurrentValue(), SequenceEngine::kNoValue);
+}
+
 // A label written as 0x and eight hex digits is that key; anything else is hashed.
 TEST_F(SequenceEngineTest, ALabelByItsKeyIsFoundByThatKey) {
     script_ = "label 0x373B2A39\nwait 1\nfirst\nlabel 0x12345\nsecond\nlabel 0xB70f699G\nthird\n";

@@ -27,9 +27,7 @@ void PoleDanceCommandBalloon::Create(PoleDanceResource* res) {
         if (sprites[i]) sprites[i]->SetAnimation(kCreated[i]);
     }
     mark.Create(res);
-    // Least form: the stand-in's layout sprite hands out no part node, so
-    // the ring is drawn on its own at the balloon's place.
-    ring.AttachPart(nullptr);
+    ring.AttachPart(sprites[2] ? sprites[2]->GetPart(12) : nullptr);
 }
 
 void PoleDanceCommandBalloon::Destroy() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/DisplayControl.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/JobRecords.h"
@@ -65,10 +66,7 @@ void PoleDanceShowState::Draw() {
     ScreenEffect* screen = GetScreenEffect();
     screen->Apply();
     if (DrawsCameraSide()) screen->cameraSide.Draw();
-    GuideOverlay* bar = GetGuideOverlay();
-    // The stand-in's display control has no guide switch of its own: the
-    // bar's hidden flag stands for it.
-    if (!bar->IsHidden()) bar->Draw();
+    if (!DisplayControl::IsGuideHidden()) GetGuideOverlay()->Draw();
     guide.Draw();
     pole->fader.Draw();
 }

@@ -63,6 +63,7 @@ void PoleDanceViewerCamera::Update(float dt) {
         }
     }
     for (Camera& c : cameras) c.Update(0);
+    ViewCamera::Set(&cameras[current]);
 }
 
 void PoleDanceViewerCamera::ApplyProjection() { Graphics::SetProjectionMatrix(&cameras[current].projection); }

@@ -12,6 +12,7 @@
 #include "scene/common/arbeit/ArbeitCharacter.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitState.h"
+#include "scene/common/arbeit/PoleDanceCamera.h"
 #include "scene/common/arbeit/SceneArbeit.h"
 
 class ArbeitSprite;
@@ -23,8 +24,9 @@ public:
     static constexpr int kCount = 4;
     static constexpr float kSwitchEvery = 3.0f;
 
+    ~PoleDanceViewerCamera() { Term(); }
     void Setup(PoleDanceViewerResource* res);
-    void Term() {}
+    void Term() { PoleDanceCamera::ForgetView(cameras); }
     // 0 the first dance's motions, 1 the second's.
     void SetMode(int mode);
     void Play();

@@ -1,5 +1,6 @@
 #include "scene/arbeit/poledanceviewer/PoleDanceViewerStates.h"
 
+#include "host/DisplayControl.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/Random.h"
@@ -183,7 +184,7 @@ void PoleDanceViewerDanceState::Draw() {
     screen->cameraSide.Draw();
     if (subState == kCapturing) {
         if (ArbeitSprite* s = viewer->GetCaptureSprite()) s->Draw();
-    } else if (!GetGuideOverlay()->IsHidden()) {
+    } else if (!DisplayControl::IsGuideHidden()) {
         GetGuideOverlay()->Draw();
     }
     viewer->fader.Draw();

@@ -1,5 +1,7 @@
 #include "scene/arbeit/stelbo/StelboStates.h"
 
+#include <algorithm>
+
 #include "host/ClubState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
@@ -16,7 +18,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000, kUp = 0x10, kDown = 0x40, kLeft = 0x80, kRight = 0x20;
+constexpr uint32_t kCircle = 0x2000;
 
 ArbeitSprite* NewSprite(StelboResource* res, int row, bool play = false) {
     ArbeitSprite* s = new ArbeitSprite(res);
@@ -189,14 +191,41 @@ void StelboEditState::Enter() {
     back = NewSprite(booth, 192);
     for (ArbeitSprite* s : {front, back})
         if (s) s->SetPosition(&at);
-    cursor = booth->GetChosenFrame();
+    list = new ListBox();
+    list->Init();
+    list->SetActive(0);
+    list->SetX(372);
+    list->SetY(48);
+    list->SetWidth(70);
+    ListBoxLayout rows;
+    const int32_t words[9] = {0, 4, 44, 3, 0, 0, 0, 1, 10};
+    std::copy(words, words + 9, rows.words);
+    list->Setup(&rows);
+    list->SetDrawCallback(
+        [](void* self, const ListBoxRowDraw* row, int x, int y) {
+            static_cast<StelboEditState*>(self)->OnRowDraw(row->item ? row->item->GetValue() : row->row, x, y);
+        },
+        this);
+    list->SetCursorCallback(
+        [](void* self, ListBox*, ListBoxItem* item) {
+            if (item) static_cast<StelboEditState*>(self)->OnRowSelected(item->GetValue());
+        },
+        this);
+    ListBoxColumn* column = list->GetColumns()->AddColumn(1, 0);
+    column->SetAlign(0);
+    column->SetOption(0);
+    for (int r = 0; r < StelboResource::kFrames; ++r) list->GetItems()->AddEmptyItem()->SetValue(r);
+    list->SetCursor(booth->GetChosenFrame());
     GetGuideOverlay()->Clear();
-    ShowPreview(cursor);
+    ShowPreview(booth->GetChosenFrame());
 }
 
 void StelboEditState::Leave() {
     for (ArbeitSprite*& s : thumbs) DeleteSprite(s);
     for (ArbeitSprite** s : {&cursorSprite, &large, &title, &front, &back}) DeleteSprite(*s);
+    if (list) list->Term();
+    delete list;
+    list = nullptr;
     GetGuideOverlay()->Clear();
     ArbeitState::Leave();
 }
@@ -213,20 +242,24 @@ void StelboEditState::OnRowSelected(int row) {
     Cue(booth, 262);
 }
 
+void StelboEditState::OnRowDraw(int row, int x, int y) {
+    if (row < 0 || row >= StelboResource::kFrames || !thumbs[row]) return;
+    const Vector3 at{float(x), float(y), 1.0f};
+    thumbs[row]->SetPosition(&at);
+    thumbs[row]->Draw();
+    if (row == list->cursorRow && cursorSprite) {
+        const Vector3 c{float(x) - 1.0f, float(y) - 1.0f, 1.0f};
+        cursorSprite->SetPosition(&c);
+        cursorSprite->Draw();
+    }
+}
+
 bool StelboEditState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt) || !input || phase != kChoosing) return false;
     if (input->pressed & kCircle) {
         Cue(booth, 263);
         ShowMessage(kQuestion, true, booth->GetMessage("MR7_0001"));
         return true;
-    }
-    if (!listEnabled) return true;
-    int to = cursor;
-    if (input->pressed & (kUp | kLeft)) to = cursor - 1;
-    if (input->pressed & (kDown | kRight)) to = cursor + 1;
-    if (to != cursor && to >= 0 && to < StelboResource::kFrames) {
-        cursor = to;
-        OnRowSelected(cursor);
     }
     return true;
 }
@@ -240,7 +273,7 @@ void StelboEditState::OnMessage(int id, const int* answer, MessageWindow* window
     if (id == kQuestion && answer && *answer == 0) {
         phase = kFadeOut;
         booth->fader.StartFadeOut();
-        listEnabled = false;
+        if (list) list->SetActive(0);
         HostTrace::Event("Stelbo::Frame", booth->GetChosenFrame());
     }
 }
@@ -260,11 +293,15 @@ void StelboEditState::UpdateMain(float dtIn) {
         case kFadeIn:
             if (booth->fader.state != 3) break;
             phase = kChoosing;
-            listEnabled = true;
+            if (list) list->SetActive(1);
             GetGuideOverlay()->Clear();
             GetGuideOverlay()->AddButton(kCircle, 0);
             GetGuideOverlay()->SetButtonPressed(kCircle, 0);
             if (booth->IsFirstVisit()) ShowMessage(kHelp, false, booth->GetMessage("MR7_0002"));
+            break;
+        case kChoosing:
+            // An open message keeps the pad (a DOWN while she asks moves no frame).
+            if (list && !IsBusy()) list->Update(dt);
             break;
         case kFadeOut:
             if (booth->fader.state == 1) booth->SetNextState(StelboResource::kPresent);
@@ -284,23 +321,11 @@ void StelboEditState::Draw() {
     booth->camera.ApplyView();
     booth->player.DrawLit(1);
     booth->hostessFigure.DrawLit(1);
-    // The stand-in's graphics have no viewport reset of their own: the full
-    // screen is set back.
-    Graphics::SetViewport(2048, 2048, 480, 272);
+    Graphics::ResetViewport();
     if (front) front->Draw();
     GetScreenEffect()->cameraSide.Draw();
     if (title) title->Draw();
-    for (int r = 0; r < StelboResource::kFrames; ++r) {
-        const Vector3 at{372.0f, 48.0f + 44.0f * float(r), 1.0f};
-        if (!thumbs[r]) continue;
-        thumbs[r]->SetPosition(&at);
-        thumbs[r]->Draw();
-        if (r == cursor && cursorSprite) {
-            const Vector3 c{at.x - 1.0f, at.y - 1.0f, 1.0f};
-            cursorSprite->SetPosition(&c);
-            cursorSprite->Draw();
-        }
-    }
+    if (list) list->Draw();
     GetGuideOverlay()->Draw();
     booth->fader.Draw();
 }
@@ -368,9 +393,7 @@ void StelboPresentState::UpdateMain(float dtIn) {
             break;
     }
     engine.Update(dt);
-    // Least form: the engine has no current-value query; the hostess keeps
-    // the state's expression while her script runs.
-    if (phase != kDone) booth->hostessFigure.SetExpression(expression);
+    booth->hostessFigure.SetExpression(engine.GetCurrentValue() == SequenceEngine::kNoValue ? 0 : expression);
     booth->hostessFigure.Update(dt);
     GetLayoutManager()->Update(dt);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <initializer_list>
 
+#include "host/ListBox.h"
 #include "host/SequenceEngine.h"
 #include "scene/arbeit/stelbo/StelboResource.h"
 
@@ -32,8 +33,8 @@ public:
     float holdTime = 2.0f;
 };
 
-// Least form: the stand-in's list box is not used; the cursor walks the
-// seven frames with UP/DOWN (and LEFT/RIGHT) and draws the rows itself.
+// The frame choice: a list of the seven frames (four on screen) beside the
+// picture's preview, confirmed by a question.
 class StelboEditState : public StelboState {
 public:
     enum Phase { kFadeIn, kChoosing, kFadeOut };
@@ -47,10 +48,10 @@ public:
     void OnMessage(int id, const int* answer, MessageWindow* window) override;
     void ShowPreview(int f);
     void OnRowSelected(int row);
+    void OnRowDraw(int row, int x, int y);
 
     int phase = kFadeIn;
-    int cursor = 0;
-    bool listEnabled = false;
+    ListBox* list = nullptr;
     ArbeitSprite* thumbs[StelboResource::kFrames] = {};
     ArbeitSprite* cursorSprite = nullptr;
     ArbeitSprite* large = nullptr;

@@ -1,8 +1,9 @@
 // The sprite table: 200 rows of {layout slot, node, animation key}. Rows
 // 100..133 (the shared HUD layout of slot 0) and row 174 (the money-earned
 // sprite) are the framework's; rows 151-153 and 160-164 are the burger's,
-// rows 0-26 the gelato's, 27-53 the karaoke's, 66-99 the massage's and 165-188 (but 174) the
-// ramen's, named as their layouts in data/arbeit/pack/layout name them (the
+// rows 0-26 the gelato's, 27-53 the karaoke's, 66-99 the massage's, 134-150 the
+// pole dance's (141 its viewer's), 165-188 (but 174) the ramen's and 189-199 the
+// photo booth's, named as their layouts in data/arbeit/pack/layout name them (the
 // ramen plays no row 175 or 176); the other rows stand for the jobs' own sprites, grouped by slot,
 // with node and key numbered by row until the jobs' layouts give them their
 // own.
@@ -169,6 +170,37 @@ const NamedRow kNamedRows[] = {
     {97, 24, 0, "banner_ready"},
     {98, 24, 0, "banner_go"},
     {99, 24, 48, "outcome_caption"},
+    // The pole dance's HUD (slot 25, the viewer's capture sign too) and its
+    // request balloon and clock (slot 27).
+    {134, 25, 20, "comment_open"},
+    {135, 25, 20, "comment_hold"},
+    {136, 25, 20, "comment_close"},
+    {137, 25, 21, "level_up_banner"},
+    {138, 25, 22, "goal_panel"},
+    {139, 25, 23, "life_lost"},
+    {140, 25, 23, "life_gained"},
+    {141, 25, 24, "capture"},
+    {142, 27, 30, "frame_selected"},
+    {143, 27, 30, "frame_idle"},
+    {144, 27, 31, "layer_selected"},
+    {145, 27, 31, "layer_idle"},
+    {146, 27, 32, "ring_carrier"},
+    {147, 27, 33, "button_selected"},
+    {148, 27, 33, "button_idle"},
+    {149, 27, 34, "clock"},
+    {150, 27, 34, "clock_hurry"},
+    // The photo booth's layout (slot 28).
+    {189, 28, 40, "list_cursor"},
+    {190, 28, 41, "title"},
+    {191, 28, 42, "frame"},
+    {192, 28, 43, "frame_front"},
+    {193, 28, 44, "thumbnail"},
+    {194, 28, 45, "comment"},
+    {195, 28, 46, "present_back"},
+    {196, 28, 47, "count_start"},
+    {197, 28, 47, "count_last"},
+    {198, 28, 47, "shot"},
+    {199, 28, 47, "count"},
 };
 
 struct SpriteTable {

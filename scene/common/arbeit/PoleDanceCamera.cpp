@@ -28,10 +28,7 @@ void PoleDanceCamera::Create(MotionLibrary* library) {
 void PoleDanceCamera::SetFixed(float fov, float nearZ, const Vector3& eye, const Vector3& target) {
     switching = false;
     for (Camera& c : cameras) {
-        // The stand-in's camera has no reset of its own: a fixed set-up
-        // drops any motion a show left.
-        c.ClearMotion();
-        c.roll = 0.0f;
+        c.Reset();
         c.SetPerspective(fov, kAspect, nearZ, 10000.0f);
         c.eye = eye;
         c.target = target;
@@ -100,6 +97,15 @@ void PoleDanceCamera::Update(float dt) {
         }
     }
     for (Camera& c : cameras) c.Update(0);
+    ViewCamera::Set(&cameras[current]);
+}
+
+void PoleDanceCamera::Release() { ForgetView(cameras); }
+
+// The host must not keep drawing against a camera that is gone.
+void PoleDanceCamera::ForgetView(const Camera (&set)[kCount]) {
+    for (const Camera& c : set)
+        if (ViewCamera::Get() == &c) ViewCamera::Set(nullptr);
 }
 
 void PoleDanceCamera::ApplyProjection() { Graphics::SetProjectionMatrix(&cameras[current].projection); }

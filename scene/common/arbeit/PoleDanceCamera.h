@@ -17,8 +17,11 @@ public:
     // The camera motion has ended: its length is at most its time.
     static bool IsMotionDone(const Camera& camera);
 
+    ~PoleDanceCamera() { Release(); }
     void Create(MotionLibrary* motions);
-    void Release() {}
+    void Release();
+    // The host's current camera is cleared when it is one of `set`.
+    static void ForgetView(const Camera (&set)[kCount]);
     // 0 play, 1 game over, 3 and 4 the service and level-up dances, any
     // other the opening; the fixed modes stop the switching.
     void SetMode(int mode);

@@ -241,6 +241,14 @@ TEST_F(PoleDanceTest, TheBalloonShowsTheCircleIconOnlyForCircle) {
     }
 }
 
+TEST_F(PoleDanceTest, TheRingHangsOnPart12OfTheRingCarrier) {
+    Enter();
+    PoleDanceCommandBalloon& b = Counter().customers[0].balloon;
+    ASSERT_NE(b.ring.AttachedPart(), nullptr);
+    EXPECT_EQ(b.ring.AttachedPart(), b.sprites[2]->GetPart(12));
+    EXPECT_NE(b.ring.AttachedPart(), b.sprites[2]->GetPart(13));
+}
+
 TEST_F(PoleDanceTest, TheLastLifeLostAsTimeRunsOutIsALoss) {
     PoleDanceGameState* game = Playing();
     Res()->SetLife(0);
@@ -399,6 +407,27 @@ TEST_F(PoleDanceTest, TheShakeMovesOnlyInItsLast0_3sAndEndsAtTheBase) {
     EXPECT_FLOAT_EQ(c.eye.z, -17.5f);
     EXPECT_FLOAT_EQ(c.target.y, 16.7f);
     EXPECT_EQ(camera.shakeTime, 0.0f);
+}
+
+// A fixed set-up after a dance leaves nothing of the dance's cameras behind,
+// and the host draws against the camera in use.
+TEST_F(PoleDanceTest, AFixedSetUpResetsEveryCameraAndTheCurrentOneIsTheHosts) {
+    Enter();
+    PoleDanceCamera& camera = Res()->camera;
+    camera.SetMode(2);
+    camera.cameras[1].roll = 0.5f;
+    camera.current = 1;
+    camera.SetMode(1);
+    for (Camera& c : camera.cameras) {
+        EXPECT_FALSE(c.HasMotion());
+        EXPECT_EQ(c.roll, 0.0f);
+        EXPECT_FLOAT_EQ(c.eye.x, -3.0f);
+        EXPECT_FLOAT_EQ(c.target.z, 5.1f);
+    }
+    camera.Update(0.0f);
+    EXPECT_EQ(ViewCamera::Get(), &camera.cameras[1]);
+    camera.Release();
+    EXPECT_EQ(ViewCamera::Get(), nullptr);
 }
 
 TEST_F(PoleDanceTest, AStepOfOneSeatTakesAnEighthOfASecond) {

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "host/Camera.h"
 #include "host/Trace.h"
 #include "host/UtilityService.h"
+#include "hostcore/control/DisplayControlControl.h"
 #include "hostcore/control/UtilityServiceControl.h"
 #include "scene/arbeit/poledance/PoleDanceParameterFile.h"
 #include "scene/arbeit/poledanceviewer/PoleDanceViewerStates.h"
@@ -57,6 +59,32 @@ TEST_F(PoleDanceViewerTest, LeftAndRightWrapAroundTheFourCameras) {
         dance->IsInputEnabled(&pad, 1.0f / 30);
         EXPECT_EQ(camera->GetCurrent(), s.to) << s.from;
     }
+}
+
+TEST_F(PoleDanceViewerTest, TheGuideBarIsDrawnUnlessThePlayerHidIt) {
+    for (const bool hidden : {false, true}) {
+        DisplayControlControl::SetGuideHidden(hidden);
+        const size_t before = HostTrace::Calls().size();
+        dance->Draw();
+        const std::vector<TraceRecord>& calls = HostTrace::Calls();
+        size_t draws = 0;
+        for (size_t k = before; k < calls.size(); ++k) draws += calls[k].op == "GuideOverlay::Draw" ? 1 : 0;
+        EXPECT_EQ(draws, hidden ? 0u : 1u) << hidden;
+    }
+    DisplayControlControl::SetGuideHidden(false);
+}
+
+// The host draws against the camera the viewer shows, and forgets it with
+// the viewer.
+TEST_F(PoleDanceViewerTest, TheShownCameraIsTheHostsCurrentOneUntilTheViewerEnds) {
+    PoleDanceViewerCamera* camera = viewer->GetCamera();
+    for (int i : {2, 0, 3}) {
+        camera->SetCurrent(i);
+        Frames(1);
+        EXPECT_EQ(ViewCamera::Get(), &camera->cameras[camera->GetCurrent()]) << i;
+    }
+    Leave();
+    EXPECT_EQ(ViewCamera::Get(), nullptr);
 }
 
 TEST_F(PoleDanceViewerTest, NoCheerStartsInTheDancesLast3s) {

@@ -10,7 +10,9 @@
 #include "host/JobRecords.h"
 #include "host/MessageWindow.h"
 #include "host/Trace.h"
+#include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/PadControl.h"
 #include "hostcore/control/UtilityServiceControl.h"
 #include "scene/arbeit/poledance/PoleDanceParameterFile.h"
 #include "scene/arbeit/stelbo/StelboStates.h"
@@ -24,12 +26,15 @@ std::vector<uint8_t> ScriptPack() {
     for (const char* name : {"s01", "s02"}) {
         PackWriter::Entry e;
         e.key = HashName(name);
-        const std::string source = std::string("sequence ") + name + "\n    wait 3\n";
+        const std::string source = std::string("label ") + name + "\nwait 3\n";
         e.data.assign(source.begin(), source.end());
         list.push_back(e);
     }
     return PackWriter::Build(list);
 }
+
+constexpr uint32_t kBoothLayoutEntry = 249;
+const char kBoothLayout[] = "node 47 count_start count:2.5 count_last shot\n";
 
 class StelboTest : public arbeit_test::ArbeitJobTest<SceneStelbo> {
 protected:
@@ -51,6 +56,8 @@ protected:
             e.key = reader.EntryKeyAt(i);
             const uint8_t* d = static_cast<const uint8_t*>(reader.EntryDataAt(i));
             e.data.assign(d, d + reader.EntrySizeAt(i));
+            // The booth's layout: its count runs 2.5 s, as on the disc.
+            if (e.key == kBoothLayoutEntry) e.data.assign(kBoothLayout, kBoothLayout + sizeof(kBoothLayout) - 1);
             list.push_back(e);
         }
         for (int h = 0; h < 7; ++h) {
@@ -104,19 +111,9 @@ protected:
     }
 };
 
-// The stand-in's sprite animations last 1 s; the count's animation is held
-// playing for 2.5 s, as the booth's layout has it.
 TEST_F(StelboTest, TheCountdownBeepsThreeTimesThenTheLastBeepAndTheShot) {
     Visit(2, 1);
-    StelboCheeseState* cheese = StateAs<StelboCheeseState>();
-    ASSERT_NE(cheese, nullptr);
-    for (int i = 0; i < 600 && Res()->GetStateId() == StelboResource::kCheese; ++i) {
-        if (cheese->phase == StelboCheeseState::kCount && cheese->timer < 2.5f) {
-            cheese->countdown->Rewind();
-            cheese->countdown->Play();
-        }
-        Frames(1);
-    }
+    ASSERT_NE(StateAs<StelboCheeseState>(), nullptr);
     ASSERT_TRUE(RunTo(StelboResource::kEdit));
     EXPECT_EQ(CuesPlayed({257, 258, 259}), (std::vector<int>{257, 257, 257, 258, 259}));
 }
@@ -158,6 +155,29 @@ TEST_P(StelboPresent, TheFavouriteFramePleasesHer) {
 INSTANTIATE_TEST_SUITE_P(Frames, StelboPresent,
                          ::testing::Values(PresentCase{0, 1, 1, 1}, PresentCase{2, 2, 0, 0}, PresentCase{6, 2, 0, 0}));
 
+// She smiles (expression 2) while her script runs and looks plain (0)
+// before it starts and once it has ended.
+TEST_F(StelboTest, TheHostessSmilesOnlyWhileHerScriptRuns) {
+    Visit(2, 1);
+    Res()->SetChosenFrame(0);
+    Res()->SetNextState(StelboResource::kPresent);
+    bool smiled = false, plainAfter = false;
+    for (int i = 0; i < 600 && Res()->GetStateId() != StelboResource::kCapture; ++i) {
+        Frames(1);
+        StelboPresentState* present = StateAs<StelboPresentState>();
+        if (!present) continue;
+        int64_t last = -1;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "ExpressionBlock::Select") last = r.args.v[1].i;
+        const bool running = !present->engine.IsFinished();
+        EXPECT_EQ(last, running ? 2 : 0) << "frame " << i << " phase " << present->phase;
+        smiled |= running;
+        plainAfter |= smiled && !running;
+    }
+    EXPECT_TRUE(smiled);
+    EXPECT_TRUE(plainAfter);
+}
+
 TEST(StelboFigure, TheCostumeGivesThePlayersFigure) {
     struct Case {
         int costume, type;
@@ -179,6 +199,47 @@ TEST_F(StelboTest, ASecondVisitShowsNeitherHelp) {
     Frames(40);
     EXPECT_NE(StateAs<StelboCaptureState>(), nullptr);
     EXPECT_EQ(UtilityServiceControl::CapturesStarted(), 1);  // at once, without the help
+}
+
+// The list shows four of the seven frames, scrolling with its cursor; each
+// move chooses a frame, and the pad belongs to an open question.
+TEST_F(StelboTest, TheFrameListChoosesAndScrollsAndAQuestionHoldsIt) {
+    JobRecordsPtr->SetU8(JobRecords::kBoothFlags, 1);
+    Visit(2, 1);
+    Res()->SetNextState(StelboResource::kEdit);
+    Frames(40);
+    StelboEditState* edit = StateAs<StelboEditState>();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->phase, StelboEditState::kChoosing);
+    const auto press = [this](uint32_t buttons) {
+        PadControl::SetHeld(buttons);
+        Frames(1);
+        PadControl::SetHeld(0);
+        Frames(1);
+    };
+    for (int i = 0; i < 8; ++i) press(kPadDown);  // two past the last frame
+    EXPECT_EQ(Res()->GetChosenFrame(), 6);
+    EXPECT_EQ(CuePlays(262), 6u);
+    const size_t before = HostTrace::Calls().size();
+    edit->Draw();
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    // Rows 3..6 on screen, 44 + 3 pixels apart from y 48.
+    for (int r = 0; r < StelboResource::kFrames; ++r) {
+        const bool shown = r >= 3;
+        const int64_t id = HostTrace::Value(static_cast<const void*>(edit->thumbs[r])).i;
+        size_t draws = 0;
+        for (size_t k = before; k < calls.size(); ++k)
+            draws += calls[k].op == "LayoutSprite::Draw" && calls[k].args.v[0].i == id ? 1 : 0;
+        EXPECT_EQ(draws, shown ? 1u : 0u) << r;
+        if (shown) EXPECT_FLOAT_EQ(LayoutSpriteControl::View(edit->thumbs[r]).position.y, 48.0f + 47.0f * float(r - 3));
+    }
+    const Vector3 cursorAt = LayoutSpriteControl::View(edit->cursorSprite).position;
+    EXPECT_FLOAT_EQ(cursorAt.x, 371.0f);
+    EXPECT_FLOAT_EQ(cursorAt.y, 48.0f + 47.0f * 3 - 1.0f);
+    press(kPadCircle);
+    ASSERT_TRUE(GetMessageWindow()->IsBusy());
+    press(kPadUp);
+    EXPECT_EQ(Res()->GetChosenFrame(), 6);
 }
 
 TEST_F(StelboTest, TheFirstVisitShowsTheFrameHelp) {

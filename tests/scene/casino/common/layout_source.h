@@ -5,32 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "host/NameHash.h"
 #include "scene/casino/common/CasinoCSEObj.h"
+#include "tests/support/LayoutSource.h"
 
 namespace casino_test {
 
 // Node id -> the name keys of its animations.
 inline std::map<int, std::set<uint32_t>> ReadLayoutSource(const std::string& file) {
-    std::map<int, std::set<uint32_t>> nodes;
-    std::ifstream in(std::string(CASINO_LAYOUT_DIR) + "/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string word;
-        int node = 0;
-        if (!(words >> word) || word != "node" || !(words >> node)) continue;
-        std::set<uint32_t>& keys = nodes[node];
-        while (words >> word) keys.insert(HashName(word.c_str()));
-    }
-    return nodes;
+    return layout_source::ReadNodes(std::string(CASINO_LAYOUT_DIR) + "/" + file);
 }
 
 // Every key `object` may play names an animation of the node it is bound to

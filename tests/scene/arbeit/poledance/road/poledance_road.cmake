@@ -20,9 +20,8 @@
 # player): the countdown and shot, the pad moves the cursor off and back onto
 # frame 0, hostess 2's favourite, and confirms it; she reacts with "s01" and
 # cue 260, the club value rises by 1, the capture runs and the scene ends.
-# The stand-in's sprite animations all last 1 s, so the count's animation
-# ends before its 2 s beep: cue 257 sounds twice here (at the count's start
-# and at 1 s).
+# The booth's layout gives the count 2.5 s: cue 257 sounds three times (at
+# the count's start, at 1 s and at 2 s).
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
 job_road_shift(first 100 3200)
@@ -147,6 +146,7 @@ road_expect_in_order(events "the booth's"
   "\"op\":\"Stelbo::Cue\",\"args\":\\[256\\]"
   "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]"
   "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]"
+  "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]"
   "\"op\":\"Stelbo::Cue\",\"args\":\\[258\\]"
   "\"op\":\"Stelbo::Cue\",\"args\":\\[259\\]"
   "\"op\":\"Stelbo::Shot\""
@@ -162,7 +162,13 @@ road_expect_in_order(events "the booth's"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 file(STRINGS ${OUT}/booth.jsonl beeps REGEX "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]")
 list(LENGTH beeps beeps)
-if(NOT beeps EQUAL 2)
+if(NOT beeps EQUAL 3)
   message(FATAL_ERROR "the countdown beeped ${beeps} times")
+endif()
+# Both of the booth's banks are on the disc: effects 234 and voices 248.
+file(STRINGS ${OUT}/booth.jsonl banks REGEX "\"op\":\"SoundSystem::AddBankFromMemory\"")
+list(LENGTH banks banks)
+if(NOT banks EQUAL 2)
+  message(FATAL_ERROR "the booth registered ${banks} sound banks, not 2")
 endif()
 road_expect_records(${OUT}/booth.json "\"booth_value\": 1" "\"booth_flags\": 1," "\"counters\": {\"12\": 1}")
