@@ -20,6 +20,7 @@ class CityResourceNames;
 class MissionPanel;
 class CityStub;
 class CityEventHub;
+class CitizenChatManager;
 class DrawList;
 class MotionLibrary;
 class RouteGraph;
@@ -37,6 +38,7 @@ class AreaNameBanner;
 class AreaTriggerTable;
 class CCityMap;
 class CityDialogCrime;
+class CharacterIconManager;
 class InformationFilter;
 class MailTriggerManager;
 class TimerWindow;
@@ -169,7 +171,7 @@ public:
     // Set when the network session is to be left for its mode screen.
     uint8_t pendingNetworkExit;
     int noticeSound;
-    // The chat balloons' visibility switch, kept here until they exist.
+    // The chat balloons are drawn while set (no script, no network battle screen).
     uint8_t chatVisible;
     // Non-zero holds the mail prompt back.
     int blocking;
@@ -218,6 +220,8 @@ public:
     CityDialogCrime* crimeDialog;
     TimerWindow* timerWindow;
     MailTriggerManager* mailTriggers;
+    CharacterIconManager* iconManager;
+    ::CitizenChatManager* chat;
     CharacterBase* neighbours[10];
     float lastDt;
 

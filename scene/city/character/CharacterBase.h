@@ -107,5 +107,7 @@ public:
     ColorArgb tagColour;
     float heightOffset;
     uint8_t stateFlags;
+    // Seconds before the citizen may chatter again (type-C characters count it down).
+    float chatWait = 0.0f;
 };
 }  // namespace city
