@@ -4,6 +4,8 @@
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CharacterIconManager.h"
 #include "scene/city/character/CitizenChatManager.h"
+#include "scene/city/event/CallObjects.h"
+#include "host/ShopWindow.h"
 
 #include <cstdio>
 
@@ -226,9 +228,13 @@ CityState::CityState()
     textureReader_ = SceneNew<PackReader>();
     iconManager = SceneNew<CharacterIconManager>();
     chat = SceneNew<::CitizenChatManager>();
+    callObjects = SceneNew<::CallObjectHolder>();
+    shopWindow = SceneNew<::ShopWindow>();
 }
 
 CityState::~CityState() {
+    SceneDelete(shopWindow);
+    SceneDelete(callObjects);
     SceneDelete(chat);
     SceneDelete(iconManager);
     SceneDelete(mailTriggers);
@@ -374,7 +380,7 @@ bool CityState::Load() {
         !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
         !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
         !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
-        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers || !iconManager || !chat) {
+        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers || !iconManager || !chat || !callObjects) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -651,9 +657,10 @@ bool CityState::AddScripts(const void* pack, uint32_t size) {
 
 bool CityState::LoadScripts() {
     sequenceManager->SetAmbiencePlayer(ambience);
+    sequenceManager->SetCallObjectHolder(callObjects);
     sequenceManager->Initialize();
     if (!sequenceManager->Data()) return false;
-    // The shop call object is not built yet.
+    callObjects->Forget();
     sequenceManager->Data()->Clear();
     uint32_t size = 0;
     if (sessionKind != 1) {
@@ -766,6 +773,7 @@ void CityState::Leave() {
     if (sequenceManager) sequenceManager->Finalize();
     if (mailTriggers) mailTriggers->Release();
     if (eventHub) eventHub->Leave();
+    if (callObjects) callObjects->Release();
     if (informationFilter) informationFilter->Unload();
     if (missionPanel) missionPanel->Release();
     if (ambience) ambience->Term();

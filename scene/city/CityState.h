@@ -11,6 +11,8 @@
 #include "scene/common/SceneSingleton.h"
 
 class GameMenu;
+class CallObjectHolder;
+class ShopWindow;
 class CSlideMoveIcon;
 class CCityPostEffect;
 class CityAmbiencePlayer;
@@ -221,6 +223,9 @@ public:
     TimerWindow* timerWindow;
     MailTriggerManager* mailTriggers;
     CharacterIconManager* iconManager;
+    ::CallObjectHolder* callObjects;
+    // The shop window the shop entrance runs (null: no shop).
+    ::ShopWindow* shopWindow;
     ::CitizenChatManager* chat;
     CharacterBase* neighbours[10];
     float lastDt;

@@ -33,6 +33,7 @@
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CharacterIconManager.h"
 #include "scene/city/character/CitizenChatManager.h"
+#include "scene/city/event/CallObjects.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/CityStub.h"
@@ -186,8 +187,8 @@ void CityState::UpdateFrame(float dt) {
         timerWindow->Update(dt);
         crimeDialog->Update(dt);
     }
-    // The shop window is not built yet.
     if (dossier) dossier->Update(dt);
+    callObjects->Update(dt);
     if (stub) stub->Update(dt);
     effects->Update(dt);
 }
@@ -320,6 +321,7 @@ void CityState::Draw() {
     timerWindow->Draw();
     crimeDialog->Draw();
     informationFilter->Draw();
+    callObjects->Draw();
     if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);

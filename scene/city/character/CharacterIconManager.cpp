@@ -14,6 +14,9 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
 #include "scene/city/world/CityActions.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {

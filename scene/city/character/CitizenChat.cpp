@@ -5,6 +5,9 @@
 #include "host/Layout.h"
 #include "host/Random.h"
 #include "host/UiWindow.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 

@@ -15,6 +15,9 @@
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/world/CCameraManager.h"
 #include "scene/city/world/ObjectCollisionRegistry.h"
+#include "scene/common/StaticInit.h"
+
+OVERLAY_STATIC_INIT_PLAIN()
 
 using city::CharacterBase;
 using city::CitizenChatBase;

@@ -1,0 +1,102 @@
+// The town's camera and music commands as a script calls them: the camera's
+// target by mode, its release at the next update; the music bank by name,
+// "play" in both spellings, a name too long for the path refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/NameHash.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_camera.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/world/CCameraManager.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace script_commands_test {
+constexpr float kDt = 1.0f / 30.0f;
+
+class CityScriptCommands : public city_test::CityFixture {
+protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        city = Enter();
+        ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+        Frame(city);
+    }
+    SequenceCommandTable* Table() { return city->sequenceManager->MainEngine()->GetCommandTable(); }
+    void Invoke(uint32_t key, std::initializer_list<int32_t> values) {
+        SequenceArgument args[4];
+        int n = 0;
+        for (int32_t v : values) args[n++] = SequenceArgument{0, kSequenceInt, uint32_t(v), nullptr};
+        SequenceEngine::InvokeCommand(Table(), key, n, args);
+    }
+    void Music(const std::string& name) {
+        SequenceArgument arg{0, kSequenceString, 0, name.c_str()};
+        SequenceEngine::InvokeCommand(Table(), 0x67FD6F04u, 1, &arg);
+    }
+    city::CityState* city = nullptr;
+};
+
+TEST_F(CityScriptCommands, TheCameraFollowsByModeAndIsLetGoAfterNinetyNine) {
+    city::SequenceCamera* camera = city->sequenceManager->camera;
+    city::CCameraManager* cameras = city->cameraManager;
+    city::CharacterBase* player = city->player;
+    for (uint32_t key : city::SequenceCamera::kKeys) {
+        SCOPED_TRACE(key);
+        Invoke(key, {0, 0, 0, 0});
+        EXPECT_EQ(camera->target, player);
+        Invoke(key, {2, 4242, 0, 0});  // nobody registered under 4242
+        EXPECT_EQ(camera->target, player) << "an unknown key keeps the target";
+        Invoke(key, {1, 1, 0, 0});
+        EXPECT_EQ(camera->target, player) << "mode 1 does nothing";
+        camera->Update(kDt);
+        EXPECT_NE(cameras->followState, city::CCameraManager::kIdle);
+        Invoke(key, {99, 0, 0, 0});
+        EXPECT_EQ(camera->target, nullptr);
+        EXPECT_EQ(cameras->followed, player);
+        camera->Update(kDt);
+        EXPECT_EQ(cameras->followState, city::CCameraManager::kReturning) << "released at the next update";
+        cameras->Update(kDt);
+        EXPECT_EQ(cameras->followState, city::CCameraManager::kIdle);
+    }
+}
+
+TEST_F(CityScriptCommands, ModeTwoFollowsARegisteredCharacter) {
+    files.AddCityScript("register", "0xF3A1FE99 1\nwait 10\nend\n");
+    city->Leave();
+    city::CityState::Destroy();
+    city = Enter();
+    ASSERT_EQ(city->sequenceManager->StartScriptById(int(HashName("register")), 0), 1);
+    city->sequenceManager->Update(kDt);
+    city->sequenceManager->Update(kDt);
+    ASSERT_NE(city->sequenceManager->registry->Find(1), nullptr);
+    city->sequenceManager->camera->target = nullptr;
+    Invoke(0x8042C6C8u, {2, 1, 0, 0});
+    EXPECT_EQ(city->sequenceManager->camera->target, city->player);
+}
+
+TEST_F(CityScriptCommands, MusicNamesABankAndPlayInBothSpellingsPlaysIt) {
+    CityAmbiencePlayer* ambience = city->ambience;
+    Music("Play");
+    EXPECT_GE(ambience->FindSlot(HashName("sound/Play.sgd")), 0) << "\"Play\" is a bank name";
+    const int selected = ambience->selectedSlot;
+    for (const char* play : {"play", "PLAY"}) {
+        ambience->playingSlot = -1;
+        Music(play);
+        EXPECT_EQ(ambience->playingSlot, selected) << play;
+    }
+    EXPECT_LT(ambience->FindSlot(HashName("sound/play.sgd")), 0);
+    const std::string fits(128 - 11, 'a');  // "sound/" + name + ".sgd" + NUL
+    Music(fits);
+    EXPECT_GE(ambience->FindSlot(HashName(("sound/" + fits + ".sgd").c_str())), 0);
+    Console::Clear();
+    const int before = ambience->selectedSlot;
+    Music(fits + "a");
+    EXPECT_EQ(ambience->selectedSlot, before) << "a name past the path is refused";
+    EXPECT_NE(Console::Text().find("city_sequence_bgm("), std::string::npos);
+}
+}  // namespace script_commands_test
