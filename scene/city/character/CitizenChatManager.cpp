@@ -157,7 +157,8 @@ void CitizenChatManager::Draw() {
 void CitizenChatManager::Show(int32_t entry, const Vector3& player, const Vector3& speaker, int mode, float range) {
     ChatTable::Alternative a;
     if (!table.Choose(entry, &a)) return;
-    Place(ChatRequest{player, speaker, mode, a.message, table.GetKind(entry), range, a.followKey, float(a.followDelay)});
+    Place(
+        ChatRequest{player, speaker, mode, a.message, table.GetKind(entry), range, a.followKey, float(a.followDelay)});
 }
 
 uint32_t CitizenChatManager::MessageOf(int32_t entry) const {
@@ -210,7 +211,8 @@ void CitizenChatManager::SearchSpeakers(CharacterBase* player) {
     const Vector3 at = player->Position();
     if (city && city->registry) {
         CharacterBase* found[kSearchMax];
-        const int n = city->registry->QueryNeighbours(player, found, kSearchMax, kSpeakerRoles, nullptr, 0, kSearchRadius);
+        const int n =
+            city->registry->QueryNeighbours(player, found, kSearchMax, kSpeakerRoles, nullptr, 0, kSearchRadius);
         for (int k = 0; k < n; ++k) {
             CharacterBase* c = found[k];
             if (!(c->stateFlags & CharacterBase::kActive) || c->chatWait != 0.0f || !c->record) continue;
@@ -284,7 +286,8 @@ void CitizenChatManager::Place(const ChatRequest& request) {
     int quadrant = 0;
     city::CityState* city = city::CityState::Instance();
     if (city && city->cameraManager)
-        if (const Camera* cam = city->cameraManager->GetCurrentCameraData()) quadrant = CameraQuadrant(cam->eye, cam->target);
+        if (const Camera* cam = city->cameraManager->GetCurrentCameraData())
+            quadrant = CameraQuadrant(cam->eye, cam->target);
     const Vector3& p = request.player;
     const Vector3& s = request.speaker;
     const bool far = quadrant == 0 ? p.x < s.x : quadrant == 1 ? p.x > s.x : quadrant == 2 ? p.z < s.z : p.z > s.z;

@@ -85,7 +85,9 @@ public:
 
     city::CitizenChatBase* Active(int slot) const { return slot >= 0 && slot < count ? active[slot] : nullptr; }
     city::CitizenChat* WindowBalloon(int slot) { return slot >= 0 && slot < count ? &windowBalloons[slot] : nullptr; }
-    city::CitizenChatCse* LayoutBalloon(int slot) { return slot >= 0 && slot < count ? &layoutBalloons[slot] : nullptr; }
+    city::CitizenChatCse* LayoutBalloon(int slot) {
+        return slot >= 0 && slot < count ? &layoutBalloons[slot] : nullptr;
+    }
 
     city::CitizenChatBase* active[kMaxSlots];
     city::CitizenChat* windowBalloons;

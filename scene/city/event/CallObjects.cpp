@@ -128,7 +128,8 @@ AbstractCallObject* CreateCallObject(uint32_t id, ShopWindow* shop) {
 }
 
 void PreloadCallObject(uint32_t id) {
-    if (id != CallObjectHolder::kShopEntrance && id != CallObjectHolder::kBilliken && id != CallObjectHolder::kNyankoPrizes)
+    if (id != CallObjectHolder::kShopEntrance && id != CallObjectHolder::kBilliken &&
+        id != CallObjectHolder::kNyankoPrizes)
         return;
     ResourceManager* rm = GetResourceManager();
     rm->SetArchive("shop.cpk");

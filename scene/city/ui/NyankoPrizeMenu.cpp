@@ -41,7 +41,8 @@ void NyankoPrizeMenu::Open() {
     const CityState* city = CityState::Instance();
     const void* tables[4] = {};
     uint32_t lineupSize = 0;
-    for (int i = 0; i < 4; ++i) tables[i] = city ? city->FindPackEntry(kTables[i], i == 0 ? &lineupSize : nullptr) : nullptr;
+    for (int i = 0; i < 4; ++i)
+        tables[i] = city ? city->FindPackEntry(kTables[i], i == 0 ? &lineupSize : nullptr) : nullptr;
     menu->SetTables(tables[0], tables[1], tables[2], tables[3], lineupSize);
     menu->SetCategory(kCategory);
     // The second word of every entry: the player's count of its item.

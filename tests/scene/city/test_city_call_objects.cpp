@@ -143,7 +143,7 @@ TEST_F(CityCallObjects, TheCallRaisesBusyAsItInstallsAnObject) {
     SequenceArgument arg{0, 0, CallObjectHolder::kBilliken, nullptr};
     task.Regist(c->sequenceManager->MainEngine(), nullptr);
     SequenceWaitRef wait = SequenceEngine::InvokeCommand(c->sequenceManager->MainEngine()->GetCommandTable(),
-                                         city::CCitySequenceObjectCall::kCall, 1, &arg);
+                                                         city::CCitySequenceObjectCall::kCall, 1, &arg);
     ASSERT_TRUE(wait);
     EXPECT_TRUE(wait->IsWaiting()) << "polled before the task's next update";
     c->callObjects->Update(kDt);  // starts it

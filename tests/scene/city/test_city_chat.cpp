@@ -19,10 +19,10 @@
 #include "scene/city/character/CitizenChatManager.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_talk.h"
-#include "scene/city/event/CityEventHub.h"
 #include "scene/city/world/ObjectCollisionRegistry.h"
 #include "tests/scene/city/city_test_env.h"
 
@@ -49,7 +49,9 @@ std::vector<uint8_t> ChatTableBytes(const std::vector<Entry>& entries, int32_t c
     r.U32(0, uint32_t(count == INT32_MIN ? int32_t(entries.size()) : count));
     for (size_t i = 0; i < entries.size(); ++i) {
         const size_t at = 8 + 60 * i;
-        r.U32(at, uint32_t(entries[i].key)).U32(at + 4, uint32_t(entries[i].kind)).U32(at + 56, uint32_t(entries[i].random));
+        r.U32(at, uint32_t(entries[i].key))
+            .U32(at + 4, uint32_t(entries[i].kind))
+            .U32(at + 56, uint32_t(entries[i].random));
         for (int a = 0; a < 3; ++a) {
             const Alt& alt = entries[i].alts[a];
             r.U32(at + 8 + 16 * a, alt.message).U32(at + 12 + 16 * a, alt.condition);
@@ -89,16 +91,20 @@ TEST_P(ChatChoose, PicksTheLastMetConditionElseTheFallback) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChatChoose,
     ::testing::Values(
-        ChooseCase{"alternatives 0 and 2 met give 2", {7, 1, {{100, kFlagA}, {101, kFlagB}, {102, kFlagC}}, 0},
-                   {kFlagA, kFlagC}, 102},
-        ChooseCase{"random 0 with none met gives alternative 0", {7, 1, {{100, kFlagA}, {101, kFlagB}, {0, 0}}, 0},
-                   {}, 100},
+        ChooseCase{"alternatives 0 and 2 met give 2",
+                   {7, 1, {{100, kFlagA}, {101, kFlagB}, {102, kFlagC}}, 0},
+                   {kFlagA, kFlagC},
+                   102},
+        ChooseCase{
+            "random 0 with none met gives alternative 0", {7, 1, {{100, kFlagA}, {101, kFlagB}, {0, 0}}, 0}, {}, 100},
         ChooseCase{"random 1 with all conditional and none met gives none",
-                   {7, 1, {{100, kFlagA}, {101, kFlagB}, {102, kFlagC}}, 1}, {}, 0},
-        ChooseCase{"random 1 takes the only unconditional line", {7, 1, {{100, kFlagA}, {101, 0}, {102, kFlagC}}, 1},
-                   {}, 101},
-        ChooseCase{"a met condition with no message falls back", {7, 1, {{100, 0}, {0, kFlagB}, {0, 0}}, 0}, {kFlagB},
-                   100}),
+                   {7, 1, {{100, kFlagA}, {101, kFlagB}, {102, kFlagC}}, 1},
+                   {},
+                   0},
+        ChooseCase{
+            "random 1 takes the only unconditional line", {7, 1, {{100, kFlagA}, {101, 0}, {102, kFlagC}}, 1}, {}, 101},
+        ChooseCase{
+            "a met condition with no message falls back", {7, 1, {{100, 0}, {0, kFlagB}, {0, 0}}, 0}, {kFlagB}, 100}),
     [](const ::testing::TestParamInfo<ChooseCase>& i) { return "row" + std::to_string(i.index); });
 
 TEST(ChatTableData, ACountBeyondTheDataKeepsOnlyWholeEntriesAndAnEmptyTableFindsNothing) {
@@ -124,8 +130,10 @@ TEST(ChatLines, CrLfAndCrLfEachCountOneBreak) {
     const struct {
         const char* text;
         int lines;
-    } rows[] = {{nullptr, 0}, {"", 0}, {"one", 1}, {"a\nb", 2}, {"a\r\nb", 2}, {"a\rb", 2}, {"a\r\n\r\nb", 3}, {"a\n", 2}};
-    for (const auto& r : rows) EXPECT_EQ(CitizenChatManager::ChatLineCount(r.text), r.lines) << (r.text ? r.text : "null");
+    } rows[] = {{nullptr, 0},  {"", 0},     {"one", 1},        {"a\nb", 2},
+                {"a\r\nb", 2}, {"a\rb", 2}, {"a\r\n\r\nb", 3}, {"a\n", 2}};
+    for (const auto& r : rows)
+        EXPECT_EQ(CitizenChatManager::ChatLineCount(r.text), r.lines) << (r.text ? r.text : "null");
 }
 
 class ChatBalloon : public ::testing::Test {
@@ -217,8 +225,8 @@ protected:
     city::CityState* EnterWithChat(const std::vector<Entry>& entries) {
         chatTable = ChatTableBytes(entries);
         files.areaEntries.push_back({CitizenChatManager::kTableKey, chatTable});
-        files.files["CITY_COMMON_CSE"] =
-            PackWriter::Build({{0x5CAE84DDu, city_test::Bytes("NETPAGE")}, {CitizenChatManager::kLayoutKey, city_test::Bytes("CHAT")}});
+        files.files["CITY_COMMON_CSE"] = PackWriter::Build(
+            {{0x5CAE84DDu, city_test::Bytes("NETPAGE")}, {CitizenChatManager::kLayoutKey, city_test::Bytes("CHAT")}});
         city::CityState* c = Enter();
         EXPECT_FALSE(c->LoadFailed()) << Console::Text();
         return c;
@@ -330,9 +338,7 @@ protected:
 };
 
 TEST_F(CityIconChoice, ACrimeCharacterWithinReachShowsTheExclamationAndSoundsOncePerEntry) {
-    const struct {
-        float radius, reach;
-    } rows[] = {{60, 60}, {61, 91.5f}, {0, 60}};
+    const struct { float radius, reach; } rows[] = {{60, 60}, {61, 91.5f}, {0, 60}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.radius);
         city::CityState* c = EnterWithCrime(r.radius);
