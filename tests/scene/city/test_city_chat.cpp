@@ -308,6 +308,21 @@ TEST_F(CityChat, ChatterStopsWhileAScriptRunsAndComesBackAfter) {
     EXPECT_TRUE(chat->IsShowing());
 }
 
+TEST_F(CityChat, AModeChangeClosesTheBalloonsAndTheTownDrawsThemOtherwise) {
+    city::CityState* c = EnterWithChat({{42, 1, {{0x1234, 0}, {}, {}}, 0}});
+    ::CitizenChatManager* chat = c->chat;
+    const Vector3 p = c->player->Position();
+    Frame(c);
+    chat->Show(42, p, p, 0, 100.0f);
+    HostTrace::Reset();
+    Frame(c);
+    EXPECT_GT(HostTrace::Count("ChatText::DrawIn") + HostTrace::Count("NullWindow::Draw"), 0u) << "drawn in the 2D pass";
+    ASSERT_TRUE(chat->IsShowing());
+    c->RequestMode(city::CityState::kModeFreeRoam);
+    Frame(c);
+    EXPECT_FALSE(chat->IsShowing());
+}
+
 TEST_F(CityChat, AFinishedLineOpensItsFollowUpAfterTheDelay) {
     city::CityState* c = EnterWithChat({{42, 1, {{0x1234, 0, 44, 1}, {}, {}}, 0}, {44, 1, {{0x9999, 0}, {}, {}}, 0}});
     ::CitizenChatManager* chat = c->chat;
