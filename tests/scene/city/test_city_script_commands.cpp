@@ -13,6 +13,7 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/sequence/city_sequence_motion.h"
 #include "scene/city/world/CCameraManager.h"
 #include "tests/scene/city/city_test_env.h"
 
@@ -21,8 +22,10 @@ constexpr float kDt = 1.0f / 30.0f;
 
 class CityScriptCommands : public city_test::CityFixture {
 protected:
+    virtual void Prepare() {}
     void SetUp() override {
         CityFixture::SetUp();
+        Prepare();
         city = Enter();
         ASSERT_FALSE(city->LoadFailed()) << Console::Text();
         Frame(city);
@@ -98,5 +101,58 @@ TEST_F(CityScriptCommands, MusicNamesABankAndPlayInBothSpellingsPlaysIt) {
     Music(fits + "a");
     EXPECT_EQ(ambience->selectedSlot, before) << "a name past the path is refused";
     EXPECT_NE(Console::Text().find("city_sequence_bgm("), std::string::npos);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+class CityMotionCommands : public CityScriptCommands {
+protected:
+    // The type-B standing motion (index 4) among the town's motions.
+    void Prepare() override {
+        files.files["city_motion.pack"] = PackWriter::Build({{0x3B736CA2u, city_test::MotionEntry(60)},
+                                                             {0x3B736CA0u, city_test::MotionEntry(60)},
+                                                             {0xD12C9A66u, city_test::MotionEntry(30)},
+                                                             {0xF411CFB4u, city_test::MotionEntry(60)},
+                                                             {0xCD2032C9u, city_test::MotionEntry(40)},
+                                                             {0xA198C219u, city_test::MotionEntry(40)}});
+    }
+    void Name(uint32_t key, std::initializer_list<uint32_t> names, int extra = -1) {
+        SequenceArgument args[2];
+        int n = 0;
+        for (uint32_t v : names) args[n++] = SequenceArgument{0, kSequenceName, v, nullptr};
+        if (extra >= 0) args[n++] = SequenceArgument{0, kSequenceInt, uint32_t(extra), nullptr};
+        SequenceEngine::InvokeCommand(Table(), key, n, args);
+    }
+};
+
+TEST_F(CityMotionCommands, AOneShotIsFollowedOnceByTheBaseMotionAndBaseZeroStands) {
+    constexpr uint32_t kSelect = 0x5111DC8Du, kBase = 0x21595739u, kOnce = 0x52808754u;
+    constexpr uint32_t kWalkish = 0x3B736CA0u, kShort = 0xD12C9A66u, kStand = 0xF411CFB4u;
+    city::CharacterBase* player = city->player;
+    CCitySequenceCharManager* registry = city->sequenceManager->registry;
+    ASSERT_TRUE(registry->Regist(1, player));
+    city::CCitySequenceMotion* task = city->sequenceManager->motion;
+    Invoke(kSelect, {1});
+    Name(kBase, {kWalkish});
+    EXPECT_EQ(player->motionKey, kWalkish);
+    Name(kOnce, {kShort}, 5);
+    EXPECT_EQ(player->motionKey, kShort);
+    task->Update(kDt);
+    EXPECT_EQ(player->motionKey, kShort) << "not before it ends";
+    player->motion.Update(2.0f);
+    ASSERT_TRUE(player->motion.ended);
+    task->Update(kDt);
+    EXPECT_EQ(player->motionKey, kWalkish);
+    player->ChangeMotion(kShort, true);
+    player->motion.ended = 1;
+    task->Update(kDt);
+    EXPECT_EQ(player->motionKey, kShort) << "the base motion comes back once";
+    // The selection lasts one frame: a base motion now looks up key 0.
+    Name(kBase, {0});
+    EXPECT_EQ(player->motionKey, kShort);
+    Invoke(kSelect, {1});
+    Name(kBase, {0});
+    EXPECT_EQ(player->motionKey, kStand) << "base motion 0 stands";
+    EXPECT_EQ(player->baseMotionApplied, 0);
 }
 }  // namespace script_commands_test
