@@ -198,6 +198,7 @@ void CitySequenceManager::Initialize() {
     // the manager.
     bgm->ambience = ambience;
     objectCall->holder = callObjects;
+    if (CityState* city = CityState::Current()) movePlace->placeLoader = city->placeLoader;
     talk->manager = this;
     flags |= kFlagReady;
 }

@@ -10,6 +10,7 @@
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
@@ -154,5 +155,20 @@ TEST_F(CityMotionCommands, AOneShotIsFollowedOnceByTheBaseMotionAndBaseZeroStand
     Name(kBase, {0});
     EXPECT_EQ(player->motionKey, kStand) << "base motion 0 stands";
     EXPECT_EQ(player->baseMotionApplied, 0);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+TEST_F(CityScriptCommands, AMoveToThePlaceItIsInRunsTheWholeChangeAndRestoreRebuildsThePeople) {
+    const int place = ::CityState::GetPlace(CityStatePtr);
+    HostTrace::Reset();
+    Invoke(0x6B11FC59u, {place});
+    EXPECT_EQ(HostTrace::EventCount("PlaceLoader::Enter"), 1u);
+    Invoke(0x27034A93u, {place});
+    EXPECT_EQ(HostTrace::EventCount("PlaceLoader::Enter"), 2u) << "both keys move";
+    city->placeLoader->specialPeople = 1;
+    Invoke(0xF3AAC47Cu, {0});
+    EXPECT_EQ(city->placeLoader->specialPeople, 0) << "the place's people were rebuilt";
+    EXPECT_EQ(HostTrace::Count("NetMission::ReloadPeople"), 0u);
 }
 }  // namespace script_commands_test
