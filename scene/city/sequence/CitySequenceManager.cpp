@@ -198,7 +198,10 @@ void CitySequenceManager::Initialize() {
     // the manager.
     bgm->ambience = ambience;
     objectCall->holder = callObjects;
-    if (CityState* city = CityState::Current()) movePlace->placeLoader = city->placeLoader;
+    if (CityState* city = CityState::Current()) {
+        movePlace->placeLoader = city->placeLoader;
+        player->player = city->player;
+    }
     talk->manager = this;
     flags |= kFlagReady;
 }

@@ -15,6 +15,9 @@
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_motion.h"
+#include "scene/city/sequence/city_sequence_player.h"
+#include "host/CityState.h"
+#include "host/ResourceManager.h"
 #include "scene/city/world/CCameraManager.h"
 #include "tests/scene/city/city_test_env.h"
 
@@ -170,5 +173,46 @@ TEST_F(CityScriptCommands, AMoveToThePlaceItIsInRunsTheWholeChangeAndRestoreRebu
     Invoke(0xF3AAC47Cu, {0});
     EXPECT_EQ(city->placeLoader->specialPeople, 0) << "the place's people were rebuilt";
     EXPECT_EQ(HostTrace::Count("NetMission::ReloadPeople"), 0u);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+TEST_F(CityScriptCommands, TheCostumeAppliedWithItsLoadWaitsForTheFilesAndRebuildsTheFigure) {
+    ::CityState::SetCostume(CityStatePtr, 7);
+    char model[64], texture[64];
+    city::CCitySequencePlayer::CostumeNames(7, model, texture);
+    EXPECT_STREQ(model, "PLAYER_MDL07.bin");
+    EXPECT_STREQ(texture, "PLAYER_TEX07.bin");
+    auto step = [&](uint32_t key) {
+        SequenceArgument arg{0, kSequenceName, key, nullptr};
+        return SequenceEngine::InvokeCommand(Table(), city::CCitySequencePlayer::kCostume, 1, &arg);
+    };
+    EXPECT_FALSE(step(city::CCitySequencePlayer::kLoadStep));
+    SequenceWaitRef wait = step(city::CCitySequencePlayer::kApplyStep);
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(wait->IsWaiting()) << "the files are not in yet";
+    EXPECT_EQ(GetResourceManager()->PendingCount(), 2);
+    GetResourceManager()->WaitLoad();
+    HostTrace::Reset();
+    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreatePlayerModel"), 1u);
+    EXPECT_NE(city->player->model, nullptr);
+    // An apply with no load first starts the load itself.
+    SequenceWaitRef alone = step(city::CCitySequencePlayer::kApplyStep);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(GetResourceManager()->PendingCount(), 2);
+    EXPECT_TRUE(alone->IsWaiting());
+    EXPECT_FALSE(step(0x12345678u)) << "another step does nothing";
+    // A costume without files keeps the figure it has.
+    GetResourceManager()->WaitLoad();
+    ::CityState::SetCostume(CityStatePtr, 9);
+    SequenceWaitRef missing = step(city::CCitySequencePlayer::kApplyStep);
+    GetResourceManager()->WaitLoad();
+    Console::Clear();
+    EXPECT_FALSE(missing->IsWaiting());
+    EXPECT_NE(Console::Text().find("costume 09"), std::string::npos);
+    EXPECT_NE(city->player->model, nullptr);
+    Invoke(city::CCitySequencePlayer::kCameraArea, {0});
+    EXPECT_EQ(city->player->cameraArea, 0);
 }
 }  // namespace script_commands_test
