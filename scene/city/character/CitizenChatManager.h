@@ -71,8 +71,9 @@ public:
     city::CitizenChat* FindWindowBalloonForEntry(int32_t entry);
     uint32_t MessageOf(int32_t entry) const;
     void CloseAll();
-    // A balloon is up.
-    bool IsShowing() const { return BusyCount() > 0; }
+    // A balloon of that entry is up.
+    bool IsShowing(int32_t entry) const { return FindActiveForEntry(entry) >= 0; }
+    bool AnyShowing() const { return BusyCount() > 0; }
     void OnSequenceStart();
     void OnSequenceEnd(bool pending);
     static void StartListener(void* self, city::CitySequenceManager*, bool);

@@ -14,6 +14,7 @@
 #include "hostcore/control/RandomControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CharacterIconManager.h"
 #include "scene/city/character/CitizenChatManager.h"
@@ -248,10 +249,10 @@ TEST_F(CityChat, ATalkRadiusOfTwentyReachesSeventyOneAndTheCitizenThenWaits) {
     Talker far(20, 42), near(20, 42, 501);
     Stand(c, &far, 71.5f);
     chat->ShowNear(c->player, 1, kDt);
-    EXPECT_FALSE(chat->IsShowing());
+    EXPECT_FALSE(chat->AnyShowing());
     Stand(c, &near, 71.0f);
     chat->ShowNear(c->player, 1, kDt);
-    ASSERT_TRUE(chat->IsShowing());
+    ASSERT_TRUE(chat->AnyShowing());
     EXPECT_FLOAT_EQ(near.chatWait, 10.0f);
     EXPECT_EQ(far.chatWait, 0.0f);
     int slot = -1;
@@ -291,21 +292,21 @@ TEST_F(CityChat, ChatterStopsWhileAScriptRunsAndComesBackAfter) {
     ::CitizenChatManager* chat = c->chat;
     const Vector3 p = c->player->Position();
     chat->Show(42, p, p, 0, 20.0f);
-    ASSERT_TRUE(chat->IsShowing());
+    ASSERT_TRUE(chat->AnyShowing());
     city::CitySequenceManager* m = c->sequenceManager;
     ASSERT_EQ(m->StartScriptById(int(HashName("chat_pause")), 0), 1);
     m->Update(kDt);
-    EXPECT_FALSE(chat->IsShowing()) << "the script's start closes the balloons";
+    EXPECT_FALSE(chat->AnyShowing()) << "the script's start closes the balloons";
     EXPECT_EQ(chat->enabled, 0);
     Talker t(20, 42);
     Stand(c, &t, 10.0f);
     chat->ShowNear(c->player, 1, kDt);
-    EXPECT_FALSE(chat->IsShowing());
+    EXPECT_FALSE(chat->AnyShowing());
     for (int i = 0; i < 10 && !m->IsIdle(); ++i) m->Update(kDt);
     ASSERT_TRUE(m->IsIdle());
     EXPECT_EQ(chat->enabled, 1);
     chat->ShowNear(c->player, 1, kDt);
-    EXPECT_TRUE(chat->IsShowing());
+    EXPECT_TRUE(chat->AnyShowing());
 }
 
 TEST_F(CityChat, AModeChangeClosesTheBalloonsAndTheTownDrawsThemOtherwise) {
@@ -316,11 +317,31 @@ TEST_F(CityChat, AModeChangeClosesTheBalloonsAndTheTownDrawsThemOtherwise) {
     chat->Show(42, p, p, 0, 100.0f);
     HostTrace::Reset();
     Frame(c);
-    EXPECT_GT(HostTrace::Count("ChatText::DrawIn") + HostTrace::Count("NullWindow::Draw"), 0u) << "drawn in the 2D pass";
-    ASSERT_TRUE(chat->IsShowing());
+    EXPECT_GT(HostTrace::Count("ChatText::DrawIn") + HostTrace::Count("NullWindow::Draw"), 0u)
+        << "drawn in the 2D pass";
+    ASSERT_TRUE(chat->AnyShowing());
     c->RequestMode(city::CityState::kModeFreeRoam);
     Frame(c);
-    EXPECT_FALSE(chat->IsShowing());
+    EXPECT_FALSE(chat->AnyShowing());
+}
+
+// The least controller: the town's characters ask for chat through it.
+struct Speaker : city::CityCharacterAiBase {
+    void SetCharacter(city::CharacterBase*) override {}
+    void Update(float) override {}
+};
+
+TEST_F(CityChat, ACharacterAsksForALineOnceUnlessForced) {
+    city::CityState* c = EnterWithChat({{42, 0, {{0x1234, 0}, {}, {}}, 0}});
+    ::CitizenChatManager* chat = c->chat;
+    Speaker ai;
+    const Vector3 p = c->player->Position();
+    EXPECT_FALSE(ai.ShowChat(0, &p, &p, true, 100.0f));
+    EXPECT_TRUE(ai.ShowChat(42, &p, &p, false, 100.0f));
+    EXPECT_TRUE(chat->IsShowing(42));
+    EXPECT_FALSE(ai.ShowChat(42, &p, &p, false, 100.0f)) << "already shown";
+    EXPECT_TRUE(ai.ShowChat(42, &p, &p, true, 100.0f));
+    EXPECT_FALSE(chat->IsShowing(43));
 }
 
 TEST_F(CityChat, AFinishedLineOpensItsFollowUpAfterTheDelay) {

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "host/CityState.h"
 #include "host/NameHash.h"
+#include "host/ResourceManager.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -16,8 +18,6 @@
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_motion.h"
 #include "scene/city/sequence/city_sequence_player.h"
-#include "host/CityState.h"
-#include "host/ResourceManager.h"
 #include "scene/city/world/CCameraManager.h"
 #include "tests/scene/city/city_test_env.h"
 
