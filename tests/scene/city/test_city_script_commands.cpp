@@ -3,12 +3,15 @@
 // "play" in both spellings, a name too long for the path refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/CityState.h"
+#include "host/Effects.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/EffectsControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
@@ -16,6 +19,7 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/sequence/city_sequence_effect.h"
 #include "scene/city/sequence/city_sequence_motion.h"
 #include "scene/city/sequence/city_sequence_player.h"
 #include "scene/city/world/CCameraManager.h"
@@ -214,5 +218,38 @@ TEST_F(CityScriptCommands, TheCostumeAppliedWithItsLoadWaitsForTheFilesAndRebuil
     EXPECT_NE(city->player->model, nullptr);
     Invoke(city::CCitySequencePlayer::kCameraArea, {0});
     EXPECT_EQ(city->player->cameraArea, 0);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+TEST_F(CityScriptCommands, AnEffectStartsRelativeToItsCharacterOrAtTheAbsolutePositionAndMayBeWaitedFor) {
+    const uint32_t kSpark = HashName("fx_spark");
+    EffectsControl::SetKeys({kSpark});
+    EffectsControl::SetLife(0.0f);
+    auto effect = [&](uint32_t key, int who, float x, int waits) {
+        SequenceArgument args[6] = {{0, kSequenceName, key, nullptr}, {0, kSequenceInt, uint32_t(who), nullptr},
+                                    {0, kSequenceFloat, 0, nullptr},  {0, kSequenceFloat, 0, nullptr},
+                                    {0, kSequenceFloat, 0, nullptr},  {0, kSequenceInt, uint32_t(waits), nullptr}};
+        std::memcpy(&args[2].value, &x, 4);
+        return SequenceEngine::InvokeCommand(Table(), city::CitySequenceEffect::kKey, 6, args);
+    };
+    auto placed = [](const SequenceWaitRef& w) {
+        return static_cast<const city::CitySequenceEffectWait*>(w.get())->effect->position.x;
+    };
+    EXPECT_FALSE(effect(kSpark, 0, 1, 0)) << "no wait asked";
+    EXPECT_EQ(EffectsControl::Playing(kSpark), 1);
+    SequenceWaitRef unknown = effect(kSpark, 4242, 1, 1);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(placed(unknown), 1.0f) << "an unknown character: the absolute position";
+    ASSERT_TRUE(city->sequenceManager->registry->Regist(1, city->player));
+    const Vector3 p = city->player->Position();
+    SequenceWaitRef wait = effect(kSpark, 1, 1, 1);
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(placed(wait), p.x + 1.0f);
+    EXPECT_TRUE(wait->IsWaiting());
+    EffectsControl::End(kSpark);
+    GetEffectManager()->Update(1.0f, kDt);  // the played-out effects are forgotten
+    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_FALSE(effect(HashName("fx_none"), 0, 0, 1)) << "no instance, no wait";
 }
 }  // namespace script_commands_test
