@@ -33,6 +33,8 @@ public:
     void Begin();
     // Accepts null (nothing added).
     void Add(DrawObject* object);
+    // The same, drawn before everything queued so far.
+    void AddFront(DrawObject* object);
     // Pass A draws the opaque objects (alpha 1), pass B the translucent
     // ones, pass C nothing in the stand-in (it keeps the slot).
     void DrawPassA();

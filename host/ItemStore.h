@@ -32,6 +32,8 @@ bool IsKnown(GameRecord* store, int item);
 // SetFlag marks the item (recorded only).
 void SetFlag(GameRecord* store, int item, int flag);
 int GetField(GameRecord* store, int item, int field);
+// Writes an item's counter: field 2 is its count; any other is ignored.
+void WriteCount(GameRecord* store, int item, int field, int value);
 }  // namespace ItemStore
 
 // hostcore's item table: an item's name. The stand-in's names are the

@@ -11,4 +11,8 @@ public:
     // The citizen id of the town character that stands for the own network
     // player (0 while none is assigned).
     int GetOwnCharacterId();
+    // The townspeople of a network town: a script's special people end, and
+    // the place's people are loaded again (recorded by the stand-in).
+    void EndSpecialPeople();
+    void ReloadPeople(int kind);
 };

@@ -25,6 +25,11 @@ void DrawList::Add(DrawObject* object) {
     if (taken) objects_.push_back(object);
     HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(object), taken);
 }
+void DrawList::AddFront(DrawObject* object) {
+    const bool taken = object && int(objects_.size()) < capacity_;
+    if (taken) objects_.insert(objects_.begin(), object);
+    HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(object), taken);
+}
 void DrawList::DrawPassA() {
     HOST_CALL(static_cast<const void*>(this), Count());
     for (DrawObject* o : objects_)

@@ -19,6 +19,9 @@ int GetCount(GameRecord* store, int item) {
     return store->U16(kCounts + 2 * size_t(item));
 }
 bool Has(GameRecord* store, int item) { return GetCount(store, item) > 0; }
+void WriteCount(GameRecord* store, int item, int field, int value) {
+    if (field == 2) SetCount(store, item, value);
+}
 // The stand-in's item table: the name of item N is the message label "ITEM_%04d".
 const uint8_t* GetCountPtr(GameRecord*, int item) {
     static uint8_t records[kItemCount][4];

@@ -24,6 +24,8 @@ const char* NetMission::GetPlayerName() {
 }
 
 int NetMission::GetOwnCharacterId() { return HOST_RETURN(g_netMissionState.ownCharacterId, this); }
+void NetMission::EndSpecialPeople() { HOST_CALL(this); }
+void NetMission::ReloadPeople(int kind) { HOST_CALL(this, kind); }
 
 namespace NetMissionControl {
 void SetPlayerName(const char* name) {

@@ -12,6 +12,11 @@ void ShopWindow::OpenShop(int shopId, const void* goods, const void* prices) {
     open_ = true;
     finished_ = false;
 }
+void ShopWindow::Open(int a, int b) {
+    HOST_CALL(static_cast<const void*>(this), shop_, a, b);
+    open_ = true;
+    finished_ = false;
+}
 void ShopWindow::Update(float) {
     if (open_ && (GetPad()->pressed & kPadCross)) {
         open_ = false;

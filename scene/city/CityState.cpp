@@ -2,6 +2,10 @@
 #include "scene/city/ai/CityNetworkExchange.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/character/CCharacterItem.h"
+#include "scene/city/character/CharacterIconManager.h"
+#include "scene/city/character/CitizenChatManager.h"
+#include "scene/city/event/CallObjects.h"
+#include "host/ShopWindow.h"
 
 #include <cstdio>
 
@@ -222,9 +226,17 @@ CityState::CityState()
     shadow = SceneNew<ShadowModel>();
     layoutReader_ = SceneNew<PackReader>();
     textureReader_ = SceneNew<PackReader>();
+    iconManager = SceneNew<CharacterIconManager>();
+    chat = SceneNew<::CitizenChatManager>();
+    callObjects = SceneNew<::CallObjectHolder>();
+    shopWindow = SceneNew<::ShopWindow>();
 }
 
 CityState::~CityState() {
+    SceneDelete(shopWindow);
+    SceneDelete(callObjects);
+    SceneDelete(chat);
+    SceneDelete(iconManager);
     SceneDelete(mailTriggers);
     SceneDelete(timerWindow);
     SceneDelete(crimeDialog);
@@ -305,8 +317,9 @@ const void* CityState::FindDistrictEntry(const char* name, uint32_t* size) const
     return FindPackEntry(HashName(full), size);
 }
 
-// The character icons' target is not built yet: clearTarget changes nothing.
-void CityState::RebuildCollisionList(bool) {
+// `clearTarget`: the icon manager's candidate may be among the characters gone.
+void CityState::RebuildCollisionList(bool clearTarget) {
+    if (clearTarget && iconManager) iconManager->candidate = nullptr;
     if (!registry) return;
     registry->Clear();
     registry->Register(player);
@@ -346,7 +359,7 @@ void CityState::Enter(int kind) {
         pendingNetworkExit = 0;
         CityNetworkExchange::Start();
     }
-    // Does not start the character icons yet.
+    iconManager->Enter();
     GetSceneSwitch()->Set(1);
     drawList->Reserve(300);
     drawList->SetRange(1000.0f, 10, 1000);
@@ -367,7 +380,7 @@ bool CityState::Load() {
         !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
         !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
         !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
-        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers) {
+        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers || !iconManager || !chat || !callObjects) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -453,7 +466,11 @@ bool CityState::LoadLayouts() {
     missionPanel->Setup();
     const uint32_t crimeLayout = HashName(CityDialogCrime::kLayoutName);
     crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &textureManager);
-    // The character icons and the skill notice are not built yet.
+    // The skill notice is not built yet.
+    uint32_t chatSize = 0;
+    const void* chatTable = FindPackEntry(::CitizenChatManager::kTableKey, &chatSize);
+    chat->Load(2, chatTable, chatSize, layoutReader_->EntryData(::CitizenChatManager::kLayoutKey),
+               layoutReader_->EntrySize(::CitizenChatManager::kLayoutKey), textureManager);
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
                              textureManager);
@@ -640,9 +657,10 @@ bool CityState::AddScripts(const void* pack, uint32_t size) {
 
 bool CityState::LoadScripts() {
     sequenceManager->SetAmbiencePlayer(ambience);
+    sequenceManager->SetCallObjectHolder(callObjects);
     sequenceManager->Initialize();
     if (!sequenceManager->Data()) return false;
-    // The shop call object is not built yet.
+    callObjects->Forget();
     sequenceManager->Data()->Clear();
     uint32_t size = 0;
     if (sessionKind != 1) {
@@ -654,7 +672,8 @@ bool CityState::LoadScripts() {
     const void* common = resourceNames->CommonSequences(&size);
     if (!AddScripts(common, size)) return false;
     sequenceManager->ClearListeners();
-    // The chat listeners are not built yet.
+    sequenceManager->AddStartListener(&::CitizenChatManager::StartListener, chat);
+    sequenceManager->AddEndListener(&::CitizenChatManager::EndListener, chat);
     sequenceManager->AddStartListener(&PlayerTypeBMale::OnSequenceStart, player);
     sequenceManager->AddStartListener(&CrimeStartHandler, eventHub->crimes);
     sequenceManager->AddStartListener(&MailStartHandler, mailTriggers);
@@ -719,7 +738,8 @@ void CityState::Leave() {
     if (PlayerData::TestMode(PlayerDataPtr, 0)) PlayerData::LeaveCity(PlayerDataPtr);
     if (effects) effects->Unload();
     if (drawList) drawList->Clear();
-    // The icons and the menu map are not built yet.
+    if (iconManager) iconManager->Leave();
+    // The menu map is not built yet.
     if (postEffect) {
         postEffect->DisableAmbientEffect();
         postEffect->Term();
@@ -741,6 +761,7 @@ void CityState::Leave() {
     }
     if (citizens && ::CityState::GetPlace(city) == 0) citizens->SaveScriptStates();
     if (dossier) dossier->Release();
+    if (chat) chat->Release();
     if (bgMap) bgMap->Release();
     ::CitySubRecord::OnLeave(city);
     if (registry) registry->Clear();
@@ -752,6 +773,7 @@ void CityState::Leave() {
     if (sequenceManager) sequenceManager->Finalize();
     if (mailTriggers) mailTriggers->Release();
     if (eventHub) eventHub->Leave();
+    if (callObjects) callObjects->Release();
     if (informationFilter) informationFilter->Unload();
     if (missionPanel) missionPanel->Release();
     if (ambience) ambience->Term();

@@ -11,6 +11,8 @@
 #include "scene/common/SceneSingleton.h"
 
 class GameMenu;
+class CallObjectHolder;
+class ShopWindow;
 class CSlideMoveIcon;
 class CCityPostEffect;
 class CityAmbiencePlayer;
@@ -20,6 +22,7 @@ class CityResourceNames;
 class MissionPanel;
 class CityStub;
 class CityEventHub;
+class CitizenChatManager;
 class DrawList;
 class MotionLibrary;
 class RouteGraph;
@@ -37,6 +40,7 @@ class AreaNameBanner;
 class AreaTriggerTable;
 class CCityMap;
 class CityDialogCrime;
+class CharacterIconManager;
 class InformationFilter;
 class MailTriggerManager;
 class TimerWindow;
@@ -169,7 +173,7 @@ public:
     // Set when the network session is to be left for its mode screen.
     uint8_t pendingNetworkExit;
     int noticeSound;
-    // The chat balloons' visibility switch, kept here until they exist.
+    // The chat balloons are drawn while set (no script, no network battle screen).
     uint8_t chatVisible;
     // Non-zero holds the mail prompt back.
     int blocking;
@@ -218,6 +222,11 @@ public:
     CityDialogCrime* crimeDialog;
     TimerWindow* timerWindow;
     MailTriggerManager* mailTriggers;
+    CharacterIconManager* iconManager;
+    ::CallObjectHolder* callObjects;
+    // The shop window the shop entrance runs (null: no shop).
+    ::ShopWindow* shopWindow;
+    ::CitizenChatManager* chat;
     CharacterBase* neighbours[10];
     float lastDt;
 

@@ -9,6 +9,7 @@
 #include "host/SceneManager.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
+#include "host/FrameClock.h"
 #include "host/GameMenu.h"
 #include "host/DrawList.h"
 #include "host/Graphics.h"
@@ -30,6 +31,9 @@
 #include "scene/city/ai/CityNetworkExchange.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CCharacterItem.h"
+#include "scene/city/character/CharacterIconManager.h"
+#include "scene/city/character/CitizenChatManager.h"
+#include "scene/city/event/CallObjects.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/CityStub.h"
@@ -159,7 +163,7 @@ void CityState::LoadPendingMap(float dt) {
 
 void CityState::UpdateFrame(float dt) {
     placeLoader->Update(dt);
-    // The chat balloons are not built yet.
+    chat->ShowNear(player, FrameClockPtr ? FrameClockPtr->frameTicks : 1, dt);
     if (!MessageBusy()) {
         UpdateMap(dt);
         eventHub->Update(dt);
@@ -183,8 +187,8 @@ void CityState::UpdateFrame(float dt) {
         timerWindow->Update(dt);
         crimeDialog->Update(dt);
     }
-    // The shop window is not built yet.
     if (dossier) dossier->Update(dt);
+    callObjects->Update(dt);
     if (stub) stub->Update(dt);
     effects->Update(dt);
 }
@@ -192,7 +196,7 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     SetCharacterCamera(cameraManager->GetCurrentCameraData());
     shadow->Update(dt);
-    // The character icons are not built yet.
+    if (sessionKind == 1 || !MessageBusy()) iconManager->Update(dt);
     if (player) player->Update(dt);
     // The citizens stand still while the information screen is up.
     if (!MessageBusy() && citizens && !informationFilter->IsOpen()) {
@@ -282,9 +286,7 @@ void CityState::Draw() {
     postEffect->BeginBlurPass();
     drawList->Add(player);
     if (citizens) citizens->Draw();
-    // The characters' attached icons; the icon manager that will choose the
-    // player's and the talk icons is not built yet.
-    if (citizens && !GetGameMenu()->IsOpen()) citizens->DrawItems();
+    if (!GetGameMenu()->IsOpen()) iconManager->Draw();
     eventHub->Draw3D();
     fog->Disable();
     effects->Draw();
@@ -302,9 +304,9 @@ void CityState::Draw() {
     GetScreenFader()->Draw();
     if (dossier) {
         dossier->Draw3D();
-        // Does not draw the balloons yet.
         dossier->Draw2D();
     }
+    if (chatVisible) chat->Draw();
     if (!GetGameMenu()->IsOpen()) {
         updaters->Draw();
         mailIcon->Draw();
@@ -319,6 +321,7 @@ void CityState::Draw() {
     timerWindow->Draw();
     crimeDialog->Draw();
     informationFilter->Draw();
+    callObjects->Draw();
     if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);

@@ -1,6 +1,7 @@
 // The town's mode machine: requests, their application at the start of a
 // frame, the handlers of the special modes and the hand-over to other scenes.
 #include "host/GameMenu.h"
+#include "scene/city/character/CitizenChatManager.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/GameData.h"
@@ -46,7 +47,7 @@ void CityState::RequestMode(int mode) {
 
 void CityState::ApplyRequestedMode() {
     if (requestedMode == kNoMode) return;
-    // The chat balloons are not built yet: none to close.
+    chat->CloseAll();
     updaters->SetAllEnabled(false);
     eventPlane->enabled = true;
     if (requestedMode == kModeFreeRoam) updaters->SetAllEnabled(true);

@@ -6,6 +6,7 @@
 #include "host/Camera.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
+#include "scene/city/character/CitizenChatManager.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -61,10 +62,15 @@ void CityCharacterAiBase::SetMoveScript(CharacterMoveScript* script) {
     moveScript = script;
 }
 
-bool CityCharacterAiBase::ShowChat(int chatId, const Vector3*, const Vector3*, bool, float) {
-    // The chat balloons are not built yet: a valid id is reported as shown
-    // (nothing is drawn) so the callers keep their timing.
-    return chatId > 0;
+bool CityCharacterAiBase::ShowChat(int chatId, const Vector3* listener, const Vector3* speaker, bool force,
+                                   float range) {
+    if (chatId <= 0) return false;
+    CityState* city = CityState::Current();
+    ::CitizenChatManager* chat = city ? city->chat : nullptr;
+    if (!chat || !listener || !speaker) return false;
+    if (!force && chat->IsShowing(chatId)) return false;
+    chat->Show(chatId, *listener, *speaker, 0, range);
+    return true;
 }
 
 float CityCharacterAiBase::GetCrowdPointFactor(const float xz[2]) const {

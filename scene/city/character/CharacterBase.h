@@ -107,5 +107,10 @@ public:
     ColorArgb tagColour;
     float heightOffset;
     uint8_t stateFlags;
+    // Seconds before the citizen may chatter again (type-C characters count it down).
+    float chatWait = 0.0f;
+    // The motion a script's one-shot motion returns to, and whether it has.
+    uint32_t baseMotion = 0;
+    int32_t baseMotionApplied = 1;
 };
 }  // namespace city

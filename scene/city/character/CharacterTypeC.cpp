@@ -14,16 +14,16 @@ const uint8_t* g_keys = nullptr;
 uint32_t g_keyCount = 0;
 }  // namespace
 
-CharacterTypeC::CharacterTypeC() : timer(0.0f) {
+CharacterTypeC::CharacterTypeC() {
     kindValue = 5.0f;
     blend.figure = model;
     blend.enabled = true;
 }
 
 void CharacterTypeC::UpdateKind(float dt) {
-    if (timer > 0.0f) {
-        timer -= dt;
-        if (timer < 0.0f) timer = 0.0f;
+    if (chatWait > 0.0f) {
+        chatWait -= dt;
+        if (chatWait < 0.0f) chatWait = 0.0f;
     }
 }
 

@@ -25,6 +25,5 @@ public:
     // -1: random 0..3, -2: random 4..7, else itself.
     static int ResolveVariant(int variant);
 
-    float timer;
 };
 }  // namespace city

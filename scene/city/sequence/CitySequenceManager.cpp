@@ -197,6 +197,11 @@ void CitySequenceManager::Initialize() {
     // are not built yet; the BGM task gets the ambience player, the talk task
     // the manager.
     bgm->ambience = ambience;
+    objectCall->holder = callObjects;
+    if (CityState* city = CityState::Current()) {
+        movePlace->placeLoader = city->placeLoader;
+        player->player = city->player;
+    }
     talk->manager = this;
     flags |= kFlagReady;
 }
@@ -438,6 +443,11 @@ int CitySequenceManager::RunPendingScript() {
 int CitySequenceManager::AcceptTrigger(int scriptId, int label) {
     if (!(flags & kFlagReady) || !IsIdle()) return 0;
     return StartEventOrScript(scriptId, label) != 0 ? 1 : 0;
+}
+
+void CitySequenceManager::SetCallObjectHolder(::CallObjectHolder* holder) {
+    callObjects = holder;
+    if (objectCall) objectCall->holder = holder;
 }
 
 void CitySequenceManager::SetAmbiencePlayer(CityAmbiencePlayer* p) {

@@ -11,6 +11,7 @@
 
 class CCitySequenceCharManager;
 class CityAmbiencePlayer;
+class CallObjectHolder;
 class SeqModuleA;
 class SeqModuleB;
 class SeqModuleC;
@@ -127,6 +128,8 @@ public:
     SequenceEngine* DataEngine() const { return dataEngine; }
     // The ambience player scripts change (the BGM task's); null until set.
     void SetAmbiencePlayer(CityAmbiencePlayer* player);
+    // The call objects the object-call commands install.
+    void SetCallObjectHolder(::CallObjectHolder* holder);
 
     int state;
     SequenceEngine* mainEngine;
@@ -181,6 +184,7 @@ private:
     void SetTextVariables(int scriptId);
 
     CityAmbiencePlayer* ambience;
+    ::CallObjectHolder* callObjects = nullptr;
     int pendingScript_;
     int pendingLabel_;
     struct Hook {

@@ -11,7 +11,7 @@
 namespace city {
 class CharacterBase;
 class CitizenManager;
-}
+}  // namespace city
 
 class CCitySequenceCharManager {
 public:

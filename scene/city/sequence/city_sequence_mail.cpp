@@ -5,7 +5,18 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
-const uint32_t CCitySequenceMail::kKeys[1] = {0xDD38DD46};
+namespace {
+const char kUnit[] = "scene/city/sequence/city_sequence_mail";
+}
 
-CCitySequenceMail::CCitySequenceMail() : CitySequencePendingTask("scene/city/sequence/city_sequence_mail", kKeys, 1) {}
+void CCitySequenceMail::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
+    Keep(e, r);
+    SequenceRegisterCommand(e->GetCommandTable(), kKey, &Command, this);
+}
+
+void CCitySequenceMail::Command(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
+    using namespace SequenceArgs;
+    Count(argc, 1, kUnit, __LINE__);
+    Type(argc, args, 0, kSequenceName, kUnit, __LINE__);
+}
 }  // namespace city

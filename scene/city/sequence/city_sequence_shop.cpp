@@ -1,11 +1,34 @@
 #include "scene/city/sequence/city_sequence_shop.h"
 
+#include "host/ShopWindow.h"
+#include "scene/city/CityState.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
-const uint32_t CCitySequenceShop::kKeys[1] = {0x1D0791F7};
+namespace {
+const char kUnit[] = "scene/city/sequence/city_sequence_shop";
+}
 
-CCitySequenceShop::CCitySequenceShop() : CitySequencePendingTask("scene/city/sequence/city_sequence_shop", kKeys, 1) {}
+void CCitySequenceShop::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
+    Keep(e, r);
+    SequenceRegisterCommand(e->GetCommandTable(), kKey, &Command, this);
+}
+
+bool CCitySequenceShopWait::IsWaiting() { return window && !window->IsFinished(); }
+
+void CCitySequenceShop::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*, void*) {
+    using namespace SequenceArgs;
+    Count(argc, 1, kUnit, __LINE__);
+    Type(argc, args, 0, 0, kUnit, __LINE__);
+    const int n = Int(argc, args, 0, kUnit, __LINE__);
+    const CityState* city = CityState::Instance();
+    ShopWindow* window = city ? city->shopWindow : nullptr;
+    if (!window) return;
+    if (n < 1)
+        wait->reset(new CCitySequenceShopWait(window));
+    else
+        window->SetShop(n);
+}
 }  // namespace city

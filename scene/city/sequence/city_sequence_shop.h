@@ -1,12 +1,28 @@
-// The shop command: registered with the main engine; the commands do
-// nothing yet (they let the script go on) until their own issue builds them.
+// The shop command: chooses the shop the town's shop window shows, or (0 and
+// below) waits until the player has left the window.
 #pragma once
 #include "scene/city/sequence/CitySequenceTask.h"
 
+class ShopWindow;
+
 namespace city {
-class CCitySequenceShop : public CitySequencePendingTask {
+class CCitySequenceShop : public CCitySequenceTask {
 public:
-    static const uint32_t kKeys[1];
-    CCitySequenceShop();
+    static constexpr uint32_t kKey = 0x1D0791F7u;
+    void Regist(SequenceEngine* engine, CCitySequenceCharManager* registry) override;
+    void Update(float) override {}
+    void Term() override {}
+
+private:
+    static void Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void* owner);
+};
+
+class CCitySequenceShopWait : public QSEQSequenceWait {
+public:
+    explicit CCitySequenceShopWait(const ShopWindow* w) : window(w) {}
+    bool IsWaiting() override;
+    const char* GetTypeName() override { return "CCitySequenceShopWait"; }
+
+    const ShopWindow* window;
 };
 }  // namespace city

@@ -15,10 +15,36 @@ CCameraManager::~CCameraManager() {}
 
 void CCameraManager::SetFollowTarget(CharacterBase* character) {
     slots[0] = &fixCamera;
+    home = followed = character;
     fixCamera.SetTarget(character);
 }
 
+void CCameraManager::FollowTarget(CharacterBase* character) {
+    followed = character;
+    fixCamera.SetTarget(character);
+    if (followState != kIdle) return;
+    followState = kFollowing;
+    blendTimer = 0.0f;
+    blendFactor = 0.6f;
+}
+
+void CCameraManager::ReleaseTarget() {
+    if (followState != kFollowing && followState != kFollowed) return;
+    followState = kReturning;
+    blendFactor = 0.0f;
+}
+
 void CCameraManager::Update(float dt) {
+    // The fix camera moves at once: following settles in a frame, and the
+    // return gives the camera back to its own character.
+    if (followState == kFollowing) {
+        blendTimer += dt;
+        followState = kFollowed;
+    } else if (followState == kReturning) {
+        followed = home;
+        fixCamera.SetTarget(home);
+        followState = kIdle;
+    }
     if (current >= 0 && current < kSlots && slots[current]) slots[current]->Update(dt);
 }
 

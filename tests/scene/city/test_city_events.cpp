@@ -24,7 +24,7 @@ using city::ChanceCounter;
 using city::EncountManager;
 using city::EncountPoint;
 
-struct PointSpec {
+struct EncounterPointSpec {
     uint32_t id;
     int place;
     float x, z;
@@ -32,13 +32,13 @@ struct PointSpec {
 };
 
 // An "EVEP" table; `countOverride` writes a different record count.
-std::vector<uint8_t> PointTable(const std::vector<PointSpec>& points, int countOverride = -1) {
+std::vector<uint8_t> PointTable(const std::vector<EncounterPointSpec>& points, int countOverride = -1) {
     size_t entryTotal = 0;
-    for (const PointSpec& p : points) entryTotal += p.entries.size();
+    for (const EncounterPointSpec& p : points) entryTotal += p.entries.size();
     city_test::Record r(16 + points.size() * 24 + entryTotal * 8);
     r.U32(0, EncountPoint::kMagic).U32(8, countOverride >= 0 ? uint32_t(countOverride) : uint32_t(points.size()));
     size_t at = 16, entryAt = 16 + points.size() * 24, first = 0;
-    for (const PointSpec& p : points) {
+    for (const EncounterPointSpec& p : points) {
         r.U32(at, p.id).S16(at + 4, p.place).S16(at + 6, int(p.entries.size())).U32(at + 8, uint32_t(first));
         r.F32(at + 12, p.x).F32(at + 16, p.z);
         for (const EncountPoint::Entry& e : p.entries) {

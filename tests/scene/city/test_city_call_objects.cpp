@@ -1,0 +1,155 @@
+// The call objects a town script opens and the commands that open them: the
+// lucky-charm exchange, the holder's start after loading, the object call's
+// wait, the shop command and the shop entrance.
+#include <gtest/gtest.h>
+
+#include "host/GameFlags.h"
+#include "host/ItemStore.h"
+#include "host/Pad.h"
+#include "host/ResourceManager.h"
+#include "host/ShopWindow.h"
+#include "hostcore/control/PadControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/event/CallObjects.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_objectcall.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace call_objects_test {
+constexpr float kDt = 1.0f / 30.0f;
+
+int RewardsGranted() {
+    int n = 0;
+    for (int id = city::COBilliken::kFirstReward; id < city::COBilliken::kFirstReward + 24; ++id)
+        n += ItemStore::GetCount(ItemStorePtr, id);
+    return n;
+}
+
+TEST(CallObjectBilliken, CharmsAndEveryFourPiecesEachGiveARewardOnce) {
+    const struct {
+        int charms, pieces, rewards, charmsLeft, piecesLeft;
+        bool flag;
+    } rows[] = {{3, 9, 5, 0, 1, true}, {0, 3, 0, 0, 3, false}, {0, 4, 1, 0, 0, true}, {1, 0, 1, 0, 0, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.charms << "/" << r.pieces);
+        StandIn::Reset();
+        ItemStore::SetCount(ItemStorePtr, 840, r.charms);
+        ItemStore::SetCount(ItemStorePtr, 841, r.pieces);
+        city::COBilliken charm;
+        charm.Start();
+        EXPECT_TRUE(charm.IsActive());
+        charm.Update(kDt);
+        EXPECT_FALSE(charm.IsActive()) << "active for exactly one update";
+        EXPECT_EQ(RewardsGranted(), r.rewards);
+        EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 840), r.charmsLeft);
+        EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 841), r.piecesLeft);
+        EXPECT_EQ(GameFlagTest(city::COBilliken::kGrantedFlag), r.flag);
+    }
+    StandIn::Reset();
+}
+
+// Counts what the holder does with it.
+struct Counts {
+    int starts = 0, updates = 0, draws = 0, ends = 0;
+};
+struct Probe : AbstractCallObject {
+    explicit Probe(Counts* c) : n(c) {}
+    void Start() override { ++n->starts, active = 1; }
+    void End() override { ++n->ends; }
+    void Update(float) override { ++n->updates; }
+    void Draw() override { ++n->draws; }
+    Counts* n;
+};
+
+TEST(CallObjectHolderLoad, NothingStartsWhileLoadingAndItCountsAsRunning) {
+    StandIn::Reset();
+    CallObjectHolder holder;
+    Counts n, m;
+    holder.Set(new Probe(&n));
+    GetResourceManager()->QueueFile("city_shop_cse.pack");
+    holder.Update(kDt);
+    holder.Draw();
+    EXPECT_EQ(n.starts + n.updates + n.draws, 0);
+    EXPECT_TRUE(holder.IsRunning());
+    GetResourceManager()->WaitLoad();
+    holder.Update(kDt);
+    holder.Update(kDt);
+    holder.Draw();
+    EXPECT_EQ(n.starts, 1);
+    EXPECT_EQ(n.updates, 1);
+    EXPECT_EQ(n.draws, 1);
+    // A new object ends the running one at once; Forget drops without ending.
+    Probe* q = new Probe(&m);
+    holder.Set(q);
+    EXPECT_EQ(n.ends, 1) << "the started object is ended before it is deleted";
+    EXPECT_EQ(holder.object, q);
+    holder.Forget();
+    EXPECT_FALSE(holder.IsRunning());
+    delete q;
+    StandIn::Reset();
+}
+
+class CityCallObjects : public city_test::CityFixture {
+protected:
+    city::CityState* EnterWith(const char* name, const std::string& script) {
+        files.AddCityScript(name, script);
+        city::CityState* c = Enter();
+        EXPECT_FALSE(c->LoadFailed()) << Console::Text();
+        Frame(c);
+        return c;
+    }
+    // Runs the town until the script has ended (at most `frames`).
+    int RunScript(city::CityState* c, const char* name, int frames) {
+        EXPECT_EQ(c->sequenceManager->StartScriptById(int(HashName(name)), 0), 1);
+        for (int i = 0; i < frames; ++i) {
+            Frame(c);
+            if (c->sequenceManager->IsIdle()) return i + 1;
+        }
+        return -1;
+    }
+};
+
+TEST_F(CityCallObjects, AnUnknownIdInstallsNothingAndTheWaitEnds) {
+    city::CityState* c = EnterWith("call_nothing", "0xF0410440 12345\nend\n");
+    EXPECT_GT(RunScript(c, "call_nothing", 10), 0);
+    EXPECT_EQ(c->callObjects->object, nullptr);
+}
+
+TEST_F(CityCallObjects, TheShopEntranceHoldsTheScriptUntilTheWindowIsLeft) {
+    const std::string script = "0x1D0791F7 5\n0x08ABEBBC " + std::to_string(int32_t(CallObjectHolder::kShopEntrance)) +
+                               "\n0xF0410440 " + std::to_string(int32_t(CallObjectHolder::kShopEntrance)) +
+                               "\n0x1D0791F7 0\nend\n";
+    city::CityState* c = EnterWith("shopping", script);
+    ASSERT_EQ(c->sequenceManager->StartScriptById(int(HashName("shopping")), 0), 1);
+    for (int i = 0; i < 5; ++i) Frame(c);
+    EXPECT_EQ(c->shopWindow->Shop(), 5) << "shop 5 is chosen and the script goes on at once";
+    ASSERT_TRUE(c->shopWindow->IsOpen());
+    EXPECT_FALSE(c->sequenceManager->IsIdle());
+    EXPECT_NE(c->callObjects->object, nullptr);
+    PadControl::SetHeld(kPadCross);
+    Frame(c);
+    PadControl::SetHeld(0);
+    EXPECT_TRUE(c->shopWindow->IsFinished());
+    for (int i = 0; i < 5 && !c->sequenceManager->IsIdle(); ++i) Frame(c);
+    EXPECT_TRUE(c->sequenceManager->IsIdle()) << "shop 0 ends at its first poll once the window is left";
+    EXPECT_EQ(c->callObjects->object, nullptr) << "the finished object was released";
+    EXPECT_FALSE(c->shopWindow->IsOpen());
+}
+
+TEST_F(CityCallObjects, TheCallRaisesBusyAsItInstallsAnObject) {
+    city::CityState* c = EnterWith("charm", "wait 1\nend\n");
+    city::CCitySequenceObjectCall task;
+    task.holder = c->callObjects;
+    SequenceArgument arg{0, 0, CallObjectHolder::kBilliken, nullptr};
+    task.Regist(c->sequenceManager->MainEngine(), nullptr);
+    SequenceWaitRef wait = SequenceEngine::InvokeCommand(c->sequenceManager->MainEngine()->GetCommandTable(),
+                                                         city::CCitySequenceObjectCall::kCall, 1, &arg);
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(wait->IsWaiting()) << "polled before the task's next update";
+    c->callObjects->Update(kDt);  // starts it
+    c->callObjects->Update(kDt);  // the exchange
+    task.Update(kDt);
+    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_EQ(c->callObjects->object, nullptr);
+}
+}  // namespace call_objects_test

@@ -1,0 +1,255 @@
+// The town's camera and music commands as a script calls them: the camera's
+// target by mode, its release at the next update; the music bank by name,
+// "play" in both spellings, a name too long for the path refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/CityState.h"
+#include "host/Effects.h"
+#include "host/NameHash.h"
+#include "host/ResourceManager.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/EffectsControl.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityAmbiencePlayer.h"
+#include "scene/city/event/PlaceLoader.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_camera.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/sequence/city_sequence_effect.h"
+#include "scene/city/sequence/city_sequence_motion.h"
+#include "scene/city/sequence/city_sequence_player.h"
+#include "scene/city/world/CCameraManager.h"
+#include "tests/scene/city/city_test_env.h"
+
+namespace script_commands_test {
+constexpr float kDt = 1.0f / 30.0f;
+
+class CityScriptCommands : public city_test::CityFixture {
+protected:
+    virtual void Prepare() {}
+    void SetUp() override {
+        CityFixture::SetUp();
+        Prepare();
+        city = Enter();
+        ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+        Frame(city);
+    }
+    SequenceCommandTable* Table() { return city->sequenceManager->MainEngine()->GetCommandTable(); }
+    void Invoke(uint32_t key, std::initializer_list<int32_t> values) {
+        SequenceArgument args[4];
+        int n = 0;
+        for (int32_t v : values) args[n++] = SequenceArgument{0, kSequenceInt, uint32_t(v), nullptr};
+        SequenceEngine::InvokeCommand(Table(), key, n, args);
+    }
+    void Music(const std::string& name) {
+        SequenceArgument arg{0, kSequenceString, 0, name.c_str()};
+        SequenceEngine::InvokeCommand(Table(), 0x67FD6F04u, 1, &arg);
+    }
+    city::CityState* city = nullptr;
+};
+
+TEST_F(CityScriptCommands, TheCameraFollowsByModeAndIsLetGoAfterNinetyNine) {
+    city::SequenceCamera* camera = city->sequenceManager->camera;
+    city::CCameraManager* cameras = city->cameraManager;
+    city::CharacterBase* player = city->player;
+    for (uint32_t key : city::SequenceCamera::kKeys) {
+        SCOPED_TRACE(key);
+        Invoke(key, {0, 0, 0, 0});
+        EXPECT_EQ(camera->target, player);
+        Invoke(key, {2, 4242, 0, 0});  // nobody registered under 4242
+        EXPECT_EQ(camera->target, player) << "an unknown key keeps the target";
+        Invoke(key, {1, 1, 0, 0});
+        EXPECT_EQ(camera->target, player) << "mode 1 does nothing";
+        camera->Update(kDt);
+        EXPECT_NE(cameras->followState, city::CCameraManager::kIdle);
+        Invoke(key, {99, 0, 0, 0});
+        EXPECT_EQ(camera->target, nullptr);
+        EXPECT_EQ(cameras->followed, player);
+        camera->Update(kDt);
+        EXPECT_EQ(cameras->followState, city::CCameraManager::kReturning) << "released at the next update";
+        cameras->Update(kDt);
+        EXPECT_EQ(cameras->followState, city::CCameraManager::kIdle);
+    }
+}
+
+TEST_F(CityScriptCommands, ModeTwoFollowsARegisteredCharacter) {
+    files.AddCityScript("register", "0xF3A1FE99 1\nwait 10\nend\n");
+    city->Leave();
+    city::CityState::Destroy();
+    city = Enter();
+    ASSERT_EQ(city->sequenceManager->StartScriptById(int(HashName("register")), 0), 1);
+    city->sequenceManager->Update(kDt);
+    city->sequenceManager->Update(kDt);
+    ASSERT_NE(city->sequenceManager->registry->Find(1), nullptr);
+    city->sequenceManager->camera->target = nullptr;
+    Invoke(0x8042C6C8u, {2, 1, 0, 0});
+    EXPECT_EQ(city->sequenceManager->camera->target, city->player);
+}
+
+TEST_F(CityScriptCommands, MusicNamesABankAndPlayInBothSpellingsPlaysIt) {
+    CityAmbiencePlayer* ambience = city->ambience;
+    Music("Play");
+    EXPECT_GE(ambience->FindSlot(HashName("sound/Play.sgd")), 0) << "\"Play\" is a bank name";
+    const int selected = ambience->selectedSlot;
+    for (const char* play : {"play", "PLAY"}) {
+        ambience->playingSlot = -1;
+        Music(play);
+        EXPECT_EQ(ambience->playingSlot, selected) << play;
+    }
+    EXPECT_LT(ambience->FindSlot(HashName("sound/play.sgd")), 0);
+    const std::string fits(128 - 11, 'a');  // "sound/" + name + ".sgd" + NUL
+    Music(fits);
+    EXPECT_GE(ambience->FindSlot(HashName(("sound/" + fits + ".sgd").c_str())), 0);
+    Console::Clear();
+    const int before = ambience->selectedSlot;
+    Music(fits + "a");
+    EXPECT_EQ(ambience->selectedSlot, before) << "a name past the path is refused";
+    EXPECT_NE(Console::Text().find("city_sequence_bgm("), std::string::npos);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+class CityMotionCommands : public CityScriptCommands {
+protected:
+    // The type-B standing motion (index 4) among the town's motions.
+    void Prepare() override {
+        files.files["city_motion.pack"] = PackWriter::Build({{0x3B736CA2u, city_test::MotionEntry(60)},
+                                                             {0x3B736CA0u, city_test::MotionEntry(60)},
+                                                             {0xD12C9A66u, city_test::MotionEntry(30)},
+                                                             {0xF411CFB4u, city_test::MotionEntry(60)},
+                                                             {0xCD2032C9u, city_test::MotionEntry(40)},
+                                                             {0xA198C219u, city_test::MotionEntry(40)}});
+    }
+    void Name(uint32_t key, std::initializer_list<uint32_t> names, int extra = -1) {
+        SequenceArgument args[2];
+        int n = 0;
+        for (uint32_t v : names) args[n++] = SequenceArgument{0, kSequenceName, v, nullptr};
+        if (extra >= 0) args[n++] = SequenceArgument{0, kSequenceInt, uint32_t(extra), nullptr};
+        SequenceEngine::InvokeCommand(Table(), key, n, args);
+    }
+};
+
+TEST_F(CityMotionCommands, AOneShotIsFollowedOnceByTheBaseMotionAndBaseZeroStands) {
+    constexpr uint32_t kSelect = 0x5111DC8Du, kBase = 0x21595739u, kOnce = 0x52808754u;
+    constexpr uint32_t kWalkish = 0x3B736CA0u, kShort = 0xD12C9A66u, kStand = 0xF411CFB4u;
+    city::CharacterBase* player = city->player;
+    CCitySequenceCharManager* registry = city->sequenceManager->registry;
+    ASSERT_TRUE(registry->Regist(1, player));
+    city::CCitySequenceMotion* task = city->sequenceManager->motion;
+    Invoke(kSelect, {1});
+    Name(kBase, {kWalkish});
+    EXPECT_EQ(player->motionKey, kWalkish);
+    Name(kOnce, {kShort}, 5);
+    EXPECT_EQ(player->motionKey, kShort);
+    task->Update(kDt);
+    EXPECT_EQ(player->motionKey, kShort) << "not before it ends";
+    player->motion.Update(2.0f);
+    ASSERT_TRUE(player->motion.ended);
+    task->Update(kDt);
+    EXPECT_EQ(player->motionKey, kWalkish);
+    player->ChangeMotion(kShort, true);
+    player->motion.ended = 1;
+    task->Update(kDt);
+    EXPECT_EQ(player->motionKey, kShort) << "the base motion comes back once";
+    // The selection lasts one frame: a base motion now looks up key 0.
+    Name(kBase, {0});
+    EXPECT_EQ(player->motionKey, kShort);
+    Invoke(kSelect, {1});
+    Name(kBase, {0});
+    EXPECT_EQ(player->motionKey, kStand) << "base motion 0 stands";
+    EXPECT_EQ(player->baseMotionApplied, 0);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+TEST_F(CityScriptCommands, AMoveToThePlaceItIsInRunsTheWholeChangeAndRestoreRebuildsThePeople) {
+    const int place = ::CityState::GetPlace(CityStatePtr);
+    HostTrace::Reset();
+    Invoke(0x6B11FC59u, {place});
+    EXPECT_EQ(HostTrace::EventCount("PlaceLoader::Enter"), 1u);
+    Invoke(0x27034A93u, {place});
+    EXPECT_EQ(HostTrace::EventCount("PlaceLoader::Enter"), 2u) << "both keys move";
+    city->placeLoader->specialPeople = 1;
+    Invoke(0xF3AAC47Cu, {0});
+    EXPECT_EQ(city->placeLoader->specialPeople, 0) << "the place's people were rebuilt";
+    EXPECT_EQ(HostTrace::Count("NetMission::ReloadPeople"), 0u);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+TEST_F(CityScriptCommands, TheCostumeAppliedWithItsLoadWaitsForTheFilesAndRebuildsTheFigure) {
+    ::CityState::SetCostume(CityStatePtr, 7);
+    char model[64], texture[64];
+    city::CCitySequencePlayer::CostumeNames(7, model, texture);
+    EXPECT_STREQ(model, "PLAYER_MDL07.bin");
+    EXPECT_STREQ(texture, "PLAYER_TEX07.bin");
+    auto step = [&](uint32_t key) {
+        SequenceArgument arg{0, kSequenceName, key, nullptr};
+        return SequenceEngine::InvokeCommand(Table(), city::CCitySequencePlayer::kCostume, 1, &arg);
+    };
+    EXPECT_FALSE(step(city::CCitySequencePlayer::kLoadStep));
+    SequenceWaitRef wait = step(city::CCitySequencePlayer::kApplyStep);
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(wait->IsWaiting()) << "the files are not in yet";
+    EXPECT_EQ(GetResourceManager()->PendingCount(), 2);
+    GetResourceManager()->WaitLoad();
+    HostTrace::Reset();
+    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_EQ(HostTrace::Count("ObjectManager::CreatePlayerModel"), 1u);
+    EXPECT_NE(city->player->model, nullptr);
+    // An apply with no load first starts the load itself.
+    SequenceWaitRef alone = step(city::CCitySequencePlayer::kApplyStep);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(GetResourceManager()->PendingCount(), 2);
+    EXPECT_TRUE(alone->IsWaiting());
+    EXPECT_FALSE(step(0x12345678u)) << "another step does nothing";
+    // A costume without files keeps the figure it has.
+    GetResourceManager()->WaitLoad();
+    ::CityState::SetCostume(CityStatePtr, 9);
+    SequenceWaitRef missing = step(city::CCitySequencePlayer::kApplyStep);
+    GetResourceManager()->WaitLoad();
+    Console::Clear();
+    EXPECT_FALSE(missing->IsWaiting());
+    EXPECT_NE(Console::Text().find("costume 09"), std::string::npos);
+    EXPECT_NE(city->player->model, nullptr);
+    Invoke(city::CCitySequencePlayer::kCameraArea, {0});
+    EXPECT_EQ(city->player->cameraArea, 0);
+}
+}  // namespace script_commands_test
+
+namespace script_commands_test {
+TEST_F(CityScriptCommands, AnEffectStartsRelativeToItsCharacterOrAtTheAbsolutePositionAndMayBeWaitedFor) {
+    const uint32_t kSpark = HashName("fx_spark");
+    EffectsControl::SetKeys({kSpark});
+    EffectsControl::SetLife(0.0f);
+    auto effect = [&](uint32_t key, int who, float x, int waits) {
+        SequenceArgument args[6] = {{0, kSequenceName, key, nullptr}, {0, kSequenceInt, uint32_t(who), nullptr},
+                                    {0, kSequenceFloat, 0, nullptr},  {0, kSequenceFloat, 0, nullptr},
+                                    {0, kSequenceFloat, 0, nullptr},  {0, kSequenceInt, uint32_t(waits), nullptr}};
+        std::memcpy(&args[2].value, &x, 4);
+        return SequenceEngine::InvokeCommand(Table(), city::CitySequenceEffect::kKey, 6, args);
+    };
+    auto placed = [](const SequenceWaitRef& w) {
+        return static_cast<const city::CitySequenceEffectWait*>(w.get())->effect->position.x;
+    };
+    EXPECT_FALSE(effect(kSpark, 0, 1, 0)) << "no wait asked";
+    EXPECT_EQ(EffectsControl::Playing(kSpark), 1);
+    SequenceWaitRef unknown = effect(kSpark, 4242, 1, 1);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(placed(unknown), 1.0f) << "an unknown character: the absolute position";
+    ASSERT_TRUE(city->sequenceManager->registry->Regist(1, city->player));
+    const Vector3 p = city->player->Position();
+    SequenceWaitRef wait = effect(kSpark, 1, 1, 1);
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(placed(wait), p.x + 1.0f);
+    EXPECT_TRUE(wait->IsWaiting());
+    EffectsControl::End(kSpark);
+    GetEffectManager()->Update(1.0f, kDt);  // the played-out effects are forgotten
+    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_FALSE(effect(HashName("fx_none"), 0, 0, 1)) << "no instance, no wait";
+}
+}  // namespace script_commands_test
