@@ -334,11 +334,11 @@ TEST_F(CityNetPeers, TheFinishedPageHandsTheEncounterToANetworkBattleRequest) {
     ctrl->state = 12;
     auto* page = static_cast<CDossierNet*>(town->dossier);
     ASSERT_NE(page, nullptr);
-    page->state = 3;  // open, not finished
+    page->pageState = 3;  // open, not finished
     ctrl->Update(1.0f / 30.0f);
     EXPECT_EQ(ctrl->GetState(), 12);
     EXPECT_FALSE(BattleRequest::IsPending(BattleSetupPtr));
-    page->state = 7;
+    page->pageState = 7;
     ctrl->Update(1.0f / 30.0f);
     EXPECT_EQ(ctrl->GetState(), 13);
     EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
@@ -372,5 +372,34 @@ TEST_F(CityNetPeers, TheFollowerGreetsAPlayerInReachAndTakesTheAnswer) {
     AdhocControl::SetChallengeAnswer(1);
     npc->Update(1.0f / 30.0f);
     EXPECT_EQ(npc->GetState(), 16);
+}
+}  // namespace
+
+namespace {
+// A script running in a network town publishes its trigger once, as current
+// and last trigger with its seconds; a trigger the link holds locked is not
+// published, and only scripts the town knows are taken.
+TEST_F(CityNetPeers, ARunningScriptsTriggerIsPublishedUnlessTheLinkHoldsOne) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    EnterWithPeer();
+    const int id = int(HashName("long"));
+    const int label = int(HashName("go"));
+    EXPECT_TRUE(town->sequenceManager->AcceptsTrigger(id, label));
+    EXPECT_FALSE(town->sequenceManager->AcceptsTrigger(int(HashName("nowhere")), label));
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        GetNetCityLink()->triggerLocked = locked ? 1 : 0;
+        ASSERT_EQ(town->sequenceManager->StartScriptById(id, label), 1);
+        for (int i = 0; i < 3; ++i) Frame(town);
+        M* rec = ctrl->NetRecord();
+        EXPECT_EQ(ReadS32LE(rec->record + M::kTrigger), locked ? 0 : id);
+        EXPECT_EQ(ReadS32LE(rec->record + M::kLastTrigger + 4), locked ? 0 : label);
+        EXPECT_EQ(rec->triggerCount, locked ? 0 : 1);
+        EXPECT_GT(ReadF32LE(rec->record + M::kTriggerSeconds), 0.05f);
+        for (int i = 0; i < 30 && !town->sequenceManager->IsIdle(); ++i) Frame(town);
+        Frame(town);
+        EXPECT_EQ(ReadS32LE(rec->record + M::kTrigger), 0) << "withdrawn once the script ended";
+    }
 }
 }  // namespace
