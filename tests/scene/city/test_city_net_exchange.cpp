@@ -28,6 +28,7 @@
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/ai/PlayerCtrlNetwork.h"
 #include "scene/city/character/CDossierNet.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -214,15 +215,26 @@ TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
     ASSERT_NE(enemy, nullptr);
     EXPECT_NEAR(enemy->Position().x, 5.0f, 0.01f);
     EXPECT_NEAR(enemy->Position().z, 7.0f, 0.01f);
+    // Listed with the town's people, it is updated and drawn with them.
+    auto& listed = town->citizens->lists[city::CitizenManager::kNetworkEnemies];
+    EXPECT_TRUE(listed.Contains(enemy));
+    enemy->stateFlags &= uint8_t(~city::CharacterBase::kVisible);
+    town->citizens->Update(1.0f / 30.0f);
+    EXPECT_TRUE(enemy->stateFlags & city::CharacterBase::kVisible);
 
     WriteU16LE(r->record + M::kEncounterEnemyId, 999);
     Console::Clear();
     companions->Update(1.0f / 30.0f);
     EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+    EXPECT_EQ(listed.First(), nullptr) << "a dropped enemy leaves the list";
     EXPECT_NE(Console::Text().find("not in the enemy table"), std::string::npos);
     WriteU16LE(r->record + M::kEncounterEnemyId, 0);
     companions->Update(1.0f / 30.0f);
     EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+    // One still standing when the town is left is released once.
+    WriteU16LE(r->record + M::kEncounterEnemyId, 855);
+    companions->Update(1.0f / 30.0f);
+    EXPECT_TRUE(listed.Contains(companions->slots[0].peerEnemy));
 }
 }  // namespace
 
