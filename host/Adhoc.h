@@ -426,6 +426,14 @@ public:
     // fight with enemy `enemyId`; pending until the session takes it.
     static void StartBattleWith(NetCityLink* link, int enemyId);
     static bool IsBattlePending(NetCityLink* link);
+    // Another player's script trigger: its target citizen can be joined
+    // here (the stand-in: unless another player took it), the join asked
+    // (the stand-in agrees while the link's trigger is not locked), and the
+    // joined encounter and citizen kept.
+    static bool IsCitizenShared(NetCityLink* link, int key);
+    static bool JoinTrigger(NetCityLink* link, int key, int enemyId, int sameAngle);
+    static void SetEncounter(NetCityLink* link, int enemyId);
+    static void SetCitizen(NetCityLink* link, int key);
 
     static constexpr int kMaxClaims = 4;
     const PackReader* pack = nullptr;
@@ -434,6 +442,8 @@ public:
     int32_t ownClaim = 0;                  // the key this player took (0 none)
     int32_t peerClaims[kMaxClaims] = {};   // keys the other players took (0 none)
     int32_t battleEnemy = 0;               // the pending fight's enemy id (0 none)
+    int32_t encounter = 0;                 // the joined trigger's encounter enemy id
+    int32_t citizen = 0;                   // the joined trigger's citizen key
 };
 NetCityLink* GetNetCityLink();
 

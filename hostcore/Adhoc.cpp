@@ -570,6 +570,18 @@ void NetCityLink::StartBattleWith(NetCityLink* link, int enemyId) {
 
 bool NetCityLink::IsBattlePending(NetCityLink* link) { return link && link->battleEnemy != 0; }
 
+bool NetCityLink::IsCitizenShared(NetCityLink* link, int key) { return link && key != 0 && !IsAccessTaken(link, key); }
+bool NetCityLink::JoinTrigger(NetCityLink* link, int key, int enemyId, int sameAngle) {
+    HOST_CALL(key, enemyId, sameAngle);
+    return link && !link->triggerLocked;
+}
+void NetCityLink::SetEncounter(NetCityLink* link, int enemyId) {
+    if (link) link->encounter = enemyId;
+}
+void NetCityLink::SetCitizen(NetCityLink* link, int key) {
+    if (link) link->citizen = key;
+}
+
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);
     g_netSessionMode = mode;

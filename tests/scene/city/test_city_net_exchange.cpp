@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
@@ -28,6 +29,7 @@
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/ai/PlayerCtrlNetwork.h"
 #include "scene/city/character/CDossierNet.h"
+#include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -413,5 +415,46 @@ TEST_F(CityNetPeers, ARunningScriptsTriggerIsPublishedUnlessTheLinkHoldsOne) {
         Frame(town);
         EXPECT_EQ(ReadS32LE(rec->record + M::kTrigger), 0) << "withdrawn once the script ended";
     }
+}
+}  // namespace
+
+namespace {
+// Another player's published trigger whose citizen stands here is joined:
+// its script starts, the trigger is taken over and claimed, position 1
+// holds the peer's bit. A trigger naming a script this town does not know
+// starts nothing and is reported.
+TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    EnterWithPeer();
+    peer->stateFlags |= city::CharacterBase::kActive;
+    city_test::Record rec(68);
+    rec.S16(0, 1).U32(4, 501).S16(16, 50);
+    auto* citizen = SceneNew<city::CitizenTypeC>();
+    citizen->Initialize(rec.bytes.data());
+    auto& points = town->citizens->lists[city::CitizenManager::kActivePoints];
+    ASSERT_TRUE(points.Add(citizen));
+    M* r = town->companions->GetNetRecord(0);
+    for (const char* script : {"nowhere", "long"}) {
+        SCOPED_TRACE(script);
+        const bool known = std::string(script) == "long";
+        WriteU32LE(rec.bytes.data() + 36, HashName(script));
+        WriteU32LE(rec.bytes.data() + 40, HashName("go"));
+        WriteU32LE(r->record + M::kTrigger, HashName(script));
+        WriteU32LE(r->record + M::kTrigger + 4, HashName("go"));
+        Console::Clear();
+        ctrl->Update(1.0f / 30.0f);
+        EXPECT_EQ(!town->sequenceManager->IsIdle(), known);
+        EXPECT_EQ(HostTrace::EventCount("PlayerCtrlPc::JoinTrigger"), known ? 1u : 0u);
+        EXPECT_EQ(Console::Text().find("not a script of this town") != std::string::npos, !known);
+        EXPECT_EQ(ctrl->NetRecord()->record[M::kTriggerFlags] & 1u, known ? 1u : 0u);
+        EXPECT_EQ(ReadU32LE(ctrl->NetRecord()->record + M::kTrigger), known ? HashName("long") : 0u);
+        EXPECT_EQ(ctrl->NetRecord()->PositionFlag(1) & 0x01, known ? 0x01 : 0x00) << "the peer's bit";
+    }
+    EXPECT_EQ(GetNetCityLink()->citizen, 501);
+    EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), true), ctrl->NetRecord()->playerNumber);
+    points.Remove(citizen);
+    citizen->Finalize();
+    SceneDelete(citizen);
 }
 }  // namespace
