@@ -29,6 +29,7 @@
 #include "scene/city/CityStub.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CDossierNet.h"
+#include "scene/city/ui/CityMissionClear.h"
 #include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/CharacterTypeC.h"
 #include "host/RouteGraph.h"
@@ -165,6 +166,7 @@ CityState::CityState()
       informationFilter(nullptr),
       crimeDialog(nullptr),
       timerWindow(nullptr),
+      missionClear(nullptr),
       mailTriggers(nullptr),
       neighbours{},
       lastDt(0.0f),
@@ -182,6 +184,7 @@ CityState::CityState()
     informationFilter = SceneNew<InformationFilter>();
     crimeDialog = SceneNew<CityDialogCrime>();
     timerWindow = SceneNew<TimerWindow>();
+    missionClear = SceneNew<CityMissionClear>();
     mailTriggers = SceneNew<MailTriggerManager>();
     sequenceManager = SceneNew<CitySequenceManager>();
     ambience = SceneNew<CityAmbiencePlayer>();
@@ -226,6 +229,7 @@ CityState::CityState()
 
 CityState::~CityState() {
     SceneDelete(mailTriggers);
+    SceneDelete(missionClear);
     SceneDelete(timerWindow);
     SceneDelete(crimeDialog);
     SceneDelete(informationFilter);
@@ -367,7 +371,7 @@ bool CityState::Load() {
         !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
         !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
         !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
-        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers) {
+        !informationFilter || !crimeDialog || !timerWindow || !missionClear || !mailTriggers) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -454,6 +458,9 @@ bool CityState::LoadLayouts() {
     const uint32_t crimeLayout = HashName(CityDialogCrime::kLayoutName);
     crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &textureManager);
     // The character icons and the skill notice are not built yet.
+    if (sessionKind == 1)
+        missionClear->Load(layoutReader_->EntryData(CityMissionClear::kLayoutKey),
+                           layoutReader_->EntrySize(CityMissionClear::kLayoutKey), &textureManager);
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
                              textureManager);
@@ -741,6 +748,7 @@ void CityState::Leave() {
     }
     if (citizens && ::CityState::GetPlace(city) == 0) citizens->SaveScriptStates();
     if (dossier) dossier->Release();
+    if (missionClear) missionClear->Unload();
     if (bgMap) bgMap->Release();
     ::CitySubRecord::OnLeave(city);
     if (registry) registry->Clear();

@@ -40,6 +40,7 @@ class CityDialogCrime;
 class InformationFilter;
 class MailTriggerManager;
 class TimerWindow;
+class CityMissionClear;
 class UpdaterExp;
 class UpdaterList;
 class BgMapManager;
@@ -217,6 +218,8 @@ public:
     InformationFilter* informationFilter;
     CityDialogCrime* crimeDialog;
     TimerWindow* timerWindow;
+    // The result banner (network towns only load and run it).
+    CityMissionClear* missionClear;
     MailTriggerManager* mailTriggers;
     CharacterBase* neighbours[10];
     float lastDt;

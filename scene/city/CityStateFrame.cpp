@@ -24,6 +24,7 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
+#include "scene/city/ui/CityMissionClear.h"
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
@@ -183,6 +184,7 @@ void CityState::UpdateFrame(float dt) {
         timerWindow->Update(dt);
         crimeDialog->Update(dt);
     }
+    if (IsNetworkMode()) missionClear->Update(dt);
     // The shop window is not built yet.
     if (dossier) dossier->Update(dt);
     if (stub) stub->Update(dt);
@@ -318,6 +320,7 @@ void CityState::Draw() {
     missionPanel->Draw();
     timerWindow->Draw();
     crimeDialog->Draw();
+    if (IsNetworkMode()) missionClear->Draw();
     informationFilter->Draw();
     if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();

@@ -516,31 +516,23 @@ void CDossierNet::WaitNotice(float dt) {
     if (waited >= 2.0f && notice && !notice->IsShown()) notice->Show(kWaitMessage);
 }
 
-bool CDossierNet::ReadyForCountdown(float dt) {
-    if (checksPassed) return true;
-    if (!AllPeersAtLeast(2)) {
-        WaitNotice(dt);
-        return false;
-    }
-    if (MergeMasks()) return false;
-    GuideOverlay* guide = GetGuideOverlay();
-    guide->SetButtonColor(kCircle, 0xFFFFFFFFu);
-    guide->SetButtonPressed(kCircle, 0);
-    checksPassed = 1;
-    if (notice) notice->Close();
-    return true;
-}
+bool CDossierNet::ReadyForCountdown(float dt) { return PeersReached(2, dt); }
 
-bool CDossierNet::ReadyForStart(float dt) {
+bool CDossierNet::ReadyForStart(float dt) { return PeersReached(5, dt); }
+
+// The waiting check of states 2 and 5: the peers' pages reached `state`
+// (the gathering also agrees on the participants first).
+bool CDossierNet::PeersReached(int state, float dt) {
     if (checksPassed) return true;
-    if (!AllPeersAtLeast(5)) {
+    if (!AllPeersAtLeast(state)) {
         WaitNotice(dt);
         return false;
     }
+    if (state == 2 && MergeMasks()) return false;
     GuideOverlay* guide = GetGuideOverlay();
     guide->SetButtonColor(kCircle, 0xFFFFFFFFu);
     guide->SetButtonPressed(kCircle, 0);
-    guide->AddButton(kTriangle, 23);
+    if (state == 5) guide->AddButton(kTriangle, 23);
     checksPassed = 1;
     if (notice) notice->Close();
     return true;

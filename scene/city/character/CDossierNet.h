@@ -93,6 +93,7 @@ private:
     void WaitNotice(float dt);
     bool ReadyForCountdown(float dt);
     bool ReadyForStart(float dt);
+    bool PeersReached(int state, float dt);
     void ShowPart(int part, bool shown);
     void SetPartText(int part, const char* text);
     void SetPartFrame(int part, int frame);

@@ -82,6 +82,16 @@ protected:
         for (int i = 0; i < limit && page.pageState != state; ++i) page.Update(kDt);
         return page.pageState == state;
     }
+    // Player 1's page in a game of three, with the host (player 0) gathering.
+    void OpenAsClientInThree() {
+        SetPlayers(3);
+        SetOwn(1);
+        Player(0, "HOST", 5, 200);
+        Player(1, "KAZ", 5, 200);
+        page.SetParticipantMask(0x03);
+        Published(0, 2, 60.0f);
+        page.StartEncounter(nullptr, true);
+    }
     CSENode* Part(int id) { return page.Layout()->GetNodeById(id); }
     void Press(uint32_t button) {
         PadControl::SetHeld(button);
@@ -166,13 +176,7 @@ TEST_F(CityDossierNet, TheHostAgreesOnTheLargestPublishedMaskBeforeItsCountdown)
 }
 
 TEST_F(CityDossierNet, AClientShowsTheHostsCountdownAndFollowsItsState) {
-    SetPlayers(3);
-    SetOwn(1);
-    Player(0, "HOST", 5, 200);
-    Player(1, "KAZ", 5, 200);
-    page.SetParticipantMask(0x03);
-    Published(0, 2, 60.0f);
-    page.StartEncounter(nullptr, true);
+    OpenAsClientInThree();
     ASSERT_TRUE(RunTo(3));
     EXPECT_TRUE(Part(856)->IsVisible()) << "a third player may still join";
     struct Case {
@@ -194,13 +198,7 @@ TEST_F(CityDossierNet, AClientShowsTheHostsCountdownAndFollowsItsState) {
 }
 
 TEST_F(CityDossierNet, AClientBehindTheHostFollowsIt) {
-    SetPlayers(3);
-    SetOwn(1);
-    Player(0, "HOST", 5, 200);
-    Player(1, "KAZ", 5, 200);
-    page.SetParticipantMask(0x03);
-    Published(0, 2, 60.0f);
-    page.StartEncounter(nullptr, true);
+    OpenAsClientInThree();
     ASSERT_TRUE(RunTo(3));
     Published(0, 5, 50.0f);  // the host went on
     page.Update(kDt);

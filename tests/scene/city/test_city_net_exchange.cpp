@@ -34,6 +34,7 @@
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_event.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
 #include "tests/scene/city/city_test_env.h"
 #include "tests/support/ParamName.h"
@@ -456,5 +457,37 @@ TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
     points.Remove(citizen);
     citizen->Finalize();
     SceneDelete(citizen);
+}
+}  // namespace
+
+namespace {
+// The scripts' flag synchronisation on the network data: raising a flag
+// sets the player's own bit; a wait ends when a partner raised the flag or
+// the abort flag 4, and after 60 s without one the own flag goes down.
+TEST_F(CityNetPeers, SyncFlagsTravelInTheNetworkData) {
+    using city::CitySequenceEvent;
+    using M = CityNetworkDataManager;
+    EnterWithPeer();
+    M* own = ctrl->NetRecord();
+    M* partner = town->companions->GetNetRecord(0);
+    CitySequenceEvent::TestNetwork(CitySequenceEvent::kTestRaise, 0x3BB54551u, 0, nullptr);  // flag 3
+    EXPECT_EQ(own->PositionFlag(3), own->MyBit());
+    for (int raised : {3, 4, -1}) {
+        SCOPED_TRACE(raised);
+        SequenceWaitRef wait;
+        CitySequenceEvent::TestNetwork(CitySequenceEvent::kTestSync, 0x3BB54551u, 0, &wait);
+        auto* sync = static_cast<city::CitySequenceSyncNetFlagWait*>(wait.get());
+        partner->ClearPositionFlag(3);
+        partner->ClearPositionFlag(4);
+        EXPECT_TRUE(sync->Update(1.0f)) << "nobody raised it yet";
+        if (raised >= 0) {
+            partner->SetPositionBit(raised, 0);
+            EXPECT_FALSE(sync->Update(1.0f));
+            EXPECT_NE(own->PositionFlag(3), 0) << "the own flag stays up";
+        } else {
+            EXPECT_FALSE(sync->Update(59.0f));
+            EXPECT_EQ(own->PositionFlag(3), 0) << "lowered after the time-out";
+        }
+    }
 }
 }  // namespace
