@@ -420,6 +420,9 @@ void CDossierNet::FillPage() {
     for (int i = 0; i < kEnemySlots; ++i) ShowEnemySlot(i);
     SetPartText(kOwnStyle, GetStyleNameOf(players[0].style));
     SetPartText(794, GetMessageTextNumbered(kCaptionMessage, 0, 0));
+    // Part 795 (the average of the four slot values) and the icon slots'
+    // values need the player record's slot-value sub-record, which the
+    // stand-in's player record does not hold: left unfilled.
     if (NetStatePtr) {
         char text[32];
         CopyWideText(NetStatePtr->Bytes(NetState::PlayerRecord(0) + NetState::kRecordText, 2 * 28), 28, text,
