@@ -354,6 +354,45 @@ public:
     static void UpdateChallenge(NetSession* session);
     static int GetPeerIndex(NetSession* session, int i);
     static uint32_t GetPeerRecord(NetSession* session, int index);
+
+    // Each player's entry as the enemy-information pages publish it
+    // (kPeerEntrySize bytes; null for a player the session has none of).
+    static constexpr uint32_t kPeerEntrySize = 48;
+    static constexpr uint32_t kEntryHealth = 0;      // u32 current health
+    static constexpr uint32_t kEntryLevel = 4;       // u32
+    static constexpr uint32_t kEntryPageState = 32;  // s32
+    static constexpr uint32_t kEntryCountdown = 36;  // float seconds
+    static constexpr uint32_t kEntryMask = 44;       // u8 participant mask
+    static const uint8_t* GetPeerEntry(NetSession* session, int player);
+    static const uint8_t* GetHostEntry(NetSession* session);
+    // The session's host (the stand-in: player 0 unless a test moves it).
+    static int GetHostPlayer(NetSession* session);
+    static bool IsHost(NetSession* session);
+    // The own entry's page state, countdown and mask.
+    static void PublishPageState(NetSession* session, int state, float countdown);
+    static void PublishMask(NetSession* session, uint8_t mask);
+    // The host's record of the fight's agreed participants.
+    static void SetAgreedMask(NetSession* session, uint8_t mask);
+    // A player's connection state (4: leaving).
+    static int GetConnection(NetSession* session, int player);
+    // The session is ready to hand the fight over (the stand-in: 1 unless a
+    // test holds it back).
+    static int Query(NetSession* session);
+};
+
+// The notice a network page shows while it waits for lagging players.
+class NetWaitNotice {
+public:
+    void Show(uint32_t messageKey);
+    void Close();
+    bool IsShown() const { return shown_; }
+    uint32_t Message() const { return message_; }
+    void Update(float dt);
+    void Draw();
+
+private:
+    bool shown_ = false;
+    uint32_t message_ = 0;
 };
 // A peer's state word read from NetSession::GetPeerRecord.
 namespace NetPeer {
@@ -387,6 +426,14 @@ public:
     // fight with enemy `enemyId`; pending until the session takes it.
     static void StartBattleWith(NetCityLink* link, int enemyId);
     static bool IsBattlePending(NetCityLink* link);
+    // Another player's script trigger: its target citizen can be joined
+    // here (the stand-in: unless another player took it), the join asked
+    // (the stand-in agrees while the link's trigger is not locked), and the
+    // joined encounter and citizen kept.
+    static bool IsCitizenShared(NetCityLink* link, int key);
+    static bool JoinTrigger(NetCityLink* link, int key, int enemyId, int sameAngle);
+    static void SetEncounter(NetCityLink* link, int enemyId);
+    static void SetCitizen(NetCityLink* link, int key);
 
     static constexpr int kMaxClaims = 4;
     const PackReader* pack = nullptr;
@@ -395,6 +442,8 @@ public:
     int32_t ownClaim = 0;                  // the key this player took (0 none)
     int32_t peerClaims[kMaxClaims] = {};   // keys the other players took (0 none)
     int32_t battleEnemy = 0;               // the pending fight's enemy id (0 none)
+    int32_t encounter = 0;                 // the joined trigger's encounter enemy id
+    int32_t citizen = 0;                   // the joined trigger's citizen key
 };
 NetCityLink* GetNetCityLink();
 

@@ -117,6 +117,10 @@ public:
     void SetupBattle(int players, int own, int flag);
     // Team slot `slot` of `player` (kEmpty outside the table).
     int TeamSlot(int player, int slot) const;
+    // How a fight of the players in `mask` is laid out for `own` with host
+    // `host`: non-zero in pairs (the stand-in: a full mask of four), zero
+    // by player number.
+    int ArrangeByMask(int own, int mask, int host) const;
 
 private:
     int resets_ = 0;

@@ -77,7 +77,16 @@ constexpr size_t kDeathMatchLevel = 352;  // word: the player's level in it
 constexpr size_t kDeathMatchStyle = 356;  // word: the style it is fought in
 constexpr size_t kRewardItem = 360;       // word: item granted after a win (0 or -1 none)
 constexpr size_t kCompanionWord = 364;    // word: the companion the roster record looks up
+constexpr size_t kEnemyCount = 376;  // word: the town's enemies in the records
 // --- the fighter records ---
+// Fields of a record the town's enemy-information page reads.
+constexpr size_t kRecordValid = 0;     // word
+constexpr size_t kRecordFighter = 4;   // word
+constexpr size_t kRecordHealth = 8;    // float
+constexpr size_t kRecordAlive = 12;    // byte
+constexpr size_t kRecordStyle = 88;    // word
+constexpr size_t kRecordSubId = 92;    // word
+constexpr size_t kRecordLevel = 156;   // word
 constexpr size_t kRecords = 380;
 constexpr size_t kRecordSize = 236;
 constexpr int kRecordCount = 32;

@@ -52,6 +52,8 @@ public:
     bool IsCountdownOver() const { return countdownRunning_ && countdown_ <= 0.0f; }
     bool IsCountdownRunning() const { return countdownRunning_; }
     float CountdownLeft() const { return countdown_; }
+    // Sets the time left without starting or stopping the countdown.
+    void SetCountdown(float seconds) { countdown_ = seconds; }
     void ShowCountdown();
 
     int32_t pageState = 0;

@@ -1,6 +1,7 @@
 // hostcore's network mission object: the mission the network mode plays in
 // the town, with the names and characters it assigns to the players.
 #pragma once
+#include <cstdint>
 
 class NetMission {
 public:
@@ -15,4 +16,12 @@ public:
     // the place's people are loaded again (recorded by the stand-in).
     void EndSpecialPeople();
     void ReloadPeople(int kind);
+    // A fight the network missions fix by battle id (the stand-in: the ids
+    // 40000 to 40999).
+    static bool IsFixedBattle(int battleId);
+    // The mission record in play (null while none; the stand-in has none).
+    const uint8_t* CurrentRecord();
 };
+
+// The text of battle code `code` (a character) in `out` (`size` bytes).
+void BattleCodeText(int code, char* out, int size);

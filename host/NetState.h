@@ -29,6 +29,19 @@ constexpr size_t kVoiceSettings = 3712;  // 4 bytes: each member's voice setting
 constexpr size_t kMemberProfiles = 12288;
 constexpr size_t kMemberProfileSize = 336;
 
+// One record per player number from +4, as the network pages read them:
+// a 16-bit text, the 16-bit name (24 units), style id and sub-id and the
+// stored maximum health.
+constexpr size_t kPlayerRecords = 4;
+constexpr size_t kPlayerRecordSize = 108;
+constexpr size_t kRecordText = 0;
+constexpr size_t kRecordName = 56;
+constexpr size_t kRecordNameUnits = 12;
+constexpr size_t kRecordStyle = 80;
+constexpr size_t kRecordSubId = 84;
+constexpr size_t kRecordMaxHealth = 92;
+inline size_t PlayerRecord(int player) { return kPlayerRecords + size_t(player) * kPlayerRecordSize; }
+
 uint32_t ModeWord(const GameRecord* state);
 int32_t SubMode(const GameRecord* state);
 int32_t TeamIndex(const GameRecord* state);

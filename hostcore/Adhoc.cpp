@@ -429,14 +429,69 @@ struct TownSession {
     uint32_t peers[4];  // peer-state words; 0: no peer
     int answer;         // the challenge's answer (0: none yet)
     int requests;       // challenge requests sent
+    uint8_t entries[4][NetSession::kPeerEntrySize];
+    bool entryValid[4];
+    int connection[4];
+    int hostPlayer;
+    int agreedMask;  // -1: none recorded
+    int queryHeld;
 };
-TownSession g_town = {};
+TownSession NewTownSession() {
+    TownSession t = {};
+    t.agreedMask = -1;
+    return t;
+}
+TownSession g_town = NewTownSession();
 }  // namespace
 
 uint8_t* NetSession::GetPlayerRecord(NetSession* /*session*/, int number) {
     return number >= 1 && number <= 4 ? g_town.players[number - 1] : nullptr;
 }
 int NetSession::GetChallengeAnswer(NetSession* /*session*/) { return g_town.answer; }
+namespace {
+int OwnNetPlayer() { return GetNetGameState()->S32(NetGameState::kOwnPlayerWord); }
+bool IsEntryPlayer(int player) { return player >= 0 && player < 4; }
+}  // namespace
+const uint8_t* NetSession::GetPeerEntry(NetSession* /*session*/, int player) {
+    return IsEntryPlayer(player) && g_town.entryValid[player] ? g_town.entries[player] : nullptr;
+}
+const uint8_t* NetSession::GetHostEntry(NetSession* session) { return GetPeerEntry(session, g_town.hostPlayer); }
+int NetSession::GetHostPlayer(NetSession* /*session*/) { return g_town.hostPlayer; }
+bool NetSession::IsHost(NetSession* /*session*/) { return OwnNetPlayer() == g_town.hostPlayer; }
+void NetSession::PublishPageState(NetSession* /*session*/, int state, float countdown) {
+    const int own = OwnNetPlayer();
+    if (!IsEntryPlayer(own)) return;
+    WriteS32LE(g_town.entries[own] + kEntryPageState, state);
+    WriteF32LE(g_town.entries[own] + kEntryCountdown, countdown);
+    g_town.entryValid[own] = true;
+}
+void NetSession::PublishMask(NetSession* /*session*/, uint8_t mask) {
+    HOST_CALL(int(mask));
+    const int own = OwnNetPlayer();
+    if (!IsEntryPlayer(own)) return;
+    g_town.entries[own][kEntryMask] = mask;
+    g_town.entryValid[own] = true;
+}
+void NetSession::SetAgreedMask(NetSession* /*session*/, uint8_t mask) {
+    if (g_town.agreedMask != mask) HOST_CALL(int(mask));
+    g_town.agreedMask = mask;
+}
+int NetSession::GetConnection(NetSession* /*session*/, int player) {
+    return IsEntryPlayer(player) ? g_town.connection[player] : 0;
+}
+int NetSession::Query(NetSession* /*session*/) { return g_town.queryHeld ? 0 : 1; }
+
+void NetWaitNotice::Show(uint32_t messageKey) {
+    HOST_CALL(messageKey);
+    shown_ = true;
+    message_ = messageKey;
+}
+void NetWaitNotice::Close() {
+    if (shown_) HOST_CALL();
+    shown_ = false;
+}
+void NetWaitNotice::Update(float) {}
+void NetWaitNotice::Draw() {}
 int NetSession::GetNetworkId(NetSession* /*session*/) { return NetState::OwnPlayer(NetStatePtr); }
 void NetSession::UpdateChallenge(NetSession* /*session*/) {}
 bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
@@ -514,6 +569,18 @@ void NetCityLink::StartBattleWith(NetCityLink* link, int enemyId) {
 }
 
 bool NetCityLink::IsBattlePending(NetCityLink* link) { return link && link->battleEnemy != 0; }
+
+bool NetCityLink::IsCitizenShared(NetCityLink* link, int key) { return link && key != 0 && !IsAccessTaken(link, key); }
+bool NetCityLink::JoinTrigger(NetCityLink* link, int key, int enemyId, int sameAngle) {
+    HOST_CALL(key, enemyId, sameAngle);
+    return link && !link->triggerLocked;
+}
+void NetCityLink::SetEncounter(NetCityLink* link, int enemyId) {
+    if (link) link->encounter = enemyId;
+}
+void NetCityLink::SetCitizen(NetCityLink* link, int key) {
+    if (link) link->citizen = key;
+}
 
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);
@@ -635,6 +702,17 @@ void SetPeerState(int index, uint32_t state) {
     if (index >= 0 && index < 4) g_town.peers[index] = state;
 }
 void SetChallengeAnswer(int answer) { g_town.answer = answer; }
+uint8_t* PeerEntry(int player) {
+    if (player < 0 || player > 3) return nullptr;
+    g_town.entryValid[player] = true;
+    return g_town.entries[player];
+}
+void SetConnection(int player, int state) {
+    if (player >= 0 && player < 4) g_town.connection[player] = state;
+}
+void SetHostPlayer(int player) { g_town.hostPlayer = player; }
+int AgreedMask() { return g_town.agreedMask; }
+void HoldQuery(bool held) { g_town.queryHeld = held; }
 void SetPeerClaim(int peer, int key) {
     if (peer >= 0 && peer < NetCityLink::kMaxClaims) GetNetCityLink()->peerClaims[peer] = key;
 }
@@ -653,7 +731,7 @@ void Reset() {
     g_netRequest = SceneRequest();
     g_sharedOutcome = SharedOutcome();
     *NetGame_Instance() = NetGame();
-    g_town = TownSession();
+    g_town = NewTownSession();
     *GetNetCityLink() = NetCityLink();
 }
 }  // namespace AdhocControl

@@ -575,3 +575,5 @@ bool Arrive(const uint8_t* message, int size) {
 bool Finished() { return AdhocLobbyData().finishCalled; }
 bool Launched() { return AdhocLobbyData().launched; }
 }  // namespace AdhocLobbyControl
+
+int NetPlayerData::ArrangeByMask(int /*own*/, int mask, int /*host*/) const { return (mask & 0x0F) == 0x0F ? 1 : 0; }

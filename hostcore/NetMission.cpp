@@ -27,6 +27,13 @@ int NetMission::GetOwnCharacterId() { return HOST_RETURN(g_netMissionState.ownCh
 void NetMission::EndSpecialPeople() { HOST_CALL(this); }
 void NetMission::ReloadPeople(int kind) { HOST_CALL(this, kind); }
 
+bool NetMission::IsFixedBattle(int battleId) { return battleId >= 40000 && battleId <= 40999; }
+const uint8_t* NetMission::CurrentRecord() { return nullptr; }
+
+void BattleCodeText(int code, char* out, int size) {
+    if (out && size > 0) std::snprintf(out, size_t(size), "CODE %c", char(code));
+}
+
 namespace NetMissionControl {
 void SetPlayerName(const char* name) {
     g_netMissionState.named = name != nullptr;

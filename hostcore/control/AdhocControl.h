@@ -87,6 +87,15 @@ void SetPeerState(int index, uint32_t state);
 void SetChallengeAnswer(int answer);
 // Peer `peer` (0-3) took the citizen `key` on the town link (0: none).
 void SetPeerClaim(int peer, int key);
+// Player `player`'s session entry (0-3; null otherwise), from now on one the
+// session has; a player's connection state (4 leaving); the session's host;
+// the mask the host agreed (-1 none); a session that does not yet answer
+// the page's query.
+uint8_t* PeerEntry(int player);
+void SetConnection(int player, int state);
+void SetHostPlayer(int player);
+int AgreedMask();
+void HoldQuery(bool held);
 
 // The game's session, the network game state and the network objects as at start.
 void Reset();

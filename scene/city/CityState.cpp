@@ -33,6 +33,7 @@
 #include "scene/city/CityStub.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/character/CDossierNet.h"
+#include "scene/city/ui/CityMissionClear.h"
 #include "scene/city/character/ShadowModel.h"
 #include "scene/city/character/CharacterTypeC.h"
 #include "host/RouteGraph.h"
@@ -169,6 +170,7 @@ CityState::CityState()
       informationFilter(nullptr),
       crimeDialog(nullptr),
       timerWindow(nullptr),
+      missionClear(nullptr),
       mailTriggers(nullptr),
       neighbours{},
       lastDt(0.0f),
@@ -186,6 +188,7 @@ CityState::CityState()
     informationFilter = SceneNew<InformationFilter>();
     crimeDialog = SceneNew<CityDialogCrime>();
     timerWindow = SceneNew<TimerWindow>();
+    missionClear = SceneNew<CityMissionClear>();
     mailTriggers = SceneNew<MailTriggerManager>();
     sequenceManager = SceneNew<CitySequenceManager>();
     ambience = SceneNew<CityAmbiencePlayer>();
@@ -238,6 +241,7 @@ CityState::~CityState() {
     SceneDelete(chat);
     SceneDelete(iconManager);
     SceneDelete(mailTriggers);
+    SceneDelete(missionClear);
     SceneDelete(timerWindow);
     SceneDelete(crimeDialog);
     SceneDelete(informationFilter);
@@ -380,7 +384,8 @@ bool CityState::Load() {
         !drawList || !effects || !citizenIds || !shadow || !citizens || !routeGraph || !listTable || !restrictTable ||
         !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
         !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
-        !informationFilter || !crimeDialog || !timerWindow || !mailTriggers || !iconManager || !chat || !callObjects) {
+        !informationFilter || !crimeDialog || !timerWindow || !missionClear || !mailTriggers || !iconManager || !chat ||
+        !callObjects) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -471,6 +476,9 @@ bool CityState::LoadLayouts() {
     const void* chatTable = FindPackEntry(::CitizenChatManager::kTableKey, &chatSize);
     chat->Load(2, chatTable, chatSize, layoutReader_->EntryData(::CitizenChatManager::kLayoutKey),
                layoutReader_->EntrySize(::CitizenChatManager::kLayoutKey), textureManager);
+    if (sessionKind == 1)
+        missionClear->Load(layoutReader_->EntryData(CityMissionClear::kLayoutKey),
+                           layoutReader_->EntrySize(CityMissionClear::kLayoutKey), &textureManager);
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
                              textureManager);
@@ -762,6 +770,7 @@ void CityState::Leave() {
     if (citizens && ::CityState::GetPlace(city) == 0) citizens->SaveScriptStates();
     if (dossier) dossier->Release();
     if (chat) chat->Release();
+    if (missionClear) missionClear->Unload();
     if (bgMap) bgMap->Release();
     ::CitySubRecord::OnLeave(city);
     if (registry) registry->Clear();

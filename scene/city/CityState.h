@@ -44,6 +44,7 @@ class CharacterIconManager;
 class InformationFilter;
 class MailTriggerManager;
 class TimerWindow;
+class CityMissionClear;
 class UpdaterExp;
 class UpdaterList;
 class BgMapManager;
@@ -221,6 +222,8 @@ public:
     InformationFilter* informationFilter;
     CityDialogCrime* crimeDialog;
     TimerWindow* timerWindow;
+    // The result banner (network towns only load and run it).
+    CityMissionClear* missionClear;
     MailTriggerManager* mailTriggers;
     CharacterIconManager* iconManager;
     ::CallObjectHolder* callObjects;

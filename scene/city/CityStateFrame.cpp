@@ -25,6 +25,7 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
+#include "scene/city/ui/CityMissionClear.h"
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "scene/city/CityState.h"
@@ -187,6 +188,7 @@ void CityState::UpdateFrame(float dt) {
         timerWindow->Update(dt);
         crimeDialog->Update(dt);
     }
+    if (IsNetworkMode()) missionClear->Update(dt);
     if (dossier) dossier->Update(dt);
     callObjects->Update(dt);
     if (stub) stub->Update(dt);
@@ -320,6 +322,7 @@ void CityState::Draw() {
     missionPanel->Draw();
     timerWindow->Draw();
     crimeDialog->Draw();
+    if (IsNetworkMode()) missionClear->Draw();
     informationFilter->Draw();
     callObjects->Draw();
     if (stub) stub->Draw();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "host/Console.h"
@@ -36,12 +37,23 @@ T* SceneNew(Args&&... args) {
     return p ? SceneMemoryAccess::Construct<T>(p, std::forward<Args>(args)...) : nullptr;
 }
 
+// The block an object was allocated as: an object held through a base
+// that is not its first starts inside its block.
+template <class T>
+void* SceneBlockOf(T* p) {
+    if constexpr (std::is_polymorphic<T>::value)
+        return dynamic_cast<void*>(p);
+    else
+        return p;
+}
+
 // Destroys and frees the object, if any, and forgets it.
 template <class T>
 void SceneDelete(T*& p) {
     if (!p) return;
+    void* block = SceneBlockOf(p);
     SceneMemoryAccess::Destroy(p);
-    OperatorDelete(p);
+    OperatorDelete(block);
     p = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "scene/city/character/CDossierNet.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/world/CameraAreaTable.h"
 #include "scene/common/StaticInit.h"
@@ -99,11 +100,28 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
     CityState* town = CityState::Current();
     if (town && town->sequenceManager && town->sequenceManager->IsIdle()) {
         if (ReadS32LE(record + kTrigger) != 0 || seenTrigger[0] != 0) SettleTrigger(now.controllerState);
+    } else if (town && town->sequenceManager) {
+        PublishTrigger(*town, dt);
     }
-    // Publishing the running script's trigger (the sequence manager's
-    // trigger test and the citizen manager's target look-up) is not built:
-    // a local script is not shared with the peers yet.
     CopyPeerStatus(TownGroup());
+}
+
+void CityNetworkDataManager::PublishTrigger(CityState& town, float dt) {
+    const CitySequenceManager& scripts = *town.sequenceManager;
+    const int32_t current[3] = {scripts.currentScriptId, scripts.currentLabel, 0};
+    if (std::memcmp(current, seenTrigger, sizeof current) != 0) {
+        std::memcpy(seenTrigger, current, sizeof current);
+        if (!NetCityLink::IsTriggerLocked(GetNetCityLink()) && scripts.AcceptsTrigger(current[0], current[1])) {
+            AddTrigger(current[0], current[1], current[2]);
+            for (int i = 0; i < 3; ++i) {
+                WriteS32LE(record + kTrigger + 4 * i, current[i]);
+                WriteS32LE(record + kLastTrigger + 4 * i, current[i]);
+            }
+            triggerTarget = town.citizens ? town.citizens->FindByScript(current[0], current[1]) : nullptr;
+        }
+    }
+    WriteF32LE(record + kTriggerSeconds, ReadF32LE(record + kTriggerSeconds) + dt);
+    if (triggerTarget) WriteU32LE(record + kTargetMotion, triggerTarget->motionKey);
 }
 
 void CityNetworkDataManager::SettleTrigger(int controllerState) {

@@ -9,6 +9,7 @@
 
 namespace city {
 class CharacterBase;
+class CityState;
 
 class CityNetworkDataManager {
 public:
@@ -153,6 +154,9 @@ private:
     // owner claim in state 12, else the link's trigger is released; then
     // the trigger is withdrawn.
     void SettleTrigger(int controllerState);
+    // While a script runs: a new trigger the town shares is published as
+    // current and last trigger, with its target character's motion.
+    void PublishTrigger(CityState& town, float dt);
     // Each peer's own status byte from its record.
     void CopyPeerStatus(const Group& group);
 };

@@ -10,6 +10,7 @@
 #include "host/BattleSetup.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
+#include "host/Console.h"
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/Motion.h"
@@ -26,8 +27,10 @@
 #include "scene/city/CityState.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/CameraAreaTable.h"
@@ -364,6 +367,7 @@ void PlayerCtrlPc::Update(float dt) {
     if (greetingCooldown > 0.0f) greetingCooldown -= dt;
     if (CityState::IsNetworkMode() && GetNetGameState()->NetworkMode() && state < 15) {
         const bool challenger = CheckChallengeAndGreeting();
+        CheckTriggers();
         CityState* cs = CityState::Current();
         if (ActionWindow* window = cs ? cs->actionWindowA : nullptr) {
             if (challenger)
@@ -415,6 +419,61 @@ void PlayerCtrlPc::Update(float dt) {
         motion->Update(dt);
         lastFrame = motion->position;
     }
+}
+
+void PlayerCtrlPc::CheckTriggers() {
+    CityState* cs = CityState::Current();
+    CompanionManager* companions = cs ? cs->companions : nullptr;
+    CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
+    if (!companions || !scripts || !netRecord || !character) return;
+    using M = CityNetworkDataManager;
+    const M::Group group = M::TownGroup();
+    // The place test compares with this player's own record (the local seat).
+    M::Group here = group;
+    here.slot[M::kGroupSlots - 1] = netRecord;
+    NetCityLink* link = GetNetCityLink();
+    for (int i = 0; i < CompanionManager::kCompanionSlots; ++i) {
+        CharacterBase* other = companions->slots[i].character;
+        M* r = companions->GetNetRecord(i);
+        if (!other || !r || r == netRecord || !(other->stateFlags & CharacterBase::kActive) || other->roleFlags != 0x40u)
+            continue;
+        const int32_t id = ReadS32LE(r->record + M::kTrigger);
+        const int32_t label = ReadS32LE(r->record + M::kTrigger + 4);
+        if (id == 0 || (r->record[M::kTriggerFlags] & 1u)) {
+            const int32_t last = ReadS32LE(r->record + M::kLastTrigger);
+            if (last != 0)
+                netRecord->AddTrigger(last, ReadS32LE(r->record + M::kLastTrigger + 4),
+                                      ReadS32LE(r->record + M::kLastTrigger + 8));
+            continue;
+        }
+        CharacterBase* citizen = cs->citizens ? cs->citizens->FindByScript(id, label) : nullptr;
+        const int key = citizen && citizen->record ? ReadS32LE(citizen->record + 4) : 0;
+        if (!citizen || !NetCityLink::IsCitizenShared(link, key) || !r->IsOnLocalPlace(here)) continue;
+        // A peer's trigger is outside input: only a script and label this
+        // town knows is started.
+        if (!scripts->AcceptsTrigger(id, label)) {
+            HostPrintf("PlayerCtrlPc: peer trigger %08X/%08X is not a script of this town\n", uint32_t(id),
+                       uint32_t(label));
+            continue;
+        }
+        const int enemy = ReadU16LE(r->record + M::kEncounterEnemyId);
+        if (!NetCityLink::JoinTrigger(link, key, enemy, 1)) continue;
+        netRecord->SetPositionBit(1, r->playerNumber - 1);
+        if (CCitySequenceCharManager* registry = scripts->Registry()) registry->Regist(1000000, citizen);
+        // The citizen record's enemy ids for the request are not in the
+        // stand-in's citizen record: the request keeps its enemies.
+        scripts->StartScriptById(id, label);
+        netRecord->AddTrigger(id, label, ReadS32LE(r->record + M::kTrigger + 8));
+        character->rotate.TurnTowards(citizen->Position(), character->Position(), 20.0f);
+        netRecord->record[M::kTriggerFlags] |= 1u;
+        std::memcpy(netRecord->record + M::kTrigger, r->record + M::kTrigger, 12);
+        NetSession::ClaimOwner(GetNetSession(), netRecord->playerNumber);
+        NetCityLink::SetEncounter(link, enemy);
+        NetCityLink::SetCitizen(link, key);
+        HostTrace::Event("PlayerCtrlPc::JoinTrigger", i, uint32_t(id));
+    }
+    if (!scripts->IsIdle()) netRecord->SetPositionBit(1, netRecord->playerNumber - 1);
+    netRecord->MergeFlags(group, 1);
 }
 
 bool PlayerCtrlPc::CheckChallengeAndGreeting() {

@@ -100,6 +100,9 @@ public:
     // prompt 5 and circle answers it; a peer greeting (state 14) within 50
     // flips the greeting toggle once every 5 s. True when a challenger is in reach.
     bool CheckChallengeAndGreeting();
+    // Joins a script trigger another player published, when its citizen
+    // stands here; then publishes the own agreement on position 1.
+    void CheckTriggers();
 
     static constexpr int32_t kAcceptedScript = 0x6252FA24, kRefusedScript = int32_t(0xA7435551u);
     static constexpr int32_t kFarewellScript = 0x03317277, kChallengeLabel = 0x5A054AFA;

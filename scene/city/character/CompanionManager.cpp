@@ -204,11 +204,18 @@ void CompanionManager::ReleaseSlot(int i) {
         s.character->Finalize();
         SceneDelete(s.character);
     }
-    if (s.peerEnemy) {
-        s.peerEnemy->Finalize();
-        SceneDelete(s.peerEnemy);
-    }
+    DropPeerEnemy(s);
     std::memset(&s, 0, sizeof s);
+}
+
+// The citizen manager lists a peer's enemy (it is updated and drawn with the
+// town's people); this manager owns it, so it leaves the list first.
+void CompanionManager::DropPeerEnemy(Slot& s) {
+    if (!s.peerEnemy) return;
+    if (CitizenManager* citizens = Citizens()) citizens->lists[CitizenManager::kNetworkEnemies].Remove(s.peerEnemy);
+    s.peerEnemy->Finalize();
+    SceneDelete(s.peerEnemy);
+    s.peerEnemyListed = false;
 }
 
 void CompanionManager::Create(int index, int id, int type, int aiMode, bool guest) {
@@ -459,11 +466,7 @@ void CompanionManager::UpdateNetwork(float dt) {
         CityNetworkDataManager* r = GetNetRecord(i);
         const int id = r && !r->IsGone() ? ReadU16LE(r->record + CityNetworkDataManager::kEncounterEnemyId) : 0;
         if (id != s.peerEnemyId) {
-            if (s.peerEnemy) {
-                s.peerEnemy->Finalize();
-                SceneDelete(s.peerEnemy);
-                s.peerEnemy = nullptr;
-            }
+            DropPeerEnemy(s);
             s.peerEnemyId = uint16_t(id);
             // A peer's id is outside input: one the enemy table lacks has no figure to make.
             if (id != 0 && !EnemyTable::Find(id)) {
@@ -472,6 +475,8 @@ void CompanionManager::UpdateNetwork(float dt) {
                 auto* enemy = SceneNew<CityNetworkEnemy>();
                 enemy->Initialize(r->record + CityNetworkDataManager::kEncounterRecord);
                 s.peerEnemy = enemy;
+                CitizenManager* citizens = Citizens();
+                s.peerEnemyListed = citizens && citizens->lists[CitizenManager::kNetworkEnemies].Add(enemy);
                 HostTrace::Event("CompanionManager::PeerEnemy", i, id);
             }
         }
@@ -479,7 +484,8 @@ void CompanionManager::UpdateNetwork(float dt) {
         const uint8_t* at = r->record + CityNetworkDataManager::kEncounterSample;
         CityNetworkDataManager::GetSamplePosition(at, &s.peerEnemy->Position());
         s.peerEnemy->rotate.angles.y = AngleNormalize360(CityNetworkDataManager::GetSampleAngle(at));
-        s.peerEnemy->Update(dt);
+        // A listed enemy has its frame with the citizens.
+        if (!s.peerEnemyListed) s.peerEnemy->Update(dt);
     }
 }
 

@@ -65,6 +65,7 @@ public:
         int32_t id;
         uint16_t peerEnemyId;
         CharacterBase* peerEnemy;
+        bool peerEnemyListed;  // in the citizen manager's network enemies
     };
 
     CompanionManager();
@@ -128,6 +129,7 @@ private:
     void UpdateRequest(float dt);
     void UpdateNetwork(float dt);
     void ReleaseSlot(int index);
+    void DropPeerEnemy(Slot& s);
     void RebuildLists();
     CharacterBase* Player() const;
 };

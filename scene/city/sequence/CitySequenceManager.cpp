@@ -450,6 +450,13 @@ void CitySequenceManager::SetCallObjectHolder(::CallObjectHolder* holder) {
     if (objectCall) objectCall->holder = holder;
 }
 
+bool CitySequenceManager::AcceptsTrigger(int scriptId, int label) const {
+    if (!(flags & kFlagReady) || !data || scriptId == 0) return false;
+    SequenceEventInfo r;
+    data->FindEvent(&r, scriptId, uint32_t(label), false);
+    return r.label != 0 || data->FindScript(scriptId) != nullptr;
+}
+
 void CitySequenceManager::SetAmbiencePlayer(CityAmbiencePlayer* p) {
     ambience = p;
     if (bgm) bgm->ambience = p;

@@ -114,6 +114,9 @@ public:
     int RunPendingScript();
     // 1 when the trigger's script starts here (ready, idle, and an event or script by that id).
     int AcceptTrigger(int scriptId, int label);
+    // Whether a trigger could run here, asked while another script runs:
+    // the manager takes scripts and knows the event or script by that id.
+    bool AcceptsTrigger(int scriptId, int label) const;
 
     void ClearListeners();
     void AddStartListener(SequenceListenerFn fn, void* argument) { startListeners.Add(fn, argument); }

@@ -6,6 +6,9 @@
 #include "host/PlayRecords.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/common/StaticInit.h"
@@ -70,6 +73,21 @@ void CitySequenceEvent::SetEventMode(uint32_t mode, uint32_t on, uint32_t people
     }
 }
 
+namespace {
+// The player's own network data (null outside a network town).
+CityNetworkDataManager* OwnNetData() {
+    CityState* cs = CityState::Current();
+    PlayerCtrlPc* ctrl = cs && cs->player ? cs->player->Controller() : nullptr;
+    return ctrl ? ctrl->NetRecord() : nullptr;
+}
+
+// Some party member (the peers' records) has raised flag `pos`.
+bool PartyHasFlag(int pos) {
+    CityNetworkDataManager::Group group = CityNetworkDataManager::TownGroup();
+    return CityNetworkDataManager::AnyHasFlag(group.slot, CityNetworkDataManager::kGroupSlots - 1, pos);
+}
+}  // namespace
+
 int CitySequenceEvent::TestNetwork(uint32_t test, uint32_t flagName, int label, SequenceWaitRef* wait) {
     const bool network = CityState::IsNetworkMode();
     switch (test) {
@@ -79,9 +97,10 @@ int CitySequenceEvent::TestNetwork(uint32_t test, uint32_t flagName, int label, 
             return !network || CityState::IsNetworkHost() ? label : 0;
         case kTestRaise: {
             const int i = SyncFlagIndex(flagName);
-            // A name not in the table raises nothing. The own network data's
-            // flag bytes are not built: only the partners are told.
-            if (i >= 0) GetNetSession()->SendValue(i, 15);
+            // A name not in the table raises nothing.
+            if (i < 0) return 0;
+            if (CityNetworkDataManager* own = OwnNetData()) own->SetPositionBit(i, own->playerNumber - 1);
+            GetNetSession()->SendValue(i, 15);
             return 0;
         }
         case kTestSync: {
@@ -102,15 +121,12 @@ int CitySequenceEvent::TestNetwork(uint32_t test, uint32_t flagName, int label, 
 bool CitySequenceSyncNetFlagWait::Update(float dt) {
     elapsed += dt;
     if (elapsed >= timeout) {
-        // Nobody answered: the own flag goes down again (the network data's
-        // flag bytes are not built, so there is none to lower).
+        // Nobody answered: the own flag goes down again.
+        if (CityNetworkDataManager* own = OwnNetData()) own->ClearPositionFlag(flagIndex);
         HostTrace::Event("CitySequenceSyncNetFlagWait::Timeout", flagIndex);
         return false;
     }
-    // The partners' flags (IsSlotTaken of kAbortFlag, then of flagIndex) are
-    // not built: no partner is seen raising one.
-    (void)kAbortFlag;
-    return true;
+    return !PartyHasFlag(kAbortFlag) && !PartyHasFlag(flagIndex);
 }
 
 bool CitySequenceSyncNetFlagWait::IsWaiting() {

@@ -21,6 +21,7 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ui/CityMissionClear.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CompanionManager.h"
@@ -153,6 +154,7 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
     NetCityLink* link = CityState::IsNetworkMode() ? GetNetCityLink() : nullptr;
     const int key = ReadS32LE(citizen->record + 4);
     if (link && link->entered && !NetCityLink::CanAccess(link, key)) return;
+    if (link && owner->missionClear && owner->missionClear->IsBusy()) return;
     PlayerTypeBMale* player = owner->player;
     const bool controllable = Controllable(player);
     // Debtors (role 0x400) wait for the button like the others: the crime

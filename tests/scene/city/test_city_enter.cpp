@@ -46,7 +46,7 @@ TEST_P(CityEnterSession, BuildsTheSessionsDossierArenasModelsAndScripts) {
     if (c.kind == 1) {
         CDossierNet* net = dynamic_cast<CDossierNet*>(city->dossier);
         ASSERT_NE(net, nullptr);
-        EXPECT_NE(net->layout, nullptr);
+        EXPECT_NE(net->Layout(), nullptr);
         EXPECT_EQ(HostTrace::Count("DossierPanel::Load"), 0u);
     } else {
         EXPECT_NE(dynamic_cast<city::CDossierCommon*>(city->dossier), nullptr);

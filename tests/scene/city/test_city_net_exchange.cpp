@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
@@ -28,9 +29,12 @@
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/ai/PlayerCtrlNetwork.h"
 #include "scene/city/character/CDossierNet.h"
+#include "scene/city/character/CitizenCharacters.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_event.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
 #include "tests/scene/city/city_test_env.h"
 #include "tests/support/ParamName.h"
@@ -214,15 +218,26 @@ TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
     ASSERT_NE(enemy, nullptr);
     EXPECT_NEAR(enemy->Position().x, 5.0f, 0.01f);
     EXPECT_NEAR(enemy->Position().z, 7.0f, 0.01f);
+    // Listed with the town's people, it is updated and drawn with them.
+    auto& listed = town->citizens->lists[city::CitizenManager::kNetworkEnemies];
+    EXPECT_TRUE(listed.Contains(enemy));
+    enemy->stateFlags &= uint8_t(~city::CharacterBase::kVisible);
+    town->citizens->Update(1.0f / 30.0f);
+    EXPECT_TRUE(enemy->stateFlags & city::CharacterBase::kVisible);
 
     WriteU16LE(r->record + M::kEncounterEnemyId, 999);
     Console::Clear();
     companions->Update(1.0f / 30.0f);
     EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+    EXPECT_EQ(listed.First(), nullptr) << "a dropped enemy leaves the list";
     EXPECT_NE(Console::Text().find("not in the enemy table"), std::string::npos);
     WriteU16LE(r->record + M::kEncounterEnemyId, 0);
     companions->Update(1.0f / 30.0f);
     EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+    // One still standing when the town is left is released once.
+    WriteU16LE(r->record + M::kEncounterEnemyId, 855);
+    companions->Update(1.0f / 30.0f);
+    EXPECT_TRUE(listed.Contains(companions->slots[0].peerEnemy));
 }
 }  // namespace
 
@@ -334,11 +349,11 @@ TEST_F(CityNetPeers, TheFinishedPageHandsTheEncounterToANetworkBattleRequest) {
     ctrl->state = 12;
     auto* page = static_cast<CDossierNet*>(town->dossier);
     ASSERT_NE(page, nullptr);
-    page->state = 3;  // open, not finished
+    page->pageState = 3;  // open, not finished
     ctrl->Update(1.0f / 30.0f);
     EXPECT_EQ(ctrl->GetState(), 12);
     EXPECT_FALSE(BattleRequest::IsPending(BattleSetupPtr));
-    page->state = 7;
+    page->pageState = 7;
     ctrl->Update(1.0f / 30.0f);
     EXPECT_EQ(ctrl->GetState(), 13);
     EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
@@ -372,5 +387,107 @@ TEST_F(CityNetPeers, TheFollowerGreetsAPlayerInReachAndTakesTheAnswer) {
     AdhocControl::SetChallengeAnswer(1);
     npc->Update(1.0f / 30.0f);
     EXPECT_EQ(npc->GetState(), 16);
+}
+}  // namespace
+
+namespace {
+// A script running in a network town publishes its trigger once, as current
+// and last trigger with its seconds; a trigger the link holds locked is not
+// published, and only scripts the town knows are taken.
+TEST_F(CityNetPeers, ARunningScriptsTriggerIsPublishedUnlessTheLinkHoldsOne) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    EnterWithPeer();
+    const int id = int(HashName("long"));
+    const int label = int(HashName("go"));
+    EXPECT_TRUE(town->sequenceManager->AcceptsTrigger(id, label));
+    EXPECT_FALSE(town->sequenceManager->AcceptsTrigger(int(HashName("nowhere")), label));
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        GetNetCityLink()->triggerLocked = locked ? 1 : 0;
+        ASSERT_EQ(town->sequenceManager->StartScriptById(id, label), 1);
+        for (int i = 0; i < 3; ++i) Frame(town);
+        M* rec = ctrl->NetRecord();
+        EXPECT_EQ(ReadS32LE(rec->record + M::kTrigger), locked ? 0 : id);
+        EXPECT_EQ(ReadS32LE(rec->record + M::kLastTrigger + 4), locked ? 0 : label);
+        EXPECT_EQ(rec->triggerCount, locked ? 0 : 1);
+        EXPECT_GT(ReadF32LE(rec->record + M::kTriggerSeconds), 0.05f);
+        for (int i = 0; i < 30 && !town->sequenceManager->IsIdle(); ++i) Frame(town);
+        Frame(town);
+        EXPECT_EQ(ReadS32LE(rec->record + M::kTrigger), 0) << "withdrawn once the script ended";
+    }
+}
+}  // namespace
+
+namespace {
+// Another player's published trigger whose citizen stands here is joined:
+// its script starts, the trigger is taken over and claimed, position 1
+// holds the peer's bit. A trigger naming a script this town does not know
+// starts nothing and is reported.
+TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    EnterWithPeer();
+    peer->stateFlags |= city::CharacterBase::kActive;
+    city_test::Record rec(68);
+    rec.S16(0, 1).U32(4, 501).S16(16, 50);
+    auto* citizen = SceneNew<city::CitizenTypeC>();
+    citizen->Initialize(rec.bytes.data());
+    auto& points = town->citizens->lists[city::CitizenManager::kActivePoints];
+    ASSERT_TRUE(points.Add(citizen));
+    M* r = town->companions->GetNetRecord(0);
+    for (const char* script : {"nowhere", "long"}) {
+        SCOPED_TRACE(script);
+        const bool known = std::string(script) == "long";
+        WriteU32LE(rec.bytes.data() + 36, HashName(script));
+        WriteU32LE(rec.bytes.data() + 40, HashName("go"));
+        WriteU32LE(r->record + M::kTrigger, HashName(script));
+        WriteU32LE(r->record + M::kTrigger + 4, HashName("go"));
+        Console::Clear();
+        ctrl->Update(1.0f / 30.0f);
+        EXPECT_EQ(!town->sequenceManager->IsIdle(), known);
+        EXPECT_EQ(HostTrace::EventCount("PlayerCtrlPc::JoinTrigger"), known ? 1u : 0u);
+        EXPECT_EQ(Console::Text().find("not a script of this town") != std::string::npos, !known);
+        EXPECT_EQ(ctrl->NetRecord()->record[M::kTriggerFlags] & 1u, known ? 1u : 0u);
+        EXPECT_EQ(ReadU32LE(ctrl->NetRecord()->record + M::kTrigger), known ? HashName("long") : 0u);
+        EXPECT_EQ(ctrl->NetRecord()->PositionFlag(1) & 0x01, known ? 0x01 : 0x00) << "the peer's bit";
+    }
+    EXPECT_EQ(GetNetCityLink()->citizen, 501);
+    EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), true), ctrl->NetRecord()->playerNumber);
+    points.Remove(citizen);
+    citizen->Finalize();
+    SceneDelete(citizen);
+}
+}  // namespace
+
+namespace {
+// The scripts' flag synchronisation on the network data: raising a flag
+// sets the player's own bit; a wait ends when a partner raised the flag or
+// the abort flag 4, and after 60 s without one the own flag goes down.
+TEST_F(CityNetPeers, SyncFlagsTravelInTheNetworkData) {
+    using city::CitySequenceEvent;
+    using M = CityNetworkDataManager;
+    EnterWithPeer();
+    M* own = ctrl->NetRecord();
+    M* partner = town->companions->GetNetRecord(0);
+    CitySequenceEvent::TestNetwork(CitySequenceEvent::kTestRaise, 0x3BB54551u, 0, nullptr);  // flag 3
+    EXPECT_EQ(own->PositionFlag(3), own->MyBit());
+    for (int raised : {3, 4, -1}) {
+        SCOPED_TRACE(raised);
+        SequenceWaitRef wait;
+        CitySequenceEvent::TestNetwork(CitySequenceEvent::kTestSync, 0x3BB54551u, 0, &wait);
+        auto* sync = static_cast<city::CitySequenceSyncNetFlagWait*>(wait.get());
+        partner->ClearPositionFlag(3);
+        partner->ClearPositionFlag(4);
+        EXPECT_TRUE(sync->Update(1.0f)) << "nobody raised it yet";
+        if (raised >= 0) {
+            partner->SetPositionBit(raised, 0);
+            EXPECT_FALSE(sync->Update(1.0f));
+            EXPECT_NE(own->PositionFlag(3), 0) << "the own flag stays up";
+        } else {
+            EXPECT_FALSE(sync->Update(59.0f));
+            EXPECT_EQ(own->PositionFlag(3), 0) << "lowered after the time-out";
+        }
+    }
 }
 }  // namespace

@@ -49,6 +49,28 @@ protected:
     size_t liveObjects_ = 0;
 };
 
+// An object held through its second base gives back its whole block.
+struct FirstBase {
+    virtual ~FirstBase() {}
+    int a = 1;
+};
+struct SecondBase {
+    virtual ~SecondBase() {}
+    int b = 2;
+};
+struct BothBases : FirstBase, SecondBase {
+    ~BothBases() override { ++Probe::destroyed; }
+};
+
+TEST_F(SceneMemoryTest, AnObjectHeldThroughItsSecondBaseIsFreedWhole) {
+    SecondBase* p = SceneNew<BothBases>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(static_cast<void*>(p), static_cast<void*>(static_cast<BothBases*>(p)));
+    SceneDelete(p);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(Probe::destroyed, 1);
+}
+
 TEST_F(SceneMemoryTest, NewObjectsLiveOnTheObjectHeapAndDeleteForgetsThem) {
     Probe* p = SceneNew<Probe>(42);
     ASSERT_NE(p, nullptr);
