@@ -5,6 +5,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "console/Display.h"
+#include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdio.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utldate.h"
@@ -77,9 +78,9 @@ int PopLoad(uint32_t, uint32_t) {
 
 int NotBuilt(uint32_t, uint32_t) { return 0; }
 
-// Rows 10..14 are the editor's; the others not built yet end at once.
-const PopupRow kPopups[16] = {{0, NotBuilt},           {1, NotBuilt},  {2, NotBuilt},  {3, NotBuilt},
-                              {4, NotBuilt},           {5, PopSave},   {6, PopLoad},   {7, NotBuilt},
+// Rows 2..4 are the view's, 10..14 the editor's; the others not built yet end at once.
+const PopupRow kPopups[16] = {{0, NotBuilt},           {1, NotBuilt},  {2, hdCtrlPopEntry},  {3, hdCtrlPopNumber},
+                              {4, hdCtrlPopThreshold}, {5, PopSave},   {6, PopLoad},   {7, NotBuilt},
                               {8, NotBuilt},           {9, NotBuilt},  {10, NotBuilt}, {11, hdEditPopIslands},
                               {12, hdEditPopMachines}, {13, NotBuilt}, {14, NotBuilt}, {15, NotBuilt}};
 

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <utility>
 
+#include "common/bytes/Bytes.h"
+#include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdedit.h"
+#include "mdlutl/src/mdlutlhdmap.h"
+#include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
@@ -396,46 +400,284 @@ int EditCount(uint8_t* target, int (*step)(int, int)) {
 }
 
 // State 2 and 3: the demonstration and the view ----------------------------------------
-// Least form: the hall map, the view controller and the info panel are not
-// built yet; one screen of "utl/hdview.upc" ends the state with its choice.
 
-SswScreen g_viewScreen;
-bool g_demo = false;
-
-void ViewNew() { hdSetNextState(0); }
-void ViewRetry() {
-    if (g_demo) hdModuleGet()->editCode = 2;
-    hdSetNextState(g_demo ? 1 : 0);
-}
-const SswEventRow kViewEvents[] = {
-    {nullptr, "snd", "mode", SoundMode},   {nullptr, "snd", "modal", SoundModal}, {nullptr, "exec", "new", ViewNew},
-    {nullptr, "exec", "retry", ViewRetry}, {nullptr, "exec", "end", ViewNew},
+struct ViewWork {
+    HallStore* store;
+    HdMap* map;
+    HdCtrl* ctrl;
+    bool moved;
+    int phase;
+    int choice;  // the demonstration's way out: 0 new, 1 retry
+    int previousMode, mode;
 };
+ViewWork* g_view = nullptr;
+enum ViewMode { kModeTop = 0, kModeMap = 1, kModeEnd = 4, kModeSave = 5 };
 
-void ViewOpen(HallStore* store, FileEntry* files) {
-    std::memset(static_cast<void*>(&g_viewScreen), 0, sizeof g_viewScreen);
-    if (OpenScreens(files[kHdFileView], &g_viewScreen, 1, 16, kSswReqFocus, 0x1000, nullptr, 0) == 0)
-        std::printf("hd: the view's screens cannot be opened\n");
-    if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
+SswScreen* Top() { return &g_view->ctrl->screens[0]; }
+// Without the view's screens (no pack) there is no top bar to wait for.
+bool TopReady() {
+    return !g_view->ctrl->screens[0].movieData || (utlSswIsOpen(Top()) && utlSswIsFontOn(Top()));
+}
+bool TopClosed() { return !utlSswIsOpen(Top()); }
+
+bool ViewOpen(HallStore* store, FileEntry* files, int kind) {
+    auto* w = static_cast<ViewWork*>(osMemAlloc(0, sizeof(ViewWork), "hdview", __LINE__));
+    if (!w) return false;
+    std::memset(static_cast<void*>(w), 0, sizeof *w);
+    g_view = w;
+    w->store = store;
+    w->map = hdMapCreate(store, files);
+    if (!w->map) return false;
+    hdMapSetKind(w->map, kind);
+    const uint32_t key = utlHdataGridKey(hdModuleGet()->date, 0, 0);
+    hdMapOpen(w->map, &key);
+    w->ctrl = hdCtrlCreate(store, files, w->map);
+    if (!w->ctrl) return false;
+    hdCtrlOpen(w->ctrl, true);
+    hdCtrlFace(w->ctrl);
     hdFadeIn();
+    return true;
 }
+
 void DemoEnter(HallStore* store, FileEntry* files) {
-    g_demo = true;
-    ViewOpen(store, files);
+    if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
+    if (!ViewOpen(store, files, 3)) return;
+    hdMapArrows(g_view->map, false);
+    hdMapShowCursor(g_view->map, false);
+    utlSoundCue(22);
 }
+
 void ViewEnter(HallStore* store, FileEntry* files) {
-    g_demo = false;
-    ViewOpen(store, files);
+    switch (store->openMode) {
+        case 1:
+            utlHdataMergeOverwrite(store, store->openEntry, store->secondEntry);
+            break;
+        case 2:
+            utlHdataMergeKeep(store, store->openEntry, store->secondEntry);
+            break;
+        default:
+            if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
+    }
+    if (!ViewOpen(store, files, 0)) return;
+    g_view->previousMode = 6;
+    g_view->mode = kModeMap;
+    utlSoundCue(20);
 }
+
 void ViewLeave() {
+    ViewWork* w = g_view;
+    if (!w) return;
+    if (w->ctrl) {
+        hdCtrlClose(w->ctrl);
+        hdCtrlDestroy(w->ctrl);
+    }
+    hdMapDestroy(w->map);
     if (HdModule* m = hdModuleGet()) utlHdataClose(&m->store);
-    utlSswCloseGroup(16);
+    osMemFree(0, w);
+    g_view = nullptr;
 }
-void ViewUpdate() { utlSswEventDispatch(kViewEvents, int(sizeof kViewEvents / sizeof kViewEvents[0]), 1); }
+
+void ViewFrame() {
+    ViewWork* w = g_view;
+    if (!w || !w->ctrl) return;
+    if (w->moved) hdCtrlFace(w->ctrl);
+    if (TopReady() && w->map->arrowsOn) hdMapPlaceCursor(w->map);
+    hdCtrlDraw(w->ctrl);
+}
+
+void ShowMap(ViewWork* w, bool on) {
+    hdMapArrows(w->map, on);
+    hdMapShowCursor(w->map, on);
+}
+
+// The map's moves and rebuilds of this frame.
+void Track(ViewWork* w) {
+    const bool rebuilt = hdMapRebuild(w->map);
+    if (rebuilt) hdMapArrows(w->map, w->map->arrowsOn);
+    w->moved = hdMapCursorMoved(w->map) || rebuilt;
+    if (w->moved) hdCtrlIslandChanged(w->ctrl);
+}
+
+void DemoUpdate() {
+    ViewWork* w = g_view;
+    if (!w || !w->ctrl) return;
+    hdCtrlDispatch();
+    switch (w->phase) {
+        case 0:
+            if (!hdFadeBusy() && TopReady()) w->phase = 1;
+            break;
+        case 1:
+            if (hdMapWaveStep(w->map)) break;
+            ShowMap(w, true);
+            w->phase = 2;
+            utlSoundCue(11);
+            break;
+        case 2: {
+            if (w->ctrl->flags & (kHdExitNew | kHdExitRetry)) {
+                w->choice = w->ctrl->flags & kHdExitNew ? 0 : 1;
+                w->phase = 3;
+                break;
+            }
+            if (!utlSswAnyFocus()) {
+                const uint32_t trigger = osPadGetTrigger(), repeat = osPadGetRepeat();
+                if (trigger & (kPadCircle | kPadCross | kPadStart)) {
+                    hdCtrlOpenScreen(w->ctrl, 12);
+                    utlSoundCue(9);
+                } else {
+                    const int page = utlHdataGridPageStep(&w->map->grid);
+                    const int dx = repeat & kPadRight ? 1 : repeat & kPadLeft ? -1 : repeat & kPadR ? page
+                                   : repeat & kPadL ? -page : 0;
+                    const int dy = repeat & kPadDown ? 1 : repeat & kPadUp ? -1 : 0;
+                    if ((dx || dy) && hdMapStep(w->map, dx, dy)) utlSoundCue(1);
+                }
+            }
+            Track(w);
+            break;
+        }
+        case 3:
+            utlSswRequest(Top(), kSswReqContinue);
+            ShowMap(w, false);
+            w->phase = 4;
+            break;
+        case 4:
+            if (!TopClosed() && w->ctrl->screens[0].movieData) break;
+            hdFadeOut();
+            w->phase = 5;
+            break;
+        case 5:
+            if (hdFadeBusy()) break;
+            if (w->choice == 1) {
+                hdModuleGet()->editCode = 2;
+                hdSetNextState(1);
+            } else {
+                hdSetNextState(0);
+            }
+            w->phase = 6;
+    }
+}
+
+void OpenPanel(ViewWork* w, HdMapAction a) {
+    switch (a) {
+        case kHdMapEntry:
+            hdCtrlOpenScreen(w->ctrl, 3);
+            break;
+        case kHdMapFull:
+            hdCtrlOpenScreen(w->ctrl, 14);
+            break;
+        case kHdMapNumber:
+            hdCtrlOpenScreen(w->ctrl, 10);
+            break;
+        case kHdMapMenu:
+            hdCtrlOpenScreen(w->ctrl, utlHdataGridColumnsAreIslands(w->map->shown) ? 1 : 2);
+            break;
+        case kHdMapCalendar:
+            hdCtrlOpenScreen(w->ctrl, 7);
+            break;
+        default:
+            break;
+    }
+}
+
+// Saving the view: the map's scale goes with the hall; the own hall is
+// unsaved only when something was changed, a merge always.
+void ViewStore(ViewWork* w) {
+    HallStore* s = w->store;
+    if (!s->open) return;
+    std::memcpy(s->open->scale, w->map->scale, kHallScaleSize);
+    uint32_t size = 0;
+    uint8_t* block = utlHdataExportAll(s, &size);
+    if (!block) {
+        std::printf("hd: the hall cannot be exported\n");
+        return;
+    }
+    bool stored = false;
+    if (s->openEntry)
+        stored = utlHdataReplaceEntry(s, s->openEntry, block, size);
+    else
+        stored = utlHdataAddEntry(0, s, block, size, utlHdataNextOrdinal(s, 0)) != nullptr;
+    if (!stored) {
+        osMemFree(0, block);
+        std::printf("hd: the hall cannot be stored\n");
+        return;
+    }
+    if (s->openMode == 1 || s->openMode == 2 || (s->openMode == 0 && w->ctrl->changed)) hdSetUnsaved();
+    std::printf("hd: view saved, %u records\n", unsigned(ReadU32LE(s->openEntry ? s->openEntry->block + 8 : block + 8)));
+}
+
+void ViewUpdate() {
+    ViewWork* w = g_view;
+    if (!w || !w->ctrl) return;
+    hdCtrlDispatch();
+    switch (w->phase) {
+        case 0:
+            if (hdFadeBusy() || !TopReady()) break;
+            ShowMap(w, true);
+            w->phase = 1;
+            break;
+        case 1: {
+            const uint32_t flags = w->ctrl->flags;
+            int mode = flags & kHdExitSave ? kModeSave : flags & kHdExitEnd ? kModeEnd : w->mode;
+            if (w->mode == kModeTop && mode == w->mode && w->ctrl->mapCall) mode = kModeMap;
+            if (w->mode == kModeMap && mode == w->mode && !utlSswAnyFocus()) {
+                const HdMapAction a = hdMapPad(w->map);
+                OpenPanel(w, a);
+                if (a == kHdMapGiveUp) mode = kModeTop;
+            }
+            if (mode != w->mode) {
+                w->previousMode = w->mode;
+                w->mode = mode;
+                if (mode == kModeTop) {
+                    hdMapArrows(w->map, false);
+                    hdCtrlTopFocus(w->ctrl);
+                } else if (mode == kModeMap) {
+                    ShowMap(w, true);
+                } else {
+                    w->phase = 2;
+                }
+            }
+            bool refresh = false;
+            if (hdIsReturnRequested()) {
+                hdClearReturn();
+                refresh = true;
+            }
+            if (w->map->requested != kHdMapKindNone) {
+                hdMapOpen(w->map, nullptr);
+                refresh = true;
+            }
+            const bool rebuilt = hdMapRebuild(w->map);
+            if (refresh || rebuilt) {
+                hdMapArrows(w->map, w->mode == kModeMap);
+                if (hdCtrlRefresh(w->ctrl)) w->mode = kModeTop;
+            }
+            w->moved = hdMapCursorMoved(w->map) || rebuilt || refresh;
+            if (w->moved) {
+                hdCtrlIslandChanged(w->ctrl);
+                hdMapPlaceCursor(w->map);
+            }
+            break;
+        }
+        case 2:
+            if (w->mode == kModeSave) ViewStore(w);
+            utlSswRequest(Top(), kSswReqContinue);
+            hdMapShowCursor(w->map, false);
+            w->phase = 3;
+            break;
+        case 3:
+            if (!TopClosed() && w->ctrl->screens[0].movieData) break;
+            hdFadeOut();
+            hdStopStream();
+            w->phase = 4;
+            break;
+        case 4:
+            if (hdFadeBusy()) break;
+            hdSetNextState(0);
+            w->phase = 5;
+    }
+}
 
 const HdStateRow kStates[kHdStateEnd] = {
     {ListEnter, ListLeave, ListFrame, ListUpdate}, {EditEnter, EditLeave, nullptr, EditUpdate},
-    {DemoEnter, ViewLeave, nullptr, ViewUpdate},   {ViewEnter, ViewLeave, nullptr, ViewUpdate},
+    {DemoEnter, ViewLeave, ViewFrame, DemoUpdate}, {ViewEnter, ViewLeave, ViewFrame, ViewUpdate},
     {nullptr, nullptr, nullptr, nullptr},
 };
 
