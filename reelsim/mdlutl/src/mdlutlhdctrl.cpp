@@ -146,6 +146,7 @@ void MakeInput(HdCtrl* c, int digits, int font, int32_t value) {
 
 void EditEntryInput(int n) {
     HdCtrl* c = g_ctrl;
+
     const GridCell* cell = Cell();
     if (!cell) return;
     int32_t value = 0;

@@ -419,6 +419,9 @@ bool TopReady() {
     return !g_view->ctrl->screens[0].movieData || (utlSswIsOpen(Top()) && utlSswIsFontOn(Top()));
 }
 bool TopClosed() { return !utlSswIsOpen(Top()); }
+// The map takes the pad only in a frame no screen answered: a panel's key
+// (which drops the panel's focus as it sends) must not also move the cursor.
+bool MapHasPad() { return !utlSswAnyFocus() && !g_view->ctrl->inputOn; }
 
 bool ViewOpen(HallStore* store, FileEntry* files, int kind) {
     auto* w = static_cast<ViewWork*>(osMemAlloc(0, sizeof(ViewWork), "hdview", __LINE__));
@@ -437,6 +440,21 @@ bool ViewOpen(HallStore* store, FileEntry* files, int kind) {
     hdCtrlFace(w->ctrl);
     hdFadeIn();
     return true;
+}
+
+// The machine-days the opened map shows, for the record.
+void PrintCells(HdMap* map) {
+    int column = 0, row = 0;
+    for (GridRow* r = utlHdataGridFirstRow(&map->grid); r; r = utlHdataGridNextRow(&map->grid), ++row) {
+        column = 0;
+        for (GridCell* c = utlHdataGridFirstCell(&map->grid); c; c = utlHdataGridNextCell(&map->grid), ++column) {
+            const CellRecord& x = c->record;
+            if (!(x.word0 >> 27 & 1)) continue;
+            std::printf("hd: map island %d, machine %d (%04u): big %u, regular %u, games %u\n",
+                        utlHdataGridKeyIsland(map->key) + column + 1, row + 1, unsigned(x.word0 >> 13 & 0x3FFF) % 10000,
+                        unsigned(x.word1 >> 21 & 0x3FF), unsigned(x.word2 & 0x3FF), unsigned(x.word1 & 0x3FFF));
+        }
+    }
 }
 
 void DemoEnter(HallStore* store, FileEntry* files) {
@@ -459,6 +477,7 @@ void ViewEnter(HallStore* store, FileEntry* files) {
             if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
     }
     if (!ViewOpen(store, files, 0)) return;
+    PrintCells(g_view->map);
     g_view->previousMode = 6;
     g_view->mode = kModeMap;
     utlSoundCue(20);
@@ -501,6 +520,7 @@ void Track(ViewWork* w) {
 void DemoUpdate() {
     ViewWork* w = g_view;
     if (!w || !w->ctrl) return;
+    const bool answered = utlSswEventFirst() != nullptr;
     hdCtrlDispatch();
     switch (w->phase) {
         case 0:
@@ -518,7 +538,7 @@ void DemoUpdate() {
                 w->phase = 3;
                 break;
             }
-            if (!utlSswAnyFocus()) {
+            if (!answered && MapHasPad()) {
                 const uint32_t trigger = osPadGetTrigger(), repeat = osPadGetRepeat();
                 if (trigger & (kPadCircle | kPadCross | kPadStart)) {
                     hdCtrlOpenScreen(w->ctrl, 12);
@@ -607,6 +627,7 @@ void ViewStore(ViewWork* w) {
 void ViewUpdate() {
     ViewWork* w = g_view;
     if (!w || !w->ctrl) return;
+    const bool answered = utlSswEventFirst() != nullptr;
     hdCtrlDispatch();
     switch (w->phase) {
         case 0:
@@ -618,7 +639,7 @@ void ViewUpdate() {
             const uint32_t flags = w->ctrl->flags;
             int mode = flags & kHdExitSave ? kModeSave : flags & kHdExitEnd ? kModeEnd : w->mode;
             if (w->mode == kModeTop && mode == w->mode && w->ctrl->mapCall) mode = kModeMap;
-            if (w->mode == kModeMap && mode == w->mode && !utlSswAnyFocus()) {
+            if (w->mode == kModeMap && mode == w->mode && !answered && MapHasPad()) {
                 const HdMapAction a = hdMapPad(w->map);
                 OpenPanel(w, a);
                 if (a == kHdMapGiveUp) mode = kModeTop;

@@ -23,11 +23,22 @@ foreach(line IN LISTS lines)
   list(POP_FRONT words pack screen)
   set(tests "")
   set(blocks "")
+  set(opens "")
   set(n 0)
   foreach(binding IN LISTS words)
     string(REGEX MATCH "^([a-z]+)=(.*)$" _ "${binding}")
     set(key ${CMAKE_MATCH_1})
     set(actions ${CMAKE_MATCH_2})
+    # "open": commands of the first frame, sent each time the screen starts.
+    if(key STREQUAL "open")
+      string(REPLACE "," ";" actions "${actions}")
+      foreach(a IN LISTS actions)
+        string(REGEX MATCH "^([a-z-]+):(.*)$" _ "${a}")
+        string(APPEND opens "  fscommand \"${CMAKE_MATCH_1}\" \"${CMAKE_MATCH_2}\"\n")
+      endforeach()
+      set(opens "actions\n${opens}end\n")
+      continue()
+    endif()
     list(FIND codes ${key} at)
     if(at LESS 0)
       message(FATAL_ERROR "${screen}: unknown key ${key}")
@@ -70,7 +81,7 @@ place 2 2 name ctl
 ${tests}    jump out
 ${blocks}  out:
   end
-frame
+${opens}frame
 ")
   file(WRITE ${OUT}/src/${screen}.src "${src}")
   execute_process(COMMAND ${SSWTOOL} movie ${OUT}/src/${screen}.src ${OUT}/src/${pack}.${screen}.ssw RESULT_VARIABLE r)
