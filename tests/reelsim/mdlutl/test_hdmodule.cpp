@@ -1,10 +1,13 @@
 // The hall data as a module: its state changes at the end of a frame, the
 // list's ways out, and the utility save and load of the halls.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "OsFixture.h"
 #include "console/Clock.h"
+#include "common/bytes/Bytes.h"
+#include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utlpopup.h"
@@ -82,13 +85,15 @@ protected:
     void Post(const char* screen, const char* command, const char* argument) {
         utlSswEventPost(nullptr, screen, command, argument);
     }
-    void AddHall(int islands) {
+    HallEntry* AddHall(int islands, int list = 0) {
         HallSettings st;
         utlHdataSetDefaults(&st);
         st.islands = uint8_t(islands);
         uint32_t size = 0;
         uint8_t* block = utlHdataMakeBlock(&st, &size);
-        ASSERT_NE(utlHdataAddEntry(0, &m->store, block, size, utlHdataNextOrdinal(&m->store, 0)), nullptr);
+        HallEntry* e = utlHdataAddEntry(list, &m->store, block, size, utlHdataNextOrdinal(&m->store, list));
+        EXPECT_NE(e, nullptr);
+        return e;
     }
     // Frames until the save or load pop-up has ended.
     void RunPopup(const char* argument) {
@@ -162,6 +167,50 @@ TEST_F(HallModuleTest, AFailedSaveKeepsTheFlagAndTheNextStartLoadsTheHalls) {
     HallSettings st;
     utlHdataReadSettings(&st, utlHdataEntryAt(&m->store, 0, 1)->block);
     EXPECT_EQ(st.islands, 5);
+}
+
+TEST_F(HallModuleTest, TheViewStoresOnlyOnSaveAndMarksMergesUnsaved) {
+    struct Case {
+        const char* name;
+        int mode;         // the store's open mode
+        bool enter;       // a machine-day entered on the map
+        const char* way;  // the exit: "save", "end" or the question of "judge-exit"
+        uint32_t records;
+        int unsaved;
+    } const cases[] = {
+        {"end after entering", 0, true, "end", 0, 0},
+        {"save after entering", 0, true, "save", 1, 1},
+        {"save unchanged", 0, false, "save", 0, 0},
+        {"save a merge", 1, false, "save", 0, 1},
+        {"judge-exit on a received hall", 3, false, "judge-exit", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Start(hdStateTable());
+        Frames(40);
+        HallEntry* own = AddHall(2);
+        HallEntry* other = AddHall(3, 1);
+        m->store.openMode = c.mode;
+        m->store.openEntry = c.mode == 3 ? other : own;
+        m->store.secondEntry = other;
+        hdSetNextState(3);
+        Frames(40);
+        ASSERT_EQ(m->state, 3) << c.name;
+        if (c.enter) {
+            Post("hdidata", "exec", "boot");
+            Post("hdidata", "exec", "entry");
+            Frames(1);
+        }
+        if (!std::strcmp(c.way, "judge-exit"))
+            Post("hdtcom", "module", "judge-exit");
+        else
+            Post("hditop", "exec", c.way);
+        Frames(40);
+        EXPECT_EQ(m->state, 0) << c.name;
+        EXPECT_EQ(ReadU32LE(m->store.openEntry ? m->store.openEntry->block + 8 : own->block + 8), c.records)
+            << c.name;
+        EXPECT_EQ(m->unsaved, c.unsaved) << c.name;
+        End();
+    }
 }
 
 }  // namespace
