@@ -7,6 +7,7 @@
 #include "console/Display.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdio.h"
+#include "mdlutl/src/mdlutlhdselect.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
@@ -81,8 +82,8 @@ int NotBuilt(uint32_t, uint32_t) { return 0; }
 // Rows 2..4 are the view's, 10..14 the editor's; the others not built yet end at once.
 const PopupRow kPopups[16] = {{0, NotBuilt},           {1, NotBuilt},  {2, hdCtrlPopEntry},  {3, hdCtrlPopNumber},
                               {4, hdCtrlPopThreshold}, {5, PopSave},   {6, PopLoad},   {7, NotBuilt},
-                              {8, NotBuilt},           {9, NotBuilt},  {10, NotBuilt}, {11, hdEditPopIslands},
-                              {12, hdEditPopMachines}, {13, NotBuilt}, {14, NotBuilt}, {15, NotBuilt}};
+                              {8, NotBuilt},           {9, NotBuilt},  {10, hdEditPopValue}, {11, hdEditPopIslands},
+                              {12, hdEditPopMachines}, {13, hdEditPopKeyboard}, {14, hdEditPopSelect}, {15, NotBuilt}};
 
 // The automatic load on the worker thread: a bounded number of tries.
 void AutoLoad() {
@@ -194,6 +195,7 @@ HdModule* hdModuleStart(const HdStateRow* states) {
         m->timeShown =
             utlValueDrawTimeCreate(&m->time, 0, File(kHdFileTime).data, File(kHdFileTime).size, m->groups[3], 8192);
     utlStrInit(46, 12, 256, 32);
+    m->select = hdSelectCreate(&m->store);
     pdFadeInit(&m->fader, 0x2C00);
     pdFadeSet(&m->fader, 255);
     hdFadeIn();
@@ -220,6 +222,8 @@ void hdModuleEnd(HdModule* m) {
     utlStrTerm();
     utlSswCloseGroup(2);
     utlSswTerm();
+    hdSelectDestroy(m->select);
+    m->select = nullptr;
     if (m->timeShown) utlValueDrawTimeDelete(&m->time);
     utlGfontTerm();
     utlHdataTerm(&m->store);

@@ -60,6 +60,7 @@ struct HdModule {
     ValueDrawTime time;
     int32_t timeShown;
     PdFader fader;
+    struct HdSelect* select;
     const HdStateRow* states;
 };
 

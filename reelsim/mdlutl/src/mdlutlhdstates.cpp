@@ -9,6 +9,9 @@
 #include "mdlutl/src/mdlutlhdedit.h"
 #include "mdlutl/src/mdlutlhdmap.h"
 #include "mdlutl/src/mdlutlhdscale.h"
+#include "mdlutl/src/mdlutlhdselect.h"
+#include "zekos/src/osutility.h"
+#include "zekos/src/oswstr.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
@@ -235,6 +238,7 @@ void ListUpdate() {
 
 struct EditWork {
     HallStore* store;
+    FileEntry* files;
     SswScreen screens[10];
     SswBinding bindings[2];
     HallSettings settings;
@@ -245,6 +249,16 @@ struct EditWork {
     int mode;    // 0 new hall, 1 the hall just entered, 2 an existing hall
     int count;   // the pop-up's count being edited
     bool counting;
+    // Value editing: 0 rate, 1 first machine number, 2..4 excluded digits.
+    ValueInput input;
+    ValueInputCell cells[4];
+    int valueIndex;
+    bool inputOn;
+    KeyboardField keyboard;
+    uint16_t keyboardOut[kNameMaxChars + 2];
+    uint16_t keyboardTitle[8];
+    int32_t keyboardDone;
+    bool keyboardOpen;
 };
 EditWork* g_edit = nullptr;
 
@@ -280,11 +294,64 @@ void EditDelete() { EditChoose(kHdEditDelete); }
 void EditEnd() { g_edit->phase = 2; }
 void EditCancel() { EditChoose(kHdEditCancel); }
 
+// Starts pop-up 10 on input n: the rate's first cell runs 5..9, so the rate
+// stays within 50..99; an excluded digit may be none (the dash, 10).
+void EditValue(int n) {
+    EditWork* w = g_edit;
+    static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int8_t kHigh[5] = {5, 6, 7, 8, 9};
+    static const int8_t kDigitOrNone[11] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const ValueInputCell digit{kDigits, 10, 1, 0, 0};
+    int count = 0, cursor = 0;
+    if (n == 0) {
+        w->cells[0] = {kHigh, 5, 1, 0, 0};
+        w->cells[1] = digit;
+        count = 2;
+    } else if (n == 1) {
+        for (int i = 0; i < 4; ++i) w->cells[i] = digit;
+        count = 4, cursor = 3;
+    } else {
+        w->cells[0] = {kDigitOrNone, 11, 1, 0, 0};
+        count = 1;
+    }
+    utlValueInputCreate(&w->input, w->cells, count, 12, 200, 120, 0x2400, 10, kVdZeros);
+    if (n >= 2) {
+        const int8_t c = int8_t(w->settings.excluded[n - 2] > 9 ? 10 : w->settings.excluded[n - 2]);
+        utlValueInputSetChars(&w->input, &c);
+    } else {
+        utlValueInputSetValue(&w->input, n == 0 ? w->settings.rate : w->settings.firstNumber);
+    }
+    utlValueInputSetCursor(&w->input, 2, cursor);
+    w->input.active = 1;
+    w->inputOn = true;
+    w->valueIndex = n;
+    // The input takes the pad alone; the base screen gets it back at the end.
+    utlSswClearFocus();
+    utlSswRequest(&w->screens[9], kSswReqPlay);
+    utlPopupQueue(10, 0, 0);
+}
+void EditTop() { EditValue(1); }
+void EditOut1() { EditValue(2); }
+void EditOut2() { EditValue(3); }
+void EditOut3() { EditValue(4); }
+void EditRatio() { EditValue(0); }
+void EditName() {
+    utlSswClearFocus();
+    utlPopupQueue(14, 0, 0);
+    hdHalfFade(128);
+}
+
 const SswEventRow kEditEvents[] = {
     {"hetcom", "exec", "menu-new", EditMenuNew},
     {"hetcom", "exec", "call-edit-max", EditIslands},
     {"hetcom", "exec", "call-edit-mach", EditMachines},
     {"hetedit", "exec", "menu-edit", EditMenuEdit},
+    {"hetcom", "exec", "call-edit-top", EditTop},
+    {"hetcom", "exec", "call-edit-out01", EditOut1},
+    {"hetcom", "exec", "call-edit-out02", EditOut2},
+    {"hetcom", "exec", "call-edit-out03", EditOut3},
+    {nullptr, "exec", "call-edit-name", EditName},
+    {nullptr, "exec", "call-edit-ratio", EditRatio},
     {nullptr, "snd", "mode", SoundMode},
     {nullptr, "snd", "modal", SoundModal},
     {nullptr, "exec", "judge-exit", EditJudgeExit},
@@ -297,8 +364,6 @@ const SswEventRow kEditEvents[] = {
     {nullptr, "exec", "call-end", EditEnd},
     {nullptr, "exec", "call-cancel", EditCancel},
 };
-// Not built yet: the value inputs, the name keyboard and the name selection
-// ("call-edit-top", "call-edit-out01".."03", "call-edit-ratio", "call-edit-name").
 
 void EditEnter(HallStore* store, FileEntry* files) {
     auto* w = static_cast<EditWork*>(osMemAlloc(0, sizeof(EditWork), "hdedit", __LINE__));
@@ -306,6 +371,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
     std::memset(static_cast<void*>(w), 0, sizeof *w);
     g_edit = w;
     w->store = store;
+    w->files = files;
     const int code = hdModuleGet()->editCode;
     if ((code == 2 || code == 3) && store->openEntry) {
         utlHdataReadSettings(&w->settings, store->openEntry->block);
@@ -329,6 +395,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
 
 void EditLeave() {
     if (!g_edit) return;
+    if (g_edit->inputOn) utlValueDrawDelete(&g_edit->input.display);
     utlSswCloseGroup(8);
     osMemFree(0, g_edit);
     g_edit = nullptr;
@@ -717,4 +784,91 @@ int hdEditPopMachines(uint32_t, uint32_t) {
     utlSswGetValues(&g_edit->screens[0]);
     const int island = g_edit->sel2 < 0 || g_edit->sel2 >= kHallMaxIslands ? 0 : g_edit->sel2;
     return EditCount(&g_edit->settings.machines[island], hdEditMachineStep);
+}
+
+int hdEditPopValue(uint32_t, uint32_t) {
+    EditWork* w = g_edit;
+    if (!w || !w->inputOn) return 0;
+    const int r = utlValueInputUpdate(&w->input, nullptr);
+    if (r == 1 || r == 2) {
+        utlSswSetPos(&w->screens[9], utlValueDrawGetCellX(&w->input.display, w->input.cursor),
+                     utlValueDrawGetCellY(&w->input.display, w->input.cursor));
+        utlSoundCue(r == 1 ? 1 : 5);
+        return 1;
+    }
+    if (r != 3 && r != 4) return 1;
+    utlSswRequest(&w->screens[9], kSswReqPause);
+    if (r == 3) {
+        const int32_t v = int32_t(utlValueInputGetValue(&w->input));
+        if (w->valueIndex == 0) {
+            w->settings.rate = uint8_t(v);
+        } else if (w->valueIndex == 1) {
+            w->settings.firstNumber = uint16_t(v);
+        } else {
+            int8_t c = 10;
+            utlValueInputGetChars(&w->input, &c);
+            w->settings.excluded[w->valueIndex - 2] = uint8_t(c >= 0 && c <= 9 ? c : 10);
+        }
+        utlSoundCue(0);
+    } else {
+        utlSoundCue(2);
+    }
+    utlValueDrawDelete(&w->input.display);
+    w->inputOn = false;
+    EditBase();
+    return 0;
+}
+
+// Pop-up 14: the name list; a name wanted anew goes on to the keyboard (13).
+int hdEditPopSelect(uint32_t, uint32_t) {
+    EditWork* w = g_edit;
+    HdModule* m = hdModuleGet();
+    if (!w || !m) return 0;
+    NameEntry* old = SettingsName(w->store, &w->settings);
+    NameEntry* name = old;
+    int changed = 0;
+    if (hdSelectRun(m->select, w->files, &name, &changed)) return 1;
+    if (changed && !name) {
+        std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
+        osUtf8ToWstr(w->keyboardTitle, "ホール名", 7);
+        w->keyboard = KeyboardField{};
+        w->keyboard.description = w->keyboardTitle;
+        w->keyboard.initialText = old ? utlNameTblName(old) : nullptr;
+        w->keyboard.output = w->keyboardOut;
+        w->keyboard.outputLength = kNameMaxChars + 2;  // 12 characters and the end
+        w->keyboard.lines = 1;
+        w->keyboardDone = 0;
+        w->keyboardOpen = osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone) != 0;
+        if (w->keyboardOpen) {
+            utlPopupQueue(13, 0, 0);
+            return 0;
+        }
+    } else if (changed) {
+        if (old) utlNameTblRelease(&w->store->names, old);
+        utlNameTblAddRef(&w->store->names, name);
+        w->settings.nameRef = utlHdataNameRef(w->store, name);
+    }
+    hdHalfFade(0);
+    EditBase();
+    return 0;
+}
+
+// Pop-up 13: the typed name joins the name table as the hall's name.
+int hdEditPopKeyboard(uint32_t, uint32_t) {
+    EditWork* w = g_edit;
+    if (!w || !w->keyboardOpen) return 0;
+    if (!w->keyboardDone) return 1;
+    w->keyboardOpen = false;
+    if (w->keyboard.result != 1 && w->keyboardOut[0]) {
+        if (NameEntry* old = SettingsName(w->store, &w->settings)) utlNameTblRelease(&w->store->names, old);
+        NameEntry* e = utlNameTblAdd(&w->store->names, w->keyboardOut, nullptr, 0);
+        w->settings.nameRef = e ? utlHdataNameRef(w->store, e) : 0;
+        char text[64] = {};
+        for (int i = 0; i < kNameMaxChars && w->keyboardOut[i]; ++i)
+            text[i] = w->keyboardOut[i] < 128 ? char(w->keyboardOut[i]) : '?';
+        std::printf("hd: hall name \"%s\"\n", text);
+    }
+    hdHalfFade(0);
+    EditBase();
+    return 0;
 }

@@ -12,3 +12,8 @@ void hdListReload();
 // The editor's pop-ups 11 (island count) and 12 (machines of island "sel2").
 int hdEditPopIslands(uint32_t, uint32_t);
 int hdEditPopMachines(uint32_t, uint32_t);
+// The editor's pop-ups 10 (rate, first number, excluded digits), 13 (name
+// keyboard) and 14 (name selection).
+int hdEditPopValue(uint32_t, uint32_t);
+int hdEditPopKeyboard(uint32_t, uint32_t);
+int hdEditPopSelect(uint32_t, uint32_t);

@@ -1,5 +1,5 @@
 # Reads the hall road's save and checks its hall chunks: one hall record in
-# list 0 (2 islands of 14 and 15 machines, rate 50) with the two machine-days
+# list 0 ("Lucky Hall", 2 islands of 14 and 15 machines, rate 60) with the two machine-days
 # the road entered on 2006-01-01 (island 1's first machine: big 4, 1000
 # games; island 2's first: regular 2), and the diary's chunks empty.
 #
@@ -67,7 +67,12 @@ expect("islands" ${islands} 2)
 bytes(${block}+25 3 machines)
 expect("machines per island" ${machines} 0e0f00)
 word(${block}+51 1 rate)
-expect("rate" ${rate} 50)
+expect("rate" ${rate} 60)
+# The hall's name, typed on the keyboard, is in the save's name table.
+string(FIND "${hex}" "4c00750063006b0079002000480061006c006c00" named)
+if(named LESS 0)
+  message(FATAL_ERROR "the name \"Lucky Hall\" is not in the save")
+endif()
 # Behind the 416-byte header: per island its machine count, per machine its
 # number, record count and records (date, position, big, regular, valid;
 # games).
@@ -92,4 +97,4 @@ foreach(diary UPIN UPCR)
   word(${at}+8 4 count)
   expect("${diary} entries" ${count} 0)
 endforeach()
-message(STATUS "hall save: 1 hall, 2 islands (14 15), rate 50, 2 machine-days")
+message(STATUS "hall save: 1 hall, 2 islands (14 15), rate 60, 2 machine-days")
