@@ -101,6 +101,13 @@ protected:
         Frames(1);
         for (int i = 0; i < 3000 && utlPopupUpdate(); ++i) Frames(1);
     }
+    // One frame with `b` newly pressed.
+    void Tap(uint32_t b) {
+        console::control::SetPad(b);
+        Frames(1);
+        console::control::SetPad(0);
+        Frames(1);
+    }
     HdModule* m = nullptr;
 };
 
@@ -209,6 +216,37 @@ TEST_F(HallModuleTest, TheViewStoresOnlyOnSaveAndMarksMergesUnsaved) {
         EXPECT_EQ(ReadU32LE(m->store.openEntry ? m->store.openEntry->block + 8 : own->block + 8), c.records)
             << c.name;
         EXPECT_EQ(m->unsaved, c.unsaved) << c.name;
+        End();
+    }
+}
+
+TEST_F(HallModuleTest, TheRateInputKeepsTheRateWithinFiftyToNinetyNine) {
+    struct Case {
+        std::vector<uint32_t> presses;
+        int rate;
+    } const cases[] = {
+        {{kPadDown}, 90},                      // the first cell wraps from 5 to 9
+        {{kPadUp, kPadUp, kPadUp, kPadUp, kPadUp}, 50},  // and from 9 back to 5
+        {{kPadRight, kPadDown}, 59},
+        {{kPadUp, kPadRight, kPadUp, kPadCross}, 50},    // cancelled
+    };
+    osPadSetRepeat(0, 0xF0, 15, 3);
+    for (const Case& c : cases) {
+        Start(hdStateTable());
+        Frames(40);
+        Post("hatcom", "exec", "set-edit");
+        Post("hatcom", "exec", "call-end");
+        Frames(80);
+        ASSERT_EQ(m->state, 1);
+        Post("hetcom", "exec", "call-edit-ratio");
+        Frames(1);
+        for (uint32_t b : c.presses) Tap(b);
+        Tap(kPadCircle);
+        Post("hetcom", "exec", "h-entry");
+        Post("hetcom", "exec", "call-end");  // the base screen's answer to the continue
+        Frames(80);
+        ASSERT_EQ(utlHdataCountHalls(&m->store, 0), 1);
+        EXPECT_EQ(utlHdataEntryAt(&m->store, 0, 0)->block[kHbRate], c.rate) << c.presses.size();
         End();
     }
 }
