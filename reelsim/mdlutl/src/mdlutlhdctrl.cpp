@@ -380,7 +380,7 @@ void hdCtrlOpen(HdCtrl* c, bool mapCall) {
 
     const FileEntry& f = c->files[kHdFileView];
     if (f.data) {
-        SswScreenRowBind rows[kHdCtrlScreens];
+        SswScreenRowBind* rows = c->rows;
         for (int i = 0; i < kHdCtrlScreens; ++i) {
             const bool top = i == 0, cursor = i == 15;
             rows[i] = {{kGroupCtrl, uint8_t(i), uint8_t(top ? kSswReqPlay : cursor ? kSswReqPause : kSswStartRegister),

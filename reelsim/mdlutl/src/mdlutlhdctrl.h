@@ -35,6 +35,7 @@ struct HdCtrl {
     FileEntry* files;
     HdMap* map;
     SswScreen screens[kHdCtrlScreens];
+    SswScreenRowBind rows[kHdCtrlScreens];  // kept: a registered screen reads its row when it starts
     SswBinding top[9], colour[3][2], calendar[6], island[2], mapSize[1];
     // Top bar.
     int32_t isle, mode, colType, val[6];

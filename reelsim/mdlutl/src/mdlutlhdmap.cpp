@@ -99,7 +99,7 @@ HdMap* hdMapCreate(HallStore* store, FileEntry* files) {
     // The map's sprites come from "utl/hdframe.gim", not on the sample disc:
     // the cells' tiles are kept (hdMapTileAt) but not drawn.
     if (files && files[kFileMap].data) {
-        SswScreenRowBind rows[kHdMapScreens];
+        SswScreenRowBind* rows = m->screenRows;
         for (int i = 0; i < kHdMapScreens; ++i)
             rows[i] = {{kGroupMap, uint8_t(i), kSswReqPause, 0, 0, 3, 0x2000}, nullptr, 0, &kSound};
         utlSswOpenScreensBind(files[kFileMap].data, files[kFileMap].size, m->screens, kHdMapScreens, rows,

@@ -25,6 +25,7 @@ struct HdMap {
     HallStore* store;
     FileEntry* files;
     SswScreen screens[kHdMapScreens];
+    SswScreenRowBind screenRows[kHdMapScreens];
     uint32_t key;        // the top-left visible cell's position
     uint32_t cursorKey;  // island, machine index and date under the cursor
     uint8_t scale[kHallScaleSize];

@@ -79,8 +79,38 @@ int PopLoad(uint32_t, uint32_t) {
 
 int NotBuilt(uint32_t, uint32_t) { return 0; }
 
+// Hall pop-ups 0 and 1: a confirmation screen of "utl/hdp.upc" (hall chosen
+// or not); its answer stays with the screen's own commands.
+constexpr uint32_t kGroupHallPopup = 0x800;
+int PopHall(int row) {
+    HdModule* m = g_hd;
+    if (!m->hallPopupOpen) {
+        const FileEntry& f = File(16);
+        if (!f.data) return 0;
+        static const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+        SswBinding& result = m->hallPopupBinding;
+        result = SswBinding{};
+        std::strncpy(result.name, "result", sizeof result.name - 1);
+        result.flags = 1;
+        result.value = &m->hallPopupResult;
+        for (int i = 0; i < 2; ++i)
+            m->hallPopupRows[i] = {{kGroupHallPopup, uint8_t(i), kSswStartRegister, 1, 0, 4, 0x2400}, &result, 1, &kSound};
+        if (utlSswOpenScreensBind(f.data, f.size, m->hallPopup, 2, m->hallPopupRows, 2, m->groups, 1) == 0) return 0;
+        utlSswRequest(&m->hallPopup[row], kSswReqPlay);
+        utlSswRequest(&m->hallPopup[row], kSswReqFocus);
+        m->hallPopupOpen = 1;
+        return 1;
+    }
+    if (utlSswIsOpen(&m->hallPopup[row])) return 1;
+    utlSswCloseGroup(kGroupHallPopup);
+    m->hallPopupOpen = 0;
+    return 0;
+}
+int PopHallChosen(uint32_t, uint32_t) { return PopHall(0); }
+int PopHallNone(uint32_t, uint32_t) { return PopHall(1); }
+
 // Rows 2..4 are the view's, 10..14 the editor's; the others not built yet end at once.
-const PopupRow kPopups[16] = {{0, NotBuilt},           {1, NotBuilt},  {2, hdCtrlPopEntry},  {3, hdCtrlPopNumber},
+const PopupRow kPopups[16] = {{0, PopHallChosen},           {1, PopHallNone},  {2, hdCtrlPopEntry},  {3, hdCtrlPopNumber},
                               {4, hdCtrlPopThreshold}, {5, PopSave},   {6, PopLoad},   {7, NotBuilt},
                               {8, NotBuilt},           {9, NotBuilt},  {10, hdEditPopValue}, {11, hdEditPopIslands},
                               {12, hdEditPopMachines}, {13, hdEditPopKeyboard}, {14, hdEditPopSelect}, {15, NotBuilt}};

@@ -61,6 +61,11 @@ struct HdModule {
     int32_t timeShown;
     PdFader fader;
     struct HdSelect* select;
+    SswScreen hallPopup[2];
+    SswScreenRowBind hallPopupRows[2];
+    SswBinding hallPopupBinding;
+    int32_t hallPopupResult;
+    int32_t hallPopupOpen;
     const HdStateRow* states;
 };
 

@@ -84,9 +84,9 @@ void Start(HdSelect* s, FileEntry* files, NameEntry* current) {
     s->opened = false;
     const FileEntry& f = files[kFileSelect];
     if (f.data) {
-        const SswScreenRowBind row{{kGroupSelect, 0, kSswReqFocus, 1, 0, 7, 0x3000}, s->bindings, 10, &kSound};
+        s->row = {{kGroupSelect, 0, kSswReqFocus, 1, 0, 7, 0x3000}, s->bindings, 10, &kSound};
         HdModule* m = hdModuleGet();
-        s->opened = utlSswOpenScreensBind(f.data, f.size, &s->screen, 1, &row, 1, m ? m->groups : nullptr, 1) > 0;
+        s->opened = utlSswOpenScreensBind(f.data, f.size, &s->screen, 1, &s->row, 1, m ? m->groups : nullptr, 1) > 0;
     }
     if (s->opened) {
         utlSswSetCloseCallback(&s->screen, Closed);

@@ -20,6 +20,7 @@ struct HdSelect {
     SswBinding bindings[10];
     int32_t margin, hallidx, max, fEdit, fRest, idx, pageidx, menumax, drawmax, menuidx;
     SswScreen screen;
+    SswScreenRowBind row;
     NameEntry* rows[16];  // the names the drawn rows show, top first
     int32_t rowCount;
     int32_t highlighted;  // the row drawn white, -1 none

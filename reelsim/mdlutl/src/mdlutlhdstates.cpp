@@ -10,6 +10,7 @@
 #include "mdlutl/src/mdlutlhdmap.h"
 #include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/mdlutlhdselect.h"
+#include "mdlutl/src/utldate.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
 #include "mdlutl/src/utlpopup.h"
@@ -21,12 +22,12 @@ namespace {
 
 const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 
-// Opens up to `count` screens of a pack: row 0 with `firstStart`, the rest
-// registered; each row may bind one program variable.
-int OpenScreens(const FileEntry& f, SswScreen* screens, int count, uint32_t mask, int firstStart, uint16_t depth,
-                SswBinding* bindings, int bindingCount) {
+// Opens up to `count` screens of a pack: row 0 with `firstStart` and the
+// bindings, the rest registered. The rows stay with the caller's work: a
+// registered screen reads its row again when it starts.
+int OpenScreens(const FileEntry& f, SswScreen* screens, SswScreenRowBind* rows, int count, uint32_t mask,
+                int firstStart, uint16_t depth, SswBinding* bindings, int bindingCount) {
     if (!f.data) return 0;
-    SswScreenRowBind rows[10];
     for (int i = 0; i < count; ++i)
         rows[i] = {{mask, uint8_t(i), uint8_t(i == 0 ? firstStart : kSswStartRegister), 1, 0, uint8_t(i == 0 ? 1 : 4),
                     uint16_t(i == 0 ? depth : 0x2400)},
@@ -57,23 +58,44 @@ void SoundModal() { utlSoundCue(9); }
 struct ListWork {
     HallStore* store;
     SswScreen screens[5];
-    SswBinding bindings[3];
+    SswScreenRowBind screenRows[5];
+    SswBinding bindings[7];
     HallListView view;
-    int32_t idx, max, type;
+    int32_t idx, max, type, sortIdx, ascend, fSort, fSelect;
+    HdListRow rows[kHallMaxOwn];
     HallEntry* chosen;
     bool chosenNew;
     int exitChoice;  // 0 end, 1 edit, 2 view, 3 merged view
     int phase;       // 0 fading in, 1 running, 2 fading out, 3 leaving
-    bool reload;
+    bool reload, sortRequest, listOn, cursorToLast;
 };
 ListWork* g_list = nullptr;
 
+// The rows' number displays and name sprites need the list's fonts, which
+// the sample disc does not carry: the rows keep their values for the drawing.
+void ListFillRows(ListWork* w) {
+    const int items = w->max < kHallMaxOwn ? w->max : kHallMaxOwn;
+    for (int i = 0; i < kHallMaxOwn; ++i) {
+        w->rows[i] = HdListRow{};
+        if (i < items) hdListRowValues(w->view.items[i].entry, w->store->currentList, &w->rows[i]);
+    }
+}
+
 void ListBuild(ListWork* w) {
     utlHdataListHalls(w->store, &w->view);
+    utlHdataSetSortKey(0, 0);
     utlHdataSort(w->store, &w->view);
     w->max = w->view.count + (w->view.newItem ? 1 : 0);
     w->type = w->store->currentList;
+    ListFillRows(w);
     std::printf("hd: list %d: %d halls%s\n", int(w->type), w->view.count, w->view.newItem ? ", new-hall item" : "");
+}
+
+// The sort key of each column: lists 0 and 1 end with games per bonus, list 2 with the latest date.
+int ListSortKey(int list, int column) {
+    if (column < 0) return 0;
+    if (list == 2) return column <= 3 ? column : 6;
+    return column <= 5 ? column : 5;
 }
 
 void ListChoose(ListWork* w, int exitChoice) {
@@ -124,6 +146,44 @@ void ListClear() {
 }
 void ListSave() { utlPopupQueue(5, 0, 0); }
 void ListLoad() { utlPopupQueue(6, 0, 0); }
+void ListSort() {
+    ListWork* w = g_list;
+    utlSswGetValues(&w->screens[0]);
+    utlHdataSetSortKey(ListSortKey(w->store->currentList, w->sortIdx), -1);
+    w->ascend = utlHdataSortAscending() ? 1 : 0;
+    w->fSort = 1;
+    utlSswPutValues(&w->screens[0]);
+    utlSswRequest(&w->screens[0], kSswReqKey8);
+    w->sortRequest = true;
+}
+void ListOn() { g_list->listOn = true; }
+void ListMenu() {
+    ListWork* w = g_list;
+    utlSswClearFocus();
+    utlSswGetValues(&w->screens[0]);
+    HallEntry* e = w->idx >= 0 && w->idx < w->max ? w->view.items[w->idx].entry : nullptr;
+    if (!e) {
+        utlPopupQueue(1, 0, 0);
+        return;
+    }
+    w->store->openEntry = e;
+    w->store->popupMode = w->store->currentList;
+    const uint16_t latest = ReadU16LE(e->block + kHbLatest);
+    uint16_t y = 0;
+    uint8_t mo = 0, d = 0;
+    if (utlDateIsInRange(latest)) {
+        utlDateFromDay(latest, &y, &mo, &d);
+        w->store->currentDate = uint32_t(y - 2005) | uint32_t(mo) << 4 | uint32_t(d) << 8;
+    }
+    utlPopupQueue(0, 0, 0);
+}
+void ListMenuNew() {
+    utlSswClearFocus();
+    utlPopupQueue(1, 0, 0);
+}
+void ListSend() { utlPopupQueue(7, 0, 0); }
+void ListReceive() { utlPopupQueue(9, 0, 0); }
+void ListMerge() { utlPopupQueue(15, 0, 0); }
 
 const SswEventRow kListEvents[] = {
     {"hatcom", "exec", "call-end", ListEnd},        {"hatcom", "exec", "set-view", ListSetView},
@@ -134,9 +194,11 @@ const SswEventRow kListEvents[] = {
     {nullptr, "exec", "judge-exit", ListJudgeExit}, {nullptr, "exec", "call-close", ListClose},
     {nullptr, "exec", "call-clear", ListAskClear},  {nullptr, "exec", "data-clear", ListClear},
     {nullptr, "module", "popup-save", ListSave},    {nullptr, "module", "popup-load", ListLoad},
+    {"hatcom", "exec", "sort", ListSort},           {"hatcom", "exec", "list-on", ListOn},
+    {nullptr, "exec", "call-menu", ListMenu},       {nullptr, "exec", "call-menu-s", ListMenuNew},
+    {nullptr, "module", "popup-dls", ListSend},     {nullptr, "module", "popup-dlr", ListReceive},
+    {nullptr, "module", "popup-merge", ListMerge},
 };
-// Not built yet: the sort, the hall and merge pop-ups and the data link
-// ("sort", "call-menu", "call-menu-s", "popup-dls", "popup-dlr", "popup-merge").
 
 void ListEnter(HallStore* store, FileEntry* files) {
     auto* w = static_cast<ListWork*>(osMemAlloc(0, sizeof(ListWork), "hdlist", __LINE__));
@@ -146,10 +208,15 @@ void ListEnter(HallStore* store, FileEntry* files) {
     w->store = store;
     utlHdataSortInit(&store->names);
     ListBuild(w);
+    w->fSelect = 1;
     w->bindings[0] = Binding("idx", &w->idx);
     w->bindings[1] = Binding("max", &w->max);
     w->bindings[2] = Binding("type", &w->type);
-    OpenScreens(files[kHdFileList], w->screens, 5, 4, kSswReqFocus, 0x1000, w->bindings, 3);
+    w->bindings[3] = Binding("sortIdx", &w->sortIdx);
+    w->bindings[4] = Binding("ascend", &w->ascend);
+    w->bindings[5] = Binding("fSort", &w->fSort);
+    w->bindings[6] = Binding("fSelect", &w->fSelect);
+    OpenScreens(files[kHdFileList], w->screens, w->screenRows, 5, 4, kSswReqFocus, 0x1000, w->bindings, 7);
     hdFadeIn();
     utlSoundCue(21);
 }
@@ -161,14 +228,20 @@ void ListLeave() {
     g_list = nullptr;
 }
 
-// The rows' number displays and name sprites are not built yet: the list is
-// printed on each reload instead.
 void ListFrame() {
     ListWork* w = g_list;
-    if (!w || !w->reload) return;
+    if (!w) return;
+    if (w->sortRequest) {
+        w->sortRequest = false;
+        utlHdataSort(w->store, &w->view);
+        ListFillRows(w);
+    }
+    if (!w->reload) return;
     w->reload = false;
     ListBuild(w);
-    w->idx = 0;
+    w->idx = w->cursorToLast && w->max > 0 ? w->max - 1 : 0;
+    w->cursorToLast = false;
+    w->listOn = false;
     utlSswPutValues(&w->screens[0]);
     utlSswRequest(&w->screens[0], kSswReqKey9);
     utlSswRequest(&w->screens[0], kSswReqFocus);
@@ -240,6 +313,7 @@ struct EditWork {
     HallStore* store;
     FileEntry* files;
     SswScreen screens[10];
+    SswScreenRowBind screenRows[10];
     SswBinding bindings[2];
     HallSettings settings;
     NameEntry* remembered;
@@ -385,7 +459,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
     w->isleMax = w->settings.islands;
     w->bindings[0] = Binding("isleMax", &w->isleMax);
     w->bindings[1] = Binding("sel2", &w->sel2);
-    OpenScreens(files[kHdFileEdit], w->screens, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
+    OpenScreens(files[kHdFileEdit], w->screens, w->screenRows, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
     // An existing hall's base screen is the second.
     if (w->mode == kHdEditChange) std::swap(w->screens[0], w->screens[1]);
     Open(&w->screens[0]);
@@ -775,6 +849,38 @@ const HdStateRow* hdStateTable() { return kStates; }
 
 void hdListReload() {
     if (g_list) g_list->reload = true;
+}
+
+void hdListShow(int list, bool select, bool cursorToLast) {
+    if (!g_list) return;
+    if (list >= 0 && list < kHallLists) g_list->store->currentList = list;
+    g_list->fSelect = select ? 1 : 0;
+    g_list->cursorToLast = cursorToLast;
+    g_list->reload = true;
+}
+
+const HdListRow* hdListRows() { return g_list ? g_list->rows : nullptr; }
+
+void hdListRowValues(const HallEntry* e, int list, HdListRow* row) {
+    row->entry = e;
+    for (int32_t& v : row->values) v = -1;
+    row->values[4] = 0;
+    if (!e) return;
+    const uint8_t* b = e->block;
+    row->values[0] = int32_t(e->ordinal) + 1;
+    row->values[1] = b[kHbRate];
+    row->values[2] = ReadU16LE(b + kHbMachines);
+    if (list != 2) {
+        row->values[3] = ReadU16LE(b + kHbAverage);
+        row->values[4] = ReadU16LE(b + kHbPerBonus);
+        return;
+    }
+    const uint16_t latest = ReadU16LE(b + kHbLatest);
+    if (!utlDateIsInRange(latest)) return;
+    uint16_t y = 0;
+    uint8_t m = 0, d = 0;
+    utlDateFromDay(latest, &y, &m, &d);
+    row->values[5] = y, row->values[6] = m, row->values[7] = d;
 }
 
 int hdEditPopIslands(uint32_t, uint32_t) { return g_edit ? EditCount(&g_edit->settings.islands, hdEditIslandStep) : 0; }
