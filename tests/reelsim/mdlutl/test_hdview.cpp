@@ -6,7 +6,9 @@
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdmap.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
+#include "common/bytes/Bytes.h"
 #include "mdlutl/src/mdlutlhdscale.h"
+#include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ossnd.h"
@@ -317,6 +319,35 @@ TEST(HallColourScale, RowsAreGlyphStringsOfTheirKind) {
         int8_t codes[16];
         const int n = hdColScaleCodes(c.kind, c.k, c.value, codes);
         EXPECT_EQ(std::vector<int8_t>(codes, codes + n), c.codes) << c.kind << " " << c.value;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class HallListRowTest : public HallTest {};
+
+TEST_F(HallListRowTest, RowsShowTheirListsColumnsAndTheNewHallItemDashes) {
+    HallEntry* own = AddHall("Own", 2, 10);
+    HallEntry* got = AddHall("Got", 3, 5, 2);
+    WriteU16LE(own->block + kHbAverage, 4321);
+    WriteU16LE(own->block + kHbPerBonus, 2505);
+    WriteU16LE(got->block + kHbLatest, utlDateToDay(2008, 3, 9));
+    struct Case {
+        const HallEntry* entry;
+        int list;
+        std::vector<int32_t> values;
+    };
+    const Case cases[] = {
+        {own, 0, {int32_t(own->ordinal) + 1, 50, 20, 4321, 2505, -1, -1, -1}},
+        {got, 2, {int32_t(got->ordinal) + 1, 50, 15, -1, 0, 2008, 3, 9}},
+        {nullptr, 0, {-1, -1, -1, -1, 0, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        HdListRow row;
+        hdListRowValues(c.entry, c.list, &row);
+        EXPECT_EQ(std::vector<int32_t>(row.values, row.values + 8), c.values) << c.list;
     }
 }
 
