@@ -8,6 +8,7 @@
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdio.h"
 #include "mdlutl/src/mdlutlhdselect.h"
+#include "mdlutl/src/popuphdmerge.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
@@ -113,7 +114,7 @@ int PopHallNone(uint32_t, uint32_t) { return PopHall(1); }
 const PopupRow kPopups[16] = {{0, PopHallChosen},           {1, PopHallNone},  {2, hdCtrlPopEntry},  {3, hdCtrlPopNumber},
                               {4, hdCtrlPopThreshold}, {5, PopSave},   {6, PopLoad},   {7, NotBuilt},
                               {8, NotBuilt},           {9, NotBuilt},  {10, hdEditPopValue}, {11, hdEditPopIslands},
-                              {12, hdEditPopMachines}, {13, hdEditPopKeyboard}, {14, hdEditPopSelect}, {15, NotBuilt}};
+                              {12, hdEditPopMachines}, {13, hdEditPopKeyboard}, {14, hdEditPopSelect}, {15, popHallMerge}};
 
 // The automatic load on the worker thread: a bounded number of tries.
 void AutoLoad() {

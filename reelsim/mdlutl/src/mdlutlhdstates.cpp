@@ -861,6 +861,29 @@ void hdListShow(int list, bool select, bool cursorToLast) {
 
 const HdListRow* hdListRows() { return g_list ? g_list->rows : nullptr; }
 
+// A trial merge, closed again at once; when it fits the list leaves for the
+// merged view.
+bool ListMerge(HallEntry* own, HallEntry* other, int mode) {
+    HdModule* m = hdModuleGet();
+    if (!m || !other) return false;
+    HallStore* s = &m->store;
+    const int ok = mode == 1 ? utlHdataMergeOverwrite(s, own, other) : utlHdataMergeKeep(s, own, other);
+    utlHdataClose(s);
+    if (!ok) return false;
+    hdSetDateFromHall(other);
+    s->openMode = mode;
+    s->openEntry = own;
+    s->secondEntry = other;
+    if (g_list) {
+        g_list->exitChoice = 3;
+        g_list->phase = 2;
+    }
+    return true;
+}
+
+bool hdListMergeOverwrite(HallEntry* own, HallEntry* other) { return ListMerge(own, other, 1); }
+bool hdListMergeKeep(HallEntry* own, HallEntry* other) { return ListMerge(own, other, 2); }
+
 void hdListRowValues(const HallEntry* e, int list, HdListRow* row) {
     row->entry = e;
     for (int32_t& v : row->values) v = -1;

@@ -28,3 +28,7 @@ int hdEditPopMachines(uint32_t, uint32_t);
 int hdEditPopValue(uint32_t, uint32_t);
 int hdEditPopKeyboard(uint32_t, uint32_t);
 int hdEditPopSelect(uint32_t, uint32_t);
+// The merge pop-up's trial merges of `other` into the own hall `own` (null:
+// a new hall): on success the list leaves for the merged view.
+bool hdListMergeOverwrite(HallEntry* own, HallEntry* other);
+bool hdListMergeKeep(HallEntry* own, HallEntry* other);

@@ -10,6 +10,7 @@
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlhdstates.h"
+#include "mdlutl/src/popuphdmerge.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -247,6 +248,74 @@ TEST_F(HallModuleTest, TheRateInputKeepsTheRateWithinFiftyToNinetyNine) {
         Frames(80);
         ASSERT_EQ(utlHdataCountHalls(&m->store, 0), 1);
         EXPECT_EQ(utlHdataEntryAt(&m->store, 0, 0)->block[kHbRate], c.rate) << c.presses.size();
+        End();
+    }
+}
+
+// A hall of `islands` x 3 machines in `list` with one day record on its
+// first machine.
+HallEntry* AddHallWithDay(HallStore* s, int islands, int list, uint32_t date, int games) {
+    HallSettings st;
+    utlHdataSetDefaults(&st);
+    st.islands = uint8_t(islands);
+    for (auto& n : st.machines) n = 3;
+    uint32_t size = 0;
+    uint8_t* block = utlHdataMakeBlock(&st, &size);
+    HallEntry* e = utlHdataAddEntry(list, s, block, size, utlHdataNextOrdinal(s, list));
+    if (!e || !utlHdataOpen(s, e->block, e->size)) return nullptr;
+    MachineSlot* m = utlHdataGetMachine(s, 0, 0);
+    const CellRecord c{date | uint32_t(m->number) << 13 | 1u << 27, uint32_t(games), 1u << 14};
+    utlHdataStoreCell(s, m, nullptr, &c);
+    uint32_t bytes = 0;
+    uint8_t* merged = utlHdataExportAll(s, &bytes);
+    utlHdataReplaceEntry(s, e, merged, bytes);
+    utlHdataClose(s);
+    return e;
+}
+
+TEST_F(HallModuleTest, AMergeShowsTheMergedHallAndItsSaveStoresIt) {
+    struct Case {
+        const char* name;
+        int downs;         // from the first own hall
+        const char* how;   // the choice screen's answer (none for the new-hall item)
+        int ownHalls;    // own halls after the save
+        uint32_t games;  // of the stored hall's first machine on the shared day
+    } const cases[] = {
+        {"overwrite into the own hall", 0, "overwrite", 1, 200},
+        {"keep into the own hall", 0, "add", 1, 100},
+        {"into a new hall", 1, nullptr, 2, 200},
+    };
+    osPadSetRepeat(0, 0xF0, 15, 3);
+    for (const Case& c : cases) {
+        Start(hdStateTable());
+        Frames(40);
+        AddHallWithDay(&m->store, 2, 0, 0x111, 100);  // both on 2006-01-01
+        HallEntry* other = AddHallWithDay(&m->store, 2, 1, 0x111, 200);
+        ASSERT_NE(other, nullptr);
+        m->store.openEntry = other;
+        utlPopupQueue(15, 0, 0);
+        Frames(2);
+        ASSERT_EQ(popHallMergeState(), kMergeChoose) << c.name;
+        for (int i = 0; i < c.downs; ++i) Tap(kPadDown);
+        Tap(kPadCircle);
+        if (c.how) {
+            ASSERT_EQ(popHallMergeState(), kMergeAsk) << c.name;
+            Post("hdpuni", "exec", c.how);
+            Frames(1);
+        }
+        Frames(80);  // the list fades out; the merged view opens
+        ASSERT_EQ(m->state, 3) << c.name;
+        EXPECT_EQ(m->date, 0x111u) << c.name;
+        Post("hdpunic", "exec", "save");
+        Frames(80);
+        EXPECT_EQ(m->state, 0) << c.name;
+        EXPECT_EQ(m->unsaved, 1) << c.name;
+        ASSERT_EQ(utlHdataCountHalls(&m->store, 0), c.ownHalls) << c.name;
+        const HallEntry* stored = utlHdataEntryAt(&m->store, 0, c.ownHalls - 1);
+        ASSERT_EQ(ReadU32LE(stored->block + kHbRecords), 1u) << c.name;
+        // Behind the header: island 1's machine count, then machine 1's number,
+        // record count and its record (date word, games word).
+        EXPECT_EQ(ReadU32LE(stored->block + kHallHeaderSize + 10) & 0x3FFF, c.games) << c.name;
         End();
     }
 }
