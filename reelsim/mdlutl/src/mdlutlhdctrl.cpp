@@ -294,10 +294,13 @@ void SendDay() {
     const GridCell* cell = Cell();
     if (!cell) return;
     c->store->currentDate = DateOf(cell->record);
-    if (c->exported) osMemFree(0, c->exported);
-    c->exported = utlHdataExportDay(c->store, &c->exportedSize);
+    if (c->dayEntry.block) osMemFree(0, c->dayEntry.block);
+    c->dayEntry = HallEntry{};
+    c->dayEntry.block = utlHdataExportDay(c->store, &c->dayEntry.size);
+    if (!c->dayEntry.block) return;
+    // Pop-up 8 sends the day's block and frees it when it ends.
+    c->store->popupHall = &c->dayEntry;
     c->store->popupMode = 2;
-    // The data link itself (pop-up 8) ends at once until it is built.
     utlPopupQueue(8, 0, 0);
 }
 void CallBase() { hdRequestReturn(); }
@@ -358,7 +361,8 @@ HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map) {
 
 void hdCtrlDestroy(HdCtrl* c) {
     if (!c) return;
-    if (c->exported) osMemFree(0, c->exported);
+    if (c->dayEntry.block) osMemFree(0, c->dayEntry.block);
+    if (c->store->popupHall == &c->dayEntry) c->store->popupHall = nullptr;
     if (g_ctrl == c) g_ctrl = nullptr;
     osMemFree(0, c);
 }

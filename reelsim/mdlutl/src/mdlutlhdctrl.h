@@ -57,9 +57,8 @@ struct HdCtrl {
     bool inputOn;
     // Machine-number panel.
     int32_t number;
-    // Exported one-day block for the data link.
-    uint8_t* exported;
-    uint32_t exportedSize;
+    // The one-day block the data link sends (its entry is the store's pop-up hall).
+    HallEntry dayEntry;
     uint32_t flags;  // panel-open bits 0..5 and the exit bits
     bool mapCall, changed, title;
     int32_t face[kHdFaceValues];

@@ -8,7 +8,9 @@
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdio.h"
 #include "mdlutl/src/mdlutlhdselect.h"
+#include "mdlutl/src/popupdatalink.h"
 #include "mdlutl/src/popuphdmerge.h"
+#include "zekos/src/osadhoc.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
@@ -112,8 +114,8 @@ int PopHallNone(uint32_t, uint32_t) { return PopHall(1); }
 
 // Rows 2..4 are the view's, 10..14 the editor's; the others not built yet end at once.
 const PopupRow kPopups[16] = {{0, PopHallChosen},           {1, PopHallNone},  {2, hdCtrlPopEntry},  {3, hdCtrlPopNumber},
-                              {4, hdCtrlPopThreshold}, {5, PopSave},   {6, PopLoad},   {7, NotBuilt},
-                              {8, NotBuilt},           {9, NotBuilt},  {10, hdEditPopValue}, {11, hdEditPopIslands},
+                              {4, hdCtrlPopThreshold}, {5, PopSave},   {6, PopLoad},   {7, popDataLinkSend},
+                              {8, popDataLinkSendTemp},           {9, popDataLinkReceive},  {10, hdEditPopValue}, {11, hdEditPopIslands},
                               {12, hdEditPopMachines}, {13, hdEditPopKeyboard}, {14, hdEditPopSelect}, {15, popHallMerge}};
 
 // The automatic load on the worker thread: a bounded number of tries.
@@ -177,6 +179,8 @@ HdModule* hdModuleGet() { return g_hd; }
 
 HdModule* hdModuleStart(const HdStateRow* states) {
     utlSetColourMode(true);
+    osAdhocInit();
+    osAdhocPrepare();
     osSndLoadBank(4);
     auto* m = static_cast<HdModule*>(osMemAlloc(0, sizeof(HdModule), "hdmodule", __LINE__));
     if (!m) return nullptr;
@@ -227,6 +231,8 @@ HdModule* hdModuleStart(const HdStateRow* states) {
             utlValueDrawTimeCreate(&m->time, 0, File(kHdFileTime).data, File(kHdFileTime).size, m->groups[3], 8192);
     utlStrInit(46, 12, 256, 32);
     m->select = hdSelectCreate(&m->store);
+    const DataLinkHost link{&m->store, &m->unsaved, File(8).data, File(8).size, m->groups};
+    popDataLinkSetHost(&link);
     pdFadeInit(&m->fader, 0x2C00);
     pdFadeSet(&m->fader, 255);
     hdFadeIn();
@@ -255,6 +261,7 @@ void hdModuleEnd(HdModule* m) {
     utlSswTerm();
     hdSelectDestroy(m->select);
     m->select = nullptr;
+    popDataLinkSetHost(nullptr);
     if (m->timeShown) utlValueDrawTimeDelete(&m->time);
     utlGfontTerm();
     utlHdataTerm(&m->store);
@@ -275,6 +282,8 @@ void hdModuleEnd(HdModule* m) {
     g_hd = nullptr;
     osMemFree(0, m);
     osSndReleaseBank(4);
+    osAdhocRelease();
+    osAdhocTerm();
     utlSetColourMode(false);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const PopupRow kPopups[5] = {{0, nullptr}, {1, nullptr}, {2, hdCtrlPopEntry}, {3, hdCtrlPopNumber},
+const PopupRow kViewPopups[5] = {{0, nullptr}, {1, nullptr}, {2, hdCtrlPopEntry}, {3, hdCtrlPopNumber},
                              {4, hdCtrlPopThreshold}};
 
 class HallViewTest : public HallTest {
@@ -27,7 +27,7 @@ protected:
         osPadSetRepeat(1, 0x300, 15, 3);
         osSndInit();
         utlSswEventInit(nullptr);
-        utlPopupInit(kPopups, 5);
+        utlPopupInit(kViewPopups, 5);
     }
     void TearDown() override {
         if (ctrl) {
