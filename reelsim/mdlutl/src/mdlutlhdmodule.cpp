@@ -231,7 +231,7 @@ HdModule* hdModuleStart(const HdStateRow* states) {
             utlValueDrawTimeCreate(&m->time, 0, File(kHdFileTime).data, File(kHdFileTime).size, m->groups[3], 8192);
     utlStrInit(46, 12, 256, 32);
     m->select = hdSelectCreate(&m->store);
-    const DataLinkHost link{&m->store, &m->unsaved, File(8).data, File(8).size, m->groups};
+    const DataLinkHost link{&m->store, &m->unsaved, File(8).data, File(8).size, m->groups, false};
     popDataLinkSetHost(&link);
     pdFadeInit(&m->fader, 0x2C00);
     pdFadeSet(&m->fader, 255);

@@ -642,6 +642,11 @@ DataLinkWork* Start(int mode, bool temp) {
         }
     }
     g_screens = sc;
+    if (!sc || (!sc->real && !g_host.answeredHere)) {
+        // Without its dialogs the link could never be answered.
+        std::printf("hd: the data link's screens cannot be opened\n");
+        w->state = 3;
+    }
     if (!osAdhocIsOpen()) osAdhocInit();
     return w;
 }

@@ -65,6 +65,7 @@ struct DataLinkHost {
     const void* screens;
     uint32_t screensSize;
     Os2dGroup* const* groups;
+    bool answeredHere;  // no pack: the dialogs are answered by popDataLinkAnswer
 };
 
 struct DataLinkWork {

@@ -93,7 +93,7 @@ protected:
         ADD_FAILURE() << "the pop-up did not end";
     }
     void Host() {
-        const DataLinkHost host{&receiver, &unsaved, nullptr, 0, nullptr};
+        const DataLinkHost host{&receiver, &unsaved, nullptr, 0, nullptr, true};
         popDataLinkSetHost(&host);
     }
     // Node 1 as a sender: offers `offer` to node 0 and, when accepted and
@@ -238,6 +238,48 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST_F(HallDataLinkTest, TheReceiverRetriesThePrivateGroupThreeTimesThenGivesUp) {
+    const std::vector<uint8_t> image = SenderImage();
+    Host();
+    std::vector<int> waits;  // the wait for a peer in each round of the private group
+    AdhocNodes::RunNodes(
+        [&] {
+            int lastStep = -1;
+            for (int f = 0; f < 20000; ++f) {
+                const int running = popDataLinkReceive(0, 0);
+                if (DataLinkWork* w = popDataLinkWork()) {
+                    linkState = w->state;
+                    if (w->regroup.step == 5 && lastStep != 5) waits.push_back(w->regroup.counter);
+                    lastStep = w->regroup.step;
+                    if (popDataLinkIsOpen(15)) popDataLinkAnswer(15, 0);
+                    if (w->state == 5 && popDataLinkIsOpen(w->current)) {
+                        messages.push_back(w->current);
+                        popDataLinkAnswer(w->current, 0);
+                    }
+                }
+                if (!running) break;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            linkState = -1;
+        },
+        [&] {
+            // The sender is matched, then never comes to the private group.
+            AdhocNodes::Join("UTILITY");
+            std::vector<uint8_t> offer = Offer(0, uint32_t(image.size()), 2, "Station");
+            ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
+            osAdhocMatchingStart(1);
+            while (linkState < 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0; ++f)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(AdhocNodes::AwaitEvent(kAdhocEstablished));
+            AdhocNodes::Leave();
+            while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    EXPECT_EQ(waits, (std::vector<int>{66, 44, 55}));
+    EXPECT_EQ(messages, std::vector<int>{21});
+    EXPECT_EQ(utlHdataCountHalls(&receiver, 1), 0);
+}
+
 TEST_F(HallDataLinkTest, UnsavedDataAsksFirstAndTheSaveEndsTheLink) {
     unsaved = 1;
     Host();
@@ -254,7 +296,7 @@ TEST_F(HallDataLinkTest, ASenderWhoseReceiverLeftGivesUpWithTheMessage) {
     HallEntry* e = AddHall("Station", 1, 3);
     store.openEntry = e;
     store.popupMode = 0;
-    const DataLinkHost host{&store, &unsaved, nullptr, 0, nullptr};
+    const DataLinkHost host{&store, &unsaved, nullptr, 0, nullptr, true};
     popDataLinkSetHost(&host);
     std::atomic<bool> gone{false};
     AdhocNodes::RunNodes(
