@@ -129,8 +129,9 @@ void EntryBoot() {
         c->values[0] = c->values[1] = c->values[2] = 0;
     }
     if (cell)
-        std::printf("hd: entry %04d %04d/%02d/%02d \n", Number(cell->record) % 10000, int(DateOf(cell->record) & 15) + 2005,
-                    int(DateOf(cell->record) >> 4 & 15), int(DateOf(cell->record) >> 8 & 31));
+        std::printf("hd: entry %04d %04d/%02d/%02d \n", Number(cell->record) % 10000,
+                    int(DateOf(cell->record) & 15) + 2005, int(DateOf(cell->record) >> 4 & 15),
+                    int(DateOf(cell->record) >> 8 & 31));
 }
 
 // The cells of a number input: `digits` digits of 0..9, the cursor on the last.
@@ -174,8 +175,7 @@ void Entry() {
     r.word2 = uint32_t(c->values[1] & 0x3FF) | (cell->record.word2 & 0x3C00) | 1u << 14;
     hdMapStoreCell(c->map, &r);
     c->changed = true;
-    std::printf("hd: stored big %d, regular %d, games %d\n", int(c->values[0]), int(c->values[1]),
-                int(c->values[2]));
+    std::printf("hd: stored big %d, regular %d, games %d\n", int(c->values[0]), int(c->values[1]), int(c->values[2]));
 }
 void Delete() { hdMapDeleteCell(g_ctrl->map); }
 
@@ -306,28 +306,50 @@ void SendDay() {
 void CallBase() { hdRequestReturn(); }
 
 const SswEventRow kEvents[] = {
-    {"hdtcom", "module", "call-map", CallMap},  {"hdtcom", "exec", "col-renew", ColRenew},
-    {"hdtcom", "exec", "title-on", TitleOn},    {"hdtcom", "exec", "title-off", TitleOff},
-    {"hdidata", "exec", "boot", EntryBoot},     {"hdidata", "module", "edit-bb", EditBig},
-    {"hdidata", "module", "edit-rb", EditReg},  {"hdidata", "module", "edit-play", EditPlay},
-    {"hdidata", "exec", "entry", Entry},        {"hdidata", "exec", "delete", Delete},
-    {"hditab", "exec", "boot", NumberBoot},     {"hdical", "exec", "boot", CalBoot},
-    {"hdical", "exec", "m-inc", MonthInc},      {"hdical", "exec", "m-dec", MonthDec},
-    {"hdical", "exec", "w-inc", WeekInc},       {"hdical", "exec", "w-dec", WeekDec},
-    {"hdical", "exec", "d-inc", DayInc},        {"hdical", "exec", "d-dec", DayDec},
-    {"hdical", "exec", "c-inc", MarkCycle},     {"hdical", "exec", "setup", CalSetup},
-    {"hdimap", "exec", "boot", MapBoot},        {"hdimap", "exec", "map-m", MapM},
-    {"hdimap", "exec", "map-l", MapL},          {"hdimap", "exec", "map-s", MapS},
-    {"hdiline", "exec", "boot", LineBoot},      {"hdiline", "exec", "setup", LineSetup},
-    {"hdicol", "exec", "boot", ColBoot},        {"hdicol", "exec", "sel", ColSel},
-    {"hdicol", "exec", "set", ColSet},          {"hdicols", "exec", "boot", ScaleBoot},
-    {"hdicols", "exec", "sel", ScaleSel},       {"hdicols", "exec", "default", ScaleDefault},
-    {"hdicols", "exec", "set", ScaleSet},       {"hdicoli", "exec", "boot", InputBoot},
-    {"hditop", "exec", "save", ExitSave},       {"hditop", "exec", "end", ExitEnd},
-    {"hdpunic", "exec", "save", ExitSave},      {"hdpunic", "exec", "end", ExitEnd},
-    {"hdpmkf", "exec", "new", ExitNew},         {"hdpmkf", "exec", "retry", ExitRetry},
-    {nullptr, "snd", "mode", SoundMode},        {nullptr, "snd", "modal", SoundModal},
-    {nullptr, "module", "judge-exit", JudgeExit}, {nullptr, "module", "popup-dls", SendDay},
+    {"hdtcom", "module", "call-map", CallMap},
+    {"hdtcom", "exec", "col-renew", ColRenew},
+    {"hdtcom", "exec", "title-on", TitleOn},
+    {"hdtcom", "exec", "title-off", TitleOff},
+    {"hdidata", "exec", "boot", EntryBoot},
+    {"hdidata", "module", "edit-bb", EditBig},
+    {"hdidata", "module", "edit-rb", EditReg},
+    {"hdidata", "module", "edit-play", EditPlay},
+    {"hdidata", "exec", "entry", Entry},
+    {"hdidata", "exec", "delete", Delete},
+    {"hditab", "exec", "boot", NumberBoot},
+    {"hdical", "exec", "boot", CalBoot},
+    {"hdical", "exec", "m-inc", MonthInc},
+    {"hdical", "exec", "m-dec", MonthDec},
+    {"hdical", "exec", "w-inc", WeekInc},
+    {"hdical", "exec", "w-dec", WeekDec},
+    {"hdical", "exec", "d-inc", DayInc},
+    {"hdical", "exec", "d-dec", DayDec},
+    {"hdical", "exec", "c-inc", MarkCycle},
+    {"hdical", "exec", "setup", CalSetup},
+    {"hdimap", "exec", "boot", MapBoot},
+    {"hdimap", "exec", "map-m", MapM},
+    {"hdimap", "exec", "map-l", MapL},
+    {"hdimap", "exec", "map-s", MapS},
+    {"hdiline", "exec", "boot", LineBoot},
+    {"hdiline", "exec", "setup", LineSetup},
+    {"hdicol", "exec", "boot", ColBoot},
+    {"hdicol", "exec", "sel", ColSel},
+    {"hdicol", "exec", "set", ColSet},
+    {"hdicols", "exec", "boot", ScaleBoot},
+    {"hdicols", "exec", "sel", ScaleSel},
+    {"hdicols", "exec", "default", ScaleDefault},
+    {"hdicols", "exec", "set", ScaleSet},
+    {"hdicoli", "exec", "boot", InputBoot},
+    {"hditop", "exec", "save", ExitSave},
+    {"hditop", "exec", "end", ExitEnd},
+    {"hdpunic", "exec", "save", ExitSave},
+    {"hdpunic", "exec", "end", ExitEnd},
+    {"hdpmkf", "exec", "new", ExitNew},
+    {"hdpmkf", "exec", "retry", ExitRetry},
+    {nullptr, "snd", "mode", SoundMode},
+    {nullptr, "snd", "modal", SoundModal},
+    {nullptr, "module", "judge-exit", JudgeExit},
+    {nullptr, "module", "popup-dls", SendDay},
     {nullptr, "exec", "call-base", CallBase},
 };
 
@@ -369,8 +391,8 @@ void hdCtrlDestroy(HdCtrl* c) {
 
 void hdCtrlOpen(HdCtrl* c, bool mapCall) {
     static const char* const kTop[9] = {"isle", "mode", "colType", "val0", "val1", "val2", "val3", "val4", "val5"};
-    int32_t* topValues[9] = {&c->isle, &c->mode, &c->colType, &c->val[0], &c->val[1],
-                             &c->val[2], &c->val[3], &c->val[4], &c->val[5]};
+    int32_t* topValues[9] = {&c->isle,   &c->mode,   &c->colType, &c->val[0], &c->val[1],
+                             &c->val[2], &c->val[3], &c->val[4],  &c->val[5]};
     for (int i = 0; i < 9; ++i) c->top[i] = Bind(kTop[i], topValues[i]);
     for (auto& b : c->colour) b[0] = Bind("type", &c->type), b[1] = Bind("rank", &c->rank);
     static const char* const kCal[6] = {"y", "m", "d", "offsetd", "today", "daysofm"};
@@ -387,9 +409,14 @@ void hdCtrlOpen(HdCtrl* c, bool mapCall) {
         SswScreenRowBind* rows = c->rows;
         for (int i = 0; i < kHdCtrlScreens; ++i) {
             const bool top = i == 0, cursor = i == 15;
-            rows[i] = {{kGroupCtrl, uint8_t(i), uint8_t(top ? kSswReqPlay : cursor ? kSswReqPause : kSswStartRegister),
+            rows[i] = {{kGroupCtrl, uint8_t(i),
+                        uint8_t(top      ? kSswReqPlay
+                                : cursor ? kSswReqPause
+                                         : kSswStartRegister),
                         uint8_t(cursor || i == 6 ? 0 : 1), 0, uint8_t(top ? 1 : 4), uint16_t(top ? 0x1000 : 0x2400)},
-                       nullptr, 0, &kSound};
+                       nullptr,
+                       0,
+                       &kSound};
         }
         rows[0].bindings = c->top, rows[0].bindingCount = 9;
         rows[4].bindings = c->colour[0], rows[4].bindingCount = 2;

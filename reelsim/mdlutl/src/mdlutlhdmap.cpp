@@ -194,9 +194,8 @@ bool hdMapEditable(HdMap* m, const GridCell* c) {
 void hdMapStoreCell(HdMap* m, const CellRecord* cell) {
     GridCell* c = hdMapCurrentCell(m);
     if (!c || !c->machine) return;
-    DayNode* existing = c->first && utlHdataGridKeyDate(c->first->word0) == utlHdataGridKeyDate(cell->word0)
-                            ? c->first
-                            : nullptr;
+    DayNode* existing =
+        c->first && utlHdataGridKeyDate(c->first->word0) == utlHdataGridKeyDate(cell->word0) ? c->first : nullptr;
     c->first = utlHdataStoreCell(m->store, c->machine, existing, cell);
     m->dirty |= 1;
 }

@@ -8,14 +8,14 @@
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdio.h"
 #include "mdlutl/src/mdlutlhdselect.h"
+#include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/popupdatalink.h"
 #include "mdlutl/src/popuphdmerge.h"
-#include "zekos/src/osadhoc.h"
-#include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
 #include "mdlutl/src/utlpopup.h"
 #include "mdlutl/src/utlsavepack.h"
+#include "zekos/src/osadhoc.h"
 #include "zekos/src/osfont.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
@@ -97,7 +97,8 @@ int PopHall(int row) {
         result.flags = 1;
         result.value = &m->hallPopupResult;
         for (int i = 0; i < 2; ++i)
-            m->hallPopupRows[i] = {{kGroupHallPopup, uint8_t(i), kSswStartRegister, 1, 0, 4, 0x2400}, &result, 1, &kSound};
+            m->hallPopupRows[i] = {
+                {kGroupHallPopup, uint8_t(i), kSswStartRegister, 1, 0, 4, 0x2400}, &result, 1, &kSound};
         if (utlSswOpenScreensBind(f.data, f.size, m->hallPopup, 2, m->hallPopupRows, 2, m->groups, 1) == 0) return 0;
         utlSswRequest(&m->hallPopup[row], kSswReqPlay);
         utlSswRequest(&m->hallPopup[row], kSswReqFocus);
@@ -113,10 +114,22 @@ int PopHallChosen(uint32_t, uint32_t) { return PopHall(0); }
 int PopHallNone(uint32_t, uint32_t) { return PopHall(1); }
 
 // Rows 2..4 are the view's, 10..14 the editor's; the others not built yet end at once.
-const PopupRow kPopups[16] = {{0, PopHallChosen},           {1, PopHallNone},  {2, hdCtrlPopEntry},  {3, hdCtrlPopNumber},
-                              {4, hdCtrlPopThreshold}, {5, PopSave},   {6, PopLoad},   {7, popDataLinkSend},
-                              {8, popDataLinkSendTemp},           {9, popDataLinkReceive},  {10, hdEditPopValue}, {11, hdEditPopIslands},
-                              {12, hdEditPopMachines}, {13, hdEditPopKeyboard}, {14, hdEditPopSelect}, {15, popHallMerge}};
+const PopupRow kPopups[16] = {{0, PopHallChosen},
+                              {1, PopHallNone},
+                              {2, hdCtrlPopEntry},
+                              {3, hdCtrlPopNumber},
+                              {4, hdCtrlPopThreshold},
+                              {5, PopSave},
+                              {6, PopLoad},
+                              {7, popDataLinkSend},
+                              {8, popDataLinkSendTemp},
+                              {9, popDataLinkReceive},
+                              {10, hdEditPopValue},
+                              {11, hdEditPopIslands},
+                              {12, hdEditPopMachines},
+                              {13, hdEditPopKeyboard},
+                              {14, hdEditPopSelect},
+                              {15, popHallMerge}};
 
 // The automatic load on the worker thread: a bounded number of tries.
 void AutoLoad() {

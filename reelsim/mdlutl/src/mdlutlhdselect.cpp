@@ -63,8 +63,8 @@ void Start(HdSelect* s, FileEntry* files, NameEntry* current) {
     NameTable* t = &s->store->names;
     utlNameTblSortByName(t);
     s->count = utlNameTblCount(t);
-    s->names = s->count ? static_cast<NameEntry**>(osMemAlloc(0, sizeof(NameEntry*) * s->count, "hdss", __LINE__))
-                        : nullptr;
+    s->names =
+        s->count ? static_cast<NameEntry**>(osMemAlloc(0, sizeof(NameEntry*) * s->count, "hdss", __LINE__)) : nullptr;
     if (!s->names) s->count = 0;
     s->hallidx = -1;
     int n = 0;

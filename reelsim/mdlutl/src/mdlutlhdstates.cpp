@@ -11,11 +11,11 @@
 #include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/mdlutlhdselect.h"
 #include "mdlutl/src/utldate.h"
-#include "zekos/src/osutility.h"
-#include "zekos/src/oswstr.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
+#include "zekos/src/osutility.h"
+#include "zekos/src/oswstr.h"
 #include "zekutl/src/utlpac.h"
 
 namespace {
@@ -556,9 +556,7 @@ enum ViewMode { kModeTop = 0, kModeMap = 1, kModeEnd = 4, kModeSave = 5 };
 
 SswScreen* Top() { return &g_view->ctrl->screens[0]; }
 // Without the view's screens (no pack) there is no top bar to wait for.
-bool TopReady() {
-    return !g_view->ctrl->screens[0].movieData || (utlSswIsOpen(Top()) && utlSswIsFontOn(Top()));
-}
+bool TopReady() { return !g_view->ctrl->screens[0].movieData || (utlSswIsOpen(Top()) && utlSswIsFontOn(Top())); }
 bool TopClosed() { return !utlSswIsOpen(Top()); }
 // The map takes the pad only in a frame no screen answered: a panel's key
 // (which drops the panel's focus as it sends) must not also move the cursor.
@@ -686,8 +684,11 @@ void DemoUpdate() {
                     utlSoundCue(9);
                 } else {
                     const int page = utlHdataGridPageStep(&w->map->grid);
-                    const int dx = repeat & kPadRight ? 1 : repeat & kPadLeft ? -1 : repeat & kPadR ? page
-                                   : repeat & kPadL ? -page : 0;
+                    const int dx = repeat & kPadRight  ? 1
+                                   : repeat & kPadLeft ? -1
+                                   : repeat & kPadR    ? page
+                                   : repeat & kPadL    ? -page
+                                                       : 0;
                     const int dy = repeat & kPadDown ? 1 : repeat & kPadUp ? -1 : 0;
                     if ((dx || dy) && hdMapStep(w->map, dx, dy)) utlSoundCue(1);
                 }
@@ -762,7 +763,8 @@ void ViewStore(ViewWork* w) {
         return;
     }
     if (s->openMode == 1 || s->openMode == 2 || (s->openMode == 0 && w->ctrl->changed)) hdSetUnsaved();
-    std::printf("hd: view saved, %u records\n", unsigned(ReadU32LE(s->openEntry ? s->openEntry->block + 8 : block + 8)));
+    std::printf("hd: view saved, %u records\n",
+                unsigned(ReadU32LE(s->openEntry ? s->openEntry->block + 8 : block + 8)));
 }
 
 void ViewUpdate() {

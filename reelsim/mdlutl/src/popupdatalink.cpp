@@ -634,8 +634,10 @@ DataLinkWork* Start(int mode, bool temp) {
                     ++n;
                 };
                 bind("result", &w->results[r]);
-                if (r == kRowList) bind("listed", &w->listed), bind("connect", &w->connect), bind("reserve", &w->reserve);
-                sc->rows[r] = {{kGroupLink, uint8_t(r), kSswStartRegister, 1, 0, 4, 0x2C00}, b, uint16_t(n), &kLinkSound};
+                if (r == kRowList)
+                    bind("listed", &w->listed), bind("connect", &w->connect), bind("reserve", &w->reserve);
+                sc->rows[r] = {
+                    {kGroupLink, uint8_t(r), kSswStartRegister, 1, 0, 4, 0x2C00}, b, uint16_t(n), &kLinkSound};
             }
             sc->real = utlSswOpenScreensBind(g_host.screens, g_host.screensSize, sc->screens, kDataLinkRows, sc->rows,
                                              kDataLinkRows, g_host.groups, 1) > 0;

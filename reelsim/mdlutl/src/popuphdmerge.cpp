@@ -88,7 +88,9 @@ MergeWork* Start() {
         w->binding.value = &w->fNew;
         for (int i = 0; i < 3; ++i)
             w->rows[i] = {{kGroupMerge, uint8_t(i), uint8_t(i == 0 ? kSswReqPlay : kSswStartRegister), 1, 0, 4, 0x2800},
-                          &w->binding, 1, &kSound};
+                          &w->binding,
+                          1,
+                          &kSound};
         w->screensOpen = utlSswOpenScreensBind(f.data, f.size, w->screens, 3, w->rows, 3, hdModuleGet()->groups, 1) > 0;
     }
     w->state = kMergeList;

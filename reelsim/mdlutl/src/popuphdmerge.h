@@ -5,7 +5,14 @@
 
 #include "mdlutl/src/utlhdata.h"
 
-enum HdMergeState { kMergeList = 0, kMergeChoose = 1, kMergeAsk = 2, kMergeDone = 3, kMergeCancel = 4, kMergeFailed = 5 };
+enum HdMergeState {
+    kMergeList = 0,
+    kMergeChoose = 1,
+    kMergeAsk = 2,
+    kMergeDone = 3,
+    kMergeCancel = 4,
+    kMergeFailed = 5
+};
 
 // Pop-up 15: 1 while it runs.
 int popHallMerge(uint32_t, uint32_t);

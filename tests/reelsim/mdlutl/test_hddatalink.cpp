@@ -143,8 +143,11 @@ TEST_F(HallDataLinkTest, AListZeroHallArrivesInListOneAsSent) {
     const std::vector<uint8_t> offer = Offer(0, uint32_t(image.size()), 2, "Station");
     uint32_t answer = 0;
     Host();
-    AdhocNodes::RunNodes([&] { Drive(popDataLinkReceive, {{15, 0}, {18, 0}}); },
-                         [&] { SendAs(offer, &image, &answer); });
+    AdhocNodes::RunNodes(
+        [&] {
+            Drive(popDataLinkReceive, {{15, 0}, {18, 0}});
+        },
+        [&] { SendAs(offer, &image, &answer); });
     EXPECT_EQ(answer, uint32_t(kAdhocEstablished));
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(utlHdataCountHalls(&receiver, 1), 1);
@@ -209,7 +212,8 @@ TEST_P(HallDataLinkRefusalTest, TheRequestIsCancelledAndNothingMoves) {
             ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
             osAdhocMatchingStart(1);
             while (linkState < 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0; ++f)
+            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0;
+                 ++f)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             answer = AdhocNodes::AwaitEvent(kAdhocCancelled, nullptr, nullptr, 5000) ? kAdhocCancelled : 0;
             answered = true;
@@ -223,20 +227,19 @@ TEST_P(HallDataLinkRefusalTest, TheRequestIsCancelledAndNothingMoves) {
     EXPECT_EQ(utlHdataCountHalls(&receiver, 2), before2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offers, HallDataLinkRefusalTest,
-    ::testing::Values(RefusedOffer{"list 3", 3, 100, 1, "Far", -1, 0},
-                      RefusedOffer{"oversize image", 1, 0x7FFFFFFF, 1, "Big", -1, 0},
-                      RefusedOffer{"unterminated name", 1, 100, 1, "TwelveLetter", -1, 0},
-                      RefusedOffer{"list 1 full", 0, 100, 1, "Full", 1, 25},
-                      RefusedOffer{"list 2 full", 2, 100, 1, "Full", 2, 26},
-                      RefusedOffer{"budget short", 1, 100, kHallBudget + 1, "Huge", -1, 27}),
-    [](const ::testing::TestParamInfo<RefusedOffer>& i) {
-        std::string n = i.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Offers, HallDataLinkRefusalTest,
+                         ::testing::Values(RefusedOffer{"list 3", 3, 100, 1, "Far", -1, 0},
+                                           RefusedOffer{"oversize image", 1, 0x7FFFFFFF, 1, "Big", -1, 0},
+                                           RefusedOffer{"unterminated name", 1, 100, 1, "TwelveLetter", -1, 0},
+                                           RefusedOffer{"list 1 full", 0, 100, 1, "Full", 1, 25},
+                                           RefusedOffer{"list 2 full", 2, 100, 1, "Full", 2, 26},
+                                           RefusedOffer{"budget short", 1, 100, kHallBudget + 1, "Huge", -1, 27}),
+                         [](const ::testing::TestParamInfo<RefusedOffer>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 TEST_F(HallDataLinkTest, TheReceiverRetriesThePrivateGroupThreeTimesThenGivesUp) {
     const std::vector<uint8_t> image = SenderImage();
@@ -269,7 +272,8 @@ TEST_F(HallDataLinkTest, TheReceiverRetriesThePrivateGroupThreeTimesThenGivesUp)
             ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
             osAdhocMatchingStart(1);
             while (linkState < 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0; ++f)
+            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0;
+                 ++f)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ASSERT_TRUE(AdhocNodes::AwaitEvent(kAdhocEstablished));
             AdhocNodes::Leave();
@@ -307,7 +311,8 @@ TEST_F(HallDataLinkTest, ASenderWhoseReceiverLeftGivesUpWithTheMessage) {
                 if (w) {
                     linkState = w->state;
                     if (popDataLinkIsOpen(0)) popDataLinkAnswer(0, 0);
-                    if (w->state == 7 && gone && w->nodeCount == 1) utlSswEventPost(nullptr, "dlslist", "exec", "select");
+                    if (w->state == 7 && gone && w->nodeCount == 1)
+                        utlSswEventPost(nullptr, "dlslist", "exec", "select");
                     if (w->state == 5 && popDataLinkIsOpen(w->current)) {
                         messages.push_back(w->current);
                         popDataLinkAnswer(w->current, 0);

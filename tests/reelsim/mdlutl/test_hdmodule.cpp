@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "OsFixture.h"
-#include "console/Clock.h"
 #include "common/bytes/Bytes.h"
+#include "console/Clock.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlhdstates.h"
@@ -214,8 +214,7 @@ TEST_F(HallModuleTest, TheViewStoresOnlyOnSaveAndMarksMergesUnsaved) {
             Post("hditop", "exec", c.way);
         Frames(40);
         EXPECT_EQ(m->state, 0) << c.name;
-        EXPECT_EQ(ReadU32LE(m->store.openEntry ? m->store.openEntry->block + 8 : own->block + 8), c.records)
-            << c.name;
+        EXPECT_EQ(ReadU32LE(m->store.openEntry ? m->store.openEntry->block + 8 : own->block + 8), c.records) << c.name;
         EXPECT_EQ(m->unsaved, c.unsaved) << c.name;
         End();
     }
@@ -226,10 +225,10 @@ TEST_F(HallModuleTest, TheRateInputKeepsTheRateWithinFiftyToNinetyNine) {
         std::vector<uint32_t> presses;
         int rate;
     } const cases[] = {
-        {{kPadDown}, 90},                      // the first cell wraps from 5 to 9
+        {{kPadDown}, 90},                                // the first cell wraps from 5 to 9
         {{kPadUp, kPadUp, kPadUp, kPadUp, kPadUp}, 50},  // and from 9 back to 5
         {{kPadRight, kPadDown}, 59},
-        {{kPadUp, kPadRight, kPadUp, kPadCross}, 50},    // cancelled
+        {{kPadUp, kPadRight, kPadUp, kPadCross}, 50},  // cancelled
     };
     osPadSetRepeat(0, 0xF0, 15, 3);
     for (const Case& c : cases) {
@@ -276,10 +275,10 @@ HallEntry* AddHallWithDay(HallStore* s, int islands, int list, uint32_t date, in
 TEST_F(HallModuleTest, AMergeShowsTheMergedHallAndItsSaveStoresIt) {
     struct Case {
         const char* name;
-        int downs;         // from the first own hall
-        const char* how;   // the choice screen's answer (none for the new-hall item)
-        int ownHalls;    // own halls after the save
-        uint32_t games;  // of the stored hall's first machine on the shared day
+        int downs;        // from the first own hall
+        const char* how;  // the choice screen's answer (none for the new-hall item)
+        int ownHalls;     // own halls after the save
+        uint32_t games;   // of the stored hall's first machine on the shared day
     } const cases[] = {
         {"overwrite into the own hall", 0, "overwrite", 1, 200},
         {"keep into the own hall", 0, "add", 1, 100},

@@ -2,11 +2,11 @@
 // cursor across kinds, the pad's panels, the data-entry, machine-number and
 // threshold pop-ups, the calendar's steps and the info panel's values.
 #include "HallFixture.h"
+#include "common/bytes/Bytes.h"
 #include "console/Control.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdmap.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
-#include "common/bytes/Bytes.h"
 #include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utlpopup.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-const PopupRow kViewPopups[5] = {{0, nullptr}, {1, nullptr}, {2, hdCtrlPopEntry}, {3, hdCtrlPopNumber},
-                             {4, hdCtrlPopThreshold}};
+const PopupRow kViewPopups[5] = {
+    {0, nullptr}, {1, nullptr}, {2, hdCtrlPopEntry}, {3, hdCtrlPopNumber}, {4, hdCtrlPopThreshold}};
 
 class HallViewTest : public HallTest {
 protected:
@@ -98,7 +98,7 @@ TEST_F(HallViewTest, TheIslandMapShowsEmptySlotsBelowShortIslandsAndLevelsOnData
     EXPECT_EQ(hdMapTileAt(map, 0, 3), kHallTileNoMachine);  // island 1 has 3 machines
     EXPECT_EQ(hdMapTileAt(map, 2, 7), kHallTileNoMachine);
     EXPECT_EQ(hdMapTileAt(map, 2, 6), -1);  // a machine without data
-    map->colourType = 1;                     // big probability: 1000 / 4 = 250
+    map->colourType = 1;                    // big probability: 1000 / 4 = 250
     const int level = hdMapCellLevel(map->scale, 1, 250);
     EXPECT_EQ(hdMapTileAt(map, 1, 0), hdMapEntryEnabled(map, level) ? level : -1);
     hdMapSetEntryEnabled(map, level, false);
@@ -155,10 +155,10 @@ TEST_F(HallViewTest, ThePadOpensPanelsOnlyOnEditableCells) {
         HdMapAction action;
     };
     const Case cases[] = {
-        {0, 0, 0, kPadCircle, kHdMapEntry},  {0, 0, 0, kPadSquare, kHdMapNumber},
+        {0, 0, 0, kPadCircle, kHdMapEntry},    {0, 0, 0, kPadSquare, kHdMapNumber},
         {0, 0, 5, kPadCircle, kHdMapNothing},  // below the island's last machine
         {3, 0, 0, kPadCircle, kHdMapNothing},  // a received hall
-        {0, 0, 0, kPadCross, kHdMapGiveUp},  {0, 0, 0, kPadStart, kHdMapMenu},
+        {0, 0, 0, kPadCross, kHdMapGiveUp},    {0, 0, 0, kPadStart, kHdMapMenu},
         {0, 0, 0, kPadSelect, kHdMapCalendar},
     };
     Open(0, Date(2007, 6, 15));
@@ -233,7 +233,7 @@ TEST_F(HallViewTest, TheCalendarRefusesStepsOutsideTheHallYears) {
         uint32_t after;
     };
     const Case cases[] = {
-        {Date(2006, 1, 20), "m-dec", Date(2006, 1, 20)}, {Date(2009, 12, 31), "d-inc", Date(2009, 12, 31)},
+        {Date(2006, 1, 20), "m-dec", Date(2006, 1, 20)},   {Date(2009, 12, 31), "d-inc", Date(2009, 12, 31)},
         {Date(2009, 12, 28), "w-inc", Date(2009, 12, 28)}, {Date(2007, 1, 1), "d-dec", Date(2006, 12, 31)},
         {Date(2007, 1, 31), "m-inc", Date(2007, 2, 28)},
     };
@@ -312,8 +312,11 @@ TEST(HallColourScale, RowsAreGlyphStringsOfTheirKind) {
         std::vector<int8_t> codes;
     };
     const Case cases[] = {
-        {0, 0, 7, {11, 7}},          {0, 5, 12, {1, 2, 11}},       {1, 2, 280, {11, 1, 12, 2, 8, 0}},
-        {1, 5, 201, {1, 12, 2, 0, 1, 11}}, {2, 4, 3000, {11, 3, 0, 0, 0}},
+        {0, 0, 7, {11, 7}},
+        {0, 5, 12, {1, 2, 11}},
+        {1, 2, 280, {11, 1, 12, 2, 8, 0}},
+        {1, 5, 201, {1, 12, 2, 0, 1, 11}},
+        {2, 4, 3000, {11, 3, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         int8_t codes[16];
