@@ -57,14 +57,6 @@ constexpr int kPanelBits[6][2] = {{3, 0}, {10, 1}, {8, 2}, {7, 3}, {5, 4}, {6, 5
 const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 HdCtrl* g_ctrl = nullptr;
 
-SswBinding Bind(const char* name, int32_t* value) {
-    SswBinding b{};
-    std::strncpy(b.name, name, sizeof b.name - 1);
-    b.flags = 1;
-    b.value = value;
-    return b;
-}
-
 SswScreen* Screen(int row) { return &g_ctrl->screens[row]; }
 GridCell* Cell() { return g_ctrl->map ? hdMapCurrentCell(g_ctrl->map) : nullptr; }
 uint32_t Games(const CellRecord& r) { return r.word1 & 0x3FFF; }
@@ -393,14 +385,14 @@ void hdCtrlOpen(HdCtrl* c, bool mapCall) {
     static const char* const kTop[9] = {"isle", "mode", "colType", "val0", "val1", "val2", "val3", "val4", "val5"};
     int32_t* topValues[9] = {&c->isle,   &c->mode,   &c->colType, &c->val[0], &c->val[1],
                              &c->val[2], &c->val[3], &c->val[4],  &c->val[5]};
-    for (int i = 0; i < 9; ++i) c->top[i] = Bind(kTop[i], topValues[i]);
-    for (auto& b : c->colour) b[0] = Bind("type", &c->type), b[1] = Bind("rank", &c->rank);
+    for (int i = 0; i < 9; ++i) c->top[i] = hdBinding(kTop[i], topValues[i]);
+    for (auto& b : c->colour) b[0] = hdBinding("type", &c->type), b[1] = hdBinding("rank", &c->rank);
     static const char* const kCal[6] = {"y", "m", "d", "offsetd", "today", "daysofm"};
     int32_t* calValues[6] = {&c->year, &c->month, &c->day, &c->offsetd, &c->today, &c->daysofm};
-    for (int i = 0; i < 6; ++i) c->calendar[i] = Bind(kCal[i], calValues[i]);
-    c->island[0] = Bind("focus", &c->focus);
-    c->island[1] = Bind("isles", &c->isles);
-    c->mapSize[0] = Bind("mode", &c->mapMode);
+    for (int i = 0; i < 6; ++i) c->calendar[i] = hdBinding(kCal[i], calValues[i]);
+    c->island[0] = hdBinding("focus", &c->focus);
+    c->island[1] = hdBinding("isles", &c->isles);
+    c->mapSize[0] = hdBinding("mode", &c->mapMode);
     c->year = 2006, c->month = 1, c->day = 1, c->offsetd = 0, c->today = -1, c->daysofm = 31;
     c->focus = 0, c->isles = 26;
 

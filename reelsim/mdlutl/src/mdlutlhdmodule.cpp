@@ -92,10 +92,7 @@ int PopHall(int row) {
         if (!f.data) return 0;
         static const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
         SswBinding& result = m->hallPopupBinding;
-        result = SswBinding{};
-        std::strncpy(result.name, "result", sizeof result.name - 1);
-        result.flags = 1;
-        result.value = &m->hallPopupResult;
+        result = hdBinding("result", &m->hallPopupResult);
         for (int i = 0; i < 2; ++i)
             m->hallPopupRows[i] = {
                 {kGroupHallPopup, uint8_t(i), kSswStartRegister, 1, 0, 4, 0x2400}, &result, 1, &kSound};
@@ -189,6 +186,14 @@ void StateStep(HdModule* m) {
 }  // namespace
 
 HdModule* hdModuleGet() { return g_hd; }
+
+SswBinding hdBinding(const char* name, int32_t* value) {
+    SswBinding b{};
+    std::strncpy(b.name, name, sizeof b.name - 1);
+    b.flags = 1;  // put into the movie when the screen starts
+    b.value = value;
+    return b;
+}
 
 HdModule* hdModuleStart(const HdStateRow* states) {
     utlSetColourMode(true);

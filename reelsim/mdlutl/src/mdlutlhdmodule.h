@@ -74,6 +74,8 @@ HdModule* hdModuleStart(const HdStateRow* states);
 void hdModuleFrame(HdModule* m);
 void hdModuleEnd(HdModule* m);
 HdModule* hdModuleGet();
+// A screen value bound to a program variable.
+SswBinding hdBinding(const char* name, int32_t* value);
 int32_t mdlUtlHallMainWith(const HdStateRow* states);
 int32_t mdlUtlHallMain(int32_t, int32_t);
 

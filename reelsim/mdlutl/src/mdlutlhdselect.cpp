@@ -14,14 +14,6 @@ constexpr uint32_t kGroupSelect = 0x200;
 const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 HdSelect* g_select = nullptr;
 
-SswBinding Bind(const char* name, int32_t* value) {
-    SswBinding b{};
-    std::strncpy(b.name, name, sizeof b.name - 1);
-    b.flags = 1;
-    b.value = value;
-    return b;
-}
-
 // The rows from "pageidx" on; the row under the cursor is the white one. The
 // names' text sprites need the system font, which the sample disc lacks: the
 // rows keep their names for the drawing.
@@ -79,7 +71,7 @@ void Start(HdSelect* s, FileEntry* files, NameEntry* current) {
                                            "idx",    "pageidx", "menumax", "drawmax", "menuidx"};
     int32_t* values[10] = {&s->margin, &s->hallidx, &s->max,     &s->fEdit,   &s->fRest,
                            &s->idx,    &s->pageidx, &s->menumax, &s->drawmax, &s->menuidx};
-    for (int i = 0; i < 10; ++i) s->bindings[i] = Bind(kNames[i], values[i]);
+    for (int i = 0; i < 10; ++i) s->bindings[i] = hdBinding(kNames[i], values[i]);
     s->done = false;
     s->opened = false;
     const FileEntry& f = files[kFileSelect];

@@ -42,14 +42,6 @@ void Open(SswScreen* s) {
     utlSswRequest(s, kSswReqFocus);
 }
 
-SswBinding Binding(const char* name, int32_t* value) {
-    SswBinding b{};
-    std::strncpy(b.name, name, sizeof b.name - 1);
-    b.flags = 1;
-    b.value = value;
-    return b;
-}
-
 void SoundMode() { utlSoundCue(6); }
 void SoundModal() { utlSoundCue(9); }
 
@@ -209,13 +201,13 @@ void ListEnter(HallStore* store, FileEntry* files) {
     utlHdataSortInit(&store->names);
     ListBuild(w);
     w->fSelect = 1;
-    w->bindings[0] = Binding("idx", &w->idx);
-    w->bindings[1] = Binding("max", &w->max);
-    w->bindings[2] = Binding("type", &w->type);
-    w->bindings[3] = Binding("sortIdx", &w->sortIdx);
-    w->bindings[4] = Binding("ascend", &w->ascend);
-    w->bindings[5] = Binding("fSort", &w->fSort);
-    w->bindings[6] = Binding("fSelect", &w->fSelect);
+    w->bindings[0] = hdBinding("idx", &w->idx);
+    w->bindings[1] = hdBinding("max", &w->max);
+    w->bindings[2] = hdBinding("type", &w->type);
+    w->bindings[3] = hdBinding("sortIdx", &w->sortIdx);
+    w->bindings[4] = hdBinding("ascend", &w->ascend);
+    w->bindings[5] = hdBinding("fSort", &w->fSort);
+    w->bindings[6] = hdBinding("fSelect", &w->fSelect);
     OpenScreens(files[kHdFileList], w->screens, w->screenRows, 5, 4, kSswReqFocus, 0x1000, w->bindings, 7);
     hdFadeIn();
     utlSoundCue(21);
@@ -457,8 +449,8 @@ void EditEnter(HallStore* store, FileEntry* files) {
     w->remembered = SettingsName(store, &w->settings);
     if (w->remembered) utlNameTblAddRef(&store->names, w->remembered);
     w->isleMax = w->settings.islands;
-    w->bindings[0] = Binding("isleMax", &w->isleMax);
-    w->bindings[1] = Binding("sel2", &w->sel2);
+    w->bindings[0] = hdBinding("isleMax", &w->isleMax);
+    w->bindings[1] = hdBinding("sel2", &w->sel2);
     OpenScreens(files[kHdFileEdit], w->screens, w->screenRows, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
     // An existing hall's base screen is the second.
     if (w->mode == kHdEditChange) std::swap(w->screens[0], w->screens[1]);
@@ -656,11 +648,20 @@ void Track(ViewWork* w) {
     if (w->moved) hdCtrlIslandChanged(w->ctrl);
 }
 
-void DemoUpdate() {
+// The view's work with this frame's screen events handled; `answered`: a
+// screen sent some (the map then leaves the pad alone).
+ViewWork* ViewEvents(bool* answered) {
     ViewWork* w = g_view;
-    if (!w || !w->ctrl) return;
-    const bool answered = utlSswEventFirst() != nullptr;
+    if (!w || !w->ctrl) return nullptr;
+    *answered = utlSswEventFirst() != nullptr;
     hdCtrlDispatch();
+    return w;
+}
+
+void DemoUpdate() {
+    bool answered = false;
+    ViewWork* w = ViewEvents(&answered);
+    if (!w) return;
     switch (w->phase) {
         case 0:
             if (!hdFadeBusy() && TopReady()) w->phase = 1;
@@ -768,10 +769,9 @@ void ViewStore(ViewWork* w) {
 }
 
 void ViewUpdate() {
-    ViewWork* w = g_view;
-    if (!w || !w->ctrl) return;
-    const bool answered = utlSswEventFirst() != nullptr;
-    hdCtrlDispatch();
+    bool answered = false;
+    ViewWork* w = ViewEvents(&answered);
+    if (!w) return;
     switch (w->phase) {
         case 0:
             if (hdFadeBusy() || !TopReady()) break;

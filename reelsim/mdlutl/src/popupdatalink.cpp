@@ -626,13 +626,7 @@ DataLinkWork* Start(int mode, bool temp) {
             for (int r = 0; r < kDataLinkRows; ++r) {
                 SswBinding* b = sc->bindings[r];
                 int n = 0;
-                auto bind = [&](const char* name, int32_t* v) {
-                    b[n] = SswBinding{};
-                    std::strncpy(b[n].name, name, sizeof b[n].name - 1);
-                    b[n].flags = 1;
-                    b[n].value = v;
-                    ++n;
-                };
+                auto bind = [&](const char* name, int32_t* v) { b[n++] = hdBinding(name, v); };
                 bind("result", &w->results[r]);
                 if (r == kRowList)
                     bind("listed", &w->listed), bind("connect", &w->connect), bind("reserve", &w->reserve);
@@ -649,7 +643,6 @@ DataLinkWork* Start(int mode, bool temp) {
         std::printf("hd: the data link's screens cannot be opened\n");
         w->state = 3;
     }
-    if (!osAdhocIsOpen()) osAdhocInit();
     return w;
 }
 

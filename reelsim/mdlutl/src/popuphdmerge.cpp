@@ -82,10 +82,7 @@ MergeWork* Start() {
     }
     const FileEntry& f = hdModuleGet()->files[kFileMerge];
     if (f.data) {
-        w->binding = SswBinding{};
-        std::strncpy(w->binding.name, "fNew", sizeof w->binding.name - 1);
-        w->binding.flags = 1;
-        w->binding.value = &w->fNew;
+        w->binding = hdBinding("fNew", &w->fNew);
         for (int i = 0; i < 3; ++i)
             w->rows[i] = {{kGroupMerge, uint8_t(i), uint8_t(i == 0 ? kSswReqPlay : kSswStartRegister), 1, 0, 4, 0x2800},
                           &w->binding,

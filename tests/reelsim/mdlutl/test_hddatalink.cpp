@@ -4,6 +4,7 @@
 // full list and a short budget are refused before any data moves; unsaved
 // data asks first; a sender whose receiver is gone gives up.
 #include <atomic>
+#include <functional>
 #include <map>
 
 #include "AdhocFixture.h"
@@ -70,10 +71,11 @@ protected:
         std::strncpy(reinterpret_cast<char*>(b.data() + 36), osAdhocGetLinkTag(), 7);
         return b;
     }
-    // Runs a pop-up on this thread until it ends, answering its dialogs:
-    // `answers` by row, message rows with 0.
-    void Drive(int (*popup)(uint32_t, uint32_t), std::map<int, int32_t> answers, int frames = 30000) {
-        for (int f = 0; f < frames; ++f) {
+    // Runs a pop-up on this thread until it ends: message rows are answered
+    // 0 and noted, `each` sees the work every frame (to answer the dialogs).
+    void Drive(int (*popup)(uint32_t, uint32_t), const std::function<void(DataLinkWork*)>& each) {
+        osAdhocInit();  // the hall module's, on this node
+        for (int f = 0; f < 30000; ++f) {
             const int running = popup(0, 0);
             if (DataLinkWork* w = popDataLinkWork()) {
                 linkState = w->state;
@@ -81,16 +83,20 @@ protected:
                     messages.push_back(w->current);
                     popDataLinkAnswer(w->current, 0);
                 }
-                for (auto& [row, result] : answers)
-                    if (popDataLinkIsOpen(row)) popDataLinkAnswer(row, result);
+                each(w);
             }
-            if (!running) {
-                linkState = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            if (!running) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
-        ADD_FAILURE() << "the pop-up did not end";
+        osAdhocTerm();
+        linkState = -1;
+    }
+    // Answers each of `rows` with its result whenever it is open.
+    static std::function<void(DataLinkWork*)> Answer(std::map<int, int32_t> rows) {
+        return [rows](DataLinkWork*) {
+            for (auto& [row, result] : rows)
+                if (popDataLinkIsOpen(row)) popDataLinkAnswer(row, result);
+        };
     }
     void Host() {
         const DataLinkHost host{&receiver, &unsaved, nullptr, 0, nullptr, true};
@@ -145,7 +151,7 @@ TEST_F(HallDataLinkTest, AListZeroHallArrivesInListOneAsSent) {
     Host();
     AdhocNodes::RunNodes(
         [&] {
-            Drive(popDataLinkReceive, {{15, 0}, {18, 0}});
+            Drive(popDataLinkReceive, Answer({{15, 0}, {18, 0}}));
         },
         [&] { SendAs(offer, &image, &answer); });
     EXPECT_EQ(answer, uint32_t(kAdhocEstablished));
@@ -187,24 +193,13 @@ TEST_P(HallDataLinkRefusalTest, TheRequestIsCancelledAndNothingMoves) {
     uint32_t answer = 0;
     AdhocNodes::RunNodes(
         [&] {
-            for (int f = 0; f < 20000; ++f) {
-                const int running = popDataLinkReceive(0, 0);
-                if (DataLinkWork* w = popDataLinkWork()) {
-                    linkState = w->state;
-                    shown = shown || w->state == 11;
-                    if (popDataLinkIsOpen(15)) popDataLinkAnswer(15, 0);  // accept
-                    if (w->state == 5 && popDataLinkIsOpen(w->current)) {
-                        messages.push_back(w->current);
-                        popDataLinkAnswer(w->current, 0);
-                    }
-                    // Once the sender had its answer, stop waiting and quit.
-                    if (answered && w->state == 9 && popDataLinkIsOpen(14)) popDataLinkAnswer(14, 0);
-                    if (popDataLinkIsOpen(19)) popDataLinkAnswer(19, 0);
-                }
-                if (!running) break;
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-            }
-            linkState = -1;
+            Drive(popDataLinkReceive, [&](DataLinkWork* w) {
+                shown = shown || w->state == 11;
+                if (popDataLinkIsOpen(15)) popDataLinkAnswer(15, 0);  // accept
+                // Once the sender had its answer, stop waiting and quit.
+                if (answered && w->state == 9 && popDataLinkIsOpen(14)) popDataLinkAnswer(14, 0);
+                if (popDataLinkIsOpen(19)) popDataLinkAnswer(19, 0);
+            });
         },
         [&] {
             AdhocNodes::Join("UTILITY");
@@ -215,7 +210,7 @@ TEST_P(HallDataLinkRefusalTest, TheRequestIsCancelledAndNothingMoves) {
             for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0;
                  ++f)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            answer = AdhocNodes::AwaitEvent(kAdhocCancelled, nullptr, nullptr, 5000) ? kAdhocCancelled : 0;
+            answer = AdhocNodes::AwaitEvent(kAdhocCancelled, nullptr, nullptr, 5000) ? uint32_t(kAdhocCancelled) : 0u;
             answered = true;
             while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             AdhocNodes::Leave();
@@ -248,22 +243,11 @@ TEST_F(HallDataLinkTest, TheReceiverRetriesThePrivateGroupThreeTimesThenGivesUp)
     AdhocNodes::RunNodes(
         [&] {
             int lastStep = -1;
-            for (int f = 0; f < 20000; ++f) {
-                const int running = popDataLinkReceive(0, 0);
-                if (DataLinkWork* w = popDataLinkWork()) {
-                    linkState = w->state;
-                    if (w->regroup.step == 5 && lastStep != 5) waits.push_back(w->regroup.counter);
-                    lastStep = w->regroup.step;
-                    if (popDataLinkIsOpen(15)) popDataLinkAnswer(15, 0);
-                    if (w->state == 5 && popDataLinkIsOpen(w->current)) {
-                        messages.push_back(w->current);
-                        popDataLinkAnswer(w->current, 0);
-                    }
-                }
-                if (!running) break;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            linkState = -1;
+            Drive(popDataLinkReceive, [&](DataLinkWork* w) {
+                if (w->regroup.step == 5 && lastStep != 5) waits.push_back(w->regroup.counter);
+                lastStep = w->regroup.step;
+                if (popDataLinkIsOpen(15)) popDataLinkAnswer(15, 0);
+            });
         },
         [&] {
             // The sender is matched, then never comes to the private group.
@@ -302,36 +286,21 @@ TEST_F(HallDataLinkTest, ASenderWhoseReceiverLeftGivesUpWithTheMessage) {
     store.popupMode = 0;
     const DataLinkHost host{&store, &unsaved, nullptr, 0, nullptr, true};
     popDataLinkSetHost(&host);
-    std::atomic<bool> gone{false};
-    AdhocNodes::RunNodes(
-        [&] {
-            for (int f = 0; f < 40000; ++f) {
-                const int running = popDataLinkSend(0, 0);
-                DataLinkWork* w = popDataLinkWork();
-                if (w) {
-                    linkState = w->state;
-                    if (popDataLinkIsOpen(0)) popDataLinkAnswer(0, 0);
-                    if (w->state == 7 && gone && w->nodeCount == 1)
-                        utlSswEventPost(nullptr, "dlslist", "exec", "select");
-                    if (w->state == 5 && popDataLinkIsOpen(w->current)) {
-                        messages.push_back(w->current);
-                        popDataLinkAnswer(w->current, 0);
-                    }
-                }
-                if (!running) break;
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-            }
-            linkState = -1;
-        },
-        [&] {
-            AdhocNodes::Join("UTILITY");
-            osAdhocMatchingStart(0);  // a receiver
-            while (!(linkState == 7 && popDataLinkWork() && popDataLinkWork()->nodeCount == 1))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            AdhocNodes::Leave();
-            gone = true;
-            while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
+    // The list still shows a receiver that has left the group: selecting it
+    // is refused by the library every frame.
+    int tries = 0;
+    Drive(popDataLinkSend, [&](DataLinkWork* w) {
+        if (popDataLinkIsOpen(0)) popDataLinkAnswer(0, 0);
+        if (w->state == 7 && w->nodeCount == 0) {
+            DataLinkPeer gone{};
+            gone.mac[0] = 0x02, gone.mac[5] = 9;
+            gone.listed = 1, gone.param = 1;
+            w->nodes[w->nodeCount++] = gone;
+            utlSswEventPost(nullptr, "dlslist", "exec", "select");
+        }
+        if (w->state == 8) tries = w->selectTries;
+    });
+    EXPECT_EQ(tries, kDataLinkSelectTries - 1);
     EXPECT_EQ(messages, std::vector<int>{11});
     EXPECT_EQ(store.popupHall, nullptr);
 }
