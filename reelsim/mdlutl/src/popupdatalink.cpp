@@ -557,6 +557,7 @@ void ReceiverStep(DataLinkWork* w) {
                 w->imageSize = w->offer.imageSize;
                 w->image = static_cast<uint8_t*>(osMemAlloc(0, w->imageSize, "dlimage", __LINE__));
                 if (!w->image) {
+                    // No room for the offered image: the other-error message, no transfer.
                     Request(kRowPreparingIn, kSswReqContinue);
                     Fail(w, kRowOtherReceiver);
                     break;
