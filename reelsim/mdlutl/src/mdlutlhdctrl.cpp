@@ -220,7 +220,7 @@ void LineBoot() {
 }
 void LineSetup() {
     utlSswGetValues(Screen(8));
-    hdMapGoToIsland(g_ctrl->map, g_ctrl->focus);
+    hdMapRequest(g_ctrl->map, 2, g_ctrl->focus);
 }
 
 void ColBoot() {

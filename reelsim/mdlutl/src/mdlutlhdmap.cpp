@@ -229,16 +229,20 @@ void hdMapSetDate(HdMap* m, int yearOffset, int month, int day) {
     m->dirty |= 1;
 }
 
-void hdMapGoToIsland(HdMap* m, int island) {
-    const int islands = m->store->open ? m->store->open->islandCount : 0;
-    if (island < 0 || island >= islands || !m->gridMade) return;
-    if (utlHdataGridChangeIsland(&m->grid, &m->key, 2, island)) {
+bool hdMapRequest(HdMap* m, int op, int value) {
+    if (!m->gridMade) return false;
+    // One island's days: next, previous or the given island.
+    if (kHallGridKind[m->shown].rowMode == 2) {
+        if (!utlHdataGridChangeIsland(&m->grid, &m->key, op, value)) return false;
         Counts(m);
         m->dirty |= 2;
-        return;
+        return true;
     }
-    // Islands across: go to the column.
-    hdMapStep(m, island - (utlHdataGridKeyIsland(m->key) + m->columnFocus), 0);
+    if (!utlHdataGridColumnsAreIslands(m->shown)) return false;
+    const int at = utlHdataGridKeyIsland(m->key) + m->columnFocus;
+    const int islands = m->store->open ? m->store->open->islandCount : 0;
+    if (op == 2 && (value < 0 || value >= islands)) return false;
+    return hdMapStep(m, op == 0 ? 1 : op == 1 ? -1 : value - at, 0);
 }
 
 bool hdMapStep(HdMap* m, int columns, int rows) {

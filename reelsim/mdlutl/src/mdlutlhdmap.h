@@ -53,7 +53,9 @@ void hdMapStoreCell(HdMap* map, const CellRecord* cell);
 void hdMapDeleteCell(HdMap* map);
 void hdMapSetNumber(HdMap* map, uint16_t number);
 void hdMapSetDate(HdMap* map, int yearOffset, int month, int day);
-void hdMapGoToIsland(HdMap* map, int island);
+// Move actions: op 0 next, 1 previous, 2 go to `value` (an island); with one
+// island's days the island changes, with islands across the column moves.
+bool hdMapRequest(HdMap* map, int op, int value);
 int hdMapIslandUnderCursor(const HdMap* map);
 // Moves the cursor by columns and rows, scrolling the window where it must;
 // true when the cursor or the window moved.

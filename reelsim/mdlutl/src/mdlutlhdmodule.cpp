@@ -80,8 +80,6 @@ int PopLoad(uint32_t, uint32_t) {
     return 0;
 }
 
-int NotBuilt(uint32_t, uint32_t) { return 0; }
-
 // Hall pop-ups 0 and 1: a confirmation screen of "utl/hdp.upc" (hall chosen
 // or not); its answer stays with the screen's own commands.
 constexpr uint32_t kGroupHallPopup = 0x800;
@@ -110,7 +108,8 @@ int PopHall(int row) {
 int PopHallChosen(uint32_t, uint32_t) { return PopHall(0); }
 int PopHallNone(uint32_t, uint32_t) { return PopHall(1); }
 
-// Rows 2..4 are the view's, 10..14 the editor's; the others not built yet end at once.
+// 0, 1 hall pop-ups, 2..4 the view's, 5, 6 save and load, 7..9 the data
+// link, 10..14 the editor's, 15 the merge.
 const PopupRow kPopups[16] = {{0, PopHallChosen},
                               {1, PopHallNone},
                               {2, hdCtrlPopEntry},

@@ -139,7 +139,8 @@ TEST_F(HallViewTest, TheCursorScrollsAtTheWindowsEdgeAndStopsAtTheCalendarsEnd) 
     EXPECT_FALSE(hdMapStep(map, 1, 0));
     EXPECT_EQ(map->columnFocus, at);
 
-    hdMapGoToIsland(map, 1);  // 15 machines, 5 rows shown
+    EXPECT_FALSE(hdMapRequest(map, 2, 3));  // no fourth island
+    ASSERT_TRUE(hdMapRequest(map, 0, 0));   // island 2: 15 machines, 5 rows shown
     for (int i = 0; i < 7; ++i) hdMapStep(map, 0, 1);
     hdMapRebuild(map);
     hdMapCursorMoved(map);
