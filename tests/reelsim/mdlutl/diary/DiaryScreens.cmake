@@ -4,7 +4,8 @@
 #   cmake -DSSWTOOL=<exe> -DTABLE=<screens.txt> -DOUT=<dir> -P DiaryScreens.cmake
 #
 # Every screen is a panel and one clip whose key handler turns the table's
-# keys into commands.
+# keys into commands; "@name=x,y" places an empty clip of that name (a layout
+# point the program reads).
 cmake_policy(SET CMP0057 NEW)
 foreach(v SSWTOOL TABLE OUT)
   if(NOT DEFINED ${v})
@@ -23,20 +24,27 @@ foreach(line IN LISTS lines)
   list(POP_FRONT words pack screen)
   set(tests "")
   set(blocks "")
-  set(opens "")
+  set(points "")
+  set(depth 3)
   set(n 0)
   foreach(binding IN LISTS words)
+    if(binding MATCHES "^@([A-Za-z0-9_]+)=(-?[0-9]+),(-?[0-9]+)$")
+      string(APPEND points "place ${depth} 3 name ${CMAKE_MATCH_1} at ${CMAKE_MATCH_2} ${CMAKE_MATCH_3}\n")
+      math(EXPR depth "${depth} + 1")
+      continue()
+    endif()
     string(REGEX MATCH "^([a-z]+)=(.*)$" _ "${binding}")
     set(key ${CMAKE_MATCH_1})
     set(actions ${CMAKE_MATCH_2})
     # "open": commands of the first frame, sent each time the screen starts.
     if(key STREQUAL "open")
       string(REPLACE "," ";" actions "${actions}")
+      string(APPEND points "actions\n")
       foreach(a IN LISTS actions)
         string(REGEX MATCH "^([a-z-]+):(.*)$" _ "${a}")
-        string(APPEND opens "  fscommand \"${CMAKE_MATCH_1}\" \"${CMAKE_MATCH_2}\"\n")
+        string(APPEND points "  fscommand \"${CMAKE_MATCH_1}\" \"${CMAKE_MATCH_2}\"\n")
       endforeach()
-      set(opens "actions\n${opens}end\n")
+      string(APPEND points "end\n")
       continue()
     endif()
     list(FIND codes ${key} at)
@@ -49,7 +57,7 @@ foreach(line IN LISTS lines)
     string(APPEND blocks "  k${n}:\n")
     string(REPLACE "," ";" actions "${actions}")
     foreach(a IN LISTS actions)
-      if(a MATCHES "^(inc|dec):([a-z]+)$")
+      if(a MATCHES "^(inc|dec):([A-Za-z0-9]+)$")
         set(op increment)
         if(CMAKE_MATCH_1 STREQUAL "dec")
           set(op decrement)
@@ -75,13 +83,16 @@ end
 sprite 2
   frame
 end
+sprite 3
+  frame
+end
 place 1 1 name panel at 20 20
 place 2 2 name ctl
   on keydown
 ${tests}    jump out
 ${blocks}  out:
   end
-${opens}frame
+${points}frame
 ")
   file(WRITE ${OUT}/src/${screen}.src "${src}")
   execute_process(COMMAND ${SSWTOOL} movie ${OUT}/src/${screen}.src ${OUT}/src/${pack}.${screen}.ssw RESULT_VARIABLE r)
