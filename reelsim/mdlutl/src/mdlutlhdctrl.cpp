@@ -1,7 +1,17 @@
 #include "mdlutl/src/mdlutlhdctrl.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "mdlutl/src/mdlutlhdmodule.h"
+#include "mdlutl/src/mdlutlhdscale.h"
+#include "mdlutl/src/utldata.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utlhdata.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osmem.h"
+#include "zekos/src/ospad.h"
+#include "zekos/src/ospara.h"
 
 namespace {
 uint32_t Pack(uint16_t y, uint8_t m, uint8_t d) { return uint32_t(y - 2005) | uint32_t(m) << 4 | uint32_t(d) << 8; }
@@ -36,4 +46,549 @@ bool hdCtrlDateStep(uint32_t* date, int kind, int step) {
 
 int32_t hdCtrlRatio(uint32_t games, uint32_t count) {
     return count > 0 && games >= count ? int32_t(uint64_t(games) * 10 / count) : 0;
+}
+
+// The controller ---------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kGroupCtrl = 0x200;
+constexpr int kPanelBits[6][2] = {{3, 0}, {10, 1}, {8, 2}, {7, 3}, {5, 4}, {6, 5}};
+const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+HdCtrl* g_ctrl = nullptr;
+
+SswScreen* Screen(int row) { return &g_ctrl->screens[row]; }
+GridCell* Cell() { return g_ctrl->map ? hdMapCurrentCell(g_ctrl->map) : nullptr; }
+uint32_t Games(const CellRecord& r) { return r.word1 & 0x3FFF; }
+uint32_t Big(const CellRecord& r) { return r.word1 >> 21 & 0x3FF; }
+uint32_t Reg(const CellRecord& r) { return r.word2 & 0x3FF; }
+bool HasData(const CellRecord& r) { return r.word0 >> 27 & 1; }
+uint16_t Number(const CellRecord& r) { return uint16_t(r.word0 >> 13 & 0x3FFF); }
+uint32_t DateOf(const CellRecord& r) { return r.word0 & 0x1FFF; }
+int Weekday(uint16_t day) { return (day + 6) % 7; }
+
+int MapSizeIndex(int kind) { return kind == 0 ? 0 : kind == 2 ? 1 : kind == 1 ? 2 : 0; }
+
+// The calendar's month: first weekday, length, and today's day when shown.
+void CalendarMonth(HdCtrl* c) {
+    const uint16_t first = utlDateToDay(uint16_t(c->year), uint8_t(c->month), 1);
+    c->offsetd = first == kDateInvalid ? 0 : Weekday(first);
+    c->daysofm = DaysIn(c->year, c->month);
+    if (c->day > c->daysofm) c->day = c->daysofm;
+    c->today = osClockGetYear() == c->year && osClockGetMonth() == c->month ? osClockGetDay() : -1;
+}
+
+void CalendarFrom(HdCtrl* c, uint32_t date) {
+    c->year = int32_t(date & 15) + 2005;
+    c->month = int32_t(date >> 4 & 15);
+    c->day = int32_t(date >> 8 & 31);
+    CalendarMonth(c);
+}
+
+void CalendarStep(int kind, int step) {
+    HdCtrl* c = g_ctrl;
+    utlSswGetValues(Screen(7));
+    uint32_t date = Pack(uint16_t(c->year), uint8_t(c->month), uint8_t(c->day));
+    if (!hdCtrlDateStep(&date, kind, step)) {
+        utlSoundCue(3);
+        return;
+    }
+    CalendarFrom(c, date);
+    utlSoundCue(1);
+    utlSswPutValues(Screen(7));
+    utlSswRequest(Screen(7), kSswReqContinue);
+}
+
+// Event handlers.
+void CallMap() { g_ctrl->mapCall = true; }
+void ColRenew() {
+    utlSswGetValues(Screen(0));
+    for (int k = 0; k < 6; ++k) hdMapSetEntryEnabled(g_ctrl->map, k, g_ctrl->val[k] != 0);
+}
+void TitleOn() { g_ctrl->title = true; }
+void TitleOff() { g_ctrl->title = false; }
+
+void EntryBoot() {
+    HdCtrl* c = g_ctrl;
+    c->edited = 0;
+    const GridCell* cell = Cell();
+    c->blank = !(cell && HasData(cell->record));
+    if (cell && !c->blank) {
+        c->values[0] = int32_t(Big(cell->record));
+        c->values[1] = int32_t(Reg(cell->record));
+        c->values[2] = int32_t(Games(cell->record));
+    } else {
+        c->values[0] = c->values[1] = c->values[2] = 0;
+    }
+    if (cell)
+        std::printf("hd: entry %04d %04d/%02d/%02d \n", Number(cell->record) % 10000,
+                    int(DateOf(cell->record) & 15) + 2005, int(DateOf(cell->record) >> 4 & 15),
+                    int(DateOf(cell->record) >> 8 & 31));
+}
+
+// The cells of a number input: `digits` digits of 0..9, the cursor on the last.
+void MakeInput(HdCtrl* c, int digits, int font, int32_t value) {
+    static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int i = 0; i < digits; ++i) c->cells[i] = {kDigits, 10, 1, 0, 0};
+    utlValueInputCreate(&c->input, c->cells, digits, font, 200, 120, 0x2000, 10, kVdZeros);
+    utlValueInputSetValue(&c->input, value);
+    utlValueInputSetCursor(&c->input, 2, digits - 1);
+    c->input.active = 1;
+    c->inputOn = true;
+}
+
+void EditEntryInput(int n) {
+    HdCtrl* c = g_ctrl;
+
+    const GridCell* cell = Cell();
+    if (!cell) return;
+    int32_t value = 0;
+    if (!c->blank || (c->edited >> n & 1))
+        value = c->values[n];
+    else if (!utlHdataHasFreeNodes(c->store))
+        return;  // an empty cell with no room for a record: nothing starts
+    c->editing = n;
+    c->before = c->values[n];
+    MakeInput(c, n == 2 ? 4 : 2, 11, value);
+    utlSswClearFocus();
+    utlPopupQueue(2, 0, 0);
+}
+void EditBig() { EditEntryInput(0); }
+void EditReg() { EditEntryInput(1); }
+void EditPlay() { EditEntryInput(2); }
+
+void Entry() {
+    HdCtrl* c = g_ctrl;
+    GridCell* cell = Cell();
+    if (!cell || !hdMapEditable(c->map, cell)) return;
+    CellRecord r = cell->record;
+    r.word0 = DateOf(r) | uint32_t(Number(r)) << 13 | 1u << 27;
+    r.word1 = uint32_t(c->values[2] & 0x3FFF) | uint32_t(c->values[0] & 0x3FF) << 21;
+    r.word2 = uint32_t(c->values[1] & 0x3FF) | (cell->record.word2 & 0x3C00) | 1u << 14;
+    hdMapStoreCell(c->map, &r);
+    c->changed = true;
+    std::printf("hd: stored big %d, regular %d, games %d\n", int(c->values[0]), int(c->values[1]), int(c->values[2]));
+}
+void Delete() { hdMapDeleteCell(g_ctrl->map); }
+
+void NumberBoot() {
+    HdCtrl* c = g_ctrl;
+    const GridCell* cell = Cell();
+    if (!cell) return;
+    c->number = Number(cell->record);
+    MakeInput(c, 4, 11, c->number);
+    utlSswClearFocus();
+    utlPopupQueue(3, 0, 0);
+}
+
+void CalBoot() {
+    const GridCell* cell = Cell();
+    if (cell) CalendarFrom(g_ctrl, DateOf(cell->record));
+    utlSswPutValues(Screen(7));
+}
+void MonthInc() { CalendarStep(kHdStepMonth, 1); }
+void MonthDec() { CalendarStep(kHdStepMonth, -1); }
+void WeekInc() { CalendarStep(kHdStepDays, 7); }
+void WeekDec() { CalendarStep(kHdStepDays, -7); }
+void DayInc() { CalendarStep(kHdStepDays, 1); }
+void DayDec() { CalendarStep(kHdStepDays, -1); }
+void MarkCycle() {
+    HdCtrl* c = g_ctrl;
+    utlSswGetValues(Screen(7));
+    utlDayMarkStep(uint16_t(c->year), uint8_t(c->month), uint8_t(c->day));
+    c->changed = true;
+}
+void CalSetup() {
+    HdCtrl* c = g_ctrl;
+    utlSswGetValues(Screen(7));
+    hdMapSetDate(c->map, c->year - 2005, c->month, c->day);
+}
+
+void MapBoot() {
+    g_ctrl->mapMode = MapSizeIndex(g_ctrl->map->shown);
+    utlSswPutValues(Screen(9));
+}
+void MapM() { hdMapSetKind(g_ctrl->map, 0); }
+void MapL() { hdMapSetKind(g_ctrl->map, 2); }
+void MapS() { hdMapSetKind(g_ctrl->map, 1); }
+
+void LineBoot() {
+    HdCtrl* c = g_ctrl;
+    c->focus = hdMapIslandUnderCursor(c->map);
+    c->isles = c->store->open ? c->store->open->islandCount : 0;
+    utlSswPutValues(Screen(8));
+}
+void LineSetup() {
+    utlSswGetValues(Screen(8));
+    hdMapRequest(g_ctrl->map, 2, g_ctrl->focus);
+}
+
+void ColBoot() {
+    g_ctrl->type = g_ctrl->map->colourType;
+    utlSswPutValues(Screen(4));
+}
+void ColSel() {
+    utlSswGetValues(Screen(4));
+    g_ctrl->rowKind = hdMapLoadThresholds(g_ctrl->map, g_ctrl->type, g_ctrl->thresholds);
+}
+void ColSet() {
+    utlSswGetValues(Screen(4));
+    if (g_ctrl->type >= 0 && g_ctrl->type < kHallColourTypes) g_ctrl->map->colourType = g_ctrl->type;
+    g_ctrl->map->dirty |= 1;
+    hdRequestReturn();
+}
+void ScaleBoot() {
+    HdCtrl* c = g_ctrl;
+    hdMapClampThreshold(c->map->scale, c->type, c->thresholds, c->rank);
+}
+void ScaleSel() { utlSswGetValues(Screen(5)); }
+void ScaleDefault() {
+    uint32_t t[6];
+    utlHallScaleRow(g_ctrl->type, t);
+    for (int k = 0; k < 6; ++k) g_ctrl->thresholds[k] = int32_t(t[k]);
+}
+void ScaleSet() {
+    utlSswGetValues(Screen(5));
+    hdMapStoreThresholds(g_ctrl->map, g_ctrl->type, g_ctrl->thresholds);
+}
+void InputBoot() {
+    HdCtrl* c = g_ctrl;
+    utlSswGetValues(Screen(6));
+    if (c->rank < 0 || c->rank > 4) return;
+    c->rowKind = hdScaleKind(c->map->scale, c->type);
+    const int digits = c->rowKind == 0 ? 2 : c->rowKind == 1 ? 3 : 4;
+    const int32_t most = hdColInputMax(c->rowKind);
+    MakeInput(c, digits, c->rowKind == 1 ? 12 : 11, c->thresholds[c->rank] > most ? most : c->thresholds[c->rank]);
+    utlPopupQueue(4, 0, 0);
+}
+
+void ExitSave() { g_ctrl->flags |= kHdExitSave; }
+void ExitEnd() { g_ctrl->flags |= kHdExitEnd; }
+void ExitNew() { g_ctrl->flags |= kHdExitNew; }
+void ExitRetry() { g_ctrl->flags |= kHdExitRetry; }
+void SoundMode() { utlSoundCue(6); }
+void SoundModal() { utlSoundCue(9); }
+void JudgeExit() {
+    switch (g_ctrl->store->openMode) {
+        case 0:
+            hdCtrlOpenScreen(g_ctrl, 11);
+            break;
+        case 1:
+        case 2:
+            hdCtrlOpenScreen(g_ctrl, 13);
+            break;
+        default:
+            g_ctrl->flags |= kHdExitEnd;  // a received hall: nothing to keep
+    }
+}
+void SendDay() {
+    HdCtrl* c = g_ctrl;
+    const GridCell* cell = Cell();
+    if (!cell) return;
+    c->store->currentDate = DateOf(cell->record);
+    if (c->dayEntry.block) osMemFree(0, c->dayEntry.block);
+    c->dayEntry = HallEntry{};
+    c->dayEntry.block = utlHdataExportDay(c->store, &c->dayEntry.size);
+    if (!c->dayEntry.block) return;
+    // Pop-up 8 sends the day's block and frees it when it ends.
+    c->store->popupHall = &c->dayEntry;
+    c->store->popupMode = 2;
+    utlPopupQueue(8, 0, 0);
+}
+void CallBase() { hdRequestReturn(); }
+
+const SswEventRow kEvents[] = {
+    {"hdtcom", "module", "call-map", CallMap},
+    {"hdtcom", "exec", "col-renew", ColRenew},
+    {"hdtcom", "exec", "title-on", TitleOn},
+    {"hdtcom", "exec", "title-off", TitleOff},
+    {"hdidata", "exec", "boot", EntryBoot},
+    {"hdidata", "module", "edit-bb", EditBig},
+    {"hdidata", "module", "edit-rb", EditReg},
+    {"hdidata", "module", "edit-play", EditPlay},
+    {"hdidata", "exec", "entry", Entry},
+    {"hdidata", "exec", "delete", Delete},
+    {"hditab", "exec", "boot", NumberBoot},
+    {"hdical", "exec", "boot", CalBoot},
+    {"hdical", "exec", "m-inc", MonthInc},
+    {"hdical", "exec", "m-dec", MonthDec},
+    {"hdical", "exec", "w-inc", WeekInc},
+    {"hdical", "exec", "w-dec", WeekDec},
+    {"hdical", "exec", "d-inc", DayInc},
+    {"hdical", "exec", "d-dec", DayDec},
+    {"hdical", "exec", "c-inc", MarkCycle},
+    {"hdical", "exec", "setup", CalSetup},
+    {"hdimap", "exec", "boot", MapBoot},
+    {"hdimap", "exec", "map-m", MapM},
+    {"hdimap", "exec", "map-l", MapL},
+    {"hdimap", "exec", "map-s", MapS},
+    {"hdiline", "exec", "boot", LineBoot},
+    {"hdiline", "exec", "setup", LineSetup},
+    {"hdicol", "exec", "boot", ColBoot},
+    {"hdicol", "exec", "sel", ColSel},
+    {"hdicol", "exec", "set", ColSet},
+    {"hdicols", "exec", "boot", ScaleBoot},
+    {"hdicols", "exec", "sel", ScaleSel},
+    {"hdicols", "exec", "default", ScaleDefault},
+    {"hdicols", "exec", "set", ScaleSet},
+    {"hdicoli", "exec", "boot", InputBoot},
+    {"hditop", "exec", "save", ExitSave},
+    {"hditop", "exec", "end", ExitEnd},
+    {"hdpunic", "exec", "save", ExitSave},
+    {"hdpunic", "exec", "end", ExitEnd},
+    {"hdpmkf", "exec", "new", ExitNew},
+    {"hdpmkf", "exec", "retry", ExitRetry},
+    {nullptr, "snd", "mode", SoundMode},
+    {nullptr, "snd", "modal", SoundModal},
+    {nullptr, "module", "judge-exit", JudgeExit},
+    {nullptr, "module", "popup-dls", SendDay},
+    {nullptr, "exec", "call-base", CallBase},
+};
+
+// A finished number input: 1 accepted, 0 cancelled, -1 still editing.
+int InputStep(HdCtrl* c) {
+    const int r = utlValueInputUpdate(&c->input, nullptr);
+    if (r == 1 || r == 2) {
+        utlSoundCue(r == 1 ? 1 : 5);
+        return -1;
+    }
+    if (r != 3 && r != 4) return -1;
+    c->inputOn = false;
+    utlValueDrawDelete(&c->input.display);
+    return r == 3 ? 1 : 0;
+}
+
+}  // namespace
+
+HdCtrl* hdCtrlGet() { return g_ctrl; }
+
+HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map) {
+    auto* c = static_cast<HdCtrl*>(osMemAlloc(0, sizeof(HdCtrl), "hdctrl", __LINE__));
+    if (!c) return nullptr;
+    std::memset(static_cast<void*>(c), 0, sizeof *c);
+    c->store = store;
+    c->files = files;
+    c->map = map;
+    g_ctrl = c;
+    return c;
+}
+
+void hdCtrlDestroy(HdCtrl* c) {
+    if (!c) return;
+    if (c->dayEntry.block) osMemFree(0, c->dayEntry.block);
+    if (c->store->popupHall == &c->dayEntry) c->store->popupHall = nullptr;
+    if (g_ctrl == c) g_ctrl = nullptr;
+    osMemFree(0, c);
+}
+
+void hdCtrlOpen(HdCtrl* c, bool mapCall) {
+    static const char* const kTop[9] = {"isle", "mode", "colType", "val0", "val1", "val2", "val3", "val4", "val5"};
+    int32_t* topValues[9] = {&c->isle,   &c->mode,   &c->colType, &c->val[0], &c->val[1],
+                             &c->val[2], &c->val[3], &c->val[4],  &c->val[5]};
+    for (int i = 0; i < 9; ++i) c->top[i] = hdBinding(kTop[i], topValues[i]);
+    for (auto& b : c->colour) b[0] = hdBinding("type", &c->type), b[1] = hdBinding("rank", &c->rank);
+    static const char* const kCal[6] = {"y", "m", "d", "offsetd", "today", "daysofm"};
+    int32_t* calValues[6] = {&c->year, &c->month, &c->day, &c->offsetd, &c->today, &c->daysofm};
+    for (int i = 0; i < 6; ++i) c->calendar[i] = hdBinding(kCal[i], calValues[i]);
+    c->island[0] = hdBinding("focus", &c->focus);
+    c->island[1] = hdBinding("isles", &c->isles);
+    c->mapSize[0] = hdBinding("mode", &c->mapMode);
+    c->year = 2006, c->month = 1, c->day = 1, c->offsetd = 0, c->today = -1, c->daysofm = 31;
+    c->focus = 0, c->isles = 26;
+
+    const FileEntry& f = c->files[kHdFileView];
+    if (f.data) {
+        SswScreenRowBind* rows = c->rows;
+        for (int i = 0; i < kHdCtrlScreens; ++i) {
+            const bool top = i == 0, cursor = i == 15;
+            rows[i] = {{kGroupCtrl, uint8_t(i),
+                        uint8_t(top      ? kSswReqPlay
+                                : cursor ? kSswReqPause
+                                         : kSswStartRegister),
+                        uint8_t(cursor || i == 6 ? 0 : 1), 0, uint8_t(top ? 1 : 4), uint16_t(top ? 0x1000 : 0x2400)},
+                       nullptr,
+                       0,
+                       &kSound};
+        }
+        rows[0].bindings = c->top, rows[0].bindingCount = 9;
+        rows[4].bindings = c->colour[0], rows[4].bindingCount = 2;
+        rows[5].bindings = c->colour[1], rows[5].bindingCount = 2;
+        rows[6].bindings = c->colour[2], rows[6].bindingCount = 2;
+        rows[7].bindings = c->calendar, rows[7].bindingCount = 6;
+        rows[8].bindings = c->island, rows[8].bindingCount = 2;
+        rows[9].bindings = c->mapSize, rows[9].bindingCount = 1;
+        if (utlSswOpenScreensBind(f.data, f.size, c->screens, kHdCtrlScreens, rows, kHdCtrlScreens,
+                                  hdModuleGet() ? hdModuleGet()->groups : nullptr, 1) == 0)
+            std::printf("hd: the view's screens cannot be opened\n");
+    }
+    c->mapCall = mapCall;
+    c->changed = false;
+    c->title = false;
+    hdCtrlFace(c);
+}
+
+void hdCtrlClose(HdCtrl* c) {
+    if (c->inputOn) utlValueDrawDelete(&c->input.display);
+    c->inputOn = false;
+    utlSswCloseGroup(kGroupCtrl);
+}
+
+void hdCtrlPushValues(HdCtrl* c) {
+    c->isle = hdMapIslandUnderCursor(c->map) + 1;
+    c->mode = MapSizeIndex(c->map->shown);
+    c->colType = c->map->colourType;
+    for (int k = 0; k < 6; ++k) c->val[k] = hdMapEntryEnabled(c->map, k) ? 1 : 0;
+    utlSswPutValues(&c->screens[0]);
+    utlSswRequest(&c->screens[0], kSswReqKey8);
+}
+
+bool hdCtrlRefresh(HdCtrl* c) {
+    hdCtrlPushValues(c);
+    if (c->mapCall) return false;
+    utlSswRequest(&c->screens[0], kSswReqFocus);
+    utlSswRequest(&c->screens[0], kSswReqKey9);
+    return true;
+}
+
+void hdCtrlIslandChanged(HdCtrl* c) {
+    if (c->isle != hdMapIslandUnderCursor(c->map) + 1) hdCtrlPushValues(c);
+}
+
+void hdCtrlUpdateFlags(HdCtrl* c) {
+    uint32_t mask = c->flags & ~0x3Fu;
+    for (const auto& p : kPanelBits)
+        if (utlSswIsOpen(&c->screens[p[0]])) mask |= 1u << p[1];
+    c->flags = mask;
+}
+
+void hdCtrlOpenScreen(HdCtrl* c, int row) {
+    if (row < 0 || row >= kHdCtrlScreens) return;
+    utlSswRequest(&c->screens[row], kSswReqPlay);
+    utlSswRequest(&c->screens[row], kSswReqFocus);
+}
+
+void hdCtrlTopFocus(HdCtrl* c) {
+    utlSswRequest(&c->screens[0], kSswReqFocus);
+    utlSswRequest(&c->screens[0], kSswReqKey9);
+    c->mapCall = false;
+}
+
+void hdCtrlDispatch() {
+    if (g_ctrl) utlSswEventDispatch(kEvents, int(sizeof kEvents / sizeof kEvents[0]), 1);
+}
+
+// The info panel's and the panels' number displays need the hall fonts and
+// pictures, which the sample disc does not carry: only the input cursor is
+// shown, at the edited cell.
+void hdCtrlDraw(HdCtrl* c) {
+    hdCtrlUpdateFlags(c);
+    if (c->inputOn) {
+        utlSswRequest(&c->screens[15], kSswReqPlay);
+        utlSswSetPos(&c->screens[15], utlValueDrawGetCellX(&c->input.display, c->input.cursor),
+                     utlValueDrawGetCellY(&c->input.display, c->input.cursor));
+    } else {
+        utlSswRequest(&c->screens[15], kSswReqPause);
+    }
+}
+
+void hdCtrlFace(HdCtrl* c) {
+    for (int32_t& v : c->face) v = kHdFaceDashes;
+    const OpenHall* h = c->store->open;
+    if (h) c->face[0] = h->totalMachines, c->face[1] = h->rate;
+    const GridCell* cell = Cell();
+    if (!cell) return;
+    const CellRecord& r = cell->record;
+    const uint32_t date = DateOf(r);
+    c->face[2] = int32_t(date & 15) + 2005;
+    c->face[3] = int32_t(date >> 4 & 15);
+    c->face[4] = int32_t(date >> 8 & 31);
+    const uint16_t day = utlHdataDayNumber(date);
+    c->face[5] = day == kDateInvalid ? kHdFaceDashes : Weekday(day);
+    if (cell->machine && (r.word2 >> 14 & 15) == 1) c->face[6] = Number(r);
+    const uint32_t g = Games(r), b = Big(r), rg = Reg(r);
+    c->face[9] = hdCtrlRatio(g, b);
+    c->face[11] = hdCtrlRatio(g, rg);
+    c->face[13] = hdCtrlRatio(g, b + rg);
+    if (!HasData(r)) {
+        c->face[9] = c->face[11] = c->face[13] = 0;
+        return;
+    }
+    c->face[7] = int32_t(g), c->face[8] = int32_t(b), c->face[10] = int32_t(rg), c->face[12] = int32_t(b + rg);
+}
+
+int hdCtrlPopEntry(uint32_t, uint32_t) {
+    HdCtrl* c = g_ctrl;
+    if (!c || !c->inputOn) return 0;
+    const int r = InputStep(c);
+    if (r < 0) return 1;
+    if (r == 1) {
+        c->values[c->editing] = int32_t(utlValueInputGetValue(&c->input));
+        c->edited |= 1u << c->editing;
+        utlSswRequest(Screen(3), kSswReqContinue);
+        utlSoundCue(0);
+    } else {
+        c->values[c->editing] = c->before;
+        utlSswRequest(Screen(3), kSswReqKey9);
+        utlSoundCue(2);
+    }
+    utlSswRequest(Screen(3), kSswReqFocus);
+    return 0;
+}
+
+int hdCtrlPopNumber(uint32_t, uint32_t) {
+    HdCtrl* c = g_ctrl;
+    if (!c || !c->inputOn) return 0;
+    if (osPadGetTrigger() & kPadSquare) {
+        utlValueInputSetValue(&c->input, c->number);
+        utlSswRequest(Screen(10), kSswReqKey8);
+        return 1;
+    }
+    const int r = InputStep(c);
+    if (r < 0) return 1;
+    if (r == 1) {
+        hdMapSetNumber(c->map, uint16_t(utlValueInputGetValue(&c->input)));
+        c->changed = true;
+        utlSswRequest(Screen(10), kSswReqContinue);
+        utlSoundCue(0);
+    } else {
+        utlSswRequest(Screen(10), kSswReqKey9);
+        utlSoundCue(2);
+    }
+    utlSswRequest(Screen(10), kSswReqFocus);
+    return 0;
+}
+
+int hdCtrlPopThreshold(uint32_t, uint32_t) {
+    HdCtrl* c = g_ctrl;
+    if (!c || !c->inputOn) return 0;
+    if (osPadGetTrigger() & kPadSquare) {
+        utlValueInputSetValue(&c->input, hdColInputDefault(c->type, c->rank));
+        utlSswRequest(Screen(6), kSswReqKey8);
+        utlSoundCue(0);
+        return 1;
+    }
+    const int r = InputStep(c);
+    if (r < 0) return 1;
+    if (r == 1) {
+        c->thresholds[c->rank] = int32_t(utlValueInputGetValue(&c->input));
+        utlSswRequest(Screen(6), kSswReqContinue);
+        utlSoundCue(0);
+    } else {
+        utlSswRequest(Screen(6), kSswReqKey9);
+        utlSoundCue(2);
+    }
+    return 0;
+}
+
+int hdColScaleCodes(uint32_t rowKind, int k, int32_t threshold, int8_t* codes) {
+    int8_t digits[8];
+    int d = 0;
+    for (int32_t v = threshold < 0 ? 0 : threshold; d == 0 || v > 0; v /= 10) digits[d++] = int8_t(v % 10);
+    int n = 0;
+    const bool last = k == 5;
+    if (!last) codes[n++] = 11;
+    if (rowKind == 1) codes[n++] = 1, codes[n++] = 12;
+    while (d > 0) codes[n++] = digits[--d];
+    if (last) codes[n++] = 11;
+    return n;
 }

@@ -1,7 +1,14 @@
-// The hall view controller's rules: the calendar panel's date steps within
-// the calendar, and the info panel's one-in-N ratios.
+// The hall view's controller: the screens around the map (top bar, menus,
+// data-entry and machine-number panels, calendar, island panel, map-size
+// menu, colour panels, exit questions), their commands, the three editing
+// pop-ups, and the info panel of the cell under the cursor.
 #pragma once
 #include <cstdint>
+
+#include "mdlutl/src/mdlutlhdmap.h"
+#include "mdlutl/src/utlfile.h"
+#include "zekutl/src/utlssw.h"
+#include "zekutl/src/utlvaluedraw.h"
 
 enum HdDateStep { kHdStepMonth, kHdStepDays };
 
@@ -11,3 +18,73 @@ enum HdDateStep { kHdStepMonth, kHdStepDays };
 bool hdCtrlDateStep(uint32_t* packedDate, int kind, int step);
 // N x 10 (one decimal place) of games per count, when 0 < count <= games; else 0.
 int32_t hdCtrlRatio(uint32_t games, uint32_t count);
+
+constexpr int kHdCtrlScreens = 16;
+constexpr int kHdFaceValues = 14;
+constexpr int32_t kHdFaceDashes = -1;
+
+enum HdCtrlFlag : uint32_t {
+    kHdExitSave = 1u << 6,
+    kHdExitEnd = 1u << 7,
+    kHdExitNew = 1u << 8,
+    kHdExitRetry = 1u << 9,
+};
+
+struct HdCtrl {
+    HallStore* store;
+    FileEntry* files;
+    HdMap* map;
+    SswScreen screens[kHdCtrlScreens];
+    SswScreenRowBind rows[kHdCtrlScreens];  // kept: a registered screen reads its row when it starts
+    SswBinding top[9], colour[3][2], calendar[6], island[2], mapSize[1];
+    // Top bar.
+    int32_t isle, mode, colType, val[6];
+    // Colour panels (one pair of values bound into the three screens).
+    int32_t type, rank;
+    int32_t thresholds[6];
+    uint32_t rowKind;
+    // Calendar.
+    int32_t year, month, day, offsetd, today, daysofm;
+    // Island panel and map-size menu.
+    int32_t focus, isles, mapMode;
+    // Data-entry panel: big, regular, games.
+    int32_t values[3];
+    uint32_t edited;  // inputs already edited
+    bool blank;       // shown as dashes
+    int32_t editing, before;
+    ValueInput input;
+    ValueInputCell cells[6];
+    bool inputOn;
+    // Machine-number panel.
+    int32_t number;
+    // The one-day block the data link sends (its entry is the store's pop-up hall).
+    HallEntry dayEntry;
+    uint32_t flags;  // panel-open bits 0..5 and the exit bits
+    bool mapCall, changed, title;
+    int32_t face[kHdFaceValues];
+};
+
+HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map);
+void hdCtrlDestroy(HdCtrl* c);
+void hdCtrlOpen(HdCtrl* c, bool mapCall);
+void hdCtrlClose(HdCtrl* c);
+HdCtrl* hdCtrlGet();
+void hdCtrlPushValues(HdCtrl* c);
+bool hdCtrlRefresh(HdCtrl* c);
+void hdCtrlIslandChanged(HdCtrl* c);
+void hdCtrlUpdateFlags(HdCtrl* c);
+void hdCtrlOpenScreen(HdCtrl* c, int row);
+void hdCtrlTopFocus(HdCtrl* c);
+void hdCtrlDispatch();
+void hdCtrlDraw(HdCtrl* c);
+// The info panel's values for the cell under the cursor (dashes as -1).
+void hdCtrlFace(HdCtrl* c);
+
+// Pop-ups 2 (data-entry value), 3 (machine number), 4 (colour threshold).
+int hdCtrlPopEntry(uint32_t, uint32_t);
+int hdCtrlPopNumber(uint32_t, uint32_t);
+int hdCtrlPopThreshold(uint32_t, uint32_t);
+
+// The colour scale panel's row k as glyph codes of its font (11 the open
+// end, 12 the slash): its cell count.
+int hdColScaleCodes(uint32_t rowKind, int k, int32_t threshold, int8_t* codes);

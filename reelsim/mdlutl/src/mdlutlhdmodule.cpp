@@ -5,12 +5,17 @@
 
 #include "common/bytes/Bytes.h"
 #include "console/Display.h"
+#include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdio.h"
+#include "mdlutl/src/mdlutlhdselect.h"
 #include "mdlutl/src/mdlutlhdstates.h"
+#include "mdlutl/src/popupdatalink.h"
+#include "mdlutl/src/popuphdmerge.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utljournal.h"
 #include "mdlutl/src/utlpopup.h"
 #include "mdlutl/src/utlsavepack.h"
+#include "zekos/src/osadhoc.h"
 #include "zekos/src/osfont.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
@@ -75,13 +80,52 @@ int PopLoad(uint32_t, uint32_t) {
     return 0;
 }
 
-int NotBuilt(uint32_t, uint32_t) { return 0; }
+// Hall pop-ups 0 and 1: a confirmation screen of "utl/hdp.upc" (hall chosen
+// or not); its answer stays with the screen's own commands.
+constexpr uint32_t kGroupHallPopup = 0x800;
+int PopHall(int row) {
+    HdModule* m = g_hd;
+    if (!m->hallPopupOpen) {
+        const FileEntry& f = File(16);
+        if (!f.data) return 0;
+        static const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+        SswBinding& result = m->hallPopupBinding;
+        result = hdBinding("result", &m->hallPopupResult);
+        for (int i = 0; i < 2; ++i)
+            m->hallPopupRows[i] = {
+                {kGroupHallPopup, uint8_t(i), kSswStartRegister, 1, 0, 4, 0x2400}, &result, 1, &kSound};
+        if (utlSswOpenScreensBind(f.data, f.size, m->hallPopup, 2, m->hallPopupRows, 2, m->groups, 1) == 0) return 0;
+        utlSswRequest(&m->hallPopup[row], kSswReqPlay);
+        utlSswRequest(&m->hallPopup[row], kSswReqFocus);
+        m->hallPopupOpen = 1;
+        return 1;
+    }
+    if (utlSswIsOpen(&m->hallPopup[row])) return 1;
+    utlSswCloseGroup(kGroupHallPopup);
+    m->hallPopupOpen = 0;
+    return 0;
+}
+int PopHallChosen(uint32_t, uint32_t) { return PopHall(0); }
+int PopHallNone(uint32_t, uint32_t) { return PopHall(1); }
 
-// Rows 10..14 are the editor's; the others not built yet end at once.
-const PopupRow kPopups[16] = {{0, NotBuilt},           {1, NotBuilt},  {2, NotBuilt},  {3, NotBuilt},
-                              {4, NotBuilt},           {5, PopSave},   {6, PopLoad},   {7, NotBuilt},
-                              {8, NotBuilt},           {9, NotBuilt},  {10, NotBuilt}, {11, hdEditPopIslands},
-                              {12, hdEditPopMachines}, {13, NotBuilt}, {14, NotBuilt}, {15, NotBuilt}};
+// 0, 1 hall pop-ups, 2..4 the view's, 5, 6 save and load, 7..9 the data
+// link, 10..14 the editor's, 15 the merge.
+const PopupRow kPopups[16] = {{0, PopHallChosen},
+                              {1, PopHallNone},
+                              {2, hdCtrlPopEntry},
+                              {3, hdCtrlPopNumber},
+                              {4, hdCtrlPopThreshold},
+                              {5, PopSave},
+                              {6, PopLoad},
+                              {7, popDataLinkSend},
+                              {8, popDataLinkSendTemp},
+                              {9, popDataLinkReceive},
+                              {10, hdEditPopValue},
+                              {11, hdEditPopIslands},
+                              {12, hdEditPopMachines},
+                              {13, hdEditPopKeyboard},
+                              {14, hdEditPopSelect},
+                              {15, popHallMerge}};
 
 // The automatic load on the worker thread: a bounded number of tries.
 void AutoLoad() {
@@ -142,8 +186,18 @@ void StateStep(HdModule* m) {
 
 HdModule* hdModuleGet() { return g_hd; }
 
+SswBinding hdBinding(const char* name, int32_t* value) {
+    SswBinding b{};
+    std::strncpy(b.name, name, sizeof b.name - 1);
+    b.flags = 1;  // put into the movie when the screen starts
+    b.value = value;
+    return b;
+}
+
 HdModule* hdModuleStart(const HdStateRow* states) {
     utlSetColourMode(true);
+    osAdhocInit();
+    osAdhocPrepare();
     osSndLoadBank(4);
     auto* m = static_cast<HdModule*>(osMemAlloc(0, sizeof(HdModule), "hdmodule", __LINE__));
     if (!m) return nullptr;
@@ -193,6 +247,9 @@ HdModule* hdModuleStart(const HdStateRow* states) {
         m->timeShown =
             utlValueDrawTimeCreate(&m->time, 0, File(kHdFileTime).data, File(kHdFileTime).size, m->groups[3], 8192);
     utlStrInit(46, 12, 256, 32);
+    m->select = hdSelectCreate(&m->store);
+    const DataLinkHost link{&m->store, &m->unsaved, File(8).data, File(8).size, m->groups, false};
+    popDataLinkSetHost(&link);
     pdFadeInit(&m->fader, 0x2C00);
     pdFadeSet(&m->fader, 255);
     hdFadeIn();
@@ -219,6 +276,9 @@ void hdModuleEnd(HdModule* m) {
     utlStrTerm();
     utlSswCloseGroup(2);
     utlSswTerm();
+    hdSelectDestroy(m->select);
+    m->select = nullptr;
+    popDataLinkSetHost(nullptr);
     if (m->timeShown) utlValueDrawTimeDelete(&m->time);
     utlGfontTerm();
     utlHdataTerm(&m->store);
@@ -239,6 +299,8 @@ void hdModuleEnd(HdModule* m) {
     g_hd = nullptr;
     osMemFree(0, m);
     osSndReleaseBank(4);
+    osAdhocRelease();
+    osAdhocTerm();
     utlSetColourMode(false);
 }
 

@@ -60,6 +60,12 @@ struct HdModule {
     ValueDrawTime time;
     int32_t timeShown;
     PdFader fader;
+    struct HdSelect* select;
+    SswScreen hallPopup[2];
+    SswScreenRowBind hallPopupRows[2];
+    SswBinding hallPopupBinding;
+    int32_t hallPopupResult;
+    int32_t hallPopupOpen;
     const HdStateRow* states;
 };
 
@@ -68,6 +74,8 @@ HdModule* hdModuleStart(const HdStateRow* states);
 void hdModuleFrame(HdModule* m);
 void hdModuleEnd(HdModule* m);
 HdModule* hdModuleGet();
+// A screen value bound to a program variable.
+SswBinding hdBinding(const char* name, int32_t* value);
 int32_t mdlUtlHallMainWith(const HdStateRow* states);
 int32_t mdlUtlHallMain(int32_t, int32_t);
 

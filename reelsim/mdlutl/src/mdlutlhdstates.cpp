@@ -4,22 +4,30 @@
 #include <cstring>
 #include <utility>
 
+#include "common/bytes/Bytes.h"
+#include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdedit.h"
+#include "mdlutl/src/mdlutlhdmap.h"
+#include "mdlutl/src/mdlutlhdscale.h"
+#include "mdlutl/src/mdlutlhdselect.h"
+#include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
+#include "zekos/src/osutility.h"
+#include "zekos/src/oswstr.h"
 #include "zekutl/src/utlpac.h"
 
 namespace {
 
 const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 
-// Opens up to `count` screens of a pack: row 0 with `firstStart`, the rest
-// registered; each row may bind one program variable.
-int OpenScreens(const FileEntry& f, SswScreen* screens, int count, uint32_t mask, int firstStart, uint16_t depth,
-                SswBinding* bindings, int bindingCount) {
+// Opens up to `count` screens of a pack: row 0 with `firstStart` and the
+// bindings, the rest registered. The rows stay with the caller's work: a
+// registered screen reads its row again when it starts.
+int OpenScreens(const FileEntry& f, SswScreen* screens, SswScreenRowBind* rows, int count, uint32_t mask,
+                int firstStart, uint16_t depth, SswBinding* bindings, int bindingCount) {
     if (!f.data) return 0;
-    SswScreenRowBind rows[10];
     for (int i = 0; i < count; ++i)
         rows[i] = {{mask, uint8_t(i), uint8_t(i == 0 ? firstStart : kSswStartRegister), 1, 0, uint8_t(i == 0 ? 1 : 4),
                     uint16_t(i == 0 ? depth : 0x2400)},
@@ -34,14 +42,6 @@ void Open(SswScreen* s) {
     utlSswRequest(s, kSswReqFocus);
 }
 
-SswBinding Binding(const char* name, int32_t* value) {
-    SswBinding b{};
-    std::strncpy(b.name, name, sizeof b.name - 1);
-    b.flags = 1;
-    b.value = value;
-    return b;
-}
-
 void SoundMode() { utlSoundCue(6); }
 void SoundModal() { utlSoundCue(9); }
 
@@ -50,23 +50,44 @@ void SoundModal() { utlSoundCue(9); }
 struct ListWork {
     HallStore* store;
     SswScreen screens[5];
-    SswBinding bindings[3];
+    SswScreenRowBind screenRows[5];
+    SswBinding bindings[7];
     HallListView view;
-    int32_t idx, max, type;
+    int32_t idx, max, type, sortIdx, ascend, fSort, fSelect;
+    HdListRow rows[kHallMaxOwn];
     HallEntry* chosen;
     bool chosenNew;
     int exitChoice;  // 0 end, 1 edit, 2 view, 3 merged view
     int phase;       // 0 fading in, 1 running, 2 fading out, 3 leaving
-    bool reload;
+    bool reload, sortRequest, listOn, cursorToLast;
 };
 ListWork* g_list = nullptr;
 
+// The rows' number displays and name sprites need the list's fonts, which
+// the sample disc does not carry: the rows keep their values for the drawing.
+void ListFillRows(ListWork* w) {
+    const int items = w->max < kHallMaxOwn ? w->max : kHallMaxOwn;
+    for (int i = 0; i < kHallMaxOwn; ++i) {
+        w->rows[i] = HdListRow{};
+        if (i < items) hdListRowValues(w->view.items[i].entry, w->store->currentList, &w->rows[i]);
+    }
+}
+
 void ListBuild(ListWork* w) {
     utlHdataListHalls(w->store, &w->view);
+    utlHdataSetSortKey(0, 0);
     utlHdataSort(w->store, &w->view);
     w->max = w->view.count + (w->view.newItem ? 1 : 0);
     w->type = w->store->currentList;
+    ListFillRows(w);
     std::printf("hd: list %d: %d halls%s\n", int(w->type), w->view.count, w->view.newItem ? ", new-hall item" : "");
+}
+
+// The sort key of each column: lists 0 and 1 end with games per bonus, list 2 with the latest date.
+int ListSortKey(int list, int column) {
+    if (column < 0) return 0;
+    if (list == 2) return column <= 3 ? column : 6;
+    return column <= 5 ? column : 5;
 }
 
 void ListChoose(ListWork* w, int exitChoice) {
@@ -117,6 +138,44 @@ void ListClear() {
 }
 void ListSave() { utlPopupQueue(5, 0, 0); }
 void ListLoad() { utlPopupQueue(6, 0, 0); }
+void ListSort() {
+    ListWork* w = g_list;
+    utlSswGetValues(&w->screens[0]);
+    utlHdataSetSortKey(ListSortKey(w->store->currentList, w->sortIdx), -1);
+    w->ascend = utlHdataSortAscending() ? 1 : 0;
+    w->fSort = 1;
+    utlSswPutValues(&w->screens[0]);
+    utlSswRequest(&w->screens[0], kSswReqKey8);
+    w->sortRequest = true;
+}
+void ListOn() { g_list->listOn = true; }
+void ListMenu() {
+    ListWork* w = g_list;
+    utlSswClearFocus();
+    utlSswGetValues(&w->screens[0]);
+    HallEntry* e = w->idx >= 0 && w->idx < w->max ? w->view.items[w->idx].entry : nullptr;
+    if (!e) {
+        utlPopupQueue(1, 0, 0);
+        return;
+    }
+    w->store->openEntry = e;
+    w->store->popupMode = w->store->currentList;
+    const uint16_t latest = ReadU16LE(e->block + kHbLatest);
+    uint16_t y = 0;
+    uint8_t mo = 0, d = 0;
+    if (utlDateIsInRange(latest)) {
+        utlDateFromDay(latest, &y, &mo, &d);
+        w->store->currentDate = uint32_t(y - 2005) | uint32_t(mo) << 4 | uint32_t(d) << 8;
+    }
+    utlPopupQueue(0, 0, 0);
+}
+void ListMenuNew() {
+    utlSswClearFocus();
+    utlPopupQueue(1, 0, 0);
+}
+void ListSend() { utlPopupQueue(7, 0, 0); }
+void ListReceive() { utlPopupQueue(9, 0, 0); }
+void ListMerge() { utlPopupQueue(15, 0, 0); }
 
 const SswEventRow kListEvents[] = {
     {"hatcom", "exec", "call-end", ListEnd},        {"hatcom", "exec", "set-view", ListSetView},
@@ -127,9 +186,11 @@ const SswEventRow kListEvents[] = {
     {nullptr, "exec", "judge-exit", ListJudgeExit}, {nullptr, "exec", "call-close", ListClose},
     {nullptr, "exec", "call-clear", ListAskClear},  {nullptr, "exec", "data-clear", ListClear},
     {nullptr, "module", "popup-save", ListSave},    {nullptr, "module", "popup-load", ListLoad},
+    {"hatcom", "exec", "sort", ListSort},           {"hatcom", "exec", "list-on", ListOn},
+    {nullptr, "exec", "call-menu", ListMenu},       {nullptr, "exec", "call-menu-s", ListMenuNew},
+    {nullptr, "module", "popup-dls", ListSend},     {nullptr, "module", "popup-dlr", ListReceive},
+    {nullptr, "module", "popup-merge", ListMerge},
 };
-// Not built yet: the sort, the hall and merge pop-ups and the data link
-// ("sort", "call-menu", "call-menu-s", "popup-dls", "popup-dlr", "popup-merge").
 
 void ListEnter(HallStore* store, FileEntry* files) {
     auto* w = static_cast<ListWork*>(osMemAlloc(0, sizeof(ListWork), "hdlist", __LINE__));
@@ -139,10 +200,15 @@ void ListEnter(HallStore* store, FileEntry* files) {
     w->store = store;
     utlHdataSortInit(&store->names);
     ListBuild(w);
-    w->bindings[0] = Binding("idx", &w->idx);
-    w->bindings[1] = Binding("max", &w->max);
-    w->bindings[2] = Binding("type", &w->type);
-    OpenScreens(files[kHdFileList], w->screens, 5, 4, kSswReqFocus, 0x1000, w->bindings, 3);
+    w->fSelect = 1;
+    w->bindings[0] = hdBinding("idx", &w->idx);
+    w->bindings[1] = hdBinding("max", &w->max);
+    w->bindings[2] = hdBinding("type", &w->type);
+    w->bindings[3] = hdBinding("sortIdx", &w->sortIdx);
+    w->bindings[4] = hdBinding("ascend", &w->ascend);
+    w->bindings[5] = hdBinding("fSort", &w->fSort);
+    w->bindings[6] = hdBinding("fSelect", &w->fSelect);
+    OpenScreens(files[kHdFileList], w->screens, w->screenRows, 5, 4, kSswReqFocus, 0x1000, w->bindings, 7);
     hdFadeIn();
     utlSoundCue(21);
 }
@@ -154,14 +220,20 @@ void ListLeave() {
     g_list = nullptr;
 }
 
-// The rows' number displays and name sprites are not built yet: the list is
-// printed on each reload instead.
 void ListFrame() {
     ListWork* w = g_list;
-    if (!w || !w->reload) return;
+    if (!w) return;
+    if (w->sortRequest) {
+        w->sortRequest = false;
+        utlHdataSort(w->store, &w->view);
+        ListFillRows(w);
+    }
+    if (!w->reload) return;
     w->reload = false;
     ListBuild(w);
-    w->idx = 0;
+    w->idx = w->cursorToLast && w->max > 0 ? w->max - 1 : 0;
+    w->cursorToLast = false;
+    w->listOn = false;
     utlSswPutValues(&w->screens[0]);
     utlSswRequest(&w->screens[0], kSswReqKey9);
     utlSswRequest(&w->screens[0], kSswReqFocus);
@@ -231,7 +303,9 @@ void ListUpdate() {
 
 struct EditWork {
     HallStore* store;
+    FileEntry* files;
     SswScreen screens[10];
+    SswScreenRowBind screenRows[10];
     SswBinding bindings[2];
     HallSettings settings;
     NameEntry* remembered;
@@ -241,6 +315,16 @@ struct EditWork {
     int mode;    // 0 new hall, 1 the hall just entered, 2 an existing hall
     int count;   // the pop-up's count being edited
     bool counting;
+    // Value editing: 0 rate, 1 first machine number, 2..4 excluded digits.
+    ValueInput input;
+    ValueInputCell cells[4];
+    int valueIndex;
+    bool inputOn;
+    KeyboardField keyboard;
+    uint16_t keyboardOut[kNameMaxChars + 2];
+    uint16_t keyboardTitle[8];
+    int32_t keyboardDone;
+    bool keyboardOpen;
 };
 EditWork* g_edit = nullptr;
 
@@ -276,11 +360,64 @@ void EditDelete() { EditChoose(kHdEditDelete); }
 void EditEnd() { g_edit->phase = 2; }
 void EditCancel() { EditChoose(kHdEditCancel); }
 
+// Starts pop-up 10 on input n: the rate's first cell runs 5..9, so the rate
+// stays within 50..99; an excluded digit may be none (the dash, 10).
+void EditValue(int n) {
+    EditWork* w = g_edit;
+    static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int8_t kHigh[5] = {5, 6, 7, 8, 9};
+    static const int8_t kDigitOrNone[11] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const ValueInputCell digit{kDigits, 10, 1, 0, 0};
+    int count = 0, cursor = 0;
+    if (n == 0) {
+        w->cells[0] = {kHigh, 5, 1, 0, 0};
+        w->cells[1] = digit;
+        count = 2;
+    } else if (n == 1) {
+        for (int i = 0; i < 4; ++i) w->cells[i] = digit;
+        count = 4, cursor = 3;
+    } else {
+        w->cells[0] = {kDigitOrNone, 11, 1, 0, 0};
+        count = 1;
+    }
+    utlValueInputCreate(&w->input, w->cells, count, 12, 200, 120, 0x2400, 10, kVdZeros);
+    if (n >= 2) {
+        const int8_t c = int8_t(w->settings.excluded[n - 2] > 9 ? 10 : w->settings.excluded[n - 2]);
+        utlValueInputSetChars(&w->input, &c);
+    } else {
+        utlValueInputSetValue(&w->input, n == 0 ? w->settings.rate : w->settings.firstNumber);
+    }
+    utlValueInputSetCursor(&w->input, 2, cursor);
+    w->input.active = 1;
+    w->inputOn = true;
+    w->valueIndex = n;
+    // The input takes the pad alone; the base screen gets it back at the end.
+    utlSswClearFocus();
+    utlSswRequest(&w->screens[9], kSswReqPlay);
+    utlPopupQueue(10, 0, 0);
+}
+void EditTop() { EditValue(1); }
+void EditOut1() { EditValue(2); }
+void EditOut2() { EditValue(3); }
+void EditOut3() { EditValue(4); }
+void EditRatio() { EditValue(0); }
+void EditName() {
+    utlSswClearFocus();
+    utlPopupQueue(14, 0, 0);
+    hdHalfFade(128);
+}
+
 const SswEventRow kEditEvents[] = {
     {"hetcom", "exec", "menu-new", EditMenuNew},
     {"hetcom", "exec", "call-edit-max", EditIslands},
     {"hetcom", "exec", "call-edit-mach", EditMachines},
     {"hetedit", "exec", "menu-edit", EditMenuEdit},
+    {"hetcom", "exec", "call-edit-top", EditTop},
+    {"hetcom", "exec", "call-edit-out01", EditOut1},
+    {"hetcom", "exec", "call-edit-out02", EditOut2},
+    {"hetcom", "exec", "call-edit-out03", EditOut3},
+    {nullptr, "exec", "call-edit-name", EditName},
+    {nullptr, "exec", "call-edit-ratio", EditRatio},
     {nullptr, "snd", "mode", SoundMode},
     {nullptr, "snd", "modal", SoundModal},
     {nullptr, "exec", "judge-exit", EditJudgeExit},
@@ -293,8 +430,6 @@ const SswEventRow kEditEvents[] = {
     {nullptr, "exec", "call-end", EditEnd},
     {nullptr, "exec", "call-cancel", EditCancel},
 };
-// Not built yet: the value inputs, the name keyboard and the name selection
-// ("call-edit-top", "call-edit-out01".."03", "call-edit-ratio", "call-edit-name").
 
 void EditEnter(HallStore* store, FileEntry* files) {
     auto* w = static_cast<EditWork*>(osMemAlloc(0, sizeof(EditWork), "hdedit", __LINE__));
@@ -302,6 +437,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
     std::memset(static_cast<void*>(w), 0, sizeof *w);
     g_edit = w;
     w->store = store;
+    w->files = files;
     const int code = hdModuleGet()->editCode;
     if ((code == 2 || code == 3) && store->openEntry) {
         utlHdataReadSettings(&w->settings, store->openEntry->block);
@@ -313,9 +449,9 @@ void EditEnter(HallStore* store, FileEntry* files) {
     w->remembered = SettingsName(store, &w->settings);
     if (w->remembered) utlNameTblAddRef(&store->names, w->remembered);
     w->isleMax = w->settings.islands;
-    w->bindings[0] = Binding("isleMax", &w->isleMax);
-    w->bindings[1] = Binding("sel2", &w->sel2);
-    OpenScreens(files[kHdFileEdit], w->screens, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
+    w->bindings[0] = hdBinding("isleMax", &w->isleMax);
+    w->bindings[1] = hdBinding("sel2", &w->sel2);
+    OpenScreens(files[kHdFileEdit], w->screens, w->screenRows, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
     // An existing hall's base screen is the second.
     if (w->mode == kHdEditChange) std::swap(w->screens[0], w->screens[1]);
     Open(&w->screens[0]);
@@ -325,6 +461,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
 
 void EditLeave() {
     if (!g_edit) return;
+    if (g_edit->inputOn) utlValueDrawDelete(&g_edit->input.display);
     utlSswCloseGroup(8);
     osMemFree(0, g_edit);
     g_edit = nullptr;
@@ -396,46 +533,315 @@ int EditCount(uint8_t* target, int (*step)(int, int)) {
 }
 
 // State 2 and 3: the demonstration and the view ----------------------------------------
-// Least form: the hall map, the view controller and the info panel are not
-// built yet; one screen of "utl/hdview.upc" ends the state with its choice.
 
-SswScreen g_viewScreen;
-bool g_demo = false;
-
-void ViewNew() { hdSetNextState(0); }
-void ViewRetry() {
-    if (g_demo) hdModuleGet()->editCode = 2;
-    hdSetNextState(g_demo ? 1 : 0);
-}
-const SswEventRow kViewEvents[] = {
-    {nullptr, "snd", "mode", SoundMode},   {nullptr, "snd", "modal", SoundModal}, {nullptr, "exec", "new", ViewNew},
-    {nullptr, "exec", "retry", ViewRetry}, {nullptr, "exec", "end", ViewNew},
+struct ViewWork {
+    HallStore* store;
+    HdMap* map;
+    HdCtrl* ctrl;
+    bool moved;
+    int phase;
+    int choice;  // the demonstration's way out: 0 new, 1 retry
+    int previousMode, mode;
 };
+ViewWork* g_view = nullptr;
+enum ViewMode { kModeTop = 0, kModeMap = 1, kModeEnd = 4, kModeSave = 5 };
 
-void ViewOpen(HallStore* store, FileEntry* files) {
-    std::memset(static_cast<void*>(&g_viewScreen), 0, sizeof g_viewScreen);
-    if (OpenScreens(files[kHdFileView], &g_viewScreen, 1, 16, kSswReqFocus, 0x1000, nullptr, 0) == 0)
-        std::printf("hd: the view's screens cannot be opened\n");
-    if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
+SswScreen* Top() { return &g_view->ctrl->screens[0]; }
+// Without the view's screens (no pack) there is no top bar to wait for.
+bool TopReady() { return !g_view->ctrl->screens[0].movieData || (utlSswIsOpen(Top()) && utlSswIsFontOn(Top())); }
+bool TopClosed() { return !utlSswIsOpen(Top()); }
+// The map takes the pad only in a frame no screen answered: a panel's key
+// (which drops the panel's focus as it sends) must not also move the cursor.
+bool MapHasPad() { return !utlSswAnyFocus() && !g_view->ctrl->inputOn; }
+
+bool ViewOpen(HallStore* store, FileEntry* files, int kind) {
+    auto* w = static_cast<ViewWork*>(osMemAlloc(0, sizeof(ViewWork), "hdview", __LINE__));
+    if (!w) return false;
+    std::memset(static_cast<void*>(w), 0, sizeof *w);
+    g_view = w;
+    w->store = store;
+    w->map = hdMapCreate(store, files);
+    if (!w->map) return false;
+    hdMapSetKind(w->map, kind);
+    const uint32_t key = utlHdataGridKey(hdModuleGet()->date, 0, 0);
+    hdMapOpen(w->map, &key);
+    w->ctrl = hdCtrlCreate(store, files, w->map);
+    if (!w->ctrl) return false;
+    hdCtrlOpen(w->ctrl, true);
+    hdCtrlFace(w->ctrl);
     hdFadeIn();
+    return true;
 }
+
+// The machine-days the opened map shows, for the record.
+void PrintCells(HdMap* map) {
+    int column = 0, row = 0;
+    for (GridRow* r = utlHdataGridFirstRow(&map->grid); r; r = utlHdataGridNextRow(&map->grid), ++row) {
+        column = 0;
+        for (GridCell* c = utlHdataGridFirstCell(&map->grid); c; c = utlHdataGridNextCell(&map->grid), ++column) {
+            const CellRecord& x = c->record;
+            if (!(x.word0 >> 27 & 1)) continue;
+            std::printf("hd: map island %d, machine %d (%04u): big %u, regular %u, games %u\n",
+                        utlHdataGridKeyIsland(map->key) + column + 1, row + 1, unsigned(x.word0 >> 13 & 0x3FFF) % 10000,
+                        unsigned(x.word1 >> 21 & 0x3FF), unsigned(x.word2 & 0x3FF), unsigned(x.word1 & 0x3FFF));
+        }
+    }
+}
+
 void DemoEnter(HallStore* store, FileEntry* files) {
-    g_demo = true;
-    ViewOpen(store, files);
+    if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
+    if (!ViewOpen(store, files, 3)) return;
+    hdMapArrows(g_view->map, false);
+    hdMapShowCursor(g_view->map, false);
+    utlSoundCue(22);
 }
+
 void ViewEnter(HallStore* store, FileEntry* files) {
-    g_demo = false;
-    ViewOpen(store, files);
+    switch (store->openMode) {
+        case 1:
+            utlHdataMergeOverwrite(store, store->openEntry, store->secondEntry);
+            break;
+        case 2:
+            utlHdataMergeKeep(store, store->openEntry, store->secondEntry);
+            break;
+        default:
+            if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
+    }
+    if (!ViewOpen(store, files, 0)) return;
+    PrintCells(g_view->map);
+    g_view->previousMode = 6;
+    g_view->mode = kModeMap;
+    utlSoundCue(20);
 }
+
 void ViewLeave() {
+    ViewWork* w = g_view;
+    if (!w) return;
+    if (w->ctrl) {
+        hdCtrlClose(w->ctrl);
+        hdCtrlDestroy(w->ctrl);
+    }
+    hdMapDestroy(w->map);
     if (HdModule* m = hdModuleGet()) utlHdataClose(&m->store);
-    utlSswCloseGroup(16);
+    osMemFree(0, w);
+    g_view = nullptr;
 }
-void ViewUpdate() { utlSswEventDispatch(kViewEvents, int(sizeof kViewEvents / sizeof kViewEvents[0]), 1); }
+
+void ViewFrame() {
+    ViewWork* w = g_view;
+    if (!w || !w->ctrl) return;
+    if (w->moved) hdCtrlFace(w->ctrl);
+    if (TopReady() && w->map->arrowsOn) hdMapPlaceCursor(w->map);
+    hdCtrlDraw(w->ctrl);
+}
+
+void ShowMap(ViewWork* w, bool on) {
+    hdMapArrows(w->map, on);
+    hdMapShowCursor(w->map, on);
+}
+
+// The map's moves and rebuilds of this frame.
+void Track(ViewWork* w) {
+    const bool rebuilt = hdMapRebuild(w->map);
+    if (rebuilt) hdMapArrows(w->map, w->map->arrowsOn);
+    w->moved = hdMapCursorMoved(w->map) || rebuilt;
+    if (w->moved) hdCtrlIslandChanged(w->ctrl);
+}
+
+// The view's work with this frame's screen events handled; `answered`: a
+// screen sent some (the map then leaves the pad alone).
+ViewWork* ViewEvents(bool* answered) {
+    ViewWork* w = g_view;
+    if (!w || !w->ctrl) return nullptr;
+    *answered = utlSswEventFirst() != nullptr;
+    hdCtrlDispatch();
+    return w;
+}
+
+void DemoUpdate() {
+    bool answered = false;
+    ViewWork* w = ViewEvents(&answered);
+    if (!w) return;
+    switch (w->phase) {
+        case 0:
+            if (!hdFadeBusy() && TopReady()) w->phase = 1;
+            break;
+        case 1:
+            if (hdMapWaveStep(w->map)) break;
+            ShowMap(w, true);
+            w->phase = 2;
+            utlSoundCue(11);
+            break;
+        case 2: {
+            if (w->ctrl->flags & (kHdExitNew | kHdExitRetry)) {
+                w->choice = w->ctrl->flags & kHdExitNew ? 0 : 1;
+                w->phase = 3;
+                break;
+            }
+            if (!answered && MapHasPad()) {
+                const uint32_t trigger = osPadGetTrigger(), repeat = osPadGetRepeat();
+                if (trigger & (kPadCircle | kPadCross | kPadStart)) {
+                    hdCtrlOpenScreen(w->ctrl, 12);
+                    utlSoundCue(9);
+                } else {
+                    const int page = utlHdataGridPageStep(&w->map->grid);
+                    const int dx = repeat & kPadRight  ? 1
+                                   : repeat & kPadLeft ? -1
+                                   : repeat & kPadR    ? page
+                                   : repeat & kPadL    ? -page
+                                                       : 0;
+                    const int dy = repeat & kPadDown ? 1 : repeat & kPadUp ? -1 : 0;
+                    if ((dx || dy) && hdMapStep(w->map, dx, dy)) utlSoundCue(1);
+                }
+            }
+            Track(w);
+            break;
+        }
+        case 3:
+            utlSswRequest(Top(), kSswReqContinue);
+            ShowMap(w, false);
+            w->phase = 4;
+            break;
+        case 4:
+            if (!TopClosed() && w->ctrl->screens[0].movieData) break;
+            hdFadeOut();
+            w->phase = 5;
+            break;
+        case 5:
+            if (hdFadeBusy()) break;
+            if (w->choice == 1) {
+                hdModuleGet()->editCode = 2;
+                hdSetNextState(1);
+            } else {
+                hdSetNextState(0);
+            }
+            w->phase = 6;
+    }
+}
+
+void OpenPanel(ViewWork* w, HdMapAction a) {
+    switch (a) {
+        case kHdMapEntry:
+            hdCtrlOpenScreen(w->ctrl, 3);
+            break;
+        case kHdMapFull:
+            hdCtrlOpenScreen(w->ctrl, 14);
+            break;
+        case kHdMapNumber:
+            hdCtrlOpenScreen(w->ctrl, 10);
+            break;
+        case kHdMapMenu:
+            hdCtrlOpenScreen(w->ctrl, utlHdataGridColumnsAreIslands(w->map->shown) ? 1 : 2);
+            break;
+        case kHdMapCalendar:
+            hdCtrlOpenScreen(w->ctrl, 7);
+            break;
+        default:
+            break;
+    }
+}
+
+// Saving the view: the map's scale goes with the hall; the own hall is
+// unsaved only when something was changed, a merge always.
+void ViewStore(ViewWork* w) {
+    HallStore* s = w->store;
+    if (!s->open) return;
+    std::memcpy(s->open->scale, w->map->scale, kHallScaleSize);
+    uint32_t size = 0;
+    uint8_t* block = utlHdataExportAll(s, &size);
+    if (!block) {
+        std::printf("hd: the hall cannot be exported\n");
+        return;
+    }
+    bool stored = false;
+    if (s->openEntry)
+        stored = utlHdataReplaceEntry(s, s->openEntry, block, size);
+    else
+        stored = utlHdataAddEntry(0, s, block, size, utlHdataNextOrdinal(s, 0)) != nullptr;
+    if (!stored) {
+        osMemFree(0, block);
+        std::printf("hd: the hall cannot be stored\n");
+        return;
+    }
+    if (s->openMode == 1 || s->openMode == 2 || (s->openMode == 0 && w->ctrl->changed)) hdSetUnsaved();
+    std::printf("hd: view saved, %u records\n",
+                unsigned(ReadU32LE(s->openEntry ? s->openEntry->block + 8 : block + 8)));
+}
+
+void ViewUpdate() {
+    bool answered = false;
+    ViewWork* w = ViewEvents(&answered);
+    if (!w) return;
+    switch (w->phase) {
+        case 0:
+            if (hdFadeBusy() || !TopReady()) break;
+            ShowMap(w, true);
+            w->phase = 1;
+            break;
+        case 1: {
+            const uint32_t flags = w->ctrl->flags;
+            int mode = flags & kHdExitSave ? kModeSave : flags & kHdExitEnd ? kModeEnd : w->mode;
+            if (w->mode == kModeTop && mode == w->mode && w->ctrl->mapCall) mode = kModeMap;
+            if (w->mode == kModeMap && mode == w->mode && !answered && MapHasPad()) {
+                const HdMapAction a = hdMapPad(w->map);
+                OpenPanel(w, a);
+                if (a == kHdMapGiveUp) mode = kModeTop;
+            }
+            if (mode != w->mode) {
+                w->previousMode = w->mode;
+                w->mode = mode;
+                if (mode == kModeTop) {
+                    hdMapArrows(w->map, false);
+                    hdCtrlTopFocus(w->ctrl);
+                } else if (mode == kModeMap) {
+                    ShowMap(w, true);
+                } else {
+                    w->phase = 2;
+                }
+            }
+            bool refresh = false;
+            if (hdIsReturnRequested()) {
+                hdClearReturn();
+                refresh = true;
+            }
+            if (w->map->requested != kHdMapKindNone) {
+                hdMapOpen(w->map, nullptr);
+                refresh = true;
+            }
+            const bool rebuilt = hdMapRebuild(w->map);
+            if (refresh || rebuilt) {
+                hdMapArrows(w->map, w->mode == kModeMap);
+                if (hdCtrlRefresh(w->ctrl)) w->mode = kModeTop;
+            }
+            w->moved = hdMapCursorMoved(w->map) || rebuilt || refresh;
+            if (w->moved) {
+                hdCtrlIslandChanged(w->ctrl);
+                hdMapPlaceCursor(w->map);
+            }
+            break;
+        }
+        case 2:
+            if (w->mode == kModeSave) ViewStore(w);
+            utlSswRequest(Top(), kSswReqContinue);
+            hdMapShowCursor(w->map, false);
+            w->phase = 3;
+            break;
+        case 3:
+            if (!TopClosed() && w->ctrl->screens[0].movieData) break;
+            hdFadeOut();
+            hdStopStream();
+            w->phase = 4;
+            break;
+        case 4:
+            if (hdFadeBusy()) break;
+            hdSetNextState(0);
+            w->phase = 5;
+    }
+}
 
 const HdStateRow kStates[kHdStateEnd] = {
     {ListEnter, ListLeave, ListFrame, ListUpdate}, {EditEnter, EditLeave, nullptr, EditUpdate},
-    {DemoEnter, ViewLeave, nullptr, ViewUpdate},   {ViewEnter, ViewLeave, nullptr, ViewUpdate},
+    {DemoEnter, ViewLeave, ViewFrame, DemoUpdate}, {ViewEnter, ViewLeave, ViewFrame, ViewUpdate},
     {nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -447,6 +853,61 @@ void hdListReload() {
     if (g_list) g_list->reload = true;
 }
 
+void hdListShow(int list, bool select, bool cursorToLast) {
+    if (!g_list) return;
+    if (list >= 0 && list < kHallLists) g_list->store->currentList = list;
+    g_list->fSelect = select ? 1 : 0;
+    g_list->cursorToLast = cursorToLast;
+    g_list->reload = true;
+}
+
+const HdListRow* hdListRows() { return g_list ? g_list->rows : nullptr; }
+
+// A trial merge, closed again at once; when it fits the list leaves for the
+// merged view.
+bool ListMerge(HallEntry* own, HallEntry* other, int mode) {
+    HdModule* m = hdModuleGet();
+    if (!m || !other) return false;
+    HallStore* s = &m->store;
+    const int ok = mode == 1 ? utlHdataMergeOverwrite(s, own, other) : utlHdataMergeKeep(s, own, other);
+    utlHdataClose(s);
+    if (!ok) return false;
+    hdSetDateFromHall(other);
+    s->openMode = mode;
+    s->openEntry = own;
+    s->secondEntry = other;
+    if (g_list) {
+        g_list->exitChoice = 3;
+        g_list->phase = 2;
+    }
+    return true;
+}
+
+bool hdListMergeOverwrite(HallEntry* own, HallEntry* other) { return ListMerge(own, other, 1); }
+bool hdListMergeKeep(HallEntry* own, HallEntry* other) { return ListMerge(own, other, 2); }
+
+void hdListRowValues(const HallEntry* e, int list, HdListRow* row) {
+    row->entry = e;
+    for (int32_t& v : row->values) v = -1;
+    row->values[4] = 0;
+    if (!e) return;
+    const uint8_t* b = e->block;
+    row->values[0] = int32_t(e->ordinal) + 1;
+    row->values[1] = b[kHbRate];
+    row->values[2] = ReadU16LE(b + kHbMachines);
+    if (list != 2) {
+        row->values[3] = ReadU16LE(b + kHbAverage);
+        row->values[4] = ReadU16LE(b + kHbPerBonus);
+        return;
+    }
+    const uint16_t latest = ReadU16LE(b + kHbLatest);
+    if (!utlDateIsInRange(latest)) return;
+    uint16_t y = 0;
+    uint8_t m = 0, d = 0;
+    utlDateFromDay(latest, &y, &m, &d);
+    row->values[5] = y, row->values[6] = m, row->values[7] = d;
+}
+
 int hdEditPopIslands(uint32_t, uint32_t) { return g_edit ? EditCount(&g_edit->settings.islands, hdEditIslandStep) : 0; }
 
 int hdEditPopMachines(uint32_t, uint32_t) {
@@ -454,4 +915,91 @@ int hdEditPopMachines(uint32_t, uint32_t) {
     utlSswGetValues(&g_edit->screens[0]);
     const int island = g_edit->sel2 < 0 || g_edit->sel2 >= kHallMaxIslands ? 0 : g_edit->sel2;
     return EditCount(&g_edit->settings.machines[island], hdEditMachineStep);
+}
+
+int hdEditPopValue(uint32_t, uint32_t) {
+    EditWork* w = g_edit;
+    if (!w || !w->inputOn) return 0;
+    const int r = utlValueInputUpdate(&w->input, nullptr);
+    if (r == 1 || r == 2) {
+        utlSswSetPos(&w->screens[9], utlValueDrawGetCellX(&w->input.display, w->input.cursor),
+                     utlValueDrawGetCellY(&w->input.display, w->input.cursor));
+        utlSoundCue(r == 1 ? 1 : 5);
+        return 1;
+    }
+    if (r != 3 && r != 4) return 1;
+    utlSswRequest(&w->screens[9], kSswReqPause);
+    if (r == 3) {
+        const int32_t v = int32_t(utlValueInputGetValue(&w->input));
+        if (w->valueIndex == 0) {
+            w->settings.rate = uint8_t(v);
+        } else if (w->valueIndex == 1) {
+            w->settings.firstNumber = uint16_t(v);
+        } else {
+            int8_t c = 10;
+            utlValueInputGetChars(&w->input, &c);
+            w->settings.excluded[w->valueIndex - 2] = uint8_t(c >= 0 && c <= 9 ? c : 10);
+        }
+        utlSoundCue(0);
+    } else {
+        utlSoundCue(2);
+    }
+    utlValueDrawDelete(&w->input.display);
+    w->inputOn = false;
+    EditBase();
+    return 0;
+}
+
+// Pop-up 14: the name list; a name wanted anew goes on to the keyboard (13).
+int hdEditPopSelect(uint32_t, uint32_t) {
+    EditWork* w = g_edit;
+    HdModule* m = hdModuleGet();
+    if (!w || !m) return 0;
+    NameEntry* old = SettingsName(w->store, &w->settings);
+    NameEntry* name = old;
+    int changed = 0;
+    if (hdSelectRun(m->select, w->files, &name, &changed)) return 1;
+    if (changed && !name) {
+        std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
+        osUtf8ToWstr(w->keyboardTitle, "ホール名", 7);
+        w->keyboard = KeyboardField{};
+        w->keyboard.description = w->keyboardTitle;
+        w->keyboard.initialText = old ? utlNameTblName(old) : nullptr;
+        w->keyboard.output = w->keyboardOut;
+        w->keyboard.outputLength = kNameMaxChars + 2;  // 12 characters and the end
+        w->keyboard.lines = 1;
+        w->keyboardDone = 0;
+        w->keyboardOpen = osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone) != 0;
+        if (w->keyboardOpen) {
+            utlPopupQueue(13, 0, 0);
+            return 0;
+        }
+    } else if (changed) {
+        if (old) utlNameTblRelease(&w->store->names, old);
+        utlNameTblAddRef(&w->store->names, name);
+        w->settings.nameRef = utlHdataNameRef(w->store, name);
+    }
+    hdHalfFade(0);
+    EditBase();
+    return 0;
+}
+
+// Pop-up 13: the typed name joins the name table as the hall's name.
+int hdEditPopKeyboard(uint32_t, uint32_t) {
+    EditWork* w = g_edit;
+    if (!w || !w->keyboardOpen) return 0;
+    if (!w->keyboardDone) return 1;
+    w->keyboardOpen = false;
+    if (w->keyboard.result != 1 && w->keyboardOut[0]) {
+        if (NameEntry* old = SettingsName(w->store, &w->settings)) utlNameTblRelease(&w->store->names, old);
+        NameEntry* e = utlNameTblAdd(&w->store->names, w->keyboardOut, nullptr, 0);
+        w->settings.nameRef = e ? utlHdataNameRef(w->store, e) : 0;
+        char text[64] = {};
+        for (int i = 0; i < kNameMaxChars && w->keyboardOut[i]; ++i)
+            text[i] = w->keyboardOut[i] < 128 ? char(w->keyboardOut[i]) : '?';
+        std::printf("hd: hall name \"%s\"\n", text);
+    }
+    hdHalfFade(0);
+    EditBase();
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mdlutl/src/utlhdata.h"
+#include "zekos/src/os2d.h"
 
 constexpr uint32_t kDataLinkOfferSize = 48;
 
@@ -31,3 +32,75 @@ int popDataLinkAcceptRow(HallStore* store, const DataLinkOffer* offer);
 // Frames the re-grouping waits for a listed peer: the sender 600, the
 // receiver 66, 44, 55 by its retries; -1 once the receiver has retried enough.
 int popDataLinkRegroupWait(bool sender, int retries);
+
+// The data link's pop-ups (hall rows 7, 8, 9): one console sends the current
+// hall, another receives it, over the ad hoc link.
+constexpr int kDataLinkRows = 29;
+constexpr int kDataLinkNodes = 33;
+constexpr int kDataLinkSelectTries = 300;  // frames the sender retries a refused selection
+
+struct DataLinkPeer {
+    uint8_t mac[6];
+    char macText[18];
+    char nickname[14];
+    int32_t listed;
+    uint32_t param;  // 1: a receiver
+};
+struct DataLinkParty {
+    uint8_t mac[6];
+    char macText[18];
+    char nickname[14];
+    uint32_t flags;  // bit 0 a request is held, bit 1 the matching is established
+};
+struct DataLinkRegroup {
+    int32_t step, counter, retries;
+    char groupName[8];
+};
+
+// The hall application's side of the link: its store, its unsaved-changes
+// flag and the link's screens ("utl/datalink.upc").
+struct DataLinkHost {
+    HallStore* store;
+    uint8_t* unsaved;
+    const void* screens;
+    uint32_t screensSize;
+    Os2dGroup* const* groups;
+    bool answeredHere;  // no pack: the dialogs are answered by popDataLinkAnswer
+};
+
+struct DataLinkWork {
+    DataLinkPeer nodes[kDataLinkNodes];
+    int32_t nodeCount;
+    DataLinkParty request, target;
+    DataLinkRegroup regroup;
+    DataLinkOffer offer;
+    uint8_t offerBytes[kDataLinkOfferSize];
+    uint32_t ctlError;
+    int32_t messageRow;
+    int32_t results[kDataLinkRows];
+    uint32_t eventBits;
+    int32_t state;
+    DataLinkHost host;
+    uint8_t* image;
+    uint32_t imageSize;
+    int32_t mode;  // 1 send, 0 receive
+    int32_t received;
+    int32_t listed, connect, reserve;
+    bool changed;
+    bool freeEntryBlock;  // row 8: the current entry's block was made for the sending
+    int32_t selectTries;
+    int32_t current;  // the open dialog row, -1 none
+};
+
+// The host the pop-ups use; the hall module sets it at start.
+void popDataLinkSetHost(const DataLinkHost* host);
+int popDataLinkSend(uint32_t, uint32_t);
+int popDataLinkSendTemp(uint32_t, uint32_t);
+int popDataLinkReceive(uint32_t, uint32_t);
+// The running pop-up's work (null when none runs), for tests.
+DataLinkWork* popDataLinkWork();
+// Without the screen pack the dialogs are kept as rows that stay open until
+// answered here (tests drive the link this way): `result` is the row's
+// answer; a dialog that waits is left by the pop-up itself.
+void popDataLinkAnswer(int row, int32_t result);
+bool popDataLinkIsOpen(int row);

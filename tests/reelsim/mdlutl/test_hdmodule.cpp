@@ -1,12 +1,16 @@
 // The hall data as a module: its state changes at the end of a frame, the
 // list's ways out, and the utility save and load of the halls.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "OsFixture.h"
+#include "common/bytes/Bytes.h"
 #include "console/Clock.h"
+#include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlhdstates.h"
+#include "mdlutl/src/popuphdmerge.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -82,19 +86,28 @@ protected:
     void Post(const char* screen, const char* command, const char* argument) {
         utlSswEventPost(nullptr, screen, command, argument);
     }
-    void AddHall(int islands) {
+    HallEntry* AddHall(int islands, int list = 0) {
         HallSettings st;
         utlHdataSetDefaults(&st);
         st.islands = uint8_t(islands);
         uint32_t size = 0;
         uint8_t* block = utlHdataMakeBlock(&st, &size);
-        ASSERT_NE(utlHdataAddEntry(0, &m->store, block, size, utlHdataNextOrdinal(&m->store, 0)), nullptr);
+        HallEntry* e = utlHdataAddEntry(list, &m->store, block, size, utlHdataNextOrdinal(&m->store, list));
+        EXPECT_NE(e, nullptr);
+        return e;
     }
     // Frames until the save or load pop-up has ended.
     void RunPopup(const char* argument) {
         Post("hatcom", "module", argument);
         Frames(1);
         for (int i = 0; i < 3000 && utlPopupUpdate(); ++i) Frames(1);
+    }
+    // One frame with `b` newly pressed.
+    void Tap(uint32_t b) {
+        console::control::SetPad(b);
+        Frames(1);
+        console::control::SetPad(0);
+        Frames(1);
     }
     HdModule* m = nullptr;
 };
@@ -162,6 +175,148 @@ TEST_F(HallModuleTest, AFailedSaveKeepsTheFlagAndTheNextStartLoadsTheHalls) {
     HallSettings st;
     utlHdataReadSettings(&st, utlHdataEntryAt(&m->store, 0, 1)->block);
     EXPECT_EQ(st.islands, 5);
+}
+
+TEST_F(HallModuleTest, TheViewStoresOnlyOnSaveAndMarksMergesUnsaved) {
+    struct Case {
+        const char* name;
+        int mode;         // the store's open mode
+        bool enter;       // a machine-day entered on the map
+        const char* way;  // the exit: "save", "end" or the question of "judge-exit"
+        uint32_t records;
+        int unsaved;
+    } const cases[] = {
+        {"end after entering", 0, true, "end", 0, 0},
+        {"save after entering", 0, true, "save", 1, 1},
+        {"save unchanged", 0, false, "save", 0, 0},
+        {"save a merge", 1, false, "save", 0, 1},
+        {"judge-exit on a received hall", 3, false, "judge-exit", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Start(hdStateTable());
+        Frames(40);
+        HallEntry* own = AddHall(2);
+        HallEntry* other = AddHall(3, 1);
+        m->store.openMode = c.mode;
+        m->store.openEntry = c.mode == 3 ? other : own;
+        m->store.secondEntry = other;
+        hdSetNextState(3);
+        Frames(40);
+        ASSERT_EQ(m->state, 3) << c.name;
+        if (c.enter) {
+            Post("hdidata", "exec", "boot");
+            Post("hdidata", "exec", "entry");
+            Frames(1);
+        }
+        if (!std::strcmp(c.way, "judge-exit"))
+            Post("hdtcom", "module", "judge-exit");
+        else
+            Post("hditop", "exec", c.way);
+        Frames(40);
+        EXPECT_EQ(m->state, 0) << c.name;
+        EXPECT_EQ(ReadU32LE(m->store.openEntry ? m->store.openEntry->block + 8 : own->block + 8), c.records) << c.name;
+        EXPECT_EQ(m->unsaved, c.unsaved) << c.name;
+        End();
+    }
+}
+
+TEST_F(HallModuleTest, TheRateInputKeepsTheRateWithinFiftyToNinetyNine) {
+    struct Case {
+        std::vector<uint32_t> presses;
+        int rate;
+    } const cases[] = {
+        {{kPadDown}, 90},                                // the first cell wraps from 5 to 9
+        {{kPadUp, kPadUp, kPadUp, kPadUp, kPadUp}, 50},  // and from 9 back to 5
+        {{kPadRight, kPadDown}, 59},
+        {{kPadUp, kPadRight, kPadUp, kPadCross}, 50},  // cancelled
+    };
+    osPadSetRepeat(0, 0xF0, 15, 3);
+    for (const Case& c : cases) {
+        Start(hdStateTable());
+        Frames(40);
+        Post("hatcom", "exec", "set-edit");
+        Post("hatcom", "exec", "call-end");
+        Frames(80);
+        ASSERT_EQ(m->state, 1);
+        Post("hetcom", "exec", "call-edit-ratio");
+        Frames(1);
+        for (uint32_t b : c.presses) Tap(b);
+        Tap(kPadCircle);
+        Post("hetcom", "exec", "h-entry");
+        Post("hetcom", "exec", "call-end");  // the base screen's answer to the continue
+        Frames(80);
+        ASSERT_EQ(utlHdataCountHalls(&m->store, 0), 1);
+        EXPECT_EQ(utlHdataEntryAt(&m->store, 0, 0)->block[kHbRate], c.rate) << c.presses.size();
+        End();
+    }
+}
+
+// A hall of `islands` x 3 machines in `list` with one day record on its
+// first machine.
+HallEntry* AddHallWithDay(HallStore* s, int islands, int list, uint32_t date, int games) {
+    HallSettings st;
+    utlHdataSetDefaults(&st);
+    st.islands = uint8_t(islands);
+    for (auto& n : st.machines) n = 3;
+    uint32_t size = 0;
+    uint8_t* block = utlHdataMakeBlock(&st, &size);
+    HallEntry* e = utlHdataAddEntry(list, s, block, size, utlHdataNextOrdinal(s, list));
+    if (!e || !utlHdataOpen(s, e->block, e->size)) return nullptr;
+    MachineSlot* m = utlHdataGetMachine(s, 0, 0);
+    const CellRecord c{date | uint32_t(m->number) << 13 | 1u << 27, uint32_t(games), 1u << 14};
+    utlHdataStoreCell(s, m, nullptr, &c);
+    uint32_t bytes = 0;
+    uint8_t* merged = utlHdataExportAll(s, &bytes);
+    utlHdataReplaceEntry(s, e, merged, bytes);
+    utlHdataClose(s);
+    return e;
+}
+
+TEST_F(HallModuleTest, AMergeShowsTheMergedHallAndItsSaveStoresIt) {
+    struct Case {
+        const char* name;
+        int downs;        // from the first own hall
+        const char* how;  // the choice screen's answer (none for the new-hall item)
+        int ownHalls;     // own halls after the save
+        uint32_t games;   // of the stored hall's first machine on the shared day
+    } const cases[] = {
+        {"overwrite into the own hall", 0, "overwrite", 1, 200},
+        {"keep into the own hall", 0, "add", 1, 100},
+        {"into a new hall", 1, nullptr, 2, 200},
+    };
+    osPadSetRepeat(0, 0xF0, 15, 3);
+    for (const Case& c : cases) {
+        Start(hdStateTable());
+        Frames(40);
+        AddHallWithDay(&m->store, 2, 0, 0x111, 100);  // both on 2006-01-01
+        HallEntry* other = AddHallWithDay(&m->store, 2, 1, 0x111, 200);
+        ASSERT_NE(other, nullptr);
+        m->store.openEntry = other;
+        utlPopupQueue(15, 0, 0);
+        Frames(2);
+        ASSERT_EQ(popHallMergeState(), kMergeChoose) << c.name;
+        for (int i = 0; i < c.downs; ++i) Tap(kPadDown);
+        Tap(kPadCircle);
+        if (c.how) {
+            ASSERT_EQ(popHallMergeState(), kMergeAsk) << c.name;
+            Post("hdpuni", "exec", c.how);
+            Frames(1);
+        }
+        Frames(80);  // the list fades out; the merged view opens
+        ASSERT_EQ(m->state, 3) << c.name;
+        EXPECT_EQ(m->date, 0x111u) << c.name;
+        Post("hdpunic", "exec", "save");
+        Frames(80);
+        EXPECT_EQ(m->state, 0) << c.name;
+        EXPECT_EQ(m->unsaved, 1) << c.name;
+        ASSERT_EQ(utlHdataCountHalls(&m->store, 0), c.ownHalls) << c.name;
+        const HallEntry* stored = utlHdataEntryAt(&m->store, 0, c.ownHalls - 1);
+        ASSERT_EQ(ReadU32LE(stored->block + kHbRecords), 1u) << c.name;
+        // Behind the header: island 1's machine count, then machine 1's number,
+        // record count and its record (date word, games word).
+        EXPECT_EQ(ReadU32LE(stored->block + kHallHeaderSize + 10) & 0x3FFF, c.games) << c.name;
+        End();
+    }
 }
 
 }  // namespace

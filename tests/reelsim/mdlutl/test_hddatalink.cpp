@@ -1,0 +1,308 @@
+// The data link pop-ups between two simulated consoles: node 0 runs the
+// pop-up (its dialogs answered here), node 1 plays the other console by the
+// link's steps. A list-0 hall arrives in list 1; offers out of bounds, a
+// full list and a short budget are refused before any data moves; unsaved
+// data asks first; a sender whose receiver is gone gives up.
+#include <atomic>
+#include <functional>
+#include <map>
+
+#include "AdhocFixture.h"
+#include "HallFixture.h"
+#include "common/bytes/Bytes.h"
+#include "mdlutl/src/popupdatalink.h"
+#include "mdlutl/src/utlpopup.h"
+#include "mdlutl/src/utlsavepack.h"
+#include "zekos/src/ossavedata.h"
+
+namespace {
+
+int g_saveQueued = 0;
+int RecordSave(uint32_t, uint32_t) {
+    ++g_saveQueued;
+    return 0;
+}
+const PopupRow kLinkPopups[6] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {3, nullptr}, {4, nullptr}, {5, RecordSave}};
+
+class HallDataLinkTest : public HallTest {
+protected:
+    HallStore receiver{};
+    uint8_t unsaved = 0;
+    std::atomic<int> linkState{-1};
+    std::vector<int> messages;  // message rows the pop-up showed
+    void SetUp() override {
+        HallTest::SetUp();
+        osSaveSetGameName("QTVR40817");
+        ASSERT_EQ(utlHdataInit(&receiver, kHallBudget), 1);
+        utlSswEventInit(nullptr);
+        utlPopupInit(kLinkPopups, 6);
+        g_saveQueued = 0;
+    }
+    void TearDown() override {
+        popDataLinkSetHost(nullptr);
+        utlPopupTerm();
+        utlSswEventTerm();
+        utlHdataTerm(&receiver);
+        HallTest::TearDown();
+    }
+    // The sender's hall: list 0, two machine-days; its one-hall image.
+    std::vector<uint8_t> SenderImage() {
+        HallEntry* e = AddHall("Station", 2, 5);
+        EXPECT_EQ(utlHdataOpen(&store, e->block, e->size), 1);
+        Put(0, 4, Date(2009, 12, 31), 777, 3, 2);
+        Put(1, 0, Date(2006, 1, 1), 50, 0, 0);
+        SaveOpen(e);
+        utlHdataClose(&store);
+        sent = e;
+        store.popupHall = e;
+        store.popupMode = 0;
+        uint32_t size = 0;
+        uint8_t* image = utlSavePackWriteOneHall(&store, &size);
+        std::vector<uint8_t> bytes(image, image + size);
+        utlSavePackFree(image);
+        return bytes;
+    }
+    static std::vector<uint8_t> Offer(uint32_t list, uint32_t size, uint32_t records, const char* name) {
+        std::vector<uint8_t> b(kDataLinkOfferSize, 0);
+        WriteU32LE(b.data(), list);
+        WriteU32LE(b.data() + 4, size);
+        WriteU32LE(b.data() + 8, records);
+        for (int i = 0; name[i] && i < 12; ++i) WriteU16LE(b.data() + 12 + 2 * i, uint16_t(name[i]));
+        std::strncpy(reinterpret_cast<char*>(b.data() + 36), osAdhocGetLinkTag(), 7);
+        return b;
+    }
+    // Runs a pop-up on this thread until it ends: message rows are answered
+    // 0 and noted, `each` sees the work every frame (to answer the dialogs).
+    void Drive(int (*popup)(uint32_t, uint32_t), const std::function<void(DataLinkWork*)>& each) {
+        osAdhocInit();  // the hall module's, on this node
+        for (int f = 0; f < 30000; ++f) {
+            const int running = popup(0, 0);
+            if (DataLinkWork* w = popDataLinkWork()) {
+                linkState = w->state;
+                if (w->state == 5 && popDataLinkIsOpen(w->current)) {
+                    messages.push_back(w->current);
+                    popDataLinkAnswer(w->current, 0);
+                }
+                each(w);
+            }
+            if (!running) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+        osAdhocTerm();
+        linkState = -1;
+    }
+    // Answers each of `rows` with its result whenever it is open.
+    static std::function<void(DataLinkWork*)> Answer(std::map<int, int32_t> rows) {
+        return [rows](DataLinkWork*) {
+            for (auto& [row, result] : rows)
+                if (popDataLinkIsOpen(row)) popDataLinkAnswer(row, result);
+        };
+    }
+    void Host() {
+        const DataLinkHost host{&receiver, &unsaved, nullptr, 0, nullptr, true};
+        popDataLinkSetHost(&host);
+    }
+    // Node 1 as a sender: offers `offer` to node 0 and, when accepted and
+    // `image` is given, sends it in the private group.
+    void SendAs(std::vector<uint8_t> offer, const std::vector<uint8_t>* image, uint32_t* answer) {
+        AdhocNodes::Join("UTILITY");
+        std::strncpy(reinterpret_cast<char*>(offer.data() + 36), osAdhocGetLinkTag(), 7);
+        ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
+        osAdhocMatchingStart(1);
+        while (linkState < 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0; ++f)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The receiver's answer: established, or refused.
+        *answer = kAdhocNoEvent;
+        for (int f = 0; f < 20000 && *answer == kAdhocNoEvent; ++f) {
+            osAdhocUpdatePeerList();
+            osAdhocEventLock();
+            for (AdhocEvent* e = osAdhocEventPeek(); e; e = osAdhocEventPeek()) {
+                const uint32_t k = osAdhocEventGetKind(e);
+                if (k == kAdhocEstablished || k == kAdhocRefused) *answer = k;
+                osAdhocEventRelease(e);
+            }
+            osAdhocEventUnlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (*answer == kAdhocEstablished && image) {
+            const std::string tag = osAdhocGetLinkTag();
+            osAdhocMatchingStop();
+            osAdhocDisconnect();
+            osAdhocSetGroupName(tag.c_str());
+            osAdhocConnect();
+            ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
+            while (linkState != 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::vector<uint8_t> copy = *image;
+            osAdhocPtpStart(1, copy.data(), uint32_t(copy.size()), osAdhocGetMyMac(), AdhocNodes::PeerMac(0).data());
+            while (osAdhocPtpIsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            osAdhocPtpWait();
+        }
+        while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        AdhocNodes::Leave();
+    }
+    HallEntry* sent = nullptr;
+};
+
+TEST_F(HallDataLinkTest, AListZeroHallArrivesInListOneAsSent) {
+    const std::vector<uint8_t> image = SenderImage();
+    const std::vector<uint8_t> offer = Offer(0, uint32_t(image.size()), 2, "Station");
+    uint32_t answer = 0;
+    Host();
+    AdhocNodes::RunNodes(
+        [&] {
+            Drive(popDataLinkReceive, Answer({{15, 0}, {18, 0}}));
+        },
+        [&] { SendAs(offer, &image, &answer); });
+    EXPECT_EQ(answer, uint32_t(kAdhocEstablished));
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(utlHdataCountHalls(&receiver, 1), 1);
+    const HallEntry* got = utlHdataEntryAt(&receiver, 1, 0);
+    ASSERT_EQ(got->size, sent->size);
+    std::vector<uint8_t> a(sent->block, sent->block + sent->size), b(got->block, got->block + got->size);
+    std::fill(a.begin() + kHbName, a.begin() + kHbName + 4, 0);  // name references differ per store
+    std::fill(b.begin() + kHbName, b.begin() + kHbName + 4, 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(receiver.budgetLeft, kHallBudget - 2);
+}
+
+struct RefusedOffer {
+    const char* name;
+    uint32_t list, size, records;
+    const char* hall;  // 12 letters: no room for the terminator
+    int fullList;      // a list filled with 7 halls first (-1 none)
+    int message;       // 0: the offer is never shown
+};
+
+class HallDataLinkRefusalTest : public HallDataLinkTest, public ::testing::WithParamInterface<RefusedOffer> {};
+
+TEST_P(HallDataLinkRefusalTest, TheRequestIsCancelledAndNothingMoves) {
+    const RefusedOffer& c = GetParam();
+    if (c.fullList >= 0)
+        for (int i = 0; i < 7; ++i) {
+            HallSettings st;
+            utlHdataSetDefaults(&st);
+            uint32_t size = 0;
+            uint8_t* block = utlHdataMakeBlock(&st, &size);
+            ASSERT_NE(utlHdataAddEntry(c.fullList, &receiver, block, size, uint32_t(i)), nullptr);
+        }
+    const int before1 = utlHdataCountHalls(&receiver, 1), before2 = utlHdataCountHalls(&receiver, 2);
+    Host();
+    std::atomic<bool> answered{false};
+    bool shown = false;
+    uint32_t answer = 0;
+    AdhocNodes::RunNodes(
+        [&] {
+            Drive(popDataLinkReceive, [&](DataLinkWork* w) {
+                shown = shown || w->state == 11;
+                if (popDataLinkIsOpen(15)) popDataLinkAnswer(15, 0);  // accept
+                // Once the sender had its answer, stop waiting and quit.
+                if (answered && w->state == 9 && popDataLinkIsOpen(14)) popDataLinkAnswer(14, 0);
+                if (popDataLinkIsOpen(19)) popDataLinkAnswer(19, 0);
+            });
+        },
+        [&] {
+            AdhocNodes::Join("UTILITY");
+            std::vector<uint8_t> offer = Offer(c.list, c.size, c.records, c.hall);
+            ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
+            osAdhocMatchingStart(1);
+            while (linkState < 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0;
+                 ++f)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            answer = AdhocNodes::AwaitEvent(kAdhocCancelled, nullptr, nullptr, 5000) ? uint32_t(kAdhocCancelled) : 0u;
+            answered = true;
+            while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            AdhocNodes::Leave();
+        });
+    EXPECT_EQ(answer, uint32_t(kAdhocCancelled));  // the receiver cancels the request
+    EXPECT_EQ(shown, c.message != 0);
+    EXPECT_EQ(messages, c.message ? std::vector<int>{c.message} : std::vector<int>{});
+    EXPECT_EQ(utlHdataCountHalls(&receiver, 1), before1);
+    EXPECT_EQ(utlHdataCountHalls(&receiver, 2), before2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, HallDataLinkRefusalTest,
+                         ::testing::Values(RefusedOffer{"list 3", 3, 100, 1, "Far", -1, 0},
+                                           RefusedOffer{"oversize image", 1, 0x7FFFFFFF, 1, "Big", -1, 0},
+                                           RefusedOffer{"unterminated name", 1, 100, 1, "TwelveLetter", -1, 0},
+                                           RefusedOffer{"list 1 full", 0, 100, 1, "Full", 1, 25},
+                                           RefusedOffer{"list 2 full", 2, 100, 1, "Full", 2, 26},
+                                           RefusedOffer{"budget short", 1, 100, kHallBudget + 1, "Huge", -1, 27}),
+                         [](const ::testing::TestParamInfo<RefusedOffer>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+TEST_F(HallDataLinkTest, TheReceiverRetriesThePrivateGroupThreeTimesThenGivesUp) {
+    const std::vector<uint8_t> image = SenderImage();
+    Host();
+    std::vector<int> waits;  // the wait for a peer in each round of the private group
+    AdhocNodes::RunNodes(
+        [&] {
+            int lastStep = -1;
+            Drive(popDataLinkReceive, [&](DataLinkWork* w) {
+                if (w->regroup.step == 5 && lastStep != 5) waits.push_back(w->regroup.counter);
+                lastStep = w->regroup.step;
+                if (popDataLinkIsOpen(15)) popDataLinkAnswer(15, 0);
+            });
+        },
+        [&] {
+            // The sender is matched, then never comes to the private group.
+            AdhocNodes::Join("UTILITY");
+            std::vector<uint8_t> offer = Offer(0, uint32_t(image.size()), 2, "Station");
+            ASSERT_TRUE(AdhocNodes::AwaitPeers(1));
+            osAdhocMatchingStart(1);
+            while (linkState < 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0;
+                 ++f)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(AdhocNodes::AwaitEvent(kAdhocEstablished));
+            AdhocNodes::Leave();
+            while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    EXPECT_EQ(waits, (std::vector<int>{66, 44, 55}));
+    EXPECT_EQ(messages, std::vector<int>{21});
+    EXPECT_EQ(utlHdataCountHalls(&receiver, 1), 0);
+}
+
+TEST_F(HallDataLinkTest, UnsavedDataAsksFirstAndTheSaveEndsTheLink) {
+    unsaved = 1;
+    Host();
+    ASSERT_EQ(popDataLinkReceive(0, 0), 1);
+    EXPECT_EQ(popDataLinkWork()->state, 1);
+    EXPECT_TRUE(popDataLinkIsOpen(12));
+    popDataLinkAnswer(12, 0);
+    EXPECT_EQ(popDataLinkReceive(0, 0), 0);
+    utlPopupUpdate();
+    EXPECT_EQ(g_saveQueued, 1);
+}
+
+TEST_F(HallDataLinkTest, ASenderWhoseReceiverLeftGivesUpWithTheMessage) {
+    HallEntry* e = AddHall("Station", 1, 3);
+    store.openEntry = e;
+    store.popupMode = 0;
+    const DataLinkHost host{&store, &unsaved, nullptr, 0, nullptr, true};
+    popDataLinkSetHost(&host);
+    // The list still shows a receiver that has left the group: selecting it
+    // is refused by the library every frame.
+    int tries = 0;
+    Drive(popDataLinkSend, [&](DataLinkWork* w) {
+        if (popDataLinkIsOpen(0)) popDataLinkAnswer(0, 0);
+        if (w->state == 7 && w->nodeCount == 0) {
+            DataLinkPeer gone{};
+            gone.mac[0] = 0x02, gone.mac[5] = 9;
+            gone.listed = 1, gone.param = 1;
+            w->nodes[w->nodeCount++] = gone;
+            utlSswEventPost(nullptr, "dlslist", "exec", "select");
+        }
+        if (w->state == 8) tries = w->selectTries;
+    });
+    EXPECT_EQ(tries, kDataLinkSelectTries - 1);
+    EXPECT_EQ(messages, std::vector<int>{11});
+    EXPECT_EQ(store.popupHall, nullptr);
+}
+
+}  // namespace
