@@ -15,6 +15,7 @@
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/EnemyAi.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CCityDossier.h"
 #include "scene/city/character/CityEnemyBase.h"
