@@ -1,0 +1,101 @@
+# Two runners play one ad hoc endless battle over 127.0.0.1.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DPORT=<n> -P battle_endless_adhoc.cmake
+#
+# The sample disc, with the start file SRC/endless_adhoc_start_info.xml read
+# as config/start_info.xml through --disc-file, is run by two hostcore
+# processes, peer 0 and peer 1, each playing its own fighter from the same pad
+# script against two boxers. Once an enemy is knocked out, the next enemy
+# enters in a wave on both machines: brought in from request record 4 (643),
+# loaded on both sides before either presents it (644), presented (645). The
+# third knockout reaches the endless count: both runners must see the same
+# waves, blows and fighters in the same frames, decide a knockout won by the
+# player's side and write back the won result (--records-out).
+#
+# In a network battle a computer fighter takes the pad record of its slot,
+# and the enemies' slots have no peer: the boxers stand and take the blows.
+foreach(v HOSTCORE DISC OUT SRC PORT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_endless_adhoc.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUT})
+
+set(common --disc ${DISC} --disc-file config/start_info.xml=${SRC}/endless_adhoc_start_info.xml --scene 2
+           --frames 3000 --verbose --pad ${SRC}/endless_adhoc.pad)
+execute_process(
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/endless_adhoc_0.out'" ${HOSTCORE} ${common}
+          --trace ${OUT}/endless_adhoc_0.jsonl --records-out ${OUT}/endless_adhoc_0.json --adhoc 0:1:${PORT}
+  COMMAND ${HOSTCORE} ${common} --trace ${OUT}/endless_adhoc_1.jsonl --records-out ${OUT}/endless_adhoc_1.json
+          --adhoc 1:0:${PORT}
+  RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE console TIMEOUT 300)
+file(READ ${OUT}/endless_adhoc_0.out out0)
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out}\n${console}")
+endif()
+foreach(o out0 out)
+  if(NOT ${o} MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the endless battle did not leave its scene:\n${${o}}")
+  endif()
+endforeach()
+string(REGEX MATCH "end: [0-9]+ frames" end0 "${out0}")
+string(REGEX MATCH "end: [0-9]+ frames" end1 "${out}")
+if(NOT end0 STREQUAL end1)
+  message(FATAL_ERROR "the runners ran different frame counts: ${end0}, ${end1}")
+endif()
+if(console MATCHES "err!!|error:|malformed")
+  message(FATAL_ERROR "the endless battle reported a fault:\n${console}")
+endif()
+# Both runners print the same decision.
+string(REGEX MATCHALL "battle: the player's side won by knockout \\(slot [0-9], fighter 10[12]\\)" won "${console}")
+list(LENGTH won decided)
+if(NOT decided EQUAL 2)
+  message(FATAL_ERROR "the runners did not both decide a knockout won by the players:\n${console}")
+endif()
+
+# The same waves, messages, blows, knockouts and fighters on both machines.
+set(watched "BattleEntryQueue::[A-Za-z]+|AdhocSendMessage|ActionAttack::StrikeHit|BattleJudge::(LogEvent|Result)")
+foreach(peer 0 1)
+  file(STRINGS ${OUT}/endless_adhoc_${peer}.jsonl events_${peer} REGEX "\"op\":\"(${watched})\"")
+  file(STRINGS ${OUT}/endless_adhoc_${peer}.jsonl fighters_${peer} REGEX "\"op\":\"BattleFighterManager::FighterState\"")
+endforeach()
+if(NOT events_0 STREQUAL events_1)
+  message(FATAL_ERROR "the runners' waves or blows differ: ${OUT}/endless_adhoc_0.jsonl, ${OUT}/endless_adhoc_1.jsonl")
+endif()
+if(NOT fighters_0 STREQUAL fighters_1)
+  message(FATAL_ERROR "the runners' fighters drifted apart: ${OUT}/endless_adhoc_0.jsonl, ${OUT}/endless_adhoc_1.jsonl")
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+set(waves ${events_0})
+list(FILTER waves INCLUDE REGEX "BattleEntryQueue::|AdhocSendMessage\",\"args\":.64[345],|BattleJudge::Result")
+road_expect_in_order(waves "the ad hoc wave's"
+  "\"BattleEntryQueue::Wave\",\"args\":.0,1."
+  "\"BattleEntryQueue::BringIn\",\"args\":.[23],4,0."
+  "\"AdhocSendMessage\",\"args\":.643,[23],4."
+  "\"AdhocSendMessage\",\"args\":.644,0,1."
+  "\"BattleEntryQueue::Present\",\"args\":.1,0."
+  "\"AdhocSendMessage\",\"args\":.645,0,1."
+  "\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\",")
+set(entries ${waves})
+list(FILTER entries INCLUDE REGEX "BattleEntryQueue::Wave")
+list(LENGTH entries count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "${count} waves entered, not 1:\n${waves}")
+endif()
+# Three knockouts, all by the two players: the endless count.
+set(knockouts ${events_0})
+list(FILTER knockouts INCLUDE REGEX "\"BattleJudge::LogEvent\",\"args\":.257,")
+list(LENGTH knockouts count)
+if(NOT count EQUAL 3 OR NOT knockouts MATCHES "257,0," OR NOT knockouts MATCHES "257,1,")
+  message(FATAL_ERROR "not three knockouts shared by both players:\n${knockouts}")
+endif()
+
+# Written back on both machines: won.
+foreach(peer 0 1)
+  file(READ ${OUT}/endless_adhoc_${peer}.json records)
+  string(JSON result GET "${records}" BattleSetup mode_word)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "peer ${peer} wrote back the result ${result}, not 0 (won)")
+  endif()
+endforeach()
