@@ -22,6 +22,7 @@
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -705,7 +706,8 @@ void BattleWeapon::UpdatePlacement() {
     float yaw = rotation.y;
     Vector3 root;
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
-    if (IsHeld() && !IsHeldByBystander() && holder && holder->body) {
+    const bool inHand = IsHeld() && !IsHeldByBystander() && holder && holder->body;
+    if (inHand) {
         const float* hand = holder->body->nodes[kHandNode].m;
         at = rooted ? Vector3{hand[12], hand[13], hand[14]} : holder->body->position;
         if (!rooted) at.y += RowOf(type).grip;
@@ -715,7 +717,10 @@ void BattleWeapon::UpdatePlacement() {
     }
     const float rad = yaw * 3.14159265f / 180.0f;
     if (rooted) {
+        // In a fighter's hand it is drawn to the fighter's size.
+        const Vector3 scale = inHand && holder->bodyScale ? holder->bodyScale->whole : Vector3{1, 1, 1};
         const Vector3 turn{rotation.x * 3.14159265f / 180.0f, rad, rotation.z * 3.14159265f / 180.0f};
+        model->SetScale(&scale);
         model->SetPosition(&at);
         model->SetRotation(&turn);
     }

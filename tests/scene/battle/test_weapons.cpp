@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/ObjectManager.h"
+#include "hostcore/control/FigureControl.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "scene/battle/BattleDifficulty.h"
@@ -19,6 +21,7 @@
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
@@ -296,6 +299,25 @@ TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
         EXPECT_EQ(target->health->current < before, c.struck) << c.meetAt;
         EXPECT_FALSE(w->state & BattleWeapon::kThrown) << "landed and lying by the motion's end";
     }
+}
+
+TEST_F(WeaponTest, AWeaponInAFightersHandIsDrawnToTheFightersSize) {
+    const std::vector<uint8_t> pack = MakePack({{BattleWeapon::ModelKey(1), {1, 0, 0, 0}}});
+    ASSERT_TRUE(ModelPack::Load(pack.data(), uint32_t(pack.size())));
+    Types({1});
+    BattleWeapon* w = HeldBy(player_, 1);
+    ASSERT_NE(w, nullptr);
+    if (!w->model) w->SetModel(ModelPack::Create(BattleWeapon::ModelKey(1)));
+    ASSERT_NE(w->model, nullptr);
+    player_->bodyScale->whole = Vector3{1.1f, 1.05f, 1.1f};
+    w->Animate(1.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).y, 1.05f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).x, 1.1f);
+    w->Release(0, 1.0f);  // dropped: its own size again
+    w->Animate(1.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).y, 1.0f);
+    w->ReleaseModel();
+    ModelPack::Unload();
 }
 
 TEST_F(WeaponTest, SetUpGivesObjectsToFightersThenStageThenPropsAndOnlySixteen) {
