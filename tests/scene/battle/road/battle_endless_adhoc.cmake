@@ -4,16 +4,17 @@
 #
 # The sample disc, with the start file SRC/endless_adhoc_start_info.xml read
 # as config/start_info.xml through --disc-file, is run by two hostcore
-# processes, peer 0 and peer 1, each playing its own fighter from the same pad
-# script against two boxers. Once an enemy is knocked out, the next enemy
-# enters in a wave on both machines: brought in from request record 4 (643),
-# loaded on both sides before either presents it (644), presented (645). The
-# third knockout reaches the endless count: both runners must see the same
-# waves, blows and fighters in the same frames, decide a knockout won by the
-# player's side and write back the won result (--records-out).
+# processes, peer 0 and peer 1, each playing its own fighter from its pad
+# script against two boxers. As enemies are knocked out, the next ones enter
+# in waves on both machines: each brought in from the next request record
+# (643), loaded on both sides before either presents it (644), presented
+# (645). The fourth knockout reaches the endless count: both runners must see
+# the same waves, blows and fighters in the same frames, decide a knockout
+# won by the player's side and write back the won result (--records-out).
 #
 # In a network battle a computer fighter takes the pad record of its slot,
-# and the enemies' slots have no peer: the boxers stand and take the blows.
+# and the enemies' slots have no peer: the boxers stand and take the blows,
+# so peer 1 walks to the second wave's enemy at the entry point.
 foreach(v HOSTCORE DISC OUT SRC PORT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_endless_adhoc.cmake: -D${v}= is required")
@@ -22,12 +23,13 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 set(common --disc ${DISC} --disc-file config/start_info.xml=${SRC}/endless_adhoc_start_info.xml --scene 2
-           --frames 3000 --verbose --pad ${SRC}/endless_adhoc.pad)
+           --frames 3000 --verbose)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/endless_adhoc_0.out'" ${HOSTCORE} ${common}
-          --trace ${OUT}/endless_adhoc_0.jsonl --records-out ${OUT}/endless_adhoc_0.json --adhoc 0:1:${PORT}
-  COMMAND ${HOSTCORE} ${common} --trace ${OUT}/endless_adhoc_1.jsonl --records-out ${OUT}/endless_adhoc_1.json
-          --adhoc 1:0:${PORT}
+          --pad ${SRC}/endless_adhoc_peer0.pad --trace ${OUT}/endless_adhoc_0.jsonl
+          --records-out ${OUT}/endless_adhoc_0.json --adhoc 0:1:${PORT}
+  COMMAND ${HOSTCORE} ${common} --pad ${SRC}/endless_adhoc_peer1.pad --trace ${OUT}/endless_adhoc_1.jsonl
+          --records-out ${OUT}/endless_adhoc_1.json --adhoc 1:0:${PORT}
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE console TIMEOUT 300)
 file(READ ${OUT}/endless_adhoc_0.out out0)
 if(NOT codes STREQUAL "0;0")
@@ -69,26 +71,32 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 set(waves ${events_0})
 list(FILTER waves INCLUDE REGEX "BattleEntryQueue::|AdhocSendMessage\",\"args\":.64[345],|BattleJudge::Result")
-road_expect_in_order(waves "the ad hoc wave's"
+road_expect_in_order(waves "the ad hoc waves'"
   "\"BattleEntryQueue::Wave\",\"args\":.0,1."
   "\"BattleEntryQueue::BringIn\",\"args\":.[23],4,0."
   "\"AdhocSendMessage\",\"args\":.643,[23],4."
   "\"AdhocSendMessage\",\"args\":.644,0,1."
   "\"BattleEntryQueue::Present\",\"args\":.1,0."
   "\"AdhocSendMessage\",\"args\":.645,0,1."
+  "\"BattleEntryQueue::Wave\",\"args\":.1,1."
+  "\"BattleEntryQueue::BringIn\",\"args\":.[23],5,1."
+  "\"AdhocSendMessage\",\"args\":.643,[23],5."
+  "\"AdhocSendMessage\",\"args\":.644,1,1."
+  "\"BattleEntryQueue::Present\",\"args\":.1,0."
+  "\"AdhocSendMessage\",\"args\":.645,1,1."
   "\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\",")
 set(entries ${waves})
 list(FILTER entries INCLUDE REGEX "BattleEntryQueue::Wave")
 list(LENGTH entries count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "${count} waves entered, not 1:\n${waves}")
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "${count} waves entered, not 2:\n${waves}")
 endif()
-# Three knockouts, all by the two players: the endless count.
+# Four knockouts, landed by both players: the endless count.
 set(knockouts ${events_0})
 list(FILTER knockouts INCLUDE REGEX "\"BattleJudge::LogEvent\",\"args\":.257,")
 list(LENGTH knockouts count)
-if(NOT count EQUAL 3 OR NOT knockouts MATCHES "257,0," OR NOT knockouts MATCHES "257,1,")
-  message(FATAL_ERROR "not three knockouts shared by both players:\n${knockouts}")
+if(NOT count EQUAL 4 OR NOT knockouts MATCHES "257,0," OR NOT knockouts MATCHES "257,1,")
+  message(FATAL_ERROR "not four knockouts shared by both players:\n${knockouts}")
 endif()
 
 # Written back on both machines: won.
