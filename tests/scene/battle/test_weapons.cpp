@@ -58,6 +58,15 @@ protected:
         return w;
     }
 
+    // A weapon of `type` thrown from `f`'s hands.
+    BattleWeapon* ThrownBy(Fighter* f, int type) {
+        BattleWeapon* w = HeldBy(f, type);
+        if (!w) return nullptr;
+        w->Release(2, 1.0f);
+        f->heldWeapon = nullptr;
+        f->flags &= ~uint32_t(kFighterHoldsWeapon);
+        return w;
+    }
     // The fixture's table leaves the ability and difficulty factors 0: 1, so
     // that a blow does damage.
     void PlainDamageFactors() {
@@ -129,11 +138,8 @@ TEST_F(WeaponTest, BreakingAPieceTypeDropsItsBrokenOffPieceFromTheSameHands) {
 
 TEST_F(WeaponTest, AThrowStrikesEachFighterOnceAndThreeAtMost) {
     Types({1});
-    BattleWeapon* w = HeldBy(player_, 1);
+    BattleWeapon* w = ThrownBy(player_, 1);
     ASSERT_NE(w, nullptr);
-    w->Release(2, 1.0f);
-    player_->heldWeapon = nullptr;
-    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
     // Every enemy stands where the weapon's edges sweep.
     const Vector3 at{500.0f, 10.0f, 500.0f};
     for (Fighter* e : enemies_)
@@ -168,11 +174,8 @@ TEST_F(WeaponTest, AThrowStrikesEachFighterOnceAndThreeAtMost) {
 TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
     Types({1});
     Fighter* catcher = enemies_[0];
-    BattleWeapon* w = HeldBy(player_, 1);
+    BattleWeapon* w = ThrownBy(player_, 1);
     ASSERT_NE(w, nullptr);
-    w->Release(2, 1.0f);
-    player_->heldWeapon = nullptr;
-    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
     const struct {
         bool open;
         bool front;
@@ -211,11 +214,8 @@ TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
 TEST_F(WeaponTest, AThrownWeaponsDamageFollowsTheVictimsItemGuard) {
     Types({1});
     Fighter* victim = enemies_[0];
-    BattleWeapon* w = HeldBy(player_, 1);
+    BattleWeapon* w = ThrownBy(player_, 1);
     ASSERT_NE(w, nullptr);
-    w->Release(2, 1.0f);
-    player_->heldWeapon = nullptr;
-    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
     BattleItemUse* items = manager_->items;
     ASSERT_NE(items, nullptr);
     PlainDamageFactors();
@@ -274,11 +274,8 @@ TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
     } cases[] = {{4, true}, {26, true}, {31, false}};
     for (const auto& c : cases) {
         Types({1});
-        BattleWeapon* w = HeldBy(player_, 1);
+        BattleWeapon* w = ThrownBy(player_, 1);
         ASSERT_NE(w, nullptr);
-        w->Release(2, 1.0f);
-        player_->heldWeapon = nullptr;
-        player_->flags &= ~uint32_t(kFighterHoldsWeapon);
         ASSERT_GT(w->attack.hits[0].end, w->attack.hits[0].start) << "the throw has a hit window";
         target->action->ChangeActionLocked(0);
         target->flags &= ~uint32_t(kFighterEvadeHigh | kFighterEvadeLow);

@@ -22,32 +22,11 @@ foreach(v HOSTCORE DISC OUT SRC PORT)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-set(common --disc ${DISC} --disc-file config/start_info.xml=${SRC}/endless_adhoc_start_info.xml --scene 2
-           --frames 3000 --verbose)
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/endless_adhoc_0.out'" ${HOSTCORE} ${common}
-          --pad ${SRC}/endless_adhoc_peer0.pad --trace ${OUT}/endless_adhoc_0.jsonl
-          --records-out ${OUT}/endless_adhoc_0.json --adhoc 0:1:${PORT}
-  COMMAND ${HOSTCORE} ${common} --pad ${SRC}/endless_adhoc_peer1.pad --trace ${OUT}/endless_adhoc_1.jsonl
-          --records-out ${OUT}/endless_adhoc_1.json --adhoc 1:0:${PORT}
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE console TIMEOUT 300)
-file(READ ${OUT}/endless_adhoc_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out}\n${console}")
-endif()
-foreach(o out0 out)
-  if(NOT ${o} MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
-    message(FATAL_ERROR "the endless battle did not leave its scene:\n${${o}}")
-  endif()
-endforeach()
-string(REGEX MATCH "end: [0-9]+ frames" end0 "${out0}")
-string(REGEX MATCH "end: [0-9]+ frames" end1 "${out}")
-if(NOT end0 STREQUAL end1)
-  message(FATAL_ERROR "the runners ran different frame counts: ${end0}, ${end1}")
-endif()
-if(console MATCHES "err!!|error:|malformed")
-  message(FATAL_ERROR "the endless battle reported a fault:\n${console}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
+two_runners_run(endless_adhoc ${SRC}/endless_adhoc_start_info.xml ${SRC}/endless_adhoc_peer0.pad
+                ${SRC}/endless_adhoc_peer1.pad RECORDS)
+
 # Both runners print the same decision.
 string(REGEX MATCHALL "battle: the player's side won by knockout \\(slot [0-9], fighter 10[12]\\)" won "${console}")
 list(LENGTH won decided)
@@ -68,7 +47,6 @@ if(NOT fighters_0 STREQUAL fighters_1)
   message(FATAL_ERROR "the runners' fighters drifted apart: ${OUT}/endless_adhoc_0.jsonl, ${OUT}/endless_adhoc_1.jsonl")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 set(waves ${events_0})
 list(FILTER waves INCLUDE REGEX "BattleEntryQueue::|AdhocSendMessage\",\"args\":.64[345],|BattleJudge::Result")
 road_expect_in_order(waves "the ad hoc waves'"
