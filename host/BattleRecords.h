@@ -34,6 +34,9 @@ constexpr size_t kMode1Value = 20;  // the best two-platoon count
 constexpr size_t kMode3Wins = 24;
 constexpr size_t kMode3Losses = 28;
 constexpr size_t kMode3Beaten = 32;  // fights in which opponents were beaten
+// --- the battle block's heat actions ---
+constexpr size_t kHeatActions = 144;     // word: the player's heat actions recorded
+constexpr size_t kLastHeatAction = 148;  // word: the last one's attacker motion key
 }  // namespace BattleRecords
 
 // The battle block: each call adds one to its count (held at INT32_MAX).
@@ -44,6 +47,8 @@ void PlayRecords_RecordDefeat(GameRecord* records, size_t block, int value);
 void PlayRecords_RecordFinisher(GameRecord* records, size_t block, int kind);
 // Keeps `count` (at most kStatSlots) statistics slots as 16-bit little-endian values.
 void PlayRecords_StoreBattleStats(GameRecord* records, size_t block, const uint16_t* slots, int count);
+// Counts a heat action of the player and keeps its attacker motion key.
+void PlayRecords_RecordHeatAction(GameRecord* records, size_t block, uint32_t motionKey);
 
 // The ad hoc block.
 void AdhocRecord_Win(GameRecord* records, size_t block);

@@ -58,6 +58,12 @@ void PlayRecords_StoreBattleStats(GameRecord* records, size_t block, const uint1
     for (int i = 0; i < BattleRecords::kStatSlots; ++i) records->SetU16(at + 2 * size_t(i), i < count ? slots[i] : 0);
 }
 
+void PlayRecords_RecordHeatAction(GameRecord* records, size_t block, uint32_t motionKey) {
+    HOST_CALL(block, motionKey);
+    AddOne(records, block + BattleRecords::kHeatActions);
+    Store(records, block + BattleRecords::kLastHeatAction, int(motionKey));
+}
+
 void AdhocRecord_Win(GameRecord* records, size_t block) {
     HOST_CALL(block);
     AddOne(records, block + BattleRecords::kMatchWins);

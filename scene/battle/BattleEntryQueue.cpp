@@ -4,6 +4,7 @@
 
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
+#include "host/Camera.h"
 #include "host/NameHash.h"
 #include "host/Trace.h"
 #include "scene/battle/BattleClock.h"
@@ -13,12 +14,14 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraMotion.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleSound.h"
@@ -248,8 +251,6 @@ void BattleEntryQueue::Update(float dt) {
     }
 }
 
-// Least form: the crowd, the camera rig and the button prompt are left as
-// they are during the entry.
 void BattleEntryQueue::BeginPresentation() {
     BattleManager* m = Manager();
     const auto inWave = [this](int slot) {
@@ -303,6 +304,9 @@ void BattleEntryQueue::BeginPresentation() {
         f->flags &= ~uint32_t(kFighterHoldsWeapon);
     }
     if (m->weapons) m->weapons->active = 0;
+    if (m->crowd) m->crowd->SetVisible(false);
+    if (m->cameraRig) m->cameraRig->SetEnabled(1);
+    if (m->buttonPrompt) m->buttonPrompt->Show(true, special != 0);
 }
 
 void BattleEntryQueue::AssignTargets(Fighter* f) {
@@ -353,4 +357,7 @@ void BattleEntryQueue::EndPresentation() {
         m->weapons->active = 1;
         m->weapons->ClearPausedRunB();
     }
+    if (m->crowd) m->crowd->SetVisible(true);
+    if (m->cameraRig) m->cameraRig->SetEnabled(0);
+    if (m->buttonPrompt) m->buttonPrompt->Show(false, false);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/BattleRecords.h"
+#include "host/BattleSetup.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
@@ -144,9 +146,10 @@ void ActionHeat::PlaceAtEnd(uint32_t key, int mode) {
     fighter->flags |= kPlaceOnce;
 }
 
-// Least form: the host keeps no heat-action play record, so the player's
-// heat actions are not written to the play records.
-void ActionHeat::RecordHeatAction(uint32_t motionKey) { (void)motionKey; }
+void ActionHeat::RecordHeatAction(uint32_t motionKey) {
+    if (!fighter->IsPlayer() || fighter->code / 100 == 35 || BattleSetupPtr->U8(BattleSetup::kByte10687)) return;
+    PlayRecords_RecordHeatAction(PlayRecordsPtr, BattleRecords::kBattleBlock, motionKey);
+}
 
 void ActionHeat::Update(float dt) {
     (void)dt;
@@ -197,7 +200,7 @@ void ActionHeat::Attacker() {
             HideOthers(false, fighter, fighter->pairPartner, nullptr);
             if (fighter->stamina) fighter->stamina->DrainForAction(float(hit.staminaCost));
             ++performed;
-            if (fighter->IsPlayer() && fighter->code / 100 != 35) RecordHeatAction(attackerKey);
+            RecordHeatAction(attackerKey);
         }
         SetHeatRunning(true);
         step = 1;

@@ -828,27 +828,47 @@ void FighterAi::ModeBossPhase() {
     if (own != kBossPose || !boss || boss->IsPoseEnding()) SetMode(kModeDecide);
 }
 
-// Least form: the combo (73) holds one strike, so the mode waits it out
-// instead of following its strike count.
+// The combo chains a strike only when asked again: the mode hands back to the
+// decision once a strike can take the next request, and follows the strikes
+// while one is asked for; a combo that keeps the power plays out to its end.
 void FighterAi::ModeBossCombo() {
     const int own = ActionOf(fighter);
-    if (step == 0) {
-        BattleBossControl* control = BossControlOf(fighter);
-        if (!control) {
-            SetMode(kModeDecide);
+    switch (step) {
+        case 0: {
+            BattleBossControl* control = BossControlOf(fighter);
+            if (!control) {
+                SetMode(kModeDecide);
+                return;
+            }
+            static const uint32_t kOrders[3] = {0x40, 0x80, 0x100};
+            control->SetOrder(kOrders[mode - 50]);
+            step = own == kBossCombo ? 2 : 1;
             return;
         }
-        static const uint32_t kOrders[3] = {0x40, 0x80, 0x100};
-        control->SetOrder(kOrders[mode - 50]);
-        step = own == kBossCombo ? 2 : 1;
-        return;
+        case 1:
+            if (own == kWalk) return;
+            if (own != kBossCombo || !fighter->motion) {
+                SetMode(kModeDecide);
+                return;
+            }
+            if (fighter->attackFlags & 0x800) {
+                if (fighter->motion->length - fighter->motion->frame < 4.0f) step = 3;
+                return;
+            }
+            if (StrikePassed(fighter, fighter->motion->attack.comboInputFrame())) {
+                comboMark = StrikeCount(fighter);
+                SetMode(kModeDecide);
+            }
+            return;
+        case 2:
+            if (own != kBossCombo)
+                SetMode(kModeDecide);
+            else if (StrikeCount(fighter) != comboMark)
+                step = 1;
+            return;
+        default:
+            if (own != kBossCombo) SetMode(kModeDecide);
     }
-    if (own == kBossCombo) {
-        step = 3;
-        return;
-    }
-    if (step == 1 && own == kWalk) return;
-    SetMode(kModeDecide);
 }
 
 void FighterAi::ModeBossMove() {

@@ -7,6 +7,7 @@
 #include "host/ObjectManager.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionAttack.h"
@@ -18,8 +19,10 @@
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/BattleSkills.h"
+#include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -518,8 +521,8 @@ bool BattleWeapon::SweepHits(const Fighter* f, float dt, Vector3* hit) const {
     return false;
 }
 
-// Least form: the damage-intake instant flag, the thrower's weapon skill
-// factors, the item factors and the hit camera shake are not applied.
+// Least form: the damage-intake instant flag and the hit camera shake are not
+// applied.
 int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     BattleManager* m = Manager();
     const bool bystander = (state & kBystanderThrow) != 0;
@@ -551,9 +554,15 @@ int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     if (thrower && !f->IsTeammate(thrower) && thrower->action && thrower->action->weapon)
         thrower->action->weapon->throwHits++;
     if (ouch) ouch->TakeHit(kThrowKind, hitFlags, entry);
-    float factor = 1.0f;
+    float factor = f->abilities ? f->abilities->Defence() : 1.0f;
     if (m && m->skillTable) factor *= m->skillTable->GetDamageTaken(f);
     if (m && m->difficulty) factor *= m->difficulty->GetEnemyLevelFactor9(f);
+    if (m && m->items) factor *= m->items->DamageTakenFactor(f);
+    // A thrower's weapon strength counts as in its swings; a bystander has none.
+    if (thrower) {
+        if (thrower->abilities) factor *= thrower->abilities->PunchPower();
+        if (m && m->skillTable) factor *= m->skillTable->GetWeaponDamage(thrower);
+    }
     const float damage = float(entry.hitDamage + GetDamageBonus()) * factor;
     if (f->health) f->health->Add(false, -damage);
     if (ouch) ouch->damageDealt = damage;
@@ -697,7 +706,8 @@ void BattleWeapon::UpdatePlacement() {
     float yaw = rotation.y;
     Vector3 root;
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
-    if (IsHeld() && !IsHeldByBystander() && holder && holder->body) {
+    const bool inHand = IsHeld() && !IsHeldByBystander() && holder && holder->body;
+    if (inHand) {
         const float* hand = holder->body->nodes[kHandNode].m;
         at = rooted ? Vector3{hand[12], hand[13], hand[14]} : holder->body->position;
         if (!rooted) at.y += RowOf(type).grip;
@@ -707,7 +717,10 @@ void BattleWeapon::UpdatePlacement() {
     }
     const float rad = yaw * 3.14159265f / 180.0f;
     if (rooted) {
+        // In a fighter's hand it is drawn to the fighter's size.
+        const Vector3 scale = inHand && holder->bodyScale ? holder->bodyScale->whole : Vector3{1, 1, 1};
         const Vector3 turn{rotation.x * 3.14159265f / 180.0f, rad, rotation.z * 3.14159265f / 180.0f};
+        model->SetScale(&scale);
         model->SetPosition(&at);
         model->SetRotation(&turn);
     }

@@ -12,6 +12,7 @@
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -253,6 +254,49 @@ TEST_F(BossActionTest, TheComboChainsOnlyTheStrikesTheAiAsksFor) {
         EXPECT_EQ(rows, c.rows);
         EXPECT_NE(boss_->GetActionId(), 73);
         control_->orders = 0;
+    }
+}
+
+// The AI's combo mode: it hands back to the decision as soon as a strike can
+// take the next request; a combo that keeps the power is followed to its end.
+TEST_F(BossActionTest, TheAisComboModeLeavesAtTheComboFrameUnlessThePowerIsKept) {
+    for (int n : {182, 183, 184}) {
+        boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
+    }
+    PlaceTarget(100.0f);
+    FighterAi* ai = boss_->ai;
+    ASSERT_NE(ai, nullptr);
+    for (bool keepsPower : {false, true}) {
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        ai->SetMode(50);
+        ai->ModeBossCombo();  // asks for the combo
+        EXPECT_TRUE(control_->orders & 0x40u);
+        Frame();  // the walk takes the order
+        ASSERT_EQ(boss_->GetActionId(), 73);
+        ASSERT_EQ(ai->mode, 50);
+        boss_->attackFlags = keepsPower ? 0x800u : 0u;
+        boss_->action->k1->attack.entry.end = 10;  // a hit entry of its own
+        boss_->motion->attack.frameSetA[0] = 12;   // the combo input frame
+        boss_->motion->frame = 11.0f;
+        ai->ModeBossCombo();
+        EXPECT_EQ(ai->mode, 50);
+        boss_->motion->frame = 12.0f;
+        ai->ModeBossCombo();
+        EXPECT_EQ(ai->mode, keepsPower ? 50 : int(FighterAi::kModeDecide)) << keepsPower;
+        if (keepsPower) {
+            boss_->motion->frame = boss_->motion->length - 3.0f;
+            ai->ModeBossCombo();
+            EXPECT_EQ(ai->step, 3);
+            ai->ModeBossCombo();
+            EXPECT_EQ(ai->mode, 50);  // waits out the combo
+            boss_->action->ChangeActionLocked(0);
+            ai->ModeBossCombo();
+            EXPECT_EQ(ai->mode, int(FighterAi::kModeDecide));
+        }
+        control_->orders = 0;
+        boss_->attackFlags = 0;
     }
 }
 

@@ -5,10 +5,12 @@
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleEntryQueue.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraMotion.h"
+#include "scene/battle/screen/BattleButtonPrompt.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -151,12 +153,22 @@ TEST_F(AdhocEntryQueueTest, TwoPeersBringInTheSameWaveThrough643644And645) {
     EXPECT_EQ(queue_->state, 8);
     EXPECT_EQ(AdhocControl::CountReceived(&peer_, 645), 0u);
     EXPECT_NE(manager_->flags & 0x800u, 0u);
+    // The entry has the free camera and its prompt until it has been shown.
+    const auto rigEnabled = [] {
+        const TraceRecord* r = HostTrace::Last("CameraRig::SetEnabled");
+        return r && r->args[0].AsInt() == 1;
+    };
+    ASSERT_NE(manager_->buttonPrompt, nullptr);
+    EXPECT_TRUE(rigEnabled());
+    EXPECT_TRUE(manager_->buttonPrompt->secondShown);
     ASSERT_NE(manager_->cameras, nullptr);
     ASSERT_NE(manager_->cameras->motion, nullptr);
     manager_->cameras->motion->ended = 1;  // the entry camera has played
     ASSERT_TRUE(RunTo(0, 2));
     EXPECT_EQ(AdhocControl::CountReceived(&peer_, 645), 1u);
     EXPECT_EQ(queue_->entered, 1);
+    EXPECT_FALSE(rigEnabled());
+    EXPECT_FALSE(manager_->buttonPrompt->secondShown);
     EXPECT_EQ(AdhocControl::CountReceived(&peer_, 643), 1u);
 }
 

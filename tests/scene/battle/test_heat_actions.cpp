@@ -5,6 +5,8 @@
 
 #include "fighter_test_support.h"
 #include "common/bytes/Bytes.h"
+#include "host/BattleRecords.h"
+#include "host/BattleSetup.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/action/ActionHeat.h"
@@ -105,6 +107,29 @@ TEST_F(HeatActionTest, TheMovePlacesBothFightersAndHidesTheOthersUnlessTheFinish
         manager_->flags &= ~uint32_t(kBattleFinisher);
         for (int i = 0; i < 60 && victim_->GetActionId() == 52; ++i) Frame();
     }
+}
+
+TEST_F(HeatActionTest, OnlyThePlayersHeatActionsOutsideADeathMatchAreRecorded) {
+    ASSERT_TRUE(attacker_->IsPlayer());
+    const size_t count = BattleRecords::kBattleBlock + BattleRecords::kHeatActions;
+    const size_t last = BattleRecords::kBattleBlock + BattleRecords::kLastHeatAction;
+    const struct {
+        bool deathMatch;
+        int recorded;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const auto& c : cases) {
+        BattleSetupPtr->SetU8(BattleSetup::kByte10687, c.deathMatch ? 1 : 0);
+        PlayRecordsPtr->SetS32(count, 0);
+        PlayRecordsPtr->SetS32(last, 0);
+        attacker_->heat->value = 300.0f;
+        ASSERT_TRUE(Heat(attacker_)->TryStart());
+        Frame();
+        EXPECT_EQ(PlayRecordsPtr->S32(count), c.recorded) << c.deathMatch;
+        EXPECT_EQ(uint32_t(PlayRecordsPtr->S32(last)), c.recorded ? kAttackerKey : 0u);
+        ASSERT_TRUE(RunHeat());
+        for (int i = 0; i < 60 && victim_->GetActionId() == 52; ++i) Frame();
+    }
+    BattleSetupPtr->SetU8(BattleSetup::kByte10687, 0);
 }
 
 TEST_F(HeatActionTest, AMissingPlacementKeyPlacesAtTheOrigin) {

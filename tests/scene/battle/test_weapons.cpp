@@ -1,15 +1,27 @@
 // Battle weapons and the weapon manager: wear and breaking, broken-off
 // pieces, throws, the counter-stance catch, set-up order and fallbacks,
-// reach of a pick-up, claimed props and the fade.
+// reach of a pick-up, claimed props, the fade and a throw's item guard.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/ObjectManager.h"
+#include "hostcore/control/FigureControl.h"
+#include "hostcore/control/MotionControl.h"
+#include "hostcore/tools/packtool/PackManifest.h"
+#include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleItemUse.h"
+#include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
@@ -44,6 +56,25 @@ protected:
             f->flags |= kFighterHoldsWeapon;
         }
         return w;
+    }
+
+    // A weapon of `type` thrown from `f`'s hands.
+    BattleWeapon* ThrownBy(Fighter* f, int type) {
+        BattleWeapon* w = HeldBy(f, type);
+        if (!w) return nullptr;
+        w->Release(2, 1.0f);
+        f->heldWeapon = nullptr;
+        f->flags &= ~uint32_t(kFighterHoldsWeapon);
+        return w;
+    }
+    // The fixture's table leaves the ability and difficulty factors 0: 1, so
+    // that a blow does damage.
+    void PlainDamageFactors() {
+        uint8_t* t = manager_->parameterTable;
+        for (size_t off = 0; off < 96; off += 4) WriteF32LE(t + off, 1.0f);
+        WriteF32LE(t + BattleParameterTable::kDifficultyRows +
+                       BattleParameterTable::kDifficultyRowSize * size_t(manager_->difficulty->GetLevel()) + 4 * 9,
+                   1.0f);
     }
 
     BattleWeaponManager* weapons_ = nullptr;
@@ -107,11 +138,8 @@ TEST_F(WeaponTest, BreakingAPieceTypeDropsItsBrokenOffPieceFromTheSameHands) {
 
 TEST_F(WeaponTest, AThrowStrikesEachFighterOnceAndThreeAtMost) {
     Types({1});
-    BattleWeapon* w = HeldBy(player_, 1);
+    BattleWeapon* w = ThrownBy(player_, 1);
     ASSERT_NE(w, nullptr);
-    w->Release(2, 1.0f);
-    player_->heldWeapon = nullptr;
-    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
     // Every enemy stands where the weapon's edges sweep.
     const Vector3 at{500.0f, 10.0f, 500.0f};
     for (Fighter* e : enemies_)
@@ -146,11 +174,8 @@ TEST_F(WeaponTest, AThrowStrikesEachFighterOnceAndThreeAtMost) {
 TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
     Types({1});
     Fighter* catcher = enemies_[0];
-    BattleWeapon* w = HeldBy(player_, 1);
+    BattleWeapon* w = ThrownBy(player_, 1);
     ASSERT_NE(w, nullptr);
-    w->Release(2, 1.0f);
-    player_->heldWeapon = nullptr;
-    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
     const struct {
         bool open;
         bool front;
@@ -184,6 +209,112 @@ TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
             EXPECT_FALSE(catcher->flags & kFighterHoldsWeapon);
         }
     }
+}
+
+TEST_F(WeaponTest, AThrownWeaponsDamageFollowsTheVictimsItemGuard) {
+    Types({1});
+    Fighter* victim = enemies_[0];
+    BattleWeapon* w = ThrownBy(player_, 1);
+    ASSERT_NE(w, nullptr);
+    BattleItemUse* items = manager_->items;
+    ASSERT_NE(items, nullptr);
+    PlainDamageFactors();
+    // The guard buff counts only on the item fighter.
+    const struct {
+        int itemSlot;
+        int guard;
+        float share;
+    } cases[] = {{-2, 0, 1.0f}, {victim->slot, 20, 0.8f}, {victim->slot, 80, 0.5f}, {manager_->playerSlot, 20, 1.0f}};
+    float plain = 0.0f;
+    for (const auto& c : cases) {
+        items->Clear();
+        if (c.itemSlot != -2) items->SetFighter(c.itemSlot);
+        items->buffs[BattleItemUse::kGuard] = c.guard;
+        victim->action->ChangeActionLocked(0);
+        victim->health->current = victim->health->maximum = 1000.0f;
+        w->lastHolder = player_;
+        w->state = (w->state & ~BattleWeapon::kDropped) | BattleWeapon::kThrown;
+        w->attack.hits[0].hitDamage = 40;
+        ASSERT_EQ(w->ApplyThrowHit(victim, victim->body->position), 1);
+        const float taken = 1000.0f - victim->health->current;
+        if (c.itemSlot == -2) plain = taken;
+        ASSERT_GT(plain, 0.0f);
+        EXPECT_NEAR(taken, plain * c.share, 0.01f) << c.itemSlot << " " << c.guard;
+    }
+}
+
+// The sample disc's motion attack table (the battle data pack's source).
+std::vector<uint8_t> SampleMotionAttackTable() {
+    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/battle_data.manifest");
+    std::stringstream text;
+    text << in.rdbuf();
+    PackManifest::Manifest m;
+    std::string error;
+    EXPECT_TRUE(
+        PackManifest::Parse(text.str(), "battle_data.manifest", std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
+        << error;
+    for (const PackManifest::Entry& e : m.entries)
+        if (e.key == 0x2FAB437Bu) return e.data;
+    return {};
+}
+
+TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
+    const std::vector<uint8_t> table = SampleMotionAttackTable();
+    ASSERT_FALSE(table.empty());
+    manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
+    // The disc's throw motions are 30 frames long.
+    for (uint32_t key : {0xED6ABF68u, 0xDE7808D7u, 0xABF199F2u, 0xF6A1D891u, 0x95208B95u, 0x26D9D0BBu})
+        MotionControl::SetLength(manager_->motionLibrary, key, 30);
+    PlainDamageFactors();
+    Fighter* target = enemies_[0];
+    // Ticks of the flight at which the target steps into the weapon's path.
+    const struct {
+        int meetAt;
+        bool struck;
+    } cases[] = {{4, true}, {26, true}, {31, false}};
+    for (const auto& c : cases) {
+        Types({1});
+        BattleWeapon* w = ThrownBy(player_, 1);
+        ASSERT_NE(w, nullptr);
+        ASSERT_GT(w->attack.hits[0].end, w->attack.hits[0].start) << "the throw has a hit window";
+        target->action->ChangeActionLocked(0);
+        target->flags &= ~uint32_t(kFighterEvadeHigh | kFighterEvadeLow);
+        target->health->current = target->health->maximum;
+        const float before = target->health->current;
+        const Vector3 away{9000.0f, 0.0f, 9000.0f};
+        for (Fighter* e : enemies_)
+            for (Vector3& p : e->body->points) p = away;
+        for (int tick = 1; tick <= 70; ++tick) {
+            w->Animate(1.0f);
+            if (tick == c.meetAt)
+                for (Vector3& p : target->body->points) p = w->position;
+            w->Step(1.0f);
+            if (tick == c.meetAt)
+                for (Vector3& p : target->body->points) p = away;
+        }
+        EXPECT_EQ(w->WasStruck(target), c.struck) << c.meetAt;
+        EXPECT_EQ(target->health->current < before, c.struck) << c.meetAt;
+        EXPECT_FALSE(w->state & BattleWeapon::kThrown) << "landed and lying by the motion's end";
+    }
+}
+
+TEST_F(WeaponTest, AWeaponInAFightersHandIsDrawnToTheFightersSize) {
+    const std::vector<uint8_t> pack = MakePack({{BattleWeapon::ModelKey(1), {1, 0, 0, 0}}});
+    ASSERT_TRUE(ModelPack::Load(pack.data(), uint32_t(pack.size())));
+    Types({1});
+    BattleWeapon* w = HeldBy(player_, 1);
+    ASSERT_NE(w, nullptr);
+    if (!w->model) w->SetModel(ModelPack::Create(BattleWeapon::ModelKey(1)));
+    ASSERT_NE(w->model, nullptr);
+    player_->bodyScale->whole = Vector3{1.1f, 1.05f, 1.1f};
+    w->Animate(1.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).y, 1.05f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).x, 1.1f);
+    w->Release(0, 1.0f);  // dropped: its own size again
+    w->Animate(1.0f);
+    EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).y, 1.0f);
+    w->ReleaseModel();
+    ModelPack::Unload();
 }
 
 TEST_F(WeaponTest, SetUpGivesObjectsToFightersThenStageThenPropsAndOnlySixteen) {
@@ -286,8 +417,8 @@ TEST_F(WeaponTest, AClaimedWeaponComesOnlyFromItsGroupsRelease) {
 TEST(WeaponFade, EqualNearAndFarDistancesGiveTheNearAlpha) {
     const struct {
         float d, a0, d0, d1, alpha;
-    } cases[] = {{5, 0.3f, 10, 20, 0.3f}, {15, 0.3f, 10, 20, 0.65f}, {25, 0.3f, 10, 20, 1.0f},
-                 {10, 0.4f, 10, 10, 0.4f}, {9, 0.4f, 10, 10, 0.4f},  {11, 0.4f, 10, 10, 1.0f}};
+    } cases[] = {{5, 0.3f, 10, 20, 0.3f},  {15, 0.3f, 10, 20, 0.65f}, {25, 0.3f, 10, 20, 1.0f},
+                 {10, 0.4f, 10, 10, 0.4f}, {9, 0.4f, 10, 10, 0.4f},   {11, 0.4f, 10, 10, 1.0f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(BattleWeaponManager::FadeAlpha(c.d, c.a0, c.d0, c.d1), c.alpha) << c.d << " " << c.d1;
 }

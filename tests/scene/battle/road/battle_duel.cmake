@@ -17,32 +17,8 @@ foreach(v HOSTCORE DISC OUT SRC PORT)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-# Both at once: a pipeline runs its commands together. The first runner
-# writes its output to a file, so the pipe between them stays empty.
-set(common --disc ${DISC} --disc-file config/start_info.xml=${SRC}/duel_start_info.xml --scene 2 --frames 3000
-           --verbose)
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/duel_0.out'" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad
-          --trace ${OUT}/duel_0.jsonl --adhoc 0:1:${PORT}
-  COMMAND ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace ${OUT}/duel_1.jsonl --adhoc 1:0:${PORT}
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE console TIMEOUT 300)
-file(READ ${OUT}/duel_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out}\n${console}")
-endif()
-foreach(o out0 out)
-  if(NOT ${o} MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
-    message(FATAL_ERROR "the duel did not leave its scene:\n${${o}}")
-  endif()
-endforeach()
-string(REGEX MATCH "end: [0-9]+ frames" end0 "${out0}")
-string(REGEX MATCH "end: [0-9]+ frames" end1 "${out}")
-if(NOT end0 STREQUAL end1)
-  message(FATAL_ERROR "the runners ran different frame counts: ${end0}, ${end1}")
-endif()
-if(console MATCHES "err!!|error:|malformed")
-  message(FATAL_ERROR "the duel reported a fault:\n${console}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
+two_runners_run(duel ${SRC}/duel_start_info.xml ${SRC}/duel_peer0.pad ${SRC}/duel_peer1.pad)
 
 foreach(peer 0 1)
   file(STRINGS ${OUT}/duel_${peer}.jsonl flow_${peer} REGEX "\"op\":\"(BattleFlow::|SceneManager::EndScene)")
