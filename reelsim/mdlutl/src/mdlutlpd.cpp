@@ -41,6 +41,17 @@ std::string pdFaceText(const ValueDraw* displays, int count) {
     return text;
 }
 
+bool pdFaceAnchors(const void* movie, uint32_t movieSize, int16_t (*anchors)[2]) {
+    static const char* const kAnchors[] = {"wa_01", "wa_02"};
+    SswPosTable* t = movie ? utlSswPosCreate(movie, movieSize, kAnchors, 2) : nullptr;
+    if (!t) return false;
+    const bool found = utlSswPosHasObject(t, 0) && utlSswPosHasObject(t, 1);
+    if (found)
+        for (uint32_t i = 0; i < 2; ++i) anchors[i][0] = utlSswPosGetX(t, i), anchors[i][1] = utlSswPosGetY(t, i);
+    utlSswPosDelete(t);
+    return found;
+}
+
 void pdFaceRatio(ValueDraw* d, uint32_t count, uint32_t games, int x, int y, int pitch) {
     int16_t offsets[6][2] = {};
     for (int c = 0; c < 6; ++c) offsets[c][0] = int16_t(c * pitch);

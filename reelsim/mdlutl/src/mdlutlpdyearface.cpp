@@ -34,15 +34,17 @@ void Yen(ValueDraw* d) {
 
 }  // namespace
 
-void pdYearTableCreate(PdYearTable* t) {
+void pdYearTableCreate(PdYearTable* t, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(t), 0, sizeof *t);
+    t->anchors[1][1] = kRowStep;
+    pdFaceAnchors(movie, movieSize, t->anchors);
     for (int r = 0; r < kPdYearTableRows; ++r)
         for (int c = 0; c < kPdYearTableColumns; ++c) {
-            utlValueDrawCreateSpaced(&t->cells[r][c], kTableFont, kTableCells[c], c * kColumnStep, r * kRowStep,
-                                     0x2000, kPitch, nullptr, 0);
+            utlValueDrawCreateSpaced(&t->cells[r][c], kTableFont, kTableCells[c], 0, 0, 0x2000, kPitch, nullptr, 0);
             Ink(&t->cells[r][c]);
         }
     t->created = 1;
+    pdYearTableMove(t, 0, 0);
 }
 
 void pdYearTableSet(PdYearTable* t, const PdMonthOrder* order, int first) {
@@ -67,9 +69,12 @@ void pdYearTableSet(PdYearTable* t, const PdMonthOrder* order, int first) {
 }
 
 void pdYearTableMove(PdYearTable* t, int dx, int dy) {
+    t->dx = int16_t(dx), t->dy = int16_t(dy);
+    const int stepX = t->anchors[1][0] - t->anchors[0][0], stepY = t->anchors[1][1] - t->anchors[0][1];
     for (int r = 0; t->created && r < kPdYearTableRows; ++r)
         for (int c = 0; c < kPdYearTableColumns; ++c)
-            utlValueDrawSetPos(&t->cells[r][c], dx + c * kColumnStep, dy + r * kRowStep, 0x2000);
+            utlValueDrawSetPos(&t->cells[r][c], dx + t->anchors[0][0] + r * stepX + c * kColumnStep,
+                               dy + t->anchors[0][1] + r * stepY, 0x2000);
 }
 
 void pdYearTableDraw(PdYearTable* t, Os2dGroup* group) {
@@ -173,9 +178,10 @@ void GridCell(const PdYearGrid* g, int m, int* x, int* y) {
 
 }  // namespace
 
-void pdYearGridCreate(PdYearGrid* g) {
+void pdYearGridCreate(PdYearGrid* g, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(g), 0, sizeof *g);
     std::memcpy(g->anchors, kGridAnchors, sizeof g->anchors);
+    pdFaceAnchors(movie, movieSize, g->anchors);
     for (int m = 0; m < kPdYearGridCells; ++m) {
         utlValueDrawCreateSpaced(&g->balances[m], kGridBalanceFont, kGridBalanceCells, 0, 0, 0x2000, kPitch, nullptr, 0);
         utlValueDrawCreateSpaced(&g->rates[m], kRateFont, 3, 0, 0, 0x2000, kPitch, nullptr, 0);
