@@ -1,5 +1,7 @@
 #include "mdlutl/src/mdlutlpd.h"
 
+#include <cstring>
+
 #include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/oswstr.h"
@@ -43,12 +45,15 @@ std::string pdFaceText(const ValueDraw* displays, int count) {
 
 bool pdFaceAnchors(const void* movie, uint32_t movieSize, int16_t (*anchors)[2]) {
     static const char* const kAnchors[] = {"wa_01", "wa_02"};
-    SswPosTable* t = movie ? utlSswPosCreate(movie, movieSize, kAnchors, 2) : nullptr;
-    if (!t) return false;
-    const bool found = utlSswPosHasObject(t, 0) && utlSswPosHasObject(t, 1);
-    if (found)
-        for (uint32_t i = 0; i < 2; ++i) anchors[i][0] = utlSswPosGetX(t, i), anchors[i][1] = utlSswPosGetY(t, i);
-    utlSswPosDelete(t);
+    static const SswPosGroup kGroup = {kAnchors, 2, 0};
+    SswPosGroupOut out[1] = {};
+    int16_t(*positions)[2] = movie ? utlSswPosLoadGroups(out, movie, movieSize, &kGroup, 1) : nullptr;
+    if (!positions) return false;
+    bool found = true;
+    for (int i = 0; i < 2; ++i)
+        found = found && !(positions[i][0] == kSswPosMissingX && positions[i][1] == kSswPosMissingY);
+    if (found) std::memcpy(anchors, positions, sizeof(int16_t[2][2]));
+    utlSswPosFreeGroups(positions);
     return found;
 }
 

@@ -20,8 +20,8 @@ struct PdDate {
 
 // The part of the view every mode reads and writes.
 struct PdView {
-    NameEntry* shop;         // parlour filter, null for all parlours
-    int32_t dayEntryCount;   // entries of the last month, day or year selected
+    NameEntry* shop;        // parlour filter, null for all parlours
+    int32_t dayEntryCount;  // entries of the last month, day or year selected
     int32_t hasEntries;
     int32_t modified;
     int32_t refresh;

@@ -785,7 +785,8 @@ void MonthEnter(PdataStore* store, PdView* view) {
     view->focusCalendar = 0;
     MonthCalendarValues(w);
     // Screen 0 is the calendar, 1 the day view, 2 the editor (the pack's order).
-    OpenPack(view, Simple ? 15 : 14, Simple ? kMonthScreensSimple : kMonthScreens, &w->pack, 0x80, 1, [&](int i, Bind* b) {
+    const int screens = Simple ? kMonthScreensSimple : kMonthScreens;
+    OpenPack(view, Simple ? 15 : 14, screens, &w->pack, 0x80, 1, [&](int i, Bind* b) {
         switch (i) {
             case 0:
                 b[0] = {"years", &w->years}, b[1] = {"mont", &w->mont}, b[2] = {"day", &w->day};
@@ -1095,7 +1096,8 @@ void YearEnter(PdataStore* store, PdView* view) {
         w->margin = 1;
         w->ascend = pdYearSortIsDescending();
     }
-    OpenPack(view, Simple ? 21 : 20, Simple ? kYearScreensSimple : kYearScreens, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+    const int screens = Simple ? kYearScreensSimple : kYearScreens;
+    OpenPack(view, Simple ? 21 : 20, screens, &w->pack, 0x10, 1, [&](int i, Bind* b) {
         if (!Simple && i == 1) {
             b[0] = {"ascend", &w->ascend}, b[1] = {"index", &w->key}, b[2] = {"fDisp", &w->fDisp};
             return 3;
@@ -1106,7 +1108,7 @@ void YearEnter(PdataStore* store, PdView* view) {
             return 5;
         }
         if (i != 0) return 0;
-        static const char* const kRec[12] = {"rec1", "rec2", "rec3", "rec4", "rec5",  "rec6",
+        static const char* const kRec[12] = {"rec1", "rec2", "rec3", "rec4",  "rec5",  "rec6",
                                              "rec7", "rec8", "rec9", "rec10", "rec11", "rec12"};
         int n = 0;
         b[n++] = {"years", &w->years}, b[n++] = {"mont", &w->mont}, b[n++] = {"mark", &w->mark};
@@ -1569,9 +1571,9 @@ void ShopDraw() {
 void ShopUpdate() {
     ShopWork* w = g_shop;
     if (!w) return;
-    static const char* const kArgs[] = {"sort",   "renew",         "call-edit",   "edit-open",     "s-entry-check",
-                                        "s-cancel-check", "s-clear-check", "s-entry", "s-cancel", "s-clear",
-                                        "call-base", "call-return"};
+    static const char* const kArgs[] = {"sort",          "renew",          "call-edit",     "edit-open",
+                                        "s-entry-check", "s-cancel-check", "s-clear-check", "s-entry",
+                                        "s-cancel",      "s-clear",        "call-base",     "call-return"};
     Events(ShopEvent, kArgs);
     if (w->view->refresh) {
         w->view->refresh = 0;
@@ -1789,9 +1791,9 @@ void GraphEvent() {
 void GraphUpdate() {
     GraphWork* w = g_graph;
     if (!w) return;
-    static const char* const kArgs[] = {"start", "close", "call-close",  "mode-return", "renew", "prev", "next",
-                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu",
-                                        "title-off"};
+    static const char* const kArgs[] = {"start",       "close", "call-close", "mode-return", "renew",
+                                        "prev",        "next",  "y-dec",      "y-inc",       "call-base",
+                                        "call-return", "up",    "down",       "call-menu",   "title-off"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;

@@ -40,8 +40,9 @@ TEST_F(YearFaceTest, TableRowsFollowTheOrderFromTheFirstShown) {
     Build(2008);
     pdYearTableSet(&table, &order, 0);
     // month, play days, in, out, balance, yen
-    EXPECT_EQ(pdYearTableText(&table), "1 1 5,000 7,000 +2,000 Y / 2 0 0 0 0 Y / 3 1 12,000 2,000 -10,000 Y / "
-                                       "4 0 0 0 0 Y / 5 0 0 0 0 Y");
+    EXPECT_EQ(pdYearTableText(&table),
+              "1 1 5,000 7,000 +2,000 Y / 2 0 0 0 0 Y / 3 1 12,000 2,000 -10,000 Y / "
+              "4 0 0 0 0 Y / 5 0 0 0 0 Y");
     EXPECT_EQ(table.cells[2][4].prim.colour.rgba[0], 232);
     EXPECT_EQ(table.cells[0][4].prim.colour.rgba[2], 253);
     pdYearSortSelect(kPdKeyMonth);  // December first
@@ -103,9 +104,9 @@ TEST_F(YearFaceTest, FaceMoviesAnchorTheGridAndTheTableRows) {
     auto compile = [](const char* points) {
         std::vector<uint8_t> movie;
         std::string error;
-        EXPECT_TRUE(reeltools::SswCompile(std::string("movie version 6 width 480 height 272 rate 60\nsprite 1\nframe\nend\n") +
-                                              points + "frame\n",
-                                          ".", &movie, &error))
+        EXPECT_TRUE(reeltools::SswCompile(
+            std::string("movie version 6 width 480 height 272 rate 60\nsprite 1\nframe\nend\n") + points + "frame\n",
+            ".", &movie, &error))
             << error;
         return movie;
     };
