@@ -1,5 +1,7 @@
 #include "mdlutl/src/mdlutlpd.h"
 
+#include <cstring>
+
 #include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/oswstr.h"
@@ -39,6 +41,20 @@ std::string pdFaceText(const ValueDraw* displays, int count) {
         for (int c = 0; c < n; ++c) text += codes[c] >= 0 && codes[c] <= 14 ? kGlyph[codes[c]] : '?';
     }
     return text;
+}
+
+bool pdFaceAnchors(const void* movie, uint32_t movieSize, int16_t (*anchors)[2]) {
+    static const char* const kAnchors[] = {"wa_01", "wa_02"};
+    static const SswPosGroup kGroup = {kAnchors, 2, 0};
+    SswPosGroupOut out[1] = {};
+    int16_t(*positions)[2] = movie ? utlSswPosLoadGroups(out, movie, movieSize, &kGroup, 1) : nullptr;
+    if (!positions) return false;
+    bool found = true;
+    for (int i = 0; i < 2; ++i)
+        found = found && !(positions[i][0] == kSswPosMissingX && positions[i][1] == kSswPosMissingY);
+    if (found) std::memcpy(anchors, positions, sizeof(int16_t[2][2]));
+    utlSswPosFreeGroups(positions);
+    return found;
 }
 
 void pdFaceRatio(ValueDraw* d, uint32_t count, uint32_t games, int x, int y, int pitch) {

@@ -20,8 +20,8 @@ struct PdDate {
 
 // The part of the view every mode reads and writes.
 struct PdView {
-    NameEntry* shop;         // parlour filter, null for all parlours
-    int32_t dayEntryCount;   // entries of the last month, day or year selected
+    NameEntry* shop;        // parlour filter, null for all parlours
+    int32_t dayEntryCount;  // entries of the last month, day or year selected
     int32_t hasEntries;
     int32_t modified;
     int32_t refresh;
@@ -57,6 +57,9 @@ uint32_t pdWinRate(uint32_t winDays, uint32_t playDays);
 // glyphs as text ("-" minus or dash, "+", "/" one in N, "," a thousands
 // separator, "Y" the yen mark) and "_" for a display that shows nothing.
 std::string pdFaceText(const ValueDraw* displays, int count);
+// A face movie's grid anchors "wa_01" and "wa_02" into `anchors`; false (and
+// `anchors` untouched) when the movie is null or lacks either.
+bool pdFaceAnchors(const void* movie, uint32_t movieSize, int16_t (*anchors)[2]);
 // One in N of a bonus count (six cells, `pitch` apart) with its row at (x, y):
 // the display moves its own origin by the digits it leaves out.
 void pdFaceRatio(ValueDraw* display, uint32_t count, uint32_t games, int x, int y, int pitch);

@@ -5,7 +5,6 @@
 #include "mdlutl/src/mdlutlpd.h"
 #include "zekos/src/gimpicture.h"
 #include "zekutl/src/utlgfont.h"
-#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -37,14 +36,9 @@ void pdCalCreate(PdCal* c, const void* movie, uint32_t movieSize, int font) {
     c->lineHeight = utlGfontGlyphRect(font, 0, &digit) ? digit.height : 10;
     c->x0 = kGridX, c->y0 = kGridY;
     c->x1 = int16_t(kGridX + c->pitch * (kBalanceCells + 1)), c->y1 = int16_t(kGridY + kRowStep);
-    static const char* const kAnchors[] = {"wa_01", "wa_02"};
-    if (SswPosTable* t = movie ? utlSswPosCreate(movie, movieSize, kAnchors, 2) : nullptr) {
-        if (utlSswPosHasObject(t, 0) && utlSswPosHasObject(t, 1)) {
-            c->x0 = utlSswPosGetX(t, 0), c->y0 = utlSswPosGetY(t, 0);
-            c->x1 = utlSswPosGetX(t, 1), c->y1 = utlSswPosGetY(t, 1);
-        }
-        utlSswPosDelete(t);
-    }
+    int16_t anchors[2][2];
+    if (pdFaceAnchors(movie, movieSize, anchors))
+        c->x0 = anchors[0][0], c->y0 = anchors[0][1], c->x1 = anchors[1][0], c->y1 = anchors[1][1];
     for (int d = 1; d <= 31; ++d) {
         utlValueDrawCreateSpaced(&c->days[d], font, kDayCells, 0, 0, kDepth, c->pitch, nullptr, 0);
         utlValueDrawCreateSpaced(&c->balances[d], font, kBalanceCells, 0, 0, kDepth, c->pitch, nullptr, 0);

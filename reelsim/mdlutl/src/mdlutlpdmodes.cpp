@@ -55,18 +55,26 @@ struct Bind {
     int32_t* value;
 };
 
+// A mode's pack holds its screens first and its faces' movies after them:
+// only the first `screens` entries are screens. Packs whose faces take no
+// movie of their own pass kPackRoom.
+constexpr int kTopScreens = 1, kMonthScreens = 18, kMonthScreensSimple = 15;
+constexpr int kYearScreens = 6, kYearScreensSimple = 2, kSumScreens = 1;
+
 // `bindings(i, out)` fills the bindings of screen i; the count.
 template <class BindFn>
-int OpenPack(PdView* view, int resource, PdPack* pack, uint32_t mask, int drawGroup, BindFn bindings) {
+int OpenPack(PdView* view, int resource, int screens, PdPack* pack, uint32_t mask, int drawGroup, BindFn bindings) {
     pack->mask = mask;
     pack->count = 0;
     const FileEntry& r = view->resources[resource];
     if (!r.data) return 0;
-    // The pack's own entry count bounds the screens opened.
+    // A short pack (fewer entries than the mode's screens) opens what it has.
     UtlPack* archive = utlPackOpen(r.data, r.size);
     if (!archive) return 0;
-    int entries = utlPackGetCount(archive);
+    const int total = utlPackGetCount(archive);
     utlPackClose(archive);
+    int entries = total;
+    if (entries > screens) entries = screens;
     if (entries > kPackRoom) entries = kPackRoom;
     if (entries < 1) return 0;
     SswScreenRowBind* rows = pack->rows;
@@ -87,6 +95,7 @@ int OpenPack(PdView* view, int resource, PdPack* pack, uint32_t mask, int drawGr
                    nullptr};
     }
     pack->count = utlSswOpenScreensBind(r.data, r.size, pack->screens, entries, rows, entries, view->groups, 1);
+    std::printf("pd: pack %d: %d screens of %d entries\n", resource, pack->count, total);
     return pack->count;
 }
 
@@ -94,6 +103,18 @@ void ClosePack(PdPack* pack) {
     for (SswScreen& s : pack->screens)
         if (s.groups & pack->mask) utlSswClose(&s);
     std::memset(static_cast<void*>(pack), 0, sizeof *pack);
+}
+
+// Entry `index` of a resource pack: a face's movie (null when missing).
+const void* PackMovie(const PdView* view, int resource, int index, uint32_t* size) {
+    *size = 0;
+    const FileEntry& r = view->resources[resource];
+    UtlPack* archive = r.data ? utlPackOpen(r.data, r.size) : nullptr;
+    if (!archive) return nullptr;
+    const void* movie = index < utlPackGetCount(archive) ? utlPackGetData(archive, index) : nullptr;
+    if (movie) *size = utlPackGetSize(archive, index);
+    utlPackClose(archive);
+    return movie;
 }
 
 SswScreen* Find(PdPack* pack, const char* name) {
@@ -191,7 +212,7 @@ void TopEnter(PdataStore* store, PdView* view) {
     w->store = store, w->view = view;
     pdTopEnterView(store, &w->top, view);
     w->mark = w->top.result;
-    OpenPack(view, 19, &w->pack, 0x8000, 0, [&](int i, Bind* b) {
+    OpenPack(view, 19, kTopScreens, &w->pack, 0x8000, 0, [&](int i, Bind* b) {
         if (i != 0) return 0;
         b[0] = {"mark", &w->mark};
         b[1] = {"type_1", &view->topType};
@@ -302,8 +323,9 @@ void MonthReport(MonthWork* w) {
     pdMonthFaceSet(&w->face, &w->month);
     pdCalSet(&w->cal, &w->month);
     if (!w->simple) pdFaceNamesSet(&w->names, w->view->shop ? utlNameTblName(w->view->shop) : nullptr);
-    std::printf("pd: month totals: %s\npd: month face: %s%s\npd: calendar: %s\n", pdTotalsText(&w->totals).c_str(),
-                pdMonthFaceText(&w->face).c_str(), pdFaceNamesText(&w->names).c_str(), pdCalText(&w->cal).c_str());
+    std::printf("pd: month totals: %s\npd: month face: %s%s\npd: calendar: %s, grid %d,%d %d,%d\n",
+                pdTotalsText(&w->totals).c_str(), pdMonthFaceText(&w->face).c_str(), pdFaceNamesText(&w->names).c_str(),
+                pdCalText(&w->cal).c_str(), w->cal.x0, w->cal.y0, w->cal.x1, w->cal.y1);
 }
 
 void MonthCalendarValues(MonthWork* w) {
@@ -751,9 +773,11 @@ void MonthEnter(PdataStore* store, PdView* view) {
     pdTextInit(&w->dayMemo, 40, 200);
     pdNameInit(&w->viewName, 40, 60);
     pdNameInit(&w->editName, 40, 60);
-    // The calendar's face movie (pack entry 20 or 16) is not in the sample
-    // packs: the cells take the calendar's own grid.
-    pdCalCreate(&w->cal, nullptr, 0, Simple ? kPdCalFontSimple : kPdCalFontFull);
+    // The calendar's grid from its face movie (pack entry 20 or 16); without
+    // its anchors the cells keep the calendar's own grid.
+    uint32_t calSize = 0;
+    const void* calMovie = PackMovie(view, Simple ? 15 : 14, Simple ? 16 : 20, &calSize);
+    pdCalCreate(&w->cal, calMovie, calSize, Simple ? kPdCalFontSimple : kPdCalFontFull);
     const FileEntry& frame = view->resources[Simple ? 10 : 9];
     pdCalSetFrame(&w->cal, frame.data, frame.size, 0, 0, Simple ? 27 : 19, 12);
     pdDayInit(&w->page);
@@ -761,7 +785,8 @@ void MonthEnter(PdataStore* store, PdView* view) {
     view->focusCalendar = 0;
     MonthCalendarValues(w);
     // Screen 0 is the calendar, 1 the day view, 2 the editor (the pack's order).
-    OpenPack(view, Simple ? 15 : 14, &w->pack, 0x80, 1, [&](int i, Bind* b) {
+    const int screens = Simple ? kMonthScreensSimple : kMonthScreens;
+    OpenPack(view, Simple ? 15 : 14, screens, &w->pack, 0x80, 1, [&](int i, Bind* b) {
         switch (i) {
             case 0:
                 b[0] = {"years", &w->years}, b[1] = {"mont", &w->mont}, b[2] = {"day", &w->day};
@@ -953,8 +978,11 @@ void YearRedraw(YearWork* w) {
     pdYearDetailSet(&w->detail, &w->year, w->code == 0 ? YearRowMonth(w) : 0);
     pdYearTableSet(&w->table, &w->order, w->pageIdx);
     pdFaceNamesSet(&w->names, w->view->shop ? utlNameTblName(w->view->shop) : nullptr);
-    std::printf("pd: year table: %s\npd: year detail: %s%s\n", pdYearTableText(&w->table).c_str(),
-                pdYearDetailText(&w->detail).c_str(), pdFaceNamesText(&w->names).c_str());
+    const ValueDraw* rows = &w->table.cells[0][0];
+    std::printf("pd: year table: %s, rows at %d,%d step %d,%d\npd: year detail: %s%s\n",
+                pdYearTableText(&w->table).c_str(), rows[0].x, rows[0].y, rows[kPdYearTableColumns].x - rows[0].x,
+                rows[kPdYearTableColumns].y - rows[0].y, pdYearDetailText(&w->detail).c_str(),
+                pdFaceNamesText(&w->names).c_str());
 }
 
 void YearBuild(YearWork* w) {
@@ -1054,7 +1082,10 @@ void YearEnter(PdataStore* store, PdView* view) {
     view->origin = 0;
     pdTotalsCreate(&w->totals, kPdTotalsYearFont);
     if (Simple) {
-        pdYearGridCreate(&w->grid);
+        // Pack entries 2..4 are the faces' movies; the grid reads its anchors.
+        uint32_t size = 0;
+        const void* movie = PackMovie(view, 21, 3, &size);
+        pdYearGridCreate(&w->grid, movie, size);
         pdYearSumFaceCreate(&w->summary);
     }
     YearBuild(w);
@@ -1065,7 +1096,8 @@ void YearEnter(PdataStore* store, PdView* view) {
         w->margin = 1;
         w->ascend = pdYearSortIsDescending();
     }
-    OpenPack(view, Simple ? 21 : 20, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+    const int screens = Simple ? kYearScreensSimple : kYearScreens;
+    OpenPack(view, Simple ? 21 : 20, screens, &w->pack, 0x10, 1, [&](int i, Bind* b) {
         if (!Simple && i == 1) {
             b[0] = {"ascend", &w->ascend}, b[1] = {"index", &w->key}, b[2] = {"fDisp", &w->fDisp};
             return 3;
@@ -1076,7 +1108,7 @@ void YearEnter(PdataStore* store, PdView* view) {
             return 5;
         }
         if (i != 0) return 0;
-        static const char* const kRec[12] = {"rec1", "rec2", "rec3", "rec4", "rec5",  "rec6",
+        static const char* const kRec[12] = {"rec1", "rec2", "rec3", "rec4",  "rec5",  "rec6",
                                              "rec7", "rec8", "rec9", "rec10", "rec11", "rec12"};
         int n = 0;
         b[n++] = {"years", &w->years}, b[n++] = {"mont", &w->mont}, b[n++] = {"mark", &w->mark};
@@ -1091,7 +1123,10 @@ void YearEnter(PdataStore* store, PdView* view) {
     if (!Simple) {
         pdYearDetailCreate(&w->detail);
         pdYearDetailSet(&w->detail, &w->year, 0);
-        pdYearTableCreate(&w->table);
+        // Pack entries 6..9 are the faces' movies; the table reads its rows' anchors.
+        uint32_t size = 0;
+        const void* movie = PackMovie(view, 20, 8, &size);
+        pdYearTableCreate(&w->table, movie, size);
         pdYearTableSet(&w->table, &w->order, w->pageIdx);
         JumpOpen(view, 1, 1);
         YearFocus(w, kPdYearFocusJump);
@@ -1242,7 +1277,7 @@ void SumEnter(PdataStore* store, PdView* view) {
     w->store = store, w->view = view;
     view->origin = 2;
     SumBuild(w);
-    OpenPack(view, 18, &w->pack, 0x10, 0, [&](int i, Bind* b) {
+    OpenPack(view, 18, kSumScreens, &w->pack, 0x10, 0, [&](int i, Bind* b) {
         if (i != 0) return 0;
         b[0] = {"y_start", &w->yStart}, b[1] = {"m_start", &w->mStart}, b[2] = {"d_start", &w->dStart};
         b[3] = {"y_end", &w->yEnd}, b[4] = {"m_end", &w->mEnd}, b[5] = {"d_end", &w->dEnd};
@@ -1489,7 +1524,7 @@ void ShopEnter(PdataStore* store, PdView* view) {
     pdShopFaceCreate(&w->face);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
-    OpenPack(view, 16, &w->pack, 0x10, 1, [&](int i, Bind* b) {
+    OpenPack(view, 16, kPackRoom, &w->pack, 0x10, 1, [&](int i, Bind* b) {
         switch (i) {
             case 0:
                 b[0] = {"index", &w->index}, b[1] = {"pageIdx", &w->pageIdx};
@@ -1536,9 +1571,9 @@ void ShopDraw() {
 void ShopUpdate() {
     ShopWork* w = g_shop;
     if (!w) return;
-    static const char* const kArgs[] = {"sort",   "renew",         "call-edit",   "edit-open",     "s-entry-check",
-                                        "s-cancel-check", "s-clear-check", "s-entry", "s-cancel", "s-clear",
-                                        "call-base", "call-return"};
+    static const char* const kArgs[] = {"sort",          "renew",          "call-edit",     "edit-open",
+                                        "s-entry-check", "s-cancel-check", "s-clear-check", "s-entry",
+                                        "s-cancel",      "s-clear",        "call-base",     "call-return"};
     Events(ShopEvent, kArgs);
     if (w->view->refresh) {
         w->view->refresh = 0;
@@ -1672,7 +1707,7 @@ void GraphEnter(PdataStore* store, PdView* view) {
     GraphPoints(w);
     GraphValues(w);
     GraphLines(w);
-    OpenPack(view, kind == kPdGraphMonth ? 11 : 12, &w->pack, 0x10, 1, [&](int, Bind* b) {
+    OpenPack(view, kind == kPdGraphMonth ? 11 : 12, kPackRoom, &w->pack, 0x10, 1, [&](int, Bind* b) {
         static const char* const kIdx[12] = {"idx0", "idx1", "idx2", "idx3", "idx4",  "idx5",
                                              "idx6", "idx7", "idx8", "idx9", "idx10", "idx11"};
         int n = 0;
@@ -1756,9 +1791,9 @@ void GraphEvent() {
 void GraphUpdate() {
     GraphWork* w = g_graph;
     if (!w) return;
-    static const char* const kArgs[] = {"start", "close", "call-close",  "mode-return", "renew", "prev", "next",
-                                        "y-dec", "y-inc", "call-base",   "call-return", "up",    "down", "call-menu",
-                                        "title-off"};
+    static const char* const kArgs[] = {"start",       "close", "call-close", "mode-return", "renew",
+                                        "prev",        "next",  "y-dec",      "y-inc",       "call-base",
+                                        "call-return", "up",    "down",       "call-menu",   "title-off"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;

@@ -12,8 +12,9 @@ constexpr uint8_t kDateColour[3] = {166, 66, 26};
 constexpr uint8_t kNumberColour[3] = {59, 79, 149};
 constexpr uint8_t kMinusColour[3] = {232, 58, 58};
 
-// The cell pitch of the number font: the movie's groups place the cells
-// where the screen carries them (the sample movies carry none).
+// The cell pitch of the number font. The movie's groups ("s1_01".."s4_09",
+// "s5_01_1".."s5_04_3c", "en_01") are known by name only, not which display
+// or cell each places, so the displays keep this pitch.
 constexpr int kPitch = 12;
 
 void Colour(ValueDraw* d, const uint8_t (&c)[3]) { utlValueDrawSetColor(d, c[0], c[1], c[2], 255); }

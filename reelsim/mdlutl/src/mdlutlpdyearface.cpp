@@ -8,8 +8,9 @@ namespace {
 
 constexpr int kSigned = kVdGroup | kVdMinus | kVdPlus;
 constexpr int kYen = 14;
-// The cell pitch and row step of the number fonts: the pack's face movies
-// place the displays where the screens carry them (the sample has none).
+// The cell pitch and row step of the number fonts. Which of a movie's groups
+// places which display is not known for the detail or the table's columns,
+// so they keep this pitch; the table's rows take their movie's anchors.
 constexpr int kPitch = 10, kRowStep = 16, kColumnStep = 80;
 
 // Table columns: month, play days, in, out (9 cells, commas), balance (10
@@ -34,15 +35,17 @@ void Yen(ValueDraw* d) {
 
 }  // namespace
 
-void pdYearTableCreate(PdYearTable* t) {
+void pdYearTableCreate(PdYearTable* t, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(t), 0, sizeof *t);
+    t->anchors[1][1] = kRowStep;
+    pdFaceAnchors(movie, movieSize, t->anchors);
     for (int r = 0; r < kPdYearTableRows; ++r)
         for (int c = 0; c < kPdYearTableColumns; ++c) {
-            utlValueDrawCreateSpaced(&t->cells[r][c], kTableFont, kTableCells[c], c * kColumnStep, r * kRowStep,
-                                     0x2000, kPitch, nullptr, 0);
+            utlValueDrawCreateSpaced(&t->cells[r][c], kTableFont, kTableCells[c], 0, 0, 0x2000, kPitch, nullptr, 0);
             Ink(&t->cells[r][c]);
         }
     t->created = 1;
+    pdYearTableMove(t, 0, 0);
 }
 
 void pdYearTableSet(PdYearTable* t, const PdMonthOrder* order, int first) {
@@ -67,9 +70,12 @@ void pdYearTableSet(PdYearTable* t, const PdMonthOrder* order, int first) {
 }
 
 void pdYearTableMove(PdYearTable* t, int dx, int dy) {
+    t->dx = int16_t(dx), t->dy = int16_t(dy);
+    const int stepX = t->anchors[1][0] - t->anchors[0][0], stepY = t->anchors[1][1] - t->anchors[0][1];
     for (int r = 0; t->created && r < kPdYearTableRows; ++r)
         for (int c = 0; c < kPdYearTableColumns; ++c)
-            utlValueDrawSetPos(&t->cells[r][c], dx + c * kColumnStep, dy + r * kRowStep, 0x2000);
+            utlValueDrawSetPos(&t->cells[r][c], dx + t->anchors[0][0] + r * stepX + c * kColumnStep,
+                               dy + t->anchors[0][1] + r * stepY, 0x2000);
 }
 
 void pdYearTableDraw(PdYearTable* t, Os2dGroup* group) {
@@ -122,7 +128,8 @@ void pdYearDetailSet(PdYearDetail* f, const PdYear* y, int month) {
     pdFaceRatio(&d[10], bonus2, games, f->dx, f->dy + 10 * kRowStep, kPitch);
     // Display 11 has no value of its own in either record: it shows 0.
     utlValueDrawSetValue(&d[11], 0, 0);
-    utlValueDrawSetValue(&d[12], int32_t(m ? pdWinRate(m->winDays, m->playDays) : pdWinRate(y->winDays, y->playDays)), 0);
+    utlValueDrawSetValue(&d[12], int32_t(m ? pdWinRate(m->winDays, m->playDays) : pdWinRate(y->winDays, y->playDays)),
+                         0);
 }
 
 void pdYearDetailMove(PdYearDetail* f, int dx, int dy) {
@@ -149,8 +156,8 @@ std::string pdYearDetailText(const PdYearDetail* f) {
 
 namespace {
 
-// The grid's first cell and the cell one column right and one row down (the
-// face movie's "wa_01" and "wa_02"; the sample has none).
+// The grid's first cell and the cell one column right and one row down, for
+// a movie without "wa_01" and "wa_02".
 constexpr int16_t kGridAnchors[2][2] = {{20, 60}, {95, 130}};
 constexpr int kGridBalanceFont = 9, kGridBalanceCells = 8, kRateFont = 2;
 // Where a win rate of one, two or three digits starts, from its cell's origin
@@ -173,11 +180,13 @@ void GridCell(const PdYearGrid* g, int m, int* x, int* y) {
 
 }  // namespace
 
-void pdYearGridCreate(PdYearGrid* g) {
+void pdYearGridCreate(PdYearGrid* g, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(g), 0, sizeof *g);
     std::memcpy(g->anchors, kGridAnchors, sizeof g->anchors);
+    pdFaceAnchors(movie, movieSize, g->anchors);
     for (int m = 0; m < kPdYearGridCells; ++m) {
-        utlValueDrawCreateSpaced(&g->balances[m], kGridBalanceFont, kGridBalanceCells, 0, 0, 0x2000, kPitch, nullptr, 0);
+        utlValueDrawCreateSpaced(&g->balances[m], kGridBalanceFont, kGridBalanceCells, 0, 0, 0x2000, kPitch, nullptr,
+                                 0);
         utlValueDrawCreateSpaced(&g->rates[m], kRateFont, 3, 0, 0, 0x2000, kPitch, nullptr, 0);
         Ink(&g->rates[m]);
     }
@@ -203,7 +212,8 @@ void pdYearGridSet(PdYearGrid* g, const PdYear* y) {
 
 void pdYearGridMove(PdYearGrid* g, int dx, int dy) {
     for (int m = 0; g->created && m < kPdYearGridCells; ++m)
-        for (ValueDraw* d : {&g->balances[m], &g->rates[m]}) utlValueDrawSetPos(d, d->x + dx - g->dx, d->y + dy - g->dy, 0x2000);
+        for (ValueDraw* d : {&g->balances[m], &g->rates[m]})
+            utlValueDrawSetPos(d, d->x + dx - g->dx, d->y + dy - g->dy, 0x2000);
     g->dx = int16_t(dx), g->dy = int16_t(dy);
 }
 
@@ -275,4 +285,6 @@ void pdYearSumFaceFree(PdYearSumFace* f) {
     f->created = 0;
 }
 
-std::string pdYearSumFaceText(const PdYearSumFace* f) { return f->created ? pdFaceText(f->displays, 3) : std::string(); }
+std::string pdYearSumFaceText(const PdYearSumFace* f) {
+    return f->created ? pdFaceText(f->displays, 3) : std::string();
+}

@@ -12,11 +12,15 @@ constexpr int kPdYearDetailDisplays = 13;
 
 struct PdYearTable {
     ValueDraw cells[kPdYearTableRows][kPdYearTableColumns];
-    int32_t rows;  // rows with a month
+    int16_t anchors[2][2];  // rows 0 and 1: the rows' step
+    int16_t dx, dy;         // the movie's offset
+    int32_t rows;           // rows with a month
     int32_t created;
 };
 
-void pdYearTableCreate(PdYearTable* table);
+// The rows stand at the anchors of `movie` (null, or without them: a fixed
+// step); the columns keep a fixed pitch along each row.
+void pdYearTableCreate(PdYearTable* table, const void* movie, uint32_t movieSize);
 // Rows `first`.. of the month order.
 void pdYearTableSet(PdYearTable* table, const PdMonthOrder* order, int first);
 void pdYearTableMove(PdYearTable* table, int dx, int dy);
@@ -53,7 +57,8 @@ struct PdYearGrid {
     int32_t created;
 };
 
-void pdYearGridCreate(PdYearGrid* grid);
+// The cells stand at the anchors of `movie` (null, or without them: a fixed grid).
+void pdYearGridCreate(PdYearGrid* grid, const void* movie, uint32_t movieSize);
 void pdYearGridSet(PdYearGrid* grid, const PdYear* year);
 void pdYearGridMove(PdYearGrid* grid, int dx, int dy);
 void pdYearGridDraw(PdYearGrid* grid, Os2dGroup* group);

@@ -1,6 +1,9 @@
 // The full year's month table and detail: rows in the sort's order, the year
 // or one month detailed, one in N and the balance colours.
+#include <vector>
+
 #include "DiaryFixture.h"
+#include "SswWriter.h"
 #include "mdlutl/src/mdlutlpdyearface.h"
 
 namespace {
@@ -9,7 +12,7 @@ class YearFaceTest : public DiaryTest {
 protected:
     void SetUp() override {
         DiaryTest::SetUp();
-        pdYearTableCreate(&table);
+        pdYearTableCreate(&table, nullptr, 0);
         pdYearDetailCreate(&detail);
     }
     void TearDown() override {
@@ -37,8 +40,9 @@ TEST_F(YearFaceTest, TableRowsFollowTheOrderFromTheFirstShown) {
     Build(2008);
     pdYearTableSet(&table, &order, 0);
     // month, play days, in, out, balance, yen
-    EXPECT_EQ(pdYearTableText(&table), "1 1 5,000 7,000 +2,000 Y / 2 0 0 0 0 Y / 3 1 12,000 2,000 -10,000 Y / "
-                                       "4 0 0 0 0 Y / 5 0 0 0 0 Y");
+    EXPECT_EQ(pdYearTableText(&table),
+              "1 1 5,000 7,000 +2,000 Y / 2 0 0 0 0 Y / 3 1 12,000 2,000 -10,000 Y / "
+              "4 0 0 0 0 Y / 5 0 0 0 0 Y");
     EXPECT_EQ(table.cells[2][4].prim.colour.rgba[0], 232);
     EXPECT_EQ(table.cells[0][4].prim.colour.rgba[2], 253);
     pdYearSortSelect(kPdKeyMonth);  // December first
@@ -70,7 +74,7 @@ TEST_F(YearFaceTest, DetailShowsTheYearOrOneMonth) {
 TEST_F(YearFaceTest, SimpleGridShowsMonthsWithPlayAndTheYearsRate) {
     PdYearGrid grid{};
     PdYearSumFace summary{};
-    pdYearGridCreate(&grid);
+    pdYearGridCreate(&grid, nullptr, 0);
     pdYearSumFaceCreate(&summary);
     Build(2008);
     pdYearGridSet(&grid, &year);
@@ -92,6 +96,50 @@ TEST_F(YearFaceTest, SimpleGridShowsMonthsWithPlayAndTheYearsRate) {
     EXPECT_EQ(grid.rates[7].x - grid.rates[0].x, grid.anchors[1][0] - grid.anchors[0][0] - 10);
     pdYearGridFree(&grid);
     pdYearSumFaceFree(&summary);
+}
+
+// The faces' movies place the grid's cells and the table's rows; a movie
+// lacking an anchor keeps the fixed layout.
+TEST_F(YearFaceTest, FaceMoviesAnchorTheGridAndTheTableRows) {
+    auto compile = [](const char* points) {
+        std::vector<uint8_t> movie;
+        std::string error;
+        EXPECT_TRUE(reeltools::SswCompile(
+            std::string("movie version 6 width 480 height 272 rate 60\nsprite 1\nframe\nend\n") + points + "frame\n",
+            ".", &movie, &error))
+            << error;
+        return movie;
+    };
+    const auto both = compile("place 1 1 name wa_01 at 30 80\nplace 2 1 name wa_02 at 100 150\n");
+    const auto half = compile("place 1 1 name wa_01 at 30 80\n");
+
+    PdYearGrid grid{};
+    pdYearGridCreate(&grid, both.data(), uint32_t(both.size()));
+    Add(2008, 1, 5, 0, 1000);
+    Add(2008, 8, 1, 0, 3000);
+    Build(2008);
+    pdYearGridSet(&grid, &year);
+    EXPECT_EQ(grid.balances[0].x, 30);
+    EXPECT_EQ(grid.balances[0].y, 80);
+    EXPECT_EQ(grid.balances[7].x, 100);  // August: column 1, row 1
+    EXPECT_EQ(grid.balances[7].y, 150);
+    pdYearGridFree(&grid);
+    pdYearGridCreate(&grid, half.data(), uint32_t(half.size()));
+    EXPECT_EQ(grid.anchors[0][0], 20);  // the fixed grid, not half of the movie's
+    pdYearGridFree(&grid);
+
+    PdYearTable placed{};
+    pdYearTableCreate(&placed, both.data(), uint32_t(both.size()));
+    pdYearTableMove(&placed, 5, -5);
+    for (int r = 0; r < kPdYearTableRows; ++r) {
+        EXPECT_EQ(placed.cells[r][0].x, 5 + 30 + 70 * r) << r;
+        EXPECT_EQ(placed.cells[r][0].y, -5 + 80 + 70 * r) << r;
+        EXPECT_EQ(placed.cells[r][0].y, placed.cells[r][5].y) << r;  // a row's columns on one line
+    }
+    pdYearTableFree(&placed);
+    pdYearTableCreate(&placed, half.data(), uint32_t(half.size()));
+    EXPECT_EQ(placed.cells[1][0].y - placed.cells[0][0].y, table.cells[1][0].y - table.cells[0][0].y);
+    pdYearTableFree(&placed);
 }
 
 }  // namespace
