@@ -10,20 +10,30 @@
 #include "host/Matrix.h"
 #include "host/ObjectManager.h"
 
-// One motion of a library. Its length is counted in motion frames.
+// One motion of a library. Its length is counted in motion frames. A motion
+// may carry its root forward: `rootStep` units along the figure's facing
+// (model +z) each motion frame for its first `rootFrames` frames (0: the
+// whole motion); the whole skeleton moves with the root.
 class MotionData {
 public:
-    MotionData(uint32_t key, int frameCount);
+    MotionData(uint32_t key, int frameCount, float rootStep = 0.0f, int rootFrames = 0);
     ~MotionData();
     MotionData(const MotionData&) = delete;
     MotionData& operator=(const MotionData&) = delete;
 
     uint32_t GetKey() const { return key_; }
     int GetFrameCount() const { return frameCount_; }
+    float GetRootStep() const { return rootStep_; }
+    // The frame the root stops at: its moving frames, never past the motion's end.
+    int GetRootFrames() const;
+    // How far the root has moved forward at motion frame `frame`.
+    float RootOffset(float frame) const;
 
 private:
     uint32_t key_;
     int frameCount_;
+    float rootStep_;
+    int rootFrames_;
 };
 typedef boost::shared_ptr<MotionData> MotionRef;
 
@@ -71,7 +81,9 @@ public:
     // with this library loads its motion sets into it (Figure::Build).
     void LoadPack(const void* data, uint32_t size, int a, int b);
     // A motion entry: its second word, when there is one and it is not 0, is
-    // the motion's frame count; otherwise the default length.
+    // the motion's frame count; otherwise the default length. A third word
+    // (signed, thousandths of a unit) is the root's move each motion frame,
+    // a fourth the frames it moves for (0 or none: the whole motion).
     void AddEntry(uint32_t key, const void* data, uint32_t size);
     // Forget every pack and motion.
     void Clear();
@@ -82,7 +94,7 @@ public:
 
 private:
     friend struct MotionAccess;
-    const MotionRef& Put(uint32_t key, int frameCount);
+    const MotionRef& Put(uint32_t key, int frameCount, float rootStep = 0.0f, int rootFrames = 0);
 
     // The first word of each pack loaded (tells packs apart after their
     // temporary memory is gone) and the keys of the entries added.
@@ -139,7 +151,8 @@ public:
     float GetFrame() const { return lastFrame_; }
     void SetBlendWeight(float weight);
     // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
-    // pose blended from.
+    // pose blended from. The motion's root movement (none without a motion)
+    // moves every node by the frame set on layer 0.
     void SetMotion(const MotionRef& motion, int loop);
     void EndBlend();
     // The face: a face motion by key and how far it is blended in (0..1);
@@ -212,6 +225,10 @@ private:
     uint32_t faceKey_ = 0;
     float eased_ = 0.0f;
     float lastFrame_ = 0.0f;
+    // The playing motion's root movement (kept by value: the figure holds no
+    // reference to the motion).
+    float rootStep_ = 0.0f;
+    int rootFrames_ = 0;
     uint8_t editRecord_[kEditRecordSize] = {};
     ColorArgb highlight_ = {};
     FigureDescription description_;

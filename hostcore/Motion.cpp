@@ -30,10 +30,20 @@ MotionLengths& Lengths() {
 void ResetMotions() { Lengths() = MotionLengths(); }
 StandIn::Module g_motionModule("Motion", &ResetMotions);
 
-// A motion entry's frame count: its second word, or the default length.
-int EntryFrames(const void* data, uint32_t size) {
-    const int frames = data && size >= 8 ? int(ReadU32LE(static_cast<const uint8_t*>(data) + 4)) : 0;
-    return frames > 0 ? frames : Lengths().defaultFrames;
+// A motion entry's length (its second word, or the default length) and its
+// root movement (third and fourth words, when the entry holds them).
+struct EntryMotion {
+    int frames;
+    float rootStep = 0.0f;
+    int rootFrames = 0;
+};
+EntryMotion ReadEntry(const void* data, uint32_t size) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    const int frames = data && size >= 8 ? int(ReadU32LE(bytes + 4)) : 0;
+    EntryMotion m{frames > 0 ? frames : Lengths().defaultFrames};
+    if (data && size >= 12) m.rootStep = float(ReadS32LE(bytes + 8)) / 1000.0f;
+    if (data && size >= 16) m.rootFrames = std::max(ReadS32LE(bytes + 12), 0);
+    return m;
 }
 }  // namespace
 
@@ -44,8 +54,15 @@ struct MotionAccess {
     static void LoadFigureSets(MotionLibrary* l) { l->figureSets_ = true; }
 };
 
-MotionData::MotionData(uint32_t key, int frameCount) : key_(key), frameCount_(frameCount) {
+MotionData::MotionData(uint32_t key, int frameCount, float rootStep, int rootFrames)
+    : key_(key), frameCount_(frameCount), rootStep_(rootStep), rootFrames_(rootFrames) {
     HostTrace::ObjectCreated(this);
+}
+int MotionData::GetRootFrames() const {
+    return rootFrames_ > 0 && rootFrames_ < frameCount_ ? rootFrames_ : frameCount_;
+}
+float MotionData::RootOffset(float frame) const {
+    return rootStep_ * std::min(std::max(frame, 0.0f), float(GetRootFrames()));
 }
 MotionData::~MotionData() { HostTrace::ObjectReleased(this); }
 
@@ -72,14 +89,17 @@ void MotionLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
     if (tag != PackFormat::kMagic) return;
     PackReader pack;
     if (!pack.Attach(data, size)) return;  // reported by the reader
-    for (uint32_t i = 0; i < pack.EntryCount(); ++i)
-        Put(pack.EntryKeyAt(i), EntryFrames(pack.EntryDataAt(i), pack.EntrySizeAt(i)));
+    for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
+        const EntryMotion m = ReadEntry(pack.EntryDataAt(i), pack.EntrySizeAt(i));
+        Put(pack.EntryKeyAt(i), m.frames, m.rootStep, m.rootFrames);
+    }
 }
 void MotionLibrary::AddEntry(uint32_t key, const void* data, uint32_t size) {
     HOST_CALL(key, data, size);
     if (!data || !size) return;
     entries_.push_back(key);
-    Put(key, EntryFrames(data, size));
+    const EntryMotion m = ReadEntry(data, size);
+    Put(key, m.frames, m.rootStep, m.rootFrames);
 }
 void MotionLibrary::Clear() {
     HOST_CALL(static_cast<const void*>(this));
@@ -89,10 +109,10 @@ void MotionLibrary::Clear() {
     figureSets_ = false;
 }
 
-const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount) {
+const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount, float rootStep, int rootFrames) {
     // Whoever holds an older motion of the key keeps it; later finds get this.
     MotionRef& slot = motions_[key];
-    slot.reset(new MotionData(key, frameCount));
+    slot.reset(new MotionData(key, frameCount, rootStep, rootFrames));
     return slot;
 }
 
@@ -239,8 +259,11 @@ void Figure::SetAlpha(float alpha) { opacity_ = alpha >= 1.0f ? 1.0f : alpha > 0
 
 bool Figure::GetNodeMatrix(uint32_t nodeKey, Matrix4* out) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
-    if (i >= 0) Matrix::Multiply(out, &nodes_[i].local, &nodes_[i].placement);
-    return i >= 0;
+    if (i < 0) return false;
+    Matrix::Multiply(out, &nodes_[i].local, &nodes_[i].placement);
+    // The skeleton moves with its root: along the figure's own facing.
+    out->m[14] += rootStep_ * std::min(std::max(frame_, 0.0f), float(rootFrames_));
+    return true;
 }
 void Figure::SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
@@ -368,6 +391,8 @@ void Figure::SetHighlight(ColorArgb colour) {
 }
 void Figure::SetMotion(const MotionRef& motion, int loop) {
     HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);
+    rootStep_ = motion ? motion->GetRootStep() : 0.0f;
+    rootFrames_ = motion ? motion->GetRootFrames() : 0;
 }
 void Figure::EndBlend() { HOST_CALL(static_cast<const void*>(this)); }
 void Figure::SetFaceMotion(uint32_t faceKey) { HOST_CALL(static_cast<const void*>(this), faceKey); }

@@ -102,6 +102,35 @@ TEST_F(FigureTest, ANodeMatrixSetByTheSceneComesBeforeThePlacement) {
     EXPECT_FLOAT_EQ(m.m[13], 11.0f);  // the place is not scaled
 }
 
+// The skeleton follows the playing motion's root along the figure's facing;
+// a motion without root data (or none) leaves the nodes at their place.
+TEST_F(FigureTest, EveryNodeMovesWithTheMotionsRootByTheFrameSet) {
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    MotionRef step(new MotionData(1, 10, 0.5f, 4));
+    MotionRef still(new MotionData(2, 10));
+    Vector3 chest, hand;
+    f->SetMotion(step, 0);
+    f->SetFrame(0, 3.0f);
+    ASSERT_TRUE(f->FindNode(HashName("n_chest"), &chest));
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_r"), &hand));
+    EXPECT_FLOAT_EQ(chest.z, 0.5f + 1.5f);
+    Vector3 rest;
+    f->SetMotion(MotionRef(), 0);
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_r"), &rest));
+    EXPECT_FLOAT_EQ(hand.z - rest.z, 1.5f);
+    EXPECT_FLOAT_EQ(hand.y, rest.y);
+    f->SetMotion(step, 0);
+    f->SetFrame(1, 8.0f);  // another layer's frame moves nothing
+    ASSERT_TRUE(f->FindNode(HashName("n_chest"), &chest));
+    EXPECT_FLOAT_EQ(chest.z, 2.0f);
+    f->SetFrame(0, 8.0f);  // past its moving frames the root stays
+    ASSERT_TRUE(f->FindNode(HashName("n_chest"), &chest));
+    EXPECT_FLOAT_EQ(chest.z, 0.5f + 2.0f);
+    f->SetMotion(still, 0);
+    ASSERT_TRUE(f->FindNode(HashName("n_chest"), &chest));
+    EXPECT_FLOAT_EQ(chest.z, 0.5f);
+}
+
 // A node's rest turn acts on what the scene sets before the placement: a
 // point one unit along a node's own axis lands where the turn sends it (the
 // ankles turn out about y, the hands away from the body about z).

@@ -67,6 +67,59 @@ const EntryCase kEntries[] = {
 INSTANTIATE_TEST_SUITE_P(Entries, MotionEntryTest, ::testing::ValuesIn(kEntries),
                          test_names::By<EntryCase>([](const EntryCase& c) { return std::string(c.name); }));
 
+// An entry with a root movement: length, move a frame (thousandths), frames.
+std::vector<uint8_t> RootEntry(uint32_t frames, int32_t step, int32_t moving, size_t size = 16) {
+    std::vector<uint8_t> e = MotionEntry(frames, 16);
+    WriteU32LE(&e[8], uint32_t(step));
+    WriteU32LE(&e[12], uint32_t(moving));
+    e.resize(size);
+    return e;
+}
+
+struct RootCase {
+    const char* name;
+    std::vector<uint8_t> entry;
+    float frame;
+    float offset;
+};
+
+class MotionRootTest : public MotionLibraryTest, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(MotionRootTest, TheRootMovesByItsStepForItsFramesThenStays) {
+    const RootCase& c = GetParam();
+    MotionLibrary library;
+    library.AddEntry(0x51, c.entry.data(), uint32_t(c.entry.size()));
+    MotionRef m;
+    ASSERT_TRUE(MotionLibrary::Find(&library, &m, 0x51));
+    EXPECT_FLOAT_EQ(m->RootOffset(c.frame), c.offset);
+}
+
+const RootCase kRoots[] = {
+    {"NoRootData", MotionEntry(10), 5.0f, 0.0f},
+    {"Moving", RootEntry(10, 500, 4), 3.0f, 1.5f},
+    {"StopsAfterItsFrames", RootEntry(10, 500, 4), 9.0f, 2.0f},
+    {"BeforeTheStart", RootEntry(10, 500, 4), -1.0f, 0.0f},
+    {"WholeMotionWhenNoFramesGiven", RootEntry(10, 500, 0), 20.0f, 5.0f},
+    {"FramesPastTheEndStopAtIt", RootEntry(10, 500, 40), 20.0f, 5.0f},
+    {"NegativeFramesAreTheWholeMotion", RootEntry(10, 500, -3), 10.0f, 5.0f},
+    {"Backward", RootEntry(10, -250, 2), 6.0f, -0.5f},
+    {"StepWithoutFrames", RootEntry(10, 1000, 4, 12), 10.0f, 10.0f},
+    {"StepCut", RootEntry(10, 1000, 4, 11), 10.0f, 0.0f},
+};
+INSTANTIATE_TEST_SUITE_P(Roots, MotionRootTest, ::testing::ValuesIn(kRoots),
+                         test_names::By<RootCase>([](const RootCase& c) { return std::string(c.name); }));
+
+TEST_F(MotionLibraryTest, APacksEntriesCarryTheirRootMovement) {
+    const std::vector<uint8_t> pack = PackWriter::Build({{0x51, RootEntry(10, 500, 4)}, {0x52, MotionEntry(10)}});
+    MotionLibrary library;
+    library.LoadPack(pack.data(), uint32_t(pack.size()), 0, -1);
+    MotionRef a, b;
+    ASSERT_TRUE(MotionLibrary::Find(&library, &a, 0x51));
+    ASSERT_TRUE(MotionLibrary::Find(&library, &b, 0x52));
+    EXPECT_FLOAT_EQ(a->RootOffset(10.0f), 2.0f);
+    EXPECT_FLOAT_EQ(b->RootOffset(10.0f), 0.0f);
+}
+
 TEST_F(MotionLibraryTest, MissingEntryAndNoLibraryFindNothing) {
     MotionLibrary library;
     library.AddEntry(0x51, nullptr, 16);
