@@ -177,8 +177,8 @@ void ActionBoss::PlayKatana(int index) {
         m->cameras->StartMotionCamera(2, fighter->motion->GetKey(index - 2), &origin, false, fighter, false, 0.0f);
 }
 
-// Least form: the fist fight's start bytes are not set (the exchange of
-// blows keeps none yet).
+// The finish hands both fighters to the exchange of blows as its scripted
+// boss exchange.
 void ActionBoss::KatanaFinish() {
     BattleManager* m = Manager();
     BattleBossControl* control = Control();
