@@ -100,6 +100,16 @@ bool HasStyle(GameRecord* player, int style);
 void PlayerData_SetRegionDamage(GameRecord* player, int index, int value);
 int PlayerData_GetRegionDamage(GameRecord* player, int index);
 void PlayerData_UpdateStatus(GameRecord* player);
+// The fighter's gauges the game menu shows during a fight: health, maximum
+// health and region k's damage percent (k 0..3). The battle sets them at its
+// start; they are dropped with the overlay. Null callbacks clear them.
+typedef int (*PlayerGaugeCallback)();
+typedef int (*PlayerRegionGaugeCallback)(int region);
+void PlayerData_SetGaugeCallbacks(GameRecord* player, PlayerGaugeCallback health, PlayerGaugeCallback maxHealth,
+                                  PlayerRegionGaugeCallback regionPercent);
+// What the menu shows: the battle's gauges when all three are set (true),
+// else the record's own health, maximum and region damage (false).
+bool PlayerData_ReadGauges(GameRecord* player, int* health, int* maxHealth, int percents[4]);
 void PlayerData_SetHealthBonus(GameRecord* player, int bonus);
 
 // The level track. Only track 6 has one (other tracks read 0). Setting its

@@ -1,5 +1,8 @@
 #include "host/GameMenu.h"
 
+#include "host/GameData.h"
+#include "host/ItemStore.h"
+#include "host/ItemWindow.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
@@ -27,6 +30,27 @@ void ListMenuHeld(std::vector<const void*>* out) {
         if (o.extra) out->push_back(o.extra);
 }
 StandIn::Module g_gameMenuModule("GameMenu", &ResetMenu, &ForgetMenuOverlay, &ListMenuHeld);
+
+// The item page: CIRCLE uses the first item of the bag through the scene's
+// item hooks; an item the scene takes is spent. Without hooks (no scene
+// that takes items) the press is left alone.
+void UseFirstItem() {
+    if (!ItemStorePtr) return;
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    for (int slot = 0; slot < ItemStore::kBagSlots; ++slot) {
+        const int count = bag.SlotCount(slot);
+        if (count <= 0) continue;
+        const int answer = ItemSystem_UseFromMenu(bag.SlotItem(slot));
+        if (answer < 0) return;
+        PadControl::ConsumePressed(kPadCircle);
+        if (answer != 0) return;
+        if (count > 1)
+            bag.SetSlot(slot, bag.SlotItem(slot), count - 1);
+        else
+            bag.ClearSlot(slot);
+        return;
+    }
+}
 }  // namespace
 
 void GameMenu::Open(int page, int a, int b, const void* extra) {
@@ -59,8 +83,10 @@ const std::vector<Opened>& Pages() { return GameMenuData().pages; }
 
 void FrameUpdate() {
     GameMenu& m = GameMenuData().menu;
+    if (!m.IsOpen()) return;
+    if (GetPad()->pressed & kPadCircle) UseFirstItem();
     const uint32_t close = GetPad()->pressed & (kPadStart | kPadCross);
-    if (!m.IsOpen() || !close) return;
+    if (!close) return;
     PadControl::ConsumePressed(close);
     // The opener's flags hold for one opening.
     m.flags = 0;

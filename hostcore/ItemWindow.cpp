@@ -8,6 +8,7 @@
 #include "host/GameData.h"
 #include "host/ItemStore.h"
 #include "host/Pad.h"
+#include "host/PlayerData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ItemWindowControl.h"
@@ -21,6 +22,10 @@ struct ItemWindowState {
     // The item system's hooks and the item records tests and the runner give.
     ItemUsabilityCallback usability = nullptr;
     ItemUseCallback use = nullptr;
+    // The player record's gauge hooks the menu reads; the same lifetime.
+    PlayerGaugeCallback health = nullptr;
+    PlayerGaugeCallback maxHealth = nullptr;
+    PlayerRegionGaugeCallback regionPercent = nullptr;
     struct Record {
         uint8_t bytes[kItemRecordSize];
         uint8_t data[kItemDataSize];
@@ -46,6 +51,8 @@ void ForgetChecker() {
     Window().checker = nullptr;
     Window().usability = nullptr;
     Window().use = nullptr;
+    Window().health = Window().maxHealth = nullptr;
+    Window().regionPercent = nullptr;
     Window().phase = ItemWindowState::kClosed;
 }
 void ListChecker(std::vector<const void*>* out) {
@@ -172,6 +179,24 @@ int ItemSystem_UseFromMenu(int itemId) {
     if (answer == 0) w.use(itemId);
     HostTrace::Event("ItemSystem::Use", itemId, answer);
     return answer;
+}
+
+void PlayerData_SetGaugeCallbacks(GameRecord* player, PlayerGaugeCallback health, PlayerGaugeCallback maxHealth,
+                                  PlayerRegionGaugeCallback regionPercent) {
+    HOST_CALL(player != nullptr, health != nullptr);
+    Window().health = health;
+    Window().maxHealth = maxHealth;
+    Window().regionPercent = regionPercent;
+}
+
+bool PlayerData_ReadGauges(GameRecord* player, int* health, int* maxHealth, int percents[4]) {
+    const ItemWindowState& w = Window();
+    const bool hooked = w.health && w.maxHealth && w.regionPercent;
+    if (health) *health = hooked ? w.health() : player ? GetHealth(player) : 0;
+    if (maxHealth) *maxHealth = hooked ? w.maxHealth() : player ? GetMaxHealth(player) : 0;
+    if (percents)
+        for (int k = 0; k < 4; ++k) percents[k] = hooked ? w.regionPercent(k) : player ? PlayerData_GetRegionDamage(player, k) : 0;
+    return hooked;
 }
 
 namespace ItemWindowControl {

@@ -13,7 +13,8 @@ struct Opened {
 // Every page opened since the reset, oldest first.
 const std::vector<Opened>& Pages();
 // The menu's frame, before the scene's: START or CROSS newly pressed closes
-// an open menu (the press is the menu's; the scene does not see it). The
-// stand-in's pages offer nothing to choose: closing is all they answer to.
+// an open menu (the press is the menu's; the scene does not see it).
+// CIRCLE uses the bag's first item through the item hooks, when a scene set
+// them (ItemSystem_UseFromMenu), and spends it when taken.
 void FrameUpdate();
 }  // namespace GameMenuControl

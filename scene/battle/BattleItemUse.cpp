@@ -1,7 +1,9 @@
 #include "scene/battle/BattleItemUse.h"
 
 #include "common/bytes/Bytes.h"
+#include "host/GameData.h"
 #include "host/ItemWindow.h"
+#include "host/PlayerData.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -41,6 +43,24 @@ int ItemType(int itemId) {
     const uint8_t* record = ItemSystem_GetItemRecord(itemId);
     return record ? record[kTypeOffset] : 0;
 }
+// The menu's gauges read the item fighter.
+const Fighter* ItemFighter() {
+    const BattleItemUse* items = Items();
+    return items ? items->GetFighter() : nullptr;
+}
+int GaugeHealth() {
+    const Fighter* f = ItemFighter();
+    return f && f->health ? int(f->health->current) : 0;
+}
+int GaugeMaxHealth() {
+    const Fighter* f = ItemFighter();
+    return f && f->health ? int(f->health->maximum) : 0;
+}
+int GaugeRegionPercent(int region) {
+    const Fighter* f = ItemFighter();
+    if (!f || !f->damage || region < 0 || region >= FighterDamageLog::kRegions) return 0;
+    return int(f->damage->regions[region + 1].ratio * 100.0f);
+}
 bool Full(int value) { return value >= BattleItemUse::kBuffFull; }
 }  // namespace
 
@@ -48,12 +68,15 @@ void BattleItemUse::Register() {
     Clear();
     ItemSystem_SetUsabilityCallback(&AskUsable);
     ItemSystem_SetUseCallback(&UseItem);
+    PlayerData_SetGaugeCallbacks(PlayerDataPtr, &GaugeHealth, &GaugeMaxHealth, &GaugeRegionPercent);
 }
 
-// Least form: the player record's gauge callbacks (health and region
-// percentages shown by the menu) are not registered; the menu reads the
-// record's own values.
-void BattleItemUse::Unregister() { ItemSystem_ClearCallbacks(); }
+void BattleItemUse::Unregister() {
+    if (PlayerDataPtr) PlayerData_UpdateStatus(PlayerDataPtr);
+    // The gauges would read a battle that is gone: the menu goes back to the record.
+    PlayerData_SetGaugeCallbacks(PlayerDataPtr, nullptr, nullptr, nullptr);
+    ItemSystem_ClearCallbacks();
+}
 
 void BattleItemUse::Clear() {
     healthAdd = healthAddShare = heatAdd = heatAddShare = 0;

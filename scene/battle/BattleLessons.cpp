@@ -14,6 +14,7 @@
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
 #include "scene/battle/stage/BattleSound.h"
@@ -587,9 +588,12 @@ void BattleLessons::RunScript(float seconds) {
             timer -= seconds;
             if (timer >= 0.0f) return;
             m->ResumeFlow();
-            // The finishing-move prompt's highlight is not built: lesson 1 only
-            // gets the heat level it needs for the finish.
-            if (lesson == 1 && m->GetPlayerHeatLevel() == 0) m->SetPlayerHeatLevel(1);
+            // Lesson 1 teaches the finishing move: the player needs heat for
+            // it, and the prompt is highlighted until the closing talk ends.
+            if (lesson == 1) {
+                if (m->GetPlayerHeatLevel() == 0) m->SetPlayerHeatLevel(1);
+                if (m->choicePrompt) m->choicePrompt->finish.SetHighlight(true);
+            }
             state = 2003;
             return;
         case 2003:
@@ -610,6 +614,7 @@ void BattleLessons::RunScript(float seconds) {
             ++state;
             return;
         case 2007:
+            if (m->choicePrompt) m->choicePrompt->finish.SetHighlight(false);
             m->RequestResume();
             state = 2008;
             return;

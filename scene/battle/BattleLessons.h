@@ -11,6 +11,8 @@ public:
     static constexpr uint32_t kRowSize = 32;
     static constexpr int kKindCount = 17;
     // The lesson screen's delays, in seconds (the rest time in battle seconds).
+    // Least form: chosen here; the sample disc has no lesson 2D pack whose
+    // timing record would hold them.
     static constexpr float kStepDelay = 1.0f;
     static constexpr float kRestTime = 3.0f;
     static constexpr float kSuccessPause = 1.5f;

@@ -35,6 +35,7 @@
 #include "host/HostTask.h"
 #include "host/InputState.h"
 #include "host/ItemWindow.h"
+#include "host/PlayerData.h"
 #include "host/JobWindow.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
@@ -324,11 +325,13 @@ const ResetCase kResetCases[] = {
          ItemWindowControl::SetItemRecord(5, 1, nullptr, nullptr);
          ItemSystem_SetUsabilityCallback([](int) { return 0; });
          ItemSystem_SetUseCallback([](int) { return 1; });
+         PlayerData_SetGaugeCallbacks(nullptr, [] { return 1; }, [] { return 1; }, [](int) { return 1; });
      },
      [] {
          return GetItemWindow()->IsClosed() && !GetItemWindow()->IsWaiting() &&
                 ItemWindowControl::Checker() == nullptr && GetItemDefinition(5).kind == 0 &&
-                !ItemWindowControl::HasItemHooks() && ItemSystem_GetItemRecord(5) == nullptr;
+                !ItemWindowControl::HasItemHooks() && ItemSystem_GetItemRecord(5) == nullptr &&
+                !PlayerData_ReadGauges(nullptr, nullptr, nullptr, nullptr);
      }},
     {"SaveDataDialog",
      [] {

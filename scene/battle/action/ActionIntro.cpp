@@ -4,6 +4,9 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleStageLayout.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/common/StaticInit.h"
@@ -48,8 +51,28 @@ void ActionIntro::ApplyHit() {
     if (m && m->attack.hits[0].part != 0) ActionOuch::ApplyGrappleHit(fighter, fighter->opponent, &m->attack.hits[0]);
 }
 
-// Least form: the camera motions of the prompt's outcome (set words 3 and 6)
-// and boss 32's intro effects are not started.
+void ActionIntro::StartOutcomeCamera(int word) {
+    BattleManager* m = BattleManager::Current();
+    if (!set || !m || !m->cameras) return;
+    const float yaw = m->stageLayout ? m->stageLayout->GetHappenYaw() : 0.0f;
+    const Vector3 origin{0, 0, 0};
+    m->cameras->StartMotionCamera(1, set[word], &origin, true, nullptr, false, yaw);
+}
+
+// Boss 32's entrance is dressed by frame: after-images and a burst, a second
+// burst turned with the boss, then the after-images stop.
+void ActionIntro::DriveBossEffects() {
+    BattleManager* m = BattleManager::Current();
+    const FighterMotion* motion = fighter->motion;
+    if (!m || !m->effects || !motion || !fighter->IsBossId(32)) return;
+    if (motion->PassedFrame(kBossTrailFrame)) {
+        m->effects->StartTrailingImages(fighter);
+        m->effects->SpawnAtFighter(fighter);
+    }
+    if (motion->PassedFrame(kBossTurnFrame)) m->effects->SpawnAtFighterYaw(fighter);
+    if (motion->PassedFrame(kBossTrailEndFrame)) m->effects->StopTrailingImages();
+}
+
 void ActionIntro::Update(float dt) {
     if (!fighter) return;
     if (fighter->GetActionId() == 57)
@@ -89,9 +112,11 @@ void ActionIntro::UpdateFirst(float dt) {
             if (!MotionEnded()) return;
             if (PromptSucceeded()) {
                 PlaySetWord(4);
+                StartOutcomeCamera(3);
                 (introKind == 5 ? promptHitKind5 : promptHit) = 1;
             } else {
                 PlaySetWord(7);
+                StartOutcomeCamera(6);
             }
             step = 4;
             return;
@@ -111,6 +136,7 @@ void ActionIntro::UpdateSecond() {
     switch (step) {
         case 0:
             if (!prompted) {
+                DriveBossEffects();
                 if (!NearMotionEnd()) return;
                 done = 1;
                 if (fighter->motion) fighter->motion->SetNoBlendOnce();

@@ -16,6 +16,10 @@ public:
     static constexpr float kDefaultPrompt = 1.5f;
     static constexpr float kShortestPrompt = 0.1f;
     // The prompt time in seconds for the start information's value.
+    // Boss 32's intro effect frames.
+    static constexpr int kBossTrailFrame = 614;
+    static constexpr int kBossTurnFrame = 1490;
+    static constexpr int kBossTrailEndFrame = 1505;
     static float PromptSeconds(float requested) { return requested < kShortestPrompt ? kDefaultPrompt : requested; }
 
     void Update(float step) override;
@@ -44,4 +48,7 @@ private:
     // The hit of the motion's first entry on the opponent while it is used.
     void ApplyHit();
     bool PromptSucceeded() const;
+    // The intro's camera motion for the prompt's outcome (set word 3 or 6).
+    void StartOutcomeCamera(int word);
+    void DriveBossEffects();
 };

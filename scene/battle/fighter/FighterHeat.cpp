@@ -1,6 +1,7 @@
 #include "scene/battle/fighter/FighterHeat.h"
 
 #include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -46,9 +47,8 @@ void FighterHeat::SetUp(Fighter* f) {
     value = 0.0f;
     shownLevel = 0;
     const BattleManager* m = BattleManager::Current();
-    if (f && m && m->startInfo && f->slot >= 0 && f->slot < BattleStartInfo::kSlotCount && f->IsHumanControlled())
-        value =
-            float(BattleParameterTable::GetInt(kLevel2)) * float(m->startInfo->fighters[f->slot].heatShare) / 100.0f;
+    // The item system owns the share (0 for CPU fighters).
+    if (f && m && m->items) value = float(BattleParameterTable::GetInt(kLevel2)) * m->items->GetHeatShare(f);
     if (value > maximum) value = maximum;
     if (value < 0.0f) value = 0.0f;
     // The player of that battle is set to level 1 though Add refuses it.

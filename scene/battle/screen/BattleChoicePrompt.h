@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "scene/battle/screen/BattleFinishPrompt.h"
 
 class BattleResource2D;
 
@@ -28,6 +29,8 @@ public:
     void Draw();
 
     CSE* layout;
+    // The prompt's highlight, which lesson 1 turns on to point the player at it.
+    BattleFinishPrompt finish;
     int32_t mode;
     CSENode* buttons[3];  // by choice index: SQUARE, CIRCLE, TRIANGLE
     CSENode* counts[3];   // single digit, tens, units

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes/Bytes.h"
+#include "host/Motion.h"
 #include "host/TimerRing.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionAppeal.h"
 #include "scene/battle/action/ActionIntro.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraMotion.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
@@ -101,6 +105,75 @@ TEST_F(AppealTest, APromptedIntroStartsThePromptPastItsFrame) {
     ASSERT_TRUE(manager_->qte->IsActive());
     ASSERT_NE(manager_->qte->ring, nullptr);
     EXPECT_NEAR(manager_->qte->ring->Remaining(), 1.5f - BattleQte::kGraceSeconds, 1e-5f);
+}
+
+TEST_F(AppealTest, ThePromptsOutcomeStartsItsIntroCamera) {
+    Fighter* f = FighterAt(1);
+    ActionIntro* intro = f->action->intro;
+    static const uint32_t kSet[9] = {0, 0, 0, 0xCA3E0003, 0xA4, 0xA5, 0xCA3E0006, 0xA7, 0xA8};
+    // Camera motions of lengths 10 (hit) and 20 (missed) tell the two apart.
+    for (int word : {3, 6}) {
+        uint8_t entry[8];
+        WriteU32LE(entry, 0);
+        WriteU32LE(entry + 4, uint32_t(word == 3 ? 10 : 20));
+        manager_->motionLibrary->AddEntry(kSet[word], entry, sizeof entry);
+    }
+    for (bool hit : {true, false}) {
+        manager_->cameras->Start(0, 0, true, nullptr);
+        f->action->ChangeActionLocked(56);
+        intro->SetIntro(3, kSet);
+        intro->step = 3;
+        manager_->qte->success = hit;
+        f->motion->flags |= kMotionEnded;
+        intro->Update(1.0f);
+        EXPECT_EQ(intro->step, 4) << hit;
+        ASSERT_EQ(manager_->cameras->Current(), manager_->cameras->motion) << hit;
+        EXPECT_EQ(manager_->cameras->motion->end, hit ? 20.0f : 40.0f);
+        EXPECT_EQ(intro->promptHit, hit ? 1 : 0);
+    }
+}
+
+TEST_F(AppealTest, BossThirtyTwosEntranceDrivesItsEffectsByFrame) {
+    manager_->startInfo->bossBattle = 1;
+    manager_->startInfo->specialId = 32;
+    Fighter* boss = FighterAt(1);
+    ActionIntro* intro = boss->action->intro;
+    BattleEffectManager* fx = manager_->effects;
+    ASSERT_NE(fx, nullptr);
+    boss->action->ChangeActionLocked(57);
+    intro->SetIntro(0, nullptr);
+    boss->motion->length = 2000.0f;
+    const struct {
+        float from, to;
+        bool trailing;
+    } frames[] = {{600, 610, false}, {610, 615, true}, {1480, 1495, true}, {1500, 1506, false}};
+    for (const auto& c : frames) {
+        boss->motion->prevFrame = c.from;
+        boss->motion->frame = c.to;
+        intro->Update(1.0f);
+        EXPECT_EQ(fx->trailingBoss != nullptr, c.trailing) << c.to;
+    }
+    EXPECT_EQ(intro->done, 0);  // far from the motion's end
+
+    // Another boss's entrance leaves the after-images alone.
+    manager_->startInfo->specialId = 30;
+    boss->action->ChangeActionLocked(57);
+    intro->SetIntro(0, nullptr);
+    boss->motion->prevFrame = 610;
+    boss->motion->frame = 615;
+    intro->Update(1.0f);
+    EXPECT_EQ(fx->trailingBoss, nullptr);
+}
+
+TEST_F(AppealTest, TheStartingHeatShareCountsForHumanFightersOnly) {
+    WriteS32LE(manager_->parameterTable + 144, 400);
+    for (int slot : {0, 1}) manager_->startInfo->fighters[slot].heatShare = 50;
+    player_->heat->SetUp(player_);
+    EXPECT_FLOAT_EQ(player_->heat->value, 200.0f);
+    Fighter* cpu = FighterAt(1);
+    ASSERT_FALSE(cpu->IsHumanControlled());
+    cpu->heat->SetUp(cpu);
+    EXPECT_FLOAT_EQ(cpu->heat->value, 0.0f);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes/Bytes.h"
+#include "host/GameData.h"
 #include "host/GameMenu.h"
+#include "host/ItemStore.h"
 #include "host/ItemWindow.h"
+#include "host/PlayerData.h"
 #include "host/Sound.h"
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/ItemWindowControl.h"
@@ -60,6 +63,32 @@ protected:
     BattleItemUse* items_ = nullptr;
     Fighter* player_ = nullptr;
 };
+
+TEST_F(ItemTest, TheMenusGaugesReadTheItemFighterUntilTheBattleEnds) {
+    player_->health->maximum = 500.0f;
+    player_->health->current = 300.0f;
+    player_->damage->regions[3].ratio = 0.456f;
+    int health = 0, maximum = 0, percents[4] = {};
+    ASSERT_TRUE(PlayerData_ReadGauges(PlayerDataPtr, &health, &maximum, percents));
+    EXPECT_EQ(health, 300);
+    EXPECT_EQ(maximum, 500);
+    EXPECT_EQ(percents[2], 45);  // region 3, truncated
+    EXPECT_EQ(percents[0], 0);
+
+    items_->SetFighter(1);
+    FighterAt(1)->health->current = 123.0f;
+    PlayerData_ReadGauges(PlayerDataPtr, &health, nullptr, nullptr);
+    EXPECT_EQ(health, 123);
+
+    // At the battle's end the record's status is brought up to date and the
+    // menu reads the record again.
+    const int updates = PlayerDataPtr->S32(PlayerData::kStatusUpdates);
+    items_->Unregister();
+    EXPECT_EQ(PlayerDataPtr->S32(PlayerData::kStatusUpdates), updates + 1);
+    EXPECT_FALSE(PlayerData_ReadGauges(PlayerDataPtr, &health, &maximum, percents));
+    EXPECT_EQ(health, GetHealth(PlayerDataPtr));
+    EXPECT_FALSE(ItemWindowControl::HasItemHooks());
+}
 
 TEST_F(ItemTest, RefusalsFollowTheGaugesAndTheItemType) {
     ASSERT_TRUE(ItemWindowControl::HasItemHooks());
@@ -117,6 +146,45 @@ TEST_F(ItemTest, HealthShowsAtOnceHeatAfterTheMenuCloses) {
     EXPECT_GT(player_->heat->value, 0.0f);
     EXPECT_EQ(items_->heatAdd, 0);
     EXPECT_EQ(items_->used, 1);
+}
+
+TEST_F(ItemTest, CircleOnTheMenusItemPageUsesAndSpendsTheFirstItem) {
+    ASSERT_NE(ItemStorePtr, nullptr);
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    bag.SetSlot(0, kHealthItem, 2);
+    player_->health->Add(true, -100.0f);
+    const float health = player_->health->current;
+    PadControl::SetHeld(kPadStart);
+    Frame();
+    PadControl::SetHeld(0);
+    ASSERT_TRUE(GetGameMenu()->IsOpen());
+
+    const struct {
+        const char* what;
+        float health;
+        int left;
+        bool menusPress;
+    } presses[] = {{"taken", health + 50.0f, 1, true},
+                   {"taken again", health + 100.0f, 0, true},
+                   {"bag empty", health + 100.0f, 0, false}};
+    for (const auto& p : presses) {
+        PadControl::SetHeld(kPadCircle);
+        GameMenuControl::FrameUpdate();
+        EXPECT_EQ((GetPad()->pressed & kPadCircle) == 0, p.menusPress) << p.what;  // not the fighter's
+        PadControl::SetHeld(0);
+        GameMenuControl::FrameUpdate();
+        EXPECT_FLOAT_EQ(player_->health->current, p.health) << p.what;
+        EXPECT_EQ(bag.SlotCount(0), p.left) << p.what;
+    }
+
+    // A refused item stays in the bag.
+    bag.SetSlot(0, kHealthItem, 1);
+    player_->health->Add(true, player_->health->maximum);
+    PadControl::SetHeld(kPadCircle);
+    GameMenuControl::FrameUpdate();
+    PadControl::SetHeld(0);
+    EXPECT_EQ(bag.SlotCount(0), 1);
+    EXPECT_TRUE(GetGameMenu()->IsOpen());
 }
 
 TEST_F(ItemTest, BuffsAndRegionHealingReachTheFighter) {

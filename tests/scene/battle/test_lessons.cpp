@@ -4,6 +4,7 @@
 // away so no panel waits for CIRCLE (the screen has tests of its own).
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -14,6 +15,7 @@
 #include "scene/battle/BattleLessons.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/screen/BattleChoicePrompt.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
 #include "test_scene_fixture.h"
 
@@ -215,6 +217,28 @@ TEST_F(LessonTest, WinningTheLastStepStopsTheFlowAndSumsTheRewards) {
     for (int i = 0; i < 3; ++i) Step({}, 0.4f);
     EXPECT_FALSE(manager_->flags & kBattleFlowStopped);
     EXPECT_EQ(lessons_->GetRewardExperience(), 90);
+}
+
+TEST_F(LessonTest, LessonOneHighlightsTheFinishingPromptUntilItsClosingTalkEnds) {
+    EnterLesson(10110);
+    ASSERT_NE(manager_->choicePrompt, nullptr);
+    // Heat levels 1 and 2 at 100 and 200 of 300.
+    for (auto [off, value] : {std::pair<size_t, int>{140, 100}, {144, 200}, {148, 300}})
+        WriteS32LE(manager_->parameterTable + off, value);
+    StartStep(lessons_->current);
+    manager_->SetPlayerHeatLevel(0);
+    Step({1});
+    for (int i = 0; i < 3 && lessons_->state != 2003; ++i) Step({}, 0.4f);
+    ASSERT_EQ(lessons_->state, 2003);
+    EXPECT_EQ(manager_->choicePrompt->finish.highlight, 1);
+    EXPECT_EQ(manager_->GetPlayerHeatLevel(), 1);  // enough heat for the finish
+    Step({3});
+    Step({}, 2.1f);
+    ASSERT_EQ(lessons_->state, 2005);
+    EXPECT_EQ(manager_->choicePrompt->finish.highlight, 1);  // still on through the talks
+    for (int i = 0; i < 3; ++i) Step({});
+    EXPECT_EQ(lessons_->state, 2008);
+    EXPECT_EQ(manager_->choicePrompt->finish.highlight, 0);
 }
 
 TEST_F(LessonTest, FromTheDojoTheRequestedStepRunsAndTheSceneEndsAfterIt) {
