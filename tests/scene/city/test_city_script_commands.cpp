@@ -9,6 +9,7 @@
 #include "host/CityState.h"
 #include "host/Effects.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/ResourceManager.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/EffectsControl.h"
@@ -19,6 +20,7 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/sequence/city_sequence_charmove.h"
 #include "scene/city/sequence/city_sequence_effect.h"
 #include "scene/city/sequence/city_sequence_motion.h"
 #include "scene/city/sequence/city_sequence_player.h"
@@ -251,5 +253,179 @@ TEST_F(CityScriptCommands, AnEffectStartsRelativeToItsCharacterOrAtTheAbsolutePo
     GetEffectManager()->Update(1.0f, kDt);  // the played-out effects are forgotten
     EXPECT_FALSE(wait->IsWaiting());
     EXPECT_FALSE(effect(HashName("fx_none"), 0, 0, 1)) << "no instance, no wait";
+}
+
+// A figure-less character standing where a test puts it.
+class Extra : public city::CharacterBase {
+public:
+    Extra() { stateFlags = kActive | kVisible; }
+    void Initialize(const uint8_t*) override {}
+    void Finalize() override {}
+};
+
+class CityMoveCommands : public CityScriptCommands {
+protected:
+    static constexpr uint32_t kMotionA = 0x3B736CA2u, kMotionB = 0x3B736CA0u, kMotionC = 0xD12C9A66u;
+    void Prepare() override {
+        // One pose (key 5): the player at (10, 2, 20) facing 400 (40), the character at (30, 0, 40) facing -90.
+        city_test::Record pose(8 + 48);
+        pose.U32(0, 1).U32(8, 5).Vec(12, 10, 2, 20).F32(24, 400).U32(28, kMotionA);
+        pose.Vec(32, 30, 0, 40).F32(44, -90).U32(48, kMotionC).U32(52, kMotionB);
+        files.areaEntries.push_back({city::CCitySequenceCharMove::kPoseTable, pose.bytes});
+    }
+    void SetUp() override {
+        CityScriptCommands::SetUp();
+        task = city->sequenceManager->charMove;
+        registry = city->sequenceManager->registry;
+        ASSERT_TRUE(registry->Regist(1, city->player));
+        ASSERT_TRUE(registry->Regist(7, &extra));
+    }
+    // Channel 0's command: character, kind, target, speed, x, z, angle, time.
+    SequenceWaitRef Move(int who, int kind, int target, float x, float z, float angle, float time) {
+        SequenceArgument args[8];
+        const int32_t ints[3] = {who, kind, target};
+        for (int i = 0; i < 3; ++i) args[i] = SequenceArgument{0, kSequenceInt, uint32_t(ints[i]), nullptr};
+        const float floats[5] = {0.0f, x, z, angle, time};
+        for (int i = 0; i < 5; ++i) {
+            args[3 + i] = SequenceArgument{0, kSequenceFloat, 0, nullptr};
+            std::memcpy(&args[3 + i].value, &floats[i], 4);
+        }
+        return SequenceEngine::InvokeCommand(Table(), city::CCitySequenceCharMove::kKeys[0], 8, args);
+    }
+    // One tick of the character's movers, then the task's step.
+    void Tick(city::CharacterBase* c) {
+        c->translate.Update(kDt);
+        c->rotate.Update(kDt);
+        task->Update(kDt);
+    }
+    Vector3 Centre() {
+        Vector3 c;
+        city->player->GetCameraAreaCentre(&c);
+        return c;
+    }
+    city::CCitySequenceCharMove* task = nullptr;
+    CCitySequenceCharManager* registry = nullptr;
+    Extra extra;
+};
+
+TEST_F(CityMoveCommands, AMoveWithoutATimeTakesOneSecondAndEndsFacingTheAngle) {
+    city::CharacterBase* player = city->player;
+    player->Position() = Centre();
+    SequenceWaitRef wait = Move(1, 2, 0, 60.0f, 0.0f, 90.0f, 0.0f);
+    ASSERT_TRUE(wait);
+    task->Update(kDt);
+    int ticks = 0;
+    while (wait->IsWaiting() && ticks < 100) Tick(player), ++ticks;
+    EXPECT_GE(ticks, 29);
+    EXPECT_LE(ticks, 31);
+    EXPECT_FLOAT_EQ(player->Position().x, Centre().x + 60.0f);
+    EXPECT_FLOAT_EQ(player->Yaw(), 90.0f);
+}
+
+TEST_F(CityMoveCommands, AWalkPushedBackFourUpdatesRunningStopsWhereItIs) {
+    city::CharacterBase* player = city->player;
+    SequenceWaitRef wait = Move(1, 1, 0, 300.0f, 0.0f, 0.0f, 10.0f);
+    task->Update(kDt);
+    ASSERT_NE(player->translate.speed, 0.0f);
+    const Vector3 blocked{2, 0, 0}, free{0, 0, 0};
+    // Three pushes, a free step, three more: never four running.
+    for (const Vector3& push : {blocked, blocked, blocked, free, blocked, blocked, blocked}) {
+        player->correction = push;
+        Tick(player);
+    }
+    ASSERT_TRUE(wait->IsWaiting());
+    player->correction = blocked;
+    Tick(player);
+    const float x = player->Position().x;
+    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_EQ(player->translate.speed, 0.0f);
+    EXPECT_FALSE(player->rotate.IsTurning());
+    Tick(player);
+    EXPECT_EQ(player->Position().x, x) << "stopped where it was";
+}
+
+TEST_F(CityMoveCommands, ANetworkTurnIsCutOffAfterFiveSecondsAndAnOfflineOneIsNot) {
+    city::CharacterBase* player = city->player;
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network);
+        NetStatePtr->SetU32(NetState::kModeWord, network ? 0x100 : 0);
+        player->rotate.angles.y = 0.0f;
+        SequenceWaitRef wait = Move(1, 4, 0, 0, 0, network ? 120.0f : 90.0f, 100.0f);
+        for (int i = 0; i < 149; ++i) Tick(player);
+        EXPECT_TRUE(wait->IsWaiting());
+        Tick(player), Tick(player);
+        EXPECT_EQ(wait->IsWaiting(), !network);
+        player->rotate.speed[1] = 0.0f;
+        Tick(player);
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+}
+
+TEST_F(CityMoveCommands, ASwapPosesBothAndTheRestoreGivesBackPlacesAnglesAndMotions) {
+    city::CharacterBase* player = city->player;
+    uint32_t& flags = city->sequenceManager->flags;
+    player->Position() = Vector3{-5, 0, 7};
+    player->rotate.angles = Vector3{0, -30, 0};
+    player->PlayMotion(kMotionB, false);
+    extra.Position() = Vector3{50, 0, 60};
+    extra.rotate.angles = Vector3{0, 370, 0};
+    extra.PlayMotion(kMotionB, false);
+
+    SequenceWaitRef missing = Move(1, 12, 99, 0, 0, 0, 0);
+    task->Update(kDt);
+    EXPECT_FALSE(missing->IsWaiting());
+    EXPECT_EQ(player->Position().x, -5.0f) << "no such pose: nothing moves";
+    EXPECT_EQ(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
+
+    Move(7, 12, 5, 0, 0, 0, 0);
+    task->Update(kDt);
+    EXPECT_EQ(player->Position().x, 10.0f);
+    EXPECT_EQ(player->Position().z, 20.0f);
+    EXPECT_FLOAT_EQ(player->Yaw(), 40.0f);
+    EXPECT_EQ(player->motionKey, kMotionA);
+    EXPECT_EQ(extra.Position().x, 30.0f);
+    EXPECT_FLOAT_EQ(extra.Yaw(), 270.0f);
+    EXPECT_EQ(extra.motionKey, kMotionC) << "a free character takes the first motion";
+    EXPECT_NE(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
+
+    SequenceWaitRef restore = Move(0, 13, 0, 0, 0, 0, 0);
+    task->Update(kDt);
+    EXPECT_FALSE(restore->IsWaiting());
+    EXPECT_EQ(player->Position().x, -5.0f);
+    EXPECT_EQ(player->Position().z, 7.0f);
+    EXPECT_FLOAT_EQ(player->Yaw(), 330.0f);
+    EXPECT_EQ(player->motionKey, kMotionB);
+    EXPECT_EQ(extra.Position().x, 50.0f);
+    EXPECT_FLOAT_EQ(extra.Yaw(), 10.0f);
+    EXPECT_EQ(extra.motionKey, kMotionB);
+    EXPECT_EQ(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
+}
+
+TEST_F(CityMoveCommands, KindsThatStartNothingOrMissTheirCharacterEndTheWait) {
+    struct Case {
+        int who, kind, target;
+        bool waitsBeforeUpdate;
+        const char* what;
+    } cases[] = {
+        {1, 0, 0, false, "kind 0 starts nothing"},
+        {1, 8, 0, false, "kind 8 starts nothing"},
+        {1, 14, 0, false, "no kind past 13"},
+        {42, 1, 0, true, "unknown character"},
+        {1, 3, 42, true, "unknown target"},
+        {1, 6, 0, true, "a placement ends at the next update"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SequenceWaitRef wait = Move(c.who, c.kind, c.target, 0, 0, 0, 1);
+        EXPECT_EQ(wait->IsWaiting(), c.waitsBeforeUpdate);
+        task->Update(kDt);
+        EXPECT_FALSE(wait->IsWaiting());
+    }
+    Move(7, 10, 0, 0, 0, 0, 1);
+    task->Update(kDt);
+    EXPECT_EQ(extra.stateFlags & city::CharacterBase::kVisible, 0) << "kind 10 hides";
+    Move(7, 11, 0, 0, 0, 0, 1);
+    task->Update(kDt);
+    EXPECT_NE(extra.stateFlags & city::CharacterBase::kVisible, 0) << "kind 11 shows";
 }
 }  // namespace script_commands_test
