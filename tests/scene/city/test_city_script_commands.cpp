@@ -3,17 +3,23 @@
 // "play" in both spellings, a name too long for the path refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "host/CityState.h"
 #include "host/Effects.h"
+#include "host/CompanionData.h"
+#include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "host/NetState.h"
+#include "host/PlayRecords.h"
+#include "host/ScreenFader.h"
 #include "host/ResourceManager.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/EffectsControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/PlaceLoader.h"
@@ -21,6 +27,7 @@
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_charmove.h"
+#include "scene/city/sequence/city_sequence_companion.h"
 #include "scene/city/sequence/city_sequence_effect.h"
 #include "scene/city/sequence/city_sequence_motion.h"
 #include "scene/city/sequence/city_sequence_player.h"
@@ -427,5 +434,91 @@ TEST_F(CityMoveCommands, KindsThatStartNothingOrMissTheirCharacterEndTheWait) {
     Move(7, 11, 0, 0, 0, 0, 1);
     task->Update(kDt);
     EXPECT_NE(extra.stateFlags & city::CharacterBase::kVisible, 0) << "kind 11 shows";
+}
+
+class CityCompanionCommand : public CityScriptCommands {
+protected:
+    static constexpr int kWalking = 5, kNewcomer = 6, kUnknown = 9;
+    void SetUp() override {
+        CityScriptCommands::SetUp();
+        // The table knows companions 5 and 6.
+        GameRecord* r = CompanionDataPtr;
+        r->SetS32(CompanionData::kEntryCount, 2);
+        for (int i = 0; i < 2; ++i) {
+            r->SetS32(CompanionData::kEntries + i * CompanionData::kEntrySize, kWalking + i);
+            r->SetS32(CompanionData::kEntries + i * CompanionData::kEntrySize + 4, 803);
+        }
+    }
+    void WalkWith(int id) {
+        CompanionData::SetCurrent(CompanionDataPtr, id);
+        city->companions->AddById(id, false);
+        ASSERT_NE(city->companions->FindCurrent(), nullptr);
+    }
+    SequenceWaitRef Change(int id) {
+        SequenceArgument arg{0, kSequenceInt, uint32_t(id), nullptr};
+        return SequenceEngine::InvokeCommand(Table(), city::CCitySequenceCompanion::kKey, 1, &arg);
+    }
+    static int Changes() { return PlayRecords_GetCount(PlayRecordsPtr, city::CCitySequenceCompanion::kChangeCounter); }
+    ScreenFader* Fader() { return city->sequenceManager->companion->fader; }
+    // Polls the wait a frame at a time; the frames it took (at most 200).
+    int Run(SequenceWaitRef& wait, uint32_t* darkest = nullptr) {
+        int frames = 0;
+        while (wait->IsWaiting() && frames < 200) {
+            if (darkest) *darkest = std::max(*darkest, Fader()->CurrentColor() >> 24);
+            ++FrameClockPtr->frameCount, ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(CityCompanionCommand, WithoutACompanionTheChangeIsImmediateAndCountsOnlyAPresentOne) {
+    struct Case {
+        int id;
+        int changes;
+        int current;
+    } cases[] = {{kUnknown, 0, -1}, {-1, 0, -1}, {kNewcomer, 1, kNewcomer}};
+    CompanionData::SetCurrent(CompanionDataPtr, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int before = Changes();
+        EXPECT_FALSE(Change(c.id)) << "no wait";
+        EXPECT_EQ(Changes() - before, c.changes);
+        EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), c.current);
+        EXPECT_EQ(CompanionData::GetState(CompanionDataPtr), 1);
+    }
+    EXPECT_NE(city->companions->GetCharacterById(kNewcomer), nullptr);
+    EXPECT_EQ(CompanionDataPtr->S32(CompanionData::kStateA), 3);
+    EXPECT_EQ(CompanionDataPtr->S32(CompanionData::kStateB), 2);
+}
+
+TEST_F(CityCompanionCommand, ANegativeIdWithACompanionIsImmediateToo) {
+    WalkWith(kWalking);
+    const int before = Changes();
+    EXPECT_FALSE(Change(-1));
+    EXPECT_EQ(Changes(), before);
+    EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), kWalking);
+}
+
+TEST_F(CityCompanionCommand, AChangeHidesBehindBlackAndAnAbsentCompanionStillFadesBack) {
+    for (int id : {kNewcomer, kUnknown}) {
+        SCOPED_TRACE(id);
+        WalkWith(kWalking);
+        const int before = Changes();
+        SequenceWaitRef wait = Change(id);
+        ASSERT_TRUE(wait);
+        EXPECT_EQ(Changes(), before + 1);
+        uint32_t darkest = 0;
+        const int frames = Run(wait, &darkest);
+        EXPECT_LT(frames, 200) << "the wait ends";
+        EXPECT_GE(frames, 2 * 0.5f / FrameClockPtr->frameSeconds - 2) << "out and back in";
+        EXPECT_EQ(darkest, 0xFFu);
+        EXPECT_EQ(Fader()->CurrentColor() >> 24, 0u) << "the screen is clear again";
+        EXPECT_EQ(city->companions->GetCharacterById(kWalking), nullptr) << "the former companion left";
+        if (id == kNewcomer) {
+            EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), kNewcomer);
+            EXPECT_NE(city->companions->GetCurrent(), nullptr);
+        }
+        city->companions->Release();
+    }
 }
 }  // namespace script_commands_test
