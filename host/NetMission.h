@@ -15,4 +15,9 @@ public:
     // the place's people are loaded again (recorded by the stand-in).
     void EndSpecialPeople();
     void ReloadPeople(int kind);
+    // The network battle the mission arranged: -1 while none is, else its state; its id
+    // (the battle scene's first parameter); whether the own player leads the party.
+    int GetBattleState();
+    bool IsLeader();
+    int GetBattleId();
 };

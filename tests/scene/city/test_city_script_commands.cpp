@@ -13,6 +13,10 @@
 #include "host/FrameClock.h"
 #include "host/NameHash.h"
 #include "host/NetState.h"
+#include "host/SceneManager.h"
+#include "host/Adhoc.h"
+#include "hostcore/control/NetMissionControl.h"
+#include "scene/city/ai/PlayerCtrl.h"
 #include "host/PlayRecords.h"
 #include "host/ScreenFader.h"
 #include "host/ResourceManager.h"
@@ -24,6 +28,7 @@
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_call_net_battle.h"
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/sequence/city_sequence_charmove.h"
@@ -48,11 +53,11 @@ protected:
         Frame(city);
     }
     SequenceCommandTable* Table() { return city->sequenceManager->MainEngine()->GetCommandTable(); }
-    void Invoke(uint32_t key, std::initializer_list<int32_t> values) {
+    SequenceWaitRef Invoke(uint32_t key, std::initializer_list<int32_t> values) {
         SequenceArgument args[4];
         int n = 0;
         for (int32_t v : values) args[n++] = SequenceArgument{0, kSequenceInt, uint32_t(v), nullptr};
-        SequenceEngine::InvokeCommand(Table(), key, n, args);
+        return SequenceEngine::InvokeCommand(Table(), key, n, args);
     }
     void Music(const std::string& name) {
         SequenceArgument arg{0, kSequenceString, 0, name.c_str()};
@@ -519,6 +524,35 @@ TEST_F(CityCompanionCommand, AChangeHidesBehindBlackAndAnAbsentCompanionStillFad
             EXPECT_NE(city->companions->GetCurrent(), nullptr);
         }
         city->companions->Release();
+    }
+}
+
+TEST_F(CityScriptCommands, TheNetworkBattleQueuesTheBattleThenTheTownAndOnlyTheLeaderArrangesIt) {
+    struct Case {
+        int battleState;
+        bool leader;
+        int queuedId;
+        bool arranges;
+    } cases[] = {{-1, true, 0, true}, {0, true, 77, false}, {-1, false, 77, false}};
+    auto* ctrl = dynamic_cast<city::PlayerCtrlBase*>(city->player->ai);
+    ASSERT_NE(ctrl, nullptr);
+    GetNetGameState()->SetS32(NetGameState::kOwnPlayerWord, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.battleState << " " << c.leader);
+        NetMissionControl::SetBattle(c.battleState, 77);
+        NetMissionControl::SetLeader(c.leader);
+        GetSceneManager()->ClearScenes();
+        HostTrace::Reset();
+        ctrl->flags = city::PlayerCtrlBase::kInputEnabled;
+        EXPECT_FALSE(Invoke(city::CitySequenceCallNetBattle::kKey, {5}));
+        std::vector<std::vector<int>> queued;
+        while (const SceneRequest* r = GetSceneManager()->GetPendingScene()) {
+            queued.push_back({r->sceneId, r->arg[0], r->arg[1], r->arg[2]});
+            GetSceneManager()->ReleasePending();
+        }
+        EXPECT_EQ(queued, (std::vector<std::vector<int>>{{2, c.queuedId, 0, 0}, {1, 0, 0, 0}}));
+        EXPECT_EQ(HostTrace::Count("NetSession::SetLocalPlayer"), c.arranges ? 1u : 0u);
+        EXPECT_EQ(ctrl->flags, c.arranges ? city::PlayerCtrlBase::kReplay : city::PlayerCtrlBase::kInputEnabled);
     }
 }
 }  // namespace script_commands_test
