@@ -326,6 +326,8 @@ public:
     int GetState();
     // A value of `kind` told to the session's partners (the stand-in records it).
     void SendValue(int kind, int value);
+    // The own player's number, told before a battle the own player arranges (recorded).
+    void SetLocalPlayer(int number);
 
     // The session's record of player `number` (1 to 4; null otherwise),
     // kept by the session and refreshed from each player's console.

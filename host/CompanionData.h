@@ -25,6 +25,11 @@ void SetFlag(GameRecord* companion, int flag);
 void ClearFlag(GameRecord* companion, int flag);
 bool TestFlag(GameRecord* companion, int flag);
 void BeginChange(GameRecord* companion);
+// Two state words a script's companion change writes (hostcore reads them; the town does not).
+constexpr size_t kStateA = 20;  // word
+constexpr size_t kStateB = 24;  // word
+void SetStateA(GameRecord* companion, int value);
+void SetStateB(GameRecord* companion, int value);
 bool HasPendingEvent(GameRecord* companion);
 // The waiting companion event is over (taken or dropped).
 void EndEvent(GameRecord* companion);

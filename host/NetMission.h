@@ -21,6 +21,11 @@ public:
     static bool IsFixedBattle(int battleId);
     // The mission record in play (null while none; the stand-in has none).
     const uint8_t* CurrentRecord();
+    // The network battle the mission arranged: -1 while none is, else its state; its id
+    // (the battle scene's first parameter); whether the own player leads the party.
+    int GetBattleState();
+    bool IsLeader();
+    int GetBattleId();
 };
 
 // The text of battle code `code` (a character) in `out` (`size` bytes).

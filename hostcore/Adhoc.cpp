@@ -416,6 +416,7 @@ void NetSession::FrameUpdate() { HOST_CALL(); }
 void NetSession::Draw() { HOST_CALL(); }
 int NetSession::GetState() { return HOST_RETURN(0); }
 void NetSession::SendValue(int kind, int value) { HOST_CALL(kind, value); }
+void NetSession::SetLocalPlayer(int number) { HOST_CALL(number); }
 NetSession* GetNetSession() {
     static NetSession session;
     return &session;

@@ -30,6 +30,14 @@ void BeginChange(GameRecord* companion) {
     HOST_CALL();
     companion->SetU32(kChanges, companion->U32(kChanges) + 1);
 }
+void SetStateA(GameRecord* companion, int value) {
+    HOST_CALL(value);
+    companion->SetS32(kStateA, value);
+}
+void SetStateB(GameRecord* companion, int value) {
+    HOST_CALL(value);
+    companion->SetS32(kStateB, value);
+}
 bool HasPendingEvent(GameRecord* companion) { return HOST_RETURN(companion->U8(kPendingEvent) != 0); }
 void EndEvent(GameRecord* companion) {
     HOST_CALL();

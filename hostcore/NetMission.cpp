@@ -11,6 +11,9 @@ struct NetMissionState {
     bool named = false;
     char name[32] = {};
     int ownCharacterId = 0;
+    int battleState = -1;
+    int battleId = 0;
+    bool leader = false;
 };
 NetMission g_netMission;
 NetMissionState g_netMissionState;
@@ -26,6 +29,9 @@ const char* NetMission::GetPlayerName() {
 int NetMission::GetOwnCharacterId() { return HOST_RETURN(g_netMissionState.ownCharacterId, this); }
 void NetMission::EndSpecialPeople() { HOST_CALL(this); }
 void NetMission::ReloadPeople(int kind) { HOST_CALL(this, kind); }
+int NetMission::GetBattleState() { return HOST_RETURN(g_netMissionState.battleState, this); }
+bool NetMission::IsLeader() { return HOST_RETURN(g_netMissionState.leader, this); }
+int NetMission::GetBattleId() { return HOST_RETURN(g_netMissionState.battleId, this); }
 
 bool NetMission::IsFixedBattle(int battleId) { return battleId >= 40000 && battleId <= 40999; }
 const uint8_t* NetMission::CurrentRecord() { return nullptr; }
@@ -40,6 +46,11 @@ void SetPlayerName(const char* name) {
     std::snprintf(g_netMissionState.name, sizeof g_netMissionState.name, "%s", name ? name : "");
 }
 void SetOwnCharacterId(int id) { g_netMissionState.ownCharacterId = id; }
+void SetBattle(int state, int id) {
+    g_netMissionState.battleState = state;
+    g_netMissionState.battleId = id;
+}
+void SetLeader(bool leader) { g_netMissionState.leader = leader; }
 void Reset() { g_netMissionState = NetMissionState(); }
 }  // namespace NetMissionControl
 

@@ -131,6 +131,12 @@ std::vector<std::pair<std::string, uint32_t>>& LoadQueue() {
     return queue;
 }
 
+// A started load the manager finishes between frames (cleared when waited for).
+bool& LoadStarted() {
+    static bool started = false;
+    return started;
+}
+
 float& ResourceLoadProgress() {
     static float progress = 1.0f;
     return progress;
@@ -142,6 +148,7 @@ void ResetResources() {
     AllocBlocks().clear();
     ResourceControl::Clear();
     LoadQueue().clear();
+    LoadStarted() = false;
 }
 StandIn::Module g_resourceModule("ResourceManager", &ResetResources);
 }  // namespace
@@ -321,13 +328,18 @@ void ResourceManager::QueueFile(const char* name, uint32_t key) {
     if (name) LoadQueue().emplace_back(name, key);
 }
 
-void ResourceManager::StartLoad() { HOST_CALL(uint32_t(LoadQueue().size())); }
+void ResourceManager::StartLoad() {
+    HOST_CALL(uint32_t(LoadQueue().size()));
+    LoadStarted() = !LoadQueue().empty();
+}
 
-int ResourceManager::WaitLoad() {
+namespace {
+// Resolves every queued name (aliases too) and empties the queue; how many did not resolve.
+int FinishLoad() {
     int unresolved = 0;
     for (const auto& queued : LoadQueue()) {
         const std::string& name = queued.first;
-        if (GetDataByName(name.c_str())) {
+        if (GetResourceManager()->GetDataByName(name.c_str())) {
             if (queued.second != 0) Files()[queued.second] = Files()[HashName(name.c_str())];
             continue;
         }
@@ -335,8 +347,19 @@ int ResourceManager::WaitLoad() {
         ++unresolved;
     }
     LoadQueue().clear();
-    return HOST_RETURN(unresolved);
+    LoadStarted() = false;
+    return unresolved;
 }
+}  // namespace
+
+int ResourceManager::WaitLoad() { return HOST_RETURN(FinishLoad()); }
+
+namespace ResourceControl {
+void FrameUpdate() {
+    // The stand-in's files are resident: a started load is done by the next frame.
+    if (LoadStarted()) HOST_CALL(FinishLoad());
+}
+}  // namespace ResourceControl
 
 int ResourceManager::PendingCount() const { return int(LoadQueue().size()); }
 bool ResourceManager::IsLoaded() const { return HOST_RETURN(LoadQueue().empty()); }

@@ -6,6 +6,7 @@
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -37,6 +38,7 @@ void BeginFrame(uint32_t frame) {
     MessageWindowControl::FrameUpdate();
     GameMenuControl::FrameUpdate();
     SaveDataDialogControl::FrameUpdate();
+    ResourceControl::FrameUpdate();
     HostTrace::BeginFrame(frame);
 }
 

@@ -7,6 +7,9 @@ namespace NetMissionControl {
 // The own player's name (null: none; the text is copied, at most 31 bytes).
 void SetPlayerName(const char* name);
 void SetOwnCharacterId(int id);
+// The arranged battle (state -1: none) and whether the own player leads.
+void SetBattle(int state, int id);
+void SetLeader(bool leader);
 // No name, no character.
 void Reset();
 }  // namespace NetMissionControl

@@ -28,4 +28,7 @@ std::string Describe(const void* data);
 std::string CheckPack(const void* data, uint32_t size);
 // The load progress ResourceManager::LoadProgress reports (1 at start).
 void SetLoadProgress(float progress);
+// Between frames: a load a scene started (StartLoad) and did not wait for is
+// finished, as the console's loader would have done meanwhile.
+void FrameUpdate();
 }  // namespace ResourceControl

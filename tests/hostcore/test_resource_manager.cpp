@@ -17,6 +17,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore_test_util.h"
 
@@ -415,4 +416,28 @@ TEST_F(ResourceTest, UnpackAllocOfNothingOrACorruptResourceGivesNull) {
     Console::Clear();
 }
 
+}  // namespace
+
+namespace {
+// A scene that starts a load and only polls IsLoaded sees it done at the next
+// frame (the files are resident); a name the manager lacks is taken off with a
+// message; a queue never started is left for the scene to wait for.
+TEST(ResourceFrameLoad, AStartedLoadIsDoneByTheNextFrameAndAnUnstartedOneWaits) {
+    StandIn::Reset();
+    const char kHeld[] = "held.bin";
+    ResourceControl::Add(HashName(kHeld), "DATA", 4);
+    ResourceManager* rm = GetResourceManager();
+    rm->QueueFile(kHeld, HashName("alias.bin"));
+    rm->QueueFile("missing.bin");
+    StandIn::BeginFrame(0);
+    EXPECT_FALSE(rm->IsLoaded()) << "not started: left queued";
+    rm->StartLoad();
+    EXPECT_FALSE(rm->IsLoaded());
+    StandIn::BeginFrame(1);
+    EXPECT_TRUE(rm->IsLoaded());
+    EXPECT_NE(rm->GetDataByName("alias.bin"), nullptr) << "the alias resolves as WaitLoad's would";
+    EXPECT_NE(Console::Text().find("\"missing.bin\" is not in the archive"), std::string::npos);
+    EXPECT_EQ(rm->WaitLoad(), 0) << "nothing left to wait for";
+    StandIn::Reset();
+}
 }  // namespace

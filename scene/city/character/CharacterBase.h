@@ -112,5 +112,8 @@ public:
     // The motion a script's one-shot motion returns to, and whether it has.
     uint32_t baseMotion = 0;
     int32_t baseMotionApplied = 1;
+    // The push the collision gave the last update (zero when nothing was hit): a script's walk
+    // that keeps being pushed back is stuck.
+    Vector3 correction{0, 0, 0};
 };
 }  // namespace city

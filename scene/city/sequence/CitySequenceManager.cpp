@@ -326,7 +326,7 @@ void CitySequenceManager::Draw() {
     if (!(flags & kFlagReady)) return;
     moduleM->Draw();
     moduleA->Draw();
-    // The companion task's screen fader is not built yet.
+    companion->DrawFader();
     GetLayoutManager()->Draw();
     mainEngine->Draw();
 }

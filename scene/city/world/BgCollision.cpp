@@ -204,6 +204,7 @@ bool BgCollisionCheckPlayer::Check(BgCollision* collision, MaterialTable*) {
         }
         player->wallAngle = 0.0f;
     }
+    player->correction = hit ? result.push : Vector3{0, 0, 0};
     collision->ApplyGround(player, result);
     return hit;
 }

@@ -3,22 +3,36 @@
 // "play" in both spellings, a name too long for the path refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "host/CityState.h"
 #include "host/Effects.h"
+#include "host/CompanionData.h"
+#include "host/FrameClock.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
+#include "host/SceneManager.h"
+#include "host/Adhoc.h"
+#include "hostcore/control/NetMissionControl.h"
+#include "scene/city/ai/PlayerCtrl.h"
+#include "host/PlayRecords.h"
+#include "host/ScreenFader.h"
 #include "host/ResourceManager.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/EffectsControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/sequence/city_sequence_call_net_battle.h"
 #include "scene/city/sequence/city_sequence_camera.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/sequence/city_sequence_charmove.h"
+#include "scene/city/sequence/city_sequence_companion.h"
 #include "scene/city/sequence/city_sequence_effect.h"
 #include "scene/city/sequence/city_sequence_motion.h"
 #include "scene/city/sequence/city_sequence_player.h"
@@ -39,11 +53,11 @@ protected:
         Frame(city);
     }
     SequenceCommandTable* Table() { return city->sequenceManager->MainEngine()->GetCommandTable(); }
-    void Invoke(uint32_t key, std::initializer_list<int32_t> values) {
+    SequenceWaitRef Invoke(uint32_t key, std::initializer_list<int32_t> values) {
         SequenceArgument args[4];
         int n = 0;
         for (int32_t v : values) args[n++] = SequenceArgument{0, kSequenceInt, uint32_t(v), nullptr};
-        SequenceEngine::InvokeCommand(Table(), key, n, args);
+        return SequenceEngine::InvokeCommand(Table(), key, n, args);
     }
     void Music(const std::string& name) {
         SequenceArgument arg{0, kSequenceString, 0, name.c_str()};
@@ -251,5 +265,294 @@ TEST_F(CityScriptCommands, AnEffectStartsRelativeToItsCharacterOrAtTheAbsolutePo
     GetEffectManager()->Update(1.0f, kDt);  // the played-out effects are forgotten
     EXPECT_FALSE(wait->IsWaiting());
     EXPECT_FALSE(effect(HashName("fx_none"), 0, 0, 1)) << "no instance, no wait";
+}
+
+// A figure-less character standing where a test puts it.
+class Extra : public city::CharacterBase {
+public:
+    Extra() { stateFlags = kActive | kVisible; }
+    void Initialize(const uint8_t*) override {}
+    void Finalize() override {}
+};
+
+class CityMoveCommands : public CityScriptCommands {
+protected:
+    static constexpr uint32_t kMotionA = 0x3B736CA2u, kMotionB = 0x3B736CA0u, kMotionC = 0xD12C9A66u;
+    void Prepare() override {
+        // One pose (key 5): the player at (10, 2, 20) facing 400 (40), the character at (30, 0, 40) facing -90.
+        city_test::Record pose(8 + 48);
+        pose.U32(0, 1).U32(8, 5).Vec(12, 10, 2, 20).F32(24, 400).U32(28, kMotionA);
+        pose.Vec(32, 30, 0, 40).F32(44, -90).U32(48, kMotionC).U32(52, kMotionB);
+        files.areaEntries.push_back({city::CCitySequenceCharMove::kPoseTable, pose.bytes});
+    }
+    void SetUp() override {
+        CityScriptCommands::SetUp();
+        task = city->sequenceManager->charMove;
+        registry = city->sequenceManager->registry;
+        ASSERT_TRUE(registry->Regist(1, city->player));
+        ASSERT_TRUE(registry->Regist(7, &extra));
+    }
+    // Channel 0's command: character, kind, target, speed, x, z, angle, time.
+    SequenceWaitRef Move(int who, int kind, int target, float x, float z, float angle, float time) {
+        SequenceArgument args[8];
+        const int32_t ints[3] = {who, kind, target};
+        for (int i = 0; i < 3; ++i) args[i] = SequenceArgument{0, kSequenceInt, uint32_t(ints[i]), nullptr};
+        const float floats[5] = {0.0f, x, z, angle, time};
+        for (int i = 0; i < 5; ++i) {
+            args[3 + i] = SequenceArgument{0, kSequenceFloat, 0, nullptr};
+            std::memcpy(&args[3 + i].value, &floats[i], 4);
+        }
+        return SequenceEngine::InvokeCommand(Table(), city::CCitySequenceCharMove::kKeys[0], 8, args);
+    }
+    // One tick of the character's movers, then the task's step.
+    void Tick(city::CharacterBase* c) {
+        c->translate.Update(kDt);
+        c->rotate.Update(kDt);
+        task->Update(kDt);
+    }
+    Vector3 Centre() {
+        Vector3 c;
+        city->player->GetCameraAreaCentre(&c);
+        return c;
+    }
+    city::CCitySequenceCharMove* task = nullptr;
+    CCitySequenceCharManager* registry = nullptr;
+    Extra extra;
+};
+
+TEST_F(CityMoveCommands, AMoveWithoutATimeTakesOneSecondAndEndsFacingTheAngle) {
+    city::CharacterBase* player = city->player;
+    player->Position() = Centre();
+    SequenceWaitRef wait = Move(1, 2, 0, 60.0f, 0.0f, 90.0f, 0.0f);
+    ASSERT_TRUE(wait);
+    task->Update(kDt);
+    int ticks = 0;
+    while (wait->IsWaiting() && ticks < 100) Tick(player), ++ticks;
+    EXPECT_GE(ticks, 29);
+    EXPECT_LE(ticks, 31);
+    EXPECT_FLOAT_EQ(player->Position().x, Centre().x + 60.0f);
+    EXPECT_FLOAT_EQ(player->Yaw(), 90.0f);
+}
+
+TEST_F(CityMoveCommands, AWalkPushedBackFourUpdatesRunningStopsWhereItIs) {
+    city::CharacterBase* player = city->player;
+    SequenceWaitRef wait = Move(1, 1, 0, 300.0f, 0.0f, 0.0f, 10.0f);
+    task->Update(kDt);
+    ASSERT_NE(player->translate.speed, 0.0f);
+    const Vector3 blocked{2, 0, 0}, free{0, 0, 0};
+    // Three pushes, a free step, three more: never four running.
+    for (const Vector3& push : {blocked, blocked, blocked, free, blocked, blocked, blocked}) {
+        player->correction = push;
+        Tick(player);
+    }
+    ASSERT_TRUE(wait->IsWaiting());
+    player->correction = blocked;
+    Tick(player);
+    const float x = player->Position().x;
+    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_EQ(player->translate.speed, 0.0f);
+    EXPECT_FALSE(player->rotate.IsTurning());
+    Tick(player);
+    EXPECT_EQ(player->Position().x, x) << "stopped where it was";
+}
+
+TEST_F(CityMoveCommands, ANetworkTurnIsCutOffAfterFiveSecondsAndAnOfflineOneIsNot) {
+    city::CharacterBase* player = city->player;
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network);
+        NetStatePtr->SetU32(NetState::kModeWord, network ? 0x100 : 0);
+        player->rotate.angles.y = 0.0f;
+        SequenceWaitRef wait = Move(1, 4, 0, 0, 0, network ? 120.0f : 90.0f, 100.0f);
+        for (int i = 0; i < 149; ++i) Tick(player);
+        EXPECT_TRUE(wait->IsWaiting());
+        Tick(player), Tick(player);
+        EXPECT_EQ(wait->IsWaiting(), !network);
+        player->rotate.speed[1] = 0.0f;
+        Tick(player);
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+}
+
+TEST_F(CityMoveCommands, ASwapPosesBothAndTheRestoreGivesBackPlacesAnglesAndMotions) {
+    city::CharacterBase* player = city->player;
+    uint32_t& flags = city->sequenceManager->flags;
+    player->Position() = Vector3{-5, 0, 7};
+    player->rotate.angles = Vector3{0, -30, 0};
+    player->PlayMotion(kMotionB, false);
+    extra.Position() = Vector3{50, 0, 60};
+    extra.rotate.angles = Vector3{0, 370, 0};
+    extra.PlayMotion(kMotionB, false);
+
+    SequenceWaitRef missing = Move(1, 12, 99, 0, 0, 0, 0);
+    task->Update(kDt);
+    EXPECT_FALSE(missing->IsWaiting());
+    EXPECT_EQ(player->Position().x, -5.0f) << "no such pose: nothing moves";
+    EXPECT_EQ(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
+
+    Move(7, 12, 5, 0, 0, 0, 0);
+    task->Update(kDt);
+    EXPECT_EQ(player->Position().x, 10.0f);
+    EXPECT_EQ(player->Position().z, 20.0f);
+    EXPECT_FLOAT_EQ(player->Yaw(), 40.0f);
+    EXPECT_EQ(player->motionKey, kMotionA);
+    EXPECT_EQ(extra.Position().x, 30.0f);
+    EXPECT_FLOAT_EQ(extra.Yaw(), 270.0f);
+    EXPECT_EQ(extra.motionKey, kMotionC) << "a free character takes the first motion";
+    EXPECT_NE(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
+
+    SequenceWaitRef restore = Move(0, 13, 0, 0, 0, 0, 0);
+    task->Update(kDt);
+    EXPECT_FALSE(restore->IsWaiting());
+    EXPECT_EQ(player->Position().x, -5.0f);
+    EXPECT_EQ(player->Position().z, 7.0f);
+    EXPECT_FLOAT_EQ(player->Yaw(), 330.0f);
+    EXPECT_EQ(player->motionKey, kMotionB);
+    EXPECT_EQ(extra.Position().x, 50.0f);
+    EXPECT_FLOAT_EQ(extra.Yaw(), 10.0f);
+    EXPECT_EQ(extra.motionKey, kMotionB);
+    EXPECT_EQ(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
+}
+
+TEST_F(CityMoveCommands, KindsThatStartNothingOrMissTheirCharacterEndTheWait) {
+    struct Case {
+        int who, kind, target;
+        bool waitsBeforeUpdate;
+        const char* what;
+    } cases[] = {
+        {1, 0, 0, false, "kind 0 starts nothing"},
+        {1, 8, 0, false, "kind 8 starts nothing"},
+        {1, 14, 0, false, "no kind past 13"},
+        {42, 1, 0, true, "unknown character"},
+        {1, 3, 42, true, "unknown target"},
+        {1, 6, 0, true, "a placement ends at the next update"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SequenceWaitRef wait = Move(c.who, c.kind, c.target, 0, 0, 0, 1);
+        EXPECT_EQ(wait->IsWaiting(), c.waitsBeforeUpdate);
+        task->Update(kDt);
+        EXPECT_FALSE(wait->IsWaiting());
+    }
+    Move(7, 10, 0, 0, 0, 0, 1);
+    task->Update(kDt);
+    EXPECT_EQ(extra.stateFlags & city::CharacterBase::kVisible, 0) << "kind 10 hides";
+    Move(7, 11, 0, 0, 0, 0, 1);
+    task->Update(kDt);
+    EXPECT_NE(extra.stateFlags & city::CharacterBase::kVisible, 0) << "kind 11 shows";
+}
+
+class CityCompanionCommand : public CityScriptCommands {
+protected:
+    static constexpr int kWalking = 5, kNewcomer = 6, kUnknown = 9;
+    void SetUp() override {
+        CityScriptCommands::SetUp();
+        // The table knows companions 5 and 6.
+        GameRecord* r = CompanionDataPtr;
+        r->SetS32(CompanionData::kEntryCount, 2);
+        for (int i = 0; i < 2; ++i) {
+            r->SetS32(CompanionData::kEntries + i * CompanionData::kEntrySize, kWalking + i);
+            r->SetS32(CompanionData::kEntries + i * CompanionData::kEntrySize + 4, 803);
+        }
+    }
+    void WalkWith(int id) {
+        CompanionData::SetCurrent(CompanionDataPtr, id);
+        city->companions->AddById(id, false);
+        ASSERT_NE(city->companions->FindCurrent(), nullptr);
+    }
+    SequenceWaitRef Change(int id) {
+        SequenceArgument arg{0, kSequenceInt, uint32_t(id), nullptr};
+        return SequenceEngine::InvokeCommand(Table(), city::CCitySequenceCompanion::kKey, 1, &arg);
+    }
+    static int Changes() { return PlayRecords_GetCount(PlayRecordsPtr, city::CCitySequenceCompanion::kChangeCounter); }
+    ScreenFader* Fader() { return city->sequenceManager->companion->fader; }
+    // Polls the wait a frame at a time; the frames it took (at most 200).
+    int Run(SequenceWaitRef& wait, uint32_t* darkest = nullptr) {
+        int frames = 0;
+        while (wait->IsWaiting() && frames < 200) {
+            if (darkest) *darkest = std::max(*darkest, Fader()->CurrentColor() >> 24);
+            ++FrameClockPtr->frameCount, ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(CityCompanionCommand, WithoutACompanionTheChangeIsImmediateAndCountsOnlyAPresentOne) {
+    struct Case {
+        int id;
+        int changes;
+        int current;
+    } cases[] = {{kUnknown, 0, -1}, {-1, 0, -1}, {kNewcomer, 1, kNewcomer}};
+    CompanionData::SetCurrent(CompanionDataPtr, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int before = Changes();
+        EXPECT_FALSE(Change(c.id)) << "no wait";
+        EXPECT_EQ(Changes() - before, c.changes);
+        EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), c.current);
+        EXPECT_EQ(CompanionData::GetState(CompanionDataPtr), 1);
+    }
+    EXPECT_NE(city->companions->GetCharacterById(kNewcomer), nullptr);
+    EXPECT_EQ(CompanionDataPtr->S32(CompanionData::kStateA), 3);
+    EXPECT_EQ(CompanionDataPtr->S32(CompanionData::kStateB), 2);
+}
+
+TEST_F(CityCompanionCommand, ANegativeIdWithACompanionIsImmediateToo) {
+    WalkWith(kWalking);
+    const int before = Changes();
+    EXPECT_FALSE(Change(-1));
+    EXPECT_EQ(Changes(), before);
+    EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), kWalking);
+}
+
+TEST_F(CityCompanionCommand, AChangeHidesBehindBlackAndAnAbsentCompanionStillFadesBack) {
+    for (int id : {kNewcomer, kUnknown}) {
+        SCOPED_TRACE(id);
+        WalkWith(kWalking);
+        const int before = Changes();
+        SequenceWaitRef wait = Change(id);
+        ASSERT_TRUE(wait);
+        EXPECT_EQ(Changes(), before + 1);
+        uint32_t darkest = 0;
+        const int frames = Run(wait, &darkest);
+        EXPECT_LT(frames, 200) << "the wait ends";
+        EXPECT_GE(frames, 2 * 0.5f / FrameClockPtr->frameSeconds - 2) << "out and back in";
+        EXPECT_EQ(darkest, 0xFFu);
+        EXPECT_EQ(Fader()->CurrentColor() >> 24, 0u) << "the screen is clear again";
+        EXPECT_EQ(city->companions->GetCharacterById(kWalking), nullptr) << "the former companion left";
+        if (id == kNewcomer) {
+            EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), kNewcomer);
+            EXPECT_NE(city->companions->GetCurrent(), nullptr);
+        }
+        city->companions->Release();
+    }
+}
+
+TEST_F(CityScriptCommands, TheNetworkBattleQueuesTheBattleThenTheTownAndOnlyTheLeaderArrangesIt) {
+    struct Case {
+        int battleState;
+        bool leader;
+        int queuedId;
+        bool arranges;
+    } cases[] = {{-1, true, 0, true}, {0, true, 77, false}, {-1, false, 77, false}};
+    auto* ctrl = dynamic_cast<city::PlayerCtrlBase*>(city->player->ai);
+    ASSERT_NE(ctrl, nullptr);
+    GetNetGameState()->SetS32(NetGameState::kOwnPlayerWord, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.battleState << " " << c.leader);
+        NetMissionControl::SetBattle(c.battleState, 77);
+        NetMissionControl::SetLeader(c.leader);
+        GetSceneManager()->ClearScenes();
+        HostTrace::Reset();
+        ctrl->flags = city::PlayerCtrlBase::kInputEnabled;
+        EXPECT_FALSE(Invoke(city::CitySequenceCallNetBattle::kKey, {5}));
+        std::vector<std::vector<int>> queued;
+        while (const SceneRequest* r = GetSceneManager()->GetPendingScene()) {
+            queued.push_back({r->sceneId, r->arg[0], r->arg[1], r->arg[2]});
+            GetSceneManager()->ReleasePending();
+        }
+        EXPECT_EQ(queued, (std::vector<std::vector<int>>{{2, c.queuedId, 0, 0}, {1, 0, 0, 0}}));
+        EXPECT_EQ(HostTrace::Count("NetSession::SetLocalPlayer"), c.arranges ? 1u : 0u);
+        EXPECT_EQ(ctrl->flags, c.arranges ? city::PlayerCtrlBase::kReplay : city::PlayerCtrlBase::kInputEnabled);
+    }
 }
 }  // namespace script_commands_test
