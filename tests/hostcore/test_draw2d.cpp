@@ -127,6 +127,17 @@ TEST_F(Draw2DTest, ARequestedNameIsOneEntryUntilTheManagerIsEmptied) {
     EXPECT_EQ(a, set->Request("a.gim")) << "requested again, not pending again";
     EXPECT_EQ(nullptr, set->NextPending());
 
+    // A stage's worth of names: each still one entry, the first of its name.
+    std::vector<TextureEntry*> many;
+    for (int i = 0; i < 60; ++i) many.push_back(set->Request(("t" + std::to_string(i) + ".gim").c_str()));
+    for (int i = 59; i >= 0; --i) EXPECT_EQ(many[size_t(i)], set->Request(("t" + std::to_string(i) + ".gim").c_str()));
+    EXPECT_EQ(given, set->Request("given.gim"));
+    EXPECT_EQ(unnamed, set->Request(""));
+    TextureEntry* late = set->AddByName("late.gim", 5u);
+    EXPECT_EQ(late, set->Request("late.gim"));
+    for (TextureEntry* e : many) EXPECT_EQ(e, set->NextPending());
+    EXPECT_EQ(nullptr, set->NextPending());
+
     StandIn::OverlayUnloaded();
     TextureEntry* fresh = set->Request("given.gim");
     EXPECT_EQ(HashName("given.gim"), fresh->Key()) << "a new entry, not the one given before";
