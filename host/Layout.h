@@ -159,6 +159,9 @@ private:
     // Looked up by key every frame a sprite is drawn: the first entry of each
     // key, and the textures already handed out.
     std::unordered_map<uint32_t, const TextureEntry*> byKey_;
+    // The first entry of each name: a stage load requests ~100 names, and a
+    // scan of every entry for each one cost more than the frame's budget.
+    std::unordered_map<std::string, TextureEntry*> byName_;
     mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
     // The last texture handed out: a sprite run asks for one sheet's key
     // many times a frame. Cleared with `found_`.

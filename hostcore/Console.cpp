@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -34,8 +36,8 @@ std::string Format(const char* format, va_list args) {
     return std::string(out.data(), size_t(n));
 }
 
-// The usual debug line by hand: text with "%d", "%u", "%x", "%s", "%c" and
-// "%%", no flags, width, precision or length. Returns its length, or -1
+// The usual debug line by hand: text with "%d", "%u", "%x", "%s", "%c", "%f"
+// and "%%", no flags, width, precision or length. Returns its length, or -1
 // (nothing consumed that matters: the caller formats from its own copy) for
 // anything else, a null text or a line that does not fit.
 int FormatPlain(char* out, size_t size, const char* format, va_list args) {
@@ -78,6 +80,16 @@ int FormatPlain(char* out, size_t size, const char* format, va_list args) {
             case 'c':
                 ok = put(char(va_arg(args, int)));
                 break;
+            case 'f': {
+                // Exact to six places, as the C library rounds; inf and nan
+                // keep its own spelling.
+                const double v = va_arg(args, double);
+                if (!std::isfinite(v)) return -1;
+                const auto r = std::to_chars(out + n, out + size - 1, v, std::chars_format::fixed, 6);
+                ok = r.ec == std::errc();
+                if (ok) n = size_t(r.ptr - out);
+                break;
+            }
             case 's': {
                 const char* text = va_arg(args, const char*);
                 if (!text) return -1;

@@ -28,6 +28,7 @@ struct LayoutAccess {
         m->entries_.clear();
         m->pending_.clear();
         m->byKey_.clear();
+        m->byName_.clear();
         m->found_.clear();
         m->lastFound_ = nullptr;
     }
@@ -242,6 +243,7 @@ TextureEntry* LayoutTextureManager::AddByName(const char* name, uint32_t key) {
     HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
     ++changes_;
     entries_.emplace_back(new TextureEntry(name ? name : "", key));
+    byName_.emplace(entries_.back()->Name(), entries_.back().get());
     return entries_.back().get();
 }
 
@@ -250,17 +252,20 @@ TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t siz
     ++changes_;
     entries_.emplace_back(new TextureEntry(std::string(), key));
     byKey_.emplace(key, entries_.back().get());
+    byName_.emplace(std::string(), entries_.back().get());
     entries_.back()->LoadImage(data, size);
     return entries_.back().get();
 }
 
 TextureEntry* LayoutTextureManager::Request(const char* name) {
-    const std::string text = name ? name : "";
-    for (auto& e : entries_)
-        if (e->Name() == text) return e.get();
+    std::string text = name ? name : "";
+    const auto found = byName_.find(text);
+    if (found != byName_.end()) return found->second;
     ++changes_;
-    entries_.emplace_back(new TextureEntry(text, HashName(text.c_str())));
-    byKey_.emplace(entries_.back()->Key(), entries_.back().get());
+    const uint32_t key = HashName(text.c_str());
+    entries_.emplace_back(new TextureEntry(text, key));
+    byName_.emplace(std::move(text), entries_.back().get());
+    byKey_.emplace(key, entries_.back().get());
     pending_.push_back(entries_.back().get());
     return entries_.back().get();
 }

@@ -1,6 +1,7 @@
 // The console's lines as printed: short and long, and errors kept apart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -59,6 +60,24 @@ TEST_F(ConsoleTest, LinesReadAsTheCLibraryPrintsThem) {
         EXPECT_EQ(n, HostPrintf(c.format, c.i, c.u, c.u, c.text));
         EXPECT_EQ(std::string(want, size_t(n)), Console::Text());
     }
+    // Fixed-point numbers: ties and carries at the sixth place, the sign of
+    // zero, large and tiny values, and inf/nan (the C library's spelling).
+    const double reals[] = {0.0, -0.0, 1.0, -2.5, 0.0078125, 0.0000005, 0.9999995, 9.9999999, 123456789.125,
+                            1e-7, -1e-7, 1e20, 3.14159265358979, 1.0 / 3.0, HUGE_VAL, -HUGE_VAL, NAN};
+    for (const double v : reals) {
+        SCOPED_TRACE(v);
+        char want[64];
+        const int n = std::snprintf(want, sizeof want, "mul %f jun %d\n", v, 3);
+        Console::Clear();
+        EXPECT_EQ(n, HostPrintf("mul %f jun %d\n", v, 3));
+        EXPECT_EQ(std::string(want, size_t(n)), Console::Text());
+    }
+    // A number too long for the short line is still printed whole.
+    char want[400];
+    const int n = std::snprintf(want, sizeof want, "%f", 1e300);
+    Console::Clear();
+    EXPECT_EQ(n, HostPrintf("%f", 1e300));
+    EXPECT_EQ(std::string(want, size_t(n)), Console::Text());
     Console::Clear();
     EXPECT_EQ(3, HostPrintf("%c%c%c", 'a', 0, 'b'));
     EXPECT_EQ(std::string("a\0b", 3), Console::Text());

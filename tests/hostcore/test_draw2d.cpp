@@ -102,6 +102,48 @@ TEST_F(Draw2DTest, AKeyMissedIsFoundOnceItIsGivenATexture) {
     }
 }
 
+// Layouts request their textures by name: one entry per name, the first one
+// made under it, pending once; after the overlay goes, a name starts afresh.
+TEST_F(Draw2DTest, ARequestedNameIsOneEntryUntilTheManagerIsEmptied) {
+    const TextureManagerRef set = Layout_CreateTextureManager(nullptr);
+    const std::vector<uint8_t> image(8, 1);
+    TextureEntry* given = set->AddByName("given.gim", 7u);
+    TextureEntry* unnamed = set->AddFromMemory(image.data(), uint32_t(image.size()), 9u);
+    set->AddByName("given.gim", 8u);  // a second entry of the name is never requested
+    TextureEntry* a = set->Request("a.gim");
+    TextureEntry* b = set->Request("b.gim");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, set->Request("a.gim"));
+    EXPECT_EQ(given, set->Request("given.gim"));
+    EXPECT_EQ(unnamed, set->Request(""));
+    EXPECT_EQ(unnamed, set->Request(nullptr));
+    EXPECT_EQ(HashName("a.gim"), a->Key());
+    EXPECT_EQ(a, set->FindEntry(HashName("a.gim")));
+    // Pending in order of request, each once; the first entry of a name came
+    // by AddByName and is not on the list.
+    EXPECT_EQ(a, set->NextPending());
+    EXPECT_EQ(b, set->NextPending());
+    EXPECT_EQ(nullptr, set->NextPending());
+    EXPECT_EQ(a, set->Request("a.gim")) << "requested again, not pending again";
+    EXPECT_EQ(nullptr, set->NextPending());
+
+    // A stage's worth of names: each still one entry, the first of its name.
+    std::vector<TextureEntry*> many;
+    for (int i = 0; i < 60; ++i) many.push_back(set->Request(("t" + std::to_string(i) + ".gim").c_str()));
+    for (int i = 59; i >= 0; --i) EXPECT_EQ(many[size_t(i)], set->Request(("t" + std::to_string(i) + ".gim").c_str()));
+    EXPECT_EQ(given, set->Request("given.gim"));
+    EXPECT_EQ(unnamed, set->Request(""));
+    TextureEntry* late = set->AddByName("late.gim", 5u);
+    EXPECT_EQ(late, set->Request("late.gim"));
+    for (TextureEntry* e : many) EXPECT_EQ(e, set->NextPending());
+    EXPECT_EQ(nullptr, set->NextPending());
+
+    StandIn::OverlayUnloaded();
+    TextureEntry* fresh = set->Request("given.gim");
+    EXPECT_EQ(HashName("given.gim"), fresh->Key()) << "a new entry, not the one given before";
+    EXPECT_EQ(fresh, set->NextPending());
+}
+
 TEST_F(Draw2DTest, TextOutsideABlockIsAnErrorOfTheRun) {
     TextRenderer* r = GetTextRenderer();
     r->DrawTextPlain("early", 0, 0, 0);
