@@ -380,6 +380,8 @@ public:
     // The session is ready to hand the fight over (the stand-in: 1 unless a
     // test holds it back).
     static int Query(NetSession* session);
+    // Every player in the session has the ready bit in its record.
+    static bool AreAllReady(NetSession* session);
 };
 
 // The notice a network page shows while it waits for lagging players.

@@ -26,6 +26,16 @@ public:
     int GetBattleState();
     bool IsLeader();
     int GetBattleId();
+
+    // The object's bytes as the town reads them: the word at kBattleWord is
+    // the arranged network battle's state (-1 while none is arranged; the
+    // same value GetBattleState gives).
+    static constexpr uint32_t kObjectSize = 64;
+    static constexpr uint32_t kBattleWord = 48;
+    const uint8_t* Bytes();
+    // The mission's players are set for what it arranged (the stand-in:
+    // false unless a test or the runner says so).
+    bool IsReady();
 };
 
 // The text of battle code `code` (a character) in `out` (`size` bytes).

@@ -481,6 +481,13 @@ int NetSession::GetConnection(NetSession* /*session*/, int player) {
     return IsEntryPlayer(player) ? g_town.connection[player] : 0;
 }
 int NetSession::Query(NetSession* /*session*/) { return g_town.queryHeld ? 0 : 1; }
+bool NetSession::AreAllReady(NetSession* /*session*/) {
+    // Seat s (0-3) keeps record s + 1.
+    bool all = true;
+    for (int seat = 0; seat < 4; ++seat)
+        if (GetNetGameState()->IsPlayerPresent(seat) && !(g_town.players[seat][kRecordFlags] & 1u)) all = false;
+    return HOST_RETURN(all);
+}
 
 void NetWaitNotice::Show(uint32_t messageKey) {
     HOST_CALL(messageKey);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/bytes/Bytes.h"
+
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NetMissionControl.h"
@@ -11,9 +13,11 @@ struct NetMissionState {
     bool named = false;
     char name[32] = {};
     int ownCharacterId = 0;
-    int battleState = -1;
     int battleId = 0;
     bool leader = false;
+    bool ready = false;
+    uint8_t bytes[NetMission::kObjectSize] = {};
+    NetMissionState() { WriteS32LE(bytes + NetMission::kBattleWord, -1); }
 };
 NetMission g_netMission;
 NetMissionState g_netMissionState;
@@ -29,12 +33,16 @@ const char* NetMission::GetPlayerName() {
 int NetMission::GetOwnCharacterId() { return HOST_RETURN(g_netMissionState.ownCharacterId, this); }
 void NetMission::EndSpecialPeople() { HOST_CALL(this); }
 void NetMission::ReloadPeople(int kind) { HOST_CALL(this, kind); }
-int NetMission::GetBattleState() { return HOST_RETURN(g_netMissionState.battleState, this); }
+int NetMission::GetBattleState() {
+    return HOST_RETURN(ReadS32LE(g_netMissionState.bytes + kBattleWord), this);
+}
 bool NetMission::IsLeader() { return HOST_RETURN(g_netMissionState.leader, this); }
 int NetMission::GetBattleId() { return HOST_RETURN(g_netMissionState.battleId, this); }
 
 bool NetMission::IsFixedBattle(int battleId) { return battleId >= 40000 && battleId <= 40999; }
 const uint8_t* NetMission::CurrentRecord() { return nullptr; }
+const uint8_t* NetMission::Bytes() { return g_netMissionState.bytes; }
+bool NetMission::IsReady() { return HOST_RETURN(g_netMissionState.ready, this); }
 
 void BattleCodeText(int code, char* out, int size) {
     if (out && size > 0) std::snprintf(out, size_t(size), "CODE %c", char(code));
@@ -47,10 +55,11 @@ void SetPlayerName(const char* name) {
 }
 void SetOwnCharacterId(int id) { g_netMissionState.ownCharacterId = id; }
 void SetBattle(int state, int id) {
-    g_netMissionState.battleState = state;
+    WriteS32LE(g_netMissionState.bytes + NetMission::kBattleWord, state);
     g_netMissionState.battleId = id;
 }
 void SetLeader(bool leader) { g_netMissionState.leader = leader; }
+void SetReady(bool ready) { g_netMissionState.ready = ready; }
 void Reset() { g_netMissionState = NetMissionState(); }
 }  // namespace NetMissionControl
 

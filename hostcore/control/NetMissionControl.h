@@ -10,6 +10,7 @@ void SetOwnCharacterId(int id);
 // The arranged battle (state -1: none) and whether the own player leads.
 void SetBattle(int state, int id);
 void SetLeader(bool leader);
+void SetReady(bool ready);
 // No name, no character.
 void Reset();
 }  // namespace NetMissionControl

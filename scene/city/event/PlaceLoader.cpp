@@ -9,6 +9,7 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/NameHash.h"
+#include "host/NetMission.h"
 #include "host/PlayerData.h"
 #include "host/RouteGraph.h"
 #include "host/ScreenFader.h"
@@ -299,7 +300,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     PlaceAtDoor(placeId, prev);
     if (placeId != prev) placeChanged = 1;
     if (owner->companions) owner->companions->LoadFromRecord();
-    if (owner->ambience) owner->ambience->OnPlaceEntered(placeId);
+    if (owner->ambience && !PartnerArranged()) owner->ambience->OnPlaceEntered(placeId);
     if (withTransition) {
         if (owner->companions) owner->companions->LoadFromRecord();
         if (IsStreet(prev)) {
@@ -312,7 +313,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     owner->citizens->Reset();
     owner->RebuildCollisionList(true);
     ResetRegistry();
-    if (owner->companions && owner->player) owner->companions->Enter(owner->player);
+    EnterCompanions();
     PlaceCompanion();
 }
 
@@ -320,6 +321,9 @@ void PlaceLoader::EnterQuick(int placeId) {
     if (!owner || !owner->citizens) return;
     GameRecord* city = CityStatePtr;
     const int prev = ::CityState::GetPlace(city);
+    // The town's entry has taken a saved crime back already; a copy left
+    // behind would come back again on the next entry.
+    CrimeEventState::ClearSavedCrime(city);
     LoadPlaceFile(placeId);
     if (IsStreet(prev) && !IsStreet(placeId)) owner->citizens->HideAll();
     ::CityState::SetPlace(city, placeId);
@@ -331,9 +335,20 @@ void PlaceLoader::EnterQuick(int placeId) {
     LoadNpcFiles(placeId);
     LoadExtraNpcFiles(placeId);
     LoadWalkers(placeId);
-    owner->RebuildCollisionList(true);
     owner->citizens->Reset();
     specialPeople = 0;
+    owner->RebuildCollisionList(true);
+    EnterCompanions();
+}
+
+void PlaceLoader::EnterCompanions() {
+    if (!owner->companions || !owner->player) return;
+    owner->companions->Enter(owner->player);
+    owner->companions->CopyPlayerScale(owner->player);
+}
+
+bool PlaceLoader::PartnerArranged() {
+    return CityState::IsNetworkMode() && ReadS32LE(NetMission::Get()->Bytes() + NetMission::kBattleWord) != -1;
 }
 
 void PlaceLoader::ChangeTo(int placeId) {

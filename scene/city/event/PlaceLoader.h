@@ -58,5 +58,11 @@ private:
     void LoadExtraNpcFiles(int placeId);
     void LoadWalkers(int placeId);
     void ResetRegistry();
+    // The companions meet the player once per visit (a network session's
+    // take the player's scale).
+    void EnterCompanions();
+    // A network partner is arranged (the mission's battle word is set): the
+    // place's ambience is left alone.
+    static bool PartnerArranged();
 };
 }  // namespace city

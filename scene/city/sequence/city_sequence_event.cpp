@@ -3,6 +3,8 @@
 #include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
+#include "host/NetMission.h"
+#include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
@@ -11,6 +13,8 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/PlaceLoader.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -86,15 +90,23 @@ bool PartyHasFlag(int pos) {
     CityNetworkDataManager::Group group = CityNetworkDataManager::TownGroup();
     return CityNetworkDataManager::AnyHasFlag(group.slot, CityNetworkDataManager::kGroupSlots - 1, pos);
 }
+
+// Every present party member stands in the player's place and camera area,
+// and the session reports everyone ready.
+bool PartyGathered() {
+    CityState* cs = CityState::Current();
+    CityNetworkDataManager* own = OwnNetData();
+    if (!cs || !own) return false;
+    const uint8_t* area = cs->bgMap && cs->bgMap->areas ? cs->bgMap->areas->GetCurrentArea() : nullptr;
+    return own->AllInMyArea(CityNetworkDataManager::TownGroup(), area) && NetSession::AreAllReady(GetNetSession());
+}
 }  // namespace
 
 int CitySequenceEvent::TestNetwork(uint32_t test, uint32_t flagName, int label, SequenceWaitRef* wait) {
     const bool network = CityState::IsNetworkMode();
     switch (test) {
         case kTestProceed:
-            // The party members' place and area check is not built: a guest
-            // that is not the host waits for the session's readiness alone.
-            return !network || CityState::IsNetworkHost() ? label : 0;
+            return !network || NetState::IsHost(NetStatePtr) || PartyGathered() ? label : 0;
         case kTestRaise: {
             const int i = SyncFlagIndex(flagName);
             // A name not in the table raises nothing.
@@ -110,9 +122,10 @@ int CitySequenceEvent::TestNetwork(uint32_t test, uint32_t flagName, int label, 
         }
         case kTestLinkHost:
             return CityState::IsNetworkHost() ? label : 0;
-        // No network battle or mission readiness exists in the stand-in.
         case kTestBattleArranged:
+            return network && ReadS32LE(NetMission::Get()->Bytes() + NetMission::kBattleWord) != -1 ? label : 0;
         case kTestMissionReady:
+            return network && NetMission::Get()->IsReady() ? label : 0;
         default:
             return 0;
     }

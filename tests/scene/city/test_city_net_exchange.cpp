@@ -15,12 +15,15 @@
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/NetExchange.h"
+#include "host/NameHash.h"
+#include "host/NetMission.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
@@ -36,6 +39,8 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_event.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "tests/scene/city/city_test_env.h"
 #include "tests/support/ParamName.h"
 
@@ -489,5 +494,83 @@ TEST_F(CityNetPeers, SyncFlagsTravelInTheNetworkData) {
             EXPECT_EQ(own->PositionFlag(3), 0) << "lowered after the time-out";
         }
     }
+}
+}  // namespace
+
+namespace {
+// The proceed test in a network town: a guest goes on only when every
+// present partner stands on its place and in its camera area and the
+// session reports everyone ready; the host goes on at once.
+TEST_F(CityNetPeers, TheProceedTestWaitsForThePartyGatheredAndReady) {
+    using city::CitySequenceEvent;
+    using M = CityNetworkDataManager;
+    // The network street's file, with the street's camera areas.
+    files.areaEntries.push_back({HashName("Place_vesmor_000_net.plce"), files.place.Build()});
+    EnterWithPeer();
+    ASSERT_NE(town->bgMap->areas->GetCurrentArea(), nullptr);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);
+    GetNetGameState()->SetS32(NetGameState::kOwnPlayerWord, 1);
+    GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+    M* own = ctrl->NetRecord();
+    M* partner = town->companions->GetNetRecord(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(partner, nullptr);
+    const Vector3 here = town->player->Position();
+    auto at = [](M* m, Vector3 p, int place) {
+        M::FillSamples(m->record, &p, 0.0f);
+        for (int i = 0; i < M::kSamples; ++i) WriteU16LE(m->record + i * M::kSampleSize + 16, uint16_t(place));
+    };
+    at(own, here, 0);
+    struct Case {
+        const char* what;
+        float dx;
+        int place;
+        bool ready;
+        bool host;
+        int stored;
+    } cases[] = {
+        {"gathered and ready", 0.0f, 0, true, false, 0x55},
+        {"not ready", 0.0f, 0, false, false, 0},
+        {"on another place", 0.0f, 501, true, false, 0},
+        {"outside the camera area", 5000.0f, 0, true, false, 0},
+        {"the host", 5000.0f, 501, false, true, 0x55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        at(partner, Vector3{here.x + c.dx, here.y, here.z}, c.place);
+        for (int seat = 0; seat < 2; ++seat) AdhocControl::PlayerRecord(seat + 1)[NetSession::kRecordFlags] = 1;
+        if (!c.ready) AdhocControl::PlayerRecord(1)[NetSession::kRecordFlags] = 0;
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, c.host ? 0 : 1);
+        EXPECT_EQ(CitySequenceEvent::TestNetwork(CitySequenceEvent::kTestProceed, 0, 0x55, nullptr), c.stored);
+    }
+}
+
+// The mission tests: the arranged battle (the mission object's word at 48,
+// -1 none) and the mission's readiness, both only in network mode.
+TEST_F(CityNetPeers, TheMissionTestsReadTheBattleWordAndReadiness) {
+    using city::CitySequenceEvent;
+    EXPECT_EQ(ReadS32LE(NetMission::Get()->Bytes() + NetMission::kBattleWord), -1) << "none arranged at first";
+    struct Case {
+        bool network;
+        int battle;
+        bool ready;
+        int arranged, missionReady;
+    } cases[] = {
+        {true, -1, false, 0, 0},
+        {true, 0, true, 0x55, 0x55},
+        {true, 3, false, 0x55, 0},
+        {false, 3, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.network << " " << c.battle << " " << c.ready);
+        NetState::SetActive(NetStatePtr, c.network ? 1 : 0);
+        NetMissionControl::SetBattle(c.battle, 7);
+        NetMissionControl::SetReady(c.ready);
+        EXPECT_EQ(NetMission::Get()->GetBattleState(), c.battle);
+        EXPECT_EQ(CitySequenceEvent::TestNetwork(CitySequenceEvent::kTestBattleArranged, 0, 0x55, nullptr), c.arranged);
+        EXPECT_EQ(CitySequenceEvent::TestNetwork(CitySequenceEvent::kTestMissionReady, 0, 0x55, nullptr),
+                  c.missionReady);
+    }
+    NetState::SetActive(NetStatePtr, 0);
 }
 }  // namespace

@@ -23,6 +23,8 @@
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
+#include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/world/CityActions.h"
 #include "scene/common/SceneMemory.h"
@@ -360,5 +362,29 @@ TEST_F(CityPlaces, LeavingTheStreetHidesWhatStaysAndForgetsTheTalkTarget) {
     EXPECT_FALSE(guard->stateFlags & city::CharacterBase::kVisible);
     c->citizens->ShowAll();
     EXPECT_TRUE(guard->stateFlags & city::CharacterBase::kVisible);
+}
+}  // namespace
+
+namespace {
+// The quick entry drops a saved crime left in the record (the town's entry
+// has taken it back already) and keeps a running one again on a street; the
+// companions have met the player once the town is entered.
+TEST_F(CityPlaces, TheQuickEntryDropsTheSavedCrimeAndKeepsARunningOne) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    EXPECT_TRUE(c->companions->entered);
+    Frame(c);
+    const uint32_t stale[CrimeEventState::kSavedCrimeWords] = {4, 0, 0x123, 1, 0, 1};
+    CrimeEventState::SaveCrime(CityStatePtr, 0, stale);
+    c->placeLoader->EnterQuick(501);
+    EXPECT_EQ(CityStatePtr->U8(CrimeEventState::kSavedCrimeValid), 0) << "a building keeps nothing";
+    CrimeEventState::SaveCrime(CityStatePtr, 0, stale);
+    city::CrimeEventManager* crimes = c->eventHub->crimes;
+    crimes->block.state = city::CrimeEventManager::kRunning;
+    crimes->block.crimeKey = 0x456;
+    c->placeLoader->EnterQuick(0);
+    ASSERT_EQ(CityStatePtr->U8(CrimeEventState::kSavedCrimeValid), 1) << "the running crime is kept";
+    EXPECT_EQ(CityStatePtr->U32(CrimeEventState::kSavedCrime + 8), 0x456u) << "not the stale one";
+    crimes->block.state = 0;
 }
 }  // namespace
