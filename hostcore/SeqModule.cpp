@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/GameFlags.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
@@ -113,6 +114,16 @@ void SceneRequestCommand(SequenceWaitRef*, int n, const SequenceArgument* a, int
     const SceneRequest r = {Int(n, a, 0), {Int(n, a, 1), Int(n, a, 2), Int(n, a, 3)}};
     GetSceneManager()->AppendScene(&r);
 }
+// "flag_set KEY" / "flag_clear KEY": a game flag by its key (a name or a
+// 0x key); the town's managers read what the scripts decide through them.
+void FlagSet(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void*) {
+    HostTrace::Event("SeqModuleH::FlagSet", int(Bits(n, a, 0)));
+    GameFlagSet(Bits(n, a, 0));
+}
+void FlagClear(SequenceWaitRef*, int n, const SequenceArgument* a, int*, void*) {
+    HostTrace::Event("SeqModuleH::FlagClear", int(Bits(n, a, 0)));
+    GameFlagClear(Bits(n, a, 0));
+}
 void WaitButton(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void*) {
     const uint32_t buttons = Bits(n, a, 0) & 0xFFFFu;
     HostTrace::Event("SeqModuleI::WaitButton", buttons);
@@ -153,7 +164,9 @@ const CommandInfo kCommandsD[] = {{"chara_motion", "slot:int motion:name seconds
 const CommandInfo kCommandsE[] = {{"light_color", "light:int color:any", &LightColor}};
 const CommandInfo kCommandsG[] = {{"se_play", "cue:name", &SePlay}, {"se_stop", "cue:name", &SeStop}};
 const CommandInfo kCommandsH[] = {{"wait_time", "seconds:any", &WaitTime},
-                                  {"scene", "scene:int a:int b:int c:int", &SceneRequestCommand}};
+                                  {"scene", "scene:int a:int b:int c:int", &SceneRequestCommand},
+                                  {"flag_set", "flag:any", &FlagSet},
+                                  {"flag_clear", "flag:any", &FlagClear}};
 const CommandInfo kCommandsI[] = {{"wait_button", "buttons:any", &WaitButton}};
 const CommandInfo kCommandsJ[] = {{"camera_shake", "strength:any seconds:any", &CameraShake}};
 const CommandInfo kCommandsK[] = {{"bgm_stop", "frames:int", &BgmStop}};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/GameFlags.h"
 #include "host/NameHash.h"
 #include "host/SeqModule.h"
 #include "host/SequenceEngine.h"
@@ -137,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"G_sound", "se_play as_walk_02\nse_play bell\nse_stop bell",
                     [](Modules& m) { return CuePlayed(HashName("as_walk_02")) && m.g.PlayingCount() == 1; }},
         CommandCase{"H_wait", "wait_time 0.25", [](Modules& m) { return *m.h.Clock() == 0.0f; }},
+        CommandCase{"H_flags", "flag_set 0x21E58DC8\nflag_set crime_001\nflag_clear crime_001",
+                    [](Modules&) { return GameFlagTest(0x21E58DC8u) && !GameFlagTest(HashName("crime_001")); }},
         CommandCase{"I_button", "wait_button 0",
                     [](Modules&) { return HostTrace::EventCount("SeqModuleI::WaitButton") == 1; }},
         CommandCase{"J_shake", "camera_shake 2 5", [](Modules& m) { return m.j.Strength() == 2.0f; }},
