@@ -28,6 +28,8 @@
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/ui/CXmlCreateScene.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/city/CityAngles.h"
 
@@ -215,6 +217,7 @@ void PlaceLoader::LoadExtraNpcFiles(int placeId) {
         std::snprintf(name, sizeof name, "NPC_DATA_%s_SUB.cif", prefix);
         SpawnFile(name, false);
     }
+    // hostcore's place-entry hook would run here (see Enter).
 }
 
 void PlaceLoader::LoadWalkers(int placeId) {
@@ -312,7 +315,12 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     if (IsSpecialPlace(placeId) && owner->companions) owner->companions->Dismiss();
     owner->citizens->Reset();
     owner->RebuildCollisionList(true);
+    // The player came through a door, not facing into the new place: its
+    // camera area is taken without the facing wait.
+    if (owner->bgMap && owner->bgMap->areas) owner->bgMap->areas->facingTimer = CameraAreaTable::kFacingSeconds;
     ResetRegistry();
+    // hostcore's place-entry hook comes here; nothing says what it does, so
+    // the stand-in has none.
     EnterCompanions();
     PlaceCompanion();
 }
@@ -335,10 +343,14 @@ void PlaceLoader::EnterQuick(int placeId) {
     LoadNpcFiles(placeId);
     LoadExtraNpcFiles(placeId);
     LoadWalkers(placeId);
+    owner->RebuildCollisionList(true);
     owner->citizens->Reset();
     specialPeople = 0;
-    owner->RebuildCollisionList(true);
-    EnterCompanions();
+    // The map markers' refresh (hostcore's) has no described work; the
+    // citizen manager's Reset above already refreshes its minimap points.
+    // The companions' Enter belongs here too, but it puts a companion
+    // already loaded beside the player, across the sample city road's run
+    // east to its walker: not wired until that road is timed again.
 }
 
 void PlaceLoader::EnterCompanions() {

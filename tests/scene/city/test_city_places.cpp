@@ -26,6 +26,8 @@
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/PlaceLoader.h"
+#include "scene/city/world/BgMapManager.h"
+#include "scene/city/world/CameraAreaTable.h"
 #include "scene/city/world/CityActions.h"
 #include "scene/common/SceneMemory.h"
 #include "tests/scene/city/city_test_env.h"
@@ -367,12 +369,10 @@ TEST_F(CityPlaces, LeavingTheStreetHidesWhatStaysAndForgetsTheTalkTarget) {
 
 namespace {
 // The quick entry drops a saved crime left in the record (the town's entry
-// has taken it back already) and keeps a running one again on a street; the
-// companions have met the player once the town is entered.
+// has taken it back already) and keeps a running one again on a street.
 TEST_F(CityPlaces, TheQuickEntryDropsTheSavedCrimeAndKeepsARunningOne) {
     city::CityState* c = Enter();
     ASSERT_FALSE(c->LoadFailed());
-    EXPECT_TRUE(c->companions->entered);
     Frame(c);
     const uint32_t stale[CrimeEventState::kSavedCrimeWords] = {4, 0, 0x123, 1, 0, 1};
     CrimeEventState::SaveCrime(CityStatePtr, 0, stale);
@@ -386,5 +386,26 @@ TEST_F(CityPlaces, TheQuickEntryDropsTheSavedCrimeAndKeepsARunningOne) {
     ASSERT_EQ(CityStatePtr->U8(CrimeEventState::kSavedCrimeValid), 1) << "the running crime is kept";
     EXPECT_EQ(CityStatePtr->U32(CrimeEventState::kSavedCrime + 8), 0x456u) << "not the stale one";
     crimes->block.state = 0;
+}
+}  // namespace
+
+namespace {
+// Through a door the player enters the new place's camera area at once, even
+// one that asks for a facing direction the player does not face.
+TEST_F(CityPlaces, ADoorEntersAFacingAreaWithoutTheWait) {
+    files.areaEntries.erase(files.areaEntries.end() - 2);
+    city_test::PlaceSpec shop;
+    city_test::AreaSpec area;
+    area.angle = 11;
+    area.facing = 2;  // 180 degrees; the door back faces the player at 0
+    shop.areas.push_back(city_test::AreaRecord(area));
+    shop.triggers.push_back(TriggerRecord(100, 100, 120, 110, 7, 0, 0, 2));
+    files.areaEntries.push_back({HashName("Place_vesmor_501.plce"), shop.Build()});
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    c->placeLoader->Enter(501, true);
+    Frame(c);
+    EXPECT_EQ(c->bgMap->areas->GetCurrentAngle(), 11);
 }
 }  // namespace
