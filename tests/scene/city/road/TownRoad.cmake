@@ -47,3 +47,15 @@ function(town_road_won_by_blows name)
     message(FATAL_ERROR "the player's blows did not knock the enemy out:\n${hits}")
   endif()
 endfunction()
+
+# town_road_record(<variable> <name> <json path>...): the value at the path
+# in OUT/<name>.json. The records list the words that are not 0: a missing
+# one reads 0.
+function(town_road_record var name)
+  file(READ ${OUT}/${name}.json records)
+  string(JSON value ERROR_VARIABLE missing GET "${records}" ${ARGN})
+  if(missing)
+    set(value 0)
+  endif()
+  set(${var} ${value} PARENT_SCOPE)
+endfunction()

@@ -50,20 +50,12 @@ endif()
 
 # The records: the crime solved (result 1) and counted, nothing kept; the
 # reward paid: 250,000 + 5,000 and 100 experience.
-file(READ ${OUT}/crime_road.json records)
-function(record_value var)
-  string(JSON value ERROR_VARIABLE missing GET "${records}" ${ARGN})
-  if(missing)
-    set(value 0)
-  endif()
-  set(${var} ${value} PARENT_SCOPE)
-endfunction()
-record_value(result_key CityState crime_result 0)
-record_value(result CityState crime_result 1)
-record_value(solved CityState crimes_solved)
-record_value(saved CityState crime_saved_valid)
-record_value(money PlayerData money)
-record_value(experience PlayerData experience)
+town_road_record(result_key crime_road CityState crime_result 0)
+town_road_record(result crime_road CityState crime_result 1)
+town_road_record(solved crime_road CityState crimes_solved)
+town_road_record(saved crime_road CityState crime_saved_valid)
+town_road_record(money crime_road PlayerData money)
+town_road_record(experience crime_road PlayerData experience)
 if(NOT result_key EQUAL 786434 OR NOT result EQUAL 1 OR NOT solved EQUAL 1 OR NOT saved EQUAL 0 OR
    NOT money EQUAL 255000 OR NOT experience EQUAL 100)
   message(FATAL_ERROR "the records read crime result ${result_key}/${result} (not 786434/1), crimes solved "

@@ -68,23 +68,14 @@ road_expect_in_order(events "the places road's"
 # The records: back in the street, the crime failed (result 0) and nothing
 # kept; the mail sent (key 0x810, value 7, arguments 1 and 2), the firing
 # flag raised.
-# The records list the words that are not 0: a missing one reads 0.
-file(READ ${OUT}/places_road.json records)
-function(record_value var)
-  string(JSON value ERROR_VARIABLE missing GET "${records}" ${ARGN})
-  if(missing)
-    set(value 0)
-  endif()
-  set(${var} ${value} PARENT_SCOPE)
-endfunction()
-record_value(place CityState place)
-record_value(result_key CityState crime_result 0)
-record_value(result CityState crime_result 1)
-record_value(saved CityState crime_saved_valid)
-record_value(last_point CityState crime_last_point)
-record_value(sent MailData sent_count)
-record_value(sent_key MailData last_sent 1)
-record_value(sent_value MailData last_sent 2)
+town_road_record(place places_road CityState place)
+town_road_record(result_key places_road CityState crime_result 0)
+town_road_record(result places_road CityState crime_result 1)
+town_road_record(saved places_road CityState crime_saved_valid)
+town_road_record(last_point places_road CityState crime_last_point)
+town_road_record(sent places_road MailData sent_count)
+town_road_record(sent_key places_road MailData last_sent 1)
+town_road_record(sent_value places_road MailData last_sent 2)
 if(NOT place EQUAL 0 OR NOT result_key EQUAL 786433 OR NOT result EQUAL 0 OR NOT saved EQUAL 0 OR
    NOT last_point EQUAL 1 OR NOT sent EQUAL 1 OR NOT sent_key EQUAL 2064 OR NOT sent_value EQUAL 7)
   message(FATAL_ERROR "the records read place ${place} (not 0), crime result ${result_key}/${result} (not 786433/0), "
@@ -93,7 +84,7 @@ if(NOT place EQUAL 0 OR NOT result_key EQUAL 786433 OR NOT result EQUAL 0 OR NOT
 endif()
 
 # The arcade dismissed the companion: no current companion.
-record_value(companion CompanionData id)
+town_road_record(companion places_road CompanionData id)
 if(NOT companion EQUAL -1)
   message(FATAL_ERROR "the companion ${companion} was not sent away in the arcade: ${OUT}/places_road.json")
 endif()
