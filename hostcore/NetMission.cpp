@@ -33,9 +33,7 @@ const char* NetMission::GetPlayerName() {
 int NetMission::GetOwnCharacterId() { return HOST_RETURN(g_netMissionState.ownCharacterId, this); }
 void NetMission::EndSpecialPeople() { HOST_CALL(this); }
 void NetMission::ReloadPeople(int kind) { HOST_CALL(this, kind); }
-int NetMission::GetBattleState() {
-    return HOST_RETURN(ReadS32LE(g_netMissionState.bytes + kBattleWord), this);
-}
+int NetMission::GetBattleState() { return HOST_RETURN(ReadS32LE(g_netMissionState.bytes + kBattleWord), this); }
 bool NetMission::IsLeader() { return HOST_RETURN(g_netMissionState.leader, this); }
 int NetMission::GetBattleId() { return HOST_RETURN(g_netMissionState.battleId, this); }
 

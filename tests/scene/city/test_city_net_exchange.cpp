@@ -529,10 +529,8 @@ TEST_F(CityNetPeers, TheProceedTestWaitsForThePartyGatheredAndReady) {
         bool host;
         int stored;
     } cases[] = {
-        {"gathered and ready", 0.0f, 0, true, false, 0x55},
-        {"not ready", 0.0f, 0, false, false, 0},
-        {"on another place", 0.0f, 501, true, false, 0},
-        {"outside the camera area", 5000.0f, 0, true, false, 0},
+        {"gathered and ready", 0.0f, 0, true, false, 0x55}, {"not ready", 0.0f, 0, false, false, 0},
+        {"on another place", 0.0f, 501, true, false, 0},    {"outside the camera area", 5000.0f, 0, true, false, 0},
         {"the host", 5000.0f, 501, false, true, 0x55},
     };
     for (const Case& c : cases) {
