@@ -7,7 +7,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -548,24 +547,48 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
         at = next;
     }
 }
+namespace {
+// The words of one line as a stream's `>>` splits them in the C locale.
+bool IsLayoutSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+const char* NextWord(const char* p, const char* end, const char** wordEnd) {
+    while (p < end && IsLayoutSpace(*p)) ++p;
+    const char* q = p;
+    while (q < end && !IsLayoutSpace(*q)) ++q;
+    *wordEnd = q;
+    return p;
+}
+}  // namespace
+
 // "node ID NAME[:SECONDS]..." lines; a length that is not a positive number
-// is ignored (the disc's text is not trusted).
+// is ignored (the disc's text is not trusted). Read by hand: a string
+// stream's set-up costs thousands of instructions, and every layout load
+// reads this text.
 void CSE::ReadSpriteLengths(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word) || word != "node" || !(words >> word)) continue;
-        while (words >> word) {
-            const size_t colon = word.find(':');
-            if (colon == std::string::npos || colon == 0) continue;
-            const std::string number = word.substr(colon + 1);
-            char* stop = nullptr;
-            const float seconds = std::strtof(number.c_str(), &stop);
-            if (number.empty() || *stop != '\0' || !(seconds > 0.0f) || !std::isfinite(seconds)) continue;
-            spriteSeconds_[HashName(word.substr(0, colon).c_str())] = seconds;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::string word;
+    while (p < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lineEnd) lineEnd = end;
+        const char* wordEnd = nullptr;
+        const char* w = NextWord(p, lineEnd, &wordEnd);
+        const bool node = wordEnd - w == 4 && std::memcmp(w, "node", 4) == 0;
+        if (node) w = NextWord(wordEnd, lineEnd, &wordEnd);  // the node's id
+        if (node && w < wordEnd) {
+            for (w = NextWord(wordEnd, lineEnd, &wordEnd); w < wordEnd; w = NextWord(wordEnd, lineEnd, &wordEnd)) {
+                const char* colon = static_cast<const char*>(std::memchr(w, ':', size_t(wordEnd - w)));
+                if (!colon || colon == w || colon + 1 == wordEnd) continue;
+                word.assign(w, wordEnd);
+                const size_t at = size_t(colon - w);
+                char* stop = nullptr;
+                const float seconds = std::strtof(word.c_str() + at + 1, &stop);
+                if (*stop != '\0' || !(seconds > 0.0f) || !std::isfinite(seconds)) continue;
+                word.resize(at);
+                spriteSeconds_[HashName(word.c_str())] = seconds;
+            }
         }
+        if (lineEnd == end) break;
+        p = lineEnd + 1;
     }
 }
 float CSE::SpriteAnimSeconds(uint32_t key) const {

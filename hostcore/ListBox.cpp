@@ -24,6 +24,8 @@ StandIn::Module g_listBoxModule("ListBox", &ResetLists);
 ListBoxElement* ListBoxCells::At(int column) { return &cells_[column >= 0 && column < 4 ? column : 0]; }
 
 ListBoxItem* ListBoxItems::AddEmptyItem() {
+    // A screen's rows come all at once: one block for them, not a regrowth every few rows.
+    if (items_.empty()) items_.reserve(32);
     items_.emplace_back(new ListBoxItem);
     return items_.back().get();
 }

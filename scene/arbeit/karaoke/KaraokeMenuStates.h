@@ -33,12 +33,13 @@ public:
     int cursor;
 };
 
-// One row of the ranking as shown.
+// One row of the ranking as shown; the texts are the message table's, which
+// stay put while the job runs.
 struct KaraokeRankingRow {
     bool highlight;
     uint16_t score;
-    std::string name;
-    std::string title;
+    const char* name;
+    const char* title;
 };
 
 class KaraokeRankingState : public KaraokeState {
