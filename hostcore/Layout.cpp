@@ -433,9 +433,11 @@ private:
             slots_[i] = slot;
         }
     }
-    std::vector<Slot> slots_ = std::vector<Slot>(64);
-    size_t mask_ = 63;
-    unsigned shift_ = 32 - 6;
+    // Room for 64 nodes before the first growth: a screen's page names about
+    // that many, most of them in the frame it opens.
+    std::vector<Slot> slots_ = std::vector<Slot>(128);
+    size_t mask_ = 127;
+    unsigned shift_ = 32 - 7;
     std::deque<CSENode> nodes_;
 };
 

@@ -1,5 +1,6 @@
 #include "scene/net/SceneNetModeSub.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -91,22 +92,36 @@ std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
     return out;
 }
 
+namespace {
+// The first "%" followed by `kind` in `text`, or null.
+const char* FindMark(const char* text, char kind) {
+    const char* mark = std::strchr(text, '%');
+    while (mark && mark[1] != kind) mark = std::strchr(mark + 1, '%');
+    return mark;
+}
+}  // namespace
+
+// Built in pieces: a page fills a few of these for each row it shows.
 std::string SceneNetModeSub::FillLabel(const char* label, const char* text, int number, bool appendNumber) {
-    std::string out = MessageTable::GetTextByLabel(label);
-    size_t from = 0;
-    if (text) {
-        const size_t at = out.find("%s");
-        if (at != std::string::npos) {
-            out.replace(at, 2, text);
-            from = at + std::strlen(text);
-        }
+    const char* source = MessageTable::GetTextByLabel(label);
+    char digits[16];
+    const size_t digitCount = size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    std::string out;
+    out.reserve(std::strlen(source) + (text ? std::strlen(text) : 0) + digitCount);
+    const char* rest = source;
+    if (const char* mark = text ? FindMark(source, 's') : nullptr) {
+        out.append(source, size_t(mark - source));
+        out.append(text);
+        rest = mark + 2;
     }
-    const size_t at = out.find("%d", from);
-    const std::string digits = std::to_string(number);
-    if (at != std::string::npos)
-        out.replace(at, 2, digits);
-    else if (appendNumber)
-        out += digits;
+    if (const char* mark = FindMark(rest, 'd')) {
+        out.append(rest, size_t(mark - rest));
+        out.append(digits, digitCount);
+        out.append(mark + 2);
+    } else {
+        out.append(rest);
+        if (appendNumber) out.append(digits, digitCount);
+    }
     return out;
 }
 
