@@ -398,6 +398,7 @@ StandIn::Module g_layoutModule("Layout", &ResetLayout, &ForgetPacks, &ListPacks)
 // a new one is neither an allocation of its own nor a shift of the others.
 class CSE::NodeTable {
 public:
+    NodeTable() : slots_(EmptySlots(kFirstSlots)) {}
     CSENode* Find(int n) {
         size_t i = Home(n);
         for (; slots_[i].node; i = (i + 1) & mask_)
@@ -405,10 +406,10 @@ public:
         nodes_.emplace_back();
         ++g_cseNodeChanges;
         slots_[i] = Slot{n, &nodes_.back()};
-        if (nodes_.size() * 2 > slots_.size()) Grow();
+        if (++count_ * 2 > mask_ + 1) Grow();
         return &nodes_.back();
     }
-    size_t Count() const { return nodes_.size(); }
+    size_t Count() const { return count_; }
     // True when every node is settled after the step.
     bool Step(float seconds);
     // Both tables of a layout; out of line, so that a settled layout's
@@ -417,27 +418,37 @@ public:
 
 private:
     struct Slot {
-        int number = 0;
-        CSENode* node = nullptr;
+        int number;
+        CSENode* node;  // null: a free slot
     };
+    // Room for 64 nodes before the first growth: a screen's page names about
+    // that many, most of them in the frame it opens.
+    static constexpr size_t kFirstSlots = 128;
+    // Cleared in one block: a table is made with each layout a page opens.
+    static std::unique_ptr<Slot[]> EmptySlots(size_t count) {
+        std::unique_ptr<Slot[]> slots(new Slot[count]);
+        std::memset(static_cast<void*>(slots.get()), 0, count * sizeof(Slot));
+        return slots;
+    }
     size_t Home(int n) const { return size_t(uint32_t(n) * 0x9E3779B9u) >> shift_; }
     __attribute__((noinline)) void Grow() {
-        std::vector<Slot> old(slots_.size() * 2);
+        const size_t oldCount = mask_ + 1;
+        std::unique_ptr<Slot[]> old = EmptySlots(oldCount * 2);
         old.swap(slots_);
-        mask_ = slots_.size() - 1;
+        mask_ = oldCount * 2 - 1;
         --shift_;
-        for (const Slot& slot : old) {
+        for (size_t k = 0; k < oldCount; ++k) {
+            const Slot& slot = old[k];
             if (!slot.node) continue;
             size_t i = Home(slot.number);
             while (slots_[i].node) i = (i + 1) & mask_;
             slots_[i] = slot;
         }
     }
-    // Room for 64 nodes before the first growth: a screen's page names about
-    // that many, most of them in the frame it opens.
-    std::vector<Slot> slots_ = std::vector<Slot>(128);
-    size_t mask_ = 127;
+    std::unique_ptr<Slot[]> slots_;
+    size_t mask_ = kFirstSlots - 1;
     unsigned shift_ = 32 - 7;
+    size_t count_ = 0;
     std::deque<CSENode> nodes_;
 };
 

@@ -78,18 +78,26 @@ void SceneNetModeSub::DrawTabPanel(int x, int y, int width, int height) {
     DrawPanel(x, y, width, height, GetTabWindow()->GetPanelColor());
 }
 
-std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
-    char label[16];
-    if (n < 0 || n > 9999) {
-        std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
-        return label;
+const char* SceneNetModeSub::NumberedLabel(char* out, const char* prefix, int n) {
+    const size_t length = std::strlen(prefix);
+    if (n < 0 || n > 9999 || length + 6 > kLabelRoom) {
+        std::snprintf(out, kLabelRoom, "%s_%04d", prefix, n);
+        return out;
     }
     // By hand: a page builds dozens of labels in the frame it opens.
-    std::string out(prefix);
-    const char digits[5] = {'_', char('0' + n / 1000), char('0' + n / 100 % 10), char('0' + n / 10 % 10),
-                            char('0' + n % 10)};
-    out.append(digits, 5);
+    std::memcpy(out, prefix, length);
+    char* digits = out + length;
+    digits[0] = '_';
+    digits[1] = char('0' + n / 1000);
+    digits[2] = char('0' + n / 100 % 10);
+    digits[3] = char('0' + n / 10 % 10);
+    digits[4] = char('0' + n % 10);
+    digits[5] = '\0';
     return out;
+}
+std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
+    char label[kLabelRoom];
+    return NumberedLabel(label, prefix, n);
 }
 
 namespace {
