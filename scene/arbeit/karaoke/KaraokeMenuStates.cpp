@@ -152,7 +152,7 @@ int KaraokeRankingState::BuildRows() {
             storedLeft ? JobRecords::GetKaraokeRanking(JobRecordsPtr, j) : JobRecords::KaraokeRankingEntry{0, 0};
         // Both lists run out only past 40 rows; 21 are built.
         if (i < kBuiltIn && (!storedLeft || stored.score < BuiltInScore(i))) {
-            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetMessage("MR5_%04d", i + 51), title(1)};
+            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetBuiltInName(i), title(1)};
             ++i;
         } else {
             row = KaraokeRankingRow{false, stored.score, playerName(), title(stored.songId)};

@@ -46,7 +46,7 @@ class KaraokeRankingState : public KaraokeState {
 public:
     enum Step { kFadeIn, kBanner, kList, kLeaving, kWaitLeave };
     static constexpr int kRows = 21;
-    static constexpr int kBuiltIn = 20;
+    static constexpr int kBuiltIn = KaraokeResource::kBuiltInNames;
 
     explicit KaraokeRankingState(KaraokeResource* res);
     ~KaraokeRankingState() override;

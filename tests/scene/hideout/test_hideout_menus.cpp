@@ -101,7 +101,7 @@ protected:
     }
     static std::vector<std::string> RowTexts(ListBox* list) {
         std::vector<std::string> out;
-        for (int r = 0; r < list->GetItems()->Count(); ++r) out.push_back(list->GetItems()->At(r)->Text());
+        for (int r = 0; r < list->GetItems()->Count(); ++r) out.emplace_back(list->GetItems()->At(r)->Text());
         return out;
     }
 };

@@ -470,7 +470,7 @@ TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
     for (int i = 0; i < 13; ++i) Press(kPadDown);
     EXPECT_EQ(stage->ChosenStage(), 13);
-    EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().c_str(), "YG0_0015");
+    EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().data(), "YG0_0015");
     EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0045");
     EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0075");
     EXPECT_EQ(stage->HighlightedPart(), 13);
