@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A row or one of its cells: a value, a second value, a data pointer of the
@@ -17,14 +18,20 @@ public:
     int GetValue2() const { return value2_; }
     void SetData(void* data) { data_ = data; }
     void* GetData() const { return data_; }
-    void SetText(const char* text) { text_ = text ? text : ""; }
-    const std::string& Text() const { return text_; }
+    void SetText(const char* text);
+    // Zero-terminated: Text().data() may be handed on as a C string.
+    std::string_view Text() const { return std::string_view(long_ ? long_.get() : short_, length_); }
 
 private:
+    // A row's texts are short and a screen sets dozens at once: kept in place,
+    // the longer ones alone on the heap.
+    static constexpr size_t kShortText = 40;
     int value_ = 0;
     int value2_ = 0;
     void* data_ = nullptr;
-    std::string text_;
+    uint32_t length_ = 0;
+    char short_[kShortText] = {};
+    std::unique_ptr<char[]> long_;
 };
 
 class ListBoxCells {

@@ -7,7 +7,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -399,6 +398,7 @@ StandIn::Module g_layoutModule("Layout", &ResetLayout, &ForgetPacks, &ListPacks)
 // a new one is neither an allocation of its own nor a shift of the others.
 class CSE::NodeTable {
 public:
+    NodeTable() : slots_(EmptySlots(kFirstSlots)) {}
     CSENode* Find(int n) {
         size_t i = Home(n);
         for (; slots_[i].node; i = (i + 1) & mask_)
@@ -406,10 +406,10 @@ public:
         nodes_.emplace_back();
         ++g_cseNodeChanges;
         slots_[i] = Slot{n, &nodes_.back()};
-        if (nodes_.size() * 2 > slots_.size()) Grow();
+        if (++count_ * 2 > mask_ + 1) Grow();
         return &nodes_.back();
     }
-    size_t Count() const { return nodes_.size(); }
+    size_t Count() const { return count_; }
     // True when every node is settled after the step.
     bool Step(float seconds);
     // Both tables of a layout; out of line, so that a settled layout's
@@ -418,25 +418,37 @@ public:
 
 private:
     struct Slot {
-        int number = 0;
-        CSENode* node = nullptr;
+        int number;
+        CSENode* node;  // null: a free slot
     };
+    // Room for 64 nodes before the first growth: a screen's page names about
+    // that many, most of them in the frame it opens.
+    static constexpr size_t kFirstSlots = 128;
+    // Cleared in one block: a table is made with each layout a page opens.
+    static std::unique_ptr<Slot[]> EmptySlots(size_t count) {
+        std::unique_ptr<Slot[]> slots(new Slot[count]);
+        std::memset(static_cast<void*>(slots.get()), 0, count * sizeof(Slot));
+        return slots;
+    }
     size_t Home(int n) const { return size_t(uint32_t(n) * 0x9E3779B9u) >> shift_; }
     __attribute__((noinline)) void Grow() {
-        std::vector<Slot> old(slots_.size() * 2);
+        const size_t oldCount = mask_ + 1;
+        std::unique_ptr<Slot[]> old = EmptySlots(oldCount * 2);
         old.swap(slots_);
-        mask_ = slots_.size() - 1;
+        mask_ = oldCount * 2 - 1;
         --shift_;
-        for (const Slot& slot : old) {
+        for (size_t k = 0; k < oldCount; ++k) {
+            const Slot& slot = old[k];
             if (!slot.node) continue;
             size_t i = Home(slot.number);
             while (slots_[i].node) i = (i + 1) & mask_;
             slots_[i] = slot;
         }
     }
-    std::vector<Slot> slots_ = std::vector<Slot>(64);
-    size_t mask_ = 63;
-    unsigned shift_ = 32 - 6;
+    std::unique_ptr<Slot[]> slots_;
+    size_t mask_ = kFirstSlots - 1;
+    unsigned shift_ = 32 - 7;
+    size_t count_ = 0;
     std::deque<CSENode> nodes_;
 };
 
@@ -548,24 +560,48 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
         at = next;
     }
 }
+namespace {
+// The words of one line as a stream's `>>` splits them in the C locale.
+bool IsLayoutSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+const char* NextWord(const char* p, const char* end, const char** wordEnd) {
+    while (p < end && IsLayoutSpace(*p)) ++p;
+    const char* q = p;
+    while (q < end && !IsLayoutSpace(*q)) ++q;
+    *wordEnd = q;
+    return p;
+}
+}  // namespace
+
 // "node ID NAME[:SECONDS]..." lines; a length that is not a positive number
-// is ignored (the disc's text is not trusted).
+// is ignored (the disc's text is not trusted). Read by hand: a string
+// stream's set-up costs thousands of instructions, and every layout load
+// reads this text.
 void CSE::ReadSpriteLengths(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word) || word != "node" || !(words >> word)) continue;
-        while (words >> word) {
-            const size_t colon = word.find(':');
-            if (colon == std::string::npos || colon == 0) continue;
-            const std::string number = word.substr(colon + 1);
-            char* stop = nullptr;
-            const float seconds = std::strtof(number.c_str(), &stop);
-            if (number.empty() || *stop != '\0' || !(seconds > 0.0f) || !std::isfinite(seconds)) continue;
-            spriteSeconds_[HashName(word.substr(0, colon).c_str())] = seconds;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::string word;
+    while (p < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lineEnd) lineEnd = end;
+        const char* wordEnd = nullptr;
+        const char* w = NextWord(p, lineEnd, &wordEnd);
+        const bool node = wordEnd - w == 4 && std::memcmp(w, "node", 4) == 0;
+        if (node) w = NextWord(wordEnd, lineEnd, &wordEnd);  // the node's id
+        if (node && w < wordEnd) {
+            for (w = NextWord(wordEnd, lineEnd, &wordEnd); w < wordEnd; w = NextWord(wordEnd, lineEnd, &wordEnd)) {
+                const char* colon = static_cast<const char*>(std::memchr(w, ':', size_t(wordEnd - w)));
+                if (!colon || colon == w || colon + 1 == wordEnd) continue;
+                word.assign(w, wordEnd);
+                const size_t at = size_t(colon - w);
+                char* stop = nullptr;
+                const float seconds = std::strtof(word.c_str() + at + 1, &stop);
+                if (*stop != '\0' || !(seconds > 0.0f) || !std::isfinite(seconds)) continue;
+                word.resize(at);
+                spriteSeconds_[HashName(word.c_str())] = seconds;
+            }
         }
+        if (lineEnd == end) break;
+        p = lineEnd + 1;
     }
 }
 float CSE::SpriteAnimSeconds(uint32_t key) const {

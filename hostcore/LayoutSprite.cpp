@@ -173,7 +173,11 @@ void LayoutSprite::SetPartText(int part, const char* text) {
         t.len = len;
         return;
     }
-    if (textPlaces_.empty()) textPlaces_.reserve(4);
+    if (textPlaces_.empty()) {
+        // A sprite's few texts in one block, not regrown text by text.
+        textPlaces_.reserve(4);
+        textChars_.reserve(64);
+    }
     textPlaces_.push_back(TextPlace{part, uint32_t(textChars_.size()), len, len});
     if (len) textChars_.append(text, len);
 }

@@ -1,6 +1,7 @@
 #include "host/ListBox.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/FrameClock.h"
 #include "host/Pad.h"
@@ -21,9 +22,25 @@ void ResetLists() { ListBoxData().live.clear(); }
 StandIn::Module g_listBoxModule("ListBox", &ResetLists);
 }  // namespace
 
+void ListBoxElement::SetText(const char* text) {
+    const size_t length = text ? std::strlen(text) : 0;
+    // The text may be this element's own: copied before the old one goes.
+    if (length < kShortText) {
+        std::memmove(short_, text ? text : "", length + 1);
+        long_.reset();
+    } else {
+        std::unique_ptr<char[]> copy(new char[length + 1]);
+        std::memcpy(copy.get(), text, length + 1);
+        long_ = std::move(copy);
+    }
+    length_ = uint32_t(length);
+}
+
 ListBoxElement* ListBoxCells::At(int column) { return &cells_[column >= 0 && column < 4 ? column : 0]; }
 
 ListBoxItem* ListBoxItems::AddEmptyItem() {
+    // A screen's rows come all at once: one block for them, not a regrowth every few rows.
+    if (items_.empty()) items_.reserve(32);
     items_.emplace_back(new ListBoxItem);
     return items_.back().get();
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "host/Console.h"
 #include "host/DiskFile.h"
@@ -27,12 +28,16 @@ struct WindowState {
     MessageListener listener = nullptr;
     void* context = nullptr;
     std::vector<MessageWindowControl::Shown> history;
-    std::map<uint32_t, std::string> keyTexts;  // each key's text stays put
+    // Hashed by key: a screen of rows looks up dozens of texts in one frame.
+    // Each text stays put while its entry lives (a hashed table's nodes
+    // never move), as callers keep the pointers they are given.
+    using Texts = std::unordered_map<uint32_t, std::string>;
+    Texts keyTexts;  // each key's text stays put
     // The disc's message file, read at the first look-up.
     bool textsRead = false;
-    std::map<uint32_t, std::string> texts;
-    std::map<uint32_t, bool> reported;                         // missing labels and keys said once
-    std::map<int, std::map<uint32_t, std::string>> slotTexts;  // attached files
+    Texts texts;
+    std::unordered_map<uint32_t, bool> reported;  // missing labels and keys said once
+    std::map<int, Texts> slotTexts;               // attached files, looked up in slot order
 };
 
 WindowState& MessageWindowData() {

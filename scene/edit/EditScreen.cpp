@@ -257,7 +257,7 @@ void EditScreen::DrawListCursor(ListBox* list) {
     if (!list || !list->GetSelectedItem()) return;
     const int rowHeight = list->GetLayout()->words[2];
     const int y = list->Y() + list->cursorRow * rowHeight;
-    DrawTextCentered(list->X(), y, 80, rowHeight, kWhite, list->GetSelectedItem()->Text().c_str());
+    DrawTextCentered(list->X(), y, 80, rowHeight, kWhite, list->GetSelectedItem()->Text().data());
 }
 
 void EditScreen::DrawFolderArrow(int x, int y, bool expanded) {

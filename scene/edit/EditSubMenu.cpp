@@ -221,7 +221,7 @@ void EditSubMenuVoice::Draw(int x, int y, int w, int) {
 void EditSubMenuVoice::OnDrawRow(int x, int y, int w, int h, ListBoxItem* item) {
     if (!item || !context_ || !context_->screen) return;
     context_->screen->DrawTextCentered(x + 2, y, w, h, item->GetValue() == opening_ ? kHighlight : kWhite,
-                                       item->Text().c_str());
+                                       item->Text().data());
 }
 
 // ---- style

@@ -1,5 +1,6 @@
 #include "scene/hideout/HideoutManuBase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,29 +74,46 @@ void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
     if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
 }
 
-std::string HideoutManuBase::FormatText(const char* format, const char* const* args, int count) {
-    std::string text;
+namespace {
+// Each "%s" of `format` in turn takes the next argument (none past `count`);
+// `put` takes the text in pieces.
+template <typename Put>
+void FillFormat(const char* format, const char* const* args, int count, Put put) {
     int next = 0;
-    for (const char* p = format ? format : ""; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            if (next < count && args[next]) text += args[next];
-            ++next;
-            ++p;
-        } else {
-            text += *p;
+    for (const char* p = format ? format : "";;) {
+        const char* mark = std::strchr(p, '%');
+        while (mark && mark[1] != 's') mark = std::strchr(mark + 1, '%');
+        if (!mark) {
+            put(p, std::strlen(p));
+            return;
         }
+        put(p, size_t(mark - p));
+        if (next < count && args[next]) put(args[next], std::strlen(args[next]));
+        ++next;
+        p = mark + 2;
     }
-    return text;
 }
 
-namespace {
+// Straight into `out`, cut to its size: a list of rows formats dozens at once.
 void FormatAround(char* out, int size, const char* format, const char* number) {
     if (!out || size <= 0) return;
     const char* args[1] = {number};
-    const std::string text = HideoutManuBase::FormatText(format, args, 1);
-    CopyCut(out, size, text.data(), text.data() + text.size());
+    const size_t room = size_t(size) - 1;
+    size_t n = 0;
+    FillFormat(format, args, 1, [&](const char* text, size_t length) {
+        length = std::min(length, room - n);
+        std::memcpy(out + n, text, length);
+        n += length;
+    });
+    out[n] = '\0';
 }
 }  // namespace
+
+std::string HideoutManuBase::FormatText(const char* format, const char* const* args, int count) {
+    std::string text;
+    FillFormat(format, args, count, [&](const char* piece, size_t length) { text.append(piece, length); });
+    return text;
+}
 
 void HideoutManuBase::FormatWithInt(char* out, int size, const char* format, int v) {
     char number[kNumberSize];

@@ -277,9 +277,10 @@ void SceneNetModeStage::Open(const void* layoutData, const void* layoutTextures,
 }
 
 void SceneNetModeStage::BuildRows() {
+    char label[kLabelRoom];
     for (int i = 0; i < kStages; ++i) {
         if (!Offered(stageSet_, i)) continue;
-        AddRow(NumberedLabel("YG0", TextNumber(i)).c_str(), i);
+        AddRow(NumberedLabel(label, "YG0", TextNumber(i)), i);
     }
 }
 

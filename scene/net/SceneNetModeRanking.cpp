@@ -146,6 +146,7 @@ int SceneNetModeRanking::FirstVisible() const { return std::max(0, cursor_.index
 
 void SceneNetModeRanking::DrawRows() {
     const int first = FirstVisible();
+    char label[kLabelRoom];
     for (int i = 0; i < kVisibleRows; ++i) {
         const uint8_t* e = Entry(first + i);
         if (!e) break;
@@ -157,10 +158,11 @@ void SceneNetModeRanking::DrawRows() {
             if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, own, 17);
             name = Narrow(own, 16);
         } else {
-            name = MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
+            name = MessageTable::GetTextByLabel(NumberedLabel(label, "YM0", e[4]));
         }
         const std::string rank = FillLabel("YD0_0069", nullptr, first + i + 1);
-        const std::string category = MessageTable::GetTextByLabel(NumberedLabel("YD0", MissionCategoryNumber(e[9]) + 41).c_str());
+        const std::string category =
+            MessageTable::GetTextByLabel(NumberedLabel(label, "YD0", MissionCategoryNumber(e[9]) + 41));
         const std::string value = FillLabel("YD0_0070", nullptr, e[11]);
         const int parts[4] = {kRankParts[i], kNameParts[i], kCategoryParts[i], kValueParts[i]};
         const std::string* texts[4] = {&rank, &name, &category, &value};

@@ -1,5 +1,6 @@
 #include "scene/net/SceneNetModeSub.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -77,36 +78,58 @@ void SceneNetModeSub::DrawTabPanel(int x, int y, int width, int height) {
     DrawPanel(x, y, width, height, GetTabWindow()->GetPanelColor());
 }
 
-std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
-    char label[16];
-    if (n < 0 || n > 9999) {
-        std::snprintf(label, sizeof label, "%s_%04d", prefix, n);
-        return label;
+const char* SceneNetModeSub::NumberedLabel(char* out, const char* prefix, int n) {
+    const size_t length = std::strlen(prefix);
+    if (n < 0 || n > 9999 || length + 6 > kLabelRoom) {
+        std::snprintf(out, kLabelRoom, "%s_%04d", prefix, n);
+        return out;
     }
     // By hand: a page builds dozens of labels in the frame it opens.
-    std::string out(prefix);
-    const char digits[5] = {'_', char('0' + n / 1000), char('0' + n / 100 % 10), char('0' + n / 10 % 10),
-                            char('0' + n % 10)};
-    out.append(digits, 5);
+    std::memcpy(out, prefix, length);
+    char* digits = out + length;
+    digits[0] = '_';
+    digits[1] = char('0' + n / 1000);
+    digits[2] = char('0' + n / 100 % 10);
+    digits[3] = char('0' + n / 10 % 10);
+    digits[4] = char('0' + n % 10);
+    digits[5] = '\0';
     return out;
 }
+std::string SceneNetModeSub::NumberedLabel(const char* prefix, int n) {
+    char label[kLabelRoom];
+    return NumberedLabel(label, prefix, n);
+}
 
+namespace {
+// The first "%" followed by `kind` in `text`, or null.
+const char* FindMark(const char* text, char kind) {
+    const char* mark = std::strchr(text, '%');
+    while (mark && mark[1] != kind) mark = std::strchr(mark + 1, '%');
+    return mark;
+}
+}  // namespace
+
+// Built in pieces: a page fills a few of these for each row it shows.
 std::string SceneNetModeSub::FillLabel(const char* label, const char* text, int number, bool appendNumber) {
-    std::string out = MessageTable::GetTextByLabel(label);
-    size_t from = 0;
-    if (text) {
-        const size_t at = out.find("%s");
-        if (at != std::string::npos) {
-            out.replace(at, 2, text);
-            from = at + std::strlen(text);
-        }
+    const char* source = MessageTable::GetTextByLabel(label);
+    char digits[16];
+    const size_t digitCount = size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    std::string out;
+    out.reserve(std::strlen(source) + (text ? std::strlen(text) : 0) + digitCount);
+    const char* rest = source;
+    if (const char* mark = text ? FindMark(source, 's') : nullptr) {
+        out.append(source, size_t(mark - source));
+        out.append(text);
+        rest = mark + 2;
     }
-    const size_t at = out.find("%d", from);
-    const std::string digits = std::to_string(number);
-    if (at != std::string::npos)
-        out.replace(at, 2, digits);
-    else if (appendNumber)
-        out += digits;
+    if (const char* mark = FindMark(rest, 'd')) {
+        out.append(rest, size_t(mark - rest));
+        out.append(digits, digitCount);
+        out.append(mark + 2);
+    } else {
+        out.append(rest);
+        if (appendNumber) out.append(digits, digitCount);
+    }
     return out;
 }
 

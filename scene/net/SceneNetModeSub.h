@@ -93,6 +93,9 @@ public:
 
     // The message label `prefix`_`n` (four digits), and a value held to lo..hi.
     static std::string NumberedLabel(const char* prefix, int n);
+    // The same written into `out` (kLabelRoom bytes, cut as snprintf cuts); `out`.
+    static constexpr size_t kLabelRoom = 32;
+    static const char* NumberedLabel(char* out, const char* prefix, int n);
     // The stand-in's texts are 8-bit: a 16-bit name keeps its low bytes.
     static std::string Narrow(const char16_t* text, int count);
     // The text labelled `label` with its first "%s" replaced by `text` (when

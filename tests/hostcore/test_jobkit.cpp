@@ -100,7 +100,8 @@ TEST_F(JobKitTest, SpriteBindsOnlyToALayoutAndHoldsItsLastFrame) {
 TEST_F(JobKitTest, SpriteAnimationLengthsComeFromTheLayoutText) {
     const std::string text =
         "# a comment: node 1 skipped:9\nnode 7 plain long:2.5 zero:0 minus:-1 word:abc empty: :3 nan:nan\n"
-        "node 8 other:0.25\nsprite 9 elsewhere:4";
+        "node 8 other:0.25\nsprite 9 elsewhere:4\nnode\t9\vtab:1.5\r\nnodes 2 prefix:4\nnode\nlone:4\n"
+        "node 3 twice:1:2 \f last:0.5";
     CseRef cse(new CSE());
     cse->Load(text.data(), uint32_t(text.size()), nullptr);
     struct Case {
@@ -109,7 +110,8 @@ TEST_F(JobKitTest, SpriteAnimationLengthsComeFromTheLayoutText) {
     };
     const float usual = LayoutSpriteControl::kSpriteAnimSeconds;
     const Case cases[] = {{"plain", usual}, {"long", 2.5f}, {"zero", usual},  {"minus", usual},   {"word", usual},
-                          {"empty", usual}, {"nan", usual}, {"other", 0.25f}, {"skipped", usual}, {"elsewhere", usual}};
+                          {"empty", usual}, {"nan", usual}, {"other", 0.25f}, {"skipped", usual}, {"elsewhere", usual},
+                          {"tab", 1.5f},    {"prefix", usual}, {"lone", usual}, {"twice", usual},    {"last", 0.5f}};
     for (const Case& c : cases) {
         LayoutSprite s(0xFFFF);
         ASSERT_EQ(s.Create(cse, 7, HashName(c.name)), 1);

@@ -210,4 +210,23 @@ TEST_F(MenuWindowsTest, CompletionBitsPastAListsEndDoNotCount) {
     records.SetU8(kSeen, 0x7F);
     EXPECT_EQ(PlayRecords_ListIsNew(&records, 0), 0);
 }
+// A row's text is kept whole whatever its length, also when it is set from
+// the element's own text or changes between a short and a long one.
+TEST_F(MenuWindowsTest, ListRowTextsKeepTheirTextAtEveryLength) {
+    ListBoxItems items;
+    ListBoxElement* e = items.AddEmptyItem()->GetCells()->At(2);
+    EXPECT_EQ(e->Text(), "");
+    const std::string texts[] = {"Fights won", std::string(39, 'a'), std::string(40, 'b'), std::string(300, 'c'), "",
+                                 "short again"};
+    for (const std::string& text : texts) {
+        e->SetText(text.c_str());
+        EXPECT_EQ(e->Text(), text);
+        EXPECT_EQ(e->Text().data()[text.size()], '\0') << "a C string";
+        e->SetText(e->Text().data());
+        EXPECT_EQ(e->Text(), text) << "set from its own text";
+    }
+    e->SetText(nullptr);
+    EXPECT_EQ(e->Text(), "");
+}
+
 }  // namespace

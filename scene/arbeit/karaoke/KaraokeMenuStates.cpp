@@ -29,11 +29,12 @@ void DeleteSprite(ArbeitSprite*& s) {
     delete s;
     s = nullptr;
 }
-// Without printf: the ranking writes 42 numbers in the frame it opens.
-std::string Number(int v) {
+// Without printf or the heap: the ranking writes 42 numbers in the frame it opens.
+struct Number {
+    explicit Number(int v) { *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0'; }
+    const char* c_str() const { return text; }
     char text[16];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
+};
 }  // namespace
 
 KaraokeMusicSelectState::KaraokeMusicSelectState(KaraokeResource* res)
@@ -129,6 +130,7 @@ KaraokeRankingState::KaraokeRankingState(KaraokeResource* res)
       backdrop(nullptr),
       banner(nullptr),
       cursorFrame(nullptr),
+      rows{},
       rowCount(0) {}
 KaraokeRankingState::~KaraokeRankingState() {}
 
@@ -136,6 +138,12 @@ int KaraokeRankingState::BuildRows() {
     const JobRecords::KaraokeRankingEntry current = {karaoke->GetScore(), uint8_t(karaoke->GetSongId())};
     JobRecords::AddKaraokeRanking(JobRecordsPtr, current);
     highlighted = -1;
+    // Each text looked up once, when first needed: most rows share the
+    // player's name and a song title.
+    const char* player = nullptr;
+    const char* titles[256] = {};
+    auto playerName = [&] { return player ? player : (player = karaoke->GetMessage("MR5_0050")); };
+    auto title = [&](uint8_t song) { return titles[song] ? titles[song] : (titles[song] = karaoke->GetSongTitle(song)); };
     int i = 0, j = 0;
     for (int r = 0; r < kRows; ++r) {
         KaraokeRankingRow& row = rows[r];
@@ -144,12 +152,10 @@ int KaraokeRankingState::BuildRows() {
             storedLeft ? JobRecords::GetKaraokeRanking(JobRecordsPtr, j) : JobRecords::KaraokeRankingEntry{0, 0};
         // Both lists run out only past 40 rows; 21 are built.
         if (i < kBuiltIn && (!storedLeft || stored.score < BuiltInScore(i))) {
-            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetMessage("MR5_%04d", i + 51),
-                                    karaoke->GetSongTitle(1)};
+            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetBuiltInName(i), title(1)};
             ++i;
         } else {
-            row = KaraokeRankingRow{false, stored.score, karaoke->GetMessage("MR5_0050"),
-                                    karaoke->GetSongTitle(stored.songId)};
+            row = KaraokeRankingRow{false, stored.score, playerName(), title(stored.songId)};
             if (highlighted < 0 && stored.score == current.score && stored.songId == current.songId) {
                 row.highlight = true;
                 highlighted = r;
@@ -158,8 +164,7 @@ int KaraokeRankingState::BuildRows() {
         }
     }
     if (highlighted < 0) {
-        rows[kRows - 1] = KaraokeRankingRow{true, current.score, karaoke->GetMessage("MR5_0050"),
-                                            karaoke->GetSongTitle(current.songId)};
+        rows[kRows - 1] = KaraokeRankingRow{true, current.score, playerName(), title(current.songId)};
         highlighted = kRows - 1;
         return kRows;
     }
@@ -173,8 +178,8 @@ void KaraokeRankingState::FillRowSprite(int j) {
     s->ShowPart(j == 0 ? 2 : j == 1 ? 49 : j == 2 ? 68 : j == kRows - 1 ? 106 : 87);
     if (!rows[j].highlight) s->SetPartHidden(173, true);
     s->SetPartText(41, j == kRows - 1 ? karaoke->GetMessage("MR5_0014") : Number(j + 1).c_str());
-    s->SetPartText(42, rows[j].name.c_str());
-    s->SetPartText(43, rows[j].title.c_str());
+    s->SetPartText(42, rows[j].name);
+    s->SetPartText(43, rows[j].title);
     s->SetPartText(44, Number(rows[j].score).c_str());
 }
 

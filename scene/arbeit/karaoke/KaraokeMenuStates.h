@@ -33,19 +33,20 @@ public:
     int cursor;
 };
 
-// One row of the ranking as shown.
+// One row of the ranking as shown; the texts are the message table's, which
+// stay put while the job runs.
 struct KaraokeRankingRow {
     bool highlight;
     uint16_t score;
-    std::string name;
-    std::string title;
+    const char* name;
+    const char* title;
 };
 
 class KaraokeRankingState : public KaraokeState {
 public:
     enum Step { kFadeIn, kBanner, kList, kLeaving, kWaitLeave };
     static constexpr int kRows = 21;
-    static constexpr int kBuiltIn = 20;
+    static constexpr int kBuiltIn = KaraokeResource::kBuiltInNames;
 
     explicit KaraokeRankingState(KaraokeResource* res);
     ~KaraokeRankingState() override;

@@ -14,6 +14,7 @@ KaraokeResource::KaraokeResource(SceneArbeit* owner)
     : ArbeitResource(owner),
       stateId(kSelect),
       previousStateId(kSelect),
+      builtInNames{},
       hud{nullptr, nullptr},
       selectedSong(1),
       maxScore(800),
@@ -35,6 +36,7 @@ void KaraokeResource::Load() {
     archive.Open();
     effectFactory.Load(this, 44, 45);
     params.Load(this);
+    for (int i = 0; i < kBuiltInNames; ++i) builtInNames[i] = GetMessage("MR5_%04d", i + 51);
     for (int slot : {0, 4, 15, 16, 17, 19, 20, 18}) LoadCse(slot);
     for (int i = 0; i < 2; ++i)
         if (!hud[i]) {
@@ -106,6 +108,10 @@ void KaraokeResource::AddResult(int grade, int noteType) {
 }
 
 const char* KaraokeResource::GetSongTitle(uint8_t songId) { return GetMessage("MR5_%04d", int(songId) + 30); }
+const char* KaraokeResource::GetBuiltInName(int i) const {
+    if (i < 0 || i >= kBuiltInNames) return "";
+    return builtInNames[i] ? builtInNames[i] : GetMessage("MR5_%04d", i + 51);
+}
 const char* KaraokeResource::GetSongCaption(uint8_t songId) { return GetMessage("MR5_%04d", int(songId) + 20); }
 const char* KaraokeResource::GetRankComment(uint16_t s) {
     return GetMessage("MR5_%04d", 80 + int(params.FindRank(s).rankGrade));

@@ -57,11 +57,16 @@ public:
 
     const char* GetSongTitle(uint8_t songId);
     const char* GetSongCaption(uint8_t songId);
+    // Name i of the built-in ranking ("MR5_0051" on): looked up at load, as
+    // the ranking opens with all its rows in one frame.
+    static constexpr int kBuiltInNames = 20;
+    const char* GetBuiltInName(int i) const;
     const char* GetRankComment(uint16_t score);
     const char* GetScoreScaleText(bool full);
 
     int stateId;
     int previousStateId;
+    const char* builtInNames[kBuiltInNames];
     JobArchive archive;
     KaraokeCamera camera;
     ArbeitSprite* hud[2];

@@ -95,7 +95,7 @@ protected:
     }
     std::string ListCell(int row, int column) {
         ListBoxItem* item = menu.list->GetItems()->At(row);
-        return item ? item->GetCells()->At(column)->Text() : std::string("<none>");
+        return item ? std::string(item->GetCells()->At(column)->Text()) : std::string("<none>");
     }
 
     BattleManager* manager = nullptr;

@@ -78,6 +78,18 @@ TEST(HideoutMenuHelpers, HandFormattedNumbersMatchPrintf) {
     char out[8];
     HideoutManuBase::FormatWithInt(out, sizeof out, "[%s] pts", 42);
     EXPECT_STREQ(out, "[42] pt");
+    // Only "%s" takes the number, once; every other character stays as it is.
+    const struct {
+        const char* format;
+        int room;
+        const char* expected;
+    } texts[] = {{"%%s", 16, "%5"},     {"a%sb%sc", 16, "a5bc"}, {"100%", 16, "100%"}, {"%", 16, "%"},
+                 {"%d pts", 16, "%d pts"}, {nullptr, 16, ""},     {"ab%s", 1, ""},      {"ab%s", 3, "ab"}};
+    for (const auto& c : texts) {
+        char text[16];
+        HideoutManuBase::FormatWithInt(text, c.room, c.format, 5);
+        EXPECT_STREQ(text, c.expected) << (c.format ? c.format : "null") << " in " << c.room;
+    }
 }
 
 class HideoutMenusTest : public HideoutTest {
@@ -89,7 +101,7 @@ protected:
     }
     static std::vector<std::string> RowTexts(ListBox* list) {
         std::vector<std::string> out;
-        for (int r = 0; r < list->GetItems()->Count(); ++r) out.push_back(list->GetItems()->At(r)->Text());
+        for (int r = 0; r < list->GetItems()->Count(); ++r) out.emplace_back(list->GetItems()->At(r)->Text());
         return out;
     }
 };

@@ -470,7 +470,7 @@ TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
     for (int i = 0; i < 13; ++i) Press(kPadDown);
     EXPECT_EQ(stage->ChosenStage(), 13);
-    EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().c_str(), "YG0_0015");
+    EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().data(), "YG0_0015");
     EXPECT_STREQ(stage->PreviewLabel(0), "YG0_0045");
     EXPECT_STREQ(stage->PreviewLabel(1), "YG0_0075");
     EXPECT_EQ(stage->HighlightedPart(), 13);
@@ -1162,6 +1162,32 @@ TEST_F(Informant, LeavingAsksAndTouchesNoMission) {
     EXPECT_EQ(HostTrace::Count("NetMissions::Accept"), 0u);
     EXPECT_EQ(HostTrace::Count("NetMissions::Choose"), 0u);
     EXPECT_EQ(scene->CurrentId(), 0);
+}
+
+
+// A label's text is data: its first "%s" takes the text, the first "%d" after
+// it the number; without a "%d" the number is appended only when asked.
+TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
+    const struct {
+        const char* source;
+        const char* text;
+        int number;
+        bool append;
+        const char* expected;
+    } cases[] = {
+        {"Rank %d", nullptr, 7, true, "Rank 7"},
+        {"%s and %d", "A", -12, true, "A and -12"},
+        {"%d%s %d", "B", 3, true, "%dB 3"},        // the number goes after the text
+        {"%s%d", "x%", 5, true, "x%5"},            // a mark made across the text is not one
+        {"%s", nullptr, 9, true, "%s9"},           // no text: "%s" stays
+        {"plain", "T", 4, true, "plain4"},
+        {"plain", "T", 4, false, "plain"},
+        {"100%% %d%d", nullptr, 1, true, "100%% 1%d"},
+    };
+    for (const auto& c : cases) {
+        MessageWindowControl::SetLabelText("NT0_0001", c.source);
+        EXPECT_EQ(SceneNetModeSub::FillLabel("NT0_0001", c.text, c.number, c.append), c.expected) << c.source;
+    }
 }
 
 }  // namespace
