@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "host/Console.h"
 #include "host/DiskFile.h"
@@ -30,7 +31,7 @@ struct WindowState {
     std::map<uint32_t, std::string> keyTexts;  // each key's text stays put
     // The disc's message file, read at the first look-up.
     bool textsRead = false;
-    std::map<uint32_t, std::string> texts;
+    std::unordered_map<uint32_t, std::string> texts;           // hashed: a screen looks up many a frame
     std::map<uint32_t, bool> reported;                         // missing labels and keys said once
     std::map<int, std::map<uint32_t, std::string>> slotTexts;  // attached files
 };
@@ -81,10 +82,12 @@ const char* Find(uint32_t key) {
         std::vector<MessageFile::Text> texts;
         std::string why;
         if (file.ReadAll(kMessageFile)) {
-            if (MessageFile::Read(file.Data(), file.Size(), &texts, &why))
+            if (MessageFile::Read(file.Data(), file.Size(), &texts, &why)) {
+                s.texts.reserve(texts.size());
                 for (MessageFile::Text& t : texts) s.texts[t.key] = std::move(t.text);
-            else
+            } else {
                 HostPrintf("MessageTable: %s is damaged: %s\n", kMessageFile, why.c_str());
+            }
         }
     }
     const auto it = s.texts.find(key);
