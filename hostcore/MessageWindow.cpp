@@ -86,10 +86,12 @@ const char* Find(uint32_t key) {
         std::vector<MessageFile::Text> texts;
         std::string why;
         if (file.ReadAll(kMessageFile)) {
-            if (MessageFile::Read(file.Data(), file.Size(), &texts, &why))
+            if (MessageFile::Read(file.Data(), file.Size(), &texts, &why)) {
+                s.texts.reserve(texts.size());
                 for (MessageFile::Text& t : texts) s.texts[t.key] = std::move(t.text);
-            else
+            } else {
                 HostPrintf("MessageTable: %s is damaged: %s\n", kMessageFile, why.c_str());
+            }
         }
     }
     const auto it = s.texts.find(key);

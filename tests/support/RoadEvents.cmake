@@ -54,18 +54,18 @@ function(road_expect_records file)
 endfunction()
 
 # road_expect_out_of_chips(<events variable> <whose> <chips>): a card table's
-# run short of chips: the chips fall to <chips>, "GM0_0008" (shown by its
-# name key "#F7B6A7CC": the sample disc carries no texts) is acknowledged and
-# the scene ends, and the continue question "GM0_0009" ("#F8B6A95F") is never
-# offered. The events are SetCasinoChips, MessageWindow::OpenMessage,
+# run short of chips: the chips fall to <chips>, "GM0_0008" (the sample
+# disc's "You do not have enough chips to play on.") is acknowledged and the
+# scene ends, and the continue question "GM0_0009" ("Play another round?")
+# is never offered. The events are SetCasinoChips, MessageWindow::OpenMessage,
 # OpenChoice and SceneManager::EndScene lines of the trace.
 function(road_expect_out_of_chips events_var whose chips)
   road_expect_in_order(${events_var} "${whose}"
     "\"op\":\"SetCasinoChips\",\"args\":\\[${chips},[0-9]+\\]"
-    "\"op\":\"MessageWindow::OpenMessage\",\"args\":\\[1,0,0,\"#F7B6A7CC\",0\\]"
+    "\"op\":\"MessageWindow::OpenMessage\",\"args\":\\[1,0,0,\"You do not have enough chips to play on.\",0\\]"
     "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
   foreach(line ${${events_var}})
-    if(line MATCHES "#F8B6A95F")
+    if(line MATCHES "Play another round\\?")
       message(FATAL_ERROR "the continue question was offered with the chips short: ${line}")
     endif()
   endforeach()

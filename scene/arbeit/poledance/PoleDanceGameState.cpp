@@ -1,7 +1,6 @@
 #include "scene/arbeit/poledance/PoleDanceGameState.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "host/Graphics.h"
 #include "host/JobRecords.h"
@@ -54,9 +53,10 @@ void PoleDanceGameState::Enter() {
     preup.Create(pole);
     comment.Create(pole);
     if (pole->crowdStage > 0) {
-        char name[16];
-        std::snprintf(name, sizeof name, "ear001_%02d_a", pole->crowdStage + 4);
-        pole->effectFactory.Create(HashName(name), false, &crowdEffect);
+        // The crowd's effect by stage (1..4: the setter stops at 4); no
+        // formatting on the frame the game comes back from a dance.
+        static const char* const kCrowdEffect[4] = {"ear001_05_a", "ear001_06_a", "ear001_07_a", "ear001_08_a"};
+        pole->effectFactory.Create(HashName(kCrowdEffect[std::min(pole->crowdStage, 4) - 1]), false, &crowdEffect);
     }
     pole->SetPoleVisible(false);
     pole->customers.SetListener(&OnCustomerEvent, this);

@@ -1,6 +1,6 @@
 #include "scene/casino/common/BetMenu.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "host/Layout.h"
@@ -352,9 +352,10 @@ void BetMenu::OpenAmount() {
 BetMenu::AmountText BetMenu::SplitAmount(int a, int d) {
     int64_t p = 1;
     for (int i = 0; i < d + 1 && p < 10000000000LL; ++i) p *= 10;
+    // Not the C formatter: it is a large share of the bet window's opening frame.
     char buffer[24];
-    std::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(a < p ? a + p : a));
-    const std::string text = buffer;
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, a < p ? a + p : int64_t(a));
+    const std::string text(buffer, r.ptr);
     AmountText out;
     if (a < p) {
         out.lead = " ";

@@ -8,10 +8,12 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/JobRecords.h"
+#include "host/NameHash.h"
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
 #include "hostcore/control/JobWindowControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/arbeit/poledance/PoleDanceGameState.h"
 #include "scene/arbeit/poledance/PoleDanceResource.h"
 #include "scene/arbeit/poledance/PoleDanceWindowStates.h"
@@ -457,6 +459,32 @@ TEST_F(PoleDanceTest, TheCrowdStageKeepsNegativesAndStopsAtFour) {
     for (int v : {-2, 0, 3, 4, 9}) {
         Res()->SetCrowdStage(v);
         EXPECT_EQ(Res()->crowdStage, v > 3 ? 4 : v);
+    }
+}
+
+// Coming back to the counter after a dance shows the crowd's effect of its
+// stage: stages 1..4 take "ear001_05_a".."ear001_08_a", stage 0 none.
+TEST_F(PoleDanceTest, TheGameShowsTheCrowdEffectOfItsStage) {
+    std::vector<int64_t> crowdKeys;
+    for (const char* name : {"ear001_05_a", "ear001_06_a", "ear001_07_a", "ear001_08_a"})
+        crowdKeys.push_back(int64_t(HashName(name)));
+    for (int stage : {0, 1, 2, 3, 4, 9}) {
+        SCOPED_TRACE(stage);
+        Enter();
+        Res()->SetCrowdStage(stage);
+        const size_t before = HostTrace::Calls().size();
+        Res()->SetState(PoleDanceResource::kPlay);
+        Frames(1);
+        std::vector<int64_t> made;
+        const std::vector<TraceRecord>& calls = HostTrace::Calls();
+        for (size_t k = before; k < calls.size(); ++k)
+            if (calls[k].op == "EffectPack::Create" &&
+                std::count(crowdKeys.begin(), crowdKeys.end(), calls[k].args[0].i))
+                made.push_back(calls[k].args[0].i);
+        if (stage == 0)
+            EXPECT_TRUE(made.empty());
+        else
+            EXPECT_EQ(made, std::vector<int64_t>{crowdKeys[std::min(stage, 4) - 1]});
     }
 }
 

@@ -27,13 +27,13 @@ if(NOT out MATCHES "scene 113 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 sce
 endif()
 file(STRINGS ${OUT}/round.jsonl events
      REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddCount|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
-# The give-up question is "GM4_0001" ("#6AC05413"), the continue question
-# "GM0_0009" ("#F8B6A95F").
+# The give-up question is "GM4_0001" ("Give up this deal?"), the continue
+# question "GM0_0009" ("Play another round?").
 road_expect_in_order(events "the FreeCell table's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[20,1\\]"
   "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
-  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"#6AC05413\""
-  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"#F8B6A95F\""
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Give up this deal\\?\""
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/round.json "\"money\": 250000, \"chips\": 4900," "\"counters\": {\"20\": 1}")
 

@@ -23,9 +23,13 @@ file(MAKE_DIRECTORY ${OUT})
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_two_hands.pad --seed 7
          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/two_hands.jsonl
-         --records-out ${OUT}/two_hands.json)
+         --records-out ${OUT}/two_hands.json --verbose)
 if(NOT out MATCHES "scene 114 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the player did not leave the table:\n${out}")
+endif()
+# Every text of the table's menus, notices and players is on the disc.
+if(console MATCHES "MessageTable: no text[^\n]*")
+  message(FATAL_ERROR "the table showed a text the disc does not hold: ${CMAKE_MATCH_0}")
 endif()
 file(STRINGS ${OUT}/two_hands.jsonl events
      REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddCount|PlayRecords_AddValue|SceneManager::EndScene)\"")

@@ -41,14 +41,14 @@ function(race name save seed strategy)
   set(events "${found}" PARENT_SCOPE)
 endfunction()
 
-# The continue question is "GM0_0009" ("#F8B6A95F").
+# The continue question is "GM0_0009" ("Play another round?").
 race(won ${DISC}/prepared/evening_in_town.sav 7 fast)
 road_expect_in_order(events "the won race's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[19,1\\]"
   "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
   "\"op\":\"SetCasinoChips\",\"args\":\\[5100,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[19,200\\]"
-  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"#F8B6A95F\""
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/won.json "\"money\": 250000, \"chips\": 5100," "\"totals\": {\"19\": 200}, \"counters\": {\"19\": 1}")
 
@@ -56,7 +56,7 @@ race(drawn ${DISC}/prepared/evening_in_town.sav 7 lazy)
 road_expect_in_order(events "the drawn race's"
   "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
   "\"op\":\"SetCasinoChips\",\"args\":\\[5000,[0-9]+\\]"
-  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"#F8B6A95F\""
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/drawn.json "\"chips\": 5000," "\"counters\": {\"19\": 1}")
 
