@@ -348,9 +348,7 @@ void PlaceLoader::EnterQuick(int placeId) {
     specialPeople = 0;
     // The map markers' refresh (hostcore's) has no described work; the
     // citizen manager's Reset above already refreshes its minimap points.
-    // The companions' Enter belongs here too, but it puts a companion
-    // already loaded beside the player, across the sample city road's run
-    // east to its walker: not wired until that road is timed again.
+    EnterCompanions();
 }
 
 void PlaceLoader::EnterCompanions() {
