@@ -197,6 +197,16 @@ protected:
         files.areaEntries.push_back({HashName("Place_vesmor_501.plce"), shop.Build()});
         files.areaEntries.push_back({HashName("WALKER_vesmor_001.cif"), WalkerTable()});
     }
+    // Companion 5 (model 803, parameters 1) has an entry and is current.
+    static GameRecord* MakeCompanionCurrent() {
+        GameRecord* r = CompanionDataPtr;
+        r->SetS32(CompanionData::kEntryCount, 1);
+        r->SetS32(CompanionData::kEntries, 5);
+        r->SetS32(CompanionData::kEntries + 4, 803);
+        r->SetS32(CompanionData::kEntries + 16, 1);
+        CompanionData::SetCurrent(r, 5);
+        return r;
+    }
     static std::vector<uint8_t> WalkerTable() {
         Record head(12 + 68);
         head.U32(0, city::CitizenInfo::kMagic).U32(4, 1);
@@ -283,12 +293,7 @@ TEST_F(CityPlaces, ASpecialPlaceDismissesTheCompanion) {
     city::CityState* c = Enter();
     ASSERT_FALSE(c->LoadFailed());
     Frame(c);
-    GameRecord* r = CompanionDataPtr;
-    r->SetS32(CompanionData::kEntryCount, 1);
-    r->SetS32(CompanionData::kEntries, 5);
-    r->SetS32(CompanionData::kEntries + 4, 803);
-    r->SetS32(CompanionData::kEntries + 16, 1);
-    CompanionData::SetCurrent(r, 5);
+    GameRecord* r = MakeCompanionCurrent();
     c->companions->AddById(5, false);
     c->companions->SetSelectedById(5);
     c->placeLoader->Enter(777, true);
@@ -422,12 +427,7 @@ namespace {
 // The town's quick entry brings the current companion in beside the player,
 // wherever the companion's record last left it.
 TEST_F(CityPlaces, TheQuickEntryBringsTheCompanionInBesideThePlayer) {
-    GameRecord* r = CompanionDataPtr;
-    r->SetS32(CompanionData::kEntryCount, 1);
-    r->SetS32(CompanionData::kEntries, 5);
-    r->SetS32(CompanionData::kEntries + 4, 803);
-    r->SetS32(CompanionData::kEntries + 16, 1);
-    CompanionData::SetCurrent(r, 5);
+    GameRecord* r = MakeCompanionCurrent();
     CompanionData::SetSlotId(r, 0, 5);
     const float far[3] = {500.0f, 0.0f, 500.0f};
     CompanionData::SetSlotPosition(r, 0, far);
