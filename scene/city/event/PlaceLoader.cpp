@@ -185,6 +185,8 @@ void PlaceLoader::LoadNpcFiles(int placeId) {
         LoadRouteGraph();
         if (owner->sessionKind == 0) number = GetStoryChapter();
     }
+    // A network session's people files are named by hostcore, from names
+    // nothing describes; the stand-in has none, so the place's own serves.
     std::snprintf(name, sizeof name, "NPC_DATA_%s_%03d.cif", prefix, number);
     uint32_t key = HashName(name);
     if (street && !network && owner->eventHub && owner->eventHub->GetEventValue() != 0)
@@ -205,6 +207,8 @@ void PlaceLoader::LoadNpcFiles(int placeId) {
 }
 
 void PlaceLoader::LoadExtraNpcFiles(int placeId) {
+    // A network session's extra people file would also come by hostcore's
+    // network file names (see LoadNpcFiles): none here.
     if (!IsStreet(placeId) || CityState::IsNetworkMode()) return;
     const char* prefix = GetDistrictPrefix(-1);
     const bool eventPeople = owner->eventHub && owner->eventHub->TestEventBit(kEventPeopleBit);
@@ -348,9 +352,7 @@ void PlaceLoader::EnterQuick(int placeId) {
     specialPeople = 0;
     // The map markers' refresh (hostcore's) has no described work; the
     // citizen manager's Reset above already refreshes its minimap points.
-    // The companions' Enter belongs here too, but it puts a companion
-    // already loaded beside the player, across the sample city road's run
-    // east to its walker: not wired until that road is timed again.
+    EnterCompanions();
 }
 
 void PlaceLoader::EnterCompanions() {

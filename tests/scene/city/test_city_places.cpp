@@ -197,6 +197,16 @@ protected:
         files.areaEntries.push_back({HashName("Place_vesmor_501.plce"), shop.Build()});
         files.areaEntries.push_back({HashName("WALKER_vesmor_001.cif"), WalkerTable()});
     }
+    // Companion 5 (model 803, parameters 1) has an entry and is current.
+    static GameRecord* MakeCompanionCurrent() {
+        GameRecord* r = CompanionDataPtr;
+        r->SetS32(CompanionData::kEntryCount, 1);
+        r->SetS32(CompanionData::kEntries, 5);
+        r->SetS32(CompanionData::kEntries + 4, 803);
+        r->SetS32(CompanionData::kEntries + 16, 1);
+        CompanionData::SetCurrent(r, 5);
+        return r;
+    }
     static std::vector<uint8_t> WalkerTable() {
         Record head(12 + 68);
         head.U32(0, city::CitizenInfo::kMagic).U32(4, 1);
@@ -283,12 +293,7 @@ TEST_F(CityPlaces, ASpecialPlaceDismissesTheCompanion) {
     city::CityState* c = Enter();
     ASSERT_FALSE(c->LoadFailed());
     Frame(c);
-    GameRecord* r = CompanionDataPtr;
-    r->SetS32(CompanionData::kEntryCount, 1);
-    r->SetS32(CompanionData::kEntries, 5);
-    r->SetS32(CompanionData::kEntries + 4, 803);
-    r->SetS32(CompanionData::kEntries + 16, 1);
-    CompanionData::SetCurrent(r, 5);
+    GameRecord* r = MakeCompanionCurrent();
     c->companions->AddById(5, false);
     c->companions->SetSelectedById(5);
     c->placeLoader->Enter(777, true);
@@ -301,9 +306,17 @@ TEST_F(CityPlaces, ASpecialPlaceDismissesTheCompanion) {
 // A place hands its set-up's citizen settings to the citizen manager; only a
 // street reloads the district's route graph.
 TEST_F(CityPlaces, APlaceHandsOverItsCitizenSettingsAndAStreetReloadsTheRoutes) {
-    files.areaEntries.push_back({HashName("vesmor_citizen_area.bin"),
-                                 Record(4 + 32).U32(0, 2).U32(4, 1).U32(8, 1).F32(12, 0).F32(16, 0)
-                                     .U32(20, 2).U32(24, 1).F32(28, 50).F32(32, 0).bytes});
+    files.areaEntries.push_back({HashName("vesmor_citizen_area.bin"), Record(4 + 32)
+                                                                          .U32(0, 2)
+                                                                          .U32(4, 1)
+                                                                          .U32(8, 1)
+                                                                          .F32(12, 0)
+                                                                          .F32(16, 0)
+                                                                          .U32(20, 2)
+                                                                          .U32(24, 1)
+                                                                          .F32(28, 50)
+                                                                          .F32(32, 0)
+                                                                          .bytes});
     files.areaEntries.push_back({HashName("vesmor_citizen_route.bin"), Record(12).U32(0, 1).U32(4, 1).U32(8, 2).bytes});
     city_test::PlaceSpec hall;
     hall.areas.push_back(city_test::AreaRecord(city_test::AreaSpec()));
@@ -407,5 +420,33 @@ TEST_F(CityPlaces, ADoorEntersAFacingAreaWithoutTheWait) {
     c->placeLoader->Enter(501, true);
     Frame(c);
     EXPECT_EQ(c->bgMap->areas->GetCurrentAngle(), 11);
+}
+}  // namespace
+
+namespace {
+// The town's quick entry brings the current companion in beside the player,
+// wherever the companion's record last left it.
+TEST_F(CityPlaces, TheQuickEntryBringsTheCompanionInBesideThePlayer) {
+    GameRecord* r = MakeCompanionCurrent();
+    CompanionData::SetSlotId(r, 0, 5);
+    const float far[3] = {500.0f, 0.0f, 500.0f};
+    CompanionData::SetSlotPosition(r, 0, far);
+    files.place.starts[0] = city_test::StartRecord(40, 2, 30);
+    // The street's people file, empty: loading it loads the companion.
+    Record people(12);
+    people.U32(0, city::CitizenInfo::kMagic);
+    files.areaEntries.push_back({HashName("NPC_DATA_vesmor_000.cif"), people.bytes});
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    const city::CharacterBase* companion = c->companions->GetCurrent();
+    ASSERT_NE(companion, nullptr);
+    // Free room all round: the companion stands 8 to the player's side
+    // (its yaw plus 90 degrees), facing the player's way.
+    const Vector3& p = c->player->Position();
+    ASSERT_FLOAT_EQ(p.x, 40.0f) << "the player stands at the street's start";
+    EXPECT_NEAR(companion->Position().x, p.x + 8.0f, 1e-3f);
+    EXPECT_NEAR(companion->Position().y, p.y, 1e-3f);
+    EXPECT_NEAR(companion->Position().z, p.z, 1e-3f);
+    EXPECT_NEAR(companion->Yaw(), c->player->Yaw(), 1e-3f);
 }
 }  // namespace

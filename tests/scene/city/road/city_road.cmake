@@ -3,7 +3,8 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P city_road.cmake
 #
 # The town is opened on the prepared evening in town with no script (district
-# 0, the street): the pad runs the player east into the walker of record id
+# 0, the street): the pad takes the player round the companion its entry
+# placed beside it and runs it east into the walker of record id
 # 855 that walks the street's route, which staggers, turns avenger, chases
 # and touches the player. Its contact writes the battle request (enemy group
 # 160, battle 4000, enemy 855), registers player and avenger with the
@@ -86,12 +87,14 @@ if(NOT request_frames STREQUAL "${contact_frame}")
   message(FATAL_ERROR "the battle request was written in frames ${request_frames}, not only at the contact (${contact_frame})")
 endif()
 
-# The player ran: its figure went from (40, 30) east past the walker's way
-# (x = 100) before the bump, on the street's ground (height 2).
-file(STRINGS ${OUT}/city_road.jsonl moves REGEX "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",[0-9.]+,2,30\\]")
+# The player ran: its figure went from (40, 30) round the companion and
+# east along z = 30 (within a unit) past the walker's way (x = 100) before
+# the bump, on the street's ground (height 2).
+file(STRINGS ${OUT}/city_road.jsonl moves REGEX "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",[0-9.]+,2,[0-9.]+\\]")
 set(east 0)
 foreach(line ${moves})
-  if(line MATCHES "\"frame\":([0-9]+),.*,([0-9]+)[.0-9]*,2,30\\]" AND CMAKE_MATCH_1 LESS bump_frame AND CMAKE_MATCH_2 GREATER 90)
+  if(line MATCHES "\"frame\":([0-9]+),.*,([0-9]+)[.0-9]*,2,(29|30)(\\.[0-9]*)?\\]" AND CMAKE_MATCH_1 LESS bump_frame
+     AND CMAKE_MATCH_2 GREATER 90)
     set(east 1)
   endif()
 endforeach()
