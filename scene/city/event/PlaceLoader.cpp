@@ -8,6 +8,7 @@
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/NetMission.h"
 #include "host/PlayerData.h"
@@ -299,6 +300,8 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     owner->citizens->place = placeId;
     owner->citizens->Clear();
     if (hub && hub->repayments) hub->repayments->Abort();
+    CompactHeaps();
+    MemoryCleanupSecond();
     ::CityState::SetPlace(city, placeId);
     CopyPlaceInfo();
     LoadNpcFiles(placeId);
@@ -381,6 +384,8 @@ void PlaceLoader::Apply() {
     const int place = ::CityState::GetPlace(CityStatePtr);
     if (owner->companions) owner->companions->StoreToRecord();
     owner->citizens->Clear();
+    CompactHeaps();
+    MemoryCleanupSecond();
     CopyPlaceInfo();
     LoadNpcFiles(place);
     LoadExtraNpcFiles(place);
@@ -396,6 +401,8 @@ void PlaceLoader::LoadSpecialPeople(uint32_t fileKey) {
     if (owner->companions) owner->companions->StoreToRecord();
     owner->citizens->Clear();
     if (owner->eventHub && owner->eventHub->repayments) owner->eventHub->repayments->Abort();
+    CompactHeaps();
+    MemoryCleanupSecond();
     CopyPlaceInfo();
     uint32_t size = 0;
     const void* data = owner->FindPackEntry(fileKey, &size);

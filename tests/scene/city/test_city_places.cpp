@@ -287,6 +287,27 @@ TEST_F(CityPlaces, MissingPlaceFileLeavesNoDoors) {
     EXPECT_EQ(c->placeLoader->placeChanged, 0);
 }
 
+// The old place's people are gone before the new ones load: the heaps are
+// compacted in between, on a place change and on a special people file.
+TEST_F(CityPlaces, HeapsAreCompactedBetweenTheOldPeopleAndTheNew) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    const auto order = [] {
+        std::string ops;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "CompactHeaps" || r.op == "MemoryCleanupSecond" || r.op == "PlaceLoader::CopyPlaceInfo")
+                ops += std::string(r.op) + ";";
+        return ops;
+    };
+    HostTrace::Reset();
+    c->placeLoader->Enter(501, true);
+    EXPECT_EQ(order().rfind("CompactHeaps;MemoryCleanupSecond;", 0), 0u) << order();
+    HostTrace::Reset();
+    c->placeLoader->LoadSpecialPeople(HashName("missing.cif"));
+    EXPECT_EQ(order().rfind("CompactHeaps;MemoryCleanupSecond;", 0), 0u) << order();
+}
+
 // Shops, clubs and the other special places send the current companion away;
 // an ordinary place keeps it.
 TEST_F(CityPlaces, ASpecialPlaceDismissesTheCompanion) {
