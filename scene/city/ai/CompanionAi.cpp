@@ -46,6 +46,7 @@ CompanionAiBase::CompanionAiBase()
       state(9),
       followed(nullptr),
       followEnabled(1),
+      followDistance(kNear),
       followActive(0),
       pathPlanned(0) {}
 
@@ -161,7 +162,7 @@ void CompanionAiBase::FollowPlayer(float dt) {
     if (dist > kCatchUp && map && map->reloaded) CatchUp();
     BgCollision* col = Collision();
     const Vector3 at = character->Position();
-    if (dist < kNear) {
+    if (dist < followDistance) {
         pathPlanned = 0;
         speed = 0.0f;
     } else if (dist < kFar) {

@@ -61,6 +61,8 @@ public:
     int32_t state;
     CharacterBase* followed;
     uint8_t followEnabled;
+    // Within this the companion stands; the place loader keeps it across a reload.
+    float followDistance;
     uint8_t followActive;
     uint8_t pathPlanned;
     PathFinder pathFinder;

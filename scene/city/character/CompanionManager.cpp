@@ -543,6 +543,21 @@ void CompanionManager::PlaceNearPlayer() {
     if (c->record && cs && cs->citizens) cs->citizens->GetScale(ReadS16LE(c->record + kRecModel), &c->scale);
 }
 
+namespace {
+CompanionAiBase* CompanionAiOf(CharacterBase* c) { return c ? dynamic_cast<CompanionAiBase*>(c->ai) : nullptr; }
+}  // namespace
+
+float CompanionManager::GetFollowDistance() {
+    if (Networked()) return 0.0f;
+    const CompanionAiBase* ai = CompanionAiOf(GetCurrent());
+    return ai ? ai->followDistance : 0.0f;
+}
+
+void CompanionManager::SetFollowDistance(float distance) {
+    CompanionAiBase* ai = CompanionAiOf(GetCurrent());
+    if (ai && distance > 0.0f) ai->followDistance = distance;
+}
+
 void CompanionManager::CopyPlayerScale(CharacterBase* player) {
     if (!Networked() || !player) return;
     for (int i = 0; i < kCompanionSlots; ++i)

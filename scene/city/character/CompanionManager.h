@@ -110,6 +110,10 @@ public:
     void Update(float dt);
     void PlaceNearPlayer();
     void CopyPlayerScale(CharacterBase* player);
+    // 0 in a network session or without a companion.
+    float GetFollowDistance();
+    // Ignored without a companion or for a distance not above 0.
+    void SetFollowDistance(float distance);
     void Appear(bool immediately);
     void SetAlpha(float alpha);
     float GetAlpha();

@@ -290,6 +290,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     GameRecord* city = CityStatePtr;
     const int prev = ::CityState::GetPlace(city);
     HostTrace::Event("PlaceLoader::Enter", placeId);
+    const float follow = owner->companions ? owner->companions->GetFollowDistance() : 0.0f;
     CityEventHub* hub = owner->eventHub;
     if (withTransition && owner->companions) owner->companions->StoreToRecord();
     if (withTransition && IsStreet(prev)) {
@@ -330,6 +331,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     // the stand-in has none.
     EnterCompanions();
     PlaceCompanion();
+    if (owner->companions) owner->companions->SetFollowDistance(follow);
 }
 
 void PlaceLoader::EnterQuick(int placeId) {
@@ -382,6 +384,7 @@ void PlaceLoader::ChangeTo(int placeId) {
 void PlaceLoader::Apply() {
     if (!owner || !owner->citizens) return;
     const int place = ::CityState::GetPlace(CityStatePtr);
+    const float follow = owner->companions ? owner->companions->GetFollowDistance() : 0.0f;
     if (owner->companions) owner->companions->StoreToRecord();
     owner->citizens->Clear();
     CompactHeaps();
@@ -394,10 +397,12 @@ void PlaceLoader::Apply() {
     owner->RebuildCollisionList(true);
     ResetRegistry();
     specialPeople = 0;
+    if (owner->companions) owner->companions->SetFollowDistance(follow);
 }
 
 void PlaceLoader::LoadSpecialPeople(uint32_t fileKey) {
     if (!owner || !owner->citizens) return;
+    const float follow = owner->companions ? owner->companions->GetFollowDistance() : 0.0f;
     if (owner->companions) owner->companions->StoreToRecord();
     owner->citizens->Clear();
     if (owner->eventHub && owner->eventHub->repayments) owner->eventHub->repayments->Abort();
@@ -413,6 +418,7 @@ void PlaceLoader::LoadSpecialPeople(uint32_t fileKey) {
     ResetRegistry();
     specialPeople = 1;
     owner->RebuildCollisionList(true);
+    if (owner->companions) owner->companions->SetFollowDistance(follow);
 }
 
 void PlaceLoader::PlaceCompanion() {

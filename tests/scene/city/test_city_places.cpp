@@ -18,6 +18,7 @@
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CompanionAi.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
@@ -471,3 +472,26 @@ TEST_F(CityPlaces, TheQuickEntryBringsTheCompanionInBesideThePlayer) {
     EXPECT_NEAR(companion->Yaw(), c->player->Yaw(), 1e-3f);
 }
 }  // namespace
+
+// A place change reloads the companion; the distance it keeps from the
+// player survives.
+TEST_F(CityPlaces, ThePlaceChangeKeepsTheCompanionsFollowDistance) {
+    GameRecord* r = MakeCompanionCurrent();
+    CompanionData::SetSlotId(r, 0, 5);
+    Record people(12);
+    people.U32(0, city::CitizenInfo::kMagic);
+    files.areaEntries.push_back({HashName("NPC_DATA_vesmor_000.cif"), people.bytes});
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    ASSERT_NE(c->companions->GetCurrent(), nullptr);
+    EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), city::CompanionAiBase::kNear);
+    c->companions->SetFollowDistance(35.0f);
+    c->companions->SetFollowDistance(0.0f);  // ignored
+    c->placeLoader->Enter(777, true);
+    ASSERT_NE(c->companions->GetCurrent(), nullptr);
+    EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 35.0f);
+    c->placeLoader->Apply();
+    EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 35.0f);
+    c->companions->Dismiss();
+    EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 0.0f);
+}
