@@ -501,8 +501,9 @@ bool ActionAttack::Touches(Fighter* victim) {
         }
     }
     if (kindFlags & kAttackSwingKinds) {
-        // Least form: the held weapon keeps no hit box yet, so its sweep has no corners to test.
-        return false;
+        const BattleWeapon* weapon = (owner->flags & kFighterHoldsWeapon) ? owner->heldWeapon : nullptr;
+        const BattleManager* m = BattleManager::Current();
+        return weapon && m && SweepWeapon(victim, weapon->corners, weapon->cornersBefore, m->frameTicks);
     }
     if (SweepPoints(victim)) {
         if (owner->push) owner->push->MarkContact(victim);

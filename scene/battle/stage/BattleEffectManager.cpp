@@ -144,6 +144,7 @@ bool BattleEffectManager::Done(EffectInstance*& instance) {
 }
 
 void BattleEffectManager::Reset() {
+    drawEnabled = 1;
     for (WeaponMarker& w : weaponMarkers) Release(w.instance), w.weapon = nullptr;
     for (Aura& a : auras) {
         for (EffectInstance*& p : a.pieces) Release(p);
@@ -645,13 +646,13 @@ void BattleEffectManager::UpdateFighterMarkers() {
 }
 
 void BattleEffectManager::Draw() {
-    if (Suppressed()) return;
+    if (Suppressed() || !drawEnabled) return;
     Graphics::SetTextureWrap(0, 0);
     manager->Draw();
 }
 
 void BattleEffectManager::DrawLate() {
-    if (Suppressed()) return;
+    if (Suppressed() || !drawEnabled) return;
     Graphics::SetTextureWrap(0, 0);
     manager->DrawLate();
 }

@@ -1,5 +1,6 @@
 #include "scene/battle/weapon/BattleWeapon.h"
 
+
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
@@ -162,8 +164,8 @@ BattleWeapon::BattleWeapon()
       holder(nullptr),
       lastHolder(nullptr),
       kicker(nullptr),
-      bystanderHeld(false),
-      lastBystander(false),
+      bystander(nullptr),
+      lastBystander(nullptr),
       durability(0),
       motionKey(0),
       motionTime(0),
@@ -195,7 +197,7 @@ void BattleWeapon::Init(int weaponType) {
     durability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
     state = 0;
     holder = lastHolder = kicker = nullptr;
-    bystanderHeld = lastBystander = false;
+    bystander = lastBystander = nullptr;
     motionKey = 0;
     motionTime = motionLength = 0;
     for (Fighter*& s : struck) s = nullptr;
@@ -252,17 +254,15 @@ void BattleWeapon::StartMotion(uint32_t key) {
 void BattleWeapon::Hold(Fighter* by) {
     state = kInUse | kHeld;
     holder = by;
-    bystanderHeld = false;
+    bystander = nullptr;
     kicker = nullptr;
     StartMotion(KindOf(GetKind()).hold);
 }
 
-void BattleWeapon::HoldByBystander(const Vector3& at, float yaw) {
+void BattleWeapon::HoldByBystander(const CrowdMember* who) {
     state = kInUse | kHeld | kHeldByBystander;
     holder = kicker = nullptr;
-    bystanderHeld = true;
-    base = at;
-    rotation = Vector3{0, yaw, 0};
+    bystander = who;
     StartMotion(KindOf(GetKind()).bystanderHold);
 }
 
@@ -270,9 +270,9 @@ void BattleWeapon::Release(int how, float speed) {
     const bool fromBystander = (state & kHeldByBystander) != 0;
     state &= ~(kHeld | kReleased);
     lastHolder = holder;
-    lastBystander = bystanderHeld;
+    lastBystander = bystander;
     holder = kicker = nullptr;
-    bystanderHeld = false;
+    bystander = nullptr;
     state &= ~kHeldByBystander;
     const KindRow& kind = KindOf(GetKind());
     const auto fromHolder = [&]() {
@@ -297,6 +297,10 @@ void BattleWeapon::Release(int how, float speed) {
         for (Fighter*& s : struck) s = nullptr;
         if (fromBystander) {
             state |= kBystanderThrow;
+            if (lastBystander) {
+                base = lastBystander->position;
+                rotation = Vector3{lastBystander->angles[0], lastBystander->angles[1], lastBystander->angles[2]};
+            }
             motion = false;  // the bystander's own throw carries it
         } else {
             fromHolder();
@@ -675,7 +679,7 @@ void BattleWeapon::UpdateAnchor(float dt) {
         CollideStage(dt);
         if (lastHolder && lastHolder->body) anchor = lastHolder->body->position;
     } else if (IsHeldByBystander()) {
-        anchor = base;
+        anchor = bystander ? bystander->position : base;
     } else if (IsHeld() && holder && holder->body) {
         anchor = holder->body->position;
     } else if (state & kLaid) {
@@ -712,6 +716,10 @@ void BattleWeapon::UpdatePlacement() {
         at = rooted ? Vector3{hand[12], hand[13], hand[14]} : holder->body->position;
         if (!rooted) at.y += RowOf(type).grip;
         yaw = holder->GetYaw();
+    } else if (IsHeldByBystander() && bystander) {
+        at = bystander->position;
+        rotation = Vector3{bystander->angles[0], bystander->angles[1], bystander->angles[2]};
+        yaw = rotation.y;
     } else {
         at.y += height;
     }

@@ -8,6 +8,7 @@
 
 class Fighter;
 class Figure;
+class CrowdMember;
 
 class BattleWeapon {
 public:
@@ -78,7 +79,7 @@ public:
     // Belongs to a breakable stage group until the group breaks.
     void Claim() { state |= kClaimed; }
     void Hold(Fighter* holder);
-    void HoldByBystander(const Vector3& at, float yaw);
+    void HoldByBystander(const CrowdMember* who);
     // how: 0 drop, 1 knocked away, 2 thrown, 3 and 4 broken pieces.
     void Release(int how, float speed);
     void PlayMotion(int n, float speed);
@@ -122,8 +123,8 @@ public:
     Fighter* holder;
     Fighter* lastHolder;
     Fighter* kicker;
-    bool bystanderHeld;  // the bystander holder is kept by its position only
-    bool lastBystander;
+    const CrowdMember* bystander;  // the bystander holding it
+    const CrowdMember* lastBystander;
     int32_t durability;
     uint32_t motionKey;
     float motionTime, motionLength, motionRate, motionSpeed;

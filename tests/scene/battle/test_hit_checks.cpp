@@ -16,6 +16,8 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -96,6 +98,45 @@ TEST_F(HitCheckTest, ASweepThatReachesTheVictimHitsItOncePerEntry) {
     attacker_->motion->frame = 6.0f;
     attack_->Update();
     EXPECT_FLOAT_EQ(victim_->health->current, after);
+}
+
+// A weapon swing strikes with the held weapon's hit box, not the fists: an
+// empty hand or a box that stays far misses however the fist moves.
+TEST_F(HitCheckTest, AWeaponSwingStrikesWithTheHeldWeaponsBox) {
+    BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(weapon, nullptr);
+    weapon->Init(1);
+    const struct {
+        const char* name;
+        bool holds;
+        float boxX;
+        bool hits;
+    } cases[] = {{"box through the victim", true, 0.0f, true},
+                 {"box far off", true, 40.0f, false},
+                 {"empty hands", false, 0.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        victim_->health->current = health_;
+        victim_->action->ChangeAction(0);
+        victim_->flags &= ~uint32_t(kFighterEvading);
+        attack_->Begin();
+        attack_->kindFlags = kAttackWeaponWeak | kAttackAimHigh;
+        attacker_->flags &= ~uint32_t(kFighterHoldsWeapon);
+        attacker_->heldWeapon = nullptr;
+        if (c.holds) {
+            weapon->Hold(attacker_);
+            attacker_->heldWeapon = weapon;
+            attacker_->flags |= kFighterHoldsWeapon;
+        }
+        for (int k = 0; k < 8; ++k) {
+            weapon->cornersBefore[k] = Vector3{c.boxX, 10, 2};
+            weapon->corners[k] = Vector3{c.boxX, 10, 8};
+        }
+        SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 3});  // the fist alone would reach
+        attack_->Update();
+        EXPECT_EQ(Hit(), c.hits);
+        EXPECT_EQ(Hurt(), c.hits);
+    }
 }
 
 TEST_F(HitCheckTest, AMultiHitEntryStrikesTheSameVictimAgainEachTimeFourTicksPass) {

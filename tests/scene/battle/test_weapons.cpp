@@ -17,7 +17,13 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -397,6 +403,61 @@ TEST_F(WeaponTest, AWeaponIsPickableBelowReachOfItsFootprintEdge) {
     player_->flags |= kFighterHoldsWeapon;
     EXPECT_EQ(weapons_->FindPickable(player_), nullptr);
     player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+}
+
+// The grab button released: with the guard held during the hold, empty
+// hands pick up the weapon in reach (61); the armed boss 31 keeps its weapon
+// (nothing starts); other armed hands throw it (62).
+TEST_F(WeaponTest, AGrabReleaseAfterTheGuardPicksUpAndTheArmedBoss31KeepsItsWeapon) {
+    Types({1, 13, 13});
+    manager_->flags &= ~uint32_t(kBattleNotStarted);
+    BattleWeapon* loose = weapons_->GetWeapon(0);
+    loose->ResetFlags(true);
+    loose->PlaceOnItem(Vector3{0, 0, 0}, Vector3{0, 0, 0});
+    loose->radius = 0.0f;
+    loose->position = Vector3{player_->body->position.x + 3.0f, 0, player_->body->position.z};
+    const auto release = [](Fighter* f, uint32_t extra) {
+        f->action->ChangeAction(0);
+        f->pad->ClearHistory();
+        uint32_t prev = 0;
+        for (uint32_t held : {FighterCommandInput::kGrab | extra, FighterCommandInput::kGrab | extra, 0u}) {
+            f->pad->SetFromVirtualPad(held, held & ~prev, 0.0f, 0.0f, held, 0.0f, 0);
+            f->pad->Update(1.0f);
+            prev = held;
+            f->action->Step(1.0f);
+        }
+        return f->GetActionId();
+    };
+    player_->heldWeapon = nullptr;
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    EXPECT_EQ(release(player_, FighterCommandInput::kGuard), 61);
+    EXPECT_EQ(player_->heldWeapon, loose);
+
+    manager_->startInfo->bossBattle = 1;
+    manager_->startInfo->specialId = 31;
+    manager_->bossScript->Start();
+    Fighter* boss = FighterAt(1);
+    ASSERT_NE(HeldBy(boss, 13), nullptr);
+    EXPECT_EQ(release(boss, 0), 0);
+    EXPECT_TRUE(boss->flags & kFighterHoldsWeapon);
+    manager_->bossScript->Disarm();
+    EXPECT_EQ(release(boss, 0), 62);
+}
+
+// A weapon strike swings with the held weapon's kind: the weapon plays its own
+// strike motion along, and the strike does not fall back to neutral at once.
+TEST_F(WeaponTest, AWeaponStrikePlaysTheHeldWeaponsSwing) {
+    Types({1});
+    manager_->flags &= ~uint32_t(kBattleNotStarted);
+    BattleWeapon* bat = HeldBy(player_, 1);
+    ASSERT_NE(bat, nullptr);
+    const uint32_t hold = bat->motionKey;
+    player_->action->ChangeActionLocked(63);
+    player_->action->Step(1.0f);
+    EXPECT_EQ(player_->GetActionId(), 63);
+    EXPECT_EQ(player_->motion->motionKey, WeaponStrikeKey(bat->GetKind(), 0));
+    EXPECT_NE(bat->motionKey, hold);
+    EXPECT_FLOAT_EQ(bat->motionSpeed, player_->motion->speed * player_->motion->speedScale);
 }
 
 TEST_F(WeaponTest, AClaimedWeaponComesOnlyFromItsGroupsRelease) {
