@@ -325,7 +325,6 @@ void ActionAttack::SkipIn() {
     if (comboCount > 0 && owner && owner->motion) owner->motion->frame = float(owner->motion->attack.skipInFrame());
 }
 
-// Least form: the boss speed scales are not applied yet.
 float ActionAttack::GetMotionSpeed() const {
     if (!owner || !owner->abilities) return 1.0f;
     const BattleManager* m = Manager();

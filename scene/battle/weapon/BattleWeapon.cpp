@@ -168,6 +168,8 @@ BattleWeapon::BattleWeapon()
       lastBystander(nullptr),
       durability(0),
       motionKey(0),
+      rootStep(0.0f),
+      rootFrames(0),
       motionTime(0),
       motionLength(0),
       motionRate(1.0f),
@@ -199,6 +201,8 @@ void BattleWeapon::Init(int weaponType) {
     holder = lastHolder = kicker = nullptr;
     bystander = lastBystander = nullptr;
     motionKey = 0;
+    rootStep = 0.0f;
+    rootFrames = 0;
     motionTime = motionLength = 0;
     for (Fighter*& s : struck) s = nullptr;
     for (int i = 0; i < 8; ++i)
@@ -243,6 +247,8 @@ void BattleWeapon::StartMotion(uint32_t key) {
     BattleManager* m = Manager();
     const bool found = key && m && MotionLibrary::Find(m->motionLibrary, &ref, key) && ref;
     motionLength = found ? float(ref->GetFrameCount() * 2) : 0.0f;
+    rootStep = found ? ref->GetRootStep() : 0.0f;
+    rootFrames = found ? ref->GetRootFrames() : 0;
     std::memset(&attack, 0, sizeof(attack));
     attack.rate = 1.0f;
     if (m && m->motionAppend) m->motionAppend->DecodeAttackData(key, &attack, motionLength);
@@ -374,6 +380,7 @@ void BattleWeapon::PlaceAtRest(const Vector3& at, const Vector3& rot) {
 }
 
 void BattleWeapon::PlaceOnItem(const Vector3& at, const Vector3& rot) {
+    rootStep = 0.0f;
     base = at;
     rotation = rot;
     height = 0;
@@ -455,10 +462,14 @@ void BattleWeapon::UpdateFlight(float dt) {
             height += (g - height) / (left > 1.0f ? left : 1.0f);
         }
         if (before < landing && motionTime >= landing) PlayImpactSound(-1);
-        if (ended) state = kInUse | kLying | kMotionEnded;
+        if (ended) {
+            SettleRoot();
+            state = kInUse | kLying | kMotionEnded;
+        }
         return;
     }
     if ((state & kKicked) && (state & kMotionEnded)) {
+        SettleRoot();
         kicker = nullptr;
         state = kInUse | kLying | kMotionEnded;
     }
@@ -700,13 +711,26 @@ void BattleWeapon::AdvanceMotion(float dt) {
     state &= ~kMotionStarted;
 }
 
+Vector3 BattleWeapon::RootTravel() const {
+    float frame = motionTime / 2.0f;
+    if (frame < 0.0f) frame = 0.0f;
+    if (frame > float(rootFrames)) frame = float(rootFrames);
+    const float rad = rotation.y * 3.14159265f / 180.0f;
+    return Vector3{std::sin(rad) * rootStep * frame, 0.0f, std::cos(rad) * rootStep * frame};
+}
+
+// A landed flight keeps where its motion carried it.
+void BattleWeapon::SettleRoot() {
+    base = Add(base, RootTravel());
+    rootStep = 0.0f;
+}
+
 // A held weapon follows its holder's hand node when its model has the pack's
 // root node; without a model (no pack) it sits at the holder's body raised by
-// the grip height. Least form: the stand-in's weapon motions move no root
-// node, so a weapon turns about the vertical only and its flight path is the
-// base and height alone.
+// the grip height. Loose, it flies from its base as its motion's root moves
+// (the motion turns it about the vertical only).
 void BattleWeapon::UpdatePlacement() {
-    Vector3 at = base;
+    Vector3 at = Add(base, RootTravel());
     float yaw = rotation.y;
     Vector3 root;
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);

@@ -80,6 +80,8 @@ public:
     void Claim() { state |= kClaimed; }
     void Hold(Fighter* holder);
     void HoldByBystander(const CrowdMember* who);
+    // How far the playing motion's root has carried the weapon from its base.
+    Vector3 RootTravel() const;
     // how: 0 drop, 1 knocked away, 2 thrown, 3 and 4 broken pieces.
     void Release(int how, float speed);
     void PlayMotion(int n, float speed);
@@ -127,6 +129,10 @@ public:
     const CrowdMember* lastBystander;
     int32_t durability;
     uint32_t motionKey;
+    // The playing motion's root movement: forward along the weapon's yaw,
+    // rootStep a motion frame for its first rootFrames frames.
+    float rootStep;
+    int32_t rootFrames;
     float motionTime, motionLength, motionRate, motionSpeed;
     AttackData attack;
     Vector3 position;  // the centre: average of the eight world corners
@@ -148,6 +154,7 @@ private:
     void UpdateThrowHits(float dt);
     void AdvanceMotion(float dt);
     void UpdatePlacement();
+    void SettleRoot();
     void UpdateRadius();
     void BounceOff();
     bool IsMotionTimeIn(float a, float b, float dt) const;

@@ -2,6 +2,7 @@
 // pieces, throws, the counter-stance catch, set-up order and fallbacks,
 // reach of a pick-up, claimed props, the fade and a throw's item guard.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -249,20 +250,22 @@ TEST_F(WeaponTest, AThrownWeaponsDamageFollowsTheVictimsItemGuard) {
     }
 }
 
-// The sample disc's motion attack table (the battle data pack's source).
-std::vector<uint8_t> SampleMotionAttackTable() {
-    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/battle_data.manifest");
+// Entry `key` of a sample battle pack's source, as the disc's tools read it.
+std::vector<uint8_t> SamplePackEntry(const std::string& manifest, uint32_t key) {
+    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest);
     std::stringstream text;
     text << in.rdbuf();
     PackManifest::Manifest m;
     std::string error;
-    EXPECT_TRUE(
-        PackManifest::Parse(text.str(), "battle_data.manifest", std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
+    EXPECT_TRUE(PackManifest::Parse(text.str(), manifest, std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
         << error;
     for (const PackManifest::Entry& e : m.entries)
-        if (e.key == 0x2FAB437Bu) return e.data;
+        if (e.key == key) return e.data;
     return {};
 }
+
+// The sample disc's motion attack table (the battle data pack's source).
+std::vector<uint8_t> SampleMotionAttackTable() { return SamplePackEntry("battle_data.manifest", 0x2FAB437Bu); }
 
 TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
     const std::vector<uint8_t> table = SampleMotionAttackTable();
@@ -301,6 +304,54 @@ TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
         EXPECT_EQ(w->WasStruck(target), c.struck) << c.meetAt;
         EXPECT_EQ(target->health->current < before, c.struck) << c.meetAt;
         EXPECT_FALSE(w->state & BattleWeapon::kThrown) << "landed and lying by the motion's end";
+    }
+}
+
+// The sample's flights carry the weapon by their motion's root: a throw
+// lands well ahead of the thrower, a knock drops it just behind the holder,
+// and once down it stays where it came to rest.
+TEST_F(WeaponTest, ASampleFlightCarriesTheWeaponAndItStaysWhereItLands) {
+    const std::vector<uint8_t> table = SampleMotionAttackTable();
+    manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
+    for (uint32_t key : {0xED6ABF68u, 0xED6ABF6Bu}) {  // kind 1's throw and knock
+        const std::vector<uint8_t> entry = SamplePackEntry("common_motions.manifest", key);
+        ASSERT_FALSE(entry.empty());
+        manager_->motionLibrary->AddEntry(key, entry.data(), uint32_t(entry.size()));
+    }
+    const Vector3 away{9000.0f, 0.0f, 9000.0f};
+    for (Fighter* e : enemies_)
+        for (Vector3& p : e->body->points) p = away;
+    const struct {
+        int how;
+        float nearest, farthest;  // along the holder's facing
+    } cases[] = {{2, 20.0f, 28.0f}, {1, -6.0f, -2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Types({1});
+        BattleWeapon* w = HeldBy(player_, 1);
+        ASSERT_NE(w, nullptr);
+        const Vector3 from = player_->body->position;
+        const float rad = player_->GetYaw() * 3.14159265f / 180.0f;
+        w->Release(c.how, 1.0f);
+        player_->heldWeapon = nullptr;
+        player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+        const auto along = [&]() {
+            return (w->position.x - from.x) * std::sin(rad) + (w->position.z - from.z) * std::cos(rad);
+        };
+        for (int tick = 1; tick <= 70; ++tick) {
+            w->Animate(1.0f);
+            w->Step(1.0f);
+        }
+        EXPECT_TRUE(w->state & BattleWeapon::kLying);
+        EXPECT_GT(along(), c.nearest);
+        EXPECT_LT(along(), c.farthest);
+        const Vector3 landed = w->position;
+        for (int tick = 1; tick <= 10; ++tick) {
+            w->Animate(1.0f);
+            w->Step(1.0f);
+        }
+        EXPECT_NEAR(w->position.x, landed.x, 1e-3);
+        EXPECT_NEAR(w->position.z, landed.z, 1e-3);
     }
 }
 
