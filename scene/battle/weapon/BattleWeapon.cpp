@@ -167,6 +167,7 @@ BattleWeapon::BattleWeapon()
       bystander(nullptr),
       lastBystander(nullptr),
       durability(0),
+      fullDurability(0),
       motionKey(0),
       rootStep(0.0f),
       rootFrames(0),
@@ -196,7 +197,7 @@ void BattleWeapon::Init(int weaponType) {
     type = ValidType(weaponType) ? weaponType : 0;
     const TypeRow& row = RowOf(type);
     BattleManager* m = Manager();
-    durability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
+    durability = fullDurability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
     state = 0;
     holder = lastHolder = kicker = nullptr;
     bystander = lastBystander = nullptr;
@@ -392,6 +393,12 @@ void BattleWeapon::Land() {
     state = kInUse | kLying | kMotionEnded;
     height = RowOf(type).restHeight;
     motionTime = motionLength;
+}
+
+float BattleWeapon::GetDurabilityRatio() const {
+    if (durability < 0 || fullDurability <= 0) return 1.0f;
+    const float ratio = float(durability) / float(fullDurability);
+    return ratio < 1.0f ? ratio : 1.0f;
 }
 
 void BattleWeapon::SetAlpha(float a) {

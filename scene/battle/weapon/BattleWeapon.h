@@ -95,6 +95,8 @@ public:
     void PlayImpactSound(int cue);
     void MoveBy(const Vector3& by);
     float GetHighestCorner() const;
+    // What is left of its durability, 0..1 (1 for an unbreakable weapon).
+    float GetDurabilityRatio() const;
     float GetLowestCorner() const;
     // Into the fighter's hands from a throw: action 67.
     void CatchFlying(Fighter* fighter);
@@ -128,6 +130,7 @@ public:
     const CrowdMember* bystander;  // the bystander holding it
     const CrowdMember* lastBystander;
     int32_t durability;
+    int32_t fullDurability;  // at Init
     uint32_t motionKey;
     // The playing motion's root movement: forward along the weapon's yaw,
     // rootStep a motion frame for its first rootFrames frames.

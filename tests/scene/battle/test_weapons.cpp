@@ -496,8 +496,9 @@ TEST_F(WeaponTest, AGrabReleaseAfterTheGuardPicksUpAndTheArmedBoss31KeepsItsWeap
 }
 
 // A weapon strike swings with the held weapon's kind: the weapon plays its own
-// strike motion along, and the strike does not fall back to neutral at once.
-TEST_F(WeaponTest, AWeaponStrikePlaysTheHeldWeaponsSwing) {
+// strike motion along, and the strike does not fall back to neutral at once;
+// the walk takes the hold up again.
+TEST_F(WeaponTest, AWeaponStrikePlaysTheHeldWeaponsSwingAndTheWalkItsHold) {
     Types({1});
     manager_->flags &= ~uint32_t(kBattleNotStarted);
     BattleWeapon* bat = HeldBy(player_, 1);
@@ -509,6 +510,11 @@ TEST_F(WeaponTest, AWeaponStrikePlaysTheHeldWeaponsSwing) {
     EXPECT_EQ(player_->motion->motionKey, WeaponStrikeKey(bat->GetKind(), 0));
     EXPECT_NE(bat->motionKey, hold);
     EXPECT_FLOAT_EQ(bat->motionSpeed, player_->motion->speed * player_->motion->speedScale);
+    // Back in the walk, the weapon takes up its hold again.
+    player_->action->ChangeActionLocked(0);
+    player_->action->Step(1.0f);
+    EXPECT_EQ(player_->GetActionId(), 0);
+    EXPECT_EQ(bat->motionKey, hold);
 }
 
 TEST_F(WeaponTest, AClaimedWeaponComesOnlyFromItsGroupsRelease) {
