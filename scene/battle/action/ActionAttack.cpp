@@ -801,9 +801,8 @@ bool ActionAttack::KeepsAction(Fighter* victim) const {
     return ((id == 6 || id == 7) && level >= 2) || (id == 12 && level >= 1) || (id == 8 && level >= 3);
 }
 
-// Least form: the bosses' grabs and super armour and the grapple struggle
-// (no struggle is possible yet) are not built; every grab that touches
-// takes hold.
+// Least form: a grab on a victim in its early guarded grab does not let the
+// victim escape (the grab hit's first step is not built).
 void ActionAttack::SetTargetLinks(Fighter* victim) {
     const BattleSkills* skills = Skills();
     if (skills && skills->IsGrabGuarded(victim)) return;
