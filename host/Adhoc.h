@@ -67,6 +67,9 @@ struct AdhocInput {
     uint32_t frame;
     int32_t peer;
     uint8_t record[kRecordSize];
+    // Sent by another machine on behalf of `peer`, a slot no machine owns
+    // (SendInputTo): it fills that peer's block, and no frame waits for it.
+    uint8_t relayed = 0;
 };
 
 // The session's exchange of the fight's result between peers.
@@ -141,7 +144,11 @@ public:
     const uint8_t* PeerBlock(int peer) const;
     // Sends the own record for the coming frame to every member.
     void SendInput(const uint8_t* record);
-    // Sends a record to one peer (a CPU fighter's input relayed by its host).
+    // Sends a record on behalf of `peer` (a CPU fighter's input relayed by
+    // the host): it rides with the own record of the next frame sent, so
+    // every member puts it into `peer`'s block when that frame completes.
+    // Taken only for a peer id that is no member of the exchange; a member's
+    // own record always holds.
     void SendInputTo(int peer, const uint8_t* record);
     // The link's input counter: one more for every fighter pad update.
     void CountInput() { ++inputCount_; }
@@ -191,6 +198,8 @@ private:
     uint8_t locked_;
     std::deque<Pending> inputs_;  // received, not yet taken
     uint8_t blocks_[kPeers][kBlockSize];
+    uint8_t relays_[kPeers][AdhocInput::kRecordSize];  // waiting for the next own record
+    uint32_t relayMask_;                               // bit per peer id in relays_
     AdhocTransport* transport_;
 
     std::vector<AdhocSession*> peers_;

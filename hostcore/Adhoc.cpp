@@ -131,6 +131,8 @@ struct AdhocAccess {
         s->locked_ = 0;
         s->inputs_.clear();
         std::memset(s->blocks_, 0, sizeof s->blocks_);
+        std::memset(s->relays_, 0, sizeof s->relays_);
+        s->relayMask_ = 0;
         s->transport_ = nullptr;
     }
 };
@@ -185,7 +187,7 @@ bool AdhocSession::FrameComplete() const {
     const uint32_t members = Members();
     uint32_t have = 0;
     for (const Pending& p : inputs_)
-        if (p.input.frame == target_) have |= 1u << p.input.peer;
+        if (p.input.frame == target_ && !p.input.relayed) have |= 1u << p.input.peer;
     return (have & members) == members;
 }
 
@@ -196,13 +198,14 @@ void AdhocSession::Poll() {
     takenIn_ = target_;
     // Every member's record of the frame is in: each goes to its peer's
     // block, and the messages that rode with it are delivered now, in the
-    // same frame on every peer.
+    // same frame on every peer. A peer no machine owns takes the record
+    // relayed for it (sent before the relaying member's own record).
     const uint32_t members = Members();
     std::vector<AdhocMessage> carried;
     for (int peer = 0; peer < kPeers; ++peer) {
-        if (!(members & (1u << peer))) continue;
+        const bool member = (members & (1u << peer)) != 0;
         for (const Pending& p : inputs_) {
-            if (p.input.frame != target_ || p.input.peer != peer) continue;
+            if (p.input.frame != target_ || p.input.peer != peer || (p.input.relayed != 0) == member) continue;
             std::memcpy(blocks_[peer] + kInputOffset, p.input.record, 10);
             carried.insert(carried.end(), p.carried.begin(), p.carried.end());
             break;
@@ -253,6 +256,22 @@ const uint8_t* AdhocSession::PeerBlock(int peer) const {
 }
 
 void AdhocSession::SendRecord(uint32_t frame, const uint8_t* record, int onlyPeer) {
+    if (onlyPeer < 0) {
+        // Relays first: a member completes the frame on the own record, and
+        // by then they must be in.
+        for (int peer = 0; peer < kPeers; ++peer) {
+            if (!(relayMask_ & (1u << peer))) continue;
+            AdhocInput relay;
+            relay.frame = frame;
+            relay.peer = peer;
+            relay.relayed = 1;
+            std::memcpy(relay.record, relays_[peer], AdhocInput::kRecordSize);
+            DeliverInput(relay, {});
+            for (AdhocSession* other : peers_) other->DeliverInput(relay, {});
+            if (transport_) transport_->SendInput(relay);
+        }
+        relayMask_ = 0;
+    }
     AdhocInput in;
     in.frame = frame;
     in.peer = peerId_;
@@ -271,14 +290,17 @@ void AdhocSession::SendInput(const uint8_t* record) {
     if (record) SendRecord(target_ + 1, record, -1);
 }
 
-// Least form: the relayed record is recorded (its packed buttons and sticks)
-// and delivered to no peer; the stand-in's peers have no place for it yet.
 void AdhocSession::SendInputTo(int peer, const uint8_t* record) {
     if (!record) {
         HOST_CALL(peer);
         return;
     }
     HOST_CALL(peer, ReadU16LE(record), ReadU16LE(record + 2), int(int8_t(record[4])), int(int8_t(record[5])));
+    // A member's own record holds for it: nothing to relay.
+    if (peer < 0 || peer >= kPeers || (Members() & (1u << peer))) return;
+    std::memcpy(relays_[peer], record, AdhocInput::kRecordSize);
+    relays_[peer][10] = relays_[peer][11] = 0;
+    relayMask_ |= 1u << peer;
 }
 
 float AdhocSession::Advance(float ticks) {

@@ -12,7 +12,8 @@
 // mahjong record exchange: the sender's member number (8 bits), the size (16
 // bits) and that many bytes. Type 5 is a selection record of the network
 // menus and type 6 a lobby message (hostcore/AdhocLobby.cpp), both framed as
-// type 4. Everything is little-endian.
+// type 4. Type 7 is a record the sender relays for a peer id no machine owns,
+// framed as type 2 with that peer id. Everything is little-endian.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -47,6 +48,7 @@ constexpr uint8_t kItemLeave = 3;
 constexpr uint8_t kItemExchange = 4;
 constexpr uint8_t kItemSelection = 5;
 constexpr uint8_t kItemLobby = 6;
+constexpr uint8_t kItemRelayed = 7;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.
@@ -66,6 +68,15 @@ public:
     void SendMessage(const AdhocMessage& m) override { outgoing_.push_back(m); }
 
     void SendInput(const AdhocInput& in) override {
+        if (in.relayed) {
+            // The messages wait for the own record, which follows at once.
+            uint8_t item[kInputSize];
+            item[0] = kItemRelayed;
+            WriteU32LE(item + 1, in.frame);
+            item[5] = uint8_t(in.peer);
+            std::memcpy(item + 6, in.record, AdhocInput::kRecordSize);
+            return WriteAll(item, sizeof item);
+        }
         std::vector<uint8_t> bytes;
         for (const AdhocMessage& m : outgoing_) {
             uint8_t item[kMessageSize];
@@ -170,7 +181,9 @@ private:
                 buffer_.clear();
                 return Left();
             }
-            size_t need = type == kItemMessage ? kMessageSize : type == kItemInput ? kInputSize : 0;
+            size_t need = type == kItemMessage                            ? kMessageSize
+                          : type == kItemInput || type == kItemRelayed ? kInputSize
+                                                                       : 0;
             if (type == kItemExchange || type == kItemSelection || type == kItemLobby) {
                 if (buffer_.size() - at < kExchangeHeader) break;
                 const size_t size = size_t(buffer_[at + 2]) | size_t(buffer_[at + 3]) << 8;
@@ -205,6 +218,19 @@ private:
                 const int size = int(need - kExchangeHeader);
                 if (member != peerId_ || !NetExchangeControl::Arrive(member, item + kExchangeHeader, size))
                     HostPrintf("AdhocSocket: a malformed exchange record from peer %d is dropped\n", peerId_);
+            } else if (type == kItemRelayed) {
+                AdhocInput in;
+                in.frame = ReadU32LE(item + 1);
+                in.peer = item[5];
+                in.relayed = 1;
+                std::memcpy(in.record, item + 6, AdhocInput::kRecordSize);
+                // Neither machine of the link may be spoken for.
+                if (in.peer == peerId_ || in.peer == session->PeerId() || in.peer > 3 || in.record[10] != 0 ||
+                    in.record[11] != 0) {
+                    HostPrintf("AdhocSocket: a malformed relayed record from peer %d is dropped\n", peerId_);
+                } else {
+                    AdhocControl::DeliverInput(session, in, {});
+                }
             } else if (type == kItemMessage) {
                 carried_.push_back(AdhocMessage{int32_t(ReadU32LE(item + 1)), int32_t(ReadU32LE(item + 5)),
                                                 int32_t(ReadU32LE(item + 9))});
@@ -404,8 +430,11 @@ void Attach(int fd, int ownId, int peerId) {
     NetStatePtr->SetS32(NetState::kOwnPlayerWord, ownId);
     for (int p = 0; p < 4; ++p) {
         NetStatePtr->SetS32(NetState::PlayerEntry(p) + NetState::kEntrySlot, p < 2 ? p : -1);
-        NetStatePtr->SetS32(NetState::kPeerTable + 4 * size_t(p), p < 2 ? p : -1);
+        // The slots no runner plays are peers of their own: the host (peer
+        // 0) relays their computer fighters' input to every machine.
+        NetStatePtr->SetS32(NetState::kPeerTable + 4 * size_t(p), p);
     }
+    GetNetGameState()->SetU8(NetGameState::kCpuRelayByte, ownId == 0 ? 1 : 0);
     GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
     GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
     GetNetGameState()->SetS32(NetGameState::kOwnPlayerWord, ownId);

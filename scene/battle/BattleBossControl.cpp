@@ -4,6 +4,7 @@
 
 #include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -12,6 +13,7 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleSound.h"
@@ -75,7 +77,8 @@ void BattleBossControl::Start() {
     boss = m && m->fighters ? m->fighters->FighterGet(1) : nullptr;
     if (const int region = WeakRegion(bossId)) weakPoints[region].enabled = 1;
     armed = 1;
-    // Least form: the boss's heat lock bit of the control switches is not kept.
+    // The boss's heat moves only by the control's own levels.
+    if (m) m->LockHeat(boss);
 }
 
 float BattleBossControl::Ratio() const { return boss && boss->health ? boss->health->ratio : 1.0f; }
@@ -153,6 +156,8 @@ void BattleBossControl::StartExhausted() {
 void BattleBossControl::EndPower(Fighter* f, bool keepHeat) {
     if (!IsBoss(f) || ((orders & kOrderPowerOut) && specialPhase)) return;
     orders &= ~kOrdersAll;
+    // The appeal locked the stamina for the powered spell.
+    if (f->optionWord) f->optionWord->bits &= ~uint32_t(kOptionKeepStamina);
     if (f->heat) {
         f->heat->SetLevel(0);
         (void)keepHeat;  // Least form: the heat part keeps no second value to clear
@@ -278,7 +283,8 @@ void BattleBossControl::CounterGrabStep(float ratio, float dt) {
     counterGrab.delay -= dt;
     if (counterGrab.delay >= 0.0f) return;
     counterGrab.grabbed = 1;
-    // Least form: the boss action's third-grab flag is not kept.
+    // From the third grab on the katana finish disarms the boss.
+    if (boss->action->boss) boss->action->boss->katanaVariant = counterGrab.grabCount > 2 ? 1 : 0;
     boss->action->ChangePairedAction(92, boss->opponent, 93);
 }
 

@@ -16,6 +16,9 @@ public:
     void Reset();
     void Update(float frameTime);
     bool IsFieldClear() const { return fieldClear != 0; }
+    // A fighter of a wave is being brought in: from its set-up to the end of
+    // the wave's presentation (not while the wave only waits for its time).
+    bool IsEntering() const { return state >= 2 && state <= 8; }
     bool AllWavesEntered() const;
     // The entry key row of an entry kind (0 or 1; others read row 0): two
     // entry cameras, the normal entry motion, the special entry camera and motion.

@@ -17,10 +17,12 @@
 #include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/common/StaticInit.h"
@@ -47,6 +49,12 @@ Fighter* Present(int slot) {
 Fighter* PlayerFighter() {
     BattleManager* m = Manager();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+}
+
+// The player's heat action, which keeps its tallies.
+const ActionHeat* PlayerHeat() {
+    const Fighter* player = PlayerFighter();
+    return player && player->action ? player->action->heat : nullptr;
 }
 
 bool Decided(const Fighter* f) { return (f->flags & kFighterDecided) != 0; }
@@ -551,16 +559,14 @@ void BattleJudge::WriteBack() {
     if (GetPlayMode(player) != kPlayModeNoHonours) HonourRecord_Update(HonourRecordPtr);
 }
 
-// The player's heat actions performed are not counted yet (the heat action
-// keeps no tally): rounds record 0.
 bool BattleJudge::RecordRound(int count) {
     BattleManager* m = Manager();
     if (count >= 1 && count <= kRounds) {
         Round& r = rounds[count - 1];
         r.result = m->result;
         r.seconds = m->clock ? m->clock->ElapsedSeconds() : 0;
-        r.heatActions = 0;
         Fighter* player = PlayerFighter();
+        r.heatActions = PlayerHeat() ? PlayerHeat()->performed : 0;
         r.playerRecord = player ? player->recordIndex : -1;
         r.targetRecord = player && player->opponent ? player->opponent->recordIndex : -1;
     }
@@ -591,12 +597,11 @@ void BattleJudge::SettleMatch() {
     }
 }
 
-// Heat actions performed and the two-platoon count are not tallied yet: both
-// stay 0.
 void BattleJudge::SettleAdhocMode1() {
     CopyClock(endClock);
-    adhocHeatActions = 0;
-    adhocTwoPlatoons = 0;
+    const ActionHeat* heat = PlayerHeat();
+    adhocHeatActions = heat ? heat->performed : 0;
+    adhocTwoPlatoons = heat ? heat->twoPlatoonCount : 0;
 }
 
 void BattleJudge::RecordAdhocMode1() {
@@ -608,7 +613,7 @@ void BattleJudge::RecordAdhocMode1() {
 
 void BattleJudge::SettleAdhocMode3() {
     CopyClock(endClock);
-    adhocHeatActions = 0;
+    adhocHeatActions = PlayerHeat() ? PlayerHeat()->performed : 0;
     BattleManager* m = Manager();
     adhocBeaten = (m->result == 0 && m->startInfo) ? m->startInfo->fighterCount - 1 : 0;
 }

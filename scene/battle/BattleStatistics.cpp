@@ -9,6 +9,7 @@
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -46,8 +47,9 @@ void BattleStatistics::Clear() {
 
 // Least form: only the slots whose tallies exist are filled (the clock, kills,
 // the hit-by-opponent mark, low health, the strikes' hit counters and the
-// longest hit chain, whether an item took effect); the others stay 0 until the actions keep their tallies
-// and the damage record books region damage.
+// longest hit chain, the heat actions' tallies, whether an item took effect);
+// the others stay 0 until the actions keep their tallies and the damage
+// record books region damage.
 void BattleStatistics::Fill() {
     Clear();
     BattleManager* m = BattleManager::Current();
@@ -70,6 +72,13 @@ void BattleStatistics::Fill() {
             slots[15] = Slot(k1->downHits + k1->weaponDownHits);
             slots[22] = Slot(k1->vanishHits);
             slots[46] = Slot(k1->weaponHits);
+        }
+        if (const ActionHeat* heat = player->action ? player->action->heat : nullptr) {
+            slots[8] = heat->received == 0;
+            slots[11] = Slot(heat->performed);
+            slots[12] = slots[13] = Slot(heat->twoPlatoonCount);
+            slots[34] = Slot(heat->knockOuts);
+            slots[35] = Slot(heat->twoPlatoonKnockOuts);
         }
         if (player->hitChain) slots[44] = Slot(player->hitChain->best);
         if (player->action && player->action->naguriai) slots[27] = Slot(player->action->naguriai->exchangesWon);

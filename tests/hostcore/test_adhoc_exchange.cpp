@@ -93,6 +93,42 @@ TEST_F(AdhocExchangeTest, TheSharedFrameWordMovesOnOncePerCompletedFrameOnBothSi
     }
 }
 
+// The host relays a computer fighter's input for a slot no machine plays:
+// it rides with the host's next own record and fills that peer's block on
+// both sides in the same frame; a member's own record is never overridden.
+TEST_F(AdhocExchangeTest, ARelayedRecordFillsAPeerNoMachinePlaysOnBothSidesInTheSameFrame) {
+    for (AdhocSession* s : {&a, &b}) {
+        s->BeginExchangeFrame();
+        s->FlushSend();
+    }
+    ASSERT_TRUE(Complete(&a));
+    ASSERT_TRUE(Complete(&b));
+    std::vector<uint8_t> cpu = Record(0x42), stray = Record(0x66), ra = Record(7), rb = Record(9);
+    a.SendInputTo(2, cpu.data());
+    a.SendInputTo(1, stray.data());  // b plays peer 1 itself
+    a.SendInput(ra.data());
+    b.SendInput(rb.data());
+    a.Advance(1.0f);
+    b.Advance(1.0f);
+
+    // Frame 2 carries them all, and the relay waits for nobody.
+    ASSERT_TRUE(Complete(&a));
+    ASSERT_TRUE(Complete(&b));
+    for (AdhocSession* s : {&a, &b}) {
+        EXPECT_EQ(s->PeerBlock(0)[AdhocSession::kInputOffset], 7);
+        EXPECT_EQ(s->PeerBlock(1)[AdhocSession::kInputOffset], 9);
+        EXPECT_EQ(s->PeerBlock(2)[AdhocSession::kInputOffset], 0x42);
+        EXPECT_EQ(s->PeerBlock(3)[AdhocSession::kInputOffset], 0);
+    }
+    // Sent once: the next frame keeps the block as it was.
+    a.SendInput(ra.data());
+    b.SendInput(rb.data());
+    a.Advance(1.0f);
+    b.Advance(1.0f);
+    ASSERT_TRUE(Complete(&b));
+    EXPECT_EQ(b.PeerBlock(2)[AdhocSession::kInputOffset], 0x42);
+}
+
 TEST_F(AdhocExchangeTest, MessagesOverATransportWaitForTheFrameTheyRodeWith) {
     AdhocInput in{};
     in.frame = 1;

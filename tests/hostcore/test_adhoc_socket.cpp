@@ -246,6 +246,58 @@ TEST_F(AdhocSocketTest, LeavingTellsThePeer) {
     EXPECT_EQ(ReadSome(link.other, 2), std::string("\x03", 1));  // the leave item, then the end
 }
 
+// A record item of the stream: type 2 (the sender's own) or 7 (relayed).
+std::string RecordItem(uint8_t type, uint32_t frame, int peer, uint8_t first) {
+    std::string item(1 + 4 + 1 + AdhocInput::kRecordSize, '\0');
+    item[0] = char(type);
+    item[1] = char(frame & 0xFF);
+    item[5] = char(peer);
+    item[6] = char(first);
+    return item;
+}
+
+TEST_F(AdhocSocketTest, TheHostRelaysTheSlotsNoRunnerPlaysAndTheOtherSideTakesThemIn) {
+    Linked link;
+    // Every slot has its peer id; only the host (peer 0) relays.
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(NetState::SlotPeer(NetStatePtr, slot), slot);
+    EXPECT_EQ(GetNetGameState()->U8(NetGameState::kCpuRelayByte), 1);
+
+    AdhocSession* game = GetAdhocSession();
+    game->BeginExchangeFrame();
+    game->FlushSend();
+    EXPECT_EQ(ReadSome(link.other, 18), RecordItem(2, 1, 0, 0));
+    uint8_t cpu[AdhocInput::kRecordSize] = {0x42};
+    uint8_t own[AdhocInput::kRecordSize] = {7};
+    game->SendInputTo(3, cpu);
+    game->SendInput(own);
+    EXPECT_EQ(ReadSome(link.other, 36), RecordItem(7, 2, 3, 0x42) + RecordItem(2, 2, 0, 7));
+
+    // What peer 1 relays for peer 2 is taken in with its frame; what names a
+    // runner of the link is not.
+    struct Case {
+        const char* name;
+        int peer;
+        bool taken;
+    } cases[] = {{"a slot no runner plays", 2, true}, {"the sender", 1, false}, {"the own runner", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        Linked peer;
+        AdhocSession* s = GetAdhocSession();
+        s->BeginExchangeFrame();
+        s->FlushSend();
+        const std::string items = RecordItem(7, 1, c.peer, 0x55) + RecordItem(2, 1, 1, 9);
+        ASSERT_EQ(::send(peer.other, items.data(), items.size(), 0), ssize_t(items.size()));
+        for (int i = 0; i < 100 && !GetNetGameState()->U8(NetGameState::kFrameReceivedByte); ++i) s->IsStalled();
+        ASSERT_EQ(GetNetGameState()->U8(NetGameState::kFrameReceivedByte), 1);
+        EXPECT_EQ(s->PeerBlock(1)[AdhocSession::kInputOffset], 9);
+        EXPECT_EQ(s->PeerBlock(c.peer)[AdhocSession::kInputOffset], c.taken ? 0x55 : (c.peer == 1 ? 9 : 0));
+        EXPECT_EQ(Console::Text().find("malformed relayed record") == std::string::npos, c.taken) << Console::Text();
+        EXPECT_FALSE(NetLink::HasError());
+    }
+}
+
 // The mahjong record exchange over the link: member 0 here, member 1 at the
 // other end of the stream.
 struct LinkedExchange : Linked {

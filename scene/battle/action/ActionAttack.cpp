@@ -12,7 +12,9 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionCatch.h"
 #include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
+#include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionKneel.h"
@@ -56,6 +58,8 @@ constexpr size_t kVanishChargeBase = 244;
 constexpr int32_t kDataMarksHit = 0x400;
 constexpr int32_t kDataSlowsWhiff = 0x80;
 constexpr int32_t kDataVanishMarks = 0x2000;
+constexpr int32_t kDataTiresBoss = 0x80000;      // a powered boss struck in this motion tires
+constexpr uint32_t kBossOrderKeepsPower = 0x800;  // the boss's order bit of its kept power
 
 constexpr int kDamageBonusBattle = 20161;
 constexpr float kTeammateCone = 30.0f;
@@ -325,7 +329,6 @@ void ActionAttack::SkipIn() {
     if (comboCount > 0 && owner && owner->motion) owner->motion->frame = float(owner->motion->attack.skipInFrame());
 }
 
-// Least form: the boss speed scales are not applied yet.
 float ActionAttack::GetMotionSpeed() const {
     if (!owner || !owner->abilities) return 1.0f;
     const BattleManager* m = Manager();
@@ -501,8 +504,9 @@ bool ActionAttack::Touches(Fighter* victim) {
         }
     }
     if (kindFlags & kAttackSwingKinds) {
-        // Least form: the held weapon keeps no hit box yet, so its sweep has no corners to test.
-        return false;
+        const BattleWeapon* weapon = (owner->flags & kFighterHoldsWeapon) ? owner->heldWeapon : nullptr;
+        const BattleManager* m = BattleManager::Current();
+        return weapon && m && SweepWeapon(victim, weapon->corners, weapon->cornersBefore, m->frameTicks);
     }
     if (SweepPoints(victim)) {
         if (owner->push) owner->push->MarkContact(victim);
@@ -642,7 +646,8 @@ bool ActionAttack::ClashPossible(Fighter* victim) const {
     return frame >= float(first.start) - margin && frame <= float(first.end);
 }
 
-// Least form: the bosses' catching actions are not built.
+// Least form: the bosses' catching actions are not built (no boss action of
+// the Parts catches), so only the counter stance catches.
 bool ActionAttack::TryCounterCatch(Fighter* victim) {
     if ((owner->IsBossId(31) && (owner->flags & kFighterHoldsWeapon)) || (victim->flags & kFighterHoldsWeapon))
         return false;
@@ -664,6 +669,11 @@ bool ActionAttack::TryCounterCatch(Fighter* victim) {
     }
     victim->action->catchAction->SetCaughtStrike(kindFlags, entry);
     victim->action->ChangePairedAction(catcher, owner, caught);
+    BattleManager* m = Manager();
+    if (BattleBossControl* control = m ? m->bossScript : nullptr) {
+        if (control->IsBoss(victim) && (control->orders & kBossOrderKeepsPower)) control->StartTimedFlag(0.5f);
+        if (control->IsBoss(victim) && control->IsPowered()) control->StartExhausted();
+    }
     return true;
 }
 
@@ -692,7 +702,12 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     if (ActionOuch* own = ReactionRecord(owner)) own->hitPoint = hitPoint;
     if (ActionOuch* theirs = ReactionRecord(victim)) theirs->hitPoint = hitPoint;
     SetHitDirection(victim, &hitFlags, StrikeYaw());
-    // Least form: powered-up bosses and the boss finisher's hand-over are not built.
+    // Least form: a powered-up boss's own catch (its catching boss action)
+    // is not told apart: no boss action of the Parts allows one.
+    // Boss 23's finisher hands its victim to its heat action.
+    if (owner->action && owner->action->k1 && owner->action->k1->IsBoss23Finisher() && owner->action->heat &&
+        owner->action->heat->TryStart())
+        return true;
 
     const int id = ActionOf(victim);
     if (id == 3 || id == 4) {
@@ -752,19 +767,42 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     }
     const int flag = PlayerEventFlag();
     if (flag >= 0 && m) m->SetPlayerFlag(m->eventFlags, owner, flag);
-    // Least form: super armour, the boss timed flag and exhaustion and the
-    // injured victim's weapon drop are not built.
+    // Least form: the damage record marks no injured slot, so no struck
+    // victim drops its weapon for an injury.
     int feedback = 1;
     ActionOuch* ouch = ReactionRecord(victim);
     const int reaction = ouch ? ouch->ChooseReaction(&feedback) : -1;
     PlayHitFeedback(victim, feedback);
-    if (reaction >= 0 && victim->action) victim->action->ChangeActionLocked(reaction);
+    if (reaction < 0 || !victim->action) return false;
+    BattleBossControl* control = m ? m->bossScript : nullptr;
+    if ((kindFlags & kAttackFinishing) && control) control->StartTimedFlag(0.25f);
+    if (KeepsAction(victim)) return false;
+    if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
+        (victim->motion->attack.flags & kDataTiresBoss))
+        control->StartExhausted();
+    victim->action->ChangeActionLocked(reaction);
     return false;
 }
 
-// Least form: the bosses' grabs and super armour and the grapple struggle
-// (no struggle is possible yet) are not built; every grab that touches
-// takes hold.
+bool ActionAttack::KeepsAction(Fighter* victim) const {
+    const BattleManager* m = Manager();
+    const BattleBossControl* control = m ? m->bossScript : nullptr;
+    const int32_t flags = victim->motion ? victim->motion->attack.flags : 0;
+    const bool poweredBoss = control && control->IsBoss(victim) && control->IsPowered();
+    if (kindFlags & kAttackGrab) return poweredBoss && (flags & 0x8000);
+    if (poweredBoss && (((flags & 0x10000) && (kindFlags & 0x4808)) || ((flags & 0x20000) && (kindFlags & 0x230)) ||
+                        ((flags & 0x40000) && (kindFlags & kAttackVanish))))
+        return true;
+    const int id = ActionOf(victim);
+    const ActionK1* charging = id == 16 ? StrikeAction(victim) : nullptr;
+    if (charging && charging->step <= 2 && charging->GetVanishKind() == 8 && (kindFlags & kAttackWeak)) return true;
+    const BattleSkills* skills = Skills();
+    const int level = skills ? skills->GetArmourLevel(victim) : 0;
+    return ((id == 6 || id == 7) && level >= 2) || (id == 12 && level >= 1) || (id == 8 && level >= 3);
+}
+
+// Least form: a grab on a victim in its early guarded grab does not let the
+// victim escape (the grab hit's first step is not built).
 void ActionAttack::SetTargetLinks(Fighter* victim) {
     const BattleSkills* skills = Skills();
     if (skills && skills->IsGrabGuarded(victim)) return;
@@ -776,10 +814,28 @@ void ActionAttack::SetTargetLinks(Fighter* victim) {
 }
 
 bool ActionAttack::GrabHit(Fighter* victim) {
+    BattleManager* manager = Manager();
+    BattleBossControl* control = manager ? manager->bossScript : nullptr;
+    ActionGrapple* own = owner->action ? owner->action->grapple : nullptr;
+    // The armed boss 31 and its grabber bounce off each other.
+    if (control && control->IsArmedBoss31(victim) && (victim->flags & kFighterHoldsWeapon)) {
+        if (own) own->BounceAttacker();
+        if (victim->action && victim->action->grapple) victim->action->grapple->BounceVictim();
+        return false;
+    }
+    // A grab that meets super armour bounces.
+    if (KeepsAction(victim)) {
+        if (own) own->BounceAttacker();
+        return false;
+    }
+    if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
+        (victim->motion->attack.flags & kDataTiresBoss))
+        control->StartExhausted();
     hitFlags |= kHitTouched;
     SetTargetLinks(victim);
     const float a = SetHitDirection(victim, &hitFlags, StrikeYaw());
     grabFlags |= a <= 90.0f ? 0x200 : 0x100;
+    if ((kindFlags & kAttackFinishing) && control) control->StartTimedFlag(0.25f);
     const int id = ActionOf(victim);
     if (id == 34 || id == 35 || id == 37) grabFlags |= 0x400;
     if (id == 36) grabFlags |= 0xC00;

@@ -142,6 +142,8 @@ private:
     bool GuardHolds(Fighter* victim);
     void GuardedHit(Fighter* victim);
     bool TryCounterCatch(Fighter* victim);
+    // Super armour: the victim keeps its action against this attack.
+    bool KeepsAction(Fighter* victim) const;
     bool ClashPossible(Fighter* victim) const;
     void StorePoints();
     float StrikeYaw() const;

@@ -265,7 +265,6 @@ void ActionBoss::KatanaCut() {
     }
 }
 
-// Least form: the effect manager's draw switch is not kept.
 void ActionBoss::Appeal(float dt) {
     (void)dt;
     BattleManager* m = Manager();
@@ -286,7 +285,6 @@ void ActionBoss::Appeal(float dt) {
         if (m && m->sound) m->sound->PlayHeatCue(fighter, style);
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         if (appealCount < 10000) ++appealCount;
-        if (m && m->announcer) m->announcer->SayBossAppeal(fighter);
         orderBits = control ? control->orders : 0;
         if (appealCount > 1 && !(orderBits & BattleBossControl::kOrderPowerUp5)) {
             if (m && m->effects) m->effects->SpawnAtFighter(fighter);
@@ -307,6 +305,7 @@ void ActionBoss::Appeal(float dt) {
             if (first->motion) first->motion->SetPaused(true);
         }
         if (m && m->weapons) m->weapons->active = 0;
+        if (m && m->effects) m->effects->SetDrawEnabled(false);
         step = 1;
         return;
     }
@@ -321,12 +320,15 @@ void ActionBoss::Appeal(float dt) {
     if (fighter->facing) fighter->facing->angles = savedFacing;
     if (fighter->push) fighter->push->Reset(true);
     if (m && m->cameras) m->cameras->Start(0, 0, true, nullptr);
+    if (m && m->effects) m->effects->SetDrawEnabled(true);
     if (m && m->weapons) m->weapons->active = 1;
     motion->SetNoSetupOnce();
     if (orderBits & BattleBossControl::kOrderPowerUp5) {
         if (fighter->action->heat) fighter->action->heat->TryStart();
         if (fighter->opponent && fighter->opponent->health) fighter->opponent->health->AddShare(-1.0f);
         if (control) control->orders &= ~BattleBossControl::kOrderPowerUp5;
+    } else if (m && m->announcer) {
+        m->announcer->SayBossAppeal(fighter);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "scene/battle/fighter/FighterFade.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/battle/stage/BattleSound.h"
@@ -87,9 +88,8 @@ void ActionHeat::RestoreScale() {
     s->node1 = savedScale[0], s->whole = savedScale[1], s->node9And13 = savedScale[2];
 }
 
-// Least form: the participants' model flag of the two-fighter form and the
-// effect manager's draw switch are not kept (the stand-in figure has no such
-// flag); the other fighters are hidden and paused.
+// Least form: the participants' model flag A of the two-fighter form is not
+// set (the stand-in's figures have no such flag).
 void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
     (void)twoPlatoon;
     BattleManager* m = Manager();
@@ -101,6 +101,7 @@ void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
         if (f->motion) f->motion->SetPaused(true);
     }
     if (m->weapons) m->weapons->active = 0;
+    if (m->effects) m->effects->SetDrawEnabled(false);
 }
 
 void ActionHeat::ShowOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
@@ -117,6 +118,7 @@ void ActionHeat::ShowOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
         m->weapons->active = 1;
         if (twoPlatoon) m->weapons->LandAllReleased();
     }
+    if (m->effects) m->effects->SetDrawEnabled(true);
 }
 
 void ActionHeat::Place(const Vector3& at, float yaw) {

@@ -22,6 +22,7 @@
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -46,11 +47,9 @@ const uint32_t kWeaponKeys[6][8] = {
     {0x86D2C23E, 0x86D2C23D, 0x86D2C23C, 0, 0, 0x86D2C23A, 0x1CF1FFBB, 0x9BD561F4},
 };
 
-// Least form: the weapons do not tell their strike kind yet (kind 0: no
-// strike motions), so a weapon strike returns to neutral at once.
+// The held weapon's kind (0 empty-handed: no strike motions).
 int WeaponKindOf(const Fighter* f) {
-    (void)f;
-    return 0;
+    return f && (f->flags & kFighterHoldsWeapon) && f->heldWeapon ? f->heldWeapon->GetKind() : 0;
 }
 
 // The weak strikes the weapon kind has (its combo's length).
@@ -211,9 +210,7 @@ void ActionK1::Update(float dt) {
             BossRush(dt);
             break;
         case 78:
-            // Least form: the boss finishers are not built; the fighter goes
-            // back to the walk.
-            HoldOneStepThenWalk();
+            BossFinisher(dt);
             break;
         default:
             break;
@@ -474,8 +471,6 @@ void ActionK1::Vanish(float dt) {
     EndOfMotion();
 }
 
-// Least form: weapons keep no strike kind, motion or wear yet (see
-// WeaponKindOf), so the strike finds no motion and returns to neutral.
 void ActionK1::WeaponStrike(float dt) {
     (void)dt;
     const int id = fighter->GetActionId();
@@ -502,8 +497,14 @@ void ActionK1::WeaponStrike(float dt) {
         if (id == 63) attack.SkipIn();
         if (id == 65 && (attack.hitFlags & kHitAllConnected))
             fighter->motion->frame = float(fighter->motion->attack.skipInFrame());
-        SetSpeed();
+        BattleManager* m = BattleManager::Current();
+        const float skill = m && m->skillTable ? m->skillTable->GetWeaponSpeed(fighter) : 1.0f;
+        const float stamina = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
+        fighter->motion->speedScale = stamina * skill;
         PayCost();
+        // The weapon swings along: its play motion by strike (weak n, strong 4, dash 5, down 6).
+        const int weaponMotion = id == 63 ? attack.comboCount : id == 64 ? 4 : id == 65 ? 6 : 5;
+        fighter->heldWeapon->PlayMotion(weaponMotion, fighter->motion->speed * fighter->motion->speedScale);
         step = 2;
         return;
     }
@@ -674,4 +675,90 @@ void ActionK1::BossRush(float dt) {
         return;
     }
     EndOfMotion();
+}
+
+// The boss finishers, one step machine per variant (0..4 from steps 10..50).
+void ActionK1::BossFinisher(float dt) {
+    (void)dt;
+    FighterMotion* motion = fighter->motion;
+    if (step == 0) {
+        attack.Begin();
+        step = 10 * ((finisherVariant >= 0 && finisherVariant <= 4 ? finisherVariant : 0) + 1);
+    }
+    const auto shove = [this]() {
+        if (fighter->push) fighter->push->SetAttackPush();
+    };
+    switch (step) {
+        case 10:
+            attack.kindFlags = kAttackFinishing | kAttackBossStyle3 | kAttackAimHigh | kAttackKick;
+            PlayRow(126, 7);
+            step = 11;
+            return;
+        case 11:
+            if (!motion->IsEnd()) return;
+            PlayRow(127, 7);
+            FaceOpponent(360.0f);
+            step = 12;
+            return;
+        case 12:
+            if (Check(nullptr)) return;
+            BossFinisherEnds();
+            return;
+        case 20:
+        case 30:
+            attack.kindFlags = kAttackFinishing | kAttackAimHigh | (step == 20 ? kAttackKick : kAttackPunch);
+            PlayRow(step == 20 ? 227 : 228, 7);
+            step += 1;
+            return;
+        case 21:
+        case 31:
+            shove();
+            if (Check(nullptr)) return;
+            attack.TrackTarget(2.0f);
+            BossFinisherEnds();
+            return;
+        case 40:
+            PlayRow(229, 7);
+            step = 41;
+            return;
+        case 41:
+            ArmContact(kContactHeavy);
+            if (!motion->IsEnd()) return;
+            attack.kindFlags = kAttackAimHigh | kAttackPunch;
+            PlayRow(230, 7);
+            FaceOpponent(360.0f);
+            step = 42;
+            return;
+        case 42:
+            shove();
+            if (Check(nullptr)) return;
+            BossFinisherEnds();
+            return;
+        case 50:
+            attack.kindFlags = kAttackFinishing | kAttackAimHigh | kAttackKick;
+            PlayRow(228, 7);
+            FaceOpponent(360.0f);
+            step = 51;
+            return;
+        case 51:
+            shove();
+            if (Check(nullptr)) return;
+            attack.TrackTarget(2.0f);
+            ArmContact(kContactHeavy);
+            EndOfMotion();
+            return;
+        default:
+            Neutral();
+            return;
+    }
+}
+
+// The common end: back to neutral at the motion's end, the power spent.
+void ActionK1::BossFinisherEnds() {
+    ArmContact(kContactHeavy);
+    if (!EndOfMotion()) return;
+    if (BattleBossControl* control = BossControl()) {
+        control->EndPowerEffect(fighter, true);
+        control->SetOrder(kBossHitMark);
+    }
 }

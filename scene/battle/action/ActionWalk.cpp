@@ -24,6 +24,7 @@
 #include "scene/battle/fighter/FighterTurnRequest.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/common/StaticInit.h"
 
@@ -191,9 +192,8 @@ bool ActionWalk::TryBossCommand() {
     return false;
 }
 
-// Least form: entering the walk does not replay the weapon's hold motion,
-// and catching breath keeps no recovery time of its own (the tired mark is
-// cleared at once).
+// Least form: catching breath keeps no recovery time of its own (the tired
+// mark is cleared at once).
 void ActionWalk::RunSteps(float dt) {
     FighterCommandInput* input = fighter->commandInput;
     FighterStamina* stamina = fighter->stamina;
@@ -205,6 +205,8 @@ void ActionWalk::RunSteps(float dt) {
                 walkBits = 0;
                 settleTime = idleTime = standTime = 0.0f;
                 if (input) input->Reset();
+                // Back in the walk, the weapon takes up its hold again.
+                if ((fighter->flags & kFighterHoldsWeapon) && fighter->heldWeapon) fighter->heldWeapon->Hold(fighter);
                 step = 1;
                 const BattleManager* m = BattleManager::Current();
                 if (m && m->intro && m->intro->endedThisFrame) return;
@@ -262,8 +264,6 @@ void ActionWalk::RunSteps(float dt) {
     }
 }
 
-// Least form: the boss speed scale is 1 and the ouch action keeps no hit
-// count to clear when the idle time wraps.
 void ActionWalk::Move(float dt) {
     BattleManager* m = BattleManager::Current();
     FighterPad* pad = fighter->pad;
@@ -303,7 +303,11 @@ void ActionWalk::Move(float dt) {
             idleTime += dt;
             standTime += dt;
         }
-        if (idleTime > 300.0f) idleTime = 0.0f;
+        if (idleTime > 300.0f) {
+            // A long stand forgets the blows taken in a row.
+            idleTime = 0.0f;
+            if (fighter->action && fighter->action->ouch) fighter->action->ouch->hitsTaken = 0;
+        }
         if (standTime > kSettled) standTime = kSettled;
         if (motion && (motion->attack.windowC[1] > 499 || motion->frame >= float(motion->attack.windowC[1]))) {
             const uint32_t key = GetStandMotion(&common);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "common/bytes/Bytes.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionDash.h"
@@ -220,7 +221,15 @@ bool AiCheckOwnAction(const Fighter* f, int code) {
         case 47:
             return id == 89 || id == 90;
     }
-    // 37-45 test the boss control's counter, which it does not keep yet.
+    // The rushing bosses count their rushes (37-41) and, in the special
+    // phase, their rests (42-45) on the boss control's counter.
+    if (code >= 37 && code <= 45 && IsAnyOf(BossId(), {3, 8, 10})) {
+        const BattleManager* m = BattleManager::Current();
+        const BattleBossControl* control = m ? m->bossScript : nullptr;
+        if (!control) return false;
+        if (code <= 41) return id == 75 && code == control->counter + 36;
+        return id == 0 && control->IsSpecialPhase() && code == control->counter + 41;
+    }
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/action/ActionWeapon.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/ai/FighterAiDecide.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
@@ -20,6 +21,7 @@
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -75,9 +77,10 @@ int FighterAi::Decide() {
     lastDamaged = 0;
     lastLowStamina = IsLowOnStamina();
     if (lastLowStamina) w.adjustRow[kAiAdjustLowStamina] = 0;
-    // The weapon actions cannot tell yet whether a weapon lies within reach:
-    // the weapon-near row is never added.
-    lastWeaponNear = 0;
+    const BattleManager* manager = Manager();
+    lastWeaponNear = ActionWeapon::CanPickUp(fighter) && manager && manager->weapons &&
+                     manager->weapons->FindPickable(fighter) != nullptr;
+    if (lastWeaponNear) w.adjustRow[kAiAdjustWeaponNear] = 0;
     lastArmed = fighter && (fighter->flags & kFighterHoldsWeapon) != 0;
     if (lastArmed) w.adjustRow[kAiAdjustArmed] = 0;
     lastUntargeted = ApplyUntargeted();
@@ -131,10 +134,10 @@ bool FighterAi::CheckBattleCondition(int code) const {
     return AiCheckBattleCode(code, bossLevel, found);
 }
 
-// The boss control does not say yet when the boss may use its power move:
-// code 5 never holds.
 bool FighterAi::CheckHeat(const Fighter* f, int code) const {
-    return f && f->heat && AiCheckHeatLevel(f->heat->GetLevel(), code, false);
+    const BattleManager* m = Manager();
+    const bool powerMove = m && m->bossScript && m->bossScript->CanUsePowerMove(f);
+    return f && f->heat && AiCheckHeatLevel(f->heat->GetLevel(), code, powerMove);
 }
 
 int FighterAi::ChooseLevel() const {

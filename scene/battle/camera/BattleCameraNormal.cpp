@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/battle/BattleEntryQueue.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -87,8 +88,10 @@ bool InGrappleStep(const Fighter* f, bool anyHoldStep) {
 // the follow camera.
 bool BossHoldsCamera() { return false; }
 
-// The entry queue does not tell yet whether a fighter is being brought in.
-bool EntryBringsFighterIn() { return false; }
+bool EntryBringsFighterIn() {
+    const BattleManager* m = Manager();
+    return m && m->entryQueue && m->entryQueue->IsEntering();
+}
 
 float Quantised(float yaw) {
     BattleManager* m = Manager();

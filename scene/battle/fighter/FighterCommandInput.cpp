@@ -12,6 +12,8 @@
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionLean.h"
 #include "scene/battle/action/ActionStep.h"
+#include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -21,6 +23,7 @@
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -57,6 +60,7 @@ enum : int {
     kActRaiseup = 58,
     kActRaisedUp = 59,
     kActWeaponDrop = 60,
+    kActWeaponPickUp = 61,
     kActWeaponThrow = 62,
     kActWeaponStrike = 63,
     kActWeaponStrikeBack = 64,
@@ -175,8 +179,10 @@ bool FighterCommandInput::TryGrab(float step) {
     }
     if (grabTime <= 0.0f) return false;
     int id = kActGrab;
+    BattleManager* m = BattleManager::Current();
     if (HoldsWeapon()) {
-        // Least form: the armed boss 31, who keeps its weapon, is not told apart yet.
+        // The armed boss 31 keeps its weapon.
+        if (m && m->bossScript && m->bossScript->IsArmedBoss31(fighter)) return false;
         id = (grabButtons & kGuard) ? kActWeaponDrop : kActWeaponThrow;
     }
     if (!HoldsWeapon()) {
@@ -186,8 +192,12 @@ bool FighterCommandInput::TryGrab(float step) {
             fighter->action->ChangePairedAction(kActRaiseup, opp, kActRaisedUp);
             return true;
         }
-        // Least form: the pick-up (61) waits on the weapon actions' moves;
-        // a grab with the guard held is the plain grab.
+        if ((grabButtons & kGuard) && ActionWeapon::CanPickUp(fighter) && m && m->weapons) {
+            if (BattleWeapon* weapon = m->weapons->FindPickable(fighter)) {
+                fighter->heldWeapon = weapon;
+                id = kActWeaponPickUp;
+            }
+        }
     }
     Change(id);
     return true;

@@ -144,6 +144,7 @@ bool BattleEffectManager::Done(EffectInstance*& instance) {
 }
 
 void BattleEffectManager::Reset() {
+    drawEnabled = 1;
     for (WeaponMarker& w : weaponMarkers) Release(w.instance), w.weapon = nullptr;
     for (Aura& a : auras) {
         for (EffectInstance*& p : a.pieces) Release(p);
@@ -434,16 +435,15 @@ void BattleEffectManager::UpdateWeaponMarkers() {
         if (marker.weapon->state & 0x20) {
             at.y = (marker.weapon->type == 8 || marker.weapon->type == 9) ? 16.0f : 10.0f;
         } else {
-            // Least form: weapons keep no points of their own, so the lowest
-            // and highest point are both the weapon's position.
-            const float h0 = marker.weapon->position.y, h1 = h0;
+            const float h0 = marker.weapon->GetLowestCorner(), h1 = marker.weapon->GetHighestCorner();
             at.y = h1 > h0 + 10.0f ? h1 + 2.0f : h0 + 10.0f;
         }
         marker.position = at;
         marker.instance->position = at;
-        // Least form: weapons keep no durability, so the marker never fades.
-        marker.instance->alpha = 1.0f;
-        marker.instance->fading = 0;
+        // A worn weapon's marker fades with what is left of it.
+        const float ratio = marker.weapon->GetDurabilityRatio();
+        marker.instance->alpha = ratio < 1.0f ? (ratio > 0.0f ? ratio : 0.0f) : 1.0f;
+        marker.instance->fading = ratio < 1.0f ? 1 : 0;
     }
 }
 
@@ -645,13 +645,13 @@ void BattleEffectManager::UpdateFighterMarkers() {
 }
 
 void BattleEffectManager::Draw() {
-    if (Suppressed()) return;
+    if (Suppressed() || !drawEnabled) return;
     Graphics::SetTextureWrap(0, 0);
     manager->Draw();
 }
 
 void BattleEffectManager::DrawLate() {
-    if (Suppressed()) return;
+    if (Suppressed() || !drawEnabled) return;
     Graphics::SetTextureWrap(0, 0);
     manager->DrawLate();
 }

@@ -42,6 +42,9 @@ public:
     void Update(float frames);
     void Draw();
     void DrawLate();
+    // The draw switch: off while a heat action or a boss's cut-in hides the
+    // other fighters (their effects would show through); a reset turns it on.
+    void SetDrawEnabled(bool on) { drawEnabled = on ? 1 : 0; }
 
     // Starting effects; each gives null when nothing starts.
     EffectInstance* Spawn(int kind, const Vector3* position, const Vector3* rotation);
@@ -111,6 +114,7 @@ public:
     EffectInstance* sharedEffect;
     FighterMarker fighterMarkers[4];
     uint8_t markersEnabled;
+    uint8_t drawEnabled = 1;
     Matrix4 screenMatrix;
     uint8_t loaded;
 

@@ -1,5 +1,6 @@
 #include "scene/battle/weapon/BattleWeapon.h"
 
+
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
@@ -162,10 +164,13 @@ BattleWeapon::BattleWeapon()
       holder(nullptr),
       lastHolder(nullptr),
       kicker(nullptr),
-      bystanderHeld(false),
-      lastBystander(false),
+      bystander(nullptr),
+      lastBystander(nullptr),
       durability(0),
+      fullDurability(0),
       motionKey(0),
+      rootStep(0.0f),
+      rootFrames(0),
       motionTime(0),
       motionLength(0),
       motionRate(1.0f),
@@ -192,11 +197,13 @@ void BattleWeapon::Init(int weaponType) {
     type = ValidType(weaponType) ? weaponType : 0;
     const TypeRow& row = RowOf(type);
     BattleManager* m = Manager();
-    durability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
+    durability = fullDurability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
     state = 0;
     holder = lastHolder = kicker = nullptr;
-    bystanderHeld = lastBystander = false;
+    bystander = lastBystander = nullptr;
     motionKey = 0;
+    rootStep = 0.0f;
+    rootFrames = 0;
     motionTime = motionLength = 0;
     for (Fighter*& s : struck) s = nullptr;
     for (int i = 0; i < 8; ++i)
@@ -241,6 +248,8 @@ void BattleWeapon::StartMotion(uint32_t key) {
     BattleManager* m = Manager();
     const bool found = key && m && MotionLibrary::Find(m->motionLibrary, &ref, key) && ref;
     motionLength = found ? float(ref->GetFrameCount() * 2) : 0.0f;
+    rootStep = found ? ref->GetRootStep() : 0.0f;
+    rootFrames = found ? ref->GetRootFrames() : 0;
     std::memset(&attack, 0, sizeof(attack));
     attack.rate = 1.0f;
     if (m && m->motionAppend) m->motionAppend->DecodeAttackData(key, &attack, motionLength);
@@ -252,17 +261,15 @@ void BattleWeapon::StartMotion(uint32_t key) {
 void BattleWeapon::Hold(Fighter* by) {
     state = kInUse | kHeld;
     holder = by;
-    bystanderHeld = false;
+    bystander = nullptr;
     kicker = nullptr;
     StartMotion(KindOf(GetKind()).hold);
 }
 
-void BattleWeapon::HoldByBystander(const Vector3& at, float yaw) {
+void BattleWeapon::HoldByBystander(const CrowdMember* who) {
     state = kInUse | kHeld | kHeldByBystander;
     holder = kicker = nullptr;
-    bystanderHeld = true;
-    base = at;
-    rotation = Vector3{0, yaw, 0};
+    bystander = who;
     StartMotion(KindOf(GetKind()).bystanderHold);
 }
 
@@ -270,9 +277,9 @@ void BattleWeapon::Release(int how, float speed) {
     const bool fromBystander = (state & kHeldByBystander) != 0;
     state &= ~(kHeld | kReleased);
     lastHolder = holder;
-    lastBystander = bystanderHeld;
+    lastBystander = bystander;
     holder = kicker = nullptr;
-    bystanderHeld = false;
+    bystander = nullptr;
     state &= ~kHeldByBystander;
     const KindRow& kind = KindOf(GetKind());
     const auto fromHolder = [&]() {
@@ -297,6 +304,10 @@ void BattleWeapon::Release(int how, float speed) {
         for (Fighter*& s : struck) s = nullptr;
         if (fromBystander) {
             state |= kBystanderThrow;
+            if (lastBystander) {
+                base = lastBystander->position;
+                rotation = Vector3{lastBystander->angles[0], lastBystander->angles[1], lastBystander->angles[2]};
+            }
             motion = false;  // the bystander's own throw carries it
         } else {
             fromHolder();
@@ -370,6 +381,7 @@ void BattleWeapon::PlaceAtRest(const Vector3& at, const Vector3& rot) {
 }
 
 void BattleWeapon::PlaceOnItem(const Vector3& at, const Vector3& rot) {
+    rootStep = 0.0f;
     base = at;
     rotation = rot;
     height = 0;
@@ -381,6 +393,12 @@ void BattleWeapon::Land() {
     state = kInUse | kLying | kMotionEnded;
     height = RowOf(type).restHeight;
     motionTime = motionLength;
+}
+
+float BattleWeapon::GetDurabilityRatio() const {
+    if (durability < 0 || fullDurability <= 0) return 1.0f;
+    const float ratio = float(durability) / float(fullDurability);
+    return ratio < 1.0f ? ratio : 1.0f;
 }
 
 void BattleWeapon::SetAlpha(float a) {
@@ -451,10 +469,14 @@ void BattleWeapon::UpdateFlight(float dt) {
             height += (g - height) / (left > 1.0f ? left : 1.0f);
         }
         if (before < landing && motionTime >= landing) PlayImpactSound(-1);
-        if (ended) state = kInUse | kLying | kMotionEnded;
+        if (ended) {
+            SettleRoot();
+            state = kInUse | kLying | kMotionEnded;
+        }
         return;
     }
     if ((state & kKicked) && (state & kMotionEnded)) {
+        SettleRoot();
         kicker = nullptr;
         state = kInUse | kLying | kMotionEnded;
     }
@@ -675,7 +697,7 @@ void BattleWeapon::UpdateAnchor(float dt) {
         CollideStage(dt);
         if (lastHolder && lastHolder->body) anchor = lastHolder->body->position;
     } else if (IsHeldByBystander()) {
-        anchor = base;
+        anchor = bystander ? bystander->position : base;
     } else if (IsHeld() && holder && holder->body) {
         anchor = holder->body->position;
     } else if (state & kLaid) {
@@ -696,13 +718,26 @@ void BattleWeapon::AdvanceMotion(float dt) {
     state &= ~kMotionStarted;
 }
 
+Vector3 BattleWeapon::RootTravel() const {
+    float frame = motionTime / 2.0f;
+    if (frame < 0.0f) frame = 0.0f;
+    if (frame > float(rootFrames)) frame = float(rootFrames);
+    const float rad = rotation.y * 3.14159265f / 180.0f;
+    return Vector3{std::sin(rad) * rootStep * frame, 0.0f, std::cos(rad) * rootStep * frame};
+}
+
+// A landed flight keeps where its motion carried it.
+void BattleWeapon::SettleRoot() {
+    base = Add(base, RootTravel());
+    rootStep = 0.0f;
+}
+
 // A held weapon follows its holder's hand node when its model has the pack's
 // root node; without a model (no pack) it sits at the holder's body raised by
-// the grip height. Least form: the stand-in's weapon motions move no root
-// node, so a weapon turns about the vertical only and its flight path is the
-// base and height alone.
+// the grip height. Loose, it flies from its base as its motion's root moves
+// (the motion turns it about the vertical only).
 void BattleWeapon::UpdatePlacement() {
-    Vector3 at = base;
+    Vector3 at = Add(base, RootTravel());
     float yaw = rotation.y;
     Vector3 root;
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
@@ -712,6 +747,10 @@ void BattleWeapon::UpdatePlacement() {
         at = rooted ? Vector3{hand[12], hand[13], hand[14]} : holder->body->position;
         if (!rooted) at.y += RowOf(type).grip;
         yaw = holder->GetYaw();
+    } else if (IsHeldByBystander() && bystander) {
+        at = bystander->position;
+        rotation = Vector3{bystander->angles[0], bystander->angles[1], bystander->angles[2]};
+        yaw = rotation.y;
     } else {
         at.y += height;
     }

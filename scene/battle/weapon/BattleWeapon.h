@@ -8,6 +8,7 @@
 
 class Fighter;
 class Figure;
+class CrowdMember;
 
 class BattleWeapon {
 public:
@@ -78,7 +79,9 @@ public:
     // Belongs to a breakable stage group until the group breaks.
     void Claim() { state |= kClaimed; }
     void Hold(Fighter* holder);
-    void HoldByBystander(const Vector3& at, float yaw);
+    void HoldByBystander(const CrowdMember* who);
+    // How far the playing motion's root has carried the weapon from its base.
+    Vector3 RootTravel() const;
     // how: 0 drop, 1 knocked away, 2 thrown, 3 and 4 broken pieces.
     void Release(int how, float speed);
     void PlayMotion(int n, float speed);
@@ -92,6 +95,8 @@ public:
     void PlayImpactSound(int cue);
     void MoveBy(const Vector3& by);
     float GetHighestCorner() const;
+    // What is left of its durability, 0..1 (1 for an unbreakable weapon).
+    float GetDurabilityRatio() const;
     float GetLowestCorner() const;
     // Into the fighter's hands from a throw: action 67.
     void CatchFlying(Fighter* fighter);
@@ -122,10 +127,15 @@ public:
     Fighter* holder;
     Fighter* lastHolder;
     Fighter* kicker;
-    bool bystanderHeld;  // the bystander holder is kept by its position only
-    bool lastBystander;
+    const CrowdMember* bystander;  // the bystander holding it
+    const CrowdMember* lastBystander;
     int32_t durability;
+    int32_t fullDurability;  // at Init
     uint32_t motionKey;
+    // The playing motion's root movement: forward along the weapon's yaw,
+    // rootStep a motion frame for its first rootFrames frames.
+    float rootStep;
+    int32_t rootFrames;
     float motionTime, motionLength, motionRate, motionSpeed;
     AttackData attack;
     Vector3 position;  // the centre: average of the eight world corners
@@ -147,6 +157,7 @@ private:
     void UpdateThrowHits(float dt);
     void AdvanceMotion(float dt);
     void UpdatePlacement();
+    void SettleRoot();
     void UpdateRadius();
     void BounceOff();
     bool IsMotionTimeIn(float a, float b, float dt) const;

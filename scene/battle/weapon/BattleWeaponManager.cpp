@@ -1,5 +1,6 @@
 #include "scene/battle/weapon/BattleWeaponManager.h"
 
+
 #include "common/bytes/Bytes.h"
 #include "host/ObjectManager.h"
 #include "scene/battle/BattleManager.h"
@@ -7,6 +8,7 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -175,8 +177,6 @@ float BattleWeaponManager::FadeAlpha(float d, float nearAlpha, float nearDistanc
     return (d - nearDistance) / (farDistance - nearDistance) * (1.0f - nearAlpha) + nearAlpha;
 }
 
-// Least form: a weapon held by a bystander keeps its own fade (the
-// bystander holder is not linked).
 void BattleWeaponManager::UpdateFade() {
     if (!weapons) return;
     const float nearAlpha = BattleParameterTable::GetFloat(708);
@@ -186,7 +186,10 @@ void BattleWeaponManager::UpdateFade() {
     for (int i = 0; i < kCount; ++i) {
         BattleWeapon& w = weapons[i];
         if (w.type == 0 || !w.IsInUse()) continue;
-        if (w.IsHeldByBystander()) continue;
+        if (w.IsHeldByBystander()) {
+            w.SetAlpha(w.bystander ? w.bystander->alpha : 1.0f);
+            continue;
+        }
         if (w.IsHeld() && w.holder) {
             w.SetAlpha(w.holder->fade ? w.holder->fade->GetAlpha() : 1.0f);
             continue;

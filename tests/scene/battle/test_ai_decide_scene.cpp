@@ -9,7 +9,9 @@
 #include "fighter_test_support.h"
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/MotionControl.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
@@ -19,6 +21,8 @@
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/scene/battle/test_ai_decide_rows.h"
 #include "tests/support/ParamName.h"
@@ -109,6 +113,29 @@ void OpponentLow(Fighter*, Fighter* o) { o->health->ratio = 0.2f; }
 void OpponentArmed(Fighter*, Fighter* o) { o->flags |= kFighterHoldsWeapon; }
 void HeatLevel1(Fighter* s, Fighter*) { s->heat->value = 400.0f; }
 void OpponentLying(Fighter*, Fighter* o) { o->flags |= kFighterLying1; }
+// A boss battle of boss `id` whose boss is `self`.
+BattleBossControl* StartBoss(int id) {
+    BattleManager* m = BattleManager::Current();
+    m->startInfo->bossBattle = 1;
+    m->startInfo->specialId = id;
+    m->bossScript->Start();
+    return m->bossScript;
+}
+void PoweredBoss(Fighter* s, Fighter*) { StartBoss(12)->SetLevel1(s); }
+void UnpoweredBoss(Fighter*, Fighter*) { StartBoss(12); }
+void ThirdRush(Fighter* s, Fighter*) {
+    StartBoss(3)->counter = 2;
+    s->action->ChangeAction(75);
+}
+void SecondRush(Fighter* s, Fighter*) {
+    StartBoss(3)->counter = 1;
+    s->action->ChangeAction(75);
+}
+void SpecialRest(Fighter*, Fighter*) {
+    BattleBossControl* control = StartBoss(10);
+    control->StartSpecialPhase();
+    control->counter = 1;
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, AiConditionTest,
                          ::testing::Values(ConditionCase{"OwnWalking", 0, 12, nullptr, true},
@@ -127,7 +154,12 @@ INSTANTIATE_TEST_SUITE_P(Table, AiConditionTest,
                                            ConditionCase{"NoHeat", 5, 4, nullptr, false},
                                            ConditionCase{"SomeHeat", 5, 4, HeatLevel1, true},
                                            ConditionCase{"HeatLevel1IsNotLevel2", 5, 2, HeatLevel1, false},
-                                           ConditionCase{"UnknownOwnCode", 0, 48, nullptr, false}),
+                                           ConditionCase{"UnknownOwnCode", 0, 48, nullptr, false},
+                                           ConditionCase{"PoweredBossMayUseItsPowerMove", 5, 5, PoweredBoss, true},
+                                           ConditionCase{"UnpoweredBossMayNot", 5, 5, UnpoweredBoss, false},
+                                           ConditionCase{"RushOnTheBossCounter", 0, 38, ThirdRush, true},
+                                           ConditionCase{"AnotherRushCount", 0, 38, SecondRush, false},
+                                           ConditionCase{"SpecialPhaseRestOnTheCounter", 0, 42, SpecialRest, true}),
                          test_names::By<ConditionCase>([](const ConditionCase& c) { return std::string(c.name); }));
 
 // The distance rows: class 1 adds mode 4, class 2 mode 6; class 0 keeps the
@@ -156,6 +188,34 @@ INSTANTIATE_TEST_SUITE_P(Table, AiDistanceRowTest,
                          ::testing::Values(DistanceRowCase{10, 3}, DistanceRowCase{17, 4}, DistanceRowCase{39, 4},
                                            DistanceRowCase{40, 6}, DistanceRowCase{-120, 6}),
                          [](const auto& i) { return "At" + NamePart(i.param.distance); });
+
+// The weapon-near row counts only while a weapon lies within reach of
+// empty hands.
+TEST_F(AiDecideFighterTest, TheWeaponNearRowNeedsAWeaponInReachOfEmptyHands) {
+    rows_.Add(0, 1).weights[3] = 1;
+    RowTable::Row& near = rows_.Add(kAiAdjustWeaponNear, 2);
+    near.weights[3] = -1;
+    near.weights[7] = 5;
+    BattleWeapon* w = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(w, nullptr);
+    w->Init(1);
+    w->ResetFlags(true);
+    w->PlaceOnItem(Vector3{0, 0, 0}, Vector3{0, 0, 0});
+    w->radius = 0.0f;
+    self_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    const struct {
+        float distance;
+        bool armed;
+        int mode;
+    } cases[] = {{3.0f, false, 7}, {30.0f, false, 3}, {3.0f, true, 3}};
+    for (const auto& c : cases) {
+        w->position = Vector3{self_->body->position.x + c.distance, 0, self_->body->position.z};
+        if (c.armed) self_->flags |= kFighterHoldsWeapon;
+        EXPECT_EQ(Decide(), c.mode) << c.distance << " " << c.armed;
+        EXPECT_EQ(self_->ai->lastWeaponNear != 0, c.mode == 7);
+        self_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    }
+}
 
 TEST_F(AiDecideFighterTest, AnOpponentOutOfTheFightLeavesOnlyMode1) {
     RowTable::Row& r = rows_.Add(0, 1);

@@ -17,6 +17,7 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         boss_ = FighterAt(1);
         player_ = FighterAt(0);
         boss_->opponent = player_;
-        for (int n : {173, 174, 175, 176, 203, 204, 205, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238}) {
+        for (int n : {126, 127, 173, 174, 175, 176, 203, 204, 205, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238}) {
             boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
             MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 20);
         }
@@ -67,12 +68,15 @@ TEST_F(BossActionTest, OnlyTheFirstAppealOrOneEndingInHeatShowsTheCutIn) {
             EXPECT_EQ(boss_->GetActionId(), 71) << c.earlier;
             EXPECT_TRUE(manager_->flags & 0x20);
             EXPECT_TRUE(player_->flags & kFighterHidden);
+            EXPECT_EQ(manager_->effects->drawEnabled, 0);
             for (int i = 0; i < 60 && boss_->GetActionId() == 71; ++i) {
                 boss_->motion->speed = 1.0f;
                 Frame();
             }
             EXPECT_FALSE(manager_->flags & 0x20);
             EXPECT_FALSE(player_->flags & kFighterHidden);
+            // Back on, unless the appeal went on into the heat action.
+            EXPECT_EQ(manager_->effects->drawEnabled, boss_->GetActionId() == 51 ? 0 : 1);
         } else {
             EXPECT_EQ(boss_->GetActionId(), 0) << c.earlier;  // back in the walk in the same frame
             EXPECT_FALSE(manager_->flags & 0x20);
@@ -318,6 +322,38 @@ TEST_F(BossActionTest, TheRushRepeatsUntilItEndsNearTheOpponent) {
     }
     EXPECT_NE(boss_->GetActionId(), 75);
     EXPECT_TRUE(boss_->action->k1->IsRushDone());
+}
+
+// Each finisher variant plays its motions in order and, but for variant 4,
+// ends by spending the power: the boss-hit mark sends the walk to its rest.
+TEST_F(BossActionTest, EachFinisherPlaysItsMotionsThenSpendsThePower) {
+    const struct {
+        int variant;
+        std::vector<int> rows;
+        bool rests;
+    } cases[] = {{0, {126, 127}, true}, {1, {227}, true}, {2, {228}, true}, {3, {229, 230}, true}, {4, {228}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        PlaceTarget(50.0f);
+        control_->orders = 0;
+        boss_->action->ChangeActionLocked(0);
+        boss_->action->walk->step = 1;
+        boss_->action->k1->finisherVariant = c.variant;
+        boss_->action->ChangeActionLocked(78);
+        std::vector<int> played;
+        for (int i = 0; i < 120 && boss_->GetActionId() == 78; ++i) {
+            boss_->motion->speed = 1.0f;
+            Frame();
+            for (int n : {126, 127, 227, 228, 229, 230})
+                if (boss_->GetActionId() == 78 && boss_->motion->motionKey == boss_->motion->keys[n] &&
+                    (played.empty() || played.back() != n))
+                    played.push_back(n);
+        }
+        EXPECT_EQ(played, c.rows);
+        EXPECT_EQ(boss_->GetActionId(), 0);  // not held for one step: played out
+        Frame();
+        EXPECT_EQ(boss_->action->walk->step >= 10, c.rests);
+    }
 }
 
 // Boss 25's special-phase grab that catches nobody hands over to its

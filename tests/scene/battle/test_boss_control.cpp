@@ -1,7 +1,13 @@
 // The boss control: power levels by health thresholds, boss 31's own row
 // once disarmed, exhaustion from damage while powered, weak points and the
 // neutral answers without a boss.
+#include <vector>
+
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/action/ActionBoss.h"
+#include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "test_scene_fixture.h"
@@ -96,6 +102,43 @@ TEST_F(BossControlTest, DamageBookedOnTheWeakPointCountsMoreAndTiresTheBoss) {
     EXPECT_FLOAT_EQ(control_->weakPoints[2].accumulated, 0.0f);
     log->Book(2, true, 20.0f);  // no gain while exhausted
     EXPECT_FLOAT_EQ(control_->weakPoints[2].accumulated, 0.0f);
+}
+
+// The boss's heat moves only with its power levels; the stamina the appeal
+// locked comes free when the power ends.
+TEST_F(BossControlTest, TheBossHeatIsLockedAndItsStaminaFreedWhenThePowerEnds) {
+    StartBoss(12);
+    ASSERT_NE(boss_->optionWord, nullptr);
+    EXPECT_TRUE(boss_->optionWord->bits & kOptionKeepHeat);
+    EXPECT_FALSE(FighterAt(0)->optionWord->bits & kOptionKeepHeat);
+    const float before = boss_->heat->value;
+    boss_->heat->Add(100.0f);
+    EXPECT_FLOAT_EQ(boss_->heat->value, before);
+    control_->SetLevel1(boss_);
+    boss_->optionWord->bits |= kOptionKeepStamina;
+    control_->EndPower(boss_, true);
+    EXPECT_FALSE(boss_->optionWord->bits & kOptionKeepStamina);
+    EXPECT_TRUE(boss_->optionWord->bits & kOptionKeepHeat);
+}
+
+// Boss 31's counter-grab goes into the katana finish; from the third grab on
+// the finish is the one that disarms it.
+TEST_F(BossControlTest, Boss31sThirdCounterGrabTakesTheDisarmingFinish) {
+    StartBoss(31);
+    boss_->opponent = FighterAt(0);
+    std::vector<int> variants;
+    for (int grab = 1; grab <= 3; ++grab) {
+        boss_->action->ChangeActionLocked(0);
+        boss_->action->boss->katanaVariant = -1;
+        control_->ResetCountdown();
+        control_->counterGrab.cooldown = 0.0f;
+        UpdateAt(0.6f);
+        UpdateAt(0.5f);  // hurt below 0.7: the grab is started
+        for (int i = 0; i < 40 && boss_->GetActionId() != 92; ++i) UpdateAt(0.5f);
+        ASSERT_EQ(boss_->GetActionId(), 92) << grab;
+        variants.push_back(boss_->action->boss->katanaVariant);
+    }
+    EXPECT_EQ(variants, (std::vector<int>{0, 0, 1}));
 }
 
 TEST_F(BossControlTest, WithoutABossEveryQueryIsNeutral) {

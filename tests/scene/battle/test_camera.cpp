@@ -8,6 +8,8 @@
 #include "common/bytes/Bytes.h"
 #include "host/Motion.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/battle/BattleEntryQueue.h"
+#include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/camera/BattleCameraManager.h"
@@ -17,6 +19,7 @@
 #include "scene/battle/camera/BattleCameraSway.h"
 #include "scene/battle/camera/BattleEventCameras.h"
 #include "scene/battle/camera/PauseViewCamera.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFade.h"
@@ -249,6 +252,51 @@ TEST_F(CameraTest, ALooseWeaponFadesByItsDistanceFromTheEye) {
         EXPECT_NEAR(w->alpha, c.alpha, 1e-4) << c.distance;
     }
     w->ResetFlags(false);
+}
+
+// A held weapon is as opaque as whoever holds it, however near the eye.
+TEST_F(CameraTest, AHeldWeaponTakesItsHoldersOpacity) {
+    SetFloat(708, 0.3f), SetFloat(712, 10.0f), SetFloat(716, 20.0f);
+    BattleWeapon* w = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(w, nullptr);
+    cameras_->Start(0, 0, true, nullptr);
+    cameras_->Update(1.0f);
+    CrowdMember bystander;
+    bystander.alpha = 0.4f;
+    bystander.position = State().eye;
+    bystander.angles[1] = 90.0f;
+    w->Init(1);
+    w->HoldByBystander(&bystander);
+    w->Animate(1.0f);
+    manager_->weapons->UpdateFade();
+    EXPECT_FLOAT_EQ(w->alpha, 0.4f);
+    EXPECT_NEAR(w->rotation.y, 90.0f, 1e-4);  // turned with the bystander
+
+    player_->fade->Set(0.7f);
+    w->Hold(player_);
+    manager_->weapons->UpdateFade();
+    EXPECT_FLOAT_EQ(w->alpha, 0.7f);
+}
+
+// With the player alone in the frame, the camera frames a point ahead of it
+// while a wave's fighter is being brought in, else the fixed point.
+TEST_F(CameraTest, AloneInTheFrameTheCameraLooksAheadWhileAFighterIsBroughtIn) {
+    for (int slot = 0; slot < 4; ++slot)
+        if (FighterAt(slot) != player_ && FighterAt(slot)->slot != -1) FighterAt(slot)->flags |= kFighterWithdrawn;
+    for (int state : {3, 0}) {
+        manager_->entryQueue->state = state;
+        cameras_->Start(0, 0, true, nullptr);
+        cameras_->Update(1.0f);
+        const BattleCameraNormal* follow = cameras_->Follow();
+        ASSERT_NE(follow, nullptr);
+        if (state == 3) {
+            EXPECT_NEAR(DistanceXZ(&follow->pointA, &follow->pointB), 10.0f, 1e-3) << state;
+        } else {
+            EXPECT_FLOAT_EQ(follow->pointB.x, 0.0f);
+            EXPECT_FLOAT_EQ(follow->pointB.z, 0.0f);
+        }
+    }
+    manager_->entryQueue->state = 0;
 }
 
 TEST_F(CameraTest, GrabExchangeFramesFromSixWithALevelPitch) {

@@ -98,7 +98,20 @@ TEST_F(BattleEffectsTest, AWeaponKeepsItsMarkerTo32AndGetsOneOnlyInside30) {
         effects_->Update(1.0f);
         EXPECT_EQ(effects_->weaponMarkers[0].instance != nullptr, s.marked) << s.distance;
     }
+    // Above the box: 10 over its lowest corner, or 2 over a tall one's top.
+    for (int k = 0; k < 8; ++k) w->corners[k].y = k < 4 ? 4.0f : 6.0f;
+    effects_->Update(1.0f);
     EXPECT_FLOAT_EQ(effects_->weaponMarkers[0].instance->position.y, 14.0f);
+    for (int k = 4; k < 8; ++k) w->corners[k].y = 20.0f;
+    effects_->Update(1.0f);
+    EXPECT_FLOAT_EQ(effects_->weaponMarkers[0].instance->position.y, 22.0f);
+    // A worn weapon's marker fades with what is left of it.
+    EXPECT_FLOAT_EQ(effects_->weaponMarkers[0].instance->alpha, 1.0f);
+    w->fullDurability = 400;
+    w->durability = 100;
+    effects_->Update(1.0f);
+    EXPECT_FLOAT_EQ(effects_->weaponMarkers[0].instance->alpha, 0.25f);
+    EXPECT_EQ(effects_->weaponMarkers[0].instance->fading, 1);
     w->state = 0x21;  // laid down by the stage: a fixed height
     effects_->Update(1.0f);
     EXPECT_FLOAT_EQ(effects_->weaponMarkers[0].instance->position.y, 10.0f);

@@ -18,6 +18,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 
 namespace {
 
@@ -99,9 +100,12 @@ TEST_F(HeatActionTest, TheMovePlacesBothFightersAndHidesTheOthersUnlessTheFinish
         EXPECT_FLOAT_EQ(victim_->body->position.z, 2.0f);
         Fighter* other = FighterAt(2);
         EXPECT_EQ((other->flags & kFighterHidden) == kFighterHidden, !finisher);
+        // The hidden fighters' effects do not show through either.
+        EXPECT_EQ(manager_->effects->drawEnabled, finisher ? 1 : 0);
         Heat(attacker_)->hit.heat = 100;
         ASSERT_TRUE(RunHeat());
         EXPECT_FALSE(other->flags & kFighterHidden);
+        EXPECT_EQ(manager_->effects->drawEnabled, 1);
         EXPECT_FLOAT_EQ(attacker_->heat->value, 200.0f);  // charged either way
         EXPECT_FALSE(manager_->flags & 0x100);
         manager_->flags &= ~uint32_t(kBattleFinisher);

@@ -8,14 +8,19 @@
 
 #include "fighter_test_support.h"
 #include "common/bytes/Bytes.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionAttack.h"
+#include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -96,6 +101,107 @@ TEST_F(HitCheckTest, ASweepThatReachesTheVictimHitsItOncePerEntry) {
     attacker_->motion->frame = 6.0f;
     attack_->Update();
     EXPECT_FLOAT_EQ(victim_->health->current, after);
+}
+
+// A weapon swing strikes with the held weapon's hit box, not the fists: an
+// empty hand or a box that stays far misses however the fist moves.
+TEST_F(HitCheckTest, AWeaponSwingStrikesWithTheHeldWeaponsBox) {
+    BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(weapon, nullptr);
+    weapon->Init(1);
+    const struct {
+        const char* name;
+        bool holds;
+        float boxX;
+        bool hits;
+    } cases[] = {{"box through the victim", true, 0.0f, true},
+                 {"box far off", true, 40.0f, false},
+                 {"empty hands", false, 0.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        victim_->health->current = health_;
+        victim_->action->ChangeAction(0);
+        victim_->flags &= ~uint32_t(kFighterEvading);
+        attack_->Begin();
+        attack_->kindFlags = kAttackWeaponWeak | kAttackAimHigh;
+        attacker_->flags &= ~uint32_t(kFighterHoldsWeapon);
+        attacker_->heldWeapon = nullptr;
+        if (c.holds) {
+            weapon->Hold(attacker_);
+            attacker_->heldWeapon = weapon;
+            attacker_->flags |= kFighterHoldsWeapon;
+        }
+        for (int k = 0; k < 8; ++k) {
+            weapon->cornersBefore[k] = Vector3{c.boxX, 10, 2};
+            weapon->corners[k] = Vector3{c.boxX, 10, 8};
+        }
+        SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 3});  // the fist alone would reach
+        attack_->Update();
+        EXPECT_EQ(Hit(), c.hits);
+        EXPECT_EQ(Hurt(), c.hits);
+    }
+}
+
+// A powered boss keeps its action against the strikes its motion's armour
+// bits name, and one whose motion tires it is exhausted by the blow; a
+// finishing strike starts the boss's timed flag.
+TEST_F(HitCheckTest, APoweredBossKeepsItsActionOnlyWhereItsMotionIsArmoured) {
+    manager_->startInfo->bossBattle = 1;
+    manager_->startInfo->specialId = 12;
+    BattleBossControl* control = manager_->bossScript;
+    const struct {
+        const char* name;
+        bool powered;
+        int32_t flags;
+        uint32_t kinds;
+        bool keeps, tires, timed;
+    } cases[] = {
+        {"armoured against weak strikes", true, 0x10000, kAttackWeak | kAttackPunch, true, false, false},
+        {"the same unpowered", false, 0x10000, kAttackWeak | kAttackPunch, false, false, false},
+        {"armoured against the others only", true, 0x20000, kAttackWeak | kAttackPunch, false, false, false},
+        {"tired by the blow", true, 0x80000, kAttackWeak | kAttackPunch, false, true, false},
+        {"a finishing strike", true, 0, kAttackWeak | kAttackPunch | kAttackFinishing, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->Start();
+        ASSERT_TRUE(control->IsBoss(victim_));
+        if (c.powered) control->SetLevel1(victim_);
+        victim_->action->ChangeAction(0);
+        victim_->flags &= ~uint32_t(kFighterEvading);
+        victim_->motion->attack.flags = c.flags;
+        attack_->Begin();
+        attack_->kindFlags = c.kinds | kAttackAimHigh;
+        SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 3});
+        attack_->Update();
+        ASSERT_TRUE(Hit());
+        EXPECT_EQ(victim_->GetActionId() == 0, c.keeps);
+        EXPECT_EQ(control->IsExhausted(), c.tires);
+        EXPECT_EQ(control->timedFlag != 0, c.timed);
+    }
+}
+
+// A grab on the armed boss 31 takes no hold: both grabs bounce off.
+TEST_F(HitCheckTest, AGrabOnTheArmedBoss31BouncesBothGrabs) {
+    manager_->startInfo->bossBattle = 1;
+    manager_->startInfo->specialId = 31;
+    manager_->bossScript->Start();
+    BattleWeapon* katana = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(katana, nullptr);
+    katana->Init(13);
+    katana->Hold(victim_);
+    victim_->heldWeapon = katana;
+    victim_->flags |= kFighterHoldsWeapon;
+    attacker_->action->ChangeAction(6);
+    attack_->Begin();
+    attack_->kindFlags = kAttackGrab;
+    SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 5});
+    EXPECT_FALSE(attack_->Update());
+    EXPECT_EQ(attacker_->GetActionId(), 6);
+    EXPECT_EQ(attacker_->action->grapple->step, 10);
+    EXPECT_EQ(victim_->GetActionId(), 6);
+    EXPECT_EQ(victim_->action->grapple->step, 20);
+    EXPECT_TRUE(victim_->flags & kFighterHoldsWeapon);
 }
 
 TEST_F(HitCheckTest, AMultiHitEntryStrikesTheSameVictimAgainEachTimeFourTicksPass) {

@@ -15,6 +15,7 @@
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionStep.h"
+#include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
@@ -324,11 +325,15 @@ TEST_F(MovementTest, StandingCountsIdleTimeThatWrapsAtThreeHundredAndStandTimeCa
     Play(0);
     walk_->idleTime = 299.5f;
     walk_->standTime = 5999.5f;
+    player_->action->ouch->hitsTaken = 3;
     walk_->Move(1.0f);
     EXPECT_FLOAT_EQ(walk_->idleTime, 0.0f);
     EXPECT_FLOAT_EQ(walk_->standTime, 6000.0f);
+    EXPECT_EQ(player_->action->ouch->hitsTaken, 0);  // the wrap forgets the blows in a row
+    player_->action->ouch->hitsTaken = 2;
     walk_->Move(1.0f);
     EXPECT_FLOAT_EQ(walk_->idleTime, 1.0f);
+    EXPECT_EQ(player_->action->ouch->hitsTaken, 2);
     // Walking clears both.
     player_->pad->SetFromVirtualPad(kPadUp, 0, 0.0f, 0.0f, kPadUp, 180.0f, 0);
     walk_->Move(1.0f);

@@ -5,6 +5,7 @@
 #include "host/NetState.h"
 #include "host/PlayerData.h"
 #include "scene/battle/BattleStatistics.h"
+#include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
@@ -290,10 +291,12 @@ INSTANTIATE_TEST_SUITE_P(Adhoc, MatchTest,
 
 TEST_F(ResultsTest, RoundsRecordTheFightAndEndTheMatch) {
     f_[0]->recordIndex = 9;
+    f_[0]->action->heat->performed = 2;
     manager_->clock->seconds = 42;
     manager_->result = 0;
     EXPECT_FALSE(judge_->RecordRound(1));
     EXPECT_EQ(judge_->rounds[0].seconds, 42);
+    EXPECT_EQ(judge_->rounds[0].heatActions, 2);
     EXPECT_EQ(judge_->rounds[0].playerRecord, 9);
     EXPECT_EQ(judge_->rounds[0].targetRecord, kVictimRecord);
     EXPECT_FALSE(judge_->RecordRound(2));
@@ -321,8 +324,14 @@ TEST_F(ResultsTest, AdhocModesRecordWinsLossesAndValues) {
     EXPECT_EQ(AdhocRecords(BattleRecords::kMode3Losses), 1);
     EXPECT_EQ(AdhocRecords(BattleRecords::kMode3Beaten), 1);
 
+    f_[0]->action->heat->performed = 2;
+    f_[0]->action->heat->twoPlatoonCount = 1;
+    judge_->SettleAdhocMode3();
+    EXPECT_EQ(judge_->adhocHeatActions, 2);
     manager_->result = 1;
     judge_->SettleAdhocMode1();
+    EXPECT_EQ(judge_->adhocHeatActions, 2);
+    EXPECT_EQ(judge_->adhocTwoPlatoons, 1);
     judge_->RecordAdhocMode1();
     manager_->result = 0;
     judge_->RecordAdhocMode1();
@@ -405,6 +414,11 @@ TEST_F(ResultsTest, StatisticsFilledFromThePlayerAndStored) {
     f_[0]->action->k1->weaponDownHits = 1;
     f_[0]->action->k1->vanishHits = 4;
     f_[0]->hitChain->best = 6;
+    ActionHeat* heat = f_[0]->action->heat;
+    heat->performed = 2;
+    heat->twoPlatoonCount = 1;
+    heat->knockOuts = 1;
+    heat->twoPlatoonKnockOuts = 1;
     judge_->endClock[1] = 5;
     judge_->endClock[2] = 2;
     judge_->endClock[3] = 1;
@@ -417,6 +431,12 @@ TEST_F(ResultsTest, StatisticsFilledFromThePlayerAndStored) {
     EXPECT_EQ(s[15], 3);
     EXPECT_EQ(s[22], 4);
     EXPECT_EQ(s[44], 6);
+    EXPECT_EQ(s[8], 1);  // never on the receiving end of a heat action
+    EXPECT_EQ(s[11], 2);
+    EXPECT_EQ(s[12], 1);
+    EXPECT_EQ(s[13], 1);
+    EXPECT_EQ(s[34], 1);
+    EXPECT_EQ(s[35], 1);
     EXPECT_EQ(Battles(BattleRecords::kStatsStored), 1);
     EXPECT_EQ(PlayRecordsPtr->U16(BattleRecords::kBattleBlock + BattleRecords::kStats + 2 * 15), 3);
 }

@@ -2,6 +2,7 @@
 // pieces, throws, the counter-stance catch, set-up order and fallbacks,
 // reach of a pick-up, claimed props, the fade and a throw's item guard.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,7 +18,13 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -243,20 +250,22 @@ TEST_F(WeaponTest, AThrownWeaponsDamageFollowsTheVictimsItemGuard) {
     }
 }
 
-// The sample disc's motion attack table (the battle data pack's source).
-std::vector<uint8_t> SampleMotionAttackTable() {
-    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/battle_data.manifest");
+// Entry `key` of a sample battle pack's source, as the disc's tools read it.
+std::vector<uint8_t> SamplePackEntry(const std::string& manifest, uint32_t key) {
+    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest);
     std::stringstream text;
     text << in.rdbuf();
     PackManifest::Manifest m;
     std::string error;
-    EXPECT_TRUE(
-        PackManifest::Parse(text.str(), "battle_data.manifest", std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
+    EXPECT_TRUE(PackManifest::Parse(text.str(), manifest, std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
         << error;
     for (const PackManifest::Entry& e : m.entries)
-        if (e.key == 0x2FAB437Bu) return e.data;
+        if (e.key == key) return e.data;
     return {};
 }
+
+// The sample disc's motion attack table (the battle data pack's source).
+std::vector<uint8_t> SampleMotionAttackTable() { return SamplePackEntry("battle_data.manifest", 0x2FAB437Bu); }
 
 TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
     const std::vector<uint8_t> table = SampleMotionAttackTable();
@@ -295,6 +304,54 @@ TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
         EXPECT_EQ(w->WasStruck(target), c.struck) << c.meetAt;
         EXPECT_EQ(target->health->current < before, c.struck) << c.meetAt;
         EXPECT_FALSE(w->state & BattleWeapon::kThrown) << "landed and lying by the motion's end";
+    }
+}
+
+// The sample's flights carry the weapon by their motion's root: a throw
+// lands well ahead of the thrower, a knock drops it just behind the holder,
+// and once down it stays where it came to rest.
+TEST_F(WeaponTest, ASampleFlightCarriesTheWeaponAndItStaysWhereItLands) {
+    const std::vector<uint8_t> table = SampleMotionAttackTable();
+    manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
+    for (uint32_t key : {0xED6ABF68u, 0xED6ABF6Bu}) {  // kind 1's throw and knock
+        const std::vector<uint8_t> entry = SamplePackEntry("common_motions.manifest", key);
+        ASSERT_FALSE(entry.empty());
+        manager_->motionLibrary->AddEntry(key, entry.data(), uint32_t(entry.size()));
+    }
+    const Vector3 away{9000.0f, 0.0f, 9000.0f};
+    for (Fighter* e : enemies_)
+        for (Vector3& p : e->body->points) p = away;
+    const struct {
+        int how;
+        float nearest, farthest;  // along the holder's facing
+    } cases[] = {{2, 20.0f, 28.0f}, {1, -6.0f, -2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Types({1});
+        BattleWeapon* w = HeldBy(player_, 1);
+        ASSERT_NE(w, nullptr);
+        const Vector3 from = player_->body->position;
+        const float rad = player_->GetYaw() * 3.14159265f / 180.0f;
+        w->Release(c.how, 1.0f);
+        player_->heldWeapon = nullptr;
+        player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+        const auto along = [&]() {
+            return (w->position.x - from.x) * std::sin(rad) + (w->position.z - from.z) * std::cos(rad);
+        };
+        for (int tick = 1; tick <= 70; ++tick) {
+            w->Animate(1.0f);
+            w->Step(1.0f);
+        }
+        EXPECT_TRUE(w->state & BattleWeapon::kLying);
+        EXPECT_GT(along(), c.nearest);
+        EXPECT_LT(along(), c.farthest);
+        const Vector3 landed = w->position;
+        for (int tick = 1; tick <= 10; ++tick) {
+            w->Animate(1.0f);
+            w->Step(1.0f);
+        }
+        EXPECT_NEAR(w->position.x, landed.x, 1e-3);
+        EXPECT_NEAR(w->position.z, landed.z, 1e-3);
     }
 }
 
@@ -397,6 +454,67 @@ TEST_F(WeaponTest, AWeaponIsPickableBelowReachOfItsFootprintEdge) {
     player_->flags |= kFighterHoldsWeapon;
     EXPECT_EQ(weapons_->FindPickable(player_), nullptr);
     player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+}
+
+// The grab button released: with the guard held during the hold, empty
+// hands pick up the weapon in reach (61); the armed boss 31 keeps its weapon
+// (nothing starts); other armed hands throw it (62).
+TEST_F(WeaponTest, AGrabReleaseAfterTheGuardPicksUpAndTheArmedBoss31KeepsItsWeapon) {
+    Types({1, 13, 13});
+    manager_->flags &= ~uint32_t(kBattleNotStarted);
+    BattleWeapon* loose = weapons_->GetWeapon(0);
+    loose->ResetFlags(true);
+    loose->PlaceOnItem(Vector3{0, 0, 0}, Vector3{0, 0, 0});
+    loose->radius = 0.0f;
+    loose->position = Vector3{player_->body->position.x + 3.0f, 0, player_->body->position.z};
+    const auto release = [](Fighter* f, uint32_t extra) {
+        f->action->ChangeAction(0);
+        f->pad->ClearHistory();
+        uint32_t prev = 0;
+        for (uint32_t held : {FighterCommandInput::kGrab | extra, FighterCommandInput::kGrab | extra, 0u}) {
+            f->pad->SetFromVirtualPad(held, held & ~prev, 0.0f, 0.0f, held, 0.0f, 0);
+            f->pad->Update(1.0f);
+            prev = held;
+            f->action->Step(1.0f);
+        }
+        return f->GetActionId();
+    };
+    player_->heldWeapon = nullptr;
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    EXPECT_EQ(release(player_, FighterCommandInput::kGuard), 61);
+    EXPECT_EQ(player_->heldWeapon, loose);
+
+    manager_->startInfo->bossBattle = 1;
+    manager_->startInfo->specialId = 31;
+    manager_->bossScript->Start();
+    Fighter* boss = FighterAt(1);
+    ASSERT_NE(HeldBy(boss, 13), nullptr);
+    EXPECT_EQ(release(boss, 0), 0);
+    EXPECT_TRUE(boss->flags & kFighterHoldsWeapon);
+    manager_->bossScript->Disarm();
+    EXPECT_EQ(release(boss, 0), 62);
+}
+
+// A weapon strike swings with the held weapon's kind: the weapon plays its own
+// strike motion along, and the strike does not fall back to neutral at once;
+// the walk takes the hold up again.
+TEST_F(WeaponTest, AWeaponStrikePlaysTheHeldWeaponsSwingAndTheWalkItsHold) {
+    Types({1});
+    manager_->flags &= ~uint32_t(kBattleNotStarted);
+    BattleWeapon* bat = HeldBy(player_, 1);
+    ASSERT_NE(bat, nullptr);
+    const uint32_t hold = bat->motionKey;
+    player_->action->ChangeActionLocked(63);
+    player_->action->Step(1.0f);
+    EXPECT_EQ(player_->GetActionId(), 63);
+    EXPECT_EQ(player_->motion->motionKey, WeaponStrikeKey(bat->GetKind(), 0));
+    EXPECT_NE(bat->motionKey, hold);
+    EXPECT_FLOAT_EQ(bat->motionSpeed, player_->motion->speed * player_->motion->speedScale);
+    // Back in the walk, the weapon takes up its hold again.
+    player_->action->ChangeActionLocked(0);
+    player_->action->Step(1.0f);
+    EXPECT_EQ(player_->GetActionId(), 0);
+    EXPECT_EQ(bat->motionKey, hold);
 }
 
 TEST_F(WeaponTest, AClaimedWeaponComesOnlyFromItsGroupsRelease) {

@@ -1,13 +1,16 @@
-# two_runners_run(<name> <start file> <pad 0> <pad 1> [RECORDS]): runs the
+# two_runners_run(<name> <start file> <pad 0> <pad 1> [RECORDS] [FRAMES n]): runs the
 # battle of the start file (read as config/start_info.xml through
 # --disc-file) on two hostcore processes over 127.0.0.1, peer 0 and peer 1
 # (--adhoc on PORT), peer i with pad script i, each writing its trace to
 # ${OUT}/<name>_<i>.jsonl and, with RECORDS, its written-back records to
 # ${OUT}/<name>_<i>.json. Fails unless both exit 0, both leave the scene
 # after the same frames and neither reports a fault. The console of both is
-# left in `console`.
+# left in `console`. FRAMES is each runner's frame limit (3000 when not given).
 function(two_runners_run name start pad0 pad1)
-  cmake_parse_arguments(R "RECORDS" "" "" ${ARGN})
+  cmake_parse_arguments(R "RECORDS" "FRAMES" "" ${ARGN})
+  if(NOT R_FRAMES)
+    set(R_FRAMES 3000)
+  endif()
   set(records0)
   set(records1)
   if(R_RECORDS)
@@ -16,7 +19,7 @@ function(two_runners_run name start pad0 pad1)
   endif()
   # Both at once: a pipeline runs its commands together. The first runner
   # writes its output to a file, so the pipe between them stays empty.
-  set(common --disc ${DISC} --disc-file config/start_info.xml=${start} --scene 2 --frames 3000 --verbose)
+  set(common --disc ${DISC} --disc-file config/start_info.xml=${start} --scene 2 --frames ${R_FRAMES} --verbose)
   execute_process(
     COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${name}_0.out'" ${HOSTCORE} ${common} --pad ${pad0}
             --trace ${OUT}/${name}_0.jsonl ${records0} --adhoc 0:1:${PORT}

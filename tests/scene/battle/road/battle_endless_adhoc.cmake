@@ -12,9 +12,10 @@
 # the same waves, blows and fighters in the same frames, decide a knockout
 # won by the player's side and write back the won result (--records-out).
 #
-# In a network battle a computer fighter takes the pad record of its slot,
-# and the enemies' slots have no peer: the boxers stand and take the blows,
-# so peer 1 walks to the second wave's enemy at the entry point.
+# In a network battle a computer fighter takes the pad record of its slot:
+# peer 0, the host, relays the boxers' AI input for the slots no runner
+# plays, so both machines move them alike and they strike back. Peer 1 walks
+# toward the entry point; both close the network result with CIRCLE.
 foreach(v HOSTCORE DISC OUT SRC PORT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_endless_adhoc.cmake: -D${v}= is required")
@@ -25,7 +26,7 @@ file(MAKE_DIRECTORY ${OUT})
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
 two_runners_run(endless_adhoc ${SRC}/endless_adhoc_start_info.xml ${SRC}/endless_adhoc_peer0.pad
-                ${SRC}/endless_adhoc_peer1.pad RECORDS)
+                ${SRC}/endless_adhoc_peer1.pad RECORDS FRAMES 4000)
 
 # Both runners print the same decision.
 string(REGEX MATCHALL "battle: the player's side won by knockout \\(slot [0-9], fighter 10[12]\\)" won "${console}")
@@ -75,6 +76,19 @@ list(FILTER knockouts INCLUDE REGEX "\"BattleJudge::LogEvent\",\"args\":.257,")
 list(LENGTH knockouts count)
 if(NOT count EQUAL 4 OR NOT knockouts MATCHES "257,0," OR NOT knockouts MATCHES "257,1,")
   message(FATAL_ERROR "not four knockouts shared by both players:\n${knockouts}")
+endif()
+
+# The enemies fought back: blows from the slots no runner plays landed on
+# the players, driven by the host's relay alone.
+set(enemy_blows ${events_0})
+list(FILTER enemy_blows INCLUDE REGEX "\"ActionAttack::StrikeHit\",\"args\":.[23],[01],")
+if(NOT enemy_blows)
+  message(FATAL_ERROR "no enemy landed a blow on a player:\n${events_0}")
+endif()
+file(STRINGS ${OUT}/endless_adhoc_0.jsonl relayed_0 LIMIT_COUNT 1 REGEX "\"op\":\"AdhocSession::SendInputTo\"")
+file(STRINGS ${OUT}/endless_adhoc_1.jsonl relayed_1 LIMIT_COUNT 1 REGEX "\"op\":\"AdhocSession::SendInputTo\"")
+if(NOT relayed_0 OR relayed_1)
+  message(FATAL_ERROR "the enemies' input was not relayed by the host alone")
 endif()
 
 # Written back on both machines: won.
