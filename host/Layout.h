@@ -234,10 +234,31 @@ private:
         int id;
         boost::shared_ptr<CSENode> node;
     };
+    // The layout that steps this node, and whether the node is on that
+    // layout's list of nodes that may still move. A copy belongs to no layout
+    // (whoever holds it steps it); a layout's node given another's state
+    // keeps its place, and its layout looks at every node again.
+    struct Owner {
+        CSE* cse = nullptr;
+        bool listed = false;
+        Owner() = default;
+        Owner(const Owner&) {}
+        Owner& operator=(const Owner&);
+    };
     float Length() const;
     // Update's step; true when the node and its children are paused or at
     // their end (another step changes nothing).
     bool Step(float seconds);
+    // The node's own part of the step, its children left alone.
+    bool Advance(float seconds);
+    // Puts the node on its layout's list: something may have set it moving.
+    void Wake();
+    // The same for the node and every child under it.
+    void WakeTree();
+    // The children under the node belong to no layout any more (they may
+    // outlive it in a copy of one of its nodes).
+    void DisownChildren();
+    Owner owner_;
     uint32_t anim_ = 0;
     // Length() as of the lengths' version `lengthVersion_` (0: not yet asked):
     // a screen steps a hundred nodes every frame, most of them at their end.
@@ -283,16 +304,30 @@ public:
     void Draw();
 
 private:
+    friend class CSENode;
+    friend struct CSENode::Owner;
     // Nodes by number (made on first ask; a screen asks for a hundred nodes
     // in the frame it opens, and for them again every frame).
     class NodeTable;
-    static CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
+    CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
     void ReadSpriteLengths(const std::string& text);
+    // Every node of the layout back on the list (lengths changed, a node
+    // stepped backwards or given another node's state).
+    void WakeAll();
+    void StepMoving(float seconds);
     uint32_t size_ = 0;
-    // The node change count at which an Update left every node paused or at
-    // its end (0: not so): until a node is made, started, paused or set, or
-    // a length changes, Update has nothing to do.
-    uint64_t settledAt_ = 0;
+    // The nodes that may still move: made, started, unpaused or set since
+    // they last stood still. A node paused or at its end stays as it is until
+    // one of those happens, and a screen keeps most of its hundred nodes so:
+    // Update steps only these.
+    std::vector<CSENode*> moving_;
+    // The animation lengths' version the list was made under, and whether a
+    // node was given another's state (either may set a standing node moving).
+    uint32_t lengthsSeen_ = 0;
+    bool rescan_ = false;
+    // The lengths' version at which the list was left empty (0: it was not,
+    // or a node has been woken since): Update has nothing to do.
+    uint32_t standingAt_ = 0;
     std::unique_ptr<NodeTable> byIndex_;
     std::unique_ptr<NodeTable> byId_;
     std::map<uint32_t, float> spriteSeconds_;  // by animation key, the lengths the layout gives
