@@ -467,11 +467,18 @@ private:
     std::deque<CSENode> nodes_;
 };
 
+namespace {
+// Out of line: nodes keep their length, and a look-up inlined into every
+// frame's checks would cost them the saving of registers.
+__attribute__((noinline)) float CseLengthOf(uint32_t anim) {
+    const LayoutRegistry& r = Registry();
+    auto it = r.cseLengths.find(anim);
+    return it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
+}
+}  // namespace
 inline float CSENode::Length() const {
     if (lengthVersion_ == g_cseLengthsVersion) return length_;
-    const LayoutRegistry& r = Registry();
-    auto it = r.cseLengths.find(anim_);
-    length_ = it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
+    length_ = CseLengthOf(anim_);
     lengthVersion_ = g_cseLengthsVersion;
     return length_;
 }
