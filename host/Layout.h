@@ -196,8 +196,38 @@ LayoutTexturesPtr GetTextureManager();
 // first asked for, and every animation has the length the control header
 // gives it (hostcore/control/LayoutControl.h).
 class CSE;
-class CSENode {
+class CSENode;
+// What a menu-screen layout node holds, and what a copy of it takes.
+struct CSENodeState {
+    struct Child {
+        int id;
+        boost::shared_ptr<CSENode> node;
+    };
+    uint32_t anim_ = 0;
+    // CSENode::Length() as of the lengths' version `lengthVersion_` (0: not
+    // yet asked): a screen asks a hundred nodes every frame.
+    mutable uint32_t lengthVersion_ = 0;
+    mutable float length_ = 0.0f;
+    float frame_ = 0.0f;
+    bool paused_ = false;
+    bool visible_ = true;
+    float x_ = 0.0f, y_ = 0.0f;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    uint32_t colour_ = 0xFFFFFFFFu;
+    std::string text_;
+    std::vector<Child> children_;
+};
+
+class CSENode : private CSENodeState {
 public:
+    CSENode() = default;
+    // A copy belongs to no layout: whoever holds it steps it (and the
+    // children it shares with the node copied).
+    CSENode(const CSENode& other) : CSENodeState(other) {}
+    // A layout's node given another's state stays its layout's, and so do
+    // the children it is given that belong to no layout; the children it
+    // lets go belong to none.
+    CSENode& operator=(const CSENode& other);
     // Start animation `key` at `frame`; an unpaused node then advances with Update.
     void PlayAnimation(uint32_t key, float frame = 0.0f);
     void SetPaused(int paused);
@@ -230,20 +260,11 @@ public:
 
 private:
     friend class CSE;
-    struct Child {
-        int id;
-        boost::shared_ptr<CSENode> node;
-    };
     // The layout that steps this node, and whether the node is on that
-    // layout's list of nodes that may still move. A copy belongs to no layout
-    // (whoever holds it steps it); a layout's node given another's state
-    // keeps its place, and its layout looks at every node again.
+    // layout's list of nodes that may still move.
     struct Owner {
         CSE* cse = nullptr;
         bool listed = false;
-        Owner() = default;
-        Owner(const Owner&) {}
-        Owner& operator=(const Owner&);
     };
     float Length() const;
     // Update's step; true when the node and its children are paused or at
@@ -255,23 +276,14 @@ private:
     void Wake();
     // The same for the node and every child under it.
     void WakeTree();
-    // The children under the node belong to no layout any more (they may
-    // outlive it in a copy of one of its nodes).
-    void DisownChildren();
+    // The children under the node that belong to `from` belong to `to`
+    // from now on (no layout: they may outlive it in a copy of one of its
+    // nodes, or have left its tree).
+    void PassChildren(const CSE* from, CSE* to);
+    // Takes the node and the children under it of `cse` off its list (the
+    // list is being made again).
+    void UnlistTree(const CSE* cse);
     Owner owner_;
-    uint32_t anim_ = 0;
-    // Length() as of the lengths' version `lengthVersion_` (0: not yet asked):
-    // a screen steps a hundred nodes every frame, most of them at their end.
-    mutable uint32_t lengthVersion_ = 0;
-    mutable float length_ = 0.0f;
-    float frame_ = 0.0f;
-    bool paused_ = false;
-    bool visible_ = true;
-    float x_ = 0.0f, y_ = 0.0f;
-    float scaleX_ = 1.0f, scaleY_ = 1.0f;
-    uint32_t colour_ = 0xFFFFFFFFu;
-    std::string text_;
-    std::vector<Child> children_;
 };
 
 class CSE {
@@ -305,7 +317,6 @@ public:
 
 private:
     friend class CSENode;
-    friend struct CSENode::Owner;
     // Nodes by number (made on first ask; a screen asks for a hundred nodes
     // in the frame it opens, and for them again every frame).
     class NodeTable;
@@ -323,7 +334,7 @@ private:
     std::vector<CSENode*> moving_;
     // The animation lengths' version the list was made under, and whether a
     // node was given another's state (either may set a standing node moving).
-    uint32_t lengthsSeen_ = 0;
+    uint32_t lengthsSeen_;
     bool rescan_ = false;
     // The lengths' version at which the list was left empty (0: it was not,
     // or a node has been woken since): Update has nothing to do.

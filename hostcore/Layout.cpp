@@ -489,11 +489,16 @@ inline void CSENode::Wake() {
     owner_.cse->moving_.push_back(this);
     owner_.cse->standingAt_ = 0;
 }
-CSENode::Owner& CSENode::Owner::operator=(const Owner&) {
-    if (cse) {
-        cse->rescan_ = true;
-        cse->standingAt_ = 0;
-    }
+CSENode& CSENode::operator=(const CSENode& other) {
+    if (this == &other) return *this;
+    CSE* const cse = owner_.cse;
+    if (cse) PassChildren(cse, nullptr);
+    CSENodeState::operator=(other);
+    if (!cse) return *this;
+    PassChildren(nullptr, cse);
+    // Nodes it let go may still be on the list, and its state is new.
+    cse->rescan_ = true;
+    cse->standingAt_ = 0;
     return *this;
 }
 
@@ -546,12 +551,15 @@ void CSENode::WakeTree() {
     Wake();
     for (Child& c : children_) c.node->WakeTree();
 }
-void CSENode::DisownChildren() {
+void CSENode::PassChildren(const CSE* from, CSE* to) {
     for (Child& c : children_) {
-        c.node->owner_.cse = nullptr;
-        c.node->owner_.listed = false;
-        c.node->DisownChildren();
+        if (c.node->owner_.cse == from) c.node->owner_ = Owner{to, false};
+        c.node->PassChildren(from, to);
     }
+}
+void CSENode::UnlistTree(const CSE* cse) {
+    if (owner_.cse == cse) owner_.listed = false;
+    for (Child& c : children_) c.node->UnlistTree(cse);
 }
 void CSENode::Update(float seconds) {
     Step(seconds);
@@ -587,13 +595,13 @@ __attribute__((noinline)) bool CSE::NodeTable::StepBoth(NodeTable* byIndex, Node
     return settled;
 }
 
-CSE::CSE() {
+CSE::CSE() : lengthsSeen_(g_cseLengthsVersion) {
     Registry().cses.push_back(this);
     HostTrace::ObjectCreated(this);
 }
 CSE::~CSE() {
     for (NodeTable* table : {byIndex_.get(), byId_.get()})
-        if (table) table->ForEach([](CSENode* node) { node->DisownChildren(); });
+        if (table) table->ForEach([this](CSENode* node) { node->PassChildren(this, nullptr); });
     auto& cses = Registry().cses;
     cses.erase(std::remove(cses.begin(), cses.end(), this), cses.end());
     HostTrace::ObjectReleased(this);
@@ -655,6 +663,11 @@ void CSE::WakeAll() {
     rescan_ = false;
     lengthsSeen_ = g_cseLengthsVersion;
     standingAt_ = 0;
+    // The list is made again from the tree: a node that has left it may be
+    // gone, so the old list is not read.
+    for (NodeTable* table : {byIndex_.get(), byId_.get()})
+        if (table) table->ForEach([this](CSENode* node) { node->UnlistTree(this); });
+    moving_.clear();
     for (NodeTable* table : {byIndex_.get(), byId_.get()})
         if (table) table->ForEach([](CSENode* node) { node->WakeTree(); });
 }
