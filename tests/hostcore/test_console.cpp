@@ -77,8 +77,8 @@ TEST_F(ConsoleTest, LinesReadAsTheCLibraryPrintsThem) {
     // own, the rest the general one: both sides of that line, halves that tie
     // at the sixth place (k/128), subnormals, and a sweep of float values of
     // every size a scene prints.
-    std::vector<double> more = {0.0234375,       0.9921875, 8796093022207.0, 8796093022207.5, 8796093022208.0,
-                                17592186044416.0, 0.1,      5e-324,          -5e-324,         2.2250738585072014e-308,
+    std::vector<double> more = {0.0234375,        0.9921875,  8796093022207.0, 8796093022207.5, 8796093022208.0,
+                                17592186044416.0, 0.1,        5e-324,          -5e-324,         2.2250738585072014e-308,
                                 0.00000049999999, 1.0f / 3.0f};
     for (int k = 0; k < 3000; ++k) {
         const float f = float(k) * 0.0123457f - 7.0f;
